@@ -1,0 +1,52 @@
+// Failures inside a module are exceptions derived from Exception; at a module boundary
+// they become status codes.
+#pragma once
+
+#include <exception>
+
+#include <QByteArray>
+#include <QString>
+
+#include "Interfaces.h"
+
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
+
+    const QString& Message() const noexcept { return FMessage; }
+    const char* what() const noexcept override { return FUtf8.constData(); }
+
+private:
+    QString FMessage;
+    QByteArray FUtf8;
+};
+
+#define RACKMERE_DECLARE_EXCEPTION(Name, Base)                                                      \
+    class Name : public Base {                                                                      \
+    public:                                                                                         \
+        using Base::Base;                                                                           \
+    };
+
+// Text that is not a number, a GUID or another value of the kind asked for.
+RACKMERE_DECLARE_EXCEPTION(EConvertError, Exception)
+// A file that cannot be read or written.
+RACKMERE_DECLARE_EXCEPTION(EFileError, Exception)
+// An index outside a list.
+RACKMERE_DECLARE_EXCEPTION(EListError, Exception)
+// A stream that cannot be read or written as asked.
+RACKMERE_DECLARE_EXCEPTION(EStreamError, Exception)
+
+// An interface operation answered a failing status.
+class ESafecallException : public Exception {
+public:
+    explicit ESafecallException(HRESULT status);
+    HRESULT Status() const noexcept { return FStatus; }
+
+private:
+    HRESULT FStatus;
+};
+
+// Raises ESafecallException when status is a failure; used by the generated caller wrappers.
+inline void SafecallCheck(HRESULT status) {
+    if (Failed(status)) throw ESafecallException(status);
+}

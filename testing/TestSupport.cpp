@@ -1,0 +1,48 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace testing_support {
+
+namespace detail {
+std::unique_ptr<QTemporaryDir> currentRoot;
+std::vector<std::unique_ptr<QTemporaryDir>> extraDirs;
+} // namespace detail
+
+QString TestSettingsRoot() { return detail::currentRoot ? detail::currentRoot->path() : QString(); }
+
+QString MakeTempDir(const QString& name) {
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid()) throw std::runtime_error("cannot create a temporary folder");
+    QString path = dir->path();
+    if (!name.isEmpty()) {
+        path += u'/' + name;
+        QDir().mkpath(path);
+    }
+    detail::extraDirs.push_back(std::move(dir));
+    return path;
+}
+
+QString WriteFile(const QString& path, const QByteArray& contents) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    f.write(contents);
+    return path;
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+} // namespace testing_support
