@@ -50,3 +50,12 @@ private:
 inline void SafecallCheck(HRESULT status) {
     if (Failed(status)) throw ESafecallException(status);
 }
+
+// Called from inside a catch block of an interface implementation: reports the current
+// exception's message to the hook (if one is set) and answers the failure status.
+HRESULT HandleSafecallException(HRESULT failure) noexcept;
+
+// Receives the message of every exception that an interface implementation turns into a
+// status, so the host can log what would otherwise be lost. Returns the previous hook.
+using TSafecallExceptionHook = void (*)(const QString& message);
+TSafecallExceptionHook SetSafecallExceptionHook(TSafecallExceptionHook hook) noexcept;

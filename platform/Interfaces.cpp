@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <atomic>
 #include <cctype>
 
 QString TGUID::ToString() const {
@@ -37,3 +38,24 @@ ESafecallException::ESafecallException(HRESULT status)
     : Exception(QStringLiteral("Interface operation failed with status 0x%1")
                     .arg(QString::number(static_cast<uint32_t>(status), 16).toUpper().rightJustified(8, u'0'))),
       FStatus(status) {}
+
+namespace {
+std::atomic<TSafecallExceptionHook> safecallHook{nullptr};
+} // namespace
+
+TSafecallExceptionHook SetSafecallExceptionHook(TSafecallExceptionHook hook) noexcept { return safecallHook.exchange(hook); }
+
+HRESULT HandleSafecallException(HRESULT failure) noexcept {
+    const TSafecallExceptionHook hook = safecallHook.load();
+    if (!hook) return failure;
+    try {
+        throw;
+    } catch (const Exception& e) {
+        hook(e.Message());
+    } catch (const std::exception& e) {
+        hook(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        hook(QStringLiteral("Unknown exception"));
+    }
+    return failure;
+}

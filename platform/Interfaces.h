@@ -102,6 +102,16 @@ protected:
     ~IInterface() = default;
 };
 
+namespace platform_detail {
+// Every interface derives from IInterface along a single chain of bases without data, so
+// the IInterface part sits at the same address. Going through it lets InterfacePtr hold
+// interfaces that are only declared, as the interface headers refer to each other.
+template <class T>
+IInterface* AsIInterface(T* p) noexcept {
+    return reinterpret_cast<IInterface*>(p);
+}
+} // namespace platform_detail
+
 // Holds one counted reference to an interface.
 template <class T>
 class InterfacePtr {
@@ -110,7 +120,7 @@ public:
     InterfacePtr(std::nullptr_t) noexcept {}
     // Takes a new reference.
     InterfacePtr(T* p) noexcept : FPtr(p) {
-        if (FPtr) FPtr->_AddRef();
+        if (FPtr) platform_detail::AsIInterface(FPtr)->_AddRef();
     }
     InterfacePtr(const InterfacePtr& other) noexcept : InterfacePtr(other.FPtr) {}
     InterfacePtr(InterfacePtr&& other) noexcept : FPtr(std::exchange(other.FPtr, nullptr)) {}
@@ -135,7 +145,7 @@ public:
     T* Detach() noexcept { return std::exchange(FPtr, nullptr); }
 
     void Reset() noexcept {
-        if (T* p = std::exchange(FPtr, nullptr)) p->_Release();
+        if (T* p = std::exchange(FPtr, nullptr)) platform_detail::AsIInterface(p)->_Release();
     }
 
     T* Get() const noexcept { return FPtr; }

@@ -1,0 +1,34 @@
+// The implementation side of the status-code calling form: run an operation's body,
+// turn any exception into a failure status and leave the outputs cleared.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include "Exception.h"
+#include "Interfaces.h"
+
+template <class T>
+void SafecallClear(T** out) noexcept {
+    *out = nullptr;
+}
+inline void SafecallClear(QString* out) noexcept { out->clear(); }
+inline void SafecallClear(QVariant* out) noexcept { out->clear(); }
+template <class T>
+void SafecallClear(T* out) noexcept {
+    *out = T{};
+}
+
+// `outs` are the out-parameters (and the result); a missing one is E_POINTER.
+template <class Body, class... Outs>
+HRESULT SafecallInvoke(HRESULT failure, Body&& body, Outs*... outs) noexcept {
+    if (((outs == nullptr) || ...)) return E_POINTER;
+    (SafecallClear(outs), ...);
+    try {
+        body();
+        return S_OK;
+    } catch (...) {
+        (SafecallClear(outs), ...);
+        return HandleSafecallException(failure);
+    }
+}

@@ -1,0 +1,623 @@
+#!/usr/bin/env python3
+"""Writes C++ interface headers from the project's IDL files.
+
+IDL format (one declaration per line or block; '#' and '//' start comments):
+
+    import ClientInterfaces;              # include idl/ClientInterfaces.h
+    include "Foo.h";                      # include a hand-written header
+    forward IServerDocument;              # an interface declared in another unit
+    enum TFontQueryMode { eGetFont, eSetFont }       # members numbered from 0
+    enum TKind { eA = 1, eB = 4 }                    # explicit values
+    const Integer cDocumentLoading = 0;
+    const Text cJKWHomePage = "JKW://Home";
+    interface IClient : IInterface {4C11EF71-6297-4E2B-90D1-7F5F1A9E2ADE} [attributes]
+        BeginDocumentLoad();
+        GetServerModule(Index: Integer): IServerModule;
+        QuerySystemFont(QueryMode: TFontQueryMode; var AUseSysFont: Boolean);
+        GetAllAvailableHotkeys(out Hotkeys: WideString; out Descriptions: WideString);
+        reserved 2;                       # slots whose operations have no name here
+    end;
+
+Interface attributes:
+    direct         operations are plain virtual calls (no status codes); used where an
+                   interface is called directly inside one process
+    noref          objects behind it are not reference counted (documentation and the
+                   trait IsReferenceCounted)
+    failure 0x...  the status an implementation returns when it fails (default 0x8000FFFF)
+
+Parameters: `Name: Type`, with `var` (in-out) or `out` before the name. Types are the
+design's words (Integer, Cardinal, Word, Byte, Int64, Boolean, LongBool, Double, Single,
+WideString, string, PAnsiChar, TDateTime, TColor, TRect, TPoint, TMsg, HWND, HDC, ...),
+enumerations and interfaces declared in any IDL file, or other C++ types spelt as such.
+
+For each status-form interface IFoo the header holds:
+  - class IFoo: the GUID (IID), Parent, OperationNames in slot order, one pure virtual
+    slot per operation named Raw_<Op> (HRESULT, results through a trailing pointer), and
+    inline caller wrappers <Op>(...) with natural C++ types that raise
+    ESafecallException on a failing status;
+  - class IFooImpl: derives from IFoo, implements every Raw_ slot (its own and its
+    ancestors') by calling a natural pure virtual of the operation's own name, catching
+    every exception, clearing the outputs and returning the failure status.
+Direct interfaces hold plain pure virtuals with the natural signatures and no Impl.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+VALUE_TYPES = {
+    "Integer": "int32_t",
+    "Cardinal": "uint32_t",
+    "Word": "uint16_t",
+    "Byte": "uint8_t",
+    "SmallInt": "int16_t",
+    "ShortInt": "int8_t",
+    "Int64": "int64_t",
+    "UInt64": "uint64_t",
+    "Boolean": "bool",
+    "LongBool": "LongBool",
+    "Double": "double",
+    "Single": "float",
+    "TDateTime": "TDateTime",
+    "TColor": "TColor",
+    "HWND": "HWND",
+    "HDC": "HDC",
+    "HBITMAP": "HBITMAP",
+    "HICON": "HICON",
+    "HMENU": "HMENU",
+    "THandle": "THandle",
+    "TShiftState": "TShiftState",
+    "TFontStyles": "TFontStyles",
+    "TFontCharset": "TFontCharset",
+    "Pointer": "void*",
+    "NativeInt": "intptr_t",
+    "NativeUInt": "uintptr_t",
+}
+TEXT_TYPES = {"WideString": "QString", "string": "QString", "UnicodeString": "QString", "Text": "QString"}
+RECORD_TYPES = {"TRect": "TRect", "TPoint": "TPoint", "TMsg": "TMsg", "TGUID": "TGUID", "Variant": "QVariant",
+                "OleVariant": "QVariant"}
+PCHAR_TYPES = {"PAnsiChar": "char*", "PChar": "char*", "PWideChar": "char16_t*"}
+
+DEFAULT_FAILURE = "0x8000FFFF"
+
+
+class IdlError(Exception):
+    def __init__(self, path, line, message):
+        super().__init__(f"{path}:{line}: {message}")
+
+
+class Param:
+    def __init__(self, name, type_name, mode):
+        self.name = name
+        self.type = type_name
+        self.mode = mode  # "in", "var", "out"
+
+
+class Operation:
+    def __init__(self, name, params, result, line):
+        self.name = name
+        self.params = params
+        self.result = result  # None for no result
+        self.line = line
+
+
+class Interface:
+    def __init__(self, name, parent, guid, attrs, path, line):
+        self.name = name
+        self.parent = parent
+        self.guid = guid
+        self.direct = "direct" in attrs
+        self.noref = "noref" in attrs
+        self.failure = attrs.get("failure", DEFAULT_FAILURE)
+        self.ops = []
+        self.path = path
+        self.line = line
+
+
+class Unit:
+    def __init__(self, path):
+        self.path = path
+        self.name = os.path.splitext(os.path.basename(path))[0]
+        self.imports = []
+        self.includes = []
+        self.forwards = []
+        self.items = []  # ("enum", name, members) / ("const", type, name, value) / ("interface", Interface)
+
+
+def strip_comment(line):
+    # Comments start with '#' or '//' outside string literals.
+    out, in_str = [], False
+    i = 0
+    while i < len(line):
+        c = line[i]
+        if c == '"':
+            in_str = not in_str
+        elif not in_str and (c == "#" or line.startswith("//", i)):
+            break
+        out.append(c)
+        i += 1
+    return "".join(out).strip()
+
+
+IDENT = r"[A-Za-z_][A-Za-z0-9_]*"
+GUID_RE = r"\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\}"
+
+
+def parse_unit(path):
+    unit = Unit(path)
+    with open(path, encoding="utf-8") as f:
+        lines = f.readlines()
+    current = None
+    pending_enum = None
+    for number, raw in enumerate(lines, 1):
+        line = strip_comment(raw)
+        if not line:
+            continue
+        if pending_enum is not None:
+            pending_enum[1] += " " + line
+            if "}" in line:
+                parse_enum(unit, pending_enum[1], path, pending_enum[0])
+                pending_enum = None
+            continue
+        if current is not None:
+            if line in ("end;", "end"):
+                unit.items.append(("interface", current))
+                current = None
+                continue
+            m = re.fullmatch(r"reserved\s+(\d+)\s*;", line)
+            if m:
+                for _ in range(int(m.group(1))):
+                    current.ops.append(Operation(None, [], None, number))
+                continue
+            current.ops.append(parse_operation(line, path, number))
+            continue
+        m = re.fullmatch(r"import\s+(" + IDENT + r")\s*;", line)
+        if m:
+            unit.imports.append(m.group(1))
+            continue
+        m = re.fullmatch(r'include\s+"([^"]+)"\s*;', line)
+        if m:
+            unit.includes.append(m.group(1))
+            continue
+        m = re.fullmatch(r"forward\s+(" + IDENT + r")\s*;", line)
+        if m:
+            unit.forwards.append(m.group(1))
+            continue
+        if line.startswith("enum "):
+            if "}" in line:
+                parse_enum(unit, line, path, number)
+            else:
+                pending_enum = [number, line]
+            continue
+        m = re.fullmatch(r"const\s+(" + IDENT + r")\s+(" + IDENT + r")\s*=\s*(.+?)\s*;", line)
+        if m:
+            unit.items.append(("const", m.group(1), m.group(2), m.group(3)))
+            continue
+        m = re.fullmatch(r"interface\s+(" + IDENT + r")\s*:\s*(" + IDENT + r")\s+(" + GUID_RE + r")\s*(.*)", line)
+        if m:
+            attrs = parse_attrs(m.group(4), path, number)
+            current = Interface(m.group(1), m.group(2), m.group(3).upper(), attrs, path, number)
+            continue
+        raise IdlError(path, number, f"cannot read '{line}'")
+    if current is not None:
+        raise IdlError(path, current.line, f"interface {current.name} has no 'end;'")
+    if pending_enum is not None:
+        raise IdlError(path, pending_enum[0], "enumeration has no closing '}'")
+    return unit
+
+
+def parse_attrs(text, path, line):
+    attrs = {}
+    words = text.split()
+    i = 0
+    while i < len(words):
+        w = words[i]
+        if w in ("direct", "noref"):
+            attrs[w] = True
+        elif w == "failure" and i + 1 < len(words) and re.fullmatch(r"0x[0-9A-Fa-f]{8}", words[i + 1]):
+            attrs["failure"] = words[i + 1]
+            i += 1
+        else:
+            raise IdlError(path, line, f"unknown interface attribute '{w}'")
+        i += 1
+    return attrs
+
+
+def parse_enum(unit, text, path, line):
+    m = re.fullmatch(r"enum\s+(" + IDENT + r")\s*\{(.*)\}\s*;?", text)
+    if not m:
+        raise IdlError(path, line, "malformed enumeration")
+    members = []
+    for part in [p.strip() for p in m.group(2).split(",") if p.strip()]:
+        mm = re.fullmatch(r"(" + IDENT + r")(?:\s*=\s*(-?(?:0x[0-9A-Fa-f]+|\d+)))?", part)
+        if not mm:
+            raise IdlError(path, line, f"malformed enumeration member '{part}'")
+        members.append((mm.group(1), mm.group(2)))
+    unit.items.append(("enum", m.group(1), members))
+
+
+def parse_operation(line, path, number):
+    m = re.fullmatch(r"(" + IDENT + r")\s*\((.*)\)\s*(?::\s*(" + IDENT + r"))?\s*;", line)
+    if not m:
+        raise IdlError(path, number, f"malformed operation '{line}'")
+    params = []
+    if m.group(2).strip():
+        for part in m.group(2).split(";"):
+            pm = re.fullmatch(r"\s*(?:(var|out)\s+)?(" + IDENT + r")\s*:\s*(" + IDENT + r")\s*", part)
+            if not pm:
+                raise IdlError(path, number, f"malformed parameter '{part.strip()}'")
+            params.append(Param(pm.group(2), pm.group(3), pm.group(1) or "in"))
+    return Operation(m.group(1), params, m.group(3), number)
+
+
+class Model:
+    def __init__(self, units):
+        self.units = units
+        self.interfaces = {"IInterface": None}
+        self.enums = set()
+        for u in units:
+            for item in u.items:
+                if item[0] == "interface":
+                    itf = item[1]
+                    if itf.name in self.interfaces:
+                        raise IdlError(itf.path, itf.line, f"interface {itf.name} declared twice")
+                    self.interfaces[itf.name] = itf
+                elif item[0] == "enum":
+                    self.enums.add(item[1])
+        for u in units:
+            for fwd in u.forwards:
+                self.interfaces.setdefault(fwd, None)
+
+    def is_interface(self, t):
+        return t in self.interfaces
+
+    def ancestors(self, itf):
+        chain = []
+        p = itf.parent
+        seen = set()
+        while p != "IInterface":
+            parent = self.interfaces.get(p)
+            if parent is None:
+                raise IdlError(itf.path, itf.line, f"parent {p} of {itf.name} is not declared in any IDL file")
+            if p in seen:
+                raise IdlError(itf.path, itf.line, f"interface {itf.name} inherits from itself")
+            seen.add(p)
+            chain.append(parent)
+            p = parent.parent
+        return list(reversed(chain))
+
+    def check_type(self, t, itf, line):
+        known = (t in VALUE_TYPES or t in TEXT_TYPES or t in RECORD_TYPES or t in PCHAR_TYPES or t in self.enums
+                 or self.is_interface(t))
+        if not known and re.fullmatch(r"I[A-Z].*", t):
+            raise IdlError(itf.path, line, f"type {t} looks like an interface but none is declared or forwarded")
+
+
+# Spelling of a type in each position.
+def kind_of(model, t):
+    if model.is_interface(t):
+        return "itf"
+    if t in TEXT_TYPES:
+        return "text"
+    if t in RECORD_TYPES:
+        return "record"
+    return "value"
+
+
+def cpp_name(t):
+    return VALUE_TYPES.get(t) or TEXT_TYPES.get(t) or RECORD_TYPES.get(t) or PCHAR_TYPES.get(t) or t
+
+
+def raw_in(model, t):
+    k = kind_of(model, t)
+    if k == "itf":
+        return f"{t}*"
+    if k in ("text", "record"):
+        return f"const {cpp_name(t)}&"
+    return cpp_name(t)
+
+
+def raw_out(model, t):
+    k = kind_of(model, t)
+    if k == "itf":
+        return f"{t}**"
+    return f"{cpp_name(t)}*"
+
+
+def nat_in(model, t):
+    k = kind_of(model, t)
+    if k == "itf":
+        return f"const InterfacePtr<{t}>&"
+    if k in ("text", "record"):
+        return f"const {cpp_name(t)}&"
+    return cpp_name(t)
+
+
+def nat_ref(model, t):
+    k = kind_of(model, t)
+    if k == "itf":
+        return f"InterfacePtr<{t}>&"
+    return f"{cpp_name(t)}&"
+
+
+def nat_result(model, t):
+    if t is None:
+        return "void"
+    if kind_of(model, t) == "itf":
+        return f"InterfacePtr<{t}>"
+    return cpp_name(t)
+
+
+def raw_name(op):
+    return f"Raw_{op.name}"
+
+
+def slot_names(ops):
+    names, reserved = [], 0
+    for op in ops:
+        if op.name is None:
+            reserved += 1
+        names.append(op.name or f"Reserved{reserved}")
+    return names
+
+
+def emit_interface(model, itf, out):
+    for op in itf.ops:
+        for p in op.params:
+            model.check_type(p.type, itf, op.line)
+        if op.result:
+            model.check_type(op.result, itf, op.line)
+    ancestors = model.ancestors(itf)
+    ancestor_ops = {op.name for a in ancestors for op in a.ops if op.name}
+    names = slot_names(itf.ops)
+    out.append(f"class {itf.name} : public {itf.parent} {{")
+    out.append("public:")
+    out.append(f'    static constexpr TGUID IID = TGUID::Parse("{itf.guid}");')
+    out.append(f"    using Interface = {itf.name};")
+    out.append(f"    using Parent = {itf.parent};")
+    out.append(f"    static constexpr bool IsReferenceCounted = {'false' if itf.noref else 'true'};")
+    if names:
+        joined = ", ".join(f'"{n}"' for n in names)
+        out.append(f"    static constexpr const char* OperationNames[] = {{{joined}}};")
+    else:
+        out.append("    static constexpr const char* const* OperationNames = nullptr;")
+    out.append(f"    static constexpr int OperationCount = {len(names)};")
+    if not itf.ops:
+        out.append("")
+    reserved = 0
+    if itf.direct:
+        out.append("")
+        for op in itf.ops:
+            if op.name is None:
+                reserved += 1
+                out.append(f"    virtual void Reserved{reserved}() = 0;")
+                continue
+            args = ", ".join(natural_param(model, p) for p in op.params)
+            out.append(f"    virtual {nat_result(model, op.result)} {op.name}({args}) = 0;")
+    else:
+        out.append("")
+        out.append("    // Slots in their fixed order; results come back through the last pointer.")
+        for op in itf.ops:
+            if op.name is None:
+                reserved += 1
+                out.append(f"    virtual HRESULT Raw_Reserved{reserved}() noexcept = 0;")
+                continue
+            args = [raw_param(model, p) for p in op.params]
+            if op.result:
+                args.append(f"{raw_out(model, op.result)} Result")
+            out.append(f"    virtual HRESULT {raw_name(op)}({', '.join(args)}) noexcept = 0;")
+        out.append("")
+        out.append("    // Caller wrappers: a failing status raises ESafecallException.")
+        for op in itf.ops:
+            if op.name is None:
+                continue
+            if op.name in ancestor_ops:
+                out.append(f"    using {itf.parent}::{op.name};")
+            out.extend("    " + l for l in wrapper(model, op))
+    out.append("")
+    out.append("protected:")
+    out.append(f"    ~{itf.name}() = default;")
+    out.append("};")
+    out.append("")
+    if not itf.direct:
+        emit_impl(model, itf, ancestors, out)
+
+
+def natural_param(model, p):
+    if p.mode == "in":
+        return f"{nat_in(model, p.type)} {p.name}"
+    return f"{nat_ref(model, p.type)} {p.name}"
+
+
+def raw_param(model, p):
+    if p.mode == "in":
+        return f"{raw_in(model, p.type)} {p.name}"
+    return f"{raw_out(model, p.type)} {p.name}"
+
+
+def wrapper(model, op):
+    nat_args = ", ".join(natural_param(model, p) for p in op.params)
+    result = nat_result(model, op.result)
+    pre = []
+    call_args = []
+    post = []
+    for p in op.params:
+        k = kind_of(model, p.type)
+        if p.mode == "in":
+            call_args.append(f"{p.name}.Get()" if k == "itf" else p.name)
+        elif k == "itf":
+            if p.mode == "out":
+                call_args.append(f"{p.name}.Put()")
+            else:
+                pre.append(f"{p.type}* {p.name}_ = {p.name}.Detach();")
+                call_args.append(f"&{p.name}_")
+                post.append(f"{p.name} = InterfacePtr<{p.type}>::Adopt({p.name}_);")
+        else:
+            call_args.append(f"&{p.name}")
+    if op.result:
+        pre.append(f"{result} result_{{}};")
+        call_args.append("result_.Put()" if kind_of(model, op.result) == "itf" else "&result_")
+    call = f"{raw_name(op)}({', '.join(call_args)})"
+    if post:
+        body = pre + [f"const HRESULT status_ = {call};"] + post + ["SafecallCheck(status_);"]
+    else:
+        body = pre + [f"SafecallCheck({call});"]
+    if op.result:
+        body.append("return result_;")
+    return [f"{result} {op.name}({nat_args}) {{ {' '.join(body)} }}"]
+
+
+def emit_impl(model, itf, ancestors, out):
+    out.append(f"// Implementation base of {itf.name}: override the natural operations below.")
+    out.append(f"class {itf.name}Impl : public {itf.name} {{")
+    out.append("public:")
+    failure = f"static_cast<HRESULT>({itf.failure}u)"
+    seen_natural = set()
+    for owner in ancestors + [itf]:
+        reserved = 0
+        for op in owner.ops:
+            if op.name is None:
+                reserved += 1
+                out.append(f"    HRESULT Raw_Reserved{reserved}() noexcept override {{ return {failure}; }}")
+                continue
+            out.extend("    " + l for l in impl_slot(model, op, failure))
+            sig = (op.name, tuple((p.type, p.mode) for p in op.params))
+            if sig not in seen_natural:
+                seen_natural.add(sig)
+                args = ", ".join(natural_param(model, p) for p in op.params)
+                out.append(f"    virtual {nat_result(model, op.result)} {op.name}({args}) = 0;")
+    out.append("")
+    out.append("protected:")
+    out.append(f"    ~{itf.name}Impl() = default;")
+    out.append("};")
+    out.append("")
+
+
+def impl_slot(model, op, failure):
+    args = [raw_param(model, p) for p in op.params]
+    if op.result:
+        args.append(f"{raw_out(model, op.result)} Result")
+    lines = [f"HRESULT {raw_name(op)}({', '.join(args)}) noexcept final {{"]
+    inouts = [p.name for p in op.params if p.mode == "var"]
+    if inouts:
+        lines.append(f"    if ({' || '.join('!' + n for n in inouts)}) return E_POINTER;")
+    body = []
+    call_args = []
+    post = []
+    for p in op.params:
+        k = kind_of(model, p.type)
+        if p.mode == "in":
+            call_args.append(f"InterfacePtr<{p.type}>({p.name})" if k == "itf" else p.name)
+        elif k == "itf":
+            if p.mode == "var":
+                body.append(f"InterfacePtr<{p.type}> {p.name}_ = InterfacePtr<{p.type}>::Adopt(std::exchange(*{p.name}, nullptr));")
+            else:
+                body.append(f"InterfacePtr<{p.type}> {p.name}_;")
+            call_args.append(f"{p.name}_")
+            post.append(f"*{p.name} = {p.name}_.Detach();")
+        else:
+            call_args.append(f"*{p.name}")
+    call = f"{op.name}({', '.join(call_args)})"
+    if op.result:
+        body.append(f"*Result = {call}{'.Detach()' if kind_of(model, op.result) == 'itf' else ''};")
+    else:
+        body.append(f"{call};")
+    body.extend(post)
+    outs = [p.name for p in op.params if p.mode == "out"] + (["Result"] if op.result else [])
+    tail = "".join(f", {o}" for o in outs)
+    if len(body) == 1:
+        lines.append(f"    return SafecallInvoke({failure}, [&] {{ {body[0]} }}{tail});")
+    else:
+        lines.append(f"    return SafecallInvoke({failure}, [&] {{")
+        lines.extend("        " + b for b in body)
+        lines.append(f"    }}{tail});")
+    lines.append("}")
+    return lines
+
+
+def cpp_const(model, t, value):
+    if t in TEXT_TYPES:
+        return f"inline constexpr const char", f"[] = {value}"
+    return f"inline constexpr {cpp_name(t)}", f" = {value}"
+
+
+def generate(unit, model):
+    out = [
+        f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
+        "#pragma once",
+        "",
+        "#include <cstdint>",
+        "#include <utility>",
+        "",
+        "#include <QString>",
+        "#include <QVariant>",
+        "",
+        '#include "Color.h"',
+        '#include "DateTime.h"',
+        '#include "Exception.h"',
+        '#include "Interfaces.h"',
+        '#include "Safecall.h"',
+        '#include "WinTypes.h"',
+    ]
+    for inc in unit.includes:
+        out.append(f'#include "{inc}"')
+    for imp in unit.imports:
+        out.append(f'#include "idl/{imp}.h"')
+    out.append("")
+    declared_here = [i[1].name for i in unit.items if i[0] == "interface"]
+    forwards = list(dict.fromkeys(unit.forwards + declared_here))
+    for fwd in forwards:
+        out.append(f"class {fwd};")
+    if forwards:
+        out.append("")
+    for item in unit.items:
+        if item[0] == "enum":
+            _, name, members = item
+            out.append(f"enum {name} : int {{")
+            for member, value in members:
+                out.append(f"    {member}{' = ' + value if value is not None else ''},")
+            out.append("};")
+            out.append("")
+        elif item[0] == "const":
+            _, t, name, value = item
+            head, tail = cpp_const(model, t, value)
+            out.append(f"{head} {name}{tail};")
+        else:
+            if out[-1].startswith("inline constexpr"):
+                out.append("")
+            emit_interface(model, item[1], out)
+    while out and out[-1] == "":
+        out.pop()
+    return "\n".join(out) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--idl-dir", required=True, help="folder of all IDL files (for cross references)")
+    ap.add_argument("--out", required=True, help="header to write")
+    ap.add_argument("idl", help="the IDL file to generate")
+    args = ap.parse_args()
+    try:
+        units = [parse_unit(os.path.join(args.idl_dir, f)) for f in sorted(os.listdir(args.idl_dir))
+                 if f.endswith(".idl")]
+        model = Model(units)
+        target = os.path.abspath(args.idl)
+        unit = next((u for u in units if os.path.abspath(u.path) == target), None) or parse_unit(args.idl)
+        text = generate(unit, model)
+    except IdlError as e:
+        print(f"idlgen: {e}", file=sys.stderr)
+        return 1
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+    old = None
+    if os.path.exists(args.out):
+        with open(args.out, encoding="utf-8") as f:
+            old = f.read()
+    if old != text:
+        with open(args.out, "w", encoding="utf-8") as f:
+            f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
