@@ -1,6 +1,7 @@
 #include "Modules.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace {
 thread_local QString lastError;
@@ -17,8 +18,35 @@ HMODULE LoadLibrary(const QString& fileName) {
     return h;
 }
 
+namespace {
+// The full path of a loaded module whose file name (without folder) is `name`, compared
+// without regard to case as module names are on the original platform.
+QString FindLoadedModule(const QString& name) {
+    struct Search {
+        QString name;
+        QString found;
+    } search{name, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+            auto* s = static_cast<Search*>(data);
+            if (!info->dlpi_name || !*info->dlpi_name) return 0;
+            const QString path = QString::fromLocal8Bit(info->dlpi_name);
+            if (path.section(u'/', -1).compare(s->name, Qt::CaseInsensitive) != 0) return 0;
+            s->found = path;
+            return 1;
+        },
+        &search);
+    return search.found;
+}
+} // namespace
+
 HMODULE GetModuleHandle(const QString& fileName) {
-    HMODULE h = dlopen(fileName.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    QString path = fileName;
+    if (!fileName.contains(u'/')) {
+        path = FindLoadedModule(fileName);
+        if (path.isEmpty()) return nullptr;
+    }
+    HMODULE h = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     if (!h) {
         RememberError();
         return nullptr;

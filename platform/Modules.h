@@ -15,6 +15,7 @@ using HMODULE = void*;
 // with the loader's reason in LastModuleError().
 HMODULE LoadLibrary(const QString& fileName);
 // The handle of a module that is already loaded, without loading it; nullptr if not loaded.
+// A name without a folder matches a loaded module of that file name, ignoring case.
 HMODULE GetModuleHandle(const QString& fileName);
 // The running executable's own handle: the host's exports are looked up on it.
 HMODULE GetHostModuleHandle();

@@ -1,0 +1,16 @@
+// What happens to an error that nobody caught: the host installs a handler that shows
+// its error dialog; until then the message goes to the log.
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include <QString>
+
+using TApplicationExceptionHandler = std::function<void(const QString& message)>;
+
+// Returns the previous handler.
+TApplicationExceptionHandler SetApplicationExceptionHandler(TApplicationExceptionHandler handler);
+
+// Hands the error to the installed handler; safe to call from a catch block.
+void ApplicationHandleException(std::exception_ptr error) noexcept;

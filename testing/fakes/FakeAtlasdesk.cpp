@@ -1,0 +1,20 @@
+// Stands in for the workspace plug-in where a test needs its exports but not the module.
+#include "Modules.h"
+#include "idl/HostServiceInterfaces.h"
+
+namespace {
+
+class TFakeSceneManager : public TInterfacedObject<ISceneManagerImpl> {
+public:
+    LongBool NavigateTo(const QString&, const QString&, const QString&, const InterfacePtr<IExternalForm>&,
+                        InterfacePtr<IExternalForm>&) override {
+        return 1;
+    }
+};
+
+} // namespace
+
+RACKMERE_EXPORT HRESULT SceneManager(ISceneManager** Result) {
+    return SafecallInvoke(E_UNEXPECTED, [&] { *Result = InterfacePtr<ISceneManager>(new TFakeSceneManager).Detach(); },
+                          Result);
+}
