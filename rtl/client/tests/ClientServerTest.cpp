@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Modules.h"
 #include "client/ClientServer.h"
+#include "Modules.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ QStringList AnsweredNotificationInterfaces(IInterface* obj) {
     return answered;
 }
 
-template <class T>
-IInterface* AsUnknown(const InterfacePtr<T>& p) {
+template <class T> IInterface* AsUnknown(const InterfacePtr<T>& p) {
     return p.Get();
 }
 
@@ -54,10 +53,12 @@ TEST(Notifications, EachClassAnswersItsOwnInterfaceAndINotificationOnly) {
     const Case cases[] = {
         {InterfacePtr<INotification>(new TNotificationWithCode(5)), nullptr},
         {InterfacePtr<IViewNotification>(new TViewNotification(cPanelsChanged)), "IViewNotification"},
-        {InterfacePtr<IDocumentFormNotification>(new TDocumentFormNotification(0)), "IDocumentFormNotification"},
+        {InterfacePtr<IDocumentFormNotification>(new TDocumentFormNotification(0)),
+         "IDocumentFormNotification"},
         {InterfacePtr<ISystemNotification>(new TSystemNotification(1)), "ISystemNotification"},
         {InterfacePtr<IMessagesNotification>(new TMessagesNotification(2)), "IMessagesNotification"},
-        {InterfacePtr<IModuleNotification>(new TModuleNotification(u"Atlasdesk"_qs, 0)), "IModuleNotification"},
+        {InterfacePtr<IModuleNotification>(new TModuleNotification(u"Atlasdesk"_qs, 0)),
+         "IModuleNotification"},
         {InterfacePtr<IVarnoxPortalNotification>(new TVarnoxPortalNotification(0, u"App"_qs)),
          "IVarnoxPortalNotification"},
         {InterfacePtr<IDragDropNotification>(new TDragDropNotification(1, nullptr)), "IDragDropNotification"},
@@ -83,12 +84,13 @@ TEST(Notifications, CarryTheirCodeAndFields) {
     InterfacePtr<IVCSNotification> vcs(new TVCSNotification(cDocumentsCommited, u"a.txt"_qs));
     EXPECT_EQ(vcs->GetFileNames(), u"a.txt"_qs);
     EXPECT_TRUE(vcs->GetVcsRevisionString().isEmpty());
-    EXPECT_EQ(TVCSNotification::CreateForStatusChanged(cVCSStatusChanged, u"b"_qs, u"r12"_qs)->GetVcsRevisionString(),
+    EXPECT_EQ(TVCSNotification::CreateForStatusChanged(cVCSStatusChanged, u"b"_qs, u"r12"_qs)
+                  ->GetVcsRevisionString(),
               u"r12"_qs);
 
-    InterfacePtr<IFastCrossSelectNotification> cross(new TFastCrossSelectNotification(
-        cFastCrossSelect, u"Part"_qs, u"U1"_qs, u"SCH"_qs, true, u"A=1"_qs, eLibIdentifierKind_FullPath, u"lib"_qs,
-        u"id7"_qs));
+    InterfacePtr<IFastCrossSelectNotification> cross(
+        new TFastCrossSelectNotification(cFastCrossSelect, u"Part"_qs, u"U1"_qs, u"SCH"_qs, true, u"A=1"_qs,
+                                         eLibIdentifierKind_FullPath, u"lib"_qs, u"id7"_qs));
     EXPECT_EQ(cross->GetCode(), 300);
     EXPECT_EQ(cross->GetState_ObjectDesignator(), u"U1"_qs);
     EXPECT_TRUE(cross->GetState_SelectionState());
@@ -135,11 +137,18 @@ TEST(DocBarGrouping, TextsConvertBothWays) {
         const char* text;
         TDocumentsBarGrouping expected;
     } cases[] = {
-        {"TRUE", dbgByDocKind}, {"1", dbgByDocKind},          {"false", dbgNone},  {"0", dbgNone},
-        {"by project", dbgByProject}, {"By Document Kind", dbgByDocKind}, {"2", dbgNone}, {"", dbgNone},
+        {"TRUE", dbgByDocKind},
+        {"1", dbgByDocKind},
+        {"false", dbgNone},
+        {"0", dbgNone},
+        {"by project", dbgByProject},
+        {"By Document Kind", dbgByDocKind},
+        {"2", dbgNone},
+        {"", dbgNone},
         {"None", dbgNone},
     };
-    for (const auto& c : cases) EXPECT_EQ(StringToDocBarGrouping(QString::fromLatin1(c.text)), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(StringToDocBarGrouping(QString::fromLatin1(c.text)), c.expected) << c.text;
     for (int g = dbgNone; g <= dbgByProject; ++g)
         EXPECT_EQ(StringToDocBarGrouping(DocBarGroupingToString(TDocumentsBarGrouping(g))), g);
     EXPECT_EQ(WebUpdateCheckFrequencyToString(wucfEveryDay), u"Every day"_qs);

@@ -13,7 +13,9 @@ namespace {
 class TFailingOptionsReader : public TInterfacedObject<IOptionsReaderImpl> {
 public:
     LongBool ReadBoolean(const QString&, const QString&, LongBool) override { throw Exception("no bool"); }
-    double ReadDouble(const QString&, const QString&, double) override { throw std::runtime_error("no double"); }
+    double ReadDouble(const QString&, const QString&, double) override {
+        throw std::runtime_error("no double");
+    }
     int32_t ReadInteger(const QString&, const QString&, int32_t) override { throw 42; }
     QString ReadString(const QString&, const QString&, const QString& d) override { return d; }
     QString ReadSection(const QString&) override { throw Exception("no section"); }
@@ -117,25 +119,77 @@ TEST(InterfaceContract, InterfaceArgumentsKeepTheirReferenceCount) {
 }
 
 TEST(InterfaceContract, ClientOperationsAreInTheirFixedOrder) {
-    const QStringList expected = {
-        "BeginDocumentLoad", "BroadcastNotification", "CloseDocument", "DispatchNotification", "EndDocumentLoad",
-        "SetCurrentView", "GetApplicationHandle", "GetCommandLauncher", "GetCount", "GetServerRecordCount",
-        "GetCurrentView", "GetDocumentByPath", "GetMainWindowHandle", "GetProcessControl", "GetGUIManager",
-        "GetServerModule", "GetServerModuleByName", "GetServerRecord", "GetServerRecordByName",
-        "GetWindowKindByName", "GetPanelInfoByName", "GetOptionsSetCount", "GetOptionsSet", "GetOptionsSetByName",
-        "IsQuitting", "IsDocumentOpen", "OpenDocument", "StartServer", "StopServer",
-        "GetDocumentKindFromDocumentPath", "GetDefaultExtensionForDocumentKind", "AddServerView",
-        "GetServerViewFromName", "ShowDocument", "ShowDocumentDontFocus", "HideDocument", "LastActiveDocumentOfType",
-        "BeginDisableInterface", "EndDisableInterface", "BeginRecoverySave", "EndRecoverySave", "InRecoverySave",
-        "GetServerNameByPLID", "QuerySystemFont", "GetNavigationSystem", "RegisterNotificationHandler",
-        "UnregisterNotificationHandler", "ApplicationIdle", "GetRealMainWindowHandle", "GetTimerManager",
-        "RemoveServerView", "GetOptionsManager", "IsInitialized", "GetDocumentKindFromDocumentFileName",
-        "HandleException", "OpenNewDocument", "OpenDocumentShowOrHide", "AddViewToFavorites",
-        "GetDynamicHelpManager", "GetState_AccessFeaturesInDevelopment", "GetJKWVarnoxPortal",
-        "GetDocumentPreviewManager", "GetDocumentPreviewHint", "GetVersion", "GetProductName",
-        "DisplayDocsTogetherForCompare", "GetUpdatesManager", "GetLabsManager"};
+    const QStringList expected = {"BeginDocumentLoad",
+                                  "BroadcastNotification",
+                                  "CloseDocument",
+                                  "DispatchNotification",
+                                  "EndDocumentLoad",
+                                  "SetCurrentView",
+                                  "GetApplicationHandle",
+                                  "GetCommandLauncher",
+                                  "GetCount",
+                                  "GetServerRecordCount",
+                                  "GetCurrentView",
+                                  "GetDocumentByPath",
+                                  "GetMainWindowHandle",
+                                  "GetProcessControl",
+                                  "GetGUIManager",
+                                  "GetServerModule",
+                                  "GetServerModuleByName",
+                                  "GetServerRecord",
+                                  "GetServerRecordByName",
+                                  "GetWindowKindByName",
+                                  "GetPanelInfoByName",
+                                  "GetOptionsSetCount",
+                                  "GetOptionsSet",
+                                  "GetOptionsSetByName",
+                                  "IsQuitting",
+                                  "IsDocumentOpen",
+                                  "OpenDocument",
+                                  "StartServer",
+                                  "StopServer",
+                                  "GetDocumentKindFromDocumentPath",
+                                  "GetDefaultExtensionForDocumentKind",
+                                  "AddServerView",
+                                  "GetServerViewFromName",
+                                  "ShowDocument",
+                                  "ShowDocumentDontFocus",
+                                  "HideDocument",
+                                  "LastActiveDocumentOfType",
+                                  "BeginDisableInterface",
+                                  "EndDisableInterface",
+                                  "BeginRecoverySave",
+                                  "EndRecoverySave",
+                                  "InRecoverySave",
+                                  "GetServerNameByPLID",
+                                  "QuerySystemFont",
+                                  "GetNavigationSystem",
+                                  "RegisterNotificationHandler",
+                                  "UnregisterNotificationHandler",
+                                  "ApplicationIdle",
+                                  "GetRealMainWindowHandle",
+                                  "GetTimerManager",
+                                  "RemoveServerView",
+                                  "GetOptionsManager",
+                                  "IsInitialized",
+                                  "GetDocumentKindFromDocumentFileName",
+                                  "HandleException",
+                                  "OpenNewDocument",
+                                  "OpenDocumentShowOrHide",
+                                  "AddViewToFavorites",
+                                  "GetDynamicHelpManager",
+                                  "GetState_AccessFeaturesInDevelopment",
+                                  "GetJKWVarnoxPortal",
+                                  "GetDocumentPreviewManager",
+                                  "GetDocumentPreviewHint",
+                                  "GetVersion",
+                                  "GetProductName",
+                                  "DisplayDocsTogetherForCompare",
+                                  "GetUpdatesManager",
+                                  "GetLabsManager"};
     QStringList actual;
-    for (const char* name : IClient::OperationNames) actual << QString::fromLatin1(name);
+    for (const char* name : IClient::OperationNames)
+        actual << QString::fromLatin1(name);
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(IClient::IID, TGUID::Parse("{4C11EF71-6297-4E2B-90D1-7F5F1A9E2ADE}"));
 }

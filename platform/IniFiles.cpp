@@ -1,0 +1,580 @@
+#include "IniFiles.h"
+
+#include <cmath>
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include "StringList.h"
+
+// ---------------------------------------------------------------------------------------
+// TCustomIniFile: typed values over ReadString/WriteString.
+
+bool TCustomIniFile::TryTextToInteger(const QString& text, int32_t& value) {
+    // The class library's integer reader: leading blanks, a sign, then decimal digits or
+    // hex digits after "$", "x" or "0x"; hex may use all 32 bits.
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < n && text[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    } else if (i < n && (text[i] == u'x' || text[i] == u'X')) {
+        base = 16;
+        ++i;
+    }
+    if (i >= n) return false;
+    uint64_t v = 0;
+    const uint64_t limit = base == 16 ? 0xFFFFFFFFull : 0x80000000ull;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0) return false;
+        v = v * base + digit;
+        if (v > limit) return false;
+    }
+    if (base == 16) {
+        const auto bits = static_cast<int32_t>(static_cast<uint32_t>(v));
+        value = negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(bits)) : bits;
+        return true;
+    }
+    if (!negative && v > 0x7FFFFFFFull) return false;
+    value = negative ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
+    return true;
+}
+
+bool TCustomIniFile::TryTextToFloat(const QString& text, double& value) {
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(text.trimmed(), &ok);
+    if (ok) value = v;
+    return ok;
+}
+
+QString TCustomIniFile::FloatToText(double value) {
+    // The class library's general format with 15 significant digits: plain notation for
+    // exponents from -5 to 14, else "1.5E20" / "1E-7".
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0) return QStringLiteral("0");
+    const QString sci = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX
+    const qsizetype ePos = sci.indexOf(u'e');
+    QString digits = sci.left(ePos).remove(u'.');
+    const int exponent = sci.mid(ePos + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+
+    QString result = value < 0 ? QStringLiteral("-") : QString();
+    if (exponent >= 15 || exponent < -4) {
+        result += digits[0];
+        if (digits.size() > 1) result += u'.' + digits.mid(1);
+        result += u'E' + QString::number(exponent);
+    } else if (exponent >= 0) {
+        if (digits.size() <= exponent + 1) {
+            result += digits + QString(exponent + 1 - digits.size(), u'0');
+        } else {
+            result += digits.left(exponent + 1) + u'.' + digits.mid(exponent + 1);
+        }
+    } else {
+        result += QStringLiteral("0.") + QString(-exponent - 1, u'0') + digits;
+    }
+    return result;
+}
+
+QString TCustomIniFile::DateToText(TDateTime value) {
+    return value.Date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString TCustomIniFile::TimeToText(TDateTime value) {
+    const QTime t = value.Time();
+    return t.toString(t.msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
+}
+
+QString TCustomIniFile::DateTimeToText(TDateTime value) {
+    return DateToText(value) + u' ' + TimeToText(value);
+}
+
+bool TCustomIniFile::TryTextToDateTime(const QString& text, TDateTime& value) {
+    static const QRegularExpression datePattern(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)"));
+    static const QRegularExpression timePattern(
+        QStringLiteral(R"(^(\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?$)"));
+    const QString s = text.trimmed();
+    QString datePart, timePart;
+    if (datePattern.match(s).hasMatch()) {
+        datePart = s;
+    } else if (timePattern.match(s).hasMatch()) {
+        timePart = s;
+    } else {
+        const qsizetype split = s.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+        if (split < 0) return false;
+        datePart = s.left(split);
+        timePart = s.mid(split + 1).trimmed();
+    }
+    try {
+        double days = 0;
+        double fraction = 0;
+        if (!datePart.isEmpty()) {
+            const QRegularExpressionMatch m = datePattern.match(datePart);
+            if (!m.hasMatch()) return false;
+            days = TDateTime::EncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
+                       .Value;
+        }
+        if (!timePart.isEmpty()) {
+            const QRegularExpressionMatch m = timePattern.match(timePart);
+            if (!m.hasMatch()) return false;
+            const int msec = m.capturedLength(4) ? m.captured(4).leftJustified(3, u'0').toInt() : 0;
+            fraction = TDateTime::EncodeTime(m.captured(1).toInt(), m.captured(2).toInt(),
+                                             m.captured(3).toInt(), msec)
+                           .Value;
+        }
+        // Before the epoch the time of day counts away from zero.
+        value = TDateTime(days < 0 ? days - fraction : days + fraction);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+int32_t TCustomIniFile::ReadInteger(const QString& section, const QString& ident,
+                                    int32_t defaultValue) const {
+    int32_t value = 0;
+    return TryTextToInteger(ReadString(section, ident, QString()), value) ? value : defaultValue;
+}
+
+void TCustomIniFile::WriteInteger(const QString& section, const QString& ident, int32_t value) {
+    WriteString(section, ident, QString::number(value));
+}
+
+bool TCustomIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const {
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const QString& section, const QString& ident, bool value) {
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+double TCustomIniFile::ReadFloat(const QString& section, const QString& ident, double defaultValue) const {
+    double value = 0;
+    const QString text = ReadString(section, ident, QString());
+    return !text.isEmpty() && TryTextToFloat(text, value) ? value : defaultValue;
+}
+
+void TCustomIniFile::WriteFloat(const QString& section, const QString& ident, double value) {
+    WriteString(section, ident, FloatToText(value));
+}
+
+TDateTime TCustomIniFile::ReadDate(const QString& section, const QString& ident,
+                                   TDateTime defaultValue) const {
+    return ReadDateTime(section, ident, defaultValue);
+}
+
+TDateTime TCustomIniFile::ReadTime(const QString& section, const QString& ident,
+                                   TDateTime defaultValue) const {
+    return ReadDateTime(section, ident, defaultValue);
+}
+
+TDateTime TCustomIniFile::ReadDateTime(const QString& section, const QString& ident,
+                                       TDateTime defaultValue) const {
+    TDateTime value;
+    return TryTextToDateTime(ReadString(section, ident, QString()), value) ? value : defaultValue;
+}
+
+void TCustomIniFile::WriteDate(const QString& section, const QString& ident, TDateTime value) {
+    WriteString(section, ident, DateToText(value));
+}
+
+void TCustomIniFile::WriteTime(const QString& section, const QString& ident, TDateTime value) {
+    WriteString(section, ident, TimeToText(value));
+}
+
+void TCustomIniFile::WriteDateTime(const QString& section, const QString& ident, TDateTime value) {
+    WriteString(section, ident, DateTimeToText(value));
+}
+
+void TCustomIniFile::ReadSectionValues(const QString& section, TStringList& strings) const {
+    TStringList keys;
+    ReadSection(section, keys);
+    strings.BeginUpdate();
+    try {
+        strings.Clear();
+        for (const QString& key : keys)
+            strings.Add(key + u'=' + ReadString(section, key, QString()));
+    } catch (...) {
+        strings.EndUpdate();
+        throw;
+    }
+    strings.EndUpdate();
+}
+
+bool TCustomIniFile::SectionExists(const QString& section) const {
+    TStringList keys;
+    ReadSection(section, keys);
+    return keys.Count() > 0;
+}
+
+bool TCustomIniFile::ValueExists(const QString& section, const QString& ident) const {
+    TStringList keys;
+    ReadSection(section, keys);
+    return keys.IndexOf(ident) >= 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// TMemIniFile
+
+struct TMemIniFile::TSection {
+    QString Name;
+    TStringList Lines;
+};
+
+TMemIniFile::TMemIniFile(const QString& fileName)
+    : TCustomIniFile(fileName)
+    , FCurrentFileName(fileName) {
+    LoadValues();
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
+void TMemIniFile::LoadValues() {
+    Clear();
+    if (FCurrentFileName.isEmpty() || !QFileInfo(FCurrentFileName).isFile()) return;
+    TStringList list;
+    try {
+        list.LoadFromFile(FCurrentFileName);
+    } catch (const EFileError&) {
+        // An unreadable file reads as an empty one: every read answers its default.
+        return;
+    }
+    SetStrings(list);
+}
+
+void TMemIniFile::Clear() {
+    FSections.clear();
+}
+
+void TMemIniFile::SetCaseSensitive(bool value) {
+    FCaseSensitive = value;
+    for (auto& section : FSections)
+        section->Lines.SetCaseSensitive(value);
+}
+
+int TMemIniFile::IndexOfSection(const QString& section) const {
+    const Qt::CaseSensitivity cs = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (size_t i = 0; i < FSections.size(); ++i)
+        if (QString::compare(FSections[i]->Name, section, cs) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+TStringList& TMemIniFile::AddSection(const QString& section) {
+    auto added = std::make_unique<TSection>();
+    added->Name = section;
+    added->Lines.SetCaseSensitive(FCaseSensitive);
+    FSections.push_back(std::move(added));
+    return FSections.back()->Lines;
+}
+
+void TMemIniFile::SetStrings(const TStringList& list) {
+    Clear();
+    TStringList* lines = nullptr;
+    for (const QString& raw : list) {
+        const QString s = raw.trimmed();
+        if (s.isEmpty() || s.startsWith(u';')) continue;
+        if (s.startsWith(u'[') && s.endsWith(u']')) {
+            lines = &AddSection(s.mid(1, s.size() - 2).trimmed());
+        } else if (lines) {
+            const qsizetype eq = s.indexOf(u'=');
+            // Blanks around the '=' do not belong to the name or the value.
+            lines->Add(eq >= 0 ? s.left(eq).trimmed() + u'=' + s.mid(eq + 1).trimmed() : s);
+        }
+    }
+}
+
+void TMemIniFile::GetStrings(TStringList& list) const {
+    list.BeginUpdate();
+    try {
+        for (const auto& section : FSections) {
+            list.Add(u'[' + section->Name + u']');
+            list.AddStrings(section->Lines);
+            list.Add(QString());
+        }
+    } catch (...) {
+        list.EndUpdate();
+        throw;
+    }
+    list.EndUpdate();
+}
+
+void TMemIniFile::Rename(const QString& fileName, bool reload) {
+    FCurrentFileName = fileName;
+    if (reload) LoadValues();
+}
+
+QString TMemIniFile::ReadString(const QString& section, const QString& ident,
+                                const QString& defaultValue) const {
+    const int s = IndexOfSection(section);
+    if (s < 0) return defaultValue;
+    const TStringList& lines = FSections[s]->Lines;
+    const int i = lines.IndexOfName(ident);
+    return i >= 0 ? lines.ValueFromIndex(i) : defaultValue;
+}
+
+void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
+    const int s = IndexOfSection(section);
+    TStringList& lines = s >= 0 ? FSections[s]->Lines : AddSection(section);
+    const QString line = ident + u'=' + value;
+    const int i = lines.IndexOfName(ident);
+    if (i >= 0)
+        lines.Put(i, line);
+    else
+        lines.Add(line);
+}
+
+void TMemIniFile::ReadSection(const QString& section, TStringList& strings) const {
+    strings.BeginUpdate();
+    strings.Clear();
+    const int s = IndexOfSection(section);
+    if (s >= 0) {
+        const TStringList& lines = FSections[s]->Lines;
+        for (int i = 0; i < lines.Count(); ++i)
+            if (lines[i].contains(u'=')) strings.Add(lines.Names(i));
+    }
+    strings.EndUpdate();
+}
+
+void TMemIniFile::ReadSections(TStringList& strings) const {
+    strings.BeginUpdate();
+    strings.Clear();
+    for (const auto& section : FSections)
+        strings.Add(section->Name);
+    strings.EndUpdate();
+}
+
+void TMemIniFile::ReadSectionValues(const QString& section, TStringList& strings) const {
+    strings.BeginUpdate();
+    strings.Clear();
+    const int s = IndexOfSection(section);
+    if (s >= 0) strings.AddStrings(FSections[s]->Lines);
+    strings.EndUpdate();
+}
+
+void TMemIniFile::EraseSection(const QString& section) {
+    const int s = IndexOfSection(section);
+    if (s >= 0) FSections.erase(FSections.begin() + s);
+}
+
+void TMemIniFile::DeleteKey(const QString& section, const QString& ident) {
+    const int s = IndexOfSection(section);
+    if (s < 0) return;
+    TStringList& lines = FSections[s]->Lines;
+    const int i = lines.IndexOfName(ident);
+    if (i >= 0) lines.Delete(i);
+}
+
+void TMemIniFile::UpdateFile() {
+    TStringList list;
+    GetStrings(list);
+    list.SaveToFile(FCurrentFileName);
+}
+
+// ---------------------------------------------------------------------------------------
+// TIniFile: the profile API's reading and in-place editing of the file's lines.
+
+namespace {
+
+// The file's lines; a missing file has none. For a write, a file that exists but cannot be
+// read raises rather than being replaced by the written key alone.
+QStringList LoadProfileLines(const QString& fileName, bool forWrite) {
+    if (!QFileInfo::exists(fileName)) return {};
+    QString text;
+    try {
+        text = ReadTextFile(fileName);
+    } catch (const EFileError&) {
+        if (forWrite) throw;
+        return {};
+    }
+    TStringList lines;
+    lines.SetText(text);
+    return lines.ToStringList();
+}
+
+void SaveProfileLines(const QString& fileName, const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + u'\n';
+    WriteTextFile(fileName, text);
+}
+
+bool IsSectionHeader(const QString& line, QString* name = nullptr) {
+    const QString s = line.trimmed();
+    if (!s.startsWith(u'[')) return false;
+    if (name) {
+        const qsizetype close = s.lastIndexOf(u']');
+        *name = (close > 0 ? s.mid(1, close - 1) : s.mid(1)).trimmed();
+    }
+    return true;
+}
+
+bool IsKeyLine(const QString& line, QString& key, QString& value) {
+    const QString s = line.trimmed();
+    if (s.startsWith(u';')) return false;
+    const qsizetype eq = s.indexOf(u'=');
+    if (eq < 0) return false;
+    key = s.left(eq).trimmed();
+    value = s.mid(eq + 1).trimmed();
+    return true;
+}
+
+bool SameName(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// Index of the header of section, or -1; the first one wins.
+int FindSection(const QStringList& lines, const QString& section) {
+    const QString wanted = section.trimmed();
+    QString name;
+    for (int i = 0; i < lines.size(); ++i)
+        if (IsSectionHeader(lines[i], &name) && SameName(name, wanted)) return i;
+    return -1;
+}
+
+// Index of the line after the section that starts at header.
+int SectionEnd(const QStringList& lines, int header) {
+    int i = header + 1;
+    while (i < lines.size() && !IsSectionHeader(lines[i]))
+        ++i;
+    return i;
+}
+
+int FindKey(const QStringList& lines, int header, const QString& ident, QString* value = nullptr) {
+    const QString wanted = ident.trimmed();
+    const int end = SectionEnd(lines, header);
+    QString key, v;
+    for (int i = header + 1; i < end; ++i) {
+        if (IsKeyLine(lines[i], key, v) && SameName(key, wanted)) {
+            if (value) *value = v;
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString StripOneQuotePair(const QString& value) {
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+// Calls visit(key, value) for the first line of each key of the section, in file order.
+template <typename Visit>
+void ForEachSectionKey(const QStringList& lines, const QString& section, Visit visit) {
+    const int header = FindSection(lines, section);
+    if (header < 0) return;
+    TStringList seen;
+    seen.SetSorted(true);
+    const int end = SectionEnd(lines, header);
+    QString key, value;
+    for (int i = header + 1; i < end; ++i) {
+        if (!IsKeyLine(lines[i], key, value) || seen.IndexOf(key) >= 0) continue;
+        seen.Add(key);
+        visit(key, value);
+    }
+}
+} // namespace
+
+TIniFile::TIniFile(const QString& fileName)
+    : TCustomIniFile(fileName) {}
+
+QString TIniFile::ReadString(const QString& section, const QString& ident,
+                             const QString& defaultValue) const {
+    const QStringList lines = LoadProfileLines(FileName(), false);
+    const int header = FindSection(lines, section);
+    QString value;
+    if (header < 0 || FindKey(lines, header, ident, &value) < 0) return defaultValue;
+    return StripOneQuotePair(value);
+}
+
+void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
+    QStringList lines = LoadProfileLines(FileName(), true);
+    const QString line = ident + u'=' + value;
+    const int header = FindSection(lines, section);
+    if (header < 0) {
+        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty()) lines.append(QString());
+        lines.append(u'[' + section + u']');
+        lines.append(line);
+    } else if (const int key = FindKey(lines, header, ident); key >= 0) {
+        lines[key] = line;
+    } else {
+        // After the section's last line that is not blank, so the blank line before the
+        // next section stays where it is.
+        int at = SectionEnd(lines, header);
+        while (at > header + 1 && lines[at - 1].trimmed().isEmpty())
+            --at;
+        lines.insert(at, line);
+    }
+    SaveProfileLines(FileName(), lines);
+}
+
+void TIniFile::ReadSection(const QString& section, TStringList& strings) const {
+    const QStringList lines = LoadProfileLines(FileName(), false);
+    strings.BeginUpdate();
+    strings.Clear();
+    ForEachSectionKey(lines, section, [&](const QString& key, const QString&) { strings.Add(key); });
+    strings.EndUpdate();
+}
+
+void TIniFile::ReadSections(TStringList& strings) const {
+    const QStringList lines = LoadProfileLines(FileName(), false);
+    strings.BeginUpdate();
+    strings.Clear();
+    QString name;
+    for (const QString& line : lines)
+        if (IsSectionHeader(line, &name)) strings.Add(name);
+    strings.EndUpdate();
+}
+
+void TIniFile::ReadSectionValues(const QString& section, TStringList& strings) const {
+    // One reading of the file rather than one per key.
+    const QStringList lines = LoadProfileLines(FileName(), false);
+    strings.BeginUpdate();
+    strings.Clear();
+    ForEachSectionKey(lines, section, [&](const QString& key, const QString& value) {
+        strings.Add(key + u'=' + StripOneQuotePair(value));
+    });
+    strings.EndUpdate();
+}
+
+void TIniFile::EraseSection(const QString& section) {
+    QStringList lines = LoadProfileLines(FileName(), true);
+    const int header = FindSection(lines, section);
+    if (header < 0) return;
+    lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));
+    SaveProfileLines(FileName(), lines);
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& ident) {
+    QStringList lines = LoadProfileLines(FileName(), true);
+    const int header = FindSection(lines, section);
+    if (header < 0) return;
+    const int key = FindKey(lines, header, ident);
+    if (key < 0) return;
+    lines.removeAt(key);
+    SaveProfileLines(FileName(), lines);
+}

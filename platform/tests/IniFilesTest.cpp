@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <cmath>
+
+#include "IniFiles.h"
+#include "StringList.h"
+#include "TestSupport.h"
+
+namespace {
+
+QString WriteIni(const QByteArray& contents) {
+    return testing_support::WriteFile(testing_support::MakeTempDir() + "/test.ini", contents);
+}
+
+const QByteArray SampleIni = "; leading comment\n"
+                             "orphan=before any section\n"
+                             "[General]\n"
+                             "  Name = Value with spaces  \n"
+                             "Path=c:\\dir=x\n"
+                             "; a comment\n"
+                             "\n"
+                             "Empty=\n"
+                             "JustText\n"
+                             "Quoted=\"in quotes\"\n"
+                             "[ Other ]\n"
+                             "Count=$1F\n";
+
+QStringList Items(const TStringList& list) {
+    return list.ToStringList();
+}
+
+} // namespace
+
+TEST(MemIniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
+    const TMemIniFile ini(WriteIni(SampleIni));
+    EXPECT_EQ(ini.ReadString("general", "NAME", "d"), "Value with spaces");
+    EXPECT_EQ(ini.ReadString("GENERAL", "path", "d"), "c:\\dir=x");
+    EXPECT_EQ(ini.ReadString("General", "Empty", "d"), "") << "an empty value is not a missing one";
+    EXPECT_EQ(ini.ReadString("General", "Quoted", "d"), "\"in quotes\"") << "no unquoting in memory ini";
+    EXPECT_EQ(ini.ReadString("General", "Missing", "d"), "d");
+    EXPECT_EQ(ini.ReadString("Nowhere", "Name", "d"), "d");
+    EXPECT_EQ(ini.ReadString("OTHER", "count", "d"), "$1F");
+    EXPECT_EQ(ini.ReadInteger("Other", "Count", 0), 31);
+    EXPECT_EQ(ini.ReadString("", "orphan", "d"), "d");
+
+    TStringList list;
+    ini.ReadSections(list);
+    EXPECT_EQ(Items(list), QStringList({"General", "Other"}));
+    ini.ReadSection("general", list);
+    EXPECT_EQ(Items(list), QStringList({"Name", "Path", "Empty", "Quoted"}));
+    ini.ReadSectionValues("General", list);
+    EXPECT_EQ(Items(list), QStringList({"Name=Value with spaces", "Path=c:\\dir=x", "Empty=", "JustText",
+                                        "Quoted=\"in quotes\""}));
+    EXPECT_TRUE(ini.SectionExists("other"));
+    EXPECT_FALSE(ini.SectionExists("none"));
+    EXPECT_TRUE(ini.ValueExists("general", "EMPTY"));
+    EXPECT_FALSE(ini.ValueExists("general", "JustText"));
+}
+
+TEST(MemIniFile, MissingOrUnreadableFileAnswersDefaults) {
+    const QString dir = testing_support::MakeTempDir();
+    const TMemIniFile missing(dir + "/none.ini");
+    EXPECT_EQ(missing.ReadString("a", "b", "default"), "default");
+    EXPECT_EQ(missing.ReadInteger("a", "b", 7), 7);
+    const TMemIniFile folder(dir); // a folder, not a file
+    EXPECT_EQ(folder.ReadBool("a", "b", true), true);
+}
+
+TEST(MemIniFile, WritesOnUpdateFileAndReadsBack) {
+    const QString path = testing_support::MakeTempDir() + "/out.ini";
+    {
+        TMemIniFile ini(path);
+        ini.WriteString("First", "Key", "a=b");
+        ini.WriteInteger("First", "Number", -12);
+        ini.WriteBool("Second", "Flag", true);
+        ini.WriteString("FIRST", "KEY", "replaced=c");
+        ini.WriteString("Second", "Gone", "x");
+        ini.DeleteKey("second", "gone");
+        ini.WriteString("Third", "X", "1");
+        ini.EraseSection("third");
+        EXPECT_FALSE(QFileInfo::exists(path)) << "nothing is written before UpdateFile";
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(testing_support::ReadFile(path), QByteArray("[First]\nKEY=replaced=c\nNumber=-12\n\n"
+                                                          "[Second]\nFlag=1\n\n"));
+    const TMemIniFile back(path);
+    EXPECT_EQ(back.ReadString("first", "key", ""), "replaced=c");
+    EXPECT_EQ(back.ReadInteger("First", "Number", 0), -12);
+    EXPECT_TRUE(back.ReadBool("Second", "Flag", false));
+
+    TMemIniFile unwritable(testing_support::MakeTempDir() + "/no/such/dir/x.ini");
+    unwritable.WriteString("a", "b", "c");
+    try {
+        unwritable.UpdateFile();
+        FAIL() << "no error for an unwritable file";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains("/no/such/dir/x.ini")) << e.what();
+    }
+}
+
+TEST(MemIniFile, ReadsWindows1252Files) {
+    const TMemIniFile ini(WriteIni("[S]\nName=M\xFCller\n"));
+    EXPECT_EQ(ini.ReadString("S", "Name", ""), QStringLiteral("Müller"));
+}
+
+TEST(IniFile, TypedReads) {
+    struct Case {
+        QByteArray text;
+        int32_t integer; // default 99
+        bool boolean;    // default true
+        double floating; // default -1
+    };
+    const Case cases[] = {
+        {"42", 42, true, 42},
+        {"0", 0, false, 0},
+        {"-5", -5, true, -5},
+        {" 7", 7, true, 7},
+        {"7x", 99, true, -1},
+        {"$1F", 31, true, -1},
+        {"0x1f", 31, true, -1},
+        {"$FFFFFFFF", -1, true, -1},
+        {"2147483647", 2147483647, true, 2147483647},
+        {"2147483648", 99, true, 2147483648.0},
+        {"-2147483648", -2147483647 - 1, true, -2147483648.0},
+        {"true", 99, true, -1},
+        {"false", 99, true, -1},
+        {"1.5", 99, true, 1.5},
+        {"1,5", 99, true, -1},
+        {"1E20", 99, true, 1e20},
+        {"", 99, true, -1},
+    };
+    for (const Case& tc : cases) {
+        const TMemIniFile ini(WriteIni("[S]\nV=" + tc.text + "\n"));
+        EXPECT_EQ(ini.ReadInteger("S", "V", 99), tc.integer) << tc.text.constData();
+        EXPECT_EQ(ini.ReadBool("S", "V", true), tc.boolean) << tc.text.constData();
+        EXPECT_EQ(ini.ReadFloat("S", "V", -1), tc.floating) << tc.text.constData();
+    }
+}
+
+TEST(IniFile, FloatsAreWrittenWithFifteenDigitsAndNoLocale) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German));
+    struct Case {
+        double value;
+        QString text;
+    };
+    const Case cases[] = {
+        {0.1, "0.1"},
+        {100, "100"},
+        {-2.5, "-2.5"},
+        {1.0 / 3, "0.333333333333333"},
+        {1e20, "1E20"},
+        {1.5e-7, "1.5E-7"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-5"},
+        {123456789012345.0, "123456789012345"},
+        {1234567890123456.0, "1.23456789012346E15"},
+        {0, "0"},
+    };
+    TMemIniFile ini(testing_support::MakeTempDir() + "/f.ini");
+    for (const Case& tc : cases) {
+        ini.WriteFloat("S", "F", tc.value);
+        EXPECT_EQ(ini.ReadString("S", "F", ""), tc.text) << tc.value;
+        EXPECT_NEAR(ini.ReadFloat("S", "F", -1), tc.value, std::fabs(tc.value) * 1e-14) << tc.value;
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST(IniFile, DatesAndTimesRoundTrip) {
+    TMemIniFile ini(testing_support::MakeTempDir() + "/d.ini");
+    const TDateTime when(TDateTime::EncodeDate(2004, 2, 29).Value +
+                         TDateTime::EncodeTime(13, 5, 9, 250).Value);
+    ini.WriteDateTime("S", "When", when);
+    EXPECT_EQ(ini.ReadString("S", "When", ""), "2004-02-29 13:05:09.250");
+    EXPECT_NEAR(ini.ReadDateTime("S", "When", TDateTime()).Value, when.Value, 1e-9);
+    ini.WriteDate("S", "Day", when);
+    EXPECT_EQ(ini.ReadDate("S", "Day", TDateTime()), TDateTime::EncodeDate(2004, 2, 29));
+    ini.WriteTime("S", "Time", TDateTime::EncodeTime(7, 0, 0, 0));
+    EXPECT_EQ(ini.ReadString("S", "Time", ""), "07:00:00");
+    EXPECT_EQ(ini.ReadTime("S", "Time", TDateTime()), TDateTime::EncodeTime(7, 0, 0, 0));
+    ini.WriteString("S", "Bad", "2004-02-30");
+    EXPECT_EQ(ini.ReadDate("S", "Bad", TDateTime(5)), TDateTime(5));
+}
+
+TEST(IniFile, ReadsTrimmedAndUnquotedValues) {
+    const TIniFile ini(WriteIni(SampleIni + "[Q]\nA = ' single '\nB=\"x\nC=\"\"\n"));
+    EXPECT_EQ(ini.ReadString("GENERAL", "name", "d"), "Value with spaces");
+    EXPECT_EQ(ini.ReadString("General", "Quoted", "d"), "in quotes");
+    EXPECT_EQ(ini.ReadString("q", "a", "d"), " single ");
+    EXPECT_EQ(ini.ReadString("Q", "B", "d"), "\"x") << "an unmatched quote stays";
+    EXPECT_EQ(ini.ReadString("Q", "C", "d"), "");
+    EXPECT_EQ(ini.ReadString("General", "Path", "d"), "c:\\dir=x");
+    EXPECT_EQ(ini.ReadString("Other", "Count", "d"), "$1F");
+    EXPECT_EQ(ini.ReadString("General", "JustText", "d"), "d");
+
+    TStringList list;
+    ini.ReadSections(list);
+    EXPECT_EQ(Items(list), QStringList({"General", "Other", "Q"}));
+    ini.ReadSection("general", list);
+    EXPECT_EQ(Items(list), QStringList({"Name", "Path", "Empty", "Quoted"}));
+    ini.ReadSectionValues("General", list);
+    EXPECT_EQ(Items(list),
+              QStringList({"Name=Value with spaces", "Path=c:\\dir=x", "Empty=", "Quoted=in quotes"}));
+    EXPECT_TRUE(ini.ValueExists("general", "EMPTY"));
+    EXPECT_TRUE(ini.SectionExists("OTHER"));
+}
+
+TEST(IniFile, WritesInPlaceKeepingCommentsAndLayout) {
+    const QString path = WriteIni("; settings\n[A]\nx=1\n; note\n\n[B]\ny=2\n");
+    TIniFile ini(path);
+    ini.WriteString("a", "X", "10");
+    ini.WriteString("A", "z", "3");
+    ini.WriteString("New", "k", "v=w");
+    ini.DeleteKey("b", "Y");
+    EXPECT_EQ(testing_support::ReadFile(path),
+              QByteArray("; settings\n[A]\nX=10\n; note\nz=3\n\n[B]\n\n[New]\nk=v=w\n"));
+    EXPECT_EQ(ini.ReadString("new", "K", ""), "v=w");
+    ini.EraseSection("A");
+    EXPECT_EQ(testing_support::ReadFile(path), QByteArray("; settings\n[B]\n\n[New]\nk=v=w\n"));
+}
+
+TEST(IniFile, MissingFileReadsDefaultsAndWriteCreatesIt) {
+    const QString path = testing_support::MakeTempDir() + "/created.ini";
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("S", "N", 5), 5);
+    TStringList list{"stale"};
+    ini.ReadSections(list);
+    EXPECT_EQ(list.Count(), 0);
+    ini.WriteInteger("S", "N", 6);
+    EXPECT_EQ(testing_support::ReadFile(path), QByteArray("[S]\nN=6\n"));
+    EXPECT_EQ(TIniFile(path).ReadInteger("s", "n", 5), 6);
+    EXPECT_EQ(TMemIniFile(path).ReadInteger("s", "n", 5), 6);
+
+    TIniFile unwritable(testing_support::MakeTempDir() + "/missing/folder/x.ini");
+    try {
+        unwritable.WriteString("a", "b", "c");
+        FAIL() << "no error for an unwritable file";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Message().contains("/missing/folder/x.ini")) << e.what();
+    }
+}
