@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "CodePage.h"
 #include "Exception.h"
 
 namespace {
@@ -11,13 +12,6 @@ namespace {
 const QString SListIndexError = QStringLiteral("List index out of bounds (%1)");
 const QString SSortedListError = QStringLiteral("Operation not allowed on sorted list");
 const QString SDuplicateString = QStringLiteral("String list does not allow duplicates");
-
-// Windows-1252 for 0x80..0x9F; the five codes it leaves undefined map to the C1 controls,
-// as the system's own conversion does.
-constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Blanks and control characters, which separate items of non-strict delimited text.
 bool IsBlank(QChar c) {
@@ -33,13 +27,7 @@ QString DecodeTextFileBytes(const QByteArray& bytes) {
     QString text = utf8.decode(data);
     if (!utf8.hasError()) return text;
 
-    text.clear();
-    text.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        text.append(b >= 0x80 && b < 0xA0 ? QChar(Cp1252High[b - 0x80]) : QChar(b));
-    }
-    return text;
+    return AnsiToString(bytes);
 }
 
 QString ReadTextFile(const QString& fileName) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "CodePage.h"
 #include "Exception.h"
 #include "StringList.h"
 #include "TestSupport.h"
@@ -372,4 +373,13 @@ TEST(StringList, RangeForVisitsStrings) {
     for (const QString& s : list)
         joined += s;
     EXPECT_EQ(joined, "ab");
+}
+
+TEST(CodePage, RoundTripsTheSystemCodePage) {
+    const QString text = QString::fromUtf8("A\u20AC\u00E9\u0178\u2122");
+    const QByteArray bytes = StringToAnsi(text);
+    EXPECT_EQ(bytes, QByteArray("A\x80\xE9\x9F\x99"));
+    EXPECT_EQ(AnsiToString(bytes), text);
+    EXPECT_EQ(StringToAnsi(QString::fromUtf8("\u4E2D")), QByteArray("?")); // not in the code page
+    EXPECT_EQ(AnsiToString(QByteArray("\x81")), QString(QChar(0x81)));   // undefined code: C1 control
 }

@@ -16,6 +16,7 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
         QuerySystemFont(QueryMode: TFontQueryMode; var AUseSysFont: Boolean);
         GetAllAvailableHotkeys(out Hotkeys: WideString; out Descriptions: WideString);
         reserved 2;                       # slots whose operations have no name here
+        direct GetCount(): Integer;       # one plain virtual call inside a status-form interface
     end;
 
 Interface attributes:
@@ -39,6 +40,9 @@ For each status-form interface IFoo the header holds:
     ancestors') by calling a natural pure virtual of the operation's own name, catching
     every exception, clearing the outputs and returning the failure status.
 Direct interfaces hold plain pure virtuals with the natural signatures and no Impl.
+An operation marked `direct` is such a plain pure virtual in its slot; the Impl leaves it
+to the implementation. Unnamed slots are <Interface>_Reserved<N> (Raw_ in status form), so
+a child's reserved slots never override its parent's.
 """
 
 import argparse
@@ -95,8 +99,9 @@ class Param:
 
 
 class Operation:
-    def __init__(self, name, params, result, line):
+    def __init__(self, name, params, result, line, direct=False):
         self.name = name
+        self.direct = direct
         self.params = params
         self.result = result  # None for no result
         self.line = line
@@ -238,6 +243,11 @@ def parse_enum(unit, text, path, line):
 
 
 def parse_operation(line, path, number):
+    direct = False
+    m = re.match(r"direct\s+", line)
+    if m:
+        direct = True
+        line = line[m.end():]
     m = re.fullmatch(r"(" + IDENT + r")\s*\((.*)\)\s*(?::\s*(" + IDENT + r"))?\s*;", line)
     if not m:
         raise IdlError(path, number, f"malformed operation '{line}'")
@@ -248,7 +258,7 @@ def parse_operation(line, path, number):
             if not pm:
                 raise IdlError(path, number, f"malformed parameter '{part.strip()}'")
             params.append(Param(pm.group(2), pm.group(3), pm.group(1) or "in"))
-    return Operation(m.group(1), params, m.group(3), number)
+    return Operation(m.group(1), params, m.group(3), number, direct)
 
 
 class Model:
@@ -391,7 +401,7 @@ def emit_interface(model, itf, out):
         for op in itf.ops:
             if op.name is None:
                 reserved += 1
-                out.append(f"    virtual void Reserved{reserved}() = 0;")
+                out.append(f"    virtual void {itf.name}_Reserved{reserved}() = 0;")
                 continue
             args = ", ".join(natural_param(model, p) for p in op.params)
             out.append(f"    virtual {nat_result(model, op.result)} {op.name}({args}) = 0;")
@@ -401,7 +411,11 @@ def emit_interface(model, itf, out):
         for op in itf.ops:
             if op.name is None:
                 reserved += 1
-                out.append(f"    virtual HRESULT Raw_Reserved{reserved}() noexcept = 0;")
+                out.append(f"    virtual HRESULT Raw_{itf.name}_Reserved{reserved}() noexcept = 0;")
+                continue
+            if op.direct:
+                args = ", ".join(natural_param(model, p) for p in op.params)
+                out.append(f"    virtual {nat_result(model, op.result)} {op.name}({args}) = 0;")
                 continue
             args = [raw_param(model, p) for p in op.params]
             if op.result:
@@ -410,7 +424,7 @@ def emit_interface(model, itf, out):
         out.append("")
         out.append("    // Caller wrappers: a failing status raises ESafecallException.")
         for op in itf.ops:
-            if op.name is None:
+            if op.name is None or op.direct:
                 continue
             if op.name in ancestor_ops:
                 out.append(f"    using {itf.parent}::{op.name};")
@@ -479,7 +493,9 @@ def emit_impl(model, itf, ancestors, out):
         for op in owner.ops:
             if op.name is None:
                 reserved += 1
-                out.append(f"    HRESULT Raw_Reserved{reserved}() noexcept override {{ return {failure}; }}")
+                out.append(f"    HRESULT Raw_{owner.name}_Reserved{reserved}() noexcept override {{ return {failure}; }}")
+                continue
+            if op.direct:
                 continue
             out.extend("    " + l for l in impl_slot(model, op, failure))
             sig = (op.name, tuple((p.type, p.mode) for p in op.params))
