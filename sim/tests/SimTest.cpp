@@ -1,0 +1,191 @@
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "sim/TessaplexBoard.h"
+#include "SimTestDriver.h"
+
+using namespace sim;
+using sim_test::ClockTms;
+using sim_test::ResetToIdle;
+using sim_test::Scan;
+
+namespace {
+
+std::vector<TapState> AllStates() {
+    std::vector<TapState> states;
+    for (int i = 0; i < TapStateCount; ++i)
+        states.push_back(static_cast<TapState>(i));
+    return states;
+}
+
+TapState Follow(TapState from, std::string_view tms) {
+    for (char c : tms)
+        from = TapNext(from, c == '1');
+    return from;
+}
+
+} // namespace
+
+TEST(SimTap, FollowsTheControllerDiagram) {
+    struct Case {
+        TapState from;
+        std::string_view tms;
+        TapState to;
+    };
+    const Case cases[] = {
+        {TapState::TestLogicReset, "0", TapState::RunTestIdle},
+        {TapState::TestLogicReset, "1", TapState::TestLogicReset},
+        {TapState::RunTestIdle, "100", TapState::ShiftDR},
+        {TapState::RunTestIdle, "1100", TapState::ShiftIR},
+        {TapState::ShiftDR, "1010", TapState::ShiftDR},      // through Pause-DR and Exit2-DR
+        {TapState::ShiftIR, "10110", TapState::RunTestIdle}, // Pause-IR, Exit2-IR, Update-IR
+        {TapState::SelectIRScan, "1", TapState::TestLogicReset},
+        {TapState::Exit1DR, "1", TapState::UpdateDR},
+        {TapState::UpdateIR, "1", TapState::SelectDRScan},
+        {TapState::CaptureDR, "1", TapState::Exit1DR},
+        {TapState::CaptureIR, "0", TapState::ShiftIR},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Follow(c.from, c.tms), c.to) << TapStateName(c.from) << " with " << c.tms;
+}
+
+TEST(SimTap, FiveOnesResetFromEveryStateAndEveryStateIsReachable) {
+    for (TapState s : AllStates())
+        EXPECT_EQ(Follow(s, "11111"), TapState::TestLogicReset) << TapStateName(s);
+    // Breadth-first from reset reaches all sixteen states, each with a distinct name.
+    std::set<TapState> seen{TapState::TestLogicReset};
+    std::vector<TapState> frontier{TapState::TestLogicReset};
+    while (!frontier.empty()) {
+        std::vector<TapState> next;
+        for (TapState s : frontier)
+            for (bool tms : {false, true})
+                if (seen.insert(TapNext(s, tms)).second) next.push_back(TapNext(s, tms));
+        frontier = next;
+    }
+    EXPECT_EQ(seen.size(), size_t(TapStateCount));
+    std::set<std::string> names;
+    for (TapState s : AllStates())
+        names.insert(TapStateName(s));
+    EXPECT_EQ(names.size(), size_t(TapStateCount));
+}
+
+TEST(SimBits, TextIsMostSignificantFirst) {
+    EXPECT_EQ(BitsToText(BitsFromWord(0x5, 4)), "0101");
+    EXPECT_EQ(WordFromBits(BitsFromText("1101")), 0xDu);
+    EXPECT_EQ(BitsFromText("10"), (TBits{false, true}));
+    EXPECT_EQ(BitsFromWord(0xFFFFFFFFFFFFFFFFull, 66)[65], false);
+}
+
+TEST(SimDevice, RejectsImpossibleShapes) {
+    EXPECT_THROW(TSimDevice("x", 1, std::nullopt), std::invalid_argument);
+    EXPECT_THROW(TSimDevice("x", 33, std::nullopt), std::invalid_argument);
+    EXPECT_THROW(TSimDevice("x", 4, 0x1000), std::invalid_argument); // IDCODE bit 0 clear
+    EXPECT_THROW(TSimValueRegister(0), std::invalid_argument);
+}
+
+TEST(SimDevice, ResetSelectsIdcodeOrBypass) {
+    TSimChain chain;
+    chain.AddDevice("with", 6, 0x1234A0CFu);
+    ResetToIdle(chain);
+    EXPECT_EQ(WordFromBits(Scan(chain, false, TBits(32))), 0x1234A0CFu);
+
+    TSimChain bare;
+    bare.AddDevice("without", 5, std::nullopt);
+    ResetToIdle(bare);
+    // BYPASS captures 0 and then passes TDI on after one clock.
+    EXPECT_EQ(BitsToText(Scan(bare, false, BitsFromText("1011"))), "0110");
+    EXPECT_EQ(bare.Device(0).Instruction(), 0x1Fu);
+}
+
+TEST(SimDevice, InstructionScanCapturesPatternAndSelectsRegister) {
+    TSimChain chain;
+    TSimDevice& dev = chain.AddDevice("d", 8, 0x00000001u);
+    auto& user = static_cast<TSimValueRegister&>(
+        dev.AddRegister(0x42, std::make_unique<TSimValueRegister>(12, BitsFromWord(0xABC, 12))));
+    ResetToIdle(chain);
+
+    const TBits irOut = Scan(chain, true, BitsFromWord(0x42, 8));
+    EXPECT_EQ(WordFromBits(irOut), 0x01u); // capture pattern "...01"
+    EXPECT_EQ(dev.Instruction(), 0x42u);
+    EXPECT_EQ(dev.LastIrScan().Received, BitsFromWord(0x42, 8));
+
+    const TBits drOut = Scan(chain, false, BitsFromWord(0x123, 12));
+    EXPECT_EQ(WordFromBits(drOut), 0xABCu);
+    EXPECT_EQ(WordFromBits(user.Value()), 0x123u);
+    EXPECT_EQ(dev.LastDrScan().Sent, BitsFromWord(0xABC, 12));
+    EXPECT_EQ(dev.LastDrScan().Count, 1);
+
+    // An opcode without a register behaves as BYPASS.
+    Scan(chain, true, BitsFromWord(0x77, 8));
+    EXPECT_EQ(BitsToText(Scan(chain, false, BitsFromText("11"))), "10");
+    // Test-Logic-Reset brings IDCODE back.
+    ClockTms(chain, "11111");
+    EXPECT_EQ(dev.Instruction(), 0x1u);
+}
+
+TEST(SimChain, IdcodesLeaveNearestTdoFirstAndBypassDevicesAddOneBit) {
+    TSimChain chain;
+    chain.AddDevice("a", 4, 0x0AAAA001u);
+    chain.AddDevice("b", 7, std::nullopt);
+    chain.AddDevice("c", 32, 0x0CCCC001u);
+    ResetToIdle(chain);
+    const TBits out = Scan(chain, false, TBits(65));
+    EXPECT_EQ(WordFromBits(TBits(out.begin(), out.begin() + 32)), 0x0CCCC001u);
+    EXPECT_FALSE(out[32]);
+    EXPECT_EQ(WordFromBits(TBits(out.begin() + 33, out.end())), 0x0AAAA001u);
+}
+
+TEST(SimChain, EmptyChainIsAWireAndFaultsHoldTdo) {
+    TSimChain chain;
+    chain.SetLines(false, false, true);
+    EXPECT_TRUE(chain.Tdo());
+    chain.SetLines(false, false, false);
+    EXPECT_FALSE(chain.Tdo());
+
+    chain.AddDevice("a", 4, 0x00000001u);
+    chain.SetFault(TdoFault::StuckAtOne);
+    ResetToIdle(chain);
+    EXPECT_EQ(Scan(chain, false, TBits(8)), TBits(8, true));
+    chain.SetFault(TdoFault::StuckAtZero);
+    EXPECT_EQ(Scan(chain, false, TBits(8, true)), TBits(8, false));
+}
+
+TEST(SimChain, RecordsTmsAndTdiOfEveryRisingEdge) {
+    TSimChain chain;
+    chain.StartRecording();
+    chain.SetLines(false, true, false);
+    chain.SetLines(true, true, false); // edge
+    chain.SetLines(true, false, true); // no edge
+    chain.SetLines(false, false, true);
+    chain.SetLines(true, false, true); // edge
+    const auto record = chain.StopRecording();
+    ASSERT_EQ(record.size(), 2u);
+    EXPECT_TRUE(record[0].Tms);
+    EXPECT_FALSE(record[1].Tms);
+    EXPECT_TRUE(record[1].Tdi);
+    EXPECT_EQ(chain.ClockCount(), 2u);
+}
+
+TEST(TessaplexBoard, ControllerProtocolSelectsChannelAndReadsBack) {
+    TTessaplexBoard board(0x0001F473);
+    TSimChain& chain = board.BoardChain();
+    ResetToIdle(chain);
+    EXPECT_EQ(WordFromBits(Scan(chain, false, TBits(32))), 0x0001F473u);
+    EXPECT_EQ(board.SelectedChain(), &board.HardChain());
+
+    auto access = [&](uint8_t address, uint8_t value) {
+        Scan(chain, true, BitsFromWord(TSimBoardController::InstructionAddress, 4));
+        Scan(chain, false, BitsFromWord(address, 8));
+        Scan(chain, true, BitsFromWord(TSimBoardController::InstructionData, 4));
+        return static_cast<uint8_t>(WordFromBits(Scan(chain, false, BitsFromWord(value, 8))));
+    };
+    access(0x81, 1); // write register 1: soft-device chain
+    EXPECT_EQ(board.Controller().SelectedChannel(), 1);
+    EXPECT_EQ(board.SelectedChain(), &board.SoftChain());
+    EXPECT_EQ(access(0x01, 0), 1); // a read leaves the register alone
+    EXPECT_EQ(board.Controller().WriteCount(), 1);
+    access(0x81, (5 & 0x1F) * 4 + 2); // SPI with a device selection
+    EXPECT_EQ(board.SelectedChain(), nullptr);
+    EXPECT_EQ(access(0x01, 0) & 1, 0);
+}
