@@ -7,16 +7,17 @@
 #include "idl/ClientServerInterfaces.h"
 #include "idl/DocumentInterfaces.h"
 #include "idl/HostServiceInterfaces.h"
+#include "idl/WorkspaceInterfaces.h"
 
 // Objects that expose interfaces without reference counting: adding and releasing a
 // reference does nothing and reports 0; the owner frees the object.
-template <class... Intfs>
-using TInterfacedObjectNoRef = TNonRefCountedObject<Intfs...>;
+template <class... Intfs> using TInterfacedObjectNoRef = TNonRefCountedObject<Intfs...>;
 
 // Holds the code; the base of every notification class but TDocumentNotification.
 class TNotificationWithCode : public TInterfacedObject<INotificationImpl> {
 public:
-    explicit TNotificationWithCode(int32_t ACode) : FCode(ACode) {}
+    explicit TNotificationWithCode(int32_t ACode)
+        : FCode(ACode) {}
     int32_t GetCode() { return FCode; }
 
 private:
@@ -24,10 +25,10 @@ private:
 };
 
 // A notification class whose interface has no data but the code.
-template <class IImpl>
-class TCodeOnlyNotification : public TInterfacedExtends<TNotificationWithCode, IImpl> {
+template <class IImpl> class TCodeOnlyNotification : public TInterfacedExtends<TNotificationWithCode, IImpl> {
 public:
-    explicit TCodeOnlyNotification(int32_t ACode) : TInterfacedExtends<TNotificationWithCode, IImpl>(ACode) {}
+    explicit TCodeOnlyNotification(int32_t ACode)
+        : TInterfacedExtends<TNotificationWithCode, IImpl>(ACode) {}
     int32_t GetCode() override { return TNotificationWithCode::GetCode(); }
 };
 
@@ -102,9 +103,9 @@ class TFastCrossSelectNotification
     : public TInterfacedExtends<TNotificationWithCode, IFastCrossSelectNotificationImpl> {
 public:
     TFastCrossSelectNotification(int32_t ACode, const QString& AObjectType, const QString& AObjectDesignator,
-                                 const QString& ASourceKind, bool ASelectionState, const QString& AParameterString,
-                                 TLibIdentifierKind ALibIdentifierKind, const QString& ALibIdentifier,
-                                 const QString& ADesignItemId);
+                                 const QString& ASourceKind, bool ASelectionState,
+                                 const QString& AParameterString, TLibIdentifierKind ALibIdentifierKind,
+                                 const QString& ALibIdentifier, const QString& ADesignItemId);
     // The begin and end marks of a run of cross-selections: only the source kind is set.
     static InterfacePtr<IFastCrossSelectNotification> CreateBatch(int32_t ACode, const QString& ASourceKind);
 
@@ -132,14 +133,17 @@ private:
 class TSoftDesignNotification
     : public TInterfacedExtends<TNotificationWithCode, ISoftDesignNotificationImpl> {
 public:
-    explicit TSoftDesignNotification(int32_t ACode) : TInterfacedExtends(ACode) {}
+    explicit TSoftDesignNotification(int32_t ACode)
+        : TInterfacedExtends(ACode) {}
     int32_t GetCode() override { return TNotificationWithCode::GetCode(); }
     // An index outside the list raises EListError (a failing status for the caller).
     QString GetBoardUniqueIds(int32_t AIndex) override;
     int32_t GetBoardUniqueIdCount() override { return static_cast<int32_t>(FBoardUniqueIds.size()); }
     void AddBoardUniqueId(const QString& ABoardUniqueId) override { FBoardUniqueIds << ABoardUniqueId; }
     QString GetFirmwareVersions(int32_t AIndex) override;
-    void AddFirmwareVersion(const QString& AFirmwareVersion) override { FFirmwareVersions << AFirmwareVersion; }
+    void AddFirmwareVersion(const QString& AFirmwareVersion) override {
+        FFirmwareVersions << AFirmwareVersion;
+    }
 
 private:
     QStringList FBoardUniqueIds;
@@ -151,9 +155,9 @@ class TDocumentNotification : public TInterfacedObject<IDocumentNotificationImpl
 public:
     // Both texts empty.
     TDocumentNotification(int32_t ACode, const InterfacePtr<IServerDocument>& AServerDocument);
-    static InterfacePtr<IDocumentNotification> CreateForRename(int32_t ACode,
-                                                               const InterfacePtr<IServerDocument>& AServerDocument,
-                                                               const QString& AOldFileName);
+    static InterfacePtr<IDocumentNotification>
+    CreateForRename(int32_t ACode, const InterfacePtr<IServerDocument>& AServerDocument,
+                    const QString& AOldFileName);
     static InterfacePtr<IDocumentNotification>
     CreateForVCSStatusChange(int32_t ACode, const InterfacePtr<IServerDocument>& AServerDocument,
                              const QString& AVcsRevisionString);
@@ -180,3 +184,22 @@ QString WebUpdateCheckFrequencyToString(TWebUpdate_CheckFrequency AFrequency);
 // The workspace plug-in's scene manager, or none while that module is not loaded. The
 // module is never loaded from here; once found, its export is looked up that one time.
 InterfacePtr<ISceneManager> GetSceneManager();
+
+// A new document of the kind, made by the workspace plug-in and taken from the client by
+// its path; none without a client or a loaded workspace plug-in, or for a kind the
+// workspace does not know.
+InterfacePtr<IServerDocument> CreateNewDocumentFromDocumentKind(const QString& ADocumentKind);
+InterfacePtr<IServerDocument> CreateNewDocumentFromDocumentKind(const InterfacePtr<IClient>& AClient,
+                                                                const InterfacePtr<IWorkspace>& AWorkspace,
+                                                                const QString& ADocumentKind);
+
+// A new document of the window kind ADocumentKind, made by the kind's server module under
+// the first free name "<new-window caption><i>.<extension>" (i from 1): free means no open
+// document of any module and no free document of the workspace carries it, in any case.
+// The document is loaded and, when AShow is set, shown. None without a client, for an
+// unknown window kind or when its server does not run.
+InterfacePtr<IServerDocument> CreateNewFreeDocumentFromDocumentKind(const QString& ADocumentKind, bool AShow);
+InterfacePtr<IServerDocument>
+CreateNewFreeDocumentFromDocumentKind(const InterfacePtr<IClient>& AClient,
+                                      const InterfacePtr<IWorkspace>& AWorkspace,
+                                      const QString& ADocumentKind, bool AShow);
