@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Exception.h"
+#include "util/RT_Numbers.h"
 
 namespace {
 
@@ -47,53 +48,6 @@ QString TrimBlanks(QStringView s) {
     while (last > first && IsBlankOrControl(s[last - 1]))
         --last;
     return s.mid(first, last - first).toString();
-}
-
-// Integer text as the runtime's conversions read it: leading blanks, an optional sign,
-// then decimal digits or a hexadecimal number after "$", "x", "X", "0x" or "0X". A value
-// outside the 32-bit signed range, a missing digit or any trailing character fails, so
-// over-long digit runs are refused rather than wrapped. Empty text reads as 0.
-bool Str2Int(QStringView s, int32_t& value) {
-    qsizetype i = 0;
-    while (i < s.size() && s[i] == QLatin1Char(' '))
-        ++i;
-    if (s.isEmpty()) {
-        value = 0;
-        return true;
-    }
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
-        negative = s[i] == QLatin1Char('-');
-        ++i;
-    }
-    int base = 10;
-    if (i < s.size() && (s[i] == QLatin1Char('$') || s[i] == QLatin1Char('x') || s[i] == QLatin1Char('X'))) {
-        base = 16;
-        ++i;
-    } else if (i + 1 < s.size() && s[i] == QLatin1Char('0') &&
-               (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
-        base = 16;
-        i += 2;
-    }
-    if (i >= s.size()) return false;
-    const int64_t limit = negative ? int64_t(1) << 31 : (int64_t(1) << 31) - 1;
-    int64_t magnitude = 0;
-    for (; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            return false;
-        magnitude = magnitude * base + digit;
-        if (magnitude > limit) return false;
-    }
-    value = static_cast<int32_t>(negative ? -magnitude : magnitude);
-    return true;
 }
 
 constexpr const char* cUnitTexts[] = {"mil", "mm", "in", "cm", "jkw", "m"};

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "CodePage.h"
 #include "Exception.h"
 
 namespace {
@@ -299,19 +300,6 @@ QString FormatGeneralScientific(long double v) {
     QString result(QLatin1Char(d.Digits[0]));
     if (d.Digits.size() > 1) result += QLatin1Char('.') + QString::fromLatin1(d.Digits.substr(1));
     return result + QLatin1Char('E') + QString::number(d.Exponent - 1);
-}
-
-// The Windows-1252 code of a character; characters it lacks count as "?".
-uint32_t Cp1252Code(QChar c) {
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
-    for (uint32_t i = 0; i < 32; ++i)
-        if (high[i] == u) return 0x80 + i;
-    return '?';
 }
 
 } // namespace
@@ -758,7 +746,7 @@ QString ExtendedToEng(long double ExtVal) {
 int32_t GetHashID_ForString(const QString& S) {
     uint32_t sum = 0;
     for (qsizetype i = 0; i < S.size(); ++i)
-        sum += uint32_t(i + 1) * Cp1252Code(S[i]);
+        sum += uint32_t(i + 1) * static_cast<unsigned char>(AnsiChar(S[i]));
     return int32_t(sum);
 }
 

@@ -7,7 +7,9 @@
 
 namespace {
 
-QString Q(const char* s) { return QString::fromUtf8(s); }
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Stands in for the client: document kinds by extension, as the client reports them.
 QString FakeDocumentKind(const QString& path) {
@@ -91,7 +93,8 @@ TEST_F(LibraryIdentifiers, Convert) {
         {eLibIdentifierKind_NameWithType, "/home/u/Parts.DbLib/Resistors", "Parts.DbLib/Resistors"},
         {eLibIdentifierKind_NameNoType, "/home/u/Lib.IntLib", "Lib"},
         {eLibIdentifierKind_FullPath, "/home/u/Parts.DbLib", "/home/u/Parts.DbLib"},
-        {eLibIdentifierKind_NameWithType, "/home/u/Parts.DbLib/Table/With/Slashes", "Parts.DbLib/Table/With/Slashes"},
+        {eLibIdentifierKind_NameWithType, "/home/u/Parts.DbLib/Table/With/Slashes",
+         "Parts.DbLib/Table/With/Slashes"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConvertLibraryIdentifier(c.kind, Q(c.identifier)), Q(c.expected))
@@ -116,7 +119,62 @@ TEST_F(LibraryIdentifiers, KindFromString) {
             << c.text;
     for (TLibIdentifierKind kind : {eLibIdentifierKind_Any, eLibIdentifierKind_NameNoType,
                                     eLibIdentifierKind_NameWithType, eLibIdentifierKind_FullPath})
-        EXPECT_EQ(GetLibIdentifierKindFromString(GetLibIdentifierKindDisplayName(kind), eLibIdentifierKind_Any), kind);
+        EXPECT_EQ(
+            GetLibIdentifierKindFromString(GetLibIdentifierKindDisplayName(kind), eLibIdentifierKind_Any),
+            kind);
+}
+
+TEST_F(LibraryIdentifiers, KindFromIdentifier) {
+    const struct {
+        const char* identifier;
+        TLibIdentifierKind expected;
+    } cases[] = {
+        {"", eLibIdentifierKind_Any},
+        {"/Resistors", eLibIdentifierKind_FullPath},
+        {"C:\\Libs\\Parts.DbLib/Resistors", eLibIdentifierKind_FullPath}, // a drive wins over the table
+        {"c:Lib.IntLib", eLibIdentifierKind_FullPath},
+        {"\\\\server\\share\\Lib.IntLib", eLibIdentifierKind_FullPath},
+        {"/home/u/Parts.DbLib/Resistors", eLibIdentifierKind_FullPath},
+        {"Lib.IntLib", eLibIdentifierKind_NameWithType},
+        {"Parts.DbLib/Resistors", eLibIdentifierKind_NameWithType},
+        {"Lib", eLibIdentifierKind_NameNoType}, // the client calls it "Unknown_Kind"
+        {"Parts/Resistors", eLibIdentifierKind_NameNoType},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetLibIdentifierKindFromIdentifier(Q(c.identifier)), c.expected) << c.identifier;
+
+    // Without a client the extension decides.
+    const TDocumentKindFunction previous = SetDocumentKindFunction(nullptr);
+    EXPECT_EQ(GetLibIdentifierKindFromIdentifier(Q("Lib.IntLib")), eLibIdentifierKind_NameWithType);
+    EXPECT_EQ(GetLibIdentifierKindFromIdentifier(Q("Lib")), eLibIdentifierKind_NameNoType);
+    SetDocumentKindFunction(previous);
+}
+
+TEST_F(LibraryIdentifiers, Compare) {
+    const auto sign = [](int32_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    const struct {
+        TLibIdentifierKind kind1;
+        const char* identifier1;
+        TLibIdentifierKind kind2;
+        const char* identifier2;
+        int32_t expectedSign;
+    } cases[] = {
+        {eLibIdentifierKind_Any, "zzz", eLibIdentifierKind_FullPath, "aaa", -1}, // kinds decide
+        {eLibIdentifierKind_FullPath, "a", eLibIdentifierKind_NameNoType, "z", 1},
+        {eLibIdentifierKind_Any, "a", eLibIdentifierKind_Any, "b", 0}, // no texts for Any
+        {eLibIdentifierKind_NameWithType, "lib.intlib", eLibIdentifierKind_NameWithType, "LIB.IntLib", 0},
+        {eLibIdentifierKind_NameNoType, "a", eLibIdentifierKind_NameNoType, "B", -1},
+        {eLibIdentifierKind_NameNoType, "Lib2", eLibIdentifierKind_NameNoType, "Lib", 1},
+        {eLibIdentifierKind_FullPath, "\xc3\xa9", eLibIdentifierKind_FullPath, "\xc3\x89",
+         1}, // ASCII folding only
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sign(CompareLibraryIdentifiers(c.kind1, Q(c.identifier1), c.kind2, Q(c.identifier2))),
+                  c.expectedSign)
+            << c.identifier1 << " / " << c.identifier2;
+    EXPECT_EQ(
+        CompareLibraryIdentifiers(eLibIdentifierKind_FullPath, Q("x"), eLibIdentifierKind_NameNoType, Q("x")),
+        eLibIdentifierKind_FullPath - eLibIdentifierKind_NameNoType);
 }
 
 } // namespace
