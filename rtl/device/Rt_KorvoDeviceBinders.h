@@ -1,0 +1,39 @@
+// The binders of the JTAG library Chainwarden, the USB driver installer Plugwright and the
+// core generator Forgeling: each reaches its module's export by name at run time.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "device/Rt_KorvoDeviceExports.h"
+
+// ---- Chainwarden ----
+// Each loads the library on first use (from the program folder's "System" folder unless it
+// is already loaded; while it cannot be loaded, every call tries again) and calls its
+// export. A missing library or export is no error: the routine does nothing and answers 0
+// or none. A failing status of the export is raised as ESafecallException.
+int32_t GetJTagPortCount();
+void ScanJTagPorts();
+void ReleaseJtagPorts();
+InterfacePtr<IJtagPort> GetJTagPort(int32_t AIndex);
+void SetJTagTicks(int32_t ATicks);
+InterfacePtr<IDeviceManager> GetDeviceManager();
+void BeginDebugTrace();
+void EndDebugTrace();
+void AddDebugTraceMessage(const QString& S);
+// The position of the port among the library's ports (the same interface pointer); -1 for
+// none or a port that is not listed.
+int32_t GetJTagPortIndex(IJtagPort* AJTagPort);
+
+// ---- Plugwright ----
+// False without the installer or its export (an export once found is kept); else whether
+// the export answered non-zero. Install and uninstall show the busy cursor while they run
+// and show the installer's non-empty messages in the error message box (ShowError).
+bool UninstallOldVarnoxUSBJTAGDrivers();
+bool IsLatestVarnoxUSBJTAGDriverInstalled();
+bool InstallLatestVarnoxUSBJTAGDriver();
+
+// ---- Forgeling ----
+// None when the module or its export is missing; a failing status is raised.
+InterfacePtr<IForgeling> GetForgeling();

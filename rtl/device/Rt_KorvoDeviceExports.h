@@ -1,0 +1,35 @@
+// The exports that the device runtime's binders look up by name, with their shapes: the
+// modules that implement them (the JTAG library, the USB driver installer, the core
+// generator, the devices view) define them with C linkage and these signatures.
+//
+// Kept apart from the binders, whose C++ routines carry some of the same names: a module
+// that defines the exports includes this header, never Rt_KorvoDeviceBinders.h.
+#pragma once
+
+#include <cstdint>
+
+#include "idl/KorvoDeviceInterfaces.h"
+
+// The JTAG library Chainwarden: each answers a status, 0 for success.
+inline constexpr char cChainwardenFileName[] = "Chainwarden.so";
+using TChainwarden_GetJTagPortCount = HRESULT (*)(int32_t* Count);
+using TChainwarden_ScanJTagPorts = HRESULT (*)();
+using TChainwarden_ReleaseJTagPorts = HRESULT (*)();
+using TChainwarden_GetJTagPort = HRESULT (*)(int32_t Index, IJtagPort** Port);
+using TChainwarden_SetJTagTicks = HRESULT (*)(int32_t Ticks);
+using TChainwarden_GetDeviceManager = HRESULT (*)(IDeviceManager** Manager);
+using TChainwarden_DebugTrace = HRESULT (*)();
+using TChainwarden_AddDebugTraceMessage = HRESULT (*)(const char16_t* S);
+
+// The USB JTAG driver installer Plugwright: non-zero for yes or success. The message
+// call-back takes zero-terminated UTF-16 text.
+inline constexpr char cPlugwrightFileName[] = "Plugwright.so";
+using TPlugwrightProc = void (*)();
+using TPlugwrightMessageProc = void (*)(const char16_t* AMessage);
+using TPlugwright_InstallProc = int32_t (*)(TPlugwrightProc BeginProc, TPlugwrightProc EndProc,
+                                            TPlugwrightMessageProc MessageProc);
+using TPlugwright_QueryProc = int32_t (*)();
+
+// The core generator Forgeling: status 0 for success.
+inline constexpr char cForgelingFileName[] = "Forgeling.so";
+using TForgeling_GetForgeling = HRESULT (*)(IForgeling** Generator);

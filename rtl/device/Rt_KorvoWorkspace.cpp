@@ -1,0 +1,45 @@
+#include "device/Rt_KorvoWorkspace.h"
+
+#include "client/Rt_ClientAPI.h"
+#include "device/Rt_ModuleBinder.h"
+
+namespace {
+
+TBoundModule FGatecraft(cGatecraftFileName, TModuleSearch::LoadedOnly);
+// Looked up once, when the module is first found; a missing export stays missing.
+TGatecraft_GetKorvoWorkspace FGetKorvoWorkspace = nullptr;
+
+const bool FForgetRegistered = [] {
+    rt_device_testing::AddForgetHook([] { FGetKorvoWorkspace = nullptr; });
+    return true;
+}();
+
+} // namespace
+
+InterfacePtr<IKorvoWorkbench> GetKorvoWorkbench() {
+    if (!FGatecraft.CachedHandle()) {
+        if (const InterfacePtr<IClient> client = Client()) client->StartServer(u"Gatecraft"_qs);
+        if (FGatecraft.HandleIfLoaded())
+            FGetKorvoWorkspace =
+                reinterpret_cast<TGatecraft_GetKorvoWorkspace>(FGatecraft.Export("GetKorvoWorkspace"));
+    }
+    return CallInterfaceExport<IKorvoWorkbench>(reinterpret_cast<void*>(FGetKorvoWorkspace));
+}
+
+InterfacePtr<IKorvoDevicesView> GetCurrentDevicesView() {
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return nullptr;
+    return QueryInterfacePtr<IKorvoDevicesView>(client->GetCurrentView().Get());
+}
+
+TKorvoNotification::TKorvoNotification(int32_t ACode)
+    : TInterfacedExtends(ACode) {}
+
+TKorvoNotificationWithObject::TKorvoNotificationWithObject(int32_t ACode, void* AData)
+    : TInterfacedExtends(ACode)
+    , FData(AData) {}
+
+TKorvoNotificationWithInterface::TKorvoNotificationWithInterface(int32_t ACode,
+                                                                 const InterfacePtr<IInterface>& AData)
+    : TInterfacedExtends(ACode)
+    , FData(AData) {}

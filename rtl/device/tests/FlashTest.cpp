@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "client/tests/ClientStubs.h"
+#include "device/Rt_FlashUtilityInterface.h"
+#include "device/Rt_FlashWriterScripting.h"
+#include "device/Rt_KorvoDeviceBinders.h"
+#include "device/Rt_KorvoDevices.h"
+#include "device/Rt_KorvoWorkspace.h"
+#include "DeviceStubs.h"
+#include "DeviceTestSupport.h"
+#include "TestSupport.h"
+#include "WorkspaceStubs.h"
+
+namespace {
+
+// A flash writer that records the calls it gets and the image it is given.
+template <class Base> class TRecordingFlashWriterOf : public Base {
+public:
+    int32_t BeginFlashAccess() override {
+        Calls << u"Begin"_qs;
+        return 0;
+    }
+    int32_t EndFlashAccess() override {
+        Calls << u"End"_qs;
+        return 0;
+    }
+    int32_t WriteFlashImage(int32_t FlashIndex, const InterfacePtr<IDataChunkImage>& Image, int32_t, int32_t,
+                            int32_t, int32_t) override {
+        Calls << u"Write %1"_qs.arg(FlashIndex);
+        if (Raise) throw Exception(u"flash verify failed"_qs);
+        StartAddress = Image->GetStartAddress();
+        for (uint32_t i = 0; i < Image->GetWordCount(); ++i)
+            Words.push_back(Image->GetWord(i));
+        return Result;
+    }
+    int32_t GetFlashMemoryCount() override { return MemoryCount; }
+    void* GetFlashMemory(int32_t) override { return Description; }
+
+    QStringList Calls;
+    uint32_t Description[2] = {0, 0x00800000u};
+    int32_t MemoryCount = 1;
+    int32_t Result = 0;
+    bool Raise = false;
+    uint32_t StartAddress = 0;
+    std::vector<uint32_t> Words;
+};
+
+using TRecordingFlashWriter = TRecordingFlashWriterOf<TInterfacedObject<IFlashWriterImpl>>;
+
+// A driver that is also a flash writer, its device, and a link to the device and a project.
+using TFlashDriver = TRecordingFlashWriterOf<
+    device_stubs::TKorvoDriverStub<TNonRefCountedObject<IKorvoDriverImpl, IFlashWriterImpl>>>;
+
+class TFlashDevice : public device_stubs::TKorvoDeviceStub<TNonRefCountedObject<IKorvoDeviceImpl>> {
+public:
+    InterfacePtr<IKorvoDriver> KorvoDriver() override { return static_cast<IKorvoDriver*>(&Driver); }
+    TFlashDriver Driver;
+};
+
+class TOutputProject : public TInterfacedObject<TProjectStub> {
+public:
+    QString DM_ProjectFileName() override { return u"MyCore.PrjFpg"_qs; }
+    QString DM_InitializeOutputPath(const QString& AnOutputType) override {
+        EXPECT_TRUE(AnOutputType.isEmpty());
+        return OutputFolder;
+    }
+    QString OutputFolder;
+};
+
+class TLink : public device_stubs::TDeviceLinkStub<TInterfacedObject<IDeviceLinkImpl>> {
+public:
+    InterfacePtr<IKorvoDevice> GetKorvoDevice() override { return Device; }
+    InterfacePtr<IProject> GetProject() override { return Project; }
+    InterfacePtr<IKorvoDevice> Device;
+    InterfacePtr<IProject> Project;
+};
+
+const char* const cHexImage = ":0400000001020304F2\n"
+                              ":02000004000AF0\n" // an extended address: words follow in file order
+                              ":03000400050607E7\n"
+                              ":00000001FF\n";
+
+} // namespace
+
+TEST(Flash, ImageFileOfAProjectAndTheWordBlock) {
+    EXPECT_EQ(GetProjectFlashImageFileName(u"/out/MyCore"_qs, u"MyCore.PrjFpg"_qs),
+              u"/out/MyCore/MyCore_system_irom.hex"_qs);
+    EXPECT_EQ(GetProjectFlashImageFileName(u"/out/"_qs, u"MyCore.PrjFpg"_qs),
+              u"/out/MyCore_system_irom.hex"_qs);
+
+    TDataChunkImage record;
+    record.StartAddress = 0x100;
+    record.Data = std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{7, 8});
+    record.WordCount = 2;
+    InterfacePtr<IDataChunkImage> image(new TDataChunkImageInterface(record));
+    EXPECT_EQ(image->GetWord(1), 8u);
+    EXPECT_EQ(image->GetWord(2), 0u) << "beyond the last word";
+    image->GrowWordCount(1, 0);
+    EXPECT_EQ(record.Data->size(), 2u) << "never shrinks";
+    image->GrowWordCount(4, 0);
+    EXPECT_EQ(image->GetWordCount(), 4u);
+    EXPECT_EQ(record.Data->size(), 4u) << "the word array is shared";
+    image->SetWordCount(1);
+    EXPECT_EQ(image->GetWord(1), 0u);
+}
+
+TEST(Flash, HexFilesLoadAsLittleEndianWords) {
+    const QString dir = testing_support::MakeTempDir();
+    std::vector<uint32_t> words;
+    ASSERT_TRUE(LoadHexFileWords(testing_support::WriteFile(dir + u"/a.hex"_qs, cHexImage), words));
+    EXPECT_EQ(words, (std::vector<uint32_t>{0x04030201u, 0x00070605u}));
+    for (const char* bad : {":0400000001020304F3\n:00000001FF\n", // checksum
+                            ":0400000001020304F2\n",              // no end record
+                            "0400000001020304F2\n:00000001FF\n",  // no colon
+                            ":04000000010203F2\n:00000001FF\n"})  // length
+        EXPECT_FALSE(LoadHexFileWords(testing_support::WriteFile(dir + u"/bad.hex"_qs, bad), words)) << bad;
+    EXPECT_FALSE(LoadHexFileWords(dir + u"/missing.hex"_qs, words));
+}
+
+TEST(Flash, TheImageIsWrittenBetweenBeginAndEndOfFlashAccess) {
+    const QString file = testing_support::WriteFile(testing_support::MakeTempDir() + u"/p.hex"_qs, cHexImage);
+    InterfacePtr<TRecordingFlashWriter> writer(new TRecordingFlashWriter);
+    EXPECT_TRUE(WriteImageFileToFlash(writer.Get(), file));
+    EXPECT_EQ(writer->Calls, (QStringList{u"Begin"_qs, u"Write 0"_qs, u"End"_qs}));
+    EXPECT_EQ(writer->StartAddress, 0x00800000u);
+    EXPECT_EQ(writer->Words.size(), 2u);
+
+    writer->Result = 1;
+    EXPECT_FALSE(WriteImageFileToFlash(writer.Get(), file)) << "a failure indicator is no success";
+    writer->Raise = true;
+    writer->Calls.clear();
+    EXPECT_THROW(WriteImageFileToFlash(writer.Get(), file), ESafecallException);
+    EXPECT_EQ(writer->Calls.last(), u"End"_qs);
+    writer->MemoryCount = 0;
+    writer->Calls.clear();
+    EXPECT_FALSE(WriteImageFileToFlash(writer.Get(), file));
+    EXPECT_TRUE(writer->Calls.isEmpty());
+}
+
+TEST(Flash, ADeviceWhoseDriverIsNoFlashWriterIsNotDownloaded) {
+    device_testing::TModuleFolder fakes(device_testing::FakesDir());
+    const char* script = "Record=Port|UniqueId=USB-0\n"
+                         "Record=Device|Name=CPU|Driver=True|Port=1|Chain=Soft\n";
+    device_testing::SetChainwardenScript(script);
+    device_testing::FakeControl<void (*)(const char*)>("Gatecraft.so", "FakeGatecraft_SetScript")(script);
+    const InterfacePtr<IDeviceLink> link = GetKorvoWorkbench()->GetKorvoPort(1)->GetSoftDevice(0);
+    ASSERT_TRUE(link->GetKorvoDevice());
+    EXPECT_EQ(DownloadProjectToFlash(link.Get()), 0);
+    EXPECT_EQ(DownloadProjectToFlash(nullptr), 0);
+}
+
+TEST(Flash, TheProjectImageGoesIntoTheFirstFlashMemoryOfTheLinkedDevice) {
+    const QString folder = testing_support::MakeTempDir();
+    TFlashDevice device;
+    InterfacePtr<TOutputProject> project(new TOutputProject);
+    project->OutputFolder = folder;
+    InterfacePtr<TLink> link(new TLink);
+    link->Device = static_cast<IKorvoDevice*>(&device);
+    EXPECT_EQ(DownloadProjectToFlash(link.Get()), 0) << "no project";
+    link->Project = InterfacePtr<IProject>(project.Get());
+    EXPECT_EQ(DownloadProjectToFlash(link.Get()), 0) << "no image file";
+    EXPECT_TRUE(device.Driver.Calls.isEmpty());
+
+    testing_support::WriteFile(folder + u"/MyCore_system_irom.hex"_qs, cHexImage);
+    EXPECT_NE(DownloadProjectToFlash(link.Get()), 0);
+    EXPECT_EQ(device.Driver.Calls, (QStringList{u"Begin"_qs, u"Write 0"_qs, u"End"_qs}));
+    EXPECT_EQ(device.Driver.Words, (std::vector<uint32_t>{0x04030201u, 0x00070605u}));
+}

@@ -1,0 +1,278 @@
+// Stands in for the JTAG library Chainwarden where a test (or the host run without
+// hardware) needs its exports: scripted ports and a scripted device manager whose devices
+// answer their identity, the device classes they support and whether they have a driver.
+//
+// Script: one record per line in parameter-string form; blank lines and lines beginning
+// with "#" are skipped. Read from the file named by RACKMERE_FAKE_DEVICES on first use, or
+// set with FakeChainwarden_SetScript.
+//   Record=Port|UniqueId=USB-0|Description=USB JTAG cable
+//   Record=Device|Name=XC3S400-4PQ208C|Vendor=Xilinx|Family=Spartan3|Package=PQ208|
+//       IdCode=01414093|Supports=FPGA,ShowViewer|Driver=True|Port=1|Chain=Soft|UniqueId=S1
+//   Record=Alias|IdCode=0002A0DD|AliasOf=0001A0DD   (the library's IDCODE aliases)
+// Port= and Chain= place a device for the devices view (FakeGatecraft); ports are counted
+// from 1 there, as port 0 is the virtual port.
+#include <memory>
+#include <vector>
+
+#include <QFile>
+#include <QStringList>
+
+#include "client/Rt_Param.h"
+#include "device/Rt_KorvoDeviceExports.h"
+#include "device/Rt_KorvoDevices.h"
+#include "device/tests/DeviceStubs.h"
+#include "Modules.h"
+#include "util/RT_Strings.h"
+
+namespace {
+
+int FCallCount = 0;
+HRESULT FFailure = S_OK;
+int32_t FTicks = 0;
+
+struct TDeviceRecord {
+    QString Name, Vendor, Family, Package, UniqueId;
+    uint32_t IdCode = 0;
+    QStringList Supports;
+    bool HasDriver = false;
+};
+
+// Device information answered by both the device and its driver.
+template <class Base> class TFakeInformation : public Base {
+public:
+    explicit TFakeInformation(const TDeviceRecord& ARecord)
+        : FRecord(ARecord) {}
+    uint32_t GetIdCode() override { return FRecord.IdCode; }
+    QString GetDeviceName() override { return FRecord.Name; }
+    QString GetDeviceDescription() override { return FRecord.Name; }
+    QString GetFamilyName() override { return FRecord.Family; }
+    QString GetVendorName() override { return FRecord.Vendor; }
+    QString GetPackageName() override { return FRecord.Package; }
+    QString GetDeviceDisplayName() override { return FRecord.Name; }
+    LongBool Supports(char* Action) override { return SupportsWord(Action) ? -1 : 0; }
+
+protected:
+    // "FPGA", "PROC", an action's short name, bare or as "Action=...".
+    bool SupportsWord(const char* Action) const {
+        QString word;
+        if (!GetState_ParameterValue(Action, u"Action"_qs, word)) word = QString::fromUtf8(Action);
+        for (const QString& s : FRecord.Supports)
+            if (StringsEqual(s, word)) return true;
+        return false;
+    }
+    TDeviceRecord FRecord;
+};
+
+class TFakeKorvoDevice;
+
+class TFakeKorvoDriver
+    : public TFakeInformation<device_stubs::TKorvoDriverStub<TNonRefCountedObject<IKorvoDriverImpl>>> {
+public:
+    TFakeKorvoDriver(const TDeviceRecord& ARecord, TFakeKorvoDevice* ADevice)
+        : TFakeInformation(ARecord)
+        , FDevice(ADevice) {}
+    InterfacePtr<IKorvoDevice> GetKorvoDevice() override;
+
+private:
+    TFakeKorvoDevice* FDevice;
+};
+
+class TFakeKorvoDevice
+    : public TFakeInformation<device_stubs::TKorvoDeviceStub<TNonRefCountedObject<IKorvoDeviceImpl>>> {
+public:
+    explicit TFakeKorvoDevice(const TDeviceRecord& ARecord)
+        : TFakeInformation(ARecord) {
+        if (ARecord.HasDriver) FDriver = std::make_unique<TFakeKorvoDriver>(ARecord, this);
+    }
+    InterfacePtr<IKorvoDriver> KorvoDriver() override { return FDriver.get(); }
+    QString GetUniqueId() override { return FRecord.UniqueId; }
+    QString StatusString() override { return u"Running"_qs; }
+    int32_t JTagIndex() override { return -1; }
+    InterfacePtr<IJtagPort> JtagPort() override { return nullptr; }
+
+private:
+    std::unique_ptr<TFakeKorvoDriver> FDriver;
+};
+
+InterfacePtr<IKorvoDevice> TFakeKorvoDriver::GetKorvoDevice() {
+    return FDevice;
+}
+
+class TFakeJtagPort : public device_stubs::TJtagPortStub<TNonRefCountedObject<IJtagPortImpl>> {
+public:
+    TFakeJtagPort(const QString& AUniqueId, const QString& ADescription)
+        : FUniqueId(AUniqueId)
+        , FDescription(ADescription) {}
+    QString GetShortDescription() override { return FDescription; }
+    QString GetLongDescription() override { return FDescription; }
+    QString GetUniqueId() override { return FUniqueId; }
+    LongBool IsConnected() override { return -1; }
+
+private:
+    QString FUniqueId;
+    QString FDescription;
+};
+
+class TFakeDeviceManager
+    : public device_stubs::TDeviceManagerStub<TNonRefCountedObject<IDeviceManagerImpl, IDriverManagerImpl>> {
+public:
+    LongBool Initialize() override { return -1; }
+    InterfacePtr<IKorvoDevice> GetDevice(const QString& DeviceName) override;
+    void ReleaseDevice(const InterfacePtr<IKorvoDevice>&) override { ++FReleased; }
+    bool CompareIdCodes(uint32_t IdCodeA, uint32_t IdCodeB) override;
+    QString GetDeviceNamesForIdCode(uint32_t IdCode) override;
+    InterfacePtr<IInterfaceList> GetAllDevices() override { return nullptr; }
+    InterfacePtr<IKorvoDevice> GetDeviceInterface(const QString& DeviceName) override {
+        return GetDevice(DeviceName);
+    }
+
+    int FReleased = 0;
+};
+
+struct TScript {
+    std::vector<std::unique_ptr<TFakeJtagPort>> Ports;
+    std::vector<std::unique_ptr<TFakeKorvoDevice>> Devices;
+    std::vector<std::pair<uint32_t, uint32_t>> Aliases;
+};
+
+TFakeDeviceManager FManager;
+std::unique_ptr<TScript> FScript;
+// Objects of replaced scripts stay alive: callers may still hold them (not counted).
+std::vector<std::unique_ptr<TScript>> FOldScripts;
+
+uint32_t HexValue(const TParameterList& AList, const char* AName) {
+    QString text;
+    AList.GetState_ParameterAsString(QString::fromLatin1(AName), text);
+    return text.toUInt(nullptr, 16);
+}
+
+void LoadScript(const QString& AText) {
+    auto script = std::make_unique<TScript>();
+    for (const QString& rawLine : AText.split(u'\n')) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        TParameterList list;
+        list.SetState_FromString(line);
+        QString record, text;
+        list.GetState_ParameterAsString(u"Record"_qs, record);
+        const auto value = [&](const char* AName) {
+            QString v;
+            list.GetState_ParameterAsString(QString::fromLatin1(AName), v);
+            return v;
+        };
+        if (StringsEqual(record, u"Port"_qs)) {
+            script->Ports.push_back(std::make_unique<TFakeJtagPort>(value("UniqueId"), value("Description")));
+        } else if (StringsEqual(record, u"Device"_qs)) {
+            TDeviceRecord device;
+            device.Name = value("Name");
+            device.Vendor = value("Vendor");
+            device.Family = value("Family");
+            device.Package = value("Package");
+            device.UniqueId = value("UniqueId");
+            device.IdCode = HexValue(list, "IdCode");
+            device.Supports = value("Supports").split(u',', Qt::SkipEmptyParts);
+            list.GetState_ParameterAsBoolean(u"Driver"_qs, device.HasDriver);
+            script->Devices.push_back(std::make_unique<TFakeKorvoDevice>(device));
+        } else if (StringsEqual(record, u"Alias"_qs)) {
+            script->Aliases.emplace_back(HexValue(list, "IdCode"), HexValue(list, "AliasOf"));
+        }
+    }
+    if (FScript) FOldScripts.push_back(std::move(FScript));
+    FScript = std::move(script);
+}
+
+TScript& Script() {
+    if (!FScript) {
+        QFile file(qEnvironmentVariable("RACKMERE_FAKE_DEVICES"));
+        LoadScript(file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly)
+                       ? QString()
+                       : QString::fromUtf8(file.readAll()));
+    }
+    return *FScript;
+}
+
+InterfacePtr<IKorvoDevice> TFakeDeviceManager::GetDevice(const QString& DeviceName) {
+    for (const auto& device : Script().Devices)
+        if (StringsEqual(device->GetDeviceName(), DeviceName)) return device.get();
+    return nullptr;
+}
+
+bool TFakeDeviceManager::CompareIdCodes(uint32_t IdCodeA, uint32_t IdCodeB) {
+    const auto alias = [](uint32_t code) {
+        for (const auto& [from, to] : Script().Aliases)
+            if (from == code) return to;
+        return code;
+    };
+    return GetMaskedIdCode(alias(IdCodeA)) == GetMaskedIdCode(alias(IdCodeB));
+}
+
+QString TFakeDeviceManager::GetDeviceNamesForIdCode(uint32_t IdCode) {
+    QStringList names;
+    for (const auto& device : Script().Devices)
+        if (GetMaskedIdCode(device->GetIdCode()) == GetMaskedIdCode(IdCode)) names << device->GetDeviceName();
+    return names.join(u',');
+}
+
+// Every export counts its call and fails with the scripted failure when one is set.
+template <class Body> HRESULT Export(Body&& ABody) {
+    ++FCallCount;
+    if (FFailure != S_OK) return FFailure;
+    try {
+        ABody();
+        return S_OK;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
+} // namespace
+
+RACKMERE_EXPORT HRESULT GetJTagPortCount(int32_t* Count) {
+    return Export([&] { *Count = static_cast<int32_t>(Script().Ports.size()); });
+}
+
+RACKMERE_EXPORT HRESULT ScanJTagPorts() {
+    return Export([] { Script(); });
+}
+
+RACKMERE_EXPORT HRESULT ReleaseJTagPorts() {
+    return Export([] {});
+}
+
+RACKMERE_EXPORT HRESULT GetJTagPort(int32_t Index, IJtagPort** Port) {
+    *Port = nullptr;
+    return Export([&] {
+        if (Index < 0) throw Exception(u"negative port index"_qs);
+        if (Index < static_cast<int32_t>(Script().Ports.size()))
+            *Port = Script().Ports[static_cast<size_t>(Index)].get();
+    });
+}
+
+RACKMERE_EXPORT HRESULT SetJTagTicks(int32_t Ticks) {
+    return Export([&] {
+        if (Ticks >= 1 && Ticks <= 255) FTicks = Ticks;
+    });
+}
+
+RACKMERE_EXPORT HRESULT GetDeviceManager(IDeviceManager** Manager) {
+    *Manager = nullptr;
+    return Export([&] { *Manager = &FManager; });
+}
+
+// Test controls.
+RACKMERE_EXPORT void FakeChainwarden_SetScript(const char* Text) {
+    LoadScript(QString::fromUtf8(Text));
+}
+RACKMERE_EXPORT int32_t FakeChainwarden_CallCount() {
+    return FCallCount;
+}
+RACKMERE_EXPORT int32_t FakeChainwarden_ReleasedDeviceCount() {
+    return FManager.FReleased;
+}
+RACKMERE_EXPORT int32_t FakeChainwarden_Ticks() {
+    return FTicks;
+}
+// Every export answers this status from now on (S_OK: normal answers again).
+RACKMERE_EXPORT void FakeChainwarden_SetFailure(HRESULT Status) {
+    FFailure = Status;
+}
