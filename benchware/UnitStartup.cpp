@@ -1,0 +1,163 @@
+#include "UnitStartup.h"
+
+#include <vector>
+
+#include "client/Rt_ClientAPI.h"
+#include "client/Rt_VFSAPI.h"
+
+namespace benchware {
+
+Q_LOGGING_CATEGORY(lcStartup, "benchware.startup", QtInfoMsg)
+
+namespace {
+
+void BindClientApi() {
+    SetAllClientApiProcedures();
+}
+
+void FetchClient() {
+    SetAllClientApiProcedures();
+    // Outside the host there is no client; the binding keeps its default.
+    SetClient(ClientAPI_GetClientInterface().Get());
+}
+
+void ForgetClient() {
+    SetClient(nullptr);
+}
+
+void BindVfsApi() {
+    SetAllVfsApiProcedures();
+}
+
+// Units whose own start-up work arrives with them; until then they only count.
+#define BENCHWARE_UNIT(Name)                                                                                 \
+    { Name, nullptr, nullptr }
+
+// Built on first use: the module's start-up may run before this unit's statics exist.
+const std::vector<TUnitStartup>& Units() {
+    static const std::vector<TUnitStartup> units = {
+        BENCHWARE_UNIT("XPImages"),
+        BENCHWARE_UNIT("AlphaImage"),
+        BENCHWARE_UNIT("XPGradient"),
+        BENCHWARE_UNIT("XPCustomControl"),
+        BENCHWARE_UNIT("XPControls"),
+        BENCHWARE_UNIT("WinXPButtons"),
+        {"VFSAPI", BindVfsApi, nullptr},
+        {"ClientProcs", BindClientApi, nullptr},
+        {"RT_ClientServerInterface", FetchClient, ForgetClient},
+        BENCHWARE_UNIT("Rt_Util"),
+        BENCHWARE_UNIT("RT_ServerImplementation"),
+        BENCHWARE_UNIT("Rt_forms"),
+        BENCHWARE_UNIT("DesignerPackConfig"),
+        BENCHWARE_UNIT("XPTreeList"),
+        BENCHWARE_UNIT("Rt_RecentExpressions"),
+        BENCHWARE_UNIT("Rt_KorvoDevices"),
+        BENCHWARE_UNIT("Rt_KorvoWorkspace"),
+        BENCHWARE_UNIT("Rt_FPGA"),
+        BENCHWARE_UNIT("Rt_AbstractFPGA"),
+        BENCHWARE_UNIT("Rt_AbstractOutput"),
+        BENCHWARE_UNIT("RT_PCBProcs"),
+        BENCHWARE_UNIT("Pcbclass"),
+        BENCHWARE_UNIT("Rt_SimView"),
+        BENCHWARE_UNIT("XPInstrument"),
+        BENCHWARE_UNIT("XPThemeApi"),
+        BENCHWARE_UNIT("Form_GradientEditor"),
+        BENCHWARE_UNIT("ColorProperty"),
+        BENCHWARE_UNIT("InstrumentClasses"),
+        BENCHWARE_UNIT("InstrumentChecks"),
+        BENCHWARE_UNIT("InstrumentLabels"),
+        BENCHWARE_UNIT("InstrumentPanels"),
+        BENCHWARE_UNIT("InstrumentSliders"),
+        BENCHWARE_UNIT("RT_CustomInstrument"),
+        BENCHWARE_UNIT("Frame_CustomInstrument"),
+        BENCHWARE_UNIT("RT_Digital_IO"),
+        BENCHWARE_UNIT("Form_DigitalIO"),
+        BENCHWARE_UNIT("DIOAppStorageProviders"),
+        BENCHWARE_UNIT("AmazonS3"),
+        BENCHWARE_UNIT("DeviceProcessorInformation"),
+        BENCHWARE_UNIT("InstructionTemplates"),
+        BENCHWARE_UNIT("XMLVariantSchema"),
+        BENCHWARE_UNIT("RT_Workspace_imp"),
+        BENCHWARE_UNIT("ClientProcs_imp"),
+        BENCHWARE_UNIT("RT_AbstractOutput_imp"),
+        BENCHWARE_UNIT("VFSAPI_imp"),
+        BENCHWARE_UNIT("Rt_Schematic_imp"),
+        BENCHWARE_UNIT("RT_Util_imp"),
+        BENCHWARE_UNIT("RT_PCB_imp"),
+        BENCHWARE_UNIT("RT_PCBProcs_imp"),
+        BENCHWARE_UNIT("RT_ClientServerInterface_imp"),
+        BENCHWARE_UNIT("RT_ComponentConfigurator_imp"),
+        BENCHWARE_UNIT("RT_Shelvane_imp"),
+        BENCHWARE_UNIT("Rt_KorvoDevices_imp"),
+        BENCHWARE_UNIT("Rt_KorvoTessaplex_imp"),
+        BENCHWARE_UNIT("Rt_KorvoWorkspace_imp"),
+        BENCHWARE_UNIT("Rt_VHDLSynthesis_imp"),
+        BENCHWARE_UNIT("Rt_VHDL_imp"),
+        BENCHWARE_UNIT("Rt_AbstractFPGA_imp"),
+        BENCHWARE_UNIT("Rt_AlteraFPGA_imp"),
+        BENCHWARE_UNIT("Rt_ActelFPGA_imp"),
+        BENCHWARE_UNIT("Rt_XilinxFPGA_imp"),
+        BENCHWARE_UNIT("RT_FileUtil_imp"),
+        BENCHWARE_UNIT("RT_Param_imp"),
+        BENCHWARE_UNIT("RT_DeviceFamilies_imp"),
+        BENCHWARE_UNIT("ExternalForm_imp"),
+        BENCHWARE_UNIT("RT_Debugger_imp"),
+        BENCHWARE_UNIT("Rt_FlashWriterScripting_imp"),
+        BENCHWARE_UNIT("RT_Library_imp"),
+        BENCHWARE_UNIT("Rt_VarnoxLibrary_imp"),
+        BENCHWARE_UNIT("Rt_Supplier_imp"),
+        BENCHWARE_UNIT("Rt_SupplierManager_imp"),
+        BENCHWARE_UNIT("pcbtypes_wrapper_imp"),
+        BENCHWARE_UNIT("rtl_imp"),
+        BENCHWARE_UNIT("InstrumentBaseControls_imp"),
+        BENCHWARE_UNIT("InstrumentButtons_imp"),
+        BENCHWARE_UNIT("InstrumentChecks_imp"),
+        BENCHWARE_UNIT("InstrumentClasses_imp"),
+        BENCHWARE_UNIT("InstrumentComms_imp"),
+        BENCHWARE_UNIT("InstrumentDigitPanels_imp"),
+        BENCHWARE_UNIT("InstrumentExtControls_imp"),
+        BENCHWARE_UNIT("InstrumentGauges_imp"),
+        BENCHWARE_UNIT("InstrumentGraphs_imp"),
+        BENCHWARE_UNIT("InstrumentLabels_imp"),
+        BENCHWARE_UNIT("InstrumentLists_imp"),
+        BENCHWARE_UNIT("InstrumentPanels_imp"),
+        BENCHWARE_UNIT("InstrumentProgress_imp"),
+        BENCHWARE_UNIT("InstrumentScrolls_imp"),
+        BENCHWARE_UNIT("InstrumentSliders_imp"),
+        BENCHWARE_UNIT("InstrumentTypes_imp"),
+        BENCHWARE_UNIT("XPTypes_imp"),
+        BENCHWARE_UNIT("RT_BaseDIO_imp"),
+        BENCHWARE_UNIT("RT_CustomInstrument_imp"),
+        BENCHWARE_UNIT("RT_Digital_IO_imp"),
+        BENCHWARE_UNIT("RT_MemoryInstrument_imp"),
+    };
+    return units;
+}
+
+#undef BENCHWARE_UNIT
+
+int gStartCount = 0;
+
+} // namespace
+
+const std::vector<TUnitStartup>& UnitStartups() {
+    return Units();
+}
+
+void StartUnits() {
+    if (gStartCount++ > 0) return;
+    for (const TUnitStartup& unit : Units()) {
+        qCDebug(lcStartup).noquote() << "start-up" << unit.UnitName;
+        if (unit.Startup) unit.Startup();
+    }
+}
+
+void FinishUnits() {
+    if (gStartCount == 0 || --gStartCount > 0) return;
+    for (auto it = Units().rbegin(); it != Units().rend(); ++it) {
+        qCDebug(lcStartup).noquote() << "clean-up" << it->UnitName;
+        if (it->Cleanup) it->Cleanup();
+    }
+}
+
+} // namespace benchware

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "idl/KorvoDeviceInterfaces.h"
+#include "Modules.h"
+#include "UnitStartup.h"
+
+using namespace benchware;
+
+namespace {
+
+// Start-up and clean-up lines logged while a test runs.
+QStringList gLog;
+
+void Capture(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QByteArray(context.category) == "benchware.startup") gLog << message;
+}
+
+class StartupLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gLog.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("benchware.startup.debug=true"));
+        FPrevious = qInstallMessageHandler(Capture);
+    }
+    void TearDown() override {
+        qInstallMessageHandler(FPrevious);
+        QLoggingCategory::setFilterRules(QString());
+    }
+
+    static QStringList Expected(const char* Verb, bool Reverse) {
+        QStringList lines;
+        for (const TUnitStartup& unit : UnitStartups())
+            lines << QString("%1 %2").arg(Verb, unit.UnitName);
+        if (Reverse) std::reverse(lines.begin(), lines.end());
+        return lines;
+    }
+
+    QtMessageHandler FPrevious = nullptr;
+};
+
+} // namespace
+
+TEST_F(StartupLog, UnitsStartOnceInOrderAndCleanUpInReverse) {
+    StartUnits();
+    StartUnits();
+    EXPECT_EQ(gLog, Expected("start-up", false));
+    const QStringList names = Expected("start-up", false);
+    EXPECT_LT(names.indexOf("start-up VFSAPI"), names.indexOf("start-up RT_ClientServerInterface"));
+    EXPECT_LT(names.indexOf("start-up ClientProcs"), names.indexOf("start-up RT_ClientServerInterface"));
+    gLog.clear();
+    FinishUnits();
+    EXPECT_TRUE(gLog.isEmpty()); // still started once more
+    FinishUnits();
+    EXPECT_EQ(gLog, Expected("clean-up", true));
+}
+
+TEST_F(StartupLog, ModuleLoadsWithoutHostAndAnswersAnEmptyDriverTable) {
+    HMODULE module = LoadLibrary(QStringLiteral(BENCHWARE_MODULE));
+    ASSERT_NE(module, nullptr) << "cannot load " << BENCHWARE_MODULE;
+    EXPECT_EQ(gLog, Expected("start-up", false));
+
+    using TCount = HRESULT (*)(int32_t*);
+    using TDriver = HRESULT (*)(int32_t, IKorvoDriver**);
+    auto count = reinterpret_cast<TCount>(GetProcAddress(module, "GetKorvoDriverCount"));
+    auto driver = reinterpret_cast<TDriver>(GetProcAddress(module, "GetKorvoDriver"));
+    ASSERT_TRUE(count && driver);
+    int32_t n = -1;
+    EXPECT_EQ(count(&n), 0);
+    EXPECT_EQ(n, 0);
+    for (int32_t index : {0, -1, 5}) {
+        auto* d = reinterpret_cast<IKorvoDriver*>(uintptr_t(1));
+        EXPECT_EQ(driver(index, &d), 0);
+        EXPECT_EQ(d, nullptr);
+    }
+
+    // A second load of the same file shares the first: nothing starts again.
+    gLog.clear();
+    HMODULE again = LoadLibrary(QStringLiteral(BENCHWARE_MODULE));
+    EXPECT_EQ(again, module);
+    EXPECT_TRUE(gLog.isEmpty());
+    FreeLibrary(again);
+    FreeLibrary(module);
+}

@@ -1,0 +1,22 @@
+// Files and folders to archive files and back.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TTessapack;
+
+// Creates (or replaces) the archive with one deflated entry per file, named by the file
+// name alone; empty files are skipped. The archive is completed with the entries written
+// so far also when a file fails, and the failure is raised.
+void PackFilesToTessapack(const QString& ArchiveFileName, const QStringList& Files);
+// Creates the archive with every file below Folder, named by its path relative to it.
+void PackFolderToTessapack(const QString& ArchiveFileName, const QString& Folder);
+// Adds one file, named by its path relative to BaseFolder (with "\" separators).
+void AddFileToTessapack(TTessapack& Writer, const QString& BaseFolder, const QString& FilePath);
+// Adds every file below Folder, recursively, named relative to BaseFolder.
+void AddFolderToTessapack(TTessapack& Writer, const QString& BaseFolder, const QString& Folder);
+// Writes every entry as a file below DestinationFolder, creating folders on the way. An
+// entry that would land outside the folder ("..", an absolute name, a link leading out)
+// raises EInvalidContent before anything is written for it.
+void UnpackTessapackToFolder(const QString& ArchiveFileName, const QString& DestinationFolder);
