@@ -52,9 +52,9 @@ void BM_CheckAgainstWildCard_PatternChanges(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * names.size());
 }
 
-// A long name against a pattern with many segments.
+// A long name against a pattern with many segments, every one of which is searched.
 void BM_TWildCard_LongName(benchmark::State& state) {
-    QString pattern, name;
+    QString pattern = QStringLiteral("*"), name;
     for (int i = 0; i < 50; ++i) {
         pattern += QStringLiteral("seg%1*").arg(i);
         name += QStringLiteral("xxseg%1yy").arg(i);
@@ -62,6 +62,10 @@ void BM_TWildCard_LongName(benchmark::State& state) {
     TWildCard matcher;
     matcher.SetPattern(pattern);
     matcher.SetName(name);
+    if (!matcher.Match()) {
+        state.SkipWithError("the long name must match, or only the first segment is timed");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(matcher.Match());
     state.SetItemsProcessed(state.iterations());

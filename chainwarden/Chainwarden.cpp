@@ -1,0 +1,53 @@
+// The JTAG library's exported entry points. Other modules load the library by file name
+// and bind these by name; none of them lets an exception out.
+#include "device/Rt_KorvoDeviceExports.h"
+#include "Form_JTAGAnalyser.h"
+#include "JTagObjects.h"
+#include "JTagParallelPortMap.h"
+#include "Modules.h"
+#include "Safecall.h"
+
+using namespace chainwarden;
+
+namespace {
+
+// What the library keeps from load to unload: the port list with the parallel-port
+// cable as entry 0, and the traffic-log adaptor without a view.
+struct TLibrary {
+    TJtagPortList Ports{nullptr, std::make_unique<TJtagParallelPort>()};
+    InterfacePtr<IJTagTrafficLog> Analyser{new TJTagAnalyserAdaptor()};
+};
+
+TLibrary GLibrary;
+
+} // namespace
+
+RACKMERE_EXPORT HRESULT GetJTagPortCount(int32_t* Count) {
+    return SafecallInvoke(
+        E_UNEXPECTED, [&] { *Count = GLibrary.Ports.GetJTagPortCount(); }, Count);
+}
+
+RACKMERE_EXPORT HRESULT ScanJTagPorts() {
+    return SafecallInvoke(E_UNEXPECTED, [] { GLibrary.Ports.ScanJTagPorts(); });
+}
+
+RACKMERE_EXPORT HRESULT ReleaseJTagPorts() {
+    return SafecallInvoke(E_UNEXPECTED, [] { GLibrary.Ports.ReleaseJTagPorts(); });
+}
+
+RACKMERE_EXPORT HRESULT GetJTagPort(int32_t Index, IJtagPort** Port) {
+    return SafecallInvoke(
+        E_UNEXPECTED, [&] { *Port = InterfacePtr<IJtagPort>(GLibrary.Ports.GetJTagPort(Index)).Detach(); },
+        Port);
+}
+
+RACKMERE_EXPORT HRESULT SetJTagTicks(int32_t Ticks) {
+    return SafecallInvoke(E_UNEXPECTED, [&] { GLibrary.Ports.SetJTagTicks(Ticks); });
+}
+
+// The shapes the runtime's binders call.
+static_assert(std::is_same_v<decltype(&GetJTagPortCount), TChainwarden_GetJTagPortCount>);
+static_assert(std::is_same_v<decltype(&ScanJTagPorts), TChainwarden_ScanJTagPorts>);
+static_assert(std::is_same_v<decltype(&ReleaseJTagPorts), TChainwarden_ReleaseJTagPorts>);
+static_assert(std::is_same_v<decltype(&GetJTagPort), TChainwarden_GetJTagPort>);
+static_assert(std::is_same_v<decltype(&SetJTagTicks), TChainwarden_SetJTagTicks>);

@@ -1,0 +1,292 @@
+// The JTAG library's objects: the port list behind the exports, the ports, the chains
+// (channels) with their scan and register shifts, and the devices found on a chain.
+// Everything that depends on a cable lies behind the channel's virtual primitives.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "Exception.h"
+#include "idl/KorvoDeviceInterfaces.h"
+#include "Interfaces.h"
+#include "Rt_TAP.h"
+
+namespace chainwarden {
+
+// A chain that answers nothing sensible, or a cable that fails.
+RACKMERE_DECLARE_EXCEPTION(EJTagError, Exception)
+
+class TJTagChannel;
+class TJTagDevice;
+
+// The device manager that names devices by IDCODE; none until one is installed (a
+// process without a host client has none).
+IDeviceManager* JTagDeviceManager();
+void SetJTagDeviceManager(IDeviceManager* Manager);
+
+// One cable. Ports are owned by the port list; interface references never free them.
+class TJtagPort : public TNonRefCountedObject<IJtagPortImpl> {
+public:
+    static constexpr uint8_t BoardChannelUnknown = 255;
+
+    LongBool IsConnected() override { return FConnected ? -1 : 0; }
+
+    // The board channel last selected on this cable (0 hard, 1 soft, 2 SPI), or unknown.
+    uint8_t SelectedBoardChannel() const { return FSelectedBoardChannel; }
+    void SetSelectedBoardChannel(uint8_t Channel) { FSelectedBoardChannel = Channel; }
+
+protected:
+    void SetConnected(bool Connected) { FConnected = Connected; }
+
+private:
+    bool FConnected = false;
+    uint8_t FSelectedBoardChannel = BoardChannelUnknown;
+};
+
+// Where the port list learns about USB cables; the USB transport supplies the real one.
+class TJtagUsbCableSource {
+public:
+    virtual ~TJtagUsbCableSource() = default;
+    // Enumerates the cables afresh and answers how many there are.
+    virtual int32_t CountCables() = 0;
+    // The port of the cable with USB enumeration index UsbIndex.
+    virtual std::unique_ptr<TJtagPort> MakePort(int32_t UsbIndex) = 0;
+    // Closes the open cable and forgets the enumeration, so another program can use it.
+    virtual void ReleaseCables() = 0;
+};
+
+// The process-wide ordered list of ports: entry 0 the parallel-port cable, then one entry
+// per USB cable in the order first seen. Entries are never removed.
+class TJtagPortList {
+public:
+    TJtagPortList(std::unique_ptr<TJtagUsbCableSource> UsbCables, std::unique_ptr<TJtagPort> ParallelPort);
+    ~TJtagPortList();
+    TJtagPortList(const TJtagPortList&) = delete;
+    TJtagPortList& operator=(const TJtagPortList&) = delete;
+
+    int32_t GetJTagPortCount() const { return FPublishedCount; }
+    void ScanJTagPorts();
+    void ReleaseJTagPorts();
+    // Nil beyond the list; a negative index raises.
+    IJtagPort* GetJTagPort(int32_t Index) const;
+    void SetJTagTicks(int32_t Ticks);
+    int32_t Ticks() const { return FTicks; }
+    int32_t Length() const { return static_cast<int32_t>(FPorts.size()); }
+
+private:
+    // Declared first so that it is freed after the ports, which may still use it.
+    std::unique_ptr<TJtagUsbCableSource> FUsbCables;
+    std::vector<std::unique_ptr<TJtagPort>> FPorts;
+    int32_t FPublishedCount = 0;
+    int32_t FTicks = 4;
+};
+
+// One scan chain behind one cable. The cable-independent work is done here; a cable
+// supplies the line primitives (WriteLines, SampleTDO, capture, open and close) and may
+// replace the shifting and SPI operations with faster forms of its own.
+class TJTagChannel
+    : public TNonRefCountedObject<IBitLevelJTagChannelImpl, ISPIChannelImpl, IJTagChannelImpl> {
+public:
+    TJTagChannel(QString Name, TJtagPort* OwnerPort);
+    ~TJTagChannel() override;
+
+    const QString& Name() const { return FName; }
+    TJtagPort* OwnerPort() const { return FOwnerPort; }
+    int32_t OpenCount() const { return FOpenCount; }
+    // The device at Index of the current list, or nil.
+    TJTagDevice* DeviceAt(int32_t Index) const;
+    int32_t IndexOfDevice(const TJTagDevice* Device) const;
+    int32_t RetiredDeviceCount() const { return static_cast<int32_t>(FRetiredDevices.size()); }
+
+    // Cable-specific operations, in the order the channel's table gives them.
+    virtual void WriteControllerRegister(uint8_t Device, uint8_t Value);
+    virtual uint8_t ReadControllerRegister(uint8_t Device) = 0;
+    virtual QString ShiftDeviceDR(const QString& Bits, int32_t BitCount, int32_t DeviceIndex,
+                                  bool ExitOnLastBit, bool Capture);
+    virtual QString ShiftDeviceIR(const QString& Bits, int32_t DeviceIndex, bool ExitOnLastBit, bool Capture);
+    virtual QString ShiftBits(const QString& Bits, int32_t BitCount, bool ExitOnLastBit, bool Capture);
+    void FlushJTAGBuffer() override {}
+    void AddJtagDelay(uint8_t AValue) override { (void)AValue; }
+    void SPI_SendByte(uint8_t ADataByte) override;
+    uint8_t SPI_SendReceiveByte(uint8_t ADataByte) override;
+    void SPI_SendReceiveData(uint8_t& AData, int32_t ALength) override;
+    virtual void WriteLines() = 0;
+    virtual void SampleTDO() = 0;
+    virtual void BeginCapture() = 0;
+    virtual QString EndCapture() = 0;
+    virtual void OpenHardware() = 0;
+    virtual void CloseHardware() = 0;
+
+    // IDeviceChannel
+    LongBool OpenChannel() override;
+    void CloseChannel() override;
+
+    // IJTagChannel
+    void PlaceAllDevicesInBypass() override;
+    int32_t GetChainLength() override;
+    void ScanChain() override;
+    QString GetStringForDevicesOnChain() override;
+    int32_t GetDeviceCount() override { return static_cast<int32_t>(FDevices.size()); }
+    InterfacePtr<IJTagDevice> GetDevice(int32_t AIndex) override;
+    LongBool DeviceOnline(int32_t ADeviceIndex) override { return IsOnline(ADeviceIndex) ? -1 : 0; }
+    void ShiftBits_Word_In(uint32_t AData, int32_t ABitCount, bool AExitOnLastBit) override;
+    uint32_t ShiftBits_Word_InOut(uint32_t AData, int32_t ABitCount, bool AExitOnLastBit) override;
+    void ShiftBits_String_In(const QString& AData, bool AExitOnLastBit) override;
+    QString ShiftBits_String_InOut(const QString& AData, bool AExitOnLastBit) override;
+    QString ShiftBits_Out(uint32_t ARepeatBit, int32_t ABitCount, bool AExitOnLastBit) override;
+    void ShiftDR_Word_In(uint32_t AData, int32_t ABitCount, int32_t ADeviceIndex) override;
+    uint32_t ShiftDR_Word_InOut(uint32_t AData, int32_t ABitCount, int32_t ADeviceIndex) override;
+    void ShiftDR_String_In(const QString& AData, int32_t ADeviceIndex) override;
+    QString ShiftDR_String_InOut(const QString& AData, int32_t ADeviceIndex) override;
+    QString ShiftDR_Out(uint32_t ARepeatBit, int32_t ABitCount, int32_t ADeviceIndex) override;
+    void ShiftIR_Word_In(uint32_t AInstruction, int32_t ADeviceIndex) override;
+    uint32_t ShiftIR_Word_InOut(uint32_t AInstruction, int32_t ADeviceIndex) override;
+    void ShiftIR_String_In(const QString& AInstruction, int32_t ADeviceIndex) override;
+    QString ShiftIR_String_InOut(const QString& AInstruction, int32_t ADeviceIndex) override;
+    QString ShiftIR_Out(uint32_t ARepeatBit, int32_t ADeviceIndex) override;
+    void LoadDR_In(uint32_t AData, int32_t ABitCount, int32_t ADeviceIndex) override;
+    uint32_t LoadDR_InOut(uint32_t AData, int32_t ABitCount, int32_t ADeviceIndex) override;
+    QString LoadDR_Out(uint32_t ARepeatBit, int32_t ABitCount, int32_t ADeviceIndex) override;
+    void LoadIR_In(uint32_t AInstruction, int32_t ADeviceIndex) override;
+    uint32_t LoadIR_InOut(uint32_t AInstruction, int32_t ADeviceIndex) override;
+    QString LoadIR_Out(uint32_t ARepeatBit, int32_t ADeviceIndex) override;
+    TTapState CurrentTapState() override { return FTap.GetState(); }
+    void MoveFromStateToState(TTapState AStateFrom, TTapState AStateTo) override;
+    void MoveToState(TTapState AState) override;
+    void ForceToState(TTapState AState) override;
+    void NextState(int32_t ATMS) override;
+    void ResetTAP() override;
+    InterfacePtr<IJtagPort> GetOwnerJtagPort() override;
+
+    // IBitLevelJTagChannel
+    void SetTCK(uint8_t N) override { FTCK = N; }
+    void SetTDO(uint8_t N) override { FTDO = N; }
+    void SetTDI(uint8_t N) override { FTDI = N; }
+    void SetTMS(uint8_t N) override { FTMS = N; }
+    uint8_t GetTCK() override { return FTCK; }
+    uint8_t GetTDO() override { return FTDO; }
+    uint8_t GetTDI() override { return FTDI; }
+    uint8_t GetTMS() override { return FTMS; }
+    void Write() override { WriteLines(); }
+    void Read() override { SampleTDO(); }
+
+    // ISPIChannel
+    void SPI_SetDataPin(uint8_t N) override;
+    void SPI_SetClockPin(uint8_t N) override;
+    void SPI_SetSelectPin(uint8_t N) override;
+    uint8_t SPI_GetDataPin() override;
+    void SPI_SendAddress24(int32_t AAddress) override;
+    void SPI_SendAddress32(int32_t AAddress) override;
+    void SPI_BitDelay() override { AddJtagDelay(1); }
+    LongBool SPI_SelectDevice(uint8_t ABoardAddress, uint8_t ADeviceAddress) override;
+
+    // The chain's length and how a measurement that found no chain failed.
+    struct TChainMeasure {
+        int32_t Length = 0;
+        QString Fault; // empty when the chain answered
+    };
+    TChainMeasure MeasureChain();
+    // The total length of the chain's instruction registers, found by flushing them with
+    // zeros and counting the clocks a one needs to reach TDO; leaves every device in
+    // BYPASS. Raises when no one arrives.
+    int32_t MeasureInstructionChain();
+
+protected:
+    // The board controller's register protocol, run on this chain (the board-controller
+    // chain); Device 255 addresses every controller in turn and answers 0.
+    uint8_t AccessControllerRegister(uint8_t Device, uint8_t Value, bool IsWrite);
+
+    TTapSimulator& Tap() { return FTap; }
+    uint8_t FTCK = 0;
+    uint8_t FTDO = 0;
+    uint8_t FTDI = 0;
+    uint8_t FTMS = 0;
+
+private:
+    bool IsOnline(int32_t Index) const { return Index >= 0 && Index < GetDeviceCountConst(); }
+    int32_t GetDeviceCountConst() const { return static_cast<int32_t>(FDevices.size()); }
+    uint8_t AccessOneController(uint8_t Device, uint8_t Value, bool IsWrite);
+    // Reads the IDCODE of every device afresh; raises when the chain does not answer.
+    std::vector<uint32_t> ReadIdCodes();
+    void CheckInstructionLengths(const std::vector<std::unique_ptr<TJTagDevice>>& Devices);
+    template <class F> auto AroundDR(int32_t Index, F&& Shift);
+    template <class F> auto AroundIR(int32_t Index, F&& Shift);
+
+    QString FName;
+    TJtagPort* FOwnerPort;
+    TTapSimulator FTap;
+    int32_t FOpenCount = 0;
+    std::vector<std::unique_ptr<TJTagDevice>> FDevices;
+    std::vector<std::unique_ptr<TJTagDevice>> FRetiredDevices;
+};
+
+// Holds a channel open for a sequence of operations. Close() ends it normally and lets a
+// failure of the cable through; when the sequence ends with an exception instead, the
+// destructor closes quietly, since the first failure is the one the caller needs.
+class TOpenChannelGuard {
+public:
+    explicit TOpenChannelGuard(TJTagChannel& Channel);
+    ~TOpenChannelGuard();
+    TOpenChannelGuard(const TOpenChannelGuard&) = delete;
+    TOpenChannelGuard& operator=(const TOpenChannelGuard&) = delete;
+    void Close();
+
+private:
+    TJTagChannel& FChannel;
+    bool FOpen = true;
+};
+
+// One position on a scanned chain.
+class TJTagDevice : public TNonRefCountedObject<IJTagDeviceImpl> {
+public:
+    // Names the device from the device manager, when there is one.
+    TJTagDevice(TJTagChannel* Channel, uint32_t IdCode);
+
+    void SetIdCode(uint32_t IdCode) { FIdCode = IdCode; }
+    // Whether the device manager gave the instruction length.
+    bool InstructionLengthKnown() const { return FInstructionLength > 0; }
+    const QStringList& Names() const { return FNames; }
+
+    InterfacePtr<IBSDLEntity> GetBSDL() override;
+    InterfacePtr<IDeviceInformation> GetDeviceInformation() override;
+    uint32_t GetIdCodeFromDevice() override { return FIdCode; }
+    int32_t GetInstructionLength() override;
+    uint32_t GetIdCodeFromBSDL() override;
+    int32_t GetBoundaryLength() override;
+    int32_t GetIndex() override;
+    QString GetFilename() override;
+    QString GetCurrentDeviceName() override;
+    void SetIndex(int32_t AIndex) override { (void)AIndex; }
+    LongBool UpdateWithPreferredDeviceName(const QString& ANewName) override;
+    InterfacePtr<IScanPin> GetPin(int32_t AIndex) override;
+    InterfacePtr<IPinMapping> GetPinMapping(int32_t AIndex) override;
+    InterfacePtr<IBoundaryCell> GetBoundaryCell(int32_t AIndex) override;
+    InterfacePtr<IInstructionOpCode> GetInstructionOpcode(int32_t AIndex) override;
+    InterfacePtr<IRegisterAssociation> GetRegisterAssociation(int32_t AIndex) override;
+    LongBool ReadPinStatesFromChain(const InterfacePtr<IBSDLEntity>& ABSDLEntity) override;
+    int32_t GetPinCount() override;
+    int32_t GetPinMappingCount() override;
+    int32_t GetBoundaryCellCount() override;
+    int32_t GetInstructionOpcodeCount() override;
+    int32_t GetRegisterAssociationCount() override;
+    void ReloadBSDL() override;
+
+private:
+    bool HasCurrentName() const { return FCurrentIndex >= 0 && FCurrentIndex < FNames.size(); }
+
+    TJTagChannel* FChannel;
+    QStringList FNames;
+    std::vector<InterfacePtr<IBSDLEntity>> FEntities;
+    int32_t FCurrentIndex = -1;
+    uint32_t FIdCode;
+    int32_t FInstructionLength = -1;
+};
+
+// Text of the low Count bits of Value, most significant first (bits above 31 read as 0).
+QString BitsOfWord(uint32_t Value, int32_t Count);
+
+} // namespace chainwarden

@@ -1,0 +1,54 @@
+// A device manager for tests: names, family and instruction length per IDCODE, installed
+// as the library's device manager for the life of the object.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "JTagObjects.h"
+#include "StubDeviceInterfaces.h"
+
+namespace chainwarden_test {
+
+class TTestDeviceInformation : public TStubDeviceInformation {
+public:
+    TTestDeviceInformation(QString Name, QString Family, int32_t InstructionLength)
+        : FName(std::move(Name))
+        , FFamily(std::move(Family))
+        , FInstructionLength(InstructionLength) {}
+    QString GetDeviceName() override { return FName; }
+    QString GetFamilyName() override { return FFamily; }
+    int32_t GetInstructionLength() override { return FInstructionLength; }
+
+private:
+    QString FName;
+    QString FFamily;
+    int32_t FInstructionLength;
+};
+
+class TTestDeviceManager : public TStubDeviceManager {
+public:
+    TTestDeviceManager() { chainwarden::SetJTagDeviceManager(this); }
+    ~TTestDeviceManager() override { chainwarden::SetJTagDeviceManager(nullptr); }
+
+    // Adds a device name for an IDCODE (as the chain scan reports it, masked).
+    void Add(uint32_t IdCode, const QString& Name, const QString& Family, int32_t InstructionLength) {
+        QString& names = FNames[IdCode];
+        names += (names.isEmpty() ? QString() : QStringLiteral(",")) + Name;
+        FInfos[Name.toLower()] = std::make_unique<TTestDeviceInformation>(Name, Family, InstructionLength);
+    }
+    QString GetDeviceNamesForIdCode(uint32_t IdCode) override {
+        const auto it = FNames.find(IdCode);
+        return it == FNames.end() ? QString() : it->second;
+    }
+    InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString& Name) override {
+        const auto it = FInfos.find(Name.toLower());
+        return it == FInfos.end() ? nullptr : InterfacePtr<IDeviceInformation>(it->second.get());
+    }
+
+private:
+    std::map<uint32_t, QString> FNames;
+    std::map<QString, std::unique_ptr<TTestDeviceInformation>> FInfos;
+};
+
+} // namespace chainwarden_test
