@@ -4,7 +4,8 @@
 
 namespace rackmere {
 
-TTimerObject::TTimerObject(uint16_t AId, int32_t AInterval) : FId(AId) {
+TTimerObject::TTimerObject(uint16_t AId, int32_t AInterval)
+    : FId(AId) {
     FTimer.setInterval(AInterval);
     QObject::connect(&FTimer, &QTimer::timeout, [this] { Tick(); });
 }
@@ -38,7 +39,8 @@ void TTimerObject::SetEnabledAt(int AIndex, bool AEnabled) {
 
 void TTimerObject::UpdateTimer() {
     bool any = false;
-    for (bool e : FEnabled) any = any || e;
+    for (bool e : FEnabled)
+        any = any || e;
     SetTimerEnabled(any);
 }
 
@@ -62,7 +64,8 @@ void TTimerObject::Tick() {
     }
 }
 
-uint32_t TTimerManager::AddHandler(const InterfacePtr<ITimerHandler>& Handler, int32_t Interval, bool Enabled) {
+uint32_t TTimerManager::AddHandler(const InterfacePtr<ITimerHandler>& Handler, int32_t Interval,
+                                   bool Enabled) {
     TTimerObject* timer = nullptr;
     if (FShareTimers)
         for (const auto& t : FTimers)
@@ -71,7 +74,8 @@ uint32_t TTimerManager::AddHandler(const InterfacePtr<ITimerHandler>& Handler, i
                 break;
             }
     if (!timer) {
-        if (FLastTimerId == 0xFFFF) throw EListError(QStringLiteral("No timer left for interval %1").arg(Interval));
+        if (FLastTimerId == 0xFFFF)
+            throw EListError(QStringLiteral("No timer left for interval %1").arg(Interval));
         ++FLastTimerId;
         FTimers.push_back(std::make_unique<TTimerObject>(FLastTimerId, Interval));
         timer = FTimers.back().get();
@@ -103,7 +107,8 @@ void TTimerManager::SetHandlerEnabled(uint32_t ID, bool AEnabled) {
 }
 
 void TTimerManager::SetGlobalEnabled(bool AEnabled) {
-    for (const auto& t : FTimers) t->SetTimerEnabled(AEnabled);
+    for (const auto& t : FTimers)
+        t->SetTimerEnabled(AEnabled);
 }
 
 } // namespace rackmere

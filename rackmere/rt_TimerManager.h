@@ -47,7 +47,8 @@ private:
 
 class TTimerManager : public TInterfacedObject<ITimerManagerImpl> {
 public:
-    explicit TTimerManager(bool AShareTimers = true) : FShareTimers(AShareTimers) {}
+    explicit TTimerManager(bool AShareTimers = true)
+        : FShareTimers(AShareTimers) {}
 
     uint32_t AddHandler(const InterfacePtr<ITimerHandler>& Handler, int32_t Interval, bool Enabled) override;
     void RemoveHandler(uint32_t ID) override;

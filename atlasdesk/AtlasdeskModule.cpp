@@ -1,0 +1,5 @@
+#include "AtlasdeskModule.h"
+
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+    return ServerFactoryInvoke<atlasdesk::TAtlasdeskServerModule>(AClient, AServerModule);
+}

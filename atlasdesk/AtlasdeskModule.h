@@ -1,0 +1,14 @@
+// The workspace's server module: what the host starts under the name "Atlasdesk".
+#pragma once
+
+#include "plugin/RT_ServerImplementation.h"
+
+namespace atlasdesk {
+
+class TAtlasdeskServerModule : public TServerModule {
+public:
+    explicit TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient)
+        : TServerModule(AClient, QStringLiteral("Atlasdesk")) {}
+};
+
+} // namespace atlasdesk

@@ -1,0 +1,14 @@
+// The devices view's server module: what the host starts under the name "Gatecraft".
+#pragma once
+
+#include "plugin/RT_ServerImplementation.h"
+
+namespace gatecraft {
+
+class TGatecraftServerModule : public TServerModule {
+public:
+    explicit TGatecraftServerModule(const InterfacePtr<IClient>& AClient)
+        : TServerModule(AClient, QStringLiteral("Gatecraft")) {}
+};
+
+} // namespace gatecraft

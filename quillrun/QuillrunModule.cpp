@@ -1,0 +1,5 @@
+#include "QuillrunModule.h"
+
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+    return ServerFactoryInvoke<quillrun::TQuillrunServerModule>(AClient, AServerModule);
+}

@@ -1,0 +1,84 @@
+// The host program: starts the client with its servers, runs the message loop, and tears
+// everything down in order when the loop ends (quit, or the session ending: SIGTERM,
+// SIGINT).
+#include <csignal>
+#include <memory>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include "Application.h"
+#include "client/Rt_ClientAPI.h"
+#include "CommandLineClient.h"
+#include "FileExtensions.h"
+#include "HostLog.h"
+#include "Main_Form.h"
+#include "SettingsRoot.h"
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here; the loop ends when the notifier reads the byte.
+    [[maybe_unused]] const ssize_t written = ::write(gSignalPipe[0], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the message loop, so that the same shut-down runs as on quit.
+void InstallTerminationHandlers(QApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) {
+        rackmere::HostLog_Write(QStringLiteral("Cannot watch for termination signals"));
+        return;
+    }
+    auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        char byte;
+        [[maybe_unused]] const ssize_t got = ::read(gSignalPipe[1], &byte, 1);
+        rackmere::HostLog_Write(QStringLiteral("Session ending: leaving the message loop"));
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    SetApplicationExceptionHandler(
+        [](const QString& message) { rackmere::HostLog_Write(QStringLiteral("Error: ") + message); });
+    InstallTerminationHandlers(app);
+    rackmere::HostLog_Write(QStringLiteral("Rackmere starting from ") + ProgramFolder());
+    rackmere::FileExtensions_Create(ProgramFolder());
+
+    std::unique_ptr<rackmere::TCommandLineClient> client;
+    try {
+        client = std::make_unique<rackmere::TCommandLineClient>(ProgramFolder());
+    } catch (const std::exception& e) {
+        rackmere::HostLog_Write(QStringLiteral("Start-up failed: ") + QString::fromUtf8(e.what()));
+        rackmere::FileExtensions_Free();
+        return 1;
+    }
+    SetClient(client->ClientInterface().Get());
+    rackmere::CreateMainForm();
+    rackmere::HostLog_Write(QStringLiteral("Start-up complete"));
+
+    const int exitCode = app.exec();
+    rackmere::FreeMainForm();
+
+    rackmere::HostLog_Write(QStringLiteral("Shutting down"));
+    client.reset();
+    rackmere::FileExtensions_Free();
+    rackmere::HostLog_Write(QStringLiteral("Rackmere ended"));
+    return exitCode;
+}

@@ -1,0 +1,106 @@
+#include "HostTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "client/Rt_Param.h"
+#include "TestSupport.h"
+
+namespace hosttest {
+
+QString DescribeNotification(const InterfacePtr<INotification>& ANotification) {
+    InterfacePtr<IModuleNotification> module;
+    InterfacePtr<IViewNotification> view;
+    InterfacePtr<IDocumentNotification> document;
+    if (Supports(ANotification, module))
+        return QStringLiteral("module %1 %2").arg(module->GetCode()).arg(module->GetModuleName());
+    if (Supports(ANotification, view)) return QStringLiteral("view %1").arg(view->GetCode());
+    if (Supports(ANotification, document))
+        return QStringLiteral("document %1 %2")
+            .arg(document->GetCode())
+            .arg(document->GetServerDocument() ? document->GetServerDocument()->GetFileName() : QString());
+    return QStringLiteral("other");
+}
+
+TRecordingModule::TRecordingModule(const InterfacePtr<IClient>& AClient, const QString& AName,
+                                   TEvents& AEvents)
+    : TServerModule(AClient, AName)
+    , FEvents(AEvents) {}
+
+TRecordingModule::~TRecordingModule() {
+    FEvents.Add(FModuleName + QStringLiteral(" destroyed"));
+}
+
+void TRecordingModule::ReceiveNotification(const InterfacePtr<INotification>& ANotification) {
+    FEvents.Add(FModuleName + u' ' + DescribeNotification(ANotification));
+    if (auto action = std::exchange(OnNextNotification, nullptr)) action();
+    if (FailNotifications) throw Exception(FModuleName + QStringLiteral(" refuses notifications"));
+}
+
+void TRecordingModule::RegisterCommands() {
+    CommandLauncher()->RegisterCommand(
+        QStringLiteral("Echo"), [this](const InterfacePtr<IServerDocumentView>&, char* P, int32_t size) {
+            QString value;
+            GetState_Parameter(P, QStringLiteral("Value"), value);
+            FEvents.Add(FModuleName + QStringLiteral(" Echo ") + value);
+            SetState_Parameter(P, size, QStringLiteral("Reply"), FModuleName + u':' + value);
+        });
+    CommandLauncher()->RegisterCommand(QStringLiteral("Fail"),
+                                       [](const InterfacePtr<IServerDocumentView>&, char*, int32_t) {
+                                           throw Exception(QStringLiteral("process failed"));
+                                       });
+    CommandLauncher()->RegisterCommand(
+        QStringLiteral("PostAnother"), [this](const InterfacePtr<IServerDocumentView>&, char*, int32_t) {
+            FEvents.Add(FModuleName + QStringLiteral(" PostAnother"));
+            InterfacePtr<IProcessLauncher> launcher;
+            Supports(InterfacePtr<IClient>(FClient), launcher);
+            QByteArray process = (FModuleName + QStringLiteral(":Echo")).toUtf8();
+            QByteArray parameters("Value=later");
+            launcher->PostMessage(process.data(), parameters.data(), parameters.size() + 1, nullptr);
+        });
+}
+
+InterfacePtr<IServerDocument> TRecordingModule::DoCreateDocument(const QString& Kind,
+                                                                 const QString& FileName) {
+    return InterfacePtr<IServerDocument>(
+        new TTestDocument(FEvents, static_cast<IServerModuleImpl*>(this), Kind, FileName));
+}
+
+TTestClient::TTestClient(TEvents& AEvents, const QString& AProgramFolder)
+    : TCommandLineClient(AProgramFolder.isEmpty() ? testing_support::MakeTempDir() : AProgramFolder, {})
+    , FEvents(AEvents) {}
+
+InterfacePtr<IServerModule> TTestClient::CreateServerModule(const QString& AName) {
+    if (!KnownModules.contains(AName, Qt::CaseInsensitive)) return nullptr;
+    if (OnCreate) OnCreate(AName);
+    auto* module = new TRecordingModule(ClientInterface(), AName, FEvents);
+    InterfacePtr<IServerModule> result(static_cast<IServerModuleImpl*>(module));
+    module->Initialize();
+    Modules[AName] = module;
+    return result;
+}
+
+TLogCapture::TLogCapture() {
+    FPrevious = rackmere::SetHostLogListener([this](const QString& line) { Lines << line; });
+}
+
+TLogCapture::~TLogCapture() {
+    rackmere::SetHostLogListener(FPrevious);
+}
+
+QString MakeProgramFolder(const QString& AMappings) {
+    const QString folder = testing_support::MakeTempDir();
+    QDir(folder).mkpath(QStringLiteral("System"));
+    if (!AMappings.isNull())
+        testing_support::WriteFile(folder + QStringLiteral("/System/ModuleMappings.Ini"), AMappings.toUtf8());
+    return folder;
+}
+
+void InstallFakeModule(const QString& AProgramFolder, const QString& AFakeName, const QString& AName) {
+    const QString target = AProgramFolder + QStringLiteral("/System/") + AName + QStringLiteral(".so");
+    QFile::remove(target);
+    if (!QFile::copy(QStringLiteral(RACKMERE_FAKES_DIR "/") + AFakeName + QStringLiteral(".so"), target))
+        throw Exception(QStringLiteral("Cannot copy the fake module %1 to %2").arg(AFakeName, target));
+}
+
+} // namespace hosttest

@@ -1,0 +1,159 @@
+// In-process modules and documents that record what the host does to them, and a client
+// that starts them by name instead of loading libraries.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <QStringList>
+
+#include "CommandLineClient.h"
+#include "HostLog.h"
+#include "plugin/RT_ServerImplementation.h"
+
+namespace hosttest {
+
+// What the modules, documents and handlers of one test saw, in order.
+struct TEvents {
+    QStringList Lines;
+    void Add(const QString& line) { Lines << line; }
+};
+
+QString DescribeNotification(const InterfacePtr<INotification>& ANotification);
+
+class TTestDocument : public TInterfacedObject<IServerDocumentImpl> {
+public:
+    TTestDocument(TEvents& AEvents, IServerModule* AModule, const QString& AKind, const QString& AFileName)
+        : FEvents(AEvents)
+        , FModule(AModule)
+        , FKind(AKind)
+        , FFileName(AFileName) {}
+    void AddView(const InterfacePtr<IServerDocumentView>& AView) override { FViews.push_back(AView); }
+    void SetModified(LongBool) override {}
+    void SetIsShown(LongBool Value) override { FShown = Value != 0; }
+    void SetBeingClosed(LongBool Value) override { FBeingClosed = Value != 0; }
+    void Focus() override {}
+    LongBool DoFileLoad() override {
+        FEvents.Add(QStringLiteral("load ") + FFileName);
+        return -1;
+    }
+    LongBool DoFileSave(const QString&) override { return -1; }
+    LongBool SupportsReload() override { return 0; }
+    LongBool GetCanClose() override { return -1; }
+    int32_t GetCount() override { return static_cast<int32_t>(FViews.size()); }
+    QString GetFileName() override { return FFileName; }
+    QString SetFileName(const QString& AFileName) override { return FFileName = AFileName; }
+    QString GetKind() override { return FKind; }
+    LongBool GetModified() override { return 0; }
+    LongBool GetIsShown() override { return FShown ? -1 : 0; }
+    LongBool GetBeingClosed() override { return FBeingClosed ? -1 : 0; }
+    TDateTime GetFileModifiedDate() override { return TDateTime(); }
+    void UpdateModifiedDate() override {}
+    InterfacePtr<IServerModule> GetServerModule() override { return FModule; }
+    InterfacePtr<IServerDocumentView> GetView(int32_t Index) override { return FViews.at(Index); }
+    InterfacePtr<IServerDocumentView> GetViewByName(const QString&) override { return nullptr; }
+    void NotifyViews(const InterfacePtr<INotification>&) override {}
+    LongBool GetSupportsOwnSave() override { return 0; }
+    QString GetContextHelpTopicName() override { return QString(); }
+    void SetFileModifiedDate(TDateTime) override {}
+    LongBool WarnIfOwnedByOther(TFileOwnershipWarningLevel) override { return 0; }
+    void AcquireFileOwnership() override {}
+    void ReleaseFileOwnership() override { FEvents.Add(QStringLiteral("release ") + FFileName); }
+    void ReleaseDataFileHandle() override {}
+    void AcquireDataFileHandle() override {}
+    bool OwnsFile() override { return false; }
+    LongBool DoSafeFileSave(const QString&) override { return -1; }
+    LongBool DoSafeChangeFileNameAndSave(const QString&, const QString&) override { return -1; }
+    bool CreateSnippetFile(const InterfacePtr<IServerDocumentView>&, const QString&, TSnippetCreationMode,
+                           bool) override {
+        return false;
+    }
+    void ZoomSnippetContents() override {}
+    InterfacePtr<IServerDocumentView> GetSnippetView() override { return nullptr; }
+    void PlaceSnippet(const QString&, const InterfacePtr<IServerDocumentView>&) override {}
+    bool CanPlaceSnippet(const QString&) override { return false; }
+    bool CanCreateSnippet(const InterfacePtr<IServerDocumentView>&, TSnippetCreationMode, bool) override {
+        return false;
+    }
+
+private:
+    TEvents& FEvents;
+    IServerModule* FModule; // the module outlives its documents
+    QString FKind;
+    QString FFileName;
+    std::vector<InterfacePtr<IServerDocumentView>> FViews;
+    bool FShown = false;
+    bool FBeingClosed = false;
+};
+
+// Records notifications and idle calls as "<name> <what>"; makes TTestDocuments.
+class TRecordingModule : public TServerModule {
+public:
+    TRecordingModule(const InterfacePtr<IClient>& AClient, const QString& AName, TEvents& AEvents);
+    ~TRecordingModule() override;
+    using TServerModule::Initialize;
+    void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override;
+    void ApplicationIdle() override { FEvents.Add(FModuleName + QStringLiteral(" idle")); }
+    // Runs on the next notification, once.
+    std::function<void()> OnNextNotification;
+    bool FailNotifications = false;
+
+protected:
+    void RegisterCommands() override;
+    InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override;
+
+private:
+    TEvents& FEvents;
+};
+
+class TRecordingHandler : public TInterfacedObject<INotificationHandlerImpl> {
+public:
+    TRecordingHandler(TEvents& AEvents, const QString& AName)
+        : FEvents(AEvents)
+        , FName(AName) {}
+    void HandleNotification(const InterfacePtr<INotification>& ANotification) override {
+        FEvents.Add(FName + u' ' + DescribeNotification(ANotification));
+        if (OnNotification) OnNotification();
+    }
+    std::function<void()> OnNotification;
+
+private:
+    TEvents& FEvents;
+    QString FName;
+};
+
+// Starts in-process modules by name; names not listed are not found. Starts no servers
+// of its own.
+class TTestClient : public rackmere::TCommandLineClient {
+public:
+    explicit TTestClient(TEvents& AEvents, const QString& AProgramFolder = QString());
+    QStringList KnownModules;                     // names that CreateServerModule can make
+    std::function<void(const QString&)> OnCreate; // runs as a module's factory would
+    std::map<QString, TRecordingModule*> Modules;
+    TRecordingModule* Module(const QString& AName) { return Modules.at(AName); }
+
+protected:
+    InterfacePtr<IServerModule> CreateServerModule(const QString& AName) override;
+
+private:
+    TEvents& FEvents;
+};
+
+// Collects the host log's lines while it lives.
+class TLogCapture {
+public:
+    TLogCapture();
+    ~TLogCapture();
+    QStringList Lines;
+
+private:
+    rackmere::THostLogListener FPrevious;
+};
+
+// A fresh program folder whose System/ holds the given files and mappings.
+QString MakeProgramFolder(const QString& AMappings);
+// Copies the fake module HostModule.so to <folder>/System/<name>.so.
+void InstallFakeModule(const QString& AProgramFolder, const QString& AFakeName, const QString& AName);
+
+} // namespace hosttest

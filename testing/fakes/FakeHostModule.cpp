@@ -1,0 +1,110 @@
+// A server module for the host's tests. Copied under another file name it becomes a
+// module of that name (Alpha.so serves "Alpha"); words in the name choose a misbehaviour:
+// "FailFactory" (the factory fails), "NilFactory" (the factory answers no module),
+// "Sticky" (the module holds a reference to itself and cannot be stopped), "Throwing"
+// (it fails every notification), "Leaky" (it registers a notification handler and never
+// unregisters it). Every module appends what it receives to the file named by
+// $RACKMERE_FAKE_LOG, one "<module>: <event>" line each.
+#include <QFile>
+#include <QFileInfo>
+
+#include "client/Rt_Param.h"
+#include "plugin/RT_ServerImplementation.h"
+
+namespace {
+
+void ModuleAnchor() {}
+
+QString OwnName() {
+    return QFileInfo(GetModuleFileName(reinterpret_cast<const void*>(&ModuleAnchor))).baseName();
+}
+
+void Record(const QString& line) {
+    const QString fileName = qEnvironmentVariable("RACKMERE_FAKE_LOG");
+    if (fileName.isEmpty()) return;
+    QFile file(fileName);
+    if (file.open(QIODevice::Append)) file.write((OwnName() + QStringLiteral(": ") + line + u'\n').toUtf8());
+}
+
+class TLeakyHandler : public TInterfacedObject<INotificationHandlerImpl> {
+public:
+    void HandleNotification(const InterfacePtr<INotification>&) override {}
+};
+
+class THostTestModule : public TServerModule {
+public:
+    explicit THostTestModule(const InterfacePtr<IClient>& AClient)
+        : TServerModule(AClient, OwnName()) {
+        Record(QStringLiteral("created"));
+        if (OwnName().contains(QStringLiteral("Sticky"))) FSelf = InterfacePtr<IServerModule>(this);
+        if (OwnName().contains(QStringLiteral("Leaky"))) {
+            static InterfacePtr<INotificationHandler> handler(new TLeakyHandler);
+            AClient->RegisterNotificationHandler(handler);
+        }
+    }
+    ~THostTestModule() override { Record(QStringLiteral("destroyed")); }
+
+    void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override {
+        InterfacePtr<IModuleNotification> module;
+        InterfacePtr<IViewNotification> view;
+        if (Supports(ANotification, module))
+            Record(QStringLiteral("module %1 %2").arg(module->GetCode()).arg(module->GetModuleName()));
+        else if (Supports(ANotification, view))
+            Record(QStringLiteral("view %1").arg(view->GetCode()));
+        if (OwnName().contains(QStringLiteral("Throwing")))
+            throw Exception(QStringLiteral("refusing notifications"));
+    }
+
+protected:
+    void RegisterCommands() override {
+        // Echo answers "Reply=<module>:<Value>" in the caller's buffer.
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("Echo"), [](const InterfacePtr<IServerDocumentView>&, char* P, int32_t size) {
+                QString value;
+                GetState_Parameter(P, QStringLiteral("Value"), value);
+                SetState_Parameter(P, size, QStringLiteral("Reply"), OwnName() + u':' + value);
+            });
+        // Forward sends Process with Value to another module and passes its Reply back.
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("Forward"),
+            [this](const InterfacePtr<IServerDocumentView>& context, char* P, int32_t size) {
+                QString process, value;
+                GetState_Parameter(P, QStringLiteral("Process"), process);
+                GetState_Parameter(P, QStringLiteral("Value"), value);
+                InterfacePtr<IProcessLauncher> launcher;
+                if (!Supports(InterfacePtr<IClient>(FClient), launcher))
+                    throw Exception(QStringLiteral("no launcher"));
+                QByteArray processText = process.toUtf8();
+                QByteArray buffer(1024, '\0');
+                SetState_Parameter(buffer.data(), buffer.size(), QStringLiteral("Value"), value);
+                launcher->SendMessage(processText.data(), buffer.data(), buffer.size(), context);
+                QString reply;
+                GetState_Parameter(buffer.constData(), QStringLiteral("Reply"), reply);
+                SetState_Parameter(P, size, QStringLiteral("Reply"), reply);
+            });
+        CommandLauncher()->RegisterCommand(QStringLiteral("Fail"),
+                                           [](const InterfacePtr<IServerDocumentView>&, char*, int32_t) {
+                                               throw Exception(QStringLiteral("failed"));
+                                           });
+        CommandLauncher()->RegisterCommand(QStringLiteral("Greyed"), nullptr,
+                                           [](const InterfacePtr<IServerDocumentView>&, char*,
+                                              LongBool& Enabled, LongBool&, LongBool&, char* Caption, char*) {
+                                               Enabled = 0;
+                                               if (Caption) qstrcpy(Caption, "Greyed out");
+                                           });
+    }
+
+private:
+    InterfacePtr<IServerModule> FSelf;
+};
+
+} // namespace
+
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+    if (!AServerModule) return E_POINTER;
+    *AServerModule = nullptr;
+    Record(QStringLiteral("factory"));
+    if (OwnName().contains(QStringLiteral("FailFactory"))) return E_FAIL;
+    if (OwnName().contains(QStringLiteral("NilFactory"))) return S_OK;
+    return ServerFactoryInvoke<THostTestModule>(AClient, AServerModule);
+}
