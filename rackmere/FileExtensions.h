@@ -1,0 +1,48 @@
+// File kinds: the editor name of a file from its extension, from the table
+// System/FileExtensions.Txt beside the executable and, for libraries and PDF files,
+// from the file's first bytes.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+namespace rackmere {
+
+struct TFileExtensionMapping {
+    QString Extension; // without dot
+    QString EditorName;
+};
+
+class TFileExtensionManager {
+public:
+    // Reads <AProgramFolder>/System/FileExtensions.Txt when it exists.
+    explicit TFileExtensionManager(const QString& AProgramFolder);
+
+    const QString& DefaultEditorName() const { return FDefaultEditorName; }
+    // The editor name of the extension (without dot); empty when the table lacks it.
+    QString EditorNameOfExtension(const QString& AExtension) const;
+    // The extension of the first mapping of the editor name; empty when none.
+    QString ExtensionOfEditorName(const QString& AEditorName) const;
+    // The file's editor name; with ASniff a textual file of an unknown kind is "TEXT".
+    QString GetFileEditorName(const QString& AFileName, bool ASniff) const;
+
+private:
+    void Add(const QString& AExtension, const QString& AEditorName);
+
+    QString FDefaultEditorName = QStringLiteral("TEXT");
+    std::vector<TFileExtensionMapping> FByExtension;  // sorted, ignoring case
+    std::vector<TFileExtensionMapping> FByEditorName; // sorted, ignoring case
+};
+
+// The program's table, created when the program initialises.
+void FileExtensions_Create(const QString& AProgramFolder);
+void FileExtensions_Free();
+TFileExtensionManager* FileExtensionManager();
+
+// The header of a file as its kind is told from it: 256 bytes, from the stream
+// "FileHeader" of a compound file (after 4 bytes), else the file's first bytes.
+QByteArray GetFileHeader(const QString& AFileName);
+
+} // namespace rackmere
