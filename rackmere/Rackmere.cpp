@@ -40,7 +40,9 @@ void InstallTerminationHandlers(QApplication& app) {
         char byte;
         [[maybe_unused]] const ssize_t got = ::read(gSignalPipe[1], &byte, 1);
         rackmere::HostLog_Write(QStringLiteral("Session ending: leaving the message loop"));
-        QCoreApplication::quit();
+        // exit(), not quit(): quit asks every window to close first, and the main form
+        // only hides when closed.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;
