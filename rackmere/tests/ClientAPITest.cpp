@@ -12,6 +12,7 @@
 
 #include "client/Rt_SpecialFolders.h"
 #include "ClientAPI.h"
+#include "ClientApiNamesTheHostLacks.h"
 #include "fakes/FakeClientUser.h"
 #include "HostTestSupport.h"
 #include "SettingsRoot.h"
@@ -23,21 +24,6 @@
 using namespace hosttest;
 
 namespace {
-
-// The design-insight preferences, ReloadDocumentsModifiedOutside and UseExternalWebBrowser:
-// the 24 names this host does not export.
-QStringList NamesTheHostLacks() {
-    QStringList names;
-    for (const char* pref :
-         {"PrefEnableDocumentInsight", "PrefEnableProjectInsight", "PrefEnableConnectivityInsight",
-          "PrefConnectivityInsightHoverTree", "PrefConnectivityInsightHoverPreview",
-          "PrefConnectivityInsightHoverTextHint", "PrefConnectivityInsightClickTree",
-          "PrefConnectivityInsightClickPreview", "PrefConnectivityInsightClickTextHint",
-          "PrefConnectivityInsightHoverDelay", "ReloadDocumentsModifiedOutside", "UseExternalWebBrowser"})
-        names << QStringLiteral("ClientAPI_Get") + QLatin1String(pref)
-              << QStringLiteral("ClientAPI_Set") + QLatin1String(pref);
-    return names;
-}
 
 QString Text(int32_t (*proc)(const char*, char*, int32_t), const QString& path) {
     char buffer[4096];

@@ -5,26 +5,15 @@
 // (it fails every notification), "Leaky" (it registers a notification handler and never
 // unregisters it). Every module appends what it receives to the file named by
 // $RACKMERE_FAKE_LOG, one "<module>: <event>" line each.
-#include <QFile>
-#include <QFileInfo>
 
 #include "client/Rt_Param.h"
+#include "ModuleLog.h"
 #include "plugin/RT_ServerImplementation.h"
 
 namespace {
 
-void ModuleAnchor() {}
-
-QString OwnName() {
-    return QFileInfo(GetModuleFileName(reinterpret_cast<const void*>(&ModuleAnchor))).baseName();
-}
-
-void Record(const QString& line) {
-    const QString fileName = qEnvironmentVariable("RACKMERE_FAKE_LOG");
-    if (fileName.isEmpty()) return;
-    QFile file(fileName);
-    if (file.open(QIODevice::Append)) file.write((OwnName() + QStringLiteral(": ") + line + u'\n').toUtf8());
-}
+using fake_module::OwnName;
+using fake_module::Record;
 
 class TLeakyHandler : public TInterfacedObject<INotificationHandlerImpl> {
 public:
