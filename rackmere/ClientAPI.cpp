@@ -119,8 +119,6 @@ namespace {
 // without touching a result, as the host's ignored assertion leaves them.
 inline void NotImplemented(const char* /*ExportName*/) {}
 
-rackmere::TErrorInfo gErrorInfo;
-
 QString Text(const char* S) {
     return S ? QString::fromUtf8(S) : QString();
 }
@@ -228,7 +226,7 @@ int32_t ReadIntoBuffer(const QString& name, char* P, int32_t Capacity) {
 
 namespace rackmere {
 const TErrorInfo& GetErrorInfo() {
-    return gErrorInfo;
+    return ExceptionApi_ErrorInfo();
 }
 
 QStringList ClientApiExportNames() {
@@ -329,20 +327,22 @@ LongBool ClientAPI_UpdateFont(QFont*) {
 }
 
 void ClientAPI_SetErrorInfo(const QString& ErrorMsg, const QString& ErrorReport, void* ErrorAddr) {
-    if (gErrorInfo.Held) return;
-    gErrorInfo.Held = true;
-    gErrorInfo.ErrorMsg = ErrorMsg;
-    gErrorInfo.ErrorReport = ErrorReport;
-    gErrorInfo.ErrorAddr = ErrorAddr;
+    rackmere::ExceptionApi_SetErrorInfo(ErrorMsg, ErrorReport, ErrorAddr);
 }
 
 void ClientAPI_ClearErrorInfo() {
-    gErrorInfo.Held = false;
+    rackmere::ExceptionApi_ClearErrorInfo();
 }
 
 void ClientAPI_HandleException(const QString& Message) {
-    if (rackmere::TClient* client = rackmere::GlobalClient())
+    rackmere::TClient* client = rackmere::GlobalClient();
+    if (!client) return;
+    // Called from a module's own error handler: a failure here must not raise again there.
+    try {
         client->ClientInterface()->HandleException(Message);
+    } catch (const std::exception& e) {
+        rackmere::HostLog_Write(QStringLiteral("The error dialog failed: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 bool ClientAPI_GetHelpFileAndTopic(const QString&, QString* HelpFile, QString* TopicName) {

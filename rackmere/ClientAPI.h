@@ -9,6 +9,7 @@
 #pragma once
 
 #include "client/Rt_ClientAPIProcs.h"
+#include "ExceptionApi.h"
 #include "Modules.h"
 
 #define RACKMERE_DECLARE_CLIENTAPI_EXPORT(Name, Result, Params) RACKMERE_EXPORT Result Name Params;
@@ -18,14 +19,7 @@ RT_CLIENTAPI_EXTRA_PROCS(RACKMERE_DECLARE_CLIENTAPI_EXPORT)
 
 namespace rackmere {
 
-// The error information that ClientAPI_SetErrorInfo keeps for the error dialog: only the
-// first error after a clear is kept.
-struct TErrorInfo {
-    bool Held = false;
-    QString ErrorMsg;
-    QString ErrorReport;
-    void* ErrorAddr = nullptr;
-};
+// The error information that ClientAPI_SetErrorInfo keeps for the error dialog.
 const TErrorInfo& GetErrorInfo();
 
 // The names this host exports, in the order of the contract.

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "client/Rt_ClientAPI.h"
+#include "ClientException.h"
 #include "HostLog.h"
 #include "plugin/RT_ServerImplementation.h"
 
@@ -406,6 +407,7 @@ InterfacePtr<ITimerManager> TClient::GetTimerManager() {
 
 void TClient::HandleException(const QString& AMessage) {
     HostLog_Write(QStringLiteral("Error: ") + AMessage);
+    TExceptionHandler().HandleException(AMessage);
 }
 
 void TClient::ApplicationIdle() {

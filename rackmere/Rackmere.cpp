@@ -9,10 +9,13 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "Application.h"
 #include "client/Rt_ClientAPI.h"
+#include "ClientException.h"
 #include "CommandLineClient.h"
+#include "CrashHandler.h"
 #include "FileExtensions.h"
 #include "HostLog.h"
 #include "Main_Form.h"
@@ -57,8 +60,11 @@ void InstallTerminationHandlers(QApplication& app) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    SetApplicationExceptionHandler(
-        [](const QString& message) { rackmere::HostLog_Write(QStringLiteral("Error: ") + message); });
+    rackmere::CrashHandler_Install(rackmere::CrashHandler_DefaultReportFile());
+    SetApplicationExceptionHandler([](const QString& message) {
+        rackmere::HostLog_Write(QStringLiteral("Error: ") + message);
+        rackmere::CrashHandler_ReportException(message);
+    });
     InstallTerminationHandlers(app);
     rackmere::HostLog_Write(QStringLiteral("Rackmere starting from ") + ProgramFolder());
     rackmere::FileExtensions_Create(ProgramFolder());
@@ -74,6 +80,12 @@ int main(int argc, char** argv) {
     SetClient(client->ClientInterface().Get());
     rackmere::CreateMainForm();
     rackmere::HostLog_Write(QStringLiteral("Start-up complete"));
+    // A session that crashed left its report: offer it once the loop runs.
+    if (rackmere::CrashHandler_TakePendingReport(rackmere::CrashHandler_DefaultReportFile()))
+        QTimer::singleShot(0, &app, [] {
+            rackmere::TExceptionHandler().HandleException(
+                QStringLiteral("The previous session of Rackmere ended with a fatal error."));
+        });
 
     const int exitCode = app.exec();
     rackmere::FreeMainForm();
