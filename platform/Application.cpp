@@ -10,7 +10,9 @@ TApplicationExceptionHandler& CurrentHandler() {
     return handler;
 }
 
-QString MessageOf(std::exception_ptr error) {
+} // namespace
+
+QString ExceptionMessage(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const Exception& e) {
@@ -21,7 +23,6 @@ QString MessageOf(std::exception_ptr error) {
         return QStringLiteral("Unknown error");
     }
 }
-} // namespace
 
 TApplicationExceptionHandler SetApplicationExceptionHandler(TApplicationExceptionHandler handler) {
     return std::exchange(CurrentHandler(), std::move(handler));
@@ -30,7 +31,7 @@ TApplicationExceptionHandler SetApplicationExceptionHandler(TApplicationExceptio
 void ApplicationHandleException(std::exception_ptr error) noexcept {
     if (!error) return;
     try {
-        const QString message = MessageOf(error);
+        const QString message = ExceptionMessage(error);
         if (CurrentHandler())
             CurrentHandler()(message);
         else

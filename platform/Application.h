@@ -12,5 +12,9 @@ using TApplicationExceptionHandler = std::function<void(const QString& message)>
 // Returns the previous handler.
 TApplicationExceptionHandler SetApplicationExceptionHandler(TApplicationExceptionHandler handler);
 
+// The message of an error: Exception's message, what() of other exceptions (UTF-8 or the
+// locale's encoding), "Unknown error" for anything else.
+QString ExceptionMessage(std::exception_ptr error);
+
 // Hands the error to the installed handler; safe to call from a catch block.
 void ApplicationHandleException(std::exception_ptr error) noexcept;

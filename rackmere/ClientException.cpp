@@ -1,5 +1,7 @@
 #include "ClientException.h"
 
+#include "Application.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -277,7 +279,7 @@ TExceptionIgnore::TExceptionIgnore(const QString& AText, QWidget* AParent)
     QString message;
     void* address = nullptr;
     if (const std::exception_ptr current = std::current_exception()) {
-        firstLine = ExceptionMessageOf(current);
+        firstLine = ExceptionMessage(current);
         ExceptionApi_GetErrorInfo(message, FErrorReport, address);
     } else {
         ExceptionApi_GetErrorInfo(message, FErrorReport, address);

@@ -1,5 +1,7 @@
 #include "CrashHandler.h"
 
+#include "Application.h"
+
 #include <array>
 #include <csignal>
 #include <cstring>
@@ -102,7 +104,7 @@ void WriteReport(const QString& AMessage, const QString& ALog) {
 
 [[noreturn]] void OnTerminate() {
     const std::exception_ptr current = std::current_exception();
-    const QString message = current ? QStringLiteral("Uncaught exception: ") + ExceptionMessageOf(current)
+    const QString message = current ? QStringLiteral("Uncaught exception: ") + ExceptionMessage(current)
                                     : QStringLiteral("Terminated without an exception");
     const QString log = CrashHandler_BuildLog(message);
     ExceptionApi_SetErrorInfo(message, log, nullptr);
@@ -111,18 +113,6 @@ void WriteReport(const QString& AMessage, const QString& ALog) {
     std::abort();
 }
 } // namespace
-
-QString ExceptionMessageOf(std::exception_ptr AError) {
-    try {
-        std::rethrow_exception(AError);
-    } catch (const Exception& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown exception");
-    }
-}
 
 QString CrashHandler_DefaultReportFile() {
     return SettingsRoot() + QStringLiteral("/CrashReport.txt");

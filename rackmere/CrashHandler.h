@@ -10,8 +10,6 @@
 
 namespace rackmere {
 
-// The message of an exception, for reports.
-QString ExceptionMessageOf(std::exception_ptr AError);
 
 // Where a crash leaves its report: beside the settings.
 QString CrashHandler_DefaultReportFile();

@@ -23,18 +23,6 @@ QString ModuleNameOf(const InterfacePtr<IServerModule>& AModule) {
     }
 }
 
-QString ExceptionText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 } // namespace
 
 TClient* GlobalClient() {
@@ -97,7 +85,7 @@ void TClient::DestroyClient() {
         StopAllServers();
     } catch (...) {
         HostLog_Write(QStringLiteral("Stopping the servers failed: ") +
-                      ExceptionText(std::current_exception()));
+                      ExceptionMessage(std::current_exception()));
     }
     if (GlobalClient() == this) {
         SetGlobalClient(nullptr);
@@ -161,7 +149,7 @@ bool TClient::StartServer(const QString& AModuleName) {
         return true;
     } catch (...) {
         HostLog_Write(QStringLiteral("Server %1 failed to start: %2")
-                          .arg(AModuleName, ExceptionText(std::current_exception())));
+                          .arg(AModuleName, ExceptionMessage(std::current_exception())));
         throw;
     }
 }
@@ -197,7 +185,7 @@ void TClient::StopAllServers() {
             if (StopServer(names[i], false)) stopped << names[i];
         } catch (...) {
             HostLog_Write(QStringLiteral("Server %1 failed to stop: %2")
-                              .arg(names[i], ExceptionText(std::current_exception())));
+                              .arg(names[i], ExceptionMessage(std::current_exception())));
         }
     }
     for (const QString& name : stopped) {
@@ -243,7 +231,7 @@ void TClient::DispatchNotification(const InterfacePtr<IServerModule>& AServerMod
             module->ReceiveNotification(ANotification);
         } catch (...) {
             HostLog_Write(QStringLiteral("Server %1 failed to receive a notification: %2")
-                              .arg(ModuleNameOf(module), ExceptionText(std::current_exception())));
+                              .arg(ModuleNameOf(module), ExceptionMessage(std::current_exception())));
             throw;
         }
     };
@@ -504,7 +492,7 @@ void TClient::HandleApplicationIdle() {
                 module->ApplicationIdle();
             } catch (...) {
                 HostLog_Write(QStringLiteral("Server %1 failed in its idle work: %2")
-                                  .arg(ModuleNameOf(module), ExceptionText(std::current_exception())));
+                                  .arg(ModuleNameOf(module), ExceptionMessage(std::current_exception())));
                 throw;
             }
         }
