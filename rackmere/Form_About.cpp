@@ -1,5 +1,6 @@
 #include "Form_About.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLinearGradient>
@@ -10,6 +11,7 @@
 #include "client/Rt_ClientAPI.h"
 #include "Form_InstrumentPanel.h"
 #include "SettingsRoot.h"
+#include "StartUpShadow.h"
 
 namespace rackmere {
 
@@ -119,6 +121,12 @@ TAboutForm::TAboutForm(QWidget* AOwner)
 void TAboutForm::FormCreate() {
     CenterOnActiveMonitor(this);
     SplashFrame1->UpdateVersion();
+    ShowShadows(geometry());
+}
+
+void TAboutForm::closeEvent(QCloseEvent* AEvent) {
+    QWidget::closeEvent(AEvent);
+    ReleaseShadows();
 }
 
 void TAboutForm::Button_CloseClick() {

@@ -32,6 +32,9 @@ public:
 
     TSplashFrame* SplashFrame1;
     QPushButton* Button_Close;
+
+protected:
+    void closeEvent(QCloseEvent* AEvent) override;
 };
 
 // "Version" in any case becomes "Build": the host's version text as the splash shows it.

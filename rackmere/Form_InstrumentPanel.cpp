@@ -181,14 +181,7 @@ InterfacePtr<IExternalForm> TInstrumentPanelForm::GetView() {
 
 QString TInstrumentPanelForm::GetCaptionSuffix() {
     QString label;
-    InterfacePtr<IKorvoPort> port;
-    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
-    if (workbench)
-        for (int32_t i = 0; i < workbench->GetKorvoPortCount() && !port; ++i) {
-            const InterfacePtr<IKorvoPort> candidate = workbench->GetKorvoPort(i);
-            for (int32_t j = 0; j < candidate->GetSoftDeviceCount(); ++j)
-                if (candidate->GetSoftDevice(j).Get() == Link.Get()) port = candidate;
-        }
+    const InterfacePtr<IKorvoPort> port = OwningPort(Link.Get());
     if (port)
         if (const InterfacePtr<IJtagPort> jtagPort = port->GetJtagPort())
             label = QString::number(GetJTagPortIndex(jtagPort.Get())) + u'/';

@@ -76,7 +76,8 @@ TModalFormHook SetModalFormHook(TModalFormHook AHook) {
 int32_t ExecuteModalForm(QDialog& AForm) {
     if (ModalFormHook()) return ModalFormHook()(AForm);
     if (InTestMode()) return mrCancel; // nobody is there to answer
-    return AForm.exec() == QDialog::Accepted ? mrOk : mrCancel;
+    const int result = AForm.exec();
+    return result == QDialog::Accepted ? mrOk : result == QDialog::Rejected ? mrCancel : result;
 }
 
 QString AutostartFileName() {

@@ -184,9 +184,12 @@ void TMainForm::FormCreate() {
     MenuSuppressed = true;
     LoadIcon(QStringLiteral("NORMALICON"));
     Manager = new TDeviceViewManager(this);
-    if (qApp)
+    if (qApp) {
         connect(qApp, &QGuiApplication::commitDataRequest, this,
                 [this](QSessionManager&) { WMQueryEndSession(); });
+        // Ending the application closes every window; the main form does not hold it up.
+        qApp->installEventFilter(this);
+    }
 }
 
 void TMainForm::LoadIcon(const QString& AName) {
@@ -226,7 +229,7 @@ void TMainForm::FormHide() {
 }
 
 bool TMainForm::FormCloseQuery() {
-    if (SessionEnding) return true;
+    if (SessionEnding || FApplicationQuitting) return true;
     if (CoolTrayIcon) {
         if (isVisible()) hide();
         CoolTrayIcon->show();
@@ -262,7 +265,8 @@ void TMainForm::ActionAboutExecute() {
 }
 
 void TMainForm::ActionExitExecute() {
-    QCoreApplication::quit();
+    // Ends the message loop at once: the main form would refuse a request to close.
+    QCoreApplication::exit(0);
 }
 
 bool TMainForm::PopupMenuPopup() {
@@ -349,6 +353,11 @@ void TMainForm::StopProgressAnimation() {
 void TMainForm::FreeDeviceViewManager() {
     delete Manager;
     Manager = nullptr;
+}
+
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == qApp && AEvent->type() == QEvent::Quit) FApplicationQuitting = true;
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 bool TMainForm::event(QEvent* AEvent) {

@@ -84,6 +84,7 @@ public:
 
 protected:
     bool event(QEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
     void hideEvent(QHideEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
@@ -97,6 +98,7 @@ private:
     int32_t FIconIndex = 0;
     QIcon FTrayIcon;
     bool FShowing = false;
+    bool FApplicationQuitting = false;
 };
 
 // The pictures of the tray: "NORMALICON", "DISCONNECTEDICON", "DISABLEDICON", and the 11

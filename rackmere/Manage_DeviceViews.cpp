@@ -82,7 +82,7 @@ int32_t KorvoPortIndex(IKorvoPort* APort) {
 
 // The port that holds the link among its soft devices: the devices view's own link
 // interface is not shared with the host, so the ports are searched for the link.
-static InterfacePtr<IKorvoPort> OwningPort(IDeviceLink* ALink) {
+InterfacePtr<IKorvoPort> OwningPort(IDeviceLink* ALink) {
     const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
     if (!ALink || !workbench) return nullptr;
     const int32_t portCount = workbench->GetKorvoPortCount();

@@ -35,6 +35,8 @@ InterfacePtr<IKorvoWorkbench> KorvoWorkbench();
 TDeviceLinks SoftDeviceLinks();
 // Position of the port among the workbench's ports (same object); -1 when absent.
 int32_t KorvoPortIndex(IKorvoPort* APort);
+// The port whose soft devices hold the link (the same object); none when no port does.
+InterfacePtr<IKorvoPort> OwningPort(IDeviceLink* ALink);
 // "<port index>/<JTAG index>", or the JTAG index alone when the link's port is unknown.
 QString DeviceLabel(const InterfacePtr<IDeviceLink>& ALink);
 

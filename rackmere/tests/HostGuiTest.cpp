@@ -27,6 +27,7 @@
 #include "Messages.h"
 #include "Registry.h"
 #include "RT_Hooks.h"
+#include "StartUpShadow.h"
 #include "TestSupport.h"
 
 using namespace rackmere;
@@ -277,6 +278,7 @@ TEST_F(HostGui, EmptyRackCountsDownOnceAndClosesToTheTray) {
     EXPECT_EQ(rack.CloseEmptyTimer->interval(), 1000);
     const QString first = u"No devices visible.\r\nThis window will close in "_qs;
     EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + u"5 seconds..."_qs);
+    SaveShot(&form, u"MainForm_EmptyRackCountdown"_qs);
     const char* const after[] = {"4 seconds...", "3 seconds...", "2 seconds...", "1 second..."};
     for (const char* text : after) {
         rack.CloseEmptyTimerTimer();
@@ -556,4 +558,38 @@ TEST(HostGuiHolder, HolderHostsAFormAndKeepsItsBounds) {
     EXPECT_FALSE(holder->TransparentBackground());
     delete holder;
     EXPECT_EQ(view->HideCalls, 1);
+}
+
+TEST_F(HostGui, ExitAndTheEndOfTheApplicationLeaveTheMessageLoop) {
+    TMainForm& form = ShownForm();
+    QTimer::singleShot(0, &form, [&form] { form.ActionExit->trigger(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // a loop that did not end fails here
+    EXPECT_EQ(QApplication::exec(), 0);
+    // A request to end the application does not stop at the main form's close query.
+    form.show();
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+namespace {
+class TPictureShadow : public TTransparentWindow {
+protected:
+    void LoadImages() override {}
+    uint8_t GetAlpha(int32_t AX, int32_t) override { return AX == 0 ? 255 : 128; }
+    uint32_t GetTransparentColor() override { return 0xFF00FF; }
+};
+} // namespace
+
+TEST(HostGuiShadow, PremultiplyingScalesByAlphaAndClearsTheTransparentColour) {
+    TPictureShadow shadow;
+    shadow.Image = QImage(3, 1, QImage::Format_ARGB32);
+    shadow.Image.setPixel(0, 0, 0xFF804020);
+    shadow.Image.setPixel(1, 0, 0xFF804020);
+    shadow.Image.setPixel(2, 0, 0xFFFF00FF); // magenta: transparent whatever its alpha
+    shadow.PremultiplyImage();
+    const auto* line = reinterpret_cast<const uint32_t*>(shadow.Image.constScanLine(0));
+    EXPECT_EQ(line[0], 0xFF804020u);
+    EXPECT_EQ(line[1], 0x80402010u);
+    EXPECT_EQ(line[2], 0u);
 }

@@ -1,6 +1,5 @@
 #include "controls/ExternalFormComponent.h"
 
-#include <QPainter>
 #include <QResizeEvent>
 
 #include "Messages.h"
@@ -23,6 +22,7 @@ TExternalFormComponent::TExternalFormComponent(QWidget* AParent)
     : QWidget(AParent)
     , FHolder(std::make_unique<THolder>(*this)) {
     setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
 }
 
 TExternalFormComponent::~TExternalFormComponent() {
@@ -81,7 +81,9 @@ HWND TExternalFormComponent::GetExternalFormHandle() {
 }
 
 void TExternalFormComponent::SetTransparentBackground(bool AValue) {
+    // Transparent: the panel paints no background of its own, so its parent's shows through.
     FTransparentBackground = AValue;
+    setAutoFillBackground(!AValue);
     update();
 }
 
@@ -106,11 +108,6 @@ void TExternalFormComponent::resizeEvent(QResizeEvent* AEvent) {
 void TExternalFormComponent::focusInEvent(QFocusEvent* AEvent) {
     QWidget::focusInEvent(AEvent);
     if (isEnabled()) ActivateExternalForm();
-}
-
-void TExternalFormComponent::paintEvent(QPaintEvent*) {
-    // Transparent: the parent's background shows through, as nothing is painted here.
-    if (FTransparentBackground || !autoFillBackground()) return;
 }
 
 QWidget* ExternalFormParentWidget(IExternalFormHolder* AHolder) {

@@ -34,7 +34,6 @@ protected:
     bool event(QEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void focusInEvent(QFocusEvent* AEvent) override;
-    void paintEvent(QPaintEvent* AEvent) override;
 
 private:
     class THolder;
