@@ -372,6 +372,15 @@ bool TMainForm::event(QEvent* AEvent) {
             return true;
         }
     }
+    // Minimising sends the window to the tray, where the icon brings it back; without a
+    // tray it stays minimised on the taskbar.
+    if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && CoolTrayIcon) {
+        const bool handled = QWidget::event(AEvent);
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) hide();
+        });
+        return handled;
+    }
     return QWidget::event(AEvent);
 }
 

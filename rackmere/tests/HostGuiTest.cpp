@@ -306,6 +306,16 @@ TEST_F(HostGui, ClosingTheWindowHidesItUnlessTheSessionEnds) {
     EXPECT_TRUE(form.close());
 }
 
+TEST_F(HostGui, MinimisingPutsTheWindowAwayAndOpenBringsItBack) {
+    TMainForm& form = ShownForm();
+    form.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(PutAway(form));
+    form.ActionOpenExecute();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isMinimized());
+}
+
 TEST_F(HostGui, NotificationsRefreshTheRackExceptBeginAndEndUpdate) {
     Workbench->Add(Spec("COUNTER", 1));
     TMainForm& form = ShownForm();
