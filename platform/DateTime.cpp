@@ -9,17 +9,21 @@ const QDate kEpoch(1899, 12, 30);
 constexpr double kMsecPerDay = 86400000.0;
 } // namespace
 
-TDateTime TDateTime::FromDate(const QDate& d) { return TDateTime(double(kEpoch.daysTo(d))); }
+TDateTime TDateTime::FromDate(const QDate& d) {
+    return TDateTime(double(kEpoch.daysTo(d)));
+}
 
 TDateTime TDateTime::EncodeDate(int year, int month, int day) {
     const QDate d(year, month, day);
     if (!d.isValid())
-        throw EConvertError(QStringLiteral("Invalid argument to date encode: %1-%2-%3").arg(year).arg(month).arg(day));
+        throw EConvertError(
+            QStringLiteral("Invalid argument to date encode: %1-%2-%3").arg(year).arg(month).arg(day));
     return FromDate(d);
 }
 
 TDateTime TDateTime::EncodeTime(int hour, int minute, int second, int msec) {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
+        msec > 999)
         throw EConvertError(QStringLiteral("Invalid argument to time encode: %1:%2:%3.%4")
                                 .arg(hour)
                                 .arg(minute)
@@ -37,9 +41,13 @@ TDateTime TDateTime::FromQDateTime(const QDateTime& dt) {
     return TDateTime(days >= 0 ? days + frac : days - frac);
 }
 
-TDateTime TDateTime::Now() { return FromQDateTime(QDateTime::currentDateTime()); }
+TDateTime TDateTime::Now() {
+    return FromQDateTime(QDateTime::currentDateTime());
+}
 
-QDate TDateTime::Date() const { return kEpoch.addDays(static_cast<qint64>(std::trunc(Value))); }
+QDate TDateTime::Date() const {
+    return kEpoch.addDays(static_cast<qint64>(std::trunc(Value)));
+}
 
 QTime TDateTime::Time() const {
     const double frac = std::fabs(Value - std::trunc(Value));
@@ -48,4 +56,6 @@ QTime TDateTime::Time() const {
     return QTime::fromMSecsSinceStartOfDay(ms);
 }
 
-QDateTime TDateTime::ToQDateTime() const { return QDateTime(Date(), Time()); }
+QDateTime TDateTime::ToQDateTime() const {
+    return QDateTime(Date(), Time());
+}

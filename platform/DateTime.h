@@ -7,7 +7,8 @@ struct TDateTime {
     double Value = 0.0;
 
     constexpr TDateTime() = default;
-    constexpr explicit TDateTime(double v) : Value(v) {}
+    constexpr explicit TDateTime(double v)
+        : Value(v) {}
 
     static TDateTime FromQDateTime(const QDateTime& dt);
     static TDateTime FromDate(const QDate& d);

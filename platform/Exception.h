@@ -11,7 +11,9 @@
 
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
+    explicit Exception(QString message)
+        : FMessage(std::move(message))
+        , FUtf8(FMessage.toUtf8()) {}
 
     const QString& Message() const noexcept { return FMessage; }
     const char* what() const noexcept override { return FUtf8.constData(); }
@@ -21,10 +23,10 @@ private:
     QByteArray FUtf8;
 };
 
-#define RACKMERE_DECLARE_EXCEPTION(Name, Base)                                                      \
-    class Name : public Base {                                                                      \
-    public:                                                                                         \
-        using Base::Base;                                                                           \
+#define RACKMERE_DECLARE_EXCEPTION(Name, Base)                                                               \
+    class Name : public Base {                                                                               \
+    public:                                                                                                  \
+        using Base::Base;                                                                                    \
     };
 
 // Text that is not a number, a GUID or another value of the kind asked for.

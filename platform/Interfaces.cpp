@@ -35,15 +35,18 @@ TGUID TGUID::FromString(const QString& text) {
 }
 
 ESafecallException::ESafecallException(HRESULT status)
-    : Exception(QStringLiteral("Interface operation failed with status 0x%1")
-                    .arg(QString::number(static_cast<uint32_t>(status), 16).toUpper().rightJustified(8, u'0'))),
-      FStatus(status) {}
+    : Exception(
+          QStringLiteral("Interface operation failed with status 0x%1")
+              .arg(QString::number(static_cast<uint32_t>(status), 16).toUpper().rightJustified(8, u'0')))
+    , FStatus(status) {}
 
 namespace {
 std::atomic<TSafecallExceptionHook> safecallHook{nullptr};
 } // namespace
 
-TSafecallExceptionHook SetSafecallExceptionHook(TSafecallExceptionHook hook) noexcept { return safecallHook.exchange(hook); }
+TSafecallExceptionHook SetSafecallExceptionHook(TSafecallExceptionHook hook) noexcept {
+    return safecallHook.exchange(hook);
+}
 
 HRESULT HandleSafecallException(HRESULT failure) noexcept {
     const TSafecallExceptionHook hook = safecallHook.load();

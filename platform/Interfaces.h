@@ -18,8 +18,12 @@ constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
 
-constexpr bool Succeeded(HRESULT status) { return status >= 0; }
-constexpr bool Failed(HRESULT status) { return status < 0; }
+constexpr bool Succeeded(HRESULT status) {
+    return status >= 0;
+}
+constexpr bool Failed(HRESULT status) {
+    return status < 0;
+}
 
 // 32-bit boolean of the interface tables: zero is false, any other value true.
 using LongBool = int32_t;
@@ -59,10 +63,14 @@ struct TGUID {
             for (int i = 0; i < digits; ++i, ++pos) {
                 const char c = text[pos];
                 uint32_t d;
-                if (c >= '0' && c <= '9') d = c - '0';
-                else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-                else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-                else throw "malformed GUID literal";
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                else
+                    throw "malformed GUID literal";
                 v = v * 16 + d;
             }
             return v;
@@ -77,7 +85,8 @@ struct TGUID {
         g.D4[0] = static_cast<uint8_t>(hex(2));
         g.D4[1] = static_cast<uint8_t>(hex(2));
         expect('-');
-        for (int i = 2; i < 8; ++i) g.D4[i] = static_cast<uint8_t>(hex(2));
+        for (int i = 2; i < 8; ++i)
+            g.D4[i] = static_cast<uint8_t>(hex(2));
         expect('}');
         if (text[pos] != '\0') throw "malformed GUID literal";
         return g;
@@ -106,28 +115,31 @@ namespace platform_detail {
 // Every interface derives from IInterface along a single chain of bases without data, so
 // the IInterface part sits at the same address. Going through it lets InterfacePtr hold
 // interfaces that are only declared, as the interface headers refer to each other.
-template <class T>
-IInterface* AsIInterface(T* p) noexcept {
+template <class T> IInterface* AsIInterface(T* p) noexcept {
     return reinterpret_cast<IInterface*>(p);
 }
 } // namespace platform_detail
 
 // Holds one counted reference to an interface.
-template <class T>
-class InterfacePtr {
+template <class T> class InterfacePtr {
 public:
     InterfacePtr() noexcept = default;
     InterfacePtr(std::nullptr_t) noexcept {}
     // Takes a new reference.
-    InterfacePtr(T* p) noexcept : FPtr(p) {
+    InterfacePtr(T* p) noexcept
+        : FPtr(p) {
         if (FPtr) platform_detail::AsIInterface(FPtr)->_AddRef();
     }
-    InterfacePtr(const InterfacePtr& other) noexcept : InterfacePtr(other.FPtr) {}
-    InterfacePtr(InterfacePtr&& other) noexcept : FPtr(std::exchange(other.FPtr, nullptr)) {}
+    InterfacePtr(const InterfacePtr& other) noexcept
+        : InterfacePtr(other.FPtr) {}
+    InterfacePtr(InterfacePtr&& other) noexcept
+        : FPtr(std::exchange(other.FPtr, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    InterfacePtr(const InterfacePtr<U>& other) noexcept : InterfacePtr(static_cast<T*>(other.Get())) {}
+    InterfacePtr(const InterfacePtr<U>& other) noexcept
+        : InterfacePtr(static_cast<T*>(other.Get())) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    InterfacePtr(InterfacePtr<U>&& other) noexcept : FPtr(other.Detach()) {}
+    InterfacePtr(InterfacePtr<U>&& other) noexcept
+        : FPtr(other.Detach()) {}
     ~InterfacePtr() { Reset(); }
 
     InterfacePtr& operator=(InterfacePtr other) noexcept {
@@ -173,28 +185,24 @@ inline bool Supports(IInterface* obj, const TGUID& iid, void** out) noexcept {
     return Succeeded(obj->QueryInterface(iid, out)) && *out != nullptr;
 }
 
-template <class T>
-bool Supports(IInterface* obj, InterfacePtr<T>& out) noexcept {
+template <class T> bool Supports(IInterface* obj, InterfacePtr<T>& out) noexcept {
     void* p = nullptr;
     Supports(obj, T::IID, &p);
     out = InterfacePtr<T>::Adopt(static_cast<T*>(p));
     return static_cast<bool>(out);
 }
 
-template <class T, class U>
-bool Supports(const InterfacePtr<U>& obj, InterfacePtr<T>& out) noexcept {
+template <class T, class U> bool Supports(const InterfacePtr<U>& obj, InterfacePtr<T>& out) noexcept {
     return Supports<T>(static_cast<IInterface*>(obj.Get()), out);
 }
 
-template <class T>
-bool Supports(IInterface* obj) noexcept {
+template <class T> bool Supports(IInterface* obj) noexcept {
     InterfacePtr<T> unused;
     return Supports<T>(obj, unused);
 }
 
 // The interface T of an object, or none.
-template <class T>
-InterfacePtr<T> QueryInterfacePtr(IInterface* obj) noexcept {
+template <class T> InterfacePtr<T> QueryInterfacePtr(IInterface* obj) noexcept {
     InterfacePtr<T> r;
     Supports<T>(obj, r);
     return r;
@@ -202,8 +210,7 @@ InterfacePtr<T> QueryInterfacePtr(IInterface* obj) noexcept {
 
 namespace platform_detail {
 
-template <class I>
-bool FindInterface(I* self, const TGUID& iid, void** obj) noexcept {
+template <class I> bool FindInterface(I* self, const TGUID& iid, void** obj) noexcept {
     if (iid == I::IID) {
         *obj = self;
         return true;
@@ -214,8 +221,7 @@ bool FindInterface(I* self, const TGUID& iid, void** obj) noexcept {
         return false;
 }
 
-template <class... Intfs>
-class TInterfaceTable : public Intfs... {
+template <class... Intfs> class TInterfaceTable : public Intfs... {
 protected:
     ~TInterfaceTable() = default;
 
@@ -231,8 +237,7 @@ protected:
 
 // Base of objects that implement interfaces and are freed when the last reference goes.
 // Intfs are interfaces or generated implementation bases of interfaces.
-template <class... Intfs>
-class TInterfacedObject : public platform_detail::TInterfaceTable<Intfs...> {
+template <class... Intfs> class TInterfacedObject : public platform_detail::TInterfaceTable<Intfs...> {
 public:
     TInterfacedObject() = default;
     TInterfacedObject(const TInterfacedObject&) = delete;
@@ -256,7 +261,9 @@ public:
 
 protected:
     // Override to answer further interfaces; call the base for the declared ones.
-    virtual bool GetInterface(const TGUID& iid, void** obj) noexcept { return this->FindOwnInterface(iid, obj); }
+    virtual bool GetInterface(const TGUID& iid, void** obj) noexcept {
+        return this->FindOwnInterface(iid, obj);
+    }
 
 private:
     std::atomic<int32_t> FRefCount{0};
@@ -264,8 +271,7 @@ private:
 
 // Base of objects whose owner decides their life: driver objects, model objects, the
 // host's client. Adding and releasing a reference does nothing and reports 0.
-template <class... Intfs>
-class TNonRefCountedObject : public platform_detail::TInterfaceTable<Intfs...> {
+template <class... Intfs> class TNonRefCountedObject : public platform_detail::TInterfaceTable<Intfs...> {
 public:
     TNonRefCountedObject() = default;
     TNonRefCountedObject(const TNonRefCountedObject&) = delete;
@@ -281,7 +287,9 @@ public:
     int32_t _Release() noexcept override { return 0; }
 
 protected:
-    virtual bool GetInterface(const TGUID& iid, void** obj) noexcept { return this->FindOwnInterface(iid, obj); }
+    virtual bool GetInterface(const TGUID& iid, void** obj) noexcept {
+        return this->FindOwnInterface(iid, obj);
+    }
 };
 
 // Adds interfaces to a class that already implements some through one of the bases
@@ -292,7 +300,9 @@ class TInterfacedExtends : public Base, public platform_detail::TInterfaceTable<
 public:
     using Base::Base;
 
-    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override { return Base::QueryInterface(iid, obj); }
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+        return Base::QueryInterface(iid, obj);
+    }
     int32_t _AddRef() noexcept override { return Base::_AddRef(); }
     int32_t _Release() noexcept override { return Base::_Release(); }
 

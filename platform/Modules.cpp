@@ -57,7 +57,9 @@ HMODULE GetModuleHandle(const QString& fileName) {
     return h;
 }
 
-HMODULE GetHostModuleHandle() { return dlopen(nullptr, RTLD_NOW); }
+HMODULE GetHostModuleHandle() {
+    return dlopen(nullptr, RTLD_NOW);
+}
 
 void* GetProcAddress(HMODULE module, const char* name) {
     if (!module || !name) return nullptr;
@@ -76,7 +78,9 @@ bool FreeLibrary(HMODULE module) {
     return true;
 }
 
-QString LastModuleError() { return lastError; }
+QString LastModuleError() {
+    return lastError;
+}
 
 QString GetModuleFileName(const void* address) {
     Dl_info info{};

@@ -8,14 +8,16 @@
 #include "Exception.h"
 #include "Interfaces.h"
 
-template <class T>
-void SafecallClear(T** out) noexcept {
+template <class T> void SafecallClear(T** out) noexcept {
     *out = nullptr;
 }
-inline void SafecallClear(QString* out) noexcept { out->clear(); }
-inline void SafecallClear(QVariant* out) noexcept { out->clear(); }
-template <class T>
-void SafecallClear(T* out) noexcept {
+inline void SafecallClear(QString* out) noexcept {
+    out->clear();
+}
+inline void SafecallClear(QVariant* out) noexcept {
+    out->clear();
+}
+template <class T> void SafecallClear(T* out) noexcept {
     *out = T{};
 }
 

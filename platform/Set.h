@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <initializer_list>
 
-template <class E>
-class TSet {
+template <class E> class TSet {
 public:
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<E> members) {
-        for (E m : members) FBits |= Bit(m);
+        for (E m : members)
+            FBits |= Bit(m);
     }
 
     constexpr bool Contains(E m) const { return (FBits & Bit(m)) != 0; }

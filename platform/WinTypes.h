@@ -31,8 +31,12 @@ struct TRect {
     constexpr bool operator==(const TRect&) const = default;
 };
 
-constexpr TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) { return {left, top, right, bottom}; }
-constexpr TPoint Point(int32_t x, int32_t y) { return {x, y}; }
+constexpr TRect Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return {left, top, right, bottom};
+}
+constexpr TPoint Point(int32_t x, int32_t y) {
+    return {x, y};
+}
 
 struct TMsg {
     HWND Hwnd = 0;

@@ -10,7 +10,6 @@
 
 namespace rackmere {
 
-
 // Where a crash leaves its report: beside the settings.
 QString CrashHandler_DefaultReportFile();
 // Installs the handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT and for

@@ -16,7 +16,9 @@ std::unique_ptr<QTemporaryDir> currentRoot;
 std::vector<std::unique_ptr<QTemporaryDir>> extraDirs;
 } // namespace detail
 
-QString TestSettingsRoot() { return detail::currentRoot ? detail::currentRoot->path() : QString(); }
+QString TestSettingsRoot() {
+    return detail::currentRoot ? detail::currentRoot->path() : QString();
+}
 
 QString MakeTempDir(const QString& name) {
     auto dir = std::make_unique<QTemporaryDir>();

@@ -67,9 +67,9 @@ TEST(Guid, RoundTripsThroughText) {
 }
 
 TEST(Guid, RejectsMalformedText) {
-    for (const char* bad : {"", "{}", "4C11EF71-6297-4E2B-90D1-7F5F1A9E2ADE",
-                            "{4C11EF71-6297-4E2B-90D1-7F5F1A9E2ADG}", "{4C11EF71-6297-4E2B-90D17F5F1A9E2ADE0}",
-                            "{4C11EF71-6297-4E2B-90D1-7F5F1A9E2ADE}x"}) {
+    for (const char* bad :
+         {"", "{}", "4C11EF71-6297-4E2B-90D1-7F5F1A9E2ADE", "{4C11EF71-6297-4E2B-90D1-7F5F1A9E2ADG}",
+          "{4C11EF71-6297-4E2B-90D17F5F1A9E2ADE0}", "{4C11EF71-6297-4E2B-90D1-7F5F1A9E2ADE}x"}) {
         EXPECT_THROW(TGUID::FromString(QString::fromLatin1(bad)), EConvertError) << bad;
     }
 }
@@ -112,9 +112,7 @@ TEST(Interfaces, NonCountedObjectReportsZeroAndIsNotFreed) {
     TStatue statue;
     EXPECT_EQ(statue._AddRef(), 0);
     EXPECT_EQ(statue._Release(), 0);
-    {
-        InterfacePtr<IAnimal> a(&statue);
-    }
+    { InterfacePtr<IAnimal> a(&statue); }
     EXPECT_EQ(statue.Legs(), 0);
 }
 

@@ -381,5 +381,5 @@ TEST(CodePage, RoundTripsTheSystemCodePage) {
     EXPECT_EQ(bytes, QByteArray("A\x80\xE9\x9F\x99"));
     EXPECT_EQ(AnsiToString(bytes), text);
     EXPECT_EQ(StringToAnsi(QString::fromUtf8("\u4E2D")), QByteArray("?")); // not in the code page
-    EXPECT_EQ(AnsiToString(QByteArray("\x81")), QString(QChar(0x81)));   // undefined code: C1 control
+    EXPECT_EQ(AnsiToString(QByteArray("\x81")), QString(QChar(0x81)));     // undefined code: C1 control
 }

@@ -21,11 +21,11 @@ public:
 };
 
 // Runs the event loop until `done` or a generous limit.
-template <class Pred>
-bool WaitFor(Pred done) {
+template <class Pred> bool WaitFor(Pred done) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 5000) QTest::qWait(5);
+    while (!done() && clock.elapsed() < 5000)
+        QTest::qWait(5);
     return done();
 }
 

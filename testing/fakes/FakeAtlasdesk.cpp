@@ -1,6 +1,6 @@
 // Stands in for the workspace plug-in where a test needs its exports but not the module.
-#include "Modules.h"
 #include "idl/HostServiceInterfaces.h"
+#include "Modules.h"
 
 namespace {
 
@@ -15,6 +15,6 @@ public:
 } // namespace
 
 RACKMERE_EXPORT HRESULT SceneManager(ISceneManager** Result) {
-    return SafecallInvoke(E_UNEXPECTED, [&] { *Result = InterfacePtr<ISceneManager>(new TFakeSceneManager).Detach(); },
-                          Result);
+    return SafecallInvoke(
+        E_UNEXPECTED, [&] { *Result = InterfacePtr<ISceneManager>(new TFakeSceneManager).Detach(); }, Result);
 }

@@ -55,8 +55,10 @@ TEST(RT_Numbers, VariableWidthDigits) {
         {"bit width too small keeps digits", [] { return GetHexStringForBitWidth(0x1FF, 4); }, "1FF"},
         {"bit width 13 rounds up", [] { return GetHexStringForBitWidth(1, 13); }, "0001"},
         {"IntToBinaryStr 6", [] { return IntToBinaryStr(42, 6); }, "101010"},
-        {"IntToBinaryStr 0 gives 32", [] { return IntToBinaryStr(1, 0); }, "00000000000000000000000000000001"},
-        {"IntToBinaryStr 40 gives 32", [] { return IntToBinaryStr(1, 40); }, "00000000000000000000000000000001"},
+        {"IntToBinaryStr 0 gives 32", [] { return IntToBinaryStr(1, 0); },
+         "00000000000000000000000000000001"},
+        {"IntToBinaryStr 40 gives 32", [] { return IntToBinaryStr(1, 40); },
+         "00000000000000000000000000000001"},
         {"display 6", [] { return IntToBinaryDisplayStr(42, 6); }, "10-1010"},
         {"display 8", [] { return IntToBinaryDisplayStr(42, 8); }, "0010-1010"},
         {"display 4", [] { return IntToBinaryDisplayStr(42, 4); }, "1010"},
@@ -110,7 +112,13 @@ TEST(RT_Numbers, HexToIntDefAndInt64) {
         const char* Text;
         uint32_t Expected;
     } cases[] = {
-        {"0x1F", 31}, {"0X1F", 31}, {"1G", 777}, {"", 0}, {" 1F", 777}, {"1FFFFFFFF", 777}, {"ffffffff", 0xFFFFFFFFu},
+        {"0x1F", 31},
+        {"0X1F", 31},
+        {"1G", 777},
+        {"", 0},
+        {" 1F", 777},
+        {"1FFFFFFFF", 777},
+        {"ffffffff", 0xFFFFFFFFu},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HexToIntDef(c.Text, 777), c.Expected) << c.Text;
@@ -234,10 +242,11 @@ TEST(RT_Numbers, FloatingPointTextIsLocaleFree) {
         bool Ok;
         double Value;
     } cases[] = {
-        {"1.5", true, 1.5},    {"  -2.25e2", true, -225}, {"+.5", true, 0.5},  {"5.", true, 5},
-        {"1E-3", true, 0.001}, {"", true, 0},             {"1,5", false, 0},   {"1.5 ", false, 0},
-        {".", false, 0},       {"1e", false, 0},          {"abc", false, 0},   {"1e400", false, 0},
-        {"1e-400", true, 0},   {"inf", false, 0},         {"0x10", false, 0},
+        {"1.5", true, 1.5},  {"  -2.25e2", true, -225}, {"+.5", true, 0.5},
+        {"5.", true, 5},     {"1E-3", true, 0.001},     {"", true, 0},
+        {"1,5", false, 0},   {"1.5 ", false, 0},        {".", false, 0},
+        {"1e", false, 0},    {"abc", false, 0},         {"1e400", false, 0},
+        {"1e-400", true, 0}, {"inf", false, 0},         {"0x10", false, 0},
     };
     for (const auto& c : cases) {
         double value = -1;
@@ -276,8 +285,13 @@ TEST(RT_Numbers, NarrowFloatingPointTargets) {
         bool Ok;
         int64_t Value;
     } huge[] = {
-        {"2.5", true, 2},        {"3.5", true, 4}, {"-2.5", true, -2}, {"1e3", true, 1000},
-        {"9.2e18", true, 9200000000000000000}, {"1e19", false, 0},   {"x", false, 0},
+        {"2.5", true, 2},
+        {"3.5", true, 4},
+        {"-2.5", true, -2},
+        {"1e3", true, 1000},
+        {"9.2e18", true, 9200000000000000000},
+        {"1e19", false, 0},
+        {"x", false, 0},
     };
     for (const auto& c : huge) {
         int64_t value = -1;
@@ -311,9 +325,10 @@ TEST(RT_Numbers, EngineeringTexts) {
         const char* Text;
         long double Expected;
     } parse[] = {
-        {"1.5k", 1500},  {"10MEG", 1e7},   {"10meg", 1e7},   {"2m", 0.002}, {"4.7x", 4.7}, {"1e3", 1000},
-        {"", 0},         {"3u", 3e-6},     {"47n", 47e-9},   {"1p", 1e-12}, {"2f", 2e-15}, {"3G", 3e9},
-        {"1.2T", 1.2e12}, {"k", 0},        {"5Mega", 5e6},   {"1M", 1e-3},  {"1.5 k", 1.5}, {"5e-k", 5000}, // a bare exponent mark belongs to the number
+        {"1.5k", 1500}, {"10MEG", 1e7}, {"10meg", 1e7},   {"2m", 0.002},  {"4.7x", 4.7},
+        {"1e3", 1000},  {"", 0},        {"3u", 3e-6},     {"47n", 47e-9}, {"1p", 1e-12},
+        {"2f", 2e-15},  {"3G", 3e9},    {"1.2T", 1.2e12}, {"k", 0},       {"5Mega", 5e6},
+        {"1M", 1e-3},   {"1.5 k", 1.5}, {"5e-k", 5000}, // a bare exponent mark belongs to the number
     };
     for (const auto& c : parse)
         EXPECT_NEAR(double(EngToExtended(c.Text)), double(c.Expected), std::fabs(double(c.Expected)) * 1e-12)
@@ -323,10 +338,12 @@ TEST(RT_Numbers, EngineeringTexts) {
         long double Value;
         const char* Expected;
     } format[] = {
-        {1500, " 1.500k"},     {0.000047, " 47.00u"},  {-2200000, "-2.200meg"}, {0, " 0.000"},
-        {999.4, " 999.4"},     {999.6, " 1.000k"},     {1, " 1.000"},          {0.0015, " 1.500m"},
-        {123456, " 123.5k"},   {1e21, " 1E21"},        {-1.23456e22, "-1.235E22"}, {2.2e-12, " 2.200p"},
-        {1e-30, " 0.000"},     {4.7e9, " 4.700g"},     {1e18, " 1.000e18"},   {3.3e-16, " 330.0e-18"},
+        {1500, " 1.500k"},       {0.000047, " 47.00u"},      {-2200000, "-2.200meg"},
+        {0, " 0.000"},           {999.4, " 999.4"},          {999.6, " 1.000k"},
+        {1, " 1.000"},           {0.0015, " 1.500m"},        {123456, " 123.5k"},
+        {1e21, " 1E21"},         {-1.23456e22, "-1.235E22"}, {2.2e-12, " 2.200p"},
+        {1e-30, " 0.000"},       {4.7e9, " 4.700g"},         {1e18, " 1.000e18"},
+        {3.3e-16, " 330.0e-18"},
     };
     for (const auto& c : format)
         EXPECT_EQ(ExtendedToEng(c.Value).toStdString(), c.Expected) << double(c.Value);
@@ -363,8 +380,8 @@ TEST(RT_Numbers, SizeTexts) {
         int32_t Size;
         const char* Expected;
     } cases[] = {
-        {0, "0 Bytes"},          {999, "999 Bytes"},        {-999, "-999 Bytes"},     {1000, "0.98 KB"},
-        {1536, "1.50 KB"},       {1048576, "1.00 MB"},      {1023999, "1000.00 KB"}, {1073741824, "1.00 GB"},
+        {0, "0 Bytes"},          {999, "999 Bytes"},   {-999, "-999 Bytes"},    {1000, "0.98 KB"},
+        {1536, "1.50 KB"},       {1048576, "1.00 MB"}, {1023999, "1000.00 KB"}, {1073741824, "1.00 GB"},
         {2147483647, "2.00 GB"}, {-1536, "-1.50 KB"},
     };
     for (const auto& c : cases)

@@ -77,11 +77,8 @@ TEST(RT_Strings, ComparisonsFoldAsciiOnly) {
         bool Equal;       // StringsEqual
         bool TokenEquals; // TokenEqual
     } cases[] = {
-        {"abc", "ABC", true, true},
-        {"abc", " ABC", false, true},
-        {" abc\t", "abc", false, true},
-        {"abc", "abd", false, false},
-        {"\u00E9", "\u00C9", false, false}, // no folding beyond ASCII
+        {"abc", "ABC", true, true},   {"abc", " ABC", false, true},       {" abc\t", "abc", false, true},
+        {"abc", "abd", false, false}, {"\u00E9", "\u00C9", false, false}, // no folding beyond ASCII
         {"", "", true, true},
     };
     for (const auto& c : cases) {
@@ -177,7 +174,8 @@ TEST(RT_Strings, ReadTokenFromPCharAdvancesThePointer) {
             if (*p == '\0') break;
         }
         const std::vector<std::string> expected =
-            c.Tokens.empty() ? std::vector<std::string>{""} : std::vector<std::string>(c.Tokens.begin(), c.Tokens.end());
+            c.Tokens.empty() ? std::vector<std::string>{""}
+                             : std::vector<std::string>(c.Tokens.begin(), c.Tokens.end());
         EXPECT_EQ(tokens, expected) << c.Text;
         EXPECT_EQ(*p, '\0') << c.Text;
     }
@@ -220,10 +218,10 @@ TEST(RT_Strings, ModifyStringByControlString) {
         {"abc", "{abc}{a=z}", "", false, "abc"}, // the first group has no "=": nothing changes
         {"abc", "{=z}{a=y}", "", false, "abc"},  // empty Old ends the groups
         {"abc", "{b=}", "", false, "ac"},
-        {"aaa", "{a=aa}", "", false, "aaaaaa"},  // inserted text is not searched again
+        {"aaa", "{a=aa}", "", false, "aaaaaa"}, // inserted text is not searched again
         {"abab", "{ab=b}{b=c}", "", false, "cc"},
-        {"x{y", "{", "", false, "{"},            // one brace only: no groups
-        {"abc", "}a=b{", "", false, "abc"},      // "}" before "{": no group
+        {"x{y", "{", "", false, "{"},       // one brace only: no groups
+        {"abc", "}a=b{", "", false, "abc"}, // "}" before "{": no group
         {"key = v", "{ key = value one }", "", false, "value one = v"},
         {"\u00C9t\u00E9", "{!\u00E9=e}", "", false, "\u00C9te"}, // ASCII-only folding
     };
@@ -243,9 +241,9 @@ TEST(RT_Strings, IncrementStringAsText) {
         const char* Step;
         const char* Expected;
     } cases[] = {
-        {"U1A", "A", "U1B"},  {"Rb-2", "A", "Rc-2"},     {"Z", "A", "ZA"},  {"Y", "C", "YB"},
-        {"123", "A", "123"},  {"R1.5-", "b", "T1.5-"},   {"z", "a", "za"},  {"", "A", ""},
-        {"A", "", "A"},       {"A", "1", "A"},           {"Q", "Z", "QQ"},  {"a-1.2", "C", "d-1.2"},
+        {"U1A", "A", "U1B"}, {"Rb-2", "A", "Rc-2"},   {"Z", "A", "ZA"}, {"Y", "C", "YB"},
+        {"123", "A", "123"}, {"R1.5-", "b", "T1.5-"}, {"z", "a", "za"}, {"", "A", ""},
+        {"A", "", "A"},      {"A", "1", "A"},         {"Q", "Z", "QQ"}, {"a-1.2", "C", "d-1.2"},
     };
     for (const auto& c : cases) {
         QString s = c.Text;
