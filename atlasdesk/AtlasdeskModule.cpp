@@ -1,4 +1,4 @@
-#include "AtlasdeskModule.h"
+#include "atlasdesk/AtlasdeskModule.h"
 
 RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
     return ServerFactoryInvoke<atlasdesk::TAtlasdeskServerModule>(AClient, AServerModule);

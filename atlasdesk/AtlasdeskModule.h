@@ -1,7 +1,7 @@
 // The workspace's server module: what the host starts under the name "Atlasdesk".
 #pragma once
 
-#include "plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace atlasdesk {
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "sim/SimChain.h"
-#include "SimChainChannel.h"
+#include "testing/SimChainChannel.h"
 
 namespace {
 

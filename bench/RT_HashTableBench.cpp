@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "util/RT_HashTable.h"
+#include "rtl/util/RT_HashTable.h"
 
 namespace {
 

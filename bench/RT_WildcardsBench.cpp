@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "util/RT_Wildcards.h"
+#include "rtl/util/RT_Wildcards.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "client/TessapackUnzip.h"
+#include "rtl/tessapack/TessapackUnzip.h"
 
 namespace {
 

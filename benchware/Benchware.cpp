@@ -1,10 +1,10 @@
 // The driver module's exported entry points and its load-time start-up. The driver table
 // is empty until the drivers arrive; every export answers a status and lets no exception
 // out.
-#include "idl/KorvoDeviceInterfaces.h"
-#include "Modules.h"
-#include "Safecall.h"
-#include "UnitStartup.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "platform/Modules.h"
+#include "platform/Safecall.h"
+#include "benchware/UnitStartup.h"
 
 namespace benchware {
 namespace {

@@ -1,9 +1,9 @@
-#include "UnitStartup.h"
+#include "benchware/UnitStartup.h"
 
 #include <vector>
 
-#include "client/Rt_ClientAPI.h"
-#include "client/Rt_VFSAPI.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_VFSAPI.h"
 
 namespace benchware {
 

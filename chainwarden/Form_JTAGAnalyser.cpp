@@ -1,9 +1,9 @@
-#include "Form_JTAGAnalyser.h"
+#include "chainwarden/Form_JTAGAnalyser.h"
 
 #include <QDir>
 #include <QSaveFile>
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 namespace chainwarden {
 

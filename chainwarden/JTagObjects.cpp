@@ -1,8 +1,8 @@
-#include "JTagObjects.h"
+#include "chainwarden/JTagObjects.h"
 
-#include "device/Rt_KorvoDevices.h"
-#include "util/RT_Numbers.h"
-#include "util/RT_Strings.h"
+#include "rtl/device/Rt_KorvoDevices.h"
+#include "rtl/util/RT_Numbers.h"
+#include "rtl/util/RT_Strings.h"
 
 namespace chainwarden {
 

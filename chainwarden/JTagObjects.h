@@ -10,10 +10,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "Exception.h"
-#include "idl/KorvoDeviceInterfaces.h"
-#include "Interfaces.h"
-#include "Rt_TAP.h"
+#include "platform/Exception.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "platform/Interfaces.h"
+#include "chainwarden/Rt_TAP.h"
 
 namespace chainwarden {
 

@@ -1,4 +1,4 @@
-#include "JTagParallelPortMap.h"
+#include "chainwarden/JTagParallelPortMap.h"
 
 namespace chainwarden {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "JTagObjects.h"
+#include "chainwarden/JTagObjects.h"
 
 namespace chainwarden {
 

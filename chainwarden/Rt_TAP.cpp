@@ -1,4 +1,4 @@
-#include "Rt_TAP.h"
+#include "chainwarden/Rt_TAP.h"
 
 #include <deque>
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace chainwarden {
 

@@ -1,7 +1,7 @@
 // The devices view's server module: what the host starts under the name "Gatecraft".
 #pragma once
 
-#include "plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace gatecraft {
 

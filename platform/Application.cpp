@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <QDebug>
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 namespace {
 TApplicationExceptionHandler& CurrentHandler() {

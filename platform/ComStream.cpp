@@ -1,12 +1,12 @@
-#include "ComStream.h"
+#include "platform/ComStream.h"
 
 #include <algorithm>
 #include <limits>
 
 #include <QByteArray>
 
-#include "Exception.h"
-#include "Streams.h"
+#include "platform/Exception.h"
+#include "platform/Streams.h"
 
 TStreamAdapter::TStreamAdapter(TStream* Stream, TStreamOwnership Ownership)
     : FStream(Stream)

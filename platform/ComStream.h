@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Interfaces.h"
+#include "platform/Interfaces.h"
 
 class TStream;
 

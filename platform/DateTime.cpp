@@ -1,8 +1,8 @@
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 #include <cmath>
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 namespace {
 const QDate kEpoch(1899, 12, 30);

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "Interfaces.h"
+#include "platform/Interfaces.h"
 
 class Exception : public std::exception {
 public:

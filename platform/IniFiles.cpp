@@ -1,4 +1,4 @@
-#include "IniFiles.h"
+#include "platform/IniFiles.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include "StringList.h"
+#include "platform/StringList.h"
 
 // ---------------------------------------------------------------------------------------
 // TCustomIniFile: typed values over ReadString/WriteString.

@@ -12,8 +12,8 @@
 
 #include <QString>
 
-#include "DateTime.h"
-#include "Exception.h"
+#include "platform/DateTime.h"
+#include "platform/Exception.h"
 
 class TStringList;
 

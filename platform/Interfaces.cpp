@@ -1,6 +1,6 @@
-#include "Interfaces.h"
+#include "platform/Interfaces.h"
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 #include <atomic>
 #include <cctype>

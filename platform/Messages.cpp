@@ -1,4 +1,4 @@
-#include "Messages.h"
+#include "platform/Messages.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

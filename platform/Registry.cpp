@@ -1,4 +1,4 @@
-#include "Registry.h"
+#include "platform/Registry.h"
 
 #include <sys/stat.h>
 
@@ -15,8 +15,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include "SettingsRoot.h"
-#include "StringList.h"
+#include "platform/SettingsRoot.h"
+#include "platform/StringList.h"
 
 struct TRegistry::TValueData {
     TRegDataType Type = rdUnknown;

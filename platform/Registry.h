@@ -13,9 +13,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include "DateTime.h"
-#include "Exception.h"
-#include "IniFiles.h"
+#include "platform/DateTime.h"
+#include "platform/Exception.h"
+#include "platform/IniFiles.h"
 
 class TStringList;
 

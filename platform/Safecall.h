@@ -5,8 +5,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "Exception.h"
-#include "Interfaces.h"
+#include "platform/Exception.h"
+#include "platform/Interfaces.h"
 
 template <class T> void SafecallClear(T** out) noexcept {
     *out = nullptr;

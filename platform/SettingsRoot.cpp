@@ -1,4 +1,4 @@
-#include "SettingsRoot.h"
+#include "platform/SettingsRoot.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QString>
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 // The file named in the message cannot be opened or created.
 RACKMERE_DECLARE_EXCEPTION(EFOpenError, EFileError)

@@ -1,11 +1,11 @@
-#include "StringList.h"
+#include "platform/StringList.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include "CodePage.h"
-#include "Exception.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
 
 namespace {
 

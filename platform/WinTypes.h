@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Set.h"
+#include "platform/Set.h"
 
 // Handles are pointer-sized; a number that comes back from text or another module is
 // looked up in a table of live objects before use, never cast to a pointer.

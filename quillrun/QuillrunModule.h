@@ -1,7 +1,7 @@
 // The scripting system's server module: what the host starts under the name "Quillrun".
 #pragma once
 
-#include "plugin/RT_ServerImplementation.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace quillrun {
 

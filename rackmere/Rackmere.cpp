@@ -11,15 +11,15 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "Application.h"
-#include "client/Rt_ClientAPI.h"
-#include "ClientException.h"
-#include "CommandLineClient.h"
-#include "CrashHandler.h"
-#include "FileExtensions.h"
-#include "HostLog.h"
-#include "Main_Form.h"
-#include "SettingsRoot.h"
+#include "platform/Application.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rackmere/errors/ClientException.h"
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/errors/CrashHandler.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rackmere/client/HostLog.h"
+#include "rackmere/forms/Main_Form.h"
+#include "platform/SettingsRoot.h"
 
 namespace {
 

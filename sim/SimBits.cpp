@@ -1,4 +1,4 @@
-#include "SimBits.h"
+#include "sim/SimBits.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "SimChain.h"
+#include "sim/SimChain.h"
 
 namespace sim {
 

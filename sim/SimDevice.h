@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "SimBits.h"
-#include "SimTap.h"
+#include "sim/SimBits.h"
+#include "sim/SimTap.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "SimTap.h"
+#include "sim/SimTap.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "TessaplexBoard.h"
+#include "sim/TessaplexBoard.h"
 
 namespace sim {
 

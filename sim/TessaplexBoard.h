@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "SimChain.h"
+#include "sim/SimChain.h"
 
 namespace sim {
 

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
-#include "TestSupport.h"
+#include "testing/TestSupport.h"
 
 namespace testing_support::detail {
 extern std::unique_ptr<QTemporaryDir> currentRoot;
@@ -18,12 +19,21 @@ extern std::vector<std::unique_ptr<QTemporaryDir>> extraDirs;
 namespace {
 
 class SettingsRootPerTest : public ::testing::EmptyTestEventListener {
+    QByteArray savedTmpDir;
     void OnTestStart(const ::testing::TestInfo&) override {
         testing_support::detail::currentRoot = std::make_unique<QTemporaryDir>();
-        qputenv("RACKMERE_SETTINGS_ROOT", testing_support::detail::currentRoot->path().toLocal8Bit());
+        const QString root = testing_support::detail::currentRoot->path();
+        qputenv("RACKMERE_SETTINGS_ROOT", root.toLocal8Bit());
+        // A temporary folder of the test's own: tests that look at what is left in the
+        // temporary folder do not see the files of tests running beside them.
+        savedTmpDir = qgetenv("TMPDIR");
+        QDir(root).mkpath(QStringLiteral("tmp"));
+        qputenv("TMPDIR", (root + QStringLiteral("/tmp")).toLocal8Bit());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         testing_support::detail::extraDirs.clear();
+        if (savedTmpDir.isEmpty()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", savedTmpDir);
         testing_support::detail::currentRoot.reset();
         qunsetenv("RACKMERE_SETTINGS_ROOT");
     }

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "testing/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,5 +46,16 @@ QByteArray ReadFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
+
+QString TestsDir() {
+    static const QString dir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    return dir;
+}
+
+QString FakesDir() { return TestsDir() + QStringLiteral("/fakes"); }
+QString FakeModule(const QString& name) { return FakesDir() + u'/' + name + QStringLiteral(".so"); }
+QString BinDir() { return QDir::cleanPath(TestsDir() + QStringLiteral("/../bin")); }
+QString SystemDir() { return BinDir() + QStringLiteral("/System"); }
+QString HostExecutable() { return BinDir() + QStringLiteral("/Rackmere"); }
 
 } // namespace testing_support

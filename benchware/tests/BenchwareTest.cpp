@@ -2,9 +2,10 @@
 
 #include <QStringList>
 
-#include "idl/KorvoDeviceInterfaces.h"
-#include "Modules.h"
-#include "UnitStartup.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "platform/Modules.h"
+#include "benchware/UnitStartup.h"
+#include "testing/TestSupport.h"
 
 using namespace benchware;
 
@@ -57,8 +58,8 @@ TEST_F(StartupLog, UnitsStartOnceInOrderAndCleanUpInReverse) {
 }
 
 TEST_F(StartupLog, ModuleLoadsWithoutHostAndAnswersAnEmptyDriverTable) {
-    HMODULE module = LoadLibrary(QStringLiteral(BENCHWARE_MODULE));
-    ASSERT_NE(module, nullptr) << "cannot load " << BENCHWARE_MODULE;
+    HMODULE module = LoadLibrary((testing_support::SystemDir() + QStringLiteral("/Benchware.kvo")));
+    ASSERT_NE(module, nullptr) << "cannot load " << "Benchware.kvo";
     EXPECT_EQ(gLog, Expected("start-up", false));
 
     using TCount = HRESULT (*)(int32_t*);
@@ -77,7 +78,7 @@ TEST_F(StartupLog, ModuleLoadsWithoutHostAndAnswersAnEmptyDriverTable) {
 
     // A second load of the same file shares the first: nothing starts again.
     gLog.clear();
-    HMODULE again = LoadLibrary(QStringLiteral(BENCHWARE_MODULE));
+    HMODULE again = LoadLibrary((testing_support::SystemDir() + QStringLiteral("/Benchware.kvo")));
     EXPECT_EQ(again, module);
     EXPECT_TRUE(gLog.isEmpty());
     FreeLibrary(again);

@@ -1,8 +1,8 @@
 // The traffic log: silent without a view; with one, the line and TDO logs.
 #include <gtest/gtest.h>
 
-#include "Form_JTAGAnalyser.h"
-#include "TestSupport.h"
+#include "chainwarden/Form_JTAGAnalyser.h"
+#include "testing/TestSupport.h"
 
 using namespace chainwarden;
 

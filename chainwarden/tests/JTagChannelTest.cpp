@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "device/Rt_KorvoDevices.h"
+#include "rtl/device/Rt_KorvoDevices.h"
 #include "sim/TessaplexBoard.h"
-#include "SimChainChannel.h"
-#include "TestDeviceManager.h"
+#include "testing/SimChainChannel.h"
+#include "chainwarden/tests/TestDeviceManager.h"
 
 using namespace chainwarden;
 using chainwarden_test::TSimChainChannel;

@@ -1,9 +1,10 @@
 // The port list and the library's exported entry points.
 #include <gtest/gtest.h>
 
-#include "JTagObjects.h"
-#include "JTagParallelPortMap.h"
-#include "Modules.h"
+#include "chainwarden/JTagObjects.h"
+#include "chainwarden/JTagParallelPortMap.h"
+#include "platform/Modules.h"
+#include "testing/TestSupport.h"
 
 using namespace chainwarden;
 
@@ -109,7 +110,7 @@ TEST(JtagParallelPort, WithoutAPortItsChainsAnswerNothing) {
 }
 
 TEST(ChainwardenModule, ExportsServeThePortList) {
-    HMODULE module = LoadLibrary(QStringLiteral(CHAINWARDEN_MODULE));
+    HMODULE module = LoadLibrary((testing_support::SystemDir() + QStringLiteral("/Chainwarden.so")));
     ASSERT_TRUE(module) << LastModuleError().toStdString();
     auto count = reinterpret_cast<HRESULT (*)(int32_t*)>(GetProcAddress(module, "GetJTagPortCount"));
     auto scan = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "ScanJTagPorts"));

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Rt_TAP.h"
+#include "chainwarden/Rt_TAP.h"
 #include "sim/SimTap.h"
 
 using namespace chainwarden;

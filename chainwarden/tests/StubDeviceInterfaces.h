@@ -2,7 +2,7 @@
 // tests derive from them and override what a case needs.
 #pragma once
 
-#include "device/tests/DeviceStubs.h"
+#include "rtl/device/tests/DeviceStubs.h"
 
 namespace chainwarden_test {
 

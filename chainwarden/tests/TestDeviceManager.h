@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "JTagObjects.h"
-#include "StubDeviceInterfaces.h"
+#include "chainwarden/JTagObjects.h"
+#include "chainwarden/tests/StubDeviceInterfaces.h"
 
 namespace chainwarden_test {
 

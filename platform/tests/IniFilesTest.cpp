@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "IniFiles.h"
-#include "StringList.h"
-#include "TestSupport.h"
+#include "platform/IniFiles.h"
+#include "platform/StringList.h"
+#include "testing/TestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Exception.h"
-#include "Interfaces.h"
+#include "platform/Exception.h"
+#include "platform/Interfaces.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include "Registry.h"
-#include "StringList.h"
-#include "TestSupport.h"
+#include "platform/Registry.h"
+#include "platform/StringList.h"
+#include "testing/TestSupport.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "ComStream.h"
-#include "Streams.h"
+#include "platform/ComStream.h"
+#include "platform/Streams.h"
 
 namespace {
 

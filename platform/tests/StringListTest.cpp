@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "CodePage.h"
-#include "Exception.h"
-#include "StringList.h"
-#include "TestSupport.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+#include "platform/StringList.h"
+#include "testing/TestSupport.h"
 
 namespace {
 

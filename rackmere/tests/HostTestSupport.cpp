@@ -1,10 +1,10 @@
-#include "HostTestSupport.h"
+#include "rackmere/tests/HostTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "client/Rt_Param.h"
-#include "TestSupport.h"
+#include "rtl/util/Rt_Param.h"
+#include "testing/TestSupport.h"
 
 namespace hosttest {
 
@@ -99,7 +99,7 @@ QString MakeProgramFolder(const QString& AMappings) {
 void InstallFakeModule(const QString& AProgramFolder, const QString& AFakeName, const QString& AName) {
     const QString target = AProgramFolder + QStringLiteral("/System/") + AName + QStringLiteral(".so");
     QFile::remove(target);
-    if (!QFile::copy(QStringLiteral(RACKMERE_FAKES_DIR "/") + AFakeName + QStringLiteral(".so"), target))
+    if (!QFile::copy(testing_support::FakeModule(AFakeName), target))
         throw Exception(QStringLiteral("Cannot copy the fake module %1 to %2").arg(AFakeName, target));
 }
 

@@ -8,9 +8,9 @@
 
 #include <QStringList>
 
-#include "CommandLineClient.h"
-#include "HostLog.h"
-#include "plugin/RT_ServerImplementation.h"
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/client/HostLog.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace hosttest {
 

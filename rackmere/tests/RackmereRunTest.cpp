@@ -10,8 +10,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "HostTestSupport.h"
-#include "TestSupport.h"
+#include "rackmere/tests/HostTestSupport.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ QStringList Starting(const QStringList& lines, const QString& prefix) {
 } // namespace
 
 TEST(RackmereRun, StartsItsThreeServersAndShutsDownInOrderOnSigterm) {
-    const TRun run = RunHost(QStringLiteral(RACKMERE_EXE), SIGTERM);
+    const TRun run = RunHost(testing_support::HostExecutable(), SIGTERM);
     EXPECT_EQ(run.ExitCode, 0) << run.Lines.join(u'\n').toStdString();
     EXPECT_EQ(
         Starting(run.Lines, QStringLiteral("> ")),
@@ -85,7 +85,7 @@ TEST(RackmereRun, AnnouncesStartUpToItsServersInStartOrderAndEndsOnSigint) {
     for (const char* name : {"Atlasdesk", "Gatecraft", "Quillrun"})
         hosttest::InstallFakeModule(folder, QStringLiteral("HostModule"), QString::fromLatin1(name));
     const QString executable = folder + QStringLiteral("/Rackmere");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RACKMERE_EXE), executable));
+    ASSERT_TRUE(QFile::copy(testing_support::HostExecutable(), executable));
     QFile::setPermissions(executable, QFile::permissions(executable) | QFileDevice::ExeOwner);
     const QString fakeLog = folder + QStringLiteral("/fake.log");
 
@@ -109,7 +109,7 @@ TEST(RackmereRun, AFailingServerEndsStartUpWithAnErrorAndNoCrash) {
     hosttest::InstallFakeModule(folder, QStringLiteral("HostModule"), QStringLiteral("Atlasdesk"));
     hosttest::InstallFakeModule(folder, QStringLiteral("HostModule"), QStringLiteral("FailFactory"));
     const QString executable = folder + QStringLiteral("/Rackmere");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(RACKMERE_EXE), executable));
+    ASSERT_TRUE(QFile::copy(testing_support::HostExecutable(), executable));
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

@@ -1,8 +1,8 @@
-#include "controls/ExternalFormComponent.h"
+#include "rtl/controls/ExternalFormComponent.h"
 
 #include <QResizeEvent>
 
-#include "Messages.h"
+#include "platform/Messages.h"
 
 class TExternalFormComponent::THolder : public TNonRefCountedObject<IExternalFormHolderImpl> {
 public:

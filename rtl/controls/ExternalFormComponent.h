@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "idl/DocumentInterfaces.h"
+#include "rtl/idl/DocumentInterfaces.h"
 
 class QObject;
 

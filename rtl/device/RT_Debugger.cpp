@@ -1,9 +1,9 @@
-#include "device/RT_Debugger.h"
+#include "rtl/device/RT_Debugger.h"
 
 #include <algorithm>
 
-#include "client/Rt_ClientAPI.h"
-#include "util/RT_Strings.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/util/RT_Strings.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "idl/DebuggerInterfaces.h"
+#include "rtl/idl/DebuggerInterfaces.h"
 
 // The debugger that breakpoints and watches report to. They hold it without a reference;
 // the debugger clears it when it goes, so that one outliving it reports to nobody.

@@ -1,4 +1,4 @@
-#include "device/Rt_FlashUtilityInterface.h"
+#include "rtl/device/Rt_FlashUtilityInterface.h"
 
 TDataChunkImageInterface::TDataChunkImageInterface(const TDataChunkImage& AImage)
     : FStartAddress(AImage.StartAddress)

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "idl/FlashUtilityInterfaces.h"
-#include "idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/FlashUtilityInterfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 
 // A block of words at a start address. Data is shared between copies of the record.
 struct TDataChunkImage {

@@ -1,4 +1,4 @@
-#include "device/Rt_FlashWriterScripting.h"
+#include "rtl/device/Rt_FlashWriterScripting.h"
 
 #include <cstring>
 
@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "device/Rt_FlashUtilityInterface.h"
-#include "idl/WorkspaceInterfaces.h"
+#include "rtl/device/Rt_FlashUtilityInterface.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 
 namespace {
 

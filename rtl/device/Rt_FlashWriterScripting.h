@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "idl/FlashUtilityInterfaces.h"
-#include "idl/KorvoWorkspaceInterfaces.h"
+#include "rtl/idl/FlashUtilityInterfaces.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
 
 // The image file of a project: "<output folder>/<project name>_system_irom.hex".
 QString GetProjectFlashImageFileName(const QString& AOutputFolder, const QString& AProjectFileName);

@@ -1,8 +1,8 @@
-#include "device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 
-#include "client/Rt_Dialogs.h"
-#include "client/Rt_Process.h"
-#include "device/Rt_ModuleBinder.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
+#include "rtl/device/Rt_ModuleBinder.h"
 
 // ---- Chainwarden ----
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "device/Rt_KorvoDeviceExports.h"
+#include "rtl/device/Rt_KorvoDeviceExports.h"
 
 // ---- Chainwarden ----
 // Each loads the library on first use (from the program folder's "System" folder unless it

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 
 // The JTAG library Chainwarden: each answers a status, 0 for success.
 inline constexpr char cChainwardenFileName[] = "Chainwarden.so";

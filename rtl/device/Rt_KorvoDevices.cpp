@@ -1,10 +1,10 @@
-#include "device/Rt_KorvoDevices.h"
+#include "rtl/device/Rt_KorvoDevices.h"
 
 #include <functional>
 
-#include "client/Rt_Param.h"
-#include "device/Rt_KorvoDeviceBinders.h"
-#include "util/RT_Strings.h"
+#include "rtl/util/Rt_Param.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/util/RT_Strings.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <QString>
 
-#include "idl/KorvoDeviceInterfaces.h"
-#include "idl/KorvoWorkspaceInterfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
 
 // ---- Names that travel in parameter strings and captions ----
 

@@ -1,7 +1,7 @@
-#include "device/Rt_KorvoTessaplex.h"
+#include "rtl/device/Rt_KorvoTessaplex.h"
 
-#include "device/Rt_KorvoDeviceBinders.h"
-#include "device/Rt_KorvoDevices.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoDevices.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "idl/KorvoDeviceInterfaces.h"
-#include "idl/KorvoTessaplexInterfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/KorvoTessaplexInterfaces.h"
 
 inline constexpr int cTessaplexKindCount = eTessaplexCustom1 + 1; // the real board kinds
 

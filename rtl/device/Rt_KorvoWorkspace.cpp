@@ -1,7 +1,7 @@
-#include "device/Rt_KorvoWorkspace.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 
-#include "client/Rt_ClientAPI.h"
-#include "device/Rt_ModuleBinder.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/device/Rt_ModuleBinder.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // notifications the devices view broadcasts.
 #pragma once
 
-#include "client/ClientServer.h"
-#include "idl/KorvoNotificationInterfaces.h"
-#include "idl/KorvoWorkspaceInterfaces.h"
-#include "Set.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
+#include "platform/Set.h"
 
 // The chains of a port that a notification concerns (bit n for the member of ordinal n).
 using TChannelSet = TSet<TChannel>;

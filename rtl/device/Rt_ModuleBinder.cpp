@@ -1,10 +1,10 @@
-#include "device/Rt_ModuleBinder.h"
+#include "rtl/device/Rt_ModuleBinder.h"
 
 #include <vector>
 
 #include <QDir>
 
-#include "SettingsRoot.h"
+#include "platform/SettingsRoot.h"
 
 namespace {
 

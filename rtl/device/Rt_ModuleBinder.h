@@ -6,9 +6,9 @@
 
 #include <QString>
 
-#include "Exception.h"
-#include "Interfaces.h"
-#include "Modules.h"
+#include "platform/Exception.h"
+#include "platform/Interfaces.h"
+#include "platform/Modules.h"
 
 // Where a module that is not loaded yet is looked for.
 enum class TModuleSearch {

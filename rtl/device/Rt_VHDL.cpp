@@ -1,8 +1,8 @@
-#include "device/Rt_VHDL.h"
+#include "rtl/device/Rt_VHDL.h"
 
 #include <QFile>
 
-#include "device/Rt_ModuleBinder.h"
+#include "rtl/device/Rt_ModuleBinder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "idl/VHDLInterfaces.h"
+#include "rtl/idl/VHDLInterfaces.h"
 
 // Export shapes of the tool modules: status 0 for success.
 using TVHDL_GetAnalyzerInterface = HRESULT (*)(IAnalyzer** Interface);

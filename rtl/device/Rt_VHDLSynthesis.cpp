@@ -1,11 +1,11 @@
-#include "device/Rt_VHDLSynthesis.h"
+#include "rtl/device/Rt_VHDLSynthesis.h"
 
 #include <array>
 #include <cstring>
 #include <memory>
 
-#include "client/Rt_ClientAPI.h"
-#include "device/Rt_ModuleBinder.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/device/Rt_ModuleBinder.h"
 
 const char* const cSynthesisExportNames[cSynthesisExportCount] = {
     "mmVHDLtoEDIF",

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "idl/VHDLSynthesisInterfaces.h"
-#include "StringList.h"
+#include "rtl/idl/VHDLSynthesisInterfaces.h"
+#include "platform/StringList.h"
 
 inline constexpr char cSmeltryFileName[] = "Smeltry.so";
 inline constexpr char cCrucibelFileName[] = "Crucibel.so";

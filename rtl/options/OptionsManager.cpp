@@ -1,10 +1,10 @@
-#include "OptionsManager.h"
+#include "rtl/options/OptionsManager.h"
 
 #include <QFileInfo>
 
-#include "client/Rt_SpecialFolders.h"
-#include "Registry.h"
-#include "StringList.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "platform/Registry.h"
+#include "platform/StringList.h"
 
 namespace {
 

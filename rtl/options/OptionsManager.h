@@ -7,8 +7,8 @@
 
 #include <QString>
 
-#include "idl/HostServiceInterfaces.h"
-#include "IniFiles.h"
+#include "rtl/idl/HostServiceInterfaces.h"
+#include "platform/IniFiles.h"
 
 // "\<application settings key>\Preferences\", absolute below HKEY_CURRENT_USER.
 QString OptionsPreferencesKey();

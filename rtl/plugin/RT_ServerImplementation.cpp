@@ -1,7 +1,7 @@
-#include "RT_ServerImplementation.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 
-#include "client/Rt_ClientAPI.h"
-#include "Exception.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "platform/Exception.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <QString>
 
-#include "client/ClientServer.h"
-#include "Modules.h"
-#include "StringList.h"
+#include "rtl/binding/ClientServer.h"
+#include "platform/Modules.h"
+#include "platform/StringList.h"
 
 // Runs a process. Parameters is the caller's buffer of name=value pairs; a process that
 // writes results back keeps within ParametersSize bytes (its terminating zero included).

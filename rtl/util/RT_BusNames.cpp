@@ -1,11 +1,11 @@
-#include "util/RT_BusNames.h"
+#include "rtl/util/RT_BusNames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "Exception.h"
-#include "util/RT_Numbers.h"
+#include "platform/Exception.h"
+#include "rtl/util/RT_Numbers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "util/RT_Colors.h"
+#include "rtl/util/RT_Colors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include <QPalette>
 #include <QScreen>
 
-#include "Exception.h"
-#include "util/RT_ImageList.h"
+#include "platform/Exception.h"
+#include "rtl/util/RT_ImageList.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include <QString>
 
-#include "Color.h"
-#include "WinTypes.h"
+#include "platform/Color.h"
+#include "platform/WinTypes.h"
 
 class QImage;
 class QPainter;

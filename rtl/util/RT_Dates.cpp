@@ -1,4 +1,4 @@
-#include "util/RT_Dates.h"
+#include "rtl/util/RT_Dates.h"
 
 #include <chrono>
 #include <thread>
@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include "Exception.h"
-#include "util/RT_Strings.h"
+#include "platform/Exception.h"
+#include "rtl/util/RT_Strings.h"
 
 namespace {
 

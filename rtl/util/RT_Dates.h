@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "DateTime.h"
+#include "platform/DateTime.h"
 
 struct TTime {
     uint16_t Hours = 0;

@@ -1,4 +1,4 @@
-#include "util/RT_HashTable.h"
+#include "rtl/util/RT_HashTable.h"
 
 #include <algorithm>
 #include <limits>

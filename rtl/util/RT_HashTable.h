@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 // SetValue on an iterator that stands on no entry.
 RACKMERE_DECLARE_EXCEPTION(EEOFException, Exception)

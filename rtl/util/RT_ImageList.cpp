@@ -1,4 +1,4 @@
-#include "util/RT_ImageList.h"
+#include "rtl/util/RT_ImageList.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "util/RT_Library.h"
+#include "rtl/util/RT_Library.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "idl/ClientServerInterfaces.h"
+#include "rtl/idl/ClientServerInterfaces.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "util/RT_Numbers.h"
+#include "rtl/util/RT_Numbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "CodePage.h"
-#include "Exception.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "util/RT_Strings.h"
+#include "rtl/util/RT_Strings.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "util/RT_Wildcards.h"
+#include "rtl/util/RT_Wildcards.h"
 
 #include <memory>
 
-#include "Exception.h"
+#include "platform/Exception.h"
 
 namespace {
 

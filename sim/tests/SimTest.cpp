@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/TessaplexBoard.h"
-#include "SimTestDriver.h"
+#include "sim/tests/SimTestDriver.h"
 
 using namespace sim;
 using sim_test::ClockTms;

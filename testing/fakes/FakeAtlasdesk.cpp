@@ -1,6 +1,6 @@
 // Stands in for the workspace plug-in where a test needs its exports but not the module.
-#include "idl/HostServiceInterfaces.h"
-#include "Modules.h"
+#include "rtl/idl/HostServiceInterfaces.h"
+#include "platform/Modules.h"
 
 namespace {
 

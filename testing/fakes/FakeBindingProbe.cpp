@@ -6,9 +6,9 @@
 //   "<module>: bound-names <name> …"    the names of the bound slots
 //   "<module>: client host"             when Client() is the host's IClient, else why not
 
-#include "client/Rt_ClientAPI.h"
-#include "ModuleLog.h"
-#include "plugin/RT_ServerImplementation.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "testing/fakes/ModuleLog.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace {
 

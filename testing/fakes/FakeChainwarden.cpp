@@ -17,12 +17,12 @@
 #include <QFile>
 #include <QStringList>
 
-#include "client/Rt_Param.h"
-#include "device/Rt_KorvoDeviceExports.h"
-#include "device/Rt_KorvoDevices.h"
-#include "device/tests/DeviceStubs.h"
-#include "Modules.h"
-#include "util/RT_Strings.h"
+#include "rtl/util/Rt_Param.h"
+#include "rtl/device/Rt_KorvoDeviceExports.h"
+#include "rtl/device/Rt_KorvoDevices.h"
+#include "rtl/device/tests/DeviceStubs.h"
+#include "platform/Modules.h"
+#include "rtl/util/RT_Strings.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // what it bound and what its wrappers answer there.
 #include <QVariantMap>
 
-#include "client/Rt_ClientAPI.h"
-#include "Modules.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "platform/Modules.h"
 
 // Fills Result with "Bound" and "Unbound" (export names), "Client" (the address of the
 // module's IClient, 0 for none), "Prefs" (every preference getter's answer) and the

@@ -6,10 +6,11 @@
 
 #include <QVariantMap>
 
-#include "Modules.h"
+#include "platform/Modules.h"
+#include "testing/TestSupport.h"
 
 inline QVariantMap ProbeClientUserModule() {
-    HMODULE module = LoadLibrary(QStringLiteral(RACKMERE_FAKES_DIR "/ClientUser.so"));
+    HMODULE module = LoadLibrary(testing_support::FakeModule(QStringLiteral("ClientUser")));
     EXPECT_NE(module, nullptr) << LastModuleError().toStdString();
     QVariantMap result;
     if (!module) return result;

@@ -11,12 +11,12 @@
 
 #include <QFile>
 
-#include "client/Rt_Param.h"
-#include "device/Rt_KorvoDeviceBinders.h"
-#include "device/Rt_KorvoWorkspace.h"
-#include "device/tests/WorkspaceStubs.h"
-#include "Modules.h"
-#include "util/RT_Strings.h"
+#include "rtl/util/Rt_Param.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/device/tests/WorkspaceStubs.h"
+#include "platform/Modules.h"
+#include "rtl/util/RT_Strings.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // unregisters it). Every module appends what it receives to the file named by
 // $RACKMERE_FAKE_LOG, one "<module>: <event>" line each.
 
-#include "client/Rt_Param.h"
-#include "ModuleLog.h"
-#include "plugin/RT_ServerImplementation.h"
+#include "rtl/util/Rt_Param.h"
+#include "testing/fakes/ModuleLog.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace {
 

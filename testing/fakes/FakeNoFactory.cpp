@@ -1,5 +1,5 @@
 // A library that loads but is no server module: it exports no ServerFactory.
-#include "Modules.h"
+#include "platform/Modules.h"
 
 RACKMERE_EXPORT int NoFactory_Marker() {
     return 1;

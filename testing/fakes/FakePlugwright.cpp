@@ -2,8 +2,8 @@
 // result, calls the installer call-backs as the real one does, and counts its calls.
 #include <QString>
 
-#include "device/Rt_KorvoDeviceExports.h"
-#include "Modules.h"
+#include "rtl/device/Rt_KorvoDeviceExports.h"
+#include "platform/Modules.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <QStringList>
 
-#include "idl/SupplierInterfaces.h"
-#include "Modules.h"
-#include "Safecall.h"
+#include "rtl/idl/SupplierInterfaces.h"
+#include "platform/Modules.h"
+#include "platform/Safecall.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "client/Rt_VFSAPI.h"
-#include "client/VFS_FileSystemInterface.h"
-#include "Modules.h"
+#include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/binding/VFS_FileSystemInterface.h"
+#include "platform/Modules.h"
 
 namespace {
 QString Text(const char* S) {

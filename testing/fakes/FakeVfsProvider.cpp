@@ -9,9 +9,9 @@
 
 #include <map>
 
-#include "client/VFS_FileSystemInterface.h"
-#include "ComStream.h"
-#include "Modules.h"
+#include "rtl/binding/VFS_FileSystemInterface.h"
+#include "platform/ComStream.h"
+#include "platform/Modules.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QString>
 
-#include "Modules.h"
+#include "platform/Modules.h"
 
 namespace fake_module {
 

@@ -3,7 +3,7 @@
 
 IDL format (one declaration per line or block; '#' and '//' start comments):
 
-    import ClientInterfaces;              # include idl/ClientInterfaces.h
+    import ClientInterfaces;              # include rtl/idl/ClientInterfaces.h
     include "Foo.h";                      # include a hand-written header
     forward IServerDocument;              # an interface declared in another unit
     enum TFontQueryMode { eGetFont, eSetFont }       # members numbered from 0
@@ -569,17 +569,17 @@ def generate(unit, model):
         "#include <QString>",
         "#include <QVariant>",
         "",
-        '#include "Color.h"',
-        '#include "DateTime.h"',
-        '#include "Exception.h"',
-        '#include "Interfaces.h"',
-        '#include "Safecall.h"',
-        '#include "WinTypes.h"',
+        '#include "platform/Color.h"',
+        '#include "platform/DateTime.h"',
+        '#include "platform/Exception.h"',
+        '#include "platform/Interfaces.h"',
+        '#include "platform/Safecall.h"',
+        '#include "platform/WinTypes.h"',
     ]
     for inc in unit.includes:
         out.append(f'#include "{inc}"')
     for imp in unit.imports:
-        out.append(f'#include "idl/{imp}.h"')
+        out.append(f'#include "rtl/idl/{imp}.h"')
     out.append("")
     declared_here = [i[1].name for i in unit.items if i[0] == "interface"]
     forwards = list(dict.fromkeys(unit.forwards + declared_here))

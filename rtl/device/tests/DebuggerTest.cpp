@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "device/RT_Debugger.h"
+#include "rtl/device/RT_Debugger.h"
 
 namespace {
 

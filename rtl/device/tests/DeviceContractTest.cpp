@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include "idl/DebuggerInterfaces.h"
-#include "idl/FlashUtilityInterfaces.h"
-#include "idl/KorvoDeviceInterfaces.h"
-#include "idl/KorvoTessaplexInterfaces.h"
-#include "idl/KorvoWorkspaceInterfaces.h"
+#include "rtl/idl/DebuggerInterfaces.h"
+#include "rtl/idl/FlashUtilityInterfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/KorvoTessaplexInterfaces.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 //     class TMyDevice : public TKorvoDeviceStub<TNonRefCountedObject<IKorvoDeviceImpl>> {...};
 #pragma once
 
-#include "idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace device_stubs {
 

@@ -6,8 +6,9 @@
 
 #include <QString>
 
-#include "device/Rt_ModuleBinder.h"
-#include "Modules.h"
+#include "rtl/device/Rt_ModuleBinder.h"
+#include "platform/Modules.h"
+#include "testing/TestSupport.h"
 
 namespace device_testing {
 
@@ -27,7 +28,7 @@ public:
 };
 
 inline QString FakesDir() {
-    return QStringLiteral(RACKMERE_FAKES_DIR);
+    return testing_support::FakesDir();
 }
 
 // A test control exported by a fake module, loading the fake if needed.

@@ -2,16 +2,16 @@
 
 #include <QStringList>
 
-#include "client/tests/ClientStubs.h"
-#include "device/Rt_FlashUtilityInterface.h"
-#include "device/Rt_FlashWriterScripting.h"
-#include "device/Rt_KorvoDeviceBinders.h"
-#include "device/Rt_KorvoDevices.h"
-#include "device/Rt_KorvoWorkspace.h"
-#include "DeviceStubs.h"
-#include "DeviceTestSupport.h"
-#include "TestSupport.h"
-#include "WorkspaceStubs.h"
+#include "rtl/binding/tests/ClientStubs.h"
+#include "rtl/device/Rt_FlashUtilityInterface.h"
+#include "rtl/device/Rt_FlashWriterScripting.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoDevices.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/device/tests/DeviceStubs.h"
+#include "rtl/device/tests/DeviceTestSupport.h"
+#include "testing/TestSupport.h"
+#include "rtl/device/tests/WorkspaceStubs.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 
 #include <QFile>
 
-#include "client/Rt_ClientAPI.h"
-#include "client/Rt_Dialogs.h"
-#include "client/tests/ClientStubs.h"
-#include "device/RT_Debugger.h"
-#include "device/Rt_KorvoDeviceBinders.h"
-#include "device/Rt_KorvoDevices.h"
-#include "device/Rt_KorvoTessaplex.h"
-#include "device/Rt_KorvoWorkspace.h"
-#include "device/Rt_VHDLSynthesis.h"
-#include "DeviceTestSupport.h"
-#include "TestSupport.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/tests/ClientStubs.h"
+#include "rtl/device/RT_Debugger.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoDevices.h"
+#include "rtl/device/Rt_KorvoTessaplex.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/device/Rt_VHDLSynthesis.h"
+#include "rtl/device/tests/DeviceTestSupport.h"
+#include "testing/TestSupport.h"
 
 using device_testing::FakeControl;
 using device_testing::FakesDir;

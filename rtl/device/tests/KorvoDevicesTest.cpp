@@ -3,13 +3,13 @@
 #include <array>
 #include <cstring>
 
-#include "client/Rt_Param.h"
-#include "device/Rt_KorvoDeviceBinders.h"
-#include "device/Rt_KorvoDevices.h"
-#include "device/Rt_KorvoTessaplex.h"
-#include "DeviceStubs.h"
-#include "DeviceTestSupport.h"
-#include "TestSupport.h"
+#include "rtl/util/Rt_Param.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoDevices.h"
+#include "rtl/device/Rt_KorvoTessaplex.h"
+#include "rtl/device/tests/DeviceStubs.h"
+#include "rtl/device/tests/DeviceTestSupport.h"
+#include "testing/TestSupport.h"
 
 using device_testing::TModuleFolder;
 

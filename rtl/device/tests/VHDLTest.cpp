@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "device/Rt_VHDL.h"
-#include "DeviceTestSupport.h"
-#include "TestSupport.h"
+#include "rtl/device/Rt_VHDL.h"
+#include "rtl/device/tests/DeviceTestSupport.h"
+#include "testing/TestSupport.h"
 
 TEST(VHDL, FixVHDLIdentifierMakesLegalIdentifiers) {
     const struct {

@@ -4,7 +4,7 @@
 //     class TMyPort : public TKorvoPortStub<TInterfacedObject<IKorvoPortImpl>> {...};
 #pragma once
 
-#include "idl/KorvoWorkspaceInterfaces.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
 
 namespace device_stubs {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "options/OptionsManager.h"
-#include "Registry.h"
-#include "StringList.h"
-#include "TestSupport.h"
+#include "rtl/options/OptionsManager.h"
+#include "platform/Registry.h"
+#include "platform/StringList.h"
+#include "testing/TestSupport.h"
 
 namespace {
 

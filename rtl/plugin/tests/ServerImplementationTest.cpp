@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "client/Rt_ClientAPI.h"
-#include "plugin/RT_ServerImplementation.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace {
 

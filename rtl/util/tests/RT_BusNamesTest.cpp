@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "Exception.h"
-#include "util/RT_BusNames.h"
+#include "platform/Exception.h"
+#include "rtl/util/RT_BusNames.h"
 
 namespace {
 

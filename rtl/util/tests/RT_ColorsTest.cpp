@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <QPalette>
 
-#include "Exception.h"
-#include "util/RT_Colors.h"
-#include "util/RT_ImageList.h"
+#include "platform/Exception.h"
+#include "rtl/util/RT_Colors.h"
+#include "rtl/util/RT_ImageList.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QLocale>
 #include <QTimeZone>
 
-#include "Exception.h"
-#include "TestSupport.h"
-#include "util/RT_Dates.h"
+#include "platform/Exception.h"
+#include "testing/TestSupport.h"
+#include "rtl/util/RT_Dates.h"
 
 namespace {
 

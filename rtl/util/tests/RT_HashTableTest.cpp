@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "util/RT_HashTable.h"
+#include "rtl/util/RT_HashTable.h"
 
 namespace {
 

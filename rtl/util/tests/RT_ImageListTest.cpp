@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "util/RT_ImageList.h"
+#include "rtl/util/RT_ImageList.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "idl/ClientServerInterfaces.h"
-#include "util/RT_Library.h"
+#include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/util/RT_Library.h"
 
 namespace {
 

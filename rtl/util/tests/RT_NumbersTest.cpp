@@ -7,8 +7,8 @@
 
 #include <QLocale>
 
-#include "Exception.h"
-#include "util/RT_Numbers.h"
+#include "platform/Exception.h"
+#include "rtl/util/RT_Numbers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "util/RT_Strings.h"
+#include "rtl/util/RT_Strings.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "Exception.h"
-#include "util/RT_Wildcards.h"
+#include "platform/Exception.h"
+#include "rtl/util/RT_Wildcards.h"
 
 namespace {
 

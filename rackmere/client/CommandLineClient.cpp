@@ -1,0 +1,286 @@
+#include "rackmere/client/CommandLineClient.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "platform/Application.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rackmere/client/HostLog.h"
+#include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rtl/options/OptionsManager.h"
+#include "rackmere/client/rt_TimerManager.h"
+#include "platform/SettingsRoot.h"
+#include "rackmere/vfs/VFSDriveMgr.h"
+
+namespace rackmere {
+
+namespace {
+
+const QString cDefaultVersion = QStringLiteral("8.0.0.15617");
+
+class TKorvoIdleNotification : public TInterfacedExtends<TNotificationWithCode, IKorvoNotificationImpl> {
+public:
+    TKorvoIdleNotification()
+        : TInterfacedExtends(cKorvoOnIdle) {}
+    int32_t GetCode() override { return TNotificationWithCode::GetCode(); }
+};
+
+// Every operation succeeds; panel visibility and progress are the only ones that act.
+class TDummyGuiManager : public TInterfacedObject<IGUIManagerImpl> {
+public:
+    void LaunchCurrentHotkey() override {}
+    LongBool AddKeyStrokeAndLaunch(uint16_t) override { return 0; }
+    LongBool AddKeyToBuffer(int32_t, LongBool, LongBool, LongBool) override { return 0; }
+    LongBool ProcessMessage(const TMsg&) override { return 0; }
+    void ShowTreeAsPopup(const QString&) override {}
+    void InitTransparentToolbars(const TRect&) override {}
+    void DoneTransparentToolbars() override {}
+    void UpdateTransparentToolbars() override {}
+    QString StatusBar_GetState(int32_t) override { return QString(); }
+    // Progress shows on the main form's tray icon; without a main form nothing shows.
+    void StatusBar_SetState(int32_t Index, const QString&) override { MainForm_ProgressState(Index); }
+    LongBool IsPanelVisibleInCurrentForm(const QString&) override { return 0; }
+    LongBool IsPanelValidInCurrentForm(const QString&) override { return 0; }
+    void SetPanelVisibleInCurrentForm(const QString& AViewName, LongBool IsVisible) override {
+        if (TClient* client = GlobalClient())
+            if (auto* commandLine = dynamic_cast<TCommandLineClient*>(client))
+                commandLine->SetServerViewVisible(AViewName, IsVisible != 0);
+    }
+    void SetPanelActiveInCurrentForm(const QString&) override {}
+    LongBool GetPanelIsOpen(const QString&) override { return 0; }
+    LongBool CanResizePanel(const QString&) override { return 0; }
+    void ResizePanel(const QString&, int32_t, int32_t) override {}
+    LongBool IsSysLevelHotKey(int32_t, LongBool, LongBool, LongBool) override { return 0; }
+    void RegisterFloatingWindow(const InterfacePtr<IFloatingWindow>&) override {}
+    void UnregisterFloatingWindow(const InterfacePtr<IFloatingWindow>&) override {}
+    void UpdateInterfaceState() override {}
+    void SetFocusLock(LongBool) override {}
+    QString GetFocusedPanelName() override { return QString(); }
+    void BeginDragDrop(const InterfacePtr<IDragDropObject>&) override {}
+    InterfacePtr<IProcessLauncherInfo> GetProcessLauncherInfoByID(const QString&) override { return nullptr; }
+    InterfacePtr<IProcessLauncherInfo> GetActivePLByCommand(const QString&, const QString&,
+                                                            const QString&) override {
+        return nullptr;
+    }
+    LongBool CurrentProcessLauncherAvailable() override { return 0; }
+    LongBool ShowCurrentProcessLauncherHelp() override { return 0; }
+    QString GetShortcutTextForPLID(const QString&) override { return QString(); }
+    void GetAllAvailableHotkeys(QString& Hotkeys, QString& Descriptions) override {
+        Hotkeys.clear();
+        Descriptions.clear();
+    }
+    QString JKWShortcutToControlShortcut(const QString&) override { return QString(); }
+    LongBool GetPanelIsOpenInAnyForm(const QString&) override { return 0; }
+    LongBool GetPanelIsVisibleInAnyForm(const QString&) override { return 0; }
+    LongBool HasTreeShownAsPopup() override { return 0; }
+    void ShowTreeAsPopupAt(const QString&, const TPoint&) override {}
+    void ShowDragImage() override {}
+    void HideDragImage() override {}
+    LongBool Dragging() override { return 0; }
+    void SetTitleBarErrorMessage(const QString&) override {}
+};
+
+class TDummyNavigationSystem : public TInterfacedObject<INavigationSystemImpl> {
+public:
+    uint32_t RegisterNavigationProvider(const QString&, const InterfacePtr<INavigationProvider>&) override {
+        return 0;
+    }
+    void UnregisterNavigationProtocol(const QString&, uint32_t) override {}
+    void ParseDestinationString(const QString&, QString&, QString&, QString&) override {}
+    LongBool NavigateTo(const InterfacePtr<IExternalForm>&, QString&,
+                        InterfacePtr<IExternalForm>& TargetView) override {
+        TargetView.Reset();
+        return -1;
+    }
+    void ExpandTargets(QString&) override {}
+    QString ValidatedTarget(const QString&) override { return QString(); }
+    void DisableHistory() override {}
+    void EnableHistory() override {}
+    bool IsHistoryEnabled() override { return false; }
+};
+
+// The server record of the host itself, the server named "Client".
+class TClientServerRecord : public TInterfacedObject<IServerRecordImpl> {
+public:
+    QString GetVersion() override {
+        const QString fileName = SpecialFolder_VarnoxSystem() + QStringLiteral("PrefFolder.ini");
+        if (!QFileInfo(fileName).isFile()) return QStringLiteral("Version ") + cDefaultVersion;
+        return QStringLiteral("Version ") + TMemIniFile(fileName).ReadString(QStringLiteral("Build"),
+                                                                             QStringLiteral("Version"),
+                                                                             cDefaultVersion);
+    }
+    QString GetCopyRight() override { return QString(); }
+    QString GetDate() override { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat); }
+    QString GetGeneralInfo() override { return QString(); }
+    LongBool GetSupportsDDBRead() override { return 0; }
+    LongBool GetSupportsDDBWrite() override { return 0; }
+    LongBool GetSystemExtension() override { return 0; }
+    QString GetName() override { return QStringLiteral("Client"); }
+    QString GetInsPath() override { return QString(); }
+    QString GetExePath() override { return ProgramFolder() + u'/'; }
+    QString GetDescription() override { return QStringLiteral("Command line Client"); }
+    LongBool GetServerFileExist() override { return -1; }
+    LongBool GetIsDocumentWizard() override { return 0; }
+    QString GetRCSFilePath() override { return QString(); }
+    int32_t GetWindowKindCount() override { return 0; }
+    int32_t GetCommandCount() override { return 0; }
+    int32_t GetPanelInfoCount() override { return 0; }
+    InterfacePtr<IServerProcess> GetCommand(int32_t) override { return nullptr; }
+    InterfacePtr<IServerWindowKind> GetWindowKind(int32_t) override { return nullptr; }
+    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString&) override { return nullptr; }
+    InterfacePtr<IServerPanelInfo> GetPanelInfo(int32_t) override { return nullptr; }
+    InterfacePtr<IServerPanelInfo> GetPanelInfoByName(const QString&) override { return nullptr; }
+};
+
+} // namespace
+
+TCommandLineClient::TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers)
+    : FModuleManager(std::make_unique<TModuleManager>(AProgramFolder)) {
+    try {
+        VFS_CreateManagers(AProgramFolder);
+        SetInitialized(true);
+        for (const QString& server : AServers)
+            StartServer(server);
+        BroadcastNotification(
+            InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)));
+    } catch (...) {
+        Teardown();
+        throw;
+    }
+}
+
+TCommandLineClient::~TCommandLineClient() {
+    Teardown();
+}
+
+void TCommandLineClient::Teardown() {
+    if (FTornDown) return;
+    FTornDown = true;
+    // Each step runs even when one before it failed; failures are logged.
+    auto step = [](const char* what, const auto& body) {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            HostLog_Write(QStringLiteral("Shut-down step \"%1\" failed: %2")
+                              .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+        }
+    };
+    step("announce the shut-down", [&] {
+        BroadcastNotification(
+            InterfacePtr<IViewNotification>(new TViewNotification(cApplicationShutdownStarted)));
+    });
+    FCurrentOutputGenerator.Reset();
+    step("close the documents", [&] {
+        for (int32_t m = 0; m < GetCount(); ++m) {
+            const InterfacePtr<IServerModule> module = GetServerModule(m);
+            if (!module) continue;
+            for (int32_t d = module->GetDocumentCount() - 1; d >= 0; --d) {
+                if (d >= module->GetDocumentCount()) continue;
+                try {
+                    CloseDocument(module->GetDocuments(d));
+                } catch (const std::exception& e) {
+                    HostLog_Write(QStringLiteral("Closing a document of %1 failed: %2")
+                                      .arg(module->GetModuleName(), QString::fromUtf8(e.what())));
+                }
+            }
+        }
+    });
+    step("free the virtual drives", [&] { VFS_FreeManagers(); });
+    DestroyClient();
+    FCurrentView.Reset();
+    FModuleManager.reset();
+}
+
+void TCommandLineClient::HandleApplicationIdle() {
+    TClient::HandleApplicationIdle();
+    BroadcastNotification(InterfacePtr<IKorvoNotification>(new TKorvoIdleNotification));
+}
+
+void TCommandLineClient::CloseDocument(const InterfacePtr<IServerDocument>& ADocument) {
+    if (ADocument)
+        BroadcastNotification(
+            InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentBeforeClose, ADocument)));
+    TClient::CloseDocument(ADocument);
+}
+
+void TCommandLineClient::DispatchNotification(const InterfacePtr<IServerModule>& AServerModule,
+                                              const InterfacePtr<INotification>& ANotification) {
+    TClient::DispatchNotification(AServerModule, ANotification);
+    InterfacePtr<IDocumentNotification> documentNotification;
+    if (Supports(ANotification, documentNotification) &&
+        documentNotification->GetCode() == cDocumentOpening) {
+        FCurrentView.Reset();
+        if (const InterfacePtr<IServerDocument> document = documentNotification->GetServerDocument())
+            if (document->GetCount() > 0) FCurrentView = document->GetView(0);
+    }
+    // The main form hears every dispatched notification, one aimed at a single module too.
+    MainForm_ReceiveClientNotification(ANotification);
+}
+
+InterfacePtr<IGUIManager> TCommandLineClient::GetGUIManager() {
+    return InterfacePtr<IGUIManager>(new TDummyGuiManager);
+}
+
+InterfacePtr<IServerRecord> TCommandLineClient::GetServerRecordByName(const QString& AModuleName) {
+    if (AModuleName.compare(QStringLiteral("Client"), Qt::CaseInsensitive) != 0) return nullptr;
+    return InterfacePtr<IServerRecord>(new TClientServerRecord);
+}
+
+void TCommandLineClient::HandleException(const QString& AMessage) {
+    HostLog_Write(QStringLiteral("Error: ") + AMessage);
+    ApplicationHandleException(std::make_exception_ptr(Exception(AMessage)));
+}
+
+InterfacePtr<IOptionsManager> TCommandLineClient::GetOptionsManager() {
+    return InterfacePtr<IOptionsManager>(new TOptionsManager);
+}
+
+QString TCommandLineClient::GetDocumentKindFromDocumentPath(const QString& Path) {
+    return GetDocumentKindFromDocumentFileName(Path, true);
+}
+
+// The document kind is the file's editor name.
+QString TCommandLineClient::GetDocumentKindFromDocumentFileName(const QString& Path, bool CheckForTextFiles) {
+    const TFileExtensionManager* kinds = FileExtensionManager();
+    return kinds ? kinds->GetFileEditorName(Path, CheckForTextFiles) : QString();
+}
+
+QString TCommandLineClient::GetDefaultExtensionForDocumentKind(const QString& DocumentKind) {
+    const TFileExtensionManager* kinds = FileExtensionManager();
+    return kinds ? kinds->ExtensionOfEditorName(DocumentKind) : QString();
+}
+
+void TCommandLineClient::SetServerViewVisible(const QString&, bool) {
+    // Standalone panel windows come with the floating panel windows; until then no view
+    // is registered and every name is unknown.
+}
+
+QString TCommandLineClient::ServerNameForDocumentKind(const QString& AKind) {
+    auto is = [&](const char* kind) { return AKind.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0; };
+    if (is("Sch") || is("SchLib")) return QStringLiteral("SCH");
+    if (is("PrjScr")) return QStringLiteral("ScriptProject");
+    if (is("GATECRAFT")) return QStringLiteral("GATECRAFT");
+    return QStringLiteral("ATLASDESK");
+}
+
+HMODULE TCommandLineClient::LoadServerLibrary(const QString& AName) {
+    return FModuleManager ? FModuleManager->LoadServerLibrary(AName) : nullptr;
+}
+
+bool TCommandLineClient::UnloadServerLibrary(const QString& AName) {
+    return FModuleManager && FModuleManager->UnloadServerLibrary(AName);
+}
+
+InterfacePtr<INavigationSystem> TCommandLineClient::CreateNavigationSystem() {
+    return InterfacePtr<INavigationSystem>(new TDummyNavigationSystem);
+}
+
+InterfacePtr<ITimerManager> TCommandLineClient::CreateTimerManager() {
+    return InterfacePtr<ITimerManager>(new TTimerManager(true));
+}
+
+} // namespace rackmere

@@ -1,0 +1,65 @@
+// The client the host runs: module manager, document kinds, current view, output
+// generator, and the thin host services handed out to the plug-ins.
+#pragma once
+
+#include <memory>
+
+#include "rtl/idl/CommandLineClientInterfaces.h"
+#include "rackmere/client/ModuleManager.h"
+#include "rackmere/client/RT_ClientImplementation.h"
+
+namespace rackmere {
+
+// The servers the host starts, in this order.
+inline const QStringList cHostServers = {QStringLiteral("Atlasdesk"), QStringLiteral("Gatecraft"),
+                                         QStringLiteral("Quillrun")};
+
+class TCommandLineClient : public TInterfacedExtends<TClient, ICommandLineClient> {
+public:
+    // Reads the module mappings beside the executable (AProgramFolder in tests), starts
+    // the servers and announces the end of start-up. A server whose factory fails ends
+    // the construction with that error, after the shut-down steps have run.
+    explicit TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers = cHostServers);
+    ~TCommandLineClient() override;
+
+    void HandleApplicationIdle() override;
+    void CloseDocument(const InterfacePtr<IServerDocument>& ADocument) override;
+    void DispatchNotification(const InterfacePtr<IServerModule>& AServerModule,
+                              const InterfacePtr<INotification>& ANotification) override;
+    InterfacePtr<IServerDocumentView> GetCurrentView() override { return FCurrentView; }
+    void SetCurrentView(const InterfacePtr<IServerDocumentView>& Value) override { FCurrentView = Value; }
+    InterfacePtr<IGUIManager> GetGUIManager() override;
+    InterfacePtr<IServerRecord> GetServerRecordByName(const QString& AModuleName) override;
+    void HandleException(const QString& AMessage) override;
+    InterfacePtr<IOptionsManager> GetOptionsManager() override;
+    QString GetDocumentKindFromDocumentPath(const QString& Path) override;
+    QString GetDocumentKindFromDocumentFileName(const QString& Path, bool CheckForTextFiles) override;
+    QString GetDefaultExtensionForDocumentKind(const QString& DocumentKind) override;
+
+    // ICommandLineClient
+    void SetCurrentOutputGenerator(const InterfacePtr<IInterface>& Generator) override {
+        FCurrentOutputGenerator = Generator;
+    }
+    InterfacePtr<IInterface> GetCurrentOutputGenerator() override { return FCurrentOutputGenerator; }
+    void SetServerViewVisible(const QString& ViewName, bool Visible) override;
+
+    TModuleManager& ModuleManager() { return *FModuleManager; }
+
+protected:
+    QString ServerNameForDocumentKind(const QString& AKind) override;
+    HMODULE LoadServerLibrary(const QString& AName) override;
+    bool UnloadServerLibrary(const QString& AName) override;
+    InterfacePtr<INavigationSystem> CreateNavigationSystem() override;
+    InterfacePtr<ITimerManager> CreateTimerManager() override;
+
+private:
+    // The destructor's steps, also run when the construction fails.
+    void Teardown();
+
+    InterfacePtr<IServerDocumentView> FCurrentView;
+    std::unique_ptr<TModuleManager> FModuleManager;
+    InterfacePtr<IInterface> FCurrentOutputGenerator;
+    bool FTornDown = false;
+};
+
+} // namespace rackmere

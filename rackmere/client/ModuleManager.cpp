@@ -1,0 +1,47 @@
+#include "rackmere/client/ModuleManager.h"
+
+#include <QDir>
+
+#include "rackmere/client/HostLog.h"
+
+namespace rackmere {
+
+TModuleManager::TModuleManager(const QString& AProgramFolder)
+    : FSystemFolder(QDir(AProgramFolder).filePath(QStringLiteral("System")))
+    , FMappings(std::make_unique<TMemIniFile>(FSystemFolder + QStringLiteral("/ModuleMappings.Ini"))) {
+    FLibraries.SetCaseSensitive(false);
+}
+
+TModuleManager::~TModuleManager() = default;
+
+QString TModuleManager::GetServerLibraryPath(const QString& AServerName) const {
+    QString fileName = FMappings->ReadString(QStringLiteral("Mappings"), AServerName, QString()).trimmed();
+    // The host's assertion handler does nothing, so a missing mapping goes on to a load
+    // of the System folder itself, which fails.
+    fileName.replace(u'\\', u'/');
+    return FSystemFolder + u'/' + fileName;
+}
+
+HMODULE TModuleManager::LoadServerLibrary(const QString& AServerName) {
+    const int index = FLibraries.IndexOf(AServerName);
+    if (index >= 0) return static_cast<HMODULE>(FLibraries.Objects(index));
+    const QString path = GetServerLibraryPath(AServerName);
+    HMODULE handle = path.endsWith(u'/') ? nullptr : LoadLibrary(path);
+    if (!handle)
+        HostLog_Write(
+            QStringLiteral("Server %1 not loaded from %2: %3")
+                .arg(AServerName, path,
+                     path.endsWith(u'/') ? QStringLiteral("no usable mapping") : LastModuleError()));
+    FLibraries.AddObject(AServerName, handle);
+    return handle;
+}
+
+bool TModuleManager::UnloadServerLibrary(const QString& AServerName) {
+    const int index = FLibraries.IndexOf(AServerName);
+    if (index < 0) return false;
+    if (HMODULE handle = static_cast<HMODULE>(FLibraries.Objects(index))) FreeLibrary(handle);
+    FLibraries.Delete(index);
+    return true;
+}
+
+} // namespace rackmere

@@ -1,0 +1,41 @@
+// Server names to loaded libraries: the mappings come from System/ModuleMappings.Ini
+// beside the executable; each library is loaded once and its handle kept by name.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "platform/IniFiles.h"
+#include "platform/Modules.h"
+#include "platform/StringList.h"
+
+namespace rackmere {
+
+class TModuleManager {
+public:
+    // Reads <AProgramFolder>/System/ModuleMappings.Ini; a missing file maps nothing.
+    explicit TModuleManager(const QString& AProgramFolder);
+    // Frees the lists only: libraries still loaded stay loaded.
+    ~TModuleManager();
+
+    // The full path of the server's library; the System folder itself when the name has
+    // no mapping (so that loading it fails).
+    QString GetServerLibraryPath(const QString& AServerName) const;
+    // Loads the library on first use; nullptr when it cannot be loaded. A failed load is
+    // remembered and not retried.
+    HMODULE LoadServerLibrary(const QString& AServerName);
+    // Frees the library and forgets it; false when the name has no entry.
+    bool UnloadServerLibrary(const QString& AServerName);
+
+    QString SystemFolder() const { return FSystemFolder; }
+    // Whether the name has an entry (a loaded library, or a load that failed).
+    bool HasLibraryEntry(const QString& AServerName) const { return FLibraries.IndexOf(AServerName) >= 0; }
+
+private:
+    QString FSystemFolder;
+    TStringList FLibraries; // objects: module handles (nullptr for a failed load)
+    std::unique_ptr<TMemIniFile> FMappings;
+};
+
+} // namespace rackmere

@@ -1,0 +1,501 @@
+#include "rackmere/client/RT_ClientImplementation.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+
+#include "platform/Application.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rackmere/errors/ClientException.h"
+#include "rackmere/client/HostLog.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
+
+namespace rackmere {
+
+namespace {
+
+TClient* gClient = nullptr;
+
+QString ModuleNameOf(const InterfacePtr<IServerModule>& AModule) {
+    try {
+        return AModule->GetModuleName();
+    } catch (const std::exception&) {
+        return QStringLiteral("(unnamed module)");
+    }
+}
+
+} // namespace
+
+TClient* GlobalClient() {
+    return gClient;
+}
+
+void SetGlobalClient(TClient* AClient) {
+    gClient = AClient;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TMessageHolder::TMessageHolder(const char* AProcess, const char* AParameters,
+                               const InterfacePtr<IServerDocumentView>& AContext)
+    : FContext(AContext)
+    , FParameters(AParameters ? AParameters : "")
+    , FProcess(AProcess ? AProcess : "") {}
+
+TApplicationIdleHook::TApplicationIdleHook(TClient& AClient)
+    : FClient(AClient) {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &TApplicationIdleHook::AboutToBlock);
+}
+
+void TApplicationIdleHook::AboutToBlock() {
+    // A modal loop run from inside an idle pass must not start another one.
+    if (FRunning) return;
+    FRunning = true;
+    try {
+        FClient.HandleApplicationIdle();
+    } catch (...) {
+        ApplicationHandleException(std::current_exception());
+    }
+    FRunning = false;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TClient::TClient() {
+    FStartingServers.SetCaseSensitive(false);
+    FStartingServers.SetSorted(true);
+    FIdleHook = std::make_unique<TApplicationIdleHook>(*this);
+    SetGlobalClient(this);
+    SetClient(static_cast<IClientImpl*>(this));
+}
+
+TClient::~TClient() {
+    if (!FDestroyed) DestroyClient();
+}
+
+void TClient::DestroyClient() {
+    if (FDestroyed) return;
+    FDestroyed = true;
+    FDestroying = true;
+    FQuitting = true;
+    FIdleHook.reset();
+    FPortal.Reset();
+    try {
+        StopAllServers();
+    } catch (...) {
+        HostLog_Write(QStringLiteral("Stopping the servers failed: ") +
+                      ExceptionMessage(std::current_exception()));
+    }
+    if (GlobalClient() == this) {
+        SetGlobalClient(nullptr);
+        SetClient(nullptr);
+    }
+    FPostedMessages.clear();
+    FServerModules.clear();
+    FStartingServers.Clear();
+    if (!FNotificationHandlers.empty())
+        HostLog_ShutdownMessage(QStringLiteral("Uncleared Notification Handlers: ") +
+                                QString::number(FNotificationHandlers.size()));
+    FNotificationHandlers.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Servers
+
+InterfacePtr<IServerModule> TClient::CreateServerModule(const QString& AName) {
+    HMODULE handle = LoadServerLibrary(AName);
+    if (!handle) return nullptr;
+    auto factory = reinterpret_cast<TServerFactoryProc>(GetProcAddress(handle, "ServerFactory"));
+    if (!factory) {
+        HostLog_Write(QStringLiteral("Server %1: its library has no ServerFactory").arg(AName));
+        return nullptr;
+    }
+    InterfacePtr<IServerModule> module;
+    const HRESULT status = factory(static_cast<IClientImpl*>(this), module.Put());
+    if (Failed(status)) {
+        module.Reset();
+        throw Exception(QStringLiteral("ServerFactory of %1 failed (0x%2)")
+                            .arg(AName)
+                            .arg(static_cast<uint32_t>(status), 8, 16, QLatin1Char('0')));
+    }
+    if (!module) UnloadServerLibrary(AName);
+    return module;
+}
+
+bool TClient::StartServer(const QString& AModuleName) {
+    if (FDestroying) return false;
+    if (GetServerModuleByName(AModuleName)) return true;
+    int index;
+    if (FStartingServers.Find(AModuleName, index)) return false;
+    FStartingServers.Add(AModuleName);
+    struct TRemoveStarting {
+        TStringList& list;
+        const QString& name;
+        ~TRemoveStarting() {
+            int i;
+            if (list.Find(name, i)) list.Delete(i);
+        }
+    } removeStarting{FStartingServers, AModuleName};
+
+    try {
+        InterfacePtr<IServerModule> module = CreateServerModule(AModuleName);
+        if (!module) return false;
+        FServerModules.push_back(module);
+        const QString moduleName = module->GetModuleName();
+        BroadcastNotification(
+            InterfacePtr<IModuleNotification>(new TModuleNotification(moduleName, cModuleLoaded)));
+        HostLog_StartupMessage(QStringLiteral("SUCCEDED To Start Server DLL: ") + AModuleName);
+        return true;
+    } catch (...) {
+        HostLog_Write(QStringLiteral("Server %1 failed to start: %2")
+                          .arg(AModuleName, ExceptionMessage(std::current_exception())));
+        throw;
+    }
+}
+
+bool TClient::StopServer(const QString& AModuleName, bool UnloadDLL) {
+    InterfacePtr<IServerModule> module = GetServerModuleByName(AModuleName);
+    if (!module) return false;
+    const int32_t count = module->_AddRef();
+    module->_Release();
+    // The list, this lookup and the probe: nobody else holds the module.
+    if (count > 3) {
+        HostLog_ShutdownMessage(QStringLiteral("FAILED To Shutdown Server DLL: ") + AModuleName);
+        return false;
+    }
+    HostLog_ShutdownMessage(QStringLiteral("Should succeed to shutdown DLL: ") + AModuleName);
+    for (auto it = FServerModules.begin(); it != FServerModules.end(); ++it)
+        if (it->Get() == module.Get()) {
+            FServerModules.erase(it);
+            break;
+        }
+    module.Reset();
+    if (UnloadDLL) UnloadServerLibrary(AModuleName);
+    return true;
+}
+
+void TClient::StopAllServers() {
+    QStringList names;
+    for (const InterfacePtr<IServerModule>& module : FServerModules)
+        if (module) names << ModuleNameOf(module);
+    QStringList stopped;
+    for (int i = names.size() - 1; i >= 0; --i) {
+        try {
+            if (StopServer(names[i], false)) stopped << names[i];
+        } catch (...) {
+            HostLog_Write(QStringLiteral("Server %1 failed to stop: %2")
+                              .arg(names[i], ExceptionMessage(std::current_exception())));
+        }
+    }
+    for (const QString& name : stopped) {
+        HostLog_ShutdownMessage(QStringLiteral("Unload Server: ") + name);
+        UnloadServerLibrary(name);
+    }
+}
+
+InterfacePtr<IServerModule> TClient::GetServerModule(int32_t Index) {
+    if (Index < 0 || Index >= GetCount())
+        throw EListError(
+            QStringLiteral("Server module index %1 out of range (count %2)").arg(Index).arg(GetCount()));
+    return FServerModules[Index];
+}
+
+InterfacePtr<IServerModule> TClient::GetServerModuleByName(const QString& AModuleName) {
+    for (size_t i = 0; i < FServerModules.size(); ++i) {
+        const InterfacePtr<IServerModule> module = FServerModules[i];
+        if (module && module->GetModuleName().compare(AModuleName, Qt::CaseInsensitive) == 0) return module;
+    }
+    return nullptr;
+}
+
+InterfacePtr<IServerPanelInfo> TClient::GetPanelInfoByName(const QString& APanelName) {
+    for (int32_t i = 0; i < GetServerRecordCount(); ++i)
+        if (const InterfacePtr<IServerRecord> record = GetServerRecord(i))
+            if (InterfacePtr<IServerPanelInfo> info = record->GetPanelInfoByName(APanelName)) return info;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Notifications
+
+void TClient::BroadcastNotification(const InterfacePtr<INotification>& ANotification) {
+    const InterfacePtr<INotification> keep = ANotification;
+    DispatchNotification(nullptr, keep);
+}
+
+void TClient::DispatchNotification(const InterfacePtr<IServerModule>& AServerModule,
+                                   const InterfacePtr<INotification>& ANotification) {
+    auto deliver = [&](const InterfacePtr<IServerModule>& module) {
+        try {
+            module->ReceiveNotification(ANotification);
+        } catch (...) {
+            HostLog_Write(QStringLiteral("Server %1 failed to receive a notification: %2")
+                              .arg(ModuleNameOf(module), ExceptionMessage(std::current_exception())));
+            throw;
+        }
+    };
+    if (AServerModule) {
+        deliver(AServerModule);
+        return;
+    }
+    const size_t moduleCount = FServerModules.size();
+    for (size_t i = 0; i < moduleCount && i < FServerModules.size(); ++i)
+        if (const InterfacePtr<IServerModule> module = FServerModules[i]) deliver(module);
+
+    // Walk the handlers registered when the walk begins, last first; one that is
+    // unregistered meanwhile is not called, and none is called twice.
+    const std::vector<THandlerEntry> handlers = FNotificationHandlers;
+    for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+        const uint64_t id = it->Id;
+        const bool stillRegistered = std::any_of(FNotificationHandlers.begin(), FNotificationHandlers.end(),
+                                                 [id](const THandlerEntry& e) { return e.Id == id; });
+        if (stillRegistered)
+            InterfacePtr<INotificationHandler>(it->Handler)->HandleNotification(ANotification);
+    }
+}
+
+void TClient::RegisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) {
+    FNotificationHandlers.push_back({Handler.Get(), ++FLastHandlerId});
+}
+
+void TClient::UnregisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) {
+    for (auto it = FNotificationHandlers.begin(); it != FNotificationHandlers.end(); ++it)
+        if (it->Handler == Handler.Get()) {
+            FNotificationHandlers.erase(it);
+            return;
+        }
+}
+
+// ---------------------------------------------------------------------------------------
+// Documents
+
+void TClient::BeginDocumentLoad() {
+    FLoadingDocuments = std::make_unique<std::vector<InterfacePtr<IServerDocument>>>();
+}
+
+void TClient::EndDocumentLoad(LongBool AShow) {
+    if (!FLoadingDocuments) return;
+    const std::vector<InterfacePtr<IServerDocument>> documents = std::move(*FLoadingDocuments);
+    FLoadingDocuments.reset();
+    for (const InterfacePtr<IServerDocument>& document : documents) {
+        if (AShow)
+            ShowDocument(document);
+        else
+            CloseDocument(document);
+    }
+}
+
+InterfacePtr<IServerDocument> TClient::GetDocumentByPath(const QString& AFilePath) {
+    for (size_t m = 0; m < FServerModules.size(); ++m) {
+        const InterfacePtr<IServerModule> module = FServerModules[m];
+        if (!module) continue;
+        const int32_t count = module->GetDocumentCount();
+        for (int32_t d = 0; d < count; ++d) {
+            InterfacePtr<IServerDocument> document = module->GetDocuments(d);
+            if (document && document->GetFileName().compare(AFilePath, Qt::CaseInsensitive) == 0)
+                return document;
+        }
+    }
+    return nullptr;
+}
+
+InterfacePtr<IServerDocument> TClient::LastActiveDocumentOfType(const QString& AType) {
+    for (size_t m = 0; m < FServerModules.size(); ++m) {
+        const InterfacePtr<IServerModule> module = FServerModules[m];
+        if (!module) continue;
+        for (int32_t d = module->GetDocumentCount() - 1; d >= 0; --d) {
+            InterfacePtr<IServerDocument> document = module->GetDocuments(d);
+            if (document && document->GetKind().compare(AType, Qt::CaseInsensitive) == 0 &&
+                document->GetIsShown())
+                return document;
+        }
+    }
+    return nullptr;
+}
+
+InterfacePtr<IServerDocument> TClient::OpenDocument(const QString& AKind, const QString& AFileName) {
+    return OpenNewDocument(AKind, AFileName, QString(), true);
+}
+
+InterfacePtr<IServerDocument> TClient::OpenNewDocument(const QString& AKind, const QString& AFileName,
+                                                       const QString& ANewName, bool ReuseExisting) {
+    return DoOpenDocument(AKind, AFileName, ANewName, ReuseExisting, true);
+}
+
+InterfacePtr<IServerDocument> TClient::OpenDocumentShowOrHide(const QString& AKind, const QString& AFileName,
+                                                              bool AShowInTree) {
+    return DoOpenDocument(AKind, AFileName, QString(), true, AShowInTree);
+}
+
+InterfacePtr<IServerDocument> TClient::DoOpenDocument(const QString& AKind, const QString& AFileName,
+                                                      const QString& ANewName, bool AReuseExisting,
+                                                      bool AShowInTree) {
+    if (AReuseExisting)
+        if (InterfacePtr<IServerDocument> existing = GetDocumentByPath(AFileName)) return existing;
+    const QString serverName = ServerNameForDocumentKind(AKind);
+    if (serverName.isEmpty() || !StartServer(serverName)) return nullptr;
+    const InterfacePtr<IServerModule> module = GetServerModuleByName(serverName);
+    if (!module) return nullptr;
+    InterfacePtr<IServerDocument> document = module->CreateDocumentShowOrHide(AKind, AFileName, AShowInTree);
+    if (!document) return nullptr;
+    document->DoFileLoad(); // a document whose load failed is kept and announced all the same
+    if (FLoadingDocuments) FLoadingDocuments->push_back(document);
+    if (!ANewName.isEmpty() && ANewName != document->GetFileName()) {
+        document->ReleaseFileOwnership();
+        document->SetFileName(ANewName);
+    }
+    BroadcastNotification(
+        InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentLoading, document)));
+    return document;
+}
+
+void TClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocument>& ADocument) {
+    if (!ADocument || ADocument->GetIsShown()) return;
+    BroadcastNotification(
+        InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentOpening, ADocument)));
+}
+
+void TClient::HideDocument(const InterfacePtr<IServerDocument>& ADocument) {
+    if (!ADocument) return;
+    ADocument->SetIsShown(0);
+    BroadcastNotification(
+        InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentHidden, ADocument)));
+}
+
+void TClient::CloseDocument(const InterfacePtr<IServerDocument>& ADocument) {
+    if (!ADocument) return;
+    const InterfacePtr<IServerModule> module = ADocument->GetServerModule();
+    if (!module) return;
+    const int32_t viewCount = ADocument->GetCount();
+    for (int32_t i = 0; i < viewCount; ++i) {
+        const InterfacePtr<IServerDocumentView> current = GetCurrentView();
+        if (current && current == ADocument->GetView(i)) SetCurrentView(nullptr);
+    }
+    ADocument->SetBeingClosed(1);
+    BroadcastNotification(
+        InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentClosing, ADocument)));
+    module->DestroyDocument(ADocument);
+    BroadcastNotification(
+        InterfacePtr<IDocumentNotification>(new TDocumentNotification(cDocumentClosed, ADocument)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Services
+
+InterfacePtr<INavigationSystem> TClient::GetNavigationSystem() {
+    if (!FNavigationSystem) FNavigationSystem = CreateNavigationSystem();
+    return FNavigationSystem;
+}
+
+InterfacePtr<ITimerManager> TClient::GetTimerManager() {
+    if (!FTimerManager) FTimerManager = CreateTimerManager();
+    return FTimerManager;
+}
+
+void TClient::HandleException(const QString& AMessage) {
+    HostLog_Write(QStringLiteral("Error: ") + AMessage);
+    TExceptionHandler().HandleException(AMessage);
+}
+
+void TClient::ApplicationIdle() {
+    QCoreApplication::sendPostedEvents();
+    HandleApplicationIdle();
+}
+
+// ---------------------------------------------------------------------------------------
+// Processes
+
+void TClient::SplitProcessName(const QString& AText, QString& AServerName, QString& AProcessName) {
+    const qsizetype colon = AText.indexOf(u':');
+    if (colon < 0) {
+        AServerName = QStringLiteral("All");
+        AProcessName = AText;
+        return;
+    }
+    AServerName = AText.left(colon);
+    AProcessName = AText.mid(colon + 1);
+}
+
+void TClient::PostMessage(char* AProcess, char* AParameters, int32_t,
+                          const InterfacePtr<IServerDocumentView>& AContext) {
+    FPostedMessages.push_back(std::make_unique<TMessageHolder>(AProcess, AParameters, AContext));
+}
+
+void TClient::SendMessage(char* AProcess, char* AParameters, int32_t MaxParameterSize,
+                          const InterfacePtr<IServerDocumentView>& AContext) {
+    QString serverName, processName;
+    SplitProcessName(QString::fromUtf8(AProcess ? AProcess : ""), serverName, processName);
+    if (serverName.isEmpty()) return;
+    const bool isClient = serverName.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0;
+    if (!isClient && !StartServer(serverName)) return;
+
+    InterfacePtr<IProcessControl> processControl;
+    InterfacePtr<ICommandLauncher> launcher;
+    if (const InterfacePtr<IServerModule> module = GetServerModuleByName(serverName)) {
+        processControl = module->GetProcessControl();
+        launcher = module->GetCommandLauncher();
+    } else {
+        processControl = GetProcessControl();
+        launcher = GetCommandLauncher();
+    }
+    if (!launcher) return;
+
+    const InterfacePtr<IInterface> context(AContext.Get());
+    QByteArray processBytes = processName.toUtf8();
+    struct TPostProcess {
+        InterfacePtr<IProcessControl>& control;
+        const InterfacePtr<IInterface>& context;
+        char* parameters;
+        ~TPostProcess() {
+            if (control) control->Raw_PostProcess(context.Get(), parameters);
+        }
+    } postProcess{processControl, context, AParameters};
+    if (processControl) processControl->PreProcess(context, AParameters);
+    const HRESULT status =
+        launcher->Raw_LaunchCommand(processBytes.data(), AParameters, MaxParameterSize, AContext.Get());
+    if (Failed(status)) HandleException(QStringLiteral("Exception Occurred In \r") + processName);
+}
+
+void TClient::GetCommandState(char* AProcess, char* AParameters,
+                              const InterfacePtr<IServerDocumentView>& AContext, LongBool& Enabled,
+                              LongBool& Checked, LongBool& Visible, char* Caption, char* ImageFile) {
+    Enabled = -1;
+    Checked = 0;
+    Visible = -1;
+    if (ImageFile) ImageFile[0] = '\0';
+    QString serverName, processName;
+    SplitProcessName(QString::fromUtf8(AProcess ? AProcess : ""), serverName, processName);
+    if (serverName.isEmpty()) return;
+    InterfacePtr<ICommandLauncher> launcher;
+    if (const InterfacePtr<IServerModule> module = GetServerModuleByName(serverName))
+        launcher = module->GetCommandLauncher();
+    else if (serverName.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0)
+        launcher = GetCommandLauncher();
+    if (!launcher) return;
+    QByteArray processBytes = processName.toUtf8();
+    launcher->GetCommandState(processBytes.data(), AParameters, AContext, Enabled, Checked, Visible, Caption,
+                              ImageFile);
+}
+
+void TClient::HandleApplicationIdle() {
+    if (!FPostedMessages.empty()) {
+        const std::unique_ptr<TMessageHolder> holder = std::move(FPostedMessages.front());
+        FPostedMessages.erase(FPostedMessages.begin());
+        SendMessage(holder->FProcess.data(), holder->FParameters.data(),
+                    static_cast<int32_t>(holder->FParameters.size()) + 1, holder->FContext);
+    }
+    const size_t count = FServerModules.size();
+    for (size_t i = 0; i < count && i < FServerModules.size(); ++i)
+        if (const InterfacePtr<IServerModule> module = FServerModules[i]) {
+            try {
+                module->ApplicationIdle();
+            } catch (...) {
+                HostLog_Write(QStringLiteral("Server %1 failed in its idle work: %2")
+                                  .arg(ModuleNameOf(module), ExceptionMessage(std::current_exception())));
+                throw;
+            }
+        }
+}
+
+} // namespace rackmere

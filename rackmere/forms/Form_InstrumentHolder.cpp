@@ -1,0 +1,526 @@
+#include "rackmere/forms/Form_InstrumentHolder.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rackmere/forms/Main_Form.h"
+
+namespace rackmere {
+
+namespace {
+
+// The background strip: a dark rail with a lighter edge, tiled from the top down.
+QPixmap RackStrip(int AWidth) {
+    QPixmap strip(AWidth, 20);
+    QPainter painter(&strip);
+    QLinearGradient gradient(0, 0, 0, 20);
+    gradient.setColorAt(0, QColor(0x3c, 0x3c, 0x40));
+    gradient.setColorAt(0.5, QColor(0x2a, 0x2a, 0x2e));
+    gradient.setColorAt(1, QColor(0x1c, 0x1c, 0x1f));
+    painter.fillRect(strip.rect(), gradient);
+    painter.setPen(QColor(0x55, 0x55, 0x5a));
+    painter.drawLine(0, 0, AWidth, 0);
+    painter.setBrush(QColor(0x10, 0x10, 0x10));
+    painter.setPen(QColor(0x66, 0x66, 0x6a));
+    for (int x : {8, AWidth - 16})
+        painter.drawEllipse(x, 6, 8, 8);
+    return strip;
+}
+
+// Interface identity: the same object whatever interface of it is held.
+bool SameInterface(IInterface* A, IInterface* B) {
+    if (A == B) return true;
+    if (!A || !B) return false;
+    InterfacePtr<IInterface> a, b;
+    Supports(A, a);
+    Supports(B, b);
+    return a && a.Get() == b.Get();
+}
+
+const QString cNoDevicesVisible = QStringLiteral("No devices visible.");
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TInstrumentPanel
+
+TInstrumentPanel::TInstrumentPanel(TInstrumentHolderForm* ARack, const InterfacePtr<IInstrumentView>& AView)
+    : QFrame(ARack)
+    , FRack(ARack)
+    , FView(AView) {
+    setObjectName(QStringLiteral("InstrumentPanel"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setFrameShape(QFrame::NoFrame);
+    resize(ARack->RackWidth, 300);
+    Holder = new TExternalFormComponent(this);
+    Holder->setObjectName(QStringLiteral("Holder"));
+    Holder->installEventFilter(this);
+    Holder->SetExternalForm(AView);
+}
+
+void TInstrumentPanel::mousePressEvent(QMouseEvent* AEvent) {
+    if (AEvent->button() == Qt::RightButton)
+        FRack->PopupAt(AEvent->globalPosition().toPoint());
+    else if (AEvent->button() == Qt::LeftButton)
+        FRack->BeginTileDrag(this, AEvent->globalPosition().toPoint());
+}
+
+bool TInstrumentPanel::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == Holder && AEvent->type() == QEvent::MouseButtonPress) {
+        mousePressEvent(static_cast<QMouseEvent*>(AEvent));
+        return true;
+    }
+    return QFrame::eventFilter(AWatched, AEvent);
+}
+
+// ---------------------------------------------------------------------------------------
+// TDropFrame
+
+TDropFrame::TDropFrame(QWidget* AParent)
+    : QWidget(AParent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void TDropFrame::paintEvent(QPaintEvent*) {
+    // Four bands 6 pixels wide in a halftone pattern; the top and bottom bands are inset.
+    QPainter painter(this);
+    const QBrush brush(Qt::white, Qt::Dense4Pattern);
+    const QRect r = rect();
+    const int band = 6;
+    painter.fillRect(QRect(r.left(), r.top(), band, r.height()), brush);
+    painter.fillRect(QRect(r.right() + 1 - band, r.top(), band, r.height()), brush);
+    painter.fillRect(QRect(r.left() + band, r.top(), r.width() - 2 * band, band), brush);
+    painter.fillRect(QRect(r.left() + band, r.bottom() + 1 - band, r.width() - 2 * band, band), brush);
+}
+
+// ---------------------------------------------------------------------------------------
+// TInstrumentHolderForm
+
+TInstrumentHolderForm::TInstrumentHolderForm(TDeviceViewManager* AManager, QWidget* AParent)
+    : QWidget(AParent)
+    , FManager(AManager)
+    , FStrip(RackStrip(724)) {
+    setObjectName(QStringLiteral("InstrumentHolderForm"));
+    setWindowTitle(QStringLiteral("Instrument Rack - Soft Devices"));
+    setProperty("PanelName", QStringLiteral("KorvoInstrumentPanel"));
+    RackImage = new QLabel(this);
+    RackImage->setObjectName(QStringLiteral("RackImage"));
+    RackImage->setPixmap(FStrip);
+    RackImage->setGeometry(0, 0, 724, 20);
+    RackImage->hide();
+    Label_NoDevicesVisible = new QLabel(QStringLiteral("No Devices Visible"), this);
+    Label_NoDevicesVisible->setObjectName(QStringLiteral("Label_NoDevicesVisible"));
+    Label_NoDevicesVisible->setAlignment(Qt::AlignCenter);
+    Label_NoDevicesVisible->setAttribute(Qt::WA_TranslucentBackground);
+    Label_NoDevicesVisible->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    QFont font = Label_NoDevicesVisible->font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    Label_NoDevicesVisible->setFont(font);
+    CloseEmptyTimer = new QTimer(this);
+    CloseEmptyTimer->setObjectName(QStringLiteral("CloseEmptyTimer"));
+    CloseEmptyTimer->setInterval(1000);
+    connect(CloseEmptyTimer, &QTimer::timeout, this, [this] { CloseEmptyTimerTimer(); });
+    FDropFrame = new TDropFrame(this);
+    resize(RackWidth, ContentHeight);
+}
+
+TInstrumentHolderForm::~TInstrumentHolderForm() {
+    for (TInstrumentPanel* tile : Tiles)
+        delete tile;
+    Tiles.clear();
+}
+
+QWidget* TInstrumentHolderForm::MainWindow() const {
+    return FManager ? FManager->OwnerWindow() : nullptr;
+}
+
+InterfacePtr<IDeviceLink> TInstrumentHolderForm::GetSoftDeviceLink(int32_t AIndex) const {
+    const TDeviceLinks links = SoftDeviceLinks();
+    if (AIndex < 0 || AIndex >= static_cast<int32_t>(links.size()))
+        throw EListError(QStringLiteral("Soft device index out of bounds (%1)").arg(AIndex));
+    return links[static_cast<size_t>(AIndex)];
+}
+
+TInstrumentPanel* TInstrumentHolderForm::FindTile(IInstrumentView* AView) const {
+    if (!AView) return nullptr;
+    for (TInstrumentPanel* tile : Tiles)
+        if (!tile->isHidden() && SameInterface(tile->View().Get(), AView)) return tile;
+    return nullptr;
+}
+
+bool TInstrumentHolderForm::IsInRack(const InterfacePtr<IDeviceLink>& ALink) const {
+    const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
+    return device && device->JTagIndex() != -1 && FindTile(device->GetViewer().Get()) != nullptr;
+}
+
+void TInstrumentHolderForm::AddInstrument(const InterfacePtr<IDeviceLink>& ALink) {
+    if (const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice()) {
+        if (!IsInRack(ALink) &&
+            device->GetDeviceName().compare(QStringLiteral("GenericDevice"), Qt::CaseInsensitive) != 0 &&
+            device->CreateViewer()) {
+            if (const InterfacePtr<IInstrumentView> view = device->GetViewer()) {
+                auto* tile = new TInstrumentPanel(this, view);
+                if (const InterfacePtr<IProject> project = ALink->GetProject())
+                    view->SetProjectDetails(project->DM_ProjectFullPath(), ALink->GetConfiguration());
+                Tiles.push_back(tile);
+                tile->show();
+                Adding = true;
+                try {
+                    RefreshInstruments();
+                } catch (...) {
+                    Adding = false;
+                    throw;
+                }
+                Adding = false;
+                LayoutInstruments();
+            }
+        }
+    }
+    if (auto* main = dynamic_cast<TMainForm*>(MainWindow()))
+        main->ActionOpenExecute();
+    else if (QWidget* window = MainWindow())
+        window->show();
+    FitToContent();
+}
+
+void TInstrumentHolderForm::DeleteTile(TInstrumentPanel* ATile) {
+    Tiles.erase(std::remove(Tiles.begin(), Tiles.end(), ATile), Tiles.end());
+    if (FDragTile == ATile) EndTileDrag(true);
+    delete ATile;
+}
+
+void TInstrumentHolderForm::RemoveInstrument(const InterfacePtr<IDeviceLink>& ALink) {
+    const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
+    if (!device) return;
+    TInstrumentPanel* tile = FindTile(device->GetViewer().Get());
+    if (!tile) return;
+    tile->View()->Hidden();
+    tile->hide();
+    DeleteTile(tile);
+    LayoutInstruments();
+    if (!Tiles.empty()) {
+        FitToContent();
+    } else {
+        if (QWidget* window = MainWindow()) window->hide();
+        Label_NoDevicesVisible->show();
+    }
+}
+
+void TInstrumentHolderForm::RefreshInstruments() {
+    QWidget* window = MainWindow();
+    const bool minimised = window && window->isMinimized();
+    if (!isVisible() && !Adding && !minimised) {
+        RefreshPending = true;
+        return;
+    }
+    RefreshPending = false;
+    for (TInstrumentPanel* tile : Tiles)
+        tile->Seen = false;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    if (workbench && workbench->GetIsConnected()) {
+        for (const InterfacePtr<IDeviceLink>& link : SoftDeviceLinks()) {
+            const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
+            if (!device || device->JTagIndex() == -1) continue;
+            TInstrumentPanel* tile = FindTile(device->GetViewer().Get());
+            if (!tile) continue;
+            tile->PortSortKey = -1;
+            tile->JtagSortKey = -1;
+            if (const InterfacePtr<IJTagDevice> jtagDevice = link->GetJTAGDevice()) {
+                const InterfacePtr<IDeviceInformation> information = jtagDevice->GetDeviceInformation();
+                if (information &&
+                    information->GetDeviceName().compare(link->GetDeviceName(), Qt::CaseInsensitive) == 0) {
+                    const InterfacePtr<IJTagChannel> channel = device->JTagChannel();
+                    tile->PortSortKey = channel ? GetJTagPortIndex(channel->GetOwnerJtagPort().Get()) : -1;
+                    tile->JtagSortKey = link->GetJTAGIndex();
+                }
+            }
+            tile->Seen = true;
+            const InterfacePtr<IInstrumentView> view = tile->View();
+            view->UpdateDisplay();
+            if (const InterfacePtr<IProject> project = link->GetFPGAProject())
+                view->SetProjectDetails(project->DM_ProjectFullPath(), link->GetConfiguration());
+            else
+                view->SetProjectDetails(QString(), QString());
+        }
+    }
+    const std::vector<TInstrumentPanel*> tiles = Tiles;
+    for (auto it = tiles.rbegin(); it != tiles.rend(); ++it) {
+        if ((*it)->Seen) continue;
+        (*it)->View()->Hidden();
+        (*it)->hide();
+        DeleteTile(*it);
+    }
+    LayoutInstruments();
+    Label_NoDevicesVisible->setVisible(Tiles.empty());
+    if (!Tiles.empty()) FitToContent();
+}
+
+void TInstrumentHolderForm::LayoutInstruments() {
+    int32_t top = -2;
+    for (TInstrumentPanel* tile : Tiles) {
+        if (tile->isHidden() || !tile->View()) continue;
+        const int32_t tileWidth = std::min(width(), RackWidth);
+        tile->move(0, top);
+        int32_t left = 0, viewTop = 0, viewWidth = 0, viewHeight = 0;
+        tile->View()->GetInstrumentBounds(left, viewTop, viewWidth, viewHeight);
+        tile->Holder->setGeometry(0, 2, tileWidth, viewHeight);
+        tile->View()->SetInstrumentBounds(0, 0, viewWidth, viewHeight);
+        tile->resize(tileWidth, tile->Holder->y() + tile->Holder->height());
+        tile->Holder->show();
+        top += tile->height();
+    }
+    ContentHeight = top < 9 ? 8 : top;
+    AdjustMainWindow();
+}
+
+void TInstrumentHolderForm::FitToContent() {
+    resize(RackWidth, ContentHeight);
+    CloseEmptyTimer->stop();
+}
+
+void TInstrumentHolderForm::AdjustMainWindow() {
+    QWidget* window = MainWindow();
+    if (!window) return;
+    window->setWindowState(window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    window->resize(RackWidth, ContentHeight >= 64 ? ContentHeight : window->height());
+    if (ContentHeight >= 64) return;
+    const auto* main = dynamic_cast<TMainForm*>(window);
+    const bool beingShown = main && main->ShowingMainWindow();
+    if (FirstEmpty && window->isVisible() && !beingShown) {
+        Label_NoDevicesVisible->setText(CountDownText());
+        FormResize();
+        CloseEmptyTimer->start();
+        FirstEmpty = false;
+    } else if (!FirstEmpty && !CloseEmptyTimer->isActive()) {
+        Label_NoDevicesVisible->setText(cNoDevicesVisible);
+        FormResize();
+    }
+}
+
+QString TInstrumentHolderForm::CountDownText() const {
+    return QStringLiteral("No devices visible.\r\nThis window will close in %1 second%2...")
+        .arg(5 - CountDown)
+        .arg(CountDown == 4 ? QString() : QStringLiteral("s"));
+}
+
+void TInstrumentHolderForm::CloseEmptyTimerTimer() {
+    ++CountDown;
+    Label_NoDevicesVisible->setText(CountDownText());
+    FormResize();
+    if (CountDown < 5) return;
+    CountDown = 0;
+    CloseEmptyTimer->stop();
+    if (QWidget* window = MainWindow()) window->close();
+}
+
+void TInstrumentHolderForm::HandleNotification(const InterfacePtr<INotification>& ANotification) {
+    InterfacePtr<IKorvoNotification> korvo;
+    if (Supports(ANotification, korvo)) {
+        const int32_t code = korvo->GetCode();
+        if (code != cKorvoBeginUpdate && code != cKorvoEndUpdate) {
+            RefreshInstruments();
+            if (code == cKorvoInstrumentsChanged) {
+                LayoutInstruments();
+                FitToContent();
+            }
+        }
+    }
+    for (const InterfacePtr<IDeviceLink>& link : SoftDeviceLinks())
+        if (const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice())
+            if (const InterfacePtr<IInstrumentView> view = device->GetViewer())
+                view->ReceiveNotification(ANotification);
+}
+
+void TInstrumentHolderForm::OrderByJTAGID() {
+    const auto key = [](const TInstrumentPanel* tile) {
+        return static_cast<int64_t>(tile->PortSortKey) * 65536 + tile->JtagSortKey;
+    };
+    std::stable_sort(Tiles.begin(), Tiles.end(),
+                     [&](const TInstrumentPanel* a, const TInstrumentPanel* b) { return key(a) < key(b); });
+    LayoutInstruments();
+}
+
+void TInstrumentHolderForm::ResizeWindowToFit() {
+    FitToContent();
+    AdjustMainWindow();
+}
+
+void TInstrumentHolderForm::InstrumentItemClick(int32_t ATag) {
+    const InterfacePtr<IDeviceLink> link = GetSoftDeviceLink(ATag);
+    if (!link->GetKorvoDevice()) return;
+    if (IsInRack(link))
+        RemoveInstrument(link);
+    else
+        AddInstrument(link);
+}
+
+void TInstrumentHolderForm::MoveTile(TInstrumentPanel* ATile, TInstrumentPanel* ATarget) {
+    const auto from = std::find(Tiles.begin(), Tiles.end(), ATile);
+    const auto to = std::find(Tiles.begin(), Tiles.end(), ATarget);
+    if (from == Tiles.end() || to == Tiles.end()) return;
+    const auto targetIndex = to - Tiles.begin();
+    Tiles.erase(from);
+    Tiles.insert(Tiles.begin() + targetIndex, ATile);
+    LayoutInstruments();
+}
+
+void TInstrumentHolderForm::FormResize() {
+    Label_NoDevicesVisible->adjustSize();
+    Label_NoDevicesVisible->move((RackWidth - Label_NoDevicesVisible->width()) / 2,
+                                 (height() - Label_NoDevicesVisible->height()) / 2);
+}
+
+QMenu* TInstrumentHolderForm::BuildPopupMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("RackPopupMenu"));
+    menu->addAction(QStringLiteral("Order By JTAG ID"), this, [this] { OrderByJTAGID(); });
+    menu->addAction(QStringLiteral("Resize Window To Fit"), this, [this] { ResizeWindowToFit(); });
+    menu->addSeparator();
+    QMenu* sub = menu->addMenu(QStringLiteral("Show/Hide Instruments..."));
+    sub->setObjectName(QStringLiteral("ShowHideInstruments"));
+    const TDeviceLinks links = SoftDeviceLinks();
+    for (int32_t i = 0; i < static_cast<int32_t>(links.size()); ++i) {
+        const InterfacePtr<IDeviceLink>& link = links[static_cast<size_t>(i)];
+        const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
+        QByteArray showViewer("ShowViewer");
+        if (!device || !device->Supports(showViewer.data()) || !FManager || !FManager->IsRackDevice(link))
+            continue;
+        QString caption = DeviceLabel(link) + QStringLiteral(": ");
+        if (const InterfacePtr<IKorvoCore> core = link->GetKorvoCore())
+            caption +=
+                core->GetComponentDesignator() + QStringLiteral(" (") + core->GetLibraryReference() + u')';
+        else
+            caption += device->GetDeviceDescription();
+        QAction* item = sub->addAction(caption, this, [this, i] { InstrumentItemClick(i); });
+        item->setCheckable(true);
+        item->setChecked(FindTile(device->GetViewer().Get()) != nullptr);
+        item->setProperty("Tag", i);
+    }
+    return menu;
+}
+
+void TInstrumentHolderForm::PopupAt(const QPoint& AGlobalPos) {
+    QMenu* menu = BuildPopupMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(AGlobalPos);
+}
+
+void TInstrumentHolderForm::mousePressEvent(QMouseEvent* AEvent) {
+    if (AEvent->button() == Qt::RightButton) PopupAt(AEvent->globalPosition().toPoint());
+}
+
+void TInstrumentHolderForm::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    for (int y = 0; y < height(); y += FStrip.height())
+        painter.drawPixmap(0, y, FStrip);
+}
+
+void TInstrumentHolderForm::resizeEvent(QResizeEvent* AEvent) {
+    QWidget::resizeEvent(AEvent);
+    FormResize();
+}
+
+void TInstrumentHolderForm::showEvent(QShowEvent* AEvent) {
+    QWidget::showEvent(AEvent);
+    if (RefreshPending) RefreshInstruments();
+}
+
+// ---- tile dragging ----
+
+void TInstrumentHolderForm::BeginTileDrag(TInstrumentPanel* ATile, const QPoint& AGlobalPos) {
+    FDragTile = ATile;
+    FDragStart = AGlobalPos;
+    FDragPos = AGlobalPos;
+    FDragStarted = false;
+    FDragValid = false;
+    FDropRect = QRect();
+    // The rack follows the mouse and the keyboard until the drag ends.
+    qApp->installEventFilter(this);
+    grabMouse();
+}
+
+TInstrumentPanel* TInstrumentHolderForm::TileAt(const QPoint& AGlobalPos) const {
+    for (TInstrumentPanel* tile : Tiles)
+        if (tile->isVisible() && QRect(tile->mapToGlobal(QPoint(0, 0)), tile->size()).contains(AGlobalPos))
+            return tile;
+    return nullptr;
+}
+
+void TInstrumentHolderForm::TrackTileDrag(const QPoint& AGlobalPos) {
+    if (!FDragTile) return;
+    if (!FDragStarted) {
+        const QPoint delta = AGlobalPos - FDragStart;
+        if (std::abs(delta.x()) < 10 && std::abs(delta.y()) < 10) return;
+        FDragStarted = true;
+    }
+    FDragPos = AGlobalPos;
+    FDragValid = false;
+    QRect dropRect;
+    const QRect rackRect(mapToGlobal(QPoint(0, 0)), size());
+    if (rackRect.adjusted(1, 1, -1, -1).contains(AGlobalPos)) {
+        TInstrumentPanel* target = TileAt(AGlobalPos);
+        FDragValid = target && target != FDragTile;
+        if (FDragValid) dropRect = target->geometry();
+    }
+    setCursor(FDragValid ? Qt::ArrowCursor : Qt::ForbiddenCursor);
+    if (dropRect != FDropRect) {
+        FDropRect = dropRect;
+        FDropFrame->setGeometry(FDropRect);
+        FDropFrame->setVisible(!FDropRect.isEmpty());
+        FDropFrame->raise();
+    }
+}
+
+void TInstrumentHolderForm::EndTileDrag(bool ACancelled) {
+    if (!FDragTile) return;
+    qApp->removeEventFilter(this);
+    releaseMouse();
+    unsetCursor();
+    FDropFrame->hide();
+    TInstrumentPanel* tile = FDragTile;
+    FDragTile = nullptr;
+    if (FDragValid && FDragStarted && !ACancelled)
+        if (TInstrumentPanel* target = TileAt(FDragPos)) MoveTile(tile, target);
+    FDropRect = QRect();
+}
+
+bool TInstrumentHolderForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (FDragTile) {
+        switch (AEvent->type()) {
+        case QEvent::MouseMove:
+            TrackTileDrag(static_cast<QMouseEvent*>(AEvent)->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton) {
+                TrackTileDrag(static_cast<QMouseEvent*>(AEvent)->globalPosition().toPoint());
+                EndTileDrag(false);
+            }
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(AEvent)->key() == Qt::Key_Escape) EndTileDrag(true);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+} // namespace rackmere

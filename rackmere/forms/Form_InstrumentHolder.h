@@ -1,0 +1,129 @@
+// The Instrument Rack: the soft-device instruments of the connected boards stacked as
+// tiles in the host's main window, kept in step with the devices view, reordered by
+// dragging, and a five-second countdown that puts an empty rack away to the tray.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QFrame>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include "rackmere/forms/Manage_DeviceViews.h"
+
+class QLabel;
+class QMenu;
+class QTimer;
+class TExternalFormComponent;
+
+namespace rackmere {
+
+class TInstrumentHolderForm;
+
+// A tile of the rack: hosts one instrument view in an external-form holder.
+class TInstrumentPanel : public QFrame {
+public:
+    TInstrumentPanel(TInstrumentHolderForm* ARack, const InterfacePtr<IInstrumentView>& AView);
+
+    InterfacePtr<IInstrumentView> View() const { return FView; }
+
+    TExternalFormComponent* Holder;
+    int32_t PortSortKey = -1;
+    int32_t JtagSortKey = -1;
+    bool Seen = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    TInstrumentHolderForm* FRack;
+    InterfacePtr<IInstrumentView> FView;
+};
+
+// The drop frame drawn over the tile a drag would land on.
+class TDropFrame : public QWidget {
+public:
+    explicit TDropFrame(QWidget* AParent);
+
+protected:
+    void paintEvent(QPaintEvent* AEvent) override;
+};
+
+class TInstrumentHolderForm : public QWidget {
+public:
+    explicit TInstrumentHolderForm(TDeviceViewManager* AManager, QWidget* AParent = nullptr);
+    ~TInstrumentHolderForm() override;
+
+    TDeviceLinks GetSoftDeviceLinks() const { return SoftDeviceLinks(); }
+    int32_t GetSoftDeviceLinkCount() const { return static_cast<int32_t>(SoftDeviceLinks().size()); }
+    InterfacePtr<IDeviceLink> GetSoftDeviceLink(int32_t AIndex) const;
+    int32_t GetKorvoPortIndex(IKorvoPort* APort) const { return KorvoPortIndex(APort); }
+    QString GetDeviceLabel(const InterfacePtr<IDeviceLink>& ALink) const { return DeviceLabel(ALink); }
+
+    TInstrumentPanel* FindTile(IInstrumentView* AView) const;
+    bool IsInRack(const InterfacePtr<IDeviceLink>& ALink) const;
+    void AddInstrument(const InterfacePtr<IDeviceLink>& ALink);
+    void RemoveInstrument(const InterfacePtr<IDeviceLink>& ALink);
+    void RefreshInstruments();
+    void LayoutInstruments();
+    void FitToContent();
+    void AdjustMainWindow();
+    void HandleNotification(const InterfacePtr<INotification>& ANotification);
+    void OrderByJTAGID();
+    void ResizeWindowToFit();
+    void InstrumentItemClick(int32_t ATag);
+    void MoveTile(TInstrumentPanel* ATile, TInstrumentPanel* ATarget);
+    void FormResize();
+    void CloseEmptyTimerTimer();
+    // The rack's popup menu, built anew; the caller owns it.
+    QMenu* BuildPopupMenu();
+    QString CountDownText() const;
+
+    // Tile dragging: a left press on a tile begins it; the rack follows the mouse until
+    // the button is released (drop) or Escape is pressed (cancel).
+    void BeginTileDrag(TInstrumentPanel* ATile, const QPoint& AGlobalPos);
+    void TrackTileDrag(const QPoint& AGlobalPos);
+    void EndTileDrag(bool ACancelled);
+    bool Dragging() const { return FDragTile != nullptr; }
+    void PopupAt(const QPoint& AGlobalPos);
+
+    QLabel* RackImage;
+    QLabel* Label_NoDevicesVisible;
+    QTimer* CloseEmptyTimer;
+
+    int32_t ContentHeight = 64;
+    const int32_t RackWidth = 724;
+    std::vector<TInstrumentPanel*> Tiles; // owned: removing a tile frees it
+    bool Adding = false;
+    bool RefreshPending = true;
+    int32_t CountDown = 0;
+    bool FirstEmpty = true;
+
+protected:
+    void paintEvent(QPaintEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    void DeleteTile(TInstrumentPanel* ATile);
+    TInstrumentPanel* TileAt(const QPoint& AGlobalPos) const;
+    QWidget* MainWindow() const;
+
+    TDeviceViewManager* FManager;
+    QPixmap FStrip;
+    TDropFrame* FDropFrame;
+    // The drag in progress.
+    TInstrumentPanel* FDragTile = nullptr;
+    QPoint FDragStart;
+    QPoint FDragPos;
+    bool FDragStarted = false;
+    bool FDragValid = false;
+    QRect FDropRect;
+};
+
+} // namespace rackmere

@@ -1,0 +1,225 @@
+#include "rackmere/forms/Form_InstrumentPanel.h"
+
+#include <limits>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/idl/InstrumentDriverInterfaces.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
+#include "platform/Registry.h"
+#include "rackmere/client/RT_Hooks.h"
+
+namespace rackmere {
+
+// ---------------------------------------------------------------------------------------
+// Screens
+
+void CenterOnActiveMonitor(QWidget* AForm) {
+    QWidget* active = QApplication::activeWindow();
+    const QPoint anchor = active ? active->geometry().center() : QCursor::pos();
+    TMonitorInfo info;
+    GetMonitorInfoFromPoint(Point(anchor.x(), anchor.y()), info);
+    if (info.cbSize == 0) return;
+    const QRect work(info.rcWork.Left, info.rcWork.Top, info.rcWork.Width(), info.rcWork.Height());
+    const QSize size = AForm->frameGeometry().size();
+    AForm->move(work.left() + (work.width() - size.width()) / 2,
+                work.top() + (work.height() - size.height()) / 2);
+}
+
+void KeepOnScreen(QWidget* AForm) {
+    const QRect bounds = AForm->geometry();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return;
+    for (QScreen* screen : screens)
+        if (screen->availableGeometry().intersects(bounds)) return;
+    // Nearest screen by the distance of the window's centre to the screen.
+    QScreen* nearest = screens.first();
+    qint64 best = std::numeric_limits<qint64>::max();
+    const QPoint centre = bounds.center();
+    for (QScreen* screen : screens) {
+        const QRect g = screen->availableGeometry();
+        const qint64 dx = centre.x() < g.left()    ? g.left() - centre.x()
+                          : centre.x() > g.right() ? centre.x() - g.right()
+                                                   : 0;
+        const qint64 dy = centre.y() < g.top()      ? g.top() - centre.y()
+                          : centre.y() > g.bottom() ? centre.y() - g.bottom()
+                                                    : 0;
+        if (dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            nearest = screen;
+        }
+    }
+    const QRect g = nearest->availableGeometry();
+    const int left = std::clamp(bounds.left(), g.left(), std::max(g.left(), g.right() + 1 - bounds.width()));
+    const int top = std::clamp(bounds.top(), g.top(), std::max(g.top(), g.bottom() + 1 - bounds.height()));
+    AForm->move(left, top);
+}
+
+// ---------------------------------------------------------------------------------------
+// TRackmerePanelForm
+
+TRackmerePanelForm::TRackmerePanelForm(QWidget* AOwner)
+    : QWidget(nullptr, Qt::Window) {
+    // A window of its own with its own taskbar button: it does not hide with the main window.
+    Q_UNUSED(AOwner);
+    setObjectName(QStringLiteral("RackmerePanelForm"));
+    resize(362, 330);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Holder = new TExternalFormComponent(this);
+    Holder->setObjectName(QStringLiteral("Holder"));
+    layout->addWidget(Holder);
+}
+
+void TRackmerePanelForm::Construct() {
+    if (const InterfacePtr<IExternalForm> view = GetView()) {
+        int32_t left = 0, top = 0, width = 0, height = 0;
+        view->GetBounds(left, top, width, height);
+        Holder->SetExternalForm(view);
+        resize(width, height);
+        BoundsKey = view->GetCaption();
+        setWindowTitle(view->GetCaption() + GetCaptionSuffix());
+    }
+    InitializeWindow();
+}
+
+TRackmerePanelForm::~TRackmerePanelForm() {
+    SaveBounds();
+}
+
+void TRackmerePanelForm::RestoreBounds() {
+    TRegistryIniFile store(GetFormBoundsRegistryKey());
+    const int32_t left = store.ReadInteger(BoundsKey, QStringLiteral("Left"), x());
+    const int32_t top = store.ReadInteger(BoundsKey, QStringLiteral("Top"), y());
+    const int32_t width = store.ReadInteger(BoundsKey, QStringLiteral("Width"), this->width());
+    const int32_t height = store.ReadInteger(BoundsKey, QStringLiteral("Height"), this->height());
+    move(left, top);
+    resize(width, height);
+    KeepOnScreen(this);
+}
+
+void TRackmerePanelForm::SaveBounds() {
+    TRegistryIniFile store(GetFormBoundsRegistryKey());
+    store.WriteInteger(BoundsKey, QStringLiteral("Left"), x());
+    store.WriteInteger(BoundsKey, QStringLiteral("Top"), y());
+    store.WriteInteger(BoundsKey, QStringLiteral("Width"), width());
+    store.WriteInteger(BoundsKey, QStringLiteral("Height"), height());
+}
+
+void TRackmerePanelForm::ApplyConstraints(const InterfacePtr<IExternalForm>& AView) {
+    InterfacePtr<ICustomInstrumentPanelView> panelView;
+    if (!Supports(AView, panelView)) return;
+    setMinimumSize(panelView->GetMinWidth(), panelView->GetMinHeight());
+    setMaximumSize(panelView->GetMaxWidth(), panelView->GetMaxHeight());
+    Qt::WindowFlags flags =
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (panelView->GetResizable())
+        flags |= Qt::WindowMaximizeButtonHint;
+    else
+        flags |= Qt::MSWindowsFixedSizeDialogHint;
+    setWindowFlags(flags);
+    setProperty("Resizable", panelView->GetResizable());
+}
+
+bool TRackmerePanelForm::MatchesDevice(IExternalForm* AView, IKorvoDevice* ADevice) {
+    InterfacePtr<ICustomInstrumentPanelView> panelView;
+    if (!ADevice || !Supports<ICustomInstrumentPanelView>(static_cast<IInterface*>(AView), panelView))
+        return false;
+    return panelView->GetInstrumentUniqueId().compare(ADevice->GetUniqueId(), Qt::CaseInsensitive) == 0;
+}
+
+bool TRackmerePanelForm::ShowsDevice(IKorvoDevice* ADevice) const {
+    return MatchesDevice(Holder->Form().Get(), ADevice);
+}
+
+void TRackmerePanelForm::closeEvent(QCloseEvent* AEvent) {
+    if (Supports<IServerView>(static_cast<IInterface*>(Holder->Form().Get()))) {
+        InterfacePtr<IServerView> view;
+        Supports(Holder->Form(), view);
+        view->Hide();
+        AEvent->accept();
+        deleteLater();
+        return;
+    }
+    AEvent->accept(); // hides the window
+}
+
+// ---------------------------------------------------------------------------------------
+// TInstrumentPanelForm
+
+TInstrumentPanelForm::TInstrumentPanelForm(TDeviceViewManager* AManager,
+                                           const InterfacePtr<IDeviceLink>& ALink)
+    : TRackmerePanelForm(AManager ? AManager->OwnerWindow() : nullptr)
+    , Link(ALink) {
+    setObjectName(QStringLiteral("InstrumentPanelForm"));
+    Construct();
+}
+
+InterfacePtr<IExternalForm> TInstrumentPanelForm::GetView() {
+    const InterfacePtr<IKorvoDevice> device = Link->GetKorvoDevice();
+    if (!device) return nullptr;
+    device->CustomAction_Execute(0);
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerModule> module =
+        client ? client->GetServerModuleByName(QStringLiteral("Gatecraft")) : nullptr;
+    if (!module) return nullptr;
+    const int32_t count = module->GetViewCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const InterfacePtr<IServerView> view = module->GetViews(i);
+        if (view && MatchesDevice(view.Get(), device.Get())) return InterfacePtr<IExternalForm>(view.Get());
+    }
+    return nullptr;
+}
+
+QString TInstrumentPanelForm::GetCaptionSuffix() {
+    QString label;
+    const InterfacePtr<IKorvoPort> port = OwningPort(Link.Get());
+    if (port)
+        if (const InterfacePtr<IJtagPort> jtagPort = port->GetJtagPort())
+            label = QString::number(GetJTagPortIndex(jtagPort.Get())) + u'/';
+    label += QString::number(Link->GetJTAGIndex());
+    return QStringLiteral(" (") + label + u' ' + BoundsKey + u')';
+}
+
+void TInstrumentPanelForm::InitializeWindow() {
+    const InterfacePtr<IKorvoDevice> device = Link->GetKorvoDevice();
+    BoundsKey = device ? device->GetDeviceDescription() : Link->GetDeviceName();
+    setWindowTitle(QStringLiteral("Rackmere Instrument") + GetCaptionSuffix());
+    if (const InterfacePtr<IExternalForm> view = GetView()) {
+        ApplyConstraints(view);
+        view->Show();
+    }
+    CenterOnActiveMonitor(this);
+    RestoreBounds();
+    Holder->show();
+}
+
+// ---------------------------------------------------------------------------------------
+// TServerViewPanelForm
+
+TServerViewPanelForm::TServerViewPanelForm(QWidget* AOwner, const InterfacePtr<IServerView>& AView)
+    : TRackmerePanelForm(AOwner)
+    , View(AView) {
+    setObjectName(QStringLiteral("ServerViewPanelForm"));
+    Construct();
+}
+
+InterfacePtr<IExternalForm> TServerViewPanelForm::GetView() {
+    return InterfacePtr<IExternalForm>(View.Get());
+}
+
+void TServerViewPanelForm::InitializeWindow() {
+    BoundsKey = windowTitle();
+    CenterOnActiveMonitor(this);
+    RestoreBounds();
+}
+
+} // namespace rackmere

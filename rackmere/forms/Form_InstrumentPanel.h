@@ -1,0 +1,71 @@
+// Floating windows of the host: a plug-in view in a top-level window of its own, with
+// its own taskbar button and its bounds kept between runs under a key named after it.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
+
+class TExternalFormComponent;
+
+namespace rackmere {
+
+class TDeviceViewManager;
+
+class TRackmerePanelForm : public QWidget {
+public:
+    ~TRackmerePanelForm() override;
+
+    void RestoreBounds();
+    void SaveBounds();
+    void ApplyConstraints(const InterfacePtr<IExternalForm>& AView);
+    static bool MatchesDevice(IExternalForm* AView, IKorvoDevice* ADevice);
+    bool ShowsDevice(IKorvoDevice* ADevice) const;
+
+    TExternalFormComponent* Holder;
+    QString BoundsKey;
+
+protected:
+    explicit TRackmerePanelForm(QWidget* AOwner);
+    // The constructor's steps; each kind calls it at the end of its own constructor, once
+    // its fields are set.
+    void Construct();
+    virtual QString GetCaptionSuffix() = 0;
+    virtual void InitializeWindow() = 0;
+    virtual InterfacePtr<IExternalForm> GetView() = 0;
+    void closeEvent(QCloseEvent* AEvent) override;
+};
+
+class TInstrumentPanelForm : public TRackmerePanelForm {
+public:
+    TInstrumentPanelForm(TDeviceViewManager* AManager, const InterfacePtr<IDeviceLink>& ALink);
+
+    InterfacePtr<IDeviceLink> Link;
+
+protected:
+    QString GetCaptionSuffix() override;
+    void InitializeWindow() override;
+    InterfacePtr<IExternalForm> GetView() override;
+};
+
+class TServerViewPanelForm : public TRackmerePanelForm {
+public:
+    TServerViewPanelForm(QWidget* AOwner, const InterfacePtr<IServerView>& AView);
+
+    InterfacePtr<IServerView> View;
+
+protected:
+    QString GetCaptionSuffix() override { return QString(); }
+    void InitializeWindow() override;
+    InterfacePtr<IExternalForm> GetView() override;
+};
+
+// Centres the window on the monitor nearest the active window (or the cursor).
+void CenterOnActiveMonitor(QWidget* AForm);
+// Moves a window that no present screen shows onto the nearest screen.
+void KeepOnScreen(QWidget* AForm);
+
+} // namespace rackmere

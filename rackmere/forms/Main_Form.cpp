@@ -1,0 +1,452 @@
+#include "rackmere/forms/Main_Form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "platform/Application.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rackmere/forms/Form_About.h"
+#include "rackmere/forms/Form_InstrumentHolder.h"
+#include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/Form_Options.h"
+#include "rtl/idl/InstrumentDriverInterfaces.h"
+#include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
+#include "platform/Messages.h"
+#include "rackmere/client/RT_Hooks.h"
+
+namespace rackmere {
+
+namespace {
+
+TMainForm* gMainForm = nullptr;
+
+QPixmap DrawStatusIcon(const QColor& AFill, bool ASlash) {
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A small rack: a dark case with a lamp that tells the state.
+    painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+    painter.setBrush(QColor(0x50, 0x50, 0x58));
+    painter.drawRoundedRect(QRectF(1.5, 3.5, 17, 13), 2, 2);
+    painter.setPen(QColor(0x90, 0x90, 0x98));
+    painter.drawLine(QPointF(4, 7.5), QPointF(11, 7.5));
+    painter.drawLine(QPointF(4, 12.5), QPointF(11, 12.5));
+    painter.setPen(QPen(QColor(0x10, 0x10, 0x10), 1));
+    painter.setBrush(AFill);
+    painter.drawEllipse(QRectF(11.5, 6.5, 6, 6));
+    if (ASlash) {
+        painter.setPen(QPen(QColor(0xc0, 0x20, 0x20), 2));
+        painter.drawLine(QPointF(3, 17), QPointF(17, 3));
+    }
+    return pixmap;
+}
+
+QPixmap DrawBusyFrame(int32_t AFrame) {
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 8; ++i) {
+        const int age = (AFrame - i + 8) % 8;
+        painter.setBrush(QColor(0x30, 0x90, 0xe0, 255 - age * 28));
+        painter.setPen(Qt::NoPen);
+        const double angle = i * 3.14159265 / 4;
+        painter.drawEllipse(QPointF(10 + 6.5 * std::cos(angle), 10 + 6.5 * std::sin(angle)), 2, 2);
+    }
+    return pixmap;
+}
+
+} // namespace
+
+QIcon TrayResourceIcon(const QString& AName) {
+    if (AName == QLatin1String("NORMALICON")) return QIcon(DrawStatusIcon(QColor(0x30, 0xd0, 0x40), false));
+    if (AName == QLatin1String("DISCONNECTEDICON"))
+        return QIcon(DrawStatusIcon(QColor(0xf0, 0xb0, 0x20), false));
+    if (AName == QLatin1String("DISABLEDICON")) return QIcon(DrawStatusIcon(QColor(0x80, 0x80, 0x80), true));
+    return QIcon();
+}
+
+QIcon TrayImage(int32_t AIndex) {
+    if (AIndex >= 0 && AIndex < 8) return QIcon(DrawBusyFrame(AIndex));
+    static const char* const cStates[] = {"NORMALICON", "DISCONNECTEDICON", "DISABLEDICON"};
+    if (AIndex >= 8 && AIndex < 11) return TrayResourceIcon(QString::fromLatin1(cStates[AIndex - 8]));
+    return QIcon();
+}
+
+TMainForm::TMainForm(QWidget* AOwner)
+    : QWidget(AOwner, Qt::Window) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Rackmere Instrument Rack"));
+    QFont tahoma = font();
+    tahoma.setFamilies({QStringLiteral("Tahoma"), tahoma.family()});
+    setFont(tahoma);
+    resize(791, 342);
+
+    const auto makeAction = [this](const char* AName, const QString& ACaption,
+                                   void (TMainForm::*AHandler)()) {
+        auto* action = new QAction(ACaption, this);
+        action->setObjectName(QString::fromLatin1(AName));
+        connect(action, &QAction::triggered, this, [this, AHandler] { (this->*AHandler)(); });
+        return action;
+    };
+    ActionOpen = makeAction("ActionOpen", QStringLiteral("&Open"), &TMainForm::ActionOpenExecute);
+    ActionExit = makeAction("ActionExit", QStringLiteral("E&xit"), &TMainForm::ActionExitExecute);
+    ActionOptions = makeAction("ActionOptions", QStringLiteral("O&ptions"), &TMainForm::ActionOptionsExecute);
+    ActionAbout = makeAction("ActionAbout", QStringLiteral("&About..."), &TMainForm::ActionAboutExecute);
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    const auto separator = [this](const char* AName) {
+        QAction* item = PopupMenu->addSeparator();
+        item->setObjectName(QString::fromLatin1(AName));
+        return item;
+    };
+    const auto item = [this](const char* AName, QAction* AAction) {
+        PopupMenu->addAction(AAction);
+        Q_UNUSED(AName);
+        return AAction;
+    };
+    N1 = separator("N1");
+    MenuItemOpen = item("MenuItemOpen", ActionOpen);
+    QFont bold = MenuItemOpen->font();
+    bold.setBold(true);
+    MenuItemOpen->setFont(bold);
+    PopupMenu->setDefaultAction(MenuItemOpen);
+    N3 = separator("N3");
+    Options1 = item("Options1", ActionOptions);
+    Options1->setText(QStringLiteral("O&ptions..."));
+    N2 = separator("N2");
+    About1 = item("About1", ActionAbout);
+    MenuItemExit = item("MenuItemExit", ActionExit);
+
+    DoubleClickTimer = new QTimer(this);
+    DoubleClickTimer->setObjectName(QStringLiteral("DoubleClickTimer"));
+    DoubleClickTimer->setInterval(300);
+    connect(DoubleClickTimer, &QTimer::timeout, this, [this] { DoubleClickTimerTimer(); });
+
+    CoolTrayIcon = nullptr;
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        CoolTrayIcon = new QSystemTrayIcon(this);
+        CoolTrayIcon->setObjectName(QStringLiteral("CoolTrayIcon"));
+        CoolTrayIcon->setToolTip(QStringLiteral("Varnox Instrument Rackmere"));
+        connect(CoolTrayIcon, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    switch (reason) {
+                    case QSystemTrayIcon::Trigger:
+                        CoolTrayIconMouseUp(Qt::LeftButton, false);
+                        break;
+                    case QSystemTrayIcon::DoubleClick:
+                        CoolTrayIconMouseUp(Qt::LeftButton, true);
+                        CoolTrayIconDblClick();
+                        break;
+                    case QSystemTrayIcon::Context:
+                        CoolTrayIconMouseUp(Qt::RightButton, false);
+                        break;
+                    default:
+                        break;
+                    }
+                });
+    }
+
+    TimerLive = new QTimer(this);
+    TimerLive->setObjectName(QStringLiteral("TimerLive"));
+    TimerLive->setInterval(300);
+    connect(TimerLive, &QTimer::timeout, this, [this] { TimerLiveTimer(); });
+
+    FormCreate();
+    TimerLive->start();
+    if (CoolTrayIcon) CoolTrayIcon->show();
+
+    CenterOnActiveMonitor(this);
+    LoadFormBounds(this, true, true, QStringLiteral("TMainForm"));
+    KeepOnScreen(this);
+}
+
+TMainForm::~TMainForm() {
+    SaveFormBounds(this, true, true, QStringLiteral("TMainForm"));
+    FreeDeviceViewManager();
+    if (gMainForm == this) gMainForm = nullptr;
+}
+
+void TMainForm::FormCreate() {
+    for (QAction* action : PopupMenu->actions())
+        action->setProperty("Tag", -1);
+    MenuSuppressed = true;
+    LoadIcon(QStringLiteral("NORMALICON"));
+    Manager = new TDeviceViewManager(this);
+    if (qApp) {
+        connect(qApp, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager&) { WMQueryEndSession(); });
+        // Ending the application closes every window; the main form does not hold it up.
+        qApp->installEventFilter(this);
+    }
+}
+
+void TMainForm::LoadIcon(const QString& AName) {
+    FTrayIconName = AName;
+    FTrayIcon = TrayResourceIcon(AName);
+    if (CoolTrayIcon) CoolTrayIcon->setIcon(FTrayIcon);
+    setWindowIcon(FTrayIcon);
+}
+
+void TMainForm::SetIconIndex(int32_t AIndex) {
+    FIconIndex = AIndex;
+    FTrayIconName = QStringLiteral("IMAGE%1").arg(AIndex);
+    FTrayIcon = TrayImage(AIndex);
+    if (CoolTrayIcon) CoolTrayIcon->setIcon(FTrayIcon);
+}
+
+void TMainForm::FormShow() {
+    MenuSuppressed = false;
+    FShowing = true;
+    try {
+        const InterfacePtr<IKorvoNotification> portsChanged(new TKorvoNotification(cKorvoPortsChanged));
+        const InterfacePtr<INotification> notification(portsChanged.Get());
+        if (const InterfacePtr<IClient> client = Client())
+            client->BroadcastNotification(notification);
+        else
+            ReceiveClientNotification(notification);
+        if (Manager) Manager->ShowRack();
+    } catch (...) {
+        FShowing = false;
+        throw;
+    }
+    FShowing = false;
+}
+
+void TMainForm::FormHide() {
+    if (Manager) Manager->HideRack();
+}
+
+bool TMainForm::FormCloseQuery() {
+    if (SessionEnding || FApplicationQuitting) return true;
+    if (CoolTrayIcon) {
+        if (isVisible()) hide();
+        CoolTrayIcon->show();
+    } else if (isVisible()) {
+        // Without a tray a hidden window could not be brought back: it goes to the taskbar.
+        showMinimized();
+    }
+    return false;
+}
+
+void TMainForm::WMQueryEndSession() {
+    SessionEnding = true;
+}
+
+void TMainForm::ActionOpenExecute() {
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::CoolTrayIconDblClick() {
+    ActionOpenExecute();
+}
+
+void TMainForm::ActionOptionsExecute() {
+    RunPreferences();
+}
+
+void TMainForm::ActionAboutExecute() {
+    auto* about = new TAboutForm(nullptr);
+    about->show();
+}
+
+void TMainForm::ActionExitExecute() {
+    // Ends the message loop at once: the main form would refuse a request to close.
+    QCoreApplication::exit(0);
+}
+
+bool TMainForm::PopupMenuPopup() {
+    if (MenuSuppressed || !Manager) return false;
+    return Manager->BuildTrayMenu(PopupMenu);
+}
+
+void TMainForm::CoolTrayIconMouseUp(Qt::MouseButton AButton, bool ADoubleClick) {
+    if (Manager && Manager->Busy()) return;
+    if (AButton == Qt::LeftButton) {
+        if (ADoubleClick)
+            DoubleClickTimer->stop();
+        else
+            DoubleClickTimer->start();
+    } else if (AButton == Qt::RightButton) {
+        PopupTrayMenu();
+    }
+}
+
+void TMainForm::DoubleClickTimerTimer() {
+    DoubleClickTimer->stop();
+    PopupTrayMenu();
+}
+
+void TMainForm::PopupTrayMenu() {
+    // The menu is rebuilt on every popup; a refused popup shows nothing.
+    if (!PopupMenuPopup()) return;
+    PopupMenu->popup(QCursor::pos());
+}
+
+void TMainForm::TimerLiveTimer() {
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    // Without the devices view nothing can go live.
+    if (!workbench || !workbench->Preferences() || !workbench->Preferences()->GetLive())
+        LoadIcon(QStringLiteral("DISABLEDICON"));
+    else
+        LoadIcon(workbench->GetIsConnected() ? QStringLiteral("NORMALICON")
+                                             : QStringLiteral("DISCONNECTEDICON"));
+}
+
+void TMainForm::ReceiveClientNotification(const InterfacePtr<INotification>& ANotification) {
+    InterfacePtr<IKorvoNotification> korvo;
+    if (!Manager || !Supports(ANotification, korvo)) return;
+    Manager->HandleKorvoNotification(korvo);
+    InterfacePtr<IKorvoNotificationWithInterface> withInterface;
+    if (korvo->GetCode() != cKorvoInstrumentAction || !Supports(ANotification, withInterface)) return;
+    InterfacePtr<IInstrumentActionData> data;
+    if (!Supports(withInterface->GetData(), data)) return;
+    const uint8_t action = data->GetAction();
+    const uint8_t id = data->GetInstrumentID();
+    // Posted, so that the request runs after the notification has reached everyone.
+    PostMessage(this, cPostponedInstrumentAction, id, action);
+}
+
+void TMainForm::PostponedInstrumentAction(uintptr_t AWParam, intptr_t ALParam) {
+    if (!Manager) return;
+    const InterfacePtr<IDeviceLink> link =
+        Manager->FindLinkByInstrumentID(static_cast<uint8_t>(AWParam & 0xFF));
+    if (!link) return;
+    switch (ALParam & 0xFF) {
+    case 0:
+        Manager->ShowInstrument(link);
+        break;
+    case 1:
+        Manager->HideInstrument(link);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::StartProgressAnimation() {
+    SetIconIndex(0);
+}
+
+void TMainForm::StepProgressAnimation() {
+    SetIconIndex((FIconIndex + 1) % 8);
+}
+
+void TMainForm::StopProgressAnimation() {
+    LoadIcon(QStringLiteral("NORMALICON"));
+}
+
+void TMainForm::FreeDeviceViewManager() {
+    delete Manager;
+    Manager = nullptr;
+}
+
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == qApp && AEvent->type() == QEvent::Quit) FApplicationQuitting = true;
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+bool TMainForm::event(QEvent* AEvent) {
+    if (AEvent->type() == TMessageEvent::EventType()) {
+        auto* message = static_cast<TMessageEvent*>(AEvent);
+        if (message->Msg == cPostponedInstrumentAction) {
+            try {
+                PostponedInstrumentAction(message->WParam, message->LParam);
+            } catch (...) {
+                ApplicationHandleException(std::current_exception());
+            }
+            return true;
+        }
+    }
+    // Minimising sends the window to the tray, where the icon brings it back; without a
+    // tray it stays minimised on the taskbar.
+    if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && CoolTrayIcon) {
+        const bool handled = QWidget::event(AEvent);
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized()) hide();
+        });
+        return handled;
+    }
+    return QWidget::event(AEvent);
+}
+
+void TMainForm::showEvent(QShowEvent* AEvent) {
+    QWidget::showEvent(AEvent);
+    if (!AEvent->spontaneous()) FormShow();
+}
+
+void TMainForm::hideEvent(QHideEvent* AEvent) {
+    QWidget::hideEvent(AEvent);
+    if (!AEvent->spontaneous()) FormHide();
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent) {
+    if (FormCloseQuery())
+        AEvent->accept();
+    else
+        AEvent->ignore();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* AEvent) {
+    QWidget::resizeEvent(AEvent);
+    // The rack fills the window.
+    if (Manager && Manager->Rack()) Manager->Rack()->setGeometry(rect());
+}
+
+TMainForm* MainForm() {
+    return gMainForm;
+}
+
+void CreateMainForm() {
+    if (gMainForm) return;
+    gMainForm = new TMainForm(nullptr);
+    // The application shows its main form when the message loop starts.
+    QTimer::singleShot(0, gMainForm, [] {
+        if (gMainForm) gMainForm->show();
+    });
+}
+
+void FreeMainForm() {
+    TMainForm* form = gMainForm;
+    if (!form) return;
+    form->FreeDeviceViewManager();
+    gMainForm = nullptr;
+    delete form;
+}
+
+void MainForm_ReceiveClientNotification(const InterfacePtr<INotification>& ANotification) {
+    if (gMainForm) gMainForm->ReceiveClientNotification(ANotification);
+}
+
+void MainForm_ProgressState(int32_t ACode) {
+    if (!gMainForm) return;
+    switch (ACode) {
+    case -5:
+        gMainForm->StartProgressAnimation();
+        break;
+    case -7:
+        gMainForm->StepProgressAnimation();
+        break;
+    case -6:
+        gMainForm->StopProgressAnimation();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace rackmere

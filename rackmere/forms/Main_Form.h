@@ -1,0 +1,120 @@
+// The host's main window and its tray icon: the Instrument Rack in a window captioned
+// "Rackmere Instrument Rack" that closes to the tray, an icon that shows whether the
+// devices view is live and connected, and the tray menu with the rack instruments.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+#include "rtl/idl/ClientServerInterfaces.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace rackmere {
+
+class TDeviceViewManager;
+
+// The user message on which custom instruments' show and hide requests arrive.
+constexpr uint32_t cPostponedInstrumentAction = 0x400 + 1;
+
+class TMainForm : public QWidget {
+public:
+    explicit TMainForm(QWidget* AOwner = nullptr);
+    ~TMainForm() override;
+
+    void FormCreate();
+    void FormShow();
+    void FormHide();
+    // True when the window may close.
+    bool FormCloseQuery();
+    void WMQueryEndSession();
+    void ActionOpenExecute();
+    void ActionOptionsExecute();
+    void ActionAboutExecute();
+    void ActionExitExecute();
+    // False when the popup is refused.
+    bool PopupMenuPopup();
+    void CoolTrayIconMouseUp(Qt::MouseButton AButton, bool ADoubleClick);
+    void CoolTrayIconDblClick();
+    void DoubleClickTimerTimer();
+    void PopupTrayMenu();
+    void TimerLiveTimer();
+    void ReceiveClientNotification(const InterfacePtr<INotification>& ANotification);
+    void PostponedInstrumentAction(uintptr_t AWParam, intptr_t ALParam);
+    void StartProgressAnimation();
+    void StepProgressAnimation();
+    void StopProgressAnimation();
+    void AddStartupMessage(const QString&) {}
+    void AddShutdownMessage(const QString&) {}
+    void FreeDeviceViewManager();
+
+    // The tray icon's current picture: a resource name ("NORMALICON", "DISCONNECTEDICON",
+    // "DISABLEDICON") or the image of the busy animation.
+    QString TrayIconName() const { return FTrayIconName; }
+    int32_t TrayIconIndex() const { return FIconIndex; }
+    QIcon TrayIcon() const { return FTrayIcon; }
+    bool ShowingMainWindow() const { return FShowing; }
+
+    QMenu* PopupMenu;
+    QAction* N1;
+    QAction* MenuItemOpen;
+    QAction* N3;
+    QAction* Options1;
+    QAction* N2;
+    QAction* About1;
+    QAction* MenuItemExit;
+    QAction* ActionOpen;
+    QAction* ActionExit;
+    QAction* ActionOptions;
+    QAction* ActionAbout;
+    QTimer* DoubleClickTimer;
+    QSystemTrayIcon* CoolTrayIcon; // none when the desktop has no tray
+    QTimer* TimerLive;
+
+    TDeviceViewManager* Manager = nullptr;
+    bool MenuSuppressed = true;
+    bool SessionEnding = false;
+
+protected:
+    bool event(QEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
+    void hideEvent(QHideEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+
+private:
+    void LoadIcon(const QString& AName);
+    void SetIconIndex(int32_t AIndex);
+
+    QString FTrayIconName;
+    int32_t FIconIndex = 0;
+    QIcon FTrayIcon;
+    bool FShowing = false;
+    bool FApplicationQuitting = false;
+};
+
+// The pictures of the tray: "NORMALICON", "DISCONNECTEDICON", "DISABLEDICON", and the 11
+// images of the image list (0 to 7 the busy animation).
+QIcon TrayResourceIcon(const QString& AName);
+QIcon TrayImage(int32_t AIndex);
+
+// The program's main form, or none.
+TMainForm* MainForm();
+// Start-up creates the main form after the servers; shut-down frees it first. Both are
+// safe to call more than once.
+void CreateMainForm();
+void FreeMainForm();
+// Every notification the client dispatches.
+void MainForm_ReceiveClientNotification(const InterfacePtr<INotification>& ANotification);
+// Progress codes of the status bar: -5 starts the busy animation, -7 steps it, -6 stops it.
+void MainForm_ProgressState(int32_t ACode);
+
+} // namespace rackmere

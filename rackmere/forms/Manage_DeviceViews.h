@@ -1,0 +1,94 @@
+// The host's side of the road that puts an instrument in the rack: the soft devices of
+// the devices view's ports, which of them are rack instruments, and showing or hiding
+// each in the Instrument Rack or in a floating window of its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "rtl/idl/InstrumentDriverInterfaces.h"
+#include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
+#include "platform/StringList.h"
+
+class QMenu;
+class QWidget;
+
+namespace rackmere {
+
+class TInstrumentHolderForm;
+class TInstrumentPanelForm;
+
+using TDeviceLinks = std::vector<InterfacePtr<IDeviceLink>>;
+
+// The devices view's workbench (GetKorvoWorkbench); tests put a workbench of their own in
+// its place. Returns the previous source; an empty one restores the devices view.
+using TWorkbenchSource = std::function<InterfacePtr<IKorvoWorkbench>()>;
+TWorkbenchSource SetKorvoWorkbenchSource(TWorkbenchSource ASource);
+InterfacePtr<IKorvoWorkbench> KorvoWorkbench();
+
+// The soft devices of every port, in port order: the list the manager and the rack index.
+TDeviceLinks SoftDeviceLinks();
+// Position of the port among the workbench's ports (same object); -1 when absent.
+int32_t KorvoPortIndex(IKorvoPort* APort);
+// The port whose soft devices hold the link (the same object); none when no port does.
+InterfacePtr<IKorvoPort> OwningPort(IDeviceLink* ALink);
+// "<port index>/<JTAG index>", or the JTAG index alone when the link's port is unknown.
+QString DeviceLabel(const InterfacePtr<IDeviceLink>& ALink);
+
+class TDeviceViewManager : public QObject {
+public:
+    // AOwner is the main window: the rack fills it.
+    explicit TDeviceViewManager(QWidget* AOwner);
+    ~TDeviceViewManager() override;
+
+    TDeviceLinks GetSoftDeviceLinks() const { return SoftDeviceLinks(); }
+    int32_t GetSoftDeviceLinkCount() const { return static_cast<int32_t>(SoftDeviceLinks().size()); }
+    InterfacePtr<IDeviceLink> GetSoftDeviceLink(int32_t AIndex) const;
+    int32_t GetKorvoPortIndex(IKorvoPort* APort) const { return KorvoPortIndex(APort); }
+    QString GetDeviceLabel(const InterfacePtr<IDeviceLink>& ALink) const { return DeviceLabel(ALink); }
+
+    bool IsRackDevice(const InterfacePtr<IDeviceLink>& ALink) const;
+    bool SupportsViewer(const InterfacePtr<IDeviceLink>& ALink) const;
+    bool GetCustomInstrument(const InterfacePtr<IDeviceLink>& ALink,
+                             InterfacePtr<IKorvoCustomInstrument>& AOut) const;
+    bool GetDigitalIOApplication(const InterfacePtr<IDeviceLink>& ALink,
+                                 InterfacePtr<IKorvoDigitalIOApplication>& AOut) const;
+    bool IsDigitalIOOrMemoryInstrument(const InterfacePtr<IDeviceLink>& ALink) const;
+    TInstrumentPanelForm* FindPanelForm(const InterfacePtr<IDeviceLink>& ALink) const;
+    bool IsInstrumentShown(const InterfacePtr<IDeviceLink>& ALink) const;
+    void ShowInstrument(const InterfacePtr<IDeviceLink>& ALink);
+    void HideInstrument(const InterfacePtr<IDeviceLink>& ALink);
+    void OpenPanelForm(const InterfacePtr<IDeviceLink>& ALink);
+    void ClosePanelForm(const InterfacePtr<IDeviceLink>& ALink);
+    bool AnyDigitalIOApplication(const TDeviceLinks& ALinks) const;
+    bool AutoShowInstrument(const InterfacePtr<IDeviceLink>& ALink, bool AAnyApplication) const;
+    InterfacePtr<IDeviceLink> FindLinkByInstrumentID(uint8_t AID) const;
+    void HandleKorvoNotification(const InterfacePtr<IKorvoNotification>& ANotification);
+    // False when the menu must not open (a request is being carried out).
+    bool BuildTrayMenu(QMenu* AMenu);
+    void InstrumentMenuItemClick(int32_t ATag);
+    void LiveMenuItemClick();
+    void ShowRack();
+    void HideRack();
+
+    bool Busy() const { return FBusy; }
+    TInstrumentHolderForm* Rack() const { return FRack; }
+    QWidget* OwnerWindow() const { return FOwner; }
+    // The floating instrument windows, in the order they were opened.
+    std::vector<TInstrumentPanelForm*> PanelForms() const;
+
+    TStringList ExcludedFamilies;
+
+private:
+    QWidget* FOwner;
+    TInstrumentHolderForm* FRack = nullptr;
+    std::vector<QPointer<TInstrumentPanelForm>> FPanelForms;
+    bool FBusy = false;
+};
+
+} // namespace rackmere

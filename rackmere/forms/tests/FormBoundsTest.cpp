@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "platform/Registry.h"
+#include "rackmere/client/RT_Hooks.h"
+
+using namespace rackmere;
+
+namespace {
+// Without Q_OBJECT a form's class name is the base's: "QWidget".
+using TBoundsForm = QWidget;
+} // namespace
+
+TEST(FormBounds, SizeAndPositionAreSavedAndLoadedSeparatelyPerClass) {
+    TBoundsForm form;
+    form.setGeometry(10, 20, 300, 200);
+    LoadFormBounds(&form, true, true); // nothing stored: the form keeps its bounds
+    EXPECT_EQ(form.size(), QSize(300, 200));
+    EXPECT_EQ(form.pos(), QPoint(10, 20));
+
+    SaveFormBounds(&form, true, false);
+    TRegistryIniFile store(GetFormBoundsRegistryKey());
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("QWidget"), QStringLiteral("Width"), 0), 300);
+    EXPECT_FALSE(store.ValueExists(QStringLiteral("QWidget"), QStringLiteral("Left")));
+
+    TBoundsForm other; // same class, same section
+    other.setGeometry(50, 60, 100, 100);
+    LoadFormBounds(&other, false, false);
+    EXPECT_EQ(other.size(), QSize(100, 100));
+    LoadFormBounds(&other, true, true);
+    EXPECT_EQ(other.size(), QSize(300, 200));
+    EXPECT_EQ(other.pos(), QPoint(50, 60));
+
+    SaveFormBounds(&other, false, true, QStringLiteral("Panel_1"));
+    EXPECT_EQ(store.ReadInteger(QStringLiteral("Panel_1"), QStringLiteral("Top"), 0), 60);
+}
+
+TEST(FormBounds, TheNearestMonitorIsFoundForAnyPoint) {
+    for (const TPoint p : {Point(0, 0), Point(-100000, 50), Point(100000, 100000)}) {
+        TMonitorInfo info;
+        GetMonitorInfoFromPoint(p, info);
+        EXPECT_EQ(info.cbSize, 40u);
+        EXPECT_GT(info.rcMonitor.Width(), 0);
+    }
+}

@@ -1,0 +1,605 @@
+// The host's forms driven through their object names: the tray menu and its rack
+// instruments, the rack's layout, order and countdown, the floating windows and their
+// bounds, the preferences dialog and the about window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/tests/ClientStubs.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rackmere/forms/Form_About.h"
+#include "rackmere/forms/Form_InstrumentHolder.h"
+#include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/Form_Options.h"
+#include "rackmere/forms/tests/HostGuiFakes.h"
+#include "rackmere/forms/Main_Form.h"
+#include "platform/Messages.h"
+#include "platform/Registry.h"
+#include "rackmere/client/RT_Hooks.h"
+#include "rackmere/forms/StartUpShadow.h"
+#include "testing/TestSupport.h"
+
+using namespace rackmere;
+using namespace gui_fakes;
+
+namespace {
+
+// Screenshots for a person to look at: $RACKMERE_SCREENSHOTS_DIR, else build/screenshots.
+void SaveShot(QWidget* AWidget, const QString& AName) {
+    QString dir = qEnvironmentVariable("RACKMERE_SCREENSHOTS_DIR");
+    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath() + u"/../screenshots"_qs;
+    QDir().mkpath(dir);
+    EXPECT_TRUE(AWidget->grab().save(dir + u'/' + AName + u".png"_qs)) << AName.toStdString();
+}
+
+// The menu's captions joined with "|" ("-" for a separator).
+std::string MenuTexts(QMenu* AMenu) {
+    QStringList texts;
+    for (QAction* action : AMenu->actions())
+        texts << (action->isSeparator() ? u"-"_qs : action->text());
+    return texts.join(u'|').toStdString();
+}
+
+std::string Joined(const QStringList& ATexts) {
+    return ATexts.join(u'|').toStdString();
+}
+
+QAction* MenuItem(QMenu* AMenu, const QString& AText) {
+    for (QAction* action : AMenu->actions())
+        if (action->text() == AText) return action;
+    return nullptr;
+}
+
+// A devices-view notification as the client dispatches it.
+InterfacePtr<INotification> Korvo(int32_t ACode, const InterfacePtr<IInterface>& AData = nullptr) {
+    const InterfacePtr<IKorvoNotificationWithInterface> notification(
+        new TKorvoNotificationWithInterface(ACode, AData));
+    return InterfacePtr<INotification>(notification.Get());
+}
+
+// Closed to the tray, or to the taskbar where the desktop has no tray.
+bool PutAway(TMainForm& AForm) {
+    return AForm.CoolTrayIcon ? !AForm.isVisible() : AForm.isMinimized();
+}
+
+TDeviceSpec Spec(const char* AName, int32_t AIndex, int AHeight = 100) {
+    TDeviceSpec spec;
+    spec.Name = QString::fromLatin1(AName);
+    spec.JTagIndex = AIndex;
+    spec.ViewHeight = AHeight;
+    return spec;
+}
+
+class HostGui : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TMainForm& ShownForm() {
+        Form = std::make_unique<TMainForm>();
+        Form->show();
+        return *Form;
+    }
+    TInstrumentHolderForm& Rack() { return *Form->Manager->Rack(); }
+
+    TWorkbenchScope Workbench;
+    std::unique_ptr<TMainForm> Form;
+};
+
+} // namespace
+
+TEST_F(HostGui, MainFormIsDesignedAndItsMenuWaitsForTheFirstShow) {
+    Form = std::make_unique<TMainForm>();
+    EXPECT_EQ(Form->windowTitle(), u"Rackmere Instrument Rack"_qs);
+    EXPECT_EQ(Form->size(), QSize(791, 342));
+    auto* popup = Form->findChild<QMenu*>(u"PopupMenu"_qs);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(MenuTexts(popup), Joined(QStringList{u"-"_qs, u"&Open"_qs, u"-"_qs, u"O&ptions..."_qs, u"-"_qs,
+                                                   u"&About..."_qs, u"E&xit"_qs}));
+    EXPECT_EQ(popup->defaultAction(), Form->MenuItemOpen);
+    for (QAction* action : popup->actions())
+        EXPECT_EQ(action->property("Tag").toInt(), -1);
+    EXPECT_FALSE(Form->PopupMenuPopup()) << "no menu before the window was first shown";
+    EXPECT_EQ(Form->findChild<QTimer*>(u"TimerLive"_qs)->interval(), 300);
+    EXPECT_TRUE(Form->TimerLive->isActive());
+    Form->show();
+    EXPECT_FALSE(Form->MenuSuppressed);
+    EXPECT_TRUE(Form->PopupMenuPopup());
+}
+
+TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInReverseOrder) {
+    Workbench->Add(Spec("DIGITAL_IO", 1));
+    TDeviceSpec excluded = Spec("MB", 2);
+    excluded.Family = u"MicroBlaze"_qs;
+    Workbench->Add(excluded);
+    Workbench->Add(Spec("COUNTER", 3));
+    TDeviceSpec wrongCode = Spec("ODD", 4);
+    wrongCode.DriverIdCode = 0x0100001; // bit 28 not set: not this chain's device
+    Workbench->Add(wrongCode);
+    TDeviceSpec generic = Spec("GenericDevice", 5);
+    Workbench->Add(generic);
+    Workbench->Add(Spec("HARD", 0), true);
+    TDeviceSpec neither = Spec("PLAIN", 6);
+    neither.Supports = u"FPGA"_qs;
+    Workbench->Add(neither);
+
+    TMainForm& form = ShownForm();
+    ASSERT_TRUE(form.PopupMenuPopup());
+    EXPECT_EQ(
+        MenuTexts(form.PopupMenu),
+        Joined(QStringList{u"Live"_qs, u"-"_qs, u"1/5: "_qs, u"1/3: "_qs, u"1/1: "_qs, u"-"_qs, u"&Open"_qs,
+                           u"-"_qs, u"O&ptions..."_qs, u"-"_qs, u"&About..."_qs, u"E&xit"_qs}));
+    EXPECT_TRUE(MenuItem(form.PopupMenu, u"Live"_qs)->isChecked());
+    EXPECT_FALSE(MenuItem(form.PopupMenu, u"1/5: "_qs)->isEnabled())
+        << "a GenericDevice is listed but disabled";
+    EXPECT_TRUE(MenuItem(form.PopupMenu, u"1/3: "_qs)->isEnabled());
+    // Rebuilt each time: the entries do not pile up.
+    ASSERT_TRUE(form.PopupMenuPopup());
+    EXPECT_EQ(form.PopupMenu->actions().size(), 12);
+}
+
+TEST_F(HostGui, TrayMenuWhileNotLiveOffersOnlyTheLiveSwitch) {
+    Workbench->Add(Spec("COUNTER", 1));
+    Workbench->Prefs->Live = false;
+    TMainForm& form = ShownForm();
+    ASSERT_TRUE(form.PopupMenuPopup());
+    EXPECT_EQ(MenuTexts(form.PopupMenu).substr(0, 27),
+              Joined(QStringList{u"Live"_qs, u"-"_qs, u"<No Devices Found>"_qs, u"-"_qs}));
+    EXPECT_FALSE(MenuItem(form.PopupMenu, u"Live"_qs)->isChecked());
+
+    // Going live fails while another process holds the ports: a warning, and still off.
+    Workbench->Prefs->LiveBlocked = true;
+    QStringList asked;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& r) {
+        asked << r.Caption + u": "_qs + r.Msg;
+        return int32_t(mrOk);
+    });
+    MenuItem(form.PopupMenu, u"Live"_qs)->trigger();
+    SetDialogHook(previous);
+    EXPECT_EQ(asked, QStringList{u"Warning: Unable to go live. Another instance is running"_qs});
+    Workbench->Prefs->LiveBlocked = false;
+    ASSERT_TRUE(form.PopupMenuPopup());
+    MenuItem(form.PopupMenu, u"Live"_qs)->trigger();
+    EXPECT_TRUE(Workbench->Prefs->Live);
+}
+
+TEST_F(HostGui, TrayEntriesOpenAndCloseInstrumentsInTheRack) {
+    Workbench->Add(Spec("COUNTER", 1, 120));
+    Workbench->Add(Spec("LOGIC", 3, 80));
+    TDeviceSpec autoOff = Spec("LATER", 4);
+    autoOff.CustomId = 9;
+    autoOff.AutoShow = false;
+    autoOff.Supports = u"CustomAction"_qs;
+    Workbench->Add(autoOff);
+    TMainForm& form = ShownForm();
+    // Showing the window announced the ports: the two rack instruments opened themselves.
+    ASSERT_EQ(Rack().Tiles.size(), 2u);
+    EXPECT_EQ(Workbench->Devices[2]->CustomActionCalls, 0)
+        << "AutoShow off keeps the custom instrument closed";
+    ASSERT_TRUE(form.PopupMenuPopup());
+    QAction* counter = MenuItem(form.PopupMenu, u"1/1: "_qs);
+    ASSERT_TRUE(counter && counter->isChecked());
+    counter->trigger();
+    ASSERT_EQ(Rack().Tiles.size(), 1u);
+    EXPECT_EQ(Workbench->Devices[0]->FView->HiddenCalls, 1);
+    ASSERT_TRUE(form.PopupMenuPopup());
+    counter = MenuItem(form.PopupMenu, u"1/1: "_qs);
+    EXPECT_FALSE(counter->isChecked());
+    counter->trigger();
+    EXPECT_EQ(Rack().Tiles.size(), 2u);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(HostGui, RackLaysTilesOutInOrderAndSizesTheMainWindow) {
+    Workbench->Add(Spec("COUNTER", 1, 120));
+    Workbench->Add(Spec("LOGIC", 3, 80));
+    ShownForm();
+    TInstrumentHolderForm& rack = Rack();
+    ASSERT_EQ(rack.Tiles.size(), 2u);
+    EXPECT_EQ(rack.Tiles[0]->View().Get(), Workbench->Devices[0]->GetViewer().Get());
+    EXPECT_EQ(rack.Tiles[0]->geometry(), QRect(0, -2, 724, 122));
+    EXPECT_EQ(rack.Tiles[1]->geometry(), QRect(0, 120, 724, 82));
+    EXPECT_EQ(rack.Tiles[1]->Holder->geometry(), QRect(0, 2, 724, 80));
+    EXPECT_EQ(Workbench->Devices[1]->FView->LastBounds, QRect(0, 0, 724, 80));
+    EXPECT_EQ(rack.ContentHeight, 202);
+    EXPECT_EQ(Form->size(), QSize(724, 202));
+    EXPECT_FALSE(rack.Label_NoDevicesVisible->isVisible());
+    SaveShot(Form.get(), u"MainForm_RackWithTwoInstruments"_qs);
+
+    // A drag of 10 pixels or more onto the other tile moves it there.
+    const QPoint first = rack.Tiles[0]->mapToGlobal(QPoint(50, 50));
+    const QPoint second = rack.Tiles[1]->mapToGlobal(QPoint(50, 40));
+    TInstrumentPanel* dragged = rack.Tiles[0];
+    rack.BeginTileDrag(dragged, first);
+    rack.TrackTileDrag(second);
+    rack.EndTileDrag(false);
+    ASSERT_EQ(rack.Tiles[1], dragged);
+    EXPECT_EQ(rack.Tiles[0]->y(), -2);
+    // Released over itself, or cancelled with Escape: no change.
+    rack.BeginTileDrag(dragged, second);
+    rack.TrackTileDrag(second + QPoint(0, 12));
+    rack.EndTileDrag(false);
+    EXPECT_EQ(rack.Tiles[1], dragged);
+    const QPoint top = rack.Tiles[0]->mapToGlobal(QPoint(50, 20));
+    rack.BeginTileDrag(dragged, rack.Tiles[1]->mapToGlobal(QPoint(50, 40)));
+    rack.TrackTileDrag(top);
+    rack.EndTileDrag(true);
+    EXPECT_EQ(rack.Tiles[1], dragged);
+
+    // The pop-up menu: its commands and the show/hide entries of the rack instruments.
+    std::unique_ptr<QMenu> menu(rack.BuildPopupMenu());
+    EXPECT_EQ(MenuTexts(menu.get()), Joined(QStringList{u"Order By JTAG ID"_qs, u"Resize Window To Fit"_qs,
+                                                        u"-"_qs, u"Show/Hide Instruments..."_qs}));
+    auto* sub = menu->findChild<QMenu*>(u"ShowHideInstruments"_qs);
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(MenuTexts(sub),
+              Joined(QStringList{u"1/1: COUNTER instrument"_qs, u"1/3: LOGIC instrument"_qs}));
+    sub->actions()[1]->trigger();
+    EXPECT_EQ(rack.Tiles.size(), 1u);
+}
+
+TEST_F(HostGui, OrderByJtagIdSortsByPortThenIndex) {
+    ShownForm();
+    TInstrumentHolderForm& rack = Rack();
+    const int keys[][2] = {{1, 3}, {0, 5}, {1, 1}, {-1, -1}};
+    std::vector<InterfacePtr<TInstrumentView>> views;
+    for (const auto& key : keys) {
+        views.emplace_back(new TInstrumentView(u"V"_qs, 724, 70));
+        auto* tile = new TInstrumentPanel(&rack, InterfacePtr<IInstrumentView>(views.back().Get()));
+        tile->PortSortKey = key[0];
+        tile->JtagSortKey = key[1];
+        rack.Tiles.push_back(tile);
+    }
+    rack.OrderByJTAGID();
+    std::vector<std::pair<int, int>> order;
+    for (TInstrumentPanel* tile : rack.Tiles)
+        order.emplace_back(tile->PortSortKey, tile->JtagSortKey);
+    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{-1, -1}, {0, 5}, {1, 1}, {1, 3}}));
+}
+
+TEST_F(HostGui, EmptyRackCountsDownOnceAndClosesToTheTray) {
+    TMainForm& form = ShownForm();
+    TInstrumentHolderForm& rack = Rack();
+    EXPECT_FALSE(rack.CloseEmptyTimer->isActive()) << "not while the window is being shown";
+    form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
+    EXPECT_TRUE(rack.CloseEmptyTimer->isActive());
+    EXPECT_EQ(rack.CloseEmptyTimer->interval(), 1000);
+    const QString first = u"No devices visible.\r\nThis window will close in "_qs;
+    EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + u"5 seconds..."_qs);
+    SaveShot(&form, u"MainForm_EmptyRackCountdown"_qs);
+    const char* const after[] = {"4 seconds...", "3 seconds...", "2 seconds...", "1 second..."};
+    for (const char* text : after) {
+        rack.CloseEmptyTimerTimer();
+        EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + QString::fromLatin1(text));
+        EXPECT_TRUE(form.isVisible());
+    }
+    rack.CloseEmptyTimerTimer();
+    EXPECT_TRUE(PutAway(form)) << "closed to the tray";
+    EXPECT_FALSE(rack.CloseEmptyTimer->isActive());
+    EXPECT_EQ(rack.CountDown, 0);
+    form.ActionOpenExecute();
+    rack.LayoutInstruments();
+    EXPECT_EQ(rack.Label_NoDevicesVisible->text(), u"No devices visible."_qs);
+    EXPECT_FALSE(rack.CloseEmptyTimer->isActive());
+}
+
+TEST_F(HostGui, ClosingTheWindowHidesItUnlessTheSessionEnds) {
+    TMainForm& form = ShownForm();
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(PutAway(form));
+    form.ActionOpenExecute();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isMinimized());
+    form.WMQueryEndSession();
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(HostGui, MinimisingPutsTheWindowAwayAndOpenBringsItBack) {
+    TMainForm& form = ShownForm();
+    form.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(PutAway(form));
+    form.ActionOpenExecute();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isMinimized());
+}
+
+TEST_F(HostGui, NotificationsRefreshTheRackExceptBeginAndEndUpdate) {
+    Workbench->Add(Spec("COUNTER", 1));
+    TMainForm& form = ShownForm();
+    TInstrumentView& view = *Workbench->Devices[0]->FView;
+    const struct {
+        int32_t Code;
+        bool Refreshes;
+    } table[] = {{cKorvoBeginUpdate, false}, {cKorvoEndUpdate, false}, {cKorvoOnIdle, true}, {0, true}};
+    for (const auto& row : table) {
+        const int before = view.UpdateCalls;
+        const int notified = view.NotificationCalls;
+        form.ReceiveClientNotification(Korvo(row.Code));
+        EXPECT_EQ(view.UpdateCalls - before, row.Refreshes ? 1 : 0) << row.Code;
+        EXPECT_EQ(view.NotificationCalls - notified, 1) << "every view hears every notification";
+    }
+    // Not connected: the refresh takes every tile out.
+    Workbench->Connected = false;
+    form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
+    EXPECT_TRUE(Rack().Tiles.empty());
+    EXPECT_TRUE(Rack().Label_NoDevicesVisible->isVisible());
+}
+
+TEST_F(HostGui, LiveIconFollowsTheDevicesViewAndTheBusyAnimationCycles) {
+    TMainForm& form = ShownForm();
+    const struct {
+        bool Live, Connected;
+        const char* Icon;
+    } table[] = {
+        {false, true, "DISABLEDICON"}, {true, false, "DISCONNECTEDICON"}, {true, true, "NORMALICON"}};
+    for (const auto& row : table) {
+        Workbench->Prefs->Live = row.Live;
+        Workbench->Connected = row.Connected;
+        form.TimerLiveTimer();
+        EXPECT_EQ(form.TrayIconName(), QString::fromLatin1(row.Icon));
+    }
+    MainForm_ProgressState(-5); // no program main form: nothing happens
+    form.StartProgressAnimation();
+    EXPECT_EQ(form.TrayIconIndex(), 0);
+    for (int i = 1; i <= 8; ++i) {
+        form.StepProgressAnimation();
+        EXPECT_EQ(form.TrayIconIndex(), i % 8);
+    }
+    form.StepProgressAnimation();
+    form.StartProgressAnimation();
+    EXPECT_EQ(form.TrayIconIndex(), 0) << "a new start begins at image 0";
+    form.StopProgressAnimation();
+    EXPECT_EQ(form.TrayIconName(), u"NORMALICON"_qs);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_FALSE(TrayImage(i).isNull()) << i;
+}
+
+TEST_F(HostGui, TrayClicksOpenTheMenuLaterOrShowTheWindow) {
+    TMainForm& form = ShownForm();
+    form.hide();
+    form.CoolTrayIconMouseUp(Qt::LeftButton, false);
+    EXPECT_TRUE(form.DoubleClickTimer->isActive()) << "a single click opens the menu 300 ms later";
+    form.CoolTrayIconMouseUp(Qt::LeftButton, true);
+    form.CoolTrayIconDblClick();
+    EXPECT_FALSE(form.DoubleClickTimer->isActive()) << "the double click cancels the pending menu";
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(HostGui, CustomInstrumentRequestsArePostedAndCarriedOutLater) {
+    TDeviceSpec custom = Spec("CUSTOM", 2);
+    custom.CustomId = 7;
+    custom.AutoShow = false;
+    Workbench->Add(custom);
+    TMainForm& form = ShownForm();
+    ASSERT_TRUE(Rack().Tiles.empty());
+    const auto request = [&](uint8_t id, uint8_t action) {
+        form.ReceiveClientNotification(
+            Korvo(cKorvoInstrumentAction, InterfacePtr<IInterface>(new TInstrumentAction(id, action))));
+    };
+    request(7, 0);
+    EXPECT_TRUE(Rack().Tiles.empty()) << "posted, not carried out while the notification runs";
+    QCoreApplication::sendPostedEvents(&form);
+    EXPECT_EQ(Rack().Tiles.size(), 1u);
+    request(8, 1); // no such instrument
+    request(7, 2); // no such action
+    QCoreApplication::sendPostedEvents(&form);
+    EXPECT_EQ(Rack().Tiles.size(), 1u);
+    request(7, 1);
+    QCoreApplication::sendPostedEvents(&form);
+    EXPECT_TRUE(Rack().Tiles.empty());
+}
+
+namespace {
+
+// A client whose devices-view module lists the panel views of custom instruments.
+class TPanelModule : public TServerModuleStub {
+public:
+    int32_t GetViewCount() override { return static_cast<int32_t>(Views.size()); }
+    InterfacePtr<IServerView> GetViews(int32_t I) override {
+        return InterfacePtr<IServerView>(
+            static_cast<IServerViewImpl*>(Views.at(static_cast<size_t>(I)).Get()));
+    }
+    std::vector<InterfacePtr<TPanelView>> Views;
+};
+class TPanelClient : public TClientStub {
+public:
+    void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
+        if (Form) Form->ReceiveClientNotification(ANotification);
+    }
+    InterfacePtr<IServerModule> GetServerModuleByName(const QString& AName) override {
+        return AName == u"Gatecraft"_qs ? InterfacePtr<IServerModule>(Module.Get()) : nullptr;
+    }
+    InterfacePtr<TInterfacedObject<TPanelModule>> Module{new TInterfacedObject<TPanelModule>};
+    TMainForm* Form = nullptr;
+};
+
+} // namespace
+
+TEST_F(HostGui, FloatingWindowsHostPanelsAndComeBackAtTheirBounds) {
+    InterfacePtr<TInterfacedObject<TPanelClient>> client(new TInterfacedObject<TPanelClient>);
+    SetClient(client.Get());
+    TDeviceSpec custom = Spec("SCOPE", 2);
+    custom.CustomId = 3;
+    custom.Supports = u"CustomAction"_qs;
+    TDevice* device = Workbench->Add(custom);
+    client->Module->Views.emplace_back(new TPanelView(u"Scope Panel"_qs, u"uid-scope"_qs, 380, 260, false));
+
+    Form = std::make_unique<TMainForm>();
+    client->Form = Form.get();
+    Form->show();
+    TMainForm& form = *Form;
+    TDeviceViewManager& manager = *form.Manager;
+    const InterfacePtr<IDeviceLink> link = manager.GetSoftDeviceLink(0);
+    ASSERT_EQ(manager.PanelForms().size(), 1u) << "the custom instrument opened itself";
+    TInstrumentPanelForm* panel = manager.PanelForms()[0];
+    EXPECT_EQ(device->CustomActionCalls, 2) << "the view is asked for twice while the window is made";
+    EXPECT_EQ(panel->windowTitle(), u"Rackmere Instrument (2 SCOPE instrument)"_qs);
+    EXPECT_EQ(panel->BoundsKey, u"SCOPE instrument"_qs);
+    EXPECT_EQ(panel->maximumSize(), QSize(420, 300));
+    EXPECT_EQ(panel->minimumSize(), QSize(200, 150));
+    EXPECT_FALSE(panel->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(manager.IsInstrumentShown(link));
+    EXPECT_EQ(manager.FindPanelForm(link), panel);
+    SaveShot(panel, u"FloatingInstrumentWindow"_qs);
+
+    panel->setGeometry(40, 50, 390, 280);
+    manager.HideInstrument(link);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(manager.PanelForms().empty()) << "a server view's window is freed when closed";
+    TRegistryIniFile store(GetFormBoundsRegistryKey());
+    EXPECT_EQ(store.ReadInteger(u"SCOPE instrument"_qs, u"Width"_qs, 0), 390);
+
+    manager.ShowInstrument(link);
+    ASSERT_EQ(manager.PanelForms().size(), 1u);
+    EXPECT_EQ(manager.PanelForms()[0]->geometry(), QRect(40, 50, 390, 280));
+
+    // A notification while not connected closes every floating window.
+    Workbench->Connected = false;
+    form.ReceiveClientNotification(Korvo(cKorvoPortChainsChanged));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(manager.PanelForms().empty());
+    SetClient(nullptr);
+}
+
+TEST_F(HostGui, BoundsThatNoScreenShowsAreMovedOntoTheNearestScreen) {
+    TRegistryIniFile store(GetFormBoundsRegistryKey());
+    store.WriteInteger(u"Far Away"_qs, u"Left"_qs, 90000);
+    store.WriteInteger(u"Far Away"_qs, u"Top"_qs, -90000);
+    InterfacePtr<TPanelView> view(new TPanelView(u"Far Away"_qs, u"x"_qs, 300, 200, true));
+    TServerViewPanelForm form(nullptr, InterfacePtr<IServerView>(static_cast<IServerViewImpl*>(view.Get())));
+    EXPECT_EQ(form.windowTitle(), u"Far Away"_qs);
+    bool onScreen = false;
+    for (QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().intersects(form.geometry());
+    EXPECT_TRUE(onScreen) << form.x() << "," << form.y();
+}
+
+TEST_F(HostGui, PreferencesWriteAndRemoveTheAutostartEntryAndTheLivePreference) {
+    Form = std::make_unique<TMainForm>();
+    EXPECT_TRUE(AutostartFileName().startsWith(testing_support::TestSettingsRoot()));
+    const struct {
+        bool Startup, Live;
+        int32_t Answer;
+        bool EntryAfter, LiveAfter;
+    } table[] = {
+        {true, false, mrOk, true, false},
+        {false, true, mrCancel, true, false}, // Cancel changes nothing
+        {false, true, mrOk, false, true},
+    };
+    for (const auto& row : table) {
+        bool shot = false;
+        const TModalFormHook previous = SetModalFormHook([&](QDialog& dialog) {
+            auto* startup = dialog.findChild<QCheckBox*>(u"CheckBox_Startup"_qs);
+            auto* live = dialog.findChild<QCheckBox*>(u"CheckBox_Live"_qs);
+            EXPECT_EQ(dialog.windowTitle(), u"Preferences"_qs);
+            startup->setChecked(row.Startup);
+            live->setChecked(row.Live);
+            if (!shot) SaveShot(&dialog, u"Preferences"_qs);
+            shot = true;
+            return row.Answer;
+        });
+        Form->ActionOptions->trigger();
+        SetModalFormHook(previous);
+        EXPECT_EQ(QFile::exists(AutostartFileName()), row.EntryAfter);
+        EXPECT_EQ(Workbench->Prefs->GoLive, row.LiveAfter);
+        if (row.EntryAfter) {
+            const QString text = QString::fromUtf8(testing_support::ReadFile(AutostartFileName()));
+            EXPECT_TRUE(text.contains(u"Exec=\""_qs + QCoreApplication::applicationFilePath() + u"\"\n"_qs))
+                << text.toStdString();
+        }
+    }
+}
+
+TEST(HostGuiPaths, ProgramPathIsQuotedOnce) {
+    const struct {
+        const char* Path;
+        const char* Quoted;
+    } table[] = {{"/opt/r/Rackmere", "\"/opt/r/Rackmere\""},
+                 {"\"/opt/r/Rackmere\"", "\"/opt/r/Rackmere\""},
+                 {"", "\"\""},
+                 {"\"", "\"\"\""}};
+    for (const auto& row : table)
+        EXPECT_EQ(QuotedProgramPath(QString::fromLatin1(row.Path)), QString::fromLatin1(row.Quoted))
+            << row.Path;
+    EXPECT_EQ(BuildNumberText(u"Version 1.2.3 (version)"_qs), u"Build 1.2.3 (Build)"_qs);
+}
+
+TEST_F(HostGui, AboutWindowShowsTheBuildAndClosesItself) {
+    auto* about = new TAboutForm(nullptr);
+    QPointer<TAboutForm> guard(about);
+    about->show();
+    EXPECT_EQ(about->size(), QSize(600, 400));
+    EXPECT_EQ(about->findChild<QLabel*>(u"Label_Viewer"_qs)->text(), u"Instrument Rackmere"_qs);
+    EXPECT_TRUE(about->findChild<QLabel*>(u"Label_ServicePack"_qs)->text().isEmpty());
+    SaveShot(about, u"About"_qs);
+    about->findChild<QPushButton*>(u"Button_Close"_qs)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST(HostGuiHolder, HolderHostsAFormAndKeepsItsBounds) {
+    QWidget parent;
+    auto* holder = new TExternalFormComponent(&parent);
+    parent.show();
+    InterfacePtr<TInstrumentView> view(new TInstrumentView(u"V"_qs, 100, 50));
+    const InterfacePtr<IExternalForm> form(static_cast<IExternalForm*>(view.Get()));
+    holder->SetExternalForm(form);
+    holder->SetExternalForm(form);
+    EXPECT_EQ(view->ParentCalls, 1) << "the same form twice: nothing the second time";
+    EXPECT_EQ(view->FWidget->parentWidget(), holder);
+    holder->resize(300, 200);
+    EXPECT_EQ(view->LastBounds, QRect(0, 0, 300, 200));
+    SendMessage(holder, WM_USER + 1, 1, 0);
+    EXPECT_TRUE(holder->TransparentBackground());
+    EXPECT_EQ(SendMessage(holder, WM_USER + 1, 0, 0), 1);
+    EXPECT_FALSE(holder->TransparentBackground());
+    delete holder;
+    EXPECT_EQ(view->HideCalls, 1);
+}
+
+TEST_F(HostGui, ExitAndTheEndOfTheApplicationLeaveTheMessageLoop) {
+    TMainForm& form = ShownForm();
+    QTimer::singleShot(0, &form, [&form] { form.ActionExit->trigger(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // a loop that did not end fails here
+    EXPECT_EQ(QApplication::exec(), 0);
+    // A request to end the application does not stop at the main form's close query.
+    form.show();
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+namespace {
+class TPictureShadow : public TTransparentWindow {
+protected:
+    void LoadImages() override {}
+    uint8_t GetAlpha(int32_t AX, int32_t) override { return AX == 0 ? 255 : 128; }
+    uint32_t GetTransparentColor() override { return 0xFF00FF; }
+};
+} // namespace
+
+TEST(HostGuiShadow, PremultiplyingScalesByAlphaAndClearsTheTransparentColour) {
+    TPictureShadow shadow;
+    shadow.Image = QImage(3, 1, QImage::Format_ARGB32);
+    shadow.Image.setPixel(0, 0, 0xFF804020);
+    shadow.Image.setPixel(1, 0, 0xFF804020);
+    shadow.Image.setPixel(2, 0, 0xFFFF00FF); // magenta: transparent whatever its alpha
+    shadow.PremultiplyImage();
+    const auto* line = reinterpret_cast<const uint32_t*>(shadow.Image.constScanLine(0));
+    EXPECT_EQ(line[0], 0xFF804020u);
+    EXPECT_EQ(line[1], 0x80402010u);
+    EXPECT_EQ(line[2], 0u);
+}

@@ -1,0 +1,285 @@
+// The default file-system provider: every path outside a mapped drive is a file or
+// folder of the local file system. Paths arrive as the host writes them ("\" or "/");
+// a path with a one-letter drive names no Linux file and is refused. Deleted entries
+// that are recycled go to a recycle bin under the settings root, from which they can be
+// restored to where they were.
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <vector>
+
+#include "rtl/binding/VFS_FileSystemInterface.h"
+#include "platform/ComStream.h"
+#include "platform/Modules.h"
+#include "platform/SettingsRoot.h"
+
+namespace {
+
+constexpr int32_t cNoMoreFiles = 18;
+constexpr int32_t cAttrHidden = 0x02;
+
+QString NativeName(const char* APath) {
+    return VFS_NativeFileName(QString::fromUtf8(APath ? APath : ""));
+}
+
+// The search state that a search record holds.
+class INativeSearch : public IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{5B1E8C2A-7F4D-4E1B-9A36-2C8D0F6B7A41}");
+    using Interface = INativeSearch;
+    using Parent = IInterface;
+    virtual bool Next(TVFS_SearchRec& ARec) = 0;
+
+protected:
+    ~INativeSearch() = default;
+};
+
+void FillAttributes(const QFileInfo& AInfo, TVFS_FileAttributes& AAttributes) {
+    AAttributes.Name = AInfo.fileName().left(cVFS_NameLength);
+    AAttributes.Attr = AInfo.isDir() ? cVFS_AttrFolder : 0;
+    AAttributes.Size = AInfo.isDir() ? 0 : AInfo.size();
+    AAttributes.Modified = TDateTime::FromQDateTime(AInfo.lastModified());
+    if (AInfo.isDir()) AAttributes.EditorName = QStringLiteral("Folder");
+}
+
+bool MoveEntry(const QString& AFrom, const QString& ATo) {
+    if (QDir().rename(AFrom, ATo)) return true;
+    // Another device: copy, then remove the original.
+    const QFileInfo from(AFrom);
+    if (!from.isDir()) return QFile::copy(AFrom, ATo) && QFile::remove(AFrom);
+    if (!QDir().mkpath(ATo)) return false;
+    const QDir source(AFrom);
+    for (const QString& name :
+         source.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        if (!MoveEntry(source.filePath(name), ATo + u'/' + name)) return false;
+    return QDir(AFrom).removeRecursively();
+}
+
+QString RecycleBin() {
+    return SettingsRoot() + QStringLiteral("/VFS Recycle Bin");
+}
+
+class TNativeFileSystem : public TInterfacedObject<IVirtualFileSystem> {
+public:
+    int32_t CreateEntry(const char* Path, TVFS_FileAttributes* Attributes) noexcept override {
+        const QString name = NativeName(Path);
+        if (name.isEmpty() || !Attributes) return 0;
+        const QFileInfo info(name);
+        bool ok;
+        if (Attributes->Attr & cVFS_AttrFolder) {
+            ok = info.isDir() || QDir().mkdir(name);
+        } else {
+            QFile file(name);
+            ok = info.isFile() || (!info.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        }
+        Attributes->CreateResult = ok ? 0 : -1;
+        return ok;
+    }
+
+    int32_t RecycleEntry(const char* Path) noexcept override {
+        const QString name = NativeName(Path);
+        const QFileInfo info(name);
+        if (name.isEmpty() || !info.exists()) return 0;
+        const QDir bin(RecycleBin());
+        if (!bin.mkpath(QStringLiteral("."))) return 0;
+        int n = 1;
+        while (bin.exists(QString::number(n)))
+            ++n;
+        const QString slot = bin.filePath(QString::number(n));
+        QFile origin(slot + QStringLiteral(".origin"));
+        if (!bin.mkdir(QString::number(n)) || !origin.open(QIODevice::WriteOnly)) return 0;
+        origin.write(info.absoluteFilePath().toUtf8());
+        origin.close();
+        if (MoveEntry(info.absoluteFilePath(), slot + u'/' + info.fileName())) return 1;
+        origin.remove();
+        QDir(slot).removeRecursively();
+        return 0;
+    }
+
+    int32_t DeleteEntry(const char* Path) noexcept override {
+        const QString name = NativeName(Path);
+        const QFileInfo info(name);
+        if (name.isEmpty() || !info.exists()) return 0;
+        return info.isDir() && !info.isSymLink() ? QDir(name).removeRecursively() : QFile::remove(name);
+    }
+
+    int32_t FindClose(TVFS_SearchRec* SearchRec) noexcept override {
+        if (SearchRec) SearchRec->FindHandle.Reset();
+        return 0;
+    }
+
+    int32_t FindFirst(const char* Path, int32_t Attr, TVFS_SearchRec* SearchRec) noexcept override;
+
+    int32_t FindNext(TVFS_SearchRec* SearchRec) noexcept override {
+        InterfacePtr<INativeSearch> search;
+        if (!SearchRec || !Supports(SearchRec->FindHandle, search)) return cNoMoreFiles;
+        return search->Next(*SearchRec) ? 0 : cNoMoreFiles;
+    }
+
+    int32_t GetAttributes(const char* Path, TVFS_FileAttributes* Attributes, int64_t) noexcept override {
+        const QString name = NativeName(Path);
+        const QFileInfo info(name);
+        if (name.isEmpty() || !Attributes || !info.exists()) return 0;
+        FillAttributes(info, *Attributes);
+        return 1;
+    }
+
+    int32_t GetTypeName(char* Buffer, int32_t Capacity) noexcept override {
+        return ApiTextToBuffer(QStringLiteral("OSFS"), Buffer, Capacity);
+    }
+    int32_t GetExternalPath(char* Buffer, int32_t Capacity) noexcept override {
+        return ApiTextToBuffer(QString(), Buffer, Capacity);
+    }
+    int32_t GetConnectionString(char* Buffer, int32_t Capacity) noexcept override {
+        return ApiTextToBuffer(QString(), Buffer, Capacity);
+    }
+
+    int32_t LoadContent(const char* Path, IStream* Stream) noexcept override {
+        const QString name = NativeName(Path);
+        QFile file(name);
+        if (name.isEmpty() || !Stream || QFileInfo(name).isDir() || !file.open(QIODevice::ReadOnly)) return 0;
+        QByteArray chunk;
+        while (!(chunk = file.read(1 << 16)).isEmpty()) {
+            uint32_t written = 0;
+            if (Failed(Stream->Write(chunk.constData(), static_cast<uint32_t>(chunk.size()), &written)) ||
+                written != static_cast<uint32_t>(chunk.size()))
+                return 0;
+        }
+        return file.error() == QFileDevice::NoError;
+    }
+
+    int32_t Exists(const char* Path) noexcept override {
+        const QString name = NativeName(Path);
+        return !name.isEmpty() && QFileInfo::exists(name);
+    }
+
+    int32_t RenameEntry(const char* OldPath, const char* NewPath) noexcept override {
+        const QString from = NativeName(OldPath);
+        QString to = NativeName(NewPath);
+        if (from.isEmpty() || to.isEmpty() || !QFileInfo::exists(from) || QFileInfo::exists(to)) return 0;
+        // A bare name renames within the entry's folder.
+        if (!to.contains(u'/')) to = QFileInfo(from).dir().filePath(to);
+        return QDir().rename(from, to);
+    }
+
+    int32_t GetShortcutInfo(const char*, char* TargetPath, int32_t TargetPathCapacity, char* TargetOffset,
+                            int32_t TargetOffsetCapacity) noexcept override {
+        ApiTextToBuffer(QString(), TargetPath, TargetPathCapacity);
+        ApiTextToBuffer(QString(), TargetOffset, TargetOffsetCapacity);
+        return 0; // no shortcuts on the local file system
+    }
+
+    int32_t RestoreFromRecycleBin(const char* Path, char* Buffer, int32_t Capacity) noexcept override {
+        const QString name = NativeName(Path);
+        ApiTextToBuffer(QString(), Buffer, Capacity);
+        if (name.isEmpty()) return 0;
+        const QString wanted = QFileInfo(name).absoluteFilePath();
+        const QDir bin(RecycleBin());
+        int newest = 0;
+        for (const QString& origin : bin.entryList({QStringLiteral("*.origin")}, QDir::Files)) {
+            QFile file(bin.filePath(origin));
+            const int n = origin.chopped(7).toInt();
+            if (file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()) == wanted && n > newest)
+                newest = n;
+        }
+        if (newest == 0 || QFileInfo::exists(wanted)) return 0;
+        const QString slot = bin.filePath(QString::number(newest));
+        if (!MoveEntry(slot + u'/' + QFileInfo(wanted).fileName(), wanted)) return 0;
+        QFile::remove(slot + QStringLiteral(".origin"));
+        QDir(slot).removeRecursively();
+        return ApiTextToBuffer(wanted, Buffer, Capacity) >= 0;
+    }
+
+    // Written to a new file that replaces the old one only when complete.
+    int32_t SaveContent(const char* Path, IStream* Stream) noexcept override {
+        const QString name = NativeName(Path);
+        if (name.isEmpty() || !Stream || QFileInfo(name).isDir()) return 0;
+        // A link keeps being a link: its target gets the new content.
+        const QFileInfo info(name);
+        QSaveFile file(info.isSymLink() ? info.symLinkTarget() : name);
+        file.setDirectWriteFallback(true); // a writable file in a folder that is not
+        if (!file.open(QIODevice::WriteOnly)) return 0;
+        QByteArray chunk(1 << 16, '\0');
+        for (;;) {
+            uint32_t read = 0;
+            if (Failed(Stream->Read(chunk.data(), static_cast<uint32_t>(chunk.size()), &read))) return 0;
+            if (read == 0) break;
+            if (file.write(chunk.constData(), read) != read) return 0;
+        }
+        return file.commit();
+    }
+
+    int32_t SetAttributes(const char* Path, TVFS_FileAttributes* Attributes,
+                          int64_t Fields) noexcept override {
+        const QString name = NativeName(Path);
+        if (name.isEmpty() || !Attributes || !QFileInfo::exists(name)) return 0;
+        if (Fields & cVFS_FieldModified) {
+            QFile file(name);
+            if (!file.open(QIODevice::ReadOnly) ||
+                !file.setFileTime(Attributes->Modified.ToQDateTime(), QFileDevice::FileModificationTime))
+                return 0;
+        }
+        // Editor names, descriptions and attribute bits have no place on the local file system.
+        return 1;
+    }
+};
+
+class TNativeSearch : public TVFSSearchBase<INativeSearch> {
+public:
+    TNativeSearch(IVirtualFileSystem* AOwner, QFileInfoList AEntries)
+        : TVFSSearchBase(AOwner)
+        , FEntries(std::move(AEntries)) {}
+
+    bool Next(TVFS_SearchRec& ARec) override {
+        if (FIndex >= FEntries.size()) return false;
+        const QFileInfo& info = FEntries[FIndex++];
+        TVFS_FileAttributes attributes;
+        FillAttributes(info, attributes);
+        ARec.Name = info.fileName();
+        ARec.Attr = attributes.Attr | (info.isHidden() ? cAttrHidden : 0);
+        ARec.Size = attributes.Size;
+        ARec.Time = attributes.Modified;
+        return true;
+    }
+
+private:
+    QFileInfoList FEntries;
+    qsizetype FIndex = 0;
+};
+
+int32_t TNativeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_SearchRec* SearchRec) noexcept {
+    if (!SearchRec) return cNoMoreFiles;
+    SearchRec->FindHandle.Reset();
+    const QString name = NativeName(Path);
+    if (name.isEmpty()) return cNoMoreFiles;
+    const QFileInfo pattern(name);
+    QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot | QDir::System | QDir::CaseSensitive;
+    if (Attr & cVFS_AttrFolder) filters |= QDir::Dirs;
+    if (Attr & cAttrHidden) filters |= QDir::Hidden;
+    const QFileInfoList entries =
+        QDir(pattern.path()).entryInfoList({pattern.fileName()}, filters, QDir::Name | QDir::DirsFirst);
+    auto search = InterfacePtr<INativeSearch>(new TNativeSearch(this, entries));
+    SearchRec->FindHandle = search;
+    return search->Next(*SearchRec) ? 0 : cNoMoreFiles;
+}
+
+} // namespace
+
+// The default provider is never chosen by a connection string.
+RACKMERE_EXPORT LongBool VFSIsValidConnectionStringFunc(const char*) {
+    return 0;
+}
+
+RACKMERE_EXPORT void VirtualFileSystemFactory(IVirtualFileSystem** FileSystem, const char*) {
+    if (!FileSystem) return;
+    *FileSystem = nullptr;
+    try {
+        auto fs = InterfacePtr<IVirtualFileSystem>(new TNativeFileSystem);
+        *FileSystem = fs.Detach();
+    } catch (...) {}
+}

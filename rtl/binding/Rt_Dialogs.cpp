@@ -1,0 +1,301 @@
+#include "rtl/binding/Rt_Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <cstdio>
+#include <memory>
+
+#include "rtl/output/Form_AcrobatReaderWarning.h"
+#include "platform/Registry.h"
+#include "rtl/util/Rt_Param.h"
+#include "rtl/binding/Rt_Process.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "platform/StringList.h"
+#include "rtl/util/RT_Strings.h"
+
+namespace {
+
+TDialogHook gHook;
+
+QMessageBox::Icon IconOf(TMsgDlgType kind) {
+    switch (kind) {
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+QString KindCaption(TMsgDlgType kind) {
+    switch (kind) {
+    case mtWarning:
+        return QStringLiteral("Warning");
+    case mtError:
+        return QStringLiteral("Error");
+    case mtInformation:
+        return QStringLiteral("Information");
+    case mtConfirmation:
+        return QStringLiteral("Confirm");
+    default:
+        return QApplication::applicationName();
+    }
+}
+
+struct TButtonMap {
+    TMsgDlgBtn button;
+    QMessageBox::StandardButton standard;
+    int32_t result;
+};
+constexpr TButtonMap cButtons[] = {
+    {mbYes, QMessageBox::Yes, mrYes},
+    {mbNo, QMessageBox::No, mrNo},
+    {mbOK, QMessageBox::Ok, mrOk},
+    {mbCancel, QMessageBox::Cancel, mrCancel},
+    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbRetry, QMessageBox::Retry, mrRetry},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore},
+    {mbAll, QMessageBox::YesToAll, mrYes},
+    {mbNoToAll, QMessageBox::NoToAll, mrNo},
+    {mbYesToAll, QMessageBox::YesToAll, mrYes},
+    {mbHelp, QMessageBox::Help, mrNone},
+};
+
+// The text, on one line, and the end of the process: test mode answers every dialog so.
+[[noreturn]] void AnswerInTestMode(const QString& Caption, const QString& Msg) {
+    const QByteArray line = (QStringLiteral("ShowDialogWithCaption with") + Caption + u' ' + Msg).toUtf8();
+    std::fwrite(line.constData(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    TerminateWithExitCode(1);
+}
+
+int32_t RunDialog(const QString& Caption, const QString& Msg, TMsgDlgType Kind, TMsgDlgButtons Buttons) {
+    if (InTestMode()) AnswerInTestMode(Caption, Msg);
+    if (gHook) {
+        TDialogRequest request{Caption, Msg, Kind, Buttons};
+        return gHook(request);
+    }
+    QMessageBox box(IconOf(Kind), Caption, Msg);
+    QMessageBox::StandardButtons standard;
+    for (const TButtonMap& b : cButtons)
+        if (Buttons.Contains(b.button)) standard |= b.standard;
+    box.setStandardButtons(standard);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        box.adjustSize();
+        box.move(screen->geometry().center() - box.rect().center());
+    }
+    const int answer = box.exec();
+    for (const TButtonMap& b : cButtons)
+        if (answer == b.standard) return b.result;
+    // Closed without a button: as Cancel where there is one.
+    return Buttons.Contains(mbCancel) ? mrCancel : mrNone;
+}
+
+TMsgDlgButtons ButtonsOf(std::initializer_list<TMsgDlgBtn> buttons) {
+    TMsgDlgButtons set;
+    for (TMsgDlgBtn b : buttons)
+        set.Include(b);
+    return set;
+}
+
+const QString cFormsValue = QStringLiteral("EnableAcrobatVersionPopup");
+QString FormsKey() {
+    return SpecialKey_SoftwareVarnoxAppJKW() + QStringLiteral("\\Forms");
+}
+
+} // namespace
+
+TDialogHook SetDialogHook(TDialogHook Hook) {
+    return std::exchange(gHook, std::move(Hook));
+}
+
+int32_t ShowDialogWithCaption(const QString& Caption, const QString& Msg, TMsgDlgType Kind,
+                              TMsgDlgButtons Buttons) {
+    return RunDialog(Caption, Msg, Kind, Buttons);
+}
+
+int32_t MessageDlg(const QString& Msg, TMsgDlgType Kind, TMsgDlgButtons Buttons) {
+    return RunDialog(KindCaption(Kind), Msg, Kind, Buttons);
+}
+
+void ShowError(const QString& S, const QString& Caption) {
+    ShowDialogWithCaption(Caption.isEmpty() ? QStringLiteral("Error") : Caption, S, mtError,
+                          ButtonsOf({mbOK}));
+}
+
+void ShowInfo(const QString& S, const QString& Caption) {
+    ShowDialogWithCaption(Caption.isEmpty() ? QStringLiteral("Information") : Caption, S, mtInformation,
+                          ButtonsOf({mbOK}));
+}
+
+void ShowWarning(const QString& S, const QString& Caption) {
+    ShowDialogWithCaption(Caption.isEmpty() ? QStringLiteral("Warning") : Caption, S, mtWarning,
+                          ButtonsOf({mbOK}));
+}
+
+void ShowInfoWithCaption(const QString& Caption, const QString& S) {
+    ShowDialogWithCaption(Caption, S, mtInformation, ButtonsOf({mbOK}));
+}
+
+int32_t ShowError_SystemModal(const QString& S) {
+    return RunDialog(QStringLiteral("Varnox Designer"), S, mtError, ButtonsOf({mbOK}));
+}
+
+void DisplayNotImplementedMessage(const QString& ProcessId, const QString& ProcessDescription) {
+    ShowInfo(QStringLiteral("Feature Not Implemented in this version\r\r") + ProcessId + u'\r' +
+             ProcessDescription);
+}
+
+bool ConfirmNoYes(const QString& S) {
+    return MessageDlg(S, mtConfirmation, ButtonsOf({mbYes, mbNo})) == mrYes;
+}
+bool ConfirmOKCancel(const QString& S) {
+    return MessageDlg(S, mtConfirmation, ButtonsOf({mbOK, mbCancel})) == mrOk;
+}
+int32_t ConfirmNoYesCancel(const QString& S) {
+    return MessageDlg(S, mtConfirmation, ButtonsOf({mbYes, mbNo, mbCancel}));
+}
+
+bool ConfirmOKCancelWithCaption(const QString& Caption, const QString& S) {
+    return ShowDialogWithCaption(Caption, S, mtConfirmation, ButtonsOf({mbOK, mbCancel})) == mrOk;
+}
+
+bool ConfirmNoYesWithCaption(const QString& Caption, const QString& S) {
+    return ShowDialogWithCaption(Caption, S, mtConfirmation, ButtonsOf({mbYes, mbNo})) == mrYes;
+}
+
+bool ConfirmNoYesWithCaptionEx(const QString& Caption, const QString& S, TMsgDlgType DlgType) {
+    return ShowDialogWithCaption(Caption, S, DlgType, ButtonsOf({mbYes, mbNo})) == mrYes;
+}
+
+int32_t ConfirmNoYesCancelWithCaption(const QString& Caption, const QString& S) {
+    return ShowDialogWithCaption(Caption, S, mtConfirmation, ButtonsOf({mbYes, mbNo, mbCancel}));
+}
+
+bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Path, QString& SelectedType,
+                           QString& Editor, const TStringList* FileTypes, TStringList* Files) {
+    constexpr int32_t cSize = 64000;
+    auto buffer = std::make_unique<char[]>(cSize);
+    char* p = buffer.get();
+    SetState_Parameter(p, cSize, QStringLiteral("Dialog"), QStringLiteral("FileOpenSave"));
+    SetState_Parameter(p, cSize, QStringLiteral("Prompt"), Caption);
+    SetState_Parameter(p, cSize, QStringLiteral("SelectedType"), SelectedType);
+    SetState_Parameter(p, cSize, QStringLiteral("Path"), Path);
+    SetState_Parameter(p, cSize, QStringLiteral("DocumentType"), Editor);
+    SetState_Parameter(p, cSize, QStringLiteral("Mode"),
+                       MultiSelect ? QStringLiteral("2") : QStringLiteral("0"));
+    if (FileTypes)
+        for (int i = 0; i < FileTypes->Count(); ++i)
+            SetState_Parameter(p, cSize, QStringLiteral("FileType%1").arg(i + 1), FileTypes->Strings(i));
+    SendProcessMessage(QStringLiteral("Client:RunCommonDialog"), p, cSize, nullptr);
+    QString result;
+    if (!GetState_ParameterValue(p, QStringLiteral("Result"), result) ||
+        !StringsEqual(result, QStringLiteral("True")))
+        return false;
+    GetState_ParameterValue(p, QStringLiteral("Path"), Path);
+    GetState_ParameterValue(p, QStringLiteral("SelectedType"), SelectedType);
+    GetState_ParameterValue(p, QStringLiteral("DocumentType"), Editor);
+    if (Files) {
+        Files->Clear();
+        QString file;
+        for (int n = 1; GetState_ParameterValue(p, QStringLiteral("File%1").arg(n), file); ++n)
+            Files->Add(file);
+    }
+    return true;
+}
+
+QString RunOpenFileDialog(const QString& Title, const QString& Filter) {
+    if (InTestMode()) AnswerInTestMode(Title, Filter);
+    if (gHook) {
+        TDialogRequest request{Title, Filter, mtCustom, TMsgDlgButtons{}};
+        return gHook(request) == mrOk ? request.Msg : QString();
+    }
+    // "Description|pattern|Description|pattern" to the dialog's "Description (pattern)" lines.
+    const QStringList parts = Filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << (parts[i].contains(u'(') ? parts[i]
+                                            : parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
+    return QFileDialog::getOpenFileName(nullptr, Title, QString(), filters.join(QStringLiteral(";;")));
+}
+
+bool AcrobatVersionPopupEnabled() {
+    try {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (!reg.OpenKeyReadOnly(FormsKey()) || !reg.ValueExists(cFormsValue)) return true;
+        return reg.ReadBool(cFormsValue);
+    } catch (const Exception&) {
+        return true;
+    }
+}
+
+void DisableAcrobatVersionPopup() {
+    try {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (reg.OpenKey(FormsKey(), true)) reg.WriteBool(cFormsValue, false);
+    } catch (const Exception&) {
+        // A store that cannot be written keeps the warning on.
+    }
+}
+
+void ShowAcrobatReaderWarning() {
+    TAcrobatReaderWarning form;
+    if (!AcrobatVersionPopupEnabled()) return;
+    if (gHook) {
+        TDialogRequest request{form.windowTitle(), form.Label1->text(), mtWarning, ButtonsOf({mbOK})};
+        form.CheckBox1->setChecked(gHook(request) == mrIgnore);
+    } else {
+        form.exec();
+    }
+    if (form.CheckBox1->isChecked()) DisableAcrobatVersionPopup();
+}
+
+bool ControlKeyDown() {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+bool ShiftKeyDown() {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+bool AltKeyDown() {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+// Qt tells the modifiers' state only; a key's own state is not to be had without an event.
+bool EscKeyDown() {
+    return false;
+}
+
+TSet<TAltCtrlShift> GetAltCtrlShift(bool IsShifted, bool IsCtrled, bool IsAlted) {
+    TSet<TAltCtrlShift> result;
+    if (IsShifted) result.Include(acsShift);
+    if (IsCtrled) result.Include(acsCtrl);
+    if (IsAlted) result.Include(acsAlt);
+    return result;
+}
+
+int32_t InitProcess() {
+    const QCursor* current = QApplication::overrideCursor();
+    const int32_t previous = current ? current->shape() : Qt::ArrowCursor;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    return previous;
+}
+
+void ResetProcess() {
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void HardResetProcess() {
+    ResetProcess();
+}

@@ -1,0 +1,88 @@
+// The message boxes, confirmations and file dialogs of every module. Each goes through
+// one routine that honours the machine's test mode (the text goes to standard output and
+// the process ends with exit code 1) and a hook through which tests answer dialogs, so
+// that nothing waits for a user in an automated run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+
+#include "platform/Set.h"
+
+class TStringList;
+
+enum TMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn : int {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp
+};
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+enum TModalResult : int32_t { mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo };
+
+// A dialog a test is asked to answer.
+struct TDialogRequest {
+    QString Caption;
+    QString Msg;
+    TMsgDlgType Kind = mtCustom;
+    TMsgDlgButtons Buttons;
+};
+// While a hook is set, dialogs are not shown: the hook answers them (a modal result; for
+// file dialogs the chosen file in Msg, or empty for cancel). Returns the previous hook.
+using TDialogHook = std::function<int32_t(TDialogRequest& Request)>;
+TDialogHook SetDialogHook(TDialogHook Hook);
+
+int32_t ShowDialogWithCaption(const QString& Caption, const QString& Msg, TMsgDlgType Kind,
+                              TMsgDlgButtons Buttons);
+// The standard dialog, whose caption follows the kind ("Warning", "Error", "Information",
+// "Confirm"); in test mode it is answered as ShowDialogWithCaption answers.
+int32_t MessageDlg(const QString& Msg, TMsgDlgType Kind, TMsgDlgButtons Buttons);
+void ShowError(const QString& S, const QString& Caption = QString());
+void ShowInfo(const QString& S, const QString& Caption = QString());
+void ShowWarning(const QString& S, const QString& Caption = QString());
+void ShowInfoWithCaption(const QString& Caption, const QString& S);
+int32_t ShowError_SystemModal(const QString& S);
+void DisplayNotImplementedMessage(const QString& ProcessId, const QString& ProcessDescription);
+
+bool ConfirmNoYes(const QString& S);
+bool ConfirmOKCancel(const QString& S);
+int32_t ConfirmNoYesCancel(const QString& S);
+bool ConfirmOKCancelWithCaption(const QString& Caption, const QString& S);
+bool ConfirmNoYesWithCaption(const QString& Caption, const QString& S);
+bool ConfirmNoYesWithCaptionEx(const QString& Caption, const QString& S, TMsgDlgType DlgType);
+int32_t ConfirmNoYesCancelWithCaption(const QString& Caption, const QString& S);
+
+// The host's shared file dialog, run through the process "Client:RunCommonDialog"; true
+// when the host answered Result "True", and only then are the var arguments changed.
+bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Path, QString& SelectedType,
+                           QString& Editor, const TStringList* FileTypes, TStringList* Files);
+// The desktop's open-file dialog for one existing file; Filter as "Description|pattern".
+// Answers the chosen file, empty when cancelled.
+QString RunOpenFileDialog(const QString& Title, const QString& Filter);
+
+// The one-time warning about an old PDF reader, and its persistent switch. A test hook
+// that answers it with mrIgnore ticks "Don't show this again".
+void ShowAcrobatReaderWarning();
+bool AcrobatVersionPopupEnabled();
+void DisableAcrobatVersionPopup();
+
+bool ControlKeyDown();
+bool ShiftKeyDown();
+bool AltKeyDown();
+bool EscKeyDown();
+enum TAltCtrlShift : int { acsShift, acsAlt, acsCtrl };
+TSet<TAltCtrlShift> GetAltCtrlShift(bool IsShifted, bool IsCtrled, bool IsAlted);
+// The wait cursor on and off; InitProcess answers the cursor shape it replaced.
+int32_t InitProcess();
+void ResetProcess();
+void HardResetProcess();

@@ -1,0 +1,252 @@
+// Message dialogs: captions, results, the test hook, and the machine's test mode, which
+// is run in a child process because it ends the process.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstring>
+
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_Files.h"
+#include "rtl/binding/Rt_Process.h"
+#include "rtl/binding/tests/ClientStubs.h"
+#include "platform/Registry.h"
+#include "platform/StringList.h"
+
+namespace {
+
+// Answers every dialog with Answer and remembers what it was asked.
+class DialogAnswers {
+public:
+    explicit DialogAnswers(int32_t Answer) {
+        FPrevious = SetDialogHook([this, Answer](TDialogRequest& request) {
+            Asked.push_back(request);
+            return Answer;
+        });
+    }
+    ~DialogAnswers() { SetDialogHook(FPrevious); }
+    std::vector<TDialogRequest> Asked;
+
+private:
+    TDialogHook FPrevious;
+};
+
+void SetTestModeKey() {
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(QLatin1String(cTestModeKey), true));
+}
+
+struct ChildResult {
+    int exitCode;
+    QString output;
+};
+
+// Runs one of the DISABLED_ tests below in a child process of this executable.
+ChildResult RunChild(const QString& test) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                          QStringLiteral("--gtest_filter=") + test});
+    EXPECT_TRUE(child.waitForFinished(60000));
+    return {child.exitCode(), QString::fromUtf8(child.readAllStandardOutput())};
+}
+
+} // namespace
+
+TEST(Dialogs, CaptionsKindsAndButtonsReachTheHook) {
+    DialogAnswers answers(mrOk);
+    ShowError(u"bad"_qs);
+    ShowWarning(u"careful"_qs, QString());
+    ShowInfo(u"note"_qs, u"Mine"_qs);
+    EXPECT_EQ(ShowDialogWithCaption(QString(), u"text"_qs, mtCustom, TMsgDlgButtons{mbOK}), mrOk);
+    DisplayNotImplementedMessage(u"Id"_qs, u"Does it"_qs);
+    ASSERT_EQ(answers.Asked.size(), 5u);
+    EXPECT_EQ(answers.Asked[0].Caption, u"Error"_qs);
+    EXPECT_EQ(answers.Asked[0].Kind, mtError);
+    EXPECT_EQ(answers.Asked[0].Buttons.Bits(), TMsgDlgButtons{mbOK}.Bits());
+    EXPECT_EQ(answers.Asked[1].Caption, u"Warning"_qs);
+    EXPECT_EQ(answers.Asked[2].Caption, u"Mine"_qs);
+    EXPECT_EQ(answers.Asked[3].Caption, QString());
+    EXPECT_EQ(answers.Asked[4].Msg, u"Feature Not Implemented in this version\r\rId\rDoes it"_qs);
+    EXPECT_EQ(answers.Asked[4].Caption, u"Information"_qs);
+}
+
+TEST(Dialogs, ConfirmationsAnswerByTheirButtons) {
+    {
+        DialogAnswers answers(mrYes);
+        EXPECT_TRUE(ConfirmNoYes(u"?"_qs));
+        EXPECT_TRUE(ConfirmNoYesWithCaption(u"C"_qs, u"?"_qs));
+        EXPECT_TRUE(ConfirmNoYesWithCaptionEx(u"C"_qs, u"?"_qs, mtWarning));
+        EXPECT_FALSE(ConfirmOKCancel(u"?"_qs));
+        EXPECT_EQ(answers.Asked[0].Caption, u"Confirm"_qs);
+        EXPECT_EQ(answers.Asked[0].Buttons.Bits(), 3u);
+        EXPECT_EQ(answers.Asked[2].Kind, mtWarning);
+        EXPECT_EQ(answers.Asked[3].Buttons.Bits(), 12u);
+    }
+    {
+        DialogAnswers answers(mrCancel);
+        EXPECT_EQ(ConfirmNoYesCancel(u"?"_qs), mrCancel);
+        EXPECT_EQ(ConfirmNoYesCancelWithCaption(u"C"_qs, u"?"_qs), mrCancel);
+        EXPECT_FALSE(ConfirmOKCancelWithCaption(u"C"_qs, u"?"_qs));
+        EXPECT_EQ(answers.Asked[0].Buttons.Bits(), 11u);
+    }
+}
+
+TEST(Dialogs, AltCtrlShiftSet) {
+    EXPECT_EQ(GetAltCtrlShift(true, false, false).Bits(), 1u);
+    EXPECT_EQ(GetAltCtrlShift(false, true, false).Bits(), 4u);
+    EXPECT_EQ(GetAltCtrlShift(false, false, true).Bits(), 2u);
+}
+
+TEST(Dialogs, ReaderWarningIsShownUntilSwitchedOff) {
+    EXPECT_TRUE(AcrobatVersionPopupEnabled());
+    {
+        DialogAnswers answers(mrOk);
+        ShowAcrobatReaderWarning();
+        EXPECT_EQ(answers.Asked.size(), 1u);
+        EXPECT_TRUE(AcrobatVersionPopupEnabled());
+    }
+    {
+        DialogAnswers answers(mrIgnore); // ticks "Don't show this again"
+        ShowAcrobatReaderWarning();
+        EXPECT_FALSE(AcrobatVersionPopupEnabled());
+    }
+    DialogAnswers answers(mrOk);
+    ShowAcrobatReaderWarning();
+    EXPECT_TRUE(answers.Asked.empty());
+}
+
+TEST(Dialogs, DISABLED_ChildShowsErrorInTestMode) {
+    SetTestModeKey();
+    ASSERT_TRUE(InTestMode());
+    ShowError(u"Disk full: C:\\x"_qs);
+    ADD_FAILURE() << "the process should have ended";
+}
+
+TEST(Dialogs, DISABLED_ChildConfirmsInTestMode) {
+    SetTestModeKey();
+    ConfirmNoYes(u"Overwrite?"_qs);
+    ADD_FAILURE() << "the process should have ended";
+}
+
+TEST(Dialogs, DISABLED_ChildWithoutTestModeAsksTheHook) {
+    ASSERT_FALSE(InTestMode());
+    DialogAnswers answers(mrOk);
+    ShowError(u"Disk full"_qs);
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0].Msg, u"Disk full"_qs);
+}
+
+TEST(Dialogs, TestModePrintsTheDialogAndEndsTheProcess) {
+    const ChildResult shown = RunChild(u"Dialogs.DISABLED_ChildShowsErrorInTestMode"_qs);
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_TRUE(shown.output.contains(u"\nShowDialogWithCaption withError Disk full: C:\\x\n"_qs))
+        << shown.output.toStdString();
+
+    // The confirmations without a caption answer the same way instead of waiting.
+    const ChildResult confirmed = RunChild(u"Dialogs.DISABLED_ChildConfirmsInTestMode"_qs);
+    EXPECT_EQ(confirmed.exitCode, 1);
+    EXPECT_TRUE(confirmed.output.contains(u"\nShowDialogWithCaption withConfirm Overwrite?\n"_qs))
+        << confirmed.output.toStdString();
+
+    const ChildResult hooked = RunChild(u"Dialogs.DISABLED_ChildWithoutTestModeAsksTheHook"_qs);
+    EXPECT_EQ(hooked.exitCode, 0) << hooked.output.toStdString();
+    EXPECT_FALSE(hooked.output.contains(u"ShowDialogWithCaption with"_qs));
+}
+
+TEST(Dialogs, TheRealDialogCarriesTheCaptionAndClosingItCancels) {
+    QString seenCaption = u"unset"_qs;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            seenCaption = box->windowTitle();
+            box->close();
+        }
+    });
+    EXPECT_EQ(ConfirmNoYesCancelWithCaption(QString(), u"Save changes?"_qs), mrCancel);
+    EXPECT_EQ(seenCaption, QString());
+
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            seenCaption = box->windowTitle();
+            box->close();
+        }
+    });
+    ShowWarning(u"Low memory"_qs);
+    EXPECT_EQ(seenCaption, u"Warning"_qs);
+}
+
+namespace {
+
+// A client whose launcher answers the shared file dialog with a fixed parameter string.
+class TDialogClient : public TInterfacedObject<TClientStub, IProcessLauncherImpl> {
+public:
+    QByteArray Sent;
+    QByteArray Answer;
+    void SendMessage(char* AProcess, char* AParameters, int32_t MaxParameterSize,
+                     const InterfacePtr<IServerDocumentView>&) override {
+        EXPECT_STREQ(AProcess, "Client:RunCommonDialog");
+        EXPECT_EQ(MaxParameterSize, 64000);
+        Sent = AParameters;
+        std::memcpy(AParameters, Answer.constData(), size_t(Answer.size()) + 1);
+    }
+    void PostMessage(char*, char*, int32_t, const InterfacePtr<IServerDocumentView>&) override {
+        UnexpectedCall("PostMessage");
+    }
+    void GetCommandState(char*, char*, const InterfacePtr<IServerDocumentView>&, LongBool&, LongBool&,
+                         LongBool&, char*, char*) override {
+        UnexpectedCall("GetCommandState");
+    }
+};
+
+} // namespace
+
+TEST(Dialogs, SharedFileDialogSendsItsRequestAndReadsTheAnswer) {
+    TDialogClient* fake = new TDialogClient;
+    InterfacePtr<IClient> client(static_cast<TClientStub*>(fake));
+    SetClient(client.Get());
+    fake->Answer = "Result=TRUE|Path=/p/new|SelectedType=2|DocumentType=SCH|File1=/p/a.txt|File3=/p/c.txt";
+    TStringList types, files;
+    for (const char* t : {"Schematic (*.SchDoc)", "PCB (*.PcbDoc)", "All (*.*)"})
+        types.Add(QString::fromUtf8(t));
+    files.Add(u"old"_qs);
+    QString path = u"/p"_qs, selected = u"1"_qs, editor = u"TXT"_qs;
+    EXPECT_TRUE(RunOpenDocumentDialog(u"Open"_qs, true, path, selected, editor, &types, &files));
+    EXPECT_TRUE(fake->Sent.contains("Dialog=FileOpenSave"));
+    EXPECT_TRUE(fake->Sent.contains("Mode=2"));
+    EXPECT_TRUE(fake->Sent.contains("FileType3=All (*.*)"));
+    EXPECT_FALSE(fake->Sent.contains("FileType4"));
+    EXPECT_EQ(path, u"/p/new"_qs);
+    EXPECT_EQ(selected, u"2"_qs);
+    EXPECT_EQ(editor, u"SCH"_qs);
+    EXPECT_EQ(files.Text(), u"/p/a.txt\n"_qs);
+
+    fake->Answer = "Result=False|Path=/elsewhere";
+    EXPECT_FALSE(RunOpenDocumentDialog(u"Open"_qs, false, path, selected, editor, nullptr, &files));
+    EXPECT_EQ(path, u"/p/new"_qs);
+    EXPECT_EQ(files.Count(), 1);
+    SetClient(nullptr);
+    // Without a client nobody answers.
+    EXPECT_FALSE(RunOpenDocumentDialog(u"Open"_qs, false, path, selected, editor, nullptr, nullptr));
+}
+
+TEST(Dialogs, OpenFileDialogIsAnsweredByTheHook) {
+    QString title, filter;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& request) {
+        title = request.Caption;
+        filter = request.Msg;
+        request.Msg = u"/p/chosen file.txt"_qs;
+        return int32_t(mrOk);
+    });
+    QString fileName;
+    EXPECT_TRUE(GetSingleExistingFileName(u"Pick"_qs, QString(), fileName));
+    EXPECT_EQ(fileName, u"/p/chosen file.txt"_qs);
+    EXPECT_EQ(title, u"Pick"_qs);
+    EXPECT_EQ(filter, u"All files (*.*)|*.*"_qs);
+    SetDialogHook([](TDialogRequest&) { return int32_t(mrCancel); });
+    EXPECT_FALSE(GetSingleExistingFileName(u"Pick"_qs, u"Text|*.txt"_qs, fileName));
+    EXPECT_TRUE(fileName.isEmpty());
+    SetDialogHook(previous);
+}

@@ -1,0 +1,94 @@
+// Operating-system helpers of every module: system tests, the identity of the host and
+// of the calling module, temporary files, environment, the classic file-I/O mode, path
+// and separator editing, disk space texts, and starting programs and opening folders.
+// Paths use "/"; routines that edit separators say which they edit.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "platform/Modules.h"
+
+class TStringList;
+class QWidget;
+
+// This runtime runs on a current 64-bit or 32-bit Linux: the tests for old systems are
+// false and those for current ones true.
+bool UnderWin2000();
+bool UnderXP();
+bool UnderVista();
+bool Under64bitOS();
+bool SystemUsesDoubleCharacters();
+QString SystemResurcesPercent();
+HMODULE GetClientModuleHandle();
+// The file of the module that holds this copy of the runtime, and its bare name.
+QString GetServerFileName();
+QString GetServerName();
+int32_t GetModuleUsage(HMODULE Module);
+QString ComputerName();
+
+// A new, empty file created in the temporary folder ("Pro" prefix) or in the current
+// folder; empty text when none could be created.
+QString GetTemporaryFileName();
+QString MakeTempFileName();
+QString GetEnvVar(const QString& VarName);
+// Looks for the file S in the folders listed in the variable; S becomes the found path.
+bool ExistInEnvVar(QString& S, const QString& EnvVar);
+QString ExpandFile(const QString& S);
+// Appends the file's lines (whole) to TextLines; virtual files are read through the host.
+void ReadTextFromFile(const QString& Path, TStringList& TextLines);
+
+// The process-wide open mode of the classic file routines (0 read, 1 write, 2 both) and
+// their last I/O error.
+enum TFileModeValue : int { fmReadOnlyMode = 0, fmWriteOnlyMode = 1, fmReadWriteMode = 2 };
+int32_t FileMode();
+void SetIOResult(int32_t Code);
+int32_t ClearIOResult();
+int32_t ResetIOChecker();
+void SetFileModeForReading();
+void SetFileModeForWriting();
+void SetFileModeForReadingAndWriting();
+void ResetFileMode();
+
+QString AddSlash(const QString& Str, const QString& ASlash);
+// "/" appended unless the text ends in "/" or "\".
+QString AddAnySlash(const QString& Str);
+QString RemoveSlash(const QString& Str, const QString& ASlash);
+QString AddStartSlash(const QString& Str, const QString& ASlash);
+QString RemoveStartSlash(const QString& Str);
+// "/" appended to a non-empty path that ends in neither separator.
+QString AddPathSeparator(const QString& Path);
+QString AddBackSlashToFrontAndBack(const QString& S);
+QString RemoveBackSlashFromFrontAndBack(const QString& S);
+QString GetUnixFileName(const QString& FileName);
+QString GetWindowsFileName(const QString& FileName);
+QString GetShortUnixFileName(const QString& FileName);
+// Scans from the end: a "." met before any ":", "\" or "/" gives true and its 1-based
+// position in DotPos (0 otherwise).
+bool HasExtension(const QString& Name, int32_t& DotPos);
+// 0 with the file's attribute bits in Attr, 1 (Attr 0) when they cannot be read.
+uint8_t GetFileMode(const QString& FName, int32_t& Attr);
+QString GetFullFileName(const QString& Path);
+// Linux has one form of each name: these give the name itself.
+QString GetShortFileName(const QString& FileName);
+QString ToShortPath(const QString& AFileName);
+QString ToLongPath(const QString& AFileName);
+// Each component of FileName as it is stored on disk, found without regard to case;
+// FileName unchanged when a component does not exist.
+QString GetLongFileNameThatExists(const QString& FileName);
+bool FindOrCreateFolder(const QString& AFolderPath);
+
+// Free and total bytes of the file system of the current folder (Drive 0); -1 when
+// unknown or for any other drive number.
+double GetDiskFree(int32_t Drive);
+QString GetFreeDiskSpaceString(int32_t DiskNumber);
+QString GetDiskSizeString(int32_t DiskNumber);
+
+// Starts a program: S is split into program and arguments (quotes group), never handed
+// to a shell.
+bool RunSystemCommand(const QString& S);
+bool RunSystemCommandInSystemDirectory(const QString& S);
+// Opens the file in the desktop's text editor.
+bool LowLevelRunTextEditorWithFile(const QString& S);
+bool OpenFolder(const QString& Path, QWidget* Parent);

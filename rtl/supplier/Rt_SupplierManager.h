@@ -1,0 +1,135 @@
+// Links of schematic components to supplier parts: the parameter names and values that
+// carry a link, and the routines that add, update and remove links on a component. The
+// component is reached through a small access layer, so that the schematic editor's
+// objects (or a test's) can stand behind it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "rtl/util/Rt_Param.h"
+#include "rtl/idl/SupplierInterfaces.h"
+
+enum TSourceRelationshipAttribute : int {
+    eSourceRelationship_SupplierName,
+    eSourceRelationship_SupplierPartNumber,
+    eSourceRelationship_ManufacturerName,
+    eSourceRelationship_ManufacturerPartNumber,
+    eSourceRelationship_RoHS,
+    eSourceRelationship_Description,
+    eSourceRelationship_Category,
+    eSourceRelationship_Pricing,
+    eSourceRelationship_Stock
+};
+extern const char* const cSourceRelationshipAttributeNames[9];
+
+const QString cDigiKeyPartNumberParameterName = QStringLiteral("DigiKeyPartNumber");
+constexpr int32_t cSuggestedKeywordParameters = 3;
+const QString cComponentLinkURLParameterName = QStringLiteral("ComponentLink%dURL");
+const QString cComponentLinkDescriptionParameterName = QStringLiteral("ComponentLink%dDescription");
+const QString cPricingNameValueSeparator = QStringLiteral("=");
+
+// The schematic editor's parameter states as the link routines use them.
+enum TParameter_ReadOnlyState : int {
+    eReadOnly_None,
+    eReadOnly_Name,
+    eReadOnly_Value,
+    eReadOnly_NameAndValue
+};
+enum TParameterType : int {
+    eParameterType_String,
+    eParameterType_Boolean,
+    eParameterType_Integer,
+    eParameterType_Float
+};
+
+// One parameter of a schematic component.
+class TSchParameterAccess {
+public:
+    virtual ~TSchParameterAccess() = default;
+    virtual QString Name() = 0;
+    virtual void SetName(const QString& Value) = 0;
+    virtual QString Text() = 0;
+    virtual void SetText(const QString& Value) = 0;
+    virtual TParameter_ReadOnlyState ReadOnlyState() = 0;
+    virtual void SetReadOnlyState(TParameter_ReadOnlyState Value) = 0;
+    virtual bool IsHidden() = 0;
+    virtual void SetIsHidden(bool Value) = 0;
+    virtual void SetParamType(TParameterType Value) = 0;
+    virtual void GraphicallyInvalidate() = 0;
+};
+
+// A schematic component: its first-level parameters, which it owns.
+class TSchComponentAccess {
+public:
+    virtual ~TSchComponentAccess() = default;
+    // First-level parameter of that name, ignoring case; nullptr when none.
+    virtual TSchParameterAccess* FindParameterByName(const QString& Name) = 0;
+    virtual TSchParameterAccess* AddSchParameter() = 0;
+    virtual std::vector<TSchParameterAccess*> FirstLevelParameters() = 0;
+    // Removes the parameter from the component and destroys it.
+    virtual void RemoveParameter(TSchParameterAccess* Parameter) = 0;
+};
+
+class TEncodedParameter : public TParameter {
+public:
+    TEncodedParameter(const QString& AName, const QString& AValue, bool AVisible)
+        : TParameter(AName, AValue)
+        , Visible(AVisible) {}
+    bool Visible;
+};
+
+class TEncodedParameterList {
+public:
+    int32_t Count() const { return int32_t(FItems.size()); }
+    TEncodedParameter& EncodedParameter(int32_t Index) const { return *FItems.at(size_t(Index)); }
+    void SetState_AddEncodedParameter(const QString& Name, const QString& Value, bool Visible);
+    TEncodedParameter* GetState_ParameterByName(const QString& Name) const;
+    bool GetState_ParameterAsString(const QString& Name, QString& Value) const;
+    void GetState_AsOrdinaryParameterList(TParameterList& List) const;
+
+private:
+    std::vector<std::unique_ptr<TEncodedParameter>> FItems;
+};
+
+// The integrated-library module's supplier manager when that module is loaded; never
+// loads it.
+InterfacePtr<ISupplierManager> SupplierManager();
+bool IsCompulsorySourceRelationshipAttribute(TSourceRelationshipAttribute Attribute);
+
+QString EncodeSupplierNameParameterName(int32_t Index);
+int32_t DecodeSupplierNameParameterName(const QString& Name);
+QString EncodeSupplierPartNumberParameterName(int32_t Index);
+int32_t DecodeSupplierPartNumberParameterName(const QString& Name);
+int32_t DecodeSupplierCurrencyParameterName(const QString& Name);
+QString EncodeManufacturerNameParameterName(int32_t Index);
+QString EncodeManufacturerPartNumberParameterName(int32_t Index);
+QString EncodeSupplierStockParameterName(int32_t Index);
+QString EncodeSupplierUnitPriceParameterName(int32_t Index);
+QString EncodeSupplierSubtotalParameterName(int32_t Index);
+QString EncodeSupplierOrderQtyParameterName(int32_t Index);
+QString EncodeSupplierCurrencyParameterName(int32_t Index);
+
+QString GetEncodedParameterName(const QString& ParameterName, int32_t Index);
+int32_t DecodeParameterForSourceRelationship(const QString& Name);
+bool IsEncodedParameterForSourceRelationship(int32_t Index, const QString& Name);
+QString ChangeEncodedParameterIndex(const QString& Name, int32_t OldIndex, int32_t NewIndex);
+QString GetPricingParameterValueForSourceRelationship(ISupplierSourceRelationship* SourceRelationship);
+
+void GetEncodedParametersForSourceRelationship(int32_t Index, ISupplierSourceRelationship* SourceRelationship,
+                                               TEncodedParameterList* List, bool All);
+void GetEncodedParametersForSupplierParameters(IDragDropParameters* Parameters, TEncodedParameterList* List);
+void GetEncodedParametersForDataSheet(const QString& URL, TEncodedParameterList* List,
+                                      TSchComponentAccess* Component);
+
+int32_t AddSourceRelationshipToSchComponent(ISupplierSourceRelationship* SourceRelationship,
+                                            TSchComponentAccess* Component, bool All);
+void AddSourceRelationshipsToSchComponent(IDragDropSupplierSourceRelationships* SourceRelationships,
+                                          TSchComponentAccess* Component, bool All);
+void AddSupplierParametersToSchComponent(IDragDropParameters* Parameters, TSchComponentAccess* Component);
+void AddDataSheetToSchComponent(const QString& URL, TSchComponentAccess* Component);
+void AddDataSheetsToSchComponent(IDragDropDataSheets* DataSheets, TSchComponentAccess* Component);
+void RemoveSourceRelationshipFromSchComponent(TSchComponentAccess* Component, int32_t Index);
