@@ -1,0 +1,143 @@
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Temporary files are named ".<name>.<pid>.saving" so that the files of a dead writer can
+// be told apart from those of a save still running in another process.
+QString TempPrefix(const QFileInfo& Target) {
+    return u'.' + Target.fileName() + u'.';
+}
+const QString TempSuffix = QStringLiteral(".saving");
+
+QString ResolvedTarget(const QString& Path) {
+    QFileInfo info(Path);
+    // Replacing a link would turn it into a plain file: save over what it names instead.
+    if (info.isSymLink()) {
+        const QString target = info.symLinkTarget();
+        if (!target.isEmpty()) return target;
+    }
+    return info.absoluteFilePath();
+}
+
+bool ProcessIsRunning(pid_t Pid) {
+    return Pid > 0 && (kill(Pid, 0) == 0 || errno == EPERM);
+}
+
+QString ErrorText(int Error) {
+    return QString::fromLocal8Bit(strerror(Error));
+}
+
+} // namespace
+
+void RemoveStaleSaveFiles(const QString& Path) noexcept {
+    try {
+        const QFileInfo target(ResolvedTarget(Path));
+        const QString prefix = TempPrefix(target);
+        const QDir folder = target.absoluteDir();
+        const QStringList found =
+            folder.entryList({prefix + u'*' + TempSuffix}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : found) {
+            const QString pidText = name.mid(prefix.size(), name.size() - prefix.size() - TempSuffix.size());
+            bool ok = false;
+            const qlonglong pid = pidText.toLongLong(&ok);
+            if (ok && !ProcessIsRunning(pid_t(pid))) QFile::remove(folder.filePath(name));
+        }
+    } catch (...) {
+        // Tidying is best effort; the save itself reports its own failures.
+    }
+}
+
+TAtomicFile::TAtomicFile(const QString& Path)
+    : FTarget(ResolvedTarget(Path)) {
+    const QFileInfo target(FTarget);
+    RemoveStaleSaveFiles(FTarget);
+    FTemp = target.absolutePath() + u'/' + TempPrefix(target) + QString::number(getpid()) + TempSuffix;
+    const QByteArray temp = QFile::encodeName(FTemp);
+    // A leftover of this very process (an earlier save that was not cleaned) is replaced.
+    ::unlink(temp.constData());
+    FHandle = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (FHandle < 0) {
+        const int error = errno;
+        throw EAtomicSaveError(QStringLiteral("Cannot save %1: %2 (a temporary file cannot be created in %3)")
+                                   .arg(FTarget, ErrorText(error), target.absolutePath()));
+    }
+}
+
+TAtomicFile::~TAtomicFile() {
+    Cancel();
+}
+
+void TAtomicFile::Cancel() noexcept {
+    if (FHandle >= 0) {
+        ::close(FHandle);
+        FHandle = -1;
+        ::unlink(QFile::encodeName(FTemp).constData());
+    }
+}
+
+void TAtomicFile::Fail(const QString& Step, int Error) {
+    Cancel();
+    throw EAtomicSaveError(QStringLiteral("Cannot save %1: %2 failed: %3").arg(FTarget, Step, ErrorText(Error)));
+}
+
+void TAtomicFile::Write(const char* Data, qint64 Size) {
+    if (FHandle < 0) throw EAtomicSaveError(QStringLiteral("Cannot save %1: the save was closed").arg(FTarget));
+    while (Size > 0) {
+        const ssize_t written = ::write(FHandle, Data, size_t(Size));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Fail(QStringLiteral("writing"), errno);
+        }
+        Data += written;
+        Size -= written;
+    }
+}
+
+void TAtomicFile::Commit() {
+    if (FHandle < 0) throw EAtomicSaveError(QStringLiteral("Cannot save %1: the save was closed").arg(FTarget));
+    const QByteArray target = QFile::encodeName(FTarget);
+    struct stat existing {};
+    if (::stat(target.constData(), &existing) == 0) {
+        // Keep who may read and write the file; owner and group only where allowed.
+        if (::fchmod(FHandle, existing.st_mode & 07777) != 0) Fail(QStringLiteral("keeping the permissions"), errno);
+        if (::fchown(FHandle, existing.st_uid, existing.st_gid) != 0) {
+            // A file of another owner we may write keeps our ownership: that is all we can do.
+        }
+    }
+    if (::fsync(FHandle) != 0) Fail(QStringLiteral("flushing to disk"), errno);
+    if (::close(FHandle) != 0) {
+        FHandle = -1;
+        const int error = errno;
+        ::unlink(QFile::encodeName(FTemp).constData());
+        throw EAtomicSaveError(QStringLiteral("Cannot save %1: closing failed: %2").arg(FTarget, ErrorText(error)));
+    }
+    FHandle = -1;
+    if (::rename(QFile::encodeName(FTemp).constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(QFile::encodeName(FTemp).constData());
+        throw EAtomicSaveError(QStringLiteral("Cannot save %1: %2").arg(FTarget, ErrorText(error)));
+    }
+    // The rename itself must reach the disk too, or a power loss could bring the old name back.
+    const int folder = ::open(QFile::encodeName(QFileInfo(FTarget).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+void SaveFileAtomically(const QString& Path, const QByteArray& Data) {
+    TAtomicFile file(Path);
+    file.Write(Data);
+    file.Commit();
+}

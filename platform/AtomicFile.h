@@ -1,0 +1,48 @@
+// Saving a file so that a reader, a crash or a kill only ever finds the old content or
+// the new one, complete: the new content goes to a temporary file in the target's
+// folder, is flushed to disk, and is renamed over the target in one step.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/Exception.h"
+
+// A save that could not be completed; the target is left as it was.
+RACKMERE_DECLARE_EXCEPTION(EAtomicSaveError, EFileError)
+
+class TAtomicFile {
+public:
+    // Opens the temporary file beside Path (a link is followed, so the link stays and the
+    // file it names is replaced). Raises EAtomicSaveError when the folder is not writable.
+    explicit TAtomicFile(const QString& Path);
+    // An uncommitted save is cancelled: its temporary file is removed.
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    void Write(const char* Data, qint64 Size);
+    void Write(const QByteArray& Data) { Write(Data.constData(), Data.size()); }
+    // Flushes the data, gives it the target's permissions (or 0666 less the umask for a new
+    // file) and renames it over the target. Raises EAtomicSaveError and removes the
+    // temporary file when any step fails.
+    void Commit();
+    void Cancel() noexcept;
+
+    const QString& Target() const noexcept { return FTarget; }
+    const QString& TemporaryPath() const noexcept { return FTemp; }
+
+private:
+    [[noreturn]] void Fail(const QString& Step, int Error);
+
+    QString FTarget;
+    QString FTemp;
+    int FHandle = -1;
+};
+
+// Writes Data to Path through TAtomicFile.
+void SaveFileAtomically(const QString& Path, const QByteArray& Data);
+
+// Temporary files of earlier saves of Path whose writer is no longer running (killed in
+// the middle of a save) are removed; the next save of Path does this itself.
+void RemoveStaleSaveFiles(const QString& Path) noexcept;
