@@ -35,6 +35,7 @@ endfunction()
 function(rackmere_use_pch target)
     if(TARGET rackmere_pch AND NOT target STREQUAL "rackmere_pch")
         target_precompile_headers(${target} REUSE_FROM rackmere_pch)
+        add_dependencies(${target} rackmere_pch_sum)
     endif()
 endfunction()
 
