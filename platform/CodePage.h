@@ -1,4 +1,4 @@
-// The system code page of the original system's 8-bit texts: Windows-1252. Used where a
+// The system code page of 8-bit texts: Windows-1252. Used where a
 // result depends on a character's 8-bit code (stored names, checksums, files peers read).
 #pragma once
 

@@ -1,4 +1,4 @@
-// Colours as the design stores them: 32-bit $00BBGGRR.
+// Colours as stored files and interfaces carry them: 32-bit $00BBGGRR.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,7 @@ HMODULE LoadLibrary(const QString& fileName) {
 
 namespace {
 // The full path of a loaded module whose file name (without folder) is `name`, compared
-// without regard to case as module names are on the original platform.
+// without regard to case since module names are given in whatever case callers spell them.
 QString FindLoadedModule(const QString& name) {
     struct Search {
         QString name;

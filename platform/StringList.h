@@ -188,7 +188,7 @@ private:
 };
 
 // Text of a file's bytes: UTF-8 (a leading byte-order mark dropped) when the bytes are valid
-// UTF-8, else Windows-1252, the system code page of files written by the original system.
+// UTF-8, else Windows-1252, the code page older 8-bit files were written in.
 QString DecodeTextFileBytes(const QByteArray& bytes);
 // Reads a text file with DecodeTextFileBytes; raises EFileError naming the file.
 QString ReadTextFile(const QString& fileName);

@@ -21,7 +21,7 @@
 
 namespace {
 
-// The design environment's preferences that this host does not keep: their exports are
+// Editor preferences of a full workstation that this host does not keep: their exports are
 // stubs that set nothing, so a getter answers false or 0 and a setter is ignored.
 #define RACKMERE_STUB_BOOL_PREFS(X)                                                                          \
     X(PrefSaveToolsLayout)                                                                                   \
@@ -115,7 +115,7 @@ namespace {
     X(ClientAPI_ShowHelpTopic)                                                                               \
     X(ClientAPI_GetHelpIDForPL)
 
-// The stubs of the design environment's functions that this host lacks: they return
+// The stubs of workstation functions that this host lacks: they return
 // without touching a result, as the host's ignored assertion leaves them.
 inline void NotImplemented(const char* /*ExportName*/) {}
 

@@ -17,7 +17,7 @@ namespace rackmere {
 
 namespace {
 
-// The design-time picture: a sky-blue field with a rack of instruments drawn on it.
+// The built-in picture: a sky-blue field with a rack of instruments drawn on it.
 QPixmap SplashPicture() {
     QPixmap pixmap(600, 402);
     QPainter painter(&pixmap);

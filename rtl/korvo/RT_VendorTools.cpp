@@ -46,8 +46,8 @@ bool FolderExists(const QString& path) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-// The file name in folder, else the one file there whose name differs only in case: the
-// design spells program names as the vendors' Windows tools do ("Quartus_Cpf"), while the
+// The file name in folder, else the one file there whose name differs only in case: callers
+// spell program names as the vendors' Windows tools do ("Quartus_Cpf"), while the
 // Linux installations name them in their own case.
 QString ExistingFile(const QString& folder, const QString& name) {
     if (folder.isEmpty() || name.isEmpty()) return QString();

@@ -27,7 +27,7 @@ Interface attributes:
     failure 0x...  the status an implementation returns when it fails (default 0x8000FFFF)
 
 Parameters: `Name: Type`, with `var` (in-out) or `out` before the name. Types are the
-design's words (Integer, Cardinal, Word, Byte, Int64, Boolean, LongBool, Double, Single,
+Pascal-style names (Integer, Cardinal, Word, Byte, Int64, Boolean, LongBool, Double, Single,
 WideString, string, PAnsiChar, TDateTime, TColor, TRect, TPoint, TMsg, HWND, HDC, ...),
 enumerations and interfaces declared in any IDL file, or other C++ types spelt as such.
 

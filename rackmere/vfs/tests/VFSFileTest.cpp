@@ -80,7 +80,7 @@ TEST_F(VFSFileTest, FileRecordsRoundTripLargeFilesWithAnyName) {
     EXPECT_EQ(ReadRecord(name), data);
     EXPECT_EQ(VFS_FileSizeByName(name), data.size());
 
-    // The same through the second provider, and written there in the design's notation.
+    // The same through the second provider, and written there with backslashes.
     Map("records.fakevfs", "Store");
     WriteRecord("Store:\\Grüße and blanks.bin", data);
     EXPECT_EQ(ReadRecord("Store:\\Grüße and blanks.bin"), data);

@@ -137,7 +137,7 @@ TEST(RT_VendorTools, EachVendorIsFoundByItsEnvironmentVariable) {
         {"Xilinx, 32-bit folder", FindXilinxExecutable("impact"), impact},
         {"Xilinx, not installed", FindXilinxExecutable("par"), QString()},
         {"Altera, 64-bit folder first", FindAlteraExecutable("quartus_map"), map},
-        {"Altera, bin folder, the design's spelling", FindAlteraExecutable("Quartus_Cpf.exe"), cpf},
+        {"Altera, bin folder, the Windows spelling", FindAlteraExecutable("Quartus_Cpf.exe"), cpf},
         {"Altera, not installed", FindAlteraExecutable("quartus_sta"), QString()},
         {"Lattice", FindLatticeExecutable("ddtcmd.exe"), ddtcmd},
         {"Lattice, not installed", FindLatticeExecutable("synpwrap"), QString()},
