@@ -8,9 +8,7 @@ namespace rackmere {
 
 TModuleManager::TModuleManager(const QString& AProgramFolder)
     : FSystemFolder(QDir(AProgramFolder).filePath(QStringLiteral("System")))
-    , FMappings(std::make_unique<TMemIniFile>(FSystemFolder + QStringLiteral("/ModuleMappings.Ini"))) {
-    FLibraries.SetCaseSensitive(false);
-}
+    , FMappings(std::make_unique<TMemIniFile>(FSystemFolder + QStringLiteral("/ModuleMappings.Ini"))) {}
 
 TModuleManager::~TModuleManager() = default;
 
@@ -23,8 +21,7 @@ QString TModuleManager::GetServerLibraryPath(const QString& AServerName) const {
 }
 
 HMODULE TModuleManager::LoadServerLibrary(const QString& AServerName) {
-    const int index = FLibraries.IndexOf(AServerName);
-    if (index >= 0) return static_cast<HMODULE>(FLibraries.Objects(index));
+    if (const HMODULE* known = FLibraries.Find(AServerName)) return *known;
     const QString path = GetServerLibraryPath(AServerName);
     HMODULE handle = path.endsWith(u'/') ? nullptr : LoadLibrary(path);
     if (!handle)
@@ -32,15 +29,15 @@ HMODULE TModuleManager::LoadServerLibrary(const QString& AServerName) {
             QStringLiteral("Server %1 not loaded from %2: %3")
                 .arg(AServerName, path,
                      path.endsWith(u'/') ? QStringLiteral("no usable mapping") : LastModuleError()));
-    FLibraries.AddObject(AServerName, handle);
+    FLibraries.Add(AServerName, handle);
     return handle;
 }
 
 bool TModuleManager::UnloadServerLibrary(const QString& AServerName) {
-    const int index = FLibraries.IndexOf(AServerName);
-    if (index < 0) return false;
-    if (HMODULE handle = static_cast<HMODULE>(FLibraries.Objects(index))) FreeLibrary(handle);
-    FLibraries.Delete(index);
+    const HMODULE* known = FLibraries.Find(AServerName);
+    if (!known) return false;
+    if (HMODULE handle = *known) FreeLibrary(handle);
+    FLibraries.Remove(AServerName);
     return true;
 }
 

@@ -8,7 +8,7 @@
 
 #include "platform/IniFiles.h"
 #include "platform/Modules.h"
-#include "platform/StringList.h"
+#include "rtl/util/RT_NameMap.h"
 
 namespace rackmere {
 
@@ -30,11 +30,12 @@ public:
 
     QString SystemFolder() const { return FSystemFolder; }
     // Whether the name has an entry (a loaded library, or a load that failed).
-    bool HasLibraryEntry(const QString& AServerName) const { return FLibraries.IndexOf(AServerName) >= 0; }
+    bool HasLibraryEntry(const QString& AServerName) const { return FLibraries.Contains(AServerName); }
 
 private:
     QString FSystemFolder;
-    TStringList FLibraries; // objects: module handles (nullptr for a failed load)
+    // Not owned: the libraries stay loaded until unloaded by name. nullptr for a failed load.
+    TNameMap<HMODULE> FLibraries;
     std::unique_ptr<TMemIniFile> FMappings;
 };
 

@@ -4,9 +4,10 @@
 #include <QCoreApplication>
 
 #include "platform/Application.h"
-#include "rtl/binding/Rt_ClientAPI.h"
-#include "rackmere/errors/ClientException.h"
 #include "rackmere/client/HostLog.h"
+#include "rackmere/errors/ClientException.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_ProcessCall.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace rackmere {
@@ -442,7 +443,6 @@ void TClient::SendMessage(char* AProcess, char* AParameters, int32_t MaxParamete
     if (!launcher) return;
 
     const InterfacePtr<IInterface> context(AContext.Get());
-    QByteArray processBytes = processName.toUtf8();
     struct TPostProcess {
         InterfacePtr<IProcessControl>& control;
         const InterfacePtr<IInterface>& context;
@@ -452,9 +452,33 @@ void TClient::SendMessage(char* AProcess, char* AParameters, int32_t MaxParamete
         }
     } postProcess{processControl, context, AParameters};
     if (processControl) processControl->PreProcess(context, AParameters);
-    const HRESULT status =
-        launcher->Raw_LaunchCommand(processBytes.data(), AParameters, MaxParameterSize, AContext.Get());
-    if (Failed(status)) HandleException(QStringLiteral("Exception Occurred In \r") + processName);
+    if (Failed(LaunchProcess(launcher, processName, AParameters, MaxParameterSize, AContext)))
+        HandleException(QStringLiteral("Exception Occurred In \r") + processName);
+}
+
+HRESULT TClient::LaunchProcess(const InterfacePtr<ICommandLauncher>& ALauncher, const QString& AProcessName,
+                               char* AParameters, int32_t MaxParameterSize,
+                               const InterfacePtr<IServerDocumentView>& AContext) {
+    InterfacePtr<IProcessCallLauncher> callLauncher;
+    if (!Supports(ALauncher, callLauncher)) {
+        QByteArray processBytes = AProcessName.toUtf8();
+        return ALauncher->Raw_LaunchCommand(processBytes.data(), AParameters, MaxParameterSize,
+                                            AContext.Get());
+    }
+    // The buffer is read once here; the module answers into the call, which checks every
+    // answer against the buffer's size, and the answer is written back once.
+    std::unique_ptr<TProcessCall> call;
+    try {
+        call = TProcessCall::FromBuffer(AProcessName, AParameters, MaxParameterSize);
+    } catch (...) {
+        HostLog_Write(QStringLiteral("Process %1 not run: %2")
+                          .arg(AProcessName, ExceptionMessage(std::current_exception())));
+        return E_UNEXPECTED;
+    }
+    const HRESULT status = callLauncher->Raw_LaunchProcessCall(call.get(), AContext.Get());
+    // What the process answered before any failure stays with the caller.
+    call->WriteBack(AParameters);
+    return status;
 }
 
 void TClient::GetCommandState(char* AProcess, char* AParameters,

@@ -11,9 +11,9 @@
 #include <QObject>
 #include <QString>
 
-#include "rtl/binding/ClientServer.h"
 #include "platform/Modules.h"
 #include "platform/StringList.h"
+#include "rtl/binding/ClientServer.h"
 
 namespace rackmere {
 
@@ -171,6 +171,11 @@ protected:
 
 private:
     void StopAllServers();
+    // Runs the process through the launcher: as a process call when the launcher takes
+    // one, else on the caller's buffer. Answers the launch's status.
+    HRESULT LaunchProcess(const InterfacePtr<ICommandLauncher>& ALauncher, const QString& AProcessName,
+                          char* AParameters, int32_t MaxParameterSize,
+                          const InterfacePtr<IServerDocumentView>& AContext);
 
     struct THandlerEntry {
         INotificationHandler* Handler; // not counted

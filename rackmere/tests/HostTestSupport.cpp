@@ -39,18 +39,18 @@ void TRecordingModule::ReceiveNotification(const InterfacePtr<INotification>& AN
 
 void TRecordingModule::RegisterCommands() {
     CommandLauncher()->RegisterCommand(
-        QStringLiteral("Echo"), [this](const InterfacePtr<IServerDocumentView>&, char* P, int32_t size) {
+        QStringLiteral("Echo"), [this](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
             QString value;
-            GetState_Parameter(P, QStringLiteral("Value"), value);
+            Call.Parameters().GetState_ParameterAsShortString(QStringLiteral("Value"), value);
             FEvents.Add(FModuleName + QStringLiteral(" Echo ") + value);
-            SetState_Parameter(P, size, QStringLiteral("Reply"), FModuleName + u':' + value);
+            Call.SetState_Parameter(QStringLiteral("Reply"), FModuleName + u':' + value);
         });
     CommandLauncher()->RegisterCommand(QStringLiteral("Fail"),
-                                       [](const InterfacePtr<IServerDocumentView>&, char*, int32_t) {
+                                       [](const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
                                            throw Exception(QStringLiteral("process failed"));
                                        });
     CommandLauncher()->RegisterCommand(
-        QStringLiteral("PostAnother"), [this](const InterfacePtr<IServerDocumentView>&, char*, int32_t) {
+        QStringLiteral("PostAnother"), [this](const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
             FEvents.Add(FModuleName + QStringLiteral(" PostAnother"));
             InterfacePtr<IProcessLauncher> launcher;
             Supports(InterfacePtr<IClient>(FClient), launcher);

@@ -33,6 +33,22 @@ void SendProcessMessage(const QString& Process, char* Parameters, int32_t Capaci
     if (Capacity > 0 && !std::memchr(parameters, 0, size_t(Capacity))) parameters[Capacity - 1] = '\0';
 }
 
+void SendProcessMessage(const QString& Process, TParameterList& Parameters, int32_t Capacity,
+                        const InterfacePtr<IServerDocumentView>& Context) {
+    const QByteArray text = Parameters.GetState_ToString().toUtf8();
+    if (Capacity <= text.size())
+        throw EProcessMessageError(
+            QStringLiteral("Process %1: %2 bytes of parameters and a terminator do not fit in %3 bytes")
+                .arg(Process)
+                .arg(text.size())
+                .arg(Capacity));
+    QByteArray buffer(Capacity, '\0');
+    std::memcpy(buffer.data(), text.constData(), size_t(text.size()));
+    SendProcessMessage(Process, buffer.data(), Capacity, Context);
+    // The buffer is always left terminated within Capacity.
+    if (std::strcmp(buffer.constData(), text.constData()) != 0) Parameters.SetState(buffer.constData());
+}
+
 void SendProcessMessageToCurrentView(const QString& Process, const QString& Parameters) {
     InterfacePtr<IClient> client = Client();
     if (!client) return;

@@ -7,8 +7,9 @@
 #include <QString>
 
 #include "platform/Exception.h"
-#include "rtl/idl/ClientServerInterfaces.h"
 #include "platform/WinTypes.h"
+#include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/util/Rt_Param.h"
 
 // A parameter buffer that cannot be handed to a process as it stands.
 RACKMERE_DECLARE_EXCEPTION(EProcessMessageError, Exception)
@@ -20,6 +21,12 @@ RACKMERE_DECLARE_EXCEPTION(EProcessMessageError, Exception)
 // Capacity (or is null with a Capacity), ESafecallException when the client has no launcher
 // or the launcher fails. The buffer is always left terminated within Capacity.
 void SendProcessMessage(const QString& Process, char* Parameters, int32_t Capacity,
+                        const InterfacePtr<IServerDocumentView>& Context);
+
+// Runs the process with the parameter list, written once into a buffer of Capacity bytes;
+// when the process answers, Parameters becomes the answer (read back once). Raises
+// EProcessMessageError when the parameters do not fit Capacity, and as above.
+void SendProcessMessage(const QString& Process, TParameterList& Parameters, int32_t Capacity,
                         const InterfacePtr<IServerDocumentView>& Context);
 
 // Runs the process on a private copy of the parameters with the client's current view as

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/util/Rt_Param.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
+#include "rtl/util/Rt_Param.h"
 
 namespace {
 
@@ -415,20 +415,10 @@ TPageRenderer::TPageRenderer(TOutputSettings* ASettings, std::vector<std::unique
     , Pages(APages) {
     // Only the first 41 bytes of the selection belong to the renderer.
     DocumentSelection.Bytes[41] = 0;
-    Documents.SetSorted(true);
-    Documents.SetDuplicates(dupAccept);
     if (TOutputGenerator* generator = OutputGenerator()) generator->SetDocumentPath(ADocumentPath);
 }
 
-TPageRenderer::~TPageRenderer() {
-    FreeDocuments();
-}
-
-void TPageRenderer::FreeDocuments() {
-    for (int i = 0; i < Documents.Count(); ++i)
-        delete static_cast<TDocumentToPrint*>(Documents.Objects(i));
-    Documents.Clear();
-}
+TPageRenderer::~TPageRenderer() = default;
 
 TOutputGenerator* TPageRenderer::OutputGenerator() const {
     return Settings ? Settings->Generator() : nullptr;
@@ -500,7 +490,7 @@ bool TPageRenderer::PreProcessJob() {
 }
 
 bool TPageRenderer::PostProcessJob() {
-    FreeDocuments();
+    Documents.Clear();
     return true;
 }
 
@@ -522,7 +512,7 @@ bool TPageRenderer::PostProcessDocument(int32_t Index) {
 void TPageRenderer::RenderPage(TGeneratedPage&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
 void TPageRenderer::LoadRequiredDocuments(const QString& DocumentKind) {
-    FreeDocuments();
+    Documents.Clear();
     InterfacePtr<IProject> project = Project();
     const std::vector<TOutputDocument> documents = DocumentsSource()(
         project.Get(), IncludeLogicalDocuments, IncludePhysicalDocuments, IncludeGeneratedDocuments);
@@ -532,21 +522,18 @@ void TPageRenderer::LoadRequiredDocuments(const QString& DocumentKind) {
         if (DocumentSelection.CurrentDocumentOnly() &&
             document.FullPath.compare(documentPath, Qt::CaseInsensitive) != 0)
             continue;
-        auto holder = std::make_unique<TDocumentToPrint>(document);
-        Documents.AddObject(ReturnDocumentSortKey(document), holder.release());
+        Documents.Add(ReturnDocumentSortKey(document), TDocumentToPrint(document));
     }
 }
 
 QString TPageRenderer::GetDocumentByIndex(int32_t Index) const {
     if (Index < 0 || Index >= Documents.Count()) return QString();
-    auto* holder = static_cast<TDocumentToPrint*>(Documents.Objects(Index));
-    return holder ? holder->Document.FullPath : QString();
+    return Documents.Entry(Index).Value.Document.FullPath;
 }
 
 InterfacePtr<IDocument> TPageRenderer::GetDMDocumentByIndex(int32_t Index) const {
     if (Index < 0 || Index >= Documents.Count()) return nullptr;
-    auto* holder = static_cast<TDocumentToPrint*>(Documents.Objects(Index));
-    return holder ? holder->Document.Document : nullptr;
+    return Documents.Entry(Index).Value.Document.Document;
 }
 
 void TPageRenderer::ShowError(const QString& S) const {

@@ -14,11 +14,12 @@
 #include <QPicture>
 #include <QString>
 
-#include "rtl/output/RT_Outputs.h"
-#include "rtl/util/Rt_Util.h"
+#include "platform/StringList.h"
 #include "rtl/idl/OutputInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "platform/StringList.h"
+#include "rtl/output/RT_Outputs.h"
+#include "rtl/util/RT_NameMap.h"
+#include "rtl/util/Rt_Util.h"
 
 class TOutputGenerator;
 class TOutputSettings;
@@ -299,8 +300,8 @@ public:
     TDocumentSelectionRecord DocumentSelection;
     TPageLayoutRecord& Layout;
     std::vector<std::unique_ptr<TGeneratedPage>>& Pages;
-    // Sorted by key, equal keys kept; each entry's object is its TDocumentToPrint.
-    TStringList Documents;
+    // Sorted by key ignoring case, equal keys kept (the one added last first).
+    TNameMap<TDocumentToPrint, dupAccept> Documents;
     bool IncludeLogicalDocuments = true;
     bool IncludePhysicalDocuments = false;
     bool IncludeGeneratedDocuments = false;
@@ -308,9 +309,6 @@ public:
 protected:
     // Documents of the layout that the fixed record can describe.
     int32_t LayoutDocumentCount() const;
-
-private:
-    void FreeDocuments();
 };
 
 // One page recorded into a picture; the canvas exists until ClosePage.

@@ -1,7 +1,7 @@
 #include "rtl/plugin/RT_ServerImplementation.h"
 
-#include "rtl/binding/Rt_ClientAPI.h"
 #include "platform/Exception.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 
 namespace {
 
@@ -27,51 +27,50 @@ void ModuleAnchor() {}
 // ---------------------------------------------------------------------------------------
 // TCommandLauncher
 
-TCommandLauncher::TCommandLauncher() {
-    FCommands.SetCaseSensitive(false);
-    FCommands.SetSorted(true);
-    FCommands.SetDuplicates(dupIgnore);
-}
-
-TCommandLauncher::~TCommandLauncher() {
-    for (int i = 0; i < FCommands.Count(); ++i)
-        delete static_cast<TCommandHandler*>(FCommands.Objects(i));
-}
-
 void TCommandLauncher::RegisterCommand(const QString& Name, TCommandProc ProcessProc,
                                        TCommandStateProc StateProc) {
-    int index;
-    if (FCommands.Find(Name, index)) return; // the first registration stays in force
-    auto handler = std::make_unique<TCommandHandler>(std::move(ProcessProc), std::move(StateProc));
-    FCommands.AddObject(Name, handler.get());
-    handler.release();
-}
-
-const TCommandHandler* TCommandLauncher::FindHandler(const QString& Name) const {
-    int index;
-    if (!FCommands.Find(Name, index)) return nullptr;
-    return static_cast<const TCommandHandler*>(FCommands.Objects(index));
+    // The first registration of a name stays in force.
+    FCommands.Add(Name, TCommandHandler(std::move(ProcessProc), std::move(StateProc)));
 }
 
 TCommandProc TCommandLauncher::FindProcessProc(const QString& Name) const {
-    const TCommandHandler* handler = FindHandler(Name);
+    const TCommandHandler* handler = FCommands.Find(Name);
     return handler ? handler->ProcessProc() : TCommandProc();
 }
 
 TCommandStateProc TCommandLauncher::FindStateProc(const QString& Name) const {
-    const TCommandHandler* handler = FindHandler(Name);
+    const TCommandHandler* handler = FCommands.Find(Name);
     return handler ? handler->StateProc() : TCommandStateProc();
-}
-
-QStringList TCommandLauncher::CommandNames() const {
-    return FCommands.ToStringList();
 }
 
 void TCommandLauncher::LaunchCommand(char* ACommandName, char* AParameters, int32_t MaxParameterSize,
                                      const InterfacePtr<IServerDocumentView>& AContext) {
-    const TCommandProc proc = FindProcessProc(CommandText(ACommandName));
+    const QString name = CommandText(ACommandName);
+    const TCommandProc proc = FindProcessProc(name);
     if (!proc) return; // an unknown process is no error here
-    proc(AContext, AParameters, MaxParameterSize);
+    const std::unique_ptr<TProcessCall> call = TProcessCall::FromBuffer(name, AParameters, MaxParameterSize);
+    try {
+        RunProcess(proc, *call, AContext);
+    } catch (...) {
+        // What the process answered before it failed stays with the caller.
+        call->WriteBack(AParameters);
+        throw;
+    }
+    call->WriteBack(AParameters);
+}
+
+void TCommandLauncher::LaunchProcessCall(const InterfacePtr<IProcessCall>& ACall,
+                                         const InterfacePtr<IServerDocumentView>& AContext) {
+    if (!ACall) return;
+    const TCommandProc proc = FindProcessProc(ACall->GetProcessName());
+    if (!proc) return;
+    TProcessCall call(ACall);
+    RunProcess(proc, call, AContext);
+}
+
+void TCommandLauncher::RunProcess(const TCommandProc& Proc, TProcessCall& Call,
+                                  const InterfacePtr<IServerDocumentView>& AContext) {
+    Proc(AContext, Call);
 
     // Refresh the status bar for the process's effects.
     const InterfacePtr<IClient> client(FClient);
@@ -93,8 +92,11 @@ void TCommandLauncher::GetCommandState(char* ACommandName, char* AParameters,
     Visible = -1;
     if (Caption) Caption[0] = '\0';
     if (ImageFile) ImageFile[0] = '\0';
-    if (const TCommandStateProc proc = FindStateProc(CommandText(ACommandName)))
-        proc(AContext, AParameters, Enabled, Checked, Visible, Caption, ImageFile);
+    if (const TCommandStateProc proc = FindStateProc(CommandText(ACommandName))) {
+        TParameterList parameters;
+        parameters.SetState(AParameters);
+        proc(AContext, parameters, Enabled, Checked, Visible, Caption, ImageFile);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -136,9 +138,7 @@ TServerModule::~TServerModule() {
     FCommandLauncher.reset();
     FDocuments.clear();
     FProcessControl.reset();
-    if (FOptionsPages)
-        for (int i = 0; i < FOptionsPages->Count(); ++i)
-            delete static_cast<TOptionsPageFactory*>(FOptionsPages->Objects(i));
+    FOptionsPages.Clear();
     // Not through Server(): that would take a reference to an object being destroyed.
     SetServer(nullptr);
 }
@@ -259,22 +259,11 @@ void TServerModule::AddServerView(const InterfacePtr<IServerView>& AView) {
 }
 
 void TServerModule::RegisterOptionsPage(const QString& Name, TOptionsPageFactory FormClass) {
-    if (!FOptionsPages) {
-        FOptionsPages = std::make_unique<TStringList>();
-        FOptionsPages->SetCaseSensitive(false);
-        FOptionsPages->SetSorted(true);
-        FOptionsPages->SetDuplicates(dupIgnore);
-    }
-    int index;
-    if (FOptionsPages->Find(Name, index)) return;
-    auto factory = std::make_unique<TOptionsPageFactory>(std::move(FormClass));
-    FOptionsPages->AddObject(Name, factory.get());
-    factory.release();
+    // A second registration of a name is ignored; the first stays.
+    FOptionsPages.Add(Name, std::move(FormClass));
 }
 
 InterfacePtr<IOptionsPage> TServerModule::CreateOptionsPageByName(const QString& OptionsPageName) {
-    int index;
-    if (!FOptionsPages || !FOptionsPages->Find(OptionsPageName, index)) return nullptr;
-    const auto* factory = static_cast<const TOptionsPageFactory*>(FOptionsPages->Objects(index));
-    return (*factory) ? (*factory)() : nullptr;
+    const TOptionsPageFactory* factory = FOptionsPages.Find(OptionsPageName);
+    return factory && *factory ? (*factory)() : nullptr;
 }

@@ -8,19 +8,20 @@
 
 #include <QString>
 
-#include "rtl/binding/ClientServer.h"
 #include "platform/Modules.h"
-#include "platform/StringList.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ProcessCall.h"
+#include "rtl/util/RT_NameMap.h"
 
-// Runs a process. Parameters is the caller's buffer of name=value pairs; a process that
-// writes results back keeps within ParametersSize bytes (its terminating zero included).
-using TCommandProc = std::function<void(const InterfacePtr<IServerDocumentView>& Context, char* Parameters,
-                                        int32_t ParametersSize)>;
+// Runs a process: Call holds its parameters, parsed, and takes its answer, which must fit
+// the caller's buffer.
+using TCommandProc =
+    std::function<void(const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call)>;
 // Tells whether a process can run; writes only what it wants to change. Caption and
 // ImageFile are the caller's buffers (may be null).
-using TCommandStateProc =
-    std::function<void(const InterfacePtr<IServerDocumentView>& Context, char* Parameters, LongBool& Enabled,
-                       LongBool& Checked, LongBool& Visible, char* Caption, char* ImageFile)>;
+using TCommandStateProc = std::function<void(
+    const InterfacePtr<IServerDocumentView>& Context, const TParameterList& Parameters, LongBool& Enabled,
+    LongBool& Checked, LongBool& Visible, char* Caption, char* ImageFile)>;
 
 class TCommandHandler {
 public:
@@ -36,18 +37,17 @@ private:
 };
 
 // A module's processes by name: sorted, case-insensitive, the first registration of a
-// name wins. Owned by its module; interface references do not keep it alive.
-class TCommandLauncher : public TInterfacedObjectNoRef<ICommandLauncherImpl> {
+// name wins. Owned by its module; interface references do not keep it alive. The host
+// hands it process calls (IProcessCallLauncher); callers of LaunchCommand hand it a
+// buffer, which it reads into a call once and writes the answer back into.
+class TCommandLauncher : public TInterfacedObjectNoRef<ICommandLauncherImpl, IProcessCallLauncherImpl> {
 public:
-    TCommandLauncher();
-    ~TCommandLauncher() override;
-
     void RegisterCommand(const QString& Name, TCommandProc ProcessProc, TCommandStateProc StateProc = {});
     // Empty when the name is unknown or was registered without that procedure.
     TCommandProc FindProcessProc(const QString& Name) const;
     TCommandStateProc FindStateProc(const QString& Name) const;
     // The registered names in table order.
-    QStringList CommandNames() const;
+    QStringList CommandNames() const { return FCommands.Names(); }
     // The client whose current view or status bar is refreshed after a process (not
     // counted; none in a module running without a host).
     void SetClient(IClient* AClient) { FClient = AClient; }
@@ -57,11 +57,15 @@ public:
     void GetCommandState(char* ACommandName, char* AParameters,
                          const InterfacePtr<IServerDocumentView>& AContext, LongBool& Enabled,
                          LongBool& Checked, LongBool& Visible, char* Caption, char* ImageFile) override;
+    void LaunchProcessCall(const InterfacePtr<IProcessCall>& ACall,
+                           const InterfacePtr<IServerDocumentView>& AContext) override;
 
 private:
-    const TCommandHandler* FindHandler(const QString& Name) const;
+    // Runs the procedure, then refreshes the status bar for its effects.
+    void RunProcess(const TCommandProc& Proc, TProcessCall& Call,
+                    const InterfacePtr<IServerDocumentView>& AContext);
 
-    TStringList FCommands; // objects: owned TCommandHandler
+    TNameMap<TCommandHandler> FCommands;
     IClient* FClient = nullptr;
 };
 
@@ -156,7 +160,7 @@ protected:
     std::vector<InterfacePtr<IServerView>> FViews;
 
 private:
-    std::unique_ptr<TStringList> FOptionsPages; // objects: owned TOptionsPageFactory
+    TNameMap<TOptionsPageFactory> FOptionsPages;
     std::unique_ptr<TCommandLauncher> FCommandLauncher;
     std::unique_ptr<TProcessControl> FProcessControl;
     bool FInitialized = false;

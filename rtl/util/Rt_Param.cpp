@@ -242,18 +242,19 @@ template <class Change> QString Rewrite(const QString& Text, Change change) {
     return list.GetState_ToString();
 }
 
-void SetOrAdd(TParameterList& list, const QString& Name, const QString& Value) {
-    if (TParameter* entry = list.GetState_ParameterByName(Name))
-        entry->Value = TrimParam(Value);
-    else
-        list.SetState_AddParameter(Name, Value);
-}
-
 } // namespace
 
 TParameter::TParameter(const QString& AName, const QString& AValue)
     : Name(TrimParam(AName))
     , Value(TrimParam(AValue)) {}
+
+void TParameterList::Assign(const TParameterList& Source) {
+    if (&Source == this) return;
+    FItems.clear();
+    FItems.reserve(Source.FItems.size());
+    for (const auto& entry : Source.FItems)
+        FItems.push_back(std::make_unique<TParameter>(*entry));
+}
 
 void TParameterList::SetState(const char* P) {
     SetState_FromString(P ? QString::fromUtf8(P) : QString());
@@ -301,6 +302,13 @@ TParameter* TParameterList::GetState_ParameterByName(const QString& AName) const
     return nullptr;
 }
 
+const TParameter& TParameterList::GetState_ParameterByIndex(int Index) const {
+    if (Index < 0 || Index >= Count())
+        throw EListError(
+            QStringLiteral("Parameter index %1 out of range (count %2)").arg(Index).arg(Count()));
+    return *FItems[size_t(Index)];
+}
+
 bool TParameterList::SetState_RemoveByName(const QString& AName) {
     for (auto it = FItems.begin(); it != FItems.end(); ++it) {
         if (SameParameterName((*it)->Name, AName)) {
@@ -309,6 +317,13 @@ bool TParameterList::SetState_RemoveByName(const QString& AName) {
         }
     }
     return false;
+}
+
+void TParameterList::SetState_SetParameter(const QString& AName, const QString& AValue) {
+    if (TParameter* entry = GetState_ParameterByName(AName))
+        entry->Value = TrimParam(AValue);
+    else
+        SetState_AddParameter(AName, AValue);
 }
 
 void TParameterList::SetState_AddParameter(const QString& AName, const QString& AValue) {
@@ -438,15 +453,15 @@ bool GetState_ParameterPChar(const char* P, const QString& Name, char* Value, in
 
 void SetState_Parameter(char* P, int32_t Capacity, const QString& Name, const QString& Value) {
     const QString text = ReadBufferText(P, Capacity, "SetState_Parameter");
-    CopyToBuffer(Rewrite(text, [&](TParameterList& list) { SetOrAdd(list, Name, Value); }), P, Capacity,
-                 "SetState_Parameter");
+    CopyToBuffer(Rewrite(text, [&](TParameterList& list) { list.SetState_SetParameter(Name, Value); }), P,
+                 Capacity, "SetState_Parameter");
 }
 
 void SetState_ParameterPChar(char* P, int32_t Capacity, const QString& Name, const char* Value) {
     const QString text = ReadBufferText(P, Capacity, "SetState_ParameterPChar");
     const QString value = Value ? QString::fromUtf8(Value) : QString();
-    CopyToBuffer(Rewrite(text, [&](TParameterList& list) { SetOrAdd(list, Name, value); }), P, Capacity,
-                 "SetState_ParameterPChar");
+    CopyToBuffer(Rewrite(text, [&](TParameterList& list) { list.SetState_SetParameter(Name, value); }), P,
+                 Capacity, "SetState_ParameterPChar");
 }
 
 void SetState_RemoveParameter(char* P, int32_t Capacity, const QString& Name) {
@@ -465,7 +480,7 @@ bool GetState_ParameterFromString(const QString& S, const QString& Name, QString
 }
 
 void SetState_ParameterInString(QString& S, const QString& Name, const QString& Value) {
-    S = Rewrite(S, [&](TParameterList& list) { SetOrAdd(list, Name, Value); });
+    S = Rewrite(S, [&](TParameterList& list) { list.SetState_SetParameter(Name, Value); });
 }
 
 void SetState_RemoveParameterInString(QString& S, const QString& Name) {

@@ -55,6 +55,9 @@ public:
     TParameterList(const TParameterList&) = delete;
     TParameterList& operator=(const TParameterList&) = delete;
 
+    // Replaces the entries with copies of Source's.
+    void Assign(const TParameterList& Source);
+
     // Clears the list and parses the zero-terminated text; null reads as empty.
     void SetState(const char* P);
     void SetState_FromString(const QString& S);
@@ -64,8 +67,12 @@ public:
 
     // The first entry of that name, owned by the list; null when there is none.
     TParameter* GetState_ParameterByName(const QString& AName) const;
+    // Entries in their order; an index outside 0..Count-1 raises EListError.
+    const TParameter& GetState_ParameterByIndex(int Index) const;
     bool SetState_RemoveByName(const QString& AName);
 
+    // Sets the value (trimmed) of the first entry of that name, or appends the entry.
+    void SetState_SetParameter(const QString& AName, const QString& AValue);
     // Appends without looking at existing entries; an empty trimmed name appends nothing.
     void SetState_AddParameter(const QString& AName, const QString& AValue);
     void SetState_AddParameterAsString(const QString& AName, const QString& Value);

@@ -6,9 +6,10 @@
 // unregisters it). Every module appends what it receives to the file named by
 // $RACKMERE_FAKE_LOG, one "<module>: <event>" line each.
 
+#include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/fakes/ModuleLog.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace {
 
@@ -48,35 +49,30 @@ protected:
     void RegisterCommands() override {
         // Echo answers "Reply=<module>:<Value>" in the caller's buffer.
         CommandLauncher()->RegisterCommand(
-            QStringLiteral("Echo"), [](const InterfacePtr<IServerDocumentView>&, char* P, int32_t size) {
+            QStringLiteral("Echo"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
                 QString value;
-                GetState_Parameter(P, QStringLiteral("Value"), value);
-                SetState_Parameter(P, size, QStringLiteral("Reply"), OwnName() + u':' + value);
+                Call.Parameters().GetState_ParameterAsShortString(QStringLiteral("Value"), value);
+                Call.SetState_Parameter(QStringLiteral("Reply"), OwnName() + u':' + value);
             });
         // Forward sends Process with Value to another module and passes its Reply back.
         CommandLauncher()->RegisterCommand(
             QStringLiteral("Forward"),
-            [this](const InterfacePtr<IServerDocumentView>& context, char* P, int32_t size) {
-                QString process, value;
-                GetState_Parameter(P, QStringLiteral("Process"), process);
-                GetState_Parameter(P, QStringLiteral("Value"), value);
-                InterfacePtr<IProcessLauncher> launcher;
-                if (!Supports(InterfacePtr<IClient>(FClient), launcher))
-                    throw Exception(QStringLiteral("no launcher"));
-                QByteArray processText = process.toUtf8();
-                QByteArray buffer(1024, '\0');
-                SetState_Parameter(buffer.data(), buffer.size(), QStringLiteral("Value"), value);
-                launcher->SendMessage(processText.data(), buffer.data(), buffer.size(), context);
-                QString reply;
-                GetState_Parameter(buffer.constData(), QStringLiteral("Reply"), reply);
-                SetState_Parameter(P, size, QStringLiteral("Reply"), reply);
+            [](const InterfacePtr<IServerDocumentView>& context, TProcessCall& Call) {
+                QString process, value, reply;
+                Call.Parameters().GetState_ParameterAsShortString(QStringLiteral("Process"), process);
+                Call.Parameters().GetState_ParameterAsShortString(QStringLiteral("Value"), value);
+                TParameterList forwarded;
+                forwarded.SetState_AddParameter(QStringLiteral("Value"), value);
+                SendProcessMessage(process, forwarded, 1024, context);
+                forwarded.GetState_ParameterAsShortString(QStringLiteral("Reply"), reply);
+                Call.SetState_Parameter(QStringLiteral("Reply"), reply);
             });
         CommandLauncher()->RegisterCommand(QStringLiteral("Fail"),
-                                           [](const InterfacePtr<IServerDocumentView>&, char*, int32_t) {
+                                           [](const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
                                                throw Exception(QStringLiteral("failed"));
                                            });
         CommandLauncher()->RegisterCommand(QStringLiteral("Greyed"), nullptr,
-                                           [](const InterfacePtr<IServerDocumentView>&, char*,
+                                           [](const InterfacePtr<IServerDocumentView>&, const TParameterList&,
                                               LongBool& Enabled, LongBool&, LongBool&, char* Caption, char*) {
                                                Enabled = 0;
                                                if (Caption) qstrcpy(Caption, "Greyed out");

@@ -241,6 +241,17 @@ TEST_F(ClientCore, SendMessageRunsTheProcessAndBringsTheAnswerBackInTheSameBuffe
     EXPECT_EQ(client->Module(QStringLiteral("Beta"))->ProcessControl()->GetProcessDepth(), 0);
 }
 
+TEST_F(ClientCore, ABufferWithoutATerminatorWithinItsSizeFailsTheProcessUnread) {
+    client->KnownModules = {QStringLiteral("Beta")};
+    QByteArray process("Beta:Echo"), parameters("Value=42");
+    EXPECT_EQ(client->ProcessLauncher()->Raw_SendMessage(process.data(), parameters.data(), 4, nullptr),
+              S_OK);
+    EXPECT_EQ(parameters, QByteArray("Value=42"));
+    EXPECT_FALSE(events.Lines.contains(QStringLiteral("Beta Echo 42")));
+    EXPECT_EQ(Filter(log.Lines, QStringLiteral("Exception Occurred In \rEcho")).size(), 1);
+    EXPECT_EQ(client->Module(QStringLiteral("Beta"))->ProcessControl()->GetProcessDepth(), 0);
+}
+
 TEST_F(ClientCore, PostedProcessesRunOnePerIdlePassBeforeTheModulesIdleWorkAndTheKorvoTick) {
     StartBoth();
     InterfacePtr<TRecordingHandler> none;

@@ -6,8 +6,8 @@
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
-#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/binding/tests/ClientStubs.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 
 namespace {
 
@@ -141,4 +141,23 @@ TEST(ProcessLauncher, ApplicationDataFolderIsTheProductsDataFolderAndExists) {
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(folder, SpecialFolder_VarnoxApplicationData());
     EXPECT_TRUE(QDir(folder).exists());
+}
+
+TEST(ProcessLauncher, AParameterListIsWrittenOnceAndTakesTheAnswer) {
+    InterfacePtr<TFakeClient> fake(new TFakeClient);
+    InterfacePtr<IClient> client = AsClient(fake.Get());
+    ClientScope scope(client.Get());
+
+    TParameterList parameters;
+    parameters.SetState_AddParameter(QStringLiteral("Value"), QStringLiteral("7"));
+    fake->Answer = QByteArray("Value=7|Reply=B:7", 18);
+    SendProcessMessage(QStringLiteral("B:Echo"), parameters, 32, nullptr);
+    ASSERT_EQ(fake->Calls.size(), 1u);
+    EXPECT_EQ(fake->Calls[0].Parameters, "Value=7");
+    EXPECT_EQ(fake->Calls[0].Capacity, 32);
+    EXPECT_EQ(parameters.GetState_ToString(), QStringLiteral("Value=7|Reply=B:7"));
+
+    // Parameters that leave no room for their terminator are not sent.
+    EXPECT_THROW(SendProcessMessage(QStringLiteral("B:Echo"), parameters, 17, nullptr), EProcessMessageError);
+    EXPECT_EQ(fake->Calls.size(), 1u);
 }

@@ -8,7 +8,7 @@ namespace {
 QStringList gCalls;
 
 TCommandProc Proc(const QString& name) {
-    return [name](const InterfacePtr<IServerDocumentView>&, char*, int32_t) { gCalls << name; };
+    return [name](const InterfacePtr<IServerDocumentView>&, TProcessCall&) { gCalls << name; };
 }
 
 class TPlainModule : public TServerModule {
@@ -20,6 +20,13 @@ public:
 protected:
     void RegisterCommands() override {
         CommandLauncher()->RegisterCommand(QStringLiteral("Run"), Proc("Run"));
+    }
+    void RegisterOptionsPages() override {
+        for (const char* page : {"Paths", "PATHS", "Colours"})
+            RegisterOptionsPage(QString::fromLatin1(page), [page] {
+                gCalls << QString::fromLatin1(page);
+                return InterfacePtr<IOptionsPage>();
+            });
     }
     InterfacePtr<IServerDocument> DoCreateDocument(const QString&, const QString&) override { return Next; }
 };
@@ -66,12 +73,12 @@ TEST(CommandLauncher, MissingProceduresGiveSuccessAndTheDefaults) {
     gCalls.clear();
     TCommandLauncher launcher;
     launcher.RegisterCommand(QStringLiteral("StateOnly"), nullptr,
-                             [](const InterfacePtr<IServerDocumentView>&, char*, LongBool&, LongBool& Checked,
-                                LongBool&, char*, char*) { Checked = -1; });
+                             [](const InterfacePtr<IServerDocumentView>&, const TParameterList&, LongBool&,
+                                LongBool& Checked, LongBool&, char*, char*) { Checked = -1; });
     launcher.RegisterCommand(QStringLiteral("ProcOnly"), Proc("ProcOnly"));
     launcher.RegisterCommand(QStringLiteral("Silent"), nullptr,
-                             [](const InterfacePtr<IServerDocumentView>&, char*, LongBool&, LongBool&,
-                                LongBool&, char*, char*) {});
+                             [](const InterfacePtr<IServerDocumentView>&, const TParameterList&, LongBool&,
+                                LongBool&, LongBool&, char*, char*) {});
     ICommandLauncher& intf = launcher;
     for (const char* command : {"StateOnly", "Unknown"}) {
         QByteArray c(command);
@@ -98,11 +105,72 @@ TEST(CommandLauncher, MissingProceduresGiveSuccessAndTheDefaults) {
 
 TEST(CommandLauncher, AFailingProcedureFailsTheLaunch) {
     TCommandLauncher launcher;
-    launcher.RegisterCommand(QStringLiteral("Fail"), [](const InterfacePtr<IServerDocumentView>&, char*,
-                                                        int32_t) { throw Exception(QStringLiteral("no")); });
+    launcher.RegisterCommand(QStringLiteral("Fail"),
+                             [](const InterfacePtr<IServerDocumentView>&, TProcessCall&) {
+                                 throw Exception(QStringLiteral("no"));
+                             });
     QByteArray c("fail");
     EXPECT_EQ(static_cast<ICommandLauncher&>(launcher).Raw_LaunchCommand(c.data(), nullptr, 0, nullptr),
               E_UNEXPECTED);
+}
+
+TEST(CommandLauncher, ProcessesReadTheParsedCallAndAnswerWithinTheBuffer) {
+    TCommandLauncher launcher;
+    launcher.RegisterCommand(QStringLiteral("Echo"),
+                             [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                                 QString value;
+                                 Call.Parameters().GetState_ParameterAsString(QStringLiteral("Value"), value);
+                                 Call.SetState_Parameter(QStringLiteral("Reply"), value + value);
+                                 if (value == QStringLiteral("fail"))
+                                     throw Exception(QStringLiteral("after the answer"));
+                             });
+    ICommandLauncher& intf = launcher;
+    QByteArray echo("echo");
+    const struct {
+        const char* parameters;
+        int32_t capacity;
+        HRESULT status;
+        const char* after;
+    } cases[] = {
+        {"Value=ab", 32, S_OK, "Value=ab|Reply=abab"},
+        {"Value=ab", 19, E_UNEXPECTED, "Value=ab"},                    // the answer needs 20 bytes
+        {"Value=fail", 32, E_UNEXPECTED, "Value=fail|Reply=failfail"}, // answered, then failed
+        {"Value=ab", 0, E_UNEXPECTED, "Value=ab"},                     // no capacity: no answer fits
+    };
+    for (const auto& c : cases) {
+        QByteArray buffer(qMax<qsizetype>(c.capacity, 16), '\0');
+        qstrcpy(buffer.data(), c.parameters);
+        EXPECT_EQ(intf.Raw_LaunchCommand(echo.data(), buffer.data(), c.capacity, nullptr), c.status)
+            << c.parameters << " in " << c.capacity;
+        EXPECT_STREQ(buffer.constData(), c.after) << c.parameters << " in " << c.capacity;
+    }
+
+    // The host's road: the call it built takes the answer; nothing is parsed again.
+    TProcessCall call(QStringLiteral("ECHO"), QStringLiteral("Value=x"), 32);
+    IProcessCallLauncher& callLauncher = launcher;
+    EXPECT_EQ(callLauncher.Raw_LaunchProcessCall(&call, nullptr), S_OK);
+    EXPECT_EQ(call.Parameters().GetState_ToString(), QStringLiteral("Value=x|Reply=xx"));
+    TProcessCall unknown(QStringLiteral("Nothing"), QStringLiteral("Value=x"), 32);
+    EXPECT_EQ(callLauncher.Raw_LaunchProcessCall(&unknown, nullptr), S_OK);
+    EXPECT_FALSE(unknown.Answered());
+}
+
+TEST(CommandLauncher, StateProceduresGetTheParsedParameters) {
+    TCommandLauncher launcher;
+    launcher.RegisterCommand(QStringLiteral("Toggle"), nullptr,
+                             [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters,
+                                LongBool&, LongBool& Checked, LongBool&, char*, char*) {
+                                 bool on = false;
+                                 Parameters.GetState_ParameterAsBoolean(QStringLiteral("On"), on);
+                                 Checked = on ? -1 : 0;
+                             });
+    for (const char* parameters : {"On=True", "On=False|X=1", ""}) {
+        LongBool enabled = 0, checked = 0, visible = 0;
+        QByteArray command("toggle"), p(parameters);
+        launcher.GetCommandState(command.data(), p.data(), nullptr, enabled, checked, visible, nullptr,
+                                 nullptr);
+        EXPECT_EQ(checked, qstrcmp(parameters, "On=True") == 0 ? -1 : 0) << parameters;
+    }
 }
 
 TEST(ProcessControl, CountsNestedProcesses) {
@@ -137,8 +205,14 @@ TEST(ServerModule, KeepsDocumentsAndViewsAndPublishesItself) {
     module->AddServerView(view);
     module->RemoveServerView(view);
     EXPECT_EQ(module->GetViewCount(), 1);
-    EXPECT_FALSE(InterfacePtr<IServerOptions>(QueryInterfacePtr<IServerOptions>(module.Get()))
-                     ->CreateOptionsPageByName(QStringLiteral("Any")));
+    // Option pages by name ignoring case; the first registration of a name stays.
+    InterfacePtr<IServerOptions> options = QueryInterfacePtr<IServerOptions>(module.Get());
+    gCalls.clear();
+    EXPECT_FALSE(options->CreateOptionsPageByName(QStringLiteral("Any")));
+    options->CreateOptionsPageByName(QStringLiteral("paths"));
+    options->CreateOptionsPageByName(QStringLiteral("COLOURS"));
+    EXPECT_EQ(gCalls, QStringList({"Paths", "Colours"}));
+    options.Reset();
     EXPECT_FALSE(module->CreateOptionsView(QStringLiteral("Any")));
     module.Reset();
     EXPECT_FALSE(Server());

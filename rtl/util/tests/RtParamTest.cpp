@@ -348,6 +348,22 @@ TEST(ParamList, RemoveByNameTakesTheFirstMatch) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(ParamList, SetChangesTheFirstMatchOrAppendsAndCopiesAreEqual) {
+    TParameterList list;
+    list.SetState("A=1|b=2|B=3");
+    list.SetState_SetParameter("B", " 4 ");
+    list.SetState_SetParameter("C", "5");
+    EXPECT_EQ(list.GetState_ToString(), "A=1|b=4|B=3|C=5");
+    EXPECT_EQ(list.GetState_ParameterByIndex(2).Value, "3");
+    EXPECT_THROW(list.GetState_ParameterByIndex(4), EListError);
+
+    TParameterList copy;
+    copy.SetState("Old=1");
+    copy.Assign(list);
+    list.SetState_SetParameter("A", "changed");
+    EXPECT_EQ(copy.GetState_ToString(), "A=1|b=4|B=3|C=5");
+}
+
 // The single-entry writes, through the buffer and through the text value.
 TEST(ParamWrite, SetAndRemoveRewriteTheWholeText) {
     enum Op { Set, Remove };
