@@ -118,8 +118,9 @@ private:
 // Keeps the writes to a hive made while it is open, by any TRegistry of this process, and
 // saves them in one rewrite of the store on Flush or when the outermost batch closes. Until
 // then they are seen by every reader in this process but not by other processes, and a
-// crash loses them, never the store. A save applies the batch on top of what other
-// processes saved since, so their values are kept.
+// crash loses them, never the store. While it is open this process reads the hive as it
+// was plus the batch; the save applies the batch on top of what other processes saved
+// since, so their values are kept, and shows them here from then on.
 class TRegistryBatch {
 public:
     explicit TRegistryBatch(HKEY rootKey = HKEY_CURRENT_USER);
