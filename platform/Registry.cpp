@@ -1,20 +1,26 @@
 #include "platform/Registry.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
-#include <QSaveFile>
-#include <QStringDecoder>
+#include <QFileInfo>
+#include <QHash>
+#include <QUtf8StringView>
 
+#include "platform/AtomicFile.h"
 #include "platform/SettingsRoot.h"
 #include "platform/StringList.h"
 
@@ -35,12 +41,23 @@ struct TRegValue {
 };
 
 struct TRegKey {
-    QString Path; // as first created
-    std::vector<TRegValue> Values;
+    QString Path;                  // as first created
+    std::vector<TRegValue> Values; // in the order written
+    QHash<QString, size_t> Index;  // case-folded name to position in Values
 };
 
 // Keyed by the lower-cased path; the root key is "" and always exists.
 using TKeyMap = std::map<QString, TRegKey>;
+
+// One write to a hive, kept until the store holds it so that it can be applied again on
+// top of what another process saved in the meantime.
+struct TChange {
+    enum TKind { ckCreateKey, ckDeleteKey, ckSetValue, ckDeleteValue };
+    TKind Kind = ckCreateKey;
+    QString Path;
+    QString Name;
+    TValueData Data;
+};
 
 struct TFileStamp {
     bool Exists = false;
@@ -53,7 +70,9 @@ struct TFileStamp {
 
 struct THive {
     QString FileName;
-    TKeyMap Keys;
+    TKeyMap Keys; // the store as last read, with the pending changes applied
+    std::vector<TChange> Pending;
+    int BatchDepth = 0;
     TFileStamp Stamp;
     bool Loaded = false;
     bool Unreadable = false; // exists but cannot be read: never overwritten
@@ -84,27 +103,36 @@ QString LowerPath(const QString& path) {
 // "name=type:data" with type sz, expand, dword or hex. Names and texts escape "\", line
 // breaks, and (names only) "=" and a leading "[", ";" or blank with "\".
 
+// The character written after "\" for text[i], or 0 when text[i] is written as it is.
+char16_t EscapeOf(const QString& text, qsizetype i, bool isName) {
+    const char16_t c = text[i].unicode();
+    if (c == u'\\') return u'\\';
+    if (c == u'\n') return u'n';
+    if (c == u'\r') return u'r';
+    if (isName && (c == u'=' || (i == 0 && (c == u'[' || c == u';' || c == u' ' || c == u'\t')))) return c;
+    return 0;
+}
+
 QString EscapeText(const QString& text, bool isName) {
-    QString out;
+    qsizetype i = 0;
+    while (i < text.size() && !EscapeOf(text, i, isName))
+        ++i;
+    // Most names and texts have nothing to escape: they are written as they are.
+    if (i == text.size()) return text;
+    QString out = text.left(i);
     out.reserve(text.size() + 4);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\\')
-            out += QStringLiteral("\\\\");
-        else if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c == u'\r')
-            out += QStringLiteral("\\r");
-        else if (isName && (c == u'=' || (i == 0 && (c == u'[' || c == u';' || c == u' ' || c == u'\t')))) {
+    for (; i < text.size(); ++i) {
+        if (const char16_t escape = EscapeOf(text, i, isName)) {
             out += u'\\';
-            out += c;
+            out += QChar(escape);
         } else
-            out += c;
+            out += text[i];
     }
     return out;
 }
 
 QString UnescapeText(QStringView text) {
+    if (!text.contains(u'\\')) return text.toString();
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -188,28 +216,105 @@ void SplitPath(const QString& path, QStringList& parts) {
     parts = path.split(u'\\', Qt::SkipEmptyParts);
 }
 
-// Adds the key and every missing ancestor.
+// Adds the key and every missing ancestor. A new key takes its parent's spelling, so a
+// path written in another case does not respell the parent in the store.
 TRegKey& EnsureKey(TKeyMap& keys, const QString& path) {
     QStringList parts;
     SplitPath(path, parts);
-    QString sofar;
+    QString lower;
     TRegKey* key = &keys[QString()];
     for (const QString& part : parts) {
-        sofar = sofar.isEmpty() ? part : sofar + u'\\' + part;
-        TRegKey& k = keys[LowerPath(sofar)];
-        if (k.Path.isEmpty()) k.Path = sofar;
+        const QString parentPath = key->Path;
+        lower = lower.isEmpty() ? part.toLower() : lower + u'\\' + part.toLower();
+        TRegKey& k = keys[lower];
+        if (k.Path.isEmpty()) k.Path = parentPath.isEmpty() ? part : parentPath + u'\\' + part;
         key = &k;
     }
     return *key;
 }
 
-void ParseStore(const QString& text, THive& hive) {
+const TRegValue* FindValue(const TRegKey* key, const QString& name) {
+    if (!key) return nullptr;
+    const auto it = key->Index.constFind(name.toCaseFolded());
+    return it == key->Index.cend() ? nullptr : &key->Values[*it];
+}
+
+void SetValue(TRegKey& key, const QString& name, const TValueData& data) {
+    const QString folded = name.toCaseFolded();
+    const auto it = key.Index.constFind(folded);
+    if (it != key.Index.cend()) {
+        key.Values[*it].Data = data;
+        return;
+    }
+    key.Index.insert(folded, key.Values.size());
+    key.Values.push_back({name, data});
+}
+
+bool DeleteValueOf(TRegKey& key, const QString& name) {
+    const auto it = key.Index.constFind(name.toCaseFolded());
+    if (it == key.Index.cend()) return false;
+    key.Values.erase(key.Values.begin() + qsizetype(*it));
+    key.Index.clear();
+    for (size_t i = 0; i < key.Values.size(); ++i)
+        key.Index.insert(key.Values[i].Name.toCaseFolded(), i);
+    return true;
+}
+
+// Applies a change whatever the hive holds (a value whose key another process deleted
+// brings the key back); answers whether something was there to change or delete.
+bool ApplyChange(TKeyMap& keys, const TChange& change) {
+    const QString lower = LowerPath(change.Path);
+    switch (change.Kind) {
+    case TChange::ckCreateKey:
+        EnsureKey(keys, change.Path);
+        return true;
+    case TChange::ckSetValue: {
+        auto it = keys.find(lower);
+        SetValue(it != keys.end() ? it->second : EnsureKey(keys, change.Path), change.Name, change.Data);
+        return true;
+    }
+    case TChange::ckDeleteValue: {
+        auto it = keys.find(lower);
+        return it != keys.end() && DeleteValueOf(it->second, change.Name);
+    }
+    case TChange::ckDeleteKey: {
+        const QString prefix = lower + u'\\';
+        bool found = false;
+        for (auto it = keys.lower_bound(lower); it != keys.end();) {
+            if (it->first == lower || it->first.startsWith(prefix)) {
+                it = keys.erase(it);
+                found = true;
+            } else if (it->first.startsWith(lower))
+                ++it; // a sibling such as "key2" sorts between "key" and "key\sub"
+            else
+                break;
+        }
+        return found;
+    }
+    }
+    return false;
+}
+
+// Parses the store's lines. A line that is not valid UTF-8 (a store cut inside a character,
+// a stray byte) or not a value marks the hive damaged and is left out; a section header
+// that cannot be read drops the values under it, which belong to an unknown key.
+void ParseStore(const QByteArray& bytes, THive& hive) {
     TRegKey* current = nullptr;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringView line = lines[i];
-        if (line.endsWith(u'\r')) line.chop(1);
-        if (line.isEmpty()) continue;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) end = bytes.size();
+        QByteArrayView raw(bytes.constData() + start, end - start);
+        start = end + 1;
+        if (raw.endsWith('\r')) raw.chop(1);
+        if (raw.isEmpty()) continue;
+        if (!QUtf8StringView(raw).isValidUtf8()) {
+            hive.Damaged = true;
+            if (raw.startsWith('[')) current = nullptr;
+            continue;
+        }
+        const QString text = QString::fromUtf8(raw);
+        const QStringView line = text;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             current = &EnsureKey(hive.Keys, line.mid(1, line.size() - 2).toString());
             continue;
@@ -219,18 +324,16 @@ void ParseStore(const QString& text, THive& hive) {
             hive.Damaged = true;
             continue;
         }
-        auto existing = std::find_if(current->Values.begin(), current->Values.end(), [&](const TRegValue& v) {
-            return v.Name.compare(value.Name, Qt::CaseInsensitive) == 0;
-        });
-        if (existing != current->Values.end())
-            *existing = std::move(value);
-        else
-            current->Values.push_back(std::move(value));
+        SetValue(*current, value.Name, value.Data);
     }
 }
 
 QByteArray StoreText(const TKeyMap& keys) {
     QString text;
+    size_t values = 0;
+    for (const auto& entry : keys)
+        values += entry.second.Values.size();
+    text.reserve(qsizetype(values * 64 + keys.size() * 32));
     for (const auto& [lower, key] : keys) {
         if (!lower.isEmpty() && key.Values.empty()) {
             // A key with subkeys is implied by them.
@@ -246,8 +349,11 @@ QByteArray StoreText(const TKeyMap& keys) {
     return text.toUtf8();
 }
 
-// Brings the hive in line with its file; the caller holds hivesMutex.
-void Refresh(THive& hive) {
+// Brings the hive in line with its file, the pending changes applied on top; the caller
+// holds hivesMutex. While a batch is open the hive is left as it is: its save rereads the
+// store anyway, and a batch of many writes would otherwise look at the file for each.
+void Refresh(THive& hive, bool evenInBatch = false) {
+    if (hive.Loaded && hive.BatchDepth > 0 && !evenInBatch) return;
     const TFileStamp stamp = StampOf(hive.FileName);
     if (hive.Loaded && stamp == hive.Stamp) return;
     hive.Keys.clear();
@@ -256,26 +362,27 @@ void Refresh(THive& hive) {
     hive.Damaged = false;
     hive.Stamp = stamp;
     hive.Loaded = true;
-    if (!stamp.Exists) return;
-    QFile file(hive.FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        hive.Unreadable = true;
-        return;
+    if (stamp.Exists) {
+        QFile file(hive.FileName);
+        if (file.open(QIODevice::ReadOnly))
+            ParseStore(file.readAll(), hive);
+        else
+            hive.Unreadable = true;
     }
-    const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    if (decoder.hasError()) hive.Damaged = true;
-    ParseStore(text, hive);
+    for (const TChange& change : hive.Pending)
+        ApplyChange(hive.Keys, change);
+}
+
+THive& LoadedHive(const QString& fileName) {
+    THive& hive = hives[fileName];
+    hive.FileName = fileName;
+    Refresh(hive);
+    return hive;
 }
 
 THive* HiveFor(HKEY rootKey) {
     const QString fileName = RegistryStoreFileName(rootKey);
-    if (fileName.isEmpty()) return nullptr;
-    THive& hive = hives[fileName];
-    hive.FileName = fileName;
-    Refresh(hive);
-    return &hive;
+    return fileName.isEmpty() ? nullptr : &LoadedHive(fileName);
 }
 
 const TRegKey* FindKey(const THive* hive, const QString& path) {
@@ -284,44 +391,108 @@ const TRegKey* FindKey(const THive* hive, const QString& path) {
     return it == hive->Keys.end() ? nullptr : &it->second;
 }
 
-const TRegValue* FindValue(const TRegKey* key, const QString& name) {
-    if (!key) return nullptr;
-    for (const TRegValue& v : key->Values)
-        if (v.Name.compare(name, Qt::CaseInsensitive) == 0) return &v;
-    return nullptr;
+// The lock that writers of a store take while they read it and replace it. A blocking
+// lock: waiting writers are woken as soon as it is free, and the system drops the lock of
+// a writer that dies.
+class TStoreLock {
+public:
+    explicit TStoreLock(const QString& fileName) {
+        QDir().mkpath(QFileInfo(fileName).absolutePath());
+        const QString lockName = fileName + QStringLiteral(".lock");
+        FHandle = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (FHandle < 0) Fail(lockName);
+        while (::flock(FHandle, LOCK_EX) != 0)
+            if (errno != EINTR) Fail(lockName);
+    }
+    ~TStoreLock() { ::close(FHandle); }
+    TStoreLock(const TStoreLock&) = delete;
+    TStoreLock& operator=(const TStoreLock&) = delete;
+
+private:
+    [[noreturn]] void Fail(const QString& lockName) {
+        const int error = errno;
+        if (FHandle >= 0) ::close(FHandle);
+        throw ERegistryException(QStringLiteral("Registry store lock %1 cannot be taken: %2")
+                                     .arg(lockName, QString::fromLocal8Bit(strerror(error))));
+    }
+    int FHandle = -1;
+};
+
+void CheckWritable(const THive& hive) {
+    if (hive.Unreadable)
+        throw ERegistryException(
+            QStringLiteral("Registry store %1 cannot be read, so it is not written").arg(hive.FileName));
 }
 
-// Applies change to a copy of the hive, writes the copy and keeps it when written.
-// Raises ERegistryException when the store cannot be written.
-template <typename Change> auto ChangeHive(HKEY rootKey, Change change) {
+// Writes the hive with its pending changes; the caller holds hivesMutex and the store's
+// lock and has refreshed the hive.
+void SaveHive(THive& hive) {
+    CheckWritable(hive);
+    try {
+        if (hive.Damaged && hive.Stamp.Exists) {
+            QFile damaged(hive.FileName);
+            if (!damaged.open(QIODevice::ReadOnly))
+                throw ERegistryException(QStringLiteral("Damaged registry store %1 cannot be kept aside: %2")
+                                             .arg(hive.FileName, damaged.errorString()));
+            SaveFileAtomically(hive.FileName + QStringLiteral(".bak"), damaged.readAll());
+        }
+        SaveFileAtomically(hive.FileName, StoreText(hive.Keys));
+    } catch (const EAtomicSaveError& e) {
+        throw ERegistryException(QStringLiteral("Registry store cannot be written: %1").arg(e.Message()));
+    }
+    hive.Pending.clear();
+    hive.Damaged = false;
+    hive.Stamp = StampOf(hive.FileName);
+}
+
+// Saves what is pending; the caller holds hivesMutex.
+void SavePending(THive& hive) {
+    if (hive.Pending.empty()) return;
+    TStoreLock lock(hive.FileName);
+    Refresh(hive, true);
+    SaveHive(hive);
+}
+
+QString HiveFileOrRaise(HKEY rootKey) {
     const QString fileName = RegistryStoreFileName(rootKey);
     if (fileName.isEmpty())
         throw ERegistryException(QStringLiteral("Registry root key %1 is not a hive").arg(rootKey, 0, 16));
+    return fileName;
+}
+
+// Applies change to the hive: saved at once, or kept with the open batch. Raises
+// ERegistryException when the store cannot be written or the value's key has gone.
+bool ChangeHive(HKEY rootKey, TChange change) {
+    // The hive outlives the caller's text, which may be a literal of a module that is
+    // unloaded before the batch is saved: keep copies of our own.
+    change.Path = QString(change.Path.constData(), change.Path.size());
+    change.Name = QString(change.Name.constData(), change.Name.size());
+    change.Data.Text = QString(change.Data.Text.constData(), change.Data.Text.size());
+    change.Data.Bytes = QByteArray(change.Data.Bytes.constData(), change.Data.Bytes.size());
+    const QString fileName = HiveFileOrRaise(rootKey);
     std::lock_guard guard(hivesMutex);
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QLockFile lock(fileName + QStringLiteral(".lock"));
-    if (!lock.tryLock(10000))
-        throw ERegistryException(
-            QStringLiteral("Registry store %1 is locked by another process").arg(fileName));
-    THive& hive = *HiveFor(rootKey);
-    if (hive.Unreadable)
-        throw ERegistryException(
-            QStringLiteral("Registry store %1 cannot be read, so it is not written").arg(fileName));
-    TKeyMap keys = hive.Keys;
-    auto result = change(keys);
-    if (hive.Damaged && hive.Stamp.Exists) {
-        const QString backup = fileName + QStringLiteral(".bak");
-        QFile::remove(backup);
-        QFile::copy(fileName, backup);
+    THive& hive = hives[fileName];
+    hive.FileName = fileName;
+    std::optional<TStoreLock> lock;
+    if (hive.BatchDepth == 0) lock.emplace(fileName);
+    Refresh(hive);
+    CheckWritable(hive);
+    if (change.Kind == TChange::ckSetValue && !hive.Keys.contains(LowerPath(change.Path)))
+        throw ERegistryException(QStringLiteral("Failed to set data for '%1': key '%2' has been deleted")
+                                     .arg(change.Name, change.Path));
+    const bool changed = ApplyChange(hive.Keys, change);
+    hive.Pending.push_back(std::move(change));
+    if (lock) {
+        try {
+            SaveHive(hive);
+        } catch (...) {
+            // The write did not happen: rebuild the hive from the store and what else is pending.
+            hive.Pending.pop_back();
+            hive.Loaded = false;
+            throw;
+        }
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(StoreText(keys)) < 0 || !file.commit())
-        throw ERegistryException(
-            QStringLiteral("Registry store %1 cannot be written: %2").arg(fileName, file.errorString()));
-    hive.Keys = std::move(keys);
-    hive.Damaged = false;
-    hive.Stamp = StampOf(fileName);
-    return result;
+    return changed;
 }
 
 } // namespace
@@ -403,10 +574,7 @@ bool TRegistry::CreateKey(const QString& key) {
     if (std::any_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x20; })) return false;
     if (KeyExists(QChar(u'\\') + path)) return true;
     try {
-        return ChangeHive(FRootKey, [&](TKeyMap& keys) {
-            EnsureKey(keys, path);
-            return true;
-        });
+        return ChangeHive(FRootKey, {TChange::ckCreateKey, path, {}, {}});
     } catch (const ERegistryException&) {
         return false;
     }
@@ -424,18 +592,7 @@ bool TRegistry::DeleteKey(const QString& key) {
         std::lock_guard guard(hivesMutex);
         if (!FindKey(HiveFor(FRootKey), lower)) return false;
     }
-    return ChangeHive(FRootKey, [&](TKeyMap& keys) {
-        const QString prefix = lower + u'\\';
-        bool found = false;
-        for (auto it = keys.begin(); it != keys.end();) {
-            if (it->first == lower || it->first.startsWith(prefix)) {
-                it = keys.erase(it);
-                found = true;
-            } else
-                ++it;
-        }
-        return found;
-    });
+    return ChangeHive(FRootKey, {TChange::ckDeleteKey, lower, {}, {}});
 }
 
 bool TRegistry::ReadValue(const QString& name, TValueData& value) const {
@@ -452,20 +609,7 @@ void TRegistry::WriteValue(const QString& name, const TValueData& value) {
     if (FReadOnly)
         throw ERegistryException(QStringLiteral("Failed to set data for '%1': key '%2' is open read-only")
                                      .arg(name, FCurrentPath));
-    const QString lower = LowerPath(FCurrentPath);
-    ChangeHive(FRootKey, [&](TKeyMap& keys) {
-        auto it = keys.find(lower);
-        if (it == keys.end())
-            throw ERegistryException(QStringLiteral("Failed to set data for '%1': key '%2' has been deleted")
-                                         .arg(name, FCurrentPath));
-        for (TRegValue& v : it->second.Values)
-            if (v.Name.compare(name, Qt::CaseInsensitive) == 0) {
-                v.Data = value;
-                return true;
-            }
-        it->second.Values.push_back({name, value});
-        return true;
-    });
+    ChangeHive(FRootKey, {TChange::ckSetValue, FCurrentPath, name, value});
 }
 
 bool TRegistry::ValueExists(const QString& name) const {
@@ -478,16 +622,7 @@ bool TRegistry::DeleteValue(const QString& name) {
         throw ERegistryException(
             QStringLiteral("Failed to delete '%1': key '%2' is open read-only").arg(name, FCurrentPath));
     if (!ValueExists(name)) return false;
-    const QString lower = LowerPath(FCurrentPath);
-    return ChangeHive(FRootKey, [&](TKeyMap& keys) {
-        auto it = keys.find(lower);
-        if (it == keys.end()) return false;
-        auto& values = it->second.Values;
-        const auto before = values.size();
-        std::erase_if(values,
-                      [&](const TRegValue& v) { return v.Name.compare(name, Qt::CaseInsensitive) == 0; });
-        return values.size() != before;
-    });
+    return ChangeHive(FRootKey, {TChange::ckDeleteValue, FCurrentPath, name, {}});
 }
 
 TRegDataType TRegistry::GetDataType(const QString& name) const {
@@ -622,6 +757,43 @@ void TRegistry::WriteBinaryData(const QString& name, const QByteArray& value) {
 }
 
 // ---------------------------------------------------------------------------------------
+// TRegistryBatch
+
+TRegistryBatch::TRegistryBatch(HKEY rootKey)
+    : FFileName(RegistryStoreFileName(rootKey)) {
+    if (FFileName.isEmpty()) return;
+    std::lock_guard guard(hivesMutex);
+    THive& hive = hives[FFileName];
+    hive.FileName = FFileName;
+    ++hive.BatchDepth;
+    FOpen = true;
+}
+
+TRegistryBatch::~TRegistryBatch() {
+    try {
+        Close();
+    } catch (const ERegistryException& e) {
+        // Nobody is left to tell but the log; the writes stay pending and go with the next
+        // save of the store.
+        qWarning("%s", qPrintable(e.Message()));
+    }
+}
+
+void TRegistryBatch::Flush() {
+    if (FFileName.isEmpty()) return;
+    std::lock_guard guard(hivesMutex);
+    SavePending(hives[FFileName]);
+}
+
+void TRegistryBatch::Close() {
+    if (!FOpen) return;
+    FOpen = false;
+    std::lock_guard guard(hivesMutex);
+    THive& hive = hives[FFileName];
+    if (--hive.BatchDepth == 0) SavePending(hive);
+}
+
+// ---------------------------------------------------------------------------------------
 // TRegistryIniFile
 
 TRegistryIniFile::TRegistryIniFile(const QString& fileName)
@@ -629,6 +801,16 @@ TRegistryIniFile::TRegistryIniFile(const QString& fileName)
     , FRegistry(std::make_unique<TRegistry>(HKEY_CURRENT_USER)) {}
 
 TRegistryIniFile::~TRegistryIniFile() = default;
+
+void TRegistryIniFile::UpdateFile() {
+    if (FBatch) FBatch->Flush();
+}
+
+void TRegistryIniFile::BeginWrites() {
+    // Opened with the first write, so that an ini file only read does not hold back the
+    // writes of the rest of the process.
+    if (!FBatch) FBatch = std::make_unique<TRegistryBatch>(HKEY_CURRENT_USER);
+}
 
 bool TRegistryIniFile::OpenSection(const QString& section, bool canCreate) const {
     // Sections are always taken below the file's key, whatever their spelling.
@@ -638,6 +820,7 @@ bool TRegistryIniFile::OpenSection(const QString& section, bool canCreate) const
 }
 
 TRegistry& TRegistryIniFile::WritableSection(const QString& section) {
+    BeginWrites();
     if (!OpenSection(section, true))
         throw ERegistryException(
             QStringLiteral("Failed to create section '%1' of '%2'").arg(section, FileName()));
@@ -751,11 +934,13 @@ void TRegistryIniFile::ReadSectionValues(const QString& section, TStringList& st
 }
 
 void TRegistryIniFile::EraseSection(const QString& section) {
+    BeginWrites();
     FRegistry->CloseKey();
     FRegistry->DeleteKey(QChar(u'\\') + FileName() + u'\\' + section);
 }
 
 void TRegistryIniFile::DeleteKey(const QString& section, const QString& ident) {
+    BeginWrites();
     if (OpenSection(section, false)) FRegistry->DeleteValue(ident);
 }
 

@@ -2,9 +2,14 @@
 // Each hive is one INI-style store file under the settings root ("Registry/<HIVE>.ini"),
 // one section per key path and one "name=type:data" line per value, written atomically.
 // Key and value names are compared without regard to case and keep the case they were
-// created with. A store that cannot be read gives an empty hive; it is never overwritten
-// while it cannot be read, and a damaged store is copied to "<file>.bak" before the first
-// write replaces it.
+// created with (a subkey takes its parent's spelling). A store that cannot be read gives
+// an empty hive; it is never overwritten while it cannot be read, and a damaged store
+// (lines that are not values, bytes that are not UTF-8) is copied to "<file>.bak" before
+// the first write replaces it.
+//
+// Writers of a store, in this process and others, take the store's lock in turn, reread
+// what the others saved and write the whole store over it. A write is saved at once,
+// unless a batch of its hive is open (TRegistryBatch, TRegistryIniFile).
 #pragma once
 
 #include <cstdint>
@@ -110,8 +115,35 @@ private:
     QString FCurrentPath;
 };
 
+// Keeps the writes to a hive made while it is open, by any TRegistry of this process, and
+// saves them in one rewrite of the store on Flush or when the outermost batch closes. Until
+// then they are seen by every reader in this process but not by other processes, and a
+// crash loses them, never the store. While it is open this process reads the hive as it
+// was plus the batch; the save applies the batch on top of what other processes saved
+// since, so their values are kept, and shows them here from then on.
+class TRegistryBatch {
+public:
+    explicit TRegistryBatch(HKEY rootKey = HKEY_CURRENT_USER);
+    // Closes the batch. A failed save is logged, not raised; its writes stay pending and go
+    // with the next save of the hive.
+    ~TRegistryBatch();
+    TRegistryBatch(const TRegistryBatch&) = delete;
+    TRegistryBatch& operator=(const TRegistryBatch&) = delete;
+
+    // Saves the hive's pending writes now. ERegistryException when the store cannot be
+    // written; the writes stay pending.
+    void Flush();
+    // Ends the batch, saving when it is the outermost one; raises as Flush does.
+    void Close();
+
+private:
+    QString FFileName;
+    bool FOpen = false;
+};
+
 // An ini file kept in the registry: the file name is a key under HKEY_CURRENT_USER,
-// sections are its subkeys and idents their values.
+// sections are its subkeys and idents their values. Its writes form one batch (from the
+// first write on), saved by UpdateFile and when the ini file is destroyed.
 class TRegistryIniFile : public TCustomIniFile {
 public:
     explicit TRegistryIniFile(const QString& fileName);
@@ -140,8 +172,8 @@ public:
     void DeleteKey(const QString& section, const QString& ident) override;
     bool SectionExists(const QString& section) const override;
     bool ValueExists(const QString& section, const QString& ident) const override;
-    // Every write is already in the store.
-    void UpdateFile() override {}
+    // Saves the writes made so far; ERegistryException when the store cannot be written.
+    void UpdateFile() override;
 
     TRegistry& Registry() const { return *FRegistry; }
 
@@ -151,7 +183,9 @@ private:
     // The registry with the section's key open, created when missing; raises when it
     // cannot be.
     TRegistry& WritableSection(const QString& section);
+    void BeginWrites();
     double ReadBinaryDouble(const QString& section, const QString& ident, double defaultValue) const;
 
     std::unique_ptr<TRegistry> FRegistry;
+    std::unique_ptr<TRegistryBatch> FBatch;
 };

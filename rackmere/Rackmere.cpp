@@ -19,6 +19,7 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/forms/Main_Form.h"
+#include "platform/Registry.h"
 #include "platform/SettingsRoot.h"
 
 namespace {
@@ -88,10 +89,14 @@ int main(int argc, char** argv) {
         });
 
     const int exitCode = app.exec();
-    rackmere::FreeMainForm();
+    {
+        // Form bounds and the settings the modules write as they stop: one save of the store.
+        TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
+        rackmere::FreeMainForm();
 
-    rackmere::HostLog_Write(QStringLiteral("Shutting down"));
-    client.reset();
+        rackmere::HostLog_Write(QStringLiteral("Shutting down"));
+        client.reset();
+    }
     rackmere::FileExtensions_Free();
     rackmere::HostLog_Write(QStringLiteral("Rackmere ended"));
     return exitCode;

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
 
 #include "platform/Registry.h"
 #include "platform/StringList.h"
@@ -14,6 +23,39 @@ QStringList Items(const TStringList& list) {
 
 QString StoreFile() {
     return RegistryStoreFileName(HKEY_CURRENT_USER);
+}
+
+// Starts a settings root of its own holding the given store, as another process would
+// find it: nothing of it is known to this process yet.
+void ReopenStoreElsewhere(const QByteArray& store) {
+    qputenv("RACKMERE_SETTINGS_ROOT", testing_support::MakeTempDir().toLocal8Bit());
+    testing_support::WriteFile(StoreFile(), store);
+}
+
+// Runs body in a child process; answers its exit code (-1 when it did not exit).
+template <typename Body> pid_t StartChild(Body body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        int code = 1;
+        try {
+            code = body();
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "child %d: %s\n", int(getpid()), qPrintable(e.Message()));
+        }
+        _exit(code);
+    }
+    return child;
+}
+
+int ExitCodeOf(pid_t child) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+ino_t StoreInode() {
+    struct stat st {};
+    return ::stat(QFile::encodeName(StoreFile()).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 } // namespace
@@ -309,4 +351,196 @@ TEST(RegistryIniFile, SectionsAreSubkeysOfTheFileKey) {
     EXPECT_FALSE(ini.ValueExists("General", "On"));
     ini.EraseSection("Numbers");
     EXPECT_FALSE(ini.SectionExists("Numbers"));
+}
+
+TEST(Registry, SubkeysKeepTheirParentsSpellingForOtherReaders) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.CreateKey("\\Foo"));
+    ASSERT_TRUE(reg.CreateKey("\\FOO\\Bar"));
+    ASSERT_TRUE(reg.OpenKey("\\foo\\BAR", false));
+    reg.WriteInteger("x", 1);
+
+    for (const char* reader : {"this process", "another process"}) {
+        if (QByteArrayView(reader) == "another process")
+            ReopenStoreElsewhere(testing_support::ReadFile(StoreFile()));
+        TRegistry other;
+        TStringList names;
+        other.GetKeyNames(names);
+        EXPECT_EQ(Items(names), QStringList{"Foo"}) << reader;
+        ASSERT_TRUE(other.OpenKey("\\FOO", false)) << reader;
+        other.GetKeyNames(names);
+        EXPECT_EQ(Items(names), QStringList{"Bar"}) << reader;
+        ASSERT_TRUE(other.OpenKey("Bar", false)) << reader;
+        EXPECT_EQ(other.CurrentPath(), "FOO\\Bar") << reader << ": the path as opened";
+        EXPECT_EQ(other.ReadInteger("X"), 1) << reader;
+    }
+}
+
+TEST(Registry, StoreCutInsideACharacterIsDamaged) {
+    // The last value ends in a character of two, three or four bytes; the store is cut
+    // after each of its leading bytes in turn.
+    const QString endings[] = {QStringLiteral("\u00e9"), QStringLiteral("\u20ac"),
+                               QStringLiteral("\U0001F600")};
+    for (const QString& ending : endings) {
+        const QByteArray encoded = ending.toUtf8();
+        for (qsizetype keep = 1; keep < encoded.size(); ++keep) {
+            const QByteArray cut = "[Software\\Cut]\nName=sz:kept\nLast=sz:ab" + encoded.left(keep);
+            ReopenStoreElsewhere(cut);
+            const std::string what =
+                QStringLiteral("%1 of %2 bytes").arg(keep).arg(encoded.size()).toStdString();
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey("\\Software\\Cut", false)) << what;
+            EXPECT_EQ(reg.ReadString("Name"), "kept") << what << ": readable lines are kept";
+            EXPECT_FALSE(reg.ValueExists("Last")) << what << ": the cut value is not read as a shorter one";
+
+            reg.WriteInteger("Next", 1);
+            EXPECT_EQ(testing_support::ReadFile(StoreFile() + ".bak"), cut)
+                << what << ": the damaged store is kept";
+            TRegistry again;
+            ASSERT_TRUE(again.OpenKey("\\Software\\Cut", false)) << what;
+            EXPECT_EQ(again.ReadString("Name"), "kept") << what;
+        }
+    }
+}
+
+TEST(Registry, ConcurrentWritersWaitTheirTurnAndKeepEveryValue) {
+    // About 1 MB that every writer rereads and replaces.
+    QByteArray big;
+    for (int i = 0; i < 16000; ++i) {
+        if (i % 100 == 0) big += "[Software\\Big\\S" + QByteArray::number(i / 100) + "]\n";
+        big += "Value" + QByteArray::number(i) + "=sz:" + QByteArray(52, 'x') + '\n';
+    }
+    testing_support::WriteFile(StoreFile(), big);
+
+    // Each writer saves groups of values the way forms and option pages do.
+    constexpr int cWriters = 3;
+    constexpr int cGroups = 24;
+    constexpr int cValues = 4;
+    std::vector<pid_t> children;
+    for (int w = 0; w < cWriters; ++w)
+        children.push_back(StartChild([w] {
+            for (int g = 0; g < cGroups; ++g) {
+                TRegistryIniFile ini("Software\\Contention");
+                for (int v = 0; v < cValues; ++v)
+                    ini.WriteInteger(QStringLiteral("Writer%1").arg(w),
+                                     QStringLiteral("G%1V%2").arg(g).arg(v), g * 10 + v);
+            }
+            return 0;
+        }));
+    for (pid_t child : children)
+        EXPECT_EQ(ExitCodeOf(child), 0) << "a writer failed";
+
+    TRegistryIniFile ini("Software\\Contention");
+    for (int w = 0; w < cWriters; ++w) {
+        TStringList names;
+        ini.ReadSection(QStringLiteral("Writer%1").arg(w), names);
+        EXPECT_EQ(names.Count(), cGroups * cValues) << "writer " << w;
+        for (int g = 0; g < cGroups; ++g)
+            for (int v = 0; v < cValues; ++v)
+                EXPECT_EQ(ini.ReadInteger(QStringLiteral("Writer%1").arg(w),
+                                          QStringLiteral("G%1V%2").arg(g).arg(v), -1),
+                          g * 10 + v);
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Big\\S159", false));
+    EXPECT_EQ(reg.ReadString("Value15999"), QString(52, u'x')) << "the store around them is kept";
+}
+
+TEST(RegistryBatch, WritesAreSavedTogetherOnFlushOrClose) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Batch", true));
+    reg.WriteInteger("Before", 1);
+    // Each save replaces the store by a new file.
+    ino_t saved = StoreInode();
+    {
+        TRegistryBatch batch;
+        for (int i = 0; i < 50; ++i)
+            reg.WriteInteger(QStringLiteral("V%1").arg(i), i);
+        reg.WriteString("Before", "replaced");
+        TRegistryIniFile ini("Software\\Batch"); // a nested batch: saved with the outer one
+        ini.WriteString("Section", "Name", "text");
+        EXPECT_EQ(StoreInode(), saved) << "nothing is saved while the batch is open";
+
+        TRegistry reader; // readers in this process see the batch
+        ASSERT_TRUE(reader.OpenKey("\\SOFTWARE\\batch", false));
+        EXPECT_EQ(reader.ReadInteger("V49"), 49);
+        EXPECT_EQ(reader.ReadString("Before"), "replaced");
+
+        ini.UpdateFile();
+        EXPECT_NE(StoreInode(), saved) << "an explicit flush saves";
+        EXPECT_TRUE(testing_support::ReadFile(StoreFile()).contains("Name=sz:text"));
+        saved = StoreInode();
+        ini.UpdateFile();
+        EXPECT_EQ(StoreInode(), saved) << "nothing to save";
+
+        ini.WriteString("Section", "Later", "more");
+        reg.WriteInteger("AfterFlush", 2);
+    }
+    EXPECT_NE(StoreInode(), saved) << "the outer batch saved on closing";
+    ReopenStoreElsewhere(testing_support::ReadFile(StoreFile()));
+    TRegistry other;
+    ASSERT_TRUE(other.OpenKey("\\Software\\Batch", false));
+    EXPECT_EQ(other.ReadInteger("V0"), 0);
+    EXPECT_EQ(other.ReadInteger("V49"), 49);
+    EXPECT_EQ(other.ReadInteger("AfterFlush"), 2);
+    EXPECT_EQ(other.ReadString("Before"), "replaced");
+    ASSERT_TRUE(other.OpenKey("Section", false));
+    EXPECT_EQ(other.ReadString("Later"), "more");
+}
+
+TEST(RegistryBatch, SaveKeepsWhatOtherProcessesSavedMeanwhile) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Shared", true));
+    reg.WriteInteger("Mine", 1);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    // Started before the batch opens, so that it does not inherit it; it writes when told.
+    const pid_t other = StartChild([&] {
+        char c;
+        if (read(go[0], &c, 1) != 1) return 2;
+        TRegistry theirs;
+        if (!theirs.OpenKey("\\Software\\Shared", false)) return 3;
+        theirs.WriteInteger("Theirs", 4);
+        theirs.DeleteValue("Mine");
+        return theirs.CreateKey("\\Software\\Other") ? 0 : 4;
+    });
+    {
+        TRegistryBatch batch;
+        reg.WriteInteger("Mine", 2);
+        reg.WriteInteger("Batched", 3);
+        ASSERT_EQ(write(go[1], "x", 1), 1);
+        ASSERT_EQ(ExitCodeOf(other), 0);
+    }
+    close(go[0]);
+    close(go[1]);
+    ReopenStoreElsewhere(testing_support::ReadFile(StoreFile()));
+    TRegistry check;
+    ASSERT_TRUE(check.OpenKey("\\Software\\Shared", false));
+    EXPECT_EQ(check.ReadInteger("Theirs"), 4);
+    EXPECT_EQ(check.ReadInteger("Batched"), 3);
+    EXPECT_EQ(check.ReadInteger("Mine"), 2) << "the batch's write comes after theirs";
+    EXPECT_TRUE(check.KeyExists("\\Software\\Other"));
+}
+
+TEST(RegistryBatch, ACrashLosesOnlyTheUnsavedBatch) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Crash", true));
+    reg.WriteInteger("Old", 1);
+    const pid_t child = StartChild([] {
+        TRegistryBatch batch;
+        TRegistry writer;
+        writer.OpenKey("\\Software\\Crash", false);
+        writer.WriteInteger("Flushed", 2);
+        batch.Flush();
+        writer.WriteInteger("Unsaved", 3);
+        writer.WriteInteger("Old", 4);
+        _exit(0); // dies with the batch open
+        return 0;
+    });
+    ASSERT_EQ(ExitCodeOf(child), 0);
+    TRegistry check;
+    ASSERT_TRUE(check.OpenKey("\\Software\\Crash", false));
+    EXPECT_EQ(check.ReadInteger("Old"), 1);
+    EXPECT_EQ(check.ReadInteger("Flushed"), 2);
+    EXPECT_FALSE(check.ValueExists("Unsaved"));
 }

@@ -57,6 +57,8 @@ void SaveFormBounds(QWidget* AForm, bool ASaveSize, bool ASavePosition, const QS
         store.WriteInteger(section, QStringLiteral("Left"), AForm->x());
         store.WriteInteger(section, QStringLiteral("Top"), AForm->y());
     }
+    // The values are saved together when the store closes (with the rest of the shut-down's
+    // writes when a batch is open).
 }
 
 void GetMonitorInfoFromPoint(const TPoint& APoint, TMonitorInfo& AInfo) {

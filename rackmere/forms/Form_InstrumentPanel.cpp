@@ -112,6 +112,7 @@ void TRackmerePanelForm::SaveBounds() {
     store.WriteInteger(BoundsKey, QStringLiteral("Top"), y());
     store.WriteInteger(BoundsKey, QStringLiteral("Width"), width());
     store.WriteInteger(BoundsKey, QStringLiteral("Height"), height());
+    // The four values are saved together when the store closes.
 }
 
 void TRackmerePanelForm::ApplyConstraints(const InterfacePtr<IExternalForm>& AView) {

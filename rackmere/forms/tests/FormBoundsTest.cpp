@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 
 #include "platform/Registry.h"
@@ -34,6 +36,25 @@ TEST(FormBounds, SizeAndPositionAreSavedAndLoadedSeparatelyPerClass) {
 
     SaveFormBounds(&other, false, true, QStringLiteral("Panel_1"));
     EXPECT_EQ(store.ReadInteger(QStringLiteral("Panel_1"), QStringLiteral("Top"), 0), 60);
+}
+
+TEST(FormBounds, BoundsOfSeveralFormsJoinAnOpenBatch) {
+    // As at shut-down: the main form and each panel save theirs, and the store is written once.
+    const QString store = RegistryStoreFileName(HKEY_CURRENT_USER);
+    TBoundsForm main, panel;
+    main.setGeometry(10, 20, 300, 200);
+    panel.setGeometry(40, 50, 120, 80);
+    {
+        TRegistryBatch shutDown;
+        SaveFormBounds(&main, true, true, QStringLiteral("TMainForm"));
+        SaveFormBounds(&panel, true, true, QStringLiteral("Panel_1"));
+        EXPECT_FALSE(QFileInfo::exists(store)) << "nothing is saved before the batch closes";
+    }
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    for (const char* line : {"Width=dword:300", "Top=dword:20", "Left=dword:40", "Height=dword:80"})
+        EXPECT_TRUE(saved.contains(line)) << line;
 }
 
 TEST(FormBounds, TheNearestMonitorIsFoundForAnyPoint) {

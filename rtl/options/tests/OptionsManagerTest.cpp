@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "rtl/options/OptionsManager.h"
 #include "platform/Registry.h"
 #include "platform/StringList.h"
+#include "rtl/options/OptionsManager.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -110,4 +110,20 @@ TEST(OptionsManager, TheStoreIsChosenByRegistrySettingsAndTheIniLocation) {
                   ->GetOptionsReader(QStringLiteral("Panel"), ini)
                   ->ReadString(QStringLiteral("S"), QStringLiteral("From"), QString()),
               QStringLiteral("registry"));
+}
+
+TEST(OptionsManager, AWritersValuesAreSavedTogetherWhenItIsReleased) {
+    const QString store = RegistryStoreFileName(HKEY_CURRENT_USER);
+    {
+        const auto writer = Manager()->GetOptionsWriter(QStringLiteral("Panel"));
+        const QByteArray before = testing_support::ReadFile(store);
+        for (int i = 0; i < 20; ++i)
+            writer->WriteInteger(QStringLiteral("Page"), QStringLiteral("V%1").arg(i), i);
+        writer->WriteString(QStringLiteral("Page"), QStringLiteral("Name"), QStringLiteral("text"));
+        EXPECT_EQ(testing_support::ReadFile(store), before) << "nothing is saved while the writer is held";
+    }
+    const QByteArray saved = testing_support::ReadFile(store);
+    EXPECT_TRUE(saved.contains("V0=dword:0") && saved.contains("V19=dword:19") &&
+                saved.contains("Name=sz:text"))
+        << saved.toStdString();
 }
