@@ -10,10 +10,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include "platform/StringList.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
-#include "platform/StringList.h"
 
 class QMenu;
 class QWidget;
@@ -24,6 +24,9 @@ class TInstrumentHolderForm;
 class TInstrumentPanelForm;
 
 using TDeviceLinks = std::vector<InterfacePtr<IDeviceLink>>;
+
+// Why the devices view's commands are refused while its module is not loaded.
+extern const QString cNoDevicesView;
 
 // The devices view's workbench (GetKorvoWorkbench); tests put a workbench of their own in
 // its place. Returns the previous source; an empty one restores the devices view.
@@ -72,6 +75,9 @@ public:
     // False when the menu must not open (a request is being carried out).
     bool BuildTrayMenu(QMenu* AMenu);
     void InstrumentMenuItemClick(int32_t ATag);
+    // Whether the devices view is live; false without it.
+    bool Live() const;
+    // Switches live on or off; a refusal is explained in a message.
     void LiveMenuItemClick();
     void ShowRack();
     void HideRack();

@@ -24,24 +24,25 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/binding/Rt_Process.h"
+#include "platform/Registry.h"
+#include "platform/SettingsRoot.h"
 #include "rackmere/client/ClientAPI.h"
 #include "rackmere/errors/ClientException.h"
 #include "rackmere/errors/CrashHandler.h"
 #include "rackmere/errors/ExceptionApi.h"
-#include "rackmere/forms/Form_Options.h"
 #include "rackmere/errors/Form_SendBugReport.h"
 #include "rackmere/errors/MsMultiPartFormData.h"
-#include "platform/Registry.h"
-#include "platform/SettingsRoot.h"
+#include "rackmere/forms/Form_Options.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
+#include "testing/TestSupport.h"
 
 using namespace rackmere;
 
 namespace {
 
 void SaveShot(QWidget* AWidget, const QString& AName) {
-    const QString dir = QStringLiteral("/work/briefs/shots");
+    const QString dir = testing_support::ScreenshotsDir();
     QDir().mkpath(dir);
     EXPECT_TRUE(AWidget->grab().save(dir + u'/' + AName + u".png"_qs)) << AName.toStdString();
 }
