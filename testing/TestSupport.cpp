@@ -48,28 +48,15 @@ QByteArray ReadFile(const QString& path) {
 }
 
 QString TestsDir() {
-    static const QString dir =
-        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    static const QString dir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
     return dir;
 }
 
-QString FakesDir() {
-    return TestsDir() + QStringLiteral("/fakes");
-}
-QString FakeModule(const QString& name) {
-    return FakesDir() + u'/' + name + QStringLiteral(".so");
-}
-QString BinDir() {
-    return QDir::cleanPath(TestsDir() + QStringLiteral("/../bin"));
-}
-QString SystemDir() {
-    return BinDir() + QStringLiteral("/System");
-}
-QString HostExecutable() {
-    return BinDir() + QStringLiteral("/Rackmere");
-}
-QString ScreenshotsDir() {
-    return QDir::cleanPath(TestsDir() + QStringLiteral("/../screenshots"));
-}
+QString FakesDir() { return TestsDir() + QStringLiteral("/fakes"); }
+QString FakeModule(const QString& name) { return FakesDir() + u'/' + name + QStringLiteral(".so"); }
+QString BinDir() { return QDir::cleanPath(TestsDir() + QStringLiteral("/../bin")); }
+QString SystemDir() { return BinDir() + QStringLiteral("/System"); }
+QString HostExecutable() { return BinDir() + QStringLiteral("/Rackmere"); }
+QString ScreenshotsDir() { return QDir::cleanPath(TestsDir() + QStringLiteral("/../screenshots")); }
 
 } // namespace testing_support

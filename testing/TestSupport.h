@@ -18,11 +18,11 @@ QByteArray ReadFile(const QString& path);
 // Where the build put what tests load. Found from the running test executable (in
 // <build>/tests), so the build folder can move and no path is compiled in.
 QString TestsDir();
-QString FakesDir();                      // fake modules, <build>/tests/fakes
-QString FakeModule(const QString& name); // FakesDir()/<name>.so
-QString BinDir();                        // the run-time tree, <build>/bin
-QString SystemDir();                     // <build>/bin/System
-QString HostExecutable();                // <build>/bin/Rackmere
-QString ScreenshotsDir();                // screenshots for a person to look at, <build>/screenshots
+QString FakesDir();      // fake modules, <build>/tests/fakes
+QString FakeModule(const QString& name);  // FakesDir()/<name>.so
+QString BinDir();        // the run-time tree, <build>/bin
+QString SystemDir();     // <build>/bin/System
+QString HostExecutable();  // <build>/bin/Rackmere
+QString ScreenshotsDir();  // pictures for a person to look at, <build>/screenshots
 
 } // namespace testing_support

@@ -24,17 +24,17 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include "platform/Registry.h"
-#include "platform/SettingsRoot.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rackmere/client/ClientAPI.h"
 #include "rackmere/errors/ClientException.h"
 #include "rackmere/errors/CrashHandler.h"
 #include "rackmere/errors/ExceptionApi.h"
+#include "rackmere/forms/Form_Options.h"
 #include "rackmere/errors/Form_SendBugReport.h"
 #include "rackmere/errors/MsMultiPartFormData.h"
-#include "rackmere/forms/Form_Options.h"
-#include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/binding/Rt_Process.h"
+#include "platform/Registry.h"
+#include "platform/SettingsRoot.h"
 #include "testing/TestSupport.h"
 
 using namespace rackmere;

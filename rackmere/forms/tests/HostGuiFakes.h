@@ -9,13 +9,13 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "rackmere/forms/Manage_DeviceViews.h"
 #include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/device/tests/DeviceStubs.h"
 #include "rtl/device/tests/WorkspaceStubs.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
 
 namespace gui_fakes {
 
