@@ -435,19 +435,13 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
     }
     if (sub->isEmpty()) {
         sub->menuAction()->setEnabled(false);
-        sub->menuAction()->setToolTip(QStringLiteral("The connected boards have no rack instruments"));
+        sub->menuAction()->setToolTip(cNoRackInstruments);
     }
     // Without a tray this menu is the only way to the program's commands.
     auto* main = dynamic_cast<TMainForm*>(MainWindow());
-    if (main && !main->HasTray()) {
+    if (main && !main->HasTray() && FManager) {
         QAction* first = menu->actions().value(0);
-        QAction* live = new QAction(QStringLiteral("Live"), menu);
-        live->setCheckable(true);
-        live->setChecked(FManager && FManager->Live());
-        connect(live, &QAction::triggered, this, [this] {
-            if (FManager) FManager->LiveMenuItemClick();
-        });
-        menu->insertAction(first, live);
+        menu->insertAction(first, FManager->NewLiveItem(menu));
         menu->insertSeparator(first);
         menu->addSeparator();
         menu->addAction(main->ActionOptions);

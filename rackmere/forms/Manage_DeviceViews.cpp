@@ -50,6 +50,7 @@ const QString cGenericDevice = QStringLiteral("GenericDevice");
 } // namespace
 
 const QString cNoDevicesView = QStringLiteral("The devices view is not loaded.");
+const QString cNoRackInstruments = QStringLiteral("The connected boards have no rack instruments");
 
 TWorkbenchSource SetKorvoWorkbenchSource(TWorkbenchSource ASource) {
     return std::exchange(WorkbenchSource(), std::move(ASource));
@@ -330,16 +331,12 @@ bool TDeviceViewManager::BuildTrayMenu(QMenu* AMenu) {
         none->setEnabled(false);
         none->setToolTip(!workbench ? cNoDevicesView
                          : !live    ? QStringLiteral("Go live to see the instruments of the connected boards")
-                         : !workbench->GetIsConnected()
-                             ? QStringLiteral("No board is connected")
-                             : QStringLiteral("The connected boards have no rack instruments"));
+                         : !workbench->GetIsConnected() ? QStringLiteral("No board is connected")
+                                                        : cNoRackInstruments);
         insertAt0(none);
     }
-    auto* liveItem = new QAction(QStringLiteral("Live"), AMenu);
+    QAction* liveItem = NewLiveItem(AMenu);
     liveItem->setProperty("Tag", 1);
-    liveItem->setCheckable(true);
-    liveItem->setChecked(live);
-    connect(liveItem, &QAction::triggered, this, [this] { LiveMenuItemClick(); });
     insertAt0(liveItem);
     auto* separator = new QAction(AMenu);
     separator->setSeparator(true);
@@ -355,6 +352,14 @@ void TDeviceViewManager::InstrumentMenuItemClick(int32_t ATag) {
         HideInstrument(link);
     else
         ShowInstrument(link);
+}
+
+QAction* TDeviceViewManager::NewLiveItem(QObject* AOwner) {
+    auto* item = new QAction(QStringLiteral("Live"), AOwner);
+    item->setCheckable(true);
+    item->setChecked(Live());
+    connect(item, &QAction::triggered, this, [this] { LiveMenuItemClick(); });
+    return item;
 }
 
 bool TDeviceViewManager::Live() const {

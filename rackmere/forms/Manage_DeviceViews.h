@@ -15,6 +15,7 @@
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -27,6 +28,8 @@ using TDeviceLinks = std::vector<InterfacePtr<IDeviceLink>>;
 
 // Why the devices view's commands are refused while its module is not loaded.
 extern const QString cNoDevicesView;
+// Why a list of rack instruments is empty while boards are connected.
+extern const QString cNoRackInstruments;
 
 // The devices view's workbench (GetKorvoWorkbench); tests put a workbench of their own in
 // its place. Returns the previous source; an empty one restores the devices view.
@@ -79,6 +82,8 @@ public:
     bool Live() const;
     // Switches live on or off; a refusal is explained in a message.
     void LiveMenuItemClick();
+    // A menu's "Live" switch: ticked while live, LiveMenuItemClick when chosen.
+    QAction* NewLiveItem(QObject* AOwner);
     void ShowRack();
     void HideRack();
 

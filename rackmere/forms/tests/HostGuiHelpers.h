@@ -12,9 +12,9 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiFakes.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "testing/TestSupport.h"
 
 namespace gui_fakes {
