@@ -57,5 +57,6 @@ QString FakeModule(const QString& name) { return FakesDir() + u'/' + name + QStr
 QString BinDir() { return QDir::cleanPath(TestsDir() + QStringLiteral("/../bin")); }
 QString SystemDir() { return BinDir() + QStringLiteral("/System"); }
 QString HostExecutable() { return BinDir() + QStringLiteral("/Rackmere"); }
+QString ScreenshotsDir() { return QDir::cleanPath(TestsDir() + QStringLiteral("/../screenshots")); }
 
 } // namespace testing_support

@@ -23,5 +23,6 @@ QString FakeModule(const QString& name);  // FakesDir()/<name>.so
 QString BinDir();        // the run-time tree, <build>/bin
 QString SystemDir();     // <build>/bin/System
 QString HostExecutable();  // <build>/bin/Rackmere
+QString ScreenshotsDir();  // pictures for a person to look at, <build>/screenshots
 
 } // namespace testing_support

@@ -2,16 +2,17 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "rtl/binding/Rt_ClientAPI.h"
-#include "rackmere/forms/Form_InstrumentPanel.h"
 #include "platform/SettingsRoot.h"
+#include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/StartUpShadow.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 
 namespace rackmere {
 
@@ -127,6 +128,15 @@ void TAboutForm::FormCreate() {
 void TAboutForm::closeEvent(QCloseEvent* AEvent) {
     QWidget::closeEvent(AEvent);
     ReleaseShadows();
+}
+
+void TAboutForm::keyPressEvent(QKeyEvent* AEvent) {
+    // Close is the cancel button: Escape presses it.
+    if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
+        Button_Close->click();
+        return;
+    }
+    QWidget::keyPressEvent(AEvent);
 }
 
 void TAboutForm::Button_CloseClick() {

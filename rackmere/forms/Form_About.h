@@ -1,5 +1,5 @@
 // The about window: a borderless picture built from the splash frame, with the host's
-// build number and a Close button.
+// build number and a Close button, which Escape presses too.
 #pragma once
 
 #include <QFrame>
@@ -35,6 +35,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
 };
 
 // "Version" in any case becomes "Build": the host's version text as the splash shows it.

@@ -11,10 +11,10 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "rackmere/forms/Main_Form.h"
 #include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
-#include "rackmere/forms/Main_Form.h"
 
 namespace rackmere {
 
@@ -49,6 +49,15 @@ bool SameInterface(IInterface* A, IInterface* B) {
 }
 
 const QString cNoDevicesVisible = QStringLiteral("No devices visible.");
+
+// Puts the main window away: to the tray, or to the taskbar where there is no tray.
+void PutWindowAway(QWidget* AWindow) {
+    if (!AWindow) return;
+    if (auto* main = dynamic_cast<TMainForm*>(AWindow))
+        main->PutAway();
+    else
+        AWindow->hide();
+}
 
 } // namespace
 
@@ -217,7 +226,7 @@ void TInstrumentHolderForm::RemoveInstrument(const InterfacePtr<IDeviceLink>& AL
     if (!Tiles.empty()) {
         FitToContent();
     } else {
-        if (QWidget* window = MainWindow()) window->hide();
+        PutWindowAway(MainWindow());
         Label_NoDevicesVisible->show();
     }
 }
@@ -290,15 +299,26 @@ void TInstrumentHolderForm::LayoutInstruments() {
 }
 
 void TInstrumentHolderForm::FitToContent() {
-    resize(RackWidth, ContentHeight);
+    // The rack fills the main window; a rack without one takes its content's height.
+    if (!FillMainWindow()) resize(RackWidth, ContentHeight);
     CloseEmptyTimer->stop();
+}
+
+bool TInstrumentHolderForm::FillMainWindow() {
+    QWidget* window = MainWindow();
+    if (!window) return false;
+    if (geometry() != window->rect()) setGeometry(window->rect());
+    return true;
 }
 
 void TInstrumentHolderForm::AdjustMainWindow() {
     QWidget* window = MainWindow();
     if (!window) return;
-    window->setWindowState(window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    window->resize(RackWidth, ContentHeight >= 64 ? ContentHeight : window->height());
+    // Only the height follows the content: a minimised or hidden window stays where the
+    // user put it.
+    if (!window->isMaximized() && !window->isFullScreen())
+        window->resize(RackWidth, ContentHeight >= 64 ? ContentHeight : window->height());
+    FillMainWindow();
     if (ContentHeight >= 64) return;
     const auto* main = dynamic_cast<TMainForm*>(window);
     const bool beingShown = main && main->ShowingMainWindow();
@@ -326,7 +346,7 @@ void TInstrumentHolderForm::CloseEmptyTimerTimer() {
     if (CountDown < 5) return;
     CountDown = 0;
     CloseEmptyTimer->stop();
-    if (QWidget* window = MainWindow()) window->close();
+    PutWindowAway(MainWindow());
 }
 
 void TInstrumentHolderForm::HandleNotification(const InterfacePtr<INotification>& ANotification) {
@@ -382,7 +402,7 @@ void TInstrumentHolderForm::MoveTile(TInstrumentPanel* ATile, TInstrumentPanel* 
 
 void TInstrumentHolderForm::FormResize() {
     Label_NoDevicesVisible->adjustSize();
-    Label_NoDevicesVisible->move((RackWidth - Label_NoDevicesVisible->width()) / 2,
+    Label_NoDevicesVisible->move((width() - Label_NoDevicesVisible->width()) / 2,
                                  (height() - Label_NoDevicesVisible->height()) / 2);
 }
 
@@ -393,6 +413,7 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
     menu->addAction(QStringLiteral("Resize Window To Fit"), this, [this] { ResizeWindowToFit(); });
     menu->addSeparator();
     QMenu* sub = menu->addMenu(QStringLiteral("Show/Hide Instruments..."));
+    menu->setToolTipsVisible(true);
     sub->setObjectName(QStringLiteral("ShowHideInstruments"));
     const TDeviceLinks links = SoftDeviceLinks();
     for (int32_t i = 0; i < static_cast<int32_t>(links.size()); ++i) {
@@ -411,6 +432,21 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
         item->setCheckable(true);
         item->setChecked(FindTile(device->GetViewer().Get()) != nullptr);
         item->setProperty("Tag", i);
+    }
+    if (sub->isEmpty()) {
+        sub->menuAction()->setEnabled(false);
+        sub->menuAction()->setToolTip(cNoRackInstruments);
+    }
+    // Without a tray this menu is the only way to the program's commands.
+    auto* main = dynamic_cast<TMainForm*>(MainWindow());
+    if (main && !main->HasTray() && FManager) {
+        QAction* first = menu->actions().value(0);
+        menu->insertAction(first, FManager->NewLiveItem(menu));
+        menu->insertSeparator(first);
+        menu->addSeparator();
+        menu->addAction(main->ActionOptions);
+        menu->addAction(main->ActionAbout);
+        menu->addAction(main->ActionExit);
     }
     return menu;
 }
@@ -433,6 +469,9 @@ void TInstrumentHolderForm::paintEvent(QPaintEvent*) {
 
 void TInstrumentHolderForm::resizeEvent(QResizeEvent* AEvent) {
     QWidget::resizeEvent(AEvent);
+    // The strip spans the whole width, so a wider window shows no bare edge.
+    if (const int stripWidth = std::max(width(), RackWidth); stripWidth != FStrip.width())
+        FStrip = RackStrip(stripWidth);
     FormResize();
 }
 

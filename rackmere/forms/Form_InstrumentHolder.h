@@ -1,6 +1,7 @@
 // The Instrument Rack: the soft-device instruments of the connected boards stacked as
 // tiles in the host's main window, kept in step with the devices view, reordered by
-// dragging, and a five-second countdown that puts an empty rack away to the tray.
+// dragging, and a five-second countdown that puts an empty rack away to the tray. The
+// rack always fills the main window.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,8 @@ public:
     void LayoutInstruments();
     void FitToContent();
     void AdjustMainWindow();
+    // Sizes the rack to the main window's client area; false when there is none.
+    bool FillMainWindow();
     void HandleNotification(const InterfacePtr<INotification>& ANotification);
     void OrderByJTAGID();
     void ResizeWindowToFit();

@@ -5,15 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTabWidget>
 
+#include "rackmere/forms/Manage_DeviceViews.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rackmere/forms/Manage_DeviceViews.h"
-#include "platform/SettingsRoot.h"
 
 namespace rackmere {
 
@@ -58,6 +57,11 @@ TOptionsForm::TOptionsForm(QWidget* AParent)
     CheckBox_Live->setObjectName(QStringLiteral("CheckBox_Live"));
     CheckBox_Live->setGeometry(16, 44, 320, 20);
     CheckBox_Live->setChecked(true);
+    Label_LiveUnavailable = new QLabel(TabSheet1);
+    Label_LiveUnavailable->setObjectName(QStringLiteral("Label_LiveUnavailable"));
+    Label_LiveUnavailable->setGeometry(36, 66, 300, 18);
+    Label_LiveUnavailable->setEnabled(false);
+    Label_LiveUnavailable->hide();
     ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
     ButtonOK->setDefault(true);
@@ -81,9 +85,11 @@ int32_t ExecuteModalForm(QDialog& AForm) {
 }
 
 QString AutostartFileName() {
-    const QString config = qEnvironmentVariableIsEmpty("RACKMERE_SETTINGS_ROOT")
-                               ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                               : SettingsRoot();
+    // Where the desktop session reads autostart entries, wherever the settings are kept;
+    // a relative XDG_CONFIG_HOME is ignored, as the desktop ignores it.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/autostart/VarnoxRackmere.desktop");
 }
 
@@ -117,6 +123,9 @@ void LoadPreferences(TOptionsForm& ADialog) {
     // Without the devices view its preference can be neither read nor changed.
     const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
     ADialog.CheckBox_Live->setEnabled(workbench != nullptr);
+    ADialog.CheckBox_Live->setToolTip(workbench ? QString() : cNoDevicesView);
+    ADialog.Label_LiveUnavailable->setText(workbench ? QString() : cNoDevicesView);
+    ADialog.Label_LiveUnavailable->setVisible(!workbench);
     if (workbench) ADialog.CheckBox_Live->setChecked(workbench->Preferences()->GetGoLiveAtStartup());
     ADialog.CheckBox_Startup->setChecked(IsStartWithWindows());
 }

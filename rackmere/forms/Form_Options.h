@@ -9,6 +9,7 @@
 #include <QString>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -24,6 +25,8 @@ public:
     QWidget* TabSheet1;
     QCheckBox* CheckBox_Startup;
     QCheckBox* CheckBox_Live;
+    // Says why "Go live when started" cannot be changed, when it cannot.
+    QLabel* Label_LiveUnavailable;
 };
 
 // Runs the dialog; true when OK was chosen (and the settings were saved).
@@ -31,8 +34,9 @@ bool RunPreferences();
 void LoadPreferences(TOptionsForm& ADialog);
 void SavePreferences(TOptionsForm& ADialog);
 
-// The desktop session's autostart entry of the program: <config>/autostart/
-// VarnoxRackmere.desktop, below the settings root when RACKMERE_SETTINGS_ROOT is set.
+// The desktop session's autostart entry of the program:
+// $XDG_CONFIG_HOME/autostart/VarnoxRackmere.desktop (~/.config when unset), whatever
+// settings root the program uses.
 QString AutostartFileName();
 bool IsStartWithWindows();
 void SetStartWithWindows(bool AValue);

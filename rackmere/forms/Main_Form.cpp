@@ -11,23 +11,28 @@
 #include <QTimer>
 
 #include "platform/Application.h"
-#include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/device/Rt_KorvoWorkspace.h"
+#include "platform/Messages.h"
+#include "rackmere/client/RT_Hooks.h"
 #include "rackmere/forms/Form_About.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Form_Options.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
-#include "rackmere/forms/Manage_DeviceViews.h"
-#include "platform/Messages.h"
-#include "rackmere/client/RT_Hooks.h"
 
 namespace rackmere {
 
 namespace {
 
 TMainForm* gMainForm = nullptr;
+
+TTrayAvailability& TrayAvailability() {
+    static TTrayAvailability availability;
+    return availability;
+}
 
 QPixmap DrawStatusIcon(const QColor& AFill, bool ASlash) {
     QPixmap pixmap(20, 20);
@@ -68,6 +73,14 @@ QPixmap DrawBusyFrame(int32_t AFrame) {
 
 } // namespace
 
+TTrayAvailability SetSystemTrayAvailability(TTrayAvailability AAvailability) {
+    return std::exchange(TrayAvailability(), std::move(AAvailability));
+}
+
+bool SystemTrayAvailable() {
+    return TrayAvailability() ? TrayAvailability()() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 QIcon TrayResourceIcon(const QString& AName) {
     if (AName == QLatin1String("NORMALICON")) return QIcon(DrawStatusIcon(QColor(0x30, 0xd0, 0x40), false));
     if (AName == QLatin1String("DISCONNECTEDICON"))
@@ -106,6 +119,8 @@ TMainForm::TMainForm(QWidget* AOwner)
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    // Disabled entries say why in their tool tips.
+    PopupMenu->setToolTipsVisible(true);
     const auto separator = [this](const char* AName) {
         QAction* item = PopupMenu->addSeparator();
         item->setObjectName(QString::fromLatin1(AName));
@@ -135,7 +150,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     connect(DoubleClickTimer, &QTimer::timeout, this, [this] { DoubleClickTimerTimer(); });
 
     CoolTrayIcon = nullptr;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (SystemTrayAvailable()) {
         CoolTrayIcon = new QSystemTrayIcon(this);
         CoolTrayIcon->setObjectName(QStringLiteral("CoolTrayIcon"));
         CoolTrayIcon->setToolTip(QStringLiteral("Varnox Instrument Rackmere"));
@@ -174,6 +189,10 @@ TMainForm::TMainForm(QWidget* AOwner)
 
 TMainForm::~TMainForm() {
     SaveFormBounds(this, true, true, QStringLiteral("TMainForm"));
+    if (FAbout) {
+        FAbout->close(); // releases its shadows
+        delete FAbout.data();
+    }
     FreeDeviceViewManager();
     if (gMainForm == this) gMainForm = nullptr;
 }
@@ -230,14 +249,23 @@ void TMainForm::FormHide() {
 
 bool TMainForm::FormCloseQuery() {
     if (SessionEnding || FApplicationQuitting) return true;
+    if (!CoolTrayIcon) {
+        // Without a tray nothing could bring a hidden window back: closing it ends the
+        // program, as closing any other program's window does.
+        ActionExitExecute();
+        return true;
+    }
+    PutAway();
+    return false;
+}
+
+void TMainForm::PutAway() {
     if (CoolTrayIcon) {
         if (isVisible()) hide();
         CoolTrayIcon->show();
-    } else if (isVisible()) {
-        // Without a tray a hidden window could not be brought back: it goes to the taskbar.
+    } else if (isVisible() && !isMinimized()) {
         showMinimized();
     }
-    return false;
 }
 
 void TMainForm::WMQueryEndSession() {
@@ -260,8 +288,15 @@ void TMainForm::ActionOptionsExecute() {
 }
 
 void TMainForm::ActionAboutExecute() {
-    auto* about = new TAboutForm(nullptr);
-    about->show();
+    // One about window at a time: a second command brings the open one to the front.
+    if (!FAbout || FAbout->isHidden()) FAbout = new TAboutForm(nullptr);
+    FAbout->show();
+    FAbout->raise();
+    FAbout->activateWindow();
+}
+
+TAboutForm* TMainForm::AboutForm() const {
+    return FAbout.data();
 }
 
 void TMainForm::ActionExitExecute() {
@@ -372,8 +407,8 @@ bool TMainForm::event(QEvent* AEvent) {
             return true;
         }
     }
-    // Minimising sends the window to the tray, where the icon brings it back; without a
-    // tray it stays minimised on the taskbar.
+    // Minimising sends the window to the tray, where Open brings it back; without a tray
+    // it stays minimised on the taskbar.
     if (AEvent->type() == QEvent::WindowStateChange && isMinimized() && CoolTrayIcon) {
         const bool handled = QWidget::event(AEvent);
         QTimer::singleShot(0, this, [this] {

@@ -1,12 +1,16 @@
 // The host's main window and its tray icon: the Instrument Rack in a window captioned
 // "Rackmere Instrument Rack" that closes to the tray, an icon that shows whether the
 // devices view is live and connected, and the tray menu with the rack instruments.
+// Where the desktop has no tray, the window stays on the taskbar when put away, its close
+// box ends the program, and the rack's pop-up menu carries Live, Options, About and Exit.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -19,7 +23,15 @@ class QTimer;
 
 namespace rackmere {
 
+class TAboutForm;
 class TDeviceViewManager;
+
+// Whether the desktop offers a system tray: what Qt reports, unless a test has decided.
+// The main form asks once, when it is created. Returns the previous decision; an empty
+// one restores Qt's answer.
+using TTrayAvailability = std::function<bool()>;
+TTrayAvailability SetSystemTrayAvailability(TTrayAvailability AAvailability);
+bool SystemTrayAvailable();
 
 // The user message on which custom instruments' show and hide requests arrive.
 constexpr uint32_t cPostponedInstrumentAction = 0x400 + 1;
@@ -54,6 +66,11 @@ public:
     void AddStartupMessage(const QString&) {}
     void AddShutdownMessage(const QString&) {}
     void FreeDeviceViewManager();
+    // Puts the window away: to the tray, or minimised on the taskbar without one.
+    void PutAway();
+    bool HasTray() const { return CoolTrayIcon != nullptr; }
+    // The about window while it is open.
+    TAboutForm* AboutForm() const;
 
     // The tray icon's current picture: a resource name ("NORMALICON", "DISCONNECTEDICON",
     // "DISABLEDICON") or the image of the busy animation.
@@ -99,6 +116,7 @@ private:
     QIcon FTrayIcon;
     bool FShowing = false;
     bool FApplicationQuitting = false;
+    QPointer<TAboutForm> FAbout;
 };
 
 // The pictures of the tray: "NORMALICON", "DISCONNECTEDICON", "DISABLEDICON", and the 11

@@ -4,11 +4,11 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 
 namespace rackmere {
 
@@ -48,6 +48,9 @@ private:
 const QString cGenericDevice = QStringLiteral("GenericDevice");
 
 } // namespace
+
+const QString cNoDevicesView = QStringLiteral("The devices view is not loaded.");
+const QString cNoRackInstruments = QStringLiteral("The connected boards have no rack instruments");
 
 TWorkbenchSource SetKorvoWorkbenchSource(TWorkbenchSource ASource) {
     return std::exchange(WorkbenchSource(), std::move(ASource));
@@ -301,9 +304,7 @@ bool TDeviceViewManager::BuildTrayMenu(QMenu* AMenu) {
         AMenu->insertAction(current.isEmpty() ? nullptr : current.first(), action);
     };
     const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
-    const InterfacePtr<IKorvoWorkbenchPreferences> preferences =
-        workbench ? workbench->Preferences() : nullptr;
-    const bool live = preferences && preferences->GetLive();
+    const bool live = Live();
     bool added = false;
     if (live && workbench->GetIsConnected()) {
         const TDeviceLinks links = SoftDeviceLinks();
@@ -327,13 +328,15 @@ bool TDeviceViewManager::BuildTrayMenu(QMenu* AMenu) {
     if (!added) {
         auto* none = new QAction(QStringLiteral("<No Devices Found>"), AMenu);
         none->setProperty("Tag", 1);
+        none->setEnabled(false);
+        none->setToolTip(!workbench ? cNoDevicesView
+                         : !live    ? QStringLiteral("Go live to see the instruments of the connected boards")
+                         : !workbench->GetIsConnected() ? QStringLiteral("No board is connected")
+                                                        : cNoRackInstruments);
         insertAt0(none);
     }
-    auto* liveItem = new QAction(QStringLiteral("Live"), AMenu);
+    QAction* liveItem = NewLiveItem(AMenu);
     liveItem->setProperty("Tag", 1);
-    liveItem->setCheckable(true);
-    liveItem->setChecked(live);
-    connect(liveItem, &QAction::triggered, this, [this] { LiveMenuItemClick(); });
     insertAt0(liveItem);
     auto* separator = new QAction(AMenu);
     separator->setSeparator(true);
@@ -351,10 +354,31 @@ void TDeviceViewManager::InstrumentMenuItemClick(int32_t ATag) {
         ShowInstrument(link);
 }
 
+QAction* TDeviceViewManager::NewLiveItem(QObject* AOwner) {
+    auto* item = new QAction(QStringLiteral("Live"), AOwner);
+    item->setCheckable(true);
+    item->setChecked(Live());
+    connect(item, &QAction::triggered, this, [this] { LiveMenuItemClick(); });
+    return item;
+}
+
+bool TDeviceViewManager::Live() const {
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    const InterfacePtr<IKorvoWorkbenchPreferences> preferences =
+        workbench ? workbench->Preferences() : nullptr;
+    return preferences && preferences->GetLive();
+}
+
 void TDeviceViewManager::LiveMenuItemClick() {
     const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
-    if (!workbench) return;
-    const InterfacePtr<IKorvoWorkbenchPreferences> preferences = workbench->Preferences();
+    const InterfacePtr<IKorvoWorkbenchPreferences> preferences =
+        workbench ? workbench->Preferences() : nullptr;
+    if (!preferences) {
+        ShowDialogWithCaption(QStringLiteral("Warning"),
+                              QStringLiteral("Unable to go live. ") + cNoDevicesView, mtWarning,
+                              TMsgDlgButtons{mbOK});
+        return;
+    }
     const bool wasLive = preferences->GetLive();
     preferences->SetLive(!wasLive);
     if (!wasLive && !preferences->GetLive())

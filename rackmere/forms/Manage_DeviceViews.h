@@ -10,11 +10,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include "platform/StringList.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
-#include "platform/StringList.h"
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -24,6 +25,11 @@ class TInstrumentHolderForm;
 class TInstrumentPanelForm;
 
 using TDeviceLinks = std::vector<InterfacePtr<IDeviceLink>>;
+
+// Why the devices view's commands are refused while its module is not loaded.
+extern const QString cNoDevicesView;
+// Why a list of rack instruments is empty while boards are connected.
+extern const QString cNoRackInstruments;
 
 // The devices view's workbench (GetKorvoWorkbench); tests put a workbench of their own in
 // its place. Returns the previous source; an empty one restores the devices view.
@@ -72,7 +78,12 @@ public:
     // False when the menu must not open (a request is being carried out).
     bool BuildTrayMenu(QMenu* AMenu);
     void InstrumentMenuItemClick(int32_t ATag);
+    // Whether the devices view is live; false without it.
+    bool Live() const;
+    // Switches live on or off; a refusal is explained in a message.
     void LiveMenuItemClick();
+    // A menu's "Live" switch: ticked while live, LiveMenuItemClick when chosen.
+    QAction* NewLiveItem(QObject* AOwner);
     void ShowRack();
     void HideRack();
 

@@ -35,13 +35,14 @@
 #include "rackmere/errors/MsMultiPartFormData.h"
 #include "platform/Registry.h"
 #include "platform/SettingsRoot.h"
+#include "testing/TestSupport.h"
 
 using namespace rackmere;
 
 namespace {
 
 void SaveShot(QWidget* AWidget, const QString& AName) {
-    const QString dir = QStringLiteral("/work/briefs/shots");
+    const QString dir = testing_support::ScreenshotsDir();
     QDir().mkpath(dir);
     EXPECT_TRUE(AWidget->grab().save(dir + u'/' + AName + u".png"_qs)) << AName.toStdString();
 }

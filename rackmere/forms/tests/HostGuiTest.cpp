@@ -14,20 +14,21 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/binding/tests/ClientStubs.h"
-#include "rtl/device/Rt_KorvoWorkspace.h"
+#include "platform/Messages.h"
+#include "platform/Registry.h"
+#include "rackmere/client/RT_Hooks.h"
 #include "rackmere/forms/Form_About.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Form_Options.h"
-#include "rackmere/forms/tests/HostGuiFakes.h"
 #include "rackmere/forms/Main_Form.h"
-#include "platform/Messages.h"
-#include "platform/Registry.h"
-#include "rackmere/client/RT_Hooks.h"
 #include "rackmere/forms/StartUpShadow.h"
+#include "rackmere/forms/tests/HostGuiFakes.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/tests/ClientStubs.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "testing/TestSupport.h"
 
 using namespace rackmere;
@@ -35,50 +36,9 @@ using namespace gui_fakes;
 
 namespace {
 
-// Screenshots for a person to look at: $RACKMERE_SCREENSHOTS_DIR, else build/screenshots.
-void SaveShot(QWidget* AWidget, const QString& AName) {
-    QString dir = qEnvironmentVariable("RACKMERE_SCREENSHOTS_DIR");
-    if (dir.isEmpty()) dir = QCoreApplication::applicationDirPath() + u"/../screenshots"_qs;
-    QDir().mkpath(dir);
-    EXPECT_TRUE(AWidget->grab().save(dir + u'/' + AName + u".png"_qs)) << AName.toStdString();
-}
-
-// The menu's captions joined with "|" ("-" for a separator).
-std::string MenuTexts(QMenu* AMenu) {
-    QStringList texts;
-    for (QAction* action : AMenu->actions())
-        texts << (action->isSeparator() ? u"-"_qs : action->text());
-    return texts.join(u'|').toStdString();
-}
-
-std::string Joined(const QStringList& ATexts) {
-    return ATexts.join(u'|').toStdString();
-}
-
-QAction* MenuItem(QMenu* AMenu, const QString& AText) {
-    for (QAction* action : AMenu->actions())
-        if (action->text() == AText) return action;
-    return nullptr;
-}
-
-// A devices-view notification as the client dispatches it.
-InterfacePtr<INotification> Korvo(int32_t ACode, const InterfacePtr<IInterface>& AData = nullptr) {
-    const InterfacePtr<IKorvoNotificationWithInterface> notification(
-        new TKorvoNotificationWithInterface(ACode, AData));
-    return InterfacePtr<INotification>(notification.Get());
-}
-
 // Closed to the tray, or to the taskbar where the desktop has no tray.
 bool PutAway(TMainForm& AForm) {
     return AForm.CoolTrayIcon ? !AForm.isVisible() : AForm.isMinimized();
-}
-
-TDeviceSpec Spec(const char* AName, int32_t AIndex, int AHeight = 100) {
-    TDeviceSpec spec;
-    spec.Name = QString::fromLatin1(AName);
-    spec.JTagIndex = AIndex;
-    spec.ViewHeight = AHeight;
-    return spec;
 }
 
 class HostGui : public ::testing::Test {
@@ -94,6 +54,7 @@ protected:
     }
     TInstrumentHolderForm& Rack() { return *Form->Manager->Rack(); }
 
+    TConfigHomeScope ConfigHome;
     TWorkbenchScope Workbench;
     std::unique_ptr<TMainForm> Form;
 };
@@ -203,6 +164,7 @@ TEST_F(HostGui, TrayEntriesOpenAndCloseInstrumentsInTheRack) {
 }
 
 TEST_F(HostGui, RackLaysTilesOutInOrderAndSizesTheMainWindow) {
+    const TTrayScope tray(true); // the rack's menu holds only its own commands
     Workbench->Add(Spec("COUNTER", 1, 120));
     Workbench->Add(Spec("LOGIC", 3, 80));
     ShownForm();
@@ -215,6 +177,7 @@ TEST_F(HostGui, RackLaysTilesOutInOrderAndSizesTheMainWindow) {
     EXPECT_EQ(Workbench->Devices[1]->FView->LastBounds, QRect(0, 0, 724, 80));
     EXPECT_EQ(rack.ContentHeight, 202);
     EXPECT_EQ(Form->size(), QSize(724, 202));
+    EXPECT_EQ(rack.geometry(), Form->rect());
     EXPECT_FALSE(rack.Label_NoDevicesVisible->isVisible());
     SaveShot(Form.get(), u"MainForm_RackWithTwoInstruments"_qs);
 
@@ -269,51 +232,126 @@ TEST_F(HostGui, OrderByJtagIdSortsByPortThenIndex) {
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{-1, -1}, {0, 5}, {1, 1}, {1, 3}}));
 }
 
-TEST_F(HostGui, EmptyRackCountsDownOnceAndClosesToTheTray) {
+TEST_F(HostGui, EmptyRackCountsDownOnceAndPutsTheWindowAway) {
+    for (const bool withTray : {true, false}) {
+        SCOPED_TRACE(withTray ? "tray" : "no tray");
+        const TTrayScope tray(withTray);
+        TMainForm& form = ShownForm();
+        TInstrumentHolderForm& rack = Rack();
+        EXPECT_FALSE(rack.CloseEmptyTimer->isActive()) << "not while the window is being shown";
+        form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
+        EXPECT_TRUE(rack.CloseEmptyTimer->isActive());
+        EXPECT_EQ(rack.CloseEmptyTimer->interval(), 1000);
+        const QString first = u"No devices visible.\r\nThis window will close in "_qs;
+        EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + u"5 seconds..."_qs);
+        if (withTray) SaveShot(&form, u"MainForm_EmptyRackCountdown"_qs);
+        const char* const after[] = {"4 seconds...", "3 seconds...", "2 seconds...", "1 second..."};
+        for (const char* text : after) {
+            rack.CloseEmptyTimerTimer();
+            EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + QString::fromLatin1(text));
+            EXPECT_TRUE(form.isVisible());
+        }
+        rack.CloseEmptyTimerTimer();
+        EXPECT_TRUE(PutAway(form)) << "to the tray, or to the taskbar without one";
+        EXPECT_FALSE(rack.CloseEmptyTimer->isActive());
+        EXPECT_EQ(rack.CountDown, 0);
+        // Refreshes while it is away leave it there.
+        form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(PutAway(form)) << "a refresh does not bring the window back";
+        form.ActionOpenExecute();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.isMinimized());
+        rack.LayoutInstruments();
+        EXPECT_EQ(rack.Label_NoDevicesVisible->text(), u"No devices visible."_qs);
+        EXPECT_FALSE(rack.CloseEmptyTimer->isActive());
+    }
+}
+
+TEST_F(HostGui, AnEmptyRackFillsItsWindowAfterResizeToFit) {
     TMainForm& form = ShownForm();
     TInstrumentHolderForm& rack = Rack();
-    EXPECT_FALSE(rack.CloseEmptyTimer->isActive()) << "not while the window is being shown";
-    form.ReceiveClientNotification(Korvo(cKorvoOnIdle));
-    EXPECT_TRUE(rack.CloseEmptyTimer->isActive());
-    EXPECT_EQ(rack.CloseEmptyTimer->interval(), 1000);
-    const QString first = u"No devices visible.\r\nThis window will close in "_qs;
-    EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + u"5 seconds..."_qs);
-    SaveShot(&form, u"MainForm_EmptyRackCountdown"_qs);
-    const char* const after[] = {"4 seconds...", "3 seconds...", "2 seconds...", "1 second..."};
-    for (const char* text : after) {
-        rack.CloseEmptyTimerTimer();
-        EXPECT_EQ(rack.Label_NoDevicesVisible->text(), first + QString::fromLatin1(text));
-        EXPECT_TRUE(form.isVisible());
-    }
-    rack.CloseEmptyTimerTimer();
-    EXPECT_TRUE(PutAway(form)) << "closed to the tray";
-    EXPECT_FALSE(rack.CloseEmptyTimer->isActive());
-    EXPECT_EQ(rack.CountDown, 0);
-    form.ActionOpenExecute();
-    rack.LayoutInstruments();
-    EXPECT_EQ(rack.Label_NoDevicesVisible->text(), u"No devices visible."_qs);
-    EXPECT_FALSE(rack.CloseEmptyTimer->isActive());
-}
-
-TEST_F(HostGui, ClosingTheWindowHidesItUnlessTheSessionEnds) {
-    TMainForm& form = ShownForm();
-    EXPECT_FALSE(form.close());
-    EXPECT_TRUE(PutAway(form));
-    form.ActionOpenExecute();
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_FALSE(form.isMinimized());
-    form.WMQueryEndSession();
-    EXPECT_TRUE(form.close());
-}
-
-TEST_F(HostGui, MinimisingPutsTheWindowAwayAndOpenBringsItBack) {
-    TMainForm& form = ShownForm();
-    form.showMinimized();
+    form.resize(724, 300);
+    std::unique_ptr<QMenu> menu(rack.BuildPopupMenu());
+    MenuItem(menu.get(), u"Resize Window To Fit"_qs)->trigger();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(PutAway(form));
-    form.ActionOpenExecute();
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_FALSE(form.isMinimized());
+    EXPECT_EQ(form.size(), QSize(724, 300)) << "an empty rack keeps the window's height";
+    EXPECT_EQ(rack.geometry(), form.rect()) << "and fills it";
+    const QRect label = rack.Label_NoDevicesVisible->geometry();
+    EXPECT_TRUE(rack.rect().contains(label)) << "the label is whole";
+    EXPECT_NEAR(label.center().y(), rack.height() / 2, 2);
+    SaveShot(&form, u"MainForm_EmptyRackAfterResizeToFit"_qs);
+}
+
+TEST_F(HostGui, EmptyMenusAreDisabledAndSayWhy) {
+    const TTrayScope tray(true);
+    TMainForm& form = ShownForm();
+    // The tray menu without instruments: why there are none.
+    const struct {
+        bool Loaded, Live, Connected;
+        const char* Reason;
+    } table[] = {
+        {false, true, true, "The devices view is not loaded."},
+        {true, false, true, "Go live to see the instruments of the connected boards"},
+        {true, true, false, "No board is connected"},
+        {true, true, true, "The connected boards have no rack instruments"},
+    };
+    for (const auto& row : table) {
+        Workbench->Prefs->Live = row.Live;
+        Workbench->Connected = row.Connected;
+        const TWorkbenchSource previous =
+            row.Loaded ? TWorkbenchSource()
+                       : SetKorvoWorkbenchSource([] { return InterfacePtr<IKorvoWorkbench>(); });
+        ASSERT_TRUE(form.PopupMenuPopup());
+        if (!row.Loaded) SetKorvoWorkbenchSource(previous);
+        QAction* none = MenuItem(form.PopupMenu, u"<No Devices Found>"_qs);
+        ASSERT_TRUE(none) << row.Reason;
+        EXPECT_FALSE(none->isEnabled()) << row.Reason;
+        EXPECT_EQ(none->toolTip(), QString::fromLatin1(row.Reason));
+    }
+    // The rack's submenu of instruments, with none to list.
+    std::unique_ptr<QMenu> menu(Rack().BuildPopupMenu());
+    QAction* showHide = MenuItem(menu.get(), u"Show/Hide Instruments..."_qs);
+    ASSERT_TRUE(showHide);
+    EXPECT_FALSE(showHide->isEnabled());
+    EXPECT_EQ(showHide->toolTip(), u"The connected boards have no rack instruments"_qs);
+    EXPECT_TRUE(menu->toolTipsVisible());
+}
+
+TEST_F(HostGui, WithoutTheDevicesViewLiveAndGoLiveSayWhy) {
+    const TTrayScope tray(false);
+    TMainForm& form = ShownForm();
+    const TWorkbenchSource previous = SetKorvoWorkbenchSource([] { return InterfacePtr<IKorvoWorkbench>(); });
+    // Live from the rack's menu: a message, not silence.
+    QStringList asked;
+    const TDialogHook previousHook = SetDialogHook([&](TDialogRequest& r) {
+        asked << r.Caption + u": "_qs + r.Msg;
+        return int32_t(mrOk);
+    });
+    std::unique_ptr<QMenu> menu(Rack().BuildPopupMenu());
+    QAction* live = MenuItem(menu.get(), u"Live"_qs);
+    ASSERT_TRUE(live);
+    EXPECT_FALSE(live->isChecked());
+    live->trigger();
+    SetDialogHook(previousHook);
+    EXPECT_EQ(asked, QStringList{u"Warning: Unable to go live. The devices view is not loaded."_qs});
+    // The preferences dialog: the greyed check box and the reason beside it.
+    bool seen = false;
+    const TModalFormHook previousForm = SetModalFormHook([&](QDialog& dialog) {
+        auto* goLive = dialog.findChild<QCheckBox*>(u"CheckBox_Live"_qs);
+        auto* reason = dialog.findChild<QLabel*>(u"Label_LiveUnavailable"_qs);
+        EXPECT_FALSE(goLive->isEnabled());
+        EXPECT_EQ(goLive->toolTip(), u"The devices view is not loaded."_qs);
+        EXPECT_FALSE(reason->isHidden());
+        EXPECT_EQ(reason->text(), u"The devices view is not loaded."_qs);
+        SaveShot(&dialog, u"Preferences_WithoutDevicesView"_qs);
+        seen = true;
+        return int32_t(mrCancel);
+    });
+    form.ActionOptions->trigger();
+    SetModalFormHook(previousForm);
+    SetKorvoWorkbenchSource(previous);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(HostGui, NotificationsRefreshTheRackExceptBeginAndEndUpdate) {
@@ -489,7 +527,8 @@ TEST_F(HostGui, BoundsThatNoScreenShowsAreMovedOntoTheNearestScreen) {
 
 TEST_F(HostGui, PreferencesWriteAndRemoveTheAutostartEntryAndTheLivePreference) {
     Form = std::make_unique<TMainForm>();
-    EXPECT_TRUE(AutostartFileName().startsWith(testing_support::TestSettingsRoot()));
+    // Where the desktop reads it, though the settings live elsewhere.
+    EXPECT_EQ(AutostartFileName(), ConfigHome.Folder + u"/autostart/VarnoxRackmere.desktop"_qs);
     const struct {
         bool Startup, Live;
         int32_t Answer;
@@ -521,6 +560,31 @@ TEST_F(HostGui, PreferencesWriteAndRemoveTheAutostartEntryAndTheLivePreference) 
                 << text.toStdString();
         }
     }
+}
+
+TEST(HostGuiPaths, TheAutostartEntryGoesWhereTheDesktopReadsIt) {
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    const QString home = QDir::homePath() + u"/.config/autostart/VarnoxRackmere.desktop"_qs;
+    const struct {
+        const char* ConfigHome; // nullptr: unset
+        QString Expected;
+    } table[] = {{"/tmp/cfg", u"/tmp/cfg/autostart/VarnoxRackmere.desktop"_qs},
+                 {nullptr, home},
+                 {"", home},
+                 {"relative/cfg", home}};
+    for (const auto& row : table) {
+        if (row.ConfigHome)
+            qputenv("XDG_CONFIG_HOME", row.ConfigHome);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        // The settings root of the test is set and has no say.
+        EXPECT_EQ(AutostartFileName(), row.Expected) << (row.ConfigHome ? row.ConfigHome : "(unset)");
+    }
+    if (wasSet)
+        qputenv("XDG_CONFIG_HOME", saved);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(HostGuiPaths, ProgramPathIsQuotedOnce) {
