@@ -69,7 +69,7 @@ TObjectParamListItem* FindItem(TRelation relation, TClass cls, const QStringList
                                const QVariantList& values) {
     for (const auto& item : Registry().Items) {
         const TClass k = item->ItemClass();
-        const bool related = relation == rDescends  ? k->InheritsFrom(cls)
+        const bool related = relation == rDescends   ? k->InheritsFrom(cls)
                              : relation == rAncestor ? cls->InheritsFrom(k)
                                                      : k == cls;
         if (!related) continue;
@@ -83,9 +83,11 @@ TObjectParamListItem* FindItem(TRelation relation, TClass cls, const QStringList
 
 } // namespace
 
-TObjectParamListItem* RegisterClassWithParams(TClass cls, const QStringList& names, const QVariantList& values) {
+TObjectParamListItem* RegisterClassWithParams(TClass cls, const QStringList& names,
+                                              const QVariantList& values) {
     auto item = std::make_unique<TObjectParamListItem>(cls);
-    for (qsizetype i = 0; i < values.size() && i < names.size(); ++i) item->SetParam(names[i], values[i]);
+    for (qsizetype i = 0; i < values.size() && i < names.size(); ++i)
+        item->SetParam(names[i], values[i]);
     Registry().Items.push_back(std::move(item));
     return Registry().Items.back().get();
 }
@@ -100,8 +102,9 @@ QVariant GetRegisteredParam(const TObjectParamListItem* item, const QString& nam
 
 void UnregisterClassParams(TClass cls) {
     auto& items = Registry().Items;
-    items.erase(std::remove_if(items.begin(), items.end(), [cls](const auto& i) { return i->ItemClass() == cls; }),
-                items.end());
+    items.erase(
+        std::remove_if(items.begin(), items.end(), [cls](const auto& i) { return i->ItemClass() == cls; }),
+        items.end());
 }
 
 TObjectParamListItem* FindRegisteredItem(TClass base, const QStringList& names, TParamMatch match,
@@ -109,7 +112,8 @@ TObjectParamListItem* FindRegisteredItem(TClass base, const QStringList& names, 
     return FindItem(rDescends, base, names, match, values);
 }
 
-TClass FindRegisteredClass(TClass base, const QStringList& names, TParamMatch match, const QVariantList& values) {
+TClass FindRegisteredClass(TClass base, const QStringList& names, TParamMatch match,
+                           const QVariantList& values) {
     const TObjectParamListItem* item = FindRegisteredItem(base, names, match, values);
     return item ? item->ItemClass() : nullptr;
 }
@@ -124,15 +128,17 @@ TObjectParamListItem* FindItemExact(TClass cls, const QStringList& names, TParam
     return FindItem(rExact, cls, names, match, values);
 }
 
-int32_t RegisteredClassCount() { return static_cast<int32_t>(Registry().Items.size()); }
+int32_t RegisteredClassCount() {
+    return static_cast<int32_t>(Registry().Items.size());
+}
 
 void RegisterCodeDesigner(TClass cls, const QString& extension, bool forUnit) {
     RegisterClassWithParams(cls, {u"CodeDes.ForUnit"_qs, u"CodeDes.Extension"_qs}, {forUnit, extension});
 }
 
 TClass FindCodeDesigner(const QString& extension, bool forUnit) {
-    return FindRegisteredClass(&TCodeDesignerClass, {u"CodeDes.ForUnit"_qs, u"CodeDes.Extension"_qs}, pmIgnoreCase,
-                               {forUnit, DeleteChars(u"."_qs, extension)});
+    return FindRegisteredClass(&TCodeDesignerClass, {u"CodeDes.ForUnit"_qs, u"CodeDes.Extension"_qs},
+                               pmIgnoreCase, {forUnit, DeleteChars(u"."_qs, extension)});
 }
 
 void RegisterVerb(const QString& name, TVerbStateProc getState, TVerbExecuteProc execute) {
@@ -146,12 +152,14 @@ void RegisterVerb(const QString& name, TVerbStateProc getState, TVerbExecuteProc
 
 void RegisterVerbs(const std::vector<TVerbInfo>& verbs) {
     BeginVerbUpdate();
-    for (const TVerbInfo& v : verbs) RegisterVerb(v.Name, v.GetState, v.Execute);
+    for (const TVerbInfo& v : verbs)
+        RegisterVerb(v.Name, v.GetState, v.Execute);
     EndVerbUpdate();
 }
 
 TObjectParamListItem* FindVerb(const QString& name, TVerbStateProc& getState, TVerbExecuteProc& execute) {
-    TObjectParamListItem* item = FindRegisteredItem(&TVerbObjectClass, {u"Verb.Name"_qs}, pmIgnoreCase, {name});
+    TObjectParamListItem* item =
+        FindRegisteredItem(&TVerbObjectClass, {u"Verb.Name"_qs}, pmIgnoreCase, {name});
     if (!item) return nullptr;
     const auto& procs = Registry().VerbProcs;
     const int32_t state = item->GetParam(u"Verb.GetState"_qs).toInt();
@@ -168,7 +176,9 @@ void ExecuteVerb(const QString& name) {
     if (item && execute) execute(item);
 }
 
-TMessageAnswer::TMessageAnswer() { Registry().Receivers.push_back(this); }
+TMessageAnswer::TMessageAnswer() {
+    Registry().Receivers.push_back(this);
+}
 
 TMessageAnswer::~TMessageAnswer() {
     auto& r = Registry().Receivers;

@@ -58,7 +58,8 @@ private:
 };
 
 // Appends an entry; value i is stored under name i (the number of values counts).
-TObjectParamListItem* RegisterClassWithParams(TClass cls, const QStringList& names, const QVariantList& values);
+TObjectParamListItem* RegisterClassWithParams(TClass cls, const QStringList& names,
+                                              const QVariantList& values);
 void SetRegisteredParam(TObjectParamListItem* item, const QString& name, const QVariant& value);
 QVariant GetRegisteredParam(const TObjectParamListItem* item, const QString& name);
 // Frees every entry whose class is exactly cls.
@@ -67,7 +68,8 @@ void UnregisterClassParams(TClass cls);
 // parameters equal the values; nullptr when none.
 TObjectParamListItem* FindRegisteredItem(TClass base, const QStringList& names, TParamMatch match,
                                          const QVariantList& values);
-TClass FindRegisteredClass(TClass base, const QStringList& names, TParamMatch match, const QVariantList& values);
+TClass FindRegisteredClass(TClass base, const QStringList& names, TParamMatch match,
+                           const QVariantList& values);
 // The entry's class is an ancestor of (or is) cls.
 TObjectParamListItem* FindItemForClass(TClass cls, const QStringList& names, TParamMatch match,
                                        const QVariantList& values);

@@ -22,7 +22,8 @@ void TCustomDCParser::InitDelphiTables() {
     AddStateCharHandler({4}, "(", &TCustomDCParser::ScanAsmParen);
     AddStateCharHandler({7}, CharRange('!', 255), &TCustomDCParser::ScanAsmParenComment);
     // Line breaks count in the asm states too, so positions after an asm block stay right.
-    for (int32_t state : {1, 2, 4, 5, 7}) AddLineBreakHandlers(state);
+    for (int32_t state : {1, 2, 4, 5, 7})
+        AddLineBreakHandlers(state);
 }
 
 int32_t TCustomDCParser::ScanDelphiIdentifier() {
@@ -73,8 +74,10 @@ int32_t TCustomDCParser::ScanAsmSlash() {
 
 int32_t TCustomDCParser::ScanAsmBraceComment() {
     const int32_t kind = ScanBraceComment();
-    if (FLexState == 0) FLexState = 4;
-    else if (FLexState == 1) FLexState = 5;
+    if (FLexState == 0)
+        FLexState = 4;
+    else if (FLexState == 1)
+        FLexState = 5;
     return kind;
 }
 

@@ -23,8 +23,8 @@ QString FindFileIgnoringCase(const QString& path) {
         const QString& part = parts[i];
         QString next = current == u"/"_qs ? u'/' + part : current + u'/' + part;
         if (part != u"."_qs && part != u".."_qs && !QFileInfo::exists(next)) {
-            const QStringList entries =
-                QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                QDir::System | QDir::NoDotAndDotDot);
             next.clear();
             for (const QString& entry : entries) {
                 if (entry.compare(part, Qt::CaseInsensitive) == 0) {
@@ -67,9 +67,13 @@ QString TFileSystem::GetBackupFileName(const QString& name) {
     return ChangeFileExt(name, backup);
 }
 
-QString TWin32FileSystem::GetCurrentDir() { return QDir::currentPath(); }
+QString TWin32FileSystem::GetCurrentDir() {
+    return QDir::currentPath();
+}
 
-void TWin32FileSystem::SetCurrentDir(const QString& folder) { QDir::setCurrent(folder); }
+void TWin32FileSystem::SetCurrentDir(const QString& folder) {
+    QDir::setCurrent(folder);
+}
 
 std::unique_ptr<QIODevice> TWin32FileSystem::OpenStream(const QString& name, QIODevice::OpenMode mode) {
     auto file = std::make_unique<QFile>(name);
@@ -92,9 +96,13 @@ bool TWin32FileSystem::IsReadOnly(const QString& name) {
     return info.exists() && !info.isWritable();
 }
 
-bool TWin32FileSystem::DoDeleteFile(const QString& name) { return QFile::remove(name); }
+bool TWin32FileSystem::DoDeleteFile(const QString& name) {
+    return QFile::remove(name);
+}
 
-bool TWin32FileSystem::FileExists(const QString& name) { return QFileInfo(name).isFile(); }
+bool TWin32FileSystem::FileExists(const QString& name) {
+    return QFileInfo(name).isFile();
+}
 
 QString TWin32FileSystem::GetTempFileName(const QString& name) {
     const QFileInfo info(name);
@@ -129,7 +137,9 @@ void RegisterFileSystemClass(const QString& className, TFileSystemFactory factor
     Cache().Classes.try_emplace(className.toLower(), std::move(factory));
 }
 
-TFileSystem* DefaultFileSystem() { return &Cache().Disk; }
+TFileSystem* DefaultFileSystem() {
+    return &Cache().Disk;
+}
 
 TFileSystem* AcquireFileSystem(const QString& descriptor) {
     TFileSystemCache& cache = Cache();
@@ -151,7 +161,8 @@ TFileSystem* AcquireFileSystem(const QString& descriptor) {
         if (factory == cache.Classes.end())
             throw EFileSystemError(QStringLiteral("Class %1 not found").arg(className));
         fileSystem = factory->second(lines);
-        if (!fileSystem) throw EFileSystemError(QStringLiteral("Class %1 made no file system").arg(className));
+        if (!fileSystem)
+            throw EFileSystemError(QStringLiteral("Class %1 made no file system").arg(className));
     }
     TFileSystem* result = fileSystem.get();
     cache.Entries.emplace(descriptor, TFileSystemListItem{std::move(fileSystem), 1});
@@ -168,7 +179,9 @@ void ReleaseFileSystem(TFileSystem* fileSystem) {
     }
 }
 
-int32_t FileSystemCacheCount() { return static_cast<int32_t>(Cache().Entries.size()); }
+int32_t FileSystemCacheCount() {
+    return static_cast<int32_t>(Cache().Entries.size());
+}
 
 QString GetFileExtension(const QString& fileName, const QString& descriptor) {
     TFileSystem* fileSystem = AcquireFileSystem(descriptor);

@@ -7,8 +7,7 @@
 namespace {
 
 // Member routines of a derived parser as table entries of the engine.
-template <class T>
-TCustomDCParser::TScanRoutine Routine(int32_t (T::*routine)()) {
+template <class T> TCustomDCParser::TScanRoutine Routine(int32_t (T::*routine)()) {
     return static_cast<TCustomDCParser::TScanRoutine>(routine);
 }
 
@@ -18,7 +17,9 @@ const QByteArray cPrintable = TCustomDCParser::CharRange('!', 255);
 
 } // namespace
 
-TDelphiParser::TDelphiParser() { InitDelphiTables(); }
+TDelphiParser::TDelphiParser() {
+    InitDelphiTables();
+}
 
 // ---- VBScript ----
 
@@ -42,7 +43,8 @@ int32_t TVBScriptParser::ScanVBIdentifier() {
 int32_t TVBScriptParser::ScanAmpersand() {
     if ((FScanPos[1] | 0x20) != 'h') return ScanSymbol();
     FScanPos += 2;
-    while (IsHexDigit(*FScanPos)) ++FScanPos;
+    while (IsHexDigit(*FScanPos))
+        ++FScanPos;
     return tkInteger;
 }
 
@@ -59,7 +61,8 @@ TJavaScriptParser::TJavaScriptParser() {
     AddCharHandler("0", &TCustomDCParser::ScanCNumber);
     AddStateCharHandler({2}, cPrintable, &TCustomDCParser::ScanCCommentRest);
     AddLineBreakHandlers(2);
-    AddStateCharHandler({10}, "\t" + CharRange(' ', '.') + CharRange('0', 255), &TCustomDCParser::ScanPreprocessorLine);
+    AddStateCharHandler({10}, "\t" + CharRange(' ', '.') + CharRange('0', 255),
+                        &TCustomDCParser::ScanPreprocessorLine);
     AddStateCharHandler({10}, "/", &TCustomDCParser::ScanCSlash);
 }
 
@@ -87,7 +90,9 @@ int32_t TPythonParser::ScanPyQuote() {
     return q == '"' ? ScanEscapedString() : ScanApostropheString();
 }
 
-int32_t TPythonParser::ScanTripleRest() { return ScanTriple(FLexState == 8 ? '\'' : '"'); }
+int32_t TPythonParser::ScanTripleRest() {
+    return ScanTriple(FLexState == 8 ? '\'' : '"');
+}
 
 int32_t TPythonParser::ScanTriple(char q) {
     for (;;) {
@@ -140,13 +145,15 @@ int32_t TPerlParser::ScanPerlQuote() {
 int32_t TPerlParser::ScanPerlHash() {
     if (!CharBeforeIs("$")) return SkipToLineEnd();
     ++FScanPos;
-    while (IsIdentChar(*FScanPos)) ++FScanPos;
+    while (IsIdentChar(*FScanPos))
+        ++FScanPos;
     return tkIdentifier;
 }
 
 int32_t TPerlParser::ScanPerlIdentifier() {
     ++FScanPos;
-    while (IsIdentChar(*FScanPos) || *FScanPos == '\'') ++FScanPos;
+    while (IsIdentChar(*FScanPos) || *FScanPos == '\'')
+        ++FScanPos;
     return LookupResWord(FTokenStart, FScanPos - FTokenStart) ? tkResWord : tkIdentifier;
 }
 
@@ -156,16 +163,20 @@ int32_t TPerlParser::ScanPerlLess() {
     const char quote = (*p == '\'' || *p == '"') ? *p : 0;
     const char* start = quote ? ++p : p;
     if (quote) {
-        while (InLine(*p) && *p != quote) ++p;
+        while (InLine(*p) && *p != quote)
+            ++p;
     } else {
-        while (IsIdentChar(*p)) ++p;
+        while (IsIdentChar(*p))
+            ++p;
     }
     if (p == start) return ScanSymbol();
     FTerminator = QByteArray(start, p - start);
     FWordChars.reset();
-    for (char c : cLetters + cDigits) FWordChars.set(static_cast<uint8_t>(c));
+    for (char c : cLetters + cDigits)
+        FWordChars.set(static_cast<uint8_t>(c));
     if (quote) {
-        for (char c : FTerminator) FWordChars.set(static_cast<uint8_t>(c));
+        for (char c : FTerminator)
+            FWordChars.set(static_cast<uint8_t>(c));
         if (*p == quote) ++p;
     }
     FScanPos = p;
@@ -174,14 +185,17 @@ int32_t TPerlParser::ScanPerlLess() {
 
 int32_t TPerlParser::ScanHereDocBody() {
     for (;;) {
-        while (InLine(*FScanPos) && !FWordChars.test(static_cast<uint8_t>(*FScanPos))) ++FScanPos;
+        while (InLine(*FScanPos) && !FWordChars.test(static_cast<uint8_t>(*FScanPos)))
+            ++FScanPos;
         if (!InLine(*FScanPos)) {
             FLexState = 11;
             return tkString;
         }
         const char* word = FScanPos;
-        while (InLine(*FScanPos) && FWordChars.test(static_cast<uint8_t>(*FScanPos))) ++FScanPos;
-        if (FScanPos - word == FTerminator.size() && std::memcmp(word, FTerminator.constData(), FTerminator.size()) == 0) {
+        while (InLine(*FScanPos) && FWordChars.test(static_cast<uint8_t>(*FScanPos)))
+            ++FScanPos;
+        if (FScanPos - word == FTerminator.size() &&
+            std::memcmp(word, FTerminator.constData(), FTerminator.size()) == 0) {
             FTerminator.clear();
             FLexState = 0;
             return tkString;
@@ -204,7 +218,9 @@ TSqlParser::TSqlParser() {
     AddLineBreakHandlers(2);
 }
 
-int32_t TSqlParser::ScanSqlMinus() { return FScanPos[1] == '-' ? SkipToLineEnd() : ScanSymbol(); }
+int32_t TSqlParser::ScanSqlMinus() {
+    return FScanPos[1] == '-' ? SkipToLineEnd() : ScanSymbol();
+}
 
 // ---- HTML ----
 
@@ -223,13 +239,15 @@ THTMLParser::THTMLParser() {
 
 int32_t THTMLParser::ScanHtmlIdentifier() {
     ++FScanPos;
-    while (IsIdentChar(*FScanPos)) ++FScanPos;
+    while (IsIdentChar(*FScanPos))
+        ++FScanPos;
     return tkIdentifier;
 }
 
 int32_t THTMLParser::ScanAttributeName() {
     ++FScanPos;
-    while (IsIdentChar(*FScanPos)) ++FScanPos;
+    while (IsIdentChar(*FScanPos))
+        ++FScanPos;
     return tkHtmlAttribute;
 }
 
@@ -239,7 +257,8 @@ int32_t THTMLParser::ScanTagOpen() {
         return ScanHtmlCommentRest();
     }
     ++FScanPos;
-    while ((*FScanPos >= '/' && *FScanPos <= '9') || IsIdentChar(*FScanPos)) ++FScanPos;
+    while ((*FScanPos >= '/' && *FScanPos <= '9') || IsIdentChar(*FScanPos))
+        ++FScanPos;
     FLexState = 3;
     return tkHtmlTag;
 }

@@ -23,7 +23,7 @@ enum TDirective : int32_t {
     dUndef
 };
 
-const char* const cDirectiveNames[] = {"DEFINE", "ELSE",    "ENDIF", "I",        "IF", "IFDEF", "IFEND",
+const char* const cDirectiveNames[] = {"DEFINE", "ELSE",  "ENDIF",   "I", "IF",       "IFDEF", "IFEND",
                                        "IFNDEF", "IFOPT", "INCLUDE", "R", "RESOURCE", "UNDEF"};
 
 } // namespace
@@ -32,16 +32,19 @@ TModuleParser::TModuleParser() {
     FCondLevel = -1;
     FDefines.SetSorted(true);
     FDefines.SetDuplicates(dupIgnore);
-    for (const char* s : {"WIN32", "VER180", "MSWINDOWS"}) FDefines.Add(QString::fromLatin1(s));
+    for (const char* s : {"WIN32", "VER180", "MSWINDOWS"})
+        FDefines.Add(QString::fromLatin1(s));
     FDirectives.SetSorted(true);
     intptr_t id = 0;
-    for (const char* name : cDirectiveNames) FDirectives.AddObject(QString::fromLatin1(name), TStringList::IntToObject(id++));
+    for (const char* name : cDirectiveNames)
+        FDirectives.AddObject(QString::fromLatin1(name), TStringList::IntToObject(id++));
     InitDelphiTables();
 }
 
 int32_t TModuleParser::NextToken() {
     int32_t kind;
-    do kind = ScanToken();
+    do
+        kind = ScanToken();
     while (kind != tkEof && LevelSkipped(FCondLevel));
     return kind;
 }
@@ -49,8 +52,11 @@ int32_t TModuleParser::NextToken() {
 bool TModuleParser::IsDefined(const QString& expr) {
     for (const char* fixed : {"MSWINDOWS", "WIN32", "ConditionalExpressions"})
         if (expr.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0) return true;
-    const bool linuxVer140 = [this] { return FDefines.IndexOf(u"LINUX"_qs) >= 0 && FDefines.IndexOf(u"VER140"_qs) >= 0; }();
-    if (expr.compare(u"NOT (DEFINED(LINUX) AND DEFINED(VER140))"_qs, Qt::CaseInsensitive) == 0) return !linuxVer140;
+    const bool linuxVer140 = [this] {
+        return FDefines.IndexOf(u"LINUX"_qs) >= 0 && FDefines.IndexOf(u"VER140"_qs) >= 0;
+    }();
+    if (expr.compare(u"NOT (DEFINED(LINUX) AND DEFINED(VER140))"_qs, Qt::CaseInsensitive) == 0)
+        return !linuxVer140;
     if (expr.compare(u"DEFINED(LINUX) AND DEFINED(VER140)"_qs, Qt::CaseInsensitive) == 0) return linuxVer140;
     return FDefines.IndexOf(expr) >= 0;
 }
@@ -60,8 +66,10 @@ void TModuleParser::OpenLevel(bool skipByCondition) {
         ErrorFmt(u"Only %d nested levels of compiler directives are allowed"_qs, {cMaxConditionalLevels});
     const bool skip = LevelSkipped(FCondLevel) || skipByCondition;
     ++FCondLevel;
-    if (skip) FSkipMask |= 1u << FCondLevel;
-    else FSkipMask &= ~(1u << FCondLevel);
+    if (skip)
+        FSkipMask |= 1u << FCondLevel;
+    else
+        FSkipMask &= ~(1u << FCondLevel);
 }
 
 void TModuleParser::CloseLevel(const char* directive) {
@@ -74,25 +82,30 @@ int32_t TModuleParser::ScanBraceComment() {
     if (FLexState == 1 || FLexState == 5 || FScanPos[0] != '{' || FScanPos[1] != '$')
         return TCustomDCParser::ScanBraceComment();
     const char* p = FScanPos + 2;
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     const char* nameStart = p;
     if (!IsIdentChar(*p) || IsDigit(*p)) return TCustomDCParser::ScanBraceComment();
-    while (IsIdentChar(*p)) ++p;
+    while (IsIdentChar(*p))
+        ++p;
     const int32_t index = FDirectives.IndexOf(QString::fromLatin1(nameStart, p - nameStart));
     if (index < 0) return TCustomDCParser::ScanBraceComment();
     const auto directive = static_cast<TDirective>(TStringList::ObjectToInt(FDirectives.Objects(index)));
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     const char* arg = p;
     const char* argEnd = arg;
     if (IsIdentChar(*argEnd)) {
-        while (IsIdentChar(*argEnd)) ++argEnd;
+        while (IsIdentChar(*argEnd))
+            ++argEnd;
     } else if (InLine(*argEnd)) {
         ++argEnd;
     }
     const QString argToken = QString::fromUtf8(arg, argEnd - arg);
     auto conditionText = [&] {
         const char* e = arg;
-        while (e < FTextEnd && *e != '}' && !(e[0] == '*' && e[1] == ')')) ++e;
+        while (e < FTextEnd && *e != '}' && !(e[0] == '*' && e[1] == ')'))
+            ++e;
         return QString::fromUtf8(arg, e - arg).trimmed().toUpper();
     };
     const bool skipped = LevelSkipped(FCondLevel);
@@ -132,7 +145,8 @@ int32_t TModuleParser::ScanBraceComment() {
     case dResource: {
         if (skipped || *arg == '+' || *arg == '-') break;
         const char* e = arg;
-        while (InLine(*e) && *e != '}') ++e;
+        while (InLine(*e) && *e != '}')
+            ++e;
         QString name = QString::fromUtf8(arg, e - arg).trimmed().remove(u'\'');
         const qsizetype blank = name.indexOf(u' ');
         if (blank >= 0) name.truncate(blank);
@@ -194,8 +208,10 @@ QString TModuleParser::GetTokenString() {
 void TDCIncludeTokenData::Undo(TCustomDCParser& parser) {
     auto& buffers = static_cast<TDCIncludeParser&>(parser).FFileBuffers;
     for (auto it = Changes.rbegin(); it != Changes.rend(); ++it) {
-        if (it->second == 1) buffers.push_back(std::move(it->first));
-        else if (!buffers.empty()) buffers.pop_back();
+        if (it->second == 1)
+            buffers.push_back(std::move(it->first));
+        else if (!buffers.empty())
+            buffers.pop_back();
     }
     Changes.clear();
 }
@@ -289,10 +305,12 @@ bool TDCIncludeParser::TryCandidate(const QString& candidate, const QString& giv
         found = FindFileIgnoringCase(path + (isInclude ? u".pas"_qs : u".res"_qs));
     if (found.isEmpty()) return false;
     const QString canonical = QFileInfo(found).canonicalFilePath();
-    const bool isMain = canonical == QFileInfo(QString(GetMainFileName()).replace(u'\\', u'/')).canonicalFilePath();
+    const bool isMain =
+        canonical == QFileInfo(QString(GetMainFileName()).replace(u'\\', u'/')).canonicalFilePath();
     if (isInclude) {
         bool open = isMain;
-        for (const auto& buffer : FFileBuffers) open = open || QFileInfo(buffer->FileName).canonicalFilePath() == canonical;
+        for (const auto& buffer : FFileBuffers)
+            open = open || QFileInfo(buffer->FileName).canonicalFilePath() == canonical;
         if (open) ErrorFmt(u"File %s includes itself"_qs, {givenName});
     }
     if (!isMain) FUsedFiles.AddObject(found, TStringList::IntToObject(isInclude ? 1 : 0));

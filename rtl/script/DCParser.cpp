@@ -7,18 +7,22 @@ namespace {
 
 const char cEmptyText[1] = {0};
 
-inline char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+inline char FoldAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
 
 uint32_t ResWordHash(const char* text, ptrdiff_t length) {
     uint32_t h = static_cast<uint32_t>(length - 1);
-    for (ptrdiff_t i = 0; i < length; ++i) h = (h ^ static_cast<uint8_t>(FoldAscii(text[i]))) * 2u;
+    for (ptrdiff_t i = 0; i < length; ++i)
+        h = (h ^ static_cast<uint8_t>(FoldAscii(text[i]))) * 2u;
     return (h >> 1) & 255u;
 }
 
-bool SameIgnoringAsciiCase(const char* a, ptrdiff_t length, const QByteArray& b) {
-    if (length != b.size()) return false;
+// upper holds the word's capitals.
+bool SameIgnoringAsciiCase(const char* a, ptrdiff_t length, const std::string& upper) {
+    if (static_cast<size_t>(length) != upper.size()) return false;
     for (ptrdiff_t i = 0; i < length; ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b.constData()[i])) return false;
+        if (FoldAscii(a[i]) != upper[i]) return false;
     return true;
 }
 
@@ -47,6 +51,13 @@ QString FormatArgs(const QString& fmt, std::initializer_list<QVariant> args) {
 }
 
 } // namespace
+
+const std::array<bool, 256> TCustomDCParser::cIdentChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
+    return t;
+}();
 
 int32_t TCustomDCParser::Utf16Units(const char* from, const char* to) {
     int32_t units = 0;
@@ -91,33 +102,41 @@ void TCustomDCParser::SetSource(const char* begin, const char* end) {
 }
 
 int32_t TCustomDCParser::ScanToken() {
-    int32_t kind;
+    static const TCharTable cNoRoutines{};
     for (;;) {
-        FTokenStart = FScanPos;
-        const uint8_t c = static_cast<uint8_t>(*FScanPos);
-        if (c == 0 && FScanPos >= FTextEnd) {
-            kind = tkEof;
-            break;
+        const TCharTable& table =
+            FLexState >= 0 && FLexState < static_cast<int32_t>(FCharTables.size()) && FCharTables[FLexState]
+                ? *FCharTables[FLexState]
+                : cNoRoutines;
+        // Characters without a routine (blanks, control characters) are skipped here in
+        // one tight loop; the state cannot change while nothing is scanned.
+        const char* p = FScanPos;
+        TScanRoutine routine;
+        while (!(routine = table[static_cast<uint8_t>(*p)])) {
+            if (*p == 0 && p >= FTextEnd) {
+                FScanPos = FTokenStart = p;
+                FToken = tkEof;
+                return tkEof;
+            }
+            ++p;
         }
-        TScanRoutine routine = nullptr;
-        if (FLexState >= 0 && FLexState < static_cast<int32_t>(FCharTables.size()) && FCharTables[FLexState])
-            routine = (*FCharTables[FLexState])[c];
-        if (!routine) {
-            ++FScanPos;
-            continue;
+        FScanPos = FTokenStart = p;
+        const int32_t kind = (this->*routine)();
+        if (kind != tkNone) {
+            FToken = kind;
+            return kind;
         }
-        kind = (this->*routine)();
-        if (kind != tkNone) break;
     }
-    FToken = kind;
-    return kind;
 }
 
-int32_t TCustomDCParser::NextToken() { return ScanToken(); }
+int32_t TCustomDCParser::NextToken() {
+    return ScanToken();
+}
 
 int32_t TCustomDCParser::NextSignificantToken() {
     int32_t kind;
-    do kind = NextToken();
+    do
+        kind = NextToken();
     while (kind == tkComment);
     return kind;
 }
@@ -162,7 +181,9 @@ bool TCustomDCParser::SkipToResWord(int32_t id) {
     }
 }
 
-QString TCustomDCParser::GetTokenString() { return QString::fromUtf8(FTokenStart, FScanPos - FTokenStart); }
+QString TCustomDCParser::GetTokenString() {
+    return QString::fromUtf8(FTokenStart, FScanPos - FTokenStart);
+}
 
 int32_t TCustomDCParser::ColumnOf(const char* p) {
     if (p <= FLineStart) return 0;
@@ -176,8 +197,12 @@ int32_t TCustomDCParser::ColumnOf(const char* p) {
     return FColumnUnits;
 }
 
-int32_t TCustomDCParser::TokenLinePos() { return ColumnOf(FTokenStart); }
-int32_t TCustomDCParser::SourceLinePos() { return ColumnOf(FScanPos); }
+int32_t TCustomDCParser::TokenLinePos() {
+    return ColumnOf(FTokenStart);
+}
+int32_t TCustomDCParser::SourceLinePos() {
+    return ColumnOf(FScanPos);
+}
 
 void TCustomDCParser::GetTokenPos(int32_t& x, int32_t& y) {
     x = TokenLinePos() + 1;
@@ -241,24 +266,27 @@ uint8_t TCustomDCParser::PopTokenData() {
 }
 
 int32_t TCustomDCParser::RestoreSavedTokens() {
-    while (PopTokenData() != 0) {
-    }
+    while (PopTokenData() != 0) {}
     return FToken;
 }
 
-void TCustomDCParser::Error(const QString& msg) { ErrorFmt(msg, {QString()}); }
+void TCustomDCParser::Error(const QString& msg) {
+    ErrorFmt(msg, {QString()});
+}
 
 void TCustomDCParser::ErrorFmt(const QString& fmt, std::initializer_list<QVariant> args) {
     const int32_t line = FLineIndex + 1;
     const int32_t column = TokenLinePos() + 1;
-    const QString message =
-        FormatArgs(fmt, args) + QStringLiteral(" at Line:%1, Char:%2. ").arg(line).arg(column) + GetErrorContext();
+    const QString message = FormatArgs(fmt, args) +
+                            QStringLiteral(" at Line:%1, Char:%2. ").arg(line).arg(column) +
+                            GetErrorContext();
     throw EDCParserError(message, CurrentFileName(), line, column);
 }
 
 QByteArray TCustomDCParser::CharRange(int lo, int hi) {
     QByteArray chars;
-    for (int c = lo; c <= hi; ++c) chars.append(static_cast<char>(c));
+    for (int c = lo; c <= hi; ++c)
+        chars.append(static_cast<char>(c));
     return chars;
 }
 
@@ -272,7 +300,8 @@ void TCustomDCParser::AddStateCharHandler(std::initializer_list<int32_t> states,
         if (state < 0) continue;
         if (state >= static_cast<int32_t>(FCharTables.size())) FCharTables.resize(state + 1);
         if (!FCharTables[state]) FCharTables[state] = std::make_unique<TCharTable>(TCharTable{});
-        for (char c : chars) (*FCharTables[state])[static_cast<uint8_t>(c)] = routine;
+        for (char c : chars)
+            (*FCharTables[state])[static_cast<uint8_t>(c)] = routine;
     }
 }
 
@@ -289,7 +318,8 @@ void TCustomDCParser::SetWords(std::initializer_list<const char*> words) {
     FWordList.BeginUpdate();
     FWordList.Clear();
     intptr_t id = 0;
-    for (const char* w : words) FWordList.AddObject(QString::fromLatin1(w), TStringList::IntToObject(id++));
+    for (const char* w : words)
+        FWordList.AddObject(QString::fromLatin1(w), TStringList::IntToObject(id++));
     FWordList.EndUpdate();
 }
 
@@ -311,11 +341,15 @@ void TCustomDCParser::UpdateResWords() {
         const QString word = FWordList[i].trimmed();
         if (!word.isEmpty()) FSortedWords.AddObject(word, FWordList.Objects(i));
     }
-    for (auto& bucket : FBuckets) bucket.clear();
+    for (auto& bucket : FBuckets)
+        bucket.clear();
     for (int i = 0; i < FSortedWords.Count(); ++i) {
-        const QByteArray word = FSortedWords[i].toUtf8();
+        const std::string word = FSortedWords[i].toStdString();
+        std::string upper = word;
+        for (char& c : upper)
+            c = FoldAscii(c);
         const auto id = static_cast<int32_t>(TStringList::ObjectToInt(FSortedWords.Objects(i)));
-        FBuckets[ResWordHash(word.constData(), word.size())].push_back({word, id});
+        FBuckets[ResWordHash(word.data(), static_cast<ptrdiff_t>(word.size()))].push_back({upper, word, id});
     }
 }
 
@@ -326,9 +360,9 @@ bool TCustomDCParser::LookupResWord(const QString& text) {
 
 bool TCustomDCParser::LookupResWord(const char* text, ptrdiff_t length) {
     for (const TResWord& entry : FBuckets[ResWordHash(text, length)]) {
-        if (!SameIgnoringAsciiCase(text, length, entry.Word)) continue;
+        if (!SameIgnoringAsciiCase(text, length, entry.Upper)) continue;
         FResWordID = entry.ID;
-        return !FCaseSensitive || std::memcmp(text, entry.Word.constData(), length) == 0;
+        return !FCaseSensitive || std::memcmp(text, entry.Word.data(), length) == 0;
     }
     return false;
 }
@@ -373,7 +407,8 @@ int32_t TCustomDCParser::ColorizeLine(const QString& line, int32_t state, QByteA
 void TCustomDCParser::DoGetColorData(int32_t token, const QString& tokenStr, QByteArray& colorData) {
     colorData = QByteArray(tokenStr.size(), static_cast<char>(token));
     if (OnGetColorData) OnGetColorData(this, token, tokenStr, colorData);
-    if (colorData.size() > tokenStr.size()) colorData.truncate(tokenStr.size());
+    if (colorData.size() > tokenStr.size())
+        colorData.truncate(tokenStr.size());
     else if (colorData.size() < tokenStr.size())
         colorData.append(QByteArray(tokenStr.size() - colorData.size(), static_cast<char>(token)));
 }
@@ -381,7 +416,8 @@ void TCustomDCParser::DoGetColorData(int32_t token, const QString& tokenStr, QBy
 // ---- Standard scanning routines ----
 
 bool TCustomDCParser::SkipToChar(char c) {
-    while (*FScanPos != c && InLine(*FScanPos)) ++FScanPos;
+    while (*FScanPos != c && InLine(*FScanPos))
+        ++FScanPos;
     return *FScanPos == c;
 }
 
@@ -408,30 +444,35 @@ int32_t TCustomDCParser::ScanLineBreak() {
 
 int32_t TCustomDCParser::ScanIdentifier() {
     ++FScanPos;
-    while (IsIdentChar(*FScanPos)) ++FScanPos;
+    while (IsIdentChar(*FScanPos))
+        ++FScanPos;
     return LookupResWord(FTokenStart, FScanPos - FTokenStart) ? tkResWord : tkIdentifier;
 }
 
 int32_t TCustomDCParser::ScanNumber() {
     bool real = false;
-    while (IsDigit(*FScanPos)) ++FScanPos;
+    while (IsDigit(*FScanPos))
+        ++FScanPos;
     if (*FScanPos == '.' && IsDigit(FScanPos[1])) {
         real = true;
         ++FScanPos;
-        while (IsDigit(*FScanPos)) ++FScanPos;
+        while (IsDigit(*FScanPos))
+            ++FScanPos;
     }
     if (*FScanPos == 'E' || *FScanPos == 'e') {
         real = true;
         ++FScanPos;
         if (*FScanPos == '+' || *FScanPos == '-') ++FScanPos;
-        while (IsDigit(*FScanPos)) ++FScanPos;
+        while (IsDigit(*FScanPos))
+            ++FScanPos;
     }
     return real ? tkReal : tkInteger;
 }
 
 int32_t TCustomDCParser::ScanHexNumber() {
     ++FScanPos;
-    while (IsHexDigit(*FScanPos)) ++FScanPos;
+    while (IsHexDigit(*FScanPos))
+        ++FScanPos;
     return tkInteger;
 }
 
@@ -442,14 +483,16 @@ int32_t TCustomDCParser::ScanCNumber() {
         return tkSymbol;
     }
     FScanPos += 2;
-    while (IsHexDigit(*FScanPos)) ++FScanPos;
+    while (IsHexDigit(*FScanPos))
+        ++FScanPos;
     return tkInteger;
 }
 
 int32_t TCustomDCParser::ScanQuotedString(char q) {
     ++FScanPos;
     for (;;) {
-        while (*FScanPos != q && InLine(*FScanPos)) ++FScanPos;
+        while (*FScanPos != q && InLine(*FScanPos))
+            ++FScanPos;
         if (*FScanPos != q) {
             FUnterminated = true;
             return tkString;
@@ -462,9 +505,13 @@ int32_t TCustomDCParser::ScanQuotedString(char q) {
     return tkString;
 }
 
-int32_t TCustomDCParser::ScanApostropheString() { return ScanCharCode(); }
+int32_t TCustomDCParser::ScanApostropheString() {
+    return ScanCharCode();
+}
 
-int32_t TCustomDCParser::ScanDoubleQuotedString() { return ScanQuotedString('"'); }
+int32_t TCustomDCParser::ScanDoubleQuotedString() {
+    return ScanQuotedString('"');
+}
 
 int32_t TCustomDCParser::ScanCharCode() {
     // Quoted parts and #codes alternate in one literal ('a'#13#10'b'); a loop, so a long run
@@ -477,9 +524,11 @@ int32_t TCustomDCParser::ScanCharCode() {
             ++FScanPos;
             if (*FScanPos == '$') {
                 ++FScanPos;
-                while (IsHexDigit(*FScanPos)) ++FScanPos;
+                while (IsHexDigit(*FScanPos))
+                    ++FScanPos;
             } else {
-                while (IsDigit(*FScanPos)) ++FScanPos;
+                while (IsDigit(*FScanPos))
+                    ++FScanPos;
             }
         } else {
             return tkString;
@@ -506,7 +555,8 @@ int32_t TCustomDCParser::ScanEscapedString() {
 }
 
 int32_t TCustomDCParser::SkipToLineEnd() {
-    while (InLine(*FScanPos)) ++FScanPos;
+    while (InLine(*FScanPos))
+        ++FScanPos;
     return tkComment;
 }
 
@@ -525,8 +575,12 @@ int32_t TCustomDCParser::ScanStarCommentRest(char closer) {
     }
 }
 
-int32_t TCustomDCParser::ScanParenCommentRest() { return ScanStarCommentRest(')'); }
-int32_t TCustomDCParser::ScanCCommentRest() { return ScanStarCommentRest('/'); }
+int32_t TCustomDCParser::ScanParenCommentRest() {
+    return ScanStarCommentRest(')');
+}
+int32_t TCustomDCParser::ScanCCommentRest() {
+    return ScanStarCommentRest('/');
+}
 
 int32_t TCustomDCParser::ScanBraceComment() {
     if (SkipToChar('}')) {
@@ -602,7 +656,8 @@ void TStringsParser::CheckStrings() {
 }
 
 void TStringsParser::LoadLine() {
-    FLineText = (FLineIndex >= 0 && FLineIndex < FStrings->Count()) ? (*FStrings)[FLineIndex].toUtf8() : QByteArray();
+    FLineText =
+        (FLineIndex >= 0 && FLineIndex < FStrings->Count()) ? (*FStrings)[FLineIndex].toUtf8() : QByteArray();
     FLoadedLine = FLineIndex;
     FTextBegin = FLineStart = FScanPos = FTokenStart = FLineText.constData();
     FTextEnd = FTextBegin + FLineText.size();

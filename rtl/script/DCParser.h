@@ -25,6 +25,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QByteArray>
@@ -126,8 +127,8 @@ public:
     // A scanning routine: entered with the scan position on the character that selected
     // it; consumes one token and answers its kind, or -1 when it produced nothing.
     using TScanRoutine = int32_t (TCustomDCParser::*)();
-    using TGetColorDataEvent =
-        std::function<void(TCustomDCParser* sender, int32_t token, const QString& tokenStr, QByteArray& colorData)>;
+    using TGetColorDataEvent = std::function<void(TCustomDCParser* sender, int32_t token,
+                                                  const QString& tokenStr, QByteArray& colorData)>;
 
     TCustomDCParser();
     ~TCustomDCParser() override;
@@ -179,7 +180,8 @@ public:
     [[noreturn]] void ErrorFmt(const QString& fmt, std::initializer_list<QVariant> args);
 
     void AddCharHandler(const QByteArray& chars, TScanRoutine routine);
-    void AddStateCharHandler(std::initializer_list<int32_t> states, const QByteArray& chars, TScanRoutine routine);
+    void AddStateCharHandler(std::initializer_list<int32_t> states, const QByteArray& chars,
+                             TScanRoutine routine);
     void AddLineBreakHandlers(int32_t state);
     // Characters lo..hi inclusive, as a set for AddCharHandler.
     static QByteArray CharRange(int lo, int hi);
@@ -238,7 +240,6 @@ public:
     int32_t ScanAsmParen();
     int32_t ScanAsmParenComment();
 
-
 protected:
     virtual QString GetErrorContext() { return QString(); }
     // The file the parser reads, for errors; empty when it reads no file.
@@ -260,13 +261,10 @@ protected:
     std::vector<std::unique_ptr<TTokenData>>& TokenStack() { return FTokenStack; }
 
     static bool InLine(char c) { return static_cast<uint8_t>(c) > 31 || c == '\t'; }
-    static bool IsIdentChar(char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
-    }
+    static bool IsIdentChar(char c) { return cIdentChars[static_cast<uint8_t>(c)]; }
+    static const std::array<bool, 256> cIdentChars;
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-    static bool IsHexDigit(char c) {
-        return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    }
+    static bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
     // UTF-16 units of the bytes [from, to) of valid UTF-8.
     static int32_t Utf16Units(const char* from, const char* to);
     // Call when the text under FLineStart was replaced.
@@ -288,7 +286,8 @@ protected:
 
 private:
     struct TResWord {
-        QByteArray Word;
+        std::string Upper;
+        std::string Word;
         int32_t ID;
     };
     using TCharTable = std::array<TScanRoutine, 256>;

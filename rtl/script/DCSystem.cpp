@@ -35,7 +35,9 @@ void TNotifierList::Notify(const void* sender, void* list, int32_t code) {
 
 namespace {
 
-inline char16_t FoldAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+inline char16_t FoldAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
 
 } // namespace
 
@@ -52,7 +54,8 @@ bool MatchesWildcard(const QString& text, const QString& pattern, bool caseSensi
     qsizetype ti = 0, pi = 0, starP = -1, starT = 0;
     while (ti < tn) {
         if (pi < pn && p[pi] == u'*') {
-            while (pi < pn && p[pi] == u'*') ++pi;
+            while (pi < pn && p[pi] == u'*')
+                ++pi;
             if (pi == pn) return true;
             starP = pi;
             starT = ti;
@@ -66,7 +69,8 @@ bool MatchesWildcard(const QString& text, const QString& pattern, bool caseSensi
             return false;
         }
     }
-    while (pi < pn && p[pi] == u'*') ++pi;
+    while (pi < pn && p[pi] == u'*')
+        ++pi;
     return pi == pn;
 }
 
@@ -95,7 +99,9 @@ QString JoinStrings(const TStringList& list, QChar separator) {
     return result;
 }
 
-QString& AppendText(QString& text, const QString& addition) { return text.append(addition); }
+QString& AppendText(QString& text, const QString& addition) {
+    return text.append(addition);
+}
 
 bool NameInList(const QString& name, std::initializer_list<QString> texts) {
     return std::any_of(texts.begin(), texts.end(),
@@ -106,7 +112,8 @@ void FillStringsWithIndices(TStringList& strings, std::initializer_list<QString>
     strings.BeginUpdate();
     strings.Clear();
     intptr_t i = 0;
-    for (const QString& t : texts) strings.AddObject(t, TStringList::IntToObject(i++));
+    for (const QString& t : texts)
+        strings.AddObject(t, TStringList::IntToObject(i++));
     strings.EndUpdate();
 }
 
@@ -127,7 +134,8 @@ QByteArray ReadShortString(const QByteArray& buffer, int32_t& position) {
 
 void WriteLongint(QByteArray& stream, int32_t value) {
     const uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) stream.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        stream.append(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 namespace {
@@ -145,9 +153,13 @@ bool InstallFindGlobalComponent(TFindGlobalComponent lookup) {
     return true;
 }
 
-void RemoveFindGlobalComponent() { GlobalFinder() = nullptr; }
+void RemoveFindGlobalComponent() {
+    GlobalFinder() = nullptr;
+}
 
-void* FindGlobalComponent(const QString& name) { return GlobalFinder() ? GlobalFinder()(name) : nullptr; }
+void* FindGlobalComponent(const QString& name) {
+    return GlobalFinder() ? GlobalFinder()(name) : nullptr;
+}
 
 namespace {
 
@@ -180,7 +192,8 @@ QByteArray TDCScriptErrorInfoWrapper::SaveToBuffer() const {
 void TDCScriptErrorInfoWrapper::LoadFromBuffer(const QByteArray& buffer) {
     if (buffer.size() < 4) throw EStreamError(QStringLiteral("Script error buffer holds no byte count"));
     uint32_t count = 0;
-    for (int i = 0; i < 4; ++i) count |= uint32_t(uint8_t(buffer[i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        count |= uint32_t(uint8_t(buffer[i])) << (8 * i);
     if (count == 0) return;
     if (count > uint32_t(buffer.size() - 4))
         throw EStreamError(QStringLiteral("Script error buffer announces %1 bytes but holds %2")
@@ -191,6 +204,7 @@ void TDCScriptErrorInfoWrapper::LoadFromBuffer(const QByteArray& buffer) {
     s.setVersion(QDataStream::Qt_6_4);
     TScriptErrorInfo read;
     s >> read;
-    if (s.status() != QDataStream::Ok) throw EStreamError(QStringLiteral("Script error buffer does not read back"));
+    if (s.status() != QDataStream::Ok)
+        throw EStreamError(QStringLiteral("Script error buffer does not read back"));
     Info = read;
 }

@@ -26,8 +26,7 @@ struct TNotifierCallback {
 
 // Binds a member function `void T::M(const void* Sender, void* List, int32_t Code)` to an
 // object; the same member and object always give an equal callback.
-template <class T, void (T::*Method)(const void*, void*, int32_t)>
-TNotifierCallback MakeNotifier(T* object) {
+template <class T, void (T::*Method)(const void*, void*, int32_t)> TNotifierCallback MakeNotifier(T* object) {
     return TNotifierCallback{object, [](void* o, const void* sender, void* list, int32_t code) {
                                  (static_cast<T*>(o)->*Method)(sender, list, code);
                              }};

@@ -7,6 +7,8 @@
 inline constexpr int32_t cDelphiAsm = 5;
 inline constexpr int32_t cVBScriptRem = 43;
 
+// Ten words a line, so a word's ID can be read off the table.
+// clang-format off
 inline constexpr std::initializer_list<const char*> cDelphiWords = {
     "absolute", "abstract", "and", "array", "as", "asm", "assembler", "automated", "begin", "between",
     "break", "case", "cdecl", "class", "const", "constructor", "continue", "default", "deprecated", "destructor",
@@ -64,3 +66,4 @@ inline constexpr std::initializer_list<const char*> cPythonWords = {
     "and", "assert", "break", "class", "continue", "def", "del", "elif", "else", "except",
     "exec", "finally", "for", "from", "global", "if", "import", "in", "is", "lambda",
     "not", "or", "pass", "print", "raise", "return", "try", "while"};
+// clang-format on

@@ -23,7 +23,8 @@ public:
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         const size_t data = ((bytes.size() + 1 + page - 1) / page) * page;
         FSize = data + page;
-        FBase = static_cast<char*>(mmap(nullptr, FSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        FBase = static_cast<char*>(
+            mmap(nullptr, FSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         mprotect(FBase + data, page, PROT_NONE);
         FText = FBase + data - bytes.size() - 1;
         memcpy(FText, bytes.constData(), bytes.size());
@@ -83,19 +84,64 @@ int64_t ReadAll(TCustomDCParser& parser, const TGuardedText& text, size_t bytes,
 
 // Nasty fragments: openers without closers, directives, quotes, NULs and broken UTF-8.
 QByteArray RandomText(std::mt19937& random, int pieces) {
-    static const char* const fragments[] = {
-        "{", "}", "{$", "{$IFDEF X", "{$ELSE}", "{$ENDIF}", "{$I ", "(*", "*)", "/*", "*/", "//", "'", "''",
-        "\"", "\\", "#", "#$", "$", "0x", "1.", "1e", "asm ", " end", "<<", "<<'", "<!--", "-->", "<", ">",
-        "'''", "\"\"\"", "Rem", "&H", "\r", "\n", "\r\n", "\t", " ", "x", "_9", "\xc3", "\xa9", "\xff",
-        "\xf0\x9f", "\x80\x80", QByteArray("\0", 1).constData()};
+    static const char* const fragments[] = {"{",
+                                            "}",
+                                            "{$",
+                                            "{$IFDEF X",
+                                            "{$ELSE}",
+                                            "{$ENDIF}",
+                                            "{$I ",
+                                            "(*",
+                                            "*)",
+                                            "/*",
+                                            "*/",
+                                            "//",
+                                            "'",
+                                            "''",
+                                            "\"",
+                                            "\\",
+                                            "#",
+                                            "#$",
+                                            "$",
+                                            "0x",
+                                            "1.",
+                                            "1e",
+                                            "asm ",
+                                            " end",
+                                            "<<",
+                                            "<<'",
+                                            "<!--",
+                                            "-->",
+                                            "<",
+                                            ">",
+                                            "'''",
+                                            "\"\"\"",
+                                            "Rem",
+                                            "&H",
+                                            "\r",
+                                            "\n",
+                                            "\r\n",
+                                            "\t",
+                                            " ",
+                                            "x",
+                                            "_9",
+                                            "\xc3",
+                                            "\xa9",
+                                            "\xff",
+                                            "\xf0\x9f",
+                                            "\x80\x80",
+                                            QByteArray("\0", 1).constData()};
     QByteArray text;
     std::uniform_int_distribution<int> pick(0, std::size(fragments) - 1);
     std::uniform_int_distribution<int> byte(0, 255);
     for (int i = 0; i < pieces; ++i) {
         const int f = pick(random);
-        if (f == static_cast<int>(std::size(fragments)) - 1) text.append('\0');
-        else if (i % 7 == 0) text.append(static_cast<char>(byte(random)));
-        else text.append(fragments[f]);
+        if (f == static_cast<int>(std::size(fragments)) - 1)
+            text.append('\0');
+        else if (i % 7 == 0)
+            text.append(static_cast<char>(byte(random)));
+        else
+            text.append(fragments[f]);
     }
     return text;
 }
@@ -121,7 +167,8 @@ TEST(DCBadInput, NulBytesAreSkippedNotTheEnd) {
     TModuleParser parser;
     parser.SetSource(guarded.Begin(), guarded.End());
     QStringList words;
-    while (parser.NextToken() != tkEof) words << QString::fromUtf8(parser.TokenBytes());
+    while (parser.NextToken() != tkEof)
+        words << QString::fromUtf8(parser.TokenBytes());
     EXPECT_EQ(words.join(u'|'), u"a|b|'c|d|' e"_qs);
 }
 
@@ -129,7 +176,8 @@ TEST(DCBadInput, BinaryLinesThroughEveryColouringParser) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> byte(0, 255);
     QByteArray bytes(4096, '\0');
-    for (char& c : bytes) c = static_cast<char>(byte(random));
+    for (char& c : bytes)
+        c = static_cast<char>(byte(random));
     TStringList lines;
     lines.SetText(QString::fromLatin1(bytes));
     for (const auto& [name, make] : AllLanguages()) {
@@ -138,7 +186,8 @@ TEST(DCBadInput, BinaryLinesThroughEveryColouringParser) {
         if (!strings) continue;
         strings->SetStrings(&lines);
         int64_t tokens = 0;
-        while (strings->NextToken() != tkEof) ASSERT_LT(++tokens, 20000) << name;
+        while (strings->NextToken() != tkEof)
+            ASSERT_LT(++tokens, 20000) << name;
         int32_t state = 0;
         for (const QString& line : lines) {
             QByteArray colors;
@@ -158,8 +207,7 @@ TEST(DCBadInput, IncludedBinaryFileWithNulsIsRead) {
     parser.SetSource(main.constData());
     parser.NextToken();
     try {
-        while (parser.NextToken() != tkEof) {
-        }
+        while (parser.NextToken() != tkEof) {}
         FAIL() << "the stray $ELSE is an error";
     } catch (const EDCParserError& e) {
         EXPECT_TRUE(e.FileName().endsWith(u"/bin.pas"_qs));
@@ -170,11 +218,13 @@ TEST(DCBadInput, IncludedBinaryFileWithNulsIsRead) {
 
 TEST(DCBadInput, HundredMegabyteSingleLine) {
     // Every kind of token, and openers that would make a careless scanner go quadratic.
-    const QByteArray unit = "ident 123 4.5e+6 'str''x' #13 $FF {c} (*d*) / \xc3\xa9 {$IFDEF WIN32} x {$ENDIF} ";
+    const QByteArray unit =
+        "ident 123 4.5e+6 'str''x' #13 $FF {c} (*d*) / \xc3\xa9 {$IFDEF WIN32} x {$ENDIF} ";
     const qsizetype size = 100 * 1024 * 1024;
     QByteArray text;
     text.reserve(size + unit.size());
-    while (text.size() < size) text.append(unit);
+    while (text.size() < size)
+        text.append(unit);
     text.append("{$IFDEF NOPE} '");
     const TGuardedText guarded(text);
     TModuleParser parser;

@@ -68,23 +68,28 @@ TEST(DCModuleParser, NestedConditionalDirectives) {
         {"{$define Foo} {$IFDEF FOO} x {$ENDIF} {$UNDEF foo}{$IFDEF Foo} y {$ENDIF}", "x"},
         {"{$IFDEF NOPE}{$DEFINE Z}{$ENDIF}{$IFDEF Z} z {$ENDIF}", ""},
         {"{$IFOPT R+} x {$ENDIF}{$IFDEF NOPE}{$IFOPT R+} y {$ENDIF}{$ENDIF}", "x"},
-        {"{$IF NOT (DEFINED(LINUX) AND DEFINED(VER140))} x {$IFEND}{$IF Defined(MSWINDOWS) and 1} y {$IFEND}", "x"},
+        {"{$IF NOT (DEFINED(LINUX) AND DEFINED(VER140))} x {$IFEND}{$IF Defined(MSWINDOWS) and 1} y {$IFEND}",
+         "x"},
         {"{$IFDEF   mswindows   } w {$ENDIF} {$IFDEF ConditionalExpressions} c {$ENDIF}", "w c"},
         {"{$IFDEF NOPE} never closed", ""},
         {"{$I+} {$R-} {$NOTADIRECTIVE} (*$IFDEF NOPE*) x", "x"},
         {"{$IFDEF NOPE\n} a {$ENDIF} b", "b"},
     };
-    for (const auto& c : cases) EXPECT_EQ(VisibleIn(c.Text), QString::fromLatin1(c.Visible)) << c.Text.constData();
+    for (const auto& c : cases)
+        EXPECT_EQ(VisibleIn(c.Text), QString::fromLatin1(c.Visible)) << c.Text.constData();
 
     QByteArray deep;
-    for (int i = 0; i < 32; ++i) deep += "{$IFDEF WIN32}";
+    for (int i = 0; i < 32; ++i)
+        deep += "{$IFDEF WIN32}";
     EXPECT_EQ(VisibleIn(deep + "deep"), u"deep"_qs);
-    EXPECT_TRUE(ErrorOf(deep + "{$IFDEF WIN32}").startsWith(
-        u"Only 32 nested levels of compiler directives are allowed at Line:1, Char:449."_qs));
+    EXPECT_TRUE(
+        ErrorOf(deep + "{$IFDEF WIN32}")
+            .startsWith(u"Only 32 nested levels of compiler directives are allowed at Line:1, Char:449."_qs));
 }
 
 TEST(DCModuleParser, UnopenedLevelsAreLocatedErrors) {
-    EXPECT_TRUE(ErrorOf("x\n  {$ELSE}").startsWith(u"Invalid compiler directive: \"$ELSE\" at Line:2, Char:3."_qs));
+    EXPECT_TRUE(
+        ErrorOf("x\n  {$ELSE}").startsWith(u"Invalid compiler directive: \"$ELSE\" at Line:2, Char:3."_qs));
     EXPECT_TRUE(ErrorOf("{$ENDIF}").startsWith(u"Invalid compiler directive: \"$ENDIF\""_qs));
     EXPECT_TRUE(ErrorOf("{$IFEND}").startsWith(u"Invalid compiler directive: \"$IFEND\""_qs));
 }
@@ -155,7 +160,8 @@ TEST(DCIncludeParser, RefusesFilesThatIncludeThemselves) {
     direct.File(u"self.pas"_qs, "x {$I SELF.PAS}");
     direct.Main("a {$I self.pas}");
     const QString error = direct.Error();
-    EXPECT_TRUE(error.startsWith(u"File SELF.PAS includes itself at Line:1, Char:3."_qs)) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(u"File SELF.PAS includes itself at Line:1, Char:3."_qs))
+        << error.toStdString();
     EXPECT_TRUE(error.contains(u"self.pas"_qs));
 
     TIncludeFixture chain;

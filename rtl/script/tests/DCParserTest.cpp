@@ -61,9 +61,13 @@ TEST(DCParser, TokenEdgeCasesOfEveryLanguage) {
         {"module", "'a'#13#10'b' #$41", "1:'a'#13#10'b' 1:#$41"},
         {"module", "{brace}a(*star*)b//line\nc", "2:{brace} 3:a 2:(*star*) 3:b 2://line 3:c"},
         {"module", "a/b(c", "3:a 7:/ 3:b 7:( 3:c"},
-        {"module", "\ta  b\x01" "c", "3:a 3:b 3:c"},
+        {"module",
+         "\ta  b\x01"
+         "c",
+         "3:a 3:b 3:c"},
         {"module", "x\xc3\xa9y \x80", "3:x 7:\xc3\xa9 3:y 7:\xef\xbf\xbd"},
-        {"module", "Begin END asm mov eax, 1 {c} end;", "6:Begin 6:END 6:asm 9:mov 9:eax, 9:1 2:{c} 6:end 7:;"},
+        {"module", "Begin END asm mov eax, 1 {c} end;",
+         "6:Begin 6:END 6:asm 9:mov 9:eax, 9:1 2:{c} 6:end 7:;"},
         {"module", "asm x(*c*)y// z\nend", "6:asm 9:x 2:(*c*) 9:y 2:// z 6:end"},
         {"module", "asm a$end lend end", "6:asm 9:a$end 9:lend 6:end"},
         // C family.
@@ -76,15 +80,17 @@ TEST(DCParser, TokenEdgeCasesOfEveryLanguage) {
         // Python: triple quotes continue over lines; """""" is one empty string.
         {"py", "s = '''a\nb''' + \"\"\"\"\"\" # c", "3:s 7:= 1:'''a 1:b''' 7:+ 1:\"\"\"\"\"\" 2:# c"},
         // Perl: a here-document runs until a line holds its terminator.
-        {"pl", "print <<EOT;\nbody EOTX\nEOT\n$x{'a'} $#y", "3:print 1:<<EOT; 1:body EOTX 1:EOT 7:$ 3:x 7:{ 1:'a' 7:} 7:$ 3:#y"},
+        {"pl", "print <<EOT;\nbody EOTX\nEOT\n$x{'a'} $#y",
+         "3:print 1:<<EOT; 1:body EOTX 1:EOT 7:$ 3:x 7:{ 1:'a' 7:} 7:$ 3:#y"},
         {"sql", "SELECT a -- c\n/* d */ 'x'", "6:SELECT 3:a 2:-- c 2:/* d */ 1:'x'"},
         {"html", "<a href=\"x\">t<!-- c -->", "10:<a 11:href 1:\"x\" 10:> 3:t 2:<!-- c -->"},
     };
     for (const TTokenCase& c : cases) {
         SCOPED_TRACE(QString::fromUtf8(c.Text).toStdString());
         const QByteArray language(c.Language);
-        const QString got =
-            language == "module" ? ModuleTokens(c.Text) : LineTokens(*MakeLanguage(language), QString::fromUtf8(c.Text));
+        const QString got = language == "module"
+                                ? ModuleTokens(c.Text)
+                                : LineTokens(*MakeLanguage(language), QString::fromUtf8(c.Text));
         EXPECT_EQ(got, QString::fromUtf8(c.Expected));
     }
 }
@@ -123,12 +129,9 @@ TEST(DCParser, StringLiteralValues) {
         QByteArray Text;
         QString Value;
     } cases[] = {
-        {"'a'#13#10'b'", u"a\r\nb"_qs},
-        {"#$41", u"A"_qs},
-        {"'it''s'", u"it's"_qs},
-        {"'caf\xc3\xa9'", u"caf\u00e9"_qs},
-        {"#99999999999", u"\ufffd"_qs},
-        {"'open", u"open"_qs},
+        {"'a'#13#10'b'", u"a\r\nb"_qs}, {"#$41", u"A"_qs},
+        {"'it''s'", u"it's"_qs},        {"'caf\xc3\xa9'", u"caf\u00e9"_qs},
+        {"#99999999999", u"\ufffd"_qs}, {"'open", u"open"_qs},
     };
     for (const auto& c : cases) {
         TModuleParser parser;
@@ -233,7 +236,9 @@ TEST(DCParser, ColouringCarriesStatesAcrossLines) {
 
     // What the handler answers is fitted to the token's length.
     QByteArray answer;
-    parser.OnGetColorData = [&answer](TCustomDCParser*, int32_t, const QString&, QByteArray& data) { data = answer; };
+    parser.OnGetColorData = [&answer](TCustomDCParser*, int32_t, const QString&, QByteArray& data) {
+        data = answer;
+    };
     QByteArray data;
     parser.DoGetColorData(3, u"abcd"_qs, data);
     EXPECT_EQ(data, QByteArray(4, 3));
@@ -243,7 +248,9 @@ TEST(DCParser, ColouringCarriesStatesAcrossLines) {
     const QString line = u"ab cd"_qs;
     parser.InitColorData(line, colors);
     parser.ColorizeLine(line, 0, colors);
-    EXPECT_EQ(colors, QByteArray("12\x00" "12", 5));
+    EXPECT_EQ(colors, QByteArray("12\x00"
+                                 "12",
+                                 5));
 }
 
 TEST(DCParser, FloatsReadWithADot) {

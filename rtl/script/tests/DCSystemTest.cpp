@@ -63,7 +63,8 @@ struct TRegistryFixture : ::testing::Test {
         RegisterClassWithParams(&TUnrelated, {u"Flag"_qs}, {true});
     }
     void TearDown() override {
-        for (TClass c : {&TVBRunner, &TJSRunner, &TUnrelated}) UnregisterClassParams(c);
+        for (TClass c : {&TVBRunner, &TJSRunner, &TUnrelated})
+            UnregisterClassParams(c);
     }
 };
 
@@ -77,7 +78,8 @@ TEST_F(TRegistryFixture, MatchOptions) {
     EXPECT_EQ(FindRegisteredClass(&TRunnerBase, ext, pmExact, {u"js"_qs}), &TJSRunner);
     EXPECT_EQ(FindRegisteredClass(&TRunnerBase, desc, pmContains, {u"Script"_qs}), &TVBRunner);
     EXPECT_EQ(FindRegisteredClass(&TRunnerBase, desc, pmContains, {u"xJavaScriptx"_qs}), &TJSRunner);
-    EXPECT_EQ(FindRegisteredClass(&TRunnerBase, cRunParams, pmIgnoreCase, {u"js"_qs, u"vbscript"_qs}), nullptr);
+    EXPECT_EQ(FindRegisteredClass(&TRunnerBase, cRunParams, pmIgnoreCase, {u"js"_qs, u"vbscript"_qs}),
+              nullptr);
     // Only descendants of the base class count; types must agree.
     EXPECT_EQ(FindRegisteredClass(&TRunnerBase, {u"Flag"_qs}, pmIgnoreCase, {true}), nullptr);
     EXPECT_EQ(FindRegisteredClass(&TUnrelated, {u"Flag"_qs}, pmIgnoreCase, {u"True"_qs}), nullptr);
@@ -111,14 +113,19 @@ struct TRecorder : TMessageAnswer {
 };
 
 int gExecuted = 0;
-void ExecuteCount(TObjectParamListItem*) { ++gExecuted; }
+void ExecuteCount(TObjectParamListItem*) {
+    ++gExecuted;
+}
 
 } // namespace
 
 TEST(DCClassRegistry, VerbsAnnounceTheirChangesOnce) {
     TRecorder recorder;
-    RegisterVerbs({{u"Run"_qs, nullptr, &ExecuteCount}, {u"Reset"_qs, nullptr, nullptr}, {u"Stop"_qs, nullptr, nullptr}});
-    EXPECT_EQ(recorder.Messages, (QList<uint32_t>{cMsgVerbUpdateBegun, cMsgVerbUpdateEnded, cMsgVerbsChanged}));
+    RegisterVerbs({{u"Run"_qs, nullptr, &ExecuteCount},
+                   {u"Reset"_qs, nullptr, nullptr},
+                   {u"Stop"_qs, nullptr, nullptr}});
+    EXPECT_EQ(recorder.Messages,
+              (QList<uint32_t>{cMsgVerbUpdateBegun, cMsgVerbUpdateEnded, cMsgVerbsChanged}));
     recorder.Messages.clear();
     EndVerbUpdate();
     EXPECT_TRUE(recorder.Messages.isEmpty());
@@ -146,14 +153,22 @@ TEST(DCSystem, MatchesWildcard) {
         bool CaseSensitive;
         bool Match;
     } cases[] = {
-        {"abx", "*?x", false, true},   {"ab", "a?", false, true},     {"a", "a?", false, false},
-        {"", "*", false, true},        {"abc", "a*c*", false, true},  {"ABC", "abc", false, true},
-        {"ABC", "abc", true, false},   {"\xc3\x89", "\xc3\xa9", false, false},
+        {"abx", "*?x", false, true},
+        {"ab", "a?", false, true},
+        {"a", "a?", false, false},
+        {"", "*", false, true},
+        {"abc", "a*c*", false, true},
+        {"ABC", "abc", false, true},
+        {"ABC", "abc", true, false},
+        {"\xc3\x89", "\xc3\xa9", false, false},
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*a*a*c", false, false},
-        {"mississippi", "m*iss*ppi", false, true}, {"abc", "**", false, true}, {"", "?", false, false},
+        {"mississippi", "m*iss*ppi", false, true},
+        {"abc", "**", false, true},
+        {"", "?", false, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MatchesWildcard(QString::fromUtf8(c.Text), QString::fromUtf8(c.Pattern), c.CaseSensitive), c.Match)
+        EXPECT_EQ(MatchesWildcard(QString::fromUtf8(c.Text), QString::fromUtf8(c.Pattern), c.CaseSensitive),
+                  c.Match)
             << c.Text << " like " << c.Pattern;
 }
 
@@ -172,10 +187,16 @@ TEST(DCSystem, TextAndListRoutines) {
     WriteLongint(stream, 0x01020304);
     EXPECT_EQ(stream, QByteArray("\x04\x03\x02\x01"));
     int32_t position = 0;
-    EXPECT_EQ(ReadShortString(QByteArray("\x02" "abc"), position), QByteArray("ab"));
+    EXPECT_EQ(ReadShortString(QByteArray("\x02"
+                                         "abc"),
+                              position),
+              QByteArray("ab"));
     EXPECT_EQ(position, 3);
     position = 0;
-    EXPECT_THROW(ReadShortString(QByteArray("\x09" "abc"), position), EStreamError);
+    EXPECT_THROW(ReadShortString(QByteArray("\x09"
+                                            "abc"),
+                                 position),
+                 EStreamError);
 
     EXPECT_TRUE(InstallFindGlobalComponent([](const QString&) -> void* { return nullptr; }));
     EXPECT_FALSE(InstallFindGlobalComponent([](const QString&) -> void* { return nullptr; }));
@@ -186,7 +207,8 @@ TEST(DCSystem, TextAndListRoutines) {
 
 TEST(DCSystem, ScriptErrorInfoTravelsInABuffer) {
     TDCScriptErrorInfoWrapper sent;
-    sent.Info = {u"Unit1"_qs, u"/s/Unit1.pas"_qs, 4, 12, {0, 0, u"DelphiScript"_qs, u"Undeclared"_qs, {}, 0, -1}};
+    sent.Info = {
+        u"Unit1"_qs, u"/s/Unit1.pas"_qs, 4, 12, {0, 0, u"DelphiScript"_qs, u"Undeclared"_qs, {}, 0, -1}};
     TDCScriptErrorInfoWrapper received;
     received.LoadFromBuffer(sent.SaveToBuffer());
     EXPECT_EQ(received.Info, sent.Info);
@@ -202,7 +224,8 @@ TEST(DCSystem, ScriptErrorInfoTravelsInABuffer) {
 }
 
 TEST(DCFileSystems, SharedByDescriptorAndCounted) {
-    RegisterFileSystemClass(u"TMemoryFileSystem"_qs, [](const TStringList&) { return std::make_unique<TWin32FileSystem>(); });
+    RegisterFileSystemClass(u"TMemoryFileSystem"_qs,
+                            [](const TStringList&) { return std::make_unique<TWin32FileSystem>(); });
     const int32_t before = FileSystemCacheCount();
     TFileSystem* a = AcquireFileSystem(u"TMemoryFileSystem\nRoot=x"_qs);
     TFileSystem* b = AcquireFileSystem(u"TMemoryFileSystem\nRoot=x"_qs);
