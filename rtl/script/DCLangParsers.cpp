@@ -245,9 +245,7 @@ int32_t THTMLParser::ScanHtmlIdentifier() {
 }
 
 int32_t THTMLParser::ScanAttributeName() {
-    ++FScanPos;
-    while (IsIdentChar(*FScanPos))
-        ++FScanPos;
+    ScanHtmlIdentifier();
     return tkHtmlAttribute;
 }
 
