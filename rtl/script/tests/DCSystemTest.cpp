@@ -103,12 +103,14 @@ TEST_F(TRegistryFixture, MatchOptions) {
 namespace {
 
 struct TRecorder : TMessageAnswer {
+    std::unique_ptr<TRecorder> Leaving;
     QList<uint32_t> Messages;
     intptr_t Answer = 0;
-    bool LeaveOnMessage = false;
     void Dispatch(TMessageRecord& m) override {
         Messages << m.Msg;
         m.Result = Answer;
+        // Leaving the list while the broadcast runs: the object frees itself.
+        if (Leaving) Leaving.reset();
     }
 };
 
@@ -143,7 +145,15 @@ TEST(DCClassRegistry, VerbsAnnounceTheirChangesOnce) {
     answering.Answer = 1;
     EXPECT_FALSE(BroadcastUntilAnswered(nullptr, 1, 0, 0));
     EXPECT_TRUE(recorder.Messages.isEmpty());
-    EXPECT_TRUE(BroadcastUntilAnswered(nullptr, 1, 0, 0) == false);
+}
+
+TEST(DCClassRegistry, ReceiversMayLeaveDuringABroadcast) {
+    TRecorder first;
+    // The second receiver destroys itself while it handles the message.
+    std::unique_ptr<TRecorder> holder = std::make_unique<TRecorder>();
+    holder->Leaving = std::move(holder);
+    BroadcastToNotifiers(nullptr, 9, 0, 0);
+    EXPECT_EQ(first.Messages, QList<uint32_t>{9});
 }
 
 TEST(DCSystem, MatchesWildcard) {
