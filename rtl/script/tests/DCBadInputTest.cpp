@@ -233,3 +233,22 @@ TEST(DCBadInput, HundredMegabyteSingleLine) {
     EXPECT_EQ(parser.LineIndex(), 0);
     EXPECT_GT(parser.TokenLinePos(), size / 10 * 9);
 }
+
+TEST(DCBadInput, LookAheadOnALongLineDoesNotCopyTheLineAgain) {
+    // A restore to the same line keeps the line's copy; copying it per look-ahead would
+    // make this quadratic.
+    QString line;
+    for (int i = 0; i < 1 << 21; ++i)
+        line += u"ab "_qs;
+    TStringList lines;
+    lines.Add(line);
+    lines.Add(u"end"_qs);
+    TDelphiParser parser;
+    parser.SetStrings(&lines);
+    int64_t tokens = 0;
+    while (parser.NextToken() != tkEof) {
+        ++tokens;
+        EXPECT_FALSE(parser.PeekSymbol('x'));
+    }
+    EXPECT_EQ(tokens, (1 << 21) + 1);
+}
