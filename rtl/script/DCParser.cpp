@@ -325,14 +325,14 @@ void TCustomDCParser::SetWords(std::initializer_list<const char*> words) {
 
 void TCustomDCParser::WordListChanged() {
     UpdateResWords();
-    FNotifiers.Notify(this, nullptr, 0);
+    FNotifiers.Notify(this, nullptr, cParserChanged);
 }
 
 void TCustomDCParser::SetCaseSensitive(bool value) {
     if (value == FCaseSensitive) return;
     FCaseSensitive = value;
     UpdateResWords();
-    FNotifiers.Notify(this, nullptr, 0);
+    FNotifiers.Notify(this, nullptr, cParserChanged);
 }
 
 void TCustomDCParser::UpdateResWords() {

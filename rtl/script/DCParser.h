@@ -97,13 +97,18 @@ public:
     uint8_t IncludeMarker = 0;
 };
 
+// Notifier codes: 0 the words changed; the parser is being freed (listeners drop it).
+inline constexpr int32_t cParserChanged = 0;
+inline constexpr int32_t cParserFreed = 1;
+
 // What an editor talks to.
 class TSimpleParser {
 public:
     TSimpleParser() = default;
     TSimpleParser(const TSimpleParser&) = delete;
     TSimpleParser& operator=(const TSimpleParser&) = delete;
-    virtual ~TSimpleParser() = default;
+    // Tells every listener, from the last to the first, with cParserFreed.
+    virtual ~TSimpleParser() { FNotifiers.Notify(this, nullptr, cParserFreed); }
 
     virtual void SetLineIndex(int32_t index) { FLineIndex = index; }
     // Colours one line: ColorData gets one byte per UTF-16 unit of Line; answers the lexer

@@ -194,12 +194,23 @@ TEST(DCParser, StringsParserWithoutStringsAndEndOfLineTokens) {
 }
 
 TEST(DCParser, ReservedWordsFollowCaseSensitivity) {
-    TDelphiParser parser;
     int notified = 0;
+    QList<int32_t> codes;
     struct TListener {
         int* Count;
-        void Changed(const void*, void*, int32_t) { ++*Count; }
-    } listener{&notified};
+        QList<int32_t>* Codes;
+        void Changed(const void*, void*, int32_t code) {
+            ++*Count;
+            *Codes << code;
+        }
+    } listener{&notified, &codes};
+    {
+        TDelphiParser freed;
+        freed.Notifiers().AddNotifier(MakeNotifier<TListener, &TListener::Changed>(&listener));
+    }
+    EXPECT_EQ(codes, QList<int32_t>{cParserFreed});
+    notified = 0;
+    TDelphiParser parser;
     parser.Notifiers().AddNotifier(MakeNotifier<TListener, &TListener::Changed>(&listener));
     EXPECT_TRUE(parser.LookupResWord(u"BeGiN"_qs));
     parser.SetCaseSensitive(true);
