@@ -1,7 +1,7 @@
 // The parallel-port cable, port 0 of the port list. Its chains reach the board through a
 // line mapping of the board type found on the port; without a port in use (no parallel-
-// port manager, or no board answered) the chains have no mapping: line writes are
-// dropped and every line reads 0.
+// port manager, or no board answered) the chains have no cable: line writes are dropped,
+// every line reads 0 and captures fail.
 #pragma once
 
 #include <memory>
@@ -9,29 +9,6 @@
 #include "chainwarden/JTagObjects.h"
 
 namespace chainwarden {
-
-class TJTagChannel_ParallelPort : public TJTagChannel {
-public:
-    // BoardChannel: the board-controller chain that register access goes to; nil for the
-    // board-controller chain itself.
-    TJTagChannel_ParallelPort(QString Name, TJtagPort* OwnerPort, TJTagChannel_ParallelPort* BoardChannel);
-
-    void WriteControllerRegister(uint8_t Device, uint8_t Value) override;
-    uint8_t ReadControllerRegister(uint8_t Device) override;
-    void WriteLines() override;
-    void SampleTDO() override;
-    void BeginCapture() override;
-    QString EndCapture() override;
-    void OpenHardware() override;
-    void CloseHardware() override;
-
-private:
-    template <class F> auto OnBoardChannel(F&& Access);
-
-    TJTagChannel_ParallelPort* FBoardChannel;
-    bool FCapturing = false;
-    QString FCaptured;
-};
 
 class TJtagParallelPort : public TJtagPort {
 public:
@@ -53,10 +30,10 @@ public:
     QString GetUniqueId() override;
 
 private:
-    std::unique_ptr<TJTagChannel_ParallelPort> FBoardChannel;
-    std::unique_ptr<TJTagChannel_ParallelPort> FHardChannel;
-    std::unique_ptr<TJTagChannel_ParallelPort> FSoftChannel;
-    std::unique_ptr<TJTagChannel_ParallelPort> FSPIChannel;
+    std::unique_ptr<TJTagChannel> FBoardChannel;
+    std::unique_ptr<TJTagChannel> FHardChannel;
+    std::unique_ptr<TJTagChannel> FSoftChannel;
+    std::unique_ptr<TJTagChannel> FSPIChannel;
 };
 
 } // namespace chainwarden
