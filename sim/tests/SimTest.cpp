@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Modules.h"
+#include "sim/SimParallelPort.h"
 #include "sim/TessaplexBoard.h"
+#include "sim/TessaplexSimExports.h"
 #include "sim/tests/SimTestDriver.h"
+#include "testing/TestSupport.h"
 
 using namespace sim;
 using sim_test::ClockTms;
@@ -278,4 +282,75 @@ TEST(SimChain, LongShiftsMatchTheEdgeByEdgePath) {
     TBitStream stuck;
     fast.Clocks(TBitStream(TBits(200, false)), TBitStream(TBits(200, false)), stuck);
     EXPECT_EQ(stuck.ToBits(), TBits(200, true));
+}
+
+TEST(SimParallelPort, RegistersPresenceLoopAndChainLines) {
+    TTessaplexBoard board;
+    TSimParallelPort port(0x378, board);
+    EXPECT_EQ(port.ReadByte(0x377), 0xFF); // outside the port: floating bus
+    for (const uint8_t value : {0x55, 0xAA}) {
+        port.WriteByte(0x378, value);
+        EXPECT_EQ(port.ReadByte(0x378), value);
+    }
+    // Data bit 6 loops to Busy (status bit 7, read inverted) and Paper-Out (status bit 5).
+    struct Case {
+        uint8_t data;
+        uint8_t busyAndPaperOut;
+    };
+    for (const Case c : {Case{0x40, 0x20}, Case{0x00, 0x80}}) {
+        port.WriteByte(0x378, c.data);
+        EXPECT_EQ(port.ReadByte(0x379) & 0xA0, c.busyAndPaperOut) << int(c.data);
+        EXPECT_TRUE(port.ReadByte(0x379) & 0x08) << "Error stays high";
+    }
+    port.WriteByte(0x379, 0); // the status register takes no writes
+    // The board-controller chain answers its IDCODE on status bit 4, first bit first.
+    auto clockBoard = [&](bool tms, bool tdi) {
+        const uint8_t lines = uint8_t((tms ? 2 : 0) | (tdi ? 4 : 0));
+        port.WriteByte(0x378, lines);
+        const bool tdo = port.ReadByte(0x379) & 0x10;
+        port.WriteByte(0x378, lines | 1);
+        port.WriteByte(0x378, lines);
+        return tdo;
+    };
+    for (const char c : std::string("111110100"))
+        clockBoard(c == '1', false);
+    uint32_t idcode = 0;
+    for (int i = 0; i < 32; ++i)
+        idcode |= uint32_t(clockBoard(i == 31, false)) << i;
+    EXPECT_EQ(idcode, 0x0001C473u);
+    // The multiplexed chain's TMS sits on control bit 1, which the hardware inverts.
+    port.WriteByte(0x37A, 0x00); // TMS line high
+    const uint64_t before = board.HardChain().ClockCount();
+    for (int i = 0; i < 5; ++i) {
+        port.WriteByte(0x378, 0x08);
+        port.WriteByte(0x378, 0x00);
+    }
+    EXPECT_EQ(board.HardChain().ClockCount() - before, 5u);
+    port.SetCableAttached(false);
+    EXPECT_EQ(port.ReadByte(0x379), 0x7F);
+}
+
+TEST(TessaplexSimModule, BoardsComeFromTheEnvironmentAndKeepTheirState) {
+    qputenv(SimBoardsVariable, "2");
+    HMODULE module = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/") + TessaplexSimModuleName);
+    ASSERT_TRUE(module) << LastModuleError().toStdString();
+    auto count = reinterpret_cast<TTessaplexSim_PortCount>(GetProcAddress(module, "TessaplexSim_PortCount"));
+    auto address =
+        reinterpret_cast<TTessaplexSim_PortAddress>(GetProcAddress(module, "TessaplexSim_PortAddress"));
+    auto read = reinterpret_cast<TTessaplexSim_ReadByte>(GetProcAddress(module, "TessaplexSim_ReadByte"));
+    auto write = reinterpret_cast<TTessaplexSim_WriteByte>(GetProcAddress(module, "TessaplexSim_WriteByte"));
+    ASSERT_TRUE(count && address && read && write);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(address(0), 0x378);
+    EXPECT_EQ(address(1), 0x278);
+    EXPECT_EQ(address(2), 0);
+    write(0x278, 0xA5);
+    // Loaded a second time (as by another module), the same board answers.
+    HMODULE again = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/") + TessaplexSimModuleName);
+    auto readAgain = reinterpret_cast<TTessaplexSim_ReadByte>(GetProcAddress(again, "TessaplexSim_ReadByte"));
+    EXPECT_EQ(readAgain(0x278), 0xA5);
+    EXPECT_EQ(read(0x378), 0x00);
+    EXPECT_EQ(read(0x1234), 0xFF);
+    FreeLibrary(again);
+    FreeLibrary(module);
 }
