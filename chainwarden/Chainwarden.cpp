@@ -1,11 +1,11 @@
 // The JTAG library's exported entry points. Other modules load the library by file name
 // and bind these by name; none of them lets an exception out.
-#include "rtl/device/Rt_KorvoDeviceExports.h"
 #include "chainwarden/Form_JTAGAnalyser.h"
 #include "chainwarden/JTagObjects.h"
 #include "chainwarden/JTagParallelPortMap.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
+#include "rtl/device/Rt_KorvoDeviceExports.h"
 
 using namespace chainwarden;
 

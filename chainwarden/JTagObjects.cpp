@@ -224,10 +224,26 @@ template <class Q> TBitVector TJTagChannel::ShiftAndAnswer(int64_t BitCount, boo
 
 LongBool TJTagChannel::OpenChannel() {
     if (FOpenCount == 0) {
+        if (FRouting.Multiplexed && FOwnerPort &&
+            FOwnerPort->SelectedBoardChannel() != FRouting.ChannelAddress) {
+            WriteControllerRegister(0xFF, FRouting.ChannelAddress);
+            FOwnerPort->SetSelectedBoardChannel(FRouting.ChannelAddress);
+        }
         if (FCable) FCable->Open();
         FTCK = FTMS = FTDI = FTDO = 0;
         FLastTCK = 0;
         FQueue.Clear();
+        if (FRouting.IsJTag) {
+            FOpenCount = 1;
+            try {
+                ForceToState(RUN_TEST_IDLE);
+            } catch (...) {
+                FOpenCount = 0;
+                if (FCable) FCable->Close();
+                throw;
+            }
+            return -1;
+        }
     }
     ++FOpenCount;
     return -1;
@@ -242,6 +258,10 @@ void TJTagChannel::CloseChannel() {
     FOpenCount = 0;
     try {
         FlushQueue();
+        if (FRouting.Multiplexed && FRouting.NextChannel != 0xFF) {
+            WriteControllerRegister(0xFF, FRouting.NextChannel);
+            if (FOwnerPort) FOwnerPort->SetSelectedBoardChannel(FRouting.NextChannel);
+        }
     } catch (...) {
         if (FCable) FCable->Close();
         throw;

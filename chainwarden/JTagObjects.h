@@ -87,6 +87,16 @@ private:
     int32_t FTicks = 4;
 };
 
+// How a chain is reached on its board: through the board controller's channel selection
+// (selected on open, NextChannel selected on close unless 255), and whether it is a JTAG
+// chain, whose TAP goes to Run-Test/Idle on open.
+struct TJTagChannelRouting {
+    bool Multiplexed = false;
+    uint8_t ChannelAddress = 0;
+    uint8_t NextChannel = 0xFF;
+    bool IsJTag = false;
+};
+
 // One scan chain behind one cable. The channel does the chain logic (TAP model, device
 // addressing, scans) and holds the cable through its operations table. Clocks are queued
 // as bit vectors and sent to the cable once per operation, or when an answer is needed;
@@ -107,6 +117,7 @@ public:
     TJTagCable* Cable() const { return FCable; }
     // Only while the channel is closed.
     void SetCable(TJTagCable* Cable);
+    void SetRouting(const TJTagChannelRouting& Routing) { FRouting = Routing; }
     int32_t OpenCount() const { return FOpenCount; }
     // The device at Index of the current list, or nil.
     TJTagDevice* DeviceAt(int32_t Index) const;
@@ -272,6 +283,7 @@ private:
     TJtagPort* FOwnerPort;
     TJTagCable* FCable;
     TJTagChannel* FBoardChannel;
+    TJTagChannelRouting FRouting;
     TTapSimulator FTap;
     int32_t FOpenCount = 0;
     int32_t FOperationDepth = 0;
