@@ -285,7 +285,17 @@ bool TJtagParallelPort::TryBoardType(TParallelPortAccess& Port, const TJTagParal
     return found;
 }
 
+void TJtagParallelPort::AskPortSource() {
+    if (!FPorts.empty() || !FPortSource) return;
+    TPortSource source = std::move(FPortSource);
+    FPortSource = nullptr;
+    QString message;
+    FPorts = source(message);
+    if (FPorts.empty() && !message.isEmpty()) qWarning("%s", qPrintable(message));
+}
+
 LongBool TJtagParallelPort::Scan(bool ForceFullScan) {
+    AskPortSource();
     for (auto& port : FPorts) {
         if (!ForceFullScan && FBoardType && TryBoardType(*port, *FBoardType)) return -1;
         for (const auto& type : FBoardTypes)
@@ -316,6 +326,7 @@ QString TJtagParallelPort::GetLongDescription() {
 }
 
 LongBool TJtagParallelPort::InitializeJTagPort() {
+    AskPortSource();
     SetConnected(!FPorts.empty());
     return IsConnected();
 }

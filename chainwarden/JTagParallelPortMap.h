@@ -135,6 +135,10 @@ public:
     // The ports to try and the board types to try on them (the port list owns nothing
     // else of them).
     void SetPorts(std::vector<std::unique_ptr<TParallelPortAccess>> Ports);
+    // Where the ports come from when none were set: asked once, on the first
+    // InitializeJTagPort or Scan; its message (why there are none) is logged once.
+    using TPortSource = std::function<std::vector<std::unique_ptr<TParallelPortAccess>>(QString& Message)>;
+    void SetPortSource(TPortSource Source) { FPortSource = std::move(Source); }
     void SetBoardTypes(std::vector<TJTagParallelPort_BoardType> Types);
     const TJTagParallelPort_BoardType* BoardType() const { return FBoardType; }
     TJTagChannel& Channel(TBoardChannelKind Kind) { return *FChannels[Kind]; }
@@ -164,9 +168,11 @@ public:
 private:
     int32_t BoardMask(int32_t TJTagParallelPort_ChannelMapping::*Mask) const;
     bool TryBoardType(TParallelPortAccess& Port, const TJTagParallelPort_BoardType& Type);
+    void AskPortSource();
     void Unmap();
 
     std::vector<std::unique_ptr<TParallelPortAccess>> FPorts;
+    TPortSource FPortSource;
     std::vector<TJTagParallelPort_BoardType> FBoardTypes;
     TParallelPortAccess* FPort = nullptr;
     const TJTagParallelPort_BoardType* FBoardType = nullptr;

@@ -143,3 +143,23 @@ TEST(ChainwardenModule, ExportsServeThePortList) {
         EXPECT_EQ(ticks(value), S_OK);
     FreeLibrary(module);
 }
+
+TEST(ChainwardenModule, TheParallelPortFindsASimulatedBoard) {
+    qputenv("RACKMERE_SIM_BOARDS", "1");
+    HMODULE module = LoadLibrary((testing_support::SystemDir() + QStringLiteral("/Chainwarden.so")));
+    ASSERT_TRUE(module) << LastModuleError().toStdString();
+    auto getPort = reinterpret_cast<HRESULT (*)(int32_t, IJtagPort**)>(GetProcAddress(module, "GetJTagPort"));
+    ASSERT_TRUE(getPort);
+    IJtagPort* raw = nullptr;
+    ASSERT_EQ(getPort(0, &raw), S_OK);
+    InterfacePtr<IJtagPort> port(raw);
+    EXPECT_EQ(port->InitializeJTagPort(), -1);
+    EXPECT_EQ(port->Scan(true), -1);
+    EXPECT_EQ(port->GetShortDescription(), "Parallel-Port (Address: 378H)");
+    EXPECT_EQ(port->GetJTagChannel_Board()->GetStringForDevicesOnChain(), "0001C473");
+    EXPECT_EQ(port->GetJTagChannel_Hard()->GetDeviceCount(), 1);
+    EXPECT_EQ(port->GetJTagChannel_Hard()->GetDevice(0)->GetIdCodeFromDevice(), 0x0141C093u);
+    EXPECT_EQ(port->GetJTagChannel_Soft()->GetDevice(0)->GetIdCodeFromDevice(), 0x0005A0B1u);
+    port = nullptr;
+    FreeLibrary(module);
+}
