@@ -224,10 +224,11 @@ template <class Q> TBitVector TJTagChannel::ShiftAndAnswer(int64_t BitCount, boo
 
 LongBool TJTagChannel::OpenChannel() {
     if (FOpenCount == 0) {
-        if (FRouting.Multiplexed && FOwnerPort &&
-            FOwnerPort->SelectedBoardChannel() != FRouting.ChannelAddress) {
+        // Without a port to remember the selection, it is written every time.
+        if (FRouting.Multiplexed &&
+            (!FOwnerPort || FOwnerPort->SelectedBoardChannel() != FRouting.ChannelAddress)) {
             WriteControllerRegister(0xFF, FRouting.ChannelAddress);
-            FOwnerPort->SetSelectedBoardChannel(FRouting.ChannelAddress);
+            if (FOwnerPort) FOwnerPort->SetSelectedBoardChannel(FRouting.ChannelAddress);
         }
         if (FCable) FCable->Open();
         FTCK = FTMS = FTDI = FTDO = 0;
