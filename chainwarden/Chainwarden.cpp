@@ -4,6 +4,7 @@
 #include "chainwarden/JTagObjects.h"
 #include "chainwarden/JTagParallelPortMap.h"
 #include "chainwarden/JTagRingboltPorts.h"
+#include "chainwarden/JTagUsbPort.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
@@ -28,7 +29,7 @@ std::unique_ptr<TJtagPort> MakeParallelPort() {
 // What the library keeps from load to unload: the port list with the parallel-port
 // cable as entry 0, and the traffic-log adaptor without a view.
 struct TLibrary {
-    TJtagPortList Ports{nullptr, MakeParallelPort()};
+    TJtagPortList Ports{MakeUsbCableSource(ChainwardenFolder()), MakeParallelPort()};
     InterfacePtr<IJTagTrafficLog> Analyser{new TJTagAnalyserAdaptor()};
 };
 

@@ -95,6 +95,7 @@ public:
     TBitVector Transfer(const TBitVector& Tms, const TBitVector& Tdi, const TBitVector& CaptureMask) override;
     bool Lines(bool Tms, bool Tdi, bool Sample) override;
     void Flush() override { FPort.Buffer().Send(); }
+    void SetRouting(bool Routing) { FRouting = Routing; }
 
 private:
     TUsbCablePort& FPort;

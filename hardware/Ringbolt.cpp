@@ -22,19 +22,13 @@ QString ModuleFolder() {
 
 struct TRingbolt {
     std::unique_ptr<hardware::TPortIO> IO = hardware::MakePortIO(ModuleFolder());
-    bool MessageShown = false;
+    // Why the last check failed, for the caller to show once; the ports stay out of use.
     QString Message;
 
     bool Check() {
-        if (IO->Check()) {
-            Message.clear();
-            return true;
-        }
-        Message = IO->Message();
-        // Said once per process; callers go on without the port.
-        if (!MessageShown && !Message.isEmpty()) qWarning("%s", qPrintable(Message));
-        MessageShown = true;
-        return false;
+        const bool ok = IO->Check();
+        Message = ok ? QString() : IO->Message();
+        return ok;
     }
 };
 

@@ -12,6 +12,12 @@ using TTessaplexSim_PortAddress = uint16_t (*)(int32_t Index);
 // One register of a simulated port, as port input and output instructions would reach it.
 using TTessaplexSim_ReadByte = uint8_t (*)(uint32_t Port);
 using TTessaplexSim_WriteByte = void (*)(uint32_t Port, uint32_t Value);
+// The simulated USB cables, one per board: a bulk OUT transfer of command words and a bulk
+// IN transfer of their answers (Length: in the capacity, out the bytes moved). 0 on
+// success, non-zero for a cable that is not there.
+using TTessaplexSim_UsbCount = int32_t (*)();
+using TTessaplexSim_UsbWrite = int32_t (*)(int32_t Index, const uint8_t* Data, int32_t Length);
+using TTessaplexSim_UsbRead = int32_t (*)(int32_t Index, uint8_t* Data, int32_t* Length);
 }
 
 namespace sim {

@@ -6,6 +6,7 @@
 
 #include "platform/Modules.h"
 #include "sim/SimParallelPort.h"
+#include "sim/SimUsbCable.h"
 #include "sim/TessaplexSimExports.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 struct TSimBench {
     std::vector<std::unique_ptr<sim::TTessaplexBoard>> Boards;
     std::vector<std::unique_ptr<sim::TSimParallelPort>> Ports;
+    std::vector<std::unique_ptr<sim::TSimUsbCable>> UsbCables;
 
     TSimBench() {
         // A count that is not a number, or out of range, gives no boards.
@@ -28,6 +30,7 @@ struct TSimBench {
             Boards.back()->SoftChain().AddDevice("Soft core", 4, 0x0005A0B1u);
             Ports.push_back(
                 std::make_unique<sim::TSimParallelPort>(sim::SimPortAddresses[i], *Boards.back()));
+            UsbCables.push_back(std::make_unique<sim::TSimUsbCable>(*Boards.back()));
         }
     }
 
@@ -64,6 +67,27 @@ RACKMERE_EXPORT void TessaplexSim_WriteByte(uint32_t Port, uint32_t Value) {
         port->WriteByte(Port & 0xFFFF, static_cast<uint8_t>(Value));
 }
 
+RACKMERE_EXPORT int32_t TessaplexSim_UsbCount() {
+    return static_cast<int32_t>(Bench().UsbCables.size());
+}
+
+RACKMERE_EXPORT int32_t TessaplexSim_UsbWrite(int32_t Index, const uint8_t* Data, int32_t Length) {
+    auto& cables = Bench().UsbCables;
+    if (Index < 0 || size_t(Index) >= cables.size() || Length < 0) return -1;
+    cables[size_t(Index)]->Write(Data, size_t(Length));
+    return 0;
+}
+
+RACKMERE_EXPORT int32_t TessaplexSim_UsbRead(int32_t Index, uint8_t* Data, int32_t* Length) {
+    auto& cables = Bench().UsbCables;
+    if (Index < 0 || size_t(Index) >= cables.size() || *Length < 0) return -1;
+    *Length = static_cast<int32_t>(cables[size_t(Index)]->ReadAnswers(Data, size_t(*Length)));
+    return 0;
+}
+
+static_assert(std::is_same_v<decltype(&TessaplexSim_UsbCount), TTessaplexSim_UsbCount>);
+static_assert(std::is_same_v<decltype(&TessaplexSim_UsbWrite), TTessaplexSim_UsbWrite>);
+static_assert(std::is_same_v<decltype(&TessaplexSim_UsbRead), TTessaplexSim_UsbRead>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_PortCount), TTessaplexSim_PortCount>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_PortAddress), TTessaplexSim_PortAddress>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_ReadByte), TTessaplexSim_ReadByte>);
