@@ -832,6 +832,35 @@ LongBool TJTagChannel::SPI_SelectDevice(uint8_t ABoardAddress, uint8_t ADeviceAd
 }
 
 // ---------------------------------------------------------------------------------------
+// A port with a board's four chains
+
+TJtagChainPort::TJtagChainPort() {
+    static const char* const names[4] = {"Tessaplex", "Hard-Devices", "Soft-Devices", "SPI-Devices"};
+    for (size_t kind = 0; kind < 4; ++kind)
+        FChannels[kind] = std::make_unique<TJTagChannel>(QString::fromLatin1(names[kind]), this, nullptr,
+                                                         kind == 0 ? nullptr : FChannels[0].get());
+}
+
+TJtagChainPort::~TJtagChainPort() {
+    // The chains go before whatever cables the port made for them.
+    for (auto& channel : FChannels)
+        channel.reset();
+}
+
+InterfacePtr<IJTagChannel> TJtagChainPort::GetJTagChannel_Hard() {
+    return InterfacePtr<IJTagChannel>(FChannels[eBoardChannel_Hard].get());
+}
+InterfacePtr<IJTagChannel> TJtagChainPort::GetJTagChannel_Soft() {
+    return InterfacePtr<IJTagChannel>(FChannels[eBoardChannel_Soft].get());
+}
+InterfacePtr<IJTagChannel> TJtagChainPort::GetJTagChannel_Board() {
+    return InterfacePtr<IJTagChannel>(FChannels[eBoardChannel_Board].get());
+}
+InterfacePtr<ISPIChannel> TJtagChainPort::GetSPIChannel() {
+    return InterfacePtr<ISPIChannel>(FChannels[eBoardChannel_SPI].get());
+}
+
+// ---------------------------------------------------------------------------------------
 // Device
 
 TJTagDevice::TJTagDevice(TJTagChannel* Channel, uint32_t IdCode)

@@ -3,6 +3,7 @@
 // Everything that depends on a cable lies behind the cable operations a channel holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -309,6 +310,32 @@ public:
 private:
     TJTagChannel& FChannel;
     bool FOpen = true;
+};
+
+enum TBoardChannelKind : int {
+    eBoardChannel_Board,
+    eBoardChannel_Hard,
+    eBoardChannel_Soft,
+    eBoardChannel_SPI
+};
+
+// A port with a board's four chains: "Tessaplex" (the board controller), "Hard-Devices",
+// "Soft-Devices" and "SPI-Devices"; the last three reach the controller through the
+// first. The channels start without a cable.
+class TJtagChainPort : public TJtagPort {
+public:
+    TJtagChainPort();
+    ~TJtagChainPort() override;
+
+    TJTagChannel& Channel(int Kind) { return *FChannels[size_t(Kind)]; }
+
+    InterfacePtr<IJTagChannel> GetJTagChannel_Hard() override;
+    InterfacePtr<IJTagChannel> GetJTagChannel_Soft() override;
+    InterfacePtr<IJTagChannel> GetJTagChannel_Board() override;
+    InterfacePtr<ISPIChannel> GetSPIChannel() override;
+
+private:
+    std::array<std::unique_ptr<TJTagChannel>, 4> FChannels;
 };
 
 // One position on a scanned chain.

@@ -18,7 +18,6 @@ constexpr uint8_t DataCablePresence = 0x40;
 constexpr uint8_t StatusBusy = 0x80;
 constexpr uint8_t StatusPaperOut = 0x20;
 const char* const ChannelSections[4] = {"BoardChannel", "HardChannel", "SoftChannel", "SPIChannel"};
-const char* const ChannelNames[4] = {"Tessaplex", "Hard-Devices", "Soft-Devices", "SPI-Devices"};
 
 QString Hex3(uint16_t Address) {
     return QStringLiteral("%1").arg(Address, 3, 16, QLatin1Char('0')).toUpper();
@@ -208,19 +207,10 @@ void TJTagParallelPortCable::Flush() {
 // ---------------------------------------------------------------------------------------
 // The port
 
-TJtagParallelPort::TJtagParallelPort() {
-    FChannels[eBoardChannel_Board] =
-        std::make_unique<TJTagChannel>(QString::fromLatin1(ChannelNames[0]), this);
-    for (int kind = eBoardChannel_Hard; kind <= eBoardChannel_SPI; ++kind)
-        FChannels[kind] = std::make_unique<TJTagChannel>(QString::fromLatin1(ChannelNames[kind]), this,
-                                                         nullptr, FChannels[eBoardChannel_Board].get());
-}
+TJtagParallelPort::TJtagParallelPort() = default;
 
-TJtagParallelPort::~TJtagParallelPort() {
-    // The channels go first: they hold the cables.
-    for (auto& channel : FChannels)
-        channel.reset();
-}
+// The chains never use a cable while they are destroyed.
+TJtagParallelPort::~TJtagParallelPort() = default;
 
 void TJtagParallelPort::SetPorts(std::vector<std::unique_ptr<TParallelPortAccess>> Ports) {
     Unmap();
@@ -237,8 +227,8 @@ void TJtagParallelPort::SetBoardTypes(std::vector<TJTagParallelPort_BoardType> T
 
 void TJtagParallelPort::Unmap() {
     for (int kind = 0; kind < 4; ++kind) {
-        FChannels[kind]->SetCable(nullptr);
-        FChannels[kind]->SetRouting({});
+        Channel(kind).SetCable(nullptr);
+        Channel(kind).SetRouting({});
         FCables[kind].reset();
     }
 }
@@ -251,8 +241,8 @@ bool TJtagParallelPort::TryBoardType(TParallelPortAccess& Port, const TJTagParal
         const auto& mapping = Type.Mappings[kind];
         if (!mapping) continue;
         FCables[kind] = std::make_unique<TJTagParallelPortCable>(Port, *mapping);
-        FChannels[kind]->SetCable(FCables[kind].get());
-        FChannels[kind]->SetRouting(
+        Channel(kind).SetCable(FCables[kind].get());
+        Channel(kind).SetRouting(
             {mapping->Multiplexed, mapping->ChannelAddress, mapping->NextChannel, mapping->IsJTag});
     }
     FPort = &Port;
@@ -264,9 +254,9 @@ bool TJtagParallelPort::TryBoardType(TParallelPortAccess& Port, const TJTagParal
         } catch (const EJTagError&) {}
         return channel.GetDeviceCount();
     };
-    TJTagChannel& board = *FChannels[eBoardChannel_Board];
-    TJTagChannel& hard = *FChannels[eBoardChannel_Hard];
-    TJTagChannel& soft = *FChannels[eBoardChannel_Soft];
+    TJTagChannel& board = Channel(eBoardChannel_Board);
+    TJTagChannel& hard = Channel(eBoardChannel_Hard);
+    TJTagChannel& soft = Channel(eBoardChannel_Soft);
     bool found = false;
     if (Type.BoardIds.empty()) {
         found = scan(hard) > 0;
@@ -329,19 +319,6 @@ LongBool TJtagParallelPort::InitializeJTagPort() {
     AskPortSource();
     SetConnected(!FPorts.empty());
     return IsConnected();
-}
-
-InterfacePtr<IJTagChannel> TJtagParallelPort::GetJTagChannel_Hard() {
-    return InterfacePtr<IJTagChannel>(FChannels[eBoardChannel_Hard].get());
-}
-InterfacePtr<IJTagChannel> TJtagParallelPort::GetJTagChannel_Soft() {
-    return InterfacePtr<IJTagChannel>(FChannels[eBoardChannel_Soft].get());
-}
-InterfacePtr<IJTagChannel> TJtagParallelPort::GetJTagChannel_Board() {
-    return InterfacePtr<IJTagChannel>(FChannels[eBoardChannel_Board].get());
-}
-InterfacePtr<ISPIChannel> TJtagParallelPort::GetSPIChannel() {
-    return InterfacePtr<ISPIChannel>(FChannels[eBoardChannel_SPI].get());
 }
 
 QString TJtagParallelPort::GetUniqueId() {

@@ -77,13 +77,6 @@ struct TJTagParallelPort_ChannelMapping {
     uint8_t NextChannel = 0xFF;
 };
 
-enum TBoardChannelKind : int {
-    eBoardChannel_Board,
-    eBoardChannel_Hard,
-    eBoardChannel_Soft,
-    eBoardChannel_SPI
-};
-
 struct TJTagParallelPort_BoardType {
     QString Name;
     std::vector<uint32_t> BoardIds;
@@ -127,7 +120,7 @@ private:
     bool FTdi = false;
 };
 
-class TJtagParallelPort : public TJtagPort {
+class TJtagParallelPort : public TJtagChainPort {
 public:
     TJtagParallelPort();
     ~TJtagParallelPort() override;
@@ -141,16 +134,11 @@ public:
     void SetPortSource(TPortSource Source) { FPortSource = std::move(Source); }
     void SetBoardTypes(std::vector<TJTagParallelPort_BoardType> Types);
     const TJTagParallelPort_BoardType* BoardType() const { return FBoardType; }
-    TJTagChannel& Channel(TBoardChannelKind Kind) { return *FChannels[Kind]; }
 
     QString GetShortDescription() override;
     QString GetLongDescription() override;
     LongBool InitializeJTagPort() override;
     LongBool Scan(bool ForceFullScan) override;
-    InterfacePtr<IJTagChannel> GetJTagChannel_Hard() override;
-    InterfacePtr<IJTagChannel> GetJTagChannel_Soft() override;
-    InterfacePtr<IJTagChannel> GetJTagChannel_Board() override;
-    InterfacePtr<ISPIChannel> GetSPIChannel() override;
     int32_t GetBoardChannelMask_TCK() override {
         return BoardMask(&TJTagParallelPort_ChannelMapping::Mask_TCK);
     }
@@ -177,7 +165,6 @@ private:
     TParallelPortAccess* FPort = nullptr;
     const TJTagParallelPort_BoardType* FBoardType = nullptr;
     std::array<std::unique_ptr<TJTagParallelPortCable>, 4> FCables;
-    std::array<std::unique_ptr<TJTagChannel>, 4> FChannels;
 };
 
 } // namespace chainwarden

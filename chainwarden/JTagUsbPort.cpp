@@ -9,7 +9,6 @@ namespace chainwarden {
 
 namespace {
 
-const char* const ChannelNames[4] = {"Tessaplex", "Hard-Devices", "Soft-Devices", "SPI-Devices"};
 constexpr uint8_t OpRouting = 0x55;
 constexpr unsigned char EndpointOut = 0x02;
 constexpr unsigned char EndpointIn = 0x86;
@@ -199,16 +198,12 @@ TJtagUsbPort::TJtagUsbPort(std::unique_ptr<TUsbTransport> Transport, QString Pro
     , FIndex(Index) {
     for (int kind = 0; kind < 4; ++kind) {
         FCables[size_t(kind)] = std::make_unique<TJTagUsbCable>(FCablePort, false);
-        FChannels[size_t(kind)] = std::make_unique<TJTagChannel>(QString::fromLatin1(ChannelNames[kind]),
-                                                                 this, FCables[size_t(kind)].get(),
-                                                                 kind == 0 ? nullptr : FChannels[0].get());
+        Channel(kind).SetCable(FCables[size_t(kind)].get());
     }
 }
 
-TJtagUsbPort::~TJtagUsbPort() {
-    for (auto& channel : FChannels)
-        channel.reset();
-}
+// The chains never use a cable while they are destroyed.
+TJtagUsbPort::~TJtagUsbPort() = default;
 
 bool TJtagUsbPort::TryMode(bool BoardMode) {
     FBoardMode = BoardMode;
@@ -224,7 +219,7 @@ bool TJtagUsbPort::TryMode(bool BoardMode) {
             channelRouting.ChannelAddress = uint8_t(kind - 1);
             channelRouting.NextChannel = kind == 3 ? 0 : 0xFF;
         }
-        FChannels[size_t(kind)]->SetRouting(channelRouting);
+        Channel(kind).SetRouting(channelRouting);
     }
     SetSelectedBoardChannel(BoardChannelUnknown);
     FCablePort.Buffer().QueueWord(OpRouting, BoardMode ? 0 : 1);
@@ -234,9 +229,9 @@ bool TJtagUsbPort::TryMode(bool BoardMode) {
         } catch (const EJTagError&) {}
         return channel.GetDeviceCount();
     };
-    TJTagChannel& board = *FChannels[0];
-    TJTagChannel& hard = *FChannels[1];
-    TJTagChannel& soft = *FChannels[2];
+    TJTagChannel& board = Channel(eBoardChannel_Board);
+    TJTagChannel& hard = Channel(eBoardChannel_Hard);
+    TJTagChannel& soft = Channel(eBoardChannel_Soft);
     if (BoardMode) {
         if (scan(board) == 0 || !board.DeviceAt(0)->GetCurrentDeviceName().toUpper().contains("TESSAPLEX"))
             return false;
@@ -270,19 +265,6 @@ LongBool TJtagUsbPort::InitializeJTagPort() {
         SetConnected(false);
     }
     return IsConnected();
-}
-
-InterfacePtr<IJTagChannel> TJtagUsbPort::GetJTagChannel_Hard() {
-    return InterfacePtr<IJTagChannel>(FChannels[1].get());
-}
-InterfacePtr<IJTagChannel> TJtagUsbPort::GetJTagChannel_Soft() {
-    return InterfacePtr<IJTagChannel>(FChannels[2].get());
-}
-InterfacePtr<IJTagChannel> TJtagUsbPort::GetJTagChannel_Board() {
-    return InterfacePtr<IJTagChannel>(FChannels[0].get());
-}
-InterfacePtr<ISPIChannel> TJtagUsbPort::GetSPIChannel() {
-    return InterfacePtr<ISPIChannel>(FChannels[3].get());
 }
 
 QString TJtagUsbPort::GetUniqueId() {

@@ -15,23 +15,18 @@ namespace chainwarden {
 constexpr uint16_t UsbCableVendorId = 0x1209;
 constexpr uint16_t UsbCableProducts[] = {0x0100, 0x0200};
 
-class TJtagUsbPort : public TJtagPort {
+class TJtagUsbPort : public TJtagChainPort {
 public:
     TJtagUsbPort(std::unique_ptr<TUsbTransport> Transport, QString ProductName, QString SerialNumber,
                  int32_t Index);
     ~TJtagUsbPort() override;
 
-    TJTagChannel& Channel(int Kind) { return *FChannels[size_t(Kind)]; }
     bool BoardMode() const { return FBoardMode; }
 
     QString GetShortDescription() override;
     QString GetLongDescription() override;
     LongBool InitializeJTagPort() override;
     LongBool Scan(bool ForceFullScan) override;
-    InterfacePtr<IJTagChannel> GetJTagChannel_Hard() override;
-    InterfacePtr<IJTagChannel> GetJTagChannel_Soft() override;
-    InterfacePtr<IJTagChannel> GetJTagChannel_Board() override;
-    InterfacePtr<ISPIChannel> GetSPIChannel() override;
     int32_t GetBoardChannelMask_TCK() override { return 0; }
     int32_t GetBoardChannelMask_TDO() override { return 0; }
     int32_t GetBoardChannelMask_TDI() override { return 0; }
@@ -49,7 +44,6 @@ private:
     bool FBoardMode = false;
     bool FLastScan = false;
     std::array<std::unique_ptr<TJTagUsbCable>, 4> FCables;
-    std::array<std::unique_ptr<TJTagChannel>, 4> FChannels;
 };
 
 // The cables behind the simulated boards of TessaplexSim.so in Folder, when simulated

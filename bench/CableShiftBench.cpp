@@ -1,0 +1,88 @@
+// Data-register shifts through each cable layer into the simulated cable: the parallel-
+// port cable (three port writes and a status read per clock) and the USB cable (command
+// words, batches and answers). The figures show what the cable layer costs per bit.
+#include <benchmark/benchmark.h>
+
+#include "chainwarden/JTagParallelPortMap.h"
+#include "chainwarden/JTagUsbCable.h"
+#include "sim/SimParallelPort.h"
+#include "sim/SimUsbCable.h"
+
+namespace {
+
+using namespace chainwarden;
+
+constexpr uint32_t UserOpcode = 0x2;
+
+struct TBoard {
+    sim::TTessaplexBoard Board;
+    explicit TBoard(int64_t bits) {
+        sim::TSimDevice& device = Board.HardChain().AddDevice("dev", 4, 0x00000001u);
+        device.AddRegister(UserOpcode, std::make_unique<sim::TSimValueRegister>(int(bits)));
+    }
+};
+
+void Shift(benchmark::State& state, TJTagChannel& channel) {
+    channel.ScanChain();
+    channel.OpenChannel();
+    channel.ForceToState(RUN_TEST_IDLE);
+    channel.LoadIR_In(UserOpcode, 0);
+    const TBitVector data = TBitVector::Filled(state.range(0), true);
+    for (auto _ : state) {
+        channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+        benchmark::DoNotOptimize(channel.ShiftDeviceDR(data, data.Size(), 0, true, true));
+        channel.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+    }
+    channel.CloseChannel();
+    state.counters["bits/s"] =
+        benchmark::Counter(double(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_ShiftDR_ParallelCable(benchmark::State& state) {
+    TBoard board(state.range(0));
+    sim::TSimParallelPort simPort(0x378, board.Board);
+    TByteIOParallelPort port(
+        0x378, [&](uint32_t a) { return simPort.ReadByte(a); },
+        [&](uint32_t a, uint32_t v) { simPort.WriteByte(a, uint8_t(v)); });
+    TJTagParallelPort_ChannelMapping mapping; // the hard chain's lines on the simulated cable
+    mapping.Mask_TCK = 0x08;
+    mapping.Mask_TMS = 0x20000;
+    mapping.Mask_TDI = 0x20;
+    mapping.Mask_TDO = 0x4000;
+    TJTagParallelPortCable cable(port, mapping);
+    TJTagChannel channel(QStringLiteral("Hard-Devices"), nullptr, &cable);
+    Shift(state, channel);
+}
+
+class TSimTransport : public TUsbTransport {
+public:
+    explicit TSimTransport(sim::TSimUsbCable& Cable)
+        : FCable(Cable) {}
+    int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
+        FCable.Write(Data, size_t(Length));
+        return 0;
+    }
+    int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
+        Length = int32_t(FCable.ReadAnswers(Data, size_t(Length)));
+        return 0;
+    }
+
+private:
+    sim::TSimUsbCable& FCable;
+};
+
+void BM_ShiftDR_UsbCable(benchmark::State& state) {
+    TBoard board(state.range(0));
+    sim::TSimUsbCable simCable(board.Board);
+    TSimTransport transport(simCable);
+    TUsbCablePort port(transport);
+    port.Buffer().QueueWord(0x55, 1); // direct mode: routing 0 reaches the hard chain
+    TJTagUsbCable cable(port, false);
+    TJTagChannel channel(QStringLiteral("Hard-Devices"), nullptr, &cable);
+    Shift(state, channel);
+}
+
+} // namespace
+
+BENCHMARK(BM_ShiftDR_ParallelCable)->Arg(32)->Arg(4096);
+BENCHMARK(BM_ShiftDR_UsbCable)->Arg(32)->Arg(4096)->Arg(65536);
