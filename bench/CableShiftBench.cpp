@@ -82,7 +82,44 @@ void BM_ShiftDR_UsbCable(benchmark::State& state) {
     Shift(state, channel);
 }
 
+// Takes every batch and answers zeros at once: what the channel and the USB cable layer
+// cost alone.
+class TZeroTransport : public TUsbTransport {
+public:
+    int32_t WritePipe(const uint8_t*, int32_t&) override { return 0; }
+    int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
+        std::fill(Data, Data + Length, uint8_t(0));
+        return 0;
+    }
+};
+
+void BM_ShiftDR_UsbCableLayerOnly(benchmark::State& state) {
+    TBoard board(state.range(0));
+    sim::TSimUsbCable simCable(board.Board);
+    TSimTransport simTransport(simCable);
+    TUsbCablePort scanPort(simTransport);
+    scanPort.Buffer().QueueWord(0x55, 1);
+    TJTagUsbCable scanCable(scanPort, false);
+    TJTagChannel channel(QStringLiteral("Hard-Devices"), nullptr, &scanCable);
+    channel.ScanChain(); // the device list comes from the simulated board
+    TZeroTransport zero;
+    TUsbCablePort port(zero);
+    TJTagUsbCable cable(port, false);
+    channel.SetCable(&cable);
+    channel.OpenChannel();
+    const TBitVector data = TBitVector::Filled(state.range(0), true);
+    for (auto _ : state) {
+        channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+        benchmark::DoNotOptimize(channel.ShiftDeviceDR(data, data.Size(), 0, true, true));
+        channel.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+    }
+    channel.CloseChannel();
+    state.counters["bits/s"] =
+        benchmark::Counter(double(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_ShiftDR_UsbCableLayerOnly)->Arg(32)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_ShiftDR_ParallelCable)->Arg(32)->Arg(4096);
 BENCHMARK(BM_ShiftDR_UsbCable)->Arg(32)->Arg(4096)->Arg(65536);

@@ -81,6 +81,16 @@ void TBitVector::Append(bool Bit) {
     ++FSize;
 }
 
+void TBitVector::AppendWord(uint64_t Value, int Count) {
+    if (Count <= 0) return;
+    Value &= LowMask(Count);
+    const int offset = int(FSize & 63);
+    if (offset == 0) FWords.push_back(0);
+    FWords.back() |= Value << offset;
+    if (offset + Count > 64) FWords.push_back(Value >> (64 - offset));
+    FSize += Count;
+}
+
 void TBitVector::AppendFill(bool Bit, int64_t Count) {
     if (Count <= 0) return;
     const int64_t start = FSize;
@@ -124,6 +134,10 @@ TBitVector TBitVector::Mid(int64_t From, int64_t Count) const {
     TBitVector bits;
     bits.AppendRange(*this, From, std::min(Count, FSize - From));
     return bits;
+}
+
+uint64_t TBitVector::Bits(int64_t From, int Count) const {
+    return Count <= 0 ? 0 : ReadBits(FWords, From, Count);
 }
 
 uint32_t TBitVector::LowWord() const {

@@ -31,6 +31,8 @@ public:
     void Reserve(int64_t Count) { FWords.reserve(size_t((Count + 63) >> 6)); }
 
     void Append(bool Bit);
+    // The low Count (at most 64) bits of Value.
+    void AppendWord(uint64_t Value, int Count);
     // Count copies of Bit.
     void AppendFill(bool Bit, int64_t Count);
     // Bits From .. From+Count-1 of Source.
@@ -42,6 +44,8 @@ public:
     TBitVector Mid(int64_t From, int64_t Count) const;
     // Bits 0..31 as a word; bits beyond the vector read as 0.
     uint32_t LowWord() const;
+    // Count (at most 64) bits from From as a word, bit From lowest; From + Count within.
+    uint64_t Bits(int64_t From, int Count) const;
     // The register text, most significant first.
     QString ToText() const;
     // Number of set bits.

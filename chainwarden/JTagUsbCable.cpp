@@ -1,5 +1,7 @@
 #include "chainwarden/JTagUsbCable.h"
 
+#include <array>
+
 #include "chainwarden/JTagObjects.h"
 
 namespace chainwarden {
@@ -59,14 +61,65 @@ void TUsbBuffer::QueueBit(bool Routing, bool Tms, bool Tdi, bool Captured) {
     AfterWord();
 }
 
+namespace {
+// The four bits of a nibble spread to the even bit positions of a byte.
+constexpr std::array<uint8_t, 16> SpreadNibbles = [] {
+    std::array<uint8_t, 16> table{};
+    for (int n = 0; n < 16; ++n)
+        for (int k = 0; k < 4; ++k)
+            if (n & (1 << k)) table[size_t(n)] |= uint8_t(1 << (2 * k));
+    return table;
+}();
+} // namespace
+
+void TUsbBuffer::QueueBits(bool Routing, const TBitVector& Tms, const TBitVector& Tdi,
+                           const TBitVector& Capture) {
+    const int64_t count = Tms.Size();
+    const bool capturing = !Capture.IsEmpty();
+    const uint8_t opcode = uint8_t(OpBits + 4 + (Routing ? FlagRouting : 0));
+    for (int64_t i = 0; i < count;) {
+        // Bits that join an open word, and the last few, go one by one.
+        if (FOpen.Position >= 0 || count - i < 4) {
+            QueueBit(Routing, Tms.Get(i), Tdi.Get(i), capturing && Capture.Get(i));
+            ++i;
+            continue;
+        }
+        // Up to sixteen words of four clocks from one load of each vector.
+        const int n = int(std::min<int64_t>(64, (count - i) & ~int64_t(3)));
+        const uint64_t tms = Tms.Bits(i, n), tdi = Tdi.Bits(i, n);
+        const uint64_t captured = capturing ? Capture.Bits(i, n) : 0;
+        int done = 0;
+        while (done < n && FOpen.Position < 0) {
+            const unsigned flags = unsigned(captured >> done) & 0xF;
+            if (flags != 0 && flags != 0xF) break; // mixed capture: bit by bit
+            FCommands[FLength++] =
+                uint8_t(SpreadNibbles[(tdi >> done) & 0xF] | (SpreadNibbles[(tms >> done) & 0xF] << 1));
+            FCommands[FLength++] = flags ? uint8_t(opcode | FlagCaptured) : opcode;
+            if (flags) {
+                FAnswerCount += 2;
+                FAnswering.push_back(4);
+            }
+            done += 4;
+            AfterWord();
+        }
+        i += done;
+        if (done < n) {
+            QueueBit(Routing, Tms.Get(i), Tdi.Get(i), capturing && Capture.Get(i));
+            ++i;
+        }
+    }
+}
+
 void TUsbBuffer::Send() {
+    std::vector<int>& answering = FSending;
     if (FLength < BatchSize) {
         FCommands[FLength++] = 0;
         FCommands[FLength++] = OpEnd;
     }
     const int32_t length = FLength;
     const int32_t expected = FAnswerCount;
-    const std::vector<int> answering = std::move(FAnswering);
+    std::swap(answering, FAnswering); // keeps both capacities from batch to batch
+    FAnswering.clear();
     uint8_t commands[BatchSize];
     std::copy(FCommands, FCommands + length, commands);
     Reset();
@@ -95,6 +148,9 @@ void TUsbBuffer::Send() {
         failures = 0;
         got += n;
     }
+    // Gathered a word at a time before they join the answer.
+    uint64_t gathered = 0;
+    int gatheredBits = 0;
     for (size_t w = 0; w < answering.size(); ++w) {
         const uint8_t first = answers[2 * w], second = answers[2 * w + 1];
         const int bits = answering[w];
@@ -104,9 +160,15 @@ void TUsbBuffer::Send() {
             continue;
         }
         // The cable shifts each TDO bit into the answer byte from the top.
-        for (int k = 0; k < bits; ++k)
-            FAnswer.Append((second >> (8 - bits + k)) & 1);
+        gathered |= uint64_t(second >> (8 - bits)) << gatheredBits;
+        gatheredBits += bits;
+        if (gatheredBits > 60) {
+            FAnswer.AppendWord(gathered, gatheredBits);
+            gathered = 0;
+            gatheredBits = 0;
+        }
     }
+    FAnswer.AppendWord(gathered, gatheredBits);
 }
 
 TBitVector TUsbBuffer::TakeAnswer() {
@@ -143,8 +205,7 @@ TBitVector TJTagUsbCable::Transfer(const TBitVector& Tms, const TBitVector& Tdi,
                                    const TBitVector& CaptureMask) {
     TUsbBuffer& buffer = FPort.Buffer();
     const bool capturing = !CaptureMask.IsEmpty();
-    for (int64_t i = 0; i < Tms.Size(); ++i)
-        buffer.QueueBit(FRouting, Tms.Get(i), Tdi.Get(i), capturing && CaptureMask.Get(i));
+    buffer.QueueBits(FRouting, Tms, Tdi, CaptureMask);
     if (Tms.Size() > 0) FTms = Tms.Get(Tms.Size() - 1);
     if (!capturing) return {};
     buffer.Send();

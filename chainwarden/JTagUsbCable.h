@@ -34,6 +34,9 @@ public:
     void QueueWord(uint8_t Opcode, uint8_t Argument, bool Captured = false);
     // One clocked bit, packed into the open word when routing and capture agree.
     void QueueBit(bool Routing, bool Tms, bool Tdi, bool Captured);
+    // The clocks of the vectors (Capture may be empty: none captured), as QueueBit would
+    // queue them one by one, whole words at a time where it can.
+    void QueueBits(bool Routing, const TBitVector& Tms, const TBitVector& Tdi, const TBitVector& Capture);
     // Sends the batch: the end word when there is room, the writes and the answer reads
     // with their retries. The decoded bits of captured words collect in Answer(); the
     // bytes of identification words in IdentAnswer(). Raises EJTagError when the batch
@@ -56,6 +59,7 @@ private:
     int32_t FAnswerCount = 0;
     // Bits per answering word, in word order (0: an identification word).
     std::vector<int> FAnswering;
+    std::vector<int> FSending; // the answering words of the batch being sent
     struct TOpenWord {
         int32_t Position = -1;
         bool Routing = false;
