@@ -7,6 +7,7 @@
 #include "chainwarden/JTagUsbCable.h"
 #include "sim/SimParallelPort.h"
 #include "sim/SimUsbCable.h"
+#include "testing/SimChainChannel.h"
 
 namespace {
 
@@ -22,11 +23,8 @@ struct TBoard {
     }
 };
 
-void Shift(benchmark::State& state, TJTagChannel& channel) {
-    channel.ScanChain();
-    channel.OpenChannel();
-    channel.ForceToState(RUN_TEST_IDLE);
-    channel.LoadIR_In(UserOpcode, 0);
+// One shift of the register and back to Run-Test/Idle per iteration, on an open channel.
+void ShiftLoop(benchmark::State& state, TJTagChannel& channel) {
     const TBitVector data = TBitVector::Filled(state.range(0), true);
     for (auto _ : state) {
         channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
@@ -36,6 +34,14 @@ void Shift(benchmark::State& state, TJTagChannel& channel) {
     channel.CloseChannel();
     state.counters["bits/s"] =
         benchmark::Counter(double(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void Shift(benchmark::State& state, TJTagChannel& channel) {
+    channel.ScanChain();
+    channel.OpenChannel();
+    channel.ForceToState(RUN_TEST_IDLE);
+    channel.LoadIR_In(UserOpcode, 0);
+    ShiftLoop(state, channel);
 }
 
 void BM_ShiftDR_ParallelCable(benchmark::State& state) {
@@ -54,27 +60,10 @@ void BM_ShiftDR_ParallelCable(benchmark::State& state) {
     Shift(state, channel);
 }
 
-class TSimTransport : public TUsbTransport {
-public:
-    explicit TSimTransport(sim::TSimUsbCable& Cable)
-        : FCable(Cable) {}
-    int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
-        FCable.Write(Data, size_t(Length));
-        return 0;
-    }
-    int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
-        Length = int32_t(FCable.ReadAnswers(Data, size_t(Length)));
-        return 0;
-    }
-
-private:
-    sim::TSimUsbCable& FCable;
-};
-
 void BM_ShiftDR_UsbCable(benchmark::State& state) {
     TBoard board(state.range(0));
     sim::TSimUsbCable simCable(board.Board);
-    TSimTransport transport(simCable);
+    chainwarden_test::TSimUsbTransport transport(simCable);
     TUsbCablePort port(transport);
     port.Buffer().QueueWord(0x55, 1); // direct mode: routing 0 reaches the hard chain
     TJTagUsbCable cable(port, false);
@@ -96,7 +85,7 @@ public:
 void BM_ShiftDR_UsbCableLayerOnly(benchmark::State& state) {
     TBoard board(state.range(0));
     sim::TSimUsbCable simCable(board.Board);
-    TSimTransport simTransport(simCable);
+    chainwarden_test::TSimUsbTransport simTransport(simCable);
     TUsbCablePort scanPort(simTransport);
     scanPort.Buffer().QueueWord(0x55, 1);
     TJTagUsbCable scanCable(scanPort, false);
@@ -107,15 +96,7 @@ void BM_ShiftDR_UsbCableLayerOnly(benchmark::State& state) {
     TJTagUsbCable cable(port, false);
     channel.SetCable(&cable);
     channel.OpenChannel();
-    const TBitVector data = TBitVector::Filled(state.range(0), true);
-    for (auto _ : state) {
-        channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
-        benchmark::DoNotOptimize(channel.ShiftDeviceDR(data, data.Size(), 0, true, true));
-        channel.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    }
-    channel.CloseChannel();
-    state.counters["bits/s"] =
-        benchmark::Counter(double(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate);
+    ShiftLoop(state, channel);
 }
 
 } // namespace

@@ -847,6 +847,16 @@ TJtagChainPort::~TJtagChainPort() {
         channel.reset();
 }
 
+int32_t TJtagChainPort::TryScan(int Kind) {
+    TJTagChannel& channel = Channel(Kind);
+    try {
+        channel.ScanChain();
+    } catch (const EJTagError&) {
+        // a board that is not there: the scan has retired every device
+    }
+    return channel.GetDeviceCount();
+}
+
 InterfacePtr<IJTagChannel> TJtagChainPort::GetJTagChannel_Hard() {
     return InterfacePtr<IJTagChannel>(FChannels[eBoardChannel_Hard].get());
 }

@@ -334,6 +334,11 @@ public:
     InterfacePtr<IJTagChannel> GetJTagChannel_Board() override;
     InterfacePtr<ISPIChannel> GetSPIChannel() override;
 
+protected:
+    // Scans one chain while a board type or cable mode is tried; a chain that does not
+    // answer counts as one without devices. Answers the device count.
+    int32_t TryScan(int Kind);
+
 private:
     std::array<std::unique_ptr<TJTagChannel>, 4> FChannels;
 };

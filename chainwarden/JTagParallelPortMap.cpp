@@ -247,29 +247,20 @@ bool TJtagParallelPort::TryBoardType(TParallelPortAccess& Port, const TJTagParal
     }
     FPort = &Port;
     SetSelectedBoardChannel(BoardChannelUnknown);
-    // A chain that does not answer is a board type that does not fit.
-    auto scan = [](TJTagChannel& channel) {
-        try {
-            channel.ScanChain();
-        } catch (const EJTagError&) {}
-        return channel.GetDeviceCount();
-    };
     TJTagChannel& board = Channel(eBoardChannel_Board);
-    TJTagChannel& hard = Channel(eBoardChannel_Hard);
-    TJTagChannel& soft = Channel(eBoardChannel_Soft);
     bool found = false;
     if (Type.BoardIds.empty()) {
-        found = scan(hard) > 0;
+        found = TryScan(eBoardChannel_Hard) > 0;
         if (found) {
-            scan(board);
-            scan(soft);
+            TryScan(eBoardChannel_Board);
+            TryScan(eBoardChannel_Soft);
         }
-    } else if (scan(board) > 0) {
+    } else if (TryScan(eBoardChannel_Board) > 0) {
         const uint32_t code = board.DeviceAt(0)->GetIdCodeFromDevice();
         found = std::find(Type.BoardIds.begin(), Type.BoardIds.end(), code) != Type.BoardIds.end();
         if (found) {
-            scan(soft);
-            scan(hard);
+            TryScan(eBoardChannel_Soft);
+            TryScan(eBoardChannel_Hard);
         }
     }
     return found;

@@ -223,24 +223,17 @@ bool TJtagUsbPort::TryMode(bool BoardMode) {
     }
     SetSelectedBoardChannel(BoardChannelUnknown);
     FCablePort.Buffer().QueueWord(OpRouting, BoardMode ? 0 : 1);
-    auto scan = [](TJTagChannel& channel) {
-        try {
-            channel.ScanChain();
-        } catch (const EJTagError&) {}
-        return channel.GetDeviceCount();
-    };
     TJTagChannel& board = Channel(eBoardChannel_Board);
-    TJTagChannel& hard = Channel(eBoardChannel_Hard);
-    TJTagChannel& soft = Channel(eBoardChannel_Soft);
     if (BoardMode) {
-        if (scan(board) == 0 || !board.DeviceAt(0)->GetCurrentDeviceName().toUpper().contains("TESSAPLEX"))
+        if (TryScan(eBoardChannel_Board) == 0 ||
+            !board.DeviceAt(0)->GetCurrentDeviceName().toUpper().contains("TESSAPLEX"))
             return false;
-        scan(soft);
-        scan(hard);
+        TryScan(eBoardChannel_Soft);
+        TryScan(eBoardChannel_Hard);
         return true;
     }
-    if (scan(hard) == 0) return false;
-    scan(soft);
+    if (TryScan(eBoardChannel_Hard) == 0) return false;
+    TryScan(eBoardChannel_Soft);
     return true;
 }
 

@@ -41,4 +41,14 @@ TSimChainChannel::TSimChainChannel(sim::TSimChain& Chain, TSimChainChannel* Boar
     : TJTagChannel(std::move(Name), Port, &FSimCable, BoardChannel)
     , FSimCable(Chain) {}
 
+int32_t TSimUsbTransport::WritePipe(const uint8_t* Data, int32_t& Length) {
+    FCable.Write(Data, size_t(Length));
+    return 0;
+}
+
+int32_t TSimUsbTransport::ReadPipe(uint8_t* Data, int32_t& Length) {
+    Length = int32_t(FCable.ReadAnswers(Data, size_t(Length)));
+    return 0;
+}
+
 } // namespace chainwarden_test

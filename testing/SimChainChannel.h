@@ -4,7 +4,9 @@
 
 #include "chainwarden/JTagCable.h"
 #include "chainwarden/JTagObjects.h"
+#include "chainwarden/JTagUsbCable.h"
 #include "sim/SimChain.h"
+#include "sim/SimUsbCable.h"
 
 namespace chainwarden_test {
 
@@ -47,6 +49,18 @@ public:
 private:
     // Handed to the base before it is built; the base only keeps the address.
     TSimChainCable FSimCable;
+};
+
+// The bulk pipes of a simulated USB cable.
+class TSimUsbTransport : public chainwarden::TUsbTransport {
+public:
+    explicit TSimUsbTransport(sim::TSimUsbCable& Cable)
+        : FCable(Cable) {}
+    int32_t WritePipe(const uint8_t* Data, int32_t& Length) override;
+    int32_t ReadPipe(uint8_t* Data, int32_t& Length) override;
+
+private:
+    sim::TSimUsbCable& FCable;
 };
 
 } // namespace chainwarden_test

@@ -7,6 +7,7 @@
 #include "chainwarden/JTagUsbCable.h"
 #include "chainwarden/tests/TestDeviceManager.h"
 #include "sim/SimUsbCable.h"
+#include "testing/SimChainChannel.h"
 
 using namespace chainwarden;
 
@@ -46,24 +47,6 @@ public:
     int FailWrites = 0;
     int32_t TakeAtMost = 1 << 20;
     int Reads = 0;
-};
-
-// The simulated cable behind the pipes.
-class TSimTransport : public TUsbTransport {
-public:
-    explicit TSimTransport(sim::TSimUsbCable& Cable)
-        : FCable(Cable) {}
-    int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
-        FCable.Write(Data, size_t(Length));
-        return 0;
-    }
-    int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
-        Length = int32_t(FCable.ReadAnswers(Data, size_t(Length)));
-        return 0;
-    }
-
-private:
-    sim::TSimUsbCable& FCable;
 };
 
 } // namespace
@@ -161,7 +144,7 @@ TEST(UsbCable, ScansAndShiftsReachTheSimulatedCableBitExact) {
     auto& reg = static_cast<sim::TSimValueRegister&>(target.AddRegister(
         0x1A5, std::make_unique<sim::TSimValueRegister>(300, sim::BitsFromWord(0xFEEDFACE1234ull, 300))));
     sim::TSimUsbCable simCable(board);
-    TSimTransport transport(simCable);
+    chainwarden_test::TSimUsbTransport transport(simCable);
     TUsbCablePort port(transport);
     EXPECT_EQ(port.Ping(), "11");
     TJTagUsbCable boardCable(port, false), hardCable(port, true);
