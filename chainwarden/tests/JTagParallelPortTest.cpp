@@ -264,3 +264,41 @@ TEST_F(JTagParallelPortOnSimBoard, NoBoardAnsweringLeavesTheChainsWithoutACable)
     Port.SetPorts(std::move(ports));
     EXPECT_EQ(Port.Scan(true), 0);
 }
+
+TEST(ParallelPortTests, DataTestAndCableDetectionOnTheSimulatedPort) {
+    sim::TTessaplexBoard board;
+    sim::TSimParallelPort simPort(0x378, board);
+    TByteIOParallelPort port(
+        0x378, [&](uint32_t a) { return simPort.ReadByte(a); },
+        [&](uint32_t a, uint32_t v) { simPort.WriteByte(a, uint8_t(v)); });
+    for (const uint8_t value : {0x55, 0xAA}) {
+        port.WriteData(value);
+        EXPECT_EQ(simPort.ReadByte(0x378), value);
+    }
+    EXPECT_TRUE(port.DetectCable());
+    EXPECT_FALSE(port.DataByte() & 0x40) << "data bit 6 is left low";
+    simPort.SetCableAttached(false); // every status line floats high
+    EXPECT_FALSE(port.DetectCable());
+
+    // The truth table: status bit 7 must read the inverse of data bit 6 and status bit 5
+    // must follow it, for both values.
+    struct Case {
+        uint8_t statusHigh; // status read with data bit 6 high
+        uint8_t statusLow;  // and low
+        bool present;
+    };
+    const Case cases[] = {
+        {0x20, 0x80, true},  {0x20, 0x00, false}, {0xA0, 0x80, false},
+        {0x00, 0x80, false}, {0x20, 0xA0, false}, {0x28, 0x88, true},
+    };
+    for (const Case& c : cases) {
+        uint8_t data = 0;
+        TByteIOParallelPort scripted(
+            0x278,
+            [&](uint32_t a) { return a == 0x279 ? ((data & 0x40) ? c.statusHigh : c.statusLow) : data; },
+            [&](uint32_t a, uint32_t v) {
+                if (a == 0x278) data = uint8_t(v);
+            });
+        EXPECT_EQ(scripted.DetectCable(), c.present) << int(c.statusHigh) << "/" << int(c.statusLow);
+    }
+}
