@@ -1,20 +1,35 @@
 // The JTAG library's exported entry points. Other modules load the library by file name
 // and bind these by name; none of them lets an exception out.
-#include "rtl/device/Rt_KorvoDeviceExports.h"
 #include "chainwarden/Form_JTAGAnalyser.h"
 #include "chainwarden/JTagObjects.h"
 #include "chainwarden/JTagParallelPortMap.h"
+#include "chainwarden/JTagRingboltPorts.h"
+#include "chainwarden/JTagUsbPort.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
+#include "rtl/device/Rt_KorvoDeviceExports.h"
 
 using namespace chainwarden;
 
 namespace {
 
+// The parallel-port cable with the board types delivered beside the library and the ports
+// that Ringbolt.so reaches (the simulated ones when simulated boards are configured).
+std::unique_ptr<TJtagPort> MakeParallelPort() {
+    auto port = std::make_unique<TJtagParallelPort>();
+    const QString folder = ChainwardenFolder();
+    QStringList errors;
+    port->SetBoardTypes(LoadBoardTypes(folder, &errors));
+    for (const QString& error : errors)
+        qWarning("%s", qPrintable(error));
+    port->SetPortSource([folder](QString& message) { return RingboltParallelPorts(folder, message); });
+    return port;
+}
+
 // What the library keeps from load to unload: the port list with the parallel-port
 // cable as entry 0, and the traffic-log adaptor without a view.
 struct TLibrary {
-    TJtagPortList Ports{nullptr, std::make_unique<TJtagParallelPort>()};
+    TJtagPortList Ports{MakeUsbCableSource(ChainwardenFolder()), MakeParallelPort()};
     InterfacePtr<IJTagTrafficLog> Analyser{new TJTagAnalyserAdaptor()};
 };
 

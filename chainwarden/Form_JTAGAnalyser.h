@@ -8,8 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/Interfaces.h"
 #include "chainwarden/Rt_TAP.h"
+#include "platform/Interfaces.h"
 
 namespace chainwarden {
 

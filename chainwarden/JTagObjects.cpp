@@ -14,6 +14,8 @@ IDeviceManager* GDeviceManager = nullptr;
 const QString ChainMarker = QStringLiteral("111110100101001000010011");
 constexpr int ChainMarkerTries = 10;
 constexpr int BypassFillClocks = 4097;
+// The exit clock of the fill shifts one more one.
+constexpr int BypassFillBits = BypassFillClocks + 1;
 constexpr int FlushClocks = 1000;
 
 constexpr uint8_t ControllerAllDevices = 255;
@@ -21,8 +23,9 @@ constexpr uint32_t ControllerInstructionAddress = 0x0B;
 constexpr uint32_t ControllerInstructionData = 0x0A;
 constexpr uint8_t SpiBoardChannel = 2;
 
-QString FillText(uint32_t RepeatBit) {
-    return RepeatBit == 1 ? QStringLiteral("1") : QStringLiteral("0");
+// The one-bit pattern of a fill shift: ones for a fill bit of 1, else zeros.
+TBitVector FillBits(uint32_t RepeatBit) {
+    return TBitVector::Filled(1, RepeatBit == 1);
 }
 
 } // namespace
@@ -92,13 +95,21 @@ void TJtagPortList::SetJTagTicks(int32_t Ticks) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Channel: life, devices, lines
+// Channel: life, devices, the queue
 
-TJTagChannel::TJTagChannel(QString Name, TJtagPort* OwnerPort)
+TJTagChannel::TJTagChannel(QString Name, TJtagPort* OwnerPort, TJTagCable* Cable, TJTagChannel* BoardChannel)
     : FName(std::move(Name))
-    , FOwnerPort(OwnerPort) {}
+    , FOwnerPort(OwnerPort)
+    , FCable(Cable)
+    , FBoardChannel(BoardChannel) {}
 
 TJTagChannel::~TJTagChannel() = default;
+
+void TJTagChannel::SetCable(TJTagCable* Cable) {
+    if (FOpenCount > 0)
+        throw EJTagError(QStringLiteral("%1: the cable cannot change while the chain is open.").arg(FName));
+    FCable = Cable;
+}
 
 TJTagDevice* TJTagChannel::DeviceAt(int32_t Index) const {
     return IsOnline(Index) ? FDevices[Index].get() : nullptr;
@@ -118,36 +129,192 @@ InterfacePtr<IJtagPort> TJTagChannel::GetOwnerJtagPort() {
     return InterfacePtr<IJtagPort>(FOwnerPort);
 }
 
+void TJTagChannel::TScanQueue::Clear() {
+    Tms.Clear();
+    Tdi.Clear();
+    Capture.Clear();
+    Captured = 0;
+}
+
+template <class F> auto TJTagChannel::Operation(F&& Body) {
+    struct TDepth {
+        int32_t& Depth;
+        explicit TDepth(int32_t& D)
+            : Depth(D) {
+            ++Depth;
+        }
+        ~TDepth() { --Depth; }
+    } depth(FOperationDepth);
+    try {
+        if constexpr (std::is_void_v<decltype(Body())>) {
+            Body();
+            if (FOperationDepth == 1) FlushQueue();
+        } else {
+            auto result = Body();
+            if (FOperationDepth == 1) FlushQueue();
+            return result;
+        }
+    } catch (...) {
+        if (FOperationDepth == 1) FQueue.Clear();
+        throw;
+    }
+}
+
+TBitVector TJTagChannel::FlushQueue() {
+    if (FQueue.Tms.IsEmpty()) return {};
+    const int64_t expected = FQueue.Captured;
+    TBitVector tdo;
+    if (FCable) {
+        tdo = FCable->Transfer(FQueue.Tms, FQueue.Tdi, expected > 0 ? FQueue.Capture : TBitVector());
+    } else if (expected > 0) {
+        FQueue.Clear();
+        throw EJTagError(QStringLiteral("%1: no cable is attached to read the chain from.").arg(FName));
+    }
+    FQueue.Clear();
+    // A cable that loses bits must not pass the rest off as the register's value.
+    if (tdo.Size() != expected)
+        throw EJTagError(
+            QStringLiteral("%1: the cable returned %2 of %3 bits.").arg(FName).arg(tdo.Size()).arg(expected));
+    return tdo;
+}
+
+void TJTagChannel::QueueClock(bool Tms) {
+    FQueue.Tms.Append(Tms);
+    FQueue.Tdi.Append(FTDI != 0);
+    FQueue.Capture.Append(false);
+    FTMS = Tms ? 1 : 0;
+    FTCK = 0;
+    FTap.NextState(Tms ? 1 : 0);
+}
+
+void TJTagChannel::QueuePath(TTapState From, TTapState To) {
+    const TTmsPath path = ShortestTmsPath(From, To);
+    for (int i = 0; i < path.Length; ++i)
+        QueueClock((path.Bits >> i) & 1);
+}
+
+int64_t TJTagChannel::QueueShift(const TBitVector& Bits, int64_t BitCount, bool ExitOnLastBit, bool Capture) {
+    const int64_t start = FQueue.Captured;
+    if (Bits.IsEmpty() || BitCount <= 0) return start;
+    FQueue.Tms.AppendFill(false, BitCount - 1);
+    FQueue.Tms.Append(ExitOnLastBit);
+    FQueue.Tdi.AppendRepeated(Bits, BitCount);
+    FQueue.Capture.AppendFill(Capture, BitCount);
+    if (Capture) FQueue.Captured += BitCount;
+    // TDI keeps the last bit shifted; the TAP model takes the same clocks, of which all
+    // but the last lead to a state that holds under TMS 0.
+    FTDI = Bits.Get((BitCount - 1) % Bits.Size()) ? 1 : 0;
+    FTMS = ExitOnLastBit ? 1 : 0;
+    FTCK = 0;
+    for (int64_t i = 0; i + 1 < BitCount; ++i) {
+        const TTapState before = FTap.GetState();
+        if (FTap.NextState(0) == before) break;
+    }
+    FTap.NextState(ExitOnLastBit ? 1 : 0);
+    return start;
+}
+
+template <class Q> TBitVector TJTagChannel::ShiftAndAnswer(int64_t BitCount, bool Capture, Q&& Queue) {
+    return Operation([&] {
+        const int64_t start = Queue();
+        if (!Capture) return TBitVector();
+        return FlushQueue().Mid(start, BitCount);
+    });
+}
+
 LongBool TJTagChannel::OpenChannel() {
-    if (FOpenCount == 0) OpenHardware();
+    if (FOpenCount == 0) {
+        // Without a port to remember the selection, it is written every time.
+        if (FRouting.Multiplexed &&
+            (!FOwnerPort || FOwnerPort->SelectedBoardChannel() != FRouting.ChannelAddress)) {
+            WriteControllerRegister(0xFF, FRouting.ChannelAddress);
+            if (FOwnerPort) FOwnerPort->SetSelectedBoardChannel(FRouting.ChannelAddress);
+        }
+        if (FCable) FCable->Open();
+        FTCK = FTMS = FTDI = FTDO = 0;
+        FLastTCK = 0;
+        FQueue.Clear();
+        if (FRouting.IsJTag) {
+            FOpenCount = 1;
+            try {
+                ForceToState(RUN_TEST_IDLE);
+            } catch (...) {
+                FOpenCount = 0;
+                if (FCable) FCable->Close();
+                throw;
+            }
+            return -1;
+        }
+    }
     ++FOpenCount;
     return -1;
 }
 
 void TJTagChannel::CloseChannel() {
     if (FOpenCount <= 0) return;
-    if (--FOpenCount == 0) CloseHardware();
+    if (FOpenCount > 1) {
+        --FOpenCount;
+        return;
+    }
+    FOpenCount = 0;
+    try {
+        FlushQueue();
+        if (FRouting.Multiplexed && FRouting.NextChannel != 0xFF) {
+            WriteControllerRegister(0xFF, FRouting.NextChannel);
+            if (FOwnerPort) FOwnerPort->SetSelectedBoardChannel(FRouting.NextChannel);
+        }
+    } catch (...) {
+        if (FCable) FCable->Close();
+        throw;
+    }
+    if (FCable) FCable->Close();
+}
+
+void TJTagChannel::FlushJTAGBuffer() {
+    Operation([&] {
+        FlushQueue();
+        if (FCable) FCable->Flush();
+    });
+}
+
+void TJTagChannel::WriteLines() {
+    Operation([&] {
+        if (FTCK && !FLastTCK) {
+            FLatchedTMS = FTMS;
+            FLatchedTDI = FTDI;
+        } else if (!FTCK && FLastTCK) {
+            FQueue.Tms.Append(FLatchedTMS != 0);
+            FQueue.Tdi.Append(FLatchedTDI != 0);
+            FQueue.Capture.Append(false);
+        } else if (!FTCK) {
+            FlushQueue();
+            if (FCable) FCable->Lines(FTMS != 0, FTDI != 0, false);
+        }
+        FLastTCK = FTCK;
+    });
+}
+
+void TJTagChannel::SampleTDO() {
+    Operation([&] {
+        FlushQueue();
+        FTDO = FCable && FCable->Lines(FTMS != 0, FTDI != 0, true) ? 1 : 0;
+    });
 }
 
 void TJTagChannel::NextState(int32_t ATMS) {
-    FTMS = ATMS != 0 ? 1 : 0;
-    WriteLines();
-    FTCK = 1;
-    WriteLines();
-    FTCK = 0;
-    WriteLines();
-    FTap.NextState(FTMS);
+    Operation([&] { QueueClock(ATMS != 0); });
 }
 
 void TJTagChannel::ResetTAP() {
-    for (int i = 0; i < 5; ++i)
-        NextState(1);
-    FTap.SetState(TEST_LOGIC_RESET);
+    Operation([&] {
+        for (int i = 0; i < 5; ++i)
+            QueueClock(true);
+        FTap.SetState(TEST_LOGIC_RESET);
+    });
 }
 
 void TJTagChannel::MoveFromStateToState(TTapState AStateFrom, TTapState AStateTo) {
-    for (const QChar tms : GetShortestTMSPath(AStateFrom, AStateTo))
-        NextState(tms == u'1' ? 1 : 0);
+    Operation([&] { QueuePath(AStateFrom, AStateTo); });
 }
 
 void TJTagChannel::MoveToState(TTapState AState) {
@@ -155,64 +322,84 @@ void TJTagChannel::MoveToState(TTapState AState) {
 }
 
 void TJTagChannel::ForceToState(TTapState AState) {
-    ResetTAP();
-    MoveFromStateToState(TEST_LOGIC_RESET, AState);
+    Operation([&] {
+        ResetTAP();
+        QueuePath(TEST_LOGIC_RESET, AState);
+    });
 }
 
 // ---------------------------------------------------------------------------------------
 // Raw and addressed shifts
 
-QString TJTagChannel::ShiftBits(const QString& Bits, int32_t BitCount, bool ExitOnLastBit, bool Capture) {
-    if (Bits.isEmpty()) return QString();
-    const qsizetype length = Bits.size();
-    if (Capture) BeginCapture();
-    for (int32_t i = 0; i < BitCount; ++i) {
-        FTDI = Bits[length - 1 - (i % length)] == u'1' ? 1 : 0;
-        WriteLines();
-        NextState(ExitOnLastBit && i == BitCount - 1 ? 1 : 0);
-    }
-    if (!Capture) return QString();
-    QString captured = EndCapture();
-    // A cable that loses bits must not pass the rest off as the register's value.
-    const int32_t expected = BitCount > 0 ? BitCount : 0;
-    if (captured.size() != expected)
-        throw EJTagError(QStringLiteral("%1: the cable returned %2 of %3 bits.")
-                             .arg(FName)
-                             .arg(captured.size())
-                             .arg(expected));
-    return captured;
-}
-
-QString TJTagChannel::ShiftDeviceDR(const QString& Bits, int32_t BitCount, int32_t DeviceIndex,
+int64_t TJTagChannel::QueueDeviceDR(const TBitVector& Bits, int64_t BitCount, int32_t DeviceIndex,
                                     bool ExitOnLastBit, bool Capture) {
-    if (!IsOnline(DeviceIndex)) return QString();
-    ShiftBits(QStringLiteral("0"), GetDeviceCountConst() - DeviceIndex - 1, false, false);
-    QString result = ShiftBits(Bits, BitCount, ExitOnLastBit && DeviceIndex == 0, Capture);
-    ShiftBits(QStringLiteral("0"), DeviceIndex, ExitOnLastBit, false);
-    return result;
+    const TBitVector zero = TBitVector::Filled(1, false);
+    QueueShift(zero, GetDeviceCountConst() - DeviceIndex - 1, false, false);
+    const int64_t start = QueueShift(Bits, BitCount, ExitOnLastBit && DeviceIndex == 0, Capture);
+    QueueShift(zero, DeviceIndex, ExitOnLastBit, false);
+    return start;
 }
 
-QString TJTagChannel::ShiftDeviceIR(const QString& Bits, int32_t DeviceIndex, bool ExitOnLastBit,
+int64_t TJTagChannel::QueueDeviceIR(const TBitVector& Bits, int32_t DeviceIndex, bool ExitOnLastBit,
                                     bool Capture) {
-    if (!IsOnline(DeviceIndex)) return QString();
-    QString result;
+    const TBitVector one = TBitVector::Filled(1, true);
+    int64_t start = FQueue.Captured;
     for (int32_t i = GetDeviceCountConst() - 1; i >= 0; --i) {
         const int32_t length = FDevices[i]->GetInstructionLength();
         const bool exit = ExitOnLastBit && i == 0;
         if (i == DeviceIndex)
-            result = ShiftBits(Bits, length, exit, Capture);
+            start = QueueShift(Bits, length, exit, Capture);
         else
-            ShiftBits(QStringLiteral("1"), length, exit, false);
+            QueueShift(one, length, exit, false);
     }
-    return result;
+    return start;
+}
+
+TBitVector TJTagChannel::ShiftBits(const TBitVector& Bits, int64_t BitCount, bool ExitOnLastBit,
+                                   bool Capture) {
+    if (Bits.IsEmpty()) return {};
+    return ShiftAndAnswer(BitCount, Capture,
+                          [&] { return QueueShift(Bits, BitCount, ExitOnLastBit, Capture); });
+}
+
+TBitVector TJTagChannel::ShiftDeviceDR(const TBitVector& Bits, int64_t BitCount, int32_t DeviceIndex,
+                                       bool ExitOnLastBit, bool Capture) {
+    if (!IsOnline(DeviceIndex)) return {};
+    return ShiftAndAnswer(BitCount, Capture,
+                          [&] { return QueueDeviceDR(Bits, BitCount, DeviceIndex, ExitOnLastBit, Capture); });
+}
+
+TBitVector TJTagChannel::ShiftDeviceIR(const TBitVector& Bits, int32_t DeviceIndex, bool ExitOnLastBit,
+                                       bool Capture) {
+    if (!IsOnline(DeviceIndex)) return {};
+    return ShiftAndAnswer(FDevices[DeviceIndex]->GetInstructionLength(), Capture,
+                          [&] { return QueueDeviceIR(Bits, DeviceIndex, ExitOnLastBit, Capture); });
+}
+
+QString TJTagChannel::ShiftBits(const QString& Bits, int32_t BitCount, bool ExitOnLastBit, bool Capture) {
+    const TBitVector answer = ShiftBits(TBitVector::FromText(Bits), BitCount, ExitOnLastBit, Capture);
+    return Capture ? answer.ToText() : QString();
+}
+
+QString TJTagChannel::ShiftDeviceDR(const QString& Bits, int32_t BitCount, int32_t DeviceIndex,
+                                    bool ExitOnLastBit, bool Capture) {
+    const TBitVector answer =
+        ShiftDeviceDR(TBitVector::FromText(Bits), BitCount, DeviceIndex, ExitOnLastBit, Capture);
+    return Capture ? answer.ToText() : QString();
+}
+
+QString TJTagChannel::ShiftDeviceIR(const QString& Bits, int32_t DeviceIndex, bool ExitOnLastBit,
+                                    bool Capture) {
+    const TBitVector answer = ShiftDeviceIR(TBitVector::FromText(Bits), DeviceIndex, ExitOnLastBit, Capture);
+    return Capture ? answer.ToText() : QString();
 }
 
 void TJTagChannel::ShiftBits_Word_In(uint32_t AData, int32_t ABitCount, bool AExitOnLastBit) {
-    ShiftBits(BitsOfWord(AData, ABitCount), ABitCount, AExitOnLastBit, false);
+    ShiftBits(TBitVector::FromWord(AData, ABitCount), ABitCount, AExitOnLastBit, false);
 }
 
 uint32_t TJTagChannel::ShiftBits_Word_InOut(uint32_t AData, int32_t ABitCount, bool AExitOnLastBit) {
-    return BinToIntDef(ShiftBits(BitsOfWord(AData, ABitCount), ABitCount, AExitOnLastBit, true), 0);
+    return ShiftBits(TBitVector::FromWord(AData, ABitCount), ABitCount, AExitOnLastBit, true).LowWord();
 }
 
 void TJTagChannel::ShiftBits_String_In(const QString& AData, bool AExitOnLastBit) {
@@ -224,15 +411,16 @@ QString TJTagChannel::ShiftBits_String_InOut(const QString& AData, bool AExitOnL
 }
 
 QString TJTagChannel::ShiftBits_Out(uint32_t ARepeatBit, int32_t ABitCount, bool AExitOnLastBit) {
-    return ShiftBits(FillText(ARepeatBit), ABitCount, AExitOnLastBit, true);
+    return ShiftBits(FillBits(ARepeatBit), ABitCount, AExitOnLastBit, true).ToText();
 }
 
 void TJTagChannel::ShiftDR_Word_In(uint32_t AData, int32_t ABitCount, int32_t ADeviceIndex) {
-    ShiftDeviceDR(BitsOfWord(AData, ABitCount), ABitCount, ADeviceIndex, true, false);
+    ShiftDeviceDR(TBitVector::FromWord(AData, ABitCount), ABitCount, ADeviceIndex, true, false);
 }
 
 uint32_t TJTagChannel::ShiftDR_Word_InOut(uint32_t AData, int32_t ABitCount, int32_t ADeviceIndex) {
-    return BinToIntDef(ShiftDeviceDR(BitsOfWord(AData, ABitCount), ABitCount, ADeviceIndex, true, true), 0);
+    return ShiftDeviceDR(TBitVector::FromWord(AData, ABitCount), ABitCount, ADeviceIndex, true, true)
+        .LowWord();
 }
 
 void TJTagChannel::ShiftDR_String_In(const QString& AData, int32_t ADeviceIndex) {
@@ -244,15 +432,15 @@ QString TJTagChannel::ShiftDR_String_InOut(const QString& AData, int32_t ADevice
 }
 
 QString TJTagChannel::ShiftDR_Out(uint32_t ARepeatBit, int32_t ABitCount, int32_t ADeviceIndex) {
-    return ShiftDeviceDR(FillText(ARepeatBit), ABitCount, ADeviceIndex, true, true);
+    return ShiftDeviceDR(FillBits(ARepeatBit), ABitCount, ADeviceIndex, true, true).ToText();
 }
 
 void TJTagChannel::ShiftIR_Word_In(uint32_t AInstruction, int32_t ADeviceIndex) {
-    ShiftDeviceIR(BitsOfWord(AInstruction, 32), ADeviceIndex, true, false);
+    ShiftDeviceIR(TBitVector::FromWord(AInstruction, 32), ADeviceIndex, true, false);
 }
 
 uint32_t TJTagChannel::ShiftIR_Word_InOut(uint32_t AInstruction, int32_t ADeviceIndex) {
-    return BinToIntDef(ShiftDeviceIR(BitsOfWord(AInstruction, 32), ADeviceIndex, true, true), 0);
+    return ShiftDeviceIR(TBitVector::FromWord(AInstruction, 32), ADeviceIndex, true, true).LowWord();
 }
 
 void TJTagChannel::ShiftIR_String_In(const QString& AInstruction, int32_t ADeviceIndex) {
@@ -264,122 +452,140 @@ QString TJTagChannel::ShiftIR_String_InOut(const QString& AInstruction, int32_t 
 }
 
 QString TJTagChannel::ShiftIR_Out(uint32_t ARepeatBit, int32_t ADeviceIndex) {
-    return ShiftDeviceIR(FillText(ARepeatBit), ADeviceIndex, true, true);
+    return ShiftDeviceIR(FillBits(ARepeatBit), ADeviceIndex, true, true).ToText();
 }
 
-// The Load operations bracket one addressed shift between Run-Test/Idle and back.
-template <class F> auto TJTagChannel::AroundDR(int32_t Index, F&& Shift) {
-    using R = decltype(Shift());
-    if (!IsOnline(Index)) return R{};
-    MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
-    if constexpr (std::is_void_v<R>) {
-        Shift();
-        MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    } else {
-        R result = Shift();
-        MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-        return result;
-    }
-}
-
-template <class F> auto TJTagChannel::AroundIR(int32_t Index, F&& Shift) {
-    using R = decltype(Shift());
-    if (!IsOnline(Index)) return R{};
-    MoveFromStateToState(RUN_TEST_IDLE, SHIFT_IR);
-    if constexpr (std::is_void_v<R>) {
-        Shift();
-        MoveFromStateToState(EXIT1_IR, RUN_TEST_IDLE);
-    } else {
-        R result = Shift();
-        MoveFromStateToState(EXIT1_IR, RUN_TEST_IDLE);
-        return result;
-    }
-}
-
+// The Load operations bracket one addressed shift between Run-Test/Idle and back, all in
+// one transfer.
 void TJTagChannel::LoadDR_In(uint32_t AData, int32_t ABitCount, int32_t ADeviceIndex) {
-    AroundDR(ADeviceIndex, [&] { ShiftDR_Word_In(AData, ABitCount, ADeviceIndex); });
+    if (!IsOnline(ADeviceIndex)) return;
+    Operation([&] {
+        QueuePath(RUN_TEST_IDLE, SHIFT_DR);
+        QueueDeviceDR(TBitVector::FromWord(AData, ABitCount), ABitCount, ADeviceIndex, true, false);
+        QueuePath(EXIT1_DR, RUN_TEST_IDLE);
+    });
 }
 
 uint32_t TJTagChannel::LoadDR_InOut(uint32_t AData, int32_t ABitCount, int32_t ADeviceIndex) {
-    return AroundDR(ADeviceIndex, [&] { return ShiftDR_Word_InOut(AData, ABitCount, ADeviceIndex); });
+    if (!IsOnline(ADeviceIndex)) return 0;
+    return ShiftAndAnswer(ABitCount, true,
+                          [&] {
+                              QueuePath(RUN_TEST_IDLE, SHIFT_DR);
+                              const int64_t start = QueueDeviceDR(TBitVector::FromWord(AData, ABitCount),
+                                                                  ABitCount, ADeviceIndex, true, true);
+                              QueuePath(EXIT1_DR, RUN_TEST_IDLE);
+                              return start;
+                          })
+        .LowWord();
 }
 
 QString TJTagChannel::LoadDR_Out(uint32_t ARepeatBit, int32_t ABitCount, int32_t ADeviceIndex) {
-    return AroundDR(ADeviceIndex, [&] { return ShiftDR_Out(ARepeatBit, ABitCount, ADeviceIndex); });
+    if (!IsOnline(ADeviceIndex)) return QString();
+    return ShiftAndAnswer(ABitCount, true,
+                          [&] {
+                              QueuePath(RUN_TEST_IDLE, SHIFT_DR);
+                              const int64_t start =
+                                  QueueDeviceDR(FillBits(ARepeatBit), ABitCount, ADeviceIndex, true, true);
+                              QueuePath(EXIT1_DR, RUN_TEST_IDLE);
+                              return start;
+                          })
+        .ToText();
 }
 
 void TJTagChannel::LoadIR_In(uint32_t AInstruction, int32_t ADeviceIndex) {
-    AroundIR(ADeviceIndex, [&] { ShiftIR_Word_In(AInstruction, ADeviceIndex); });
+    if (!IsOnline(ADeviceIndex)) return;
+    Operation([&] {
+        QueuePath(RUN_TEST_IDLE, SHIFT_IR);
+        QueueDeviceIR(TBitVector::FromWord(AInstruction, 32), ADeviceIndex, true, false);
+        QueuePath(EXIT1_IR, RUN_TEST_IDLE);
+    });
 }
 
 uint32_t TJTagChannel::LoadIR_InOut(uint32_t AInstruction, int32_t ADeviceIndex) {
-    return AroundIR(ADeviceIndex, [&] { return ShiftIR_Word_InOut(AInstruction, ADeviceIndex); });
+    if (!IsOnline(ADeviceIndex)) return 0;
+    return ShiftAndAnswer(FDevices[ADeviceIndex]->GetInstructionLength(), true,
+                          [&] {
+                              QueuePath(RUN_TEST_IDLE, SHIFT_IR);
+                              const int64_t start = QueueDeviceIR(TBitVector::FromWord(AInstruction, 32),
+                                                                  ADeviceIndex, true, true);
+                              QueuePath(EXIT1_IR, RUN_TEST_IDLE);
+                              return start;
+                          })
+        .LowWord();
 }
 
 QString TJTagChannel::LoadIR_Out(uint32_t ARepeatBit, int32_t ADeviceIndex) {
-    return AroundIR(ADeviceIndex, [&] { return ShiftIR_Out(ARepeatBit, ADeviceIndex); });
+    if (!IsOnline(ADeviceIndex)) return QString();
+    return ShiftAndAnswer(FDevices[ADeviceIndex]->GetInstructionLength(), true,
+                          [&] {
+                              QueuePath(RUN_TEST_IDLE, SHIFT_IR);
+                              const int64_t start =
+                                  QueueDeviceIR(FillBits(ARepeatBit), ADeviceIndex, true, true);
+                              QueuePath(EXIT1_IR, RUN_TEST_IDLE);
+                              return start;
+                          })
+        .ToText();
 }
 
 // ---------------------------------------------------------------------------------------
 // Chain scan
 
 void TJTagChannel::PlaceAllDevicesInBypass() {
-    MoveFromStateToState(RUN_TEST_IDLE, SHIFT_IR);
-    FTDI = 1;
-    WriteLines();
-    for (int i = 0; i < BypassFillClocks; ++i)
-        NextState(0);
-    NextState(1);
-    MoveFromStateToState(EXIT1_IR, RUN_TEST_IDLE);
+    Operation([&] {
+        QueuePath(RUN_TEST_IDLE, SHIFT_IR);
+        QueueShift(TBitVector::Filled(1, true), BypassFillBits, true, false);
+        QueuePath(EXIT1_IR, RUN_TEST_IDLE);
+    });
 }
 
 TJTagChannel::TChainMeasure TJTagChannel::MeasureChain() {
-    TChainMeasure measure;
-    // The measurement starts in Run-Test/Idle; a caller elsewhere would get a wrong count.
-    MoveToState(RUN_TEST_IDLE);
-    PlaceAllDevicesInBypass();
-    MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
-    FTDI = 0;
-    for (int i = 0; i < FlushClocks; ++i)
-        NextState(0);
-    SampleTDO();
-    if (FTDO == 1) {
-        NextState(1);
-        MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-        measure.Fault =
-            QStringLiteral("TDO stays at 1 while zeros are shifted through the chain (open chain)");
-        return measure;
-    }
-    FTDI = 1;
-    WriteLines();
-    SampleTDO();
-    if (FTDO == 1) {
-        // TDI reaches TDO without a register in between: a chain without devices.
-        NextState(1);
-        MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-        return measure;
-    }
-    const QString first = ShiftBits_String_InOut(ChainMarker, false);
-    QString text = ShiftBits_Out(1, 10, false) + first;
-    for (int attempt = 0; attempt < ChainMarkerTries; ++attempt) {
-        const qsizetype p = text.indexOf(ChainMarker) + 1;
-        if (p > 0) {
-            measure.Length = static_cast<int32_t>(text.size() - p - 23);
-            break;
+    return Operation([&] {
+        TChainMeasure measure;
+        // The measurement starts in Run-Test/Idle; a caller elsewhere would get a wrong count.
+        MoveToState(RUN_TEST_IDLE);
+        PlaceAllDevicesInBypass();
+        QueuePath(RUN_TEST_IDLE, SHIFT_DR);
+        FTDI = 0;
+        for (int i = 0; i < FlushClocks; ++i)
+            QueueClock(false);
+        SampleTDO();
+        if (FTDO == 1) {
+            QueueClock(true);
+            QueuePath(EXIT1_DR, RUN_TEST_IDLE);
+            measure.Fault =
+                QStringLiteral("TDO stays at 1 while zeros are shifted through the chain (open chain)");
+            return measure;
         }
-        text = ShiftBits_Out(1, 100, false) + text;
-    }
-    if (measure.Length > 0) {
-        ForceToState(RUN_TEST_IDLE);
-    } else {
-        MoveFromStateToState(SHIFT_DR, RUN_TEST_IDLE);
-        measure.Length = 0;
-        measure.Fault =
-            QStringLiteral("the marker shifted in at TDI never reached TDO within %1 bits (TDO held at 0, "
-                           "a broken chain, or more than 910 devices)")
-                .arg(text.size());
-    }
-    return measure;
+        FTDI = 1;
+        SampleTDO();
+        if (FTDO == 1) {
+            // TDI reaches TDO without a register in between: a chain without devices.
+            QueueClock(true);
+            QueuePath(EXIT1_DR, RUN_TEST_IDLE);
+            return measure;
+        }
+        const QString first = ShiftBits_String_InOut(ChainMarker, false);
+        QString text = ShiftBits_Out(1, 10, false) + first;
+        for (int attempt = 0; attempt < ChainMarkerTries; ++attempt) {
+            const qsizetype p = text.indexOf(ChainMarker) + 1;
+            if (p > 0) {
+                measure.Length = static_cast<int32_t>(text.size() - p - 23);
+                break;
+            }
+            text = ShiftBits_Out(1, 100, false) + text;
+        }
+        if (measure.Length > 0) {
+            ForceToState(RUN_TEST_IDLE);
+        } else {
+            QueuePath(SHIFT_DR, RUN_TEST_IDLE);
+            measure.Length = 0;
+            measure.Fault =
+                QStringLiteral("the marker shifted in at TDI never reached TDO within %1 bits (TDO held at "
+                               "0, a broken chain, or more than 910 devices)")
+                    .arg(text.size());
+        }
+        return measure;
+    });
 }
 
 int32_t TJTagChannel::GetChainLength() {
@@ -390,35 +596,37 @@ int32_t TJTagChannel::MeasureInstructionChain() {
     TOpenChannelGuard open(*this);
     ForceToState(RUN_TEST_IDLE);
     MoveFromStateToState(RUN_TEST_IDLE, SHIFT_IR);
-    FTDI = 0;
-    for (int i = 0; i <= BypassFillClocks; ++i)
-        NextState(0);
-    FTDI = 1;
-    WriteLines();
-    int32_t length = 0;
-    for (SampleTDO(); FTDO == 0; SampleTDO()) {
-        if (length > BypassFillClocks)
-            throw EJTagError(
-                QStringLiteral("Chain \"%1\": no one came through the instruction registers within %2 bits.")
-                    .arg(FName)
-                    .arg(length));
-        NextState(0);
-        ++length;
-    }
-    NextState(1); // the exit clock shifts one more one: every register ends all ones
+    // Zeros as far as the bypass fill reaches, then ones: on a chain the fill covers, the
+    // ones come out after exactly as many clocks as the registers hold, and nothing but
+    // ones after them. Left-over captured bits, or zeros after a one, mean registers
+    // longer than the fill.
+    ShiftBits(QStringLiteral("0"), BypassFillBits, false, false);
+    const QString seen = ShiftBits(QStringLiteral("1"), BypassFillBits + 1, true, true); // newest first
     MoveFromStateToState(EXIT1_IR, RUN_TEST_IDLE);
     open.Close();
+    const qsizetype firstZero = seen.indexOf(u'0');
+    const int32_t length = firstZero < 0 ? 0 : static_cast<int32_t>(seen.size() - firstZero);
+    if (firstZero == 0 || seen.indexOf(u'1', firstZero) >= 0)
+        throw EJTagError(
+            QStringLiteral("Chain \"%1\": the instruction registers hold more than %2 bits, the most "
+                           "that a scan can place in BYPASS (or TDO does not follow TDI).")
+                .arg(FName)
+                .arg(BypassFillBits));
     return length;
 }
 
-std::vector<uint32_t> TJTagChannel::ReadIdCodes() {
+TJTagChannel::TChainIds TJTagChannel::ReadIdCodes() {
     TOpenChannelGuard open(*this);
     ForceToState(RUN_TEST_IDLE);
     const TChainMeasure measure = MeasureChain();
-    ForceToState(RUN_TEST_IDLE);
     if (!measure.Fault.isEmpty())
         throw EJTagError(QStringLiteral("Chain \"%1\" does not answer: %2.").arg(FName, measure.Fault));
-    std::vector<uint32_t> codes;
+    TChainIds ids;
+    // Longer instruction registers than the fill leave devices out of BYPASS, and the
+    // count above would be wrong.
+    if (measure.Length > 0) ids.InstructionBits = MeasureInstructionChain();
+    ForceToState(RUN_TEST_IDLE);
+    std::vector<uint32_t>& codes = ids.Codes;
     if (measure.Length > 0) {
         MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
         codes.resize(measure.Length);
@@ -431,17 +639,18 @@ std::vector<uint32_t> TJTagChannel::ReadIdCodes() {
         }
     }
     open.Close();
-    return codes;
+    return ids;
 }
 
 QString TJTagChannel::GetStringForDevicesOnChain() {
     QString text;
-    for (const uint32_t code : ReadIdCodes())
+    for (const uint32_t code : ReadIdCodes().Codes)
         text += QStringLiteral("%1").arg(code, 8, 16, QLatin1Char('0')).toUpper();
     return text;
 }
 
-void TJTagChannel::CheckInstructionLengths(const std::vector<std::unique_ptr<TJTagDevice>>& Devices) {
+void TJTagChannel::CheckInstructionLengths(const std::vector<std::unique_ptr<TJTagDevice>>& Devices,
+                                           int32_t Measured) {
     // Shifts addressed to one device are only right when every length is; check the sum
     // whenever the device manager gave every device's length.
     int32_t expected = 0;
@@ -450,7 +659,7 @@ void TJTagChannel::CheckInstructionLengths(const std::vector<std::unique_ptr<TJT
         expected += device->GetInstructionLength();
     }
     if (Devices.empty()) return;
-    const int32_t measured = MeasureInstructionChain();
+    const int32_t measured = Measured;
     if (measured != expected)
         throw EJTagError(
             QStringLiteral("Chain \"%1\": the instruction registers add up to %2 bits, but the %3 devices "
@@ -474,7 +683,8 @@ void TJTagChannel::ScanChain() {
     };
     std::vector<std::unique_ptr<TJTagDevice>> built;
     try {
-        const std::vector<uint32_t> codes = ReadIdCodes();
+        const TChainIds ids = ReadIdCodes();
+        const std::vector<uint32_t>& codes = ids.Codes;
         built.reserve(codes.size());
         for (size_t position = 0; position < codes.size(); ++position) {
             const uint32_t code = codes[position];
@@ -497,7 +707,7 @@ void TJTagChannel::ScanChain() {
             device->SetIdCode(code);
             built.push_back(std::move(device));
         }
-        CheckInstructionLengths(built);
+        CheckInstructionLengths(built, ids.InstructionBits);
     } catch (...) {
         retireAll(built);
         throw;
@@ -510,24 +720,39 @@ void TJTagChannel::ScanChain() {
 // ---------------------------------------------------------------------------------------
 // Board controller and SPI
 
+template <class F> auto TJTagChannel::OnBoardChannel(F&& Access) {
+    if (!FBoardChannel) return Access(*this);
+    TOpenChannelGuard open(*FBoardChannel);
+    if constexpr (std::is_void_v<decltype(Access(*FBoardChannel))>) {
+        Access(*FBoardChannel);
+        open.Close();
+    } else {
+        auto result = Access(*FBoardChannel);
+        open.Close();
+        return result;
+    }
+}
+
 void TJTagChannel::WriteControllerRegister(uint8_t Device, uint8_t Value) {
-    (void)Device;
-    (void)Value;
+    OnBoardChannel([&](TJTagChannel& board) { board.AccessControllerRegister(Device, Value, true); });
+}
+
+uint8_t TJTagChannel::ReadControllerRegister(uint8_t Device) {
+    return OnBoardChannel(
+        [&](TJTagChannel& board) { return board.AccessControllerRegister(Device, 0, false); });
 }
 
 uint8_t TJTagChannel::AccessOneController(uint8_t Device, uint8_t Value, bool IsWrite) {
     if (!IsOnline(Device))
         throw EJTagError(
             QStringLiteral("Chain \"%1\" has no board controller at position %2.").arg(FName).arg(Device));
-    LoadIR_In(ControllerInstructionAddress, Device);
-    MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
-    ShiftDR_Word_In(IsWrite ? 0x81 : 0x01, 8, Device);
-    MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    LoadIR_In(ControllerInstructionData, Device);
-    MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
-    const uint32_t answer = ShiftDR_Word_InOut(IsWrite ? Value : 0, 8, Device);
-    MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    return static_cast<uint8_t>(answer);
+    // The whole exchange goes to the cable in one transfer.
+    return Operation([&] {
+        LoadIR_In(ControllerInstructionAddress, Device);
+        LoadDR_In(IsWrite ? 0x81 : 0x01, 8, Device);
+        LoadIR_In(ControllerInstructionData, Device);
+        return static_cast<uint8_t>(LoadDR_InOut(IsWrite ? Value : 0, 8, Device));
+    });
 }
 
 uint8_t TJTagChannel::AccessControllerRegister(uint8_t Device, uint8_t Value, bool IsWrite) {
@@ -562,6 +787,10 @@ void TJTagChannel::SPI_SendByte(uint8_t ADataByte) {
 }
 
 uint8_t TJTagChannel::SPI_SendReceiveByte(uint8_t ADataByte) {
+    return Operation([&] { return SpiExchange(ADataByte); });
+}
+
+uint8_t TJTagChannel::SpiExchange(uint8_t ADataByte) {
     uint8_t answer = 0;
     for (int bit = 7; bit >= 0; --bit) {
         SPI_SetDataPin((ADataByte >> bit) & 1);
@@ -600,6 +829,45 @@ LongBool TJTagChannel::SPI_SelectDevice(uint8_t ABoardAddress, uint8_t ADeviceAd
         ready = (ReadControllerRegister(ABoardAddress) & 1) == 0;
     if (FOwnerPort) FOwnerPort->SetSelectedBoardChannel(SpiBoardChannel);
     return ready ? -1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// A port with a board's four chains
+
+TJtagChainPort::TJtagChainPort() {
+    static const char* const names[4] = {"Tessaplex", "Hard-Devices", "Soft-Devices", "SPI-Devices"};
+    for (size_t kind = 0; kind < 4; ++kind)
+        FChannels[kind] = std::make_unique<TJTagChannel>(QString::fromLatin1(names[kind]), this, nullptr,
+                                                         kind == 0 ? nullptr : FChannels[0].get());
+}
+
+TJtagChainPort::~TJtagChainPort() {
+    // The chains go before whatever cables the port made for them.
+    for (auto& channel : FChannels)
+        channel.reset();
+}
+
+int32_t TJtagChainPort::TryScan(int Kind) {
+    TJTagChannel& channel = Channel(Kind);
+    try {
+        channel.ScanChain();
+    } catch (const EJTagError&) {
+        // a board that is not there: the scan has retired every device
+    }
+    return channel.GetDeviceCount();
+}
+
+InterfacePtr<IJTagChannel> TJtagChainPort::GetJTagChannel_Hard() {
+    return InterfacePtr<IJTagChannel>(FChannels[eBoardChannel_Hard].get());
+}
+InterfacePtr<IJTagChannel> TJtagChainPort::GetJTagChannel_Soft() {
+    return InterfacePtr<IJTagChannel>(FChannels[eBoardChannel_Soft].get());
+}
+InterfacePtr<IJTagChannel> TJtagChainPort::GetJTagChannel_Board() {
+    return InterfacePtr<IJTagChannel>(FChannels[eBoardChannel_Board].get());
+}
+InterfacePtr<ISPIChannel> TJtagChainPort::GetSPIChannel() {
+    return InterfacePtr<ISPIChannel>(FChannels[eBoardChannel_SPI].get());
 }
 
 // ---------------------------------------------------------------------------------------

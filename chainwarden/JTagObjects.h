@@ -1,8 +1,9 @@
 // The JTAG library's objects: the port list behind the exports, the ports, the chains
 // (channels) with their scan and register shifts, and the devices found on a chain.
-// Everything that depends on a cable lies behind the channel's virtual primitives.
+// Everything that depends on a cable lies behind the cable operations a channel holds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,10 +11,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/Exception.h"
-#include "rtl/idl/KorvoDeviceInterfaces.h"
-#include "platform/Interfaces.h"
+#include "chainwarden/JTagBits.h"
+#include "chainwarden/JTagCable.h"
 #include "chainwarden/Rt_TAP.h"
+#include "platform/Exception.h"
+#include "platform/Interfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace chainwarden {
 
@@ -85,41 +88,72 @@ private:
     int32_t FTicks = 4;
 };
 
-// One scan chain behind one cable. The cable-independent work is done here; a cable
-// supplies the line primitives (WriteLines, SampleTDO, capture, open and close) and may
-// replace the shifting and SPI operations with faster forms of its own.
+// How a chain is reached on its board: through the board controller's channel selection
+// (selected on open, NextChannel selected on close unless 255), and whether it is a JTAG
+// chain, whose TAP goes to Run-Test/Idle on open.
+struct TJTagChannelRouting {
+    bool Multiplexed = false;
+    uint8_t ChannelAddress = 0;
+    uint8_t NextChannel = 0xFF;
+    bool IsJTag = false;
+};
+
+// One scan chain behind one cable. The channel does the chain logic (TAP model, device
+// addressing, scans) and holds the cable through its operations table. Clocks are queued
+// as bit vectors and sent to the cable once per operation, or when an answer is needed;
+// the '0'/'1' register texts of the interfaces are converted at their edge.
 class TJTagChannel
     : public TNonRefCountedObject<IBitLevelJTagChannelImpl, ISPIChannelImpl, IJTagChannelImpl> {
 public:
-    TJTagChannel(QString Name, TJtagPort* OwnerPort);
+    // Cable: not owned; nil for a chain without a cable, whose line writes are dropped,
+    // whose TDO reads 0 and whose captures fail. BoardChannel: where board-controller
+    // register access goes (opened around each access); nil when this channel is the
+    // board-controller chain itself.
+    TJTagChannel(QString Name, TJtagPort* OwnerPort, TJTagCable* Cable = nullptr,
+                 TJTagChannel* BoardChannel = nullptr);
     ~TJTagChannel() override;
 
     const QString& Name() const { return FName; }
     TJtagPort* OwnerPort() const { return FOwnerPort; }
+    TJTagCable* Cable() const { return FCable; }
+    // Only while the channel is closed.
+    void SetCable(TJTagCable* Cable);
+    void SetRouting(const TJTagChannelRouting& Routing) { FRouting = Routing; }
     int32_t OpenCount() const { return FOpenCount; }
     // The device at Index of the current list, or nil.
     TJTagDevice* DeviceAt(int32_t Index) const;
     int32_t IndexOfDevice(const TJTagDevice* Device) const;
     int32_t RetiredDeviceCount() const { return static_cast<int32_t>(FRetiredDevices.size()); }
 
-    // Cable-specific operations, in the order the channel's table gives them.
-    virtual void WriteControllerRegister(uint8_t Device, uint8_t Value);
-    virtual uint8_t ReadControllerRegister(uint8_t Device) = 0;
-    virtual QString ShiftDeviceDR(const QString& Bits, int32_t BitCount, int32_t DeviceIndex,
-                                  bool ExitOnLastBit, bool Capture);
-    virtual QString ShiftDeviceIR(const QString& Bits, int32_t DeviceIndex, bool ExitOnLastBit, bool Capture);
-    virtual QString ShiftBits(const QString& Bits, int32_t BitCount, bool ExitOnLastBit, bool Capture);
-    void FlushJTAGBuffer() override {}
+    // The board controller's registers, reached through the board-controller chain.
+    void WriteControllerRegister(uint8_t Device, uint8_t Value);
+    uint8_t ReadControllerRegister(uint8_t Device);
+
+    // Shifts in the current Shift-DR or Shift-IR state. Bits is used from bit 0 and
+    // repeats when BitCount exceeds it; an empty Bits shifts nothing. With Capture the
+    // answer holds the BitCount bits that left TDO meanwhile (bit 0 first out).
+    TBitVector ShiftBits(const TBitVector& Bits, int64_t BitCount, bool ExitOnLastBit, bool Capture);
+    // One device's data register, the others holding BYPASS.
+    TBitVector ShiftDeviceDR(const TBitVector& Bits, int64_t BitCount, int32_t DeviceIndex,
+                             bool ExitOnLastBit, bool Capture);
+    // One device's instruction register (its instruction length of Bits), the others
+    // loaded with BYPASS.
+    TBitVector ShiftDeviceIR(const TBitVector& Bits, int32_t DeviceIndex, bool ExitOnLastBit, bool Capture);
+    // The same with register texts, most significant first.
+    QString ShiftBits(const QString& Bits, int32_t BitCount, bool ExitOnLastBit, bool Capture);
+    QString ShiftDeviceDR(const QString& Bits, int32_t BitCount, int32_t DeviceIndex, bool ExitOnLastBit,
+                          bool Capture);
+    QString ShiftDeviceIR(const QString& Bits, int32_t DeviceIndex, bool ExitOnLastBit, bool Capture);
+    void FlushJTAGBuffer() override;
     void AddJtagDelay(uint8_t AValue) override { (void)AValue; }
     void SPI_SendByte(uint8_t ADataByte) override;
     uint8_t SPI_SendReceiveByte(uint8_t ADataByte) override;
     void SPI_SendReceiveData(uint8_t& AData, int32_t ALength) override;
-    virtual void WriteLines() = 0;
-    virtual void SampleTDO() = 0;
-    virtual void BeginCapture() = 0;
-    virtual QString EndCapture() = 0;
-    virtual void OpenHardware() = 0;
-    virtual void CloseHardware() = 0;
+    // Puts the stored TCK, TMS and TDI on the cable: a rising TCK latches TMS and TDI, the
+    // falling one clocks them; TMS or TDI changed without TCK are put as levels.
+    void WriteLines();
+    // Reads TDO into the stored value, after everything queued has been sent.
+    void SampleTDO();
 
     // IDeviceChannel
     LongBool OpenChannel() override;
@@ -192,7 +226,8 @@ public:
     TChainMeasure MeasureChain();
     // The total length of the chain's instruction registers, found by flushing them with
     // zeros and counting the clocks a one needs to reach TDO; leaves every device in
-    // BYPASS. Raises when no one arrives.
+    // BYPASS. Raises when the registers hold more than the bypass fill covers, or when no
+    // one arrives.
     int32_t MeasureInstructionChain();
 
 protected:
@@ -200,26 +235,63 @@ protected:
     // chain); Device 255 addresses every controller in turn and answers 0.
     uint8_t AccessControllerRegister(uint8_t Device, uint8_t Value, bool IsWrite);
 
-    TTapSimulator& Tap() { return FTap; }
     uint8_t FTCK = 0;
     uint8_t FTDO = 0;
     uint8_t FTDI = 0;
     uint8_t FTMS = 0;
 
 private:
+    // Clocks waiting for the cable, one bit of each vector per clock.
+    struct TScanQueue {
+        TBitVector Tms;
+        TBitVector Tdi;
+        TBitVector Capture;
+        int64_t Captured = 0; // set bits of Capture
+        void Clear();
+    };
+
     bool IsOnline(int32_t Index) const { return Index >= 0 && Index < GetDeviceCountConst(); }
     int32_t GetDeviceCountConst() const { return static_cast<int32_t>(FDevices.size()); }
     uint8_t AccessOneController(uint8_t Device, uint8_t Value, bool IsWrite);
-    // Reads the IDCODE of every device afresh; raises when the chain does not answer.
-    std::vector<uint32_t> ReadIdCodes();
-    void CheckInstructionLengths(const std::vector<std::unique_ptr<TJTagDevice>>& Devices);
-    template <class F> auto AroundDR(int32_t Index, F&& Shift);
-    template <class F> auto AroundIR(int32_t Index, F&& Shift);
+    template <class F> auto OnBoardChannel(F&& Access);
+    uint8_t SpiExchange(uint8_t ADataByte);
+    struct TChainIds {
+        std::vector<uint32_t> Codes; // index 0 nearest TDI
+        int32_t InstructionBits = 0; // the measured total of the instruction registers
+    };
+    // Reads the IDCODE of every device afresh; raises when the chain does not answer or
+    // its instruction registers are longer than the bypass fill.
+    TChainIds ReadIdCodes();
+    void CheckInstructionLengths(const std::vector<std::unique_ptr<TJTagDevice>>& Devices, int32_t Measured);
+
+    // Runs one operation: what it queues goes to the cable when the outermost one ends,
+    // and is dropped when it fails.
+    template <class F> auto Operation(F&& Body);
+    // Queues clocks and moves the TAP model with them. The Queue* shifts answer where
+    // their captured bits start in the answer of the next flush.
+    void QueueClock(bool Tms);
+    void QueuePath(TTapState From, TTapState To);
+    int64_t QueueShift(const TBitVector& Bits, int64_t BitCount, bool ExitOnLastBit, bool Capture);
+    int64_t QueueDeviceDR(const TBitVector& Bits, int64_t BitCount, int32_t DeviceIndex, bool ExitOnLastBit,
+                          bool Capture);
+    int64_t QueueDeviceIR(const TBitVector& Bits, int32_t DeviceIndex, bool ExitOnLastBit, bool Capture);
+    // Sends the queue; answers the captured bits in clock order.
+    TBitVector FlushQueue();
+    // Queues a shift and answers its captured bits (empty without Capture).
+    template <class Q> TBitVector ShiftAndAnswer(int64_t BitCount, bool Capture, Q&& Queue);
 
     QString FName;
     TJtagPort* FOwnerPort;
+    TJTagCable* FCable;
+    TJTagChannel* FBoardChannel;
+    TJTagChannelRouting FRouting;
     TTapSimulator FTap;
     int32_t FOpenCount = 0;
+    int32_t FOperationDepth = 0;
+    TScanQueue FQueue;
+    uint8_t FLastTCK = 0;
+    uint8_t FLatchedTMS = 0;
+    uint8_t FLatchedTDI = 0;
     std::vector<std::unique_ptr<TJTagDevice>> FDevices;
     std::vector<std::unique_ptr<TJTagDevice>> FRetiredDevices;
 };
@@ -238,6 +310,37 @@ public:
 private:
     TJTagChannel& FChannel;
     bool FOpen = true;
+};
+
+enum TBoardChannelKind : int {
+    eBoardChannel_Board,
+    eBoardChannel_Hard,
+    eBoardChannel_Soft,
+    eBoardChannel_SPI
+};
+
+// A port with a board's four chains: "Tessaplex" (the board controller), "Hard-Devices",
+// "Soft-Devices" and "SPI-Devices"; the last three reach the controller through the
+// first. The channels start without a cable.
+class TJtagChainPort : public TJtagPort {
+public:
+    TJtagChainPort();
+    ~TJtagChainPort() override;
+
+    TJTagChannel& Channel(int Kind) { return *FChannels[size_t(Kind)]; }
+
+    InterfacePtr<IJTagChannel> GetJTagChannel_Hard() override;
+    InterfacePtr<IJTagChannel> GetJTagChannel_Soft() override;
+    InterfacePtr<IJTagChannel> GetJTagChannel_Board() override;
+    InterfacePtr<ISPIChannel> GetSPIChannel() override;
+
+protected:
+    // Scans one chain while a board type or cable mode is tried; a chain that does not
+    // answer counts as one without devices. Answers the device count.
+    int32_t TryScan(int Kind);
+
+private:
+    std::array<std::unique_ptr<TJTagChannel>, 4> FChannels;
 };
 
 // One position on a scanned chain.

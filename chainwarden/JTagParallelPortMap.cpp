@@ -1,108 +1,320 @@
 #include "chainwarden/JTagParallelPortMap.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/IniFiles.h"
+#include "rtl/util/RT_Numbers.h"
+
 namespace chainwarden {
 
-TJTagChannel_ParallelPort::TJTagChannel_ParallelPort(QString Name, TJtagPort* OwnerPort,
-                                                     TJTagChannel_ParallelPort* BoardChannel)
-    : TJTagChannel(std::move(Name), OwnerPort)
-    , FBoardChannel(BoardChannel) {}
+namespace {
 
-template <class F> auto TJTagChannel_ParallelPort::OnBoardChannel(F&& Access) {
-    if (!FBoardChannel) return Access(*this);
-    TOpenChannelGuard open(*FBoardChannel);
-    if constexpr (std::is_void_v<decltype(Access(*FBoardChannel))>) {
-        Access(*FBoardChannel);
-        open.Close();
-    } else {
-        auto result = Access(*FBoardChannel);
-        open.Close();
-        return result;
+constexpr uint8_t ControlInitialize = 0x04;
+// Control bits 0, 1 and 3 are inverted by the port hardware between register and line.
+constexpr uint8_t ControlInverted = 0x0B;
+constexpr uint8_t StatusInverted = 0x80;
+constexpr uint8_t DataCablePresence = 0x40;
+constexpr uint8_t StatusBusy = 0x80;
+constexpr uint8_t StatusPaperOut = 0x20;
+const char* const ChannelSections[4] = {"BoardChannel", "HardChannel", "SoftChannel", "SPIChannel"};
+
+QString Hex3(uint16_t Address) {
+    return QStringLiteral("%1").arg(Address, 3, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Byte-wide port access
+
+TByteIOParallelPort::TByteIOParallelPort(uint16_t Base, TReadByte Read, TWriteByte Write)
+    : FBase(Base)
+    , FRead(std::move(Read))
+    , FWrite(std::move(Write)) {}
+
+void TByteIOParallelPort::InitializePort() {
+    FControl = FRead(FBase + 2u);
+    FWrite(FBase + 2u, FControl & ~ControlInitialize);
+    FControl |= ControlInitialize;
+    FWrite(FBase + 2u, FControl);
+}
+
+bool TByteIOParallelPort::DetectCable() {
+    WriteData(FData | DataCablePresence);
+    uint8_t status = ReadStatus();
+    const bool high = !(status & StatusBusy) && (status & StatusPaperOut);
+    WriteData(FData & ~DataCablePresence);
+    status = ReadStatus();
+    const bool low = (status & StatusBusy) && !(status & StatusPaperOut);
+    return high && low;
+}
+
+void TByteIOParallelPort::WriteData(uint8_t Value) {
+    FData = Value;
+    FWrite(FBase, Value);
+}
+
+void TByteIOParallelPort::WriteControlBits(uint8_t Value, uint8_t Mask) {
+    FControl = static_cast<uint8_t>((FControl & ~Mask) | (Value & Mask));
+    FWrite(FBase + 2u, FControl);
+}
+
+uint8_t TByteIOParallelPort::ReadStatus() {
+    return FRead(FBase + 1u) & 0xF8;
+}
+
+// ---------------------------------------------------------------------------------------
+// Board files
+
+std::optional<TJTagParallelPort_BoardType> ReadBoardFile(const QString& FileName) {
+    TMemIniFile ini(FileName);
+    if (ini.ReadString("FileVersion", "Version", QString())
+            .compare("JTag Board File v1.0", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    auto hex = [&](const char* section, const QString& key, const char* fallback) -> uint32_t {
+        const QString text = ini.ReadString(section, key, QString::fromLatin1(fallback));
+        try {
+            return static_cast<uint32_t>(HexToInteger(text));
+        } catch (const Exception& e) {
+            throw EJTagError(QStringLiteral("Board file \"%1\", [%2] %3: %4")
+                                 .arg(FileName, QString::fromLatin1(section), key, e.Message()));
+        }
+    };
+    TJTagParallelPort_BoardType type;
+    type.Name = ini.ReadString("BoardDetails", "Name", QString());
+    type.Xilinx = ini.ReadBool("BoardDetails", "Xilinx", false);
+    for (int i = 0;; ++i) {
+        const QString key = QStringLiteral("BoardId%1").arg(i);
+        if (!ini.ValueExists("BoardDetails", key)) break;
+        type.BoardIds.push_back(hex("BoardDetails", key, "0"));
+    }
+    for (int kind = 0; kind < 4; ++kind) {
+        const char* section = ChannelSections[kind];
+        if (!ini.SectionExists(section)) continue;
+        TJTagParallelPort_ChannelMapping mapping;
+        mapping.Mask_TCK = int32_t(hex(section, "Mask_TCK", "0"));
+        mapping.Mask_TMS = int32_t(hex(section, "Mask_TMS", "0"));
+        mapping.Mask_TDO = int32_t(hex(section, "Mask_TDO", "0"));
+        mapping.Mask_TDI = int32_t(hex(section, "Mask_TDI", "0"));
+        mapping.DataBackground = uint8_t(hex(section, "DataBackground", "FF"));
+        mapping.DataFinal = uint8_t(hex(section, "DataFinal", "0"));
+        mapping.Mask_DataFinal = uint8_t(hex(section, "Mask_DataFinal", "0"));
+        mapping.Multiplexed = ini.ReadBool(section, "Multiplexed", false);
+        mapping.ChannelAddress = uint8_t(hex(section, "ChannelAddress", "0"));
+        mapping.IsJTag = ini.ReadBool(section, "IsJTag", true);
+        mapping.NextChannel = uint8_t(hex(section, "NextChannel", "FF"));
+        type.Mappings[kind] = mapping;
+    }
+    return type;
+}
+
+std::vector<TJTagParallelPort_BoardType> LoadBoardTypes(const QString& Folder, QStringList* Errors) {
+    std::vector<TJTagParallelPort_BoardType> withIds, withoutIds;
+    const QFileInfoList files =
+        QDir(Folder).entryInfoList({QStringLiteral("*.JTGBRD")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+        try {
+            if (auto type = ReadBoardFile(file.filePath()))
+                (type->BoardIds.empty() ? withoutIds : withIds).push_back(std::move(*type));
+        } catch (const Exception& e) {
+            if (Errors) Errors->append(e.Message());
+        }
+    }
+    for (auto& type : withoutIds)
+        withIds.push_back(std::move(type));
+    return withIds;
+}
+
+// ---------------------------------------------------------------------------------------
+// The cable of one chain
+
+TJTagParallelPortCable::TJTagParallelPortCable(TParallelPortAccess& Port,
+                                               const TJTagParallelPort_ChannelMapping& Mapping)
+    : FPort(Port)
+    , FMapping(Mapping) {}
+
+void TJTagParallelPortCable::WriteLines(bool Tck, bool Tms, bool Tdi, uint8_t Data) {
+    uint8_t control = 0, controlMask = 0;
+    bool dataUsed = false;
+    for (const auto& [level, mask] : {std::pair{Tck, FMapping.Mask_TCK}, std::pair{Tdi, FMapping.Mask_TDI},
+                                      std::pair{Tms, FMapping.Mask_TMS}}) {
+        if (const uint8_t bits = uint8_t(mask & 0xFF)) {
+            Data = level ? uint8_t(Data | bits) : uint8_t(Data & ~bits);
+            dataUsed = true;
+        } else if (const uint8_t bits = uint8_t((mask >> 16) & 0xFF)) {
+            const bool set = level != ((bits & ControlInverted) != 0);
+            control = set ? uint8_t(control | bits) : uint8_t(control & ~bits);
+            controlMask |= bits;
+        }
+    }
+    if (dataUsed) FPort.WriteData(Data);
+    if (controlMask) FPort.WriteControlBits(control, controlMask);
+    FTck = Tck;
+    FTms = Tms;
+    FTdi = Tdi;
+    FSent = true;
+}
+
+bool TJTagParallelPortCable::ReadTDO() {
+    const uint8_t mask = uint8_t((FMapping.Mask_TDO >> 8) & 0xFF);
+    const uint8_t seen = FPort.ReadStatus() & mask;
+    return (mask & StatusInverted) ? seen == 0 : seen != 0;
+}
+
+void TJTagParallelPortCable::Put(bool Tck, bool Tms, bool Tdi) {
+    if (FSent && Tck == FTck && Tms == FTms && Tdi == FTdi) return;
+    WriteLines(Tck, Tms, Tdi, FPort.DataByte());
+}
+
+void TJTagParallelPortCable::Open() {
+    FPort.InitializePort();
+    FSavedData = FPort.DataByte();
+    WriteLines(false, false, false, FMapping.DataBackground);
+}
+
+void TJTagParallelPortCable::Close() {
+    if (FMapping.Mask_DataFinal != 0)
+        FPort.WriteData(uint8_t((FPort.DataByte() & ~FMapping.Mask_DataFinal) |
+                                (FMapping.DataFinal & FMapping.Mask_DataFinal)));
+    FPort.WriteData(FSavedData);
+    FSent = false;
+}
+
+TBitVector TJTagParallelPortCable::Transfer(const TBitVector& Tms, const TBitVector& Tdi,
+                                            const TBitVector& CaptureMask) {
+    TBitVector answer;
+    const bool capturing = !CaptureMask.IsEmpty();
+    for (int64_t i = 0; i < Tms.Size(); ++i) {
+        const bool tms = Tms.Get(i), tdi = Tdi.Get(i);
+        Put(false, tms, tdi);
+        if (capturing && CaptureMask.Get(i)) answer.Append(ReadTDO());
+        Put(true, tms, tdi);
+        Put(false, tms, tdi);
+    }
+    return answer;
+}
+
+bool TJTagParallelPortCable::Lines(bool Tms, bool Tdi, bool Sample) {
+    Put(false, Tms, Tdi);
+    return Sample && ReadTDO();
+}
+
+void TJTagParallelPortCable::Flush() {
+    WriteLines(FTck, FTms, FTdi, FPort.DataByte());
+}
+
+// ---------------------------------------------------------------------------------------
+// The port
+
+TJtagParallelPort::TJtagParallelPort() = default;
+
+// The chains never use a cable while they are destroyed.
+TJtagParallelPort::~TJtagParallelPort() = default;
+
+void TJtagParallelPort::SetPorts(std::vector<std::unique_ptr<TParallelPortAccess>> Ports) {
+    Unmap();
+    FPort = nullptr;
+    FBoardType = nullptr;
+    FPorts = std::move(Ports);
+}
+
+void TJtagParallelPort::SetBoardTypes(std::vector<TJTagParallelPort_BoardType> Types) {
+    Unmap();
+    FBoardType = nullptr;
+    FBoardTypes = std::move(Types);
+}
+
+void TJtagParallelPort::Unmap() {
+    for (int kind = 0; kind < 4; ++kind) {
+        Channel(kind).SetCable(nullptr);
+        Channel(kind).SetRouting({});
+        FCables[kind].reset();
     }
 }
 
-void TJTagChannel_ParallelPort::WriteControllerRegister(uint8_t Device, uint8_t Value) {
-    OnBoardChannel(
-        [&](TJTagChannel_ParallelPort& board) { board.AccessControllerRegister(Device, Value, true); });
+bool TJtagParallelPort::TryBoardType(TParallelPortAccess& Port, const TJTagParallelPort_BoardType& Type) {
+    if (!Type.Mappings[eBoardChannel_Hard]) return false;
+    if (Type.Xilinx && !Port.DetectCable()) return false;
+    Unmap();
+    for (int kind = 0; kind < 4; ++kind) {
+        const auto& mapping = Type.Mappings[kind];
+        if (!mapping) continue;
+        FCables[kind] = std::make_unique<TJTagParallelPortCable>(Port, *mapping);
+        Channel(kind).SetCable(FCables[kind].get());
+        Channel(kind).SetRouting(
+            {mapping->Multiplexed, mapping->ChannelAddress, mapping->NextChannel, mapping->IsJTag});
+    }
+    FPort = &Port;
+    SetSelectedBoardChannel(BoardChannelUnknown);
+    TJTagChannel& board = Channel(eBoardChannel_Board);
+    bool found = false;
+    if (Type.BoardIds.empty()) {
+        found = TryScan(eBoardChannel_Hard) > 0;
+        if (found) {
+            TryScan(eBoardChannel_Board);
+            TryScan(eBoardChannel_Soft);
+        }
+    } else if (TryScan(eBoardChannel_Board) > 0) {
+        const uint32_t code = board.DeviceAt(0)->GetIdCodeFromDevice();
+        found = std::find(Type.BoardIds.begin(), Type.BoardIds.end(), code) != Type.BoardIds.end();
+        if (found) {
+            TryScan(eBoardChannel_Soft);
+            TryScan(eBoardChannel_Hard);
+        }
+    }
+    return found;
 }
 
-uint8_t TJTagChannel_ParallelPort::ReadControllerRegister(uint8_t Device) {
-    return OnBoardChannel(
-        [&](TJTagChannel_ParallelPort& board) { return board.AccessControllerRegister(Device, 0, false); });
-}
-
-void TJTagChannel_ParallelPort::WriteLines() {
-    // No board mapping: the lines stay low and nothing reaches a port.
-    FTCK = FTMS = FTDI = 0;
-}
-
-void TJTagChannel_ParallelPort::SampleTDO() {
-    FTDO = 0;
-}
-
-void TJTagChannel_ParallelPort::BeginCapture() {
-    FCaptured.clear();
-    FCapturing = true;
-}
-
-QString TJTagChannel_ParallelPort::EndCapture() {
-    FCapturing = false;
-    return std::exchange(FCaptured, QString());
-}
-
-void TJTagChannel_ParallelPort::OpenHardware() {
-    FTCK = FTDI = FTMS = FTDO = 0;
-}
-
-void TJTagChannel_ParallelPort::CloseHardware() {
-    FTCK = FTDI = FTMS = FTDO = 0;
-}
-
-TJtagParallelPort::TJtagParallelPort()
-    : FBoardChannel(std::make_unique<TJTagChannel_ParallelPort>(QStringLiteral("Tessaplex"), this, nullptr))
-    , FHardChannel(std::make_unique<TJTagChannel_ParallelPort>(QStringLiteral("Hard-Devices"), this,
-                                                               FBoardChannel.get()))
-    , FSoftChannel(std::make_unique<TJTagChannel_ParallelPort>(QStringLiteral("Soft-Devices"), this,
-                                                               FBoardChannel.get()))
-    , FSPIChannel(std::make_unique<TJTagChannel_ParallelPort>(QStringLiteral("SPI-Devices"), this,
-                                                              FBoardChannel.get())) {}
-
-TJtagParallelPort::~TJtagParallelPort() = default;
-
-QString TJtagParallelPort::GetShortDescription() {
-    return QStringLiteral("Parallel-Port");
-}
-
-QString TJtagParallelPort::GetLongDescription() {
-    return QString();
-}
-
-LongBool TJtagParallelPort::InitializeJTagPort() {
-    // No parallel-port manager is available to this build of the library.
-    SetConnected(false);
-    return 0;
+void TJtagParallelPort::AskPortSource() {
+    if (!FPorts.empty() || !FPortSource) return;
+    TPortSource source = std::move(FPortSource);
+    FPortSource = nullptr;
+    QString message;
+    FPorts = source(message);
+    if (FPorts.empty() && !message.isEmpty()) qWarning("%s", qPrintable(message));
 }
 
 LongBool TJtagParallelPort::Scan(bool ForceFullScan) {
-    (void)ForceFullScan;
+    AskPortSource();
+    for (auto& port : FPorts) {
+        if (!ForceFullScan && FBoardType && TryBoardType(*port, *FBoardType)) return -1;
+        for (const auto& type : FBoardTypes)
+            if (TryBoardType(*port, type)) {
+                FBoardType = &type;
+                return -1;
+            }
+    }
+    Unmap();
+    FPort = nullptr;
+    FBoardType = nullptr;
     return 0;
 }
 
-InterfacePtr<IJTagChannel> TJtagParallelPort::GetJTagChannel_Hard() {
-    return InterfacePtr<IJTagChannel>(FHardChannel.get());
+int32_t TJtagParallelPort::BoardMask(int32_t TJTagParallelPort_ChannelMapping::*Mask) const {
+    if (!FPort || !FBoardType || !FBoardType->Mappings[eBoardChannel_Board]) return 0;
+    return (*FBoardType->Mappings[eBoardChannel_Board]).*Mask;
 }
-InterfacePtr<IJTagChannel> TJtagParallelPort::GetJTagChannel_Soft() {
-    return InterfacePtr<IJTagChannel>(FSoftChannel.get());
+
+QString TJtagParallelPort::GetShortDescription() {
+    if (!FPort) return QStringLiteral("Parallel-Port");
+    return QStringLiteral("Parallel-Port (Address: %1H)").arg(GetUniqueId());
 }
-InterfacePtr<IJTagChannel> TJtagParallelPort::GetJTagChannel_Board() {
-    return InterfacePtr<IJTagChannel>(FBoardChannel.get());
+
+QString TJtagParallelPort::GetLongDescription() {
+    if (!FPort) return QString();
+    return QStringLiteral("Parallel-Port Cable found at address %1H.").arg(Hex3(FPort->Address()));
 }
-InterfacePtr<ISPIChannel> TJtagParallelPort::GetSPIChannel() {
-    return InterfacePtr<ISPIChannel>(FSPIChannel.get());
+
+LongBool TJtagParallelPort::InitializeJTagPort() {
+    AskPortSource();
+    SetConnected(!FPorts.empty());
+    return IsConnected();
 }
 
 QString TJtagParallelPort::GetUniqueId() {
-    Scan(false);
-    return QString();
+    if (!FPort) Scan(false);
+    return FPort ? Hex3(FPort->Address()) : QString();
 }
 
 } // namespace chainwarden

@@ -1,62 +1,170 @@
 // The parallel-port cable, port 0 of the port list. Its chains reach the board through a
-// line mapping of the board type found on the port; without a port in use (no parallel-
-// port manager, or no board answered) the chains have no mapping: line writes are
-// dropped and every line reads 0.
+// line mapping of the board type found on the port; board types come from "*.JTGBRD"
+// board files. Without a port in use (no port, or no board answered) the chains have no
+// cable: line writes are dropped, every line reads 0 and captures fail.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
+
+#include <QStringList>
 
 #include "chainwarden/JTagObjects.h"
 
+class TCustomIniFile;
+
 namespace chainwarden {
 
-class TJTagChannel_ParallelPort : public TJTagChannel {
+// One PC parallel port as the cable drives it: the data register (cached), control bits
+// under a mask and the status register.
+class TParallelPortAccess {
 public:
-    // BoardChannel: the board-controller chain that register access goes to; nil for the
-    // board-controller chain itself.
-    TJTagChannel_ParallelPort(QString Name, TJtagPort* OwnerPort, TJTagChannel_ParallelPort* BoardChannel);
-
-    void WriteControllerRegister(uint8_t Device, uint8_t Value) override;
-    uint8_t ReadControllerRegister(uint8_t Device) override;
-    void WriteLines() override;
-    void SampleTDO() override;
-    void BeginCapture() override;
-    QString EndCapture() override;
-    void OpenHardware() override;
-    void CloseHardware() override;
-
-private:
-    template <class F> auto OnBoardChannel(F&& Access);
-
-    TJTagChannel_ParallelPort* FBoardChannel;
-    bool FCapturing = false;
-    QString FCaptured;
+    virtual ~TParallelPortAccess() = default;
+    virtual uint16_t Address() const = 0;
+    // A pulse on the printer-initialise line (control bit 2 low, then high).
+    virtual void InitializePort() = 0;
+    // The presence test of a cable that loops data bit 6 back to Busy and Paper-Out.
+    virtual bool DetectCable() = 0;
+    // The data-register value last written (no port access).
+    virtual uint8_t DataByte() const = 0;
+    virtual void WriteData(uint8_t Value) = 0;
+    // Sets the control bits selected by Mask to those of Value.
+    virtual void WriteControlBits(uint8_t Value, uint8_t Mask) = 0;
+    // Reads the status register; bits 7..3, the others 0.
+    virtual uint8_t ReadStatus() = 0;
 };
 
-class TJtagParallelPort : public TJtagPort {
+// A port reached through byte-wide port input and output at its base address (data),
+// base + 1 (status) and base + 2 (control).
+class TByteIOParallelPort : public TParallelPortAccess {
+public:
+    using TReadByte = std::function<uint8_t(uint32_t Port)>;
+    using TWriteByte = std::function<void(uint32_t Port, uint32_t Value)>;
+    TByteIOParallelPort(uint16_t Base, TReadByte Read, TWriteByte Write);
+
+    uint16_t Address() const override { return FBase; }
+    void InitializePort() override;
+    bool DetectCable() override;
+    uint8_t DataByte() const override { return FData; }
+    void WriteData(uint8_t Value) override;
+    void WriteControlBits(uint8_t Value, uint8_t Mask) override;
+    uint8_t ReadStatus() override;
+
+private:
+    uint16_t FBase;
+    TReadByte FRead;
+    TWriteByte FWrite;
+    uint8_t FData = 0xFF;
+    uint8_t FControl = 0xFF;
+};
+
+// One channel section of a board file.
+struct TJTagParallelPort_ChannelMapping {
+    // Bits 0-7: data register; 8-15: status register (TDO); 16-23: control register.
+    int32_t Mask_TCK = 0;
+    int32_t Mask_TMS = 0;
+    int32_t Mask_TDO = 0;
+    int32_t Mask_TDI = 0;
+    uint8_t DataBackground = 0xFF;
+    uint8_t DataFinal = 0;
+    uint8_t Mask_DataFinal = 0;
+    bool Multiplexed = false;
+    uint8_t ChannelAddress = 0;
+    bool IsJTag = true;
+    uint8_t NextChannel = 0xFF;
+};
+
+struct TJTagParallelPort_BoardType {
+    QString Name;
+    std::vector<uint32_t> BoardIds;
+    bool Xilinx = false;
+    // Indexed by TBoardChannelKind; empty for a missing section.
+    std::array<std::optional<TJTagParallelPort_ChannelMapping>, 4> Mappings;
+};
+
+// Reads one board file. Nothing for a file whose version text does not match; raises
+// EJTagError naming the file, section and key for a value that cannot be read.
+std::optional<TJTagParallelPort_BoardType> ReadBoardFile(const QString& FileName);
+// Every "*.JTGBRD" file of Folder, types with board IDs first, each group in file-name
+// order. A file that cannot be read is left out and its error added to Errors.
+std::vector<TJTagParallelPort_BoardType> LoadBoardTypes(const QString& Folder, QStringList* Errors = nullptr);
+
+// The cable of one chain: a mapping's lines on a port. Lines are written only when they
+// change; TDO is read from the status register.
+class TJTagParallelPortCable : public TJTagCable {
+public:
+    TJTagParallelPortCable(TParallelPortAccess& Port, const TJTagParallelPort_ChannelMapping& Mapping);
+
+    void Open() override;
+    void Close() override;
+    TBitVector Transfer(const TBitVector& Tms, const TBitVector& Tdi, const TBitVector& CaptureMask) override;
+    bool Lines(bool Tms, bool Tdi, bool Sample) override;
+    void Flush() override;
+
+    // Puts the three lines on the port, starting from Data as the data byte.
+    void WriteLines(bool Tck, bool Tms, bool Tdi, uint8_t Data);
+    bool ReadTDO();
+
+private:
+    void Put(bool Tck, bool Tms, bool Tdi);
+
+    TParallelPortAccess& FPort;
+    TJTagParallelPort_ChannelMapping FMapping;
+    uint8_t FSavedData = 0;
+    bool FSent = false; // whether the lines below were ever written
+    bool FTck = false;
+    bool FTms = false;
+    bool FTdi = false;
+};
+
+class TJtagParallelPort : public TJtagChainPort {
 public:
     TJtagParallelPort();
     ~TJtagParallelPort() override;
+
+    // The ports to try and the board types to try on them (the port list owns nothing
+    // else of them).
+    void SetPorts(std::vector<std::unique_ptr<TParallelPortAccess>> Ports);
+    // Where the ports come from when none were set: asked once, on the first
+    // InitializeJTagPort or Scan; its message (why there are none) is logged once.
+    using TPortSource = std::function<std::vector<std::unique_ptr<TParallelPortAccess>>(QString& Message)>;
+    void SetPortSource(TPortSource Source) { FPortSource = std::move(Source); }
+    void SetBoardTypes(std::vector<TJTagParallelPort_BoardType> Types);
+    const TJTagParallelPort_BoardType* BoardType() const { return FBoardType; }
 
     QString GetShortDescription() override;
     QString GetLongDescription() override;
     LongBool InitializeJTagPort() override;
     LongBool Scan(bool ForceFullScan) override;
-    InterfacePtr<IJTagChannel> GetJTagChannel_Hard() override;
-    InterfacePtr<IJTagChannel> GetJTagChannel_Soft() override;
-    InterfacePtr<IJTagChannel> GetJTagChannel_Board() override;
-    InterfacePtr<ISPIChannel> GetSPIChannel() override;
-    int32_t GetBoardChannelMask_TCK() override { return 0; }
-    int32_t GetBoardChannelMask_TDO() override { return 0; }
-    int32_t GetBoardChannelMask_TDI() override { return 0; }
-    int32_t GetBoardChannelMask_TMS() override { return 0; }
+    int32_t GetBoardChannelMask_TCK() override {
+        return BoardMask(&TJTagParallelPort_ChannelMapping::Mask_TCK);
+    }
+    int32_t GetBoardChannelMask_TDO() override {
+        return BoardMask(&TJTagParallelPort_ChannelMapping::Mask_TDO);
+    }
+    int32_t GetBoardChannelMask_TDI() override {
+        return BoardMask(&TJTagParallelPort_ChannelMapping::Mask_TDI);
+    }
+    int32_t GetBoardChannelMask_TMS() override {
+        return BoardMask(&TJTagParallelPort_ChannelMapping::Mask_TMS);
+    }
     QString GetUniqueId() override;
 
 private:
-    std::unique_ptr<TJTagChannel_ParallelPort> FBoardChannel;
-    std::unique_ptr<TJTagChannel_ParallelPort> FHardChannel;
-    std::unique_ptr<TJTagChannel_ParallelPort> FSoftChannel;
-    std::unique_ptr<TJTagChannel_ParallelPort> FSPIChannel;
+    int32_t BoardMask(int32_t TJTagParallelPort_ChannelMapping::*Mask) const;
+    bool TryBoardType(TParallelPortAccess& Port, const TJTagParallelPort_BoardType& Type);
+    void AskPortSource();
+    void Unmap();
+
+    std::vector<std::unique_ptr<TParallelPortAccess>> FPorts;
+    TPortSource FPortSource;
+    std::vector<TJTagParallelPort_BoardType> FBoardTypes;
+    TParallelPortAccess* FPort = nullptr;
+    const TJTagParallelPort_BoardType* FBoardType = nullptr;
+    std::array<std::unique_ptr<TJTagParallelPortCable>, 4> FCables;
 };
 
 } // namespace chainwarden

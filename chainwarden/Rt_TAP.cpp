@@ -1,6 +1,6 @@
 #include "chainwarden/Rt_TAP.h"
 
-#include <deque>
+#include <array>
 
 namespace chainwarden {
 
@@ -36,26 +36,41 @@ constexpr TTapSuccessors Successors[TapStateCount] = {
     {RUN_TEST_IDLE, SELECT_DR},               // UPDATE_IR
 };
 
-bool IsDefined(TTapState State) {
+constexpr bool IsDefined(TTapState State) {
     return State >= TEST_LOGIC_RESET && State <= UPDATE_IR;
 }
 
-// One candidate path of the search; eight steps cover the longest shortest path.
-struct TTapStateTransition {
-    static constexpr int MaxSteps = 8;
-    TTapState States[MaxSteps] = {};
-    char TMS[MaxSteps] = {};
-    int StepCount = 0;
-    TTapState StartState = TapState_Undefined;
+using TTmsPathTable = std::array<std::array<TTmsPath, TapStateCount>, TapStateCount>;
 
-    TTapState LastState() const { return StepCount == 0 ? StartState : States[StepCount - 1]; }
-    bool Visits(TTapState State) const {
-        if (State == StartState) return true;
-        for (int i = 0; i < StepCount; ++i)
-            if (States[i] == State) return true;
-        return false;
+// Breadth first from every state, TMS 0 tried before 1: the first path to reach a state is
+// then the shortest one that is smallest read as binary.
+constexpr TTmsPathTable BuildTmsPaths() {
+    TTmsPathTable table{};
+    for (int from = TEST_LOGIC_RESET; from <= UPDATE_IR; ++from) {
+        std::array<bool, TapStateCount> seen{};
+        std::array<int, TapStateCount> queue{};
+        int head = 0, tail = 0;
+        seen[from] = true;
+        queue[tail++] = from;
+        while (head < tail) {
+            const int state = queue[head++];
+            for (int tms = 0; tms <= 1; ++tms) {
+                const int next = tms ? Successors[state].OnOne : Successors[state].OnZero;
+                if (seen[next]) continue;
+                seen[next] = true;
+                const TTmsPath& path = table[from][state];
+                table[from][next].Length = static_cast<uint8_t>(path.Length + 1);
+                table[from][next].Bits = static_cast<uint8_t>(path.Bits | (tms << path.Length));
+                queue[tail++] = next;
+            }
+        }
     }
-};
+    return table;
+}
+
+constexpr TTmsPathTable TmsPaths = BuildTmsPaths();
+static_assert(TmsPaths[TEST_LOGIC_RESET][SHIFT_DR].Length == 4 &&
+              TmsPaths[TEST_LOGIC_RESET][SHIFT_DR].Bits == 0b0010);
 
 } // namespace
 
@@ -70,32 +85,17 @@ TTapState NextTapState(TTapState State, int TMS) {
     return TMS != 0 ? Successors[ordinal].OnOne : Successors[ordinal].OnZero;
 }
 
+TTmsPath ShortestTmsPath(TTapState From, TTapState To) {
+    if (From == To || !IsDefined(To) || !IsDefined(From)) return {};
+    return TmsPaths[From][To];
+}
+
 QString GetShortestTMSPath(TTapState From, TTapState To) {
-    if (From == To || !IsDefined(To) || !IsDefined(From)) return QString();
-    std::deque<TTapStateTransition> queue;
-    TTapStateTransition start;
-    start.StartState = From;
-    queue.push_back(start);
-    while (!queue.empty()) {
-        const TTapStateTransition path = queue.front();
-        queue.pop_front();
-        for (int tms = 0; tms <= 1; ++tms) {
-            const TTapState next = NextTapState(path.LastState(), tms);
-            if (next == To) {
-                QString result;
-                for (int i = 0; i < path.StepCount; ++i)
-                    result += QChar(path.TMS[i]);
-                return result + QChar(tms ? '1' : '0');
-            }
-            if (path.Visits(next) || path.StepCount + 1 >= TTapStateTransition::MaxSteps) continue;
-            TTapStateTransition longer = path;
-            longer.States[longer.StepCount] = next;
-            longer.TMS[longer.StepCount] = tms ? '1' : '0';
-            ++longer.StepCount;
-            queue.push_back(longer);
-        }
-    }
-    return QString();
+    const TTmsPath path = ShortestTmsPath(From, To);
+    QString text;
+    for (int i = 0; i < path.Length; ++i)
+        text += QChar((path.Bits >> i) & 1 ? u'1' : u'0');
+    return text;
 }
 
 } // namespace chainwarden

@@ -3,6 +3,8 @@
 // sequence between two states.
 #pragma once
 
+#include <cstdint>
+
 #include <QString>
 
 #include "rtl/idl/KorvoDeviceInterfaces.h"
@@ -19,8 +21,18 @@ QString TapStateName(TTapState State);
 // out-of-range states lead to TapState_Undefined.
 TTapState NextTapState(TTapState State, int TMS);
 
-// The shortest TMS text ("0"/"1", first clock first) from From to To; among equally short
-// ones the smallest read as binary. Empty when From = To or To cannot be reached.
+// A TMS sequence: Length clocks, clock i with TMS bit i of Bits.
+struct TTmsPath {
+    uint8_t Length = 0;
+    uint8_t Bits = 0;
+};
+
+// The shortest TMS sequence from From to To, from a table built at compile time; among
+// equally short ones the smallest read as binary, first clock most significant. Empty
+// when From = To or To cannot be reached.
+TTmsPath ShortestTmsPath(TTapState From, TTapState To);
+
+// The same as text ("0"/"1", first clock first).
 QString GetShortestTMSPath(TTapState From, TTapState To);
 
 class TTapSimulator {

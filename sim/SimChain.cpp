@@ -53,4 +53,41 @@ bool TSimChain::Clock(bool tms, bool tdi) {
     return tdo;
 }
 
+void TSimChain::Clocks(const TBitStream& tms, const TBitStream& tdi, TBitStream& tdo) {
+    const int64_t count = tms.Size();
+    TBitStream stretch, next;
+    for (int64_t i = 0; i < count;) {
+        bool shifting = !FTck && !FRecording;
+        for (size_t d = 0; shifting && d < FDevices.size(); ++d)
+            shifting = FDevices[d]->Shifting();
+        const int64_t run = shifting ? tms.NextSet(i) - i : 0;
+        if (run == 0) {
+            tdo.Push(Clock(tms.Get(i), tdi.Get(i)));
+            ++i;
+            continue;
+        }
+        stretch.Clear();
+        stretch.PushRange(tdi, i, run);
+        for (auto& device : FDevices) {
+            next.Clear();
+            device->ShiftRun(stretch, 0, run, next);
+            std::swap(stretch, next);
+        }
+        switch (FFault) {
+        case TdoFault::StuckAtOne:
+            tdo.PushFill(true, run);
+            break;
+        case TdoFault::StuckAtZero:
+            tdo.PushFill(false, run);
+            break;
+        case TdoFault::None:
+            tdo.PushRange(stretch, 0, run);
+            break;
+        }
+        FTdi = tdi.Get(i + run - 1);
+        FClockCount += uint64_t(run);
+        i += run;
+    }
+}
+
 } // namespace sim

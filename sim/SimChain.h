@@ -45,6 +45,10 @@ public:
 
     // One whole clock (TCK low, high, low); answers TDO as sampled before the rising edge.
     bool Clock(bool tms, bool tdi);
+    // tms.Size() whole clocks, clock i with bit i of tms and tdi; appends TDO as sampled
+    // before each rising edge to tdo. While every device shifts, a run of clocks with TMS
+    // 0 moves through the chain as one long shift register instead of edge by edge.
+    void Clocks(const TBitStream& tms, const TBitStream& tdi, TBitStream& tdo);
 
     void SetFault(TdoFault fault) { FFault = fault; }
     TdoFault Fault() const { return FFault; }

@@ -7,13 +7,14 @@ namespace sim {
 TSimValueRegister::TSimValueRegister(int length, TBits captureValue)
     : FLength(length) {
     if (length < 1) throw std::invalid_argument("a data register needs at least one bit");
-    SetCaptureValue(std::move(captureValue));
-    FValue = TBits(length);
+    SetCaptureValue(captureValue);
+    FValue.PushFill(false, length);
 }
 
-void TSimValueRegister::SetCaptureValue(TBits bits) {
-    bits.resize(FLength);
-    FCaptureValue = std::move(bits);
+void TSimValueRegister::SetCaptureValue(const TBits& bits) {
+    TBits sized = bits;
+    sized.resize(FLength);
+    FCaptureValue = TBitStream(sized);
 }
 
 TSimDevice::TSimDevice(std::string name, int irLength, std::optional<uint32_t> idcode, uint64_t irCapture,
@@ -23,8 +24,7 @@ TSimDevice::TSimDevice(std::string name, int irLength, std::optional<uint32_t> i
     , FIdcode(idcode)
     , FIrCapture(irCapture)
     , FIdcodeOpcode(idcodeOpcode) {
-    if (irLength < 2 || irLength > 32)
-        throw std::invalid_argument("instruction register length must lie between 2 and 32 bits");
+    if (irLength < 2) throw std::invalid_argument("an instruction register has at least two bits");
     if (idcode) {
         if ((*idcode & 1) == 0) throw std::invalid_argument("an IDCODE has bit 0 set");
         FIdcodeRegister = &AddRegister(idcodeOpcode, std::make_unique<TSimIdcodeRegister>(*idcode));
@@ -32,7 +32,19 @@ TSimDevice::TSimDevice(std::string name, int irLength, std::optional<uint32_t> i
     ResetInstruction();
 }
 
+namespace {
+TBits OpcodeBits(uint32_t opcode, int irLength) {
+    if (irLength < 32 && (opcode >> irLength) != 0)
+        throw std::invalid_argument("the opcode does not fit the instruction register");
+    return BitsFromWord(opcode, irLength);
+}
+} // namespace
+
 TSimDataRegister& TSimDevice::AddRegister(uint32_t opcode, std::unique_ptr<TSimDataRegister> reg) {
+    return AddRegister(OpcodeBits(opcode, FIrLength), std::move(reg));
+}
+
+TSimDataRegister& TSimDevice::AddRegister(const TBits& opcode, std::unique_ptr<TSimDataRegister> reg) {
     TSimDataRegister& ref = *reg;
     FRegisters.push_back(std::move(reg));
     BindInstruction(opcode, ref);
@@ -40,12 +52,17 @@ TSimDataRegister& TSimDevice::AddRegister(uint32_t opcode, std::unique_ptr<TSimD
 }
 
 void TSimDevice::BindInstruction(uint32_t opcode, TSimDataRegister& reg) {
+    BindInstruction(OpcodeBits(opcode, FIrLength), reg);
+}
+
+void TSimDevice::BindInstruction(const TBits& opcode, TSimDataRegister& reg) {
+    if (static_cast<int>(opcode.size()) != FIrLength)
+        throw std::invalid_argument("the opcode's length differs from the instruction register's");
     FInstructions[opcode] = &reg;
 }
 
 void TSimDevice::ResetInstruction() {
-    const uint32_t allOnes = FIrLength >= 32 ? 0xFFFFFFFFu : (1u << FIrLength) - 1;
-    FInstruction = FIdcodeRegister ? FIdcodeOpcode : allOnes;
+    FInstruction = FIdcodeRegister ? BitsFromWord(FIdcodeOpcode, FIrLength) : TBits(FIrLength, true);
 }
 
 TSimDataRegister& TSimDevice::SelectedRegister() {
@@ -53,39 +70,70 @@ TSimDataRegister& TSimDevice::SelectedRegister() {
     return it == FInstructions.end() ? static_cast<TSimDataRegister&>(FBypass) : *it->second;
 }
 
-void TSimDevice::Capture(const TBits& bits) {
-    FShift = bits;
+void TSimDevice::Capture(TBitStream bits) {
+    FShift = std::move(bits);
     FHead = 0;
-    FCurrent = TSimScanRecord{};
+    FCurrent = TRecording{};
 }
 
 bool TSimDevice::ShiftOne(bool tdi) {
-    const bool out = FShift[FHead];
-    FShift[FHead] = tdi;
-    FHead = (FHead + 1) % FShift.size();
-    FCurrent.Received.push_back(tdi);
-    FCurrent.Sent.push_back(out);
+    const bool out = FShift.Get(FHead);
+    FShift.Set(FHead, tdi);
+    FHead = (FHead + 1) % FShift.Size();
+    FCurrent.Received.Push(tdi);
+    FCurrent.Sent.Push(out);
     return out;
 }
 
-TBits TSimDevice::ShiftStage() const {
-    TBits bits(FShift.size());
-    for (size_t i = 0; i < FShift.size(); ++i)
-        bits[i] = FShift[(FHead + i) % FShift.size()];
+TBitStream TSimDevice::ShiftStage() const {
+    TBitStream bits;
+    bits.PushRange(FShift, FHead, FShift.Size() - FHead);
+    bits.PushRange(FShift, 0, FHead);
     return bits;
+}
+
+bool TSimDevice::Shifting() const {
+    return FTdoDriven && (FTap.State() == TapState::ShiftDR || FTap.State() == TapState::ShiftIR);
+}
+
+void TSimDevice::ShiftRun(const TBitStream& in, int64_t from, int64_t count, TBitStream& out) {
+    // The stage in shift order followed by the new bits: the first `count` of them leave,
+    // the last `length` stay.
+    const int64_t length = FShift.Size();
+    const TBitStream stage = ShiftStage();
+    const int64_t outStart = out.Size();
+    TBitStream kept;
+    if (count >= length) {
+        out.PushRange(stage, 0, length);
+        out.PushRange(in, from, count - length);
+        kept.PushRange(in, from + count - length, length);
+    } else {
+        out.PushRange(stage, 0, count);
+        kept.PushRange(stage, count, length - count);
+        kept.PushRange(in, from, count);
+    }
+    FCurrent.Received.PushRange(in, from, count);
+    FCurrent.Sent.PushRange(out, outStart, count);
+    FShift = std::move(kept);
+    FHead = 0;
+    FTdo = FShift.Get(0);
 }
 
 void TSimDevice::RisingEdge(bool tms, bool tdi) {
     // The action belongs to the state the edge leaves; the edge then moves the TAP.
     switch (FTap.State()) {
     case TapState::CaptureIR:
-        Capture(BitsFromWord(FIrCapture, FIrLength));
+        Capture(TBitStream(BitsFromWord(FIrCapture, FIrLength)));
         break;
     case TapState::CaptureDR: {
         TSimDataRegister& reg = SelectedRegister();
-        TBits bits = reg.Capture();
-        bits.resize(reg.Length());
-        Capture(bits);
+        TBitStream bits = reg.CaptureStream();
+        if (bits.Size() != reg.Length()) {
+            TBits sized = bits.ToBits();
+            sized.resize(reg.Length());
+            bits = TBitStream(sized);
+        }
+        Capture(std::move(bits));
         break;
     }
     case TapState::ShiftIR:
@@ -103,19 +151,19 @@ void TSimDevice::FallingEdge() {
     case TapState::ShiftIR:
     case TapState::ShiftDR:
         FTdoDriven = true;
-        FTdo = FShift[FHead];
+        FTdo = FShift.Get(FHead);
         return;
     case TapState::UpdateIR:
-        FInstruction = static_cast<uint32_t>(WordFromBits(ShiftStage()));
+        FInstruction = ShiftStage().ToBits();
         FCurrent.Count = FLastIr.Count + 1;
         FLastIr = std::move(FCurrent);
-        FCurrent = TSimScanRecord{};
+        FCurrent = TRecording{};
         break;
     case TapState::UpdateDR:
-        SelectedRegister().Update(ShiftStage());
+        SelectedRegister().UpdateStream(ShiftStage());
         FCurrent.Count = FLastDr.Count + 1;
         FLastDr = std::move(FCurrent);
-        FCurrent = TSimScanRecord{};
+        FCurrent = TRecording{};
         break;
     default:
         break;

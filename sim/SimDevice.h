@@ -24,6 +24,9 @@ public:
     virtual TBits Capture() = 0;
     // The parallel load from the shift stage in Update-DR.
     virtual void Update(const TBits& bits) { (void)bits; }
+    // The same in packed form, which long registers answer without unpacking.
+    virtual TBitStream CaptureStream() { return TBitStream(Capture()); }
+    virtual void UpdateStream(const TBitStream& bits) { Update(bits.ToBits()); }
 };
 
 class TSimBypassRegister : public TSimDataRegister {
@@ -49,16 +52,18 @@ class TSimValueRegister : public TSimDataRegister {
 public:
     TSimValueRegister(int length, TBits captureValue = {});
     int Length() const override { return FLength; }
-    TBits Capture() override { return FCaptureValue; }
-    void Update(const TBits& bits) override { FValue = bits; }
+    TBits Capture() override { return FCaptureValue.ToBits(); }
+    void Update(const TBits& bits) override { FValue = TBitStream(bits); }
+    TBitStream CaptureStream() override { return FCaptureValue; }
+    void UpdateStream(const TBitStream& bits) override { FValue = bits; }
 
-    void SetCaptureValue(TBits bits);
-    const TBits& Value() const { return FValue; }
+    void SetCaptureValue(const TBits& bits);
+    TBits Value() const { return FValue.ToBits(); }
 
 private:
     int FLength;
-    TBits FCaptureValue;
-    TBits FValue;
+    TBitStream FCaptureValue;
+    TBitStream FValue;
 };
 
 // What one device saw of the last scan of each register kind: the bits that entered it
@@ -71,8 +76,9 @@ struct TSimScanRecord {
 
 class TSimDevice {
 public:
-    // irCapture: what Capture-IR loads; the standard requires "01" in its two low bits.
-    // Without an IDCODE, BYPASS is selected after reset.
+    // irLength: two bits or more, without an upper bound. irCapture: what Capture-IR
+    // loads into the low 64 bits (higher bits capture 0); the standard requires "01" in
+    // its two low bits. Without an IDCODE, BYPASS is selected after reset.
     TSimDevice(std::string name, int irLength, std::optional<uint32_t> idcode, uint64_t irCapture = 0x1,
                uint32_t idcodeOpcode = 0x1);
     virtual ~TSimDevice() = default;
@@ -84,10 +90,12 @@ public:
     std::optional<uint32_t> Idcode() const { return FIdcode; }
 
     // Binds an instruction to a register the device owns; unbound opcodes act as BYPASS,
-    // as do all ones.
+    // as do all ones. A word opcode must fit the instruction register.
     TSimDataRegister& AddRegister(uint32_t opcode, std::unique_ptr<TSimDataRegister> reg);
+    TSimDataRegister& AddRegister(const TBits& opcode, std::unique_ptr<TSimDataRegister> reg);
     // Binds a further opcode to a register added before.
     void BindInstruction(uint32_t opcode, TSimDataRegister& reg);
+    void BindInstruction(const TBits& opcode, TSimDataRegister& reg);
 
     // Line-level behaviour, called by the chain.
     void RisingEdge(bool tms, bool tdi);
@@ -98,17 +106,34 @@ public:
 
     // Observation for tests and for device models built on this one.
     TapState State() const { return FTap.State(); }
-    uint32_t Instruction() const { return FInstruction; }
-    const TSimScanRecord& LastIrScan() const { return FLastIr; }
-    const TSimScanRecord& LastDrScan() const { return FLastDr; }
+    // The low 32 bits of the current instruction, and the whole of it.
+    uint32_t Instruction() const { return static_cast<uint32_t>(WordFromBits(FInstruction)); }
+    const TBits& InstructionBits() const { return FInstruction; }
+    TSimScanRecord LastIrScan() const { return FLastIr.Record(); }
+    TSimScanRecord LastDrScan() const { return FLastDr.Record(); }
+
+    // Whether the device sits in Shift-DR or Shift-IR with its TDO driven, so that its
+    // shift stage is one stretch of the chain's shift register.
+    bool Shifting() const;
+    // `count` clocks with TMS 0 while Shifting(): the bits [from, from + count) of `in`
+    // enter from TDI, and the bits that leave through TDO are appended to `out`.
+    void ShiftRun(const TBitStream& in, int64_t from, int64_t count, TBitStream& out);
 
 protected:
     TSimDataRegister& SelectedRegister();
 
 private:
-    void Capture(const TBits& bits);
+    void Capture(TBitStream bits);
     bool ShiftOne(bool tdi);
-    TBits ShiftStage() const;
+    TBitStream ShiftStage() const;
+
+    // A scan as it is recorded, kept packed so that long shifts stay cheap.
+    struct TRecording {
+        TBitStream Received;
+        TBitStream Sent;
+        int Count = 0;
+        TSimScanRecord Record() const { return {Received.ToBits(), Sent.ToBits(), Count}; }
+    };
     void ResetInstruction();
 
     std::string FName;
@@ -117,17 +142,17 @@ private:
     uint64_t FIrCapture;
     uint32_t FIdcodeOpcode;
     TSimTap FTap;
-    uint32_t FInstruction = 0;
+    TBits FInstruction;
     std::vector<std::unique_ptr<TSimDataRegister>> FRegisters;
-    std::map<uint32_t, TSimDataRegister*> FInstructions;
+    std::map<TBits, TSimDataRegister*> FInstructions;
     TSimBypassRegister FBypass;
     TSimDataRegister* FIdcodeRegister = nullptr;
-    // The shift stage as a ring: FShift[FHead] is the next bit out of TDO.
-    TBits FShift;
-    size_t FHead = 0;
-    TSimScanRecord FCurrent;
-    TSimScanRecord FLastIr;
-    TSimScanRecord FLastDr;
+    // The shift stage as a ring: bit FHead is the next bit out of TDO.
+    TBitStream FShift;
+    int64_t FHead = 0;
+    TRecording FCurrent;
+    TRecording FLastIr;
+    TRecording FLastDr;
     bool FTdoDriven = false;
     bool FTdo = false;
 };

@@ -1,57 +1,54 @@
 #include "testing/SimChainChannel.h"
 
-#include <algorithm>
-
 namespace chainwarden_test {
+
+using chainwarden::TBitVector;
+
+void TSimChainCable::Open() {
+    if (FailOpen) throw chainwarden::EJTagError(QStringLiteral("the simulated cable refuses to open"));
+    ++HardwareOpens;
+    FChain.SetLines(false, false, false);
+}
+
+void TSimChainCable::Close() {
+    ++HardwareCloses;
+}
+
+TBitVector TSimChainCable::Transfer(const TBitVector& Tms, const TBitVector& Tdi,
+                                    const TBitVector& CaptureMask) {
+    ++Transfers;
+    sim::TBitStream tdo;
+    FChain.Clocks(sim::TBitStream(Tms.Words(), Tms.Size()), sim::TBitStream(Tdi.Words(), Tdi.Size()), tdo);
+    // Only the clocks the mask asks for, in runs.
+    TBitVector all = TBitVector::FromWords(tdo.Words(), tdo.Size());
+    TBitVector answer;
+    for (int64_t start = CaptureMask.FindSet(0); start < CaptureMask.Size();) {
+        const int64_t end = CaptureMask.FindClear(start);
+        answer.AppendRange(all, start, end - start);
+        start = CaptureMask.FindSet(end);
+    }
+    if (LoseCaptureAfter >= 0 && answer.Size() > LoseCaptureAfter) answer = answer.Mid(0, LoseCaptureAfter);
+    return answer;
+}
+
+bool TSimChainCable::Lines(bool Tms, bool Tdi, bool Sample) {
+    FChain.SetLines(false, Tms, Tdi);
+    return Sample && FChain.Tdo();
+}
 
 TSimChainChannel::TSimChainChannel(sim::TSimChain& Chain, TSimChainChannel* BoardChannel, QString Name,
                                    chainwarden::TJtagPort* Port)
-    : TJTagChannel(std::move(Name), Port)
-    , FChain(Chain)
-    , FBoardChannel(BoardChannel) {}
+    : TJTagChannel(std::move(Name), Port, &FSimCable, BoardChannel)
+    , FSimCable(Chain) {}
 
-void TSimChainChannel::WriteControllerRegister(uint8_t Device, uint8_t Value) {
-    Board().AccessControllerRegister(Device, Value, true);
+int32_t TSimUsbTransport::WritePipe(const uint8_t* Data, int32_t& Length) {
+    FCable.Write(Data, size_t(Length));
+    return 0;
 }
 
-uint8_t TSimChainChannel::ReadControllerRegister(uint8_t Device) {
-    return Board().AccessControllerRegister(Device, 0, false);
-}
-
-void TSimChainChannel::WriteLines() {
-    // TDO is recorded as it stands just before the rising edge.
-    if (FCapturing && FTCK == 1 && FLastTCK == 0) {
-        SampleTDO();
-        if (LoseCaptureAfter < 0 || FCaptured.size() < LoseCaptureAfter)
-            FCaptured += QChar(FTDO ? u'1' : u'0');
-    }
-    FChain.SetLines(FTCK != 0, FTMS != 0, FTDI != 0);
-    FLastTCK = FTCK;
-}
-
-void TSimChainChannel::SampleTDO() {
-    FTDO = FChain.Tdo() ? 1 : 0;
-}
-
-void TSimChainChannel::BeginCapture() {
-    FCaptured.clear();
-    FCapturing = true;
-}
-
-QString TSimChainChannel::EndCapture() {
-    FCapturing = false;
-    std::reverse(FCaptured.begin(), FCaptured.end()); // newest bit first
-    return std::exchange(FCaptured, QString());
-}
-
-void TSimChainChannel::OpenHardware() {
-    if (FailOpen) throw chainwarden::EJTagError(QStringLiteral("the simulated cable refuses to open"));
-    ++HardwareOpens;
-    FTCK = FTMS = FTDI = FTDO = 0;
-}
-
-void TSimChainChannel::CloseHardware() {
-    ++HardwareCloses;
+int32_t TSimUsbTransport::ReadPipe(uint8_t* Data, int32_t& Length) {
+    Length = int32_t(FCable.ReadAnswers(Data, size_t(Length)));
+    return 0;
 }
 
 } // namespace chainwarden_test

@@ -1,11 +1,39 @@
-// A channel bound straight to a simulated chain: the line primitives drive the
-// simulator's TCK, TMS and TDI and sample its TDO, as a cable would.
+// A cable bound straight to a simulated chain, and a channel that holds one: the chain
+// logic of the JTAG library runs unchanged against the simulator, as over a real cable.
 #pragma once
 
+#include "chainwarden/JTagCable.h"
 #include "chainwarden/JTagObjects.h"
+#include "chainwarden/JTagUsbCable.h"
 #include "sim/SimChain.h"
+#include "sim/SimUsbCable.h"
 
 namespace chainwarden_test {
+
+class TSimChainCable : public chainwarden::TJTagCable {
+public:
+    explicit TSimChainCable(sim::TSimChain& Chain)
+        : FChain(Chain) {}
+
+    void Open() override;
+    void Close() override;
+    chainwarden::TBitVector Transfer(const chainwarden::TBitVector& Tms, const chainwarden::TBitVector& Tdi,
+                                     const chainwarden::TBitVector& CaptureMask) override;
+    bool Lines(bool Tms, bool Tdi, bool Sample) override;
+    void Flush() override {}
+
+    sim::TSimChain& Chain() { return FChain; }
+    int HardwareOpens = 0;
+    int HardwareCloses = 0;
+    int Transfers = 0;
+    bool FailOpen = false;
+    // Answers no more than this many captured bits of a transfer (negative: all), as a
+    // failing cable.
+    int LoseCaptureAfter = -1;
+
+private:
+    sim::TSimChain& FChain;
+};
 
 class TSimChainChannel : public chainwarden::TJTagChannel {
 public:
@@ -15,30 +43,24 @@ public:
                               QString Name = QStringLiteral("Hard-Devices"),
                               chainwarden::TJtagPort* Port = nullptr);
 
-    void WriteControllerRegister(uint8_t Device, uint8_t Value) override;
-    uint8_t ReadControllerRegister(uint8_t Device) override;
-    void WriteLines() override;
-    void SampleTDO() override;
-    void BeginCapture() override;
-    QString EndCapture() override;
-    void OpenHardware() override;
-    void CloseHardware() override;
-
-    sim::TSimChain& Chain() { return FChain; }
-    int HardwareOpens = 0;
-    int HardwareCloses = 0;
-    bool FailOpen = false;
-    // Drops every bit after this many of a capture (negative: none), as a failing cable.
-    int LoseCaptureAfter = -1;
+    sim::TSimChain& Chain() { return FSimCable.Chain(); }
+    TSimChainCable& SimCable() { return FSimCable; }
 
 private:
-    TSimChainChannel& Board() { return FBoardChannel ? *FBoardChannel : *this; }
+    // Handed to the base before it is built; the base only keeps the address.
+    TSimChainCable FSimCable;
+};
 
-    sim::TSimChain& FChain;
-    TSimChainChannel* FBoardChannel;
-    bool FCapturing = false;
-    uint8_t FLastTCK = 0;
-    QString FCaptured; // oldest bit first while recording
+// The bulk pipes of a simulated USB cable.
+class TSimUsbTransport : public chainwarden::TUsbTransport {
+public:
+    explicit TSimUsbTransport(sim::TSimUsbCable& Cable)
+        : FCable(Cable) {}
+    int32_t WritePipe(const uint8_t* Data, int32_t& Length) override;
+    int32_t ReadPipe(uint8_t* Data, int32_t& Length) override;
+
+private:
+    sim::TSimUsbCable& FCable;
 };
 
 } // namespace chainwarden_test

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "chainwarden/tests/TestDeviceManager.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "sim/TessaplexBoard.h"
 #include "testing/SimChainChannel.h"
-#include "chainwarden/tests/TestDeviceManager.h"
 
 using namespace chainwarden;
 using chainwarden_test::TSimChainChannel;
@@ -170,7 +170,7 @@ TEST(JTagChannelScan, AFailingCableIsReportedNotReadAsZeros) {
     Build(chain, {{4, 0x0000A001u}});
     TSimChainChannel channel(chain);
     channel.ScanChain();
-    channel.LoseCaptureAfter = 3;
+    channel.SimCable().LoseCaptureAfter = 3;
     IJTagChannel& intf = channel;
     uint32_t value = 123;
     EXPECT_EQ(intf.Raw_ShiftBits_Word_InOut(0, 8, false, &value), E_UNEXPECTED);
@@ -182,16 +182,16 @@ TEST(JTagChannelOpen, OpensNestAndOnlyTheOutermostPairTouchesTheCable) {
     sim::TSimChain chain;
     TSimChainChannel channel(chain);
     channel.CloseChannel(); // without an open: nothing
-    EXPECT_EQ(channel.HardwareCloses, 0);
+    EXPECT_EQ(channel.SimCable().HardwareCloses, 0);
     EXPECT_EQ(channel.OpenChannel(), -1);
     EXPECT_EQ(channel.OpenChannel(), -1);
-    EXPECT_EQ(channel.HardwareOpens, 1);
+    EXPECT_EQ(channel.SimCable().HardwareOpens, 1);
     channel.CloseChannel();
-    EXPECT_EQ(channel.HardwareCloses, 0);
+    EXPECT_EQ(channel.SimCable().HardwareCloses, 0);
     channel.CloseChannel();
-    EXPECT_EQ(channel.HardwareCloses, 1);
+    EXPECT_EQ(channel.SimCable().HardwareCloses, 1);
 
-    channel.FailOpen = true;
+    channel.SimCable().FailOpen = true;
     IJTagChannel& intf = channel;
     LongBool opened = -1;
     EXPECT_EQ(intf.Raw_OpenChannel(&opened), E_UNEXPECTED);
@@ -257,11 +257,14 @@ TEST_F(JTagChannelShift, IrAndDrShiftsReachOnlyTheAddressedDeviceBitExact) {
         EXPECT_EQ(sim::TBits(received.end() - t.IrLength, received.end()),
                   sim::BitsFromWord(t.Opcode, t.IrLength));
 
-        // Word form (up to 32 bits).
-        if (t.DrLength <= 32) {
+        // Word form: a register longer than a word reads as its low 32 bits.
+        {
             const uint32_t data = random() & AllOnes(t.DrLength);
             EXPECT_EQ(Channel.LoadDR_InOut(data, t.DrLength, k), uint32_t(t.DrCapture));
             EXPECT_EQ(sim::WordFromBits(Registers[k]->Value()), data);
+            Channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+            EXPECT_EQ(Channel.ShiftDR_Word_InOut(0, t.DrLength, k), uint32_t(t.DrCapture));
+            Channel.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
         }
         // Text form: most significant first, the last character shifted first.
         QString text;
@@ -406,9 +409,9 @@ TEST(JTagChannelScan, InstructionLengthsThatDoNotAddUpFailTheScan) {
     Build(chain, {{6, 0x00000101u}, {10, 0x00000201u}});
     TSimChainChannel channel(chain);
     EXPECT_EQ(channel.MeasureInstructionChain(), 16);
+    EXPECT_EQ(chain.Device(1).Instruction(), 0x3FFu); // the measurement leaves BYPASS
     channel.ScanChain();
     EXPECT_EQ(channel.GetDeviceCount(), 2);
-    EXPECT_EQ(chain.Device(1).Instruction(), 0x3FFu); // the measurement leaves BYPASS
 
     sim::TSimChain wrong; // the second device's register is one bit longer than named
     Build(wrong, {{6, 0x00000101u}, {11, 0x00000201u}});
@@ -422,4 +425,108 @@ TEST(JTagChannelScan, InstructionLengthsThatDoNotAddUpFailTheScan) {
     EXPECT_EQ(wrongChannel.GetDeviceCount(), 0);
     EXPECT_EQ(wrongChannel.RetiredDeviceCount(), 2);
     EXPECT_EQ(wrongChannel.OpenCount(), 0);
+}
+
+TEST(JTagChannelScan, InstructionRegistersLongerThanTheBypassFillFailTheScan) {
+    struct Case {
+        const char* name;
+        std::vector<int> irLengths;
+        bool known; // the device manager names every device's length
+        bool fits;
+    };
+    const Case cases[] = {
+        {"exactly the fill", {2049, 2049}, true, true},
+        {"one bit beyond", {2049, 2050}, false, false},
+        {"one bit beyond, lengths known", {2049, 2050}, true, false},
+        {"far beyond", {3000, 3000, 3000}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTestDeviceManager manager;
+        sim::TSimChain chain;
+        int total = 0;
+        for (size_t i = 0; i < c.irLengths.size(); ++i) {
+            const uint32_t code = 0x00000001u | (uint32_t(i + 1) << 12);
+            chain.AddDevice("d" + std::to_string(i), c.irLengths[i], code);
+            if (c.known) manager.Add(code, QStringLiteral("Long%1").arg(i), "F", c.irLengths[i]);
+            total += c.irLengths[i];
+        }
+        TSimChainChannel channel(chain);
+        if (c.fits) {
+            EXPECT_EQ(channel.MeasureInstructionChain(), total);
+            channel.ScanChain();
+            EXPECT_EQ(channel.GetDeviceCount(), int(c.irLengths.size()));
+            continue;
+        }
+        for (const auto& attempt : std::vector<std::function<void()>>{
+                 [&] { channel.ScanChain(); }, [&] { channel.GetStringForDevicesOnChain(); }}) {
+            try {
+                attempt();
+                ADD_FAILURE() << "no error";
+            } catch (const EJTagError& e) {
+                EXPECT_TRUE(e.Message().contains("more than 4098 bits")) << e.Message().toStdString();
+            }
+        }
+        EXPECT_EQ(channel.GetDeviceCount(), 0) << "no half-built list";
+        EXPECT_EQ(channel.OpenCount(), 0);
+    }
+}
+
+TEST(JTagChannelQueue, EachOperationReachesTheCableInOneTransferBitExact) {
+    // A long register in the middle of the chain, shifted as bit vectors and as text.
+    constexpr int Length = 70001;
+    TTestDeviceManager manager;
+    manager.Add(0x00011001u, "A", "F", 5);
+    manager.Add(0x00022001u, "B", "F", 7);
+    manager.Add(0x00033001u, "C", "F", 3);
+    sim::TSimChain chain;
+    chain.AddDevice("a", 5, 0x00011001u);
+    sim::TSimDevice& target = chain.AddDevice("b", 7, 0x00022001u);
+    auto& reg = static_cast<sim::TSimValueRegister&>(
+        target.AddRegister(0x11, std::make_unique<sim::TSimValueRegister>(Length)));
+    chain.AddDevice("c", 3, 0x00033001u);
+    TSimChainChannel channel(chain);
+    channel.ScanChain();
+    channel.OpenChannel();
+    channel.ForceToState(RUN_TEST_IDLE);
+    int& transfers = channel.SimCable().Transfers;
+
+    transfers = 0;
+    channel.LoadIR_In(0x11, 1);
+    EXPECT_EQ(transfers, 1);
+    EXPECT_EQ(target.Instruction(), 0x11u);
+
+    std::mt19937 random(11);
+    TBitVector data, captured;
+    for (int i = 0; i < Length; ++i) {
+        data.Append(random() & 1);
+        captured.Append(random() & 1);
+    }
+    sim::TBits capturedBits;
+    for (int i = 0; i < Length; ++i)
+        capturedBits.push_back(captured.Get(i));
+    reg.SetCaptureValue(capturedBits);
+    transfers = 0;
+    channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    EXPECT_EQ(channel.ShiftDeviceDR(data, Length, 1, true, true), captured);
+    channel.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+    EXPECT_EQ(transfers, 3);
+    EXPECT_EQ(QString::fromStdString(sim::BitsToText(reg.Value())), data.ToText());
+
+    // The text form at the edge gives the same bits; a word read gives the low 32.
+    transfers = 0;
+    EXPECT_EQ(channel.LoadDR_InOut(0x89ABCDEFu, Length, 1), captured.LowWord());
+    EXPECT_EQ(transfers, 1);
+    EXPECT_EQ(sim::WordFromBits(reg.Value()), 0x89ABCDEFu);
+    channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    EXPECT_EQ(channel.ShiftDR_String_InOut(data.ToText(), 1), captured.ToText());
+    channel.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+
+    // Board-controller style access: four scans, one transfer.
+    transfers = 0;
+    channel.ReadControllerRegister(1);
+    EXPECT_EQ(transfers, 1);
+    channel.CloseChannel();
+    EXPECT_EQ(channel.CurrentTapState(), RUN_TEST_IDLE);
+    EXPECT_EQ(sim::TapStateName(chain.Device(0).State()), "Run-Test/Idle");
 }

@@ -2,8 +2,8 @@
 // instruction length and what is answered without a boundary-scan description.
 #include <gtest/gtest.h>
 
-#include "testing/SimChainChannel.h"
 #include "chainwarden/tests/TestDeviceManager.h"
+#include "testing/SimChainChannel.h"
 
 using namespace chainwarden;
 using chainwarden_test::TSimChainChannel;

@@ -143,3 +143,43 @@ TEST(ChainwardenModule, ExportsServeThePortList) {
         EXPECT_EQ(ticks(value), S_OK);
     FreeLibrary(module);
 }
+
+TEST(ChainwardenModule, TheParallelPortAndTheUsbCableFindASimulatedBoard) {
+    // The library reads the configuration once per process, when it is loaded.
+    if (GetModuleHandle(testing_support::SystemDir() + QStringLiteral("/Chainwarden.so")))
+        GTEST_SKIP() << "Chainwarden.so was loaded earlier in this process without simulated boards";
+    qputenv("RACKMERE_SIM_BOARDS", "1");
+    HMODULE module = LoadLibrary((testing_support::SystemDir() + QStringLiteral("/Chainwarden.so")));
+    ASSERT_TRUE(module) << LastModuleError().toStdString();
+    auto getPort = reinterpret_cast<HRESULT (*)(int32_t, IJtagPort**)>(GetProcAddress(module, "GetJTagPort"));
+    ASSERT_TRUE(getPort);
+    IJtagPort* raw = nullptr;
+    ASSERT_EQ(getPort(0, &raw), S_OK);
+    InterfacePtr<IJtagPort> port(raw);
+    EXPECT_EQ(port->InitializeJTagPort(), -1);
+    EXPECT_EQ(port->Scan(true), -1);
+    EXPECT_EQ(port->GetShortDescription(), "Parallel-Port (Address: 378H)");
+    EXPECT_EQ(port->GetJTagChannel_Board()->GetStringForDevicesOnChain(), "0001C473");
+    EXPECT_EQ(port->GetJTagChannel_Hard()->GetDeviceCount(), 1);
+    EXPECT_EQ(port->GetJTagChannel_Hard()->GetDevice(0)->GetIdCodeFromDevice(), 0x0141C093u);
+    EXPECT_EQ(port->GetJTagChannel_Soft()->GetDevice(0)->GetIdCodeFromDevice(), 0x0005A0B1u);
+    port = nullptr;
+
+    // The same board behind its simulated USB cable: entry 1 of the port list.
+    auto scanPorts = reinterpret_cast<HRESULT (*)()>(GetProcAddress(module, "ScanJTagPorts"));
+    auto count = reinterpret_cast<HRESULT (*)(int32_t*)>(GetProcAddress(module, "GetJTagPortCount"));
+    ASSERT_EQ(scanPorts(), S_OK);
+    int32_t n = 0;
+    EXPECT_EQ(count(&n), S_OK);
+    ASSERT_EQ(n, 2);
+    ASSERT_EQ(getPort(1, &raw), S_OK);
+    InterfacePtr<IJtagPort> usb(raw);
+    EXPECT_EQ(usb->InitializeJTagPort(), -1);
+    EXPECT_EQ(usb->GetShortDescription(), "Tessaplex USB JTAG (ID: 5100.1)");
+    // Without a device manager to name the board controller, the direct mode finds the chains.
+    EXPECT_EQ(usb->Scan(true), -1);
+    EXPECT_EQ(usb->GetJTagChannel_Hard()->GetDevice(0)->GetIdCodeFromDevice(), 0x0141C093u);
+    EXPECT_EQ(usb->GetJTagChannel_Soft()->GetDevice(0)->GetIdCodeFromDevice(), 0x0005A0B1u);
+    usb = nullptr;
+    FreeLibrary(module);
+}

@@ -589,8 +589,12 @@ bool Str2Double(const QString& S, double& r) {
 
 bool Str2Single(const QString& S, float& r) {
     double v = 0;
-    if (!Str2Double(S, v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return false;
-    r = float(v);
+    if (!Str2Double(S, v)) return false;
+    // Judged after narrowing: a text just above the largest single, as it is printed,
+    // rounds to that value and is in range.
+    const float narrowed = float(v);
+    if (std::isinf(narrowed)) return false;
+    r = narrowed;
     return true;
 }
 

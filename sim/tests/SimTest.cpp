@@ -1,9 +1,14 @@
+#include <random>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "platform/Modules.h"
+#include "sim/SimParallelPort.h"
 #include "sim/TessaplexBoard.h"
+#include "sim/TessaplexSimExports.h"
 #include "sim/tests/SimTestDriver.h"
+#include "testing/TestSupport.h"
 
 using namespace sim;
 using sim_test::ClockTms;
@@ -79,9 +84,39 @@ TEST(SimBits, TextIsMostSignificantFirst) {
 
 TEST(SimDevice, RejectsImpossibleShapes) {
     EXPECT_THROW(TSimDevice("x", 1, std::nullopt), std::invalid_argument);
-    EXPECT_THROW(TSimDevice("x", 33, std::nullopt), std::invalid_argument);
     EXPECT_THROW(TSimDevice("x", 4, 0x1000), std::invalid_argument); // IDCODE bit 0 clear
     EXPECT_THROW(TSimValueRegister(0), std::invalid_argument);
+    TSimDevice small("x", 4, std::nullopt);
+    EXPECT_THROW(small.AddRegister(0x10, std::make_unique<TSimValueRegister>(3)), std::invalid_argument);
+    EXPECT_THROW(small.AddRegister(TBits(5), std::make_unique<TSimValueRegister>(3)), std::invalid_argument);
+}
+
+TEST(SimDevice, InstructionRegistersOfAnyLength) {
+    for (const int irLength : {33, 64, 100, 2100}) {
+        SCOPED_TRACE(irLength);
+        TSimChain chain;
+        TSimDevice& dev = chain.AddDevice("long", irLength, 0x00000001u);
+        TBits opcode(irLength);
+        for (int i = 0; i < irLength; i += 3)
+            opcode[i] = true;
+        opcode.back() = true; // differs from the word opcodes in its top bit
+        auto& user = static_cast<TSimValueRegister&>(
+            dev.AddRegister(opcode, std::make_unique<TSimValueRegister>(9, BitsFromWord(0x15A, 9))));
+        ResetToIdle(chain);
+        EXPECT_EQ(WordFromBits(Scan(chain, false, TBits(32))), 0x1u) << "IDCODE after reset";
+
+        const TBits irOut = Scan(chain, true, opcode);
+        ASSERT_EQ(irOut.size(), size_t(irLength));
+        EXPECT_EQ(WordFromBits(irOut), 0x1u); // capture "...01", zeros above
+        EXPECT_EQ(dev.InstructionBits(), opcode);
+        EXPECT_EQ(WordFromBits(Scan(chain, false, BitsFromWord(0x0F0, 9))), 0x15Au);
+        EXPECT_EQ(WordFromBits(user.Value()), 0x0F0u);
+
+        Scan(chain, true, TBits(irLength, true)); // all ones: BYPASS
+        EXPECT_EQ(BitsToText(Scan(chain, false, BitsFromText("11"))), "10");
+        ClockTms(chain, "11111");
+        EXPECT_EQ(dev.InstructionBits(), BitsFromWord(1, irLength));
+    }
 }
 
 TEST(SimDevice, ResetSelectsIdcodeOrBypass) {
@@ -188,4 +223,134 @@ TEST(TessaplexBoard, ControllerProtocolSelectsChannelAndReadsBack) {
     access(0x81, (5 & 0x1F) * 4 + 2); // SPI with a device selection
     EXPECT_EQ(board.SelectedChain(), nullptr);
     EXPECT_EQ(access(0x01, 0) & 1, 0);
+}
+
+TEST(SimChain, LongShiftsMatchTheEdgeByEdgePath) {
+    // Two equal chains, one clocked edge by edge, one through Clocks: every TDO bit, every
+    // register and every scan record must agree, whatever the run lengths.
+    auto build = [](TSimChain& chain) {
+        chain.AddDevice("a", 5, 0x00011001u);
+        TSimDevice& b = chain.AddDevice("b", 70, std::nullopt);
+        b.AddRegister(0x3, std::make_unique<TSimValueRegister>(130, BitsFromWord(0xDEADBEEFCAFEull, 130)));
+        chain.AddDevice("c", 3, 0x00033001u);
+    };
+    TSimChain slow, fast;
+    build(slow);
+    build(fast);
+    std::mt19937 random(5);
+    TBits tms, tdi;
+    auto add = [&](std::string_view path, int shifts, bool exit) {
+        for (char c : path) {
+            tms.push_back(c == '1');
+            tdi.push_back(random() & 1);
+        }
+        for (int i = 0; i < shifts; ++i) {
+            tms.push_back(exit && i + 1 == shifts);
+            tdi.push_back(random() & 1);
+        }
+    };
+    add("111110", 0, false);
+    add("1100", 78, true); // IR: c, b (opcode 3 in its low bits), a
+    add("10", 0, false);
+    add("100", 700, true); // DR through the 130-bit register and two IDCODEs
+    add("10", 0, false);
+    add("100", 1, true);      // a one-bit shift
+    add("1100", 1000, false); // left in Shift-IR
+    TBits expected;
+    for (size_t i = 0; i < tms.size(); ++i)
+        expected.push_back(slow.Clock(tms[i], tdi[i]));
+    TBitStream tdo;
+    // In uneven pieces, so runs start and end inside words.
+    for (size_t from = 0; from < tms.size();) {
+        const size_t n = std::min<size_t>(tms.size() - from, 1 + random() % 300);
+        fast.Clocks(TBitStream(TBits(tms.begin() + from, tms.begin() + from + n)),
+                    TBitStream(TBits(tdi.begin() + from, tdi.begin() + from + n)), tdo);
+        from += n;
+    }
+    EXPECT_EQ(tdo.ToBits(), expected);
+    EXPECT_EQ(fast.ClockCount(), slow.ClockCount());
+    for (int d = 0; d < 3; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(fast.Device(d).InstructionBits(), slow.Device(d).InstructionBits());
+        EXPECT_EQ(fast.Device(d).LastDrScan().Received, slow.Device(d).LastDrScan().Received);
+        EXPECT_EQ(fast.Device(d).LastDrScan().Sent, slow.Device(d).LastDrScan().Sent);
+        EXPECT_EQ(fast.Device(d).State(), slow.Device(d).State());
+    }
+    EXPECT_EQ(fast.Tdo(), slow.Tdo());
+    // Faults hold TDO on the fast path too.
+    fast.SetFault(TdoFault::StuckAtOne);
+    TBitStream stuck;
+    fast.Clocks(TBitStream(TBits(200, false)), TBitStream(TBits(200, false)), stuck);
+    EXPECT_EQ(stuck.ToBits(), TBits(200, true));
+}
+
+TEST(SimParallelPort, RegistersPresenceLoopAndChainLines) {
+    TTessaplexBoard board;
+    TSimParallelPort port(0x378, board);
+    EXPECT_EQ(port.ReadByte(0x377), 0xFF); // outside the port: floating bus
+    for (const uint8_t value : {0x55, 0xAA}) {
+        port.WriteByte(0x378, value);
+        EXPECT_EQ(port.ReadByte(0x378), value);
+    }
+    // Data bit 6 loops to Busy (status bit 7, read inverted) and Paper-Out (status bit 5).
+    struct Case {
+        uint8_t data;
+        uint8_t busyAndPaperOut;
+    };
+    for (const Case c : {Case{0x40, 0x20}, Case{0x00, 0x80}}) {
+        port.WriteByte(0x378, c.data);
+        EXPECT_EQ(port.ReadByte(0x379) & 0xA0, c.busyAndPaperOut) << int(c.data);
+        EXPECT_TRUE(port.ReadByte(0x379) & 0x08) << "Error stays high";
+    }
+    port.WriteByte(0x379, 0); // the status register takes no writes
+    // The board-controller chain answers its IDCODE on status bit 4, first bit first.
+    auto clockBoard = [&](bool tms, bool tdi) {
+        const uint8_t lines = uint8_t((tms ? 2 : 0) | (tdi ? 4 : 0));
+        port.WriteByte(0x378, lines);
+        const bool tdo = port.ReadByte(0x379) & 0x10;
+        port.WriteByte(0x378, lines | 1);
+        port.WriteByte(0x378, lines);
+        return tdo;
+    };
+    for (const char c : std::string("111110100"))
+        clockBoard(c == '1', false);
+    uint32_t idcode = 0;
+    for (int i = 0; i < 32; ++i)
+        idcode |= uint32_t(clockBoard(i == 31, false)) << i;
+    EXPECT_EQ(idcode, 0x0001C473u);
+    // The multiplexed chain's TMS sits on control bit 1, which the hardware inverts.
+    port.WriteByte(0x37A, 0x00); // TMS line high
+    const uint64_t before = board.HardChain().ClockCount();
+    for (int i = 0; i < 5; ++i) {
+        port.WriteByte(0x378, 0x08);
+        port.WriteByte(0x378, 0x00);
+    }
+    EXPECT_EQ(board.HardChain().ClockCount() - before, 5u);
+    port.SetCableAttached(false);
+    EXPECT_EQ(port.ReadByte(0x379), 0x7F);
+}
+
+TEST(TessaplexSimModule, BoardsComeFromTheEnvironmentAndKeepTheirState) {
+    qputenv(SimBoardsVariable, "2");
+    HMODULE module = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/") + TessaplexSimModuleName);
+    ASSERT_TRUE(module) << LastModuleError().toStdString();
+    auto count = reinterpret_cast<TTessaplexSim_PortCount>(GetProcAddress(module, "TessaplexSim_PortCount"));
+    auto address =
+        reinterpret_cast<TTessaplexSim_PortAddress>(GetProcAddress(module, "TessaplexSim_PortAddress"));
+    auto read = reinterpret_cast<TTessaplexSim_ReadByte>(GetProcAddress(module, "TessaplexSim_ReadByte"));
+    auto write = reinterpret_cast<TTessaplexSim_WriteByte>(GetProcAddress(module, "TessaplexSim_WriteByte"));
+    ASSERT_TRUE(count && address && read && write);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(address(0), 0x378);
+    EXPECT_EQ(address(1), 0x278);
+    EXPECT_EQ(address(2), 0);
+    write(0x278, 0xA5);
+    // Loaded a second time (as by another module), the same board answers.
+    HMODULE again = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/") + TessaplexSimModuleName);
+    auto readAgain = reinterpret_cast<TTessaplexSim_ReadByte>(GetProcAddress(again, "TessaplexSim_ReadByte"));
+    EXPECT_EQ(readAgain(0x278), 0xA5);
+    EXPECT_EQ(read(0x378), 0x00);
+    EXPECT_EQ(read(0x1234), 0xFF);
+    FreeLibrary(again);
+    FreeLibrary(module);
 }

@@ -264,6 +264,13 @@ TEST(RT_Numbers, NarrowFloatingPointTargets) {
     single = 1;
     EXPECT_FALSE(Str2Single("1e39", single)) << "beyond single range";
     EXPECT_EQ(single, 1.0f);
+    // The largest single as printed with nine digits, and texts that round to it.
+    for (const char* text : {"3.4028235e38", "-3.4028235e38", "3.40282356e38"}) {
+        single = 1;
+        EXPECT_TRUE(Str2Single(text, single)) << text;
+        EXPECT_EQ(std::fabs(single), std::numeric_limits<float>::max()) << text;
+    }
+    EXPECT_FALSE(Str2Single("3.4028236e38", single)) << "rounds beyond the largest single";
 
     TReal48 real;
     EXPECT_TRUE(Str2Real("-1234.5", real));

@@ -1,0 +1,175 @@
+// The USB cable: command words and batches against a recording transport, and chain scans
+// and shifts bit-exact through the cable into the simulated USB cable.
+#include <deque>
+
+#include <gtest/gtest.h>
+
+#include "chainwarden/JTagUsbCable.h"
+#include "chainwarden/tests/TestDeviceManager.h"
+#include "sim/SimUsbCable.h"
+#include "testing/SimChainChannel.h"
+
+using namespace chainwarden;
+
+namespace {
+
+// Records every write and answers from a script; transfers can be made to fail.
+class TRecordingTransport : public TUsbTransport {
+public:
+    int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
+        if (FailWrites > 0) {
+            --FailWrites;
+            Length = 0;
+            return 31;
+        }
+        Length = std::min(Length, TakeAtMost);
+        Written.push_back(QByteArray(reinterpret_cast<const char*>(Data), Length));
+        return 0;
+    }
+    int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
+        ++Reads;
+        Length = std::min<int32_t>(Length, int32_t(Answers.size()));
+        for (int32_t i = 0; i < Length; ++i) {
+            Data[i] = Answers.front();
+            Answers.pop_front();
+        }
+        return 0;
+    }
+    QByteArray All() const {
+        QByteArray all;
+        for (const QByteArray& w : Written)
+            all += w;
+        return all;
+    }
+
+    std::vector<QByteArray> Written;
+    std::deque<uint8_t> Answers;
+    int FailWrites = 0;
+    int32_t TakeAtMost = 1 << 20;
+    int Reads = 0;
+};
+
+} // namespace
+
+TEST(UsbBuffer, ClockedBitsPackFourToAWordAndWordsCloseAsTheCableNeeds) {
+    TRecordingTransport transport;
+    TUsbBuffer buffer(transport);
+    for (int i = 0; i < 5; ++i)
+        buffer.QueueBit(false, i == 4, i % 2 == 0, true);
+    EXPECT_EQ(buffer.AnswerCount(), 4);
+    EXPECT_EQ(buffer.QueuedBytes(), 4);
+    buffer.QueueBit(false, false, true, false); // another capture flag: a new word
+    buffer.QueueBit(true, false, true, false);  // another routing bit: a new word
+    buffer.QueueWord(0x71, 1, true);            // a sample closes the open word...
+    buffer.QueueBit(true, false, false, false); // ...so the next bit starts one
+    transport.Answers = {0, 0xA0, 0, 0x80, 0, 0x80};
+    buffer.Send();
+    EXPECT_EQ(transport.All().toHex(), "11e403e10161016901f100690010"); // argument byte first, end word last
+    // Four bits in the top of 0xA0 (bit k = clock k: 0,1,0,1), one in 0x80, then the sample.
+    EXPECT_EQ(buffer.TakeAnswer().ToText(), "111010");
+    EXPECT_EQ(buffer.QueuedBytes(), 0);
+}
+
+TEST(UsbBuffer, BatchesOfAtMost512BytesWithRetriesAndShortAnswersFail) {
+    struct Case {
+        int words;
+        std::vector<int> batches; // bytes of each batch written
+    };
+    const Case cases[] = {
+        {0, {2}}, {1, {4}}, {254, {510}}, {255, {512}}, {256, {512, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        TRecordingTransport transport;
+        transport.TakeAtMost = 200; // the cable takes part of each write: the rest follows
+        TUsbBuffer buffer(transport);
+        for (int i = 0; i < c.words; ++i)
+            buffer.QueueWord(0x20, uint8_t(i));
+        if (buffer.QueuedBytes() > 0 || c.words == 0) buffer.Send();
+        std::vector<int> batches;
+        int sum = 0;
+        for (const QByteArray& w : transport.Written) {
+            sum += int(w.size());
+            if (w.endsWith(QByteArray("\x00\x10", 2)) || sum == 512) {
+                batches.push_back(sum);
+                sum = 0;
+            }
+        }
+        EXPECT_EQ(batches, c.batches);
+    }
+    // The 255th captured word fills the batch: it goes at once, and its 510 answer bytes
+    // are read in requests of up to 512.
+    TRecordingTransport full;
+    TUsbBuffer fullBuffer(full);
+    full.Answers.assign(510, 0xFF);
+    for (int i = 0; i < 254 * 4 + 1; ++i)
+        fullBuffer.QueueBit(false, false, false, true);
+    EXPECT_EQ(full.All().size(), 512);
+    EXPECT_EQ(full.Reads, 1);
+    EXPECT_EQ(fullBuffer.TakeAnswer(), TBitVector::Filled(254 * 4 + 1, true));
+    EXPECT_EQ(fullBuffer.QueuedBytes(), 0);
+
+    // Three failed writes are retried; a fourth fails the batch.
+    TRecordingTransport flaky;
+    TUsbBuffer flakyBuffer(flaky);
+    flaky.FailWrites = 3;
+    flakyBuffer.QueueWord(0x20, 1);
+    EXPECT_NO_THROW(flakyBuffer.Send());
+    flaky.FailWrites = 4;
+    flakyBuffer.QueueWord(0x20, 1);
+    EXPECT_THROW(flakyBuffer.Send(), EJTagError);
+    // A short answer is a failure, never bits read as 0.
+    TRecordingTransport shortAnswer;
+    TUsbBuffer shortBuffer(shortAnswer);
+    shortBuffer.QueueBit(false, false, false, true);
+    shortBuffer.QueueWord(0x71, 0, true);
+    shortAnswer.Answers = {0, 0x80, 0};
+    try {
+        shortBuffer.Send();
+        ADD_FAILURE() << "no error";
+    } catch (const EJTagError& e) {
+        EXPECT_TRUE(e.Message().contains("3 of 4")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(shortBuffer.QueuedBytes(), 0);
+}
+
+TEST(UsbCable, ScansAndShiftsReachTheSimulatedCableBitExact) {
+    chainwarden_test::TTestDeviceManager manager;
+    manager.Add(0x0001C473u, "Tessaplex-3000XN", "Tessaplex", 4);
+    manager.Add(0x0A0B1001u, "HardOne", "F", 6);
+    manager.Add(0x0C0D2001u, "HardTwo", "F", 9);
+    sim::TTessaplexBoard board;
+    board.HardChain().AddDevice("h0", 6, 0x0A0B1001u);
+    sim::TSimDevice& target = board.HardChain().AddDevice("h1", 9, 0x0C0D2001u);
+    auto& reg = static_cast<sim::TSimValueRegister&>(target.AddRegister(
+        0x1A5, std::make_unique<sim::TSimValueRegister>(300, sim::BitsFromWord(0xFEEDFACE1234ull, 300))));
+    sim::TSimUsbCable simCable(board);
+    chainwarden_test::TSimUsbTransport transport(simCable);
+    TUsbCablePort port(transport);
+    EXPECT_EQ(port.Ping(), "11");
+    TJTagUsbCable boardCable(port, false), hardCable(port, true);
+    TJTagChannel boardChannel(QStringLiteral("Tessaplex"), nullptr, &boardCable);
+    TJTagChannel hard(QStringLiteral("Hard-Devices"), nullptr, &hardCable, &boardChannel);
+    boardChannel.SetRouting({false, 0, 0xFF, true}); // JTAG chains: reset to Run-Test/Idle on open
+    hard.SetRouting({true, 0, 0xFF, true});
+
+    boardChannel.ScanChain();
+    EXPECT_EQ(boardChannel.GetStringForDevicesOnChain(), "0001C473");
+    EXPECT_FALSE(simCable.OutputsOn()) << "outputs off after the last close";
+    board.Controller().SetRegister(1, 1); // the soft chain selected: opening the hard chain selects it
+    hard.ScanChain();
+    EXPECT_EQ(board.Controller().SelectedChannel(), 0);
+    ASSERT_EQ(hard.GetDeviceCount(), 2);
+    EXPECT_EQ(hard.GetDevice(1)->GetIdCodeFromDevice(), 0x0C0D2001u);
+
+    hard.OpenChannel();
+    EXPECT_EQ(hard.LoadIR_InOut(0x1A5, 1), 0x1u);
+    TBitVector data;
+    for (int i = 0; i < 300; ++i)
+        data.Append(i % 7 < 3);
+    hard.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    EXPECT_EQ(hard.ShiftDeviceDR(data, 300, 1, true, true), TBitVector::FromWord(0xFEEDFACE1234ull, 300));
+    hard.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+    hard.CloseChannel();
+    EXPECT_EQ(QString::fromStdString(sim::BitsToText(reg.Value())), data.ToText());
+}

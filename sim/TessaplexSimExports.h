@@ -1,0 +1,30 @@
+// The exports of the board simulator module TessaplexSim.so, which the cable layers load
+// by name when simulated boards are configured. Both sides compile against these types.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Number of simulated boards, each behind its own simulated parallel port.
+using TTessaplexSim_PortCount = int32_t (*)();
+// Base I/O address of the port of board Index (0 outside the list).
+using TTessaplexSim_PortAddress = uint16_t (*)(int32_t Index);
+// One register of a simulated port, as port input and output instructions would reach it.
+using TTessaplexSim_ReadByte = uint8_t (*)(uint32_t Port);
+using TTessaplexSim_WriteByte = void (*)(uint32_t Port, uint32_t Value);
+// The simulated USB cables, one per board: a bulk OUT transfer of command words and a bulk
+// IN transfer of their answers (Length: in the capacity, out the bytes moved). 0 on
+// success, non-zero for a cable that is not there.
+using TTessaplexSim_UsbCount = int32_t (*)();
+using TTessaplexSim_UsbWrite = int32_t (*)(int32_t Index, const uint8_t* Data, int32_t Length);
+using TTessaplexSim_UsbRead = int32_t (*)(int32_t Index, uint8_t* Data, int32_t* Length);
+}
+
+namespace sim {
+// The module's file name below the program's System folder.
+constexpr const char* TessaplexSimModuleName = "TessaplexSim.so";
+// The environment variable that asks for N simulated boards.
+constexpr const char* SimBoardsVariable = "RACKMERE_SIM_BOARDS";
+// Base addresses of the simulated ports, in board order.
+constexpr uint16_t SimPortAddresses[] = {0x378, 0x278, 0x3BC, 0x268, 0x27C, 0x26C, 0x2BC, 0x2AC};
+} // namespace sim

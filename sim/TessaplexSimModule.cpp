@@ -1,0 +1,94 @@
+// TessaplexSim.so: the simulated boards of this process. Every module that loads it gets
+// the same boards, so a board keeps its state whichever module talks to it.
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/Modules.h"
+#include "sim/SimParallelPort.h"
+#include "sim/SimUsbCable.h"
+#include "sim/TessaplexSimExports.h"
+
+namespace {
+
+struct TSimBench {
+    std::vector<std::unique_ptr<sim::TTessaplexBoard>> Boards;
+    std::vector<std::unique_ptr<sim::TSimParallelPort>> Ports;
+    std::vector<std::unique_ptr<sim::TSimUsbCable>> UsbCables;
+
+    TSimBench() {
+        // A count that is not a number, or out of range, gives no boards.
+        const char* text = std::getenv(sim::SimBoardsVariable);
+        char* end = nullptr;
+        const long count = text ? std::strtol(text, &end, 10) : 0;
+        const long limit = long(std::size(sim::SimPortAddresses));
+        if (!text || *end != '\0' || count < 0 || count > limit) return;
+        for (long i = 0; i < count; ++i) {
+            Boards.push_back(std::make_unique<sim::TTessaplexBoard>());
+            // An FPGA on the hard-device chain and one soft core in it.
+            Boards.back()->HardChain().AddDevice("FPGA", 6, 0x0141C093u);
+            Boards.back()->SoftChain().AddDevice("Soft core", 4, 0x0005A0B1u);
+            Ports.push_back(
+                std::make_unique<sim::TSimParallelPort>(sim::SimPortAddresses[i], *Boards.back()));
+            UsbCables.push_back(std::make_unique<sim::TSimUsbCable>(*Boards.back()));
+        }
+    }
+
+    sim::TSimParallelPort* PortAt(uint32_t address) {
+        for (auto& port : Ports)
+            if (port->Owns(address)) return port.get();
+        return nullptr;
+    }
+};
+
+TSimBench& Bench() {
+    static TSimBench bench;
+    return bench;
+}
+
+} // namespace
+
+RACKMERE_EXPORT int32_t TessaplexSim_PortCount() {
+    return static_cast<int32_t>(Bench().Ports.size());
+}
+
+RACKMERE_EXPORT uint16_t TessaplexSim_PortAddress(int32_t Index) {
+    auto& ports = Bench().Ports;
+    return Index >= 0 && size_t(Index) < ports.size() ? ports[size_t(Index)]->Base() : 0;
+}
+
+RACKMERE_EXPORT uint8_t TessaplexSim_ReadByte(uint32_t Port) {
+    sim::TSimParallelPort* port = Bench().PortAt(Port & 0xFFFF);
+    return port ? port->ReadByte(Port & 0xFFFF) : 0xFF;
+}
+
+RACKMERE_EXPORT void TessaplexSim_WriteByte(uint32_t Port, uint32_t Value) {
+    if (sim::TSimParallelPort* port = Bench().PortAt(Port & 0xFFFF))
+        port->WriteByte(Port & 0xFFFF, static_cast<uint8_t>(Value));
+}
+
+RACKMERE_EXPORT int32_t TessaplexSim_UsbCount() {
+    return static_cast<int32_t>(Bench().UsbCables.size());
+}
+
+RACKMERE_EXPORT int32_t TessaplexSim_UsbWrite(int32_t Index, const uint8_t* Data, int32_t Length) {
+    auto& cables = Bench().UsbCables;
+    if (Index < 0 || size_t(Index) >= cables.size() || Length < 0) return -1;
+    cables[size_t(Index)]->Write(Data, size_t(Length));
+    return 0;
+}
+
+RACKMERE_EXPORT int32_t TessaplexSim_UsbRead(int32_t Index, uint8_t* Data, int32_t* Length) {
+    auto& cables = Bench().UsbCables;
+    if (Index < 0 || size_t(Index) >= cables.size() || *Length < 0) return -1;
+    *Length = static_cast<int32_t>(cables[size_t(Index)]->ReadAnswers(Data, size_t(*Length)));
+    return 0;
+}
+
+static_assert(std::is_same_v<decltype(&TessaplexSim_UsbCount), TTessaplexSim_UsbCount>);
+static_assert(std::is_same_v<decltype(&TessaplexSim_UsbWrite), TTessaplexSim_UsbWrite>);
+static_assert(std::is_same_v<decltype(&TessaplexSim_UsbRead), TTessaplexSim_UsbRead>);
+static_assert(std::is_same_v<decltype(&TessaplexSim_PortCount), TTessaplexSim_PortCount>);
+static_assert(std::is_same_v<decltype(&TessaplexSim_PortAddress), TTessaplexSim_PortAddress>);
+static_assert(std::is_same_v<decltype(&TessaplexSim_ReadByte), TTessaplexSim_ReadByte>);
+static_assert(std::is_same_v<decltype(&TessaplexSim_WriteByte), TTessaplexSim_WriteByte>);
