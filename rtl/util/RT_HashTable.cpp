@@ -1,7 +1,6 @@
 #include "rtl/util/RT_HashTable.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 #include <typeinfo>
 #include <utility>
@@ -19,23 +18,8 @@ constexpr int64_t cLoadDenominator = 5;
 // The item of bucket that holds Key, or -1.
 inline int32_t IndexInBucket(const TBucket& bucket, THashKey Key) {
     const TBucketItem* items = bucket.Items.data();
-    const int32_t count = bucket.Count;
-    const auto length = static_cast<int32_t>(bucket.Items.size());
-    // Keys are unique in a table, so the scan need not stop at the key: it compares a
-    // block of items without a branch on their keys, and only then asks whether one was
-    // the key. The block runs over the item array's length (4, 8, 12, ...: the same for
-    // most buckets), not over Count, with the items past Count masked out. A branch on
-    // each key or on Count would be mispredicted at a random place in every look-up, and
-    // while the processor recovers it cannot start on the next one.
-    constexpr int32_t cBlock = 8;
-    for (int32_t start = 0; start < count; start += cBlock) {
-        const int32_t stop = std::min({length, count, start + cBlock});
-        // Keys are unique: at most one item adds its place (plus one) to the sum.
-        int32_t place = 0;
-        for (int32_t i = start; i < stop; ++i)
-            place += int32_t(items[i].Key == Key) * (i + 1);
-        if (place != 0) return place - 1;
-    }
+    for (int32_t i = 0; i < bucket.Count; ++i)
+        if (items[i].Key == Key) return i;
     return -1;
 }
 

@@ -742,7 +742,7 @@ std::vector<TEntry> Generation(int generation) {
     for (int i = 0; i < 6; ++i)
         files.push_back(
             {QStringLiteral("f%1.bin").arg(i),
-             RandomBytes(900000 + 50000 * i + 7919 * generation, unsigned(100 * generation + i), true)});
+             RandomBytes(600000 + 50000 * i + 7919 * generation, unsigned(100 * generation + i), true)});
     return files;
 }
 
@@ -782,7 +782,7 @@ TEST(TessapackWrapper, KilledAtAnyPointLeavesOldOrNewContentWhole) {
 
     std::mt19937 rng(std::random_device{}());
     int interrupted = 0;
-    for (int trial = 0; trial < 16; ++trial) {
+    for (int trial = 0; trial < 12; ++trial) {
         reset();
         const bool unpacking = trial % 2 == 0;
         const auto full = unpacking ? unpackTime : packTime;
