@@ -118,7 +118,7 @@ bool TCustomPointerBucketList::FindItem(THashKey Key, int32_t& Bucket, int32_t& 
     return Index >= 0;
 }
 
-bool TCustomPointerBucketList::HasOwnHooks() const {
+inline bool TCustomPointerBucketList::HasOwnHooks() const {
     return typeid(*this) == typeid(TCustomPointerBucketList);
 }
 
@@ -182,11 +182,23 @@ bool TCustomPointerBucketList::Add(THashKey Key, THashValue Value) {
 }
 
 bool TCustomPointerBucketList::Find(THashKey Key, THashValue& Value) {
+    if (HasOwnHooks()) {
+        // The most frequent look-up, kept short so that the processor can work on several
+        // at once: plain addresses, nothing to release.
+        const TBucket& bucket = FBuckets[static_cast<size_t>((Key >> 8) & THashKey(FBucketCount - 1))];
+        const TBucketItem* items = bucket.Items.data();
+        for (int32_t i = 0; i < bucket.Count; ++i)
+            if (items[i].Key == Key) {
+                Value = items[i].Value;
+                return true;
+            }
+        Value = 0;
+        return false;
+    }
     int32_t bucket, index;
-    const bool found = Locate(Key, bucket, index);
+    const bool found = FindItem(Key, bucket, index);
     Value = found ? FBuckets[bucket].Items[index].Value : 0;
-    // Plain addresses hold nothing to release.
-    if (!HasOwnHooks()) ReleaseKey(Key);
+    ReleaseKey(Key);
     return found;
 }
 
