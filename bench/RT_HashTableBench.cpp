@@ -1,12 +1,13 @@
-// Look-ups per second in the pointer-keyed hash table at 10^5 and 10^6 entries, where
-// the bucket array has stopped growing and buckets are scanned linearly.
+// Look-ups in the pointer-keyed hash table at 10^5 and 10^6 entries against
+// std::unordered_map holding the same entries ("ratio" = table time / map time).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
+#include "BenchPeer.h"
 #include "rtl/util/RT_HashTable.h"
 
 namespace {
@@ -23,8 +24,15 @@ std::unique_ptr<TCustomPointerBucketList> MakeTable(int64_t entries) {
     return table;
 }
 
+std::unordered_map<THashKey, THashValue> MakeMap(int64_t entries) {
+    std::unordered_map<THashKey, THashValue> map;
+    for (int64_t i = 0; i < entries; ++i)
+        map.emplace(KeyAt(i), THashValue(i));
+    return map;
+}
+
 std::vector<THashKey> ShuffledKeys(int64_t entries, int64_t offset) {
-    std::vector<THashKey> keys(static_cast<size_t>(std::min<int64_t>(entries, 1 << 16)));
+    std::vector<THashKey> keys(1 << 16);
     std::mt19937_64 rng(7);
     std::uniform_int_distribution<int64_t> pick(0, entries - 1);
     for (THashKey& key : keys)
@@ -32,37 +40,64 @@ std::vector<THashKey> ShuffledKeys(int64_t entries, int64_t offset) {
     return keys;
 }
 
+constexpr size_t cBatch = 4096;
+
 void Lookup(benchmark::State& state, int64_t offset) {
     const int64_t entries = state.range(0);
     const auto table = MakeTable(entries);
+    const auto map = MakeMap(entries);
     const std::vector<THashKey> keys = ShuffledKeys(entries, offset);
     state.counters["buckets"] = table->BucketCount();
-    size_t i = 0;
-    THashValue value = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(table->Find(keys[i], value));
-        if (++i == keys.size()) i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    size_t next = 0;
+    MeasureAgainstPeer(
+        state, cBatch,
+        [&] {
+            THashValue value = 0;
+            for (size_t i = next; i < next + cBatch; ++i)
+                benchmark::DoNotOptimize(table->Find(keys[i], value));
+        },
+        [&] {
+            for (size_t i = next; i < next + cBatch; ++i)
+                benchmark::DoNotOptimize(map.find(keys[i]));
+            next = (next + cBatch) % keys.size();
+        });
 }
 
 void BM_HashTable_LookupHit(benchmark::State& state) {
     Lookup(state, 0);
 }
-// Keys past the last one added: every look-up scans a whole bucket.
+// Keys past the last one added.
 void BM_HashTable_LookupMiss(benchmark::State& state) {
     Lookup(state, state.range(0));
 }
 
 void BM_HashTable_Fill(benchmark::State& state) {
-    for (auto _ : state) {
-        auto table = MakeTable(state.range(0));
-        benchmark::DoNotOptimize(table->Count());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    MeasureAgainstPeer(
+        state, state.range(0), [&] { benchmark::DoNotOptimize(MakeTable(state.range(0))->Count()); },
+        [&] { benchmark::DoNotOptimize(MakeMap(state.range(0)).size()); });
 }
 
 void BM_HashTable_Iterate(benchmark::State& state) {
+    const auto table = MakeTable(state.range(0));
+    const auto map = MakeMap(state.range(0));
+    MeasureAgainstPeer(
+        state, state.range(0),
+        [&] {
+            THashValue sum = 0;
+            for (const TBucketItem& item : *table)
+                sum += item.Value;
+            benchmark::DoNotOptimize(sum);
+        },
+        [&] {
+            THashValue sum = 0;
+            for (const auto& [key, value] : map)
+                sum += value;
+            benchmark::DoNotOptimize(sum);
+        });
+}
+
+// The iterator object callers get from CreateIterator: one virtual call per step.
+void BM_HashTable_IterateThroughInterface(benchmark::State& state) {
     const auto table = MakeTable(state.range(0));
     for (auto _ : state) {
         auto iterator = table->CreateIterator();
@@ -76,7 +111,8 @@ void BM_HashTable_Iterate(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_HashTable_LookupHit)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_HashTable_LookupMiss)->Arg(100000)->Arg(1000000);
-BENCHMARK(BM_HashTable_Fill)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HashTable_Iterate)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HashTable_LookupHit)->Arg(100000)->Arg(1000000)->UseManualTime();
+BENCHMARK(BM_HashTable_LookupMiss)->Arg(100000)->Arg(1000000)->UseManualTime();
+BENCHMARK(BM_HashTable_Fill)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HashTable_Iterate)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HashTable_IterateThroughInterface)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

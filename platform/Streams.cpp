@@ -81,8 +81,14 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
     int64_t end = 0;
     if (__builtin_add_overflow(FPosition, Count, &end) || end > std::numeric_limits<qsizetype>::max() / 2)
         throw EStreamError(QStringLiteral("Memory stream cannot grow to %1 bytes").arg(end));
-    // A gap left by seeking past the end reads back as zeros.
-    if (end > FData.size()) FData.resize(static_cast<qsizetype>(end), '\0');
+    if (end > FData.size()) {
+        // Only a gap left by seeking past the end is zeroed (it reads back as zeros); the
+        // bytes about to be written are not cleared first.
+        const int64_t oldSize = FData.size();
+        FData.resize(static_cast<qsizetype>(end));
+        if (FPosition > oldSize)
+            std::memset(FData.data() + oldSize, 0, static_cast<size_t>(FPosition - oldSize));
+    }
     std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
     FPosition = end;
     return Count;

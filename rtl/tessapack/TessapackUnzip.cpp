@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -237,8 +239,7 @@ void TTessapackContent::Flush() {
 // TTessapack
 
 TTessapack::TTessapack()
-    : FInput(cBufferSize, '\0')
-    , FOutput(cBufferSize, '\0') {
+    : FOutput(std::make_unique_for_overwrite<char[]>(size_t(cBufferSize))) {
     FNames.SetSorted(true);
     FNames.SetDuplicates(dupIgnore);
 }
@@ -362,27 +363,22 @@ void TTessapack::WriteToContainer(const char* Buffer, int64_t Count) {
 }
 
 void TTessapack::FlushOutput() {
-    WriteToContainer(FOutput.constData(), FOutputUsed);
+    WriteToContainer(FOutput.get(), FOutputUsed);
     FOutputUsed = 0;
-    FStream.next_out = reinterpret_cast<Bytef*>(FOutput.data());
+    FStream.next_out = reinterpret_cast<Bytef*>(FOutput.get());
     FStream.avail_out = uInt(cBufferSize);
+}
+
+// Stored data goes from the content straight into the container: no buffer in between.
+void TTessapack::StoreChunk(const char* Input, uint32_t Count) {
+    FCRC = uint32_t(crc32(FCRC, reinterpret_cast<const Bytef*>(Input), Count));
+    WriteToContainer(Input, Count);
+    FTotalIn += Count;
+    FTotalOut += Count;
 }
 
 void TTessapack::CompressChunk(const char* Input, uint32_t Count) {
     FCRC = uint32_t(crc32(FCRC, reinterpret_cast<const Bytef*>(Input), Count));
-    if (CompressionMethod == cmStored) {
-        uint32_t done = 0;
-        while (done < Count) {
-            if (FOutputUsed == cBufferSize) FlushOutput();
-            const uint32_t n = std::min<uint32_t>(Count - done, uint32_t(cBufferSize) - FOutputUsed);
-            std::memcpy(FOutput.data() + FOutputUsed, Input + done, n);
-            FOutputUsed += n;
-            done += n;
-            FTotalIn += n;
-            FTotalOut += n;
-        }
-        return;
-    }
     FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Input));
     FStream.avail_in = Count;
     while (FStream.avail_in > 0) {
@@ -494,22 +490,32 @@ void TTessapack::WriteContent(TTessapackContent& Content) {
     try {
         WriteToContainer(local.constData(), local.size());
         FStream = z_stream{};
-        FStream.next_out = reinterpret_cast<Bytef*>(FOutput.data());
+        FStream.next_out = reinterpret_cast<Bytef*>(FOutput.get());
         FStream.avail_out = uInt(cBufferSize);
         FOutputUsed = 0;
         FTotalIn = 0;
         FTotalOut = 0;
         if (CompressionMethod == cmDeflated) {
-            if (deflateInit2(&FStream, int(CompressionLevel), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            if (deflateInit2(&FStream, TessapackZlibLevel(CompressionLevel), Z_DEFLATED, -15, 8,
+                             Z_DEFAULT_STRATEGY) != Z_OK)
                 throw EInternalError(QStringLiteral("Deflate Initialize Error"));
             FDeflateReady = true;
         }
         ReportProgress(name, 0);
         try {
+            // The content is in memory already: it is read where it lies, a chunk at a time
+            // so that progress is reported as it goes.
+            TMemoryStream& data = Content.Data();
             for (;;) {
-                const int64_t got = Content.Data().Read(FInput.data(), cBufferSize);
+                const int64_t position = data.Position();
+                const int64_t got = std::min<int64_t>(cBufferSize, data.Size() - position);
                 if (got <= 0) break;
-                CompressChunk(FInput.constData(), uint32_t(got));
+                const char* chunk = std::as_const(data).Memory() + position;
+                if (CompressionMethod == cmStored)
+                    StoreChunk(chunk, uint32_t(got));
+                else
+                    CompressChunk(chunk, uint32_t(got));
+                data.SetPosition(position + got);
                 ReportProgress(name, int32_t(FTotalIn * 100 / uint64_t(dataSize)));
             }
         } catch (...) {
@@ -518,7 +524,7 @@ void TTessapack::WriteContent(TTessapackContent& Content) {
         }
         ReportProgress(name, 100);
         if (CompressionMethod == cmDeflated) FinishDeflate();
-        WriteToContainer(FOutput.constData(), FOutputUsed);
+        WriteToContainer(FOutput.get(), FOutputUsed);
         FOutputUsed = 0;
         if (FDeflateReady) {
             FDeflateReady = false;
@@ -555,8 +561,8 @@ void TTessapack::WriteContent(TTessapackContent& Content) {
 // TTessapackUnZip
 
 TTessapackUnZip::TTessapackUnZip()
-    : FInput(cBufferSize, '\0')
-    , FOutput(cBufferSize, '\0') {
+    : FInput(std::make_unique_for_overwrite<char[]>(size_t(cBufferSize)))
+    , FOutput(std::make_unique_for_overwrite<char[]>(size_t(cBufferSize))) {
     Reset();
 }
 
@@ -583,8 +589,6 @@ void TTessapackUnZip::Reset() {
     FCompressedLeft = 0;
     FUncompressedLeft = 0;
     FDataPosition = 0;
-    FInput.fill('\0');
-    FOutput.fill('\0');
 }
 
 const TTessapackContentSummary& TTessapackUnZip::Entry(int32_t Index) const {
@@ -646,9 +650,9 @@ void TTessapackUnZip::Extract(int32_t Index, TTessapackContent* Content) {
         OpenEntry();
         uint64_t delivered = 0;
         for (;;) {
-            const int64_t got = ReadEntry(FOutput.data(), cBufferSize);
+            const int64_t got = ReadEntry(FOutput.get(), cBufferSize);
             if (got <= 0) break;
-            data.WriteBuffer(FOutput.constData(), got);
+            data.WriteBuffer(FOutput.get(), got);
             delivered += uint64_t(got);
             if (e.UncompressedSize > 0) ReportProgress(name, int32_t(delivered * 100 / e.UncompressedSize));
         }
@@ -702,17 +706,31 @@ int64_t TTessapackUnZip::ReadEntry(char* Buffer, int64_t Count) {
     int64_t space = std::min<int64_t>(Count, FUncompressedLeft);
     int64_t result = 0;
     while (space > 0) {
+        if (e.StoredMethod == cmStored && FInputAvailable == 0 && FCompressedLeft > 0) {
+            // Stored data goes from the container straight to the caller.
+            const int64_t want = std::min<int64_t>({FCompressedLeft, space, cBufferSize});
+            FContainer->SetPosition(FStart + FDataPosition);
+            const int64_t got = std::max<int64_t>(0, FContainer->Read(Buffer + result, want));
+            FCRC = uint32_t(crc32(FCRC, reinterpret_cast<const Bytef*>(Buffer + result), uInt(got)));
+            FDataPosition += got;
+            FCompressedLeft -= uint32_t(got);
+            FUncompressedLeft -= uint32_t(got);
+            space -= got;
+            result += got;
+            if (got < want) return result;
+            continue;
+        }
         if (FInputAvailable == 0 && FCompressedLeft > 0) {
             const int64_t want = std::min<int64_t>(FCompressedLeft, cBufferSize);
             FContainer->SetPosition(FStart + FDataPosition);
-            const int64_t got = std::max<int64_t>(0, FContainer->Read(FInput.data(), want));
+            const int64_t got = std::max<int64_t>(0, FContainer->Read(FInput.get(), want));
             FDataPosition += got;
             FCompressedLeft -= uint32_t(got);
             FInputStart = 0;
             FInputAvailable = uint32_t(got);
             if (got < want) return result;
         }
-        const char* input = FInput.constData() + FInputStart;
+        const char* input = FInput.get() + FInputStart;
         if (e.StoredMethod == cmStored) {
             const uint32_t n = uint32_t(std::min<int64_t>(FInputAvailable, space));
             if (n == 0) {

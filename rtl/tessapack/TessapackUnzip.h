@@ -150,6 +150,7 @@ private:
     void CloseContainer();
     void WriteToContainer(const char* Buffer, int64_t Count);
     void CompressChunk(const char* Input, uint32_t Count);
+    void StoreChunk(const char* Input, uint32_t Count);
     void FlushOutput();
     void FinishDeflate();
     void DropFailedEntry();
@@ -160,8 +161,8 @@ private:
     uint16_t FCount = 0;
     QByteArray FDirectory;
     TStringList FNames;
-    QByteArray FInput;
-    QByteArray FOutput;
+    // Deflate output, allocated once per writer and reused for every entry.
+    std::unique_ptr<char[]> FOutput;
     uint32_t FOutputUsed = 0;
     z_stream FStream{};
     bool FDeflateReady = false;
@@ -219,8 +220,9 @@ private:
     bool FEntryOpen = false;
     bool FInflateReady = false;
     z_stream FStream{};
-    QByteArray FInput;
-    QByteArray FOutput;
+    // Allocated once per reader, not cleared, and reused for every entry.
+    std::unique_ptr<char[]> FInput;
+    std::unique_ptr<char[]> FOutput;
     uint32_t FInputStart = 0;
     uint32_t FInputAvailable = 0;
     uint32_t FCRC = 0;

@@ -5,6 +5,10 @@
 
 #include "platform/CodePage.h"
 
+int TessapackZlibLevel(TTessapackCompressionLevel Level) {
+    return Level == clNormal ? 6 : int(Level);
+}
+
 uint16_t TessapackFlagsForLevel(TTessapackCompressionLevel Level) {
     switch (Level) {
     case clFastest:

@@ -22,8 +22,8 @@ enum TTessapackCompressionMethod : uint8_t {
     cmDeflated64
 };
 
-// Ordinal = deflate level handed to zlib (clDefault stores deflate blocks, clNone is the
-// strongest level).
+// Ordinal = the level's rank; TessapackZlibLevel gives the deflate level handed to zlib
+// (clDefault stores deflate blocks, clNone is the strongest level).
 enum TTessapackCompressionLevel : int {
     clDefault,
     clFastest,
@@ -48,6 +48,10 @@ RACKMERE_DECLARE_EXCEPTION(EInvalidIndex, Exception)
 RACKMERE_DECLARE_EXCEPTION(EInvalidMagic, Exception)
 RACKMERE_DECLARE_EXCEPTION(EInvalidCompressionMethod, Exception)
 RACKMERE_DECLARE_EXCEPTION(EInvalidStream, Exception)
+
+// The deflate level for a compression level: the ordinal, except that clNormal is
+// zlib's own default level 6, the level common tools use for "normal".
+int TessapackZlibLevel(TTessapackCompressionLevel Level);
 
 // General-purpose flags word the writer stores for a compression level.
 uint16_t TessapackFlagsForLevel(TTessapackCompressionLevel Level);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/AtomicFile.h"
 #include "platform/Streams.h"
 #include "rtl/tessapack/TessapackUnzip.h"
 
@@ -23,24 +24,28 @@ void AddFileAs(TTessapack& Writer, const QString& Name, const QString& FilePath)
     Writer.Add(content.get());
 }
 
-// Opens a writer on a new archive file and completes the archive whatever Fill does.
+// Writes a new archive beside the file and renames it over the file once it is complete,
+// so that the file holds the old archive or the new one, whole, whenever it is read and
+// whatever stops the packing. When Fill fails the file is left as it was.
 template <class F> void WriteArchive(const QString& ArchiveFileName, F Fill) {
-    TFileStream archive(ArchiveFileName, fmCreate);
-    TTessapack writer;
-    writer.CompressionLevel = clNormal;
-    writer.CompressionMethod = cmDeflated;
-    writer.SetContainer(&archive);
-    try {
+    TAtomicFile save(ArchiveFileName);
+    {
+        // The writer goes back to patch each entry's sizes, so it needs a stream it can
+        // seek in: the save's own temporary file, opened a second time.
+        TFileStream archive(save.TemporaryPath(), fmOpenReadWrite);
+        TTessapack writer;
+        writer.CompressionLevel = clNormal;
+        writer.CompressionMethod = cmDeflated;
+        writer.SetContainer(&archive);
         Fill(writer);
-    } catch (...) {
-        try {
-            writer.SetContainer(nullptr);
-        } catch (...) {
-            // The first failure is the one the caller needs to see.
-        }
-        throw;
+        writer.SetContainer(nullptr);
+        // Size() writes out what the stream still buffers; a failure shows as a short file.
+        const int64_t written = archive.Position();
+        if (archive.Size() != written)
+            throw EInvalidStream(
+                QStringLiteral("Unable to Write to stream \"%1\"").arg(save.TemporaryPath()));
     }
-    writer.SetContainer(nullptr);
+    save.Commit();
 }
 
 // Path with its existing part resolved through links; the part that does not exist yet
@@ -122,6 +127,10 @@ void UnpackTessapackToFolder(const QString& ArchiveFileName, const QString& Dest
             throw EFCreateError(QStringLiteral("Cannot create folder \"%1\"").arg(folder));
         // An existing link in the target's place is replaced, not written through.
         if (QFileInfo(target).isSymLink()) QFile::remove(target);
-        content.Data().SaveToFile(target);
+        // A new file beside the old one, renamed over it when complete: the old file is
+        // neither truncated first nor ever replaced by a part of the new one.
+        TAtomicFile file(target);
+        file.Write(content.Data().Bytes());
+        file.Commit();
     }
 }

@@ -2,16 +2,26 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 namespace {
 
 const char* const cLockedMessage = "List is locked during an active ForEach";
 
-// Buckets hold up to 230.4 = 1152 / 5 entries on average before the table grows; kept as
-// a fraction so the threshold is exact.
-constexpr int64_t cLoadNumerator = 1152;
+// Buckets hold up to 1.8 = 9 / 5 entries on average before the table grows; kept as a
+// fraction so the threshold is exact. Growing aims at one entry per bucket, so the next
+// growth is 1.8 times the entries away.
+constexpr int64_t cLoadNumerator = 9;
 constexpr int64_t cLoadDenominator = 5;
+
+// The item of bucket that holds Key, or -1.
+inline int32_t IndexInBucket(const TBucket& bucket, THashKey Key) {
+    const TBucketItem* items = bucket.Items.data();
+    for (int32_t i = 0; i < bucket.Count; ++i)
+        if (items[i].Key == Key) return i;
+    return -1;
+}
 
 } // namespace
 
@@ -47,8 +57,9 @@ int32_t TCustomPointerBucketList::RoundBucketCount(int32_t X) {
 }
 
 void TCustomPointerBucketList::Resize(int32_t MinimumCount) {
-    const int32_t m = std::max(MinimumCount, FCount);
-    const int32_t c = std::min(std::max(cMinBucketCount, m / 128 + 1), cMaxBucketCount);
+    const int64_t m = std::max(MinimumCount, FCount);
+    const auto c =
+        static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(cMinBucketCount, m + 1), cMaxBucketCount));
     const int32_t n = RoundBucketCount(c);
     if (FBucketCount >= n) return;
 
@@ -103,15 +114,21 @@ int32_t TCustomPointerBucketList::CheckedBucketFor(THashKey Key) {
 
 bool TCustomPointerBucketList::FindItem(THashKey Key, int32_t& Bucket, int32_t& Index) {
     Bucket = CheckedBucketFor(Key);
-    const TBucket& bucket = FBuckets[Bucket];
-    for (int32_t i = 0; i < bucket.Count; ++i) {
-        if (bucket.Items[i].Key == Key) {
-            Index = i;
-            return true;
-        }
-    }
-    Index = -1;
-    return false;
+    Index = IndexInBucket(FBuckets[Bucket], Key);
+    return Index >= 0;
+}
+
+inline bool TCustomPointerBucketList::HasOwnHooks() const {
+    return typeid(*this) == typeid(TCustomPointerBucketList);
+}
+
+bool TCustomPointerBucketList::Locate(THashKey Key, int32_t& Bucket, int32_t& Index) {
+    // A table of plain addresses finds its keys without the hook calls; they cost more
+    // than the search itself and leave the processor less room to overlap look-ups.
+    if (!HasOwnHooks()) return FindItem(Key, Bucket, Index);
+    Bucket = static_cast<int32_t>((Key >> 8) & THashKey(FBucketCount - 1));
+    Index = IndexInBucket(FBuckets[Bucket], Key);
+    return Index >= 0;
 }
 
 THashValue TCustomPointerBucketList::AddItem(int32_t Bucket, THashKey Key, THashValue Value) {
@@ -165,6 +182,19 @@ bool TCustomPointerBucketList::Add(THashKey Key, THashValue Value) {
 }
 
 bool TCustomPointerBucketList::Find(THashKey Key, THashValue& Value) {
+    if (HasOwnHooks()) {
+        // The most frequent look-up, kept short so that the processor can work on several
+        // at once: plain addresses, nothing to release.
+        const TBucket& bucket = FBuckets[static_cast<size_t>((Key >> 8) & THashKey(FBucketCount - 1))];
+        const TBucketItem* items = bucket.Items.data();
+        for (int32_t i = 0; i < bucket.Count; ++i)
+            if (items[i].Key == Key) {
+                Value = items[i].Value;
+                return true;
+            }
+        Value = 0;
+        return false;
+    }
     int32_t bucket, index;
     const bool found = FindItem(Key, bucket, index);
     Value = found ? FBuckets[bucket].Items[index].Value : 0;
@@ -174,22 +204,24 @@ bool TCustomPointerBucketList::Find(THashKey Key, THashValue& Value) {
 
 bool TCustomPointerBucketList::Exists(THashKey Key) {
     int32_t bucket, index;
-    const bool found = FindItem(Key, bucket, index);
-    ReleaseKey(Key);
+    const bool found = Locate(Key, bucket, index);
+    // Plain addresses hold nothing to release.
+    if (!HasOwnHooks()) ReleaseKey(Key);
     return found;
 }
 
 bool TCustomPointerBucketList::TryGetValue(THashKey Key, THashValue& Value) {
     int32_t bucket, index;
-    const bool found = FindItem(Key, bucket, index);
+    const bool found = Locate(Key, bucket, index);
     Value = found ? FBuckets[bucket].Items[index].Value : DefaultValue(Key);
-    ReleaseKey(Key);
+    // Plain addresses hold nothing to release.
+    if (!HasOwnHooks()) ReleaseKey(Key);
     return found;
 }
 
 THashValue TCustomPointerBucketList::GetValue(THashKey Key) {
     int32_t bucket, index;
-    if (FindItem(Key, bucket, index)) return FBuckets[bucket].Items[index].Value;
+    if (Locate(Key, bucket, index)) return FBuckets[bucket].Items[index].Value;
     if (!FUseDefault)
         throw EListError(
             QStringLiteral("GetValue for missing Key (0x%1)").arg(QString::number(Key, 16).toUpper()));
@@ -262,12 +294,8 @@ bool TCustomPointerBucketList::ForEach(TBucketProc Proc, void* Data) {
     FLocked = true;
     bool goOn = true;
     try {
-        TBucketListIterator iterator(this);
-        while (goOn && iterator.Next()) {
-            THashValue value = iterator.Value();
-            Proc(Data, iterator.Key(), value, goOn);
-            iterator.SetValue(value);
-        }
+        for (auto entry = begin(), last = end(); goOn && !(entry == last); ++entry)
+            Proc(Data, entry->Key, entry->Value, goOn);
     } catch (...) {
         FLocked = wasLocked;
         throw;

@@ -2,7 +2,9 @@
 // Not thread-safe: for the main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -54,16 +56,17 @@ struct TBucket {
 // Continue stops the walk.
 using TBucketProc = void (*)(void* Data, THashKey Key, THashValue& Value, bool& Continue);
 
-// Keys spread over a power-of-two array of buckets (8 to 4096) by dropping their low 8
-// bits; a bucket is scanned linearly. The table grows when buckets hold more than 230.4
-// entries on average and never shrinks.
+// Keys spread over a power-of-two array of buckets by dropping their low 8 bits; a bucket
+// is scanned linearly. The bucket array doubles whenever buckets hold more than 1.8
+// entries on average, so a look-up scans a few entries however large the table gets; it
+// never shrinks.
 //
 // Subclasses that free keys or values in ReleaseKey/ReleaseValue must call Clear() in
 // their own destructor: by the time this class's destructor runs, their hooks are gone.
 class TCustomPointerBucketList : public THashTableBase {
 public:
     static constexpr int32_t cMinBucketCount = 8;
-    static constexpr int32_t cMaxBucketCount = 4096;
+    static constexpr int32_t cMaxBucketCount = 1 << 30;
 
     explicit TCustomPointerBucketList(int32_t MinimumCount = 0);
     ~TCustomPointerBucketList() override;
@@ -98,11 +101,66 @@ public:
     // Visits every entry once, in iteration order, with the table locked against changes;
     // answers false when Proc stopped the walk.
     bool ForEach(TBucketProc Proc, void* Data);
+
+    // Walks the entries in iteration order without a virtual call per entry:
+    // for (TBucketItem& item : table). Adding or removing entries during the walk leaves
+    // the walk undefined; ForEach guards against that.
+    template <class TItem, class TBucketPtr> class TEntryWalker {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TBucketItem;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TItem*;
+        using reference = TItem&;
+
+        TEntryWalker() = default;
+        TEntryWalker(TBucketPtr Bucket, TBucketPtr End)
+            : FBucket(Bucket)
+            , FEnd(End) {
+            SkipEmpty();
+        }
+        TItem& operator*() const { return FBucket->Items[FIndex]; }
+        TItem* operator->() const { return &FBucket->Items[FIndex]; }
+        TEntryWalker operator++(int) {
+            TEntryWalker before = *this;
+            ++*this;
+            return before;
+        }
+        TEntryWalker& operator++() {
+            if (++FIndex >= FBucket->Count) {
+                ++FBucket;
+                FIndex = 0;
+                SkipEmpty();
+            }
+            return *this;
+        }
+        bool operator==(const TEntryWalker& Other) const {
+            return FBucket == Other.FBucket && FIndex == Other.FIndex;
+        }
+
+    private:
+        void SkipEmpty() {
+            while (FBucket != FEnd && FBucket->Count == 0)
+                ++FBucket;
+        }
+        TBucketPtr FBucket = nullptr;
+        TBucketPtr FEnd = nullptr;
+        int32_t FIndex = 0;
+    };
+    using TEntryIterator = TEntryWalker<TBucketItem, TBucket*>;
+    using TConstEntryIterator = TEntryWalker<const TBucketItem, const TBucket*>;
+
+    TEntryIterator begin() { return {FBuckets.data(), FBuckets.data() + FBuckets.size()}; }
+    TEntryIterator end() { return {FBuckets.data() + FBuckets.size(), FBuckets.data() + FBuckets.size()}; }
+    TConstEntryIterator begin() const { return {FBuckets.data(), FBuckets.data() + FBuckets.size()}; }
+    TConstEntryIterator end() const {
+        return {FBuckets.data() + FBuckets.size(), FBuckets.data() + FBuckets.size()};
+    }
     // Grows the bucket array for at least MinimumCount entries; never shrinks it.
     void Resize(int32_t MinimumCount);
 
     // The bucket count for a wanted count X: the power of two at or below X, doubled when
-    // it is below 0.7 X, at most 4096.
+    // it is below 0.7 X, at most cMaxBucketCount.
     static int32_t RoundBucketCount(int32_t X);
 
     int32_t Count() const { return FCount; }
@@ -121,6 +179,10 @@ private:
     friend class TBucketListIterator;
 
     void CheckNotLocked() const;
+    // True when the hooks on the look-up path are this class's own (no subclass).
+    bool HasOwnHooks() const;
+    // FindItem, for reading: the same answer, faster when HasOwnHooks.
+    bool Locate(THashKey Key, int32_t& Bucket, int32_t& Index);
     void CheckLoad();
     void ClearItems();
 
@@ -135,7 +197,7 @@ private:
 };
 
 // Buckets from the first upwards, and in a bucket the items in the order they were added.
-class TBucketListIterator : public THashTableIterator {
+class TBucketListIterator final : public THashTableIterator {
 public:
     explicit TBucketListIterator(TCustomPointerBucketList* List);
 

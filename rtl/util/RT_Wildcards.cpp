@@ -7,62 +7,107 @@
 namespace {
 
 const QChar cStar = QLatin1Char('*');
-const QChar cAnyChar = QLatin1Char('?');
+constexpr char16_t cAnyChar = u'?';
 
 inline char16_t UpperAscii(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+    return char16_t(c - (char16_t(c - u'a') < 26u ? (u'a' - u'A') : 0));
 }
 
-QString UpperAscii(const QString& s) {
-    QString result = s;
-    for (QChar& c : result)
-        c = QChar(UpperAscii(c.unicode()));
+QString UpperAscii(QStringView s) {
+    QString result(s.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    for (qsizetype i = 0; i < s.size(); ++i)
+        out[i] = UpperAscii(s[i].unicode());
     return result;
 }
 
-inline bool SameChar(QChar a, QChar b, bool caseSensitive) {
-    return caseSensitive ? a == b : UpperAscii(a.unicode()) == UpperAscii(b.unicode());
+// The segment as the matcher compares it: its own characters, or upper-cased ones that
+// are compared with upper-cased name characters.
+template <bool CaseSensitive> inline char16_t NameChar(char16_t c) {
+    if constexpr (CaseSensitive)
+        return c;
+    else
+        return UpperAscii(c);
 }
 
-// Does segment (with "?" as any character) match text at position start? The caller
+// Does segment match text at position start, "?" matching any one character? The caller
 // makes sure the text holds segment.size() characters from start.
-bool SegmentMatchesAt(QStringView text, qsizetype start, QStringView segment, bool caseSensitive) {
-    for (qsizetype i = 0; i < segment.size(); ++i) {
-        const QChar s = segment[i];
-        if (s != cAnyChar && !SameChar(s, text[start + i], caseSensitive)) return false;
+template <bool CaseSensitive, bool HasAnyChar>
+inline bool SegmentMatchesAt(const char16_t* text, const char16_t* segment, qsizetype length) {
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t s = segment[i];
+        if constexpr (HasAnyChar)
+            if (s == cAnyChar) continue;
+        if (s != NameChar<CaseSensitive>(text[i])) return false;
     }
     return true;
 }
 
-// Leftmost position of segment in text, "?" matching any character; -1 when absent.
-qsizetype FindSegment(QStringView text, QStringView segment, bool caseSensitive) {
-    for (qsizetype start = 0; start + segment.size() <= text.size(); ++start)
-        if (SegmentMatchesAt(text, start, segment, caseSensitive)) return start;
+// Leftmost position of segment in text; -1 when absent. The first character of the
+// segment is looked for before the rest is compared.
+template <bool CaseSensitive, bool HasAnyChar>
+qsizetype FindSegment(QStringView text, const char16_t* segment, qsizetype length) {
+    const char16_t* t = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype last = text.size() - length;
+    const char16_t first = segment[0];
+    for (qsizetype start = 0; start <= last; ++start) {
+        if constexpr (HasAnyChar) {
+            if (first != cAnyChar && first != NameChar<CaseSensitive>(t[start])) continue;
+        } else {
+            if (first != NameChar<CaseSensitive>(t[start])) continue;
+        }
+        if (SegmentMatchesAt<CaseSensitive, HasAnyChar>(t + start + 1, segment + 1, length - 1)) return start;
+    }
     return -1;
+}
+
+// The four forms of the comparison, chosen once per segment.
+template <bool CaseSensitive> struct TSegmentOps {
+    static bool At(const char16_t* text, const char16_t* segment, qsizetype length, bool hasAny) {
+        return hasAny ? SegmentMatchesAt<CaseSensitive, true>(text, segment, length)
+                      : SegmentMatchesAt<CaseSensitive, false>(text, segment, length);
+    }
+    static qsizetype Find(QStringView text, const char16_t* segment, qsizetype length, bool hasAny) {
+        return hasAny ? FindSegment<CaseSensitive, true>(text, segment, length)
+                      : FindSegment<CaseSensitive, false>(text, segment, length);
+    }
+};
+
+const char16_t* Chars(const QString& s) {
+    return reinterpret_cast<const char16_t*>(s.utf16());
 }
 
 } // namespace
 
-void TWildCard::SetPattern(const QString& Pattern) {
-    if (Pattern == FPattern) return;
+void TWildCard::ParsePattern(const QString& Pattern) {
+    if (Pattern == FPattern) {
+        // Held from now on, so that the next call with this string takes the quick check.
+        FPattern = Pattern;
+        return;
+    }
     FPattern = Pattern;
     FSegments.clear();
+    FMatchesAll = Pattern.isEmpty() || Pattern == u"*";
+    FSimple = !Pattern.contains(cStar);
 
     QString collapsed;
     collapsed.reserve(Pattern.size());
     for (const QChar c : Pattern)
         if (c != cStar || collapsed.isEmpty() || collapsed.back() != cStar) collapsed.append(c);
 
+    const auto addSegment = [this](QStringView text) {
+        FSegments.push_back({text.toString(), UpperAscii(text), text.contains(QChar(cAnyChar))});
+    };
     QStringView rest(collapsed);
     if (rest.startsWith(cStar)) {
         rest = rest.mid(1);
-        FSegments.append(QString());
+        addSegment({});
     }
     while (!rest.isEmpty()) {
         if (rest.startsWith(cStar)) rest = rest.mid(1);
         const qsizetype star = rest.indexOf(cStar);
         const QStringView segment = star < 0 ? rest : rest.left(star);
-        FSegments.append(segment.toString());
+        addSegment(segment);
         rest = rest.mid(segment.size());
     }
 }
@@ -81,39 +126,47 @@ const QString& TWildCard::Segment(int32_t Index) const {
                              .arg(Index)
                              .arg(SegmentCount())
                              .arg(FPattern));
-    return FSegments[Index - 1];
+    return FSegments[size_t(Index - 1)].Text;
 }
 
-bool TWildCard::Match() const {
-    const bool simple = FPattern == QStringLiteral("*") || FPattern.isEmpty() || !FPattern.contains(cStar);
-    return simple ? MatchSimple() : MatchSegments();
+bool TWildCard::Match(QStringView Name) const {
+    if (FMatchesAll) return true;
+    return FCaseSensitive ? MatchWith<true>(Name) : MatchWith<false>(Name);
 }
 
-bool TWildCard::MatchSimple() const {
-    if (FPattern.isEmpty() || FPattern == QStringLiteral("*")) return true;
-    if (FName.size() != FPattern.size()) return false;
-    return SegmentMatchesAt(FName, 0, FPattern, FCaseSensitive);
-}
-
-bool TWildCard::MatchSegments() const {
+template <bool CaseSensitive> bool TWildCard::MatchWith(QStringView Name) const {
+    using Ops = TSegmentOps<CaseSensitive>;
+    const auto compared = [](const TSegment& segment) {
+        return CaseSensitive ? Chars(segment.Text) : Chars(segment.Upper);
+    };
+    if (FSimple) {
+        const TSegment& whole = FSegments.front();
+        return Name.size() == whole.Text.size() &&
+               Ops::At(Name.utf16(), compared(whole), Name.size(), whole.HasAnyChar);
+    }
     // The text after each found segment is kept whole, however long the name is.
-    QStringView rest(FName);
-    const qsizetype count = FSegments.size();
-    for (qsizetype k = 1; k <= count; ++k) {
-        const QString& segment = FSegments[k - 1];
-        if (segment.isEmpty()) continue;
+    QStringView rest = Name;
+    const size_t count = FSegments.size();
+    for (size_t k = 0; k < count; ++k) {
+        const TSegment& segment = FSegments[k];
+        const qsizetype length = segment.Text.size();
+        if (length == 0) continue;
         qsizetype found;
-        if (k == 1) {
+        if (k == 0) {
             found =
-                rest.size() >= segment.size() && SegmentMatchesAt(rest, 0, segment, FCaseSensitive) ? 0 : -1;
-        } else if (k == count) {
-            const qsizetype start = rest.size() - segment.size();
-            found = start >= 0 && SegmentMatchesAt(rest, start, segment, FCaseSensitive) ? start : -1;
+                rest.size() >= length && Ops::At(rest.utf16(), compared(segment), length, segment.HasAnyChar)
+                    ? 0
+                    : -1;
+        } else if (k == count - 1) {
+            const qsizetype start = rest.size() - length;
+            found = start >= 0 && Ops::At(rest.utf16() + start, compared(segment), length, segment.HasAnyChar)
+                        ? start
+                        : -1;
         } else {
-            found = FindSegment(rest, segment, FCaseSensitive);
+            found = Ops::Find(rest, compared(segment), length, segment.HasAnyChar);
         }
         if (found < 0) return false;
-        rest = rest.mid(found + segment.size());
+        rest = rest.mid(found + length);
     }
     return true;
 }
@@ -130,9 +183,9 @@ TWildCard& SharedWildCard() {
 bool CheckWithShared(const QString& WildCard, const QString& Name, bool caseSensitive) {
     TWildCard& matcher = SharedWildCard();
     matcher.SetPattern(WildCard);
-    matcher.SetName(Name);
     matcher.SetCaseSensitive(caseSensitive);
-    return matcher.Match();
+    // The name is matched where it lies; the matcher keeps no copy of it.
+    return matcher.Match(Name);
 }
 
 } // namespace

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <random>
+#include <thread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -196,6 +202,25 @@ TEST(Tessapack, FlagsWordFollowsTheLevel) {
             EXPECT_LT(U32(bytes, 18), 200u);
         }
     }
+}
+
+// "Normal" is the level common tools use: the entry holds what zlib makes at level 6.
+TEST(Tessapack, NormalLevelIsZlibsDefault) {
+    const QByteArray data = RandomBytes(200000, 9, true);
+    const QByteArray bytes = WriteArchive({{"f", data}}, cmDeflated, clNormal);
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray expected(int(deflateBound(&z, uLong(data.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(expected.data());
+    z.avail_out = uInt(expected.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    expected.truncate(int(z.total_out));
+    deflateEnd(&z);
+    const int dataStart = 30 + U16(bytes, 26) + U16(bytes, 28);
+    EXPECT_EQ(U32(bytes, 18), uint32_t(expected.size()));
+    EXPECT_TRUE(bytes.mid(dataStart, expected.size()) == expected);
 }
 
 TEST(Tessapack, DosDateTimeDecodingRepairsFields) {
@@ -661,4 +686,132 @@ TEST(TessapackWrapper, UnpackingRefusesEntriesOutsideTheTarget) {
         EXPECT_FALSE(QFileInfo::exists("/abs.txt"));
         EXPECT_EQ(ReadFile(dir + "/target/fine.txt"), QByteArray("ok")); // written before the bad one
     }
+}
+
+TEST(TessapackWrapper, FailedPackingLeavesTheOldArchive) {
+    const QString dir = MakeTempDir();
+    WriteFile(dir + "/a", "first");
+    PackFilesToTessapack(dir + "/x.tpk", {dir + "/a"});
+    const QByteArray old = ReadFile(dir + "/x.tpk");
+    EXPECT_THROW(PackFilesToTessapack(dir + "/x.tpk", {dir + "/a", dir + "/missing"}), EFOpenError);
+    EXPECT_EQ(ReadFile(dir + "/x.tpk"), old);
+    EXPECT_THROW(PackFilesToTessapack(dir + "/new.tpk", {dir + "/missing"}), EFOpenError);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/new.tpk"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers
+}
+
+namespace {
+
+// Runs Work in a child process and kills it after Delay, unless it ends first; answers
+// whether it ran to its end.
+bool RunKilledAfter(std::chrono::microseconds Delay, const std::function<void()>& Work) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            Work();
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    EXPECT_GT(pid, 0) << "fork failed";
+    if (pid <= 0) return false;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + Delay;
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::microseconds(200)));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::chrono::microseconds TimeOf(const std::function<void()>& Work) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(RunKilledAfter(std::chrono::seconds(60), Work));
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+}
+
+// Two generations of a set of files, of different sizes so that a cut-off file shows.
+std::vector<TEntry> Generation(int generation) {
+    std::vector<TEntry> files;
+    for (int i = 0; i < 6; ++i)
+        files.push_back(
+            {QStringLiteral("f%1.bin").arg(i),
+             RandomBytes(600000 + 50000 * i + 7919 * generation, unsigned(100 * generation + i), true)});
+    return files;
+}
+
+void WriteFolder(const QString& folder, const std::vector<TEntry>& files) {
+    for (const TEntry& f : files)
+        WriteFile(folder + "/" + f.Name, f.Data);
+}
+
+} // namespace
+
+// Killed at any moment, unpacking over existing files leaves each of them old or new and
+// whole, and packing over an existing archive leaves the old archive or the new one.
+TEST(TessapackWrapper, KilledAtAnyPointLeavesOldOrNewContentWhole) {
+    const QString dir = MakeTempDir();
+    const std::vector<TEntry> oldFiles = Generation(1), newFiles = Generation(2);
+    WriteFolder(dir + "/old", oldFiles);
+    WriteFolder(dir + "/new", newFiles);
+    PackFolderToTessapack(dir + "/new.tpk", dir + "/new");
+    PackFolderToTessapack(dir + "/old.tpk", dir + "/old");
+    const QByteArray oldArchive = ReadFile(dir + "/old.tpk");
+
+    const auto sameAs = [](const std::vector<TEntry>& a, const std::vector<TEntry>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].Name != b[i].Name || a[i].Data != b[i].Data) return false;
+        return true;
+    };
+    const std::function<void()> unpack = [&] { UnpackTessapackToFolder(dir + "/new.tpk", dir + "/target"); };
+    const std::function<void()> pack = [&] { PackFolderToTessapack(dir + "/target.tpk", dir + "/new"); };
+    const auto reset = [&] {
+        WriteFolder(dir + "/target", oldFiles);
+        WriteFile(dir + "/target.tpk", oldArchive);
+    };
+    reset();
+    const auto unpackTime = TimeOf(unpack);
+    const auto packTime = TimeOf(pack);
+
+    std::mt19937 rng(std::random_device{}());
+    int interrupted = 0;
+    for (int trial = 0; trial < 12; ++trial) {
+        reset();
+        const bool unpacking = trial % 2 == 0;
+        const auto full = unpacking ? unpackTime : packTime;
+        const auto delay =
+            std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, full.count() * 11 / 10)(rng));
+        SCOPED_TRACE((unpacking ? "unpacking, killed after " : "packing, killed after ") +
+                     std::to_string(delay.count()) + " us");
+        if (!RunKilledAfter(delay, unpacking ? unpack : pack)) ++interrupted;
+        if (unpacking) {
+            for (size_t i = 0; i < oldFiles.size(); ++i) {
+                const QByteArray now = ReadFile(dir + "/target/" + oldFiles[i].Name);
+                EXPECT_TRUE(now == oldFiles[i].Data || now == newFiles[i].Data)
+                    << oldFiles[i].Name.toStdString() << " holds " << now.size() << " bytes";
+            }
+        } else {
+            const QByteArray now = ReadFile(dir + "/target.tpk");
+            std::vector<TEntry> entries;
+            EXPECT_NO_THROW(entries = ReadArchive(now)) << "archive of " << now.size() << " bytes";
+            EXPECT_TRUE(sameAs(entries, oldFiles) || sameAs(entries, newFiles));
+        }
+    }
+    EXPECT_GT(interrupted, 0);
+    // The leftovers of killed saves go with the next save of the same file.
+    reset();
+    unpack();
+    pack();
+    for (const TEntry& f : newFiles)
+        EXPECT_EQ(ReadFile(dir + "/target/" + f.Name), f.Data);
+    EXPECT_EQ(QDir(dir + "/target").entryList(QDir::Files | QDir::Hidden).size(), int(newFiles.size()));
+    const QStringList saving = QDir(dir).entryList({QStringLiteral("*.saving")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(saving.isEmpty()) << saving.join(' ').toStdString();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
@@ -16,13 +18,24 @@ THashKey KeyAt(int i) {
 TEST(HashTable, RoundBucketCountTable) {
     const struct {
         int32_t wanted, buckets;
-    } cases[] = {{1, 1},   {8, 8},   {11, 8},  {12, 16},     {15, 16},
-                 {16, 16}, {22, 16}, {23, 32}, {5000, 4096}, {1 << 30, 4096}};
+    } cases[] = {{1, 1},
+                 {8, 8},
+                 {11, 8},
+                 {12, 16},
+                 {15, 16},
+                 {16, 16},
+                 {22, 16},
+                 {23, 32},
+                 {5000, 4096},
+                 {1 << 30, 1 << 30},
+                 {0x7FFFFFFF, 1 << 30}};
     for (const auto& c : cases)
         EXPECT_EQ(TCustomPointerBucketList::RoundBucketCount(c.wanted), c.buckets) << c.wanted;
 }
 
-TEST(HashTable, GrowsPastLoadFactorAndStopsAt4096Buckets) {
+// The bucket array keeps up with the entries, so a look-up never scans more than a
+// few of them.
+TEST(HashTable, GrowsWithItsLoad) {
     TCustomPointerBucketList table(0);
     ASSERT_EQ(table.BucketCount(), 8);
     std::vector<std::pair<int32_t, int32_t>> growths; // entry count at which the table grew, new size
@@ -30,28 +43,32 @@ TEST(HashTable, GrowsPastLoadFactorAndStopsAt4096Buckets) {
     for (int i = 0; i < 1000000; ++i) {
         ASSERT_TRUE(table.Add(KeyAt(i), THashValue(i)));
         if (table.BucketCount() != buckets) {
-            // Grows exactly when the average bucket holds more than 230.4 entries.
-            EXPECT_GT(int64_t(table.Count()) * 5, int64_t(buckets) * 1152) << table.Count();
-            EXPECT_LE(int64_t(table.Count() - 1) * 5, int64_t(buckets) * 1152) << table.Count();
+            // Grows exactly when the average bucket holds more than 1.8 entries.
+            EXPECT_GT(int64_t(table.Count()) * 5, int64_t(buckets) * 9) << table.Count();
+            EXPECT_LE(int64_t(table.Count() - 1) * 5, int64_t(buckets) * 9) << table.Count();
             buckets = table.BucketCount();
             growths.emplace_back(table.Count(), buckets);
         }
     }
     ASSERT_FALSE(growths.empty());
-    EXPECT_EQ(growths.front(), std::make_pair(1844, 16));
-    EXPECT_EQ(growths.back().second, 4096);
+    EXPECT_EQ(growths.front(), std::make_pair(15, 16));
     for (size_t i = 1; i < growths.size(); ++i)
         EXPECT_EQ(growths[i].second, growths[i - 1].second * 2);
-    EXPECT_EQ(table.BucketCount(), 4096);
+    EXPECT_EQ(table.BucketCount(), 1 << 20);
     EXPECT_EQ(table.Count(), 1000000);
-    for (int i : {0, 1843, 500000, 999999})
+    int32_t longest = 0;
+    for (const TBucket& bucket : table.Buckets())
+        longest = std::max(longest, bucket.Count);
+    EXPECT_LE(longest, 16); // keys 16 bytes apart: at most 16 share their bits above the low byte
+    for (int i : {0, 14, 500000, 999999})
         EXPECT_EQ(table.GetValue(KeyAt(i)), THashValue(i));
 }
 
 TEST(HashTable, MinimumCountSizesTheNewTable) {
     EXPECT_EQ(TCustomPointerBucketList(-5).BucketCount(), 8);
-    EXPECT_EQ(TCustomPointerBucketList(1800).BucketCount(), 16);
-    EXPECT_EQ(TCustomPointerBucketList(1000000).BucketCount(), 4096);
+    EXPECT_EQ(TCustomPointerBucketList(10).BucketCount(), 8);
+    EXPECT_EQ(TCustomPointerBucketList(1800).BucketCount(), 2048);
+    EXPECT_EQ(TCustomPointerBucketList(1000000).BucketCount(), 1 << 20);
 }
 
 TEST(HashTable, BucketsComeFromTheKeyWithoutItsLowByte) {
@@ -138,11 +155,12 @@ TEST(HashTable, RemovingEveryEntryKeepsTheBuckets) {
     TCustomPointerBucketList table;
     for (int i = 0; i < 2000; ++i)
         table.Add(KeyAt(i), 1);
-    ASSERT_EQ(table.BucketCount(), 16);
+    const int32_t grown = table.BucketCount();
+    ASSERT_GT(grown, 8);
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ(table.Remove(KeyAt(i)), 1u);
     EXPECT_EQ(table.Count(), 0);
-    EXPECT_EQ(table.BucketCount(), 16);
+    EXPECT_EQ(table.BucketCount(), grown);
     for (const TBucket& bucket : table.Buckets())
         EXPECT_EQ(bucket.Count, 0);
 }
@@ -164,6 +182,15 @@ TEST(HashTable, IteratorVisitsEveryEntryOnceInBucketOrder) {
         seen.push_back(iterator->Key());
     }
     EXPECT_EQ(seen, expected);
+    // The walk without virtual calls takes the same order and writes into the entries.
+    std::vector<THashKey> walked;
+    for (TBucketItem& item : table) {
+        walked.push_back(item.Key);
+        item.Value = item.Key + 1;
+    }
+    EXPECT_EQ(walked, expected);
+    const TCustomPointerBucketList& constTable = table;
+    EXPECT_EQ(std::distance(constTable.begin(), constTable.end()), 6);
     EXPECT_EQ(iterator->Key(), 0u);
     EXPECT_EQ(iterator->Value(), 0u);
     EXPECT_THROW(iterator->SetValue(1), EEOFException);
