@@ -407,10 +407,8 @@ def emit_interface(model, itf, out):
     else:
         out.append("    static constexpr const char* const* OperationNames = nullptr;")
     out.append(f"    static constexpr int OperationCount = {len(names)};")
-    if not itf.ops:
-        out.append("")
     reserved = 0
-    if itf.direct:
+    if itf.direct and itf.ops:
         out.append("")
         for op in itf.ops:
             if op.name is None:
@@ -419,7 +417,7 @@ def emit_interface(model, itf, out):
                 continue
             args = ", ".join(natural_param(model, p) for p in op.params)
             out.append(f"    virtual {nat_result(model, op.result)} {op.name}({args}) = 0;")
-    else:
+    elif itf.ops:
         out.append("")
         out.append("    // Slots in their fixed order; results come back through the last pointer.")
         for op in itf.ops:
@@ -435,14 +433,17 @@ def emit_interface(model, itf, out):
             if op.result:
                 args.append(f"{raw_out(model, op.result)} Result")
             out.append(f"    virtual HRESULT {raw_name(op)}({', '.join(args)}) noexcept = 0;")
-        out.append("")
-        out.append("    // Caller wrappers: a failing status raises ESafecallException.")
+        wrappers = []
         for op in itf.ops:
             if op.name is None or op.direct:
                 continue
             if op.name in ancestor_ops:
-                out.append(f"    using {itf.parent}::{op.name};")
-            out.extend("    " + l for l in wrapper(model, op))
+                wrappers.append(f"    using {itf.parent}::{op.name};")
+            wrappers.extend("    " + l for l in wrapper(model, op))
+        if wrappers:
+            out.append("")
+            out.append("    // Caller wrappers: a failing status raises ESafecallException.")
+            out.extend(wrappers)
     out.append("")
     out.append("protected:")
     out.append(f"    ~{itf.name}() = default;")
@@ -500,6 +501,7 @@ def emit_impl(model, itf, ancestors, out):
     out.append(f"// Implementation base of {itf.name}: override the natural operations below.")
     out.append(f"class {itf.name}Impl : public {itf.name} {{")
     out.append("public:")
+    body_start = len(out)
     failure = f"static_cast<HRESULT>({itf.failure}u)"
     seen_natural = set()
     for owner in ancestors + [itf]:
@@ -517,11 +519,19 @@ def emit_impl(model, itf, ancestors, out):
                 seen_natural.add(sig)
                 args = ", ".join(natural_param(model, p) for p in op.params)
                 out.append(f"    virtual {nat_result(model, op.result)} {op.name}({args}) = 0;")
-    out.append("")
+    end_public_section(out, body_start)
     out.append("protected:")
     out.append(f"    ~{itf.name}Impl() = default;")
     out.append("};")
     out.append("")
+
+
+def end_public_section(out, body_start):
+    """Closes the public section begun before out[body_start], dropping it when empty."""
+    if len(out) == body_start:
+        out.pop()
+    else:
+        out.append("")
 
 
 def impl_slot(model, op, failure):
@@ -591,6 +601,7 @@ def emit_stub(model, itf, out):
     out.append(f"// Test stub of {itf.name}: every operation fails the running test.")
     out.append(f"class {itf.name}Stub : public {base} {{")
     out.append("public:")
+    body_start = len(out)
     for owner, op, slot in stub_operations(model, itf, model.ancestors(itf)):
         if op.name is None:
             result, args = "void", ""
@@ -601,7 +612,7 @@ def emit_stub(model, itf, out):
             label = op.name
         out.append(f"    {result} {slot}({args}) override {{ "
                    f"testing_support::UnexpectedCall(\"{owner.name}::{label}\"); }}")
-    out.append("")
+    end_public_section(out, body_start)
     out.append("protected:")
     out.append(f"    ~{itf.name}Stub() = default;")
     out.append("};")
@@ -650,7 +661,8 @@ def generate(unit, model):
         '#include "platform/WinTypes.h"',
     ]
     for inc in unit.includes:
-        out.append(f'#include "{inc}"')
+        if f'#include "{inc}"' not in out:
+            out.append(f'#include "{inc}"')
     for imp in unit.imports:
         out.append(f'#include "rtl/idl/{imp}.h"')
     out.append("")
