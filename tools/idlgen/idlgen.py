@@ -42,7 +42,8 @@ For each status-form interface IFoo the header holds:
 Direct interfaces hold plain pure virtuals with the natural signatures and no Impl.
 An operation marked `direct` is such a plain pure virtual in its slot; the Impl leaves it
 to the implementation. Unnamed slots are <Interface>_Reserved<N> (Raw_ in status form), so
-a child's reserved slots never override its parent's.
+a child's reserved slots never override its parent's. An interface and its parent are
+both direct or both in status form.
 
 Test stubs (--stubs-out, a second header <Unit>Stubs.h built for test targets only):
   - class IFooStub per interface, deriving from IFooImpl (from IFoo for a direct
@@ -53,7 +54,9 @@ Test stubs (--stubs-out, a second header <Unit>Stubs.h built for test targets on
     `class TPort : public TInterfacedObject<IKorvoPortStub>`, and overrides only what the
     code under test may call. The operation is named after the interface declaring it.
 
-Errors are reported as "<file>:<line>: <message>" on standard error, with exit status 1.
+Errors are reported as "<file>:<line>: <message>" on standard error, with exit status 1,
+and nothing is written. tests/test_idlgen.py holds the golden tests: tests/golden/*.idl
+must give tests/expected/ (--update rewrites it after a deliberate change).
 """
 
 import argparse
