@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Modules.h"
 #include "testing/TestSupport.h"
 
 namespace testing_support::detail {
@@ -32,14 +33,22 @@ class SettingsRootPerTest : public ::testing::EmptyTestEventListener {
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         testing_support::detail::extraDirs.clear();
-        if (savedTmpDir.isEmpty()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", savedTmpDir);
+        if (savedTmpDir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmpDir);
         testing_support::detail::currentRoot.reset();
         qunsetenv("RACKMERE_SETTINGS_ROOT");
     }
 };
 
 } // namespace
+
+// Generated test stubs, in this executable or in a fake module it loaded, report an
+// unexpected call here; exported by name (testing/CMakeLists.txt) so that they find it.
+RACKMERE_EXPORT void RackmereTesting_UnexpectedCall(const char* AMessage) {
+    ADD_FAILURE() << AMessage;
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -14,14 +14,14 @@ using chainwarden_test::TTestDeviceManager;
 
 namespace {
 
-struct TDeviceSpec {
+struct TDeviceDesc {
     int IrLength;
     std::optional<uint32_t> IdCode;
 };
 
-sim::TSimChain& Build(sim::TSimChain& chain, const std::vector<TDeviceSpec>& specs) {
-    for (size_t i = 0; i < specs.size(); ++i)
-        chain.AddDevice("d" + std::to_string(i), specs[i].IrLength, specs[i].IdCode);
+sim::TSimChain& Build(sim::TSimChain& chain, const std::vector<TDeviceDesc>& descs) {
+    for (size_t i = 0; i < descs.size(); ++i)
+        chain.AddDevice("d" + std::to_string(i), descs[i].IrLength, descs[i].IdCode);
     return chain;
 }
 
@@ -53,7 +53,7 @@ std::string Tms(const std::vector<sim::TSimClock>& clocks) {
 TEST(JTagChannelScan, CountsPositionsAndIdcodesOfSimulatedChains) {
     struct Case {
         const char* name;
-        std::vector<TDeviceSpec> devices;
+        std::vector<TDeviceDesc> devices;
     };
     const Case cases[] = {
         {"one device", {{4, 0x0001C473u}}},

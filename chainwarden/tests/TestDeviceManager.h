@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "chainwarden/JTagObjects.h"
-#include "chainwarden/tests/StubDeviceInterfaces.h"
+#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 
 namespace chainwarden_test {
 
-class TTestDeviceInformation : public TStubDeviceInformation {
+class TTestDeviceInformation : public TNonRefCountedObject<IDeviceInformationStub> {
 public:
     TTestDeviceInformation(QString Name, QString Family, int32_t InstructionLength)
         : FName(std::move(Name))
@@ -19,6 +19,7 @@ public:
     QString GetDeviceName() override { return FName; }
     QString GetFamilyName() override { return FFamily; }
     int32_t GetInstructionLength() override { return FInstructionLength; }
+    InterfacePtr<IBSDLEntity> GetBSDLEntity() override { return nullptr; }
 
 private:
     QString FName;
@@ -26,7 +27,7 @@ private:
     int32_t FInstructionLength;
 };
 
-class TTestDeviceManager : public TStubDeviceManager {
+class TTestDeviceManager : public TNonRefCountedObject<IDeviceManagerStub> {
 public:
     TTestDeviceManager() { chainwarden::SetJTagDeviceManager(this); }
     ~TTestDeviceManager() override { chainwarden::SetJTagDeviceManager(nullptr); }
@@ -41,6 +42,7 @@ public:
         const auto it = FNames.find(IdCode);
         return it == FNames.end() ? QString() : it->second;
     }
+    InterfacePtr<IGenericDeviceManager> GetGenericDeviceManager() override { return nullptr; }
     InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString& Name) override {
         const auto it = FInfos.find(Name.toLower());
         return it == FInfos.end() ? nullptr : InterfacePtr<IDeviceInformation>(it->second.get());

@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "rackmere/tests/HostTestSupport.h"
+#include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <QFile>
 #include <QStringList>
 
-#include "rtl/util/Rt_Param.h"
+#include "platform/Modules.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
 #include "rtl/device/Rt_KorvoDevices.h"
-#include "rtl/device/tests/DeviceStubs.h"
-#include "platform/Modules.h"
+#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace {
@@ -65,8 +65,7 @@ protected:
 
 class TFakeKorvoDevice;
 
-class TFakeKorvoDriver
-    : public TFakeInformation<device_stubs::TKorvoDriverStub<TNonRefCountedObject<IKorvoDriverImpl>>> {
+class TFakeKorvoDriver : public TFakeInformation<TNonRefCountedObject<IKorvoDriverStub>> {
 public:
     TFakeKorvoDriver(const TDeviceRecord& ARecord, TFakeKorvoDevice* ADevice)
         : TFakeInformation(ARecord)
@@ -77,8 +76,7 @@ private:
     TFakeKorvoDevice* FDevice;
 };
 
-class TFakeKorvoDevice
-    : public TFakeInformation<device_stubs::TKorvoDeviceStub<TNonRefCountedObject<IKorvoDeviceImpl>>> {
+class TFakeKorvoDevice : public TFakeInformation<TNonRefCountedObject<IKorvoDeviceStub>> {
 public:
     explicit TFakeKorvoDevice(const TDeviceRecord& ARecord)
         : TFakeInformation(ARecord) {
@@ -98,7 +96,7 @@ InterfacePtr<IKorvoDevice> TFakeKorvoDriver::GetKorvoDevice() {
     return FDevice;
 }
 
-class TFakeJtagPort : public device_stubs::TJtagPortStub<TNonRefCountedObject<IJtagPortImpl>> {
+class TFakeJtagPort : public TNonRefCountedObject<IJtagPortStub> {
 public:
     TFakeJtagPort(const QString& AUniqueId, const QString& ADescription)
         : FUniqueId(AUniqueId)
@@ -113,8 +111,7 @@ private:
     QString FDescription;
 };
 
-class TFakeDeviceManager
-    : public device_stubs::TDeviceManagerStub<TNonRefCountedObject<IDeviceManagerImpl, IDriverManagerImpl>> {
+class TFakeDeviceManager : public TNonRefCountedObject<IDeviceManagerStub, IDriverManagerStub> {
 public:
     LongBool Initialize() override { return -1; }
     InterfacePtr<IKorvoDevice> GetDevice(const QString& DeviceName) override;

@@ -11,18 +11,18 @@
 
 #include <QFile>
 
-#include "rtl/util/Rt_Param.h"
+#include "platform/Modules.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
-#include "rtl/device/tests/WorkspaceStubs.h"
-#include "platform/Modules.h"
+#include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace {
 
 int32_t FCallCount = 0;
 
-class TFakeDeviceLink : public device_stubs::TDeviceLinkStub<TInterfacedObject<IDeviceLinkImpl>> {
+class TFakeDeviceLink : public TInterfacedObject<IDeviceLinkStub> {
 public:
     TFakeDeviceLink(const QString& ADeviceName, int32_t AIndex)
         : FDeviceName(ADeviceName)
@@ -58,7 +58,7 @@ bool IsProcessor(const InterfacePtr<IDeviceLink>& ALink) {
     return device && device->KorvoDriver() && device->Supports(proc.data());
 }
 
-class TFakeKorvoPort : public device_stubs::TKorvoPortStub<TInterfacedObject<IKorvoPortImpl>> {
+class TFakeKorvoPort : public TInterfacedObject<IKorvoPortStub> {
 public:
     TFakeKorvoPort(int32_t AIndex, const QString& AUniqueId, const QString& ADescription)
         : FIndex(AIndex)
@@ -109,7 +109,7 @@ private:
     bool FGoLive = true;
 };
 
-class TFakeWorkbench : public device_stubs::TKorvoWorkbenchStub<TInterfacedObject<IKorvoWorkbenchImpl>> {
+class TFakeWorkbench : public TInterfacedObject<IKorvoWorkbenchStub> {
 public:
     explicit TFakeWorkbench(const QString& AScript);
     LongBool GetIsConnected() override { return FPorts.size() > 1 ? -1 : 0; }

@@ -27,7 +27,7 @@ Interface attributes:
     failure 0x...  the status an implementation returns when it fails (default 0x8000FFFF)
 
 Parameters: `Name: Type`, with `var` (in-out) or `out` before the name. Types are the
-Pascal-style names (Integer, Cardinal, Word, Byte, Int64, Boolean, LongBool, Double, Single,
+IDL's own names (Integer, Cardinal, Word, Byte, Int64, Boolean, LongBool, Double, Single,
 WideString, string, PAnsiChar, TDateTime, TColor, TRect, TPoint, TMsg, HWND, HDC, ...),
 enumerations and interfaces declared in any IDL file, or other C++ types spelt as such.
 
@@ -42,7 +42,21 @@ For each status-form interface IFoo the header holds:
 Direct interfaces hold plain pure virtuals with the natural signatures and no Impl.
 An operation marked `direct` is such a plain pure virtual in its slot; the Impl leaves it
 to the implementation. Unnamed slots are <Interface>_Reserved<N> (Raw_ in status form), so
-a child's reserved slots never override its parent's.
+a child's reserved slots never override its parent's. An interface and its parent are
+both direct or both in status form.
+
+Test stubs (--stubs-out, a second header <Unit>Stubs.h built for test targets only):
+  - class IFooStub per interface, deriving from IFooImpl (from IFoo for a direct
+    interface), overrides every natural operation, its ancestors' and its `direct` ones
+    included, with a call of testing_support::UnexpectedCall("IFoo::Op") from
+    "testing/UnexpectedCall.h", which fails the running test with "unexpected call of
+    IFoo::Op" and raises. A fake derives from the stub, e.g.
+    `class TPort : public TInterfacedObject<IKorvoPortStub>`, and overrides only what the
+    code under test may call. The operation is named after the interface declaring it.
+
+Errors are reported as "<file>:<line>: <message>" on standard error, with exit status 1,
+and nothing is written. tests/test_idlgen.py holds the golden tests: tests/golden/*.idl
+must give tests/expected/ (--update rewrites it after a deliberate change).
 """
 
 import argparse
@@ -293,6 +307,9 @@ class Model:
             if p in seen:
                 raise IdlError(itf.path, itf.line, f"interface {itf.name} inherits from itself")
             seen.add(p)
+            if parent.direct != itf.direct:
+                # The implementation base and the stub of one would miss the other's slots.
+                raise IdlError(itf.path, itf.line, f"interface {itf.name} and its parent {p} differ in 'direct'")
             chain.append(parent)
             p = parent.parent
         return list(reversed(chain))
@@ -393,10 +410,8 @@ def emit_interface(model, itf, out):
     else:
         out.append("    static constexpr const char* const* OperationNames = nullptr;")
     out.append(f"    static constexpr int OperationCount = {len(names)};")
-    if not itf.ops:
-        out.append("")
     reserved = 0
-    if itf.direct:
+    if itf.direct and itf.ops:
         out.append("")
         for op in itf.ops:
             if op.name is None:
@@ -405,7 +420,7 @@ def emit_interface(model, itf, out):
                 continue
             args = ", ".join(natural_param(model, p) for p in op.params)
             out.append(f"    virtual {nat_result(model, op.result)} {op.name}({args}) = 0;")
-    else:
+    elif itf.ops:
         out.append("")
         out.append("    // Slots in their fixed order; results come back through the last pointer.")
         for op in itf.ops:
@@ -421,14 +436,17 @@ def emit_interface(model, itf, out):
             if op.result:
                 args.append(f"{raw_out(model, op.result)} Result")
             out.append(f"    virtual HRESULT {raw_name(op)}({', '.join(args)}) noexcept = 0;")
-        out.append("")
-        out.append("    // Caller wrappers: a failing status raises ESafecallException.")
+        wrappers = []
         for op in itf.ops:
             if op.name is None or op.direct:
                 continue
             if op.name in ancestor_ops:
-                out.append(f"    using {itf.parent}::{op.name};")
-            out.extend("    " + l for l in wrapper(model, op))
+                wrappers.append(f"    using {itf.parent}::{op.name};")
+            wrappers.extend("    " + l for l in wrapper(model, op))
+        if wrappers:
+            out.append("")
+            out.append("    // Caller wrappers: a failing status raises ESafecallException.")
+            out.extend(wrappers)
     out.append("")
     out.append("protected:")
     out.append(f"    ~{itf.name}() = default;")
@@ -486,6 +504,7 @@ def emit_impl(model, itf, ancestors, out):
     out.append(f"// Implementation base of {itf.name}: override the natural operations below.")
     out.append(f"class {itf.name}Impl : public {itf.name} {{")
     out.append("public:")
+    body_start = len(out)
     failure = f"static_cast<HRESULT>({itf.failure}u)"
     seen_natural = set()
     for owner in ancestors + [itf]:
@@ -503,11 +522,19 @@ def emit_impl(model, itf, ancestors, out):
                 seen_natural.add(sig)
                 args = ", ".join(natural_param(model, p) for p in op.params)
                 out.append(f"    virtual {nat_result(model, op.result)} {op.name}({args}) = 0;")
-    out.append("")
+    end_public_section(out, body_start)
     out.append("protected:")
     out.append(f"    ~{itf.name}Impl() = default;")
     out.append("};")
     out.append("")
+
+
+def end_public_section(out, body_start):
+    """Closes the public section begun before out[body_start], dropping it when empty."""
+    if len(out) == body_start:
+        out.pop()
+    else:
+        out.append("")
 
 
 def impl_slot(model, op, failure):
@@ -552,6 +579,66 @@ def impl_slot(model, op, failure):
     return lines
 
 
+def stub_operations(model, itf, ancestors):
+    """(owner, op, slot) for every natural operation the stub of itf must override."""
+    result, seen = [], set()
+    for owner in ancestors + [itf]:
+        reserved = 0
+        for op in owner.ops:
+            if op.name is None:
+                reserved += 1
+                if owner.direct:
+                    result.append((owner, op, f"{owner.name}_Reserved{reserved}"))
+                continue
+            if not (owner.direct or op.direct):
+                sig = (op.name, tuple((p.type, p.mode) for p in op.params))
+                if sig in seen:
+                    continue
+                seen.add(sig)
+            result.append((owner, op, op.name))
+    return result
+
+
+def emit_stub(model, itf, out):
+    base = itf.name if itf.direct else f"{itf.name}Impl"
+    out.append(f"// Test stub of {itf.name}: every operation fails the running test.")
+    out.append(f"class {itf.name}Stub : public {base} {{")
+    out.append("public:")
+    body_start = len(out)
+    for owner, op, slot in stub_operations(model, itf, model.ancestors(itf)):
+        if op.name is None:
+            result, args = "void", ""
+            label = f"Reserved{slot.rsplit('_Reserved', 1)[1]}"
+        else:
+            result = nat_result(model, op.result)
+            args = ", ".join(natural_param(model, p).rsplit(" ", 1)[0] for p in op.params)
+            label = op.name
+        out.append(f"    {result} {slot}({args}) override {{ "
+                   f"testing_support::UnexpectedCall(\"{owner.name}::{label}\"); }}")
+    end_public_section(out, body_start)
+    out.append("protected:")
+    out.append(f"    ~{itf.name}Stub() = default;")
+    out.append("};")
+    out.append("")
+
+
+def generate_stubs(unit, model):
+    out = [
+        f"// Test stubs generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
+        "#pragma once",
+        "",
+        f'#include "rtl/idl/{unit.name}.h"',
+        '#include "testing/UnexpectedCall.h"',
+        "",
+    ]
+    for item in unit.items:
+        if item[0] == "interface":
+            emit_stub(model, item[1], out)
+    while out and out[-1] == "":
+        out.pop()
+    return "\n".join(out) + "\n"
+
+
 def cpp_const(model, t, value):
     if t in TEXT_TYPES:
         return f"inline constexpr const char", f"[] = {value}"
@@ -577,7 +664,8 @@ def generate(unit, model):
         '#include "platform/WinTypes.h"',
     ]
     for inc in unit.includes:
-        out.append(f'#include "{inc}"')
+        if f'#include "{inc}"' not in out:
+            out.append(f'#include "{inc}"')
     for imp in unit.imports:
         out.append(f'#include "rtl/idl/{imp}.h"')
     out.append("")
@@ -612,6 +700,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--idl-dir", required=True, help="folder of all IDL files (for cross references)")
     ap.add_argument("--out", required=True, help="header to write")
+    ap.add_argument("--stubs-out", help="test stub header to write as well")
     ap.add_argument("idl", help="the IDL file to generate")
     args = ap.parse_args()
     try:
@@ -620,19 +709,27 @@ def main():
         model = Model(units)
         target = os.path.abspath(args.idl)
         unit = next((u for u in units if os.path.abspath(u.path) == target), None) or parse_unit(args.idl)
-        text = generate(unit, model)
+        outputs = [(args.out, generate(unit, model))]
+        if args.stubs_out:
+            outputs.append((args.stubs_out, generate_stubs(unit, model)))
     except IdlError as e:
         print(f"idlgen: {e}", file=sys.stderr)
         return 1
-    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+    for path, text in outputs:
+        write_if_changed(path, text)
+    return 0
+
+
+def write_if_changed(path, text):
+    # An unchanged header keeps its time stamp, so nothing that includes it is rebuilt.
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     old = None
-    if os.path.exists(args.out):
-        with open(args.out, encoding="utf-8") as f:
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
             old = f.read()
     if old != text:
-        with open(args.out, "w", encoding="utf-8") as f:
+        with open(path, "w", encoding="utf-8") as f:
             f.write(text)
-    return 0
 
 
 if __name__ == "__main__":

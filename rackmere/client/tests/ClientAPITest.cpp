@@ -10,16 +10,16 @@
 
 #include <unistd.h>
 
-#include "rtl/files/Rt_SpecialFolders.h"
+#include "platform/SettingsRoot.h"
 #include "rackmere/client/ClientAPI.h"
 #include "rackmere/client/tests/ClientApiNamesTheHostLacks.h"
-#include "testing/fakes/FakeClientUser.h"
-#include "rackmere/tests/HostTestSupport.h"
-#include "platform/SettingsRoot.h"
-#include "testing/TestSupport.h"
 #include "rackmere/vfs/VFS.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
-#include "rackmere/vfs/tests/VFSTestSupport.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "testing/fakes/FakeClientUser.h"
+#include "testing/HostTestSupport.h"
+#include "testing/TestSupport.h"
+#include "testing/VFSTestSupport.h"
 
 using namespace hosttest;
 

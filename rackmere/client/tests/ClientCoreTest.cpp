@@ -5,8 +5,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "rackmere/tests/HostTestSupport.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "testing/HostTestSupport.h"
 
 using namespace hosttest;
 

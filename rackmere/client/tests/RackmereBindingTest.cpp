@@ -9,7 +9,7 @@
 
 #include "rackmere/client/ClientAPI.h"
 #include "rackmere/client/tests/ClientApiNamesTheHostLacks.h"
-#include "rackmere/tests/HostTestSupport.h"
+#include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
 
 namespace {

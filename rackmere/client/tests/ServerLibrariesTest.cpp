@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "rackmere/tests/HostTestSupport.h"
+#include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
 
 using namespace hosttest;

@@ -9,13 +9,13 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "rtl/controls/ExternalFormComponent.h"
-#include "rtl/device/tests/DeviceStubs.h"
-#include "rtl/device/tests/WorkspaceStubs.h"
-#include "rtl/idl/InstrumentDriverInterfaces.h"
-#include "rtl/idl/KorvoNotificationInterfaces.h"
-#include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rackmere/forms/Manage_DeviceViews.h"
+#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/InstrumentDriverInterfacesStubs.h"
+#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
+#include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 
 namespace gui_fakes {
 
@@ -48,7 +48,6 @@ public:
         H = FHeight;
     }
     QString GetCaption() override { return FCaption; }
-    HWND GetHandle() override { return 0; }
     void Hide() override {
         ++HideCalls;
         if (FWidget) FWidget->hide();
@@ -57,11 +56,9 @@ public:
         LastBounds = QRect(L, T, W, H);
         if (FWidget) FWidget->setGeometry(L, T, W, H);
     }
-    void SetFocus() override {}
     void Show() override {
         if (FWidget) FWidget->show();
     }
-    void FocusFirstTabStop() override {}
 
     QPointer<QLabel> FWidget;
     QString FCaption;
@@ -70,7 +67,7 @@ public:
     int ParentCalls = 0, CreatedCalls = 0, HideCalls = 0;
 };
 
-class TInstrumentView : public TWidgetForm<TInterfacedObject<IInstrumentViewImpl>> {
+class TInstrumentView : public TWidgetForm<TInterfacedObject<IInstrumentViewStub>> {
 public:
     using TWidgetForm::TWidgetForm;
     void UpdateDisplay() override { ++UpdateCalls; }
@@ -86,7 +83,6 @@ public:
         GetBounds(L, T, W, H);
     }
     void SetInstrumentBounds(int32_t L, int32_t T, int32_t W, int32_t H) override { SetBounds(L, T, W, H); }
-    bool LiveUpdateNet(const InterfacePtr<INet>&, bool) override { return false; }
     void ReceiveNotification(const InterfacePtr<INotification>&) override { ++NotificationCalls; }
     void Hidden() override { ++HiddenCalls; }
 
@@ -95,7 +91,7 @@ public:
 };
 
 // A custom instrument's panel, a server view of the devices view.
-class TPanelView : public TWidgetForm<TInterfacedObject<IServerViewImpl, ICustomInstrumentPanelViewImpl>> {
+class TPanelView : public TWidgetForm<TInterfacedObject<IServerViewStub, ICustomInstrumentPanelViewStub>> {
 public:
     TPanelView(const QString& ACaption, const QString& AUniqueId, int AWidth, int AHeight, bool AResizable)
         : TWidgetForm(ACaption, AWidth, AHeight)
@@ -103,11 +99,6 @@ public:
         , FResizable(AResizable) {}
     LongBool GetIsPanel() override { return 0; }
     QString GetViewName() override { return FCaption; }
-    QString GetViewState() override { return {}; }
-    void SetViewState(const QString&) override {}
-    void ReceiveNotification(const InterfacePtr<INotification>&) override {}
-    QString GetFavoritesViewState(LongBool) override { return {}; }
-    void SetFavoritesViewState(const QString&) override {}
     QString GetInstrumentUniqueId() override { return FUniqueId; }
     bool GetResizable() override { return FResizable; }
     int32_t GetMinWidth() override { return 200; }
@@ -119,7 +110,7 @@ public:
     bool FResizable;
 };
 
-struct TDeviceSpec {
+struct TDeviceDesc {
     QString Name; // the link's and the device's name
     int32_t JTagIndex = 0;
     uint32_t ChainIdCode = 0x0100001;
@@ -131,80 +122,59 @@ struct TDeviceSpec {
     bool AutoShow = true;
 };
 
-class TDriver : public device_stubs::TKorvoDriverStub<TNonRefCountedObject<IKorvoDriverImpl>> {
+class TDriver : public TNonRefCountedObject<IKorvoDriverStub> {
 public:
-    explicit TDriver(const TDeviceSpec& ASpec)
-        : FSpec(ASpec) {}
-    uint32_t GetIdCode() override { return FSpec.DriverIdCode; }
-    QString GetFamilyName() override { return FSpec.Family; }
-    QString GetDeviceName() override { return FSpec.Name; }
-    TDeviceSpec FSpec;
+    explicit TDriver(const TDeviceDesc& ADesc)
+        : FDesc(ADesc) {}
+    uint32_t GetIdCode() override { return FDesc.DriverIdCode; }
+    QString GetFamilyName() override { return FDesc.Family; }
+    QString GetDeviceName() override { return FDesc.Name; }
+    TDeviceDesc FDesc;
 };
 
-class TCustomDriver : public device_stubs::TKorvoDriverStub<
-                          TNonRefCountedObject<IKorvoDriverImpl, IKorvoCustomInstrumentImpl>> {
+class TCustomDriver : public TNonRefCountedObject<IKorvoDriverStub, IKorvoCustomInstrumentStub> {
 public:
-    explicit TCustomDriver(const TDeviceSpec& ASpec)
-        : FSpec(ASpec) {}
-    uint32_t GetIdCode() override { return FSpec.DriverIdCode; }
-    QString GetFamilyName() override { return FSpec.Family; }
-    uint8_t GetID() override { return static_cast<uint8_t>(FSpec.CustomId); }
-    bool GetAutoShow() override { return FSpec.AutoShow; }
-    TDeviceSpec FSpec;
+    explicit TCustomDriver(const TDeviceDesc& ADesc)
+        : FDesc(ADesc) {}
+    uint32_t GetIdCode() override { return FDesc.DriverIdCode; }
+    QString GetFamilyName() override { return FDesc.Family; }
+    uint8_t GetID() override { return static_cast<uint8_t>(FDesc.CustomId); }
+    bool GetAutoShow() override { return FDesc.AutoShow; }
+    TDeviceDesc FDesc;
 };
 
-class TJTagDevice : public TNonRefCountedObject<IJTagDeviceImpl> {
+class TJTagDevice : public TNonRefCountedObject<IJTagDeviceStub> {
 public:
     explicit TJTagDevice(uint32_t AIdCode)
         : FIdCode(AIdCode) {}
-    InterfacePtr<IBSDLEntity> GetBSDL() override { return {}; }
-    InterfacePtr<IDeviceInformation> GetDeviceInformation() override { return {}; }
+    InterfacePtr<IDeviceInformation> GetDeviceInformation() override { return nullptr; }
     uint32_t GetIdCodeFromDevice() override { return FIdCode; }
-    int32_t GetInstructionLength() override { return 0; }
     uint32_t GetIdCodeFromBSDL() override { return FIdCode; }
-    int32_t GetBoundaryLength() override { return 0; }
-    int32_t GetIndex() override { return 0; }
-    QString GetFilename() override { return {}; }
-    QString GetCurrentDeviceName() override { return {}; }
-    void SetIndex(int32_t) override {}
-    LongBool UpdateWithPreferredDeviceName(const QString&) override { return 0; }
-    InterfacePtr<IScanPin> GetPin(int32_t) override { return {}; }
-    InterfacePtr<IPinMapping> GetPinMapping(int32_t) override { return {}; }
-    InterfacePtr<IBoundaryCell> GetBoundaryCell(int32_t) override { return {}; }
-    InterfacePtr<IInstructionOpCode> GetInstructionOpcode(int32_t) override { return {}; }
-    InterfacePtr<IRegisterAssociation> GetRegisterAssociation(int32_t) override { return {}; }
-    LongBool ReadPinStatesFromChain(const InterfacePtr<IBSDLEntity>&) override { return 0; }
-    int32_t GetPinCount() override { return 0; }
-    int32_t GetPinMappingCount() override { return 0; }
-    int32_t GetBoundaryCellCount() override { return 0; }
-    int32_t GetInstructionOpcodeCount() override { return 0; }
-    int32_t GetRegisterAssociationCount() override { return 0; }
-    void ReloadBSDL() override {}
     uint32_t FIdCode;
 };
 
-class TDevice : public device_stubs::TKorvoDeviceStub<TNonRefCountedObject<IKorvoDeviceImpl>> {
+class TDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
 public:
-    explicit TDevice(const TDeviceSpec& ASpec);
-    int32_t JTagIndex() override { return FSpec.JTagIndex; }
+    explicit TDevice(const TDeviceDesc& ADesc);
+    int32_t JTagIndex() override { return FDesc.JTagIndex; }
     InterfacePtr<IKorvoDriver> KorvoDriver() override { return FDriver; }
-    QString GetUniqueId() override { return u"UID-"_qs + FSpec.Name; }
-    QString GetDeviceName() override { return FSpec.Name; }
-    QString GetDeviceDescription() override { return FSpec.Name + u" instrument"_qs; }
+    QString GetUniqueId() override { return u"UID-"_qs + FDesc.Name; }
+    QString GetDeviceName() override { return FDesc.Name; }
+    QString GetDeviceDescription() override { return FDesc.Name + u" instrument"_qs; }
     LongBool Supports(char* Action) override {
-        for (const QString& s : FSpec.Supports.split(u','))
+        for (const QString& s : FDesc.Supports.split(u','))
             if (s.compare(QString::fromLatin1(Action), Qt::CaseInsensitive) == 0) return -1;
         return 0;
     }
     void CustomAction_Execute(int32_t) override { ++CustomActionCalls; }
     bool CreateViewer() override {
         if (!FView)
-            FView = InterfacePtr<TInstrumentView>(new TInstrumentView(FSpec.Name, 724, FSpec.ViewHeight));
+            FView = InterfacePtr<TInstrumentView>(new TInstrumentView(FDesc.Name, 724, FDesc.ViewHeight));
         return true;
     }
     InterfacePtr<IInstrumentView> GetViewer() override { return InterfacePtr<IInstrumentView>(FView.Get()); }
 
-    TDeviceSpec FSpec;
+    TDeviceDesc FDesc;
     std::unique_ptr<TDriver> FPlainDriver;
     std::unique_ptr<TCustomDriver> FCustomDriver;
     InterfacePtr<IKorvoDriver> FDriver;
@@ -212,32 +182,36 @@ public:
     int CustomActionCalls = 0;
 };
 
-inline TDevice::TDevice(const TDeviceSpec& ASpec)
-    : FSpec(ASpec) {
-    if (ASpec.CustomId >= 0) {
-        FCustomDriver = std::make_unique<TCustomDriver>(ASpec);
+inline TDevice::TDevice(const TDeviceDesc& ADesc)
+    : FDesc(ADesc) {
+    if (ADesc.CustomId >= 0) {
+        FCustomDriver = std::make_unique<TCustomDriver>(ADesc);
         FDriver = InterfacePtr<IKorvoDriver>(FCustomDriver.get());
     } else {
-        FPlainDriver = std::make_unique<TDriver>(ASpec);
+        FPlainDriver = std::make_unique<TDriver>(ADesc);
         FDriver = InterfacePtr<IKorvoDriver>(FPlainDriver.get());
     }
 }
 
-class TLink : public device_stubs::TDeviceLinkStub<TInterfacedObject<IDeviceLinkImpl>> {
+class TLink : public TInterfacedObject<IDeviceLinkStub> {
 public:
     TLink(TDevice* ADevice, TJTagDevice* AJTag)
         : FDevice(ADevice)
         , FJTag(AJTag) {}
     InterfacePtr<IKorvoDevice> GetKorvoDevice() override { return FDevice; }
-    QString GetDeviceName() override { return FDevice->FSpec.Name; }
-    int32_t GetJTAGIndex() override { return FDevice->FSpec.JTagIndex; }
+    QString GetDeviceName() override { return FDevice->FDesc.Name; }
+    int32_t GetJTAGIndex() override { return FDevice->FDesc.JTagIndex; }
     InterfacePtr<IJTagDevice> GetJTAGDevice() override { return FJTag; }
+    InterfacePtr<IKorvoCore> GetKorvoCore() override { return nullptr; }
+    InterfacePtr<IProject> GetProject() override { return nullptr; }
+    InterfacePtr<IProject> GetFPGAProject() override { return nullptr; }
     TDevice* FDevice;
     TJTagDevice* FJTag;
 };
 
-class TPort : public device_stubs::TKorvoPortStub<TInterfacedObject<IKorvoPortImpl>> {
+class TPort : public TInterfacedObject<IKorvoPortStub> {
 public:
+    InterfacePtr<IJtagPort> GetJtagPort() override { return nullptr; }
     int32_t GetHardDeviceCount() override { return static_cast<int32_t>(Hard.size()); }
     int32_t GetSoftDeviceCount() override { return static_cast<int32_t>(Soft.size()); }
     InterfacePtr<IDeviceLink> GetHardDevice(int32_t I) override { return Hard.at(static_cast<size_t>(I)); }
@@ -254,7 +228,7 @@ public:
     bool Live = true, GoLive = true, LiveBlocked = false;
 };
 
-class TWorkbench : public device_stubs::TKorvoWorkbenchStub<TInterfacedObject<IKorvoWorkbenchImpl>> {
+class TWorkbench : public TInterfacedObject<IKorvoWorkbenchStub> {
 public:
     TWorkbench() {
         Ports.emplace_back(new TPort); // the virtual port
@@ -270,9 +244,9 @@ public:
     }
 
     // Adds a soft device (or a hard one) to port 1.
-    TDevice* Add(const TDeviceSpec& ASpec, bool AHard = false) {
-        Devices.push_back(std::make_unique<TDevice>(ASpec));
-        JTags.push_back(std::make_unique<TJTagDevice>(ASpec.ChainIdCode));
+    TDevice* Add(const TDeviceDesc& ADesc, bool AHard = false) {
+        Devices.push_back(std::make_unique<TDevice>(ADesc));
+        JTags.push_back(std::make_unique<TJTagDevice>(ADesc.ChainIdCode));
         auto& list = AHard ? Ports[1]->Hard : Ports[1]->Soft;
         list.emplace_back(new TLink(Devices.back().get(), JTags.back().get()));
         return Devices.back().get();
@@ -302,7 +276,7 @@ private:
     rackmere::TWorkbenchSource FPrevious;
 };
 
-class TInstrumentAction : public TInterfacedObject<IInstrumentActionDataImpl> {
+class TInstrumentAction : public TInterfacedObject<IInstrumentActionDataStub> {
 public:
     TInstrumentAction(uint8_t AId, uint8_t AAction)
         : FId(AId)

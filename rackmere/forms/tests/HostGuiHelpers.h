@@ -57,12 +57,12 @@ inline InterfacePtr<INotification> Korvo(int32_t ACode, const InterfacePtr<IInte
     return InterfacePtr<INotification>(notification.Get());
 }
 
-inline TDeviceSpec Spec(const char* AName, int32_t AIndex, int AHeight = 100) {
-    TDeviceSpec spec;
-    spec.Name = QString::fromLatin1(AName);
-    spec.JTagIndex = AIndex;
-    spec.ViewHeight = AHeight;
-    return spec;
+inline TDeviceDesc Desc(const char* AName, int32_t AIndex, int AHeight = 100) {
+    TDeviceDesc desc;
+    desc.Name = QString::fromLatin1(AName);
+    desc.JTagIndex = AIndex;
+    desc.ViewHeight = AHeight;
+    return desc;
 }
 
 // Whether main forms created in the scope find a tray.

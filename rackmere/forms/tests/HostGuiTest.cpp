@@ -27,8 +27,8 @@
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/binding/tests/ClientStubs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "testing/TestSupport.h"
 
 using namespace rackmere;
@@ -81,18 +81,18 @@ TEST_F(HostGui, MainFormIsDesignedAndItsMenuWaitsForTheFirstShow) {
 }
 
 TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInReverseOrder) {
-    Workbench->Add(Spec("DIGITAL_IO", 1));
-    TDeviceSpec excluded = Spec("MB", 2);
+    Workbench->Add(Desc("DIGITAL_IO", 1));
+    TDeviceDesc excluded = Desc("MB", 2);
     excluded.Family = u"MicroBlaze"_qs;
     Workbench->Add(excluded);
-    Workbench->Add(Spec("COUNTER", 3));
-    TDeviceSpec wrongCode = Spec("ODD", 4);
+    Workbench->Add(Desc("COUNTER", 3));
+    TDeviceDesc wrongCode = Desc("ODD", 4);
     wrongCode.DriverIdCode = 0x0100001; // bit 28 not set: not this chain's device
     Workbench->Add(wrongCode);
-    TDeviceSpec generic = Spec("GenericDevice", 5);
+    TDeviceDesc generic = Desc("GenericDevice", 5);
     Workbench->Add(generic);
-    Workbench->Add(Spec("HARD", 0), true);
-    TDeviceSpec neither = Spec("PLAIN", 6);
+    Workbench->Add(Desc("HARD", 0), true);
+    TDeviceDesc neither = Desc("PLAIN", 6);
     neither.Supports = u"FPGA"_qs;
     Workbench->Add(neither);
 
@@ -112,7 +112,7 @@ TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInReverseOrder) {
 }
 
 TEST_F(HostGui, TrayMenuWhileNotLiveOffersOnlyTheLiveSwitch) {
-    Workbench->Add(Spec("COUNTER", 1));
+    Workbench->Add(Desc("COUNTER", 1));
     Workbench->Prefs->Live = false;
     TMainForm& form = ShownForm();
     ASSERT_TRUE(form.PopupMenuPopup());
@@ -137,9 +137,9 @@ TEST_F(HostGui, TrayMenuWhileNotLiveOffersOnlyTheLiveSwitch) {
 }
 
 TEST_F(HostGui, TrayEntriesOpenAndCloseInstrumentsInTheRack) {
-    Workbench->Add(Spec("COUNTER", 1, 120));
-    Workbench->Add(Spec("LOGIC", 3, 80));
-    TDeviceSpec autoOff = Spec("LATER", 4);
+    Workbench->Add(Desc("COUNTER", 1, 120));
+    Workbench->Add(Desc("LOGIC", 3, 80));
+    TDeviceDesc autoOff = Desc("LATER", 4);
     autoOff.CustomId = 9;
     autoOff.AutoShow = false;
     autoOff.Supports = u"CustomAction"_qs;
@@ -165,8 +165,8 @@ TEST_F(HostGui, TrayEntriesOpenAndCloseInstrumentsInTheRack) {
 
 TEST_F(HostGui, RackLaysTilesOutInOrderAndSizesTheMainWindow) {
     const TTrayScope tray(true); // the rack's menu holds only its own commands
-    Workbench->Add(Spec("COUNTER", 1, 120));
-    Workbench->Add(Spec("LOGIC", 3, 80));
+    Workbench->Add(Desc("COUNTER", 1, 120));
+    Workbench->Add(Desc("LOGIC", 3, 80));
     ShownForm();
     TInstrumentHolderForm& rack = Rack();
     ASSERT_EQ(rack.Tiles.size(), 2u);
@@ -355,7 +355,7 @@ TEST_F(HostGui, WithoutTheDevicesViewLiveAndGoLiveSayWhy) {
 }
 
 TEST_F(HostGui, NotificationsRefreshTheRackExceptBeginAndEndUpdate) {
-    Workbench->Add(Spec("COUNTER", 1));
+    Workbench->Add(Desc("COUNTER", 1));
     TMainForm& form = ShownForm();
     TInstrumentView& view = *Workbench->Devices[0]->FView;
     const struct {
@@ -417,7 +417,7 @@ TEST_F(HostGui, TrayClicksOpenTheMenuLaterOrShowTheWindow) {
 }
 
 TEST_F(HostGui, CustomInstrumentRequestsArePostedAndCarriedOutLater) {
-    TDeviceSpec custom = Spec("CUSTOM", 2);
+    TDeviceDesc custom = Desc("CUSTOM", 2);
     custom.CustomId = 7;
     custom.AutoShow = false;
     Workbench->Add(custom);
@@ -443,7 +443,7 @@ TEST_F(HostGui, CustomInstrumentRequestsArePostedAndCarriedOutLater) {
 namespace {
 
 // A client whose devices-view module lists the panel views of custom instruments.
-class TPanelModule : public TServerModuleStub {
+class TPanelModule : public IServerModuleStub {
 public:
     int32_t GetViewCount() override { return static_cast<int32_t>(Views.size()); }
     InterfacePtr<IServerView> GetViews(int32_t I) override {
@@ -452,7 +452,7 @@ public:
     }
     std::vector<InterfacePtr<TPanelView>> Views;
 };
-class TPanelClient : public TClientStub {
+class TPanelClient : public IClientStub {
 public:
     void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
         if (Form) Form->ReceiveClientNotification(ANotification);
@@ -469,7 +469,7 @@ public:
 TEST_F(HostGui, FloatingWindowsHostPanelsAndComeBackAtTheirBounds) {
     InterfacePtr<TInterfacedObject<TPanelClient>> client(new TInterfacedObject<TPanelClient>);
     SetClient(client.Get());
-    TDeviceSpec custom = Spec("SCOPE", 2);
+    TDeviceDesc custom = Desc("SCOPE", 2);
     custom.CustomId = 3;
     custom.Supports = u"CustomAction"_qs;
     TDevice* device = Workbench->Add(custom);

@@ -80,7 +80,7 @@ void RunWindowScenario(bool ATray, const QString& APrefix) {
     const TTrayScope trayScope(ATray);
     const TConfigHomeScope configHome;
     TWorkbenchScope workbench;
-    workbench->Add(Spec("COUNTER", 1, 120));
+    workbench->Add(Desc("COUNTER", 1, 120));
     TMainForm form;
     EXPECT_EQ(form.HasTray(), ATray);
     form.show();

@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include "rackmere/tests/HostTestSupport.h"
 #include "platform/Modules.h"
-#include "testing/TestSupport.h"
 #include "rackmere/vfs/VFS.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
-#include "rackmere/vfs/tests/VFSTestSupport.h"
+#include "testing/HostTestSupport.h"
+#include "testing/TestSupport.h"
+#include "testing/VFSTestSupport.h"
 
 #define VFSAPI_TEST_DECLARE(Name, Result, Params) extern "C" Result Name Params;
 RT_VFSAPI_PROCS(VFSAPI_TEST_DECLARE)

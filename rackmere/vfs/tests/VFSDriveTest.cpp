@@ -3,11 +3,11 @@
 #include <QFile>
 
 #include "platform/Exception.h"
-#include "testing/TestSupport.h"
 #include "rackmere/vfs/VFS.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
 #include "rackmere/vfs/VFSFileSystemMgr.h"
-#include "rackmere/vfs/tests/VFSTestSupport.h"
+#include "testing/TestSupport.h"
+#include "testing/VFSTestSupport.h"
 
 using namespace rackmere;
 

@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
-#include "rtl/files/tests/CompoundFileFixture.h"
-#include "rackmere/vfs/FileExtensions.h"
 #include "platform/SettingsRoot.h"
-#include "testing/TestSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/vfs/VFS.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
-#include "rackmere/vfs/tests/VFSTestSupport.h"
+#include "testing/CompoundFileFixture.h"
+#include "testing/TestSupport.h"
+#include "testing/VFSTestSupport.h"
 
 using namespace rackmere;
 using testing_support::ReadFile;

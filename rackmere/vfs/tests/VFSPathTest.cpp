@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "rackmere/vfs/VFS.h"
-#include "rackmere/vfs/tests/VFSTestSupport.h"
+#include "testing/VFSTestSupport.h"
 
 using namespace rackmere;
 

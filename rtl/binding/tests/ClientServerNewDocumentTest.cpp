@@ -7,11 +7,13 @@
 
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/binding/tests/ClientStubs.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
 
 namespace {
 
-class TFakeServerDocument : public TInterfacedObject<TServerDocumentStub> {
+class TFakeServerDocument : public TInterfacedObject<IServerDocumentStub> {
 public:
     explicit TFakeServerDocument(QString fileName)
         : FileName(std::move(fileName)) {}
@@ -24,7 +26,7 @@ public:
     }
 };
 
-class TFakeServerModule : public TInterfacedObject<TServerModuleStub> {
+class TFakeServerModule : public TInterfacedObject<IServerModuleStub> {
 public:
     std::vector<InterfacePtr<IServerDocument>> Documents;
     QStringList Created; // "kind|name"
@@ -41,12 +43,12 @@ public:
     }
 };
 
-class TFakeServerRecord : public TInterfacedObject<TServerRecordStub> {
+class TFakeServerRecord : public TInterfacedObject<IServerRecordStub> {
 public:
     QString GetName() override { return QStringLiteral("TextEdit"); }
 };
 
-class TFakeWindowKind : public TInterfacedObject<TServerWindowKindStub> {
+class TFakeWindowKind : public TInterfacedObject<IServerWindowKindStub> {
 public:
     InterfacePtr<IServerRecord> GetServerRecord() override {
         return InterfacePtr<IServerRecord>(new TFakeServerRecord);
@@ -55,7 +57,7 @@ public:
     QString GetNewWindowExtension() override { return QStringLiteral("txt"); }
 };
 
-class TFakeDocument : public TInterfacedObject<TDocumentStub> {
+class TFakeDocument : public TInterfacedObject<IDocumentStub> {
 public:
     explicit TFakeDocument(QString name)
         : Name(std::move(name)) {}
@@ -63,7 +65,7 @@ public:
     QString DM_FileName() override { return Name; }
 };
 
-class TFakeProject : public TInterfacedObject<TProjectStub> {
+class TFakeProject : public TInterfacedObject<IProjectStub> {
 public:
     QStringList Names;
     int32_t DM_LogicalDocumentCount() override { return int32_t(Names.size()); }
@@ -72,7 +74,7 @@ public:
     }
 };
 
-class TFakeWorkspace : public TInterfacedObject<TWorkspaceStub> {
+class TFakeWorkspace : public TInterfacedObject<IWorkspaceStub> {
 public:
     InterfacePtr<TFakeProject> FreeDocuments{new TFakeProject};
     QStringList Kinds; // asked for
@@ -86,7 +88,7 @@ public:
     }
 };
 
-class TFakeClient : public TInterfacedObject<TClientStub> {
+class TFakeClient : public TInterfacedObject<IClientStub> {
 public:
     std::vector<InterfacePtr<TFakeServerModule>> Modules{
         InterfacePtr<TFakeServerModule>(new TFakeServerModule),

@@ -9,13 +9,14 @@
 
 #include <cstring>
 
-#include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/files/Rt_Files.h"
-#include "rtl/binding/Rt_Process.h"
-#include "rtl/binding/tests/ClientStubs.h"
 #include "platform/Registry.h"
 #include "platform/StringList.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
+#include "rtl/files/Rt_Files.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST(Dialogs, TheRealDialogCarriesTheCaptionAndClosingItCancels) {
 namespace {
 
 // A client whose launcher answers the shared file dialog with a fixed parameter string.
-class TDialogClient : public TInterfacedObject<TClientStub, IProcessLauncherImpl> {
+class TDialogClient : public TInterfacedObject<IClientStub, IProcessLauncherStub> {
 public:
     QByteArray Sent;
     QByteArray Answer;
@@ -192,20 +193,13 @@ public:
         Sent = AParameters;
         std::memcpy(AParameters, Answer.constData(), size_t(Answer.size()) + 1);
     }
-    void PostMessage(char*, char*, int32_t, const InterfacePtr<IServerDocumentView>&) override {
-        UnexpectedCall("PostMessage");
-    }
-    void GetCommandState(char*, char*, const InterfacePtr<IServerDocumentView>&, LongBool&, LongBool&,
-                         LongBool&, char*, char*) override {
-        UnexpectedCall("GetCommandState");
-    }
 };
 
 } // namespace
 
 TEST(Dialogs, SharedFileDialogSendsItsRequestAndReadsTheAnswer) {
     TDialogClient* fake = new TDialogClient;
-    InterfacePtr<IClient> client(static_cast<TClientStub*>(fake));
+    InterfacePtr<IClient> client(static_cast<IClientStub*>(fake));
     SetClient(client.Get());
     fake->Answer = "Result=TRUE|Path=/p/new|SelectedType=2|DocumentType=SCH|File1=/p/a.txt|File3=/p/c.txt";
     TStringList types, files;

@@ -6,15 +6,16 @@
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
-#include "rtl/binding/tests/ClientStubs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
 
 namespace {
 
-class TFakeView : public TInterfacedObject<TServerDocumentViewStub> {};
+class TFakeView : public TInterfacedObject<IServerDocumentViewStub> {};
 
 // A client whose launcher records each process and may write an answer back.
-class TFakeClient : public TInterfacedObject<TClientStub, IProcessLauncherImpl> {
+class TFakeClient : public TInterfacedObject<IClientStub, IProcessLauncherStub> {
 public:
     struct TCall {
         QByteArray Process;
@@ -32,19 +33,12 @@ public:
         Calls.push_back({AProcess, AParameters, MaxParameterSize, AContext.Get()});
         if (!Answer.isNull()) std::memcpy(AParameters, Answer.constData(), size_t(Answer.size()));
     }
-    void PostMessage(char*, char*, int32_t, const InterfacePtr<IServerDocumentView>&) override {
-        UnexpectedCall("PostMessage");
-    }
-    void GetCommandState(char*, char*, const InterfacePtr<IServerDocumentView>&, LongBool&, LongBool&,
-                         LongBool&, char*, char*) override {
-        UnexpectedCall("GetCommandState");
-    }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return CurrentView; }
     int32_t GetMainWindowHandle() override { return MainWindow; }
 };
 
 // A client without a process launcher.
-class TClientWithoutLauncher : public TInterfacedObject<TClientStub> {};
+class TClientWithoutLauncher : public TInterfacedObject<IClientStub> {};
 
 // Makes the client the module's client for one test.
 class ClientScope {
@@ -54,7 +48,7 @@ public:
 };
 
 InterfacePtr<IClient> AsClient(TFakeClient* fake) {
-    return InterfacePtr<IClient>(static_cast<TClientStub*>(fake));
+    return InterfacePtr<IClient>(static_cast<IClientStub*>(fake));
 }
 
 } // namespace

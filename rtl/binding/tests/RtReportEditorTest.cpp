@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/binding/tests/ClientStubs.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -11,7 +12,7 @@ struct TCalls {
     QStringList Lines;
 };
 
-class TLauncher : public TInterfacedObject<ICommandLauncherImpl> {
+class TLauncher : public TInterfacedObject<ICommandLauncherStub> {
 public:
     explicit TLauncher(TCalls& ACalls)
         : FCalls(ACalls) {}
@@ -19,16 +20,12 @@ public:
                        const InterfacePtr<IServerDocumentView>&) override {
         FCalls.Lines << u"launch "_qs + QString::fromUtf8(ACommandName);
     }
-    void GetCommandState(char*, char*, const InterfacePtr<IServerDocumentView>&, LongBool&, LongBool&,
-                         LongBool&, char*, char*) override {
-        UnexpectedCall("GetCommandState");
-    }
 
 private:
     TCalls& FCalls;
 };
 
-class TModule : public TInterfacedObject<TServerModuleStub> {
+class TModule : public TInterfacedObject<IServerModuleStub> {
 public:
     TModule(TCalls& ACalls, const QString& AName)
         : FCalls(ACalls)
@@ -43,7 +40,7 @@ private:
     QString FName;
 };
 
-class TDocument : public TInterfacedObject<TServerDocumentStub> {
+class TDocument : public TInterfacedObject<IServerDocumentStub> {
 public:
     TDocument(TCalls& ACalls, const InterfacePtr<IServerModule>& AModule)
         : FCalls(ACalls)
@@ -60,7 +57,7 @@ private:
     InterfacePtr<IServerModule> FModule;
 };
 
-class TEditorClient : public TInterfacedObject<TClientStub> {
+class TEditorClient : public TInterfacedObject<IClientStub> {
 public:
     explicit TEditorClient(TCalls& ACalls)
         : FCalls(ACalls) {}

@@ -2,16 +2,17 @@
 
 #include <QStringList>
 
-#include "rtl/binding/tests/ClientStubs.h"
 #include "rtl/device/Rt_FlashUtilityInterface.h"
 #include "rtl/device/Rt_FlashWriterScripting.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
-#include "rtl/device/tests/DeviceStubs.h"
-#include "rtl/device/tests/DeviceTestSupport.h"
+#include "rtl/idl/FlashUtilityInterfacesStubs.h"
+#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
+#include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "testing/DeviceTestSupport.h"
 #include "testing/TestSupport.h"
-#include "rtl/device/tests/WorkspaceStubs.h"
 
 namespace {
 
@@ -47,19 +48,18 @@ public:
     std::vector<uint32_t> Words;
 };
 
-using TRecordingFlashWriter = TRecordingFlashWriterOf<TInterfacedObject<IFlashWriterImpl>>;
+using TRecordingFlashWriter = TRecordingFlashWriterOf<TInterfacedObject<IFlashWriterStub>>;
 
 // A driver that is also a flash writer, its device, and a link to the device and a project.
-using TFlashDriver = TRecordingFlashWriterOf<
-    device_stubs::TKorvoDriverStub<TNonRefCountedObject<IKorvoDriverImpl, IFlashWriterImpl>>>;
+using TFlashDriver = TRecordingFlashWriterOf<TNonRefCountedObject<IKorvoDriverStub, IFlashWriterStub>>;
 
-class TFlashDevice : public device_stubs::TKorvoDeviceStub<TNonRefCountedObject<IKorvoDeviceImpl>> {
+class TFlashDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
 public:
     InterfacePtr<IKorvoDriver> KorvoDriver() override { return static_cast<IKorvoDriver*>(&Driver); }
     TFlashDriver Driver;
 };
 
-class TOutputProject : public TInterfacedObject<TProjectStub> {
+class TOutputProject : public TInterfacedObject<IProjectStub> {
 public:
     QString DM_ProjectFileName() override { return u"MyCore.PrjFpg"_qs; }
     QString DM_InitializeOutputPath(const QString& AnOutputType) override {
@@ -69,7 +69,7 @@ public:
     QString OutputFolder;
 };
 
-class TLink : public device_stubs::TDeviceLinkStub<TInterfacedObject<IDeviceLinkImpl>> {
+class TLink : public TInterfacedObject<IDeviceLinkStub> {
 public:
     InterfacePtr<IKorvoDevice> GetKorvoDevice() override { return Device; }
     InterfacePtr<IProject> GetProject() override { return Project; }
@@ -140,7 +140,7 @@ TEST(Flash, TheImageIsWrittenBetweenBeginAndEndOfFlashAccess) {
 }
 
 TEST(Flash, ADeviceWhoseDriverIsNoFlashWriterIsNotDownloaded) {
-    device_testing::TModuleFolder fakes(device_testing::FakesDir());
+    device_testing::TModuleFolder fakes(testing_support::FakesDir());
     const char* script = "Record=Port|UniqueId=USB-0\n"
                          "Record=Device|Name=CPU|Driver=True|Port=1|Chain=Soft\n";
     device_testing::SetChainwardenScript(script);

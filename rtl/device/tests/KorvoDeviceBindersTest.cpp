@@ -4,27 +4,27 @@
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/binding/tests/ClientStubs.h"
 #include "rtl/device/RT_Debugger.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/device/Rt_VHDLSynthesis.h"
-#include "rtl/device/tests/DeviceTestSupport.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "testing/DeviceTestSupport.h"
 #include "testing/TestSupport.h"
 
 using device_testing::FakeControl;
-using device_testing::FakesDir;
 using device_testing::SetChainwardenScript;
 using device_testing::TModuleFolder;
 using rt_device_testing::ModuleBindCount;
+using testing_support::FakesDir;
 
 namespace {
 
 // A host client that counts server starts; starting a server may load a module, as the
 // host does.
-class TTestClient : public TInterfacedObject<TClientStub> {
+class TTestClient : public TInterfacedObject<IClientStub> {
 public:
     bool StartServer(const QString& AModuleName) override {
         StartedServers << AModuleName;

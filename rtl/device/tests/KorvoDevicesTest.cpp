@@ -3,12 +3,12 @@
 #include <array>
 #include <cstring>
 
-#include "rtl/util/Rt_Param.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"
-#include "rtl/device/tests/DeviceStubs.h"
-#include "rtl/device/tests/DeviceTestSupport.h"
+#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
+#include "rtl/util/Rt_Param.h"
+#include "testing/DeviceTestSupport.h"
 #include "testing/TestSupport.h"
 
 using device_testing::TModuleFolder;
@@ -16,7 +16,7 @@ using device_testing::TModuleFolder;
 namespace {
 
 // A device whose identity a test sets.
-class TInfo : public device_stubs::TDeviceInformationStub<TNonRefCountedObject<IDeviceInformationImpl>> {
+class TInfo : public TNonRefCountedObject<IDeviceInformationStub> {
 public:
     TInfo(const QString& AVendor, const QString& APackage)
         : FVendor(AVendor)
@@ -79,7 +79,7 @@ TEST(KorvoDevices, WithoutTheLibraryIdCodesCompareMaskedAndBoardKindsFollowTheCo
 }
 
 TEST(KorvoDevices, CompareIdCodesAsksTheLibraryWhichKnowsItsAliases) {
-    TModuleFolder fakes(device_testing::FakesDir());
+    TModuleFolder fakes(testing_support::FakesDir());
     device_testing::SetChainwardenScript("Record=Alias|IdCode=0002A0DD|AliasOf=0001A0DD");
     EXPECT_TRUE(CompareIdCodes(0x0002A0DDu, 0x0001A0DDu));
     EXPECT_FALSE(CompareIdCodes(0x0003A0DDu, 0x0001A0DDu));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rtl/device/Rt_VHDL.h"
-#include "rtl/device/tests/DeviceTestSupport.h"
+#include "testing/DeviceTestSupport.h"
 #include "testing/TestSupport.h"
 
 TEST(VHDL, FixVHDLIdentifierMakesLegalIdentifiers) {

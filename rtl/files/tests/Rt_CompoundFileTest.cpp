@@ -3,7 +3,7 @@
 #include <QRandomGenerator>
 
 #include "rtl/files/Rt_CompoundFile.h"
-#include "rtl/files/tests/CompoundFileFixture.h"
+#include "testing/CompoundFileFixture.h"
 #include "testing/TestSupport.h"
 
 namespace {

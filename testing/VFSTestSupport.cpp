@@ -1,4 +1,4 @@
-#include "rackmere/vfs/tests/VFSTestSupport.h"
+#include "testing/VFSTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,14 +6,15 @@
 #include <QRandomGenerator>
 
 #include "rackmere/vfs/FileExtensions.h"
-#include "rackmere/tests/HostTestSupport.h"
-#include "testing/TestSupport.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
+#include "testing/HostTestSupport.h"
+#include "testing/TestSupport.h"
 
 namespace vfstest {
 
 QString NativeProviderPath() {
-    return QFileInfo(testing_support::HostExecutable()).path() + QStringLiteral("/System/FileSystem_Native.so");
+    return QFileInfo(testing_support::HostExecutable()).path() +
+           QStringLiteral("/System/FileSystem_Native.so");
 }
 
 QByteArray RandomBytes(int ASize) {

@@ -1,4 +1,4 @@
-#include "rackmere/tests/HostTestSupport.h"
+#include "testing/HostTestSupport.h"
 
 #include <QDir>
 #include <QFile>

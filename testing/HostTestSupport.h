@@ -10,6 +10,7 @@
 
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/HostLog.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace hosttest {
@@ -22,7 +23,7 @@ struct TEvents {
 
 QString DescribeNotification(const InterfacePtr<INotification>& ANotification);
 
-class TTestDocument : public TInterfacedObject<IServerDocumentImpl> {
+class TTestDocument : public TInterfacedObject<IServerDocumentStub> {
 public:
     TTestDocument(TEvents& AEvents, IServerModule* AModule, const QString& AKind, const QString& AFileName)
         : FEvents(AEvents)
@@ -30,16 +31,13 @@ public:
         , FKind(AKind)
         , FFileName(AFileName) {}
     void AddView(const InterfacePtr<IServerDocumentView>& AView) override { FViews.push_back(AView); }
-    void SetModified(LongBool) override {}
     void SetIsShown(LongBool Value) override { FShown = Value != 0; }
     void SetBeingClosed(LongBool Value) override { FBeingClosed = Value != 0; }
-    void Focus() override {}
     LongBool DoFileLoad() override {
         FEvents.Add(QStringLiteral("load ") + FFileName);
         return -1;
     }
     LongBool DoFileSave(const QString&) override { return -1; }
-    LongBool SupportsReload() override { return 0; }
     LongBool GetCanClose() override { return -1; }
     int32_t GetCount() override { return static_cast<int32_t>(FViews.size()); }
     QString GetFileName() override { return FFileName; }
@@ -48,34 +46,9 @@ public:
     LongBool GetModified() override { return 0; }
     LongBool GetIsShown() override { return FShown ? -1 : 0; }
     LongBool GetBeingClosed() override { return FBeingClosed ? -1 : 0; }
-    TDateTime GetFileModifiedDate() override { return TDateTime(); }
-    void UpdateModifiedDate() override {}
     InterfacePtr<IServerModule> GetServerModule() override { return FModule; }
     InterfacePtr<IServerDocumentView> GetView(int32_t Index) override { return FViews.at(Index); }
-    InterfacePtr<IServerDocumentView> GetViewByName(const QString&) override { return nullptr; }
-    void NotifyViews(const InterfacePtr<INotification>&) override {}
-    LongBool GetSupportsOwnSave() override { return 0; }
-    QString GetContextHelpTopicName() override { return QString(); }
-    void SetFileModifiedDate(TDateTime) override {}
-    LongBool WarnIfOwnedByOther(TFileOwnershipWarningLevel) override { return 0; }
-    void AcquireFileOwnership() override {}
     void ReleaseFileOwnership() override { FEvents.Add(QStringLiteral("release ") + FFileName); }
-    void ReleaseDataFileHandle() override {}
-    void AcquireDataFileHandle() override {}
-    bool OwnsFile() override { return false; }
-    LongBool DoSafeFileSave(const QString&) override { return -1; }
-    LongBool DoSafeChangeFileNameAndSave(const QString&, const QString&) override { return -1; }
-    bool CreateSnippetFile(const InterfacePtr<IServerDocumentView>&, const QString&, TSnippetCreationMode,
-                           bool) override {
-        return false;
-    }
-    void ZoomSnippetContents() override {}
-    InterfacePtr<IServerDocumentView> GetSnippetView() override { return nullptr; }
-    void PlaceSnippet(const QString&, const InterfacePtr<IServerDocumentView>&) override {}
-    bool CanPlaceSnippet(const QString&) override { return false; }
-    bool CanCreateSnippet(const InterfacePtr<IServerDocumentView>&, TSnippetCreationMode, bool) override {
-        return false;
-    }
 
 private:
     TEvents& FEvents;

@@ -1,13 +1,11 @@
-// Shared by the device runtime's tests: the binders pointed at the fake modules (or at an
-// empty folder, where every module is missing), and access to the fakes' test controls.
+// For tests of the device runtime: the binders pointed at the fake modules (or at an empty
+// folder, where every module is missing), and access to the fakes' test controls.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <QString>
 
-#include "rtl/device/Rt_ModuleBinder.h"
 #include "platform/Modules.h"
+#include "rtl/device/Rt_ModuleBinder.h"
 #include "testing/TestSupport.h"
 
 namespace device_testing {
@@ -27,13 +25,9 @@ public:
     TModuleFolder& operator=(const TModuleFolder&) = delete;
 };
 
-inline QString FakesDir() {
-    return testing_support::FakesDir();
-}
-
 // A test control exported by a fake module, loading the fake if needed.
 template <class Proc> Proc FakeControl(const char* AModule, const char* AName) {
-    HMODULE module = LoadLibrary(FakesDir() + u'/' + QString::fromLatin1(AModule));
+    HMODULE module = LoadLibrary(testing_support::FakesDir() + u'/' + QString::fromLatin1(AModule));
     return reinterpret_cast<Proc>(GetProcAddress(module, AName));
 }
 

@@ -1,0 +1,125 @@
+// Generated from Golden.idl by tools/idlgen; do not edit.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include <QString>
+#include <QVariant>
+
+#include "platform/Color.h"
+#include "platform/DateTime.h"
+#include "platform/Exception.h"
+#include "platform/Interfaces.h"
+#include "platform/Safecall.h"
+#include "platform/WinTypes.h"
+#include "rtl/idl/GoldenBase.h"
+
+class IGoldenItem;
+class IGoldenSink;
+class IGoldenEmpty;
+
+enum TGoldenShape : int {
+    eGoldenShape_Round,
+    eGoldenShape_Square,
+};
+
+class IGoldenItem : public IGoldenBase {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{0A1B2C3D-0000-4000-8000-000000000002}");
+    using Interface = IGoldenItem;
+    using Parent = IGoldenBase;
+    static constexpr bool IsReferenceCounted = true;
+    static constexpr const char* OperationNames[] = {"GetCount", "GetItem", "Exchange", "Place", "Tick"};
+    static constexpr int OperationCount = 5;
+
+    // Slots in their fixed order; results come back through the last pointer.
+    virtual HRESULT Raw_GetCount(int32_t* Result) noexcept = 0;
+    virtual HRESULT Raw_GetItem(int32_t Index, IGoldenItem** Result) noexcept = 0;
+    virtual HRESULT Raw_Exchange(QString* Text, IGoldenItem** Other, TGoldenShape Shape, bool* Result) noexcept = 0;
+    virtual HRESULT Raw_Place(const TRect& Bounds, IGoldenBase* Owner) noexcept = 0;
+    virtual int64_t Tick(uint32_t Steps) = 0;
+
+    // Caller wrappers: a failing status raises ESafecallException.
+    int32_t GetCount() { int32_t result_{}; SafecallCheck(Raw_GetCount(&result_)); return result_; }
+    InterfacePtr<IGoldenItem> GetItem(int32_t Index) { InterfacePtr<IGoldenItem> result_{}; SafecallCheck(Raw_GetItem(Index, result_.Put())); return result_; }
+    bool Exchange(QString& Text, InterfacePtr<IGoldenItem>& Other, TGoldenShape Shape) { bool result_{}; SafecallCheck(Raw_Exchange(&Text, Other.Put(), Shape, &result_)); return result_; }
+    void Place(const TRect& Bounds, const InterfacePtr<IGoldenBase>& Owner) { SafecallCheck(Raw_Place(Bounds, Owner.Get())); }
+
+protected:
+    ~IGoldenItem() = default;
+};
+
+// Implementation base of IGoldenItem: override the natural operations below.
+class IGoldenItemImpl : public IGoldenItem {
+public:
+    HRESULT Raw_GetName(QString* Result) noexcept final {
+        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { *Result = GetName(); }, Result);
+    }
+    virtual QString GetName() = 0;
+    HRESULT Raw_IGoldenBase_Reserved1() noexcept override { return static_cast<HRESULT>(0x80004005u); }
+    HRESULT Raw_SetMode(TGoldenMode Mode) noexcept final {
+        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { SetMode(Mode); });
+    }
+    virtual void SetMode(TGoldenMode Mode) = 0;
+    HRESULT Raw_GetCount(int32_t* Result) noexcept final {
+        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { *Result = GetCount(); }, Result);
+    }
+    virtual int32_t GetCount() = 0;
+    HRESULT Raw_GetItem(int32_t Index, IGoldenItem** Result) noexcept final {
+        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { *Result = GetItem(Index).Detach(); }, Result);
+    }
+    virtual InterfacePtr<IGoldenItem> GetItem(int32_t Index) = 0;
+    HRESULT Raw_Exchange(QString* Text, IGoldenItem** Other, TGoldenShape Shape, bool* Result) noexcept final {
+        if (!Text) return E_POINTER;
+        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] {
+            InterfacePtr<IGoldenItem> Other_;
+            *Result = Exchange(*Text, Other_, Shape);
+            *Other = Other_.Detach();
+        }, Other, Result);
+    }
+    virtual bool Exchange(QString& Text, InterfacePtr<IGoldenItem>& Other, TGoldenShape Shape) = 0;
+    HRESULT Raw_Place(const TRect& Bounds, IGoldenBase* Owner) noexcept final {
+        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { Place(Bounds, InterfacePtr<IGoldenBase>(Owner)); });
+    }
+    virtual void Place(const TRect& Bounds, const InterfacePtr<IGoldenBase>& Owner) = 0;
+
+protected:
+    ~IGoldenItemImpl() = default;
+};
+
+class IGoldenSink : public IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{0A1B2C3D-0000-4000-8000-000000000003}");
+    using Interface = IGoldenSink;
+    using Parent = IInterface;
+    static constexpr bool IsReferenceCounted = true;
+    static constexpr const char* OperationNames[] = {"Receive", "Reserved1", "GetColor"};
+    static constexpr int OperationCount = 3;
+
+    virtual void Receive(const InterfacePtr<IGoldenItem>& Item, bool& Accepted) = 0;
+    virtual void IGoldenSink_Reserved1() = 0;
+    virtual TColor GetColor() = 0;
+
+protected:
+    ~IGoldenSink() = default;
+};
+
+class IGoldenEmpty : public IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{0A1B2C3D-0000-4000-8000-000000000004}");
+    using Interface = IGoldenEmpty;
+    using Parent = IInterface;
+    static constexpr bool IsReferenceCounted = true;
+    static constexpr const char* const* OperationNames = nullptr;
+    static constexpr int OperationCount = 0;
+
+protected:
+    ~IGoldenEmpty() = default;
+};
+
+// Implementation base of IGoldenEmpty: override the natural operations below.
+class IGoldenEmptyImpl : public IGoldenEmpty {
+protected:
+    ~IGoldenEmptyImpl() = default;
+};

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Golden tests of the interface generator.
+
+The IDL files in golden/ must give, to the byte, the headers in expected/ (interface
+header and test stubs of every unit); malformed IDL must fail with its file, line and a
+message that says what is wrong, and write nothing.
+
+    test_idlgen.py            run the tests
+    test_idlgen.py --update   write expected/ anew from golden/ (then read the diff)
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+IDLGEN = os.path.join(os.path.dirname(HERE), "idlgen.py")
+GOLDEN = os.path.join(HERE, "golden")
+EXPECTED = os.path.join(HERE, "expected")
+
+GUID_A = "{0A1B2C3D-0000-4000-8000-00000000000A}"
+GUID_B = "{0A1B2C3D-0000-4000-8000-00000000000B}"
+
+
+def run_idlgen(idl_dir, unit, out_dir):
+    """Runs the generator on <idl_dir>/<unit>.idl; returns (status, stderr, header, stubs)."""
+    header = os.path.join(out_dir, unit + ".h")
+    stubs = os.path.join(out_dir, unit + "Stubs.h")
+    done = subprocess.run([sys.executable, IDLGEN, "--idl-dir", idl_dir, "--out", header, "--stubs-out", stubs,
+                           os.path.join(idl_dir, unit + ".idl")], capture_output=True, text=True)
+    return done.returncode, done.stderr, header, stubs
+
+
+def golden_units():
+    return sorted(os.path.splitext(f)[0] for f in os.listdir(GOLDEN) if f.endswith(".idl"))
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+class GoldenHeaders(unittest.TestCase):
+    maxDiff = None
+
+    def test_each_unit_gives_the_expected_headers(self):
+        with tempfile.TemporaryDirectory() as out:
+            for unit in golden_units():
+                with self.subTest(unit=unit):
+                    status, errors, header, stubs = run_idlgen(GOLDEN, unit, out)
+                    self.assertEqual((status, errors), (0, ""))
+                    for path in (header, stubs):
+                        expected = os.path.join(EXPECTED, os.path.basename(path))
+                        self.assertEqual(read(path), read(expected),
+                                         f"{os.path.basename(path)} differs from expected/ (--update rewrites it)")
+
+    def test_an_unchanged_header_is_not_written_again(self):
+        # Its time stamp stays, so nothing that includes it is compiled again.
+        with tempfile.TemporaryDirectory() as out:
+            unit = golden_units()[0]
+            _, _, header, _ = run_idlgen(GOLDEN, unit, out)
+            os.utime(header, (1000000000, 1000000000))
+            run_idlgen(GOLDEN, unit, out)
+            self.assertEqual(os.stat(header).st_mtime, 1000000000)
+
+
+# Malformed units: (what, {file: text}, the unit generated, where the error is, message).
+ERRORS = [
+    ("a line of no known form", {"Bad.idl": "import Base;\nbogus here;\n"}, "Bad", "Bad.idl:2", "cannot read 'bogus here;'"),
+    ("an operation without its closing parenthesis",
+     {"Bad.idl": f"interface IA : IInterface {GUID_A}\n    Get(Index: Integer;\nend;\n"}, "Bad", "Bad.idl:2",
+     "malformed operation 'Get(Index: Integer;'"),
+    ("a parameter without its colon",
+     {"Bad.idl": f"interface IA : IInterface {GUID_A}\n\n    Set(Value Integer);\nend;\n"}, "Bad", "Bad.idl:3",
+     "malformed parameter 'Value Integer'"),
+    ("an interface without 'end;'",
+     {"Bad.idl": f"# first\ninterface IA : IInterface {GUID_A}\n    Get(): Integer;\n"}, "Bad", "Bad.idl:2",
+     "interface IA has no 'end;'"),
+    ("an unknown interface attribute", {"Bad.idl": f"interface IA : IInterface {GUID_A} shared\nend;\n"}, "Bad", "Bad.idl:1",
+     "unknown interface attribute 'shared'"),
+    ("a failure status that is not eight hex digits",
+     {"Bad.idl": f"interface IA : IInterface {GUID_A} failure 0x8000\nend;\n"}, "Bad", "Bad.idl:1",
+     "unknown interface attribute 'failure'"),
+    ("an enumeration without its closing brace", {"Bad.idl": "enum TKind {\n    eA,\n    eB\n"}, "Bad", "Bad.idl:1",
+     "enumeration has no closing '}'"),
+    ("an enumeration member that is not a name", {"Bad.idl": "\nenum TKind { eA, 2B }\n"}, "Bad", "Bad.idl:2",
+     "malformed enumeration member '2B'"),
+    ("a parent declared nowhere", {"Bad.idl": f"\n\ninterface IA : IMissing {GUID_A}\nend;\n"}, "Bad", "Bad.idl:3",
+     "parent IMissing of IA is not declared in any IDL file"),
+    ("an interface type declared nowhere",
+     {"Bad.idl": f"interface IA : IInterface {GUID_A}\n    Get(): IUnknownThing;\nend;\n"}, "Bad", "Bad.idl:2",
+     "type IUnknownThing looks like an interface but none is declared or forwarded"),
+    ("a direct interface under a status-form parent",
+     {"Bad.idl": f"interface IA : IInterface {GUID_A}\nend;\ninterface IB : IA {GUID_B} direct\nend;\n"}, "Bad", "Bad.idl:3",
+     "interface IB and its parent IA differ in 'direct'"),
+    ("an interface declared in two units, reported where the second one stands",
+     {"A.idl": f"interface IA : IInterface {GUID_A}\nend;\n",
+      "B.idl": f"# again\ninterface IA : IInterface {GUID_B}\nend;\n"}, "A", "B.idl:2", "interface IA declared twice"),
+]
+
+
+class MalformedInput(unittest.TestCase):
+    def test_errors_name_file_and_line_and_nothing_is_written(self):
+        for what, files, unit, where, message in ERRORS:
+            with self.subTest(what), tempfile.TemporaryDirectory() as idl_dir, \
+                    tempfile.TemporaryDirectory() as out:
+                for name, text in files.items():
+                    with open(os.path.join(idl_dir, name), "w", encoding="utf-8") as f:
+                        f.write(text)
+                status, errors, header, stubs = run_idlgen(idl_dir, unit, out)
+                self.assertEqual(status, 1)
+                self.assertEqual(errors, f"idlgen: {os.path.join(idl_dir, where)}: {message}\n")
+                self.assertFalse(os.path.exists(header) or os.path.exists(stubs))
+
+
+def update():
+    with tempfile.TemporaryDirectory() as out:
+        for unit in golden_units():
+            status, errors, header, stubs = run_idlgen(GOLDEN, unit, out)
+            if status != 0:
+                sys.exit(errors)
+            for path in (header, stubs):
+                with open(os.path.join(EXPECTED, os.path.basename(path)), "w", encoding="utf-8") as f:
+                    f.write(read(path))
+                print("wrote", os.path.join("expected", os.path.basename(path)))
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--update"]:
+        update()
+    else:
+        unittest.main()
