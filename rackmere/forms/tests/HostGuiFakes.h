@@ -59,6 +59,9 @@ public:
     void Show() override {
         if (FWidget) FWidget->show();
     }
+    void SetFocus() override {
+        if (FWidget) FWidget->setFocus();
+    }
 
     QPointer<QLabel> FWidget;
     QString FCaption;
