@@ -14,18 +14,25 @@
 namespace {
 
 // Temporary files are named ".<name>.<pid>.saving" so that the files of a dead writer can
-// be told apart from those of a save still running in another process.
+// be told apart from those of a save still running in another process. A long name is
+// shortened there, so that the temporary name still fits where the target's name fits.
 QString TempPrefix(const QFileInfo& Target) {
-    return u'.' + Target.fileName() + u'.';
+    constexpr qsizetype cMaxNameBytes = 200; // of NAME_MAX (255), the rest for pid and suffix
+    QString name = Target.fileName();
+    while (QFile::encodeName(name).size() > cMaxNameBytes)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    return u'.' + name + u'.';
 }
 const QString TempSuffix = QStringLiteral(".saving");
 
 QString ResolvedTarget(const QString& Path) {
-    QFileInfo info(Path);
-    // Replacing a link would turn it into a plain file: save over what it names instead.
-    if (info.isSymLink()) {
+    QFileInfo info(QFileInfo(Path).absoluteFilePath());
+    // Replacing a link would turn it into a plain file: save over what it names instead,
+    // through a chain of links (a loop of links ends at the limit the system itself uses).
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops) {
         const QString target = info.symLinkTarget();
-        if (!target.isEmpty()) return target;
+        if (target.isEmpty()) break;
+        info = QFileInfo(target);
     }
     return info.absoluteFilePath();
 }
@@ -88,11 +95,13 @@ void TAtomicFile::Cancel() noexcept {
 
 void TAtomicFile::Fail(const QString& Step, int Error) {
     Cancel();
-    throw EAtomicSaveError(QStringLiteral("Cannot save %1: %2 failed: %3").arg(FTarget, Step, ErrorText(Error)));
+    throw EAtomicSaveError(
+        QStringLiteral("Cannot save %1: %2 failed: %3").arg(FTarget, Step, ErrorText(Error)));
 }
 
 void TAtomicFile::Write(const char* Data, qint64 Size) {
-    if (FHandle < 0) throw EAtomicSaveError(QStringLiteral("Cannot save %1: the save was closed").arg(FTarget));
+    if (FHandle < 0)
+        throw EAtomicSaveError(QStringLiteral("Cannot save %1: the save was closed").arg(FTarget));
     while (Size > 0) {
         const ssize_t written = ::write(FHandle, Data, size_t(Size));
         if (written < 0) {
@@ -105,12 +114,14 @@ void TAtomicFile::Write(const char* Data, qint64 Size) {
 }
 
 void TAtomicFile::Commit() {
-    if (FHandle < 0) throw EAtomicSaveError(QStringLiteral("Cannot save %1: the save was closed").arg(FTarget));
+    if (FHandle < 0)
+        throw EAtomicSaveError(QStringLiteral("Cannot save %1: the save was closed").arg(FTarget));
     const QByteArray target = QFile::encodeName(FTarget);
     struct stat existing {};
     if (::stat(target.constData(), &existing) == 0) {
         // Keep who may read and write the file; owner and group only where allowed.
-        if (::fchmod(FHandle, existing.st_mode & 07777) != 0) Fail(QStringLiteral("keeping the permissions"), errno);
+        if (::fchmod(FHandle, existing.st_mode & 07777) != 0)
+            Fail(QStringLiteral("keeping the permissions"), errno);
         if (::fchown(FHandle, existing.st_uid, existing.st_gid) != 0) {
             // A file of another owner we may write keeps our ownership: that is all we can do.
         }
@@ -120,7 +131,8 @@ void TAtomicFile::Commit() {
         FHandle = -1;
         const int error = errno;
         ::unlink(QFile::encodeName(FTemp).constData());
-        throw EAtomicSaveError(QStringLiteral("Cannot save %1: closing failed: %2").arg(FTarget, ErrorText(error)));
+        throw EAtomicSaveError(
+            QStringLiteral("Cannot save %1: closing failed: %2").arg(FTarget, ErrorText(error)));
     }
     FHandle = -1;
     if (::rename(QFile::encodeName(FTemp).constData(), target.constData()) != 0) {
@@ -129,7 +141,8 @@ void TAtomicFile::Commit() {
         throw EAtomicSaveError(QStringLiteral("Cannot save %1: %2").arg(FTarget, ErrorText(error)));
     }
     // The rename itself must reach the disk too, or a power loss could bring the old name back.
-    const int folder = ::open(QFile::encodeName(QFileInfo(FTarget).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(QFile::encodeName(QFileInfo(FTarget).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);

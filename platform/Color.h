@@ -7,13 +7,26 @@
 
 using TColor = uint32_t;
 
+// The colour constants are named in Colors. clNone and clDefault are also the names of
+// archive compression levels, and both sets meet in one file, so those two are always
+// written Colors::clNone and Colors::clDefault; the others are offered unqualified too.
+namespace Colors {
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clLime = 0x00FF00;
 constexpr TColor clBlue = 0xFF0000;
+// No colour at all.
 constexpr TColor clNone = 0x1FFFFFFF;
+// Replaced by the colour of the font the text is drawn with.
 constexpr TColor clDefault = 0x20000000;
+} // namespace Colors
+
+using Colors::clBlack;
+using Colors::clBlue;
+using Colors::clLime;
+using Colors::clRed;
+using Colors::clWhite;
 
 constexpr uint8_t GetRValue(TColor c) {
     return static_cast<uint8_t>(c & 0xFF);

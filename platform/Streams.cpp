@@ -1,5 +1,7 @@
 #include "platform/Streams.h"
 
+#include "platform/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -119,9 +121,13 @@ void TMemoryStream::LoadFromFile(const QString& FileName) {
     FPosition = 0;
 }
 
+// The file is replaced in one step, so that a failed or killed save leaves the old content.
 void TMemoryStream::SaveToFile(const QString& FileName) const {
-    TFileStream file(FileName, fmCreate);
-    file.WriteBuffer(FData.constData(), FData.size());
+    try {
+        SaveFileAtomically(FileName, FData);
+    } catch (const EAtomicSaveError& e) {
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, e.Message()));
+    }
 }
 
 TStringStream::TStringStream(const QString& AString) {

@@ -61,6 +61,8 @@ public:
     void Clear();
     // Replaces the content; the position goes to 0.
     void LoadFromFile(const QString& FileName);
+    // Replaces the file whole (the old content stays until the new one is complete);
+    // EFCreateError naming the file when it cannot be saved.
     void SaveToFile(const QString& FileName) const;
 
 protected:

@@ -1,9 +1,9 @@
 #include "platform/StringList.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
 
@@ -41,10 +41,11 @@ QString ReadTextFile(const QString& fileName) {
 }
 
 void WriteTextFile(const QString& fileName, const QString& text) {
-    QSaveFile file(fileName);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    try {
+        SaveFileAtomically(fileName, text.toUtf8());
+    } catch (const EAtomicSaveError& e) {
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, e.Message()));
+    }
 }
 
 TStringList::TStringList(std::initializer_list<QString> items) {

@@ -8,3 +8,5 @@ export CCACHE_PCH_EXTERNAL_CHECKSUM=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 JOBS=$(nproc)
+# The second build, with the sanitizers (scripts/sanitize); the same cache serves it.
+BUILD_ASAN=${RACKMERE_ASAN_BUILD_DIR:-$ROOT/build-asan}

@@ -4,11 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/Streams.h"
+#include "platform/StringList.h"
+#include "testing/KillDuringSave.h"
 #include "testing/TestSupport.h"
 
 using namespace testing_support;
@@ -85,4 +91,68 @@ TEST(AtomicFile, TemporaryFilesOfKilledWritersAreRemovedByTheNextSave) {
     SaveFileAtomically(path, "new");
     EXPECT_EQ(ReadFile(path), "new");
     EXPECT_TRUE(Leftovers(dir).isEmpty());
+}
+
+TEST(AtomicFile, LongNamesAndChainsOfLinksAreSaved) {
+    const QString dir = MakeTempDir();
+    // The temporary name must fit where the target's name fits.
+    const QString longName = dir + u'/' + QString(250, u'n');
+    SaveFileAtomically(longName, "long");
+    EXPECT_EQ(ReadFile(longName), "long");
+    SaveFileAtomically(longName, "longer");
+    EXPECT_EQ(ReadFile(longName), "longer");
+
+    const QString file = WriteFile(dir + QStringLiteral("/file.txt"), "old");
+    ASSERT_TRUE(QFile::link(file, dir + QStringLiteral("/first")));
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/first"), dir + QStringLiteral("/second")));
+    SaveFileAtomically(dir + QStringLiteral("/second"), "through two links");
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/second")).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/first")).isSymLink());
+    EXPECT_EQ(ReadFile(file), "through two links");
+    EXPECT_TRUE(Leftovers(dir).isEmpty());
+}
+
+TEST(AtomicFile, ASaveThatRunsOutOfSpaceKeepsTheOldFileAndRemovesItsTemporaryFile) {
+    const QString dir = MakeTempDir();
+    const QString path = WriteFile(dir + QStringLiteral("/a.txt"), "old");
+    // A file-size limit makes the write fail as a full disk would, also for root.
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            SaveFileAtomically(path, QByteArray(1 << 20, 'x'));
+        } catch (const EAtomicSaveError&) {
+            _exit(7);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7) << "the failed save was not reported";
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_TRUE(Leftovers(dir).isEmpty());
+}
+
+TEST(AtomicFile, KilledSavesOfMemoryStreamsAndStringListsLeaveOldOrNewContent) {
+    const QString dir = MakeTempDir();
+    const QByteArray oldContent = KillTestContent(3 << 20, 1);
+    const QByteArray newContent = KillTestContent(8 << 20, 2);
+    {
+        SCOPED_TRACE("TMemoryStream::SaveToFile");
+        TMemoryStream stream;
+        stream.WriteBuffer(newContent.constData(), newContent.size());
+        const QString path = dir + QStringLiteral("/stream.bin");
+        KillDuringSaves(path, oldContent, newContent, [&] { stream.SaveToFile(path); });
+    }
+    {
+        SCOPED_TRACE("TStringList::SaveToFile");
+        TStringList lines;
+        lines.SetText(QString::fromLatin1(newContent) + QStringLiteral("\nend"));
+        const QByteArray expected = lines.Text().toUtf8();
+        const QString path = dir + QStringLiteral("/list.txt");
+        KillDuringSaves(path, oldContent, expected, [&] { lines.SaveToFile(path); });
+    }
 }

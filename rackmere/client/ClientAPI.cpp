@@ -16,6 +16,7 @@
 #include "rtl/idl/CommandLineClientInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rackmere/client/RT_ClientImplementation.h"
+#include "platform/AtomicFile.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/util/RT_Strings.h"
 
@@ -461,32 +462,33 @@ int32_t ClientAPI_GetPCharFromFile(char* P, int32_t Capacity, const char* FileNa
 bool ClientAPI_SetFileFromPChar(const char* P, const char* FileName, int32_t /*UserID*/) {
     const QString target = Text(FileName);
     if (target.isEmpty()) return false;
-    const QString temporary = GetTemporaryFileName();
-    if (temporary.isEmpty()) return false;
-    {
+    const QByteArray text(P ? P : "");
+    if (IsVirtual(target)) {
+        const QString temporary = GetTemporaryFileName();
+        if (temporary.isEmpty()) return false;
         QFile file(temporary);
-        const QByteArray text(P ? P : "");
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
             QFile::remove(temporary);
             return false;
         }
-    }
-    if (IsVirtual(target)) {
+        file.close();
         CopyFileToVFSFile(temporary, target, QStringLiteral("Text"));
         QFile::remove(temporary);
         // Told by what arrived: reading the I/O result would clear it for the caller.
-        return VFS_FileSizeByName(target) == static_cast<int32_t>(std::strlen(P ? P : ""));
+        return VFS_FileSizeByName(target) == static_cast<int32_t>(text.size());
     }
+    // The new text goes to a temporary file beside the target, which replaces the target in
+    // one step: the target is never removed first, and never copied across file systems.
     InterfacePtr<IServerDocument> document;
     if (rackmere::TClient* client = rackmere::GlobalClient()) document = client->GetDocumentByPath(target);
     if (document) document->ReleaseDataFileHandle();
     bool ok = true;
-    if (QFileInfo::exists(target) && !QFile::remove(target)) ok = false;
-    if (ok && !QFile::rename(temporary, target)) {
-        // Across file systems a move is a copy.
-        ok = QFile::copy(temporary, target);
+    try {
+        SaveFileAtomically(target, text);
+    } catch (const EAtomicSaveError& e) {
+        rackmere::HostLog_Write(QStringLiteral("ClientAPI_SetFileFromPChar: %1").arg(e.Message()));
+        ok = false;
     }
-    QFile::remove(temporary);
     if (document) document->AcquireDataFileHandle();
     return ok;
 }

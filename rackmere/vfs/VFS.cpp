@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/AtomicFile.h"
 #include "platform/ComStream.h"
 #include "rackmere/client/HostLog.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
@@ -812,10 +813,16 @@ bool VFS_CopyVFSFileToRealFile(const QString& AVFSFile, const QString& ARealFile
     TVFS_Stream source(AVFSFile, 0);
     if (VFS_GetIOResult() != 0) return false;
     QByteArray bytes(source.Size(), '\0');
-    source.Read(bytes.data(), bytes.size());
-    QFile target(ARealFile);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(bytes) != bytes.size()) {
-        HostLog_Write(QStringLiteral("VFS: cannot write %1: %2").arg(ARealFile, target.errorString()));
+    if (source.Read(bytes.data(), bytes.size()) != bytes.size()) {
+        VFS_SetIOResult(cVFS_IOError);
+        return false;
+    }
+    // The real file keeps its old content until the copy is complete.
+    try {
+        SaveFileAtomically(ARealFile, bytes);
+    } catch (const EAtomicSaveError& e) {
+        HostLog_Write(QStringLiteral("VFS: cannot write %1: %2").arg(ARealFile, e.Message()));
+        VFS_SetIOResult(cVFS_IOError);
         return false;
     }
     return true;

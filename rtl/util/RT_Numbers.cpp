@@ -237,6 +237,8 @@ template <class T> DecimalDigits ExactDigits(T v, int precision) {
         std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific, precision);
     const std::string text(buf.data(), r.ptr);
     const size_t e = text.find('e');
+    // "nan" and "inf" have no exponent: no digits to give (callers write those values apart).
+    if (r.ec != std::errc() || e == std::string::npos) return d;
     for (size_t i = 0; i < e; ++i)
         if (text[i] != '.') d.Digits += text[i];
     d.Exponent = std::stoi(text.substr(e + 1)) + 1;
@@ -288,7 +290,10 @@ QString FormatFixed(DecimalDigits d, bool negative, int decimals,
     return result;
 }
 
+// Values without digits are written as the class library writes them: "NAN", "INF", "-INF".
 QString FormatFixed(double v, int decimals) {
+    if (std::isnan(v)) return QStringLiteral("NAN");
+    if (std::isinf(v)) return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     return FormatFixed(ExactDigits(v, 800), std::signbit(v), decimals);
 }
 

@@ -113,10 +113,11 @@ long double EngToExtended(const QString& EngString);
 QString GetStringFromBoolean(bool B);
 QString GetStringFromInteger(int32_t N);
 QString GetStringFromHugeInt(int64_t N);
-// Fixed notation with two decimals, halves rounded away from zero.
+// Fixed notation with two decimals, halves rounded away from zero; "NAN", "INF" or "-INF"
+// for a value that is not a finite number.
 QString GetStringFromDouble(double N);
 QString GetStringFromReal(float N);
-// N is a fraction: 0.126 gives "13%".
+// N is a fraction: 0.126 gives "13%"; NaN gives "NAN%".
 QString GetStringFromPercent(float N);
 // "999 Bytes", "1.50 KB", "1.00 MB", "2.00 GB".
 QString ConvertDiskSizeToString(int32_t Size);

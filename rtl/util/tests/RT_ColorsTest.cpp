@@ -13,6 +13,8 @@
 #include "platform/Exception.h"
 #include "rtl/util/RT_Colors.h"
 #include "rtl/util/RT_ImageList.h"
+// The archive's compression levels share two names with the colours: both must compile here.
+#include "rtl/tessapack/TessapackUnzip.h"
 
 namespace {
 
@@ -438,3 +440,11 @@ TEST(CellDrawing, DrawStringAlignsWithinTheNarrowedRectangle) {
 }
 
 } // namespace
+
+TEST(RT_Colors, ColourConstantsAndCompressionLevelsLiveSideBySide) {
+    static_assert(Colors::clNone == 0x1FFFFFFF && Colors::clDefault == 0x20000000);
+    static_assert(clNone == 9 && clDefault == 0); // the compression levels
+    static_assert(clWhite == Colors::clWhite);
+    TTessapack writer;
+    EXPECT_EQ(writer.CompressionLevel, clDefault);
+}

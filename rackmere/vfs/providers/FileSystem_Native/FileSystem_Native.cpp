@@ -8,15 +8,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
 
-#include "rtl/binding/VFS_FileSystemInterface.h"
+#include "platform/AtomicFile.h"
 #include "platform/ComStream.h"
 #include "platform/Modules.h"
 #include "platform/SettingsRoot.h"
+#include "rtl/binding/VFS_FileSystemInterface.h"
 
 namespace {
 
@@ -195,23 +195,30 @@ public:
         return ApiTextToBuffer(wanted, Buffer, Capacity) >= 0;
     }
 
-    // Written to a new file that replaces the old one only when complete.
+    // Written to a new file beside the old one that replaces it only when complete. A file
+    // whose folder takes no new file is not saved at all: writing it in place would leave
+    // it cut short by a failure or a kill half-way.
     int32_t SaveContent(const char* Path, IStream* Stream) noexcept override {
         const QString name = NativeName(Path);
         if (name.isEmpty() || !Stream || QFileInfo(name).isDir()) return 0;
-        // A link keeps being a link: its target gets the new content.
-        const QFileInfo info(name);
-        QSaveFile file(info.isSymLink() ? info.symLinkTarget() : name);
-        file.setDirectWriteFallback(true); // a writable file in a folder that is not
-        if (!file.open(QIODevice::WriteOnly)) return 0;
-        QByteArray chunk(1 << 16, '\0');
-        for (;;) {
-            uint32_t read = 0;
-            if (Failed(Stream->Read(chunk.data(), static_cast<uint32_t>(chunk.size()), &read))) return 0;
-            if (read == 0) break;
-            if (file.write(chunk.constData(), read) != read) return 0;
-        }
-        return file.commit();
+        try {
+            TAtomicFile file(name);
+            QByteArray chunk(1 << 16, '\0');
+            for (;;) {
+                uint32_t read = 0;
+                if (Failed(Stream->Read(chunk.data(), static_cast<uint32_t>(chunk.size()), &read)))
+                    throw EAtomicSaveError(
+                        QStringLiteral("Cannot save %1: its content cannot be read").arg(name));
+                if (read == 0) break;
+                file.Write(chunk.constData(), read);
+            }
+            file.Commit();
+            return 1;
+        } catch (const std::exception& e) {
+            // The caller only learns that the save failed; the reason goes to the log.
+            qWarning("FileSystem_Native: %s", e.what());
+        } catch (...) {}
+        return 0;
     }
 
     int32_t SetAttributes(const char* Path, TVFS_FileAttributes* Attributes,
