@@ -374,13 +374,25 @@ void WarnAndRemoveFilesLockedByOthers(TStringList& Files, TFileOwnershipWarningL
     }
 }
 
-bool SaveStringsWithOwnershipCheck(const TStringList& Strings, const QString& TargetPath) {
+bool RefuseWriteToFileOwnedByOther(const QString& Path) {
     QString computer;
     QString user;
-    if (IsFileLockedByOther(TargetPath, computer, user)) {
-        ShowFileLockedMessage(TargetPath, computer, user, eFileOwnershipWarningLevel_Message);
-        return false;
-    }
+    if (!IsFileLockedByOther(Path, computer, user)) return false;
+    ShowFileLockedMessage(Path, computer, user, eFileOwnershipWarningLevel_Message);
+    return true;
+}
+
+void RequireFileNotOwnedByOther(const QString& Path) {
+    QString computer;
+    QString user;
+    if (!IsFileLockedByOther(Path, computer, user)) return;
+    ShowFileLockedMessage(Path, computer, user, eFileOwnershipWarningLevel_Message);
+    throw EFileError(
+        QStringLiteral("Cannot write \"%1\": it is used by %2.").arg(Path, MakeOwnerKey(user, computer)));
+}
+
+bool SaveStringsWithOwnershipCheck(const TStringList& Strings, const QString& TargetPath) {
+    if (RefuseWriteToFileOwnedByOther(TargetPath)) return false;
     return WithDataFileReleased(TargetPath, [&] {
         Strings.SaveToFile(TargetPath);
         return true;
@@ -389,10 +401,7 @@ bool SaveStringsWithOwnershipCheck(const TStringList& Strings, const QString& Ta
 
 bool CopyFileWithOwnershipCheck(const QString& TemporaryPath, const QString& TargetPath) {
     if (SamePath(TemporaryPath, TargetPath)) return true;
-    QString computer;
-    QString user;
-    if (IsFileLockedByOther(TargetPath, computer, user)) {
-        ShowFileLockedMessage(TargetPath, computer, user, eFileOwnershipWarningLevel_Message);
+    if (RefuseWriteToFileOwnedByOther(TargetPath)) {
         QFile::remove(TemporaryPath);
         return false;
     }

@@ -125,5 +125,10 @@ void ShowOwnerGroupWarnings(const TOwnerGroups& Groups, TFileOwnershipWarningLev
 // Files must be sorted; the files owned by other instances are reported and removed.
 void WarnAndRemoveFilesLockedByOthers(TStringList& Files, TFileOwnershipWarningLevel Level);
 
+// For writers of a file: true, after a notice, when another instance owns Path.
+bool RefuseWriteToFileOwnedByOther(const QString& Path);
+// The same as an error: raises EFileError naming the file and its owner.
+void RequireFileNotOwnedByOther(const QString& Path);
+
 bool SaveStringsWithOwnershipCheck(const TStringList& Strings, const QString& TargetPath);
 bool CopyFileWithOwnershipCheck(const QString& TemporaryPath, const QString& TargetPath);
