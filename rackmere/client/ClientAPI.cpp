@@ -15,6 +15,7 @@
 #include "rackmere/client/HostLog.h"
 #include "rtl/idl/CommandLineClientInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/plugin/RT_FileOwnership.h"
 #include "rackmere/client/RT_ClientImplementation.h"
 #include "platform/AtomicFile.h"
 #include "platform/SettingsRoot.h"
@@ -461,7 +462,7 @@ int32_t ClientAPI_GetPCharFromFile(char* P, int32_t Capacity, const char* FileNa
 
 bool ClientAPI_SetFileFromPChar(const char* P, const char* FileName, int32_t /*UserID*/) {
     const QString target = Text(FileName);
-    if (target.isEmpty()) return false;
+    if (target.isEmpty() || RefuseWriteToFileOwnedByOther(target)) return false;
     const QByteArray text(P ? P : "");
     if (IsVirtual(target)) {
         const QString temporary = GetTemporaryFileName();

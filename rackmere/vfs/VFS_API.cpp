@@ -1,6 +1,7 @@
 // The host's virtual file system as plain exported functions, bound by name by every
 // module. Each converts its arguments and calls one operation of the VFS; none lets an
 // exception out: a failure is logged and answered with the export's empty result.
+#include <QFileInfo>
 #include <QString>
 
 #include <exception>
@@ -9,6 +10,7 @@
 #include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/client/HostLog.h"
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/plugin/RT_FileOwnership.h"
 #include "rackmere/client/RT_ClientImplementation.h"
 #include "platform/SettingsRoot.h"
 #include "rackmere/vfs/VFS.h"
@@ -80,6 +82,9 @@ int32_t CopyExport(const char* AExport, TVFSCopyKind AKind, const char* Source, 
                    int32_t Capacity) {
     if (ACancelled) *ACancelled = true;
     return TextResult(AExport, Buffer, Capacity, [&] {
+        const QString target = Text(Target);
+        RequireFileNotOwnedByOther(QFileInfo(target).isDir() ? target + u'/' + QFileInfo(Text(Source)).fileName()
+                                                              : target);
         return RunCopier(AKind, Source, Target, ALink, AAsText, AMultipleDocs, ACancelled);
     });
 }
@@ -455,6 +460,7 @@ void VFSAPI_CopyFileToVFSFile(const char* FileName, const char* VFSFileName, con
 void VFSAPI_CopyVFSFileToFile(const char* VFSFileName, const char* FileName) {
     GuardedVoid("VFSAPI_CopyVFSFileToFile", [&] {
         const QString real = Text(FileName);
+        RequireFileNotOwnedByOther(real);
         WithRealFileReleased(real, [&] { VFS_CopyVFSFileToRealFile(Text(VFSFileName), real); });
     });
 }

@@ -41,7 +41,7 @@ IExternalFormHolder* TExternalFormComponent::Holder() {
     return FHolder.get();
 }
 
-void TExternalFormComponent::ActivateExternalForm() {
+void TExternalFormComponent::ActivateForm() {
     if (FForm) FForm->SetFocus();
     if (OnActivateForm) OnActivateForm(this);
 }
@@ -65,7 +65,7 @@ void TExternalFormComponent::SetExternalForm(const InterfacePtr<IExternalForm>& 
     if (wasVisible || parentWidget()) show();
 }
 
-void TExternalFormComponent::HostExternalForm(const InterfacePtr<IExternalForm>& AForm) {
+void TExternalFormComponent::AttachExternalForm(const InterfacePtr<IExternalForm>& AForm) {
     if (!AForm || AForm.Get() == FForm.Get()) return;
     winId();
     AForm->SetParentWindow(Holder());
@@ -96,7 +96,7 @@ bool TExternalFormComponent::event(QEvent* AEvent) {
             return true;
         }
     }
-    if (AEvent->type() == QEvent::WindowActivate && FForm) ActivateExternalForm();
+    if (AEvent->type() == QEvent::WindowActivate && FForm) ActivateForm();
     return QWidget::event(AEvent);
 }
 
@@ -107,7 +107,7 @@ void TExternalFormComponent::resizeEvent(QResizeEvent* AEvent) {
 
 void TExternalFormComponent::focusInEvent(QFocusEvent* AEvent) {
     QWidget::focusInEvent(AEvent);
-    if (isEnabled()) ActivateExternalForm();
+    if (isEnabled()) ActivateForm();
 }
 
 QWidget* ExternalFormParentWidget(IExternalFormHolder* AHolder) {

@@ -18,9 +18,9 @@ public:
     explicit TExternalFormComponent(QWidget* AParent = nullptr);
     ~TExternalFormComponent() override;
 
-    virtual void ActivateExternalForm();
+    virtual void ActivateForm();
     virtual void SetExternalForm(const InterfacePtr<IExternalForm>& AForm);
-    void HostExternalForm(const InterfacePtr<IExternalForm>& AForm);
+    void AttachExternalForm(const InterfacePtr<IExternalForm>& AForm);
     HWND GetExternalFormHandle();
 
     InterfacePtr<IExternalForm> Form() const { return FForm; }
