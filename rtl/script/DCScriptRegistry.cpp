@@ -1,0 +1,362 @@
+#include "rtl/script/DCScriptRegistry.h"
+
+#include <algorithm>
+#include <set>
+
+TMethodInfo::TMethodInfo(QString name, TScriptSignature signature, TMethodKind kind, TCallConv callConv,
+                         bool hasSelf)
+    : FName(std::move(name))
+    , FParams(std::move(signature.Params))
+    , FResultType(std::move(signature.ResultType))
+    , FKind(kind)
+    , FCallConv(callConv)
+    , FHasSelf(hasSelf)
+    , FAdapter(std::move(signature.Adapter)) {
+    for (const TParamDesc& p : FParams)
+        FArgAreaSize += (p.Size + 3) / 4 * 4;
+}
+
+namespace {
+
+struct TRegistry {
+    // Keyed by class; nullptr holds the global routines.
+    std::map<TClass, std::unique_ptr<TRegisteredClassInfo>> Classes;
+    std::map<QString, TClass> ClassNames;
+    std::map<TClass, std::unique_ptr<TRegisteredClassInfo>> LanguageClasses;
+    std::map<QUuid, std::unique_ptr<TRegisteredIntfInfo>> Interfaces;
+    std::map<QString, TRegisteredIntfInfo*> InterfaceNames;
+    TNameTable<TEventInfo> Events;
+    TNameTable<TVarInfo> Variables;
+    TNameTable<TRegisteredConstInfo> Constants;
+    std::map<QString, int32_t> RoutineNames;
+    std::set<QString> PropertyNames;
+    // Every entry ever made, by kind, so a reference can be told apart.
+    std::set<const void*> MethodEntries, PropertyEntries, IntfPropEntries, FieldEntries, VarEntries,
+        ConstEntries;
+};
+
+TRegistry& Registry() {
+    static TRegistry registry;
+    return registry;
+}
+
+TRegisteredClassInfo* ClassEntry(TClass cls) {
+    TRegistry& r = Registry();
+    auto& slot = r.Classes[cls];
+    if (!slot) {
+        slot = std::make_unique<TRegisteredClassInfo>(cls);
+        if (cls) r.ClassNames.try_emplace(cls->ClassName().toUpper(), cls);
+    }
+    return slot.get();
+}
+
+TRegisteredClassInfo* FindEntry(const std::map<TClass, std::unique_ptr<TRegisteredClassInfo>>& list,
+                                TClass cls) {
+    auto it = list.find(cls);
+    return it == list.end() ? nullptr : it->second.get();
+}
+
+// The nearest hit over the class and its ancestors; class nil is looked up as itself.
+template <class Get>
+auto FindUp(const std::map<TClass, std::unique_ptr<TRegisteredClassInfo>>& list, TClass cls, Get get)
+    -> decltype(get(std::declval<TRegisteredClassInfo&>())) {
+    for (TClass k = cls;; k = k->ClassParent()) {
+        if (TRegisteredClassInfo* e = FindEntry(list, k))
+            if (auto found = get(*e)) return found;
+        if (!k || !k->ClassParent()) break;
+    }
+    return nullptr;
+}
+
+void AddRoutineName(const QString& name) {
+    ++Registry().RoutineNames[name.toUpper()];
+}
+
+} // namespace
+
+TMethodInfo* RegisterMethodEx(TClass cls, const QString& name, TMethodKind kind, TScriptSignature signature,
+                              TCallConv callConv) {
+    TRegisteredClassInfo* entry = ClassEntry(cls);
+    TMethodInfo* added = entry->Methods.Add(
+        name, std::make_unique<TMethodInfo>(name, std::move(signature), kind, callConv, cls != nullptr));
+    if (!added) return nullptr;
+    Registry().MethodEntries.insert(added);
+    AddRoutineName(name);
+    return added;
+}
+
+TMethodInfo* RegisterMethod(TClass cls, const QString& name, TScriptSignature signature) {
+    return RegisterMethodEx(cls, name, mkMethod, std::move(signature), ccRegister);
+}
+
+TMethodInfo* RegisterMethodAs(TClass cls, const QString& name, TScriptSignature signature) {
+    const TMethodKind kind = signature.Kind;
+    return RegisterMethodEx(cls, name, kind, std::move(signature), ccRegister);
+}
+
+TMethodInfo* RegisterLanguageMethodEx(TClass runnerClass, const QString& name, TScriptSignature signature,
+                                      TCallConv callConv, TMethodKind kind) {
+    TRegistry& r = Registry();
+    auto& slot = r.LanguageClasses[runnerClass];
+    if (!slot) slot = std::make_unique<TRegisteredClassInfo>(runnerClass);
+    TMethodInfo* added = slot->Methods.Add(
+        name, std::make_unique<TMethodInfo>(name, std::move(signature), kind, callConv, false));
+    if (!added) return nullptr;
+    r.MethodEntries.insert(added);
+    AddRoutineName(name);
+    return added;
+}
+
+TMethodInfo* RegisterLanguageMethod(TClass runnerClass, const QString& name, TScriptSignature signature,
+                                    TCallConv callConv) {
+    const TMethodKind kind = signature.Kind == mkVariadic ? mkVariadic : mkRoutine;
+    return RegisterLanguageMethodEx(runnerClass, name, std::move(signature), callConv, kind);
+}
+
+void UnregisterMethod(TClass cls, const QString& name, TMethodInfo* entry) {
+    TRegistry& r = Registry();
+    TRegisteredClassInfo* info = FindEntry(r.Classes, cls);
+    if (!info || !entry || info->Methods.Find(name) != entry) return;
+    std::unique_ptr<TMethodInfo> taken = info->Methods.Take(name);
+    r.MethodEntries.erase(taken.get());
+    auto it = r.RoutineNames.find(name.toUpper());
+    if (it != r.RoutineNames.end() && --it->second <= 0) r.RoutineNames.erase(it);
+}
+
+TRegisteredIntfInfo* GetInterfaceEntry(const QUuid& iid) {
+    auto& slot = Registry().Interfaces[iid];
+    if (!slot) slot = std::make_unique<TRegisteredIntfInfo>(iid);
+    return slot.get();
+}
+
+TRegisteredIntfInfo* FindInterfaceEntry(const QUuid& iid) {
+    auto& list = Registry().Interfaces;
+    auto it = list.find(iid);
+    return it == list.end() ? nullptr : it->second.get();
+}
+
+TRegisteredIntfInfo* FindInterfaceByName(const QString& typeName) {
+    auto& names = Registry().InterfaceNames;
+    auto it = names.find(typeName.toUpper());
+    return it == names.end() ? nullptr : it->second;
+}
+
+void RegisterInterfaceType(const QUuid& iid, const QString& typeName, const QUuid& parentIID) {
+    TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
+    entry->TypeName = typeName;
+    entry->ParentIID = parentIID;
+    Registry().InterfaceNames.try_emplace(typeName.toUpper(), entry);
+}
+
+TIntfMethodInfo* RegisterInterfaceMethod(const QUuid& iid, const QString& name, TScriptSignature signature,
+                                         TCallConv callConv) {
+    TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
+    TIntfMethodInfo* added = entry->Methods.Add(
+        name, std::make_unique<TIntfMethodInfo>(entry, name, std::move(signature), callConv));
+    if (added) Registry().MethodEntries.insert(added);
+    return added;
+}
+
+TIntfMethodInfo* FindInterfaceMethod(TRegisteredIntfInfo* entry, const QString& name) {
+    // A cycle of parents (a bad registration) ends the walk rather than looping.
+    std::set<const TRegisteredIntfInfo*> seen;
+    for (TRegisteredIntfInfo* e = entry; e && seen.insert(e).second;) {
+        if (TIntfMethodInfo* m = e->Methods.Find(name)) {
+            m->MarkAccessor();
+            return m;
+        }
+        if (e->ParentIID.isNull()) break;
+        e = GetInterfaceEntry(e->ParentIID);
+    }
+    return nullptr;
+}
+
+TIntfPropInfo* FindInterfaceProperty(TRegisteredIntfInfo* entry, const QString& name) {
+    std::set<const TRegisteredIntfInfo*> seen;
+    for (TRegisteredIntfInfo* e = entry; e && seen.insert(e).second;) {
+        if (TIntfPropInfo* p = e->Properties.Find(name)) return p;
+        if (e->ParentIID.isNull()) break;
+        e = FindInterfaceEntry(e->ParentIID);
+    }
+    return nullptr;
+}
+
+TIntfPropInfo* RegisterInterfaceProperty(const QUuid& iid, const QString& name, const QString& getterName,
+                                         const QString& setterName, const QString& typeName) {
+    TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
+    auto prop = std::make_unique<TIntfPropInfo>();
+    prop->Intf = entry;
+    prop->Getter = getterName.isEmpty() ? nullptr : FindInterfaceMethod(entry, getterName);
+    prop->Setter = setterName.isEmpty() ? nullptr : FindInterfaceMethod(entry, setterName);
+    prop->TypeName = typeName;
+    TIntfPropInfo* added = entry->Properties.Add(name, std::move(prop));
+    if (added) Registry().IntfPropEntries.insert(added);
+    return added;
+}
+
+TPropertyInfo* RegisterPropertyEx(TClass cls, const QString& name, int32_t indexCount, bool isDefault,
+                                  TScriptAdapter getter, TScriptAdapter setter, const QString& typeName) {
+    TRegisteredClassInfo* entry = ClassEntry(cls);
+    auto prop = std::make_unique<TPropertyInfo>();
+    prop->IndexCount = indexCount;
+    prop->Getter = std::move(getter);
+    prop->Setter = std::move(setter);
+    prop->TypeName = typeName;
+    TPropertyInfo* added = entry->Properties.Add(name, std::move(prop));
+    if (!added) return nullptr;
+    Registry().PropertyEntries.insert(added);
+    Registry().PropertyNames.insert(name.toUpper());
+    if (isDefault) entry->DefaultProperty = added;
+    return added;
+}
+
+TPropertyInfo* RegisterProperty(TClass cls, const QString& name, TScriptAdapter getter, TScriptAdapter setter,
+                                const QString& typeName) {
+    return RegisterPropertyEx(cls, name, 0, false, std::move(getter), std::move(setter), typeName);
+}
+
+TFieldInfo* RegisterField(TClass cls, const QString& name, TFieldInfo field) {
+    TFieldInfo* added = ClassEntry(cls)->Fields.Add(name, std::make_unique<TFieldInfo>(std::move(field)));
+    if (added) Registry().FieldEntries.insert(added);
+    return added;
+}
+
+TVarInfo* RegisterVariable(const QString& name, TScriptAdapter getter, TScriptAdapter setter) {
+    TRegistry& r = Registry();
+    if (TVarInfo* existing = r.Variables.Find(name)) return existing;
+    TVarInfo* added =
+        r.Variables.Add(name, std::make_unique<TVarInfo>(TVarInfo{std::move(getter), std::move(setter)}));
+    r.VarEntries.insert(added);
+    return added;
+}
+
+TRegisteredConstInfo* RegisterConstant(const QString& name, const TScriptValue& value) {
+    TRegistry& r = Registry();
+    // A constant holds a value, never a reference to someone's variable.
+    TRegisteredConstInfo* added =
+        r.Constants.Add(name, std::make_unique<TRegisteredConstInfo>(TRegisteredConstInfo{value.Deref()}));
+    if (added) r.ConstEntries.insert(added);
+    return added;
+}
+
+void RegisterScriptClass(TClass cls) {
+    ClassEntry(cls);
+}
+
+void RegisterScriptClasses(std::initializer_list<TClass> classes) {
+    for (TClass c : classes)
+        ClassEntry(c);
+}
+
+TEventInfo* RegisterEventType(const QString& typeName, TScriptSignature params) {
+    TRegistry& r = Registry();
+    TEventInfo* entry = r.Events.Find(typeName);
+    if (!entry) entry = r.Events.Add(typeName, std::make_unique<TEventInfo>());
+    entry->TypeName = typeName;
+    entry->Params = std::make_unique<TMethodInfo>(typeName, std::move(params), mkMethod, ccRegister, true);
+    return entry;
+}
+
+TRegisteredClassInfo* FindClassInfo(TClass cls) {
+    return FindEntry(Registry().Classes, cls);
+}
+
+TMethodInfo* FindMethod(TClass cls, const QString& name) {
+    return FindUp(Registry().Classes, cls, [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
+}
+
+TMethodInfo* FindLanguageMethod(TClass runnerClass, const QString& name) {
+    if (!runnerClass) return nullptr;
+    return FindUp(Registry().LanguageClasses, runnerClass,
+                  [&](TRegisteredClassInfo& e) { return e.Methods.Find(name); });
+}
+
+TPropertyInfo* FindProperty(TClass cls, const QString& name) {
+    return FindUp(Registry().Classes, cls, [&](TRegisteredClassInfo& e) { return e.Properties.Find(name); });
+}
+
+TFieldInfo* FindField(TClass cls, const QString& name) {
+    return FindUp(Registry().Classes, cls, [&](TRegisteredClassInfo& e) { return e.Fields.Find(name); });
+}
+
+TPropertyInfo* FindDefaultProperty(TClass cls) {
+    return FindUp(Registry().Classes, cls, [](TRegisteredClassInfo& e) { return e.DefaultProperty; });
+}
+
+void GetPropertyNames(TClass cls, QStringList& list) {
+    for (TClass k = cls; k; k = k->ClassParent())
+        if (TRegisteredClassInfo* e = FindClassInfo(k)) list += e->Properties.Names();
+}
+
+TVarInfo* FindVariable(const QString& name) {
+    return Registry().Variables.Find(name);
+}
+
+TRegisteredConstInfo* FindConstant(const QString& name) {
+    return Registry().Constants.Find(name);
+}
+
+TEventInfo* FindEventType(const QString& typeName) {
+    return Registry().Events.Find(typeName);
+}
+
+bool IsRegisteredClass(TClass cls) {
+    return FindClassInfo(cls) != nullptr;
+}
+
+TClass FindClassByName(const QString& name) {
+    auto& names = Registry().ClassNames;
+    auto it = names.find(name.toUpper());
+    return it == names.end() ? nullptr : it->second;
+}
+
+bool IsMethodEntry(const void* entry) {
+    return Registry().MethodEntries.count(entry) != 0;
+}
+bool IsPropertyEntry(const void* entry) {
+    return Registry().PropertyEntries.count(entry) != 0;
+}
+bool IsIntfPropEntry(const void* entry) {
+    return Registry().IntfPropEntries.count(entry) != 0;
+}
+bool IsFieldEntry(const void* entry) {
+    return Registry().FieldEntries.count(entry) != 0;
+}
+bool IsVarEntry(const void* entry) {
+    return Registry().VarEntries.count(entry) != 0;
+}
+bool IsConstEntry(const void* entry) {
+    return Registry().ConstEntries.count(entry) != 0;
+}
+
+int32_t RoutineNameUses(const QString& name) {
+    auto& names = Registry().RoutineNames;
+    auto it = names.find(name.toUpper());
+    return it == names.end() ? 0 : it->second;
+}
+
+bool IsRoutineName(const QString& name) {
+    return RoutineNameUses(name) > 0;
+}
+bool IsVariableName(const QString& name) {
+    return FindVariable(name) != nullptr;
+}
+bool IsConstantName(const QString& name) {
+    return FindConstant(name) != nullptr;
+}
+bool IsClassName(const QString& name) {
+    return FindClassByName(name) != nullptr;
+}
+bool IsPropertyName(const QString& name) {
+    return Registry().PropertyNames.count(name.toUpper()) != 0;
+}
+
+TScriptValue InvokeMethod(TScriptable* self, TClass cls, const TMethodInfo& entry, TScriptArgs args) {
+    if (entry.Kind() != mkVariadic && static_cast<int32_t>(args.size()) != entry.ParamCount())
+        throw EScriptError(QStringLiteral("%1 takes %2 arguments, %3 given")
+                               .arg(entry.Name())
+                               .arg(entry.ParamCount())
+                               .arg(args.size()));
+    if (!entry.Adapter()) throw EScriptError(QStringLiteral("%1 cannot be called").arg(entry.Name()));
+    return entry.Adapter()(self, cls, args);
+}

@@ -1,0 +1,120 @@
+#include "rtl/script/DCScriptRunner.h"
+
+const TMetaClass TAbstractScriptRunner_Class("TAbstractScriptRunner", nullptr);
+const TMetaClass TScriptRunner_Class("TScriptRunner", &TAbstractScriptRunner_Class);
+
+TScriptRunner::TScriptRunner(TDCScripter* scripter, QString runnerName)
+    : FScripter(scripter)
+    , FRunnerName(std::move(runnerName)) {}
+
+TScriptRunner::~TScriptRunner() {
+    ReleaseNamedObjects();
+}
+
+void TScriptRunner::DoError(const TExcepInfo& info, int32_t charNo, int32_t lineNo, bool& handled) {
+    FLastErrorLine = lineNo;
+    FLastErrorChar = charNo;
+    FLastErrorMessage = info.Description;
+    if (OnError) OnError(this, info, charNo, lineNo, handled);
+}
+
+void TScriptRunner::ReleaseNamedObject(const QString& name) {
+    auto it = FNamedObjects.find(name.toUpper());
+    if (it != FNamedObjects.end()) it->second.Object.reset();
+}
+
+void TScriptRunner::AddNamedObject(const QString& name, bool global, TScriptObjectPtr object) {
+    if (!object) return;
+    auto [it, added] = FNamedObjects.try_emplace(name.toUpper(), TNamed{name, object});
+    if (!added) return;
+    if (global) FGlobalObjects.append(name);
+}
+
+void TScriptRunner::SaveCompiledCode(QIODevice&) {
+    throw Exception(QStringLiteral("Not implemented"));
+}
+
+void TScriptRunner::LoadCompiledCode(QIODevice&) {
+    throw Exception(QStringLiteral("Not implemented"));
+}
+
+int32_t TScriptRunner::GetDispID(const QString& name) {
+    TScriptObjectPtr d = GetDispatch();
+    return d ? d->GetIDOfName(name) : cUnknownDispID;
+}
+
+TScriptValue TScriptRunner::CallProcedure(const QString& name, std::vector<TScriptValue> argsLastFirst) {
+    const int32_t id = GetDispID(name);
+    if (id == cUnknownDispID) return TScriptValue();
+    struct TDepth {
+        int32_t& D;
+        explicit TDepth(int32_t& d)
+            : D(d) {
+            ++D;
+        }
+        ~TDepth() { --D; }
+    } depth(FCallDepth);
+    TScriptValue result;
+    TExcepInfo info;
+    GetDispatch()->Invoke(id, DISPATCH_METHOD, argsLastFirst, &result, &info);
+    return result;
+}
+
+void TScriptRunner::RemoveNamedObject(const QString& name) {
+    ReleaseNamedObject(name);
+    for (qsizetype i = 0; i < FGlobalObjects.size(); ++i)
+        if (FGlobalObjects[i].compare(name, Qt::CaseInsensitive) == 0) FGlobalObjects.removeAt(i--);
+    FNamedObjects.erase(name.toUpper());
+}
+
+void TScriptRunner::ReleaseNamedObjects() {
+    for (auto& [key, named] : FNamedObjects)
+        named.Object.reset();
+}
+
+void TScriptRunner::ClearNames() {
+    ReleaseNamedObjects();
+    FNamedObjects.clear();
+    FGlobalObjects.clear();
+}
+
+TScriptObjectPtr TScriptRunner::NamedObject(const QString& name) const {
+    auto it = FNamedObjects.find(name.toUpper());
+    return it == FNamedObjects.end() ? nullptr : it->second.Object;
+}
+
+bool TScriptRunner::HasNamedObject(const QString& name) const {
+    return FNamedObjects.count(name.toUpper()) != 0;
+}
+
+namespace {
+
+const QString cExtension = QStringLiteral("ScriptRun.Extension");
+const QString cDescription = QStringLiteral("ScriptRun.Description");
+
+std::map<TClass, TScriptRunnerFactory>& Factories() {
+    static std::map<TClass, TScriptRunnerFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+TObjectParamListItem* RegisterScriptRunner(TClass runnerClass, const QString& extension,
+                                           const QString& language, TScriptRunnerFactory factory) {
+    if (factory) Factories()[runnerClass] = std::move(factory);
+    return RegisterClassWithParams(runnerClass, {cExtension, cDescription}, {extension, language});
+}
+
+TClass FindScriptRunnerByExtension(const QString& extension) {
+    return FindRegisteredClass(&TScriptRunner_Class, {cExtension}, pmIgnoreCase, {extension});
+}
+
+TClass FindScriptRunnerByLanguage(const QString& language) {
+    return FindRegisteredClass(&TScriptRunner_Class, {cDescription}, pmIgnoreCase, {language});
+}
+
+std::unique_ptr<TScriptRunner> CreateScriptRunner(TClass runnerClass, TDCScripter* scripter,
+                                                  const QString& name) {
+    auto it = Factories().find(runnerClass);
+    return it == Factories().end() ? nullptr : it->second(scripter, name);
+}

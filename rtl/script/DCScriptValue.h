@@ -1,0 +1,109 @@
+// The one value type of the interpreter: what scripts hold in variables, pass as
+// arguments and get back as results. Objects travel as counted references to an
+// IScriptObject, never as addresses; a by-reference value points to a script variable so
+// that a var parameter can be written back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include <QString>
+
+#include "platform/Exception.h"
+
+// A value that cannot be converted to the type asked for, a bad argument count or type.
+RACKMERE_DECLARE_EXCEPTION(EScriptError, Exception)
+
+class IScriptObject;
+using TScriptObjectPtr = std::shared_ptr<IScriptObject>;
+
+class TScriptValue;
+using TScriptArray = std::vector<TScriptValue>;
+
+class TScriptValue {
+public:
+    enum TKind : int32_t { vkEmpty, vkNull, vkBoolean, vkInteger, vkReal, vkText, vkObject, vkArray, vkRef };
+    struct TNull {
+        bool operator==(const TNull&) const = default;
+    };
+
+    TScriptValue() = default;
+    TScriptValue(bool v)
+        : FData(v) {}
+    TScriptValue(int32_t v)
+        : FData(int64_t{v}) {}
+    TScriptValue(uint32_t v)
+        : FData(int64_t{v}) {}
+    TScriptValue(int64_t v)
+        : FData(v) {}
+    TScriptValue(double v)
+        : FData(v) {}
+    TScriptValue(QString v)
+        : FData(std::move(v)) {}
+    TScriptValue(const char* v)
+        : FData(QString::fromUtf8(v)) {}
+    TScriptValue(TScriptObjectPtr v);
+    TScriptValue(TScriptArray v)
+        : FData(std::make_shared<TScriptArray>(std::move(v))) {}
+
+    static TScriptValue Null() {
+        TScriptValue v;
+        v.FData = TNull{};
+        return v;
+    }
+    // A value that stands for the variable target: writes through it reach the variable.
+    static TScriptValue Ref(std::shared_ptr<TScriptValue> target);
+
+    TKind Kind() const { return static_cast<TKind>(FData.index()); }
+    bool IsEmpty() const { return Kind() == vkEmpty; }
+    bool IsNull() const { return Kind() == vkNull; }
+    bool IsRef() const { return Kind() == vkRef; }
+
+    // The innermost value behind any chain of references.
+    const TScriptValue& Deref() const;
+    TScriptValue& Deref();
+    // The variable a by-reference value stands for, or nullptr.
+    std::shared_ptr<TScriptValue> RefTarget() const;
+
+    // Conversions raise EScriptError when the value has no such form.
+    bool AsBoolean() const;
+    int64_t AsInteger() const;
+    double AsReal() const;
+    QString AsText() const;
+    // nullptr for Null and Empty; EScriptError for other kinds.
+    TScriptObjectPtr AsObject() const;
+    // The elements of an array value; EScriptError for other kinds.
+    const TScriptArray& AsArray() const;
+
+    // Same kind and same value; objects compare by identity.
+    bool operator==(const TScriptValue& other) const;
+
+private:
+    std::variant<std::monostate, TNull, bool, int64_t, double, QString, TScriptObjectPtr,
+                 std::shared_ptr<TScriptArray>, std::shared_ptr<TScriptValue>>
+        FData;
+};
+
+// Short name of a kind, for messages.
+QString ScriptKindName(TScriptValue::TKind kind);
+
+// Sets in values: a set whose elements are all below 32 is an integer with bit e for
+// element e; a larger set is a text of highest div 8 + 1 byte characters (0..255), whose
+// last character holds elements 0..7 and earlier characters the higher ones. Every
+// routine accepts both forms mixed.
+bool InSet(int64_t elem, const TScriptValue& set);
+TScriptValue MkSet(const std::vector<int64_t>& elems);
+TScriptValue MkSetRange(int64_t lo, int64_t hi);
+TScriptValue SetUnion(const TScriptValue& a, const TScriptValue& b);
+TScriptValue SetIntersection(const TScriptValue& a, const TScriptValue& b);
+TScriptValue SetDifference(const TScriptValue& a, const TScriptValue& b);
+bool SubSet(const TScriptValue& a, const TScriptValue& b);
+
+// Native little-endian buffers of the given size: 1, 2, 3 and 4 bytes give unsigned,
+// unsigned, unsigned and signed integers; other sizes a text of the bytes in reverse order.
+TScriptValue BufferToVariant(const uint8_t* buffer, int32_t size);
+// A text is copied in reverse byte order (at most size bytes); other values are stored
+// as an integer of 1, 2 or 4 bytes.
+void VariantToBuffer(const TScriptValue& value, uint8_t* buffer, int32_t size);

@@ -1,0 +1,220 @@
+#include "rtl/script/delphi/DCSymbols.h"
+
+namespace {
+
+// ASCII case-insensitive key.
+QString Key(const QString& name) {
+    QString k = name;
+    for (QChar& c : k)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+    return k;
+}
+
+} // namespace
+
+TIdentListItem* TIdentList::Find(const QString& fullName) const {
+    auto it = FItems.find(Key(fullName));
+    return it == FItems.end() ? nullptr : it->second.get();
+}
+
+bool TIdentList::FindSlot(const QString& fullName, int32_t& slot) const {
+    const TIdentListItem* item = Find(fullName);
+    if (item) slot = item->Slot;
+    return item != nullptr;
+}
+
+TIdentListItem* TIdentList::AddIdent(const QString& fullName, int32_t slot) {
+    auto& entry = FItems[Key(fullName)];
+    if (!entry) {
+        entry = std::make_unique<TIdentListItem>();
+        entry->FullName = fullName;
+        entry->Slot = slot;
+    }
+    return entry.get();
+}
+
+int32_t TIdentList::IndexOf(const QString& fullName) const {
+    auto it = FItems.find(Key(fullName));
+    return it == FItems.end() ? -1 : static_cast<int32_t>(std::distance(FItems.begin(), it));
+}
+
+std::vector<const TIdentListItem*> TIdentList::Items() const {
+    std::vector<const TIdentListItem*> out;
+    for (const auto& [k, v] : FItems)
+        out.push_back(v.get());
+    return out;
+}
+
+std::vector<TIdentListItem*> TIdentList::Items() {
+    std::vector<TIdentListItem*> out;
+    for (auto& [k, v] : FItems)
+        out.push_back(v.get());
+    return out;
+}
+
+int32_t TIDLabelList::NewLabel() {
+    FItems.push_back({0, true, false});
+    return Count() - 1;
+}
+
+int32_t TIDLabelList::NewUserLabel() {
+    FItems.push_back({0, false, false});
+    return Count() - 1;
+}
+
+void TIDLabelList::PlaceLabel(int32_t index, int32_t record) {
+    TIDLabelItem& l = At(index);
+    l.Target = record;
+    l.Placed = true;
+}
+
+TIDLabelItem& TIDLabelList::At(int32_t index) {
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("Jump label %1 does not exist").arg(index));
+    return FItems[index];
+}
+
+TDeclConstList::TDeclConstList() {
+    FItems.emplace(Key(u"pi"_qs), TScriptValue(3.1415926535897932385));
+}
+
+void TDeclConstList::DeclareConst(const QString& fullName, const TScriptValue& value) {
+    FItems.try_emplace(Key(fullName), value.Deref());
+}
+
+bool TDeclConstList::IsDeclared(const QString& fullName) const {
+    return FItems.count(Key(fullName)) != 0;
+}
+
+bool TDeclConstList::LookupScoped(const QString& scope, const QString& name, TScriptValue& value) const {
+    for (QString s = scope;; s = StripScope(s)) {
+        auto it = FItems.find(Key(s + name));
+        if (it != FItems.end()) {
+            value = it->second;
+            return true;
+        }
+        if (s.isEmpty()) return false;
+    }
+}
+
+TScriptValue TDeclConstList::GetValue(const QString& fullName) const {
+    auto it = FItems.find(Key(fullName));
+    return it == FItems.end() ? TScriptValue() : it->second;
+}
+
+QString StripScope(const QString& scope) {
+    if (scope.isEmpty()) return scope;
+    const qsizetype dot = scope.lastIndexOf(u'.', scope.size() - 2);
+    return dot < 0 ? QString() : scope.left(dot + 1);
+}
+
+int32_t ScopeDepth(const QString& scope) {
+    return static_cast<int32_t>(scope.mid(1).count(u'.'));
+}
+
+int32_t TSymbolTables::AddConst(const TScriptValue& value) {
+    Constants.push_back(value.Deref());
+    return static_cast<int32_t>(Constants.size()) - 1;
+}
+
+int32_t TSymbolTables::NameIndex(const QString& text) {
+    auto [it, added] = FNameIndex.try_emplace(text.toUpper(), static_cast<int32_t>(Names.size()));
+    if (added) Names.append(text);
+    return it->second;
+}
+
+TIdentListItem* TSymbolTables::Declare(const QString& name, int32_t slot, int32_t line, int32_t column) {
+    if (Idents.Find(Scope + name))
+        throw ECompileError(QStringLiteral("Identifier redeclared: '%1'").arg(name), line, column);
+    return DeclareLocal(name, slot, line, column);
+}
+
+TIdentListItem* TSymbolTables::DeclareLocal(const QString& name, int32_t slot, int32_t line, int32_t column) {
+    const bool isNew = !Idents.Find(Scope + name);
+    TIdentListItem* item = Idents.AddIdent(Scope + name, slot);
+    if (isNew) {
+        item->DeclLine = line;
+        item->DeclChar = column;
+    }
+    return item;
+}
+
+TIdentListItem* TSymbolTables::Lookup(const QString& name, int32_t line, int32_t column) const {
+    const int32_t depth = ScopeDepth(Scope);
+    for (QString s = Scope;; s = StripScope(s)) {
+        TIdentListItem* found = Idents.Find(s + name);
+        if (s.isEmpty()) return found;
+        if (found) {
+            if (ScopeDepth(s) == depth || FClassScopes.count(Key(s))) return found;
+            throw ECompileError(QStringLiteral("Can't access top level variable"), line, column);
+        }
+    }
+}
+
+void TSymbolTables::AddClassScope(const QString& scope) {
+    FClassScopes.insert(Key(scope));
+}
+
+int32_t TSymbolTables::NewVariableSlot() {
+    if (Scope.isEmpty()) {
+        ++GlobalCount;
+        return cGlobalBase + SlotCounter++;
+    }
+    return SlotCounter++;
+}
+
+int32_t TSymbolTables::ParamSlot(int32_t index, int32_t count, TParamMode mode) {
+    return mode == pmVar ? cRefBase + (count - index) : index - count;
+}
+
+void TSymbolTables::CheckLabels(int32_t line, int32_t column) const {
+    for (int32_t i = 0; i < Labels.Count(); ++i) {
+        const TIDLabelItem& l = const_cast<TIDLabelList&>(Labels).At(i);
+        if (l.Referenced && !l.Placed)
+            throw ECompileError(QStringLiteral("Label declared and referenced, but not set"), line, column);
+    }
+}
+
+namespace {
+
+std::vector<TSavedIdent> SavedIdents(const TIdentList& list) {
+    std::vector<TSavedIdent> out;
+    for (const TIdentListItem* i : list.Items())
+        out.push_back({i->FullName, i->Slot, i->Kind, i->Params});
+    return out;
+}
+
+void LoadIdents(TIdentList& list, const std::vector<TSavedIdent>& saved) {
+    for (const TSavedIdent& s : saved) {
+        TIdentListItem* item = list.AddIdent(s.Name, s.Slot);
+        item->Kind = s.Kind;
+        item->Params = s.Params;
+    }
+}
+
+} // namespace
+
+void TSymbolTables::ToSaved(TSavedCode& code) const {
+    code.SlotCounter = SlotCounter;
+    code.UserLabels = SavedIdents(UserLabels);
+    code.Idents = SavedIdents(Idents);
+    code.Constants = Constants;
+    code.Labels.clear();
+    for (int32_t i = 0; i < Labels.Count(); ++i) {
+        const TIDLabelItem& l = const_cast<TIDLabelList&>(Labels).At(i);
+        code.Labels.push_back({l.Referenced, l.Placed, l.Target});
+    }
+}
+
+TSymbolTables TSymbolTables::FromSaved(const TSavedCode& code) {
+    TSymbolTables t;
+    t.SlotCounter = code.SlotCounter;
+    LoadIdents(t.UserLabels, code.UserLabels);
+    LoadIdents(t.Idents, code.Idents);
+    t.Constants = code.Constants;
+    for (const TSavedLabel& l : code.Labels) {
+        const int32_t i = l.Referenced ? t.Labels.NewLabel() : t.Labels.NewUserLabel();
+        if (l.Placed) t.Labels.PlaceLabel(i, l.Target);
+    }
+    return t;
+}
