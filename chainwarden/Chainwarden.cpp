@@ -17,7 +17,8 @@ namespace {
 // that the parallel-port manager lists (the simulated ones when simulated boards are
 // configured).
 TJtagParallelPort::TPortSource PinferryPortSource() {
-    return [folder = ChainwardenFolder()](QString& message) { return PinferryParallelPorts(folder, message); };
+    return
+        [folder = ChainwardenFolder()](QString& message) { return PinferryParallelPorts(folder, message); };
 }
 
 TJtagParallelPort* GParallelPort = nullptr;

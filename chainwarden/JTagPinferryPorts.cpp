@@ -22,8 +22,8 @@ IPinferry* PinferryManager(const QString& Folder, QString& Message) {
     if (!module) module = GetModuleHandle(name);
     if (!module) module = LoadLibrary(Folder + '/' + name);
     if (!module) {
-        Message = QStringLiteral("The parallel-port library %1 cannot be loaded: %2").arg(Folder + '/' + name,
-                                                                                          LastModuleError());
+        Message = QStringLiteral("The parallel-port library %1 cannot be loaded: %2")
+                      .arg(Folder + '/' + name, LastModuleError());
         return nullptr;
     }
     auto get = reinterpret_cast<TPinferry_GetPinferry>(GetProcAddress(module, "GetPinferry"));

@@ -18,7 +18,8 @@ QString ChainText(const InterfacePtr<IJTagChannel>& Channel) {
     for (int32_t i = 0; i < count; ++i) {
         const InterfacePtr<IJTagDevice> device = Channel->GetDevice(i);
         if (!device) continue;
-        QString text = QStringLiteral("%1").arg(device->GetIdCodeFromDevice(), 8, 16, QLatin1Char('0')).toUpper();
+        QString text =
+            QStringLiteral("%1").arg(device->GetIdCodeFromDevice(), 8, 16, QLatin1Char('0')).toUpper();
         if (const InterfacePtr<IDeviceInformation> info = device->GetDeviceInformation()) {
             const QString name = info->GetDeviceName();
             if (!name.isEmpty()) text += QStringLiteral(" (%1)").arg(name);

@@ -41,13 +41,13 @@ void CheckUSBDriverInstallation(bool& CheckAtStartup, const TUsbDriverSteps& Ste
         return;
     }
     bool checked = true;
-    const int32_t answer = ShowDialogWithCheckBox(
-        QStringLiteral("JTag over USB Driver Installation"),
-        QStringLiteral("The latest version of the USB JTAG driver is not installed.\n"
-                       "Do you wish to install this driver now?\n"
-                       "You need to have administrator rights for this."),
-        mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, QStringLiteral("Check USB driver installation at startup"),
-        checked);
+    const int32_t answer =
+        ShowDialogWithCheckBox(QStringLiteral("JTag over USB Driver Installation"),
+                               QStringLiteral("The latest version of the USB JTAG driver is not installed.\n"
+                                              "Do you wish to install this driver now?\n"
+                                              "You need to have administrator rights for this."),
+                               mtConfirmation, TMsgDlgButtons{mbYes, mbNo},
+                               QStringLiteral("Check USB driver installation at startup"), checked);
     CheckAtStartup = checked;
     if (answer == mrYes) {
         Steps.UninstallOld();

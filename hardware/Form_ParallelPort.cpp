@@ -11,14 +11,22 @@ namespace hardware {
 namespace {
 
 // Captions from bit 7 down to bit 0.
-const char* const cStatusCaptions[] = {"Busy", "ACK", "Paper Out", "Select In", "Error", "IRQ", "Reserved", "Reserved"};
-const char* const cControlCaptions[] = {"Unused",         "Unused",         "Enable Bidirectional Port",
-                                        "Enable IRQ Via ACK Line", "Select Printer", "Initialize Printer",
-                                        "Auto Linefeed",  "Strobe"};
+const char* const cStatusCaptions[] = {"Busy",  "ACK", "Paper Out", "Select In",
+                                       "Error", "IRQ", "Reserved",  "Reserved"};
+const char* const cControlCaptions[] = {"Unused",
+                                        "Unused",
+                                        "Enable Bidirectional Port",
+                                        "Enable IRQ Via ACK Line",
+                                        "Select Printer",
+                                        "Initialize Printer",
+                                        "Auto Linefeed",
+                                        "Strobe"};
 
 } // namespace
 
-TParallelPortForm::TParallelPortForm(IParallelPort* Port, QWidget* Parent) : QDialog(Parent), FPort(Port) {
+TParallelPortForm::TParallelPortForm(IParallelPort* Port, QWidget* Parent)
+    : QDialog(Parent)
+    , FPort(Port) {
     setWindowTitle(QStringLiteral("Parallel-Port Status/Control"));
     auto* pages = new QHBoxLayout;
     auto page = [&](const QString& Title, std::array<QCheckBox*, 8>& Boxes, auto Caption, bool Checked,
@@ -34,14 +42,19 @@ TParallelPortForm::TParallelPortForm(IParallelPort* Port, QWidget* Parent) : QDi
         }
         pages->addWidget(group);
     };
-    page(QStringLiteral("Data Bit Outputs"), FData, [](int bit) { return QStringLiteral("D%1").arg(bit); }, true,
-         true);
-    page(QStringLiteral("Status Inputs"), FStatus,
-         [](int bit) { return QString::fromLatin1(cStatusCaptions[7 - bit]); }, false, false);
-    page(QStringLiteral("Control Outputs"), FControl,
-         [](int bit) { return QString::fromLatin1(cControlCaptions[7 - bit]); }, true, true);
-    for (QCheckBox* box : FData) connect(box, &QCheckBox::clicked, this, [this] { DataClicked(); });
-    for (QCheckBox* box : FControl) connect(box, &QCheckBox::clicked, this, [this] { ControlClicked(); });
+    page(
+        QStringLiteral("Data Bit Outputs"), FData, [](int bit) { return QStringLiteral("D%1").arg(bit); },
+        true, true);
+    page(
+        QStringLiteral("Status Inputs"), FStatus,
+        [](int bit) { return QString::fromLatin1(cStatusCaptions[7 - bit]); }, false, false);
+    page(
+        QStringLiteral("Control Outputs"), FControl,
+        [](int bit) { return QString::fromLatin1(cControlCaptions[7 - bit]); }, true, true);
+    for (QCheckBox* box : FData)
+        connect(box, &QCheckBox::clicked, this, [this] { DataClicked(); });
+    for (QCheckBox* box : FControl)
+        connect(box, &QCheckBox::clicked, this, [this] { ControlClicked(); });
 
     auto* read = new QPushButton(QStringLiteral("&Read and Update Display"));
     auto* ok = new QPushButton(QStringLiteral("OK"));
@@ -85,10 +98,11 @@ void TParallelPortForm::ReadAndUpdate() {
 void TParallelPortForm::DataClicked() {
     if (FUpdating) return;
     using TSetter = void (IParallelPort::*)(bool);
-    static constexpr TSetter cSetters[] = {&IParallelPort::SetD0, &IParallelPort::SetD1, &IParallelPort::SetD2,
-                                           &IParallelPort::SetD3, &IParallelPort::SetD4, &IParallelPort::SetD5,
-                                           &IParallelPort::SetD6, &IParallelPort::SetD7};
-    for (int bit = 0; bit < 8; ++bit) (FPort->*cSetters[bit])(FData[size_t(bit)]->isChecked());
+    static constexpr TSetter cSetters[] = {
+        &IParallelPort::SetD0, &IParallelPort::SetD1, &IParallelPort::SetD2, &IParallelPort::SetD3,
+        &IParallelPort::SetD4, &IParallelPort::SetD5, &IParallelPort::SetD6, &IParallelPort::SetD7};
+    for (int bit = 0; bit < 8; ++bit)
+        (FPort->*cSetters[bit])(FData[size_t(bit)]->isChecked());
     FPort->FlushData();
 }
 
@@ -96,11 +110,16 @@ void TParallelPortForm::ControlClicked() {
     if (FUpdating) return;
     using TSetter = void (IParallelPort::*)(bool);
     // By bit, 0 to 7.
-    static constexpr TSetter cSetters[] = {
-        &IParallelPort::SetStrobe,          &IParallelPort::SetAutoLineFeed,  &IParallelPort::SetInitializePrinter,
-        &IParallelPort::SetSelectPrinter,   &IParallelPort::SetEnableIrqViaAck, &IParallelPort::SetEnableBidirectional,
-        &IParallelPort::SetUnused2,         &IParallelPort::SetUnUsed1};
-    for (int bit = 0; bit < 8; ++bit) (FPort->*cSetters[bit])(FControl[size_t(bit)]->isChecked());
+    static constexpr TSetter cSetters[] = {&IParallelPort::SetStrobe,
+                                           &IParallelPort::SetAutoLineFeed,
+                                           &IParallelPort::SetInitializePrinter,
+                                           &IParallelPort::SetSelectPrinter,
+                                           &IParallelPort::SetEnableIrqViaAck,
+                                           &IParallelPort::SetEnableBidirectional,
+                                           &IParallelPort::SetUnused2,
+                                           &IParallelPort::SetUnUsed1};
+    for (int bit = 0; bit < 8; ++bit)
+        (FPort->*cSetters[bit])(FControl[size_t(bit)]->isChecked());
     FPort->WriteControl();
 }
 

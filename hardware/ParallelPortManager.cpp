@@ -21,7 +21,9 @@ QString TRingboltRoutines::DriverMessage() const {
 
 // ---- TParallelPort
 
-TParallelPort::TParallelPort(uint16_t Base, const TRingboltRoutines* Routines) : FRoutines(Routines), FBase(Base) {}
+TParallelPort::TParallelPort(uint16_t Base, const TRingboltRoutines* Routines)
+    : FRoutines(Routines)
+    , FBase(Base) {}
 
 uint8_t TParallelPort::In(uint32_t Port) const {
     return FRoutines && FRoutines->Read ? FRoutines->Read(Port) : 0;
@@ -80,7 +82,8 @@ void TParallelPort::ShowStatusControl(bool& Value) {
 
 void TParallelPort::WriteData(uint8_t Value) {
     Out(FBase, Value);
-    for (int bit = 0; bit < 8; ++bit) FDataBits[size_t(bit)] = (Value >> bit) & 1;
+    for (int bit = 0; bit < 8; ++bit)
+        FDataBits[size_t(bit)] = (Value >> bit) & 1;
     FData = Value;
 }
 
@@ -108,18 +111,21 @@ void TParallelPort::WriteControl() {
 
 void TParallelPort::ReadData() {
     const uint8_t value = In(FBase);
-    for (int bit = 0; bit < 8; ++bit) FDataBits[size_t(bit)] = (value >> bit) & 1;
+    for (int bit = 0; bit < 8; ++bit)
+        FDataBits[size_t(bit)] = (value >> bit) & 1;
     FData = value;
 }
 
 void TParallelPort::ReadStatus() {
     const uint8_t value = In(FBase + 1u);
-    for (int bit = 3; bit < 8; ++bit) FStatusBits[size_t(bit)] = (value >> bit) & 1;
+    for (int bit = 3; bit < 8; ++bit)
+        FStatusBits[size_t(bit)] = (value >> bit) & 1;
 }
 
 void TParallelPort::ReadControl() {
     const uint8_t value = In(FBase + 2u);
-    for (int bit = 0; bit < 8; ++bit) FControlBits[size_t(bit)] = bit == 5 ? false : bool((value >> bit) & 1);
+    for (int bit = 0; bit < 8; ++bit)
+        FControlBits[size_t(bit)] = bit == 5 ? false : bool((value >> bit) & 1);
 }
 
 // ---- enumeration
@@ -129,7 +135,8 @@ void TParallelPorts::Add(const QString& Name, uint32_t Start, uint32_t End) {
 }
 
 void TParallelPorts::GetItem(int32_t Index, InterfacePtr<IParallelPortData>& Value) {
-    if (Index < 0 || size_t(Index) >= FItems.size()) throw Exception(QStringLiteral("List index out of bounds"));
+    if (Index < 0 || size_t(Index) >= FItems.size())
+        throw Exception(QStringLiteral("List index out of bounds"));
     Value = FItems[size_t(Index)];
 }
 
@@ -167,18 +174,18 @@ InterfacePtr<TParallelPorts> EnumerateParallelPorts(const TRingboltRoutines& Rou
         return ports;
     }
     static const QRegularExpression cName(QStringLiteral("^parport(\\d+)$"));
-    QStringList names = QDir(SysRoot).entryList({QStringLiteral("parport*")}, QDir::Dirs | QDir::System, QDir::Name);
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.mid(7).toInt() < b.mid(7).toInt();
-    });
+    QStringList names =
+        QDir(SysRoot).entryList({QStringLiteral("parport*")}, QDir::Dirs | QDir::System, QDir::Name);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.mid(7).toInt() < b.mid(7).toInt(); });
     for (const QString& name : names) {
         const QRegularExpressionMatch match = cName.match(name);
         if (!match.hasMatch()) continue;
         QFile file(ProcRoot + '/' + name + QStringLiteral("/base-addr"));
         if (!file.open(QIODevice::ReadOnly)) continue;
         bool ok = false;
-        const uint32_t base = QString::fromLatin1(file.readAll()).split(QRegularExpression(QStringLiteral("\\s+")),
-                                                                         Qt::SkipEmptyParts)
+        const uint32_t base = QString::fromLatin1(file.readAll())
+                                  .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)
                                   .value(0)
                                   .toUInt(&ok);
         if (!ok || base == 0 || base > 0xFFFF) continue;
@@ -190,7 +197,8 @@ InterfacePtr<TParallelPorts> EnumerateParallelPorts(const TRingboltRoutines& Rou
 // ---- TPinferry
 
 TPinferry::TPinferry(TBinder Binder, TEnumerator Enumerator)
-    : FBinder(std::move(Binder)), FEnumerator(std::move(Enumerator)) {}
+    : FBinder(std::move(Binder))
+    , FEnumerator(std::move(Enumerator)) {}
 
 TPinferry::~TPinferry() = default;
 
@@ -233,8 +241,7 @@ void TPinferry::ScanParallelPorts(bool& Found) {
     }
     FScanned = true;
     FDefaultPort = std::make_unique<TParallelPort>(0x378, &FRoutines);
-    for (int attempt = 0; attempt < 10 && !StartPortIo(); ++attempt) {
-    }
+    for (int attempt = 0; attempt < 10 && !StartPortIo(); ++attempt) {}
     if (FActivated) {
         const InterfacePtr<TParallelPorts> list = FEnumerator ? FEnumerator(FRoutines) : nullptr;
         for (int n = 1; list && n <= 16; ++n) {
@@ -297,7 +304,8 @@ void TPinferry::GetPort(int32_t Index, InterfacePtr<IParallelPort>& Port) {
     ScanParallelPorts(found);
     Port = nullptr;
     if (FPorts.empty()) return;
-    if (Index < 0 || size_t(Index) >= FPorts.size()) throw Exception(QStringLiteral("List index out of bounds"));
+    if (Index < 0 || size_t(Index) >= FPorts.size())
+        throw Exception(QStringLiteral("List index out of bounds"));
     Port = FPorts[size_t(Index)].get();
 }
 

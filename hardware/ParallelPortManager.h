@@ -43,9 +43,13 @@ public:
     void GetControlAddress(uint16_t& Value) override { Value = uint16_t(FBase + 2); }
     void GetDataAddress(uint16_t& Value) override { Value = FBase; }
     void GetStatusAddress(uint16_t& Value) override { Value = uint16_t(FBase + 1); }
-#define RACKMERE_PORT_FLAG(Name, Array, Index)                                                            \
-    void Get##Name(bool& Value) override { Value = Array[Index]; }                                      \
-    void Set##Name(bool Value) override { Array[Index] = Value; }
+#define RACKMERE_PORT_FLAG(Name, Array, Index)                                                               \
+    void Get##Name(bool& Value) override {                                                                   \
+        Value = Array[Index];                                                                                \
+    }                                                                                                        \
+    void Set##Name(bool Value) override {                                                                    \
+        Array[Index] = Value;                                                                                \
+    }
     // Flags by register bit: status and control bits 7..0 at indexes 7..0, data bit n at n.
     RACKMERE_PORT_FLAG(Busy, FStatusBits, 7)
     RACKMERE_PORT_FLAG(Ack, FStatusBits, 6)
@@ -72,10 +76,18 @@ public:
     RACKMERE_PORT_FLAG(D6, FDataBits, 6)
     RACKMERE_PORT_FLAG(D7, FDataBits, 7)
 #undef RACKMERE_PORT_FLAG
-    void GetDataFlags(uint8_t& Value) override { Value = Compose(FDataBits, 0xFF); }
-    void GetControlFlags(uint8_t& Value) override { Value = Compose(FControlBits, 0xFF); }
-    void GetStatusFlags(uint8_t& Value) override { Value = Compose(FStatusBits, 0xF8); }
-    void SetBaseAddress(uint16_t Address) override { FBase = Address; }
+    void GetDataFlags(uint8_t& Value) override {
+        Value = Compose(FDataBits, 0xFF);
+    }
+    void GetControlFlags(uint8_t& Value) override {
+        Value = Compose(FControlBits, 0xFF);
+    }
+    void GetStatusFlags(uint8_t& Value) override {
+        Value = Compose(FStatusBits, 0xF8);
+    }
+    void SetBaseAddress(uint16_t Address) override {
+        FBase = Address;
+    }
     void WriteData(uint8_t Value) override;
     void FlushData() override;
     void WriteControlBits(uint8_t Value, uint8_t Mask) override;
@@ -101,7 +113,9 @@ private:
 class TParallelPortData : public TInterfacedObject<IParallelPortDataImpl> {
 public:
     TParallelPortData(QString Name, uint32_t Start, uint32_t End)
-        : FName(std::move(Name)), FStart(Start), FEnd(End) {}
+        : FName(std::move(Name))
+        , FStart(Start)
+        , FEnd(End) {}
     void GetStartAddress(uint32_t& Value) override { Value = FStart; }
     void GetEndAddress(uint32_t& Value) override { Value = FEnd; }
     void GetName(QString& Value) override { Value = FName; }
@@ -128,9 +142,10 @@ private:
 // "ParallelPortAddress" is set, else the kernel's ports under SysRoot ("parportN"),
 // named "parportN (LPTn)" with n = N + 1 and based where ProcRoot's "parportN/base-addr"
 // says; the simulated ports (Ringbolt's addresses) when simulated boards are configured.
-InterfacePtr<TParallelPorts> EnumerateParallelPorts(const TRingboltRoutines& Routines,
-                                                    const QString& SysRoot = QStringLiteral("/sys/class/parport"),
-                                                    const QString& ProcRoot = QStringLiteral("/proc/sys/dev/parport"));
+InterfacePtr<TParallelPorts>
+EnumerateParallelPorts(const TRingboltRoutines& Routines,
+                       const QString& SysRoot = QStringLiteral("/sys/class/parport"),
+                       const QString& ProcRoot = QStringLiteral("/proc/sys/dev/parport"));
 
 class TPinferry : public TNonRefCountedObject<IPinferryImpl> {
 public:

@@ -22,7 +22,8 @@ template <class T> bool Bind(HMODULE Module, const char* Name, T& Routine) {
 
 bool BindRingbolt(hardware::TRingboltRoutines& R) {
     static HMODULE module = nullptr; // kept: ports hold its routines
-    if (!module) module = LoadLibrary(ModuleFolder() + '/' + QString::fromLatin1(hardware::RingboltModuleName));
+    if (!module)
+        module = LoadLibrary(ModuleFolder() + '/' + QString::fromLatin1(hardware::RingboltModuleName));
     if (!module) return false;
     TRingbolt_ReadByte read = nullptr;
     TRingbolt_WriteByte write = nullptr;

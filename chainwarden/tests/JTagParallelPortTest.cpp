@@ -59,7 +59,8 @@ NextChannel=0
 // A port whose registers are plain bytes, recording every write.
 class TRecordingPort : public hardware::TParallelPort {
 public:
-    TRecordingPort() : TParallelPort(0x278, nullptr) {}
+    TRecordingPort()
+        : TParallelPort(0x278, nullptr) {}
     void InitializePort() override { ++Initialized; }
     void DetectCable(bool& Value) override { Value = Present; }
     void GetDataByte(uint8_t& Value) override { Value = Data; }

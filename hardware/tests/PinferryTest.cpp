@@ -77,7 +77,9 @@ TEST(ParallelPort, DataTestAndCableDetectionOnTheSimulatedPort) {
     for (const Case& c : cases) {
         uint8_t data = 0;
         TRingboltRoutines scripted;
-        scripted.Read = [&](uint32_t a) { return a == 0x279 ? ((data & 0x40) ? c.statusHigh : c.statusLow) : data; };
+        scripted.Read = [&](uint32_t a) {
+            return a == 0x279 ? ((data & 0x40) ? c.statusHigh : c.statusLow) : data;
+        };
         scripted.Write = [&](uint32_t a, uint32_t v) {
             if (a == 0x278) data = uint8_t(v);
         };
@@ -151,7 +153,8 @@ TEST(ParallelPortForm, BoxesFollowThePortAndClicksWriteIt) {
     regs.Bytes[0x379] = 0x80;
     regs.Bytes[0x37A] = 0x01;
     form.ReadAndUpdate();
-    EXPECT_TRUE(form.DataBox(7)->isChecked() && form.DataBox(0)->isChecked() && !form.DataBox(1)->isChecked());
+    EXPECT_TRUE(form.DataBox(7)->isChecked() && form.DataBox(0)->isChecked() &&
+                !form.DataBox(1)->isChecked());
     EXPECT_TRUE(form.StatusBox(7)->isChecked());
     EXPECT_TRUE(form.ControlBox(0)->isChecked() && !form.ControlBox(2)->isChecked());
     EXPECT_TRUE(regs.Writes.isEmpty()) << "refreshing writes nothing";
@@ -257,15 +260,16 @@ TEST_F(PinferryScan, NoAccessTriesTenTimesAndTellsOnceWhatToDo) {
 
 TEST(ParallelPortEnumeration, KernelPortsOrTheUserDefinedAddress) {
     const QString root = QDir::tempPath();
-    for (const auto& [name, text] :
-         {std::pair{"parport0", "888\t1912\n"}, std::pair{"parport10", "632 1656\n"}, std::pair{"parport1", "junk"}}) {
+    for (const auto& [name, text] : {std::pair{"parport0", "888\t1912\n"},
+                                     std::pair{"parport10", "632 1656\n"}, std::pair{"parport1", "junk"}}) {
         QDir().mkpath(root + "/sys/" + name);
         QDir().mkpath(root + "/proc/" + name);
         QFile file(root + "/proc/" + name + "/base-addr");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    const InterfacePtr<TParallelPorts> ports = EnumerateParallelPorts(TRingboltRoutines{}, root + "/sys", root + "/proc");
+    const InterfacePtr<TParallelPorts> ports =
+        EnumerateParallelPorts(TRingboltRoutines{}, root + "/sys", root + "/proc");
     int32_t count = 0;
     ports->GetCount(count);
     ASSERT_EQ(count, 2);
@@ -276,7 +280,8 @@ TEST(ParallelPortEnumeration, KernelPortsOrTheUserDefinedAddress) {
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW(), true));
     registry.WriteInteger("ParallelPortAddress", 888);
-    const InterfacePtr<TParallelPorts> user = EnumerateParallelPorts(TRingboltRoutines{}, root + "/sys", root + "/proc");
+    const InterfacePtr<TParallelPorts> user =
+        EnumerateParallelPorts(TRingboltRoutines{}, root + "/sys", root + "/proc");
     user->GetCount(count);
     ASSERT_EQ(count, 1);
     InterfacePtr<IParallelPortData> entry;
