@@ -5,6 +5,7 @@
 
 #include "chainwarden/JTagParallelPortMap.h"
 #include "chainwarden/JTagUsbCable.h"
+#include "hardware/ParallelPortManager.h"
 #include "sim/SimParallelPort.h"
 #include "sim/SimUsbCable.h"
 #include "testing/SimChainChannel.h"
@@ -47,9 +48,10 @@ void Shift(benchmark::State& state, TJTagChannel& channel) {
 void BM_ShiftDR_ParallelCable(benchmark::State& state) {
     TBoard board(state.range(0));
     sim::TSimParallelPort simPort(0x378, board.Board);
-    TByteIOParallelPort port(
-        0x378, [&](uint32_t a) { return simPort.ReadByte(a); },
-        [&](uint32_t a, uint32_t v) { simPort.WriteByte(a, uint8_t(v)); });
+    hardware::TRingboltRoutines routines;
+    routines.Read = [&](uint32_t a) { return simPort.ReadByte(a); };
+    routines.Write = [&](uint32_t a, uint32_t v) { simPort.WriteByte(a, uint8_t(v)); };
+    hardware::TParallelPort port(0x378, &routines);
     TJTagParallelPort_ChannelMapping mapping; // the hard chain's lines on the simulated cable
     mapping.Mask_TCK = 0x08;
     mapping.Mask_TMS = 0x20000;

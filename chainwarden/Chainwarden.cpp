@@ -3,7 +3,7 @@
 #include "chainwarden/Form_JTAGAnalyser.h"
 #include "chainwarden/JTagObjects.h"
 #include "chainwarden/JTagParallelPortMap.h"
-#include "chainwarden/JTagRingboltPorts.h"
+#include "chainwarden/JTagPinferryPorts.h"
 #include "chainwarden/JTagUsbPort.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
@@ -14,15 +14,24 @@ using namespace chainwarden;
 namespace {
 
 // The parallel-port cable with the board types delivered beside the library and the ports
-// that Ringbolt.so reaches (the simulated ones when simulated boards are configured).
+// that the parallel-port manager lists (the simulated ones when simulated boards are
+// configured).
+TJtagParallelPort::TPortSource PinferryPortSource() {
+    return
+        [folder = ChainwardenFolder()](QString& message) { return PinferryParallelPorts(folder, message); };
+}
+
+TJtagParallelPort* GParallelPort = nullptr;
+
 std::unique_ptr<TJtagPort> MakeParallelPort() {
     auto port = std::make_unique<TJtagParallelPort>();
+    GParallelPort = port.get();
     const QString folder = ChainwardenFolder();
     QStringList errors;
     port->SetBoardTypes(LoadBoardTypes(folder, &errors));
     for (const QString& error : errors)
         qWarning("%s", qPrintable(error));
-    port->SetPortSource([folder](QString& message) { return RingboltParallelPorts(folder, message); });
+    port->SetPortSource(PinferryPortSource());
     return port;
 }
 
@@ -47,7 +56,11 @@ RACKMERE_EXPORT HRESULT ScanJTagPorts() {
 }
 
 RACKMERE_EXPORT HRESULT ReleaseJTagPorts() {
-    return SafecallInvoke(E_UNEXPECTED, [] { GLibrary.Ports.ReleaseJTagPorts(); });
+    return SafecallInvoke(E_UNEXPECTED, [] {
+        GLibrary.Ports.ReleaseJTagPorts();
+        // The manager may free its ports after this; they are asked for again on the next scan.
+        if (GParallelPort) GParallelPort->ReleasePorts(PinferryPortSource());
+    });
 }
 
 RACKMERE_EXPORT HRESULT GetJTagPort(int32_t Index, IJtagPort** Port) {

@@ -10,59 +10,22 @@ namespace chainwarden {
 
 namespace {
 
-constexpr uint8_t ControlInitialize = 0x04;
 // Control bits 0, 1 and 3 are inverted by the port hardware between register and line.
 constexpr uint8_t ControlInverted = 0x0B;
 constexpr uint8_t StatusInverted = 0x80;
-constexpr uint8_t DataCablePresence = 0x40;
-constexpr uint8_t StatusBusy = 0x80;
-constexpr uint8_t StatusPaperOut = 0x20;
 const char* const ChannelSections[4] = {"BoardChannel", "HardChannel", "SoftChannel", "SPIChannel"};
 
 QString Hex3(uint16_t Address) {
     return QStringLiteral("%1").arg(Address, 3, 16, QLatin1Char('0')).toUpper();
 }
 
+uint16_t BaseAddress(IParallelPort& Port) {
+    uint16_t address = 0;
+    Port.GetBaseAddress(address);
+    return address;
+}
+
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-// Byte-wide port access
-
-TByteIOParallelPort::TByteIOParallelPort(uint16_t Base, TReadByte Read, TWriteByte Write)
-    : FBase(Base)
-    , FRead(std::move(Read))
-    , FWrite(std::move(Write)) {}
-
-void TByteIOParallelPort::InitializePort() {
-    FControl = FRead(FBase + 2u);
-    FWrite(FBase + 2u, FControl & ~ControlInitialize);
-    FControl |= ControlInitialize;
-    FWrite(FBase + 2u, FControl);
-}
-
-bool TByteIOParallelPort::DetectCable() {
-    WriteData(FData | DataCablePresence);
-    uint8_t status = ReadStatus();
-    const bool high = !(status & StatusBusy) && (status & StatusPaperOut);
-    WriteData(FData & ~DataCablePresence);
-    status = ReadStatus();
-    const bool low = (status & StatusBusy) && !(status & StatusPaperOut);
-    return high && low;
-}
-
-void TByteIOParallelPort::WriteData(uint8_t Value) {
-    FData = Value;
-    FWrite(FBase, Value);
-}
-
-void TByteIOParallelPort::WriteControlBits(uint8_t Value, uint8_t Mask) {
-    FControl = static_cast<uint8_t>((FControl & ~Mask) | (Value & Mask));
-    FWrite(FBase + 2u, FControl);
-}
-
-uint8_t TByteIOParallelPort::ReadStatus() {
-    return FRead(FBase + 1u) & 0xF8;
-}
 
 // ---------------------------------------------------------------------------------------
 // Board files
@@ -129,7 +92,7 @@ std::vector<TJTagParallelPort_BoardType> LoadBoardTypes(const QString& Folder, Q
 // ---------------------------------------------------------------------------------------
 // The cable of one chain
 
-TJTagParallelPortCable::TJTagParallelPortCable(TParallelPortAccess& Port,
+TJTagParallelPortCable::TJTagParallelPortCable(IParallelPort& Port,
                                                const TJTagParallelPort_ChannelMapping& Mapping)
     : FPort(Port)
     , FMapping(Mapping) {}
@@ -158,24 +121,33 @@ void TJTagParallelPortCable::WriteLines(bool Tck, bool Tms, bool Tdi, uint8_t Da
 
 bool TJTagParallelPortCable::ReadTDO() {
     const uint8_t mask = uint8_t((FMapping.Mask_TDO >> 8) & 0xFF);
-    const uint8_t seen = FPort.ReadStatus() & mask;
+    FPort.ReadStatus();
+    uint8_t status = 0;
+    FPort.GetStatusFlags(status);
+    const uint8_t seen = status & mask;
     return (mask & StatusInverted) ? seen == 0 : seen != 0;
 }
 
 void TJTagParallelPortCable::Put(bool Tck, bool Tms, bool Tdi) {
     if (FSent && Tck == FTck && Tms == FTms && Tdi == FTdi) return;
-    WriteLines(Tck, Tms, Tdi, FPort.DataByte());
+    WriteLines(Tck, Tms, Tdi, DataByte());
+}
+
+uint8_t TJTagParallelPortCable::DataByte() {
+    uint8_t data = 0;
+    FPort.GetDataByte(data);
+    return data;
 }
 
 void TJTagParallelPortCable::Open() {
     FPort.InitializePort();
-    FSavedData = FPort.DataByte();
+    FSavedData = DataByte();
     WriteLines(false, false, false, FMapping.DataBackground);
 }
 
 void TJTagParallelPortCable::Close() {
     if (FMapping.Mask_DataFinal != 0)
-        FPort.WriteData(uint8_t((FPort.DataByte() & ~FMapping.Mask_DataFinal) |
+        FPort.WriteData(uint8_t((DataByte() & ~FMapping.Mask_DataFinal) |
                                 (FMapping.DataFinal & FMapping.Mask_DataFinal)));
     FPort.WriteData(FSavedData);
     FSent = false;
@@ -201,7 +173,7 @@ bool TJTagParallelPortCable::Lines(bool Tms, bool Tdi, bool Sample) {
 }
 
 void TJTagParallelPortCable::Flush() {
-    WriteLines(FTck, FTms, FTdi, FPort.DataByte());
+    WriteLines(FTck, FTms, FTdi, DataByte());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -212,7 +184,7 @@ TJtagParallelPort::TJtagParallelPort() = default;
 // The chains never use a cable while they are destroyed.
 TJtagParallelPort::~TJtagParallelPort() = default;
 
-void TJtagParallelPort::SetPorts(std::vector<std::unique_ptr<TParallelPortAccess>> Ports) {
+void TJtagParallelPort::SetPorts(std::vector<IParallelPort*> Ports) {
     Unmap();
     FPort = nullptr;
     FBoardType = nullptr;
@@ -233,9 +205,11 @@ void TJtagParallelPort::Unmap() {
     }
 }
 
-bool TJtagParallelPort::TryBoardType(TParallelPortAccess& Port, const TJTagParallelPort_BoardType& Type) {
+bool TJtagParallelPort::TryBoardType(IParallelPort& Port, const TJTagParallelPort_BoardType& Type) {
     if (!Type.Mappings[eBoardChannel_Hard]) return false;
-    if (Type.Xilinx && !Port.DetectCable()) return false;
+    bool present = true;
+    if (Type.Xilinx) Port.DetectCable(present);
+    if (!present) return false;
     Unmap();
     for (int kind = 0; kind < 4; ++kind) {
         const auto& mapping = Type.Mappings[kind];
@@ -303,7 +277,7 @@ QString TJtagParallelPort::GetShortDescription() {
 
 QString TJtagParallelPort::GetLongDescription() {
     if (!FPort) return QString();
-    return QStringLiteral("Parallel-Port Cable found at address %1H.").arg(Hex3(FPort->Address()));
+    return QStringLiteral("Parallel-Port Cable found at address %1H.").arg(Hex3(BaseAddress(*FPort)));
 }
 
 LongBool TJtagParallelPort::InitializeJTagPort() {
@@ -312,9 +286,16 @@ LongBool TJtagParallelPort::InitializeJTagPort() {
     return IsConnected();
 }
 
+void TJtagParallelPort::ReleasePorts(TPortSource Source) {
+    Unmap();
+    FPort = nullptr;
+    FPorts.clear();
+    FPortSource = std::move(Source);
+}
+
 QString TJtagParallelPort::GetUniqueId() {
     if (!FPort) Scan(false);
-    return FPort ? Hex3(FPort->Address()) : QString();
+    return FPort ? Hex3(BaseAddress(*FPort)) : QString();
 }
 
 } // namespace chainwarden

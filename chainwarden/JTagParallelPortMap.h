@@ -13,53 +13,11 @@
 #include <QStringList>
 
 #include "chainwarden/JTagObjects.h"
+#include "rtl/idl/PinferryInterfaces.h"
 
 class TCustomIniFile;
 
 namespace chainwarden {
-
-// One PC parallel port as the cable drives it: the data register (cached), control bits
-// under a mask and the status register.
-class TParallelPortAccess {
-public:
-    virtual ~TParallelPortAccess() = default;
-    virtual uint16_t Address() const = 0;
-    // A pulse on the printer-initialise line (control bit 2 low, then high).
-    virtual void InitializePort() = 0;
-    // The presence test of a cable that loops data bit 6 back to Busy and Paper-Out.
-    virtual bool DetectCable() = 0;
-    // The data-register value last written (no port access).
-    virtual uint8_t DataByte() const = 0;
-    virtual void WriteData(uint8_t Value) = 0;
-    // Sets the control bits selected by Mask to those of Value.
-    virtual void WriteControlBits(uint8_t Value, uint8_t Mask) = 0;
-    // Reads the status register; bits 7..3, the others 0.
-    virtual uint8_t ReadStatus() = 0;
-};
-
-// A port reached through byte-wide port input and output at its base address (data),
-// base + 1 (status) and base + 2 (control).
-class TByteIOParallelPort : public TParallelPortAccess {
-public:
-    using TReadByte = std::function<uint8_t(uint32_t Port)>;
-    using TWriteByte = std::function<void(uint32_t Port, uint32_t Value)>;
-    TByteIOParallelPort(uint16_t Base, TReadByte Read, TWriteByte Write);
-
-    uint16_t Address() const override { return FBase; }
-    void InitializePort() override;
-    bool DetectCable() override;
-    uint8_t DataByte() const override { return FData; }
-    void WriteData(uint8_t Value) override;
-    void WriteControlBits(uint8_t Value, uint8_t Mask) override;
-    uint8_t ReadStatus() override;
-
-private:
-    uint16_t FBase;
-    TReadByte FRead;
-    TWriteByte FWrite;
-    uint8_t FData = 0xFF;
-    uint8_t FControl = 0xFF;
-};
 
 // One channel section of a board file.
 struct TJTagParallelPort_ChannelMapping {
@@ -96,7 +54,7 @@ std::vector<TJTagParallelPort_BoardType> LoadBoardTypes(const QString& Folder, Q
 // change; TDO is read from the status register.
 class TJTagParallelPortCable : public TJTagCable {
 public:
-    TJTagParallelPortCable(TParallelPortAccess& Port, const TJTagParallelPort_ChannelMapping& Mapping);
+    TJTagParallelPortCable(IParallelPort& Port, const TJTagParallelPort_ChannelMapping& Mapping);
 
     void Open() override;
     void Close() override;
@@ -110,8 +68,9 @@ public:
 
 private:
     void Put(bool Tck, bool Tms, bool Tdi);
+    uint8_t DataByte();
 
-    TParallelPortAccess& FPort;
+    IParallelPort& FPort;
     TJTagParallelPort_ChannelMapping FMapping;
     uint8_t FSavedData = 0;
     bool FSent = false; // whether the lines below were ever written
@@ -125,12 +84,12 @@ public:
     TJtagParallelPort();
     ~TJtagParallelPort() override;
 
-    // The ports to try and the board types to try on them (the port list owns nothing
-    // else of them).
-    void SetPorts(std::vector<std::unique_ptr<TParallelPortAccess>> Ports);
+    // The ports to try (the parallel-port manager's, which owns them) and the board types
+    // to try on them.
+    void SetPorts(std::vector<IParallelPort*> Ports);
     // Where the ports come from when none were set: asked once, on the first
     // InitializeJTagPort or Scan; its message (why there are none) is logged once.
-    using TPortSource = std::function<std::vector<std::unique_ptr<TParallelPortAccess>>(QString& Message)>;
+    using TPortSource = std::function<std::vector<IParallelPort*>(QString& Message)>;
     void SetPortSource(TPortSource Source) { FPortSource = std::move(Source); }
     void SetBoardTypes(std::vector<TJTagParallelPort_BoardType> Types);
     const TJTagParallelPort_BoardType* BoardType() const { return FBoardType; }
@@ -152,17 +111,20 @@ public:
         return BoardMask(&TJTagParallelPort_ChannelMapping::Mask_TMS);
     }
     QString GetUniqueId() override;
+    // Forgets the ports (their manager frees them when it releases its ports); the next
+    // scan asks the port source again.
+    void ReleasePorts(TPortSource Source);
 
 private:
     int32_t BoardMask(int32_t TJTagParallelPort_ChannelMapping::*Mask) const;
-    bool TryBoardType(TParallelPortAccess& Port, const TJTagParallelPort_BoardType& Type);
+    bool TryBoardType(IParallelPort& Port, const TJTagParallelPort_BoardType& Type);
     void AskPortSource();
     void Unmap();
 
-    std::vector<std::unique_ptr<TParallelPortAccess>> FPorts;
+    std::vector<IParallelPort*> FPorts;
     TPortSource FPortSource;
     std::vector<TJTagParallelPort_BoardType> FBoardTypes;
-    TParallelPortAccess* FPort = nullptr;
+    IParallelPort* FPort = nullptr;
     const TJTagParallelPort_BoardType* FBoardType = nullptr;
     std::array<std::unique_ptr<TJTagParallelPortCable>, 4> FCables;
 };

@@ -7,8 +7,8 @@ namespace gatecraft {
 
 class TGatecraftServerModule : public TServerModule {
 public:
-    explicit TGatecraftServerModule(const InterfacePtr<IClient>& AClient)
-        : TServerModule(AClient, QStringLiteral("Gatecraft")) {}
+    explicit TGatecraftServerModule(const InterfacePtr<IClient>& AClient);
+    ~TGatecraftServerModule() override;
 };
 
 } // namespace gatecraft

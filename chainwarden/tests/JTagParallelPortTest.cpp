@@ -7,6 +7,7 @@
 
 #include "chainwarden/JTagParallelPortMap.h"
 #include "chainwarden/tests/TestDeviceManager.h"
+#include "hardware/ParallelPortManager.h"
 #include "sim/SimParallelPort.h"
 
 using namespace chainwarden;
@@ -56,12 +57,13 @@ NextChannel=0
 )";
 
 // A port whose registers are plain bytes, recording every write.
-class TRecordingPort : public TParallelPortAccess {
+class TRecordingPort : public hardware::TParallelPort {
 public:
-    uint16_t Address() const override { return 0x278; }
+    TRecordingPort()
+        : TParallelPort(0x278, nullptr) {}
     void InitializePort() override { ++Initialized; }
-    bool DetectCable() override { return Present; }
-    uint8_t DataByte() const override { return Data; }
+    void DetectCable(bool& Value) override { Value = Present; }
+    void GetDataByte(uint8_t& Value) override { Value = Data; }
     void WriteData(uint8_t Value) override {
         Data = Value;
         Writes.push_back(QStringLiteral("D%1").arg(Value, 2, 16, QLatin1Char('0')));
@@ -71,7 +73,8 @@ public:
         Writes.push_back(
             QStringLiteral("C%1/%2").arg(Value, 2, 16, QLatin1Char('0')).arg(Mask, 2, 16, QLatin1Char('0')));
     }
-    uint8_t ReadStatus() override { return Status; }
+    void ReadStatus() override {}
+    void GetStatusFlags(uint8_t& Value) override { Value = Status; }
 
     uint8_t Data = 0;
     uint8_t Control = 0;
@@ -80,6 +83,14 @@ public:
     int Initialized = 0;
     QStringList Writes;
 };
+
+// The routines of a simulated port, as Ringbolt would hand them out.
+hardware::TRingboltRoutines SimRoutines(sim::TSimParallelPort& Port) {
+    hardware::TRingboltRoutines routines;
+    routines.Read = [&Port](uint32_t a) { return Port.ReadByte(a); };
+    routines.Write = [&Port](uint32_t a, uint32_t v) { Port.WriteByte(a, uint8_t(v)); };
+    return routines;
+}
 
 } // namespace
 
@@ -187,11 +198,7 @@ protected:
         Register = static_cast<sim::TSimValueRegister*>(&target.AddRegister(
             0x1A5, std::make_unique<sim::TSimValueRegister>(300, sim::BitsFromWord(0x123456789ABCull, 300))));
         Board.SoftChain().AddDevice("s0", 5, 0x0E0F3001u);
-        std::vector<std::unique_ptr<TParallelPortAccess>> ports;
-        ports.push_back(std::make_unique<TByteIOParallelPort>(
-            0x378, [this](uint32_t a) { return SimPort.ReadByte(a); },
-            [this](uint32_t a, uint32_t v) { SimPort.WriteByte(a, uint8_t(v)); }));
-        Port.SetPorts(std::move(ports));
+        Port.SetPorts({&SimPortAccess});
         const QString dir = QDir::tempPath() + QStringLiteral("/boards");
         QDir().mkpath(dir);
         WriteText(dir + "/Sim.JTGBRD", SimBoardFile);
@@ -201,6 +208,8 @@ protected:
     chainwarden_test::TTestDeviceManager Manager;
     sim::TTessaplexBoard Board;
     sim::TSimParallelPort SimPort{0x378, Board};
+    hardware::TRingboltRoutines Routines = SimRoutines(SimPort);
+    hardware::TParallelPort SimPortAccess{0x378, &Routines};
     sim::TSimValueRegister* Register = nullptr;
     TJtagParallelPort Port;
 };
@@ -257,48 +266,8 @@ TEST_F(JTagParallelPortOnSimBoard, NoBoardAnsweringLeavesTheChainsWithoutACable)
     // A board controller with another IDCODE is another board type.
     sim::TTessaplexBoard other(0x0002C473u);
     sim::TSimParallelPort otherPort(0x278, other);
-    std::vector<std::unique_ptr<TParallelPortAccess>> ports;
-    ports.push_back(std::make_unique<TByteIOParallelPort>(
-        0x278, [&](uint32_t a) { return otherPort.ReadByte(a); },
-        [&](uint32_t a, uint32_t v) { otherPort.WriteByte(a, uint8_t(v)); }));
-    Port.SetPorts(std::move(ports));
+    const hardware::TRingboltRoutines routines = SimRoutines(otherPort);
+    hardware::TParallelPort access(0x278, &routines);
+    Port.SetPorts({&access});
     EXPECT_EQ(Port.Scan(true), 0);
-}
-
-TEST(ParallelPortTests, DataTestAndCableDetectionOnTheSimulatedPort) {
-    sim::TTessaplexBoard board;
-    sim::TSimParallelPort simPort(0x378, board);
-    TByteIOParallelPort port(
-        0x378, [&](uint32_t a) { return simPort.ReadByte(a); },
-        [&](uint32_t a, uint32_t v) { simPort.WriteByte(a, uint8_t(v)); });
-    for (const uint8_t value : {0x55, 0xAA}) {
-        port.WriteData(value);
-        EXPECT_EQ(simPort.ReadByte(0x378), value);
-    }
-    EXPECT_TRUE(port.DetectCable());
-    EXPECT_FALSE(port.DataByte() & 0x40) << "data bit 6 is left low";
-    simPort.SetCableAttached(false); // every status line floats high
-    EXPECT_FALSE(port.DetectCable());
-
-    // The truth table: status bit 7 must read the inverse of data bit 6 and status bit 5
-    // must follow it, for both values.
-    struct Case {
-        uint8_t statusHigh; // status read with data bit 6 high
-        uint8_t statusLow;  // and low
-        bool present;
-    };
-    const Case cases[] = {
-        {0x20, 0x80, true},  {0x20, 0x00, false}, {0xA0, 0x80, false},
-        {0x00, 0x80, false}, {0x20, 0xA0, false}, {0x28, 0x88, true},
-    };
-    for (const Case& c : cases) {
-        uint8_t data = 0;
-        TByteIOParallelPort scripted(
-            0x278,
-            [&](uint32_t a) { return a == 0x279 ? ((data & 0x40) ? c.statusHigh : c.statusLow) : data; },
-            [&](uint32_t a, uint32_t v) {
-                if (a == 0x278) data = uint8_t(v);
-            });
-        EXPECT_EQ(scripted.DetectCable(), c.present) << int(c.statusHigh) << "/" << int(c.statusLow);
-    }
 }

@@ -81,13 +81,22 @@ constexpr TButtonMap cButtons[] = {
     TerminateWithExitCode(1);
 }
 
-int32_t RunDialog(const QString& Caption, const QString& Msg, TMsgDlgType Kind, TMsgDlgButtons Buttons) {
+int32_t RunDialog(const QString& Caption, const QString& Msg, TMsgDlgType Kind, TMsgDlgButtons Buttons,
+                  const QString& CheckBox = QString(), bool* Checked = nullptr) {
     if (InTestMode()) AnswerInTestMode(Caption, Msg);
     if (gHook) {
-        TDialogRequest request{Caption, Msg, Kind, Buttons};
-        return gHook(request);
+        TDialogRequest request{Caption, Msg, Kind, Buttons, CheckBox, Checked && *Checked};
+        const int32_t answer = gHook(request);
+        if (Checked) *Checked = request.Checked;
+        return answer;
     }
     QMessageBox box(IconOf(Kind), Caption, Msg);
+    QCheckBox* check = nullptr;
+    if (Checked) {
+        check = new QCheckBox(CheckBox, &box);
+        check->setChecked(*Checked);
+        box.setCheckBox(check);
+    }
     QMessageBox::StandardButtons standard;
     for (const TButtonMap& b : cButtons)
         if (Buttons.Contains(b.button)) standard |= b.standard;
@@ -97,6 +106,7 @@ int32_t RunDialog(const QString& Caption, const QString& Msg, TMsgDlgType Kind, 
         box.move(screen->geometry().center() - box.rect().center());
     }
     const int answer = box.exec();
+    if (check) *Checked = check->isChecked();
     for (const TButtonMap& b : cButtons)
         if (answer == b.standard) return b.result;
     // Closed without a button: as Cancel where there is one.
@@ -124,6 +134,11 @@ TDialogHook SetDialogHook(TDialogHook Hook) {
 int32_t ShowDialogWithCaption(const QString& Caption, const QString& Msg, TMsgDlgType Kind,
                               TMsgDlgButtons Buttons) {
     return RunDialog(Caption, Msg, Kind, Buttons);
+}
+
+int32_t ShowDialogWithCheckBox(const QString& Caption, const QString& Msg, TMsgDlgType Kind,
+                               TMsgDlgButtons Buttons, const QString& CheckBox, bool& Checked) {
+    return RunDialog(Caption, Msg, Kind, Buttons, CheckBox, &Checked);
 }
 
 int32_t MessageDlg(const QString& Msg, TMsgDlgType Kind, TMsgDlgButtons Buttons) {

@@ -36,6 +36,9 @@ struct TDialogRequest {
     QString Msg;
     TMsgDlgType Kind = mtCustom;
     TMsgDlgButtons Buttons;
+    // A check box under the text (empty: none) and its state, which the hook may change.
+    QString CheckBox;
+    bool Checked = false;
 };
 // While a hook is set, dialogs are not shown: the hook answers them (a modal result; for
 // file dialogs the chosen file in Msg, or empty for cancel). Returns the previous hook.
@@ -44,6 +47,10 @@ TDialogHook SetDialogHook(TDialogHook Hook);
 
 int32_t ShowDialogWithCaption(const QString& Caption, const QString& Msg, TMsgDlgType Kind,
                               TMsgDlgButtons Buttons);
+// The same with a check box captioned CheckBox, shown in the state Checked; Checked
+// answers its state when the dialog closed.
+int32_t ShowDialogWithCheckBox(const QString& Caption, const QString& Msg, TMsgDlgType Kind,
+                               TMsgDlgButtons Buttons, const QString& CheckBox, bool& Checked);
 // The standard dialog, whose caption follows the kind ("Warning", "Error", "Information",
 // "Confirm"); in test mode it is answered as ShowDialogWithCaption answers.
 int32_t MessageDlg(const QString& Msg, TMsgDlgType Kind, TMsgDlgButtons Buttons);

@@ -1,0 +1,132 @@
+// The devices view at start: the USB driver check's decision table, and the scan of the
+// simulated board through the JTAG library, logged line by line.
+#include <gtest/gtest.h>
+
+#include "gatecraft/StartupScan.h"
+#include "gatecraft/UsbDriverCheck.h"
+#include "platform/Registry.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_ModuleBinder.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "testing/TestSupport.h"
+
+using namespace gatecraft;
+
+namespace {
+
+// The steps as switches, recording what ran.
+struct TScriptedSteps {
+    bool Rights = true;
+    bool TestMode = false;
+    bool Installed = false;
+    QStringList Ran;
+    TUsbDriverSteps Steps() {
+        return TUsbDriverSteps{
+            [this] { return Rights; },
+            [this] { return TestMode; },
+            [this] { return Installed; },
+            [this] {
+                Ran << "uninstall";
+                return true;
+            },
+            [this] {
+                Ran << "install";
+                return true;
+            },
+        };
+    }
+};
+
+// Answers the prompt with Answer and the check box state Checked; counts prompts.
+class TPromptAnswer {
+public:
+    TPromptAnswer(int32_t Answer, bool Checked) {
+        FPrevious = SetDialogHook([this, Answer, Checked](TDialogRequest& request) {
+            ++Shown;
+            Caption = request.Caption;
+            Box = request.CheckBox;
+            WasChecked = request.Checked;
+            request.Checked = Checked;
+            return Answer;
+        });
+    }
+    ~TPromptAnswer() { SetDialogHook(FPrevious); }
+    int Shown = 0;
+    QString Caption;
+    QString Box;
+    bool WasChecked = false;
+
+private:
+    TDialogHook FPrevious;
+};
+
+} // namespace
+
+TEST(UsbDriverCheck, DecisionTable) {
+    struct Case {
+        const char* name;
+        bool rights, testMode, installed;
+        int32_t answer;
+        bool boxChecked;
+        int shown;
+        const char* ran;
+        bool flagAfter; // the flag starts true
+    };
+    const Case cases[] = {
+        {"already installed: nothing", true, false, true, mrYes, false, 0, "", true},
+        {"without administrator rights: nothing", false, false, false, mrYes, false, 0, "", true},
+        {"test mode: installs without asking", true, true, false, mrNo, false, 0, "uninstall install", true},
+        {"yes with the box kept", true, false, false, mrYes, true, 1, "uninstall install", true},
+        {"yes with the box cleared", true, false, false, mrYes, false, 1, "uninstall install", false},
+        {"no with the box cleared", true, false, false, mrNo, false, 1, "", false},
+        {"closed by the window: as no", true, false, false, mrCancel, true, 1, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedSteps steps{c.rights, c.testMode, c.installed};
+        TPromptAnswer prompt(c.answer, c.boxChecked);
+        bool flag = true;
+        CheckUSBDriverInstallation(flag, steps.Steps());
+        EXPECT_EQ(prompt.Shown, c.shown);
+        EXPECT_EQ(steps.Ran.join(' '), c.ran);
+        EXPECT_EQ(flag, c.flagAfter);
+        if (c.shown) {
+            EXPECT_EQ(prompt.Caption, "JTag over USB Driver Installation");
+            EXPECT_EQ(prompt.Box, "Check USB driver installation at startup");
+            EXPECT_TRUE(prompt.WasChecked);
+        }
+    }
+}
+
+TEST(UsbDriverCheck, AClearedBoxStopsTheQuestionAtLaterStarts) {
+    TScriptedSteps steps;
+    {
+        TPromptAnswer prompt(mrNo, false);
+        CheckUSBDriverAtStartup(steps.Steps());
+        EXPECT_EQ(prompt.Shown, 1);
+    }
+    TPromptAnswer again(mrNo, true);
+    CheckUSBDriverAtStartup(steps.Steps());
+    EXPECT_EQ(again.Shown, 0) << "don't ask again";
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW() + "\\Gatecraft", false));
+    registry.WriteBool("CheckUSBDriverInstallation", true);
+    CheckUSBDriverAtStartup(steps.Steps());
+    EXPECT_EQ(again.Shown, 1) << "asked again once the option is set again";
+}
+
+TEST(StartupScan, LogsTheSimulatedBoardsChains) {
+    qputenv("RACKMERE_SIM_BOARDS", "1");
+    rt_device_testing::ForgetAllBindings();
+    rt_device_testing::SetModuleFolderOverride(testing_support::SystemDir());
+    QStringList lines;
+    LogJTagScan([&](const QString& line) { lines << line; });
+    ReleaseJTagHardware();
+    rt_device_testing::SetModuleFolderOverride(QString());
+    ASSERT_FALSE(lines.isEmpty());
+    const QString parallel = lines.first();
+    EXPECT_TRUE(parallel.startsWith("JTAG Parallel-Port (Address: 378H): board controller 0001C473"))
+        << parallel.toStdString();
+    EXPECT_TRUE(parallel.contains("hard devices 0141C093") && parallel.contains("soft devices 0005A0B1"))
+        << parallel.toStdString();
+}
