@@ -468,24 +468,321 @@ public:
 
 class TWorkspaceStub : public TDMObjectStub<IWorkspaceImpl> {
 public:
+    QString DM_WorkspaceFullPath() override { UnexpectedCall("IWorkspace::DM_WorkspaceFullPath"); }
+    QString DM_WorkspaceFileName() override { UnexpectedCall("IWorkspace::DM_WorkspaceFileName"); }
+    InterfacePtr<IProject> DM_Projects(int32_t Index) override { UnexpectedCall("IWorkspace::DM_Projects"); }
+    InterfacePtr<IDocument> DM_InstalledLibraries(int32_t Index) override {
+        UnexpectedCall("IWorkspace::DM_InstalledLibraries");
+    }
+    int32_t DM_ProjectCount() override { UnexpectedCall("IWorkspace::DM_ProjectCount"); }
+    int32_t DM_InstalledLibraryCount() override { UnexpectedCall("IWorkspace::DM_InstalledLibraryCount"); }
+    InterfacePtr<IProject> DM_FocusedProject() override { UnexpectedCall("IWorkspace::DM_FocusedProject"); }
+    InterfacePtr<IDocument> DM_FocusedDocument() override {
+        UnexpectedCall("IWorkspace::DM_FocusedDocument");
+    }
+    QString DM_GenerateUniqueID() override { UnexpectedCall("IWorkspace::DM_GenerateUniqueID"); }
+    void DM_ShowMessageView() override { UnexpectedCall("IWorkspace::DM_ShowMessageView"); }
+    void DM_ShowToDoList() override { UnexpectedCall("IWorkspace::DM_ShowToDoList"); }
+    int32_t DM_ImageIndexForDocumentKind(const QString& ADocumentKind) override {
+        UnexpectedCall("IWorkspace::DM_ImageIndexForDocumentKind");
+    }
+    InterfacePtr<IDocument> DM_GetDocumentFromPath(const QString& DocumentPath) override {
+        UnexpectedCall("IWorkspace::DM_GetDocumentFromPath");
+    }
+    InterfacePtr<IProject> DM_GetProjectFromPath(const QString& ProjectPath) override {
+        UnexpectedCall("IWorkspace::DM_GetProjectFromPath");
+    }
+    QString DM_ViolationTypeDescription(TErrorKind ErrorKind) override {
+        UnexpectedCall("IWorkspace::DM_ViolationTypeDescription");
+    }
+    TErrorGroup DM_ViolationTypeGroup(TErrorKind ErrorKind) override {
+        UnexpectedCall("IWorkspace::DM_ViolationTypeGroup");
+    }
+    InterfacePtr<IProject> DM_OpenProject(const QString& ProjectPath, bool Show) override {
+        UnexpectedCall("IWorkspace::DM_OpenProject");
+    }
     InterfacePtr<IProject> DM_FreeDocumentsProject() override {
         UnexpectedCall("IWorkspace::DM_FreeDocumentsProject");
     }
     QString DM_CreateNewDocument(const QString& ADocKind) override {
         UnexpectedCall("IWorkspace::DM_CreateNewDocument");
     }
+    void DM_AddDocumentToActiveProject(const QString& DocumentPath) override {
+        UnexpectedCall("IWorkspace::DM_AddDocumentToActiveProject");
+    }
+    void DM_AddOutputLine(char* Line, bool ReplaceLast) override {
+        UnexpectedCall("IWorkspace::DM_AddOutputLine");
+    }
+    QString DM_GetOutputLine(int32_t Index) override { UnexpectedCall("IWorkspace::DM_GetOutputLine"); }
+    int32_t DM_GetOutputLineCount() override { UnexpectedCall("IWorkspace::DM_GetOutputLineCount"); }
+    void DM_ClearOutputLines() override { UnexpectedCall("IWorkspace::DM_ClearOutputLines"); }
+    InterfacePtr<IOptionsStorage> DM_OptionsStorage() override {
+        UnexpectedCall("IWorkspace::DM_OptionsStorage");
+    }
+    void DM_SetRecoveryParameters(bool IsEnabled, int32_t Interval) override {
+        UnexpectedCall("IWorkspace::DM_SetRecoveryParameters");
+    }
+    bool DM_GetRecoveryIsEnabled() override { UnexpectedCall("IWorkspace::DM_GetRecoveryIsEnabled"); }
+    int32_t DM_GetRecoveryInterval() override { UnexpectedCall("IWorkspace::DM_GetRecoveryInterval"); }
+    InterfacePtr<IChangeManager> DM_ChangeManager() override {
+        UnexpectedCall("IWorkspace::DM_ChangeManager");
+    }
+    InterfacePtr<IMessagesManager> DM_MessagesManager() override {
+        UnexpectedCall("IWorkspace::DM_MessagesManager");
+    }
+    bool DM_PromptForDefaultPcbType(QString& PcbType) override {
+        UnexpectedCall("IWorkspace::DM_PromptForDefaultPcbType");
+    }
+    QString DM_GetDefaultPcbType() override { UnexpectedCall("IWorkspace::DM_GetDefaultPcbType"); }
+    int32_t DM_NavigationZoomPrecision() override {
+        UnexpectedCall("IWorkspace::DM_NavigationZoomPrecision");
+    }
+    InterfacePtr<ILocalHistoryManager> DM_LocalHistoryManager() override {
+        UnexpectedCall("IWorkspace::DM_LocalHistoryManager");
+    }
+    void DM_SetRightClickCompStructure(const QString& AProjectPath, const QString& ALibReference,
+                                       const QString& AUniqueId) override {
+        UnexpectedCall("IWorkspace::DM_SetRightClickCompStructure");
+    }
+    InterfacePtr<IWorkspacePreferences> DM_Preferences() override {
+        UnexpectedCall("IWorkspace::DM_Preferences");
+    }
+    void DM_FileOwnership_BulkWarnStart() override {
+        UnexpectedCall("IWorkspace::DM_FileOwnership_BulkWarnStart");
+    }
+    void DM_FileOwnership_BulkWarnEnd(TFileOwnershipWarningLevel AWarningLevel) override {
+        UnexpectedCall("IWorkspace::DM_FileOwnership_BulkWarnEnd");
+    }
+    bool DM_FileOwnership_BulkWarnRegister(const QString& AFileName) override {
+        UnexpectedCall("IWorkspace::DM_FileOwnership_BulkWarnRegister");
+    }
+    InterfacePtr<IProject> DM_LoadProjectHidden(const QString& ProjectPath) override {
+        UnexpectedCall("IWorkspace::DM_LoadProjectHidden");
+    }
+    LongBool DM_RunOpenDocumentDialog(const QString& Caption, LongBool AllowMultiSelect, QString& Path,
+                                      TFilterKind FilterKind, int32_t FilterIndex,
+                                      InterfacePtr<IStrings>& DocumentPaths) override {
+        UnexpectedCall("IWorkspace::DM_RunOpenDocumentDialog");
+    }
+    void DM_SetNavigationZoomPrecision(int32_t ZoomPrecision) override {
+        UnexpectedCall("IWorkspace::DM_SetNavigationZoomPrecision");
+    }
+    InterfacePtr<IHarnessDefinitionList>
+    DM_CreateHarnessDefinitionList_DeviceSheets(const QString& AFolderPath, bool ARecursive) override {
+        UnexpectedCall("IWorkspace::DM_CreateHarnessDefinitionList_DeviceSheets");
+    }
+    void DM_DestroyHarnessDefinitionList(
+        const InterfacePtr<IHarnessDefinitionList>& AHarnessDefinitionList) override {
+        UnexpectedCall("IWorkspace::DM_DestroyHarnessDefinitionList");
+    }
+    bool DM_IsReferencedAsDeviceSheet(const QString& AFilePath) override {
+        UnexpectedCall("IWorkspace::DM_IsReferencedAsDeviceSheet");
+    }
+    int32_t DM_GetOutputCharCount() override { UnexpectedCall("IWorkspace::DM_GetOutputCharCount"); }
 };
 
 class TProjectStub : public TDMObjectStub<IProjectImpl> {
 public:
+    InterfacePtr<IProjectVariant> DM_ProjectVariants(int32_t Index) override {
+        UnexpectedCall("IProject::DM_ProjectVariants");
+    }
+    InterfacePtr<IDocument> DM_GeneratedDocuments(int32_t Index) override {
+        UnexpectedCall("IProject::DM_GeneratedDocuments");
+    }
     InterfacePtr<IDocument> DM_LogicalDocuments(int32_t Index) override {
         UnexpectedCall("IProject::DM_LogicalDocuments");
     }
+    InterfacePtr<IDocument> DM_PhysicalDocuments(int32_t Index) override {
+        UnexpectedCall("IProject::DM_PhysicalDocuments");
+    }
+    InterfacePtr<ISearchPath> DM_SearchPaths(int32_t Index) override {
+        UnexpectedCall("IProject::DM_SearchPaths");
+    }
+    InterfacePtr<IDeviceSheetFolder> DM_DeviceSheetFolders(int32_t Index) override {
+        UnexpectedCall("IProject::DM_DeviceSheetFolders");
+    }
+    InterfacePtr<IConfiguration> DM_Configurations(int32_t Index) override {
+        UnexpectedCall("IProject::DM_Configurations");
+    }
+    InterfacePtr<IOutputer> DM_Outputers(const QString& Name) override {
+        UnexpectedCall("IProject::DM_Outputers");
+    }
+    int32_t DM_ProjectVariantCount() override { UnexpectedCall("IProject::DM_ProjectVariantCount"); }
+    int32_t DM_GeneratedDocumentCount() override { UnexpectedCall("IProject::DM_GeneratedDocumentCount"); }
     int32_t DM_LogicalDocumentCount() override { UnexpectedCall("IProject::DM_LogicalDocumentCount"); }
+    int32_t DM_PhysicalDocumentCount() override { UnexpectedCall("IProject::DM_PhysicalDocumentCount"); }
+    int32_t DM_SearchPathCount() override { UnexpectedCall("IProject::DM_SearchPathCount"); }
+    int32_t DM_DeviceSheetFolderCount() override { UnexpectedCall("IProject::DM_DeviceSheetFolderCount"); }
+    int32_t DM_ConfigurationCount() override { UnexpectedCall("IProject::DM_ConfigurationCount"); }
+    int32_t DM_IndexOfSourceDocument(const QString& Filename) override {
+        UnexpectedCall("IProject::DM_IndexOfSourceDocument");
+    }
+    void DM_MoveSourceDocument(const QString& Filename, int32_t NewIndex) override {
+        UnexpectedCall("IProject::DM_MoveSourceDocument");
+    }
+    void DM_AddConfigurationParameters(const QString& Configuration) override {
+        UnexpectedCall("IProject::DM_AddConfigurationParameters");
+    }
+    void DM_AddConfigurationParameters_Physical(const QString& Configuration) override {
+        UnexpectedCall("IProject::DM_AddConfigurationParameters_Physical");
+    }
+    void DM_AddGeneratedDocument(const QString& Filename) override {
+        UnexpectedCall("IProject::DM_AddGeneratedDocument");
+    }
+    void DM_AddSourceDocument(const QString& Filename) override {
+        UnexpectedCall("IProject::DM_AddSourceDocument");
+    }
+    void DM_AddControlPanel(const QString& Filename) override {
+        UnexpectedCall("IProject::DM_AddControlPanel");
+    }
+    void DM_RemoveSourceDocument(const QString& Filename) override {
+        UnexpectedCall("IProject::DM_RemoveSourceDocument");
+    }
+    void DM_AddSearchPath(const QString& SearchPath, bool IncludeSubFolders) override {
+        UnexpectedCall("IProject::DM_AddSearchPath");
+    }
+    void DM_AddDeviceSheetFolder(const QString& FolderPath, bool IncludeSubFolders) override {
+        UnexpectedCall("IProject::DM_AddDeviceSheetFolder");
+    }
     QString DM_ProjectFullPath() override { UnexpectedCall("IProject::DM_ProjectFullPath"); }
     QString DM_ProjectFileName() override { UnexpectedCall("IProject::DM_ProjectFileName"); }
+    TFlattenMode DM_HierarchyMode() override { UnexpectedCall("IProject::DM_HierarchyMode"); }
+    InterfacePtr<IDocument> DM_TopLevelLogicalDocument() override {
+        UnexpectedCall("IProject::DM_TopLevelLogicalDocument");
+    }
+    InterfacePtr<IDocument> DM_TopLevelPhysicalDocument() override {
+        UnexpectedCall("IProject::DM_TopLevelPhysicalDocument");
+    }
+    InterfacePtr<IComponentMappings> DM_ComponentMappings(const QString& AnImplementationDocument) override {
+        UnexpectedCall("IProject::DM_ComponentMappings");
+    }
+    InterfacePtr<IDocument> DM_DocumentFlattened() override {
+        UnexpectedCall("IProject::DM_DocumentFlattened");
+    }
+    InterfacePtr<IDocument> DM_PrimaryImplementationDocument() override {
+        UnexpectedCall("IProject::DM_PrimaryImplementationDocument");
+    }
+    InterfacePtr<IProjectVariant> DM_CurrentProjectVariant() override {
+        UnexpectedCall("IProject::DM_CurrentProjectVariant");
+    }
+    int32_t DM_ViolationCount() override { UnexpectedCall("IProject::DM_ViolationCount"); }
+    InterfacePtr<IViolation> DM_Violations(int32_t Index) override {
+        UnexpectedCall("IProject::DM_Violations");
+    }
+    void DM_ClearViolations() override { UnexpectedCall("IProject::DM_ClearViolations"); }
+    TErrorLevel DM_ErrorLevels(TErrorKind AErrorKind) override { UnexpectedCall("IProject::DM_ErrorLevels"); }
+    void DM_SetErrorLevels(TErrorKind AErrorKind, TErrorLevel AErrorLevel) override {
+        UnexpectedCall("IProject::DM_SetErrorLevels");
+    }
+    InterfacePtr<IDocument> DM_GetDocumentFromPath(const QString& DocumentPath) override {
+        UnexpectedCall("IProject::DM_GetDocumentFromPath");
+    }
+    QString DM_ChannelDesignatorFormat() override { UnexpectedCall("IProject::DM_ChannelDesignatorFormat"); }
+    QString DM_ChannelRoomLevelSeperator() override {
+        UnexpectedCall("IProject::DM_ChannelRoomLevelSeperator");
+    }
+    TChannelRoomNamingStyle DM_ChannelRoomNamingStyle() override {
+        UnexpectedCall("IProject::DM_ChannelRoomNamingStyle");
+    }
+    QString DM_UserID() override { UnexpectedCall("IProject::DM_UserID"); }
+    void DM_StartNavigation() override { UnexpectedCall("IProject::DM_StartNavigation"); }
+    void DM_StartCrossProbing(bool CtrlDoesSwitch) override {
+        UnexpectedCall("IProject::DM_StartCrossProbing");
+    }
+    void DM_DoCrossSelection() override { UnexpectedCall("IProject::DM_DoCrossSelection"); }
     QString DM_InitializeOutputPath(const QString& AnOutputType) override {
         UnexpectedCall("IProject::DM_InitializeOutputPath");
+    }
+    void DM_SetOutputPath(const QString& AnOutputPath) override {
+        UnexpectedCall("IProject::DM_SetOutputPath");
+    }
+    QString DM_GetOutputPath() override { UnexpectedCall("IProject::DM_GetOutputPath"); }
+    LongBool DM_Compile() override { UnexpectedCall("IProject::DM_Compile"); }
+    LongBool DM_CompileEx(LongBool All, LongBool& Cancelled) override {
+        UnexpectedCall("IProject::DM_CompileEx");
+    }
+    LongBool DM_EditOptions(const QString& DefaultPage) override {
+        UnexpectedCall("IProject::DM_EditOptions");
+    }
+    LongBool DM_UpdateConstraints() override { UnexpectedCall("IProject::DM_UpdateConstraints"); }
+    InterfacePtr<INavigationHistory> GetNavigationHistory() override {
+        UnexpectedCall("IProject::GetNavigationHistory");
+    }
+    InterfacePtr<IOptionsStorage> DM_OptionsStorage() override {
+        UnexpectedCall("IProject::DM_OptionsStorage");
+    }
+    InterfacePtr<IToDoManager> DM_ToDoManager() override { UnexpectedCall("IProject::DM_ToDoManager"); }
+    void DM_SetAsCurrentProject() override { UnexpectedCall("IProject::DM_SetAsCurrentProject"); }
+    bool DM_GetAllowPortNetNames() override { UnexpectedCall("IProject::DM_GetAllowPortNetNames"); }
+    bool DM_GetAllowSheetEntryNetNames() override {
+        UnexpectedCall("IProject::DM_GetAllowSheetEntryNetNames");
+    }
+    bool DM_GetAppendSheetNumberToLocalNets() override {
+        UnexpectedCall("IProject::DM_GetAppendSheetNumberToLocalNets");
+    }
+    void DM_SetAllowPortNetNames(bool AAllow) override {
+        UnexpectedCall("IProject::DM_SetAllowPortNetNames");
+    }
+    void DM_SetAllowSheetEntryNetNames(bool AAllow) override {
+        UnexpectedCall("IProject::DM_SetAllowSheetEntryNetNames");
+    }
+    void DM_SetAppendSheetNumberToLocalNets(bool AAppend) override {
+        UnexpectedCall("IProject::DM_SetAppendSheetNumberToLocalNets");
+    }
+    void DM_SetHierarchyMode(TFlattenMode AFlatten) override {
+        UnexpectedCall("IProject::DM_SetHierarchyMode");
+    }
+    InterfacePtr<IDocument> DM_GetScrapDocument(const QString& DocumentPath) override {
+        UnexpectedCall("IProject::DM_GetScrapDocument");
+    }
+    InterfacePtr<IConfiguration> DM_GetConfigurationByName(const QString& Configuration) override {
+        UnexpectedCall("IProject::DM_GetConfigurationByName");
+    }
+    InterfacePtr<IConfiguration> DM_AddConfiguration(const QString& Configuration) override {
+        UnexpectedCall("IProject::DM_AddConfiguration");
+    }
+    bool DM_RemoveConfigurationByName(const QString& Configuration) override {
+        UnexpectedCall("IProject::DM_RemoveConfigurationByName");
+    }
+    bool DM_RemoveAllConfigurations() override { UnexpectedCall("IProject::DM_RemoveAllConfigurations"); }
+    InterfacePtr<IConfiguration> DM_GetDefaultConfiguration() override {
+        UnexpectedCall("IProject::DM_GetDefaultConfiguration");
+    }
+    QString DM_GetDefaultConfigurationName() override {
+        UnexpectedCall("IProject::DM_GetDefaultConfigurationName");
+    }
+    void DM_SetDefaultConfigurationName(const QString& Configuration) override {
+        UnexpectedCall("IProject::DM_SetDefaultConfigurationName");
+    }
+    QString DM_GetDefaultPcbType() override { UnexpectedCall("IProject::DM_GetDefaultPcbType"); }
+    void DM_SetDefaultPcbType(const QString& PcbType) override {
+        UnexpectedCall("IProject::DM_SetDefaultPcbType");
+    }
+    TFlattenMode DM_HierarchyModeForCompile() override {
+        UnexpectedCall("IProject::DM_HierarchyModeForCompile");
+    }
+    void DM_RefreshInWorkspaceForm() override { UnexpectedCall("IProject::DM_RefreshInWorkspaceForm"); }
+    InterfacePtr<IDocumentBackups> DM_DocumentBackups() override {
+        UnexpectedCall("IProject::DM_DocumentBackups");
+    }
+    InterfacePtr<IDocumentStructure> DM_GetTopLevelDocumentStructure() override {
+        UnexpectedCall("IProject::DM_GetTopLevelDocumentStructure");
+    }
+    int32_t DM_OwnedProjectCount() override { UnexpectedCall("IProject::DM_OwnedProjectCount"); }
+    InterfacePtr<IProject> DM_OwnedProjects(int32_t Index) override {
+        UnexpectedCall("IProject::DM_OwnedProjects");
+    }
+    bool DM_GetPinSwapBy_Netlabel() override { UnexpectedCall("IProject::DM_GetPinSwapBy_Netlabel"); }
+    bool DM_GetPinSwapBy_Pin() override { UnexpectedCall("IProject::DM_GetPinSwapBy_Pin"); }
+    void DM_SetPinSwapBy_Netlabel(bool AAllow) override {
+        UnexpectedCall("IProject::DM_SetPinSwapBy_Netlabel");
+    }
+    void DM_SetPinSwapBy_Pin(bool AAllow) override { UnexpectedCall("IProject::DM_SetPinSwapBy_Pin"); }
+    InterfacePtr<IProjectVariant> DM_AddProjectVariant() override {
+        UnexpectedCall("IProject::DM_AddProjectVariant");
+    }
+    void DM_RemoveProjectVariant(int32_t Index) override {
+        UnexpectedCall("IProject::DM_RemoveProjectVariant");
     }
 };
 
@@ -493,6 +790,130 @@ class TDocumentStub : public TDMObjectStub<IDocumentImpl> {
 public:
     QString DM_FullPath() override { UnexpectedCall("IDocument::DM_FullPath"); }
     QString DM_FileName() override { UnexpectedCall("IDocument::DM_FileName"); }
+    bool DM_DocumentIsLoaded() override { UnexpectedCall("IDocument::DM_DocumentIsLoaded"); }
+    bool DM_LoadDocument() override { UnexpectedCall("IDocument::DM_LoadDocument"); }
+    QString DM_DocumentKind() override { UnexpectedCall("IDocument::DM_DocumentKind"); }
+    bool DM_IsPrimaryImplementationDocument() override {
+        UnexpectedCall("IDocument::DM_IsPrimaryImplementationDocument");
+    }
+    InterfacePtr<IDocument> DM_LogicalDocument() override { UnexpectedCall("IDocument::DM_LogicalDocument"); }
+    InterfacePtr<IProject> DM_Project() override { UnexpectedCall("IDocument::DM_Project"); }
+    bool DM_IsPhysicalDocument() override { UnexpectedCall("IDocument::DM_IsPhysicalDocument"); }
+    QString DM_PhysicalInstancePath() override { UnexpectedCall("IDocument::DM_PhysicalInstancePath"); }
+    QString DM_PhysicalInstanceName() override { UnexpectedCall("IDocument::DM_PhysicalInstanceName"); }
+    QString DM_PhysicalRoomName() override { UnexpectedCall("IDocument::DM_PhysicalRoomName"); }
+    InterfacePtr<IDocument> DM_PhysicalDocumentParent() override {
+        UnexpectedCall("IDocument::DM_PhysicalDocumentParent");
+    }
+    int32_t DM_PhysicalDocumentCount() override { UnexpectedCall("IDocument::DM_PhysicalDocumentCount"); }
+    int32_t DM_CurrentInstanceNumber() override { UnexpectedCall("IDocument::DM_CurrentInstanceNumber"); }
+    int32_t DM_ChannelIndex() override { UnexpectedCall("IDocument::DM_ChannelIndex"); }
+    QString DM_ChannelPrefix() override { UnexpectedCall("IDocument::DM_ChannelPrefix"); }
+    TChannelRoomNamingStyle DM_ChannelRoomNamingStyle() override {
+        UnexpectedCall("IDocument::DM_ChannelRoomNamingStyle");
+    }
+    InterfacePtr<IDocument> DM_ChildDocuments(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_ChildDocuments");
+    }
+    InterfacePtr<IDocument> DM_ParentDocuments(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_ParentDocuments");
+    }
+    InterfacePtr<ISheetSymbol> DM_ParentSheetSymbols(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_ParentSheetSymbols");
+    }
+    InterfacePtr<INetItem> DM_Ports(int32_t Index) override { UnexpectedCall("IDocument::DM_Ports"); }
+    InterfacePtr<ICrossSheet> DM_CrossSheetConnectors(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_CrossSheetConnectors");
+    }
+    InterfacePtr<IComponent> DM_Components(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_Components");
+    }
+    InterfacePtr<IComponent> DM_UniqueComponents(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_UniqueComponents");
+    }
+    InterfacePtr<IBus> DM_Buses(int32_t Index) override { UnexpectedCall("IDocument::DM_Buses"); }
+    InterfacePtr<IPart> DM_UniqueParts(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_UniqueParts");
+    }
+    InterfacePtr<IPart> DM_Parts(int32_t Index) override { UnexpectedCall("IDocument::DM_Parts"); }
+    InterfacePtr<ISheetSymbol> DM_SheetSymbols(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_SheetSymbols");
+    }
+    InterfacePtr<INet> DM_Nets(int32_t Index) override { UnexpectedCall("IDocument::DM_Nets"); }
+    InterfacePtr<ITextFrame> DM_TextFrames(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_TextFrames");
+    }
+    InterfacePtr<IRule> DM_Rules(int32_t Index) override { UnexpectedCall("IDocument::DM_Rules"); }
+    InterfacePtr<IChannelClass> DM_ChannelClasses(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_ChannelClasses");
+    }
+    InterfacePtr<IComponentClass> DM_ComponentClasses(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_ComponentClasses");
+    }
+    InterfacePtr<INetClass> DM_NetClasses(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_NetClasses");
+    }
+    InterfacePtr<IDifferentialPair> DM_DifferentialPairs(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_DifferentialPairs");
+    }
+    InterfacePtr<IRoom> DM_Rooms(int32_t Index) override { UnexpectedCall("IDocument::DM_Rooms"); }
+    InterfacePtr<IVHDLEntity> DM_VHDLEntities(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_VHDLEntities");
+    }
+    InterfacePtr<IConstraintGroup> DM_ConstraintGroups(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_ConstraintGroups");
+    }
+    int32_t DM_ChildDocumentCount() override { UnexpectedCall("IDocument::DM_ChildDocumentCount"); }
+    int32_t DM_ParentDocumentCount() override { UnexpectedCall("IDocument::DM_ParentDocumentCount"); }
+    int32_t DM_ParentSheetSymbolCount() override { UnexpectedCall("IDocument::DM_ParentSheetSymbolCount"); }
+    int32_t DM_PortCount() override { UnexpectedCall("IDocument::DM_PortCount"); }
+    int32_t DM_CrossSheetConnectorCount() override {
+        UnexpectedCall("IDocument::DM_CrossSheetConnectorCount");
+    }
+    int32_t DM_ComponentCount() override { UnexpectedCall("IDocument::DM_ComponentCount"); }
+    int32_t DM_UniqueComponentCount() override { UnexpectedCall("IDocument::DM_UniqueComponentCount"); }
+    int32_t DM_BusCount() override { UnexpectedCall("IDocument::DM_BusCount"); }
+    int32_t DM_UniquePartCount() override { UnexpectedCall("IDocument::DM_UniquePartCount"); }
+    int32_t DM_PartCount() override { UnexpectedCall("IDocument::DM_PartCount"); }
+    int32_t DM_SheetSymbolCount() override { UnexpectedCall("IDocument::DM_SheetSymbolCount"); }
+    int32_t DM_NetCount() override { UnexpectedCall("IDocument::DM_NetCount"); }
+    int32_t DM_TextFrameCount() override { UnexpectedCall("IDocument::DM_TextFrameCount"); }
+    int32_t DM_RuleCount() override { UnexpectedCall("IDocument::DM_RuleCount"); }
+    int32_t DM_ChannelClassCount() override { UnexpectedCall("IDocument::DM_ChannelClassCount"); }
+    int32_t DM_ComponentClassCount() override { UnexpectedCall("IDocument::DM_ComponentClassCount"); }
+    int32_t DM_NetClassCount() override { UnexpectedCall("IDocument::DM_NetClassCount"); }
+    int32_t DM_DifferentialPairCount() override { UnexpectedCall("IDocument::DM_DifferentialPairCount"); }
+    int32_t DM_RoomCount() override { UnexpectedCall("IDocument::DM_RoomCount"); }
+    int32_t DM_VHDLEntityCount() override { UnexpectedCall("IDocument::DM_VHDLEntityCount"); }
+    int32_t DM_ConstraintGroupCount() override { UnexpectedCall("IDocument::DM_ConstraintGroupCount"); }
+    QString DM_ModelKind() override { UnexpectedCall("IDocument::DM_ModelKind"); }
+    int32_t DM_IndentLevel() override { UnexpectedCall("IDocument::DM_IndentLevel"); }
+    void DM_UpdateDateModified() override { UnexpectedCall("IDocument::DM_UpdateDateModified"); }
+    LongBool DM_Compile() override { UnexpectedCall("IDocument::DM_Compile"); }
+    LongBool DM_ScrapCompile(bool ForceCompile) override { UnexpectedCall("IDocument::DM_ScrapCompile"); }
+    InterfacePtr<IViolation> DM_CreateViolation(TErrorKind AErrorKind, const QString& AErrorString) override {
+        UnexpectedCall("IDocument::DM_CreateViolation");
+    }
+    bool DM_DocumentIsTextual() override { UnexpectedCall("IDocument::DM_DocumentIsTextual"); }
+    InterfacePtr<ISignalManager> DM_SignalManager() override {
+        UnexpectedCall("IDocument::DM_SignalManager");
+    }
+    int32_t DM_SpatialAnalysisForTest() override { UnexpectedCall("IDocument::DM_SpatialAnalysisForTest"); }
+    InterfacePtr<INet> DM_HarnessNets(int32_t Index) override { UnexpectedCall("IDocument::DM_HarnessNets"); }
+    int32_t DM_HarnessNetCount() override { UnexpectedCall("IDocument::DM_HarnessNetCount"); }
+    InterfacePtr<ISheetSymbol> DM_HarnessConnectors(int32_t Index) override {
+        UnexpectedCall("IDocument::DM_HarnessConnectors");
+    }
+    int32_t DM_HarnessConnectorCount() override { UnexpectedCall("IDocument::DM_HarnessConnectorCount"); }
+    LongBool DM_ScrapCompileWithOptions(bool ForceCompile, const QString& AOptions) override {
+        UnexpectedCall("IDocument::DM_ScrapCompileWithOptions");
+    }
+    QString DM_GetDItemRevisionGUID() override { UnexpectedCall("IDocument::DM_GetDItemRevisionGUID"); }
+    void DM_SetDItemRevisionGUID(const QString& S) override {
+        UnexpectedCall("IDocument::DM_SetDItemRevisionGUID");
+    }
+    InterfacePtr<IBlanket> DM_Blankets(int32_t Index) override { UnexpectedCall("IDocument::DM_Blankets"); }
+    int32_t DM_BlanketCount() override { UnexpectedCall("IDocument::DM_BlanketCount"); }
 };
 
 #pragma GCC diagnostic pop
