@@ -36,6 +36,7 @@ struct TDialogRequest {
     QString Msg;
     TMsgDlgType Kind = mtCustom;
     TMsgDlgButtons Buttons;
+    int32_t FilterIndex = 0; // file dialogs: the filter entry preselected, from 1
 };
 // While a hook is set, dialogs are not shown: the hook answers them (a modal result; for
 // file dialogs the chosen file in Msg, or empty for cancel). Returns the previous hook.
@@ -67,8 +68,8 @@ int32_t ConfirmNoYesCancelWithCaption(const QString& Caption, const QString& S);
 bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Path, QString& SelectedType,
                            QString& Editor, const TStringList* FileTypes, TStringList* Files);
 // The desktop's open-file dialog for one existing file; Filter as "Description|pattern".
-// Answers the chosen file, empty when cancelled.
-QString RunOpenFileDialog(const QString& Title, const QString& Filter);
+// FilterIndex (from 1) preselects an entry. Answers the chosen file, empty when cancelled.
+QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex = 1);
 
 // The one-time warning about an old PDF reader, and its persistent switch. A test hook
 // that answers it with mrIgnore ticks "Don't show this again".
