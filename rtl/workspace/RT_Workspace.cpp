@@ -354,9 +354,15 @@ void*& WorkspaceExport() {
     return proc;
 }
 
+InterfacePtr<IWorkspace>& WorkspaceOverride() {
+    static InterfacePtr<IWorkspace> workspace;
+    return workspace;
+}
+
 } // namespace
 
 InterfacePtr<IWorkspace> GetWorkspace() {
+    if (WorkspaceOverride()) return WorkspaceOverride();
     if (!WorkspaceModule().CachedHandle()) {
         if (!WorkspaceModule().HandleIfLoaded()) return nullptr;
         WorkspaceExport() = WorkspaceModule().Export("GetWorkspace");
@@ -409,5 +415,9 @@ namespace rt_workspace_testing {
 void ForgetWorkspaceBinding() {
     WorkspaceModule().Forget();
     WorkspaceExport() = nullptr;
+}
+
+void SetWorkspaceOverride(const InterfacePtr<IWorkspace>& AWorkspace) {
+    WorkspaceOverride() = AWorkspace;
 }
 } // namespace rt_workspace_testing

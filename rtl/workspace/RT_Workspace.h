@@ -99,4 +99,6 @@ QString LocalApplicationDataFolder();
 namespace rt_workspace_testing {
 // Forgets the workspace plug-in's handle, so that a test starts unbound.
 void ForgetWorkspaceBinding();
+// While set, GetWorkspace answers this workspace instead of binding the module.
+void SetWorkspaceOverride(const InterfacePtr<IWorkspace>& AWorkspace);
 } // namespace rt_workspace_testing

@@ -80,12 +80,14 @@ private:
 
 TEST_F(JtagDownload, ResetsProgramsAndChecksTheState) {
     EXPECT_EQ(DownloadFileToDeviceViaJtag(Ref(), FFile, true, false), eFlowRun_Success);
-    EXPECT_EQ(Device.Calls, std::vector<QString>({u"ResetDevice"_qs, QStringLiteral("ProgramDevice ") + FFile}));
+    EXPECT_EQ(Device.Calls,
+              std::vector<QString>({u"ResetDevice"_qs, QStringLiteral("ProgramDevice ") + FFile}));
     EXPECT_TRUE(Requests.empty()); // no success box without the dialog
 
     Device.Calls.clear();
     EXPECT_TRUE(ProgramFlashViaJtag(Ref(), FFile, true, false));
-    EXPECT_EQ(Device.Calls, std::vector<QString>({u"Flash_Reset"_qs, QStringLiteral("Flash_Program ") + FFile}));
+    EXPECT_EQ(Device.Calls,
+              std::vector<QString>({u"Flash_Reset"_qs, QStringLiteral("Flash_Program ") + FFile}));
 }
 
 TEST_F(JtagDownload, NothingHappensWithoutDeviceFileOrChoice) {
