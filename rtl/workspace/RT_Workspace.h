@@ -89,6 +89,8 @@ InterfacePtr<IReleaseManager> GetReleaseManager();
 InterfacePtr<IProject> GetProjectOfDocument(const QString& ADocPath);
 
 // Client helpers: without a client they do nothing and answer nil or 0.
+// Runs a "Server:Process" with bar-separated key=value parameters in a zero-terminated
+// buffer of MaxParameterSize bytes, which the process may answer into.
 void SendProcessLauncherMessage(const QString& AProcess, char* AParameters, int32_t MaxParameterSize,
                                 const InterfacePtr<IServerDocumentView>& AContext);
 InterfacePtr<IServerDocumentView> CurrentClientView();
