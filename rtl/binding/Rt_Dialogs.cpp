@@ -231,10 +231,11 @@ bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Pa
     return true;
 }
 
-QString RunOpenFileDialog(const QString& Title, const QString& Filter) {
+QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex) {
     if (InTestMode()) AnswerInTestMode(Title, Filter);
     if (gHook) {
         TDialogRequest request{Title, Filter, mtCustom, TMsgDlgButtons{}};
+        request.FilterIndex = FilterIndex;
         return gHook(request) == mrOk ? request.Msg : QString();
     }
     // "Description|pattern|Description|pattern" to the dialog's "Description (pattern)" lines.
@@ -243,7 +244,8 @@ QString RunOpenFileDialog(const QString& Title, const QString& Filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << (parts[i].contains(u'(') ? parts[i]
                                             : parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
-    return QFileDialog::getOpenFileName(nullptr, Title, QString(), filters.join(QStringLiteral(";;")));
+    QString selected = FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
+    return QFileDialog::getOpenFileName(nullptr, Title, QString(), filters.join(QStringLiteral(";;")), &selected);
 }
 
 bool AcrobatVersionPopupEnabled() {

@@ -39,6 +39,7 @@ struct TDialogRequest {
     // A check box under the text (empty: none) and its state, which the hook may change.
     QString CheckBox;
     bool Checked = false;
+    int32_t FilterIndex = 0; // file dialogs: the filter entry preselected, from 1
 };
 // While a hook is set, dialogs are not shown: the hook answers them (a modal result; for
 // file dialogs the chosen file in Msg, or empty for cancel). Returns the previous hook.
@@ -74,8 +75,8 @@ int32_t ConfirmNoYesCancelWithCaption(const QString& Caption, const QString& S);
 bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Path, QString& SelectedType,
                            QString& Editor, const TStringList* FileTypes, TStringList* Files);
 // The desktop's open-file dialog for one existing file; Filter as "Description|pattern".
-// Answers the chosen file, empty when cancelled.
-QString RunOpenFileDialog(const QString& Title, const QString& Filter);
+// FilterIndex (from 1) preselects an entry. Answers the chosen file, empty when cancelled.
+QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex = 1);
 
 // The one-time warning about an old PDF reader, and its persistent switch. A test hook
 // that answers it with mrIgnore ticks "Don't show this again".

@@ -17,7 +17,15 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
         GetAllAvailableHotkeys(out Hotkeys: WideString; out Descriptions: WideString);
         reserved 2;                       # slots whose operations have no name here
         direct GetCount(): Integer;       # one plain virtual call inside a status-form interface
+        noscript DM_AddOutputLine(Line: PAnsiChar);  # has no script name (may follow `direct`)
+        property VCSProject: IInterface read DM_GetVCSProject write DM_SetVCSProject;
+        property Items: WideString read GetItem indexed default;
     end;
+    set THighlightMethodSet of THighlightMethod;     # TSet<THighlightMethod>
+
+Every named operation is also the name scripts call it by, unless marked `noscript`.
+Properties generate no C++; they are kept in the parsed model (Interface.properties, with
+name, type, read, write, indexed, default) for the script registrations.
 
 Interface attributes:
     direct         operations are plain virtual calls (no status codes); used where an
@@ -113,9 +121,10 @@ class Param:
 
 
 class Operation:
-    def __init__(self, name, params, result, line, direct=False):
+    def __init__(self, name, params, result, line, direct=False, script=True):
         self.name = name
         self.direct = direct
+        self.script = script
         self.params = params
         self.result = result  # None for no result
         self.line = line
@@ -130,6 +139,7 @@ class Interface:
         self.noref = "noref" in attrs
         self.failure = attrs.get("failure", DEFAULT_FAILURE)
         self.ops = []
+        self.properties = []
         self.path = path
         self.line = line
 
@@ -141,7 +151,7 @@ class Unit:
         self.imports = []
         self.includes = []
         self.forwards = []
-        self.items = []  # ("enum", name, members) / ("const", type, name, value) / ("interface", Interface)
+        self.items = []  # ("enum", name, members) / ("set", name, enum) / ("const", type, name, value) / ("interface", Interface)
 
 
 def strip_comment(line):
@@ -189,6 +199,9 @@ def parse_unit(path):
                 for _ in range(int(m.group(1))):
                     current.ops.append(Operation(None, [], None, number))
                 continue
+            if line.startswith("property "):
+                current.properties.append(parse_property(line, path, number))
+                continue
             current.ops.append(parse_operation(line, path, number))
             continue
         m = re.fullmatch(r"import\s+(" + IDENT + r")\s*;", line)
@@ -208,6 +221,10 @@ def parse_unit(path):
                 parse_enum(unit, line, path, number)
             else:
                 pending_enum = [number, line]
+            continue
+        m = re.fullmatch(r"set\s+(" + IDENT + r")\s+of\s+(" + IDENT + r")\s*;", line)
+        if m:
+            unit.items.append(("set", m.group(1), m.group(2)))
             continue
         m = re.fullmatch(r"const\s+(" + IDENT + r")\s+(" + IDENT + r")\s*=\s*(.+?)\s*;", line)
         if m:
@@ -256,11 +273,27 @@ def parse_enum(unit, text, path, line):
     unit.items.append(("enum", m.group(1), members))
 
 
+def parse_property(line, path, number):
+    m = re.fullmatch(r"property\s+(" + IDENT + r")\s*:\s*(" + IDENT + r")\s+read\s+(" + IDENT + r")"
+                     r"(?:\s+write\s+(" + IDENT + r"))?((?:\s+(?:indexed|default))*)\s*;", line)
+    if not m:
+        raise IdlError(path, number, f"malformed property '{line}'")
+    flags = m.group(5).split()
+    return {"name": m.group(1), "type": m.group(2), "read": m.group(3), "write": m.group(4),
+            "indexed": "indexed" in flags, "default": "default" in flags}
+
+
 def parse_operation(line, path, number):
     direct = False
-    m = re.match(r"direct\s+", line)
-    if m:
-        direct = True
+    script = True
+    while True:
+        m = re.match(r"(direct|noscript)\s+", line)
+        if not m:
+            break
+        if m.group(1) == "direct":
+            direct = True
+        else:
+            script = False
         line = line[m.end():]
     m = re.fullmatch(r"(" + IDENT + r")\s*\((.*)\)\s*(?::\s*(" + IDENT + r"))?\s*;", line)
     if not m:
@@ -272,7 +305,7 @@ def parse_operation(line, path, number):
             if not pm:
                 raise IdlError(path, number, f"malformed parameter '{part.strip()}'")
             params.append(Param(pm.group(2), pm.group(3), pm.group(1) or "in"))
-    return Operation(m.group(1), params, m.group(3), number, direct)
+    return Operation(m.group(1), params, m.group(3), number, direct, script)
 
 
 class Model:
@@ -287,7 +320,7 @@ class Model:
                     if itf.name in self.interfaces:
                         raise IdlError(itf.path, itf.line, f"interface {itf.name} declared twice")
                     self.interfaces[itf.name] = itf
-                elif item[0] == "enum":
+                elif item[0] in ("enum", "set"):
                     self.enums.add(item[1])
         for u in units:
             for fwd in u.forwards:
@@ -377,7 +410,19 @@ def nat_result(model, t):
 
 
 def raw_name(op):
-    return f"Raw_{op.name}"
+    return getattr(op, "raw", None) or f"Raw_{op.name}"
+
+
+def assign_raw_names(model, itf):
+    # An operation declared again by a derived interface is a slot of its own; its raw
+    # name carries the interface so that both slots coexist (both reach one natural method).
+    seen = set()
+    for owner in model.ancestors(itf) + [itf]:
+        for op in owner.ops:
+            if op.name is None:
+                continue
+            op.raw = f"Raw_{owner.name}_{op.name}" if op.name in seen else f"Raw_{op.name}"
+        seen |= {op.name for op in owner.ops if op.name}
 
 
 def slot_names(ops):
@@ -396,7 +441,13 @@ def emit_interface(model, itf, out):
         if op.result:
             model.check_type(op.result, itf, op.line)
     ancestors = model.ancestors(itf)
+    assign_raw_names(model, itf)
     ancestor_ops = {op.name for a in ancestors for op in a.ops if op.name}
+    own_ops = {op.name for op in itf.ops if op.name}
+    for prop in itf.properties:
+        for accessor in (prop["read"], prop["write"]):
+            if accessor and accessor not in own_ops | ancestor_ops:
+                raise IdlError(itf.path, itf.line, f"property {prop['name']} of {itf.name}: no operation {accessor}")
     names = slot_names(itf.ops)
     out.append(f"class {itf.name} : public {itf.parent} {{")
     out.append("public:")
@@ -661,6 +712,7 @@ def generate(unit, model):
         '#include "platform/Exception.h"',
         '#include "platform/Interfaces.h"',
         '#include "platform/Safecall.h"',
+        '#include "platform/Set.h"',
         '#include "platform/WinTypes.h"',
     ]
     for inc in unit.includes:
@@ -682,6 +734,9 @@ def generate(unit, model):
             for member, value in members:
                 out.append(f"    {member}{' = ' + value if value is not None else ''},")
             out.append("};")
+            out.append("")
+        elif item[0] == "set":
+            out.append(f"using {item[1]} = TSet<{item[2]}>;")
             out.append("")
         elif item[0] == "const":
             _, t, name, value = item

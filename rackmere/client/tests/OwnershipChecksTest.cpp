@@ -4,8 +4,8 @@
 #include <QFileInfo>
 
 #include "rackmere/client/ClientAPI.h"
-#include "rackmere/tests/HostTestSupport.h"
-#include "rackmere/vfs/tests/VFSTestSupport.h"
+#include "testing/HostTestSupport.h"
+#include "testing/VFSTestSupport.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
 #include "rtl/binding/Rt_VFSAPIProcs.h"
 #include "rtl/plugin/tests/LockTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "rackmere/vfs/tests/VFSTestSupport.h"
+#include "testing/VFSTestSupport.h"
 #include "rackmere/vfs/VFS.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
 #include "testing/KillDuringSave.h"

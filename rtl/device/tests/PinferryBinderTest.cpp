@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "rtl/device/Rt_PinferryBinder.h"
-#include "rtl/device/tests/DeviceTestSupport.h"
+#include "testing/DeviceTestSupport.h"
 
 using device_testing::TModuleFolder;
 

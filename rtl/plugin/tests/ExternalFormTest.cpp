@@ -9,14 +9,16 @@
 
 #include "platform/Registry.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/binding/tests/ClientStubs.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/plugin/RT_ExternalForm.h"
 #include "rtl/plugin/RT_FormUtils.h"
 
 namespace {
 
-class TRunningClient : public TInterfacedObject<TClientStub> {
+class TRunningClient : public TInterfacedObject<IClientStub> {
 public:
     bool Quitting = false;
     bool IsQuitting() override { return Quitting; }

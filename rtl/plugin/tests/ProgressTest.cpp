@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/binding/tests/ClientStubs.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/plugin/RT_Forms.h"
 #include "rtl/plugin/tests/StatusBarRecorder.h"
 
 namespace {
 
-class TGUIClient : public TInterfacedObject<TClientStub> {
+class TGUIClient : public TInterfacedObject<IClientStub> {
 public:
     InterfacePtr<TStatusBarRecorder> Manager{new TStatusBarRecorder};
     InterfacePtr<IGUIManager> GetGUIManager() override { return Manager.Get(); }

@@ -12,7 +12,9 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
-#include "rtl/binding/tests/ClientStubs.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 #include "rtl/plugin/RT_ServerDocument.h"
 #include "rtl/plugin/tests/LockTestSupport.h"
@@ -58,7 +60,7 @@ public:
     InterfacePtr<IPreviewImage> FindPreview(const QString&) override { return nullptr; }
 };
 
-class TFakeClient : public TInterfacedObject<TClientStub> {
+class TFakeClient : public TInterfacedObject<IClientStub> {
 public:
     InterfacePtr<TFakeTimers> Timers{new TFakeTimers};
     InterfacePtr<TFakePreviews> Previews{new TFakePreviews};
@@ -95,7 +97,7 @@ public:
     std::vector<TFileOwnershipProject> Projects() override { return ProjectList; }
 };
 
-class TNamedView : public TInterfacedObject<TServerDocumentViewStub> {
+class TNamedView : public TInterfacedObject<IServerDocumentViewStub> {
 public:
     explicit TNamedView(QString name)
         : Name(std::move(name)) {}

@@ -12,6 +12,7 @@
 #include "platform/Exception.h"
 #include "platform/Interfaces.h"
 #include "platform/Safecall.h"
+#include "platform/Set.h"
 #include "platform/WinTypes.h"
 #include "rtl/idl/GoldenBase.h"
 
