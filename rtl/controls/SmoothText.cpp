@@ -207,7 +207,7 @@ void DrawSmoothText(QPainter& Canvas, const TRect& Rect, const QString& Text, co
             // Underline of the hot-key character, under its advance.
             const int left = r.left() + x + fm.horizontalAdvance(laid.Text.left(hotkey - 1));
             const int width = fm.horizontalAdvance(laid.Text.at(hotkey - 1));
-            const int base = r.top() + y + fm.ascent() + fm.underlinePos();
+            const int base = r.top() + y + fm.ascent() + std::max(2, fm.underlinePos());
             Canvas.fillRect(QRect(left, base, width, std::max(1, fm.lineWidth())), Canvas.pen().color());
         }
     };
