@@ -7,6 +7,7 @@
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPEdits.h"
 #include "rtl/controls/XPExtCtrlsDraw.h"
 #include "rtl/controls/XPGraphics.h"
 #include "rtl/controls/XPProgress.h"
@@ -104,6 +105,19 @@ void BuildControls(QWidget& form) {
         radio->setEnabled(i != 2);
         place(radio, 8 + 120 * i);
     }
+    y += 24;
+    auto* hex = new TXPEdit(&form);
+    hex->SetNumberType(ntUnsignedInt);
+    hex->SetNumberRadix(rdxHexadecimal);
+    hex->SetNumberValue(48879);
+    place(hex, 8);
+    auto* spin = new TXPSpinEdit(&form);
+    spin->SetValue(42);
+    place(spin, 138);
+    auto* wideSpin = new TXPWideSpinEdit(&form);
+    wideSpin->resize(160, 21);
+    wideSpin->SetValue(INT64_C(9000000000));
+    place(wideSpin, 268);
 }
 
 // The drawing primitives on one sheet.
@@ -148,7 +162,7 @@ TEST(Gallery, SavesOnePicturePerLook) {
         SetCurrentVisualStyle(look.Style);
         UpdateXPColors();
         QWidget form;
-        form.resize(640, 200);
+        form.resize(640, 230);
         form.setAutoFillBackground(true);
         QPalette palette = form.palette();
         palette.setColor(QPalette::Window, ColorToQColor(ColorToRGB(XPColors.BtnFaceColor)));
