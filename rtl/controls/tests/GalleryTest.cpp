@@ -11,6 +11,7 @@
 #include "rtl/controls/XPExtCtrlsDraw.h"
 #include "rtl/controls/XPGraphics.h"
 #include "rtl/controls/XPProgress.h"
+#include "rtl/controls/XPScrolls.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -118,6 +119,15 @@ void BuildControls(QWidget& form) {
     wideSpin->resize(160, 21);
     wideSpin->SetValue(INT64_C(9000000000));
     place(wideSpin, 268);
+    auto* scroll = new TXPScrollBar(&form);
+    scroll->resize(200, 17);
+    scroll->SetPageSize(20);
+    scroll->SetPosition(40);
+    place(scroll, 438);
+    auto* upright = new TXPScrollBar(&form);
+    upright->SetKind(sbVertical);
+    upright->setGeometry(560, 40, 17, 140);
+    upright->SetPosition(70);
 }
 
 // The drawing primitives on one sheet.
