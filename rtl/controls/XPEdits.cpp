@@ -254,17 +254,30 @@ void TXPUpDown::PressHalf(bool Up) {
 
 void TXPUpDown::mousePressEvent(QMouseEvent* Event) {
     if (Event->button() != Qt::LeftButton || !isEnabled()) return;
+    // Nothing steps on the press: the first step comes after 500 ms, or at the release.
     FPressedUp = Event->position().y() < height() / 2.0;
     update();
-    PressHalf(*FPressedUp);
     FRepeat.setInterval(500);
     FRepeat.start();
 }
 
-void TXPUpDown::mouseReleaseEvent(QMouseEvent*) {
+void TXPUpDown::mouseMoveEvent(QMouseEvent* Event) {
+    if (!FPressedUp) return;
+    const bool inUpper = Event->position().y() < height() / 2.0;
+    const bool inside = rect().contains(Event->position().toPoint()) && inUpper == *FPressedUp;
+    if (inside && !FRepeat.isActive())
+        FRepeat.start();
+    else if (!inside)
+        FRepeat.stop();
+}
+
+void TXPUpDown::mouseReleaseEvent(QMouseEvent* Event) {
+    if (!FPressedUp) return;
     FRepeat.stop();
     FPressedUp.reset();
     update();
+    // The release steps the half it happens over.
+    if (rect().contains(Event->position().toPoint())) PressHalf(Event->position().y() < height() / 2.0);
 }
 
 void TXPUpDown::paintEvent(QPaintEvent*) {

@@ -79,7 +79,8 @@ private:
     QString FStoredText;
 };
 
-// Up and down halves that step on the press and repeat while held (500 ms, then 100 ms).
+// Up and down halves: a held half steps after 500 ms and then every 100 ms while the
+// pointer stays on it; the release steps the half it happens over.
 class TXPUpDown : public TXPCustomControl {
 public:
     explicit TXPUpDown(QWidget* Parent = nullptr);
@@ -93,6 +94,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:

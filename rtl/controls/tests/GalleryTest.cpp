@@ -8,6 +8,7 @@
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPEdits.h"
+#include "rtl/controls/XPExtCtrls.h"
 #include "rtl/controls/XPExtCtrlsDraw.h"
 #include "rtl/controls/XPGraphics.h"
 #include "rtl/controls/XPProgress.h"
@@ -128,6 +129,23 @@ void BuildControls(QWidget& form) {
     upright->SetKind(sbVertical);
     upright->setGeometry(560, 40, 17, 140);
     upright->SetPosition(70);
+    y += 30;
+    auto* link = new TXPHotLink(&form);
+    link->setText("Hot link");
+    place(link, 8);
+    auto* url = new TXPURLLabel(&form);
+    url->SetURL("https://example.org");
+    url->adjustSize();
+    place(url, 120);
+    auto* splitter = new TXPSplitter(Qt::Horizontal, &form);
+    splitter->DrawNotch = true;
+    splitter->Transparent = false;
+    auto* left = new QLabel("Left pane");
+    auto* right = new TxpWebBrowser;
+    right->setHtml("<b>Browser</b> pane with a <a href=\"#x\">link</a>");
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setGeometry(260, y - 4, 290, 48);
 }
 
 // The drawing primitives on one sheet.
@@ -172,7 +190,7 @@ TEST(Gallery, SavesOnePicturePerLook) {
         SetCurrentVisualStyle(look.Style);
         UpdateXPColors();
         QWidget form;
-        form.resize(640, 230);
+        form.resize(640, 290);
         form.setAutoFillBackground(true);
         QPalette palette = form.palette();
         palette.setColor(QPalette::Window, ColorToQColor(ColorToRGB(XPColors.BtnFaceColor)));

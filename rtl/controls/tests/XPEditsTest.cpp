@@ -207,21 +207,29 @@ TEST(XPSpinEdit, WideValuesAndEnds) {
     EXPECT_EQ(spin.Value(), 0) << "a value beyond 64 bits reads as MinValue";
 }
 
-TEST(XPUpDown, PressStepsAndHoldingRepeats) {
+TEST(XPUpDown, HoldingRepeatsAndTheReleaseSteps) {
     TXPUpDown updown;
     updown.resize(19, 20);
     std::vector<bool> clicks;
     updown.OnClick = [&](bool up) { clicks.push_back(up); };
     QTest::mousePress(&updown, Qt::LeftButton, {}, QPoint(9, 3));
-    EXPECT_EQ(clicks, std::vector<bool>{true});
+    EXPECT_TRUE(clicks.empty()) << "nothing steps on the press";
     EXPECT_EQ(updown.RepeatTimer().interval(), 500);
     updown.RepeatTick();
-    EXPECT_EQ(updown.RepeatTimer().interval(), 100) << "after the first repeat the pace quickens";
-    EXPECT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(updown.RepeatTimer().interval(), 100) << "after the first step the pace quickens";
+    EXPECT_EQ(clicks, std::vector<bool>{true});
+    QTest::mouseMove(&updown, QPoint(9, 17));
+    EXPECT_FALSE(updown.RepeatTimer().isActive()) << "off the pressed half the repeat pauses";
+    QTest::mouseMove(&updown, QPoint(9, 3));
+    EXPECT_TRUE(updown.RepeatTimer().isActive());
     QTest::mouseRelease(&updown, Qt::LeftButton, {}, QPoint(9, 3));
+    EXPECT_EQ(clicks, (std::vector<bool>{true, true})) << "once more at the release";
     EXPECT_FALSE(updown.RepeatTimer().isActive());
-    QTest::mousePress(&updown, Qt::LeftButton, {}, QPoint(9, 17));
-    EXPECT_FALSE(clicks.back()) << "the lower half steps down";
+
+    clicks.clear();
+    QTest::mousePress(&updown, Qt::LeftButton, {}, QPoint(9, 3));
+    QTest::mouseRelease(&updown, Qt::LeftButton, {}, QPoint(9, 17));
+    EXPECT_EQ(clicks, std::vector<bool>{false}) << "pressed on up, released on down: one down step";
 }
 
 } // namespace
