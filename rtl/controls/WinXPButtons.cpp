@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
@@ -15,16 +14,6 @@
 #include "rtl/controls/XPThemeImages.h"
 
 namespace {
-
-// The classic look is Qt's Windows style; the themed look the application's style.
-QStyle* ClassicStyle() {
-    static QStyle* style = [] {
-        QStyle* s = QStyleFactory::create(QStringLiteral("Windows"));
-        if (s != nullptr) s->setParent(qApp);
-        return s;
-    }();
-    return style != nullptr ? style : QApplication::style();
-}
 
 bool IsEnterKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -38,7 +27,7 @@ void DrawFocus(QPainter& canvas, QWidget* widget, const QRect& r) {
     QStyleOptionFocusRect option;
     option.initFrom(widget);
     option.rect = r;
-    ClassicStyle()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &canvas, widget);
+    ClassicLookStyle()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &canvas, widget);
 }
 
 struct TKindInfo {
@@ -199,7 +188,7 @@ void TWinXPCustomButton::DrawButtonFace(QPainter& Canvas, QRect Rect, TColor Tex
         option.initFrom(this);
         option.rect = Rect;
         option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
-        ClassicStyle()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &Canvas, this);
+        ClassicLookStyle()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &Canvas, this);
         Rect.adjust(2, 2, -2, -2);
         break;
     }
@@ -394,7 +383,7 @@ template <class QtBase> void TXPCheckControlT<QtBase>::paintEvent(QPaintEvent*) 
         const int tile = ValueIndex() * 4 + StateOffset();
         canvas.drawImage(box, TileImage(), QRect(0, 13 * tile, 13, 13));
     } else {
-        QStyle* style = look == vsClassic ? ClassicStyle() : this->style();
+        QStyle* style = look == vsClassic ? ClassicLookStyle() : this->style();
         QStyleOptionButton option;
         option.initFrom(this);
         const QStyle::PixelMetric metric =

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 TXPPalette XPColors;
@@ -43,4 +44,13 @@ TColor WidgetColor(const QWidget* Control) {
 
 TColor GetParentColor(const QWidget* Control) {
     return WidgetColor(Control->parentWidget() != nullptr ? Control->parentWidget() : Control);
+}
+
+QStyle* ClassicLookStyle() {
+    static QStyle* style = [] {
+        QStyle* s = QStyleFactory::create(QStringLiteral("Windows"));
+        if (s != nullptr) s->setParent(qApp);
+        return s;
+    }();
+    return style != nullptr ? style : QApplication::style();
 }

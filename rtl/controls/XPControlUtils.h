@@ -5,6 +5,7 @@
 
 #include "platform/Color.h"
 
+class QStyle;
 class QWidget;
 
 // 0 classic system drawing, 1 the library's own XP look, 2 the system's visual theme.
@@ -42,6 +43,9 @@ extern TXPPalette XPColors;
 // Fixed colours for the own XP look, the system colour constants otherwise (which follow
 // the system's colours at each use without a refresh).
 void UpdateXPColors();
+
+// The style that draws the classic look (Qt's Windows style, else the application's).
+QStyle* ClassicLookStyle();
 
 // The colour of the widget's parent, or the widget's own when it has none.
 TColor GetParentColor(const QWidget* Control);

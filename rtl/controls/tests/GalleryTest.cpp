@@ -13,6 +13,7 @@
 #include "rtl/controls/XPGraphics.h"
 #include "rtl/controls/XPProgress.h"
 #include "rtl/controls/XPScrolls.h"
+#include "rtl/controls/XPSpeedButton.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -146,6 +147,16 @@ void BuildControls(QWidget& form) {
     splitter->addWidget(left);
     splitter->addWidget(right);
     splitter->setGeometry(260, y - 4, 290, 48);
+    y += 26;
+    for (int i = 0; i < 3; ++i) {
+        auto* speed = new TXPSpeedButton(&form);
+        speed->setText(QStringLiteral("S%1").arg(i + 1));
+        speed->resize(40, 22);
+        speed->SetGroupIndex(1);
+        speed->SetDown(i == 0);
+        if (i == 2) speed->SetStyle(xssDropDown);
+        place(speed, 8 + 60 * i);
+    }
 }
 
 // The drawing primitives on one sheet.
@@ -190,7 +201,7 @@ TEST(Gallery, SavesOnePicturePerLook) {
         SetCurrentVisualStyle(look.Style);
         UpdateXPColors();
         QWidget form;
-        form.resize(640, 290);
+        form.resize(640, 300);
         form.setAutoFillBackground(true);
         QPalette palette = form.palette();
         palette.setColor(QPalette::Window, ColorToQColor(ColorToRGB(XPColors.BtnFaceColor)));
