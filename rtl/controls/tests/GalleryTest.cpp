@@ -11,6 +11,7 @@
 #include "rtl/controls/XPExtCtrls.h"
 #include "rtl/controls/XPExtCtrlsDraw.h"
 #include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/XPPanels.h"
 #include "rtl/controls/XPProgress.h"
 #include "rtl/controls/XPScrolls.h"
 #include "rtl/controls/XPSpeedButton.h"
@@ -209,6 +210,27 @@ TEST(Gallery, SavesOnePicturePerLook) {
         BuildControls(form);
         const QImage shot = form.grab().toImage();
         EXPECT_TRUE(shot.save(dir + QStringLiteral("/controls_%1.png").arg(look.Name))) << look.Name;
+
+        QWidget panels;
+        panels.resize(640, 150);
+        panels.setAutoFillBackground(true);
+        panels.setPalette(palette);
+        const TXPExtPanelKind kinds[] = {epkBackground, epkGradient,     epkSimple, epkMSMoney,
+                                         epkWavy,       epkVerticalWavy, epkBitmap, epkGradientWithBitmap};
+        for (int i = 0; i < 8; ++i) {
+            auto* panel = new TXPExtPanel(&panels);
+            panel->setGeometry(8 + 158 * (i % 4), 8 + 70 * (i / 4), 150, 62);
+            panel->SetKind(kinds[i]);
+            panel->Caption = QStringLiteral("Card caption");
+            panel->ShowBorder = true;
+            panel->Transparent = false;
+            panel->Bitmap = SampleGlyph();
+            panel->BitmapTransparent = true;
+            panel->Alignment = taCenter;
+            panel->Layout = 1;
+            if (kinds[i] == epkGradient) panel->GradientStyle = gsLeftToRight;
+        }
+        EXPECT_TRUE(panels.grab().toImage().save(dir + QStringLiteral("/panels_%1.png").arg(look.Name)));
     }
     SetCurrentVisualStyle(vsXP);
     UpdateXPColors();
