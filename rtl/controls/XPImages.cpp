@@ -216,3 +216,49 @@ void TCompressedBitmap::ReadData(const QByteArray& Stream) {
         throw EZCompressionError(QStringLiteral("Compressed bitmap holds a damaged bitmap file"));
     Image = image;
 }
+
+QByteArray TXPImageList::WriteData() const {
+    QByteArray data("IL");
+    auto put = [&data](uint32_t v) {
+        char bytes[4];
+        qToLittleEndian<quint32>(v, bytes);
+        data.append(bytes, 4);
+    };
+    put(1);
+    put(uint32_t(Width()));
+    put(uint32_t(Height()));
+    put(uint32_t(Count()));
+    for (int i = 0; i < Count(); ++i) {
+        const QImage image = Image(i).convertToFormat(QImage::Format_ARGB32).scaled(Width(), Height());
+        for (int y = 0; y < Height(); ++y)
+            data.append(reinterpret_cast<const char*>(image.constScanLine(y)), qsizetype(Width()) * 4);
+    }
+    return ZCompress(data);
+}
+
+void TXPImageList::ReadData(const QByteArray& Stream) {
+    const QByteArray data = ZDecompress(Stream);
+    const auto fail = [] {
+        return EStreamError(QStringLiteral("Failed to read ImageList data from stream"));
+    };
+    if (data.size() < 18 || !data.startsWith("IL")) throw fail();
+    const auto get = [&data](int at) { return qFromLittleEndian<quint32>(data.constData() + at); };
+    const uint32_t version = get(2), width = get(6), height = get(10), count = get(14);
+    if (version != 1 || width == 0 || height == 0 || width > 4096 || height > 4096 || count > 65536)
+        throw fail();
+    const qsizetype each = qsizetype(width) * height * 4;
+    if (data.size() != 18 + each * qsizetype(count)) throw fail();
+    // The list's size comes from the form before its data; images of another size do not fit.
+    if (int32_t(width) != Width() || int32_t(height) != Height()) throw fail();
+    std::vector<QImage> images;
+    for (uint32_t i = 0; i < count; ++i) {
+        QImage image(int(width), int(height), QImage::Format_ARGB32);
+        const char* src = data.constData() + 18 + each * qsizetype(i);
+        for (uint32_t y = 0; y < height; ++y)
+            memcpy(image.scanLine(int(y)), src + qsizetype(y) * width * 4, width * 4);
+        images.push_back(image);
+    }
+    Clear();
+    for (const QImage& image : images)
+        Add(image);
+}

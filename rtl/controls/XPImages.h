@@ -13,6 +13,7 @@
 
 #include "platform/Color.h"
 #include "platform/Exception.h"
+#include "rtl/util/RT_ImageList.h"
 
 // A compressed stream that does not inflate, or whose content is not what it claims.
 RACKMERE_DECLARE_EXCEPTION(EZCompressionError, EStreamError)
@@ -57,5 +58,21 @@ public:
     QByteArray WriteData() const;
     // Damaged streams and content that is not a bitmap file are refused; the image is
     // left as it was.
+    void ReadData(const QByteArray& Stream);
+};
+
+// An image list stored compressed under the form property "CompressedBitmap": a zlib
+// stream (level 9) of the list's data: "IL", version 1, width, height and count as 32-bit
+// little-endian integers, then each image's W x H pixels B, G, R, A (straight alpha).
+class TXPImageList : public TImageList {
+public:
+    using TImageList::TImageList;
+
+    // Whether the property is written: the list holds an image (forms without an ancestor).
+    bool HasCompressedBitmap() const { return Count() > 0; }
+    QByteArray WriteData() const;
+    // A damaged stream, or images of another size than the list's, is refused with
+    // "Failed to read ImageList data from stream" (or the decompression error) and
+    // leaves the list as it was.
     void ReadData(const QByteArray& Stream);
 };

@@ -115,4 +115,40 @@ TEST(CompressedBitmap, ReadsBackPixelExactAndRefusesDamage) {
     }
 }
 
+TEST(XPImageList, CompressedBitmapReadsBackAndRefusesDamage) {
+    TXPImageList empty(nullptr, 4, 3);
+    EXPECT_FALSE(empty.HasCompressedBitmap()) << "an empty list writes no property";
+
+    TXPImageList list(nullptr, 4, 3);
+    for (int n = 0; n < 2; ++n) {
+        QImage image(4, 3, QImage::Format_ARGB32);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                image.setPixel(x, y, qRgba(x * 60, y * 100, n * 200, 50 + x * 40));
+        list.Add(image);
+    }
+    ASSERT_TRUE(list.HasCompressedBitmap());
+    const QByteArray stream = list.WriteData();
+    EXPECT_EQ(uint8_t(stream[1]), 0xDA);
+
+    TXPImageList read(nullptr, 4, 3);
+    read.ReadData(stream);
+    ASSERT_EQ(read.Count(), 2);
+    for (int n = 0; n < 2; ++n)
+        EXPECT_EQ(read.Image(n).convertToFormat(QImage::Format_ARGB32),
+                  list.Image(n).convertToFormat(QImage::Format_ARGB32));
+
+    const QByteArray content = ZDecompress(stream);
+    const QByteArray damaged[] = {ZCompress(content.left(content.size() - 1)),
+                                  ZCompress("XX" + content.mid(2)), stream.left(stream.size() / 2)};
+    for (const QByteArray& bad : damaged) {
+        TXPImageList target(nullptr, 4, 3);
+        target.Add(QImage(4, 3, QImage::Format_ARGB32));
+        EXPECT_THROW(target.ReadData(bad), EStreamError);
+        EXPECT_EQ(target.Count(), 1) << "a refused stream leaves the list as it was";
+    }
+    TXPImageList otherSize(nullptr, 8, 8);
+    EXPECT_THROW(otherSize.ReadData(stream), EStreamError);
+}
+
 } // namespace
