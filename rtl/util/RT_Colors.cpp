@@ -90,6 +90,8 @@ QPalette::ColorRole SystemColorRole(int index, QPalette::ColorGroup& group) {
     }
 }
 
+} // namespace
+
 // A system colour (negative as a 32-bit integer) becomes the RGB value of its palette role;
 // anything else is returned as it is.
 TColor ColorToRGB(TColor color) {
@@ -101,6 +103,8 @@ TColor ColorToRGB(TColor color) {
                                  : QPalette();
     return QColorToColor(palette.color(group, role));
 }
+
+namespace {
 
 QColor CanvasColor(TColor color) {
     return ColorToQColor(ColorToRGB(color));

@@ -27,6 +27,9 @@ class TImageList;
 
 enum TAlignment : int { taLeftJustify, taRightJustify, taCenter };
 
+// A system colour ($FF0000xx) becomes the RGB value of its palette role; others pass as they are.
+TColor ColorToRGB(TColor Color);
+
 // Per channel: min(c1, c2) + round(|c1 - c2| x Fraction), low 8 bits kept (so a Fraction
 // above 1 wraps); converted.
 TColor ColorSplit(TColor Color1, TColor Color2, double Fraction);

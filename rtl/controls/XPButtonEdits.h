@@ -1,0 +1,107 @@
+// Edits with a button at their right (Ctrl+Enter clicks it), the folder and file-name
+// edits built on them, and the history edit whose list of earlier entries is kept in the
+// registry.
+#pragma once
+
+#include <functional>
+
+#include <QComboBox>
+#include <QStringList>
+
+#include "rtl/controls/XPEdits.h"
+
+class QAction;
+
+class TXPCustomButtonEdit : public TXPEdit {
+public:
+    explicit TXPCustomButtonEdit(QWidget* Parent = nullptr);
+
+    bool ShowButton() const { return FShowButton; }
+    // False hides the button; the text then takes its place.
+    void SetShowButton(bool Value);
+    QAction* Button() const { return FButton; }
+    // With OnButtonClick set only the event runs, with the button as Sender.
+    std::function<void(QObject* Sender)> OnButtonClick;
+    void ClickButton();
+
+protected:
+    virtual void ButtonClick() {}
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    QAction* FButton;
+    bool FShowButton = true;
+};
+
+class TXPButtonEdit : public TXPCustomButtonEdit {
+public:
+    using TXPCustomButtonEdit::TXPCustomButtonEdit;
+};
+
+// The folder a directory edit's browser starts in: the last of the ";"-separated folders.
+QString DirectoryEditStartFolder(const QString& Text);
+// The text after choosing Folder: replaced, or appended after ";" with MultipleDirs.
+QString DirectoryEditResult(const QString& Text, const QString& Folder, bool MultipleDirs);
+// The folder a file dialog starts in: the text's folder, or InitialDir when it has none.
+QString FileNameEditStartFolder(const QString& Text, const QString& InitialDir);
+
+class TXPDirectoryEdit : public TXPCustomButtonEdit {
+public:
+    explicit TXPDirectoryEdit(QWidget* Parent = nullptr);
+    QString DialogText;
+    QString InitialDir;
+    bool MultipleDirs = false;
+    // Asks for a folder, starting in the given one; empty when cancelled. The default
+    // shows the platform's folder dialog; tests answer it themselves.
+    std::function<QString(const QString& Start)> BrowseFolder;
+
+protected:
+    void ButtonClick() override;
+};
+
+class TXPFileNameEdit : public TXPCustomButtonEdit {
+public:
+    explicit TXPFileNameEdit(QWidget* Parent = nullptr);
+    QString DefaultExt;
+    QString Filter;
+    QString InitialDir;
+    QString Title;
+    bool UseSaveDialog = false;
+    // Asks for a file, starting in the folder with the file name; empty when cancelled.
+    std::function<QString(const QString& Folder, const QString& FileName)> BrowseFile;
+
+protected:
+    void ButtonClick() override;
+};
+
+// The registry path under which every history edit keeps its list.
+extern QString XPHistoryEditRegKey;
+
+class TXPHistoryEdit : public QComboBox {
+public:
+    explicit TXPHistoryEdit(QWidget* Parent = nullptr);
+    ~TXPHistoryEdit() override;
+
+    // "Key\Value" below XPHistoryEditRegKey; empty: the owner's class name and the edit's name.
+    QString RegKey;
+    std::function<void()> OnEnterHit;
+
+    // Moves the current text to the top of the list (no duplicates, empty text ignored).
+    void HistoryChanged();
+    void SaveHistory();
+    // The current key, else the legacy one; neither gives an empty list.
+    void LoadHistory();
+    void EmptyHistory() { clear(); }
+    // The form closed: OK adds the current text first; the list is saved either way.
+    void FormClosed(int ModalResult);
+    QStringList Items() const;
+    QString CurrentKeyString() const;
+    QString LegacyKeyString() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+};
+
+// The files matching the ";"-separated masks (all files for none) in Folder, as upper-case
+// full paths, sorted, each once.
+QStringList FindFilesInFolder(const QString& Folder, const QString& Masks, bool Recursive);

@@ -1,0 +1,52 @@
+// The look the themed controls paint in, and the palette of the library's own XP look.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Color.h"
+
+class QStyle;
+class QWidget;
+
+// 0 classic system drawing, 1 the library's own XP look, 2 the system's visual theme.
+enum TXPVisualStyle : int { vsClassic = 0, vsXP = 1, vsThemed = 2 };
+
+// Asked at every paint; nothing caches it.
+TXPVisualStyle GetCurrentVisualStyle();
+void SetCurrentVisualStyle(TXPVisualStyle Style);
+
+// System colours ($FF0000xx) of the class library's colour indexes.
+constexpr TColor clWindow = 0xFF000005;
+constexpr TColor clWindowText = 0xFF000008;
+constexpr TColor clBtnFace = 0xFF00000F;
+constexpr TColor clHighlight = 0xFF00000D;
+constexpr TColor clHighlightText = 0xFF00000E;
+constexpr TColor clBtnShadow = 0xFF000010;
+constexpr TColor clGrayText = 0xFF000011;
+constexpr TColor clBtnText = 0xFF000012;
+constexpr TColor clBtnHighlight = 0xFF000014;
+constexpr TColor clWindowFrame = 0xFF000006;
+
+// The palette: module variables read at every paint, filled by UpdateXPColors.
+struct TXPPalette {
+    int32_t ScrollBarSize = 17;
+    TColor WindowColor = clWhite;
+    TColor BtnFaceColor = 0xDEEBEF;
+    TColor HighlightColor = 0xC56A31;
+    TColor HighlightTextColor = clWhite;
+    TColor BtnShadowColor = 0xBFC3C4;
+    TColor BtnHighlightColor = 0xEDF1F1;
+    TColor GrayTextColor = 0x92A1A1;
+};
+extern TXPPalette XPColors;
+
+// Fixed colours for the own XP look, the system colour constants otherwise (which follow
+// the system's colours at each use without a refresh).
+void UpdateXPColors();
+
+// The style that draws the classic look (Qt's Windows style, else the application's).
+QStyle* ClassicLookStyle();
+
+// The colour of the widget's parent, or the widget's own when it has none.
+TColor GetParentColor(const QWidget* Control);
+TColor WidgetColor(const QWidget* Control);

@@ -1,0 +1,404 @@
+#include "rtl/controls/XPEdits.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include "rtl/controls/XPControlUtils.h"
+
+namespace {
+
+constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+
+int DigitValue(QChar c, int base) {
+    const QChar upper = c.toUpper();
+    for (int i = 0; i < base; ++i)
+        if (upper == QChar(kDigits[i])) return i;
+    return -1;
+}
+
+template <typename TInt> std::optional<TInt> ParseInt(const QString& text) {
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok, 10);
+    if (!ok || v < std::numeric_limits<TInt>::min() || v > std::numeric_limits<TInt>::max())
+        return std::nullopt;
+    return static_cast<TInt>(v);
+}
+
+template <typename TInt> TInt SaturatingAdd(TInt a, TInt b) {
+    TInt out;
+    if (__builtin_add_overflow(a, b, &out))
+        return b > 0 ? std::numeric_limits<TInt>::max() : std::numeric_limits<TInt>::min();
+    return out;
+}
+
+} // namespace
+
+int RadixBase(TRadix Radix) {
+    switch (Radix) {
+    case rdxBinary:
+        return 2;
+    case rdxOctal:
+        return 8;
+    case rdxHexadecimal:
+        return 16;
+    default:
+        return 10;
+    }
+}
+
+bool IsNumberInputChar(QChar C, TRadix Radix, TNumberTypeEx Type) {
+    if (C.unicode() > 255) return false;
+    if (DigitValue(C, RadixBase(Radix)) >= 0) return true;
+    if (C == QLatin1Char('-')) return Type == ntSignedInt || Type == ntFloat;
+    if (C == QLatin1Char('.')) return Type == ntFloat;
+    return false;
+}
+
+QString FilterNumberInput(const QString& S, TRadix Radix, TNumberTypeEx Type) {
+    QString out;
+    for (QChar c : S) {
+        if (c.unicode() < 32)
+            out += QLatin1Char(' ');
+        else if (Type == ntNone || IsNumberInputChar(c, Radix, Type))
+            out += c;
+    }
+    return out;
+}
+
+std::optional<uint64_t> ParseUnsigned(const QString& Text, TRadix Radix) {
+    const int base = RadixBase(Radix);
+    uint64_t value = 0;
+    for (QChar c : Text) {
+        const int digit = DigitValue(c, base);
+        if (digit < 0) return std::nullopt;
+        if (__builtin_mul_overflow(value, uint64_t(base), &value) ||
+            __builtin_add_overflow(value, uint64_t(digit), &value))
+            return std::nullopt;
+    }
+    return value;
+}
+
+QString FormatUnsigned(uint64_t Value, TRadix Radix) {
+    if (Value == 0) return QStringLiteral("0");
+    const uint64_t base = uint64_t(RadixBase(Radix));
+    QString out;
+    for (; Value != 0; Value /= base)
+        out.prepend(QChar(kDigits[Value % base]));
+    return out;
+}
+
+TXPNumberValidator::TXPNumberValidator(TRadix Radix, TNumberTypeEx Type, QObject* Parent)
+    : QValidator(Parent)
+    , FRadix(Radix)
+    , FType(Type) {}
+
+void TXPNumberValidator::SetLimits(int64_t Min, int64_t Max) {
+    FLimits = std::make_pair(Min, Max);
+}
+
+QValidator::State TXPNumberValidator::validate(QString& Input, int&) const {
+    if (FType == ntNone) return Acceptable;
+    for (QChar c : Input)
+        if (!IsNumberInputChar(c, FRadix, FType)) return Invalid;
+    if (Input.isEmpty() || Input == QLatin1String("-")) return Intermediate;
+    std::optional<int64_t> signedValue;
+    switch (FType) {
+    case ntUnsignedInt: {
+        const auto v = ParseUnsigned(Input, FRadix);
+        if (!v) return Invalid;
+        if (*v <= uint64_t(std::numeric_limits<int64_t>::max())) signedValue = int64_t(*v);
+        if (FLimits && (!signedValue || *signedValue > FLimits->second)) return Intermediate;
+        break;
+    }
+    case ntSignedInt: {
+        bool ok = false;
+        signedValue = Input.toLongLong(&ok, 10);
+        if (!ok) {
+            // Digits after a sign that is not leading, or beyond 64 bits.
+            const QString digits = Input.startsWith(QLatin1Char('-')) ? Input.mid(1) : Input;
+            return digits.contains(QLatin1Char('-')) ? Intermediate : Invalid;
+        }
+        break;
+    }
+    case ntFloat: {
+        bool ok = false;
+        Input.toDouble(&ok);
+        return ok ? Acceptable : Intermediate;
+    }
+    default:
+        break;
+    }
+    if (FLimits && signedValue && (*signedValue < FLimits->first || *signedValue > FLimits->second))
+        return Intermediate;
+    return Acceptable;
+}
+
+// --- edit ----------------------------------------------------------------------------------
+
+TXPEdit::TXPEdit(QWidget* Parent)
+    : TXPCustomControlT<QLineEdit>(Parent) {
+    resize(121, 21);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (OnChange) OnChange();
+    });
+}
+
+void TXPEdit::NumberFormatChanged() {
+    setValidator(FNumberType == ntNone ? nullptr : new TXPNumberValidator(FNumberRadix, FNumberType, this));
+}
+
+double TXPEdit::NumberValue() const {
+    switch (FNumberType) {
+    case ntUnsignedInt:
+        return double(ParseUnsigned(text(), FNumberRadix).value_or(0));
+    case ntSignedInt:
+        return double(ParseInt<int64_t>(text()).value_or(0));
+    case ntFloat: {
+        bool ok = false;
+        const double v = text().toDouble(&ok); // "." whatever the locale
+        return ok ? v : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void TXPEdit::SetNumberValue(double Value) {
+    switch (FNumberType) {
+    case ntUnsignedInt:
+        setText(FormatUnsigned(Value <= 0 ? 0 : static_cast<uint64_t>(std::llround(Value)), FNumberRadix));
+        break;
+    case ntSignedInt:
+        setText(QString::number(static_cast<qlonglong>(std::llround(Value))));
+        break;
+    case ntFloat:
+        setText(QString::number(Value, 'f', FNumberPrecision));
+        break;
+    default:
+        break;
+    }
+}
+
+void TXPEdit::SetNumberType(TNumberTypeEx Value) {
+    if (Value == FNumberType) return;
+    const double v = Loading ? 0 : NumberValue();
+    FNumberType = Value;
+    if (Value == ntSignedInt || Value == ntFloat) FNumberRadix = rdxDecimal;
+    NumberFormatChanged();
+    if (!Loading) SetNumberValue(v);
+}
+
+void TXPEdit::SetNumberRadix(TRadix Value) {
+    if (Value == FNumberRadix) return;
+    const double v = Loading ? 0 : NumberValue();
+    FNumberRadix = Value;
+    if (Value != rdxDecimal && FNumberType != ntNone) FNumberType = ntUnsignedInt;
+    NumberFormatChanged();
+    if (!Loading) SetNumberValue(v);
+}
+
+void TXPEdit::SetNumberPrecision(TPrecision Value) {
+    Value = std::min<TPrecision>(Value, 15);
+    if (Value == FNumberPrecision) return;
+    const double v = Loading ? 0 : NumberValue();
+    FNumberPrecision = Value;
+    if (!Loading) SetNumberValue(v);
+}
+
+void TXPEdit::PasteFiltered() {
+    if (isReadOnly()) return;
+    insert(FilterNumberInput(QApplication::clipboard()->text(), FNumberRadix, FNumberType));
+}
+
+void TXPEdit::keyPressEvent(QKeyEvent* Event) {
+    const bool paste = Event->matches(QKeySequence::Paste) ||
+                       (Event->key() == Qt::Key_Insert && Event->modifiers() == Qt::ShiftModifier);
+    if (paste) {
+        PasteFiltered();
+        Event->accept();
+        return;
+    }
+    if (Event->key() == Qt::Key_Backspace && Event->modifiers() == Qt::AltModifier) {
+        undo();
+        Event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(Event);
+}
+
+// --- up-down -------------------------------------------------------------------------------
+
+TXPUpDown::TXPUpDown(QWidget* Parent)
+    : TXPCustomControl(Parent) {
+    resize(19, 21);
+    setFocusPolicy(Qt::NoFocus);
+    FRepeat.setInterval(500);
+    connect(&FRepeat, &QTimer::timeout, this, [this] { RepeatTick(); });
+}
+
+void TXPUpDown::RepeatTick() {
+    FRepeat.setInterval(100);
+    if (FPressedUp && OnClick) OnClick(*FPressedUp);
+}
+
+void TXPUpDown::PressHalf(bool Up) {
+    if (OnClick) OnClick(Up);
+}
+
+void TXPUpDown::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() != Qt::LeftButton || !isEnabled()) return;
+    // Nothing steps on the press: the first step comes after 500 ms, or at the release.
+    FPressedUp = Event->position().y() < height() / 2.0;
+    update();
+    FRepeat.setInterval(500);
+    FRepeat.start();
+}
+
+void TXPUpDown::mouseMoveEvent(QMouseEvent* Event) {
+    if (!FPressedUp) return;
+    const bool inUpper = Event->position().y() < height() / 2.0;
+    const bool inside = rect().contains(Event->position().toPoint()) && inUpper == *FPressedUp;
+    if (inside && !FRepeat.isActive())
+        FRepeat.start();
+    else if (!inside)
+        FRepeat.stop();
+}
+
+void TXPUpDown::mouseReleaseEvent(QMouseEvent* Event) {
+    if (!FPressedUp) return;
+    FRepeat.stop();
+    FPressedUp.reset();
+    update();
+    // The release steps the half it happens over.
+    if (rect().contains(Event->position().toPoint())) PressHalf(Event->position().y() < height() / 2.0);
+}
+
+void TXPUpDown::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    const int half = height() / 2;
+    for (int i = 0; i < 2; ++i) {
+        const bool up = i == 0;
+        const QRect r = up ? QRect(0, 0, width(), half) : QRect(0, half, width(), height() - half);
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = r;
+        button.state |= (FPressedUp && *FPressedUp == up) ? QStyle::State_Sunken : QStyle::State_Raised;
+        style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &button, &canvas, this);
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = r.adjusted(4, 2, -4, -2);
+        style()->drawPrimitive(up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow,
+                               &canvas, this);
+    }
+}
+
+// --- spin edits ----------------------------------------------------------------------------
+
+template <typename TInt>
+TXPSpinEditT<TInt>::TXPSpinEditT(QWidget* Parent)
+    : TXPEdit(Parent)
+    , FButton(new TXPUpDown(this)) {
+    FButton->OnClick = [this](bool up) { Step(up); };
+    setTextMargins(0, 0, FButton->width(), 0);
+    setText(QStringLiteral("0"));
+}
+
+template <typename TInt> TInt TXPSpinEditT<TInt>::ClampValue(TInt Value) const {
+    if (FMaxValue == FMinValue && FMinValue == 0) return Value;
+    if (Value < FMinValue) return FMinValue;
+    if (Value > FMaxValue) return FMaxValue;
+    return Value;
+}
+
+template <typename TInt> TInt TXPSpinEditT<TInt>::Value() const {
+    const QString trimmed = text().trimmed();
+    if (trimmed.isEmpty()) return FMinValue;
+    return ParseInt<TInt>(trimmed).value_or(FMinValue);
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::SetValue(TInt Value) {
+    if (Value == this->Value() && text().trimmed() == QString::number(Value)) return;
+    setText(QString::number(ClampValue(Value)));
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::SetText(const QString& Text) {
+    setText(Text);
+    InternalCheckAndSetValue();
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::InternalIncrementValue() {
+    SetValue(SaturatingAdd<TInt>(Value(), FIncrement));
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::InternalDecrementValue() {
+    SetValue(SaturatingAdd<TInt>(Value(), FIncrement == std::numeric_limits<TInt>::min()
+                                              ? std::numeric_limits<TInt>::max()
+                                              : TInt(-FIncrement)));
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::Step(bool Up) {
+    if (isReadOnly()) return;
+    if (Up)
+        InternalIncrementValue();
+    else
+        InternalDecrementValue();
+}
+
+template <typename TInt> bool TXPSpinEditT<TInt>::IsValidChar(QChar Key) const {
+    const bool printable = Key.unicode() >= 32;
+    const bool valid = (printable && (Key.isDigit() || Key == QLatin1Char('+') || Key == QLatin1Char('-'))) ||
+                       (!printable && Key.unicode() != 13);
+    if (!FEditorEnabled && valid && (printable || Key.unicode() == 8)) return false;
+    return valid;
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Up || Event->key() == Qt::Key_Down) {
+        FButton->PressHalf(Event->key() == Qt::Key_Up);
+        Event->accept();
+        return;
+    }
+    const bool paste = Event->matches(QKeySequence::Paste) ||
+                       (Event->key() == Qt::Key_Insert && Event->modifiers() == Qt::ShiftModifier);
+    const bool cut = Event->matches(QKeySequence::Cut);
+    if ((paste || cut) && !FEditorEnabled) {
+        Event->accept();
+        return;
+    }
+    QChar key;
+    if (Event->key() == Qt::Key_Backspace)
+        key = QChar(8);
+    else if (!Event->text().isEmpty())
+        key = Event->text().at(0);
+    if (!paste && !cut && !key.isNull() && !IsValidChar(key)) {
+        Event->accept();
+        return;
+    }
+    TXPEdit::keyPressEvent(Event);
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::wheelEvent(QWheelEvent* Event) {
+    const int delta = Event->angleDelta().y();
+    if (delta != 0) FButton->PressHalf(delta > 0);
+    Event->accept();
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::focusOutEvent(QFocusEvent* Event) {
+    TXPEdit::focusOutEvent(Event);
+    InternalCheckAndSetValue();
+}
+
+template <typename TInt> void TXPSpinEditT<TInt>::resizeEvent(QResizeEvent* Event) {
+    TXPEdit::resizeEvent(Event);
+    FButton->setGeometry(width() - FButton->width() - 1, 1, FButton->width(), height() - 2);
+}
+
+template class TXPSpinEditT<int32_t>;
+template class TXPSpinEditT<int64_t>;

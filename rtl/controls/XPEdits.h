@@ -1,0 +1,148 @@
+// The themed single-line edit on QLineEdit (Qt does the editing, caret, clipboard and
+// input methods) with number input in four radixes, and the spin edits with their up-down
+// buttons, 32- and 64-bit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <QLineEdit>
+#include <QTimer>
+#include <QValidator>
+
+#include "rtl/controls/XPControls.h"
+
+enum TRadix : int { rdxBinary, rdxOctal, rdxDecimal, rdxHexadecimal };
+enum TNumberTypeEx : int { ntNone, ntUnsignedInt, ntSignedInt, ntFloat };
+using TPrecision = uint8_t; // 0..15
+
+int RadixBase(TRadix Radix);
+// The digits of the radix, "-" for signed and float numbers, "." for floats.
+bool IsNumberInputChar(QChar C, TRadix Radix, TNumberTypeEx Type);
+// Characters below 32 become blanks; with a number type, characters outside the number
+// input set are removed.
+QString FilterNumberInput(const QString& S, TRadix Radix, TNumberTypeEx Type);
+// The digits of Text in the radix as a 64-bit value; nullopt when a character is not a
+// digit of the radix or the value needs more than 64 bits.
+std::optional<uint64_t> ParseUnsigned(const QString& Text, TRadix Radix);
+// Upper-case digits; 0 gives "0".
+QString FormatUnsigned(uint64_t Value, TRadix Radix);
+
+// Accepts what the number input may hold: Invalid for a character outside the set or a
+// number beyond 64 bits, Intermediate for an incomplete number ("", "-") or one outside
+// the limits, Acceptable otherwise.
+class TXPNumberValidator : public QValidator {
+public:
+    TXPNumberValidator(TRadix Radix, TNumberTypeEx Type, QObject* Parent = nullptr);
+    void SetLimits(int64_t Min, int64_t Max);
+    State validate(QString& Input, int& Pos) const override;
+
+private:
+    TRadix FRadix;
+    TNumberTypeEx FType;
+    std::optional<std::pair<int64_t, int64_t>> FLimits;
+};
+
+class TXPEdit : public TXPCustomControlT<QLineEdit> {
+public:
+    explicit TXPEdit(QWidget* Parent = nullptr);
+
+    TNumberTypeEx NumberType() const { return FNumberType; }
+    // Signed and float numbers are decimal; the value is kept across the change.
+    void SetNumberType(TNumberTypeEx Value);
+    TRadix NumberRadix() const { return FNumberRadix; }
+    // A radix other than decimal makes a number type unsigned; the value is kept.
+    void SetNumberRadix(TRadix Value);
+    TPrecision NumberPrecision() const { return FNumberPrecision; }
+    void SetNumberPrecision(TPrecision Value);
+    // Text that is not a number reads as 0.
+    double NumberValue() const;
+    void SetNumberValue(double Value);
+    bool Loading = false;
+
+    bool IsValueChanged() const override { return text() != FStoredText; }
+    void StoreValue() override { FStoredText = text(); }
+    std::function<void()> OnChange;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    // Pasting takes the number characters of the clipboard's text and drops the rest.
+    void PasteFiltered();
+
+private:
+    void NumberFormatChanged();
+
+    TNumberTypeEx FNumberType = ntNone;
+    TRadix FNumberRadix = rdxDecimal;
+    TPrecision FNumberPrecision = 3;
+    QString FStoredText;
+};
+
+// Up and down halves: a held half steps after 500 ms and then every 100 ms while the
+// pointer stays on it; the release steps the half it happens over.
+class TXPUpDown : public TXPCustomControl {
+public:
+    explicit TXPUpDown(QWidget* Parent = nullptr);
+    std::function<void(bool Up)> OnClick;
+    // Presses a half from the keyboard or the wheel: one step.
+    void PressHalf(bool Up);
+    QTimer& RepeatTimer() { return FRepeat; }
+    // One beat of the repeat timer while a half is held.
+    void RepeatTick();
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    QTimer FRepeat;
+    std::optional<bool> FPressedUp;
+};
+
+// Integer entry with limits: both limits 0 means none. The text may leave the range while
+// it is typed and is brought back when the focus leaves or the text is set in code.
+template <typename TInt> class TXPSpinEditT : public TXPEdit {
+public:
+    explicit TXPSpinEditT(QWidget* Parent = nullptr);
+
+    TInt MinValue() const { return FMinValue; }
+    void SetMinValue(TInt Value) { FMinValue = Value; }
+    TInt MaxValue() const { return FMaxValue; }
+    void SetMaxValue(TInt Value) { FMaxValue = Value; }
+    TInt Increment() const { return FIncrement; }
+    void SetIncrement(TInt Value) { FIncrement = Value; }
+    // An empty or unreadable text reads as MinValue.
+    TInt Value() const;
+    void SetValue(TInt Value);
+    void SetText(const QString& Text);
+    TInt ClampValue(TInt Value) const;
+    bool EditorEnabled() const { return FEditorEnabled; }
+    void SetEditorEnabled(bool Value) { FEditorEnabled = Value; }
+    TXPUpDown* Button() const { return FButton; }
+
+    void InternalCheckAndSetValue() { SetValue(ClampValue(Value())); }
+    void InternalIncrementValue();
+    void InternalDecrementValue();
+    bool IsValidChar(QChar Key) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void Step(bool Up);
+
+    TInt FMinValue = 0;
+    TInt FMaxValue = 0;
+    TInt FIncrement = 1;
+    bool FEditorEnabled = true;
+    TXPUpDown* FButton;
+};
+
+using TXPSpinEdit = TXPSpinEditT<int32_t>;
+using TXPWideSpinEdit = TXPSpinEditT<int64_t>;

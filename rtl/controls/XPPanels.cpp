@@ -1,0 +1,237 @@
+#include "rtl/controls/XPPanels.h"
+
+#include <cmath>
+
+#include <QBitmap>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
+
+#include "rtl/controls/SmoothText.h"
+#include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/XPImages.h"
+
+uint8_t WaveLightness(uint8_t L, int I, int N) {
+    const double v = std::sin(I - N / 2.0) * 3 + L - I * 20.0 / N;
+    return static_cast<uint8_t>(std::clamp(std::nearbyint(v), 0.0, 255.0));
+}
+
+TXPExtPanel::TXPExtPanel(QWidget* Parent)
+    : TXPCustomControl(Parent) {
+    resize(185, 41);
+    SetUseDefaultColor(true);
+    UpdateMargins();
+}
+
+void TXPExtPanel::SetKind(TXPExtPanelKind Value) {
+    if (Value == FKind) return;
+    FKind = Value;
+    UpdateMargins();
+    UpdateRegion();
+    update();
+}
+
+void TXPExtPanel::SetColor(TColor Value) {
+    FUseDefaultColor = false;
+    if (Value == FColor) return;
+    FColor = Value;
+    update();
+}
+
+void TXPExtPanel::SetUseDefaultColor(bool Value) {
+    FUseDefaultColor = Value;
+    if (Value) FColor = XPColors.BtnFaceColor;
+    update();
+}
+
+void TXPExtPanel::SetBorderWidth(int Value) {
+    if (Value == FBorderWidth) return;
+    FBorderWidth = Value;
+    UpdateMargins();
+    update();
+}
+
+void TXPExtPanel::UpdateMargins() {
+    int l = FBorderWidth, t = FBorderWidth, r = FBorderWidth, b = FBorderWidth;
+    if (FKind == epkBackground) {
+        l += 3, t += 3, r += 3, b += 3;
+    } else if (FKind == epkMSMoney) {
+        QFont bold = font();
+        bold.setBold(true);
+        l += 7 + 60;
+        t += 7 + QFontMetrics(bold).height() + 7;
+        r += 7;
+        b += 7;
+    }
+    setContentsMargins(l, t, r, b);
+}
+
+void TXPExtPanel::UpdateRegion() {
+    if (FKind != epkMSMoney) {
+        clearMask();
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1), 2.5, 2.5);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void TXPExtPanel::resizeEvent(QResizeEvent* Event) {
+    TXPCustomControl::resizeEvent(Event);
+    UpdateRegion();
+}
+
+void TXPExtPanel::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    switch (FKind) {
+    case epkBackground:
+        PaintFrame(canvas);
+        break;
+    case epkBitmap:
+        PaintBitmap(canvas, true);
+        break;
+    case epkGradient:
+        PaintGradient(canvas);
+        break;
+    case epkSimple:
+        PaintSimple(canvas);
+        break;
+    case epkMSMoney:
+        PaintCard(canvas);
+        break;
+    case epkWavy:
+        PaintWaves(canvas, false);
+        break;
+    case epkGradientWithBitmap:
+        PaintGradient(canvas);
+        PaintBitmap(canvas, false);
+        break;
+    case epkVerticalWavy:
+        PaintWaves(canvas, true);
+        break;
+    }
+}
+
+void TXPExtPanel::PaintFrame(QPainter& Canvas) {
+    const int w = width(), h = height();
+    switch (GetCurrentVisualStyle()) {
+    case vsClassic: {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.state |= QStyle::State_Raised;
+        ClassicLookStyle()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &Canvas, this);
+        break;
+    }
+    case vsXP: {
+        auto line = [&](QRgb c, int x1, int y1, int x2, int y2) {
+            Canvas.setPen(QColor::fromRgb(c));
+            Canvas.drawLine(x1, y1, x2, y2);
+        };
+        Canvas.setBrush(Qt::NoBrush);
+        Canvas.setPen(QColor(0xFF, 0xF7, 0xF7));
+        Canvas.drawRect(0, 0, w - 1, h - 1);
+        Canvas.drawRect(1, 1, w - 3, h - 3);
+        line(qRgb(0xA0, 0x9F, 0x9C), 2, 2, w - 3, 2);
+        line(qRgb(0xA0, 0x9F, 0x9C), 2, h - 3, w - 3, h - 3);
+        line(qRgb(0xBB, 0xBA, 0xB8), 2, 3, 2, h - 4);
+        line(qRgb(0xBB, 0xBA, 0xB8), w - 3, 3, w - 3, h - 4);
+        line(qRgb(255, 255, 255), 3, h - 4, 3, 3);
+        line(qRgb(255, 255, 255), 3, 3, w - 4, 3);
+        line(qRgb(0xD8, 0xD8, 0xD8), w - 4, 4, w - 4, h - 5);
+        line(qRgb(0xD8, 0xD8, 0xD8), w - 4, h - 4, 4, h - 4);
+        Canvas.fillRect(QRect(4, 4, w - 7, h - 7), QColor(0xEC, 0xE9, 0xD8));
+        break;
+    }
+    case vsThemed: {
+        QStyleOptionTabWidgetFrame option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &Canvas, this);
+        break;
+    }
+    }
+}
+
+void TXPExtPanel::PaintBitmap(QPainter& Canvas, bool Full) {
+    const QColor brush = ColorToQColor(ColorToRGB(FColor));
+    if (Full && Bitmap.isNull()) {
+        Canvas.fillRect(rect(), brush);
+        return;
+    }
+    QRect target = rect();
+    if (!Stretch) {
+        const int x = Alignment == taRightJustify
+                          ? width() - Bitmap.width()
+                          : (Alignment == taCenter ? (width() - Bitmap.width()) / 2 : 0);
+        const int y = Layout == 2 ? height() - Bitmap.height() + 1
+                                  : (Layout == 1 ? (height() - Bitmap.height()) / 2 : 0);
+        target = QRect(x, y, Bitmap.width(), Bitmap.height());
+    }
+    if (Full && (!Transparent || Designing)) {
+        Canvas.save();
+        if (!BitmapTransparent) Canvas.setClipRegion(QRegion(rect()).subtracted(target));
+        Canvas.fillRect(rect(), brush);
+        Canvas.restore();
+    }
+    if (Stretch || !BitmapTransparent) {
+        Canvas.drawImage(target, Bitmap.convertToFormat(QImage::Format_RGB32));
+        return;
+    }
+    // The top-left pixel's colour is transparent.
+    QImage keyed = Bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = keyed.pixel(0, 0) & 0xFFFFFF;
+    for (int y = 0; y < keyed.height(); ++y)
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((keyed.pixel(x, y) & 0xFFFFFF) == key) keyed.setPixel(x, y, 0);
+    Canvas.drawImage(target, keyed);
+}
+
+void TXPExtPanel::PaintGradient(QPainter& Canvas) {
+    if (GradientStyle == gsTopShadow) {
+        const double ratios[] = {0, 0.6, 0.8, 0.95};
+        for (int i = 0; i < 4; ++i)
+            Canvas.fillRect(0, i, width(), 1,
+                            ColorToQColor(ColorToRGB(BlendColors(BeginColor, EndColor, ratios[i]))));
+        Canvas.fillRect(0, 4, width(), height() - 4, ColorToQColor(ColorToRGB(FColor)));
+        return;
+    }
+    GradientFillRect(Canvas, Rect(0, 0, width(), height()), BeginColor, EndColor,
+                     GradientStyle == gsLeftToRight);
+}
+
+void TXPExtPanel::PaintSimple(QPainter& Canvas) {
+    if (!Transparent || Designing) Canvas.fillRect(rect(), ColorToQColor(ColorToRGB(FColor)));
+    if (!ShowBorder) return;
+    const QColor c = ColorToQColor(ColorToRGB(BorderColor));
+    if (ShowTop) Canvas.fillRect(0, 0, width(), 1, c);
+    if (ShowBottom) Canvas.fillRect(0, height() - 1, width(), 1, c);
+    if (ShowLeft) Canvas.fillRect(0, 0, 1, height(), c);
+    if (ShowRight) Canvas.fillRect(width() - 1, 0, 1, height(), c);
+}
+
+void TXPExtPanel::PaintWaves(QPainter& Canvas, bool Vertical) {
+    uint8_t h = 0, s = 0, l = 0;
+    ColorToHSL(FColor, h, s, l);
+    const int n = Vertical ? width() : height();
+    for (int i = 0; i < n; ++i) {
+        const QColor c = ColorToQColor(HSLToColor(h, s, WaveLightness(l, i, n)));
+        if (Vertical)
+            Canvas.fillRect(i, 0, 1, height(), c);
+        else
+            Canvas.fillRect(0, i, width(), 1, c);
+    }
+}
+
+void TXPExtPanel::PaintCard(QPainter& Canvas) {
+    PaintWaves(Canvas, false);
+    uint8_t h = 0, s = 0, l = 0;
+    ColorToHSL(FColor, h, s, l);
+    const TColor card = HSLToColor(h, s, static_cast<uint8_t>(l * 2 / 3));
+    QFont bold = font();
+    bold.setBold(true);
+    const int lineY = QFontMetrics(bold).height() + 7;
+    DrawSmoothText(Canvas, Rect(67, 7, width(), lineY), StripHotkeyAmpersands(Caption), bold, card,
+                   taLeftJustify, tlCenter, stNoPrefix, epEndEllipsis);
+    Canvas.fillRect(67, lineY, width() - 7 - 67, 1, ColorToQColor(card));
+}

@@ -1,0 +1,332 @@
+#include "rtl/controls/XPScrolls.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+#include "rtl/controls/XPControlUtils.h"
+#include "rtl/util/RT_Colors.h"
+
+namespace {
+
+int MulDiv(int64_t a, int64_t b, int64_t c) {
+    if (c == 0) return -1;
+    const int64_t p = a * b;
+    // Rounded to nearest, as the platform's MulDiv does.
+    return static_cast<int>((p >= 0) == (c > 0) ? (p + c / 2) / c : (p - c / 2) / c);
+}
+
+} // namespace
+
+TTimerRepeatClock::TTimerRepeatClock() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+        if (OnTick) OnTick();
+    });
+}
+
+TXPScrollPart TScrollGeometry::HitTest(const QPoint& Point) const {
+    if (FirstArrow.contains(Point)) return spFirstArrow;
+    if (SecondArrow.contains(Point)) return spSecondArrow;
+    if (TrackBefore.contains(Point)) return spTrackBefore;
+    if (TrackAfter.contains(Point)) return spTrackAfter;
+    if (Thumb.contains(Point)) return spThumb;
+    return spNone;
+}
+
+TScrollGeometry ScrollGeometry(TScrollBarKind Kind, int Width, int Height, int Min, int Max, int Position,
+                               int PageSize) {
+    TScrollGeometry g;
+    const bool horizontal = Kind == sbHorizontal;
+    const int length = horizontal ? Width : Height;
+    const int thickness = horizontal ? Height : Width;
+    g.ButtonSize = length < 2 * thickness ? length / 2 : thickness;
+    const int b = g.ButtonSize;
+    g.ThumbLength = std::max(MulDiv(PageSize, length - 2 * b, Max - Min + 1), thickness);
+    const int t = g.ThumbLength;
+    const int largest = Max - PageSize + 1;
+    const int s = largest == Min ? b : b + MulDiv(Position - Min, length - 2 * b - t, largest - Min);
+    // QRect(left, top, width, height) from exclusive right/bottom edges.
+    auto r = [](int l, int tp, int rt, int bt) { return QRect(l, tp, rt - l, bt - tp); };
+    if (horizontal) {
+        g.FirstArrow = r(0, 0, b, Height);
+        g.SecondArrow = r(Width - b, 0, Width, Height);
+        g.Thumb = r(s, 0, s + t, Height);
+        g.TrackBefore = r(b, 0, s, Height);
+        g.TrackAfter = r(s + t, 0, Width - b, Height);
+    } else {
+        g.FirstArrow = r(0, 0, Width, b);
+        g.SecondArrow = r(0, Height - b, Width, Height);
+        g.Thumb = r(0, s, Width, s + t);
+        g.TrackBefore = r(0, b, Width, s);
+        g.TrackAfter = r(0, s + t, Width, Height - b);
+    }
+    return g;
+}
+
+TXPScrollBar::TXPScrollBar(QWidget* Parent, std::unique_ptr<TRepeatClock> Clock)
+    : TXPCustomControl(Parent)
+    , FClock(Clock ? std::move(Clock) : std::make_unique<TTimerRepeatClock>()) {
+    resize(121, XPColors.ScrollBarSize);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    FClock->OnTick = [this] { Scroll(FRepeatCode); };
+}
+
+void TXPScrollBar::SetKind(TScrollBarKind Value) {
+    if (Value == FKind) return;
+    FKind = Value;
+    update();
+}
+
+void TXPScrollBar::SetParams(int Position, int Min, int Max) {
+    if ((Position == FPosition && Min == FMin && Max == FMax) || Max < Min) return;
+    FMin = Min;
+    FMax = Max;
+    const int clamped = std::max(FMin, std::min(Position, LargestPosition()));
+    FPosition = clamped;
+    if (OnChange) OnChange();
+    update();
+}
+
+void TXPScrollBar::SetPageSize(int Value) {
+    Value = std::max(0, std::min(Value, FMax - FMin + 1));
+    if (Value == FPageSize) return;
+    FPageSize = Value;
+    update();
+}
+
+TScrollGeometry TXPScrollBar::Geometry() const {
+    return ScrollGeometry(FKind, width(), height(), FMin, FMax, FPosition, FPageSize);
+}
+
+QRect TXPScrollBar::PartRect(TXPScrollPart Part) const {
+    const TScrollGeometry g = Geometry();
+    switch (Part) {
+    case spFirstArrow:
+        return g.FirstArrow;
+    case spSecondArrow:
+        return g.SecondArrow;
+    case spTrackBefore:
+        return g.TrackBefore;
+    case spTrackAfter:
+        return g.TrackAfter;
+    case spThumb:
+        return g.Thumb;
+    default:
+        return QRect();
+    }
+}
+
+void TXPScrollBar::Scroll(TScrollCode Code) {
+    FClock->SetInterval(30);
+    int position = FPosition;
+    switch (Code) {
+    case scLineUp:
+        position -= SmallChange;
+        break;
+    case scLineDown:
+        position += SmallChange;
+        break;
+    case scPageUp:
+        position -= LargeChange;
+        break;
+    case scPageDown:
+        position += LargeChange;
+        break;
+    case scTop:
+        position = FMin;
+        break;
+    case scBottom:
+        position = LargestPosition();
+        break;
+    default:
+        break;
+    }
+    position = std::max(FMin, std::min(position, LargestPosition()));
+    if (OnScroll) OnScroll(Code, position);
+    SetPosition(position);
+}
+
+void TXPScrollBar::HotUpdate(const QPoint& Point) {
+    FHotPart = Geometry().HitTest(Point);
+    update();
+    if (FPressedPart == spThumb) return;
+    const bool inside = FPressedPart != spNone && PartRect(FPressedPart).contains(Point);
+    if (!inside) {
+        FClock->Stop();
+        return;
+    }
+    if (!FClock->Active()) {
+        Scroll(FRepeatCode);
+        FClock->Start(200);
+    }
+}
+
+void TXPScrollBar::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() != Qt::LeftButton) return;
+    if (Embedded && parentWidget() != nullptr)
+        parentWidget()->setFocus(Qt::MouseFocusReason);
+    else
+        setFocus(Qt::MouseFocusReason);
+    const QPoint p = Event->position().toPoint();
+    const TXPScrollPart part = Geometry().HitTest(p);
+    static const TScrollCode codes[] = {scLineUp, scLineUp, scPageUp, scPosition, scPageDown, scLineDown};
+    FPressedPart = part;
+    if (part == spThumb) {
+        FDragOffset = (FKind == sbHorizontal ? p.x() : p.y()) -
+                      (FKind == sbHorizontal ? Geometry().Thumb.left() : Geometry().Thumb.top()) +
+                      Geometry().ButtonSize;
+    } else if (part != spNone) {
+        FRepeatCode = codes[part];
+    }
+    HotUpdate(p);
+}
+
+void TXPScrollBar::mouseMoveEvent(QMouseEvent* Event) {
+    const QPoint p = Event->position().toPoint();
+    HotUpdate(p);
+    if (FPressedPart != spThumb) return;
+    const TScrollGeometry g = Geometry();
+    const int length = FKind == sbHorizontal ? width() : height();
+    const int along = FKind == sbHorizontal ? p.x() : p.y();
+    const int room = length - (2 * g.ButtonSize + g.ThumbLength);
+    const int position =
+        room == 0 ? FMin : FMin + MulDiv(along - FDragOffset, LargestPosition() - FMin, room);
+    const int before = FPosition;
+    SetPosition(position);
+    if (FPosition != before) Scroll(scTrack);
+}
+
+void TXPScrollBar::mouseReleaseEvent(QMouseEvent* Event) {
+    const bool dragged = FPressedPart == spThumb;
+    FPressedPart = spNone;
+    FClock->Stop();
+    if (dragged) Scroll(scPosition);
+    HotUpdate(Event->position().toPoint());
+    Scroll(scEndScroll);
+}
+
+void TXPScrollBar::leaveEvent(QEvent*) {
+    FHotPart = spNone;
+    update();
+}
+
+void TXPScrollBar::keyPressEvent(QKeyEvent* Event) {
+    switch (Event->key()) {
+    case Qt::Key_PageUp:
+        Scroll(scPageUp);
+        break;
+    case Qt::Key_PageDown:
+        Scroll(scPageDown);
+        break;
+    case Qt::Key_End:
+        Scroll(scBottom);
+        break;
+    case Qt::Key_Home:
+        Scroll(scTop);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        Scroll(scLineUp);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        Scroll(scLineDown);
+        break;
+    default:
+        TXPCustomControl::keyPressEvent(Event);
+    }
+}
+
+void TXPScrollBar::keyReleaseEvent(QKeyEvent* Event) {
+    static const int keys[] = {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End,   Qt::Key_Home,
+                               Qt::Key_Left,   Qt::Key_Up,       Qt::Key_Right, Qt::Key_Down};
+    TXPCustomControl::keyReleaseEvent(Event);
+    if (std::find(std::begin(keys), std::end(keys), Event->key()) != std::end(keys) && !Event->isAutoRepeat())
+        Scroll(scEndScroll);
+}
+
+int TXPScrollBar::PartState(TXPScrollPart Part) const {
+    if (!isEnabled()) return 3;
+    if (Part == FPressedPart) return 2;
+    if (Part == FHotPart) return 1;
+    return 0;
+}
+
+void TXPScrollBar::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    const TScrollGeometry g = Geometry();
+    const bool horizontal = FKind == sbHorizontal;
+    const TXPVisualStyle look = GetCurrentVisualStyle();
+    if (look == vsThemed) {
+        QStyleOptionSlider option;
+        option.initFrom(this);
+        option.orientation = horizontal ? Qt::Horizontal : Qt::Vertical;
+        if (horizontal) option.state |= QStyle::State_Horizontal;
+        option.minimum = FMin;
+        option.maximum = std::max(FMin, LargestPosition());
+        option.sliderPosition = option.sliderValue = FPosition;
+        option.pageStep = std::max(1, FPageSize);
+        option.singleStep = SmallChange;
+        option.subControls = QStyle::SC_All;
+        if (FPressedPart != spNone) {
+            static const QStyle::SubControl sub[] = {QStyle::SC_None,
+                                                     QStyle::SC_ScrollBarSubLine,
+                                                     QStyle::SC_ScrollBarSubPage,
+                                                     QStyle::SC_ScrollBarSlider,
+                                                     QStyle::SC_ScrollBarAddPage,
+                                                     QStyle::SC_ScrollBarAddLine};
+            option.activeSubControls = sub[FPressedPart];
+            option.state |= QStyle::State_Sunken;
+        }
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &canvas, this);
+        return;
+    }
+    // The classic and the own look draw the parts themselves.
+    const bool xp = look == vsXP;
+    const QColor track = xp ? QColor(0xF3, 0xF1, 0xEC) : ColorToQColor(ColorToRGB(clBtnHighlight));
+    for (TXPScrollPart part : {spTrackBefore, spTrackAfter}) {
+        const QRect r = PartRect(part);
+        canvas.fillRect(r, PartState(part) == 2 ? QColor(xp ? QColor(0xBB, 0xC9, 0xEE) : QColor(Qt::black))
+                                                : track);
+    }
+    auto button = [&](const QRect& r, int state, bool thumb) {
+        if (r.isEmpty()) return;
+        if (xp) {
+            const QColor base =
+                state == 3
+                    ? QColor(0xEE, 0xED, 0xE5)
+                    : (state == 2 ? QColor(0xA8, 0xBE, 0xF5)
+                                  : (state == 1 ? QColor(0xDA, 0xE6, 0xFE) : QColor(0xC8, 0xD6, 0xFB)));
+            QLinearGradient gradient(r.topLeft(), horizontal && thumb ? r.bottomLeft() : r.topRight());
+            gradient.setColorAt(0, base.lighter(108));
+            gradient.setColorAt(1, base.darker(104));
+            canvas.setRenderHint(QPainter::Antialiasing);
+            canvas.setPen(QColor(0xA4, 0xB9, 0xEF));
+            canvas.setBrush(gradient);
+            canvas.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+            canvas.setRenderHint(QPainter::Antialiasing, false);
+        } else {
+            QStyleOptionButton option;
+            option.initFrom(this);
+            option.rect = r;
+            option.state |= state == 2 && !thumb ? QStyle::State_Sunken : QStyle::State_Raised;
+            style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &canvas, this);
+        }
+    };
+    if (isEnabled()) button(g.Thumb, PartState(spThumb), true);
+    const QStyle::PrimitiveElement first =
+        horizontal ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp;
+    const QStyle::PrimitiveElement second =
+        horizontal ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown;
+    for (auto [part, arrow] : {std::pair{spFirstArrow, first}, std::pair{spSecondArrow, second}}) {
+        const QRect r = PartRect(part);
+        button(r, PartState(part), false);
+        QStyleOption option;
+        option.initFrom(this);
+        option.rect =
+            r.adjusted(3, 3, -3, -3).translated(PartState(part) == 2 && !xp ? QPoint(1, 1) : QPoint());
+        style()->drawPrimitive(arrow, &option, &canvas, this);
+    }
+}

@@ -1,0 +1,157 @@
+#include "rtl/controls/XPSpeedButton.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+
+#include "rtl/controls/SmoothText.h"
+#include "rtl/controls/XPControlUtils.h"
+
+TXPSpeedButton::TXPSpeedButton(QWidget* Parent)
+    : TXPCustomControlT<QToolButton>(Parent) {
+    resize(23, 22);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::clicked, this, [this] { ButtonClicked(); });
+}
+
+void TXPSpeedButton::SetGroupIndex(int Value) {
+    FGroupIndex = Value;
+    if (FGroupIndex == 0) SetDown(false);
+}
+
+void TXPSpeedButton::SetDown(bool Value) {
+    if (FGroupIndex == 0) Value = false;
+    if (Value == FDown || (FDown && !FAllowAllUp)) return;
+    FDown = Value;
+    update();
+    if (!FDown || Loading || parentWidget() == nullptr) return;
+    for (auto* other : parentWidget()->findChildren<TXPSpeedButton*>(Qt::FindDirectChildrenOnly)) {
+        if (other != this && other->FGroupIndex == FGroupIndex && other->FDown) {
+            // Raised without any further notification.
+            other->FDown = false;
+            other->update();
+        }
+    }
+}
+
+void TXPSpeedButton::SetFlat(bool Value) {
+    FFlat = Value;
+    update();
+}
+
+void TXPSpeedButton::SetStyle(TXPSpeedStyle Value) {
+    if (Value == FStyle) return;
+    FStyle = Value;
+    resize(width() + (Value == xssDropDown ? kDropDownWidth : -kDropDownWidth), height());
+    update();
+}
+
+void TXPSpeedButton::SetGlyph(const QImage& Value) {
+    FGlyph = Value;
+    if (!FGlyph.isNull() && FGlyph.height() > 0 && FGlyph.width() % FGlyph.height() == 0) {
+        const int n = FGlyph.width() / FGlyph.height();
+        if (n >= 1 && n <= 4) FNumGlyphs = n;
+    }
+    update();
+}
+
+void TXPSpeedButton::SetNumGlyphs(int Value) {
+    FNumGlyphs = std::clamp(Value, 1, 4);
+    update();
+}
+
+void TXPSpeedButton::ButtonClicked() {
+    if (FGroupIndex != 0) SetDown(!FDown || !FAllowAllUp);
+    if (OnClick) OnClick();
+}
+
+void TXPSpeedButton::ShowDropDown() {
+    if (OnDropDown) {
+        OnDropDown();
+        return;
+    }
+    if (DropdownMenu != nullptr) DropdownMenu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+void TXPSpeedButton::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() == Qt::LeftButton && FStyle == xssDropDown &&
+        Event->position().x() >= width() - kDropDownWidth) {
+        ShowDropDown(); // the drop-down part fires no click
+        Event->accept();
+        return;
+    }
+    QToolButton::mousePressEvent(Event);
+}
+
+void TXPSpeedButton::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    const bool pushed = isDown() || FDown;
+    const bool hot = underMouse() && isEnabled();
+    QRect face = rect();
+    QRect drop;
+    if (FStyle == xssDropDown) {
+        drop = QRect(width() - kDropDownWidth, 0, kDropDownWidth, height());
+        face.setRight(drop.left() - 1);
+    }
+    const TXPVisualStyle look = GetCurrentVisualStyle();
+    auto drawFace = [&](const QRect& r) {
+        if (FFlat && !pushed && !hot) return;
+        if (look == vsXP) {
+            QLinearGradient g(r.topLeft(), r.bottomLeft());
+            const QColor top = pushed ? QColor(0xE5, 0xE4, 0xDE)
+                                      : (hot ? QColor(0xFF, 0xF4, 0xCC) : QColor(0xFD, 0xFD, 0xFB));
+            const QColor bottom = pushed ? QColor(0xF0, 0xEF, 0xEA)
+                                         : (hot ? QColor(0xF7, 0xD2, 0x7A) : QColor(0xE6, 0xE3, 0xD8));
+            g.setColorAt(0, top);
+            g.setColorAt(1, bottom);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            canvas.setPen(pushed || hot ? QColor(0x8C, 0x8C, 0x7A) : QColor(0xC3, 0xC3, 0xB4));
+            canvas.setBrush(g);
+            canvas.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+            canvas.setRenderHint(QPainter::Antialiasing, false);
+            return;
+        }
+        QStyle* style = look == vsClassic ? ClassicLookStyle() : this->style();
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.rect = r;
+        option.state |= pushed ? QStyle::State_Sunken : QStyle::State_Raised;
+        style->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &canvas, this);
+    };
+    drawFace(face);
+    const int shift = pushed ? 1 : 0;
+    if (!drop.isNull()) {
+        drawFace(drop);
+        // Three lines of 5, 3 and 1 pixels.
+        const int cx = shift + (drop.left() + drop.right() + 1) / 2;
+        const int cy = shift + drop.height() / 2 - 2;
+        const QColor arrow = isEnabled() ? QColor(Qt::black) : QColor(Qt::gray);
+        for (int k = 0; k < 3; ++k)
+            canvas.fillRect(cx - 2 + k, cy + k, 5 - 2 * k, 1, arrow);
+    }
+    QRect inside = face.adjusted(1, 1, -1, -1).translated(shift, shift);
+    if (!FGlyph.isNull()) {
+        const int cellW = FGlyph.width() / FNumGlyphs;
+        int cell = isEnabled() ? (pushed ? 2 : 0) : 1;
+        if (cell >= FNumGlyphs) cell = 0;
+        QImage image =
+            FGlyph.copy(cell * cellW, 0, cellW, FGlyph.height()).convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = image.pixel(0, image.height() - 1) & 0xFFFFFF;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == key) image.setPixel(x, y, 0);
+        const int x = text().isEmpty() ? inside.left() + (inside.width() - cellW) / 2 : inside.left() + 3;
+        canvas.drawImage(x, inside.top() + (inside.height() - image.height()) / 2, image);
+        inside.setLeft(x + cellW + 4);
+    }
+    if (!text().isEmpty()) {
+        const TColor color =
+            isEnabled() ? QColorToColor(palette().color(QPalette::ButtonText)) : XPColors.GrayTextColor;
+        DrawSmoothText(canvas, Rect(inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1),
+                       text(), font(), color, FGlyph.isNull() ? taCenter : taLeftJustify, tlCenter,
+                       SmoothDraw() ? stSmooth : 0, epNone);
+    }
+}

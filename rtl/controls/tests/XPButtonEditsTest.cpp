@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QTest>
+
+#include "platform/Registry.h"
+#include "rtl/controls/XPButtonEdits.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+class CountingEdit : public TXPCustomButtonEdit {
+public:
+    int Clicks = 0;
+
+protected:
+    void ButtonClick() override { ++Clicks; }
+};
+
+TEST(XPButtonEdit, ButtonClickAndCtrlEnter) {
+    CountingEdit edit;
+    edit.Button()->trigger();
+    EXPECT_EQ(edit.Clicks, 1) << "without OnButtonClick the edit's own click runs";
+    QObject* sender = nullptr;
+    edit.OnButtonClick = [&](QObject* s) { sender = s; };
+    QTest::keyClick(&edit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(sender, edit.Button()) << "with OnButtonClick only the event runs";
+    EXPECT_EQ(edit.Clicks, 1);
+    sender = nullptr;
+    edit.SetShowButton(false);
+    EXPECT_FALSE(edit.Button()->isVisible());
+    QTest::keyClick(&edit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(sender, nullptr);
+}
+
+TEST(XPButtonEdit, DirectoryAndFileNameStartFolders) {
+    EXPECT_EQ(DirectoryEditStartFolder("/a;/b"), "/b");
+    EXPECT_EQ(DirectoryEditResult("/a;/b", "/c", true), "/a;/b;/c");
+    EXPECT_EQ(DirectoryEditResult("/a;/b", "/c", false), "/c");
+    EXPECT_EQ(FileNameEditStartFolder("name.txt", "/start"), "/start");
+    EXPECT_EQ(FileNameEditStartFolder("/data/name.txt", "/start"), "/data");
+
+    TXPDirectoryEdit dirs;
+    dirs.MultipleDirs = true;
+    dirs.setText("/a;/b");
+    QString asked;
+    dirs.BrowseFolder = [&](const QString& start) {
+        asked = start;
+        return QStringLiteral("/c");
+    };
+    dirs.ClickButton();
+    EXPECT_EQ(asked, "/b");
+    EXPECT_EQ(dirs.text(), "/a;/b;/c");
+
+    TXPFileNameEdit file;
+    file.InitialDir = "/start";
+    file.setText("plain.txt");
+    QString folder, name;
+    file.BrowseFile = [&](const QString& f, const QString& n) {
+        folder = f;
+        name = n;
+        return QString();
+    };
+    file.ClickButton();
+    EXPECT_EQ(folder, "/start");
+    EXPECT_EQ(name, "plain.txt");
+    EXPECT_EQ(file.text(), "plain.txt") << "a cancelled dialog keeps the text";
+}
+
+TEST(XPHistoryEdit, EnterMovesTextToTheTopAndTheListPersists) {
+    XPHistoryEditRegKey = "Software\\Rackmere\\Forms\\";
+    TXPHistoryEdit edit;
+    edit.setObjectName("SearchEdit");
+    edit.RegKey = "Find\\Recent";
+    int hits = 0;
+    edit.OnEnterHit = [&] { ++hits; };
+    for (const char* text : {"abc", "xyz", "abc"}) {
+        edit.setEditText(text);
+        QTest::keyClick(&edit, Qt::Key_Return);
+    }
+    EXPECT_EQ(edit.Items(), (QStringList{"abc", "xyz"}));
+    EXPECT_EQ(hits, 3);
+    edit.setEditText("");
+    edit.HistoryChanged();
+    EXPECT_EQ(edit.Items().size(), 2) << "an empty text adds nothing";
+
+    edit.setEditText("cancelled");
+    edit.FormClosed(QDialog::Rejected);
+    TRegistry registry(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKeyReadOnly("Software\\Rackmere\\Forms\\Find"));
+    EXPECT_TRUE(registry.ValueExists("Recent"));
+    registry.CloseKey();
+
+    TXPHistoryEdit reread;
+    reread.RegKey = "Find\\Recent";
+    reread.LoadHistory();
+    EXPECT_EQ(reread.Items(), (QStringList{"abc", "xyz"}));
+    reread.setEditText("accepted");
+    reread.FormClosed(QDialog::Accepted);
+    reread.LoadHistory();
+    EXPECT_EQ(reread.Items().front(), "accepted");
+}
+
+TEST(XPHistoryEdit, LegacyKeyIsReadWhenTheCurrentOneIsMissing) {
+    XPHistoryEditRegKey = "Software\\Rackmere\\Forms\\";
+    TXPHistoryEdit edit;
+    edit.RegKey = "Old\\List";
+    {
+        TRegistry registry(HKEY_CURRENT_USER);
+        const QString legacy = edit.LegacyKeyString();
+        ASSERT_TRUE(registry.OpenKey(legacy.left(legacy.lastIndexOf('\\')), true));
+        registry.WriteString("List", "one\r\ntwo\r\n");
+    }
+    edit.LoadHistory();
+    EXPECT_EQ(edit.Items(), (QStringList{"one", "two"}));
+    TXPHistoryEdit none;
+    none.RegKey = "Nothing\\Here";
+    none.addItem("stale");
+    none.LoadHistory();
+    EXPECT_TRUE(none.Items().isEmpty());
+}
+
+TEST(XPHistoryEdit, FindFilesInFolder) {
+    const QString dir = testing_support::MakeTempDir("find");
+    for (const char* name : {"a.txt", "b.TXT", "c.log"})
+        testing_support::WriteFile(dir + "/" + name, "x");
+    const QStringList found = FindFilesInFolder(dir, "*.txt;;*.TXT", false);
+    EXPECT_EQ(found, (QStringList{(dir + "/A.TXT").toUpper(), (dir + "/B.TXT").toUpper()}));
+    EXPECT_EQ(FindFilesInFolder(dir, "", false).size(), 3);
+}
+
+} // namespace

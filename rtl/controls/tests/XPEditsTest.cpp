@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "rtl/controls/XPEdits.h"
+
+namespace {
+
+TEST(XPEditRadix, ValidatorTable) {
+    const struct {
+        TRadix Radix;
+        TNumberTypeEx Type;
+        const char* Text;
+        QValidator::State Want;
+    } cases[] = {
+        {rdxHexadecimal, ntUnsignedInt, "1fA", QValidator::Acceptable},
+        {rdxHexadecimal, ntUnsignedInt, "1fz", QValidator::Invalid},
+        {rdxHexadecimal, ntUnsignedInt, "FFFFFFFFFFFFFFFF", QValidator::Acceptable}, // 64 bits
+        {rdxHexadecimal, ntUnsignedInt, "10000000000000000", QValidator::Invalid},   // 65 bits
+        {rdxOctal, ntUnsignedInt, "777", QValidator::Acceptable},
+        {rdxOctal, ntUnsignedInt, "78", QValidator::Invalid},
+        {rdxBinary, ntUnsignedInt, "1011", QValidator::Acceptable},
+        {rdxBinary, ntUnsignedInt, "102", QValidator::Invalid},
+        {rdxBinary, ntUnsignedInt, "-1", QValidator::Invalid},
+        {rdxDecimal, ntUnsignedInt, "18446744073709551615", QValidator::Acceptable},
+        {rdxDecimal, ntUnsignedInt, "18446744073709551616", QValidator::Invalid},
+        {rdxDecimal, ntSignedInt, "-9223372036854775808", QValidator::Acceptable},
+        {rdxDecimal, ntSignedInt, "9223372036854775808", QValidator::Invalid},
+        {rdxDecimal, ntSignedInt, "-", QValidator::Intermediate},
+        {rdxDecimal, ntSignedInt, "", QValidator::Intermediate},
+        {rdxDecimal, ntSignedInt, "1a", QValidator::Invalid},
+        {rdxDecimal, ntFloat, "-3.25", QValidator::Acceptable},
+        {rdxDecimal, ntFloat, "3.", QValidator::Acceptable},
+        {rdxDecimal, ntFloat, "3e5", QValidator::Invalid},
+        {rdxDecimal, ntNone, "anything at all", QValidator::Acceptable},
+    };
+    for (const auto& c : cases) {
+        TXPNumberValidator validator(c.Radix, c.Type);
+        QString text = QString::fromLatin1(c.Text);
+        int pos = 0;
+        EXPECT_EQ(validator.validate(text, pos), c.Want)
+            << c.Text << " radix " << c.Radix << " type " << c.Type;
+    }
+
+    const struct {
+        const char* Text;
+        QValidator::State Want;
+    } limited[] = {{"5", QValidator::Acceptable},
+                   {"-10", QValidator::Acceptable},
+                   {"11", QValidator::Intermediate},
+                   {"-11", QValidator::Intermediate}};
+    TXPNumberValidator limits(rdxDecimal, ntSignedInt);
+    limits.SetLimits(-10, 10);
+    for (const auto& c : limited) {
+        QString text = QString::fromLatin1(c.Text);
+        int pos = 0;
+        EXPECT_EQ(limits.validate(text, pos), c.Want) << c.Text;
+    }
+}
+
+TEST(XPEditRadix, DigitsAndFilter) {
+    EXPECT_EQ(FormatUnsigned(255, rdxHexadecimal), "FF");
+    EXPECT_EQ(FormatUnsigned(0, rdxBinary), "0");
+    EXPECT_EQ(FormatUnsigned(8, rdxOctal), "10");
+    EXPECT_EQ(FormatUnsigned(UINT64_MAX, rdxHexadecimal), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(ParseUnsigned("ff", rdxHexadecimal), 255u);
+    EXPECT_EQ(ParseUnsigned("2", rdxBinary), std::nullopt);
+    EXPECT_EQ(FilterNumberInput("1x2\t3", rdxDecimal, ntUnsignedInt), "12 3");
+    EXPECT_EQ(FilterNumberInput("-1.5e", rdxDecimal, ntFloat), "-1.5");
+    EXPECT_EQ(FilterNumberInput("-1.5e", rdxDecimal, ntSignedInt), "-15");
+}
+
+TEST(XPEdit, NumberInput) {
+    TXPEdit edit;
+    EXPECT_EQ(edit.size(), QSize(121, 21));
+    edit.SetNumberType(ntUnsignedInt);
+    edit.SetNumberRadix(rdxHexadecimal);
+    edit.setText(QString());
+    QTest::keyClicks(&edit, "1fz");
+    EXPECT_EQ(edit.text(), "1f");
+    EXPECT_EQ(edit.NumberValue(), 31);
+    edit.SetNumberValue(255);
+    EXPECT_EQ(edit.text(), "FF");
+
+    edit.SetNumberType(ntFloat);
+    EXPECT_EQ(edit.NumberRadix(), rdxDecimal);
+    EXPECT_EQ(edit.text(), "255.000");
+    edit.SetNumberPrecision(2);
+    edit.SetNumberValue(3.14159);
+    EXPECT_EQ(edit.text(), "3.14");
+    edit.SetNumberRadix(rdxBinary);
+    EXPECT_EQ(edit.NumberType(), ntUnsignedInt);
+    EXPECT_EQ(edit.text(), "11");
+}
+
+TEST(XPEdit, PasteFiltersAndRespectsMaxLength) {
+    TXPEdit edit;
+    edit.SetNumberType(ntUnsignedInt);
+    edit.setMaxLength(5);
+    edit.setText("1234");
+    QApplication::clipboard()->setText("9x87");
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "12349");
+
+    edit.setText("12");
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Z);
+    EXPECT_EQ(edit.text(), "12") << "a refused character leaves the selection";
+}
+
+TEST(XPEdit, UndoClearAndValueProtocol) {
+    TXPEdit edit;
+    int changes = 0;
+    edit.OnChange = [&] { ++changes; };
+    QTest::keyClicks(&edit, "abc");
+    QTest::keyClick(&edit, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_TRUE(edit.text().isEmpty());
+    edit.setText("set");
+    EXPECT_FALSE(edit.isUndoAvailable()) << "setting Text clears the undo";
+    EXPECT_GT(changes, 0);
+
+    // Clearing leaves the caret, the selection and the first visible character inside the empty text.
+    edit.setText(QString(200, QLatin1Char('w')));
+    edit.setCursorPosition(150);
+    edit.setSelection(100, 50);
+    edit.clear();
+    EXPECT_EQ(edit.cursorPosition(), 0);
+    EXPECT_FALSE(edit.hasSelectedText());
+    EXPECT_EQ(edit.selectionStart(), -1);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QTest::keyClicks(&edit, "x");
+    EXPECT_EQ(edit.text(), "x");
+
+    XPValueMessage(&edit, XPValueStore);
+    EXPECT_EQ(XPValueMessage(&edit, XPValueAskChanged), 0);
+    edit.setText("changed");
+    EXPECT_EQ(XPValueMessage(&edit, XPValueAskChanged), 1);
+}
+
+TEST(XPSpinEdit, LimitsAreAppliedWhenTheFocusLeavesOrTextIsSet) {
+    QWidget form;
+    auto* spin = new TXPSpinEdit(&form);
+    auto* other = new TXPEdit(&form);
+    other->move(0, 30);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(spin->text(), "0");
+    spin->SetMinValue(5);
+    spin->SetMaxValue(10);
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, "3");
+    EXPECT_EQ(spin->text(), "3") << "typing may leave the range";
+    other->setFocus();
+    EXPECT_EQ(spin->text(), "5");
+    spin->SetText("12");
+    EXPECT_EQ(spin->text(), "10");
+
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Down);
+    EXPECT_EQ(spin->Value(), 9);
+    QTest::keyClick(spin, Qt::Key_A);
+    EXPECT_EQ(spin->text(), "9") << "letters are refused";
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(spin, Qt::Key_Up);
+    EXPECT_EQ(spin->Value(), 10) << "stepping stops at MaxValue";
+
+    spin->setReadOnly(true);
+    QTest::keyClick(spin, Qt::Key_Down);
+    EXPECT_EQ(spin->Value(), 10) << "a read-only spin edit does not step";
+}
+
+TEST(XPSpinEdit, EditorDisabledStillSteps) {
+    TXPSpinEdit spin;
+    spin.SetEditorEnabled(false);
+    QTest::keyClicks(&spin, "7");
+    QTest::keyClick(&spin, Qt::Key_Backspace);
+    EXPECT_EQ(spin.text(), "0");
+    QApplication::clipboard()->setText("42");
+    QTest::keyClick(&spin, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(spin.text(), "0");
+    QTest::keyClick(&spin, Qt::Key_Up);
+    EXPECT_EQ(spin.Value(), 1);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&spin, &wheel);
+    EXPECT_EQ(spin.Value(), 0);
+    spin.setText("");
+    EXPECT_EQ(spin.Value(), 0) << "an empty text reads as MinValue";
+}
+
+TEST(XPSpinEdit, WideValuesAndEnds) {
+    TXPWideSpinEdit spin;
+    spin.SetValue(INT64_C(9000000000));
+    EXPECT_EQ(spin.text(), "9000000000");
+    spin.SetValue(INT64_MAX);
+    spin.InternalIncrementValue();
+    EXPECT_EQ(spin.Value(), INT64_MAX) << "stepping stops at the end of the range instead of wrapping";
+    spin.SetValue(INT64_MIN);
+    spin.InternalDecrementValue();
+    EXPECT_EQ(spin.Value(), INT64_MIN);
+    spin.setText("99999999999999999999");
+    EXPECT_EQ(spin.Value(), 0) << "a value beyond 64 bits reads as MinValue";
+}
+
+TEST(XPUpDown, HoldingRepeatsAndTheReleaseSteps) {
+    TXPUpDown updown;
+    updown.resize(19, 20);
+    std::vector<bool> clicks;
+    updown.OnClick = [&](bool up) { clicks.push_back(up); };
+    QTest::mousePress(&updown, Qt::LeftButton, {}, QPoint(9, 3));
+    EXPECT_TRUE(clicks.empty()) << "nothing steps on the press";
+    EXPECT_EQ(updown.RepeatTimer().interval(), 500);
+    updown.RepeatTick();
+    EXPECT_EQ(updown.RepeatTimer().interval(), 100) << "after the first step the pace quickens";
+    EXPECT_EQ(clicks, std::vector<bool>{true});
+    QTest::mouseMove(&updown, QPoint(9, 17));
+    EXPECT_FALSE(updown.RepeatTimer().isActive()) << "off the pressed half the repeat pauses";
+    QTest::mouseMove(&updown, QPoint(9, 3));
+    EXPECT_TRUE(updown.RepeatTimer().isActive());
+    QTest::mouseRelease(&updown, Qt::LeftButton, {}, QPoint(9, 3));
+    EXPECT_EQ(clicks, (std::vector<bool>{true, true})) << "once more at the release";
+    EXPECT_FALSE(updown.RepeatTimer().isActive());
+
+    clicks.clear();
+    QTest::mousePress(&updown, Qt::LeftButton, {}, QPoint(9, 3));
+    QTest::mouseRelease(&updown, Qt::LeftButton, {}, QPoint(9, 17));
+    EXPECT_EQ(clicks, std::vector<bool>{false}) << "pressed on up, released on down: one down step";
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "rtl/controls/XPScrolls.h"
+
+namespace {
+
+// A repeat clock the test advances by hand; it records the intervals it was given.
+class FakeClock : public TRepeatClock {
+public:
+    void Start(int IntervalMs) override {
+        Running = true;
+        Interval = IntervalMs;
+    }
+    void SetInterval(int IntervalMs) override { Interval = IntervalMs; }
+    void Stop() override { Running = false; }
+    bool Active() const override { return Running; }
+    void Tick() {
+        if (Running && OnTick) OnTick();
+    }
+    bool Running = false;
+    int Interval = 0;
+};
+
+struct ScrollFixture {
+    FakeClock* Clock = new FakeClock;
+    TXPScrollBar Bar{nullptr, std::unique_ptr<TRepeatClock>(Clock)};
+    std::vector<TScrollCode> Codes;
+    ScrollFixture() {
+        Bar.resize(121, 17);
+        Bar.OnScroll = [this](TScrollCode code, int&) { Codes.push_back(code); };
+    }
+};
+
+TEST(XPScrollBar, GeometryTable) {
+    const struct {
+        TScrollBarKind Kind;
+        int W, H, Min, Max, Position, Page;
+        int Button, ThumbStart, ThumbLength;
+    } cases[] = {
+        {sbHorizontal, 121, 17, 0, 100, 0, 0, 17, 17, 17},  // thumb no thinner than the bar
+        {sbHorizontal, 30, 17, 0, 100, 0, 0, 15, 15, 17},   // short bar: half-width arrows
+        {sbHorizontal, 121, 17, 0, 99, 0, 50, 17, 17, 44},  // page of half the range
+        {sbHorizontal, 121, 17, 0, 99, 50, 50, 17, 60, 44}, // at the largest position
+        {sbVertical, 17, 200, 0, 100, 101, 0, 17, 166, 17},
+    };
+    for (const auto& c : cases) {
+        const TScrollGeometry g = ScrollGeometry(c.Kind, c.W, c.H, c.Min, c.Max, c.Position, c.Page);
+        EXPECT_EQ(g.ButtonSize, c.Button) << c.W << "x" << c.H;
+        EXPECT_EQ(c.Kind == sbHorizontal ? g.Thumb.left() : g.Thumb.top(), c.ThumbStart) << c.Position;
+        EXPECT_EQ(g.ThumbLength, c.ThumbLength) << c.Page;
+    }
+    const TScrollGeometry g = ScrollGeometry(sbHorizontal, 121, 17, 0, 100, 0, 0);
+    EXPECT_EQ(g.HitTest({3, 5}), spFirstArrow);
+    EXPECT_EQ(g.HitTest({118, 5}), spSecondArrow);
+    EXPECT_EQ(g.HitTest({20, 5}), spThumb);
+    EXPECT_EQ(g.HitTest({60, 5}), spTrackAfter);
+}
+
+TEST(XPScrollBar, RangeAndParams) {
+    TXPScrollBar bar;
+    bar.SetPageSize(10);
+    bar.SetPosition(1000);
+    EXPECT_EQ(bar.Position(), 91);
+    bar.SetPageSize(0);
+    bar.SetPosition(1000);
+    EXPECT_EQ(bar.Position(), 101);
+    bar.SetParams(5, 10, 2);
+    EXPECT_EQ(bar.Position(), 101) << "max below min changes nothing";
+    EXPECT_EQ(bar.Min(), 0);
+}
+
+TEST(XPScrollBar, ArrowRepeatsOnTheClockWhileHeldOnTheArrow) {
+    ScrollFixture f;
+    QTest::mousePress(&f.Bar, Qt::LeftButton, {}, QPoint(113, 8));
+    EXPECT_EQ(f.Bar.Position(), 1) << "one step at once";
+    EXPECT_EQ(f.Clock->Interval, 200);
+    f.Clock->Tick();
+    EXPECT_EQ(f.Bar.Position(), 2);
+    EXPECT_EQ(f.Clock->Interval, 30) << "then every 30 ms";
+    f.Clock->Tick();
+    EXPECT_EQ(f.Bar.Position(), 3);
+
+    QTest::mouseMove(&f.Bar, QPoint(60, 8));
+    EXPECT_FALSE(f.Clock->Active()) << "moving off the arrow stops the repetition";
+    f.Clock->Tick();
+    EXPECT_EQ(f.Bar.Position(), 3);
+    QTest::mouseMove(&f.Bar, QPoint(113, 8));
+    EXPECT_EQ(f.Bar.Position(), 4) << "moving back resumes it";
+    EXPECT_TRUE(f.Clock->Active());
+
+    QTest::mouseRelease(&f.Bar, Qt::LeftButton, {}, QPoint(113, 8));
+    EXPECT_FALSE(f.Clock->Active());
+    ASSERT_FALSE(f.Codes.empty());
+    EXPECT_EQ(f.Codes.back(), scEndScroll);
+}
+
+TEST(XPScrollBar, ThumbDragAndKeys) {
+    ScrollFixture f;
+    QTest::mousePress(&f.Bar, Qt::LeftButton, {}, QPoint(20, 8));
+    EXPECT_EQ(f.Bar.PressedPart(), spThumb);
+    QTest::mouseMove(&f.Bar, QPoint(60, 8));
+    EXPECT_GT(f.Bar.Position(), 0);
+    QTest::mouseRelease(&f.Bar, Qt::LeftButton, {}, QPoint(60, 8));
+    ASSERT_GE(f.Codes.size(), 3u);
+    EXPECT_EQ(f.Codes[0], scTrack);
+    EXPECT_EQ(f.Codes[f.Codes.size() - 2], scPosition);
+    EXPECT_EQ(f.Codes.back(), scEndScroll);
+
+    f.Codes.clear();
+    QTest::keyClick(&f.Bar, Qt::Key_Home);
+    EXPECT_EQ(f.Bar.Position(), 0);
+    QTest::keyClick(&f.Bar, Qt::Key_End);
+    EXPECT_EQ(f.Bar.Position(), 101);
+    QTest::keyPress(&f.Bar, Qt::Key_Left);
+    EXPECT_EQ(f.Bar.Position(), 100);
+    QTest::keyRelease(&f.Bar, Qt::Key_Left);
+    EXPECT_EQ(f.Codes.back(), scEndScroll);
+}
+
+TEST(XPScrollBar, EmbeddedBarGivesTheFocusToItsOwner) {
+    QWidget owner;
+    owner.setFocusPolicy(Qt::StrongFocus);
+    auto* bar = new TXPScrollBar(&owner);
+    bar->Embedded = true;
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(60, 8));
+    EXPECT_TRUE(owner.hasFocus());
+}
+
+} // namespace
