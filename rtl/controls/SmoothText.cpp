@@ -170,7 +170,7 @@ QSize MeasureSmoothText(const TRect& Rect, const QString& Text, const QFont& Fon
 
 void DrawSmoothText(QPainter& Canvas, const TRect& Rect, const QString& Text, const QFont& Font, TColor Color,
                     TAlignment Alignment, TTextLayout Layout, int Flags, TEllipsisPosition Ellipsis) {
-    const TColor color = Color == clDefault ? QColorToColor(Canvas.pen().color()) : Color;
+    const TColor color = Color == Colors::clDefault ? QColorToColor(Canvas.pen().color()) : Color;
     int hotkey = 0;
     const TLaidText laid = Prepare(Rect, Text, Font, Flags, Ellipsis, hotkey);
     const QFontMetrics fm(Font);
