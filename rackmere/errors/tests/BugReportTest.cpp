@@ -436,6 +436,13 @@ template <typename F> int InChild(F AChild) {
     return status;
 }
 
+// A real access violation, as a faulty plug-in would make it; the checked build must not
+// stop it before the crash handler sees it.
+__attribute__((no_sanitize("undefined"))) void WriteToNowhere() {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
 [[noreturn]] void Throw() {
     throw std::runtime_error("nobody caught me");
 }
@@ -449,8 +456,7 @@ TEST_F(BugReportTest, CrashesLeaveTheirReportForTheErrorInformation) {
     const QString reportFile = SettingsRoot() + u"/crash.txt"_qs;
     const int segv = InChild([&] {
         CrashHandler_Install(reportFile);
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        WriteToNowhere();
     });
     ASSERT_TRUE(WIFSIGNALED(segv));
     EXPECT_EQ(WTERMSIG(segv), SIGSEGV);
