@@ -52,14 +52,19 @@ public:
 private:
     void Reset();
     void AfterWord();
+    // Up to Words (at most 16) whole words of four clocks from the low bits of Tms and Tdi,
+    // each with Opcode (captured when it carries the capture flag), stopping before the
+    // word that would fill the batch. Answers the words queued.
+    int QueueWords(uint8_t Opcode, uint64_t Tms, uint64_t Tdi, int Words);
 
     TUsbTransport& FTransport;
     uint8_t FCommands[BatchSize] = {};
+    uint8_t FAnswers[BatchSize] = {};
     int32_t FLength = 0;
     int32_t FAnswerCount = 0;
     // Bits per answering word, in word order (0: an identification word).
-    std::vector<int> FAnswering;
-    std::vector<int> FSending; // the answering words of the batch being sent
+    uint8_t FAnswering[BatchSize / 2] = {};
+    int32_t FAnsweringCount = 0;
     struct TOpenWord {
         int32_t Position = -1;
         bool Routing = false;

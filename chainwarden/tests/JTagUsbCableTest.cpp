@@ -70,6 +70,71 @@ TEST(UsbBuffer, ClockedBitsPackFourToAWordAndWordsCloseAsTheCableNeeds) {
     EXPECT_EQ(buffer.QueuedBytes(), 0);
 }
 
+// Whole vectors are queued a word at a time: the wire bytes and decoded answers must be
+// those of the same clocks queued one by one, whatever the capture pattern, the open word
+// left before them, or where the batches fall.
+TEST(UsbBuffer, QueuedVectorsMatchBitByBitQueuing) {
+    // Answers a fixed pseudo-random byte stream, so both buffers see the same answers.
+    class TStreamTransport : public TUsbTransport {
+    public:
+        int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
+            Written.append(reinterpret_cast<const char*>(Data), Length);
+            return 0;
+        }
+        int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
+            for (int32_t i = 0; i < Length; ++i)
+                Data[i] = uint8_t((FState = FState * 1103515245u + 12345u) >> 16);
+            return 0;
+        }
+        QByteArray Written;
+
+    private:
+        uint32_t FState = 7;
+    };
+    auto pattern = [](int64_t size, uint64_t seed) {
+        TBitVector bits;
+        for (int64_t i = 0; i < size; ++i)
+            bits.Append(((seed = seed * 6364136223846793005ull + 1442695040888963407ull) >> 61) & 1);
+        return bits;
+    };
+    enum Capture { None, All, Mixed, WordRuns };
+    struct Case {
+        int64_t bits;
+        Capture capture;
+        int before; // clocked bits already open in a word
+        bool routing;
+    };
+    const Case cases[] = {
+        {0, All, 0, false},     {3, All, 0, false},         {4, None, 0, true},    {67, All, 1, false},
+        {64, Mixed, 0, false},  {129, WordRuns, 3, true},   {2047, All, 0, false}, {2048, None, 2, true},
+        {4099, Mixed, 0, true}, {4096, WordRuns, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.bits << " bits, capture " << c.capture << ", " << c.before << " open");
+        const TBitVector tms = pattern(c.bits, 1), tdi = pattern(c.bits, 2);
+        TBitVector mask;
+        if (c.capture == All) mask = TBitVector::Filled(c.bits, true);
+        if (c.capture == Mixed) mask = pattern(c.bits, 3);
+        if (c.capture == WordRuns)
+            for (int64_t i = 0; i < c.bits; ++i)
+                mask.Append((i / 8) % 3 != 1);
+        TStreamTransport wordsTransport, bitsTransport;
+        TUsbBuffer words(wordsTransport), bits(bitsTransport);
+        for (int k = 0; k < c.before; ++k) {
+            words.QueueBit(c.routing, true, false, c.capture != None);
+            bits.QueueBit(c.routing, true, false, c.capture != None);
+        }
+        words.QueueBits(c.routing, tms, tdi, mask);
+        for (int64_t i = 0; i < c.bits; ++i)
+            bits.QueueBit(c.routing, tms.Get(i), tdi.Get(i), !mask.IsEmpty() && mask.Get(i));
+        words.Send();
+        bits.Send();
+        EXPECT_EQ(wordsTransport.Written.toHex(), bitsTransport.Written.toHex());
+        EXPECT_EQ(words.TakeAnswer(), bits.TakeAnswer());
+    }
+}
+
 TEST(UsbBuffer, BatchesOfAtMost512BytesWithRetriesAndShortAnswersFail) {
     struct Case {
         int words;
