@@ -1,6 +1,8 @@
 #include "chainwarden/JTagUsbCable.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "chainwarden/JTagObjects.h"
 
@@ -83,7 +85,11 @@ static_assert(SpreadBits(0b1011) == 0b1000101);
 static_assert(SpreadBytes(0x04030201) == 0x0004000300020001ull);
 
 // Stores the low Count bytes of Value, lowest first, whatever the host's byte order.
-void StoreBytes(uint8_t* To, uint64_t Value, int Count) {
+inline void StoreBytes(uint8_t* To, uint64_t Value, int Count) {
+    if (std::endian::native == std::endian::little && Count == 8) {
+        std::memcpy(To, &Value, 8);
+        return;
+    }
     for (int k = 0; k < Count; ++k)
         To[k] = uint8_t(Value >> (8 * k));
 }
@@ -200,7 +206,18 @@ void TUsbBuffer::Send() {
     // Gathered a word at a time before they join the answer.
     uint64_t gathered = 0;
     int gatheredBits = 0;
+    static constexpr uint8_t FullWords[16] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
     for (int32_t w = 0; w < FAnsweringCount; ++w) {
+        // Sixteen full words in a row make one whole word of the answer.
+        while (gatheredBits == 0 && FAnsweringCount - w >= 16 &&
+               std::memcmp(FAnswering + w, FullWords, 16) == 0) {
+            uint64_t word = 0;
+            for (int j = 0; j < 16; ++j)
+                word |= uint64_t(FAnswers[2 * (w + j) + 1] >> 4) << (4 * j);
+            FAnswer.AppendWord(word, 64);
+            w += 16;
+        }
+        if (w == FAnsweringCount) break;
         const uint8_t first = FAnswers[2 * w], second = FAnswers[2 * w + 1];
         const int bits = FAnswering[w];
         if (bits == 0) {

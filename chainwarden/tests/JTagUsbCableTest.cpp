@@ -133,6 +133,41 @@ TEST(UsbBuffer, QueuedVectorsMatchBitByBitQueuing) {
         EXPECT_EQ(wordsTransport.Written.toHex(), bitsTransport.Written.toHex());
         EXPECT_EQ(words.TakeAnswer(), bits.TakeAnswer());
     }
+
+    // A cable that answers every captured clock with its own TDI gives TDI back.
+    class TLoopbackTransport : public TUsbTransport {
+    public:
+        int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
+            for (int32_t w = 0; w + 1 < Length; w += 2) {
+                const uint8_t argument = Data[w], opcode = Data[w + 1];
+                if (!(opcode & 0x80)) continue;
+                const int n = (opcode & 0x70) == 0x60 ? opcode & 0x07 : 1;
+                uint8_t tdo = 0;
+                for (int k = 0; k < n; ++k)
+                    tdo |= uint8_t(((argument >> (2 * k)) & 1) << (8 - n + k));
+                FAnswers.push_back(0);
+                FAnswers.push_back(tdo);
+            }
+            return 0;
+        }
+        int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
+            Length = std::min<int32_t>(Length, int32_t(FAnswers.size()));
+            std::copy_n(FAnswers.begin(), Length, Data);
+            FAnswers.erase(FAnswers.begin(), FAnswers.begin() + Length);
+            return 0;
+        }
+
+    private:
+        std::deque<uint8_t> FAnswers;
+    };
+    for (const int64_t size : {1, 63, 64, 1021, 65536 + 5}) {
+        TLoopbackTransport loopback;
+        TUsbBuffer buffer(loopback);
+        const TBitVector tdi = pattern(size, 4);
+        buffer.QueueBits(false, TBitVector::Filled(size, false), tdi, TBitVector::Filled(size, true));
+        buffer.Send();
+        EXPECT_EQ(buffer.TakeAnswer(), tdi) << size;
+    }
 }
 
 TEST(UsbBuffer, BatchesOfAtMost512BytesWithRetriesAndShortAnswersFail) {
