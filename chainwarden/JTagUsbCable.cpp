@@ -11,6 +11,8 @@ namespace chainwarden {
 namespace {
 constexpr uint8_t OpIdent = 0x00;
 constexpr uint8_t OpEnd = 0x10;
+constexpr uint8_t OpDelay = 0x20;
+constexpr uint8_t OpTiming[3] = {0x41, 0x42, 0x44};
 constexpr uint8_t OpOutputs = 0x50;
 constexpr uint8_t OpTms = 0x51;
 constexpr uint8_t OpBits = 0x60;
@@ -265,6 +267,30 @@ QByteArray TUsbCablePort::Ping() {
     FBuffer.QueueWord(OpIdent, 0);
     FBuffer.Send();
     return FBuffer.TakeIdentAnswer();
+}
+
+void TUsbCablePort::SetTiming(int Which, uint8_t Value) {
+    if (FTiming[Which] == Value) return;
+    FBuffer.QueueWord(OpTiming[Which], Value);
+    FTiming[Which] = Value;
+}
+
+void TUsbCablePort::Delay(uint8_t Ticks) {
+    FBuffer.QueueWord(OpDelay, Ticks);
+}
+
+void TJTagUsbCable::Open() {
+    for (int which = 0; which < 3; ++which) {
+        FSavedTiming[which] = FPort.Timing(which);
+        FPort.SetTiming(which, FTicks);
+    }
+    FPort.Open();
+}
+
+void TJTagUsbCable::Close() {
+    for (int which = 0; which < 3; ++which)
+        FPort.SetTiming(which, FSavedTiming[which]);
+    FPort.Close();
 }
 
 TBitVector TJTagUsbCable::Transfer(const TBitVector& Tms, const TBitVector& Tdi,

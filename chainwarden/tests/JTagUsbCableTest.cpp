@@ -273,3 +273,39 @@ TEST(UsbCable, ScansAndShiftsReachTheSimulatedCableBitExact) {
     hard.CloseChannel();
     EXPECT_EQ(QString::fromStdString(sim::BitsToText(reg.Value())), data.ToText());
 }
+
+// Each chain runs the cable at its own timing while open and gives the previous timing
+// back on close; a timing the cable already has is not sent again.
+TEST(UsbCable, ChainsSetTheCableTimingWhileOpenAndRestoreItOnClose) {
+    sim::TTessaplexBoard board;
+    sim::TSimUsbCable simCable(board);
+    chainwarden_test::TSimUsbTransport transport(simCable);
+    TUsbCablePort port(transport);
+    TJTagUsbCable jtag(port, false), spi(port, true);
+    spi.SetTicks(50);
+    auto timing = [&] {
+        return std::vector<int>{simCable.Timing(0), simCable.Timing(1), simCable.Timing(2)};
+    };
+    jtag.Open();
+    EXPECT_EQ(timing(), (std::vector<int>{4, 4, 4}));
+    spi.Open();
+    port.Delay(3);
+    spi.Flush();
+    EXPECT_EQ(timing(), (std::vector<int>{50, 50, 50}));
+    EXPECT_EQ(simCable.Delays(), 3); // ticks waited
+    spi.Close();
+    jtag.Flush();
+    EXPECT_EQ(timing(), (std::vector<int>{4, 4, 4}));
+    jtag.Close();
+    EXPECT_EQ(timing(), (std::vector<int>{0, 0, 0}));
+
+    TRecordingTransport recording;
+    TUsbCablePort recorded(recording);
+    TJTagUsbCable first(recorded, false), second(recorded, false);
+    first.Open();
+    second.Open(); // the same timing: no words
+    second.Close();
+    first.Close();
+    EXPECT_EQ(recording.All().toHex(), "044104420444015000100041004200440050"
+                                       "0010");
+}
