@@ -101,8 +101,24 @@ void BM_ShiftDR_UsbCableLayerOnly(benchmark::State& state) {
     ShiftLoop(state, channel);
 }
 
+// The USB cable's own work on one captured transfer: packing the clocks into command
+// words, batching, and decoding the answers, with no channel in front of it.
+void BM_Transfer_UsbCableOnly(benchmark::State& state) {
+    TZeroTransport zero;
+    TUsbCablePort port(zero);
+    TJTagUsbCable cable(port, false);
+    const int64_t bits = state.range(0);
+    const TBitVector tms = TBitVector::Filled(bits, false), tdi = TBitVector::Filled(bits, true);
+    const TBitVector capture = TBitVector::Filled(bits, true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cable.Transfer(tms, tdi, capture));
+    state.counters["bits/s"] =
+        benchmark::Counter(double(bits) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_Transfer_UsbCableOnly)->Arg(32)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_ShiftDR_UsbCableLayerOnly)->Arg(32)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_ShiftDR_ParallelCable)->Arg(32)->Arg(4096);
 BENCHMARK(BM_ShiftDR_UsbCable)->Arg(32)->Arg(4096)->Arg(65536);

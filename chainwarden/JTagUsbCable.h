@@ -52,14 +52,19 @@ public:
 private:
     void Reset();
     void AfterWord();
+    // Up to Words (at most 16) whole words of four clocks from the low bits of Tms and Tdi,
+    // each with Opcode (captured when it carries the capture flag), stopping before the
+    // word that would fill the batch. Answers the words queued.
+    int QueueWords(uint8_t Opcode, uint64_t Tms, uint64_t Tdi, int Words);
 
     TUsbTransport& FTransport;
     uint8_t FCommands[BatchSize] = {};
+    uint8_t FAnswers[BatchSize] = {};
     int32_t FLength = 0;
     int32_t FAnswerCount = 0;
     // Bits per answering word, in word order (0: an identification word).
-    std::vector<int> FAnswering;
-    std::vector<int> FSending; // the answering words of the batch being sent
+    uint8_t FAnswering[BatchSize / 2] = {};
+    int32_t FAnsweringCount = 0;
     struct TOpenWord {
         int32_t Position = -1;
         bool Routing = false;
@@ -82,10 +87,17 @@ public:
     void Close();
     // The identification query; a working cable answers "11".
     QByteArray Ping();
+    // Timing parameter Which (0..2) of the cable's clock; queued only when it differs
+    // from the value last sent (0 before any).
+    void SetTiming(int Which, uint8_t Value);
+    uint8_t Timing(int Which) const { return FTiming[Which]; }
+    // A pause of Ticks cable ticks between the clocks around it.
+    void Delay(uint8_t Ticks);
 
 private:
     TUsbBuffer FBuffer;
     int32_t FOpenDepth = 0;
+    uint8_t FTiming[3] = {};
 };
 
 class TJTagUsbCable : public TJTagCable {
@@ -94,16 +106,22 @@ public:
         : FPort(Port)
         , FRouting(Routing) {}
 
-    void Open() override { FPort.Open(); }
-    void Close() override { FPort.Close(); }
+    // Open sets the cable's clock timing to this chain's ticks and Close restores what it
+    // was, so chains of different speeds share one cable.
+    void Open() override;
+    void Close() override;
     TBitVector Transfer(const TBitVector& Tms, const TBitVector& Tdi, const TBitVector& CaptureMask) override;
     bool Lines(bool Tms, bool Tdi, bool Sample) override;
     void Flush() override { FPort.Buffer().Send(); }
     void SetRouting(bool Routing) { FRouting = Routing; }
+    // The timing the chain runs at while open (the SPI chain runs slower).
+    void SetTicks(uint8_t Ticks) { FTicks = Ticks; }
 
 private:
     TUsbCablePort& FPort;
     bool FRouting;
+    uint8_t FTicks = 4;
+    uint8_t FSavedTiming[3] = {};
     bool FTms = false;
 };
 

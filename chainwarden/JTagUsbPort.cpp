@@ -10,6 +10,7 @@ namespace chainwarden {
 namespace {
 
 constexpr uint8_t OpRouting = 0x55;
+constexpr uint8_t SpiTicks = 50;
 constexpr unsigned char EndpointOut = 0x02;
 constexpr unsigned char EndpointIn = 0x86;
 constexpr unsigned int TimeoutMs = 5000;
@@ -198,6 +199,8 @@ TJtagUsbPort::TJtagUsbPort(std::unique_ptr<TUsbTransport> Transport, QString Pro
     , FIndex(Index) {
     for (int kind = 0; kind < 4; ++kind) {
         FCables[size_t(kind)] = std::make_unique<TJTagUsbCable>(FCablePort, false);
+        // The SPI chain's clock runs at a fixed slow timing.
+        if (kind == eBoardChannel_SPI) FCables[size_t(kind)]->SetTicks(SpiTicks);
         Channel(kind).SetCable(FCables[size_t(kind)].get());
     }
 }

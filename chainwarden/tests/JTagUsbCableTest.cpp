@@ -70,6 +70,106 @@ TEST(UsbBuffer, ClockedBitsPackFourToAWordAndWordsCloseAsTheCableNeeds) {
     EXPECT_EQ(buffer.QueuedBytes(), 0);
 }
 
+// Whole vectors are queued a word at a time: the wire bytes and decoded answers must be
+// those of the same clocks queued one by one, whatever the capture pattern, the open word
+// left before them, or where the batches fall.
+TEST(UsbBuffer, QueuedVectorsMatchBitByBitQueuing) {
+    // Answers a fixed pseudo-random byte stream, so both buffers see the same answers.
+    class TStreamTransport : public TUsbTransport {
+    public:
+        int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
+            Written.append(reinterpret_cast<const char*>(Data), Length);
+            return 0;
+        }
+        int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
+            for (int32_t i = 0; i < Length; ++i)
+                Data[i] = uint8_t((FState = FState * 1103515245u + 12345u) >> 16);
+            return 0;
+        }
+        QByteArray Written;
+
+    private:
+        uint32_t FState = 7;
+    };
+    auto pattern = [](int64_t size, uint64_t seed) {
+        TBitVector bits;
+        for (int64_t i = 0; i < size; ++i)
+            bits.Append(((seed = seed * 6364136223846793005ull + 1442695040888963407ull) >> 61) & 1);
+        return bits;
+    };
+    enum Capture { None, All, Mixed, WordRuns };
+    struct Case {
+        int64_t bits;
+        Capture capture;
+        int before; // clocked bits already open in a word
+        bool routing;
+    };
+    const Case cases[] = {
+        {0, All, 0, false},     {3, All, 0, false},         {4, None, 0, true},    {67, All, 1, false},
+        {64, Mixed, 0, false},  {129, WordRuns, 3, true},   {2047, All, 0, false}, {2048, None, 2, true},
+        {4099, Mixed, 0, true}, {4096, WordRuns, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.bits << " bits, capture " << c.capture << ", " << c.before << " open");
+        const TBitVector tms = pattern(c.bits, 1), tdi = pattern(c.bits, 2);
+        TBitVector mask;
+        if (c.capture == All) mask = TBitVector::Filled(c.bits, true);
+        if (c.capture == Mixed) mask = pattern(c.bits, 3);
+        if (c.capture == WordRuns)
+            for (int64_t i = 0; i < c.bits; ++i)
+                mask.Append((i / 8) % 3 != 1);
+        TStreamTransport wordsTransport, bitsTransport;
+        TUsbBuffer words(wordsTransport), bits(bitsTransport);
+        for (int k = 0; k < c.before; ++k) {
+            words.QueueBit(c.routing, true, false, c.capture != None);
+            bits.QueueBit(c.routing, true, false, c.capture != None);
+        }
+        words.QueueBits(c.routing, tms, tdi, mask);
+        for (int64_t i = 0; i < c.bits; ++i)
+            bits.QueueBit(c.routing, tms.Get(i), tdi.Get(i), !mask.IsEmpty() && mask.Get(i));
+        words.Send();
+        bits.Send();
+        EXPECT_EQ(wordsTransport.Written.toHex(), bitsTransport.Written.toHex());
+        EXPECT_EQ(words.TakeAnswer(), bits.TakeAnswer());
+    }
+
+    // A cable that answers every captured clock with its own TDI gives TDI back.
+    class TLoopbackTransport : public TUsbTransport {
+    public:
+        int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
+            for (int32_t w = 0; w + 1 < Length; w += 2) {
+                const uint8_t argument = Data[w], opcode = Data[w + 1];
+                if (!(opcode & 0x80)) continue;
+                const int n = (opcode & 0x70) == 0x60 ? opcode & 0x07 : 1;
+                uint8_t tdo = 0;
+                for (int k = 0; k < n; ++k)
+                    tdo |= uint8_t(((argument >> (2 * k)) & 1) << (8 - n + k));
+                FAnswers.push_back(0);
+                FAnswers.push_back(tdo);
+            }
+            return 0;
+        }
+        int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
+            Length = std::min<int32_t>(Length, int32_t(FAnswers.size()));
+            std::copy_n(FAnswers.begin(), Length, Data);
+            FAnswers.erase(FAnswers.begin(), FAnswers.begin() + Length);
+            return 0;
+        }
+
+    private:
+        std::deque<uint8_t> FAnswers;
+    };
+    for (const int64_t size : {1, 63, 64, 1021, 65536 + 5}) {
+        TLoopbackTransport loopback;
+        TUsbBuffer buffer(loopback);
+        const TBitVector tdi = pattern(size, 4);
+        buffer.QueueBits(false, TBitVector::Filled(size, false), tdi, TBitVector::Filled(size, true));
+        buffer.Send();
+        EXPECT_EQ(buffer.TakeAnswer(), tdi) << size;
+    }
+}
+
 TEST(UsbBuffer, BatchesOfAtMost512BytesWithRetriesAndShortAnswersFail) {
     struct Case {
         int words;
@@ -172,4 +272,40 @@ TEST(UsbCable, ScansAndShiftsReachTheSimulatedCableBitExact) {
     hard.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
     hard.CloseChannel();
     EXPECT_EQ(QString::fromStdString(sim::BitsToText(reg.Value())), data.ToText());
+}
+
+// Each chain runs the cable at its own timing while open and gives the previous timing
+// back on close; a timing the cable already has is not sent again.
+TEST(UsbCable, ChainsSetTheCableTimingWhileOpenAndRestoreItOnClose) {
+    sim::TTessaplexBoard board;
+    sim::TSimUsbCable simCable(board);
+    chainwarden_test::TSimUsbTransport transport(simCable);
+    TUsbCablePort port(transport);
+    TJTagUsbCable jtag(port, false), spi(port, true);
+    spi.SetTicks(50);
+    auto timing = [&] {
+        return std::vector<int>{simCable.Timing(0), simCable.Timing(1), simCable.Timing(2)};
+    };
+    jtag.Open();
+    EXPECT_EQ(timing(), (std::vector<int>{4, 4, 4}));
+    spi.Open();
+    port.Delay(3);
+    spi.Flush();
+    EXPECT_EQ(timing(), (std::vector<int>{50, 50, 50}));
+    EXPECT_EQ(simCable.Delays(), 3); // ticks waited
+    spi.Close();
+    jtag.Flush();
+    EXPECT_EQ(timing(), (std::vector<int>{4, 4, 4}));
+    jtag.Close();
+    EXPECT_EQ(timing(), (std::vector<int>{0, 0, 0}));
+
+    TRecordingTransport recording;
+    TUsbCablePort recorded(recording);
+    TJTagUsbCable first(recorded, false), second(recorded, false);
+    first.Open();
+    second.Open(); // the same timing: no words
+    second.Close();
+    first.Close();
+    EXPECT_EQ(recording.All().toHex(), "044104420444015000100041004200440050"
+                                       "0010");
 }
