@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "rtl/flow/Rt_ProcessFlow.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -292,10 +293,11 @@ TEST_F(ProcessFlow, PathsReachEveryChild) {
     InterfacePtr<IProcessFlow> flow = Category(u"Flow"_qs);
     TFakeStage* stage = Stage(u"Stage"_qs);
     flow->AddChildStage(Ref(stage));
-    flow->SetBasePath(u"/work/out"_qs);
-    flow->ProjectChanged(u"/work/p.PrjFpg"_qs);
-    EXPECT_EQ(stage->GetBasePath(), u"/work/out"_qs);
-    EXPECT_EQ(stage->ProjectPath(), u"/work/p.PrjFpg"_qs);
+    const QString folder = testing_support::MakeTempDir();
+    flow->SetBasePath(folder + u"/out"_qs);
+    flow->ProjectChanged(folder + u"/p.PrjFpg"_qs);
+    EXPECT_EQ(stage->GetBasePath(), folder + u"/out"_qs);
+    EXPECT_EQ(stage->ProjectPath(), folder + u"/p.PrjFpg"_qs);
     EXPECT_THROW(Ref(stage)->GetDependency(0), ESafecallException);
     flow->ClearChildren();
     EXPECT_FALSE(Ref(stage)->GetParentStage());

@@ -7,6 +7,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/plugin/RT_FileOwnership.h"
+#include "testing/TestSupport.h"
 #include "rtl/plugin/tests/LockTestSupport.h"
 
 namespace {
@@ -38,8 +39,9 @@ protected:
 } // namespace
 
 TEST(FileLockNames, LockFileBesideTheDocumentAndItsRecognition) {
-    EXPECT_EQ(GetFileLockFileName(QStringLiteral("/work/Top.txt")), QStringLiteral("/work/~$Top.txt_loc"));
-    EXPECT_EQ(GetFileLockFileName(QStringLiteral("/work/Top")), QStringLiteral("/work/~$Top_loc"));
+    const QString folder = testing_support::MakeTempDir();
+    EXPECT_EQ(GetFileLockFileName(folder + QStringLiteral("/Top.txt")), folder + QStringLiteral("/~$Top.txt_loc"));
+    EXPECT_EQ(GetFileLockFileName(folder + QStringLiteral("/Top")), folder + QStringLiteral("/~$Top_loc"));
     EXPECT_EQ(GetFileLockFileName(QStringLiteral("Top")), QStringLiteral("~$Top_loc"));
     EXPECT_TRUE(IsFileLockFileName(QStringLiteral("~$Top.txt_loc")));
     EXPECT_TRUE(IsFileLockFileName(QStringLiteral("/a_loc/b~$c")));
