@@ -325,3 +325,33 @@ bool LowLevelRunTextEditorWithFile(const QString& S) {
 bool OpenFolder(const QString& Path, QWidget*) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Path));
 }
+
+QString FindFileIgnoringCase(const QString& path) {
+    const QString unixPath = QString(path).replace(u'\\', u'/');
+    if (unixPath.isEmpty()) return QString();
+    if (QFileInfo(unixPath).isFile()) return unixPath;
+    // Walk the components; a component that is not there as written is looked up among
+    // the folder's entries ignoring case.
+    const bool absolute = unixPath.startsWith(u'/');
+    const QStringList parts = unixPath.split(u'/', Qt::SkipEmptyParts);
+    QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        QString next = current == QStringLiteral("/") ? u'/' + part : current + u'/' + part;
+        if (part != QStringLiteral(".") && part != QStringLiteral("..") && !QFileInfo::exists(next)) {
+            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                QDir::System | QDir::NoDotAndDotDot);
+            next.clear();
+            for (const QString& entry : entries) {
+                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                    next = current == QStringLiteral("/") ? u'/' + entry : current + u'/' + entry;
+                    break;
+                }
+            }
+            if (next.isEmpty()) return QString();
+        }
+        current = next;
+    }
+    if (!QFileInfo(current).isFile()) return QString();
+    return absolute || unixPath.startsWith(QStringLiteral("./")) ? current : current.mid(2);
+}

@@ -92,3 +92,8 @@ bool RunSystemCommandInSystemDirectory(const QString& S);
 // Opens the file in the desktop's text editor.
 bool LowLevelRunTextEditorWithFile(const QString& S);
 bool OpenFolder(const QString& Path, QWidget* Parent);
+
+// The existing file at path, looked up ignoring the case of every component that does not
+// match exactly; "\" separators are read as "/". Empty when there is none. Never changes
+// the case of a path that exists as written.
+QString FindFileIgnoringCase(const QString& path);

@@ -54,10 +54,7 @@ QString ExistingFile(const QString& folder, const QString& name) {
     const QString exact = Join(folder, name);
     if (FileExists(exact)) return exact;
     if (name.contains(cSeparator)) return QString();
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& file : files)
-        if (file.compare(name, Qt::CaseInsensitive) == 0) return Join(folder, file);
-    return QString();
+    return FindFileIgnoringCase(exact);
 }
 
 QString EnvironmentRoot(const char* variable) {

@@ -10,36 +10,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-QString FindFileIgnoringCase(const QString& path) {
-    const QString unixPath = QString(path).replace(u'\\', u'/');
-    if (unixPath.isEmpty()) return QString();
-    if (QFileInfo(unixPath).isFile()) return unixPath;
-    // Walk the components; a component that is not there as written is looked up among
-    // the folder's entries ignoring case.
-    const bool absolute = unixPath.startsWith(u'/');
-    const QStringList parts = unixPath.split(u'/', Qt::SkipEmptyParts);
-    QString current = absolute ? u"/"_qs : u"."_qs;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
-        QString next = current == u"/"_qs ? u'/' + part : current + u'/' + part;
-        if (part != u"."_qs && part != u".."_qs && !QFileInfo::exists(next)) {
-            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::Hidden |
-                                                                QDir::System | QDir::NoDotAndDotDot);
-            next.clear();
-            for (const QString& entry : entries) {
-                if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                    next = current == u"/"_qs ? u'/' + entry : current + u'/' + entry;
-                    break;
-                }
-            }
-            if (next.isEmpty()) return QString();
-        }
-        current = next;
-    }
-    if (!QFileInfo(current).isFile()) return QString();
-    return absolute || unixPath.startsWith(u"./"_qs) ? current : current.mid(2);
-}
-
 void TFileSystem::RenameFile(const QString& oldName, const QString& newName) {
     if (!MoveFile(oldName, newName))
         throw EFileSystemError(QStringLiteral("Can't rename file %1 to file %2").arg(oldName, newName));

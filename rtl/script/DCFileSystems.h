@@ -14,13 +14,9 @@
 
 #include "platform/Exception.h"
 #include "platform/StringList.h"
+#include "rtl/files/Rt_FileUtil.h"
 
 RACKMERE_DECLARE_EXCEPTION(EFileSystemError, Exception)
-
-// The existing file at path, looked up ignoring the case of every component that does not
-// match exactly; "\" separators are read as "/". Empty when there is none. Never changes
-// the case of a path that exists as written.
-QString FindFileIgnoringCase(const QString& path);
 
 class TFileSystem {
 public:
