@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include "rtl/workspace/Rt_StrUtils.h"
+
 namespace {
 
 bool IsNumberChar(QChar c) {
@@ -92,7 +94,7 @@ QString StripHotkeyAmpersands(const QString& S) {
 }
 
 QString RemoveTrailingBackslash(const QString& S) {
-    return S.endsWith(QLatin1Char('\\')) ? S.left(S.size() - 1) : S;
+    return ExcludeTrailingBackslash(S);
 }
 
 int CompareFloats(double A, double B) {
