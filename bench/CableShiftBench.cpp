@@ -111,7 +111,7 @@ void BM_Transfer_UsbCableOnly(benchmark::State& state) {
     const TBitVector tms = TBitVector::Filled(bits, false), tdi = TBitVector::Filled(bits, true);
     const TBitVector capture = TBitVector::Filled(bits, true);
     for (auto _ : state)
-        benchmark::DoNotOptimize(cable.Transfer(tms, tdi, capture));
+        benchmark::DoNotOptimize(cable.Transfer(tms, tdi, capture, {}));
     state.counters["bits/s"] =
         benchmark::Counter(double(bits) * state.iterations(), benchmark::Counter::kIsRate);
 }

@@ -17,7 +17,8 @@ class TIdleCable : public chainwarden::TJTagCable {
 public:
     void Open() override {}
     void Close() override {}
-    TBitVector Transfer(const TBitVector&, const TBitVector&, const TBitVector& CaptureMask) override {
+    TBitVector Transfer(const TBitVector&, const TBitVector&, const TBitVector& CaptureMask,
+                        std::span<const chainwarden::TClockDelay>) override {
         return TBitVector::Filled(CaptureMask.CountOnes(), false);
     }
     bool Lines(bool, bool, bool) override { return false; }

@@ -4,10 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "chainwarden/JTagBits.h"
 
 namespace chainwarden {
+
+// A pause of Ticks cable ticks before clock Clock of a transfer (Clock equal to the
+// transfer's size: after its last clock). Pauses come in clock order.
+struct TClockDelay {
+    int64_t Clock = 0;
+    uint8_t Ticks = 0;
+};
 
 class TJTagCable {
 public:
@@ -21,9 +29,10 @@ public:
     // rising edge when CaptureMask bit i is set, and leaves TCK low. Answers the sampled
     // bits in clock order, one per set mask bit; a cable that loses bits answers fewer, and
     // one that cannot transfer raises. The vectors are of equal size (the mask may be empty:
-    // nothing captured).
-    virtual TBitVector Transfer(const TBitVector& Tms, const TBitVector& Tdi,
-                                const TBitVector& CaptureMask) = 0;
+    // nothing captured). A cable that can pause its clock keeps the Delays; one that cannot
+    // runs the clocks without them.
+    virtual TBitVector Transfer(const TBitVector& Tms, const TBitVector& Tdi, const TBitVector& CaptureMask,
+                                std::span<const TClockDelay> Delays) = 0;
     // Puts TMS and TDI without a clock (TCK stays low); when Sample, answers TDO as it then
     // stands, else false.
     virtual bool Lines(bool Tms, bool Tdi, bool Sample) = 0;

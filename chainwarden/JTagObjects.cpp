@@ -134,6 +134,7 @@ void TJTagChannel::TScanQueue::Clear() {
     Tdi.Clear();
     Capture.Clear();
     Captured = 0;
+    Delays.clear();
 }
 
 template <class F> auto TJTagChannel::Operation(F&& Body) {
@@ -161,11 +162,12 @@ template <class F> auto TJTagChannel::Operation(F&& Body) {
 }
 
 TBitVector TJTagChannel::FlushQueue() {
-    if (FQueue.Tms.IsEmpty()) return {};
+    if (FQueue.IsEmpty()) return {};
     const int64_t expected = FQueue.Captured;
     TBitVector tdo;
     if (FCable) {
-        tdo = FCable->Transfer(FQueue.Tms, FQueue.Tdi, expected > 0 ? FQueue.Capture : TBitVector());
+        tdo = FCable->Transfer(FQueue.Tms, FQueue.Tdi, expected > 0 ? FQueue.Capture : TBitVector(),
+                               FQueue.Delays);
     } else if (expected > 0) {
         FQueue.Clear();
         throw EJTagError(QStringLiteral("%1: no cable is attached to read the chain from.").arg(FName));
@@ -268,6 +270,10 @@ void TJTagChannel::CloseChannel() {
         throw;
     }
     if (FCable) FCable->Close();
+}
+
+void TJTagChannel::AddJtagDelay(uint8_t AValue) {
+    Operation([&] { FQueue.Delays.push_back({FQueue.Tms.Size(), AValue}); });
 }
 
 void TJTagChannel::FlushJTAGBuffer() {
@@ -782,43 +788,65 @@ uint8_t TJTagChannel::SPI_GetDataPin() {
     return FTDO;
 }
 
+// The SPI exchanges queue their clocks and send them in one transfer, whatever the cable;
+// the bytes of one call share it.
+void TJTagChannel::QueueSpiByte(uint8_t ADataByte, bool Capture) {
+    for (int bit = 7; bit >= 0; --bit) {
+        FTDI = (ADataByte >> bit) & 1;
+        // One bit delay before the sample and rising edge, one before the falling edge.
+        AddJtagDelay(1);
+        AddJtagDelay(1);
+        FQueue.Tms.Append(FTMS != 0);
+        FQueue.Tdi.Append(FTDI != 0);
+        FQueue.Capture.Append(Capture);
+        if (Capture) ++FQueue.Captured;
+    }
+    AddJtagDelay(1);
+    AddJtagDelay(1);
+    FTCK = 0;
+    FLastTCK = 0;
+}
+
 void TJTagChannel::SPI_SendByte(uint8_t ADataByte) {
-    SPI_SendReceiveByte(ADataByte);
+    Operation([&] { QueueSpiByte(ADataByte, false); });
 }
 
 uint8_t TJTagChannel::SPI_SendReceiveByte(uint8_t ADataByte) {
-    return Operation([&] { return SpiExchange(ADataByte); });
-}
-
-uint8_t TJTagChannel::SpiExchange(uint8_t ADataByte) {
-    uint8_t answer = 0;
-    for (int bit = 7; bit >= 0; --bit) {
-        SPI_SetDataPin((ADataByte >> bit) & 1);
-        SPI_BitDelay();
-        answer = static_cast<uint8_t>((answer << 1) | (SPI_GetDataPin() & 1));
-        SPI_SetClockPin(1);
-        SPI_BitDelay();
-        SPI_SetClockPin(0);
-    }
-    SPI_BitDelay();
-    SPI_BitDelay();
-    return answer;
+    uint8_t buffer = ADataByte;
+    SPI_SendReceiveData(buffer, 1);
+    return buffer;
 }
 
 void TJTagChannel::SPI_SendReceiveData(uint8_t& AData, int32_t ALength) {
+    if (ALength <= 0) return;
     uint8_t* buffer = &AData;
-    for (int32_t i = 0; i < ALength; ++i)
-        buffer[i] = SPI_SendReceiveByte(buffer[i]);
+    Operation([&] {
+        const int64_t start = FQueue.Captured;
+        for (int32_t i = 0; i < ALength; ++i)
+            QueueSpiByte(buffer[i], true);
+        const TBitVector answer = FlushQueue().Mid(start, int64_t(ALength) * 8);
+        // The first sample of a byte is its most significant bit.
+        for (int32_t i = 0; i < ALength; ++i) {
+            uint8_t value = 0;
+            for (int k = 0; k < 8; ++k)
+                value = static_cast<uint8_t>((value << 1) | (answer.Get(int64_t(i) * 8 + k) ? 1 : 0));
+            buffer[i] = value;
+        }
+    });
 }
 
 void TJTagChannel::SPI_SendAddress24(int32_t AAddress) {
-    for (int shift : {16, 8, 0})
-        SPI_SendReceiveByte(static_cast<uint8_t>(uint32_t(AAddress) >> shift));
+    Operation([&] {
+        for (int shift : {16, 8, 0})
+            QueueSpiByte(static_cast<uint8_t>(uint32_t(AAddress) >> shift), false);
+    });
 }
 
 void TJTagChannel::SPI_SendAddress32(int32_t AAddress) {
-    for (int shift : {24, 16, 8, 0})
-        SPI_SendReceiveByte(static_cast<uint8_t>(uint32_t(AAddress) >> shift));
+    Operation([&] {
+        for (int shift : {24, 16, 8, 0})
+            QueueSpiByte(static_cast<uint8_t>(uint32_t(AAddress) >> shift), false);
+    });
 }
 
 LongBool TJTagChannel::SPI_SelectDevice(uint8_t ABoardAddress, uint8_t ADeviceAddress) {

@@ -145,7 +145,9 @@ public:
                           bool Capture);
     QString ShiftDeviceIR(const QString& Bits, int32_t DeviceIndex, bool ExitOnLastBit, bool Capture);
     void FlushJTAGBuffer() override;
-    void AddJtagDelay(uint8_t AValue) override { (void)AValue; }
+    // A pause of AValue cable ticks at this point of the clocks; cables without pauses
+    // ignore it.
+    void AddJtagDelay(uint8_t AValue) override;
     void SPI_SendByte(uint8_t ADataByte) override;
     uint8_t SPI_SendReceiveByte(uint8_t ADataByte) override;
     void SPI_SendReceiveData(uint8_t& AData, int32_t ALength) override;
@@ -247,6 +249,8 @@ private:
         TBitVector Tdi;
         TBitVector Capture;
         int64_t Captured = 0; // set bits of Capture
+        std::vector<TClockDelay> Delays;
+        bool IsEmpty() const { return Tms.IsEmpty() && Delays.empty(); }
         void Clear();
     };
 
@@ -254,7 +258,9 @@ private:
     int32_t GetDeviceCountConst() const { return static_cast<int32_t>(FDevices.size()); }
     uint8_t AccessOneController(uint8_t Device, uint8_t Value, bool IsWrite);
     template <class F> auto OnBoardChannel(F&& Access);
-    uint8_t SpiExchange(uint8_t ADataByte);
+    // Queues the eight clocks of one SPI byte, most significant bit first, with the pauses
+    // of the SPI bit timing; TDO is sampled before each rising edge when Capture.
+    void QueueSpiByte(uint8_t ADataByte, bool Capture);
     struct TChainIds {
         std::vector<uint32_t> Codes; // index 0 nearest TDI
         int32_t InstructionBits = 0; // the measured total of the instruction registers

@@ -154,7 +154,7 @@ void TJTagParallelPortCable::Close() {
 }
 
 TBitVector TJTagParallelPortCable::Transfer(const TBitVector& Tms, const TBitVector& Tdi,
-                                            const TBitVector& CaptureMask) {
+                                            const TBitVector& CaptureMask, std::span<const TClockDelay>) {
     TBitVector answer;
     const bool capturing = !CaptureMask.IsEmpty();
     for (int64_t i = 0; i < Tms.Size(); ++i) {

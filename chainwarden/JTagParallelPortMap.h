@@ -58,7 +58,9 @@ public:
 
     void Open() override;
     void Close() override;
-    TBitVector Transfer(const TBitVector& Tms, const TBitVector& Tdi, const TBitVector& CaptureMask) override;
+    // The parallel cable has no clock pauses: Delays are not used.
+    TBitVector Transfer(const TBitVector& Tms, const TBitVector& Tdi, const TBitVector& CaptureMask,
+                        std::span<const TClockDelay> Delays) override;
     bool Lines(bool Tms, bool Tdi, bool Sample) override;
     void Flush() override;
 

@@ -294,10 +294,26 @@ void TJTagUsbCable::Close() {
 }
 
 TBitVector TJTagUsbCable::Transfer(const TBitVector& Tms, const TBitVector& Tdi,
-                                   const TBitVector& CaptureMask) {
+                                   const TBitVector& CaptureMask, std::span<const TClockDelay> Delays) {
     TUsbBuffer& buffer = FPort.Buffer();
     const bool capturing = !CaptureMask.IsEmpty();
-    buffer.QueueBits(FRouting, Tms, Tdi, CaptureMask);
+    if (Delays.empty()) {
+        buffer.QueueBits(FRouting, Tms, Tdi, CaptureMask);
+    } else {
+        // The clocks between two pauses go as one run, each pause as a delay word.
+        int64_t from = 0;
+        for (const TClockDelay& delay : Delays) {
+            const int64_t to = std::clamp<int64_t>(delay.Clock, from, Tms.Size());
+            if (to > from)
+                buffer.QueueBits(FRouting, Tms.Mid(from, to - from), Tdi.Mid(from, to - from),
+                                 capturing ? CaptureMask.Mid(from, to - from) : TBitVector());
+            FPort.Delay(delay.Ticks);
+            from = to;
+        }
+        if (from < Tms.Size())
+            buffer.QueueBits(FRouting, Tms.Mid(from, Tms.Size() - from), Tdi.Mid(from, Tms.Size() - from),
+                             capturing ? CaptureMask.Mid(from, Tms.Size() - from) : TBitVector());
+    }
     if (Tms.Size() > 0) FTms = Tms.Get(Tms.Size() - 1);
     if (!capturing) return {};
     buffer.Send();

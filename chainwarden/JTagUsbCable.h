@@ -110,7 +110,8 @@ public:
     // was, so chains of different speeds share one cable.
     void Open() override;
     void Close() override;
-    TBitVector Transfer(const TBitVector& Tms, const TBitVector& Tdi, const TBitVector& CaptureMask) override;
+    TBitVector Transfer(const TBitVector& Tms, const TBitVector& Tdi, const TBitVector& CaptureMask,
+                        std::span<const TClockDelay> Delays) override;
     bool Lines(bool Tms, bool Tdi, bool Sample) override;
     void Flush() override { FPort.Buffer().Send(); }
     void SetRouting(bool Routing) { FRouting = Routing; }

@@ -18,29 +18,6 @@ constexpr unsigned int TimeoutMs = 5000;
 // ---------------------------------------------------------------------------------------
 // libusb
 
-class TLibUsbTransport : public TUsbTransport {
-public:
-    explicit TLibUsbTransport(libusb_device_handle* Handle)
-        : FHandle(Handle) {}
-    ~TLibUsbTransport() override { libusb_close(FHandle); }
-    int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
-        int moved = 0;
-        const int rc =
-            libusb_bulk_transfer(FHandle, EndpointOut, const_cast<uint8_t*>(Data), Length, &moved, TimeoutMs);
-        Length = moved;
-        return rc;
-    }
-    int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
-        int moved = 0;
-        const int rc = libusb_bulk_transfer(FHandle, EndpointIn, Data, Length, &moved, TimeoutMs);
-        Length = moved;
-        return rc;
-    }
-
-private:
-    libusb_device_handle* FHandle;
-};
-
 QString StringDescriptor(libusb_device_handle* Handle, uint8_t Index, bool Serial) {
     unsigned char text[256] = {};
     if (Index == 0 || libusb_get_string_descriptor_ascii(Handle, Index, text, sizeof text) < 0)
@@ -57,14 +34,15 @@ QString StringDescriptor(libusb_device_handle* Handle, uint8_t Index, bool Seria
     return result;
 }
 
-class TLibUsbCables : public TJtagUsbCableSource {
+class TLibUsbBus : public TUsbDeviceBus {
 public:
-    ~TLibUsbCables() override {
-        ReleaseCables();
+    ~TLibUsbBus() override {
+        Close(-1);
+        Forget();
         if (FContext) libusb_exit(FContext);
     }
-    int32_t CountCables() override {
-        ReleaseCables();
+    int32_t Enumerate() override {
+        Forget();
         if (!FContext && libusb_init(&FContext) != 0) {
             FContext = nullptr;
             return 0;
@@ -83,11 +61,10 @@ public:
         if (list) libusb_free_device_list(list, 1);
         return static_cast<int32_t>(FDevices.size());
     }
-    std::unique_ptr<TJtagPort> MakePort(int32_t UsbIndex) override {
-        if (UsbIndex < 0 || size_t(UsbIndex) >= FDevices.size())
-            throw EJTagError(QStringLiteral("No USB cable has the index %1.").arg(UsbIndex));
+    int32_t Open(int32_t Index) override {
+        if (Index < 0 || size_t(Index) >= FDevices.size()) return UsbErrorCannotOpen;
         libusb_device_handle* handle = nullptr;
-        const int rc = libusb_open(FDevices[size_t(UsbIndex)], &handle);
+        const int rc = libusb_open(FDevices[size_t(Index)], &handle);
         if (rc != 0) {
             // Said once; the rest of the program goes on without this cable.
             if (!FAccessReported)
@@ -97,94 +74,172 @@ public:
                                "plug the cable in again."
                              : "");
             FAccessReported = true;
-            throw EJTagError(QStringLiteral("The USB JTAG cable %1 cannot be opened: %2")
-                                 .arg(UsbIndex)
-                                 .arg(QString::fromLatin1(libusb_error_name(rc))));
+            return rc;
         }
         libusb_set_auto_detach_kernel_driver(handle, 1);
         if (libusb_set_configuration(handle, 1) != 0 || libusb_claim_interface(handle, 0) != 0) {
             libusb_close(handle);
-            throw EJTagError(QStringLiteral("The USB JTAG cable %1 cannot be configured.").arg(UsbIndex));
+            return UsbErrorCannotOpen;
         }
-        libusb_device_descriptor descriptor{};
-        libusb_get_device_descriptor(FDevices[size_t(UsbIndex)], &descriptor);
-        const QString product = StringDescriptor(handle, descriptor.iProduct, false);
-        const QString serial = StringDescriptor(handle, descriptor.iSerialNumber, true);
-        return std::make_unique<TJtagUsbPort>(std::make_unique<TLibUsbTransport>(handle), product, serial,
-                                              UsbIndex);
+        FHandle = handle;
+        return 0;
     }
-    void ReleaseCables() override {
+    void Close(int32_t) override {
+        if (!FHandle) return;
+        libusb_release_interface(FHandle, 0);
+        libusb_close(FHandle);
+        FHandle = nullptr;
+    }
+    void Forget() override {
         for (libusb_device* device : FDevices)
             libusb_unref_device(device);
         FDevices.clear();
     }
+    int32_t Bulk(int32_t, bool Out, uint8_t* Data, int32_t& Length) override {
+        if (!FHandle) return UsbErrorCannotOpen;
+        int moved = 0;
+        const int rc =
+            libusb_bulk_transfer(FHandle, Out ? EndpointOut : EndpointIn, Data, Length, &moved, TimeoutMs);
+        Length = moved;
+        return rc;
+    }
+    QString ProductName(int32_t Index) override { return Descriptor(Index, false); }
+    QString SerialNumber(int32_t Index) override { return Descriptor(Index, true); }
 
 private:
+    QString Descriptor(int32_t Index, bool Serial) {
+        libusb_device_descriptor descriptor{};
+        if (!FHandle || Index < 0 || size_t(Index) >= FDevices.size() ||
+            libusb_get_device_descriptor(FDevices[size_t(Index)], &descriptor) != 0)
+            return QString();
+        return StringDescriptor(FHandle, Serial ? descriptor.iSerialNumber : descriptor.iProduct, Serial);
+    }
+
     libusb_context* FContext = nullptr;
     std::vector<libusb_device*> FDevices;
+    libusb_device_handle* FHandle = nullptr;
     bool FAccessReported = false;
 };
 
 // ---------------------------------------------------------------------------------------
 // Simulated cables
 
-struct TSimUsbBinding {
-    HMODULE Module = nullptr;
-    TTessaplexSim_UsbCount Count = nullptr;
-    TTessaplexSim_UsbWrite Write = nullptr;
-    TTessaplexSim_UsbRead Read = nullptr;
-};
-
-class TSimUsbTransport : public TUsbTransport {
+class TSimUsbBus : public TUsbDeviceBus {
 public:
-    TSimUsbTransport(const TSimUsbBinding& Binding, int32_t Index)
-        : FBinding(Binding)
-        , FIndex(Index) {}
-    int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
-        return FBinding.Write(FIndex, Data, Length);
-    }
-    int32_t ReadPipe(uint8_t* Data, int32_t& Length) override { return FBinding.Read(FIndex, Data, &Length); }
-
-private:
-    const TSimUsbBinding& FBinding;
-    int32_t FIndex;
-};
-
-class TSimUsbCables : public TJtagUsbCableSource {
-public:
-    explicit TSimUsbCables(const QString& Folder) {
+    explicit TSimUsbBus(const QString& Folder) {
         const QString path = Folder + '/' + QString::fromLatin1(sim::TessaplexSimModuleName);
-        FBinding.Module = LoadLibrary(path);
-        if (!FBinding.Module) {
+        FModule = LoadLibrary(path);
+        if (!FModule) {
             qWarning("Simulated boards are configured, but %s cannot be loaded: %s", qPrintable(path),
                      qPrintable(LastModuleError()));
             return;
         }
-        FBinding.Count = reinterpret_cast<TTessaplexSim_UsbCount>(
-            GetProcAddress(FBinding.Module, "TessaplexSim_UsbCount"));
-        FBinding.Write = reinterpret_cast<TTessaplexSim_UsbWrite>(
-            GetProcAddress(FBinding.Module, "TessaplexSim_UsbWrite"));
-        FBinding.Read =
-            reinterpret_cast<TTessaplexSim_UsbRead>(GetProcAddress(FBinding.Module, "TessaplexSim_UsbRead"));
-        if (!FBinding.Count || !FBinding.Write || !FBinding.Read) FBinding.Module = nullptr;
+        FCount = reinterpret_cast<TTessaplexSim_UsbCount>(GetProcAddress(FModule, "TessaplexSim_UsbCount"));
+        FWrite = reinterpret_cast<TTessaplexSim_UsbWrite>(GetProcAddress(FModule, "TessaplexSim_UsbWrite"));
+        FRead = reinterpret_cast<TTessaplexSim_UsbRead>(GetProcAddress(FModule, "TessaplexSim_UsbRead"));
+        if (!FCount || !FWrite || !FRead) FModule = nullptr;
     }
-    int32_t CountCables() override { return FBinding.Module ? FBinding.Count() : 0; }
-    std::unique_ptr<TJtagPort> MakePort(int32_t UsbIndex) override {
-        return std::make_unique<TJtagUsbPort>(std::make_unique<TSimUsbTransport>(FBinding, UsbIndex),
-                                              QStringLiteral("Tessaplex USB JTAG"),
-                                              QStringLiteral("5100.%1").arg(UsbIndex + 1), UsbIndex);
+    int32_t Enumerate() override { return FListed = FModule ? FCount() : 0; }
+    int32_t Open(int32_t Index) override { return Index >= 0 && Index < FListed ? 0 : UsbErrorCannotOpen; }
+    void Close(int32_t) override {}
+    void Forget() override { FListed = 0; }
+    int32_t Bulk(int32_t Index, bool Out, uint8_t* Data, int32_t& Length) override {
+        return Out ? FWrite(Index, Data, Length) : FRead(Index, Data, &Length);
     }
-    void ReleaseCables() override {}
+    QString ProductName(int32_t) override { return QStringLiteral("Tessaplex USB JTAG"); }
+    QString SerialNumber(int32_t Index) override { return QStringLiteral("5100.%1").arg(Index + 1); }
 
 private:
-    TSimUsbBinding FBinding;
+    HMODULE FModule = nullptr;
+    TTessaplexSim_UsbCount FCount = nullptr;
+    TTessaplexSim_UsbWrite FWrite = nullptr;
+    TTessaplexSim_UsbRead FRead = nullptr;
+    int32_t FListed = 0;
+};
+
+// The bulk pipes of one cable, reached through the manager, which opens the cable first.
+class TManagedUsbTransport : public TUsbTransport {
+public:
+    TManagedUsbTransport(TUsbJtagManager& Manager, int32_t Index)
+        : FManager(Manager)
+        , FIndex(Index) {}
+    int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
+        return FManager.Transfer(FIndex, true, const_cast<uint8_t*>(Data), Length);
+    }
+    int32_t ReadPipe(uint8_t* Data, int32_t& Length) override {
+        return FManager.Transfer(FIndex, false, Data, Length);
+    }
+
+private:
+    TUsbJtagManager& FManager;
+    int32_t FIndex;
 };
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------
+// The manager
+
+TUsbJtagManager::TUsbJtagManager(std::unique_ptr<TUsbDeviceBus> Bus)
+    : FBus(std::move(Bus)) {}
+
+TUsbJtagManager::~TUsbJtagManager() {
+    ReleaseCables();
+}
+
+void TUsbJtagManager::CloseDevice() {
+    if (FOpenIndex < 0) return;
+    FBus->Close(FOpenIndex);
+    FOpenIndex = -1;
+}
+
+int32_t TUsbJtagManager::CountCables() {
+    ReleaseCables();
+    FCount = std::max(0, FBus->Enumerate());
+    return FCount;
+}
+
+int32_t TUsbJtagManager::OpenDevice(int32_t Index) {
+    if (Index == FOpenIndex) return 0;
+    CloseDevice();
+    if (Index < 0 || Index >= FCount) return UsbErrorCannotOpen;
+    const int32_t rc = FBus->Open(Index);
+    if (rc == 0) FOpenIndex = Index;
+    return rc;
+}
+
+int32_t TUsbJtagManager::Transfer(int32_t Index, bool Out, uint8_t* Data, int32_t& Length) {
+    if (const int32_t rc = OpenDevice(Index); rc != 0) {
+        Length = 0;
+        return rc;
+    }
+    return FBus->Bulk(Index, Out, Data, Length);
+}
+
+std::unique_ptr<TJtagPort> TUsbJtagManager::MakePort(int32_t UsbIndex) {
+    if (UsbIndex < 0 || UsbIndex >= FCount)
+        throw EJTagError(QStringLiteral("No USB cable has the index %1.").arg(UsbIndex));
+    // A cable that cannot be opened still gets its port, with empty names; its transfers
+    // fail and the port reads as not connected.
+    QString product, serial;
+    if (OpenDevice(UsbIndex) == 0) {
+        product = FBus->ProductName(UsbIndex);
+        serial = FBus->SerialNumber(UsbIndex);
+    }
+    return std::make_unique<TJtagUsbPort>(std::make_unique<TManagedUsbTransport>(*this, UsbIndex), product,
+                                          serial, UsbIndex);
+}
+
+void TUsbJtagManager::ReleaseCables() {
+    CloseDevice();
+    FBus->Forget();
+    FCount = 0;
+}
+
 std::unique_ptr<TJtagUsbCableSource> MakeUsbCableSource(const QString& Folder) {
-    if (!qEnvironmentVariableIsEmpty(sim::SimBoardsVariable)) return std::make_unique<TSimUsbCables>(Folder);
-    return std::make_unique<TLibUsbCables>();
+    if (!qEnvironmentVariableIsEmpty(sim::SimBoardsVariable))
+        return std::make_unique<TUsbJtagManager>(std::make_unique<TSimUsbBus>(Folder));
+    return std::make_unique<TUsbJtagManager>(std::make_unique<TLibUsbBus>());
 }
 
 // ---------------------------------------------------------------------------------------

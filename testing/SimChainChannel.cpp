@@ -15,8 +15,11 @@ void TSimChainCable::Close() {
 }
 
 TBitVector TSimChainCable::Transfer(const TBitVector& Tms, const TBitVector& Tdi,
-                                    const TBitVector& CaptureMask) {
+                                    const TBitVector& CaptureMask,
+                                    std::span<const chainwarden::TClockDelay> Delays) {
     ++Transfers;
+    for (const chainwarden::TClockDelay& delay : Delays)
+        DelayTicks += delay.Ticks;
     sim::TBitStream tdo;
     FChain.Clocks(sim::TBitStream(Tms.Words(), Tms.Size()), sim::TBitStream(Tdi.Words(), Tdi.Size()), tdo);
     // Only the clocks the mask asks for, in runs.

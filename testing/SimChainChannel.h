@@ -18,7 +18,8 @@ public:
     void Open() override;
     void Close() override;
     chainwarden::TBitVector Transfer(const chainwarden::TBitVector& Tms, const chainwarden::TBitVector& Tdi,
-                                     const chainwarden::TBitVector& CaptureMask) override;
+                                     const chainwarden::TBitVector& CaptureMask,
+                                     std::span<const chainwarden::TClockDelay> Delays) override;
     bool Lines(bool Tms, bool Tdi, bool Sample) override;
     void Flush() override {}
 
@@ -26,6 +27,8 @@ public:
     int HardwareOpens = 0;
     int HardwareCloses = 0;
     int Transfers = 0;
+    // The pause ticks the transfers asked for, in all.
+    int DelayTicks = 0;
     bool FailOpen = false;
     // Answers no more than this many captured bits of a transfer (negative: all), as a
     // failing cable.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "chainwarden/JTagUsbCable.h"
+#include "chainwarden/JTagUsbPort.h"
 #include "chainwarden/tests/TestDeviceManager.h"
 #include "sim/SimUsbCable.h"
 #include "testing/SimChainChannel.h"
@@ -308,4 +309,129 @@ TEST(UsbCable, ChainsSetTheCableTimingWhileOpenAndRestoreItOnClose) {
     first.Close();
     EXPECT_EQ(recording.All().toHex(), "044104420444015000100041004200440050"
                                        "0010");
+}
+
+namespace {
+
+// Counts the batches a simulated cable receives.
+class TCountingSimTransport : public chainwarden_test::TSimUsbTransport {
+public:
+    using TSimUsbTransport::TSimUsbTransport;
+    int32_t WritePipe(const uint8_t* Data, int32_t& Length) override {
+        ++Writes;
+        return TSimUsbTransport::WritePipe(Data, Length);
+    }
+    int Writes = 0;
+};
+
+} // namespace
+
+// An SPI call goes to the cable as one batch, with the bit timing as delay words: two
+// pauses before each clock and two after each byte.
+TEST(UsbCable, SpiExchangesGoInOneBatchWithTheirBitDelays) {
+    sim::TTessaplexBoard board; // its hard chain holds no device: TDI comes back at TDO
+    sim::TSimUsbCable simCable(board);
+    TCountingSimTransport transport(simCable);
+    TUsbCablePort port(transport);
+    port.Buffer().QueueWord(0x55, 1); // direct mode: routing 0 reaches the hard chain
+    TJTagUsbCable cable(port, false);
+    TJTagChannel spi(QStringLiteral("SPI-Devices"), nullptr, &cable);
+    spi.OpenChannel();
+    const int writes = transport.Writes, delays = simCable.Delays();
+
+    EXPECT_EQ(spi.SPI_SendReceiveByte(0xA5), 0xA5);
+    EXPECT_EQ(transport.Writes - writes, 1);
+    EXPECT_EQ(simCable.Delays() - delays, 18);
+
+    uint8_t buffer[3] = {0x01, 0x80, 0x3C};
+    spi.SPI_SendReceiveData(buffer[0], 3);
+    EXPECT_EQ(transport.Writes - writes, 2);
+    EXPECT_EQ(simCable.Delays() - delays, 18 * 4);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buffer), 3).toHex(), "01803c");
+
+    // Bytes that answer nothing wait in the cable's queue; a delay of the channel joins them.
+    spi.SPI_SendAddress24(0x123456);
+    spi.AddJtagDelay(5);
+    EXPECT_EQ(transport.Writes - writes, 2);
+    spi.FlushJTAGBuffer();
+    EXPECT_EQ(transport.Writes - writes, 3);
+    EXPECT_EQ(simCable.Delays() - delays, 18 * 7 + 5);
+    spi.CloseChannel();
+}
+
+namespace {
+
+// Simulated cables behind a bus that records what is opened and closed, and fails the test
+// when two cables are open at once or a transfer reaches a closed cable.
+class TRecordingBus : public TUsbDeviceBus {
+public:
+    explicit TRecordingBus(int Cables) {
+        for (int i = 0; i < Cables; ++i) {
+            FBoards.push_back(std::make_unique<sim::TTessaplexBoard>());
+            FCables.push_back(std::make_unique<sim::TSimUsbCable>(*FBoards.back()));
+        }
+    }
+    int32_t Enumerate() override { return FListed = int32_t(FCables.size()); }
+    int32_t Open(int32_t Index) override {
+        if (Index >= FListed) return UsbErrorCannotOpen;
+        EXPECT_EQ(FOpen, -1) << "a second cable opened while " << FOpen << " is open";
+        FOpen = Index;
+        Events.push_back("open " + std::to_string(Index));
+        return 0;
+    }
+    void Close(int32_t Index) override {
+        EXPECT_EQ(FOpen, Index);
+        FOpen = -1;
+        Events.push_back("close " + std::to_string(Index));
+    }
+    void Forget() override { FListed = 0; }
+    int32_t Bulk(int32_t Index, bool Out, uint8_t* Data, int32_t& Length) override {
+        EXPECT_EQ(FOpen, Index) << "a transfer to a cable that is not open";
+        chainwarden_test::TSimUsbTransport transport(*FCables[size_t(Index)]);
+        return Out ? transport.WritePipe(Data, Length) : transport.ReadPipe(Data, Length);
+    }
+    QString ProductName(int32_t) override { return QStringLiteral("Cable"); }
+    QString SerialNumber(int32_t Index) override { return QString::number(Index + 7); }
+
+    std::vector<std::string> Events;
+    int32_t OpenIndex() const { return FOpen; }
+
+private:
+    std::vector<std::unique_ptr<sim::TTessaplexBoard>> FBoards;
+    std::vector<std::unique_ptr<sim::TSimUsbCable>> FCables;
+    int32_t FListed = 0;
+    int32_t FOpen = -1;
+};
+
+} // namespace
+
+// Alternating between two cables reopens the device on every switch; releasing the ports
+// closes the open cable, and transfers then fail until the cables are enumerated again.
+TEST(UsbJtagManager, OneCableIsOpenAtATimeAndReleasingThePortsClosesIt) {
+    auto owned = std::make_unique<TRecordingBus>(2);
+    TRecordingBus& bus = *owned;
+    TJtagPortList list(std::make_unique<TUsbJtagManager>(std::move(owned)), nullptr);
+    list.ScanJTagPorts();
+    ASSERT_EQ(list.GetJTagPortCount(), 3);
+    IJtagPort* first = list.GetJTagPort(1);
+    IJtagPort* second = list.GetJTagPort(2);
+    EXPECT_EQ(first->GetShortDescription(), "Cable (ID: 7)");
+    EXPECT_EQ(second->GetShortDescription(), "Cable (ID: 8)");
+
+    bus.Events.clear();
+    EXPECT_TRUE(first->InitializeJTagPort());
+    EXPECT_TRUE(second->InitializeJTagPort());
+    EXPECT_TRUE(second->InitializeJTagPort());
+    EXPECT_TRUE(first->InitializeJTagPort());
+    EXPECT_EQ(bus.Events,
+              (std::vector<std::string>{"close 1", "open 0", "close 0", "open 1", "close 1", "open 0"}));
+
+    list.ReleaseJTagPorts();
+    EXPECT_EQ(bus.OpenIndex(), -1);
+    bus.Events.clear();
+    EXPECT_FALSE(first->InitializeJTagPort());
+    EXPECT_TRUE(bus.Events.empty()) << "a released cable is not opened again before the next scan";
+
+    list.ScanJTagPorts();
+    EXPECT_TRUE(first->InitializeJTagPort());
 }
