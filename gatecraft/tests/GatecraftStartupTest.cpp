@@ -19,7 +19,7 @@ struct TScriptedSteps {
     bool Rights = true;
     bool TestMode = false;
     bool Installed = false;
-    QStringList Ran;
+    QStringList Ran{};
     TUsbDriverSteps Steps() {
         return TUsbDriverSteps{
             [this] { return Rights; },

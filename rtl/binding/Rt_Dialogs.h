@@ -37,7 +37,7 @@ struct TDialogRequest {
     TMsgDlgType Kind = mtCustom;
     TMsgDlgButtons Buttons;
     // A check box under the text (empty: none) and its state, which the hook may change.
-    QString CheckBox;
+    QString CheckBox{};
     bool Checked = false;
     int32_t FilterIndex = 0; // file dialogs: the filter entry preselected, from 1
 };
