@@ -24,6 +24,9 @@ public:
         : FInstrument(AInstrument)
         , Name(AName)
         , Width(AWidth) {}
+    ~TFakeSignal() override {
+        if (Freed) *Freed = true;
+    }
     InterfacePtr<ISignalInstrument> GetSignalInstrument() override;
     QString GetName() override { return Name; }
     int32_t GetWidth() override { return Width; }
@@ -38,6 +41,7 @@ public:
     int32_t Width;
     uint32_t Value = 0;
     int Writes = 0;
+    bool* Freed = nullptr;
 };
 
 // An instrument driver that is a signal instrument, as the digital-I/O drivers are.
@@ -48,7 +52,6 @@ public:
     ~TFakeInstrument() override {
         for (const auto& signal : Signals)
             static_cast<TFakeSignal*>(signal.Get())->FInstrument = nullptr;
-        if (Freed) *Freed = true;
     }
 
     TFakeSignal* AddSignal(const QString& AName, int32_t AWidth, uint32_t AValue = 0) {
@@ -83,7 +86,6 @@ public:
     std::vector<InterfacePtr<IIOSignal>> Signals;
     IKorvoDevice* Device = nullptr; // the device holds the driver
     std::shared_ptr<std::vector<QString>> Log = std::make_shared<std::vector<QString>>();
-    bool* Freed = nullptr;
 };
 
 inline InterfacePtr<ISignalInstrument> TFakeSignal::GetSignalInstrument() {
