@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include <QCoreApplication>
 #include <QMetaMethod>
 #include <QTimer>
 
@@ -251,6 +252,15 @@ InterfacePtr<ISignalInstrumentManager> SignalInstrumentManager() {
 void CreateSignalInstrumentManager() {
     ++FHoldCount;
     if (FGlobalManager) return;
+    static bool postRoutineAdded = false;
+    if (!postRoutineAdded && QCoreApplication::instance()) {
+        // The manager's timer must not outlive the application object.
+        qAddPostRoutine([] {
+            FHoldCount = 0;
+            if (FGlobalManager) DropGlobalManager();
+        });
+        postRoutineAdded = true;
+    }
     auto* manager = new TSignalInstrumentManager();
     FGlobalManager = InterfacePtr<ISignalInstrumentManager>(manager);
     ++FGeneration;
@@ -648,17 +658,17 @@ TSignalLinkManager::TSignalLinkManager(QObject* AOwner)
         FAutoPolling = manager->GetAutoPolling();
         FPollingInterval = manager->GetPollingInterval();
         manager->RegisterEventHandler(InterfacePtr<ISignalInstrumentEventHandler>(this));
-        FRegistered = true;
+        FInstrumentManager = manager;
     }
 }
 
 TSignalLinkManager::~TSignalLinkManager() {
     ClearSignalLinks();
-    try {
-        if (const InterfacePtr<ISignalInstrumentManager> manager = SignalInstrumentManager())
-            manager->UnregisterEventHandler(InterfacePtr<ISignalInstrumentEventHandler>(this));
-    } catch (...) {
-        // A manager that fails here is released below anyway.
+    if (FInstrumentManager) {
+        // Unregistered through the status form: a destructor raises nothing, and the
+        // manager forgets this handler whatever else fails.
+        FInstrumentManager->Raw_UnregisterEventHandler(this);
+        FInstrumentManager.Reset();
     }
     if (!FDesigning) ReleaseSignalInstrumentManager();
 }

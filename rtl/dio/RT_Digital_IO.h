@@ -116,7 +116,8 @@ InterfacePtr<ISignalInstrumentManager> SignalInstrumentManager();
 void CreateSignalInstrumentManager();
 // Gives up one hold; the global reference goes with the last hold, so one link manager
 // going away does not take the manager from the others. The object itself lives on while
-// someone else still references it.
+// someone else still references it. The global reference is also dropped when the
+// application object goes.
 void ReleaseSignalInstrumentManager();
 // Counts every change of the global manager and of its instrument list, so that whatever
 // resolved signals from it knows when to resolve them again.
@@ -317,5 +318,6 @@ private:
     bool FAutoPolling = true;
     uint32_t FPollingInterval = cDefaultPollingInterval;
     std::vector<TIOSignalLink*> FLinks;
-    bool FRegistered = false;
+    // The manager this one registered with, held so that it can always unregister there.
+    InterfacePtr<ISignalInstrumentManager> FInstrumentManager;
 };

@@ -267,4 +267,19 @@ TEST_F(SignalLink, ManagerOwnsItsLinksAndSharesTheGlobalSettings) {
     EXPECT_EQ(designTime.GetPollingInterval(), uint32_t(cDefaultPollingInterval));
 }
 
+TEST_F(SignalLink, ALinkManagerKeepsTheManagerItRegisteredWith) {
+    auto* manager = static_cast<TSignalInstrumentManager*>(SignalInstrumentManager().Get());
+    // A script releases a manager it never created: the global reference goes, but the
+    // link manager still holds and is polled by the one it registered with.
+    ReleaseSignalInstrumentManager();
+    EXPECT_FALSE(SignalInstrumentManager());
+    int polls = 0;
+    Manager->OnPoll = [&](TSignalLinkManager*) { ++polls; };
+    manager->Poll();
+    EXPECT_EQ(polls, 1);
+    delete Manager; // unregisters there and lets it go
+    Manager = nullptr;
+    EXPECT_TRUE(Scope.ClientObject->Handlers.empty());
+}
+
 } // namespace
