@@ -38,7 +38,8 @@ QString GetKindName(bool AIsInput) {
     return AIsInput ? QStringLiteral("Input") : QStringLiteral("Output");
 }
 
-TBaseDIOSignal::TBaseDIOSignal(const QString& AName, int32_t AWidth, TSignalValueType AInitValue, bool AIsInput)
+TBaseDIOSignal::TBaseDIOSignal(const QString& AName, int32_t AWidth, TSignalValueType AInitValue,
+                               bool AIsInput)
     : Name(AName)
     , Width(AWidth)
     , InternalValue(AInitValue)
@@ -181,7 +182,8 @@ InterfacePtr<IProject> FindOwnerProject(const InterfacePtr<IProject>& Project) {
         const int32_t owned = candidate->DM_OwnedProjectCount();
         for (int32_t j = 0; j < owned; ++j) {
             const InterfacePtr<IProject> child = candidate->DM_OwnedProjects(j);
-            if (child && child->DM_ProjectFullPath().compare(wanted, Qt::CaseInsensitive) == 0) return candidate;
+            if (child && child->DM_ProjectFullPath().compare(wanted, Qt::CaseInsensitive) == 0)
+                return candidate;
         }
     }
     return nullptr;
@@ -237,7 +239,8 @@ QString GetSignalParameterText(const InterfacePtr<IKorvoCore>& Core) {
     if (!serverDocument->GetIsShown()) {
         // A sheet that is not shown has no up-to-date model until it is compiled.
         const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-        const InterfacePtr<IDocument> document = workspace ? workspace->DM_GetDocumentFromPath(path) : nullptr;
+        const InterfacePtr<IDocument> document =
+            workspace ? workspace->DM_GetDocumentFromPath(path) : nullptr;
         if (!document) return QString();
         document->DM_ScrapCompile(false);
     }

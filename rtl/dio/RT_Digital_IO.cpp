@@ -166,7 +166,8 @@ InterfacePtr<ISignalInstrument> TSignalInstrumentManager::GetSignalInstrument(in
     return QueryInterfacePtr<ISignalInstrument>(FInstruments[static_cast<size_t>(Index)].Get());
 }
 
-InterfacePtr<ISignalInstrument> TSignalInstrumentManager::GetSignalInstrumentByDesignator(const QString& ADesignator) {
+InterfacePtr<ISignalInstrument>
+TSignalInstrumentManager::GetSignalInstrumentByDesignator(const QString& ADesignator) {
     for (int32_t i = 0; i < GetSignalInstrumentCount(); ++i) {
         const InterfacePtr<ISignalInstrument> instrument = GetSignalInstrument(i);
         if (instrument && instrument->GetDesignator().compare(ADesignator, Qt::CaseInsensitive) == 0)
@@ -179,7 +180,8 @@ InterfacePtr<ISignalInstrument> TSignalInstrumentManager::GetSignalInstrumentByJ
     for (const InterfacePtr<IInterface>& entry : FInstruments) {
         const InterfacePtr<IKorvoDriver> driver = QueryInterfacePtr<IKorvoDriver>(entry.Get());
         const InterfacePtr<IKorvoDevice> device = driver ? driver->GetKorvoDevice() : nullptr;
-        if (device && device->JTagIndex() == AJtagIndex) return QueryInterfacePtr<ISignalInstrument>(entry.Get());
+        if (device && device->JTagIndex() == AJtagIndex)
+            return QueryInterfacePtr<ISignalInstrument>(entry.Get());
     }
     return nullptr;
 }
@@ -219,13 +221,15 @@ void TSignalInstrumentManager::SetPollingInterval(uint32_t AValue) {
     FTimer->setInterval(static_cast<int>(std::min<uint32_t>(AValue, INT_MAX)));
 }
 
-void TSignalInstrumentManager::RegisterEventHandler(const InterfacePtr<ISignalInstrumentEventHandler>& AEventHandler) {
+void TSignalInstrumentManager::RegisterEventHandler(
+    const InterfacePtr<ISignalInstrumentEventHandler>& AEventHandler) {
     if (!AEventHandler) return;
     if (std::find(FHandlers.begin(), FHandlers.end(), AEventHandler) == FHandlers.end())
         FHandlers.push_back(AEventHandler);
 }
 
-void TSignalInstrumentManager::UnregisterEventHandler(const InterfacePtr<ISignalInstrumentEventHandler>& AEventHandler) {
+void TSignalInstrumentManager::UnregisterEventHandler(
+    const InterfacePtr<ISignalInstrumentEventHandler>& AEventHandler) {
     const auto it = std::find(FHandlers.begin(), FHandlers.end(), AEventHandler);
     if (it != FHandlers.end()) FHandlers.erase(it);
 }
@@ -235,7 +239,8 @@ void TSignalInstrumentManager::Poll() {
     const InterfacePtr<ISignalInstrumentManager> self(this);
     const std::vector<InterfacePtr<IInterface>> instruments = FInstruments;
     for (const InterfacePtr<IInterface>& entry : instruments)
-        if (const InterfacePtr<ISignalInstrument> instrument = QueryInterfacePtr<ISignalInstrument>(entry.Get()))
+        if (const InterfacePtr<ISignalInstrument> instrument =
+                QueryInterfacePtr<ISignalInstrument>(entry.Get()))
             instrument->Raw_UpdateSignals(true, false);
     const std::vector<InterfacePtr<ISignalInstrumentEventHandler>> handlers = FHandlers;
     for (const InterfacePtr<ISignalInstrumentEventHandler>& handler : handlers) {
@@ -430,12 +435,14 @@ void TIOSignalLink::ParseChunks() {
     for (const TChunkText& item : SplitStructureText(FCompoundSignalName)) {
         InterfacePtr<IIOSignal> signal;
         if (manager)
-            if (const InterfacePtr<ISignalInstrument> instrument = manager->GetSignalInstrumentByDesignator(item.Designator))
+            if (const InterfacePtr<ISignalInstrument> instrument =
+                    manager->GetSignalInstrumentByDesignator(item.Designator))
                 signal = instrument->GetSignalByName(item.SignalName);
         if (signal)
             FChunks.push_back(std::make_unique<TDesignSignalChunk>(signal, item.High, item.Low));
         else
-            FChunks.push_back(std::make_unique<TDesignSignalChunk>(item.Designator, item.SignalName, item.High, item.Low));
+            FChunks.push_back(
+                std::make_unique<TDesignSignalChunk>(item.Designator, item.SignalName, item.High, item.Low));
     }
 }
 
@@ -496,7 +503,8 @@ void TIOSignalLink::SetValue(TSignalValueType AValue) {
             SetSignalValue(control, FValue);
         } else if (IGraphSignalList* graph = qobject_cast<IGraphSignalList*>(control)) {
             for (QObject* item : graph->GetGraphSignals())
-                if (item && qvariant_cast<QObject*>(item->property("SignalLink")) == this) SetSignalValue(item, FValue);
+                if (item && qvariant_cast<QObject*>(item->property("SignalLink")) == this)
+                    SetSignalValue(item, FValue);
         }
     }
 }
@@ -516,9 +524,10 @@ void TIOSignalLink::AssignEvents(TIOSignalLink&) const {}
 void TIOSignalLink::AssignTo(QObject* Dest) const {
     auto* dest = qobject_cast<TIOSignalLink*>(Dest);
     if (!dest)
-        throw ESignalLinkError(QStringLiteral("Cannot assign a %1 to a %2")
-                                   .arg(QString::fromLatin1(metaObject()->className()),
-                                        Dest ? QString::fromLatin1(Dest->metaObject()->className()) : u"nil"_qs));
+        throw ESignalLinkError(
+            QStringLiteral("Cannot assign a %1 to a %2")
+                .arg(QString::fromLatin1(metaObject()->className()),
+                     Dest ? QString::fromLatin1(Dest->metaObject()->className()) : u"nil"_qs));
     if (dest == this) return;
     dest->FCompoundSignalName = FCompoundSignalName;
     dest->FValue = FValue;

@@ -79,7 +79,8 @@ private:
     TInstrumentNotificationForwarder* FForwarderObject = nullptr;
 };
 
-class TSignalInstrumentManager : public TInterfacedExtends<TAbstractInstrumentManager, ISignalInstrumentManagerImpl> {
+class TSignalInstrumentManager
+    : public TInterfacedExtends<TAbstractInstrumentManager, ISignalInstrumentManagerImpl> {
 public:
     TSignalInstrumentManager();
     ~TSignalInstrumentManager() override;
@@ -103,7 +104,8 @@ public:
     void Poll();
 
 protected:
-    bool AcceptInstrument(const InterfacePtr<IDeviceLink>& DeviceLink, InterfacePtr<IInterface>& Instrument) override;
+    bool AcceptInstrument(const InterfacePtr<IDeviceLink>& DeviceLink,
+                          InterfacePtr<IInterface>& Instrument) override;
 
 private:
     std::vector<InterfacePtr<ISignalInstrumentEventHandler>> FHandlers;
@@ -228,7 +230,6 @@ private Q_SLOTS:
     void ControlUserChanged();
 
 private:
-
     friend class TSignalLinkManager;
     TSignalLinkManager* FManager = nullptr;
     QString FCompoundSignalName;

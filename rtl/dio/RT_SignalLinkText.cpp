@@ -40,11 +40,13 @@ QString Bool(bool AValue) {
 
 void WriteLink(QStringList& AOut, TIOSignalLink& ALink, const QString& AIndent) {
     const QString inner = AIndent + cIndent;
-    AOut << AIndent + u"object "_qs + ALink.objectName() + u": "_qs + QString::fromLatin1(ALink.metaObject()->className());
+    AOut << AIndent + u"object "_qs + ALink.objectName() + u": "_qs +
+                QString::fromLatin1(ALink.metaObject()->className());
     if (ALink.Tag != 0) AOut << inner + u"Tag = "_qs + QString::number(ALink.Tag);
     if (!ALink.GetCompoundSignalName().isEmpty())
         AOut << inner + u"CompoundSignalName = "_qs + QuoteString(ALink.GetCompoundSignalName());
-    if (!ALink.IsInput() && ALink.GetValue() != 0) AOut << inner + u"Value = "_qs + QString::number(ALink.GetValue());
+    if (!ALink.IsInput() && ALink.GetValue() != 0)
+        AOut << inner + u"Value = "_qs + QString::number(ALink.GetValue());
     if (!ALink.OnChangeName.isEmpty()) AOut << inner + u"OnChange = "_qs + ALink.OnChangeName;
     AOut << AIndent + u"end"_qs;
 }
@@ -72,7 +74,8 @@ public:
     TSignalLinkManager* Read() {
         if (FLines.empty()) Fail(1, u"the text holds no object"_qs);
         const THeader header = ReadHeader();
-        if (header.ClassName != u"TSignalLinkManager"_qs && header.ClassName != u"TSignalInstrumentManagerWrapper"_qs)
+        if (header.ClassName != u"TSignalLinkManager"_qs &&
+            header.ClassName != u"TSignalInstrumentManagerWrapper"_qs)
             Fail(header.Line, u"\"%1\" is not a signal link manager"_qs.arg(header.ClassName));
         CheckNameFree(header.Line, header.Name);
         // Freed on any error, and with it every link read so far.
@@ -132,7 +135,8 @@ private:
             QRegularExpression::CaseInsensitiveOption);
         const TLine& line = Current();
         const QRegularExpressionMatch m = header.match(line.Text);
-        if (!m.hasMatch()) Fail(line.Number, u"\"object Name: TClass\" expected, found \"%1\""_qs.arg(line.Text));
+        if (!m.hasMatch())
+            Fail(line.Number, u"\"object Name: TClass\" expected, found \"%1\""_qs.arg(line.Text));
         ++FPos;
         return {line.Number, m.captured(1), m.captured(2)};
     }
@@ -217,8 +221,10 @@ private:
     }
 
     static int64_t ReadInteger(const TProperty& AProperty, int64_t AMin, int64_t AMax) {
-        if (AProperty.Value.Kind != TValue::Integer || AProperty.Value.Number < AMin || AProperty.Value.Number > AMax)
-            Fail(AProperty.Line, u"%1 must be a whole number from %2 to %3"_qs.arg(AProperty.Name).arg(AMin).arg(AMax));
+        if (AProperty.Value.Kind != TValue::Integer || AProperty.Value.Number < AMin ||
+            AProperty.Value.Number > AMax)
+            Fail(AProperty.Line,
+                 u"%1 must be a whole number from %2 to %3"_qs.arg(AProperty.Name).arg(AMin).arg(AMax));
         return AProperty.Value.Number;
     }
 
@@ -252,7 +258,8 @@ private:
     void ApplyLinkProperty(TIOSignalLink& ALink, const TProperty& AProperty) {
         const QString className = QString::fromLatin1(ALink.metaObject()->className());
         if (Is(AProperty, u"CompoundSignalName")) {
-            if (AProperty.Value.Kind != TValue::String) Fail(AProperty.Line, u"CompoundSignalName must be a string"_qs);
+            if (AProperty.Value.Kind != TValue::String)
+                Fail(AProperty.Line, u"CompoundSignalName must be a string"_qs);
             try {
                 ALink.SetCompoundSignalName(AProperty.Value.Text);
             } catch (const ESignalLinkError& e) {

@@ -20,9 +20,9 @@ TEST(BaseDIO, ParseSignalNameAndRange) {
         {"CLK", "CLK", 0, 0, false},
         {"A[ 7 .. 0 ]", "A", 7, 0, true},
         {"A[0..7]", "A", 0, 7, true}, // never reordered
-        {"X[5", "X", 0, 0, false},     // no closing bracket
+        {"X[5", "X", 0, 0, false},    // no closing bracket
         {"X[5..", "X", 5, 0, false},
-        {"X]3[", "X]3", 0, 0, false},  // "]" before "["
+        {"X]3[", "X]3", 0, 0, false}, // "]" before "["
         {"X[5]tail", "X", 5, 5, true},
         {"X[$F..0x2]", "X", 15, 2, true},
         {"X[-1]", "X", -1, -1, true},
@@ -69,7 +69,8 @@ TEST(BaseDIO, EscapingAndNestedParameterText) {
 
     // The decoded text reads back the escaped signal name whole.
     TBaseDIOSignal signal(u"x"_qs, 1, 0, true);
-    signal.ImportFrom_ParamString(0, DecodeSignalParameterText(u"ID[3]{}Input0Name[KEYS{1}3..0{2}]{}Input0Width[4]"_qs));
+    signal.ImportFrom_ParamString(
+        0, DecodeSignalParameterText(u"ID[3]{}Input0Name[KEYS{1}3..0{2}]{}Input0Width[4]"_qs));
     EXPECT_EQ(signal.Name, u"KEYS[3..0]"_qs);
     EXPECT_EQ(signal.Width, 4);
 }
@@ -125,8 +126,8 @@ TEST(BaseDIO, EqualsCloneAndValue) {
     class TCountingSignal : public TBaseDIOSignal {
     public:
         using TBaseDIOSignal::TBaseDIOSignal;
-        std::unique_ptr<TBaseDIOSignal> Create(const QString& AName, int32_t AWidth, TSignalValueType AInitValue,
-                                               bool AIsInput) const override {
+        std::unique_ptr<TBaseDIOSignal> Create(const QString& AName, int32_t AWidth,
+                                               TSignalValueType AInitValue, bool AIsInput) const override {
             return std::make_unique<TCountingSignal>(AName, AWidth, AInitValue, AIsInput);
         }
         HRESULT SetValue(TSignalValueType AValue) override {
@@ -177,7 +178,8 @@ public:
     QString DesignatorText() override { return FDesignator; }
     bool CompilationMasked() override { return FMasked; }
     bool FindParameterText(const QString& AName, QString& AText) override {
-        if (AName.compare(u"ConfigurationParameters"_qs, Qt::CaseInsensitive) != 0 || FParameter.isEmpty()) return false;
+        if (AName.compare(u"ConfigurationParameters"_qs, Qt::CaseInsensitive) != 0 || FParameter.isEmpty())
+            return false;
         AText = FParameter;
         return true;
     }

@@ -97,7 +97,9 @@ public:
     TFakeDevice(IInterface* ADriver, int32_t AJtagIndex)
         : FDriver(ADriver)
         , FJtagIndex(AJtagIndex) {}
-    InterfacePtr<IKorvoDriver> KorvoDriver() override { return QueryInterfacePtr<IKorvoDriver>(FDriver.Get()); }
+    InterfacePtr<IKorvoDriver> KorvoDriver() override {
+        return QueryInterfacePtr<IKorvoDriver>(FDriver.Get());
+    }
     int32_t JTagIndex() override { return FJtagIndex; }
 
 private:
@@ -148,7 +150,8 @@ public:
     TFakeInstrument* AddInstrument(TFakePort* APort, const QString& ADesignator, int32_t AJtagIndex) {
         auto* instrument = new TFakeInstrument(ADesignator);
         instrument->Log = Log;
-        InterfacePtr<IKorvoDevice> device(new TFakeDevice(static_cast<ISignalInstrumentStub*>(instrument), AJtagIndex));
+        InterfacePtr<IKorvoDevice> device(
+            new TFakeDevice(static_cast<ISignalInstrumentStub*>(instrument), AJtagIndex));
         instrument->Device = device.Get();
         APort->Links.emplace_back(new TFakeDeviceLink(device));
         return instrument;

@@ -56,10 +56,10 @@ TEST(SignalInstrumentManager, FindsInstrumentsInPortAndDeviceOrder) {
     TFakePort* virtualPort = bench.AddPort(false);
     TFakePort* second = bench.AddPort(true);
     bench.AddInstrument(first, u"U_LEDS"_qs, 3);
-    bench.AddInstrument(virtualPort, u"U_VIRTUAL"_qs, 4); // no JTAG cable: left out
+    bench.AddInstrument(virtualPort, u"U_VIRTUAL"_qs, 4);    // no JTAG cable: left out
     first->Links.emplace_back(new TFakeDeviceLink(nullptr)); // no device: left out
-    first->Links.emplace_back(
-        new TFakeDeviceLink(InterfacePtr<IKorvoDevice>(new TFakeDevice(new TOtherDriver, 5)))); // not an instrument
+    first->Links.emplace_back(new TFakeDeviceLink(
+        InterfacePtr<IKorvoDevice>(new TFakeDevice(new TOtherDriver, 5)))); // not an instrument
     bench.AddInstrument(second, u"u_leds"_qs, 7);
     bench.AddInstrument(first, u"U_KEYS"_qs, 9);
 

@@ -57,8 +57,8 @@ TEST_F(SignalLink, ComposesAndDistributesBitExact) {
     Switches->Value = 0xF;
     auto* output = NewLink<TOutputIOSignalLink>(u"U1:LEDS[7..4],U2:SW[1..0]"_qs);
     output->SetValue(0x15);
-    EXPECT_EQ(Leds->Value, 0x5Cu);     // bits 7..4 := 0x5, the rest untouched
-    EXPECT_EQ(Switches->Value, 0xDu);  // bits 1..0 := 0x1
+    EXPECT_EQ(Leds->Value, 0x5Cu);    // bits 7..4 := 0x5, the rest untouched
+    EXPECT_EQ(Switches->Value, 0xDu); // bits 1..0 := 0x1
     EXPECT_EQ(output->ComposeValue(), 0x15u);
 
     // A full 32-bit structure keeps every bit.
@@ -77,7 +77,7 @@ TEST_F(SignalLink, RefusesStructuresThatCannotBeCarried) {
         "U1:LEDS[39..8]",          // bits above 31
         "U1:LEDS[0..7]",           // reversed
         "U1:LEDS[-1..0]",
-        "U1:LEDS[x..0]",           // malformed range
+        "U1:LEDS[x..0]", // malformed range
         "U1:LEDS[3",
     };
     for (const char* text : refused) {
@@ -120,7 +120,8 @@ TEST_F(SignalLink, ChunksFollowARebuiltInstrumentList) {
     port->Links.erase(port->Links.begin());
     TFakeInstrument* newU1 = Scope.Workbench->AddInstrument(port, u"U1"_qs, 1);
     newU1->AddSignal(u"LEDS[7..0]"_qs, 8, 0x11);
-    Scope.ClientObject->Broadcast(static_cast<IKorvoNotification*>(new TKorvoNotification(cKorvoFPGAProgrammed)));
+    Scope.ClientObject->Broadcast(
+        static_cast<IKorvoNotification*>(new TKorvoNotification(cKorvoFPGAProgrammed)));
     Poll();
     EXPECT_EQ(link->GetValue(), 0x11u);
     EXPECT_TRUE(oldFreed); // the link no longer holds the old signal

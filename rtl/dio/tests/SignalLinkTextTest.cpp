@@ -95,7 +95,7 @@ TEST_F(SignalLinkText, ReadsOlderFormsAndSplitStrings) {
             InitValue = -1
           end
         end)"_qs,
-                                                             &form);
+                                                            &form);
     ASSERT_EQ(manager->SignalLinkCount(), 1);
     EXPECT_EQ(manager->SignalLinks(0)->GetCompoundSignalName(), u"U1:LEDS[3..0],U1:LEDS[7]"_qs);
     EXPECT_EQ(manager->SignalLinks(0)->GetValue(), 0xFFFFFFFFu);
@@ -110,22 +110,30 @@ TEST_F(SignalLinkText, RefusesTextThatDoesNotReadBack) {
     const TCase cases[] = {
         {u"", "line 1: the text holds no object"},
         {u"object M: TForm\nend", "line 1: \"TForm\" is not a signal link manager"},
-        {u"object M: TSignalLinkManager\n  object L: TButton\n  end\nend", "line 2: \"TButton\" is not a signal link"},
-        {u"object M: TSignalLinkManager\n  Colour = 3\nend", "line 2: TSignalLinkManager has no property Colour"},
-        {u"object M: TSignalLinkManager\n  AutoPolling = 1\nend", "line 2: AutoPolling must be True or False"},
+        {u"object M: TSignalLinkManager\n  object L: TButton\n  end\nend",
+         "line 2: \"TButton\" is not a signal link"},
+        {u"object M: TSignalLinkManager\n  Colour = 3\nend",
+         "line 2: TSignalLinkManager has no property Colour"},
+        {u"object M: TSignalLinkManager\n  AutoPolling = 1\nend",
+         "line 2: AutoPolling must be True or False"},
         {u"object M: TSignalLinkManager\n  object L: TOutputIOSignalLink\n    Value = 4294967296\n  end\nend",
          "line 3: Value must be a whole number from 0 to 4294967295"},
         {u"object M: TSignalLinkManager\n  object L: TInputIOSignalLink\n    Value = 1\n  end\nend",
          "line 3: TInputIOSignalLink has no property Value"},
-        {u"object M: TSignalLinkManager\n  object L: TInputIOSignalLink\n    CompoundSignalName = 'U1:A[31..0],U1:B[0]'\n"
+        {u"object M: TSignalLinkManager\n  object L: TInputIOSignalLink\n    CompoundSignalName = "
+         u"'U1:A[31..0],U1:B[0]'\n"
          u"  end\nend",
-         "line 3: Signal link \"U1:A[31..0],U1:B[0]\" is 33 bits wide or more; a link carries at most 32 bits"},
-        {u"object M: TSignalLinkManager\n  object L: TInputIOSignalLink\n    CompoundSignalName = 'U1\n  end\nend",
+         "line 3: Signal link \"U1:A[31..0],U1:B[0]\" is 33 bits wide or more; a link carries at most 32 "
+         "bits"},
+        {u"object M: TSignalLinkManager\n  object L: TInputIOSignalLink\n    CompoundSignalName = 'U1\n  "
+         u"end\nend",
          "line 3: a string is not closed"},
-        {u"object M: TSignalLinkManager\n  object L: TInputIOSignalLink\n  end\n  object L: TInputIOSignalLink\n"
+        {u"object M: TSignalLinkManager\n  object L: TInputIOSignalLink\n  end\n  object L: "
+         u"TInputIOSignalLink\n"
          u"  end\nend",
          "line 4: a component named L already exists"},
-        {u"object M: TSignalLinkManager\n  object L: TInputIOSignalLink\n  end", "line 3: \"end\" is missing"},
+        {u"object M: TSignalLinkManager\n  object L: TInputIOSignalLink\n  end",
+         "line 3: \"end\" is missing"},
         {u"object M: TSignalLinkManager\nend\nend", "line 3: text follows the end of the manager"},
     };
     for (const TCase& c : cases) {
