@@ -395,7 +395,7 @@ TSignalValueType TDesignSignalChunk::GetValue() const {
 }
 
 void TDesignSignalChunk::SetValue(TSignalValueType AValue) const {
-    if (!Signal) return;
+    if (!Signal || Low < 0 || Low > 31) return;
     const TSignalValueType mask = MakeBitMask(High, Low, true);
     Signal->SetValue((Signal->GetValue() & ~mask) | (mask & (AValue << Low)));
 }
@@ -625,10 +625,19 @@ void TInputIOSignalLink::DoChange(TSignalValueType& AValue) {
     if (OnChange) OnChange(this, AValue);
 }
 
+namespace {
+
+// Only a link of the same class takes the handler: the two events differ in type.
+template <class TLink> void CopyOnChange(const TLink& Source, TIOSignalLink& Dest) {
+    auto& dest = static_cast<TLink&>(Dest);
+    dest.OnChange = Source.OnChange;
+    dest.OnChangeName = Source.OnChangeName;
+}
+
+} // namespace
+
 void TInputIOSignalLink::AssignEvents(TIOSignalLink& Dest) const {
-    auto& dest = static_cast<TInputIOSignalLink&>(Dest);
-    dest.OnChange = OnChange;
-    dest.OnChangeName = OnChangeName;
+    CopyOnChange(*this, Dest);
 }
 
 void TOutputIOSignalLink::DoChange(TSignalValueType& AValue) {
@@ -636,9 +645,7 @@ void TOutputIOSignalLink::DoChange(TSignalValueType& AValue) {
 }
 
 void TOutputIOSignalLink::AssignEvents(TIOSignalLink& Dest) const {
-    auto& dest = static_cast<TOutputIOSignalLink&>(Dest);
-    dest.OnChange = OnChange;
-    dest.OnChangeName = OnChangeName;
+    CopyOnChange(*this, Dest);
 }
 
 void TOutputIOSignalLink::SetValue(TSignalValueType AValue) {
