@@ -235,4 +235,28 @@ private:
     bool FOutput;
 };
 
+// One signal of a multi-signal graph: it names its own link.
+class TFakeGraphSignal : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(uint SignalValue MEMBER SignalValue)
+    Q_PROPERTY(QObject* SignalLink MEMBER SignalLink)
+
+public:
+    using QObject::QObject;
+    uint SignalValue = 0;
+    QObject* SignalLink = nullptr;
+};
+
+// A multi-signal graph: not a signal control, but a list of graph signals.
+class TFakeGraph : public QObject, public TNonRefCountedObject<IGraphSignalListImpl> {
+    Q_OBJECT
+    Q_INTERFACES(IGraphSignalList)
+
+public:
+    QObjectList GetGraphSignals() override { return {&First, &Second}; }
+
+    TFakeGraphSignal First{this};
+    TFakeGraphSignal Second{this};
+};
+
 } // namespace dio_testing

@@ -187,6 +187,19 @@ TEST_F(SignalLink, ControlsFollowTheLinkAndDriveOutputs) {
     EXPECT_EQ(output->GetValue(), 0x3u);
 }
 
+TEST_F(SignalLink, GraphSignalsOfTheLinkFollowIt) {
+    auto* leds = NewLink<TInputIOSignalLink>(u"U1:LEDS[7..0]"_qs);
+    auto* switches = NewLink<TInputIOSignalLink>(u"U2:SW[3..0]"_qs);
+    TFakeGraph graph;
+    graph.First.SignalLink = leds;
+    graph.Second.SignalLink = switches;
+    leds->AddControl(&graph);
+    switches->AddControl(&graph);
+    Poll();
+    EXPECT_EQ(graph.First.SignalValue, 0xACu);
+    EXPECT_EQ(graph.Second.SignalValue, 0xFu);
+}
+
 TEST_F(SignalLink, DesignModeIgnoresPollsAndUserChanges) {
     Form.setProperty("DesignMode", true);
     auto* link = NewLink<TOutputIOSignalLink>(u"U1:LEDS[7..4]"_qs);
