@@ -5,8 +5,10 @@
 #include "chainwarden/JTagParallelPortMap.h"
 #include "chainwarden/JTagPinferryPorts.h"
 #include "chainwarden/JTagUsbPort.h"
+#include "chainwarden/Manage_KorvoDevices.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
 
 using namespace chainwarden;
@@ -44,6 +46,38 @@ struct TLibrary {
 
 TLibrary GLibrary;
 
+// The device manager, made at load when the host's client is there; without one, loading
+// only brings the driver-module cache database up to date.
+struct TDeviceManagerUnit {
+    std::unique_ptr<TKorvoDriverManager> Drivers;
+    std::unique_ptr<TDeviceManager> Manager;
+
+    TDeviceManagerUnit() {
+        try {
+            SetAllClientApiProcedures();
+            const InterfacePtr<IClient> client = ClientAPI_GetClientInterface();
+            if (!client) {
+                TModulePathLookupCache cache(DefaultKorvoCacheSettings());
+                return;
+            }
+            SetClient(client.Get());
+            Drivers = std::make_unique<TKorvoDriverManager>(DefaultKorvoCacheSettings());
+            Manager = std::make_unique<TDeviceManager>(*Drivers, client->GetOptionsManager());
+            SetJTagDeviceManager(Manager.get());
+        } catch (const std::exception& error) {
+            qWarning("The device manager cannot be started: %s", error.what());
+        }
+    }
+    ~TDeviceManagerUnit() {
+        if (Manager) SetJTagDeviceManager(nullptr);
+        // Devices and their drivers go before the modules that made the drivers.
+        Manager.reset();
+        Drivers.reset();
+    }
+};
+
+TDeviceManagerUnit GDeviceManagerUnit;
+
 } // namespace
 
 RACKMERE_EXPORT HRESULT GetJTagPortCount(int32_t* Count) {
@@ -73,9 +107,20 @@ RACKMERE_EXPORT HRESULT SetJTagTicks(int32_t Ticks) {
     return SafecallInvoke(E_UNEXPECTED, [&] { GLibrary.Ports.SetJTagTicks(Ticks); });
 }
 
+RACKMERE_EXPORT HRESULT GetDeviceManager(IDeviceManager** Manager) {
+    return SafecallInvoke(
+        E_UNEXPECTED,
+        [&] {
+            if (GDeviceManagerUnit.Manager)
+                *Manager = InterfacePtr<IDeviceManager>(GDeviceManagerUnit.Manager.get()).Detach();
+        },
+        Manager);
+}
+
 // The shapes the runtime's binders call.
 static_assert(std::is_same_v<decltype(&GetJTagPortCount), TChainwarden_GetJTagPortCount>);
 static_assert(std::is_same_v<decltype(&ScanJTagPorts), TChainwarden_ScanJTagPorts>);
 static_assert(std::is_same_v<decltype(&ReleaseJTagPorts), TChainwarden_ReleaseJTagPorts>);
 static_assert(std::is_same_v<decltype(&GetJTagPort), TChainwarden_GetJTagPort>);
 static_assert(std::is_same_v<decltype(&SetJTagTicks), TChainwarden_SetJTagTicks>);
+static_assert(std::is_same_v<decltype(&GetDeviceManager), TChainwarden_GetDeviceManager>);

@@ -73,6 +73,7 @@ public:
     QString GetBaseName() override { return QString::fromUtf8(FRecord.Base); }
     QString GetPackageName() override { return QString::fromUtf8(FRecord.Package); }
     int32_t GetInstructionLength() override { return 4; }
+    InterfacePtr<IBSDLEntity> GetBSDLEntity() override { return nullptr; }
     LongBool Supports(char* Action) override {
         const QStringList kinds = QString::fromUtf8(FRecord.Kinds).split(QLatin1Char(','));
         return kinds.contains(QString::fromUtf8(Action)) ? -1 : 0;
