@@ -46,8 +46,10 @@ struct TLibrary {
 
 TLibrary GLibrary;
 
-// The device manager, made at load when the host's client is there; without one, loading
-// only brings the driver-module cache database up to date.
+// The device manager, made when the library is first called and the host's client is
+// there; without a client that first call only brings the driver-module cache database up
+// to date. Not made while the library loads: it needs the runtime's own statics, which
+// may not be constructed yet then.
 struct TDeviceManagerUnit {
     std::unique_ptr<TKorvoDriverManager> Drivers;
     std::unique_ptr<TDeviceManager> Manager;
@@ -76,17 +78,28 @@ struct TDeviceManagerUnit {
     }
 };
 
-TDeviceManagerUnit GDeviceManagerUnit;
+TDeviceManagerUnit& DeviceManagerUnit() {
+    static TDeviceManagerUnit unit;
+    return unit;
+}
 
 } // namespace
 
 RACKMERE_EXPORT HRESULT GetJTagPortCount(int32_t* Count) {
     return SafecallInvoke(
-        E_UNEXPECTED, [&] { *Count = GLibrary.Ports.GetJTagPortCount(); }, Count);
+        E_UNEXPECTED,
+        [&] {
+            DeviceManagerUnit(); // chains scanned from here on name their devices
+            *Count = GLibrary.Ports.GetJTagPortCount();
+        },
+        Count);
 }
 
 RACKMERE_EXPORT HRESULT ScanJTagPorts() {
-    return SafecallInvoke(E_UNEXPECTED, [] { GLibrary.Ports.ScanJTagPorts(); });
+    return SafecallInvoke(E_UNEXPECTED, [] {
+        DeviceManagerUnit();
+        GLibrary.Ports.ScanJTagPorts();
+    });
 }
 
 RACKMERE_EXPORT HRESULT ReleaseJTagPorts() {
@@ -111,8 +124,8 @@ RACKMERE_EXPORT HRESULT GetDeviceManager(IDeviceManager** Manager) {
     return SafecallInvoke(
         E_UNEXPECTED,
         [&] {
-            if (GDeviceManagerUnit.Manager)
-                *Manager = InterfacePtr<IDeviceManager>(GDeviceManagerUnit.Manager.get()).Detach();
+            if (TDeviceManagerUnit& unit = DeviceManagerUnit(); unit.Manager)
+                *Manager = InterfacePtr<IDeviceManager>(unit.Manager.get()).Detach();
         },
         Manager);
 }
