@@ -469,81 +469,88 @@ bool IsProcessorDevice(IKorvoDevice& Device) {
 // ---------------------------------------------------------------------------------------
 // Processor registers and memory spaces
 
+namespace {
+
+// The driver's answer, or Default for a device without a driver.
+template <class T, class F> T AskDriver(TKorvoDevice& Device, T Default, F&& Call) {
+    IKorvoDriver* driver = Device.Driver();
+    return driver ? T(Call(*driver)) : Default;
+}
+
+// The same inside the device's channel bracket.
+template <class T, class F> T AskDriverBracketed(TKorvoDevice& Device, T Default, F&& Call) {
+    IKorvoDriver* driver = Device.Driver();
+    return driver ? T(Device.Bracketed([&] { return Call(*driver); })) : Default;
+}
+
+} // namespace
+
 InterfacePtr<IKorvoDevice> TProcessorRegister::GetKorvoDevice() {
     return &FDevice;
 }
 QString TProcessorRegister::GetName() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? driver->GetProcessorRegisterName(FIndex) : QString();
+    return AskDriver(FDevice, QString(), [&](IKorvoDriver& d) { return d.GetProcessorRegisterName(FIndex); });
 }
 QString TProcessorRegister::GetShortName() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? driver->GetProcessorRegisterShortName(FIndex) : QString();
+    return AskDriver(FDevice, QString(),
+                     [&](IKorvoDriver& d) { return d.GetProcessorRegisterShortName(FIndex); });
 }
 int32_t TProcessorRegister::GetWidth() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? int32_t(driver->GetProcessorRegisterWidth(FIndex)) : 0;
+    return AskDriver(FDevice, 0, [&](IKorvoDriver& d) { return d.GetProcessorRegisterWidth(FIndex); });
 }
 uint32_t TProcessorRegister::GetValue() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? FDevice.Bracketed([&] { return driver->GetProcessorRegisterValue(FIndex); }) : 0;
+    return AskDriverBracketed(FDevice, 0u,
+                              [&](IKorvoDriver& d) { return d.GetProcessorRegisterValue(FIndex); });
 }
 void TProcessorRegister::SetValue(uint32_t NewValue) {
-    if (IKorvoDriver* driver = FDevice.Driver())
-        FDevice.Bracketed([&] { driver->SetProcessorRegisterValue(FIndex, NewValue); });
+    // The driver's answer is not passed on.
+    AskDriverBracketed(FDevice, 0,
+                       [&](IKorvoDriver& d) { return d.SetProcessorRegisterValue(FIndex, NewValue); });
 }
 QString TProcessorRegister::GetWideValue() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? FDevice.Bracketed([&] { return driver->GetProcessorRegisterWideValue(FIndex); })
-                  : QStringLiteral("0");
+    return AskDriverBracketed(FDevice, QStringLiteral("0"),
+                              [&](IKorvoDriver& d) { return d.GetProcessorRegisterWideValue(FIndex); });
 }
 void TProcessorRegister::SetWideValue(const QString& NewValue) {
-    if (IKorvoDriver* driver = FDevice.Driver())
-        FDevice.Bracketed([&] { driver->SetProcessorRegisterWideValue(FIndex, NewValue); });
+    AskDriverBracketed(FDevice, 0,
+                       [&](IKorvoDriver& d) { return d.SetProcessorRegisterWideValue(FIndex, NewValue); });
 }
 
 InterfacePtr<IKorvoDevice> TMemorySpace::GetKorvoDevice() {
     return &FDevice;
 }
 QString TMemorySpace::GetName() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? driver->GetMemorySpaceName(FIndex) : QString();
+    return AskDriver(FDevice, QString(), [&](IKorvoDriver& d) { return d.GetMemorySpaceName(FIndex); });
 }
 QString TMemorySpace::GetShortName() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? driver->GetMemorySpaceShortName(FIndex) : QString();
+    return AskDriver(FDevice, QString(), [&](IKorvoDriver& d) { return d.GetMemorySpaceShortName(FIndex); });
 }
 int32_t TMemorySpace::GetWidth() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? int32_t(driver->GetMemorySpaceWidth(FIndex)) : 0;
+    return AskDriver(FDevice, 0, [&](IKorvoDriver& d) { return d.GetMemorySpaceWidth(FIndex); });
 }
 int64_t TMemorySpace::GetSize() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? driver->GetMemorySpaceSize(FIndex) : 0;
+    return AskDriver(FDevice, int64_t(0), [&](IKorvoDriver& d) { return d.GetMemorySpaceSize(FIndex); });
 }
 TMemoryKind TMemorySpace::GetKind() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? driver->GetMemorySpaceKind(FIndex) : eMemoryKind_Program;
+    return AskDriver(FDevice, eMemoryKind_Program,
+                     [&](IKorvoDriver& d) { return d.GetMemorySpaceKind(FIndex); });
 }
 int32_t TMemorySpace::GetBytesPerUnit() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver ? int32_t(driver->GetMemorySpaceBytesPerUnit(FIndex)) : 0;
+    return AskDriver(FDevice, 0, [&](IKorvoDriver& d) { return d.GetMemorySpaceBytesPerUnit(FIndex); });
 }
 void TMemorySpace::ReadMemory(void* Buffer, int64_t Address, int32_t ByteCount) {
-    if (IKorvoDriver* driver = FDevice.Driver())
-        FDevice.Bracketed([&] { driver->ReadMemory(FIndex, Buffer, Address, ByteCount); });
+    AskDriverBracketed(FDevice, 0,
+                       [&](IKorvoDriver& d) { return d.ReadMemory(FIndex, Buffer, Address, ByteCount); });
 }
 void TMemorySpace::WriteMemory(void* Buffer, int64_t Address, int32_t ByteCount) {
-    if (IKorvoDriver* driver = FDevice.Driver())
-        FDevice.Bracketed([&] { driver->WriteMemory(FIndex, Buffer, Address, ByteCount); });
+    AskDriverBracketed(FDevice, 0,
+                       [&](IKorvoDriver& d) { return d.WriteMemory(FIndex, Buffer, Address, ByteCount); });
 }
 bool TMemorySpace::InitDownload() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver && FDevice.Bracketed([&] { return driver->InitDownload(FIndex) != 0; });
+    return AskDriverBracketed(FDevice, false, [&](IKorvoDriver& d) { return d.InitDownload(FIndex) != 0; });
 }
 bool TMemorySpace::FinishDownload() {
-    IKorvoDriver* driver = FDevice.Driver();
-    return driver && FDevice.Bracketed([&] { return driver->FinishDownload(FIndex) != 0; });
+    return AskDriverBracketed(FDevice, false, [&](IKorvoDriver& d) { return d.FinishDownload(FIndex) != 0; });
 }
 
 // ---------------------------------------------------------------------------------------

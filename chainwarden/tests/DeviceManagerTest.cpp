@@ -360,3 +360,34 @@ TEST(DeviceManagerExport, WithoutAHostClientThereIsNone) {
     EXPECT_EQ(manager, nullptr);
     FreeLibrary(module);
 }
+
+// The other form of the soft device's registers: a select byte under 0x0B, the register
+// under 0x0A, as the instrument drivers address their registers by index.
+TEST(SimSoftDevice, IndexedRegisterAccess) {
+    sim::TSimChain chain;
+    auto& soft = chain.AddDevice(std::make_unique<sim::TSimSoftDevice>("instrument", 0x0C0DE0DDu));
+    soft.SetRegisterWidth(1, 16);
+    TSimChainChannel channel(chain);
+    channel.ScanChain();
+    channel.OpenChannel();
+    channel.ForceToState(RUN_TEST_IDLE);
+    const auto transfer = [&](uint8_t Select, uint32_t Value, int Width) {
+        channel.LoadIR_In(sim::TSimSoftDevice::InstructionAddress, 0);
+        channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+        channel.ShiftDR_Word_In(Select, 8, 0);
+        channel.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+        channel.LoadIR_In(sim::TSimSoftDevice::InstructionData, 0);
+        channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+        const uint32_t answer = channel.ShiftDR_Word_InOut(Value, Width, 0);
+        channel.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+        return answer;
+    };
+    transfer(0x82, 0xBEEF, 16); // register 1, write
+    EXPECT_EQ(soft.Register(1), 0xBEEFu);
+    EXPECT_EQ(transfer(0x02, 0, 16), 0xBEEFu); // read: nothing written
+    EXPECT_EQ(soft.Register(1), 0xBEEFu);
+    transfer(0xC0, 0x1FF, 8); // register 6, 8 bits wide
+    EXPECT_EQ(soft.Register(6), 0xFFu);
+    EXPECT_EQ(soft.WriteCount(), 2);
+    channel.CloseChannel();
+}
