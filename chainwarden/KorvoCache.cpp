@@ -153,6 +153,17 @@ QString DeviceKind(IKorvoDriver& Driver) {
     return QStringLiteral("Other");
 }
 
+// The module's MD5 text; empty, with a warning, when the file cannot be read, so that an
+// unreadable module counts as changed and loses its rows instead of stopping the refresh.
+QString ModuleChecksum(const QString& Path) {
+    try {
+        return MD5FileDigestText(Path);
+    } catch (const EFileError& error) {
+        qWarning("%s", qPrintable(error.Message()));
+        return QString();
+    }
+}
+
 bool CorruptionError(const EKorvoCacheError& Error) {
     return Error.Code() == SQLITE_CORRUPT || Error.Code() == SQLITE_NOTADB;
 }
@@ -324,7 +335,8 @@ QStringList TModulePathLookupCache::FindChangedModules() {
         const int64_t stored = lookup.Text(0).toLongLong();
         const int64_t current = ModuleFileTime(ModuleFile(name));
         if (stored == current || std::abs(stored - current) == cOneHour) continue;
-        if (lookup.Text(1).compare(MD5FileDigestText(ModuleFile(name)), Qt::CaseInsensitive) == 0)
+        const QString checksum = ModuleChecksum(ModuleFile(name));
+        if (!checksum.isEmpty() && lookup.Text(1).compare(checksum, Qt::CaseInsensitive) == 0)
             timeOnly << name;
         else
             changed << name;
@@ -340,6 +352,7 @@ QStringList TModulePathLookupCache::FindChangedModules() {
 }
 
 void TModulePathLookupCache::Rebuild(const QStringList& Names) {
+    QStringList unloadable;
     Execute(FDatabase, "BEGIN");
     try {
         TStatement insert(FDatabase,
@@ -355,6 +368,7 @@ void TModulePathLookupCache::Rebuild(const QStringList& Names) {
             if (!module) {
                 qWarning("The driver module %s cannot be loaded: %s", qPrintable(ModuleFile(name)),
                          qPrintable(LastModuleError()));
+                unloadable << name;
                 continue;
             }
             FRebuilt << name;
@@ -401,9 +415,10 @@ void TModulePathLookupCache::Rebuild(const QStringList& Names) {
     }
     Execute(FDatabase, "COMMIT");
     Execute(FDatabase, "DELETE FROM tblModuleFileTime;");
+    // A module that would not load keeps no time, so the next refresh tries it again.
     QStringList all;
     for (const QString& path : FindModules(FSettings.ModuleFolder))
-        all << QFileInfo(path).fileName();
+        if (!unloadable.contains(QFileInfo(path).fileName())) all << QFileInfo(path).fileName();
     WriteFileTimes(all);
     TStatement version(FDatabase, QStringLiteral("REPLACE INTO tblSystemInfo(ID, Version) VALUES(1, ?)"));
     version.BindText(1, FSettings.ProductVersion);
@@ -422,7 +437,7 @@ void TModulePathLookupCache::WriteFileTimes(const QStringList& Names) {
             write.Reset();
             write.BindText(1, name);
             write.BindInteger(2, ModuleFileTime(ModuleFile(name)));
-            write.BindText(3, MD5FileDigestText(ModuleFile(name)));
+            write.BindText(3, ModuleChecksum(ModuleFile(name)));
             write.Step();
         }
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "chainwarden/Manage_KorvoDevices.h"
 #include "chainwarden/tests/KorvoInstallation.h"
 #include "platform/Modules.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
 #include "rtl/options/OptionsManager.h"
 #include "sim/SimSoftDevice.h"
@@ -295,6 +296,39 @@ TEST_F(DeviceManager, RegistersAndMemorySpacesAskTheDriver) {
     EXPECT_EQ(device->StatusString(), "Paused");
     device->ContinueFromTemporarySuspend();
     EXPECT_EQ(device->StatusString(), "Running");
+}
+
+TEST_F(DeviceManager, BreakpointsGoThroughTheDriversDebugManager) {
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        shown << Request.Msg;
+        return int32_t(mrOk);
+    });
+    struct TRestore {
+        TDialogHook Hook;
+        ~TRestore() { SetDialogHook(Hook); }
+    } restore{previous};
+
+    const InterfacePtr<IKorvoDevice> device = Manager->GetDevice("KCORE8");
+    const InterfacePtr<ISoftBreakpoint> first = device->AddSoftBreakpoint(0, 0x10);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(device->AddSoftBreakpoint(0, 0x10).Get(), first.Get()); // the one already there
+    device->AddSoftBreakpoint(0, 0x20);
+    EXPECT_EQ(device->SoftBreakpointCount(), 2);
+    EXPECT_EQ(device->GetSoftBreakpointAtAddress(0, 0x20)->GetAddress(), 0x20);
+    EXPECT_TRUE(shown.isEmpty());
+    // No writable memory there and the one hardware breakpoint taken: said once, nil.
+    EXPECT_FALSE(device->AddSoftBreakpoint(0, 0x90));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("A request for a hardware breakpoint could not be satisfied!\r\n\r\n"));
+    EXPECT_NE(device->RemoveSoftBreakpoint(0, 0x10), 0);
+    EXPECT_EQ(device->RemoveSoftBreakpoint(0, 0x10), 0);
+    device->ClearAllSoftBreakpoints();
+    EXPECT_EQ(device->SoftBreakpointCount(), 0);
+
+    // A device without hardware breakpoints answers nil silently.
+    EXPECT_FALSE(Manager->GetDevice("AL100-FG256")->AddSoftBreakpoint(0, 0x10));
+    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(DeviceManager, KorvoRegisterAccessOnASimulatedSoftDevice) {

@@ -124,6 +124,23 @@ TEST(KorvoCache, RefreshedWhenAModuleChanges) {
     EXPECT_EQ(removed.DevicesOfFamily("Alpha"), QStringList());
 }
 
+TEST(KorvoCache, AnUnreadableModuleOnlyLosesItsRows) {
+    TKorvoInstallation installation({"Alpha"});
+    QFile::link(installation.Path("Missing.so"), installation.Path("Broken.kvo"));
+    TLogCapture log;
+    {
+        TModulePathLookupCache cache(installation.Settings);
+        EXPECT_FALSE(cache.InMemory());
+        EXPECT_EQ(cache.ModulePathOfDevice("KCORE8"), installation.Path("Alpha.kvo"));
+        EXPECT_EQ(cache.Vendors(), QStringList({"Acme", "Varnox"}));
+    }
+    EXPECT_EQ(log.Text().count("Broken.kvo cannot be loaded"), 1) << log.Text().toStdString();
+    // Tried again at the next refresh, as it may have been mended meanwhile; the others not.
+    TModulePathLookupCache again(installation.Settings);
+    EXPECT_EQ(log.Text().count("Broken.kvo cannot be loaded"), 2) << log.Text().toStdString();
+    EXPECT_TRUE(again.RebuiltModules().isEmpty());
+}
+
 TEST(KorvoCache, DamagedDatabaseIsRebuilt) {
     TKorvoInstallation installation({"Alpha"});
     testing_support::WriteFile(installation.Settings.WorkingDatabase, QByteArray(4096, 'x'));

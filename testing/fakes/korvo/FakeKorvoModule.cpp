@@ -56,7 +56,24 @@ const TDriverRecord* const cDrivers = nullptr;
 
 int32_t GLiveDrivers = 0;
 
-class TFakeDriver : public TNonRefCountedObject<IKorvoDriverStub>, public TKorvoDriverObject {
+class TFakeBreakpoint : public TInterfacedObject<ISoftBreakpointStub> {
+public:
+    TFakeBreakpoint(int32_t MemorySpace, int64_t Address)
+        : FMemorySpace(MemorySpace)
+        , FAddress(Address) {}
+    int64_t GetAddress() override { return FAddress; }
+    int32_t GetMemorySpace() override { return FMemorySpace; }
+
+private:
+    int32_t FMemorySpace;
+    int64_t FAddress;
+};
+
+// Every driver has a debug manager: the processor's takes soft breakpoints below address
+// 0x80 (the writable memory) and has one hardware breakpoint, always in use; the others
+// have no hardware breakpoints.
+class TFakeDriver : public TNonRefCountedObject<IKorvoDriverStub, IDeviceDebugManagerStub>,
+                    public TKorvoDriverObject {
 public:
     explicit TFakeDriver(const TDriverRecord& ARecord)
         : FRecord(ARecord) {
@@ -159,6 +176,32 @@ public:
     LongBool ProcessorIsReset() override { return FReset ? -1 : 0; }
     LongBool ProcessorIsRunning() override { return !FPaused && !FReset ? -1 : 0; }
     uint32_t ReadUserCode() override { return 0x600DC0DE; }
+
+    InterfacePtr<ISoftBreakpoint> AddBreakpoint(int32_t MemorySpace, int64_t Address) override {
+        if (InterfacePtr<ISoftBreakpoint> existing = FindBreakpointAtAddress(MemorySpace, Address))
+            return existing;
+        if (!IsProcessor() || Address >= 0x80) return nullptr;
+        FBreakpoints.emplace_back(new TFakeBreakpoint(MemorySpace, Address));
+        return FBreakpoints.back();
+    }
+    InterfacePtr<ISoftBreakpoint> FindBreakpointAtAddress(int32_t, int64_t Address) override {
+        for (const InterfacePtr<ISoftBreakpoint>& breakpoint : FBreakpoints)
+            if (breakpoint->GetAddress() == Address) return breakpoint;
+        return nullptr;
+    }
+    void ReleaseBreakpoint(const InterfacePtr<ISoftBreakpoint>& Breakpoint) override {
+        for (auto it = FBreakpoints.begin(); it != FBreakpoints.end(); ++it)
+            if (it->Get() == Breakpoint.Get()) {
+                FBreakpoints.erase(it);
+                return;
+            }
+    }
+    int32_t GetAllocatedSoftBreakPointCount() override { return int32_t(FBreakpoints.size()); }
+    InterfacePtr<ISoftBreakpoint> GetAllocatedSoftBreakpointByIndex(int32_t Index) override {
+        return FBreakpoints.at(size_t(Index));
+    }
+    int32_t GetAllocatedHardBreakPointCount() override { return 0; }
+    int32_t GetHardBreakpointCount() override { return IsProcessor() ? 1 : 0; }
     // The counters a test reads back, as text: "pauses,continues,register reads,paused in access".
     QString VendorToolsDescriptor() override {
         return QStringLiteral("%1,%2,%3,%4")
@@ -180,6 +223,7 @@ private:
     int FPauseCount = 0;
     int FContinueCount = 0;
     int FRegisterReads = 0;
+    std::vector<InterfacePtr<ISoftBreakpoint>> FBreakpoints;
 };
 
 } // namespace
