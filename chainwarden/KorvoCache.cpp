@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -315,7 +316,7 @@ void TModulePathLookupCache::Refresh() {
     if (!HasTable(FDatabase, "tblModuleFileTime")) Execute(FDatabase, cCreateModuleFileTime);
     if (!HasTable(FDatabase, "tblSystemInfo")) Execute(FDatabase, cCreateSystemInfo);
     const QStringList changed = FindChangedModules();
-    if (!changed.isEmpty()) Rebuild(changed);
+    if (!changed.isEmpty() || !FDroppedDevices.isEmpty()) Rebuild(changed);
 }
 
 QStringList TModulePathLookupCache::FindChangedModules() {
@@ -344,11 +345,46 @@ QStringList TModulePathLookupCache::FindChangedModules() {
     if (!timeOnly.isEmpty()) WriteFileTimes(timeOnly);
     for (const QString& path : Column(QStringLiteral("SELECT DISTINCT Path FROM tblKorvoCache"))) {
         if (QFileInfo::exists(ModuleFile(path))) continue;
+        FDroppedDevices << Column(QStringLiteral("SELECT Device FROM tblKorvoCache WHERE Path = ?"), {path});
         TStatement remove(FDatabase, QStringLiteral("DELETE FROM tblKorvoCache WHERE Path = ?"));
         remove.BindText(1, path);
         remove.Step();
     }
     return changed;
+}
+
+bool TModulePathLookupCache::ReadModule(const QString& Name, const std::function<void(IKorvoDriver&)>& Row) {
+    const HMODULE module = LoadLibrary(ModuleFile(Name));
+    if (!module) {
+        qWarning("The driver module %s cannot be loaded: %s", qPrintable(ModuleFile(Name)),
+                 qPrintable(LastModuleError()));
+        return false;
+    }
+    FRebuilt << Name;
+    const auto count = reinterpret_cast<TGetKorvoDriverCount>(GetProcAddress(module, "GetKorvoDriverCount"));
+    const auto make = reinterpret_cast<TGetKorvoDriver>(GetProcAddress(module, "GetKorvoDriver"));
+    int32_t n = 0;
+    if (count && make && count(&n) != S_OK) n = 0;
+    try {
+        for (int32_t i = 0; count && make && i < n; ++i) {
+            IKorvoDriver* driver = nullptr;
+            if (make(i, &driver) != S_OK || !driver) continue;
+            try {
+                Row(*driver);
+            } catch (const ESafecallException&) {
+                // A driver that fails to tell its identity is left out.
+            } catch (...) {
+                DestroyKorvoDriver(driver);
+                throw;
+            }
+            DestroyKorvoDriver(driver);
+        }
+    } catch (...) {
+        FreeLibrary(module);
+        throw;
+    }
+    FreeLibrary(module);
+    return true;
 }
 
 void TModulePathLookupCache::Rebuild(const QStringList& Names) {
@@ -360,55 +396,59 @@ void TModulePathLookupCache::Rebuild(const QStringList& Names) {
                                          "Type, IdCode, MaskedIdCode) VALUES(?,?,?,?,?,?,?,?); "));
         TStatement remove(FDatabase, QStringLiteral("DELETE FROM tblKorvoCache WHERE Path = ?"));
         TStatement owner(FDatabase, QStringLiteral("SELECT Path FROM tblKorvoCache WHERE Device = ?"));
+        const auto ownerOf = [&](const QString& Device) {
+            owner.Reset();
+            owner.BindText(1, Device);
+            const QString path = owner.Step() ? owner.Text(0) : QString();
+            owner.Reset();
+            return path;
+        };
+        const auto write = [&](const QString& Name, IKorvoDriver& Driver) {
+            const uint32_t idCode = Driver.GetIdCode();
+            const QStringList texts = {Name,
+                                       Driver.GetVendorName(),
+                                       Driver.GetFamilyName(),
+                                       Driver.GetDeviceName(),
+                                       Driver.GetDeviceDisplayName(),
+                                       DeviceKind(Driver)};
+            // One row per device name: the module rebuilt last holds it.
+            const QString previous = ownerOf(texts[3]);
+            if (!previous.isEmpty() && previous.compare(Name, Qt::CaseInsensitive) != 0)
+                qWarning("The device %s is offered by the driver modules %s and %s; %s is used.",
+                         qPrintable(texts[3]), qPrintable(previous), qPrintable(Name), qPrintable(Name));
+            insert.Reset();
+            for (int k = 0; k < texts.size(); ++k)
+                insert.BindText(k + 1, texts[k]);
+            insert.BindInteger(7, int32_t(idCode));
+            insert.BindInteger(8, int32_t(GetMaskedIdCode(idCode)));
+            insert.Step();
+        };
+        QStringList dropped = FDroppedDevices;
         for (const QString& name : Names) {
+            dropped << Column(QStringLiteral("SELECT Device FROM tblKorvoCache WHERE Path = ?"), {name});
             remove.Reset();
             remove.BindText(1, name);
             remove.Step();
-            const HMODULE module = LoadLibrary(ModuleFile(name));
-            if (!module) {
-                qWarning("The driver module %s cannot be loaded: %s", qPrintable(ModuleFile(name)),
-                         qPrintable(LastModuleError()));
-                unloadable << name;
-                continue;
-            }
-            FRebuilt << name;
-            const auto count =
-                reinterpret_cast<TGetKorvoDriverCount>(GetProcAddress(module, "GetKorvoDriverCount"));
-            const auto make = reinterpret_cast<TGetKorvoDriver>(GetProcAddress(module, "GetKorvoDriver"));
-            int32_t n = 0;
-            if (count && make && count(&n) != S_OK) n = 0;
-            for (int32_t i = 0; count && make && i < n; ++i) {
-                IKorvoDriver* driver = nullptr;
-                if (make(i, &driver) != S_OK || !driver) continue;
-                try {
-                    const uint32_t idCode = driver->GetIdCode();
-                    const QStringList texts = {name,
-                                               driver->GetVendorName(),
-                                               driver->GetFamilyName(),
-                                               driver->GetDeviceName(),
-                                               driver->GetDeviceDisplayName(),
-                                               DeviceKind(*driver)};
-                    // One row per device name: the module rebuilt last holds it.
-                    owner.Reset();
-                    owner.BindText(1, texts[3]);
-                    if (owner.Step() && owner.Text(0).compare(name, Qt::CaseInsensitive) != 0)
-                        qWarning("The device %s is offered by the driver modules %s and %s; %s is used.",
-                                 qPrintable(texts[3]), qPrintable(owner.Text(0)), qPrintable(name),
-                                 qPrintable(name));
-                    owner.Reset();
-                    insert.Reset();
-                    for (int k = 0; k < texts.size(); ++k)
-                        insert.BindText(k + 1, texts[k]);
-                    insert.BindInteger(7, int32_t(idCode));
-                    insert.BindInteger(8, int32_t(GetMaskedIdCode(idCode)));
-                    insert.Step();
-                } catch (const ESafecallException&) {
-                    // A driver that fails to tell its identity is left out.
-                }
-                DestroyKorvoDriver(driver);
-            }
-            FreeLibrary(module);
+            if (!ReadModule(name, [&](IKorvoDriver& driver) { write(name, driver); })) unloadable << name;
         }
+        // Names that went with a changed or removed module may still be offered by one that
+        // did not change: those modules are read for exactly these names.
+        QStringList vanished;
+        for (const QString& device : dropped)
+            if (ownerOf(device).isEmpty() && !vanished.contains(device, Qt::CaseInsensitive))
+                vanished << device;
+        for (const QString& path : FindModules(FSettings.ModuleFolder)) {
+            const QString name = QFileInfo(path).fileName();
+            if (vanished.isEmpty()) break;
+            if (Names.contains(name)) continue;
+            ReadModule(name, [&](IKorvoDriver& driver) {
+                const QString device = driver.GetDeviceName();
+                if (!vanished.contains(device, Qt::CaseInsensitive) || !ownerOf(device).isEmpty()) return;
+                write(name, driver);
+                vanished.removeAll(device);
+            });
+        }
+        FDroppedDevices.clear();
     } catch (...) {
         sqlite3_exec(FDatabase, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

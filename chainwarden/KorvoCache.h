@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -18,6 +19,7 @@
 #include "platform/Exception.h"
 
 struct sqlite3;
+class IKorvoDriver;
 
 namespace chainwarden {
 
@@ -100,6 +102,9 @@ private:
     QStringList FindChangedModules();
     void Rebuild(const QStringList& Names);
     void WriteFileTimes(const QStringList& Names);
+    // Loads the module, gives each of its drivers to Row, frees them and unloads it; false
+    // when it does not load.
+    bool ReadModule(const QString& Name, const std::function<void(IKorvoDriver&)>& Row);
     QString ModuleFile(const QString& Name) const;
     QStringList Column(const QString& Sql, const QStringList& Parameters = {});
 
@@ -108,6 +113,7 @@ private:
     QString FDatabasePath;
     bool FInMemory = false;
     QStringList FRebuilt;
+    QStringList FDroppedDevices; // devices of modules that disappeared, still to be found elsewhere
 };
 
 } // namespace chainwarden

@@ -107,20 +107,31 @@ TEST(KorvoCache, RefreshedWhenAModuleChanges) {
         EXPECT_TRUE(shifted.RebuiltModules().isEmpty());
         EXPECT_EQ(Query(installation.Settings.WorkingDatabase, alphaTime), after);
     }
-    // New content: that module alone is read again, and the names it dropped are gone.
+    // New content: that module is read again and the names it dropped are gone, but one
+    // that the unchanged module also offers is taken from there.
     installation.Install("Gamma", "Beta");
     {
         TModulePathLookupCache replaced(installation.Settings);
-        EXPECT_EQ(replaced.RebuiltModules(), QStringList({"Beta.kvo"}));
+        EXPECT_EQ(replaced.RebuiltModules(), QStringList({"Beta.kvo", "Alpha.kvo"}));
         EXPECT_EQ(replaced.ModulePathOfDevice("GM-CPLD"), installation.Path("Beta.kvo"));
         EXPECT_EQ(replaced.ModulePathOfDevice("BT-PROM"), "");
         EXPECT_EQ(replaced.ModulePathOfDevice("AL100-FG256"), installation.Path("Alpha.kvo"));
+        EXPECT_EQ(replaced.ModulePathOfDevice("SHARED-1"), installation.Path("Alpha.kvo"));
+        EXPECT_EQ(Query(installation.Settings.WorkingDatabase,
+                        "SELECT Display FROM tblKorvoCache WHERE Device = 'SHARED-1'"),
+                  "Shared from Alpha");
+    }
+    {
+        TModulePathLookupCache unchanged(installation.Settings);
+        EXPECT_TRUE(unchanged.RebuiltModules().isEmpty());
     }
     // A deleted module loses its rows.
     QFile::remove(installation.Path("Alpha.kvo"));
     TModulePathLookupCache removed(installation.Settings);
-    EXPECT_TRUE(removed.RebuiltModules().isEmpty());
+    EXPECT_TRUE(removed.RebuiltModules().contains("Beta.kvo")); // looked in for the lost names
+    EXPECT_FALSE(removed.RebuiltModules().contains("Alpha.kvo"));
     EXPECT_EQ(removed.ModulePathOfDevice("AL100-FG256"), "");
+    EXPECT_EQ(removed.ModulePathOfDevice("SHARED-1"), "");
     EXPECT_EQ(removed.DevicesOfFamily("Alpha"), QStringList());
 }
 
