@@ -5,8 +5,10 @@
 #include "chainwarden/Manage_KorvoDevices.h"
 #include "chainwarden/tests/KorvoInstallation.h"
 #include "platform/Modules.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/options/OptionsManager.h"
 #include "sim/SimSoftDevice.h"
 #include "testing/SimChainChannel.h"
@@ -105,6 +107,25 @@ TEST_F(DeviceManager, DevicesAreHandedOutReusedAndReleased) {
     EXPECT_EQ(again->GetUniqueId(), id);
     EXPECT_EQ(again->KorvoDriver().Get(), driver);
     EXPECT_EQ(Manager->ReleasedDeviceCount(), 0);
+}
+
+TEST_F(DeviceManager, ReleasingLetsTheDriverFreeItsResourcesUnlessTheHostQuits) {
+    class TClient : public TNonRefCountedObject<IClientStub> {
+    public:
+        bool Quitting = false;
+        bool IsQuitting() override { return Quitting; }
+    } client;
+    SetClient(&client);
+    struct TUnset {
+        ~TUnset() { SetClient(nullptr); }
+    } unset;
+    const InterfacePtr<IKorvoDevice> device = Manager->GetDevice("AL100-FG256");
+    Manager->ReleaseDevice(device);
+    EXPECT_EQ(device->GetDeviceParameter("ReleaseCount"), "1");
+    client.Quitting = true;
+    Manager->GetDevice("AL100-FG256");
+    Manager->ReleaseDevice(device);
+    EXPECT_EQ(device->GetDeviceParameter("ReleaseCount"), "1");
 }
 
 TEST_F(DeviceManager, DriversMadeForDevicesAreFreedWithTheirDevices) {
