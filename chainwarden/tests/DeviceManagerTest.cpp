@@ -365,14 +365,17 @@ TEST_F(DeviceManager, KorvoRegisterAccessOnASimulatedSoftDevice) {
     channel.ScanChain();
     ASSERT_EQ(channel.GetDeviceCount(), 2);
     EXPECT_EQ(channel.GetDevice(1)->GetCurrentDeviceName(), "KCORE8");
+    const InterfacePtr<IKorvoDevice> device = Manager->GetDevice("KCORE8");
+    EXPECT_EQ(device->GetDeviceDescription(), ""); // not placed yet
+    device->SetJTagChannel(InterfacePtr<IJTagChannel>(&channel));
+    device->SetJTagIndex(1);
+    // The driver gives no description: the chain's boundary-scan description names it.
+    EXPECT_EQ(device->GetDeviceDescription(), "KCORE8_JTAG");
     // This bare channel does not move its TAP on open; held open in Run-Test/Idle, as a
     // board's JTAG chain is.
     channel.OpenChannel();
     channel.ForceToState(RUN_TEST_IDLE);
     const int opens = channel.SimCable().HardwareOpens;
-    const InterfacePtr<IKorvoDevice> device = Manager->GetDevice("KCORE8");
-    device->SetJTagChannel(InterfacePtr<IJTagChannel>(&channel));
-    device->SetJTagIndex(1);
 
     soft.SetRegister(0x40, 0xA5);
     EXPECT_EQ(device->ReadKorvoRegisterAtAddress(0x40, 8), 0xA5u);

@@ -69,6 +69,12 @@ private:
     int64_t FAddress;
 };
 
+// The boundary-scan description the processor's driver hands out: only its name.
+class TFakeEntity : public TInterfacedObject<IBSDLEntityStub> {
+public:
+    QString GetName() override { return QStringLiteral("KCORE8_JTAG"); }
+};
+
 // Every driver has a debug manager: the processor's takes soft breakpoints below address
 // 0x80 (the writable memory) and has one hardware breakpoint, always in use; the others
 // have no hardware breakpoints.
@@ -90,7 +96,9 @@ public:
     QString GetBaseName() override { return QString::fromUtf8(FRecord.Base); }
     QString GetPackageName() override { return QString::fromUtf8(FRecord.Package); }
     int32_t GetInstructionLength() override { return 4; }
-    InterfacePtr<IBSDLEntity> GetBSDLEntity() override { return nullptr; }
+    InterfacePtr<IBSDLEntity> GetBSDLEntity() override {
+        return IsProcessor() ? InterfacePtr<IBSDLEntity>(new TFakeEntity()) : nullptr;
+    }
     LongBool Supports(char* Action) override {
         const QStringList kinds = QString::fromUtf8(FRecord.Kinds).split(QLatin1Char(','));
         return kinds.contains(QString::fromUtf8(Action)) ? -1 : 0;
