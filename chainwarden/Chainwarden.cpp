@@ -5,8 +5,10 @@
 #include "chainwarden/JTagParallelPortMap.h"
 #include "chainwarden/JTagPinferryPorts.h"
 #include "chainwarden/JTagUsbPort.h"
+#include "chainwarden/Manage_KorvoDevices.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
 
 using namespace chainwarden;
@@ -44,15 +46,60 @@ struct TLibrary {
 
 TLibrary GLibrary;
 
+// The device manager, made when the library is first called and the host's client is
+// there; without a client that first call only brings the driver-module cache database up
+// to date. Not made while the library loads: it needs the runtime's own statics, which
+// may not be constructed yet then.
+struct TDeviceManagerUnit {
+    std::unique_ptr<TKorvoDriverManager> Drivers;
+    std::unique_ptr<TDeviceManager> Manager;
+
+    TDeviceManagerUnit() {
+        try {
+            SetAllClientApiProcedures();
+            const InterfacePtr<IClient> client = ClientAPI_GetClientInterface();
+            if (!client) {
+                TModulePathLookupCache cache(DefaultKorvoCacheSettings());
+                return;
+            }
+            SetClient(client.Get());
+            Drivers = std::make_unique<TKorvoDriverManager>(DefaultKorvoCacheSettings());
+            Manager = std::make_unique<TDeviceManager>(*Drivers, client->GetOptionsManager());
+            SetJTagDeviceManager(Manager.get());
+        } catch (const std::exception& error) {
+            qWarning("The device manager cannot be started: %s", error.what());
+        }
+    }
+    ~TDeviceManagerUnit() {
+        if (Manager) SetJTagDeviceManager(nullptr);
+        // Devices and their drivers go before the modules that made the drivers.
+        Manager.reset();
+        Drivers.reset();
+    }
+};
+
+TDeviceManagerUnit& DeviceManagerUnit() {
+    static TDeviceManagerUnit unit;
+    return unit;
+}
+
 } // namespace
 
 RACKMERE_EXPORT HRESULT GetJTagPortCount(int32_t* Count) {
     return SafecallInvoke(
-        E_UNEXPECTED, [&] { *Count = GLibrary.Ports.GetJTagPortCount(); }, Count);
+        E_UNEXPECTED,
+        [&] {
+            DeviceManagerUnit(); // chains scanned from here on name their devices
+            *Count = GLibrary.Ports.GetJTagPortCount();
+        },
+        Count);
 }
 
 RACKMERE_EXPORT HRESULT ScanJTagPorts() {
-    return SafecallInvoke(E_UNEXPECTED, [] { GLibrary.Ports.ScanJTagPorts(); });
+    return SafecallInvoke(E_UNEXPECTED, [] {
+        DeviceManagerUnit();
+        GLibrary.Ports.ScanJTagPorts();
+    });
 }
 
 RACKMERE_EXPORT HRESULT ReleaseJTagPorts() {
@@ -73,9 +120,20 @@ RACKMERE_EXPORT HRESULT SetJTagTicks(int32_t Ticks) {
     return SafecallInvoke(E_UNEXPECTED, [&] { GLibrary.Ports.SetJTagTicks(Ticks); });
 }
 
+RACKMERE_EXPORT HRESULT GetDeviceManager(IDeviceManager** Manager) {
+    return SafecallInvoke(
+        E_UNEXPECTED,
+        [&] {
+            if (TDeviceManagerUnit& unit = DeviceManagerUnit(); unit.Manager)
+                *Manager = InterfacePtr<IDeviceManager>(unit.Manager.get()).Detach();
+        },
+        Manager);
+}
+
 // The shapes the runtime's binders call.
 static_assert(std::is_same_v<decltype(&GetJTagPortCount), TChainwarden_GetJTagPortCount>);
 static_assert(std::is_same_v<decltype(&ScanJTagPorts), TChainwarden_ScanJTagPorts>);
 static_assert(std::is_same_v<decltype(&ReleaseJTagPorts), TChainwarden_ReleaseJTagPorts>);
 static_assert(std::is_same_v<decltype(&GetJTagPort), TChainwarden_GetJTagPort>);
 static_assert(std::is_same_v<decltype(&SetJTagTicks), TChainwarden_SetJTagTicks>);
+static_assert(std::is_same_v<decltype(&GetDeviceManager), TChainwarden_GetDeviceManager>);

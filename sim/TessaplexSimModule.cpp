@@ -6,6 +6,7 @@
 
 #include "platform/Modules.h"
 #include "sim/SimParallelPort.h"
+#include "sim/SimSoftDevice.h"
 #include "sim/SimUsbCable.h"
 #include "sim/TessaplexSimExports.h"
 
@@ -25,9 +26,10 @@ struct TSimBench {
         if (!text || *end != '\0' || count < 0 || count > limit) return;
         for (long i = 0; i < count; ++i) {
             Boards.push_back(std::make_unique<sim::TTessaplexBoard>());
-            // An FPGA on the hard-device chain and one soft core in it.
+            // An FPGA on the hard-device chain and one soft core in it, with its Korvo registers.
             Boards.back()->HardChain().AddDevice("FPGA", 6, 0x0141C093u);
-            Boards.back()->SoftChain().AddDevice("Soft core", 4, 0x0005A0B1u);
+            Boards.back()->SoftChain().AddDevice(
+                std::make_unique<sim::TSimSoftDevice>("Soft core", 0x0005A0B1u));
             Ports.push_back(
                 std::make_unique<sim::TSimParallelPort>(sim::SimPortAddresses[i], *Boards.back()));
             UsbCables.push_back(std::make_unique<sim::TSimUsbCable>(*Boards.back()));

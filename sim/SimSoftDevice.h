@@ -1,0 +1,49 @@
+// A soft device in an FPGA (a processor core or an instrument) as its JTAG port shows it:
+// the Korvo debug registers behind instruction 0x0B, in two forms.
+//
+// Addressed access, IR 0x0B kept for two DR scans: the first scan shifts an 8-bit command
+// (register address shifted left by one, bit 0 set for a read); the second shifts the
+// register itself, capturing its value and, for a write, updating it.
+//
+// Indexed access, IR 0x0B then 0x0A: the scan under 0x0B shifts a select byte, one bit
+// per register 0..6 (0x01 .. 0x40), plus 0x80 for a write; the scan under 0x0A shifts the
+// selected register. (Register 7's select byte 0x90 cannot be told from a write of
+// register 4, so it is not modelled.)
+//
+// Every register is 8 bits wide unless set otherwise.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "sim/SimDevice.h"
+
+namespace sim {
+
+class TSimSoftDevice : public TSimDevice {
+public:
+    static constexpr uint32_t InstructionAddress = 0x0B;
+    static constexpr uint32_t InstructionData = 0x0A;
+    static constexpr int InstructionLength = 4;
+
+    TSimSoftDevice(std::string name, uint32_t idcode);
+
+    uint32_t Register(uint8_t address) const;
+    void SetRegister(uint8_t address, uint32_t value);
+    int RegisterWidth(uint8_t address) const;
+    void SetRegisterWidth(uint8_t address, int width);
+    int WriteCount() const { return FWriteCount; }
+    // The last command or select byte shifted under 0x0B.
+    uint8_t Command() const { return FCommand; }
+
+private:
+    class TAddressedRegister;
+    class TIndexedRegister;
+
+    std::map<uint8_t, uint32_t> FValues;
+    std::map<uint8_t, int> FWidths;
+    uint8_t FCommand = 0;
+    int FWriteCount = 0;
+};
+
+} // namespace sim
