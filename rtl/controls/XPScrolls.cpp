@@ -19,12 +19,6 @@ int MulDiv(int64_t a, int64_t b, int64_t c) {
 
 } // namespace
 
-TTimerRepeatClock::TTimerRepeatClock() {
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-        if (OnTick) OnTick();
-    });
-}
-
 TXPScrollPart TScrollGeometry::HitTest(const QPoint& Point) const {
     if (FirstArrow.contains(Point)) return spFirstArrow;
     if (SecondArrow.contains(Point)) return spSecondArrow;
@@ -96,8 +90,62 @@ void TXPScrollBar::SetPageSize(int Value) {
     update();
 }
 
+void TXPScrollBar::SetAlign(TAlign Value) {
+    if (Value == FAlign) return;
+    if (FAlign == alNone && parentWidget() != nullptr) parentWidget()->installEventFilter(this);
+    FAlign = Value;
+    // Only the kind changes: the bounds stay as the docking makes them.
+    if (Value == alTop || Value == alBottom) FKind = sbHorizontal;
+    if (Value == alLeft || Value == alRight) FKind = sbVertical;
+    ApplyAlign();
+    update();
+}
+
+void TXPScrollBar::ApplyAlign() {
+    const QWidget* parent = parentWidget();
+    if (parent == nullptr || FAlign == alNone) return;
+    const int pw = parent->width(), ph = parent->height();
+    switch (FAlign) {
+    case alTop:
+        setGeometry(0, 0, pw, height());
+        break;
+    case alBottom:
+        setGeometry(0, ph - height(), pw, height());
+        break;
+    case alLeft:
+        setGeometry(0, 0, width(), ph);
+        break;
+    case alRight:
+        setGeometry(pw - width(), 0, width(), ph);
+        break;
+    case alClient:
+        setGeometry(0, 0, pw, ph);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TXPScrollBar::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == parentWidget() && Event->type() == QEvent::Resize) ApplyAlign();
+    return TXPCustomControl::eventFilter(Watched, Event);
+}
+
+bool TXPScrollBar::HasStaticEdge() const {
+    return !Embedded && GetCurrentVisualStyle() == vsClassic;
+}
+
+QRect TXPScrollBar::ClientRect() const {
+    return HasStaticEdge() ? rect().adjusted(1, 1, -1, -1) : rect();
+}
+
 TScrollGeometry TXPScrollBar::Geometry() const {
-    return ScrollGeometry(FKind, width(), height(), FMin, FMax, FPosition, FPageSize);
+    const QRect client = ClientRect();
+    TScrollGeometry g =
+        ScrollGeometry(FKind, client.width(), client.height(), FMin, FMax, FPosition, FPageSize);
+    for (QRect* r : {&g.FirstArrow, &g.SecondArrow, &g.TrackBefore, &g.TrackAfter, &g.Thumb})
+        r->translate(client.topLeft());
+    return g;
 }
 
 QRect TXPScrollBar::PartRect(TXPScrollPart Part) const {
@@ -188,8 +236,9 @@ void TXPScrollBar::mouseMoveEvent(QMouseEvent* Event) {
     HotUpdate(p);
     if (FPressedPart != spThumb) return;
     const TScrollGeometry g = Geometry();
-    const int length = FKind == sbHorizontal ? width() : height();
-    const int along = FKind == sbHorizontal ? p.x() : p.y();
+    const QRect client = ClientRect();
+    const int length = FKind == sbHorizontal ? client.width() : client.height();
+    const int along = FKind == sbHorizontal ? p.x() - client.left() : p.y() - client.top();
     const int room = length - (2 * g.ButtonSize + g.ThumbLength);
     const int position =
         room == 0 ? FMin : FMin + MulDiv(along - FDragOffset, LargestPosition() - FMin, room);
@@ -284,6 +333,15 @@ void TXPScrollBar::paintEvent(QPaintEvent*) {
         return;
     }
     // The classic and the own look draw the parts themselves.
+    if (HasStaticEdge()) {
+        const QRect r = rect();
+        canvas.setPen(ColorToQColor(ColorToRGB(clBtnShadow)));
+        canvas.drawLine(r.topLeft(), r.topRight());
+        canvas.drawLine(r.topLeft(), r.bottomLeft());
+        canvas.setPen(ColorToQColor(ColorToRGB(clBtnHighlight)));
+        canvas.drawLine(r.bottomLeft(), r.bottomRight());
+        canvas.drawLine(r.topRight(), r.bottomRight());
+    }
     const bool xp = look == vsXP;
     const QColor track = xp ? QColor(0xF3, 0xF1, 0xEC) : ColorToQColor(ColorToRGB(clBtnHighlight));
     for (TXPScrollPart part : {spTrackBefore, spTrackAfter}) {

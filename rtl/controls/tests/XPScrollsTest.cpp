@@ -2,26 +2,12 @@
 
 #include <QTest>
 
+#include "rtl/controls/tests/FakeRepeatClock.h"
+#include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPScrolls.h"
+#include "rtl/util/RT_Colors.h"
 
 namespace {
-
-// A repeat clock the test advances by hand; it records the intervals it was given.
-class FakeClock : public TRepeatClock {
-public:
-    void Start(int IntervalMs) override {
-        Running = true;
-        Interval = IntervalMs;
-    }
-    void SetInterval(int IntervalMs) override { Interval = IntervalMs; }
-    void Stop() override { Running = false; }
-    bool Active() const override { return Running; }
-    void Tick() {
-        if (Running && OnTick) OnTick();
-    }
-    bool Running = false;
-    int Interval = 0;
-};
 
 struct ScrollFixture {
     FakeClock* Clock = new FakeClock;
@@ -129,6 +115,47 @@ TEST(XPScrollBar, EmbeddedBarGivesTheFocusToItsOwner) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(60, 8));
     EXPECT_TRUE(owner.hasFocus());
+}
+
+TEST(XPScrollBar, ClassicStaticEdgeHoldsThePartsInside) {
+    struct LookGuard {
+        ~LookGuard() { SetCurrentVisualStyle(vsXP); }
+    } guard;
+    SetCurrentVisualStyle(vsClassic);
+    ScrollFixture f;
+    EXPECT_TRUE(f.Bar.HasStaticEdge());
+    const TScrollGeometry g = f.Bar.Geometry();
+    EXPECT_EQ(g.FirstArrow, QRect(1, 1, 15, 15)) << "the parts lie inside the one-pixel edge";
+    EXPECT_EQ(g.SecondArrow, QRect(105, 1, 15, 15));
+    const QImage image = f.Bar.grab().toImage();
+    EXPECT_EQ(image.pixel(0, 8), ColorToQColor(ColorToRGB(clBtnShadow)).rgb());
+    EXPECT_EQ(image.pixel(120, 8), ColorToQColor(ColorToRGB(clBtnHighlight)).rgb());
+    // A click one pixel inside the right end hits the second arrow.
+    QTest::mouseClick(&f.Bar, Qt::LeftButton, {}, QPoint(118, 8));
+    EXPECT_EQ(f.Bar.Position(), 1);
+
+    f.Bar.Embedded = true;
+    EXPECT_FALSE(f.Bar.HasStaticEdge());
+    EXPECT_EQ(f.Bar.Geometry().FirstArrow, QRect(0, 0, 17, 17));
+    SetCurrentVisualStyle(vsXP);
+    f.Bar.Embedded = false;
+    EXPECT_FALSE(f.Bar.HasStaticEdge()) << "only the classic look has the edge";
+}
+
+TEST(XPScrollBar, AligningSwitchesTheKind) {
+    QWidget parent;
+    parent.resize(200, 100);
+    parent.show();
+    auto* bar = new TXPScrollBar(&parent);
+    bar->SetAlign(alLeft);
+    EXPECT_EQ(bar->Kind(), sbVertical);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 121, 100)) << "the kind changes, the width is kept";
+    parent.resize(200, 150);
+    EXPECT_EQ(bar->height(), 150) << "the docked bar follows its parent";
+    bar->SetAlign(alBottom);
+    EXPECT_EQ(bar->Kind(), sbHorizontal);
+    EXPECT_EQ(bar->geometry().bottom(), 149);
+    EXPECT_EQ(bar->width(), 200);
 }
 
 } // namespace
