@@ -8,13 +8,104 @@
 
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPImages.h"
 
-TXPSpeedButton::TXPSpeedButton(QWidget* Parent)
-    : TXPCustomControlT<QToolButton>(Parent) {
+TColor FadeColor(TColor Color, int Direction, int Step, int Strength) {
+    uint8_t h = 0, s = 0, l = 0;
+    ColorToHSL(Color, h, s, l);
+    const double lo = 10 - Strength, hi = 10 + Strength;
+    const double steps = TXPSpeedButton::kFadeSteps;
+    int lightness = 0;
+    if (Direction == 1)
+        lightness = static_cast<int>(std::lround(l * (lo + (hi - lo) * Step / steps) / 10));
+    else if (Direction == 2)
+        lightness = static_cast<int>(std::lround(l * (hi - (hi - lo) * Step / steps) / 10));
+    else
+        lightness = static_cast<int>(std::lround(l * lo / 10)); // rounded as MulDiv rounds
+    return HSLToColor(h, s, static_cast<uint8_t>(std::clamp(lightness, 0, 255)));
+}
+
+TXPSpeedButton::TXPSpeedButton(QWidget* Parent, std::unique_ptr<TRepeatClock> Clock)
+    : TXPCustomControlT<QToolButton>(Parent)
+    , FClock(Clock ? std::move(Clock) : std::make_unique<TTimerRepeatClock>()) {
     resize(23, 22);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+    FClock->OnTick = [this] { FadeTick(); };
     connect(this, &QAbstractButton::clicked, this, [this] { ButtonClicked(); });
+}
+
+void TXPSpeedButton::SetKind(TXPSpeedKind Value) {
+    if (Value == FKind) return;
+    FKind = Value;
+    if (FKind != xskFading) StopFade();
+    update();
+}
+
+void TXPSpeedButton::SetFadeStrength(uint8_t Value) {
+    FFadeStrength = Value;
+    update();
+}
+
+TColor TXPSpeedButton::ShownColor(TColor Color) const {
+    if (FKind != xskFading || !isEnabled()) return Color;
+    return FadeColor(ColorToRGB(Color), FFadeDirection, FFadeStep, FFadeStrength);
+}
+
+void TXPSpeedButton::StartFade(int Direction) {
+    StopFade();
+    if (FKind != xskFading || !isEnabled() || Loading) return;
+    FFadeDirection = Direction;
+    FFadeStep = 0;
+    FClock->Start(kFadeInterval);
+}
+
+void TXPSpeedButton::StopFade() {
+    FClock->Stop();
+}
+
+void TXPSpeedButton::FadeTick() {
+    ++FFadeStep;
+    update();
+    if (FFadeStep >= kFadeSteps) StopFade(); // the fade ends at step 8
+}
+
+void TXPSpeedButton::RefreshHotState() {
+    const bool hot = isEnabled() && rect().contains(mapFromGlobal(QCursor::pos()));
+    if (hot == FMouseInControl) return;
+    FMouseInControl = hot;
+    update();
+}
+
+void TXPSpeedButton::enterEvent(QEnterEvent* Event) {
+    TXPCustomControlT<QToolButton>::enterEvent(Event);
+    if (FMouseInControl || !isEnabled()) return;
+    FMouseInControl = true;
+    update();
+    StartFade(1);
+}
+
+void TXPSpeedButton::leaveEvent(QEvent* Event) {
+    TXPCustomControlT<QToolButton>::leaveEvent(Event);
+    // While the mouse is held the button keeps its look until the release.
+    if (!FMouseInControl || !isEnabled() || isDown()) return;
+    FMouseInControl = false;
+    update();
+    StartFade(2);
+}
+
+void TXPSpeedButton::mouseReleaseEvent(QMouseEvent* Event) {
+    TXPCustomControlT<QToolButton>::mouseReleaseEvent(Event);
+    RefreshHotState();
+}
+
+void TXPSpeedButton::changeEvent(QEvent* Event) {
+    TXPCustomControlT<QToolButton>::changeEvent(Event);
+    if (Event->type() != QEvent::EnabledChange) return;
+    RefreshHotState();
+    StopFade();
+    FFadeDirection = 0;
+    update();
 }
 
 void TXPSpeedButton::SetGroupIndex(int Value) {
@@ -89,7 +180,7 @@ void TXPSpeedButton::mousePressEvent(QMouseEvent* Event) {
 void TXPSpeedButton::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
     const bool pushed = isDown() || FDown;
-    const bool hot = underMouse() && isEnabled();
+    const bool hot = FMouseInControl && isEnabled();
     QRect face = rect();
     QRect drop;
     if (FStyle == xssDropDown) {
@@ -98,7 +189,8 @@ void TXPSpeedButton::paintEvent(QPaintEvent*) {
     }
     const TXPVisualStyle look = GetCurrentVisualStyle();
     auto drawFace = [&](const QRect& r) {
-        if (FFlat && !pushed && !hot) return;
+        // The fading kind has no face, and a flat button shows one only when hot or pushed.
+        if (FKind == xskFading || (FFlat && !pushed && !hot)) return;
         if (look == vsXP) {
             QLinearGradient g(r.topLeft(), r.bottomLeft());
             const QColor top = pushed ? QColor(0xE5, 0xE4, 0xDE)
@@ -139,17 +231,26 @@ void TXPSpeedButton::paintEvent(QPaintEvent*) {
         if (cell >= FNumGlyphs) cell = 0;
         QImage image =
             FGlyph.copy(cell * cellW, 0, cellW, FGlyph.height()).convertToFormat(QImage::Format_ARGB32);
+        // A glyph without alpha takes its bottom-left colour as transparent.
+        const bool keyed = !FGlyph.hasAlphaChannel();
         const QRgb key = image.pixel(0, image.height() - 1) & 0xFFFFFF;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if ((image.pixel(x, y) & 0xFFFFFF) == key) image.setPixel(x, y, 0);
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (keyed && (p & 0xFFFFFF) == key)
+                    image.setPixel(x, y, 0);
+                else if (FKind == xskFading && qAlpha(p) != 0)
+                    image.setPixel(x, y,
+                                   (ColorToQColor(ShownColor(QColorToColor(QColor(p)))).rgb() & 0xFFFFFF) |
+                                       (p & 0xFF000000));
+            }
         const int x = text().isEmpty() ? inside.left() + (inside.width() - cellW) / 2 : inside.left() + 3;
         canvas.drawImage(x, inside.top() + (inside.height() - image.height()) / 2, image);
         inside.setLeft(x + cellW + 4);
     }
     if (!text().isEmpty()) {
-        const TColor color =
-            isEnabled() ? QColorToColor(palette().color(QPalette::ButtonText)) : XPColors.GrayTextColor;
+        const TColor color = isEnabled() ? ShownColor(QColorToColor(palette().color(QPalette::ButtonText)))
+                                         : XPColors.GrayTextColor;
         DrawSmoothText(canvas, Rect(inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1),
                        text(), font(), color, FGlyph.isNull() ? taCenter : taLeftJustify, tlCenter,
                        SmoothDraw() ? stSmooth : 0, epNone);

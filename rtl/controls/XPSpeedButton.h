@@ -1,9 +1,13 @@
 // The speed button: a tool button that latches down in a group of siblings with the same
 // GroupIndex (AllowAllUp lets the last one go up), with a glyph strip and an optional
-// drop-down part of 13 pixels at its right that opens a menu.
+// drop-down part of 13 pixels at its right that opens a menu. The fading kind has no face:
+// its glyph and caption brighten over eight steps of 20 ms when the mouse enters and
+// darken again when it leaves.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include <QImage>
 #include <QToolButton>
@@ -13,12 +17,21 @@
 class QMenu;
 
 enum TXPSpeedStyle : int { xssButton, xssDropDown };
+enum TXPSpeedKind : int { xskStandard, xskFading };
+
+// The lightness of Color for a fade: Direction 0 at rest (10 - Strength tenths), 1 fading
+// in and 2 fading out over Step 0..8 between 10 - Strength and 10 + Strength tenths.
+TColor FadeColor(TColor Color, int Direction, int Step, int Strength);
 
 class TXPSpeedButton : public TXPCustomControlT<QToolButton> {
 public:
     static constexpr int kDropDownWidth = 13;
 
-    explicit TXPSpeedButton(QWidget* Parent = nullptr);
+    static constexpr int kFadeSteps = 8;
+    static constexpr int kFadeInterval = 20;
+
+    // The fade runs on Clock; without one on the message loop's timer.
+    explicit TXPSpeedButton(QWidget* Parent = nullptr, std::unique_ptr<TRepeatClock> Clock = nullptr);
 
     int GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int Value);
@@ -39,6 +52,18 @@ public:
     void SetGlyph(const QImage& Value);
     int NumGlyphs() const { return FNumGlyphs; }
     void SetNumGlyphs(int Value);
+    TXPSpeedKind Kind() const { return FKind; }
+    void SetKind(TXPSpeedKind Value);
+    uint8_t FadeStrength() const { return FFadeStrength; }
+    void SetFadeStrength(uint8_t Value);
+    // 0 none, 1 fading in, 2 fading out; the step runs 0..8.
+    int FadeDirection() const { return FFadeDirection; }
+    int FadeStep() const { return FFadeStep; }
+    bool Fading() const { return FClock->Active(); }
+    bool MouseInControl() const { return FMouseInControl; }
+    // The colour a caption or glyph pixel of this colour shows now: faded for an enabled
+    // button of the fading kind, else as it is.
+    TColor ShownColor(TColor Color) const;
     bool Loading = false;
 
     std::function<void()> OnClick;
@@ -47,11 +72,21 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     void ButtonClicked();
     void ShowDropDown();
+    void StartFade(int Direction);
+    void StopFade();
+    void FadeTick();
+    // Hot from where the cursor is, without a fade.
+    void RefreshHotState();
+    QImage ShownGlyphCell(int Cell) const;
 
     int FGroupIndex = 0;
     bool FAllowAllUp = false;
@@ -60,4 +95,10 @@ private:
     TXPSpeedStyle FStyle = xssButton;
     QImage FGlyph;
     int FNumGlyphs = 1;
+    TXPSpeedKind FKind = xskStandard;
+    uint8_t FFadeStrength = 1;
+    int FFadeDirection = 0;
+    int FFadeStep = 0;
+    bool FMouseInControl = false;
+    std::unique_ptr<TRepeatClock> FClock;
 };

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "rtl/controls/tests/FakeRepeatClock.h"
 #include "rtl/controls/XPSpeedButton.h"
 
 namespace {
@@ -58,6 +59,77 @@ TEST(XPSpeedButton, DropDownPartAndGlyphs) {
     EXPECT_EQ(button.NumGlyphs(), 4);
     button.SetGlyph(QImage(40, 16, QImage::Format_RGB32));
     EXPECT_EQ(button.NumGlyphs(), 4) << "a width that is no multiple of the height changes nothing";
+}
+
+TEST(XPSpeedButton, FadeColorTable) {
+    const struct {
+        TColor Color;
+        int Direction, Step, Strength;
+        int Lightness;
+    } cases[] = {
+        {0x808080, 0, 0, 1, 115},                           // at rest: 90 %
+        {0x808080, 1, 0, 1, 115},                           // a fade in starts at 90 %
+        {0x808080, 1, 4, 1, 128},                           // halfway
+        {0x808080, 1, 8, 1, 141},                           // and ends at 110 %
+        {0x808080, 2, 0, 1, 141},                           // a fade out runs back
+        {0x808080, 2, 8, 1, 115}, {0x808080, 1, 8, 3, 166}, // strength 3: 130 %
+        {0xFFFFFF, 1, 8, 1, 255},                           // limited to white
+        {0x000000, 1, 8, 5, 0},
+    };
+    for (const auto& c : cases) {
+        const TColor faded = FadeColor(c.Color, c.Direction, c.Step, c.Strength);
+        EXPECT_EQ(faded, TColor(c.Lightness * 0x010101))
+            << std::hex << c.Color << std::dec << " dir " << c.Direction << " step " << c.Step;
+    }
+}
+
+TEST(XPSpeedButton, FadingKindBrightensOverEightTicks) {
+    auto* clock = new FakeClock;
+    TXPSpeedButton button(nullptr, std::unique_ptr<TRepeatClock>(clock));
+    button.resize(24, 24);
+    QImage glyph(8, 8, QImage::Format_ARGB32);
+    glyph.fill(qRgb(128, 128, 128));
+    button.SetGlyph(glyph);
+    button.show();
+    auto enter = [&] {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(&button, &event);
+    };
+    auto leave = [&] {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(&button, &event);
+    };
+    auto glyphGrey = [&] { return qRed(button.grab().toImage().pixel(12, 12)); };
+
+    enter();
+    EXPECT_FALSE(clock->Running) << "the standard kind does not fade";
+    EXPECT_EQ(glyphGrey(), 128);
+    leave();
+
+    button.SetKind(xskFading);
+    EXPECT_EQ(glyphGrey(), 115) << "at rest the fading kind shows 90 % lightness";
+    enter();
+    ASSERT_TRUE(clock->Running);
+    EXPECT_EQ(clock->Interval, 20);
+    EXPECT_EQ(button.FadeDirection(), 1);
+    for (int tick = 1; tick <= 8; ++tick) {
+        EXPECT_TRUE(clock->Running) << tick;
+        clock->Tick();
+        EXPECT_EQ(button.FadeStep(), tick);
+    }
+    EXPECT_FALSE(clock->Running) << "the fade ends at step 8";
+    EXPECT_EQ(glyphGrey(), 141);
+    EXPECT_EQ(button.ShownColor(0x808080), 0x8D8D8Du) << "the caption fades with the glyph";
+
+    leave();
+    EXPECT_EQ(button.FadeDirection(), 2);
+    clock->Tick();
+    clock->Tick();
+    button.setEnabled(false);
+    EXPECT_FALSE(clock->Running) << "disabling stops the fade";
+    EXPECT_EQ(button.FadeDirection(), 0);
+    enter();
+    EXPECT_FALSE(clock->Running) << "a disabled button does not fade";
 }
 
 } // namespace
