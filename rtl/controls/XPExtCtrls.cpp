@@ -1,5 +1,7 @@
 #include "rtl/controls/XPExtCtrls.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "rtl/controls/XPControlUtils.h"
@@ -118,6 +120,51 @@ void TXPTransButton::paintEvent(QPaintEvent*) {
 
 TxpWebBrowser::TxpWebBrowser(QWidget* Parent)
     : QTextBrowser(Parent) {
-    setFrameShape(QFrame::NoFrame);
     setOpenLinks(true);
+    ApplyHostInfo();
+}
+
+HRESULT TxpWebBrowser::GetHostInfo(TDocHostUIInfo& Info) {
+    Info = TDocHostUIInfo{};
+    Info.cbSize = 20;
+    Info.dwFlags = DOCHOSTUIFLAG_NO3DBORDER;
+    return S_OK;
+}
+
+HRESULT TxpWebBrowser::GetDropTarget(QObject*, QObject*& Target) {
+    Target = nullptr;
+    return E_FAIL;
+}
+
+HRESULT TxpWebBrowser::GetExternal(QObject*& External) {
+    External = nullptr;
+    return E_FAIL;
+}
+
+HRESULT TxpWebBrowser::FilterDataObject(const QMimeData*, QMimeData*& Filtered) {
+    Filtered = nullptr;
+    return S_FALSE;
+}
+
+void TxpWebBrowser::ApplyHostInfo() {
+    TDocHostUIInfo info;
+    const bool flat = Succeeded(GetHostInfo(info)) && (info.dwFlags & DOCHOSTUIFLAG_NO3DBORDER) != 0;
+    setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TxpWebBrowser::contextMenuEvent(QContextMenuEvent* Event) {
+    // S_OK: the host showed a menu of its own.
+    if (ShowContextMenu(0, Event->globalPos()) == S_OK) return;
+    QTextBrowser::contextMenuEvent(Event);
+}
+
+void TxpWebBrowser::keyPressEvent(QKeyEvent* Event) {
+    if (TranslateAccelerator(Event->key(), Event->modifiers()) == S_OK) return;
+    QTextBrowser::keyPressEvent(Event);
+}
+
+void TxpWebBrowser::doSetSource(const QUrl& Name, QTextDocument::ResourceType Type) {
+    QUrl translated;
+    const bool useTranslated = TranslateUrl(Name, translated) == S_OK && translated.isValid();
+    QTextBrowser::doSetSource(useTranslated ? translated : Name, Type);
 }
