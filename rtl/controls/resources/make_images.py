@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Draws the controls' resource images and writes them as "img" streams.
+
+Run from this folder: python3 make_images.py. Each image is drawn from simple shapes
+(rounded rectangles, discs, rings, thick lines, triangles) with 4 x 4 supersampling and
+saved as one zlib stream (level 9) of a 32-bit byte count, a 40-byte bitmap info header
+(rows bottom-up, 32 bits) and B, G, R, A pixels with straight alpha.
+"""
+import math
+import struct
+import zlib
+
+SS = 4  # samples per pixel along each axis
+
+
+class Canvas:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = [[(0, 0, 0, 0)] * w for _ in range(h)]  # straight R, G, B, A
+
+    def fill(self, inside, color, clip=None):
+        """Paints color where inside(x, y) holds, weighted by coverage; color may be a
+        function of (x, y) giving (R, G, B, A)."""
+        x0, y0, x1, y1 = clip or (0, 0, self.w, self.h)
+        for py in range(max(0, y0), min(self.h, y1)):
+            for px in range(max(0, x0), min(self.w, x1)):
+                hits = 0
+                for sy in range(SS):
+                    for sx in range(SS):
+                        if inside(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS):
+                            hits += 1
+                if hits:
+                    c = color(px + 0.5, py + 0.5) if callable(color) else color
+                    self.over(px, py, c, hits / (SS * SS))
+
+    def over(self, x, y, c, cover):
+        r, g, b, a = c
+        a = a / 255 * cover
+        dr, dg, db, da = self.px[y][x]
+        da /= 255
+        oa = a + da * (1 - a)
+        if oa == 0:
+            return
+        mix = lambda s, d: (s * a + d * da * (1 - a)) / oa
+        self.px[y][x] = (round(mix(r, dr)), round(mix(g, dg)), round(mix(b, db)), round(oa * 255))
+
+    def paste(self, other, dx, dy):
+        for y in range(other.h):
+            for x in range(other.w):
+                self.px[dy + y][dx + x] = other.px[y][x]
+
+
+def rounded_rect(l, t, r, b, rad):
+    def inside(x, y):
+        if not (l <= x <= r and t <= y <= b):
+            return False
+        cx = min(max(x, l + rad), r - rad)
+        cy = min(max(y, t + rad), b - rad)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= rad * rad
+    return inside
+
+
+def inset(shape_args, d):
+    l, t, r, b, rad = shape_args
+    return (l + d, t + d, r - d, b - d, max(0.0, rad - d))
+
+
+def disc(cx, cy, rad):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= rad * rad
+
+
+def ring(cx, cy, rad, width, start=None, end=None):
+    """A ring of the given width; with start and end (degrees, clockwise from the positive
+    x axis on the screen) only that arc."""
+    def inside(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if abs(d - rad) > width / 2:
+            return False
+        if start is None:
+            return True
+        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
+        return (a - start) % 360 <= (end - start) % 360
+    return inside
+
+
+def line(points, width):
+    """A polyline of the given width with round joints and ends."""
+    segs = list(zip(points, points[1:]))
+
+    def inside(x, y):
+        for (ax, ay), (bx, by) in segs:
+            vx, vy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy)))
+            if (x - ax - t * vx) ** 2 + (y - ay - t * vy) ** 2 <= (width / 2) ** 2:
+                return True
+        return False
+    return inside
+
+
+def triangle(p1, p2, p3):
+    def side(a, b, x, y):
+        return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])
+
+    def inside(x, y):
+        s1, s2, s3 = side(p1, p2, x, y), side(p2, p3, x, y), side(p3, p1, x, y)
+        return (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0)
+    return inside
+
+
+def rgb(hexcolor, a=255):
+    return ((hexcolor >> 16) & 255, (hexcolor >> 8) & 255, hexcolor & 255, a)
+
+
+def vertical_gradient(top, bottom, y0, y1):
+    t, b = rgb(top), rgb(bottom)
+
+    def color(x, y):
+        f = min(1.0, max(0.0, (y - y0) / max(1e-6, y1 - y0)))
+        return tuple(round(t[i] + (b[i] - t[i]) * f) for i in range(3)) + (255,)
+    return color
+
+
+def write_img(path, canvas):
+    w, h = canvas.w, canvas.h
+    header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 32, 0, w * 4 * h, 0, 0, 0, 0)
+    pixels = bytearray()
+    for y in reversed(range(h)):  # rows bottom-up
+        for r, g, b, a in canvas.px[y]:
+            pixels += bytes((b, g, r, a))
+    data = header + bytes(pixels)
+    with open(path, "wb") as f:
+        f.write(zlib.compress(struct.pack("<I", len(data)) + data, 9))
+
+
+# --- speed button faces: six cells of 23 rows, in the order normal, hot, pressed,
+# disabled, checked, checked hot. The normal cell is empty: a flat button at rest shows
+# no face.
+FACES = [
+    None,
+    (0xFFFFFF, 0xE6E3D8, 0x9D9D8C),  # hot (also a raised button at rest)
+    (0xD6D5CC, 0xEDECE6, 0x6F6F5E),  # pressed
+    (0xF7F6F0, 0xF2F1EA, 0xCFCEC2),  # disabled
+    (0xDCDBD3, 0xF6F5F1, 0x7A7A68),  # checked
+    (0xFFF4CC, 0xF7D27A, 0x8C8C7A),  # checked hot
+]
+
+
+def face_strip(width, open_left=False, open_right=False, divider=False):
+    strip = Canvas(width, 23 * len(FACES))
+    for i, face in enumerate(FACES):
+        if face is None:
+            continue
+        top, bottom, frame = face
+        y = 23 * i
+        l = -4 if open_left else 0
+        r = width + 4 if open_right else width
+        outer = (l, y, r, y + 23, 3.5)
+        clip = (0, y, width, y + 23)
+        strip.fill(rounded_rect(*outer), rgb(frame), clip)
+        strip.fill(rounded_rect(*inset(outer, 1)), vertical_gradient(top, bottom, y + 1, y + 22), clip)
+        if divider:
+            strip.fill(lambda px, py: px < 1, rgb(frame), (0, y + 2, 1, y + 21))
+    return strip
+
+
+# --- glyphs of the standard buttons: two cells of 16 x 16, normal and greyed.
+GREEN, RED, BLUE, BROWN = 0x2E9A2E, 0xC62828, 0x2F6FD0, 0x8A5A2B
+WHITE = rgb(0xFFFFFF)
+
+
+def check(c, dx=0.0, dy=0.0, color=GREEN, width=2.2):
+    c.fill(line([(3 + dx, 8 + dy), (6.3 + dx, 11.5 + dy), (13 + dx, 4.5 + dy)], width), rgb(color))
+
+
+def glyph_ok(c):
+    check(c)
+
+
+def glyph_cancel(c):
+    c.fill(line([(4, 4), (12, 12)], 2.4), rgb(RED))
+    c.fill(line([(12, 4), (4, 12)], 2.4), rgb(RED))
+
+
+def glyph_help(c):
+    c.fill(disc(8, 8, 7.2), rgb(BLUE))
+    c.fill(ring(8, 6.2, 2.4, 1.7, 150, 80), WHITE)
+    c.fill(line([(9.2, 8.3), (8, 9.4), (8, 10)], 1.7), WHITE)
+    c.fill(disc(8, 12.3, 1.05), WHITE)
+
+
+def glyph_yes(c):
+    c.fill(disc(8, 8, 7.2), rgb(GREEN))
+    check(c, 0, 0.2, 0xFFFFFF, 2.0)
+
+
+def glyph_no(c):
+    c.fill(ring(8, 8, 5.6, 2.2), rgb(RED))
+    c.fill(line([(4.2, 11.8), (11.8, 4.2)], 2.2), rgb(RED))
+
+
+def glyph_close(c):
+    c.fill(lambda x, y: 3.5 <= x <= 12.5 and 1.5 <= y <= 14.5, rgb(0x5A3A1A))
+    c.fill(lambda x, y: 4.5 <= x <= 11.5 and 2.5 <= y <= 14.5, rgb(0xD8B27A))
+    c.fill(triangle((4.5, 2.5), (9.5, 4.0), (4.5, 14.5)), rgb(BROWN))
+    c.fill(triangle((9.5, 4.0), (9.5, 15.0), (4.5, 14.5)), rgb(BROWN))
+    c.fill(disc(8.3, 9, 0.8), rgb(0xF2D060))
+
+
+def glyph_abort(c):
+    c.fill(disc(8, 8, 7.2), rgb(RED))
+    c.fill(lambda x, y: 3.5 <= x <= 12.5 and 6.8 <= y <= 9.2, WHITE)
+
+
+def glyph_retry(c):
+    c.fill(ring(8, 8.5, 4.6, 2.0, 320, 230), rgb(BLUE))
+    c.fill(triangle((9.6, 1.4), (9.6, 6.8), (5.6, 4.0)), rgb(BLUE))
+
+
+def glyph_ignore(c):
+    c.fill(line([(2.5, 8), (10, 8)], 2.2), rgb(BLUE))
+    c.fill(triangle((9, 3.5), (14, 8), (9, 12.5)), rgb(BLUE))
+
+
+def glyph_all(c):
+    check(c, -1.5, 1.5, 0x5FB85F, 2.0)
+    check(c, 1.5, -1.5)
+
+
+GLYPHS = {
+    "BBOK": glyph_ok,
+    "BBCANCEL": glyph_cancel,
+    "BBHELP": glyph_help,
+    "BBYES": glyph_yes,
+    "BBNO": glyph_no,
+    "BBCLOSE": glyph_close,
+    "BBABORT": glyph_abort,
+    "BBRETRY": glyph_retry,
+    "BBIGNORE": glyph_ignore,
+    "BBALL": glyph_all,
+}
+
+
+def greyed(cell):
+    """The disabled look: each visible pixel becomes a grey halfway between its luminance
+    and white."""
+    out = Canvas(cell.w, cell.h)
+    for y in range(cell.h):
+        for x in range(cell.w):
+            r, g, b, a = cell.px[y][x]
+            lum = (77 * r + 151 * g + 28 * b) >> 8
+            grey = 255 - (255 - lum) // 2
+            out.px[y][x] = (grey, grey, grey, a) if a else (0, 0, 0, 0)
+    return out
+
+
+def glyph_strip(draw):
+    cell = Canvas(16, 16)
+    draw(cell)
+    strip = Canvas(32, 16)
+    strip.paste(cell, 0, 0)
+    strip.paste(greyed(cell), 16, 0)
+    return strip
+
+
+if __name__ == "__main__":
+    write_img("XPSPEEDBTN.img", face_strip(20))
+    write_img("XPSPEEDSPLIT.img", face_strip(24, open_right=True))
+    write_img("XPSPEEDDROPDOWN.img", face_strip(11, open_left=True, divider=True))
+    for name, draw in GLYPHS.items():
+        write_img(name + ".img", glyph_strip(draw))
