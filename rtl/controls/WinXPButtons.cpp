@@ -8,6 +8,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGraphics.h"
@@ -17,10 +18,6 @@ namespace {
 
 bool IsEnterKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-TRect ToTRect(const QRect& r) {
-    return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
 }
 
 void DrawFocus(QPainter& canvas, QWidget* widget, const QRect& r) {
@@ -33,11 +30,20 @@ void DrawFocus(QPainter& canvas, QWidget* widget, const QRect& r) {
 struct TKindInfo {
     const char* Caption;
     int ModalResult;
+    const char* Resource; // the glyph: a normal and a greyed cell
 };
 const TKindInfo kKinds[] = {
-    {"", mrNone},        {"OK", mrOk},          {"Cancel", mrCancel}, {"&Help", mrNone},
-    {"&Yes", mrYes},     {"&No", mrNo},         {"&Close", mrNone},   {"Abort", mrAbort},
-    {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", mrAll},
+    {"", mrNone, ""},
+    {"OK", mrOk, "BBOK"},
+    {"Cancel", mrCancel, "BBCANCEL"},
+    {"&Help", mrNone, "BBHELP"},
+    {"&Yes", mrYes, "BBYES"},
+    {"&No", mrNo, "BBNO"},
+    {"&Close", mrNone, "BBCLOSE"},
+    {"Abort", mrAbort, "BBABORT"},
+    {"&Retry", mrRetry, "BBRETRY"},
+    {"&Ignore", mrIgnore, "BBIGNORE"},
+    {"&All", mrAll, "BBALL"},
 };
 
 } // namespace
@@ -275,6 +281,8 @@ void TXPBitBtn::SetKind(TBitBtnKind Value) {
         SetCancel(Value == bkCancel || Value == bkNo);
         if (!Loading || text().isEmpty()) setText(QString::fromLatin1(kKinds[Value].Caption));
         SetModalResult(kKinds[Value].ModalResult);
+        SetGlyph(SharedAlphaImage(QString::fromLatin1(kKinds[Value].Resource)).Image());
+        SetNumGlyphs(2);
         FGlyphChangedAfterKind = false;
     }
     FKind = Value;
@@ -297,11 +305,13 @@ void TXPBitBtn::ReDrawInside(QPainter& Canvas, const QRect& Rect, TColor TextCol
     }
     const int cellW = FGlyph.width() / FNumGlyphs, cellH = FGlyph.height();
     QImage cell = FGlyph.copy(cellW * GlyphIndex(), 0, cellW, cellH).convertToFormat(QImage::Format_ARGB32);
-    // The bottom-left pixel's colour is transparent.
-    const QRgb key = cell.pixel(0, cellH - 1) & 0xFFFFFF;
-    for (int y = 0; y < cellH; ++y)
-        for (int x = 0; x < cellW; ++x)
-            if ((cell.pixel(x, y) & 0xFFFFFF) == key) cell.setPixel(x, y, 0);
+    // A glyph without alpha takes its bottom-left pixel's colour as transparent.
+    if (!FGlyph.hasAlphaChannel()) {
+        const QRgb key = cell.pixel(0, cellH - 1) & 0xFFFFFF;
+        for (int y = 0; y < cellH; ++y)
+            for (int x = 0; x < cellW; ++x)
+                if ((cell.pixel(x, y) & 0xFFFFFF) == key) cell.setPixel(x, y, 0);
+    }
     const QFontMetrics fm(font());
     const int textW = text().isEmpty() ? 0 : fm.horizontalAdvance(StripHotkeyAmpersands(text()));
     const int spacing = text().isEmpty() ? 0 : FSpacing;

@@ -6,8 +6,10 @@
 #include <QStyle>
 #include <QStyleOptionToolButton>
 
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPGraphics.h"
 #include "rtl/controls/XPImages.h"
 
 TColor FadeColor(TColor Color, int Direction, int Step, int Strength) {
@@ -177,6 +179,14 @@ void TXPSpeedButton::mousePressEvent(QMouseEvent* Event) {
     QToolButton::mousePressEvent(Event);
 }
 
+int TXPSpeedButton::PaintState() const {
+    if (!isEnabled()) return cBtnStateDisabled;
+    if (FDown) return FMouseInControl ? cBtnStateCheckedHot : cBtnStateChecked;
+    if (isDown()) return cBtnStatePressed;
+    // A raised button at rest shows the hot face; a flat one none.
+    return FFlat && !FMouseInControl ? cBtnStateNormal : cBtnStateHot;
+}
+
 void TXPSpeedButton::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
     const bool pushed = isDown() || FDown;
@@ -191,21 +201,6 @@ void TXPSpeedButton::paintEvent(QPaintEvent*) {
     auto drawFace = [&](const QRect& r) {
         // The fading kind has no face, and a flat button shows one only when hot or pushed.
         if (FKind == xskFading || (FFlat && !pushed && !hot)) return;
-        if (look == vsXP) {
-            QLinearGradient g(r.topLeft(), r.bottomLeft());
-            const QColor top = pushed ? QColor(0xE5, 0xE4, 0xDE)
-                                      : (hot ? QColor(0xFF, 0xF4, 0xCC) : QColor(0xFD, 0xFD, 0xFB));
-            const QColor bottom = pushed ? QColor(0xF0, 0xEF, 0xEA)
-                                         : (hot ? QColor(0xF7, 0xD2, 0x7A) : QColor(0xE6, 0xE3, 0xD8));
-            g.setColorAt(0, top);
-            g.setColorAt(1, bottom);
-            canvas.setRenderHint(QPainter::Antialiasing);
-            canvas.setPen(pushed || hot ? QColor(0x8C, 0x8C, 0x7A) : QColor(0xC3, 0xC3, 0xB4));
-            canvas.setBrush(g);
-            canvas.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-            canvas.setRenderHint(QPainter::Antialiasing, false);
-            return;
-        }
         QStyle* style = look == vsClassic ? ClassicLookStyle() : this->style();
         QStyleOptionButton option;
         option.initFrom(this);
@@ -213,10 +208,27 @@ void TXPSpeedButton::paintEvent(QPaintEvent*) {
         option.state |= pushed ? QStyle::State_Sunken : QStyle::State_Raised;
         style->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &canvas, this);
     };
-    drawFace(face);
+    if (look == vsXP) {
+        // Cells of 23 rows in the strips, one per paint state, stretched as nine-grids.
+        if (FKind != xskFading) {
+            auto cell = [](int State, int Width) { return Rect(0, 23 * State, Width, 23 * State + 23); };
+            const int state = PaintState();
+            if (FStyle == xssButton) {
+                StretchDrawNineGrid(canvas, ToTRect(face), Rect(4, 4, 16, 19), cell(state, 20),
+                                    SharedAlphaImage(QStringLiteral("XPSPEEDBTN")).Image(), true);
+            } else {
+                StretchDrawNineGrid(canvas, ToTRect(face), Rect(4, 4, 22, 19), cell(state, 24),
+                                    SharedAlphaImage(QStringLiteral("XPSPEEDSPLIT")).Image(), true);
+                StretchDrawNineGrid(canvas, ToTRect(drop), Rect(2, 4, 7, 19), cell(state, 11),
+                                    SharedAlphaImage(QStringLiteral("XPSPEEDDROPDOWN")).Image(), true);
+            }
+        }
+    } else {
+        drawFace(face);
+        if (!drop.isNull()) drawFace(drop);
+    }
     const int shift = pushed ? 1 : 0;
     if (!drop.isNull()) {
-        drawFace(drop);
         // Three lines of 5, 3 and 1 pixels.
         const int cx = shift + (drop.left() + drop.right() + 1) / 2;
         const int cy = shift + drop.height() / 2 - 2;
@@ -251,8 +263,8 @@ void TXPSpeedButton::paintEvent(QPaintEvent*) {
     if (!text().isEmpty()) {
         const TColor color = isEnabled() ? ShownColor(QColorToColor(palette().color(QPalette::ButtonText)))
                                          : XPColors.GrayTextColor;
-        DrawSmoothText(canvas, Rect(inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1),
-                       text(), font(), color, FGlyph.isNull() ? taCenter : taLeftJustify, tlCenter,
-                       SmoothDraw() ? stSmooth : 0, epNone);
+        DrawSmoothText(canvas, ToTRect(inside), text(), font(), color,
+                       FGlyph.isNull() ? taCenter : taLeftJustify, tlCenter, SmoothDraw() ? stSmooth : 0,
+                       epNone);
     }
 }

@@ -18,6 +18,15 @@ class QMenu;
 
 enum TXPSpeedStyle : int { xssButton, xssDropDown };
 enum TXPSpeedKind : int { xskStandard, xskFading };
+// Paint states: the cells of the face strips, top to bottom.
+enum : int {
+    cBtnStateNormal,
+    cBtnStateHot,
+    cBtnStatePressed,
+    cBtnStateDisabled,
+    cBtnStateChecked,
+    cBtnStateCheckedHot
+};
 
 // The lightness of Color for a fade: Direction 0 at rest (10 - Strength tenths), 1 fading
 // in and 2 fading out over Step 0..8 between 10 - Strength and 10 + Strength tenths.
@@ -64,6 +73,8 @@ public:
     // The colour a caption or glyph pixel of this colour shows now: faded for an enabled
     // button of the fading kind, else as it is.
     TColor ShownColor(TColor Color) const;
+    // The face's paint state, one of the cBtnState values.
+    int PaintState() const;
     bool Loading = false;
 
     std::function<void()> OnClick;

@@ -61,6 +61,28 @@ TEST(XPSpeedButton, DropDownPartAndGlyphs) {
     EXPECT_EQ(button.NumGlyphs(), 4) << "a width that is no multiple of the height changes nothing";
 }
 
+TEST(XPSpeedButton, PaintStatesPickTheFaceCells) {
+    QWidget form;
+    auto* button = new TXPSpeedButton(&form);
+    auto* other = new TXPSpeedButton(&form);
+    EXPECT_EQ(button->PaintState(), cBtnStateHot) << "a raised button at rest shows the hot face";
+    button->SetFlat(true);
+    EXPECT_EQ(button->PaintState(), cBtnStateNormal);
+    const QImage flat = button->grab().toImage();
+    button->SetFlat(false);
+    const QImage raised = button->grab().toImage();
+    EXPECT_NE(flat.pixel(2, 12), raised.pixel(2, 12)) << "only the raised button has a face";
+    button->setDown(true);
+    EXPECT_EQ(button->PaintState(), cBtnStatePressed);
+    button->setDown(false);
+    button->SetGroupIndex(1);
+    other->SetGroupIndex(1);
+    button->SetDown(true);
+    EXPECT_EQ(button->PaintState(), cBtnStateChecked);
+    button->setEnabled(false);
+    EXPECT_EQ(button->PaintState(), cBtnStateDisabled);
+}
+
 TEST(XPSpeedButton, FadeColorTable) {
     const struct {
         TColor Color;
