@@ -114,7 +114,9 @@ TSmoothGlyph TSmoothGlyphCache::RenderSmoothGlyph(const QFont& Font, char16_t Ch
     TSmoothGlyph glyph;
     glyph.Width = glyphWidth;
     glyph.Height = glyphHeight;
-    glyph.Advance = static_cast<int>(std::trunc(double(bigMetrics.horizontalAdvance(text)) / factor + 0.99));
+    // Rounded to nearest as the system's text layout rounds, so that text composed from
+    // the masks is spaced as the system draws it.
+    glyph.Advance = static_cast<int>(std::lround(double(bigMetrics.horizontalAdvance(text)) / factor));
     glyph.Data.reserve(size_t(glyphWidth) * glyphHeight);
     for (int y = 0; y < glyphHeight; ++y) {
         const uint8_t* row = small.ScanLine(y);
