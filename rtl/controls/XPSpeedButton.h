@@ -69,6 +69,7 @@ public:
     int FadeDirection() const { return FFadeDirection; }
     int FadeStep() const { return FFadeStep; }
     bool Fading() const { return FClock->Active(); }
+    TRepeatClock& Clock() { return *FClock; }
     bool MouseInControl() const { return FMouseInControl; }
     // The colour a caption or glyph pixel of this colour shows now: faded for an enabled
     // button of the fading kind, else as it is.
