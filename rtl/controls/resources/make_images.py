@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the controls' resource images and writes them as "img" streams.
 
-Run from this folder: python3 make_images.py. Each image is drawn from simple shapes
+Run from this folder: python3 make_images.py; it also writes rtl_controls.qrc. Each image is drawn from simple shapes
 (rounded rectangles, discs, rings, thick lines, triangles) with 4 x 4 supersampling and
 saved as one zlib stream (level 9) of a 32-bit byte count, a 40-byte bitmap info header
 (rows bottom-up, 32 bits) and B, G, R, A pixels with straight alpha.
@@ -120,7 +120,11 @@ def vertical_gradient(top, bottom, y0, y1):
     return color
 
 
+WRITTEN = []
+
+
 def write_img(path, canvas):
+    WRITTEN.append(path)
     w, h = canvas.w, canvas.h
     header = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 32, 0, w * 4 * h, 0, 0, 0, 0)
     pixels = bytearray()
@@ -262,9 +266,68 @@ def glyph_strip(draw):
     return strip
 
 
+# --- up-down buttons: four cells of 15 x 16 (normal, hot, pressed, disabled), rounded on
+# the side the arrow points to, and arrow glyphs of 7 x 6 (6 x 7 turned) per state.
+SPIN_FACES = [
+    (0xEEF3FE, 0xC6D5FA, 0x98B1E8),
+    (0xFDFEFF, 0xD7E4FE, 0x7F9DE0),
+    (0xB9CCF6, 0xDCE6FC, 0x6E8ED8),
+    (0xF4F4F0, 0xEDEDE6, 0xC9C9BE),
+]
+SPIN_INK = [0x4D6185, 0x3A4E78, 0x25375C, 0xB5B5AA]
+
+
+def spin_strip(side):
+    strip = Canvas(15, 16 * 4)
+    for i, (top, bottom, frame) in enumerate(SPIN_FACES):
+        y = 16 * i
+        l, t, r, b = 0, y, 15, y + 16
+        # Round only the outer side: the others reach past the cell and are cut.
+        if side == "up":
+            b += 4
+        elif side == "down":
+            t -= 4
+        elif side == "left":
+            r += 4
+        else:
+            l -= 4
+        outer = (l, t, r, b, 3)
+        clip = (0, y, 15, y + 16)
+        strip.fill(rounded_rect(*outer), rgb(frame), clip)
+        strip.fill(rounded_rect(*inset(outer, 1)), vertical_gradient(top, bottom, y, y + 16), clip)
+    return strip
+
+
+def spin_glyph_strip(side):
+    vertical = side in ("up", "down")
+    w, h = (7, 6) if vertical else (6, 7)
+    strip = Canvas(w, h * 4)
+    for i, ink in enumerate(SPIN_INK):
+        y = h * i
+        if side == "up":
+            tri = triangle((0, y + 5), (7, y + 5), (3.5, y + 1.2))
+        elif side == "down":
+            tri = triangle((0, y + 1), (7, y + 1), (3.5, y + 4.8))
+        elif side == "left":
+            tri = triangle((5, y), (5, y + 7), (1.2, y + 3.5))
+        else:
+            tri = triangle((1, y), (1, y + 7), (4.8, y + 3.5))
+        strip.fill(tri, rgb(ink), (0, y, w, y + h))
+    return strip
+
+
 if __name__ == "__main__":
     write_img("XPSPEEDBTN.img", face_strip(20))
     write_img("XPSPEEDSPLIT.img", face_strip(24, open_right=True))
     write_img("XPSPEEDDROPDOWN.img", face_strip(11, open_left=True, divider=True))
     for name, draw in GLYPHS.items():
         write_img(name + ".img", glyph_strip(draw))
+    for side in ("up", "down", "left", "right"):
+        write_img("XPSPINBTN%s.img" % side.upper(), spin_strip(side))
+        write_img("XPSPINGLYPH%s.img" % side.upper(), spin_glyph_strip(side))
+    # The resource list: each image under its name without the extension.
+    with open("rtl_controls.qrc", "w") as f:
+        f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n<qresource prefix="/controls">\n')
+        for path in sorted(WRITTEN):
+            f.write('    <file alias="%s">%s</file>\n' % (path[: -len(".img")], path))
+        f.write("</qresource>\n</RCC>\n")

@@ -213,6 +213,14 @@ void BuildMoreControls(QWidget& form, int y) {
     smooth->setText("&Smooth caption");
     smooth->SetSmoothDraw(true);
     smooth->setGeometry(x, y - 2, 120, 25);
+    x += 128;
+    for (int i = 0; i < 3; ++i) {
+        auto* updown = new TXPUpDown(&form);
+        updown->SetFlat(i == 2);
+        if (i == 1) updown->SetKind(udkVertical);
+        updown->move(x, i == 1 ? y - 6 : y + 3);
+        x += updown->width() + 6;
+    }
     y += 30;
     auto* buttonEdit = new TXPButtonEdit(&form);
     buttonEdit->setText("Button edit");
