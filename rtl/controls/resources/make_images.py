@@ -123,6 +123,21 @@ def vertical_gradient(top, bottom, y0, y1):
 WRITTEN = []
 
 
+def gradient(stops, horizontal, a0, a1):
+    """A colour function running through (position 0..1, colour) stops from a0 to a1 along x
+    (horizontal) or y."""
+    stops = [(f, rgb(c)) for f, c in stops]
+
+    def color(x, y):
+        f = min(1.0, max(0.0, ((x if horizontal else y) - a0) / max(1e-6, a1 - a0)))
+        for (f0, c0), (f1, c1) in zip(stops, stops[1:]):
+            if f <= f1:
+                t = (f - f0) / max(1e-6, f1 - f0)
+                return tuple(round(c0[i] + (c1[i] - c0[i]) * t) for i in range(3)) + (255,)
+        return stops[-1][1]
+    return color
+
+
 def write_img(path, canvas):
     WRITTEN.append(path)
     w, h = canvas.w, canvas.h
@@ -316,7 +331,89 @@ def spin_glyph_strip(side):
     return strip
 
 
+# --- push button, check box and radio button tiles: normal, hot, pressed, disabled (and
+# the push button's default look).
+STATES = [
+    (0x1C5180, 0xFFFFFF, 0xD6D0C5),
+    (0xE59700, 0xFFFFFF, 0xF1E8D2),
+    (0x1C5180, 0xD1CCC1, 0xEEEDE5),
+    (0xC9C7BA, 0xF5F4EA, 0xF5F4EA),
+]
+CHECK_INK, CHECK_INK_DISABLED = 0x21A121, 0xC9C7BA
+
+
+def push_button_strip():
+    strip = Canvas(20, 23 * 5)
+    for i in range(5):
+        frame, top, bottom = STATES[0 if i == 4 else i]
+        y = 23 * i
+        outer = (0, y, 20, y + 23, 3.5)
+        face = vertical_gradient(top, bottom, y + 1, y + 22)
+        strip.fill(rounded_rect(*outer), rgb(frame))
+        strip.fill(rounded_rect(*inset(outer, 1)), face)
+        if i in (1, 4):
+            # Hot: an orange inner rim; default: a blue one.
+            strip.fill(rounded_rect(*inset(outer, 1)), rgb(0xF8B330 if i == 1 else 0x6C8EE6))
+            strip.fill(rounded_rect(*inset(outer, 3)), face)
+    return strip
+
+
+def check_box_strip():
+    strip = Canvas(13, 13 * 12)
+    for value in range(3):
+        for state, (frame, top, bottom) in enumerate(STATES):
+            y = 13 * (value * 4 + state)
+            strip.fill(lambda px, py: True, rgb(frame), (0, y, 13, y + 13))
+            strip.fill(lambda px, py: True, vertical_gradient(top, bottom, y + 1, y + 12), (1, y + 1, 12, y + 12))
+            ink = rgb(CHECK_INK_DISABLED if state == 3 else CHECK_INK)
+            if value == 1:
+                strip.fill(line([(3, y + 6), (5.5, y + 9), (10, y + 3.5)], 2), ink)
+            if value == 2:
+                strip.fill(lambda px, py: True, ink, (3, y + 3, 10, y + 10))
+    return strip
+
+
+def radio_button_strip():
+    strip = Canvas(13, 13 * 8)
+    for value in range(2):
+        for state, (frame, top, bottom) in enumerate(STATES):
+            y = 13 * (value * 4 + state)
+            strip.fill(disc(6.5, y + 6.5, 6.5), rgb(frame))
+            strip.fill(disc(6.5, y + 6.5, 5.5), vertical_gradient(top, bottom, y, y + 13))
+            if value == 1:
+                strip.fill(disc(6.5, y + 6.5, 3), rgb(CHECK_INK_DISABLED if state == 3 else CHECK_INK))
+    return strip
+
+
+# --- progress bar: one block and the empty bar, each in both directions.
+CHUNK = [(0, 0xACECAD), (0.5, 0x28C12E), (1, 0x9BE49D)]
+
+
+def progress_chunk(vertical):
+    c = Canvas(12, 10) if vertical else Canvas(10, 12)
+    if vertical:
+        c.fill(lambda x, y: True, gradient(CHUNK, True, 0, 12), (0, 1, 12, 9))
+    else:
+        c.fill(lambda x, y: True, gradient(CHUNK, False, 0, 12), (1, 0, 9, 12))
+    return c
+
+
+def progress_bar(vertical):
+    w, h = (19, 9) if vertical else (9, 19)
+    c = Canvas(w, h)
+    c.fill(rounded_rect(0, 0, w, h, 3.5), rgb(0x686868))
+    c.fill(rounded_rect(1, 1, w - 1, h - 1, 2.5), rgb(0xFFFFFF))
+    return c
+
+
 if __name__ == "__main__":
+    write_img("XPPUSHBUTTON.img", push_button_strip())
+    write_img("XPCHECKBOX.img", check_box_strip())
+    write_img("XPRADIOBUTTON.img", radio_button_strip())
+    write_img("XPPROGRESSCHUNKHORZ.img", progress_chunk(False))
+    write_img("XPPROGRESSCHUNKVERT.img", progress_chunk(True))
+    write_img("XPPROGRESSBARHORZ.img", progress_bar(False))
+    write_img("XPPROGRESSBARVERT.img", progress_bar(True))
     write_img("XPSPEEDBTN.img", face_strip(20))
     write_img("XPSPEEDSPLIT.img", face_strip(24, open_right=True))
     write_img("XPSPEEDDROPDOWN.img", face_strip(11, open_left=True, divider=True))

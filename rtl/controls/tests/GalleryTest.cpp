@@ -29,7 +29,7 @@ QImage SampleGlyph() {
     QImage glyph(32, 16, QImage::Format_RGB32);
     glyph.fill(qRgb(255, 0, 255));
     QPainter p(&glyph);
-    p.setRenderHint(QPainter::Antialiasing);
+    // Not anti-aliased: a keyed colour has no partial pixels.
     p.setPen(QPen(QColor(0, 128, 0), 3));
     p.drawLine(3, 8, 6, 12);
     p.drawLine(6, 12, 13, 3);
