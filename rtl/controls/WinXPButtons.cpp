@@ -312,30 +312,11 @@ void TXPBitBtn::ReDrawInside(QPainter& Canvas, const QRect& Rect, TColor TextCol
             for (int x = 0; x < cellW; ++x)
                 if ((cell.pixel(x, y) & 0xFFFFFF) == key) cell.setPixel(x, y, 0);
     }
-    const QFontMetrics fm(font());
-    const int textW = text().isEmpty() ? 0 : fm.horizontalAdvance(StripHotkeyAmpersands(text()));
-    const int spacing = text().isEmpty() ? 0 : FSpacing;
+    const int flags =
+        (isEnabled() ? 0 : stSunken) | (WordWrap() ? stWordWrap : 0) | (SmoothDraw() ? stSmooth : 0);
+    const TGlyphCaptionLayout layout =
+        LayoutGlyphAndCaption(Rect, font(), text(), QSize(cellW, cellH), FLayout, FMargin, FSpacing, flags);
     const int shift = isDown() ? 1 : 0;
-    const bool vertical = FLayout == blGlyphTop || FLayout == blGlyphBottom;
-    const int total = vertical ? cellH + spacing + fm.height() : cellW + spacing + textW;
-    const int start = FMargin >= 0 ? FMargin : ((vertical ? Rect.height() : Rect.width()) - total) / 2;
-    QPoint glyphAt;
-    QRect textRect;
-    if (!vertical) {
-        const int gy = Rect.top() + (Rect.height() - cellH) / 2;
-        const bool left = FLayout == blGlyphLeft;
-        const int gx = left ? Rect.left() + start : Rect.right() + 1 - start - cellW;
-        glyphAt = QPoint(gx, gy);
-        textRect = left ? QRect(gx + cellW + spacing, Rect.top(), textW + 2, Rect.height())
-                        : QRect(gx - spacing - textW - 2, Rect.top(), textW + 2, Rect.height());
-    } else {
-        const int gx = Rect.left() + (Rect.width() - cellW) / 2;
-        const bool top = FLayout == blGlyphTop;
-        const int gy = top ? Rect.top() + start : Rect.bottom() + 1 - start - cellH;
-        glyphAt = QPoint(gx, gy);
-        textRect = top ? QRect(Rect.left(), gy + cellH + spacing, Rect.width(), fm.height())
-                       : QRect(Rect.left(), gy - spacing - fm.height(), Rect.width(), fm.height());
-    }
     if (!isEnabled()) {
         // The disabled cell greyed towards white.
         for (int y = 0; y < cellH; ++y)
@@ -347,13 +328,10 @@ void TXPBitBtn::ReDrawInside(QPainter& Canvas, const QRect& Rect, TColor TextCol
                 cell.setPixel(x, y, qRgba(g, g, g, qAlpha(p)));
             }
     }
-    Canvas.drawImage(glyphAt + QPoint(shift, shift), cell);
-    if (!text().isEmpty()) {
-        const int flags =
-            (isEnabled() ? 0 : stSunken) | (WordWrap() ? stWordWrap : 0) | (SmoothDraw() ? stSmooth : 0);
-        DrawSmoothText(Canvas, ToTRect(textRect.translated(shift, shift)), text(), font(), TextColor,
-                       vertical ? taCenter : taLeftJustify, tlCenter, flags, epNone);
-    }
+    Canvas.drawImage(layout.GlyphPos + QPoint(shift, shift), cell);
+    if (!text().isEmpty())
+        DrawSmoothText(Canvas, ToTRect(layout.TextBounds.translated(shift, shift)), text(), font(), TextColor,
+                       taCenter, tlCenter, flags, epNone);
 }
 
 // --- check box and radio button --------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionToolButton>
 
@@ -138,7 +139,27 @@ void TXPSpeedButton::SetFlat(bool Value) {
 void TXPSpeedButton::SetStyle(TXPSpeedStyle Value) {
     if (Value == FStyle) return;
     FStyle = Value;
-    resize(width() + (Value == xssDropDown ? kDropDownWidth : -kDropDownWidth), height());
+    // A loaded size is kept; otherwise the drop-down part adds its width to a button
+    // that is not yet wider than high, and takes it off again.
+    if (!Loading) {
+        if (Value == xssDropDown && width() <= height()) resize(width() + kDropDownWidth, height());
+        if (Value == xssButton && width() > height()) resize(width() - kDropDownWidth, height());
+    }
+    update();
+}
+
+void TXPSpeedButton::SetLayout(TButtonLayout Value) {
+    FLayout = Value;
+    update();
+}
+
+void TXPSpeedButton::SetMargin(int Value) {
+    FMargin = std::max(-1, Value);
+    update();
+}
+
+void TXPSpeedButton::SetSpacing(int Value) {
+    FSpacing = Value;
     update();
 }
 
@@ -162,11 +183,31 @@ void TXPSpeedButton::ButtonClicked() {
 }
 
 void TXPSpeedButton::ShowDropDown() {
+    if (FMenuShowing) return;
     if (OnDropDown) {
         OnDropDown();
         return;
     }
-    if (DropdownMenu != nullptr) DropdownMenu->popup(mapToGlobal(QPoint(0, height())));
+    if (DropdownMenu == nullptr) return;
+    // The part looks pressed until the menu closes.
+    FMenuShowing = true;
+    update();
+    QPointer<TXPSpeedButton> self(this);
+    connect(
+        DropdownMenu, &QMenu::aboutToHide, this,
+        [self] {
+            if (!self) return;
+            self->FMenuShowing = false;
+            self->RefreshHotState();
+            self->update();
+        },
+        Qt::SingleShotConnection);
+    DropdownMenu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+void TXPSpeedButton::mouseDoubleClickEvent(QMouseEvent* Event) {
+    TXPCustomControlT<QToolButton>::mouseDoubleClickEvent(Event);
+    if (FDown && OnDblClick) OnDblClick();
 }
 
 void TXPSpeedButton::mousePressEvent(QMouseEvent* Event) {
@@ -185,6 +226,11 @@ int TXPSpeedButton::PaintState() const {
     if (isDown()) return cBtnStatePressed;
     // A raised button at rest shows the hot face; a flat one none.
     return FFlat && !FMouseInControl ? cBtnStateNormal : cBtnStateHot;
+}
+
+int TXPSpeedButton::DropDownPaintState() const {
+    const int state = PaintState();
+    return FMenuShowing && isEnabled() ? cBtnStatePressed : state;
 }
 
 void TXPSpeedButton::paintEvent(QPaintEvent*) {
@@ -219,7 +265,7 @@ void TXPSpeedButton::paintEvent(QPaintEvent*) {
             } else {
                 StretchDrawNineGrid(canvas, ToTRect(face), Rect(4, 4, 22, 19), cell(state, 24),
                                     SharedAlphaImage(QStringLiteral("XPSPEEDSPLIT")).Image(), true);
-                StretchDrawNineGrid(canvas, ToTRect(drop), Rect(2, 4, 7, 19), cell(state, 11),
+                StretchDrawNineGrid(canvas, ToTRect(drop), Rect(2, 4, 7, 19), cell(DropDownPaintState(), 11),
                                     SharedAlphaImage(QStringLiteral("XPSPEEDDROPDOWN")).Image(), true);
             }
         }
@@ -236,9 +282,14 @@ void TXPSpeedButton::paintEvent(QPaintEvent*) {
         for (int k = 0; k < 3; ++k)
             canvas.fillRect(cx - 2 + k, cy + k, 5 - 2 * k, 1, arrow);
     }
-    QRect inside = face.adjusted(1, 1, -1, -1).translated(shift, shift);
+    // Glyph and caption inside the face, moved with it while pressed.
+    const QRect inside = face.adjusted(1, 1, -1, -1).translated(shift, shift);
+    const int flags = (isEnabled() ? 0 : stSunken) | (SmoothDraw() ? stSmooth : 0);
+    const int cellW = FGlyph.isNull() ? 0 : FGlyph.width() / FNumGlyphs;
+    const QSize cellSize = FGlyph.isNull() ? QSize() : QSize(cellW, FGlyph.height());
+    const TGlyphCaptionLayout layout =
+        LayoutGlyphAndCaption(inside, font(), text(), cellSize, FLayout, FMargin, FSpacing, flags);
     if (!FGlyph.isNull()) {
-        const int cellW = FGlyph.width() / FNumGlyphs;
         int cell = isEnabled() ? (pushed ? 2 : 0) : 1;
         if (cell >= FNumGlyphs) cell = 0;
         QImage image =
@@ -256,15 +307,12 @@ void TXPSpeedButton::paintEvent(QPaintEvent*) {
                                    (ColorToQColor(ShownColor(QColorToColor(QColor(p)))).rgb() & 0xFFFFFF) |
                                        (p & 0xFF000000));
             }
-        const int x = text().isEmpty() ? inside.left() + (inside.width() - cellW) / 2 : inside.left() + 3;
-        canvas.drawImage(x, inside.top() + (inside.height() - image.height()) / 2, image);
-        inside.setLeft(x + cellW + 4);
+        canvas.drawImage(layout.GlyphPos, image);
     }
     if (!text().isEmpty()) {
         const TColor color = isEnabled() ? ShownColor(QColorToColor(palette().color(QPalette::ButtonText)))
                                          : XPColors.GrayTextColor;
-        DrawSmoothText(canvas, ToTRect(inside), text(), font(), color,
-                       FGlyph.isNull() ? taCenter : taLeftJustify, tlCenter, SmoothDraw() ? stSmooth : 0,
-                       epNone);
+        DrawSmoothText(canvas, ToTRect(layout.TextBounds.intersected(inside)), text(), font(), color,
+                       taLeftJustify, tlCenter, flags, epNone);
     }
 }

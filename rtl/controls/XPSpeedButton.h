@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "rtl/controls/XPControls.h"
+#include "rtl/controls/XPControlUtils.h"
 
 class QMenu;
 
@@ -61,6 +62,14 @@ public:
     void SetGlyph(const QImage& Value);
     int NumGlyphs() const { return FNumGlyphs; }
     void SetNumGlyphs(int Value);
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout Value);
+    int Margin() const { return FMargin; }
+    // -1 centres glyph and caption; smaller values become -1.
+    void SetMargin(int Value);
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int Value);
+    bool MenuShowing() const { return FMenuShowing; }
     TXPSpeedKind Kind() const { return FKind; }
     void SetKind(TXPSpeedKind Value);
     uint8_t FadeStrength() const { return FFadeStrength; }
@@ -76,15 +85,20 @@ public:
     TColor ShownColor(TColor Color) const;
     // The face's paint state, one of the cBtnState values.
     int PaintState() const;
+    // The same for the drop-down part, which is pressed while its menu is open.
+    int DropDownPaintState() const;
     bool Loading = false;
 
     std::function<void()> OnClick;
     // Runs when the drop-down part is pressed; the default pops DropdownMenu up under the button.
     std::function<void()> OnDropDown;
+    // A double click on a button that is down.
+    std::function<void()> OnDblClick;
 
 protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
     void enterEvent(QEnterEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
@@ -107,6 +121,10 @@ private:
     TXPSpeedStyle FStyle = xssButton;
     QImage FGlyph;
     int FNumGlyphs = 1;
+    TButtonLayout FLayout = blGlyphLeft;
+    int FMargin = -1;
+    int FSpacing = 4;
+    bool FMenuShowing = false;
     TXPSpeedKind FKind = xskStandard;
     uint8_t FFadeStrength = 1;
     int FFadeDirection = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QTest>
 
 #include "rtl/controls/tests/FakeRepeatClock.h"
@@ -55,10 +56,42 @@ TEST(XPSpeedButton, DropDownPartAndGlyphs) {
     button.SetStyle(xssButton);
     EXPECT_EQ(button.width(), 24);
 
+    TXPSpeedButton wide;
+    wide.resize(40, 22);
+    wide.SetStyle(xssDropDown);
+    EXPECT_EQ(wide.width(), 40) << "a button already wider than high keeps its width";
+    TXPSpeedButton loaded;
+    loaded.resize(24, 24);
+    loaded.Loading = true;
+    loaded.SetStyle(xssDropDown);
+    EXPECT_EQ(loaded.width(), 24) << "a loaded size is kept";
+    button.SetMargin(-5);
+    EXPECT_EQ(button.Margin(), -1);
+
     button.SetGlyph(QImage(64, 16, QImage::Format_RGB32));
     EXPECT_EQ(button.NumGlyphs(), 4);
     button.SetGlyph(QImage(40, 16, QImage::Format_RGB32));
     EXPECT_EQ(button.NumGlyphs(), 4) << "a width that is no multiple of the height changes nothing";
+}
+
+TEST(XPSpeedButton, OpenMenuPressesTheDropDownPart) {
+    TXPSpeedButton button;
+    button.resize(24, 24);
+    button.SetStyle(xssDropDown);
+    QMenu menu;
+    menu.addAction("Item");
+    button.DropdownMenu = &menu;
+    int clicks = 0;
+    button.OnClick = [&] { ++clicks; };
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(30, 10));
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_TRUE(button.MenuShowing());
+    EXPECT_EQ(button.DropDownPaintState(), cBtnStatePressed);
+    EXPECT_EQ(button.PaintState(), cBtnStateHot) << "the button part stays as it was";
+    menu.hide();
+    EXPECT_FALSE(button.MenuShowing());
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST(XPSpeedButton, PaintStatesPickTheFaceCells) {
