@@ -79,17 +79,29 @@ private:
     QString FURL;
 };
 
+// Images of the library's header buttons.
+inline constexpr const char* cXPPanelExpandBtn = "XPCOLLAPSEEXPAND";
+inline constexpr const char* cXPPanelExpandBtnHorz = "XPCOLLAPSEEXPANDHORZ";
+inline constexpr const char* cXPPanelCloseBtn = "XPCOLLAPSECLOSE";
+inline constexpr const char* cXPPanelPlusMinusBtn = "XPBUTTONPLUSMINUS";
+inline constexpr const char* cXPPanelXPCloseBtn = "XPBUTTONCLOSE";
+
 // An image button from a strip of cells: normal, hot (and, when inversible, inverted
-// normal, inverted hot); the bottom-left pixel's colour is transparent.
+// normal, inverted hot). An image without alpha takes its bottom-left pixel's colour as
+// transparent. A click, and setting Inverted from code, fire OnClick once.
 class TXPTransButton : public QAbstractButton {
 public:
     TXPTransButton(QWidget* Parent, const QImage& Image, bool Inversible);
+    // With the library's image ResName.
+    TXPTransButton(QWidget* Parent, const QString& ResName, bool Inversible);
     void UpdateGlyph(const QImage& Image);
+    void UpdateGlyph(const QString& ResName);
     bool Inverted() const { return FInverted; }
     // Switches the look and tells an owner that collapses (IXPPanelCollapse).
     void SetInverted(bool Value);
     int Cell() const { return 2 * (FInverted ? 1 : 0) + (FHot ? 1 : 0); }
     IXPPanelCollapse* Owner = nullptr;
+    std::function<void()> OnClick;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -97,11 +109,14 @@ protected:
     void leaveEvent(QEvent* Event) override;
 
 private:
+    void Click();
+
     QImage FImage;
     bool FInversible;
     bool FHot = false;
     bool FInverted = false;
     bool FSwitching = false;
+    bool FClicking = false;
 };
 
 // Host flags of the browser's host information, and what a double click does.

@@ -406,7 +406,60 @@ def progress_bar(vertical):
     return c
 
 
+# --- panel header buttons: cells of 16 x 16 side by side: normal, hot (and, for the
+# buttons that switch, the switched look normal and hot).
+def header_cell(strip, cell, hot, symbol):
+    x0 = 16 * cell
+    clip = (x0, 0, x0 + 16, 16)
+    face = (x0 + 1, 1, x0 + 15, 15, 7)
+    strip.fill(rounded_rect(*face), rgb(0x7F9DE0 if hot else 0xB4C4EC), clip)
+    strip.fill(rounded_rect(*inset(face, 1)), vertical_gradient(0xFFFFFF, 0xD7E2FA if hot else 0xE6ECFA, 2, 14), clip)
+    ink = rgb(0x1C3F94 if hot else 0x3D5C9E)
+    for shape in symbol(x0):
+        strip.fill(shape, ink, clip)
+
+
+def chevrons(direction):
+    """Two chevrons pointing up, down, left or right, in a 16 x 16 cell at x0."""
+    def shapes(x0):
+        out = []
+        for k in (-2.2, 2.2):
+            if direction in ("up", "down"):
+                tip, wing = (k - 1.2, k + 1.2) if direction == "up" else (k + 1.2, k - 1.2)
+                out.append(line([(x0 + 5, 8 + wing), (x0 + 8, 8 + tip), (x0 + 11, 8 + wing)], 1.5))
+            else:
+                tip, wing = (k - 1.2, k + 1.2) if direction == "left" else (k + 1.2, k - 1.2)
+                out.append(line([(x0 + 8 + wing, 5), (x0 + 8 + tip, 8), (x0 + 8 + wing, 11)], 1.5))
+        return out
+    return shapes
+
+
+def cross(x0):
+    return [line([(x0 + 5.5, 5.5), (x0 + 10.5, 10.5)], 1.6), line([(x0 + 10.5, 5.5), (x0 + 5.5, 10.5)], 1.6)]
+
+
+def minus(x0):
+    return [line([(x0 + 5, 8), (x0 + 11, 8)], 1.6)]
+
+
+def plus(x0):
+    return minus(x0) + [line([(x0 + 8, 5), (x0 + 8, 11)], 1.6)]
+
+
+def header_strip(symbols):
+    strip = Canvas(16 * 2 * len(symbols), 16)
+    for i, symbol in enumerate(symbols):
+        header_cell(strip, 2 * i, False, symbol)
+        header_cell(strip, 2 * i + 1, True, symbol)
+    return strip
+
+
 if __name__ == "__main__":
+    write_img("XPCOLLAPSEEXPAND.img", header_strip([chevrons("up"), chevrons("down")]))
+    write_img("XPCOLLAPSEEXPANDHORZ.img", header_strip([chevrons("left"), chevrons("right")]))
+    write_img("XPCOLLAPSECLOSE.img", header_strip([cross]))
+    write_img("XPBUTTONPLUSMINUS.img", header_strip([minus, plus]))
+    write_img("XPBUTTONCLOSE.img", header_strip([cross]))
     write_img("XPPUSHBUTTON.img", push_button_strip())
     write_img("XPCHECKBOX.img", check_box_strip())
     write_img("XPRADIOBUTTON.img", radio_button_strip())

@@ -236,6 +236,19 @@ void BuildMoreControls(QWidget& form, int y) {
     auto* history = new TXPHistoryEdit(&form);
     history->addItems({"First entry", "Second entry"});
     history->setGeometry(482, y, 150, 21);
+    y += 30;
+    x = 8;
+    for (const char* name : {cXPPanelExpandBtn, cXPPanelExpandBtnHorz, cXPPanelCloseBtn, cXPPanelPlusMinusBtn,
+                             cXPPanelXPCloseBtn}) {
+        const bool inversible = name != cXPPanelCloseBtn && name != cXPPanelXPCloseBtn;
+        for (bool inverted : {false, true}) {
+            if (inverted && !inversible) continue;
+            auto* button = new TXPTransButton(&form, QString(name), inversible);
+            button->SetInverted(inverted);
+            button->move(x, y);
+            x += 22;
+        }
+    }
 }
 
 // The drawing primitives on one sheet.
@@ -293,7 +306,7 @@ TEST(Gallery, SavesOnePicturePerLook) {
         SetCurrentVisualStyle(look.Style);
         UpdateXPColors();
         QWidget form;
-        form.resize(690, 390);
+        form.resize(690, 420);
         form.setAutoFillBackground(true);
         QPalette palette = form.palette();
         palette.setColor(QPalette::Window, ColorToQColor(ColorToRGB(XPColors.BtnFaceColor)));

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/XPExtCtrls.h"
 
 namespace {
@@ -40,6 +41,35 @@ TEST(XPExtCtrls, TransparentButtonCellsAndCollapse) {
     EXPECT_EQ(plain.size(), QSize(16, 16));
     plain.SetInverted(true);
     EXPECT_FALSE(plain.Inverted()) << "only an inversible button inverts";
+}
+
+TEST(XPExtCtrls, TransparentButtonFromResourcesClicksOnce) {
+    CollapsingPanel panel;
+    TXPTransButton button(nullptr, QString(cXPPanelExpandBtn), true);
+    button.Owner = &panel;
+    EXPECT_EQ(button.size(), QSize(16, 16));
+    int clicks = 0;
+    button.OnClick = [&] { ++clicks; };
+    const QImage before = button.grab().toImage();
+    EXPECT_EQ(before.pixel(0, 0), button.palette().color(QPalette::Window).rgb())
+        << "the image's own alpha leaves the corner to the background";
+
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_TRUE(button.Inverted());
+    EXPECT_EQ(clicks, 1) << "a click that switches fires OnClick once";
+    EXPECT_NE(button.grab().toImage(), before) << "the switched look is shown";
+    button.SetInverted(false);
+    EXPECT_EQ(clicks, 2) << "so does switching from code";
+    EXPECT_EQ(panel.Switches, (std::vector<bool>{true, false}));
+
+    TXPTransButton close(nullptr, QString(cXPPanelXPCloseBtn), false);
+    int closes = 0;
+    close.OnClick = [&] { ++closes; };
+    QTest::mouseClick(&close, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(close.Inverted());
+    for (const char* name : {cXPPanelExpandBtnHorz, cXPPanelCloseBtn, cXPPanelPlusMinusBtn})
+        EXPECT_FALSE(SharedAlphaImage(name).Image().isNull()) << name;
 }
 
 TEST(XPExtCtrls, SplitterGripAndLabels) {
