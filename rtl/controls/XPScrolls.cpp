@@ -308,7 +308,7 @@ void TXPScrollBar::paintEvent(QPaintEvent*) {
     const TScrollGeometry g = Geometry();
     const bool horizontal = FKind == sbHorizontal;
     const TXPVisualStyle look = GetCurrentVisualStyle();
-    if (look == vsThemed) {
+    if (look == vsThemed && !IsCustomDrawn()) {
         QStyleOptionSlider option;
         option.initFrom(this);
         option.orientation = horizontal ? Qt::Horizontal : Qt::Vertical;
@@ -332,7 +332,7 @@ void TXPScrollBar::paintEvent(QPaintEvent*) {
         style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &canvas, this);
         return;
     }
-    // The classic and the own look draw the parts themselves.
+    // The classic and the own look, and a custom-drawn bar, draw the parts themselves.
     if (HasStaticEdge()) {
         const QRect r = rect();
         canvas.setPen(ColorToQColor(ColorToRGB(clBtnShadow)));
@@ -342,49 +342,62 @@ void TXPScrollBar::paintEvent(QPaintEvent*) {
         canvas.drawLine(r.bottomLeft(), r.bottomRight());
         canvas.drawLine(r.topRight(), r.bottomRight());
     }
-    const bool xp = look == vsXP;
+    DrawTrack(canvas, g.TrackBefore, PartState(spTrackBefore));
+    DrawTrack(canvas, g.TrackAfter, PartState(spTrackAfter));
+    DrawThumb(canvas, g.Thumb, PartState(spThumb));
+    DrawArrowButton(canvas, g.FirstArrow, PartState(spFirstArrow), true, horizontal ? 8 : 0);
+    DrawArrowButton(canvas, g.SecondArrow, PartState(spSecondArrow), false, horizontal ? 12 : 4);
+}
+
+void TXPScrollBar::DrawTrack(QPainter& Canvas, const QRect& Rect, int State) {
+    const bool xp = GetCurrentVisualStyle() == vsXP;
     const QColor track = xp ? QColor(0xF3, 0xF1, 0xEC) : ColorToQColor(ColorToRGB(clBtnHighlight));
-    for (TXPScrollPart part : {spTrackBefore, spTrackAfter}) {
-        const QRect r = PartRect(part);
-        canvas.fillRect(r, PartState(part) == 2 ? QColor(xp ? QColor(0xBB, 0xC9, 0xEE) : QColor(Qt::black))
-                                                : track);
+    Canvas.fillRect(Rect, State == 2 ? (xp ? QColor(0xBB, 0xC9, 0xEE) : QColor(Qt::black)) : track);
+}
+
+void TXPScrollBar::DrawButtonFace(QPainter& Canvas, const QRect& Rect, int State, bool Thumb) {
+    if (Rect.isEmpty()) return;
+    if (GetCurrentVisualStyle() == vsXP) {
+        const QColor base =
+            State == 3 ? QColor(0xEE, 0xED, 0xE5)
+                       : (State == 2 ? QColor(0xA8, 0xBE, 0xF5)
+                                     : (State == 1 ? QColor(0xDA, 0xE6, 0xFE) : QColor(0xC8, 0xD6, 0xFB)));
+        QLinearGradient gradient(Rect.topLeft(),
+                                 FKind == sbHorizontal && Thumb ? Rect.bottomLeft() : Rect.topRight());
+        gradient.setColorAt(0, base.lighter(108));
+        gradient.setColorAt(1, base.darker(104));
+        Canvas.save();
+        Canvas.setRenderHint(QPainter::Antialiasing);
+        Canvas.setPen(QColor(0xA4, 0xB9, 0xEF));
+        Canvas.setBrush(gradient);
+        Canvas.drawRoundedRect(QRectF(Rect).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        Canvas.restore();
+        return;
     }
-    auto button = [&](const QRect& r, int state, bool thumb) {
-        if (r.isEmpty()) return;
-        if (xp) {
-            const QColor base =
-                state == 3
-                    ? QColor(0xEE, 0xED, 0xE5)
-                    : (state == 2 ? QColor(0xA8, 0xBE, 0xF5)
-                                  : (state == 1 ? QColor(0xDA, 0xE6, 0xFE) : QColor(0xC8, 0xD6, 0xFB)));
-            QLinearGradient gradient(r.topLeft(), horizontal && thumb ? r.bottomLeft() : r.topRight());
-            gradient.setColorAt(0, base.lighter(108));
-            gradient.setColorAt(1, base.darker(104));
-            canvas.setRenderHint(QPainter::Antialiasing);
-            canvas.setPen(QColor(0xA4, 0xB9, 0xEF));
-            canvas.setBrush(gradient);
-            canvas.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-            canvas.setRenderHint(QPainter::Antialiasing, false);
-        } else {
-            QStyleOptionButton option;
-            option.initFrom(this);
-            option.rect = r;
-            option.state |= state == 2 && !thumb ? QStyle::State_Sunken : QStyle::State_Raised;
-            style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &canvas, this);
-        }
-    };
-    if (isEnabled()) button(g.Thumb, PartState(spThumb), true);
-    const QStyle::PrimitiveElement first =
-        horizontal ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp;
-    const QStyle::PrimitiveElement second =
-        horizontal ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown;
-    for (auto [part, arrow] : {std::pair{spFirstArrow, first}, std::pair{spSecondArrow, second}}) {
-        const QRect r = PartRect(part);
-        button(r, PartState(part), false);
-        QStyleOption option;
-        option.initFrom(this);
-        option.rect =
-            r.adjusted(3, 3, -3, -3).translated(PartState(part) == 2 && !xp ? QPoint(1, 1) : QPoint());
-        style()->drawPrimitive(arrow, &option, &canvas, this);
-    }
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.rect = Rect;
+    option.state |= State == 2 && !Thumb ? QStyle::State_Sunken : QStyle::State_Raised;
+    style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &Canvas, this);
+}
+
+void TXPScrollBar::DrawThumb(QPainter& Canvas, const QRect& Rect, int State) {
+    // A disabled bar shows its track where the thumb would be.
+    if (State == 3)
+        DrawTrack(Canvas, Rect, State);
+    else
+        DrawButtonFace(Canvas, Rect, State, true);
+}
+
+void TXPScrollBar::DrawArrowButton(QPainter& Canvas, const QRect& Rect, int State, bool FirstArrow, int) {
+    DrawButtonFace(Canvas, Rect, State, false);
+    const bool horizontal = FKind == sbHorizontal;
+    const QStyle::PrimitiveElement arrow =
+        FirstArrow ? (horizontal ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp)
+                   : (horizontal ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown);
+    QStyleOption option;
+    option.initFrom(this);
+    const bool shifted = State == 2 && GetCurrentVisualStyle() != vsXP;
+    option.rect = Rect.adjusted(3, 3, -3, -3).translated(shifted ? QPoint(1, 1) : QPoint());
+    style()->drawPrimitive(arrow, &option, &Canvas, this);
 }

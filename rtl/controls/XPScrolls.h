@@ -73,6 +73,14 @@ public:
     std::function<void(TScrollCode Code, int& Position)> OnScroll;
 
 protected:
+    // True paints the parts with the three operations below in every look; part states are
+    // 0 normal, 1 hot, 2 pressed, 3 disabled.
+    virtual bool IsCustomDrawn() const { return false; }
+    virtual void DrawTrack(class QPainter& Canvas, const QRect& Rect, int State);
+    // GlyphOffset: the first arrow glyph cell of the bar's direction.
+    virtual void DrawArrowButton(class QPainter& Canvas, const QRect& Rect, int State, bool FirstArrow,
+                                 int GlyphOffset);
+    virtual void DrawThumb(class QPainter& Canvas, const QRect& Rect, int State);
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
@@ -84,6 +92,7 @@ protected:
 
 private:
     void ApplyAlign();
+    void DrawButtonFace(class QPainter& Canvas, const QRect& Rect, int State, bool Thumb);
     void HotUpdate(const QPoint& Point);
     QRect PartRect(TXPScrollPart Part) const;
     int PartState(TXPScrollPart Part) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 
 #include "rtl/controls/tests/FakeRepeatClock.h"
@@ -156,6 +157,49 @@ TEST(XPScrollBar, AligningSwitchesTheKind) {
     EXPECT_EQ(bar->Kind(), sbHorizontal);
     EXPECT_EQ(bar->geometry().bottom(), 149);
     EXPECT_EQ(bar->width(), 200);
+}
+
+// A bar that draws its own parts and records what it was asked to draw.
+class RecordingBar : public TXPScrollBar {
+public:
+    using TXPScrollBar::TXPScrollBar;
+    std::vector<std::string> Calls;
+
+protected:
+    bool IsCustomDrawn() const override { return true; }
+    void DrawTrack(QPainter&, const QRect& Rect, int State) override {
+        Calls.push_back("track " + std::to_string(Rect.left()) + " " + std::to_string(State));
+    }
+    void DrawArrowButton(QPainter&, const QRect& Rect, int State, bool First, int Offset) override {
+        Calls.push_back(std::string(First ? "first " : "second ") + std::to_string(Rect.left()) + " " +
+                        std::to_string(State) + " " + std::to_string(Offset));
+    }
+    void DrawThumb(QPainter&, const QRect& Rect, int State) override {
+        Calls.push_back("thumb " + std::to_string(Rect.left()) + " " + std::to_string(State));
+    }
+};
+
+TEST(XPScrollBar, CustomDrawnBarPaintsItsPartsInEveryLook) {
+    struct LookGuard {
+        ~LookGuard() { SetCurrentVisualStyle(vsXP); }
+    } guard;
+    SetCurrentVisualStyle(vsThemed);
+    RecordingBar bar(nullptr, std::make_unique<FakeClock>());
+    bar.resize(121, 17);
+    bar.SetPageSize(10);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(110, 8));
+    bar.grab();
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(110, 8));
+    EXPECT_EQ(bar.Calls, (std::vector<std::string>{"track 17 0", "track 35 0", "thumb 18 0", "first 0 0 8",
+                                                   "second 104 2 12"}))
+        << "in this order, after the first step, the pressed arrow in state 2";
+    bar.Calls.clear();
+    bar.SetKind(sbVertical);
+    bar.setEnabled(false);
+    bar.grab();
+    ASSERT_EQ(bar.Calls.size(), 5u);
+    EXPECT_EQ(bar.Calls[3], "first 0 3 0");
+    EXPECT_EQ(bar.Calls[4].substr(bar.Calls[4].size() - 4), " 3 4") << "vertical glyph offsets 0 and 4";
 }
 
 } // namespace
