@@ -52,7 +52,7 @@ void TXPSpeedButton::SetFadeStrength(uint8_t Value) {
 
 TColor TXPSpeedButton::ShownColor(TColor Color) const {
     if (FKind != xskFading || !isEnabled()) return Color;
-    return FadeColor(ColorToRGB(Color), FFadeDirection, FFadeStep, FFadeStrength);
+    return FadeColor(ColorToRGB(Color), GetFadingEnabled() ? FFadeDirection : 0, FFadeStep, FFadeStrength);
 }
 
 void TXPSpeedButton::StartFade(int Direction) {
@@ -178,8 +178,8 @@ void TXPSpeedButton::SetNumGlyphs(int Value) {
 }
 
 void TXPSpeedButton::ButtonClicked() {
-    if (FGroupIndex != 0) SetDown(!FDown || !FAllowAllUp);
-    if (OnClick) OnClick();
+    if (PushOnClick() && FGroupIndex != 0) SetDown(!FDown || !FAllowAllUp);
+    VCLClick();
 }
 
 void TXPSpeedButton::ShowDropDown() {
@@ -235,84 +235,129 @@ int TXPSpeedButton::DropDownPaintState() const {
 
 void TXPSpeedButton::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
-    const bool pushed = isDown() || FDown;
-    const bool hot = FMouseInControl && isEnabled();
     QRect face = rect();
-    QRect drop;
-    if (FStyle == xssDropDown) {
+    QRect drop = rect();
+    if (NeedPaintDropdown()) {
         drop = QRect(width() - kDropDownWidth, 0, kDropDownWidth, height());
         face.setRight(drop.left() - 1);
     }
+    const bool pushed = isDown() || FDown || FMenuShowing;
+    if (FKind == xskStandard)
+        PaintStandard(canvas, face, drop, pushed);
+    else
+        PaintFading(canvas, drop, pushed);
+    const TColor color =
+        isEnabled() ? QColorToColor(palette().color(QPalette::ButtonText)) : XPColors.GrayTextColor;
+    RedrawInside(canvas, face, color);
+}
+
+void TXPSpeedButton::DrawDropDownArrow(QPainter& Canvas, const QRect& RectDrop, bool Pushed) {
+    // Lines of 5, 3 and 1 pixels.
+    const int shift = Pushed && GetShiftContentIfPressed() ? 1 : 0;
+    const int cx = shift + (RectDrop.left() + RectDrop.right() + 1) / 2;
+    const int cy = shift + RectDrop.top() + RectDrop.height() / 2 - 2;
+    const QColor arrow = ColorToQColor(ColorToRGB(isEnabled() ? clBtnText : clBtnShadow));
+    for (int k = 0; k < 3; ++k)
+        Canvas.fillRect(cx - 2 + k, cy + k, 5 - 2 * k, 1, arrow);
+}
+
+void TXPSpeedButton::PaintStandard(QPainter& Canvas, const QRect& Rect, const QRect& RectDrop, bool Pushed) {
     const TXPVisualStyle look = GetCurrentVisualStyle();
-    auto drawFace = [&](const QRect& r) {
-        // The fading kind has no face, and a flat button shows one only when hot or pushed.
-        if (FKind == xskFading || (FFlat && !pushed && !hot)) return;
+    if (look == vsXP) {
+        // Cells of 23 rows in the strips, one per paint state, stretched as nine-grids.
+        auto cell = [](int State, int Width) { return ::Rect(0, 23 * State, Width, 23 * State + 23); };
+        const int state = PaintState();
+        if (!NeedPaintDropdown()) {
+            StretchDrawNineGrid(Canvas, ToTRect(Rect), ::Rect(4, 4, 16, 19), cell(state, 20),
+                                SharedAlphaImage(QStringLiteral("XPSPEEDBTN")).Image(), true);
+            return;
+        }
+        StretchDrawNineGrid(Canvas, ToTRect(Rect), ::Rect(4, 4, 22, 19), cell(state, 24),
+                            SharedAlphaImage(QStringLiteral("XPSPEEDSPLIT")).Image(), true);
+        StretchDrawNineGrid(Canvas, ToTRect(RectDrop), ::Rect(2, 4, 7, 19), cell(DropDownPaintState(), 11),
+                            SharedAlphaImage(QStringLiteral("XPSPEEDDROPDOWN")).Image(), true);
+        DrawDropDownArrow(Canvas, RectDrop, Pushed);
+        return;
+    }
+    const bool hot = FMouseInControl && isEnabled();
+    auto drawFace = [&](const QRect& r, bool down) {
+        // A flat button shows a face only when hot or pushed.
+        if (FFlat && !down && !hot) return;
         QStyle* style = look == vsClassic ? ClassicLookStyle() : this->style();
         QStyleOptionButton option;
         option.initFrom(this);
         option.rect = r;
-        option.state |= pushed ? QStyle::State_Sunken : QStyle::State_Raised;
-        style->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &canvas, this);
+        option.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
+        style->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &Canvas, this);
     };
-    if (look == vsXP) {
-        // Cells of 23 rows in the strips, one per paint state, stretched as nine-grids.
-        if (FKind != xskFading) {
-            auto cell = [](int State, int Width) { return Rect(0, 23 * State, Width, 23 * State + 23); };
-            const int state = PaintState();
-            if (FStyle == xssButton) {
-                StretchDrawNineGrid(canvas, ToTRect(face), Rect(4, 4, 16, 19), cell(state, 20),
-                                    SharedAlphaImage(QStringLiteral("XPSPEEDBTN")).Image(), true);
-            } else {
-                StretchDrawNineGrid(canvas, ToTRect(face), Rect(4, 4, 22, 19), cell(state, 24),
-                                    SharedAlphaImage(QStringLiteral("XPSPEEDSPLIT")).Image(), true);
-                StretchDrawNineGrid(canvas, ToTRect(drop), Rect(2, 4, 7, 19), cell(DropDownPaintState(), 11),
-                                    SharedAlphaImage(QStringLiteral("XPSPEEDDROPDOWN")).Image(), true);
-            }
+    drawFace(Rect, isDown() || FDown);
+    if (NeedPaintDropdown()) {
+        drawFace(RectDrop, Pushed);
+        DrawDropDownArrow(Canvas, RectDrop, Pushed);
+    }
+}
+
+void TXPSpeedButton::PaintFading(QPainter& Canvas, const QRect& RectDrop, bool Pushed) {
+    // No face: only the drop-down arrow.
+    if (NeedPaintDropdown()) DrawDropDownArrow(Canvas, RectDrop, Pushed);
+}
+
+int TXPSpeedButton::GetImageState() const {
+    int state = 0; // up
+    if (!isEnabled())
+        state = 1;
+    else if (isDown())
+        state = 2;
+    else if (FDown)
+        state = 3; // latched
+    return FNumGlyphs > state ? state : 0;
+}
+
+void TXPSpeedButton::RedrawGlyph(QPainter& Canvas, const QImage& Glyph, int NumGlyphs, const QRect& Rect) {
+    const int cell = NumGlyphs < 2 ? 0 : GetImageState();
+    QImage image = Glyph.copy(cell * Rect.width(), 0, Rect.width(), Rect.height())
+                       .convertToFormat(QImage::Format_ARGB32);
+    // A glyph without alpha takes its bottom-left colour as transparent.
+    const bool keyed = !Glyph.hasAlphaChannel();
+    const QRgb key = image.pixel(0, image.height() - 1) & 0xFFFFFF;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (keyed && (p & 0xFFFFFF) == key)
+                image.setPixel(x, y, 0);
+            else if (FKind == xskFading && qAlpha(p) != 0)
+                image.setPixel(x, y,
+                               (ColorToQColor(ShownColor(QColorToColor(QColor(p)))).rgb() & 0xFFFFFF) |
+                                   (p & 0xFF000000));
         }
-    } else {
-        drawFace(face);
-        if (!drop.isNull()) drawFace(drop);
-    }
-    const int shift = pushed ? 1 : 0;
-    if (!drop.isNull()) {
-        // Three lines of 5, 3 and 1 pixels.
-        const int cx = shift + (drop.left() + drop.right() + 1) / 2;
-        const int cy = shift + drop.height() / 2 - 2;
-        const QColor arrow = isEnabled() ? QColor(Qt::black) : QColor(Qt::gray);
-        for (int k = 0; k < 3; ++k)
-            canvas.fillRect(cx - 2 + k, cy + k, 5 - 2 * k, 1, arrow);
-    }
-    // Glyph and caption inside the face, moved with it while pressed.
-    const QRect inside = face.adjusted(1, 1, -1, -1).translated(shift, shift);
-    const int flags = (isEnabled() ? 0 : stSunken) | (SmoothDraw() ? stSmooth : 0);
-    const int cellW = FGlyph.isNull() ? 0 : FGlyph.width() / FNumGlyphs;
-    const QSize cellSize = FGlyph.isNull() ? QSize() : QSize(cellW, FGlyph.height());
-    const TGlyphCaptionLayout layout =
-        LayoutGlyphAndCaption(inside, font(), text(), cellSize, FLayout, FMargin, FSpacing, flags);
-    if (!FGlyph.isNull()) {
-        int cell = isEnabled() ? (pushed ? 2 : 0) : 1;
-        if (cell >= FNumGlyphs) cell = 0;
-        QImage image =
-            FGlyph.copy(cell * cellW, 0, cellW, FGlyph.height()).convertToFormat(QImage::Format_ARGB32);
-        // A glyph without alpha takes its bottom-left colour as transparent.
-        const bool keyed = !FGlyph.hasAlphaChannel();
-        const QRgb key = image.pixel(0, image.height() - 1) & 0xFFFFFF;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QRgb p = image.pixel(x, y);
-                if (keyed && (p & 0xFFFFFF) == key)
-                    image.setPixel(x, y, 0);
-                else if (FKind == xskFading && qAlpha(p) != 0)
-                    image.setPixel(x, y,
-                                   (ColorToQColor(ShownColor(QColorToColor(QColor(p)))).rgb() & 0xFFFFFF) |
-                                       (p & 0xFF000000));
-            }
-        canvas.drawImage(layout.GlyphPos, image);
-    }
-    if (!text().isEmpty()) {
-        const TColor color = isEnabled() ? ShownColor(QColorToColor(palette().color(QPalette::ButtonText)))
-                                         : XPColors.GrayTextColor;
-        DrawSmoothText(canvas, ToTRect(layout.TextBounds.intersected(inside)), text(), font(), color,
-                       taLeftJustify, tlCenter, flags, epNone);
-    }
+    Canvas.drawImage(Rect.topLeft(), image);
+}
+
+void TXPSpeedButton::RedrawCaption(QPainter& Canvas, const QRect& Rect, const QString& Caption,
+                                   TColor FontColor) {
+    DrawSmoothText(Canvas, ToTRect(Rect), Caption, font(), FontColor, taLeftJustify, tlCenter,
+                   GetDrawCaptionFlags(), GetEllipsisPosition());
+}
+
+int TXPSpeedButton::GetDrawCaptionFlags() const {
+    return (isEnabled() ? 0 : stSunken) | (SmoothDraw() ? stSmooth : 0);
+}
+
+void TXPSpeedButton::RedrawInside(QPainter& Canvas, const QRect& Rect, TColor FontColor) {
+    // Glyph and caption move with the face while it is pressed or latched.
+    const int state = PaintState();
+    const bool shifted =
+        GetShiftContentIfPressed() &&
+        (state == cBtnStatePressed || state == cBtnStateChecked || state == cBtnStateCheckedHot);
+    const QRect inside = Rect.adjusted(1, 1, -1, -1).translated(shifted ? QPoint(1, 1) : QPoint());
+    const QSize cellSize =
+        FGlyph.isNull() ? QSize(0, 0) : QSize(FGlyph.width() / FNumGlyphs, FGlyph.height());
+    const TGlyphCaptionLayout layout = LayoutGlyphAndCaption(inside, font(), text(), cellSize, FLayout,
+                                                             FMargin, FSpacing, GetDrawCaptionFlags());
+    if (!FGlyph.isNull()) RedrawGlyph(Canvas, FGlyph, FNumGlyphs, QRect(layout.GlyphPos, cellSize));
+    if (text().isEmpty()) return;
+    const int direction = GetFadingEnabled() ? FFadeDirection : 0;
+    if (FKind == xskFading && isEnabled())
+        FontColor = FadeColor(ColorToRGB(FontColor), direction, FFadeStep, FFadeStrength);
+    RedrawCaption(Canvas, layout.TextBounds.intersected(inside), text(), FontColor);
 }

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QToolButton>
 
+#include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControls.h"
 #include "rtl/controls/XPControlUtils.h"
 
@@ -96,6 +97,30 @@ public:
     std::function<void()> OnDblClick;
 
 protected:
+    // The steps of painting, for buttons that look otherwise.
+    virtual bool GetShiftContentIfPressed() const { return true; }
+    // The click itself: fires OnClick.
+    virtual void VCLClick() {
+        if (OnClick) OnClick();
+    }
+    // The standard kind's face (and drop-down part), the fading kind's (only its arrow).
+    virtual void PaintStandard(class QPainter& Canvas, const QRect& Rect, const QRect& RectDrop, bool Pushed);
+    virtual void PaintFading(class QPainter& Canvas, const QRect& RectDrop, bool Pushed);
+    // One glyph cell into Rect, faded for the fading kind.
+    virtual void RedrawGlyph(class QPainter& Canvas, const QImage& Glyph, int NumGlyphs, const QRect& Rect);
+    virtual void RedrawCaption(class QPainter& Canvas, const QRect& Rect, const QString& Caption,
+                               TColor FontColor);
+    // Glyph and caption laid out in Rect.
+    virtual void RedrawInside(class QPainter& Canvas, const QRect& Rect, TColor FontColor);
+    // The glyph cell: 0 up, 1 disabled, 2 pressed, 3 latched; 0 when there is no such cell.
+    virtual int GetImageState() const;
+    virtual bool NeedPaintDropdown() const { return FStyle == xssDropDown; }
+    // True: a click latches the button in its group.
+    virtual bool PushOnClick() const { return true; }
+    virtual int GetDrawCaptionFlags() const;
+    virtual TEllipsisPosition GetEllipsisPosition() const { return epNone; }
+    virtual bool GetFadingEnabled() const { return true; }
+
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
@@ -105,6 +130,7 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    void DrawDropDownArrow(class QPainter& Canvas, const QRect& RectDrop, bool Pushed);
     void ButtonClicked();
     void ShowDropDown();
     void StartFade(int Direction);
@@ -112,7 +138,6 @@ private:
     void FadeTick();
     // Hot from where the cursor is, without a fade.
     void RefreshHotState();
-    QImage ShownGlyphCell(int Cell) const;
 
     int FGroupIndex = 0;
     bool FAllowAllUp = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 #include "rtl/controls/tests/FakeRepeatClock.h"
@@ -116,6 +117,43 @@ TEST(XPSpeedButton, PaintStatesPickTheFaceCells) {
     EXPECT_EQ(button->PaintState(), cBtnStateDisabled);
 }
 
+// A button that does not latch and paints its own caption.
+class PlainKey : public TXPSpeedButton {
+public:
+    using TXPSpeedButton::TXPSpeedButton;
+    int Clicks = 0;
+    QStringList Captions;
+    int ImageState() const { return GetImageState(); }
+
+protected:
+    bool PushOnClick() const override { return false; }
+    void VCLClick() override { ++Clicks; }
+    void RedrawCaption(QPainter&, const QRect&, const QString& Caption, TColor) override {
+        Captions << Caption;
+    }
+};
+
+TEST(XPSpeedButton, DescendantsTakeOverClicksAndPainting) {
+    QWidget form;
+    auto* key = new PlainKey(&form);
+    key->SetGroupIndex(1);
+    key->setText("Key");
+    QTest::mouseClick(key, Qt::LeftButton);
+    EXPECT_EQ(key->Clicks, 1);
+    EXPECT_FALSE(key->Down()) << "without PushOnClick the button does not latch";
+    key->grab();
+    EXPECT_EQ(key->Captions, QStringList{"Key"});
+
+    key->SetGlyph(QImage(64, 16, QImage::Format_ARGB32));
+    EXPECT_EQ(key->ImageState(), 0);
+    key->SetDown(true);
+    EXPECT_EQ(key->ImageState(), 3) << "the latched cell";
+    key->setEnabled(false);
+    EXPECT_EQ(key->ImageState(), 1);
+    key->SetNumGlyphs(1);
+    EXPECT_EQ(key->ImageState(), 0) << "a missing cell falls back to the first";
+}
+
 TEST(XPSpeedButton, FadeColorTable) {
     const struct {
         TColor Color;
@@ -185,6 +223,15 @@ TEST(XPSpeedButton, FadingKindBrightensOverEightTicks) {
     EXPECT_EQ(button.FadeDirection(), 0);
     enter();
     EXPECT_FALSE(clock->Running) << "a disabled button does not fade";
+
+    // The hot state refreshed after a release repaints but starts no fade.
+    auto* quiet = new FakeClock;
+    TXPSpeedButton other(nullptr, std::unique_ptr<TRepeatClock>(quiet));
+    other.SetKind(xskFading);
+    other.show();
+    QTest::mousePress(&other, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&other, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(quiet->Running);
 }
 
 } // namespace
