@@ -215,6 +215,14 @@ int LineWidth(const QFont& Font, const QString& Line) {
     return width;
 }
 
+int AdvanceOf(const QFont& Font, const QString& Text) {
+    TSmoothGlyphCache& cache = TSmoothGlyphCache::Module();
+    int advance = 0;
+    for (QChar c : Text)
+        advance += cache.Glyph(Font, c.unicode()).Advance;
+    return advance;
+}
+
 // The lines Text is drawn in: wrapped with stWordWrap, else the whole text as one. Visit
 // gets each line and the length of the line break that ended it (0 for none).
 template <typename Fn>
@@ -253,6 +261,7 @@ void WrapSmoothLine(const QFont& Font, const TRect& Rect, QString& Text, QString
         return;
     }
     int position = 1;
+    int lineAdvance = 0; // the advances of Line's characters, kept as it grows
     for (;;) {
         const QString token = NextWrapToken(Text, position);
         if (token.isEmpty()) {
@@ -264,8 +273,11 @@ void WrapSmoothLine(const QFont& Font, const TRect& Rect, QString& Text, QString
             EndedByLineBreak = true;
             return;
         }
-        if (LineWidth(Font, TrimmedRight(Line + token)) <= Rect.Width()) {
+        // Line + token without trailing blanks: blanks alone add nothing that counts.
+        const QString visible = TrimmedRight(token);
+        if (visible.isEmpty() || lineAdvance + LineWidth(Font, visible) <= Rect.Width()) {
             Line += token;
+            lineAdvance += AdvanceOf(Font, token);
             continue;
         }
         if (Line.isEmpty()) Line = token; // a first token that does not fit on its own
