@@ -10,13 +10,13 @@
 #include <memory>
 
 #include <QImage>
+#include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControls.h"
 #include "rtl/controls/XPControlUtils.h"
-
-class QMenu;
 
 enum TXPSpeedStyle : int { xssButton, xssDropDown };
 enum TXPSpeedKind : int { xskStandard, xskFading };
@@ -57,7 +57,8 @@ public:
     TXPSpeedStyle Style() const { return FStyle; }
     // The drop-down part widens the button by 13 pixels, and narrows it again.
     void SetStyle(TXPSpeedStyle Value);
-    QMenu* DropdownMenu = nullptr;
+    // Cleared when the menu is destroyed.
+    QPointer<QMenu> DropdownMenu;
     const QImage& Glyph() const { return FGlyph; }
     // A glyph N times as wide as high sets NumGlyphs to N (at most 4).
     void SetGlyph(const QImage& Value);

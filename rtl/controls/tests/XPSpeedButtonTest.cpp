@@ -93,6 +93,12 @@ TEST(XPSpeedButton, OpenMenuPressesTheDropDownPart) {
     menu.hide();
     EXPECT_FALSE(button.MenuShowing());
     EXPECT_EQ(clicks, 0);
+
+    auto* gone = new QMenu;
+    button.DropdownMenu = gone;
+    delete gone;
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(30, 10));
+    EXPECT_FALSE(button.MenuShowing()) << "a destroyed menu is not shown";
 }
 
 TEST(XPSpeedButton, PaintStatesPickTheFaceCells) {
