@@ -308,8 +308,9 @@ void TXPUpDown::PressHalf(bool Up) {
 }
 
 void TXPUpDown::UpdateHot(const QPoint& Point) {
-    const bool up = underMouse() || FPressedUp ? UpRect().contains(Point) : false;
-    const bool down = underMouse() || FPressedUp ? DownRect().contains(Point) : false;
+    // Moves reach the control while the pointer is over it, or while a press holds it.
+    const bool up = UpRect().contains(Point);
+    const bool down = DownRect().contains(Point);
     if (up == FUpHot && down == FDownHot) return;
     FUpHot = up;
     FDownHot = down;

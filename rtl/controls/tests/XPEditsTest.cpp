@@ -259,7 +259,10 @@ TEST(XPUpDown, KindsButtonsAndReadOnlyEdits) {
     // A flat hot button is filled in the hot colour and framed.
     updown.SetUpEnabled(true);
     updown.show();
-    QTest::mouseMove(&updown, QPoint(8, 28));
+    // Sent directly: a test tool's move to where the pointer already is sends nothing.
+    QMouseEvent move(QEvent::MouseMove, QPointF(8, 28), updown.mapToGlobal(QPointF(8, 28)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&updown, &move);
     ASSERT_TRUE(updown.DownHot());
     const QImage image = updown.grab().toImage();
     EXPECT_EQ(image.pixel(2, 19), ColorToQColor(0xD2BDB6).rgb());
