@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/SmoothText.h"
 
 TXPPalette XPColors;
@@ -117,4 +118,14 @@ TGlyphCaptionLayout LayoutGlyphAndCaption(const QRect& Client, const QFont& Font
                                      Caption, Font, TextFlags, epNone);
     }
     return CalcGlyphAndCaptionLayout(Client, GlyphSize, textSize, Layout, Margin, Spacing);
+}
+
+QImage LoadSystemColoredImage(const QString& Name) {
+    TAlphaImage image(Name);
+    QImage colored = image.Image();
+    ReplaceAlphaImageColor(colored, clWhite, clBtnHighlight);
+    ReplaceAlphaImageColor(colored, 0xC0C0C0, clBtnFace);
+    ReplaceAlphaImageColor(colored, 0x808080, clBtnShadow);
+    ReplaceAlphaImageColor(colored, clBlack, clBtnText);
+    return colored;
 }

@@ -72,6 +72,11 @@ void UpdateXPColors();
 // The style that draws the classic look (Qt's Windows style, else the application's).
 QStyle* ClassicLookStyle();
 
+// The library's image Name in the system's colours: white, $C0C0C0, $808080 and black
+// become the button highlight, face, shadow and text colours, in that order.
+class QImage;
+QImage LoadSystemColoredImage(const QString& Name);
+
 // The colour of the widget's parent, or the widget's own when it has none.
 TColor GetParentColor(const QWidget* Control);
 TColor WidgetColor(const QWidget* Control);

@@ -5,7 +5,9 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPGraphics.h"
 #include "rtl/util/RT_Colors.h"
 
 namespace {
@@ -350,38 +352,55 @@ void TXPScrollBar::paintEvent(QPaintEvent*) {
 }
 
 void TXPScrollBar::DrawTrack(QPainter& Canvas, const QRect& Rect, int State) {
-    const bool xp = GetCurrentVisualStyle() == vsXP;
-    const QColor track = xp ? QColor(0xF3, 0xF1, 0xEC) : ColorToQColor(ColorToRGB(clBtnHighlight));
-    Canvas.fillRect(Rect, State == 2 ? (xp ? QColor(0xBB, 0xC9, 0xEE) : QColor(Qt::black)) : track);
+    if (Rect.isEmpty()) return;
+    const bool horizontal = FKind == sbHorizontal;
+    if (GetCurrentVisualStyle() == vsXP) {
+        StretchDrawNineGrid(Canvas, ToTRect(Rect), horizontal ? ::Rect(0, 1, 17, 16) : ::Rect(1, 0, 16, 17),
+                            ::Rect(0, 17 * State, 17, 17 * State + 17),
+                            SharedAlphaImage(horizontal ? QStringLiteral("SCROLLSHAFTHORIZONTAL")
+                                                        : QStringLiteral("SCROLLSHAFTVERTICAL"))
+                                .Image(),
+                            false);
+        return;
+    }
+    if (State == 2) {
+        Canvas.fillRect(Rect, Qt::black);
+        return;
+    }
+    // The checker of the system's highlight and face colours, aligned to the bar.
+    QBrush pattern(LoadSystemColoredImage(QStringLiteral("STDSCROLLPATTERN")));
+    Canvas.setBrushOrigin(0, 0);
+    Canvas.fillRect(Rect, pattern);
 }
 
 void TXPScrollBar::DrawButtonFace(QPainter& Canvas, const QRect& Rect, int State, bool Thumb) {
     if (Rect.isEmpty()) return;
-    if (GetCurrentVisualStyle() == vsXP) {
-        const QColor base =
-            State == 3 ? QColor(0xEE, 0xED, 0xE5)
-                       : (State == 2 ? QColor(0xA8, 0xBE, 0xF5)
-                                     : (State == 1 ? QColor(0xDA, 0xE6, 0xFE) : QColor(0xC8, 0xD6, 0xFB)));
-        QLinearGradient gradient(Rect.topLeft(),
-                                 FKind == sbHorizontal && Thumb ? Rect.bottomLeft() : Rect.topRight());
-        gradient.setColorAt(0, base.lighter(108));
-        gradient.setColorAt(1, base.darker(104));
-        Canvas.save();
-        Canvas.setRenderHint(QPainter::Antialiasing);
-        Canvas.setPen(QColor(0xA4, 0xB9, 0xEF));
-        Canvas.setBrush(gradient);
-        Canvas.drawRoundedRect(QRectF(Rect).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-        Canvas.restore();
-        return;
-    }
     QStyleOptionButton option;
     option.initFrom(this);
     option.rect = Rect;
+    // The classic look draws a pressed thumb hot: it does not sink.
     option.state |= State == 2 && !Thumb ? QStyle::State_Sunken : QStyle::State_Raised;
     style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &Canvas, this);
 }
 
 void TXPScrollBar::DrawThumb(QPainter& Canvas, const QRect& Rect, int State) {
+    if (Rect.isEmpty()) return;
+    const bool horizontal = FKind == sbHorizontal;
+    if (GetCurrentVisualStyle() == vsXP) {
+        const QSize cell = horizontal ? QSize(22, 15) : QSize(15, 22);
+        StretchDrawNineGrid(Canvas, ToTRect(Rect), ::Rect(5, 5, cell.width() - 5, cell.height() - 5),
+                            ::Rect(0, cell.height() * State, cell.width(), cell.height() * (State + 1)),
+                            SharedAlphaImage(horizontal ? QStringLiteral("SCROLLTHUMBHORIZONTAL")
+                                                        : QStringLiteral("SCROLLTHUMBVERTICAL"))
+                                .Image(),
+                            true);
+        const QImage& gripper = SharedAlphaImage(horizontal ? QStringLiteral("SCROLLTHUMBGRIPPERHORIZONTAL")
+                                                            : QStringLiteral("SCROLLTHUMBGRIPPERVERTICAL"))
+                                    .Image();
+        Canvas.drawImage((Rect.left() + Rect.right() + 1 - 8) / 2, (Rect.top() + Rect.bottom() + 1 - 8) / 2,
+                         gripper, 0, 8 * State, 8, 8);
+        return;
+    }
     // A disabled bar shows its track where the thumb would be.
     if (State == 3)
         DrawTrack(Canvas, Rect, State);
@@ -389,7 +408,18 @@ void TXPScrollBar::DrawThumb(QPainter& Canvas, const QRect& Rect, int State) {
         DrawButtonFace(Canvas, Rect, State, true);
 }
 
-void TXPScrollBar::DrawArrowButton(QPainter& Canvas, const QRect& Rect, int State, bool FirstArrow, int) {
+void TXPScrollBar::DrawArrowButton(QPainter& Canvas, const QRect& Rect, int State, bool FirstArrow,
+                                   int GlyphOffset) {
+    if (Rect.isEmpty()) return;
+    if (GetCurrentVisualStyle() == vsXP) {
+        StretchDrawNineGrid(Canvas, ToTRect(Rect), ::Rect(5, 5, 12, 12),
+                            ::Rect(0, 17 * State, 17, 17 * State + 17),
+                            SharedAlphaImage(QStringLiteral("SCROLLARROWS")).Image(), true);
+        Canvas.drawImage((Rect.left() + Rect.right() + 1 - 9) / 2, (Rect.top() + Rect.bottom() + 1 - 9) / 2,
+                         SharedAlphaImage(QStringLiteral("SCROLLARROWGLYPHS")).Image(), 0,
+                         9 * (State + GlyphOffset), 9, 9);
+        return;
+    }
     DrawButtonFace(Canvas, Rect, State, false);
     const bool horizontal = FKind == sbHorizontal;
     const QStyle::PrimitiveElement arrow =
@@ -397,7 +427,7 @@ void TXPScrollBar::DrawArrowButton(QPainter& Canvas, const QRect& Rect, int Stat
                    : (horizontal ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown);
     QStyleOption option;
     option.initFrom(this);
-    const bool shifted = State == 2 && GetCurrentVisualStyle() != vsXP;
-    option.rect = Rect.adjusted(3, 3, -3, -3).translated(shifted ? QPoint(1, 1) : QPoint());
+    if (State == 3) option.state &= ~QStyle::State_Enabled;
+    option.rect = Rect.adjusted(3, 3, -3, -3).translated(State == 2 ? QPoint(1, 1) : QPoint());
     style()->drawPrimitive(arrow, &option, &Canvas, this);
 }

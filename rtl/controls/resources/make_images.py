@@ -454,7 +454,98 @@ def header_strip(symbols):
     return strip
 
 
+# --- scroll bar: arrow buttons and thumbs (cells per state: normal, hot, pressed,
+# disabled), their glyphs and grippers, the shafts, and the classic look's track pattern.
+SCROLL_FACES = [
+    (0xE3EBFE, 0xC1D2FA, 0x9DB5EC),
+    (0xF2F6FF, 0xD3E0FE, 0x8FA9E6),
+    (0xB4C8F6, 0xCFDCFB, 0x7895DA),
+    (0xF4F4F0, 0xEBEBE4, 0xD2D2C8),
+]
+SCROLL_INK = [0x4D6185, 0x2C4B8C, 0x1E3462, 0xC0C0B4]
+
+
+def scroll_face(c, l, t, r, b, state, across_x):
+    top, bottom, frame = SCROLL_FACES[state]
+    outer = (l, t, r, b, 2.5)
+    c.fill(rounded_rect(*outer), rgb(frame), (l, t, r, b))
+    shade = gradient([(0, top), (1, bottom)], across_x, l if across_x else t, r if across_x else b)
+    c.fill(rounded_rect(*inset(outer, 1)), shade, (l, t, r, b))
+
+
+def scroll_arrows():
+    c = Canvas(17, 17 * 4)
+    for state in range(4):
+        scroll_face(c, 0, 17 * state, 17, 17 * state + 17, state, False)
+    return c
+
+
+def scroll_arrow_glyphs():
+    """Cells of 9 x 9: up, down, left, right, each in the four states."""
+    c = Canvas(9, 9 * 16)
+    for d, direction in enumerate(("up", "down", "left", "right")):
+        for state, ink in enumerate(SCROLL_INK):
+            y = 9 * (4 * d + state)
+            if direction == "up":
+                pts = [(1.5, y + 6), (4.5, y + 3), (7.5, y + 6)]
+            elif direction == "down":
+                pts = [(1.5, y + 3), (4.5, y + 6), (7.5, y + 3)]
+            elif direction == "left":
+                pts = [(6, y + 1.5), (3, y + 4.5), (6, y + 7.5)]
+            else:
+                pts = [(3, y + 1.5), (6, y + 4.5), (3, y + 7.5)]
+            c.fill(line(pts, 1.8), rgb(ink), (0, y, 9, y + 9))
+    return c
+
+
+def scroll_shaft(horizontal):
+    c = Canvas(17, 17 * 4)
+    looks = [(0xF3F1EC, 0xFEFEFB), (0xEEF0F7, 0xFEFEFF), (0xBBC9EE, 0xD6DFF7), (0xF7F7F4, 0xF7F7F4)]
+    for state, (a, b) in enumerate(looks):
+        y = 17 * state
+        c.fill(lambda px, py: True, gradient([(0, a), (1, b)], not horizontal, 0 if not horizontal else y,
+                                             17 if not horizontal else y + 17), (0, y, 17, y + 17))
+    return c
+
+
+def scroll_thumb(horizontal):
+    w, h = (22, 15) if horizontal else (15, 22)
+    c = Canvas(w, h * 4)
+    for state in range(4):
+        scroll_face(c, 0, h * state, w, h * state + h, state, not horizontal)
+    return c
+
+
+def scroll_gripper(horizontal):
+    c = Canvas(8, 8 * 4)
+    for state, ink in enumerate(SCROLL_INK):
+        y = 8 * state
+        for k in (1.5, 3.5, 5.5):
+            pts = [(k + 0.5, y + 1), (k + 0.5, y + 7)] if horizontal else [(1, y + k + 0.5), (7, y + k + 0.5)]
+            c.fill(line(pts, 1.0), rgb(ink, 170), (0, y, 8, y + 8))
+    return c
+
+
+def scroll_pattern():
+    """A checker of white and light grey: the classic look puts the system's highlight and
+    face colours in their place."""
+    c = Canvas(8, 8)
+    for y in range(8):
+        for x in range(8):
+            c.px[y][x] = (255, 255, 255, 255) if (x + y) % 2 == 0 else (0xC0, 0xC0, 0xC0, 255)
+    return c
+
+
 if __name__ == "__main__":
+    write_img("SCROLLARROWS.img", scroll_arrows())
+    write_img("SCROLLARROWGLYPHS.img", scroll_arrow_glyphs())
+    write_img("SCROLLSHAFTHORIZONTAL.img", scroll_shaft(True))
+    write_img("SCROLLSHAFTVERTICAL.img", scroll_shaft(False))
+    write_img("SCROLLTHUMBHORIZONTAL.img", scroll_thumb(True))
+    write_img("SCROLLTHUMBVERTICAL.img", scroll_thumb(False))
+    write_img("SCROLLTHUMBGRIPPERHORIZONTAL.img", scroll_gripper(True))
+    write_img("SCROLLTHUMBGRIPPERVERTICAL.img", scroll_gripper(False))
+    write_img("STDSCROLLPATTERN.img", scroll_pattern())
     write_img("XPCOLLAPSEEXPAND.img", header_strip([chevrons("up"), chevrons("down")]))
     write_img("XPCOLLAPSEEXPANDHORZ.img", header_strip([chevrons("left"), chevrons("right")]))
     write_img("XPCOLLAPSECLOSE.img", header_strip([cross]))

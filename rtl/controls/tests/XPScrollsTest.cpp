@@ -131,6 +131,7 @@ TEST(XPScrollBar, ClassicStaticEdgeHoldsThePartsInside) {
     const QImage image = f.Bar.grab().toImage();
     EXPECT_EQ(image.pixel(0, 8), ColorToQColor(ColorToRGB(clBtnShadow)).rgb());
     EXPECT_EQ(image.pixel(120, 8), ColorToQColor(ColorToRGB(clBtnHighlight)).rgb());
+    EXPECT_NE(image.pixel(40, 8), image.pixel(41, 8)) << "the classic track is a checker";
     // A click one pixel inside the right end hits the second arrow.
     QTest::mouseClick(&f.Bar, Qt::LeftButton, {}, QPoint(118, 8));
     EXPECT_EQ(f.Bar.Position(), 1);
