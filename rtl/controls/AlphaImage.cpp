@@ -1,5 +1,7 @@
 #include "rtl/controls/AlphaImage.h"
 
+#include <map>
+
 #include <QFile>
 #include <QPainter>
 #include <QtEndian>
@@ -22,6 +24,28 @@ uint8_t Unpremultiply(uint8_t c, uint8_t a) {
 }
 
 } // namespace
+
+// Outside any namespace, as the resource initialiser must be.
+static void InitControlResources() {
+    Q_INIT_RESOURCE(rtl_controls);
+}
+
+QByteArray ReadControlResource(const QString& Name) {
+    // The library is static: its resources register on first use, not at load.
+    static const bool registered = (InitControlResources(), true);
+    (void)registered;
+    QFile file(QStringLiteral(":/controls/") + Name);
+    if (Name.isEmpty() || !file.open(QIODevice::ReadOnly))
+        throw EResNotFound(QStringLiteral("Resource %1 not found").arg(Name));
+    return file.readAll();
+}
+
+const TAlphaImage& SharedAlphaImage(const QString& Name) {
+    static std::map<QString, TAlphaImage> images;
+    auto it = images.find(Name);
+    if (it == images.end()) it = images.emplace(Name, TAlphaImage(Name)).first;
+    return it->second;
+}
 
 QImage LoadAlphaData(const QByteArray& Data) {
     if (Data.size() < 4) throw EStreamError(QStringLiteral("Alpha image data hold no byte count"));
@@ -100,11 +124,9 @@ void ReplaceAlphaImageColor(QImage& Image, TColor OldColor, TColor NewColor) {
 }
 
 void TAlphaImage::LoadFromResource(const QString& Name) {
-    QFile file(QStringLiteral(":/controls/") + Name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EResNotFound(QStringLiteral("Resource %1 not found").arg(Name));
+    const QByteArray data = ReadControlResource(Name);
     FName = Name;
-    LoadFromStream(file.readAll());
+    LoadFromStream(data);
 }
 
 void TAlphaImage::LoadFromStream(const QByteArray& Stream) {

@@ -34,6 +34,10 @@ QByteArray SaveAlphaData(const QImage& Image, bool Premultiplied);
 // Every pixel whose R, G, B equal OldColor gets NewColor's R, G, B; alpha is kept.
 void ReplaceAlphaImageColor(QImage& Image, TColor OldColor, TColor NewColor);
 
+// The bytes of the library's resource Name (":/controls/<Name>"); a missing one raises
+// EResNotFound.
+QByteArray ReadControlResource(const QString& Name);
+
 // One image of the module's resources (button faces, patterns, glyphs), by name.
 class TAlphaImage {
 public:
@@ -54,6 +58,9 @@ private:
     QImage FImage;
     QString FName;
 };
+
+// The resource image Name, loaded once and shared by every control for the program's life.
+const TAlphaImage& SharedAlphaImage(const QString& Name);
 
 class TAlphaBitmap {
 public:
@@ -89,6 +96,8 @@ public:
     // $78 $DA: an "img" stream; "BM": a bitmap file; otherwise a 4-byte size and a bitmap file.
     void LoadFromStream(const QByteArray& Stream);
     void ReadAlphaStream(const QByteArray& Stream);
+    // LoadFromStream of the library's resource Name.
+    void LoadFromResourceName(const QString& Name) { LoadFromStream(ReadControlResource(Name)); }
     QByteArray SaveToStream() const;
     [[noreturn]] void LoadFromClipboardFormat() const;
     [[noreturn]] void SaveToClipboardFormat() const;

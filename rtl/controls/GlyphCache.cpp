@@ -114,7 +114,9 @@ TSmoothGlyph TSmoothGlyphCache::RenderSmoothGlyph(const QFont& Font, char16_t Ch
     TSmoothGlyph glyph;
     glyph.Width = glyphWidth;
     glyph.Height = glyphHeight;
-    glyph.Advance = static_cast<int>(std::trunc(double(bigMetrics.horizontalAdvance(text)) / factor + 0.99));
+    // Rounded to nearest as the system's text layout rounds, so that text composed from
+    // the masks is spaced as the system draws it.
+    glyph.Advance = static_cast<int>(std::lround(double(bigMetrics.horizontalAdvance(text)) / factor));
     glyph.Data.reserve(size_t(glyphWidth) * glyphHeight);
     for (int y = 0; y < glyphHeight; ++y) {
         const uint8_t* row = small.ScanLine(y);
@@ -125,8 +127,12 @@ TSmoothGlyph TSmoothGlyphCache::RenderSmoothGlyph(const QFont& Font, char16_t Ch
 }
 
 const TSmoothGlyph& TSmoothGlyphCache::Glyph(const QFont& Font, char16_t Char) {
-    int slot = FindSmoothSymbolSet(Font);
+    // Text asks for one font many times in a row: the last set found is tried first.
+    int slot = FLastSlot > 0 && FSlots[FLastSlot] && SameSmoothFont(FSlots[FLastSlot]->Font, Font)
+                   ? FLastSlot
+                   : FindSmoothSymbolSet(Font);
     if (slot == 0) slot = AddSmoothSymbolSet(Font);
+    FLastSlot = slot;
     auto& glyphs = FSlots[slot]->Glyphs;
     auto it = glyphs.find(Char);
     if (it == glyphs.end()) it = glyphs.emplace(Char, RenderSmoothGlyph(Font, Char)).first;
@@ -137,6 +143,7 @@ void TSmoothGlyphCache::FreeSmoothSymbolSets() {
     for (auto& set : FSlots)
         set.reset();
     FCursor = 0;
+    FLastSlot = 0;
 }
 
 TSmoothGlyphCache& TSmoothGlyphCache::Module() {

@@ -72,4 +72,5 @@ private:
 
     std::array<std::unique_ptr<TSmoothSymbolSet>, kSlots + 1> FSlots; // 1..1000
     int FCursor = 0;
+    int FLastSlot = 0;
 };

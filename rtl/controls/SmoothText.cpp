@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStringList>
 
+#include "rtl/controls/GlyphCache.h"
+#include "rtl/controls/XPControlUtils.h"
 #include "rtl/workspace/Rt_StrUtils.h"
 
 namespace {
@@ -162,8 +164,287 @@ int CompareTextAlphaNumeric(const QString& S1, const QString& S2) {
     return CompareText(S1, S2);
 }
 
+bool IsWordChar(QChar C) {
+    return C.isLetterOrNumber();
+}
+
+QString NextWrapToken(const QString& Text, int& Position) {
+    if (Position < 1 || Position > Text.size()) return {};
+    const qsizetype at = Position - 1;
+    if (Text.mid(at, 2) == QLatin1String("\r\n")) {
+        Position += 2;
+        return QStringLiteral("\r\n");
+    }
+    qsizetype end = at;
+    while (end < Text.size() && (IsWordChar(Text[end]) || Text[end] == QLatin1Char('_')))
+        ++end;
+    if (end == at) end = at + 1;
+    Position = static_cast<int>(end) + 1;
+    return Text.mid(at, end - at);
+}
+
+namespace {
+
+TRect Bounds(int Left, int Top, int Width, int Height) {
+    return Rect(Left, Top, Left + Width, Top + Height);
+}
+
+bool IsLineBreak(const QString& Token) {
+    return Token == QLatin1String("\r\n") || Token == QLatin1String("\n");
+}
+
+QString TrimmedRight(const QString& S) {
+    qsizetype n = S.size();
+    while (n > 0 && S[n - 1] == QLatin1Char(' '))
+        --n;
+    return S.left(n);
+}
+
+// The rectangle lines are laid out in: turned for vertical text.
+TRect LineRect(const TRect& Rect, int Flags) {
+    return (Flags & stVertical) ? Bounds(Rect.Left, Rect.Top, Rect.Height(), Rect.Width()) : Rect;
+}
+
+int LineWidth(const QFont& Font, const QString& Line) {
+    TSmoothGlyphCache& cache = TSmoothGlyphCache::Module();
+    int width = 0;
+    for (qsizetype i = 0; i < Line.size(); ++i) {
+        const TSmoothGlyph& glyph = cache.Glyph(Font, Line[i].unicode());
+        width += i + 1 == Line.size() ? glyph.Width : glyph.Advance;
+    }
+    return width;
+}
+
+int AdvanceOf(const QFont& Font, const QString& Text) {
+    TSmoothGlyphCache& cache = TSmoothGlyphCache::Module();
+    int advance = 0;
+    for (QChar c : Text)
+        advance += cache.Glyph(Font, c.unicode()).Advance;
+    return advance;
+}
+
+// The lines Text is drawn in: wrapped with stWordWrap, else the whole text as one. Visit
+// gets each line and the length of the line break that ended it (0 for none).
+template <typename Fn>
+void ForEachSmoothLine(const QFont& Font, const TRect& Rect, const QString& Text, int Flags, Fn Visit) {
+    if (!(Flags & stWordWrap)) {
+        Visit(Text, 0);
+        return;
+    }
+    QString rest = Text, line;
+    bool ended = false;
+    do {
+        const qsizetype before = rest.size();
+        WrapSmoothLine(Font, LineRect(Rect, Flags), rest, line, ended);
+        Visit(line, ended ? static_cast<int>(before - rest.size() - line.size()) : 0);
+    } while (!rest.isEmpty());
+}
+
+} // namespace
+
+void WrapSmoothLine(const QFont& Font, const TRect& Rect, QString& Text, QString& Line,
+                    bool& EndedByLineBreak) {
+    EndedByLineBreak = false;
+    Line.clear();
+    if (Text.isEmpty()) return;
+    if (Rect.Width() <= 0) {
+        qsizetype at = Text.indexOf(QLatin1Char('\n'));
+        if (at < 0) {
+            Line = Text;
+            Text.clear();
+            return;
+        }
+        // The break is counted, so that later hot keys keep their place.
+        EndedByLineBreak = true;
+        Line = Text.left(at > 0 && Text[at - 1] == QLatin1Char('\r') ? at - 1 : at);
+        Text.remove(0, at + 1);
+        return;
+    }
+    int position = 1;
+    int lineAdvance = 0; // the advances of Line's characters, kept as it grows
+    for (;;) {
+        const QString token = NextWrapToken(Text, position);
+        if (token.isEmpty()) {
+            Text.clear();
+            return;
+        }
+        if (IsLineBreak(token)) {
+            Text.remove(0, Line.size() + token.size());
+            EndedByLineBreak = true;
+            return;
+        }
+        // Line + token without trailing blanks: blanks alone add nothing that counts.
+        const QString visible = TrimmedRight(token);
+        if (visible.isEmpty() || lineAdvance + LineWidth(Font, visible) <= Rect.Width()) {
+            Line += token;
+            lineAdvance += AdvanceOf(Font, token);
+            continue;
+        }
+        if (Line.isEmpty()) Line = token; // a first token that does not fit on its own
+        Text.remove(0, Line.size());
+        return;
+    }
+}
+
+int MeasureSmoothTextWidth(const QFont& Font, const QString& Text, const TRect& Rect, int Flags) {
+    int widest = 0;
+    ForEachSmoothLine(Font, Rect, Text, Flags,
+                      [&](const QString& line, int) { widest = std::max(widest, LineWidth(Font, line)); });
+    return widest;
+}
+
+int MeasureSmoothTextHeight(const QFont& Font, const QString& Text, const TRect& Rect, int Flags) {
+    const QString measured = Text.isEmpty() ? QStringLiteral("X") : Text;
+    TSmoothGlyphCache& cache = TSmoothGlyphCache::Module();
+    int64_t sum = 0;
+    for (QChar c : measured)
+        sum += cache.Glyph(Font, c.unicode()).Height;
+    const double mean = double(sum) / measured.size();
+    int lines = 0;
+    if (Text.isEmpty() || !(Flags & stWordWrap))
+        lines = 1;
+    else
+        ForEachSmoothLine(Font, Rect, Text, Flags, [&](const QString&, int) { ++lines; });
+    return static_cast<int>(std::nearbyint(mean)) * lines; // halves to even
+}
+
+int SmoothTextWidth(const QFont& Font, const QString& Text) {
+    return MeasureSmoothTextWidth(Font, Text, Rect(0, 0, 0, 0), stWordWrap);
+}
+
+int SmoothTextHeight(const QFont& Font, const QString& Text) {
+    return MeasureSmoothTextHeight(Font, Text, Rect(0, 0, 0, 0), stWordWrap);
+}
+
+namespace {
+
+// One pass of the renderer in one colour: lines composed from the glyph masks into a
+// coverage block, which is laid over the canvas in Color.
+void PaintSmoothText(QPainter& Canvas, const TRect& Rect, const QString& Text, const QFont& Font,
+                     TColor Color, TAlignment Alignment, TTextLayout Layout, int Flags,
+                     TEllipsisPosition Ellipsis) {
+    QString text = Text;
+    int hotkey = (Flags & stNoPrefix) ? 0 : RemoveHotkeyAmpersands(text);
+
+    // Vertical text is laid out in its own orientation; the block is placed turned.
+    TAlignment placeAlign = Alignment;
+    TTextLayout placeLayout = Layout;
+    if (Flags & stVertical) {
+        static const TTextLayout downLayout[] = {tlTop, tlBottom, tlCenter},
+                                 upLayout[] = {tlBottom, tlTop, tlCenter};
+        static const TAlignment downAlign[] = {taRightJustify, taCenter, taLeftJustify},
+                                upAlign[] = {taLeftJustify, taCenter, taRightJustify};
+        const bool down = (Flags & stTopToBottom) != 0;
+        placeLayout = (down ? downLayout : upLayout)[Alignment];
+        placeAlign = (down ? downAlign : upAlign)[Layout];
+    }
+    const int available = (Flags & stVertical) ? Rect.Height() : Rect.Width();
+    if (!(Flags & stWordWrap) && MeasureSmoothTextWidth(Font, text, Rect, Flags) > available) {
+        const QString before = text;
+        text = ElideSmoothText(text, Ellipsis, [&](const QString& candidate) {
+            return MeasureSmoothTextWidth(Font, candidate, Rect, Flags) <= available;
+        });
+        if (text != before) hotkey = 0;
+    }
+    const int blockHeight = text.isEmpty() ? 0 : MeasureSmoothTextHeight(Font, text, Rect, Flags);
+    const int blockWidth = MeasureSmoothTextWidth(Font, text, Rect, Flags);
+    if (blockWidth <= 0 || blockHeight <= 0) return;
+
+    // Coverage: 255 paper, 0 full ink.
+    std::vector<uint8_t> cover(size_t(blockWidth) * blockHeight, 255);
+    TSmoothGlyphCache& cache = TSmoothGlyphCache::Module();
+    QFont underlined = Font;
+    underlined.setUnderline(true);
+    const int lineHeight = MeasureSmoothTextHeight(Font, QString(), Rect, Flags);
+    int lineIndex = 0, running = 0;
+    ForEachSmoothLine(Font, Rect, text, Flags, [&](const QString& line, int breakLength) {
+        const int free = blockWidth - LineWidth(Font, TrimmedRight(line));
+        int x = Alignment == taRightJustify ? free : (Alignment == taCenter ? free / 2 : 0);
+        const int top = lineIndex * lineHeight;
+        for (QChar c : line) {
+            ++running;
+            const TSmoothGlyph& glyph = cache.Glyph(running == hotkey ? underlined : Font, c.unicode());
+            for (int gy = 0; gy < glyph.Height && top + gy < blockHeight; ++gy)
+                for (int gx = 0; gx < glyph.Width; ++gx) {
+                    const int bx = x + gx;
+                    const uint8_t d = glyph.Data[size_t(gy) * glyph.Width + gx];
+                    if (bx < 0 || bx >= blockWidth || d == 255) continue;
+                    cover[size_t(top + gy) * blockWidth + bx] = d;
+                }
+            x += glyph.Advance;
+        }
+        running += breakLength;
+        ++lineIndex;
+    });
+
+    const QColor ink = ColorToQColor(ColorToRGB(Color));
+    QImage block(blockWidth, blockHeight, QImage::Format_ARGB32);
+    for (int y = 0; y < blockHeight; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(block.scanLine(y));
+        for (int x = 0; x < blockWidth; ++x)
+            row[x] = qRgba(ink.red(), ink.green(), ink.blue(), 255 - cover[size_t(y) * blockWidth + x]);
+    }
+
+    const bool vertical = (Flags & stVertical) != 0;
+    const int shownWidth = vertical ? blockHeight : blockWidth;
+    const int shownHeight = vertical ? blockWidth : blockHeight;
+    const int x = placeAlign == taLeftJustify
+                      ? Rect.Left
+                      : (placeAlign == taRightJustify ? Rect.Right - shownWidth
+                                                      : (Rect.Left + Rect.Right - shownWidth) / 2);
+    const int y = placeLayout == tlTop ? Rect.Top
+                                       : (placeLayout == tlCenter ? (Rect.Top + Rect.Bottom - shownHeight) / 2
+                                                                  : Rect.Bottom - shownHeight);
+    Canvas.save();
+    Canvas.setClipRect(QRect(Rect.Left - 1, Rect.Top - 1, Rect.Width() + 2, Rect.Height() + 2),
+                       Qt::IntersectClip);
+    if (!vertical) {
+        Canvas.translate(x, y);
+    } else if (Flags & stTopToBottom) {
+        Canvas.translate(x + blockHeight, y);
+        Canvas.rotate(90);
+    } else {
+        Canvas.translate(x, y + blockWidth);
+        Canvas.rotate(-90);
+    }
+    Canvas.drawImage(0, 0, block);
+    Canvas.restore();
+
+    if (Flags & stFocusRect) {
+        const QRect focus = QRect(x, y, shownWidth, shownHeight)
+                                .intersected(QRect(Rect.Left, Rect.Top, Rect.Width(), Rect.Height()))
+                                .adjusted(-1, -1, 1, 1);
+        Canvas.save();
+        Canvas.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        Canvas.setBrush(Qt::NoBrush);
+        Canvas.drawRect(focus.adjusted(0, 0, -1, -1));
+        Canvas.restore();
+    }
+}
+
+} // namespace
+
+void DrawSmoothSymbols(QPainter& Canvas, const TRect& Rect, const QString& Text, const QFont& Font,
+                       TColor Color, TAlignment Alignment, TTextLayout Layout, int Flags,
+                       TEllipsisPosition Ellipsis) {
+    if (Flags & stSunken) {
+        const TRect shifted = Bounds(Rect.Left + 1, Rect.Top + 1, Rect.Width(), Rect.Height());
+        PaintSmoothText(Canvas, shifted, Text, Font, clBtnHighlight, Alignment, Layout, Flags & ~stFocusRect,
+                        Ellipsis);
+        PaintSmoothText(Canvas, Rect, Text, Font, clBtnShadow, Alignment, Layout, Flags, Ellipsis);
+        return;
+    }
+    PaintSmoothText(Canvas, Rect, Text, Font, Color, Alignment, Layout, Flags, Ellipsis);
+}
+
 QSize MeasureSmoothText(const TRect& Rect, const QString& Text, const QFont& Font, int Flags,
                         TEllipsisPosition Ellipsis) {
+    if (Flags & stSmooth) {
+        const QString text = (Flags & stNoPrefix) ? Text : StripHotkeyAmpersands(Text);
+        const QSize s(MeasureSmoothTextWidth(Font, text, Rect, Flags),
+                      MeasureSmoothTextHeight(Font, text, Rect, Flags));
+        return (Flags & stVertical) ? s.transposed() : s;
+    }
     int hotkey = 0;
     const TLaidText laid = Prepare(Rect, Text, Font, Flags, Ellipsis, hotkey);
     const QSize s = TextSize(QFontMetrics(Font), laid.Text, laid.Layout.width(), Flags);
@@ -173,6 +454,10 @@ QSize MeasureSmoothText(const TRect& Rect, const QString& Text, const QFont& Fon
 void DrawSmoothText(QPainter& Canvas, const TRect& Rect, const QString& Text, const QFont& Font, TColor Color,
                     TAlignment Alignment, TTextLayout Layout, int Flags, TEllipsisPosition Ellipsis) {
     const TColor color = Color == Colors::clDefault ? QColorToColor(Canvas.pen().color()) : Color;
+    if (Flags & stSmooth) {
+        DrawSmoothSymbols(Canvas, Rect, Text, Font, color, Alignment, Layout, Flags, Ellipsis);
+        return;
+    }
     int hotkey = 0;
     const TLaidText laid = Prepare(Rect, Text, Font, Flags, Ellipsis, hotkey);
     const QFontMetrics fm(Font);
@@ -214,8 +499,8 @@ void DrawSmoothText(QPainter& Canvas, const TRect& Rect, const QString& Text, co
         }
     };
     if (Flags & stSunken) {
-        paint(0xFF000014u /* button highlight */, 1, 1);
-        paint(0xFF000010u /* button shadow */, 0, 0);
+        paint(clBtnHighlight, 1, 1);
+        paint(clBtnShadow, 0, 0);
     } else {
         paint(color, 0, 0);
     }

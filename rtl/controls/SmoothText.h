@@ -61,6 +61,30 @@ void DrawSmoothText(QPainter& Canvas, const TRect& Rect, const QString& Text, co
 QSize MeasureSmoothText(const TRect& Rect, const QString& Text, const QFont& Font, int Flags,
                         TEllipsisPosition Ellipsis);
 
+// The anti-aliased renderer (option stSmooth) composes text from the glyph cache's masks.
+// Lines end at a line break (CR LF or LF); with stWordWrap also where the next token no
+// longer fits Rect's width (its height with stVertical).
+
+// Letters and digits make words.
+bool IsWordChar(QChar C);
+// The token at the 1-based Position, which moves past it: a line break, a run of word
+// characters and "_", or one other character; empty at the end.
+QString NextWrapToken(const QString& Text, int& Position);
+// Cuts the next line off Text; a Rect of no width splits only at line breaks.
+void WrapSmoothLine(const QFont& Font, const TRect& Rect, QString& Text, QString& Line,
+                    bool& EndedByLineBreak);
+// The widest line: the glyphs' advances, the last character counting its width.
+int MeasureSmoothTextWidth(const QFont& Font, const QString& Text, const TRect& Rect, int Flags);
+// The glyphs' mean height times the lines; an empty text measures as "X".
+int MeasureSmoothTextHeight(const QFont& Font, const QString& Text, const TRect& Rect, int Flags);
+// Both measures with lines split only at line breaks.
+int SmoothTextWidth(const QFont& Font, const QString& Text);
+int SmoothTextHeight(const QFont& Font, const QString& Text);
+// The anti-aliased path of DrawSmoothText.
+void DrawSmoothSymbols(QPainter& Canvas, const TRect& Rect, const QString& Text, const QFont& Font,
+                       TColor Color, TAlignment Alignment, TTextLayout Layout, int Flags,
+                       TEllipsisPosition Ellipsis);
+
 template <typename FitsFn>
 QString ElideSmoothText(const QString& Text, TEllipsisPosition Ellipsis, FitsFn Fits) {
     if (Ellipsis == epNone || Fits(Text)) return Text;

@@ -8,6 +8,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGraphics.h"
@@ -17,10 +18,6 @@ namespace {
 
 bool IsEnterKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-TRect ToTRect(const QRect& r) {
-    return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
 }
 
 void DrawFocus(QPainter& canvas, QWidget* widget, const QRect& r) {
@@ -33,11 +30,20 @@ void DrawFocus(QPainter& canvas, QWidget* widget, const QRect& r) {
 struct TKindInfo {
     const char* Caption;
     int ModalResult;
+    const char* Resource; // the glyph: a normal and a greyed cell
 };
 const TKindInfo kKinds[] = {
-    {"", mrNone},        {"OK", mrOk},          {"Cancel", mrCancel}, {"&Help", mrNone},
-    {"&Yes", mrYes},     {"&No", mrNo},         {"&Close", mrNone},   {"Abort", mrAbort},
-    {"&Retry", mrRetry}, {"&Ignore", mrIgnore}, {"&All", mrAll},
+    {"", mrNone, ""},
+    {"OK", mrOk, "BBOK"},
+    {"Cancel", mrCancel, "BBCANCEL"},
+    {"&Help", mrNone, "BBHELP"},
+    {"&Yes", mrYes, "BBYES"},
+    {"&No", mrNo, "BBNO"},
+    {"&Close", mrNone, "BBCLOSE"},
+    {"Abort", mrAbort, "BBABORT"},
+    {"&Retry", mrRetry, "BBRETRY"},
+    {"&Ignore", mrIgnore, "BBIGNORE"},
+    {"&All", mrAll, "BBALL"},
 };
 
 } // namespace
@@ -275,6 +281,8 @@ void TXPBitBtn::SetKind(TBitBtnKind Value) {
         SetCancel(Value == bkCancel || Value == bkNo);
         if (!Loading || text().isEmpty()) setText(QString::fromLatin1(kKinds[Value].Caption));
         SetModalResult(kKinds[Value].ModalResult);
+        SetGlyph(SharedAlphaImage(QString::fromLatin1(kKinds[Value].Resource)).Image());
+        SetNumGlyphs(2);
         FGlyphChangedAfterKind = false;
     }
     FKind = Value;
@@ -297,35 +305,18 @@ void TXPBitBtn::ReDrawInside(QPainter& Canvas, const QRect& Rect, TColor TextCol
     }
     const int cellW = FGlyph.width() / FNumGlyphs, cellH = FGlyph.height();
     QImage cell = FGlyph.copy(cellW * GlyphIndex(), 0, cellW, cellH).convertToFormat(QImage::Format_ARGB32);
-    // The bottom-left pixel's colour is transparent.
-    const QRgb key = cell.pixel(0, cellH - 1) & 0xFFFFFF;
-    for (int y = 0; y < cellH; ++y)
-        for (int x = 0; x < cellW; ++x)
-            if ((cell.pixel(x, y) & 0xFFFFFF) == key) cell.setPixel(x, y, 0);
-    const QFontMetrics fm(font());
-    const int textW = text().isEmpty() ? 0 : fm.horizontalAdvance(StripHotkeyAmpersands(text()));
-    const int spacing = text().isEmpty() ? 0 : FSpacing;
-    const int shift = isDown() ? 1 : 0;
-    const bool vertical = FLayout == blGlyphTop || FLayout == blGlyphBottom;
-    const int total = vertical ? cellH + spacing + fm.height() : cellW + spacing + textW;
-    const int start = FMargin >= 0 ? FMargin : ((vertical ? Rect.height() : Rect.width()) - total) / 2;
-    QPoint glyphAt;
-    QRect textRect;
-    if (!vertical) {
-        const int gy = Rect.top() + (Rect.height() - cellH) / 2;
-        const bool left = FLayout == blGlyphLeft;
-        const int gx = left ? Rect.left() + start : Rect.right() + 1 - start - cellW;
-        glyphAt = QPoint(gx, gy);
-        textRect = left ? QRect(gx + cellW + spacing, Rect.top(), textW + 2, Rect.height())
-                        : QRect(gx - spacing - textW - 2, Rect.top(), textW + 2, Rect.height());
-    } else {
-        const int gx = Rect.left() + (Rect.width() - cellW) / 2;
-        const bool top = FLayout == blGlyphTop;
-        const int gy = top ? Rect.top() + start : Rect.bottom() + 1 - start - cellH;
-        glyphAt = QPoint(gx, gy);
-        textRect = top ? QRect(Rect.left(), gy + cellH + spacing, Rect.width(), fm.height())
-                       : QRect(Rect.left(), gy - spacing - fm.height(), Rect.width(), fm.height());
+    // A glyph without alpha takes its bottom-left pixel's colour as transparent.
+    if (!FGlyph.hasAlphaChannel()) {
+        const QRgb key = cell.pixel(0, cellH - 1) & 0xFFFFFF;
+        for (int y = 0; y < cellH; ++y)
+            for (int x = 0; x < cellW; ++x)
+                if ((cell.pixel(x, y) & 0xFFFFFF) == key) cell.setPixel(x, y, 0);
     }
+    const int flags =
+        (isEnabled() ? 0 : stSunken) | (WordWrap() ? stWordWrap : 0) | (SmoothDraw() ? stSmooth : 0);
+    const TGlyphCaptionLayout layout =
+        LayoutGlyphAndCaption(Rect, font(), text(), QSize(cellW, cellH), FLayout, FMargin, FSpacing, flags);
+    const int shift = isDown() ? 1 : 0;
     if (!isEnabled()) {
         // The disabled cell greyed towards white.
         for (int y = 0; y < cellH; ++y)
@@ -337,13 +328,10 @@ void TXPBitBtn::ReDrawInside(QPainter& Canvas, const QRect& Rect, TColor TextCol
                 cell.setPixel(x, y, qRgba(g, g, g, qAlpha(p)));
             }
     }
-    Canvas.drawImage(glyphAt + QPoint(shift, shift), cell);
-    if (!text().isEmpty()) {
-        const int flags =
-            (isEnabled() ? 0 : stSunken) | (WordWrap() ? stWordWrap : 0) | (SmoothDraw() ? stSmooth : 0);
-        DrawSmoothText(Canvas, ToTRect(textRect.translated(shift, shift)), text(), font(), TextColor,
-                       vertical ? taCenter : taLeftJustify, tlCenter, flags, epNone);
-    }
+    Canvas.drawImage(layout.GlyphPos + QPoint(shift, shift), cell);
+    if (!text().isEmpty())
+        DrawSmoothText(Canvas, ToTRect(layout.TextBounds.translated(shift, shift)), text(), font(), TextColor,
+                       taCenter, tlCenter, flags, epNone);
 }
 
 // --- check box and radio button --------------------------------------------------------------

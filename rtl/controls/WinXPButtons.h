@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include "rtl/controls/XPControls.h"
+#include "rtl/controls/XPControlUtils.h"
 #include "rtl/util/RT_Colors.h"
 
 enum TXPButtonStyle : int { xpbsOffice, xpbsWindows };
@@ -28,7 +29,6 @@ enum TBitBtnKind : int {
     bkIgnore,
     bkAll
 };
-enum TButtonLayout : int { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TCheckBoxState : int { cbUnchecked, cbChecked, cbGrayed };
 // Button states in the order of the own look's tiles.
 enum TXPButtonState : int { bsNormal, bsHot, bsPressed, bsDisabled, bsDefaulted };

@@ -4,10 +4,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -78,8 +80,41 @@ QString FileNameEditStartFolder(const QString& Text, const QString& InitialDir) 
     return Text.contains(QLatin1Char('/')) || Text.contains(QLatin1Char('\\')) ? folder : InitialDir;
 }
 
+QStringList DraggedLocalFiles(const QMimeData* Data) {
+    QStringList files;
+    if (Data == nullptr || !Data->hasUrls()) return files;
+    for (const QUrl& url : Data->urls()) {
+        if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return {};
+        files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+TXPFileDropEdit::TXPFileDropEdit(QWidget* Parent)
+    : TXPCustomButtonEdit(Parent) {}
+
+bool TXPFileDropEdit::TakesFiles(const QMimeData* Data) const {
+    return FAcceptFiles && !DraggedLocalFiles(Data).isEmpty();
+}
+
+void TXPFileDropEdit::dragEnterEvent(QDragEnterEvent* Event) {
+    if (!TakesFiles(Event->mimeData())) return TXPCustomButtonEdit::dragEnterEvent(Event);
+    Event->acceptProposedAction();
+}
+
+void TXPFileDropEdit::dragMoveEvent(QDragMoveEvent* Event) {
+    if (!TakesFiles(Event->mimeData())) return TXPCustomButtonEdit::dragMoveEvent(Event);
+    Event->acceptProposedAction();
+}
+
+void TXPFileDropEdit::dropEvent(QDropEvent* Event) {
+    if (!TakesFiles(Event->mimeData())) return TXPCustomButtonEdit::dropEvent(Event);
+    Event->acceptProposedAction();
+    if (OnDropFiles) OnDropFiles(this, DraggedLocalFiles(Event->mimeData()));
+}
+
 TXPDirectoryEdit::TXPDirectoryEdit(QWidget* Parent)
-    : TXPCustomButtonEdit(Parent) {
+    : TXPFileDropEdit(Parent) {
     BrowseFolder = [this](const QString& start) {
         return QFileDialog::getExistingDirectory(this, DialogText, start);
     };
@@ -93,7 +128,7 @@ void TXPDirectoryEdit::ButtonClick() {
 }
 
 TXPFileNameEdit::TXPFileNameEdit(QWidget* Parent)
-    : TXPCustomButtonEdit(Parent) {
+    : TXPFileDropEdit(Parent) {
     BrowseFile = [this](const QString& folder, const QString& name) {
         const QString start = QDir(folder).filePath(name);
         return UseSaveDialog ? QFileDialog::getSaveFileName(this, Title, start, Filter)

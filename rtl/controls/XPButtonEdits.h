@@ -45,7 +45,31 @@ QString DirectoryEditResult(const QString& Text, const QString& Folder, bool Mul
 // The folder a file dialog starts in: the text's folder, or InitialDir when it has none.
 QString FileNameEditStartFolder(const QString& Text, const QString& InitialDir);
 
-class TXPDirectoryEdit : public TXPCustomButtonEdit {
+// The local files a drag carries: its URLs when every one is a local file, else none.
+QStringList DraggedLocalFiles(const class QMimeData* Data);
+
+// A button edit that takes files dropped on it when AcceptFiles is set: the drop only
+// hands them to OnDropFiles, the text stays as it is. Other drops are the edit's own.
+class TXPFileDropEdit : public TXPCustomButtonEdit {
+public:
+    explicit TXPFileDropEdit(QWidget* Parent = nullptr);
+
+    bool AcceptFiles() const { return FAcceptFiles; }
+    void SetAcceptFiles(bool Value) { FAcceptFiles = Value; }
+    std::function<void(QObject* Sender, const QStringList& Files)> OnDropFiles;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    bool TakesFiles(const QMimeData* Data) const;
+
+    bool FAcceptFiles = false;
+};
+
+class TXPDirectoryEdit : public TXPFileDropEdit {
 public:
     explicit TXPDirectoryEdit(QWidget* Parent = nullptr);
     QString DialogText;
@@ -59,7 +83,7 @@ protected:
     void ButtonClick() override;
 };
 
-class TXPFileNameEdit : public TXPCustomButtonEdit {
+class TXPFileNameEdit : public TXPFileDropEdit {
 public:
     explicit TXPFileNameEdit(QWidget* Parent = nullptr);
     QString DefaultExt;

@@ -3,10 +3,35 @@
 
 #include <cstdint>
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 #include "platform/Color.h"
 
+class QFont;
+class QString;
 class QStyle;
 class QWidget;
+
+enum TButtonLayout : int { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
+// Where a glyph and a caption go in a button.
+struct TGlyphCaptionLayout {
+    QSize TotalSize;
+    QPoint GlyphPos;
+    QRect TextBounds;
+};
+// Places a glyph and a caption of known sizes in Client: across the layout's axis both are
+// centred; along it Margin -1 centres the pair, and Margin and Spacing both -1 share the
+// room in three. Spacing is 0 when either has no width.
+TGlyphCaptionLayout CalcGlyphAndCaptionLayout(const QRect& Client, QSize GlyphSize, QSize TextSize,
+                                              TButtonLayout Layout, int Margin, int Spacing);
+// The same with the caption measured in Font with the text option bits TextFlags, in the
+// room the glyph leaves.
+TGlyphCaptionLayout LayoutGlyphAndCaption(const QRect& Client, const QFont& Font, const QString& Caption,
+                                          QSize GlyphSize, TButtonLayout Layout, int Margin, int Spacing,
+                                          int TextFlags);
 
 // 0 classic system drawing, 1 the library's own XP look, 2 the system's visual theme.
 enum TXPVisualStyle : int { vsClassic = 0, vsXP = 1, vsThemed = 2 };
@@ -46,6 +71,11 @@ void UpdateXPColors();
 
 // The style that draws the classic look (Qt's Windows style, else the application's).
 QStyle* ClassicLookStyle();
+
+// The library's image Name in the system's colours: white, $C0C0C0, $808080 and black
+// become the button highlight, face, shadow and text colours, in that order.
+class QImage;
+QImage LoadSystemColoredImage(const QString& Name);
 
 // The colour of the widget's parent, or the widget's own when it has none.
 TColor GetParentColor(const QWidget* Control);

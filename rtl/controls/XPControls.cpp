@@ -4,6 +4,12 @@
 
 #include "rtl/util/RT_Colors.h"
 
+TTimerRepeatClock::TTimerRepeatClock() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+        if (OnTick) OnTick();
+    });
+}
+
 intptr_t XPValueMessage(QWidget* Control, intptr_t WParam) {
     auto* control = dynamic_cast<TXPControlBase*>(Control);
     return control != nullptr ? control->ValueMessage(WParam) : 0;

@@ -4,10 +4,40 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/Color.h"
+
+// Docking of a control to a side of its parent.
+enum TAlign : int { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// A timer with one callback and a changeable interval: auto-repeat and fades run on it,
+// and tests put a clock of their own in its place.
+class TRepeatClock {
+public:
+    virtual ~TRepeatClock() = default;
+    virtual void Start(int IntervalMs) = 0;
+    virtual void SetInterval(int IntervalMs) = 0;
+    virtual void Stop() = 0;
+    virtual bool Active() const = 0;
+    std::function<void()> OnTick;
+};
+
+// The message loop's timer.
+class TTimerRepeatClock : public TRepeatClock {
+public:
+    TTimerRepeatClock();
+    void Start(int IntervalMs) override { FTimer.start(IntervalMs); }
+    void SetInterval(int IntervalMs) override { FTimer.setInterval(IntervalMs); }
+    void Stop() override { FTimer.stop(); }
+    bool Active() const override { return FTimer.isActive(); }
+
+private:
+    QTimer FTimer;
+};
 
 // The value-changed protocol: message 1025 with WParam 1 asks whether the value changed
 // since it was stored (1 or 0), WParam 2 stores it.

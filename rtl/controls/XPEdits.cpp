@@ -9,8 +9,12 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionButton>
 
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPGraphics.h"
+#include "rtl/util/RT_Colors.h"
 
 namespace {
 
@@ -237,34 +241,98 @@ void TXPEdit::keyPressEvent(QKeyEvent* Event) {
 
 TXPUpDown::TXPUpDown(QWidget* Parent)
     : TXPCustomControl(Parent) {
-    resize(19, 21);
+    ResetSize();
     setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
     FRepeat.setInterval(500);
     connect(&FRepeat, &QTimer::timeout, this, [this] { RepeatTick(); });
 }
 
+void TXPUpDown::ResetSize() {
+    resize(FKind == udkHorizontal ? QSize(32, 16) : QSize(16, 32));
+    update();
+}
+
+void TXPUpDown::SetKind(TUpDownKind Value) {
+    FKind = Value;
+    ResetSize();
+}
+
+void TXPUpDown::SetFlat(bool Value) {
+    FFlat = Value;
+    ResetSize();
+}
+
+void TXPUpDown::SetUpEnabled(bool Value) {
+    FUpEnabled = Value;
+    if (FPressedUp == true) FPressedUp.reset();
+    update();
+}
+
+void TXPUpDown::SetDownEnabled(bool Value) {
+    FDownEnabled = Value;
+    if (FPressedUp == false) FPressedUp.reset();
+    update();
+}
+
+QRect TXPUpDown::UpRect() const {
+    return FKind == udkHorizontal ? QRect(0, 0, width() / 2, height()) : QRect(0, 0, width(), height() / 2);
+}
+
+QRect TXPUpDown::DownRect() const {
+    return FKind == udkHorizontal ? QRect(width() - width() / 2, 0, width() / 2, height())
+                                  : QRect(0, height() - height() / 2, width(), height() / 2);
+}
+
+int TXPUpDown::ButtonState(bool Up) const {
+    if (!isEnabled() || !(Up ? FUpEnabled : FDownEnabled)) return 3;
+    const bool hot = Up ? FUpHot : FDownHot;
+    if (hot && FPressedUp == Up) return 2;
+    return hot ? 1 : 0;
+}
+
 void TXPUpDown::RepeatTick() {
     FRepeat.setInterval(100);
-    if (FPressedUp && OnClick) OnClick(*FPressedUp);
+    if (FPressedUp) PressHalf(*FPressedUp);
 }
 
 void TXPUpDown::PressHalf(bool Up) {
+    if (!(Up ? FUpEnabled : FDownEnabled)) return;
+    // A read-only edit around the buttons takes no steps and tells nobody.
+    if (auto* edit = qobject_cast<QLineEdit*>(parentWidget()); edit != nullptr && edit->isReadOnly()) return;
     if (OnClick) OnClick(Up);
+    if (Up)
+        UpClick();
+    else
+        DownClick();
+}
+
+void TXPUpDown::UpdateHot(const QPoint& Point) {
+    // Moves reach the control while the pointer is over it, or while a press holds it.
+    const bool up = UpRect().contains(Point);
+    const bool down = DownRect().contains(Point);
+    if (up == FUpHot && down == FDownHot) return;
+    FUpHot = up;
+    FDownHot = down;
+    update();
 }
 
 void TXPUpDown::mousePressEvent(QMouseEvent* Event) {
     if (Event->button() != Qt::LeftButton || !isEnabled()) return;
+    const QPoint p = Event->position().toPoint();
     // Nothing steps on the press: the first step comes after 500 ms, or at the release.
-    FPressedUp = Event->position().y() < height() / 2.0;
+    FPressedUp = UpRect().contains(p);
+    UpdateHot(p);
     update();
     FRepeat.setInterval(500);
     FRepeat.start();
 }
 
 void TXPUpDown::mouseMoveEvent(QMouseEvent* Event) {
+    const QPoint p = Event->position().toPoint();
+    UpdateHot(p);
     if (!FPressedUp) return;
-    const bool inUpper = Event->position().y() < height() / 2.0;
-    const bool inside = rect().contains(Event->position().toPoint()) && inUpper == *FPressedUp;
+    const bool inside = (*FPressedUp ? UpRect() : DownRect()).contains(p);
     if (inside && !FRepeat.isActive())
         FRepeat.start();
     else if (!inside)
@@ -273,30 +341,96 @@ void TXPUpDown::mouseMoveEvent(QMouseEvent* Event) {
 
 void TXPUpDown::mouseReleaseEvent(QMouseEvent* Event) {
     if (!FPressedUp) return;
+    const QPoint p = Event->position().toPoint();
     FRepeat.stop();
     FPressedUp.reset();
+    UpdateHot(p);
     update();
-    // The release steps the half it happens over.
-    if (rect().contains(Event->position().toPoint())) PressHalf(Event->position().y() < height() / 2.0);
+    // The release steps the button it happens over.
+    if (rect().contains(p)) PressHalf(UpRect().contains(p));
+}
+
+void TXPUpDown::leaveEvent(QEvent* Event) {
+    TXPCustomControl::leaveEvent(Event);
+    FUpHot = FDownHot = false;
+    update();
+}
+
+void TXPUpDown::changeEvent(QEvent* Event) {
+    TXPCustomControl::changeEvent(Event);
+    if (Event->type() == QEvent::EnabledChange) update();
 }
 
 void TXPUpDown::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
-    const int half = height() / 2;
-    for (int i = 0; i < 2; ++i) {
-        const bool up = i == 0;
-        const QRect r = up ? QRect(0, 0, width(), half) : QRect(0, half, width(), height() - half);
+    canvas.fillRect(rect(), ColorToQColor(ColorToRGB(GetParentColor(this))));
+    ReDrawButton(canvas, UpRect(), true);
+    ReDrawButton(canvas, DownRect(), false);
+}
+
+void TXPUpDown::ReDrawButton(QPainter& Canvas, const QRect& Rect, bool Up) {
+    const int state = ButtonState(Up);
+    const bool vertical = FKind == udkVertical;
+    const TXPVisualStyle look = GetCurrentVisualStyle();
+    if (look == vsXP && !FFlat) {
+        // Cells of the button and arrow strips, one per state.
+        static const char* const buttons[] = {"XPSPINBTNUP", "XPSPINBTNDOWN", "XPSPINBTNLEFT",
+                                              "XPSPINBTNRIGHT"};
+        static const char* const glyphs[] = {"XPSPINGLYPHUP", "XPSPINGLYPHDOWN", "XPSPINGLYPHLEFT",
+                                             "XPSPINGLYPHRIGHT"};
+        const int which = (vertical ? 0 : 2) + (Up ? 0 : 1);
+        StretchDrawNineGrid(Canvas, ToTRect(Rect), ::Rect(4, 4, 11, 12),
+                            ::Rect(0, 16 * state, 15, 16 * state + 16),
+                            SharedAlphaImage(QString::fromLatin1(buttons[which])).Image(), true);
+        const QImage& glyph = SharedAlphaImage(QString::fromLatin1(glyphs[which])).Image();
+        const QSize cell = vertical ? QSize(7, 6) : QSize(6, 7);
+        Canvas.drawImage(Rect.left() + (Rect.width() - cell.width()) / 2,
+                         Rect.top() + (Rect.height() - cell.height()) / 2, glyph, 0, cell.height() * state,
+                         cell.width(), cell.height());
+        return;
+    }
+    QColor arrow;
+    if (FFlat) {
+        const bool enabled = state != 3;
+        QColor fill = ColorToQColor(ColorToRGB(clBtnFace));
+        if (!isEnabled())
+            fill = ColorToQColor(ColorToRGB(XPColors.BtnHighlightColor));
+        else if (enabled && state == 2)
+            fill = ColorToQColor(0xB59285);
+        else if (enabled && state == 1)
+            fill = ColorToQColor(0xD2BDB6);
+        Canvas.fillRect(Rect, fill);
+        if (enabled && state != 0) {
+            Canvas.setPen(ColorToQColor(0x6A240A));
+            Canvas.setBrush(Qt::NoBrush);
+            Canvas.drawRect(Rect.adjusted(0, 0, -1, -1));
+        }
+        arrow = ColorToQColor(
+            ColorToRGB(!enabled ? XPColors.BtnShadowColor : (state == 2 ? clWindow : clWindowText)));
+    } else {
+        QStyle* style = look == vsClassic ? ClassicLookStyle() : this->style();
         QStyleOptionButton button;
         button.initFrom(this);
-        button.rect = r;
-        button.state |= (FPressedUp && *FPressedUp == up) ? QStyle::State_Sunken : QStyle::State_Raised;
-        style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &button, &canvas, this);
-        QStyleOption arrow;
-        arrow.initFrom(this);
-        arrow.rect = r.adjusted(4, 2, -4, -2);
-        style()->drawPrimitive(up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow,
-                               &canvas, this);
+        button.rect = Rect;
+        button.state |= state == 2 ? QStyle::State_Sunken : QStyle::State_Raised;
+        if (state == 3) button.state &= ~QStyle::State_Enabled;
+        style->drawPrimitive(QStyle::PE_PanelButtonBevel, &button, &Canvas, this);
+        arrow = ColorToQColor(ColorToRGB(state == 3 ? clGrayText : clBtnText));
     }
+    // A base row of 7 pixels without its middle one, then rows of 5, 3 and 1 towards the
+    // tip; turned a quarter for the horizontal kind.
+    const int shift = state == 2 && !FFlat ? 1 : 0;
+    auto dot = [&](int along, int across) {
+        Canvas.fillRect(vertical ? QRect(along, across, 1, 1) : QRect(across, along, 1, 1), arrow);
+    };
+    const int a0 = vertical ? (Rect.left() + Rect.right() + 1 - 7) / 2 + shift
+                            : (Rect.top() + Rect.bottom() + 1 - 7) / 2 + shift;
+    const int c0 =
+        (vertical ? (Rect.top() + Rect.bottom() + 1 - 4) / 2 : (Rect.left() + Rect.right() + 1 - 4) / 2) +
+        (Up ? 3 : 0) + shift;
+    for (int k = 0; k <= 3; ++k)
+        for (int i = a0 + k; i <= a0 + 6 - k; ++i)
+            if (k > 0 || i != a0 + 3) dot(i, Up ? c0 - k : c0 + k);
 }
 
 // --- spin edits ----------------------------------------------------------------------------
@@ -305,6 +439,8 @@ template <typename TInt>
 TXPSpinEditT<TInt>::TXPSpinEditT(QWidget* Parent)
     : TXPEdit(Parent)
     , FButton(new TXPUpDown(this)) {
+    FButton->SetKind(udkVertical);
+    FButton->resize(19, FButton->height());
     FButton->OnClick = [this](bool up) { Step(up); };
     setTextMargins(0, 0, FButton->width(), 0);
     setText(QStringLiteral("0"));

@@ -79,27 +79,68 @@ private:
     QString FStoredText;
 };
 
-// Up and down halves: a held half steps after 500 ms and then every 100 ms while the
-// pointer stays on it; the release steps the half it happens over.
+enum TUpDownKind : int { udkHorizontal, udkVertical };
+
+// Up and down buttons: a held button steps after 500 ms and then every 100 ms while the
+// pointer stays on it; the release steps the button it happens over. The horizontal kind
+// has the up button at the left. A step does nothing for a disabled button or when the
+// parent edit is read-only; otherwise OnClick (the parent's own step) runs, then
+// OnUpClick or OnDownClick.
 class TXPUpDown : public TXPCustomControl {
 public:
     explicit TXPUpDown(QWidget* Parent = nullptr);
     std::function<void(bool Up)> OnClick;
-    // Presses a half from the keyboard or the wheel: one step.
+    std::function<void()> OnUpClick;
+    std::function<void()> OnDownClick;
+    // Presses a button from the keyboard or the wheel: one step.
     void PressHalf(bool Up);
     QTimer& RepeatTimer() { return FRepeat; }
-    // One beat of the repeat timer while a half is held.
+    // One beat of the repeat timer while a button is held.
     void RepeatTick();
 
+    TUpDownKind Kind() const { return FKind; }
+    // Kind and Flat set the size: 32 x 16 horizontal, 16 x 32 vertical.
+    void SetKind(TUpDownKind Value);
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool Value);
+    bool UpEnabled() const { return FUpEnabled; }
+    void SetUpEnabled(bool Value);
+    bool DownEnabled() const { return FDownEnabled; }
+    void SetDownEnabled(bool Value);
+    QRect UpRect() const;
+    QRect DownRect() const;
+    bool UpHot() const { return FUpHot; }
+    bool DownHot() const { return FDownHot; }
+    // 0 normal, 1 hot, 2 pressed, 3 disabled.
+    int ButtonState(bool Up) const;
+
 protected:
+    virtual void UpClick() {
+        if (OnUpClick) OnUpClick();
+    }
+    virtual void DownClick() {
+        if (OnDownClick) OnDownClick();
+    }
+    virtual void ReDrawButton(class QPainter& Canvas, const QRect& Rect, bool Up);
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
+    void ResetSize();
+    void UpdateHot(const QPoint& Point);
+
     QTimer FRepeat;
     std::optional<bool> FPressedUp;
+    TUpDownKind FKind = udkHorizontal;
+    bool FFlat = false;
+    bool FUpEnabled = true;
+    bool FDownEnabled = true;
+    bool FUpHot = false;
+    bool FDownHot = false;
 };
 
 // Integer entry with limits: both limits 0 means none. The text may leave the range while

@@ -1,7 +1,10 @@
 #include "rtl/controls/XPExtCtrls.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPExtCtrlsDraw.h"
 #include "rtl/controls/XPGraphics.h"
@@ -74,15 +77,21 @@ TXPTransButton::TXPTransButton(QWidget* Parent, const QImage& Image, bool Invers
     , FInversible(Inversible) {
     setFocusPolicy(Qt::NoFocus);
     UpdateGlyph(Image);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (FInversible) SetInverted(!FInverted);
-    });
+    connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
 }
 
+TXPTransButton::TXPTransButton(QWidget* Parent, const QString& ResName, bool Inversible)
+    : TXPTransButton(Parent, SharedAlphaImage(ResName).Image(), Inversible) {}
+
 void TXPTransButton::UpdateGlyph(const QImage& Image) {
-    FImage = Image.convertToFormat(QImage::Format_RGB32);
+    FImage = Image.hasAlphaChannel() ? Image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                     : Image.convertToFormat(QImage::Format_RGB32);
     resize(FImage.width() / (FInversible ? 4 : 2), FImage.height());
     update();
+}
+
+void TXPTransButton::UpdateGlyph(const QString& ResName) {
+    UpdateGlyph(SharedAlphaImage(ResName).Image());
 }
 
 void TXPTransButton::SetInverted(bool Value) {
@@ -91,7 +100,17 @@ void TXPTransButton::SetInverted(bool Value) {
     FInverted = Value;
     update();
     if (Owner != nullptr) Owner->SwitchHeight(Value);
+    Click();
     FSwitching = false;
+}
+
+void TXPTransButton::Click() {
+    // The switch a click makes calls Click again; that call is not a second click.
+    if (FClicking) return;
+    FClicking = true;
+    if (FInversible && !FSwitching) SetInverted(!FInverted);
+    if (OnClick) OnClick();
+    FClicking = false;
 }
 
 void TXPTransButton::enterEvent(QEnterEvent* Event) {
@@ -108,6 +127,10 @@ void TXPTransButton::leaveEvent(QEvent* Event) {
 
 void TXPTransButton::paintEvent(QPaintEvent*) {
     if (FImage.isNull()) return;
+    if (FImage.hasAlphaChannel()) {
+        QPainter(this).drawImage(0, 0, FImage, Cell() * width(), 0, width(), height());
+        return;
+    }
     QImage face(width(), height(), QImage::Format_ARGB32);
     face.fill(Qt::transparent);
     TransparentBlit(face, 0, 0, width(), height(), FImage, Cell() * width(), 0,
@@ -118,6 +141,51 @@ void TXPTransButton::paintEvent(QPaintEvent*) {
 
 TxpWebBrowser::TxpWebBrowser(QWidget* Parent)
     : QTextBrowser(Parent) {
-    setFrameShape(QFrame::NoFrame);
     setOpenLinks(true);
+    ApplyHostInfo();
+}
+
+HRESULT TxpWebBrowser::GetHostInfo(TDocHostUIInfo& Info) {
+    Info = TDocHostUIInfo{};
+    Info.cbSize = 20;
+    Info.dwFlags = DOCHOSTUIFLAG_NO3DBORDER;
+    return S_OK;
+}
+
+HRESULT TxpWebBrowser::GetDropTarget(QObject*, QObject*& Target) {
+    Target = nullptr;
+    return E_FAIL;
+}
+
+HRESULT TxpWebBrowser::GetExternal(QObject*& External) {
+    External = nullptr;
+    return E_FAIL;
+}
+
+HRESULT TxpWebBrowser::FilterDataObject(const QMimeData*, QMimeData*& Filtered) {
+    Filtered = nullptr;
+    return S_FALSE;
+}
+
+void TxpWebBrowser::ApplyHostInfo() {
+    TDocHostUIInfo info;
+    const bool flat = Succeeded(GetHostInfo(info)) && (info.dwFlags & DOCHOSTUIFLAG_NO3DBORDER) != 0;
+    setFrameShape(flat ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TxpWebBrowser::contextMenuEvent(QContextMenuEvent* Event) {
+    // S_OK: the host showed a menu of its own.
+    if (ShowContextMenu(0, Event->globalPos()) == S_OK) return;
+    QTextBrowser::contextMenuEvent(Event);
+}
+
+void TxpWebBrowser::keyPressEvent(QKeyEvent* Event) {
+    if (TranslateAccelerator(Event->key(), Event->modifiers()) == S_OK) return;
+    QTextBrowser::keyPressEvent(Event);
+}
+
+void TxpWebBrowser::doSetSource(const QUrl& Name, QTextDocument::ResourceType Type) {
+    QUrl translated;
+    const bool useTranslated = TranslateUrl(Name, translated) == S_OK && translated.isValid();
+    QTextBrowser::doSetSource(useTranslated ? translated : Name, Type);
 }

@@ -2,6 +2,7 @@
 // image button that collapses a panel, and the web browser on QTextBrowser.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QAbstractButton>
@@ -11,6 +12,9 @@
 #include <QTextBrowser>
 
 #include "platform/Color.h"
+#include "platform/Interfaces.h"
+
+class QMimeData;
 
 // A panel that a header button collapses and expands.
 class IXPPanelCollapse {
@@ -75,17 +79,29 @@ private:
     QString FURL;
 };
 
+// Images of the library's header buttons.
+inline constexpr const char* cXPPanelExpandBtn = "XPCOLLAPSEEXPAND";
+inline constexpr const char* cXPPanelExpandBtnHorz = "XPCOLLAPSEEXPANDHORZ";
+inline constexpr const char* cXPPanelCloseBtn = "XPCOLLAPSECLOSE";
+inline constexpr const char* cXPPanelPlusMinusBtn = "XPBUTTONPLUSMINUS";
+inline constexpr const char* cXPPanelXPCloseBtn = "XPBUTTONCLOSE";
+
 // An image button from a strip of cells: normal, hot (and, when inversible, inverted
-// normal, inverted hot); the bottom-left pixel's colour is transparent.
+// normal, inverted hot). An image without alpha takes its bottom-left pixel's colour as
+// transparent. A click, and setting Inverted from code, fire OnClick once.
 class TXPTransButton : public QAbstractButton {
 public:
     TXPTransButton(QWidget* Parent, const QImage& Image, bool Inversible);
+    // With the library's image ResName.
+    TXPTransButton(QWidget* Parent, const QString& ResName, bool Inversible);
     void UpdateGlyph(const QImage& Image);
+    void UpdateGlyph(const QString& ResName);
     bool Inverted() const { return FInverted; }
     // Switches the look and tells an owner that collapses (IXPPanelCollapse).
     void SetInverted(bool Value);
     int Cell() const { return 2 * (FInverted ? 1 : 0) + (FHot ? 1 : 0); }
     IXPPanelCollapse* Owner = nullptr;
+    std::function<void()> OnClick;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -93,15 +109,93 @@ protected:
     void leaveEvent(QEvent* Event) override;
 
 private:
+    void Click();
+
     QImage FImage;
     bool FInversible;
     bool FHot = false;
     bool FInverted = false;
     bool FSwitching = false;
+    bool FClicking = false;
 };
 
-// The program's browser pane: no 3D border, links followed inside.
-class TxpWebBrowser : public QTextBrowser {
+// Host flags of the browser's host information, and what a double click does.
+enum : uint32_t {
+    DOCHOSTUIFLAG_DIALOG = 1,
+    DOCHOSTUIFLAG_DISABLE_HELP_MENU = 2,
+    DOCHOSTUIFLAG_NO3DBORDER = 4,
+    DOCHOSTUIFLAG_SCROLL_NO = 8,
+    DOCHOSTUIFLAG_DISABLE_SCRIPT_INACTIVE = 16,
+    DOCHOSTUIFLAG_OPENNEWWIN = 32,
+    DOCHOSTUIFLAG_DISABLE_OFFSCREEN = 64,
+    DOCHOSTUIFLAG_FLAT_SCROLLBAR = 128,
+    DOCHOSTUIFLAG_DIV_BLOCKDEFAULT = 256,
+    DOCHOSTUIFLAG_ACTIVATE_CLIENTHIT_ONLY = 512,
+};
+enum : uint32_t {
+    DOCHOSTUIDBLCLK_DEFAULT = 0,
+    DOCHOSTUIDBLCLK_SHOWPROPERTIES = 1,
+    DOCHOSTUIDBLCLK_SHOWCODE = 2,
+};
+
+// What the host tells the browser about itself.
+struct TDocHostUIInfo {
+    uint32_t cbSize = 0;
+    uint32_t dwFlags = 0;
+    uint32_t dwDoubleClick = 0;
+    QString HostCss;
+    QString HostNS;
+};
+
+// The questions a browser asks its host. S_OK means the host did it (or answered),
+// S_FALSE and failures leave the browser to its own behaviour.
+class IDocHostUIHandler {
+public:
+    virtual ~IDocHostUIHandler() = default;
+    virtual HRESULT ShowContextMenu(uint32_t Id, const QPoint& Point) = 0;
+    virtual HRESULT GetHostInfo(TDocHostUIInfo& Info) = 0;
+    virtual HRESULT ShowUI() = 0;
+    virtual HRESULT HideUI() = 0;
+    virtual HRESULT UpdateUI() = 0;
+    virtual HRESULT EnableModeless(bool Enable) = 0;
+    virtual HRESULT OnDocWindowActivate(bool Activate) = 0;
+    virtual HRESULT OnFrameWindowActivate(bool Activate) = 0;
+    virtual HRESULT ResizeBorder(const QRect& Border, bool FrameWindow) = 0;
+    virtual HRESULT TranslateAccelerator(int Key, Qt::KeyboardModifiers Modifiers) = 0;
+    virtual HRESULT GetOptionKeyPath(QString& Key) = 0;
+    virtual HRESULT GetDropTarget(QObject* Proposed, QObject*& Target) = 0;
+    virtual HRESULT GetExternal(QObject*& External) = 0;
+    virtual HRESULT TranslateUrl(const QUrl& Url, QUrl& Translated) = 0;
+    virtual HRESULT FilterDataObject(const QMimeData* Data, QMimeData*& Filtered) = 0;
+};
+
+// The program's browser pane, its own host: no 3D border, its own context menu and keys,
+// no external object, no drop target and no URL translation of the host's.
+class TxpWebBrowser : public QTextBrowser, public IDocHostUIHandler {
 public:
     explicit TxpWebBrowser(QWidget* Parent = nullptr);
+
+    HRESULT ShowContextMenu(uint32_t, const QPoint&) override { return S_FALSE; }
+    HRESULT GetHostInfo(TDocHostUIInfo& Info) override;
+    HRESULT ShowUI() override { return S_OK; }
+    HRESULT HideUI() override { return S_OK; }
+    HRESULT UpdateUI() override { return S_OK; }
+    HRESULT EnableModeless(bool) override { return S_OK; }
+    HRESULT OnDocWindowActivate(bool) override { return S_OK; }
+    HRESULT OnFrameWindowActivate(bool) override { return S_OK; }
+    HRESULT ResizeBorder(const QRect&, bool) override { return S_FALSE; }
+    HRESULT TranslateAccelerator(int, Qt::KeyboardModifiers) override { return S_FALSE; }
+    HRESULT GetOptionKeyPath(QString&) override { return E_FAIL; }
+    HRESULT GetDropTarget(QObject*, QObject*& Target) override;
+    HRESULT GetExternal(QObject*& External) override;
+    HRESULT TranslateUrl(const QUrl&, QUrl&) override { return E_FAIL; }
+    HRESULT FilterDataObject(const QMimeData*, QMimeData*& Filtered) override;
+
+    // Asks the host for its information again and applies the border flag.
+    void ApplyHostInfo();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void doSetSource(const QUrl& Name, QTextDocument::ResourceType Type) override;
 };

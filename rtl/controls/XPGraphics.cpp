@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 
 #include "rtl/util/RT_Colors.h"
 
@@ -129,4 +130,8 @@ TFloatPoint PolarToPoint(TFloatPoint Center, float Radius, float Angle) {
     const double rad = Angle * 0.017453292519943295769;
     return {static_cast<float>(Center.X + Radius * std::cos(rad)),
             static_cast<float>(Center.Y + Radius * std::sin(rad))};
+}
+
+TRect ToTRect(const QRect& R) {
+    return Rect(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
 }

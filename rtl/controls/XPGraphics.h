@@ -11,6 +11,10 @@
 
 class QImage;
 class QPainter;
+class QRect;
+
+// The TRect of a QRect (whose right and bottom are inclusive).
+TRect ToTRect(const QRect& R);
 
 struct TFloatPoint {
     float X = 0;

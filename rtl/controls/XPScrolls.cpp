@@ -5,7 +5,9 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPGraphics.h"
 #include "rtl/util/RT_Colors.h"
 
 namespace {
@@ -18,12 +20,6 @@ int MulDiv(int64_t a, int64_t b, int64_t c) {
 }
 
 } // namespace
-
-TTimerRepeatClock::TTimerRepeatClock() {
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-        if (OnTick) OnTick();
-    });
-}
 
 TXPScrollPart TScrollGeometry::HitTest(const QPoint& Point) const {
     if (FirstArrow.contains(Point)) return spFirstArrow;
@@ -96,8 +92,62 @@ void TXPScrollBar::SetPageSize(int Value) {
     update();
 }
 
+void TXPScrollBar::SetAlign(TAlign Value) {
+    if (Value == FAlign) return;
+    if (FAlign == alNone && parentWidget() != nullptr) parentWidget()->installEventFilter(this);
+    FAlign = Value;
+    // Only the kind changes: the bounds stay as the docking makes them.
+    if (Value == alTop || Value == alBottom) FKind = sbHorizontal;
+    if (Value == alLeft || Value == alRight) FKind = sbVertical;
+    ApplyAlign();
+    update();
+}
+
+void TXPScrollBar::ApplyAlign() {
+    const QWidget* parent = parentWidget();
+    if (parent == nullptr || FAlign == alNone) return;
+    const int pw = parent->width(), ph = parent->height();
+    switch (FAlign) {
+    case alTop:
+        setGeometry(0, 0, pw, height());
+        break;
+    case alBottom:
+        setGeometry(0, ph - height(), pw, height());
+        break;
+    case alLeft:
+        setGeometry(0, 0, width(), ph);
+        break;
+    case alRight:
+        setGeometry(pw - width(), 0, width(), ph);
+        break;
+    case alClient:
+        setGeometry(0, 0, pw, ph);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TXPScrollBar::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == parentWidget() && Event->type() == QEvent::Resize) ApplyAlign();
+    return TXPCustomControl::eventFilter(Watched, Event);
+}
+
+bool TXPScrollBar::HasStaticEdge() const {
+    return !Embedded && GetCurrentVisualStyle() == vsClassic;
+}
+
+QRect TXPScrollBar::ClientRect() const {
+    return HasStaticEdge() ? rect().adjusted(1, 1, -1, -1) : rect();
+}
+
 TScrollGeometry TXPScrollBar::Geometry() const {
-    return ScrollGeometry(FKind, width(), height(), FMin, FMax, FPosition, FPageSize);
+    const QRect client = ClientRect();
+    TScrollGeometry g =
+        ScrollGeometry(FKind, client.width(), client.height(), FMin, FMax, FPosition, FPageSize);
+    for (QRect* r : {&g.FirstArrow, &g.SecondArrow, &g.TrackBefore, &g.TrackAfter, &g.Thumb})
+        r->translate(client.topLeft());
+    return g;
 }
 
 QRect TXPScrollBar::PartRect(TXPScrollPart Part) const {
@@ -188,8 +238,9 @@ void TXPScrollBar::mouseMoveEvent(QMouseEvent* Event) {
     HotUpdate(p);
     if (FPressedPart != spThumb) return;
     const TScrollGeometry g = Geometry();
-    const int length = FKind == sbHorizontal ? width() : height();
-    const int along = FKind == sbHorizontal ? p.x() : p.y();
+    const QRect client = ClientRect();
+    const int length = FKind == sbHorizontal ? client.width() : client.height();
+    const int along = FKind == sbHorizontal ? p.x() - client.left() : p.y() - client.top();
     const int room = length - (2 * g.ButtonSize + g.ThumbLength);
     const int position =
         room == 0 ? FMin : FMin + MulDiv(along - FDragOffset, LargestPosition() - FMin, room);
@@ -259,7 +310,7 @@ void TXPScrollBar::paintEvent(QPaintEvent*) {
     const TScrollGeometry g = Geometry();
     const bool horizontal = FKind == sbHorizontal;
     const TXPVisualStyle look = GetCurrentVisualStyle();
-    if (look == vsThemed) {
+    if (look == vsThemed && !IsCustomDrawn()) {
         QStyleOptionSlider option;
         option.initFrom(this);
         option.orientation = horizontal ? Qt::Horizontal : Qt::Vertical;
@@ -283,50 +334,100 @@ void TXPScrollBar::paintEvent(QPaintEvent*) {
         style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &canvas, this);
         return;
     }
-    // The classic and the own look draw the parts themselves.
-    const bool xp = look == vsXP;
-    const QColor track = xp ? QColor(0xF3, 0xF1, 0xEC) : ColorToQColor(ColorToRGB(clBtnHighlight));
-    for (TXPScrollPart part : {spTrackBefore, spTrackAfter}) {
-        const QRect r = PartRect(part);
-        canvas.fillRect(r, PartState(part) == 2 ? QColor(xp ? QColor(0xBB, 0xC9, 0xEE) : QColor(Qt::black))
-                                                : track);
+    // The classic and the own look, and a custom-drawn bar, draw the parts themselves.
+    if (HasStaticEdge()) {
+        const QRect r = rect();
+        canvas.setPen(ColorToQColor(ColorToRGB(clBtnShadow)));
+        canvas.drawLine(r.topLeft(), r.topRight());
+        canvas.drawLine(r.topLeft(), r.bottomLeft());
+        canvas.setPen(ColorToQColor(ColorToRGB(clBtnHighlight)));
+        canvas.drawLine(r.bottomLeft(), r.bottomRight());
+        canvas.drawLine(r.topRight(), r.bottomRight());
     }
-    auto button = [&](const QRect& r, int state, bool thumb) {
-        if (r.isEmpty()) return;
-        if (xp) {
-            const QColor base =
-                state == 3
-                    ? QColor(0xEE, 0xED, 0xE5)
-                    : (state == 2 ? QColor(0xA8, 0xBE, 0xF5)
-                                  : (state == 1 ? QColor(0xDA, 0xE6, 0xFE) : QColor(0xC8, 0xD6, 0xFB)));
-            QLinearGradient gradient(r.topLeft(), horizontal && thumb ? r.bottomLeft() : r.topRight());
-            gradient.setColorAt(0, base.lighter(108));
-            gradient.setColorAt(1, base.darker(104));
-            canvas.setRenderHint(QPainter::Antialiasing);
-            canvas.setPen(QColor(0xA4, 0xB9, 0xEF));
-            canvas.setBrush(gradient);
-            canvas.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-            canvas.setRenderHint(QPainter::Antialiasing, false);
-        } else {
-            QStyleOptionButton option;
-            option.initFrom(this);
-            option.rect = r;
-            option.state |= state == 2 && !thumb ? QStyle::State_Sunken : QStyle::State_Raised;
-            style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &canvas, this);
-        }
-    };
-    if (isEnabled()) button(g.Thumb, PartState(spThumb), true);
-    const QStyle::PrimitiveElement first =
-        horizontal ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp;
-    const QStyle::PrimitiveElement second =
-        horizontal ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown;
-    for (auto [part, arrow] : {std::pair{spFirstArrow, first}, std::pair{spSecondArrow, second}}) {
-        const QRect r = PartRect(part);
-        button(r, PartState(part), false);
-        QStyleOption option;
-        option.initFrom(this);
-        option.rect =
-            r.adjusted(3, 3, -3, -3).translated(PartState(part) == 2 && !xp ? QPoint(1, 1) : QPoint());
-        style()->drawPrimitive(arrow, &option, &canvas, this);
+    DrawTrack(canvas, g.TrackBefore, PartState(spTrackBefore));
+    DrawTrack(canvas, g.TrackAfter, PartState(spTrackAfter));
+    DrawThumb(canvas, g.Thumb, PartState(spThumb));
+    DrawArrowButton(canvas, g.FirstArrow, PartState(spFirstArrow), true, horizontal ? 8 : 0);
+    DrawArrowButton(canvas, g.SecondArrow, PartState(spSecondArrow), false, horizontal ? 12 : 4);
+}
+
+void TXPScrollBar::DrawTrack(QPainter& Canvas, const QRect& Rect, int State) {
+    if (Rect.isEmpty()) return;
+    const bool horizontal = FKind == sbHorizontal;
+    if (GetCurrentVisualStyle() == vsXP) {
+        StretchDrawNineGrid(Canvas, ToTRect(Rect), horizontal ? ::Rect(0, 1, 17, 16) : ::Rect(1, 0, 16, 17),
+                            ::Rect(0, 17 * State, 17, 17 * State + 17),
+                            SharedAlphaImage(horizontal ? QStringLiteral("SCROLLSHAFTHORIZONTAL")
+                                                        : QStringLiteral("SCROLLSHAFTVERTICAL"))
+                                .Image(),
+                            false);
+        return;
     }
+    if (State == 2) {
+        Canvas.fillRect(Rect, Qt::black);
+        return;
+    }
+    // The checker of the system's highlight and face colours, aligned to the bar.
+    QBrush pattern(LoadSystemColoredImage(QStringLiteral("STDSCROLLPATTERN")));
+    Canvas.setBrushOrigin(0, 0);
+    Canvas.fillRect(Rect, pattern);
+}
+
+void TXPScrollBar::DrawButtonFace(QPainter& Canvas, const QRect& Rect, int State, bool Thumb) {
+    if (Rect.isEmpty()) return;
+    QStyleOptionButton option;
+    option.initFrom(this);
+    option.rect = Rect;
+    // The classic look draws a pressed thumb hot: it does not sink.
+    option.state |= State == 2 && !Thumb ? QStyle::State_Sunken : QStyle::State_Raised;
+    style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &Canvas, this);
+}
+
+void TXPScrollBar::DrawThumb(QPainter& Canvas, const QRect& Rect, int State) {
+    if (Rect.isEmpty()) return;
+    const bool horizontal = FKind == sbHorizontal;
+    if (GetCurrentVisualStyle() == vsXP) {
+        const QSize cell = horizontal ? QSize(22, 15) : QSize(15, 22);
+        StretchDrawNineGrid(Canvas, ToTRect(Rect), ::Rect(5, 5, cell.width() - 5, cell.height() - 5),
+                            ::Rect(0, cell.height() * State, cell.width(), cell.height() * (State + 1)),
+                            SharedAlphaImage(horizontal ? QStringLiteral("SCROLLTHUMBHORIZONTAL")
+                                                        : QStringLiteral("SCROLLTHUMBVERTICAL"))
+                                .Image(),
+                            true);
+        const QImage& gripper = SharedAlphaImage(horizontal ? QStringLiteral("SCROLLTHUMBGRIPPERHORIZONTAL")
+                                                            : QStringLiteral("SCROLLTHUMBGRIPPERVERTICAL"))
+                                    .Image();
+        Canvas.drawImage((Rect.left() + Rect.right() + 1 - 8) / 2, (Rect.top() + Rect.bottom() + 1 - 8) / 2,
+                         gripper, 0, 8 * State, 8, 8);
+        return;
+    }
+    // A disabled bar shows its track where the thumb would be.
+    if (State == 3)
+        DrawTrack(Canvas, Rect, State);
+    else
+        DrawButtonFace(Canvas, Rect, State, true);
+}
+
+void TXPScrollBar::DrawArrowButton(QPainter& Canvas, const QRect& Rect, int State, bool FirstArrow,
+                                   int GlyphOffset) {
+    if (Rect.isEmpty()) return;
+    if (GetCurrentVisualStyle() == vsXP) {
+        StretchDrawNineGrid(Canvas, ToTRect(Rect), ::Rect(5, 5, 12, 12),
+                            ::Rect(0, 17 * State, 17, 17 * State + 17),
+                            SharedAlphaImage(QStringLiteral("SCROLLARROWS")).Image(), true);
+        Canvas.drawImage((Rect.left() + Rect.right() + 1 - 9) / 2, (Rect.top() + Rect.bottom() + 1 - 9) / 2,
+                         SharedAlphaImage(QStringLiteral("SCROLLARROWGLYPHS")).Image(), 0,
+                         9 * (State + GlyphOffset), 9, 9);
+        return;
+    }
+    DrawButtonFace(Canvas, Rect, State, false);
+    const bool horizontal = FKind == sbHorizontal;
+    const QStyle::PrimitiveElement arrow =
+        FirstArrow ? (horizontal ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowUp)
+                   : (horizontal ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowDown);
+    QStyleOption option;
+    option.initFrom(this);
+    if (State == 3) option.state &= ~QStyle::State_Enabled;
+    option.rect = Rect.adjusted(3, 3, -3, -3).translated(State == 2 ? QPoint(1, 1) : QPoint());
+    style()->drawPrimitive(arrow, &option, &Canvas, this);
 }

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include <QRect>
-#include <QTimer>
 
 #include "rtl/controls/XPControls.h"
 
@@ -26,30 +25,6 @@ enum TScrollCode : int {
 };
 enum TXPScrollPart : int { spNone, spFirstArrow, spTrackBefore, spThumb, spTrackAfter, spSecondArrow };
 
-// The repeat timer: one callback, a changeable interval.
-class TRepeatClock {
-public:
-    virtual ~TRepeatClock() = default;
-    virtual void Start(int IntervalMs) = 0;
-    virtual void SetInterval(int IntervalMs) = 0;
-    virtual void Stop() = 0;
-    virtual bool Active() const = 0;
-    std::function<void()> OnTick;
-};
-
-// The message loop's timer.
-class TTimerRepeatClock : public TRepeatClock {
-public:
-    TTimerRepeatClock();
-    void Start(int IntervalMs) override { FTimer.start(IntervalMs); }
-    void SetInterval(int IntervalMs) override { FTimer.setInterval(IntervalMs); }
-    void Stop() override { FTimer.stop(); }
-    bool Active() const override { return FTimer.isActive(); }
-
-private:
-    QTimer FTimer;
-};
-
 // Part rectangles of a bar of Width x Height.
 struct TScrollGeometry {
     int ButtonSize = 0;
@@ -66,6 +41,14 @@ public:
 
     TScrollBarKind Kind() const { return FKind; }
     void SetKind(TScrollBarKind Value);
+    TAlign Align() const { return FAlign; }
+    // Docks the bar to a side of its parent; the top and bottom make it horizontal, the
+    // left and right vertical, keeping its bounds as the docking leaves them.
+    void SetAlign(TAlign Value);
+    // The classic look gives a bar that is not embedded a one-pixel sunken edge, inside
+    // which the parts lie.
+    bool HasStaticEdge() const;
+    QRect ClientRect() const;
     int Min() const { return FMin; }
     int Max() const { return FMax; }
     int Position() const { return FPosition; }
@@ -90,6 +73,14 @@ public:
     std::function<void(TScrollCode Code, int& Position)> OnScroll;
 
 protected:
+    // True paints the parts with the three operations below in every look; part states are
+    // 0 normal, 1 hot, 2 pressed, 3 disabled.
+    virtual bool IsCustomDrawn() const { return false; }
+    virtual void DrawTrack(class QPainter& Canvas, const QRect& Rect, int State);
+    // GlyphOffset: the first arrow glyph cell of the bar's direction.
+    virtual void DrawArrowButton(class QPainter& Canvas, const QRect& Rect, int State, bool FirstArrow,
+                                 int GlyphOffset);
+    virtual void DrawThumb(class QPainter& Canvas, const QRect& Rect, int State);
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
@@ -97,13 +88,17 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
     void leaveEvent(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    void ApplyAlign();
+    void DrawButtonFace(class QPainter& Canvas, const QRect& Rect, int State, bool Thumb);
     void HotUpdate(const QPoint& Point);
     QRect PartRect(TXPScrollPart Part) const;
     int PartState(TXPScrollPart Part) const;
 
     TScrollBarKind FKind = sbHorizontal;
+    TAlign FAlign = alNone;
     int FMin = 0;
     int FMax = 100;
     int FPosition = 0;

@@ -1,4 +1,4 @@
-// The tile strips of the library's own XP look, drawn once per module: push button (tiles
+// The tile strips of the library's own XP look, from its resources (loaded once): push button (tiles
 // 20 x 23: normal, hot, pressed, disabled, default), check box (13 x 13: unchecked,
 // checked, grayed, each normal, hot, pressed, disabled), radio button (13 x 13: unchecked,
 // checked, each in the four states), progress chunk and empty bar in both directions.

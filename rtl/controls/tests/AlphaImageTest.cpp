@@ -155,6 +155,23 @@ TEST(AlphaBitmap, SizeGreyAndClipboard) {
     EXPECT_THROW(TAlphaImage("NOSUCHIMAGE"), EResNotFound);
 }
 
+TEST(AlphaImage, LoadsTheLibrarysResources) {
+    const TAlphaImage image("XPSPEEDBTN");
+    EXPECT_EQ(image.Name(), "XPSPEEDBTN");
+    ASSERT_EQ(image.Image().size(), QSize(20, 6 * 23)) << "six cells of 23 rows";
+    EXPECT_EQ(qAlpha(image.Image().pixel(10, 11)), 0) << "the normal cell is empty";
+    EXPECT_EQ(qAlpha(image.Image().pixel(10, 23 + 11)), 255) << "the hot cell has a face";
+    EXPECT_EQ(qAlpha(image.Image().pixel(0, 23)), 0) << "its corners are round";
+    EXPECT_EQ(&SharedAlphaImage("XPSPEEDBTN"), &SharedAlphaImage("XPSPEEDBTN")) << "loaded once";
+
+    TAlphaBitmap glyph;
+    glyph.LoadFromResourceName("BBOK");
+    EXPECT_TRUE(glyph.HasAlpha());
+    EXPECT_EQ(glyph.Width(), 32);
+    EXPECT_THROW(glyph.LoadFromResourceName(""), EResNotFound);
+    EXPECT_THROW(SharedAlphaImage("NOSUCHIMAGE"), EResNotFound);
+}
+
 TEST(AlphaBitmap, ReplaceColourKeepsAlpha) {
     QImage image(2, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(1, 2, 3, 77));

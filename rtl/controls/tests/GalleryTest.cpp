@@ -1,11 +1,16 @@
 // Lays out every control in each look and saves one picture per look for a person to check.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QPainter>
 
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/SmoothText.h"
+#include "rtl/controls/tests/FakeRepeatClock.h"
 #include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPButtonEdits.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPEdits.h"
 #include "rtl/controls/XPExtCtrls.h"
@@ -24,7 +29,7 @@ QImage SampleGlyph() {
     QImage glyph(32, 16, QImage::Format_RGB32);
     glyph.fill(qRgb(255, 0, 255));
     QPainter p(&glyph);
-    p.setRenderHint(QPainter::Antialiasing);
+    // Not anti-aliased: a keyed colour has no partial pixels.
     p.setPen(QPen(QColor(0, 128, 0), 3));
     p.drawLine(3, 8, 6, 12);
     p.drawLine(6, 12, 13, 3);
@@ -160,6 +165,92 @@ void BuildControls(QWidget& form) {
     }
 }
 
+// The standard kinds, the speed button's kinds and states, the button edits and smooth captions.
+void BuildMoreControls(QWidget& form, int y) {
+    const TBitBtnKind kinds[] = {bkOK,    bkCancel, bkHelp,  bkYes,    bkNo,
+                                 bkClose, bkAbort,  bkRetry, bkIgnore, bkAll};
+    for (int i = 0; i < 10; ++i) {
+        auto* button = new TXPBitBtn(&form);
+        button->SetKind(kinds[i]);
+        button->setGeometry(8 + 67 * i, y, 64, 25);
+        button->setEnabled(i != 9);
+    }
+    y += 32;
+    int x = 8;
+    auto speed = [&](const QString& caption, int width) {
+        auto* button = new TXPSpeedButton(&form, std::make_unique<FakeClock>());
+        button->setText(caption);
+        button->setGeometry(x, y, width, 22);
+        x += width + 8;
+        return button;
+    };
+    speed("Flat", 40)->SetFlat(true);
+    auto* glyph = speed("Glyph", 70);
+    glyph->SetGlyph(SharedAlphaImage("BBRETRY").Image());
+    glyph->SetNumGlyphs(2);
+    auto* drop = speed("Flat", 50);
+    drop->SetFlat(true);
+    drop->SetStyle(xssDropDown);
+    speed("Off", 40)->setEnabled(false);
+    for (bool entered : {false, true}) {
+        // Fading buttons at rest and after a whole fade-in.
+        auto* fading = speed(entered ? "Bright" : "Fading", 80);
+        fading->SetKind(xskFading);
+        fading->SetFadeStrength(3);
+        QPalette palette = fading->palette();
+        palette.setColor(QPalette::ButtonText, QColor(40, 80, 160));
+        fading->setPalette(palette);
+        fading->SetGlyph(SharedAlphaImage("BBHELP").Image());
+        fading->SetNumGlyphs(2);
+        if (entered) {
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(fading, &enter);
+            for (int i = 0; i < TXPSpeedButton::kFadeSteps; ++i)
+                static_cast<FakeClock&>(fading->Clock()).Tick();
+        }
+    }
+    auto* smooth = new TXPBitBtn(&form);
+    smooth->setText("&Smooth caption");
+    smooth->SetSmoothDraw(true);
+    smooth->setGeometry(x, y - 2, 120, 25);
+    x += 128;
+    for (int i = 0; i < 3; ++i) {
+        auto* updown = new TXPUpDown(&form);
+        updown->SetFlat(i == 2);
+        if (i == 1) updown->SetKind(udkVertical);
+        updown->move(x, i == 1 ? y - 6 : y + 3);
+        x += updown->width() + 6;
+    }
+    y += 30;
+    auto* buttonEdit = new TXPButtonEdit(&form);
+    buttonEdit->setText("Button edit");
+    buttonEdit->setGeometry(8, y, 150, 21);
+    auto* directory = new TXPDirectoryEdit(&form);
+    directory->setText("/home/user/projects");
+    directory->setGeometry(166, y, 150, 21);
+    auto* fileName = new TXPFileNameEdit(&form);
+    fileName->setText("/home/user/board.bit");
+    fileName->setGeometry(324, y, 150, 21);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(directory), static_cast<QLineEdit*>(fileName)})
+        edit->setCursorPosition(0);
+    auto* history = new TXPHistoryEdit(&form);
+    history->addItems({"First entry", "Second entry"});
+    history->setGeometry(482, y, 150, 21);
+    y += 30;
+    x = 8;
+    for (const char* name : {cXPPanelExpandBtn, cXPPanelExpandBtnHorz, cXPPanelCloseBtn, cXPPanelPlusMinusBtn,
+                             cXPPanelXPCloseBtn}) {
+        const bool inversible = name != cXPPanelCloseBtn && name != cXPPanelXPCloseBtn;
+        for (bool inverted : {false, true}) {
+            if (inverted && !inversible) continue;
+            auto* button = new TXPTransButton(&form, QString(name), inversible);
+            button->SetInverted(inverted);
+            button->move(x, y);
+            x += 22;
+        }
+    }
+}
+
 // The drawing primitives on one sheet.
 class TDrawingSheet : public QWidget {
 public:
@@ -180,6 +271,19 @@ protected:
                        stSunken, epNone);
         DrawSmoothText(p, Rect(8, 76, 120, 96), "An ellipsis cuts this long text", font, clBlack,
                        taLeftJustify, tlCenter, stFocusRect, epEndEllipsis);
+        // The same texts through the glyph cache, beside them.
+        DrawSmoothText(p, Rect(300, 36, 500, 56), "&File with hot key", font, clBlack, taLeftJustify,
+                       tlCenter, stSmooth, epNone);
+        DrawSmoothText(p, Rect(300, 56, 500, 76), "Sunken disabled text", font, clBlack, taCenter, tlCenter,
+                       stSunken | stSmooth, epNone);
+        DrawSmoothText(p, Rect(300, 76, 412, 96), "An ellipsis cuts this long text", font, clBlack,
+                       taLeftJustify, tlCenter, stFocusRect | stSmooth, epEndEllipsis);
+        DrawSmoothText(p, Rect(510, 8, 530, 108), "Vertical", font, clBlack, taLeftJustify, tlTop,
+                       stVertical | stSmooth, epNone);
+        DrawSmoothText(p, Rect(534, 8, 554, 108), "Downwards", font, clBlack, taLeftJustify, tlTop,
+                       stVertical | stTopToBottom | stSmooth, epNone);
+        DrawSmoothText(p, Rect(560, 8, 680, 70), "Word wrapped smooth text\r\nwith a break", font, clBlack,
+                       taCenter, tlTop, stWordWrap | stSmooth, epNone);
         DrawSmoothText(p, Rect(244, 8, 264, 108), "Vertical", font, clBlack, taLeftJustify, tlTop, stVertical,
                        epNone);
         DrawSmoothText(p, Rect(268, 8, 288, 108), "Downwards", font, clBlack, taLeftJustify, tlTop,
@@ -202,12 +306,13 @@ TEST(Gallery, SavesOnePicturePerLook) {
         SetCurrentVisualStyle(look.Style);
         UpdateXPColors();
         QWidget form;
-        form.resize(640, 300);
+        form.resize(690, 420);
         form.setAutoFillBackground(true);
         QPalette palette = form.palette();
         palette.setColor(QPalette::Window, ColorToQColor(ColorToRGB(XPColors.BtnFaceColor)));
         form.setPalette(palette);
         BuildControls(form);
+        BuildMoreControls(form, 290);
         const QImage shot = form.grab().toImage();
         EXPECT_TRUE(shot.save(dir + QStringLiteral("/controls_%1.png").arg(look.Name))) << look.Name;
 
@@ -235,7 +340,7 @@ TEST(Gallery, SavesOnePicturePerLook) {
     SetCurrentVisualStyle(vsXP);
     UpdateXPColors();
     TDrawingSheet sheet;
-    sheet.resize(300, 120);
+    sheet.resize(690, 120);
     EXPECT_TRUE(sheet.grab().toImage().save(dir + QStringLiteral("/drawing.png")));
 }
 

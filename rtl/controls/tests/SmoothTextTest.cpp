@@ -128,6 +128,116 @@ TEST(SmoothText, MeasuresAndDraws) {
     EXPECT_GT(inkRows("&File"), inkRows("File"));
 }
 
+// The rectangle of the pixels that are not white.
+QRect InkBounds(const QImage& image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+QImage Drawn(const QString& text, int flags, const QSize& size = QSize(120, 24),
+             TAlignment alignment = taLeftJustify, TEllipsisPosition ellipsis = epNone) {
+    QFont font;
+    font.setPixelSize(12);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawSmoothText(painter, Rect(0, 0, size.width(), size.height()), text, font, clBlack, alignment, tlTop,
+                   flags, ellipsis);
+    return image;
+}
+
+TEST(SmoothText, WrapTokensAndLines) {
+    const struct {
+        const char* Text;
+        int Position;
+        const char* Token;
+        int Next;
+    } tokens[] = {
+        {"ab_1 cd", 1, "ab_1", 5}, {"ab cd", 3, " ", 4}, {"a\r\nb", 2, "\r\n", 4},
+        {"ab", 3, "", 3},          {"ab", 0, "", 0},     {"+x", 1, "+", 2},
+    };
+    for (const auto& t : tokens) {
+        int position = t.Position;
+        EXPECT_EQ(NextWrapToken(t.Text, position), t.Token) << t.Text << " at " << t.Position;
+        EXPECT_EQ(position, t.Next) << t.Text;
+    }
+
+    QFont font;
+    font.setPixelSize(12);
+    const int fits = SmoothTextWidth(font, "hello");
+    const struct {
+        const char* Text;
+        int Width;
+        const char* Line;
+        const char* Rest;
+        bool Ended;
+    } lines[] = {
+        {"hello world", fits + 2, "hello ", "world", false}, // trailing blanks do not count
+        {"hello\r\nworld", 1000, "hello", "world", true},
+        {"helloworld!", 3, "helloworld", "!", false}, // a first token too wide is a line anyway
+        {"ab\r\ncd", 0, "ab", "cd", true},
+        {"ab cd", 0, "ab cd", "", false},
+        {"", 100, "", "", false},
+    };
+    for (const auto& l : lines) {
+        QString text = l.Text, line;
+        bool ended = false;
+        WrapSmoothLine(font, Rect(0, 0, l.Width, 20), text, line, ended);
+        EXPECT_EQ(line, l.Line) << l.Text;
+        EXPECT_EQ(text, l.Rest) << l.Text;
+        EXPECT_EQ(ended, l.Ended) << l.Text;
+    }
+}
+
+TEST(SmoothText, SmoothPathDrawsFromTheGlyphCache) {
+    QFont font;
+    font.setPixelSize(12);
+    TSmoothGlyphCache& cache = TSmoothGlyphCache::Module();
+    const int height = cache.Glyph(font, u'X').Height;
+    EXPECT_EQ(SmoothTextWidth(font, "ab\r\nabcd"), SmoothTextWidth(font, "abcd"));
+    EXPECT_EQ(SmoothTextHeight(font, "ab\r\nabcd"), 2 * height);
+    EXPECT_EQ(MeasureSmoothText(Rect(0, 0, 100, 50), "", font, stSmooth, epNone).height(), height);
+    EXPECT_EQ(MeasureSmoothText(Rect(0, 0, 100, 50), "abcd", font, stSmooth | stVertical, epNone),
+              QSize(height, SmoothTextWidth(font, "abcd")));
+    const int abcd = cache.Glyph(font, u'a').Advance + cache.Glyph(font, u'b').Advance +
+                     cache.Glyph(font, u'c').Advance + cache.Glyph(font, u'd').Width;
+    EXPECT_EQ(SmoothTextWidth(font, "abcd"), abcd) << "advances, the last character its width";
+
+    // The look stays that of the system path: the same ink within a pixel or two.
+    const QRect system = InkBounds(Drawn("Hello World", 0));
+    const QRect smooth = InkBounds(Drawn("Hello World", stSmooth));
+    ASSERT_FALSE(smooth.isEmpty());
+    EXPECT_LE(std::abs(system.left() - smooth.left()), 2);
+    EXPECT_LE(std::abs(system.right() - smooth.right()), 3);
+    EXPECT_LE(std::abs(system.top() - smooth.top()), 2);
+    EXPECT_LE(std::abs(system.bottom() - smooth.bottom()), 2);
+
+    // Hot keys: "&File" underlines, "A&&B" draws "A&B" with nothing underlined.
+    const QImage underlined = Drawn("&File", stSmooth), plain = Drawn("File", stSmooth);
+    QRect changed;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (underlined.pixel(x, y) != plain.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+    EXPECT_FALSE(changed.isEmpty()) << "the F is underlined";
+    EXPECT_LE(changed.right(), cache.Glyph(font, u'F').Width) << "and only the F";
+    EXPECT_EQ(Drawn("A&&B", stSmooth), Drawn("A&B", stSmooth | stNoPrefix));
+    EXPECT_EQ(Drawn("&File", stSmooth | stNoPrefix), Drawn("&File", stSmooth | stNoPrefix | stWordWrap));
+
+    // A text too long ends in "..." and fits.
+    const QRect cut = InkBounds(
+        Drawn("An ellipsis cuts this long text", stSmooth, QSize(60, 24), taLeftJustify, epEndEllipsis));
+    EXPECT_LT(cut.right(), 61);
+    EXPECT_GT(cut.right(), 40);
+    // Right alignment puts the line at the right end.
+    EXPECT_GE(InkBounds(Drawn("abc", stSmooth, QSize(120, 24), taRightJustify)).right(), 116);
+    // Vertical text starts at the bottom, or at the top reading downwards.
+    EXPECT_GT(InkBounds(Drawn("Wide", stSmooth | stVertical, QSize(20, 100))).bottom(), 94);
+    EXPECT_LT(InkBounds(Drawn("Wide", stSmooth | stVertical | stTopToBottom, QSize(20, 100))).top(), 5);
+}
+
 TEST(GlyphCache, FastBitmapRows) {
     const TFastBMP five(5, 2), four(4, 2);
     EXPECT_EQ(five.RowPadding(), 1);

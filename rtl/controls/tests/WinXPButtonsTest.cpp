@@ -115,6 +115,46 @@ TEST(XPButtons, KindsAndGlyphCells) {
     EXPECT_EQ(button.GlyphIndex(), 2 >= 2 ? 0 : 2) << "a missing pressed cell falls back to the first";
 }
 
+// Whether any pixel of the picture is clearly green.
+bool HasGreen(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qGreen(p) > qRed(p) + 60 && qGreen(p) > qBlue(p) + 40) return true;
+        }
+    return false;
+}
+
+TEST(XPButtons, StandardKindsBringTheirGlyphs) {
+    for (TBitBtnKind kind :
+         {bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll}) {
+        TXPBitBtn button;
+        button.SetKind(kind);
+        EXPECT_EQ(button.Glyph().size(), QSize(32, 16)) << kind;
+        EXPECT_EQ(button.NumGlyphs(), 2) << kind;
+        EXPECT_EQ(button.Kind(), kind) << "the kind's own glyph keeps the kind";
+        // The greyed cell is grey wherever the normal one is drawn.
+        const QImage glyph = button.Glyph().convertToFormat(QImage::Format_ARGB32);
+        int inked = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                if (qAlpha(glyph.pixel(x, y)) < 128) continue;
+                ++inked;
+                const QRgb grey = glyph.pixel(x + 16, y);
+                EXPECT_TRUE(qRed(grey) == qGreen(grey) && qGreen(grey) == qBlue(grey)) << kind;
+            }
+        EXPECT_GT(inked, 10) << kind;
+    }
+
+    TXPBitBtn ok;
+    ok.SetKind(bkOK);
+    ok.setText({});
+    ok.resize(40, 25);
+    EXPECT_TRUE(HasGreen(ok.grab().toImage())) << "the green check is drawn";
+    ok.setEnabled(false);
+    EXPECT_FALSE(HasGreen(ok.grab().toImage())) << "a disabled button draws the greyed cell";
+}
+
 TEST(XPCheckBox, CyclesAndFiresOnClickOnce) {
     QWidget form;
     auto* box = new TXPCheckBox(&form);

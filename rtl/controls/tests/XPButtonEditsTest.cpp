@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QMimeData>
 #include <QTest>
 
 #include "platform/Registry.h"
@@ -129,6 +130,49 @@ TEST(XPHistoryEdit, FindFilesInFolder) {
     const QStringList found = FindFilesInFolder(dir, "*.txt;;*.TXT", false);
     EXPECT_EQ(found, (QStringList{(dir + "/A.TXT").toUpper(), (dir + "/B.TXT").toUpper()}));
     EXPECT_EQ(FindFilesInFolder(dir, "", false).size(), 3);
+}
+
+// Sends a drag of Data over the edit and drops it; true when the edit took the drop.
+bool DropOn(QWidget& edit, const QMimeData& data) {
+    const QPointF at(10, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&edit, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&edit, &drop);
+    return drop.isAccepted();
+}
+
+TEST(XPFileDropEdit, DroppedFilesReachOnDropFilesOnly) {
+    TXPDirectoryEdit directory;
+    TXPFileNameEdit fileName;
+    for (TXPFileDropEdit* edit :
+         {static_cast<TXPFileDropEdit*>(&directory), static_cast<TXPFileDropEdit*>(&fileName)}) {
+        edit->setText("kept");
+        QObject* sender = nullptr;
+        QStringList dropped;
+        edit->OnDropFiles = [&](QObject* s, const QStringList& files) {
+            sender = s;
+            dropped = files;
+        };
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile("/tmp/a.bit"), QUrl::fromLocalFile("/tmp/dir b")});
+
+        DropOn(*edit, files);
+        EXPECT_EQ(sender, nullptr) << "AcceptFiles is off by default";
+
+        edit->SetAcceptFiles(true);
+        EXPECT_TRUE(DropOn(*edit, files));
+        EXPECT_EQ(sender, edit);
+        EXPECT_EQ(dropped, QStringList({"/tmp/a.bit", "/tmp/dir b"}));
+        EXPECT_EQ(edit->text(), "kept") << "the drop leaves the text alone";
+
+        sender = nullptr;
+        QMimeData web;
+        web.setUrls({QUrl::fromLocalFile("/tmp/a.bit"), QUrl("https://example.org/x")});
+        DropOn(*edit, web);
+        EXPECT_EQ(sender, nullptr) << "a drag that is not all local files is no file drop";
+    }
 }
 
 } // namespace

@@ -209,6 +209,7 @@ TEST(XPSpinEdit, WideValuesAndEnds) {
 
 TEST(XPUpDown, HoldingRepeatsAndTheReleaseSteps) {
     TXPUpDown updown;
+    updown.SetKind(udkVertical);
     updown.resize(19, 20);
     std::vector<bool> clicks;
     updown.OnClick = [&](bool up) { clicks.push_back(up); };
@@ -230,6 +231,56 @@ TEST(XPUpDown, HoldingRepeatsAndTheReleaseSteps) {
     QTest::mousePress(&updown, Qt::LeftButton, {}, QPoint(9, 3));
     QTest::mouseRelease(&updown, Qt::LeftButton, {}, QPoint(9, 17));
     EXPECT_EQ(clicks, std::vector<bool>{false}) << "pressed on up, released on down: one down step";
+}
+
+TEST(XPUpDown, KindsButtonsAndReadOnlyEdits) {
+    TXPUpDown updown;
+    EXPECT_EQ(updown.size(), QSize(32, 16)) << "horizontal by default";
+    EXPECT_EQ(updown.UpRect(), QRect(0, 0, 16, 16)) << "the up button is the left one";
+    updown.resize(40, 20);
+    updown.SetFlat(true);
+    EXPECT_EQ(updown.size(), QSize(32, 16)) << "Flat resets the size from the kind";
+    updown.SetKind(udkVertical);
+    EXPECT_EQ(updown.size(), QSize(16, 32));
+    EXPECT_EQ(updown.DownRect(), QRect(0, 16, 16, 16));
+
+    int ups = 0, downs = 0;
+    updown.OnUpClick = [&] { ++ups; };
+    updown.OnDownClick = [&] { ++downs; };
+    QTest::mouseClick(&updown, Qt::LeftButton, {}, QPoint(8, 4));
+    QTest::mouseClick(&updown, Qt::LeftButton, {}, QPoint(8, 28));
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(downs, 1);
+    updown.SetUpEnabled(false);
+    EXPECT_EQ(updown.ButtonState(true), 3);
+    QTest::mouseClick(&updown, Qt::LeftButton, {}, QPoint(8, 4));
+    EXPECT_EQ(ups, 1) << "a disabled button does not step";
+
+    // A flat hot button is filled in the hot colour and framed.
+    updown.SetUpEnabled(true);
+    updown.show();
+    // Sent directly: a test tool's move to where the pointer already is sends nothing.
+    QMouseEvent move(QEvent::MouseMove, QPointF(8, 28), updown.mapToGlobal(QPointF(8, 28)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&updown, &move);
+    ASSERT_TRUE(updown.DownHot());
+    const QImage image = updown.grab().toImage();
+    EXPECT_EQ(image.pixel(2, 19), ColorToQColor(0xD2BDB6).rgb());
+    EXPECT_EQ(image.pixel(0, 24), ColorToQColor(0x6A240A).rgb());
+
+    // With a read-only spin edit around them the buttons neither step nor report.
+    TXPSpinEdit spin;
+    spin.SetValue(5);
+    spin.setReadOnly(true);
+    int reported = 0;
+    spin.Button()->OnUpClick = [&] { ++reported; };
+    spin.Button()->PressHalf(true);
+    EXPECT_EQ(spin.Value(), 5);
+    EXPECT_EQ(reported, 0);
+    spin.setReadOnly(false);
+    spin.Button()->PressHalf(true);
+    EXPECT_EQ(spin.Value(), 6);
+    EXPECT_EQ(reported, 1);
 }
 
 } // namespace

@@ -1,27 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 
+#include "rtl/controls/tests/FakeRepeatClock.h"
+#include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPScrolls.h"
+#include "rtl/util/RT_Colors.h"
 
 namespace {
-
-// A repeat clock the test advances by hand; it records the intervals it was given.
-class FakeClock : public TRepeatClock {
-public:
-    void Start(int IntervalMs) override {
-        Running = true;
-        Interval = IntervalMs;
-    }
-    void SetInterval(int IntervalMs) override { Interval = IntervalMs; }
-    void Stop() override { Running = false; }
-    bool Active() const override { return Running; }
-    void Tick() {
-        if (Running && OnTick) OnTick();
-    }
-    bool Running = false;
-    int Interval = 0;
-};
 
 struct ScrollFixture {
     FakeClock* Clock = new FakeClock;
@@ -129,6 +116,91 @@ TEST(XPScrollBar, EmbeddedBarGivesTheFocusToItsOwner) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(60, 8));
     EXPECT_TRUE(owner.hasFocus());
+}
+
+TEST(XPScrollBar, ClassicStaticEdgeHoldsThePartsInside) {
+    struct LookGuard {
+        ~LookGuard() { SetCurrentVisualStyle(vsXP); }
+    } guard;
+    SetCurrentVisualStyle(vsClassic);
+    ScrollFixture f;
+    EXPECT_TRUE(f.Bar.HasStaticEdge());
+    const TScrollGeometry g = f.Bar.Geometry();
+    EXPECT_EQ(g.FirstArrow, QRect(1, 1, 15, 15)) << "the parts lie inside the one-pixel edge";
+    EXPECT_EQ(g.SecondArrow, QRect(105, 1, 15, 15));
+    const QImage image = f.Bar.grab().toImage();
+    EXPECT_EQ(image.pixel(0, 8), ColorToQColor(ColorToRGB(clBtnShadow)).rgb());
+    EXPECT_EQ(image.pixel(120, 8), ColorToQColor(ColorToRGB(clBtnHighlight)).rgb());
+    EXPECT_NE(image.pixel(40, 8), image.pixel(41, 8)) << "the classic track is a checker";
+    // A click one pixel inside the right end hits the second arrow.
+    QTest::mouseClick(&f.Bar, Qt::LeftButton, {}, QPoint(118, 8));
+    EXPECT_EQ(f.Bar.Position(), 1);
+
+    f.Bar.Embedded = true;
+    EXPECT_FALSE(f.Bar.HasStaticEdge());
+    EXPECT_EQ(f.Bar.Geometry().FirstArrow, QRect(0, 0, 17, 17));
+    SetCurrentVisualStyle(vsXP);
+    f.Bar.Embedded = false;
+    EXPECT_FALSE(f.Bar.HasStaticEdge()) << "only the classic look has the edge";
+}
+
+TEST(XPScrollBar, AligningSwitchesTheKind) {
+    QWidget parent;
+    parent.resize(200, 100);
+    parent.show();
+    auto* bar = new TXPScrollBar(&parent);
+    bar->SetAlign(alLeft);
+    EXPECT_EQ(bar->Kind(), sbVertical);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 121, 100)) << "the kind changes, the width is kept";
+    parent.resize(200, 150);
+    EXPECT_EQ(bar->height(), 150) << "the docked bar follows its parent";
+    bar->SetAlign(alBottom);
+    EXPECT_EQ(bar->Kind(), sbHorizontal);
+    EXPECT_EQ(bar->geometry().bottom(), 149);
+    EXPECT_EQ(bar->width(), 200);
+}
+
+// A bar that draws its own parts and records what it was asked to draw.
+class RecordingBar : public TXPScrollBar {
+public:
+    using TXPScrollBar::TXPScrollBar;
+    std::vector<std::string> Calls;
+
+protected:
+    bool IsCustomDrawn() const override { return true; }
+    void DrawTrack(QPainter&, const QRect& Rect, int State) override {
+        Calls.push_back("track " + std::to_string(Rect.left()) + " " + std::to_string(State));
+    }
+    void DrawArrowButton(QPainter&, const QRect& Rect, int State, bool First, int Offset) override {
+        Calls.push_back(std::string(First ? "first " : "second ") + std::to_string(Rect.left()) + " " +
+                        std::to_string(State) + " " + std::to_string(Offset));
+    }
+    void DrawThumb(QPainter&, const QRect& Rect, int State) override {
+        Calls.push_back("thumb " + std::to_string(Rect.left()) + " " + std::to_string(State));
+    }
+};
+
+TEST(XPScrollBar, CustomDrawnBarPaintsItsPartsInEveryLook) {
+    struct LookGuard {
+        ~LookGuard() { SetCurrentVisualStyle(vsXP); }
+    } guard;
+    SetCurrentVisualStyle(vsThemed);
+    RecordingBar bar(nullptr, std::make_unique<FakeClock>());
+    bar.resize(121, 17);
+    bar.SetPageSize(10);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(110, 8));
+    bar.grab();
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(110, 8));
+    EXPECT_EQ(bar.Calls, (std::vector<std::string>{"track 17 0", "track 35 0", "thumb 18 0", "first 0 0 8",
+                                                   "second 104 2 12"}))
+        << "in this order, after the first step, the pressed arrow in state 2";
+    bar.Calls.clear();
+    bar.SetKind(sbVertical);
+    bar.setEnabled(false);
+    bar.grab();
+    ASSERT_EQ(bar.Calls.size(), 5u);
+    EXPECT_EQ(bar.Calls[3], "first 0 3 0");
+    EXPECT_EQ(bar.Calls[4].substr(bar.Calls[4].size() - 4), " 3 4") << "vertical glyph offsets 0 and 4";
 }
 
 } // namespace
