@@ -6,17 +6,17 @@
 #include <QLocale>
 
 #include "platform/Application.h"
-#include "rtl/files/Rt_SpecialFolders.h"
-#include "rackmere/vfs/FileExtensions.h"
+#include "platform/SettingsRoot.h"
 #include "rackmere/client/HostLog.h"
-#include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "rackmere/client/rt_TimerManager.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
-#include "rtl/idl/InstrumentDriverInterfaces.h"
-#include "rtl/options/OptionsManager.h"
-#include "rackmere/client/rt_TimerManager.h"
-#include "platform/SettingsRoot.h"
+#include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/InstrumentDriverInterfaces.h"
+#include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "rtl/options/OptionsManager.h"
 
 namespace rackmere {
 

@@ -7,9 +7,9 @@
 
 #include <QPointer>
 
-#include "rtl/idl/CommandLineClientInterfaces.h"
 #include "rackmere/client/ModuleManager.h"
 #include "rackmere/client/RT_ClientImplementation.h"
+#include "rtl/idl/CommandLineClientInterfaces.h"
 #include "rtl/util/RT_NameMap.h"
 
 namespace rackmere {

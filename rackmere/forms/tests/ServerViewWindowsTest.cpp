@@ -17,7 +17,8 @@ namespace {
 
 // A view of a plug-in that asks for a window of its own (or, with AStandalone false, one
 // that lives in the module's own windows).
-class TServerViewForm : public gui_fakes::TWidgetForm<TInterfacedObject<IServerViewStub, IStandaloneServerViewStub>> {
+class TServerViewForm
+    : public gui_fakes::TWidgetForm<TInterfacedObject<IServerViewStub, IStandaloneServerViewStub>> {
 public:
     TServerViewForm(const QString& AName, bool AStandalone)
         : TWidgetForm(AName, 320, 200)
