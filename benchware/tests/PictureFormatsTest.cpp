@@ -3,23 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 
 #include "benchware/UnitStartup.h"
 #include "platform/PictureFormats.h"
 #include "rtl/controls/AlphaImage.h"
+#include "testing/TestSupport.h"
 
 using namespace benchware;
 
 namespace {
 
 QString WriteFile(const QString& name, const QByteArray& data) {
-    const QString path = QDir::temp().filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-    return path;
+    return testing_support::WriteFile(QDir::temp().filePath(name), data);
 }
 
 QString WriteBitmap(const QString& name) {

@@ -17,18 +17,10 @@ constexpr int64_t cOurVersion = (int64_t(RACKMERE_VERSION_MAJOR) << 48) |
                                 (int64_t(RACKMERE_VERSION_RELEASE) << 16) | int64_t(RACKMERE_VERSION_BUILD);
 
 QString WriteFile(const QString& name, const QByteArray& content) {
-    const QString path = QDir::temp().filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return path;
+    return testing_support::WriteFile(QDir::temp().filePath(name), content);
 }
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using testing_support::ReadFile;
 
 } // namespace
 

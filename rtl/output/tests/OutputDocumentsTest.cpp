@@ -19,6 +19,7 @@
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/output/Pcbclass.h"
 #include "rtl/output/Rt_AbstractOutput.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -216,7 +217,8 @@ TEST_F(OutputDocuments, PagesArePrintedAndWrittenToPdfOnePerDocument) {
         QPicture recording = GeneratedPageFromHandle(generator->GetPageHandle(0))->Metafile();
         recording.play(&painter);
     }
-    page.save(QDir::temp().filePath(QStringLiteral("sheet1.png")));
+    QDir().mkpath(testing_support::ScreenshotsDir());
+    page.save(QDir(testing_support::ScreenshotsDir()).filePath(QStringLiteral("OutputSheet1.png")));
     EXPECT_EQ(page.pixelColor(100, 100), QColor(200, 0, 0));
     EXPECT_EQ(page.pixelColor(600, 450), QColor(Qt::white));
     EXPECT_EQ(page.pixelColor(799, 300), QColor(Qt::black));
