@@ -328,9 +328,10 @@ protected:
 };
 
 TKeyStateTracker& KeyStateTracker() {
-    // Lives as long as the process; the application filters through it once it exists.
-    static auto* tracker = new TKeyStateTracker;
-    return *tracker;
+    // Goes with the module that holds it: a destroyed filter is dropped by the
+    // application, so a module unloaded before the application leaves nothing behind.
+    static TKeyStateTracker tracker;
+    return tracker;
 }
 
 void InstallKeyStateTracker() {

@@ -64,9 +64,9 @@ private:
 };
 
 TDialogNavigation& DialogNavigation() {
-    // Lives as long as the process: the application may outlast any holder.
-    static auto* navigation = new TDialogNavigation;
-    return *navigation;
+    // Goes with the module that holds it; the application drops a destroyed filter.
+    static TDialogNavigation navigation;
+    return navigation;
 }
 
 // The dialog's enabled, visible default button, if it has one.
