@@ -189,8 +189,9 @@ bool TExternalFormComponent::event(QEvent* AEvent) {
             return true;
         }
     }
-    if (AEvent->type() == QEvent::ShortcutOverride && !FInDialogKey) {
-        // Whether a key is wanted is the hosted form's to answer.
+    if (AEvent->type() == QEvent::ShortcutOverride && !FInDialogKey && QApplication::focusWidget() == this) {
+        // Asked of the panel itself: whether a key is wanted is the hosted form's to answer
+        // (a control of the form that has the focus answers for itself).
         QWidget* formWidget = ExternalFormWidget();
         if (formWidget && formWidget != this) {
             FInDialogKey = true;
