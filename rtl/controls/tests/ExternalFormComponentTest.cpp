@@ -192,6 +192,31 @@ TEST(ExternalFormComponent, TabOnThePanelMovesAmongTheHostFormsControls) {
     EXPECT_EQ(QApplication::focusWidget(), host.Holder);
 }
 
+TEST(ExternalFormComponent, ThePanelAsksItsFormWhetherAKeyIsWanted) {
+    // A form whose window wants F5 for itself.
+    class TWantsF5 : public QWidget {
+    protected:
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5) {
+                e->accept();
+                return true;
+            }
+            return QWidget::event(e);
+        }
+    };
+    auto* module = new TModuleForm(false);
+    delete module->Widget.data();
+    module->Widget = new TWantsF5;
+    THostForm host{InterfacePtr<IExternalForm>(module)};
+    host.Focus(host.Holder);
+    for (const auto& [key, wanted] : {std::pair{Qt::Key_F5, true}, std::pair{Qt::Key_F6, false}}) {
+        QKeyEvent query(QEvent::ShortcutOverride, key, Qt::NoModifier);
+        query.ignore();
+        QCoreApplication::sendEvent(host.Holder, &query);
+        EXPECT_EQ(query.isAccepted(), wanted) << key;
+    }
+}
+
 TEST(ExternalFormComponent, TheDialogHandleKeepsTabWithinThatWindowUntilCleared) {
     auto* module = new TModuleForm(false);
     THostForm host{InterfacePtr<IExternalForm>(module)};
