@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "benchware/PictureFormatUnits.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
 
@@ -32,12 +33,16 @@ void BindVfsApi() {
 // Units whose own start-up work arrives with them; until then they only count.
 #define BENCHWARE_UNIT(Name)                                                                                 \
     { Name, nullptr, nullptr }
+// Units that publish a runtime unit to the script engine; their registrations come with
+// the scripting units, and until then they only count.
+#define BENCHWARE_SCRIPT_UNIT(Name)                                                                          \
+    { Name, nullptr, nullptr }
 
 // Built on first use: the module's start-up may run before this unit's statics exist.
 const std::vector<TUnitStartup>& Units() {
     static const std::vector<TUnitStartup> units = {
-        BENCHWARE_UNIT("XPImages"),
-        BENCHWARE_UNIT("AlphaImage"),
+        {"XPImages", RegisterXPImagesFormats, UnregisterXPImagesFormats},
+        {"AlphaImage", RegisterAlphaImageFormats, UnregisterAlphaImageFormats},
         BENCHWARE_UNIT("XPGradient"),
         BENCHWARE_UNIT("XPCustomControl"),
         BENCHWARE_UNIT("XPControls"),
@@ -77,64 +82,65 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_UNIT("DeviceProcessorInformation"),
         BENCHWARE_UNIT("InstructionTemplates"),
         BENCHWARE_UNIT("XMLVariantSchema"),
-        BENCHWARE_UNIT("RT_Workspace_imp"),
-        BENCHWARE_UNIT("ClientProcs_imp"),
-        BENCHWARE_UNIT("RT_AbstractOutput_imp"),
-        BENCHWARE_UNIT("VFSAPI_imp"),
-        BENCHWARE_UNIT("Rt_Schematic_imp"),
-        BENCHWARE_UNIT("RT_Util_imp"),
-        BENCHWARE_UNIT("RT_PCB_imp"),
-        BENCHWARE_UNIT("RT_PCBProcs_imp"),
-        BENCHWARE_UNIT("RT_ClientServerInterface_imp"),
-        BENCHWARE_UNIT("RT_ComponentConfigurator_imp"),
-        BENCHWARE_UNIT("RT_Shelvane_imp"),
-        BENCHWARE_UNIT("Rt_KorvoDevices_imp"),
-        BENCHWARE_UNIT("Rt_KorvoTessaplex_imp"),
-        BENCHWARE_UNIT("Rt_KorvoWorkspace_imp"),
-        BENCHWARE_UNIT("Rt_VHDLSynthesis_imp"),
-        BENCHWARE_UNIT("Rt_VHDL_imp"),
-        BENCHWARE_UNIT("Rt_AbstractFPGA_imp"),
-        BENCHWARE_UNIT("Rt_AlteraFPGA_imp"),
-        BENCHWARE_UNIT("Rt_ActelFPGA_imp"),
-        BENCHWARE_UNIT("Rt_XilinxFPGA_imp"),
-        BENCHWARE_UNIT("RT_FileUtil_imp"),
-        BENCHWARE_UNIT("RT_Param_imp"),
-        BENCHWARE_UNIT("RT_DeviceFamilies_imp"),
-        BENCHWARE_UNIT("ExternalForm_imp"),
-        BENCHWARE_UNIT("RT_Debugger_imp"),
-        BENCHWARE_UNIT("Rt_FlashWriterScripting_imp"),
-        BENCHWARE_UNIT("RT_Library_imp"),
-        BENCHWARE_UNIT("Rt_VarnoxLibrary_imp"),
-        BENCHWARE_UNIT("Rt_Supplier_imp"),
-        BENCHWARE_UNIT("Rt_SupplierManager_imp"),
-        BENCHWARE_UNIT("pcbtypes_wrapper_imp"),
-        BENCHWARE_UNIT("rtl_imp"),
-        BENCHWARE_UNIT("InstrumentBaseControls_imp"),
-        BENCHWARE_UNIT("InstrumentButtons_imp"),
-        BENCHWARE_UNIT("InstrumentChecks_imp"),
-        BENCHWARE_UNIT("InstrumentClasses_imp"),
-        BENCHWARE_UNIT("InstrumentComms_imp"),
-        BENCHWARE_UNIT("InstrumentDigitPanels_imp"),
-        BENCHWARE_UNIT("InstrumentExtControls_imp"),
-        BENCHWARE_UNIT("InstrumentGauges_imp"),
-        BENCHWARE_UNIT("InstrumentGraphs_imp"),
-        BENCHWARE_UNIT("InstrumentLabels_imp"),
-        BENCHWARE_UNIT("InstrumentLists_imp"),
-        BENCHWARE_UNIT("InstrumentPanels_imp"),
-        BENCHWARE_UNIT("InstrumentProgress_imp"),
-        BENCHWARE_UNIT("InstrumentScrolls_imp"),
-        BENCHWARE_UNIT("InstrumentSliders_imp"),
-        BENCHWARE_UNIT("InstrumentTypes_imp"),
-        BENCHWARE_UNIT("XPTypes_imp"),
-        BENCHWARE_UNIT("RT_BaseDIO_imp"),
-        BENCHWARE_UNIT("RT_CustomInstrument_imp"),
-        BENCHWARE_UNIT("RT_Digital_IO_imp"),
-        BENCHWARE_UNIT("RT_MemoryInstrument_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_Workspace_imp"),
+        BENCHWARE_SCRIPT_UNIT("ClientProcs_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_AbstractOutput_imp"),
+        BENCHWARE_SCRIPT_UNIT("VFSAPI_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_Schematic_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_Util_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_PCB_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_PCBProcs_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_ClientServerInterface_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_ComponentConfigurator_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_Shelvane_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_KorvoDevices_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_KorvoTessaplex_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_KorvoWorkspace_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_VHDLSynthesis_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_VHDL_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_AbstractFPGA_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_AlteraFPGA_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_ActelFPGA_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_XilinxFPGA_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_FileUtil_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_Param_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_DeviceFamilies_imp"),
+        BENCHWARE_SCRIPT_UNIT("ExternalForm_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_Debugger_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_FlashWriterScripting_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_Library_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_VarnoxLibrary_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_Supplier_imp"),
+        BENCHWARE_SCRIPT_UNIT("Rt_SupplierManager_imp"),
+        BENCHWARE_SCRIPT_UNIT("pcbtypes_wrapper_imp"),
+        BENCHWARE_SCRIPT_UNIT("rtl_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentBaseControls_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentButtons_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentChecks_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentClasses_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentComms_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentDigitPanels_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentExtControls_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentGauges_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentGraphs_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentLabels_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentLists_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentPanels_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentProgress_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentScrolls_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentSliders_imp"),
+        BENCHWARE_SCRIPT_UNIT("InstrumentTypes_imp"),
+        BENCHWARE_SCRIPT_UNIT("XPTypes_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_BaseDIO_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_CustomInstrument_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_Digital_IO_imp"),
+        BENCHWARE_SCRIPT_UNIT("RT_MemoryInstrument_imp"),
     };
     return units;
 }
 
 #undef BENCHWARE_UNIT
+#undef BENCHWARE_SCRIPT_UNIT
 
 int gStartCount = 0;
 

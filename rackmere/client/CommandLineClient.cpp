@@ -6,15 +6,17 @@
 #include <QLocale>
 
 #include "platform/Application.h"
-#include "rtl/files/Rt_SpecialFolders.h"
-#include "rackmere/vfs/FileExtensions.h"
-#include "rackmere/client/HostLog.h"
-#include "rtl/idl/KorvoNotificationInterfaces.h"
-#include "rackmere/forms/Main_Form.h"
-#include "rtl/options/OptionsManager.h"
-#include "rackmere/client/rt_TimerManager.h"
 #include "platform/SettingsRoot.h"
+#include "rackmere/client/HostLog.h"
+#include "rackmere/client/rt_TimerManager.h"
+#include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/InstrumentDriverInterfaces.h"
+#include "rtl/idl/KorvoNotificationInterfaces.h"
+#include "rtl/options/OptionsManager.h"
 
 namespace rackmere {
 
@@ -190,6 +192,7 @@ void TCommandLineClient::Teardown() {
         }
     });
     step("free the virtual drives", [&] { VFS_FreeManagers(); });
+    step("free the server view windows", [&] { FreeServerViewForms(); });
     DestroyClient();
     FCurrentView.Reset();
     FModuleManager.reset();
@@ -254,9 +257,46 @@ QString TCommandLineClient::GetDefaultExtensionForDocumentKind(const QString& Do
     return kinds ? kinds->ExtensionOfEditorName(DocumentKind) : QString();
 }
 
-void TCommandLineClient::SetServerViewVisible(const QString&, bool) {
-    // Standalone panel windows come with the floating panel windows; until then no view
-    // is registered and every name is unknown.
+void TCommandLineClient::AddServerView(const InterfacePtr<IServerView>& AView) {
+    if (!AView || !Supports<IStandaloneServerView>(static_cast<IInterface*>(AView.Get()))) return;
+    auto form = std::make_unique<TServerViewPanelForm>(nullptr, AView);
+    QPointer<TServerViewPanelForm> watched(form.release());
+    // The first window under a name stays registered.
+    if (!FServerViewForms.Add(AView->GetViewName(), watched)) FUnregisteredViewForms.push_back(watched);
+}
+
+InterfacePtr<IServerView> TCommandLineClient::GetServerViewFromName(const QString& ViewName) {
+    const QPointer<TServerViewPanelForm>* form = FServerViewForms.Find(ViewName);
+    return form && *form ? (*form)->View : nullptr;
+}
+
+void TCommandLineClient::RemoveServerView(const InterfacePtr<IServerView>& AView) {
+    if (!AView) return;
+    const QString name = AView->GetViewName();
+    QPointer<TServerViewPanelForm>* form = FServerViewForms.Find(name);
+    if (!form) return;
+    const QPointer<TServerViewPanelForm> detached = std::exchange(*form, nullptr);
+    FServerViewForms.Remove(name);
+    delete detached.data();
+}
+
+void TCommandLineClient::SetServerViewVisible(const QString& ViewName, bool Visible) {
+    const QPointer<TServerViewPanelForm>* form = FServerViewForms.Find(ViewName);
+    if (form && *form) (*form)->setVisible(Visible);
+}
+
+void TCommandLineClient::FreeServerViewForms() {
+    // Last entry first, each detached from its entry before it goes.
+    while (!FServerViewForms.IsEmpty()) {
+        const auto& last = FServerViewForms.Entry(FServerViewForms.Count() - 1);
+        const QString name = last.Name;
+        const QPointer<TServerViewPanelForm> form = last.Value;
+        FServerViewForms.Remove(name);
+        delete form.data();
+    }
+    for (auto it = FUnregisteredViewForms.rbegin(); it != FUnregisteredViewForms.rend(); ++it)
+        delete it->data();
+    FUnregisteredViewForms.clear();
 }
 
 QString TCommandLineClient::ServerNameForDocumentKind(const QString& AKind) {

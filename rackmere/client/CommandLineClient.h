@@ -3,12 +3,18 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
-#include "rtl/idl/CommandLineClientInterfaces.h"
+#include <QPointer>
+
 #include "rackmere/client/ModuleManager.h"
 #include "rackmere/client/RT_ClientImplementation.h"
+#include "rtl/idl/CommandLineClientInterfaces.h"
+#include "rtl/util/RT_NameMap.h"
 
 namespace rackmere {
+
+class TServerViewPanelForm;
 
 // The servers the host starts, in this order.
 inline const QStringList cHostServers = {QStringLiteral("Atlasdesk"), QStringLiteral("Gatecraft"),
@@ -35,6 +41,10 @@ public:
     QString GetDocumentKindFromDocumentPath(const QString& Path) override;
     QString GetDocumentKindFromDocumentFileName(const QString& Path, bool CheckForTextFiles) override;
     QString GetDefaultExtensionForDocumentKind(const QString& DocumentKind) override;
+    // Standalone server views get a panel window each, hidden until SetServerViewVisible.
+    void AddServerView(const InterfacePtr<IServerView>& AView) override;
+    InterfacePtr<IServerView> GetServerViewFromName(const QString& ViewName) override;
+    void RemoveServerView(const InterfacePtr<IServerView>& AView) override;
 
     // ICommandLineClient
     void SetCurrentOutputGenerator(const InterfacePtr<IInterface>& Generator) override {
@@ -55,10 +65,16 @@ protected:
 private:
     // The destructor's steps, also run when the construction fails.
     void Teardown();
+    void FreeServerViewForms();
 
     InterfacePtr<IServerDocumentView> FCurrentView;
     std::unique_ptr<TModuleManager> FModuleManager;
     InterfacePtr<IInterface> FCurrentOutputGenerator;
+    // View name to its panel window. A window closed by the user goes with its view, so
+    // the entries watch their windows instead of owning them outright.
+    TNameMap<QPointer<TServerViewPanelForm>> FServerViewForms;
+    // Windows of views whose name was taken already: never shown, freed at shut-down.
+    std::vector<QPointer<TServerViewPanelForm>> FUnregisteredViewForms;
     bool FTornDown = false;
 };
 

@@ -4,20 +4,22 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include <cstdio>
 #include <memory>
 
-#include "rtl/output/Form_AcrobatReaderWarning.h"
 #include "platform/Registry.h"
-#include "rtl/util/Rt_Param.h"
+#include "platform/StringList.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "platform/StringList.h"
+#include "rtl/output/Form_AcrobatReaderWarning.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace {
@@ -82,10 +84,11 @@ constexpr TButtonMap cButtons[] = {
 }
 
 int32_t RunDialog(const QString& Caption, const QString& Msg, TMsgDlgType Kind, TMsgDlgButtons Buttons,
-                  const QString& CheckBox = QString(), bool* Checked = nullptr) {
+                  const QString& CheckBox = QString(), bool* Checked = nullptr, bool SystemModal = false) {
     if (InTestMode()) AnswerInTestMode(Caption, Msg);
     if (gHook) {
         TDialogRequest request{Caption, Msg, Kind, Buttons, CheckBox, Checked && *Checked};
+        request.SystemModal = SystemModal;
         const int32_t answer = gHook(request);
         if (Checked) *Checked = request.Checked;
         return answer;
@@ -101,6 +104,10 @@ int32_t RunDialog(const QString& Caption, const QString& Msg, TMsgDlgType Kind, 
     for (const TButtonMap& b : cButtons)
         if (Buttons.Contains(b.button)) standard |= b.standard;
     box.setStandardButtons(standard);
+    if (SystemModal) {
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         box.adjustSize();
         box.move(screen->geometry().center() - box.rect().center());
@@ -165,7 +172,8 @@ void ShowInfoWithCaption(const QString& Caption, const QString& S) {
 }
 
 int32_t ShowError_SystemModal(const QString& S) {
-    return RunDialog(QStringLiteral("Varnox Designer"), S, mtError, ButtonsOf({mbOK}));
+    return RunDialog(QStringLiteral("Varnox Designer"), S, mtError, ButtonsOf({mbOK}), QString(), nullptr,
+                     true);
 }
 
 void DisplayNotImplementedMessage(const QString& ProcessId, const QString& ProcessDescription) {
@@ -244,8 +252,10 @@ QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t F
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << (parts[i].contains(u'(') ? parts[i]
                                             : parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
-    QString selected = FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
-    return QFileDialog::getOpenFileName(nullptr, Title, QString(), filters.join(QStringLiteral(";;")), &selected);
+    QString selected =
+        FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
+    return QFileDialog::getOpenFileName(nullptr, Title, QString(), filters.join(QStringLiteral(";;")),
+                                        &selected);
 }
 
 bool AcrobatVersionPopupEnabled() {
@@ -288,9 +298,53 @@ bool ShiftKeyDown() {
 bool AltKeyDown() {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
 }
-// Qt tells the modifiers' state only; a key's own state is not to be had without an event.
+namespace {
+
+// Follows Escape through the application's key events.
+class TKeyStateTracker : public QObject {
+public:
+    bool EscDown = false;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        switch (AEvent->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(AEvent);
+            // A key event passed on to a parent is the same key again; the auto-repeat's
+            // releases come with the key still held.
+            if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
+                EscDown = AEvent->type() == QEvent::KeyPress;
+            break;
+        }
+        case QEvent::ApplicationDeactivate:
+            EscDown = false;
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+};
+
+TKeyStateTracker& KeyStateTracker() {
+    // Goes with the module that holds it: a destroyed filter is dropped by the
+    // application, so a module unloaded before the application leaves nothing behind.
+    static TKeyStateTracker tracker;
+    return tracker;
+}
+
+void InstallKeyStateTracker() {
+    QCoreApplication::instance()->installEventFilter(&KeyStateTracker());
+}
+
+} // namespace
+
+// Runs when the application is made, or at once in a module loaded into a running one.
+Q_COREAPP_STARTUP_FUNCTION(InstallKeyStateTracker)
+
 bool EscKeyDown() {
-    return false;
+    return KeyStateTracker().EscDown;
 }
 
 TSet<TAltCtrlShift> GetAltCtrlShift(bool IsShifted, bool IsCtrled, bool IsAlted) {
@@ -315,4 +369,24 @@ void ResetProcess() {
 
 void HardResetProcess() {
     ResetProcess();
+}
+
+bool DDB_DragNDropUpdateCursor(const TMsg& Msg) {
+    constexpr uint32_t cKeyDown = 256, cKeyUp = 257;
+    if (Msg.Message != cKeyDown && Msg.Message != cKeyUp) return false;
+    QWidget* capture = QWidget::mouseGrabber();
+    if (!capture) return false;
+    const QPointF global = QCursor::pos();
+    QCoreApplication::postEvent(
+        capture, new QMouseEvent(QEvent::MouseMove, capture->mapFromGlobal(global), global, Qt::NoButton,
+                                 QGuiApplication::mouseButtons(), QGuiApplication::queryKeyboardModifiers()));
+    return true;
+}
+
+int32_t RunNetWorkConnectionDialog(HWND) {
+    return 0;
+}
+
+int32_t RunNetWorkPrintersDialog(HWND) {
+    return 0;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "platform/Set.h"
+#include "platform/WinTypes.h"
 
 class TStringList;
 
@@ -40,6 +41,8 @@ struct TDialogRequest {
     QString CheckBox{};
     bool Checked = false;
     int32_t FilterIndex = 0; // file dialogs: the filter entry preselected, from 1
+    // Blocks the whole application and stays on top of its windows.
+    bool SystemModal = false;
 };
 // While a hook is set, dialogs are not shown: the hook answers them (a modal result; for
 // file dialogs the chosen file in Msg, or empty for cancel). Returns the previous hook.
@@ -59,6 +62,7 @@ void ShowError(const QString& S, const QString& Caption = QString());
 void ShowInfo(const QString& S, const QString& Caption = QString());
 void ShowWarning(const QString& S, const QString& Caption = QString());
 void ShowInfoWithCaption(const QString& Caption, const QString& S);
+// Without an owner, application-modal and on top of every window of the application.
 int32_t ShowError_SystemModal(const QString& S);
 void DisplayNotImplementedMessage(const QString& ProcessId, const QString& ProcessDescription);
 
@@ -87,6 +91,9 @@ void DisableAcrobatVersionPopup();
 bool ControlKeyDown();
 bool ShiftKeyDown();
 bool AltKeyDown();
+// Whether Escape is held now, from the key presses and releases the application has seen
+// (Qt tells the state of the modifier keys only); forgotten when the application is no
+// longer active, since the release then goes elsewhere.
 bool EscKeyDown();
 enum TAltCtrlShift : int { acsShift, acsAlt, acsCtrl };
 TSet<TAltCtrlShift> GetAltCtrlShift(bool IsShifted, bool IsCtrled, bool IsAlted);
@@ -94,3 +101,13 @@ TSet<TAltCtrlShift> GetAltCtrlShift(bool IsShifted, bool IsCtrled, bool IsAlted)
 int32_t InitProcess();
 void ResetProcess();
 void HardResetProcess();
+
+struct TMsg;
+// A key going down or up (messages 256, 257) while some widget holds the mouse: that
+// widget gets a mouse move at the cursor's place, so that a drag in progress shows the
+// cursor for the new modifier keys. Answers whether a move was posted.
+bool DDB_DragNDropUpdateCursor(const TMsg& Msg);
+// The legacy network connection and printer dialogs do not exist on this system: nothing
+// is shown and the answer is 0.
+int32_t RunNetWorkConnectionDialog(HWND HWindow);
+int32_t RunNetWorkPrintersDialog(HWND HWindow);

@@ -7,10 +7,11 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 
-#include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/files/Rt_SpecialFolders.h"
+#include "platform/Exception.h"
 #include "platform/Streams.h"
 #include "platform/StringList.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace {
@@ -201,8 +202,109 @@ int32_t GetFileSizeByName(const QString& Path) {
     return matches.isEmpty() ? 0 : static_cast<int32_t>(matches.first().size() & 0xFFFFFFFF);
 }
 
-int64_t GetFileVersionNumber(const QString&) {
+namespace {
+
+// Reading an ELF file's version note: the file's own byte order and word size.
+class TElfReader {
+public:
+    TElfReader(QFile& AFile, const QString& AFileName)
+        : FFile(AFile)
+        , FFileName(AFileName) {}
+
+    [[noreturn]] void Fail(const QString& What) const {
+        throw EFileError(QStringLiteral("Cannot read the version of \"%1\": %2").arg(FFileName, What));
+    }
+
+    QByteArray ReadAt(uint64_t Offset, uint64_t Size) const {
+        if (Offset > uint64_t(FFile.size()) || Size > uint64_t(FFile.size()) - Offset)
+            Fail(QStringLiteral("its tables lie outside the file"));
+        if (!FFile.seek(qint64(Offset))) Fail(FFile.errorString());
+        const QByteArray data = FFile.read(qint64(Size));
+        if (uint64_t(data.size()) != Size) Fail(FFile.errorString());
+        return data;
+    }
+
+    uint64_t Number(const QByteArray& Data, qsizetype Offset, int Width) const {
+        uint64_t value = 0;
+        for (int i = 0; i < Width; ++i) {
+            const uint64_t byte = uint8_t(Data[Offset + (FBigEndian ? i : Width - 1 - i)]);
+            value = (value << 8) | byte;
+        }
+        return value;
+    }
+
+    bool FBigEndian = false;
+
+private:
+    QFile& FFile;
+    QString FFileName;
+};
+
+constexpr uint32_t cSectionTypeNote = 7;
+constexpr uint32_t cVersionNoteType = 1;
+const QByteArray cVersionNoteOwner("Rackmere", 9); // with its terminating zero
+// Note sections larger than this are not version notes and are not read.
+constexpr uint64_t cMaxNoteSection = 1 << 20;
+
+// The version in one note section's notes, or 0.
+int64_t VersionInNotes(const TElfReader& Elf, const QByteArray& Notes) {
+    auto aligned = [](uint64_t n) { return (n + 3) & ~uint64_t(3); };
+    uint64_t at = 0;
+    while (at + 12 <= uint64_t(Notes.size())) {
+        const uint64_t nameSize = Elf.Number(Notes, qsizetype(at), 4);
+        const uint64_t descSize = Elf.Number(Notes, qsizetype(at + 4), 4);
+        const uint64_t type = Elf.Number(Notes, qsizetype(at + 8), 4);
+        const uint64_t name = at + 12, desc = name + aligned(nameSize);
+        if (desc + aligned(descSize) > uint64_t(Notes.size())) break;
+        if (type == cVersionNoteType && descSize >= 8 &&
+            Notes.mid(qsizetype(name), qsizetype(nameSize)) == cVersionNoteOwner) {
+            uint64_t version = 0;
+            for (int part = 0; part < 4; ++part)
+                version = (version << 16) | Elf.Number(Notes, qsizetype(desc) + 2 * part, 2);
+            return int64_t(version);
+        }
+        at = desc + aligned(descSize);
+    }
     return 0;
+}
+
+} // namespace
+
+int64_t GetFileVersionNumber(const QString& FileName) {
+    QFile file(FileName);
+    TElfReader elf(file, FileName);
+    if (!QFileInfo(FileName).isFile()) elf.Fail(QStringLiteral("the file does not exist"));
+    if (!file.open(QIODevice::ReadOnly)) elf.Fail(file.errorString());
+    const QByteArray ident = file.read(16);
+    if (ident.size() < 16 || !ident.startsWith("\x7F"
+                                               "ELF"))
+        return 0;
+    const int wordClass = ident[4], byteOrder = ident[5];
+    if ((wordClass != 1 && wordClass != 2) || (byteOrder != 1 && byteOrder != 2)) return 0;
+    elf.FBigEndian = byteOrder == 2;
+    const bool is64 = wordClass == 2;
+    const int word = is64 ? 8 : 4;
+
+    const QByteArray header = elf.ReadAt(0, is64 ? 64 : 52);
+    const uint64_t sectionTable = elf.Number(header, is64 ? 0x28 : 0x20, word);
+    const uint64_t entrySize = elf.Number(header, is64 ? 0x3A : 0x2E, 2);
+    const uint64_t sectionCount = elf.Number(header, is64 ? 0x3C : 0x30, 2);
+    if (sectionTable == 0 || sectionCount == 0) return 0;
+    if (entrySize < uint64_t(is64 ? 64 : 40)) elf.Fail(QStringLiteral("its section table is damaged"));
+    const QByteArray sections = elf.ReadAt(sectionTable, entrySize * sectionCount);
+    for (uint64_t i = 0; i < sectionCount; ++i) {
+        const qsizetype entry = qsizetype(i * entrySize);
+        if (elf.Number(sections, entry + 4, 4) != cSectionTypeNote) continue;
+        const uint64_t offset = elf.Number(sections, entry + (is64 ? 0x18 : 0x10), word);
+        const uint64_t size = elf.Number(sections, entry + (is64 ? 0x20 : 0x14), word);
+        if (size > cMaxNoteSection) continue;
+        if (const int64_t version = VersionInNotes(elf, elf.ReadAt(offset, size))) return version;
+    }
+    return 0;
+}
+
+InterfacePtr<IInterfaceList> CreateInterfaceList() {
+    return InterfacePtr<IInterfaceList>(new TInterfaceList);
 }
 
 bool FolderAge(const QString& Folder, TDateTime& Age) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "platform/DateTime.h"
+#include "platform/InterfaceList.h"
 #include "platform/Interfaces.h"
 
 class QFontMetrics;
@@ -41,7 +42,11 @@ bool GetFileAttributes(const QString& FileName, bool& ReadOnly, bool& Archive, b
 bool SetFileAttributes(const QString& FileName, bool ReadOnly, bool Archive, bool System, bool Hidden);
 bool SetFileReadOnly(const QString& FileName, bool ReadOnly);
 int32_t GetFileSizeByName(const QString& Path);
-// Linux files carry no version resource: 0.
+// The file version that our modules and programs carry in an ELF note (owner "Rackmere",
+// type 1, four 16-bit numbers major, minor, release, build), major in the top 16 bits.
+// 0 for a file without one (any file that is not an ELF file, or one without the note).
+// A missing or unreadable file, or an ELF file whose tables lie outside it, raises
+// EFileError.
 int64_t GetFileVersionNumber(const QString& FileName);
 bool FolderAge(const QString& Folder, TDateTime& Age);
 
@@ -58,3 +63,6 @@ bool GetSingleExistingFileName(const QString& Title, const QString& Filter, QStr
 void FillListToFull(TStringList& List, int32_t Count, bool CopyLast);
 void ReverseList(TStringList& List);
 int64_t CopyStreamIntoMemoryStream(TMemoryStream& Target, TStream& Source, int64_t Count);
+
+// A new, empty list of interface references, freed with its last reference.
+InterfacePtr<IInterfaceList> CreateInterfaceList();

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <map>
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QPagedPaintDevice>
 
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace {
 
@@ -28,35 +30,67 @@ void CheckCallback(HRESULT Status) {
     if (Failed(Status)) throw ESafecallException(Status);
 }
 
-std::vector<TOutputDocument> LogicalDocumentsOf(IProject* Project, bool Logical, bool, bool) {
+TOutputDocument OutputDocumentOf(const InterfacePtr<IDocument>& Document) {
+    TOutputDocument d;
+    d.Document = Document;
+    d.FullPath = Document->DM_FullPath();
+    d.FileName = Document->DM_FileName();
+    d.Kind = Document->DM_DocumentKind();
+    if (Document->DM_IsPhysicalDocument()) d.PhysicalInstancePath = Document->DM_PhysicalInstancePath();
+    d.IsLoaded = [Document] { return Document->DM_DocumentIsLoaded(); };
+    d.Load = [Document] {
+        // A document that cannot be loaded cannot be printed: the job fails with it.
+        if (!Document->DM_LoadDocument())
+            throw Exception(
+                QStringLiteral("The document \"%1\" could not be loaded").arg(Document->DM_FullPath()));
+    };
+    return d;
+}
+
+void AddDocuments(std::vector<TOutputDocument>& Result, int32_t Count,
+                  const std::function<InterfacePtr<IDocument>(int32_t)>& DocumentAt) {
+    for (int32_t i = 0; i < Count; ++i)
+        if (const InterfacePtr<IDocument> document = DocumentAt(i))
+            Result.push_back(OutputDocumentOf(document));
+}
+
+std::vector<TOutputDocument> ProjectDocumentsOf(IProject* Project, bool Logical, bool Physical,
+                                                bool Generated) {
     std::vector<TOutputDocument> result;
-    if (!Project || !Logical) return result;
-    const int32_t count = Project->DM_LogicalDocumentCount();
-    for (int32_t i = 0; i < count; ++i) {
-        InterfacePtr<IDocument> document = Project->DM_LogicalDocuments(i);
-        if (!document) continue;
-        TOutputDocument d;
-        d.FullPath = document->DM_FullPath();
-        d.FileName = document->DM_FileName();
-        d.Document = document;
-        result.push_back(std::move(d));
-    }
+    if (!Project) return result;
+    if (Logical)
+        AddDocuments(result, Project->DM_LogicalDocumentCount(),
+                     [Project](int32_t i) { return Project->DM_LogicalDocuments(i); });
+    if (Physical)
+        AddDocuments(result, Project->DM_PhysicalDocumentCount(),
+                     [Project](int32_t i) { return Project->DM_PhysicalDocuments(i); });
+    if (Generated)
+        AddDocuments(result, Project->DM_GeneratedDocumentCount(),
+                     [Project](int32_t i) { return Project->DM_GeneratedDocuments(i); });
     return result;
 }
 
 TProjectDocumentsSource& DocumentsSource() {
-    static TProjectDocumentsSource source = LogicalDocumentsOf;
+    static TProjectDocumentsSource source = ProjectDocumentsOf;
     return source;
 }
 
 TOutputerMessageHook& MessageHook() {
     static TOutputerMessageHook hook = [](const QString& Message, bool IsError) {
         if (IsError)
-            qWarning().noquote() << "Output error:" << Message;
+            ShowError(Message);
         else
-            qInfo().noquote() << "Output warning:" << Message;
+            ShowWarning(Message);
     };
     return hook;
+}
+
+// Errors and warnings of a running release go to its journal.
+bool LoggedInReleaseJournal(const QString& Message) {
+    const InterfacePtr<IReleaseManager> releases = GetReleaseManager();
+    if (!releases || !releases->IsReleaseRunning()) return false;
+    releases->Log_OutputerMessage(Message);
+    return true;
 }
 
 void SetStatusBar(int32_t Index, const QString& S) {
@@ -90,7 +124,7 @@ InterfacePtr<IOutputGenerator> CurrentOutputGenerator() {
 
 TProjectDocumentsSource SetProjectDocumentsSource(TProjectDocumentsSource Source) {
     TProjectDocumentsSource previous = DocumentsSource();
-    DocumentsSource() = Source ? std::move(Source) : TProjectDocumentsSource(LogicalDocumentsOf);
+    DocumentsSource() = Source ? std::move(Source) : TProjectDocumentsSource(ProjectDocumentsOf);
     return previous;
 }
 
@@ -282,6 +316,7 @@ void TOutputGenerator::Initialize(TOutputNotifyProc ANotifyProc, int32_t AUserDa
     FDocumentPath = ShortText(ADocumentPath);
     FPredefinedOutput = ShortText(APredefinedOutput);
     FUserData = AUserData;
+    BindPcbEditorApi();
     CreateAndLoadPCB();
     FSettings = FSettingsFactory ? FSettingsFactory(this) : nullptr;
     if (!FSettings) FSettings = std::make_unique<TOutputSettings>(this);
@@ -356,13 +391,21 @@ void TOutputGenerator::SetDocumentPath(const QString& ADocumentPath) {
 }
 
 void TOutputGenerator::CreateAndLoadPCB() {
-    // The board belongs to the PCB editor, which this runtime reaches only inside the
-    // host; without it the generator works without a board.
     UnloadAndFreePCB();
+    // Without the PCB editor, or for a document that is not one of its boards, the
+    // generator works without a board.
+    IPcbEditorApi* editor = PcbEditorApi();
+    if (!editor) return;
+    const int32_t handle = editor->GetBoardHandle(FDocumentPath);
+    if (handle == 0) return;
+    auto board = std::make_unique<TPcbBoard>(handle);
+    board->Exchange(1);
+    FBoard = std::move(board);
+    FBoardHandle = handle;
 }
 
 void TOutputGenerator::UnloadAndFreePCB() {
-    FBoard = nullptr;
+    FBoard.reset();
     FBoardHandle = 0;
 }
 
@@ -592,8 +635,9 @@ QString TOutputFileMaker::MakeOutputFilenameFromName(const QString& S) const {
 QString TOutputFileMaker::MakeAddressForOutputFile(const QString& Prefix, const QString& Extension,
                                                    const QString& EditorKind) const {
     (void)EditorKind;
-    // The board is the one loaded from the document path.
-    const QString boardName = QFileInfo(DocumentPath()).completeBaseName();
+    // The board's own file name; without a board, the document's.
+    const TPcbBoard* board = Board();
+    const QString boardName = QFileInfo(board ? board->FileName : DocumentPath()).completeBaseName();
     const QString name =
         (Prefix + boardName).left(std::max<int>(0, 49 - int(Extension.size()))) + u'.' + Extension;
     return WithSeparator(TargetFolder()) + name;
@@ -626,8 +670,8 @@ QString TOutputFileMaker::PredefinedOutput() const {
 InterfacePtr<IProject> TOutputFileMaker::Project() const {
     return Settings ? Settings->Project() : nullptr;
 }
-void* TOutputFileMaker::Board() const {
-    return Settings ? Settings->Generator()->GetBoard() : nullptr;
+TPcbBoard* TOutputFileMaker::Board() const {
+    return Settings ? Settings->Generator()->Board() : nullptr;
 }
 QString TOutputFileMaker::ExplicitTargetFileName() const {
     return Settings ? Settings->Generator()->GetExplicitTargetFileName() : QString();
@@ -675,13 +719,48 @@ void SetStatus2(const QString& S) {
 }
 
 void Log_OutputerError(const QString& S) {
-    MessageHook()(S, true);
+    if (!LoggedInReleaseJournal(S)) MessageHook()(S, true);
 }
 void Log_OutputerWarning(const QString& S) {
-    MessageHook()(S, false);
+    if (!LoggedInReleaseJournal(S)) MessageHook()(S, false);
 }
 
 QString GetSchUniqueKey(const TOutputDocument& ADocument) {
     if (ADocument.PhysicalInstancePath.isEmpty()) return ADocument.FullPath;
     return ADocument.FullPath + u'?' + ADocument.PhysicalInstancePath;
+}
+
+int32_t PrintGeneratedPages(IOutputGenerator& Generator, QPagedPaintDevice& Device) {
+    QPainter painter;
+    int32_t printed = 0;
+    for (int32_t i = 0;; ++i) {
+        const TGeneratedPage* page = GeneratedPageFromHandle(Generator.GetPageHandle(i));
+        if (!page) break;
+        if (printed == 0) {
+            if (!painter.begin(&Device))
+                throw Exception(QStringLiteral("The printer or file cannot be written"));
+        } else if (!Device.newPage()) {
+            throw Exception(QStringLiteral("Page %1 cannot be started").arg(printed + 1));
+        }
+        QPicture recording = page->Metafile(); // playing is not const; the copy shares the data
+        const QRect source = recording.boundingRect();
+        const QRect target = painter.viewport();
+        painter.save();
+        if (!source.isEmpty()) {
+            const double scale =
+                std::min(double(target.width()) / source.width(), double(target.height()) / source.height());
+            painter.translate(target.center());
+            painter.scale(scale, scale);
+            painter.translate(-source.center());
+            // Playing scales a recording by the device's resolution over its own; the
+            // page is fitted already.
+            painter.scale(double(recording.logicalDpiX()) / Device.logicalDpiX(),
+                          double(recording.logicalDpiY()) / Device.logicalDpiY());
+        }
+        recording.play(&painter);
+        painter.restore();
+        ++printed;
+    }
+    if (painter.isActive()) painter.end();
+    return printed;
 }

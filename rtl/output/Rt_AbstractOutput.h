@@ -17,6 +17,7 @@
 #include "platform/StringList.h"
 #include "rtl/idl/OutputInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/output/Pcbclass.h"
 #include "rtl/output/RT_Outputs.h"
 #include "rtl/util/RT_NameMap.h"
 #include "rtl/util/Rt_Util.h"
@@ -30,6 +31,7 @@ class TOutputPreferencesForm;
 class TOutputWizard;
 class TPageRenderer;
 class TGeneratedPage;
+class QPagedPaintDevice;
 
 // One document of a project as the renderer sees it.
 struct TOutputDocument {
@@ -44,14 +46,15 @@ struct TOutputDocument {
 };
 
 // How a project's documents are reached: the logical, physical and generated documents
-// asked for, in that order. Replaceable, so that the workspace's full document model
-// (or a test's) can serve it; the default serves the project's logical documents.
+// asked for, in that order. Replaceable, so that a test can serve its own; the default
+// serves the project's documents with their kinds, loading them through the workspace.
 using TProjectDocumentsSource = std::function<std::vector<TOutputDocument>(IProject* Project, bool Logical,
                                                                            bool Physical, bool Generated)>;
 TProjectDocumentsSource SetProjectDocumentsSource(TProjectDocumentsSource Source);
 
-// Where outputer errors and warnings go when no release journal takes them; returns the
-// previous receiver. The default writes them to the log.
+// Where outputer errors and warnings go when no running release takes them into its
+// journal; returns the previous receiver. The default shows them in the error and
+// warning dialogs.
 using TOutputerMessageHook = std::function<void(const QString& Message, bool IsError)>;
 TOutputerMessageHook SetOutputerMessageHook(TOutputerMessageHook Hook);
 
@@ -194,7 +197,7 @@ public:
     QString GetDocumentPath() override { return FDocumentPath; }
     void SetDocumentPath(const QString& ADocumentPath) override;
     InterfacePtr<IProject> GetProject() override { return FProject; }
-    void* GetBoard() override { return FBoard; }
+    void* GetBoard() override { return FBoard.get(); }
     void* GetOutputSettings() override { return FSettings.get(); }
     void CreateAndLoadPCB() override;
     int32_t GetBoardHandle() override { return FBoardHandle; }
@@ -218,6 +221,8 @@ public:
     QString PredefinedOutput() const { return FPredefinedOutput; }
     TOutputSettings* Settings() const { return FSettings.get(); }
     TOutputPreferences* Preferences() const { return FPreferences.get(); }
+    // The board of the document path while loaded, nil otherwise.
+    TPcbBoard* Board() const { return FBoard.get(); }
     const std::vector<std::unique_ptr<TGeneratedPage>>& Pages() const { return FPages; }
 
 private:
@@ -233,7 +238,7 @@ private:
     QString FDocumentPath;
     QString FTargetFolder;
     QString FPredefinedOutput;
-    void* FBoard = nullptr;
+    std::unique_ptr<TPcbBoard> FBoard;
     int32_t FBoardHandle = 0;
     QString FName;
     std::unique_ptr<TOutputSettings> FSettings;
@@ -379,7 +384,7 @@ public:
     QString TargetFolder() const;
     QString PredefinedOutput() const;
     InterfacePtr<IProject> Project() const;
-    void* Board() const;
+    TPcbBoard* Board() const;
     QString ExplicitTargetFileName() const;
     bool OpenOutputs() const;
     bool AddToProject() const;
@@ -403,3 +408,8 @@ void SetStatus2(const QString& S);
 void Log_OutputerError(const QString& S);
 void Log_OutputerWarning(const QString& S);
 QString GetSchUniqueKey(const TOutputDocument& ADocument);
+
+// Plays the pages of the generator's last page generation onto a paged device (a printer
+// or a PDF writer), one device page per generated page, each scaled to fit the page and
+// centred. Answers the number of pages played.
+int32_t PrintGeneratedPages(IOutputGenerator& Generator, QPagedPaintDevice& Device);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -243,4 +245,88 @@ TEST(Dialogs, OpenFileDialogIsAnsweredByTheHook) {
     EXPECT_FALSE(GetSingleExistingFileName(u"Pick"_qs, u"Text|*.txt"_qs, fileName));
     EXPECT_TRUE(fileName.isEmpty());
     SetDialogHook(previous);
+}
+
+TEST(Dialogs, TheSystemModalErrorBlocksTheApplicationAndStaysOnTop) {
+    QWidget other;
+    other.show();
+    Qt::WindowModality modality = Qt::NonModal;
+    bool onTop = false;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            modality = box->windowModality();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            caption = box->windowTitle();
+            EXPECT_EQ(box->parentWidget(), nullptr);
+            box->close();
+        }
+    });
+    ShowError_SystemModal(u"Disk full"_qs);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_TRUE(onTop);
+    EXPECT_EQ(caption, u"Varnox Designer"_qs);
+
+    DialogAnswers answers(mrOk);
+    EXPECT_EQ(ShowError_SystemModal(u"Disk full"_qs), mrOk);
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_TRUE(answers.Asked[0].SystemModal);
+    ShowError(u"Ordinary"_qs);
+    EXPECT_FALSE(answers.Asked[1].SystemModal);
+}
+
+TEST(Dialogs, EscapeIsDownFromItsPressUntilItsReleaseOrTheApplicationGoesInactive) {
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_FALSE(EscKeyDown());
+    QTest::keyPress(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(EscKeyDown());
+    QTest::keyPress(window.windowHandle(), Qt::Key_A);
+    EXPECT_TRUE(EscKeyDown()) << "another key leaves Escape held";
+    QTest::keyRelease(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(EscKeyDown());
+
+    QTest::keyPress(window.windowHandle(), Qt::Key_Escape);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(EscKeyDown());
+}
+
+namespace {
+
+class TMoveRecorder : public QWidget {
+public:
+    QList<QPoint> GlobalMoves;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override { GlobalMoves << e->globalPosition().toPoint(); }
+};
+
+} // namespace
+
+TEST(Dialogs, AKeyDuringADragSendsTheCapturingWidgetAMoveAtTheCursor) {
+    TMoveRecorder dragSource;
+    dragSource.resize(200, 100);
+    dragSource.setMouseTracking(true); // moves without a button held reach it too
+    dragSource.show();
+    TMsg keyDown;
+    keyDown.Message = 256;
+    EXPECT_FALSE(DDB_DragNDropUpdateCursor(keyDown)) << "nobody holds the mouse";
+
+    dragSource.grabMouse();
+    TMsg other;
+    other.Message = 512;
+    EXPECT_FALSE(DDB_DragNDropUpdateCursor(other));
+    EXPECT_TRUE(DDB_DragNDropUpdateCursor(keyDown));
+    TMsg keyUp;
+    keyUp.Message = 257;
+    EXPECT_TRUE(DDB_DragNDropUpdateCursor(keyUp));
+    QCoreApplication::processEvents();
+    dragSource.releaseMouse();
+    EXPECT_EQ(dragSource.GlobalMoves, (QList<QPoint>{QCursor::pos(), QCursor::pos()}));
+
+    EXPECT_EQ(RunNetWorkConnectionDialog(HWND(dragSource.winId())), 0);
+    EXPECT_EQ(RunNetWorkPrintersDialog(HWND(dragSource.winId())), 0);
 }

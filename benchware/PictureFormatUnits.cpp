@@ -1,0 +1,100 @@
+#include "benchware/PictureFormatUnits.h"
+
+#include <QFile>
+
+#include "platform/PictureFormats.h"
+#include "rtl/controls/AlphaImage.h"
+#include "rtl/controls/XPImages.h"
+
+namespace benchware {
+
+namespace {
+
+QByteArray ReadWholeFile(const QString& FileName) {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInvalidGraphic(QStringLiteral("Cannot open \"%1\": %2").arg(FileName, file.errorString()));
+    return file.readAll();
+}
+
+// A bitmap file, or the compressed stream the compressed bitmap class writes.
+class TCompressedBitmapGraphic : public TGraphic {
+public:
+    QString ClassName() const override { return QStringLiteral("TCompressedBitmap"); }
+    void LoadFromFile(const QString& FileName) override {
+        const QByteArray data = ReadWholeFile(FileName);
+        TCompressedBitmap bitmap;
+        if (data.startsWith("BM")) {
+            bitmap.Image = QImage::fromData(data, "BMP");
+            if (bitmap.Image.isNull())
+                throw EInvalidGraphic(
+                    QStringLiteral("\"%1\" is not a bitmap that can be read").arg(FileName));
+        } else {
+            try {
+                bitmap.ReadData(data);
+            } catch (const Exception& e) {
+                throw EInvalidGraphic(QStringLiteral("\"%1\": %2").arg(FileName, e.Message()));
+            }
+        }
+        FBitmap = bitmap;
+    }
+    QImage Image() const override { return FBitmap.Image; }
+
+private:
+    TCompressedBitmap FBitmap;
+};
+
+class TAlphaBitmapGraphic : public TGraphic {
+public:
+    QString ClassName() const override { return QStringLiteral("TAlphaBitmap"); }
+    void LoadFromFile(const QString& FileName) override {
+        const QByteArray data = ReadWholeFile(FileName);
+        try {
+            FBitmap.LoadFromStream(data);
+        } catch (const Exception& e) {
+            throw EInvalidGraphic(QStringLiteral("\"%1\": %2").arg(FileName, e.Message()));
+        }
+    }
+    QImage Image() const override { return FBitmap.Image(); }
+
+private:
+    TAlphaBitmap FBitmap;
+};
+
+std::unique_ptr<TGraphic> NewCompressedBitmap() {
+    return std::make_unique<TCompressedBitmapGraphic>();
+}
+std::unique_ptr<TGraphic> NewAlphaBitmap() {
+    return std::make_unique<TAlphaBitmapGraphic>();
+}
+std::unique_ptr<TGraphic> NewPlainBitmap() {
+    return std::make_unique<TBitmap>();
+}
+
+const QString cPlainBitmap = QStringLiteral("TBitmap");
+
+} // namespace
+
+void RegisterXPImagesFormats() {
+    UnregisterGraphicClass(cPlainBitmap);
+    RegisterFileFormat(QStringLiteral("bmp"), cBitmapsDescription, QStringLiteral("TCompressedBitmap"),
+                       NewCompressedBitmap);
+    RegisterFileFormat(QStringLiteral("bmpx"), cBitmapsDescription, cPlainBitmap, NewPlainBitmap);
+}
+
+void UnregisterXPImagesFormats() {
+    UnregisterGraphicClass(QStringLiteral("TCompressedBitmap"));
+    UnregisterGraphicClass(cPlainBitmap);
+    RegisterFileFormat(QStringLiteral("bmp"), cBitmapsDescription, cPlainBitmap, NewPlainBitmap);
+}
+
+void RegisterAlphaImageFormats() {
+    RegisterFileFormat(QStringLiteral("img"), QStringLiteral("Compressed bitmaps with alpha channel"),
+                       QStringLiteral("TAlphaBitmap"), NewAlphaBitmap);
+}
+
+void UnregisterAlphaImageFormats() {
+    UnregisterGraphicClass(QStringLiteral("TAlphaBitmap"));
+}
+
+} // namespace benchware

@@ -1,0 +1,120 @@
+// Standalone server views in windows of their own, registered with the host's client and
+// shown, hidden and found by name through it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+
+#include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/tests/HostGuiFakes.h"
+#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/idl/InstrumentDriverInterfacesStubs.h"
+#include "testing/HostTestSupport.h"
+
+using namespace hosttest;
+
+namespace {
+
+// A view of a plug-in that asks for a window of its own (or, with AStandalone false, one
+// that lives in the module's own windows).
+class TServerViewForm
+    : public gui_fakes::TWidgetForm<TInterfacedObject<IServerViewStub, IStandaloneServerViewStub>> {
+public:
+    TServerViewForm(const QString& AName, bool AStandalone)
+        : TWidgetForm(AName, 320, 200)
+        , FStandalone(AStandalone) {}
+    QString GetViewName() override { return FCaption; }
+    LongBool GetIsPanel() override { return -1; }
+    HRESULT QueryInterface(const TGUID& IID, void** Obj) noexcept override {
+        if (!FStandalone && IID == IStandaloneServerView::IID) {
+            if (Obj) *Obj = nullptr;
+            return E_NOINTERFACE;
+        }
+        return TInterfacedObject::QueryInterface(IID, Obj);
+    }
+
+private:
+    bool FStandalone;
+};
+
+InterfacePtr<IServerView> ServerView(const QString& name, bool standalone = true) {
+    return InterfacePtr<IServerView>(new TServerViewForm(name, standalone));
+}
+
+rackmere::TServerViewPanelForm* WindowOf(const InterfacePtr<IServerView>& view) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(w))
+            if (form->View.Get() == view.Get()) return form;
+    return nullptr;
+}
+
+class ServerViewWindows : public ::testing::Test {
+protected:
+    TEvents events;
+    TTestClient client{events};
+};
+
+} // namespace
+
+TEST_F(ServerViewWindows, AViewIsFoundShownAndHiddenByNameThroughTheClient) {
+    const InterfacePtr<IServerView> view = ServerView(QStringLiteral("Signal Monitor"));
+    InterfacePtr<IClient> intf = client.ClientInterface();
+    intf->AddServerView(view);
+
+    rackmere::TServerViewPanelForm* window = WindowOf(view);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_FALSE(window->isVisible()) << "hidden until asked for";
+    EXPECT_EQ(window->Holder->Form().Get(), static_cast<IExternalForm*>(view.Get()));
+    EXPECT_EQ(intf->GetServerViewFromName(QStringLiteral("signal monitor")).Get(), view.Get());
+    EXPECT_FALSE(intf->GetServerViewFromName(QStringLiteral("Other")));
+
+    // Through the GUI manager, as a plug-in asks for its panel.
+    const InterfacePtr<IGUIManager> gui = intf->GetGUIManager();
+    gui->SetPanelVisibleInCurrentForm(QStringLiteral("Signal Monitor"), -1);
+    EXPECT_TRUE(window->isVisible());
+    auto* form = static_cast<TServerViewForm*>(view.Get());
+    ASSERT_TRUE(form->FWidget);
+    EXPECT_EQ(form->FWidget->window(), window) << "the view's widget sits in the standalone window";
+    client.SetServerViewVisible(QStringLiteral("SIGNAL MONITOR"), false);
+    EXPECT_FALSE(window->isVisible());
+    client.SetServerViewVisible(QStringLiteral("Unknown"), true); // ignored
+
+    QPointer<QWidget> watched(window);
+    intf->RemoveServerView(view);
+    EXPECT_TRUE(watched.isNull()) << "removing the view frees its window";
+    EXPECT_FALSE(intf->GetServerViewFromName(QStringLiteral("Signal Monitor")));
+    intf->RemoveServerView(view); // unknown now: ignored
+}
+
+TEST_F(ServerViewWindows, OnlyStandaloneViewsAndTheFirstOfANameAreRegistered) {
+    InterfacePtr<IClient> intf = client.ClientInterface();
+    const InterfacePtr<IServerView> embedded = ServerView(QStringLiteral("Embedded"), false);
+    intf->AddServerView(embedded);
+    EXPECT_EQ(WindowOf(embedded), nullptr);
+    EXPECT_FALSE(intf->GetServerViewFromName(QStringLiteral("Embedded")));
+
+    const InterfacePtr<IServerView> first = ServerView(QStringLiteral("Twin"));
+    const InterfacePtr<IServerView> second = ServerView(QStringLiteral("Twin"));
+    intf->AddServerView(first);
+    intf->AddServerView(second);
+    EXPECT_EQ(intf->GetServerViewFromName(QStringLiteral("Twin")).Get(), first.Get());
+    intf->GetGUIManager()->SetPanelVisibleInCurrentForm(QStringLiteral("Twin"), -1);
+    ASSERT_NE(WindowOf(first), nullptr);
+    ASSERT_NE(WindowOf(second), nullptr);
+    EXPECT_TRUE(WindowOf(first)->isVisible());
+    EXPECT_FALSE(WindowOf(second)->isVisible());
+}
+
+TEST_F(ServerViewWindows, AWindowClosedByTheUserLeavesNoDanglingEntry) {
+    const InterfacePtr<IServerView> view = ServerView(QStringLiteral("Closable"));
+    client.ClientInterface()->AddServerView(view);
+    client.SetServerViewVisible(QStringLiteral("Closable"), true);
+    QPointer<QWidget> window(WindowOf(view));
+    ASSERT_TRUE(window);
+    window->close(); // the panel window goes with its view
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(client.ClientInterface()->GetServerViewFromName(QStringLiteral("Closable")));
+    client.SetServerViewVisible(QStringLiteral("Closable"), true); // nothing left to show
+}
