@@ -5,16 +5,6 @@
 #include <cmath>
 #include <limits>
 
-int RadixBase(TRadix Radix) {
-    switch (Radix) {
-    case rdxBinary: return 2;
-    case rdxOctal: return 8;
-    case rdxDecimal: return 10;
-    case rdxHexadecimal: return 16;
-    }
-    return 10;
-}
-
 int FractionDigits(const TDigitCellFormat& Format) {
     return Format.NumberType == ntFloat ? Format.Precision : 0;
 }

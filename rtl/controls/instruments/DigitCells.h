@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "platform/Set.h"
+#include "rtl/controls/XPEdits.h"
 #include "rtl/util/RT_Colors.h"
 
 enum TDigitsPanelOption : int { dpoDrawSeparator, dpoGroupDigits, dpoLeadingZeros };
 using TDigitsPanelOptions = TSet<TDigitsPanelOption>;
 inline const TDigitsPanelOptions cDefaultDigitsPanelOptions{dpoGroupDigits, dpoLeadingZeros};
 
-enum TNumberTypeEx : int { ntNone, ntUnsignedInt, ntSignedInt, ntFloat };
 using TNumberType = TNumberTypeEx;
-enum TRadix : int { rdxBinary, rdxOctal, rdxDecimal, rdxHexadecimal };
 
 // Cell codes besides the digits 0..15.
 enum : uint8_t {
@@ -36,7 +35,6 @@ struct TDigitCellFormat {
     TDigitsPanelOptions Options = cDefaultDigitsPanelOptions;
 };
 
-int RadixBase(TRadix Radix);
 // Cells of the fraction digits: Precision for ntFloat, else 0.
 int FractionDigits(const TDigitCellFormat& Format);
 // The number of cells BuildDigitCells fills.
