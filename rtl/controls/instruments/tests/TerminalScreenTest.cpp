@@ -156,7 +156,7 @@ TEST_F(TerminalWidget, NarrowingRewrapsAndTheCaretFollows) {
     EXPECT_EQ(terminal->Screen().LineCount(), 3);
     EXPECT_EQ(terminal->CaretCell(), (TTerminalCell{0, 3})); // the next character opens line 3
     terminal->PutChar(QLatin1Char('y'), false);
-    EXPECT_EQ(terminal->GetLines().last(), "y");
+    EXPECT_EQ(terminal->Screen().VisibleText(3), "y");
 }
 
 TEST_F(TerminalWidget, DraggingAcrossTwoLinesOffersCopy) {
