@@ -289,7 +289,9 @@ void TInstrumentGroupButton::UpdateFromDisplayStyle(TDisplayStyle AStyle) {
     SetFontColor(FGroup->Background() ? GetLabelOnPanelFontColor(AStyle) : clWhite);
 }
 
-TCustomInstrumentRadioGroup::TCustomInstrumentRadioGroup(QWidget* Parent) : TCustomInstrumentPanel(Parent) {}
+TCustomInstrumentRadioGroup::TCustomInstrumentRadioGroup(QWidget* Parent) : TCustomInstrumentPanel(Parent) {
+    setFont(InstrumentFont(QStringLiteral("Arial Black"), 7));
+}
 
 TCustomInstrumentRadioGroup::~TCustomInstrumentRadioGroup() {
     FDestroying = true;

@@ -411,9 +411,12 @@ void TCustomInstrumentLEDDigits::PaintDigit(QPainter& ACanvas, const TRect& ARec
     };
     ACanvas.save();
     ACanvas.setRenderHint(QPainter::Antialiasing);
-    ACanvas.setPen(Qt::NoPen);
+    // A hairline in the background colour keeps neighbouring segments apart, as on a real
+    // display; unlit segments glow faintly through the filter.
+    ACanvas.setPen(QPen(ColorToQColor(Color()), 0.6));
     for (size_t i = 0; i < segments.size(); ++i) {
         const bool on = ACode != dcBlank && lit[i];
+        ACanvas.setOpacity(on ? 1.0 : 0.4);
         ACanvas.setBrush(ColorToQColor(on ? FActiveColor : FInactiveColor));
         ACanvas.drawPolygon(segments[i]);
     }

@@ -79,6 +79,21 @@ QRect TPixelCanvas::DeviceRect(const TRect& R) const {
     return QRect(R.Left * Scale, R.Top * Scale, R.Width() * Scale, R.Height() * Scale);
 }
 
+void RestoreOpaqueAlpha(QImage& Image, const QRect& DeviceRect) {
+    const QRect r = DeviceRect.intersected(Image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(Image.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            line[x] |= 0xFF000000u;
+    }
+}
+
+void AddOpaqueNoise(QImage& Image, const QRect& DeviceRect, int Amount) {
+    AddNoise(Image, DeviceRect.left(), DeviceRect.top(), DeviceRect.left() + DeviceRect.width(),
+             DeviceRect.top() + DeviceRect.height(), Amount);
+    RestoreOpaqueAlpha(Image, DeviceRect);
+}
+
 void ScaleBitmapRow(TPixelCanvas& Canvas, int X1, int X2, int Y, double Factor) {
     if (Y < 0 || Y >= Canvas.Height()) return;
     for (int x = std::max(0, X1); x <= std::min(X2, Canvas.Width() - 1); ++x)
@@ -287,8 +302,7 @@ void DrawInstrumentButton(QImage& Bitmap, TColor C, TColor F, const TRect& R, co
         VertLine(canvas, R.Right - 2, R.Top, R.Bottom - 2, second);
     }
     if (Flags.Contains(dibfAddNoise)) {
-        const QRect d = canvas.DeviceRect(R);
-        AddNoise(Bitmap, d.left(), d.top(), d.right(), d.bottom(), horizontal ? 20 : 10);
+        AddOpaqueNoise(Bitmap, canvas.DeviceRect(R), horizontal ? 20 : 10);
     }
 }
 

@@ -53,6 +53,12 @@ struct TPixelCanvas {
     QRect DeviceRect(const TRect& R) const;
 };
 
+// The pixel effects of the bitmap utilities leave the fourth byte 0; pictures that are
+// opaque in a rectangle (device pixels) get their alpha back with this.
+void RestoreOpaqueAlpha(QImage& Image, const QRect& DeviceRect);
+// AddNoise over a rectangle of opaque pixels, keeping them opaque.
+void AddOpaqueNoise(QImage& Image, const QRect& DeviceRect, int Amount);
+
 // Scale of every pixel from X1 to X2 on row Y; a row outside is skipped, the range clipped.
 void ScaleBitmapRow(TPixelCanvas& Canvas, int X1, int X2, int Y, double Factor);
 // Scale of every pixel from Y1 to Y2 in column X.

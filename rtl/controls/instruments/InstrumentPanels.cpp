@@ -322,6 +322,7 @@ void TCustomInstrumentBackgroundPanel::RebuildImage() {
         }
     });
     BrushBitmap(FImage, 10, 20, 0.002);
+    RestoreOpaqueAlpha(FImage, FImage.rect());
     if (FShowGrooves) {
         for (const auto& [x, f] : {std::pair{38, 0.9}, std::pair{w - 39, 1.0}}) {
             ScaleBitmapColumn(canvas, x - 1, 0, h - 1, 0.7 * f);
@@ -437,8 +438,7 @@ TCustomInstrumentSilkScreen::TCustomInstrumentSilkScreen(QWidget* Parent) : QWid
 void TCustomInstrumentSilkScreen::DrawSurface(QImage& Image, const TRect& R, TColor Surface) {
     TPixelCanvas canvas(Image);
     FillFourBandGradient(canvas, R, Surface, {1, 1, 1, 1, 1}, {0.25, 0.5, 0.75}, false);
-    const QRect d = canvas.DeviceRect(R);
-    AddNoise(Image, d.left(), d.top(), d.right(), d.bottom(), 5);
+    AddOpaqueNoise(Image, canvas.DeviceRect(R), 5);
 }
 
 void TCustomInstrumentSilkScreen::paintEvent(QPaintEvent*) {
