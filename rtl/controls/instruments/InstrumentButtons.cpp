@@ -33,6 +33,12 @@ TCustomInstrumentButton::TCustomInstrumentButton(QWidget* Parent) : TXPSpeedButt
     if (auto* plate = GetParentInstrumentBackgroundPanel(this, true)) FColor = GetButtonBaseColor(plate->Style());
 }
 
+void TCustomInstrumentButton::setText(const QString& Value) {
+    if (Value == text()) return;
+    TXPSpeedButton::setText(Value);
+    AppearanceChanged();
+}
+
 void TCustomInstrumentButton::SetBacklight(bool Value) {
     if (Value == FBacklight) return;
     FBacklight = Value;
@@ -84,6 +90,7 @@ QImage TCustomInstrumentButton::FBuildFace(bool ADown, bool AOn) {
 
 void TCustomInstrumentButton::UpdateBitmaps() {
     FFaceScale = devicePixelRatioF();
+    FFaceCaption = text();
     if (width() <= 0 || height() <= 0) {
         FFaces = {};
         return;
@@ -123,7 +130,8 @@ void TCustomInstrumentButton::changeEvent(QEvent* Event) {
 }
 
 void TCustomInstrumentButton::paintEvent(QPaintEvent*) {
-    if (FFaceScale != devicePixelRatioF() || FFaces[0].size() != size() * DeviceScale(devicePixelRatioF()))
+    if (FFaceScale != devicePixelRatioF() || FFaceCaption != text() ||
+        FFaces[0].size() != size() * DeviceScale(devicePixelRatioF()))
         UpdateBitmaps();
     const QImage& face = FFaces[static_cast<size_t>(ShownFace())];
     if (face.isNull()) return;

@@ -25,6 +25,8 @@ public:
     void SetColor(TColor Value);
     TColor FontColor() const { return FFontColor; }
     void SetFontColor(TColor Value);
+    // A new caption rebuilds the faces.
+    void setText(const QString& Value);
     // Face index shown now: 0 up, 1 down, 2 back-lit up, 3 back-lit down.
     int ShownFace() const;
     const QImage& Face(int Index) const { return FFaces.at(static_cast<size_t>(Index)); }
@@ -55,6 +57,7 @@ private:
     TColor FFontColor = clWhite;
     int FFaceBuilds = 0;
     qreal FFaceScale = 0;
+    QString FFaceCaption;
 };
 
 class TInstrumentButton : public TCustomInstrumentButton {
