@@ -32,7 +32,9 @@ int ExtraCells(const TDigitCellFormat& Format) {
 // Writes from the right end leftwards; writes beyond the left end are dropped.
 class TCellWriter {
 public:
-    explicit TCellWriter(std::vector<uint8_t>& Cells) : FCells(Cells), FIndex(static_cast<int>(Cells.size()) - 1) {}
+    explicit TCellWriter(std::vector<uint8_t>& Cells)
+        : FCells(Cells)
+        , FIndex(static_cast<int>(Cells.size()) - 1) {}
     int Index() const { return FIndex; }
     bool HasCell() const { return FIndex >= 0; }
     void Write(uint8_t Code) {
@@ -67,7 +69,8 @@ std::vector<uint8_t> BuildDigitCells(int64_t RawValue, const TDigitCellFormat& F
     int fractionDigits = 0;
     bool fractionDone = precision == 0;
     auto groupDue = [&] {
-        return grouping && integerDigits > 0 && integerDigits % Format.DigitsInGroup == 0 && out.Index() > signCells;
+        return grouping && integerDigits > 0 && integerDigits % Format.DigitsInGroup == 0 &&
+               out.Index() > signCells;
     };
 
     while (magnitude != 0 && out.HasCell()) {
@@ -146,7 +149,8 @@ int DigitContentWidth(const TDigitCellFormat& Format, int DigitWidth, const TDig
     return width;
 }
 
-int DigitIndexAt(const std::vector<uint8_t>& Cells, const std::vector<int>& Positions, int DigitWidth, int X) {
+int DigitIndexAt(const std::vector<uint8_t>& Cells, const std::vector<int>& Positions, int DigitWidth,
+                 int X) {
     for (size_t i = 0; i < Cells.size() && i < Positions.size(); ++i) {
         if (X < Positions[i] || X >= Positions[i] + DigitWidth) continue;
         if (Cells[i] >= 16) return -1;

@@ -18,8 +18,8 @@ using TNumberType = TNumberTypeEx;
 
 // Cell codes besides the digits 0..15.
 enum : uint8_t {
-    dcGroupBlank = 250,    // separator inside the blank area, painted blank
-    dcPlusSign = 251,      // sign of a non-negative value, painted blank
+    dcGroupBlank = 250, // separator inside the blank area, painted blank
+    dcPlusSign = 251,   // sign of a non-negative value, painted blank
     dcMinusSign = 252,
     dcPoint = 253,
     dcGroupSeparator = 254,
@@ -27,10 +27,10 @@ enum : uint8_t {
 };
 
 struct TDigitCellFormat {
-    int Digits = 8;         // 1..
-    int DigitsInGroup = 4;  // 1..
+    int Digits = 8;        // 1..
+    int DigitsInGroup = 4; // 1..
     TNumberType NumberType = ntUnsignedInt;
-    int Precision = 0;      // 0..15, used by ntFloat
+    int Precision = 0; // 0..15, used by ntFloat
     TRadix Radix = rdxBinary;
     TDigitsPanelOptions Options = cDefaultDigitsPanelOptions;
 };

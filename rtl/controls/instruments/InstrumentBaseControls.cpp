@@ -2,10 +2,11 @@
 
 #include <QPainter>
 
-#include "rtl/controls/XPBitmapUtils.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
+#include "rtl/controls/XPBitmapUtils.h"
 
-TCustomGraphicInstrumentWithBackground::TCustomGraphicInstrumentWithBackground(QWidget* Parent) : QWidget(Parent) {}
+TCustomGraphicInstrumentWithBackground::TCustomGraphicInstrumentWithBackground(QWidget* Parent)
+    : QWidget(Parent) {}
 
 void TCustomGraphicInstrumentWithBackground::SetBackgroundOptions(TInstrumentBackgroundOptions Value) {
     if (Value == FBackgroundOptions) return;
@@ -118,8 +119,7 @@ void TCustomGraphicInstrumentWithNoise::PaintOnPanel(TCustomInstrumentBackground
 // ---- interior ----
 
 TCustomGraphicInstrumentWithInterior::TCustomGraphicInstrumentWithInterior(QWidget* Parent)
-    : TCustomGraphicInstrumentWithBackground(Parent) {
-}
+    : TCustomGraphicInstrumentWithBackground(Parent) {}
 
 void TCustomGraphicInstrumentWithInterior::ColorChanged() {
     FInteriorValid = false;

@@ -43,7 +43,8 @@ private:
     bool FAutoSize = false;
 };
 
-class TCustomGraphicInstrumentWithNoise : public TCustomGraphicInstrumentWithBackground, public IStandardPaint {
+class TCustomGraphicInstrumentWithNoise : public TCustomGraphicInstrumentWithBackground,
+                                          public IStandardPaint {
 public:
     explicit TCustomGraphicInstrumentWithNoise(QWidget* Parent = nullptr);
 

@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "rtl/controls/XPBitmapUtils.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
+#include "rtl/controls/XPBitmapUtils.h"
 
 namespace {
 struct TLEDStyleRow {
@@ -14,23 +14,25 @@ struct TLEDStyleRow {
     TGlowIntensity Glow;
 };
 constexpr TLEDStyleRow cLEDStyles[] = {
-    {0, 0, 0},                   // ilsCustom: not applied
-    {0xFFFFFF, 0x2D2D2D, 9},     // ilsWhite
-    {0x6F6FFF, 0x000046, 7},     // ilsRed
-    {0x32FA32, 0x003200, 5},     // ilsGreen
-    {0xFFDC14, 0x8C1E1E, 5},     // ilsBlue
-    {0x28FFFF, 0x285A5A, 7},     // ilsYellow
-    {0x28BEFF, 0x28465A, 9},     // ilsAmber
-    {0xFF8CF0, 0x5A285A, 10},    // ilsPurple
+    {0, 0, 0},                // ilsCustom: not applied
+    {0xFFFFFF, 0x2D2D2D, 9},  // ilsWhite
+    {0x6F6FFF, 0x000046, 7},  // ilsRed
+    {0x32FA32, 0x003200, 5},  // ilsGreen
+    {0xFFDC14, 0x8C1E1E, 5},  // ilsBlue
+    {0x28FFFF, 0x285A5A, 7},  // ilsYellow
+    {0x28BEFF, 0x28465A, 9},  // ilsAmber
+    {0xFF8CF0, 0x5A285A, 10}, // ilsPurple
 };
 } // namespace
 
-TCustomInstrumentButton::TCustomInstrumentButton(QWidget* Parent) : TXPSpeedButton(Parent) {
+TCustomInstrumentButton::TCustomInstrumentButton(QWidget* Parent)
+    : TXPSpeedButton(Parent) {
     Loading = true;
     setFont(InstrumentFont(QStringLiteral("Arial"), 6, true, true));
     resize(50, 22);
     Loading = false;
-    if (auto* plate = GetParentInstrumentBackgroundPanel(this, true)) FColor = GetButtonBaseColor(plate->Style());
+    if (auto* plate = GetParentInstrumentBackgroundPanel(this, true))
+        FColor = GetButtonBaseColor(plate->Style());
 }
 
 void TCustomInstrumentButton::setText(const QString& Value) {
@@ -114,7 +116,8 @@ void TCustomInstrumentButton::UpdateFromPanelStyle(TInstrumentPanelStyle AStyle)
 
 bool TCustomInstrumentButton::event(QEvent* Event) {
     if (Event->type() == QEvent::ParentChange) {
-        if (auto* plate = GetParentInstrumentBackgroundPanel(this, true)) UpdateFromPanelStyle(plate->Style());
+        if (auto* plate = GetParentInstrumentBackgroundPanel(this, true))
+            UpdateFromPanelStyle(plate->Style());
     }
     return TXPSpeedButton::event(Event);
 }
@@ -152,7 +155,8 @@ void TCustomInstrumentButton::PaintOnPanel(TCustomInstrumentBackgroundPanel* APa
 
 // ---- glyph button ----
 
-TCustomInstrumentGlyphButton::TCustomInstrumentGlyphButton(QWidget* Parent) : TCustomInstrumentButton(Parent) {
+TCustomInstrumentGlyphButton::TCustomInstrumentGlyphButton(QWidget* Parent)
+    : TCustomInstrumentButton(Parent) {
     ApplyLEDStyle();
 }
 
@@ -222,7 +226,8 @@ TDrawInstrumentButtonCaptionStyle TCustomInstrumentGlyphButton::GetDrawCaptionSt
 
 void TCustomInstrumentGlyphButton::mouseReleaseEvent(QMouseEvent* Event) {
     // The lamp switches before the click is reported.
-    if (FIsLED && Event->button() == Qt::LeftButton && isDown() && rect().contains(Event->position().toPoint())) {
+    if (FIsLED && Event->button() == Qt::LeftButton && isDown() &&
+        rect().contains(Event->position().toPoint())) {
         SetBacklight(!Backlight());
         LEDChanged();
     }
@@ -243,7 +248,8 @@ void TCustomInstrumentGlyphButton::UpdateBitmaps() {
             static constexpr int cellOfFace[4] = {1, 2, 3, 4};
             const int cell = cells < 2 ? 0 : std::min(cells, cellOfFace[face]) - 1;
             const bool down = face == 1 || face == 3;
-            const int x = (width() - cellWidth) / 2 + (down ? 1 : 0), y = (height() - glyph.height()) / 2 + (down ? 1 : 0);
+            const int x = (width() - cellWidth) / 2 + (down ? 1 : 0),
+                      y = (height() - glyph.height()) / 2 + (down ? 1 : 0);
             QImage& target = const_cast<QImage&>(Face(face));
             QPainter p(&target);
             p.drawImage(QPoint(x, y), alpha, QRect(cell * cellWidth, 0, cellWidth, glyph.height()));

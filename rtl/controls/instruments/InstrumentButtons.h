@@ -8,10 +8,19 @@
 
 #include <QImage>
 
-#include "rtl/controls/XPSpeedButton.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/controls/XPSpeedButton.h"
 
-enum TInstrumentLEDStyle : int { ilsCustom, ilsWhite, ilsRed, ilsGreen, ilsBlue, ilsYellow, ilsAmber, ilsPurple };
+enum TInstrumentLEDStyle : int {
+    ilsCustom,
+    ilsWhite,
+    ilsRed,
+    ilsGreen,
+    ilsBlue,
+    ilsYellow,
+    ilsAmber,
+    ilsPurple
+};
 
 class TCustomInstrumentButton : public TXPSpeedButton, public IStandardPaint, public IDependsOnPanelStyle {
 public:

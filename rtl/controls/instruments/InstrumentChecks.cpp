@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include "rtl/controls/instruments/InstrumentGraphics.h"
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPImages.h"
-#include "rtl/controls/instruments/InstrumentGraphics.h"
 
 namespace {
 
@@ -21,17 +21,24 @@ bool IsRectStyle(TInstrumentCheckStyle S) {
 QColor LedColor(TInstrumentCheckStyle S) {
     switch (S) {
     case icsGreen:
-    case icsRectGreen: return QColor(60, 235, 70);
+    case icsRectGreen:
+        return QColor(60, 235, 70);
     case icsAmber:
-    case icsRectAmber: return QColor(255, 165, 20);
+    case icsRectAmber:
+        return QColor(255, 165, 20);
     case icsBlue:
-    case icsRectBlue: return QColor(60, 150, 255);
+    case icsRectBlue:
+        return QColor(60, 150, 255);
     case icsPurple:
-    case icsRectPurple: return QColor(205, 70, 255);
+    case icsRectPurple:
+        return QColor(205, 70, 255);
     case icsYellow:
-    case icsRectYellow: return QColor(255, 235, 50);
-    case icsWhite: return QColor(250, 250, 245);
-    default: return QColor(255, 45, 35);
+    case icsRectYellow:
+        return QColor(255, 235, 50);
+    case icsWhite:
+        return QColor(250, 250, 245);
+    default:
+        return QColor(255, 45, 35);
     }
 }
 
@@ -138,7 +145,8 @@ const QImage& GetInstrumentCheckBitmap(TInstrumentCheckStyle ACheckStyle, TInstr
 
 // ---- check box ----
 
-TCustomInstrumentCheckBox::TCustomInstrumentCheckBox(QWidget* Parent) : QWidget(Parent) {
+TCustomInstrumentCheckBox::TCustomInstrumentCheckBox(QWidget* Parent)
+    : QWidget(Parent) {
     setFont(InstrumentFont(QStringLiteral("Arial Black"), 7));
     resize(150, 17);
 }
@@ -191,12 +199,13 @@ void TCustomInstrumentCheckBox::Click() {
 }
 
 void TCustomInstrumentCheckBox::mouseReleaseEvent(QMouseEvent* Event) {
-    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) && isEnabled()) Click();
+    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) && isEnabled())
+        Click();
     QWidget::mouseReleaseEvent(Event);
 }
 
-void TCustomInstrumentCheckBox::DrawCheck(QPainter& Canvas, const TRect& R, TInstrumentPanelStyle Style, bool Glyph,
-                                          bool Text) {
+void TCustomInstrumentCheckBox::DrawCheck(QPainter& Canvas, const TRect& R, TInstrumentPanelStyle Style,
+                                          bool Glyph, bool Text) {
     const QSize glyph = InstrumentCheckGlyphSize(FGlyphStyle);
     const int w = glyph.width(), h = glyph.height();
     if (Glyph) {
@@ -204,7 +213,8 @@ void TCustomInstrumentCheckBox::DrawCheck(QPainter& Canvas, const TRect& R, TIns
         const int scale = DeviceScale(bitmap.devicePixelRatio());
         const int x = FAlignment == taLeftJustify ? R.Left + width() - w - 1 : R.Left;
         const int y = R.Top + (height() - h) / 2;
-        Canvas.drawImage(QRectF(x, y, w, h), bitmap, QRectF((FChecked ? w : 0) * scale, 0, w * scale, h * scale));
+        Canvas.drawImage(QRectF(x, y, w, h), bitmap,
+                         QRectF((FChecked ? w : 0) * scale, 0, w * scale, h * scale));
     }
     if (!Text) return;
     const TRect textRect = FAlignment == taLeftJustify
@@ -233,7 +243,8 @@ void TCustomInstrumentCheckBox::PaintOnPanel(TCustomInstrumentBackgroundPanel* A
 
 // ---- radio button ----
 
-TCustomInstrumentRadioButton::TCustomInstrumentRadioButton(QWidget* Parent) : TCustomInstrumentCheckBox(Parent) {
+TCustomInstrumentRadioButton::TCustomInstrumentRadioButton(QWidget* Parent)
+    : TCustomInstrumentCheckBox(Parent) {
     resize(200, height());
 }
 
@@ -263,7 +274,8 @@ void TCustomInstrumentRadioButton::TurnSiblingsOff() {
 // ---- group button and radio group ----
 
 TInstrumentGroupButton::TInstrumentGroupButton(TCustomInstrumentRadioGroup* AGroup)
-    : TCustomInstrumentRadioButton(AGroup), FGroup(AGroup) {
+    : TCustomInstrumentRadioButton(AGroup)
+    , FGroup(AGroup) {
     hide();
     setEnabled(AGroup->isEnabled());
     SetGlyphStyle(AGroup->GlyphStyle());
@@ -275,9 +287,14 @@ TInstrumentGroupButton::~TInstrumentGroupButton() = default;
 
 void TInstrumentGroupButton::Click() {
     switch (FGroup->LEDClickAction) {
-    case lcaToggle: SetChecked(!Checked()); break;
-    case lcaRadioButton: SetChecked(true); break;
-    case lcaNone: break;
+    case lcaToggle:
+        SetChecked(!Checked());
+        break;
+    case lcaRadioButton:
+        SetChecked(true);
+        break;
+    case lcaNone:
+        break;
     }
 }
 
@@ -289,7 +306,8 @@ void TInstrumentGroupButton::UpdateFromDisplayStyle(TDisplayStyle AStyle) {
     SetFontColor(FGroup->Background() ? GetLabelOnPanelFontColor(AStyle) : clWhite);
 }
 
-TCustomInstrumentRadioGroup::TCustomInstrumentRadioGroup(QWidget* Parent) : TCustomInstrumentPanel(Parent) {
+TCustomInstrumentRadioGroup::TCustomInstrumentRadioGroup(QWidget* Parent)
+    : TCustomInstrumentPanel(Parent) {
     setFont(InstrumentFont(QStringLiteral("Arial Black"), 7));
 }
 

@@ -86,7 +86,8 @@ void TInstrumentNumbers::Assign(const TInstrumentNumbers& Source) {
     }
 }
 
-TInstrumentNumbersInt::TInstrumentNumbersInt(IInstrumentSettingsOwner* AOwner) : TInstrumentNumbers(AOwner) {
+TInstrumentNumbersInt::TInstrumentNumbersInt(IInstrumentSettingsOwner* AOwner)
+    : TInstrumentNumbers(AOwner) {
     FGap = 4;
     FVisible = true;
 }
@@ -97,7 +98,8 @@ void TInstrumentNumbersInt::SetStep(int64_t Value) {
     if (FOwner) FOwner->Invalidate();
 }
 
-TInstrumentNumbersFloat::TInstrumentNumbersFloat(IInstrumentSettingsOwner* AOwner) : TInstrumentNumbers(AOwner) {
+TInstrumentNumbersFloat::TInstrumentNumbersFloat(IInstrumentSettingsOwner* AOwner)
+    : TInstrumentNumbers(AOwner) {
     FGap = 2;
     FVisible = false;
 }

@@ -20,7 +20,8 @@ public:
 
 class TInstrumentTicks {
 public:
-    explicit TInstrumentTicks(IInstrumentSettingsOwner* AOwner) : FOwner(AOwner) {}
+    explicit TInstrumentTicks(IInstrumentSettingsOwner* AOwner)
+        : FOwner(AOwner) {}
     virtual ~TInstrumentTicks() = default;
 
     TColor Color() const { return FColor; }
@@ -68,7 +69,8 @@ private:
 
 class TInstrumentNumbers {
 public:
-    explicit TInstrumentNumbers(IInstrumentSettingsOwner* AOwner) : FOwner(AOwner) {}
+    explicit TInstrumentNumbers(IInstrumentSettingsOwner* AOwner)
+        : FOwner(AOwner) {}
     virtual ~TInstrumentNumbers() = default;
 
     int Gap() const { return FGap; }

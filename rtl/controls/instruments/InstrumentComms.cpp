@@ -7,20 +7,24 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "rtl/controls/SmoothText.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
+#include "rtl/controls/SmoothText.h"
 
 QSize TerminalCaretSize(TCaretStyle Style, int CellWidth, int CellHeight) {
     switch (Style) {
-    case csDOS: return {CellWidth, 2};
-    case csWindows: return {2, CellHeight};
-    case csBlock: return {CellWidth, CellHeight};
+    case csDOS:
+        return {CellWidth, 2};
+    case csWindows:
+        return {2, CellHeight};
+    case csBlock:
+        return {CellWidth, CellHeight};
     }
     return {CellWidth, 2};
 }
 
 TCustomInstrumentTerminal::TCustomInstrumentTerminal(QWidget* Parent, TBellLimiter::TClock Clock)
-    : TCustomInstrumentPanel(Parent), FScreen(std::move(Clock)) {
+    : TCustomInstrumentPanel(Parent)
+    , FScreen(std::move(Clock)) {
     FScrollBar = new TCustomInstrumentScrollBar(this);
     FScrollBar->SetKind(sbVertical);
     FScrollBar->Embedded = true;
@@ -67,8 +71,8 @@ void TCustomInstrumentTerminal::PutString(const QString& AText, bool ATransmit) 
 }
 
 QRect TCustomInstrumentTerminal::CellRect(int Column, int Line) const {
-    return QRect(FTextRect.left() + Column * FCellWidth, FTextRect.top() + (Line - FTopLine) * FCellHeight, FCellWidth,
-                 FCellHeight);
+    return QRect(FTextRect.left() + Column * FCellWidth, FTextRect.top() + (Line - FTopLine) * FCellHeight,
+                 FCellWidth, FCellHeight);
 }
 
 void TCustomInstrumentTerminal::AddChar(QChar Ch, bool Transmitted) {
@@ -170,8 +174,10 @@ void TCustomInstrumentTerminal::SetTopLine(int Line) {
 void TCustomInstrumentTerminal::ScrollIntoView(int Line) {
     int top = FTopLine;
     if (FScreen.LineCount() > FRows) {
-        if (Line < top) top = Line;
-        else if (Line >= top + FRows) top = Line + 1 - FRows;
+        if (Line < top)
+            top = Line;
+        else if (Line >= top + FRows)
+            top = Line + 1 - FRows;
     } else {
         top = 0;
     }
@@ -237,8 +243,9 @@ void TCustomInstrumentTerminal::paintEvent(QPaintEvent* Event) {
                 color = highlightText;
             }
             if (SmoothDraw) {
-                DrawSmoothText(p, {cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1}, text.mid(column, 1),
-                               font(), QColorToColor(color), taCenter, tlCenter, stSmooth | stNoPrefix, epNone);
+                DrawSmoothText(p, {cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1},
+                               text.mid(column, 1), font(), QColorToColor(color), taCenter, tlCenter,
+                               stSmooth | stNoPrefix, epNone);
             } else {
                 p.setPen(color);
                 p.drawText(cell.left(), cell.top() + metrics.ascent(), text.mid(column, 1));
@@ -292,8 +299,8 @@ void TCustomInstrumentTerminal::wheelEvent(QWheelEvent* Event) {
     Event->accept();
     const int d = Event->angleDelta().y() / 120;
     if (d == 0) return;
-    const int step = Event->modifiers() == Qt::ControlModifier ? std::max(1, FRows - 1)
-                                                               : QApplication::wheelScrollLines();
+    const int step =
+        Event->modifiers() == Qt::ControlModifier ? std::max(1, FRows - 1) : QApplication::wheelScrollLines();
     // The top line stays where the last page still fills the screen.
     const int lastTop = std::max(0, FScreen.LineCount() - FRows);
     SetTopLine(std::min(lastTop, std::max(0, FTopLine - d * step)));

@@ -5,13 +5,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "rtl/controls/SmoothText.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
+#include "rtl/controls/SmoothText.h"
 
 // ---- metrics ----
 
-TDigitsPanelMetrics::TDigitsPanelMetrics(TCustomInstrumentDigitsPanel* AOwner) : FOwner(AOwner) {}
+TDigitsPanelMetrics::TDigitsPanelMetrics(TCustomInstrumentDigitsPanel* AOwner)
+    : FOwner(AOwner) {}
 
 void TDigitsPanelMetrics::Set(int& Field, int Value) {
     if (Field == Value) return;
@@ -31,7 +32,8 @@ void TDigitsPanelMetrics::Assign(const TDigitsPanelMetrics& Source) {
     Changed();
 }
 
-TLEDDigitsMetrics::TLEDDigitsMetrics(TCustomInstrumentDigitsPanel* AOwner) : TDigitsPanelMetrics(AOwner) {
+TLEDDigitsMetrics::TLEDDigitsMetrics(TCustomInstrumentDigitsPanel* AOwner)
+    : TDigitsPanelMetrics(AOwner) {
     FSpacing.Space = 2;
     FSpacing.StartSpace = 4;
     FSpacing.EndSpace = 4;
@@ -50,8 +52,8 @@ void TLEDDigitsMetrics::Assign(const TDigitsPanelMetrics& Source) {
 
 TCustomInstrumentDigitsPanel::TCustomInstrumentDigitsPanel(QWidget* Parent,
                                                            std::unique_ptr<TDigitsPanelMetrics> AMetrics)
-    : TCustomGraphicInstrumentWithInterior(Parent),
-      FMetrics(AMetrics ? std::move(AMetrics) : std::make_unique<TDigitsPanelMetrics>(this)) {
+    : TCustomGraphicInstrumentWithInterior(Parent)
+    , FMetrics(AMetrics ? std::move(AMetrics) : std::make_unique<TDigitsPanelMetrics>(this)) {
     // The cell size comes from the leaf classes, which size and lay out the cells in their
     // own constructors.
     Loading = true;
@@ -214,7 +216,8 @@ void TCustomInstrumentDigitsPanelWithBackground::SetCreamBackground(bool Value) 
     update();
 }
 
-void TCustomInstrumentDigitsPanelWithBackground::BackgroundOptionsChanged(TInstrumentBackgroundOptions AChanges) {
+void TCustomInstrumentDigitsPanelWithBackground::BackgroundOptionsChanged(
+    TInstrumentBackgroundOptions AChanges) {
     TCustomInstrumentDigitsPanel::BackgroundOptionsChanged(AChanges);
     if (AChanges.Contains(iboDrawBackground)) {
         UpdateParentBackgroundPanel(this);
@@ -229,7 +232,8 @@ void TCustomInstrumentDigitsPanelWithBackground::PaintOnPanel(TCustomInstrumentB
     if (!FCreamBackground || !BackgroundOptions().Contains(iboDrawBackground)) return;
     const QPoint at = APanel->PositionOf(this);
     TPixelCanvas canvas(APanel->Bitmap());
-    DrawInstrumentPanelFace(canvas, {at.x(), at.y(), at.x() + width(), at.y() + height()}, false, false, dsCream);
+    DrawInstrumentPanelFace(canvas, {at.x(), at.y(), at.x() + width(), at.y() + height()}, false, false,
+                            dsCream);
 }
 
 void TCustomInstrumentDigitsPanelWithBackground::UpdateFromPanelStyle(TInstrumentPanelStyle) {
@@ -269,7 +273,8 @@ void TCustomInstrumentLEDsPanel::PaintDigits(QPainter& ACanvas, const TRect& ARe
 
 void TCustomInstrumentLEDsPanel::PaintDigit(QPainter& ACanvas, const TRect& ARect, uint8_t ACode) {
     if (ACode > 1) return; // only 0 and 1 have frames
-    const QImage& bitmap = GetInstrumentCheckBitmap(FStyle, FPanelStyle, ACanvas.device()->devicePixelRatio());
+    const QImage& bitmap =
+        GetInstrumentCheckBitmap(FStyle, FPanelStyle, ACanvas.device()->devicePixelRatio());
     const int scale = DeviceScale(bitmap.devicePixelRatio());
     const int w = GetDigitWidth(), h = GetDigitHeight();
     const int x = (ARect.Left + ARect.Right - w) / 2, y = (ARect.Top + ARect.Bottom - h) / 2;
@@ -304,7 +309,8 @@ void TCustomInstrumentNumericPanel::PaintDigit(QPainter& ACanvas, const TRect& A
     else if (ACode == dcGroupSeparator)
         text = GroupSeparator;
     if (text.isEmpty()) return;
-    DrawSmoothText(ACanvas, ARect, text, font(), FontColor, taCenter, tlCenter, stSmooth | stNoPrefix, epNone);
+    DrawSmoothText(ACanvas, ARect, text, font(), FontColor, taCenter, tlCenter, stSmooth | stNoPrefix,
+                   epNone);
 }
 
 void TCustomInstrumentNumericPanel::changeEvent(QEvent* Event) {
@@ -320,10 +326,10 @@ void TCustomInstrumentNumericPanel::changeEvent(QEvent* Event) {
 
 TSevenSegments SevenSegmentsOf(uint8_t Code) {
     // top, upper left, upper right, middle, lower left, lower right, bottom
-    static constexpr uint8_t rows[19] = {
-        0b1110111, 0b0010010, 0b1011101, 0b1011011, 0b0111010, 0b1101011, 0b1101111,
-        0b1010010, 0b1111111, 0b1111011, 0b1111110, 0b0101111, 0b1100101, 0b0011111,
-        0b1101101, 0b1101100, 0b0000000, 0b0001000, 0b0000001};
+    static constexpr uint8_t rows[19] = {0b1110111, 0b0010010, 0b1011101, 0b1011011, 0b0111010,
+                                         0b1101011, 0b1101111, 0b1010010, 0b1111111, 0b1111011,
+                                         0b1111110, 0b0101111, 0b1100101, 0b0011111, 0b1101101,
+                                         0b1101100, 0b0000000, 0b0001000, 0b0000001};
     int row = 16;
     if (Code < 16)
         row = Code;
@@ -338,7 +344,8 @@ TSevenSegments SevenSegmentsOf(uint8_t Code) {
 }
 
 TCustomInstrumentLEDDigits::TCustomInstrumentLEDDigits(QWidget* Parent)
-    : TInstrumentFloatDigits<TCustomInstrumentDigitsPanel>(Parent, std::make_unique<TLEDDigitsMetrics>(this)) {
+    : TInstrumentFloatDigits<TCustomInstrumentDigitsPanel>(Parent,
+                                                           std::make_unique<TLEDDigitsMetrics>(this)) {
     SetMargin(1);
     ApplyColorScheme();
     AdjustSize();
@@ -404,7 +411,12 @@ void TCustomInstrumentLEDDigits::PaintDigit(QPainter& ACanvas, const TRect& ARec
         QPolygonF{{L + G, T}, {R - G, T}, {R - G - Th, T + Th}, {L + G + Th, T + Th}},
         QPolygonF{{L, T + G}, {L + Th, T + G + Th}, {L + Th, M - G / 2 - h}, {L, M - G / 2}},
         QPolygonF{{R, T + G}, {R, M - G / 2}, {R - Th, M - G / 2 - h}, {R - Th, T + G + Th}},
-        QPolygonF{{L + G, M}, {L + G + h, M - h}, {R - G - h, M - h}, {R - G, M}, {R - G - h, M + h}, {L + G + h, M + h}},
+        QPolygonF{{L + G, M},
+                  {L + G + h, M - h},
+                  {R - G - h, M - h},
+                  {R - G, M},
+                  {R - G - h, M + h},
+                  {L + G + h, M + h}},
         QPolygonF{{L, M + G / 2}, {L + Th, M + G / 2 + h}, {L + Th, B - G - Th}, {L, B - G}},
         QPolygonF{{R, M + G / 2}, {R, B - G}, {R - Th, B - G - Th}, {R - Th, M + G / 2 + h}},
         QPolygonF{{L + G + Th, B - Th}, {R - G - Th, B - Th}, {R - G, B}, {L + G, B}},

@@ -179,7 +179,8 @@ public:
     }
 };
 
-class TCustomInstrumentNumericPanel : public TInstrumentFloatDigits<TCustomInstrumentDigitsPanelWithBackground> {
+class TCustomInstrumentNumericPanel
+    : public TInstrumentFloatDigits<TCustomInstrumentDigitsPanelWithBackground> {
 public:
     explicit TCustomInstrumentNumericPanel(QWidget* Parent = nullptr);
     QChar GroupSeparator = QLatin1Char('-');

@@ -18,7 +18,8 @@ QRect InstrumentShapeRect(TShapeType Type, const QRect& R, int PenWidth) {
     return QRect(x, y, w, h);
 }
 
-TCustomInstrumentShape::TCustomInstrumentShape(QWidget* Parent) : QWidget(Parent) {
+TCustomInstrumentShape::TCustomInstrumentShape(QWidget* Parent)
+    : QWidget(Parent) {
     resize(64, 64);
 }
 
@@ -38,11 +39,17 @@ void TCustomInstrumentShape::DrawShape(QPainter& ACanvas, const QRect& R) {
     ACanvas.setBrush(Brush);
     switch (Shape) {
     case stRectangle:
-    case stSquare: ACanvas.drawRect(box); break;
+    case stSquare:
+        ACanvas.drawRect(box);
+        break;
     case stRoundRect:
-    case stRoundSquare: ACanvas.drawRoundedRect(box, FRadius / 2.0, FRadius / 2.0); break;
+    case stRoundSquare:
+        ACanvas.drawRoundedRect(box, FRadius / 2.0, FRadius / 2.0);
+        break;
     case stEllipse:
-    case stCircle: ACanvas.drawEllipse(box); break;
+    case stCircle:
+        ACanvas.drawEllipse(box);
+        break;
     }
     ACanvas.restore();
 }
@@ -62,7 +69,8 @@ void TCustomInstrumentShape::PaintOnPanel(TCustomInstrumentBackgroundPanel* APan
     APanel->SmoothRect({at.x() - 2, at.y() - 2, at.x() + width() + 2, at.y() + height() + 2}, 30);
 }
 
-TCustomInstrumentEdit::TCustomInstrumentEdit(QWidget* Parent) : TXPEdit(Parent) {
+TCustomInstrumentEdit::TCustomInstrumentEdit(QWidget* Parent)
+    : TXPEdit(Parent) {
     setFrame(false);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);

@@ -6,8 +6,8 @@
 #include <QBrush>
 #include <QPen>
 
-#include "rtl/controls/XPEdits.h"
 #include "rtl/controls/instruments/InstrumentBaseControls.h"
+#include "rtl/controls/XPEdits.h"
 
 enum TShapeType : int { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
 

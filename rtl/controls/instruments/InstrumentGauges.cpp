@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "rtl/controls/instruments/InstrumentGraphics.h"
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPGraphics.h"
-#include "rtl/controls/instruments/InstrumentGraphics.h"
 
 TGaugeSweep GaugeSweep(int StartAngle, int EndAngle, bool Clockwise) {
     if (Clockwise) return {-double(StartAngle), EndAngle < StartAngle ? -double(EndAngle) : 360.0 - EndAngle};
@@ -195,7 +195,8 @@ void TGaugeNeedle::Assign(const TGaugeNeedle& Source) {
     Remeasure();
 }
 
-TLargeGaugeTicks::TLargeGaugeTicks(IInstrumentSettingsOwner* AOwner) : TInstrumentTicksFloat(AOwner) {
+TLargeGaugeTicks::TLargeGaugeTicks(IInstrumentSettingsOwner* AOwner)
+    : TInstrumentTicksFloat(AOwner) {
     SetLength(20);
     SetWidth(3);
     SetStep(50);
@@ -209,7 +210,8 @@ void TLargeGaugeTicks::SetDrawBaseLine(bool Value) {
 
 // ---- gauge ----
 
-TCustomInstrumentGauge::TCustomInstrumentGauge(QWidget* Parent) : TCustomGraphicInstrumentWithNoise(Parent) {
+TCustomInstrumentGauge::TCustomInstrumentGauge(QWidget* Parent)
+    : TCustomGraphicInstrumentWithNoise(Parent) {
     Loading = true;
     FLargeTicks = std::make_unique<TLargeGaugeTicks>(this);
     FMediumTicks = std::make_unique<TInstrumentTicksFloat>(this);
@@ -253,8 +255,8 @@ TGaugeGeometry TCustomInstrumentGauge::Geometry() const {
         in.TickWidth = std::max(in.TickWidth, ticks->Width());
     }
     in.NeedleInView = FNeedle->Visible() && FNeedle->Options().Contains(gnoCenterInView);
-    in.NeedleExtent = FNeedle->LineWidth() +
-                      FNeedle->CenterSize() * (FNeedle->Kind() == gnkTrapezoid ? 4.0 / 5 : 2.0 / 3);
+    in.NeedleExtent =
+        FNeedle->LineWidth() + FNeedle->CenterSize() * (FNeedle->Kind() == gnkTrapezoid ? 4.0 / 5 : 2.0 / 3);
     in.NumbersVisible = FNumbers->Visible();
     in.FontHeight = std::abs(font().pixelSize());
     in.NumbersGap = FNumbers->Gap();
@@ -278,7 +280,8 @@ void TCustomInstrumentGauge::Layout(int X, int Y, QPoint& Center) const {
     const TGaugeGeometry g = Geometry();
     Center = g.Center + QPoint(X, Y);
     if (!AutoSize()) {
-        if (width() > g.Size.width()) Center.rx() += static_cast<int>(std::lround((width() - g.Size.width()) / 2.0));
+        if (width() > g.Size.width())
+            Center.rx() += static_cast<int>(std::lround((width() - g.Size.width()) / 2.0));
         if (height() > g.Size.height())
             Center.ry() += static_cast<int>(std::lround((height() - g.Size.height()) / 2.0));
     }
@@ -369,7 +372,8 @@ void TCustomInstrumentGauge::DoGetScaleLabel(QString& AText, double AValue) {
     if (OnGetScaleLabel) OnGetScaleLabel(AText, AValue);
 }
 
-std::vector<double> TCustomInstrumentGauge::TickValues(const TInstrumentTicksFloat& Ticks, double SkipStep) const {
+std::vector<double> TCustomInstrumentGauge::TickValues(const TInstrumentTicksFloat& Ticks,
+                                                       double SkipStep) const {
     std::vector<double> values;
     const double step = Ticks.Step();
     // A step of zero or below, or one that would draw over a thousand ticks, draws none.
@@ -397,7 +401,8 @@ void TCustomInstrumentGauge::PaintTicks(QPainter& P, QPoint Center, const TInstr
         pen.setColor(ColorToQColor(v > Highlight ? FInactiveColor : Ticks.Color()));
         P.setPen(pen);
         const double a = ValueToAngle(v);
-        P.drawLine(Polar(c, FRadius, a), Polar(c, inside ? FRadius - Ticks.Length() : FRadius + Ticks.Length(), a));
+        P.drawLine(Polar(c, FRadius, a),
+                   Polar(c, inside ? FRadius - Ticks.Length() : FRadius + Ticks.Length(), a));
     }
     if (&Ticks == FLargeTicks.get() && FLargeTicks->DrawBaseLine()) {
         pen.setColor(ColorToQColor(Ticks.Color()));
@@ -406,7 +411,8 @@ void TCustomInstrumentGauge::PaintTicks(QPainter& P, QPoint Center, const TInstr
         const TGaugeSweep s = Sweep();
         const QRectF circle(c.x() - FRadius, c.y() - FRadius, 2.0 * FRadius, 2.0 * FRadius);
         // Qt turns counter-clockwise for positive spans; screen angles turn clockwise.
-        P.drawArc(circle, static_cast<int>(std::lround(-s.Q * 16)), static_cast<int>(std::lround(-(s.P - s.Q) * 16)));
+        P.drawArc(circle, static_cast<int>(std::lround(-s.Q * 16)),
+                  static_cast<int>(std::lround(-(s.P - s.Q) * 16)));
     }
 }
 
@@ -429,8 +435,9 @@ void TCustomInstrumentGauge::PaintNumbers(QPainter& P, QPoint Center, double Upp
         const QRect r = PlaceLabel(anchor.toPoint(), size, placement);
         static constexpr TAlignment horizontal[3] = {taLeftJustify, taRightJustify, taCenter};
         static constexpr TTextLayout vertical[3] = {tlTop, tlCenter, tlBottom};
-        DrawSmoothText(P, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, text, font(), color,
-                       horizontal[placement.Horizontal], vertical[placement.Vertical], stSmooth | stNoPrefix, epNone);
+        DrawSmoothText(P, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, text, font(),
+                       color, horizontal[placement.Horizontal], vertical[placement.Vertical],
+                       stSmooth | stNoPrefix, epNone);
     }
 }
 
@@ -476,7 +483,8 @@ void TCustomInstrumentGauge::PaintNeedle(QPainter& P, QPointF C, double A) {
         P.drawEllipse(C, c, c);
         break;
     case gnkTearDrop: {
-        QPolygonF body{Polar(C, c, A - 90), Polar(tip, e, A - 90), Polar(tip, e, A + 90), Polar(C, c, A + 90)};
+        QPolygonF body{Polar(C, c, A - 90), Polar(tip, e, A - 90), Polar(tip, e, A + 90),
+                       Polar(C, c, A + 90)};
         P.setPen(Qt::NoPen);
         P.drawEllipse(C, c, c);
         P.drawEllipse(tip, e, e);
@@ -486,12 +494,14 @@ void TCustomInstrumentGauge::PaintNeedle(QPainter& P, QPointF C, double A) {
         P.drawLine(body[0], body[1]);
         P.drawLine(body[2], body[3]);
         P.drawArc(QRectF(C.x() - c, C.y() - c, 2 * c, 2 * c), static_cast<int>(-(A + 90) * 16), -180 * 16);
-        P.drawArc(QRectF(tip.x() - e, tip.y() - e, 2 * e, 2 * e), static_cast<int>(-(A - 90) * 16), -180 * 16);
+        P.drawArc(QRectF(tip.x() - e, tip.y() - e, 2 * e, 2 * e), static_cast<int>(-(A - 90) * 16),
+                  -180 * 16);
         break;
     }
     case gnkTrapezoid: {
         const QPointF d = Polar(C, c, A + 180);
-        P.drawPolygon(QPolygonF{Polar(tip, e, A - 90), Polar(tip, e, A + 90), Polar(d, c, A + 90), Polar(d, c, A + 270)});
+        P.drawPolygon(QPolygonF{Polar(tip, e, A - 90), Polar(tip, e, A + 90), Polar(d, c, A + 90),
+                                Polar(d, c, A + 270)});
         break;
     }
     }

@@ -73,7 +73,8 @@ class TCustomInstrumentGauge;
 
 class TGaugeNeedle {
 public:
-    explicit TGaugeNeedle(TCustomInstrumentGauge* AGauge) : FGauge(AGauge) {}
+    explicit TGaugeNeedle(TCustomInstrumentGauge* AGauge)
+        : FGauge(AGauge) {}
     int CenterSize() const { return FCenterSize; }
     void SetCenterSize(int Value);
     int EdgeSize() const { return FEdgeSize; }
@@ -169,8 +170,8 @@ private:
     // Box and centre at an origin, centred when the control is larger than the drawing.
     void Layout(int X, int Y, QPoint& Center) const;
     void PaintScale(QPainter& P, QPoint Center);
-    void PaintTicks(QPainter& P, QPoint Center, const TInstrumentTicksFloat& Ticks, double SkipStep, double Upper,
-                    double Highlight);
+    void PaintTicks(QPainter& P, QPoint Center, const TInstrumentTicksFloat& Ticks, double SkipStep,
+                    double Upper, double Highlight);
     void PaintNumbers(QPainter& P, QPoint Center, double Upper, double Highlight);
     void PaintNeedle(QPainter& P, QPointF Center, double Angle);
 

@@ -7,17 +7,18 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "rtl/controls/instruments/InstrumentClasses.h"
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPGraphics.h"
 #include "rtl/controls/XPImages.h"
-#include "rtl/controls/instruments/InstrumentClasses.h"
 
 QRgb ColorToRgb(TColor Color, int Alpha) {
     return qRgba(GetRValue(Color), GetGValue(Color), GetBValue(Color), Alpha);
 }
 
 TColor RgbToColor(QRgb Rgb) {
-    return RGB(static_cast<uint8_t>(qRed(Rgb)), static_cast<uint8_t>(qGreen(Rgb)), static_cast<uint8_t>(qBlue(Rgb)));
+    return RGB(static_cast<uint8_t>(qRed(Rgb)), static_cast<uint8_t>(qGreen(Rgb)),
+               static_cast<uint8_t>(qBlue(Rgb)));
 }
 
 TColor ScaleColor100(TColor Color, double Factor) {
@@ -38,7 +39,8 @@ QImage NewInstrumentBitmap(const QSize& Size, qreal DevicePixelRatio) {
 }
 
 TPixelCanvas::TPixelCanvas(QImage& AImage)
-    : Image(&AImage), Scale(std::max(1, static_cast<int>(std::lround(AImage.devicePixelRatio())))) {}
+    : Image(&AImage)
+    , Scale(std::max(1, static_cast<int>(std::lround(AImage.devicePixelRatio())))) {}
 
 QRgb TPixelCanvas::Pixel(int X, int Y) const {
     if (!Contains(X, Y)) return 0;
@@ -108,17 +110,28 @@ void ScaleBitmapColumn(TPixelCanvas& Canvas, int X, int Y1, int Y2, double Facto
 
 TColor PanelFaceColor(TDisplayStyle Style, bool Bright) {
     switch (Style) {
-    case dsWhite: return 0xFFFFFF;
-    case dsGray: return 0xDCDCDC;
-    case dsRed: return 0x6E6EFF;
-    case dsOrange: return 0x46AAFF;
-    case dsLilac: return 0xFFA0FF;
-    case dsBlue: return 0xFFC500;
-    case dsGreen: return 0x96B4A0;
-    case dsPaleGreen: return 0xD2EBA0;
-    case dsBronze: return 0xA0BEE6;
-    case dsRedLed: return Bright ? ScaleColor100(0x323264, 1.3) : 0x323264;
-    case dsCream: break;
+    case dsWhite:
+        return 0xFFFFFF;
+    case dsGray:
+        return 0xDCDCDC;
+    case dsRed:
+        return 0x6E6EFF;
+    case dsOrange:
+        return 0x46AAFF;
+    case dsLilac:
+        return 0xFFA0FF;
+    case dsBlue:
+        return 0xFFC500;
+    case dsGreen:
+        return 0x96B4A0;
+    case dsPaleGreen:
+        return 0xD2EBA0;
+    case dsBronze:
+        return 0xA0BEE6;
+    case dsRedLed:
+        return Bright ? ScaleColor100(0x323264, 1.3) : 0x323264;
+    case dsCream:
+        break;
     }
     return ScaleColor100(0xC9E4EB, 1.05);
 }
@@ -129,8 +142,9 @@ std::array<int, 5> FourBandEdges(int Start, int Size, const std::array<double, 3
             Start + static_cast<int>(std::lround(Size * Splits[2])), Start + Size};
 }
 
-void FillFourBandGradient(TPixelCanvas& Canvas, const TRect& R, TColor C, const std::array<double, 5>& Factors,
-                          const std::array<double, 3>& Splits, bool Horizontal) {
+void FillFourBandGradient(TPixelCanvas& Canvas, const TRect& R, TColor C,
+                          const std::array<double, 5>& Factors, const std::array<double, 3>& Splits,
+                          bool Horizontal) {
     const int size = Horizontal ? R.Width() : R.Height();
     if (size <= 0) return;
     const auto edges = FourBandEdges(Horizontal ? R.Left : R.Top, size, Splits);
@@ -264,8 +278,9 @@ void DrawGlow(QImage& Bitmap, TColor C, const TRect& CaptionRect, const QString&
 } // namespace
 
 void DrawInstrumentButton(QImage& Bitmap, TColor C, TColor F, const TRect& R, const QString& Caption,
-                          const QFont& Font, TColor FontColor, TColor LitColor, TDrawInstrumentButtonFlags Flags,
-                          TDrawInstrumentButtonCaptionStyle CaptionStyle, TGlowIntensity Glow) {
+                          const QFont& Font, TColor FontColor, TColor LitColor,
+                          TDrawInstrumentButtonFlags Flags, TDrawInstrumentButtonCaptionStyle CaptionStyle,
+                          TGlowIntensity Glow) {
     if (R.Width() <= 0 || R.Height() <= 0) return;
     TPixelCanvas canvas(Bitmap);
     FrameRect(canvas, R, F);
@@ -282,15 +297,18 @@ void DrawInstrumentButton(QImage& Bitmap, TColor C, TColor F, const TRect& R, co
         FillFourBandGradient(canvas, inner, ScaleColor100(cBacklight, 1.2), {1.0, 0.95, 0.9, 0.75, 0.8},
                              {0.25, 0.5, 0.8}, horizontal);
     else
-        FillFourBandGradient(canvas, inner, ScaleColor100(C, 1.1), {1.0, 0.8, 0.8, 0.7, 0.5}, {0.1, 0.5, 0.95},
-                             horizontal);
+        FillFourBandGradient(canvas, inner, ScaleColor100(C, 1.1), {1.0, 0.8, 0.8, 0.7, 0.5},
+                             {0.1, 0.5, 0.95}, horizontal);
     if (!Caption.isEmpty() && CaptionStyle != dibcNone) {
         TRect captionRect{R.Left + 1, R.Top, R.Right + 1, R.Bottom};
-        if (pressed) captionRect = {captionRect.Left + 1, captionRect.Top + 1, captionRect.Right + 1, captionRect.Bottom + 1};
+        if (pressed)
+            captionRect = {captionRect.Left + 1, captionRect.Top + 1, captionRect.Right + 1,
+                           captionRect.Bottom + 1};
         const TColor color = ButtonCaptionColor(Flags, CaptionStyle, FontColor, LitColor);
         if (CaptionStyle == dibcLightedOn) DrawGlow(Bitmap, C, captionRect, Caption, Font, color, Glow);
         QPainter p(&Bitmap);
-        DrawSmoothText(p, captionRect, Caption, Font, color, taCenter, tlCenter, stSmooth | stNoPrefix, epNone);
+        DrawSmoothText(p, captionRect, Caption, Font, color, taCenter, tlCenter, stSmooth | stNoPrefix,
+                       epNone);
     }
     if (pressed) {
         FrameRect(canvas, R, ScaleColor100(F, 1.2));
@@ -316,7 +334,8 @@ void DrawInteriorFrame(QImage& Bitmap, const TRect& R, TColor Color, TInstrument
     work.setDevicePixelRatio(scale);
     work.fill(background ? ColorToRgb(Color) : qRgba(0, 0, 0, 0));
     auto isBorder = [&](int dx, int dy) {
-        return border && (dx < scale || dy < scale || dx >= work.width() - scale || dy >= work.height() - scale);
+        return border &&
+               (dx < scale || dy < scale || dx >= work.width() - scale || dy >= work.height() - scale);
     };
     if (border) {
         const int alpha = background ? 160 : 96;

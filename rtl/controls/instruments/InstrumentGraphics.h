@@ -19,8 +19,8 @@
 
 #include "platform/Color.h"
 #include "platform/WinTypes.h"
-#include "rtl/controls/XPBitmapUtils.h"
 #include "rtl/controls/instruments/InstrumentTypes.h"
+#include "rtl/controls/XPBitmapUtils.h"
 
 class QPainter;
 class TXPGradient;
@@ -72,8 +72,9 @@ void DrawInstrumentPanelFace(TPixelCanvas& Canvas, const TRect& R, bool Bright, 
 
 // The band edges of FillFourBandGradient along a size starting at Start.
 std::array<int, 5> FourBandEdges(int Start, int Size, const std::array<double, 3>& Splits);
-void FillFourBandGradient(TPixelCanvas& Canvas, const TRect& R, TColor C, const std::array<double, 5>& Factors,
-                          const std::array<double, 3>& Splits, bool Horizontal);
+void FillFourBandGradient(TPixelCanvas& Canvas, const TRect& R, TColor C,
+                          const std::array<double, 5>& Factors, const std::array<double, 3>& Splits,
+                          bool Horizontal);
 
 // The caption colour of a button face.
 TColor ButtonCaptionColor(TDrawInstrumentButtonFlags Flags, TDrawInstrumentButtonCaptionStyle Style,
@@ -84,8 +85,9 @@ inline int GlowAlpha(TGlowIntensity Glow) {
 }
 // A complete button face with caption into Bitmap (made by NewInstrumentBitmap).
 void DrawInstrumentButton(QImage& Bitmap, TColor C, TColor F, const TRect& R, const QString& Caption,
-                          const QFont& Font, TColor FontColor, TColor LitColor, TDrawInstrumentButtonFlags Flags,
-                          TDrawInstrumentButtonCaptionStyle CaptionStyle, TGlowIntensity Glow);
+                          const QFont& Font, TColor FontColor, TColor LitColor,
+                          TDrawInstrumentButtonFlags Flags, TDrawInstrumentButtonCaptionStyle CaptionStyle,
+                          TGlowIntensity Glow);
 
 // The dark framed screen of interior controls, blended over what Bitmap holds in R.
 void DrawInteriorFrame(QImage& Bitmap, const TRect& R, TColor Color, TInstrumentBackgroundOptions Options,

@@ -30,7 +30,8 @@ std::vector<TGraphPiece> GraphSegmentPieces(QPoint From, TGraphZone FromZone, QP
     const int b = From.y(), g = To.y();
     if (b == g) return {{From, To, gzNormal}};
     auto crossing = [&](int row) {
-        const int x = From.x() + static_cast<int>(std::lround(double(To.x() - From.x()) * (row - b) / (g - b)));
+        const int x =
+            From.x() + static_cast<int>(std::lround(double(To.x() - From.x()) * (row - b) / (g - b)));
         return QPoint(x, row);
     };
     auto rowBetween = [&](TGraphZone z1, TGraphZone z2) {
@@ -47,7 +48,8 @@ std::vector<TGraphPiece> GraphSegmentPieces(QPoint From, TGraphZone FromZone, QP
 
 // ---- signal ----
 
-TGraphSignal::TGraphSignal(TCustomInstrumentGraph* AGraph) : FGraph(AGraph) {}
+TGraphSignal::TGraphSignal(TCustomInstrumentGraph* AGraph)
+    : FGraph(AGraph) {}
 
 double TGraphSignal::Value() const {
     if (FHasPending) return FPending;
@@ -89,7 +91,8 @@ void TGraphSignal::Assign(const TGraphSignal& Source) {
 
 // ---- graph ----
 
-TCustomInstrumentGraph::TCustomInstrumentGraph(QWidget* Parent) : TCustomGraphicInstrumentWithInterior(Parent) {
+TCustomInstrumentGraph::TCustomInstrumentGraph(QWidget* Parent)
+    : TCustomGraphicInstrumentWithInterior(Parent) {
     AddSignal();
     SetColor(clBlack);
     QObject::connect(&FTimer, &QTimer::timeout, this, [this] { PollTick(); });
@@ -235,7 +238,8 @@ void TCustomInstrumentGraph::PaintSignal(QPainter& P, const TRect& R, const TGra
         const double v = S.FSamples[k];
         const QPoint point(R.Left + static_cast<int>(k) * FShift, y(v));
         const TGraphZone zone = GraphSignalZone(v, Thresholds);
-        for (const TGraphPiece& piece : GraphSegmentPieces(previous, previousZone, point, zone, lowRow, highRow)) {
+        for (const TGraphPiece& piece :
+             GraphSegmentPieces(previous, previousZone, point, zone, lowRow, highRow)) {
             const QBrush& brush = *brushes[piece.Zone];
             if (brush.style() != Qt::NoBrush) {
                 P.setPen(Qt::NoPen);

@@ -4,10 +4,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "rtl/controls/XPImages.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
+#include "rtl/controls/XPImages.h"
 
-TCustomInstrumentLabel::TCustomInstrumentLabel(QWidget* Parent) : QWidget(Parent) {
+TCustomInstrumentLabel::TCustomInstrumentLabel(QWidget* Parent)
+    : QWidget(Parent) {
     setFont(InstrumentFont(QStringLiteral("Arial Black"), 7));
     if (auto* panel = GetParentInstrumentPanel(this)) UpdateFromDisplayStyle(panel->DisplayStyle());
 }
@@ -149,7 +150,8 @@ void DrawHeaderEnd(QPainter& P, int X, int Y) {
 }
 } // namespace
 
-TCustomInstrumentCaption::TCustomInstrumentCaption(QWidget* Parent) : TCustomInstrumentLabel(Parent) {
+TCustomInstrumentCaption::TCustomInstrumentCaption(QWidget* Parent)
+    : TCustomInstrumentLabel(Parent) {
     SetAutoSize(false);
     QFont f = font();
     f.setPixelSize(12);
@@ -180,8 +182,8 @@ void TCustomInstrumentCaption::DoPaint(QPainter& ACanvas, const TRect& ARect) {
     ACanvas.restore();
     const TRect textRect{ARect.Left + cHeader1Width, ARect.Top, ARect.Right,
                          ARect.Top + std::abs(font().pixelSize()) + 2};
-    DrawSmoothText(ACanvas, textRect, text(), font(), CaptionTextColor(), taLeftJustify, tlCenter, TextFlags(),
-                   EllipsisPosition());
+    DrawSmoothText(ACanvas, textRect, text(), font(), CaptionTextColor(), taLeftJustify, tlCenter,
+                   TextFlags(), EllipsisPosition());
 }
 
 void TCustomInstrumentCaption::paintEvent(QPaintEvent*) {

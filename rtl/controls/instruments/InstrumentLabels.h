@@ -7,8 +7,8 @@
 
 #include "platform/Color.h"
 #include "platform/WinTypes.h"
-#include "rtl/controls/SmoothText.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/controls/SmoothText.h"
 
 class TCustomInstrumentLabel : public QWidget, public IMotionBlurredPaint, public IDependsOnDisplayStyle {
 public:

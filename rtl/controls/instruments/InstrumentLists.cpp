@@ -6,15 +6,16 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "rtl/controls/SmoothText.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
+#include "rtl/controls/SmoothText.h"
 
 namespace {
 constexpr int cScrollWidth = 14;
 }
 
-TCustomInstrumentListBox::TCustomInstrumentListBox(QWidget* Parent) : QWidget(Parent) {
+TCustomInstrumentListBox::TCustomInstrumentListBox(QWidget* Parent)
+    : QWidget(Parent) {
     setFont(InstrumentFont(QStringLiteral("Arial Black"), 7));
     setFocusPolicy(Qt::StrongFocus);
     FScrollBar = new TCustomInstrumentScrollBar(this);
@@ -53,8 +54,10 @@ void TCustomInstrumentListBox::SetItemIndex(int Value) {
     if (Value == FItemIndex) return;
     FItemIndex = Value;
     if (Value >= 0) {
-        if (Value < FTopIndex) SetTopIndex(Value);
-        else if (Value >= FTopIndex + VisibleRows()) SetTopIndex(Value - VisibleRows() + 1);
+        if (Value < FTopIndex)
+            SetTopIndex(Value);
+        else if (Value >= FTopIndex + VisibleRows())
+            SetTopIndex(Value - VisibleRows() + 1);
     }
     update();
 }
@@ -136,7 +139,8 @@ void TCustomInstrumentListBox::UpdateFromPanelStyle(TInstrumentPanelStyle AStyle
 
 bool TCustomInstrumentListBox::event(QEvent* Event) {
     if (Event->type() == QEvent::ParentChange) {
-        if (auto* plate = GetParentInstrumentBackgroundPanel(this, true)) UpdateFromPanelStyle(plate->Style());
+        if (auto* plate = GetParentInstrumentBackgroundPanel(this, true))
+            UpdateFromPanelStyle(plate->Style());
     }
     return QWidget::event(Event);
 }
@@ -152,7 +156,8 @@ void TCustomInstrumentListBox::paintEvent(QPaintEvent*) {
         QImage face = NewInstrumentBitmap(size(), devicePixelRatioF());
         TPixelCanvas canvas(face);
         auto* plate = GetParentInstrumentBackgroundPanel(this, true);
-        DrawInstrumentPanelFace(canvas, {0, 0, width(), height()}, plate && plate->Primary(), true, FDisplayStyle);
+        DrawInstrumentPanelFace(canvas, {0, 0, width(), height()}, plate && plate->Primary(), true,
+                                FDisplayStyle);
         p.drawImage(QPoint(0, 0), face);
     }
     const QRect items = ItemsClientRect();
@@ -166,10 +171,11 @@ void TCustomInstrumentListBox::paintEvent(QPaintEvent*) {
         if (y > items.bottom()) break;
         const TItem& item = FItems[static_cast<size_t>(i)];
         if (FUseCheckBoxes) {
-            p.drawImage(QRectF(items.left(), y + (rowHeight - glyph.height()) / 2, glyph.width(), glyph.height()),
-                        glyphs,
-                        QRectF((item.Checked ? glyph.width() : 0) * scale, 0, glyph.width() * scale,
-                               glyph.height() * scale));
+            p.drawImage(
+                QRectF(items.left(), y + (rowHeight - glyph.height()) / 2, glyph.width(), glyph.height()),
+                glyphs,
+                QRectF((item.Checked ? glyph.width() : 0) * scale, 0, glyph.width() * scale,
+                       glyph.height() * scale));
         }
         const QRect row(items.left() + CheckAreaWidth(), y, items.width() - CheckAreaWidth(), rowHeight);
         TColor textColor = FontColor;
@@ -177,8 +183,8 @@ void TCustomInstrumentListBox::paintEvent(QPaintEvent*) {
             p.fillRect(row, ColorToQColor(isEnabled() ? GetButtonBaseColor(FPanelStyle) : 0xC0C0C0));
             if (!isEnabled()) textColor = 0x808080;
         }
-        DrawSmoothText(p, {row.left() + 2, row.top(), row.left() + row.width(), row.top() + row.height()}, item.Text,
-                       font(), textColor, taLeftJustify, tlCenter, stSmooth | stNoPrefix, epNone);
+        DrawSmoothText(p, {row.left() + 2, row.top(), row.left() + row.width(), row.top() + row.height()},
+                       item.Text, font(), textColor, taLeftJustify, tlCenter, stSmooth | stNoPrefix, epNone);
         if (i == FItemIndex && hasFocus() && isEnabled()) {
             QPen pen(QColor(0, 0, 0, 160), 1, Qt::DotLine);
             p.setPen(pen);
@@ -204,15 +210,21 @@ void TCustomInstrumentListBox::mousePressEvent(QMouseEvent* Event) {
 
 void TCustomInstrumentListBox::keyPressEvent(QKeyEvent* Event) {
     switch (Event->key()) {
-    case Qt::Key_Up: SetItemIndex(std::max(0, FItemIndex - 1)); break;
-    case Qt::Key_Down: SetItemIndex(FItemIndex + 1); break;
+    case Qt::Key_Up:
+        SetItemIndex(std::max(0, FItemIndex - 1));
+        break;
+    case Qt::Key_Down:
+        SetItemIndex(FItemIndex + 1);
+        break;
     case Qt::Key_Space:
         if (FUseCheckBoxes && FItemIndex >= 0) {
             SetChecked(FItemIndex, !Checked(FItemIndex));
             if (OnClickCheck) OnClickCheck(FItemIndex);
         }
         break;
-    default: QWidget::keyPressEvent(Event); return;
+    default:
+        QWidget::keyPressEvent(Event);
+        return;
     }
 }
 

@@ -7,18 +7,18 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "rtl/controls/XPBitmapUtils.h"
-#include "rtl/controls/XPGraphics.h"
-#include "rtl/controls/XPImages.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/XPBitmapUtils.h"
+#include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/XPImages.h"
 
 namespace {
 
 struct TPlateStyleRow {
-    double R, G, B, Scale;     // plate colour
-    double BR, BG, BB;         // button colour
+    double R, G, B, Scale; // plate colour
+    double BR, BG, BB;     // button colour
     TDisplayStyle Display;
 };
 
@@ -72,7 +72,8 @@ TCustomInstrumentPanel* GetParentInstrumentPanel(const QWidget* AControl) {
     return nullptr;
 }
 
-TCustomInstrumentBackgroundPanel* GetParentInstrumentBackgroundPanel(const QWidget* AControl, bool ALookThrough) {
+TCustomInstrumentBackgroundPanel* GetParentInstrumentBackgroundPanel(const QWidget* AControl,
+                                                                     bool ALookThrough) {
     for (QWidget* w = AControl ? AControl->parentWidget() : nullptr; w; w = w->parentWidget()) {
         if (auto* plate = dynamic_cast<TCustomInstrumentBackgroundPanel*>(w)) return plate;
         if (!ALookThrough &&
@@ -100,17 +101,27 @@ TColor GetButtonBaseColor(TInstrumentPanelStyle AStyle) {
 
 TColor GetLabelOnPanelFontColor(TDisplayStyle AStyle) {
     switch (AStyle) {
-    case dsWhite: return 0x464646;
-    case dsGray: return 0x3C3C3C;
-    case dsCream: return 0x5A3830;
-    case dsRed: return 0x19193C;
-    case dsOrange: return 0x142846;
-    case dsLilac: return 0x321E32;
-    case dsBlue: return 0x503200;
+    case dsWhite:
+        return 0x464646;
+    case dsGray:
+        return 0x3C3C3C;
+    case dsCream:
+        return 0x5A3830;
+    case dsRed:
+        return 0x19193C;
+    case dsOrange:
+        return 0x142846;
+    case dsLilac:
+        return 0x321E32;
+    case dsBlue:
+        return 0x503200;
     case dsGreen:
-    case dsPaleGreen: return 0x1E3214;
-    case dsBronze: return 0x1E283C;
-    case dsRedLed: return 0x0000FF;
+    case dsPaleGreen:
+        return 0x1E3214;
+    case dsBronze:
+        return 0x1E283C;
+    case dsRedLed:
+        return 0x0000FF;
     }
     return 0x5A3830;
 }
@@ -131,7 +142,8 @@ QString JtagAddressText(int JtagID, int PortID) {
 
 // ---- background panel ----
 
-TCustomInstrumentBackgroundPanel::TCustomInstrumentBackgroundPanel(QWidget* Parent) : QWidget(Parent) {
+TCustomInstrumentBackgroundPanel::TCustomInstrumentBackgroundPanel(QWidget* Parent)
+    : QWidget(Parent) {
     resize(724, 50);
     auto caption = [this](const QString& text, const QRect& at) {
         auto* label = new TInstrumentLabel(this);
@@ -310,7 +322,8 @@ void TCustomInstrumentBackgroundPanel::RebuildImage() {
             canvas.SetPixel(x, y, rgb);
     }
     if (FShowMountingHoles) {
-        for (const QPoint& at : {QPoint(11, 10), QPoint(w - 12, 10), QPoint(11, h - 10), QPoint(w - 12, h - 10)}) {
+        for (const QPoint& at :
+             {QPoint(11, 10), QPoint(w - 12, 10), QPoint(11, h - 10), QPoint(w - 12, h - 10)}) {
             PaintMountingHole(FImage, at.x(), at.y());
             SmoothRect({at.x() - 9 - 2, at.y() - 6 - 2, at.x() + 10 + 2, at.y() + 6 + 2}, 20);
         }
@@ -352,7 +365,8 @@ void TCustomInstrumentBackgroundPanel::resizeEvent(QResizeEvent* Event) {
 
 // ---- instrument panel ----
 
-TCustomInstrumentPanel::TCustomInstrumentPanel(QWidget* Parent) : QWidget(Parent) {
+TCustomInstrumentPanel::TCustomInstrumentPanel(QWidget* Parent)
+    : QWidget(Parent) {
     AdoptPlateStyle();
 }
 
@@ -385,7 +399,8 @@ void TCustomInstrumentPanel::AdoptPlateStyle() {
 void TCustomInstrumentPanel::NotifyChildren() {
     ForEachDescendant(this, false, [this](QWidget* w) {
         w->update();
-        if (auto* dependent = dynamic_cast<IDependsOnDisplayStyle*>(w)) dependent->UpdateFromDisplayStyle(FDisplayStyle);
+        if (auto* dependent = dynamic_cast<IDependsOnDisplayStyle*>(w))
+            dependent->UpdateFromDisplayStyle(FDisplayStyle);
     });
 }
 
@@ -433,7 +448,8 @@ void TCustomInstrumentPanel::PaintOnPanel(TCustomInstrumentBackgroundPanel* APan
 
 // ---- silk screen ----
 
-TCustomInstrumentSilkScreen::TCustomInstrumentSilkScreen(QWidget* Parent) : QWidget(Parent) {}
+TCustomInstrumentSilkScreen::TCustomInstrumentSilkScreen(QWidget* Parent)
+    : QWidget(Parent) {}
 
 void TCustomInstrumentSilkScreen::DrawSurface(QImage& Image, const TRect& R, TColor Surface) {
     TPixelCanvas canvas(Image);

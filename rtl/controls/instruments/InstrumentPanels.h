@@ -47,7 +47,8 @@ QFont InstrumentFont(const QString& Family, double Points, bool Bold = false, bo
 
 TCustomInstrumentPanel* GetParentInstrumentPanel(const QWidget* AControl);
 // Without ALookThrough the walk stops at an instrument panel or silk screen.
-TCustomInstrumentBackgroundPanel* GetParentInstrumentBackgroundPanel(const QWidget* AControl, bool ALookThrough);
+TCustomInstrumentBackgroundPanel* GetParentInstrumentBackgroundPanel(const QWidget* AControl,
+                                                                     bool ALookThrough);
 TDisplayStyle GetPanelDisplayStyle(TInstrumentPanelStyle AStyle);
 TColor GetPanelBackgroundColor(TInstrumentPanelStyle AStyle);
 TColor GetButtonBaseColor(TInstrumentPanelStyle AStyle);

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "rtl/controls/XPBitmapUtils.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
+#include "rtl/controls/XPBitmapUtils.h"
 
 QRect ProgressFilledRect(const QRect& R, double Fraction, bool Vertical) {
     if (Vertical) {
@@ -17,7 +17,8 @@ QRect ProgressFilledRect(const QRect& R, double Fraction, bool Vertical) {
     return QRect(R.left(), R.top(), static_cast<int>(std::lround(Fraction * R.width())), R.height());
 }
 
-std::vector<QRect> ProgressBlocks(const QRect& R, const QRect& Part, int BlockSize, int BlockGap, bool Vertical) {
+std::vector<QRect> ProgressBlocks(const QRect& R, const QRect& Part, int BlockSize, int BlockGap,
+                                  bool Vertical) {
     std::vector<QRect> blocks;
     const int size = std::max(1, BlockSize), step = size + std::max(0, BlockGap);
     const int length = Vertical ? R.height() : R.width();
@@ -33,7 +34,8 @@ std::vector<QRect> ProgressBlocks(const QRect& R, const QRect& Part, int BlockSi
     return blocks;
 }
 
-TCustomInstrumentProgressBar::TCustomInstrumentProgressBar(QWidget* Parent) : TCustomGraphicInstrumentWithNoise(Parent) {
+TCustomInstrumentProgressBar::TCustomInstrumentProgressBar(QWidget* Parent)
+    : TCustomGraphicInstrumentWithNoise(Parent) {
     FActive.OnChange = [this] { ActiveChanged(); };
     FInactive.OnChange = [this] { update(); };
     for (TXPPercent at : {0, 50, 100}) {
@@ -186,9 +188,11 @@ void TCustomInstrumentProgressBar::PaintBar(QImage& ABitmap, int X, int Y) {
                 path.addRect(part);
                 return path;
             }
-            for (const QRect& block : active ? activeBlocks : ProgressBlocks(r, part, FBlockSize, FBlockGap, vertical))
+            for (const QRect& block :
+                 active ? activeBlocks : ProgressBlocks(r, part, FBlockSize, FBlockGap, vertical))
                 // A block whose centre sits on the boundary belongs to the filled part only.
-                if (active || std::find(activeBlocks.begin(), activeBlocks.end(), block) == activeBlocks.end())
+                if (active ||
+                    std::find(activeBlocks.begin(), activeBlocks.end(), block) == activeBlocks.end())
                     path.addRect(block);
             return path;
         };
@@ -196,8 +200,8 @@ void TCustomInstrumentProgressBar::PaintBar(QImage& ABitmap, int X, int Y) {
             p.save();
             p.setClipPath(clip);
             if (gradient)
-                FillGradientStops(p, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, *gradient,
-                                  !vertical);
+                FillGradientStops(p, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()},
+                                  *gradient, !vertical);
             else
                 p.fillRect(r, ColorToQColor(color));
             p.restore();
@@ -205,8 +209,9 @@ void TCustomInstrumentProgressBar::PaintBar(QImage& ABitmap, int X, int Y) {
         const bool gradient = FOptions.Contains(pboGradient);
         paint(region(filled, true), gradient ? &FActive : nullptr, BarColor());
         if (FOptions.Contains(pboDrawInactiveArea)) {
-            const QRect rest = vertical ? QRect(r.left(), r.top(), r.width(), r.height() - filled.height())
-                                        : QRect(filled.right() + 1, r.top(), r.width() - filled.width(), r.height());
+            const QRect rest =
+                vertical ? QRect(r.left(), r.top(), r.width(), r.height() - filled.height())
+                         : QRect(filled.right() + 1, r.top(), r.width() - filled.width(), r.height());
             if (FOptions.Contains(pboDarkenedInactive))
                 paint(region(rest, false), gradient ? &FDarkened : nullptr, ScaleColor100(BarColor(), 0.5));
             else

@@ -8,8 +8,8 @@
 #include <QRect>
 
 #include "platform/Set.h"
-#include "rtl/controls/XPProgress.h"
 #include "rtl/controls/instruments/InstrumentBaseControls.h"
+#include "rtl/controls/XPProgress.h"
 
 enum TProgressBarOption : int { pboDrawInactiveArea, pboGradient, pboSmooth, pboDarkenedInactive, pboBlur };
 using TProgressBarOptions = TSet<TProgressBarOption>;
@@ -19,7 +19,8 @@ inline const TProgressBarOptions cDefaultBarOptions{pboDrawInactiveArea, pboBlur
 // left of a horizontal one.
 QRect ProgressFilledRect(const QRect& R, double Fraction, bool Vertical);
 // The blocks laid from the start of R whose centres lie inside Part.
-std::vector<QRect> ProgressBlocks(const QRect& R, const QRect& Part, int BlockSize, int BlockGap, bool Vertical);
+std::vector<QRect> ProgressBlocks(const QRect& R, const QRect& Part, int BlockSize, int BlockGap,
+                                  bool Vertical);
 
 class TCustomInstrumentProgressBar : public TCustomGraphicInstrumentWithNoise {
 public:

@@ -6,7 +6,8 @@
 #include "rtl/controls/instruments/InstrumentGraphics.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 
-TCustomInstrumentScrollBar::TCustomInstrumentScrollBar(QWidget* Parent) : TXPScrollBar(Parent) {}
+TCustomInstrumentScrollBar::TCustomInstrumentScrollBar(QWidget* Parent)
+    : TXPScrollBar(Parent) {}
 
 TColor TCustomInstrumentScrollBar::BaseColor() const {
     auto* plate = GetParentInstrumentBackgroundPanel(this, true);
@@ -32,10 +33,18 @@ void DrawArrowGlyph(QPainter& P, const QRect& R, int Direction, const QColor& Co
     const double s = std::max(2.0, std::min(R.width(), R.height()) / 5.0);
     QPolygonF arrow;
     switch (Direction) {
-    case 0: arrow << c + QPointF(-s / 2, 0) << c + QPointF(s / 2, -s) << c + QPointF(s / 2, s); break;
-    case 1: arrow << c + QPointF(s / 2, 0) << c + QPointF(-s / 2, -s) << c + QPointF(-s / 2, s); break;
-    case 2: arrow << c + QPointF(0, -s / 2) << c + QPointF(-s, s / 2) << c + QPointF(s, s / 2); break;
-    default: arrow << c + QPointF(0, s / 2) << c + QPointF(-s, -s / 2) << c + QPointF(s, -s / 2); break;
+    case 0:
+        arrow << c + QPointF(-s / 2, 0) << c + QPointF(s / 2, -s) << c + QPointF(s / 2, s);
+        break;
+    case 1:
+        arrow << c + QPointF(s / 2, 0) << c + QPointF(-s / 2, -s) << c + QPointF(-s / 2, s);
+        break;
+    case 2:
+        arrow << c + QPointF(0, -s / 2) << c + QPointF(-s, s / 2) << c + QPointF(s, s / 2);
+        break;
+    default:
+        arrow << c + QPointF(0, s / 2) << c + QPointF(-s, -s / 2) << c + QPointF(s, -s / 2);
+        break;
     }
     P.setRenderHint(QPainter::Antialiasing);
     P.setPen(Qt::NoPen);
@@ -60,8 +69,8 @@ void TCustomInstrumentScrollBar::paintEvent(QPaintEvent*) {
     const QColor arrowColor = ColorToQColor(isEnabled() ? clWhite : 0xAFAFAF);
     auto button = [&](const QRect& r, int partState) {
         if (r.isEmpty()) return;
-        DrawInstrumentButton(face, base, frame, ToTRect(r), QString(), font, clWhite, clWhite, PartFlags(partState),
-                             dibcNormal, 5);
+        DrawInstrumentButton(face, base, frame, ToTRect(r), QString(), font, clWhite, clWhite,
+                             PartFlags(partState), dibcNormal, 5);
     };
     button(g.FirstArrow, state(spFirstArrow));
     button(g.SecondArrow, state(spSecondArrow));

@@ -2,8 +2,8 @@
 // track and instrument buttons as its arrows and thumb, coloured by the plate it sits on.
 #pragma once
 
-#include "rtl/controls/XPScrolls.h"
 #include "rtl/controls/instruments/InstrumentTypes.h"
+#include "rtl/controls/XPScrolls.h"
 
 class TCustomInstrumentScrollBar : public TXPScrollBar {
 public:

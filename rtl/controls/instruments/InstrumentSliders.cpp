@@ -9,14 +9,15 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-#include "rtl/controls/SmoothText.h"
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
+#include "rtl/controls/SmoothText.h"
 
 double ClampSliderValue(double V, double MinValue, double MaxValue, bool Discrete, double ValueIncrement) {
     if (MinValue > MaxValue) return V;
     V = std::min(std::max(V, MinValue), MaxValue);
-    if (Discrete && ValueIncrement > 0) V = MinValue + ValueIncrement * std::nearbyint((V - MinValue) / ValueIncrement);
+    if (Discrete && ValueIncrement > 0)
+        V = MinValue + ValueIncrement * std::nearbyint((V - MinValue) / ValueIncrement);
     return V;
 }
 
@@ -24,7 +25,8 @@ QString SliderValueToText(double V) {
     // Six decimals hide the binary noise of sums such as 0.1 + 0.2; only a whole number
     // loses its point.
     const double rounded = std::nearbyint(V * 1000000) / 1000000;
-    if (rounded == std::nearbyint(rounded)) return QString::number(static_cast<long long>(std::llround(rounded)));
+    if (rounded == std::nearbyint(rounded))
+        return QString::number(static_cast<long long>(std::llround(rounded)));
     return QString::number(rounded, 'g', 15);
 }
 
@@ -32,11 +34,16 @@ QPoint ValueHintOrigin(TPositionToolTip Where, const QRect& R, QSize Size) {
     const int l = R.left(), t = R.top(), r = R.left() + R.width(), b = R.top() + R.height();
     const int w = Size.width(), h = Size.height();
     switch (Where) {
-    case ptTop: return {(l + r - w) / 2, t - h - 4};
-    case ptLeft: return {l - w, (t + b - h) / 2};
-    case ptBottom: return {(l + r - w) / 2, b};
-    case ptRight: return {r, (t + b - h) / 2};
-    case ptNone: break;
+    case ptTop:
+        return {(l + r - w) / 2, t - h - 4};
+    case ptLeft:
+        return {l - w, (t + b - h) / 2};
+    case ptBottom:
+        return {(l + r - w) / 2, b};
+    case ptRight:
+        return {r, (t + b - h) / 2};
+    case ptNone:
+        break;
     }
     return {};
 }
@@ -63,8 +70,8 @@ double TrackValueToPixel(double V, double MinValue, double MaxValue, int Extent,
     return (MaxValue - V) * (Extent - e - s) / (MaxValue - MinValue) + s;
 }
 
-double TrackPositionFromMouse(int Coordinate, double MinValue, double MaxValue, int Extent, TInstrumentSize Size,
-                              bool Horizontal) {
+double TrackPositionFromMouse(int Coordinate, double MinValue, double MaxValue, int Extent,
+                              TInstrumentSize Size, bool Horizontal) {
     const int s = SliderStartInset(Size), e = SliderEndInset(Size);
     const int span = std::max(1, Extent - s - e);
     if (Horizontal) return MinValue + (Coordinate - s) * (MaxValue - MinValue) / span;
@@ -140,7 +147,8 @@ void TInstrumentTrackBarNumbers::SetVerticalText(bool Value) {
 
 // ---- slider ----
 
-TCustomInstrumentSlider::TCustomInstrumentSlider(QWidget* Parent) : QWidget(Parent) {
+TCustomInstrumentSlider::TCustomInstrumentSlider(QWidget* Parent)
+    : QWidget(Parent) {
     FLargeTicks = std::make_unique<TInstrumentSliderTicks>(this, 10, 100, false);
     FMediumTicks = std::make_unique<TInstrumentSliderTicks>(this, 7, 50, false);
     FSmallTicks = std::make_unique<TInstrumentSliderTicks>(this, 4, 20, true);
@@ -242,7 +250,8 @@ void TCustomInstrumentSlider::PaintSliderTicks(QPainter& ACanvas, int X, int Y) 
 }
 
 void TCustomInstrumentSlider::PaintSliderNumbers(QPainter& ACanvas, int X, int Y) {
-    if (!FNumbers->Visible() || FNumbers->Step() <= 0 || (FMaxValue - FMinValue) / FNumbers->Step() > 1000) return;
+    if (!FNumbers->Visible() || FNumbers->Step() <= 0 || (FMaxValue - FMinValue) / FNumbers->Step() > 1000)
+        return;
     for (int i = 0;; ++i) {
         const double v = FMinValue + i * FNumbers->Step();
         if (v > FMaxValue + 1e-9 * std::max(1.0, std::fabs(FMaxValue))) break;
@@ -352,7 +361,8 @@ void PaintFaderCap(QPainter& P, const QRectF& R, bool Horizontal) {
 }
 } // namespace
 
-TCustomInstrumentTrackBar::TCustomInstrumentTrackBar(QWidget* Parent) : TCustomInstrumentSlider(Parent) {
+TCustomInstrumentTrackBar::TCustomInstrumentTrackBar(QWidget* Parent)
+    : TCustomInstrumentSlider(Parent) {
     ReplaceNumbers(std::make_unique<TInstrumentTrackBarNumbers>(this));
     resize(19, 100);
     AdjustSize();
@@ -392,12 +402,13 @@ int TCustomInstrumentTrackBar::TrackCenter() {
 }
 
 double TCustomInstrumentTrackBar::ValueToPixel(double V) const {
-    return TrackValueToPixel(V, MinValue(), MaxValue(), FHorizontal ? width() : height(), HandleSize(), FHorizontal);
+    return TrackValueToPixel(V, MinValue(), MaxValue(), FHorizontal ? width() : height(), HandleSize(),
+                             FHorizontal);
 }
 
 double TCustomInstrumentTrackBar::GetPositionFromMouse(int X, int Y) const {
-    return TrackPositionFromMouse(FHorizontal ? X : Y, MinValue(), MaxValue(), FHorizontal ? width() : height(),
-                                  HandleSize(), FHorizontal);
+    return TrackPositionFromMouse(FHorizontal ? X : Y, MinValue(), MaxValue(),
+                                  FHorizontal ? width() : height(), HandleSize(), FHorizontal);
 }
 
 QRect TCustomInstrumentTrackBar::GetToolTipReferenceRect() const {
@@ -416,7 +427,8 @@ void TCustomInstrumentTrackBar::AdjustSize() {
     if (LargeTicks().Visible() || MediumTicks().Visible() || SmallTicks().Visible())
         b = 2 * TickExtent() + 3;
     else
-        b = std::max(3, (FHorizontal ? handle.height() : handle.width()) + 2 * SliderShadowOffset(HandleSize()));
+        b = std::max(3,
+                     (FHorizontal ? handle.height() : handle.width()) + 2 * SliderShadowOffset(HandleSize()));
     if (Numbers().Visible()) {
         const QFontMetrics metrics(font());
         int c = 0;
@@ -482,7 +494,8 @@ void TCustomInstrumentTrackBar::DrawTick(QPainter& ACanvas, int X, int Y, double
     }
 }
 
-void TCustomInstrumentTrackBar::DrawNumber(QPainter& ACanvas, int X, int Y, double AValue, const QString& AText) {
+void TCustomInstrumentTrackBar::DrawNumber(QPainter& ACanvas, int X, int Y, double AValue,
+                                           const QString& AText) {
     QString t0 = AText, t1 = AText;
     DoGetScaleLabel(AValue, isdLeftOrTop, t0);
     DoGetScaleLabel(AValue, isdRightOrBottom, t1);
@@ -491,8 +504,8 @@ void TCustomInstrumentTrackBar::DrawNumber(QPainter& ACanvas, int X, int Y, doub
     const int flags = stSmooth | stNoPrefix | (FHorizontal && TrackNumbers().VerticalText() ? stVertical : 0);
     const TInstrumentSides sides = TrackNumbers().Sides();
     auto draw = [&](const QString& text, int x, int y, QSize size, TAlignment align, TTextLayout layout) {
-        DrawSmoothText(ACanvas, {x, y, x + size.width(), y + size.height()}, text, font(), FontColor, align, layout,
-                       flags, epNone);
+        DrawSmoothText(ACanvas, {x, y, x + size.width(), y + size.height()}, text, font(), FontColor, align,
+                       layout, flags, epNone);
     };
     if (FHorizontal) {
         const int c = Y + TrackCenter();
@@ -521,7 +534,8 @@ void TCustomInstrumentTrackBar::DrawHandle(QPainter& ACanvas, int X, int Y) {
     const QSize b = HandleBitmapSize();
     const int d = static_cast<int>(std::lround(ValueToPixel(Value())));
     const QPoint center = FHorizontal ? QPoint(d, TrackCenter()) : QPoint(TrackCenter(), d);
-    const QRectF handle(X + center.x() - b.width() / 2, Y + center.y() - b.height() / 2, b.width(), b.height());
+    const QRectF handle(X + center.x() - b.width() / 2, Y + center.y() - b.height() / 2, b.width(),
+                        b.height());
     const int shadow = SliderShadowOffset(HandleSize());
     ACanvas.save();
     ACanvas.setRenderHint(QPainter::Antialiasing);
@@ -540,11 +554,16 @@ namespace {
 
 QColor KnobCapColor(TInstrumentKnobColor Color) {
     switch (Color) {
-    case ikcBlue: return QColor(40, 80, 170);
-    case ikcGreen: return QColor(40, 130, 60);
-    case ikcRed: return QColor(180, 35, 30);
-    case ikcYellow: return QColor(225, 185, 30);
-    case ikcBlack: break;
+    case ikcBlue:
+        return QColor(40, 80, 170);
+    case ikcGreen:
+        return QColor(40, 130, 60);
+    case ikcRed:
+        return QColor(180, 35, 30);
+    case ikcYellow:
+        return QColor(225, 185, 30);
+    case ikcBlack:
+        break;
     }
     return QColor(38, 38, 40);
 }
@@ -586,7 +605,9 @@ void PaintKnobFrame(QPainter& P, const QRectF& Box, TInstrumentKnobStyle Style, 
         P.drawLine(c + u * (r * 0.8), c + u * (r - 0.8));
     }
     const double capR = Style == iksX50B ? r * 0.62 : Style == iksX80B ? r * 0.7 : r * 0.74;
-    QColor cap = Style == iksStandard ? KnobCapColor(Color) : aluminium ? QColor(40, 40, 42) : QColor(28, 28, 30);
+    QColor cap = Style == iksStandard ? KnobCapColor(Color)
+                 : aluminium          ? QColor(40, 40, 42)
+                                      : QColor(28, 28, 30);
     QRadialGradient dome(c - QPointF(capR * 0.35, capR * 0.45), capR * 1.5);
     dome.setColorAt(0, cap.lighter(230));
     dome.setColorAt(0.5, cap);
@@ -595,7 +616,8 @@ void PaintKnobFrame(QPainter& P, const QRectF& Box, TInstrumentKnobStyle Style, 
     P.setPen(QPen(QColor(0, 0, 0, 200), 1));
     P.drawEllipse(c, capR, capR);
     // Index line (or a dot on the small knob).
-    const QColor index = Style == iksStandard && Color == ikcYellow ? QColor(20, 20, 20) : QColor(250, 250, 250);
+    const QColor index =
+        Style == iksStandard && Color == ikcYellow ? QColor(20, 20, 20) : QColor(250, 250, 250);
     if (Style == iksX80B) {
         P.setPen(Qt::NoPen);
         P.setBrush(index);
@@ -611,7 +633,8 @@ void PaintKnobFrame(QPainter& P, const QRectF& Box, TInstrumentKnobStyle Style, 
 
 } // namespace
 
-TCustomInstrumentKnob::TCustomInstrumentKnob(QWidget* Parent) : TCustomInstrumentSlider(Parent) {
+TCustomInstrumentKnob::TCustomInstrumentKnob(QWidget* Parent)
+    : TCustomInstrumentSlider(Parent) {
     ReplaceSmallTicks(std::make_unique<TInstrumentSliderTicks>(this, 4, 20, false));
     resize(48, 48);
 }
@@ -676,14 +699,16 @@ void TCustomInstrumentKnob::DrawNumber(QPainter& ACanvas, int X, int Y, double A
     const double angle = KnobValueToAngle(AValue, MinValue(), MaxValue());
     const double distance = FTickStartRadius + LargeTicks().Length() + Numbers().Gap();
     const double rad = angle * M_PI / 180;
-    const QPointF anchor(X + width() / 2 + distance * std::cos(rad), Y + height() / 2 + distance * std::sin(rad));
+    const QPointF anchor(X + width() / 2 + distance * std::cos(rad),
+                         Y + height() / 2 + distance * std::sin(rad));
     const QSize size = MeasureSmoothText({0, 0, 1000, 1000}, text, font(), stSmooth | stNoPrefix, epNone);
     const TLabelPlacement placement = ScaleLabelPlacement(angle, false);
     const QRect r = PlaceLabel(anchor.toPoint(), size, placement);
     static constexpr TAlignment horizontal[3] = {taLeftJustify, taRightJustify, taCenter};
     static constexpr TTextLayout vertical[3] = {tlTop, tlCenter, tlBottom};
-    DrawSmoothText(ACanvas, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, text, font(), FontColor,
-                   horizontal[placement.Horizontal], vertical[placement.Vertical], stSmooth | stNoPrefix, epNone);
+    DrawSmoothText(ACanvas, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, text, font(),
+                   FontColor, horizontal[placement.Horizontal], vertical[placement.Vertical],
+                   stSmooth | stNoPrefix, epNone);
 }
 
 void TCustomInstrumentKnob::DrawHandle(QPainter& ACanvas, int X, int Y) {

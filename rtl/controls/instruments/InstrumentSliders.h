@@ -33,8 +33,8 @@ int SliderEndInset(TInstrumentSize Size);
 // Pixel of V along a track of Extent pixels; the maximum is at the top of a vertical bar.
 double TrackValueToPixel(double V, double MinValue, double MaxValue, int Extent, TInstrumentSize Size,
                          bool Horizontal);
-double TrackPositionFromMouse(int Coordinate, double MinValue, double MaxValue, int Extent, TInstrumentSize Size,
-                              bool Horizontal);
+double TrackPositionFromMouse(int Coordinate, double MinValue, double MaxValue, int Extent,
+                              TInstrumentSize Size, bool Horizontal);
 
 // Knob scale: 120 degrees (MinValue, lower left) through the top to 420 (MaxValue).
 double KnobValueToAngle(double V, double MinValue, double MaxValue);
@@ -56,7 +56,8 @@ public:
 
 class TInstrumentTrackBarNumbers : public TInstrumentNumbersFloat {
 public:
-    explicit TInstrumentTrackBarNumbers(IInstrumentSettingsOwner* AOwner) : TInstrumentNumbersFloat(AOwner) {}
+    explicit TInstrumentTrackBarNumbers(IInstrumentSettingsOwner* AOwner)
+        : TInstrumentNumbersFloat(AOwner) {}
     TInstrumentSides Sides() const { return FSides; }
     void SetSides(TInstrumentSides Value);
     bool VerticalText() const { return FVerticalText; }
@@ -112,7 +113,8 @@ public:
 
 protected:
     virtual void DrawSlot(QPainter& ACanvas, int X, int Y) = 0;
-    virtual void DrawTick(QPainter& ACanvas, int X, int Y, double AValue, const TInstrumentTicksFloat& ATicks) = 0;
+    virtual void DrawTick(QPainter& ACanvas, int X, int Y, double AValue,
+                          const TInstrumentTicksFloat& ATicks) = 0;
     virtual void DrawNumber(QPainter& ACanvas, int X, int Y, double AValue, const QString& AText) = 0;
     virtual void DrawHandle(QPainter& ACanvas, int X, int Y) = 0;
     virtual void DoGetHintText(double AValue, QString& AText);
@@ -166,7 +168,8 @@ public:
 
 protected:
     void DrawSlot(QPainter& ACanvas, int X, int Y) override;
-    void DrawTick(QPainter& ACanvas, int X, int Y, double AValue, const TInstrumentTicksFloat& ATicks) override;
+    void DrawTick(QPainter& ACanvas, int X, int Y, double AValue,
+                  const TInstrumentTicksFloat& ATicks) override;
     void DrawNumber(QPainter& ACanvas, int X, int Y, double AValue, const QString& AText) override;
     void DrawHandle(QPainter& ACanvas, int X, int Y) override;
     void changeEvent(QEvent* Event) override;
@@ -203,7 +206,8 @@ public:
 
 protected:
     void DrawSlot(QPainter&, int, int) override {}
-    void DrawTick(QPainter& ACanvas, int X, int Y, double AValue, const TInstrumentTicksFloat& ATicks) override;
+    void DrawTick(QPainter& ACanvas, int X, int Y, double AValue,
+                  const TInstrumentTicksFloat& ATicks) override;
     void DrawNumber(QPainter& ACanvas, int X, int Y, double AValue, const QString& AText) override;
     void DrawHandle(QPainter& ACanvas, int X, int Y) override;
 

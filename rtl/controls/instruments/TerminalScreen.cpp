@@ -14,7 +14,8 @@ int64_t SteadyMs() {
 }
 } // namespace
 
-TBellLimiter::TBellLimiter(TClock Clock) : FClock(Clock ? std::move(Clock) : TClock(SteadyMs)) {}
+TBellLimiter::TBellLimiter(TClock Clock)
+    : FClock(Clock ? std::move(Clock) : TClock(SteadyMs)) {}
 
 bool TBellLimiter::Ring() {
     const int64_t now = FClock();
@@ -24,7 +25,8 @@ bool TBellLimiter::Ring() {
     return true;
 }
 
-TTerminalScreen::TTerminalScreen(TBellLimiter::TClock Clock) : FBell(std::move(Clock)) {}
+TTerminalScreen::TTerminalScreen(TBellLimiter::TClock Clock)
+    : FBell(std::move(Clock)) {}
 
 void TTerminalScreen::SetColumns(int Value) {
     Value = std::max(1, Value);
@@ -72,8 +74,7 @@ TTerminalScreen::TAddResult TTerminalScreen::AddChar(QChar Ch, bool Transmitted)
         result.TouchedLine = LineCount() - 1;
         return result;
     }
-    const char attr = code < 32 ? static_cast<char>(code)
-                                : static_cast<char>(0x80 | (Transmitted ? 1 : 0));
+    const char attr = code < 32 ? static_cast<char>(code) : static_cast<char>(0x80 | (Transmitted ? 1 : 0));
     if (FLines.empty() || FLines.back().Text.size() >= FColumns) FLines.push_back({});
     TLine& last = FLines.back();
     last.Text.append(Ch);

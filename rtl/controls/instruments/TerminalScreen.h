@@ -45,9 +45,9 @@ public:
     struct TAddResult {
         bool Beep = false;
         bool Changed = false;
-        TTerminalCell Cell;    // the cell added or removed
-        int TouchedLine = -1;  // the last line touched
-        int DroppedLines = 0;  // lines that left the scroll-back at the top
+        TTerminalCell Cell;   // the cell added or removed
+        int TouchedLine = -1; // the last line touched
+        int DroppedLines = 0; // lines that left the scroll-back at the top
     };
 
     static constexpr int cDefaultMaxLines = 10000;

@@ -68,20 +68,27 @@ TEST(DigitCells, TableOfFormatsAndValues) {
         {"float zero", Fmt(ntFloat, rdxDecimal, 4, 4, 2, kNone), 0, " +0.00"},
         {"negative float, zeros", Fmt(ntFloat, rdxDecimal, 6, 4, 2, kZeros), -1250, "-0012.50"},
         {"float grouped integer part", Fmt(ntFloat, rdxDecimal, 8, 3, 2, kBoth), 12345678, "+123,456.78"},
-        {"float overflow takes the sign cell", Fmt(ntFloat, rdxDecimal, 8, 3, 2, kBoth), 123456789, "1234,567.89"},
+        {"float overflow takes the sign cell", Fmt(ntFloat, rdxDecimal, 8, 3, 2, kBoth), 123456789,
+         "1234,567.89"},
         {"float without precision", Fmt(ntFloat, rdxDecimal, 3, 3, 0, kNone), -42, " -42"},
         {"signed negative", Fmt(ntSignedInt, rdxDecimal, 4, 4, 0, kNone), -5, "   -5"},
         {"signed positive with zeros", Fmt(ntSignedInt, rdxDecimal, 4, 4, 0, kZeros), 7, "+0007"},
         {"signed grouped zeros", Fmt(ntSignedInt, rdxDecimal, 6, 3, 0, kBoth), -1234, "-001,234"},
-        {"signed 64-bit minimum", Fmt(ntSignedInt, rdxDecimal, 19, 3, 0, kNone), kMin, "-9223372036854775808"},
-        {"signed 64-bit maximum", Fmt(ntSignedInt, rdxDecimal, 19, 3, 0, kNone), kMax, "+9223372036854775807"},
-        {"unsigned 64-bit maximum hex", Fmt(ntUnsignedInt, rdxHexadecimal, 16, 4, 0, kNone), kMax, "7FFFFFFFFFFFFFFF"},
-        {"unsigned shows all 64 bits", Fmt(ntUnsignedInt, rdxHexadecimal, 16, 4, 0, kNone), -1, "FFFFFFFFFFFFFFFF"},
-        {"unsigned minimum is 2^63", Fmt(ntUnsignedInt, rdxDecimal, 20, 3, 0, kNone), kMin, " 9223372036854775808"},
+        {"signed 64-bit minimum", Fmt(ntSignedInt, rdxDecimal, 19, 3, 0, kNone), kMin,
+         "-9223372036854775808"},
+        {"signed 64-bit maximum", Fmt(ntSignedInt, rdxDecimal, 19, 3, 0, kNone), kMax,
+         "+9223372036854775807"},
+        {"unsigned 64-bit maximum hex", Fmt(ntUnsignedInt, rdxHexadecimal, 16, 4, 0, kNone), kMax,
+         "7FFFFFFFFFFFFFFF"},
+        {"unsigned shows all 64 bits", Fmt(ntUnsignedInt, rdxHexadecimal, 16, 4, 0, kNone), -1,
+         "FFFFFFFFFFFFFFFF"},
+        {"unsigned minimum is 2^63", Fmt(ntUnsignedInt, rdxDecimal, 20, 3, 0, kNone), kMin,
+         " 9223372036854775808"},
         {"overflow drops leftmost digits", Fmt(ntUnsignedInt, rdxDecimal, 3, 3, 0, kNone), 12345, "345"},
         {"overflow takes the sign cell", Fmt(ntSignedInt, rdxDecimal, 3, 3, 0, kNone), -12345, "2345"},
         {"overflow with grouping", Fmt(ntUnsignedInt, rdxDecimal, 4, 3, 0, kBoth), 123456, "3,456"},
-        {"precision above the digits keeps the fraction", Fmt(ntFloat, rdxDecimal, 2, 4, 3, kBoth), 1, ".001"},
+        {"precision above the digits keeps the fraction", Fmt(ntFloat, rdxDecimal, 2, 4, 3, kBoth), 1,
+         ".001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -98,7 +105,8 @@ TEST(DigitCells, PositionsFollowAlignmentAndGroupSpace) {
     spacing.GroupSpace = 8;
     spacing.StartSpace = 4;
     // Left: digit advance 10 + 2, separator advance 8 - 2.
-    EXPECT_EQ(DigitCellPositions(cells, 10, 100, 10, spacing, taLeftJustify), (std::vector<int>{14, 26, 32, 44}));
+    EXPECT_EQ(DigitCellPositions(cells, 10, 100, 10, spacing, taLeftJustify),
+              (std::vector<int>{14, 26, 32, 44}));
     // Right: the last digit ends StartSpace inside the right edge; the digits either side
     // of the separator stay GroupSpace apart.
     const auto right = DigitCellPositions(cells, 10, 100, 10, spacing, taRightJustify);

@@ -3,9 +3,9 @@
 
 #include <QPainter>
 
-#include "rtl/controls/XPImages.h"
 #include "rtl/controls/instruments/InstrumentClasses.h"
 #include "rtl/controls/instruments/InstrumentGraphics.h"
+#include "rtl/controls/XPImages.h"
 
 namespace {
 
@@ -86,11 +86,13 @@ TEST(InstrumentDrawing, PanelFaceBevelBySize) {
         QImage image = NewInstrumentBitmap(QSize(60, 60), 1);
         image.fill(qRgb(200, 200, 200));
         TPixelCanvas canvas(image);
-        DrawInstrumentPanelFace(canvas, {10, 10, 10 + w, 10 + w}, false, false, dsWhite, [](int) { return 0; });
+        DrawInstrumentPanelFace(canvas, {10, 10, 10 + w, 10 + w}, false, false, dsWhite,
+                                [](int) { return 0; });
         const bool small = w < 30;
         // Outside the top-left corner: the small bevel's edge line, the large one's shadow.
         EXPECT_EQ(qRed(image.pixel(9, 20)) < 200, true) << w;
-        EXPECT_EQ(qRed(image.pixel(9, 20)), small ? std::lround((200 + 1) * 0.55 - 1) : std::lround((200 + 1) * 0.45 - 1));
+        EXPECT_EQ(qRed(image.pixel(9, 20)),
+                  small ? std::lround((200 + 1) * 0.55 - 1) : std::lround((200 + 1) * 0.45 - 1));
         // Inside, the face runs from white at the top-left.
         EXPECT_GT(qRed(image.pixel(20, 20)), 200);
     }

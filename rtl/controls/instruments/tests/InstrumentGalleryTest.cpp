@@ -188,7 +188,8 @@ void BuildGallery(TInstrumentBackgroundPanel& plate) {
     disabled->setEnabled(false);
 
     auto* group = Place<TInstrumentRadioGroup>(&plate, 720, 220, 120, 84);
-    group->SetItems({QStringLiteral("JTAG 1 MHz"), QStringLiteral("JTAG 5 MHz"), QStringLiteral("JTAG 10 MHz")});
+    group->SetItems(
+        {QStringLiteral("JTAG 1 MHz"), QStringLiteral("JTAG 5 MHz"), QStringLiteral("JTAG 10 MHz")});
     group->SetGlyphStyle(icsAmber);
     group->SetItemIndex(1);
     auto* check = Place<TInstrumentCheckBox>(&plate, 720, 312);

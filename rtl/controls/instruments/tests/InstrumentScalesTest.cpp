@@ -16,10 +16,10 @@ TEST(SliderScale, SnappingAsTable) {
         bool Discrete;
         double Increment, Expected;
     } cases[] = {
-        {6, 0, 10, true, 2.5, 5},      {6.3, 0, 10, true, 2.5, 7.5}, {-3, 0, 10, true, 2.5, 0},
-        {12, 0, 10, true, 2.5, 10},    {6.3, 0, 10, false, 2.5, 6.3}, {3.7, 1, 10, true, 2, 3},
-        {15, 20, 10, true, 2.5, 15},   // reversed range: stored as given
-        {6.3, 0, 10, true, 0, 6.3},    // no increment: no snapping
+        {6, 0, 10, true, 2.5, 5},    {6.3, 0, 10, true, 2.5, 7.5},  {-3, 0, 10, true, 2.5, 0},
+        {12, 0, 10, true, 2.5, 10},  {6.3, 0, 10, false, 2.5, 6.3}, {3.7, 1, 10, true, 2, 3},
+        {15, 20, 10, true, 2.5, 15}, // reversed range: stored as given
+        {6.3, 0, 10, true, 0, 6.3},  // no increment: no snapping
         {6.3, 0, 10, true, -1, 6.3},
     };
     for (const auto& c : cases) {
@@ -32,7 +32,7 @@ TEST(SliderScale, ValueHintTextAndPlacement) {
     const struct {
         double V;
         const char* Text;
-    } texts[] = {{0.1 + 0.2, "0.3"}, {2.0, "2"}, {2.5, "2.5"}, {-0.0000004, "0"}, {-7.25, "-7.25"},
+    } texts[] = {{0.1 + 0.2, "0.3"},           {2.0, "2"}, {2.5, "2.5"}, {-0.0000004, "0"}, {-7.25, "-7.25"},
                  {1234567.125, "1234567.125"}, {1e-7, "0"}};
     for (const auto& t : texts)
         EXPECT_EQ(SliderValueToText(t.V), t.Text) << t.V;
@@ -75,7 +75,8 @@ TEST(KnobScale, AnglesFramesAndDragAsTable) {
     EXPECT_FALSE(KnobTickAngle(0, 0, 10, 40).has_value());
     EXPECT_FALSE(KnobTickAngle(0, 0, 10, 0).has_value());
     // Fifty pixels up on the default range and sensitivity: fifty units.
-    EXPECT_DOUBLE_EQ(KnobPositionFromMouse(40, 0, 100, isLarge, 100) - KnobPositionFromMouse(90, 0, 100, isLarge, 100),
+    EXPECT_DOUBLE_EQ(KnobPositionFromMouse(40, 0, 100, isLarge, 100) -
+                         KnobPositionFromMouse(90, 0, 100, isLarge, 100),
                      50);
     EXPECT_TRUE(std::isfinite(KnobPositionFromMouse(40, 0, 100, isLarge, 0)));
     EXPECT_EQ(KnobSideLength(iksX80B, isSmall), 26);
@@ -89,13 +90,16 @@ TEST(GaugeScale, NeedleAnglesAsTable) {
         bool Clockwise;
         double Min, Max, V, Angle;
     } cases[] = {
-        {135, 45, true, 0, 100, 0, -135},    {135, 45, true, 0, 100, 50, -90},  {135, 45, true, 0, 100, 100, -45},
-        {135, 45, false, 0, 100, 0, 225},    {135, 45, false, 0, 100, 50, 90},  {135, 45, false, 0, 100, 100, -45},
-        {225, 315, true, 0, 100, 0, -225},   {225, 315, true, 0, 100, 50, -90}, {225, 315, true, 0, 100, 100, 45},
-        {90, 90, true, 0, 100, 50, 90},      {135, 45, true, 5, 5, 5, -135},    {135, 45, true, 10, 20, 15, -90},
+        {135, 45, true, 0, 100, 0, -135},  {135, 45, true, 0, 100, 50, -90},
+        {135, 45, true, 0, 100, 100, -45}, {135, 45, false, 0, 100, 0, 225},
+        {135, 45, false, 0, 100, 50, 90},  {135, 45, false, 0, 100, 100, -45},
+        {225, 315, true, 0, 100, 0, -225}, {225, 315, true, 0, 100, 50, -90},
+        {225, 315, true, 0, 100, 100, 45}, {90, 90, true, 0, 100, 50, 90},
+        {135, 45, true, 5, 5, 5, -135},    {135, 45, true, 10, 20, 15, -90},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Start << "/" << c.End << (c.Clockwise ? " cw " : " ccw ") << c.V);
+        SCOPED_TRACE(testing::Message()
+                     << c.Start << "/" << c.End << (c.Clockwise ? " cw " : " ccw ") << c.V);
         const TGaugeSweep sweep = GaugeSweep(c.Start, c.End, c.Clockwise);
         EXPECT_DOUBLE_EQ(GaugeValueToAngle(c.V, c.Min, c.Max, sweep, c.Clockwise), c.Angle);
     }

@@ -144,7 +144,8 @@ TEST(InstrumentSliders, ValueHintFollowsTheDrag) {
     EXPECT_TRUE(bar.HintWindow()->isVisible());
     EXPECT_EQ(bar.HintWindow()->text(), "40 V");
     const QRect handle = bar.GetToolTipReferenceRect();
-    EXPECT_EQ(bar.HintWindow()->pos().y() + bar.HintWindow()->height() + 4, bar.mapToGlobal(handle.topLeft()).y());
+    EXPECT_EQ(bar.HintWindow()->pos().y() + bar.HintWindow()->height() + 4,
+              bar.mapToGlobal(handle.topLeft()).y());
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(9, 40));
     EXPECT_FALSE(bar.HintWindow()->isVisible());
 }
@@ -284,7 +285,8 @@ TEST(InstrumentListBox, FollowsThePlateAndTogglesChecks) {
     list->SetItems({"a", "b", "c"});
     plate.show();
     const QRect items = list->ItemsClientRect();
-    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(items.left() + 3, items.top() + list->RowHeight() + 2));
+    QTest::mouseClick(list, Qt::LeftButton, {},
+                      QPoint(items.left() + 3, items.top() + list->RowHeight() + 2));
     EXPECT_TRUE(list->Checked(1));
     QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(items.left() + 40, items.top() + 2));
     EXPECT_EQ(list->ItemIndex(), 0);

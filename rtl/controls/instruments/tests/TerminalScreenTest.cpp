@@ -33,12 +33,16 @@ TEST(TerminalScreen, ControlCharactersAsTable) {
     } cases[] = {
         {"AB\rC", {"AB", "C"}},
         {"AB\r\nC", {"AB", "", "C"}},
-        {"A\tB\x1b" "C", {"ABC"}},
-        {"AB\x07" "C", {"ABC"}},
+        {"A\tB\x1b"
+         "C",
+         {"ABC"}},
+        {"AB\x07"
+         "C",
+         {"ABC"}},
         {"AB\bC", {"AC"}},
-        {"AB\r\b", {"AB"}},          // the break goes, the line continues
+        {"AB\r\b", {"AB"}}, // the break goes, the line continues
         {"AB\r\b\bX", {"AX"}},
-        {"\b\b", {}},                // nothing to remove
+        {"\b\b", {}}, // nothing to remove
         {"0123456789AB", {"0123456789", "AB"}},
         {"0123456789", {"0123456789", ""}},
         {"0123456789\b", {"012345678"}}, // the empty line after a full one and its last character
@@ -183,14 +187,14 @@ TEST_F(TerminalWidget, WheelWithCtrlMovesAPageLessOneLine) {
     const int rows = terminal->Rows();
     const int bottomTop = terminal->TopLine();
     EXPECT_EQ(bottomTop, terminal->Screen().LineCount() - rows);
-    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
-                   Qt::NoScrollPhase, false);
+    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(terminal.get(), &up);
     EXPECT_EQ(terminal->TopLine(), bottomTop - (rows - 1));
     EXPECT_EQ(terminal->ScrollBar()->Position(), terminal->TopLine());
     // Down past the end stops at the last page.
-    QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -1200), Qt::NoButton, Qt::NoModifier,
-                     Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -1200), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(terminal.get(), &down);
     EXPECT_EQ(terminal->TopLine(), bottomTop);
 }
@@ -199,7 +203,8 @@ TEST_F(TerminalWidget, AMillionCharactersStayWithinTheScrollBack) {
     terminal->SetScrollbackLines(2000);
     QString block;
     for (int i = 0; i < 1000; ++i)
-        block += QStringLiteral("sample %1 of a long run of received text\r\n").arg(i % 1000, 3, 10, QLatin1Char('0'));
+        block += QStringLiteral("sample %1 of a long run of received text\r\n")
+                     .arg(i % 1000, 3, 10, QLatin1Char('0'));
     int fed = 0;
     while (fed < 1000000) {
         terminal->PutString(block, false);
