@@ -242,12 +242,15 @@ void TCustomInstrumentGraph::PaintSignal(QPainter& P, const TRect& R, const TGra
              GraphSegmentPieces(previous, previousZone, point, zone, lowRow, highRow)) {
             const QBrush& brush = *brushes[piece.Zone];
             if (brush.style() != Qt::NoBrush) {
+                // Neighbouring fills meet on whole pixels; smoothing would leave seams.
+                P.setRenderHint(QPainter::Antialiasing, false);
                 P.setPen(Qt::NoPen);
                 P.setBrush(brush);
                 P.setBrushOrigin(-FGridPhase, 0);
                 P.drawPolygon(QPolygon{piece.From, piece.To, QPoint(piece.To.x(), fillRow),
                                        QPoint(piece.From.x(), fillRow)});
             }
+            P.setRenderHint(QPainter::Antialiasing, true);
             P.setPen(*pens[piece.Zone]);
             P.drawLine(piece.From, piece.To);
         }

@@ -574,16 +574,17 @@ void PaintKnobFrame(QPainter& P, const QRectF& Box, TInstrumentKnobStyle Style, 
     P.save();
     P.setRenderHint(QPainter::Antialiasing);
     const QPointF c = Box.center();
-    const double r = Box.width() / 2 - 1;
+    // Room for the drop shadow inside the frame.
+    const double r = Box.width() / 2 - 2.5;
     const double rad = Angle * M_PI / 180;
     const QPointF dir(std::cos(rad), std::sin(rad));
     // Drop shadow to the lower right.
-    QRadialGradient shadow(c + QPointF(1.5, 2), r + 1);
+    QRadialGradient shadow(c + QPointF(1, 1.5), r + 1);
     shadow.setColorAt(0.8, QColor(0, 0, 0, 110));
     shadow.setColorAt(1, QColor(0, 0, 0, 0));
     P.setPen(Qt::NoPen);
     P.setBrush(shadow);
-    P.drawEllipse(c + QPointF(1.5, 2), r + 1, r + 1);
+    P.drawEllipse(c + QPointF(1, 1.5), r + 1, r + 1);
 
     const bool aluminium = Style == iksX80A;
     const QColor skirtBase = aluminium ? QColor(185, 185, 182) : QColor(30, 30, 32);
