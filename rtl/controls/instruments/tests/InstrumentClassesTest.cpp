@@ -98,6 +98,20 @@ TEST(InstrumentDrawing, PanelFaceBevelBySize) {
     }
 }
 
+TEST(InstrumentDrawing, PixelLayersStayPixelExactAtTwiceTheDensity) {
+    // At 2x every logical pixel of a bevel covers a 2 x 2 block of device pixels.
+    QImage image = NewInstrumentBitmap(QSize(40, 40), 2);
+    EXPECT_EQ(image.size(), QSize(80, 80));
+    image.fill(qRgb(200, 200, 200));
+    TPixelCanvas canvas(image);
+    EXPECT_EQ(canvas.Width(), 40);
+    ScaleBitmapRow(canvas, 0, 39, 10, 0.5);
+    for (int dy : {20, 21})
+        EXPECT_EQ(qRed(image.pixel(7, dy)), 100) << dy;
+    EXPECT_EQ(qRed(image.pixel(7, 19)), 200);
+    EXPECT_EQ(qRed(image.pixel(7, 22)), 200);
+}
+
 TEST(InstrumentDrawing, LedFaceIsAGrainlessGradient) {
     QImage image = NewInstrumentBitmap(QSize(100, 14), 1);
     TPixelCanvas canvas(image);

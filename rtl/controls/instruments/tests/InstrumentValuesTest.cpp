@@ -261,6 +261,36 @@ TEST(InstrumentProgressBar, BlocksStartAtTheBottom) {
     EXPECT_TRUE(ProgressBlocks(r, ProgressFilledRect(r, 0, true), 6, 2, true).empty());
 }
 
+struct TCountingBackground : TInstrumentBackground {
+    int Sizes = 0, Margins = 0;
+    void AdjustSize() override { ++Sizes; }
+    void MarginChanged() override { ++Margins; }
+};
+
+TEST(InstrumentBaseControls, OptionAndMarginChangesReachOnlyWhatTheyAffect) {
+    TCountingBackground control;
+    control.SetBackgroundOptions({iboDrawBackground, iboDrawBorder});
+    EXPECT_EQ(control.Sizes, 0); // only the noise went
+    control.SetBackgroundOptions({iboDrawBackground});
+    EXPECT_EQ(control.Sizes, 1); // the border changes the size
+    control.SetMargin(2);
+    EXPECT_EQ(control.Margins, 0);
+    control.SetMargin(5);
+    EXPECT_EQ(control.Margins, 1);
+    EXPECT_EQ(control.Sizes, 2);
+}
+
+TEST(InstrumentBaseControls, AnEmptyInteriorShowsItsScreen) {
+    TInstrumentBackground screen;
+    screen.SetColor(0x402010);
+    screen.SetBackgroundOptions({iboDrawBackground, iboDrawBorder});
+    screen.resize(40, 30);
+    const QImage shot = screen.grab().toImage();
+    EXPECT_EQ(QColorToColor(shot.pixelColor(20, 15)), TColor(0x402010));
+    // The frame darkens what lies behind the control's edge.
+    EXPECT_LT(qGray(shot.pixel(0, 15)), qGray(screen.palette().color(QPalette::Window).rgb()) / 2);
+}
+
 TEST(InstrumentExtControls, ShapesAndInterior) {
     EXPECT_EQ(InstrumentShapeRect(stCircle, QRect(0, 0, 100, 60), 1), QRect(20, 0, 60, 60));
     EXPECT_EQ(InstrumentShapeRect(stRectangle, QRect(0, 0, 100, 60), 1), QRect(0, 0, 100, 60));
