@@ -2,6 +2,7 @@
 // digit panel, every value changing each frame as a 50 Hz refresh would change them,
 // rendered offscreen. A frame repaints the whole plate as the screen would after the
 // changes; the plate's cached picture is reused. The panel needs well over 50 frames/s.
+// Run with QT_SCALE_FACTOR=2 in the environment to measure a 2x screen.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,7 +37,7 @@ struct TBenchPanel {
     TInstrumentGauge* Right;
     TInstrumentLEDDigits* Digits;
 
-    explicit TBenchPanel(qreal Scale) {
+    TBenchPanel() {
         Plate.resize(720, 320);
         Plate.SetStyle(ipsDarkGray);
         Graph = new TInstrumentGraph(&Plate);
@@ -55,8 +56,9 @@ struct TBenchPanel {
         Digits->LEDMetrics().SetHeight(26);
         Digits->LEDMetrics().SetThickness(3);
         Digits->SetPrecision(2);
-        Frame = QImage(Plate.size() * Scale, QImage::Format_ARGB32_Premultiplied);
-        Frame.setDevicePixelRatio(Scale);
+        const qreal scale = Plate.devicePixelRatioF();
+        Frame = QImage(Plate.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        Frame.setDevicePixelRatio(scale);
     }
 
     void Step(int Tick) {
@@ -73,13 +75,13 @@ struct TBenchPanel {
 
 void BM_InstrumentPanelFrames(benchmark::State& State) {
     App();
-    TBenchPanel panel(static_cast<qreal>(State.range(0)));
+    TBenchPanel panel;
     int tick = 0;
     for (auto _ : State)
         panel.Step(tick++);
     State.counters["fps"] = benchmark::Counter(static_cast<double>(tick), benchmark::Counter::kIsRate);
-    State.SetLabel(State.range(0) == 1 ? "1x" : "2x");
+    State.SetLabel(QStringLiteral("%1x").arg(panel.Plate.devicePixelRatioF()).toStdString());
 }
-BENCHMARK(BM_InstrumentPanelFrames)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstrumentPanelFrames)->Unit(benchmark::kMillisecond);
 
 } // namespace
