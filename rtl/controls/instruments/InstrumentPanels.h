@@ -42,7 +42,7 @@ public:
     virtual void PaintOnPanel(TCustomInstrumentBackgroundPanel* APanel) = 0;
 };
 
-// A font given in points as the instrument widgets specify them (96 pixels per inch).
+// A font sized in points, at 96 pixels per inch.
 QFont InstrumentFont(const QString& Family, double Points, bool Bold = false, bool Italic = false);
 
 TCustomInstrumentPanel* GetParentInstrumentPanel(const QWidget* AControl);

@@ -232,7 +232,7 @@ void BuildGallery(TInstrumentBackgroundPanel& plate) {
     terminal->SetDisplayStyle(dsGray);
     terminal->PutString(QStringLiteral("Rackmere terminal ready\r> "), false);
     terminal->PutString(QStringLiteral("idcode\r"), true);
-    terminal->PutString(QStringLiteral("0x0BA00477 debug port\r0x16D4A093 FPGA\r> "), false);
+    terminal->PutString(QStringLiteral("0x1A2B3C4D debug port\r0x05E0C0DE FPGA\r> "), false);
     terminal->PutString(QStringLiteral("status"), true);
 
     auto* list = Place<TInstrumentListBox>(&plate, 820, 404, 140, 110);
