@@ -47,7 +47,7 @@ QImage SampleGlyph() {
 }
 
 void BuildGallery(TInstrumentBackgroundPanel& plate) {
-    plate.resize(980, 640);
+    plate.resize(1000, 640);
     plate.SetStyle(ipsDarkGray);
     plate.SetCoreName(QStringLiteral("gallery_core - every instrument widget"));
     plate.SetJtagID(3);
@@ -99,13 +99,13 @@ void BuildGallery(TInstrumentBackgroundPanel& plate) {
     blueDigits->SetDigits(5);
     blueDigits->SetValue(4096);
 
-    auto* gauge = Place<TInstrumentGauge>(&plate, 600, 30);
-    gauge->SetRadius(70);
+    auto* gauge = Place<TInstrumentGauge>(&plate, 580, 30);
+    gauge->SetRadius(66);
     gauge->SetPosition(62);
     gauge->SetColor(0xF0F8FA);
     gauge->Needle().SetLineWidth(2);
-    auto* wide = Place<TInstrumentGauge>(&plate, 800, 26);
-    wide->SetRadius(48);
+    auto* wide = Place<TInstrumentGauge>(&plate, 782, 24);
+    wide->SetRadius(42);
     wide->SetStartAngle(225);
     wide->SetEndAngle(315);
     wide->SetMax(10);
