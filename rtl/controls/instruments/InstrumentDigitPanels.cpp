@@ -233,7 +233,7 @@ void TCustomInstrumentDigitsPanelWithBackground::PaintOnPanel(TCustomInstrumentB
     const QPoint at = APanel->PositionOf(this);
     TPixelCanvas canvas(APanel->Bitmap());
     DrawInstrumentPanelFace(canvas, {at.x(), at.y(), at.x() + width(), at.y() + height()}, false, false,
-                            dsCream);
+                            dsCream, APanel->PlateRandom());
 }
 
 void TCustomInstrumentDigitsPanelWithBackground::UpdateFromPanelStyle(TInstrumentPanelStyle) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <random>
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -90,10 +92,17 @@ void RestoreOpaqueAlpha(QImage& Image, const QRect& DeviceRect) {
     }
 }
 
-void AddOpaqueNoise(QImage& Image, const QRect& DeviceRect, int Amount) {
+void AddOpaqueNoise(QImage& Image, const QRect& DeviceRect, int Amount, const TRandomInt& Random) {
     AddNoise(Image, DeviceRect.left(), DeviceRect.top(), DeviceRect.left() + DeviceRect.width(),
-             DeviceRect.top() + DeviceRect.height(), Amount);
+             DeviceRect.top() + DeviceRect.height(), Amount, Random);
     RestoreOpaqueAlpha(Image, DeviceRect);
+}
+
+TRandomInt SeededRandom(uint32_t Seed) {
+    auto engine = std::make_shared<std::mt19937>(Seed);
+    return [engine](int Range) {
+        return Range <= 1 ? 0 : std::uniform_int_distribution<int>(0, Range - 1)(*engine);
+    };
 }
 
 void ScaleBitmapRow(TPixelCanvas& Canvas, int X1, int X2, int Y, double Factor) {
@@ -280,7 +289,7 @@ void DrawGlow(QImage& Bitmap, TColor C, const TRect& CaptionRect, const QString&
 void DrawInstrumentButton(QImage& Bitmap, TColor C, TColor F, const TRect& R, const QString& Caption,
                           const QFont& Font, TColor FontColor, TColor LitColor,
                           TDrawInstrumentButtonFlags Flags, TDrawInstrumentButtonCaptionStyle CaptionStyle,
-                          TGlowIntensity Glow) {
+                          TGlowIntensity Glow, const TRandomInt& Random) {
     if (R.Width() <= 0 || R.Height() <= 0) return;
     TPixelCanvas canvas(Bitmap);
     FrameRect(canvas, R, F);
@@ -320,7 +329,7 @@ void DrawInstrumentButton(QImage& Bitmap, TColor C, TColor F, const TRect& R, co
         VertLine(canvas, R.Right - 2, R.Top, R.Bottom - 2, second);
     }
     if (Flags.Contains(dibfAddNoise)) {
-        AddOpaqueNoise(Bitmap, canvas.DeviceRect(R), horizontal ? 20 : 10);
+        AddOpaqueNoise(Bitmap, canvas.DeviceRect(R), horizontal ? 20 : 10, Random);
     }
 }
 

@@ -57,7 +57,11 @@ struct TPixelCanvas {
 // opaque in a rectangle (device pixels) get their alpha back with this.
 void RestoreOpaqueAlpha(QImage& Image, const QRect& DeviceRect);
 // AddNoise over a rectangle of opaque pixels, keeping them opaque.
-void AddOpaqueNoise(QImage& Image, const QRect& DeviceRect, int Amount);
+void AddOpaqueNoise(QImage& Image, const QRect& DeviceRect, int Amount,
+                    const TRandomInt& Random = SharedRandom());
+// A generator of its own that repeats the same numbers for the same seed, so a texture
+// rebuilt after a change looks as it did and does not shimmer.
+TRandomInt SeededRandom(uint32_t Seed);
 
 // Scale of every pixel from X1 to X2 on row Y; a row outside is skipped, the range clipped.
 void ScaleBitmapRow(TPixelCanvas& Canvas, int X1, int X2, int Y, double Factor);
@@ -87,7 +91,7 @@ inline int GlowAlpha(TGlowIntensity Glow) {
 void DrawInstrumentButton(QImage& Bitmap, TColor C, TColor F, const TRect& R, const QString& Caption,
                           const QFont& Font, TColor FontColor, TColor LitColor,
                           TDrawInstrumentButtonFlags Flags, TDrawInstrumentButtonCaptionStyle CaptionStyle,
-                          TGlowIntensity Glow);
+                          TGlowIntensity Glow, const TRandomInt& Random = SharedRandom());
 
 // The dark framed screen of interior controls, blended over what Bitmap holds in R.
 void DrawInteriorFrame(QImage& Bitmap, const TRect& R, TColor Color, TInstrumentBackgroundOptions Options,

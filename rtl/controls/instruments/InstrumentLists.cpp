@@ -153,12 +153,21 @@ void TCustomInstrumentListBox::resizeEvent(QResizeEvent* Event) {
 void TCustomInstrumentListBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     {
-        QImage face = NewInstrumentBitmap(size(), devicePixelRatioF());
-        TPixelCanvas canvas(face);
         auto* plate = GetParentInstrumentBackgroundPanel(this, true);
-        DrawInstrumentPanelFace(canvas, {0, 0, width(), height()}, plate && plate->Primary(), true,
-                                FDisplayStyle);
-        p.drawImage(QPoint(0, 0), face);
+        const bool bright = plate && plate->Primary();
+        const QString key = QStringLiteral("%1x%2/%3/%4/%5")
+                                .arg(width())
+                                .arg(height())
+                                .arg(FDisplayStyle)
+                                .arg(bright)
+                                .arg(devicePixelRatioF());
+        if (key != FFaceKey) {
+            FFace = NewInstrumentBitmap(size(), devicePixelRatioF());
+            TPixelCanvas canvas(FFace);
+            DrawInstrumentPanelFace(canvas, {0, 0, width(), height()}, bright, true, FDisplayStyle);
+            FFaceKey = key;
+        }
+        p.drawImage(QPoint(0, 0), FFace);
     }
     const QRect items = ItemsClientRect();
     p.setClipRect(items);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
 
@@ -73,6 +74,9 @@ private:
     TInstrumentPanelStyle FPanelStyle = ipsDarkGray;
     TDisplayStyle FDisplayStyle = dsGray;
     TCustomInstrumentScrollBar* FScrollBar = nullptr;
+    // The face keeps its grain between repaints.
+    QImage FFace;
+    QString FFaceKey;
 };
 
 class TInstrumentListBox : public TCustomInstrumentListBox {

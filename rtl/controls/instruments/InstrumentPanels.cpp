@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QResizeEvent>
 
 #include "rtl/controls/instruments/InstrumentChecks.h"
@@ -143,7 +144,9 @@ QString JtagAddressText(int JtagID, int PortID) {
 // ---- background panel ----
 
 TCustomInstrumentBackgroundPanel::TCustomInstrumentBackgroundPanel(QWidget* Parent)
-    : QWidget(Parent) {
+    : QWidget(Parent)
+    , FSeed(QRandomGenerator::global()->generate())
+    , FRandom(SeededRandom(FSeed)) {
     resize(724, 50);
     auto caption = [this](const QString& text, const QRect& at) {
         auto* label = new TInstrumentLabel(this);
@@ -311,6 +314,7 @@ void TCustomInstrumentBackgroundPanel::RebuildImage() {
     FImage = NewInstrumentBitmap(size(), devicePixelRatioF());
     FImageValid = true;
     FRenderCount = 0;
+    FRandom = SeededRandom(FSeed);
     if (w <= 0 || h <= 0) return;
     TPixelCanvas canvas(FImage);
     const TColor c = FBackgroundColor;
@@ -334,7 +338,7 @@ void TCustomInstrumentBackgroundPanel::RebuildImage() {
             ++FRenderCount;
         }
     });
-    BrushBitmap(FImage, 10, 20, 0.002);
+    BrushBitmap(FImage, 10, 20, 0.002, [this] { return FRandom(1 << 24) / double(1 << 24); });
     RestoreOpaqueAlpha(FImage, FImage.rect());
     if (FShowGrooves) {
         for (const auto& [x, f] : {std::pair{38, 0.9}, std::pair{w - 39, 1.0}}) {
@@ -443,7 +447,7 @@ void TCustomInstrumentPanel::PaintOnPanel(TCustomInstrumentBackgroundPanel* APan
     const QPoint at = APanel->PositionOf(this);
     TPixelCanvas canvas(APanel->Bitmap());
     DrawInstrumentPanelFace(canvas, {at.x(), at.y(), at.x() + width(), at.y() + height()}, APanel->Primary(),
-                            false, FDisplayStyle);
+                            false, FDisplayStyle, APanel->PlateRandom());
 }
 
 // ---- silk screen ----
@@ -451,16 +455,18 @@ void TCustomInstrumentPanel::PaintOnPanel(TCustomInstrumentBackgroundPanel* APan
 TCustomInstrumentSilkScreen::TCustomInstrumentSilkScreen(QWidget* Parent)
     : QWidget(Parent) {}
 
-void TCustomInstrumentSilkScreen::DrawSurface(QImage& Image, const TRect& R, TColor Surface) {
+void TCustomInstrumentSilkScreen::DrawSurface(QImage& Image, const TRect& R, TColor Surface,
+                                              const TRandomInt& Random) {
     TPixelCanvas canvas(Image);
     FillFourBandGradient(canvas, R, Surface, {1, 1, 1, 1, 1}, {0.25, 0.5, 0.75}, false);
-    AddOpaqueNoise(Image, canvas.DeviceRect(R), 5);
+    AddOpaqueNoise(Image, canvas.DeviceRect(R), 5, Random);
 }
 
 void TCustomInstrumentSilkScreen::paintEvent(QPaintEvent*) {
     if (GetParentInstrumentBackgroundPanel(this, false)) return;
     QImage image = NewInstrumentBitmap(size(), devicePixelRatioF());
-    DrawSurface(image, {0, 0, width(), height()}, Color);
+    DrawSurface(image, {0, 0, width(), height()}, Color,
+                SeededRandom(static_cast<uint32_t>(width() * 7919 + height())));
     QPainter p(this);
     p.drawImage(QPoint(0, 0), image);
 }
@@ -470,7 +476,7 @@ void TCustomInstrumentSilkScreen::PaintOnPanel(TCustomInstrumentBackgroundPanel*
     TPixelCanvas canvas(APanel->Bitmap());
     const TColor surface = ScaleColor100(RgbToColor(canvas.Pixel(at.x(), at.y())), 1.05);
     const int l = at.x(), t = at.y(), r = at.x() + width(), b = at.y() + height();
-    DrawSurface(APanel->Bitmap(), {l, t, r, b}, surface);
+    DrawSurface(APanel->Bitmap(), {l, t, r, b}, surface, APanel->PlateRandom());
     APanel->SmoothRect({l - 3, t, l + 2, b}, 5);
     APanel->SmoothRect({l - 1, t - 2, r + 2, t + 2}, 5);
     APanel->SmoothRect({l - 1, b - 2, r + 2, b + 2}, 5);

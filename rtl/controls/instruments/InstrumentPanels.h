@@ -12,6 +12,7 @@
 #include "platform/Interfaces.h"
 #include "platform/WinTypes.h"
 #include "rtl/controls/instruments/InstrumentTypes.h"
+#include "rtl/controls/XPBitmapUtils.h"
 
 class TCustomInstrumentBackgroundPanel;
 class TCustomInstrumentPanel;
@@ -118,6 +119,9 @@ public:
     QPoint PositionOf(const QWidget* Control) const;
     // Widgets that printed themselves into the last rendering (for tests).
     int RenderCount() const { return FRenderCount; }
+    // The numbers for the textures printed into the plate: the same ones on every
+    // rendering, so a re-rendered plate keeps its grain and streaks.
+    const TRandomInt& PlateRandom() const { return FRandom; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -151,6 +155,8 @@ private:
     bool FImageValid = false;
     QImage FImage;
     int FRenderCount = 0;
+    uint32_t FSeed = 0;
+    TRandomInt FRandom;
 };
 
 class TInstrumentBackgroundPanel : public TCustomInstrumentBackgroundPanel {
@@ -206,7 +212,7 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
-    void DrawSurface(QImage& Image, const TRect& R, TColor Surface);
+    void DrawSurface(QImage& Image, const TRect& R, TColor Surface, const TRandomInt& Random);
 };
 
 class TInstrumentSilkScreen : public TCustomInstrumentSilkScreen {

@@ -59,7 +59,10 @@ void TCustomInstrumentScrollBar::paintEvent(QPaintEvent*) {
     const TScrollGeometry g = Geometry();
     QImage face = NewInstrumentBitmap(size(), devicePixelRatioF());
     const QRect whole = rect();
-    DrawInteriorFrame(face, ToTRect(whole), base, TInstrumentBackgroundOptions{iboDrawBackground, iboNoise});
+    // The same grain on every repaint: hovering and scrolling must not make it shimmer.
+    const TRandomInt random = SeededRandom(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)));
+    DrawInteriorFrame(face, ToTRect(whole), base, TInstrumentBackgroundOptions{iboDrawBackground, iboNoise},
+                      random);
     auto state = [&](TXPScrollPart part) {
         if (PressedPart() == part) return 2;
         return HotPart() == part ? 1 : 0;

@@ -77,6 +77,9 @@ TEST(InstrumentPlate, WidgetsPrintIntoThePlateAndTextChangesReRenderIt) {
     EXPECT_TRUE(plate.ImageValid());
     const int printed = plate.RenderCount();
     EXPECT_GT(printed, 0);
+    const QImage first = plate.Bitmap().copy();
+    plate.UpdateBackgroundImage();
+    EXPECT_EQ(plate.Bitmap(), first); // a re-rendered plate keeps its streaks and grain
     label->setText(QStringLiteral("AMPS"));
     EXPECT_FALSE(plate.ImageValid());
     // The plate is fully opaque after its metal streaks.
