@@ -1,0 +1,271 @@
+#include "rtl/controls/instruments/InstrumentGraphs.h"
+
+#include <cmath>
+
+#include <QEvent>
+#include <QPainter>
+
+int GraphMaxSamples(int ClientWidth, int Margin, bool Border, int Shift) {
+    const int n = (ClientWidth - 2 * Margin - (Border ? 2 : 0)) / std::max(1, Shift);
+    return n < 2 ? 1 : n;
+}
+
+int GraphValueToY(double V, double Min, double Max, int Top, int Bottom) {
+    if (Max == Min) return Bottom - 1;
+    const double y = Bottom - std::nearbyint((V - Min) * (Bottom - Top) / (Max - Min)) - 1;
+    if (!(y >= Top)) return y < Top ? Top : Bottom - 1; // NaN lies on the bottom row
+    if (y >= Bottom) return Bottom - 1;
+    return static_cast<int>(y);
+}
+
+TGraphZone GraphSignalZone(double V, const TGraphThresholds& T) {
+    if (T.HighEnabled && V > T.High) return gzHigh;
+    if (T.LowEnabled && V < T.Low) return gzLow;
+    return gzNormal;
+}
+
+std::vector<TGraphPiece> GraphSegmentPieces(QPoint From, TGraphZone FromZone, QPoint To, TGraphZone ToZone,
+                                            int LowRow, int HighRow) {
+    if (FromZone == ToZone) return {{From, To, FromZone}};
+    const int b = From.y(), g = To.y();
+    if (b == g) return {{From, To, gzNormal}};
+    auto crossing = [&](int row) {
+        const int x =
+            From.x() + static_cast<int>(std::lround(double(To.x() - From.x()) * (row - b) / (g - b)));
+        return QPoint(x, row);
+    };
+    auto rowBetween = [&](TGraphZone z1, TGraphZone z2) {
+        return (z1 == gzLow || z2 == gzLow) ? LowRow : HighRow;
+    };
+    if (std::abs(FromZone - ToZone) == 1) {
+        const QPoint c = crossing(rowBetween(FromZone, ToZone));
+        return {{From, c, FromZone}, {c, To, ToZone}};
+    }
+    const QPoint c1 = crossing(FromZone == gzLow ? LowRow : HighRow);
+    const QPoint c2 = crossing(FromZone == gzLow ? HighRow : LowRow);
+    return {{From, c1, FromZone}, {c1, c2, gzNormal}, {c2, To, ToZone}};
+}
+
+// ---- signal ----
+
+TGraphSignal::TGraphSignal(TCustomInstrumentGraph* AGraph)
+    : FGraph(AGraph) {}
+
+double TGraphSignal::Value() const {
+    if (FHasPending) return FPending;
+    if (!FSamples.empty()) return FSamples.back();
+    return FGraph->Min();
+}
+
+void TGraphSignal::SetValue(double AValue) {
+    int index = 0;
+    for (int i = 0; i < FGraph->SignalCount(); ++i)
+        if (&FGraph->Signal(i) == this) index = i;
+    if (FGraph->Designing) {
+        FSamples.clear();
+        FGraph->AddSample(index, AValue);
+        FGraph->update();
+    } else if (!FGraph->PollingEnabled()) {
+        FGraph->AddSample(index, AValue);
+        FGraph->update();
+    } else {
+        FPending = AValue;
+        FHasPending = true;
+    }
+}
+
+void TGraphSignal::Assign(const TGraphSignal& Source) {
+    LowSignal = Source.LowSignal;
+    NormalSignal = Source.NormalSignal;
+    HighSignal = Source.HighSignal;
+    LowFill = Source.LowFill;
+    NormalFill = Source.NormalFill;
+    HighFill = Source.HighFill;
+    RelativeFill = Source.RelativeFill;
+    FSamples = Source.FSamples;
+    FPending = Source.FPending;
+    FHasPending = Source.FHasPending;
+    FFirstVisible = Source.FFirstVisible;
+    FGraph->update();
+}
+
+// ---- graph ----
+
+TCustomInstrumentGraph::TCustomInstrumentGraph(QWidget* Parent)
+    : TCustomGraphicInstrumentWithInterior(Parent) {
+    AddSignal();
+    SetColor(clBlack);
+    QObject::connect(&FTimer, &QTimer::timeout, this, [this] { PollTick(); });
+    UpdateTimer();
+}
+
+TCustomInstrumentGraph::~TCustomInstrumentGraph() = default;
+
+TGraphSignal& TCustomInstrumentGraph::AddSignal() {
+    FSignals.push_back(std::make_unique<TGraphSignal>(this));
+    return *FSignals.back();
+}
+
+void TCustomInstrumentGraph::SetPollingEnabled(bool Value) {
+    FPollingEnabled = Value;
+    UpdateTimer();
+}
+
+void TCustomInstrumentGraph::SetPollingInterval(int Value) {
+    FPollingInterval = std::max(1, Value);
+    UpdateTimer();
+}
+
+void TCustomInstrumentGraph::UpdateTimer() {
+    if (Designing || !isEnabled() || !FPollingEnabled) {
+        FTimer.stop();
+        return;
+    }
+    FTimer.setInterval(FPollingInterval);
+    if (!FTimer.isActive()) FTimer.start();
+}
+
+void TCustomInstrumentGraph::changeEvent(QEvent* Event) {
+    TCustomGraphicInstrumentWithInterior::changeEvent(Event);
+    if (Event->type() == QEvent::EnabledChange) UpdateTimer();
+}
+
+void TCustomInstrumentGraph::SetMin(double Value) {
+    if (Value == FMin) return;
+    FMin = Value;
+    update();
+}
+
+void TCustomInstrumentGraph::SetMax(double Value) {
+    if (Value == FMax) return;
+    FMax = Value;
+    update();
+}
+
+int TCustomInstrumentGraph::MaxSamples() const {
+    return GraphMaxSamples(width(), Margin(), BackgroundOptions().Contains(iboDrawBorder), FShift);
+}
+
+void TCustomInstrumentGraph::AddSample(int Index, double V) {
+    TGraphSignal& s = Signal(Index);
+    s.FSamples.push_back(V);
+    if (MaxSamples() < static_cast<int>(s.FSamples.size())) ++s.FFirstVisible;
+    if (FBatch == 0) TrimSamples(Index);
+}
+
+void TCustomInstrumentGraph::TrimSamples(int Index) {
+    int n = 0, m = 0;
+    if (Index >= 0) {
+        const TGraphSignal& s = Signal(Index);
+        n = s.FFirstVisible;
+        m = static_cast<int>(s.FSamples.size()) - n;
+    } else {
+        for (const auto& s : FSignals) {
+            n = std::max(n, s->FFirstVisible);
+            m = std::max(m, static_cast<int>(s->FSamples.size()) - s->FFirstVisible);
+        }
+    }
+    for (auto& s : FSignals) {
+        // A signal shorter than the cut loses what it has.
+        const int cut = std::min(n, static_cast<int>(s->FSamples.size()));
+        s->FSamples.erase(s->FSamples.begin(), s->FSamples.begin() + cut);
+        while (static_cast<int>(s->FSamples.size()) < m)
+            s->FSamples.push_back(s->Value());
+        s->FFirstVisible = 0;
+    }
+    FGridPhase += FShift * n;
+}
+
+void TCustomInstrumentGraph::EndSetValues() {
+    if (FBatch > 0 && --FBatch == 0) TrimSamples(-1);
+}
+
+void TCustomInstrumentGraph::PollTick() {
+    if (Designing) return;
+    BeginSetValues();
+    try {
+        for (int i = 0; i < SignalCount(); ++i) {
+            TGraphSignal& s = Signal(i);
+            double v = s.Value();
+            s.FHasPending = false;
+            DoGetValue(v, i);
+            AddSample(i, v);
+        }
+    } catch (...) {
+        EndSetValues();
+        throw;
+    }
+    EndSetValues();
+    update();
+}
+
+void TCustomInstrumentGraph::PaintGrid(QPainter& P, const TRect& R) {
+    if (!GridVisible) return;
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, false);
+    P.setPen(GridPen);
+    const int xStep = std::max(1, GridXStep), yStep = std::max(1, GridYStep);
+    for (int x = R.Left - (FGridPhase % xStep); x <= R.Right; x += xStep)
+        P.drawLine(x, R.Top, x, R.Bottom);
+    for (int y = R.Bottom - 1; y >= R.Top; y -= yStep)
+        P.drawLine(R.Left, y, R.Right, y);
+    P.restore();
+}
+
+void TCustomInstrumentGraph::PaintThreshold(QPainter& P, const TRect& R, bool Enabled, double Value) {
+    if (!Enabled || Value < FMin || Value > FMax) return;
+    const int y = GraphValueToY(Value, FMin, FMax, R.Top, R.Bottom);
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, false);
+    P.setPen(ThresholdPen);
+    P.setBrush(Qt::NoBrush);
+    P.drawLine(R.Left, y, R.Right, y);
+    P.restore();
+}
+
+void TCustomInstrumentGraph::PaintSignal(QPainter& P, const TRect& R, const TGraphSignal& S) {
+    if (S.FSamples.empty()) return;
+    auto y = [&](double v) { return GraphValueToY(v, FMin, FMax, R.Top, R.Bottom); };
+    const int lowRow = y(Thresholds.Low), highRow = y(Thresholds.High);
+    int fillRow = R.Bottom - 1;
+    if (S.RelativeFill && Thresholds.LowEnabled != Thresholds.HighEnabled)
+        fillRow = Thresholds.LowEnabled ? lowRow : highRow;
+    const QPen* pens[3] = {&S.LowSignal, &S.NormalSignal, &S.HighSignal};
+    const QBrush* brushes[3] = {&S.LowFill, &S.NormalFill, &S.HighFill};
+    QPoint previous(R.Left - FShift, y(S.FSamples[0]));
+    TGraphZone previousZone = GraphSignalZone(S.FSamples[0], Thresholds);
+    for (size_t k = 0; k < S.FSamples.size(); ++k) {
+        const double v = S.FSamples[k];
+        const QPoint point(R.Left + static_cast<int>(k) * FShift, y(v));
+        const TGraphZone zone = GraphSignalZone(v, Thresholds);
+        for (const TGraphPiece& piece :
+             GraphSegmentPieces(previous, previousZone, point, zone, lowRow, highRow)) {
+            const QBrush& brush = *brushes[piece.Zone];
+            if (brush.style() != Qt::NoBrush) {
+                // Neighbouring fills meet on whole pixels; smoothing would leave seams.
+                P.setRenderHint(QPainter::Antialiasing, false);
+                P.setPen(Qt::NoPen);
+                P.setBrush(brush);
+                P.setBrushOrigin(-FGridPhase, 0);
+                P.drawPolygon(QPolygon{piece.From, piece.To, QPoint(piece.To.x(), fillRow),
+                                       QPoint(piece.From.x(), fillRow)});
+            }
+            P.setRenderHint(QPainter::Antialiasing, true);
+            P.setPen(*pens[piece.Zone]);
+            P.drawLine(piece.From, piece.To);
+        }
+        previous = point;
+        previousZone = zone;
+    }
+}
+
+void TCustomInstrumentGraph::PaintInterior(QPainter& ACanvas, const TRect& ARect) {
+    ACanvas.save();
+    ACanvas.setClipRect(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
+    PaintGrid(ACanvas, ARect);
+    for (const auto& s : FSignals)
+        PaintSignal(ACanvas, ARect, *s);
+    PaintThreshold(ACanvas, ARect, Thresholds.LowEnabled, Thresholds.Low);
+    PaintThreshold(ACanvas, ARect, Thresholds.HighEnabled, Thresholds.High);
+    ACanvas.restore();
+}

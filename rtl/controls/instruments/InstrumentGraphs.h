@@ -1,0 +1,164 @@
+// Scrolling strip charts for instrument panels: a polling timer takes one value per signal
+// every Interval milliseconds, appends it at the right and scrolls trace and grid left by
+// Shift pixels. Each signal is drawn in a low, normal and high style split at two optional
+// threshold lines, with an optional fill under the trace.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QBrush>
+#include <QPen>
+#include <QTimer>
+
+#include "rtl/controls/instruments/InstrumentBaseControls.h"
+
+enum TGraphZone : int { gzLow, gzNormal, gzHigh };
+
+constexpr int cDefaultGraphGridSize = 12;
+constexpr int cDefaultGraphInterval = 500;
+constexpr int cDefaultGraphShift = 2;
+
+struct TGraphThresholds {
+    bool LowEnabled = false;
+    double Low = 0;
+    bool HighEnabled = false;
+    double High = 0;
+};
+
+// Samples that fit across the plot: (ClientWidth - 2 x Margin - 2 with a border) div
+// Shift, or 1 when that is below 2.
+int GraphMaxSamples(int ClientWidth, int Margin, bool Border, int Shift);
+// The row of V in a plot from Top to Bottom (exclusive), held inside it.
+int GraphValueToY(double V, double Min, double Max, int Top, int Bottom);
+TGraphZone GraphSignalZone(double V, const TGraphThresholds& Thresholds);
+
+// One straight part of a trace segment, drawn in one zone's pen and brush.
+struct TGraphPiece {
+    QPoint From;
+    QPoint To;
+    TGraphZone Zone;
+    bool operator==(const TGraphPiece&) const = default;
+};
+// The parts of the segment from From (zone FromZone) to To (zone ToZone), split where it
+// crosses the threshold rows LowRow and HighRow.
+std::vector<TGraphPiece> GraphSegmentPieces(QPoint From, TGraphZone FromZone, QPoint To, TGraphZone ToZone,
+                                            int LowRow, int HighRow);
+
+class TCustomInstrumentGraph;
+
+class TGraphSignal {
+public:
+    explicit TGraphSignal(TCustomInstrumentGraph* AGraph);
+
+    QPen LowSignal{QColor(255, 0, 0), 0};
+    QPen NormalSignal{QColor(0, 255, 0), 0};
+    QPen HighSignal{QColor(255, 0, 0), 0};
+    QBrush LowFill{Qt::NoBrush};
+    QBrush NormalFill{Qt::NoBrush};
+    QBrush HighFill{Qt::NoBrush};
+    bool RelativeFill = false;
+
+    // The pending value, else the last sample, else the graph's Min.
+    double Value() const;
+    void SetValue(double AValue);
+    const std::vector<double>& Samples() const { return FSamples; }
+    int FirstVisible() const { return FFirstVisible; }
+    void Assign(const TGraphSignal& Source);
+
+private:
+    friend class TCustomInstrumentGraph;
+    TCustomInstrumentGraph* FGraph;
+    std::vector<double> FSamples{0.0};
+    int FFirstVisible = 0;
+    double FPending = 0;
+    bool FHasPending = false;
+};
+
+class TCustomInstrumentGraph : public TCustomGraphicInstrumentWithInterior {
+public:
+    explicit TCustomInstrumentGraph(QWidget* Parent = nullptr);
+    ~TCustomInstrumentGraph() override;
+
+    // Grid
+    QPen GridPen{QColor(0, 128, 0), 0};
+    bool GridVisible = true;
+    int GridXStep = cDefaultGraphGridSize;
+    int GridYStep = cDefaultGraphGridSize;
+    int GridPhase() const { return FGridPhase; }
+    // Polling
+    bool PollingEnabled() const { return FPollingEnabled; }
+    void SetPollingEnabled(bool Value);
+    int PollingInterval() const { return FPollingInterval; }
+    void SetPollingInterval(int Value);
+    bool TimerActive() const { return FTimer.isActive(); }
+    // Thresholds
+    TGraphThresholds Thresholds;
+    QPen ThresholdPen{QColor(192, 192, 192), 0, Qt::DotLine};
+
+    double Min() const { return FMin; }
+    virtual void SetMin(double Value);
+    double Max() const { return FMax; }
+    virtual void SetMax(double Value);
+    int Shift() const { return FShift; }
+    void SetShift(int Value) { FShift = std::max(1, Value); }
+    bool Designing = false;
+
+    int SignalCount() const { return static_cast<int>(FSignals.size()); }
+    TGraphSignal& Signal(int Index) { return *FSignals.at(static_cast<size_t>(Index)); }
+    TGraphSignal& AddSignal();
+
+    void BeginSetValues() { ++FBatch; }
+    void EndSetValues();
+    void PollTick();
+    int MaxSamples() const;
+    void AddSample(int Index, double V);
+    void TrimSamples(int Index);
+    void PaintInterior(QPainter& ACanvas, const TRect& ARect) override;
+
+protected:
+    virtual void DoGetValue(double& AValue, int AIndex) = 0;
+    void changeEvent(QEvent* Event) override;
+    void UpdateTimer();
+
+private:
+    friend class TGraphSignal;
+    void PaintGrid(QPainter& P, const TRect& R);
+    void PaintSignal(QPainter& P, const TRect& R, const TGraphSignal& S);
+    void PaintThreshold(QPainter& P, const TRect& R, bool Enabled, double Value);
+
+    std::vector<std::unique_ptr<TGraphSignal>> FSignals;
+    QTimer FTimer;
+    bool FPollingEnabled = true;
+    int FPollingInterval = cDefaultGraphInterval;
+    double FMin = 0;
+    double FMax = 100;
+    int FShift = cDefaultGraphShift;
+    int FBatch = 0;
+    int FGridPhase = 0;
+};
+
+class TInstrumentGraph : public TCustomInstrumentGraph {
+public:
+    using TCustomInstrumentGraph::TCustomInstrumentGraph;
+    double Value() { return Signal(0).Value(); }
+    void SetValue(double AValue) { Signal(0).SetValue(AValue); }
+    std::function<void(double& AValue)> OnGetValue;
+
+protected:
+    void DoGetValue(double& AValue, int) override {
+        if (OnGetValue) OnGetValue(AValue);
+    }
+};
+
+class TInstrumentMultiGraph : public TCustomInstrumentGraph {
+public:
+    using TCustomInstrumentGraph::TCustomInstrumentGraph;
+    std::function<void(double& AValue, int AIndex)> OnGetValue;
+
+protected:
+    void DoGetValue(double& AValue, int AIndex) override {
+        if (OnGetValue) OnGetValue(AValue, AIndex);
+    }
+};
