@@ -127,15 +127,6 @@ void BoundaryHook(const QString&) {
     ReportBoundaryException();
 }
 
-QString DemangledName(const char* Name) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(Name, nullptr, nullptr, &status);
-    QString result = QString::fromLatin1(status == 0 && demangled ? demangled : Name);
-    std::free(demangled);
-    const qsizetype scope = result.lastIndexOf(u"::"_qs);
-    return scope >= 0 ? result.mid(scope + 2) : result;
-}
-
 void* ErrorAddress(const std::exception_ptr& Error) {
     try {
         if (Error) std::rethrow_exception(Error);
@@ -147,6 +138,15 @@ void* ErrorAddress(const std::exception_ptr& Error) {
 }
 
 } // namespace
+
+QString DemangledClassName(const std::type_info& Type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(Type.name(), nullptr, nullptr, &status);
+    QString result = QString::fromLatin1(status == 0 && demangled ? demangled : Type.name());
+    std::free(demangled);
+    const qsizetype scope = result.lastIndexOf(u"::"_qs);
+    return scope >= 0 ? result.mid(scope + 2) : result;
+}
 
 ESystemFault::ESystemFault(uint32_t ACode, void* AAddress)
     : Exception(GetExceptionCodeName(ACode))
@@ -193,7 +193,7 @@ uint32_t SignalFaultCode(int Signal, int SignalCode) {
 }
 
 bool ClassNameInAncestry(const std::type_info& Type, const QString& Name) {
-    if (DemangledName(Type.name()).compare(Name, Qt::CaseInsensitive) == 0) return true;
+    if (DemangledClassName(Type).compare(Name, Qt::CaseInsensitive) == 0) return true;
     if (auto* single = dynamic_cast<const abi::__si_class_type_info*>(&Type))
         return ClassNameInAncestry(*single->__base_type, Name);
     if (auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&Type)) {

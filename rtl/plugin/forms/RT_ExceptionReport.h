@@ -41,6 +41,8 @@ QString GetExceptionCodeName(uint32_t Code);
 // The fault code of a fatal signal with its siginfo code (SIGSEGV, SIGBUS, SIGILL, SIGFPE).
 uint32_t SignalFaultCode(int Signal, int SignalCode);
 
+// The class name of a type, without namespaces ("TSelectDocumentKindsForm").
+QString DemangledClassName(const std::type_info& Type);
 // True when the type or one of its bases is named Name (letter case ignored).
 bool ClassNameInAncestry(const std::type_info& Type, const QString& Name);
 // Processor faults, heap exhaustion, failed system calls, missing resources, list index
