@@ -19,6 +19,7 @@
 namespace {
 
 THelpPopupHook gPopupHook;
+QString gFormHelpFileName;
 
 QString ModuleBaseName() {
     return QFileInfo(GetModuleFileName(reinterpret_cast<const void*>(&GetFormHelpFileName))).completeBaseName();
@@ -63,7 +64,11 @@ THelpPopupHook SetHelpPopupHook(THelpPopupHook Hook) {
 }
 
 QString GetFormHelpFileName() {
-    return HelpFileToUse(ModuleBaseName() + QStringLiteral(".chm"));
+    return HelpFileToUse(gFormHelpFileName.isEmpty() ? ModuleBaseName() + QStringLiteral(".chm") : gFormHelpFileName);
+}
+
+void SetFormHelpFileName(const QString& FileName) {
+    gFormHelpFileName = FileName;
 }
 
 QString GetControlHelpFileName() {

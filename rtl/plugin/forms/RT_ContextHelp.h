@@ -35,6 +35,8 @@ constexpr const char* cDynamicHelpProcess = "Brightkeel:ShowDynamicHelp";
 // The module's help file (M + ".chm", looked up in the help folders) and its pop-up help
 // file (the same path without extension + "wth.hlp"); M is the module's file name.
 QString GetFormHelpFileName();
+// A module whose help file is named otherwise sets it here (empty: the default).
+void SetFormHelpFileName(const QString& FileName);
 QString GetControlHelpFileName();
 // The help file's path with the extension ".id".
 QString HelpIdFileName(const QString& HelpFile);
