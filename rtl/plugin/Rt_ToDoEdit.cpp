@@ -1,6 +1,16 @@
 #include "rtl/plugin/Rt_ToDoEdit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QUuid>
+
+#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPButtonEdits.h"
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/util/Rt_Param.h"
@@ -105,4 +115,92 @@ InterfacePtr<IToDoDocument> GetOrOpenServerDocument(const QString& Path, bool Op
     InterfacePtr<IToDoDocument> result;
     Supports(document, result);
     return result;
+}
+
+bool TToDoItem::Edit() {
+    TEditToDoItemForm form;
+    form.LoadItem(*this);
+    if (form.ShowModal() != mrOk) return false;
+    form.StoreItem(*this);
+    return true;
+}
+
+TEditToDoItemForm::TEditToDoItemForm(QWidget* Owner)
+    : TServerDialog(Owner, true) {
+    setWindowTitle(QStringLiteral("Edit To-Do Item"));
+    Memo = new QPlainTextEdit(this);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->installEventFilter(this);
+    cbPriority = new QComboBox(this);
+    cbPriority->setObjectName(QStringLiteral("cbPriority"));
+    cbPriority->addItems({QStringLiteral("Lowest"), QStringLiteral("Low"), QStringLiteral("Normal"),
+                          QStringLiteral("High"), QStringLiteral("Highest")});
+    cbOwner = new TXPHistoryEdit(this);
+    cbOwner->setObjectName(QStringLiteral("cbOwner"));
+    cbCategory = new TXPHistoryEdit(this);
+    cbCategory->setObjectName(QStringLiteral("cbCategory"));
+    cbxDone = new QCheckBox(QStringLiteral("&Done"), this);
+    cbxDone->setObjectName(QStringLiteral("cbxDone"));
+    chkWordWrap = new QCheckBox(QStringLiteral("Word &Wrap"), this);
+    chkWordWrap->setObjectName(QStringLiteral("chkWordWrap"));
+    connect(chkWordWrap, &QCheckBox::clicked, this, [this] { ApplyWordWrap(); });
+    Button_OK = CreateDialogButton(this, this, QStringLiteral("Button_OK"), QStringLiteral("OK"), mrOk);
+    Button_Cancel = CreateDialogButton(this, this, QStringLiteral("Button_Cancel"), QStringLiteral("Cancel"), mrCancel);
+
+    auto* form = new QFormLayout;
+    const auto label = [this](const QString& Text, QWidget* Buddy) {
+        auto* l = new QLabel(Text, this);
+        l->setBuddy(Buddy);
+        return l;
+    };
+    form->addRow(label(QStringLiteral("&Text:"), Memo), Memo);
+    form->addRow(label(QStringLiteral("&Priority:"), cbPriority), cbPriority);
+    form->addRow(label(QStringLiteral("&Owner:"), cbOwner), cbOwner);
+    form->addRow(label(QStringLiteral("&Category:"), cbCategory), cbCategory);
+    auto* checks = new QHBoxLayout;
+    checks->addWidget(cbxDone);
+    checks->addWidget(chkWordWrap);
+    checks->addStretch();
+    checks->addWidget(Button_OK);
+    checks->addWidget(Button_Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(checks);
+    resize(420, 300);
+    Loaded();
+}
+
+void TEditToDoItemForm::LoadItem(const TToDoItem& Item) {
+    Memo->setPlainText(QString(Item.GetName()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    cbCategory->setEditText(Item.GetCategory());
+    cbOwner->setEditText(Item.GetOwner());
+    cbPriority->setCurrentIndex(Item.GetPriority() < cbPriority->count() ? Item.GetPriority() : -1);
+    cbxDone->setChecked(Item.GetState() == 1);
+    chkWordWrap->setChecked(ToDoWordWrap());
+    ApplyWordWrap();
+}
+
+void TEditToDoItemForm::StoreItem(TToDoItem& Item) const {
+    SetToDoWordWrap(chkWordWrap->isChecked());
+    Item.SetCategory(cbCategory->currentText());
+    Item.SetName(Memo->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+    Item.SetOwner(cbOwner->currentText());
+    // An item whose priority is outside the list keeps it when none was chosen.
+    if (cbPriority->currentIndex() >= 0) Item.SetPriority(static_cast<uint8_t>(cbPriority->currentIndex()));
+    Item.SetState(cbxDone->isChecked() ? 1 : 0);
+}
+
+void TEditToDoItemForm::ApplyWordWrap() {
+    const bool wrap = chkWordWrap->isChecked();
+    Memo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    Memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+bool TEditToDoItemForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == Memo && Event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+        Button_Cancel->click();
+        return true;
+    }
+    return TServerDialog::eventFilter(Watched, Event);
 }

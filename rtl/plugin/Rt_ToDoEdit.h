@@ -9,6 +9,12 @@
 #include <QString>
 
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/plugin/forms/RT_FormWithHelp.h"
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class TXPHistoryEdit;
 
 class TToDoItem {
 public:
@@ -53,6 +59,30 @@ private:
     uint8_t FPriority = cDefaultPriority;
     uint8_t FState = 0;
     QString FUID;
+};
+
+// The dialog that edits one item.
+class TEditToDoItemForm : public TServerDialog {
+public:
+    explicit TEditToDoItemForm(QWidget* Owner = nullptr);
+    // Fills the controls from the item.
+    void LoadItem(const TToDoItem& Item);
+    // Writes the controls back into the item and keeps the word-wrap choice.
+    void StoreItem(TToDoItem& Item) const;
+    // The memo wraps its lines when the check box is ticked.
+    void ApplyWordWrap();
+
+    QPlainTextEdit* Memo;
+    QComboBox* cbPriority;
+    TXPHistoryEdit* cbOwner;
+    TXPHistoryEdit* cbCategory;
+    QCheckBox* cbxDone;
+    QCheckBox* chkWordWrap;
+    TXPBitBtn* Button_OK;
+    TXPBitBtn* Button_Cancel;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 };
 
 std::unique_ptr<TToDoItem> CreateToDoItemFromText(const QString& Text);

@@ -10,9 +10,9 @@
 #include <cstdio>
 
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/WinXPButtons.h"
 #include "rtl/plugin/RT_FormUtils.h"
 #include "rtl/plugin/forms/RT_ExceptionReport.h"
 #include "rtl/plugin/forms/RT_FormTranslation.h"
@@ -320,6 +320,16 @@ void TServerDialog::DoShow() {
 
 bool TServerDialog::focusNextPrevChild(bool Next) {
     return FocusNextTabStop(this, Next);
+}
+
+TXPBitBtn* CreateDialogButton(TFormWithHelp* Form, QWidget* Parent, const QString& Name, const QString& Caption,
+                              int32_t ModalResult) {
+    auto* button = new TXPBitBtn(Parent);
+    button->setObjectName(Name);
+    button->setText(Caption);
+    button->SetModalResult(ModalResult);
+    if (ModalResult != 0) QObject::connect(button, &QPushButton::clicked, Form, [Form, ModalResult] { Form->done(ModalResult); });
+    return button;
 }
 
 QWidget* NextTabStop(QWidget* Container, bool Next) {
