@@ -42,19 +42,20 @@ bool TextPropertyOf(QWidget* Control, TTextProperty& Property) {
     return false;
 }
 
-void TranslateControl(QWidget* Control, const QString& ContextName, bool Localized) {
+void TranslateControl(ITranslationManager* Manager, QWidget* Control, const QString& ContextName, bool Localized) {
     TTextProperty caption;
     if (TextPropertyOf(Control, caption)) {
         const QString text = caption.Get(Control);
         if (Localized)
-            caption.Set(Control, TranslateText(ContextName, QStringLiteral("Caption"), text));
+            caption.Set(Control, TranslateText(Manager, ContextName, QStringLiteral("Caption"), text));
         else
-            TranslateHintOf(Control, ContextName, QStringLiteral("Caption"), text);
+            TranslateHintOf(Manager, Control, ContextName, QStringLiteral("Caption"), text);
     }
     const QString hint = Control->toolTip();
-    if (Localized && !hint.isEmpty()) Control->setToolTip(TranslateText(ContextName, QStringLiteral("Hint"), hint));
+    if (Localized && !hint.isEmpty())
+        Control->setToolTip(TranslateText(Manager, ContextName, QStringLiteral("Hint"), hint));
     // A hint that the form left empty may have a translation of its own.
-    if (hint.isEmpty()) TranslateHintOf(Control, ContextName, QStringLiteral("Hint"), QString());
+    if (hint.isEmpty()) TranslateHintOf(Manager, Control, ContextName, QStringLiteral("Hint"), QString());
 }
 
 } // namespace
@@ -72,35 +73,39 @@ QString TranslationKey(const QString& PropertyName, const QString& Text) {
     return PropertyName + QStringLiteral(".'") + quoted + u'\'';
 }
 
-QString TranslateText(const QString& ContextName, const QString& PropertyName, const QString& Text) {
-    InterfacePtr<ITranslationManager> manager = GetTranslationManager();
-    if (!manager) return Text;
+QString TranslateText(ITranslationManager* Manager, const QString& ContextName, const QString& PropertyName,
+                      const QString& Text) {
+    if (!Manager) return Text;
     QString translated;
-    return manager->GetTranslatedProperty(ContextName, TranslationKey(PropertyName, Text), translated) ? translated
+    return Manager->GetTranslatedProperty(ContextName, TranslationKey(PropertyName, Text), translated) ? translated
                                                                                                        : Text;
 }
 
-void TranslateHintOf(QWidget* Control, const QString& ContextName, const QString& PropertyName,
-                     const QString& Text) {
-    InterfacePtr<ITranslationManager> manager = GetTranslationManager();
-    if (!Control || !manager) return;
+void TranslateHintOf(ITranslationManager* Manager, QWidget* Control, const QString& ContextName,
+                     const QString& PropertyName, const QString& Text) {
+    if (!Control || !Manager) return;
     QString translated;
-    if (manager->GetTranslatedProperty(ContextName, TranslationKey(PropertyName, Text), translated))
+    if (Manager->GetTranslatedProperty(ContextName, TranslationKey(PropertyName, Text), translated))
         Control->setToolTip(translated);
 }
 
 void TranslateFormTexts(QWidget* Form) {
-    InterfacePtr<ITranslationManager> manager = GetTranslationManager();
+    if (InterfacePtr<ITranslationManager> manager = GetTranslationManager())
+        TranslateFormTexts(Form, manager.Get(), ClientAPI_GetUseLocalizedDialogs());
+}
+
+void TranslateFormTexts(QWidget* Form, ITranslationManager* Manager, bool Localized) {
+    InterfacePtr<ITranslationManager> manager(Manager);
     if (!Form || !manager) return;
     auto* form = dynamic_cast<TFormWithHelp*>(Form);
     const QString formContext = form ? form->ClassName().mid(1) : Form->objectName();
     manager->SetComponentToTranslate(formContext);
-    const bool localized = ClientAPI_GetUseLocalizedDialogs();
-    TranslateControl(Form, formContext, localized);
+    const bool localized = Localized;
+    TranslateControl(Manager, Form, formContext, localized);
     for (QWidget* control : Form->findChildren<QWidget*>()) {
         // An unnamed control keeps the context of the form.
         const QString context = control->objectName().isEmpty() ? formContext : control->objectName();
-        TranslateControl(control, context, localized);
+        TranslateControl(Manager, control, context, localized);
     }
     manager->SetComponentToTranslate(QString(QChar(0)));
     if (TranslationFlag() && ClientAPI_GetUseSystemLocaleLanguage() && !(form && form->FormFont()))

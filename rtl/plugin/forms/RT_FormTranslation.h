@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "rtl/idl/HostServiceInterfaces.h"
+
 class QWidget;
 
 // HasTranslationData of the host's manager, read once by the plug-in UI start-up.
@@ -17,12 +19,15 @@ void SetTranslationFlag(bool Value);
 
 // Property + "." + the quoted text: Caption.'OK'.
 QString TranslationKey(const QString& PropertyName, const QString& Text);
-// The translation of a designed text, or the text itself.
-QString TranslateText(const QString& ContextName, const QString& PropertyName, const QString& Text);
+// The translation of a designed text, or the text itself (also without a manager).
+QString TranslateText(ITranslationManager* Manager, const QString& ContextName, const QString& PropertyName,
+                      const QString& Text);
 // Sets the hint of Control from the translation of the text, when there is one.
-void TranslateHintOf(QWidget* Control, const QString& ContextName, const QString& PropertyName,
-                     const QString& Text);
-// Every text of the form and its controls.
+void TranslateHintOf(ITranslationManager* Manager, QWidget* Control, const QString& ContextName,
+                     const QString& PropertyName, const QString& Text);
+// Every text of the form and its controls, through the host's manager or the one given.
 void TranslateFormTexts(QWidget* Form);
+// Localized: texts are replaced; else a caption's translation becomes the hint.
+void TranslateFormTexts(QWidget* Form, ITranslationManager* Manager, bool Localized);
 // Lets the host adapt the fonts of the control and its children to the locale.
 void AdaptFontsToLocale(QWidget* Control);

@@ -17,6 +17,7 @@
 #include "rtl/plugin/RT_MailBinding.h"
 #include "rtl/plugin/RT_OutsideModules.h"
 #include "rtl/plugin/forms/RT_FormTranslation.h"
+#include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/plugin/forms/RT_PluginUI.h"
 #include "rtl/util/RT_ImageList.h"
 #include "testing/TestSupport.h"
@@ -231,10 +232,48 @@ TEST(PluginUI, ColoursCentringAndTranslationKeys) {
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(1400, 350));
     EXPECT_EQ(TranslationKey(u"Caption"_qs, u"OK"_qs), u"Caption.'OK'"_qs);
     EXPECT_EQ(TranslationKey(u"Hint"_qs, u"Pin's name"_qs), u"Hint.'Pin''s name'"_qs);
-    EXPECT_EQ(TranslateText(u"Form"_qs, u"Caption"_qs, u"OK"_qs), u"OK"_qs) << "without a manager nothing changes";
+    EXPECT_EQ(TranslateText(nullptr, u"Form"_qs, u"Caption"_qs, u"OK"_qs), u"OK"_qs) << "without a manager nothing changes";
 
     InitializePluginUI();
     EXPECT_TRUE(PluginUIInitialized());
     FinalizePluginUI();
     EXPECT_FALSE(PluginUIInitialized());
+}
+
+namespace {
+class TPinNameForm : public TFormWithHelp {
+public:
+    TPinNameForm() {
+        setWindowTitle(u"Pin Name"_qs);
+        Label = new QLabel(u"Name"_qs, this);
+        Label->setObjectName(u"Label_Name"_qs);
+        Label->setToolTip(u"Pin's name"_qs);
+        Button = new QPushButton(u"OK"_qs, this);
+        Button->setObjectName(u"Button_OK"_qs);
+    }
+    QLabel* Label;
+    QPushButton* Button;
+};
+} // namespace
+
+TEST(PluginUI, FormTextsThroughTheTranslationManager) {
+    InterfacePtr<TTranslations> manager(new TTranslations);
+    manager->Texts[u"Button_OK|Caption.'OK'"_qs] = u"Gut"_qs;
+    manager->Texts[u"Label_Name|Hint.'Pin''s name'"_qs] = u"Name des Pins"_qs;
+    manager->Texts[u"Label_Name|Caption.'Name'"_qs] = u"Bezeichnung"_qs;
+    manager->Texts[u"PinNameForm|Caption.'Pin Name'"_qs] = u"Pinname"_qs;
+    {
+        TPinNameForm form;
+        TranslateFormTexts(&form, manager.Get(), false);
+        EXPECT_EQ(form.Button->text(), u"OK"_qs) << "without localized dialogs the caption stays";
+        EXPECT_EQ(form.Button->toolTip(), u"Gut"_qs) << "and its translation is the hint";
+        EXPECT_EQ(form.windowTitle(), u"Pin Name"_qs);
+    }
+    EXPECT_EQ(manager->Forms, QStringList({u"PinNameForm"_qs, QString(QChar(0))}));
+    TPinNameForm form;
+    TranslateFormTexts(&form, manager.Get(), true);
+    EXPECT_EQ(form.Button->text(), u"Gut"_qs);
+    EXPECT_EQ(form.Label->text(), u"Bezeichnung"_qs);
+    EXPECT_EQ(form.Label->toolTip(), u"Name des Pins"_qs) << "a hint with a quote is found under the doubled quote";
+    EXPECT_EQ(form.windowTitle(), u"Pinname"_qs);
 }
