@@ -93,9 +93,13 @@ void OnFault(int Signal, siginfo_t* Info, void* Context) {
     ::raise(Signal);
 }
 
+// Installed while a guarded call runs on any thread (calls nest in the order they are
+// made), so that a handler of this module is never left behind another module's.
+int gGuardDepth = 0;
+
 void InstallFaultHandlers() {
     std::lock_guard<std::mutex> lock(gInstallLock);
-    if (gInstalled) return;
+    if (gGuardDepth++ > 0) return;
     struct sigaction action = {};
     action.sa_sigaction = &OnFault;
     sigemptyset(&action.sa_mask);
@@ -107,7 +111,7 @@ void InstallFaultHandlers() {
 
 void RemoveFaultHandlers() {
     std::lock_guard<std::mutex> lock(gInstallLock);
-    if (!gInstalled) return;
+    if (!gInstalled || --gGuardDepth > 0) return;
     for (size_t i = 0; i < std::size(cFaultSignals); ++i) {
         struct sigaction current = {};
         sigaction(cFaultSignals[i], nullptr, &current);
@@ -116,11 +120,18 @@ void RemoveFaultHandlers() {
             sigaction(cFaultSignals[i], &gPrevious[i], nullptr);
     }
     gInstalled = false;
+    gGuardDepth = 0;
 }
 
 // The handlers point into this module: they must go before its code does.
 struct TUnloadGuard {
-    ~TUnloadGuard() { RemoveApplicationExceptionHandler(); }
+    ~TUnloadGuard() {
+        RemoveApplicationExceptionHandler();
+        if (gInstalled) {
+            gGuardDepth = 1;
+            RemoveFaultHandlers();
+        }
+    }
 } gUnloadGuard;
 
 void BoundaryHook(const QString&) {
@@ -278,13 +289,11 @@ void ReportApplicationException(const std::exception_ptr& Error) {
 
 void InstallApplicationExceptionHandler() {
     SetSafecallExceptionHook(&BoundaryHook);
-    InstallFaultHandlers();
 }
 
 void RemoveApplicationExceptionHandler() {
     const TSafecallExceptionHook previous = SetSafecallExceptionHook(nullptr);
     if (previous != &BoundaryHook) SetSafecallExceptionHook(previous); // not ours: it stays
-    RemoveFaultHandlers();
 }
 
 HRESULT InvokeModuleCall(const std::function<void()>& Body, HRESULT Failure) {
@@ -294,6 +303,7 @@ HRESULT InvokeModuleCall(const std::function<void()>& Body, HRESULT Failure) {
     const int reportsBefore = tReportCount;
     if (sigsetjmp(frame.Jump, 1) != 0) {
         tGuard = frame.Outer;
+        RemoveFaultHandlers();
         const ESystemFault fault(SignalFaultCode(tFaultSignal, tFaultCode), tFaultAddress);
         try {
             throw fault;
@@ -311,6 +321,7 @@ HRESULT InvokeModuleCall(const std::function<void()>& Body, HRESULT Failure) {
         ReportBoundaryException();
     }
     tGuard = frame.Outer;
+    RemoveFaultHandlers();
     if (result == S_OK && tReportCount != reportsBefore) ClientAPI_ClearErrorInfo();
     return result;
 }

@@ -64,9 +64,8 @@ void ReportBoundaryException();
 // The application's error event: a serious error goes to the host's error handling
 // with its report, any other is shown in an error box ("Error").
 void ReportApplicationException(const std::exception_ptr& Error);
-// Every interface operation of the module reports what it turns into a failure status,
-// and faults inside InvokeModuleCall are caught. Done once by the plug-in UI start-up;
-// undone when the module unloads.
+// Every interface operation of the module reports what it turns into a failure status.
+// Done once by the plug-in UI start-up; undone when the module unloads.
 void InstallApplicationExceptionHandler();
 void RemoveApplicationExceptionHandler();
 

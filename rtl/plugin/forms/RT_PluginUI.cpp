@@ -65,6 +65,11 @@ private:
 TPluginEventFilter* gFilter = nullptr;
 bool gInitialized = false;
 
+// The filter is this module's code: it goes before the module does.
+struct TUnloadGuard {
+    ~TUnloadGuard() { FinalizePluginUI(); }
+} gUnloadGuard;
+
 } // namespace
 
 void CenterWindowOnMonitor(QWidget* Window, const QRect& Monitor) {
