@@ -41,7 +41,8 @@ QImage IconForExtension(const QString& Suffix, int Size) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return QImage();
     QTemporaryDir dir;
     if (!dir.isValid()) return QImage();
-    const QString path = dir.filePath(QStringLiteral("icon") + (Suffix.isEmpty() ? QString() : u'.' + Suffix));
+    const QString path =
+        dir.filePath(QStringLiteral("icon") + (Suffix.isEmpty() ? QString() : u'.' + Suffix));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return QImage();
     file.close();
@@ -81,8 +82,10 @@ int32_t GetImageIndexByName(const QString& Name) {
         return icon.isNull() ? -1 : AddCached(Name, icon);
     }
     const QString system = SpecialFolder_VarnoxSystem();
-    QString file = FindFileIgnoringCase(system + QStringLiteral("DocumentImages/") + Name + QStringLiteral(".bmp"));
-    if (file.isEmpty()) file = FindFileIgnoringCase(system + QStringLiteral("Buttons/") + Name + QStringLiteral(".bmp"));
+    QString file =
+        FindFileIgnoringCase(system + QStringLiteral("DocumentImages/") + Name + QStringLiteral(".bmp"));
+    if (file.isEmpty())
+        file = FindFileIgnoringCase(system + QStringLiteral("Buttons/") + Name + QStringLiteral(".bmp"));
     if (file.isEmpty()) return -1;
     const QImage picture(file);
     return picture.isNull() ? -1 : AddCached(Name, picture);
@@ -110,7 +113,9 @@ int32_t GetImageIndexForTargetKind(const QString& Target, const QString& Kind) {
         if (InterfacePtr<INavigationSystem> navigation = client->GetNavigationSystem())
             navigation->ParseDestinationString(Target, protocol, path, rest);
         const QString suffix = QFileInfo(path).suffix();
-        const auto is = [](const QString& A, const char* B) { return A.compare(QLatin1String(B), Qt::CaseInsensitive) == 0; };
+        const auto is = [](const QString& A, const char* B) {
+            return A.compare(QLatin1String(B), Qt::CaseInsensitive) == 0;
+        };
         if (is(path, "home"))
             picture = QStringLiteral("home");
         else if (is(protocol, "http") || is(protocol, "ftp"))
@@ -137,7 +142,8 @@ int32_t GetImageIndexForPathAndKind(const QString& Path, const QString& Kind) {
     QString kind = Kind;
     if (kind.isEmpty())
         if (InterfacePtr<IClient> client = Client()) kind = client->GetDocumentKindFromDocumentPath(Path);
-    if (kind.compare(QStringLiteral("SCH"), Qt::CaseInsensitive) == 0 && workspace->DM_IsReferencedAsDeviceSheet(Path))
+    if (kind.compare(QStringLiteral("SCH"), Qt::CaseInsensitive) == 0 &&
+        workspace->DM_IsReferencedAsDeviceSheet(Path))
         return cImageIndex_DeviceSheet;
     return GetImageIndexForTargetKind(Path, kind);
 }

@@ -10,7 +10,7 @@
 struct TMapiMessage {
     QString Subject;
     QString NoteText;
-    QStringList Recipients; // addresses
+    QStringList Recipients;  // addresses
     QStringList Attachments; // file paths
 };
 

@@ -22,7 +22,8 @@ template <class T> InterfacePtr<T> ServerInterface(const QString& Name) {
     if (!client) return nullptr;
     const auto ask = [&] {
         InterfacePtr<T> result;
-        if (InterfacePtr<IServerModule> module = client->GetServerModuleByName(Name)) Supports(module, result);
+        if (InterfacePtr<IServerModule> module = client->GetServerModuleByName(Name))
+            Supports(module, result);
         return result;
     };
     InterfacePtr<T> result = ask();
@@ -87,7 +88,8 @@ bool RunCaploader(const char* EntryName, const QByteArray* Params) {
 
 QString InstalledModulePath(const QString& FileName) {
     if (FileName.isEmpty() || FileName.contains(u'/') || FileName.contains(u'\\')) return QString();
-    for (const QString& folder : {SpecialFolder_VarnoxSystem(), QCoreApplication::applicationDirPath() + u'/'}) {
+    for (const QString& folder :
+         {SpecialFolder_VarnoxSystem(), QCoreApplication::applicationDirPath() + u'/'}) {
         const QString path = FindFileIgnoringCase(folder + FileName);
         if (!path.isEmpty() && QFileInfo(path).isFile()) return path;
     }
@@ -174,7 +176,8 @@ bool LoadUlkoImporters() {
         gLibImporter.Module = LoadInstalledModule(QStringLiteral("UlkoLibImporter.Dll"));
         if (!gLibImporter.Module) return false;
         gLibImporter.IsBinaryFile = GetProcAddress(gLibImporter.Module, "IsUlkoLibraryBinaryFile");
-        gLibImporter.TranslateAndLoad = GetProcAddress(gLibImporter.Module, "TranslateAndLoadUlkoLibraryFile");
+        gLibImporter.TranslateAndLoad =
+            GetProcAddress(gLibImporter.Module, "TranslateAndLoadUlkoLibraryFile");
     }
     if (gSchImporter.Module) return true;
     gSchImporter.Module = LoadInstalledModule(QStringLiteral("UlkoSchImporter.Dll"));
@@ -187,7 +190,8 @@ bool LoadUlkoImporters() {
 bool ImportUlkoSchematicFile(const QString& FileName) {
     if (!LoadUlkoImporters() || !gSchImporter.TranslateAndLoad) return false;
     const QByteArray name = FileName.toUtf8();
-    return reinterpret_cast<bool (*)(const char*, const char*)>(gSchImporter.TranslateAndLoad)(name.constData(), "");
+    return reinterpret_cast<bool (*)(const char*, const char*)>(gSchImporter.TranslateAndLoad)(
+        name.constData(), "");
 }
 
 bool ImportUlkoLibraryFile(const QString& FileName) {
@@ -255,8 +259,9 @@ bool IsConfigurableInstrumentKind(const QString& Kind) {
 }
 
 bool IsHostedByDesignPlatform() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().compare(QStringLiteral("JKW.EXE"),
-                                                                                 Qt::CaseInsensitive) == 0;
+    return QFileInfo(QCoreApplication::applicationFilePath())
+               .fileName()
+               .compare(QStringLiteral("JKW.EXE"), Qt::CaseInsensitive) == 0;
 }
 
 HRESULT GetPortal(InterfacePtr<IInterface>& Portal) {
@@ -292,8 +297,8 @@ bool IsRelativePath(const QString& Path) {
     return !Path.contains(u':') && !Path.startsWith(QStringLiteral("\\\\"));
 }
 
-void ForEachFileInFolder(const QString& Mask, const QString& Folder, bool Recursive, const TFileCallback& Callback,
-                         void* UserData) {
+void ForEachFileInFolder(const QString& Mask, const QString& Folder, bool Recursive,
+                         const TFileCallback& Callback, void* UserData) {
     QString folder = Folder;
     if (!folder.endsWith(u'/')) folder += u'/';
     const QDir dir(folder);

@@ -85,7 +85,7 @@ bool IsRelativePath(const QString& Path);
 // Calls Callback for every file of Folder matching Mask (and of its subfolders); a file
 // the callback refuses is reported and ends the walk of that folder only.
 using TFileCallback = std::function<bool(void* UserData, const QString& FileName)>;
-void ForEachFileInFolder(const QString& Mask, const QString& Folder, bool Recursive, const TFileCallback& Callback,
-                         void* UserData);
+void ForEachFileInFolder(const QString& Mask, const QString& Folder, bool Recursive,
+                         const TFileCallback& Callback, void* UserData);
 extern const QStringList cExistingFileModeNames;
 bool IsAppendNumberMode(const QString& Text);

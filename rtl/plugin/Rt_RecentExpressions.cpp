@@ -27,7 +27,8 @@ QString BoolText(bool Value) {
 
 bool TrueParameter(const QString& Text, const QString& Name) {
     QString value;
-    return GetState_ParameterFromString(Text, Name, value) && value.compare(u"True"_qs, Qt::CaseInsensitive) == 0;
+    return GetState_ParameterFromString(Text, Name, value) &&
+           value.compare(u"True"_qs, Qt::CaseInsensitive) == 0;
 }
 
 InterfacePtr<IOptionsManager> OptionsManager() {
@@ -38,7 +39,8 @@ InterfacePtr<IOptionsManager> OptionsManager() {
 
 InterfacePtr<IOptionsManager> RequireOptionsManager() {
     InterfacePtr<IOptionsManager> manager = OptionsManager();
-    if (!manager) throw Exception(QStringLiteral("The host offers no options store for the filter expressions"));
+    if (!manager)
+        throw Exception(QStringLiteral("The host offers no options store for the filter expressions"));
     return manager;
 }
 
@@ -71,8 +73,7 @@ TRecentExpressionList::~TRecentExpressionList() {
     // A destructor must not raise; a store that cannot be written loses the lists only.
     try {
         Save();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QString TRecentExpressionList::Strings(int Index) const {
@@ -108,7 +109,8 @@ void TRecentExpressionList::Clear() {
 void TRecentExpressionList::Move(int CurIndex, int NewIndex) {
     if (CurIndex == NewIndex) return;
     if (!Items(CurIndex) || !Items(NewIndex))
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Items(CurIndex) ? NewIndex : CurIndex));
+        throw EListError(
+            QStringLiteral("List index out of bounds (%1)").arg(Items(CurIndex) ? NewIndex : CurIndex));
     std::unique_ptr<TRecentExpression> item = std::move(FItems[static_cast<size_t>(CurIndex)]);
     FItems.erase(FItems.begin() + CurIndex);
     FItems.insert(FItems.begin() + NewIndex, std::move(item));
@@ -121,7 +123,8 @@ QString TRecentExpressionList::SectionName() const {
 }
 
 QString TRecentExpressionList::LegacyFilePath() const {
-    return SpecialFolder_VarnoxLocalApplicationData() + u'/' + FModuleName + FKindName + QStringLiteral("Filters.Txt");
+    return SpecialFolder_VarnoxLocalApplicationData() + u'/' + FModuleName + FKindName +
+           QStringLiteral("Filters.Txt");
 }
 
 QString TRecentExpressionList::ExampleFilePath() const {
@@ -164,15 +167,16 @@ void TRecentExpressionList::LoadFromPath(const QString& Path) {
     InterfacePtr<IOptionsReader> reader = RequireOptionsManager()->GetOptionsReader(FModuleName, Path);
     if (!reader) return;
     const QString section = SectionName();
-    if (reader->ReadString(section, u"NewFileFormat"_qs, QString()).compare(u"True"_qs, Qt::CaseInsensitive) != 0) {
+    if (reader->ReadString(section, u"NewFileFormat"_qs, QString())
+            .compare(u"True"_qs, Qt::CaseInsensitive) != 0) {
         LoadLegacyFile(Path);
         return;
     }
     const int32_t count = reader->ReadInteger(section, FKindName + QStringLiteral("ExpressionCount"), 0);
     for (int32_t k = 1; k <= count; ++k) {
         const QString key = QString::number(k);
-        const QString expression =
-            UnescapeExpression(reader->ReadString(section, FKindName + QStringLiteral("Expression") + key, QString()));
+        const QString expression = UnescapeExpression(
+            reader->ReadString(section, FKindName + QStringLiteral("Expression") + key, QString()));
         const QString description =
             reader->ReadString(section, FKindName + QStringLiteral("Description") + key, QString());
         const QString highlight =
@@ -221,11 +225,11 @@ void TRecentExpressionList::Save() {
         writer->WriteString(section, FKindName + QStringLiteral("Expression") + key,
                             EscapeExpression(item.Expression));
         writer->WriteString(section, FKindName + QStringLiteral("Description") + key, item.Description);
-        const QString highlight = QStringLiteral("Select=%1|Zoom=%2|ClearExisting=%3|Mask=%4")
-                                      .arg(BoolText(item.Highlight.Contains(eHighlight_Select)),
-                                           BoolText(item.Highlight.Contains(eHighlight_Zoom)),
-                                           BoolText(item.ClearExisting),
-                                           BoolText(item.Highlight.Contains(eHighlight_Filter)));
+        const QString highlight =
+            QStringLiteral("Select=%1|Zoom=%2|ClearExisting=%3|Mask=%4")
+                .arg(BoolText(item.Highlight.Contains(eHighlight_Select)),
+                     BoolText(item.Highlight.Contains(eHighlight_Zoom)), BoolText(item.ClearExisting),
+                     BoolText(item.Highlight.Contains(eHighlight_Filter)));
         writer->WriteString(section, FKindName + QStringLiteral("HighlightParams") + key, highlight);
     }
 }

@@ -77,7 +77,8 @@ void TToDoItem::LoadFromText(const QString& Text) {
     QString value;
     if (GetState_ParameterFromString(Text, u"Name"_qs, value)) FName = value;
     if (GetState_ParameterFromString(Text, u"Document"_qs, value)) FDocument = value;
-    if (GetState_ParameterFromString(Text, u"Priority"_qs, value)) FPriority = NumberOr(value, cDefaultPriority);
+    if (GetState_ParameterFromString(Text, u"Priority"_qs, value))
+        FPriority = NumberOr(value, cDefaultPriority);
     if (GetState_ParameterFromString(Text, u"State"_qs, value)) FState = NumberOr(value, 0);
     if (GetState_ParameterFromString(Text, u"Owner"_qs, value)) FOwner = value;
     if (GetState_ParameterFromString(Text, u"Category"_qs, value)) FCategory = value;
@@ -145,7 +146,8 @@ TEditToDoItemForm::TEditToDoItemForm(QWidget* Owner)
     chkWordWrap->setObjectName(QStringLiteral("chkWordWrap"));
     connect(chkWordWrap, &QCheckBox::clicked, this, [this] { ApplyWordWrap(); });
     Button_OK = CreateDialogButton(this, this, QStringLiteral("Button_OK"), QStringLiteral("OK"), mrOk);
-    Button_Cancel = CreateDialogButton(this, this, QStringLiteral("Button_Cancel"), QStringLiteral("Cancel"), mrCancel);
+    Button_Cancel =
+        CreateDialogButton(this, this, QStringLiteral("Button_Cancel"), QStringLiteral("Cancel"), mrCancel);
 
     auto* form = new QFormLayout;
     const auto label = [this](const QString& Text, QWidget* Buddy) {

@@ -15,7 +15,8 @@ struct TErrorHost {
 } gHost;
 } // namespace
 
-RACKMERE_EXPORT void ClientAPI_SetErrorInfo(const QString& ErrorMsg, const QString& ErrorReport, void* ErrorAddr) {
+RACKMERE_EXPORT void ClientAPI_SetErrorInfo(const QString& ErrorMsg, const QString& ErrorReport,
+                                            void* ErrorAddr) {
     if (gHost.Held) return;
     gHost.Held = true;
     gHost.Message = ErrorMsg;

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "platform/Modules.h"
-#include "rtl/plugin/RT_ProcessorInterrupts.h"
 #include "rtl/plugin/forms/RT_ExceptionReport.h"
+#include "rtl/plugin/RT_ProcessorInterrupts.h"
 
 namespace {
 
@@ -15,7 +15,9 @@ struct TStartup {
 
 class TFailingManager : public TInterruptManager {
 public:
-    void SetInterruptsText(const QString&) override { throw EListError(QStringLiteral("No interrupt lines")); }
+    void SetInterruptsText(const QString&) override {
+        throw EListError(QStringLiteral("No interrupt lines"));
+    }
 };
 
 volatile int gZero = 0;
@@ -38,8 +40,7 @@ void Run(int32_t Kind) {
         TFailingManager manager;
         try {
             static_cast<IInterruptManager&>(manager).SetInterruptsText(QStringLiteral("E1"));
-        } catch (const Exception&) {
-        }
+        } catch (const Exception&) {}
         break;
     }
     default:

@@ -20,14 +20,18 @@ TSelectDocumentKindsForm::TSelectDocumentKindsForm(QWidget* Owner)
     List_NotSelected->setObjectName(QStringLiteral("List_NotSelected"));
     List_Selected = new QListWidget(Panel1);
     List_Selected->setObjectName(QStringLiteral("List_Selected"));
-    Button_SelectCurrent = CreateDialogButton(this, Panel1, QStringLiteral("Button_SelectCurrent"), QStringLiteral(">"));
+    Button_SelectCurrent =
+        CreateDialogButton(this, Panel1, QStringLiteral("Button_SelectCurrent"), QStringLiteral(">"));
     Button_DeselectCurrent =
         CreateDialogButton(this, Panel1, QStringLiteral("Button_DeselectCurrent"), QStringLiteral("<"));
-    Button_SelectAll = CreateDialogButton(this, Panel1, QStringLiteral("Button_SelectAll"), QStringLiteral(">>"));
-    Button_DeselectAll = CreateDialogButton(this, Panel1, QStringLiteral("Button_DeselectAll"), QStringLiteral("<<"));
+    Button_SelectAll =
+        CreateDialogButton(this, Panel1, QStringLiteral("Button_SelectAll"), QStringLiteral(">>"));
+    Button_DeselectAll =
+        CreateDialogButton(this, Panel1, QStringLiteral("Button_DeselectAll"), QStringLiteral("<<"));
     Button_OK = CreateDialogButton(this, this, QStringLiteral("Button_OK"), QStringLiteral("OK"), mrOk);
     Button_OK->setDefault(true);
-    Button_Cancel = CreateDialogButton(this, this, QStringLiteral("Button_Cancel"), QStringLiteral("Cancel"), mrCancel);
+    Button_Cancel =
+        CreateDialogButton(this, this, QStringLiteral("Button_Cancel"), QStringLiteral("Cancel"), mrCancel);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -82,7 +86,8 @@ void TSelectDocumentKindsForm::FillAvailable() {
             InterfacePtr<IServerRecord> record = client->GetServerRecord(r);
             if (!record) continue;
             for (int32_t k = 0; k < record->GetWindowKindCount(); ++k)
-                if (InterfacePtr<IServerWindowKind> kind = record->GetWindowKind(k)) AddSorted(FAvailable, kind->GetName());
+                if (InterfacePtr<IServerWindowKind> kind = record->GetWindowKind(k))
+                    AddSorted(FAvailable, kind->GetName());
         }
     }
     Refresh();
@@ -127,7 +132,8 @@ void TSelectDocumentKindsForm::LayoutPanel() {
     Label_Selected->move(h + b + 4, 0);
     List_Selected->setGeometry(h + b + 4, top, std::max(w - 4 - (h + b + 4), 0), listHeight);
     int y = top;
-    for (TXPBitBtn* button : {Button_SelectCurrent, Button_DeselectCurrent, Button_SelectAll, Button_DeselectAll}) {
+    for (TXPBitBtn* button :
+         {Button_SelectCurrent, Button_DeselectCurrent, Button_SelectAll, Button_DeselectAll}) {
         button->setGeometry(h - b, y, 2 * b, 25);
         y += 31;
     }

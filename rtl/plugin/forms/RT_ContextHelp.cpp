@@ -12,9 +12,9 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/output/Rt_PDF.h"
-#include "rtl/plugin/RT_Forms.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
+#include "rtl/plugin/RT_Forms.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ THelpPopupHook gPopupHook;
 QString gFormHelpFileName;
 
 QString ModuleBaseName() {
-    return QFileInfo(GetModuleFileName(reinterpret_cast<const void*>(&GetFormHelpFileName))).completeBaseName();
+    return QFileInfo(GetModuleFileName(reinterpret_cast<const void*>(&GetFormHelpFileName)))
+        .completeBaseName();
 }
 
 // The name with its extension (after the last point of the file name) replaced.
@@ -64,7 +65,8 @@ THelpPopupHook SetHelpPopupHook(THelpPopupHook Hook) {
 }
 
 QString GetFormHelpFileName() {
-    return HelpFileToUse(gFormHelpFileName.isEmpty() ? ModuleBaseName() + QStringLiteral(".chm") : gFormHelpFileName);
+    return HelpFileToUse(gFormHelpFileName.isEmpty() ? ModuleBaseName() + QStringLiteral(".chm")
+                                                     : gFormHelpFileName);
 }
 
 void SetFormHelpFileName(const QString& FileName) {
@@ -137,7 +139,8 @@ bool IsHelpContainer(const QWidget* Control) {
     if (qobject_cast<const QTabWidget*>(Control)) return true;
     // A page of a tab widget.
     const QWidget* parent = Control->parentWidget();
-    return qobject_cast<const QStackedWidget*>(parent) && qobject_cast<const QTabWidget*>(parent->parentWidget());
+    return qobject_cast<const QStackedWidget*>(parent) &&
+           qobject_cast<const QTabWidget*>(parent->parentWidget());
 }
 
 void ShowFormHelp(TFormWithHelp* Form, QWidget* Control) {
@@ -169,14 +172,16 @@ void ShowHelpTopic(const QString& HelpFile, const QString& Topic, bool Dynamic) 
 
 void ShowDynamicHelp(const QString& Address, bool Force) {
     SendText(QString::fromLatin1(cDynamicHelpProcess),
-             (Force ? QStringLiteral("ForceUpdate=True|") : QString()) + QStringLiteral("Address=") + Address);
+             (Force ? QStringLiteral("ForceUpdate=True|") : QString()) + QStringLiteral("Address=") +
+                 Address);
 }
 
 int32_t OpenHtmlHelp(QWidget*, const QString& HelpFile, int32_t Command, const QString& Data) {
     // Only the host's knowledge panel shows compiled help here; no viewer library is
     // loaded for the other commands.
     if (Command != 0) return -1;
-    SendText(QStringLiteral("Client:CustomizeResources"), QStringLiteral("ObjectKind=Panel|Action=Show|Id=KnowledgeCenter"));
+    SendText(QStringLiteral("Client:CustomizeResources"),
+             QStringLiteral("ObjectKind=Panel|Action=Show|Id=KnowledgeCenter"));
     ShowDynamicHelp(HelpFile.left(255) + QStringLiteral("::") + Data, true);
     return 0;
 }
@@ -193,8 +198,10 @@ void ShowWhatsThisPopup(QWidget*, const QPoint& Position, const QString& HelpFil
         gPopupHook(HelpFile, Context, Position);
         return;
     }
-    QWhatsThis::showText(Position, Context != 0 ? QStringLiteral("%1, topic %2").arg(QFileInfo(HelpFile).fileName()).arg(Context)
-                                                : QStringLiteral("No help is available for this item."));
+    QWhatsThis::showText(Position,
+                         Context != 0
+                             ? QStringLiteral("%1, topic %2").arg(QFileInfo(HelpFile).fileName()).arg(Context)
+                             : QStringLiteral("No help is available for this item."));
 }
 
 void ShowWhatsThisHelp(QWidget* Control, const QPoint& Position) {

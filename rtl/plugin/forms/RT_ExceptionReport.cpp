@@ -23,23 +23,23 @@ struct TCodeName {
     const char* Name;
 };
 constexpr TCodeName cCodeNames[] = {
-    {0xC0000005, "Access Violation"},        {0xC0000006, "In Page Error"},
-    {0xC0000008, "Invalid Handle"},          {0xC0000017, "No Memory"},
-    {0xC000001D, "Illegal Instruction"},     {0xC0000025, "Noncontinuable Exception"},
-    {0xC0000026, "Invalid Disposition"},     {0xC000008C, "Array Bounds Exceeded"},
-    {0xC000008D, "Float Denormal Operand"},  {0xC000008E, "Float Divide By Zero"},
-    {0xC000008F, "Float Inexact Result"},    {0xC0000090, "Float Invalid Operation"},
-    {0xC0000091, "Float Overflow"},          {0xC0000092, "Float Stack Check"},
-    {0xC0000093, "Float Underflow"},         {0xC0000094, "Integer Divide By Zero"},
-    {0xC0000095, "Integer Overflow"},        {0xC0000096, "Privileged Instruction"},
+    {0xC0000005, "Access Violation"},       {0xC0000006, "In Page Error"},
+    {0xC0000008, "Invalid Handle"},         {0xC0000017, "No Memory"},
+    {0xC000001D, "Illegal Instruction"},    {0xC0000025, "Noncontinuable Exception"},
+    {0xC0000026, "Invalid Disposition"},    {0xC000008C, "Array Bounds Exceeded"},
+    {0xC000008D, "Float Denormal Operand"}, {0xC000008E, "Float Divide By Zero"},
+    {0xC000008F, "Float Inexact Result"},   {0xC0000090, "Float Invalid Operation"},
+    {0xC0000091, "Float Overflow"},         {0xC0000092, "Float Stack Check"},
+    {0xC0000093, "Float Underflow"},        {0xC0000094, "Integer Divide By Zero"},
+    {0xC0000095, "Integer Overflow"},       {0xC0000096, "Privileged Instruction"},
     {0xC00000FD, "Stack Overflow"},
 };
 
 // Kinds that stand for a broken process rather than a failed request, by name, so that
 // the same kinds of other modules count too.
-const char* const cSeriousKindNames[] = {"EOleError",  "EPTStgException",   "EExternal",     "EAccessViolation",
-                                         "EOutOfMemory", "EHeapException", "EOSError",      "EResNotFound",
-                                         "EListError",   "EStringListError", "EInvalidOperation", "EThread"};
+const char* const cSeriousKindNames[] = {
+    "EOleError", "EPTStgException", "EExternal",  "EAccessViolation", "EOutOfMemory",      "EHeapException",
+    "EOSError",  "EResNotFound",    "EListError", "EStringListError", "EInvalidOperation", "EThread"};
 
 constexpr int cFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
@@ -61,7 +61,8 @@ std::mutex gInstallLock;
 
 void* FaultAddress(siginfo_t* Info, void* Context) {
 #if defined(__x86_64__)
-    if (Context) return reinterpret_cast<void*>(static_cast<ucontext_t*>(Context)->uc_mcontext.gregs[REG_RIP]);
+    if (Context)
+        return reinterpret_cast<void*>(static_cast<ucontext_t*>(Context)->uc_mcontext.gregs[REG_RIP]);
 #else
     (void)Context;
 #endif
@@ -143,8 +144,7 @@ void* ErrorAddress(const std::exception_ptr& Error) {
         if (Error) std::rethrow_exception(Error);
     } catch (const ESystemFault& e) {
         return e.Address();
-    } catch (...) {
-    }
+    } catch (...) {}
     return nullptr;
 }
 
@@ -178,7 +178,7 @@ uint32_t SignalFaultCode(int Signal, int SignalCode) {
         return cFault_InPageError;
     case SIGILL:
         return SignalCode == ILL_PRVOPC || SignalCode == ILL_PRVREG ? cFault_PrivilegedInstruction
-                                                                     : cFault_IllegalInstruction;
+                                                                    : cFault_IllegalInstruction;
     case SIGFPE:
         switch (SignalCode) {
         case FPE_INTDIV:
@@ -229,8 +229,7 @@ bool IsSeriousException(const std::exception_ptr& Error) {
     } catch (const std::exception& e) {
         for (const char* name : cSeriousKindNames)
             if (ClassNameInAncestry(typeid(e), QString::fromLatin1(name))) return true;
-    } catch (...) {
-    }
+    } catch (...) {}
     return false;
 }
 
@@ -241,8 +240,7 @@ QString ExceptionDescription(const std::exception_ptr& Error) {
         return e.Message();
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-    }
+    } catch (...) {}
     return QStringLiteral("Unknown exception");
 }
 

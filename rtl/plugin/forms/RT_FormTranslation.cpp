@@ -42,7 +42,8 @@ bool TextPropertyOf(QWidget* Control, TTextProperty& Property) {
     return false;
 }
 
-void TranslateControl(ITranslationManager* Manager, QWidget* Control, const QString& ContextName, bool Localized) {
+void TranslateControl(ITranslationManager* Manager, QWidget* Control, const QString& ContextName,
+                      bool Localized) {
     TTextProperty caption;
     if (TextPropertyOf(Control, caption)) {
         const QString text = caption.Get(Control);
@@ -77,8 +78,9 @@ QString TranslateText(ITranslationManager* Manager, const QString& ContextName, 
                       const QString& Text) {
     if (!Manager) return Text;
     QString translated;
-    return Manager->GetTranslatedProperty(ContextName, TranslationKey(PropertyName, Text), translated) ? translated
-                                                                                                       : Text;
+    return Manager->GetTranslatedProperty(ContextName, TranslationKey(PropertyName, Text), translated)
+               ? translated
+               : Text;
 }
 
 void TranslateHintOf(ITranslationManager* Manager, QWidget* Control, const QString& ContextName,

@@ -13,9 +13,9 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/controls/WinXPButtons.h"
-#include "rtl/plugin/RT_FormUtils.h"
 #include "rtl/plugin/forms/RT_ExceptionReport.h"
 #include "rtl/plugin/forms/RT_FormTranslation.h"
+#include "rtl/plugin/RT_FormUtils.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ TModalFormHook SetModalFormHook(TModalFormHook Hook) {
 
 int32_t VirtualKeyOf(int QtKey) {
     if (QtKey >= Qt::Key_F1 && QtKey <= Qt::Key_F24) return cVirtualKey_F1 + (QtKey - Qt::Key_F1);
-    if ((QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) || (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9)) return QtKey;
+    if ((QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) || (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9))
+        return QtKey;
     switch (QtKey) {
     case Qt::Key_Backspace:
         return 0x08;
@@ -90,7 +91,8 @@ void ForwardKeyToHost(int32_t VirtualKey, Qt::KeyboardModifiers Modifiers) {
     InterfacePtr<IGUIManager> manager = client->GetGUIManager();
     if (!manager) return;
     const auto flag = [&](Qt::KeyboardModifier m) { return LongBool(Modifiers.testFlag(m) ? -1 : 0); };
-    if (manager->AddKeyToBuffer(VirtualKey, flag(Qt::AltModifier), flag(Qt::ShiftModifier), flag(Qt::ControlModifier)))
+    if (manager->AddKeyToBuffer(VirtualKey, flag(Qt::AltModifier), flag(Qt::ShiftModifier),
+                                flag(Qt::ControlModifier)))
         manager->LaunchCurrentHotkey();
 }
 
@@ -131,7 +133,8 @@ int32_t TFormWithHelp::GetHelpContext(QWidget* Control, QString& Topic, QString&
     const bool container = Control == this || Control->property("helpFrame").toBool();
     HelpFile = container ? GetFormHelpFileName() : GetControlHelpFileName();
     THelpTables& tables = container ? FFormHelp : FControlHelp;
-    return LookupHelpContext(QStringLiteral("Dlg_") + GetHelpName(Control), QString(), Topic, tables, HelpFile);
+    return LookupHelpContext(QStringLiteral("Dlg_") + GetHelpName(Control), QString(), Topic, tables,
+                             HelpFile);
 }
 
 QString TFormWithHelp::GetHelpName(QWidget* Control) {
@@ -261,7 +264,8 @@ void TServerDialog::CreateWindow() {
 
 void TServerDialog::ApplyBorderIcons() {
     const QSize client = size();
-    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | GetDialogBorderIcons();
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | GetDialogBorderIcons();
     if (HasContextHelpButton())
         flags |= Qt::WindowContextHelpButtonHint;
     else
@@ -322,13 +326,15 @@ bool TServerDialog::focusNextPrevChild(bool Next) {
     return FocusNextTabStop(this, Next);
 }
 
-TXPBitBtn* CreateDialogButton(TFormWithHelp* Form, QWidget* Parent, const QString& Name, const QString& Caption,
-                              int32_t ModalResult) {
+TXPBitBtn* CreateDialogButton(TFormWithHelp* Form, QWidget* Parent, const QString& Name,
+                              const QString& Caption, int32_t ModalResult) {
     auto* button = new TXPBitBtn(Parent);
     button->setObjectName(Name);
     button->setText(Caption);
     button->SetModalResult(ModalResult);
-    if (ModalResult != 0) QObject::connect(button, &QPushButton::clicked, Form, [Form, ModalResult] { Form->done(ModalResult); });
+    if (ModalResult != 0)
+        QObject::connect(button, &QPushButton::clicked, Form,
+                         [Form, ModalResult] { Form->done(ModalResult); });
     return button;
 }
 

@@ -154,8 +154,8 @@ protected:
 
 class TXPBitBtn;
 // A themed button of a form; one with a modal result ends the form's modal run with it.
-TXPBitBtn* CreateDialogButton(TFormWithHelp* Form, QWidget* Parent, const QString& Name, const QString& Caption,
-                              int32_t ModalResult = 0);
+TXPBitBtn* CreateDialogButton(TFormWithHelp* Form, QWidget* Parent, const QString& Name,
+                              const QString& Caption, int32_t ModalResult = 0);
 
 // The tab stop after (or before) the focused control inside Container, wrapping round;
 // nil when Container has none.

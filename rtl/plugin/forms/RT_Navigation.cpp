@@ -148,7 +148,8 @@ bool NavigateToDestination(const QString& Destination) {
         InterfacePtr<INavigator> navigator;
         if (document && Supports(document, navigator)) {
             InterfacePtr<INavigateAttributes> attributes;
-            if (Supports(document, attributes) && attributes->GetAddress().compare(target, Qt::CaseInsensitive) == 0)
+            if (Supports(document, attributes) &&
+                attributes->GetAddress().compare(target, Qt::CaseInsensitive) == 0)
                 return false;
             return navigator->NavigateTo(target) != 0;
         }

@@ -109,7 +109,8 @@ TDocumentOptionsForm::~TDocumentOptionsForm() {
 
 bool TDocumentOptionsForm::focusNextPrevChild(bool Next) {
     QWidget* first = FirstTabStop(this);
-    if (!isWindow() && (!first || (Next && NextTabStop(this, true) == first))) return FocusNextTabStop(window(), Next);
+    if (!isWindow() && (!first || (Next && NextTabStop(this, true) == first)))
+        return FocusNextTabStop(window(), Next);
     return FocusNextTabStop(this, Next);
 }
 

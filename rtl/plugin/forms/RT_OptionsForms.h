@@ -9,8 +9,8 @@
 
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
-#include "rtl/plugin/RT_ExternalForm.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/plugin/RT_ExternalForm.h"
 
 constexpr uintptr_t cControlState_AskModified = 1;
 constexpr uintptr_t cControlState_Clear = 2;
@@ -111,7 +111,9 @@ public:
     bool SupportsDefaults() override { return Form().SupportsDefaults(); }
     HRESULT Raw_IDocumentOptionsView_Reserved1() noexcept override;
     HRESULT Raw_IDocumentOptionsView_Reserved2() noexcept override;
-    void SetControlState(const QString& AId, const QString& AValue) override { Form().SetControlState(AId, AValue); }
+    void SetControlState(const QString& AId, const QString& AValue) override {
+        Form().SetControlState(AId, AValue);
+    }
     QString GetControlState(const QString& AId) override { return Form().GetControlState(AId); }
 
 private:

@@ -6,10 +6,10 @@
 #include "platform/Messages.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/ExternalFormComponent.h"
-#include "rtl/plugin/RT_ExternalForm.h"
-#include "rtl/plugin/RT_FormUtils.h"
-#include "rtl/plugin/RT_Forms.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
+#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/RT_Forms.h"
+#include "rtl/plugin/RT_FormUtils.h"
 
 // The timer manager holds the handler by reference; the panel detaches it when it goes.
 class TServerPanelForm::TTimerHandler : public TInterfacedObject<ITimerHandlerImpl> {
@@ -59,7 +59,8 @@ void TServerPanelForm::HandleTimerEvent(uint32_t Handle) {
     if (Handle != FTimerHandle) return;
     EnableHelpTimer(false);
     QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == this || isAncestorOf(focus) || focus->isAncestorOf(this))) ShowFormHelp(this, this);
+    if (focus && (focus == this || isAncestorOf(focus) || focus->isAncestorOf(this)))
+        ShowFormHelp(this, this);
 }
 
 int32_t TServerPanelForm::GetHelpContext(QWidget* Control, QString& Topic, QString& HelpFile) {

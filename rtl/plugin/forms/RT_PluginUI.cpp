@@ -14,11 +14,11 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/XPImages.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/plugin/RT_FormUtils.h"
 #include "rtl/plugin/forms/RT_ContextHelp.h"
 #include "rtl/plugin/forms/RT_ExceptionReport.h"
 #include "rtl/plugin/forms/RT_FormTranslation.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/plugin/RT_FormUtils.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ public:
             if (auto* control = qobject_cast<QWidget*>(Watched)) ShowHintHelp(control);
             break;
         case QEvent::Show:
-            if (IsLibraryDialog(Watched) && static_cast<QWidget*>(Watched)->isWindow()) ShowLibraryDialog(static_cast<QWidget*>(Watched));
+            if (IsLibraryDialog(Watched) && static_cast<QWidget*>(Watched)->isWindow())
+                ShowLibraryDialog(static_cast<QWidget*>(Watched));
             break;
         default:
             break;
@@ -46,11 +47,11 @@ public:
 private:
     static void ShowLibraryDialog(QWidget* Dialog) {
         if (qobject_cast<QMessageBox*>(Dialog) && InTestMode()) {
-            const QByteArray line = (QStringLiteral("Running modal dialog ") +
-                                     QString::fromLatin1(Dialog->metaObject()->className()) + u' ' +
-                                     Dialog->windowTitle())
-                                        .toUtf8() +
-                                    '\n';
+            const QByteArray line =
+                (QStringLiteral("Running modal dialog ") +
+                 QString::fromLatin1(Dialog->metaObject()->className()) + u' ' + Dialog->windowTitle())
+                    .toUtf8() +
+                '\n';
             std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
             TerminateWithExitCode(1);
         }

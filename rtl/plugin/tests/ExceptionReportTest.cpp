@@ -15,12 +15,14 @@ namespace {
 class PluginErrors : public ::testing::Test {
 protected:
     void SetUp() override {
-        FHost = dlopen(testing_support::FakeModule(u"ErrorHost"_qs).toLocal8Bit().constData(), RTLD_NOW | RTLD_GLOBAL);
+        FHost = dlopen(testing_support::FakeModule(u"ErrorHost"_qs).toLocal8Bit().constData(),
+                       RTLD_NOW | RTLD_GLOBAL);
         ASSERT_TRUE(FHost) << dlerror();
         FPlugin = LoadLibrary(testing_support::FakeModule(u"FaultyPlugin"_qs));
         ASSERT_TRUE(FPlugin) << LastModuleError().toStdString();
         FCall = reinterpret_cast<HRESULT (*)(int32_t)>(GetProcAddress(FPlugin, "FaultyPlugin_Call"));
-        FOperation = reinterpret_cast<HRESULT (*)()>(GetProcAddress(FPlugin, "FaultyPlugin_FailingOperation"));
+        FOperation =
+            reinterpret_cast<HRESULT (*)()>(GetProcAddress(FPlugin, "FaultyPlugin_FailingOperation"));
         FGet = reinterpret_cast<bool (*)(QString*, QString*, int*)>(dlsym(FHost, "ErrorHost_Get"));
         ASSERT_TRUE(FCall && FOperation && FGet);
     }

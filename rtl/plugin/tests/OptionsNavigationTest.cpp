@@ -196,7 +196,9 @@ class TNavModule : public TInterfacedObject<IServerModuleStub> {
 public:
     std::vector<InterfacePtr<TNavDocument>> Documents;
     int32_t GetDocumentCount() override { return int32_t(Documents.size()); }
-    InterfacePtr<IServerDocument> GetDocuments(int32_t Index) override { return Documents.at(size_t(Index)).Get(); }
+    InterfacePtr<IServerDocument> GetDocuments(int32_t Index) override {
+        return Documents.at(size_t(Index)).Get();
+    }
 };
 
 class Navigation : public ::testing::Test {
@@ -221,7 +223,8 @@ protected:
         InterfacePtr<TNavDocument> document(new TNavDocument);
         document->FileName = FileName;
         for (const auto& [name, state] : Views)
-            document->Views.push_back(InterfacePtr<IServerDocumentView>(new TNavView(document.Get(), name, state)));
+            document->Views.push_back(
+                InterfacePtr<IServerDocumentView>(new TNavView(document.Get(), name, state)));
         FModule->Documents.push_back(document);
         return document;
     }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QCheckBox>
-#include <QFormLayout>
 #include <QDir>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -18,11 +18,11 @@
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPButtonEdits.h"
 #include "rtl/controls/XPEdits.h"
-#include "rtl/plugin/Rt_ToDoEdit.h"
 #include "rtl/plugin/forms/Form_Abstract.h"
 #include "rtl/plugin/forms/Form_SelectDocumentKinds.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
+#include "rtl/plugin/Rt_ToDoEdit.h"
 #include "rtl/plugin/tests/PluginFormsFakes.h"
 #include "testing/TestSupport.h"
 
@@ -116,7 +116,8 @@ TEST_F(PluginDialogs, KindSelectionKeepsOnlyOfferedKindsAndItsButtons) {
     form.SetSelected({u"PCB"_qs});
     form.FillAvailable();
     EXPECT_EQ(Items(form.List_Selected), QStringList({u"PCB"_qs}));
-    EXPECT_EQ(Items(form.List_NotSelected), QStringList({u"CONSTRAINT"_qs, u"NEXUS"_qs, u"SCH"_qs, u"VHDL"_qs}));
+    EXPECT_EQ(Items(form.List_NotSelected),
+              QStringList({u"CONSTRAINT"_qs, u"NEXUS"_qs, u"SCH"_qs, u"VHDL"_qs}));
     form.Button_SelectCurrent->click();
     EXPECT_EQ(form.Selected(), QStringList({u"CONSTRAINT"_qs, u"PCB"_qs}));
     form.Button_SelectAll->click();
@@ -216,8 +217,9 @@ TEST_F(PluginDialogs, ToDoItemEditedThroughItsDialog) {
     item.SetPriority(3);
     const QString before = item.ToText();
     {
-        TModalAnswer answer([](TFormWithHelp& Form) { Form.findChild<QCheckBox*>(u"cbxDone"_qs)->setChecked(true); },
-                            mrCancel);
+        TModalAnswer answer(
+            [](TFormWithHelp& Form) { Form.findChild<QCheckBox*>(u"cbxDone"_qs)->setChecked(true); },
+            mrCancel);
         EXPECT_FALSE(item.Edit());
     }
     EXPECT_EQ(item.ToText(), before);
@@ -253,7 +255,8 @@ public:
         filter->setPlaceholderText(u"Filter"_qs);
         auto* tree = new QTreeWidget(this);
         tree->setHeaderLabels({u"Pin"_qs, u"Name"_qs, u"Direction"_qs});
-        const char* pins[][3] = {{"1", "TCK", "in"}, {"2", "TMS", "in"}, {"3", "TDI", "in"}, {"4", "TDO", "out"}};
+        const char* pins[][3] = {
+            {"1", "TCK", "in"}, {"2", "TMS", "in"}, {"3", "TDI", "in"}, {"4", "TDO", "out"}};
         for (const auto& pin : pins)
             new QTreeWidgetItem(tree, {QString::fromLatin1(pin[0]), QString::fromLatin1(pin[1]),
                                        QString::fromLatin1(pin[2])});
@@ -312,7 +315,8 @@ public:
     TPreferencesDialog() {
         setWindowTitle(u"Preferences"_qs);
         auto* tabs = new QTabWidget(this);
-        for (const InterfacePtr<IOptionsPage>& page : {CreateOptionsPage<TPinsPage>(), CreateOptionsPage<TPaperPage>()}) {
+        for (const InterfacePtr<IOptionsPage>& page :
+             {CreateOptionsPage<TPinsPage>(), CreateOptionsPage<TPaperPage>()}) {
             Pages.push_back(page);
             QWidget* form = dynamic_cast<TOptionsPage*>(page.Get())->Form();
             tabs->addTab(form, form == nullptr ? QString() : QString());

@@ -95,7 +95,8 @@ public:
     InterfacePtr<IServerDocumentView> CurrentView;
     std::map<QString, QString> ServersByPLID;
 
-    void SendMessage(char* AProcess, char* AParameters, int32_t, const InterfacePtr<IServerDocumentView>&) override {
+    void SendMessage(char* AProcess, char* AParameters, int32_t,
+                     const InterfacePtr<IServerDocumentView>&) override {
         Processes << QString::fromUtf8(AProcess) + u'|' + QString::fromUtf8(AParameters);
     }
     void PostMessage(char* AProcess, char* AParameters, int32_t Size,
@@ -105,7 +106,8 @@ public:
     InterfacePtr<ITimerManager> GetTimerManager() override { return Timers.Get(); }
     InterfacePtr<IGUIManager> GetGUIManager() override { return Gui.Get(); }
     InterfacePtr<INavigationSystem> GetNavigationSystem() override { return Navigation.Get(); }
-    void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&, TFontCharset&) override {
+    void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
+                         TFontCharset&) override {
         Use = false;
     }
     int32_t GetMainWindowHandle() override { return 0; }
@@ -113,7 +115,9 @@ public:
     int32_t GetCount() override { return int32_t(Modules.size()); }
     InterfacePtr<IServerModule> GetServerModule(int32_t Index) override { return Modules.at(size_t(Index)); }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return CurrentView; }
-    void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override { Shown << ADocument->GetFileName(); }
+    void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override {
+        Shown << ADocument->GetFileName();
+    }
     QString GetServerNameByPLID(const QString& PLID) override {
         const auto found = ServersByPLID.find(PLID);
         return found == ServersByPLID.end() ? QString() : found->second;

@@ -14,10 +14,10 @@
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPEdits.h"
 #include "rtl/output/Rt_PDF.h"
-#include "rtl/plugin/RT_FormUtils.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
+#include "rtl/plugin/RT_FormUtils.h"
 #include "rtl/plugin/tests/PluginFormsFakes.h"
 #include "testing/TestSupport.h"
 
@@ -35,7 +35,9 @@ protected:
         SetFormHelpFileName(QString());
         SetClient(nullptr);
     }
-    void WriteHelpIds(const QByteArray& Lines) { testing_support::WriteFile(FHelpDir + u"/Pins.id"_qs, Lines); }
+    void WriteHelpIds(const QByteArray& Lines) {
+        testing_support::WriteFile(FHelpDir + u"/Pins.id"_qs, Lines);
+    }
     static void Focus(QWidget* Control) {
         QWidget* window = Control->window();
         window->show();
@@ -84,7 +86,8 @@ TEST_F(PluginForms, PanelHelpOnlyWhenTheFocusStaysHalfASecond) {
     EXPECT_TRUE(FClient->DynamicHelp().isEmpty());
     FClient->Timers->Advance(1);
     FClient->Timers->Advance(500);
-    EXPECT_EQ(FClient->DynamicHelp(), QStringList({u"Address="_qs + FHelpDir + u"/Pins.chm::/Dlg_PinPanel.htm"_qs}));
+    EXPECT_EQ(FClient->DynamicHelp(),
+              QStringList({u"Address="_qs + FHelpDir + u"/Pins.chm::/Dlg_PinPanel.htm"_qs}));
 
     // A panel without an entry of its own shows nothing.
     WriteHelpIds("Dlg_Other=5\n");
@@ -132,13 +135,15 @@ TEST_F(PluginForms, EditorF1FollowsTheDocumentTopicElseGoesToTheHost) {
     QTest::keyClick(editor, Qt::Key_F1);
     EXPECT_EQ(FClient->Gui->Keys, QStringList({u"112 0 0 0"_qs})) << "without a view F1 is the host's";
 
-    InterfacePtr<IServerDocumentView> view(new TServerDocumentEditorView(u"Editor"_qs, document.Get(), editor));
+    InterfacePtr<IServerDocumentView> view(
+        new TServerDocumentEditorView(u"Editor"_qs, document.Get(), editor));
     editor->SetView(static_cast<TServerDocumentEditorView*>(view.Get()));
     document->Topic = QString(QChar(1)) + u"file:///p/pins.txt"_qs;
     FClient->Gui->Keys.clear();
     QTest::keyClick(editor, Qt::Key_F1);
     EXPECT_TRUE(FClient->Gui->Keys.isEmpty());
-    EXPECT_EQ(FClient->Navigation->Validated, QStringList({u"file:///p/pins.txt"_qs})) << "the topic is a destination";
+    EXPECT_EQ(FClient->Navigation->Validated, QStringList({u"file:///p/pins.txt"_qs}))
+        << "the topic is a destination";
     EXPECT_TRUE(FClient->Processes.isEmpty()) << "no help file is opened for a destination";
 
     document->Topic = u"Unknown.Topic"_qs;
@@ -225,21 +230,25 @@ TEST_F(PluginForms, DialogKeysStayInsideAndF1Help) {
 
     QTest::keyClick(dialog.Last, Qt::Key_F1);
     ASSERT_EQ(FClient->Processes.size(), 2) << FClient->Processes.join(u'\n').toStdString();
-    EXPECT_EQ(FClient->Processes[0], u"Client:CustomizeResources|ObjectKind=Panel|Action=Show|Id=KnowledgeCenter"_qs);
-    EXPECT_EQ(FClient->DynamicHelp(),
-              QStringList({u"ForceUpdate=True|Address="_qs + FHelpDir + u"/Pins.chm::/Dlg_PinDialog.htm"_qs}));
+    EXPECT_EQ(FClient->Processes[0],
+              u"Client:CustomizeResources|ObjectKind=Panel|Action=Show|Id=KnowledgeCenter"_qs);
+    EXPECT_EQ(FClient->DynamicHelp(), QStringList({u"ForceUpdate=True|Address="_qs + FHelpDir +
+                                                   u"/Pins.chm::/Dlg_PinDialog.htm"_qs}));
     EXPECT_TRUE(dialog.F1Handled());
 
     // The help request that follows F1 is not answered a second time.
     QStringList popups;
-    const THelpPopupHook previous = SetHelpPopupHook(
-        [&](const QString& File, int32_t Context, const QPoint&) { popups << File + u' ' + QString::number(Context); });
+    const THelpPopupHook previous =
+        SetHelpPopupHook([&](const QString& File, int32_t Context, const QPoint&) {
+            popups << File + u' ' + QString::number(Context);
+        });
     QHelpEvent afterF1(QEvent::WhatsThis, QPoint(5, 5), dialog.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&dialog, &afterF1);
     EXPECT_TRUE(popups.isEmpty());
     QHelpEvent click(QEvent::WhatsThis, QPoint(5, 5), dialog.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&dialog, &click);
-    EXPECT_EQ(popups, QStringList({FHelpDir + u"/Pinswth.hlp 0"_qs})) << "a control without entries: context 0";
+    EXPECT_EQ(popups, QStringList({FHelpDir + u"/Pinswth.hlp 0"_qs}))
+        << "a control without entries: context 0";
 
     // No entry anywhere: the master pop-up, context 1.
     WriteHelpIds("Dlg_Other=3\n");
@@ -268,8 +277,9 @@ TEST_F(PluginForms, HelpIdFilesAndTopicReferences) {
     testing_support::WriteFile(serverHelp.chopped(4) + u".id"_qs, "PinServer_Edit=42\n");
     FClient->ServersByPLID[u"PinServer:Edit"_qs] = server;
 
-    WriteHelpIds("Dlg_Form=7\nno equals sign\nDlg_Text=abc\nDlg_Ref=1,PinServer:Edit\nDlg_Lost=1,Nobody:Edit\n"
-                 "Dlg_Form=9\n");
+    WriteHelpIds(
+        "Dlg_Form=7\nno equals sign\nDlg_Text=abc\nDlg_Ref=1,PinServer:Edit\nDlg_Lost=1,Nobody:Edit\n"
+        "Dlg_Form=9\n");
     THelpTables tables;
     QString file = GetFormHelpFileName(), topic;
     EXPECT_EQ(LookupHelpContext(u"dlg_form"_qs, QString(), topic, tables, file), 7) << "the first entry wins";
@@ -288,12 +298,10 @@ TEST_F(PluginForms, HelpIdFilesAndTopicReferences) {
     EXPECT_EQ(FClient->DynamicHelp(), QStringList({u"ForceUpdate=True|Address=/h/a.chm::/b.htm"_qs}));
 }
 
-// A child run of this executable: the modal run of a dialog in test mode.
-TEST(PluginFormsChild, ModalRunInTestMode) {
-    if (qEnvironmentVariableIsEmpty("RACKMERE_MODAL_CHILD")) GTEST_SKIP() << "run by ModalRunEndsTheProcessInTestMode";
-    TRegistry registry;
-    registry.SetRootKey(HKEY_LOCAL_MACHINE);
-    ASSERT_TRUE(registry.OpenKey(QString::fromLatin1(cTestModeKey), true));
+// Run in a child process of this executable by the test below.
+TEST(PluginFormsTestMode, DISABLED_ChildRunsADialogModally) {
+    TRegistry registry(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(registry.OpenKey(QLatin1String(cTestModeKey), true));
     ASSERT_TRUE(InTestMode());
     TPinDialog dialog(false);
     dialog.ShowModal();
@@ -302,11 +310,9 @@ TEST(PluginFormsChild, ModalRunInTestMode) {
 
 TEST(PluginFormsTestMode, ModalRunEndsTheProcessInTestMode) {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"RACKMERE_MODAL_CHILD"_qs, u"1"_qs);
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=PluginFormsChild.ModalRunInTestMode"_qs});
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_also_run_disabled_tests"_qs,
+                 u"--gtest_filter=PluginFormsTestMode.DISABLED_ChildRunsADialogModally"_qs});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);

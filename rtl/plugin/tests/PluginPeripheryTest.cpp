@@ -12,13 +12,13 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
+#include "rtl/plugin/forms/RT_FormTranslation.h"
+#include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/plugin/forms/RT_PluginUI.h"
 #include "rtl/plugin/RT_ImageProcessing.h"
 #include "rtl/plugin/RT_Images.h"
 #include "rtl/plugin/RT_MailBinding.h"
 #include "rtl/plugin/RT_OutsideModules.h"
-#include "rtl/plugin/forms/RT_FormTranslation.h"
-#include "rtl/plugin/forms/RT_FormWithHelp.h"
-#include "rtl/plugin/forms/RT_PluginUI.h"
 #include "rtl/util/RT_ImageList.h"
 #include "testing/TestSupport.h"
 
@@ -61,9 +61,11 @@ TEST(SharedImages, NamedPicturesAndStatus) {
     const QString name = u"UNKNOWN_%1.txt"_qs.arg(QCoreApplication::applicationPid());
     testing_support::WriteFile(temp + u'/' + name, "mine");
     const int32_t index = GetImageIndexByName(name);
-    EXPECT_EQ(testing_support::ReadFile(temp + u'/' + name), QByteArray("mine")) << "a file of that name stays";
+    EXPECT_EQ(testing_support::ReadFile(temp + u'/' + name), QByteArray("mine"))
+        << "a file of that name stays";
     QFile::remove(temp + u'/' + name);
-    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before) << "nothing is left behind";
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before)
+        << "nothing is left behind";
     if (index >= 0) {
         EXPECT_EQ(GetImageIndexByName(name), index) << "cached";
     }
@@ -77,7 +79,8 @@ TEST(OutsideModules, AbsentModulesAnswerNothingAndArePlantedNowhere) {
     const QString planted = testing_support::MakeTempDir(u"planted"_qs);
     for (const char* name : {"Stavewick.dll", "Caploader.DLL", "UlkoLibImporter.Dll", "Tunewright.DLL",
                              "VarnoxPortalCache.dll", "Ledgerkeep.dll"})
-        ASSERT_TRUE(QFile::copy(testing_support::FakeModule(u"ClientUser"_qs), planted + u'/' + QLatin1String(name)));
+        ASSERT_TRUE(
+            QFile::copy(testing_support::FakeModule(u"ClientUser"_qs), planted + u'/' + QLatin1String(name)));
     const QString cwd = QDir::currentPath();
     const QByteArray path = qgetenv("PATH");
     QDir::setCurrent(planted);
@@ -136,7 +139,8 @@ TEST(OutsideModules, ServersStartedOnceWhenNotRunning) {
     client->Server = InterfacePtr<IServerModule>(new TImporterServer);
     SetClient(client.Get());
     EXPECT_TRUE(GetImporterManager());
-    EXPECT_EQ(client->Calls, QStringList({u"ask ImporterManager"_qs, u"start ImporterManager"_qs, u"ask ImporterManager"_qs}));
+    EXPECT_EQ(client->Calls, QStringList({u"ask ImporterManager"_qs, u"start ImporterManager"_qs,
+                                          u"ask ImporterManager"_qs}));
     client->Calls.clear();
     client->Running = false;
     client->Starts = false;
@@ -166,9 +170,11 @@ TEST(OutsideModules, FileNamesPathsAndTexts) {
         const char* Path;
         bool Relative;
     };
-    for (const TCase& c : {TCase{"a\\b", true}, {"C:\\a", false}, {"\\\\server\\share", false}, {"\\a", true}})
+    for (const TCase& c :
+         {TCase{"a\\b", true}, {"C:\\a", false}, {"\\\\server\\share", false}, {"\\a", true}})
         EXPECT_EQ(IsRelativePath(QString::fromLatin1(c.Path)), c.Relative) << c.Path;
-    EXPECT_EQ(DsnSaverParameters(u"p.prj"_qs, u"o.dsn"_qs), u"ProjectFileName=p.prj|FileName=o.dsn | FileType=DSN"_qs);
+    EXPECT_EQ(DsnSaverParameters(u"p.prj"_qs, u"o.dsn"_qs),
+              u"ProjectFileName=p.prj|FileName=o.dsn | FileType=DSN"_qs);
     EXPECT_TRUE(IsConfigurableInstrumentKind(u"digital_io"_qs));
     EXPECT_FALSE(IsConfigurableInstrumentKind(u"LOGIC_ANALYSER"_qs));
     EXPECT_TRUE(IsAppendNumberMode(u"append incrementing number to file names"_qs));
@@ -177,7 +183,8 @@ TEST(OutsideModules, FileNamesPathsAndTexts) {
 
 TEST(OutsideModules, FileWalkStopsOnlyTheFolderWhoseFileWasRefused) {
     const QString root = testing_support::MakeTempDir(u"walk"_qs);
-    for (const char* file : {"a.txt", "b.txt", "c.dat", "sub1/bad.txt", "sub1/z.txt", "sub1/deep/d.txt", "sub2/e.txt"})
+    for (const char* file :
+         {"a.txt", "b.txt", "c.dat", "sub1/bad.txt", "sub1/z.txt", "sub1/deep/d.txt", "sub2/e.txt"})
         testing_support::WriteFile(root + u'/' + QLatin1String(file), "x");
     QStringList seen;
     QStringList errors;
@@ -185,13 +192,14 @@ TEST(OutsideModules, FileWalkStopsOnlyTheFolderWhoseFileWasRefused) {
         errors << r.Msg;
         return int32_t(mrOk);
     });
-    ForEachFileInFolder(u"*.txt"_qs, root, true,
-                        [&](void* UserData, const QString& File) {
-                            EXPECT_EQ(UserData, &seen);
-                            seen << File.mid(root.size() + 1);
-                            return !File.endsWith(u"bad.txt"_qs);
-                        },
-                        &seen);
+    ForEachFileInFolder(
+        u"*.txt"_qs, root, true,
+        [&](void* UserData, const QString& File) {
+            EXPECT_EQ(UserData, &seen);
+            seen << File.mid(root.size() + 1);
+            return !File.endsWith(u"bad.txt"_qs);
+        },
+        &seen);
     SetDialogHook(previous);
     EXPECT_EQ(seen, QStringList({u"a.txt"_qs, u"b.txt"_qs, u"sub1/bad.txt"_qs, u"sub2/e.txt"_qs}));
     ASSERT_EQ(errors.size(), 1);
@@ -202,7 +210,8 @@ TEST(MailBinding, NoMailHandlerAnswersOne) {
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", testing_support::MakeTempDir().toLocal8Bit());
     EXPECT_FALSE(LoadMapi());
-    EXPECT_EQ(MapiSendMail(0, 0, TMapiMessage{u"Pins"_qs, u"see"_qs, {u"a@example.invalid"_qs}, {}}, 0, 0), cMapiFailure);
+    EXPECT_EQ(MapiSendMail(0, 0, TMapiMessage{u"Pins"_qs, u"see"_qs, {u"a@example.invalid"_qs}, {}}, 0, 0),
+              cMapiFailure);
     qputenv("PATH", path);
 }
 
@@ -232,7 +241,8 @@ TEST(PluginUI, ColoursCentringAndTranslationKeys) {
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(1400, 350));
     EXPECT_EQ(TranslationKey(u"Caption"_qs, u"OK"_qs), u"Caption.'OK'"_qs);
     EXPECT_EQ(TranslationKey(u"Hint"_qs, u"Pin's name"_qs), u"Hint.'Pin''s name'"_qs);
-    EXPECT_EQ(TranslateText(nullptr, u"Form"_qs, u"Caption"_qs, u"OK"_qs), u"OK"_qs) << "without a manager nothing changes";
+    EXPECT_EQ(TranslateText(nullptr, u"Form"_qs, u"Caption"_qs, u"OK"_qs), u"OK"_qs)
+        << "without a manager nothing changes";
 
     InitializePluginUI();
     EXPECT_TRUE(PluginUIInitialized());
@@ -274,6 +284,7 @@ TEST(PluginUI, FormTextsThroughTheTranslationManager) {
     TranslateFormTexts(&form, manager.Get(), true);
     EXPECT_EQ(form.Button->text(), u"Gut"_qs);
     EXPECT_EQ(form.Label->text(), u"Bezeichnung"_qs);
-    EXPECT_EQ(form.Label->toolTip(), u"Name des Pins"_qs) << "a hint with a quote is found under the doubled quote";
+    EXPECT_EQ(form.Label->toolTip(), u"Name des Pins"_qs)
+        << "a hint with a quote is found under the doubled quote";
     EXPECT_EQ(form.windowTitle(), u"Pinname"_qs);
 }

@@ -21,19 +21,37 @@ public:
     InterfacePtr<IOptionsWriter> GetOptionsWriter(const QString&) override { return this; }
     LongBool OptionsExist(const QString&, const QString&) override { return Exist ? -1 : 0; }
 
-    LongBool ReadBoolean(const QString& S, const QString& V, LongBool D) override { return Ini.ReadBool(S, V, D) ? -1 : 0; }
-    double ReadDouble(const QString& S, const QString& V, double D) override { return Ini.ReadFloat(S, V, D); }
-    int32_t ReadInteger(const QString& S, const QString& V, int32_t D) override { return Ini.ReadInteger(S, V, D); }
-    QString ReadString(const QString& S, const QString& V, const QString& D) override { return Ini.ReadString(S, V, D); }
+    LongBool ReadBoolean(const QString& S, const QString& V, LongBool D) override {
+        return Ini.ReadBool(S, V, D) ? -1 : 0;
+    }
+    double ReadDouble(const QString& S, const QString& V, double D) override {
+        return Ini.ReadFloat(S, V, D);
+    }
+    int32_t ReadInteger(const QString& S, const QString& V, int32_t D) override {
+        return Ini.ReadInteger(S, V, D);
+    }
+    QString ReadString(const QString& S, const QString& V, const QString& D) override {
+        return Ini.ReadString(S, V, D);
+    }
     QString ReadSection(const QString&) override { return {}; }
     LongBool SectionExists(const QString& S) override { return Ini.SectionExists(S) ? -1 : 0; }
-    LongBool ValueExists(const QString& S, const QString& V) override { return Ini.ValueExists(S, V) ? -1 : 0; }
+    LongBool ValueExists(const QString& S, const QString& V) override {
+        return Ini.ValueExists(S, V) ? -1 : 0;
+    }
 
     void EraseSection(const QString& S) override { Ini.EraseSection(S); }
-    void WriteBoolean(const QString& S, const QString& V, LongBool Value) override { Ini.WriteBool(S, V, Value != 0); }
-    void WriteDouble(const QString& S, const QString& V, double Value) override { Ini.WriteFloat(S, V, Value); }
-    void WriteInteger(const QString& S, const QString& V, int32_t Value) override { Ini.WriteInteger(S, V, Value); }
-    void WriteString(const QString& S, const QString& V, const QString& Value) override { Ini.WriteString(S, V, Value); }
+    void WriteBoolean(const QString& S, const QString& V, LongBool Value) override {
+        Ini.WriteBool(S, V, Value != 0);
+    }
+    void WriteDouble(const QString& S, const QString& V, double Value) override {
+        Ini.WriteFloat(S, V, Value);
+    }
+    void WriteInteger(const QString& S, const QString& V, int32_t Value) override {
+        Ini.WriteInteger(S, V, Value);
+    }
+    void WriteString(const QString& S, const QString& V, const QString& Value) override {
+        Ini.WriteString(S, V, Value);
+    }
 };
 
 class TOptionsClient : public TInterfacedObject<IClientStub> {
@@ -47,7 +65,9 @@ protected:
     void SetUp() override { SetClient(FClient.Get()); }
     void TearDown() override { SetClient(nullptr); }
     TMemIniFile& Ini() { return FClient->Options->Ini; }
-    QString Value(const QString& Section, const QString& Key) { return Ini().ReadString(Section, Key, u"<none>"_qs); }
+    QString Value(const QString& Section, const QString& Key) {
+        return Ini().ReadString(Section, Key, u"<none>"_qs);
+    }
 
     InterfacePtr<TOptionsClient> FClient{new TOptionsClient};
 };
@@ -75,7 +95,8 @@ TEST_F(Expressions, StoredEscapedAndReadBackUnchanged) {
     EXPECT_EQ(Value(section, u"RecentExpression1"_qs), u"<none>"_qs) << "the fixed entry is not stored";
     EXPECT_EQ(Value(section, u"RecentExpression2"_qs), u"a||b"_qs);
     EXPECT_EQ(Value(section, u"RecentExpression3"_qs), u"a|b"_qs);
-    EXPECT_EQ(Value(section, u"RecentHighlightParams2"_qs), u"Select=False|Zoom=True|ClearExisting=False|Mask=False"_qs);
+    EXPECT_EQ(Value(section, u"RecentHighlightParams2"_qs),
+              u"Select=False|Zoom=True|ClearExisting=False|Mask=False"_qs);
 
     TRecentExpressionList again(u"Gatecraft"_qs);
     ASSERT_EQ(again.Count(), 3);
@@ -200,9 +221,18 @@ TEST(EmbeddedMemory, SizesHexAndKindNames) {
         int64_t Value;
     };
     const TCase cases[] = {
-        {"64k", true, 65536},      {"1M", true, 1048576},  {"0x1_0000", true, 65536}, {"0x10k", true, 16384},
-        {"1km", false, 0},         {"0X10", false, 0},     {"", true, 0},             {"-2", true, -2},
-        {"0xFFFFFFFF", true, 0xFFFFFFFFll}, {"0x1FFFFFFFF", false, 0}, {"0x", false, 0}, {"12q", false, 0},
+        {"64k", true, 65536},
+        {"1M", true, 1048576},
+        {"0x1_0000", true, 65536},
+        {"0x10k", true, 16384},
+        {"1km", false, 0},
+        {"0X10", false, 0},
+        {"", true, 0},
+        {"-2", true, -2},
+        {"0xFFFFFFFF", true, 0xFFFFFFFFll},
+        {"0x1FFFFFFFF", false, 0},
+        {"0x", false, 0},
+        {"12q", false, 0},
         {"4096m", true, 4096ll * 1048576},
     };
     for (const TCase& c : cases) {
