@@ -53,7 +53,7 @@ QWidget* NamedContainerOf(QWidget* Control) {
 }
 
 QString ClassNameWithoutFirstLetter(const QWidget* Widget) {
-    if (auto* form = dynamic_cast<const TFormWithHelp*>(Widget)) return form->ClassName().mid(1);
+    if (TFormWithHelp* form = FormOfThisModule(const_cast<QWidget*>(Widget))) return form->ClassName().mid(1);
     return QString::fromLatin1(Widget->metaObject()->className()).mid(1);
 }
 
@@ -207,7 +207,7 @@ void ShowWhatsThisPopup(QWidget*, const QPoint& Position, const QString& HelpFil
 void ShowWhatsThisHelp(QWidget* Control, const QPoint& Position) {
     StatusBarReset();
     if (!Control) return;
-    auto* form = dynamic_cast<TFormWithHelp*>(Control->window());
+    TFormWithHelp* form = FormOfThisModule(Control->window());
     THelpTables fresh;
     THelpTables& tables = form ? form->ControlHelpTables() : fresh;
     QString helpFile = GetControlHelpFileName();
@@ -229,7 +229,7 @@ void ShowWhatsThisHelp(QWidget* Control, const QPoint& Position) {
 
 void ShowHintHelp(QWidget* Control) {
     if (!Control) return;
-    if (auto* form = dynamic_cast<TFormWithHelp*>(Control->window())) ShowFormHelp(form, Control);
+    if (TFormWithHelp* form = FormOfThisModule(Control->window())) ShowFormHelp(form, Control);
 }
 
 // The F1 action of a form, here beside the rest of the lookups.

@@ -99,7 +99,7 @@ void TranslateFormTexts(QWidget* Form) {
 void TranslateFormTexts(QWidget* Form, ITranslationManager* Manager, bool Localized) {
     InterfacePtr<ITranslationManager> manager(Manager);
     if (!Form || !manager) return;
-    auto* form = dynamic_cast<TFormWithHelp*>(Form);
+    TFormWithHelp* form = FormOfThisModule(Form);
     const QString formContext = form ? form->ClassName().mid(1) : Form->objectName();
     manager->SetComponentToTranslate(formContext);
     const bool localized = Localized;

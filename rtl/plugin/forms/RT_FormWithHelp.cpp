@@ -21,6 +21,10 @@ namespace {
 
 TModalFormHook gModalHook;
 
+// Its address marks the forms of this module.
+const char gModuleMarker = 0;
+const char* const cModuleMarkerProperty = "rackmerePluginFormModule";
+
 bool SystemFont(QString& Name, int32_t& Size, TFontStyles& Style) {
     InterfacePtr<IClient> client = Client();
     if (!client) return false;
@@ -102,8 +106,15 @@ void ForwardKeyToHost(int32_t VirtualKey) {
 
 // TFormWithHelp
 
+TFormWithHelp* FormOfThisModule(QWidget* Widget) {
+    if (!Widget || Widget->property(cModuleMarkerProperty).value<quintptr>() != quintptr(&gModuleMarker))
+        return nullptr;
+    return static_cast<TFormWithHelp*>(Widget);
+}
+
 TFormWithHelp::TFormWithHelp(QWidget* Owner)
     : QDialog(Owner) {
+    setProperty(cModuleMarkerProperty, QVariant::fromValue(quintptr(&gModuleMarker)));
     FUsesSystemFont = UsesSystemFont();
     FUsesSystemLocale = UsesSystemLocaleLanguage();
     if (FUsesSystemFont) {

@@ -90,6 +90,10 @@ protected:
     bool FLoading = true;
 };
 
+// The form when Widget is a TFormWithHelp of this module; nil for other widgets and for
+// the forms of other modules, whose classes are theirs.
+TFormWithHelp* FormOfThisModule(QWidget* Widget);
+
 class TServerDialog : public TFormWithHelp {
 public:
     // Sizeable: the dialog was designed with a sizing border.

@@ -17,6 +17,7 @@
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
+#include "rtl/plugin/forms/RT_PluginUI.h"
 #include "rtl/plugin/RT_FormUtils.h"
 #include "rtl/plugin/tests/PluginFormsFakes.h"
 #include "testing/TestSupport.h"
@@ -258,6 +259,20 @@ TEST_F(PluginForms, DialogKeysStayInsideAndF1Help) {
     SetHelpPopupHook(previous);
     ASSERT_EQ(popups.size(), 1);
     EXPECT_TRUE(popups[0].endsWith(u"/jkwmaster.hlp 1"_qs)) << popups[0].toStdString();
+}
+
+TEST_F(PluginForms, AToolTipMovesTheDynamicHelpOnceTheUserInterfaceStarted) {
+    testing_support::WriteFile(FHelpDir + u"/Pinswth.id"_qs, "Dlg_Edit_First=12\n");
+    TPinDialog dialog(false);
+    QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    QApplication::sendEvent(dialog.First, &tip);
+    EXPECT_TRUE(FClient->DynamicHelp().isEmpty());
+    InitializePluginUI();
+    QApplication::sendEvent(dialog.First, &tip);
+    FinalizePluginUI();
+    QApplication::sendEvent(dialog.First, &tip);
+    EXPECT_EQ(FClient->DynamicHelp(),
+              QStringList({u"Address="_qs + FHelpDir + u"/Pinswth.chm::/Dlg_Edit_First.htm"_qs}));
 }
 
 TEST_F(PluginForms, HelpIdFilesAndTopicReferences) {
