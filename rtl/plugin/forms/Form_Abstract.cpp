@@ -28,6 +28,47 @@ void TDialogFrame::paintEvent(QPaintEvent*) {
     DrawParentBackground(*this, painter);
 }
 
+void TDialogFramePages::Activate(int Index) {
+    FCurrent = Index;
+    TDialogFrame* page = CurrentPage();
+    if (FDefaultsButton) FDefaultsButton->setEnabled(page && page->CanSetPageDefaults());
+    if (page) page->PageActivated();
+}
+
+bool TDialogFramePages::SelectPage(int Index) {
+    if (Index == FCurrent || Index < 0 || Index >= Count()) return Index == FCurrent;
+    if (TDialogFrame* current = CurrentPage()) {
+        if (!current->ValidatePage()) return false;
+        current->PageDeactivated();
+    }
+    Activate(Index);
+    return true;
+}
+
+void TDialogFramePages::SetCurrentPageDefaults() {
+    TDialogFrame* page = CurrentPage();
+    if (!page || !page->CanSetPageDefaults()) return;
+    QString caption;
+    page->GetPageCaption(caption);
+    if (ConfirmNoYesWithCaption(
+            QStringLiteral("Confirm"),
+            QStringLiteral("Set the options of \"%1\" back to their defaults?").arg(caption)))
+        page->SetPageDefaults();
+}
+
+bool TDialogFramePages::ValidatePages() {
+    for (int i = 0; i < Count(); ++i) {
+        if (Page(i)->ValidatePage()) continue;
+        // The page that is wrong is shown whatever the current one says.
+        if (i != FCurrent) {
+            if (TDialogFrame* current = CurrentPage()) current->PageDeactivated();
+            Activate(i);
+        }
+        return false;
+    }
+    return true;
+}
+
 namespace {
 struct TKey {
     const char* Name;

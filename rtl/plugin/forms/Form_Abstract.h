@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QStringList>
 
+#include <vector>
+
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 class TCustomIniFile;
@@ -66,6 +68,34 @@ public:
     virtual void HandleNotification_Refresh() {}
     virtual void HandleNotification_BeginRefresh() {}
     virtual void HandleNotification_DocumentNameChanging(QObject*, const QString&) {}
+};
+
+// The page protocol of a properties dialog over its TDialogFrame pages: a page is left
+// only when it validates, the defaults button follows the current page and asks before it
+// resets it, and OK stops at the first page that does not validate.
+class TDialogFramePages {
+public:
+    void AddPage(TDialogFrame* Page) { FPages.push_back(Page); }
+    int Count() const { return int(FPages.size()); }
+    TDialogFrame* Page(int Index) const { return FPages.at(size_t(Index)); }
+    int CurrentIndex() const { return FCurrent; }
+    TDialogFrame* CurrentPage() const { return FCurrent >= 0 ? Page(FCurrent) : nullptr; }
+    // Enabled for the pages that can be reset.
+    void SetDefaultsButton(QWidget* Button) { FDefaultsButton = Button; }
+
+    // False (the current page stays) when the current page does not validate.
+    bool SelectPage(int Index);
+    // After the user confirmed: the current page's defaults.
+    void SetCurrentPageDefaults();
+    // OK: true when every page validates, else the first that does not becomes current.
+    bool ValidatePages();
+
+private:
+    void Activate(int Index);
+
+    std::vector<TDialogFrame*> FPages; // owned by the dialog's widgets
+    int FCurrent = -1;
+    QWidget* FDefaultsButton = nullptr;
 };
 
 // Class generation of a project, in the section "PrjClassGen" of the project file. A key
