@@ -274,6 +274,8 @@ void TServerDialog::CreateWindow() {
 }
 
 void TServerDialog::ApplyBorderIcons() {
+    // A dialog that was given no size takes the size its contents ask for.
+    if (!testAttribute(Qt::WA_Resized)) adjustSize();
     const QSize client = size();
     Qt::WindowFlags flags =
         Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | GetDialogBorderIcons();

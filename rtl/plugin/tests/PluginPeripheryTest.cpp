@@ -132,6 +132,29 @@ public:
     }
 };
 class TImporterServer : public TInterfacedObject<IServerModuleStub, IImporterManager_ServerInterfaceImpl> {};
+
+// Opens "*.net" files as designs of kind 2 and "*.pcb" as kind 1.
+class TBoardLoader : public TInterfacedObject<IServerModuleStub, IUlkoPcbLoaderImpl> {
+public:
+    QStringList Released;
+    InterfacePtr<IInterface> OpenDesign(const QString& FileName) override {
+        if (FileName.endsWith(u".txt"_qs)) return nullptr;
+        return InterfacePtr<IInterface>(new TDesign(FileName.endsWith(u".net"_qs) ? 2 : 1));
+    }
+    int32_t GetDesignKind(const InterfacePtr<IInterface>& Design) override {
+        return static_cast<TDesign*>(Design.Get())->Kind;
+    }
+    void ReleaseDesign(const InterfacePtr<IInterface>& Design) override {
+        Released << (Design ? QString::number(static_cast<TDesign*>(Design.Get())->Kind) : u"nil"_qs);
+    }
+
+private:
+    struct TDesign : TInterfacedObject<IInterface> {
+        explicit TDesign(int32_t AKind)
+            : Kind(AKind) {}
+        int32_t Kind;
+    };
+};
 } // namespace
 
 TEST(OutsideModules, ServersStartedOnceWhenNotRunning) {
@@ -148,6 +171,14 @@ TEST(OutsideModules, ServersStartedOnceWhenNotRunning) {
     EXPECT_EQ(client->Calls, QStringList({u"ask ImporterManager"_qs, u"start ImporterManager"_qs}));
     InterfacePtr<IVcsManager> manager;
     EXPECT_FALSE(GetVersionControlManager(manager));
+
+    InterfacePtr<TBoardLoader> loader(new TBoardLoader);
+    client->Server = InterfacePtr<IServerModule>(loader.Get());
+    client->Running = true;
+    EXPECT_TRUE(IsUlkoNetlistFile(u"a.net"_qs));
+    EXPECT_FALSE(IsUlkoNetlistFile(u"a.pcb"_qs));
+    EXPECT_FALSE(IsUlkoNetlistFile(u"a.txt"_qs));
+    EXPECT_EQ(loader->Released, QStringList({u"2"_qs, u"1"_qs, u"nil"_qs})) << "every design goes back";
     SetClient(nullptr);
 }
 
