@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include <cstdio>
@@ -163,17 +164,33 @@ bool TFormWithHelp::UsesSystemLocaleLanguage() {
     return ClientAPI_GetUseSystemLocaleLanguage();
 }
 
-void TFormWithHelp::ApplySystemFont(QFont& Font) {
+bool ApplyHostSystemFont(QFont& Font) {
     QString name;
     int32_t size = 0;
     TFontStyles style;
-    if (!SystemFont(name, size, style)) return;
+    if (!SystemFont(name, size, style)) return false;
     Font.setFamily(name);
     if (size > 0) Font.setPointSize(size);
     Font.setBold(style.Contains(fsBold));
     Font.setItalic(style.Contains(fsItalic));
     Font.setUnderline(style.Contains(fsUnderline));
     Font.setStrikeOut(style.Contains(fsStrikeOut));
+    return true;
+}
+
+void TFormWithHelp::ApplySystemFont(QFont& Font) {
+    ApplyHostSystemFont(Font);
+}
+
+void TBasicServerFrame::Loaded() {
+    QFont font = this->font();
+    if (ApplyHostSystemFont(font)) setFont(font);
+}
+
+void TServerFrame::paintEvent(QPaintEvent*) {
+    if (!parentWidget()) return;
+    QPainter painter(this);
+    DrawParentBackground(*this, painter);
 }
 
 int32_t TFormWithHelp::ShowModal() {

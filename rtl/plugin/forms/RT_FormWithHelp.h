@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QFrame>
 
 #include "rtl/plugin/forms/RT_ContextHelp.h"
 
@@ -28,7 +29,8 @@ class QKeyEvent;
 using TModalFormHook = std::function<int32_t(TFormWithHelp& Form)>;
 TModalFormHook SetModalFormHook(TModalFormHook Hook);
 
-// The Windows key code of a Qt key (F1 is 0x70); 0 for keys without one.
+// The virtual-key code the host's shortcuts use for a Qt key (F1 is 0x70); 0 for keys
+// without one.
 int32_t VirtualKeyOf(int QtKey);
 // Hands the key to the host's shortcut handling (IGUIManager AddKeyToBuffer, then
 // LaunchCurrentHotkey for a complete shortcut); nothing without a client.
@@ -88,6 +90,30 @@ protected:
     bool FUsesSystemLocale = false;
     std::optional<QFont> FFormFont; // set while a substituted system font is in use
     bool FLoading = true;
+};
+
+// Copies the host's substituted system font into Font; false (Font unchanged) when none is
+// in use or there is no client.
+bool ApplyHostSystemFont(QFont& Font);
+
+// A frame of a module's forms: takes the host's substituted font once its controls are
+// built (Loaded).
+class TBasicServerFrame : public QFrame {
+public:
+    explicit TBasicServerFrame(QWidget* Parent = nullptr)
+        : QFrame(Parent) {}
+
+protected:
+    virtual void Loaded();
+};
+
+// A frame whose background is its parent's.
+class TServerFrame : public TBasicServerFrame {
+public:
+    using TBasicServerFrame::TBasicServerFrame;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
 };
 
 // The form when Widget is a TFormWithHelp of this module; nil for other widgets and for

@@ -106,9 +106,14 @@ public:
     InterfacePtr<ITimerManager> GetTimerManager() override { return Timers.Get(); }
     InterfacePtr<IGUIManager> GetGUIManager() override { return Gui.Get(); }
     InterfacePtr<INavigationSystem> GetNavigationSystem() override { return Navigation.Get(); }
-    void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
+    // The host's substituted system font, when SystemFontName is set.
+    QString SystemFontName;
+    void QuerySystemFont(TFontQueryMode, bool& Use, QString& Name, int32_t& Size, TFontStyles& Style, TColor&,
                          TFontCharset&) override {
-        Use = false;
+        Use = !SystemFontName.isEmpty();
+        Name = SystemFontName;
+        Size = 13;
+        Style = TFontStyles{fsBold};
     }
     int32_t GetMainWindowHandle() override { return 0; }
     bool IsQuitting() override { return false; }

@@ -275,6 +275,27 @@ TEST_F(PluginForms, AToolTipMovesTheDynamicHelpOnceTheUserInterfaceStarted) {
               QStringList({u"Address="_qs + FHelpDir + u"/Pinswth.chm::/Dlg_Edit_First.htm"_qs}));
 }
 
+TEST_F(PluginForms, TheHostsSystemFontReachesFormsFramesAndLaterControls) {
+    FClient->SystemFontName = u"Pin Sans"_qs;
+    TPinDialog dialog(false);
+    ASSERT_TRUE(dialog.FormFont());
+    EXPECT_EQ(dialog.font().family(), u"Pin Sans"_qs);
+    EXPECT_EQ(dialog.First->font().pointSize(), 13);
+    EXPECT_TRUE(dialog.First->font().bold());
+    auto* inserted = new QLineEdit;
+    inserted->setParent(&dialog);
+    EXPECT_EQ(inserted->font().family(), u"Pin Sans"_qs) << "a control inserted later gets the font";
+
+    class TFrame : public TServerFrame {
+    public:
+        TFrame() { Loaded(); }
+    } frame;
+    EXPECT_EQ(frame.font().family(), u"Pin Sans"_qs);
+    FClient->SystemFontName.clear();
+    TPinDialog plain(false);
+    EXPECT_FALSE(plain.FormFont());
+}
+
 TEST_F(PluginForms, HelpIdFilesAndTopicReferences) {
     const QString other = testing_support::MakeTempDir(u"other"_qs);
     const QString server = other + u"/PinServer%1"_qs.arg(QCoreApplication::applicationPid());
