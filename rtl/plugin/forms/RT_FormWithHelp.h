@@ -100,8 +100,11 @@ bool ApplyHostSystemFont(QFont& Font);
 // built (Loaded).
 class TBasicServerFrame : public QFrame {
 public:
+    // Holds help of its own, as forms do.
     explicit TBasicServerFrame(QWidget* Parent = nullptr)
-        : QFrame(Parent) {}
+        : QFrame(Parent) {
+        setProperty("helpFrame", true);
+    }
 
 protected:
     virtual void Loaded();
