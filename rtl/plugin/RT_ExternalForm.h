@@ -124,11 +124,24 @@ protected:
 
 using TAbstractServerView = TServerViewOf<IServerViewImpl>;
 
+// A panel form that wants to know the host frame it is docked in.
+class TPanelHolderTaker {
+public:
+    virtual void TakeHolder(const InterfacePtr<IExternalFormHolder>& AHolder) = 0;
+
+protected:
+    ~TPanelHolderTaker() = default;
+};
+
 class TServerPanelView : public TServerViewOf<IServerViewImpl> {
 public:
     TServerPanelView(const QString& AViewName, QWidget* APanelForm)
         : TServerViewOf(AViewName, APanelForm) {}
     LongBool GetIsPanel() override { return -1; }
+    void SetParentWindow(const InterfacePtr<IExternalFormHolder>& ParentWindow) override {
+        TServerViewOf::SetParentWindow(ParentWindow);
+        if (auto* taker = dynamic_cast<TPanelHolderTaker*>(Form())) taker->TakeHolder(ParentWindow);
+    }
 };
 
 // A view of a document. It holds the document without a reference: the document holds

@@ -11,6 +11,7 @@
 #include "platform/Modules.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ProcessCall.h"
+#include "rtl/plugin/forms/RT_PluginUI.h"
 #include "rtl/util/RT_NameMap.h"
 
 // Runs a process: Call holds its parameters, parsed, and takes its answer, which must fit
@@ -175,6 +176,9 @@ using TServerFactoryProc = HRESULT (*)(IClient* AClient, IServerModule** AServer
 template <class T> HRESULT ServerFactoryInvoke(IClient* AClient, IServerModule** AServerModule) noexcept {
     return SafecallInvoke(
         E_UNEXPECTED,
-        [&] { *AServerModule = TServerModule::Make<T>(InterfacePtr<IClient>(AClient)).Detach(); },
+        [&] {
+            InitializePluginUI(); // once per module, before its first form
+            *AServerModule = TServerModule::Make<T>(InterfacePtr<IClient>(AClient)).Detach();
+        },
         AServerModule);
 }

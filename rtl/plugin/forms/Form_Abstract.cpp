@@ -1,0 +1,96 @@
+#include "rtl/plugin/forms/Form_Abstract.h"
+
+#include <QPainter>
+
+#include "platform/IniFiles.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/plugin/RT_FormUtils.h"
+
+const QStringList cNetClassScopeNames = {QStringLiteral("None"), QStringLiteral("Local Nets Only"),
+                                         QStringLiteral("All Nets")};
+
+bool TDialog::Execute() {
+    BeforeExecute();
+    if (ShowModal() != mrOk) return false;
+    ApplyDialog();
+    return true;
+}
+
+TDialogFrame::TDialogFrame(QWidget* Parent)
+    : QFrame(Parent) {
+    // A page holds help of its own, as forms do.
+    setProperty("helpFrame", true);
+}
+
+void TDialogFrame::paintEvent(QPaintEvent*) {
+    if (!parentWidget()) return;
+    QPainter painter(this);
+    DrawParentBackground(*this, painter);
+}
+
+void TDialogFramePages::Activate(int Index) {
+    FCurrent = Index;
+    TDialogFrame* page = CurrentPage();
+    if (FDefaultsButton) FDefaultsButton->setEnabled(page && page->CanSetPageDefaults());
+    if (page) page->PageActivated();
+}
+
+bool TDialogFramePages::SelectPage(int Index) {
+    if (Index == FCurrent || Index < 0 || Index >= Count()) return Index == FCurrent;
+    if (TDialogFrame* current = CurrentPage()) {
+        if (!current->ValidatePage()) return false;
+        current->PageDeactivated();
+    }
+    Activate(Index);
+    return true;
+}
+
+void TDialogFramePages::SetCurrentPageDefaults() {
+    TDialogFrame* page = CurrentPage();
+    if (!page || !page->CanSetPageDefaults()) return;
+    QString caption;
+    page->GetPageCaption(caption);
+    if (ConfirmNoYesWithCaption(
+            QStringLiteral("Confirm"),
+            QStringLiteral("Set the options of \"%1\" back to their defaults?").arg(caption)))
+        page->SetPageDefaults();
+}
+
+bool TDialogFramePages::ValidatePages() {
+    for (int i = 0; i < Count(); ++i) {
+        if (Page(i)->ValidatePage()) continue;
+        // The page that is wrong is shown whatever the current one says.
+        if (i != FCurrent) {
+            if (TDialogFrame* current = CurrentPage()) current->PageDeactivated();
+            Activate(i);
+        }
+        return false;
+    }
+    return true;
+}
+
+namespace {
+struct TKey {
+    const char* Name;
+    bool TPrjClassGenerationOptions::*Field;
+    bool Missing;
+};
+constexpr TKey cKeys[] = {
+    {"CompClassManualEnabled", &TPrjClassGenerationOptions::CompClassManualEnabled, false},
+    {"CompClassManualRoomEnabled", &TPrjClassGenerationOptions::CompClassManualRoomEnabled, false},
+    {"NetClassAutoBusEnabled", &TPrjClassGenerationOptions::NetClassAutoBusEnabled, true},
+    {"NetClassAutoCompEnabled", &TPrjClassGenerationOptions::NetClassAutoCompEnabled, false},
+    {"NetClassAutoNamedHarnessEnabled", &TPrjClassGenerationOptions::NetClassAutoNamedHarnessEnabled, false},
+    {"NetClassManualEnabled", &TPrjClassGenerationOptions::NetClassManualEnabled, false},
+};
+} // namespace
+
+void TPrjClassGenerationOptions::LoadFromIni(const TCustomIniFile& Ini) {
+    for (const TKey& key : cKeys)
+        this->*key.Field = Ini.ReadBool(QLatin1String(cSection), QLatin1String(key.Name), key.Missing);
+}
+
+void TPrjClassGenerationOptions::SaveToIni(TCustomIniFile& Ini) const {
+    for (const TKey& key : cKeys)
+        Ini.WriteBool(QLatin1String(cSection), QLatin1String(key.Name), this->*key.Field);
+}
