@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include <QDialog>
 #include <QPainter>
 #include <QPicture>
 #include <QString>
@@ -19,6 +18,7 @@
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/output/Pcbclass.h"
 #include "rtl/output/RT_Outputs.h"
+#include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/util/RT_NameMap.h"
 #include "rtl/util/Rt_Util.h"
 
@@ -111,11 +111,14 @@ private:
     TOutputGenerator* FGenerator;
 };
 
-// Dialog bases. ShowModal is the one place a dialog is run, so that a test can answer it.
-class TOutputDialogBase : public QDialog {
+// Dialog bases: server dialogs of the host, run through ShowModal (which tests answer with
+// the modal-form hook).
+class TOutputDialogBase : public TServerDialog {
 public:
-    using QDialog::QDialog;
-    virtual int ShowModal() { return exec(); }
+    explicit TOutputDialogBase(QWidget* Owner = nullptr)
+        : TServerDialog(Owner) {}
+    // The output dialogs are not themselves output.
+    bool DialogAllowsOutput() override { return false; }
 };
 
 class TOutputWizard : public TOutputDialogBase {

@@ -224,10 +224,10 @@ TEST_F(OutputGeneratorTest, ParameterTransferImportsRecordLinesOnly) {
 namespace {
 int gWizardAnswer = 0;
 bool gWizardRead = false;
+QString gWizardCaption;
 class TTestWizard : public TOutputWizard {
 public:
     using TOutputWizard::TOutputWizard;
-    int ShowModal() override { return gWizardAnswer; }
     void GetState_Controls() override { gWizardRead = true; }
 };
 std::unique_ptr<TOutputWizard> MakeWizard(TOutputSettings* Settings, int32_t X, int32_t Y) {
@@ -242,12 +242,21 @@ TEST_F(OutputGeneratorTest, WizardAnswers) {
     const std::tuple<int, TDialogResult, bool> table[] = {{QDialog::Accepted, eDialogResultOK, true},
                                                           {7, eDialogResultBack, true},
                                                           {QDialog::Rejected, eDialogResultCancel, false}};
+    // The wizard is a server dialog of the host, run through the modal-form hook.
+    const TModalFormHook previous = SetModalFormHook([](TFormWithHelp& Form) {
+        auto* dialog = dynamic_cast<TServerDialog*>(&Form);
+        EXPECT_TRUE(dialog && !dialog->DialogAllowsOutput());
+        gWizardCaption = Form.windowTitle();
+        return gWizardAnswer;
+    });
     for (auto [answer, expected, read] : table) {
         gWizardAnswer = answer;
         gWizardRead = false;
         EXPECT_EQ(generator->RunWizard(3, 4), expected);
         EXPECT_EQ(gWizardRead, read);
     }
+    SetModalFormHook(previous);
+    EXPECT_EQ(gWizardCaption, "W Output [x.SchDoc]");
 }
 
 namespace {
