@@ -132,7 +132,10 @@ private:
 } // namespace
 
 QString CompileErrorText(const ECompileError& error) {
-    return QStringLiteral("Error at Line: %1  Char: %2\r\n%3").arg(error.Line()).arg(error.Column()).arg(error.Message());
+    return QStringLiteral("Error at Line: %1  Char: %2\r\n%3")
+        .arg(error.Line())
+        .arg(error.Column())
+        .arg(error.Message());
 }
 
 THalCompiler::THalCompiler(QString source, QString scriptName, TCompileHost host)
@@ -510,8 +513,7 @@ int32_t THalCompiler::OrdinalConstant() {
     try {
         const int64_t i = v.AsInteger();
         if (Fits32(i) && v.Kind() != TScriptValue::vkNull) return static_cast<int32_t>(i);
-    } catch (const EScriptError&) {
-    }
+    } catch (const EScriptError&) {}
     Fail(u"Ordinal type expected"_qs);
 }
 
@@ -532,8 +534,10 @@ void THalCompiler::LabelSection() {
     Next();
     for (;;) {
         const int32_t line = FTok.Line, col = FTok.Col;
-        const QString name = ExpectIdent(u"Label name"_qs);
+        if (!IsIdent()) FailExpected(u"Label name"_qs);
+        const QString name = FTok.Text;
         if (FTables.UserLabels.Find(name)) Fail(QStringLiteral("Label <%1> already defined").arg(name));
+        Next();
         TIdentListItem* item = FTables.UserLabels.AddIdent(name, FTables.Labels.NewUserLabel());
         item->DeclLine = line;
         item->DeclChar = col;
@@ -693,9 +697,8 @@ TIdentListItem* THalCompiler::RoutineHeading(bool isFunction) {
     }
     // Known: announced before (forward, or a method of a class) in this scope.
     TIdentListItem* found = LookupHere(name);
-    const bool known =
-        found && (name.contains(u'.') ||
-                  found->FullName.compare(FTables.Scope + name, Qt::CaseInsensitive) == 0);
+    const bool known = found && (name.contains(u'.') ||
+                                 found->FullName.compare(FTables.Scope + name, Qt::CaseInsensitive) == 0);
     if (known && found->Kind == ikVariable) Fail(QStringLiteral("Identifier redeclared: '%1'").arg(name));
     TIdentListItem* routine =
         known ? found : FTables.DeclareLocal(name, FTables.Labels.NewUserLabel(), line, col);
@@ -722,10 +725,10 @@ TIdentListItem* THalCompiler::RoutineHeading(bool isFunction) {
         Next();
     }
     ExpectSym(';', u";"_qs);
-    static const int32_t directives[] = {wAbstract, wCdecl,    wDynamic,     wMessage,   wOverload, wOverride,
+    static const int32_t directives[] = {wAbstract, wCdecl,    wDynamic,     wMessage,  wOverload, wOverride,
                                          wPascal,   wRegister, wReintroduce, wSafecall, wStdcall,  wVirtual};
-    while (FTok.Code == tcWord && std::find(std::begin(directives), std::end(directives), FTok.Word) !=
-                                      std::end(directives)) {
+    while (FTok.Code == tcWord &&
+           std::find(std::begin(directives), std::end(directives), FTok.Word) != std::end(directives)) {
         Next();
         ExpectSym(';', u";"_qs);
     }
@@ -793,10 +796,7 @@ int32_t THalCompiler::ParameterList(TIdentListItem* routine, bool isNew, const Q
                 if (mode == pmVar)
                     Fail(QStringLiteral("Default parameter '%1' must be by value or const").arg(lastName));
                 const TScriptValue value = ConstantExpression();
-                // Every name of the group gets the default, so the defaults stay the last ones.
-                if (isNew)
-                    for (size_t k = 0; k < group.size(); ++k)
-                        routine->Defaults.push_back(FTables.AddConst(value));
+                if (isNew) routine->Defaults.push_back(FTables.AddConst(value));
                 anyDefault = groupDefault = true;
             }
         } else if (IsSym(',')) {
@@ -1411,7 +1411,8 @@ THalCompiler::TOperand THalCompiler::CallRoutine(TIdentListItem* routine) {
             if (routine->Params[i].Mode == pmVar) {
                 if (!IsIdent()) FailExpected(u"Variable name"_qs);
                 const TIdentListItem* v = LookupHere(FTok.Text);
-                if (!v || v->Kind != ikVariable) Fail(QStringLiteral("Variable <%1> not defined").arg(FTok.Text));
+                if (!v || v->Kind != ikVariable)
+                    Fail(QStringLiteral("Variable <%1> not defined").arg(FTok.Text));
                 Next();
                 Emit(bcPushRef, v->Slot);
             } else {
@@ -1440,7 +1441,8 @@ THalCompiler::TOperand THalCompiler::CallProcVar(int32_t slot) {
     Next(); // '('
     Emit(bcPushEmpty);
     std::vector<int32_t> args;
-    if (!IsSym(')')) args = IndexList(')');
+    if (!IsSym(')'))
+        args = IndexList(')');
     else
         Next();
     Emit(bcCallExternal, slot, static_cast<int32_t>(args.size()));
@@ -1458,6 +1460,8 @@ bool THalCompiler::AtAnyWord(std::initializer_list<int32_t> words) const {
 
 void THalCompiler::StatementList(std::initializer_list<int32_t> closers) {
     while (!AtEnd() && !AtAnyWord(closers)) {
+        // A closing word of another construct: the caller says what was expected.
+        if (AtAnyWord({wEnd, wElse, wUntil, wExcept, wFinally})) return;
         if (Statement()) continue;
         if (IsSym(';')) {
             Next();
@@ -1552,7 +1556,8 @@ bool THalCompiler::IdentStatement() {
         const char* Name;
         int32_t Opcode;
     };
-    static const TUnary unary[] = {{"Evaluate", bcEvaluate}, {"UseUnit", bcUseUnit}, {"UnloadUnit", bcUnloadUnit}};
+    static const TUnary unary[] = {
+        {"Evaluate", bcEvaluate}, {"UseUnit", bcUseUnit}, {"UnloadUnit", bcUnloadUnit}};
     for (const TUnary& u : unary)
         if (IsIdent(u.Name)) {
             Next();

@@ -167,8 +167,8 @@ TScriptValue VariantBinary(int32_t code, const TScriptValue& left, const TScript
     if (a.IsNull() || b.IsNull()) return TScriptValue::Null();
     switch (code) {
     case opAdd:
-        if ((a.Kind() == TScriptValue::vkText || a.IsEmpty()) && (b.Kind() == TScriptValue::vkText || b.IsEmpty()) &&
-            !(a.IsEmpty() && b.IsEmpty()))
+        if ((a.Kind() == TScriptValue::vkText || a.IsEmpty()) &&
+            (b.Kind() == TScriptValue::vkText || b.IsEmpty()) && !(a.IsEmpty() && b.IsEmpty()))
             return TScriptValue(a.AsText() + b.AsText());
         return Arith(code, NumberOf(a), NumberOf(b));
     case opSub:
@@ -183,7 +183,9 @@ TScriptValue VariantBinary(int32_t code, const TScriptValue& left, const TScript
     case opMod: {
         const int64_t x = IntegerOf(a), y = IntegerOf(b);
         if (y == 0) throw EDivisionByZero(QStringLiteral("Division by zero"));
-        if (y == -1) return TScriptValue(code == opMod ? int64_t{0} : static_cast<int64_t>(0ull - static_cast<uint64_t>(x)));
+        if (y == -1)
+            return TScriptValue(code == opMod ? int64_t{0}
+                                              : static_cast<int64_t>(0ull - static_cast<uint64_t>(x)));
         return TScriptValue(code == opIntDiv ? x / y : x % y);
     }
     case opLike:
@@ -218,7 +220,8 @@ TScriptValue VariantNot(const TScriptValue& value) {
     case TScriptValue::vkText: {
         // A text that reads as a Boolean word is negated as a Boolean.
         const QString t = a.AsText().trimmed();
-        if (t.compare(u"true"_qs, Qt::CaseInsensitive) == 0 || t.compare(u"false"_qs, Qt::CaseInsensitive) == 0)
+        if (t.compare(u"true"_qs, Qt::CaseInsensitive) == 0 ||
+            t.compare(u"false"_qs, Qt::CaseInsensitive) == 0)
             return TScriptValue(!a.AsBoolean());
         return TScriptValue(~IntegerOf(a));
     }

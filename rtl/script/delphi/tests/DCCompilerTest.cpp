@@ -1,7 +1,8 @@
 // The DelphiScript compiler: golden listings of whole programs, the error table with
-// positions, and compiled units saved and loaded again.
+// positions, compiled units saved and loaded again, and the host's say in names.
 #include <gtest/gtest.h>
 
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCCompiler.h"
 #include "rtl/script/delphi/DCListing.h"
 
@@ -13,12 +14,266 @@ TProgramImage CompileText(const QString& source, TCompileHost host = {}) {
     return compiler.Image();
 }
 
-QString ListingOf(const QString& source) {
-    return ImageListing(CompileText(source));
+// The golden text starts on the line after R"LST(.
+std::string Golden(const char* text) {
+    return QString::fromUtf8(text).mid(1).toStdString();
 }
+
+struct TFailure {
+    QString Message;
+    int32_t Line = 0;
+    int32_t Char = 0;
+};
+
+TFailure FailureOf(const QString& source, TCompileHost host = {}) {
+    try {
+        CompileText(source, std::move(host));
+    } catch (const ECompileError& e) {
+        return {e.Message(), e.Line(), e.Column()};
+    }
+    return {u"(compiled)"_qs};
+}
+
+// The instructions of the main block, from its entry record to its stop record.
+std::vector<TInstruction> MainBlock(const TProgramImage& image) {
+    const int32_t entry = image.Code[0].OperandA;
+    std::vector<TInstruction> out;
+    for (int32_t i = entry + 1; image.Code[i].Opcode != bcLeave; ++i)
+        out.push_back(image.Code[i]);
+    return out;
+}
+
+std::vector<int32_t> Opcodes(const std::vector<TInstruction>& code) {
+    std::vector<int32_t> out;
+    for (const TInstruction& i : code)
+        out.push_back(i.Opcode);
+    return out;
+}
+
+const char* const cExpressions = R"(var x, y, s;
+procedure P(a, b: Integer = 2); forward;
+function Sum(a; var b; c: Integer = 3): Integer;
+var t;
+begin
+  t := a + b;
+  Result := t + c;
+  b := 0;
+end;
+procedure P(a, b: Integer = 2);
+begin
+  ShowMessage(a, b + 0);
+end;
+begin
+  x := 2 * 3 + 4;
+  y := (2 * 3) + 4;
+  y := x + 1;
+  s := x + 2;
+  y := x / 4;
+  s := 'abc' like 'a*';
+  P(1);
+  y := Sum(1, x);
+  a.b.c(1);
+  Form1.Caption := 'Hi';
+  x := [1, 'two', y];
+  if False and Foo then x := 1;
+  y := 1 between 0 and 2;
+  s := not (x > y) or (y <= $10);
+end.
+)";
+
+const char* const cStatements = R"(var i, n, s;
+  a: array[1..3, 0..1];
+label Again;
+begin
+  for i := 1 to 10 do s := s + i;
+  for i := n downto 1 do begin if i = 5 then break; continue end;
+  while i < n do begin Inc(i); Dec(n, 2) end;
+  repeat i := i - 1 until i <= 0;
+  case i of 1..3, 7: s := 'A'; 9: s := 'B' else s := 'C' end;
+  with Form1, Button1 do Caption := 'x';
+  try s := 1 except s := 2 end;
+  while True do try break finally s := 0 end;
+  Again: if i <> n then goto Again else exit;
+  raise('Failed');
+  raise;
+  a[1, 0] := 5; s[2] := 'x';
+  n := s[1];
+  if i = 1 then;
+  x := x + 1;
+end.
+)";
+
+const char* const cRoutines = R"(program Demo;
+type
+  TCounter = class(TObject)
+    Hidden: Integer;
+  public
+    Size: Integer;
+    procedure Grow(By: Integer = 1);
+  end;
+var Total, Grid: array[0..2];
+procedure Report(const Text; Count); forward;
+procedure TCounter.Grow(By: Integer = 1);
+begin
+  Size := Size + By;
+end;
+function Twice(n): Integer;
+var Cells: array[1..4];
+  function Half(m);
+  begin
+    Result := m div 2;
+  end;
+begin
+  if n > 100 then exit;
+  Result := Twice(n - 1) * 2 + Half(n);
+end;
+procedure Report(const Text; Count);
+begin
+  Writeln(Text, Count);
+end;
+begin
+  Report('total', Twice(Total));
+end.
+)";
 
 } // namespace
 
-TEST(DCCompiler, Smoke) {
-    std::cout << ListingOf(u"var x, y; begin x := 1; if x = 1 then y := 2; end."_qs).toStdString();
+// Folding, operands read in place, calls with defaults and var parameters, names resolved
+// when the program runs, array constructors and short-circuit operators.
+TEST(DCCompiler, ExpressionsGoldenListing) {
+    const char* const golden =
+#include "ExpressionsListing.inc"
+        ;
+    EXPECT_EQ(ImageListing(CompileText(QString::fromUtf8(cExpressions))).toStdString(), Golden(golden));
+}
+
+// Every statement kind: for with an immediate and a computed limit, break and continue,
+// case with ranges, with, try/except, break out of try/finally, labels and goto, raise,
+// element stores and reads; jump threading turns a jump onto exit into exit.
+TEST(DCCompiler, StatementsGoldenListing) {
+    const char* const golden =
+#include "StatementsListing.inc"
+        ;
+    EXPECT_EQ(ImageListing(CompileText(QString::fromUtf8(cStatements))).toStdString(), Golden(golden));
+}
+
+// Classes as name spaces, forward declarations, nested routines, recursion, local and
+// global arrays dimensioned at entry and in the initialization block.
+TEST(DCCompiler, RoutinesGoldenListing) {
+    const char* const golden =
+#include "RoutinesListing.inc"
+        ;
+    THalCompiler compiler(QString::fromUtf8(cRoutines), u"demo.pas"_qs);
+    compiler.Compile();
+    EXPECT_EQ(ImageListing(compiler.Image()).toStdString(), Golden(golden));
+
+    const TIdentList& idents = compiler.Tables().Idents;
+    EXPECT_TRUE(idents.Find(u"TCounter.Size"_qs));
+    EXPECT_FALSE(idents.Find(u"TCounter.Hidden"_qs)); // before any visibility word
+    EXPECT_EQ(idents.Find(u"TCounter.Grow"_qs)->Kind, ikProcedure);
+    EXPECT_EQ(idents.Find(u"Twice.RESULT"_qs)->Slot, -2);
+    EXPECT_EQ(idents.Find(u"Twice.Cells"_qs)->ArrayBounds, (std::vector<int32_t>{1, 4}));
+    // Routines enter at their entry records after the fix-up.
+    EXPECT_EQ(compiler.Image().Code[idents.Find(u"Report"_qs)->Slot].Opcode, bcEnter);
+    const TIdentListItem* report = idents.Find(u"Report"_qs);
+    EXPECT_EQ(report->Params, (std::vector<TSavedParam>{{u"Text"_qs, pmConst}, {u"Count"_qs, pmValue}}));
+    EXPECT_EQ(report->BodyStartLine, 27);
+    EXPECT_EQ(report->BodyEndLine, 28);
+}
+
+TEST(DCCompiler, UnitOfDeclarationsOnly) {
+    const TProgramImage image = CompileText(u"unit Empty;\ninterface\nimplementation\nend."_qs);
+    EXPECT_EQ(Opcodes(image.Code), (std::vector<int32_t>{bcGoto, bcEnter, bcLeave, bcEnter, bcLeave}));
+    EXPECT_EQ(image.Code[0].OperandA, 1);
+    EXPECT_EQ(image.InitEntry, 3);
+    EXPECT_EQ(image.GlobalCount, 0);
+}
+
+// Each compile error with the line and the scan position just behind the token where it
+// was found.
+TEST(DCCompiler, ErrorTableWithPositions) {
+    struct TCase {
+        const char* Source;
+        const char* Message;
+        int32_t Line;
+        int32_t Char;
+    };
+    const TCase cases[] = {
+        {"begin\n  s := 'abc;\nend.", "Unterminated string", 2, 12},
+        {"begin x := 99999999999999999999; end.", "Invalid constant", 1, 31},
+        {"label L, l;", "Label <l> already defined", 1, 10},
+        {"var x;\nvar X;", "Identifier redeclared: 'X'", 2, 5},
+        {"const A: Integer = 1;", "Typed constants aren't supported", 1, 8},
+        {"const A = B;", "Constant expression expected", 1, 12},
+        {"const X = (1 + 2) * 3;", "Constant expression expected", 1, 22},
+        {"var a: array['x'..'y'];", "Ordinal type expected", 1, 17},
+        {"var a: array[3..1];", "Low bound exceeds high bound", 1, 18},
+        {"type TFoo class end;", "TFoo declaration  error", 1, 15},
+        {"type TA = array[1..2] of Integer;", "Only class declarations allowed", 1, 15},
+        {"type T = class public property X; end;", "Properties are not supported", 1, 30},
+        {"procedure P: Integer; begin end;", "Procedure can't have a result type", 1, 12},
+        {"procedure P(var b: Integer = 1); begin end;", "Default parameter 'b' must be by value or const", 1,
+         30},
+        {"procedure P(a; var b; c: Integer = 1; d); begin end;", "Default value required for 'd'", 1, 40},
+        {"procedure P;", "Unexpected end of file", 1, 12},
+        {"procedure P; foo; begin end;", "Unknown directive : foo", 1, 16},
+        {"procedure P; begin end;\nif", "Error in declaration block", 2, 2},
+        {"label L;\nbegin\n  goto L;\nend.", "Label declared and referenced, but not set", 4, 4},
+        {"program ;", "Program name expected", 1, 9},
+        {"var 1;", "Variable name expected", 1, 5},
+        {"label ;", "Label name expected", 1, 7},
+        {"type T = class(1) end;", "Parent name expected", 1, 16},
+        {"begin\n  x := 1\n  y := 2\nend.", "; expected", 3, 3},
+        {"const A 1;", "= expected", 1, 9},
+        {"begin\n  x := 1;", "End expected", 2, 9},
+        {"procedure P(a); begin end;\nbegin P(1, 2); end.", ") expected", 2, 10},
+        {"var a: array(1..2);", "[ expected but ( found", 1, 13},
+        {"var a: array[1..2;", "] expected but ; found", 1, 18},
+        {"var a: array[1];", ".. expected but ] found", 1, 15},
+        {"type 1", "Identifier expected but 1 found", 1, 6},
+        {"procedure P(a 1); begin end;", "':', ')' or ',' expected but 1 found", 1, 15},
+        {"label A B;", "',' or  ';' expected", 1, 9},
+        {"const A = 'x' - 1;", "Operator not applicable to this operand type", 1, 18},
+        {"const A = 1 div 0;", "Division by zero", 1, 18},
+        {"begin x := y / 0; end.", "Division by zero", 1, 17},
+        {"procedure P; begin end;\nbegin x := P; end.", "Invalid procedure usage", 2, 13},
+        {"begin 5; end.", "Unknown identifier: 5", 1, 7},
+        {"begin Inc(y); end.", "Variable <y> not defined", 1, 11},
+        {"procedure P(a); begin end;\nbegin P; end.", "Bad parameters count", 2, 8},
+        {"procedure P(a); begin end;\nbegin P(); end.", "Expression expected but ) found", 2, 9},
+        {"procedure P(var a); begin end;\nbegin P(1); end.", "Variable name expected", 2, 9},
+        {"begin x := # y; end.", "String constant declaration error", 1, 14},
+        {"begin x := $ ; end.", "Hex constant declaration error", 1, 14},
+        {"begin x := y between 1 or 2; end.", "And expected", 1, 25},
+        {"begin x := [1 2]; end.", "Comma expected", 1, 15},
+        {"begin x := []; end.", "Expression expected but ] found", 1, 13},
+        {"begin x := Cos 1; end.", "( expected", 1, 16},
+        {"begin x := F(1; end.", ") or  ] expected", 1, 15},
+        {"begin x := F(1]; end.", ") expected", 1, 15},
+        {"begin if x do; end.", "Then expected", 1, 13},
+        {"begin while x then; end.", "Do expected", 1, 18},
+        {"begin repeat x := 1; end.", "Until expected", 1, 24},
+        {"var i;\nbegin for i = 1 to 2 do; end.", ": expected", 2, 13},
+        {"var i;\nbegin for i : 1 to 2 do; end.", "= expected", 2, 15},
+        {"var i;\nbegin for i := 1 upto 2 do; end.", "TO or  DOWNTO expected", 2, 21},
+        {"begin for Foo := 1 to 2 do; end.", "Variable <Foo> not defined", 1, 13},
+        {"begin case x 1: ; end; end.", "OF expected", 1, 14},
+        {"begin case x of 1; end; end.", ", or  : expected", 1, 18},
+        {"begin case x of 1.x: ; end; end.", ". expected", 1, 19},
+        {"begin case x of 3..1: ; end; end.", "Low bound exceeds high bound", 1, 21},
+        {"begin case x of y: ; end; end.", "Constant expression expected", 1, 18},
+        {"begin case x of 1: ;", "END expected", 1, 20},
+        {"begin try x := 1; end; end.", "EXCEPT or FINALLY expected", 1, 21},
+        {"begin break; end.", "Break outside of loop", 1, 11},
+        {"begin continue; end.", "Continue outside of loop", 1, 14},
+        {"begin goto Nowhere; end.", "Label <Nowhere> not defined", 1, 18},
+        {"procedure P;\nvar Count;\n  procedure Q;\n  begin\n    Count := 1;\n  end;\nbegin end;",
+         "Can't access top level variable", 5, 9},
+    };
+    for (const TCase& c : cases) {
+        const TFailure f = FailureOf(QString::fromUtf8(c.Source));
+        EXPECT_EQ(f.Message.toStdString(), c.Message) << c.Source;
+        EXPECT_EQ(f.Line, c.Line) << c.Source;
+        EXPECT_EQ(f.Char, c.Char) << c.Source;
+    }
 }
