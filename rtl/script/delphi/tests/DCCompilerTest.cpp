@@ -277,3 +277,136 @@ TEST(DCCompiler, ErrorTableWithPositions) {
         EXPECT_EQ(f.Char, c.Char) << c.Source;
     }
 }
+
+TEST(DCCompiler, NoFixedArgumentOrElementLimits) {
+    QStringList args, elements;
+    for (int i = 0; i < 150; ++i)
+        args << QString::number(i);
+    for (int i = 0; i < 300; ++i)
+        elements << QStringLiteral("'e%1'").arg(i);
+    const TProgramImage image = CompileText(
+        QStringLiteral("begin Show(%1); x := [%2]; end.").arg(args.join(u','), elements.join(u',')));
+    int32_t calls = 0, puts = 0;
+    for (const TInstruction& i : image.Code) {
+        if (i.Opcode == bcCallByName && i.OperandB == 150) ++calls;
+        if (i.Opcode == bcNewList && i.OperandB == 300) ++puts;
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(puts, 1);
+}
+
+// A constant that decides and/or leaves the right side unread at run time; a constant
+// left of between is loaded like any other operand.
+TEST(DCCompiler, ConstantLeftOperands) {
+    struct TCase {
+        const char* Source;
+        std::vector<int32_t> Main;
+    };
+    const TCase cases[] = {
+        {"var y; begin if False and Foo then y := 1; end.", {bcLoadBool, bcJumpIfNot, bcLoadInt}},
+        {"var y; begin y := True or Foo(1); end.", {bcLoadBool, bcMove}},
+        {"var y; begin y := False and True; end.", {bcLoadBool, bcMove}},
+        {"var x, y; begin y := True and x; end.", {bcLoadBool, bcAnd, bcMove}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(Opcodes(MainBlock(CompileText(QString::fromUtf8(c.Source)))), c.Main) << c.Source;
+    // The operand between reads is the loaded constant, not a stray slot.
+    const std::vector<TInstruction> main =
+        MainBlock(CompileText(u"var y; begin y := 5 between 1 and 9; end."_qs));
+    ASSERT_EQ(Opcodes(main).size(), 6u);
+    EXPECT_EQ(main[3].Opcode, bcBetween);
+    EXPECT_EQ(main[3].OperandA, main[2].OperandA);
+    EXPECT_EQ(main[2].OperandB, 5);
+    EXPECT_EQ(main[3].OperandB, main[0].OperandA); // low
+    EXPECT_EQ(main[4].Opcode, main[1].OperandA);   // high, as the extension operand
+}
+
+// Integer literals keep their whole value: 64-bit where 32 bits do not hold it.
+TEST(DCCompiler, IntegerLiteralsAreNeverCut) {
+    struct TCase {
+        const char* Expression;
+        TScriptValue Value;
+    };
+    const TCase cases[] = {
+        {"$ 10", TScriptValue(int64_t{16})},
+        {"$FFFFFFFF", TScriptValue(int64_t{4294967295})},
+        {"4294967296", TScriptValue(int64_t{4294967296})},
+        {"-2147483648", TScriptValue(int64_t{-2147483648LL})},
+        {"9223372036854775807", TScriptValue(int64_t{INT64_MAX})},
+        {"# 65", TScriptValue(u"A"_qs)},
+    };
+    for (const TCase& c : cases) {
+        THalCompiler compiler(QStringLiteral("const C = %1;").arg(QLatin1String(c.Expression)), u"t.pas"_qs);
+        compiler.Compile();
+        EXPECT_TRUE(compiler.Tables().DeclConsts.GetValue(u"C"_qs) == c.Value) << c.Expression;
+    }
+    // Beyond 32 bits a value goes through the constant pool, written as a 64-bit integer.
+    const TProgramImage image = CompileText(u"var x; begin x := $100000000; end."_qs);
+    ASSERT_EQ(image.Constants.size(), 1u);
+    EXPECT_EQ(image.Constants[0].AsInteger(), int64_t{1} << 32);
+    EXPECT_TRUE(TProgramImage::Load(image.Save()).Constants[0] == image.Constants[0]);
+}
+
+TEST(DCCompiler, RefusedForms) {
+    struct TCase {
+        const char* Source;
+        const char* Message;
+        int32_t Line;
+        int32_t Char;
+    };
+    const TCase cases[] = {
+        // Never a jump to the program's start.
+        {"procedure P; forward;\nbegin\n  P;\nend.", "Routine 'P' is declared but has no body", 1, 11},
+        {"type T = class public procedure Go; end;\nbegin end.", "Routine 'T.Go' is declared but has no body",
+         1, 33},
+        {"begin\n  out <b>raw</b>\nend.", "The out statement is not supported", 2, 5},
+        {"procedure P; begin end;\nprocedure P; begin end;", "Identifier redeclared: 'P'", 2, 18},
+        {"var P;\nprocedure P; begin end;", "Identifier redeclared: 'P'", 2, 12},
+    };
+    for (const TCase& c : cases) {
+        const TFailure f = FailureOf(QString::fromUtf8(c.Source));
+        EXPECT_EQ(f.Message.toStdString(), c.Message) << c.Source;
+        EXPECT_EQ(f.Line, c.Line) << c.Source;
+        EXPECT_EQ(f.Char, c.Char) << c.Source;
+    }
+}
+
+// Valid forms that a stricter reading would refuse.
+TEST(DCCompiler, AcceptedForms) {
+    const char* const sources[] = {
+        "var a, b; begin repeat if a then b := 1 until b; end.",
+        "var a, b; begin try if a then b := 1 finally b := 2 end; end.",
+        "var a, b; begin try a := 1 except b := 2 end end.",
+        "var a; begin case a of 1: a := 2 else a := 3; a := 4 end; end.",
+        "var a; begin if a then else a := 1; end.",
+        "type TFwd = class; TFwd = class end; begin end.",
+        "procedure P(a: array of Integer); begin end; begin end.",
+    };
+    for (const char* s : sources)
+        EXPECT_NO_THROW(CompileText(QString::fromUtf8(s)))
+            << s << ": " << FailureOf(QString::fromUtf8(s)).Message.toStdString();
+}
+
+// A plain branch that threads onto a jump out of a finally block leaves it the same way,
+// so the finally handler still runs.
+TEST(DCCompiler, ThreadedBranchKeepsFinallyHandlers) {
+    const TProgramImage image = CompileText(
+        u"var a, x, y, z; begin while True do try if a then x := 1 else y := 2; break; finally z := 0 end; end."_qs);
+    const std::vector<TInstruction>& code = image.Code;
+    const auto tryAt =
+        std::find_if(code.begin(), code.end(), [](const auto& i) { return i.Opcode == bcTry; });
+    ASSERT_NE(tryAt, code.end());
+    const auto start = static_cast<int32_t>(tryAt - code.begin());
+    const int32_t handler = tryAt->OperandA;
+    for (int32_t i = start + 1; i < handler; ++i)
+        if (code[i].Opcode == bcJump)
+            EXPECT_TRUE(code[i].OperandA > start && code[i].OperandA < handler)
+                << "a plain jump leaves at " << i;
+}
+
+TEST(DCCompiler, MainFrameCoversItsTemporaries) {
+    const TProgramImage image = CompileText(u"var a; begin a := (1 + 2) * (3 + 4) + Foo(a, 5); end."_qs);
+    const int32_t frame = image.Code[image.Code[0].OperandA].OperandA;
+    for (const TInstruction& i : MainBlock(image))
+        if (i.Opcode == bcLoadInt || i.Opcode == bcCallByName) EXPECT_LT(i.OperandA, frame);
+}
