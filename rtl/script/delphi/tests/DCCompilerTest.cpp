@@ -410,3 +410,136 @@ TEST(DCCompiler, MainFrameCoversItsTemporaries) {
     for (const TInstruction& i : MainBlock(image))
         if (i.Opcode == bcLoadInt || i.Opcode == bcCallByName) EXPECT_LT(i.OperandA, frame);
 }
+
+namespace {
+
+QByteArray Hex(const char* hex) {
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+} // namespace
+
+TEST(DCCompiler, SavedCodeGoldenBytes) {
+    THalCompiler compiler(u"unit Empty;\ninterface\nimplementation\nend."_qs, u"empty.pas"_qs);
+    compiler.Compile();
+    // Marker, version, slot counter; no user labels; the unnamed main entry; no
+    // constants; the main label and the main entry's label; five instructions; the image.
+    EXPECT_EQ(compiler.SavedCode().Save(), Hex("02 ff 02 03 02 00"
+                                               "02 00 06 00"
+                                               "02 01 06 02 0d 0a 02 00 02 01 02 00 06 00"
+                                               "02 00"
+                                               "02 02 09 09 02 01 08 09 02 00"
+                                               "02 05"
+                                               "02 32 02 01 02 00 02 01 02 04"
+                                               "02 1f 02 01 02 ff 02 04 02 03"
+                                               "02 36 02 00 02 00 02 04 02 03"
+                                               "02 1f 02 00 02 00 02 04 02 03"
+                                               "02 36 02 00 02 00 02 04 02 03"
+                                               "6e 00 00 00"
+                                               "02 00 02 00 02 05"
+                                               "01 00 00 00 00 00 00 00 32 00 00 00 01 00 00 00 04 00 00 00"
+                                               "01 00 00 00 ff ff ff ff 1f 00 00 00 04 00 00 00 03 00 00 00"
+                                               "00 00 00 00 00 00 00 00 36 00 00 00 04 00 00 00 03 00 00 00"
+                                               "00 00 00 00 00 00 00 00 1f 00 00 00 04 00 00 00 03 00 00 00"
+                                               "00 00 00 00 00 00 00 00 36 00 00 00 04 00 00 00 03 00 00 00"
+                                               "02 00 02 03"));
+}
+
+TEST(DCCompiler, CompiledUnitSavesAndLoads) {
+    THalCompiler compiler(QString::fromUtf8(cRoutines), u"demo.pas"_qs);
+    compiler.Compile();
+    const QByteArray bytes = compiler.SavedCode().Save();
+    const TSavedCode back = TSavedCode::Load(bytes);
+    EXPECT_EQ(back.Save(), bytes);
+    EXPECT_EQ(ImageListing(back.Image), ImageListing(compiler.Image()));
+    EXPECT_EQ(back.Instructions, compiler.Image().Code);
+    EXPECT_EQ(back.SlotCounter, compiler.Tables().SlotCounter);
+
+    // The tables serve lookups without the source: routines with their entries and
+    // parameters, variables with their slots; only "pi" stays a declared constant.
+    TSymbolTables tables = TSymbolTables::FromSaved(back);
+    const TIdentListItem* twice = tables.Lookup(u"twice"_qs, 0, 0);
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->Kind, ikFunction);
+    EXPECT_EQ(back.Image.Code[twice->Slot].Opcode, bcEnter);
+    EXPECT_EQ(tables.Lookup(u"Total"_qs, 0, 0)->Slot, cGlobalBase + 1);
+    EXPECT_EQ(tables.Idents.Find(u"Report"_qs)->Params.size(), 2u);
+    EXPECT_TRUE(tables.Idents.Find(u"TCounter.Grow"_qs)->Defaults.empty());
+    EXPECT_TRUE(tables.DeclConsts.IsDeclared(u"pi"_qs));
+
+    // A damaged entry point is refused, never run.
+    TSavedCode damaged = back;
+    for (TSavedIdent& i : damaged.Idents)
+        if (i.Name == u"Twice"_qs) i.Slot = 999;
+    EXPECT_THROW(TSavedCode::Load(damaged.Save()), EImageError);
+}
+
+// Declarations only: an error in one routine is listed and the next routine is read.
+TEST(DCCompiler, DeclarationsOnlyGoesOnAfterAnError) {
+    TCompileHost host;
+    host.DeclarationsOnly = true;
+    THalCompiler compiler(u"procedure A(x);\nbegin\n  x := 1;\nend;\n"
+                          "procedure B;\nbegin\n  y := ;\nend;\n"
+                          "function C: Integer;\nbegin\n  Result := 2;\nend;\n"_qs,
+                          u"decl.pas"_qs, host);
+    compiler.Compile();
+    ASSERT_EQ(compiler.Errors().size(), 1u);
+    const TScriptError& e = compiler.Errors()[0];
+    EXPECT_EQ(e.Message, u"Expression expected but ; found"_qs);
+    EXPECT_EQ(e.Line, 7);
+    EXPECT_EQ(e.CharPos, 8);
+    EXPECT_EQ(e.Length, 1);
+    const TIdentList& idents = compiler.Tables().Idents;
+    const TIdentListItem* a = idents.Find(u"A"_qs);
+    const TIdentListItem* c = idents.Find(u"C"_qs);
+    ASSERT_TRUE(a && c);
+    EXPECT_EQ(std::make_pair(a->BodyStartLine, a->BodyStartChar), std::make_pair(3, 3));
+    EXPECT_EQ(std::make_pair(a->BodyEndLine, a->BodyEndChar), std::make_pair(4, 4));
+    EXPECT_EQ(std::make_pair(c->DeclLine, c->DeclChar), std::make_pair(9, 10));
+    EXPECT_EQ(std::make_pair(c->BodyStartLine, c->BodyEndLine), std::make_pair(11, 12));
+    EXPECT_EQ(c->Kind, ikFunction);
+    EXPECT_TRUE(compiler.Image().Code.empty()); // no image in this mode
+}
+
+TEST(DCCompiler, HostNamesAndSuffixes) {
+    RegisterConstant(u"cDCCompilerAnswer"_qs, TScriptValue(int32_t{42}));
+    TCompileHost host;
+    host.NamedItems = {u"Form1"_qs};
+    host.CheckConstantSuffix = [](const QString& suffix, double& value) {
+        if (suffix != u"k"_qs) return false;
+        value *= 1000;
+        return true;
+    };
+    host.ResolveConstant = [](const QString& name, TScriptValue& value) {
+        if (name.compare(u"HostLimit"_qs, Qt::CaseInsensitive) != 0) return false;
+        value = TScriptValue(int32_t{7});
+        return true;
+    };
+    THalCompiler compiler(u"var Form1, x;\nconst K = 10k; A = cDCCompilerAnswer + HostLimit;\n"
+                          "begin Form1.Caption := 'a'; end."_qs,
+                          u"host.pas"_qs, host);
+    compiler.Compile();
+    // A host name is not redeclared: the first script variable is the first global.
+    EXPECT_FALSE(compiler.Tables().Idents.Find(u"Form1"_qs));
+    EXPECT_EQ(compiler.Tables().Idents.Find(u"x"_qs)->Slot, cGlobalBase);
+    const TScriptValue k = compiler.Tables().DeclConsts.GetValue(u"K"_qs);
+    EXPECT_EQ(k.Kind(), TScriptValue::vkReal);
+    EXPECT_EQ(k.AsReal(), 10000.0);
+    EXPECT_EQ(compiler.Tables().DeclConsts.GetValue(u"A"_qs).AsInteger(), 49);
+    EXPECT_EQ(MainBlock(compiler.Image())[0].Opcode, bcGetByName);
+
+    // Unknown names: an error when the host asks, a run-time lookup otherwise.
+    host.CheckUnknownNames = true;
+    EXPECT_EQ(FailureOf(u"begin Form1.Show; Fomr1.Show; end."_qs, host).Message,
+              u"Unknown identifier: Fomr1"_qs);
+    EXPECT_NO_THROW(CompileText(u"begin Fomr1.Show; end."_qs));
+
+    // "=" assigns in statements when the host wants it, and still compares in expressions.
+    TCompileHost equals;
+    equals.EqualsAssignment = true;
+    const std::vector<TInstruction> main =
+        MainBlock(CompileText(u"var x; begin x = 1; Caption = 2; if Width = 3 then x = 4; end."_qs, equals));
+    EXPECT_EQ(Opcodes(main),
+              (std::vector<int32_t>{bcLoadInt, bcLoadInt, bcPutMember, 1, bcPopObject, bcGetByName,
+                                    bcPopObject, bcConstForm + bcEqual, bcJumpIfNot, bcLoadInt}));
+}
