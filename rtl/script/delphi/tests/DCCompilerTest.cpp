@@ -250,6 +250,7 @@ TEST(DCCompiler, ErrorTableWithPositions) {
         {"begin x := Cos 1; end.", "( expected", 1, 16},
         {"begin x := F(1; end.", ") or  ] expected", 1, 15},
         {"begin x := F(1]; end.", ") expected", 1, 15},
+        {"var x, y, z; begin if x < y < z then; end.", "Then expected", 1, 29},
         {"begin if x do; end.", "Then expected", 1, 13},
         {"begin while x then; end.", "Do expected", 1, 18},
         {"begin repeat x := 1; end.", "Until expected", 1, 24},
@@ -542,4 +543,110 @@ TEST(DCCompiler, HostNamesAndSuffixes) {
     EXPECT_EQ(Opcodes(main),
               (std::vector<int32_t>{bcLoadInt, bcLoadInt, bcPutMember, 1, bcPopObject, bcGetByName,
                                     bcPopObject, bcConstForm + bcEqual, bcJumpIfNot, bcLoadInt}));
+}
+
+// Cut or damaged source gives a compile error with a position, never another failure.
+TEST(DCCompiler, DamagedSourceGivesCompileErrors) {
+    TCompileHost declarationsOnly;
+    declarationsOnly.DeclarationsOnly = true;
+    auto check = [](const QString& source, const TCompileHost& host) {
+        try {
+            CompileText(source, host);
+        } catch (const ECompileError& e) {
+            EXPECT_GT(e.Line(), 0) << source.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << source.toStdString();
+        }
+    };
+    for (const char* program : {cExpressions, cStatements, cRoutines}) {
+        const QString text = QString::fromUtf8(program);
+        for (qsizetype n = 0; n < text.size(); ++n)
+            for (const QString& source : {text.left(n), text.left(n) + text.mid(n + 1)}) {
+                check(source, {});
+                check(source, declarationsOnly);
+            }
+    }
+}
+
+TEST(DCCompiler, ConstantFolding) {
+    struct TCase {
+        const char* Expression;
+        TScriptValue Value;
+    };
+    const TCase cases[] = {
+        {"2 * 3 + 4", TScriptValue(int64_t{10})},
+        {"7 div 2", TScriptValue(int64_t{3})},
+        {"-7 mod 3", TScriptValue(int64_t{-1})},
+        {"7 / 2", TScriptValue(3.5)},
+        {"'ab' + 'cd'", TScriptValue(u"abcd"_qs)},
+        {"'2' + 3", TScriptValue(int64_t{5})},
+        {"'abc' like 'A?C'", TScriptValue(true)},
+        {"'abc' like 'b*'", TScriptValue(false)},
+        {"1 shl 31", TScriptValue(int64_t{INT32_MIN})},
+        {"-1 shr 28", TScriptValue(int64_t{15})},
+        {"True and not False", TScriptValue(true)},
+        {"6 and 3", TScriptValue(int64_t{2})},
+        {"6 or 3", TScriptValue(int64_t{7})},
+        {"6 xor 3", TScriptValue(int64_t{5})},
+        {"'b' > 'a'", TScriptValue(true)},
+        {"2 >= 2.5", TScriptValue(false)},
+        {"'10' = 10", TScriptValue(true)},
+        {"9223372036854775807 + 1", TScriptValue(9223372036854775808.0)},
+        {"Sqrt(16) + Sqr(3)", TScriptValue(13.0)},
+        {"not 0", TScriptValue(int64_t{-1})},
+        {"not 'false'", TScriptValue(true)},
+        {"Unassigned = Unassigned", TScriptValue(true)},
+        {"pi > 3.14", TScriptValue(true)},
+        {"nil", TScriptValue(int64_t{0})},
+    };
+    for (const TCase& c : cases) {
+        THalCompiler compiler(QStringLiteral("const C = %1;").arg(QLatin1String(c.Expression)), u"t.pas"_qs);
+        try {
+            compiler.Compile();
+        } catch (const ECompileError& e) {
+            ADD_FAILURE() << c.Expression << ": " << e.what();
+            continue;
+        }
+        const TScriptValue v = compiler.Tables().DeclConsts.GetValue(u"C"_qs);
+        EXPECT_TRUE(v == c.Value) << c.Expression << " gave " << v.AsText().toStdString();
+    }
+}
+
+// Assignments work on the variable itself where they can; a jump out of a case leaves
+// the loop around it.
+TEST(DCCompiler, StatementForms) {
+    struct TCase {
+        const char* Statement;
+        std::vector<int32_t> Main;
+    };
+    const TCase cases[] = {
+        {"x := x + 1", {bcInc}},
+        {"x := y", {bcMove}},
+        {"x := -x", {bcNeg}},
+        {"x := x * y", {bcMul}},
+        {"x := 'text'", {bcLoadConst}},
+        {"x := y + 1", {bcMove, bcInc, bcMove}},
+        {"Inc(x, 2)", {bcLoadInt, bcIncBy}},
+        {"x[1] := y[2]", {bcLoadInt, bcMove, bcLoadInt, bcIndexN, 4, bcIndexPut, 4}},
+        {"Evaluate('x')", {bcLoadConst, bcEvaluate}},
+    };
+    for (const TCase& c : cases) {
+        const QString source = QStringLiteral("var x, y; begin %1; end.").arg(QLatin1String(c.Statement));
+        EXPECT_EQ(Opcodes(MainBlock(CompileText(source))), c.Main) << c.Statement;
+    }
+
+    const TProgramImage loop =
+        CompileText(u"var a; begin while a do case a of 1: break end; a := 0; end."_qs);
+    const std::vector<TInstruction> main = MainBlock(loop);
+    const auto brk = std::find_if(main.begin(), main.end(), [](const auto& i) { return i.Opcode == bcGoto; });
+    ASSERT_NE(brk, main.end());
+    EXPECT_EQ(loop.Code[brk->OperandA].Opcode, bcLoadInt); // a := 0, after the loop
+
+    // The function's result slot, and its own name assigned by name at run time.
+    THalCompiler f(u"function F(a, a): Integer; begin Result := 1; F := 2; end; begin end."_qs, u"f.pas"_qs);
+    f.Compile();
+    EXPECT_EQ(f.Tables().Idents.Find(u"F.a"_qs)->Slot, -2); // a repeated name denotes the first
+    EXPECT_EQ(f.Image().Code[2], (TInstruction{-3, 1, bcLoadInt, 1, 45}));
+    EXPECT_EQ(f.Image().Code[4].Opcode, bcPutMember);
+    EXPECT_EQ(f.Image().Names, QStringList{u"F"_qs});
 }
