@@ -702,7 +702,6 @@ TIdentListItem* THalCompiler::RoutineHeading(bool isFunction) {
     if (known && found->Kind == ikVariable) Fail(QStringLiteral("Identifier redeclared: '%1'").arg(name));
     TIdentListItem* routine =
         known ? found : FTables.DeclareLocal(name, FTables.Labels.NewUserLabel(), line, col);
-    if (!known && FTables.Idents.Find(FTables.Scope + name) != routine) Fail(u"Internal error"_qs);
     int32_t count = 0;
     if (IsSym('(')) count = ParameterList(routine, !known, routine->FullName + u'.');
     if (!known) {
@@ -1341,26 +1340,29 @@ std::vector<int32_t> THalCompiler::Arguments() {
     }
 }
 
-std::optional<THalCompiler::TOperand> THalCompiler::RunTimeName(const QString& name, bool statement) {
+std::optional<THalCompiler::TOperand> THalCompiler::ByName(int32_t nameIndex, bool member, bool statement) {
     std::vector<int32_t> args = Arguments();
-    const int32_t nameIndex = FTables.NameIndex(name);
     if (statement && AtAssignment()) {
         args.push_back(ToSlot(Expression()));
         Emit(bcPutMember, nameIndex, static_cast<int32_t>(args.size()));
         PackAll(args);
-        Emit(bcPopObject);
         return std::nullopt;
     }
     const int32_t result = NewTemp();
     if (args.empty()) {
-        Emit(bcGetByName, result, nameIndex);
+        Emit(member ? bcGetMember : bcGetByName, result, nameIndex);
     } else {
-        Emit(bcCallByName, result, static_cast<int32_t>(args.size()));
+        Emit(member ? bcCallMember : bcCallByName, result, static_cast<int32_t>(args.size()));
         args.insert(args.begin(), nameIndex);
         PackAll(args);
     }
-    Emit(bcPopObject);
     return InSlot(result);
+}
+
+std::optional<THalCompiler::TOperand> THalCompiler::RunTimeName(const QString& name, bool statement) {
+    const std::optional<TOperand> value = ByName(FTables.NameIndex(name), false, statement);
+    Emit(bcPopObject);
+    return value;
 }
 
 std::optional<THalCompiler::TOperand> THalCompiler::MemberChain(bool statement) {
@@ -1368,28 +1370,14 @@ std::optional<THalCompiler::TOperand> THalCompiler::MemberChain(bool statement) 
         if (!IsIdent() && FTok.Code != tcWord) FailExpected(u"Identifier"_qs);
         const int32_t nameIndex = FTables.NameIndex(FTok.Text);
         Next();
-        std::vector<int32_t> args = Arguments();
-        if (statement && AtAssignment()) {
-            args.push_back(ToSlot(Expression()));
-            Emit(bcPutMember, nameIndex, static_cast<int32_t>(args.size()));
-            PackAll(args);
-            Emit(bcPopObject);
-            return std::nullopt;
-        }
-        const int32_t result = NewTemp();
-        if (args.empty()) {
-            Emit(bcGetMember, result, nameIndex);
-        } else {
-            Emit(bcCallMember, result, static_cast<int32_t>(args.size()));
-            args.insert(args.begin(), nameIndex);
-            PackAll(args);
-        }
-        if (IsSym('.')) {
+        const std::optional<TOperand> value = ByName(nameIndex, true, statement);
+        // Each further member works on the previous one's result.
+        if (value && IsSym('.')) {
             Next();
             continue;
         }
         Emit(bcPopObject);
-        return InSlot(result);
+        return value;
     }
 }
 

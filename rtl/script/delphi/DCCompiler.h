@@ -64,7 +64,9 @@ public:
     THalCompiler(const THalCompiler&) = delete;
     THalCompiler& operator=(const THalCompiler&) = delete;
 
-    // Compiles the whole source; raises ECompileError with the position of the first fault.
+    // Compiles the whole source; raises ECompileError with the position of the first fault:
+    // the 1-based line of the token where it was found and the scan position just behind
+    // that token (the count of UTF-16 units of the line up to and including the token).
     void Compile();
 
     const TProgramImage& Image() const { return FImage; }
@@ -179,6 +181,9 @@ private:
     // A name resolved when the program runs; no value when it was an assignment, which
     // only a statement may be.
     std::optional<TOperand> RunTimeName(const QString& name, bool statement);
+    // One name looked up when the program runs, globally or as a member of the object on
+    // the object stack: its arguments, then a put, a call or a get.
+    std::optional<TOperand> ByName(int32_t nameIndex, bool member, bool statement);
     std::optional<TOperand> MemberChain(bool statement);
     std::vector<int32_t> Arguments();
     std::vector<int32_t> IndexList(char closer);

@@ -34,6 +34,22 @@ TFailure FailureOf(const QString& source, TCompileHost host = {}) {
     return {u"(compiled)"_qs};
 }
 
+struct TErrorCase {
+    const char* Source;
+    const char* Message;
+    int32_t Line;
+    int32_t Char;
+};
+
+void ExpectErrors(std::initializer_list<TErrorCase> cases) {
+    for (const TErrorCase& c : cases) {
+        const TFailure f = FailureOf(QString::fromUtf8(c.Source));
+        EXPECT_EQ(f.Message.toStdString(), c.Message) << c.Source;
+        EXPECT_EQ(f.Line, c.Line) << c.Source;
+        EXPECT_EQ(f.Char, c.Char) << c.Source;
+    }
+}
+
 // The instructions of the main block, from its entry record to its stop record.
 std::vector<TInstruction> MainBlock(const TProgramImage& image) {
     const int32_t entry = image.Code[0].OperandA;
@@ -192,13 +208,7 @@ TEST(DCCompiler, UnitOfDeclarationsOnly) {
 // Each compile error with the line and the scan position just behind the token where it
 // was found.
 TEST(DCCompiler, ErrorTableWithPositions) {
-    struct TCase {
-        const char* Source;
-        const char* Message;
-        int32_t Line;
-        int32_t Char;
-    };
-    const TCase cases[] = {
+    ExpectErrors({
         {"begin\n  s := 'abc;\nend.", "Unterminated string", 2, 12},
         {"begin x := 99999999999999999999; end.", "Invalid constant", 1, 31},
         {"label L, l;", "Label <l> already defined", 1, 10},
@@ -270,13 +280,9 @@ TEST(DCCompiler, ErrorTableWithPositions) {
         {"begin goto Nowhere; end.", "Label <Nowhere> not defined", 1, 18},
         {"procedure P;\nvar Count;\n  procedure Q;\n  begin\n    Count := 1;\n  end;\nbegin end;",
          "Can't access top level variable", 5, 9},
-    };
-    for (const TCase& c : cases) {
-        const TFailure f = FailureOf(QString::fromUtf8(c.Source));
-        EXPECT_EQ(f.Message.toStdString(), c.Message) << c.Source;
-        EXPECT_EQ(f.Line, c.Line) << c.Source;
-        EXPECT_EQ(f.Char, c.Char) << c.Source;
-    }
+    });
+    EXPECT_EQ(CompileErrorText(ECompileError(u"; expected"_qs, 3, 7)),
+              u"Error at Line: 3  Char: 7\r\n; expected"_qs);
 }
 
 TEST(DCCompiler, NoFixedArgumentOrElementLimits) {
@@ -349,13 +355,7 @@ TEST(DCCompiler, IntegerLiteralsAreNeverCut) {
 }
 
 TEST(DCCompiler, RefusedForms) {
-    struct TCase {
-        const char* Source;
-        const char* Message;
-        int32_t Line;
-        int32_t Char;
-    };
-    const TCase cases[] = {
+    ExpectErrors({
         // Never a jump to the program's start.
         {"procedure P; forward;\nbegin\n  P;\nend.", "Routine 'P' is declared but has no body", 1, 11},
         {"type T = class public procedure Go; end;\nbegin end.", "Routine 'T.Go' is declared but has no body",
@@ -363,13 +363,7 @@ TEST(DCCompiler, RefusedForms) {
         {"begin\n  out <b>raw</b>\nend.", "The out statement is not supported", 2, 5},
         {"procedure P; begin end;\nprocedure P; begin end;", "Identifier redeclared: 'P'", 2, 18},
         {"var P;\nprocedure P; begin end;", "Identifier redeclared: 'P'", 2, 12},
-    };
-    for (const TCase& c : cases) {
-        const TFailure f = FailureOf(QString::fromUtf8(c.Source));
-        EXPECT_EQ(f.Message.toStdString(), c.Message) << c.Source;
-        EXPECT_EQ(f.Line, c.Line) << c.Source;
-        EXPECT_EQ(f.Char, c.Char) << c.Source;
-    }
+    });
 }
 
 // Valid forms that a stricter reading would refuse.
