@@ -143,6 +143,12 @@ THalCompiler::THalCompiler(QString source, QString scriptName, TCompileHost host
     , FScriptName(std::move(scriptName))
     , FHost(std::move(host)) {}
 
+THalCompiler::THalCompiler(const TSavedCode& code)
+    : FTables(TSymbolTables::FromSaved(code))
+    , FCode(code.Instructions)
+    , FImage(code.Image)
+    , FFromSaved(true) {}
+
 THalCompiler::~THalCompiler() = default;
 
 TSavedCode THalCompiler::SavedCode() const {
@@ -371,6 +377,7 @@ void THalCompiler::EmitNewArray(const TPendingArray& array) {
 // ---------------------------------------------------------------- compilation
 
 void THalCompiler::Compile() {
+    if (FFromSaved) throw ECompileError(u"A unit loaded from saved code has no source to compile"_qs, 0, 0);
     FErrors.clear();
     FCode.clear();
     FImage = TProgramImage();
@@ -451,7 +458,8 @@ void THalCompiler::Declarations() {
             return;
         } else if (IsWord(wConst) || IsWord(wResourcestring)) {
             Guarded([this] { ConstSection(); });
-        } else if (IsWord(wFunction) || IsWord(wProcedure)) {
+        } else if (AtAnyWord({wFunction, wProcedure, wConstructor, wDestructor})) {
+            // Constructors and destructors declared in a class get their bodies here too.
             Guarded([this] { Routine(); });
         } else if (IsWord(wImplementation) || IsWord(wInterface)) {
             Next();
@@ -497,7 +505,7 @@ void THalCompiler::Guarded(const std::function<void()>& part) {
     // The part may have failed on its own first token: move on at least once.
     do
         Next();
-    while (!AtEnd() && !IsWord(wFunction) && !IsWord(wProcedure));
+    while (!AtEnd() && !AtAnyWord({wFunction, wProcedure, wConstructor, wDestructor}));
 }
 
 // ---------------------------------------------------------------- declarations

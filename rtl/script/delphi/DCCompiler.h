@@ -60,6 +60,8 @@ QString CompileErrorText(const ECompileError& error);
 class THalCompiler {
 public:
     THalCompiler(QString source, QString scriptName, TCompileHost host = {});
+    // A unit compiled before: its tables and image serve lookups; it has no source.
+    explicit THalCompiler(const TSavedCode& code);
     ~THalCompiler();
     THalCompiler(const THalCompiler&) = delete;
     THalCompiler& operator=(const THalCompiler&) = delete;
@@ -230,6 +232,7 @@ private:
     bool FLastWasVariable = false;
     bool FDeclGlobal = true;
     bool FInCaseLabel = false;
+    bool FFromSaved = false;
     // Per compilation: routine entry records, operand fields holding jump labels, jump
     // records for threading, arrays to dimension, routines that got a body.
     std::vector<std::pair<QString, int32_t>> FRoutineEntries;

@@ -5,6 +5,7 @@
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCCompiler.h"
 #include "rtl/script/delphi/DCListing.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -376,6 +377,8 @@ TEST(DCCompiler, AcceptedForms) {
         "var a; begin if a then else a := 1; end.",
         "type TFwd = class; TFwd = class end; begin end.",
         "procedure P(a: array of Integer); begin end; begin end.",
+        "type T = class public constructor Create; destructor Destroy; end;\n"
+        "constructor T.Create; begin end; destructor T.Destroy; begin end; begin end.",
     };
     for (const char* s : sources)
         EXPECT_NO_THROW(CompileText(QString::fromUtf8(s)))
@@ -452,7 +455,10 @@ TEST(DCCompiler, CompiledUnitSavesAndLoads) {
 
     // The tables serve lookups without the source: routines with their entries and
     // parameters, variables with their slots; only "pi" stays a declared constant.
-    TSymbolTables tables = TSymbolTables::FromSaved(back);
+    THalCompiler loaded(back);
+    EXPECT_THROW(loaded.Compile(), ECompileError);
+    EXPECT_EQ(loaded.SavedCode().Save(), bytes);
+    TSymbolTables& tables = loaded.Tables();
     const TIdentListItem* twice = tables.Lookup(u"twice"_qs, 0, 0);
     ASSERT_TRUE(twice);
     EXPECT_EQ(twice->Kind, ikFunction);
@@ -643,4 +649,24 @@ TEST(DCCompiler, StatementForms) {
     EXPECT_EQ(f.Image().Code[2], (TInstruction{-3, 1, bcLoadInt, 1, 45}));
     EXPECT_EQ(f.Image().Code[4].Opcode, bcPutMember);
     EXPECT_EQ(f.Image().Names, QStringList{u"F"_qs});
+}
+
+// {$I name} reads another file in place; errors in it carry its own line.
+TEST(DCCompiler, IncludedFiles) {
+    const QString dir = testing_support::MakeTempDir();
+    testing_support::WriteFile(dir + u"/Consts.inc"_qs, "const Limit = 3;\nvar Count;\n");
+    testing_support::WriteFile(dir + u"/Broken.inc"_qs, "var\n  1;\n");
+    THalCompiler compiler(u"{$I Consts.inc}\nbegin Count := Limit; end."_qs, dir + u"/main.pas"_qs);
+    compiler.Compile();
+    EXPECT_EQ(compiler.Tables().DeclConsts.GetValue(u"Limit"_qs).AsInteger(), 3);
+    EXPECT_EQ(MainBlock(compiler.Image())[0], (TInstruction{cGlobalBase, 3, bcLoadInt, 2, 21}));
+
+    THalCompiler broken(u"{$I Broken.inc}\nbegin end."_qs, dir + u"/main.pas"_qs);
+    try {
+        broken.Compile();
+        ADD_FAILURE() << "compiled";
+    } catch (const ECompileError& e) {
+        EXPECT_EQ(e.Message(), u"Variable name expected"_qs);
+        EXPECT_EQ(e.Line(), 2);
+    }
 }
