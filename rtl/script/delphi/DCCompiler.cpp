@@ -425,10 +425,9 @@ void THalCompiler::CompileProgram() {
         ExpectIdent(u"Program name"_qs);
         ExpectSym(';', u";"_qs);
     }
-    // The unnamed entry stands for the main program, which starts at the first record.
-    const int32_t mainEntry = FTables.Labels.NewUserLabel();
-    FTables.DeclareLocal(QString(), mainEntry, Line(), FTok.Col)->Kind = ikProcedure;
-    FTables.Labels.PlaceLabel(mainEntry, 0);
+    // The unnamed entry stands for the main program; its label is never placed, so the
+    // fix-up gives it the first record.
+    FTables.DeclareLocal(QString(), FTables.Labels.NewUserLabel(), Line(), FTok.Col)->Kind = ikProcedure;
 
     Declarations();
 
@@ -876,7 +875,8 @@ void THalCompiler::RoutineBody(TIdentListItem* routine) {
 
 void THalCompiler::CheckRoutineBodies() {
     for (const TIdentListItem* item : FTables.Idents.Items()) {
-        if (item->Kind == ikVariable || FTables.Labels.At(item->Slot).Placed) continue;
+        if (item->Kind == ikVariable || item->FullName.isEmpty() || FTables.Labels.At(item->Slot).Placed)
+            continue;
         throw ECompileError(QStringLiteral("Routine '%1' is declared but has no body").arg(item->FullName),
                             item->DeclLine, item->DeclChar);
     }
