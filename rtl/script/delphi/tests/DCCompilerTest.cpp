@@ -670,3 +670,38 @@ TEST(DCCompiler, IncludedFiles) {
         EXPECT_EQ(e.Line(), 2);
     }
 }
+
+// Any mix of the language's words and symbols ends in a compiled image or a compile
+// error: no other failure and no endless loop.
+TEST(DCCompiler, TokenSoupEnds) {
+    const char* const vocabulary[] = {
+        "begin", "end",  "if",     "then",    "else",    "while", "do",    "for",       "to",       "case",
+        "of",    "try",  "except", "finally", "repeat",  "until", "with",  "procedure", "function", "var",
+        "const", "type", "class",  "public",  "label",   "goto",  "x",     "y",         "1",        "'s'",
+        ";",     ":",    "=",      ":=",      "(",       ")",     "[",     "]",         ",",        ".",
+        "..",    "+",    "and",    "or",      "between", "not",   "break", "forward",   "exit",     "raise"};
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    TCompileHost declarationsOnly;
+    declarationsOnly.DeclarationsOnly = true;
+    for (int round = 0; round < 3000; ++round) {
+        QStringList words;
+        const int count = 5 + static_cast<int>(next() % 40);
+        for (int i = 0; i < count; ++i)
+            words << QString::fromLatin1(vocabulary[next() % std::size(vocabulary)]);
+        // Half the rounds reach the statements of a main block.
+        const QString soup = words.join(u' ');
+        const QString source = round % 2 ? soup : u"var x, y; begin "_qs + soup + u" end."_qs;
+        for (const TCompileHost& host : {TCompileHost{}, declarationsOnly}) {
+            try {
+                CompileText(source, host);
+            } catch (const ECompileError&) {
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what() << "\n" << source.toStdString();
+            }
+        }
+    }
+}
