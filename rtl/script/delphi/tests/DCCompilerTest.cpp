@@ -198,6 +198,22 @@ TEST(DCCompiler, RoutinesGoldenListing) {
     EXPECT_EQ(report->BodyEndLine, 28);
 }
 
+TEST(DCCompiler, ArraysAndLiteralsInThePools) {
+    // Both variables of the group are dimensioned, with low and high bound per dimension.
+    const TProgramImage image =
+        CompileText(u"var a, b: array[1..3, 0..1]; begin a := 'abc'; b := 'abc'; end."_qs);
+    const std::vector<TInstruction> init(image.Code.begin() + image.InitEntry, image.Code.end());
+    ASSERT_EQ(Opcodes(init), (std::vector<int32_t>{bcEnter, bcNewArray, 1, 1, bcNewArray, 1, 1, bcLeave}));
+    EXPECT_EQ(init[1].OperandA, cGlobalBase);
+    EXPECT_EQ(init[4].OperandA, cGlobalBase + 1);
+    EXPECT_EQ(init[4].OperandB, 2);
+    // Bounds 1, 3, 0, 1 packed three to a record: Opcode, OperandA, OperandB.
+    EXPECT_EQ(init[5], (TInstruction{3, 0, 1, init[5].LineNo, init[5].CharNo}));
+    EXPECT_EQ(init[6].Opcode, 1);
+    // A literal used twice is in the pool twice.
+    EXPECT_EQ(image.Constants.size(), 2u);
+}
+
 TEST(DCCompiler, UnitOfDeclarationsOnly) {
     const TProgramImage image = CompileText(u"unit Empty;\ninterface\nimplementation\nend."_qs);
     EXPECT_EQ(Opcodes(image.Code), (std::vector<int32_t>{bcGoto, bcEnter, bcLeave, bcEnter, bcLeave}));
@@ -629,6 +645,7 @@ TEST(DCCompiler, StatementForms) {
         {"Inc(x, 2)", {bcLoadInt, bcIncBy}},
         {"x[1] := y[2]", {bcLoadInt, bcMove, bcLoadInt, bcIndexN, 4, bcIndexPut, 4}},
         {"Evaluate('x')", {bcLoadConst, bcEvaluate}},
+        {"UseUnit('Lib'); UnloadUnit('Lib')", {bcLoadConst, bcUseUnit, bcLoadConst, bcUnloadUnit}},
     };
     for (const TCase& c : cases) {
         const QString source = QStringLiteral("var x, y; begin %1; end.").arg(QLatin1String(c.Statement));
