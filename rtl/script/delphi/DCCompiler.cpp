@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string_view>
 
 #include "rtl/script/DCModuleParser.h"
@@ -253,11 +254,11 @@ void THalCompiler::ReadToken() {
     const QString suffix = nextKind == tkEof ? QString() : QString::fromUtf8(FParser->TokenBytes());
     FParser->RestoreSavedTokens();
     if (suffix.isEmpty()) return;
-    const double original = FTok.Value.AsReal();
-    double value = original;
+    const double literal = FTok.Value.AsReal();
+    double value = literal;
     if (!FHost.CheckConstantSuffix(suffix, value)) return;
     FParser->NextSignificantToken();
-    if (value != original) {
+    if (value != literal) {
         FTok.Code = tcReal;
         FTok.Value = TScriptValue(value);
     }
@@ -826,9 +827,8 @@ void THalCompiler::RoutineBody(TIdentListItem* routine) {
         ExpectSym(';', u";"_qs);
         return;
     }
-    if (std::find(FWithBody.begin(), FWithBody.end(), routine) != FWithBody.end())
+    if (!FWithBody.insert(routine).second)
         Fail(QStringLiteral("Identifier redeclared: '%1'").arg(routine->FullName));
-    FWithBody.push_back(routine);
     const int32_t savedCounter = FTables.SlotCounter;
     const bool savedGlobal = FDeclGlobal;
     const QString savedScope = FTables.Scope;
@@ -850,7 +850,7 @@ void THalCompiler::RoutineBody(TIdentListItem* routine) {
     const int32_t enter = Emit(bcEnter, 0, 0);
     for (const TPendingArray& a : FLocalArrays)
         EmitNewArray(a);
-    FRoutineEntries.emplace_back(routine->FullName, enter);
+    FRoutineEntries.emplace_back(routine, enter);
     if (IsWord(wEnd)) {
         Next();
     } else if (!AtEnd()) {
@@ -883,8 +883,12 @@ void THalCompiler::CheckRoutineBodies() {
 }
 
 void THalCompiler::FixUp() {
-    for (const auto& [name, record] : FRoutineEntries)
-        FCode[record].OperandB = FTables.Idents.IndexOf(name);
+    // Entries know their routine by its place in the final, sorted table.
+    std::map<const TIdentListItem*, int32_t> indexOf;
+    for (const TIdentListItem* item : std::as_const(FTables.Idents).Items())
+        indexOf.emplace(item, static_cast<int32_t>(indexOf.size()));
+    for (const auto& [routine, record] : FRoutineEntries)
+        FCode[record].OperandB = indexOf.at(routine);
     for (const auto& [record, fieldB] : FLabelFields) {
         int32_t& field = fieldB ? FCode[record].OperandB : FCode[record].OperandA;
         field = FTables.Labels.At(field).Target;

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <QByteArray>
@@ -235,10 +236,10 @@ private:
     bool FFromSaved = false;
     // Per compilation: routine entry records, operand fields holding jump labels, jump
     // records for threading, arrays to dimension, routines that got a body.
-    std::vector<std::pair<QString, int32_t>> FRoutineEntries;
+    std::vector<std::pair<const TIdentListItem*, int32_t>> FRoutineEntries;
     std::vector<std::pair<int32_t, bool>> FLabelFields;
     std::vector<int32_t> FJumps;
     std::vector<TPendingArray> FGlobalArrays;
     std::vector<TPendingArray> FLocalArrays;
-    std::vector<const TIdentListItem*> FWithBody;
+    std::set<const TIdentListItem*> FWithBody;
 };
