@@ -41,6 +41,11 @@ struct TIdentListItem {
     std::vector<int32_t> ArrayBounds;
     int32_t DeclLine = 0;
     int32_t DeclChar = 0;
+    // Routines: where the body's statements start and where the body ends.
+    int32_t BodyStartLine = 0;
+    int32_t BodyStartChar = 0;
+    int32_t BodyEndLine = 0;
+    int32_t BodyEndChar = 0;
     QString TypeName;
     bool HasParams() const { return !Params.empty(); }
 };

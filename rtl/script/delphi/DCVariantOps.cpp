@@ -1,0 +1,239 @@
+#include "rtl/script/delphi/DCVariantOps.h"
+
+#include <cmath>
+
+namespace {
+
+enum : int32_t {
+    opAdd = 1,
+    opSub,
+    opMul,
+    opIntDiv,
+    opMod,
+    opLike,
+    opShl = 8,
+    opShr,
+    opOr = 11,
+    opXor,
+    opAnd,
+    opDivide,
+    opGreaterEq,
+    opEqual,
+    opLessEq,
+    opNotEqual,
+    opGreater,
+    opLess,
+};
+
+[[noreturn]] void NotApplicable() {
+    throw EScriptError(QStringLiteral("Operator not applicable to this operand type"));
+}
+
+// A number: integer when exact, else real. Texts read as numbers; objects do not.
+struct TNumber {
+    bool IsInt = true;
+    int64_t I = 0;
+    double R = 0;
+    double Real() const { return IsInt ? static_cast<double>(I) : R; }
+};
+
+TNumber NumberOf(const TScriptValue& v) {
+    switch (v.Kind()) {
+    case TScriptValue::vkEmpty:
+    case TScriptValue::vkBoolean:
+    case TScriptValue::vkInteger:
+        return {true, v.AsInteger(), 0};
+    case TScriptValue::vkReal:
+        return {false, 0, v.AsReal()};
+    case TScriptValue::vkText: {
+        const QString t = v.AsText().trimmed();
+        bool ok = false;
+        const qlonglong i = t.toLongLong(&ok);
+        if (ok) return {true, i, 0};
+        return {false, 0, v.AsReal()};
+    }
+    default:
+        NotApplicable();
+    }
+}
+
+TScriptValue Arith(int32_t code, const TNumber& a, const TNumber& b) {
+    if (a.IsInt && b.IsInt) {
+        int64_t r = 0;
+        bool overflow = false;
+        switch (code) {
+        case opAdd:
+            overflow = __builtin_add_overflow(a.I, b.I, &r);
+            break;
+        case opSub:
+            overflow = __builtin_sub_overflow(a.I, b.I, &r);
+            break;
+        default:
+            overflow = __builtin_mul_overflow(a.I, b.I, &r);
+            break;
+        }
+        if (!overflow) return TScriptValue(r);
+    }
+    const double x = a.Real(), y = b.Real();
+    return TScriptValue(code == opAdd ? x + y : code == opSub ? x - y : x * y);
+}
+
+int64_t IntegerOf(const TScriptValue& v) {
+    const TNumber n = NumberOf(v);
+    if (n.IsInt) return n.I;
+    if (!std::isfinite(n.R) || std::fabs(n.R) >= 9.2e18) NotApplicable();
+    return static_cast<int64_t>(std::nearbyint(n.R));
+}
+
+bool Fits32(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+TScriptValue Shift(int32_t code, int64_t a, int64_t b) {
+    if (Fits32(a) && Fits32(b)) {
+        const auto x = static_cast<uint32_t>(static_cast<int32_t>(a));
+        const uint32_t n = static_cast<uint32_t>(b) & 31u;
+        const uint32_t r = code == opShl ? x << n : x >> n;
+        return TScriptValue(static_cast<int32_t>(r));
+    }
+    const auto x = static_cast<uint64_t>(a);
+    const uint64_t n = static_cast<uint64_t>(b) & 63u;
+    return TScriptValue(static_cast<int64_t>(code == opShl ? x << n : x >> n));
+}
+
+TScriptValue Logic(int32_t code, const TScriptValue& a, const TScriptValue& b) {
+    if (a.Kind() == TScriptValue::vkBoolean && b.Kind() == TScriptValue::vkBoolean) {
+        const bool x = a.AsBoolean(), y = b.AsBoolean();
+        return TScriptValue(code == opOr ? x || y : code == opXor ? x != y : x && y);
+    }
+    const int64_t x = IntegerOf(a), y = IntegerOf(b);
+    return TScriptValue(code == opOr ? x | y : code == opXor ? x ^ y : x & y);
+}
+
+bool IsSimple(TScriptValue::TKind k) {
+    return k == TScriptValue::vkEmpty || k == TScriptValue::vkNull || k == TScriptValue::vkInteger;
+}
+
+// Negative, zero or positive.
+int Compare(const TScriptValue& a, const TScriptValue& b) {
+    const bool textA = a.Kind() == TScriptValue::vkText, textB = b.Kind() == TScriptValue::vkText;
+    if ((textA || a.IsEmpty()) && (textB || b.IsEmpty()) && (textA || textB))
+        return a.AsText().compare(b.AsText());
+    const TNumber x = NumberOf(a), y = NumberOf(b);
+    if (x.IsInt && y.IsInt) return x.I < y.I ? -1 : x.I > y.I ? 1 : 0;
+    const double p = x.Real(), q = y.Real();
+    return p < q ? -1 : p > q ? 1 : 0;
+}
+
+// Empty equals only Empty, Null equals Null and 0; otherwise a comparison of values.
+bool ScriptEqual(const TScriptValue& a, const TScriptValue& b) {
+    if (IsSimple(a.Kind()) && IsSimple(b.Kind())) {
+        if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() && b.IsEmpty();
+        return (a.IsNull() ? 0 : a.AsInteger()) == (b.IsNull() ? 0 : b.AsInteger());
+    }
+    if (a.IsNull() || b.IsNull()) return false;
+    return Compare(a, b) == 0;
+}
+
+} // namespace
+
+bool LikeMatch(const QString& text, const QString& pattern) {
+    auto fold = [](QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c; };
+    // Iterative match with one backtrack point: the last "*" seen.
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || fold(pattern[p]) == fold(text[t]))) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+TScriptValue VariantBinary(int32_t code, const TScriptValue& left, const TScriptValue& right) {
+    const TScriptValue& a = left.Deref();
+    const TScriptValue& b = right.Deref();
+    if (code == opEqual || code == opNotEqual) return TScriptValue(ScriptEqual(a, b) == (code == opEqual));
+    if (a.IsNull() || b.IsNull()) return TScriptValue::Null();
+    switch (code) {
+    case opAdd:
+        if ((a.Kind() == TScriptValue::vkText || a.IsEmpty()) &&
+            (b.Kind() == TScriptValue::vkText || b.IsEmpty()) && !(a.IsEmpty() && b.IsEmpty()))
+            return TScriptValue(a.AsText() + b.AsText());
+        return Arith(code, NumberOf(a), NumberOf(b));
+    case opSub:
+    case opMul:
+        return Arith(code, NumberOf(a), NumberOf(b));
+    case opDivide: {
+        const double y = NumberOf(b).Real();
+        if (y == 0) throw EDivisionByZero(QStringLiteral("Division by zero"));
+        return TScriptValue(NumberOf(a).Real() / y);
+    }
+    case opIntDiv:
+    case opMod: {
+        const int64_t x = IntegerOf(a), y = IntegerOf(b);
+        if (y == 0) throw EDivisionByZero(QStringLiteral("Division by zero"));
+        if (y == -1)
+            return TScriptValue(code == opMod ? int64_t{0}
+                                              : static_cast<int64_t>(0ull - static_cast<uint64_t>(x)));
+        return TScriptValue(code == opIntDiv ? x / y : x % y);
+    }
+    case opLike:
+        return TScriptValue(LikeMatch(a.AsText(), b.AsText()));
+    case opShl:
+    case opShr:
+        return Shift(code, IntegerOf(a), IntegerOf(b));
+    case opOr:
+    case opXor:
+    case opAnd:
+        return Logic(code, a, b);
+    case opGreaterEq:
+        return TScriptValue(Compare(a, b) >= 0);
+    case opLessEq:
+        return TScriptValue(Compare(a, b) <= 0);
+    case opGreater:
+        return TScriptValue(Compare(a, b) > 0);
+    case opLess:
+        return TScriptValue(Compare(a, b) < 0);
+    default:
+        NotApplicable();
+    }
+}
+
+TScriptValue VariantNot(const TScriptValue& value) {
+    const TScriptValue& a = value.Deref();
+    switch (a.Kind()) {
+    case TScriptValue::vkNull:
+        return a;
+    case TScriptValue::vkBoolean:
+        return TScriptValue(!a.AsBoolean());
+    case TScriptValue::vkText: {
+        // A text that reads as a Boolean word is negated as a Boolean.
+        const QString t = a.AsText().trimmed();
+        if (t.compare(u"true"_qs, Qt::CaseInsensitive) == 0 ||
+            t.compare(u"false"_qs, Qt::CaseInsensitive) == 0)
+            return TScriptValue(!a.AsBoolean());
+        return TScriptValue(~IntegerOf(a));
+    }
+    default:
+        return TScriptValue(~IntegerOf(a));
+    }
+}
+
+TScriptValue VariantNeg(const TScriptValue& value) {
+    const TScriptValue& a = value.Deref();
+    if (a.IsNull()) return a;
+    const TNumber n = NumberOf(a);
+    if (n.IsInt && n.I != INT64_MIN) return TScriptValue(-n.I);
+    return TScriptValue(-n.Real());
+}
