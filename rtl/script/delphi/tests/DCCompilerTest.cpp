@@ -412,17 +412,22 @@ TEST(DCCompiler, ThreadedBranchKeepsFinallyHandlers) {
     ASSERT_NE(tryAt, code.end());
     const auto start = static_cast<int32_t>(tryAt - code.begin());
     const int32_t handler = tryAt->OperandA;
-    for (int32_t i = start + 1; i < handler; ++i)
-        if (code[i].Opcode == bcJump)
+    for (int32_t i = start + 1; i < handler; ++i) {
+        if (code[i].Opcode == bcJump) {
             EXPECT_TRUE(code[i].OperandA > start && code[i].OperandA < handler)
                 << "a plain jump leaves at " << i;
+        }
+    }
 }
 
 TEST(DCCompiler, MainFrameCoversItsTemporaries) {
     const TProgramImage image = CompileText(u"var a; begin a := (1 + 2) * (3 + 4) + Foo(a, 5); end."_qs);
     const int32_t frame = image.Code[image.Code[0].OperandA].OperandA;
-    for (const TInstruction& i : MainBlock(image))
-        if (i.Opcode == bcLoadInt || i.Opcode == bcCallByName) EXPECT_LT(i.OperandA, frame);
+    for (const TInstruction& i : MainBlock(image)) {
+        if (i.Opcode == bcLoadInt || i.Opcode == bcCallByName) {
+            EXPECT_LT(i.OperandA, frame);
+        }
+    }
 }
 
 namespace {
