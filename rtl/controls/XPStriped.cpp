@@ -3,6 +3,7 @@
 #include <QChildEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
@@ -35,8 +36,9 @@ const QRgb CTransparentKey = qRgb(255, 0, 255);
 // One cell of a header button: a round face (framed: a square one) with a symbol.
 void DrawButtonCell(QPainter& Canvas, int Cell, bool Framed, bool Hot,
                     const std::function<void(QPainter&)>& Symbol) {
-    const QRectF face(Cell * CButtonCell + 1.5, 1.5, CButtonCell - 3, CButtonCell - 3);
-    Canvas.setRenderHint(QPainter::Antialiasing);
+    const QRectF face(Cell * CButtonCell + 1, 1, CButtonCell - 3, CButtonCell - 3);
+    // The face's edge stays crisp: the transparent key colour must not blend into it.
+    Canvas.setRenderHint(QPainter::Antialiasing, false);
     Canvas.setPen(QPen(Hot ? QColor(0x31, 0x6A, 0xC5) : QColor(0x7F, 0x9D, 0xB9), 1));
     Canvas.setBrush(Hot ? QColor(0xF4, 0xF8, 0xFF) : QColor(0xFF, 0xFF, 0xFF));
     if (Framed)
@@ -243,7 +245,22 @@ int TXPCustomStripedPanel::RequiredPanelWidth() const {
     // The glyph's own width, the gap of 4 after it, and 4 more so the caption never touches it.
     const int g = FGlyph.isNull() ? 4 : FGlyph.width() + 4 + 4;
     const int caption = QFontMetrics(font()).horizontalAdvance(FCaption);
-    return g + caption + (width() - FExpandButton->x()) + 4;
+    return g + caption + ButtonBandWidth() + 4;
+}
+
+int TXPCustomStripedPanel::ButtonBandWidth() const {
+    // What ArrangeHeaderButtons leaves right of the expand button's left edge.
+    if (!FShowHeader) return 0;
+    const int h = HeaderHeight();
+    int band = 0;
+    if (FShowCloseButton) band += FCloseButton->height() + (h - FCloseButton->height()) / 2;
+    return band + FExpandButton->height() + 4;
+}
+
+void TXPCustomStripedPanel::showEvent(QShowEvent* Event) {
+    TXPCustomTransparentControl::showEvent(Event);
+    // Sizes set while hidden may not have reached resizeEvent.
+    resizeEvent(nullptr);
 }
 
 void TXPCustomStripedPanel::ArrangeHeaderButtons() {

@@ -71,6 +71,8 @@ public:
     TColor CaptionColor() const;
     // The widest a column must be to show this panel's whole caption.
     int RequiredPanelWidth() const;
+    // The header's band right of the caption that the buttons take.
+    int ButtonBandWidth() const;
 
     std::function<void(TXPCustomStripedPanel*)> OnExpandClick;
     std::function<void(TXPCustomStripedPanel*)> OnCloseClick;
@@ -83,6 +85,7 @@ protected:
     TXPStripedPanelsHolder* Holder() const;
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 
 private:

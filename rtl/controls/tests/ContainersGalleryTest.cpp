@@ -1,0 +1,139 @@
+// Lays out the lists, groups, panels and containers in each look and saves one picture per
+// look for a person to check.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+
+#include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPGroups.h"
+#include "rtl/controls/XPLists.h"
+#include "rtl/controls/XPStriped.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+QImage PanelGlyph() {
+    QImage glyph(20, 20, QImage::Format_RGB32);
+    glyph.fill(qRgb(255, 0, 255));
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x31, 0x6A, 0xC5));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(3, 3, 14, 14);
+    return glyph;
+}
+
+void BuildLists(QWidget& form) {
+    auto* plain = new TXPListBox(&form);
+    plain->setGeometry(8, 8, 150, 120);
+    plain->SetSorted(true);
+    plain->SetItems(
+        {"Board 10", "Board 9", "board 1", "Cable", "Device chain", "JTAG", "Zeta", "Alpha", "Omega"});
+    plain->SetItemIndex(2);
+
+    auto* checks = new TXPListBox(&form);
+    checks->setGeometry(166, 8, 150, 120);
+    checks->SetUseCheckBoxes(true);
+    checks->AllowGrayed = true;
+    checks->SetItems({"Unchecked", "Checked", "Grayed", "Checked too", "Last"});
+    checks->SetState(1, cbChecked);
+    checks->SetState(2, cbGrayed);
+    checks->SetState(3, cbChecked);
+    checks->SetItemIndex(1);
+
+    auto* multi = new TXPListBox(&form);
+    multi->setGeometry(324, 8, 200, 120);
+    multi->SetMultiSelect(true);
+    multi->SetColumns(2);
+    QStringList many;
+    for (int i = 1; i <= 24; ++i)
+        many << QStringLiteral("Pin %1").arg(i);
+    multi->SetItems(many);
+    for (int i : {1, 2, 3, 9})
+        multi->SetSelected(i, true);
+
+    auto* disabled = new TXPListBox(&form);
+    disabled->setGeometry(532, 8, 100, 120);
+    disabled->SetItems({"Disabled", "list", "rows"});
+    disabled->SetSelected(1, true);
+    disabled->setEnabled(false);
+}
+
+void BuildGroups(QWidget& form) {
+    auto* box = new TXPGroupBox(&form);
+    box->SetCaption("&Group box");
+    box->setGeometry(8, 136, 150, 100);
+    auto* inner = new TXPCheckBox(box);
+    inner->setText("Inside the box");
+    inner->move(10, 30);
+
+    auto* empty = new TXPGroupBox(&form);
+    empty->setGeometry(166, 136, 80, 100);
+
+    auto* radios = new TXPRadioGroup(&form);
+    radios->SetCaption("Radio group");
+    radios->setGeometry(254, 136, 270, 100);
+    radios->SetColumns(2);
+    radios->SetItems({"First", "Second", "Third", "Fourth", "Fifth"});
+    radios->SetItemIndex(3);
+
+    auto* off = new TXPRadioGroup(&form);
+    off->SetCaption("Disabled");
+    off->setGeometry(532, 136, 100, 100);
+    off->SetItems({"One", "Two"});
+    off->SetItemIndex(0);
+    off->setEnabled(false);
+}
+
+void BuildPanels(QWidget& form) {
+    auto* holder = new TXPStripedPanelsHolder(&form);
+    holder->setGeometry(0, 244, 640, 200);
+    holder->BeginUpdate();
+    const char* captions[] = {"Board tasks", "A caption far too long to fit in its header", "Collapsed",
+                              "Striped header"};
+    const int heights[] = {90, 60, 60, 70};
+    for (int i = 0; i < 4; ++i) {
+        TXPContainedStripedPanel* panel = holder->AddPanel();
+        panel->SetCaption(captions[i]);
+        panel->resize(panel->width(), heights[i]);
+        if (i == 0) panel->SetGlyph(PanelGlyph());
+        if (i == 2) panel->SetExpanded(false);
+        if (i == 3) {
+            panel->SetDrawStriped(true);
+            panel->SetEndColor(0x00E0B080);
+            panel->SetOptions(spoUseFramedButtons);
+        }
+    }
+    holder->Layout()->MinPanelWidth = 150;
+    holder->EndUpdate();
+}
+
+TEST(ContainersGallery, SavesOnePicturePerLook) {
+    const QString dir = testing_support::ScreenshotsDir();
+    QDir().mkpath(dir);
+    const struct {
+        TXPVisualStyle Style;
+        const char* Name;
+    } looks[] = {{vsClassic, "classic"}, {vsXP, "xp"}, {vsThemed, "themed"}};
+    for (const auto& look : looks) {
+        SetCurrentVisualStyle(look.Style);
+        UpdateXPColors();
+        QWidget form;
+        form.resize(640, 452);
+        form.setAutoFillBackground(true);
+        QPalette palette = form.palette();
+        palette.setColor(QPalette::Window, ColorToQColor(ColorToRGB(XPColors.BtnFaceColor)));
+        form.setPalette(palette);
+        BuildLists(form);
+        BuildGroups(form);
+        BuildPanels(form);
+        form.show();
+        const QImage shot = form.grab().toImage();
+        EXPECT_TRUE(shot.save(dir + QStringLiteral("/containers_%1.png").arg(look.Name))) << look.Name;
+    }
+    SetCurrentVisualStyle(vsXP);
+    UpdateXPColors();
+}
+
+} // namespace
