@@ -626,7 +626,9 @@ void TXPListBox::IncrementalSearch(QChar Character) {
         Click();
         return;
     }
-    const int found = FindItemByPrefix(Items(), prefix, true, currentRow());
+    // A growing prefix may keep the current item; a fresh one moves on past it.
+    const int start = prefix.size() > 1 ? currentRow() - 1 : currentRow();
+    const int found = FindItemByPrefix(Items(), prefix, true, start);
     if (found < 0) return;
     if (FMultiSelect) clearSelection();
     ++FChangeCount;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPainter>
 
+#include "rtl/controls/XPCombo.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGroups.h"
 #include "rtl/controls/XPLists.h"
@@ -109,6 +110,28 @@ void BuildPanels(QWidget& form) {
     holder->EndUpdate();
 }
 
+void BuildCombos(QWidget& form) {
+    const QStringList items = {"Parallel cable", "USB cable", "Simulated board"};
+    auto* editable = new TXPComboBox(&form);
+    editable->setGeometry(8, 452, 150, 22);
+    editable->SetItems(items);
+    editable->SetItemIndex(1);
+
+    auto* list = new TXPComboBox(&form);
+    list->setGeometry(166, 452, 150, 22);
+    list->SetStyle(csDropDownList);
+    list->SetItems(items);
+    list->SetItemIndex(0);
+    list->setFocus();
+
+    auto* off = new TXPComboBox(&form);
+    off->setGeometry(324, 452, 150, 22);
+    off->SetStyle(csDropDownList);
+    off->SetItems(items);
+    off->SetItemIndex(2);
+    off->setEnabled(false);
+}
+
 TEST(ContainersGallery, SavesOnePicturePerLook) {
     const QString dir = testing_support::ScreenshotsDir();
     QDir().mkpath(dir);
@@ -120,7 +143,7 @@ TEST(ContainersGallery, SavesOnePicturePerLook) {
         SetCurrentVisualStyle(look.Style);
         UpdateXPColors();
         QWidget form;
-        form.resize(640, 452);
+        form.resize(640, 482);
         form.setAutoFillBackground(true);
         QPalette palette = form.palette();
         palette.setColor(QPalette::Window, ColorToQColor(ColorToRGB(XPColors.BtnFaceColor)));
@@ -128,6 +151,7 @@ TEST(ContainersGallery, SavesOnePicturePerLook) {
         BuildLists(form);
         BuildGroups(form);
         BuildPanels(form);
+        BuildCombos(form);
         form.show();
         const QImage shot = form.grab().toImage();
         EXPECT_TRUE(shot.save(dir + QStringLiteral("/containers_%1.png").arg(look.Name))) << look.Name;

@@ -181,12 +181,18 @@ TEST_F(XPListBoxTest, TypingSearchesWithTheListsClock) {
     type('a', 0);
     EXPECT_EQ(list.Text(), "Abacus");
     type('b', 100);
-    EXPECT_EQ(list.Text(), "ABBA") << "'ab' searches after the current item";
+    EXPECT_EQ(list.Text(), "Abacus") << "'ab' is the first after the item current when typing began";
     type('x', 100);
     EXPECT_EQ(list.Text(), "Abacus") << "'abx' falls back to 'ab'";
     type('a', 600);
     EXPECT_EQ(list.Text(), "ABBA") << "after the delay 'a' starts a new search from the current item";
     EXPECT_EQ(clicks, 4);
+    type('b', 600);
+    EXPECT_EQ(list.Text(), "beta");
+    type('a', 600);
+    EXPECT_EQ(list.Text(), "ABBA");
+    type('a', 600);
+    EXPECT_EQ(list.Text(), "axe") << "a fresh letter moves on past the current item";
     QTest::keyClick(&list, Qt::Key_Backspace);
     EXPECT_EQ(list.ItemIndex(), 0) << "an emptied search goes to the first item";
 }
