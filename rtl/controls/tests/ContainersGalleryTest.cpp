@@ -9,6 +9,7 @@
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGroups.h"
 #include "rtl/controls/XPLists.h"
+#include "rtl/controls/XPPageControl.h"
 #include "rtl/controls/XPStriped.h"
 #include "testing/TestSupport.h"
 
@@ -132,6 +133,23 @@ void BuildCombos(QWidget& form) {
     off->setEnabled(false);
 }
 
+void BuildPages(QWidget& form) {
+    auto* pages = new TWinXPPageControl(&form);
+    pages->setGeometry(8, 8, 300, 150);
+    for (const char* caption : {"General", "Cable", "Board", "Advanced"})
+        pages->AddPage(caption);
+    auto* box = new TXPGroupBox(pages->Pages(1));
+    box->SetCaption("On the second page");
+    box->setGeometry(8, 8, 200, 60);
+    pages->SetActivePageIndex(1);
+
+    auto* bottom = new TWinXPTabControl(&form);
+    bottom->setGeometry(316, 8, 316, 150);
+    bottom->SetTabPosition(tpBottom);
+    bottom->SetTabs({"Chain", "Instruments", "Log"});
+    bottom->SetTabIndex(2);
+}
+
 TEST(ContainersGallery, SavesOnePicturePerLook) {
     const QString dir = testing_support::ScreenshotsDir();
     QDir().mkpath(dir);
@@ -155,6 +173,14 @@ TEST(ContainersGallery, SavesOnePicturePerLook) {
         form.show();
         const QImage shot = form.grab().toImage();
         EXPECT_TRUE(shot.save(dir + QStringLiteral("/containers_%1.png").arg(look.Name))) << look.Name;
+
+        QWidget second;
+        second.resize(640, 320);
+        second.setAutoFillBackground(true);
+        second.setPalette(palette);
+        BuildPages(second);
+        second.show();
+        EXPECT_TRUE(second.grab().toImage().save(dir + QStringLiteral("/containers2_%1.png").arg(look.Name)));
     }
     SetCurrentVisualStyle(vsXP);
     UpdateXPColors();
