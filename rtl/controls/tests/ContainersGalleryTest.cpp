@@ -10,6 +10,8 @@
 #include "rtl/controls/XPGroups.h"
 #include "rtl/controls/XPLists.h"
 #include "rtl/controls/XPPageControl.h"
+#include "rtl/controls/XPProgress.h"
+#include "rtl/controls/XPStatus.h"
 #include "rtl/controls/XPStriped.h"
 #include "testing/TestSupport.h"
 
@@ -148,6 +150,15 @@ void BuildPages(QWidget& form) {
     bottom->SetTabPosition(tpBottom);
     bottom->SetTabs({"Chain", "Instruments", "Log"});
     bottom->SetTabIndex(2);
+
+    auto* status = new TXStatusBar(&form);
+    status->setGeometry(0, form.height() - 20, form.width(), 20);
+    status->AddPanel(120, "Ready");
+    TXStatusPanel* progressPanel = status->AddPanel(160, "Programming");
+    status->AddPanel(100, "Board 1");
+    auto* progress = new TXPProgressBar;
+    progress->SetPosition(60);
+    progressPanel->SetInsideControl(progress);
 }
 
 TEST(ContainersGallery, SavesOnePicturePerLook) {
