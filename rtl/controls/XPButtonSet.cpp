@@ -7,19 +7,8 @@
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/XPPaintHelpers.h"
 #include "rtl/controls/XPThemeImages.h"
-
-namespace {
-
-QColor Qc(TColor Color) {
-    return ColorToQColor(ColorToRGB(Color));
-}
-
-TRect AsTRect(const QRect& R) {
-    return {R.left(), R.top(), R.right() + 1, R.bottom() + 1};
-}
-
-} // namespace
 
 TXPMultiButton::TXPMultiButton(QWidget* Parent)
     : TXPCustomControl(Parent) {
@@ -125,7 +114,7 @@ void TXPMultiButton::paintEvent(QPaintEvent*) {
         canvas.save();
         canvas.setClipRect(r);
         if (look == vsXP) {
-            StretchDrawNineGrid(canvas, AsTRect(rect()), ::Rect(8, 8, 11, 14),
+            StretchDrawNineGrid(canvas, XPTRect(rect()), ::Rect(8, 8, 11, 14),
                                 ::Rect(0, 23 * (s - 2), 20, 23 * (s - 1)), GetPushButtonAlphaImage(), true);
         } else {
             // Neighbouring frames overlap by 2 pixels so they join into one button.
@@ -141,14 +130,14 @@ void TXPMultiButton::paintEvent(QPaintEvent*) {
             QStyle* style = look == vsClassic ? ClassicLookStyle() : this->style();
             style->drawControl(QStyle::CE_PushButtonBevel, &option, &canvas, this);
         }
-        canvas.setPen(Qc(clBtnHighlight));
+        canvas.setPen(XPQColor(clBtnHighlight));
         if (i > 0) canvas.drawLine(r.left(), r.top() + 3, r.left(), r.bottom() - 3);
-        canvas.setPen(Qc(clBtnShadow));
+        canvas.setPen(XPQColor(clBtnShadow));
         if (i < count - 1) canvas.drawLine(r.right(), r.top() + 3, r.right(), r.bottom() - 3);
         const QRect text = look == vsClassic && s == 4 ? r.translated(1, 1) : r;
         const int flags = (isEnabled() ? 0 : stSunken) | (FMultilineCaption ? stWordWrap : 0) |
                           (SmoothDraw() ? stSmooth : 0);
-        DrawSmoothText(canvas, AsTRect(text), FCaptions[i], font(), textColor, taCenter, tlCenter, flags,
+        DrawSmoothText(canvas, XPTRect(text), FCaptions[i], font(), textColor, taCenter, tlCenter, flags,
                        epNone);
         canvas.restore();
     }

@@ -10,16 +10,9 @@
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/XPPaintHelpers.h"
 
 namespace {
-
-QColor Qc(TColor Color) {
-    return ColorToQColor(ColorToRGB(Color));
-}
-
-TRect AsTRect(const QRect& R) {
-    return {R.left(), R.top(), R.right() + 1, R.bottom() + 1};
-}
 
 // Owner-drawn rows of the drop-down list go to the combo box's handler.
 class TComboOwnerDrawDelegate : public QStyledItemDelegate {
@@ -343,18 +336,18 @@ void TXPComboBox::paintEvent(QPaintEvent* Event) {
     QPainter canvas(this);
     const QRect r = rect();
     const bool enabled = isEnabled();
-    canvas.fillRect(r, Qc(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor));
-    canvas.setPen(Qc(enabled ? CListFrameColor : XPColors.BtnShadowColor));
+    canvas.fillRect(r, XPQColor(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor));
+    canvas.setPen(XPQColor(enabled ? CListFrameColor : XPColors.BtnShadowColor));
     canvas.drawRect(r.adjusted(0, 0, -1, -1));
     const int size = XPColors.ScrollBarSize;
     const QRect button(r.right() - size, r.top() + 1, size, r.height() - 2);
     const bool hot = underMouse() && enabled;
-    GradientFillRect(canvas, AsTRect(button.adjusted(1, 1, -1, -1)), hot ? 0x00FFF0E0 : 0x00FFF4EC,
+    GradientFillRect(canvas, XPTRect(button.adjusted(1, 1, -1, -1)), hot ? 0x00FFF0E0 : 0x00FFF4EC,
                      hot ? 0x00F0C8A8 : 0x00EFD3C1, false);
-    canvas.setPen(Qc(enabled ? 0x00E0C8B4 : XPColors.BtnShadowColor));
+    canvas.setPen(XPQColor(enabled ? 0x00E0C8B4 : XPColors.BtnShadowColor));
     canvas.drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.setPen(QPen(Qc(enabled ? 0x00844D4D : XPColors.BtnShadowColor), 1.6));
+    canvas.setPen(QPen(XPQColor(enabled ? 0x00844D4D : XPColors.BtnShadowColor), 1.6));
     const QPointF c = QRectF(button).center();
     canvas.drawPolyline(QPolygonF({c + QPointF(-3.5, -1.5), c + QPointF(0, 2), c + QPointF(3.5, -1.5)}));
     canvas.setRenderHint(QPainter::Antialiasing, false);
@@ -362,10 +355,10 @@ void TXPComboBox::paintEvent(QPaintEvent* Event) {
     QRect textRect = r.adjusted(2, 2, -size - 2, -2);
     TColor color = enabled ? QColorToColor(palette().color(QPalette::Text)) : XPColors.GrayTextColor;
     if (hasFocus() && !FDroppedDown) {
-        canvas.fillRect(textRect, Qc(XPColors.HighlightColor));
+        canvas.fillRect(textRect, XPQColor(XPColors.HighlightColor));
         color = XPColors.HighlightTextColor;
     }
-    DrawSmoothText(canvas, AsTRect(textRect.adjusted(2, 0, 0, 0)), currentText(), font(), color,
+    DrawSmoothText(canvas, XPTRect(textRect.adjusted(2, 0, 0, 0)), currentText(), font(), color,
                    taLeftJustify, tlCenter, stNoPrefix | (SmoothDraw() ? stSmooth : 0), epEndEllipsis);
 }
 

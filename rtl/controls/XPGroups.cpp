@@ -8,16 +8,9 @@
 
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPPaintHelpers.h"
 
 namespace {
-
-QColor Qc(TColor Color) {
-    return ColorToQColor(ColorToRGB(Color));
-}
-
-TRect AsTRect(const QRect& R) {
-    return {R.left(), R.top(), R.right() + 1, R.bottom() + 1};
-}
 
 int ZeroHeight(const QFont& Font) {
     return QFontMetrics(Font).height();
@@ -102,15 +95,15 @@ void TXPCustomGroupBox::PaintClassic(QPainter& Canvas) {
         QRegion clip(rect());
         Canvas.setClipRegion(clip.subtracted(caption.adjusted(-4, 0, 4, 0)));
     }
-    Canvas.setPen(Qc(clBtnHighlight));
+    Canvas.setPen(XPQColor(clBtnHighlight));
     Canvas.drawRect(
         QRect(QPoint(client.left() + 1, client.top() + h + 1), client.bottomRight()).adjusted(0, 0, -1, -1));
-    Canvas.setPen(Qc(clBtnShadow));
+    Canvas.setPen(XPQColor(clBtnShadow));
     Canvas.drawRect(QRect(QPoint(client.left(), client.top() + h), client.bottomRight() - QPoint(1, 1))
                         .adjusted(0, 0, -1, -1));
     Canvas.restore();
     const TColor color = isEnabled() ? QColorToColor(palette().color(QPalette::WindowText)) : clGrayText;
-    DrawSmoothText(Canvas, AsTRect(caption), FCaption, font(), color, taLeftJustify, tlCenter,
+    DrawSmoothText(Canvas, XPTRect(caption), FCaption, font(), color, taLeftJustify, tlCenter,
                    SmoothDraw() ? stSmooth : 0, epNone);
 }
 
@@ -125,10 +118,10 @@ void TXPCustomGroupBox::PaintXP(QPainter& Canvas) {
                              {R - 3, B - 1}, {L + 2, B - 1}, {L + 2, B - 2}, {L + 1, B - 2}, {L + 1, B - 3},
                              {L, B - 3},     {L, T + 2},     {L + 1, T + 2}, {L + 1, T + 1}, {L + 2, T + 1},
                              {L + 2, T}};
-    Canvas.setPen(Qc(XPColors.BtnShadowColor));
+    Canvas.setPen(XPQColor(XPColors.BtnShadowColor));
     Canvas.drawPolyline(points, int(std::size(points)));
     Canvas.restore();
-    DrawSmoothText(Canvas, AsTRect(caption), FCaption, font(),
+    DrawSmoothText(Canvas, XPTRect(caption), FCaption, font(),
                    isEnabled() ? CXPGroupCaptionColor : XPColors.BtnShadowColor, taLeftJustify, tlCenter,
                    SmoothDraw() ? stSmooth : 0, epNone);
 }

@@ -13,17 +13,10 @@
 #include "platform/StringList.h"
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPPaintHelpers.h"
 #include "rtl/controls/XPThemeImages.h"
 
 namespace {
-
-QColor Qc(TColor Color) {
-    return ColorToQColor(ColorToRGB(Color));
-}
-
-TRect AsTRect(const QRect& R) {
-    return {R.left(), R.top(), R.right() + 1, R.bottom() + 1};
-}
 
 // The plain comparison: ordinal, with only A-Z folded.
 int CompareTextAscii(const QString& S1, const QString& S2) {
@@ -191,23 +184,24 @@ public:
             brush = selected ? XPColors.BtnShadowColor : XPColors.BtnHighlightColor;
             fontColor = selected ? XPColors.BtnHighlightColor : XPColors.BtnShadowColor;
         }
-        Canvas->fillRect(textRect, Qc(brush));
+        Canvas->fillRect(textRect, XPQColor(brush));
         const QRect inset = FList->Columns() ? textRect.adjusted(CMargin, 0, -CMargin, 0)
                                              : textRect.adjusted(CMargin, 0, 0, 0);
-        DrawSmoothText(*Canvas, AsTRect(inset), Index.data().toString(), FList->font(), fontColor,
+        DrawSmoothText(*Canvas, XPTRect(inset), Index.data().toString(), FList->font(), fontColor,
                        taLeftJustify, tlCenter, stNoPrefix | (FList->SmoothDraw() ? stSmooth : 0), epNone);
         if (FList->hasFocus() && i == FList->ItemIndex()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(FList);
             focus.rect = textRect;
-            focus.backgroundColor = Qc(brush);
+            focus.backgroundColor = XPQColor(brush);
             QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, Canvas, FList);
         }
     }
 
 private:
     void DrawCheck(QPainter& Canvas, const QRect& Area, int I) const {
-        Canvas.fillRect(Area, Qc(FList->isEnabled() ? XPColors.WindowColor : XPColors.BtnHighlightColor));
+        Canvas.fillRect(Area,
+                        XPQColor(FList->isEnabled() ? XPColors.WindowColor : XPColors.BtnHighlightColor));
         const QRect area = Area.adjusted(1, 0, 0, 0);
         const int s =
             !FList->isEnabled() ? 3 : (I == FList->FPressedCheckIndex ? 2 : (I == FList->FHotIndex ? 1 : 0));
@@ -829,9 +823,9 @@ void TXPListBox::DrawFrame(QPainter& Canvas) {
         qDrawWinPanel(&Canvas, r, ClassicLookStyle()->standardPalette(), true);
         break;
     case vsXP:
-        Canvas.setPen(Qc(CListFrameColor));
+        Canvas.setPen(XPQColor(CListFrameColor));
         Canvas.drawRect(r.adjusted(0, 0, -1, -1));
-        Canvas.setPen(Qc(XPColors.WindowColor));
+        Canvas.setPen(XPQColor(XPColors.WindowColor));
         Canvas.drawRect(r.adjusted(1, 1, -2, -2));
         break;
     case vsThemed:
@@ -848,7 +842,7 @@ bool TXPListBox::event(QEvent* Event) {
         // The list's own frame in the current look, and the corner between the bars.
         QPainter canvas(this);
         const int frame = frameWidth();
-        canvas.fillRect(rect().adjusted(frame, frame, -frame, -frame), Qc(XPColors.BtnFaceColor));
+        canvas.fillRect(rect().adjusted(frame, frame, -frame, -frame), XPQColor(XPColors.BtnFaceColor));
         DrawFrame(canvas);
         return true;
     }
@@ -860,7 +854,7 @@ void TXPListBox::paintEvent(QPaintEvent* Event) {
     {
         QPainter canvas(viewport());
         canvas.fillRect(viewport()->rect(),
-                        Qc(isEnabled() ? XPColors.WindowColor : XPColors.BtnHighlightColor));
+                        XPQColor(isEnabled() ? XPColors.WindowColor : XPColors.BtnHighlightColor));
     }
     TXPCustomControlT<QListWidget>::paintEvent(Event);
 }

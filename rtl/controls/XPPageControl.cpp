@@ -10,16 +10,9 @@
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/XPPaintHelpers.h"
 
 namespace {
-
-QColor Qc(TColor Color) {
-    return ColorToQColor(ColorToRGB(Color));
-}
-
-TRect AsTRect(const QRect& R) {
-    return {R.left(), R.top(), R.right() + 1, R.bottom() + 1};
-}
 
 // Colours of the library's own tab look.
 constexpr TColor CTabBorder = 0x009C9B91;
@@ -86,29 +79,29 @@ void TXPTabBar::paintEvent(QPaintEvent* Event) {
             canvas.setTransform(QTransform(1, 0, 0, -1, 0, height() - 1));
             f = QRect(r.left(), height() - 1 - r.bottom(), r.width(), r.height());
         }
-        const TRect face = AsTRect(f.adjusted(1, 1, -1, 0));
+        const TRect face = XPTRect(f.adjusted(1, 1, -1, 0));
         if (selected)
-            canvas.fillRect(f, Qc(CTabPane));
+            canvas.fillRect(f, XPQColor(CTabPane));
         else
             GradientFillRect(canvas, face, 0x00FFFFFF, 0x00E6EBEC, false);
-        canvas.setPen(Qc(CTabBorder));
+        canvas.setPen(XPQColor(CTabBorder));
         canvas.drawLine(f.left(), f.top() + 2, f.left(), f.bottom());
         canvas.drawLine(f.right(), f.top() + 2, f.right(), f.bottom());
         canvas.drawLine(f.left() + 2, f.top(), f.right() - 2, f.top());
         canvas.drawPoint(f.left() + 1, f.top() + 1);
         canvas.drawPoint(f.right() - 1, f.top() + 1);
         if (selected || hot) {
-            canvas.setPen(Qc(selected ? CTabSelected : CTabHot));
+            canvas.setPen(XPQColor(selected ? CTabSelected : CTabHot));
             canvas.drawLine(f.left() + 2, f.top(), f.right() - 2, f.top());
             canvas.drawLine(f.left() + 1, f.top() + 1, f.right() - 1, f.top() + 1);
-            canvas.setPen(Qc(CTabHot));
+            canvas.setPen(XPQColor(CTabHot));
             canvas.drawLine(f.left() + 1, f.top() + 2, f.right() - 1, f.top() + 2);
         }
         canvas.restore();
         const TColor color = isTabEnabled(i) && isEnabled() ? clBtnText : clGrayText;
         QRect text = bottom ? r.adjusted(selected ? 8 : 6, selected ? 2 : 0, 0, -2)
                             : r.adjusted(selected ? 8 : 6, 2, 0, selected ? -2 : 0);
-        DrawSmoothText(canvas, AsTRect(text), tabText(i), font(), color, taLeftJustify, tlCenter,
+        DrawSmoothText(canvas, XPTRect(text), tabText(i), font(), color, taLeftJustify, tlCenter,
                        FControl->SmoothDraw() ? stSmooth : 0, epNone);
         if (selected && FControl->hasFocus()) {
             QStyleOptionFocusRect focus;
@@ -289,8 +282,8 @@ void TWinXPCustomTabControl::paintEvent(QPaintEvent*) {
                       &ClassicLookStyle()->standardPalette().button());
         break;
     case vsXP:
-        canvas.fillRect(pane, Qc(CTabPane));
-        canvas.setPen(Qc(CTabBorder));
+        canvas.fillRect(pane, XPQColor(CTabPane));
+        canvas.setPen(XPQColor(CTabBorder));
         canvas.drawRect(pane.adjusted(0, 0, -1, -1));
         canvas.setPen(QColor(0xD0, 0xD0, 0xBF));
         canvas.drawLine(pane.left() + 1, pane.bottom() - 1, pane.right() - 1, pane.bottom() - 1);

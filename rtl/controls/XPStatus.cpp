@@ -8,14 +8,7 @@
 
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
-
-namespace {
-
-QColor Qc(TColor Color) {
-    return ColorToQColor(ColorToRGB(Color));
-}
-
-} // namespace
+#include "rtl/controls/XPPaintHelpers.h"
 
 void TXStatusPanel::SetText(const QString& Value) {
     FText = Value;
@@ -101,13 +94,13 @@ void TXStatusBar::resizeEvent(QResizeEvent* Event) {
 void TXStatusBar::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
     const TXPVisualStyle look = GetCurrentVisualStyle();
-    canvas.fillRect(rect(), Qc(XPColors.BtnFaceColor));
+    canvas.fillRect(rect(), XPQColor(XPColors.BtnFaceColor));
     for (int i = 0; i < PanelCount(); ++i) {
         const QRect r = PanelRect(i).adjusted(0, 0, -2, 0);
         if (look == vsClassic) {
             qDrawShadePanel(&canvas, r, ClassicLookStyle()->standardPalette(), true, 1);
         } else {
-            canvas.setPen(Qc(XPColors.BtnShadowColor));
+            canvas.setPen(XPQColor(XPColors.BtnShadowColor));
             canvas.drawLine(r.topRight(), r.bottomRight());
         }
         if (FPanels[size_t(i)]->FHost) continue;

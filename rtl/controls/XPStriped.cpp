@@ -9,16 +9,9 @@
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGraphics.h"
 #include "rtl/controls/XPImages.h"
+#include "rtl/controls/XPPaintHelpers.h"
 
 namespace {
-
-QColor Qc(TColor Color) {
-    return ColorToQColor(ColorToRGB(Color));
-}
-
-TRect AsTRect(const QRect& R) {
-    return {R.left(), R.top(), R.right() + 1, R.bottom() + 1};
-}
 
 // The hue used when EndColor is a grey and has none of its own: a quiet blue.
 constexpr uint8_t CGreyHue = 150;
@@ -317,9 +310,9 @@ void TXPCustomStripedPanel::PaintStripes(QPainter& Canvas, int A) {
     for (int i = 0; i <= (A - 1) / 3; ++i)
         Canvas.drawImage(0, 3 * i, pattern);
     Canvas.restore();
-    Canvas.setPen(Qc(light));
+    Canvas.setPen(XPQColor(light));
     Canvas.drawLine(0, A - 1, width() - 1, A - 1);
-    Canvas.setPen(Qc(HSLToColor(h, 8, uint8_t(l * 9 / 10))));
+    Canvas.setPen(XPQColor(HSLToColor(h, 8, uint8_t(l * 9 / 10))));
     Canvas.drawLine(0, A - 2, width() - 1, A - 2);
 }
 
@@ -340,7 +333,7 @@ void TXPCustomStripedPanel::paintEvent(QPaintEvent*) {
         start = FGlyph.width() + 4;
     }
     const QRect caption(QPoint(start, 0), QPoint(FExpandButton->x() - 2, a - 3));
-    DrawSmoothText(canvas, AsTRect(caption), FCaption, font(), CaptionColor(), taLeftJustify, tlCenter,
+    DrawSmoothText(canvas, XPTRect(caption), FCaption, font(), CaptionColor(), taLeftJustify, tlCenter,
                    SmoothDraw() ? stSmooth : 0, epEndEllipsis);
 }
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QPainter>
 
+#include "rtl/controls/XPButton.h"
+#include "rtl/controls/XPButtonSet.h"
 #include "rtl/controls/XPCombo.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGroups.h"
@@ -150,6 +152,31 @@ void BuildPages(QWidget& form) {
     bottom->SetTabPosition(tpBottom);
     bottom->SetTabs({"Chain", "Instruments", "Log"});
     bottom->SetTabIndex(2);
+
+    const TCaptionPos positions[] = {cpTop, cpBottom};
+    for (int i = 0; i < 2; ++i) {
+        auto* strip = new TXPPanel(&form);
+        strip->setGeometry(8, 168 + 24 * i, 300, 17);
+        strip->SetCaption(i ? "Bottom tab" : "Top tab with lines");
+        strip->SetCaptionPos(positions[i]);
+        strip->SetDrawLines(i == 0);
+    }
+    auto* side = new TXPPanel(&form);
+    side->setGeometry(600, 168, 17, 120);
+    side->SetCaption("Left");
+    side->SetCaptionPos(cpLeft);
+    auto* plainStrip = new TXPPanel(&form);
+    plainStrip->setGeometry(8, 216, 300, 17);
+    plainStrip->SetCaption("No tab");
+    plainStrip->SetShowTab(false);
+
+    auto* set = new TXPMultiButton(&form);
+    set->setGeometry(316, 168, 270, 25);
+    set->SetCaptions({"Read", "Program", "Verify"});
+    auto* offSet = new TXPMultiButton(&form);
+    offSet->setGeometry(316, 200, 270, 25);
+    offSet->SetCaptions({"Disabled", "set"});
+    offSet->setEnabled(false);
 
     auto* status = new TXStatusBar(&form);
     status->setGeometry(0, form.height() - 20, form.width(), 20);
