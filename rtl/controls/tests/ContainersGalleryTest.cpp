@@ -15,6 +15,7 @@
 #include "rtl/controls/XPProgress.h"
 #include "rtl/controls/XPStatus.h"
 #include "rtl/controls/XPStriped.h"
+#include "rtl/controls/XPTrack.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -177,6 +178,27 @@ void BuildPages(QWidget& form) {
     offSet->setGeometry(316, 200, 270, 25);
     offSet->SetCaptions({"Disabled", "set"});
     offSet->setEnabled(false);
+
+    const TTickMark marks[] = {tmBottomRight, tmTopLeft, tmBoth};
+    for (int i = 0; i < 3; ++i) {
+        auto* track = new TXPTrackBar(&form);
+        track->setGeometry(8 + 150 * i, 240, 150, 45);
+        track->TickMarks = marks[i];
+        track->SetPosition(3 + 3 * i);
+        if (i == 2) {
+            track->TickStyle = tsManual;
+            for (int tick : {2, 3, 7})
+                track->SetTick(tick);
+        }
+    }
+    auto* upright = new TXPTrackBar(&form);
+    upright->SetOrientation(trVertical);
+    upright->setGeometry(456, 232, 45, 66);
+    upright->SetPosition(4);
+    auto* offTrack = new TXPTrackBar(&form);
+    offTrack->setGeometry(505, 240, 90, 45);
+    offTrack->SetPosition(5);
+    offTrack->setEnabled(false);
 
     auto* status = new TXStatusBar(&form);
     status->setGeometry(0, form.height() - 20, form.width(), 20);
