@@ -85,8 +85,8 @@ int TXPLabel::TextFlags() const {
 }
 
 QSize TXPLabel::MeasureSize() const {
-    const QSize text =
-        MeasureSmoothText({0, 0, width(), height()}, FCaption, font(), TextFlags(), EllipsisPosition);
+    const QSize text = MeasureSmoothText({0, 0, width(), height()}, FCaption, font(), TextFlags(),
+                                         epNone); // natural size: an ellipsis only shortens what does not fit
     if (FGlyph.isNull()) return text;
     if (FOrientation == xtoDefault)
         return {text.width() + FGlyph.width() + 3, qMax(text.height(), FGlyph.height())};
@@ -134,6 +134,7 @@ void TXPLabel::paintEvent(QPaintEvent*) {
 
 void TXPLabel::enterEvent(QEnterEvent* Event) {
     TXPCustomControl::enterEvent(Event);
+    if (OnMouseEnter) OnMouseEnter();
     if (!isEnabled()) return;
     FTracking = true;
     FNormalPalette = palette();
@@ -157,11 +158,15 @@ void TXPLabel::enterEvent(QEnterEvent* Event) {
 void TXPLabel::leaveEvent(QEvent* Event) {
     TXPCustomControl::leaveEvent(Event);
     // Restores whether or not the label was disabled meanwhile.
-    if (!FHot) return;
+    if (!FHot) {
+        if (OnMouseLeave) OnMouseLeave();
+        return;
+    }
     FHot = false;
     if (HotTrack.TrackFontColor) setPalette(FNormalPalette);
     if (HotTrack.TrackFontStyle) setFont(FNormalFont);
     if (HotTrack.TrackCursor) setCursor(FNormalCursor);
+    if (OnMouseLeave) OnMouseLeave();
 }
 
 void TXPLabel::mouseReleaseEvent(QMouseEvent* Event) {

@@ -61,6 +61,8 @@ public:
     void FollowLink();
 
     std::function<void()> OnClick;
+    std::function<void()> OnMouseEnter;
+    std::function<void()> OnMouseLeave;
 
     void AppearanceChanged() override;
 

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QPainter>
 
+#include "rtl/controls/JKWStripedPanels.h"
 #include "rtl/controls/XPButton.h"
 #include "rtl/controls/XPButtonSet.h"
 #include "rtl/controls/XPCombo.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGroups.h"
+#include "rtl/controls/XPLabels.h"
 #include "rtl/controls/XPLists.h"
 #include "rtl/controls/XPPageControl.h"
 #include "rtl/controls/XPProgress.h"
@@ -210,6 +212,57 @@ void BuildPages(QWidget& form) {
     progressPanel->SetInsideControl(progress);
 }
 
+void BuildLinks(QWidget& form) {
+    auto* holder = new TJKWStripedPanelsHolder(&form);
+    holder->setGeometry(0, 0, 640, 170);
+    holder->BeginUpdate();
+    TJKWContainedStripedPanel* tasks = holder->AddLinkPanel();
+    tasks->SetCaption("Board tasks");
+    tasks->SetDrawStriped(true);
+    tasks->resize(tasks->width(), 150);
+    const struct {
+        const char* Caption;
+        int Column;
+        TTargetGlyphKind Kind;
+    } items[] = {{"Open the board", 0, tgkGo}, {"Program the device", 0, tgkGo},
+                 {"-", 0, tgkCustom},          {"About the chain", 0, tgkInfo},
+                 {"Scan the chain", 1, tgkGo}, {"Show the log", 1, tgkInfo}};
+    for (const auto& entry : items) {
+        TJKWTargetItem* item = tasks->Links()->Add();
+        item->SetCaption(entry.Caption);
+        item->SetColumnIndex(entry.Column);
+        item->SetGlyphKind(entry.Kind);
+    }
+    TJKWContainedStripedPanel* help = holder->AddLinkPanel();
+    help->SetCaption("Help");
+    help->resize(help->width(), 80);
+    TJKWTargetItem* item = help->Links()->Add();
+    item->SetCaption("A rather long path to a help page/that gets cut in the middle");
+    item->SetGlyphKind(tgkInfo);
+    holder->EndUpdate();
+
+    QImage glyph(16, 16, QImage::Format_RGB32);
+    glyph.fill(qRgb(255, 0, 255));
+    {
+        QPainter p(&glyph);
+        p.setBrush(QColor(0xE6, 0x8B, 0x2C));
+        p.drawRect(2, 2, 11, 11);
+    }
+    const TXPTextOrientation orientations[] = {xtoDefault, xtoVertical, xtoVerticalClockwise};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new TXPLabel(&form);
+        label->SetCaption(i == 0 ? "Label with a glyph" : "Vertical");
+        label->SetGlyph(glyph);
+        label->SetOrientation(orientations[i]);
+        label->move(8 + 150 * i, 180);
+    }
+    auto* off = new TXPLabel(&form);
+    off->SetCaption("Disabled label");
+    off->SetGlyph(glyph);
+    off->setEnabled(false);
+    off->move(460, 180);
+}
+
 TEST(ContainersGallery, SavesOnePicturePerLook) {
     const QString dir = testing_support::ScreenshotsDir();
     QDir().mkpath(dir);
@@ -241,6 +294,14 @@ TEST(ContainersGallery, SavesOnePicturePerLook) {
         BuildPages(second);
         second.show();
         EXPECT_TRUE(second.grab().toImage().save(dir + QStringLiteral("/containers2_%1.png").arg(look.Name)));
+
+        QWidget third;
+        third.resize(640, 280);
+        third.setAutoFillBackground(true);
+        third.setPalette(palette);
+        BuildLinks(third);
+        third.show();
+        EXPECT_TRUE(third.grab().toImage().save(dir + QStringLiteral("/containers3_%1.png").arg(look.Name)));
     }
     SetCurrentVisualStyle(vsXP);
     UpdateXPColors();
