@@ -1,9 +1,13 @@
 #include "rtl/controls/XPButton.h"
 
+#include <algorithm>
+
+#include <QEnterEvent>
 #include <QPainter>
 
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPPaintHelpers.h"
+#include "rtl/controls/XPScrolls.h"
 
 TXPPanel::TXPPanel(QWidget* Parent)
     : TXPCustomControl(Parent) {
@@ -103,4 +107,135 @@ void TXPPanel::paintEvent(QPaintEvent*) {
                 canvas.drawLine(t + 11, k, cw - 3, k);
         }
     }
+}
+
+// --- scroll box ----------------------------------------------------------------------------
+
+TXPScrollArrowButton::TXPScrollArrowButton(QWidget* Parent, bool Up)
+    : QWidget(Parent)
+    , FUp(Up) {
+    resize(20, 11);
+    hide();
+}
+
+void TXPScrollArrowButton::enterEvent(QEnterEvent* Event) {
+    QWidget::enterEvent(Event);
+    FHot = true;
+    update();
+    if (OnMouseHover) OnMouseHover(true);
+}
+
+void TXPScrollArrowButton::leaveEvent(QEvent* Event) {
+    QWidget::leaveEvent(Event);
+    FHot = false;
+    update();
+    if (OnMouseHover) OnMouseHover(false);
+}
+
+void TXPScrollArrowButton::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    const QRect r = rect();
+    canvas.fillRect(r, FHot ? QColor(0xB6, 0xBD, 0xD2) : QColor(0xD4, 0xD0, 0xC8));
+    // A white highlight along the edges away from the box's border, a shadow frame round.
+    canvas.setPen(Qt::white);
+    if (FUp)
+        canvas.drawPolyline(QPolygon({r.bottomLeft(), r.topLeft(), r.topRight(), r.bottomRight()}));
+    else
+        canvas.drawPolyline(QPolygon({r.topLeft(), r.bottomLeft(), r.bottomRight(), r.topRight()}));
+    canvas.setPen(XPQColor(clBtnShadow));
+    canvas.drawRect(r.adjusted(0, 0, -1, -1));
+    canvas.setRenderHint(QPainter::Antialiasing);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(Qt::black);
+    const QPointF c = QRectF(r).center();
+    canvas.drawPolygon(FUp ? QPolygonF({c + QPointF(-3.5, 2), c + QPointF(3.5, 2), c + QPointF(0, -2)})
+                           : QPolygonF({c + QPointF(-3.5, -2), c + QPointF(3.5, -2), c + QPointF(0, 2)}));
+}
+
+TXPScrollBox::TXPScrollBox(QWidget* Parent, std::unique_ptr<TRepeatClock> Clock)
+    : TXPCustomControl(Parent)
+    , FContents(new QWidget(this))
+    , FUpButton(new TXPScrollArrowButton(this, true))
+    , FDownButton(new TXPScrollArrowButton(this, false))
+    , FClock(Clock ? std::move(Clock) : std::make_unique<TTimerRepeatClock>()) {
+    resize(185, 41);
+    FContents->installEventFilter(this);
+    FClock->OnTick = [this] { ScrollContents(FDown ? -int(ScrollDelta) : int(ScrollDelta)); };
+    FUpButton->OnMouseHover = [this](bool Entered) {
+        FDown = false;
+        Entered ? FClock->Start(int(FDelay)) : FClock->Stop();
+    };
+    FDownButton->OnMouseHover = [this](bool Entered) {
+        FDown = true;
+        Entered ? FClock->Start(int(FDelay)) : FClock->Stop();
+    };
+}
+
+TXPScrollBox::~TXPScrollBox() {
+    FClock->Stop();
+}
+
+unsigned TXPScrollBox::ScrollDelay() const {
+    return FDelay;
+}
+
+void TXPScrollBox::SetScrollDelay(unsigned Value) {
+    FDelay = Value;
+    if (FClock->Active()) FClock->SetInterval(int(Value));
+}
+
+void TXPScrollBox::SetEnableScrollButtons(bool Value) {
+    if (Value == FEnableScrollButtons) return;
+    FEnableScrollButtons = Value;
+    UpdateScrollButtons();
+}
+
+void TXPScrollBox::ScrollContents(int Delta) {
+    if (Delta == 0) return;
+    FPosition += Delta;
+    for (QObject* child : FContents->children())
+        if (auto* w = qobject_cast<QWidget*>(child)) w->move(w->x(), w->y() + Delta);
+    UpdateScrollButtons();
+    if (OnScroll) OnScroll();
+}
+
+void TXPScrollBox::Reset() {
+    FPosition = 0;
+    FUpButton->hide();
+    FDownButton->hide();
+}
+
+void TXPScrollBox::UpdateScrollButtons() {
+    int bottom = 0;
+    for (QObject* child : FContents->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden())
+            bottom = std::max(bottom, w->y() + w->height());
+    FUpButton->setVisible(FEnableScrollButtons && FPosition < 0);
+    FDownButton->setVisible(FEnableScrollButtons && FContents->height() < bottom);
+    // A button that disappears under the mouse stops the scrolling it started.
+    if (FClock->Active() && ((FDown && FDownButton->isHidden()) || (!FDown && FUpButton->isHidden())))
+        FClock->Stop();
+    PlaceScrollButtons();
+}
+
+void TXPScrollBox::PlaceScrollButtons() {
+    const QRect r = FContents->geometry();
+    FDownButton->setGeometry(r.left(), r.bottom() + 1 - FDownButton->height(), r.width(),
+                             FDownButton->height());
+    FUpButton->setGeometry(r.left(), r.top(), r.width(), FUpButton->height());
+    FDownButton->raise();
+    FUpButton->raise();
+}
+
+void TXPScrollBox::resizeEvent(QResizeEvent* Event) {
+    TXPCustomControl::resizeEvent(Event);
+    FContents->setGeometry(rect().adjusted(2, 2, -2, -2));
+    UpdateScrollButtons();
+}
+
+bool TXPScrollBox::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FContents &&
+        (Event->type() == QEvent::ChildAdded || Event->type() == QEvent::ChildRemoved))
+        UpdateScrollButtons();
+    return TXPCustomControl::eventFilter(Watched, Event);
 }

@@ -1,6 +1,10 @@
 // Panels and buttons of the library's button unit: the caption-tab panel, which labels a
-// region with its caption on a folder tab along one edge, optionally followed by lines.
+// region with its caption on a folder tab along one edge, optionally followed by lines, and
+// the scroll box that scrolls while the mouse rests on its arrow buttons.
 #pragma once
+
+#include <functional>
+#include <memory>
 
 #include <QPolygon>
 
@@ -38,4 +42,66 @@ private:
     TCaptionPos FCaptionPos = cpTop;
     bool FDrawLines = false;
     bool FShowTab = true;
+};
+
+// The small arrow buttons of the scroll box: hovering them is what scrolls.
+class TXPScrollArrowButton : public QWidget {
+public:
+    TXPScrollArrowButton(QWidget* Parent, bool Up);
+    bool Up() const { return FUp; }
+    bool Hot() const { return FHot; }
+    std::function<void(bool Entered)> OnMouseHover;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+
+private:
+    bool FUp;
+    bool FHot = false;
+};
+
+class TRepeatClock;
+
+// A container without scroll bars whose contents scroll while the mouse rests on the arrow
+// button at its top or bottom edge; the buttons show only when there is more to see.
+class TXPScrollBox : public TXPCustomControl {
+public:
+    explicit TXPScrollBox(QWidget* Parent = nullptr, std::unique_ptr<TRepeatClock> Clock = nullptr);
+    ~TXPScrollBox() override;
+
+    // Where the children go.
+    QWidget* Contents() const { return FContents; }
+    int Position() const { return FPosition; }
+    void SetPosition(int Value) { ScrollContents(Value - FPosition); }
+    unsigned ScrollDelta = 1;
+    unsigned ScrollDelay() const;
+    void SetScrollDelay(unsigned Value);
+    bool EnableScrollButtons() const { return FEnableScrollButtons; }
+    void SetEnableScrollButtons(bool Value);
+    // Back to the top; the children stay where they are.
+    void Reset();
+    void UpdateScrollButtons();
+    void ScrollContents(int Delta);
+    TXPScrollArrowButton* UpButton() const { return FUpButton; }
+    TXPScrollArrowButton* DownButton() const { return FDownButton; }
+
+    std::function<void()> OnScroll;
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void PlaceScrollButtons();
+
+    QWidget* FContents;
+    TXPScrollArrowButton* FUpButton;
+    TXPScrollArrowButton* FDownButton;
+    std::unique_ptr<TRepeatClock> FClock;
+    unsigned FDelay = 20;
+    int FPosition = 0;
+    bool FDown = false;
+    bool FEnableScrollButtons = true;
 };

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
+
 #include "rtl/controls/XPButton.h"
+#include "rtl/controls/XPScrolls.h"
 
 namespace {
 
@@ -24,6 +28,51 @@ TEST(XPPanel, CaptionTabHitTest) {
     panel.SetShowTab(true);
     EXPECT_TRUE(panel.IsPointOnCaptionText(8, w / 2 + 13));
     EXPECT_FALSE(panel.IsPointOnCaptionText(8, w + 40));
+}
+
+} // namespace
+
+namespace {
+
+class FakeClock : public TRepeatClock {
+public:
+    void Start(int IntervalMs) override { Interval = IntervalMs, Running = true; }
+    void SetInterval(int IntervalMs) override { Interval = IntervalMs; }
+    void Stop() override { Running = false; }
+    bool Active() const override { return Running; }
+    int Interval = 0;
+    bool Running = false;
+};
+
+TEST(XPScrollBox, HoveringTheArrowsScrollsUntilTheEnd) {
+    auto* clock = new FakeClock;
+    TXPScrollBox box(nullptr, std::unique_ptr<TRepeatClock>(clock));
+    box.resize(100, 60);
+    box.show();
+    auto* tall = new QWidget(box.Contents());
+    tall->setGeometry(0, 0, 80, 80);
+    tall->show();
+    box.UpdateScrollButtons();
+    EXPECT_FALSE(box.UpButton()->isVisibleTo(&box));
+    EXPECT_TRUE(box.DownButton()->isVisibleTo(&box)) << "80 high contents in a 56 high box";
+
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(box.DownButton(), &enter);
+    EXPECT_TRUE(clock->Running);
+    EXPECT_EQ(clock->Interval, 20);
+    box.ScrollDelta = 5;
+    for (int i = 0; i < 10 && clock->Running; ++i)
+        clock->OnTick();
+    EXPECT_EQ(box.Position(), -25) << "stops once the bottom shows";
+    EXPECT_EQ(tall->y(), -25);
+    EXPECT_FALSE(clock->Running);
+    EXPECT_TRUE(box.UpButton()->isVisibleTo(&box));
+
+    box.SetEnableScrollButtons(false);
+    EXPECT_FALSE(box.UpButton()->isVisibleTo(&box));
+    box.Reset();
+    EXPECT_EQ(box.Position(), 0);
+    EXPECT_EQ(tall->y(), -25) << "Reset leaves the children where they are";
 }
 
 } // namespace
