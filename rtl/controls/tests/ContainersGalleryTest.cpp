@@ -10,6 +10,7 @@
 #include "rtl/controls/XPButtonSet.h"
 #include "rtl/controls/XPCombo.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPDoubleRect.h"
 #include "rtl/controls/XPGroups.h"
 #include "rtl/controls/XPLabels.h"
 #include "rtl/controls/XPLists.h"
@@ -254,13 +255,21 @@ void BuildLinks(QWidget& form) {
         label->SetCaption(i == 0 ? "Label with a glyph" : "Vertical");
         label->SetGlyph(glyph);
         label->SetOrientation(orientations[i]);
-        label->move(8 + 150 * i, 180);
+        label->move(i == 0 ? 8 : 100 + 40 * i, 180);
+    }
+    const TXDoubleRectConnection connections[] = {drcLeft2Left, drcLeft2Right, drcRight2Right};
+    for (int i = 0; i < 3; ++i) {
+        auto* pair = new TXPDoubleRect(&form);
+        pair->setGeometry(200 + 110 * i, 176, 100, 100);
+        pair->TopCaption = "Cable";
+        pair->BottomCaption = "Board";
+        pair->SetConnection(connections[i]);
     }
     auto* off = new TXPLabel(&form);
     off->SetCaption("Disabled label");
     off->SetGlyph(glyph);
     off->setEnabled(false);
-    off->move(460, 180);
+    off->move(8, 250);
 }
 
 TEST(ContainersGallery, SavesOnePicturePerLook) {
