@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
-#include <QEnterEvent>
-#include <QPainter>
+#include <cmath>
 
+#include <QDialog>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+
+#include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPGraphics.h"
 #include "rtl/controls/XPPaintHelpers.h"
 #include "rtl/controls/XPScrolls.h"
 
@@ -238,4 +246,183 @@ bool TXPScrollBox::eventFilter(QObject* Watched, QEvent* Event) {
         (Event->type() == QEvent::ChildAdded || Event->type() == QEvent::ChildRemoved))
         UpdateScrollButtons();
     return TXPCustomControl::eventFilter(Watched, Event);
+}
+
+// --- flat button ---------------------------------------------------------------------------
+
+QImage MakeDisabledGlyph(const QImage& Glyph) {
+    if (Glyph.isNull()) return {};
+    QImage image = Glyph.convertToFormat(QImage::Format_RGB32);
+    const QRgb key = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == key) continue;
+            int g =
+                std::clamp((77 * qRed(line[x]) + 151 * qGreen(line[x]) + 28 * qBlue(line[x])) >> 8, 0, 255);
+            if (g < 200) g = std::min(255, int(std::nearbyint(g + (200 - g) * 0.75)));
+            line[x] = qRgb(g, g, g);
+        }
+    }
+    return image;
+}
+
+void DrawGlyphCentered(QPainter& Canvas, const QImage& Glyph, const QRect& Rect, bool Enabled) {
+    if (Glyph.isNull()) return;
+    const QImage source = (Enabled ? Glyph : MakeDisabledGlyph(Glyph)).convertToFormat(QImage::Format_ARGB32);
+    const int x = std::max(Rect.left(), (Rect.left() + Rect.right() + 1 - source.width() + 1) / 2);
+    const int y = std::max(Rect.top(), (Rect.top() + Rect.bottom() + 1 - source.height() + 1) / 2);
+    QImage face(source.size(), QImage::Format_ARGB32);
+    face.fill(Qt::transparent);
+    TransparentBlit(face, 0, 0, source.width(), source.height(), source, 0, 0,
+                    QColorToColor(QColor(source.pixel(0, 0))));
+    Canvas.drawImage(x, y, face);
+}
+
+TXPButton::TXPButton(QWidget* Parent)
+    : TXPCustomControlT<QPushButton>(Parent) {
+    resize(75, 25);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (ModalResult == 0) return;
+        if (auto* dialog = qobject_cast<QDialog*>(window())) dialog->done(ModalResult);
+    });
+}
+
+void TXPButton::SetState(TXPFlatButtonState Value) {
+    if (Value == FState) return;
+    FState = Value;
+    update();
+}
+
+void TXPButton::SetMenuDropped(bool Value) {
+    if (Value)
+        SetState(xbsMenuDropped);
+    else if (FState == xbsMenuDropped)
+        UpdateStateFromCursor();
+}
+
+void TXPButton::SetDown(bool Value) {
+    if (Value == FDown) return;
+    FDown = Value;
+    update();
+}
+
+const QImage& TXPButton::ChosenBitmap() const {
+    const QImage* chosen =
+        FDown ? &DownBitmap
+              : (FState == xbsHot ? &HotBitmap : (FState == xbsPressed ? &PressedBitmap : nullptr));
+    if (!chosen || chosen->isNull()) {
+        const QColor face = XPQColor(Color);
+        const int sum = face.red() + face.green() + face.blue();
+        if (sum < 150)
+            chosen = &DarkBitmap;
+        else if (sum > 600)
+            chosen = &LightBitmap;
+    }
+    return chosen && !chosen->isNull() ? *chosen : Bitmap;
+}
+
+void TXPButton::UpdateStateFromCursor() {
+    const bool inside = rect().contains(mapFromGlobal(QCursor::pos())) && underMouse();
+    SetState(inside ? (FPressed ? xbsPressed : xbsHot) : xbsNormal);
+}
+
+void TXPButton::enterEvent(QEnterEvent* Event) {
+    TXPCustomControlT<QPushButton>::enterEvent(Event);
+    if (FState != xbsMenuDropped) SetState(FPressed ? xbsPressed : xbsHot);
+    if (OnMouseHover) OnMouseHover(msEntered);
+}
+
+void TXPButton::leaveEvent(QEvent* Event) {
+    TXPCustomControlT<QPushButton>::leaveEvent(Event);
+    if ((FState == xbsHot && !FPressed) || (FState == xbsPressed && FPressed)) SetState(xbsNormal);
+    if (OnMouseHover) OnMouseHover(msLeaved);
+}
+
+void TXPButton::mousePressEvent(QMouseEvent* Event) {
+    if (Event->button() == Qt::LeftButton) {
+        SetState(xbsPressed);
+        FPressed = true;
+    }
+    TXPCustomControlT<QPushButton>::mousePressEvent(Event);
+}
+
+void TXPButton::mouseReleaseEvent(QMouseEvent* Event) {
+    // A toggle changes on every release, also away from the button (which is no click).
+    if (Event->button() == Qt::LeftButton && CanBeDown) SetDown(!FDown);
+    FPressed = false;
+    const bool inside = rect().contains(Event->position().toPoint());
+    if (FState != xbsMenuDropped) SetState(inside ? xbsHot : xbsNormal);
+    TXPCustomControlT<QPushButton>::mouseReleaseEvent(Event);
+}
+
+void TXPButton::SetCancel(bool Value) {
+    FCancel = Value;
+    if (Value && !FEscape) {
+        FEscape = new QShortcut(QKeySequence(Qt::Key_Escape), this); // owned by the button
+        FEscape->setContext(Qt::WindowShortcut);
+        connect(FEscape, &QShortcut::activated, this, [this] {
+            if (isEnabled()) click();
+        });
+    }
+    if (FEscape) FEscape->setEnabled(Value);
+}
+
+void TXPButton::DrawCaption(QPainter& Canvas, QRect Rect) {
+    if (text().isEmpty()) return;
+    if (FState == xbsPressed && ShiftOnPress) Rect.translate(1, 1);
+    const int flags =
+        (MultilineCaption ? stWordWrap : 0) | (isEnabled() ? 0 : stSunken) | (SmoothDraw() ? stSmooth : 0);
+    DrawSmoothText(Canvas, XPTRect(Rect), text(), font(),
+                   QColorToColor(palette().color(QPalette::ButtonText)), Alignment, tlCenter, flags, epNone);
+}
+
+void TXPButton::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    QRect r = rect();
+    TColor pen = FrameColor, brush = Color;
+    switch (FState) {
+    case xbsNormal:
+        if (FDown) pen = HotFrameColor, brush = DownColor;
+        break;
+    case xbsHot:
+        pen = HotFrameColor;
+        brush = FDown ? PressedColor : HotColor;
+        break;
+    case xbsPressed:
+        pen = HotFrameColor, brush = PressedColor;
+        break;
+    case xbsMenuDropped:
+        canvas.fillRect(r, QColor(239, 237, 222));
+        canvas.setPen(QColor(138, 134, 122));
+        canvas.drawPolyline(QPolygon({r.bottomLeft(), r.topLeft(), r.topRight(), r.bottomRight()}));
+        break;
+    }
+    if (!OnlyDrawBitmap && FState != xbsMenuDropped) {
+        canvas.setPen(XPQColor(pen));
+        canvas.setBrush(XPQColor(brush));
+        canvas.drawRect(r.adjusted(0, 0, -1, -1));
+        if (isDefault()) {
+            r.adjust(1, 1, -1, -1);
+            canvas.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+    r.adjust(1, 1, -1, -1);
+    const QImage& bitmap = ChosenBitmap();
+    if (!bitmap.isNull() && !text().isEmpty()) {
+        if (OnlyDrawBitmap) {
+            const int shift = FState == xbsHot || FState == xbsPressed ? 1 : 0;
+            canvas.drawImage(r.topLeft() + QPoint(shift, shift), bitmap);
+            return;
+        }
+        QRect glyph(3, r.top(), bitmap.width(), r.height());
+        if (FState == xbsPressed) glyph.translate(1, 1);
+        DrawGlyphCentered(canvas, bitmap, glyph, isEnabled());
+        DrawCaption(canvas, QRect(QPoint(glyph.right() + 1 + 3, r.top()), r.bottomRight()));
+        return;
+    }
+    if (FState == xbsPressed && ShiftOnPress) r.translate(1, 1);
+    DrawGlyphCentered(canvas, bitmap, r, isEnabled());
+    DrawCaption(canvas, r.adjusted(3, 0, -3, 0));
 }

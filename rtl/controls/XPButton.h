@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include <QImage>
 #include <QPolygon>
+#include <QPushButton>
 
 #include "rtl/controls/XPControls.h"
 #include "rtl/controls/XPControlUtils.h"
+#include "rtl/util/RT_Colors.h"
 
 enum TCaptionPos : int { cpTop, cpLeft, cpRight, cpBottom };
 
@@ -104,4 +107,64 @@ private:
     int FPosition = 0;
     bool FDown = false;
     bool FEnableScrollButtons = true;
+};
+
+enum TMouseState : int { msEntered, msLeaved };
+enum TXPFlatButtonState : int { xbsNormal, xbsHot, xbsPressed, xbsMenuDropped };
+
+// The disabled look of a glyph: every pixel but the key colour (the top-left one) grey,
+// lightened towards 200 when darker.
+QImage MakeDisabledGlyph(const QImage& Glyph);
+// A glyph centred in Rect (never left of or above it), its top-left colour transparent.
+void DrawGlyphCentered(class QPainter& Canvas, const QImage& Glyph, const QRect& Rect, bool Enabled);
+
+// The library's flat push button: a frame and face in the colours of its mouse state, a
+// state-dependent bitmap and the caption; a toggle mode and a modal result.
+class TXPButton : public TXPCustomControlT<QPushButton> {
+public:
+    explicit TXPButton(QWidget* Parent = nullptr);
+
+    TXPFlatButtonState State() const { return FState; }
+    void SetState(TXPFlatButtonState Value);
+    bool MenuDropped() const { return FState == xbsMenuDropped; }
+    void SetMenuDropped(bool Value);
+    bool Down() const { return FDown; }
+    void SetDown(bool Value);
+    bool CanBeDown = false;
+    bool Cancel() const { return FCancel; }
+    // A Cancel button answers Escape anywhere in its window.
+    void SetCancel(bool Value);
+    int ModalResult = 0;
+    bool OnlyDrawBitmap = false;
+    bool ShiftOnPress = true;
+    bool MultilineCaption = false;
+    TAlignment Alignment = taCenter;
+    TColor Color = 0xFF00000F;      // clBtnFace
+    TColor DownColor = 0xFF00000F;  // clBtnFace
+    TColor FrameColor = 0xFF000006; // clWindowFrame
+    TColor HotColor = 13811126;
+    TColor HotFrameColor = 6956042;
+    TColor PressedColor = 11899525;
+    QImage Bitmap, DownBitmap, HotBitmap, PressedBitmap, DarkBitmap, LightBitmap;
+    // The bitmap the current state shows.
+    const QImage& ChosenBitmap() const;
+
+    std::function<void(TMouseState State)> OnMouseHover;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    void UpdateStateFromCursor();
+    void DrawCaption(class QPainter& Canvas, QRect Rect);
+
+    TXPFlatButtonState FState = xbsNormal;
+    bool FDown = false;
+    bool FCancel = false;
+    class QShortcut* FEscape = nullptr;
+    bool FPressed = false;
 };

@@ -265,6 +265,14 @@ void BuildLinks(QWidget& form) {
         pair->BottomCaption = "Board";
         pair->SetConnection(connections[i]);
     }
+    const char* captions[] = {"Flat", "Down", "Glyph"};
+    for (int i = 0; i < 3; ++i) {
+        auto* flat = new TXPButton(&form);
+        flat->setText(captions[i]);
+        flat->setGeometry(530, 180 + 30 * i, 90, 25);
+        flat->SetDown(i == 1);
+        if (i == 2) flat->Bitmap = glyph;
+    }
     auto* off = new TXPLabel(&form);
     off->SetCaption("Disabled label");
     off->SetGlyph(glyph);

@@ -6,6 +6,8 @@
 #include "rtl/controls/XPButton.h"
 #include "rtl/controls/XPScrolls.h"
 
+#include <QTest>
+
 namespace {
 
 TEST(XPPanel, CaptionTabHitTest) {
@@ -73,6 +75,55 @@ TEST(XPScrollBox, HoveringTheArrowsScrollsUntilTheEnd) {
     box.Reset();
     EXPECT_EQ(box.Position(), 0);
     EXPECT_EQ(tall->y(), -25) << "Reset leaves the children where they are";
+}
+
+} // namespace
+
+namespace {
+
+TEST(XPButton, DisabledGlyphGreys) {
+    QImage glyph(4, 1, QImage::Format_RGB32);
+    glyph.setPixel(0, 0, qRgb(255, 0, 255)); // the key colour
+    glyph.setPixel(1, 0, qRgb(0, 0, 0));
+    glyph.setPixel(2, 0, qRgb(100, 100, 100));
+    glyph.setPixel(3, 0, qRgb(220, 220, 220));
+    const QImage disabled = MakeDisabledGlyph(glyph);
+    EXPECT_EQ(disabled.pixel(0, 0), qRgb(255, 0, 255)) << "the key colour stays transparent";
+    EXPECT_EQ(qRed(disabled.pixel(1, 0)), 150);
+    EXPECT_EQ(qRed(disabled.pixel(2, 0)), 175);
+    EXPECT_EQ(qRed(disabled.pixel(3, 0)), 220) << "200 or more stays";
+}
+
+TEST(XPButton, ToggleBitmapsAndStates) {
+    TXPButton button;
+    button.setText("Run");
+    button.CanBeDown = true;
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::mouseClick(&button, Qt::LeftButton, {}, {10, 10});
+    EXPECT_TRUE(button.Down());
+    EXPECT_EQ(clicks, 1);
+    QTest::mousePress(&button, Qt::LeftButton, {}, {10, 10});
+    EXPECT_EQ(button.State(), xbsPressed);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, {200, 10});
+    EXPECT_FALSE(button.Down()) << "a release outside still toggles";
+    EXPECT_EQ(clicks, 1) << "but is no click";
+
+    QImage dark(8, 8, QImage::Format_RGB32), light(8, 8, QImage::Format_RGB32),
+        plain(8, 8, QImage::Format_RGB32);
+    dark.fill(Qt::red);
+    light.fill(Qt::green);
+    plain.fill(Qt::blue);
+    button.Bitmap = plain;
+    button.DarkBitmap = dark;
+    button.LightBitmap = light;
+    button.Color = 0x00000000;
+    EXPECT_EQ(button.ChosenBitmap(), dark);
+    button.Color = 0x00FFFFFF;
+    EXPECT_EQ(button.ChosenBitmap(), light);
+    button.Color = 0x00808080;
+    EXPECT_EQ(button.ChosenBitmap(), plain);
 }
 
 } // namespace
