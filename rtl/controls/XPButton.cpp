@@ -16,6 +16,7 @@
 #include "rtl/controls/XPGraphics.h"
 #include "rtl/controls/XPPaintHelpers.h"
 #include "rtl/controls/XPScrolls.h"
+#include "rtl/util/RT_ImageList.h"
 
 TXPPanel::TXPPanel(QWidget* Parent)
     : TXPCustomControl(Parent) {
@@ -409,6 +410,10 @@ void TXPButton::paintEvent(QPaintEvent*) {
         }
     }
     r.adjust(1, 1, -1, -1);
+    InternalPaint(canvas, r);
+}
+
+void TXPButton::InternalPaint(QPainter& canvas, QRect r) {
     const QImage& bitmap = ChosenBitmap();
     if (!bitmap.isNull() && !text().isEmpty()) {
         if (OnlyDrawBitmap) {
@@ -425,4 +430,60 @@ void TXPButton::paintEvent(QPaintEvent*) {
     if (FState == xbsPressed && ShiftOnPress) r.translate(1, 1);
     DrawGlyphCentered(canvas, bitmap, r, isEnabled());
     DrawCaption(canvas, r.adjusted(3, 0, -3, 0));
+}
+
+// --- image-list button ---------------------------------------------------------------------
+
+TXPButtonEx::TXPButtonEx(QWidget* Parent)
+    : TXPButton(Parent) {}
+
+void TXPButtonEx::SetImages(TImageList* Value) {
+    FImages = Value;
+    update();
+}
+
+bool TXPButtonEx::IsValidImageIndex(int Index) const {
+    return FImages && Index >= 0 && Index < FImages->Count();
+}
+
+int TXPButtonEx::GetImageIndex() const {
+    int index =
+        Down() ? DownBitmapIndex
+               : (State() == xbsHot ? HotBitmapIndex : (State() == xbsPressed ? PressedBitmapIndex : -1));
+    if (!IsValidImageIndex(index)) {
+        const QColor face = XPQColor(Color);
+        const int sum = face.red() + face.green() + face.blue();
+        if (sum < 150)
+            index = DarkBitmapIndex;
+        else if (sum > 600)
+            index = LightBitmapIndex;
+    }
+    return IsValidImageIndex(index) ? index : BitmapIndex;
+}
+
+void TXPButtonEx::DrawImage(QPainter& Canvas, int Index, const QRect& Rect, bool Enabled) const {
+    if (!IsValidImageIndex(Index)) return;
+    const int x = std::max(Rect.left(), (Rect.left() + Rect.right() + 1 - FImages->Width() + 1) / 2);
+    const int y = std::max(Rect.top(), (Rect.top() + Rect.bottom() + 1 - FImages->Height() + 1) / 2);
+    FImages->Draw(Canvas, x, y, Index, Enabled);
+}
+
+void TXPButtonEx::InternalPaint(QPainter& Canvas, QRect R) {
+    const int index = GetImageIndex();
+    if (IsValidImageIndex(index) && !text().isEmpty()) {
+        if (OnlyDrawBitmap) {
+            const int shift = State() == xbsPressed ? 1 : 0;
+            FImages->Draw(Canvas, R.left() + shift, R.top() + shift, index, true);
+            if (State() == xbsHot) Canvas.drawRect(R.adjusted(0, 0, -1, -1));
+            return;
+        }
+        QRect area(3, R.top(), FImages->Width(), R.height());
+        if (State() == xbsPressed && ShiftOnPress) area.translate(1, 1);
+        DrawImage(Canvas, index, area, isEnabled());
+        DrawCaption(Canvas, QRect(QPoint(area.right() + 1 + 3, R.top()), R.bottomRight()));
+        return;
+    }
+    if (State() == xbsPressed && ShiftOnPress) R.translate(1, 1);
+    DrawImage(Canvas, index, R, isEnabled());
+    DrawCaption(Canvas, R.adjusted(3, 0, -3, 0));
 }

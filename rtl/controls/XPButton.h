@@ -7,12 +7,14 @@
 #include <memory>
 
 #include <QImage>
+#include <QPointer>
 #include <QPolygon>
 #include <QPushButton>
 
 #include "rtl/controls/XPControls.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/util/RT_Colors.h"
+#include "rtl/util/RT_ImageList.h"
 
 enum TCaptionPos : int { cpTop, cpLeft, cpRight, cpBottom };
 
@@ -157,14 +159,39 @@ protected:
     void leaveEvent(QEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    // The contents inside the frame.
+    virtual void InternalPaint(class QPainter& Canvas, QRect Rect);
+    void DrawCaption(class QPainter& Canvas, QRect Rect);
 
 private:
     void UpdateStateFromCursor();
-    void DrawCaption(class QPainter& Canvas, QRect Rect);
 
     TXPFlatButtonState FState = xbsNormal;
     bool FDown = false;
     bool FCancel = false;
     class QShortcut* FEscape = nullptr;
     bool FPressed = false;
+};
+
+// The flat button with its pictures taken from an image list by index.
+class TXPButtonEx : public TXPButton {
+public:
+    explicit TXPButtonEx(QWidget* Parent = nullptr);
+
+    TImageList* Images() const { return FImages; }
+    // A freed list is forgotten.
+    void SetImages(TImageList* Value);
+    int BitmapIndex = -1, DownBitmapIndex = -1, HotBitmapIndex = -1, PressedBitmapIndex = -1;
+    int DarkBitmapIndex = -1, LightBitmapIndex = -1;
+
+    bool IsValidImageIndex(int Index) const;
+    // The state's index, else the dark or light face's, else BitmapIndex.
+    int GetImageIndex() const;
+
+protected:
+    void InternalPaint(class QPainter& Canvas, QRect Rect) override;
+
+private:
+    void DrawImage(class QPainter& Canvas, int Index, const QRect& Rect, bool Enabled) const;
+    QPointer<TImageList> FImages;
 };

@@ -5,6 +5,7 @@
 
 #include "rtl/controls/XPButton.h"
 #include "rtl/controls/XPScrolls.h"
+#include "rtl/util/RT_ImageList.h"
 
 #include <QTest>
 
@@ -124,6 +125,35 @@ TEST(XPButton, ToggleBitmapsAndStates) {
     EXPECT_EQ(button.ChosenBitmap(), light);
     button.Color = 0x00808080;
     EXPECT_EQ(button.ChosenBitmap(), plain);
+}
+
+} // namespace
+
+namespace {
+
+TEST(XPButtonEx, ImageIndexByStateAndFace) {
+    auto images = std::make_unique<TImageList>(nullptr, 8, 8);
+    for (int i = 0; i < 4; ++i)
+        images->Add(QImage(8, 8, QImage::Format_RGB32));
+    TXPButtonEx button;
+    button.setText("Go");
+    button.BitmapIndex = 0;
+    button.HotBitmapIndex = 1;
+    button.DarkBitmapIndex = 2;
+    button.DownBitmapIndex = 9; // outside the list
+    EXPECT_FALSE(button.IsValidImageIndex(0)) << "no list yet";
+    button.SetImages(images.get());
+    EXPECT_EQ(button.GetImageIndex(), 0);
+    button.SetState(xbsHot);
+    EXPECT_EQ(button.GetImageIndex(), 1);
+    button.SetState(xbsNormal);
+    button.SetDown(true);
+    button.Color = 0;
+    EXPECT_EQ(button.GetImageIndex(), 2) << "an invalid down index falls back to the dark face's";
+    button.grab();
+    images.reset();
+    EXPECT_EQ(button.Images(), nullptr) << "a freed list is forgotten";
+    EXPECT_FALSE(button.IsValidImageIndex(0));
 }
 
 } // namespace
