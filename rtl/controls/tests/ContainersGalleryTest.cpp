@@ -11,6 +11,7 @@
 #include "rtl/controls/XPCombo.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPDoubleRect.h"
+#include "rtl/controls/XPGradientEditor.h"
 #include "rtl/controls/XPGroups.h"
 #include "rtl/controls/XPLabels.h"
 #include "rtl/controls/XPLists.h"
@@ -319,6 +320,17 @@ TEST(ContainersGallery, SavesOnePicturePerLook) {
         BuildLinks(third);
         third.show();
         EXPECT_TRUE(third.grab().toImage().save(dir + QStringLiteral("/containers3_%1.png").arg(look.Name)));
+
+        TGradientStops stops;
+        stops.InsertColorStop(0, 0x00C56A31);
+        stops.InsertColorStop(45, 0x00FFFFFF);
+        stops.InsertColorStop(100, 0x002C8BE6);
+        TGradientEditorForm editor;
+        editor.LoadGradient(stops);
+        editor.SelectHandle(editor.Handles()[1]);
+        editor.show();
+        EXPECT_TRUE(
+            editor.grab().toImage().save(dir + QStringLiteral("/gradient_editor_%1.png").arg(look.Name)));
     }
     SetCurrentVisualStyle(vsXP);
     UpdateXPColors();
