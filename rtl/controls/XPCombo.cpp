@@ -1,6 +1,7 @@
 #include "rtl/controls/XPCombo.h"
 
 #include <QAbstractItemView>
+#include <qdrawutil.h>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -366,4 +367,53 @@ TXPDXCombobox::TXPDXCombobox(QWidget* Parent)
     : TXPComboBox(Parent) {
     setFrame(false);
     setAutoFillBackground(true);
+    SetAutoCompleteDelay(500); // a pause of more than 499 ms starts a new search
+}
+
+int TXPDXCombobox::PopupWidth() const {
+    if (!AutoDropWidth) return width();
+    int w = 0;
+    const QFontMetrics metrics(view()->font());
+    for (int i = 0; i < count(); ++i)
+        if (!itemText(i).isEmpty()) w = qMax(w, metrics.horizontalAdvance(itemText(i)));
+    if (count() > DropDownCount()) w += XPColors.ScrollBarSize;
+    w += 2 * 1 + 4;
+    return qMax(qMin(w, 400), width());
+}
+
+void TXPDXCombobox::paintEvent(QPaintEvent* Event) {
+    TXPCustomControlT<QComboBox>::paintEvent(Event);
+    // The drop-down button: a classic raised (or pressed) button with a black arrow.
+    QPainter canvas(this);
+    const int size = XPColors.ScrollBarSize;
+    const QRect button(width() - size, 0, size, height());
+    qDrawWinButton(&canvas, button, ClassicLookStyle()->standardPalette(), DroppedDown(),
+                   &ClassicLookStyle()->standardPalette().button());
+    const QPoint c = button.center() + (DroppedDown() ? QPoint(1, 1) : QPoint());
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(isEnabled() ? Qt::black : Qt::gray);
+    canvas.drawPolygon(QPolygon({c + QPoint(-3, -1), c + QPoint(3, -1), c + QPoint(0, 2)}));
+}
+
+TXPDXComboDelegate::TXPDXComboDelegate(QObject* Parent)
+    : QStyledItemDelegate(Parent) {}
+
+QWidget* TXPDXComboDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem&,
+                                          const QModelIndex&) const {
+    auto* editor = new TXPDXCombobox(Parent); // the view owns its editors
+    editor->SetStyle(EditorStyle);
+    editor->SetItems(Items);
+    return editor;
+}
+
+void TXPDXComboDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index) const {
+    static_cast<TXPDXCombobox*>(Editor)->SetText(Index.data(Qt::EditRole).toString());
+}
+
+void TXPDXComboDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Model,
+                                      const QModelIndex& Index) const {
+    auto* combo = static_cast<TXPDXCombobox*>(Editor);
+    // A pick list commits only one of its items.
+    if (combo->IsListStyle() && combo->ItemIndex() < 0) return;
+    Model->setData(Index, combo->Text(), Qt::EditRole);
 }

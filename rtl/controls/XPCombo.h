@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QComboBox>
+#include <QStyledItemDelegate>
 
 #include "rtl/controls/XPControls.h"
 #include "rtl/controls/XPLists.h"
@@ -58,7 +59,7 @@ public:
     void SetDroppedDown(bool Value);
 
     // The list's width and rows as the next drop-down will show them.
-    int PopupWidth() const;
+    virtual int PopupWidth() const;
     int PopupRows() const { return ComboPopupRows(count(), DropDownCount()); }
 
     std::function<void()> OnChange;
@@ -99,4 +100,24 @@ private:
 class TXPDXCombobox : public TXPComboBox {
 public:
     explicit TXPDXCombobox(QWidget* Parent = nullptr);
+    // Borders of 2 x 1 + 4 in every look.
+    int PopupWidth() const override;
+
+protected:
+    // Always the classic button, in every look.
+    void paintEvent(QPaintEvent* Event) override;
+};
+
+// The cell editor of a tree list or table column: a drop-down (free text) or pick list
+// (items only) over the column's items, committing the cell's text.
+class TXPDXComboDelegate : public QStyledItemDelegate {
+public:
+    explicit TXPDXComboDelegate(QObject* Parent = nullptr);
+    QStringList Items;
+    TXPComboBoxStyle EditorStyle = csDropDown;
+
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem& Option,
+                          const QModelIndex& Index) const override;
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override;
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override;
 };

@@ -140,6 +140,11 @@ void BuildCombos(QWidget& form) {
     off->SetItems(items);
     off->SetItemIndex(2);
     off->setEnabled(false);
+
+    auto* inPlace = new TXPDXCombobox(&form);
+    inPlace->setGeometry(482, 452, 150, 20);
+    inPlace->SetItems(items);
+    inPlace->SetItemIndex(1);
 }
 
 void BuildPages(QWidget& form) {

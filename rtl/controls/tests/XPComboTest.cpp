@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "rtl/controls/XPCombo.h"
 #include "rtl/controls/XPControlUtils.h"
@@ -102,6 +103,40 @@ TEST(XPComboPopup, WidthAndRows) {
     for (const auto& c : cases)
         EXPECT_EQ(ComboPopupWidth(c.Widths, c.Combo, true, 8, 17, true), c.Want) << c.Want;
     EXPECT_EQ(ComboPopupWidth({600}, 120, false, 8, 17, true), 120);
+}
+
+} // namespace
+
+namespace {
+
+TEST(XPDXCombobox, EditsTreeCellsThroughTheDelegate) {
+    QTreeWidget tree;
+    tree.setColumnCount(1);
+    auto* item = new QTreeWidgetItem(&tree, QStringList{"USB cable"});
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    auto* delegate = new TXPDXComboDelegate(&tree);
+    delegate->Items = {"Parallel cable", "USB cable"};
+    delegate->EditorStyle = csDropDownList;
+    tree.setItemDelegate(delegate);
+    tree.show();
+
+    const QModelIndex index = tree.model()->index(0, 0);
+    std::unique_ptr<QWidget> editor(delegate->createEditor(tree.viewport(), QStyleOptionViewItem(), index));
+    auto* combo = dynamic_cast<TXPDXCombobox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    delegate->setEditorData(combo, index);
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    combo->SetItemIndex(0);
+    delegate->setModelData(combo, tree.model(), index);
+    EXPECT_EQ(item->text(0), "Parallel cable");
+    combo->SetItemIndex(-1);
+    delegate->setModelData(combo, tree.model(), index);
+    EXPECT_EQ(item->text(0), "Parallel cable") << "a pick list commits only its items";
+
+    combo->resize(60, 20);
+    combo->SetItems({std::string(30, 'x').c_str()});
+    const int text = QFontMetrics(combo->view()->font()).horizontalAdvance(QString(30, u'x'));
+    EXPECT_EQ(combo->PopupWidth(), std::min(400, text + 6));
 }
 
 } // namespace
