@@ -8,6 +8,7 @@
 #include "rtl/controls/JKWStripedPanels.h"
 #include "rtl/controls/XPButton.h"
 #include "rtl/controls/XPButtonSet.h"
+#include "rtl/controls/XPCheckSet.h"
 #include "rtl/controls/XPCombo.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPDoubleRect.h"
@@ -279,6 +280,16 @@ void BuildLinks(QWidget& form) {
         flat->SetDown(i == 1);
         if (i == 2) flat->Bitmap = glyph;
     }
+    auto* checks = new TXPCheckBoxesControl(&form);
+    checks->setGeometry(8, 290, 300, 40);
+    checks->BeginUpdate();
+    checks->SetColumns(2);
+    for (const char* caption : {"Erase", "Program", "Verify", "Secure"})
+        checks->Add(caption);
+    checks->Items(1)->SetChecked(true);
+    checks->SetCBEnabled(3, false);
+    checks->EndUpdate();
+
     auto* off = new TXPLabel(&form);
     off->SetCaption("Disabled label");
     off->SetGlyph(glyph);
@@ -319,7 +330,7 @@ TEST(ContainersGallery, SavesOnePicturePerLook) {
         EXPECT_TRUE(second.grab().toImage().save(dir + QStringLiteral("/containers2_%1.png").arg(look.Name)));
 
         QWidget third;
-        third.resize(640, 280);
+        third.resize(640, 340);
         third.setAutoFillBackground(true);
         third.setPalette(palette);
         BuildLinks(third);
