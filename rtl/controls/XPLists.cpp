@@ -348,12 +348,17 @@ void TXPListBox::BeginUpdate() {
 
 void TXPListBox::EndUpdate() {
     if (FUpdateCount == 0) return;
-    if (--FUpdateCount > 0) return;
+    if (FUpdateCount > 1) {
+        --FUpdateCount;
+        return;
+    }
+    // The batch's own changes, the first item made current included, report once.
     setUpdatesEnabled(true);
     if (count() == 0) FHotIndex = FPressedCheckIndex = -1;
     ++FChangeCount;
     if (count() > 0 && currentRow() < 0) SetItemIndex(0);
     --FChangeCount;
+    FUpdateCount = 0;
     UpdateColumnGrid();
     SelectionChanged();
     viewport()->update();

@@ -103,6 +103,14 @@ void TXPTabBar::paintEvent(QPaintEvent* Event) {
                             : r.adjusted(selected ? 8 : 6, 2, 0, selected ? -2 : 0);
         DrawSmoothText(canvas, XPTRect(text), tabText(i), font(), color, taLeftJustify, tlCenter,
                        FControl->SmoothDraw() ? stSmooth : 0, epNone);
+        // The tab's picture follows its caption.
+        if (!tabIcon(i).isNull()) {
+            const QSize size = iconSize();
+            const int x = text.left() + QFontMetrics(font()).horizontalAdvance(tabText(i)) + 2;
+            tabIcon(i).paint(
+                &canvas, QRect(QPoint(x, text.top() + (text.height() - size.height()) / 2), size),
+                Qt::AlignCenter, isTabEnabled(i) && isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        }
         if (selected && FControl->hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
@@ -166,6 +174,12 @@ void TWinXPCustomTabControl::SetTabIndex(int Value) {
     SetSelectedTab(TabCount());
 }
 
+void TWinXPCustomTabControl::SetImages(TImageList* Value) {
+    FImages = Value;
+    if (Value) FBar->setIconSize(QSize(Value->Width(), Value->Height()));
+    TabsChanged();
+}
+
 bool TWinXPCustomTabControl::CanChange() {
     bool allow = true;
     if (OnChanging) OnChanging(allow);
@@ -223,6 +237,9 @@ void TWinXPCustomTabControl::TabsChanged() {
         FBar->addTab(QString());
     for (int i = 0; i < TabCount(); ++i) {
         FBar->setTabText(i, TabCaption(i));
+        const int image = TabImageIndex(i);
+        FBar->setTabIcon(i,
+                         FImages && image >= 0 && image < FImages->Count() ? FImages->Icon(image) : QIcon());
         FBar->setTabVisible(i, IsTabVisible(i));
         FBar->setTabEnabled(i, CanShowTab(i));
     }
@@ -361,6 +378,12 @@ void TWinXPTabSheet::SetPageIndex(int Value) {
     FPageControl->SetSelectedTab(Value);
 }
 
+void TWinXPTabSheet::SetImageIndex(int Value) {
+    if (Value == FImageIndex) return;
+    FImageIndex = Value;
+    if (FPageControl && FTabVisible) FPageControl->TabsChanged();
+}
+
 void TWinXPTabSheet::showEvent(QShowEvent* Event) {
     TXPCustomControl::showEvent(Event);
     if (OnShow) OnShow();
@@ -477,6 +500,10 @@ void TWinXPPageControl::ChangeActivePage(TWinXPTabSheet* Sheet) {
         else
             setFocus();
     }
+}
+
+int TWinXPPageControl::TabImageIndex(int Index) const {
+    return Index >= 0 && Index < PageCount() ? FPages[size_t(Index)]->FImageIndex : -1;
 }
 
 void TWinXPPageControl::SetFocusAfterTabChange() {

@@ -7,11 +7,13 @@
 #include <functional>
 #include <vector>
 
+#include <QPointer>
 #include <QTabBar>
 
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "rtl/controls/XPControls.h"
+#include "rtl/util/RT_ImageList.h"
 
 RACKMERE_DECLARE_EXCEPTION(ETabSheetError, Exception)
 
@@ -43,6 +45,9 @@ public:
     TWinXPTabPosition TabPosition() const { return FTabPosition; }
     void SetTabPosition(TWinXPTabPosition Value);
     bool PassFocusOnChange = false;
+    // Pictures of the tabs; a freed list is forgotten.
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* Value);
 
     // The ordinal of the selected tab among the shown tabs, -1 for none.
     int TabIndex() const;
@@ -73,6 +78,11 @@ protected:
         return true;
     }
     virtual void SetActiveTabIndex(int Index) { (void)Index; }
+    // The image of a tab, -1 for none.
+    virtual int TabImageIndex(int Index) const {
+        (void)Index;
+        return -1;
+    }
     virtual void SetFocusAfterTabChange() { setFocus(); }
     bool CanChange();
     void Change();
@@ -89,6 +99,7 @@ private:
     void SyncBarSelection();
 
     TXPTabBar* FBar;
+    QPointer<TImageList> FImages;
     TWinXPTabPosition FTabPosition = tpTop;
     int FSelectedTab = -1;
     bool FChanging = false;
@@ -111,7 +122,8 @@ public:
     void SetContainer(QWidget* Container);
     bool TabVisible() const { return FTabVisible; }
     void SetTabVisible(bool Value);
-    int ImageIndex = -1;
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int Value);
     // -1 while the tab is not shown, else the number of shown tabs before it.
     int TabIndex() const;
     int PageIndex() const;
@@ -130,6 +142,7 @@ private:
     QString FCaption;
     TWinXPPageControl* FPageControl = nullptr;
     bool FTabVisible = true;
+    int FImageIndex = -1;
 };
 
 class TWinXPPageControl : public TWinXPCustomTabControl {
@@ -159,6 +172,7 @@ protected:
     bool IsTabVisible(int Index) const override;
     bool CanShowTab(int Index) const override;
     void SetActiveTabIndex(int Index) override;
+    int TabImageIndex(int Index) const override;
     void SetFocusAfterTabChange() override;
     void LayoutPages() override;
 

@@ -153,6 +153,19 @@ void BuildPages(QWidget& form) {
     pages->setGeometry(8, 8, 300, 150);
     for (const char* caption : {"General", "Cable", "Board", "Advanced"})
         pages->AddPage(caption);
+    auto* images = new TImageList(pages, 16, 16); // owned by the page control
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    {
+        QPainter p(&icon);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0x2E, 0x9B, 0x3A));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(2, 2, 12, 12);
+    }
+    images->Add(icon);
+    pages->SetImages(images);
+    pages->Pages(2)->SetImageIndex(0);
     auto* box = new TXPGroupBox(pages->Pages(1));
     box->SetCaption("On the second page");
     box->setGeometry(8, 8, 200, 60);

@@ -218,6 +218,20 @@ TEST_F(XPListBoxTest, ExtendedSelectionWithShiftAndCtrl) {
     EXPECT_EQ(list.SelCount(), 0);
 }
 
+TEST_F(XPListBoxTest, SelectionChangedFiresOutsideUpdatesOnly) {
+    int changed = 0;
+    list.OnSelectionChanged = [&] { ++changed; };
+    list.BeginUpdate();
+    for (int i = 0; i < 5; ++i)
+        list.AddItem(QStringLiteral("Row %1").arg(i));
+    EXPECT_EQ(changed, 0) << "nothing while updating";
+    list.EndUpdate();
+    EXPECT_EQ(changed, 1) << "once at the end";
+    EXPECT_EQ(list.ItemIndex(), 0) << "a filled list gets a current item at the end of an update";
+    list.SetItemIndex(3);
+    EXPECT_GE(changed, 2) << "a new selection mark";
+}
+
 TEST(XPListBox, DragScrollSpeedsUpWithDistance) {
     const struct { int Distance, Want; } cases[] = {{1, 300}, {50, 300}, {51, 75}, {100, 75}, {101, 25}};
     for (const auto& c : cases)

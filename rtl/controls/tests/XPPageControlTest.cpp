@@ -92,6 +92,21 @@ TEST_F(XPPageControlTest, RemovingTheActiveSheetActivatesTheNext) {
     EXPECT_THROW(loose.SetContainer(&plain), ETabSheetError);
 }
 
+TEST_F(XPPageControlTest, SheetImagesComeFromTheImageList) {
+    auto images = std::make_unique<TImageList>(nullptr, 16, 16);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    images->Add(picture);
+    pages.SetImages(images.get());
+    sheets[1]->SetImageIndex(0);
+    sheets[2]->SetImageIndex(7); // outside the list: no picture
+    EXPECT_FALSE(pages.Bar()->tabIcon(1).isNull());
+    EXPECT_TRUE(pages.Bar()->tabIcon(2).isNull());
+    EXPECT_TRUE(pages.Bar()->tabIcon(0).isNull());
+    images.reset();
+    EXPECT_EQ(pages.Images(), nullptr) << "a freed list is forgotten";
+}
+
 TEST(XPTabControl, TabsComeFromStrings) {
     TWinXPTabControl tabs;
     int changes = 0;
