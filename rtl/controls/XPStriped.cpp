@@ -88,6 +88,47 @@ TXPContainerPanel::TXPContainerPanel(QWidget* Parent)
     Transparent = true;
 }
 
+TContainerProperties TContainerProperties::From(const TXPExtPanel& Panel) {
+    TContainerProperties p;
+    p.Alignment = Panel.Alignment;
+    p.BeginColor = Panel.BeginColor;
+    p.BorderColor = Panel.BorderColor;
+    p.EndColor = Panel.EndColor;
+    p.Bitmap = Panel.Bitmap;
+    p.GradientStyle = Panel.GradientStyle;
+    p.Kind = Panel.Kind();
+    p.Layout = Panel.Layout;
+    p.ShowBorder = Panel.ShowBorder;
+    p.ShowBottom = Panel.ShowBottom;
+    p.ShowLeft = Panel.ShowLeft;
+    p.ShowRight = Panel.ShowRight;
+    p.ShowTop = Panel.ShowTop;
+    p.Stretch = Panel.Stretch;
+    p.Transparent = Panel.Transparent;
+    p.UseDefaultColor = Panel.UseDefaultColor();
+    return p;
+}
+
+void TContainerProperties::ApplyTo(TXPExtPanel& Panel) const {
+    Panel.Alignment = Alignment;
+    Panel.BeginColor = BeginColor;
+    Panel.BorderColor = BorderColor;
+    Panel.EndColor = EndColor;
+    Panel.Bitmap = Bitmap;
+    Panel.GradientStyle = GradientStyle;
+    Panel.SetKind(Kind);
+    Panel.Layout = Layout;
+    Panel.ShowBorder = ShowBorder;
+    Panel.ShowBottom = ShowBottom;
+    Panel.ShowLeft = ShowLeft;
+    Panel.ShowRight = ShowRight;
+    Panel.ShowTop = ShowTop;
+    Panel.Stretch = Stretch;
+    Panel.Transparent = Transparent;
+    Panel.SetUseDefaultColor(UseDefaultColor);
+    Panel.update();
+}
+
 // --- striped panel -------------------------------------------------------------------------
 
 TXPCustomStripedPanel::TXPCustomStripedPanel(QWidget* Parent)
@@ -105,6 +146,10 @@ TXPCustomStripedPanel::TXPCustomStripedPanel(QWidget* Parent)
     resize(185, 81);
     FExpandedHeight = 81;
     ArrangeHeaderButtons();
+}
+
+void TXPCustomStripedPanel::SetContainerProperties(const TContainerProperties& Value) {
+    Value.ApplyTo(*FContainer);
 }
 
 void TXPCustomStripedPanel::SetCaption(const QString& Value) {

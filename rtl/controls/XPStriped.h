@@ -29,6 +29,27 @@ public:
     explicit TXPContainerPanel(QWidget* Parent = nullptr);
 };
 
+// The container's look as one value: taken from another panel or applied to one. The
+// border width is the container's own and never copied.
+struct TContainerProperties {
+    TAlignment Alignment = taLeftJustify;
+    TColor BeginColor = 0xFF000015; // cl3DDkShadow
+    TColor BorderColor = 0xFF000015;
+    TColor EndColor = 0xFF00000F; // clBtnFace
+    QImage Bitmap;
+    TGradientPanelStyle GradientStyle = gsTopShadow;
+    TXPExtPanelKind Kind = epkSimple;
+    int Layout = 0; // tlTop
+    bool ShowBorder = false;
+    bool ShowBottom = true, ShowLeft = true, ShowRight = true, ShowTop = true;
+    bool Stretch = false;
+    bool Transparent = true;
+    bool UseDefaultColor = false;
+
+    static TContainerProperties From(const TXPExtPanel& Panel);
+    void ApplyTo(TXPExtPanel& Panel) const;
+};
+
 class TXPStripedPanelsHolder;
 
 class TXPCustomStripedPanel : public TXPCustomTransparentControl, public IXPPanelCollapse {
@@ -38,6 +59,8 @@ public:
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& Value);
     TXPContainerPanel* Container() const { return FContainer; }
+    TContainerProperties ContainerProperties() const { return TContainerProperties::From(*FContainer); }
+    void SetContainerProperties(const TContainerProperties& Value);
     TXPTransButton* ExpandButton() const { return FExpandButton; }
     TXPTransButton* CloseButton() const { return FCloseButton; }
 

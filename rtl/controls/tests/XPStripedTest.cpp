@@ -127,4 +127,22 @@ TEST(XPStriped, CaptionColourComesFromTheEndColoursHue) {
     EXPECT_EQ(panel.Container()->geometry(), QRect(0, header, panel.width(), panel.height() - header));
 }
 
+TEST(XPStriped, ContainerPropertiesCopyAllButTheBorderWidth) {
+    TXPStripedPanel source, target;
+    EXPECT_EQ(source.Container()->Kind(), epkSimple);
+    EXPECT_EQ(source.Container()->BorderWidth(), 4);
+    TXPExtPanel panel;
+    panel.SetKind(epkGradient);
+    panel.GradientStyle = gsLeftToRight;
+    panel.ShowTop = false;
+    panel.SetBorderWidth(9);
+    target.SetContainerProperties(TContainerProperties::From(panel));
+    EXPECT_EQ(target.Container()->Kind(), epkGradient);
+    EXPECT_EQ(target.Container()->GradientStyle, gsLeftToRight);
+    EXPECT_FALSE(target.Container()->ShowTop);
+    EXPECT_EQ(target.Container()->BorderWidth(), 4) << "the border width stays the container's";
+    source.SetContainerProperties(target.ContainerProperties());
+    EXPECT_EQ(source.Container()->Kind(), epkGradient);
+}
+
 } // namespace
