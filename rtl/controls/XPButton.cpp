@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QDialog>
+#include <qdrawutil.h>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -240,6 +241,12 @@ void TXPScrollBox::resizeEvent(QResizeEvent* Event) {
     TXPCustomControl::resizeEvent(Event);
     FContents->setGeometry(rect().adjusted(2, 2, -2, -2));
     UpdateScrollButtons();
+}
+
+void TXPScrollBox::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    if (!Transparent) canvas.fillRect(rect(), Qt::white);
+    if (BorderSingle) qDrawShadePanel(&canvas, rect(), palette(), true, 1);
 }
 
 bool TXPScrollBox::eventFilter(QObject* Watched, QEvent* Event) {

@@ -89,6 +89,9 @@ public:
     void Reset();
     void UpdateScrollButtons();
     void ScrollContents(int Delta);
+    // A sunken single border, and a white face unless Transparent.
+    bool BorderSingle = true;
+    bool Transparent = false;
     TXPScrollArrowButton* UpButton() const { return FUpButton; }
     TXPScrollArrowButton* DownButton() const { return FDownButton; }
 
@@ -96,6 +99,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QPlainTextEdit>
 
 #include "rtl/controls/JKWStripedPanels.h"
 #include "rtl/controls/XPButton.h"
 #include "rtl/controls/XPButtonSet.h"
+#include "rtl/controls/XPCapEditDlg.h"
 #include "rtl/controls/XPCheckSet.h"
 #include "rtl/controls/XPCombo.h"
 #include "rtl/controls/XPControlUtils.h"
@@ -303,6 +305,16 @@ void BuildLinks(QWidget& form) {
     checks->SetCBEnabled(3, false);
     checks->EndUpdate();
 
+    auto* box = new TXPScrollBox(&form);
+    box->setGeometry(320, 280, 150, 55);
+    for (int i = 0; i < 4; ++i) {
+        auto* line = new TXPLabel(box->Contents());
+        line->SetCaption(QStringLiteral("Scrolled line %1").arg(i + 1));
+        line->move(4, 2 + 16 * i);
+        line->show();
+    }
+    box->ScrollContents(-8);
+
     auto* off = new TXPLabel(&form);
     off->SetCaption("Disabled label");
     off->SetGlyph(glyph);
@@ -360,6 +372,12 @@ TEST(ContainersGallery, SavesOnePicturePerLook) {
         editor.show();
         EXPECT_TRUE(
             editor.grab().toImage().save(dir + QStringLiteral("/gradient_editor_%1.png").arg(look.Name)));
+
+        TXPCaptionEditForm captions;
+        captions.Memo->setPlainText("First line\nSecond line");
+        captions.show();
+        EXPECT_TRUE(
+            captions.grab().toImage().save(dir + QStringLiteral("/caption_editor_%1.png").arg(look.Name)));
     }
     SetCurrentVisualStyle(vsXP);
     UpdateXPColors();
