@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QStyleOptionComboBox>
+#include <QToolButton>
 
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
@@ -53,7 +54,18 @@ int ComboPopupRows(int ItemCount, int DropDownCount) {
 }
 
 TXPComboBox::TXPComboBox(QWidget* Parent)
-    : TXPCustomControlT<QComboBox>(Parent) {
+    : TXPCustomControlT<QComboBox>(Parent)
+    , FButton2(new QToolButton(this)) {
+    FButton2->setText(QStringLiteral("\u2026"));
+    FButton2->setAutoRaise(true);
+    FButton2->setFocusPolicy(Qt::NoFocus);
+    FButton2->hide();
+    connect(FButton2, &QToolButton::clicked, this, [this] {
+        if (OnButton2Click)
+            OnButton2Click();
+        else
+            Button2Click();
+    });
     setMaxVisibleItems(8);
     setInsertPolicy(NoInsert);
     SetStyle(csDropDown);
@@ -131,6 +143,31 @@ void TXPComboBox::SetText(const QString& Value) {
         setEditText(Value);
     else
         setCurrentIndex(IndexOf(Value));
+}
+
+void TXPComboBox::SetShowButton2(bool Value) {
+    if (Value == FShowButton2) return;
+    FShowButton2 = Value;
+    FButton2->setVisible(Value);
+    PlaceButton2();
+    update();
+}
+
+void TXPComboBox::PlaceButton2() {
+    if (!FShowButton2) return;
+    const int size = XPColors.ScrollBarSize;
+    FButton2->setGeometry(width() - 2 * size - 1, 1, size, height() - 2);
+    // The text stops short of both buttons.
+    if (lineEdit()) {
+        QRect edit = lineEdit()->geometry();
+        edit.setRight(std::min(edit.right(), FButton2->x() - 2));
+        lineEdit()->setGeometry(edit);
+    }
+}
+
+void TXPComboBox::resizeEvent(QResizeEvent* Event) {
+    TXPCustomControlT<QComboBox>::resizeEvent(Event);
+    PlaceButton2();
 }
 
 void TXPComboBox::SetDropDownCount(int Value) {
@@ -216,6 +253,10 @@ void TXPComboBox::keyPressEvent(QKeyEvent* Event) {
                              key == Qt::Key_Right || key == Qt::Key_Insert);
         if (allowed) lineEdit()->event(Event);
         Event->accept();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (mods & Qt::ControlModifier)) {
+        if (FShowButton2) FButton2->click();
         return;
     }
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && (mods & Qt::AltModifier)) {
@@ -353,7 +394,7 @@ void TXPComboBox::paintEvent(QPaintEvent* Event) {
     canvas.drawPolyline(QPolygonF({c + QPointF(-3.5, -1.5), c + QPointF(0, 2), c + QPointF(3.5, -1.5)}));
     canvas.setRenderHint(QPainter::Antialiasing, false);
     if (isEditable()) return; // the line edit draws the text
-    QRect textRect = r.adjusted(2, 2, -size - 2, -2);
+    QRect textRect = r.adjusted(2, 2, -size - 2 - (FShowButton2 ? size : 0), -2);
     TColor color = enabled ? QColorToColor(palette().color(QPalette::Text)) : XPColors.GrayTextColor;
     if (hasFocus() && !FDroppedDown) {
         canvas.fillRect(textRect, XPQColor(XPColors.HighlightColor));

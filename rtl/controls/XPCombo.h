@@ -62,6 +62,14 @@ public:
     virtual int PopupWidth() const;
     int PopupRows() const { return ComboPopupRows(count(), DropDownCount()); }
 
+    // A second button beside the drop-down button; Ctrl+Enter clicks it too.
+    bool ShowButton2() const { return FShowButton2; }
+    void SetShowButton2(bool Value);
+    class QToolButton* Button2() const {
+        return FButton2;
+    }
+    std::function<void()> OnButton2Click;
+
     std::function<void()> OnChange;
     std::function<void()> OnSelect;
     std::function<void()> OnDropDown;
@@ -77,13 +85,19 @@ protected:
     void wheelEvent(QWheelEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    // What the second button does without an OnButton2Click.
+    virtual void Button2Click() {}
 
 private:
+    void PlaceButton2();
     // Looks for the typed text and takes the item; false when none begins with it.
     bool AutoCompleteText(const QString& SearchText);
     void Change();
     void ApplyLook();
 
+    class QToolButton* FButton2; // a child of the combo box
+    bool FShowButton2 = false;
     TXPComboBoxStyle FStyle = csDropDown;
     bool FReadOnly = false;
     bool FDroppedDown = false;

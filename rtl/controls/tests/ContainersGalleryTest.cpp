@@ -135,6 +135,7 @@ void BuildCombos(QWidget& form) {
     list->SetStyle(csDropDownList);
     list->SetItems(items);
     list->SetItemIndex(0);
+    list->SetShowButton2(true);
     list->setFocus();
 
     auto* off = new TXPComboBox(&form);

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "rtl/controls/XPCombo.h"
@@ -85,6 +86,20 @@ TEST_F(XPComboTest, TextsIndexesAndReadOnly) {
     EXPECT_EQ(combo.ItemIndex(), 4) << "a read-only combo box ignores keys";
     combo.SetDroppedDown(true);
     EXPECT_FALSE(combo.DroppedDown());
+}
+
+TEST_F(XPComboTest, SecondButtonAndCtrlEnter) {
+    int clicks = 0;
+    combo.OnButton2Click = [&] { ++clicks; };
+    QTest::keyClick(&combo, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 0) << "no second button, nothing to click";
+    combo.SetShowButton2(true);
+    EXPECT_TRUE(combo.Button2()->isVisible());
+    EXPECT_LT(combo.lineEdit()->geometry().right(), combo.Button2()->x())
+        << "the text stops before the button";
+    QTest::keyClick(&combo, Qt::Key_Return, Qt::ControlModifier);
+    QTest::mouseClick(combo.Button2(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST(XPComboPopup, WidthAndRows) {
