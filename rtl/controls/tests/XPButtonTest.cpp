@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEnterEvent>
+
+#include "rtl/controls/XPButton.h"
+#include "rtl/controls/XPScrolls.h"
+#include "rtl/util/RT_ImageList.h"
+
+#include <QTest>
+
+namespace {
+
+TEST(XPPanel, CaptionTabHitTest) {
+    TXPPanel panel;
+    panel.resize(200, 17);
+    panel.SetCaption("Caption");
+    const int w = QFontMetrics(panel.font()).horizontalAdvance("Caption");
+    EXPECT_EQ(panel.CaptionShape().boundingRect().left(), 2);
+    EXPECT_EQ(panel.CaptionShape().boundingRect().right(), w + 24);
+    EXPECT_TRUE(panel.IsPointOnCaptionText(w / 2 + 13, 10));
+    EXPECT_FALSE(panel.IsPointOnCaptionText(w + 40, 10));
+    EXPECT_FALSE(panel.IsPointOnCaptionText(3, 3)) << "the slanted end of the tab";
+
+    panel.SetShowTab(false);
+    EXPECT_TRUE(panel.IsPointOnCaptionText(w, 5));
+    EXPECT_FALSE(panel.IsPointOnCaptionText(w + 10, 5));
+
+    panel.resize(17, 200);
+    panel.SetCaptionPos(cpRight);
+    panel.SetShowTab(true);
+    EXPECT_TRUE(panel.IsPointOnCaptionText(8, w / 2 + 13));
+    EXPECT_FALSE(panel.IsPointOnCaptionText(8, w + 40));
+}
+
+} // namespace
+
+namespace {
+
+class FakeClock : public TRepeatClock {
+public:
+    void Start(int IntervalMs) override { Interval = IntervalMs, Running = true; }
+    void SetInterval(int IntervalMs) override { Interval = IntervalMs; }
+    void Stop() override { Running = false; }
+    bool Active() const override { return Running; }
+    int Interval = 0;
+    bool Running = false;
+};
+
+TEST(XPScrollBox, HoveringTheArrowsScrollsUntilTheEnd) {
+    auto* clock = new FakeClock;
+    TXPScrollBox box(nullptr, std::unique_ptr<TRepeatClock>(clock));
+    box.resize(100, 60);
+    box.show();
+    auto* tall = new QWidget(box.Contents());
+    tall->setGeometry(0, 0, 80, 80);
+    tall->show();
+    box.UpdateScrollButtons();
+    EXPECT_FALSE(box.UpButton()->isVisibleTo(&box));
+    EXPECT_TRUE(box.DownButton()->isVisibleTo(&box)) << "80 high contents in a 56 high box";
+
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(box.DownButton(), &enter);
+    EXPECT_TRUE(clock->Running);
+    EXPECT_EQ(clock->Interval, 20);
+    box.ScrollDelta = 5;
+    for (int i = 0; i < 10 && clock->Running; ++i)
+        clock->OnTick();
+    EXPECT_EQ(box.Position(), -25) << "stops once the bottom shows";
+    EXPECT_EQ(tall->y(), -25);
+    EXPECT_FALSE(clock->Running);
+    EXPECT_TRUE(box.UpButton()->isVisibleTo(&box));
+
+    box.SetEnableScrollButtons(false);
+    EXPECT_FALSE(box.UpButton()->isVisibleTo(&box));
+    box.Reset();
+    EXPECT_EQ(box.Position(), 0);
+    EXPECT_EQ(tall->y(), -25) << "Reset leaves the children where they are";
+}
+
+} // namespace
+
+namespace {
+
+TEST(XPButton, DisabledGlyphGreys) {
+    QImage glyph(4, 1, QImage::Format_RGB32);
+    glyph.setPixel(0, 0, qRgb(255, 0, 255)); // the key colour
+    glyph.setPixel(1, 0, qRgb(0, 0, 0));
+    glyph.setPixel(2, 0, qRgb(100, 100, 100));
+    glyph.setPixel(3, 0, qRgb(220, 220, 220));
+    const QImage disabled = MakeDisabledGlyph(glyph);
+    EXPECT_EQ(disabled.pixel(0, 0), qRgb(255, 0, 255)) << "the key colour stays transparent";
+    EXPECT_EQ(qRed(disabled.pixel(1, 0)), 150);
+    EXPECT_EQ(qRed(disabled.pixel(2, 0)), 175);
+    EXPECT_EQ(qRed(disabled.pixel(3, 0)), 220) << "200 or more stays";
+}
+
+TEST(XPButton, ToggleBitmapsAndStates) {
+    TXPButton button;
+    button.setText("Run");
+    button.CanBeDown = true;
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::mouseClick(&button, Qt::LeftButton, {}, {10, 10});
+    EXPECT_TRUE(button.Down());
+    EXPECT_EQ(clicks, 1);
+    QTest::mousePress(&button, Qt::LeftButton, {}, {10, 10});
+    EXPECT_EQ(button.State(), xbsPressed);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, {200, 10});
+    EXPECT_FALSE(button.Down()) << "a release outside still toggles";
+    EXPECT_EQ(clicks, 1) << "but is no click";
+
+    QImage dark(8, 8, QImage::Format_RGB32), light(8, 8, QImage::Format_RGB32),
+        plain(8, 8, QImage::Format_RGB32);
+    dark.fill(Qt::red);
+    light.fill(Qt::green);
+    plain.fill(Qt::blue);
+    button.Bitmap = plain;
+    button.DarkBitmap = dark;
+    button.LightBitmap = light;
+    button.Color = 0x00000000;
+    EXPECT_EQ(button.ChosenBitmap(), dark);
+    button.Color = 0x00FFFFFF;
+    EXPECT_EQ(button.ChosenBitmap(), light);
+    button.Color = 0x00808080;
+    EXPECT_EQ(button.ChosenBitmap(), plain);
+}
+
+} // namespace
+
+namespace {
+
+TEST(XPButtonEx, ImageIndexByStateAndFace) {
+    auto images = std::make_unique<TImageList>(nullptr, 8, 8);
+    for (int i = 0; i < 4; ++i)
+        images->Add(QImage(8, 8, QImage::Format_RGB32));
+    TXPButtonEx button;
+    button.setText("Go");
+    button.BitmapIndex = 0;
+    button.HotBitmapIndex = 1;
+    button.DarkBitmapIndex = 2;
+    button.DownBitmapIndex = 9; // outside the list
+    EXPECT_FALSE(button.IsValidImageIndex(0)) << "no list yet";
+    button.SetImages(images.get());
+    EXPECT_EQ(button.GetImageIndex(), 0);
+    button.SetState(xbsHot);
+    EXPECT_EQ(button.GetImageIndex(), 1);
+    button.SetState(xbsNormal);
+    button.SetDown(true);
+    button.Color = 0;
+    EXPECT_EQ(button.GetImageIndex(), 2) << "an invalid down index falls back to the dark face's";
+    button.grab();
+    images.reset();
+    EXPECT_EQ(button.Images(), nullptr) << "a freed list is forgotten";
+    EXPECT_FALSE(button.IsValidImageIndex(0));
+}
+
+} // namespace
