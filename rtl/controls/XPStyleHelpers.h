@@ -1,5 +1,5 @@
-// What the themed controls ask besides the look and the palette: a glyph and caption laid
-// out together, the themed colours of an edit, the check box's size, pictures whose greys
+// What the themed controls ask besides the look and the palette (the glyph and caption
+// layout is in XPControlUtils): the themed colours of an edit, the check box's size, pictures whose greys
 // follow the system colours, and the parent's background under a transparent control.
 #pragma once
 
@@ -9,24 +9,12 @@
 
 #include "platform/Color.h"
 #include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPControlUtils.h"
 
 class QFont;
 class QImage;
 class QPainter;
 class QWidget;
-
-struct TGlyphCaptionLayout {
-    QSize TotalSize;
-    QPoint GlyphPos;
-    QRect TextBounds;
-};
-
-// Places a glyph of GlyphSize and Caption in Client. Margin -1 centres the pair (with
-// Spacing -1 the free space is shared in three); Spacing -1 with a Margin centres the text
-// in what the glyph leaves.
-TGlyphCaptionLayout LayoutGlyphAndCaption(const QRect& Client, const QFont& Font, const QString& Caption,
-                                          const QSize& GlyphSize, TButtonLayout Layout, int Margin,
-                                          int Spacing, int Options);
 
 // In the system theme's look only: the fill and text colours of an edit that is enabled or
 // not, read-only or not. Other looks leave both unchanged.
