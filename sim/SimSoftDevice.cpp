@@ -22,7 +22,7 @@ public:
         FCommandPhase = irScans != FIrScansSeen;
         FIrScansSeen = irScans;
         if (FCommandPhase) return BitsFromWord(FOwner.FCommand, 8);
-        return BitsFromWord(FOwner.Register(Address()), Length());
+        return BitsFromWord(FOwner.CaptureRegister(Address()), Length());
     }
     void Update(const TBits& bits) override {
         if (FCommandPhase) {
@@ -31,7 +31,7 @@ public:
             return;
         }
         if ((FOwner.FCommand & 1) == 0) {
-            FOwner.SetRegister(Address(), static_cast<uint32_t>(WordFromBits(bits)));
+            FOwner.UpdateRegister(Address(), static_cast<uint32_t>(WordFromBits(bits)));
             ++FOwner.FWriteCount;
         }
     }
@@ -50,10 +50,10 @@ public:
     explicit TIndexedRegister(TSimSoftDevice& owner)
         : FOwner(owner) {}
     int Length() const override { return FOwner.RegisterWidth(Index()); }
-    TBits Capture() override { return BitsFromWord(FOwner.Register(Index()), Length()); }
+    TBits Capture() override { return BitsFromWord(FOwner.CaptureRegister(Index()), Length()); }
     void Update(const TBits& bits) override {
         if ((FOwner.FCommand & 0x80) == 0) return;
-        FOwner.SetRegister(Index(), static_cast<uint32_t>(WordFromBits(bits)));
+        FOwner.UpdateRegister(Index(), static_cast<uint32_t>(WordFromBits(bits)));
         ++FOwner.FWriteCount;
     }
 

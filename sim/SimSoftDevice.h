@@ -36,6 +36,12 @@ public:
     // The last command or select byte shifted under 0x0B.
     uint8_t Command() const { return FCommand; }
 
+protected:
+    // What a scan captures of a register and what its update does with a written value;
+    // an instrument model overrides them to answer with live values or to act on writes.
+    virtual uint32_t CaptureRegister(uint8_t address) { return Register(address); }
+    virtual void UpdateRegister(uint8_t address, uint32_t value) { SetRegister(address, value); }
+
 private:
     class TAddressedRegister;
     class TIndexedRegister;
