@@ -1,5 +1,9 @@
 #include "sim/TessaplexBoard.h"
 
+#include "sim/SimFrequencyCounter.h"
+#include "sim/SimFrequencyGenerator.h"
+#include "sim/SimTerminal.h"
+
 namespace sim {
 
 class TSimBoardController::TAddressRegister : public TSimDataRegister {
@@ -48,6 +52,17 @@ TSimChain* TTessaplexBoard::SelectedChain() {
     default:
         return nullptr;
     }
+}
+
+void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time) {
+    board.HardChain().AddDevice("FPGA", 6, 0x0141C093u);
+    TSimChain& soft = board.SoftChain();
+    soft.AddDevice(std::make_unique<TSimSoftDevice>("Soft core", 0x0005A0B1u));
+    auto& counter = soft.AddDevice(std::make_unique<TSimFrequencyCounter>(time));
+    auto& generator = soft.AddDevice(std::make_unique<TSimFrequencyGenerator>());
+    counter.SetInputSource(0, [&generator] { return generator.OutputFrequency(); });
+    counter.SetInputFrequency(1, 32'768.0);
+    soft.AddDevice(std::make_unique<TSimTerminal>(time)).SetLoopBack(true);
 }
 
 } // namespace sim

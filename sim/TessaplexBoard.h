@@ -59,4 +59,13 @@ private:
     TSimBoardController* FController;
 };
 
+class TSimTime;
+
+// What a simulated board carries unless a test builds its own chains: an FPGA on the
+// hard-device chain and, in its design, a soft core and the frequency counter, frequency
+// generator and terminal instruments on the soft-device chain. The generator's output is
+// wired to the counter's channel A, a 32 768 Hz clock to channel B, and the terminal's
+// design sends back what it receives. The instruments run on the given time.
+void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time);
+
 } // namespace sim

@@ -18,6 +18,10 @@ using TTessaplexSim_WriteByte = void (*)(uint32_t Port, uint32_t Value);
 using TTessaplexSim_UsbCount = int32_t (*)();
 using TTessaplexSim_UsbWrite = int32_t (*)(int32_t Index, const uint8_t* Data, int32_t Length);
 using TTessaplexSim_UsbRead = int32_t (*)(int32_t Index, uint8_t* Data, int32_t* Length);
+// The boards' instruments run on the steady clock until the first call of this; from then
+// on only these calls move their time, so that a test sees the same answers on every run.
+// 0 on success, non-zero for a negative step.
+using TTessaplexSim_AdvanceTime = int32_t (*)(int64_t Nanoseconds);
 }
 
 namespace sim {

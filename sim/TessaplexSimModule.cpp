@@ -6,13 +6,14 @@
 
 #include "platform/Modules.h"
 #include "sim/SimParallelPort.h"
-#include "sim/SimSoftDevice.h"
+#include "sim/SimTime.h"
 #include "sim/SimUsbCable.h"
 #include "sim/TessaplexSimExports.h"
 
 namespace {
 
 struct TSimBench {
+    sim::TSimTime Time;
     std::vector<std::unique_ptr<sim::TTessaplexBoard>> Boards;
     std::vector<std::unique_ptr<sim::TSimParallelPort>> Ports;
     std::vector<std::unique_ptr<sim::TSimUsbCable>> UsbCables;
@@ -26,10 +27,7 @@ struct TSimBench {
         if (!text || *end != '\0' || count < 0 || count > limit) return;
         for (long i = 0; i < count; ++i) {
             Boards.push_back(std::make_unique<sim::TTessaplexBoard>());
-            // An FPGA on the hard-device chain and one soft core in it, with its Korvo registers.
-            Boards.back()->HardChain().AddDevice("FPGA", 6, 0x0141C093u);
-            Boards.back()->SoftChain().AddDevice(
-                std::make_unique<sim::TSimSoftDevice>("Soft core", 0x0005A0B1u));
+            sim::AddDefaultDevices(*Boards.back(), Time);
             Ports.push_back(
                 std::make_unique<sim::TSimParallelPort>(sim::SimPortAddresses[i], *Boards.back()));
             UsbCables.push_back(std::make_unique<sim::TSimUsbCable>(*Boards.back()));
@@ -87,6 +85,13 @@ RACKMERE_EXPORT int32_t TessaplexSim_UsbRead(int32_t Index, uint8_t* Data, int32
     return 0;
 }
 
+RACKMERE_EXPORT int32_t TessaplexSim_AdvanceTime(int64_t Nanoseconds) {
+    if (Nanoseconds < 0) return -1;
+    Bench().Time.Advance(Nanoseconds);
+    return 0;
+}
+
+static_assert(std::is_same_v<decltype(&TessaplexSim_AdvanceTime), TTessaplexSim_AdvanceTime>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_UsbCount), TTessaplexSim_UsbCount>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_UsbWrite), TTessaplexSim_UsbWrite>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_UsbRead), TTessaplexSim_UsbRead>);

@@ -1,0 +1,142 @@
+// The default board's instruments end to end: the JTAG library's soft-device channel over
+// the simulated parallel port of TessaplexSim.so, with the module's time stepped.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/Modules.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "sim/SimFrequencyCounter.h"
+#include "sim/SimFrequencyGenerator.h"
+#include "sim/SimTerminal.h"
+#include "sim/TessaplexSimExports.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+// The soft-device channel of simulated board 0 and the module's clock.
+class SimInstrumentsModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The library reads the configuration once per process, when it is loaded.
+        if (GetModuleHandle(Path("Chainwarden.so"))) GTEST_SKIP() << "Chainwarden.so was loaded earlier";
+        qputenv(sim::SimBoardsVariable, "1");
+        FLibrary = LoadLibrary(Path("Chainwarden.so"));
+        ASSERT_TRUE(FLibrary) << LastModuleError().toStdString();
+        auto getPort =
+            reinterpret_cast<HRESULT (*)(int32_t, IJtagPort**)>(GetProcAddress(FLibrary, "GetJTagPort"));
+        ASSERT_TRUE(getPort);
+        IJtagPort* raw = nullptr;
+        ASSERT_EQ(getPort(0, &raw), S_OK);
+        FPort = InterfacePtr<IJtagPort>(raw);
+        ASSERT_EQ(FPort->InitializeJTagPort(), -1);
+        ASSERT_EQ(FPort->Scan(true), -1);
+        Channel = FPort->GetJTagChannel_Soft();
+        ASSERT_TRUE(Channel);
+        FSimulator = LoadLibrary(Path(sim::TessaplexSimModuleName));
+        Advance = reinterpret_cast<TTessaplexSim_AdvanceTime>(
+            GetProcAddress(FSimulator, "TessaplexSim_AdvanceTime"));
+        ASSERT_TRUE(Advance);
+        ASSERT_EQ(Advance(0), 0); // from here on the instruments' time stands still between steps
+        ASSERT_TRUE(Channel->OpenChannel());
+        Channel->ForceToState(RUN_TEST_IDLE);
+    }
+    void TearDown() override {
+        if (Channel) Channel->CloseChannel();
+        Channel = nullptr;
+        FPort = nullptr;
+        if (FSimulator) FreeLibrary(FSimulator);
+        if (FLibrary) FreeLibrary(FLibrary);
+    }
+
+    static QString Path(const QString& name) { return testing_support::SystemDir() + "/" + name; }
+    // The library answers IDCODEs without their version field.
+    int32_t IndexOf(uint32_t idcode) {
+        for (int32_t i = 0; i < Channel->GetDeviceCount(); ++i)
+            if (Channel->GetDevice(i)->GetIdCodeFromDevice() == (idcode & 0x0FFFFFFF)) return i;
+        return -1;
+    }
+    // One register transfer as the instrument drivers run it.
+    uint32_t Transfer(int32_t device, int index, uint32_t value, int width, bool write) {
+        Channel->LoadIR_In(0x0B, device);
+        Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+        Channel->ShiftDR_Word_In((1u << index) | (write ? 0x80 : 0), 8, device);
+        Channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+        Channel->LoadIR_In(0x0A, device);
+        Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+        const uint32_t answer = Channel->ShiftDR_Word_InOut(write ? value : 0, width, device);
+        Channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+        return answer;
+    }
+    uint32_t Read(int32_t device, int index, int width) { return Transfer(device, index, 0, width, false); }
+    void Write(int32_t device, int index, uint32_t value, int width) {
+        Transfer(device, index, value, width, true);
+    }
+
+    InterfacePtr<IJTagChannel> Channel;
+    TTessaplexSim_AdvanceTime Advance = nullptr;
+
+private:
+    HMODULE FLibrary = nullptr;
+    HMODULE FSimulator = nullptr;
+    InterfacePtr<IJtagPort> FPort;
+};
+
+} // namespace
+
+TEST_F(SimInstrumentsModule, TheCounterMeasuresTheGeneratorsOutput) {
+    const int32_t counter = IndexOf(sim::TSimFrequencyCounter::Idcode);
+    const int32_t generator = IndexOf(sim::TSimFrequencyGenerator::Idcode);
+    ASSERT_GE(counter, 0);
+    ASSERT_GE(generator, 0);
+    using G = sim::TSimFrequencyGenerator;
+    struct Case {
+        uint32_t Divisor;
+        uint16_t Config;
+        uint32_t GateRegister;
+        double Output;
+    };
+    const Case cases[] = {
+        {24, G::ConfigMainDivider | G::ConfigSquarer, 12'499'999, 1e6},        // 0.5 s gates
+        {216, G::ConfigMainDivider | G::ConfigSquarer, 2'499'999, 50e6 / 434}, // 0.1 s
+        {0, G::ConfigDiv3A, 24'999'999, 50e6 / 3},                             // 1 s
+    };
+    for (const Case& c : cases) {
+        Write(generator, 1, c.Config, 16);
+        Write(generator, 0, c.Divisor, 32);
+        EXPECT_EQ(Read(generator, 0, 32), c.Divisor);
+        Write(counter, 0, c.GateRegister, 32);
+        const double gateFrequency = 50e6 / (2.0 * (c.GateRegister + 1.0));
+        ASSERT_EQ(Advance(int64_t(std::llround(2e9 / gateFrequency))), 0);
+        const uint32_t count = Read(counter, 0, 32);
+        EXPECT_LE(std::fabs(count * gateFrequency - c.Output), gateFrequency) << c.Output << ": " << count;
+    }
+    EXPECT_NE(Advance(-1), 0);
+}
+
+TEST_F(SimInstrumentsModule, TheTerminalLoopsTextBack) {
+    const int32_t terminal = IndexOf(sim::TSimTerminal::Idcode);
+    ASSERT_GE(terminal, 0);
+    // Longer than the FIFO: the loop-back design waits for room.
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    std::string queue = text;
+    std::string echoed;
+    for (int tick = 0; tick < 200 && echoed.size() < text.size(); ++tick) {
+        while (!queue.empty()) {
+            const uint32_t s = Read(terminal, 2, 8);
+            if (s & 0x80) break;
+            Write(terminal, 1, uint8_t(queue.front()), 8);
+            queue.erase(0, 1);
+            Write(terminal, 2, s | 0x80, 8);
+            Write(terminal, 2, s & ~0x80u, 8);
+        }
+        ASSERT_EQ(Advance(sim::TSimTerminal::DefaultCharacterTime), 0);
+        for (uint32_t s = Read(terminal, 2, 8); s & 1; s = Read(terminal, 2, 8)) {
+            echoed += char(Read(terminal, 0, 8));
+            Write(terminal, 2, s | 1, 8);
+            Write(terminal, 2, s & ~1u, 8);
+        }
+    }
+    EXPECT_EQ(echoed, text);
+}
