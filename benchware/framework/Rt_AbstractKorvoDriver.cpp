@@ -544,25 +544,33 @@ IKorvoDevice& TKorvoDriver::RequireDevice() {
     return *FDevice;
 }
 
+IJTagChannel& TKorvoDriver::RequireChannel() {
+    // Channels belong to the JTAG library and are not counted; the pointer stays valid.
+    const InterfacePtr<IJTagChannel> channel = JTagChannel();
+    if (!channel)
+        throw Exception(QStringLiteral("The device lost its JTAG channel during a register access"));
+    return *channel.Get();
+}
+
 template <class F> void TKorvoDriver::KorvoRegisterAccess(int32_t RegisterIndex, bool Write, F&& Data) {
     const uint8_t select = uint8_t(KorvoRegisterSelectCode(RegisterIndex) | (Write ? 0x80 : 0));
-    // The channel and index are asked for before every step: the device record may be
-    // moved between chains by what a step triggers.
-    JTagChannel()->LoadIR_In(uint32_t(GetRegisterSelectInstruction()), JTagIndex());
-    JTagChannel()->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
-    JTagChannel()->ShiftDR_Word_In(select, 8, JTagIndex());
-    JTagChannel()->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    JTagChannel()->LoadIR_In(uint32_t(GetRegisterAccessInstruction()), JTagIndex());
-    JTagChannel()->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    // The channel and index are asked for before every step, as the device record answers
+    // them at that moment.
+    RequireChannel().LoadIR_In(uint32_t(GetRegisterSelectInstruction()), JTagIndex());
+    RequireChannel().MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    RequireChannel().ShiftDR_Word_In(select, 8, JTagIndex());
+    RequireChannel().MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+    RequireChannel().LoadIR_In(uint32_t(GetRegisterAccessInstruction()), JTagIndex());
+    RequireChannel().MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
     Data();
-    JTagChannel()->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+    RequireChannel().MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
 }
 
 uint32_t TKorvoDriver::AccessKorvoRegister(int32_t RegisterIndex, uint32_t Value, bool Write) {
     uint32_t captured = 0;
     if (!JTagChannel()) return captured;
     KorvoRegisterAccess(RegisterIndex, Write, [&] {
-        captured = JTagChannel()->ShiftDR_Word_InOut(
+        captured = RequireChannel().ShiftDR_Word_InOut(
             Write ? Value : 0, int32_t(GetProcessorRegisterWidth(RegisterIndex)), JTagIndex());
     });
     return captured;
@@ -574,7 +582,7 @@ QString TKorvoDriver::AccessKorvoRegisterText(int32_t RegisterIndex, const QStri
     KorvoRegisterAccess(RegisterIndex, Write, [&] {
         const int width = int(GetProcessorRegisterWidth(RegisterIndex));
         const QString data = Value.right(width).rightJustified(width, QLatin1Char('0'));
-        result = JTagChannel()->ShiftDR_String_InOut(data, JTagIndex());
+        result = RequireChannel().ShiftDR_String_InOut(data, JTagIndex());
     });
     return result;
 }

@@ -117,6 +117,8 @@ uint8_t KorvoRegisterSelectCode(int32_t RegisterIndex);
 class TKorvoDriver : public TKorvoDriverObject, public TNonRefCountedObject<IKorvoDriverImpl> {
 public:
     TKorvoDriver();
+    // Releases the panel with this class's ReleaseResources; a driver that extends it
+    // releases its own resources in its own destructor.
     ~TKorvoDriver() override;
 
     // ---- Hooks ----
@@ -290,6 +292,8 @@ private:
     IKorvoDevice& RequireDevice();
     uint32_t KeepDeviceBitmap(const QImage& Image);
     template <class F> void KorvoRegisterAccess(int32_t RegisterIndex, bool Write, F&& Data);
+    // The device's channel now; raises when it has none.
+    IJTagChannel& RequireChannel();
 
     // Owned by the driver until the view exists; the view owns it afterwards.
     std::unique_ptr<TInstrumentForm> FOwnedRackForm;

@@ -270,6 +270,7 @@ TEST(KorvoDriverDefaults, NeutralAnswersThroughTheStatusBoundary) {
     EXPECT_FALSE(d.GetKorvoDevice());
     EXPECT_FALSE(d.GetRackViewer());
     EXPECT_EQ(d.GetObject(), static_cast<TKorvoDriverObject*>(&driver));
+    EXPECT_EQ(d.GetBitmapHandle(), 0u); // no picture files here: no picture, no message
     LongBool enabled = -1, checked = -1, visible = -1;
     d.CustomAction_GetState(0, enabled, checked, visible, nullptr, nullptr);
     EXPECT_EQ(enabled, 0);

@@ -9,6 +9,7 @@
 #include "benchware/framework/tests/FrameworkTestSupport.h"
 #include "platform/Messages.h"
 #include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
@@ -265,4 +266,31 @@ TEST(ShowRegisterValue, DigitsJoinsAndClearing) {
     EXPECT_EQ(reg.Imports, 1);
     ShowRegisterValue(nullptr, &label, true, true, true, 1, 8);
     EXPECT_EQ(label.text(), "");
+}
+
+TEST(RackViewer, DeviceWithoutBoundaryScanDataGetsAnErrorBoxAndNoPanel) {
+    class TJTagDevice : public TNonRefCountedObject<IJTagDeviceStub> {
+    public:
+        InterfacePtr<IBSDLEntity> GetBSDL() override { return nullptr; }
+    };
+    class TChannel : public TRecordingChannel {
+    public:
+        TJTagDevice Device;
+        InterfacePtr<IJTagDevice> GetDevice(int32_t) override { return &Device; }
+    };
+    TChannel channel;
+    TRecordingDevice device;
+    device.Channel = &channel;
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        shown << Request.Caption + u':' + Request.Msg;
+        return int32_t(mrOk);
+    });
+    TKorvoDriver driver;
+    driver.SetKorvoDevice(&device);
+    driver.CreateRackViewer();
+    SetDialogHook(previous);
+    EXPECT_FALSE(driver.GetRackViewer());
+    EXPECT_EQ(shown,
+              QStringList{"Error:Failed To find Boundary Scan data for Device\r\rDevice:  TEST_DEVICE"});
 }
