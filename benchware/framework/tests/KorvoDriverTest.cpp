@@ -351,7 +351,8 @@ TEST(KorvoDriverDefaults, VendorToolQueriesFollowTheVendorName) {
                  {"Actel", "ACTEL LiberoIDE"},
                  {"Lattice", "Lattice ispLever"},
                  {"Varnox", ""}};
-    qputenv("XILINX", "");
+    for (const char* variable : {"XILINX", "QUARTUS_ROOTDIR", "LSC_INI_PATH"})
+        qunsetenv(variable);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Vendor);
         TVendorDriver driver;
