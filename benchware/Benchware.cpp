@@ -1,10 +1,10 @@
-// The driver module's exported entry points and its load-time start-up. The driver table
-// is empty until the drivers arrive; every export answers a status and lets no exception
-// out.
-#include "rtl/idl/KorvoDeviceInterfaces.h"
+// The driver module's exported entry points and its load-time start-up. Every export
+// answers a status and lets no exception out.
+#include "benchware/framework/KorvoDriverTable.h"
+#include "benchware/UnitStartup.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
-#include "benchware/UnitStartup.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace benchware {
 namespace {
@@ -17,21 +17,16 @@ struct TModuleLifetime {
 
 TModuleLifetime gModuleLifetime;
 
-int32_t DriverCount() {
-    return 0;
-}
-
 } // namespace
 } // namespace benchware
 
 RACKMERE_EXPORT HRESULT GetKorvoDriverCount(int32_t* Count) {
     return SafecallInvoke(
-        E_UNEXPECTED, [&] { *Count = benchware::DriverCount(); }, Count);
+        E_UNEXPECTED, [&] { *Count = benchware::KorvoDriverCount(); }, Count);
 }
 
 RACKMERE_EXPORT HRESULT GetKorvoDriver(int32_t Index, IKorvoDriver** Driver) {
     // An index outside the table answers success and no driver.
-    (void)Index;
     return SafecallInvoke(
-        E_UNEXPECTED, [&] { *Driver = nullptr; }, Driver);
+        E_UNEXPECTED, [&] { *Driver = benchware::KorvoDriverAt(Index); }, Driver);
 }

@@ -59,6 +59,7 @@ public:
 
 private:
     uint8_t Index() const {
+        if (FOwner.FSelectsRegister7 && FOwner.FCommand == 0x90) return 7;
         const uint8_t select = FOwner.FCommand & 0x7F;
         for (uint8_t index = 0; index < 7; ++index)
             if (select == (1u << index)) return index;
@@ -90,6 +91,30 @@ int TSimSoftDevice::RegisterWidth(uint8_t address) const {
 
 void TSimSoftDevice::SetRegisterWidth(uint8_t address, int width) {
     FWidths[address] = width;
+}
+
+TSimSoftCore::TSimSoftCore(std::string name, uint32_t idcode)
+    : TSimSoftDevice(std::move(name), idcode) {}
+
+uint32_t TSimSoftCore::CaptureRegister(uint8_t address) {
+    if (address != DebugControlAddress) return TSimSoftDevice::CaptureRegister(address);
+    uint32_t value = Register(address) & ~0x28u;
+    if (FHalted) value |= 0x08;
+    if (FInReset) value |= 0x20;
+    return value;
+}
+
+void TSimSoftCore::UpdateRegister(uint8_t address, uint32_t value) {
+    if (address != DebugControlAddress) {
+        TSimSoftDevice::UpdateRegister(address, value);
+        return;
+    }
+    TSimSoftDevice::UpdateRegister(address, value & ~0x02u);
+    FInReset = (value & 0x20) != 0;
+    if (value & 0x10) FHalted = (value & 0x04) != 0;
+    if (!FHalted || (value & 0x02) == 0) return;
+    ++FSteps;
+    if (value & 0x01) ++FSubstitutionRuns;
 }
 
 } // namespace sim

@@ -7,8 +7,12 @@
 //
 // Indexed access, IR 0x0B then 0x0A: the scan under 0x0B shifts a select byte, one bit
 // per register 0..6 (0x01 .. 0x40), plus 0x80 for a write; the scan under 0x0A shifts the
-// selected register. (Register 7's select byte 0x90 cannot be told from a write of
-// register 4, so it is not modelled.)
+// selected register. Register 7's select byte is 0x90, which is also the select byte of
+// a write of register 4: a core has one or the other, so a device model says which
+// (SetSelectsRegister7); by default 0x90 writes register 4. Register 7 is written on
+// every update, as its select byte carries the write bit.
+//
+// TSimSoftCore adds a soft processor core's debug control register (address 64).
 //
 // Every register is 8 bits wide unless set otherwise.
 #pragma once
@@ -35,6 +39,7 @@ public:
     int WriteCount() const { return FWriteCount; }
     // The last command or select byte shifted under 0x0B.
     uint8_t Command() const { return FCommand; }
+    void SetSelectsRegister7(bool Value) { FSelectsRegister7 = Value; }
 
 protected:
     // What a scan captures of a register and what its update does with a written value;
@@ -50,6 +55,34 @@ private:
     std::map<uint8_t, int> FWidths;
     uint8_t FCommand = 0;
     int FWriteCount = 0;
+    bool FSelectsRegister7 = false;
+};
+
+// A soft processor core: a soft device whose debug control register (address 64, 8 bits)
+// runs the core. Writes with bits 4 and 2 halt it, bit 4 alone lets it run; each write
+// with bit 1 while halted runs one step (bit 1 is a strobe and reads 0), the instruction
+// of the substitution register when bit 0 is set too; bit 5 holds the core in reset.
+// Reads show bit 3 set while halted.
+class TSimSoftCore : public TSimSoftDevice {
+public:
+    static constexpr uint8_t DebugControlAddress = 64;
+
+    TSimSoftCore(std::string name, uint32_t idcode);
+
+    bool Halted() const { return FHalted; }
+    bool InReset() const { return FInReset; }
+    int Steps() const { return FSteps; }
+    int SubstitutionRuns() const { return FSubstitutionRuns; }
+
+protected:
+    uint32_t CaptureRegister(uint8_t address) override;
+    void UpdateRegister(uint8_t address, uint32_t value) override;
+
+private:
+    bool FHalted = false;
+    bool FInReset = false;
+    int FSteps = 0;
+    int FSubstitutionRuns = 0;
 };
 
 } // namespace sim

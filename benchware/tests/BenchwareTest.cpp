@@ -2,9 +2,11 @@
 
 #include <QStringList>
 
-#include "rtl/idl/KorvoDeviceInterfaces.h"
-#include "platform/Modules.h"
+#include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/UnitStartup.h"
+#include "platform/Modules.h"
+#include "rtl/device/Rt_KorvoDriverObject.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "testing/TestSupport.h"
 
 using namespace benchware;
@@ -57,9 +59,10 @@ TEST_F(StartupLog, UnitsStartOnceInOrderAndCleanUpInReverse) {
     EXPECT_EQ(gLog, Expected("clean-up", true));
 }
 
-TEST_F(StartupLog, ModuleLoadsWithoutHostAndAnswersAnEmptyDriverTable) {
+TEST_F(StartupLog, ModuleLoadsWithoutHostAndAnswersItsDriverTable) {
     HMODULE module = LoadLibrary((testing_support::SystemDir() + QStringLiteral("/Benchware.kvo")));
-    ASSERT_NE(module, nullptr) << "cannot load " << "Benchware.kvo";
+    ASSERT_NE(module, nullptr) << "cannot load "
+                               << "Benchware.kvo";
     EXPECT_EQ(gLog, Expected("start-up", false));
 
     using TCount = HRESULT (*)(int32_t*);
@@ -69,12 +72,24 @@ TEST_F(StartupLog, ModuleLoadsWithoutHostAndAnswersAnEmptyDriverTable) {
     ASSERT_TRUE(count && driver);
     int32_t n = -1;
     EXPECT_EQ(count(&n), 0);
-    EXPECT_EQ(n, 0);
-    for (int32_t index : {0, -1, 5}) {
+    EXPECT_EQ(n, benchware::KorvoDriverCount());
+    // Outside the table: success and no driver.
+    for (int32_t index : {-1, n}) {
         auto* d = reinterpret_cast<IKorvoDriver*>(uintptr_t(1));
         EXPECT_EQ(driver(index, &d), 0);
         EXPECT_EQ(d, nullptr);
     }
+    // Each call makes a new driver, which the caller destroys; the module's own destructor runs.
+    IKorvoDriver* first = nullptr;
+    IKorvoDriver* second = nullptr;
+    ASSERT_EQ(driver(0, &first), 0);
+    ASSERT_EQ(driver(0, &second), 0);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->GetObject(), second->GetObject());
+    EXPECT_EQ(first->GetDeviceName(), "GenericDevice");
+    DestroyKorvoDriver(first);
+    DestroyKorvoDriver(second);
+    EXPECT_EQ(driver(0, nullptr), E_POINTER);
 
     // A second load of the same file shares the first: nothing starts again.
     gLog.clear();

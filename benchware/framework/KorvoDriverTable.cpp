@@ -1,0 +1,71 @@
+#include "benchware/framework/KorvoDriverTable.h"
+
+#include "benchware/framework/Device_Generic_Driver.h"
+#include "benchware/framework/Rt_AbstractKorvoDriver.h"
+#include "platform/Exception.h"
+#include "platform/Safecall.h"
+
+namespace benchware {
+
+namespace {
+
+// Only drivers that exist are listed; each later driver group adds its line here, in
+// its place of the table.
+constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
+    {"generic devices", &GenericDevices_GetDriverCount, &GenericDevices_GetDriver},
+};
+
+void Check(HRESULT Status) {
+    SafecallCheck(Status);
+}
+
+} // namespace
+
+std::span<const TKorvoDriverGroup> KorvoDriverGroups() {
+    return cKorvoDriverGroups;
+}
+
+HRESULT DriverGroupCount(std::span<const TDriverMaker> Makers, int32_t* Count) noexcept {
+    if (!Count) return E_POINTER;
+    *Count = int32_t(Makers.size());
+    return S_OK;
+}
+
+HRESULT DriverGroupCreate(std::span<const TDriverMaker> Makers, int32_t LocalIndex,
+                          IKorvoDriver** Driver) noexcept {
+    return SafecallInvoke(
+        E_UNEXPECTED,
+        [&] {
+            if (LocalIndex < 0 || size_t(LocalIndex) >= Makers.size())
+                throw Exception(QStringLiteral("No driver %1 in the group").arg(LocalIndex));
+            *Driver = Makers[size_t(LocalIndex)]();
+        },
+        Driver);
+}
+
+int32_t KorvoDriverCount() {
+    int32_t total = 0;
+    for (const TKorvoDriverGroup& group : cKorvoDriverGroups) {
+        int32_t count = 0;
+        Check(group.GetDriverCount(&count));
+        total += count;
+    }
+    return total;
+}
+
+IKorvoDriver* KorvoDriverAt(int32_t Index) {
+    int32_t base = 0;
+    for (const TKorvoDriverGroup& group : cKorvoDriverGroups) {
+        int32_t count = 0;
+        Check(group.GetDriverCount(&count));
+        if (Index >= base && Index < base + count) {
+            IKorvoDriver* driver = nullptr;
+            Check(group.GetDriver(Index - base, &driver));
+            return driver;
+        }
+        base += count;
+    }
+    return nullptr;
+}
+
+} // namespace benchware

@@ -1,0 +1,39 @@
+// The driver table: which class each global index makes, and the group functions'
+// status boundary.
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+#include "benchware/framework/Device_Generic_Driver.h"
+#include "benchware/framework/KorvoDriverTable.h"
+
+using namespace benchware;
+
+TEST(DriverTable, IndexToClass) {
+    // One line per driver present, in global index order.
+    const std::type_info* const cExpected[] = {&typeid(TDeviceObject)};
+    ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
+    for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
+        SCOPED_TRACE(index);
+        IKorvoDriver* driver = KorvoDriverAt(index);
+        ASSERT_TRUE(driver);
+        auto* object = static_cast<TKorvoDriverObject*>(driver->GetObject());
+        EXPECT_EQ(typeid(*object), *cExpected[index]);
+        IKorvoDriver* again = KorvoDriverAt(index);
+        EXPECT_NE(again->GetObject(), driver->GetObject());
+        DestroyKorvoDriver(again);
+        DestroyKorvoDriver(driver);
+    }
+    EXPECT_EQ(KorvoDriverAt(-1), nullptr);
+    EXPECT_EQ(KorvoDriverAt(KorvoDriverCount()), nullptr);
+}
+
+TEST(DriverTable, GroupFunctionsAnswerAStatus) {
+    int32_t count = -1;
+    EXPECT_EQ(GenericDevices_GetDriverCount(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    IKorvoDriver* driver = reinterpret_cast<IKorvoDriver*>(uintptr_t(1));
+    EXPECT_EQ(GenericDevices_GetDriver(count, &driver), E_UNEXPECTED);
+    EXPECT_EQ(driver, nullptr);
+    EXPECT_EQ(GenericDevices_GetDriverCount(nullptr), E_POINTER);
+}
