@@ -127,7 +127,6 @@ void TFindDeviceForm::BuildControls() {
     spinDiffIOCount = spin(QStringLiteral("spinDiffIOCount"));
     labelLogic = label(QString());
     labelLogic->setObjectName(QStringLiteral("labelLogic"));
-    labelLogic->setWordWrap(true);
     spinLogicElements = spin(QStringLiteral("spinLogicElements"));
     comboIOStandard = combo(QStringLiteral("comboIOStandard"), {cBlank});
     spinHighDiffCount = spin(QStringLiteral("spinHighDiffCount"));
@@ -331,7 +330,8 @@ void TFindDeviceForm::UpdateCriteriaControls() {
         column = QStringLiteral("Memory Size");
     }
     labelLogic->setText(caption);
-    labelLogic->setMinimumWidth(labelWidth);
+    // The FPGA caption is longer than its designed width: the label column takes it whole.
+    labelLogic->setMinimumWidth(std::max(labelWidth, labelLogic->sizeHint().width()));
     dataDevices->setHeaderData(eFindField_LogicCount, Qt::Horizontal, column);
     const bool logicDevice = type <= 1;
     for (QWidget* control : std::initializer_list<QWidget*>{
