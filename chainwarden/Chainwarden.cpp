@@ -1,6 +1,8 @@
 // The JTAG library's exported entry points. Other modules load the library by file name
 // and bind these by name; none of them lets an exception out.
 #include "chainwarden/Form_JTAGAnalyser.h"
+#include "chainwarden/forms/Form_KorvoUpdateStatus.h"
+#include "chainwarden/forms/KorvoDeviceForms.h"
 #include "chainwarden/JTagObjects.h"
 #include "chainwarden/JTagParallelPortMap.h"
 #include "chainwarden/JTagPinferryPorts.h"
@@ -58,19 +60,26 @@ struct TDeviceManagerUnit {
         try {
             SetAllClientApiProcedures();
             const InterfacePtr<IClient> client = ClientAPI_GetClientInterface();
+            TKorvoCacheSettings settings = DefaultKorvoCacheSettings();
+            settings.Progress = UpdateStatusProgressFactory();
             if (!client) {
-                TModulePathLookupCache cache(DefaultKorvoCacheSettings());
+                TModulePathLookupCache cache(settings);
                 return;
             }
             SetClient(client.Get());
-            Drivers = std::make_unique<TKorvoDriverManager>(DefaultKorvoCacheSettings());
-            Manager = std::make_unique<TDeviceManager>(*Drivers, client->GetOptionsManager());
+            Drivers = std::make_unique<TKorvoDriverManager>(settings);
+            auto forms = std::make_unique<TKorvoDeviceForms>(
+                *Drivers, [this] { return Manager ? Manager->GetDefaultDevice() : QString(); });
+            Manager =
+                std::make_unique<TDeviceManager>(*Drivers, client->GetOptionsManager(), std::move(forms));
             SetJTagDeviceManager(Manager.get());
         } catch (const std::exception& error) {
             qWarning("The device manager cannot be started: %s", error.what());
         }
     }
     ~TDeviceManagerUnit() {
+        // Windows a cache-update dialog still holds are given back as the library goes.
+        ReleaseUpdateStatusWindows();
         if (Manager) SetJTagDeviceManager(nullptr);
         // Devices and their drivers go before the modules that made the drivers.
         Manager.reset();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -361,6 +362,8 @@ bool TModulePathLookupCache::ReadModule(const QString& Name, const std::function
         return false;
     }
     FRebuilt << Name;
+    if (!FProgress && FSettings.Progress) FProgress = FSettings.Progress(std::max(FModulesToRead, 1));
+    if (FProgress) FProgress->ModuleStarted(Name);
     const auto count = reinterpret_cast<TGetKorvoDriverCount>(GetProcAddress(module, "GetKorvoDriverCount"));
     const auto make = reinterpret_cast<TGetKorvoDriver>(GetProcAddress(module, "GetKorvoDriver"));
     int32_t n = 0;
@@ -370,6 +373,7 @@ bool TModulePathLookupCache::ReadModule(const QString& Name, const std::function
             IKorvoDriver* driver = nullptr;
             if (make(i, &driver) != S_OK || !driver) continue;
             try {
+                if (FProgress) FProgress->DriverRead(Name, driver->GetFamilyName());
                 Row(*driver);
             } catch (const ESafecallException&) {
                 // A driver that fails to tell its identity is left out.
@@ -388,6 +392,9 @@ bool TModulePathLookupCache::ReadModule(const QString& Name, const std::function
 }
 
 void TModulePathLookupCache::Rebuild(const QStringList& Names) {
+    // The watcher goes with the rebuild, however it ends.
+    FModulesToRead = int32_t(Names.size());
+    const auto endProgress = qScopeGuard([&] { FProgress.reset(); });
     QStringList unloadable;
     Execute(FDatabase, "BEGIN");
     try {

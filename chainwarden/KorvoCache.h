@@ -36,6 +36,17 @@ private:
     int FCode;
 };
 
+// What a rebuild tells its watcher: made when the first module is about to be read, with
+// the number of modules to read; told of each module read and of each of its drivers;
+// freed when the rebuild ends.
+class TKorvoCacheProgress {
+public:
+    virtual ~TKorvoCacheProgress() = default;
+    virtual void ModuleStarted(const QString& FileName) = 0;
+    virtual void DriverRead(const QString& FileName, const QString& FamilyName) = 0;
+};
+using TKorvoCacheProgressFactory = std::function<std::unique_ptr<TKorvoCacheProgress>(int32_t ModuleCount)>;
+
 struct TKorvoCacheSettings {
     // The folder of the driver modules; stored module paths are file names in it.
     QString ModuleFolder;
@@ -46,6 +57,8 @@ struct TKorvoCacheSettings {
     bool UseShippedCopy = true;
     // The version written into the database by a rebuild.
     QString ProductVersion;
+    // Watches rebuilds (none: a rebuild is silent).
+    TKorvoCacheProgressFactory Progress;
 };
 
 // Settings of this installation: modules beside the JTAG library, the shipped copy in the
@@ -114,6 +127,8 @@ private:
     bool FInMemory = false;
     QStringList FRebuilt;
     QStringList FDroppedDevices; // devices of modules that disappeared, still to be found elsewhere
+    int32_t FModulesToRead = 0;
+    std::unique_ptr<TKorvoCacheProgress> FProgress; // while a rebuild reads modules
 };
 
 } // namespace chainwarden

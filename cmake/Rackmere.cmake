@@ -42,11 +42,15 @@ endfunction()
 # rackmere_add_tests(<name> <folder> LIBS <libs...> [FAKES <fake modules...>]): the
 # sources in every tests/ subfolder below <folder> make one GoogleTest executable; CTest
 # lists each test case on its own, so a failure names its case and cases run in parallel.
-# A test executable depends on the fake modules it loads, and on no others.
+# A test executable depends on the fake modules it loads, and on no others. EXCLUDE leaves
+# out the sources matching a pattern (a subfolder with test executable of its own).
 function(rackmere_add_tests name dir)
-    cmake_parse_arguments(ARG "" "" "LIBS;FAKES" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "LIBS;FAKES" ${ARGN})
     file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
     list(FILTER test_sources INCLUDE REGEX "/tests/")
+    if(ARG_EXCLUDE)
+        list(FILTER test_sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     if(NOT test_sources)
         return()
     endif()

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/XPControls.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/util/RT_Colors.h"
@@ -33,18 +34,8 @@ enum TCheckBoxState : int { cbUnchecked, cbChecked, cbGrayed };
 // Button states in the order of the own look's tiles.
 enum TXPButtonState : int { bsNormal, bsHot, bsPressed, bsDisabled, bsDefaulted };
 
-// Modal results of the standard kinds.
-enum : int {
-    mrNone = 0,
-    mrOk = 1,
-    mrCancel = 2,
-    mrAbort = 3,
-    mrRetry = 4,
-    mrIgnore = 5,
-    mrYes = 6,
-    mrNo = 7,
-    mrAll = 8
-};
+// Modal results of the standard kinds are the dialogs' (TModalResult); buttons add one.
+enum : int { mrAll = mrNo + 1 };
 
 class TWinXPCustomButton : public TXPCustomControlT<QPushButton> {
 public:
