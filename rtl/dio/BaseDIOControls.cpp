@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 
 #include "platform/Exception.h"
 #include "rtl/controls/XPImages.h"
@@ -85,31 +86,6 @@ bool ReadLegacyTickProperty(TInstrumentTicksFloat& ATicks, const QString& AName,
 // ---------------------------------------------------------------------------------------
 // Check box and radio button
 
-namespace {
-
-// Runs the widget's own click and reports whether it changed the check state.
-template <class TControl, class TClick> bool ClickChangedCheck(const TControl& AControl, TClick AClick) {
-    const bool before = AControl.Checked();
-    AClick();
-    return AControl.Checked() != before;
-}
-
-} // namespace
-
-TBaseDIOCheckBox::TBaseDIOCheckBox(QWidget* Parent)
-    : TCustomInstrumentCheckBox(Parent) {}
-
-void TBaseDIOCheckBox::Click() {
-    if (ClickChangedCheck(*this, [this] { TCustomInstrumentCheckBox::Click(); })) emit OnUserChange();
-}
-
-TBaseDIORadioButton::TBaseDIORadioButton(QWidget* Parent)
-    : TCustomInstrumentRadioButton(Parent) {}
-
-void TBaseDIORadioButton::Click() {
-    if (ClickChangedCheck(*this, [this] { TCustomInstrumentRadioButton::Click(); })) emit OnUserChange();
-}
-
 // ---------------------------------------------------------------------------------------
 // Radio group
 
@@ -130,25 +106,12 @@ TSignalValueType TBaseDIORadioGroup::GetSignalValue() const {
 void TBaseDIORadioGroup::SetSignalValue(TSignalValueType AValue) {
     // Each button takes its own bit: a radio-button group must not switch the others off
     // meanwhile, and the writes are not the user's.
-    FWriting = true;
-    try {
-        for (int i = 0; i < ButtonCount(); ++i) {
-            TInstrumentGroupButton* button = Button(i);
-            const bool loading = button->Loading;
-            button->Loading = true;
-            try {
-                button->SetChecked(i < 32 && (AValue >> i) & 1);
-            } catch (...) {
-                button->Loading = loading;
-                throw;
-            }
-            button->Loading = loading;
-        }
-    } catch (...) {
-        FWriting = false;
-        throw;
+    const QScopedValueRollback writing(FWriting, true);
+    for (int i = 0; i < ButtonCount(); ++i) {
+        TInstrumentGroupButton* button = Button(i);
+        const QScopedValueRollback loading(button->Loading, true);
+        button->SetChecked(i < 32 && (AValue >> i) & 1);
     }
-    FWriting = false;
 }
 
 void TBaseDIORadioGroup::GetItemCaption(int ABit, QString& ACaption) {
@@ -252,14 +215,8 @@ TBaseDIOTrackBar::TBaseDIOTrackBar(QWidget* Parent)
 
 void TBaseDIOTrackBar::SetSignalValue(TSignalValueType AValue) {
     if (FSettingSignalValue) return;
-    FSettingSignalValue = true;
-    try {
-        SetValue(AValue);
-    } catch (...) {
-        FSettingSignalValue = false;
-        throw;
-    }
-    FSettingSignalValue = false;
+    const QScopedValueRollback writing(FSettingSignalValue, true);
+    SetValue(AValue);
 }
 
 void TBaseDIOTrackBar::Changed() {

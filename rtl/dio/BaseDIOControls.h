@@ -57,7 +57,29 @@ bool ReadLegacyTickProperty(TInstrumentTicksFloat& ATicks, const QString& AName,
 // ---------------------------------------------------------------------------------------
 // Signal-capable controls
 
-class TBaseDIOCheckBox : public TCustomInstrumentCheckBox, public TNonRefCountedObject<ISignalControlImpl> {
+// What the check box and the radio button share: the check state as bit 0, read-only as
+// an input. A click that changes the state is the user's change.
+template <class TBase>
+class TDIOCheckControl : public TBase, public TNonRefCountedObject<ISignalControlImpl> {
+public:
+    explicit TDIOCheckControl(QWidget* Parent = nullptr)
+        : TBase(Parent) {}
+    LongBool IsInputControl() override { return this->ReadOnly; }
+    LongBool IsOutputControl() override { return !this->ReadOnly; }
+    void ApplySignalLinkRange() override {}
+    TSignalValueType GetSignalValue() const { return this->Checked() ? 1 : 0; }
+    void SetSignalValue(TSignalValueType AValue) { this->SetChecked(AValue != 0); }
+    void Click() override {
+        const bool before = this->Checked();
+        TBase::Click();
+        if (this->Checked() != before) UserChanged();
+    }
+
+protected:
+    virtual void UserChanged() = 0;
+};
+
+class TBaseDIOCheckBox : public TDIOCheckControl<TCustomInstrumentCheckBox> {
     Q_OBJECT
     Q_INTERFACES(ISignalControl)
     Q_PROPERTY(uint SignalValue READ GetSignalValue WRITE SetSignalValue STORED false DESIGNABLE false)
@@ -66,20 +88,16 @@ class TBaseDIOCheckBox : public TCustomInstrumentCheckBox, public TNonRefCounted
     Q_PROPERTY(QString Caption READ text WRITE setText)
 
 public:
-    explicit TBaseDIOCheckBox(QWidget* Parent = nullptr);
-    LongBool IsInputControl() override { return ReadOnly; }
-    LongBool IsOutputControl() override { return !ReadOnly; }
-    void ApplySignalLinkRange() override {}
-    TSignalValueType GetSignalValue() const { return Checked() ? 1 : 0; }
-    void SetSignalValue(TSignalValueType AValue) { SetChecked(AValue != 0); }
-    void Click() override;
+    using TDIOCheckControl::TDIOCheckControl;
 
 Q_SIGNALS:
     void OnUserChange();
+
+protected:
+    void UserChanged() override { emit OnUserChange(); }
 };
 
-class TBaseDIORadioButton : public TCustomInstrumentRadioButton,
-                            public TNonRefCountedObject<ISignalControlImpl> {
+class TBaseDIORadioButton : public TDIOCheckControl<TCustomInstrumentRadioButton> {
     Q_OBJECT
     Q_INTERFACES(ISignalControl)
     Q_PROPERTY(uint SignalValue READ GetSignalValue WRITE SetSignalValue STORED false DESIGNABLE false)
@@ -89,16 +107,13 @@ class TBaseDIORadioButton : public TCustomInstrumentRadioButton,
     Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)
 
 public:
-    explicit TBaseDIORadioButton(QWidget* Parent = nullptr);
-    LongBool IsInputControl() override { return ReadOnly; }
-    LongBool IsOutputControl() override { return !ReadOnly; }
-    void ApplySignalLinkRange() override {}
-    TSignalValueType GetSignalValue() const { return Checked() ? 1 : 0; }
-    void SetSignalValue(TSignalValueType AValue) { SetChecked(AValue != 0); }
-    void Click() override;
+    using TDIOCheckControl::TDIOCheckControl;
 
 Q_SIGNALS:
     void OnUserChange();
+
+protected:
+    void UserChanged() override { emit OnUserChange(); }
 };
 
 // Button i shows bit i of SignalValue (button 0 the lowest bit). Abstract: the items come
