@@ -8,6 +8,11 @@
 // nearest integer, ties to even, taken as 32-bit unsigned (the low 32 bits of the integer).
 // SignalValue and OnUserChange are not stored with a form and hidden from the inspector.
 //
+// OnUserChange: check boxes, radio buttons, the radio group and the digit panels report
+// only changes made by a click (or by OnDigitClick during one); the edit, knob and track
+// bar report every change of their value, as their widgets do; an LED glyph button reports
+// its clicks and every SignalValue written to it. Gauges, graphs and progress bars never.
+//
 // Digit panels with UseDefaultDigitClick step the clicked digit: the left button up, the
 // right button down, wrapping within the radix without carry; other buttons do nothing at
 // all. The LEDs panel's LEDClickAction toggles (left or right button) or selects (left

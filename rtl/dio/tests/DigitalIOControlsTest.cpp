@@ -274,7 +274,7 @@ TEST(DIOControlsRegistration, PaletteAndBackgroundPanel) {
 }
 
 TEST_F(DIOControls, Screenshot) {
-    Form.resize(560, 300);
+    Form.resize(720, 300);
     auto* plate = new dio::TInstrumentBackgroundPanel(&Form);
     auto* leds = NewLink<TInputIOSignalLink>(u"U1:LEDS[7..0]"_qs);
     auto* bus = NewLink<TInputIOSignalLink>(u"U1:BUS[31..0]"_qs);
@@ -298,16 +298,37 @@ TEST_F(DIOControls, Screenshot) {
     auto* group = place(new dio::TInstrumentRadioGroup(plate), 16, 160);
     group->resize(130, 80);
     group->SetSignalLink(switches);
+    auto* bit0 = NewLink<TOutputIOSignalLink>(u"U1:LEDS[0]"_qs);
     auto* check = place(new dio::TInstrumentCheckBox(plate), 160, 170);
     check->setText(u"LED 0"_qs);
+    check->SetSignalLink(bit0);
+    auto* lamp = place(new dio::TInstrumentGlyphButton(plate), 160, 200);
+    lamp->resize(80, 30);
+    lamp->setText(u"LED 0"_qs);
+    lamp->SetIsLED(true);
+    lamp->SetSignalLink(bit0);
+    auto* edit = place(new dio::TInstrumentEdit(plate), 160, 112);
+    edit->SetSignalLink(leds);
+    auto* graph = place(new dio::TInstrumentMultiGraph(plate), 560, 16);
+    graph->resize(140, 100);
+    graph->SetPollingEnabled(false);
+    graph->SetMax(255);
+    for (TIOSignalLink* link : {static_cast<TIOSignalLink*>(leds), static_cast<TIOSignalLink*>(switches)})
+        static_cast<dio::TInstrumentGraphSignal*>(graph->Signals().Add())->SetSignalLink(link);
+    auto* track = place(new dio::TInstrumentTrackBar(plate), 560, 130);
+    track->resize(60, 160);
+    track->SetSignalLink(switches);
     auto* bar = place(new dio::TInstrumentProgressBar(plate), 510, 16);
     bar->resize(30, 160);
     bar->SetSignalLink(switches);
     Manager->Loaded();
     Bus->Value = 0x89ABCDEF;
-    Poll();
+    for (uint32_t value : {0x10u, 0x60u, 0xC0u, 0x30u, 0xACu}) {
+        Leds->Value = value;
+        Poll();
+    }
     switches->SetValue(0xB);
-    check->SetChecked(true);
+    check->Click();
     Form.show();
     plate->UpdateBackgroundImage();
     const QString path = QDir(testing_support::ScreenshotsDir()).filePath(u"DIOControls.png"_qs);
@@ -316,6 +337,9 @@ TEST_F(DIOControls, Screenshot) {
     EXPECT_EQ(ledPanel->GetSignalValue(), 0xACu);
     EXPECT_EQ(digits->GetSignalValue(), 0x89ABCDEFu);
     EXPECT_EQ(gauge->GetSignalValue(), 0xBu);
+    EXPECT_EQ(edit->text(), u"AC"_qs);
+    EXPECT_EQ(lamp->GetSignalValue(), 1u); // the check box drove the bit
+    EXPECT_EQ(track->GetSignalValue(), 0xBu);
 }
 
 } // namespace
