@@ -69,10 +69,11 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     // Pasting takes the number characters of the clipboard's text and drops the rest.
     void PasteFiltered();
+    // After the number type or radix changed: the validator follows; descendants may add
+    // to it.
+    virtual void NumberFormatChanged();
 
 private:
-    void NumberFormatChanged();
-
     TNumberTypeEx FNumberType = ntNone;
     TRadix FNumberRadix = rdxDecimal;
     TPrecision FNumberPrecision = 3;

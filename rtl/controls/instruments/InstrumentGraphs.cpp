@@ -102,8 +102,19 @@ TCustomInstrumentGraph::TCustomInstrumentGraph(QWidget* Parent)
 TCustomInstrumentGraph::~TCustomInstrumentGraph() = default;
 
 TGraphSignal& TCustomInstrumentGraph::AddSignal() {
-    FSignals.push_back(std::make_unique<TGraphSignal>(this));
+    return AddSignal(std::make_unique<TGraphSignal>(this));
+}
+
+TGraphSignal& TCustomInstrumentGraph::AddSignal(std::unique_ptr<TGraphSignal> ASignal) {
+    FSignals.push_back(std::move(ASignal));
+    update();
     return *FSignals.back();
+}
+
+void TCustomInstrumentGraph::DeleteSignal(int Index) {
+    const std::unique_ptr<TGraphSignal> signal = std::move(FSignals.at(static_cast<size_t>(Index)));
+    FSignals.erase(FSignals.begin() + Index);
+    update();
 }
 
 void TCustomInstrumentGraph::SetPollingEnabled(bool Value) {

@@ -51,6 +51,9 @@ class TCustomInstrumentGraph;
 class TGraphSignal {
 public:
     explicit TGraphSignal(TCustomInstrumentGraph* AGraph);
+    TGraphSignal(const TGraphSignal&) = delete;
+    TGraphSignal& operator=(const TGraphSignal&) = delete;
+    virtual ~TGraphSignal() = default;
 
     QPen LowSignal{QColor(255, 0, 0), 0};
     QPen NormalSignal{QColor(0, 255, 0), 0};
@@ -108,6 +111,11 @@ public:
     int SignalCount() const { return static_cast<int>(FSignals.size()); }
     TGraphSignal& Signal(int Index) { return *FSignals.at(static_cast<size_t>(Index)); }
     TGraphSignal& AddSignal();
+    // Appends a signal of a derived class; it must belong to this graph.
+    TGraphSignal& AddSignal(std::unique_ptr<TGraphSignal> ASignal);
+    // Takes the signal out of the list before destroying it, so that its destructor sees
+    // the graph without it.
+    void DeleteSignal(int Index);
 
     void BeginSetValues() { ++FBatch; }
     void EndSetValues();

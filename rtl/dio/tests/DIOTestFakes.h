@@ -6,6 +6,9 @@
 #include <vector>
 
 #include <QObject>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/dio/RT_Digital_IO.h"
@@ -257,6 +260,38 @@ public:
 
     TFakeGraphSignal First{this};
     TFakeGraphSignal Second{this};
+};
+
+// A form with U1 (LEDS[7..0] = 0xAC) and U2 (SW[3..0] = 0xF) on one port, and the link
+// manager of the form; the form owns the links the tests make.
+class TSignalFormTest : public ::testing::Test {
+protected:
+    TSignalFormTest() {
+        TFakePort* port = Scope.Workbench->AddPort(true);
+        U1 = Scope.Workbench->AddInstrument(port, u"U1"_qs, 1);
+        U2 = Scope.Workbench->AddInstrument(port, u"U2"_qs, 2);
+        Leds = U1->AddSignal(u"LEDS[7..0]"_qs, 8, 0xAC);
+        Switches = U2->AddSignal(u"SW[3..0]"_qs, 4, 0xF);
+        Manager = new TSignalLinkManager(&Form);
+    }
+
+    // The global manager's poll, as its timer would run it.
+    void Poll() { static_cast<TSignalInstrumentManager*>(SignalInstrumentManager().Get())->Poll(); }
+
+    template <class T> T* NewLink(const QString& AStructure) {
+        auto* link = new T(&Form);
+        link->SetManager(Manager);
+        link->SetCompoundSignalName(AStructure);
+        return link;
+    }
+
+    TDIOScope Scope;
+    QWidget Form;
+    TFakeInstrument* U1 = nullptr;
+    TFakeInstrument* U2 = nullptr;
+    TFakeSignal* Leds = nullptr;
+    TFakeSignal* Switches = nullptr;
+    TSignalLinkManager* Manager = nullptr;
 };
 
 } // namespace dio_testing

@@ -8,36 +8,7 @@ namespace {
 
 using namespace dio_testing;
 
-// U1 with LEDS[7..0] and U2 with SW[3..0] on one port; a form that owns the links.
-class SignalLink : public ::testing::Test {
-protected:
-    SignalLink() {
-        TFakePort* port = Scope.Workbench->AddPort(true);
-        U1 = Scope.Workbench->AddInstrument(port, u"U1"_qs, 1);
-        U2 = Scope.Workbench->AddInstrument(port, u"U2"_qs, 2);
-        Leds = U1->AddSignal(u"LEDS[7..0]"_qs, 8, 0xAC);
-        Switches = U2->AddSignal(u"SW[3..0]"_qs, 4, 0xF);
-        Manager = new TSignalLinkManager(&Form);
-    }
-
-    // The global manager's poll, as its timer would run it.
-    void Poll() { static_cast<TSignalInstrumentManager*>(SignalInstrumentManager().Get())->Poll(); }
-
-    template <class T> T* NewLink(const QString& AStructure) {
-        auto* link = new T(&Form);
-        link->SetManager(Manager);
-        link->SetCompoundSignalName(AStructure);
-        return link;
-    }
-
-    TDIOScope Scope;
-    QObject Form;
-    TFakeInstrument* U1 = nullptr;
-    TFakeInstrument* U2 = nullptr;
-    TFakeSignal* Leds = nullptr;
-    TFakeSignal* Switches = nullptr;
-    TSignalLinkManager* Manager = nullptr;
-};
+using SignalLink = TSignalFormTest;
 
 TEST_F(SignalLink, ComposesAndDistributesBitExact) {
     Leds->Value = 0xA0;
