@@ -11,6 +11,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionButton>
 
+#include "platform/CodePage.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPPaintHelpers.h"
 
@@ -33,6 +34,11 @@ public:
 bool IsSpace(const QString& Text, int Index) {
     return Text[Index] == u' ';
 }
+
+// The upper half of the OEM code page (437), in code order.
+constexpr char16_t cOemUpperHalf[] =
+    u"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    u"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 
 QString ClipboardText() {
     return QApplication::clipboard()->text();
@@ -109,6 +115,14 @@ std::pair<int, int> WordRangeAt(const QString& Text, int Index) {
     return wordStartingAt(start);
 }
 
+QString OemRoundTrip(const QString& Text) {
+    static const QString oem = QString::fromUtf16(cOemUpperHalf);
+    QString result = AnsiToString(StringToAnsi(Text));
+    for (QChar& c : result)
+        if (c.unicode() >= 0x80 && !oem.contains(c)) c = u'?';
+    return result;
+}
+
 QString CellDisplayText(const QString& Value, QChar PasswordChar) {
     return PasswordChar.isNull() ? Value : QString(Value.size(), PasswordChar);
 }
@@ -145,7 +159,12 @@ QString TCustomXPDXEdit::DisplayText() const {
     return CellDisplayText(GetText(), FPasswordChar);
 }
 
+QString TCustomXPDXEdit::GetText() const {
+    return OEMConvert ? OemRoundTrip(QLineEdit::text()) : QLineEdit::text();
+}
+
 void TCustomXPDXEdit::SetInternalText(QString Value) {
+    if (OEMConvert) Value = OemRoundTrip(Value);
     if (Value == GetText()) return;
     if (FUndoArmed) {
         FUndoText = GetText();
@@ -164,8 +183,12 @@ void TCustomXPDXEdit::SetText(const QString& Value) {
     update();
 }
 
+QByteArray TCustomXPDXEdit::GetAnsiText() const {
+    return StringToAnsi(GetText());
+}
+
 void TCustomXPDXEdit::SetAnsiText(const QByteArray& Value) {
-    SetText(QString::fromUtf8(Value));
+    SetText(AnsiToString(Value));
     ResetUndo();
 }
 

@@ -27,6 +27,10 @@ int WordRightIndex(const QString& Text, int Caret);
 // The range [first, second) that a double-click at Index selects.
 std::pair<int, int> WordRangeAt(const QString& Text, int Index);
 
+// Text through the system code page and back through the OEM code page (437): characters
+// either lacks become '?'.
+QString OemRoundTrip(const QString& Text);
+
 // What a cell shows for Value: PasswordChar repeated when one is set, so a password column
 // never shows its values in the grid either.
 QString CellDisplayText(const QString& Value, QChar PasswordChar);
@@ -39,11 +43,13 @@ public:
     explicit TCustomXPDXEdit(QWidget* Parent = nullptr);
     ~TCustomXPDXEdit() override;
 
-    QString GetText() const { return QLineEdit::text(); }
+    // With OEMConvert, the text as it survives the OEM code page (437).
+    QString GetText() const;
     // Repaints and notifies only when the text really changes.
     void SetText(const QString& Value);
     void SetAnsiText(const QByteArray& Value);
-    QByteArray GetAnsiText() const { return GetText().toUtf8(); }
+    // In the system code page.
+    QByteArray GetAnsiText() const;
     QString DisplayText() const;
 
     int GetSelStart() const;
@@ -83,7 +89,7 @@ public:
     bool HideSelection() const { return FHideSelection; }
     void SetHideSelection(bool Value);
     bool AutoSelect = true;
-    // Stored only: text is Unicode throughout.
+    // The text is held as the OEM code page (437) can hold it.
     bool OEMConvert = false;
     bool Modified() const { return FModified; }
     void SetModified(bool Value) { FModified = Value; }

@@ -133,6 +133,16 @@ TEST_F(XPDXEditTest, KeysMoveSelectAndEdit) {
                                   "Select &All"}));
 }
 
+TEST_F(XPDXEditTest, OemConversionDropsWhatTheOemCodePageLacks) {
+    edit.OEMConvert = true;
+    edit.SetText(QString::fromUtf8("Grüße € ½ Ωmega"));
+    EXPECT_EQ(edit.GetText(), QString::fromUtf8("Grüße ? ½ ?mega"));
+    edit.OEMConvert = false;
+    edit.SetAnsiText(QByteArray("caf\xe9"));
+    EXPECT_EQ(edit.GetText(), QString::fromUtf8("café"));
+    EXPECT_EQ(edit.GetAnsiText(), QByteArray("caf\xe9"));
+}
+
 TEST(XPDXButtonEdit, CtrlEnterClicksTheButtonAndStops) {
     QWidget parent;
     TXPDXButtonEdit edit(&parent);
