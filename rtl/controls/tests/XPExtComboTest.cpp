@@ -5,7 +5,6 @@
 #include "rtl/controls/XPExtCombo.h"
 #include "rtl/controls/XPLists.h"
 #include "rtl/util/RT_ImageList.h"
-#include "testing/QtPrinters.h"
 
 namespace {
 

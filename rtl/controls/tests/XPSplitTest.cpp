@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "rtl/controls/XPSplit.h"
-#include "testing/QtPrinters.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPThemeForm.h"
-#include "testing/QtPrinters.h"
 
 namespace {
 

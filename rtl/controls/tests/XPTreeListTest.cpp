@@ -12,7 +12,6 @@
 #include "rtl/controls/XPTreeList.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/options/OptionsManager.h"
-#include "testing/QtPrinters.h"
 #include "testing/TestSupport.h"
 
 namespace {

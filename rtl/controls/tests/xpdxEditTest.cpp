@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include "rtl/controls/xpdxEdit.h"
-#include "testing/QtPrinters.h"
 
 namespace {
 
@@ -125,6 +124,7 @@ TEST_F(XPDXEditTest, KeysMoveSelectAndEdit) {
     QApplication::sendEvent(&edit, &commit);
     EXPECT_EQ(edit.GetText(), QString::fromUtf8("two thre日本")) << "an input-method commit goes in once";
 
+    QApplication::clipboard()->setText("paste me");
     std::unique_ptr<QMenu> menu(edit.CreateEditMenu(nullptr));
     QStringList items;
     for (QAction* a : menu->actions())
