@@ -315,8 +315,12 @@ void TXPOutbar::SetImages(TImageList* Value) {
     if (Value == FImages) return;
     if (FImages) FImages->disconnect(this);
     FImages = Value;
-    // A freed list is forgotten by the QPointer; the bar lays out without it.
-    if (Value) connect(Value, &QObject::destroyed, this, [this] { Realign(); });
+    // A freed list is forgotten; the bar lays out without it.
+    if (Value)
+        connect(Value, &QObject::destroyed, this, [this] {
+            FImages = nullptr;
+            Realign();
+        });
     Realign();
 }
 

@@ -315,8 +315,15 @@ void TXPCustomPageControl::SetImages(TImageList* Value) {
     if (Value == FImages) return;
     if (FImages) FImages->disconnect(this);
     FImages = Value;
+    // A freed list is forgotten; the tabs lose their images.
+    if (Value)
+        connect(Value, &QObject::destroyed, this, [this] {
+            FImages = nullptr;
+            MeasureTabs();
+            RefreshTabs();
+        });
     MeasureTabs();
-    update();
+    RefreshTabs();
 }
 
 void TXPCustomPageControl::SetTabPosition(TXPTabPosition Value) {

@@ -188,4 +188,16 @@ TEST_F(XPOutbarTest, OwnedDataGoesWithItsItem) {
     EXPECT_EQ(kept.parent(), nullptr);
 }
 
+TEST_F(XPOutbarTest, AFreedImageListIsForgotten) {
+    auto* tall = new TImageList(nullptr, 16, 40);
+    bar.SetImages(tall);
+    bar.SetScrollTime(0);
+    tasks->SetExpanded(true);
+    EXPECT_EQ(tasks->Items(0)->RowRect().height(), 46);
+    delete tall;
+    EXPECT_EQ(bar.Images(), nullptr);
+    EXPECT_EQ(tasks->Items(0)->RowRect().height(), XPOutbarRowHeight(QFontMetrics(bar.font()).height(), 0));
+    bar.repaint(); // paints without the list
+}
+
 } // namespace
