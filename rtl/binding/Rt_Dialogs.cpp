@@ -239,23 +239,51 @@ bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Pa
     return true;
 }
 
-QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex) {
-    if (InTestMode()) AnswerInTestMode(Title, Filter);
-    if (gHook) {
-        TDialogRequest request{Title, Filter, mtCustom, TMsgDlgButtons{}};
-        request.FilterIndex = FilterIndex;
-        return gHook(request) == mrOk ? request.Msg : QString();
-    }
-    // "Description|pattern|Description|pattern" to the dialog's "Description (pattern)" lines.
+namespace {
+
+// "Description|pattern|Description|pattern" to the dialog's "Description (pattern)" lines.
+QStringList DialogFilters(const QString& Filter) {
     const QStringList parts = Filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << (parts[i].contains(u'(') ? parts[i]
                                             : parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
+    return filters;
+}
+
+// The hook's answer to a file dialog: the chosen file, or empty.
+bool HookFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex, QString& Answer) {
+    if (InTestMode()) AnswerInTestMode(Title, Filter);
+    if (!gHook) return false;
+    TDialogRequest request{Title, Filter, mtCustom, TMsgDlgButtons{}};
+    request.FilterIndex = FilterIndex;
+    Answer = gHook(request) == mrOk ? request.Msg : QString();
+    return true;
+}
+
+} // namespace
+
+QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex) {
+    QString answer;
+    if (HookFileDialog(Title, Filter, FilterIndex, answer)) return answer;
+    const QStringList filters = DialogFilters(Filter);
     QString selected =
         FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
     return QFileDialog::getOpenFileName(nullptr, Title, QString(), filters.join(QStringLiteral(";;")),
                                         &selected);
+}
+
+QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
+                          const QString& FileName, const QString& InitialDir) {
+    QString answer;
+    if (HookFileDialog(Title, Filter, 1, answer)) return answer;
+    QFileDialog dialog(nullptr, Title, InitialDir, DialogFilters(Filter).join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(DefaultExt);
+    dialog.selectFile(FileName);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }
 
 bool AcrobatVersionPopupEnabled() {

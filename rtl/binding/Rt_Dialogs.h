@@ -81,6 +81,10 @@ bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Pa
 // The desktop's open-file dialog for one existing file; Filter as "Description|pattern".
 // FilterIndex (from 1) preselects an entry. Answers the chosen file, empty when cancelled.
 QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex = 1);
+// The desktop's save-file dialog, starting in InitialDir with FileName; DefaultExt is added
+// to a name typed without one. A test hook gets the filter in Msg and answers the file there.
+QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
+                          const QString& FileName, const QString& InitialDir);
 
 // The one-time warning about an old PDF reader, and its persistent switch. A test hook
 // that answers it with mrIgnore ticks "Don't show this again".
