@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "rtl/controls/XPCheckSet.h"
+#include "rtl/controls/XPCollapseSections.h"
 #include "rtl/controls/XPOutbar.h"
 #include "rtl/controls/XPSplitButton.h"
 #include "rtl/controls/XPStyleHelpers.h"
@@ -159,6 +160,31 @@ TEST_F(NavigationGallery, SplitButtonAndCheckSet) {
     Save(form, "XPSplitButton");
     ASSERT_NE(button->Container(), nullptr);
     Save(*button->Container(), "XPSplitButtonPopup");
+}
+
+TEST_F(NavigationGallery, CollapsibleSections) {
+    QWidget form;
+    PaintAsDialog(form, QSize(240, 300));
+    auto* panel = new TXPCollapseSectionsPanel(&form);
+    panel->setGeometry(0, 0, 240, 300);
+    std::vector<TXPCollapseSection*> sections;
+    for (const char* caption : {"Boards", "Cables", "Devices", "Log", "Notes"}) {
+        auto* section = new TXPCollapseSection(panel);
+        section->SetCaption(caption);
+        section->SizeCoef = 1;
+        section->SetShowBorder(true);
+        section->SetTransparent(false);
+        section->SetColor(0xFFFFFF);
+        auto* label = new QLabel(caption, section);
+        label->move(6, 4);
+        sections.push_back(section);
+    }
+    form.show();
+    panel->UpdateLayout();
+    sections[1]->SetCollapsed(true); // alone: a single expand button
+    sections[3]->SetCollapsed(true); // with its neighbour: the button for several
+    sections[4]->SetCollapsed(true);
+    Save(form, "XPCollapseSections");
 }
 
 } // namespace
