@@ -299,7 +299,6 @@ void BuildLinks(QWidget& form) {
     auto* checks = new TXPCheckBoxesControl(&form);
     checks->setGeometry(8, 290, 300, 40);
     checks->BeginUpdate();
-    checks->SetColumns(2);
     for (const char* caption : {"Erase", "Program", "Verify", "Secure"})
         checks->Add(caption);
     checks->Items(1)->SetChecked(true);
