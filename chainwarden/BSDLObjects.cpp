@@ -743,19 +743,22 @@ void TReaderBSDL::ReadAttributes(TBSDLEntity& Entity) {
     Entity.DesignWarning = value("DESIGN_WARNING");
 
     // 9. Pin numbers.
-    std::unordered_map<QString, std::vector<TScanPin*>> pinsByName;
+    // Pins of one name take their numbers in order, so each name keeps the place of its
+    // next pin without one (a wide port would otherwise be searched once per mapping).
+    struct TPinsOfName {
+        std::vector<TScanPin*> Pins;
+        size_t Next = 0;
+    };
+    std::unordered_map<QString, TPinsOfName> pinsByName;
     for (const auto& pin : Entity.ScanPins)
-        pinsByName[pin->Name.toUpper()].push_back(pin.get());
+        pinsByName[pin->Name.toUpper()].Pins.push_back(pin.get());
     for (const auto& mapping : Entity.PinMappings) {
         const auto found = pinsByName.find(mapping->PinName.toUpper());
-        if (found == pinsByName.end()) continue;
-        for (TScanPin* pin : found->second)
-            if (pin->PinNumber.isEmpty() && !pin->Mapping) {
-                pin->PinNumber = mapping->PinNumber;
-                pin->Mapping = mapping.get();
-                mapping->ScanPin = pin;
-                break;
-            }
+        if (found == pinsByName.end() || found->second.Next >= found->second.Pins.size()) continue;
+        TScanPin* pin = found->second.Pins[found->second.Next++];
+        pin->PinNumber = mapping->PinNumber;
+        pin->Mapping = mapping.get();
+        mapping->ScanPin = pin;
     }
     std::stable_sort(Entity.ScanPins.begin(), Entity.ScanPins.end(),
                      [](const auto& a, const auto& b) { return NaturalLess(a->PinNumber, b->PinNumber); });

@@ -360,8 +360,7 @@ int32_t TVHDLParser::NextToken() {
 }
 
 void TVHDLParser::CheckPragma() {
-    const QStringList words =
-        GetTokenString().mid(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList words = GetTokenString().mid(2).simplified().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty()) return;
     const TWords& w = Words();
     int32_t opener, closer, on, off;
@@ -398,7 +397,9 @@ void TVHDLParser::CheckPragma() {
 TVHDLParser::TPeek TVHDLParser::Peek() {
     SaveToken();
     NextSignificantToken();
-    TPeek p{FToken, FToken == tkResWord ? FResWordID : -1, GetTokenString()};
+    // Only identifiers carry their text: the grammar looks at no other token's text ahead.
+    TPeek p{FToken, FToken == tkResWord ? FResWordID : -1,
+            FToken == tkIdentifier ? GetTokenString() : QString()};
     RestoreSavedTokens();
     return p;
 }
