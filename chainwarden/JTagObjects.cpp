@@ -1,5 +1,11 @@
 #include "chainwarden/JTagObjects.h"
 
+#include <QFileInfo>
+
+#include "chainwarden/BSDLObjects.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/plugin/RT_FileOwnership.h"
+
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/util/RT_Numbers.h"
 #include "rtl/util/RT_Strings.h"
@@ -925,6 +931,8 @@ TJTagDevice::TJTagDevice(TJTagChannel* Channel, uint32_t IdCode)
             FInstructionLength = info->GetInstructionLength();
 }
 
+TJTagDevice::~TJTagDevice() = default;
+
 InterfacePtr<IDeviceInformation> TJTagDevice::GetDeviceInformation() {
     IDeviceManager* manager = JTagDeviceManager();
     return manager ? manager->GetDeviceInformation(GetCurrentDeviceName()) : nullptr;
@@ -935,8 +943,40 @@ InterfacePtr<IBSDLEntity> TJTagDevice::GetBSDL() {
     if (HasCurrentName() && FEntities[FCurrentIndex]) return FEntities[FCurrentIndex];
     InterfacePtr<IDeviceInformation> info = GetDeviceInformation();
     if (!info) return nullptr;
-    // Until descriptions are read from BSDL files, the device information's own one serves.
-    InterfacePtr<IBSDLEntity> entity = info->GetBSDLEntity();
+    QString path;
+    if (info->GetDeviceName() != QStringLiteral("GenericDevice")) {
+        path = LocateBSDLFile(
+            BuildBSDLFilePath(info->GetBSDLFilename(), info->GetVendorName(), info->GetFamilyName()));
+    } else if (IDeviceManager* manager = JTagDeviceManager()) {
+        if (InterfacePtr<IGenericDeviceManager> generic = manager->GetGenericDeviceManager())
+            path = LocateBSDLFile(generic->GetAssociatedBSDLFileName(FIdCode, GetIndex()));
+    }
+    InterfacePtr<IBSDLEntity> entity;
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        bool error = false;
+        std::unique_ptr<TBSDLEntity> read = ReadBSDLFile(path, error);
+        if (read && !error) {
+            // The description beside the file is a convenience: a folder that does not
+            // take it, or a register that does not read, leaves the entity usable.
+            try {
+                TStringList report;
+                DescribeBSDLEntity(*read, report);
+                SaveStringsWithOwnershipCheck(report, QFileInfo(path).path() + u'/' +
+                                                          QFileInfo(path).completeBaseName() +
+                                                          QStringLiteral(".Log"));
+            } catch (const Exception&) {}
+            entity = InterfacePtr<IBSDLEntity>(read.get());
+            FReadEntities.push_back(std::move(read));
+        } else {
+            if (error)
+                ShowInfo(QStringLiteral("Error reading BSDL file: ") + path + QStringLiteral("\r") +
+                             QStringLiteral("Using default data for device."),
+                         QStringLiteral("Information"));
+            entity = info->GetBSDLEntity();
+        }
+    } else {
+        entity = info->GetBSDLEntity();
+    }
     if (HasCurrentName()) FEntities[FCurrentIndex] = entity;
     return entity;
 }
@@ -1047,12 +1087,57 @@ LongBool TJTagDevice::ReadPinStatesFromChain(const InterfacePtr<IBSDLEntity>& AB
     if (!FChannel) return -1;
     if (!ABSDLEntity)
         throw EJTagError(QStringLiteral("No boundary-scan description was given to read pins into."));
-    if (ABSDLEntity->GetInstruction_SAMPLE() == 0xFFFFFFFFu) return -1;
-    // Sampled values are stored through the boundary-scan objects' value setters, which
-    // the description reader supplies; without them nothing may pretend to have sampled.
-    throw EJTagError(
-        QStringLiteral("Pin states of \"%1\" cannot be stored: the description does not take values.")
-            .arg(GetCurrentDeviceName()));
+    const uint32_t sample = ABSDLEntity->GetInstruction_SAMPLE();
+    if (sample == 0xFFFFFFFFu) return -1;
+    const int32_t index = GetIndex();
+    if (index < 0)
+        throw EJTagError(QStringLiteral("\"%1\" is not on the chain now; its pins cannot be sampled.")
+                             .arg(GetCurrentDeviceName()));
+    const int32_t count = ABSDLEntity->GetBoundaryCellCount();
+    QString captured;
+    FChannel->OpenChannel();
+    try {
+        // The load below starts from Run-Test/Idle, wherever the last operation left the chain.
+        FChannel->MoveToState(RUN_TEST_IDLE);
+        FChannel->LoadIR_In(sample, index);
+        FChannel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+        // The BYPASS registers of the devices between this one and TDO.
+        for (int32_t i = FChannel->GetDeviceCount() - index - 1; i > 0; --i)
+            FChannel->NextState(0);
+        captured = FChannel->ShiftBits_Out(0, count, false);
+        FChannel->NextState(1);
+        FChannel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+    } catch (...) {
+        FChannel->CloseChannel();
+        throw;
+    }
+    FChannel->CloseChannel();
+    if (captured.size() < count)
+        throw EJTagError(QStringLiteral("The boundary register of \"%1\" answered %2 of %3 bits.")
+                             .arg(GetCurrentDeviceName())
+                             .arg(captured.size())
+                             .arg(count));
+    // The last character is the first bit out of TDO, which is cell 0.
+    for (int32_t i = 0; i < count; ++i)
+        if (InterfacePtr<IBoundaryCell> cell = ABSDLEntity->GetBoundaryCell(i))
+            if (InterfacePtr<IBSDLValueSetter> setter = QueryInterfacePtr<IBSDLValueSetter>(cell.Get()))
+                setter->SetCurrentValue(captured[count - i - 1] == u'1' ? 1 : 0);
+    for (int32_t p = 0, pins = ABSDLEntity->GetPinCount(); p < pins; ++p) {
+        InterfacePtr<IScanPin> pin = ABSDLEntity->GetPin(p);
+        InterfacePtr<IBSDLValueSetter> setter =
+            pin ? QueryInterfacePtr<IBSDLValueSetter>(pin.Get()) : nullptr;
+        if (!setter) continue;
+        const int32_t cells = pin->GetBoundaryCellCount();
+        for (int32_t c = 0; c < cells; ++c) {
+            InterfacePtr<IBoundaryCell> cell = pin->GetBoundaryCell(c);
+            if (!cell) continue;
+            const TCellFunction function = cell->GetCellFunction();
+            if (function == eCellFunction_Input || function == eCellFunction_BiDir ||
+                function == eCellFunction_Output2 || (function == eCellFunction_Output3 && cells == 1))
+                setter->SetCurrentValue(cell->GetCurrentValue());
+        }
+    }
+    return -1;
 }
 
 } // namespace chainwarden

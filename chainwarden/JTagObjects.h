@@ -20,6 +20,8 @@
 
 namespace chainwarden {
 
+class TBSDLEntity;
+
 // A chain that answers nothing sensible, or a cable that fails.
 RACKMERE_DECLARE_EXCEPTION(EJTagError, Exception)
 
@@ -354,6 +356,7 @@ class TJTagDevice : public TNonRefCountedObject<IJTagDeviceImpl> {
 public:
     // Names the device from the device manager, when there is one.
     TJTagDevice(TJTagChannel* Channel, uint32_t IdCode);
+    ~TJTagDevice() override;
 
     void SetIdCode(uint32_t IdCode) { FIdCode = IdCode; }
     // Whether the device manager gave the instruction length.
@@ -390,6 +393,9 @@ private:
     TJTagChannel* FChannel;
     QStringList FNames;
     std::vector<InterfacePtr<IBSDLEntity>> FEntities;
+    // Every entity read from a BSDL file; kept for the device's life, since interfaces
+    // handed out earlier may still point at one that a reload replaced.
+    std::vector<std::unique_ptr<TBSDLEntity>> FReadEntities;
     int32_t FCurrentIndex = -1;
     uint32_t FIdCode;
     int32_t FInstructionLength = -1;

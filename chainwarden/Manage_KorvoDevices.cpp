@@ -6,6 +6,7 @@
 
 #include "chainwarden/JTagObjects.h"
 #include "chainwarden/Manage_DeviceFamilies.h"
+#include "chainwarden/Manage_GenericDevices.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -804,6 +805,11 @@ InterfacePtr<IKorvoDevice> TDeviceManager::GetDeviceInterface(const QString& Dev
     TKorvoDevice* made = device.get();
     FLooseDevices.push_back(std::move(device));
     return made;
+}
+
+InterfacePtr<IGenericDeviceManager> TDeviceManager::GetGenericDeviceManager() {
+    if (!FGenericManager) FGenericManager = InterfacePtr<IGenericDeviceManager>(new TGenericDeviceManager());
+    return FGenericManager;
 }
 
 } // namespace chainwarden

@@ -315,7 +315,8 @@ public:
     QString GetFamiliesForVendor(const QString& Vendor) override;
     QString GetDevicesForFamily(const QString& Family) override;
     InterfacePtr<IDeviceFamilyManager> GetDeviceFamilyManager() override { return FFamilyManager; }
-    InterfacePtr<IGenericDeviceManager> GetGenericDeviceManager() override { return nullptr; }
+    // Made on first demand; it saves its mappings when the last reference goes.
+    InterfacePtr<IGenericDeviceManager> GetGenericDeviceManager() override;
     QString GetFamiliesForDeviceType(const QString& DeviceType) override;
     bool GetDeviceCachedInfo(const QString& DeviceName, QString& Path, QString& Vendor, QString& Family,
                              QString& Display, QString& DeviceType, uint32_t& IdCode,
@@ -341,6 +342,7 @@ private:
     TDeviceList FReleasedDevices;
     TDeviceList FLooseDevices; // made by GetDeviceInterface, in no list of the design
     InterfacePtr<IDeviceFamilyManager> FFamilyManager;
+    InterfacePtr<IGenericDeviceManager> FGenericManager;
 };
 
 } // namespace chainwarden

@@ -2,7 +2,14 @@
 // instruction length and what is answered without a boundary-scan description.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "chainwarden/BSDLObjects.h"
+#include "chainwarden/tests/BSDLFixtures.h"
 #include "chainwarden/tests/TestDeviceManager.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "sim/SimBoundaryScan.h"
 #include "testing/SimChainChannel.h"
 
 using namespace chainwarden;
@@ -76,4 +83,108 @@ TEST(JTagDevice, PinStatesNeedASampleInstructionAndAnEntity) {
     // No entity given: a clear failure, not a silent success.
     EXPECT_EQ(device.Raw_ReadPinStatesFromChain(nullptr, &answer), E_UNEXPECTED);
     EXPECT_EQ(answer, 0);
+}
+
+namespace {
+
+// A library folder with the devices' BSDL files, for the life of the object.
+struct TBSDLLibrary {
+    QTemporaryDir Folder;
+    TBSDLLibrary() { SetBSDLLibraryFolder(Folder.path()); }
+    ~TBSDLLibrary() { SetBSDLLibraryFolder(QString()); }
+};
+
+} // namespace
+
+TEST(JTagDevice, DevicesAreNamedFromTheirBSDLFilesAndTheirPinsSampled) {
+    TBSDLLibrary library;
+    TTestDeviceManager manager;
+    const QString folder = library.Folder.path() + QStringLiteral("/BSDL/Tessa/TPX/");
+    chainwarden_test::WriteFixture(folder + QStringLiteral("TPX100.bsd"), chainwarden_test::TPX100());
+    chainwarden_test::WriteFixture(folder + QStringLiteral("TPX200.bsd"), chainwarden_test::TPX200());
+    for (const auto& [code, name] : {std::pair{0x0601601Du, "TPX100"}, std::pair{0x0000701Du, "TPX200"}}) {
+        auto& info = manager.Add(code, QStringLiteral("%1-QFN").arg(QLatin1String(name)), "TPX", 0);
+        info.Vendor = QStringLiteral("Tessa");
+        info.BSDLFile = QString::fromLatin1(name) + QStringLiteral(".bsd");
+    }
+
+    sim::TSimChain chain;
+    auto& first =
+        chain.AddDevice(sim::TSimBoundaryScanDevice::FromBSDL("tpx100", chainwarden_test::TPX100()));
+    auto& second =
+        chain.AddDevice(sim::TSimBoundaryScanDevice::FromBSDL("tpx200", chainwarden_test::TPX200()));
+    for (const auto& [port, level] : {std::pair{"CLK", true}, std::pair{"OE", true}, std::pair{"IRQ", false},
+                                      std::pair{"RST_N", true}, std::pair{"VCC", true}})
+        first.Boundary().SetPin(QString::fromLatin1(port), level);
+    second.Boundary().SetPin(QStringLiteral("A"), true);
+    TSimChainChannel channel(chain);
+    channel.ScanChain();
+    ASSERT_EQ(channel.GetDeviceCount(), 2);
+
+    struct Expected {
+        const char* Entity;
+        int32_t InstructionLength;
+        int32_t BoundaryLength;
+    };
+    const Expected expected[] = {{"TPX100", 4, 11}, {"TPX200", 3, 1}};
+    for (int i = 0; i < 2; ++i) {
+        IJTagDevice& device = *channel.GetDevice(i).Get();
+        InterfacePtr<IBSDLEntity> entity = device.GetBSDL();
+        ASSERT_TRUE(entity) << i;
+        EXPECT_EQ(entity->GetName(), expected[i].Entity);
+        EXPECT_EQ(device.GetInstructionLength(), expected[i].InstructionLength);
+        EXPECT_EQ(device.GetBoundaryLength(), expected[i].BoundaryLength);
+        EXPECT_EQ(device.GetIdCodeFromBSDL(), device.GetIdCodeFromDevice());
+        EXPECT_TRUE(device.GetFilename().endsWith(QStringLiteral("%1.bsd").arg(expected[i].Entity)));
+        // The description report lies beside the file.
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("%1.Log").arg(expected[i].Entity)));
+    }
+
+    IJTagDevice& device = *channel.GetDevice(0).Get();
+    InterfacePtr<IBSDLEntity> entity = device.GetBSDL();
+    auto pinValue = [&](const char* name) {
+        for (int i = 0; i < entity->GetPinCount(); ++i)
+            if (entity->GetPin(i)->GetPinName() == QLatin1String(name))
+                return entity->GetPin(i)->GetCurrentValue();
+        return -1;
+    };
+    for (const bool irq : {false, true}) {
+        first.Boundary().SetPin(QStringLiteral("IRQ"), irq);
+        EXPECT_EQ(device.ReadPinStatesFromChain(entity), -1);
+        EXPECT_EQ(first.Instruction(), 2u); // SAMPLE
+        const int cells[] = {1, 1, 0, 0, 1, 0, 0, 1, irq, 1, 0};
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ(entity->GetBoundaryCell(i)->GetCurrentValue(), cells[i])
+                << "cell " << i << " irq " << irq;
+        EXPECT_EQ(pinValue("CLK"), 1);
+        EXPECT_EQ(pinValue("OE"), 1);
+        EXPECT_EQ(pinValue("IRQ"), irq ? 1 : 0);
+        EXPECT_EQ(pinValue("RST_N"), 1);
+        EXPECT_EQ(pinValue("VCC"), 0); // an observe-only cell gives no pin value
+    }
+    // The second device sits at TDO: no BYPASS between it and the cable.
+    IJTagDevice& last = *channel.GetDevice(1).Get();
+    EXPECT_EQ(last.ReadPinStatesFromChain(last.GetBSDL()), -1);
+    EXPECT_EQ(last.GetPin(4)->GetCurrentValue(), 1);
+}
+
+TEST(JTagDevice, ABSDLFileWithAnErrorFallsBackToTheDefault) {
+    TBSDLLibrary library;
+    TTestDeviceManager manager;
+    const QString file = library.Folder.path() + QStringLiteral("/BSDL/V/F/bad.bsd");
+    chainwarden_test::WriteFixture(file, QStringLiteral("entity BAD is port (A : in bit) end;"));
+    auto& info = manager.Add(0x00001001u, "Bad", "F", 0);
+    info.Vendor = QStringLiteral("V");
+    info.BSDLFile = QStringLiteral("bad.bsd");
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& request) {
+        shown << request.Msg;
+        return 1;
+    });
+    TScanned scanned(0x00001001u);
+    EXPECT_FALSE(scanned.Device().GetBSDL());
+    SetDialogHook(previous);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0],
+              QStringLiteral("Error reading BSDL file: %1\rUsing default data for device.").arg(file));
 }

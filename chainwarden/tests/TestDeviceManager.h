@@ -20,6 +20,12 @@ public:
     QString GetFamilyName() override { return FFamily; }
     int32_t GetInstructionLength() override { return FInstructionLength; }
     InterfacePtr<IBSDLEntity> GetBSDLEntity() override { return nullptr; }
+    QString GetBSDLFilename() override { return BSDLFile; }
+    QString GetVendorName() override { return Vendor; }
+
+    // Where the device's BSDL file lies: BSDL/<Vendor>/<Family>/<BSDLFile> of the library.
+    QString BSDLFile;
+    QString Vendor;
 
 private:
     QString FName;
@@ -33,16 +39,20 @@ public:
     ~TTestDeviceManager() override { chainwarden::SetJTagDeviceManager(nullptr); }
 
     // Adds a device name for an IDCODE (as the chain scan reports it, masked).
-    void Add(uint32_t IdCode, const QString& Name, const QString& Family, int32_t InstructionLength) {
+    TTestDeviceInformation& Add(uint32_t IdCode, const QString& Name, const QString& Family,
+                                int32_t InstructionLength) {
         QString& names = FNames[IdCode];
         names += (names.isEmpty() ? QString() : QStringLiteral(",")) + Name;
-        FInfos[Name.toLower()] = std::make_unique<TTestDeviceInformation>(Name, Family, InstructionLength);
+        auto& info = FInfos[Name.toLower()];
+        info = std::make_unique<TTestDeviceInformation>(Name, Family, InstructionLength);
+        return *info;
     }
     QString GetDeviceNamesForIdCode(uint32_t IdCode) override {
         const auto it = FNames.find(IdCode);
         return it == FNames.end() ? QString() : it->second;
     }
-    InterfacePtr<IGenericDeviceManager> GetGenericDeviceManager() override { return nullptr; }
+    InterfacePtr<IGenericDeviceManager> GetGenericDeviceManager() override { return Generic; }
+    InterfacePtr<IGenericDeviceManager> Generic;
     InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString& Name) override {
         const auto it = FInfos.find(Name.toLower());
         return it == FInfos.end() ? nullptr : InterfacePtr<IDeviceInformation>(it->second.get());

@@ -96,6 +96,8 @@ public:
     QString GetBaseName() override { return QString::fromUtf8(FRecord.Base); }
     QString GetPackageName() override { return QString::fromUtf8(FRecord.Package); }
     int32_t GetInstructionLength() override { return 4; }
+    // No BSDL file: the device's own description serves.
+    QString GetBSDLFilename() override { return QString(); }
     InterfacePtr<IBSDLEntity> GetBSDLEntity() override {
         return IsProcessor() ? InterfacePtr<IBSDLEntity>(new TFakeEntity()) : nullptr;
     }

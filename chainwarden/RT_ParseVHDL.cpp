@@ -1,0 +1,1022 @@
+#include "chainwarden/RT_ParseVHDL.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/AtomicFile.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/plugin/RT_Forms.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace chainwarden {
+
+namespace {
+
+// Position in this table is the word's id. The first 24 are the delimiters.
+const char* const cVHDLWords[] = {"'",
+                                  "-",
+                                  "\"",
+                                  "&",
+                                  "(",
+                                  ")",
+                                  "*",
+                                  "**",
+                                  ",",
+                                  ".",
+                                  "/",
+                                  "/=",
+                                  ":",
+                                  ":=",
+                                  ";",
+                                  "|",
+                                  "+",
+                                  "<",
+                                  "<=",
+                                  "<>",
+                                  "=",
+                                  "=>",
+                                  ">",
+                                  ">=",
+                                  "abs",
+                                  "access",
+                                  "after",
+                                  "alias",
+                                  "all",
+                                  "and",
+                                  "architecture",
+                                  "array",
+                                  "assert",
+                                  "attribute",
+                                  "begin",
+                                  "block",
+                                  "body",
+                                  "buffer",
+                                  "bus",
+                                  "case",
+                                  "component",
+                                  "configuration",
+                                  "constant",
+                                  "disconnect",
+                                  "downto",
+                                  "else",
+                                  "elsif",
+                                  "end",
+                                  "entity",
+                                  "exit",
+                                  "file",
+                                  "for",
+                                  "function",
+                                  "generate",
+                                  "generic",
+                                  "guarded",
+                                  "if",
+                                  "in",
+                                  "inout",
+                                  "is",
+                                  "label",
+                                  "library",
+                                  "linkage",
+                                  "literal",
+                                  "loop",
+                                  "map",
+                                  "mod",
+                                  "nand",
+                                  "new",
+                                  "next",
+                                  "nor",
+                                  "not",
+                                  "null",
+                                  "of",
+                                  "off",
+                                  "on",
+                                  "open",
+                                  "or",
+                                  "others",
+                                  "out",
+                                  "package",
+                                  "port",
+                                  "procedure",
+                                  "process",
+                                  "range",
+                                  "record",
+                                  "register",
+                                  "rem",
+                                  "report",
+                                  "return",
+                                  "rtl_synthesis",
+                                  "select",
+                                  "severity",
+                                  "signal",
+                                  "subtype",
+                                  "synopsys",
+                                  "then",
+                                  "to",
+                                  "transport",
+                                  "translate_on",
+                                  "translate_off",
+                                  "type",
+                                  "units",
+                                  "until",
+                                  "use",
+                                  "variable"};
+constexpr int32_t cVHDLWordCount = int32_t(sizeof(cVHDLWords) / sizeof(cVHDLWords[0]));
+static_assert(cVHDLWordCount == 106);
+
+int32_t W(const char* word) {
+    return TVHDLParser::WordId(word);
+}
+
+// Word ids used by the grammar, looked up once.
+struct TWords {
+    int32_t LParen = W("("), RParen = W(")"), Comma = W(","), Colon = W(":"), Assign = W(":="),
+            Semicolon = W(";"), LessEq = W("<="), Arrow = W("=>"), All = W("all"),
+            Architecture = W("architecture"), Attribute = W("attribute"), Begin = W("begin"),
+            Block = W("block"), Buffer = W("buffer"), Component = W("component"),
+            Configuration = W("configuration"), Constant = W("constant"), Downto = W("downto"),
+            End = W("end"), Entity = W("entity"), Generic = W("generic"), In = W("in"), Inout = W("inout"),
+            Is = W("is"), Linkage = W("linkage"), Map = W("map"), Of = W("of"), Off = W("off"), On = W("on"),
+            Open = W("open"), Others = W("others"), Out = W("out"), Port = W("port"), Process = W("process"),
+            Range = W("range"), RtlSynthesis = W("rtl_synthesis"), Signal = W("signal"),
+            Synopsys = W("synopsys"), To = W("to"), TranslateOn = W("translate_on"),
+            TranslateOff = W("translate_off");
+};
+const TWords& Words() {
+    static const TWords words;
+    return words;
+}
+
+bool IsEntityClass(int32_t id) {
+    static const int32_t classes[] = {W("architecture"), W("component"), W("configuration"), W("constant"),
+                                      W("entity"),       W("function"),  W("label"),         W("literal"),
+                                      W("package"),      W("procedure"), W("signal"),        W("subtype"),
+                                      W("type"),         W("units"),     W("variable")};
+    return std::find(std::begin(classes), std::end(classes), id) != std::end(classes);
+}
+
+bool IsWholeNumber(const QString& s) {
+    bool ok = false;
+    s.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+QString RangeText(const QString& left, const QString& right, int32_t direction) {
+    if (left == right) return QStringLiteral("(") + left + QStringLiteral(")");
+    return QStringLiteral("(") + left + u' ' + TVHDLParser::WordText(direction) + u' ' + right + u')';
+}
+
+// Inserts after the last element whose key does not sort after Key, so equal keys keep
+// their declaration order.
+template <class T> void InsertSorted(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> item) {
+    const QString key = item->Name.toUpper();
+    auto at =
+        std::upper_bound(list.begin(), list.end(), key,
+                         [](const QString& k, const std::unique_ptr<T>& e) { return k < e->Name.toUpper(); });
+    list.insert(at, std::move(item));
+}
+
+template <class T> T* FindByName(const std::vector<std::unique_ptr<T>>& list, const QString& name) {
+    for (const auto& e : list)
+        if (e->Name.compare(name, Qt::CaseInsensitive) == 0) return e.get();
+    return nullptr;
+}
+
+void InsertAssociation(std::vector<std::pair<QString, std::unique_ptr<TAssociationElement>>>& list,
+                       std::unique_ptr<TAssociationElement> element) {
+    const QString key = element->FormalName.toUpper();
+    auto at = std::upper_bound(list.begin(), list.end(), key,
+                               [](const QString& k, const auto& e) { return k < e.first; });
+    list.insert(at, {key, std::move(element)});
+}
+
+} // namespace
+
+QString ElectricalName(int32_t Mode) {
+    static const char* const names[] = {"Input",   "I/O", "Output",       "Open Collector",
+                                        "Passive", "HiZ", "Open Emitter", "Power"};
+    return Mode >= 0 && Mode < 8 ? QString::fromLatin1(names[Mode]) : QString();
+}
+
+QString ElementKindName(int32_t Kind) {
+    static const char* const names[] = {"Abstract Element", "Port",        "Generic",
+                                        "Port Map",         "Generic Map", "Signal"};
+    return Kind >= 0 && Kind < 6 ? QString::fromLatin1(names[Kind]) : QString();
+}
+
+QString NormaliseVHDLValue(const QString& Value) {
+    if (Value.size() > 2 && Value.startsWith(u'"') && Value.endsWith(u'"')) {
+        QString inner = Value.mid(1, Value.size() - 2);
+        inner.replace(QStringLiteral("\"&\""), QStringLiteral(" "));
+        return inner.trimmed();
+    }
+    return Value;
+}
+
+// ---- Objects ----
+
+TVHDLObject::TVHDLObject(TVHDLParser* Parser)
+    : Parser(Parser) {
+    if (Parser) Parser->GetTokenPos(Column, Line);
+}
+
+QString TInterfaceElement::Description() const {
+    static const char* const prefixes[] = {"", "Port ", "Generic ", "", "", "Signal "};
+    QString text = QString::fromLatin1(ElementKind >= 0 && ElementKind < 6 ? prefixes[ElementKind] : "") +
+                   Name + u' ' + ElectricalName(Mode) + QStringLiteral(" : ") + TypeName;
+    if (HasRange()) text += RangeText(RangeLeft, RangeRight, RangeDirection);
+    if (HasDefault) text += QStringLiteral(" := ") + DefaultValue;
+    return text;
+}
+
+QString TInterfaceElement::ShortText() const {
+    if (!HasRange()) return Name;
+    const QString left = RangeLeft.trimmed(), right = RangeRight.trimmed();
+    if (left != right) return Name + u'[' + left + QStringLiteral("..") + right + u']';
+    if (!IsWholeNumber(left)) return Name + u'(' + left + u')';
+    return Name + left;
+}
+
+QString TAssociationElement::Description() const {
+    QString text = ElementKindName(Kind) + u' ';
+    if (FormalPort && Instance) text += Instance->Label + u'-' + FormalPort->Name;
+    text += QStringLiteral(" => ");
+    if (Actual) {
+        text += ActualName + u'(' + ElementKindName(Actual->ElementKind) + u')';
+        if (ActualDirection != -1) text += RangeText(ActualLeft, ActualRight, ActualDirection);
+    }
+    return text;
+}
+
+TEntity::~TEntity() = default;
+
+TVHDLAttribute* TEntity::AttributeAt(int Index) const {
+    const int count = int(Attributes.size());
+    return Index >= 0 && Index < count ? Attributes[size_t(count - 1 - Index)].get() : nullptr;
+}
+
+TVHDLConstant* TEntity::ConstantAt(int Index) const {
+    const int count = int(Constants.size());
+    return Index >= 0 && Index < count ? Constants[size_t(count - 1 - Index)].get() : nullptr;
+}
+
+TVHDLAttribute* TEntity::FindAttribute(const QString& Name) const {
+    for (auto it = Attributes.rbegin(); it != Attributes.rend(); ++it)
+        if ((*it)->Name.compare(Name, Qt::CaseInsensitive) == 0) return it->get();
+    return nullptr;
+}
+
+TVHDLPort* TEntity::FindPort(const QString& Name) const {
+    return FindByName(Ports, Name);
+}
+TVHDLSignal* TEntity::FindSignal(const QString& Name) const {
+    return FindByName(Signals, Name);
+}
+TVHDLGeneric* TEntity::FindGeneric(const QString& Name) const {
+    return FindByName(Generics, Name);
+}
+TComponentDeclaration* TEntity::FindDeclaration(const QString& Name) const {
+    return FindByName(Declarations, Name);
+}
+TComponentInstance* TEntity::FindInstance(const QString& Label) const {
+    for (const auto& e : Instances)
+        if (e->Label.compare(Label, Qt::CaseInsensitive) == 0) return e.get();
+    return nullptr;
+}
+
+int32_t TEntity::CountOfKind(int32_t Kind) const {
+    switch (Kind) {
+    case eElement_Port:
+        return int32_t(Ports.size());
+    case eElement_Generic:
+        return int32_t(Generics.size());
+    case eElement_Signal:
+        return int32_t(Signals.size());
+    default:
+        return 0;
+    }
+}
+
+// ---- Parser ----
+
+int32_t TVHDLParser::WordId(const char* Word) {
+    for (int32_t i = 0; i < cVHDLWordCount; ++i)
+        if (std::strcmp(cVHDLWords[i], Word) == 0) return i;
+    return -1;
+}
+
+QString TVHDLParser::WordText(int32_t Id) {
+    return Id >= 0 && Id < cVHDLWordCount ? QString::fromLatin1(cVHDLWords[Id]) : QString();
+}
+
+TVHDLParser::TVHDLParser(TEntityList& Entities, QString FileName)
+    : FEntities(Entities)
+    , FFileName(std::move(FileName)) {
+    {
+        TStringList& words = WordList();
+        words.BeginUpdate();
+        words.Clear();
+        for (int32_t i = 0; i < cVHDLWordCount; ++i)
+            words.AddObject(QString::fromLatin1(cVHDLWords[i]), TStringList::IntToObject(i));
+        words.EndUpdate();
+    }
+    AddCharHandler(CharRange('!', 255), &TCustomDCParser::ScanSymbol);
+    QByteArray identStart = CharRange('A', 'Z') + CharRange('a', 'z') + QByteArray("_");
+    AddCharHandler(identStart, &TCustomDCParser::ScanIdentifier);
+    AddCharHandler(CharRange('0', '9'), &TCustomDCParser::ScanNumber);
+    AddCharHandler(QByteArray("\"&'()*+,-./:;<=>|"), static_cast<TScanRoutine>(&TVHDLParser::ScanDelimiter));
+    AddCharHandler(QByteArray("\""), &TCustomDCParser::ScanDoubleQuotedString);
+    AddCharHandler(QByteArray("-"), static_cast<TScanRoutine>(&TVHDLParser::ScanMinus));
+    AddLineBreakHandlers(0);
+}
+
+TVHDLParser::~TVHDLParser() = default;
+
+int32_t TVHDLParser::ScanDelimiter() {
+    if (InLine(FScanPos[1]) && FScanPos[1] != 0 && LookupResWord(FScanPos, 2) && FResWordID < 24) {
+        FScanPos += 2;
+        return tkResWord;
+    }
+    LookupResWord(FScanPos, 1);
+    ++FScanPos;
+    return tkResWord;
+}
+
+int32_t TVHDLParser::ScanMinus() {
+    if (FScanPos[1] == '-' && FPragmaState < 0) {
+        while (InLine(*FScanPos) && FScanPos < FTextEnd)
+            ++FScanPos;
+        return tkComment;
+    }
+    ++FScanPos;
+    return tkSymbol;
+}
+
+int32_t TVHDLParser::NextToken() {
+    const int32_t kind = TStringsParser::NextToken();
+    if (kind == tkComment && FPragmaState < 0) CheckPragma();
+    return FToken;
+}
+
+void TVHDLParser::CheckPragma() {
+    const QStringList words = GetTokenString().mid(2).simplified().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty()) return;
+    const TWords& w = Words();
+    int32_t opener, closer, on, off;
+    if (words[0].compare(QStringLiteral("rtl_synthesis"), Qt::CaseInsensitive) == 0) {
+        opener = w.RtlSynthesis, closer = w.RtlSynthesis, on = w.On, off = w.Off;
+    } else if (words[0].compare(QStringLiteral("synopsys"), Qt::CaseInsensitive) == 0) {
+        opener = w.Synopsys, closer = w.Synopsys, on = w.TranslateOn, off = w.TranslateOff;
+    } else {
+        return;
+    }
+    (void)opener;
+    if (words.size() < 2 || words[1].compare(WordText(off), Qt::CaseInsensitive) != 0)
+        SyntaxError(QStringLiteral("Expected ") + WordText(off));
+    // Everything up to the closing pragma is one comment; "--" inside it is read as two
+    // symbols so that the closing words are seen.
+    FPragmaState = 0;
+    for (;;) {
+        const int32_t kind = TStringsParser::NextToken();
+        if (kind == tkEof) break;
+        if (kind == tkResWord && FResWordID == closer) {
+            TStringsParser::NextToken();
+            if (!(FToken == tkResWord && FResWordID == on)) {
+                FPragmaState = -1;
+                SyntaxError(QStringLiteral("Expected ") + WordText(on));
+            }
+            FScanPos = FTextEnd;
+            break;
+        }
+    }
+    FPragmaState = -1;
+    FToken = tkComment;
+}
+
+TVHDLParser::TPeek TVHDLParser::Peek() {
+    SaveToken();
+    NextSignificantToken();
+    // Only identifiers carry their text: the grammar looks at no other token's text ahead.
+    TPeek p{FToken, FToken == tkResWord ? FResWordID : -1,
+            FToken == tkIdentifier ? GetTokenString() : QString()};
+    RestoreSavedTokens();
+    return p;
+}
+
+bool TVHDLParser::PeekIs(int32_t Id) {
+    return Peek().Id == Id;
+}
+
+void TVHDLParser::Next() {
+    NextSignificantToken();
+}
+
+void TVHDLParser::SyntaxError(const QString& Message) {
+    const int32_t lines = Strings() ? Strings()->Count() : 0;
+    if (FToken == tkEof && lines > 0 && FLineIndex >= lines) {
+        // At the end of the text: just after the last character.
+        FErrorLine = lines;
+        FErrorColumn = int32_t((*Strings())[lines - 1].size()) + 1;
+    } else {
+        FErrorLine = FLineIndex + 1;
+        FErrorColumn = TokenLinePos() + 1;
+    }
+    throw EVHDLParserError(Message + QStringLiteral(" at Line: ") + QString::number(FErrorLine) +
+                           QStringLiteral(" Offset: ") + QString::number(FErrorColumn));
+}
+
+void TVHDLParser::ExpectWord(int32_t Id) {
+    Next();
+    if (!TokenIsResWord(Id)) SyntaxError(QStringLiteral("Expected ") + WordText(Id));
+}
+
+QString TVHDLParser::ExpectIdentifier() {
+    Next();
+    if (FToken != tkIdentifier) SyntaxError(QStringLiteral("Identifier Expected"));
+    return Text();
+}
+
+QString TVHDLParser::ExpectIdentifierOrConstant() {
+    Next();
+    if (FToken != tkIdentifier && FToken != tkString && FToken != tkInteger && FToken != tkReal &&
+        !TokenIsResWord(Words().Open))
+        SyntaxError(QStringLiteral("Identifier or Constant Expected"));
+    return Text();
+}
+
+QString TVHDLParser::CollectUpTo(std::initializer_list<int32_t> Stop, bool Blanks) {
+    QString text;
+    for (;;) {
+        SaveToken();
+        const int32_t kind = NextSignificantToken();
+        if (kind == tkEof ||
+            (kind == tkResWord && std::find(Stop.begin(), Stop.end(), FResWordID) != Stop.end())) {
+            RestoreSavedTokens();
+            return text;
+        }
+        TokenStack().pop_back();
+        if (Blanks) text += u' ';
+        text += QString::fromUtf8(FTokenStart, FScanPos - FTokenStart);
+    }
+}
+
+// ---- Log ----
+
+void TVHDLParser::OpenLog() {
+    FLogLines.Clear();
+    FLogOpen = true;
+}
+
+void TVHDLParser::CloseLog() {
+    FLogOpen = false;
+    if (LogFolder.isEmpty()) return;
+    // The log is kept in memory and replaced whole, so no other process can slip a file
+    // in under its name while it is written.
+    try {
+        SaveFileAtomically(LogFolder + u'/' + LogFileName(), FLogLines.Text().toUtf8());
+    } catch (const Exception&) {
+        // the log is a convenience; a folder that cannot take it loses nothing else
+    }
+}
+
+void TVHDLParser::WriteLogLine(const QString& Text) {
+    if (FLogOpen) FLogLines.Add(Text);
+    if (OnLogLine) OnLogLine(Text);
+}
+
+std::unique_ptr<TEntity> TVHDLParser::CreateEntityObject() {
+    return std::make_unique<TEntity>(this);
+}
+
+// ---- Grammar ----
+
+void TVHDLParser::Parse(const TStringList& Lines) {
+    FErrorLine = FErrorColumn = -1;
+    FErrorMessage.clear();
+    FArchitectureMode = false;
+    FPragmaState = -1;
+    SetStrings(&Lines);
+    Reset();
+    TokenStack().clear();
+    OpenLog();
+    const TWords& w = Words();
+    try {
+        for (;;) {
+            const TPeek p = Peek();
+            if (p.Kind == tkEof) break;
+            if (p.Id == w.Architecture)
+                ParseArchitecture();
+            else if (p.Id == w.Entity)
+                ParseEntity();
+            else
+                Next();
+        }
+    } catch (const EVHDLParserError& e) {
+        FErrorMessage = e.Message();
+        if (FErrorLine >= 0 && !FArchitectureMode) ReportError();
+    } catch (const Exception& e) {
+        FErrorMessage = e.Message();
+    } catch (const std::exception& e) {
+        FErrorMessage = QString::fromLocal8Bit(e.what());
+    }
+    if (!FErrorMessage.isEmpty()) WriteLogLine(FErrorMessage);
+    TokenStack().clear();
+    CloseLog();
+}
+
+void TVHDLParser::ReportError() {
+    // What the user sees of the error; none of it may end the parse differently.
+    try {
+        if (InterfacePtr<IWorkspace> workspace = GetWorkspace())
+            if (InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager())
+                messages->AddMessage(QStringLiteral("[Error]"), FErrorMessage, QStringLiteral("Compiler"),
+                                     QFileInfo(FFileName).fileName(), QString(), QString(), -1, false);
+    } catch (const std::exception&) {}
+    try {
+        InterfacePtr<IClient> client = Client();
+        if (!client || FFileName.isEmpty()) return;
+        InterfacePtr<IServerDocument> document = client->GetDocumentByPath(FFileName);
+        if (!document) return;
+        client->ShowDocument(document);
+        QByteArray parameters = (QStringLiteral("TargetFilename=") + FFileName +
+                                 QStringLiteral("|FocusWindows=True|Kind=Position|LineNumber=") +
+                                 QString::number(FErrorLine - 1) + QStringLiteral("|ColumnNumber=") +
+                                 QString::number(FErrorColumn - 1) + QStringLiteral("|SelectionLength=10"))
+                                    .toUtf8();
+        if (parameters.size() >= 256) return;
+        parameters.resize(256, '\0');
+        SendProcessLauncherMessage(QStringLiteral("TEXTEDIT:CrossProbeNotify"), parameters.data(), 256,
+                                   nullptr);
+    } catch (const std::exception&) {}
+}
+
+void TVHDLParser::ParseEntity() {
+    const TWords& w = Words();
+    ExpectWord(w.Entity);
+    const QString name = ExpectIdentifier();
+    const QString key = name.toUpper();
+    SetStatusBarState(3, QStringLiteral("Entity:") + key);
+    if (FEntities.count(key)) SyntaxError(QStringLiteral("Entity ") + key + QStringLiteral(" Redeclared"));
+    WriteLogLine(QStringLiteral("New Entity:") + key);
+    std::unique_ptr<TEntity> created = CreateEntityObject();
+    TEntity& entity = *created;
+    entity.Name = name;
+    FEntities.emplace(key, std::move(created));
+    ExpectWord(w.Is);
+    ParseEntityBody(entity, false);
+}
+
+void TVHDLParser::ParseEntityBody(TEntity& Entity, bool Component) {
+    const TWords& w = Words();
+    for (;;) {
+        const TPeek p = Peek();
+        if (p.Kind == tkEof) {
+            Next();
+            SyntaxError(QStringLiteral("Expected end"));
+        }
+        if (p.Id == w.End) {
+            Next();
+            if (Component) {
+                ExpectWord(w.Component);
+            } else if (PeekIs(w.Entity)) {
+                Next();
+            }
+            if (Peek().Kind == tkIdentifier) Next();
+            ExpectWord(w.Semicolon);
+            return;
+        }
+        if (p.Id == w.Generic || p.Id == w.Port) {
+            Next();
+            ExpectWord(w.LParen);
+            if (p.Id == w.Generic || !PeekIs(w.RParen))
+                ParseInterfaceList(Entity, p.Id == w.Generic ? eElement_Generic : eElement_Port);
+            ExpectWord(w.RParen);
+            ExpectWord(w.Semicolon);
+        } else if (!Component && p.Id == w.Attribute) {
+            ParseAttribute(Entity);
+        } else if (!Component && p.Id == w.Constant) {
+            ParseConstant(Entity);
+        } else if (!Component && p.Id == w.Signal) {
+            Next();
+            ParseInterfaceDeclaration(Entity, eElement_Signal);
+            ExpectWord(w.Semicolon);
+        } else {
+            Next();
+        }
+    }
+}
+
+void TVHDLParser::ParseInterfaceList(TEntity& Entity, int32_t Kind) {
+    const TWords& w = Words();
+    ParseInterfaceDeclaration(Entity, Kind);
+    while (PeekIs(w.Semicolon)) {
+        Next();
+        ParseInterfaceDeclaration(Entity, Kind);
+    }
+}
+
+void TVHDLParser::ParseInterfaceDeclaration(TEntity& Entity, int32_t Kind) {
+    const TWords& w = Words();
+    QStringList names{ExpectIdentifier()};
+    while (PeekIs(w.Comma)) {
+        Next();
+        names << ExpectIdentifier();
+    }
+    ExpectWord(w.Colon);
+    int32_t mode = 1;
+    const int32_t modeWord = Peek().Id;
+    if (modeWord == w.In || modeWord == w.Out || modeWord == w.Inout || modeWord == w.Buffer ||
+        modeWord == w.Linkage) {
+        Next();
+        mode = modeWord == w.In ? 0 : modeWord == w.Out ? 2 : modeWord == w.Buffer ? 3 : 1;
+    }
+    const QString typeName = ExpectIdentifier();
+    QString left, right, defaultValue;
+    int32_t direction = -1;
+    bool hasDefault = false;
+    if (PeekIs(w.LParen)) {
+        Next();
+        ReadBounds(left, right, direction, w.To);
+        ExpectWord(w.RParen);
+    } else if (PeekIs(w.Range)) {
+        Next();
+        ReadBounds(left, right, direction, -1);
+    }
+    if (PeekIs(w.Assign)) {
+        Next();
+        defaultValue = CollectUpTo({w.Semicolon, w.RParen}, false);
+        hasDefault = true;
+    }
+    for (const QString& name : names) {
+        std::unique_ptr<TInterfaceElement> element;
+        if (Kind == eElement_Port)
+            element = std::make_unique<TVHDLPort>(this);
+        else if (Kind == eElement_Generic)
+            element = std::make_unique<TVHDLGeneric>(this);
+        else
+            element = std::make_unique<TVHDLSignal>(this);
+        element->Index = Entity.CountOfKind(Kind);
+        element->Name = name;
+        element->Mode = mode;
+        element->TypeName = typeName;
+        element->RangeLeft = left.trimmed();
+        element->RangeRight = right.trimmed();
+        element->RangeDirection = direction;
+        element->DefaultValue = defaultValue;
+        element->HasDefault = hasDefault;
+        if (Kind == eElement_Port)
+            InsertSorted(Entity.Ports,
+                         std::unique_ptr<TVHDLPort>(static_cast<TVHDLPort*>(element.release())));
+        else if (Kind == eElement_Generic)
+            InsertSorted(Entity.Generics,
+                         std::unique_ptr<TVHDLGeneric>(static_cast<TVHDLGeneric*>(element.release())));
+        else
+            InsertSorted(Entity.Signals,
+                         std::unique_ptr<TVHDLSignal>(static_cast<TVHDLSignal*>(element.release())));
+    }
+}
+
+void TVHDLParser::ReadBounds(QString& Left, QString& Right, int32_t& Direction, int32_t Undirected) {
+    const TWords& w = Words();
+    Left = CollectUpTo({w.To, w.Downto, w.RParen, w.Semicolon}, true).trimmed();
+    const int32_t d = Peek().Id;
+    if (d == w.Downto || d == w.To) {
+        Next();
+        Right = CollectUpTo({w.RParen, w.Semicolon}, true).trimmed();
+        Direction = d;
+    } else {
+        Right = Left;
+        Direction = Undirected;
+    }
+}
+
+void TVHDLParser::ParseAttribute(TEntity& Entity) {
+    const TWords& w = Words();
+    ExpectWord(w.Attribute);
+    auto attribute = std::make_unique<TVHDLAttribute>(this);
+    attribute->Name = ExpectIdentifier();
+    if (PeekIs(w.Of)) {
+        Next();
+        attribute->Form = 2;
+        const int32_t which = Peek().Id;
+        if (which == w.All || which == w.Others) {
+            Next();
+            attribute->EntityNameForm = which == w.All ? 1 : 2;
+        } else {
+            attribute->EntityNameForm = 3;
+            attribute->Names << ExpectIdentifierOrConstant();
+            while (PeekIs(w.Comma)) {
+                Next();
+                attribute->Names << ExpectIdentifierOrConstant();
+            }
+        }
+        ExpectWord(w.Colon);
+        Next();
+        if (FToken != tkResWord || !IsEntityClass(FResWordID))
+            SyntaxError(QStringLiteral("Entity Class Expected (Entity..Units)"));
+        attribute->EntityClass = FResWordID;
+        ExpectWord(w.Is);
+    }
+    attribute->Value = NormaliseVHDLValue(CollectUpTo({w.Semicolon}, false));
+    ExpectWord(w.Semicolon);
+    Entity.Attributes.push_back(std::move(attribute));
+}
+
+void TVHDLParser::ParseConstant(TEntity& Entity) {
+    const TWords& w = Words();
+    ExpectWord(w.Constant);
+    auto constant = std::make_unique<TVHDLConstant>(this);
+    constant->Names << ExpectIdentifier();
+    while (PeekIs(w.Comma)) {
+        Next();
+        constant->Names << ExpectIdentifier();
+    }
+    ExpectWord(w.Colon);
+    constant->TypeText = CollectUpTo({w.Assign, w.Semicolon}, false);
+    if (PeekIs(w.Assign)) {
+        Next();
+        constant->Value = NormaliseVHDLValue(CollectUpTo({w.Semicolon}, false));
+    }
+    ExpectWord(w.Semicolon);
+    Entity.Constants.push_back(std::move(constant));
+}
+
+void TVHDLParser::ParseArchitecture() {
+    const TWords& w = Words();
+    FArchitectureMode = true;
+    ExpectWord(w.Architecture);
+    const QString name = ExpectIdentifier();
+    ExpectWord(w.Of);
+    const QString entityName = ExpectIdentifier();
+    const auto found = FEntities.find(entityName.toUpper());
+    if (found == FEntities.end())
+        SyntaxError(QStringLiteral("Entity : ") + entityName +
+                    QStringLiteral(" not found for Architecture : ") + name);
+    TEntity& entity = *found->second;
+    WriteLogLine(QStringLiteral("New Architecture: ") + name + QStringLiteral(" For Entity:") + entityName);
+    ExpectWord(w.Is);
+    for (;;) {
+        const TPeek p = Peek();
+        if (p.Kind == tkEof) {
+            Next();
+            SyntaxError(QStringLiteral("Expected end"));
+        }
+        if (p.Id == w.End) {
+            Next();
+            if (PeekIs(w.Architecture)) Next();
+            if (Peek().Kind == tkIdentifier) Next();
+            ExpectWord(w.Semicolon);
+            break;
+        }
+        if (p.Id == w.Attribute) {
+            ParseAttribute(entity);
+        } else if (p.Id == w.Begin) {
+            Next();
+            ParseStatements(entity);
+        } else if (p.Id == w.Component) {
+            ParseComponentDeclaration(entity);
+        } else if (p.Id == w.Signal) {
+            Next();
+            ParseInterfaceDeclaration(entity, eElement_Signal);
+            ExpectWord(w.Semicolon);
+        } else {
+            Next();
+        }
+    }
+    FArchitectureMode = false;
+}
+
+void TVHDLParser::ParseComponentDeclaration(TEntity& Entity) {
+    const TWords& w = Words();
+    ExpectWord(w.Component);
+    const QString name = ExpectIdentifier();
+    const QString key = name.toUpper();
+    SetStatusBarState(3, QStringLiteral("Component Declaration:") + key);
+    if (Entity.FindDeclaration(key))
+        SyntaxError(QStringLiteral("Component ") + key + QStringLiteral(" Redeclared"));
+    WriteLogLine(QStringLiteral("Component Declaration :") + key);
+    auto created = std::make_unique<TComponentDeclaration>(this);
+    TComponentDeclaration& declaration = *created;
+    declaration.Name = name;
+    InsertSorted(Entity.Declarations, std::move(created));
+    if (PeekIs(w.Is)) Next();
+    ParseEntityBody(declaration, true);
+}
+
+void TVHDLParser::SkipBlock(int32_t Word) {
+    const TWords& w = Words();
+    Next();
+    if (PeekIs(w.LParen)) {
+        Next();
+        CollectUpTo({w.RParen}, false);
+        ExpectWord(w.RParen);
+    }
+    for (;;) {
+        Next();
+        if (FToken == tkEof) SyntaxError(QStringLiteral("Expected ") + WordText(Word));
+        if (TokenIsResWord(Word)) break;
+    }
+    if (Peek().Kind == tkIdentifier) Next();
+    ExpectWord(w.Semicolon);
+}
+
+void TVHDLParser::ParseStatements(TEntity& Entity) {
+    const TWords& w = Words();
+    for (;;) {
+        TPeek p = Peek();
+        if (p.Kind == tkEof || p.Id == w.End) return;
+        const bool keyword = p.Id == w.Attribute || p.Id == w.Block || p.Id == w.Component ||
+                             p.Id == w.Configuration || p.Id == w.Entity || p.Id == w.Process;
+        if (p.Kind != tkIdentifier && !keyword) {
+            Next();
+            continue;
+        }
+        QString label;
+        bool hasLabel = false;
+        if (p.Kind == tkIdentifier) {
+            Next();
+            label = p.Text;
+            if (PeekIs(w.Colon)) {
+                Next();
+                hasLabel = true;
+                p = Peek();
+            }
+        }
+        if (p.Id == w.Process || p.Id == w.Block) {
+            SkipBlock(p.Id);
+            continue;
+        }
+        if (p.Id == w.Component) {
+            Next();
+            SyntaxError(QStringLiteral("Component keyword not supported in component instances"));
+        }
+        if (p.Id == w.Entity) {
+            Next();
+            SyntaxError(QStringLiteral("Entity Instances Not Supported"));
+        }
+        if (p.Id == w.Configuration) {
+            Next();
+            SyntaxError(QStringLiteral("Configurations Not Supported"));
+        }
+        if (p.Id == w.Attribute && !hasLabel && label.isEmpty()) {
+            ParseAttribute(Entity);
+            continue;
+        }
+        if (hasLabel && p.Kind == tkIdentifier && Entity.FindDeclaration(p.Text)) {
+            Next();
+            ParseInstance(Entity, label, p.Text);
+            continue;
+        }
+        QString target = label;
+        if (hasLabel) {
+            if (p.Kind != tkIdentifier) continue;
+            Next();
+            target = p.Text;
+        }
+        if (PeekIs(w.LessEq)) ParseAssignment(Entity, target);
+    }
+}
+
+void TVHDLParser::ParseInstance(TEntity& Entity, const QString& Label, const QString& TypeName) {
+    const TWords& w = Words();
+    SetStatusBarState(3, QStringLiteral("Component Instance : ") + Label);
+    auto instance = std::make_unique<TComponentInstance>(this);
+    instance->Label = Label.toUpper();
+    instance->TypeName = TypeName;
+    instance->Owner = &Entity;
+    instance->Declaration = Entity.FindDeclaration(TypeName);
+    if (!instance->Declaration)
+        SyntaxError(QStringLiteral("Component Type ") + TypeName + QStringLiteral(" Not Found"));
+    WriteLogLine(QStringLiteral("Component Instance:") + Label + QStringLiteral(" Type:") +
+                 instance->Declaration->Name);
+    if (PeekIs(w.Generic)) {
+        Next();
+        ExpectWord(w.Map);
+        ExpectWord(w.LParen);
+        ParseAssociationList(Entity, *instance, eElement_GenericMap);
+        ExpectWord(w.RParen);
+    }
+    if (PeekIs(w.Port)) {
+        Next();
+        ExpectWord(w.Map);
+        ExpectWord(w.LParen);
+        ParseAssociationList(Entity, *instance, eElement_PortMap);
+        ExpectWord(w.RParen);
+    }
+    ExpectWord(w.Semicolon);
+    const QString key = instance->Label;
+    auto at = std::upper_bound(Entity.Instances.begin(), Entity.Instances.end(), key,
+                               [](const QString& k, const auto& e) { return k < e->Label; });
+    Entity.Instances.insert(at, std::move(instance));
+}
+
+void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Instance, int32_t Kind) {
+    const TWords& w = Words();
+    const TComponentDeclaration& declaration = *Instance.Declaration;
+    const QString where =
+        QStringLiteral(" in Component Instance ") + Instance.Label + u'(' + Instance.TypeName + u')';
+    auto slice = [&](QString& left, QString& right, int32_t& direction) {
+        if (!PeekIs(w.LParen)) return;
+        Next();
+        ReadBounds(left, right, direction, w.To);
+        ExpectWord(w.RParen);
+    };
+    for (int32_t i = 0;; ++i) {
+        auto element = std::make_unique<TAssociationElement>(this, Kind);
+        element->Instance = &Instance;
+        QString name = ExpectIdentifierOrConstant();
+        QString left, right;
+        int32_t direction = -1;
+        slice(left, right, direction);
+        if (PeekIs(w.Arrow)) {
+            // An unknown pin is reported at its own name.
+            if (Kind == eElement_PortMap && !declaration.FindPort(name))
+                SyntaxError(QStringLiteral("Unrecognized Pin ") + name + where);
+            Next();
+            element->FormalName = name;
+            element->FormalLeft = left, element->FormalRight = right, element->FormalDirection = direction;
+            element->ActualName = ExpectIdentifierOrConstant();
+            slice(element->ActualLeft, element->ActualRight, element->ActualDirection);
+        } else {
+            element->ActualName = name;
+            element->ActualLeft = left, element->ActualRight = right, element->ActualDirection = direction;
+        }
+        // Generic maps resolve against the declaration's generics, port maps against its ports.
+        if (Kind == eElement_PortMap) {
+            if (!element->FormalName.isEmpty()) {
+                element->FormalPort = declaration.FindPort(element->FormalName);
+                if (!element->FormalPort)
+                    SyntaxError(QStringLiteral("Unrecognized Pin ") + element->FormalName + where);
+            } else {
+                for (const auto& port : declaration.Ports)
+                    if (port->Index == i) element->FormalPort = port.get();
+                if (!element->FormalPort)
+                    SyntaxError(QStringLiteral("Out of Range Port Map: ") + element->ActualName + where);
+            }
+        } else if (!element->FormalName.isEmpty()) {
+            element->FormalPort = declaration.FindGeneric(element->FormalName);
+        } else {
+            for (const auto& generic : declaration.Generics)
+                if (generic->Index == i) element->FormalPort = generic.get();
+        }
+        TVHDLConnectable* actual = Entity.FindSignal(element->ActualName);
+        if (!actual) actual = Entity.FindPort(element->ActualName);
+        if (actual) {
+            element->Actual = actual;
+            actual->Associations.emplace_back(element->FormalName.toUpper(), element.get());
+        }
+        WriteLogLine(QStringLiteral("Adding AssociationElement:") + element->Description());
+        InsertAssociation(Kind == eElement_PortMap ? Instance.PortMaps : Instance.GenericMaps,
+                          std::move(element));
+        if (!PeekIs(w.Comma)) break;
+        Next();
+    }
+}
+
+void TVHDLParser::ParseAssignment(TEntity& Entity, const QString& Target) {
+    const TWords& w = Words();
+    TInterfaceElement* signal = Entity.FindSignal(Target);
+    TInterfaceElement* port = signal ? nullptr : Entity.FindPort(Target);
+    if (!signal && !port) SyntaxError(QStringLiteral("Unrecognized Assignment ") + Target);
+    Next(); // "<="
+    const QString expression = CollectUpTo({w.Semicolon}, true).trimmed();
+    TInterfaceElement* target = signal ? signal : port;
+    if (port)
+        WriteLogLine(QStringLiteral("Found PortAssignment:") + port->Description() + QStringLiteral(" <= ") +
+                     expression);
+    const QString prefix =
+        signal ? QStringLiteral("SignalConnectedToPort") : QStringLiteral("PortConnectedToSignal");
+    auto source = [&](const QString& name) -> TInterfaceElement* {
+        if (TInterfaceElement* s = Entity.FindSignal(name)) return s;
+        return Entity.FindPort(name);
+    };
+    if (TInterfaceElement* rhs = source(expression)) {
+        WriteLogLine(prefix + u':' + target->Description() + QStringLiteral(" To ") + rhs->Description());
+        return;
+    }
+    const qsizetype open = expression.indexOf(u'(');
+    if (open > 0 && expression.endsWith(u')')) {
+        TInterfaceElement* rhs = source(expression.left(open).trimmed());
+        const QString sliceText = expression.mid(open + 1, expression.size() - open - 2);
+        const QRegularExpression split(QStringLiteral("\\b(DOWNTO|TO)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        const QStringList bounds = sliceText.split(split);
+        if (rhs && bounds.size() == 2) {
+            WriteLogLine(prefix + QStringLiteral("Slice:") + target->Description() + QStringLiteral(" To ") +
+                         rhs->Description() + u'[' + bounds[0].trimmed() + QStringLiteral("..") +
+                         bounds[1].trimmed() + u']');
+            return;
+        }
+        if (port) {
+            WriteLogLine(QStringLiteral("Unrecognized slice ") + sliceText +
+                         QStringLiteral(" assigned to port ") + Target);
+            return;
+        }
+    }
+    WriteLogLine(QStringLiteral("Unrecognized expression ") + expression +
+                 (signal ? QStringLiteral(" assigned to signal ") : QStringLiteral(" assigned to port ")) +
+                 Target);
+}
+
+} // namespace chainwarden

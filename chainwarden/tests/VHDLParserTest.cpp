@@ -1,0 +1,220 @@
+// The structural VHDL reader: each construct it knows, and each error with its place.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "chainwarden/RT_ParseVHDL.h"
+
+using namespace chainwarden;
+
+namespace {
+
+struct TParsed {
+    TEntityList Entities;
+    QString Error;
+    int32_t Line = -1;
+    int32_t Column = -1;
+    QStringList Log;
+    TEntity* Entity(const char* name) {
+        const auto it = Entities.find(QString::fromLatin1(name));
+        return it == Entities.end() ? nullptr : it->second.get();
+    }
+};
+
+std::unique_ptr<TParsed> Parse(const QString& text) {
+    auto parsed = std::make_unique<TParsed>();
+    TVHDLParser parser(parsed->Entities, QStringLiteral("test.vhd"));
+    parser.OnLogLine = [&](const QString& line) { parsed->Log << line; };
+    TStringList lines;
+    lines.SetText(text);
+    parser.Parse(lines);
+    parsed->Error = parser.ErrorMessage();
+    parsed->Line = parser.ErrorLine();
+    parsed->Column = parser.ErrorColumn();
+    return parsed;
+}
+
+QStringList Shorts(const std::vector<std::unique_ptr<TVHDLPort>>& ports) {
+    QStringList r;
+    for (const auto& p : ports)
+        r << QStringLiteral("%1#%2").arg(p->ShortText()).arg(p->Index);
+    return r;
+}
+
+} // namespace
+
+TEST(VHDLParser, Constructs) {
+    struct Case {
+        const char* Name;
+        const char* Text;
+        std::function<void(TParsed&)> Check;
+    };
+    const Case cases[] = {
+        {"ports, bounds and indexes",
+         "entity E is port (A, B : in bit; C : out bit_vector(7 downto 0); D : in integer range 0 to 3;\n"
+         "  X : inout std_logic_vector(2); Z : buffer bit := '1'); end entity E;",
+         [](TParsed& p) {
+             TEntity& e = *p.Entity("E");
+             EXPECT_EQ(Shorts(e.Ports), QStringList({"A#0", "B#1", "C[7..0]#2", "D[0..3]#3", "X2#4", "Z#5"}));
+             const TVHDLPort& c = *e.FindPort(QStringLiteral("c"));
+             EXPECT_EQ(c.RangeLeft, "7");
+             EXPECT_EQ(c.RangeRight, "0");
+             EXPECT_EQ(c.RangeDirection, TVHDLParser::WordId("downto"));
+             EXPECT_EQ(c.Mode, 2);
+             EXPECT_EQ(c.Description(), "Port C Output : bit_vector(7 downto 0)");
+             EXPECT_EQ(e.FindPort(QStringLiteral("D"))->Description(), "Port D Input : integer(0 to 3)");
+             EXPECT_EQ(e.FindPort(QStringLiteral("Z"))->Description(), "Port Z Open Collector : bit := '1'");
+         }},
+        {"generics and signals",
+         "entity G is generic (W : integer := 8; N : string := \"x\"); port (); signal S1, S2 : bit; end;",
+         [](TParsed& p) {
+             TEntity& e = *p.Entity("G");
+             ASSERT_EQ(e.Generics.size(), 2u);
+             EXPECT_EQ(e.FindGeneric(QStringLiteral("w"))->DefaultValue, "8");
+             EXPECT_EQ(e.FindGeneric(QStringLiteral("N"))->Index, 1);
+             EXPECT_EQ(e.FindGeneric(QStringLiteral("N"))->Description(), "Generic N I/O : string := \"x\"");
+             ASSERT_EQ(e.Signals.size(), 2u);
+             EXPECT_EQ(e.Signals[1]->Name, "S2");
+         }},
+        {"attributes: specification, declaration, newest first, values joined",
+         "entity A is\n attribute K : string;\n attribute V of A : entity is \"one\" & \"two\";\n"
+         " attribute V of X, Y : signal is (1.5e6, LOW);\n attribute W of all : label is 3; end A;",
+         [](TParsed& p) {
+             TEntity& e = *p.Entity("A");
+             ASSERT_EQ(e.Attributes.size(), 4u);
+             EXPECT_EQ(e.AttributeAt(0)->Name, "W");
+             EXPECT_EQ(e.AttributeAt(0)->EntityNameForm, 1);
+             TVHDLAttribute& v = *e.FindAttribute(QStringLiteral("v"));
+             EXPECT_EQ(v.Value, "(1.5e6,LOW)");
+             EXPECT_EQ(v.Names, QStringList({"X", "Y"}));
+             EXPECT_EQ(v.EntityClass, TVHDLParser::WordId("signal"));
+             EXPECT_EQ(e.AttributeAt(2)->Value, "one two");
+             EXPECT_EQ(e.AttributeAt(3)->Form, 1);
+             EXPECT_EQ(e.AttributeAt(3)->Value, ":string");
+         }},
+        {"constants",
+         "entity C is constant P, Q : PIN_MAP_STRING := \"A:1,\" & \"B:2\"; constant R : t; end;",
+         [](TParsed& p) {
+             TEntity& e = *p.Entity("C");
+             ASSERT_EQ(e.Constants.size(), 2u);
+             EXPECT_EQ(e.ConstantAt(1)->Names, QStringList({"P", "Q"}));
+             EXPECT_EQ(e.ConstantAt(1)->TypeText, "PIN_MAP_STRING");
+             EXPECT_EQ(e.ConstantAt(1)->Value, "A:1, B:2");
+             EXPECT_EQ(e.ConstantAt(0)->Value, "");
+         }},
+        {"comments and pragmas",
+         "-- synopsys translate_off\nentity HIDDEN is end;\n-- synopsys translate_on\n"
+         "-- rtl_synthesis off\nentity HIDDEN2 is end; -- a -- b\n--rtl_synthesis on\nentity SEEN is end; -- "
+         "tail",
+         [](TParsed& p) {
+             EXPECT_EQ(p.Entities.size(), 1u);
+             EXPECT_TRUE(p.Entity("SEEN"));
+         }},
+        {"library and use clauses only", "library IEEE;\nuse IEEE.std_logic_1164.all;\n",
+         [](TParsed& p) { EXPECT_TRUE(p.Entities.empty()); }},
+        {"architecture: components, instances, maps, assignments",
+         "entity TOP is port (CLK : in bit; Q : out bit_vector(3 downto 0)); end;\n"
+         "architecture RTL of TOP is\n"
+         "  signal S : bit;\n"
+         "  component INV is generic (D : time); port (I : in bit; O : out bit); end component;\n"
+         "begin\n"
+         "  U1 : INV generic map (D => 1) port map (I => CLK, O => S);\n"
+         "  U2 : INV port map (S, Q(0));\n"
+         "  P1 : process (CLK) begin null; end process P1;\n"
+         "  S <= CLK;\n"
+         "  Q <= S(1 downto 0);\n"
+         "end architecture RTL;",
+         [](TParsed& p) {
+             TEntity& e = *p.Entity("TOP");
+             ASSERT_EQ(e.Declarations.size(), 1u);
+             EXPECT_EQ(e.Declarations[0]->Ports.size(), 2u);
+             EXPECT_EQ(e.Declarations[0]->Generics.size(), 1u);
+             ASSERT_EQ(e.Instances.size(), 2u);
+             TComponentInstance& u1 = *e.FindInstance(QStringLiteral("u1"));
+             ASSERT_EQ(u1.PortMaps.size(), 2u);
+             EXPECT_EQ(u1.PortMaps[0].first, "I");
+             EXPECT_EQ(u1.PortMaps[0].second->Actual, e.FindPort(QStringLiteral("CLK")));
+             EXPECT_EQ(u1.GenericMaps[0].second->FormalPort,
+                       e.Declarations[0]->FindGeneric(QStringLiteral("D")));
+             TComponentInstance& u2 = *e.FindInstance(QStringLiteral("U2"));
+             ASSERT_EQ(u2.PortMaps.size(), 2u);
+             TAssociationElement& second = *u2.PortMaps[1].second;
+             EXPECT_EQ(second.FormalPort->Name, "O");
+             EXPECT_EQ(second.ActualLeft, "0");
+             EXPECT_EQ(second.Description(), "Port Map U2-O => Q(Port)(0)");
+             EXPECT_EQ(e.FindSignal(QStringLiteral("S"))->Associations.size(), 2u);
+             EXPECT_TRUE(p.Log.contains("SignalConnectedToPort:Signal S I/O : bit To Port CLK Input : bit"));
+             EXPECT_TRUE(
+                 p.Log.contains("PortConnectedToSignalSlice:Port Q Output : bit_vector(3 downto 0) To "
+                                "Signal S I/O : bit[1..0]"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TParsed> parsed = Parse(QString::fromLatin1(c.Text));
+        EXPECT_EQ(parsed->Error, "");
+        EXPECT_EQ(parsed->Line, -1);
+        c.Check(*parsed);
+    }
+}
+
+TEST(VHDLParser, ErrorsSayWhere) {
+    struct Case {
+        const char* Text;
+        const char* Message;
+        int Line;
+        int Column;
+    };
+    const Case cases[] = {
+        {"entity E is end;\nentity e is end;", "Entity E Redeclared", 2, 8},
+        {"-- rtl_synthesis on\n", "Expected off", 1, 1},
+        {"-- synopsys translate_off\nentity E is end;\n-- synopsys oops\n", "Expected translate_on", 3, 13},
+        {"entity 5 is end;", "Identifier Expected", 1, 8},
+        {"entity E is port (A in bit); end;", "Expected :", 1, 21},
+        {"entity E is attribute A of 1.5 : nonsense is 1; end;", "Entity Class Expected (Entity..Units)", 1,
+         34},
+        {"entity E is port (A : in bit);", "Expected end", 1, 31},
+        {"entity U is attribute A of U : entity is \"open\nend U;", "Expected end", 2, 7}, // a string runs on
+        {"architecture A of NOPE is begin end;", "Entity : NOPE not found for Architecture : A", 1, 19},
+        {"entity E is end;\narchitecture A of E is component C end component; component c end component; "
+         "begin end;",
+         "Component C Redeclared", 2, 61},
+        {"entity E is end;\narchitecture A of E is begin\n  U : component X; end;",
+         "Component keyword not supported in component instances", 3, 7},
+        {"entity E is end;\narchitecture A of E is begin\n  U : entity work.X; end;",
+         "Entity Instances Not Supported", 3, 7},
+        {"entity E is end;\narchitecture A of E is begin\n  U : configuration C; end;",
+         "Configurations Not Supported", 3, 7},
+        {"entity E is end;\narchitecture A of E is begin\n  T <= 1; end;", "Unrecognized Assignment T", 3, 3},
+        {"entity E is end;\narchitecture A of E is component C port (I : in bit); end component;\n"
+         "begin U : C port map (J => X); end;",
+         "Unrecognized Pin J in Component Instance U(C)", 3, 23},
+        {"entity E is end;\narchitecture A of E is component C port (I : in bit); end component;\n"
+         "begin U : C port map (X, Y); end;",
+         "Out of Range Port Map: Y in Component Instance U(C)", 3, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::unique_ptr<TParsed> parsed = Parse(QString::fromLatin1(c.Text));
+        EXPECT_EQ(parsed->Error,
+                  QStringLiteral("%1 at Line: %2 Offset: %3").arg(c.Message).arg(c.Line).arg(c.Column));
+        EXPECT_EQ(parsed->Line, c.Line);
+        EXPECT_EQ(parsed->Column, c.Column);
+    }
+}
+
+TEST(VHDLParser, ALogIsWrittenOnlyWhereAsked) {
+    QTemporaryDir folder;
+    TEntityList entities;
+    TVHDLParser parser(entities, QStringLiteral("x.vhd"));
+    TStringList lines;
+    lines.SetText(QStringLiteral("entity E is end;"));
+    parser.Parse(lines);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    entities.clear();
+    parser.LogFolder = folder.path();
+    parser.Parse(lines);
+    QFile log(folder.path() + QStringLiteral("/VHDL Parser.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("New Entity:E"));
+}

@@ -1,0 +1,3 @@
+entity E is end;
+entity e is end;
+architecture A of NOPE is begin end;

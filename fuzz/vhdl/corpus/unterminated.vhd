@@ -1,0 +1,2 @@
+entity U is attribute A of U : entity is "open
+end U;
