@@ -359,7 +359,8 @@ void TBinProg::Enter(int32_t locals, int32_t identIndex) {
         identIndex >= 0 && identIndex < static_cast<int32_t>(FIdents.size()) ? FIdents[identIndex] : nullptr;
     const int32_t params = ident ? static_cast<int32_t>(ident->Params.size()) : 0;
     if (ident) {
-        if (FDebugMode && OnEnterProc) {
+        // The unnamed entry is the unit's own block, not a routine of the call stack.
+        if (FDebugMode && OnEnterProc && !ident->FullName.isEmpty()) {
             TScriptArray args;
             for (int32_t k = params; k >= 1; --k) {
                 const TScriptValue* slot = v.Data.At(v.FrameBase - k);
