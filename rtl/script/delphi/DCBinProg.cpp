@@ -37,10 +37,6 @@ TScriptValue RefTo(TScriptValue& target) {
     return TScriptValue::Ref(std::shared_ptr<TScriptValue>(std::shared_ptr<TScriptValue>(), &v));
 }
 
-QString MessageOf(const std::exception& e) {
-    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
-    return QString::fromUtf8(e.what());
-}
 
 bool IsScalarForEquality(const TScriptValue& v) {
     const auto k = v.Kind();
@@ -53,6 +49,8 @@ bool ScriptEqual(const TScriptValue& a, const TScriptValue& b) {
     const int64_t* x = a.IntegerPtr();
     const int64_t* y = b.IntegerPtr();
     if (x && y) return *x == *y;
+    if (const QString* t = a.TextPtr())
+        if (const QString* u = b.TextPtr()) return *t == *u;
     if (a.Kind() == TScriptValue::vkObject && b.Kind() == TScriptValue::vkObject)
         return a.AsObject().get() == b.AsObject().get();
     if (!IsScalarForEquality(a) || !IsScalarForEquality(b)) return VariantBinary(bcEqual, a, b).AsBoolean();
@@ -118,6 +116,11 @@ inline bool FastArith(int32_t op, TScriptValue& x, const TScriptValue& y) {
 
 } // namespace
 
+QString ExceptionText(const std::exception& e) {
+    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
+    return QString::fromUtf8(e.what());
+}
+
 // ---------------------------------------------------------------- data stack
 
 TDataStack::TDataStack() {
@@ -126,7 +129,8 @@ TDataStack::TDataStack() {
 
 TScriptValue& TDataStack::Push() {
     const int32_t page = FSize >> cPageShift;
-    if (page == static_cast<int32_t>(FPages.size())) FPages.push_back(std::make_unique<TScriptValue[]>(cPageSize));
+    if (page == static_cast<int32_t>(FPages.size()))
+        FPages.push_back(std::make_unique<TScriptValue[]>(cPageSize));
     TScriptValue& slot = FPages[page][FSize & cPageMask];
     ++FSize;
     return slot;
@@ -154,7 +158,8 @@ void TDataStack::Cut(int32_t size) {
 
 // ---------------------------------------------------------------- program
 
-TBinProg::TBinProg(const TProgramImage& image, std::vector<const TIdentListItem*> idents, TDelphiRunner* runner)
+TBinProg::TBinProg(const TProgramImage& image, std::vector<const TIdentListItem*> idents,
+                   TDelphiRunner* runner)
     : FImage(image)
     , FIdents(std::move(idents))
     , FRunner(runner) {
@@ -279,7 +284,7 @@ void TBinProg::Run() {
             throw;
         } catch (const std::exception& e) {
             if (v.ErrorIndex == -1) v.ErrorIndex = FCurrent;
-            v.LastMessage = MessageOf(e);
+            v.LastMessage = ExceptionText(e);
             v.OperandCursor = 0;
             if (!FDebugMode) {
                 if (!Unwind()) throw;
@@ -449,6 +454,8 @@ bool TBinProg::Unwind() {
     v.FrameBase = t.FrameBase;
     const int32_t frames = v.FrameCount();
     v.FrameStack.resize(std::min(v.FrameStack.size(), static_cast<size_t>(2 * t.FrameCount)));
+    v.ObjectStack.resize(std::min(v.ObjectStack.size(), static_cast<size_t>(t.ObjectCount)));
+    v.WithStack.resize(std::min(v.WithStack.size(), static_cast<size_t>(t.WithCount)));
     // Routines left by the exception leave the call names too.
     for (int32_t k = frames; k > t.FrameCount && !v.CallNames.isEmpty(); --k)
         v.CallNames.removeLast();
@@ -505,7 +512,8 @@ __attribute__((always_inline)) inline bool TBinProg::ExecuteHot(const TInstructi
     case bcConstForm + bcMod:
     case bcConstForm + bcIntDiv: {
         TScriptValue* x = OperandAddr(ins.OperandA);
-        if (!x || !FastArith(ins.Opcode - bcConstForm, *x, FImage.Constants[static_cast<size_t>(ins.OperandB)]))
+        if (!x ||
+            !FastArith(ins.Opcode - bcConstForm, *x, FImage.Constants[static_cast<size_t>(ins.OperandB)]))
             return false;
         ++pc;
         return true;
@@ -515,7 +523,8 @@ __attribute__((always_inline)) inline bool TBinProg::ExecuteHot(const TInstructi
         TScriptValue* x = OperandAddr(ins.OperandA);
         int64_t* a = x ? x->IntegerPtr() : nullptr;
         int64_t r;
-        if (!a || (ins.Opcode == bcInc ? __builtin_add_overflow(*a, 1, &r) : __builtin_sub_overflow(*a, 1, &r)))
+        if (!a ||
+            (ins.Opcode == bcInc ? __builtin_add_overflow(*a, 1, &r) : __builtin_sub_overflow(*a, 1, &r)))
             return false;
         *a = r;
         ++pc;
@@ -538,12 +547,14 @@ __attribute__((always_inline)) inline bool TBinProg::ExecuteHot(const TInstructi
         if (!a) return false;
         const int64_t b = ins.OperandB;
         const int32_t op = ins.Opcode;
-        pc += (op == bcSkipIfLessEqImm      ? *a <= b
-               : op == bcSkipIfGreaterEqImm ? *a >= b
-               : op == bcSkipIfGreaterImm   ? *a > b
-                                            : *a < b)
-                  ? 2
-                  : 1;
+        const bool skip = op == bcSkipIfLessEqImm      ? *a <= b
+                          : op == bcSkipIfGreaterEqImm ? *a >= b
+                          : op == bcSkipIfGreaterImm   ? *a > b
+                                                       : *a < b;
+        pc += skip ? 2 : 1;
+        // A loop's test is followed by its jump back: take it here, saving one dispatch
+        // (the debugger sees every record, so not in debug mode).
+        if (!skip && !FDebugMode && pc < FCount && FCode[pc].Opcode == bcJump) pc = FCode[pc].OperandA;
         return true;
     }
     default:
@@ -780,7 +791,8 @@ bool TBinProg::ExecuteRare(const TInstruction& ins, int32_t op, TScriptValue* x,
         CallByName(ins.OperandA, op, 0, ins.OperandB);
         return true;
     case bcPushObject:
-        v.ObjectStack.push_back(x->Deref().Kind() == TScriptValue::vkObject ? x->Deref().AsObject() : nullptr);
+        v.ObjectStack.push_back(x->Deref().Kind() == TScriptValue::vkObject ? x->Deref().AsObject()
+                                                                            : nullptr);
         return true;
     case bcPushWith:
         v.WithStack.push_back(x->Deref().Kind() == TScriptValue::vkObject ? x->Deref().AsObject() : nullptr);
@@ -801,6 +813,8 @@ bool TBinProg::ExecuteRare(const TInstruction& ins, int32_t op, TScriptValue* x,
         t.FrameBase = v.FrameBase;
         t.FrameCount = v.FrameCount();
         t.IsFinally = ins.OperandB != 1;
+        t.ObjectCount = static_cast<int32_t>(v.ObjectStack.size());
+        t.WithCount = static_cast<int32_t>(v.WithStack.size());
         v.TryStack.push_back(t);
         return true;
     }
@@ -882,7 +896,8 @@ bool TBinProg::ExecuteRare(const TInstruction& ins, int32_t op, TScriptValue* x,
         return true;
     case bcUseUnit:
     case bcUnloadUnit:
-        throw EScriptRunError(QStringLiteral("Units cannot be imported by this script host: %1").arg(x->AsText()));
+        throw EScriptRunError(
+            QStringLiteral("Units cannot be imported by this script host: %1").arg(x->AsText()));
     case bcWrite:
         FRunner->WriteOutput(x->AsText());
         return true;
@@ -961,8 +976,9 @@ TScriptValue TBinProg::IndexGet(const TScriptValue& containerRef, const std::vec
         TScriptValue result;
         TExcepInfo info;
         if (container.AsObject()->Invoke(0, DISPATCH_PROPERTYGET, args, &result, &info) != S_SCRIPT_OK)
-            throw EScriptRunError(info.Description.isEmpty() ? QStringLiteral("Object has no default property")
-                                                             : info.Description);
+            throw EScriptRunError(info.Description.isEmpty()
+                                      ? QStringLiteral("Object has no default property")
+                                      : info.Description);
         return result;
     }
     const QString text = container.AsText();
@@ -980,8 +996,9 @@ void TBinProg::IndexPut(TScriptValue& container, const std::vector<TScriptValue>
         TScriptValue result;
         TExcepInfo info;
         if (container.AsObject()->Invoke(0, DISPATCH_PROPERTYPUT, args, &result, &info) != S_SCRIPT_OK)
-            throw EScriptRunError(info.Description.isEmpty() ? QStringLiteral("Object has no default property")
-                                                             : info.Description);
+            throw EScriptRunError(info.Description.isEmpty()
+                                      ? QStringLiteral("Object has no default property")
+                                      : info.Description);
         return;
     }
     if (container.Kind() == TScriptValue::vkArray) {
@@ -1041,7 +1058,8 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
         if (slot) args[static_cast<size_t>(k)] = *slot;
     }
     EndExt();
-    const uint16_t flags = opcode == bcPutMember ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    const uint16_t flags =
+        opcode == bcPutMember ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
     bool found = false;
     bool failed = false;
     TScriptResult code = S_SCRIPT_OK;
@@ -1100,8 +1118,8 @@ void TBinProg::CallExternal(TScriptValue* x, int32_t argCount) {
 
 // ---------------------------------------------------------------- nested calls
 
-void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLastFirst, const TIdentListItem* ident,
-                        TScriptValue* result) {
+void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLastFirst,
+                        const TIdentListItem* ident, TScriptValue* result) {
     TBinProgThreadVars& v = FVars;
     TState saved{v.Pc,
                  v.PendingTarget,

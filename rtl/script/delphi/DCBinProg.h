@@ -33,6 +33,9 @@ RACKMERE_DECLARE_EXCEPTION(EScriptAbort, Exception)
 // A file, directory or console operation of a script that failed.
 RACKMERE_DECLARE_EXCEPTION(EInOutError, Exception)
 
+// The message of any exception: the text of ours, what() of others.
+QString ExceptionText(const std::exception& e);
+
 // The call-stack callbacks of the debugger: the line about to run, the caller's statement
 // line, the routine's name and copies of its parameter values (first first). The leave
 // callback gets an empty name and no values.
@@ -48,6 +51,9 @@ struct TFinalInfo {
     int32_t FrameBase = 0;
     int32_t FrameCount = 0;
     bool IsFinally = false;
+    // The object and with stacks, so an exception leaves them as the try block found them.
+    int32_t ObjectCount = 0;
+    int32_t WithCount = 0;
 };
 
 // The data stack: pages of 1024 values, so a slot keeps its address while it exists.
@@ -190,7 +196,8 @@ private:
     void DebugHook();
     void StepOutCheck();
     TScriptValue IndexGet(const TScriptValue& container, const std::vector<TScriptValue>& indexes);
-    void IndexPut(TScriptValue& container, const std::vector<TScriptValue>& indexes, const TScriptValue& value);
+    void IndexPut(TScriptValue& container, const std::vector<TScriptValue>& indexes,
+                  const TScriptValue& value);
     void NewArray(TScriptValue& x, const std::vector<std::pair<int32_t, int32_t>>& bounds);
 
     TProgramImage FImage;

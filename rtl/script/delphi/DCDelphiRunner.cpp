@@ -16,10 +16,6 @@ constexpr int32_t cConstIdBase = 65000;
 const QString cSystemObject = QStringLiteral("DelphiScriptSystem");
 const QString cGlobalsObject = QStringLiteral("vcl");
 
-QString MessageOf(const std::exception& e) {
-    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
-    return QString::fromUtf8(e.what());
-}
 
 thread_local TDelphiRunner* tCurrentRunner = nullptr;
 
@@ -82,8 +78,8 @@ public:
         return id;
     }
 
-    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args, TScriptValue* result,
-                         TExcepInfo* info) override {
+    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                         TScriptValue* result, TExcepInfo* info) override {
         if (!FRunner) return DISP_E_MEMBERNOTFOUND;
         TDelphiRunner& r = *FRunner;
         QString source;
@@ -123,8 +119,9 @@ public:
                 if (routine)
                     CallIdent(ident, args, &value);
                 else
-                    value = r.FProgram->OperandAddr(ident->Slot) ? r.FProgram->OperandAddr(ident->Slot)->Deref()
-                                                                 : TScriptValue();
+                    value = r.FProgram->OperandAddr(ident->Slot)
+                                ? r.FProgram->OperandAddr(ident->Slot)->Deref()
+                                : TScriptValue();
                 if (!args.empty() && !routine) value = IndexOf(value, args.front());
                 if (result) *result = value;
                 return S_SCRIPT_OK;
@@ -153,7 +150,7 @@ public:
             if (r.UseExceptions) throw;
             TExcepInfo local;
             TExcepInfo& out = info ? *info : local;
-            out.Description = MessageOf(e);
+            out.Description = ExceptionText(e);
             out.Source = source;
             try {
                 r.ReportCallError(QString(), DISP_E_EXCEPTION, out);
@@ -180,7 +177,8 @@ private:
                 throw EScriptRunError(QStringLiteral("Variant or safe array index out of bounds"));
             return items[static_cast<size_t>(i)];
         }
-        if (value.Kind() == TScriptValue::vkObject) return CallByName(*value.AsObject(), QString(), DISPATCH_PROPERTYGET, {index});
+        if (value.Kind() == TScriptValue::vkObject)
+            return CallByName(*value.AsObject(), QString(), DISPATCH_PROPERTYGET, {index});
         const QString text = value.AsText();
         const int64_t i = index.AsInteger();
         return i >= 1 && i <= text.size() ? TScriptValue(QString(text[static_cast<qsizetype>(i - 1)]))
@@ -350,38 +348,34 @@ void TDelphiRunner::WriteOutput(const QString& text) {
         throw EInOutError(QStringLiteral("I/O error %1").arg(105));
 }
 
-void TDelphiRunner::RunMain() {
+void TDelphiRunner::RunReported(const std::function<void()>& run) {
     CheckCompiled();
     try {
-        FProgram->RunMainBlock();
+        run();
     } catch (const EScriptAbort&) {
         throw;
     } catch (const ECompilerError&) {
         throw;
     } catch (const std::exception& e) {
         const TInstruction* at = FProgram->ErrorInstruction();
-        RaiseScriptError(MessageOf(e), at ? at->LineNo : 0, at ? at->CharNo : 0);
+        RaiseScriptError(ExceptionText(e), at ? at->LineNo : 0, at ? at->CharNo : 0);
     }
+}
+
+void TDelphiRunner::RunMain() {
+    RunReported([this] { FProgram->RunMainBlock(); });
 }
 
 TScriptValue TDelphiRunner::RunProcedure(const QString& name, std::vector<TScriptValue> argsLastFirst) {
     CheckCompiled();
     const int32_t id = FDispatch->GetIDOfName(name);
     const std::vector<const TIdentListItem*> idents = IdentTable();
-    if (id < 1 || id > static_cast<int32_t>(idents.size()) || idents[static_cast<size_t>(id - 1)]->Kind == ikVariable)
+    if (id < 1 || id > static_cast<int32_t>(idents.size()) ||
+        idents[static_cast<size_t>(id - 1)]->Kind == ikVariable)
         throw Exception(QStringLiteral("Undeclared identifier: %1").arg(name));
     const TIdentListItem* ident = idents[static_cast<size_t>(id - 1)];
     TScriptValue result;
-    try {
-        FProgram->CallProc(ident->Slot, argsLastFirst, ident, &result);
-    } catch (const EScriptAbort&) {
-        throw;
-    } catch (const ECompilerError&) {
-        throw;
-    } catch (const std::exception& e) {
-        const TInstruction* at = FProgram->ErrorInstruction();
-        RaiseScriptError(MessageOf(e), at ? at->LineNo : 0, at ? at->CharNo : 0);
-    }
+    RunReported([&] { FProgram->CallProc(ident->Slot, argsLastFirst, ident, &result); });
     return result;
 }
 

@@ -73,9 +73,9 @@ public:
 
     // The global search of a call by name (named objects, with objects innermost first,
     // global objects last added first); failed is set when a member was found but failed.
-    bool LookupGlobal(const QString& name, uint16_t flags, std::vector<TScriptValue>& args, TScriptValue& result,
-                      TScriptResult& code, TExcepInfo& info, const std::vector<TScriptObjectPtr>& withStack,
-                      bool* failed);
+    bool LookupGlobal(const QString& name, uint16_t flags, std::vector<TScriptValue>& args,
+                      TScriptValue& result, TScriptResult& code, TExcepInfo& info,
+                      const std::vector<TScriptObjectPtr>& withStack, bool* failed);
 
     // Not owned; a program made later runs in debug mode.
     void SetDebugObject(TAbstractDebugObject* debug);
@@ -117,6 +117,8 @@ private:
         bool IsNamed = false;
     };
     void MakeProgram();
+    // Runs code of the program; its run-time error goes through RaiseScriptError.
+    void RunReported(const std::function<void()>& run);
     std::vector<const TIdentListItem*> IdentTable() const;
 
     std::unique_ptr<TBinProg> FProgram;

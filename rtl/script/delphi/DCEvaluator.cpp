@@ -10,8 +10,9 @@
 
 // ---------------------------------------------------------------- invoking by name
 
-TScriptResult InvokeByName(IScriptObject* object, const QString& name, std::vector<TScriptValue>& argsLastFirst,
-                           uint16_t flags, TScriptValue& value, bool& handled, TExcepInfo& info) {
+TScriptResult InvokeByName(IScriptObject* object, const QString& name,
+                           std::vector<TScriptValue>& argsLastFirst, uint16_t flags, TScriptValue& value,
+                           bool& handled, TExcepInfo& info) {
     handled = false;
     if (!object) return S_SCRIPT_OK;
     value = TScriptValue();
@@ -26,8 +27,8 @@ bool TryInvokeByName(IScriptObject* object, const QString& name, std::vector<TSc
                      QString& errorText, TScriptValue& value) {
     bool handled = false;
     TExcepInfo info;
-    const TScriptResult code =
-        InvokeByName(object, name, argsLastFirst, DISPATCH_METHOD | DISPATCH_PROPERTYGET, value, handled, info);
+    const TScriptResult code = InvokeByName(object, name, argsLastFirst,
+                                            DISPATCH_METHOD | DISPATCH_PROPERTYGET, value, handled, info);
     if (handled && code == S_SCRIPT_OK) {
         errorText.clear();
         return true;
@@ -36,7 +37,8 @@ bool TryInvokeByName(IScriptObject* object, const QString& name, std::vector<TSc
     return false;
 }
 
-void CallRoutineByName(TDelphiRunner& runner, const QString& name, int32_t& cachedIndex, TScriptValue& value) {
+void CallRoutineByName(TDelphiRunner& runner, const QString& name, int32_t& cachedIndex,
+                       TScriptValue& value) {
     THalCompiler* compiler = runner.Compiler();
     TBinProg* program = runner.Program();
     if (!compiler || !program) return;
@@ -193,7 +195,8 @@ TScriptValue TExprParser::Factor() {
         t.Next();
         if (text.startsWith(u'#')) {
             bool ok = false;
-            const int32_t code = text.startsWith(u"#$"_qs) ? text.mid(2).toInt(&ok, 16) : text.mid(1).toInt(&ok, 10);
+            const int32_t code =
+                text.startsWith(u"#$"_qs) ? text.mid(2).toInt(&ok, 16) : text.mid(1).toInt(&ok, 10);
             if (!ok) Fail(u"Invalid constant"_qs);
             return Postfix(TScriptValue(code));
         }
@@ -204,8 +207,8 @@ TScriptValue TExprParser::Factor() {
     case TDelphiTokens::tInteger: {
         t.Next();
         bool ok = false;
-        const int32_t value = text.startsWith(u'$') ? static_cast<int32_t>(text.mid(1).toUInt(&ok, 16))
-                                                    : text.toInt(&ok, 10);
+        const int32_t value =
+            text.startsWith(u'$') ? static_cast<int32_t>(text.mid(1).toUInt(&ok, 16)) : text.toInt(&ok, 10);
         if (!ok) Fail(QStringLiteral("'%1' is not a valid integer value").arg(text));
         return Postfix(TScriptValue(value));
     }
@@ -349,8 +352,9 @@ TScriptValue TExprParser::Postfix(TScriptValue value) {
             } else {
                 const QString text = v.AsText();
                 const int64_t i = indexes.front().AsInteger();
-                value = i >= 1 && i <= text.size() ? TScriptValue(QString(text[static_cast<qsizetype>(i - 1)]))
-                                                   : TScriptValue(QString());
+                value = i >= 1 && i <= text.size()
+                            ? TScriptValue(QString(text[static_cast<qsizetype>(i - 1)]))
+                            : TScriptValue(QString());
             }
         } else if (t.IsSym('.')) {
             t.Next();

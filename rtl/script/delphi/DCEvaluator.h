@@ -50,8 +50,9 @@ private:
 
 // Looks the name up on the object and invokes it; handled tells whether it was found and
 // succeeded. Nothing happens for a null object.
-TScriptResult InvokeByName(IScriptObject* object, const QString& name, std::vector<TScriptValue>& argsLastFirst,
-                           uint16_t flags, TScriptValue& value, bool& handled, TExcepInfo& info);
+TScriptResult InvokeByName(IScriptObject* object, const QString& name,
+                           std::vector<TScriptValue>& argsLastFirst, uint16_t flags, TScriptValue& value,
+                           bool& handled, TExcepInfo& info);
 // A method or property get; false with the member's error text (possibly empty) on failure.
 bool TryInvokeByName(IScriptObject* object, const QString& name, std::vector<TScriptValue>& argsLastFirst,
                      QString& errorText, TScriptValue& value);

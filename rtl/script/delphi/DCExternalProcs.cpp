@@ -9,14 +9,30 @@
 #include "platform/Modules.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/delphi/DCBinProg.h"
-#include "rtl/script/delphi/DCTokens.h"
 #include "rtl/script/delphi/DCSysRoutines.h"
+#include "rtl/script/delphi/DCTokens.h"
 
 namespace {
 
 // How a declared type crosses to C.
-enum TCType { ctVoid, ctS8, ctU8, ctS16, ctU16, ctS32, ctU32, ctS64, ctFloat, ctDouble, ctPChar, ctPWideChar,
-              ctPointer, ctBool8, ctBool32, ctNone };
+enum TCType {
+    ctVoid,
+    ctS8,
+    ctU8,
+    ctS16,
+    ctU16,
+    ctS32,
+    ctU32,
+    ctS64,
+    ctFloat,
+    ctDouble,
+    ctPChar,
+    ctPWideChar,
+    ctPointer,
+    ctBool8,
+    ctBool32,
+    ctNone
+};
 
 struct TTypeEntry {
     TCType C;
@@ -41,27 +57,68 @@ const std::map<QString, TTypeEntry>& TypeTable() {
             ctU16, 2);
         add({"ShortInt"}, ctS8, 1);
         add({"SHORT", "SmallInt"}, ctS16, 2);
-        add({"LongWord", "Cardinal", "DWORD", "UINT", "ULONG", "LCID", "THandle", "SID_NAME_USE", "AUDIT_EVENT_TYPE",
-             "SECURITY_INFORMATION", "HGLOBAL", "HLOCAL", "HINST", "HMODULE", "HRSRC", "HFILE", "COLORREF",
-             "TColorRef", "HDWP", "HELPPOLY", "LCTYPE", "CALTYPE", "CALID", "REGSAM", "ACCESS_MASK"},
+        add({"LongWord",
+             "Cardinal",
+             "DWORD",
+             "UINT",
+             "ULONG",
+             "LCID",
+             "THandle",
+             "SID_NAME_USE",
+             "AUDIT_EVENT_TYPE",
+             "SECURITY_INFORMATION",
+             "HGLOBAL",
+             "HLOCAL",
+             "HINST",
+             "HMODULE",
+             "HRSRC",
+             "HFILE",
+             "COLORREF",
+             "TColorRef",
+             "HDWP",
+             "HELPPOLY",
+             "LCTYPE",
+             "CALTYPE",
+             "CALID",
+             "REGSAM",
+             "ACCESS_MASK"},
             ctU32, 4);
-        add({"Integer", "WPARAM", "LPARAM", "LRESULT", "LCSCSTYPE", "LCSGAMUTMATCH", "FXPT16DOT16", "FXPT2DOT30",
-             "Longint"},
+        add({"Integer", "WPARAM", "LPARAM", "LRESULT", "LCSCSTYPE", "LCSGAMUTMATCH", "FXPT16DOT16",
+             "FXPT2DOT30", "Longint"},
             ctS32, 4);
         add({"LONGLONG", "TLargeInteger", "Int64"}, ctS64, 8);
         add({"BOOL", "LongBool"}, ctBool32, 4);
         add({"SECURITY_CONTEXT_TRACKING_MODE", "Boolean"}, ctBool8, 1);
-        add({"HWND", "HHOOK", "HGDIOBJ", "HACCEL", "HBITMAP", "HBRUSH", "HCOLORSPACE", "HDC", "HGLRC", "HDESK",
-             "HENHMETAFILE", "HFONT", "HICON", "HCURSOR", "HMENU", "HMETAFILE", "HPALETTE", "HPEN", "HRGN", "HSTR",
-             "HTASK", "HWINSTA", "HKL", "HKEY"},
+        add({"HWND",     "HHOOK", "HGDIOBJ",      "HACCEL", "HBITMAP", "HBRUSH",  "HCOLORSPACE", "HDC",
+             "HGLRC",    "HDESK", "HENHMETAFILE", "HFONT",  "HICON",   "HCURSOR", "HMENU",       "HMETAFILE",
+             "HPALETTE", "HPEN",  "HRGN",         "HSTR",   "HTASK",   "HWINSTA", "HKL",         "HKEY"},
             ctU32, 4);
         add({"Single"}, ctFloat, 4);
         add({"Double", "Extended", "TDateTime"}, ctDouble, 8);
-        add({"String", "AnsiString", "ShortString", "WideString", "Currency", "Variant", "OleVariant", "TObject",
-             "IUnknown", "TAclInformationClass", "TTokenType", "TTokenInformationClass", "TComStateFlag",
-             "TComStateFlags", "TOwnerDrawState", "_GET_FILEEX_INFO_LEVELS", "TGetFileExInfoLevels",
-             "GET_FILEEX_INFO_LEVELS", "_FINDEX_INFO_LEVELS", "TFindexInfoLevels", "FINDEX_INFO_LEVELS",
-             "_FINDEX_SEARCH_OPS", "TFindexSearchOps", "FINDEX_SEARCH_OPS"},
+        add({"String",
+             "AnsiString",
+             "ShortString",
+             "WideString",
+             "Currency",
+             "Variant",
+             "OleVariant",
+             "TObject",
+             "IUnknown",
+             "TAclInformationClass",
+             "TTokenType",
+             "TTokenInformationClass",
+             "TComStateFlag",
+             "TComStateFlags",
+             "TOwnerDrawState",
+             "_GET_FILEEX_INFO_LEVELS",
+             "TGetFileExInfoLevels",
+             "GET_FILEEX_INFO_LEVELS",
+             "_FINDEX_INFO_LEVELS",
+             "TFindexInfoLevels",
+             "FINDEX_INFO_LEVELS",
+             "_FINDEX_SEARCH_OPS",
+             "TFindexSearchOps",
+             "FINDEX_SEARCH_OPS"},
             ctNone, 4);
         return t;
     }();
@@ -174,7 +231,8 @@ TExternalDecl ReadExternalDeclaration(const QString& declaration) {
     t.Next();
     const bool isFunction = t.IsWord("function");
     if (!isFunction && !t.IsWord("procedure"))
-        throw Exception(QStringLiteral("%1 expected but %2 found").arg(u"PROCEDURE or FUNCTION"_qs, t.Text()));
+        throw Exception(
+            QStringLiteral("%1 expected but %2 found").arg(u"PROCEDURE or FUNCTION"_qs, t.Text()));
     t.Next();
     if (!t.IsSym('(') && !t.IsSym(':') && !t.IsSym(';') && t.Kind() != TDelphiTokens::tEnd)
         throw Exception(QStringLiteral("%1 expected but %2 found").arg(u"'(', ':' or ';'"_qs, t.Text()));
@@ -280,15 +338,18 @@ TDCExternalProcLauncher::TDCExternalProcLauncher(void* address, const QString& d
     if (FDecl.OfObject) throw Exception(u"A method of an object cannot be called as an external routine"_qs);
     for (const TExternalDecl::TParam& p : FDecl.Params)
         if (!p.TypeName.isEmpty() && FindType(p.TypeName)->C == ctNone)
-            throw Exception(QStringLiteral("The type %1 cannot be passed to an external routine").arg(p.TypeName));
+            throw Exception(
+                QStringLiteral("The type %1 cannot be passed to an external routine").arg(p.TypeName));
     if (!FDecl.ResultType.isEmpty() && FindType(FDecl.ResultType)->C == ctNone)
-        throw Exception(QStringLiteral("The type %1 cannot be returned by an external routine").arg(FDecl.ResultType));
+        throw Exception(
+            QStringLiteral("The type %1 cannot be returned by an external routine").arg(FDecl.ResultType));
 }
 
 TScriptValue TDCExternalProcLauncher::Call(std::vector<TScriptValue>& argsLastFirst) {
     const size_t n = FDecl.Params.size();
     if (argsLastFirst.size() != n)
-        throw EScriptRunError(QStringLiteral("%1 arguments expected, %2 given").arg(n).arg(argsLastFirst.size()));
+        throw EScriptRunError(
+            QStringLiteral("%1 arguments expected, %2 given").arg(n).arg(argsLastFirst.size()));
     std::vector<TArgCell> cells(n);
     std::vector<ffi_type*> types(n);
     std::vector<void*> values(n);
@@ -329,7 +390,8 @@ TScriptValue TDCExternalProcLauncher::Call(std::vector<TScriptValue>& argsLastFi
     }
     const TCType resultType = FDecl.ResultType.isEmpty() ? ctVoid : FindType(FDecl.ResultType)->C;
     ffi_cif cif;
-    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(n), FfiType(resultType), types.data()) != FFI_OK)
+    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(n), FfiType(resultType), types.data()) !=
+        FFI_OK)
         throw EScriptRunError(u"The external routine's declaration cannot be called"_qs);
     alignas(16) unsigned char result[16] = {};
     ffi_call(&cif, FFI_FN(FAddress), result, values.data());
@@ -374,7 +436,9 @@ TScriptValue TDCExternalProcLauncher::Call(std::vector<TScriptValue>& argsLastFi
 
 int64_t LoadScriptLibrary(const QString& fileName) {
     HMODULE module = LoadLibrary(fileName);
-    if (!module) throw EScriptRunError(QStringLiteral("Cannot load the library %1: %2").arg(fileName, LastModuleError()));
+    if (!module)
+        throw EScriptRunError(
+            QStringLiteral("Cannot load the library %1: %2").arg(fileName, LastModuleError()));
     TLibraryTable& t = Libraries();
     std::lock_guard lock(t.Lock);
     const int64_t handle = t.Next++;
@@ -399,12 +463,14 @@ TScriptValue LoadExternalProc(int64_t module, const QString& name, const QString
         TLibraryTable& t = Libraries();
         std::lock_guard lock(t.Lock);
         auto it = t.Modules.find(module);
-        if (it == t.Modules.end()) throw EScriptRunError(QStringLiteral("Invalid library handle %1").arg(module));
+        if (it == t.Modules.end())
+            throw EScriptRunError(QStringLiteral("Invalid library handle %1").arg(module));
         handle = it->second;
     }
     void* address = GetProcAddress(handle, name.toUtf8().constData());
     if (!address)
-        throw EScriptRunError(QStringLiteral("The routine %1 was not found in the library: %2").arg(name, LastModuleError()));
+        throw EScriptRunError(
+            QStringLiteral("The routine %1 was not found in the library: %2").arg(name, LastModuleError()));
     return TScriptValue(TScriptObjectPtr(std::make_shared<TDCExternalProcLauncher>(address, declaration)));
 }
 

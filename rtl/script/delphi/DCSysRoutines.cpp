@@ -289,9 +289,11 @@ public:
         if (recSize <= 0) InOutError(106);
         FRecSize = recSize;
         FFile.setFileName(FFileName);
-        const QIODevice::OpenMode mode = create ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadWrite;
+        const QIODevice::OpenMode mode =
+            create ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadWrite;
         if (!create && !QFileInfo::exists(FFileName)) InOutError(2);
-        if (!FFile.open(mode) && (create || !FFile.open(QIODevice::ReadOnly))) InOutError(OpenErrorCode(FFile));
+        if (!FFile.open(mode) && (create || !FFile.open(QIODevice::ReadOnly)))
+            InOutError(OpenErrorCode(FFile));
         FBinaryOpen = true;
     }
 
@@ -498,13 +500,14 @@ void RegisterFileRoutines() {
                                SetVar(Arg(args, 0), TScriptValue(TScriptObjectPtr(file)));
                                return {};
                            }));
-    RegisterLanguageMethod(runner, u"BlockRead"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
-                               return BlockTransfer(args, true);
-                           }));
-    RegisterLanguageMethod(runner, u"BlockWrite"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
-                               return BlockTransfer(args, false);
-                           }));
-    RegisterLanguageMethod(runner, u"CloseFile"_qs, FileRoutine([](TFileVariant& f, TScriptArgs) { f.Close(); }));
+    RegisterLanguageMethod(
+        runner, u"BlockRead"_qs,
+        ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) { return BlockTransfer(args, true); }));
+    RegisterLanguageMethod(
+        runner, u"BlockWrite"_qs,
+        ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) { return BlockTransfer(args, false); }));
+    RegisterLanguageMethod(runner, u"CloseFile"_qs,
+                           FileRoutine([](TFileVariant& f, TScriptArgs) { f.Close(); }));
     RegisterLanguageMethod(runner, u"Eof"_qs, FileFunction([](TFileVariant& f) -> TScriptValue {
                                f.CheckOpen();
                                if (f.IsText) return TScriptValue(f.TextEof());
@@ -595,7 +598,8 @@ void RegisterSystemRoutines() {
                            }));
     RegisterLanguageMethod(runner, u"Random"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
                                const uint32_t seed = NextSeed();
-                               if (args.empty()) return TScriptValue(static_cast<double>(seed) / 4294967296.0);
+                               if (args.empty())
+                                   return TScriptValue(static_cast<double>(seed) / 4294967296.0);
                                const auto n = static_cast<uint32_t>(args.front().AsInteger());
                                return TScriptValue(static_cast<int64_t>((uint64_t{seed} * n) >> 32));
                            }));
@@ -618,7 +622,8 @@ void RegisterSystemRoutines() {
                                SetVar(Arg(args, 0), TScriptValue(NewBlock(Arg(args, 1).AsInteger())));
                                return TScriptValue();
                            }));
-    RegisterLanguageMethod(runner, u"ReallocMem"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
+    RegisterLanguageMethod(runner, u"ReallocMem"_qs,
+                           ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
                                CheckArgs(args, 2);
                                const int64_t p = Arg(args, 0).AsInteger();
                                SetVar(Arg(args, 0), TScriptValue(ResizeBlock(p, Arg(args, 1).AsInteger())));
@@ -630,7 +635,8 @@ void RegisterSystemRoutines() {
     RegisterLanguageMethod(runner, u"Delete"_qs, ScriptRoutine(&Delete));
     RegisterLanguageMethod(runner, u"Insert"_qs, ScriptRoutine(&Insert));
     RegisterLanguageMethod(runner, u"Pos"_qs, ScriptRoutine(&Pos));
-    RegisterLanguageMethod(runner, u"SetLength"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
+    RegisterLanguageMethod(runner, u"SetLength"_qs,
+                           ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
                                CheckArgs(args, 2);
                                QString s = Arg(args, 0).AsText();
                                const int64_t n = Arg(args, 1).AsInteger();
@@ -645,7 +651,8 @@ void RegisterSystemRoutines() {
                                return TScriptValue();
                            }));
     RegisterLanguageMethod(runner, u"Dispose"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
-                               if (!args.empty() && Arg(args, 0).AsInteger() != 0) FreeBlock(Arg(args, 0).AsInteger());
+                               if (!args.empty() && Arg(args, 0).AsInteger() != 0)
+                                   FreeBlock(Arg(args, 0).AsInteger());
                                return TScriptValue();
                            }));
     RegisterLanguageMethod(runner, u"Length"_qs, ScriptRoutine(&Length));
@@ -654,26 +661,27 @@ void RegisterSystemRoutines() {
     RegisterLanguageMethod(runner, u"Ord"_qs, ScriptRoutine(&Ord));
     RegisterLanguageMethod(runner, u"Pred"_qs, ScriptRoutine(&Pred));
     RegisterLanguageMethod(runner, u"Succ"_qs, ScriptRoutine(&Succ));
-    RegisterLanguageMethod(runner, u"Include"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
-                               CheckArgs(args, 2);
-                               const int64_t set = Arg(args, 0).AsInteger();
-                               const uint32_t bit = 1u << (static_cast<uint64_t>(Arg(args, 1).AsInteger()) % 32);
-                               SetVar(Arg(args, 0), TScriptValue(static_cast<int32_t>(static_cast<uint32_t>(set) | bit)));
-                               return TScriptValue();
-                           }));
-    RegisterLanguageMethod(runner, u"Exclude"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
-                               CheckArgs(args, 2);
-                               const int64_t set = Arg(args, 0).AsInteger();
-                               const uint32_t bit = 1u << (static_cast<uint64_t>(Arg(args, 1).AsInteger()) % 32);
-                               SetVar(Arg(args, 0),
-                                      TScriptValue(static_cast<int32_t>(static_cast<uint32_t>(set) & ~bit)));
-                               return TScriptValue();
-                           }));
-    RegisterLanguageMethod(runner, u"LoadExternalProc"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
-                               CheckArgs(args, 3);
-                               return LoadExternalProc(Arg(args, 0).AsInteger(), Arg(args, 1).AsText(),
-                                                       Arg(args, 2).AsText());
-                           }));
+    RegisterLanguageMethod(
+        runner, u"Include"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
+            CheckArgs(args, 2);
+            const int64_t set = Arg(args, 0).AsInteger();
+            const uint32_t bit = 1u << (static_cast<uint64_t>(Arg(args, 1).AsInteger()) % 32);
+            SetVar(Arg(args, 0), TScriptValue(static_cast<int32_t>(static_cast<uint32_t>(set) | bit)));
+            return TScriptValue();
+        }));
+    RegisterLanguageMethod(
+        runner, u"Exclude"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
+            CheckArgs(args, 2);
+            const int64_t set = Arg(args, 0).AsInteger();
+            const uint32_t bit = 1u << (static_cast<uint64_t>(Arg(args, 1).AsInteger()) % 32);
+            SetVar(Arg(args, 0), TScriptValue(static_cast<int32_t>(static_cast<uint32_t>(set) & ~bit)));
+            return TScriptValue();
+        }));
+    RegisterLanguageMethod(
+        runner, u"LoadExternalProc"_qs, ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
+            CheckArgs(args, 3);
+            return LoadExternalProc(Arg(args, 0).AsInteger(), Arg(args, 1).AsText(), Arg(args, 2).AsText());
+        }));
     RegisterExternalLibraryRoutines(runner);
 }
 

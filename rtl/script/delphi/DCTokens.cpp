@@ -72,4 +72,3 @@ bool TDelphiTokens::IsWord(const char* word) const {
 bool TDelphiTokens::IsSym(char c) const {
     return FKind == tSymbol && FText.size() == 1 && FText[0] == QLatin1Char(c);
 }
-

@@ -37,4 +37,3 @@ private:
     int32_t FPeekKind = -1;
     QString FPeekText;
 };
-

@@ -105,13 +105,15 @@ TEST(DCDebugger, StepOverStepIntoAndStepOut) {
 TEST(DCDebugger, CallStackCallbacksSeeValues) {
     TDebugSession s(cSteps);
     std::vector<QString> calls;
-    s.Runner.SetOnEnterProc([&](int32_t, int32_t statementLine, const QString& name, const TScriptArray& args) {
-        QString text = name + u'@' + QString::number(statementLine);
-        for (const TScriptValue& a : args)
-            text += u' ' + a.AsText();
-        calls.push_back(text);
-    });
-    s.Runner.SetOnLeaveProc([&](int32_t, int32_t, const QString&, const TScriptArray&) { calls.push_back(u"leave"_qs); });
+    s.Runner.SetOnEnterProc(
+        [&](int32_t, int32_t statementLine, const QString& name, const TScriptArray& args) {
+            QString text = name + u'@' + QString::number(statementLine);
+            for (const TScriptValue& a : args)
+                text += u' ' + a.AsText();
+            calls.push_back(text);
+        });
+    s.Runner.SetOnLeaveProc(
+        [&](int32_t, int32_t, const QString&, const TScriptArray&) { calls.push_back(u"leave"_qs); });
     s.Runner.RunMain();
     // Every frame that closes is reported: the unit's set-up block, P and the main block.
     EXPECT_EQ(calls, (std::vector<QString>{u"leave"_qs, u"P@8 1 a"_qs, u"leave"_qs, u"leave"_qs}));
@@ -119,9 +121,7 @@ TEST(DCDebugger, CallStackCallbacksSeeValues) {
 
 TEST(DCDebugger, PauseFlagFromAnotherThreadStopsALoop) {
     TDebugSession s(u"var i: Integer;\nbegin\n  Write('go');\n  while True do\n    i := i + 1;\nend."_qs);
-    s.Runner.Output = [&](const QString&) {
-        std::thread([&] { s.Debugger.Stepping = true; }).detach();
-    };
+    s.Runner.Output = [&](const QString&) { std::thread([&] { s.Debugger.Stepping = true; }).detach(); };
     s.Debugger.OnPause = [&] { s.Debugger.StopRequested = true; };
     s.Runner.RunMain();
     ASSERT_EQ(s.Debugger.Stops.size(), 1u);
@@ -134,7 +134,8 @@ public:
     int32_t GetIDOfName(const QString& name) override {
         return name.compare(u"Caption"_qs, Qt::CaseInsensitive) == 0 ? 1 : cUnknownDispID;
     }
-    TScriptResult Invoke(int32_t id, uint16_t, std::vector<TScriptValue>&, TScriptValue* result, TExcepInfo*) override {
+    TScriptResult Invoke(int32_t id, uint16_t, std::vector<TScriptValue>&, TScriptValue* result,
+                         TExcepInfo*) override {
         if (id != 1) return DISP_E_MEMBERNOTFOUND;
         if (result) *result = TScriptValue(u"Hello"_qs);
         return S_SCRIPT_OK;
@@ -196,7 +197,8 @@ TEST(DCEvaluator, ExpressionsAgainstTheProgram) {
 }
 
 TEST(DCEvaluator, LocalsOfThePausedRoutineComeFirst) {
-    TDebugSession s(u"var Count: Integer;\nprocedure P;\nvar Count: Integer;\nbegin\n  Count := 3;\n  Write(Count);\nend;\n"
+    TDebugSession s(u"var Count: Integer;\nprocedure P;\nvar Count: Integer;\nbegin\n  Count := 3;\n  "
+                    u"Write(Count);\nend;\n"
                     "begin\n  Count := 100;\n  P;\nend."_qs);
     s.Debugger.Breakpoints = {6};
     QString seen;
@@ -231,7 +233,9 @@ end.)"_qs);
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.Script);
-        const QString error = RunScript(QStringLiteral("var h, p: Variant; begin %1; end.").arg(QString::fromUtf8(f.Script))).Error;
+        const QString error =
+            RunScript(QStringLiteral("var h, p: Variant; begin %1; end.").arg(QString::fromUtf8(f.Script)))
+                .Error;
         EXPECT_TRUE(error.contains(QString::fromUtf8(f.Error))) << error.toStdString();
     }
 }
@@ -246,8 +250,8 @@ TEST(DCExternal, Declarations) {
         bool FirstByRef;
         int32_t FirstMode;
     } cases[] = {
-        {"function(hWnd: HWND; lpText, lpCaption: PChar; uType: UINT): Integer; stdcall", 4, ccStdcall, "Integer",
-         "HWND", false, 0},
+        {"function(hWnd: HWND; lpText, lpCaption: PChar; uType: UINT): Integer; stdcall", 4, ccStdcall,
+         "Integer", "HWND", false, 0},
         {"procedure(var Buffer; Count: Integer)", 2, ccRegister, "", "", true, 1},
         {"procedure(Values: array of const)", 1, ccRegister, "", "Array of Const", false, 4},
         {"function(x: dword): DWORD; cdecl", 1, ccCdecl, "DWORD", "dword", false, 0},

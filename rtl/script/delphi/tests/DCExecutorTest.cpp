@@ -30,7 +30,8 @@ const TProgramCase cPrograms[] = {
      "finally Write('f'); end; end; end.",
      "1ff"},
     {"ContinueInFinally",
-     "var i: Integer; begin for i := 1 to 3 do try if i = 2 then continue; Write(i); finally Write('.'); end; end.",
+     "var i: Integer; begin for i := 1 to 3 do try if i = 2 then continue; Write(i); finally Write('.'); "
+     "end; end.",
      "1..3."},
     {"ExitInFinallyRunsHandlerThenReturns",
      "procedure P; begin try Write('a'); exit; Write('b'); finally Write('f'); end; Write('c'); end; "
@@ -49,11 +50,13 @@ const TProgramCase cPrograms[] = {
      "f one"},
     {"VarParametersAndRecursion",
      "procedure Swap(var a, b: Integer); var t: Integer; begin t := a; a := b; b := t; end; "
-     "function Fact(n: Integer): Integer; begin if n <= 1 then Result := 1 else Result := n * Fact(n - 1); end; "
+     "function Fact(n: Integer): Integer; begin if n <= 1 then Result := 1 else Result := n * Fact(n - 1); "
+     "end; "
      "var x, y: Integer; begin x := 1; y := 2; Swap(x, y); Write(x, y, ' ', Fact(10)); end.",
      "21 3628800"},
     {"DefaultsAndLocals",
-     "function Add(a: Integer; b: Integer = 10): Integer; var c: Integer; begin c := a + b; Result := c; end; "
+     "function Add(a: Integer; b: Integer = 10): Integer; var c: Integer; begin c := a + b; Result := c; "
+     "end; "
      "begin Write(Add(1), ' ', Add(1, 2)); end.",
      "11 3"},
     {"TextsAndArrays",
@@ -87,7 +90,8 @@ TEST(DCExecutor, RunTimeErrorsAtTheFailingInstruction) {
         {"var a, b: Integer;\nbegin\n  a := 0;\n  b := 10 div a;\n  a := 1;\nend.", "Division by zero", 4},
         {"var s: String;\nbegin\n  s := 'abc';\n  s[4] := 'x';\n  s := '';\nend.", "Range check error", 4},
         {"begin\n  Write('a');\n  raise('stop here');\n  Write('b');\nend.", "stop here", 3},
-        {"procedure P;\nbegin\n  try\n    raise('inner');\n  finally\n    Write('f');\n  end;\nend;\nbegin\n  P;\nend.",
+        {"procedure P;\nbegin\n  try\n    raise('inner');\n  finally\n    Write('f');\n  end;\nend;\nbegin\n "
+         " P;\nend.",
          "inner", 4},
     };
     for (const TCase& c : cases) {
@@ -112,14 +116,16 @@ TEST(DCExecutor, RunTimeErrorsAtTheFailingInstruction) {
             EXPECT_EQ(message, e.Text());
             EXPECT_EQ(line, c.Line);
             EXPECT_EQ(charNo, e.Char());
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error at Line: %1  Char: %2\r\n").arg(c.Line).arg(e.Char())));
+            EXPECT_TRUE(e.Message().startsWith(
+                QStringLiteral("Error at Line: %1  Char: %2\r\n").arg(c.Line).arg(e.Char())));
         }
         EXPECT_FALSE(output.contains(u'b'));
     }
 }
 
 TEST(DCExecutor, FailedCallsByName) {
-    const QString source = u"var r: Integer;\nbegin\n  r := 1;\n  r := NoSuchRoutine(2);\n  Write('after', r);\nend."_qs;
+    const QString source =
+        u"var r: Integer;\nbegin\n  r := 1;\n  r := NoSuchRoutine(2);\n  Write('after', r);\nend."_qs;
     struct TCase {
         const char* Name;
         bool HasHandler;
@@ -167,13 +173,16 @@ TEST(DCExecutor, FailedCallsByName) {
 TEST(DCExecutor, HostCallsRoutinesByName) {
     TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
     runner.Compile(u"var Count: Integer; Names: String;\n"
-                   "function Twice(x: Integer; y: Integer = 1): Integer; begin Count := Count + 1; Result := 2 * x + y; end;\n"
+                   "function Twice(x: Integer; y: Integer = 1): Integer; begin Count := Count + 1; Result := "
+                   "2 * x + y; end;\n"
                    "procedure Fail; begin raise('failed inside'); end;\n"
                    "begin Names := 'abc'; end."_qs,
                    QString());
     runner.RunMain();
     EXPECT_EQ(runner.RunProcedure(u"twice"_qs, {TScriptValue(int32_t{5})}).AsInteger(), 11);
-    EXPECT_EQ(runner.CallProcedure(u"Twice"_qs, {TScriptValue(int32_t{3}), TScriptValue(int32_t{5})}).AsInteger(), 13);
+    EXPECT_EQ(
+        runner.CallProcedure(u"Twice"_qs, {TScriptValue(int32_t{3}), TScriptValue(int32_t{5})}).AsInteger(),
+        13);
     TScriptObjectPtr self = runner.GetDispatch();
     const int32_t id = self->GetIDOfName(u"Twice"_qs);
     std::vector<TScriptValue> none;
@@ -182,9 +191,11 @@ TEST(DCExecutor, HostCallsRoutinesByName) {
     EXPECT_EQ(info.Description, u"Bad parameters count"_qs);
     std::vector<TScriptValue> index{TScriptValue(int32_t{2})};
     TScriptValue value;
-    EXPECT_EQ(self->Invoke(self->GetIDOfName(u"Names"_qs), DISPATCH_PROPERTYGET, index, &value, nullptr), S_SCRIPT_OK);
+    EXPECT_EQ(self->Invoke(self->GetIDOfName(u"Names"_qs), DISPATCH_PROPERTYGET, index, &value, nullptr),
+              S_SCRIPT_OK);
     EXPECT_EQ(value.AsText(), u"b"_qs);
-    EXPECT_EQ(self->Invoke(self->GetIDOfName(u"Count"_qs), DISPATCH_PROPERTYGET, none, &value, nullptr), S_SCRIPT_OK);
+    EXPECT_EQ(self->Invoke(self->GetIDOfName(u"Count"_qs), DISPATCH_PROPERTYGET, none, &value, nullptr),
+              S_SCRIPT_OK);
     EXPECT_EQ(value.AsInteger(), 2);
     EXPECT_THROW(runner.RunProcedure(u"Missing"_qs), Exception);
     try {
@@ -202,7 +213,8 @@ TEST(DCExecutor, HostCallsRoutinesByName) {
 }
 
 TEST(DCExecutor, SavedCodeRunsAgain) {
-    const QString source = u"var i, s: Integer; begin for i := 1 to 4 do s := s + i; Write(s, Copy('xyz', 2, 1)); end."_qs;
+    const QString source =
+        u"var i, s: Integer; begin for i := 1 to 4 do s := s + i; Write(s, Copy('xyz', 2, 1)); end."_qs;
     TDelphiRunner first(nullptr, u"DelphiScript"_qs);
     first.Compile(source, QString());
     QBuffer saved;

@@ -50,8 +50,8 @@ TEST(DCRoutines, TextsNumbersAndSets) {
     };
     for (const TExprCase& c : cases) {
         SCOPED_TRACE(c.Script);
-        const TScriptRun run =
-            RunScript(QStringLiteral("var s, i: Variant; begin %1; Write(s); end.").arg(QString::fromUtf8(c.Script)));
+        const TScriptRun run = RunScript(
+            QStringLiteral("var s, i: Variant; begin %1; Write(s); end.").arg(QString::fromUtf8(c.Script)));
         EXPECT_EQ(run.Error, QString());
         EXPECT_EQ(run.Output, QString::fromUtf8(c.Output));
     }
@@ -60,8 +60,9 @@ TEST(DCRoutines, TextsNumbersAndSets) {
 TEST(DCRoutines, RoundAndTruncBeyond64BitsAreRangeErrors) {
     for (const char* call : {"Round(1e19)", "Trunc(-1e300)", "Round(1e308 * 10)"}) {
         SCOPED_TRACE(call);
-        EXPECT_TRUE(RunScript(QStringLiteral("var x: Variant; begin x := %1; end.").arg(QString::fromUtf8(call)))
-                        .Error.endsWith(u"\r\nRange check error"_qs));
+        EXPECT_TRUE(
+            RunScript(QStringLiteral("var x: Variant; begin x := %1; end.").arg(QString::fromUtf8(call)))
+                .Error.endsWith(u"\r\nRange check error"_qs));
     }
 }
 
@@ -87,7 +88,9 @@ TEST(DCRoutines, MemoryBlocksAreCheckedHandles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Script);
-        const QString error = RunScript(QStringLiteral("var p: Variant; begin %1; end.").arg(QString::fromUtf8(c.Script))).Error;
+        const QString error =
+            RunScript(QStringLiteral("var p: Variant; begin %1; end.").arg(QString::fromUtf8(c.Script)))
+                .Error;
         EXPECT_EQ(error.section(u"\r\n"_qs, -1), QString::fromUtf8(c.Error));
     }
 }
@@ -178,7 +181,8 @@ TEST(DCRoutines, FileErrors) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Script);
         const QString body = QString::fromUtf8(c.Script).replace(u"%1"_qs, dir.path());
-        EXPECT_EQ(RunScript(QStringLiteral("var F, s: Variant; begin %1; end.").arg(body)).Error.section(u"\r\n"_qs, -1),
+        EXPECT_EQ(RunScript(QStringLiteral("var F, s: Variant; begin %1; end.").arg(body))
+                      .Error.section(u"\r\n"_qs, -1),
                   QString::fromUtf8(c.Error));
     }
     QDir::setCurrent(saved);
