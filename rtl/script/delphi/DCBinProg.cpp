@@ -37,7 +37,6 @@ TScriptValue RefTo(TScriptValue& target) {
     return TScriptValue::Ref(std::shared_ptr<TScriptValue>(std::shared_ptr<TScriptValue>(), &v));
 }
 
-
 bool IsScalarForEquality(const TScriptValue& v) {
     const auto k = v.Kind();
     return k == TScriptValue::vkEmpty || k == TScriptValue::vkNull || k == TScriptValue::vkInteger ||
@@ -358,6 +357,9 @@ void TBinProg::StepOutCheck() {
 
 void TBinProg::Enter(int32_t locals, int32_t identIndex) {
     TBinProgThreadVars& v = FVars;
+    // Runaway recursion ends as a script error, long before memory runs out.
+    constexpr int32_t cMaxFrames = 100000;
+    if (v.FrameCount() >= cMaxFrames) throw EScriptRunError(QStringLiteral("Stack overflow"));
     v.FrameStack.push_back(v.FrameBase);
     v.FrameBase = v.Data.Size();
     const TIdentListItem* ident =

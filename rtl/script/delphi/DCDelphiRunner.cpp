@@ -16,7 +16,6 @@ constexpr int32_t cConstIdBase = 65000;
 const QString cSystemObject = QStringLiteral("DelphiScriptSystem");
 const QString cGlobalsObject = QStringLiteral("vcl");
 
-
 thread_local TDelphiRunner* tCurrentRunner = nullptr;
 
 } // namespace

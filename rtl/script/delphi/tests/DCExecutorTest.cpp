@@ -90,6 +90,7 @@ TEST(DCExecutor, RunTimeErrorsAtTheFailingInstruction) {
         {"var a, b: Integer;\nbegin\n  a := 0;\n  b := 10 div a;\n  a := 1;\nend.", "Division by zero", 4},
         {"var s: String;\nbegin\n  s := 'abc';\n  s[4] := 'x';\n  s := '';\nend.", "Range check error", 4},
         {"begin\n  Write('a');\n  raise('stop here');\n  Write('b');\nend.", "stop here", 3},
+        {"procedure P;\nbegin\n  P;\nend;\nbegin\n  P;\nend.", "Stack overflow", 2},
         {"procedure P;\nbegin\n  try\n    raise('inner');\n  finally\n    Write('f');\n  end;\nend;\nbegin\n "
          " P;\nend.",
          "inner", 4},
