@@ -1081,7 +1081,10 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
         v.ObjectStack.pop_back();
         if (target) invoke(*target);
     } else {
-        found = FRunner->LookupGlobal(name, flags, args, result, code, info, v.WithStack, &failed);
+        if (FCallSites.empty()) FCallSites.resize(static_cast<size_t>(FCount));
+        TCallSiteCache* site =
+            FCurrent >= 0 && FCurrent < FCount ? &FCallSites[static_cast<size_t>(FCurrent)] : nullptr;
+        found = FRunner->LookupGlobal(name, flags, args, result, code, info, v.WithStack, &failed, site);
         if (!found && !failed && (flags & DISPATCH_METHOD) &&
             name.compare(u"ExceptionMessage"_qs, Qt::CaseInsensitive) == 0) {
             result = TScriptValue(v.LastMessage);

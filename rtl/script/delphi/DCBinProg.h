@@ -42,6 +42,16 @@ QString ExceptionText(const std::exception& e);
 using TProcHook =
     std::function<void(int32_t lineNo, int32_t statementLine, const QString& name, const TScriptArray& args)>;
 
+// What one call by name found last, valid while the runner's named objects stay as they
+// were (their generation).
+struct TCallSiteCache {
+    uint32_t Generation = 0;
+    TScriptObjectPtr Object;
+    int32_t DispId = 0;
+    bool IsNamed = false;
+    bool Valid = false;
+};
+
 // One open try block.
 struct TFinalInfo {
     int32_t Start = 0;
@@ -208,6 +218,8 @@ private:
     uint32_t FGlobalCount = 0;
     std::vector<const TIdentListItem*> FIdents;
     TDelphiRunner* FRunner;
+    // One entry per instruction, for the calls by name.
+    std::vector<TCallSiteCache> FCallSites;
     TBinProgThreadVars FVars;
     TScriptValue FScratch;
     std::atomic<bool> FStop{false};

@@ -429,33 +429,31 @@ void TDelphiRunner::ReportCallError(const QString& name, int32_t code, TExcepInf
 
 bool TDelphiRunner::LookupGlobal(const QString& name, uint16_t flags, std::vector<TScriptValue>& args,
                                  TScriptValue& result, TScriptResult& code, TExcepInfo& info,
-                                 const std::vector<TScriptObjectPtr>& withStack, bool* failed) {
+                                 const std::vector<TScriptObjectPtr>& withStack, bool* failed,
+                                 TCallSiteCache* cache) {
     auto invoke = [&](IScriptObject& object, int32_t id) {
         code = object.Invoke(id, flags, args, &result, &info);
         *failed = code != S_SCRIPT_OK;
         return !*failed;
     };
+    const bool current = cache && cache->Valid && cache->Generation == NamesGeneration();
+    if (current && cache->IsNamed) {
+        result = TScriptValue(cache->Object);
+        return true;
+    }
+    if (current && withStack.empty()) {
+        TScriptObjectPtr object = cache->Object;
+        return invoke(*object, cache->DispId);
+    }
+    if (TScriptObjectPtr named = NamedObject(name)) {
+        if (cache) *cache = TCallSiteCache{NamesGeneration(), named, 0, true, true};
+        result = TScriptValue(named);
+        return true;
+    }
     for (auto it = withStack.rbegin(); it != withStack.rend(); ++it) {
         if (!*it) continue;
         const int32_t id = (*it)->GetIDOfName(name);
         if (id != cUnknownDispID) return invoke(**it, id);
-    }
-    const bool cacheable = withStack.empty();
-    if (cacheable) {
-        auto hit = FLookupCache.constFind(name);
-        if (hit != FLookupCache.cend() && hit->Generation == NamesGeneration()) {
-            if (hit->IsNamed) {
-                result = TScriptValue(hit->Object);
-                return true;
-            }
-            TScriptObjectPtr object = hit->Object;
-            return invoke(*object, hit->DispId);
-        }
-    }
-    if (TScriptObjectPtr named = NamedObject(name)) {
-        if (cacheable) FLookupCache.insert(name, TCachedName{NamesGeneration(), named, 0, true});
-        result = TScriptValue(named);
-        return true;
     }
     const QStringList& globals = GlobalObjects();
     for (qsizetype i = globals.size() - 1; i >= 0; --i) {
@@ -463,7 +461,7 @@ bool TDelphiRunner::LookupGlobal(const QString& name, uint16_t flags, std::vecto
         if (!object) continue;
         const int32_t id = object->GetIDOfName(name);
         if (id == cUnknownDispID) continue;
-        if (cacheable) FLookupCache.insert(name, TCachedName{NamesGeneration(), object, id, false});
+        if (cache) *cache = TCallSiteCache{NamesGeneration(), object, id, false, true};
         return invoke(*object, id);
     }
     return false;

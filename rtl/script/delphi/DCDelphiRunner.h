@@ -73,9 +73,11 @@ public:
 
     // The global search of a call by name (named objects, with objects innermost first,
     // global objects last added first); failed is set when a member was found but failed.
+    // The cache, when given, remembers the call site's answer.
     bool LookupGlobal(const QString& name, uint16_t flags, std::vector<TScriptValue>& args,
                       TScriptValue& result, TScriptResult& code, TExcepInfo& info,
-                      const std::vector<TScriptObjectPtr>& withStack, bool* failed);
+                      const std::vector<TScriptObjectPtr>& withStack, bool* failed,
+                      TCallSiteCache* cache = nullptr);
 
     // Not owned; a program made later runs in debug mode.
     void SetDebugObject(TAbstractDebugObject* debug);
@@ -110,12 +112,6 @@ public:
 
 private:
     friend class TDelphiRunnerDispatch;
-    struct TCachedName {
-        uint32_t Generation = 0;
-        TScriptObjectPtr Object;
-        int32_t DispId = 0;
-        bool IsNamed = false;
-    };
     void MakeProgram();
     // Runs code of the program; its run-time error goes through RaiseScriptError.
     void RunReported(const std::function<void()>& run);
@@ -128,7 +124,6 @@ private:
     std::shared_ptr<TDelphiRunnerDispatch> FDispatch;
     QString FCachedName;
     int32_t FCachedId = -1;
-    QHash<QString, TCachedName> FLookupCache;
     TProcHook FOnEnterProc;
     TProcHook FOnLeaveProc;
 };
