@@ -19,6 +19,7 @@ void TScriptRunner::DoError(const TExcepInfo& info, int32_t charNo, int32_t line
 }
 
 void TScriptRunner::ReleaseNamedObject(const QString& name) {
+    ++FNamesGeneration;
     auto it = FNamedObjects.find(name.toUpper());
     if (it != FNamedObjects.end()) it->second.Object.reset();
 }
@@ -27,6 +28,7 @@ void TScriptRunner::AddNamedObject(const QString& name, bool global, TScriptObje
     if (!object) return;
     auto [it, added] = FNamedObjects.try_emplace(name.toUpper(), TNamed{name, object});
     if (!added) return;
+    ++FNamesGeneration;
     if (global) FGlobalObjects.append(name);
 }
 
@@ -65,14 +67,17 @@ void TScriptRunner::RemoveNamedObject(const QString& name) {
     for (qsizetype i = 0; i < FGlobalObjects.size(); ++i)
         if (FGlobalObjects[i].compare(name, Qt::CaseInsensitive) == 0) FGlobalObjects.removeAt(i--);
     FNamedObjects.erase(name.toUpper());
+    ++FNamesGeneration;
 }
 
 void TScriptRunner::ReleaseNamedObjects() {
+    ++FNamesGeneration;
     for (auto& [key, named] : FNamedObjects)
         named.Object.reset();
 }
 
 void TScriptRunner::ClearNames() {
+    ++FNamesGeneration;
     ReleaseNamedObjects();
     FNamedObjects.clear();
     FGlobalObjects.clear();

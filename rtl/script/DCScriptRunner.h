@@ -22,6 +22,22 @@ class TDCScripter;
 extern const TMetaClass TAbstractScriptRunner_Class;
 extern const TMetaClass TScriptRunner_Class;
 
+// What a script debugger offers the executors: stepping, a stop request, the paused state,
+// breakpoints by line of a scripter's unit, and the notices of the running unit and of a
+// step over that came back to its depth.
+class TAbstractDebugObject {
+public:
+    virtual ~TAbstractDebugObject() = default;
+    virtual bool IsStepping() = 0;
+    virtual void SetStepping(bool stepping) = 0;
+    virtual bool IsStopRequested() = 0;
+    // True: returns when the user resumes, steps or stops; False: a run starts.
+    virtual void Pause(bool paused) = 0;
+    virtual bool IsBreakpoint(TDCScripter* scripter, int32_t line) = 0;
+    virtual void SetCurrentScripter(TDCScripter* scripter) = 0;
+    virtual void StepOutReached() = 0;
+};
+
 using TScriptErrorHandler = std::function<void(class TScriptRunner* sender, const TExcepInfo& info,
                                                int32_t charNo, int32_t lineNo, bool& handled)>;
 
@@ -74,6 +90,8 @@ public:
     int32_t LastErrorChar() const { return FLastErrorChar; }
     const QString& LastErrorMessage() const { return FLastErrorMessage; }
     int32_t CallDepth() const { return FCallDepth; }
+    // Changes whenever a named object is added, released or removed, so lookups may be cached.
+    uint32_t NamesGeneration() const { return FNamesGeneration; }
     bool Silent = false;
     bool CheckUnknownNames = false;
 
@@ -90,6 +108,7 @@ private:
     int32_t FLastErrorChar = 0;
     QString FLastErrorMessage;
     int32_t FCallDepth = 0;
+    uint32_t FNamesGeneration = 0;
 };
 
 using TScriptRunnerFactory = std::function<std::unique_ptr<TScriptRunner>(TDCScripter*, const QString&)>;

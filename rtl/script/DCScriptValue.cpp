@@ -42,6 +42,13 @@ std::shared_ptr<TScriptValue> TScriptValue::RefTarget() const {
     return t;
 }
 
+TScriptArray* TScriptValue::MutableArray() {
+    auto* array = std::get_if<std::shared_ptr<TScriptArray>>(&FData);
+    if (!array) return nullptr;
+    if (array->use_count() > 1) *array = std::make_shared<TScriptArray>(**array);
+    return array->get();
+}
+
 QString ScriptKindName(TScriptValue::TKind kind) {
     static const char* const names[] = {"Empty", "Null",   "Boolean", "Integer",  "Real",
                                         "Text",  "Object", "Array",   "Reference"};

@@ -77,6 +77,16 @@ public:
     // The elements of an array value; EScriptError for other kinds.
     const TScriptArray& AsArray() const;
 
+    // In-place access for interpreters' fast paths: nullptr when the value (not looked
+    // through references) is of another kind.
+    int64_t* IntegerPtr() { return std::get_if<int64_t>(&FData); }
+    const int64_t* IntegerPtr() const { return std::get_if<int64_t>(&FData); }
+    QString* TextPtr() { return std::get_if<QString>(&FData); }
+    const QString* TextPtr() const { return std::get_if<QString>(&FData); }
+    // The elements of an array value for writing; an array shared with another value is
+    // copied first, so arrays keep value semantics. nullptr for other kinds.
+    TScriptArray* MutableArray();
+
     // Same kind and same value; objects compare by identity.
     bool operator==(const TScriptValue& other) const;
 

@@ -1,0 +1,191 @@
+// The DelphiScript interpreter against other interpreters on the same two programs: an
+// integer loop of 10^7 iterations (sum of i mod 7) and a string loop of 10^6 iterations
+// (append, trim to a bound, compare). DelphiScript runs in this process on a compiled
+// unit; tclsh, python3 and lua5.4 run as child processes, with the start-up time of an
+// empty program taken off. A language whose interpreter is missing is skipped with a note.
+// The table at the end gives each time and the other interpreter's time divided by ours.
+//
+// The in-process DelphiScript runs are also Google benchmarks (run after the table).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "rtl/script/delphi/DCDelphiRunner.h"
+
+namespace {
+
+const char* const cExpectedInt = "29999997";
+const char* const cExpectedString = "999981";
+
+struct TProgram {
+    const char* Name;
+    const char* DelphiScript;
+    const char* Tcl;
+    const char* Python;
+    const char* Lua;
+    const char* Expected;
+};
+
+const TProgram cPrograms[] = {
+    {"integer loop",
+     "var i, s: Integer;\nbegin\n  s := 0;\n  for i := 1 to 10000000 do\n    s := s + i mod 7;\n  "
+     "Write(s);\nend.\n",
+     "proc main {} {\n  set s 0\n  for {set i 1} {$i <= 10000000} {incr i} {\n    incr s [expr {$i % 7}]\n  "
+     "}\n"
+     "  puts -nonewline $s\n}\nmain\n",
+     "import sys\ndef main():\n    s = 0\n    for i in range(1, 10000001):\n        s += i % 7\n"
+     "    sys.stdout.write(str(s))\nmain()\n",
+     "local s = 0\nfor i = 1, 10000000 do\n  s = s + i % 7\nend\nio.write(s)\n", cExpectedInt},
+    {"string loop",
+     "var i, n: Integer;\n    s: String;\nbegin\n  s := '';\n  n := 0;\n  for i := 1 to 1000000 do\n  begin\n"
+     "    s := s + 'ab';\n    if Length(s) > 40 then\n      s := Copy(s, 3, 40);\n"
+     "    if s = 'abababababababababababababababababababab' then\n      n := n + 1;\n  end;\n  "
+     "Write(n);\nend.\n",
+     "proc main {} {\n  set s {}\n  set n 0\n  for {set i 1} {$i <= 1000000} {incr i} {\n    append s ab\n"
+     "    if {[string length $s] > 40} { set s [string range $s 2 41] }\n"
+     "    if {$s eq {abababababababababababababababababababab}} { incr n }\n  }\n  puts -nonewline "
+     "$n\n}\nmain\n",
+     "import sys\ndef main():\n    s = ''\n    n = 0\n    for i in range(1, 1000001):\n        s += 'ab'\n"
+     "        if len(s) > 40:\n            s = s[2:42]\n"
+     "        if s == 'abababababababababababababababababababab':\n            n += 1\n"
+     "    sys.stdout.write(str(n))\nmain()\n",
+     "local s = ''\nlocal n = 0\nfor i = 1, 1000000 do\n  s = s .. 'ab'\n  if #s > 40 then s = s:sub(3, 42) "
+     "end\n"
+     "  if s == 'abababababababababababababababababababab' then n = n + 1 end\nend\nio.write(n)\n",
+     cExpectedString},
+};
+
+struct TLanguage {
+    const char* Name;
+    const char* Program;
+    const char* Extension;
+    const char* TProgram::*Source;
+    const char* Empty;
+};
+
+const TLanguage cLanguages[] = {
+    {"Tcl 8.6", "tclsh", "tcl", &TProgram::Tcl, ""},
+    {"Python 3", "python3", "py", &TProgram::Python, ""},
+    {"Lua 5.4", "lua5.4", "lua", &TProgram::Lua, ""},
+};
+
+using TClock = std::chrono::steady_clock;
+
+double Seconds(TClock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// The best of three runs of the compiled program, in seconds; the output is checked.
+std::optional<double> TimeDelphiScript(const TProgram& program) {
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    QString output;
+    runner.Output = [&](const QString& text) { output += text; };
+    runner.Compile(QString::fromUtf8(program.DelphiScript), QString());
+    double best = 1e9;
+    for (int k = 0; k < 3; ++k) {
+        output.clear();
+        const auto start = TClock::now();
+        runner.RunMain();
+        best = std::min(best, Seconds(TClock::now() - start));
+        if (output != QString::fromUtf8(program.Expected)) {
+            std::fprintf(stderr, "DelphiScript %s printed %s\n", program.Name, output.toUtf8().constData());
+            return std::nullopt;
+        }
+    }
+    return best;
+}
+
+std::optional<double> RunChild(const QString& executable, const QString& file, QString* output) {
+    QProcess process;
+    const auto start = TClock::now();
+    process.start(executable, {file});
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    const double seconds = Seconds(TClock::now() - start);
+    if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
+    return seconds;
+}
+
+// The best of three runs less the best start-up of an empty program.
+std::optional<double> TimeChild(const TLanguage& language, const TProgram& program,
+                                const QTemporaryDir& dir) {
+    const QString executable = QStandardPaths::findExecutable(QString::fromLatin1(language.Program));
+    if (executable.isEmpty()) return std::nullopt;
+    auto write = [&](const QString& name, const char* text) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+        file.write(text);
+        return file.fileName();
+    };
+    const QString empty = write(u"empty."_qs + QString::fromLatin1(language.Extension), language.Empty);
+    const QString source =
+        write(u"program."_qs + QString::fromLatin1(language.Extension), program.*language.Source);
+    double startup = 1e9, best = 1e9;
+    for (int k = 0; k < 3; ++k) {
+        const std::optional<double> e = RunChild(executable, empty, nullptr);
+        QString output;
+        const std::optional<double> r = RunChild(executable, source, &output);
+        if (!e || !r || output != QString::fromUtf8(program.Expected)) return std::nullopt;
+        startup = std::min(startup, *e);
+        best = std::min(best, *r);
+    }
+    return std::max(0.0, best - startup);
+}
+
+void PrintComparison() {
+    QTemporaryDir dir;
+    std::printf("%-14s %-10s %10s %12s\n", "program", "language", "seconds", "them / us");
+    for (const TProgram& program : cPrograms) {
+        const std::optional<double> ours = TimeDelphiScript(program);
+        if (!ours) {
+            std::printf("%-14s DelphiScript failed\n", program.Name);
+            continue;
+        }
+        std::printf("%-14s %-10s %10.3f %12s\n", program.Name, "Delphi", *ours, "1.00");
+        for (const TLanguage& language : cLanguages) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(language.Program)).isEmpty()) {
+                std::printf("%-14s %-10s skipped: %s is not installed\n", program.Name, language.Name,
+                            language.Program);
+                continue;
+            }
+            const std::optional<double> theirs = TimeChild(language, program, dir);
+            if (!theirs) {
+                std::printf("%-14s %-10s failed or printed another result\n", program.Name, language.Name);
+                continue;
+            }
+            std::printf("%-14s %-10s %10.3f %12.2f\n", program.Name, language.Name, *theirs, *theirs / *ours);
+        }
+    }
+    std::fflush(stdout);
+}
+
+void BM_DelphiScript(benchmark::State& state, const TProgram* program) {
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    runner.Output = [](const QString&) {};
+    runner.Compile(QString::fromUtf8(program->DelphiScript), QString());
+    for (auto _ : state)
+        runner.RunMain();
+}
+
+BENCHMARK_CAPTURE(BM_DelphiScript, IntegerLoop, &cPrograms[0])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DelphiScript, StringLoop, &cPrograms[1])->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    PrintComparison();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

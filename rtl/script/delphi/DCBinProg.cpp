@@ -1,0 +1,1210 @@
+#include "rtl/script/delphi/DCBinProg.h"
+
+#include <cmath>
+
+#include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/script/delphi/DCExternalProcs.h"
+#include "rtl/script/delphi/DCSymbols.h"
+#include "rtl/script/delphi/DCVariantOps.h"
+
+namespace {
+
+thread_local int32_t tCurrentLine = -1;
+thread_local int32_t tStatementLine = -1;
+
+const TScriptValue cEmpty;
+
+// The value behind a reference; most values are none.
+inline const TScriptValue& Value(const TScriptValue& v) {
+    return v.IsRef() ? v.Deref() : v;
+}
+
+[[noreturn]] void StackEmpty() {
+    throw EScriptRunError(QStringLiteral("Stack is empty"));
+}
+
+template <class T> T PopBack(std::vector<T>& stack) {
+    if (stack.empty()) StackEmpty();
+    T top = std::move(stack.back());
+    stack.pop_back();
+    return top;
+}
+
+// A reference that does not own its target: the target is a global or a data-stack slot,
+// which outlives the call the reference is made for.
+TScriptValue RefTo(TScriptValue& target) {
+    TScriptValue& v = target.Deref();
+    return TScriptValue::Ref(std::shared_ptr<TScriptValue>(std::shared_ptr<TScriptValue>(), &v));
+}
+
+bool IsScalarForEquality(const TScriptValue& v) {
+    const auto k = v.Kind();
+    return k == TScriptValue::vkEmpty || k == TScriptValue::vkNull || k == TScriptValue::vkInteger ||
+           k == TScriptValue::vkObject;
+}
+
+// Equality as scripts see it: objects by identity, Null as 0, Empty only equal to Empty.
+bool ScriptEqual(const TScriptValue& a, const TScriptValue& b) {
+    const int64_t* x = a.IntegerPtr();
+    const int64_t* y = b.IntegerPtr();
+    if (x && y) return *x == *y;
+    if (const QString* t = a.TextPtr())
+        if (const QString* u = b.TextPtr()) return *t == *u;
+    if (a.Kind() == TScriptValue::vkObject && b.Kind() == TScriptValue::vkObject)
+        return a.AsObject().get() == b.AsObject().get();
+    if (!IsScalarForEquality(a) || !IsScalarForEquality(b)) return VariantBinary(bcEqual, a, b).AsBoolean();
+    if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() && b.IsEmpty();
+    auto asNumber = [](const TScriptValue& v) -> int64_t {
+        if (v.IsNull()) return 0;
+        if (v.Kind() == TScriptValue::vkObject) return reinterpret_cast<intptr_t>(v.AsObject().get());
+        return *v.IntegerPtr();
+    };
+    return asNumber(a) == asNumber(b);
+}
+
+// The ordering comparisons: integers directly, everything else as the value operations say.
+bool Compare(int32_t op, const TScriptValue& a, const TScriptValue& b) {
+    const int64_t* x = a.IntegerPtr();
+    const int64_t* y = b.IntegerPtr();
+    if (x && y) {
+        switch (op) {
+        case bcGreaterEq:
+            return *x >= *y;
+        case bcLessEq:
+            return *x <= *y;
+        case bcGreater:
+            return *x > *y;
+        default:
+            return *x < *y;
+        }
+    }
+    return VariantBinary(op, a, b).AsBoolean();
+}
+
+// +, -, *, div and mod on two integers in place; false when the operands are no integers
+// or the result leaves 64 bits, then the value operation decides.
+inline bool FastArith(int32_t op, TScriptValue& x, const TScriptValue& y) {
+    int64_t* a = x.IntegerPtr();
+    const int64_t* b = y.IntegerPtr();
+    if (!a || !b) return false;
+    int64_t r;
+    switch (op) {
+    case bcAdd:
+        if (__builtin_add_overflow(*a, *b, &r)) return false;
+        break;
+    case bcSub:
+        if (__builtin_sub_overflow(*a, *b, &r)) return false;
+        break;
+    case bcMul:
+        if (__builtin_mul_overflow(*a, *b, &r)) return false;
+        break;
+    case bcIntDiv:
+        if (*b == 0 || (*b == -1 && *a == INT64_MIN)) return false;
+        r = *a / *b;
+        break;
+    case bcMod:
+        if (*b == 0) return false;
+        r = *b == -1 ? 0 : *a % *b;
+        break;
+    default:
+        return false;
+    }
+    *a = r;
+    return true;
+}
+
+} // namespace
+
+QString ExceptionText(const std::exception& e) {
+    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
+    return QString::fromUtf8(e.what());
+}
+
+// ---------------------------------------------------------------- data stack
+
+TDataStack::TDataStack() {
+    Push();
+}
+
+TScriptValue& TDataStack::Push() {
+    const int32_t page = FSize >> cPageShift;
+    if (page == static_cast<int32_t>(FPages.size()))
+        FPages.push_back(std::make_unique<TScriptValue[]>(cPageSize));
+    TScriptValue& slot = FPages[page][FSize & cPageMask];
+    ++FSize;
+    return slot;
+}
+
+TScriptValue TDataStack::Pop() {
+    if (FSize <= 0) StackEmpty();
+    --FSize;
+    TScriptValue& slot = FPages[FSize >> cPageShift][FSize & cPageMask];
+    TScriptValue top = std::move(slot);
+    slot = TScriptValue();
+    return top;
+}
+
+void TDataStack::Cut(int32_t size) {
+    if (size < 0) size = 0;
+    while (FSize > size) {
+        --FSize;
+        FPages[FSize >> cPageShift][FSize & cPageMask] = TScriptValue();
+    }
+    // One spare page stays, so a loop that calls across a page boundary does not thrash.
+    const size_t keep = static_cast<size_t>((FSize >> cPageShift) + 2);
+    if (FPages.size() > keep) FPages.resize(keep);
+}
+
+// ---------------------------------------------------------------- program
+
+TBinProg::TBinProg(const TProgramImage& image, std::vector<const TIdentListItem*> idents,
+                   TDelphiRunner* runner)
+    : FImage(image)
+    , FIdents(std::move(idents))
+    , FRunner(runner) {
+    FImage.Validate();
+    FCode = FImage.Code.data();
+    FCount = static_cast<int32_t>(FImage.Code.size());
+    FGlobals.resize(static_cast<size_t>(std::max(0, FImage.GlobalCount)));
+    FGlobalData = FGlobals.data();
+    FGlobalCount = static_cast<uint32_t>(FGlobals.size());
+    FDebugMode = runner && runner->GetDebugObject();
+}
+
+TBinProg::~TBinProg() {
+    FDestroying = true;
+    Stop();
+}
+
+int32_t TBinProg::CurrentDebugLine() {
+    return tCurrentLine;
+}
+
+int32_t TBinProg::StatementLine() {
+    return tStatementLine;
+}
+
+TScriptValue* TBinProg::RefOperand(int32_t v) {
+    TScriptValue* holder = FVars.Data.At(FVars.FrameBase - (v - cRefBase));
+    return holder ? &holder->Deref() : nullptr;
+}
+
+TScriptValue* TBinProg::ArgSlot(int32_t offset) {
+    return FVars.Data.At(FVars.FrameBase + offset);
+}
+
+int32_t TBinProg::ReadExt() {
+    const TInstruction& r = FCode[FVars.Pc];
+    const int32_t field = FVars.OperandCursor;
+    const int32_t value = field == 0 ? r.Opcode : field == 1 ? r.OperandA : r.OperandB;
+    if (field == 2) {
+        FVars.OperandCursor = 0;
+        ++FVars.Pc;
+    } else {
+        ++FVars.OperandCursor;
+    }
+    return value;
+}
+
+void TBinProg::EndExt() {
+    if (FVars.OperandCursor != 0) {
+        FVars.OperandCursor = 0;
+        ++FVars.Pc;
+    }
+}
+
+int32_t TBinProg::CurrentLine() const {
+    const int32_t pc = FVars.Pc;
+    return pc >= 0 && pc <= FCount - 2 ? FCode[pc].LineNo : -1;
+}
+
+int32_t TBinProg::CurrentLineAt() const {
+    const int32_t pc = FVars.Pc;
+    return pc >= 0 && pc < FCount ? FCode[pc].LineNo : -1;
+}
+
+const TInstruction* TBinProg::ErrorInstruction() const {
+    const int32_t index = FVars.ErrorIndex >= 0 ? FVars.ErrorIndex : FCurrent;
+    return index >= 0 && index < FCount ? &FCode[index] : nullptr;
+}
+
+void TBinProg::ReportError(const QString& message) {
+    const TInstruction* at = ErrorInstruction();
+    FRunner->RaiseScriptError(message, at ? at->LineNo : 0, at ? at->CharNo : 0);
+}
+
+// ---------------------------------------------------------------- run loop
+
+void TBinProg::Run() {
+    TDelphiRunner::TCurrentScope current(FRunner);
+    FStop.store(false, std::memory_order_relaxed);
+    TAbstractDebugObject* debug = FRunner ? FRunner->GetDebugObject() : nullptr;
+    if (debug) debug->Pause(false);
+    TBinProgThreadVars& v = FVars;
+    while (!Stopped() && !(debug && debug->IsStopRequested())) {
+        if (v.Pc < 0) v.Pc = 0;
+        try {
+            // The program counter lives in a register here and is stored back whenever
+            // other code may read or change it.
+            int32_t pc = v.Pc;
+            const auto count = static_cast<uint32_t>(FCount);
+            for (;;) {
+                if (static_cast<uint32_t>(pc) >= count) {
+                    // Below 0: the run was reset; past the last record: the code ended.
+                    v.Pc = -1;
+                    return;
+                }
+                if (FDebugMode) {
+                    v.Pc = pc;
+                    DebugHook();
+                    pc = v.Pc;
+                    if (Stopped()) break;
+                }
+                const TInstruction& ins = FCode[pc];
+                if (ins.Opcode == bcJump) {
+                    pc = ins.OperandA;
+                } else if (!ExecuteHot(ins, pc)) {
+                    FCurrent = pc;
+                    v.Pc = pc + 1;
+                    const bool goOn = Execute(ins);
+                    pc = v.Pc;
+                    if (!goOn) {
+                        v.Pc = -1;
+                        return;
+                    }
+                }
+                if (Stopped() || (debug && debug->IsStopRequested())) {
+                    v.Pc = pc;
+                    break;
+                }
+            }
+            break;
+        } catch (const EScriptAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            if (v.ErrorIndex == -1) v.ErrorIndex = FCurrent;
+            v.LastMessage = ExceptionText(e);
+            v.OperandCursor = 0;
+            if (!FDebugMode) {
+                if (!Unwind()) throw;
+                continue;
+            }
+            try {
+                ReportError(v.LastMessage);
+            } catch (const EScriptAbort&) {
+                Unwind();
+                continue;
+            }
+        }
+    }
+}
+
+void TBinProg::DebugHook() {
+    TAbstractDebugObject* debug = FRunner->GetDebugObject();
+    if (!debug) return;
+    debug->SetCurrentScripter(FRunner->Scripter());
+    const TInstruction& ins = FCode[FVars.Pc];
+    const int32_t line = ins.LineNo;
+    tCurrentLine = line;
+    const bool frameOp = ins.Opcode == bcLeave || ins.Opcode == bcEnter;
+    if (!frameOp) {
+        tStatementLine = line;
+        FLastStatementIndex = FVars.Pc;
+    }
+    auto pause = [&] {
+        Stop();
+        debug->SetStepping(false);
+        FStepDepth = -1;
+        FBreakpointLine = -1;
+        FLastLine = -1;
+        debug->Pause(true);
+        FStop.store(debug->IsStopRequested(), std::memory_order_relaxed);
+        FBreakpointLine = line;
+    };
+    if (line != FBreakpointLine) FBreakpointLine = -1;
+    if (line != FBreakpointLine && debug->IsBreakpoint(FRunner->Scripter(), line)) {
+        pause();
+    } else if (debug->IsStepping() && ins.Opcode != bcNop && !frameOp && ins.Opcode != bcGoto &&
+               ins.Opcode != bcJump) {
+        const bool sameLine = line == FLastLine && FVars.Pc >= FLastIndex;
+        const bool insideCall = FStepDepth >= 0 && FVars.FrameCount() > FStepDepth;
+        if (!sameLine && !insideCall) pause();
+    }
+    FLastLine = line;
+    FLastIndex = FVars.Pc;
+}
+
+void TBinProg::SetStepInto() {
+    if (TAbstractDebugObject* debug = FRunner->GetDebugObject()) debug->SetStepping(true);
+    FStepDepth = -1;
+}
+
+void TBinProg::SetStepOver() {
+    if (FVars.Pc == -1) return SetStepInto();
+    if (TAbstractDebugObject* debug = FRunner->GetDebugObject()) debug->SetStepping(true);
+    FStepDepth = FVars.FrameCount();
+}
+
+void TBinProg::StepOutCheck() {
+    TAbstractDebugObject* debug = FRunner->GetDebugObject();
+    if (!debug || !debug->IsStepping() || FStepDepth < 0 || FVars.FrameCount() > FStepDepth) return;
+    debug->SetStepping(true);
+    FStepDepth = -1;
+    debug->StepOutReached();
+}
+
+// ---------------------------------------------------------------- frames and handlers
+
+void TBinProg::Enter(int32_t locals, int32_t identIndex) {
+    TBinProgThreadVars& v = FVars;
+    // Runaway recursion ends as a script error, long before memory runs out.
+    constexpr int32_t cMaxFrames = 100000;
+    if (v.FrameCount() >= cMaxFrames) throw EScriptRunError(QStringLiteral("Stack overflow"));
+    v.FrameStack.push_back(v.FrameBase);
+    v.FrameBase = v.Data.Size();
+    const TIdentListItem* ident =
+        identIndex >= 0 && identIndex < static_cast<int32_t>(FIdents.size()) ? FIdents[identIndex] : nullptr;
+    const int32_t params = ident ? static_cast<int32_t>(ident->Params.size()) : 0;
+    if (ident) {
+        // The unnamed entry is the unit's own block, not a routine of the call stack.
+        if (FDebugMode && OnEnterProc && !ident->FullName.isEmpty()) {
+            TScriptArray args;
+            for (int32_t k = params; k >= 1; --k) {
+                const TScriptValue* slot = v.Data.At(v.FrameBase - k);
+                args.push_back(slot ? slot->Deref() : TScriptValue());
+            }
+            OnEnterProc(tCurrentLine, tStatementLine, ident->FullName, args);
+        }
+        v.CallNames.append(ident->FullName);
+    }
+    int32_t owned = params + locals;
+    if (locals > 0) {
+        for (int32_t k = 0; k <= locals; ++k)
+            v.Data.Push();
+        ++owned;
+    }
+    v.FrameStack.push_back(owned);
+}
+
+void TBinProg::CloseFrame() {
+    TBinProgThreadVars& v = FVars;
+    const int32_t owned = PopBack(v.FrameStack);
+    v.Data.Cut(v.Data.Size() - owned);
+    v.FrameBase = PopBack(v.FrameStack);
+    if (!v.CallNames.isEmpty()) v.CallNames.removeLast();
+    if (FDebugMode && OnLeaveProc) OnLeaveProc(CurrentLineAt(), tStatementLine, QString(), {});
+}
+
+bool TBinProg::LeavesTry(int32_t target) const {
+    if (FVars.TryStack.empty()) return false;
+    const TFinalInfo& t = FVars.TryStack.back();
+    const bool inside = FVars.Pc >= t.Start && FVars.Pc <= t.Handler;
+    const bool targetInside = target >= t.Start && target <= t.Handler;
+    return inside && !targetInside;
+}
+
+void TBinProg::PopTry() {
+    PopBack(FVars.HandlerStack);
+    PopBack(FVars.TryStack);
+}
+
+bool TBinProg::Return() {
+    TBinProgThreadVars& v = FVars;
+    const int32_t target = v.ReturnStack.empty() ? FCount + 1 : v.ReturnStack.back();
+    while (LeavesTry(target)) {
+        if (v.TryStack.back().IsFinally) {
+            v.PendingAction = 2;
+            v.Pc = v.TryStack.back().Handler;
+            return true;
+        }
+        PopTry();
+    }
+    CloseFrame();
+    bool goOn = false;
+    if (target <= FCount && !v.ReturnStack.empty()) {
+        v.ReturnStack.pop_back();
+        v.Pc = target;
+        goOn = true;
+    }
+    if (FDebugMode) StepOutCheck();
+    return goOn;
+}
+
+void TBinProg::Goto(int32_t target) {
+    TBinProgThreadVars& v = FVars;
+    while (LeavesTry(target)) {
+        if (v.TryStack.back().IsFinally) {
+            v.PendingAction = 1;
+            v.PendingTarget = target;
+            v.Pc = v.TryStack.back().Handler;
+            return;
+        }
+        PopTry();
+    }
+    v.Pc = target;
+}
+
+bool TBinProg::Unwind() {
+    TBinProgThreadVars& v = FVars;
+    if (v.HandlerStack.empty() || v.TryStack.empty()) return false;
+    const int32_t handler = v.HandlerStack.back();
+    v.HandlerStack.pop_back();
+    const TFinalInfo t = v.TryStack.back();
+    v.TryStack.pop_back();
+    v.ReturnStack.resize(std::min(v.ReturnStack.size(), static_cast<size_t>(t.ReturnCount)));
+    v.Data.Cut(t.DataSize);
+    v.FrameBase = t.FrameBase;
+    const int32_t frames = v.FrameCount();
+    v.FrameStack.resize(std::min(v.FrameStack.size(), static_cast<size_t>(2 * t.FrameCount)));
+    v.ObjectStack.resize(std::min(v.ObjectStack.size(), static_cast<size_t>(t.ObjectCount)));
+    v.WithStack.resize(std::min(v.WithStack.size(), static_cast<size_t>(t.WithCount)));
+    // Routines left by the exception leave the call names too.
+    for (int32_t k = frames; k > t.FrameCount && !v.CallNames.isEmpty(); --k)
+        v.CallNames.removeLast();
+    v.OperandCursor = 0;
+    if (t.IsFinally) {
+        v.Pc = handler + 1;
+        v.PendingAction = 3;
+    } else {
+        v.Pc = handler;
+        v.ErrorIndex = -1;
+    }
+    return true;
+}
+
+void TBinProg::Raise() {
+    if (!Unwind()) throw EScriptRunError(FVars.LastMessage);
+}
+
+// ---------------------------------------------------------------- execute
+
+// The instructions of tight loops, on integers in place; false hands the record to Execute
+// (which also covers these opcodes for every other kind of value).
+__attribute__((always_inline)) inline bool TBinProg::ExecuteHot(const TInstruction& ins, int32_t& pc) {
+    switch (ins.Opcode) {
+    case bcMove: {
+        TScriptValue* x = OperandAddr(ins.OperandA);
+        const TScriptValue* y = OperandAddr(ins.OperandB);
+        if (!x || !y) return false;
+        int64_t* a = x->IntegerPtr();
+        const int64_t* b = y->IntegerPtr();
+        if (!a || !b) return false;
+        *a = *b;
+        ++pc;
+        return true;
+    }
+    case bcAdd:
+    case bcSub:
+    case bcMul:
+    case bcMod:
+    case bcIntDiv:
+    case bcIncBy:
+    case bcDecBy: {
+        TScriptValue* x = OperandAddr(ins.OperandA);
+        const TScriptValue* y = OperandAddr(ins.OperandB);
+        if (!x || !y) return false;
+        const int32_t op = ins.Opcode == bcIncBy ? bcAdd : ins.Opcode == bcDecBy ? bcSub : ins.Opcode;
+        if (!FastArith(op, *x, *y)) return false;
+        ++pc;
+        return true;
+    }
+    case bcConstForm + bcAdd:
+    case bcConstForm + bcSub:
+    case bcConstForm + bcMul:
+    case bcConstForm + bcMod:
+    case bcConstForm + bcIntDiv: {
+        TScriptValue* x = OperandAddr(ins.OperandA);
+        if (!x ||
+            !FastArith(ins.Opcode - bcConstForm, *x, FImage.Constants[static_cast<size_t>(ins.OperandB)]))
+            return false;
+        ++pc;
+        return true;
+    }
+    case bcInc:
+    case bcDec: {
+        TScriptValue* x = OperandAddr(ins.OperandA);
+        int64_t* a = x ? x->IntegerPtr() : nullptr;
+        int64_t r;
+        if (!a ||
+            (ins.Opcode == bcInc ? __builtin_add_overflow(*a, 1, &r) : __builtin_sub_overflow(*a, 1, &r)))
+            return false;
+        *a = r;
+        ++pc;
+        return true;
+    }
+    case bcLoadInt: {
+        TScriptValue* x = OperandAddr(ins.OperandA);
+        int64_t* a = x ? x->IntegerPtr() : nullptr;
+        if (!a) return false;
+        *a = ins.OperandB;
+        ++pc;
+        return true;
+    }
+    case bcSkipIfLessEqImm:
+    case bcSkipIfGreaterEqImm:
+    case bcSkipIfGreaterImm:
+    case bcSkipIfLessImm: {
+        const TScriptValue* x = OperandAddr(ins.OperandA);
+        const int64_t* a = x ? x->IntegerPtr() : nullptr;
+        if (!a) return false;
+        const int64_t b = ins.OperandB;
+        const int32_t op = ins.Opcode;
+        const bool skip = op == bcSkipIfLessEqImm      ? *a <= b
+                          : op == bcSkipIfGreaterEqImm ? *a >= b
+                          : op == bcSkipIfGreaterImm   ? *a > b
+                                                       : *a < b;
+        pc += skip ? 2 : 1;
+        // A loop's test is followed by its jump back: take it here, saving one dispatch
+        // (the debugger sees every record, so not in debug mode).
+        if (!skip && !FDebugMode && pc < FCount && FCode[pc].Opcode == bcJump) pc = FCode[pc].OperandA;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TBinProg::Execute(const TInstruction& ins) {
+    int32_t op = ins.Opcode;
+    TScriptValue* x = OperandAddr(ins.OperandA);
+    if (!x) {
+        FScratch = TScriptValue();
+        x = &FScratch;
+    }
+    const TScriptValue* y;
+    if (op > bcConstForm && op <= bcConstForm + 26) {
+        op -= bcConstForm;
+        y = &FImage.Constants[static_cast<size_t>(ins.OperandB)];
+    } else if (op == bcCallRegistered || (op >= bcNeg && op <= bcSqrt) || op > 999) {
+        y = &cEmpty;
+    } else {
+        const TScriptValue* at = OperandAddr(ins.OperandB);
+        y = at ? &at->Deref() : &cEmpty;
+    }
+    TBinProgThreadVars& v = FVars;
+    switch (op) {
+    case bcNop:
+        return true;
+    case bcAdd:
+    case bcIncBy:
+        if (FastArith(bcAdd, *x, *y)) return true;
+        if (QString* s = x->TextPtr())
+            if (const QString* t = y->TextPtr()) {
+                s->append(*t);
+                return true;
+            }
+        *x = VariantBinary(bcAdd, *x, *y);
+        return true;
+    case bcSub:
+    case bcDecBy:
+        if (!FastArith(bcSub, *x, *y)) *x = VariantBinary(bcSub, *x, *y);
+        return true;
+    case bcMul:
+    case bcIntDiv:
+    case bcMod:
+        if (!FastArith(op, *x, *y)) *x = VariantBinary(op, *x, *y);
+        return true;
+    case bcGreaterEq:
+    case bcLessEq:
+    case bcGreater:
+    case bcLess:
+        *x = Compare(op, x->Deref(), *y);
+        return true;
+    case bcEqual:
+        *x = ScriptEqual(x->Deref(), *y);
+        return true;
+    case bcNotEqual:
+        *x = !ScriptEqual(x->Deref(), *y);
+        return true;
+    case bcSkipIfLessEq:
+        if (!Compare(bcGreater, x->Deref(), *y)) ++v.Pc;
+        return true;
+    case bcSkipIfGreaterEq:
+        if (!Compare(bcLess, x->Deref(), *y)) ++v.Pc;
+        return true;
+    case bcSkipIfGreater:
+        if (Compare(bcGreater, x->Deref(), *y)) ++v.Pc;
+        return true;
+    case bcSkipIfLess:
+        if (Compare(bcLess, x->Deref(), *y)) ++v.Pc;
+        return true;
+    case bcSkipIfEqual:
+        if (ScriptEqual(x->Deref(), *y)) ++v.Pc;
+        return true;
+    case bcSkipIfNotEqual:
+        if (!ScriptEqual(x->Deref(), *y)) ++v.Pc;
+        return true;
+    case bcSkipIfLessEqImm:
+    case bcSkipIfGreaterEqImm:
+    case bcSkipIfGreaterImm:
+    case bcSkipIfLessImm: {
+        const int64_t* a = x->Deref().IntegerPtr();
+        if (!a) return true;
+        const int64_t b = ins.OperandB;
+        const bool skip = op == bcSkipIfLessEqImm      ? *a <= b
+                          : op == bcSkipIfGreaterEqImm ? *a >= b
+                          : op == bcSkipIfGreaterImm   ? *a > b
+                                                       : *a < b;
+        if (skip) ++v.Pc;
+        return true;
+    }
+    case bcJumpIfNot: {
+        const TScriptValue& a = x->Deref();
+        const bool jump = a.Kind() == TScriptValue::vkBoolean ? !a.AsBoolean() : VariantNot(a).AsBoolean();
+        if (jump) v.Pc = ins.OperandB;
+        return true;
+    }
+    case bcJumpIfTrue: {
+        const TScriptValue& a = x->Deref();
+        const int64_t* i = a.IntegerPtr();
+        if ((a.Kind() == TScriptValue::vkBoolean && a.AsBoolean()) || (i && *i == -1)) v.Pc = ins.OperandB;
+        return true;
+    }
+    case bcJumpIfFalse: {
+        const TScriptValue& a = x->Deref();
+        const int64_t* i = a.IntegerPtr();
+        if ((a.Kind() == TScriptValue::vkBoolean && !a.AsBoolean()) || (i && *i == 0)) v.Pc = ins.OperandB;
+        return true;
+    }
+    case bcLoadConst:
+        *x = FImage.Constants[static_cast<size_t>(ins.OperandB)];
+        return true;
+    case bcMove: {
+        int64_t* a = x->IntegerPtr();
+        const int64_t* b = y->IntegerPtr();
+        if (a && b)
+            *a = *b;
+        else if (x != y)
+            *x = *y;
+        return true;
+    }
+    case bcLoadInt:
+        *x = TScriptValue(ins.OperandB);
+        return true;
+    case bcLoadBool:
+        *x = TScriptValue((ins.OperandB & 0xFFFF) != 0);
+        return true;
+    case bcInc:
+    case bcDec: {
+        int64_t* a = x->IntegerPtr();
+        int64_t r;
+        if (a && !(op == bcInc ? __builtin_add_overflow(*a, 1, &r) : __builtin_sub_overflow(*a, 1, &r)))
+            *a = r;
+        else
+            *x = VariantBinary(op == bcInc ? bcAdd : bcSub, *x, TScriptValue(int32_t{1}));
+        return true;
+    }
+    case bcNeg: {
+        int64_t* a = x->IntegerPtr();
+        if (a && *a != INT64_MIN)
+            *a = -*a;
+        else
+            *x = VariantNeg(*x);
+        return true;
+    }
+    case bcPush:
+        v.Data.Push(*x);
+        return true;
+    case bcPushEmpty:
+        v.Data.Push();
+        return true;
+    case bcPushRef:
+        v.Data.Push(RefTo(*x));
+        return true;
+    case bcPushConst:
+        v.Data.Push(FImage.Constants[static_cast<size_t>(ins.OperandA)]);
+        return true;
+    case bcPop: {
+        TScriptValue top = v.Data.Pop();
+        if (TScriptValue* target = OperandAddr(ins.OperandA)) *target = std::move(top);
+        return true;
+    }
+    case bcCall:
+        v.ReturnStack.push_back(v.Pc);
+        v.Pc = ins.OperandA;
+        return true;
+    case bcEnter:
+        Enter(ins.OperandA, ins.OperandB);
+        return true;
+    case bcReturn:
+        return Return();
+    case bcLeave:
+        CloseFrame();
+        return false;
+    case bcGoto:
+        Goto(ins.OperandA);
+        return true;
+    default:
+        return ExecuteRare(ins, op, x, const_cast<TScriptValue*>(y));
+    }
+}
+
+bool TBinProg::ExecuteRare(const TInstruction& ins, int32_t op, TScriptValue* x, TScriptValue* y) {
+    TBinProgThreadVars& v = FVars;
+    switch (op) {
+    case bcLike:
+        *x = LikeMatch(x->AsText(), y->AsText());
+        return true;
+    case bcBetween: {
+        v.OperandCursor = 0;
+        const TScriptValue* z = OperandAddr(ReadExt());
+        EndExt();
+        const TScriptValue& a = x->Deref();
+        *x = Compare(bcGreaterEq, a, *y) && Compare(bcLessEq, a, z ? z->Deref() : cEmpty);
+        return true;
+    }
+    case bcShl:
+    case bcShr:
+    case bcOr:
+    case bcXor:
+    case bcAnd:
+    case bcDivide:
+        *x = VariantBinary(op, *x, *y);
+        return true;
+    case bcNot:
+        *x = VariantNot(*x);
+        return true;
+    case bcNewList:
+        *x = TScriptValue(TScriptArray(static_cast<size_t>(std::max(0, ins.OperandB))));
+        return true;
+    case bcListPut: {
+        const TInstruction& next = FCode[v.Pc];
+        ++v.Pc;
+        TScriptValue* list = ArgSlot(next.OperandA);
+        TScriptArray* items = list ? list->Deref().MutableArray() : nullptr;
+        if (!items || ins.OperandA < 0 || ins.OperandA >= static_cast<int32_t>(items->size()))
+            throw EScriptRunError(QStringLiteral("Variant or safe array index out of bounds"));
+        (*items)[static_cast<size_t>(ins.OperandA)] = *y;
+        return true;
+    }
+    case bcCallByName:
+    case bcCallMember: {
+        v.OperandCursor = 0;
+        const int32_t name = ReadExt();
+        CallByName(name, op, ins.OperandA, ins.OperandB);
+        return true;
+    }
+    case bcGetByName:
+    case bcGetMember:
+        CallByName(ins.OperandB, op, ins.OperandA, 0);
+        return true;
+    case bcPutMember:
+        v.OperandCursor = 0;
+        CallByName(ins.OperandA, op, 0, ins.OperandB);
+        return true;
+    case bcPushObject:
+        v.ObjectStack.push_back(x->Deref().Kind() == TScriptValue::vkObject ? x->Deref().AsObject()
+                                                                            : nullptr);
+        return true;
+    case bcPushWith:
+        v.WithStack.push_back(x->Deref().Kind() == TScriptValue::vkObject ? x->Deref().AsObject() : nullptr);
+        return true;
+    case bcPopObject:
+        PopBack(v.ObjectStack);
+        return true;
+    case bcPopWith:
+        PopBack(v.WithStack);
+        return true;
+    case bcTry: {
+        v.HandlerStack.push_back(ins.OperandA);
+        TFinalInfo t;
+        t.Start = v.Pc;
+        t.Handler = ins.OperandA;
+        t.ReturnCount = static_cast<int32_t>(v.ReturnStack.size());
+        t.DataSize = v.Data.Size();
+        t.FrameBase = v.FrameBase;
+        t.FrameCount = v.FrameCount();
+        t.IsFinally = ins.OperandB != 1;
+        t.ObjectCount = static_cast<int32_t>(v.ObjectStack.size());
+        t.WithCount = static_cast<int32_t>(v.WithStack.size());
+        v.TryStack.push_back(t);
+        return true;
+    }
+    case bcPopTry:
+        PopTry();
+        return true;
+    case bcClearPending:
+        v.PendingAction = 0;
+        return true;
+    case bcEndFinally:
+        switch (v.PendingAction) {
+        case 1:
+            v.PendingAction = 0;
+            Goto(v.PendingTarget);
+            return true;
+        case 2:
+            v.PendingAction = 0;
+            return Return();
+        case 3:
+            v.PendingAction = 0;
+            Raise();
+            return true;
+        default:
+            return true;
+        }
+    case bcRaise:
+        if (ins.OperandA != -1) v.LastMessage = x->AsText();
+        v.ErrorIndex = FCurrent;
+        Raise();
+        return true;
+    case bcIndex:
+        *x = IndexGet(*y, {x->Deref()});
+        return true;
+    case bcIndexN: {
+        v.OperandCursor = 0;
+        std::vector<TScriptValue*> addrs;
+        std::vector<TScriptValue> indexes;
+        for (int32_t k = 0; k < ins.OperandA; ++k) {
+            TScriptValue* a = OperandAddr(ReadExt());
+            addrs.push_back(a);
+            indexes.push_back(a ? a->Deref() : TScriptValue());
+        }
+        EndExt();
+        TScriptValue value = IndexGet(*y, indexes);
+        if (!addrs.empty() && addrs[0]) *addrs[0] = std::move(value);
+        return true;
+    }
+    case bcIndexPut: {
+        const TInstruction& next = FCode[v.Pc];
+        ++v.Pc;
+        const TScriptValue* value = OperandAddr(next.Opcode);
+        TScriptValue* container = OperandAddr(ins.OperandB);
+        if (!container) return true;
+        IndexPut(container->Deref(), {x->Deref()}, value ? value->Deref() : cEmpty);
+        return true;
+    }
+    case bcIndexPutN: {
+        v.OperandCursor = 0;
+        std::vector<TScriptValue> indexes;
+        for (int32_t k = 0; k < ins.OperandA; ++k) {
+            const TScriptValue* a = OperandAddr(ReadExt());
+            indexes.push_back(a ? a->Deref() : TScriptValue());
+        }
+        const TScriptValue* value = OperandAddr(ReadExt());
+        EndExt();
+        TScriptValue* container = OperandAddr(ins.OperandB);
+        if (container) IndexPut(container->Deref(), indexes, value ? value->Deref() : cEmpty);
+        return true;
+    }
+    case bcMakeRef: {
+        TScriptValue* target = OperandAddr(ins.OperandB);
+        *x = target ? RefTo(*target) : TScriptValue();
+        return true;
+    }
+    case bcCallRegistered:
+        throw EScriptRunError(QStringLiteral("No user function is registered for this call"));
+    case bcEvaluate:
+        *x = FRunner->Evaluate(x->AsText());
+        return true;
+    case bcUseUnit:
+    case bcUnloadUnit:
+        throw EScriptRunError(
+            QStringLiteral("Units cannot be imported by this script host: %1").arg(x->AsText()));
+    case bcWrite:
+        FRunner->WriteOutput(x->AsText());
+        return true;
+    case bcWriteln:
+        FRunner->WriteOutput(x->AsText() + u'\n');
+        return true;
+    case bcCos:
+        *x = std::cos(x->AsReal());
+        return true;
+    case bcSin:
+        *x = std::sin(x->AsReal());
+        return true;
+    case bcExp:
+        *x = std::exp(x->AsReal());
+        return true;
+    case bcLn: {
+        const double d = x->AsReal();
+        if (d <= 0) throw EScriptRunError(QStringLiteral("Invalid floating point operation"));
+        *x = std::log(d);
+        return true;
+    }
+    case bcArcTan:
+        *x = std::atan(x->AsReal());
+        return true;
+    case bcSqr: {
+        const double d = x->AsReal();
+        *x = d * d;
+        return true;
+    }
+    case bcSqrt: {
+        const double d = x->AsReal();
+        if (d < 0) throw EScriptRunError(QStringLiteral("Invalid floating point operation"));
+        *x = std::sqrt(d);
+        return true;
+    }
+    case bcNewArray: {
+        v.OperandCursor = 0;
+        std::vector<std::pair<int32_t, int32_t>> bounds;
+        for (int32_t k = 0; k < ins.OperandB; ++k) {
+            const int32_t lo = ReadExt();
+            const int32_t hi = ReadExt();
+            bounds.emplace_back(lo, hi);
+        }
+        EndExt();
+        NewArray(*x, bounds);
+        return true;
+    }
+    case bcCallExternal: {
+        v.OperandCursor = 0;
+        CallExternal(x, ins.OperandB);
+        return true;
+    }
+    default:
+        throw EScriptRunError(QStringLiteral("Invalid operation code"));
+    }
+}
+
+// ---------------------------------------------------------------- arrays and texts
+
+TScriptValue TBinProg::IndexGet(const TScriptValue& containerRef, const std::vector<TScriptValue>& indexes) {
+    const TScriptValue& container = containerRef.Deref();
+    if (indexes.empty()) return container;
+    if (container.Kind() == TScriptValue::vkArray) {
+        const TScriptValue* at = &container;
+        for (const TScriptValue& index : indexes) {
+            const TScriptArray& items = at->Deref().AsArray();
+            const int64_t i = index.AsInteger();
+            if (i < 0 || i >= static_cast<int64_t>(items.size()))
+                throw EScriptRunError(QStringLiteral("Variant or safe array index out of bounds"));
+            at = &items[static_cast<size_t>(i)];
+        }
+        return at->Deref();
+    }
+    if (container.Kind() == TScriptValue::vkObject) {
+        std::vector<TScriptValue> args{indexes.front()};
+        TScriptValue result;
+        TExcepInfo info;
+        if (container.AsObject()->Invoke(0, DISPATCH_PROPERTYGET, args, &result, &info) != S_SCRIPT_OK)
+            throw EScriptRunError(info.Description.isEmpty()
+                                      ? QStringLiteral("Object has no default property")
+                                      : info.Description);
+        return result;
+    }
+    const QString text = container.AsText();
+    const int64_t i = indexes.front().AsInteger();
+    if (i < 1 || i > text.size()) return TScriptValue(QString());
+    return TScriptValue(QString(text[static_cast<qsizetype>(i - 1)]));
+}
+
+void TBinProg::IndexPut(TScriptValue& container, const std::vector<TScriptValue>& indexes,
+                        const TScriptValue& value) {
+    if (container.Kind() == TScriptValue::vkObject) {
+        std::vector<TScriptValue> args{value};
+        for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
+            args.push_back(*it);
+        TScriptValue result;
+        TExcepInfo info;
+        if (container.AsObject()->Invoke(0, DISPATCH_PROPERTYPUT, args, &result, &info) != S_SCRIPT_OK)
+            throw EScriptRunError(info.Description.isEmpty()
+                                      ? QStringLiteral("Object has no default property")
+                                      : info.Description);
+        return;
+    }
+    if (container.Kind() == TScriptValue::vkArray) {
+        TScriptValue* at = &container;
+        for (const TScriptValue& index : indexes) {
+            TScriptArray* items = at->Deref().MutableArray();
+            const int64_t i = index.AsInteger();
+            if (!items || i < 0 || i >= static_cast<int64_t>(items->size()))
+                throw EScriptRunError(QStringLiteral("Variant or safe array index out of bounds"));
+            at = &(*items)[static_cast<size_t>(i)];
+        }
+        at->Deref() = value;
+        return;
+    }
+    QString text = container.AsText();
+    const int64_t i = indexes.empty() ? 0 : indexes.front().AsInteger();
+    if (i < 1 || i > text.size()) throw EScriptRunError(QStringLiteral("Range check error"));
+    const QString put = value.AsText();
+    if (put.isEmpty()) return;
+    text[static_cast<qsizetype>(i - 1)] = put[0];
+    container = TScriptValue(std::move(text));
+}
+
+void TBinProg::NewArray(TScriptValue& x, const std::vector<std::pair<int32_t, int32_t>>& bounds) {
+    // Elements are kept from index 0, so an element's index is its script index; low
+    // bounds below 0 cannot be kept so and are refused.
+    constexpr int64_t cMaxElements = int64_t{1} << 26;
+    int64_t total = 1;
+    bool ok = !bounds.empty() && bounds.size() <= 64;
+    for (const auto& [lo, hi] : bounds) {
+        if (lo < 0 || hi < lo - 1) ok = false;
+        total *= std::max<int64_t>(1, int64_t{hi} + 1);
+        if (total > cMaxElements) ok = false;
+        if (!ok) break;
+    }
+    if (!ok) ReportError(QStringLiteral("Error creating variant or safe array"));
+    std::function<TScriptValue(size_t)> make = [&](size_t dim) -> TScriptValue {
+        const size_t n = static_cast<size_t>(std::max(0, bounds[dim].second + 1));
+        TScriptArray items(n);
+        if (dim + 1 < bounds.size())
+            for (TScriptValue& e : items)
+                e = make(dim + 1);
+        return TScriptValue(std::move(items));
+    };
+    x = make(0);
+}
+
+// ---------------------------------------------------------------- calls by name
+
+void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32_t argCount) {
+    TBinProgThreadVars& v = FVars;
+    const QString& name = FImage.Names[nameIndex];
+    const int32_t frameBase = v.FrameBase;
+    std::vector<TScriptValue> args(static_cast<size_t>(std::max(0, argCount)));
+    for (int32_t k = argCount - 1; k >= 0; --k) {
+        const TScriptValue* slot = ArgSlot(ReadExt());
+        if (slot) args[static_cast<size_t>(k)] = *slot;
+    }
+    EndExt();
+    const uint16_t flags =
+        opcode == bcPutMember ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+    bool found = false;
+    bool failed = false;
+    TScriptResult code = S_SCRIPT_OK;
+    TExcepInfo info;
+    TScriptValue result;
+    auto invoke = [&](IScriptObject& object) -> bool {
+        const int32_t id = object.GetIDOfName(name);
+        if (id == cUnknownDispID) return false;
+        code = object.Invoke(id, flags, args, &result, &info);
+        found = code == S_SCRIPT_OK;
+        failed = !found;
+        return true;
+    };
+    const bool member = opcode == bcCallMember || opcode == bcGetMember || opcode == bcPutMember;
+    if (member && !v.ObjectStack.empty()) {
+        TScriptObjectPtr target = std::move(v.ObjectStack.back());
+        v.ObjectStack.pop_back();
+        if (target) invoke(*target);
+    } else {
+        if (FCallSites.empty()) FCallSites.resize(static_cast<size_t>(FCount));
+        TCallSiteCache* site =
+            FCurrent >= 0 && FCurrent < FCount ? &FCallSites[static_cast<size_t>(FCurrent)] : nullptr;
+        found = FRunner->LookupGlobal(name, flags, args, result, code, info, v.WithStack, &failed, site);
+        if (!found && !failed && (flags & DISPATCH_METHOD) &&
+            name.compare(u"ExceptionMessage"_qs, Qt::CaseInsensitive) == 0) {
+            result = TScriptValue(v.LastMessage);
+            found = true;
+        }
+    }
+    if (FDestroying) return;
+    if (opcode != bcPutMember)
+        if (TScriptValue* d = v.Data.At(frameBase + dest)) *d = result;
+    v.ObjectStack.push_back(result.Kind() == TScriptValue::vkObject ? result.AsObject() : nullptr);
+    if ((!found && !Stopped()) || failed) {
+        v.ErrorIndex = FCurrent;
+        if (info.Description.isEmpty() && !TDelphiRunner::KnownCallError(code)) {
+            info.Description = QStringLiteral("Undeclared identifier: %1").arg(name);
+            code = DISP_E_EXCEPTION;
+        }
+        FRunner->ReportCallError(name, code, info);
+    }
+}
+
+void TBinProg::CallExternal(TScriptValue* x, int32_t argCount) {
+    std::vector<TScriptValue> args(static_cast<size_t>(std::max(0, argCount)));
+    for (int32_t k = argCount - 1; k >= 0; --k) {
+        const TScriptValue* slot = ArgSlot(ReadExt());
+        if (slot) args[static_cast<size_t>(k)] = *slot;
+    }
+    EndExt();
+    const TScriptValue& target = x->Deref();
+    if (target.Kind() != TScriptValue::vkObject) return;
+    auto launcher = std::dynamic_pointer_cast<TDCExternalProcLauncher>(target.AsObject());
+    if (!launcher) return;
+    TScriptValue result = launcher->Call(args);
+    // The caller reserved the slot on top of the stack for a function's result.
+    if (TScriptValue* slot = FVars.Data.At(FVars.Data.Size() - 1)) *slot = std::move(result);
+}
+
+// ---------------------------------------------------------------- nested calls
+
+void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLastFirst,
+                        const TIdentListItem* ident, TScriptValue* result) {
+    TBinProgThreadVars& v = FVars;
+    TState saved{v.Pc,
+                 v.PendingTarget,
+                 v.PendingAction,
+                 std::move(v.TryStack),
+                 std::move(v.HandlerStack),
+                 std::move(v.ReturnStack)};
+    v.TryStack.clear();
+    v.HandlerStack.clear();
+    v.ReturnStack.clear();
+    const int32_t dataSize = v.Data.Size(), frameBase = v.FrameBase;
+    const size_t frames = v.FrameStack.size(), objects = v.ObjectStack.size(), withs = v.WithStack.size();
+    const qsizetype names = v.CallNames.size();
+    auto restore = [&] {
+        TAbstractDebugObject* debug = FRunner ? FRunner->GetDebugObject() : nullptr;
+        if (FDestroying || (debug && debug->IsStopRequested())) return;
+        v.Pc = saved.Pc;
+        v.PendingTarget = saved.PendingTarget;
+        v.PendingAction = saved.PendingAction;
+        v.TryStack = std::move(saved.TryStack);
+        v.HandlerStack = std::move(saved.HandlerStack);
+        v.ReturnStack = std::move(saved.ReturnStack);
+    };
+    // Copies of the arguments live here while the routine runs: var parameters point at them.
+    std::vector<TScriptValue> args = argsLastFirst;
+    try {
+        v.Pc = entry;
+        FStop.store(false, std::memory_order_relaxed);
+        if (TAbstractDebugObject* debug = FRunner ? FRunner->GetDebugObject() : nullptr) debug->Pause(false);
+        const bool isFunction = ident && ident->Kind == ikFunction;
+        if (isFunction) v.Data.Push();
+        const int32_t resultIndex = v.Data.Size() - 1;
+        if (ident) {
+            const int32_t n = static_cast<int32_t>(args.size());
+            const int32_t params = static_cast<int32_t>(ident->Params.size());
+            const int32_t firstDefault = params - static_cast<int32_t>(ident->Defaults.size());
+            for (int32_t i = 0; i < params; ++i) {
+                if (i < n) {
+                    TScriptValue& arg = args[static_cast<size_t>(n - 1 - i)];
+                    if (ident->Params[static_cast<size_t>(i)].Mode == pmVar)
+                        v.Data.Push(RefTo(arg));
+                    else
+                        v.Data.Push(arg.Deref());
+                } else if (i >= firstDefault) {
+                    const int32_t c = ident->Defaults[static_cast<size_t>(i - firstDefault)];
+                    v.Data.Push(c >= 0 && c < static_cast<int32_t>(FImage.Constants.size())
+                                    ? FImage.Constants[static_cast<size_t>(c)]
+                                    : TScriptValue());
+                } else {
+                    v.Data.Push();
+                }
+            }
+        }
+        if (!FInitDone) {
+            FInitDone = true;
+            v.Pc = FImage.InitEntry;
+            Run();
+            v.Pc = entry;
+        }
+        Run();
+        if (isFunction && result) {
+            TScriptValue* slot = v.Data.At(resultIndex);
+            *result = slot ? slot->Deref() : TScriptValue();
+            v.Data.Cut(resultIndex);
+        } else if (isFunction) {
+            v.Data.Cut(resultIndex);
+        }
+    } catch (...) {
+        // A failed call leaves the stacks as they were before it.
+        if (!FDestroying) {
+            v.Data.Cut(dataSize);
+            v.FrameBase = frameBase;
+            v.FrameStack.resize(std::min(v.FrameStack.size(), frames));
+            v.ObjectStack.resize(std::min(v.ObjectStack.size(), objects));
+            v.WithStack.resize(std::min(v.WithStack.size(), withs));
+            while (v.CallNames.size() > names)
+                v.CallNames.removeLast();
+        }
+        restore();
+        throw;
+    }
+    restore();
+}

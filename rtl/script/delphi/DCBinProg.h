@@ -1,0 +1,236 @@
+// The executor of a compiled DelphiScript unit: it interprets the instruction records of a
+// program image one by one on a paged stack of script values, calls script routines
+// through frames, reaches host objects by name, unwinds try..except and try..finally
+// blocks and gives the debugger its hooks. Integers and texts are worked on in place on
+// the common paths, so a loop allocates nothing per instruction.
+//
+// References: a var parameter or a by-reference slot holds a reference value that points
+// at a global or a data-stack slot. Slots keep their address while they exist (the stack
+// grows by pages), and a reference never outlives the frame of the call that made it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "rtl/script/DCScriptObject.h"
+#include "rtl/script/delphi/DCProgramImage.h"
+
+class TDelphiRunner;
+class TAbstractDebugObject;
+struct TIdentListItem;
+
+// A run-time error of the script itself ("Stack is empty", "Invalid operation code", a
+// raise statement): the general class scripts catch.
+RACKMERE_DECLARE_EXCEPTION(EScriptRunError, Exception)
+// The silent end of a run whose error was already handled: error dialogs ignore it.
+RACKMERE_DECLARE_EXCEPTION(EScriptAbort, Exception)
+// A file, directory or console operation of a script that failed.
+RACKMERE_DECLARE_EXCEPTION(EInOutError, Exception)
+
+// The message of any exception: the text of ours, what() of others.
+QString ExceptionText(const std::exception& e);
+
+// The call-stack callbacks of the debugger: the line about to run, the caller's statement
+// line, the routine's name and copies of its parameter values (first first). The leave
+// callback gets an empty name and no values.
+using TProcHook =
+    std::function<void(int32_t lineNo, int32_t statementLine, const QString& name, const TScriptArray& args)>;
+
+// What one call by name found last, valid while the runner's named objects stay as they
+// were (their generation).
+struct TCallSiteCache {
+    uint32_t Generation = 0;
+    TScriptObjectPtr Object;
+    int32_t DispId = 0;
+    bool IsNamed = false;
+    bool Valid = false;
+};
+
+// One open try block.
+struct TFinalInfo {
+    int32_t Start = 0;
+    int32_t Handler = 0;
+    int32_t ReturnCount = 0;
+    int32_t DataSize = 0;
+    int32_t FrameBase = 0;
+    int32_t FrameCount = 0;
+    bool IsFinally = false;
+    // The object and with stacks, so an exception leaves them as the try block found them.
+    int32_t ObjectCount = 0;
+    int32_t WithCount = 0;
+};
+
+// The data stack: pages of 1024 values, so a slot keeps its address while it exists.
+class TDataStack {
+public:
+    TDataStack();
+    int32_t Size() const { return FSize; }
+    // nullptr outside 0 .. Size()-1.
+    TScriptValue* At(int32_t index) {
+        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(FSize)) return nullptr;
+        return &FPages[index >> cPageShift][index & cPageMask];
+    }
+    TScriptValue& Push();
+    void Push(const TScriptValue& value) { Push() = value; }
+    // Raises "Stack is empty".
+    TScriptValue Pop();
+    // Drops slots down to size (leaving them Empty); gives spare pages back.
+    void Cut(int32_t size);
+
+private:
+    static constexpr int32_t cPageShift = 10;
+    static constexpr int32_t cPageSize = 1 << cPageShift;
+    static constexpr int32_t cPageMask = cPageSize - 1;
+    std::vector<std::unique_ptr<TScriptValue[]>> FPages;
+    int32_t FSize = 0;
+};
+
+// The run-time state of one program.
+struct TBinProgThreadVars {
+    std::vector<TScriptObjectPtr> ObjectStack;
+    std::vector<int32_t> ReturnStack;
+    // Pairs: saved frame base, then the number of slots the frame owns.
+    std::vector<int32_t> FrameStack;
+    QString LastMessage;
+    int32_t OperandCursor = 0;
+    int32_t ErrorIndex = -1;
+    std::vector<TScriptObjectPtr> WithStack;
+    std::vector<int32_t> HandlerStack;
+    int32_t Pc = -1;
+    std::vector<TFinalInfo> TryStack;
+    int32_t PendingTarget = 0;
+    TDataStack Data;
+    int32_t FrameBase = 0;
+    QStringList CallNames;
+    int32_t PendingAction = 0;
+    int32_t FrameCount() const { return static_cast<int32_t>(FrameStack.size() / 2); }
+};
+
+class TBinProg {
+public:
+    // The identifier table is the compiler's, in its sorted order (frames name their
+    // routine by index); the runner receives error reports and lookups.
+    TBinProg(const TProgramImage& image, std::vector<const TIdentListItem*> idents, TDelphiRunner* runner);
+    ~TBinProg();
+    TBinProg(const TBinProg&) = delete;
+    TBinProg& operator=(const TBinProg&) = delete;
+
+    // Runs from the program counter until the run ends, the stop flag is set or the
+    // debugger stops it.
+    void Run();
+    // Calls a routine at entry with the arguments last first; stores a function's result.
+    void CallProc(int32_t entry, const std::vector<TScriptValue>& argsLastFirst, const TIdentListItem* ident,
+                  TScriptValue* result);
+    void RunMainBlock() { CallProc(0, {}, nullptr, nullptr); }
+
+    // The value an address operand names, or nullptr when there is none.
+    TScriptValue* OperandAddr(int32_t v) {
+        if (v < cRefBase) return FVars.Data.At(FVars.FrameBase + v);
+        if (v >= cGlobalBase) {
+            const auto g = static_cast<uint32_t>(v - cGlobalBase);
+            return g < FGlobalCount ? FGlobalData + g : nullptr;
+        }
+        return RefOperand(v);
+    }
+    // Raises the error of the current instruction through the runner.
+    void ReportError(const QString& message);
+
+    void SetStepInto();
+    void SetStepOver();
+    // LineNo of the record at the program counter, -1 outside 0 .. K-2.
+    int32_t CurrentLine() const;
+    // Like CurrentLine, over the whole range 0 .. K-1.
+    int32_t CurrentLineAt() const;
+    // The record of the error index (or the program counter), for error positions.
+    const TInstruction* ErrorInstruction() const;
+
+    // Set from any thread; read between instructions.
+    void Stop() { FStop.store(true, std::memory_order_relaxed); }
+    bool Stopped() const { return FStop.load(std::memory_order_relaxed); }
+    void Reset() { FVars.Pc = -1; }
+    void SetDebugMode(bool on) { FDebugMode = on; }
+    bool DebugMode() const { return FDebugMode; }
+    bool InTryBlock() const { return !FVars.HandlerStack.empty(); }
+
+    TBinProgThreadVars& Vars() { return FVars; }
+    const TProgramImage& Image() const { return FImage; }
+    TScriptValue& Global(int32_t index) { return FGlobals[static_cast<size_t>(index)]; }
+    int32_t GlobalCount() const { return FImage.GlobalCount; }
+    // The running routine's name (the last call name), empty at the global level.
+    QString CurrentRoutine() const { return FVars.CallNames.isEmpty() ? QString() : FVars.CallNames.last(); }
+
+    TProcHook OnEnterProc;
+    TProcHook OnLeaveProc;
+    // Per-thread lines of the debugger: the line about to run and the last statement line.
+    static int32_t CurrentDebugLine();
+    static int32_t StatementLine();
+
+private:
+    struct TState {
+        int32_t Pc, PendingTarget, PendingAction;
+        std::vector<TFinalInfo> TryStack;
+        std::vector<int32_t> HandlerStack, ReturnStack;
+    };
+
+    TScriptValue* RefOperand(int32_t v);
+    // The destination of an operand: a scratch value when the operand names nothing.
+    TScriptValue& Target(int32_t v) {
+        if (TScriptValue* x = OperandAddr(v)) return *x;
+        FScratch = TScriptValue();
+        return FScratch;
+    }
+    // Advances pc and answers true when it ran the record on the fast path.
+    bool ExecuteHot(const TInstruction& ins, int32_t& pc);
+    bool Execute(const TInstruction& ins);
+    bool ExecuteRare(const TInstruction& ins, int32_t opcode, TScriptValue* x, TScriptValue* y);
+    int32_t ReadExt();
+    void EndExt();
+    TScriptValue* ArgSlot(int32_t offset);
+    void Enter(int32_t locals, int32_t identIndex);
+    void CloseFrame();
+    bool Return();
+    void Goto(int32_t target);
+    bool LeavesTry(int32_t target) const;
+    // Unwinds to the nearest handler; false when there is none.
+    bool Unwind();
+    void PopTry();
+    void Raise();
+    void CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32_t argCount);
+    void CallExternal(TScriptValue* x, int32_t argCount);
+    void DebugHook();
+    void StepOutCheck();
+    TScriptValue IndexGet(const TScriptValue& container, const std::vector<TScriptValue>& indexes);
+    void IndexPut(TScriptValue& container, const std::vector<TScriptValue>& indexes,
+                  const TScriptValue& value);
+    void NewArray(TScriptValue& x, const std::vector<std::pair<int32_t, int32_t>>& bounds);
+
+    TProgramImage FImage;
+    const TInstruction* FCode = nullptr;
+    int32_t FCount = 0;
+    std::vector<TScriptValue> FGlobals;
+    TScriptValue* FGlobalData = nullptr;
+    uint32_t FGlobalCount = 0;
+    std::vector<const TIdentListItem*> FIdents;
+    TDelphiRunner* FRunner;
+    // One entry per instruction, for the calls by name.
+    std::vector<TCallSiteCache> FCallSites;
+    TBinProgThreadVars FVars;
+    TScriptValue FScratch;
+    std::atomic<bool> FStop{false};
+    bool FDestroying = false;
+    bool FDebugMode = false;
+    bool FInitDone = false;
+    int32_t FLastLine = -1;
+    int32_t FLastIndex = -1;
+    int32_t FLastStatementIndex = -1;
+    int32_t FBreakpointLine = -1;
+    int32_t FStepDepth = -1;
+    // The index of the instruction being executed: errors name it.
+    int32_t FCurrent = -1;
+};

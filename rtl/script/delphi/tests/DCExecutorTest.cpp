@@ -1,0 +1,265 @@
+// The executor and runner on compiled scripts: control flow through try blocks, errors at
+// the failing instruction, calls by name with and without error handlers, saved code.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include "rtl/script/delphi/DCBinProg.h"
+#include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/script/delphi/tests/DCScriptHarness.h"
+
+namespace {
+
+struct TProgramCase {
+    const char* Name;
+    const char* Source;
+    const char* Output;
+};
+
+const TProgramCase cPrograms[] = {
+    {"BreakInExceptLeavesLoop",
+     "var i: Integer; begin for i := 1 to 5 do begin try if i = 3 then break; Write(i); "
+     "except Write('x'); end; end; Write('/', i); end.",
+     "12/3"},
+    {"BreakInFinallyRunsHandler",
+     "var i: Integer; begin for i := 1 to 5 do begin try if i = 2 then break; Write(i); "
+     "finally Write('f'); end; end; end.",
+     "1ff"},
+    {"ContinueInFinally",
+     "var i: Integer; begin for i := 1 to 3 do try if i = 2 then continue; Write(i); finally Write('.'); "
+     "end; end.",
+     "1..3."},
+    {"ExitInFinallyRunsHandlerThenReturns",
+     "procedure P; begin try Write('a'); exit; Write('b'); finally Write('f'); end; Write('c'); end; "
+     "begin P; Write('/'); end.",
+     "af/"},
+    {"NestedFinallyOnExit",
+     "procedure P; begin try try exit; finally Write('1'); end; finally Write('2'); end; end; "
+     "begin P; Write('3'); end.",
+     "123"},
+    {"ExceptRestoresStacks",
+     "function F(n: Integer): Integer; begin if n = 0 then raise('deep'); Result := F(n - 1); end; "
+     "var r: Integer; begin r := 7; try r := F(5); except Write(ExceptionMessage, ' ', r); end; end.",
+     "deep 7"},
+    {"FinallyReraisesToOuterHandler",
+     "begin try try raise('one'); finally Write('f '); end; except Write(exceptionmessage); end; end.",
+     "f one"},
+    {"VarParametersAndRecursion",
+     "procedure Swap(var a, b: Integer); var t: Integer; begin t := a; a := b; b := t; end; "
+     "function Fact(n: Integer): Integer; begin if n <= 1 then Result := 1 else Result := n * Fact(n - 1); "
+     "end; "
+     "var x, y: Integer; begin x := 1; y := 2; Swap(x, y); Write(x, y, ' ', Fact(10)); end.",
+     "21 3628800"},
+    {"DefaultsAndLocals",
+     "function Add(a: Integer; b: Integer = 10): Integer; var c: Integer; begin c := a + b; Result := c; "
+     "end; "
+     "begin Write(Add(1), ' ', Add(1, 2)); end.",
+     "11 3"},
+    {"TextsAndArrays",
+     "var s: String; a: array[1..3] of Integer; i: Integer; begin s := 'abc'; s[2] := 'X'; "
+     "for i := 1 to 3 do a[i] := i * i; Write(s, s[3], a[3], Length(s)); end.",
+     "aXcc93"},
+    {"WithoutIntegerOverflow",
+     "var x: Integer; begin x := 2147483647; x := x + 1; Write(x, ' ', x * x); end.",
+     "2147483648 4611686018427387904"},
+};
+
+class DCExecutorPrograms : public testing::TestWithParam<TProgramCase> {};
+
+TEST_P(DCExecutorPrograms, Output) {
+    const TProgramCase& c = GetParam();
+    const TScriptRun run = RunScript(QString::fromUtf8(c.Source));
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, QString::fromUtf8(c.Output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DCExecutorPrograms, testing::ValuesIn(cPrograms),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A run-time error names the line and character of the instruction that failed.
+TEST(DCExecutor, RunTimeErrorsAtTheFailingInstruction) {
+    struct TCase {
+        const char* Source;
+        const char* Message;
+        int32_t Line;
+    } const cases[] = {
+        {"var a, b: Integer;\nbegin\n  a := 0;\n  b := 10 div a;\n  a := 1;\nend.", "Division by zero", 4},
+        {"var s: String;\nbegin\n  s := 'abc';\n  s[4] := 'x';\n  s := '';\nend.", "Range check error", 4},
+        {"begin\n  Write('a');\n  raise('stop here');\n  Write('b');\nend.", "stop here", 3},
+        {"procedure P;\nbegin\n  P;\nend;\nbegin\n  P;\nend.", "Stack overflow", 2},
+        {"procedure P;\nbegin\n  try\n    raise('inner');\n  finally\n    Write('f');\n  end;\nend;\nbegin\n "
+         " P;\nend.",
+         "inner", 4},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Source);
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString output;
+        runner.Output = [&](const QString& text) { output += text; };
+        runner.Compile(QString::fromUtf8(c.Source), QString());
+        int32_t line = -1, charNo = -1;
+        QString message;
+        runner.OnError = [&](TScriptRunner*, const TExcepInfo& info, int32_t ch, int32_t ln, bool&) {
+            message = info.Description;
+            line = ln;
+            charNo = ch;
+        };
+        try {
+            runner.RunMain();
+            ADD_FAILURE() << "no error";
+        } catch (const ECompilerError& e) {
+            EXPECT_EQ(e.Text(), QString::fromUtf8(c.Message));
+            EXPECT_EQ(e.Line(), c.Line);
+            EXPECT_EQ(message, e.Text());
+            EXPECT_EQ(line, c.Line);
+            EXPECT_EQ(charNo, e.Char());
+            EXPECT_TRUE(e.Message().startsWith(
+                QStringLiteral("Error at Line: %1  Char: %2\r\n").arg(c.Line).arg(e.Char())));
+        }
+        EXPECT_FALSE(output.contains(u'b'));
+    }
+}
+
+TEST(DCExecutor, FailedCallsByName) {
+    const QString source =
+        u"var r: Integer;\nbegin\n  r := 1;\n  r := NoSuchRoutine(2);\n  Write('after', r);\nend."_qs;
+    struct TCase {
+        const char* Name;
+        bool HasHandler;
+        bool Handled;
+        const char* Output;
+        bool Raises;
+    } const cases[] = {
+        {"handler stops the run", true, false, "", false},
+        {"handled, the run goes on with Empty", true, true, "after", false},
+        {"no handler: an error the caller sees", false, false, "", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        QString output, reported;
+        int32_t line = 0;
+        runner.Output = [&](const QString& text) { output += text; };
+        if (c.HasHandler)
+            runner.OnError = [&](TScriptRunner*, const TExcepInfo& info, int32_t, int32_t ln, bool& handled) {
+                reported = info.Description;
+                line = ln;
+                handled = c.Handled;
+            };
+        runner.Compile(source, QString());
+        bool raised = false;
+        try {
+            runner.RunMain();
+        } catch (const ECompilerError& e) {
+            raised = true;
+            EXPECT_EQ(e.Text(), u"Undeclared identifier: NoSuchRoutine"_qs);
+            EXPECT_EQ(e.Line(), 4);
+        }
+        EXPECT_EQ(raised, c.Raises);
+        EXPECT_EQ(output, QString::fromUtf8(c.Output));
+        if (c.HasHandler) {
+            EXPECT_EQ(reported, u"Undeclared identifier: NoSuchRoutine"_qs);
+            EXPECT_EQ(line, 4);
+        }
+    }
+    // Inside a try block the failure is an exception the script handles.
+    EXPECT_EQ(RunScript(u"begin try NoSuchRoutine; except Write(ExceptionMessage); end; end."_qs).Output,
+              u"Undeclared identifier: NoSuchRoutine"_qs);
+}
+
+TEST(DCExecutor, HostCallsRoutinesByName) {
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    runner.Compile(u"var Count: Integer; Names: String;\n"
+                   "function Twice(x: Integer; y: Integer = 1): Integer; begin Count := Count + 1; Result := "
+                   "2 * x + y; end;\n"
+                   "procedure Fail; begin raise('failed inside'); end;\n"
+                   "begin Names := 'abc'; end."_qs,
+                   QString());
+    runner.RunMain();
+    EXPECT_EQ(runner.RunProcedure(u"twice"_qs, {TScriptValue(int32_t{5})}).AsInteger(), 11);
+    EXPECT_EQ(
+        runner.CallProcedure(u"Twice"_qs, {TScriptValue(int32_t{3}), TScriptValue(int32_t{5})}).AsInteger(),
+        13);
+    TScriptObjectPtr self = runner.GetDispatch();
+    const int32_t id = self->GetIDOfName(u"Twice"_qs);
+    std::vector<TScriptValue> none;
+    TExcepInfo info;
+    EXPECT_EQ(self->Invoke(id, DISPATCH_METHOD, none, nullptr, &info), DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(info.Description, u"Bad parameters count"_qs);
+    std::vector<TScriptValue> index{TScriptValue(int32_t{2})};
+    TScriptValue value;
+    EXPECT_EQ(self->Invoke(self->GetIDOfName(u"Names"_qs), DISPATCH_PROPERTYGET, index, &value, nullptr),
+              S_SCRIPT_OK);
+    EXPECT_EQ(value.AsText(), u"b"_qs);
+    EXPECT_EQ(self->Invoke(self->GetIDOfName(u"Count"_qs), DISPATCH_PROPERTYGET, none, &value, nullptr),
+              S_SCRIPT_OK);
+    EXPECT_EQ(value.AsInteger(), 2);
+    EXPECT_THROW(runner.RunProcedure(u"Missing"_qs), Exception);
+    try {
+        runner.RunProcedure(u"Fail"_qs);
+        ADD_FAILURE();
+    } catch (const ECompilerError& e) {
+        EXPECT_EQ(e.Text(), u"failed inside"_qs);
+        EXPECT_EQ(e.Line(), 3);
+    }
+    QStringList names;
+    runner.GetVariableNames(names);
+    EXPECT_TRUE(names.contains(u"Count"_qs));
+    EXPECT_TRUE(names.contains(u"Twice.x"_qs, Qt::CaseInsensitive));
+    EXPECT_FALSE(names.join(u' ').contains(u".RESULT"_qs, Qt::CaseInsensitive));
+}
+
+TEST(DCExecutor, SavedCodeRunsAgain) {
+    const QString source =
+        u"var i, s: Integer; begin for i := 1 to 4 do s := s + i; Write(s, Copy('xyz', 2, 1)); end."_qs;
+    TDelphiRunner first(nullptr, u"DelphiScript"_qs);
+    first.Compile(source, QString());
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    first.SaveCompiledCode(saved);
+    saved.seek(0);
+    TDelphiRunner second(nullptr, u"DelphiScript"_qs);
+    QString output;
+    second.Output = [&](const QString& text) { output += text; };
+    second.LoadCompiledCode(saved);
+    second.RunMain();
+    EXPECT_EQ(output, u"10y"_qs);
+    // Saved again without a source, the loaded code comes out the same.
+    QBuffer again;
+    again.open(QIODevice::ReadWrite);
+    second.SaveCompiledCode(again);
+    EXPECT_EQ(again.data(), saved.data());
+
+    TDelphiRunner empty(nullptr, u"DelphiScript"_qs);
+    QBuffer nothing;
+    nothing.open(QIODevice::ReadWrite);
+    EXPECT_THROW(empty.SaveCompiledCode(nothing), Exception);
+    EXPECT_THROW(empty.RunMain(), Exception);
+    QBuffer damaged;
+    damaged.setData(saved.data().left(saved.data().size() / 2));
+    damaged.open(QIODevice::ReadOnly);
+    EXPECT_THROW(empty.LoadCompiledCode(damaged), Exception);
+    EXPECT_EQ(empty.Program(), nullptr);
+}
+
+TEST(DCExecutor, StopFromAnotherThreadEndsALoop) {
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    runner.Compile(u"var i: Integer; begin Write('started'); while True do i := i + 1; end."_qs, QString());
+    std::atomic<bool> started{false};
+    runner.Output = [&](const QString&) { started = true; };
+    std::thread stopper([&] {
+        while (!started)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        runner.Stop();
+    });
+    runner.RunMain();
+    stopper.join();
+    EXPECT_GT(runner.Program()->Global(0).AsInteger(), 0);
+}
+
+} // namespace
