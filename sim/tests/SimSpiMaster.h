@@ -78,6 +78,43 @@ private:
     sim::TSimTime& FTime;
 };
 
+// Through the JTAG library's SPI channel of a port; the board's clock steps by one
+// millisecond a reading through the simulator module's time export.
+class TChannelSpiMaster : public TSpiMaster {
+public:
+    using TAdvance = int32_t (*)(int64_t);
+    TChannelSpiMaster(ISPIChannel& channel, uint8_t boardAddress, TAdvance advance)
+        : FChannel(channel)
+        , FBoardAddress(boardAddress)
+        , FAdvance(advance) {}
+    void Select(uint8_t address) override {
+        FChannel.SPI_SelectDevice(FBoardAddress, address);
+        FChannel.SPI_SetSelectPin(1);
+    }
+    QByteArray Frame(const QByteArray& Out) override {
+        FChannel.SPI_SetSelectPin(0);
+        const QByteArray in = Exchange(Out);
+        FChannel.SPI_SetSelectPin(1);
+        return in;
+    }
+    QByteArray Exchange(const QByteArray& Out) override {
+        QByteArray buffer = Out;
+        if (!buffer.isEmpty())
+            FChannel.SPI_SendReceiveData(*reinterpret_cast<uint8_t*>(buffer.data()), int32_t(buffer.size()));
+        return buffer;
+    }
+    int64_t NowMs() override {
+        FAdvance(1'000'000);
+        return ++FNowMs;
+    }
+
+private:
+    ISPIChannel& FChannel;
+    uint8_t FBoardAddress;
+    TAdvance FAdvance;
+    int64_t FNowMs = 0;
+};
+
 // Serial-flash operations from the drivers' frames, with bounded waits.
 class TFlashOps {
 public:
