@@ -23,6 +23,8 @@ struct TSimClock {
 class TSimChain {
 public:
     TSimChain() = default;
+    // A bus that stands in the chain's place behind the same lines (the SPI bus) derives.
+    virtual ~TSimChain() = default;
     TSimChain(const TSimChain&) = delete;
     TSimChain& operator=(const TSimChain&) = delete;
 
@@ -39,16 +41,16 @@ public:
 
     // Puts the three driven lines; a rising TCK clocks every device at once with the
     // TMS and TDI given here, a falling one lets them update their TDO.
-    void SetLines(bool tck, bool tms, bool tdi);
+    virtual void SetLines(bool tck, bool tms, bool tdi);
     // The chain's TDO as it stands now. An empty chain is a wire from TDI to TDO.
-    bool Tdo() const;
+    virtual bool Tdo() const;
 
     // One whole clock (TCK low, high, low); answers TDO as sampled before the rising edge.
     bool Clock(bool tms, bool tdi);
     // tms.Size() whole clocks, clock i with bit i of tms and tdi; appends TDO as sampled
     // before each rising edge to tdo. While every device shifts, a run of clocks with TMS
     // 0 moves through the chain as one long shift register instead of edge by edge.
-    void Clocks(const TBitStream& tms, const TBitStream& tdi, TBitStream& tdo);
+    virtual void Clocks(const TBitStream& tms, const TBitStream& tdi, TBitStream& tdo);
 
     void SetFault(TdoFault fault) { FFault = fault; }
     TdoFault Fault() const { return FFault; }

@@ -22,26 +22,62 @@ class TSimBoardController::TDataRegister : public TSimDataRegister {
 public:
     explicit TDataRegister(TSimBoardController& owner)
         : FOwner(owner) {}
-    int Length() const override { return 8; }
-    TBits Capture() override { return BitsFromWord(FOwner.Register(FOwner.FAddress), 8); }
+    int Length() const override { return RegisterWidth(FOwner.FAddress); }
+    TBits Capture() override {
+        const uint8_t address = FOwner.FAddress & 0x7F;
+        return BitsFromWord(FOwner.HasRegister(address) ? FOwner.Register(address) : 0, Length());
+    }
     void Update(const TBits& bits) override {
-        if ((FOwner.FAddress & 0x80) == 0) return;
-        FOwner.SetRegister(FOwner.FAddress, static_cast<uint8_t>(WordFromBits(bits)));
+        const uint8_t address = FOwner.FAddress & 0x7F;
+        if ((FOwner.FAddress & 0x80) == 0 || !FOwner.HasRegister(address)) return;
+        FOwner.SetRegister(address, static_cast<uint32_t>(WordFromBits(bits)));
         ++FOwner.FWriteCount;
+        if (FOwner.FWriteHook) FOwner.FWriteHook(address, FOwner.Register(address));
     }
 
 private:
     TSimBoardController& FOwner;
 };
 
-TSimBoardController::TSimBoardController(uint32_t idcode)
-    : TSimDevice("Tessaplex board controller", InstructionLength, idcode) {
+TSimBoardController::TSimBoardController(uint32_t idcode, int registerCount)
+    : TSimDevice("Tessaplex board controller", InstructionLength, idcode)
+    , FRegisterCount(registerCount) {
     AddRegister(InstructionAddress, std::make_unique<TAddressRegister>(*this));
     AddRegister(InstructionData, std::make_unique<TDataRegister>(*this));
 }
 
+int TSimBoardController::RegisterWidth(uint8_t address) {
+    switch (address & 0x7F) {
+    case 0x02:
+    case 0x04:
+    case 0x08:
+    case 0x10:
+    case 0x40:
+        return 32;
+    default:
+        return 8;
+    }
+}
+
+bool TSimBoardController::HasRegister(uint8_t address) const {
+    address &= 0x7F;
+    for (int i = FRegisterCount; i < 7; ++i)
+        if (address == (1u << i)) return false;
+    return true;
+}
+
 TTessaplexBoard::TTessaplexBoard(uint32_t controllerIdcode)
-    : FController(&FBoardChain.AddDevice(std::make_unique<TSimBoardController>(controllerIdcode))) {}
+    : FKind(SimBoardKindOf(controllerIdcode))
+    , FController(&FBoardChain.AddDevice(
+          std::make_unique<TSimBoardController>(controllerIdcode, FKind.RegisterCount)))
+    , FSpiBus([this] { return FController->SelectedSpiDevice(); })
+    , FFirmware(std::make_unique<TSimBoardFirmware>(*FController)) {
+    FController->SetWriteHook([this](uint8_t address, uint32_t value) {
+        if (address == TSimBoardController::RegisterChannel)
+            FSpiBus.SelectionChanged(FController->SelectedChannel() == 2);
+        FFirmware->Written(address, value);
+    });
+}
 
 TSimChain* TTessaplexBoard::SelectedChain() {
     switch (FController->SelectedChannel()) {
@@ -49,6 +85,8 @@ TSimChain* TTessaplexBoard::SelectedChain() {
         return &FHardChain;
     case 1:
         return &FSoftChain;
+    case 2:
+        return &FSpiBus;
     default:
         return nullptr;
     }
@@ -63,6 +101,7 @@ void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time) {
     counter.SetInputSource(0, [&generator] { return generator.OutputFrequency(); });
     counter.SetInputFrequency(1, 32'768.0);
     soft.AddDevice(std::make_unique<TSimTerminal>(time)).SetLoopBack(true);
+    AddBoardSpiDevices(board, time);
 }
 
 } // namespace sim

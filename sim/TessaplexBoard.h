@@ -5,15 +5,22 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+#include "sim/SimBoardFirmware.h"
 #include "sim/SimChain.h"
+#include "sim/SimSpiBus.h"
 
 namespace sim {
 
-// The board controller: an 8-bit address register behind instruction 0x0B and an 8-bit
-// data register behind 0x0A. An address with bit 7 set makes the next data update a
-// write of the addressed controller register; the data register captures the addressed
-// register's value. Register 1 selects the board channel in its two low bits.
+// The board controller: an 8-bit address register behind instruction 0x0B and a data
+// register behind 0x0A. An address with bit 7 set makes the next data update a write of
+// the addressed controller register; the data register captures the addressed register's
+// value and is as wide as that register (32 bits for the one-hot addresses 0x02, 0x04,
+// 0x08, 0x10 and 0x40, else 8). A kind with N registers has the one-hot addresses of the
+// first N: the others read 0 and take no writes. Register 1 selects the board channel in
+// its two low bits and the SPI device in bits 2 to 6.
 class TSimBoardController : public TSimDevice {
 public:
     static constexpr uint32_t InstructionData = 0x0A;
@@ -21,21 +28,28 @@ public:
     static constexpr uint8_t RegisterChannel = 1;
     static constexpr int InstructionLength = 4;
 
-    explicit TSimBoardController(uint32_t idcode);
+    explicit TSimBoardController(uint32_t idcode, int registerCount = 7);
 
-    uint8_t Register(uint8_t index) const { return FRegisters[index & 0x7F]; }
-    void SetRegister(uint8_t index, uint8_t value) { FRegisters[index & 0x7F] = value; }
+    static int RegisterWidth(uint8_t address);
+    bool HasRegister(uint8_t address) const;
+    uint32_t Register(uint8_t index) const { return FRegisters[index & 0x7F]; }
+    void SetRegister(uint8_t index, uint32_t value) { FRegisters[index & 0x7F] = value; }
     // 0 hard-device chain, 1 soft-device chain, 2 SPI.
     int SelectedChannel() const { return FRegisters[RegisterChannel] & 3; }
+    int SelectedSpiDevice() const { return (FRegisters[RegisterChannel] >> 2) & 0x1F; }
     int WriteCount() const { return FWriteCount; }
+    // Told of every write from the JTAG side, after it is stored (address bit 7 clear).
+    void SetWriteHook(std::function<void(uint8_t, uint32_t)> hook) { FWriteHook = std::move(hook); }
 
 private:
     class TAddressRegister;
     class TDataRegister;
 
     uint8_t FAddress = 0;
-    std::array<uint8_t, 128> FRegisters{};
+    int FRegisterCount;
+    std::array<uint32_t, 128> FRegisters{};
     int FWriteCount = 0;
+    std::function<void(uint8_t, uint32_t)> FWriteHook;
 };
 
 class TTessaplexBoard {
@@ -47,16 +61,22 @@ public:
     TSimChain& HardChain() { return FHardChain; }
     TSimChain& SoftChain() { return FSoftChain; }
     TSimBoardController& Controller() { return *FController; }
+    TSimSpiBus& SpiBus() { return FSpiBus; }
+    TSimBoardFirmware& Firmware() { return *FFirmware; }
+    const TSimBoardKind& Kind() const { return FKind; }
 
-    // The chain that the controller's channel selection connects to the multiplexed
-    // lines; none while SPI is selected.
+    // What the controller's channel selection connects to the multiplexed lines: a chain
+    // or the SPI bus.
     TSimChain* SelectedChain();
 
 private:
+    TSimBoardKind FKind;
     TSimChain FBoardChain;
     TSimChain FHardChain;
     TSimChain FSoftChain;
     TSimBoardController* FController;
+    TSimSpiBus FSpiBus;
+    std::unique_ptr<TSimBoardFirmware> FFirmware;
 };
 
 class TSimTime;
@@ -67,5 +87,10 @@ class TSimTime;
 // wired to the counter's channel A, a 32 768 Hz clock to channel B, and the terminal's
 // design sends back what it receives. The instruments run on the given time.
 void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time);
+// The devices on the board's SPI bus as the board's kind carries them: serial flashes (and
+// the FPGA's in-system flash on the XN update kinds), the clock synthesiser, the real-time
+// clock of the kind, the board identification with the main board's own record and, on
+// the kinds with a power monitor, its two converters. Part of AddDefaultDevices.
+void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 
 } // namespace sim

@@ -370,7 +370,7 @@ TEST(JTagChannelBoard, ControllerRegistersAndSpiSelectionOnASimulatedBoard) {
     EXPECT_EQ(hardChannel.ReadControllerRegister(0), 1);
     EXPECT_EQ(hardChannel.SPI_SelectDevice(0, 5), -1);
     EXPECT_EQ(board.Controller().Register(1), (5 * 4 + 2));
-    EXPECT_EQ(board.SelectedChain(), nullptr);
+    EXPECT_EQ(board.SelectedChain(), &board.SpiBus()); // the multiplexed lines reach the SPI bus
     EXPECT_THROW(hardChannel.ReadControllerRegister(3), EJTagError); // no controller there
     boardChannel.CloseChannel();
 }

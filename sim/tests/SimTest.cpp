@@ -221,7 +221,7 @@ TEST(TessaplexBoard, ControllerProtocolSelectsChannelAndReadsBack) {
     EXPECT_EQ(access(0x01, 0), 1); // a read leaves the register alone
     EXPECT_EQ(board.Controller().WriteCount(), 1);
     access(0x81, (5 & 0x1F) * 4 + 2); // SPI with a device selection
-    EXPECT_EQ(board.SelectedChain(), nullptr);
+    EXPECT_EQ(board.SelectedChain(), &board.SpiBus());
     EXPECT_EQ(access(0x01, 0) & 1, 0);
 }
 
