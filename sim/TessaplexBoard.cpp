@@ -1,5 +1,10 @@
 #include "sim/TessaplexBoard.h"
 
+#include <sstream>
+
+#include "sim/SimCrosspointSwitch.h"
+#include "sim/SimDigitalIOBank.h"
+#include "sim/SimDigitalIOConfigurable.h"
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
 #include "sim/SimTerminal.h"
@@ -101,7 +106,17 @@ void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time) {
     counter.SetInputSource(0, [&generator] { return generator.OutputFrequency(); });
     counter.SetInputFrequency(1, 32'768.0);
     soft.AddDevice(std::make_unique<TSimTerminal>(time)).SetLoopBack(true);
+    soft.AddDevice(std::make_unique<TSimDigitalIOConfigurable>(16, 16));
+    soft.AddDevice(std::make_unique<TSimCrosspointSwitch>(4, 4));
     AddBoardSpiDevices(board, time);
+}
+
+void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names) {
+    std::stringstream list(names);
+    for (std::string name; std::getline(list, name, ',');) {
+        if (name.empty()) continue;
+        board.SoftChain().AddDevice(TSimDigitalIOBank::Create(name));
+    }
 }
 
 } // namespace sim

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "sim/SimBoardFirmware.h"
 #include "sim/SimChain.h"
@@ -86,11 +87,17 @@ class TSimTime;
 // generator and terminal instruments on the soft-device chain. The generator's output is
 // wired to the counter's channel A, a 32 768 Hz clock to channel B, and the terminal's
 // design sends back what it receives. The instruments run on the given time.
+// After them come a configurable digital I/O bank (16 inputs, 16 outputs) and a
+// crosspoint switch of 4 inputs and 4 outputs.
 void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time);
 // The devices on the board's SPI bus as the board's kind carries them: serial flashes (and
 // the FPGA's in-system flash on the XN update kinds), the clock synthesiser, the real-time
 // clock of the kind, the board identification with the main board's own record and, on
 // the kinds with a power monitor, its two converters. Part of AddDefaultDevices.
 void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
+// Appends fixed digital I/O banks to the soft-device chain, named in a comma-separated
+// list ("IOB_1x8,IOB_4x16"); an unknown name raises std::invalid_argument, and the banks
+// named before it stay.
+void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names);
 
 } // namespace sim

@@ -22,6 +22,15 @@ using TTessaplexSim_UsbRead = int32_t (*)(int32_t Index, uint8_t* Data, int32_t*
 // on only these calls move their time, so that a test sees the same answers on every run.
 // 0 on success, non-zero for a negative step.
 using TTessaplexSim_AdvanceTime = int32_t (*)(int64_t Nanoseconds);
+// The pins of an instrument on board Board's soft-device chain, Device counted from the
+// TDI end: a channel's input pins set, its output pins read (Value), loop-back of outputs
+// to inputs switched. 0 on success, non-zero for a board, device or channel that is not
+// there, or a device without pins.
+using TTessaplexSim_SetInputPins = int32_t (*)(int32_t Board, int32_t Device, int32_t Channel,
+                                               uint32_t Value);
+using TTessaplexSim_GetOutputPins = int32_t (*)(int32_t Board, int32_t Device, int32_t Channel,
+                                                uint32_t* Value);
+using TTessaplexSim_SetLoopBack = int32_t (*)(int32_t Board, int32_t Device, int32_t On);
 }
 
 namespace sim {
@@ -29,6 +38,9 @@ namespace sim {
 constexpr const char* TessaplexSimModuleName = "TessaplexSim.so";
 // The environment variable that asks for N simulated boards.
 constexpr const char* SimBoardsVariable = "RACKMERE_SIM_BOARDS";
+// The environment variable that names fixed digital I/O banks to append to every board's
+// soft-device chain ("IOB_1x8,IOB_4x16").
+constexpr const char* SimSoftDevicesVariable = "RACKMERE_SIM_SOFT_DEVICES";
 // Base addresses of the simulated ports, in board order.
 constexpr uint16_t SimPortAddresses[] = {0x378, 0x278, 0x3BC, 0x268, 0x27C, 0x26C, 0x2BC, 0x2AC};
 } // namespace sim

@@ -1,11 +1,14 @@
 // TessaplexSim.so: the simulated boards of this process. Every module that loads it gets
 // the same boards, so a board keeps its state whichever module talks to it.
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <vector>
 
 #include "platform/Modules.h"
 #include "sim/SimParallelPort.h"
+#include "sim/SimPins.h"
 #include "sim/SimTime.h"
 #include "sim/SimUsbCable.h"
 #include "sim/TessaplexSimExports.h"
@@ -28,10 +31,29 @@ struct TSimBench {
         for (long i = 0; i < count; ++i) {
             Boards.push_back(std::make_unique<sim::TTessaplexBoard>());
             sim::AddDefaultDevices(*Boards.back(), Time);
+            AddNamedDevices(*Boards.back());
             Ports.push_back(
                 std::make_unique<sim::TSimParallelPort>(sim::SimPortAddresses[i], *Boards.back()));
             UsbCables.push_back(std::make_unique<sim::TSimUsbCable>(*Boards.back()));
         }
+    }
+
+    static void AddNamedDevices(sim::TTessaplexBoard& board) {
+        const char* names = std::getenv(sim::SimSoftDevicesVariable);
+        if (!names) return;
+        try {
+            sim::AddSoftDevicesByName(board, names);
+        } catch (const std::exception& e) {
+            // The boards still come up, without the devices from the bad name on.
+            std::fprintf(stderr, "%s: %s\n", sim::SimSoftDevicesVariable, e.what());
+        }
+    }
+
+    sim::TSimPins* PinsAt(int32_t board, int32_t device) {
+        if (board < 0 || size_t(board) >= Boards.size()) return nullptr;
+        sim::TSimChain& soft = Boards[size_t(board)]->SoftChain();
+        if (device < 0 || device >= soft.DeviceCount()) return nullptr;
+        return dynamic_cast<sim::TSimPins*>(&soft.Device(device));
     }
 
     sim::TSimParallelPort* PortAt(uint32_t address) {
@@ -91,6 +113,41 @@ RACKMERE_EXPORT int32_t TessaplexSim_AdvanceTime(int64_t Nanoseconds) {
     return 0;
 }
 
+RACKMERE_EXPORT int32_t TessaplexSim_SetInputPins(int32_t Board, int32_t Device, int32_t Channel,
+                                                  uint32_t Value) {
+    sim::TSimPins* pins = Bench().PinsAt(Board, Device);
+    if (!pins || Channel < 0 || Channel >= pins->PinChannelCount()) return -1;
+    try {
+        pins->SetInputPins(Channel, Value);
+        return 0;
+    } catch (const std::exception&) {
+        return -1; // a switch output is not an input
+    }
+}
+
+RACKMERE_EXPORT int32_t TessaplexSim_GetOutputPins(int32_t Board, int32_t Device, int32_t Channel,
+                                                   uint32_t* Value) {
+    if (Value) *Value = 0;
+    sim::TSimPins* pins = Bench().PinsAt(Board, Device);
+    if (!pins || !Value || Channel < 0 || Channel >= pins->PinChannelCount()) return -1;
+    try {
+        *Value = pins->OutputPins(Channel);
+        return 0;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+RACKMERE_EXPORT int32_t TessaplexSim_SetLoopBack(int32_t Board, int32_t Device, int32_t On) {
+    sim::TSimPins* pins = Bench().PinsAt(Board, Device);
+    if (!pins) return -1;
+    pins->SetLoopBack(On != 0);
+    return 0;
+}
+
+static_assert(std::is_same_v<decltype(&TessaplexSim_SetInputPins), TTessaplexSim_SetInputPins>);
+static_assert(std::is_same_v<decltype(&TessaplexSim_GetOutputPins), TTessaplexSim_GetOutputPins>);
+static_assert(std::is_same_v<decltype(&TessaplexSim_SetLoopBack), TTessaplexSim_SetLoopBack>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_AdvanceTime), TTessaplexSim_AdvanceTime>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_UsbCount), TTessaplexSim_UsbCount>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_UsbWrite), TTessaplexSim_UsbWrite>);

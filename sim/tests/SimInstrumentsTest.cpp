@@ -15,34 +15,11 @@
 using namespace sim;
 using sim_test::ResetToIdle;
 using sim_test::Scan;
+using sim_test::TInstrumentBench;
 
 namespace {
 
 constexpr int64_t Second = NanosecondsPerSecond;
-
-// One instrument alone on a chain, reached through its select byte under 0x0B and its
-// register under 0x0A, as the instrument drivers reach it.
-template <class T> class TInstrumentBench {
-public:
-    template <class... Args> explicit TInstrumentBench(Args&&... args) {
-        Time.Stop();
-        Device = &Chain.AddDevice(std::make_unique<T>(std::forward<Args>(args)...));
-        ResetToIdle(Chain);
-    }
-    uint32_t Transfer(uint8_t select, uint32_t value, int width) {
-        Scan(Chain, true,
-             BitsFromWord(TSimSoftDevice::InstructionAddress, TSimSoftDevice::InstructionLength));
-        Scan(Chain, false, BitsFromWord(select, 8));
-        Scan(Chain, true, BitsFromWord(TSimSoftDevice::InstructionData, TSimSoftDevice::InstructionLength));
-        return uint32_t(WordFromBits(Scan(Chain, false, BitsFromWord(value, width))));
-    }
-    uint32_t Read(int index, int width) { return Transfer(uint8_t(1u << index), 0, width); }
-    void Write(int index, uint32_t value, int width) { Transfer(uint8_t(0x80 | 1u << index), value, width); }
-
-    TSimTime Time;
-    TSimChain Chain;
-    T* Device = nullptr;
-};
 
 // The counter gets the time first, the terminal too; the generator needs none.
 struct TCounterBench : TInstrumentBench<TSimFrequencyCounter> {
@@ -275,8 +252,12 @@ TEST(TessaplexBoard, DefaultDevicesWireTheGeneratorToTheCounter) {
     TTessaplexBoard board;
     AddDefaultDevices(board, time);
     ASSERT_EQ(board.HardChain().DeviceCount(), 1);
-    const uint32_t idcodes[] = {0x0005A0B1, TSimFrequencyCounter::Idcode, TSimFrequencyGenerator::Idcode,
-                                TSimTerminal::Idcode};
+    const uint32_t idcodes[] = {0x0005A0B1,
+                                TSimFrequencyCounter::Idcode,
+                                TSimFrequencyGenerator::Idcode,
+                                TSimTerminal::Idcode,
+                                0x1006A473,
+                                0x1006C473};
     ASSERT_EQ(board.SoftChain().DeviceCount(), int(std::size(idcodes)));
     for (int i = 0; i < int(std::size(idcodes)); ++i)
         EXPECT_EQ(board.SoftChain().Device(i).Idcode(), idcodes[i]) << i;

@@ -2,9 +2,13 @@
 // library so that these tests check the simulator alone.
 #pragma once
 
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "sim/SimChain.h"
+#include "sim/SimSoftDevice.h"
+#include "sim/SimTime.h"
 
 namespace sim_test {
 
@@ -28,5 +32,31 @@ inline sim::TBits Scan(sim::TSimChain& chain, bool ir, const sim::TBits& in) {
 inline void ResetToIdle(sim::TSimChain& chain) {
     ClockTms(chain, "111110");
 }
+
+// One instrument alone on a chain, reached through its select byte under 0x0B and its
+// register under 0x0A, as the instrument drivers reach it.
+template <class T> class TInstrumentBench {
+public:
+    template <class... Args> explicit TInstrumentBench(Args&&... args) {
+        Time.Stop();
+        Device = &Chain.AddDevice(std::make_unique<T>(std::forward<Args>(args)...));
+        ResetToIdle(Chain);
+    }
+    uint32_t Transfer(uint8_t select, uint32_t value, int width) {
+        Scan(Chain, true,
+             sim::BitsFromWord(sim::TSimSoftDevice::InstructionAddress,
+                               sim::TSimSoftDevice::InstructionLength));
+        Scan(Chain, false, sim::BitsFromWord(select, 8));
+        Scan(Chain, true,
+             sim::BitsFromWord(sim::TSimSoftDevice::InstructionData, sim::TSimSoftDevice::InstructionLength));
+        return uint32_t(sim::WordFromBits(Scan(Chain, false, sim::BitsFromWord(value, width))));
+    }
+    uint32_t Read(int index, int width) { return Transfer(uint8_t(1u << index), 0, width); }
+    void Write(int index, uint32_t value, int width) { Transfer(uint8_t(0x80 | 1u << index), value, width); }
+
+    sim::TSimTime Time;
+    sim::TSimChain Chain;
+    T* Device = nullptr;
+};
 
 } // namespace sim_test
