@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -239,6 +240,18 @@ bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Pa
     return true;
 }
 
+// "Description|pattern|Description|pattern" to the dialog's "Description (pattern)" lines;
+// Selected gets the entry FilterIndex (from 1).
+static QString DialogFilters(const QString& Filter, int32_t FilterIndex, QString& Selected) {
+    const QStringList parts = Filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters << (parts[i].contains(u'(') ? parts[i]
+                                            : parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
+    Selected = FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
+    return filters.join(QStringLiteral(";;"));
+}
+
 QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex) {
     if (InTestMode()) AnswerInTestMode(Title, Filter);
     if (gHook) {
@@ -246,16 +259,33 @@ QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t F
         request.FilterIndex = FilterIndex;
         return gHook(request) == mrOk ? request.Msg : QString();
     }
-    // "Description|pattern|Description|pattern" to the dialog's "Description (pattern)" lines.
-    const QStringList parts = Filter.split(u'|');
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << (parts[i].contains(u'(') ? parts[i]
-                                            : parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
-    QString selected =
-        FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
-    return QFileDialog::getOpenFileName(nullptr, Title, QString(), filters.join(QStringLiteral(";;")),
-                                        &selected);
+    QString selected;
+    const QString filters = DialogFilters(Filter, FilterIndex, selected);
+    return QFileDialog::getOpenFileName(nullptr, Title, QString(), filters, &selected);
+}
+
+QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
+                          int32_t FilterIndex) {
+    if (InTestMode()) AnswerInTestMode(Title, Filter);
+    QString file;
+    if (gHook) {
+        TDialogRequest request{Title, Filter, mtCustom, TMsgDlgButtons{}};
+        request.FilterIndex = FilterIndex;
+        if (gHook(request) == mrOk) file = request.Msg;
+    } else {
+        QString selected;
+        const QString filters = DialogFilters(Filter, FilterIndex, selected);
+        // The overwrite question is asked below, once the extension is known.
+        file = QFileDialog::getSaveFileName(nullptr, Title, QString(), filters, &selected,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+    if (file.isEmpty()) return QString();
+    if (!DefaultExt.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += u'.' + DefaultExt;
+    if (QFileInfo::exists(file) &&
+        !ConfirmNoYesWithCaption(QStringLiteral("Confirm Save As"),
+                                 file + QStringLiteral(" already exists.\nDo you want to replace it?")))
+        return QString();
+    return file;
 }
 
 bool AcrobatVersionPopupEnabled() {
