@@ -1,0 +1,67 @@
+// A test fixture on the default simulated board of TessaplexSim.so, reached as the host
+// reaches it: through Chainwarden.so's soft-device channel and the simulated cable. The
+// module's time stands still between the test's steps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/Modules.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "sim/TessaplexSimExports.h"
+#include "testing/TestSupport.h"
+
+namespace testing_support {
+
+class TSimBoardModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The library reads the board configuration once per process, when it is loaded.
+        if (GetModuleHandle(Path(QStringLiteral("Chainwarden.so"))))
+            GTEST_SKIP() << "Chainwarden.so was loaded earlier";
+        qputenv(sim::SimBoardsVariable, "1");
+        FLibrary = LoadLibrary(Path(QStringLiteral("Chainwarden.so")));
+        ASSERT_TRUE(FLibrary) << LastModuleError().toStdString();
+        auto getPort =
+            reinterpret_cast<HRESULT (*)(int32_t, IJtagPort**)>(GetProcAddress(FLibrary, "GetJTagPort"));
+        ASSERT_TRUE(getPort);
+        IJtagPort* raw = nullptr;
+        ASSERT_EQ(getPort(0, &raw), S_OK);
+        FPort = InterfacePtr<IJtagPort>(raw);
+        ASSERT_EQ(FPort->InitializeJTagPort(), -1);
+        ASSERT_EQ(FPort->Scan(true), -1);
+        Channel = FPort->GetJTagChannel_Soft();
+        ASSERT_TRUE(Channel);
+        FSimulator = LoadLibrary(Path(QString::fromLatin1(sim::TessaplexSimModuleName)));
+        Advance = reinterpret_cast<TTessaplexSim_AdvanceTime>(
+            GetProcAddress(FSimulator, "TessaplexSim_AdvanceTime"));
+        ASSERT_TRUE(Advance);
+        ASSERT_EQ(Advance(0), 0); // from here on the instruments' time stands still between steps
+        ASSERT_TRUE(Channel->OpenChannel());
+        Channel->ForceToState(RUN_TEST_IDLE);
+    }
+    void TearDown() override {
+        if (Channel) Channel->CloseChannel();
+        Channel = nullptr;
+        FPort = nullptr;
+        if (FSimulator) FreeLibrary(FSimulator);
+        if (FLibrary) FreeLibrary(FLibrary);
+    }
+
+    static QString Path(const QString& Name) { return SystemDir() + u'/' + Name; }
+    // The library answers IDCODEs without their version field.
+    int32_t IndexOf(uint32_t Idcode) {
+        for (int32_t i = 0; i < Channel->GetDeviceCount(); ++i)
+            if (Channel->GetDevice(i)->GetIdCodeFromDevice() == (Idcode & 0x0FFFFFFF)) return i;
+        return -1;
+    }
+
+    InterfacePtr<IJTagChannel> Channel;
+    TTessaplexSim_AdvanceTime Advance = nullptr;
+
+private:
+    HMODULE FLibrary = nullptr;
+    HMODULE FSimulator = nullptr;
+    InterfacePtr<IJtagPort> FPort;
+};
+
+} // namespace testing_support
