@@ -2,6 +2,9 @@
 
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
+#include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
+#include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
+#include "benchware/Terminal/Korvo_Terminal_Object.h"
 #include "platform/Exception.h"
 #include "platform/Safecall.h"
 
@@ -13,6 +16,9 @@ namespace {
 // its place of the table.
 constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"generic devices", &GenericDevices_GetDriverCount, &GenericDevices_GetDriver},
+    {"frequency counter", &FrequencyCounterDriverCount, &CreateFrequencyCounterDriver},
+    {"frequency generator", &FrequencyGeneratorDriverCount, &CreateFrequencyGeneratorDriver},
+    {"terminal", &TerminalDriverCount, &CreateTerminalDriver},
 };
 
 void Check(HRESULT Status) {

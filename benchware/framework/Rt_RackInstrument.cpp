@@ -20,7 +20,46 @@ namespace {
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 
+// Hands a panel's own mouse presses to a handler.
+class TPanelMouseDownFilter : public QObject {
+public:
+    TPanelMouseDownFilter(QWidget* Panel, TPanelMouseDown AHandler)
+        : QObject(Panel)
+        , Handler(std::move(AHandler)) {
+        setObjectName(QStringLiteral("PanelMouseDownFilter"));
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::MouseButtonPress && Handler) {
+            const auto* press = static_cast<QMouseEvent*>(Event);
+            const QPoint at = press->position().toPoint();
+            Handler(press->button(), at.x(), at.y());
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+    TPanelMouseDown Handler;
+};
+
 } // namespace
+
+void SetPanelMouseDown(QWidget* Panel, TPanelMouseDown Handler) {
+    if (!Panel) return;
+    for (QObject* child : Panel->children())
+        if (auto* filter = dynamic_cast<TPanelMouseDownFilter*>(child)) {
+            filter->Handler = std::move(Handler);
+            return;
+        }
+    Panel->installEventFilter(new TPanelMouseDownFilter(Panel, std::move(Handler)));
+}
+
+QString InstrumentRegisterName(std::span<const TInstrumentRegister> Table, int32_t Index) {
+    if (Index < 0 || size_t(Index) >= Table.size()) return QString();
+    return QString::fromLatin1(Table[size_t(Index)].Name);
+}
+
+uint32_t InstrumentRegisterWidth(std::span<const TInstrumentRegister> Table, int32_t Index) {
+    if (Index < 0 || size_t(Index) >= Table.size()) return 0;
+    return Table[size_t(Index)].Width;
+}
 
 // ---------------------------------------------------------------------------------------
 // TRackInstrument

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
@@ -27,6 +28,15 @@ public:
     // Processor actions are refused; a class keyword gets the base's class answer.
     LongBool Supports(char* Action) override;
 };
+
+// One register of an instrument's register table.
+struct TInstrumentRegister {
+    const char* Name;
+    uint32_t Width;
+};
+// The name and width of the register Index of a table; empty and 0 outside it.
+QString InstrumentRegisterName(std::span<const TInstrumentRegister> Table, int32_t Index);
+uint32_t InstrumentRegisterWidth(std::span<const TInstrumentRegister> Table, int32_t Index);
 
 class TRackInstrumentView : public TInstrumentView {
 public:
@@ -51,6 +61,9 @@ public:
 
 // A mouse press on a panel's background: the button and the position in the panel.
 using TPanelMouseDown = std::function<void(Qt::MouseButton Button, int32_t X, int32_t Y)>;
+// Calls Handler for every mouse press on Panel itself (not on the controls it holds); a
+// later call replaces the handler, an empty one removes it.
+void SetPanelMouseDown(QWidget* Panel, TPanelMouseDown Handler);
 
 class TRackInstrumentForm : public TInstrumentForm {
 public:

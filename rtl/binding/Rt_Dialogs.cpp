@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -274,16 +275,27 @@ QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t F
 }
 
 QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
-                          const QString& FileName, const QString& InitialDir) {
-    QString answer;
-    if (HookFileDialog(Title, Filter, 1, answer)) return answer;
-    QFileDialog dialog(nullptr, Title, InitialDir, DialogFilters(Filter).join(QStringLiteral(";;")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(DefaultExt);
-    dialog.selectFile(FileName);
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
-               : QString();
+                          const QString& FileName, const QString& InitialDir, int32_t FilterIndex) {
+    QString file;
+    if (!HookFileDialog(Title, Filter, FilterIndex, file)) {
+        const QStringList filters = DialogFilters(Filter);
+        QFileDialog dialog(nullptr, Title, InitialDir, filters.join(QStringLiteral(";;")));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The overwrite question is asked below, once the extension is known.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (FilterIndex >= 1 && FilterIndex <= filters.size())
+            dialog.selectNameFilter(filters[FilterIndex - 1]);
+        if (!FileName.isEmpty()) dialog.selectFile(FileName);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            file = dialog.selectedFiles().first();
+    }
+    if (file.isEmpty()) return QString();
+    if (!DefaultExt.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += u'.' + DefaultExt;
+    if (QFileInfo::exists(file) &&
+        !ConfirmNoYesWithCaption(QStringLiteral("Confirm Save As"),
+                                 file + QStringLiteral(" already exists.\nDo you want to replace it?")))
+        return QString();
+    return file;
 }
 
 bool AcrobatVersionPopupEnabled() {

@@ -81,10 +81,13 @@ bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Pa
 // The desktop's open-file dialog for one existing file; Filter as "Description|pattern".
 // FilterIndex (from 1) preselects an entry. Answers the chosen file, empty when cancelled.
 QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex = 1);
-// The desktop's save-file dialog, starting in InitialDir with FileName; DefaultExt is added
-// to a name typed without one. A test hook gets the filter in Msg and answers the file there.
+// The desktop's save-file dialog, starting in InitialDir with FileName. DefaultExt (without
+// the dot) is added to a name without an extension, and an existing file is chosen only
+// after "Confirm Save As" is answered Yes. A test hook gets the filter in Msg and answers
+// the file there. Answers the chosen file, empty when cancelled.
 QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
-                          const QString& FileName, const QString& InitialDir);
+                          const QString& FileName = QString(), const QString& InitialDir = QString(),
+                          int32_t FilterIndex = 1);
 
 // The one-time warning about an old PDF reader, and its persistent switch. A test hook
 // that answers it with mrIgnore ticks "Don't show this again".

@@ -9,7 +9,7 @@
 #include "sim/SimCrosspointSwitch.h"
 #include "sim/SimDigitalIOBank.h"
 #include "sim/SimDigitalIOConfigurable.h"
-#include "sim/tests/SimModuleFixture.h"
+#include "testing/SimBoardModule.h"
 
 namespace {
 
@@ -19,14 +19,14 @@ constexpr int32_t ConfigurablePosition = 4;
 constexpr int32_t CrosspointPosition = 5;
 constexpr int32_t FirstBankPosition = 6;
 
-class SimDigitalIOModule : public sim_test::SimModule {
+class SimDigitalIOModule : public testing_support::TSimBoardModule {
 protected:
     void SetUp() override {
         QByteArray names;
         for (const auto& kind : sim::TSimDigitalIOBank::Kinds())
             names += QByteArray(kind.Name) + ",";
         qputenv(sim::SimSoftDevicesVariable, names);
-        sim_test::SimModule::SetUp();
+        testing_support::TSimBoardModule::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         SetInputPins = reinterpret_cast<TTessaplexSim_SetInputPins>(
             GetProcAddress(Simulator(), "TessaplexSim_SetInputPins"));

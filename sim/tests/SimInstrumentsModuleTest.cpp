@@ -8,9 +8,9 @@
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
 #include "sim/SimTerminal.h"
-#include "sim/tests/SimModuleFixture.h"
+#include "testing/SimBoardModule.h"
 
-class SimInstrumentsModule : public sim_test::SimModule {};
+class SimInstrumentsModule : public testing_support::TSimBoardModule {};
 
 TEST_F(SimInstrumentsModule, TheCounterMeasuresTheGeneratorsOutput) {
     const int32_t counter = IndexOf(sim::TSimFrequencyCounter::Idcode);

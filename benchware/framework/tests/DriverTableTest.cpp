@@ -6,12 +6,17 @@
 
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/KorvoDriverTable.h"
+#include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
+#include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
+#include "benchware/Terminal/Korvo_Terminal_Object.h"
 
 using namespace benchware;
 
 TEST(DriverTable, IndexToClass) {
     // One line per driver present, in global index order.
-    const std::type_info* const cExpected[] = {&typeid(TDeviceObject)};
+    const std::type_info* const cExpected[] = {&typeid(TDeviceObject), &typeid(TKorvo_FrequencyCounter),
+                                               &typeid(TKorvo_FrequencyGenerator),
+                                               &typeid(TKorvo_FrequencyGenerator), &typeid(TKorvo_Terminal)};
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);

@@ -1,5 +1,6 @@
-// The default board end to end: the JTAG library's soft-device channel over the simulated
-// parallel port of TessaplexSim.so, with the module's time stepped.
+// A test fixture on the default simulated board of TessaplexSim.so, reached as the host
+// reaches it: through Chainwarden.so's soft-device channel and the simulated cable. The
+// module's time stands still between the test's steps.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,16 +10,16 @@
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 
-namespace sim_test {
+namespace testing_support {
 
-// The soft-device channel of simulated board 0 and the module's clock.
-class SimModule : public ::testing::Test {
+class TSimBoardModule : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The library reads the configuration once per process, when it is loaded.
-        if (GetModuleHandle(Path("Chainwarden.so"))) GTEST_SKIP() << "Chainwarden.so was loaded earlier";
+        // The library reads the board configuration once per process, when it is loaded.
+        if (GetModuleHandle(Path(QStringLiteral("Chainwarden.so"))))
+            GTEST_SKIP() << "Chainwarden.so was loaded earlier";
         qputenv(sim::SimBoardsVariable, "1");
-        FLibrary = LoadLibrary(Path("Chainwarden.so"));
+        FLibrary = LoadLibrary(Path(QStringLiteral("Chainwarden.so")));
         ASSERT_TRUE(FLibrary) << LastModuleError().toStdString();
         auto getPort =
             reinterpret_cast<HRESULT (*)(int32_t, IJtagPort**)>(GetProcAddress(FLibrary, "GetJTagPort"));
@@ -30,7 +31,7 @@ protected:
         ASSERT_EQ(FPort->Scan(true), -1);
         Channel = FPort->GetJTagChannel_Soft();
         ASSERT_TRUE(Channel);
-        FSimulator = LoadLibrary(Path(sim::TessaplexSimModuleName));
+        FSimulator = LoadLibrary(Path(QString::fromLatin1(sim::TessaplexSimModuleName)));
         Advance = reinterpret_cast<TTessaplexSim_AdvanceTime>(
             GetProcAddress(FSimulator, "TessaplexSim_AdvanceTime"));
         ASSERT_TRUE(Advance);
@@ -46,28 +47,29 @@ protected:
         if (FLibrary) FreeLibrary(FLibrary);
     }
 
-    static QString Path(const QString& name) { return testing_support::SystemDir() + "/" + name; }
+    static QString Path(const QString& Name) { return SystemDir() + u'/' + Name; }
     // The library answers IDCODEs without their version field.
-    int32_t IndexOf(uint32_t idcode) {
+    int32_t IndexOf(uint32_t Idcode) {
         for (int32_t i = 0; i < Channel->GetDeviceCount(); ++i)
-            if (Channel->GetDevice(i)->GetIdCodeFromDevice() == (idcode & 0x0FFFFFFF)) return i;
+            if (Channel->GetDevice(i)->GetIdCodeFromDevice() == (Idcode & 0x0FFFFFFF)) return i;
         return -1;
     }
-    // One register transfer as the instrument drivers run it.
-    uint32_t Transfer(int32_t device, int index, uint32_t value, int width, bool write) {
-        Channel->LoadIR_In(0x0B, device);
+    // One register transfer as the instrument drivers run it: the one-hot select (+0x80 to
+    // write) under IR 0x0B, then the register under IR 0x0A.
+    uint32_t Transfer(int32_t Device, int Index, uint32_t Value, int Width, bool Write) {
+        Channel->LoadIR_In(0x0B, Device);
         Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
-        Channel->ShiftDR_Word_In((1u << index) | (write ? 0x80 : 0), 8, device);
+        Channel->ShiftDR_Word_In((1u << Index) | (Write ? 0x80 : 0), 8, Device);
         Channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-        Channel->LoadIR_In(0x0A, device);
+        Channel->LoadIR_In(0x0A, Device);
         Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
-        const uint32_t answer = Channel->ShiftDR_Word_InOut(write ? value : 0, width, device);
+        const uint32_t answer = Channel->ShiftDR_Word_InOut(Write ? Value : 0, Width, Device);
         Channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
         return answer;
     }
-    uint32_t Read(int32_t device, int index, int width) { return Transfer(device, index, 0, width, false); }
-    void Write(int32_t device, int index, uint32_t value, int width) {
-        Transfer(device, index, value, width, true);
+    uint32_t Read(int32_t Device, int Index, int Width) { return Transfer(Device, Index, 0, Width, false); }
+    void Write(int32_t Device, int Index, uint32_t Value, int Width) {
+        Transfer(Device, Index, Value, Width, true);
     }
 
     HMODULE Simulator() const { return FSimulator; }
@@ -81,4 +83,4 @@ private:
     InterfacePtr<IJtagPort> FPort;
 };
 
-} // namespace sim_test
+} // namespace testing_support
