@@ -76,6 +76,16 @@ const QImage* DeviceBitmapFromHandle(uint32_t Handle) {
     return it == BitmapHandles().end() ? nullptr : it->second;
 }
 
+uint32_t RegisterBitmapHandle(const QImage* Image) {
+    const uint32_t handle = NextBitmapHandle();
+    BitmapHandles()[handle] = Image;
+    return handle;
+}
+
+void ForgetBitmapHandle(uint32_t Handle) {
+    BitmapHandles().erase(Handle);
+}
+
 uint8_t KorvoRegisterSelectCode(int32_t RegisterIndex) {
     // Register 7 answers to 0x90, not to 0x80, which is the write bit.
     static constexpr uint8_t cCodes[8] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x90};

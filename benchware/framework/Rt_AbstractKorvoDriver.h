@@ -316,5 +316,8 @@ THardDeviceViewerFactory SetHardDeviceViewerFactory(THardDeviceViewerFactory Fac
 // The picture behind a handle that GetBitmapHandle answered in this module; nil when the
 // handle is unknown or its driver has gone.
 const QImage* DeviceBitmapFromHandle(uint32_t Handle);
+// A new handle for a picture its caller keeps alive until it calls ForgetBitmapHandle.
+uint32_t RegisterBitmapHandle(const QImage* Image);
+void ForgetBitmapHandle(uint32_t Handle);
 
 } // namespace benchware
