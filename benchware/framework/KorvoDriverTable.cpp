@@ -1,5 +1,6 @@
 #include "benchware/framework/KorvoDriverTable.h"
 
+#include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "platform/Exception.h"
@@ -13,6 +14,7 @@ namespace {
 // its place of the table.
 constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"generic devices", &GenericDevices_GetDriverCount, &GenericDevices_GetDriver},
+    {"board controllers", &TessaplexControllers_GetDriverCount, &TessaplexControllers_GetDriver},
 };
 
 void Check(HRESULT Status) {
