@@ -51,12 +51,13 @@ protected:
         sim::AddBoardSpiDevices(*Board, Time);
         BoardChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->BoardChain(), nullptr,
                                                                             QStringLiteral("Tessaplex"));
-        HardChannel =
-            std::make_unique<chainwarden_test::TSimChainChannel>(Board->HardChain(), BoardChannel.get());
+        // The SPI lines clock the board's bus once the controller has routed them there.
+        SpiChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->SpiBus(), BoardChannel.get(),
+                                                                          QStringLiteral("SPI-Devices"));
         BoardChannel->ScanChain();
         BoardChannel->OpenChannel();
         BoardChannel->ForceToState(RUN_TEST_IDLE);
-        Port = std::make_unique<TSpiPort>(HardChannel.get());
+        Port = std::make_unique<TSpiPort>(SpiChannel.get());
         Device.Channel = BoardChannel.get();
         Device.Port = Port.get();
         Controller = std::make_unique<TTessacommController>(Kind);
@@ -71,7 +72,7 @@ protected:
     sim::TSimTime Time;
     std::unique_ptr<sim::TTessaplexBoard> Board;
     std::unique_ptr<chainwarden_test::TSimChainChannel> BoardChannel;
-    std::unique_ptr<chainwarden_test::TSimChainChannel> HardChannel;
+    std::unique_ptr<chainwarden_test::TSimChainChannel> SpiChannel;
     std::unique_ptr<TSpiPort> Port;
     TControllerDevice Device;
     std::unique_ptr<TTessacommController> Controller;
@@ -147,9 +148,10 @@ TEST_F(ControllerOnBoard, IdentifiesSeveralBoardsIncludingRecordsBeyondTheSixth)
 
 TEST_F(ControllerOnBoard, NoIdentificationWithoutAnAnswer) {
     Bind(eTessaplex2A);
-    Board->SpiBus().AddSlave(16, std::make_unique<sim::TSimBoardId>()); // no sites at all
+    // No sites at all: the status byte has bit 7 clear, so there is nothing to read.
+    Board->SpiBus().AddSlave(16, std::make_unique<sim::TSimBoardId>());
     TBoardId_CachedInfo info;
-    EXPECT_TRUE(Controller->ReadPlugInBoards(info));
+    EXPECT_FALSE(Controller->ReadPlugInBoards(info));
     EXPECT_EQ(info.Count(), 0);
     Device.Port = nullptr; // no SPI channel: the selection fails, nothing is read
     EXPECT_FALSE(Controller->ReadPlugInBoards(info));
