@@ -1,5 +1,6 @@
 #include "benchware/framework/KorvoDriverTable.h"
 
+#include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
@@ -19,6 +20,7 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"frequency counter", &FrequencyCounterDriverCount, &CreateFrequencyCounterDriver},
     {"frequency generator", &FrequencyGeneratorDriverCount, &CreateFrequencyGeneratorDriver},
     {"terminal", &TerminalDriverCount, &CreateTerminalDriver},
+    {"board controllers", &TessaplexControllers_GetDriverCount, &TessaplexControllers_GetDriver},
 };
 
 void Check(HRESULT Status) {

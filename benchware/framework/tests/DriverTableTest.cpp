@@ -4,6 +4,7 @@
 
 #include <typeinfo>
 
+#include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
@@ -14,9 +15,13 @@ using namespace benchware;
 
 TEST(DriverTable, IndexToClass) {
     // One line per driver present, in global index order.
-    const std::type_info* const cExpected[] = {&typeid(TDeviceObject), &typeid(TKorvo_FrequencyCounter),
-                                               &typeid(TKorvo_FrequencyGenerator),
-                                               &typeid(TKorvo_FrequencyGenerator), &typeid(TKorvo_Terminal)};
+    const std::type_info* const controller = &typeid(TTessacommController);
+    const std::type_info* const cExpected[] = {
+        &typeid(TDeviceObject), &typeid(TKorvo_FrequencyCounter), &typeid(TKorvo_FrequencyGenerator),
+        &typeid(TKorvo_FrequencyGenerator), &typeid(TKorvo_Terminal), controller, controller, controller,
+        controller, controller, controller, controller, controller, controller, controller, controller,
+        controller, controller};
+    constexpr int32_t cFirstController = 5;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
@@ -24,6 +29,10 @@ TEST(DriverTable, IndexToClass) {
         ASSERT_TRUE(driver);
         auto* object = static_cast<TKorvoDriverObject*>(driver->GetObject());
         EXPECT_EQ(typeid(*object), *cExpected[index]);
+        // The board controllers follow the board kinds in order.
+        if (auto* board = dynamic_cast<TTessacommController*>(object)) {
+            EXPECT_EQ(board->Kind(), TTessaplexKind(index - cFirstController));
+        }
         IKorvoDriver* again = KorvoDriverAt(index);
         EXPECT_NE(again->GetObject(), driver->GetObject());
         DestroyKorvoDriver(again);

@@ -1,0 +1,111 @@
+// The board controller's driver: the device on every board's own chain that tells the
+// board kind, holds the controller's registers and routes the board's SPI bus to one of
+// its devices (flash memories, clock synthesiser, power-monitor converters, board
+// identification). One driver per board kind; the kind's IDCODE picks the driver.
+//
+// SPI selection nests: only the outermost select resets the controller's registers,
+// opens the SPI channel and routes the bus; only the last release closes the channel.
+// Every select is paired with a release on every path (TSpiSelection).
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "benchware/BoardController/BoardController_Arithmetic.h"
+#include "benchware/framework/Rt_RackInstrument.h"
+#include "rtl/device/Rt_KorvoTessaplex.h"
+
+namespace benchware {
+
+// The identification records of one query, index 0 being the main board.
+class TBoardId_CachedInfo {
+public:
+    void Add(const TBoardId_PlugInInfo& Info) { FItems.append(Info); }
+    const TBoardId_PlugInInfo& Items(int32_t Index) const { return FItems.at(Index); }
+    int32_t Count() const { return int32_t(FItems.size()); }
+    int32_t PresentCount() const;
+
+private:
+    QList<TBoardId_PlugInInfo> FItems;
+};
+
+class TTessacommController : public TRackInstrument {
+public:
+    explicit TTessacommController(TTessaplexKind AKind);
+
+    TTessaplexKind Kind() const { return FKind; }
+    bool IsTp3000() const;
+
+    // ---- IKorvoDriver ----
+    uint32_t GetIdCode() override;
+    QString GetDeviceName() override;
+    QString GetFamilyName() override { return QStringLiteral("Tessaplex"); }
+    QString GetFamilyDescription() override { return QStringLiteral("Tessaplex Controller"); }
+    int32_t GetProcessorRegisterCount() override;
+    uint32_t GetProcessorRegisterWidth(int32_t Index) override;
+    QString GetProcessorRegisterName(int32_t Index) override;
+    LongBool SetProcessorRegisterValue(int32_t Index, uint32_t Value) override;
+    uint32_t GetProcessorRegisterValue(int32_t Index) override;
+    uint32_t ReadUserCode() override;
+
+    // ---- SPI selection ----
+    InterfacePtr<ISPIChannel> GetSPIChannel();
+    // True when the bus reached the device (or an outer selection already holds it).
+    bool SelectSPIDevice(uint8_t DeviceAddress);
+    void ReleaseSPIDevice();
+    int32_t SelectDepth() const { return FSelection.Depth(); }
+
+    // ---- Clock synthesiser ----
+    // A 24-bit control word to the synthesiser at address 4.
+    void SendClockWord(uint32_t Word);
+    // The nearest frequency the synthesiser makes from its 20 MHz reference; a frequency
+    // it cannot reach is refused, never sent as a 0 word.
+    void SetFrequency(double Frequency);
+
+    // ---- Power monitor (converters at 17 and 18) ----
+    bool IsConnected();
+    void ResetADC(uint8_t Device);
+    void SetupADC(uint8_t Device, uint8_t Bits);
+    void InitializeADC(uint8_t Device);
+    // Counts of one conversion; -1 without a JTAG channel.
+    int32_t ReadADCChannel(uint8_t Device, uint8_t Channel);
+    int32_t ReadChannel(uint8_t ChannelIndex);
+    int32_t ReadADCTemperature(uint8_t Device);
+
+    // ---- Plug-in board identification (address 16) ----
+    bool ReadPlugInIndexList(QStringList& List);
+    void ReadPlugInRecord(TBoardId_CachedInfo& Info, const QString& StatusText, int32_t Index);
+    bool ReadPlugInBoards(TBoardId_CachedInfo& Info);
+
+private:
+    // The controller's JTAG channel open around Body.
+    template <class F> auto WithJTagChannel(F&& Body);
+    // One chip-select frame on the selected device: Out goes out, the answer comes back.
+    QByteArray Frame(ISPIChannel& Channel, const QByteArray& Out);
+
+    TTessaplexKind FKind;
+    TSpiSelectionNesting FSelection;
+    InterfacePtr<ISPIChannel> FOpenSpiChannel;
+};
+
+// Selects a device for the life of the object; releases on every path.
+class TSpiSelection {
+public:
+    TSpiSelection(TTessacommController& Controller, uint8_t DeviceAddress)
+        : FController(Controller)
+        , FSelected(Controller.SelectSPIDevice(DeviceAddress)) {}
+    ~TSpiSelection() { FController.ReleaseSPIDevice(); }
+    TSpiSelection(const TSpiSelection&) = delete;
+    TSpiSelection& operator=(const TSpiSelection&) = delete;
+    bool Selected() const { return FSelected; }
+
+private:
+    TTessacommController& FController;
+    bool FSelected;
+};
+
+// The driver-table group of the thirteen board kinds.
+HRESULT TessaplexControllers_GetDriverCount(int32_t* Count) noexcept;
+HRESULT TessaplexControllers_GetDriver(int32_t LocalIndex, IKorvoDriver** Driver) noexcept;
+
+} // namespace benchware

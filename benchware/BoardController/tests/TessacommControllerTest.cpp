@@ -1,0 +1,253 @@
+// The board controller driver on simulated boards: in process over the JTAG library's
+// channel code bound to a simulated board, and end to end through the library and the
+// simulator module.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/ClockSynth/ICS307_Arithmetic.h"
+#include "benchware/framework/tests/FrameworkTestSupport.h"
+#include "benchware/PowerMonitor/PowerMonitor_Arithmetic.h"
+#include "platform/Modules.h"
+#include "sim/SimBoardFirmware.h"
+#include "sim/SimBoardId.h"
+#include "sim/SimTime.h"
+#include "sim/TessaplexBoard.h"
+#include "sim/TessaplexSimExports.h"
+#include "testing/SimChainChannel.h"
+#include "testing/TestSupport.h"
+
+using benchware::TBoardId_CachedInfo;
+using benchware::TSpiSelection;
+using benchware::TTessacommController;
+
+namespace {
+
+// A port that answers its SPI channel, counting the selections sent through it.
+class TSpiPort : public TNonRefCountedObject<IJtagPortStub> {
+public:
+    explicit TSpiPort(ISPIChannel* Spi)
+        : FSpi(Spi) {}
+    InterfacePtr<ISPIChannel> GetSPIChannel() override { return FSpi; }
+
+private:
+    ISPIChannel* FSpi;
+};
+
+// The controller's device record: its channel, index and port.
+class TControllerDevice : public framework_test::TRecordingDevice {
+public:
+    InterfacePtr<IJtagPort> Port;
+    InterfacePtr<IJtagPort> JtagPort() override { return Port; }
+    void ResetKorvoRegisters() override {}
+};
+
+// A simulated board of a kind bound to the JTAG library's channel code in process.
+class ControllerOnBoard : public ::testing::Test {
+protected:
+    void Bind(TTessaplexKind Kind) {
+        Board = std::make_unique<sim::TTessaplexBoard>(GetTessaplexControllerIdCode(Kind));
+        sim::AddBoardSpiDevices(*Board, Time);
+        BoardChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->BoardChain(), nullptr,
+                                                                            QStringLiteral("Tessaplex"));
+        // The SPI lines clock the board's bus once the controller has routed them there.
+        SpiChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->SpiBus(), BoardChannel.get(),
+                                                                          QStringLiteral("SPI-Devices"));
+        BoardChannel->ScanChain();
+        BoardChannel->OpenChannel();
+        BoardChannel->ForceToState(RUN_TEST_IDLE);
+        Port = std::make_unique<TSpiPort>(SpiChannel.get());
+        Device.Channel = BoardChannel.get();
+        Device.Port = Port.get();
+        Controller = std::make_unique<TTessacommController>(Kind);
+        Controller->SetKorvoDevice(&Device);
+    }
+    void TearDown() override {
+        if (Controller) Controller->SetKorvoDevice(nullptr);
+        Controller.reset();
+        if (BoardChannel) BoardChannel->CloseChannel();
+    }
+
+    sim::TSimTime Time;
+    std::unique_ptr<sim::TTessaplexBoard> Board;
+    std::unique_ptr<chainwarden_test::TSimChainChannel> BoardChannel;
+    std::unique_ptr<chainwarden_test::TSimChainChannel> SpiChannel;
+    std::unique_ptr<TSpiPort> Port;
+    TControllerDevice Device;
+    std::unique_ptr<TTessacommController> Controller;
+};
+
+TEST_F(ControllerOnBoard, PowerMonitorRailsAndTemperature) {
+    Bind(eTessaplex2A);
+    ASSERT_TRUE(Controller->IsConnected());
+    Controller->InitializeADC(17);
+    Controller->InitializeADC(18);
+    // The simulated quiet board: voltage rails behind their dividers, currents of
+    // 0.1 A + 0.02 A per converter channel.
+    struct Case {
+        uint8_t Index;
+        double Expected;
+    };
+    const Case cases[] = {{7, 1.2}, {8, 1.8},  {9, 2.5},  {10, 3.3}, {11, 5.0},
+                          {0, 0.1}, {3, 0.16}, {12, 0.1}, {23, 0.32}};
+    for (const Case& c : cases) {
+        const int32_t raw = Controller->ReadChannel(c.Index);
+        ASSERT_GE(raw, 0) << int(c.Index);
+        const double value = benchware::VoltsToValue(c.Index, benchware::RawToVolts(raw, c.Index));
+        EXPECT_NEAR(value, c.Expected, 0.01) << int(c.Index);
+    }
+    EXPECT_DOUBLE_EQ(benchware::RawToTemperature(Controller->ReadADCTemperature(17)), 32.5);
+    EXPECT_EQ(Controller->SelectDepth(), 0);
+    EXPECT_EQ(Controller->ReadChannel(24), -1); // no such channel
+
+    // Without a channel nothing is sent and the reading says so.
+    Device.Channel = nullptr;
+    EXPECT_FALSE(Controller->IsConnected());
+    EXPECT_EQ(Controller->ReadADCChannel(17, 7), -1);
+    EXPECT_EQ(Controller->ReadADCTemperature(18), -1);
+}
+
+TEST_F(ControllerOnBoard, IdentifiesSeveralBoardsIncludingRecordsBeyondTheSixth) {
+    Bind(eTessaplex2A);
+    auto& id = Board->SpiBus().AddSlave(16, std::make_unique<sim::TSimBoardId>());
+    id.AddBoard({0x2A00000123456701ull, "TP2.08", 0x102, 0x1});  // main board
+    id.AddBoard({0x1100000000000002ull, "DB31.01", 0x203, 0x1}); // daughter board
+    for (int i = 2; i < 7; ++i)
+        id.AddEmptySite();
+    id.AddBoard({0x0700000000000007ull, "PB01.03", 0xA0B0C0D0, 0x2}); // site 7
+    id.AddBoard({0x0800000000000008ull, "", 0, 0});                   // site 8, no class
+
+    TBoardId_CachedInfo info;
+    ASSERT_TRUE(Controller->ReadPlugInBoards(info));
+    EXPECT_EQ(Controller->SelectDepth(), 0);
+    ASSERT_EQ(info.Count(), 9);
+    EXPECT_EQ(info.PresentCount(), 4);
+    struct Expect {
+        int Index;
+        bool Present;
+        const char* UniqueId;
+        const char* ClassId;
+        const char* BatchId;
+    };
+    const Expect expected[] = {
+        {0, true, "2A00000123456701", "TP2.08", "00000102"},
+        {1, true, "1100000000000002", "DB31.01", "00000203"},
+        {4, false, "", "", ""},
+        {7, true, "0700000000000007", "PB01.03", "A0B0C0D0"},
+        {8, true, "0800000000000008", "", ""},
+    };
+    for (const Expect& e : expected) {
+        const auto& record = info.Items(e.Index);
+        EXPECT_EQ(record.Present, e.Present) << e.Index;
+        EXPECT_EQ(record.UniqueId, e.UniqueId) << e.Index;
+        EXPECT_EQ(record.ClassId, e.ClassId) << e.Index;
+        EXPECT_EQ(record.BatchId, e.BatchId) << e.Index;
+    }
+}
+
+TEST_F(ControllerOnBoard, NoIdentificationWithoutAnAnswer) {
+    Bind(eTessaplex2A);
+    // No sites at all: the status byte has bit 7 clear, so there is nothing to read.
+    Board->SpiBus().AddSlave(16, std::make_unique<sim::TSimBoardId>());
+    TBoardId_CachedInfo info;
+    EXPECT_FALSE(Controller->ReadPlugInBoards(info));
+    EXPECT_EQ(info.Count(), 0);
+    Device.Port = nullptr; // no SPI channel: the selection fails, nothing is read
+    EXPECT_FALSE(Controller->ReadPlugInBoards(info));
+    EXPECT_EQ(Controller->SelectDepth(), 0);
+}
+
+// The simulator module's board 0 through the JTAG library, as the devices view binds the
+// controller's driver.
+TEST(ControllerModule, RegistersClockWordAndNestedSelection) {
+    if (GetModuleHandle(testing_support::SystemDir() + "/Chainwarden.so"))
+        GTEST_SKIP() << "Chainwarden.so was loaded earlier";
+    qputenv(sim::SimBoardsVariable, "1");
+    HMODULE library = LoadLibrary(testing_support::SystemDir() + "/Chainwarden.so");
+    ASSERT_TRUE(library) << LastModuleError().toStdString();
+    auto getPort =
+        reinterpret_cast<HRESULT (*)(int32_t, IJtagPort**)>(GetProcAddress(library, "GetJTagPort"));
+    ASSERT_TRUE(getPort);
+    {
+        IJtagPort* raw = nullptr;
+        ASSERT_EQ(getPort(0, &raw), S_OK);
+        InterfacePtr<IJtagPort> port(raw);
+        ASSERT_EQ(port->InitializeJTagPort(), -1);
+        ASSERT_EQ(port->Scan(true), -1);
+        InterfacePtr<IJTagChannel> board = port->GetJTagChannel_Board();
+        ASSERT_TRUE(board);
+        ASSERT_EQ(board->GetDeviceCount(), 1);
+        const TTessaplexKind kind = GetTessaplexKindFromIdCode(board->GetDevice(0)->GetIdCodeFromDevice());
+        ASSERT_NE(kind, eTessaplexUnknown);
+
+        TControllerDevice device;
+        device.Channel = board.Get();
+        device.Port = port;
+        TTessacommController controller(kind);
+        controller.SetKorvoDevice(&device);
+        EXPECT_EQ(controller.GetProcessorRegisterCount(), 7);
+        EXPECT_EQ(controller.ReadUserCode(), sim::TSimBoardFirmware::DefaultVersion);
+        EXPECT_EQ(controller.GetProcessorRegisterValue(7), 0u); // beyond the kind's registers
+
+        // The clock word goes out over the SPI bus and reads back from "SPI-Clock".
+        controller.SetFrequency(25e6);
+        EXPECT_EQ(controller.GetProcessorRegisterValue(2) & 0xFFFFFF,
+                  benchware::CalculateICS307ControlWord(25'000'000));
+        EXPECT_THROW(controller.SetFrequency(1000), benchware::EClockFrequencyError);
+
+        // Nested selection: the inner reads reuse the outer selection, and the channel
+        // stays usable until the outermost release.
+        {
+            TSpiSelection outer(controller, 16);
+            ASSERT_TRUE(outer.Selected());
+            {
+                TSpiSelection inner(controller, 16);
+                EXPECT_TRUE(inner.Selected());
+                EXPECT_EQ(controller.SelectDepth(), 2);
+            }
+            TBoardId_CachedInfo info;
+            ASSERT_TRUE(controller.ReadPlugInBoards(info));
+            ASSERT_EQ(info.Count(), 1);
+            EXPECT_EQ(info.Items(0).UniqueId, "2A00000123456701");
+            EXPECT_EQ(info.Items(0).ClassId, "TP3000.02");
+            EXPECT_EQ(info.Items(0).VendorId, "00000001");
+            EXPECT_EQ(controller.SelectDepth(), 1);
+        }
+        EXPECT_EQ(controller.SelectDepth(), 0);
+        controller.ReleaseSPIDevice(); // a release too many changes nothing
+        EXPECT_EQ(controller.SelectDepth(), 0);
+        controller.SetKorvoDevice(nullptr);
+    }
+    FreeLibrary(library);
+}
+
+TEST(ControllerDriver, KindsAndRegisters) {
+    struct Case {
+        TTessaplexKind Kind;
+        const char* Name;
+        int32_t Registers;
+    };
+    const Case cases[] = {{eTessaplexA, "Tessaplex-TP1-A", 1},
+                          {eTessaplexB, "Tessaplex-TP1-B", 5},
+                          {eTessaplex2A, "Tessaplex-TP2-DSK01", 6},
+                          {eTessaplex3000LC_Update, "Tessaplex-3000LC-Update", 7},
+                          {eTessaplexCustom1, "Tessaplex-Custom-1", 6}};
+    for (const Case& c : cases) {
+        TTessacommController controller(c.Kind);
+        EXPECT_EQ(controller.GetDeviceName(), c.Name);
+        EXPECT_EQ(controller.GetIdCode(), GetTessaplexControllerIdCode(c.Kind));
+        EXPECT_EQ(controller.GetProcessorRegisterCount(), c.Registers);
+        EXPECT_EQ(controller.GetFamilyName(), "Tessaplex");
+        // Without a device nothing reaches hardware.
+        EXPECT_EQ(controller.GetProcessorRegisterValue(0), 0u);
+        EXPECT_FALSE(controller.SelectSPIDevice(16));
+        controller.ReleaseSPIDevice();
+    }
+    TTessacommController controller(eTessaplex2A);
+    EXPECT_EQ(controller.GetProcessorRegisterName(2), "SPI-Clock");
+    EXPECT_EQ(controller.GetProcessorRegisterWidth(5), 8u);
+    EXPECT_EQ(controller.GetProcessorRegisterName(9), "TessaplexControl");
+}
+
+} // namespace
