@@ -642,6 +642,41 @@ bool String2Unit(const QString& S, int32_t& N) {
     return Str2Int(number, N);
 }
 
+bool TryStrToAddress(const QString& Text, int64_t& Value) {
+    Value = 0;
+    QString t = Text;
+    t.remove(QLatin1Char('_'));
+    int64_t factor = 1;
+    if (t.endsWith(QLatin1Char('k'), Qt::CaseInsensitive))
+        factor = 1024;
+    else if (t.endsWith(QLatin1Char('m'), Qt::CaseInsensitive))
+        factor = 1048576;
+    if (factor != 1) t.chop(1);
+    if (t.isEmpty()) return false;
+    bool ok = false;
+    int64_t v = 0;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QStringView digits = QStringView(t).mid(2);
+        // Only hex digits: toLongLong would also take a sign or blanks.
+        for (QChar c : digits)
+            if (!QLatin1String("0123456789abcdefABCDEF").contains(c)) return false;
+        v = digits.toLongLong(&ok, 16);
+    } else {
+        for (QChar c : t)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        v = t.toLongLong(&ok, 10);
+    }
+    if (!ok || v > std::numeric_limits<int64_t>::max() / factor) return false;
+    Value = v * factor;
+    return true;
+}
+
+int64_t StrToAddress(const QString& Text) {
+    int64_t v = 0;
+    TryStrToAddress(Text, v);
+    return v;
+}
+
 long double EngToExtended(const QString& EngString) {
     if (EngString.isEmpty()) return 0;
     const FloatText text = ScanFloatText(EngString);

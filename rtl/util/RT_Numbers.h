@@ -105,6 +105,11 @@ bool Str2Bool(const QString& S, bool& B);
 bool TryStrToFloatDot(const QString& S, double& Value);
 // The integer text before the first blank; N is left unchanged when it is not one.
 bool String2Unit(const QString& S, int32_t& N);
+// Address and size text: every "_" is dropped; a final "k" or "m" (any case) multiplies by
+// 1024 or 1048576; "0x" (any case) starts hexadecimal, else decimal. False for anything
+// else, for a negative value and for a result beyond 64 bits; Value is then 0.
+bool TryStrToAddress(const QString& Text, int64_t& Value);
+int64_t StrToAddress(const QString& Text); // 0 when the text is not an address
 // A number with an optional suffix: f p n u m k meg g t (any case); "1.5k" gives 1500.
 // Text that is not a number at all gives 0.
 long double EngToExtended(const QString& EngString);
