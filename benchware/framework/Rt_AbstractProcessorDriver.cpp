@@ -57,7 +57,10 @@ LongBool TSoftBreakpoint::Enable() {
     bool done = false;
     if (FDriver) {
         TChannelBracket bracket(*FDriver);
-        FReplaced = FDriver->InsertSoftBreakpoint(FMemorySpace, FAddress);
+        const uint32_t replaced = FDriver->InsertSoftBreakpoint(FMemorySpace, FAddress);
+        // Written again over itself, the driver hands back the breakpoint opcode: the program's
+        // word saved the first time is the one to keep.
+        if (!FEnabled) FReplaced = replaced;
         done = true;
     }
     FEnabled = done;

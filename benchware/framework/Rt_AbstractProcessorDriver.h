@@ -32,7 +32,7 @@ public:
     InterfacePtr<IKorvoDevice> GetKorvoDevice() override;
     void SetAddress(int64_t Value) override { FAddress = Value; }
     void SetReplaced(uint32_t Value) override { FReplaced = Value; }
-    // Writes the breakpoint every time, keeping the word the driver replaced.
+    // Writes the breakpoint every time; the program's word is saved when it is first written.
     LongBool Enable() override;
     // Restores the replaced word when the breakpoint is written; never touches memory otherwise.
     LongBool Disable() override;

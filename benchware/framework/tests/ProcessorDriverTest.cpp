@@ -216,9 +216,12 @@ TEST(SoftBreakpoint, EnableWritesTheOpcodeAndDisableRestores) {
     EXPECT_FALSE(breakpoint->Disable());
     EXPECT_EQ(driver.Writes, 0);
 
-    EXPECT_TRUE(breakpoint->Enable());
-    EXPECT_EQ(driver.Memory[0x42], cBreakOpcode);
-    EXPECT_EQ(breakpoint->GetReplaced(), 0x42u);
+    // Written twice, as enabling everything again does: the program's word survives.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_TRUE(breakpoint->Enable());
+        EXPECT_EQ(driver.Memory[0x42], cBreakOpcode);
+        EXPECT_EQ(breakpoint->GetReplaced(), 0x42u) << pass;
+    }
     EXPECT_TRUE(breakpoint->Disable());
     EXPECT_EQ(driver.Memory[0x42], 0x42u);
     EXPECT_FALSE(breakpoint->Enabled());
