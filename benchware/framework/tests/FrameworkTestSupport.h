@@ -5,9 +5,12 @@
 #include <QStringList>
 
 #include "benchware/framework/Rt_RackInstrument.h"
+#include "chainwarden/Manage_KorvoDevices.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
+#include "sim/SimSoftDevice.h"
+#include "testing/SimChainChannel.h"
 
 namespace framework_test {
 
@@ -157,6 +160,36 @@ public:
     ~TClientScope() { SetClient(nullptr); }
     TClientScope(const TClientScope&) = delete;
     TClientScope& operator=(const TClientScope&) = delete;
+};
+
+// A simulated soft core alone on a chain, its channel open in Run-Test/Idle, and a driver
+// of type TDriver attached to it through a device record at JTAG index 0.
+template <class TDriver> class TSimulatedCoreBench {
+public:
+    TSimulatedCoreBench()
+        : Core(Chain.AddDevice(std::make_unique<sim::TSimSoftCore>("core", 0x0C0DE0DDu)))
+        , Channel(Chain)
+        , Driver(new TDriver)
+        , Device(Driver) {
+        Channel.ScanChain();
+        Channel.OpenChannel();
+        Channel.ForceToState(RUN_TEST_IDLE);
+        Device.SetJTagChannel(InterfacePtr<IJTagChannel>(&Channel));
+        Device.SetJTagIndex(0);
+    }
+    ~TSimulatedCoreBench() {
+        Device.DropDriver();
+        DestroyKorvoDriver(Driver);
+        Channel.CloseChannel();
+    }
+    TSimulatedCoreBench(const TSimulatedCoreBench&) = delete;
+    TSimulatedCoreBench& operator=(const TSimulatedCoreBench&) = delete;
+
+    sim::TSimChain Chain;
+    sim::TSimSoftCore& Core;
+    chainwarden_test::TSimChainChannel Channel;
+    TDriver* Driver;
+    chainwarden::TKorvoDevice Device;
 };
 
 } // namespace framework_test

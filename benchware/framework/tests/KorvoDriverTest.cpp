@@ -201,16 +201,9 @@ TEST(KorvoDriverRunControl, SequencesOfTheDebugControlRegister) {
 }
 
 TEST(KorvoDriverRunControl, StatusQueriesAndTheSimulatedCore) {
-    sim::TSimChain chain;
-    auto& core = chain.AddDevice(std::make_unique<sim::TSimSoftCore>("core", 0x0C0DE0DDu));
-    chainwarden_test::TSimChainChannel channel(chain);
-    channel.ScanChain();
-    channel.OpenChannel();
-    channel.ForceToState(RUN_TEST_IDLE);
-    TKorvoDriver* driver = new TKorvoDriver;
-    chainwarden::TKorvoDevice device(driver);
-    device.SetJTagChannel(InterfacePtr<IJTagChannel>(&channel));
-    device.SetJTagIndex(0);
+    TSimulatedCoreBench<TKorvoDriver> bench;
+    TKorvoDriver* driver = bench.Driver;
+    sim::TSimSoftCore& core = bench.Core;
 
     EXPECT_TRUE(driver->ProcessorIsRunning());
     driver->PauseProcessor();
@@ -228,9 +221,6 @@ TEST(KorvoDriverRunControl, StatusQueriesAndTheSimulatedCore) {
     driver->ContinueProcessor();
     EXPECT_FALSE(core.Halted());
     EXPECT_TRUE(driver->ProcessorIsRunning());
-    device.DropDriver();
-    DestroyKorvoDriver(driver);
-    channel.CloseChannel();
 }
 
 TEST(KorvoDriverRunControl, WithoutDeviceEveryOperationFails) {
