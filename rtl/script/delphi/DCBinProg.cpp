@@ -1054,7 +1054,18 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
     TBinProgThreadVars& v = FVars;
     const QString& name = FImage.Names[nameIndex];
     const int32_t frameBase = v.FrameBase;
-    std::vector<TScriptValue> args(static_cast<size_t>(std::max(0, argCount)));
+    if (FArgDepth == FArgLists.size()) FArgLists.emplace_back();
+    std::vector<TScriptValue>& args = FArgLists[FArgDepth];
+    // The list is emptied on the way out, so its values die with the call as before.
+    struct TArgScope {
+        std::vector<TScriptValue>& Args;
+        size_t& Depth;
+        ~TArgScope() {
+            Args.clear();
+            --Depth;
+        }
+    } scope{args, ++FArgDepth};
+    args.resize(static_cast<size_t>(std::max(0, argCount)));
     for (int32_t k = argCount - 1; k >= 0; --k) {
         const TScriptValue* slot = ArgSlot(ReadExt());
         if (slot) args[static_cast<size_t>(k)] = *slot;

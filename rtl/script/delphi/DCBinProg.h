@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -220,6 +221,10 @@ private:
     TDelphiRunner* FRunner;
     // One entry per instruction, for the calls by name.
     std::vector<TCallSiteCache> FCallSites;
+    // Argument lists of calls by name, one per nesting depth, kept so that a warm call
+    // allocates nothing (a deque, so a deeper call never moves a shallower list).
+    std::deque<std::vector<TScriptValue>> FArgLists;
+    size_t FArgDepth = 0;
     TBinProgThreadVars FVars;
     TScriptValue FScratch;
     std::atomic<bool> FStop{false};
