@@ -278,6 +278,8 @@ TEST_F(XPTreeListTest, PasswordColumnIsMaskedInCellsAndSavedText) {
     ASSERT_TRUE(grid.SaveToTextFile(file, false));
     EXPECT_TRUE(testing_support::ReadFile(file).startsWith("r0c0\tr0c1\tr0c2\t****\r\nr1c0"));
     SetDialogHook([&](TDialogRequest& Request) {
+        // Saving over the earlier file is confirmed.
+        if (Request.Caption == "Confirm Save As") return static_cast<int32_t>(mrYes);
         EXPECT_EQ(Request.Caption, "Save Grid Contents To File");
         Request.Msg = file;
         return static_cast<int32_t>(mrOk);
