@@ -71,21 +71,25 @@ std::unique_ptr<TGraphic> NewPlainBitmap() {
     return std::make_unique<TBitmap>();
 }
 
-const QString cPlainBitmap = QStringLiteral("TBitmap");
+// Made on each call, not a global QString: the units start from the module's own static
+// initialisation, possibly before this file's globals are built.
+QString PlainBitmap() {
+    return QStringLiteral("TBitmap");
+}
 
 } // namespace
 
 void RegisterXPImagesFormats() {
-    UnregisterGraphicClass(cPlainBitmap);
-    RegisterFileFormat(QStringLiteral("bmp"), cBitmapsDescription, QStringLiteral("TCompressedBitmap"),
+    UnregisterGraphicClass(PlainBitmap());
+    RegisterFileFormat(QStringLiteral("bmp"), BitmapsDescription(), QStringLiteral("TCompressedBitmap"),
                        NewCompressedBitmap);
-    RegisterFileFormat(QStringLiteral("bmpx"), cBitmapsDescription, cPlainBitmap, NewPlainBitmap);
+    RegisterFileFormat(QStringLiteral("bmpx"), BitmapsDescription(), PlainBitmap(), NewPlainBitmap);
 }
 
 void UnregisterXPImagesFormats() {
     UnregisterGraphicClass(QStringLiteral("TCompressedBitmap"));
-    UnregisterGraphicClass(cPlainBitmap);
-    RegisterFileFormat(QStringLiteral("bmp"), cBitmapsDescription, cPlainBitmap, NewPlainBitmap);
+    UnregisterGraphicClass(PlainBitmap());
+    RegisterFileFormat(QStringLiteral("bmp"), BitmapsDescription(), PlainBitmap(), NewPlainBitmap);
 }
 
 void RegisterAlphaImageFormats() {

@@ -12,7 +12,7 @@ std::unique_ptr<TGraphic> NewBitmap() {
 
 std::vector<TPictureFormat>& Formats() {
     static std::vector<TPictureFormat> formats = {
-        {QStringLiteral("bmp"), cBitmapsDescription, QStringLiteral("TBitmap"), NewBitmap}};
+        {QStringLiteral("bmp"), BitmapsDescription(), QStringLiteral("TBitmap"), NewBitmap}};
     return formats;
 }
 

@@ -46,7 +46,9 @@ struct TPictureFormat {
 };
 
 // The description of the plain bitmap format.
-inline const QString cBitmapsDescription = QStringLiteral("Bitmaps");
+inline QString BitmapsDescription() {
+    return QStringLiteral("Bitmaps");
+}
 
 // Registers a format; a later registration of an extension (compared without regard to
 // case) takes the place of an earlier one.
