@@ -392,10 +392,11 @@ private:
 
     TJTagChannel* FChannel;
     QStringList FNames;
-    std::vector<InterfacePtr<IBSDLEntity>> FEntities;
     // Every entity read from a BSDL file; kept for the device's life, since interfaces
-    // handed out earlier may still point at one that a reload replaced.
+    // handed out earlier may still point at one that a reload replaced. Declared before the
+    // interfaces on them, so that those go first.
     std::vector<std::unique_ptr<TBSDLEntity>> FReadEntities;
+    std::vector<InterfacePtr<IBSDLEntity>> FEntities;
     int32_t FCurrentIndex = -1;
     uint32_t FIdCode;
     int32_t FInstructionLength = -1;

@@ -1,3 +1,5 @@
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -139,8 +141,9 @@ TEST(OptionPages, DocumentOptionsViewAndTabOutOfTheEmbeddedForm) {
     form->First->setFocus();
     QTest::keyClick(form->First, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), form->Last) << "Shift+Tab on the first wraps inside";
-    view = nullptr; // the form stays with the dialog
-    EXPECT_EQ(form->View(), nullptr);
+    const QPointer<QWidget> formAlive(form);
+    view = nullptr; // the view owns its form and takes it along
+    EXPECT_TRUE(formAlive.isNull());
 }
 
 namespace {
