@@ -23,7 +23,8 @@ public:
 volatile int gZero = 0;
 int* volatile gNowhere = nullptr;
 
-void Run(int32_t Kind) {
+// The null store below is the fault under test: the checked build must let it happen.
+__attribute__((no_sanitize("undefined"))) void Run(int32_t Kind) {
     switch (Kind) {
     case 1:
         throw Exception(QStringLiteral("Pin table is empty"));

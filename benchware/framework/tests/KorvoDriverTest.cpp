@@ -77,11 +77,11 @@ TEST(KorvoDriverRegisters, ChannelCallsOfReadsAndWrites) {
 }
 
 TEST(KorvoDriverRegisters, WithoutChannelOrDeviceNothingIsShifted) {
+    TRecordingDevice device; // no channel; outlives the driver that holds it
     TTestInstrument driver;
     EXPECT_EQ(driver.GetProcessorRegisterValue(0), 0u);
     EXPECT_EQ(driver.GetProcessorRegisterWideValue(0), "0");
     EXPECT_EQ(driver.JTagIndex(), 0);
-    TRecordingDevice device; // no channel
     driver.SetKorvoDevice(&device);
     EXPECT_TRUE(driver.SetProcessorRegisterValue(1, 5));
     EXPECT_EQ(driver.GetProcessorRegisterValue(1), 0u);
@@ -276,9 +276,9 @@ TEST(KorvoDriverDefaults, NeutralAnswersThroughTheStatusBoundary) {
 }
 
 TEST(KorvoDriverDefaults, GenericDeviceAnswersFixedIdentity) {
+    TRecordingDevice device; // outlives the driver that holds it
     TDeviceObject driver;
     IKorvoDriver& d = driver;
-    TRecordingDevice device;
     device.Index = 5;
     d.SetKorvoDevice(&device);
     EXPECT_EQ(d.GetIdCode(), 0u);

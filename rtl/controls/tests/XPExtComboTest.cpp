@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -17,14 +19,15 @@ protected:
             images->Add(image);
         }
         combo.SetItems({"zero", "one", "two"});
-        combo.SetImages(images);
+        combo.SetImages(images.get());
     }
     QRect TextRect(int Item, bool EditMode = false) {
         QImage canvas(200, 20, QImage::Format_ARGB32);
         QPainter p(&canvas);
         return combo.DrawImageItem(p, Item, 0, QRect(0, 0, 200, 20), EditMode);
     }
-    TImageList* images = new TImageList(nullptr, 16, 16);
+    // Declared before the combo box, which shows its pictures until it goes.
+    std::unique_ptr<TImageList> images = std::make_unique<TImageList>(nullptr, 16, 16);
     TXPImageComboBox combo;
 };
 
@@ -65,7 +68,7 @@ TEST_F(XPExtComboTest, ImagesSizeTheItemsAndAFreedListIsForgotten) {
     combo.SetOptions({icbDrawImageFirst, icbUseDefaultIndexes});
     EXPECT_GE(combo.ItemHeight(), 18);
     const int withImages = combo.PopupWidth();
-    delete images;
+    images.reset();
     EXPECT_EQ(combo.Images(), nullptr);
     EXPECT_LE(combo.PopupWidth(), withImages);
     EXPECT_EQ(TextRect(0).left(), 2) << "without images only the outer gap stays";
