@@ -34,6 +34,8 @@ TServerPanelForm::TServerPanelForm(QWidget* Owner)
 }
 
 TServerPanelForm::~TServerPanelForm() {
+    // The base widgets' destruction moves the focus; this form must no longer hear of it.
+    disconnect(qApp, &QApplication::focusChanged, this, &TServerPanelForm::FocusChanged);
     FTimerHandler->Detach();
     if (FTimerManager && FTimerHandle != 0) FTimerManager->RemoveHandler(FTimerHandle);
 }
