@@ -120,7 +120,7 @@ public:
     using TVHDLObject::TVHDLObject;
     QString Description() const override { return QStringLiteral("Attribute "); }
     QString Name;
-    int32_t Form = 1; // 1 declaration, 2 specification
+    int32_t Form = 1; // 1 declaration, 2 value given to named items
     QString Value;
     int32_t EntityNameForm = 0; // 1 all, 2 others, 3 list
     int32_t EntityClass = -1;   // word id

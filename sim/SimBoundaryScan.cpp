@@ -8,7 +8,7 @@ namespace sim {
 namespace {
 
 // Attribute values by upper-case name: comments dropped, quoted pieces joined, the last
-// specification of a name winning.
+// value given to a name winning.
 std::map<QString, QString> AttributeValues(const QString& text) {
     QString code;
     for (const QString& line : text.split(u'\n')) {

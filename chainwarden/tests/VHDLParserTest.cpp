@@ -76,7 +76,7 @@ TEST(VHDLParser, Constructs) {
              ASSERT_EQ(e.Signals.size(), 2u);
              EXPECT_EQ(e.Signals[1]->Name, "S2");
          }},
-        {"attributes: specification, declaration, newest first, values joined",
+        {"attributes: values given, declaration, newest first, values joined",
          "entity A is\n attribute K : string;\n attribute V of A : entity is \"one\" & \"two\";\n"
          " attribute V of X, Y : signal is (1.5e6, LOW);\n attribute W of all : label is 3; end A;",
          [](TParsed& p) {

@@ -155,11 +155,11 @@ TEST(InstrumentView, DynamicViewResizesForItsOwnProjectOnly) {
     TClientScope scope(&client);
     auto* form = new TTestRackForm(nullptr);
     InterfacePtr<IInstrumentView> view(new TDynamicallyUpdatedRackInstrumentView(form));
-    view->SetProjectDetails("/work/Board.PrjFpg", "");
+    view->SetProjectDetails("/fpga/Board.PrjFpg", "");
     form->resize(10, 10);
     TDocument other, own;
-    other.FileName = "/work/Other.PrjFpg";
-    own.FileName = "/WORK/board.prjfpg";
+    other.FileName = "/fpga/Other.PrjFpg";
+    own.FileName = "/FPGA/board.prjfpg";
     const auto notify = [&](int32_t Code, TDocument& Document) {
         view->ReceiveNotification(InterfacePtr<INotification>(
             static_cast<IDocumentNotification*>(new TDocumentNotification(Code, &Document))));
