@@ -23,6 +23,7 @@
 #include "rtl/controls/XPStatus.h"
 #include "rtl/controls/XPStriped.h"
 #include "rtl/controls/XPTrack.h"
+#include "rtl/controls/tests/GalleryLooks.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -325,19 +326,10 @@ void BuildLinks(QWidget& form) {
 TEST(ContainersGallery, SavesOnePicturePerLook) {
     const QString dir = testing_support::ScreenshotsDir();
     QDir().mkpath(dir);
-    const struct {
-        TXPVisualStyle Style;
-        const char* Name;
-    } looks[] = {{vsClassic, "classic"}, {vsXP, "xp"}, {vsThemed, "themed"}};
-    for (const auto& look : looks) {
-        SetCurrentVisualStyle(look.Style);
-        UpdateXPColors();
+    for (const TGalleryLook& look : cGalleryLooks) {
         QWidget form;
         form.resize(640, 482);
-        form.setAutoFillBackground(true);
-        QPalette palette = form.palette();
-        palette.setColor(QPalette::Window, ColorToQColor(ColorToRGB(XPColors.BtnFaceColor)));
-        form.setPalette(palette);
+        UseGalleryLook(look, form);
         BuildLists(form);
         BuildGroups(form);
         BuildPanels(form);
@@ -348,16 +340,14 @@ TEST(ContainersGallery, SavesOnePicturePerLook) {
 
         QWidget second;
         second.resize(640, 320);
-        second.setAutoFillBackground(true);
-        second.setPalette(palette);
+        UseGalleryLook(look, second);
         BuildPages(second);
         second.show();
         EXPECT_TRUE(second.grab().toImage().save(dir + QStringLiteral("/containers2_%1.png").arg(look.Name)));
 
         QWidget third;
         third.resize(640, 340);
-        third.setAutoFillBackground(true);
-        third.setPalette(palette);
+        UseGalleryLook(look, third);
         BuildLinks(third);
         third.show();
         EXPECT_TRUE(third.grab().toImage().save(dir + QStringLiteral("/containers3_%1.png").arg(look.Name)));

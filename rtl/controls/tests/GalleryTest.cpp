@@ -20,6 +20,7 @@
 #include "rtl/controls/XPProgress.h"
 #include "rtl/controls/XPScrolls.h"
 #include "rtl/controls/XPSpeedButton.h"
+#include "rtl/controls/tests/GalleryLooks.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -298,19 +299,10 @@ protected:
 TEST(Gallery, SavesOnePicturePerLook) {
     const QString dir = testing_support::ScreenshotsDir();
     QDir().mkpath(dir);
-    const struct {
-        TXPVisualStyle Style;
-        const char* Name;
-    } looks[] = {{vsClassic, "classic"}, {vsXP, "xp"}, {vsThemed, "themed"}};
-    for (const auto& look : looks) {
-        SetCurrentVisualStyle(look.Style);
-        UpdateXPColors();
+    for (const TGalleryLook& look : cGalleryLooks) {
         QWidget form;
         form.resize(690, 420);
-        form.setAutoFillBackground(true);
-        QPalette palette = form.palette();
-        palette.setColor(QPalette::Window, ColorToQColor(ColorToRGB(XPColors.BtnFaceColor)));
-        form.setPalette(palette);
+        UseGalleryLook(look, form);
         BuildControls(form);
         BuildMoreControls(form, 290);
         const QImage shot = form.grab().toImage();
@@ -318,8 +310,7 @@ TEST(Gallery, SavesOnePicturePerLook) {
 
         QWidget panels;
         panels.resize(640, 150);
-        panels.setAutoFillBackground(true);
-        panels.setPalette(palette);
+        UseGalleryLook(look, panels);
         const TXPExtPanelKind kinds[] = {epkBackground, epkGradient,     epkSimple, epkMSMoney,
                                          epkWavy,       epkVerticalWavy, epkBitmap, epkGradientWithBitmap};
         for (int i = 0; i < 8; ++i) {
