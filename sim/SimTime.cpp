@@ -4,8 +4,9 @@
 
 namespace sim {
 
-TSimTime::TSimTime()
-    : FStart(std::chrono::steady_clock::now()) {}
+TSimTime::TSimTime(TSimTimeStart start)
+    : FStart(std::chrono::steady_clock::now())
+    , FStepped(start == TSimTimeStart::Stepped) {}
 
 int64_t TSimTime::Now() const {
     if (FStepped) return FNow;

@@ -9,9 +9,13 @@
 
 namespace sim {
 
+// Where a source starts: following the steady clock, or stopped at zero for a test that
+// steps it (stopping later would keep whatever time had gone by until then).
+enum class TSimTimeStart { Steady, Stepped };
+
 class TSimTime {
 public:
-    TSimTime();
+    explicit TSimTime(TSimTimeStart start = TSimTimeStart::Steady);
 
     // Nanoseconds since the source was made.
     int64_t Now() const;

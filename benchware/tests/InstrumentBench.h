@@ -61,7 +61,6 @@ public:
 template <class TSim, class TDriver> class TSimBench {
 public:
     template <class... Args> explicit TSimBench(Args&&... args) {
-        Time.Stop();
         // Instruments that count or send in time get the bench's time first.
         if constexpr (std::is_constructible_v<TSim, const sim::TSimTime&, Args...>)
             Sim = &Chain.AddDevice(std::make_unique<TSim>(Time, std::forward<Args>(args)...));
@@ -77,7 +76,7 @@ public:
         Channel.CloseChannel();
     }
 
-    sim::TSimTime Time;
+    sim::TSimTime Time{sim::TSimTimeStart::Stepped};
     sim::TSimChain Chain;
     TSim* Sim = nullptr;
     chainwarden_test::TSimChainChannel Channel{Chain};

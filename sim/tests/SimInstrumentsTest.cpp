@@ -247,8 +247,7 @@ TEST(SimTerminal, HandshakeBitsWrittenBackAsReadDoNothing) {
 }
 
 TEST(TessaplexBoard, DefaultDevicesWireTheGeneratorToTheCounter) {
-    TSimTime time;
-    time.Stop();
+    TSimTime time{TSimTimeStart::Stepped};
     TTessaplexBoard board;
     AddDefaultDevices(board, time);
     ASSERT_EQ(board.HardChain().DeviceCount(), 1);

@@ -28,7 +28,6 @@ constexpr uint32_t TP2 = 0x0001A473, TP3000XN = 0x0001C473, TP3000XNUpdate = 0x0
 struct TBench {
     explicit TBench(uint32_t idcode)
         : Board(idcode) {
-        Time.Stop();
         AddDefaultDevices(Board, Time);
         ResetToIdle(Board.BoardChain());
     }
@@ -42,7 +41,7 @@ struct TBench {
         return uint32_t(
             WordFromBits(Scan(chain, false, TBits(size_t(TSimBoardController::RegisterWidth(address))))));
     }
-    TSimTime Time;
+    TSimTime Time{TSimTimeStart::Stepped};
     TTessaplexBoard Board;
 };
 

@@ -38,7 +38,6 @@ inline void ResetToIdle(sim::TSimChain& chain) {
 template <class T> class TInstrumentBench {
 public:
     template <class... Args> explicit TInstrumentBench(Args&&... args) {
-        Time.Stop();
         Device = &Chain.AddDevice(std::make_unique<T>(std::forward<Args>(args)...));
         ResetToIdle(Chain);
     }
@@ -54,7 +53,7 @@ public:
     uint32_t Read(int index, int width) { return Transfer(uint8_t(1u << index), 0, width); }
     void Write(int index, uint32_t value, int width) { Transfer(uint8_t(0x80 | 1u << index), value, width); }
 
-    sim::TSimTime Time;
+    sim::TSimTime Time{sim::TSimTimeStart::Stepped};
     sim::TSimChain Chain;
     T* Device = nullptr;
 };
