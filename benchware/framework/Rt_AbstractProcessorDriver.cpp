@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/StringList.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+
 namespace benchware {
 
 namespace {
@@ -271,17 +277,81 @@ InterfacePtr<IHardBreakpoint> TDeviceDebugManager::GetAllocatedHardBreakpointByI
 TKorvoProcessorDriver::TKorvoProcessorDriver(uint8_t AProcessorKind, int32_t ADeviceClassCode)
     : FProcessorKind(AProcessorKind)
     , FDeviceClassCode(ADeviceClassCode)
+    , FProcessorInformationObject(new TDeviceProcessorInformation(AProcessorKind))
+    , FMemoryInformationObject(new TDeviceMemoryInformation)
     , FDebugManagerObject(new TDeviceDebugManager(this)) {
+    FProcessorInformation = FProcessorInformationObject;
+    FMemoryInformation = FMemoryInformationObject;
     FDebugManager = FDebugManagerObject;
 }
 
 TKorvoProcessorDriver::~TKorvoProcessorDriver() = default;
 
+TDeviceMemoryInformation& TKorvoProcessorDriver::MemoryInformation() {
+    if (!FConstraintFileRead) {
+        // Set first: a driver whose names or memory spaces ask for the map again must not
+        // read the file twice.
+        FConstraintFileRead = true;
+        LoadConstraintFile(ConstraintFileName());
+    }
+    return *FMemoryInformationObject;
+}
+
+QString TKorvoProcessorDriver::ConstraintFileFolder() {
+    return SpecialFolder_VarnoxLibrary() + QStringLiteral("Embedded/");
+}
+
+QString TKorvoProcessorDriver::ConstraintFileName() {
+    const QString folder = ConstraintFileFolder();
+    const QString extension = QStringLiteral(".Constraint");
+    for (const QString& name : {GetDeviceName(), GetBaseName()}) {
+        // An empty name would only find a file called ".Constraint".
+        if (name.isEmpty()) continue;
+        if (QFileInfo(folder + name + extension).isFile()) return folder + name + extension;
+    }
+    QString toolChain;
+    FProcessorInformation->GetDeviceProcessorToolChainString(&toolChain);
+    return folder + toolChain + extension;
+}
+
+void TKorvoProcessorDriver::LoadConstraintFile(const QString& FileName) {
+    if (!QFileInfo(FileName).isFile()) return;
+    TStringList lines;
+    try {
+        lines.LoadFromFile(FileName);
+    } catch (const Exception&) {
+        // A file that cannot be read is treated as a missing one: the driver stays usable.
+        return;
+    }
+    for (int32_t i = 0; i < lines.Count(); ++i)
+        ApplyConstraintRecord(lines[i]);
+}
+
+void TKorvoProcessorDriver::ApplyConstraintRecord(const QString& Line) {
+    FMemoryInformationObject->AddConstraintRecord(Line, [this](const QString& BusName) {
+        int32_t index = 0;
+        const int32_t count = GetMemorySpaceCount();
+        for (int32_t i = 0; i < count; ++i)
+            if (GetMemorySpaceShortName(i).compare(BusName, Qt::CaseInsensitive) == 0) index = i;
+        return index;
+    });
+}
+
 bool TKorvoProcessorDriver::GetInterface(const TGUID& iid, void** obj) noexcept {
-    if (iid == IDeviceDebugManager::IID) {
-        FDebugManager->_AddRef();
-        *obj = FDebugManager.Get();
+    auto give = [obj](auto* Interface) {
+        Interface->_AddRef();
+        *obj = Interface;
         return true;
+    };
+    if (iid == IDeviceDebugManager::IID) return give(FDebugManager.Get());
+    if (iid == IDeviceProcessorInformation::IID) return give(FProcessorInformation.Get());
+    if (iid == IDeviceMemoryInformation::IID) {
+        try {
+            MemoryInformation();
+        } catch (...) {
+            // The map stays as far as it was read; asking for it never fails.
+        }
+        return give(FMemoryInformation.Get());
     }
     return TKorvoDriver::GetInterface(iid, obj);
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
+#include "benchware/framework/Rt_DeviceMemoryInformation.h"
+#include "benchware/framework/Rt_DeviceProcessorInformation.h"
 
 namespace benchware {
 
@@ -130,14 +132,39 @@ public:
     int32_t DeviceClassCode() const { return FDeviceClassCode; }
     uint8_t ProcessorKind() const { return FProcessorKind; }
     TDeviceDebugManager& DebugManager() const { return *FDebugManagerObject; }
+    TDeviceProcessorInformation& ProcessorInformation() const { return *FProcessorInformationObject; }
+    // The core's memory map. It is read from the constraint file when first asked for, not
+    // in the constructor, so that the file is chosen by the concrete driver's device and
+    // base names and its bus names are matched against its memory spaces.
+    TDeviceMemoryInformation& MemoryInformation();
+
+    // The constraint file of this core: the first of "<device name>.Constraint" and
+    // "<base name>.Constraint" that exists in the constraint folder, else
+    // "<tool chain>.Constraint" whether it exists or not.
+    QString ConstraintFileName();
+    // Every line of an existing file, in order, goes to ApplyConstraintRecord; a missing or
+    // unreadable file leaves the map as it is.
+    void LoadConstraintFile(const QString& FileName);
+    // One record; bus layouts take the index of the last memory space whose short name is
+    // the bus name in any letter case (0 when none is).
+    void ApplyConstraintRecord(const QString& Line);
 
 protected:
-    // Hands out the owned debug manager, with its own reference count.
+    // Hands out the owned debug manager and the two information objects, each with its own
+    // reference count.
     bool GetInterface(const TGUID& iid, void** obj) noexcept override;
+    // The folder of the constraint files, with a trailing "/": "Library/Embedded/" in the
+    // program folder.
+    virtual QString ConstraintFileFolder();
 
 private:
     uint8_t FProcessorKind;
     int32_t FDeviceClassCode;
+    InterfacePtr<IDeviceProcessorInformation> FProcessorInformation;
+    TDeviceProcessorInformation* FProcessorInformationObject;
+    InterfacePtr<IDeviceMemoryInformation> FMemoryInformation;
+    TDeviceMemoryInformation* FMemoryInformationObject;
+    bool FConstraintFileRead = false;
     InterfacePtr<IDeviceDebugManager> FDebugManager;
     TDeviceDebugManager* FDebugManagerObject;
 };

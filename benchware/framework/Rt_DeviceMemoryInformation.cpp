@@ -245,7 +245,8 @@ HRESULT TDeviceMemoryInformation::AddDefaultSection(IDeviceMemoryLogicalSection*
         Result);
 }
 
-bool TDeviceMemoryInformation::AddConstraintRecord(const QString& Line) {
+bool TDeviceMemoryInformation::AddConstraintRecord(const QString& Line,
+                                                   const TBusMemoryIndex& MemoryIndexOfBus) {
     auto text = [&](const char* key) {
         QString v;
         GetState_ParameterFromString(Line, QLatin1String(key), v);
@@ -255,7 +256,7 @@ bool TDeviceMemoryInformation::AddConstraintRecord(const QString& Line) {
     auto number = [&](const char* key) { return uint32_t(StrToAddress(text(key))); };
     const QString record = text("Record");
     int32_t refused = 0;
-    if (record == QLatin1String("BUS_LAYOUT_INFO")) {
+    if (record.compare(QLatin1String("BUS_LAYOUT_INFO"), Qt::CaseInsensitive) == 0) {
         InterfacePtr<TDeviceMemoryArchitectureSection> s(new TDeviceMemoryArchitectureSection);
         s->SetDesignator(text("ComponentDesignator"));
         s->SetBusName(text("Memory_BusName"));
@@ -267,8 +268,9 @@ bool TDeviceMemoryInformation::AddConstraintRecord(const QString& Line) {
         Str2Int(text("Memory_Width"), width);
         s->SetAddressWidth(width);
         s->SetIsMappedIO(IsTrueText(text("Memory_MappedIO")));
+        if (MemoryIndexOfBus) s->SetDeviceMemoryIndex(MemoryIndexOfBus(text("Memory_BusName")));
         AddArchitectureSection(s.Get(), &refused);
-    } else if (record == QLatin1String("KORVO_CORE")) {
+    } else if (record.compare(QLatin1String("KORVO_CORE"), Qt::CaseInsensitive) == 0) {
         InterfacePtr<TDeviceMemoryLogicalSection> s(new TDeviceMemoryLogicalSection);
         s->SetBusName(text("Memory_BusName"));
         s->SetDesignator(text("ComponentDesignator"));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -195,10 +196,13 @@ public:
     HRESULT AddLogicalSection(IDeviceMemoryLogicalSection* Section, int32_t* Refused) noexcept override;
     HRESULT AddDefaultSection(IDeviceMemoryLogicalSection* Section, int32_t* Result) noexcept override;
 
-    // One constraint-file line: a "BUS_LAYOUT_INFO" record adds an architecture section,
-    // a "KORVO_CORE" record a logical one. Lines of other records are ignored and answer
+    // Gives the driver memory space of a bus name; none keeps index 0.
+    using TBusMemoryIndex = std::function<int32_t(const QString& BusName)>;
+    // One constraint-file line: a "BUS_LAYOUT_INFO" record adds an architecture section
+    // (its memory index from MemoryIndexOfBus when given), a "KORVO_CORE" record a logical
+    // one; record names in any letter case. Lines of other records are ignored and answer
     // true; false when the section was refused.
-    bool AddConstraintRecord(const QString& Line);
+    bool AddConstraintRecord(const QString& Line, const TBusMemoryIndex& MemoryIndexOfBus = {});
 
 private:
     std::vector<InterfacePtr<IDeviceMemoryArchitectureSection>> FArchitectureSections;
