@@ -1,0 +1,146 @@
+// Raw disassemblers: the layer that loads a processor family's disassembler module, lets it
+// read instruction words from a memory image and hands back its text. The decoding itself
+// is the module's (RT_DisassemblerExports.h); this layer only knows how many memory units
+// make one instruction word of a family and in which order.
+//
+// Memory units are 32-bit elements holding one unit each; in multi-unit words every unit
+// gives its low 8 bits.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include <QString>
+
+#include "benchware/Disassemblers/RT_DisassemblerExports.h"
+#include "platform/Interfaces.h"
+#include "platform/Modules.h"
+#include "platform/WinTypes.h"
+
+namespace benchware {
+
+class IMemoryReader : public IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{FEE89CEA-62C3-4EDF-B764-DA6BBF32EADB}");
+    using Interface = IMemoryReader;
+    using Parent = IInterface;
+    // Count units from Address into Units, which holds at least Count elements.
+    virtual HRESULT ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept = 0;
+};
+
+class IRawDisassembler : public IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{8FFFB628-B7E3-4542-800C-32326E90C47B}");
+    using Interface = IRawDisassembler;
+    using Parent = IInterface;
+    virtual HRESULT LoadModule() noexcept = 0;
+    // The instruction at Address; Address moves past it (its high half becomes 0). Text is
+    // empty when no module is loaded.
+    virtual HRESULT Disassemble(uint32_t Options, uint64_t* Address, QString* Text) noexcept = 0;
+    virtual HRESULT SetReducedInstructionSet(LongBool Value) noexcept = 0;
+    virtual HRESULT SetLittleEndian(LongBool Value) noexcept = 0;
+    virtual HRESULT UnloadModule() noexcept = 0;
+};
+
+// Reads from the caller's units, the first of which lies at BaseAddress. Units outside the
+// buffer read as 0: the buffer is never read beyond its ends.
+class TMemoryReader : public TInterfacedObject<IMemoryReader> {
+public:
+    TMemoryReader(std::span<const uint32_t> ABuffer, uint64_t ABaseAddress)
+        : FBuffer(ABuffer)
+        , FBaseAddress(ABaseAddress) {}
+    HRESULT ReadUnits(uint32_t* Units, uint64_t Address, uint32_t Count) noexcept override;
+
+private:
+    std::span<const uint32_t> FBuffer; // not owned
+    uint64_t FBaseAddress;
+};
+
+class TRawDisassembler : public TInterfacedObject<IRawDisassembler> {
+public:
+    // An empty ModuleFolder means the folder of the library this code is linked into.
+    TRawDisassembler(const InterfacePtr<IMemoryReader>& AReader, const QString& AModuleFolder);
+    ~TRawDisassembler() override;
+
+    HRESULT LoadModule() noexcept override;
+    HRESULT Disassemble(uint32_t Options, uint64_t* Address, QString* Text) noexcept override;
+    HRESULT SetReducedInstructionSet(LongBool Value) noexcept override;
+    HRESULT SetLittleEndian(LongBool Value) noexcept override;
+    HRESULT UnloadModule() noexcept override;
+
+    // A module that cannot be loaded leaves the disassembler without one; no error.
+    virtual void DoLoadModule();
+    // The instruction word at the address given as two 32-bit halves.
+    virtual uint32_t ReadInstructionWord(uint32_t AddressLow, uint32_t AddressHigh) = 0;
+    // The module folder with a trailing "/" and the family's module file.
+    virtual QString GetModulePath();
+    virtual void DoSetReducedInstructionSet(bool) {}
+    virtual void DoSetLittleEndian(bool Value) { FLittleEndian = Value; }
+
+    bool ModuleLoaded() const { return FModuleHandle != nullptr; }
+    bool LittleEndian() const { return FLittleEndian; }
+
+protected:
+    virtual QString ModuleFileName() const = 0;
+    HMODULE ModuleHandle() const { return FModuleHandle; }
+    // Count units (at most 4) from the reader, combined into one word: the first unit most
+    // significant unless FirstLeast.
+    uint32_t ReadUnitsAsWord(uint64_t Address, uint32_t Count, bool FirstLeast);
+    // One unit, whole.
+    uint32_t ReadUnit(uint64_t Address);
+
+    bool FLittleEndian = false;
+
+private:
+    static uint32_t ReadCallback(uint32_t AddressLow, uint32_t AddressHigh, uint32_t Unused, void* Context);
+
+    QString FModuleFolder;
+    HMODULE FModuleHandle = nullptr;
+    TDisassembleInstructionProc FDisassembleEntry = nullptr;
+    TInitDisassemblerProc FInitEntry = nullptr;
+    InterfacePtr<IMemoryReader> FReader;
+};
+
+#define RACKMERE_RAW_DISASSEMBLER(Name)                                                                      \
+    class Name : public TRawDisassembler {                                                                   \
+    public:                                                                                                  \
+        using TRawDisassembler::TRawDisassembler;                                                            \
+        uint32_t ReadInstructionWord(uint32_t AddressLow, uint32_t AddressHigh) override;                    \
+                                                                                                             \
+    protected:                                                                                               \
+        QString ModuleFileName() const override;                                                             \
+    };
+RACKMERE_RAW_DISASSEMBLER(TRawDisassembler51)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassembler165x)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerZ80)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerKvo)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerPPC)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerMB)
+RACKMERE_RAW_DISASSEMBLER(TRawDisassemblerNIOS2)
+#undef RACKMERE_RAW_DISASSEMBLER
+
+// 16-bit words in the reduced (Thumb) instruction set, 32-bit words otherwise; the module
+// is told of the switch when it exports "SetReducedInstructionSet".
+class TRawDisassemblerARM : public TRawDisassembler {
+public:
+    using TRawDisassembler::TRawDisassembler;
+    // The ARM module starts little-endian in the full instruction set.
+    void DoLoadModule() override;
+    void DoSetReducedInstructionSet(bool Value) override;
+    uint32_t ReadInstructionWord(uint32_t AddressLow, uint32_t AddressHigh) override;
+    bool ReducedInstructionSet() const { return FReducedInstructionSet; }
+
+protected:
+    QString ModuleFileName() const override;
+
+private:
+    TSetReducedInstructionSetProc FReducedEntry = nullptr;
+    bool FReducedInstructionSet = false;
+};
+
+// The disassembler of a processor name (exact letter case), or none for an unknown name.
+InterfacePtr<IRawDisassembler> CreateRawDisassembler(const QString& ProcessorName,
+                                                     const InterfacePtr<IMemoryReader>& Reader,
+                                                     const QString& ModuleFolder);
+
+} // namespace benchware
