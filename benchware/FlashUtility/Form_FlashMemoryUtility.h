@@ -83,14 +83,14 @@ public:
     void done(int Result) override;
 
 protected:
-    // Whether the device of the link is driven by a processor driver that supports "PROC";
-    // such a driver knows its flash, so the flash information is not asked for.
-    virtual bool DeviceHasProcessorDriver();
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     friend class TFlashUtilityTransaction;
 
+    // Whether the device of the link is driven by a processor driver that supports "PROC";
+    // such a driver knows its flash, so the flash information is not asked for.
+    bool DeviceHasProcessorDriver();
     void BuildControls();
     void ChooseLayout();
     void SetSource(uint8_t S);
