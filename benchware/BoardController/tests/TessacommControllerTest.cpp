@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/BoardController/tests/ControllerTestBoard.h"
 #include "benchware/ClockSynth/ICS307_Arithmetic.h"
 #include "benchware/framework/tests/FrameworkTestSupport.h"
 #include "benchware/PowerMonitor/PowerMonitor_Arithmetic.h"
@@ -24,59 +25,8 @@ using benchware::TTessacommController;
 
 namespace {
 
-// A port that answers its SPI channel, counting the selections sent through it.
-class TSpiPort : public TNonRefCountedObject<IJtagPortStub> {
-public:
-    explicit TSpiPort(ISPIChannel* Spi)
-        : FSpi(Spi) {}
-    InterfacePtr<ISPIChannel> GetSPIChannel() override { return FSpi; }
-
-private:
-    ISPIChannel* FSpi;
-};
-
-// The controller's device record: its channel, index and port.
-class TControllerDevice : public framework_test::TRecordingDevice {
-public:
-    InterfacePtr<IJtagPort> Port;
-    InterfacePtr<IJtagPort> JtagPort() override { return Port; }
-    void ResetKorvoRegisters() override {}
-};
-
-// A simulated board of a kind bound to the JTAG library's channel code in process.
-class ControllerOnBoard : public ::testing::Test {
-protected:
-    void Bind(TTessaplexKind Kind) {
-        Board = std::make_unique<sim::TTessaplexBoard>(GetTessaplexControllerIdCode(Kind));
-        sim::AddBoardSpiDevices(*Board, Time);
-        BoardChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->BoardChain(), nullptr,
-                                                                            QStringLiteral("Tessaplex"));
-        // The SPI lines clock the board's bus once the controller has routed them there.
-        SpiChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->SpiBus(), BoardChannel.get(),
-                                                                          QStringLiteral("SPI-Devices"));
-        BoardChannel->ScanChain();
-        BoardChannel->OpenChannel();
-        BoardChannel->ForceToState(RUN_TEST_IDLE);
-        Port = std::make_unique<TSpiPort>(SpiChannel.get());
-        Device.Channel = BoardChannel.get();
-        Device.Port = Port.get();
-        Controller = std::make_unique<TTessacommController>(Kind);
-        Controller->SetKorvoDevice(&Device);
-    }
-    void TearDown() override {
-        if (Controller) Controller->SetKorvoDevice(nullptr);
-        Controller.reset();
-        if (BoardChannel) BoardChannel->CloseChannel();
-    }
-
-    sim::TSimTime Time;
-    std::unique_ptr<sim::TTessaplexBoard> Board;
-    std::unique_ptr<chainwarden_test::TSimChainChannel> BoardChannel;
-    std::unique_ptr<chainwarden_test::TSimChainChannel> SpiChannel;
-    std::unique_ptr<TSpiPort> Port;
-    TControllerDevice Device;
-    std::unique_ptr<TTessacommController> Controller;
-};
+using ControllerOnBoard = board_test::TControllerTestBoard;
+using board_test::TControllerDevice;
 
 TEST_F(ControllerOnBoard, PowerMonitorRailsAndTemperature) {
     Bind(eTessaplex2A);
