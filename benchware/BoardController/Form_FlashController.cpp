@@ -5,38 +5,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "benchware/BoardController/Form_FlashActions.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/BoardController/SpiFlash_Devices.h"
-#include "platform/Exception.h"
-#include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/plugin/RT_AddressText.h"
 
 namespace benchware {
 
 namespace {
-
-// The busy cursor for the life of the object.
-class THourGlass {
-public:
-    THourGlass() { BeginHourGlass(); }
-    ~THourGlass() { EndHourGlass(); }
-    THourGlass(const THourGlass&) = delete;
-    THourGlass& operator=(const THourGlass&) = delete;
-};
-
-// Runs a chip action; a failure is shown to the user, never taken for success.
-template <class F> bool Guarded(F&& Action) {
-    try {
-        THourGlass busy;
-        Action();
-        return true;
-    } catch (const Exception& e) {
-        ShowError(e.Message());
-        return false;
-    }
-}
 
 struct TDeviceName {
     int32_t HighestAddress;
@@ -200,7 +177,7 @@ void TTessacommControllerForm::FormShow() {
 void TTessacommControllerForm::Button_ReadElectronicSignatureClick() {
     TAbstractFlashDevice* device = DeviceOrError();
     if (!device) return;
-    Guarded([&] {
+    RunFlashAction([&] {
         const int32_t signature = device->ReadElectronicSignature();
         Edit_Signature->setText(QStringLiteral("$%1").arg(signature, 2, 16, QLatin1Char('0')).toUpper());
         Label_DeviceType->setText(FlashDeviceTypeText(signature, device->GetHighestAddress()));
@@ -215,32 +192,22 @@ void TTessacommControllerForm::Button_SectorEraseClick() {
     }
     TAbstractFlashDevice* device = DeviceOrError();
     if (!device) return;
-    if (Guarded([&] { device->EraseSector(int32_t(address)); }))
+    if (RunFlashAction([&] { device->EraseSector(int32_t(address)); }))
         ShowInfo(QStringLiteral("Sector: %1 has been erased").arg(Edit_EraseAddress->text()));
 }
 
 void TTessacommControllerForm::Button_BulkEraseClick() {
     TAbstractFlashDevice* device = DeviceOrError();
     if (!device) return;
-    if (Guarded([&] { device->EraseEntireDevice(); }))
+    if (RunFlashAction([&] { device->EraseEntireDevice(); }))
         ShowInfo(QStringLiteral("Flash Memory has been erased"));
 }
 
 bool TTessacommControllerForm::CheckFileAndAddress(const QString& MissingFileMessage, int32_t& Address) {
-    const QString file = Edit_Filename->text();
-    if (file.isEmpty()) {
-        ShowError(MissingFileMessage);
-        return false;
-    }
-    if (!QFileInfo(file).isFile()) {
-        ShowError(QStringLiteral("The specified file cannot be found\r\r") + file);
-        return false;
-    }
     int64_t address = 0;
-    if (!ParseAddressText(Edit_DownloadAddress->text(), address) || address > INT32_MAX) {
-        ShowError(QStringLiteral("Please enter a valid memory address"));
+    if (!CheckDownloadInput(Edit_Filename->text(), Edit_DownloadAddress->text(), MissingFileMessage,
+                            INT32_MAX, address))
         return false;
-    }
     Address = int32_t(address);
     return true;
 }
@@ -279,7 +246,7 @@ void TTessacommControllerForm::Button_BlankCheckClick() {
     if (!device) return;
     int32_t last = -1;
     int32_t blankTo = -1;
-    if (!Guarded([&] {
+    if (!RunFlashAction([&] {
             last = device->GetHighestAddress();
             if (last >= 0) blankTo = device->BlankCheck(last);
         }))

@@ -6,11 +6,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "platform/Exception.h"
-#include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/binding/Rt_Process.h"
+#include "benchware/BoardController/Form_FlashActions.h"
 #include "rtl/controls/WinXPButtons.h"
-#include "rtl/plugin/RT_AddressText.h"
 
 namespace benchware {
 
@@ -146,20 +143,6 @@ uint32_t TTP2_FlashMemoryControllerForm::GetBaseAddress() const {
     return uint32_t(std::max(0, Edit_BaseMemoryAddress->currentIndex())) << 24;
 }
 
-template <class F> bool TTP2_FlashMemoryControllerForm::FlashAction(F&& Action) {
-    try {
-        BeginHourGlass();
-        struct TEnd {
-            ~TEnd() { EndHourGlass(); }
-        } end;
-        Action();
-        return true;
-    } catch (const Exception& e) {
-        ShowError(e.Message());
-        return false;
-    }
-}
-
 void TTP2_FlashMemoryControllerForm::ValidateFlashDevice() {
     uint16_t manufacturer = 0, device = 0;
     FDriver.ReadParallelFlashSignature(GetBaseAddress(), manufacturer, device);
@@ -168,7 +151,7 @@ void TTP2_FlashMemoryControllerForm::ValidateFlashDevice() {
 }
 
 void TTP2_FlashMemoryControllerForm::Button_ReadElectronicSignatureClick() {
-    FlashAction([this] { ValidateFlashDevice(); });
+    RunFlashAction([this] { ValidateFlashDevice(); });
 }
 
 bool TTP2_FlashMemoryControllerForm::ChosenSectors(int32_t& First, int32_t& Last) {
@@ -183,7 +166,7 @@ void TTP2_FlashMemoryControllerForm::Button_SectorEraseClick() {
     int32_t first = 0, last = 0;
     if (!ChosenSectors(first, last)) return;
     int32_t erased = 0;
-    if (!FlashAction([&] {
+    if (!RunFlashAction([&] {
             ValidateFlashDevice();
             for (int32_t sector = first; sector <= last; ++sector, ++erased)
                 FDriver.EraseParallelFlashSector(GetBaseAddress(), sector);
@@ -193,7 +176,7 @@ void TTP2_FlashMemoryControllerForm::Button_SectorEraseClick() {
 }
 
 void TTP2_FlashMemoryControllerForm::Button_BulkEraseClick() {
-    if (FlashAction([this] {
+    if (RunFlashAction([this] {
             ValidateFlashDevice();
             FDriver.EraseParallelFlashChip(GetBaseAddress());
         }))
@@ -202,20 +185,10 @@ void TTP2_FlashMemoryControllerForm::Button_BulkEraseClick() {
 
 bool TTP2_FlashMemoryControllerForm::CheckFileAndAddress(const QString& MissingFileMessage,
                                                          uint32_t& Address) {
-    const QString file = Edit_Filename->text();
-    if (file.isEmpty()) {
-        ShowError(MissingFileMessage);
-        return false;
-    }
-    if (!QFileInfo(file).isFile()) {
-        ShowError(QStringLiteral("The specified file cannot be found\r\r") + file);
-        return false;
-    }
     int64_t address = 0;
-    if (!ParseAddressText(Edit_DownloadAddress->text(), address) || address > UINT32_MAX) {
-        ShowError(QStringLiteral("Please enter a valid memory address"));
+    if (!CheckDownloadInput(Edit_Filename->text(), Edit_DownloadAddress->text(), MissingFileMessage,
+                            UINT32_MAX, address))
         return false;
-    }
     Address = uint32_t(address);
     return true;
 }
@@ -223,7 +196,7 @@ bool TTP2_FlashMemoryControllerForm::CheckFileAndAddress(const QString& MissingF
 void TTP2_FlashMemoryControllerForm::Button_SaveFileToFlashClick() {
     uint32_t address = 0;
     if (!CheckFileAndAddress(QStringLiteral("Please specify a download file"), address)) return;
-    if (FlashAction([&] {
+    if (RunFlashAction([&] {
             ValidateFlashDevice();
             FDriver.ProgramParallelFlashFile(Edit_Filename->text(), address);
         }))
@@ -242,7 +215,7 @@ void TTP2_FlashMemoryControllerForm::Button_VerifyClick() {
     }
     const QByteArray expected = file.readAll();
     int32_t errors = 0;
-    if (!FlashAction([&] {
+    if (!RunFlashAction([&] {
             ValidateFlashDevice();
             const QByteArray flash = FDriver.ReadParallelFlash(address, int32_t(expected.size()));
             for (qsizetype i = 0; i < expected.size(); ++i)
@@ -261,7 +234,7 @@ void TTP2_FlashMemoryControllerForm::Button_BlankCheckClick() {
     int32_t first = 0, last = 0;
     if (!ChosenSectors(first, last)) return;
     qint64 firstUsed = -1;
-    if (!FlashAction([&] {
+    if (!RunFlashAction([&] {
             ValidateFlashDevice();
             for (int32_t sector = first; sector <= last && firstUsed < 0; ++sector) {
                 const uint32_t start = GetBaseAddress() + uint32_t(sector) * SectorSize;

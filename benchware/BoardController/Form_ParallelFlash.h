@@ -74,8 +74,6 @@ private:
     bool ChosenSectors(int32_t& First, int32_t& Last);
     // The file and address checks of a download or verify; false after showing why.
     bool CheckFileAndAddress(const QString& MissingFileMessage, uint32_t& Address);
-    // Runs Action under the busy cursor; a failure is shown and answers false.
-    template <class F> bool FlashAction(F&& Action);
 
     IParallelFlashAccess& FDriver;
 };

@@ -9,11 +9,9 @@
 
 #include "benchware/BoardController/Form_FlashController.h"
 #include "benchware/BoardController/tests/ControllerTestBoard.h"
-#include "platform/Modules.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/util/RT_Numbers.h"
 #include "sim/SimSpiFlash.h"
-#include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 
 using benchware::TTessacommControllerForm;
@@ -312,76 +310,36 @@ TEST_F(FlashDialogOnBoard, FileChoiceAndScreenshot) {
                                   QStringLiteral("/TessacommControllerForm.png")));
 }
 
-TEST(FlashDialogModule, WritesVerifiesAndErasesThroughTheJTagLibrary) {
-    if (GetModuleHandle(testing_support::SystemDir() + "/Chainwarden.so"))
-        GTEST_SKIP() << "Chainwarden.so was loaded earlier";
-    qputenv(sim::SimBoardsVariable, "1");
-    HMODULE library = LoadLibrary(testing_support::SystemDir() + "/Chainwarden.so");
-    ASSERT_TRUE(library) << LastModuleError().toStdString();
-    HMODULE simulator =
-        LoadLibrary(testing_support::SystemDir() + u'/' + QLatin1String(sim::TessaplexSimModuleName));
-    auto advance =
-        reinterpret_cast<TTessaplexSim_AdvanceTime>(GetProcAddress(simulator, "TessaplexSim_AdvanceTime"));
-    auto getPort =
-        reinterpret_cast<HRESULT (*)(int32_t, IJtagPort**)>(GetProcAddress(library, "GetJTagPort"));
-    ASSERT_TRUE(advance && getPort);
-    ASSERT_EQ(advance(0), 0);
+using FlashDialogModule = board_test::TControllerOnModule;
+
+TEST_F(FlashDialogModule, WritesVerifiesAndErasesThroughTheJTagLibrary) {
     TMessageLog log;
-    {
-        IJtagPort* raw = nullptr;
-        ASSERT_EQ(getPort(0, &raw), S_OK);
-        InterfacePtr<IJtagPort> port(raw);
-        ASSERT_EQ(port->InitializeJTagPort(), -1);
-        ASSERT_EQ(port->Scan(true), -1);
-        InterfacePtr<IJTagChannel> board = port->GetJTagChannel_Board();
-        ASSERT_TRUE(board);
-        board_test::TControllerDevice device;
-        device.Channel = board.Get();
-        device.Port = port;
-        benchware::TTessacommController controller(
-            GetTessaplexKindFromIdCode(board->GetDevice(0)->GetIdCodeFromDevice()));
-        controller.SetKorvoDevice(&device);
-        int64_t nowMs = 0;
-        {
-            TTessacommControllerForm form(controller, 2);
-            ASSERT_TRUE(form.FlashDevice());
-            form.FlashDevice()->SetClock({[&] {
-                                              advance(1'000'000);
-                                              return ++nowMs;
-                                          },
-                                          [&](int32_t Ms) {
-                                              advance(int64_t(Ms) * 1'000'000);
-                                              nowMs += Ms;
-                                          }});
-            form.FormShow();
-            EXPECT_EQ(form.Label_DeviceType->text(),
-                      QStringLiteral("Device Found: M25P16 (16M-Bit Serial Flash RAM)"));
-            const QByteArray data = Pattern(1500, 3);
-            form.Edit_Filename->setText(
-                testing_support::WriteFile(testing_support::MakeTempDir() + "/sw.bin", data));
-            form.Edit_DownloadAddress->setText(QStringLiteral("0x2_0010"));
-            log.Messages.clear();
-            form.Button_SaveFileToFlashClick();
-            EXPECT_TRUE(log.Take().Text.startsWith(QStringLiteral("Download Completed in ")));
-            form.Button_VerifyClick();
-            EXPECT_EQ(log.Take().Kind, mtInformation);
-            form.Edit_EraseAddress->setText(QStringLiteral("0x20000"));
-            form.Button_SectorEraseClick();
-            EXPECT_EQ(log.Take().Kind, mtInformation);
-            form.Button_VerifyClick();
-            EXPECT_EQ(log.Take().Text, QStringLiteral("Verification Failed: \r\r1500 Errors Detected"));
-            form.Button_SaveFileToFlashClick();
-            EXPECT_EQ(log.Take().Kind, mtInformation);
-            form.Button_BulkEraseClick();
-            EXPECT_EQ(log.Take().Text, QStringLiteral("Flash Memory has been erased"));
-            form.Button_VerifyClick();
-            EXPECT_EQ(log.Take().Kind, mtError);
-        }
-        EXPECT_EQ(controller.SelectDepth(), 0);
-        controller.SetKorvoDevice(nullptr);
-    }
-    FreeLibrary(simulator);
-    FreeLibrary(library);
+    TTessacommControllerForm form(*Controller, 2);
+    ASSERT_TRUE(form.FlashDevice());
+    form.FlashDevice()->SetClock(BoardClock());
+    form.FormShow();
+    EXPECT_EQ(form.Label_DeviceType->text(),
+              QStringLiteral("Device Found: M25P16 (16M-Bit Serial Flash RAM)"));
+    const QByteArray data = Pattern(1500, 3);
+    form.Edit_Filename->setText(testing_support::WriteFile(testing_support::MakeTempDir() + "/sw.bin", data));
+    form.Edit_DownloadAddress->setText(QStringLiteral("0x2_0010"));
+    log.Messages.clear();
+    form.Button_SaveFileToFlashClick();
+    EXPECT_TRUE(log.Take().Text.startsWith(QStringLiteral("Download Completed in ")));
+    form.Button_VerifyClick();
+    EXPECT_EQ(log.Take().Kind, mtInformation);
+    form.Edit_EraseAddress->setText(QStringLiteral("0x20000"));
+    form.Button_SectorEraseClick();
+    EXPECT_EQ(log.Take().Kind, mtInformation);
+    form.Button_VerifyClick();
+    EXPECT_EQ(log.Take().Text, QStringLiteral("Verification Failed: \r\r1500 Errors Detected"));
+    form.Button_SaveFileToFlashClick();
+    EXPECT_EQ(log.Take().Kind, mtInformation);
+    form.Button_BulkEraseClick();
+    EXPECT_EQ(log.Take().Text, QStringLiteral("Flash Memory has been erased"));
+    form.Button_VerifyClick();
+    EXPECT_EQ(log.Take().Kind, mtError);
+    EXPECT_EQ(Controller->SelectDepth(), 0);
 }
 
 } // namespace
