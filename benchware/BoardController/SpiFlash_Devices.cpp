@@ -387,9 +387,33 @@ void TFlashMemory_M25PX0::EraseRange(int32_t StartAddress, int32_t Length) {
     // An unknown part is taken to have the family's common 64 KB sectors.
     int32_t sectorSize = M25P::SectorSize(ReadElectronicSignature());
     if (sectorSize == 0) sectorSize = 0x10000;
-    for (int32_t sector = StartAddress / sectorSize; sector <= (StartAddress + Length - 1) / sectorSize;
-         ++sector)
-        EraseSector(sector * sectorSize);
+    const int32_t first = StartAddress / sectorSize * sectorSize;
+    const int32_t end = StartAddress + Length;
+    const int32_t last = (end - 1) / sectorSize * sectorSize;
+    // The bytes of the first and last sector outside the range are kept: read before the
+    // erase and programmed again after it.
+    struct TKept {
+        int32_t Address;
+        QByteArray Bytes;
+    };
+    std::vector<TKept> kept;
+    auto keep = [&](int32_t From, int32_t To) {
+        if (To <= From) return;
+        QByteArray bytes(To - From, '\0');
+        ReadData(From, To - From, reinterpret_cast<uint8_t*>(bytes.data()));
+        kept.push_back({From, bytes});
+    };
+    keep(first, StartAddress);
+    keep(end, std::min(last + sectorSize, GetHighestAddress() + 1));
+    for (int32_t sector = first; sector <= last; sector += sectorSize)
+        EraseSector(sector);
+    for (const TKept& part : kept)
+        for (const TPageWrite& write : SplitIntoPages(part.Address, part.Bytes.size(), PageSize())) {
+            const QByteArray page = part.Bytes.mid(write.Offset, write.Count);
+            if (page.count(char(0xFF)) == page.size()) continue; // erased already
+            WritePage(int32_t(write.Address), write.Count,
+                      reinterpret_cast<const uint8_t*>(page.constData()));
+        }
 }
 
 // ---- Spartan-3AN ----
@@ -427,9 +451,15 @@ void TFlashMemory_Spartan3AN::ReadData(int32_t Address, int32_t Count, uint8_t* 
 void TFlashMemory_Spartan3AN::WritePage(int32_t Address, int32_t Count, const uint8_t* Buffer) {
     const QString what = QStringLiteral("Writing address %1").arg(Address);
     TSpiSelection selection(Controller(), uint8_t(DeviceAddress()));
+    // Programming through the buffer rewrites the whole page, so a part of a page is
+    // written with the rest of the page as the chip holds it.
+    const int32_t pageStart = Address / Spartan3AN::PageSize * Spartan3AN::PageSize;
+    QByteArray page(Spartan3AN::PageSize, '\0');
+    if (Address != pageStart || Count != Spartan3AN::PageSize)
+        ReadData(pageStart, Spartan3AN::PageSize, reinterpret_cast<uint8_t*>(page.data()));
+    std::copy_n(Buffer, Count, page.data() + (Address - pageStart));
     WaitReady(801, false, what);
-    Frame(CommandWithAddress(Spartan3AN::PageProgramBuffer2, Spartan3AN::ChipAddress(Address)) +
-          QByteArray(reinterpret_cast<const char*>(Buffer), Count));
+    Frame(CommandWithAddress(Spartan3AN::PageProgramBuffer2, Spartan3AN::ChipAddress(pageStart)) + page);
     WaitReady(800, false, what);
 }
 

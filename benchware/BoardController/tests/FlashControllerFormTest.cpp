@@ -102,7 +102,9 @@ TEST_F(FlashDialogOnBoard, EverySerialFlashSize) {
         SCOPED_TRACE(part.Type);
         auto& chip = Board->SpiBus().AddSlave(1, std::make_unique<sim::TSimSpiFlash>(Time, part.Signature));
         // Programmed bytes where the file goes: only an erase first lets the download land.
+        // The bytes just before it share its first sector and must survive the erase.
         std::fill_n(chip.Memory().begin() + start, data.size(), uint8_t(0x00));
+        std::fill_n(chip.Memory().begin() + start - 0x300, 0x300, uint8_t(0x5A));
         auto form = OpenDialog(1);
         EXPECT_EQ(form->Label_DeviceType->text(), QStringLiteral("Device Found: ") + part.Type);
         EXPECT_EQ(form->Edit_Signature->text(),
@@ -116,6 +118,8 @@ TEST_F(FlashDialogOnBoard, EverySerialFlashSize) {
             << message.Text.toStdString();
         EXPECT_TRUE(message.Text.endsWith(QStringLiteral("\r\rFilename: ") + file));
         EXPECT_EQ(Bytes(chip.Memory(), start, size_t(data.size())), data);
+        EXPECT_EQ(Bytes(chip.Memory(), start - 0x300, 0x300), QByteArray(0x300, 0x5A));
+        EXPECT_TRUE(AllBlank(chip.Memory(), start + data.size(), start + data.size() + 0x100));
 
         form->Button_VerifyClick();
         message = Log.Take();
@@ -144,7 +148,7 @@ TEST_F(FlashDialogOnBoard, EverySerialFlashSize) {
                       Bytes(chip.Memory(), 0, chip.Memory().size()));
             form->Button_BlankCheckClick();
             EXPECT_EQ(Log.Take().Text,
-                      QStringLiteral("Blank Check failed at Address $00FF7F of $") +
+                      QStringLiteral("Blank Check failed at Address $00FC7F of $") +
                           QStringLiteral("%1").arg(chip.Size() - 1, 6, 16, QLatin1Char('0')).toUpper());
         }
         form->Button_BulkEraseClick();
@@ -175,6 +179,8 @@ TEST_F(FlashDialogOnBoard, EveryInSystemFlashSize) {
         SCOPED_TRACE(part.Type);
         auto& chip =
             Board->SpiBus().AddSlave(22, std::make_unique<sim::TSimInSystemFlash>(Time, part.Device));
+        // The start of the file's first page holds bytes of its own, which stay.
+        std::fill_n(chip.Memory().begin() + 264, start - 264, uint8_t(0x3C));
         auto form = OpenDialog(22);
         EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("Embedded Software")));
         EXPECT_EQ(form->Label_DeviceType->text(), QStringLiteral("Device Found: ") + part.Type);
@@ -184,6 +190,7 @@ TEST_F(FlashDialogOnBoard, EveryInSystemFlashSize) {
         Download(*form, file, QStringLiteral("300"));
         EXPECT_TRUE(Log.Take().Text.startsWith(QStringLiteral("Download Completed in ")));
         EXPECT_EQ(Bytes(chip.Memory(), start, size_t(data.size())), data);
+        EXPECT_EQ(Bytes(chip.Memory(), 264, start - 264), QByteArray(int(start - 264), 0x3C));
         form->Button_VerifyClick();
         EXPECT_EQ(Log.Take().Kind, mtInformation);
 
