@@ -47,6 +47,10 @@ public:
     LongBool SetProcessorRegisterValue(int32_t Index, uint32_t Value) override;
     uint32_t GetProcessorRegisterValue(int32_t Index) override;
     uint32_t ReadUserCode() override;
+    // A new configuration of the project for the boards fitted (BoardController_AutoConfig).
+    bool ConfigureFpgaProject(const InterfacePtr<IProject>& Project) override;
+    // "TessaplexConfiguration" and "ConfiguredBoardInfo" of the boards fitted.
+    QString GetDeviceParameter(const QString& Name) override;
 
     // ---- SPI selection ----
     InterfacePtr<ISPIChannel> GetSPIChannel();

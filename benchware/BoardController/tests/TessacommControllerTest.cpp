@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/BoardController/tests/ControllerTestBoard.h"
 #include "benchware/ClockSynth/ICS307_Arithmetic.h"
 #include "benchware/framework/tests/FrameworkTestSupport.h"
 #include "benchware/PowerMonitor/PowerMonitor_Arithmetic.h"
@@ -24,59 +25,10 @@ using benchware::TTessacommController;
 
 namespace {
 
-// A port that answers its SPI channel, counting the selections sent through it.
-class TSpiPort : public TNonRefCountedObject<IJtagPortStub> {
-public:
-    explicit TSpiPort(ISPIChannel* Spi)
-        : FSpi(Spi) {}
-    InterfacePtr<ISPIChannel> GetSPIChannel() override { return FSpi; }
-
-private:
-    ISPIChannel* FSpi;
-};
-
-// The controller's device record: its channel, index and port.
-class TControllerDevice : public framework_test::TRecordingDevice {
-public:
-    InterfacePtr<IJtagPort> Port;
-    InterfacePtr<IJtagPort> JtagPort() override { return Port; }
-    void ResetKorvoRegisters() override {}
-};
-
-// A simulated board of a kind bound to the JTAG library's channel code in process.
-class ControllerOnBoard : public ::testing::Test {
-protected:
-    void Bind(TTessaplexKind Kind) {
-        Board = std::make_unique<sim::TTessaplexBoard>(GetTessaplexControllerIdCode(Kind));
-        sim::AddBoardSpiDevices(*Board, Time);
-        BoardChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->BoardChain(), nullptr,
-                                                                            QStringLiteral("Tessaplex"));
-        // The SPI lines clock the board's bus once the controller has routed them there.
-        SpiChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->SpiBus(), BoardChannel.get(),
-                                                                          QStringLiteral("SPI-Devices"));
-        BoardChannel->ScanChain();
-        BoardChannel->OpenChannel();
-        BoardChannel->ForceToState(RUN_TEST_IDLE);
-        Port = std::make_unique<TSpiPort>(SpiChannel.get());
-        Device.Channel = BoardChannel.get();
-        Device.Port = Port.get();
-        Controller = std::make_unique<TTessacommController>(Kind);
-        Controller->SetKorvoDevice(&Device);
-    }
-    void TearDown() override {
-        if (Controller) Controller->SetKorvoDevice(nullptr);
-        Controller.reset();
-        if (BoardChannel) BoardChannel->CloseChannel();
-    }
-
-    sim::TSimTime Time;
-    std::unique_ptr<sim::TTessaplexBoard> Board;
-    std::unique_ptr<chainwarden_test::TSimChainChannel> BoardChannel;
-    std::unique_ptr<chainwarden_test::TSimChainChannel> SpiChannel;
-    std::unique_ptr<TSpiPort> Port;
-    TControllerDevice Device;
-    std::unique_ptr<TTessacommController> Controller;
-};
+using ControllerOnBoard = board_test::TControllerTestBoard;
+// The simulator module's board 0 through the JTAG library, as the devices view binds the
+// controller's driver.
+using ControllerModule = board_test::TControllerOnModule;
 
 TEST_F(ControllerOnBoard, PowerMonitorRailsAndTemperature) {
     Bind(eTessaplex2A);
@@ -158,68 +110,39 @@ TEST_F(ControllerOnBoard, NoIdentificationWithoutAnAnswer) {
     EXPECT_EQ(Controller->SelectDepth(), 0);
 }
 
-// The simulator module's board 0 through the JTAG library, as the devices view binds the
-// controller's driver.
-TEST(ControllerModule, RegistersClockWordAndNestedSelection) {
-    if (GetModuleHandle(testing_support::SystemDir() + "/Chainwarden.so"))
-        GTEST_SKIP() << "Chainwarden.so was loaded earlier";
-    qputenv(sim::SimBoardsVariable, "1");
-    HMODULE library = LoadLibrary(testing_support::SystemDir() + "/Chainwarden.so");
-    ASSERT_TRUE(library) << LastModuleError().toStdString();
-    auto getPort =
-        reinterpret_cast<HRESULT (*)(int32_t, IJtagPort**)>(GetProcAddress(library, "GetJTagPort"));
-    ASSERT_TRUE(getPort);
+TEST_F(ControllerModule, RegistersClockWordAndNestedSelection) {
+    benchware::TTessacommController& controller = *Controller;
+    EXPECT_EQ(controller.GetProcessorRegisterCount(), 7);
+    EXPECT_EQ(controller.ReadUserCode(), sim::TSimBoardFirmware::DefaultVersion);
+    EXPECT_EQ(controller.GetProcessorRegisterValue(7), 0u); // beyond the kind's registers
+
+    // The clock word goes out over the SPI bus and reads back from "SPI-Clock".
+    controller.SetFrequency(25e6);
+    EXPECT_EQ(controller.GetProcessorRegisterValue(2) & 0xFFFFFF,
+              benchware::CalculateICS307ControlWord(25'000'000));
+    EXPECT_THROW(controller.SetFrequency(1000), benchware::EClockFrequencyError);
+
+    // Nested selection: the inner reads reuse the outer selection, and the channel
+    // stays usable until the outermost release.
     {
-        IJtagPort* raw = nullptr;
-        ASSERT_EQ(getPort(0, &raw), S_OK);
-        InterfacePtr<IJtagPort> port(raw);
-        ASSERT_EQ(port->InitializeJTagPort(), -1);
-        ASSERT_EQ(port->Scan(true), -1);
-        InterfacePtr<IJTagChannel> board = port->GetJTagChannel_Board();
-        ASSERT_TRUE(board);
-        ASSERT_EQ(board->GetDeviceCount(), 1);
-        const TTessaplexKind kind = GetTessaplexKindFromIdCode(board->GetDevice(0)->GetIdCodeFromDevice());
-        ASSERT_NE(kind, eTessaplexUnknown);
-
-        TControllerDevice device;
-        device.Channel = board.Get();
-        device.Port = port;
-        TTessacommController controller(kind);
-        controller.SetKorvoDevice(&device);
-        EXPECT_EQ(controller.GetProcessorRegisterCount(), 7);
-        EXPECT_EQ(controller.ReadUserCode(), sim::TSimBoardFirmware::DefaultVersion);
-        EXPECT_EQ(controller.GetProcessorRegisterValue(7), 0u); // beyond the kind's registers
-
-        // The clock word goes out over the SPI bus and reads back from "SPI-Clock".
-        controller.SetFrequency(25e6);
-        EXPECT_EQ(controller.GetProcessorRegisterValue(2) & 0xFFFFFF,
-                  benchware::CalculateICS307ControlWord(25'000'000));
-        EXPECT_THROW(controller.SetFrequency(1000), benchware::EClockFrequencyError);
-
-        // Nested selection: the inner reads reuse the outer selection, and the channel
-        // stays usable until the outermost release.
+        TSpiSelection outer(controller, 16);
+        ASSERT_TRUE(outer.Selected());
         {
-            TSpiSelection outer(controller, 16);
-            ASSERT_TRUE(outer.Selected());
-            {
-                TSpiSelection inner(controller, 16);
-                EXPECT_TRUE(inner.Selected());
-                EXPECT_EQ(controller.SelectDepth(), 2);
-            }
-            TBoardId_CachedInfo info;
-            ASSERT_TRUE(controller.ReadPlugInBoards(info));
-            ASSERT_EQ(info.Count(), 1);
-            EXPECT_EQ(info.Items(0).UniqueId, "2A00000123456701");
-            EXPECT_EQ(info.Items(0).ClassId, "TP3000.02");
-            EXPECT_EQ(info.Items(0).VendorId, "00000001");
-            EXPECT_EQ(controller.SelectDepth(), 1);
+            TSpiSelection inner(controller, 16);
+            EXPECT_TRUE(inner.Selected());
+            EXPECT_EQ(controller.SelectDepth(), 2);
         }
-        EXPECT_EQ(controller.SelectDepth(), 0);
-        controller.ReleaseSPIDevice(); // a release too many changes nothing
-        EXPECT_EQ(controller.SelectDepth(), 0);
-        controller.SetKorvoDevice(nullptr);
+        TBoardId_CachedInfo info;
+        ASSERT_TRUE(controller.ReadPlugInBoards(info));
+        ASSERT_EQ(info.Count(), 1);
+        EXPECT_EQ(info.Items(0).UniqueId, "2A00000123456701");
+        EXPECT_EQ(info.Items(0).ClassId, "TP3000.02");
+        EXPECT_EQ(info.Items(0).VendorId, "00000001");
+        EXPECT_EQ(controller.SelectDepth(), 1);
     }
-    FreeLibrary(library);
+    EXPECT_EQ(controller.SelectDepth(), 0);
+    controller.ReleaseSPIDevice(); // a release too many changes nothing
+    EXPECT_EQ(controller.SelectDepth(), 0);
 }
 
 TEST(ControllerDriver, KindsAndRegisters) {

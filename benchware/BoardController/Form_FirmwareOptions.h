@@ -1,0 +1,92 @@
+// The "Firmware Options" dialog: the board controller firmware's configuration (soft JTAG
+// chain connections, the daughter-board FPGA's boot source, the 3000 boards' USB mass
+// storage) and direct access to the board's real-time clock. The configuration is read
+// when the dialog shows and written only on "OK"; the clock buttons act at once.
+#pragma once
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "benchware/BoardController/BoardController_Firmware.h"
+#include "rtl/plugin/forms/RT_FormWithHelp.h"
+
+class TXPBitBtn;
+
+namespace benchware {
+
+// The board's real-time clock as this dialog uses it.
+class IBoardRealTimeClock {
+public:
+    virtual ~IBoardRealTimeClock() = default;
+    virtual QDateTime GetDateTime() = 0;
+    virtual void SetDateTime(const QDateTime& Value) = 0;
+    virtual uint8_t ReadStatus() = 0;
+    virtual uint8_t ReadControl() = 0;
+    virtual void WriteControl(uint8_t Value) = 0;
+};
+
+class TFirmwareOptionsForm : public TServerDialog {
+public:
+    // Clock may be nil: the clock group is then disabled.
+    TFirmwareOptionsForm(TTessacommController& Controller, IBoardRealTimeClock* Clock,
+                         QWidget* Owner = nullptr);
+
+    void SetClock(TBoardClock Clock) { FBoardClock = std::move(Clock); }
+
+    void FormShow();
+    void LoadFirmwareOptions();
+    void ApplyBoardLayout();
+    void SaveFirmwareOptions();
+    void Button_OKClick();
+    void Button_ReadTimeClick();
+    void Button_SetToHostTimeClick();
+    void Button_ReadStatusControlClick();
+    void Button_WriteControlClick();
+
+    QGroupBox* GroupBox_JTAG;
+    QLabel* Label_JTAG;
+    QCheckBox* CheckBox_UserHeaderA;
+    QCheckBox* CheckBox_UserHeaderB;
+    QCheckBox* CheckBox_PeripheralBoardA;
+    QCheckBox* CheckBox_PeripheralBoardB;
+    QCheckBox* CheckBox_PeripheralBoardC;
+    QGroupBox* GroupBox_AutoBoot;
+    QLabel* Label_AutoBoot;
+    QRadioButton* RadioButton_BootNone;
+    QRadioButton* RadioButton_BootSerialFlash;
+    QRadioButton* RadioButton_BootSDCard;
+    QRadioButton* RadioButton_BootFPGAFlash;
+    QButtonGroup* BootSources;
+    QGroupBox* GroupBox_RealTimeClock;
+    QLabel* Label_Time;
+    QLineEdit* Edit_Status;
+    QLineEdit* Edit_Control;
+    TXPBitBtn* Button_ReadTime;
+    TXPBitBtn* Button_SetToHostTime;
+    TXPBitBtn* Button_ReadStatusControl;
+    TXPBitBtn* Button_WriteControl;
+    QGroupBox* GroupBox_USB;
+    QLabel* Label_USB;
+    QCheckBox* CheckBox_MassStorage;
+    TXPBitBtn* Button_OK;
+    TXPBitBtn* Button_Cancel;
+
+protected:
+    void DoShow() override;
+
+private:
+    std::array<QCheckBox*, 5> ConnectionBoxes() const;
+    // Runs a clock action; a failure is shown, not swallowed.
+    template <class F> void ClockAction(F&& Action);
+
+    TTessacommController& FController;
+    IBoardRealTimeClock* FClock;
+    TBoardClock FBoardClock = TBoardClock::Steady();
+};
+
+} // namespace benchware

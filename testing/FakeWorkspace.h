@@ -1,0 +1,174 @@
+// A workspace in process for tests of code that reads board and constraint data through
+// the workspace's model while the workspace module does not exist yet: projects with
+// source documents and configurations, whose constraint groups are read from their
+// constraint files when the project updates its constraints, and the output panel's
+// lines. Install it with rt_workspace_testing::SetWorkspaceOverride.
+//
+// Constraint files: one record a line as a parameter string; a record "Constraint"
+// becomes a group of its "TargetKind" and "TargetId" with one constraint per further
+// entry, in the order written. Other records (the file header) are skipped.
+#pragma once
+
+#include <QFile>
+#include <QStringList>
+
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
+
+namespace testing_support {
+
+class TFakeConstraint : public TInterfacedObject<IConstraintStub> {
+public:
+    TFakeConstraint(QString Kind, QString Data)
+        : FKind(std::move(Kind))
+        , FData(std::move(Data)) {}
+    QString DM_Kind() override { return FKind; }
+    QString DM_Data() override { return FData; }
+
+private:
+    QString FKind, FData;
+};
+
+class TFakeConstraintGroup : public TInterfacedObject<IConstraintGroupStub> {
+public:
+    QString Kind, Id;
+    std::vector<InterfacePtr<IConstraint>> Constraints;
+    QString DM_TargetKindString() override { return Kind; }
+    QString DM_TargetId() override { return Id; }
+    int32_t DM_ConstraintCount() override { return int32_t(Constraints.size()); }
+    InterfacePtr<IConstraint> DM_Constraints(int32_t Index) override { return Constraints.at(size_t(Index)); }
+};
+
+class TFakeConfiguration : public TInterfacedObject<IConfigurationStub> {
+public:
+    explicit TFakeConfiguration(QString Name)
+        : FName(std::move(Name)) {}
+    QString DM_Name() override { return FName; }
+    int32_t DM_ConstraintGroupCount() override { return int32_t(Groups.size()); }
+    InterfacePtr<IConstraintGroup> DM_ConstraintGroups(int32_t Index) override {
+        return Groups.at(size_t(Index));
+    }
+    int32_t DM_ConstraintsFileCount() override { return int32_t(Files.size()); }
+    QString DM_ConstraintsFilePath(int32_t Index) override { return Files.at(Index); }
+    void DM_AddConstraintFile(const QString& Path) override {
+        if (!Files.contains(Path)) Files << Path;
+    }
+    // Reads the groups of the constraint files again.
+    void ReadConstraints() {
+        Groups.clear();
+        for (const QString& path : Files) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+                auto* group = new TFakeConstraintGroup;
+                InterfacePtr<IConstraintGroup> holder(group);
+                bool constraint = false;
+                for (const QString& entry : line.split(u'|')) {
+                    const qsizetype equals = entry.indexOf(u'=');
+                    if (equals < 0) continue;
+                    const QString name = entry.left(equals).trimmed(),
+                                  value = entry.mid(equals + 1).trimmed();
+                    if (name.isEmpty()) continue;
+                    if (name.compare(QStringLiteral("Record"), Qt::CaseInsensitive) == 0)
+                        constraint = value.compare(QStringLiteral("Constraint"), Qt::CaseInsensitive) == 0;
+                    else if (name.compare(QStringLiteral("TargetKind"), Qt::CaseInsensitive) == 0)
+                        group->Kind = value;
+                    else if (name.compare(QStringLiteral("TargetId"), Qt::CaseInsensitive) == 0)
+                        group->Id = value;
+                    else
+                        group->Constraints.push_back(
+                            InterfacePtr<IConstraint>(new TFakeConstraint(name, value)));
+                }
+                if (constraint) Groups.push_back(holder);
+            }
+        }
+    }
+    QStringList Files;
+    std::vector<InterfacePtr<IConstraintGroup>> Groups;
+
+private:
+    QString FName;
+};
+
+class TFakeDocument : public TInterfacedObject<IDocumentStub> {
+public:
+    explicit TFakeDocument(QString Path)
+        : FPath(std::move(Path)) {}
+    QString DM_FullPath() override { return FPath; }
+    void DM_UpdateDateModified() override { ++DateUpdates; }
+    int DateUpdates = 0;
+
+private:
+    QString FPath;
+};
+
+class TFakeProject : public TInterfacedObject<IFPGAProjectStub> {
+public:
+    explicit TFakeProject(QString FullPath)
+        : FFullPath(std::move(FullPath)) {}
+    QString DM_ProjectFullPath() override { return FFullPath; }
+    int32_t DM_ConfigurationCount() override { return int32_t(Configurations.size()); }
+    InterfacePtr<IConfiguration> DM_Configurations(int32_t Index) override {
+        return Configurations.at(size_t(Index));
+    }
+    InterfacePtr<IConfiguration> DM_GetConfigurationByName(const QString& Name) override {
+        for (const auto& configuration : Configurations)
+            if (configuration->DM_Name().compare(Name, Qt::CaseInsensitive) == 0) return configuration;
+        return nullptr;
+    }
+    InterfacePtr<IConfiguration> DM_AddConfiguration(const QString& Name) override {
+        Configurations.push_back(InterfacePtr<IConfiguration>(new TFakeConfiguration(Name)));
+        return Configurations.back();
+    }
+    bool DM_RemoveConfigurationByName(const QString& Name) override {
+        const auto found = std::find_if(Configurations.begin(), Configurations.end(), [&](const auto& c) {
+            return c->DM_Name().compare(Name, Qt::CaseInsensitive) == 0;
+        });
+        if (found == Configurations.end()) return false;
+        Configurations.erase(found);
+        return true;
+    }
+    LongBool DM_UpdateConstraints() override {
+        ++ConstraintUpdates;
+        for (const auto& configuration : Configurations)
+            static_cast<TFakeConfiguration*>(configuration.Get())->ReadConstraints();
+        return true;
+    }
+    InterfacePtr<IDocument> DM_GetDocumentFromPath(const QString& Path) override {
+        for (const auto& document : Documents)
+            if (document->DM_FullPath() == Path) return document;
+        return nullptr;
+    }
+    void DM_AddSourceDocument(const QString& Path) override {
+        if (!DM_GetDocumentFromPath(Path))
+            Documents.push_back(InterfacePtr<IDocument>(new TFakeDocument(Path)));
+    }
+    void DM_RemoveSourceDocument(const QString& Path) override {
+        std::erase_if(Documents, [&](const auto& d) { return d->DM_FullPath() == Path; });
+    }
+    QStringList DocumentPaths() {
+        QStringList paths;
+        for (const auto& document : Documents)
+            paths << document->DM_FullPath();
+        return paths;
+    }
+    std::vector<InterfacePtr<IConfiguration>> Configurations;
+    std::vector<InterfacePtr<IDocument>> Documents;
+    int ConstraintUpdates = 0;
+
+private:
+    QString FFullPath;
+};
+
+class TFakeWorkspace : public TInterfacedObject<IWorkspaceStub> {
+public:
+    TFakeWorkspace()
+        : FreeDocuments(new TFakeProject(QStringLiteral("Free Documents"))) {}
+    InterfacePtr<IProject> DM_FreeDocumentsProject() override { return FreeDocuments; }
+    void DM_AddOutputLine(char* Line, bool) override { OutputLines << QString::fromUtf8(Line); }
+    TFakeProject& Free() { return *static_cast<TFakeProject*>(FreeDocuments.Get()); }
+
+    InterfacePtr<IProject> FreeDocuments;
+    QStringList OutputLines;
+};
+
+} // namespace testing_support
