@@ -110,8 +110,11 @@ void TSimSoftCore::UpdateRegister(uint8_t address, uint32_t value) {
         return;
     }
     TSimSoftDevice::UpdateRegister(address, value & ~0x02u);
+    const bool wasHalted = FHalted;
     FInReset = (value & 0x20) != 0;
+    if (FInReset) ResetApplied();
     if (value & 0x10) FHalted = (value & 0x04) != 0;
+    if (wasHalted && !FHalted && !FInReset) Released();
     if (!FHalted || (value & 0x02) == 0) return;
     ++FSteps;
     if (value & 0x01) ++FSubstitutionRuns;

@@ -77,6 +77,11 @@ public:
 protected:
     uint32_t CaptureRegister(uint8_t address) override;
     void UpdateRegister(uint8_t address, uint32_t value) override;
+    // Told when a write lets a halted core run, and when a write puts it in reset.
+    virtual void Released() {}
+    virtual void ResetApplied() {}
+    // The core stops by itself, as on reaching a breakpoint.
+    void Stop() { FHalted = true; }
 
 private:
     bool FHalted = false;

@@ -7,6 +7,7 @@
 #include "sim/SimDigitalIOConfigurable.h"
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
+#include "sim/SimRemoteAgent.h"
 #include "sim/SimTerminal.h"
 
 namespace sim {
@@ -100,7 +101,7 @@ TSimChain* TTessaplexBoard::SelectedChain() {
 void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time) {
     board.HardChain().AddDevice("FPGA", 6, 0x0141C093u);
     TSimChain& soft = board.SoftChain();
-    soft.AddDevice(std::make_unique<TSimSoftDevice>("Soft core", 0x0005A0B1u));
+    soft.AddDevice(std::make_unique<TSimRemoteAgentCore>("Soft core", 0x0005A0B1u, time));
     auto& counter = soft.AddDevice(std::make_unique<TSimFrequencyCounter>(time));
     auto& generator = soft.AddDevice(std::make_unique<TSimFrequencyGenerator>());
     counter.SetInputSource(0, [&generator] { return generator.OutputFrequency(); });

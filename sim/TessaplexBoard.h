@@ -83,8 +83,9 @@ private:
 class TSimTime;
 
 // What a simulated board carries unless a test builds its own chains: an FPGA on the
-// hard-device chain and, in its design, a soft core and the frequency counter, frequency
-// generator and terminal instruments on the soft-device chain. The generator's output is
+// hard-device chain and, in its design, a soft core with RAM and flash that runs flash
+// agents (TSimRemoteAgentCore), and the frequency counter, frequency generator and
+// terminal instruments on the soft-device chain. The generator's output is
 // wired to the counter's channel A, a 32 768 Hz clock to channel B, and the terminal's
 // design sends back what it receives. The instruments run on the given time.
 // After them come a configurable digital I/O bank (16 inputs, 16 outputs) and a
