@@ -146,9 +146,11 @@ void TTessaplexBoardForm::BuildClockSection(int32_t Left, int32_t Top) {
     for (int i = 0; i < 18; ++i) {
         const TPreset& preset = cPresets[i];
         const QByteArray name = "Button_Frequency_" + QByteArray::number(preset.MHz);
-        auto* button =
-            MakeButton(Panel_Main, name.constData(), QString::fromLatin1(preset.Caption),
-                       QRect(Left + (i % 6) * 49, Top + 20 + (i / 6) * 22, i % 6 == 0 ? 47 : 47, 20));
+        // The first column is wider for "200 (Max.)".
+        const int32_t column = i % 6;
+        const int32_t x = column == 0 ? 0 : 60 + (column - 1) * 47;
+        auto* button = MakeButton(Panel_Main, name.constData(), QString::fromLatin1(preset.Caption),
+                                  QRect(Left + x, Top + 20 + (i / 6) * 22, column == 0 ? 58 : 45, 20));
         button->setProperty("Tag", qlonglong(preset.MHz) * 1'000'000);
         connect(button, &QToolButton::clicked, this,
                 [this, button] { Event_RequestFrequency(button, QApplication::keyboardModifiers()); });

@@ -124,7 +124,8 @@ TTessaplexFormTP2::TTessaplexFormTP2(IKorvoDevice* ADevice, TTessacommController
         Check_PlugIn[i]->setText(QString::fromLatin1(site.CheckCaption));
         Check_PlugIn[i]->setGeometry(576, top, 132, 16);
         Check_PlugIn[i]->ReadOnly = true;
-        Label_PlugIn[i] = MakeLabel(Panel_Main, site.Label, QString(), QRect(592, top + 16, 80, 14));
+        Label_PlugIn[i] = MakeLabel(Panel_Main, site.Label, QString(), QRect(592, top + 16, 72, 14));
+        Label_PlugIn[i]->SetEllipsisPosition(epEndEllipsis);
         Label_Power[i] = MakeLabel(Panel_Main, site.PowerLabel, QString(), QRect(668, top + 16, 36, 14));
         Label_Power[i]->SetAlignment(taRightJustify);
         auto* unit = MakeLabel(Panel_Main, site.PowerUnit, QStringLiteral("W"), QRect(706, top + 16, 12, 14));

@@ -284,10 +284,16 @@ void TPowerMonitorGraphView::ShowChart(int32_t Index) {
             legend << QStringLiteral("<span style='color:%1'>&#9632;</span> %2 (%3)")
                           .arg(ColorToQColor(plot.Color).name(), plot.Name.toHtmlEscaped(), plot.Unit);
         }
-        // The recorded points, as many as fit across.
-        for (size_t s = 0; s < traces.size(); ++s)
-            for (const QPointF& point : chart.Plots[size_t(traces[s])].Points)
-                graph->AddSample(int32_t(s), point.y());
+        // The recorded points, as many as fit across; one sample of every trace per
+        // time, so that the traces stay side by side.
+        graph->resize(FAreas->width(), graph->minimumHeight());
+        graph->BeginSetValues();
+        for (size_t k = 0; !traces.empty() && k < chart.Plots[size_t(traces[0])].Points.size(); ++k)
+            for (size_t s = 0; s < traces.size(); ++s) {
+                const std::vector<QPointF>& points = chart.Plots[size_t(traces[s])].Points;
+                if (k < points.size()) graph->AddSample(int32_t(s), points[k].y());
+            }
+        graph->EndSetValues();
         auto* caption = new QLabel(
             QStringLiteral("<b>%1</b> &nbsp; %2").arg(area.Name.toHtmlEscaped(), legend.join(u"  ")), box);
         caption->setObjectName(QStringLiteral("Legend_") + area.Name);
@@ -304,10 +310,12 @@ void TPowerMonitorGraphView::PointsAdded() {
     if (!FRecording || FCurrent < 0) return;
     const TPowerChart& chart = FRecording->Charts()[size_t(FCurrent)];
     for (size_t g = 0; g < FGraphs.size(); ++g) {
+        FGraphs[g]->BeginSetValues();
         for (size_t s = 0; s < FTraces[g].size(); ++s) {
             const TPowerPlot& plot = chart.Plots[size_t(FTraces[g][s])];
             if (!plot.Points.empty()) FGraphs[g]->AddSample(int32_t(s), plot.Points.back().y());
         }
+        FGraphs[g]->EndSetValues();
         FGraphs[g]->update();
     }
 }
