@@ -2,9 +2,22 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include "benchware/BoardController/Form_BoardIdentification.h"
+#include "benchware/BoardController/Form_Tessaplex.h"
+#include "benchware/BoardController/Form_Tessaplex_Starterkit.h"
+#include "benchware/BoardController/Form_TessaplexTP2.h"
+#include "benchware/BoardController/Panel_TP2CurrentSense.h"
+#include "benchware/BoardController/RealTimeClock.h"
 #include "benchware/ClockSynth/ICS307_Arithmetic.h"
 #include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/PowerMonitor/PowerMonitor_Arithmetic.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/device/Rt_KorvoDevices.h"
+#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/util/Rt_Param.h"
 
 namespace benchware {
 
@@ -45,6 +58,11 @@ int32_t TBoardId_CachedInfo::PresentCount() const {
 
 TTessacommController::TTessacommController(TTessaplexKind AKind)
     : FKind(AKind) {}
+
+TTessacommController::~TTessacommController() {
+    HidePowerMonitorView();
+    FOwnedPowerMonitorPanel.reset();
+}
 
 bool TTessacommController::IsTp3000() const {
     return FKind >= eTessaplex3000XN && FKind <= eTessaplex3000LC_Manufacture;
@@ -235,6 +253,127 @@ bool TTessacommController::ReadPlugInBoards(TBoardId_CachedInfo& Info) {
     for (int32_t i = 0; i < statuses.size(); ++i)
         ReadPlugInRecord(Info, statuses[i], i);
     return true;
+}
+
+// ---- Board panels, real-time clock and power monitor panel ----
+
+std::unique_ptr<TInstrumentForm> TTessacommController::CreateInstrumentForm() {
+    IKorvoDevice* device = GetKorvoDevice().Get();
+    std::unique_ptr<TInstrumentForm> form;
+    if (FKind == eTessaplex2A) {
+        form = std::make_unique<TTessaplexFormTP2>(device, *this);
+    } else if (IsTp3000()) {
+        const bool update = FKind == eTessaplex3000XN_Update || FKind == eTessaplex3000AL_Update ||
+                            FKind == eTessaplex3000LC_Update;
+        const bool manufacture = FKind == eTessaplex3000XN_Manufacture ||
+                                 FKind == eTessaplex3000AL_Manufacture ||
+                                 FKind == eTessaplex3000LC_Manufacture;
+        form = std::make_unique<TTessaplexFormStarterkit>(device, manufacture ? 2 : update ? 1 : 0, *this);
+    } else {
+        form = std::make_unique<TTessaplexForm>(device, *this);
+    }
+    form->setWindowTitle(QStringLiteral("  Tessaplex Index: ") + QString::number(device ? JTagIndex() : 0));
+    return form;
+}
+
+bool TTessacommController::SupportsCurrentSense() {
+    if (FKind != eTessaplex2A) return false;
+    QString classId;
+    if (!GetState_ParameterFromString(GetDeviceParameter(QStringLiteral("TessaplexConfiguration")),
+                                      QStringLiteral("ClassId_TP"), classId))
+        return false;
+    const int32_t dot = classId.indexOf(u'.');
+    bool ok = false;
+    const int32_t revision = dot < 0 ? 0 : classId.mid(dot + 1, 2).toInt(&ok);
+    return ok && revision >= 8;
+}
+
+LongBool TTessacommController::Supports(char* Action) {
+    switch (GetKorvoActionFromParameters(Action ? Action : "")) {
+    case eKorvoAction_ShowCurrentSense:
+        return SupportsCurrentSense() ? -1 : 0;
+    case eKorvoAction_ConfigureFpgaProject:
+    case eKorvoAction_ShowConfiguration:
+        return FKind == eTessaplex2A || IsTp3000() ? -1 : 0;
+    default:
+        return TRackInstrument::Supports(Action);
+    }
+}
+
+bool TTessacommController::ShowConfiguration() {
+    TBoardIdentificationForm form(*this);
+    form.FillBoardView();
+    form.ShowModal();
+    return true;
+}
+
+void TTessacommController::ShowCurrentSensePanel() {
+    if (IsTp3000()) return;
+    TTP2CurrentSensePanel& panel = GetPowerMonitorPanel();
+    ShowPowerMonitorView();
+    panel.ShowPanel();
+}
+
+void TTessacommController::ReleaseResources() {
+    TRackInstrument::ReleaseResources();
+    HidePowerMonitorView();
+}
+
+TRealTimeClockAbstract& TTessacommController::RealTimeClock() {
+    if (!FRealTimeClock) FRealTimeClock = CreateRealTimeClock(*this);
+    return *FRealTimeClock;
+}
+
+TTP2CurrentSensePanel& TTessacommController::GetPowerMonitorPanel() {
+    if (!FPowerMonitorPanel) {
+        FOwnedPowerMonitorPanel = std::make_unique<TTP2CurrentSensePanel>(*this);
+        FPowerMonitorPanel = FOwnedPowerMonitorPanel.get();
+    }
+    return *FPowerMonitorPanel;
+}
+
+void TTessacommController::ShowPowerMonitorView() {
+    if (FPanelViewShown) return;
+    TTP2CurrentSensePanel& panel = GetPowerMonitorPanel();
+    FPanelView = InterfacePtr<IServerView>(new TServerPanelView(panel.GetViewName(), &panel));
+    (void)FOwnedPowerMonitorPanel.release(); // the view frees it
+    if (const InterfacePtr<IClient> client = Client()) client->AddServerView(FPanelView);
+    FPanelViewShown = true;
+}
+
+void TTessacommController::HidePowerMonitorView() {
+    if (!FPanelViewShown) return;
+    if (const InterfacePtr<IClient> client = Client()) client->RemoveServerView(FPanelView);
+    FPanelViewShown = false;
+    // The view frees the panel later: it must not poll this controller meanwhile.
+    if (FPowerMonitorPanel) FPowerMonitorPanel->Detach();
+    FPowerMonitorPanel = nullptr;
+    FPanelView = nullptr;
+}
+
+ITessaplexFormTP2* TTessacommController::GetTP2Form() {
+    return dynamic_cast<TTessaplexFormTP2*>(RackForm());
+}
+
+uint32_t TTessacommController::RunAllTests() {
+    constexpr int32_t cTestsRegister = 6;
+    constexpr int32_t cExtraReads = 21;
+    return WithJTagChannel([&] {
+        uint32_t passed = 0;
+        for (uint32_t test = 0; test < 32; ++test) {
+            TRackInstrument::SetProcessorRegisterValue(cTestsRegister, test);
+            uint32_t answer = TRackInstrument::GetProcessorRegisterValue(cTestsRegister);
+            for (int32_t i = 0; i < cExtraReads && (answer >> 16) != test; ++i) {
+                QCoreApplication::processEvents();
+                QThread::msleep(100);
+                answer = TRackInstrument::GetProcessorRegisterValue(cTestsRegister);
+            }
+            // Only the result's pass bit counts, so that a failure code never marks
+            // another test.
+            if ((answer >> 16) == test && (answer & 1)) passed |= 1u << test;
+        }
+        return passed;
+    });
 }
 
 HRESULT TessaplexControllers_GetDriverCount(int32_t* Count) noexcept {

@@ -8,6 +8,8 @@
 // Every select is paired with a release on every path (TSpiSelection).
 #pragma once
 
+#include <memory>
+
 #include <QList>
 #include <QStringList>
 
@@ -16,6 +18,10 @@
 #include "rtl/device/Rt_KorvoTessaplex.h"
 
 namespace benchware {
+
+class ITessaplexFormTP2;
+class TRealTimeClockAbstract;
+class TTP2CurrentSensePanel;
 
 // The identification records of one query, index 0 being the main board.
 class TBoardId_CachedInfo {
@@ -32,6 +38,7 @@ private:
 class TTessacommController : public TRackInstrument {
 public:
     explicit TTessacommController(TTessaplexKind AKind);
+    ~TTessacommController() override;
 
     TTessaplexKind Kind() const { return FKind; }
     bool IsTp3000() const;
@@ -81,6 +88,29 @@ public:
     void ReadPlugInRecord(TBoardId_CachedInfo& Info, const QString& StatusText, int32_t Index);
     bool ReadPlugInBoards(TBoardId_CachedInfo& Info);
 
+    // ---- Board panels, real-time clock and power monitor panel ----
+    // The kind's board panel: the TP2 panel, the 3000 panel (mode 0 plain, 1 update, 2
+    // manufacture) or the TP1 panel; the rack keeps what it gets.
+    std::unique_ptr<TInstrumentForm> CreateInstrumentForm() override;
+    LongBool Supports(char* Action) override;
+    // The board view dialog, modal.
+    bool ShowConfiguration() override;
+    void ShowCurrentSensePanel() override;
+    void ReleaseResources() override;
+    TRealTimeClockAbstract& RealTimeClock();
+    // The TP2 board with a main board of revision 8 or later measures its power.
+    bool SupportsCurrentSense();
+    // Made on first use, kept until the view is hidden or the controller goes.
+    TTP2CurrentSensePanel& GetPowerMonitorPanel();
+    TTP2CurrentSensePanel* PowerMonitorPanel() const { return FPowerMonitorPanel; }
+    void ShowPowerMonitorView();
+    void HidePowerMonitorView();
+    bool PowerMonitorViewShown() const { return FPanelViewShown; }
+    // The rack's TP2 board panel; nil on other kinds or before it exists.
+    ITessaplexFormTP2* GetTP2Form();
+    // The 32 self tests as a bit set (bit I set: test I passed).
+    uint32_t RunAllTests();
+
 private:
     // The controller's JTAG channel open around Body.
     template <class F> auto WithJTagChannel(F&& Body);
@@ -90,6 +120,12 @@ private:
     TTessaplexKind FKind;
     TSpiSelectionNesting FSelection;
     InterfacePtr<ISPIChannel> FOpenSpiChannel;
+    std::unique_ptr<TRealTimeClockAbstract> FRealTimeClock;
+    // The panel is the controller's until it is shown as a view, then the view's.
+    TTP2CurrentSensePanel* FPowerMonitorPanel = nullptr;
+    std::unique_ptr<TTP2CurrentSensePanel> FOwnedPowerMonitorPanel;
+    InterfacePtr<IServerView> FPanelView;
+    bool FPanelViewShown = false;
 };
 
 // Selects a device for the life of the object; releases on every path.
