@@ -22,16 +22,9 @@ TFCOptionsForm::TFCOptionsForm()
               "The more accurate and stable the time-base, the more accurate the counter."),
           "Edit_Frequency", QStringLiteral("50.00"), true) {
     Label_Info->setObjectName(QStringLiteral("Label_TimeBaseInfo"));
-    auto* group = new QGroupBox(QStringLiteral("Display Update"), Extras());
+    QGroupBox* group =
+        MakeUpdateIntervalGroup(Extras(), QStringLiteral("Display Update"), Edit_UpdateInterval);
     group->setObjectName(QStringLiteral("GroupBox_DisplayUpdate"));
-    auto* row = new QHBoxLayout(group);
-    row->addWidget(new QLabel(QStringLiteral("Update Display From Core Every"), group));
-    Edit_UpdateInterval = new QSpinBox(group);
-    Edit_UpdateInterval->setObjectName(QStringLiteral("Edit_UpdateInterval"));
-    Edit_UpdateInterval->setRange(0, 1'000'000);
-    Edit_UpdateInterval->setValue(250);
-    row->addWidget(Edit_UpdateInterval);
-    row->addWidget(new QLabel(QStringLiteral("ms"), group));
     auto* extras = new QVBoxLayout(Extras());
     extras->setContentsMargins(0, 0, 0, 0);
     extras->addWidget(group);

@@ -112,32 +112,34 @@ void TKorvo_BaseDIO::EnsureExtConfiguration() {
     EnsureOnce(ExtConfigurationRead, &TKorvo_BaseDIO::ReadExtConfiguration);
 }
 
-void TKorvo_BaseDIO::WithChannel(const std::function<void()>& Access) {
-    const InterfacePtr<IJTagChannel> channel = JTagChannel();
-    channel->OpenChannel();
+void WithOpenChannel(const InterfacePtr<IJTagChannel>& Channel, const std::function<void()>& Access) {
+    Channel->OpenChannel();
     try {
         Access();
     } catch (...) {
-        channel->CloseChannel();
+        Channel->CloseChannel();
         throw;
     }
-    channel->CloseChannel();
+    Channel->CloseChannel();
 }
 
 int32_t TKorvo_BaseDIO::ReadRegisterValue(int32_t Index) {
     int32_t result = 0;
-    if (JTagChannel()) WithChannel([&] { result = int32_t(GetProcessorRegisterValue(Index)); });
+    if (const InterfacePtr<IJTagChannel> channel = JTagChannel())
+        WithOpenChannel(channel, [&] { result = int32_t(GetProcessorRegisterValue(Index)); });
     return result;
 }
 
 QString TKorvo_BaseDIO::ReadRegisterText(int32_t Index) {
     QString result = QStringLiteral("0");
-    if (JTagChannel()) WithChannel([&] { result = GetProcessorRegisterWideValue(Index); });
+    if (const InterfacePtr<IJTagChannel> channel = JTagChannel())
+        WithOpenChannel(channel, [&] { result = GetProcessorRegisterWideValue(Index); });
     return result;
 }
 
 void TKorvo_BaseDIO::WriteRegisterText(int32_t Index, const QString& Text) {
-    if (JTagChannel()) WithChannel([&] { SetProcessorRegisterWideValue(Index, Text); });
+    if (const InterfacePtr<IJTagChannel> channel = JTagChannel())
+        WithOpenChannel(channel, [&] { SetProcessorRegisterWideValue(Index, Text); });
 }
 
 } // namespace benchware

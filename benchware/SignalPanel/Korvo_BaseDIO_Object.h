@@ -19,6 +19,9 @@
 
 namespace benchware {
 
+// Opens Channel around Access, closing it also when Access raises.
+void WithOpenChannel(const InterfacePtr<IJTagChannel>& Channel, const std::function<void()>& Access);
+
 class TKorvo_BaseDIO : public TRackInstrument {
 public:
     TKorvo_BaseDIO();
@@ -60,8 +63,6 @@ public:
 
 private:
     void EnsureOnce(bool& Flag, void (TKorvo_BaseDIO::*Hook)());
-    // Opens the channel around Access, closing it also when Access raises.
-    void WithChannel(const std::function<void()>& Access);
     void ClearFlags();
 
     uint32_t FBitmapHandle = 0;

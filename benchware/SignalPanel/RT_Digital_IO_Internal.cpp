@@ -1,5 +1,6 @@
 #include "benchware/SignalPanel/RT_Digital_IO_Internal.h"
 
+#include "benchware/SignalPanel/RT_Digital_IO_Rows.h"
 #include "platform/Exception.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -86,6 +87,30 @@ TDigitalIOSignal::TDigitalIOSignal(IDigitalIOSignalInstrument* AInstrument, bool
     SetDisplayKind(DisplayKind);
 }
 
+TDigitalIOSignal::~TDigitalIOSignal() = default;
+
+uint32_t TDigitalIOSignal::SignalValue() {
+    uint32_t shown = 0;
+    return FRow && FRow->DisplayedValue(shown) ? shown : InternalValue;
+}
+
+void TDigitalIOSignal::ShowValue(uint32_t AValue) {
+    if (FRow) FRow->ShowInDisplay(AValue);
+}
+
+void TDigitalIOSignal::CreateControls(QWidget* Parent, int32_t& Top, const QWidget* Column) {
+    FRow.reset();
+    if (DisplayKind == eDisplay_None) return;
+    FRow = std::make_unique<TDigitalIOSignalRow>(*this, Parent, Top, Column);
+    FRow->Refresh(InternalValue);
+}
+
+void TDigitalIOSignal::ReleaseControls() {
+    if (!FRow) return;
+    InternalValue = SignalValue();
+    FRow.reset();
+}
+
 const QStringList& TDigitalIOSignal::KindNames() const {
     return IsInput ? InputDisplayKindNames() : OutputDisplayKindNames();
 }
@@ -133,7 +158,7 @@ HRESULT TDIOSignalModel::SetValue(TSignalValueType AValue) {
 void TDigitalIOSignal::SetSignalValue(uint32_t AValue) {
     if (AValue == InternalValue) return;
     InternalValue = AValue;
-    ShowValue(AValue);
+    if (FRow) FRow->Refresh(AValue);
     if (!IsInput) ForceGetSetValue();
 }
 
@@ -142,21 +167,22 @@ void TDigitalIOSignal::ForceGetSetValue() {
     if (IsInput)
         SetSignalValue(SignalInstrument->ReadSignal(this));
     else
-        SignalInstrument->WriteSignal(this, InternalValue);
+        SignalInstrument->WriteSignal(this, SignalValue());
 }
 
 void TDigitalIOSignal::StepUp() {
-    const uint64_t next = uint64_t(InternalValue) + 1;
+    const uint64_t next = uint64_t(SignalValue()) + 1;
     SetSignalValue(next >= Range() ? 0 : uint32_t(next));
 }
 
 void TDigitalIOSignal::StepDown() {
-    SetSignalValue(InternalValue == 0 ? uint32_t(Range() - 1) : InternalValue - 1);
+    const uint32_t value = SignalValue();
+    SetSignalValue(value == 0 ? uint32_t(Range() - 1) : value - 1);
 }
 
 void TDigitalIOSignal::ClickLED(int32_t Bit) {
     if (Bit < 0 || Bit > 31) return;
-    SetSignalValue(InternalValue ^ (uint32_t(1) << Bit));
+    SetSignalValue(SignalValue() ^ (uint32_t(1) << Bit));
 }
 
 void TDigitalIOSignal::ClickDigit(int32_t Position, uint8_t Radix, bool Raise, bool Limit) {
@@ -167,7 +193,7 @@ void TDigitalIOSignal::ClickDigit(int32_t Position, uint8_t Radix, bool Raise, b
             Up ? (digit + 1 == int32_t(base) ? 0 : digit + 1) : (digit == 0 ? int32_t(base) - 1 : digit - 1);
         return ReplaceDigit(Value, base, Position, next);
     };
-    uint32_t value = step(InternalValue, Raise);
+    uint32_t value = step(SignalValue(), Raise);
     if (Limit) {
         // Lowering again always ends at 0 in that digit; raising past the range wraps to 0.
         while (uint64_t(value) >= Range())

@@ -10,12 +10,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QStringList>
 
 #include "platform/Interfaces.h"
 #include "rtl/dio/RT_BaseDIO.h"
 #include "rtl/idl/DigitalIOInstrumentInterfaces.h"
+
+class QWidget;
 
 namespace benchware {
 
@@ -64,10 +67,13 @@ public:
     virtual void SetSignalValue(uint32_t AValue) = 0;
 };
 
+class TDigitalIOSignalRow;
+
 class TDigitalIOSignal : public TDIOSignalModel, public TInterfacedObject<TIOSignalInterface> {
 public:
     TDigitalIOSignal(IDigitalIOSignalInstrument* AInstrument, bool AIsInput, TSignalValueType AInitValue,
                      int32_t AWidth, const QString& AName);
+    ~TDigitalIOSignal() override;
 
     // ---- IIOSignal ----
     InterfacePtr<ISignalInstrument> GetSignalInstrument() override { return SignalInstrument; }
@@ -76,7 +82,8 @@ public:
     void ForceGetSetValue() override;
 
     // ---- the value, for both ----
-    uint32_t SignalValue() override { return InternalValue; }
+    // What the row's display shows; the stored value when there is no display.
+    uint32_t SignalValue() override;
     // Nothing when the value is already stored; else stores and shows it, and an output
     // sends it to the hardware.
     void SetSignalValue(uint32_t AValue) override;
@@ -99,17 +106,26 @@ public:
     void SetDisplayKind(uint8_t Kind);
     const QStringList& KindNames() const;
 
+    // The signal's row of controls on a panel: Parent holds them, Column's left edge and
+    // width bound them, Top moves below them. A signal of kind "None" builds nothing. A
+    // second call replaces the row.
+    void CreateControls(QWidget* Parent, int32_t& Top, const QWidget* Column);
+    // Keeps the shown value as the stored one, then frees the row's controls.
+    void ReleaseControls();
+    TDigitalIOSignalRow* Row() const { return FRow.get(); }
+
     IDigitalIOSignalInstrument* SignalInstrument; // not counted: the instrument owns its signals
     uint8_t DisplayKind;
     uint8_t DisplayStyle = 1;
     uint8_t DisplayRadix = 0;
 
-protected:
-    // Puts the value into the row's display; the panel's rows override this.
-    virtual void ShowValue(uint32_t AValue) { (void)AValue; }
+    // Puts the value into the row's display only.
+    void ShowValue(uint32_t AValue);
 
 private:
     uint64_t Range() const;
+
+    std::unique_ptr<TDigitalIOSignalRow> FRow;
 };
 
 class TDigitalIOInputSignal : public TDigitalIOSignal {

@@ -39,19 +39,37 @@ TFrequencyEntryDialog::TFrequencyEntryDialog(const char* Name, const QString& Ca
     row->addStretch();
     FExtras = new QWidget(this);
     FExtras->setObjectName(QStringLiteral("Panel_Extras"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = CreateDialogButton(this, this, QStringLiteral("Button_OK"), QStringLiteral("OK"), mrOk);
-    ok->setDefault(true);
-    buttons->addWidget(ok);
-    buttons->addWidget(
-        CreateDialogButton(this, this, QStringLiteral("Button_Cancel"), QStringLiteral("Cancel"), mrCancel));
+    QHBoxLayout* buttons = MakeOkCancelRow(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label_Info);
     layout->addLayout(row);
     layout->addWidget(FExtras);
     layout->addLayout(buttons);
     Edit->setFocus();
+}
+
+QHBoxLayout* MakeOkCancelRow(TFormWithHelp* Dialog) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = CreateDialogButton(Dialog, Dialog, QStringLiteral("Button_OK"), QStringLiteral("OK"), mrOk);
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(CreateDialogButton(Dialog, Dialog, QStringLiteral("Button_Cancel"),
+                                          QStringLiteral("Cancel"), mrCancel));
+    return buttons;
+}
+
+QGroupBox* MakeUpdateIntervalGroup(QWidget* Parent, const QString& Title, QSpinBox*& Edit) {
+    auto* group = new QGroupBox(Title, Parent);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(new QLabel(QStringLiteral("Update Display From Core Every"), group));
+    Edit = new QSpinBox(group);
+    Edit->setObjectName(QStringLiteral("Edit_UpdateInterval"));
+    Edit->setRange(0, 1'000'000);
+    Edit->setValue(250);
+    row->addWidget(Edit);
+    row->addWidget(new QLabel(QStringLiteral("ms"), group));
+    return group;
 }
 
 void TFrequencyEntryDialog::SetFrequency(double F) {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
@@ -34,5 +37,11 @@ public:
 private:
     QWidget* FExtras;
 };
+
+// The row of a dialog's "OK" (default) and "Cancel" buttons, to the right.
+QHBoxLayout* MakeOkCancelRow(TFormWithHelp* Dialog);
+// A group box with "Update Display From Core Every", the spin edit Edit_UpdateInterval
+// (0 to 1 000 000, 250) and "ms"; Edit is set to the spin edit.
+QGroupBox* MakeUpdateIntervalGroup(QWidget* Parent, const QString& Title, QSpinBox*& Edit);
 
 } // namespace benchware

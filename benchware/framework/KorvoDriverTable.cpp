@@ -1,6 +1,7 @@
 #include "benchware/framework/KorvoDriverTable.h"
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
@@ -20,6 +21,7 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"frequency counter", &FrequencyCounterDriverCount, &CreateFrequencyCounterDriver},
     {"frequency generator", &FrequencyGeneratorDriverCount, &CreateFrequencyGeneratorDriver},
     {"terminal", &TerminalDriverCount, &CreateTerminalDriver},
+    {"digital I/O", &DigitalIODriverCount, &CreateDigitalIODriver},
     {"board controllers", &TessaplexControllers_GetDriverCount, &TessaplexControllers_GetDriver},
 };
 
