@@ -11,6 +11,13 @@
 #include "platform/Interfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
+#include "rtl/plugin/forms/RT_OptionsForms.h"
+
+class QLabel;
+class TXPCheckBox;
+template <typename TInt> class TXPSpinEditT;
+using TXPSpinEdit = TXPSpinEditT<int32_t>;
+class TXPTrackBar;
 
 namespace gatecraft {
 class IKorvoWorkbenchServices;
@@ -149,6 +156,48 @@ private:
     bool FLiveRefused = false;
     int32_t FFirmwareAutoUpdateInterval = 1440;
     QString FFirmwareProviderList;
+};
+
+// The JTAG clock slider: positions 1 to 9 give ticks 255, 128, 64, 32, 16, 8, 4, 2, 1 (faster
+// to the right). A position outside the table gives 4 ticks; ticks outside it position 7.
+int32_t JTagTicksFromTrackBarPosition(int32_t APosition);
+int32_t TrackBarPositionFromJTagTicks(int32_t ATicks);
+
+// The preference page "General" of the devices view.
+class TFPGAPrefsForm_General : public TOptionsForm {
+public:
+    // ARunner tells whether a flow runs (then Live and the flow options are locked).
+    TFPGAPrefsForm_General(const InterfacePtr<IKorvoWorkbenchPreferences_Internal>& APreferences,
+                           const InterfacePtr<IProcessFlowRunner>& ARunner, QWidget* AOwner = nullptr);
+
+    void DoSetStateControls() override;
+    void GetStateControls() override;
+    int32_t GetNotificationCode() override { return cKorvoPreferencesChangedCode; }
+    void SetDefaultState() override;
+
+    void Check_PollClick();
+    void Check_ExpandOnMouseHoverClick();
+
+private:
+    // The click handlers' enabled states, and the locks while a flow runs.
+    void UpdateEnabledStates();
+
+    InterfacePtr<IKorvoWorkbenchPreferences_Internal> FPreferences;
+    InterfacePtr<IProcessFlowRunner> FRunner;
+    TXPCheckBox* Check_Live;
+    TXPCheckBox* Check_LiveAtStartup;
+    TXPCheckBox* Check_Poll;
+    TXPSpinEdit* Edit_Interval;
+    TXPCheckBox* Check_AutoShowCustomInstruments;
+    TXPCheckBox* Check_IgnoreProjectSources;
+    TXPCheckBox* Check_IgnoreSoftware;
+    TXPCheckBox* Check_IgnoreVendorTools;
+    TXPCheckBox* Check_ShowSummary;
+    TXPCheckBox* Check_UseAnimationEffects;
+    TXPCheckBox* Check_ExpandOnMouseHover;
+    TXPSpinEdit* Edit_MouseHoverDelay;
+    QLabel* Label_JTagTicksDesc;
+    TXPTrackBar* TrackBar_JTagTicks;
 };
 
 } // namespace gatecraft

@@ -41,12 +41,10 @@ class TProcessFlowRunner : public TInterfacedObject<IProcessFlowRunner_Internal>
 public:
     // Shows the results summary dialog for the sections of a run (the form borrows them).
     using TSummaryDialog = std::function<void(const TFlowSummaryList&)>;
-    // Writes one line to the Output panel.
-    using TOutputLine = std::function<void(const QString&)>;
 
-    // AWorkbench owns the runner and is not counted; it may be null. The Output panel is the
-    // workspace's unless AOutput is given; no dialog is shown until one is set.
-    explicit TProcessFlowRunner(IKorvoWorkbenchServices* AWorkbench, TOutputLine AOutput = nullptr);
+    // AWorkbench owns the runner and is not counted; it may be null. The results go to the
+    // workspace's Output panel; no dialog is shown until one is set.
+    explicit TProcessFlowRunner(IKorvoWorkbenchServices* AWorkbench);
     ~TProcessFlowRunner() override;
 
     void SetSummaryDialog(TSummaryDialog ADialog) { FSummaryDialog = std::move(ADialog); }
@@ -69,7 +67,6 @@ private:
     void WriteSummary(const TFlowSummary& ASummary) const;
 
     IKorvoWorkbenchServices* FWorkbench;
-    TOutputLine FOutput;
     TSummaryDialog FSummaryDialog;
     bool FRunning = false;
     QStringList FSeenErrors; // lower-cased, so a text is counted once whatever its case
