@@ -250,7 +250,7 @@ TFPGAPrefsForm_General::TFPGAPrefsForm_General(
     , FRunner(ARunner) {
     setObjectName(QStringLiteral("FPGAPrefsForm_General"));
     setWindowTitle(QStringLiteral("FPGAPrefsForm_General"));
-    resize(480, 470);
+    resize(480, 492);
 
     TXPGroupBox* options = Group(this, QStringLiteral("Options"), 8, 130);
     Check_Live = Check(options, "Check_Live", QStringLiteral("Live"), 12, 20);
@@ -283,17 +283,18 @@ TFPGAPrefsForm_General::TFPGAPrefsForm_General(
     Edit_MouseHoverDelay = Spin(gui, "Edit_MouseHoverDelay", 72, 62);
     Label(gui, QStringLiteral("milliseconds"), 144, 66, 80);
 
-    TXPGroupBox* speed = Group(this, QStringLiteral("USB JTag Speed"), 362, 100);
-    Label_JTagTicksDesc = Place<QLabel>(speed, "Label_JTagTicksDesc", 12, 18, 440, 30);
+    TXPGroupBox* speed = Group(this, QStringLiteral("USB JTag Speed"), 362, 122);
+    Label_JTagTicksDesc = Place<QLabel>(speed, "Label_JTagTicksDesc", 12, 20, 440, 48);
     Label_JTagTicksDesc->setWordWrap(true);
+    Label_JTagTicksDesc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label_JTagTicksDesc->setText(QStringLiteral(
         "Move the slider below to modify the speed of the USB JTAG connection. If you have problems "
         "with the USB JTAG connectivity, decrease the speed."));
-    Label(speed, QStringLiteral("Slow"), 12, 60, 30);
-    TrackBar_JTagTicks = Place<TXPTrackBar>(speed, "TrackBar_JTagTicks", 46, 52, 370, 32);
+    Label(speed, QStringLiteral("Slow"), 12, 84, 30);
+    TrackBar_JTagTicks = Place<TXPTrackBar>(speed, "TrackBar_JTagTicks", 46, 76, 370, 32);
     TrackBar_JTagTicks->SetMin(1);
     TrackBar_JTagTicks->SetMax(9);
-    Label(speed, QStringLiteral("Fast"), 424, 60, 30);
+    Label(speed, QStringLiteral("Fast"), 424, 84, 30);
 
     Check_Poll->OnClick = [this] { Check_PollClick(); };
     Check_ExpandOnMouseHover->OnClick = [this] { Check_ExpandOnMouseHoverClick(); };

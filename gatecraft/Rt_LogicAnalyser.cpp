@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "gatecraft/Utils_KorvoWorkbench.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace gatecraft {
@@ -16,13 +17,6 @@ const QStringList& MemorySizeTexts() {
     static const QStringList texts = {QStringLiteral("1K"), QStringLiteral("2K"), QStringLiteral("4K"),
                                       QStringLiteral("ExternalMemory")};
     return texts;
-}
-
-bool ToDecimal(const QString& AText, int32_t& AValue) {
-    bool ok = false;
-    const int32_t value = AText.trimmed().toInt(&ok, 10);
-    if (ok) AValue = value;
-    return ok;
 }
 
 } // namespace
@@ -81,7 +75,7 @@ void TLogicAnalyser_Configuration::LoadFromParameterText(const QString& AText) {
     };
     QString text;
     int32_t number = 0;
-    if (value(QStringLiteral("CaptureWidth"), text) && ToDecimal(text, number)) {
+    if (value(QStringLiteral("CaptureWidth"), text) && DecimalTextToInteger(text, number)) {
         const int32_t index = LogicAnalyserCaptureWidthIndex(number);
         if (index >= 0) FCaptureWidth = static_cast<uint8_t>(index);
     }
@@ -89,7 +83,8 @@ void TLogicAnalyser_Configuration::LoadFromParameterText(const QString& AText) {
         const int32_t index = LogicAnalyserMemorySizeIndex(text);
         if (index >= 0) FMemorySize = static_cast<uint8_t>(index);
     }
-    if (value(QStringLiteral("ExtAddrWidth"), text) && ToDecimal(text, number)) FExtAddrWidth = number;
+    if (value(QStringLiteral("ExtAddrWidth"), text) && DecimalTextToInteger(text, number))
+        FExtAddrWidth = number;
 
     for (int32_t p = 0; value(QStringLiteral("Set%1").arg(p), text); ++p) {
         if (p == 0) FSignalSets.Clear();

@@ -101,13 +101,6 @@ int ActionFromParameters(const QStringList& ATable, const QString& AParameters) 
     return IndexInTable(ATable, value);
 }
 
-bool ToDecimal(const QString& AText, int32_t& AValue) {
-    bool ok = false;
-    const int32_t value = AText.trimmed().toInt(&ok, 10);
-    if (ok) AValue = value;
-    return ok;
-}
-
 InterfacePtr<IDeviceInformation> DeviceInformation(const InterfacePtr<IDeviceManager>& AManager,
                                                    const QString& AName) {
     return AManager ? AManager->GetDeviceInformation(AName) : nullptr;
@@ -121,11 +114,18 @@ bool KnownWithIdCode(const InterfacePtr<IDeviceManager>& AManager, const QString
 
 } // namespace
 
+bool DecimalTextToInteger(const QString& AText, int32_t& AValue) {
+    bool ok = false;
+    const int32_t value = AText.trimmed().toInt(&ok, 10);
+    if (ok) AValue = value;
+    return ok;
+}
+
 bool GetIndexFromParameters(const QString& AParameters, int32_t& AIndex) {
     QString value;
     if (!GetState_ParameterFromString(AParameters, QStringLiteral("Index"), value)) return false;
     int32_t number = 0;
-    if (!ToDecimal(value, number)) number = 0;
+    if (!DecimalTextToInteger(value, number)) number = 0;
     AIndex = number - 1;
     return true;
 }
@@ -133,7 +133,7 @@ bool GetIndexFromParameters(const QString& AParameters, int32_t& AIndex) {
 bool GetActionParameterAsInteger(const QString& AParameters, int32_t& AValue) {
     const QByteArray text = AParameters.toUtf8();
     const QString value = GetKorvoActionParameterFromParameters(text.constData());
-    return !value.isEmpty() && ToDecimal(value, AValue);
+    return !value.isEmpty() && DecimalTextToInteger(value, AValue);
 }
 
 TKorvoConfigureAction GetConfigureActionFromParameters(const QString& AParameters) {

@@ -97,6 +97,9 @@ const QStringList& FlowActionNames();
 const QStringList& DiagnosticActionNames();
 const QStringList& DevicesViewTargetNames();
 
+// A whole decimal number (blanks around it allowed); false leaves AValue as it was.
+bool DecimalTextToInteger(const QString& AText, int32_t& AValue);
+
 // "Index" present: true with its value minus one (a value that is no number counts as 0).
 bool GetIndexFromParameters(const QString& AParameters, int32_t& AIndex);
 // The "ActionParameter" value as a decimal integer; false when absent or no number.
