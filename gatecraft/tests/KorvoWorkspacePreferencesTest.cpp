@@ -13,6 +13,8 @@
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPEdits.h"
 #include "rtl/controls/XPTrack.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_ModuleBinder.h"
 #include "rtl/options/OptionsManager.h"
 #include "testing/TestSupport.h"
 
@@ -314,6 +316,33 @@ TEST_F(GeneralPage, ARunningFlowLocksLiveAndTheFlowOptions) {
     Page.SetStateControls();
     EXPECT_TRUE(Control<TXPCheckBox>("Check_Live")->isEnabled());
     Page.grab().save(QDir(ScreenshotsDir()).filePath(QStringLiteral("FPGAPrefsForm_General.png")));
+}
+
+} // namespace
+
+namespace {
+
+// The Live switch and the clock through the real JTAG library on the simulated board.
+TEST(PreferencesOnTheSimulatedBoard, GoLiveSetTheClockAndGoOff) {
+    qputenv("RACKMERE_SIM_BOARDS", "1");
+    rt_device_testing::ForgetAllBindings();
+    rt_device_testing::SetModuleFolderOverride(SystemDir());
+    TFakeWorkbench workbench;
+    {
+        InterfacePtr<TKorvoWorkspacePreferences> prefs(new TKorvoWorkspacePreferences(&workbench));
+        prefs->SetLive(true);
+        ASSERT_TRUE(prefs->GetLive());
+        ScanJTagPorts(); // what the workbench does after going live
+        EXPECT_GT(GetJTagPortCount(), 0);
+        prefs->SetJTagTicks(JTagTicksFromTrackBarPosition(2));
+        EXPECT_EQ(prefs->GetJTagTicks(), 128);
+        prefs->SetLive(false);
+        EXPECT_FALSE(prefs->GetLive());
+        EXPECT_TRUE(TLiveLock().TryAcquire());
+    }
+    rt_device_testing::SetModuleFolderOverride(QString());
+    rt_device_testing::ForgetAllBindings();
+    qunsetenv("RACKMERE_SIM_BOARDS");
 }
 
 } // namespace
