@@ -10,7 +10,9 @@
 #include "gatecraft/LiveLock.h"
 #include "gatecraft/tests/DeviceFakes.h"
 #include "gatecraft/tests/PeripheryFakes.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/TestSupport.h"
@@ -21,6 +23,33 @@ using gatecraft_testing::Link;
 using gatecraft_testing::TFakePort;
 
 namespace {
+
+// A host without services: no timers, previews or preferences; broadcasts go nowhere. Set
+// for the fixture's life, whatever client the executable installed.
+class TQuietClient : public TInterfacedObject<IClientStub> {
+public:
+    InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
+    InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
+    void BroadcastNotification(const InterfacePtr<INotification>&) override {}
+    void QuerySystemFont(TFontQueryMode, bool& AUse, QString&, int32_t&, TFontStyles&, TColor&,
+                         TFontCharset&) override {
+        AUse = false;
+    }
+    int32_t GetMainWindowHandle() override { return 0; }
+};
+
+class TClientScope {
+public:
+    TClientScope()
+        : FPrevious(Client()) {
+        SetClient(FClient.Get());
+    }
+    ~TClientScope() { SetClient(FPrevious.Get()); }
+
+private:
+    InterfacePtr<IClient> FClient{new TQuietClient};
+    InterfacePtr<IClient> FPrevious;
+};
 
 class DevicesViewDocument : public ::testing::Test {
 protected:
@@ -38,6 +67,7 @@ protected:
     }
     QStringList TakeCalls() { return std::exchange(Workbench.Calls, {}); }
 
+    TClientScope ClientScope;
     QString Path = TestSettingsRoot() + QStringLiteral("/Devices.Gatecraft");
     gatecraft_testing::TFakeWorkbench Workbench;
     InterfacePtr<TKorvoWorkspacePreferences> Preferences{new TKorvoWorkspacePreferences(
