@@ -6,6 +6,7 @@
 
 #include "gatecraft/KorvoWorkbenchServices.h"
 #include "gatecraft/LiveLock.h"
+#include "platform/Exception.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/WinXPButtons.h"
@@ -26,6 +27,14 @@ QString DefaultFirmwareProviderList() {
 }
 
 namespace {
+
+bool IsValidPollInterval(int32_t AValue) {
+    return AValue >= 1;
+}
+
+bool IsValidJTagTicks(int32_t AValue) {
+    return AValue >= 1 && AValue <= 255;
+}
 
 class TChainwardenJTagControl : public IKorvoJTagControl {
 public:
@@ -60,8 +69,16 @@ template <class T> bool TKorvoWorkspacePreferences::Change(T& AField, const T& A
 void TKorvoWorkspacePreferences::SetLive(bool AValue) {
     if (AValue == FLive) return;
     if (FWorkbench) FWorkbench->BeforeLiveChange();
-    if (FLive && !AValue) FJTag->ReleaseJTagPorts();
-    if (AValue && !FPortMutex->TryAcquire()) {
+    bool acquired = false;
+    try {
+        if (FLive && !AValue) FJTag->ReleaseJTagPorts();
+        acquired = AValue && FPortMutex->TryAcquire();
+    } catch (...) {
+        // The state stays as it was; the workbench puts back what it took down for the change.
+        if (FWorkbench) FWorkbench->AfterLiveChange();
+        throw;
+    }
+    if (AValue && !acquired) {
         FLiveRefused = true;
         if (FWorkbench) FWorkbench->AfterLiveChange();
         return;
@@ -82,6 +99,9 @@ void TKorvoWorkspacePreferences::SetPoll(bool AValue) {
 }
 
 void TKorvoWorkspacePreferences::SetPollInterval(int32_t AValue) {
+    if (!IsValidPollInterval(AValue))
+        throw EConvertError(
+            QStringLiteral("The poll interval must be at least 1 second, not %1").arg(AValue));
     if (Change(FPollInterval, AValue) && FWorkbench) FWorkbench->UpdatePollTimer();
 }
 
@@ -102,6 +122,8 @@ void TKorvoWorkspacePreferences::SetShowResultsSummary(bool AValue) {
 }
 
 void TKorvoWorkspacePreferences::SetJTagTicks(int32_t AValue) {
+    if (!IsValidJTagTicks(AValue))
+        throw EConvertError(QStringLiteral("The JTAG clock divider must be 1 to 255, not %1").arg(AValue));
     if (Change(FJTagTicks, AValue)) FJTag->SetJTagTicks(AValue);
 }
 
@@ -141,7 +163,9 @@ void TKorvoWorkspacePreferences::LoadFromOptions(const InterfacePtr<IOptionsRead
         AField = AReader->ReadInteger(section, AKey, AField);
     };
     readBool(QStringLiteral("Poll"), FPoll);
-    readInt(QStringLiteral("PollInterval"), FPollInterval);
+    // Values no setter accepts are left out, so a damaged store cannot stall the poll.
+    const int32_t interval = AReader->ReadInteger(section, QStringLiteral("PollInterval"), FPollInterval);
+    if (IsValidPollInterval(interval)) FPollInterval = interval;
     readInt(QStringLiteral("FirmwareAutoUpdateInterval"), FFirmwareAutoUpdateInterval);
     FFirmwareProviderList =
         AReader->ReadString(section, QStringLiteral("FirmwareProviderList"), FFirmwareProviderList);
@@ -151,7 +175,8 @@ void TKorvoWorkspacePreferences::LoadFromOptions(const InterfacePtr<IOptionsRead
     readBool(QStringLiteral("IgnoreVendorToolsVersion"), FIgnoreVendorToolsVersion);
     readBool(QStringLiteral("ShowResultsSummary"), FShowResultsSummary);
     // Through the setter, so a new clock reaches the JTAG library and is announced.
-    SetJTagTicks(AReader->ReadInteger(section, QStringLiteral("JTagTicks"), FJTagTicks));
+    const int32_t ticks = AReader->ReadInteger(section, QStringLiteral("JTagTicks"), FJTagTicks);
+    if (IsValidJTagTicks(ticks)) SetJTagTicks(ticks);
     readBool(QStringLiteral("UseAnimationEffects"), FUseAnimationEffects);
     readBool(QStringLiteral("ExpandFlowsOnMouseHover"), FExpandFlowsOnMouseHover);
     readInt(QStringLiteral("MouseHoverDelay"), FMouseHoverDelay);

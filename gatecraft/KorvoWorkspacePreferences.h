@@ -25,7 +25,9 @@ class TLiveLock;
 } // namespace gatecraft
 
 // The settings as the units of the devices view read and change them. Plain calls that let
-// exceptions pass.
+// exceptions pass: a poll interval below 1 second and a JTAG clock divider outside 1 to 255
+// are refused with EConvertError; a failure of the JTAG library or of the live lock while
+// switching Live is raised with Live unchanged.
 class IKorvoWorkbenchPreferences_Internal : public IKorvoWorkbenchPreferences {
 public:
     static constexpr TGUID IID = TGUID::Parse("{8091738E-08BB-4802-ADEB-E3EE33BF5CC6}");

@@ -147,15 +147,47 @@ TEST_F(Preferences, AFailedReleaseOfThePortsKeepsThemLive) {
     TakeCalls();
     EXPECT_THROW(prefs->SetLive(false), Exception);
     EXPECT_TRUE(prefs->GetLive());
-    EXPECT_EQ(TakeCalls(), QStringList({"BeforeLiveChange"}));
+    // The workbench puts back what it took down before the change.
+    EXPECT_EQ(TakeCalls(), QStringList({"BeforeLiveChange", "AfterLiveChange"}));
     EXPECT_FALSE(TLiveLock(LockPath).TryAcquire());
 }
 
 TEST_F(Preferences, TheLockFileCannotBeMadeIsAnErrorNotARefusal) {
     const QString blocker = TestSettingsRoot() + QStringLiteral("/file");
     QFile(blocker).open(QIODevice::WriteOnly);
-    TLiveLock lock(blocker + QStringLiteral("/VARNOX_PORT_MUTEX"));
+    LockPath = blocker + QStringLiteral("/VARNOX_PORT_MUTEX");
+    TLiveLock lock(LockPath);
     EXPECT_THROW(lock.TryAcquire(), EFileError);
+
+    InterfacePtr<TKorvoWorkspacePreferences> prefs = Make();
+    EXPECT_THROW(prefs->SetLive(true), EFileError);
+    EXPECT_FALSE(prefs->GetLive());
+    EXPECT_FALSE(prefs->GetLiveRefused());
+    EXPECT_EQ(TakeCalls(), QStringList({"BeforeLiveChange", "AfterLiveChange"}));
+}
+
+TEST_F(Preferences, RefuseAClockOrPollIntervalTheyCannotUse) {
+    for (int32_t ticks : {0, 256, -4})
+        EXPECT_THROW(Prefs->SetJTagTicks(ticks), EConvertError) << ticks;
+    for (int32_t seconds : {0, -1})
+        EXPECT_THROW(Prefs->SetPollInterval(seconds), EConvertError) << seconds;
+    EXPECT_EQ(Prefs->GetJTagTicks(), 4);
+    EXPECT_EQ(Prefs->GetPollInterval(), 10);
+    EXPECT_TRUE(Workbench.Calls.isEmpty());
+
+    // Stored values of that kind are passed over, the others still read.
+    InterfacePtr<TOptionsManager> manager(new TOptionsManager);
+    {
+        InterfacePtr<IOptionsWriter> writer = manager->GetOptionsWriter(QStringLiteral("Gatecraft"));
+        writer->WriteInteger(KorvoPreferencesSection(), QStringLiteral("JTagTicks"), 1000);
+        writer->WriteInteger(KorvoPreferencesSection(), QStringLiteral("PollInterval"), 0);
+        writer->WriteInteger(KorvoPreferencesSection(), QStringLiteral("MouseHoverDelay"), 300);
+    }
+    Prefs->LoadFromOptions(manager->GetOptionsReader(QStringLiteral("Gatecraft"), QString()));
+    EXPECT_EQ(Prefs->GetJTagTicks(), 4);
+    EXPECT_EQ(Prefs->GetPollInterval(), 10);
+    EXPECT_EQ(Prefs->GetMouseHoverDelay(), 300);
+    EXPECT_TRUE(Workbench.Calls.isEmpty());
 }
 
 // The settings go to section "General" and come back; Live is written for the workbench but
