@@ -1,7 +1,7 @@
 // Two processes asking to go live: the second is refused while the first holds the lock,
 // and a first process killed outright leaves the lock free. The other process is this test
-// executable started again with only the helper case, which goes live on the lock file it is
-// given and then waits until it is killed or its input closes.
+// executable started again with only the (disabled) child case, which goes live on the lock
+// file it is given and then waits until it is killed or its input closes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,7 +19,7 @@ using namespace testing_support;
 namespace {
 
 const char* const cLockPathVariable = "GATECRAFT_TEST_LIVE_LOCK";
-const char* const cAnswerPrefix = "live-lock-helper: ";
+const char* const cAnswerPrefix = "live-lock-child: ";
 
 InterfacePtr<TKorvoWorkspacePreferences> MakePreferences(gatecraft_testing::TFakeWorkbench& AWorkbench,
                                                          const QString& ALockPath) {
@@ -29,9 +29,9 @@ InterfacePtr<TKorvoWorkspacePreferences> MakePreferences(gatecraft_testing::TFak
 }
 
 // The other process: answers "LIVE" or "REFUSED:<message>", then holds on.
-TEST(LiveLockHelperProcess, GoesLiveAndWaits) {
+TEST(LiveLock, DISABLED_ChildGoesLiveAndWaits) {
     const QString lockPath = qEnvironmentVariable(cLockPathVariable);
-    if (lockPath.isEmpty()) GTEST_SKIP() << "runs only as the other process of the LiveLock tests";
+    ASSERT_FALSE(lockPath.isEmpty()) << cLockPathVariable << " names the lock file";
     gatecraft_testing::TFakeWorkbench workbench;
     const InterfacePtr<TKorvoWorkspacePreferences> preferences = MakePreferences(workbench, lockPath);
     preferences->SetLive(true);
@@ -50,7 +50,8 @@ public:
         FProcess.setProcessEnvironment(environment);
         FProcess.setProcessChannelMode(QProcess::SeparateChannels);
         FProcess.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--gtest_filter=LiveLockHelperProcess.GoesLiveAndWaits")});
+                       {QStringLiteral("--gtest_also_run_disabled_tests"),
+                        QStringLiteral("--gtest_filter=LiveLock.DISABLED_ChildGoesLiveAndWaits")});
     }
     ~TOtherProcess() {
         if (FProcess.state() != QProcess::NotRunning) {
