@@ -2,7 +2,6 @@
 
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/StartupScan.h"
-#include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 
 namespace gatecraft {
@@ -21,9 +20,6 @@ void PreloadDeviceData() {
 TGatecraftModule::TGatecraftModule(const InterfacePtr<IClient>& AClient)
     : TServerModule(AClient, QStringLiteral("Gatecraft")) {
     SetGatecraftModule(static_cast<IServerModuleImpl*>(this));
-    // On simulated boards the boards found are shown in the host's log as well.
-    if (!qEnvironmentVariableIsEmpty("RACKMERE_SIM_BOARDS"))
-        LogJTagScan([](const QString& line) { AddStartupMessage(line); });
     if (AClient && AClient->IsInitialized()) StartKorvoWorkbench();
 }
 

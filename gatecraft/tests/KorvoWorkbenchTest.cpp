@@ -348,6 +348,7 @@ TEST_F(KorvoWorkbenchOnSimBoards, PortsAreSavedWhenTheyChangeAndComeBackByUnique
     const InterfacePtr<IOptionsWriter> writer = options.GetOptionsWriter("Gatecraft");
     writer->WriteBoolean(KorvoPreferencesSection(), "LiveAtStartup", 0);
     writer->WriteBoolean(KorvoPreferencesSection(), "WasLiveAtShutdown", 0);
+    writer->WriteBoolean(KorvoPreferencesSection(), "CheckUSBDriver", 0);
     Workbench = new TKorvoWorkbench;
     SetKorvoWorkbench(InterfacePtr<IKorvoWorkbench_Internal>(Workbench));
     Workbench->Initialize();
