@@ -634,8 +634,9 @@ LongBool TDeviceManager::Initialize() {
 void TDeviceManager::FreeDevice(std::unique_ptr<TKorvoDevice> Device) {
     IKorvoDriver* driver = Device->Driver();
     Device->DropDriver();
-    Device.reset();
+    // The driver still holds its device record: it goes first.
     DestroyKorvoDriver(driver);
+    Device.reset();
 }
 
 void TDeviceManager::Finalize() {

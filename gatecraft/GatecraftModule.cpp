@@ -1,24 +1,86 @@
 #include "gatecraft/GatecraftModule.h"
 
+#include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/StartupScan.h"
-#include "rtl/binding/Rt_Process.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 
 namespace gatecraft {
 
-TGatecraftServerModule::TGatecraftServerModule(const InterfacePtr<IClient>& AClient)
-    : TServerModule(AClient, QStringLiteral("Gatecraft")) {
-    // On simulated boards the boards found are shown in the host's log until the devices
-    // view shows them itself.
-    if (!qEnvironmentVariableIsEmpty("RACKMERE_SIM_BOARDS"))
-        LogJTagScan([](const QString& line) { AddStartupMessage(line); });
+namespace {
+
+// Asking for the names of an ID code makes the device manager load its device data now,
+// during start-up, rather than at the first scan.
+void PreloadDeviceData() {
+    if (const InterfacePtr<IDeviceManager> manager = GetDeviceManager())
+        manager->GetDeviceNamesForIdCode(0x0BADC0DE);
 }
 
-TGatecraftServerModule::~TGatecraftServerModule() {
+} // namespace
+
+TGatecraftModule::TGatecraftModule(const InterfacePtr<IClient>& AClient)
+    : TServerModule(AClient, QStringLiteral("Gatecraft")) {
+    SetGatecraftModule(static_cast<IServerModuleImpl*>(this));
+    if (AClient && AClient->IsInitialized()) StartKorvoWorkbench();
+}
+
+TGatecraftModule::~TGatecraftModule() {
+    SetGatecraftModule(nullptr);
+    ReleaseKorvoWorkbench();
     ReleaseJTagHardware();
+}
+
+void TGatecraftModule::ApplicationIdle() {
+    TServerModule::ApplicationIdle();
+    if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench()) workbench->PollIfDue();
+}
+
+void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& ANotification) {
+    InterfacePtr<IViewNotification> view;
+    const int32_t viewCode = Supports(ANotification, view) ? view->GetCode() : -1;
+    if (viewCode == cApplicationStartupComplete) {
+        StartKorvoWorkbench();
+        PreloadDeviceData();
+    }
+    if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench())
+        workbench->HandleKorvoWorkbenchNotification(ANotification);
+    for (const auto& document : FDocuments)
+        document->NotifyViews(ANotification);
+    InterfacePtr<IKorvoNotification> korvo;
+    if (Supports(ANotification, korvo) && korvo->GetCode() == cKorvoHardDeviceUserChange)
+        if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench()) {
+            // The hard device the user changed is the flow runner's current one.
+            InterfacePtr<IDeviceLink> link;
+            const InterfacePtr<IProcessFlowRunner> runner = workbench->ProcessFlowRunner();
+            if (runner && Supports(runner->GetCurrentHardDevice(), link))
+                for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p) {
+                    const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+                    for (int32_t i = 0; port && i < port->GetHardDeviceCount(); ++i)
+                        if (port->GetHardDevice(i) == link)
+                            workbench->NotifyPortChainsChanged(port,
+                                                               TChannelSet{eChannel_Hard, eChannel_Soft});
+                }
+        }
+    if (viewCode == cApplicationShutdownStarted)
+        if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench()) {
+            workbench->ReleaseSoftDevices();
+            ReleaseKorvoWorkbench();
+        }
+}
+
+void TGatecraftModule::FlushOptions() {
+    TServerModule::FlushOptions();
+    if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench())
+        workbench->SaveGeneralOptions();
+}
+
+void TGatecraftModule::ReloadOptions() {
+    TServerModule::ReloadOptions();
+    if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench())
+        workbench->LoadGeneralOptions();
 }
 
 } // namespace gatecraft
 
 RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
-    return ServerFactoryInvoke<gatecraft::TGatecraftServerModule>(AClient, AServerModule);
+    return ServerFactoryInvoke<gatecraft::TGatecraftModule>(AClient, AServerModule);
 }

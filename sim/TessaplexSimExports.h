@@ -31,6 +31,9 @@ using TTessaplexSim_SetInputPins = int32_t (*)(int32_t Board, int32_t Device, in
 using TTessaplexSim_GetOutputPins = int32_t (*)(int32_t Board, int32_t Device, int32_t Channel,
                                                 uint32_t* Value);
 using TTessaplexSim_SetLoopBack = int32_t (*)(int32_t Board, int32_t Device, int32_t On);
+// Unplugs (Attached 0) or plugs back the parallel-port cable of board Board. 0 on success,
+// non-zero for a board that is not there.
+using TTessaplexSim_SetCableAttached = int32_t (*)(int32_t Board, int32_t Attached);
 }
 
 namespace sim {

@@ -156,3 +156,11 @@ static_assert(std::is_same_v<decltype(&TessaplexSim_PortCount), TTessaplexSim_Po
 static_assert(std::is_same_v<decltype(&TessaplexSim_PortAddress), TTessaplexSim_PortAddress>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_ReadByte), TTessaplexSim_ReadByte>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_WriteByte), TTessaplexSim_WriteByte>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_SetCableAttached(int32_t Board, int32_t Attached) {
+    auto& ports = Bench().Ports;
+    if (Board < 0 || Board >= static_cast<int32_t>(ports.size())) return 1;
+    ports[size_t(Board)]->SetCableAttached(Attached != 0);
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_SetCableAttached), TTessaplexSim_SetCableAttached>);

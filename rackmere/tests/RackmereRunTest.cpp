@@ -27,6 +27,8 @@ TRun RunHost(const QString& executable, int signal, const QString& fakeLog = QSt
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("RACKMERE_SETTINGS_ROOT"), testing_support::TestSettingsRoot());
+    // The devices view goes live at start-up: it scans a simulated board, not this machine's ports.
+    env.insert(QStringLiteral("RACKMERE_SIM_BOARDS"), QStringLiteral("1"));
     if (!fakeLog.isEmpty()) env.insert(QStringLiteral("RACKMERE_FAKE_LOG"), fakeLog);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -21,6 +21,10 @@ template <class Proc> Proc ChainwardenExport(const char* AName) {
 
 } // namespace
 
+bool ChainwardenAvailable() {
+    return ChainwardenExport<TChainwarden_ScanJTagPorts>("ScanJTagPorts") != nullptr;
+}
+
 int32_t GetJTagPortCount() {
     int32_t count = 0;
     if (auto proc = ChainwardenExport<TChainwarden_GetJTagPortCount>("GetJTagPortCount")) {

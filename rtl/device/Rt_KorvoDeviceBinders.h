@@ -13,6 +13,9 @@
 // is already loaded; while it cannot be loaded, every call tries again) and calls its
 // export. A missing library or export is no error: the routine does nothing and answers 0
 // or none. A failing status of the export is raised as ESafecallException.
+// Whether the library can be loaded and has its port scan (loads it when it can), so that a
+// caller can tell a missing library from a machine without cables.
+bool ChainwardenAvailable();
 int32_t GetJTagPortCount();
 void ScanJTagPorts();
 void ReleaseJtagPorts();

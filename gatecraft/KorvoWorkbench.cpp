@@ -1,0 +1,706 @@
+#include "gatecraft/KorvoWorkbench.h"
+
+#include <QTimer>
+
+#include "gatecraft/KorvoWorkbenchLastState.h"
+#include "gatecraft/KorvoWorkspacePreferences.h"
+#include "gatecraft/LiveLock.h"
+#include "gatecraft/ProcessFlowRunner.h"
+#include "platform/Exception.h"
+#include "platform/Modules.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/util/Rt_Param.h"
+
+namespace gatecraft {
+
+namespace {
+
+const TChannelSet cAllChannels{eChannel_Board, eChannel_Hard, eChannel_Soft};
+constexpr int32_t cMaxRecentDevices = 10;
+
+InterfacePtr<IKorvoWorkbench_Internal> GWorkbench;
+IServerModule* GModule = nullptr;
+
+QString ServerName() {
+    return QStringLiteral("Gatecraft");
+}
+QString PortSection(int32_t AIndex) {
+    return QStringLiteral("Ports\\Port%1").arg(AIndex);
+}
+
+class TChainwardenPortSource : public IKorvoPortSource {
+public:
+    bool ScanJTagPorts() override {
+        if (!ChainwardenAvailable()) return false;
+        ::ScanJTagPorts();
+        return true;
+    }
+    int32_t GetJTagPortCount() override { return ::GetJTagPortCount(); }
+    InterfacePtr<IJtagPort> GetJTagPort(int32_t AIndex) override { return ::GetJTagPort(AIndex); }
+};
+
+// Ends what an operation began, also when it fails.
+template <class F> class TFinally {
+public:
+    explicit TFinally(F AF)
+        : FF(std::move(AF)) {}
+    ~TFinally() { FF(); }
+    TFinally(const TFinally&) = delete;
+    TFinally& operator=(const TFinally&) = delete;
+
+private:
+    F FF;
+};
+
+} // namespace
+
+std::unique_ptr<IKorvoPortSource> MakeChainwardenPortSource() {
+    return std::make_unique<TChainwardenPortSource>();
+}
+
+// ---------------------------------------------------------------------------------------
+// Life
+
+TKorvoWorkbench::TKorvoWorkbench(std::unique_ptr<IKorvoPortSource> APorts, TPreferencesFactory APreferences)
+    : FPortSource(APorts ? std::move(APorts) : MakeChainwardenPortSource()) {
+    FFlowRunner = InterfacePtr<IProcessFlowRunner>(new TProcessFlowRunner(this));
+    FPreferences =
+        APreferences
+            ? APreferences(this)
+            : InterfacePtr<IKorvoWorkbenchPreferences_Internal>(new TKorvoWorkspacePreferences(this));
+    FLastStateManager = InterfacePtr<IKorvoWorkbenchLastStateManager>(new TKorvoWorkbenchLastStateManager);
+    FVirtualPort = InterfacePtr<IKorvoPort_Internal>(new TKorvoPort(this, nullptr, eKorvoPortKind_Virtual));
+    FPollTimer = std::make_unique<QTimer>();
+    FPollTimer->setSingleShot(false);
+    QObject::connect(FPollTimer.get(), &QTimer::timeout, [this] { PollWorkbench(); });
+}
+
+TKorvoWorkbench::~TKorvoWorkbench() {
+    try {
+        SaveGeneralOptions();
+        SaveStoredConfigurations();
+        SavePorts();
+    } catch (const std::exception& e) {
+        qWarning("The devices view could not save its options: %s", e.what());
+    }
+    FPollTimer.reset();
+    FPorts.clear();
+    FVirtualPort = nullptr;
+}
+
+bool TKorvoWorkbench::Live() {
+    return FPreferences && FPreferences->GetLive();
+}
+
+void TKorvoWorkbench::Initialize() {
+    if (const InterfacePtr<IClient> client = Client()) client->StartServer(QStringLiteral("Tallowick"));
+    LoadGeneralOptions();
+    LoadStoredConfigurations();
+    LoadPorts();
+    bool scan = true;
+    if (FPreferences && (FPreferences->GetGoLiveAtStartup() || FWasLiveAtShutdown)) {
+        scan = Live(); // already live: SetLive below does not scan again
+        FPreferences->SetLive(true);
+    }
+    if (FPreferences) FPreferences->NotifyChanged();
+    if (scan) ScanPorts(true);
+    UpdatePollTimer();
+}
+
+// ---------------------------------------------------------------------------------------
+// Ports and devices
+
+int32_t TKorvoWorkbench::GetKorvoPortCount() {
+    if (FPortRebuildCount > 0) return 0;
+    return Live() ? static_cast<int32_t>(FPorts.size()) + 1 : 1;
+}
+
+InterfacePtr<IKorvoPort> TKorvoWorkbench::GetKorvoPort(int32_t AIndex) {
+    if (AIndex == 0) return InterfacePtr<IKorvoPort>(FVirtualPort.Get());
+    if (!Live()) return nullptr;
+    if (AIndex < 0 || AIndex > static_cast<int32_t>(FPorts.size()))
+        throw EListError(QStringLiteral("Port index out of bounds (%1)").arg(AIndex));
+    return InterfacePtr<IKorvoPort>(FPorts[size_t(AIndex - 1)].Get());
+}
+
+InterfacePtr<IProjectLink> TKorvoWorkbench::GetProjectLink(int32_t AIndex) {
+    throw EListError(QStringLiteral("Project link index out of bounds (%1)").arg(AIndex));
+}
+
+InterfacePtr<IPCBProjectLink> TKorvoWorkbench::GetPCBProjectLink(int32_t AIndex) {
+    throw EListError(QStringLiteral("PCB project link index out of bounds (%1)").arg(AIndex));
+}
+
+std::vector<InterfacePtr<IKorvoPort_Internal>> TKorvoWorkbench::VisiblePorts() {
+    std::vector<InterfacePtr<IKorvoPort_Internal>> ports{FVirtualPort};
+    if (FPortRebuildCount == 0 && Live()) ports.insert(ports.end(), FPorts.begin(), FPorts.end());
+    return ports;
+}
+
+std::vector<InterfacePtr<IDeviceLink>> TKorvoWorkbench::AllDevices(int AKind) {
+    std::vector<InterfacePtr<IDeviceLink>> result;
+    if (FPortRebuildCount > 0) return result;
+    for (const auto& port : VisiblePorts()) {
+        const int32_t count = AKind == eChannel_Board  ? port->GetBoardDeviceCount()
+                              : AKind == eChannel_Hard ? port->GetHardDeviceCount()
+                              : AKind == eChannel_Soft ? port->GetSoftDeviceCount()
+                                                       : port->GetProcessorDeviceCount();
+        for (int32_t i = 0; i < count; ++i)
+            result.push_back(AKind == eChannel_Board  ? port->GetBoardDevice(i)
+                             : AKind == eChannel_Hard ? port->GetHardDevice(i)
+                             : AKind == eChannel_Soft ? port->GetSoftDevice(i)
+                                                      : port->GetProcessorDevice(i));
+    }
+    return result;
+}
+
+int32_t TKorvoWorkbench::DeviceCount(int AKind) {
+    return static_cast<int32_t>(AllDevices(AKind).size());
+}
+
+InterfacePtr<IDeviceLink> TKorvoWorkbench::Device(int AKind, int32_t AIndex) {
+    const auto devices = AllDevices(AKind);
+    if (AIndex < 0 || AIndex >= static_cast<int32_t>(devices.size())) return nullptr;
+    return devices[size_t(AIndex)];
+}
+
+InterfacePtr<IDeviceLink> TKorvoWorkbench::GetSoftDeviceFromDeviceId(const QString& AnId) {
+    for (const auto& link : AllDevices(eChannel_Soft)) {
+        const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
+        if (device && device->GetUniqueId() == AnId) return link;
+    }
+    return nullptr;
+}
+
+InterfacePtr<IDeviceLink> TKorvoWorkbench::GetProcessorDeviceFromDeviceId(const QString& AnId) {
+    if (InterfacePtr<IDeviceLink> soft = GetSoftDeviceFromDeviceId(AnId)) return soft;
+    QByteArray proc("PROC");
+    for (const auto& link : AllDevices(eChannel_Hard)) {
+        const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
+        if (device && device->KorvoDriver() && device->Supports(proc.data()) && device->GetUniqueId() == AnId)
+            return link;
+    }
+    return nullptr;
+}
+
+InterfacePtr<IKorvoCore> TKorvoWorkbench::GetCoreFromDevice(const InterfacePtr<IKorvoDevice>& ADevice) {
+    for (const auto& link : AllDevices(eChannel_Soft))
+        if (ADevice && link->GetKorvoDevice() == ADevice) return link->GetKorvoCore();
+    return nullptr;
+}
+
+InterfacePtr<IProject> TKorvoWorkbench::GetProjectFromDevice(const InterfacePtr<IKorvoDevice>& ADevice) {
+    for (const auto& link : AllDevices(eChannel_Soft)) {
+        const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
+        if (device == ADevice || (device && ADevice && device->GetUniqueId() == ADevice->GetUniqueId()))
+            return link->GetProject();
+    }
+    return nullptr;
+}
+
+InterfacePtr<IProcessFlowRunner> TKorvoWorkbench::ProcessFlowRunner() {
+    return FFlowRunner;
+}
+
+InterfacePtr<IKorvoWorkbenchPreferences> TKorvoWorkbench::Preferences() {
+    return InterfacePtr<IKorvoWorkbenchPreferences>(FPreferences.Get());
+}
+
+int32_t TKorvoWorkbench::IndexOfKorvoPort(const InterfacePtr<IKorvoPort>& APort) {
+    if (!APort) return -1;
+    if (APort.Get() == static_cast<IKorvoPort*>(FVirtualPort.Get())) return 0;
+    for (size_t i = 0; i < FPorts.size(); ++i)
+        if (APort.Get() == static_cast<IKorvoPort*>(FPorts[i].Get())) return static_cast<int32_t>(i) + 1;
+    return -1;
+}
+
+InterfacePtr<IKorvoPort_Internal> TKorvoWorkbench::FindKorvoPort(const QString& AUniqueId) {
+    for (const auto& port : VisiblePorts())
+        if (port->GetUniqueId() == AUniqueId) return port;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Connection, updates, polling
+
+int32_t TKorvoWorkbench::GetConnectionState() {
+    if (FConnecting) return FConnected ? 2 : 1;
+    if (FConnected) return 3;
+    if (FPreferences && FPreferences->GetLiveRefused()) return 4;
+    return 0;
+}
+
+void TKorvoWorkbench::SetConnected(bool AValue, bool AForce) {
+    if (FConnecting) {
+        FPendingConnected = FPendingConnected || AValue;
+        return;
+    }
+    if (!AForce && AValue == FConnected) return;
+    FConnected = AValue;
+    Notify(cKorvoConnectionStatusChanged);
+}
+
+void TKorvoWorkbench::BeginUpdate() {
+    if (FUpdateCount == 0) FPollTimer->stop();
+    ++FUpdateCount;
+}
+
+void TKorvoWorkbench::EndUpdate() {
+    if (FUpdateCount > 0) --FUpdateCount;
+    if (FUpdateCount == 0 && FPreferences && FPreferences->GetPoll() && !FPollDue) FPollTimer->start();
+}
+
+void TKorvoWorkbench::UpdatePollTimer() {
+    if (!FPreferences) return;
+    FPollTimer->setInterval(FPreferences->GetPollInterval() * 1000);
+    if (FPreferences->GetPoll())
+        FPollTimer->start();
+    else
+        FPollTimer->stop();
+}
+
+void TKorvoWorkbench::PollWorkbench() {
+    if (GWorkbench) FPollDue = true;
+    FPollTimer->stop();
+}
+
+bool TKorvoWorkbench::PollTimerActive() const {
+    return FPollTimer->isActive();
+}
+
+void TKorvoWorkbench::PollIfDue() {
+    if (!FPollDue) return;
+    FPollDue = false;
+    ScanPorts(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Scans
+
+void TKorvoWorkbench::ScanPorts(bool AFull) {
+    if (FScanning || (!AFull && !Live())) return;
+    BeginUpdate();
+    TFinally closing([this, AFull] {
+        if (AFull) EndHourGlass();
+        Notify(cKorvoEndUpdate);
+        EndUpdate();
+    });
+    Notify(cKorvoBeginUpdate);
+    if (AFull) BeginHourGlass();
+    const bool wasConnected = FConnected;
+    const bool live = Live();
+    if (live) {
+        FConnecting = true;
+        FPendingConnected = false;
+        Notify(cKorvoConnectionStatusChanged);
+    }
+    {
+        FScanning = true;
+        // A failed scan must not leave the workbench scanning or "connecting" for good.
+        TFinally scanned([this] {
+            FScanning = false;
+            FConnecting = false;
+        });
+        ScanAndUpdateChains(AFull);
+    }
+    if (live) {
+        SetConnected(FPendingConnected, true);
+        if (FConnected != wasConnected) {
+            Notify(cKorvoPortsChanged);
+            for (const auto& port : VisiblePorts())
+                NotifyPortChainsChanged(InterfacePtr<IKorvoPort>(port.Get()), cAllChannels);
+        }
+    }
+    RefreshAllHardDevices(AFull);
+}
+
+std::vector<TChannelSet> TKorvoWorkbench::ScanAndUpdateChains(bool AFull) {
+    bool changed = false;
+    if (Live()) {
+        if (!FPortSource->ScanJTagPorts()) {
+            if (!FJTagLibraryMissing) {
+                FJTagLibraryMissing = true;
+                ShowError(
+                    QStringLiteral("The JTAG library %1 cannot be loaded from %2, so no JTAG port can be "
+                                   "scanned. The devices view stays without cables.")
+                        .arg(QString::fromLatin1(cChainwardenFileName), SpecialFolder_SystemFolder()));
+            }
+        }
+        changed = RebuildPortList();
+        if (changed) AFull = true;
+    } else {
+        changed = !FPorts.empty();
+    }
+    const auto ports = VisiblePorts();
+    std::vector<TChannelSet> sets(ports.size());
+    for (size_t i = 0; i < ports.size(); ++i)
+        sets[i] = ports[i]->RefreshChains(cAllChannels, AFull);
+    BeginUpdate();
+    TFinally closing([this] {
+        Notify(cKorvoEndUpdate);
+        EndUpdate();
+    });
+    Notify(cKorvoBeginUpdate);
+    if (changed) {
+        Notify(cKorvoPortsChanged);
+        SavePorts();
+    }
+    for (size_t i = 0; i < ports.size(); ++i)
+        NotifyPortChainsChanged(InterfacePtr<IKorvoPort>(ports[i].Get()), sets[i]);
+    return sets;
+}
+
+bool TKorvoWorkbench::RebuildPortList() {
+    ++FPortRebuildCount;
+    TFinally closing([this] { --FPortRebuildCount; });
+    std::vector<InterfacePtr<IKorvoPort_Internal>> old = std::move(FPorts);
+    FPorts.clear();
+    bool changed = false;
+    const auto takeOld = [&old](auto matches) -> InterfacePtr<IKorvoPort_Internal> {
+        for (auto it = old.begin(); it != old.end(); ++it)
+            if (matches(*it)) {
+                InterfacePtr<IKorvoPort_Internal> port = std::move(*it);
+                old.erase(it);
+                return port;
+            }
+        return nullptr;
+    };
+    const int32_t count = FPortSource->GetJTagPortCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const InterfacePtr<IJtagPort> jtagPort = FPortSource->GetJTagPort(i);
+        if (!jtagPort) continue;
+        const QString id = jtagPort->GetUniqueId();
+        InterfacePtr<IKorvoPort_Internal> port = takeOld([&](const InterfacePtr<IKorvoPort_Internal>& p) {
+            return p->HoldsJtagPort(jtagPort.Get()) && p->GetUniqueId() == id;
+        });
+        if (!port) {
+            port = takeOld([&](const InterfacePtr<IKorvoPort_Internal>& p) {
+                return p->GetPortKind() == eKorvoPortKind_Restored && !id.isEmpty() && p->GetUniqueId() == id;
+            });
+            if (port) port->SetJtagPort(jtagPort, eKorvoPortKind_Cable);
+        }
+        if (!port) {
+            port = InterfacePtr<IKorvoPort_Internal>(new TKorvoPort(this, jtagPort, eKorvoPortKind_Cable));
+            changed = true;
+        }
+        FPorts.push_back(std::move(port));
+    }
+    if (!old.empty()) changed = true;
+    for (const auto& port : old)
+        port->ClearAllDevices();
+    return changed;
+}
+
+void TKorvoWorkbench::RefreshAllHardDevices(bool AForce) {
+    if (FScanning || !AForce) return;
+    // Without flows on the links, a forced refresh announces each hard device once.
+    for (const auto& link : AllDevices(eChannel_Hard))
+        SendKorvoNotification(
+            InterfacePtr<IKorvoNotificationWithInterface>(new TKorvoNotificationWithInterface(
+                cKorvoProcessFlowStatusChanged, InterfacePtr<IInterface>(link))));
+}
+
+// ---------------------------------------------------------------------------------------
+// Going live
+
+void TKorvoWorkbench::BeforeLiveChange() {
+    if (!Live()) return;
+    ReleaseSoftDevices();
+    for (const auto& port : FPorts)
+        port->ClearAllDevices();
+}
+
+void TKorvoWorkbench::AfterLiveChange() {
+    FLiveChange = true;
+    {
+        TFinally closing([this] {
+            EndHourGlass();
+            Notify(cKorvoEndUpdate);
+            FLiveChange = false;
+        });
+        Notify(cKorvoBeginUpdate);
+        BeginHourGlass();
+        FVirtualPort->ClearAllDevices();
+        ScanPorts(true);
+        if (!Live()) SetConnected(false, false);
+        Notify(cKorvoPortsChanged);
+        Notify(cKorvoConnectionStatusChanged);
+        RefreshAllHardDevices(true);
+    }
+    for (const auto& port : VisiblePorts())
+        CheckSoftDeviceResources(InterfacePtr<IKorvoPort>(port.Get()), true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Notifications
+
+void TKorvoWorkbench::Notify(int32_t ACode) {
+    SendKorvoNotification(InterfacePtr<IKorvoNotification>(new TKorvoNotification(ACode)));
+}
+
+void TKorvoWorkbench::SendKorvoNotification(const InterfacePtr<IKorvoNotification>& ANotification) {
+    if (!ANotification) return;
+    const InterfacePtr<INotification> notification(ANotification.Get());
+    switch (ANotification->GetCode()) {
+    case cKorvoOnIdle:
+    case cKorvoPortsChanged:
+    case cKorvoPortChainsChanged:
+    case cKorvoInstrumentAction:
+    case cKorvoFPGAProgrammed:
+        if (const InterfacePtr<IClient> client = Client()) client->BroadcastNotification(notification);
+        break;
+    default:
+        if (GModule) GModule->ReceiveNotification(notification);
+        break;
+    }
+}
+
+void TKorvoWorkbench::NotifyPortChainsChanged(const InterfacePtr<IKorvoPort>& APort, TChannelSet AChannels) {
+    if (!APort || AChannels.IsEmpty() || FNotifyingChains) return;
+    FNotifyingChains = true;
+    TFinally closing([this] { FNotifyingChains = false; });
+    TKorvoPortChainsData data(APort, AChannels);
+    SendKorvoNotification(InterfacePtr<IKorvoNotificationWithObject>(
+        new TKorvoNotificationWithObject(cKorvoPortChainsChanged, &data)));
+}
+
+void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotification>& ANotification) {
+    if (FHandlingNotification || !ANotification) return;
+    if (const InterfacePtr<IClient> client = Client(); client && client->InRecoverySave()) return;
+    FHandlingNotification = true;
+    TFinally closing([this] { FHandlingNotification = false; });
+    InterfacePtr<IViewNotification> view;
+    if (Supports(ANotification, view)) {
+        if (view->GetCode() == cApplicationStartupComplete) {
+            FStartupComplete = true;
+            RefreshAllHardDevices(true);
+            ReleaseSoftDevices();
+            for (const auto& port : VisiblePorts())
+                CheckSoftDeviceResources(InterfacePtr<IKorvoPort>(port.Get()), true);
+        }
+        return;
+    }
+    InterfacePtr<IKorvoNotification> korvo;
+    if (!Supports(ANotification, korvo) || korvo->GetCode() != cKorvoFPGAProgrammed) return;
+    // A new FPGA image changes what the soft chains hold.
+    InterfacePtr<IKorvoNotificationWithInterface> withInterface;
+    InterfacePtr<IKorvoPort> programmedPort;
+    if (Supports(ANotification, withInterface)) {
+        InterfacePtr<IDeviceLink> link;
+        if (Supports(withInterface->GetData(), link))
+            for (const auto& port : VisiblePorts())
+                for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i)
+                    if (port->GetHardDevice(i) == link) programmedPort = InterfacePtr<IKorvoPort>(port.Get());
+    }
+    for (const auto& port : VisiblePorts()) {
+        const InterfacePtr<IKorvoPort> each(port.Get());
+        if (programmedPort && each != programmedPort) continue;
+        CheckSoftDeviceResources(each, true);
+    }
+}
+
+void TKorvoWorkbench::ReleaseSoftDevices() {
+    for (const auto& link : AllDevices(eChannel_Soft))
+        if (const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice())
+            if (const InterfacePtr<IKorvoDriver> driver = device->KorvoDriver()) driver->ReleaseResources();
+}
+
+void TKorvoWorkbench::CheckSoftDeviceResources(const InterfacePtr<IKorvoPort>& APort, bool ANotify) {
+    if (!APort) return;
+    bool any = false;
+    for (int32_t i = 0; i < APort->GetSoftDeviceCount(); ++i)
+        if (const InterfacePtr<IKorvoDevice> device = APort->GetSoftDevice(i)->GetKorvoDevice())
+            if (const InterfacePtr<IKorvoDriver> driver = device->KorvoDriver())
+                any = driver->InvalidateResources() || any;
+    if (any && ANotify) NotifyPortChainsChanged(APort, TChannelSet{eChannel_Soft});
+}
+
+// ---------------------------------------------------------------------------------------
+// Recent devices, stored configurations, options
+
+QString TKorvoWorkbench::GetRecentDevice(int32_t AIndex) {
+    if (AIndex < 0 || AIndex >= FRecentDevices.size())
+        throw EListError(QStringLiteral("Recent device index out of bounds (%1)").arg(AIndex));
+    return FRecentDevices[AIndex];
+}
+
+void TKorvoWorkbench::AddRecentDevice(const QString& AName) {
+    for (qsizetype i = FRecentDevices.size() - 1; i >= 0; --i)
+        if (FRecentDevices[i].compare(AName, Qt::CaseInsensitive) == 0) FRecentDevices.removeAt(i);
+    if (FRecentDevices.size() > cMaxRecentDevices) FRecentDevices.removeFirst();
+    FRecentDevices.append(AName);
+}
+
+InterfacePtr<IKorvoWorkbenchLastStateManager> TKorvoWorkbench::GetLastStateManager() {
+    return FLastStateManager;
+}
+
+QString TKorvoWorkbench::GetDefaultViewParameters(const QString&) {
+    TParameterList list;
+    list.SetState_SetParameter(QStringLiteral("PortID"), QStringLiteral("ALL"));
+    list.SetState_SetParameter(QStringLiteral("Description"), QStringLiteral("All Connected Devices"));
+    return list.GetState_ToString();
+}
+
+void TKorvoWorkbench::StoreConfiguration(const QString& AName, const QString& AValue) {
+    const QString prefix = AName + u'=';
+    for (QString& entry : FStoredConfigurations)
+        if (entry.startsWith(prefix, Qt::CaseInsensitive)) {
+            entry = prefix + AValue;
+            SaveStoredConfigurations();
+            return;
+        }
+    FStoredConfigurations.append(prefix + AValue);
+    SaveStoredConfigurations();
+}
+
+InterfacePtr<IOptionsReader> TKorvoWorkbench::OptionsReader(const QString& AFileName) {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IOptionsManager> manager = client ? client->GetOptionsManager() : nullptr;
+    return manager ? manager->GetOptionsReader(ServerName(), AFileName) : nullptr;
+}
+
+InterfacePtr<IOptionsWriter> TKorvoWorkbench::OptionsWriter() {
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IOptionsManager> manager = client ? client->GetOptionsManager() : nullptr;
+    return manager ? manager->GetOptionsWriter(ServerName()) : nullptr;
+}
+
+void TKorvoWorkbench::LoadGeneralOptions() {
+    const InterfacePtr<IOptionsReader> reader =
+        OptionsReader(SpecialFolder_VarnoxLocalApplicationData() + QStringLiteral("/KorvoWorkspace.KvoWrk"));
+    if (!reader) return;
+    const QString section = KorvoPreferencesSection();
+    if (FPreferences) FPreferences->LoadFromOptions(reader);
+    FWasLiveAtShutdown =
+        reader->ReadBoolean(section, QStringLiteral("WasLiveAtShutdown"), FWasLiveAtShutdown);
+    FCheckUSBDriver = reader->ReadBoolean(section, QStringLiteral("CheckUSBDriver"), FCheckUSBDriver);
+    FRecentDevices.clear();
+    for (int32_t i = 0;; ++i) {
+        const QString key = QStringLiteral("RecentDevice%1").arg(i);
+        if (!reader->ValueExists(section, key)) break;
+        AddRecentDevice(reader->ReadString(section, key, QString()));
+    }
+}
+
+void TKorvoWorkbench::SaveGeneralOptions() {
+    const InterfacePtr<IOptionsWriter> writer = OptionsWriter();
+    if (!writer) return;
+    const QString section = KorvoPreferencesSection();
+    if (FPreferences) FPreferences->SaveToOptions(writer);
+    writer->WriteBoolean(section, QStringLiteral("WasLiveAtShutdown"), Live());
+    writer->WriteBoolean(section, QStringLiteral("CheckUSBDriver"), FCheckUSBDriver);
+    for (qsizetype i = 0; i < FRecentDevices.size(); ++i)
+        writer->WriteString(section, QStringLiteral("RecentDevice%1").arg(i), FRecentDevices[i]);
+}
+
+void TKorvoWorkbench::LoadStoredConfigurations() {
+    const InterfacePtr<IOptionsReader> reader = OptionsReader();
+    if (!reader) return;
+    FStoredConfigurations.clear();
+    for (const QString& entry : reader->ReadSection(QStringLiteral("Stored Configurations")).split(u'\n')) {
+        const qsizetype eq = entry.indexOf(u'=');
+        if (eq <= 0) continue;
+        const QString name = entry.left(eq);
+        if (std::none_of(FStoredConfigurations.begin(), FStoredConfigurations.end(),
+                         [&](const QString& e) { return e.startsWith(name + u'=', Qt::CaseInsensitive); }))
+            FStoredConfigurations.append(entry.trimmed());
+    }
+}
+
+void TKorvoWorkbench::SaveStoredConfigurations() {
+    const InterfacePtr<IOptionsWriter> writer = OptionsWriter();
+    if (!writer) return;
+    const QString section = QStringLiteral("Stored Configurations");
+    writer->EraseSection(section);
+    for (const QString& entry : FStoredConfigurations) {
+        const qsizetype eq = entry.indexOf(u'=');
+        writer->WriteString(section, entry.left(eq), entry.mid(eq + 1));
+    }
+}
+
+void TKorvoWorkbench::LoadPorts() {
+    const InterfacePtr<IOptionsReader> reader = OptionsReader();
+    if (!reader) return;
+    Notify(cKorvoBeginUpdate);
+    TFinally closing([this] { Notify(cKorvoEndUpdate); });
+    FSavedPorts.clear();
+    for (int32_t n = 0; reader->SectionExists(PortSection(n)); ++n) {
+        const QString section = PortSection(n);
+        const QString id = reader->ReadString(section, QStringLiteral("PortID"), QString());
+        if (id.isEmpty()) continue;
+        InterfacePtr<IKorvoPort_Internal> port = FindKorvoPort(id);
+        if (!port)
+            for (const auto& real : FPorts)
+                if (real->GetUniqueId() == id) port = real;
+        if (!port) {
+            port = InterfacePtr<IKorvoPort_Internal>(
+                new TKorvoPort(this, nullptr, eKorvoPortKind_Restored, id,
+                               reader->ReadString(section, QStringLiteral("Description"), id)));
+            FPorts.push_back(port);
+        }
+        port->LoadFromOptions(reader, section);
+        FSavedPorts << id + u'|' + port->GetShortDescription();
+    }
+}
+
+void TKorvoWorkbench::SavePorts() {
+    QStringList current;
+    std::vector<InterfacePtr<IKorvoPort_Internal>> saved;
+    for (const auto& port : FPorts) {
+        if (port->GetUniqueId().isEmpty()) continue;
+        current << port->GetUniqueId() + u'|' + port->GetShortDescription();
+        saved.push_back(port);
+    }
+    // Written whenever the ports change, so that a crash loses nothing; unchanged ports
+    // are not written again.
+    if (current == FSavedPorts) return;
+    const InterfacePtr<IOptionsWriter> writer = OptionsWriter();
+    if (!writer) return;
+    writer->EraseSection(QStringLiteral("Ports"));
+    for (int32_t n = 0; n < static_cast<int32_t>(FSavedPorts.size()); ++n)
+        writer->EraseSection(PortSection(n));
+    for (size_t n = 0; n < saved.size(); ++n)
+        saved[n]->SaveToOptions(InterfacePtr<IOptionsWriter>(writer), PortSection(static_cast<int32_t>(n)));
+    FSavedPorts = current;
+}
+
+// ---------------------------------------------------------------------------------------
+// The unit's workbench
+
+InterfacePtr<IKorvoWorkbench_Internal> KorvoWorkbench() {
+    return GWorkbench;
+}
+
+InterfacePtr<IKorvoWorkbench_Internal> EnsureKorvoWorkbench() {
+    if (!GWorkbench) GWorkbench = InterfacePtr<IKorvoWorkbench_Internal>(new TKorvoWorkbench);
+    return GWorkbench;
+}
+
+void StartKorvoWorkbench() {
+    EnsureKorvoWorkbench()->Initialize();
+}
+
+void ReleaseKorvoWorkbench() {
+    GWorkbench = nullptr;
+}
+
+void SetKorvoWorkbench(const InterfacePtr<IKorvoWorkbench_Internal>& AWorkbench) {
+    GWorkbench = AWorkbench;
+}
+
+void SetGatecraftModule(IServerModule* AModule) {
+    GModule = AModule;
+}
+
+} // namespace gatecraft
+
+RACKMERE_EXPORT HRESULT GetKorvoWorkspace(IKorvoWorkbench** Workbench) {
+    return SafecallInvoke(
+        E_UNEXPECTED,
+        [&] { *Workbench = InterfacePtr<IKorvoWorkbench>(gatecraft::KorvoWorkbench()).Detach(); }, Workbench);
+}

@@ -1,0 +1,228 @@
+// The devices view's workbench: the JTAG ports and their devices, going live, scanning and
+// polling the cables, and the Korvo notifications that tell the system what changed.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "gatecraft/KorvoPort.h"
+#include "gatecraft/KorvoWorkbenchServices.h"
+#include "platform/Interfaces.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
+
+class QTimer;
+class IKorvoWorkbenchPreferences_Internal;
+class IKorvoWorkbenchLastStateManager;
+class IProcessFlowRunner_Internal;
+class IServerModule;
+
+// The workbench as the devices view's own units reach it. Plain calls that let exceptions
+// pass.
+class IKorvoWorkbench_Internal : public IKorvoWorkbenchImpl {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{8A6E1EB5-0332-4E1E-B5AB-9C67458961D2}");
+    using Interface = IKorvoWorkbench_Internal;
+    using Parent = IKorvoWorkbench;
+    static constexpr bool IsReferenceCounted = true;
+
+    virtual void ScanPorts(bool AFull) = 0;
+    virtual void RefreshAllHardDevices(bool AForce) = 0;
+    // 0 off-line, 1 connecting, 2 connecting and connected, 3 connected, 4 live refused.
+    virtual int32_t GetConnectionState() = 0;
+    virtual bool GetScanConnected() = 0;
+    virtual void SetConnected(bool AValue, bool AForce) = 0;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    virtual void PollIfDue() = 0;
+    virtual void UpdatePollTimer() = 0;
+    virtual int32_t IndexOfKorvoPort(const InterfacePtr<IKorvoPort>& APort) = 0;
+    virtual int32_t GetBoardDeviceCount() = 0;
+    virtual InterfacePtr<IDeviceLink> GetBoardDevice(int32_t AIndex) = 0;
+    virtual int32_t GetHardDeviceCount() = 0;
+    virtual InterfacePtr<IDeviceLink> GetHardDevice(int32_t AIndex) = 0;
+    virtual int32_t GetSoftDeviceCount() = 0;
+    virtual InterfacePtr<IDeviceLink> GetSoftDevice(int32_t AIndex) = 0;
+    virtual int32_t GetProcessorDeviceCount() = 0;
+    virtual InterfacePtr<IDeviceLink> GetProcessorDevice(int32_t AIndex) = 0;
+    virtual void SendKorvoNotification(const InterfacePtr<IKorvoNotification>& ANotification) = 0;
+    virtual void HandleKorvoWorkbenchNotification(const InterfacePtr<INotification>& ANotification) = 0;
+    virtual void NotifyPortChainsChanged(const InterfacePtr<IKorvoPort>& APort, TChannelSet AChannels) = 0;
+    virtual void ReleaseSoftDevices() = 0;
+    virtual void CheckSoftDeviceResources(const InterfacePtr<IKorvoPort>& APort, bool ANotify) = 0;
+    virtual InterfacePtr<IKorvoPort_Internal> FindKorvoPort(const QString& AUniqueId) = 0;
+    virtual int32_t GetRecentDeviceCount() = 0;
+    virtual QString GetRecentDevice(int32_t AIndex) = 0;
+    virtual void AddRecentDevice(const QString& AName) = 0;
+    virtual InterfacePtr<IKorvoWorkbenchLastStateManager> GetLastStateManager() = 0;
+    // Writes the real ports to section "Ports" of the options.
+    virtual void SavePorts() = 0;
+
+protected:
+    ~IKorvoWorkbench_Internal() = default;
+};
+
+namespace gatecraft {
+
+// The JTAG library as the workbench scans it; the default goes to Chainwarden.
+class IKorvoPortSource {
+public:
+    virtual ~IKorvoPortSource() = default;
+    // False when the library is not there (reported once by the workbench); raises when
+    // the library reports a failure.
+    virtual bool ScanJTagPorts() = 0;
+    virtual int32_t GetJTagPortCount() = 0;
+    virtual InterfacePtr<IJtagPort> GetJTagPort(int32_t AIndex) = 0;
+};
+std::unique_ptr<IKorvoPortSource> MakeChainwardenPortSource();
+
+// What the workbench needs of the preferences object it creates, so tests can hand in
+// one of their own.
+using TPreferencesFactory =
+    std::function<InterfacePtr<IKorvoWorkbenchPreferences_Internal>(IKorvoWorkbenchServices*)>;
+
+class TKorvoWorkbench : public TInterfacedObject<IKorvoWorkbench_Internal, INotificationHandlerImpl>,
+                        public IKorvoWorkbenchServices {
+public:
+    explicit TKorvoWorkbench(std::unique_ptr<IKorvoPortSource> APorts = nullptr,
+                             TPreferencesFactory APreferences = nullptr);
+    ~TKorvoWorkbench() override;
+
+    // IKorvoWorkbench
+    LongBool GetIsConnected() override { return FConnected ? -1 : 0; }
+    int32_t GetKorvoPortCount() override;
+    InterfacePtr<IKorvoPort> GetKorvoPort(int32_t AIndex) override;
+    int32_t GetProjectLinkCount() override { return 0; }
+    InterfacePtr<IProjectLink> GetProjectLink(int32_t AIndex) override;
+    int32_t GetPCBProjectLinkCount() override { return 0; }
+    InterfacePtr<IPCBProjectLink> GetPCBProjectLink(int32_t AIndex) override;
+    InterfacePtr<IDeviceLink> GetSoftDeviceFromDeviceId(const QString& AnId) override;
+    InterfacePtr<IDeviceLink> GetProcessorDeviceFromDeviceId(const QString& AnId) override;
+    InterfacePtr<IProcessFlowRunner> ProcessFlowRunner() override;
+    InterfacePtr<IKorvoWorkbenchPreferences> Preferences() override;
+    void SynthesizeCoresForProject(const InterfacePtr<IAbstractVHDLProject>&, const QString&) override {}
+    InterfacePtr<IKorvoCore> GetCoreFromDesignator(const QString&, const InterfacePtr<IProject>&) override {
+        return nullptr;
+    }
+    InterfacePtr<IKorvoCore> GetCoreFromDevice(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    InterfacePtr<IProject> GetProjectFromDevice(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    void Initialize() override;
+    void LoadGeneralOptions() override;
+    void SaveGeneralOptions() override;
+
+    // INotificationHandler
+    void HandleNotification(const InterfacePtr<INotification>& ANotification) override {
+        HandleKorvoWorkbenchNotification(ANotification);
+    }
+
+    // IKorvoWorkbench_Internal
+    void ScanPorts(bool AFull) override;
+    void RefreshAllHardDevices(bool AForce) override;
+    int32_t GetConnectionState() override;
+    bool GetScanConnected() override { return FConnecting ? FPendingConnected : FConnected; }
+    void SetConnected(bool AValue, bool AForce) override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    void PollIfDue() override;
+    void UpdatePollTimer() override;
+    int32_t IndexOfKorvoPort(const InterfacePtr<IKorvoPort>& APort) override;
+    int32_t GetBoardDeviceCount() override { return DeviceCount(eChannel_Board); }
+    InterfacePtr<IDeviceLink> GetBoardDevice(int32_t AIndex) override {
+        return Device(eChannel_Board, AIndex);
+    }
+    int32_t GetHardDeviceCount() override { return DeviceCount(eChannel_Hard); }
+    InterfacePtr<IDeviceLink> GetHardDevice(int32_t AIndex) override { return Device(eChannel_Hard, AIndex); }
+    int32_t GetSoftDeviceCount() override { return DeviceCount(eChannel_Soft); }
+    InterfacePtr<IDeviceLink> GetSoftDevice(int32_t AIndex) override { return Device(eChannel_Soft, AIndex); }
+    int32_t GetProcessorDeviceCount() override { return DeviceCount(cProcessors); }
+    InterfacePtr<IDeviceLink> GetProcessorDevice(int32_t AIndex) override {
+        return Device(cProcessors, AIndex);
+    }
+    void SendKorvoNotification(const InterfacePtr<IKorvoNotification>& ANotification) override;
+    void HandleKorvoWorkbenchNotification(const InterfacePtr<INotification>& ANotification) override;
+    void NotifyPortChainsChanged(const InterfacePtr<IKorvoPort>& APort, TChannelSet AChannels) override;
+    void ReleaseSoftDevices() override;
+    void CheckSoftDeviceResources(const InterfacePtr<IKorvoPort>& APort, bool ANotify) override;
+    InterfacePtr<IKorvoPort_Internal> FindKorvoPort(const QString& AUniqueId) override;
+    int32_t GetRecentDeviceCount() override { return static_cast<int32_t>(FRecentDevices.size()); }
+    QString GetRecentDevice(int32_t AIndex) override;
+    void AddRecentDevice(const QString& AName) override;
+    InterfacePtr<IKorvoWorkbenchLastStateManager> GetLastStateManager() override;
+    void SavePorts() override;
+
+    // IKorvoWorkbenchServices
+    void StoreConfiguration(const QString& AName, const QString& AValue) override;
+    QString GetDefaultViewParameters(const QString& AFileName) override;
+    void BeforeLiveChange() override;
+    void AfterLiveChange() override;
+    bool AnyHardDeviceFlowsRunning() override { return false; }
+    void FirmwarePreferencesChanged() override {}
+    IKorvoWorkbenchPreferences_Internal* GetPreferences_Internal() override { return FPreferences.Get(); }
+
+    // The timer's event: marks a poll due.
+    void PollWorkbench();
+    bool PollDue() const { return FPollDue; }
+    bool PollTimerActive() const;
+    // The real-port list, restored ports without cables included.
+    int32_t RealPortCount() const { return static_cast<int32_t>(FPorts.size()); }
+    // Whether the JTAG library was found missing (reported once).
+    bool JTagLibraryMissing() const { return FJTagLibraryMissing; }
+
+private:
+    static constexpr int cProcessors = 3;
+    bool Live();
+    // The visible ports: the virtual port, then the real ports when live.
+    std::vector<InterfacePtr<IKorvoPort_Internal>> VisiblePorts();
+    int32_t DeviceCount(int AKind);
+    InterfacePtr<IDeviceLink> Device(int AKind, int32_t AIndex);
+    std::vector<InterfacePtr<IDeviceLink>> AllDevices(int AKind);
+    std::vector<TChannelSet> ScanAndUpdateChains(bool AFull);
+    bool RebuildPortList();
+    void Notify(int32_t ACode);
+    InterfacePtr<IOptionsReader> OptionsReader(const QString& AFileName = QString());
+    InterfacePtr<IOptionsWriter> OptionsWriter();
+    void LoadStoredConfigurations();
+    void SaveStoredConfigurations();
+    void LoadPorts();
+
+    std::unique_ptr<IKorvoPortSource> FPortSource;
+    InterfacePtr<IProcessFlowRunner> FFlowRunner;
+    InterfacePtr<IKorvoWorkbenchPreferences_Internal> FPreferences;
+    InterfacePtr<IKorvoWorkbenchLastStateManager> FLastStateManager;
+    InterfacePtr<IKorvoPort_Internal> FVirtualPort;
+    std::vector<InterfacePtr<IKorvoPort_Internal>> FPorts;
+    QStringList FStoredConfigurations; // Name=Value, names without regard to case
+    QStringList FRecentDevices;
+    bool FCheckUSBDriver = true;
+    bool FWasLiveAtShutdown = true;
+    int32_t FUpdateCount = 0;
+    std::unique_ptr<QTimer> FPollTimer;
+    bool FPollDue = false;
+    bool FConnected = false;
+    bool FConnecting = false;
+    bool FPendingConnected = false;
+    bool FHandlingNotification = false;
+    bool FScanning = false;
+    int32_t FPortRebuildCount = 0;
+    bool FLiveChange = false;
+    bool FNotifyingChains = false;
+    bool FStartupComplete = false;
+    bool FJTagLibraryMissing = false;
+    QStringList FSavedPorts; // what the options hold of the ports, to write only on a change
+};
+
+// The unit's workbench: ensure makes it when there is none, start also initialises it,
+// release lets it go (the last reference frees it and writes its options).
+InterfacePtr<IKorvoWorkbench_Internal> KorvoWorkbench();
+InterfacePtr<IKorvoWorkbench_Internal> EnsureKorvoWorkbench();
+void StartKorvoWorkbench();
+void ReleaseKorvoWorkbench();
+// Replaces the unit's workbench (tests hand in one with their own port source).
+void SetKorvoWorkbench(const InterfacePtr<IKorvoWorkbench_Internal>& AWorkbench);
+// The module that module-only Korvo notifications go to; not counted (the module clears it
+// when it goes).
+void SetGatecraftModule(IServerModule* AModule);
+
+} // namespace gatecraft

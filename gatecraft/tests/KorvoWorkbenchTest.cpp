@@ -1,0 +1,399 @@
+// The workbench on simulated boards, through the real JTAG library and its simulated
+// cables: going live, scans and polls, a cable unplugged and plugged back, ports kept by
+// identity, device counts while the port list is rebuilt, and where Korvo notifications go.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "gatecraft/KorvoWorkbench.h"
+#include "gatecraft/KorvoWorkspacePreferences.h"
+#include "platform/Modules.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_ModuleBinder.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/options/OptionsManager.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
+#include "sim/TessaplexSimExports.h"
+#include "testing/TestSupport.h"
+
+using namespace gatecraft;
+
+namespace {
+
+QString Codes(const QList<int32_t>& ACodes) {
+    QStringList list;
+    for (int32_t code : ACodes)
+        list << QString::number(code);
+    return list.join(u' ');
+}
+
+int32_t CodeOf(const InterfacePtr<INotification>& ANotification) {
+    InterfacePtr<IKorvoNotification> korvo;
+    return Supports(ANotification, korvo) ? korvo->GetCode() : -1;
+}
+
+// The host as the workbench sees it: broadcasts are recorded, options go to the real
+// options store under the test's settings root.
+class TRecordingClient : public TInterfacedObject<IClientStub> {
+public:
+    void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
+        const int32_t code = CodeOf(ANotification);
+        if (code < 0) return; // not a Korvo notification (the preferences announce themselves)
+        Broadcast << code;
+        InterfacePtr<IKorvoNotificationWithObject> withObject;
+        if (code == cKorvoPortChainsChanged && Supports(ANotification, withObject))
+            ChainsData << int32_t(static_cast<TKorvoPortChainsData*>(withObject->GetData())->Channels.Bits());
+    }
+    bool StartServer(const QString&) override { return true; }
+    LongBool InRecoverySave() override { return 0; }
+    LongBool IsInitialized() override { return -1; }
+    InterfacePtr<IServerRecord> GetServerRecordByName(const QString&) override { return nullptr; }
+    // The device manager's forms ask for the host's font; the host substitutes none.
+    void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
+                         TFontCharset&) override {
+        Use = false;
+    }
+    int32_t GetMainWindowHandle() override { return 0; }
+    bool IsQuitting() override { return false; }
+    InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
+    InterfacePtr<IOptionsManager> GetOptionsManager() override { return FOptions; }
+    QList<int32_t> Broadcast;
+    QList<int32_t> ChainsData;
+
+private:
+    InterfacePtr<IOptionsManager> FOptions{new TOptionsManager};
+};
+
+// Gatecraft's own server module: records what reaches it and hands it on to the
+// workbench as the real module does.
+class TRecordingModule : public TServerModule {
+public:
+    explicit TRecordingModule(const InterfacePtr<IClient>& AClient)
+        : TServerModule(AClient, QStringLiteral("Gatecraft")) {}
+    void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override {
+        Received << CodeOf(ANotification);
+        if (const auto workbench = KorvoWorkbench())
+            workbench->HandleKorvoWorkbenchNotification(ANotification);
+    }
+    QList<int32_t> Received;
+};
+
+// One client for the process: the JTAG library's device manager takes it once, through the
+// host export below, and keeps it.
+TRecordingClient* TheClient() {
+    static TRecordingClient* client = [] {
+        auto* made = new TRecordingClient;
+        made->_AddRef(); // lives as long as the process
+        return made;
+    }();
+    return client;
+}
+
+// Chainwarden's ports, watched: what the workbench reads of itself while it rebuilds its
+// port list.
+class TWatchedPortSource : public IKorvoPortSource {
+public:
+    explicit TWatchedPortSource(std::function<void()> AWatch)
+        : FWatch(std::move(AWatch)) {}
+    bool ScanJTagPorts() override { return FInner->ScanJTagPorts(); }
+    int32_t GetJTagPortCount() override { return FInner->GetJTagPortCount(); }
+    InterfacePtr<IJtagPort> GetJTagPort(int32_t AIndex) override {
+        FWatch();
+        return FInner->GetJTagPort(AIndex);
+    }
+
+private:
+    std::unique_ptr<IKorvoPortSource> FInner = MakeChainwardenPortSource();
+    std::function<void()> FWatch;
+};
+
+class KorvoWorkbenchOnSimBoards : public ::testing::Test {
+protected:
+    void Start(int ABoards, const QString& AModuleFolder = testing_support::SystemDir()) {
+        qputenv(sim::SimBoardsVariable, QByteArray::number(ABoards));
+        rt_device_testing::ForgetAllBindings();
+        rt_device_testing::SetModuleFolderOverride(AModuleFolder);
+        FSimulator = LoadLibrary(testing_support::SystemDir() + u'/' + sim::TessaplexSimModuleName);
+        ASSERT_TRUE(FSimulator) << LastModuleError().toStdString();
+        auto advance = reinterpret_cast<TTessaplexSim_AdvanceTime>(
+            GetProcAddress(FSimulator, "TessaplexSim_AdvanceTime"));
+        ASSERT_EQ(advance(0), 0);
+        SetCableAttached = reinterpret_cast<TTessaplexSim_SetCableAttached>(
+            GetProcAddress(FSimulator, "TessaplexSim_SetCableAttached"));
+        ASSERT_TRUE(SetCableAttached);
+        SetClient(Client.Get());
+        Module = new TRecordingModule(Client);
+        FModuleRef = InterfacePtr<IServerModule>(static_cast<IServerModuleImpl*>(Module));
+        SetGatecraftModule(FModuleRef.Get());
+        Workbench = new TKorvoWorkbench(std::make_unique<TWatchedPortSource>([this] {
+            if (!Workbench) return;
+            RebuildPortCounts << Workbench->GetKorvoPortCount();
+            RebuildSoftCounts << Workbench->GetSoftDeviceCount();
+        }));
+        SetKorvoWorkbench(InterfacePtr<IKorvoWorkbench_Internal>(Workbench));
+    }
+    void TearDown() override {
+        SetKorvoWorkbench(nullptr);
+        Workbench = nullptr;
+        SetGatecraftModule(nullptr);
+        FModuleRef = nullptr;
+        SetClient(nullptr);
+        rt_device_testing::SetModuleFolderOverride(QString());
+        if (FSimulator) FreeLibrary(FSimulator);
+    }
+    void GoLive() {
+        Workbench->Preferences()->SetLive(true);
+        ASSERT_TRUE(Workbench->Preferences()->GetLive());
+    }
+    void Poll() {
+        Workbench->PollWorkbench();
+        ASSERT_TRUE(Workbench->PollDue());
+        Workbench->PollIfDue();
+    }
+    std::vector<IKorvoPort*> Ports() {
+        std::vector<IKorvoPort*> ports;
+        for (int32_t i = 0; i < Workbench->GetKorvoPortCount(); ++i)
+            ports.push_back(Workbench->GetKorvoPort(i).Get());
+        return ports;
+    }
+    void ClearRecords() {
+        Client->Broadcast.clear();
+        Client->ChainsData.clear();
+        Module->Received.clear();
+    }
+
+    InterfacePtr<TRecordingClient> Client{TheClient()};
+    TRecordingModule* Module = nullptr;
+    TKorvoWorkbench* Workbench = nullptr;
+    TTessaplexSim_SetCableAttached SetCableAttached = nullptr;
+    QList<int32_t> RebuildPortCounts;
+    QList<int32_t> RebuildSoftCounts;
+
+private:
+    HMODULE FSimulator = nullptr;
+    InterfacePtr<IServerModule> FModuleRef;
+};
+
+} // namespace
+
+// The host's export through which the JTAG library finds the client (and so makes its
+// device manager and the devices' drivers).
+RACKMERE_EXPORT void ClientAPI_GetClientInterface(IClient** Result) {
+    *Result = InterfacePtr<IClient>(TheClient()).Detach();
+}
+
+TEST_F(KorvoWorkbenchOnSimBoards, OffLineOnlyTheVirtualPortAndAPollScansNothing) {
+    Start(1);
+    EXPECT_EQ(Workbench->GetKorvoPortCount(), 1);
+    const InterfacePtr<IKorvoPort> virtualPort = Workbench->GetKorvoPort(0);
+    ASSERT_TRUE(virtualPort);
+    EXPECT_EQ(virtualPort->GetUniqueId(), "VIRTUALPORT");
+    IKorvoWorkbench* published = Workbench;
+    IKorvoPort* beyond = reinterpret_cast<IKorvoPort*>(1);
+    EXPECT_EQ(published->Raw_GetKorvoPort(1, &beyond), S_OK) << "off line port 1 is empty, not an error";
+    EXPECT_EQ(beyond, nullptr);
+    Poll();
+    EXPECT_TRUE(Module->Received.isEmpty()) << Codes(Module->Received).toStdString();
+    EXPECT_FALSE(Workbench->PollTimerActive()) << "the timer waits for the next update";
+    EXPECT_FALSE(Workbench->GetIsConnected());
+}
+
+TEST_F(KorvoWorkbenchOnSimBoards, GoingLiveScansTheBoardAndRoutesTheNotifications) {
+    Start(1);
+    GoLive();
+    EXPECT_TRUE(Workbench->GetIsConnected());
+    EXPECT_EQ(Workbench->GetConnectionState(), 3);
+    // The parallel port and the USB cable both reach the simulated board.
+    ASSERT_EQ(Workbench->GetKorvoPortCount(), 3);
+    EXPECT_EQ(Workbench->GetKorvoPort(1)->GetUniqueId(), "378");
+    for (int32_t p = 1; p < 3; ++p) {
+        const InterfacePtr<IKorvoPort> port = Workbench->GetKorvoPort(p);
+        SCOPED_TRACE(port->GetShortDescription().toStdString());
+        EXPECT_EQ(port->GetBoardDeviceCount(), 1);
+        EXPECT_GE(port->GetHardDeviceCount(), 1);
+        EXPECT_GE(port->GetSoftDeviceCount(), 1);
+        const InterfacePtr<IDeviceLink> soft = port->GetSoftDevice(0);
+        EXPECT_TRUE(soft->GetKorvoDevice()) << "the JTAG library made the device's driver";
+        ASSERT_TRUE(soft->GetJTAGDevice());
+        EXPECT_EQ(soft->GetJTAGDevice()->GetIdCodeFromDevice(), 0x0005A0B1u);
+    }
+    // Module-only codes never reach the broadcast, broadcast codes never the module alone.
+    for (int32_t code : Client->Broadcast)
+        EXPECT_TRUE(code == cKorvoPortsChanged || code == cKorvoPortChainsChanged) << code;
+    for (int32_t code : Module->Received)
+        EXPECT_TRUE(code == cKorvoBeginUpdate || code == cKorvoEndUpdate ||
+                    code == cKorvoConnectionStatusChanged || code == cKorvoProcessFlowStatusChanged)
+            << code;
+    EXPECT_TRUE(Client->Broadcast.contains(cKorvoPortsChanged));
+    EXPECT_EQ(Module->Received.count(cKorvoBeginUpdate), Module->Received.count(cKorvoEndUpdate));
+    EXPECT_TRUE(Client->ChainsData.contains(7)) << "the new ports announce all three chains";
+    // Global indexes run across the ports in port order.
+    const int32_t firstPortSoft = Workbench->GetKorvoPort(1)->GetSoftDeviceCount();
+    EXPECT_EQ(Workbench->GetSoftDeviceCount(),
+              firstPortSoft + Workbench->GetKorvoPort(2)->GetSoftDeviceCount());
+    EXPECT_EQ(Workbench->GetSoftDevice(firstPortSoft), Workbench->GetKorvoPort(2)->GetSoftDevice(0));
+    EXPECT_FALSE(Workbench->GetSoftDevice(Workbench->GetSoftDeviceCount()));
+    EXPECT_EQ(Workbench->IndexOfKorvoPort(Workbench->GetKorvoPort(2)), 2);
+    // Going off leaves the virtual port alone.
+    ClearRecords();
+    Workbench->Preferences()->SetLive(false);
+    EXPECT_EQ(Workbench->GetKorvoPortCount(), 1);
+    EXPECT_FALSE(Workbench->GetIsConnected());
+    EXPECT_TRUE(Module->Received.contains(cKorvoConnectionStatusChanged));
+}
+
+TEST_F(KorvoWorkbenchOnSimBoards, SendKorvoNotificationRoutesByCode) {
+    Start(1);
+    struct Case {
+        int32_t code;
+        bool broadcast;
+    };
+    const Case cases[] = {{cKorvoBeginUpdate, false},
+                          {cKorvoEndUpdate, false},
+                          {cKorvoOnIdle, true},
+                          {cKorvoConnectionStatusChanged, false},
+                          {cKorvoPortsChanged, true},
+                          {cKorvoPortChainsChanged, true},
+                          {cKorvoProjectCoreTreeChanged, false},
+                          {cKorvoProcessFlowStatusChanged, false},
+                          {cKorvoInstrumentAction, true},
+                          {cKorvoFPGAProgrammed, true},
+                          {cKorvoInstrumentsChanged, false},
+                          {cKorvoHardDeviceUserChange, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ClearRecords();
+        Workbench->SendKorvoNotification(InterfacePtr<IKorvoNotification>(new TKorvoNotification(c.code)));
+        EXPECT_EQ(Client->Broadcast.contains(c.code), c.broadcast);
+        EXPECT_EQ(Module->Received.contains(c.code), !c.broadcast);
+    }
+}
+
+TEST_F(KorvoWorkbenchOnSimBoards, PollsKeepThePortsAndFollowACableUnpluggedAndPluggedBack) {
+    Start(1);
+    GoLive();
+    const std::vector<IKorvoPort*> before = Ports();
+    const InterfacePtr<IDeviceLink> softBefore = Workbench->GetKorvoPort(2)->GetSoftDevice(0);
+    RebuildPortCounts.clear();
+    RebuildSoftCounts.clear();
+    ClearRecords();
+    Poll();
+    EXPECT_EQ(Ports(), before) << "a poll keeps the port objects";
+    EXPECT_EQ(Workbench->GetKorvoPort(2)->GetSoftDevice(0), softBefore)
+        << "and the links of unchanged chains";
+    EXPECT_FALSE(Client->Broadcast.contains(cKorvoPortsChanged));
+    ASSERT_FALSE(RebuildPortCounts.isEmpty());
+    for (int32_t count : RebuildPortCounts + RebuildSoftCounts)
+        EXPECT_EQ(count, 0) << "while the ports are rebuilt, nothing is counted";
+    EXPECT_TRUE(Workbench->PollTimerActive()) << "the poll's update restarts the timer";
+
+    // The parallel cable is unplugged between polls: its port keeps its object but loses
+    // its board; the USB cable still reaches the board.
+    ASSERT_EQ(SetCableAttached(0, 0), 0);
+    ClearRecords();
+    Poll();
+    EXPECT_EQ(Ports(), before);
+    EXPECT_EQ(Workbench->GetKorvoPort(1)->GetBoardDeviceCount(), 0);
+    EXPECT_EQ(Workbench->GetKorvoPort(1)->GetSoftDeviceCount(), 0);
+    EXPECT_EQ(Client->ChainsData, QList<int32_t>{7}) << "only the unplugged port's chains changed";
+    EXPECT_TRUE(Workbench->GetIsConnected());
+    EXPECT_EQ(Workbench->GetBoardDeviceCount(), 1);
+    EXPECT_EQ(Workbench->GetKorvoPort(2)->GetSoftDevice(0), softBefore) << "the USB port's links stay";
+
+    ASSERT_EQ(SetCableAttached(0, 1), 0);
+    ClearRecords();
+    Poll();
+    ASSERT_EQ(Workbench->GetKorvoPortCount(), 3);
+    EXPECT_EQ(Workbench->GetKorvoPort(1)->GetUniqueId(), "378");
+    EXPECT_EQ(Workbench->GetKorvoPort(1)->GetBoardDeviceCount(), 1)
+        << "plugged back, the board is seen again";
+    EXPECT_GE(Workbench->GetKorvoPort(1)->GetSoftDeviceCount(), 1);
+    EXPECT_EQ(Client->ChainsData, QList<int32_t>{7});
+    EXPECT_EQ(Workbench->GetBoardDeviceCount(), 2);
+}
+
+TEST_F(KorvoWorkbenchOnSimBoards, TwoBoardsAreNumberedAcrossThePorts) {
+    Start(2);
+    GoLive();
+    ASSERT_EQ(Workbench->GetKorvoPortCount(), 4) << "one parallel port and two USB cables";
+    int32_t boards = 0;
+    for (int32_t p = 1; p < 4; ++p)
+        boards += Workbench->GetKorvoPort(p)->GetBoardDeviceCount();
+    EXPECT_EQ(boards, 3);
+    EXPECT_EQ(Workbench->GetBoardDeviceCount(), 3);
+    EXPECT_NE(Workbench->GetKorvoPort(2)->GetUniqueId(), Workbench->GetKorvoPort(3)->GetUniqueId());
+    for (int32_t p = 1; p < 4; ++p)
+        EXPECT_EQ(Workbench->FindKorvoPort(Workbench->GetKorvoPort(p)->GetUniqueId()).Get(),
+                  static_cast<IKorvoPort_Internal*>(Workbench->GetKorvoPort(p).Get()));
+    const std::vector<IKorvoPort*> before = Ports();
+    Poll();
+    EXPECT_EQ(Ports(), before);
+}
+
+TEST_F(KorvoWorkbenchOnSimBoards, PortsAreSavedWhenTheyChangeAndComeBackByUniqueId) {
+    Start(1);
+    GoLive();
+    TOptionsManager options;
+    const InterfacePtr<IOptionsReader> reader = options.GetOptionsReader("Gatecraft", QString());
+    EXPECT_EQ(reader->ReadString("Ports\\Port0", "PortID", QString()), "378")
+        << "saved without waiting for shut-down";
+    const QString usbId = reader->ReadString("Ports\\Port1", "PortID", QString());
+    EXPECT_FALSE(usbId.isEmpty());
+
+    // A second workbench (a later start, not live) restores the ports from the options;
+    // going live gives them their cables by unique id.
+    Workbench->Preferences()->SetLive(false);
+    SetKorvoWorkbench(nullptr); // the first one writes its options as it goes
+    const InterfacePtr<IOptionsWriter> writer = options.GetOptionsWriter("Gatecraft");
+    writer->WriteBoolean(KorvoPreferencesSection(), "LiveAtStartup", 0);
+    writer->WriteBoolean(KorvoPreferencesSection(), "WasLiveAtShutdown", 0);
+    writer->WriteBoolean(KorvoPreferencesSection(), "CheckUSBDriver", 0);
+    Workbench = new TKorvoWorkbench;
+    SetKorvoWorkbench(InterfacePtr<IKorvoWorkbench_Internal>(Workbench));
+    Workbench->Initialize();
+    EXPECT_FALSE(Workbench->Preferences()->GetLive());
+    EXPECT_EQ(Workbench->RealPortCount(), 2) << "restored, without cables";
+    Workbench->Preferences()->SetLive(true);
+    ASSERT_EQ(Workbench->GetKorvoPortCount(), 3);
+    EXPECT_EQ(Workbench->RealPortCount(), 2) << "matched, not added";
+    const InterfacePtr<IKorvoPort> usb = Workbench->GetKorvoPort(2);
+    EXPECT_EQ(usb->GetUniqueId(), usbId);
+    EXPECT_EQ(static_cast<IKorvoPort_Internal*>(usb.Get())->GetPortKind(), eKorvoPortKind_Cable);
+    EXPECT_GE(usb->GetSoftDeviceCount(), 1);
+}
+
+TEST_F(KorvoWorkbenchOnSimBoards, AMissingJTagLibraryIsReportedOnce) {
+    const QString empty = QDir::temp().filePath("gcwb-no-modules");
+    QDir().mkpath(empty);
+    Start(1, empty);
+    QStringList shown;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& request) {
+        shown << request.Msg;
+        return int32_t(mrOk);
+    });
+    Workbench->ScanPorts(true);
+    GoLive();
+    Poll();
+    SetDialogHook(previous);
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.first().contains("Chainwarden.so")) << shown.first().toStdString();
+    EXPECT_TRUE(Workbench->JTagLibraryMissing());
+    EXPECT_FALSE(Workbench->GetIsConnected());
+    EXPECT_EQ(Workbench->GetKorvoPortCount(), 1);
+}
+
+TEST(KorvoWorkbench, RecentDevicesKeepElevenMostRecentLast) {
+    TKorvoWorkbench* workbench = new TKorvoWorkbench;
+    const InterfacePtr<IKorvoWorkbench_Internal> ref(workbench);
+    for (int i = 1; i <= 11; ++i)
+        workbench->AddRecentDevice(QStringLiteral("D%1").arg(i));
+    EXPECT_EQ(workbench->GetRecentDeviceCount(), 11);
+    workbench->AddRecentDevice("D12");
+    EXPECT_EQ(workbench->GetRecentDeviceCount(), 11);
+    EXPECT_EQ(workbench->GetRecentDevice(0), "D2") << "the oldest went";
+    workbench->AddRecentDevice("d5");
+    EXPECT_EQ(workbench->GetRecentDeviceCount(), 11);
+    EXPECT_EQ(workbench->GetRecentDevice(10), "d5") << "an entry present moves to the end";
+    EXPECT_EQ(workbench->GetRecentDevice(3), "D6");
+}
