@@ -157,11 +157,21 @@ inline TKillCounts KillDuringSaves(const QString& Path, const QByteArray& Old, c
     return counts;
 }
 
+// Sanitizer builds run many times slower: kill tests divide their content sizes by this,
+// so their rounds stay short while a save still takes long enough to be cut.
+inline constexpr int KillTestScale =
+#if defined(__SANITIZE_ADDRESS__)
+    4;
+#else
+    1;
+#endif
+
 // Large contents for saves that take a while: Size bytes, different for each Seed.
 inline QByteArray KillTestContent(int Size, char Seed) {
     QByteArray bytes(Size, Qt::Uninitialized);
+    char* data = bytes.data();
     for (int i = 0; i < Size; ++i)
-        bytes[i] = char('a' + (i / 4096 + Seed) % 26); // text without zero bytes
+        data[i] = char('a' + (i / 4096 + Seed) % 26); // text without zero bytes
     return bytes;
 }
 

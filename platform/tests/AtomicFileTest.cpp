@@ -138,8 +138,8 @@ TEST(AtomicFile, ASaveThatRunsOutOfSpaceKeepsTheOldFileAndRemovesItsTemporaryFil
 
 TEST(AtomicFile, KilledSavesOfMemoryStreamsAndStringListsLeaveOldOrNewContent) {
     const QString dir = MakeTempDir();
-    const QByteArray oldContent = KillTestContent(3 << 20, 1);
-    const QByteArray newContent = KillTestContent(8 << 20, 2);
+    const QByteArray oldContent = KillTestContent((3 << 20) / KillTestScale, 1);
+    const QByteArray newContent = KillTestContent((8 << 20) / KillTestScale, 2);
     {
         SCOPED_TRACE("TMemoryStream::SaveToFile");
         TMemoryStream stream;

@@ -16,8 +16,8 @@ using namespace testing_support;
 
 TEST(ClientApiSave, AKilledSetFileFromPCharLeavesTheOldOrTheNewText) {
     const QString path = MakeTempDir() + QStringLiteral("/text file.txt");
-    const QByteArray oldText = KillTestContent(3 << 20, 1);
-    const QByteArray newText = KillTestContent(8 << 20, 2);
+    const QByteArray oldText = KillTestContent((3 << 20) / testing_support::KillTestScale, 1);
+    const QByteArray newText = KillTestContent((8 << 20) / testing_support::KillTestScale, 2);
     const QByteArray name = path.toUtf8();
     KillDuringSaves(path, oldText, newText, [&] {
         if (!ClientAPI_SetFileFromPChar(newText.constData(), name.constData(), 0))

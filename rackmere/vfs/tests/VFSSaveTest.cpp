@@ -32,8 +32,8 @@ protected:
         stored.Write(New.constData(), New.size());
     }
 
-    const QByteArray Old = KillTestContent(3 << 20, 1);
-    const QByteArray New = KillTestContent(8 << 20, 2);
+    const QByteArray Old = KillTestContent((3 << 20) / testing_support::KillTestScale, 1);
+    const QByteArray New = KillTestContent((8 << 20) / testing_support::KillTestScale, 2);
 };
 
 TEST_F(VFSSaveTest, KilledSavesLeaveTheOldOrTheNewContent) {
