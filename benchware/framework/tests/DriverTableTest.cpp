@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
@@ -16,12 +17,26 @@ using namespace benchware;
 TEST(DriverTable, IndexToClass) {
     // One line per driver present, in global index order.
     const std::type_info* const controller = &typeid(TTessacommController);
-    const std::type_info* const cExpected[] = {
-        &typeid(TDeviceObject), &typeid(TKorvo_FrequencyCounter), &typeid(TKorvo_FrequencyGenerator),
-        &typeid(TKorvo_FrequencyGenerator), &typeid(TKorvo_Terminal), controller, controller, controller,
-        controller, controller, controller, controller, controller, controller, controller, controller,
-        controller, controller};
-    constexpr int32_t cFirstController = 5;
+    const std::type_info* const cExpected[] = {&typeid(TDeviceObject),
+                                               &typeid(TKorvo_CrosspointSwitch),
+                                               &typeid(TKorvo_FrequencyCounter),
+                                               &typeid(TKorvo_FrequencyGenerator),
+                                               &typeid(TKorvo_FrequencyGenerator),
+                                               &typeid(TKorvo_Terminal),
+                                               controller,
+                                               controller,
+                                               controller,
+                                               controller,
+                                               controller,
+                                               controller,
+                                               controller,
+                                               controller,
+                                               controller,
+                                               controller,
+                                               controller,
+                                               controller,
+                                               controller};
+    constexpr int32_t cFirstController = 6;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
