@@ -1,6 +1,7 @@
 #include "benchware/framework/KorvoDriverTable.h"
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
@@ -18,6 +19,8 @@ namespace {
 // its place of the table.
 constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"generic devices", &GenericDevices_GetDriverCount, &GenericDevices_GetDriver},
+    // The custom instrument's group comes before the crosspoint switch's.
+    {"crosspoint switch", &CrosspointSwitchDriverCount, &CreateCrosspointSwitchDriver},
     {"frequency counter", &FrequencyCounterDriverCount, &CreateFrequencyCounterDriver},
     {"frequency generator", &FrequencyGeneratorDriverCount, &CreateFrequencyGeneratorDriver},
     {"terminal", &TerminalDriverCount, &CreateTerminalDriver},

@@ -8,6 +8,7 @@ namespace {
 TBoundModule FGatecraft(cGatecraftFileName, TModuleSearch::LoadedOnly);
 // Looked up once, when the module is first found; a missing export stays missing.
 TGatecraft_GetKorvoWorkspace FGetKorvoWorkspace = nullptr;
+InterfacePtr<IKorvoWorkbench> FWorkbenchOverride;
 
 const bool FForgetRegistered = [] {
     rt_device_testing::AddForgetHook([] { FGetKorvoWorkspace = nullptr; });
@@ -16,7 +17,12 @@ const bool FForgetRegistered = [] {
 
 } // namespace
 
+void rt_device_testing::SetKorvoWorkbenchOverride(const InterfacePtr<IKorvoWorkbench>& AWorkbench) {
+    FWorkbenchOverride = AWorkbench;
+}
+
 InterfacePtr<IKorvoWorkbench> GetKorvoWorkbench() {
+    if (FWorkbenchOverride) return FWorkbenchOverride;
     if (!FGatecraft.CachedHandle()) {
         if (const InterfacePtr<IClient> client = Client()) client->StartServer(u"Gatecraft"_qs);
         if (FGatecraft.HandleIfLoaded())

@@ -2,10 +2,10 @@
 // notifications the devices view broadcasts.
 #pragma once
 
+#include "platform/Set.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
-#include "platform/Set.h"
 
 // The chains of a port that a notification concerns (bit n for the member of ordinal n).
 using TChannelSet = TSet<TChannel>;
@@ -19,6 +19,12 @@ inline constexpr char cGatecraftFileName[] = "Gatecraft.so";
 // the module is never loaded from here. None when the module or its export is missing; a
 // failed server start or a failing status of the export is raised.
 InterfacePtr<IKorvoWorkbench> GetKorvoWorkbench();
+
+namespace rt_device_testing {
+// While set, GetKorvoWorkbench answers this workbench without looking for the module; nil
+// restores the module lookup.
+void SetKorvoWorkbenchOverride(const InterfacePtr<IKorvoWorkbench>& AWorkbench);
+} // namespace rt_device_testing
 
 // The client's current view when it is the devices view, else none.
 InterfacePtr<IKorvoDevicesView> GetCurrentDevicesView();

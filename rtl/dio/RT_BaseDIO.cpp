@@ -228,7 +228,11 @@ QString GetSignalParameterText(const InterfacePtr<IKorvoCore>& Core) {
     QString nested;
     if (GetState_ParameterFromString(Core->Export_ToParameterString(), cConfigurationParameters, nested))
         return DecodeSignalParameterText(nested);
+    return DecodeSignalParameterText(GetSchComponentConfigurationText(Core));
+}
 
+QString GetSchComponentConfigurationText(const InterfacePtr<IKorvoCore>& Core) {
+    if (!Core) return QString();
     const QString path = Core->GetComponentDocumentPath();
     const QString designator = Core->GetComponentDesignator();
     const InterfacePtr<IClient> client = Client();
@@ -250,5 +254,5 @@ QString GetSignalParameterText(const InterfacePtr<IKorvoCore>& Core) {
     TSchDIOComponent* component = FindSchComponentByDesignator(sheet, designator);
     QString text;
     if (!component || !component->FindParameterText(cConfigurationParameters, text)) return QString();
-    return DecodeSignalParameterText(text);
+    return text;
 }

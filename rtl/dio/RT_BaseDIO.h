@@ -130,3 +130,6 @@ TSchDIOComponent* FindSchComponentByDesignator(TSchDIOSheet* SchDocument, const 
 // The signal parameter text of a digital-I/O core: its own "ConfigurationParameters", else
 // that parameter of its schematic component, decoded into a parameter string.
 QString GetSignalParameterText(const InterfacePtr<IKorvoCore>& Core);
+// The "ConfigurationParameters" text of the core's schematic component as it stands (not
+// decoded); the sheet is opened, and compiled first when it is not shown.
+QString GetSchComponentConfigurationText(const InterfacePtr<IKorvoCore>& Core);

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/KorvoDriverTable.h"
@@ -19,6 +20,7 @@ TEST(DriverTable, IndexToClass) {
     const std::type_info* const controller = &typeid(TTessacommController);
     const std::type_info* const bank = &typeid(TKorvo_DigitalIO);
     const std::type_info* const cExpected[] = {&typeid(TDeviceObject),
+                                               &typeid(TKorvo_CrosspointSwitch),
                                                &typeid(TKorvo_FrequencyCounter),
                                                &typeid(TKorvo_FrequencyGenerator),
                                                &typeid(TKorvo_FrequencyGenerator),
@@ -43,7 +45,7 @@ TEST(DriverTable, IndexToClass) {
                                                controller,
                                                controller,
                                                controller};
-    constexpr int32_t cFirstController = 12;
+    constexpr int32_t cFirstController = 13;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
