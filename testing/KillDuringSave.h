@@ -118,7 +118,11 @@ inline TKillCounts KillDuringSaves(const QString& Path, const QByteArray& Old, c
         took.push_back(run.Took);
     }
     std::sort(took.begin(), took.end());
-    double span = double(std::max<int64_t>(took[1].count(), 200)) * 1.3;
+    const double firstSpan = double(std::max<int64_t>(took[1].count(), 200)) * 1.3;
+    // On a busy machine a kill can come late (the save finished) or early (the save had
+    // not begun): the span follows both, inside bounds, so it never shrinks to nothing.
+    const double leastSpan = std::max(100.0, double(took[0].count()) * 0.25);
+    double span = firstSpan;
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
@@ -143,8 +147,12 @@ inline TKillCounts KillDuringSaves(const QString& Path, const QByteArray& Old, c
             return counts;
         }
         if (midSave) ++counts.MidSave;
-        // Saves that finish before the kill teach nothing: aim earlier.
-        if (run.Finished) span *= 0.8;
+        // Saves that finish before the kill teach nothing: aim earlier; kills before the
+        // save began neither: aim later.
+        if (run.Finished)
+            span = std::max(leastSpan, span * 0.8);
+        else if (!midSave && found == Old)
+            span = std::min(firstSpan * 4, span * 1.25);
     }
     EXPECT_GT(counts.MidSave, 0) << "no kill landed in the middle of a save (seed " << seed << ")";
 
