@@ -17,20 +17,10 @@
 #include "sim/SimBoardFirmware.h"
 #include "sim/SimTime.h"
 #include "sim/TessaplexBoard.h"
+#include "benchware/BoardController/tests/SimBoardBus.h"
 #include "testing/SimChainChannel.h"
 
 namespace board_test {
-
-// A port whose SPI channel is the board's SPI bus.
-class TBusPort : public TNonRefCountedObject<IJtagPortStub> {
-public:
-    explicit TBusPort(ISPIChannel* Spi)
-        : FSpi(Spi) {}
-    InterfacePtr<ISPIChannel> GetSPIChannel() override { return FSpi; }
-
-private:
-    ISPIChannel* FSpi;
-};
 
 class TControllerWithBoards : public benchware::TTessacommController {
 public:
@@ -44,19 +34,10 @@ public:
     }
 };
 
-class TBoardBench {
+class TBoardBench : public TSimBoardBus {
 public:
     explicit TBoardBench(TTessaplexKind Kind) {
-        Board = std::make_unique<sim::TTessaplexBoard>(GetTessaplexControllerIdCode(Kind));
-        sim::AddBoardSpiDevices(*Board, Time);
-        BoardChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->BoardChain(), nullptr,
-                                                                            QStringLiteral("Tessaplex"));
-        SpiChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->SpiBus(), BoardChannel.get(),
-                                                                          QStringLiteral("SPI-Devices"));
-        BoardChannel->ScanChain();
-        BoardChannel->OpenChannel();
-        BoardChannel->ForceToState(RUN_TEST_IDLE);
-        Port = std::make_unique<TBusPort>(SpiChannel.get());
+        OpenBoard(GetTessaplexControllerIdCode(Kind));
         Controller = new TControllerWithBoards(Kind);
         Device = std::make_unique<chainwarden::TKorvoDevice>(Controller);
         Device->SetJTagChannel(InterfacePtr<IJTagChannel>(BoardChannel.get()));
@@ -67,7 +48,7 @@ public:
         Device->DropDriver();
         DestroyKorvoDriver(Controller);
         Device.reset();
-        BoardChannel->CloseChannel();
+        CloseBoard();
     }
     TBoardBench(const TBoardBench&) = delete;
     TBoardBench& operator=(const TBoardBench&) = delete;
@@ -81,11 +62,6 @@ public:
         return *dynamic_cast<TSlave*>(Board->SpiBus().Slave(Address));
     }
 
-    sim::TSimTime Time{sim::TSimTimeStart::Stepped};
-    std::unique_ptr<sim::TTessaplexBoard> Board;
-    std::unique_ptr<chainwarden_test::TSimChainChannel> BoardChannel;
-    std::unique_ptr<chainwarden_test::TSimChainChannel> SpiChannel;
-    std::unique_ptr<TBusPort> Port;
     TControllerWithBoards* Controller;
     std::unique_ptr<chainwarden::TKorvoDevice> Device;
 };

@@ -15,21 +15,11 @@
 #include "sim/SimTime.h"
 #include "sim/TessaplexBoard.h"
 #include "sim/TessaplexSimExports.h"
+#include "benchware/BoardController/tests/SimBoardBus.h"
 #include "testing/SimChainChannel.h"
 #include "testing/TestSupport.h"
 
 namespace board_test {
-
-// A port that answers its SPI channel.
-class TSpiPort : public TNonRefCountedObject<IJtagPortStub> {
-public:
-    explicit TSpiPort(ISPIChannel* Spi)
-        : FSpi(Spi) {}
-    InterfacePtr<ISPIChannel> GetSPIChannel() override { return FSpi; }
-
-private:
-    ISPIChannel* FSpi;
-};
 
 // The controller's device record: its channel, index and port.
 class TControllerDevice : public framework_test::TRecordingDevice {
@@ -39,19 +29,10 @@ public:
     void ResetKorvoRegisters() override {}
 };
 
-class TControllerTestBoard : public ::testing::Test {
+class TControllerTestBoard : public ::testing::Test, protected TSimBoardBus {
 protected:
     void Bind(TTessaplexKind Kind) {
-        Board = std::make_unique<sim::TTessaplexBoard>(GetTessaplexControllerIdCode(Kind));
-        sim::AddBoardSpiDevices(*Board, Time);
-        BoardChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->BoardChain(), nullptr,
-                                                                            QStringLiteral("Tessaplex"));
-        SpiChannel = std::make_unique<chainwarden_test::TSimChainChannel>(Board->SpiBus(), BoardChannel.get(),
-                                                                          QStringLiteral("SPI-Devices"));
-        BoardChannel->ScanChain();
-        BoardChannel->OpenChannel();
-        BoardChannel->ForceToState(RUN_TEST_IDLE);
-        Port = std::make_unique<TSpiPort>(SpiChannel.get());
+        OpenBoard(GetTessaplexControllerIdCode(Kind));
         Device.Channel = BoardChannel.get();
         Device.Port = Port.get();
         Controller = std::make_unique<benchware::TTessacommController>(Kind);
@@ -60,7 +41,7 @@ protected:
     void TearDown() override {
         if (Controller) Controller->SetKorvoDevice(nullptr);
         Controller.reset();
-        if (BoardChannel) BoardChannel->CloseChannel();
+        CloseBoard();
     }
     // The flash waits on the board's time: each reading moves it on by a millisecond.
     benchware::TBoardClock BoardClock() {
@@ -71,11 +52,6 @@ protected:
                 [this](int32_t Ms) { Time.Advance(int64_t(Ms) * 1'000'000); }};
     }
 
-    sim::TSimTime Time{sim::TSimTimeStart::Stepped};
-    std::unique_ptr<sim::TTessaplexBoard> Board;
-    std::unique_ptr<chainwarden_test::TSimChainChannel> BoardChannel;
-    std::unique_ptr<chainwarden_test::TSimChainChannel> SpiChannel;
-    std::unique_ptr<TSpiPort> Port;
     TControllerDevice Device;
     std::unique_ptr<benchware::TTessacommController> Controller;
 };
