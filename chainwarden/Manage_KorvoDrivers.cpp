@@ -176,9 +176,11 @@ IKorvoDriver* TKorvoDriverManager::GetDeviceInformation(const QString& DeviceNam
     // The information comes from the module that also makes the device's drivers, even
     // when a module loaded later offers the same name.
     QStringList offering;
-    for (const TKorvoDriverWrapper& wrapper : FNameIndex)
-        if (StringsEqual(wrapper.DeviceName, DeviceName) && !offering.contains(wrapper.ModulePath))
-            offering << QFileInfo(wrapper.ModulePath).fileName();
+    for (const TKorvoDriverWrapper& wrapper : FNameIndex) {
+        // A module that offers the name for two drivers (two table entries) is one choice.
+        const QString module = QFileInfo(wrapper.ModulePath).fileName();
+        if (StringsEqual(wrapper.DeviceName, DeviceName) && !offering.contains(module)) offering << module;
+    }
     if (offering.size() > 1 && FReportedChoices.insert(DeviceName.toUpper()).second)
         qWarning("The device %s is offered by the driver modules %s; the one of %s is used.",
                  qPrintable(DeviceName), qPrintable(offering.join(QStringLiteral(", "))),
