@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/BoardController/RealTimeClock.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/WinXPButtons.h"
@@ -25,6 +26,34 @@ QLabel* Note(QWidget* Parent, const char* Name, const QString& Text, const QRect
 }
 
 } // namespace
+
+QDateTime TBoardRealTimeClock::GetDateTime() {
+    QDateTime value;
+    return FClock.GetDateTime(value) ? value : QDateTime();
+}
+
+void TBoardRealTimeClock::SetDateTime(const QDateTime& Value) {
+    FClock.SetDateTime(Value);
+}
+
+uint8_t TBoardRealTimeClock::ReadStatus() {
+    return FClock.ReadStatus();
+}
+
+uint8_t TBoardRealTimeClock::ReadControl() {
+    return FClock.ReadControl();
+}
+
+void TBoardRealTimeClock::WriteControl(uint8_t Value) {
+    FClock.WriteControl(Value);
+}
+
+TFirmwareOptionsForm::TFirmwareOptionsForm(TTessacommController& Controller, QWidget* Owner)
+    : TFirmwareOptionsForm(Controller, static_cast<IBoardRealTimeClock*>(nullptr), Owner) {
+    FOwnedClock = std::make_unique<TBoardRealTimeClock>(Controller.RealTimeClock());
+    FClock = FOwnedClock.get();
+    GroupBox_RealTimeClock->setEnabled(true);
+}
 
 TFirmwareOptionsForm::TFirmwareOptionsForm(TTessacommController& Controller, IBoardRealTimeClock* Clock,
                                            QWidget* Owner)
@@ -194,7 +223,9 @@ template <class F> void TFirmwareOptionsForm::ClockAction(F&& Action) {
 
 void TFirmwareOptionsForm::Button_ReadTimeClick() {
     ClockAction([this](IBoardRealTimeClock& Clock) {
-        Label_Time->setText(QLocale().toString(Clock.GetDateTime(), QLocale::ShortFormat));
+        // A clock that holds no date leaves the last time read in place.
+        const QDateTime time = Clock.GetDateTime();
+        if (time.isValid()) Label_Time->setText(QLocale().toString(time, QLocale::ShortFormat));
     });
 }
 

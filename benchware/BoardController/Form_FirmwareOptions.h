@@ -4,8 +4,10 @@
 // when the dialog shows and written only on "OK"; the clock buttons act at once.
 #pragma once
 
+#include <memory>
 #include <QButtonGroup>
 #include <QCheckBox>
+
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,11 +32,31 @@ public:
     virtual void WriteControl(uint8_t Value) = 0;
 };
 
+class TRealTimeClockAbstract;
+
+// The board controller's own clock behind the dialog's view of a clock.
+class TBoardRealTimeClock : public IBoardRealTimeClock {
+public:
+    explicit TBoardRealTimeClock(TRealTimeClockAbstract& Clock)
+        : FClock(Clock) {}
+    // An invalid date when the clock holds none; the clock has told the user why.
+    QDateTime GetDateTime() override;
+    void SetDateTime(const QDateTime& Value) override;
+    uint8_t ReadStatus() override;
+    uint8_t ReadControl() override;
+    void WriteControl(uint8_t Value) override;
+
+private:
+    TRealTimeClockAbstract& FClock;
+};
+
 class TFirmwareOptionsForm : public TServerDialog {
 public:
     // Clock may be nil: the clock group is then disabled.
     TFirmwareOptionsForm(TTessacommController& Controller, IBoardRealTimeClock* Clock,
                          QWidget* Owner = nullptr);
+    // The dialog on the controller's own real-time clock.
+    explicit TFirmwareOptionsForm(TTessacommController& Controller, QWidget* Owner = nullptr);
 
     void SetClock(TBoardClock Clock) { FBoardClock = std::move(Clock); }
 
@@ -85,6 +107,7 @@ private:
     template <class F> void ClockAction(F&& Action);
 
     TTessacommController& FController;
+    std::unique_ptr<IBoardRealTimeClock> FOwnedClock;
     IBoardRealTimeClock* FClock;
     TBoardClock FBoardClock = TBoardClock::Steady();
 };
