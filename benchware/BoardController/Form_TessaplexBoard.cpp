@@ -1,12 +1,17 @@
 #include "benchware/BoardController/Form_TessaplexBoard.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
 #include <QCloseEvent>
 
 #include "benchware/BoardController/Form_BoardIdentification.h"
+#include "benchware/BoardController/Form_FirmwareOptions.h"
+#include "benchware/BoardController/Form_FlashController.h"
+#include "benchware/BoardController/Form_ICS307_ClockController.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/BoardController/SpiFlash_Devices.h"
 #include "benchware/ClockSynth/ICS307_Arithmetic.h"
 #include "benchware/framework/Form_FrequencyEntry.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -34,22 +39,60 @@ constexpr TPreset cPresets[18] = {
     {"90", 90},          {"80", 80},   {"75", 75},   {"60", 60},   {"50", 50},   {"40", 40},
     {"30", 30},          {"25", 25},   {"20", 20},   {"15", 15},   {"10", 10},   {"6 (Min.)", 6}};
 
-// The clock frequency the engineer types in; false when cancelled or unreadable.
+constexpr double cLowestClock = 6'000'000;
+constexpr double cHighestClock = 200'000'000;
+
+// The clock frequency the engineer types in, kept within what the board's FPGA clock is
+// made for; false when cancelled. Text that does not read as a number keeps F.
 bool ChooseClockFrequency(double& F) {
     TFrequencyEntryDialog form(
         "ChooseClockFrequencyForm", QStringLiteral("Choose Clock Frequency"),
-        QStringLiteral("Choose the desired FPGA clock frequency and units.\n\n"
-                       "The nearest frequency the clock synthesiser can make is used."),
+        QStringLiteral("Choose the desired Clock Frequency between 6 and 200 Mhz\n\n\n\n"
+                       "The actual frequency will be displayed in the main instrument form."),
         "Edit_Frequency", QStringLiteral("20.000"), true);
     form.SetFrequency(F);
     if (form.ShowModal() != mrOk) return false;
-    return form.GetFrequency(F);
+    form.GetFrequency(F);
+    F = std::clamp(F, cLowestClock, cHighestClock);
+    return true;
+}
+
+// A modal dialog made for the controller, freed when it closes.
+template <class TDialog, class... TArgs> void RunModal(TTessacommController& Controller, TArgs... Args) {
+    TDialog form(Controller, Args...);
+    form.ShowModal();
+}
+
+// The highest address of the chip at an SPI address; -1 when there is none or it cannot be
+// read (a panel then names the chip "Unknown").
+int64_t ReadFlashHighestAddress(TTessacommController& Controller, uint8_t Address) {
+    try {
+        const std::unique_ptr<TAbstractFlashDevice> device = CreateFlashDevice(Controller, Address);
+        return device ? device->GetHighestAddress() : -1;
+    } catch (const Exception&) {
+        return -1;
+    }
 }
 
 } // namespace
 
+TBoardPanelDialogs DefaultBoardPanelDialogs() {
+    TBoardPanelDialogs dialogs;
+    dialogs.FlashMemory = [](TTessacommController& Controller, uint8_t Address) {
+        RunModal<TTessacommControllerForm>(Controller, int32_t(Address));
+    };
+    dialogs.FirmwareOptions = [](TTessacommController& Controller) {
+        RunModal<TFirmwareOptionsForm>(Controller);
+    };
+    dialogs.ClockCalculator = [](TTessacommController& Controller) {
+        RunModal<TClockCalculatorForm>(Controller);
+    };
+    dialogs.FlashHighestAddress = ReadFlashHighestAddress;
+    return dialogs;
+}
+
 TBoardPanelDialogs& BoardPanelDialogs() {
-    static TBoardPanelDialogs dialogs;
+    static TBoardPanelDialogs dialogs = DefaultBoardPanelDialogs();
     return dialogs;
 }
 

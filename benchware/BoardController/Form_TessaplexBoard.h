@@ -21,7 +21,8 @@ namespace benchware {
 class TTessacommController;
 
 // The board dialogs that live in their own units: a panel's button for one of them is
-// enabled only when it is set.
+// enabled only when it is set. They start as the real dialogs, run modally; a test may
+// put its own in their place and put DefaultBoardPanelDialogs() back afterwards.
 struct TBoardPanelDialogs {
     std::function<void(TTessacommController&, uint8_t Address)> FlashMemory;
     std::function<void(TTessacommController&)> FirmwareOptions;
@@ -30,6 +31,9 @@ struct TBoardPanelDialogs {
     std::function<int64_t(TTessacommController&, uint8_t Address)> FlashHighestAddress;
 };
 TBoardPanelDialogs& BoardPanelDialogs();
+// The flash memory controller, firmware options and clock calculator dialogs, and the
+// flash size read from the chip.
+TBoardPanelDialogs DefaultBoardPanelDialogs();
 
 // The value of Name in the controller's parameter string, empty when missing.
 QString BoardParameter(TTessacommController& Controller, const QString& Text, const QString& Name);

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
+#include "benchware/BoardController/tests/SimBoardBus.h"
 #include "chainwarden/Manage_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -17,7 +18,6 @@
 #include "sim/SimBoardFirmware.h"
 #include "sim/SimTime.h"
 #include "sim/TessaplexBoard.h"
-#include "benchware/BoardController/tests/SimBoardBus.h"
 #include "testing/SimChainChannel.h"
 
 namespace board_test {
@@ -65,6 +65,15 @@ public:
     TControllerWithBoards* Controller;
     std::unique_ptr<chainwarden::TKorvoDevice> Device;
 };
+
+// The board's panel as the rack gets it, nil when the rack made another kind; the rack's
+// view owns it.
+template <class TForm> TForm* RackPanelOf(TBoardBench& Bench) {
+    Bench.Controller->CreateRackViewer();
+    auto* form = dynamic_cast<TForm*>(Bench.Controller->RackForm());
+    if (form) form->UpdateBackgroundPanel();
+    return form;
+}
 
 // Board pictures in the constraint-file folder, removed again when the test ends.
 class TBoardPictures {

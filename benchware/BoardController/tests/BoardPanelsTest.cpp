@@ -43,15 +43,6 @@ void FitBoards(board_test::TControllerWithBoards& Controller, const char* Revisi
         "PlugIn2_MB_ImageOffsetY=440|PlugIn2_MB_ImageRotation=180|PlugInCount=3");
 }
 
-// The board's panel as the rack gets it; the rack's view owns it.
-template <class TForm> TForm* PanelOf(TBoardBench& Bench) {
-    Bench.Controller->CreateRackViewer();
-    auto* form = dynamic_cast<TForm*>(Bench.Controller->RackForm());
-    EXPECT_TRUE(form);
-    if (form) form->UpdateBackgroundPanel();
-    return form;
-}
-
 template <class T> T* Child(QWidget& Form, const char* Name) {
     T* child = Form.findChild<T*>(QString::fromLatin1(Name));
     EXPECT_TRUE(child) << Name;
@@ -61,7 +52,7 @@ template <class T> T* Child(QWidget& Form, const char* Name) {
 TEST(TP2Panel, PlugInsFrequencyPresetsAndPowerMonitor) {
     TBoardBench bench(eTessaplex2A);
     FitBoards(*bench.Controller);
-    auto panel = PanelOf<benchware::TTessaplexFormTP2>(bench);
+    auto panel = board_test::RackPanelOf<benchware::TTessaplexFormTP2>(bench);
     ASSERT_TRUE(panel);
     panel->show(); // FormShow: plug-ins, frequency, power monitor
     EXPECT_EQ(panel->Panel_Main->Title(), "TP2.08 Controller");
@@ -128,7 +119,8 @@ TEST(TP2Panel, ClockWordNotEchoedAndOldRevision) {
     FitBoards(*bench.Controller, "07");
     // A synthesiser whose word never reaches the controller's register.
     bench.Board->SpiBus().AddSlave(4, std::make_unique<sim::TSimClockSynth>([](uint32_t) {}));
-    auto panel = PanelOf<benchware::TTessaplexFormTP2>(bench);
+    auto panel = board_test::RackPanelOf<benchware::TTessaplexFormTP2>(bench);
+    ASSERT_TRUE(panel);
     panel->show();
     EXPECT_FALSE(panel->PowerMonitorEnabled());
     EXPECT_FALSE(panel->Button_CurrentSensePanel->isEnabled());
@@ -176,7 +168,7 @@ TEST(TP3000Panel, ModesFlashesAndSelfTests) {
         bench.Controller->BoardInfo =
             QStringLiteral("PlugIn0=TP|PlugIn1=Ext_A|Plugin1_Description=Audio Board|PlugInCount=2");
         bench.Board->Firmware().SetTestResult(3, 0);
-        auto panel = PanelOf<benchware::TTessaplexFormStarterkit>(bench);
+        auto panel = board_test::RackPanelOf<benchware::TTessaplexFormStarterkit>(bench);
         ASSERT_TRUE(panel);
         panel->show();
         EXPECT_EQ(panel->Mode(), c.Mode);
@@ -208,14 +200,14 @@ TEST(TP3000Panel, ModesFlashesAndSelfTests) {
         // The same panel while the rack keeps it.
         EXPECT_EQ(bench.Controller->GetTP2Form(), nullptr);
     }
-    benchware::BoardPanelDialogs().FlashHighestAddress = nullptr;
+    benchware::BoardPanelDialogs() = benchware::DefaultBoardPanelDialogs();
     EXPECT_EQ(benchware::FlashTypeTextOfSize(0x12345), "Unknown");
     EXPECT_EQ(benchware::FlashTypeTextOfSize(0x3FFFFF), "M25P32  32M-Bit");
 }
 
 TEST(TP1Panel, RequestedFrequencyWithoutReadBack) {
     TBoardBench bench(eTessaplexA);
-    auto* first = PanelOf<benchware::TTessaplexForm>(bench);
+    auto* first = board_test::RackPanelOf<benchware::TTessaplexForm>(bench);
     ASSERT_TRUE(first);
     const std::unique_ptr<benchware::TInstrumentForm> second = bench.Controller->CreateInstrumentForm();
     ASSERT_TRUE(dynamic_cast<benchware::TTessaplexForm*>(second.get()));
