@@ -7,6 +7,7 @@
 #include "sim/SimDigitalIOConfigurable.h"
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
+#include "sim/SimMemoryInstrument.h"
 #include "sim/SimRemoteAgent.h"
 #include "sim/SimTerminal.h"
 
@@ -116,7 +117,10 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names) {
     std::stringstream list(names);
     for (std::string name; std::getline(list, name, ',');) {
         if (name.empty()) continue;
-        board.SoftChain().AddDevice(TSimDigitalIOBank::Create(name));
+        if (auto memory = CreateMemoryDevice(name))
+            board.SoftChain().AddDevice(std::move(memory));
+        else
+            board.SoftChain().AddDevice(TSimDigitalIOBank::Create(name));
     }
 }
 

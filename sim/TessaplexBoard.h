@@ -96,9 +96,10 @@ void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time);
 // clock of the kind, the board identification with the main board's own record and, on
 // the kinds with a power monitor, its two converters. Part of AddDefaultDevices.
 void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
-// Appends fixed digital I/O banks to the soft-device chain, named in a comma-separated
-// list ("IOB_1x8,IOB_4x16"); an unknown name raises std::invalid_argument, and the banks
-// named before it stay.
+// Appends soft devices to the soft-device chain, named in a comma-separated list: fixed
+// digital I/O banks ("IOB_1x8,IOB_4x16"), memory instruments ("RAM_16x32", "ROM_10x32":
+// address and data bits) and the Wishbone probe ("WB_PROBE"). An unknown name raises
+// std::invalid_argument, and the devices named before it stay.
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names);
 
 } // namespace sim

@@ -41,8 +41,8 @@ namespace sim {
 constexpr const char* TessaplexSimModuleName = "TessaplexSim.so";
 // The environment variable that asks for N simulated boards.
 constexpr const char* SimBoardsVariable = "RACKMERE_SIM_BOARDS";
-// The environment variable that names fixed digital I/O banks to append to every board's
-// soft-device chain ("IOB_1x8,IOB_4x16").
+// The environment variable that names soft devices to append to every board's soft-device
+// chain ("IOB_1x8,RAM_16x32,WB_PROBE"; see AddSoftDevicesByName).
 constexpr const char* SimSoftDevicesVariable = "RACKMERE_SIM_SOFT_DEVICES";
 // Base addresses of the simulated ports, in board order.
 constexpr uint16_t SimPortAddresses[] = {0x378, 0x278, 0x3BC, 0x268, 0x27C, 0x26C, 0x2BC, 0x2AC};

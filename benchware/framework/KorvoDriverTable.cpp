@@ -7,6 +7,7 @@
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
+#include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 #include "platform/Exception.h"
 #include "platform/Safecall.h"
@@ -26,6 +27,7 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"terminal", &TerminalDriverCount, &CreateTerminalDriver},
     {"digital I/O", &DigitalIODriverCount, &CreateDigitalIODriver},
     {"board controllers", &TessaplexControllers_GetDriverCount, &TessaplexControllers_GetDriver},
+    {"memory instrument", &MemoryInstrumentDriverCount, &CreateMemoryInstrumentDriver},
 };
 
 void Check(HRESULT Status) {

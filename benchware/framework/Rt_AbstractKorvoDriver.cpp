@@ -563,7 +563,7 @@ IJTagChannel& TKorvoDriver::RequireChannel() {
 }
 
 template <class F> void TKorvoDriver::KorvoRegisterAccess(int32_t RegisterIndex, bool Write, F&& Data) {
-    const uint8_t select = uint8_t(KorvoRegisterSelectCode(RegisterIndex) | (Write ? 0x80 : 0));
+    const uint8_t select = uint8_t(GetRegisterSelectCode(RegisterIndex) | (Write ? 0x80 : 0));
     // The channel and index are asked for before every step, as the device record answers
     // them at that moment.
     RequireChannel().LoadIR_In(uint32_t(GetRegisterSelectInstruction()), JTagIndex());

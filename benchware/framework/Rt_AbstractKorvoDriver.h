@@ -11,7 +11,8 @@
 //   LoadIR select instruction; RTI->SHIFT_DR; 8-bit select code (+0x80 to write);
 //   EXIT1_DR->RTI; LoadIR access instruction; RTI->SHIFT_DR; the register's data,
 //   width from GetProcessorRegisterWidth, capturing the old value; EXIT1_DR->RTI.
-// Select codes for registers 0..7 are one-hot, except register 7, which is 0x90.
+// Select codes for registers 0..7 are one-hot, except register 7, which is 0x90; a driver
+// whose instrument selects by index answers GetRegisterSelectCode with the index.
 //
 // Ownership: drivers are not reference counted; whoever obtained one destroys it through
 // GetObject (DestroyKorvoDriver). The rack view is reference counted and owns its form; it
@@ -139,6 +140,11 @@ public:
     virtual std::unique_ptr<TInstrumentForm> CreateInstrumentForm();
     virtual int32_t GetRegisterSelectInstruction() { return 3; }
     virtual int32_t GetRegisterAccessInstruction() { return 4; }
+    // The select code of a register, without the write bit; instruments that select by
+    // the register's index answer the index.
+    virtual uint8_t GetRegisterSelectCode(int32_t RegisterIndex) {
+        return KorvoRegisterSelectCode(RegisterIndex);
+    }
     virtual void ReadControlRegister();
     virtual void WriteControlRegister();
 

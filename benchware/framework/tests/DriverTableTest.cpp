@@ -11,6 +11,7 @@
 #include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
+#include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 
 using namespace benchware;
@@ -44,7 +45,9 @@ TEST(DriverTable, IndexToClass) {
                                                controller,
                                                controller,
                                                controller,
-                                               controller};
+                                               controller,
+                                               &typeid(TKorvo_MemoryInstrument),
+                                               &typeid(TKorvo_MemoryInstrument)};
     constexpr int32_t cFirstController = 13;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
@@ -56,6 +59,12 @@ TEST(DriverTable, IndexToClass) {
         // The board controllers follow the board kinds in order.
         if (auto* board = dynamic_cast<TTessacommController*>(object)) {
             EXPECT_EQ(board->Kind(), TTessaplexKind(index - cFirstController));
+        }
+        // The last group makes the memory instrument, then the bus probe.
+        if (index >= KorvoDriverCount() - 2) {
+            EXPECT_EQ(driver->GetDeviceName(), index == KorvoDriverCount() - 2
+                                                   ? QStringLiteral("MEMORY_INSTRUMENT")
+                                                   : QStringLiteral("WB_PROBE"));
         }
         IKorvoDriver* again = KorvoDriverAt(index);
         EXPECT_NE(again->GetObject(), driver->GetObject());
