@@ -20,17 +20,10 @@ TScriptValue TScriptValue::Ref(std::shared_ptr<TScriptValue> target) {
     return v;
 }
 
-const TScriptValue& TScriptValue::Deref() const {
+const TScriptValue& TScriptValue::DerefChain() const {
     const TScriptValue* v = this;
     while (v->Kind() == vkRef)
-        v = std::get<std::shared_ptr<TScriptValue>>(v->FData).get();
-    return *v;
-}
-
-TScriptValue& TScriptValue::Deref() {
-    TScriptValue* v = this;
-    while (v->Kind() == vkRef)
-        v = std::get<std::shared_ptr<TScriptValue>>(v->FData).get();
+        v = std::get_if<std::shared_ptr<TScriptValue>>(&v->FData)->get();
     return *v;
 }
 

@@ -61,9 +61,10 @@ public:
     bool IsNull() const { return Kind() == vkNull; }
     bool IsRef() const { return Kind() == vkRef; }
 
-    // The innermost value behind any chain of references.
-    const TScriptValue& Deref() const;
-    TScriptValue& Deref();
+    // The innermost value behind any chain of references. Most values are no reference,
+    // so that case stays inline.
+    const TScriptValue& Deref() const { return IsRef() ? DerefChain() : *this; }
+    TScriptValue& Deref() { return IsRef() ? const_cast<TScriptValue&>(DerefChain()) : *this; }
     // The variable a by-reference value stands for, or nullptr.
     std::shared_ptr<TScriptValue> RefTarget() const;
 
@@ -91,6 +92,8 @@ public:
     bool operator==(const TScriptValue& other) const;
 
 private:
+    const TScriptValue& DerefChain() const;
+
     std::variant<std::monostate, TNull, bool, int64_t, double, QString, TScriptObjectPtr,
                  std::shared_ptr<TScriptArray>, std::shared_ptr<TScriptValue>>
         FData;

@@ -151,6 +151,20 @@ int32_t TDCompWrapper::GetIDOfName(const QString& name) {
     return cUnknownDispID;
 }
 
+namespace {
+
+// The exception information of an error raised by a member.
+TScriptResult ExceptionResult(const std::exception& e, TExcepInfo& info) {
+    info.Code = 9999;
+    info.Source = ExceptionSource(e);
+    const auto* ex = dynamic_cast<const Exception*>(&e);
+    info.Description = ex ? ex->Message() : QString::fromUtf8(e.what());
+    info.HelpContext = 0;
+    return DISP_E_EXCEPTION;
+}
+
+} // namespace
+
 TScriptResult TDCompWrapper::Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                                     TScriptValue* result, TExcepInfo* info) {
     if (dispId == cUnknownDispID) return DISP_E_MEMBERNOTFOUND;
@@ -164,12 +178,28 @@ TScriptResult TDCompWrapper::Invoke(int32_t dispId, uint16_t flags, std::vector<
         return put ? Write(dispId, args) : Read(dispId, args, out);
     } catch (const std::exception& e) {
         if (!info) throw;
-        info->Code = 9999;
-        info->Source = ExceptionSource(e);
-        const auto* ex = dynamic_cast<const Exception*>(&e);
-        info->Description = ex ? ex->Message() : QString::fromUtf8(e.what());
-        info->HelpContext = 0;
-        return DISP_E_EXCEPTION;
+        return ExceptionResult(e, *info);
+    }
+}
+
+const TMethodInfo* TDCompWrapper::RoutineOf(int32_t dispId) const {
+    if (dispId <= cLastChild) return nullptr;
+    const TMember* member = MemberOf(dispId);
+    return member && member->Kind == mkMethodEntry ? static_cast<const TMethodInfo*>(member->Entry) : nullptr;
+}
+
+TScriptResult TDCompWrapper::CallRoutine(const TMethodInfo& routine, std::vector<TScriptValue>& args,
+                                         TScriptValue* result, TExcepInfo* info) {
+    if (routine.Kind() != mkVariadic && static_cast<int32_t>(args.size()) != routine.ParamCount())
+        return DISP_E_BADPARAMCOUNT;
+    if (routine.HasSelf() && !FObject && !FClassRef) return DISP_E_MEMBERNOTFOUND;
+    try {
+        TScriptValue value = CallEntry(FObject, FClass, routine, args);
+        if (result) *result = std::move(value);
+        return S_SCRIPT_OK;
+    } catch (const std::exception& e) {
+        if (!info) throw;
+        return ExceptionResult(e, *info);
     }
 }
 

@@ -43,6 +43,14 @@ public:
 
     void ObjectFreed() { FObject = nullptr; }
 
+    // The routine a member id calls, when it is a method entry: call sites that found it
+    // once call it again through CallRoutine without the lookup. nullptr for other members.
+    const TMethodInfo* RoutineOf(int32_t dispId) const;
+    // Calls such a routine as Invoke does for a method call or property read: the same
+    // checks, result and error information.
+    TScriptResult CallRoutine(const TMethodInfo& routine, std::vector<TScriptValue>& args, TScriptValue* result,
+                              TExcepInfo* info);
+
 private:
     TScriptResult Read(int32_t dispId, std::vector<TScriptValue>& args, TScriptValue& result);
     TScriptResult Write(int32_t dispId, std::vector<TScriptValue>& args);

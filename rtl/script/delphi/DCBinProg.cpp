@@ -83,7 +83,7 @@ bool Compare(int32_t op, const TScriptValue& a, const TScriptValue& b) {
 
 // +, -, *, div and mod on two integers in place; false when the operands are no integers
 // or the result leaves 64 bits, then the value operation decides.
-inline bool FastArith(int32_t op, TScriptValue& x, const TScriptValue& y) {
+__attribute__((always_inline)) inline bool FastArith(int32_t op, TScriptValue& x, const TScriptValue& y) {
     int64_t* a = x.IntegerPtr();
     const int64_t* b = y.IntegerPtr();
     if (!a || !b) return false;
@@ -169,6 +169,38 @@ TBinProg::TBinProg(const TProgramImage& image, std::vector<const TIdentListItem*
     FGlobalData = FGlobals.data();
     FGlobalCount = static_cast<uint32_t>(FGlobals.size());
     FDebugMode = runner && runner->GetDebugObject();
+    DecodeFastOps();
+}
+
+void TBinProg::DecodeFastOps() {
+    auto kind = [&](int32_t v) -> uint8_t {
+        if (v < cRefBase) return okFrame;
+        if (v >= cGlobalBase) return static_cast<uint32_t>(v - cGlobalBase) < FGlobalCount ? okGlobal : okNone;
+        return okRef;
+    };
+    FOps.resize(static_cast<size_t>(FCount));
+    for (int32_t k = 0; k < FCount; ++k) {
+        const TInstruction& ins = FCode[k];
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        // Opcodes beyond 16 bits are invalid; they keep a value no case takes, so the
+        // general executor reports them.
+        op.Op = ins.Opcode >= 0 && ins.Opcode < 0xFFFF ? static_cast<uint16_t>(ins.Opcode) : 0xFFFF;
+        const bool constForm = ins.Opcode > bcConstForm && ins.Opcode <= bcConstForm + 26;
+        int32_t sub = ins.Opcode > 0 && ins.Opcode <= 26 ? ins.Opcode : 0;
+        if (constForm) sub = ins.Opcode - bcConstForm;
+        if (ins.Opcode == bcIncBy) sub = bcAdd;
+        if (ins.Opcode == bcDecBy) sub = bcSub;
+        op.Sub = static_cast<uint8_t>(sub);
+        // Operands stay as recorded (some are jump targets or immediates); the kinds say
+        // how an address operand is reached.
+        op.A = ins.OperandA;
+        op.B = ins.OperandB;
+        op.KindA = kind(ins.OperandA);
+        op.KindB = constForm ? uint8_t{okNone} : kind(ins.OperandB);
+        if (op.KindA == okGlobal) op.PA = FGlobalData + (op.A - cGlobalBase);
+        if (op.KindB == okGlobal) op.PB = FGlobalData + (op.B - cGlobalBase);
+        if (constForm) op.PB = FImage.Constants.data() + op.B;
+    }
 }
 
 TBinProg::~TBinProg() {
@@ -244,6 +276,10 @@ void TBinProg::Run() {
     while (!Stopped() && !(debug && debug->IsStopRequested())) {
         if (v.Pc < 0) v.Pc = 0;
         try {
+            if (!FDebugMode && !debug) {
+                if (RunFast()) return;
+                break;
+            }
             // The program counter lives in a register here and is stored back whenever
             // other code may read or change it.
             int32_t pc = v.Pc;
@@ -296,6 +332,283 @@ void TBinProg::Run() {
                 continue;
             }
         }
+    }
+}
+
+bool TBinProg::RunFast() {
+    TBinProgThreadVars& v = FVars;
+    const TFastOp* const ops = FOps.data();
+    const TScriptValue* const constants = FImage.Constants.data();
+    const auto count = static_cast<uint32_t>(FCount);
+    // The running frame's page: its slots are reached by offset from the frame base.
+    // Only the general executor and calls change frames or the stack, so it is taken anew
+    // after them.
+    TScriptValue* frame = nullptr;
+    int32_t frameLo = 0;
+    uint32_t frameSpan = 0;
+    auto enterFrame = [&] {
+        const int32_t base = v.FrameBase;
+        frame = v.Data.At(base);
+        frameLo = frame ? v.Data.PageStart(base) - base : 0;
+        frameSpan = frame ? static_cast<uint32_t>(v.Data.PageEnd(base) - v.Data.PageStart(base)) : 0;
+    };
+    auto slot = [&](uint8_t kind, int32_t at) -> TScriptValue* {
+        if (kind == okFrame && static_cast<uint32_t>(at - frameLo) < frameSpan) return frame + at;
+        return FastAddr(kind, at);
+    };
+    auto addrA = [&](const TFastOp& op) -> TScriptValue* { return op.PA ? op.PA : slot(op.KindA, op.A); };
+    auto addrB = [&](const TFastOp& op) -> const TScriptValue* { return op.PB ? op.PB : slot(op.KindB, op.B); };
+    int32_t pc = v.Pc;
+    // Goes to target; every loop jumps back, so a jump back answers a stop request (true:
+    // the run stops there).
+    auto jumpStops = [&](int32_t target) {
+        if (target <= pc && Stopped()) {
+            v.Pc = target;
+            return true;
+        }
+        pc = target;
+        return false;
+    };
+    enterFrame();
+    for (;;) {
+        if (static_cast<uint32_t>(pc) >= count) {
+            // Below 0: the run was reset; past the last record: the code ended.
+            v.Pc = -1;
+            return true;
+        }
+        const TFastOp& op = ops[pc];
+        // Errors name the instruction that raised them.
+        FCurrent = pc;
+        switch (op.Op) {
+        case bcNop:
+            ++pc;
+            continue;
+        case bcJump:
+            if (jumpStops(op.A)) return false;
+            continue;
+        case bcMove: {
+            TScriptValue* x = addrA(op);
+            const TScriptValue* y = addrB(op);
+            if (!x || !y) break;
+            int64_t* a = x->IntegerPtr();
+            const int64_t* b = y->IntegerPtr();
+            if (a && b) {
+                *a = *b;
+            } else {
+                const TScriptValue& value = y->Deref();
+                QString* s = x->TextPtr();
+                const QString* t = value.TextPtr();
+                // A text variable that owns room enough takes the characters, so that it
+                // stays unshared and a following append needs no copy of its own.
+                if (s && t && s->isDetached() && s->capacity() >= t->size() && s->constData() != t->constData()) {
+                    s->resize(0);
+                    s->append(*t);
+                } else if (x != &value) {
+                    *x = value;
+                }
+            }
+            ++pc;
+            continue;
+        }
+        case bcAdd:
+        case bcSub:
+        case bcMul:
+        case bcIntDiv:
+        case bcMod:
+        case bcIncBy:
+        case bcDecBy:
+        case bcConstForm + bcAdd:
+        case bcConstForm + bcSub:
+        case bcConstForm + bcMul:
+        case bcConstForm + bcIntDiv:
+        case bcConstForm + bcMod: {
+            TScriptValue* x = addrA(op);
+            const TScriptValue* y = addrB(op);
+            if (!x || !y) break;
+            const TScriptValue& b = y->Deref();
+            if (FastArith(op.Sub, *x, b)) {
+                ++pc;
+                continue;
+            }
+            // Texts are appended to in place.
+            QString* s = op.Sub == bcAdd ? x->TextPtr() : nullptr;
+            const QString* t = s ? b.TextPtr() : nullptr;
+            if (!t) break;
+            s->append(*t);
+            ++pc;
+            continue;
+        }
+        case bcGreaterEq:
+        case bcEqual:
+        case bcLessEq:
+        case bcNotEqual:
+        case bcGreater:
+        case bcLess:
+        case bcConstForm + bcGreaterEq:
+        case bcConstForm + bcEqual:
+        case bcConstForm + bcLessEq:
+        case bcConstForm + bcNotEqual:
+        case bcConstForm + bcGreater:
+        case bcConstForm + bcLess: {
+            TScriptValue* x = addrA(op);
+            const TScriptValue* y = addrB(op);
+            if (!x || !y) break;
+            const TScriptValue& a = x->Deref();
+            const TScriptValue& b = y->Deref();
+            const bool r = op.Sub == bcEqual      ? ScriptEqual(a, b)
+                           : op.Sub == bcNotEqual ? !ScriptEqual(a, b)
+                                                  : Compare(op.Sub, a, b);
+            *x = r;
+            ++pc;
+            continue;
+        }
+        case bcSkipIfLessEq:
+        case bcSkipIfGreaterEq:
+        case bcSkipIfEqual:
+        case bcSkipIfNotEqual:
+        case bcSkipIfGreater:
+        case bcSkipIfLess:
+        case bcConstForm + bcSkipIfLessEq:
+        case bcConstForm + bcSkipIfGreaterEq:
+        case bcConstForm + bcSkipIfEqual:
+        case bcConstForm + bcSkipIfNotEqual:
+        case bcConstForm + bcSkipIfGreater:
+        case bcConstForm + bcSkipIfLess: {
+            const TScriptValue* x = addrA(op);
+            const TScriptValue* y = addrB(op);
+            if (!x || !y) break;
+            const TScriptValue& a = x->Deref();
+            const TScriptValue& b = y->Deref();
+            bool skip;
+            switch (op.Sub) {
+            case bcSkipIfLessEq:
+                skip = !Compare(bcGreater, a, b);
+                break;
+            case bcSkipIfGreaterEq:
+                skip = !Compare(bcLess, a, b);
+                break;
+            case bcSkipIfGreater:
+                skip = Compare(bcGreater, a, b);
+                break;
+            case bcSkipIfLess:
+                skip = Compare(bcLess, a, b);
+                break;
+            case bcSkipIfEqual:
+                skip = ScriptEqual(a, b);
+                break;
+            default:
+                skip = !ScriptEqual(a, b);
+                break;
+            }
+            pc += skip ? 2 : 1;
+            continue;
+        }
+        case bcSkipIfLessEqImm:
+        case bcSkipIfGreaterEqImm:
+        case bcSkipIfGreaterImm:
+        case bcSkipIfLessImm: {
+            const TScriptValue* x = addrA(op);
+            const int64_t* a = x ? x->Deref().IntegerPtr() : nullptr;
+            if (!a) break;
+            const int64_t b = op.B;
+            const bool skip = op.Op == bcSkipIfLessEqImm      ? *a <= b
+                              : op.Op == bcSkipIfGreaterEqImm ? *a >= b
+                              : op.Op == bcSkipIfGreaterImm   ? *a > b
+                                                              : *a < b;
+            pc += skip ? 2 : 1;
+            // A loop's test is followed by its jump back: take it here, saving one dispatch.
+            if (!skip && static_cast<uint32_t>(pc) < count && ops[pc].Op == bcJump && jumpStops(ops[pc].A))
+                return false;
+            continue;
+        }
+        case bcJumpIfNot:
+        case bcJumpIfTrue:
+        case bcJumpIfFalse: {
+            const TScriptValue* x = addrA(op);
+            if (!x) break;
+            const TScriptValue& a = x->Deref();
+            const bool isBoolean = a.Kind() == TScriptValue::vkBoolean;
+            bool jump;
+            if (op.Op == bcJumpIfNot) {
+                // Other kinds are negated by the value operations.
+                if (!isBoolean) break;
+                jump = !a.AsBoolean();
+            } else {
+                const int64_t* i = a.IntegerPtr();
+                const bool want = op.Op == bcJumpIfTrue;
+                jump = (isBoolean && a.AsBoolean() == want) || (i && *i == (want ? -1 : 0));
+            }
+            if (!jump) {
+                ++pc;
+                continue;
+            }
+            if (jumpStops(op.B)) return false;
+            continue;
+        }
+        case bcLoadConst: {
+            TScriptValue* x = addrA(op);
+            if (!x) break;
+            *x = constants[op.B];
+            ++pc;
+            continue;
+        }
+        case bcLoadInt: {
+            TScriptValue* x = addrA(op);
+            if (!x) break;
+            if (int64_t* a = x->IntegerPtr())
+                *a = op.B;
+            else
+                *x = TScriptValue(op.B);
+            ++pc;
+            continue;
+        }
+        case bcInc:
+        case bcDec: {
+            TScriptValue* x = addrA(op);
+            int64_t* a = x ? x->IntegerPtr() : nullptr;
+            int64_t r;
+            if (!a ||
+                (op.Op == bcInc ? __builtin_add_overflow(*a, 1, &r) : __builtin_sub_overflow(*a, 1, &r)))
+                break;
+            *a = r;
+            ++pc;
+            continue;
+        }
+        case bcMakeRef: {
+            TScriptValue* x = addrA(op);
+            if (!x) break;
+            TScriptValue* target = op.PB ? FGlobalData + (op.B - cGlobalBase) : slot(op.KindB, op.B);
+            *x = target ? RefTo(*target) : TScriptValue();
+            ++pc;
+            continue;
+        }
+        case bcPopObject:
+            PopBack(v.ObjectStack);
+            ++pc;
+            continue;
+        case bcCallByName:
+        case bcCallMember: {
+            v.Pc = pc + 1;
+            v.OperandCursor = 0;
+            const int32_t name = ReadExt();
+            CallByName(name, op.Op, op.A, op.B);
+            pc = v.Pc;
+            if (Stopped()) return false;
+            enterFrame();
+            continue;
+        }
+        default:
+            break;
+        }
+        // Everything else, and the kinds of value the cases above leave alone.
+        v.Pc = pc + 1;
+        if (!Execute(FCode[pc])) {
+            v.Pc = -1;
+            return true;
+        }
+        pc = v.Pc;
+        if (Stopped()) return false;
+        enterFrame();
     }
 }
 
@@ -1065,12 +1378,29 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
             --Depth;
         }
     } scope{args, ++FArgDepth};
-    args.resize(static_cast<size_t>(std::max(0, argCount)));
-    for (int32_t k = argCount - 1; k >= 0; --k) {
-        const TScriptValue* slot = ArgSlot(ReadExt());
-        if (slot) args[static_cast<size_t>(k)] = *slot;
+    // The operands name the slots last argument first; with their offsets read first,
+    // each value is copied once, straight into its place.
+    constexpr int32_t cFewArgs = 8;
+    args.clear();
+    if (argCount <= cFewArgs) {
+        int32_t offsets[cFewArgs];
+        for (int32_t k = argCount - 1; k >= 0; --k)
+            offsets[k] = ReadExt();
+        EndExt();
+        for (int32_t k = 0; k < argCount; ++k) {
+            if (const TScriptValue* slot = ArgSlot(offsets[k]))
+                args.push_back(*slot);
+            else
+                args.emplace_back();
+        }
+    } else {
+        args.resize(static_cast<size_t>(argCount));
+        for (int32_t k = argCount - 1; k >= 0; --k) {
+            const TScriptValue* slot = ArgSlot(ReadExt());
+            if (slot) args[static_cast<size_t>(k)] = *slot;
+        }
+        EndExt();
     }
-    EndExt();
     const uint16_t flags =
         opcode == bcPutMember ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
     bool found = false;
@@ -1103,9 +1433,9 @@ void TBinProg::CallByName(int32_t nameIndex, int32_t opcode, int32_t dest, int32
         }
     }
     if (FDestroying) return;
-    if (opcode != bcPutMember)
-        if (TScriptValue* d = v.Data.At(frameBase + dest)) *d = result;
     v.ObjectStack.push_back(result.Kind() == TScriptValue::vkObject ? result.AsObject() : nullptr);
+    if (opcode != bcPutMember)
+        if (TScriptValue* d = v.Data.At(frameBase + dest)) *d = std::move(result);
     if ((!found && !Stopped()) || failed) {
         v.ErrorIndex = FCurrent;
         if (info.Description.isEmpty() && !TDelphiRunner::KnownCallError(code)) {

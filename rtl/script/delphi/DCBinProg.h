@@ -9,6 +9,7 @@
 // grows by pages), and a reference never outlives the frame of the call that made it.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -24,6 +25,7 @@
 
 class TDelphiRunner;
 class TAbstractDebugObject;
+class TMethodInfo;
 struct TIdentListItem;
 
 // A run-time error of the script itself ("Stack is empty", "Invalid operation code", a
@@ -51,6 +53,8 @@ struct TCallSiteCache {
     int32_t DispId = 0;
     bool IsNamed = false;
     bool Valid = false;
+    // The routine the member is, when the object is a wrapper that calls it directly.
+    const TMethodInfo* Routine = nullptr;
 };
 
 // One open try block.
@@ -83,6 +87,10 @@ public:
     TScriptValue Pop();
     // Drops slots down to size (leaving them Empty); gives spare pages back.
     void Cut(int32_t size);
+    // The slots in use on the page of index, as the indexes [PageStart, PageEnd): they lie
+    // at consecutive addresses.
+    int32_t PageStart(int32_t index) const { return index & ~cPageMask; }
+    int32_t PageEnd(int32_t index) const { return std::min(FSize, (index & ~cPageMask) + cPageSize); }
 
 private:
     static constexpr int32_t cPageShift = 10;
@@ -179,6 +187,38 @@ private:
         std::vector<int32_t> HandlerStack, ReturnStack;
     };
 
+    // An instruction record decoded once at load for the plain run loop: the kinds of its
+    // address operands (a global is known to exist), and Sub, the arithmetic or
+    // comparison it does (the operation of a constant form, Add for IncBy, Sub for DecBy).
+    struct TFastOp {
+        // The values of address operands that never move (globals, constants), else nullptr.
+        TScriptValue* PA = nullptr;
+        const TScriptValue* PB = nullptr;
+        int32_t A = 0;
+        int32_t B = 0;
+        uint16_t Op = 0;
+        uint8_t Sub = 0;
+        uint8_t KindA = 0;
+        uint8_t KindB = 0;
+    };
+    enum TOperandKind : uint8_t { okFrame, okGlobal, okRef, okNone };
+    void DecodeFastOps();
+    // The value a decoded operand names, or nullptr when there is none.
+    __attribute__((always_inline)) TScriptValue* FastAddr(uint8_t kind, int32_t v) {
+        switch (kind) {
+        case okFrame:
+            return FVars.Data.At(FVars.FrameBase + v);
+        case okGlobal:
+            return FGlobalData + (v - cGlobalBase);
+        case okRef:
+            return RefOperand(v);
+        default:
+            return nullptr;
+        }
+    }
+    // The loop without a debugger: runs decoded records until the code ends (true) or
+    // the stop flag is seen at a jump back or after a call (false).
+    bool RunFast();
     TScriptValue* RefOperand(int32_t v);
     // The destination of an operand: a scratch value when the operand names nothing.
     TScriptValue& Target(int32_t v) {
@@ -213,6 +253,7 @@ private:
 
     TProgramImage FImage;
     const TInstruction* FCode = nullptr;
+    std::vector<TFastOp> FOps;
     int32_t FCount = 0;
     std::vector<TScriptValue> FGlobals;
     TScriptValue* FGlobalData = nullptr;

@@ -442,7 +442,15 @@ bool TDelphiRunner::LookupGlobal(const QString& name, uint16_t flags, std::vecto
         return true;
     }
     if (current && withStack.empty()) {
+        // A copy: the call may run script code that refills this cache.
         TScriptObjectPtr object = cache->Object;
+        const TMethodInfo* routine =
+            (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) == 0 ? cache->Routine : nullptr;
+        if (routine) {
+            code = static_cast<TDCompWrapper&>(*object).CallRoutine(*routine, args, &result, &info);
+            *failed = code != S_SCRIPT_OK;
+            return !*failed;
+        }
         return invoke(*object, cache->DispId);
     }
     if (TScriptObjectPtr named = NamedObject(name)) {
@@ -461,7 +469,11 @@ bool TDelphiRunner::LookupGlobal(const QString& name, uint16_t flags, std::vecto
         if (!object) continue;
         const int32_t id = object->GetIDOfName(name);
         if (id == cUnknownDispID) continue;
-        if (cache) *cache = TCallSiteCache{NamesGeneration(), object, id, false, true};
+        if (cache) {
+            *cache = TCallSiteCache{NamesGeneration(), object, id, false, true};
+            if (const auto* wrapper = dynamic_cast<const TDCompWrapper*>(object.get()))
+                cache->Routine = wrapper->RoutineOf(id);
+        }
         return invoke(*object, id);
     }
     return false;

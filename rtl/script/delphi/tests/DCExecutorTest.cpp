@@ -94,6 +94,10 @@ TEST(DCExecutor, RunTimeErrorsAtTheFailingInstruction) {
         {"procedure P;\nbegin\n  try\n    raise('inner');\n  finally\n    Write('f');\n  end;\nend;\nbegin\n "
          " P;\nend.",
          "inner", 4},
+        // A comparison inside a loop fails on its own line.
+        {"var i: Integer;\n    s: Variant;\nbegin\n  s := 'x';\n  for i := 1 to 3 do\n    if s > i then\n      "
+         "Write('b');\nend.",
+         "Could not convert \"x\" to Real", 6},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Source);
@@ -246,20 +250,54 @@ TEST(DCExecutor, SavedCodeRunsAgain) {
     EXPECT_EQ(empty.Program(), nullptr);
 }
 
+// Each loop jumps back its own way: a goto, a conditional jump, a for loop's test.
 TEST(DCExecutor, StopFromAnotherThreadEndsALoop) {
-    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
-    runner.Compile(u"var i: Integer; begin Write('started'); while True do i := i + 1; end."_qs, QString());
-    std::atomic<bool> started{false};
-    runner.Output = [&](const QString&) { started = true; };
-    std::thread stopper([&] {
-        while (!started)
-            std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        runner.Stop();
-    });
-    runner.RunMain();
-    stopper.join();
-    EXPECT_GT(runner.Program()->Global(0).AsInteger(), 0);
+    const char* const loops[] = {
+        "while True do i := i + 1;",
+        "repeat i := i + 1; until False;",
+        "for i := 1 to 2000000000 do n := n + 1;",
+    };
+    for (const char* loop : loops) {
+        SCOPED_TRACE(loop);
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        runner.Compile(u"var i, n: Integer; begin Write('started'); "_qs + QString::fromUtf8(loop) + u" end."_qs,
+                       QString());
+        std::atomic<bool> started{false};
+        runner.Output = [&](const QString&) { started = true; };
+        std::thread stopper([&] {
+            while (!started)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            runner.Stop();
+        });
+        runner.RunMain();
+        stopper.join();
+        EXPECT_GT(runner.Program()->Global(0).AsInteger(), 0);
+    }
+}
+
+// A call site remembers the routine it found; a later failing call there reports the
+// same error and position as a first call would.
+TEST(DCExecutor, RepeatedCallSiteReportsErrorsAsTheFirstCall) {
+    const QString cold = u"var k: Variant;\n    t: String;\nbegin\n  k := 'x';\n  t := Copy('abc', k, 1);\nend."_qs;
+    const QString warm = u"var i: Integer;\n    k: Variant;\n    t: String;\nbegin\n  k := 1;\n  for i := 1 to 2 do\n"
+                         u"  begin\n    t := Copy('abc', k, 1);\n    k := 'x';\n  end;\nend."_qs;
+    auto fail = [](const QString& source) {
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        runner.Compile(source, QString());
+        try {
+            runner.RunMain();
+        } catch (const ECompilerError& e) {
+            return std::make_pair(e.Text(), e.Line());
+        }
+        return std::make_pair(QString(), -1);
+    };
+    const auto first = fail(cold);
+    const auto again = fail(warm);
+    EXPECT_TRUE(first.first.contains(u"Could not convert \"x\" to Integer"_qs)) << first.first.toStdString();
+    EXPECT_EQ(again.first, first.first);
+    EXPECT_EQ(first.second, 5);
+    EXPECT_EQ(again.second, 8);
 }
 
 } // namespace
