@@ -24,6 +24,17 @@ bool DeviceSupports(IKorvoDevice* ADevice, const char* AAction) {
     return ADevice && ADevice->Supports(action.data()) != 0;
 }
 
+// Whether the device's first custom action can run now: a bank that offers the action only
+// in name (no application behind it) would otherwise take the place of its viewer and
+// show nothing.
+bool CustomActionAvailable(IKorvoDevice* ADevice) {
+    LongBool enabled = 0, checked = 0, visible = 0;
+    char caption[1024] = {};
+    char imageFile[1024] = {};
+    ADevice->CustomAction_GetState(0, enabled, checked, visible, caption, imageFile);
+    return enabled != 0 && visible != 0;
+}
+
 // The progress report of a notification: the tray icon animates while it runs.
 class TProgressReport {
 public:
@@ -210,7 +221,8 @@ void TDeviceViewManager::ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) 
     const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
     if (GetDigitalIOApplication(ALink, application))
         device->CustomAction_Execute(0);
-    else if (IsDigitalIOOrMemoryInstrument(ALink) && DeviceSupports(device.Get(), "CustomAction"))
+    else if (IsDigitalIOOrMemoryInstrument(ALink) && DeviceSupports(device.Get(), "CustomAction") &&
+             CustomActionAvailable(device.Get()))
         device->CustomAction_Execute(0);
     else if (SupportsViewer(ALink))
         FRack->AddInstrument(ALink);
@@ -311,10 +323,9 @@ bool TDeviceViewManager::BuildTrayMenu(QMenu* AMenu) {
         for (int32_t i = 0; i < static_cast<int32_t>(links.size()); ++i) {
             const InterfacePtr<IDeviceLink>& link = links[static_cast<size_t>(i)];
             const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
-            const InterfacePtr<IKorvoCore> core = link->GetKorvoCore();
             if (!device || !IsRackDevice(link)) continue;
-            QString caption = DeviceLabel(link) + QStringLiteral(": ");
-            if (core) caption += device->GetDeviceDescription();
+            // Named also without a core: a label alone does not tell the instruments apart.
+            const QString caption = DeviceLabel(link) + QStringLiteral(": ") + device->GetDeviceDescription();
             auto* item = new QAction(caption, AMenu);
             item->setCheckable(true);
             item->setChecked(IsInstrumentShown(link));

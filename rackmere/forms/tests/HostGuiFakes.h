@@ -123,6 +123,7 @@ struct TDeviceDesc {
     int ViewHeight = 100;
     int CustomId = -1; // a custom instrument's identifier, -1 for none
     bool AutoShow = true;
+    bool CustomActionReady = true; // whether the first custom action can run now
 };
 
 class TDriver : public TNonRefCountedObject<IKorvoDriverStub> {
@@ -170,6 +171,10 @@ public:
         return 0;
     }
     void CustomAction_Execute(int32_t) override { ++CustomActionCalls; }
+    void CustomAction_GetState(int32_t, LongBool& AEnabled, LongBool&, LongBool& AVisible, char*,
+                               char*) override {
+        AEnabled = AVisible = FDesc.CustomActionReady ? -1 : 0;
+    }
     bool CreateViewer() override {
         if (!FView)
             FView = InterfacePtr<TInstrumentView>(new TInstrumentView(FDesc.Name, 724, FDesc.ViewHeight));

@@ -100,12 +100,13 @@ TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInReverseOrder) {
     ASSERT_TRUE(form.PopupMenuPopup());
     EXPECT_EQ(
         MenuTexts(form.PopupMenu),
-        Joined(QStringList{u"Live"_qs, u"-"_qs, u"1/5: "_qs, u"1/3: "_qs, u"1/1: "_qs, u"-"_qs, u"&Open"_qs,
-                           u"-"_qs, u"O&ptions..."_qs, u"-"_qs, u"&About..."_qs, u"E&xit"_qs}));
+        Joined(QStringList{u"Live"_qs, u"-"_qs, u"1/5: GenericDevice instrument"_qs,
+                           u"1/3: COUNTER instrument"_qs, u"1/1: DIGITAL_IO instrument"_qs, u"-"_qs,
+                           u"&Open"_qs, u"-"_qs, u"O&ptions..."_qs, u"-"_qs, u"&About..."_qs, u"E&xit"_qs}));
     EXPECT_TRUE(MenuItem(form.PopupMenu, u"Live"_qs)->isChecked());
-    EXPECT_FALSE(MenuItem(form.PopupMenu, u"1/5: "_qs)->isEnabled())
+    EXPECT_FALSE(MenuItem(form.PopupMenu, u"1/5: GenericDevice instrument"_qs)->isEnabled())
         << "a GenericDevice is listed but disabled";
-    EXPECT_TRUE(MenuItem(form.PopupMenu, u"1/3: "_qs)->isEnabled());
+    EXPECT_TRUE(MenuItem(form.PopupMenu, u"1/3: COUNTER instrument"_qs)->isEnabled());
     // Rebuilt each time: the entries do not pile up.
     ASSERT_TRUE(form.PopupMenuPopup());
     EXPECT_EQ(form.PopupMenu->actions().size(), 12);
@@ -136,6 +137,21 @@ TEST_F(HostGui, TrayMenuWhileNotLiveOffersOnlyTheLiveSwitch) {
     EXPECT_TRUE(Workbench->Prefs->Live);
 }
 
+TEST_F(HostGui, ABankRunsItsCustomActionOnlyWhenItCanElseItsViewerGoesInTheRack) {
+    TDeviceDesc ready = Desc("DIGITAL_IO", 1);
+    ready.Supports = u"ShowViewer,CustomAction"_qs;
+    Workbench->Add(ready);
+    TDeviceDesc inNameOnly = Desc("MEMORY_INSTRUMENT", 2);
+    inNameOnly.Supports = ready.Supports;
+    inNameOnly.CustomActionReady = false;
+    Workbench->Add(inNameOnly);
+    ShownForm();
+    EXPECT_EQ(Workbench->Devices[0]->CustomActionCalls, 1);
+    EXPECT_EQ(Workbench->Devices[1]->CustomActionCalls, 0);
+    ASSERT_EQ(Rack().Tiles.size(), 1u) << "the action that cannot run leaves the bank to its viewer";
+    EXPECT_TRUE(Rack().IsInRack(Workbench->Ports[1]->Soft[1]));
+}
+
 TEST_F(HostGui, TrayEntriesOpenAndCloseInstrumentsInTheRack) {
     Workbench->Add(Desc("COUNTER", 1, 120));
     Workbench->Add(Desc("LOGIC", 3, 80));
@@ -150,13 +166,13 @@ TEST_F(HostGui, TrayEntriesOpenAndCloseInstrumentsInTheRack) {
     EXPECT_EQ(Workbench->Devices[2]->CustomActionCalls, 0)
         << "AutoShow off keeps the custom instrument closed";
     ASSERT_TRUE(form.PopupMenuPopup());
-    QAction* counter = MenuItem(form.PopupMenu, u"1/1: "_qs);
+    QAction* counter = MenuItem(form.PopupMenu, u"1/1: COUNTER instrument"_qs);
     ASSERT_TRUE(counter && counter->isChecked());
     counter->trigger();
     ASSERT_EQ(Rack().Tiles.size(), 1u);
     EXPECT_EQ(Workbench->Devices[0]->FView->HiddenCalls, 1);
     ASSERT_TRUE(form.PopupMenuPopup());
-    counter = MenuItem(form.PopupMenu, u"1/1: "_qs);
+    counter = MenuItem(form.PopupMenu, u"1/1: COUNTER instrument"_qs);
     EXPECT_FALSE(counter->isChecked());
     counter->trigger();
     EXPECT_EQ(Rack().Tiles.size(), 2u);

@@ -1,0 +1,280 @@
+// The host as a user meets it on a simulated board, with the real devices view, JTAG
+// library, driver module and board simulator: a second host is refused the cables while
+// another one is live; once that one ends, the Live switch takes the board, the rack fills
+// with the board's instruments, and their panels drive the simulated board. The scenario
+// runs in a child process of its own: the JTAG library reads the board configuration once
+// per process, and no fake of a module may have been loaded before.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <typeinfo>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QTest>
+
+#include "platform/Modules.h"
+#include "platform/Registry.h"
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/forms/Form_InstrumentHolder.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/instruments/InstrumentComms.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
+#include "sim/TessaplexSimExports.h"
+#include "testing/TestSupport.h"
+
+using namespace rackmere;
+using namespace gui_fakes;
+
+namespace {
+
+// Generous bounds: the machine may be busy with other builds.
+constexpr int cStartTimeout = 60000;
+constexpr int cStepTimeout = 30000;
+
+// The instrument widgets are made in the driver module from the shared runtime's classes:
+// the same class in this executable reads them, once the type's name says it is one.
+template <class T> T* Widget(QWidget* AParent, const char* AName) {
+    auto* widget = AParent ? AParent->findChild<QWidget*>(QString::fromLatin1(AName)) : nullptr;
+    if (!widget || std::strcmp(typeid(*widget).name(), typeid(T).name()) != 0) return nullptr;
+    return static_cast<T*>(widget);
+}
+
+QString LabelText(QWidget* AParent, const char* AName) {
+    const auto* label = Widget<TInstrumentLabel>(AParent, AName);
+    return label ? label->text().trimmed() : QStringLiteral("<no label %1>").arg(QLatin1String(AName));
+}
+
+// Clicks a panel's button as the mouse does.
+void Click(QWidget* AParent, const char* AName) {
+    auto* button = AParent ? AParent->findChild<QWidget*>(QString::fromLatin1(AName)) : nullptr;
+    ASSERT_TRUE(button) << AName;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The rack tile whose panel holds a control of that name.
+QWidget* TileWith(TInstrumentHolderForm& ARack, const char* AControl) {
+    for (rackmere::TInstrumentPanel* tile : ARack.Tiles)
+        if (tile->findChild<QWidget*>(QString::fromLatin1(AControl))) return tile;
+    return nullptr;
+}
+
+QStringList SubmenuTexts(QMenu* AMenu, const QString& ATitle) {
+    for (QAction* action : AMenu->actions())
+        if (action->menu() && action->text() == ATitle) {
+            QStringList texts;
+            for (QAction* item : action->menu()->actions())
+                texts << item->text();
+            return texts;
+        }
+    return {};
+}
+
+// Another Rackmere on the same settings, live on its own simulated board from its start.
+class TOtherHost {
+public:
+    TOtherHost() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        FProcess.setProcessEnvironment(env);
+        FProcess.setProcessChannelMode(QProcess::SeparateChannels);
+        FProcess.start(testing_support::HostExecutable(), {});
+    }
+    ~TOtherHost() { Stop(); }
+    bool Started() {
+        if (!FProcess.waitForStarted(cStartTimeout)) return false;
+        for (int i = 0; i < cStartTimeout / 100 && !FErrors.contains("Start-up complete"); ++i) {
+            if (FProcess.state() != QProcess::Running) return false;
+            FProcess.waitForReadyRead(100);
+            FErrors += FProcess.readAllStandardError();
+        }
+        return FErrors.contains("Start-up complete");
+    }
+    // Ends it as the session's end would; true when it ended cleanly.
+    bool Stop() {
+        if (FProcess.state() == QProcess::NotRunning) return FProcess.exitCode() == 0;
+        ::kill(static_cast<pid_t>(FProcess.processId()), SIGTERM);
+        if (!FProcess.waitForFinished(cStartTimeout)) {
+            FProcess.kill();
+            FProcess.waitForFinished();
+            return false;
+        }
+        return FProcess.exitStatus() == QProcess::NormalExit && FProcess.exitCode() == 0;
+    }
+    QString Log() const { return QString::fromLocal8Bit(FErrors); }
+
+private:
+    QProcess FProcess;
+    QByteArray FErrors;
+};
+
+// Records the message boxes that the host shows and answers OK.
+class TDialogLog {
+public:
+    TDialogLog()
+        : FPrevious(SetDialogHook([this](TDialogRequest& ARequest) {
+            Shown << ARequest.Caption + QStringLiteral(": ") + ARequest.Msg;
+            return int32_t(mrOk);
+        })) {}
+    ~TDialogLog() { SetDialogHook(FPrevious); }
+    QStringList Shown;
+
+private:
+    TDialogHook FPrevious;
+};
+
+// The host's start and end as its program body runs them, with the program folder of the
+// build's run-time tree.
+class THostOnBoard {
+public:
+    THostOnBoard() {
+        // The modules that the devices view binds from the program's System folder: taken
+        // from the build's, where the host would find them beside itself.
+        for (const char* name : {"Chainwarden.so", "Pinferry.so", "Plugwright.so"}) {
+            const HMODULE module = LoadLibrary(testing_support::SystemDir() + u'/' + QLatin1String(name));
+            EXPECT_TRUE(module) << name << ": " << LastModuleError().toStdString();
+        }
+        // One cable to the board, as a user connects it: the simulated board also answers
+        // on a parallel-port cable, whose panels would poll the same instruments.
+        const HMODULE simulator =
+            LoadLibrary(testing_support::SystemDir() + u'/' + QLatin1String(sim::TessaplexSimModuleName));
+        const auto setCableAttached = reinterpret_cast<TTessaplexSim_SetCableAttached>(
+            GetProcAddress(simulator, "TessaplexSim_SetCableAttached"));
+        EXPECT_TRUE(setCableAttached && setCableAttached(0, 0) == 0);
+        FClient = std::make_unique<TCommandLineClient>(testing_support::BinDir());
+        SetClient(FClient->ClientInterface().Get());
+        CreateMainForm();
+    }
+    ~THostOnBoard() {
+        {
+            TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
+            FreeMainForm();
+            FClient.reset();
+        }
+        SetClient(nullptr);
+        // The modules stay loaded, as in the host: the process ends with them.
+    }
+
+private:
+    std::unique_ptr<TCommandLineClient> FClient;
+};
+
+} // namespace
+
+TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_BOARDS"), QByteArray("1"));
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+
+    // The other host goes live at its start and keeps the cables.
+    auto other = std::make_unique<TOtherHost>();
+    ASSERT_TRUE(other->Started()) << other->Log().toStdString();
+
+    THostOnBoard host;
+    TMainForm* form = MainForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
+    TDeviceViewManager& manager = *form->Manager;
+    TInstrumentHolderForm& rack = *manager.Rack();
+    ASSERT_TRUE(KorvoWorkbench()) << "the devices view is loaded";
+
+    // This host's start could not go live; neither can the Live switch while the other runs.
+    EXPECT_FALSE(manager.Live());
+    ASSERT_TRUE(form->PopupMenuPopup());
+    EXPECT_EQ(MenuTexts(form->PopupMenu).substr(0, 27), "Live|-|<No Devices Found>|-");
+    MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
+    EXPECT_EQ(dialogs.Shown, QStringList{u"Warning: Unable to go live. Another instance is running"_qs});
+    EXPECT_FALSE(manager.Live());
+    EXPECT_TRUE(rack.Tiles.empty());
+
+    // Once the other host has ended, the switch takes the board.
+    EXPECT_TRUE(other->Stop()) << other->Log().toStdString();
+    other.reset();
+    dialogs.Shown.clear();
+    ASSERT_TRUE(form->PopupMenuPopup());
+    MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(manager.Live());
+    EXPECT_TRUE(KorvoWorkbench()->GetIsConnected());
+
+    // The rack shows the board's instruments that have panels: the counter, the generator,
+    // the terminal and the digital I/O bank (the soft core and the crosspoint switch are not
+    // rack instruments).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == 4; }, cStepTimeout))
+        << rack.Tiles.size() << " tiles";
+    QWidget* counter = TileWith(rack, "ButtonA_Secs_1");
+    QWidget* generator = TileWith(rack, "Button_KHZ_1");
+    QWidget* terminal = TileWith(rack, "TerminalWindow");
+    ASSERT_TRUE(counter && generator && terminal);
+    EXPECT_TRUE(form->isVisible());
+
+    // Both menus list them by name, and the tray menu ticks what the rack shows.
+    ASSERT_TRUE(form->PopupMenuPopup());
+    EXPECT_TRUE(MenuItem(form->PopupMenu, u"Live"_qs)->isChecked());
+    QStringList ticked;
+    for (QAction* item : form->PopupMenu->actions())
+        if (item->isCheckable() && item->isChecked() && item->text() != u"Live"_qs)
+            ticked << item->text().section(u' ', 1);
+    EXPECT_EQ(ticked.join(u'|').toStdString(), "DIGITAL_IO|TERMINAL|CLKGEN|FRQCNT2");
+    const std::unique_ptr<QMenu> rackMenu(rack.BuildPopupMenu());
+    QStringList rackEntries = SubmenuTexts(rackMenu.get(), u"Show/Hide Instruments..."_qs);
+    for (QString& entry : rackEntries)
+        entry = entry.section(u' ', 1);
+    EXPECT_EQ(rackEntries.join(u'|').toStdString(), "FRQCNT2|CLKGEN|TERMINAL|DIGITAL_IO");
+
+    // Counter: a gate of one second.
+    Click(counter, "ButtonA_Secs_1");
+    EXPECT_EQ(LabelText(counter, "Label_ActualGateFrequency_A").toStdString(), "Gating  1 Secs");
+
+    // Generator: 1 kHz out, which the counter measures on its channel A.
+    Click(generator, "Button_KHZ_1");
+    EXPECT_EQ(LabelText(generator, "Label_ActualFrequency").toStdString(), "1");
+    EXPECT_EQ(LabelText(generator, "Label_ActualFrequencyUnits").toStdString(), "KHz");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return LabelText(counter, "Label_MeasuredFrequencyUnitsA") == u"KHz"_qs &&
+                   LabelText(counter, "Label_MeasuredFrequencyA") == u"1"_qs;
+        },
+        cStepTimeout))
+        << LabelText(counter, "Label_MeasuredFrequencyA").toStdString() << " "
+        << LabelText(counter, "Label_MeasuredFrequencyUnitsA").toStdString();
+
+    // Terminal: typed text goes out to the board's terminal, which sends it back.
+    auto* window = Widget<TInstrumentTerminal>(terminal, "TerminalWindow");
+    ASSERT_TRUE(window);
+    QTest::keyClicks(window, u"Hello board"_qs);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->GetLines().join(QString()).contains(u"Hello board"_qs); }, cStepTimeout))
+        << window->GetLines().join(u'|').toStdString();
+
+    SaveShot(form, u"HostRack_FirstInstruments"_qs);
+
+    // Off again: the rack empties.
+    ASSERT_TRUE(form->PopupMenuPopup());
+    MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
+    EXPECT_FALSE(manager.Live());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.empty(); }, cStepTimeout));
+}
+
+TEST(HostOnSimBoard, GoesLiveFromTheSwitchAndDrivesTheBoardsInstrumentsFromTheRack) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"RACKMERE_SIM_BOARDS"_qs, u"1"_qs);
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
+    env.remove(u"RACKMERE_SIM_SOFT_DEVICES"_qs);
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter=HostOnSimBoardChild.*"_qs});
+    ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
+}
