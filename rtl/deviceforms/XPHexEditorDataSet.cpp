@@ -65,17 +65,45 @@ uint32_t THexEditorDataSet::GetElement(int64_t Element) {
     if (!FIsRealData) return 0;
     auto found = FElements.find(Element);
     if (found != FElements.end()) return found->second;
+    auto unreadable = FUnreadable.find(Element);
+    if (unreadable != FUnreadable.end()) throw EDatabaseError(unreadable->second);
     // Fetch the run of uncached elements of this element's row in one transfer.
     const int64_t perRow = std::max<int64_t>(1, FCellsPerRow / GetCellsPerElement());
     const int64_t rowStart = FTopAddress + (Element - FTopAddress) / perRow * perRow;
     const int64_t rowEnd = std::min(rowStart + perRow, FTopAddress + ElementCount());
     int64_t first = Element, last = Element;
-    while (first > rowStart && !FElements.count(first - 1))
+    while (first > rowStart && !FElements.count(first - 1) && !FUnreadable.count(first - 1))
         --first;
-    while (last + 1 < rowEnd && !FElements.count(last + 1))
+    while (last + 1 < rowEnd && !FElements.count(last + 1) && !FUnreadable.count(last + 1))
         ++last;
-    LoadElements(first, last - first + 1);
+    try {
+        LoadElements(first, last - first + 1);
+    } catch (const Exception&) {
+        // One by one, so that the elements that can be read are shown and the others are
+        // remembered as failed, not fetched again at every repaint.
+        for (int64_t e = first; e <= last; ++e)
+            try {
+                LoadElements(e, 1);
+            } catch (const Exception& error) {
+                FUnreadable[e] = error.Message();
+            }
+    }
+    unreadable = FUnreadable.find(Element);
+    if (unreadable != FUnreadable.end()) throw EDatabaseError(unreadable->second);
     return FElements[Element];
+}
+
+bool THexEditorDataSet::TryElement(int64_t Element, uint32_t& Value) {
+    try {
+        Value = GetElement(Element);
+        return true;
+    } catch (const Exception& error) {
+        if (!FReportedErrors.contains(error.Message())) {
+            FReportedErrors.insert(error.Message());
+            emit DataError(error.Message());
+        }
+        return false;
+    }
 }
 
 void THexEditorDataSet::SetElement(int64_t Element, uint32_t Value) {
@@ -87,6 +115,8 @@ void THexEditorDataSet::SetElement(int64_t Element, uint32_t Value) {
 
 void THexEditorDataSet::InvalidateCache() {
     FElements.clear();
+    FUnreadable.clear();
+    FReportedErrors.clear();
     Refresh();
 }
 
@@ -143,21 +173,22 @@ QVariant THexEditorDataSet::GetFieldValue(int32_t Field) {
         CellElement(0, element, sub);
         return AddressText(element);
     }
+    // A cell that cannot be read stays empty; the failure is reported once.
     if (Field == last) {
         QString text;
         for (int32_t c = 0; c < int32_t(FCellsPerRow); ++c) {
             int64_t element;
-            uint32_t sub;
+            uint32_t sub, value;
             if (!CellElement(c, element, sub)) break;
-            text += DisplayChar(CellValue(GetElement(element), sub));
+            text += TryElement(element, value) ? DisplayChar(CellValue(value, sub)) : QLatin1Char(' ');
         }
         return text;
     }
     int64_t element;
-    uint32_t sub;
-    if (!CellElement(Field - 1, element, sub)) return QString();
+    uint32_t sub, value;
+    if (!CellElement(Field - 1, element, sub) || !TryElement(element, value)) return QString();
     return QStringLiteral("%1")
-        .arg(CellValue(GetElement(element), sub), int(GetCellDigits()), 16, QLatin1Char('0'))
+        .arg(CellValue(value, sub), int(GetCellDigits()), 16, QLatin1Char('0'))
         .toUpper();
 }
 
@@ -171,6 +202,7 @@ void THexEditorDataSet::SetFieldValue(int32_t Field, const QVariant& Value) {
             QStringLiteral("Cell %1 lies after the last element of the view").arg(Field - 1));
     }
     const QString text = Value.toString().trimmed();
+    if (text.isEmpty()) return; // a cell that could not be read: nothing typed, nothing written
     bool ok = false;
     const uint64_t cell = text.toULongLong(&ok, 16);
     if (!ok || cell > CellMask())

@@ -5,12 +5,15 @@
 // abstract operations, one row per fetch, and kept in a cache until it is invalidated.
 //
 // Addresses and lengths count elements. Cells after the last element of the view are
-// empty and cannot be edited.
+// empty and cannot be edited; so are cells whose element cannot be fetched, and the
+// failure is reported once through DataError.
 #pragma once
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+
+#include <QSet>
 
 #include "rtl/deviceforms/BaseDataset.h"
 
@@ -55,7 +58,8 @@ public:
     // The row the view opens on: that of the larger of the initial and the top address.
     int64_t GetInitialRow() const;
 
-    // The element's value, fetched when not cached; a failed fetch raises.
+    // The element's value, fetched when not cached; an element that cannot be fetched
+    // raises, also later, until the cache is invalidated.
     uint32_t GetElement(int64_t Element);
     // Stores one element and fetches it again, so the cache shows what memory took.
     void SetElement(int64_t Element, uint32_t Value);
@@ -100,6 +104,7 @@ private:
     uint32_t CellShift(uint32_t Sub) const;
     uint32_t CellMask() const;
     void LoadElements(int64_t First, int64_t Count);
+    bool TryElement(int64_t Element, uint32_t& Value);
     int64_t TransferIndex(int64_t Element) const;
 
     int64_t FDataLength = 0;
@@ -116,4 +121,6 @@ private:
 
     int64_t FCurrentRow = -1; // relative to the top address
     std::unordered_map<int64_t, uint32_t> FElements;
+    std::unordered_map<int64_t, QString> FUnreadable; // element, why it cannot be read
+    QSet<QString> FReportedErrors;
 };

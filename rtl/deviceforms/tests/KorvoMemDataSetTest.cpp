@@ -143,10 +143,23 @@ TEST(KorvoMemDataSetTest, ElementsPastTheEndOfTheSpaceAreErrorsNotData) {
     data.Open();
     ASSERT_EQ(data.rowCount(), 4);
     QSignalSpy errors(&data, &TGXBaseDataset::DataError);
-    EXPECT_EQ(data.data(data.index(0, 2)).toString(), QStringLiteral("02"));
-    // Row 1 holds elements 16..31, of which 24..31 are not in the space.
-    EXPECT_FALSE(data.data(data.index(1, 1)).isValid());
-    EXPECT_FALSE(data.data(data.index(2, 1)).isValid());
+    // Row 1 holds elements 16..31, of which 24..31 are not in the space: those cells are
+    // empty, the others show memory.
+    struct TCase {
+        int Row, Column;
+        QVariant Shown;
+    };
+    const TCase cases[] = {
+        {0, 2, QStringLiteral("02")},
+        {1, 1, QStringLiteral("00")},
+        {1, 8, QStringLiteral("00")},
+        {1, 9, QString()},
+        {1, 17, QStringLiteral("........        ")},
+        {2, 1, QString()},
+        {2, 0, QStringLiteral("0000 0020")},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(data.data(data.index(c.Row, c.Column)), c.Shown) << c.Row << "," << c.Column;
     ASSERT_GE(errors.count(), 1);
     EXPECT_TRUE(errors.first().first().toString().contains(QLatin1String("holds 24 elements")))
         << errors.first().first().toString().toStdString();
