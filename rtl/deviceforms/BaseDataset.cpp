@@ -94,8 +94,7 @@ TGXBlobStream::TGXBlobStream(TGXBaseDataset& ADataSet, int32_t AField, TBlobStre
     setBuffer(&FContent);
     if (FMode == bmRead || FMode == bmReadWrite) {
         if (TRecordBuffer* buffer = FDataSet.GetActiveRecordBuffer()) {
-            const uint32_t slot = LoadAt<uint32_t>(FDataSet.Slot(*buffer, FField));
-            if (slot > 0 && slot <= buffer->Blobs.size()) FContent = *buffer->Blobs[slot - 1];
+            if (QByteArray* stored = FDataSet.BlobOf(*buffer, FField)) FContent = *stored;
         }
     }
     open(FMode == bmRead ? QIODevice::ReadOnly : QIODevice::ReadWrite);
@@ -105,8 +104,7 @@ TGXBlobStream::TGXBlobStream(TGXBaseDataset& ADataSet, int32_t AField, TBlobStre
 TGXBlobStream::~TGXBlobStream() {
     if (!FModified) return;
     if (TRecordBuffer* buffer = FDataSet.GetActiveRecordBuffer()) {
-        const uint32_t slot = LoadAt<uint32_t>(FDataSet.Slot(*buffer, FField));
-        if (slot > 0 && slot <= buffer->Blobs.size()) *buffer->Blobs[slot - 1] = FContent;
+        if (QByteArray* stored = FDataSet.BlobOf(*buffer, FField)) *stored = FContent;
     }
     FModified = false;
 }
@@ -205,6 +203,11 @@ int32_t TGXBaseDataset::GetFieldOffset(int32_t Field) const {
     return offset;
 }
 
+QByteArray* TGXBaseDataset::BlobOf(TRecordBuffer& Buffer, int32_t Field) {
+    const uint32_t index = LoadAt<uint32_t>(Slot(Buffer, Field));
+    return index > 0 && index <= Buffer.Blobs.size() ? Buffer.Blobs[index - 1].get() : nullptr;
+}
+
 char* TGXBaseDataset::Slot(TRecordBuffer& Buffer, int32_t Field) {
     const TFieldDef& field = FFields[size_t(Field)];
     const int32_t base = field.Calculated ? FCalcFieldsOffset : 0;
@@ -294,11 +297,9 @@ void TGXBaseDataset::ReadRecordToBuffer(TRecordBuffer& Buffer) {
         if (field.Calculated) continue;
         char* slot = Slot(Buffer, int32_t(i));
         if (IsBlob(field.DataType)) {
-            const uint32_t index = LoadAt<uint32_t>(slot);
-            if (index > 0 && index <= Buffer.Blobs.size()) {
-                QByteArray& stream = *Buffer.Blobs[index - 1];
-                stream.clear();
-                GetBlobField(int32_t(i), stream);
+            if (QByteArray* stream = BlobOf(Buffer, int32_t(i))) {
+                stream->clear();
+                GetBlobField(int32_t(i), *stream);
             }
             continue;
         }
@@ -332,10 +333,8 @@ void TGXBaseDataset::WriteRecordFromBuffer(TRecordBuffer& Buffer) {
     for (size_t i = 0; i < FFields.size(); ++i) {
         const TFieldDef& field = FFields[i];
         if (field.Calculated) continue;
-        char* slot = Slot(Buffer, int32_t(i));
         if (IsBlob(field.DataType)) {
-            const uint32_t index = LoadAt<uint32_t>(slot);
-            if (index > 0 && index <= Buffer.Blobs.size()) SetBlobField(int32_t(i), *Buffer.Blobs[index - 1]);
+            if (QByteArray* stream = BlobOf(Buffer, int32_t(i))) SetBlobField(int32_t(i), *stream);
             continue;
         }
         if (FieldSlotSize(field) == 0) continue;
@@ -367,10 +366,9 @@ QVariant TGXBaseDataset::BufferValue(TRecordBuffer& Buffer, int32_t Field) {
         return LoadAt<double>(slot);
     case ftMemo:
     case ftGraphic: {
-        const uint32_t index = LoadAt<uint32_t>(slot);
-        if (index == 0 || index > Buffer.Blobs.size()) return QVariant();
-        return field.DataType == ftMemo ? QVariant(QString::fromUtf8(*Buffer.Blobs[index - 1]))
-                                        : QVariant(*Buffer.Blobs[index - 1]);
+        const QByteArray* stream = BlobOf(Buffer, Field);
+        if (!stream) return QVariant();
+        return field.DataType == ftMemo ? QVariant(QString::fromUtf8(*stream)) : QVariant(*stream);
     }
     default:
         return QVariant();

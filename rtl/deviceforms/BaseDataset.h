@@ -238,6 +238,8 @@ private:
     void RebuildFilteredRows();
     QVariant BufferValue(TRecordBuffer& Buffer, int32_t Field);
     char* Slot(TRecordBuffer& Buffer, int32_t Field);
+    // The stream a blob field's slot refers to; nil for none.
+    QByteArray* BlobOf(TRecordBuffer& Buffer, int32_t Field);
     void ReportError(const QString& Message) const;
 
     std::vector<TFieldDef> FFieldDefs; // declared by DoCreateFieldDefs
