@@ -1,0 +1,66 @@
+// One memory space of a processor device as the rows of a hex data set, so that a memory
+// view can browse and edit target memory; and the routines the memory views share: the
+// Intel HEX writer and the reader of address and size texts.
+//
+// Element addresses at or above 0xFF000000 form the peripheral region: with a block size
+// set, runs there are moved in blocks of that many elements, as peripherals may not accept
+// longer bursts. Every fetch and store is checked against the size of the space first: an
+// element outside the space is an error, never shown as data.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "rtl/deviceforms/XPHexEditorDataSet.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+
+// A fetch or store outside the memory space.
+RACKMERE_DECLARE_EXCEPTION(EMemoryRangeError, Exception)
+
+inline constexpr int64_t cPeripheralRegionStart = 0xFF000000;
+
+class TKorvoMemDataSet : public THexEditorDataSet {
+    Q_OBJECT
+public:
+    // Sized from the space: its length and width, the device's byte order, and a row of
+    // about 16 cells that holds whole elements.
+    TKorvoMemDataSet(QObject* AOwner, const InterfacePtr<IMemorySpace>& AMemorySpace,
+                     const InterfacePtr<IKorvoDevice>& ADevice);
+
+    virtual InterfacePtr<IMemorySpace> GetMemorySpace() { return FMemorySpace; }
+    // Replaces the space; nothing is fetched again until the cache is invalidated.
+    virtual void SetMemorySpace(const InterfacePtr<IMemorySpace>& Value) { FMemorySpace = Value; }
+    uint32_t GetBlockSize() const { return FBlockSize; }
+    void SetBlockSize(uint32_t Value) { FBlockSize = Value; }
+    InterfacePtr<IKorvoDevice> GetDevice() const { return FDevice; }
+
+protected:
+    bool DoOpen() override;
+    void ReadElements(uint32_t* Values, int64_t First, uint32_t Count) override;
+    void WriteElements(const uint32_t* Values, int64_t First, uint32_t Count) override;
+
+private:
+    void CheckRange(int64_t First, uint32_t Count, const char* What);
+    void Transfer(uint32_t* Values, int64_t First, uint32_t Count, bool Write);
+
+    InterfacePtr<IKorvoDevice> FDevice;
+    InterfacePtr<IMemorySpace> FMemorySpace;
+    uint32_t FBlockSize = 0;
+};
+
+// Writes Bytes elements of the space from FirstElement as Intel HEX, the first byte at
+// FileAddress, BytesPerLine data bytes a record at most; one element gives its low byte.
+// A record never crosses a 64 KiB boundary: each segment gets its extended linear address
+// record. False without a space; a failed read raises and writes no file.
+bool SaveMemoryAsIntelHex(const InterfacePtr<IMemorySpace>& MemorySpace, const QString& FileName,
+                          int32_t BytesPerLine, int64_t FirstElement, int64_t Bytes, int64_t FileAddress);
+
+// Address and size texts: "_" ignored; a trailing "k" multiplies by 1024, then a trailing
+// "m" by 1048576; "0x" (either case) starts hexadecimal digits, otherwise a decimal number
+// or "$" and hexadecimal digits. Examples: 1k = 1024, 0x1000 = 4096, 1_000 = 1000.
+// False and 0 for anything else, negative or beyond 64 bits included.
+bool ParseAddressText(const QString& Text, int64_t& Value);
+int64_t AddressTextToValue(const QString& Text);
+// "0x" and 8 upper-case hexadecimal digits (more when the value needs them).
+QString AddressToText(int64_t Value);
