@@ -1,5 +1,8 @@
 #include "benchware/FlashUtility/Form_FlashMemoryUtility.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +37,15 @@ namespace benchware {
 namespace {
 
 RACKMERE_DECLARE_EXCEPTION(EFlashUtilityError, Exception)
+
+// A writer's failure: its own message stays behind its interface (the host's log holds
+// it), so the user learns which side failed.
+void ShowFailure(const Exception& E) {
+    if (dynamic_cast<const ESafecallException*>(&E))
+        ShowError(QStringLiteral("The flash writer failed.") + u'\n' + E.Message());
+    else
+        ShowError(E.Message());
+}
 
 constexpr int32_t cProgressMax = 1000;
 constexpr uint64_t cAddressLimit = 0x100000000ull; // the writer's addresses are 32-bit
@@ -123,7 +135,7 @@ TFlashUtilityTransaction::TFlashUtilityTransaction(TFlashMemoryUtilityForm& AFor
     try {
         // Without its agent program the writer could only fail every step, and a blank
         // check would call every sector dirty.
-        if (FForm.FFlashWriter->BeginSession() == 0)
+        if (FForm.FFlashWriter->BeginFlashAccess() == 0)
             throw EFlashUtilityError(QStringLiteral("The flash programming agent could not be loaded!"));
     } catch (...) {
         Undo(false);
@@ -142,7 +154,7 @@ void TFlashUtilityTransaction::Undo(bool EndSession) noexcept {
     FForm.SetBusy(0);
     if (EndSession) {
         try {
-            FForm.FFlashWriter->EndSession();
+            FForm.FFlashWriter->EndFlashAccess();
         } catch (const Exception& e) {
             // The target RAM may not have been restored: the user must know.
             ShowError(e.Message());
@@ -156,7 +168,7 @@ void TFlashUtilityTransaction::Undo(bool EndSession) noexcept {
 
 // ---- TFlashMemoryUtilityForm ----
 
-TFlashMemoryUtilityForm::TFlashMemoryUtilityForm(IFlashUtilityWriter* AFlashWriter,
+TFlashMemoryUtilityForm::TFlashMemoryUtilityForm(const InterfacePtr<IFlashWriter>& AFlashWriter,
                                                  const InterfacePtr<IDeviceLink>& ADeviceLink, QWidget* Owner)
     : TServerDialog(Owner)
     , FFlashWriter(AFlashWriter)
@@ -166,18 +178,18 @@ TFlashMemoryUtilityForm::TFlashMemoryUtilityForm(IFlashUtilityWriter* AFlashWrit
     setWindowTitle(QStringLiteral("Flash Memory Controller"));
     BuildControls();
 
-    FFlashWriter->SetCallback(this);
+    FFlashWriter->SetCallback(InterfacePtr<IFlashWriterCallback>(this));
     SetSource(0);
     for (QLineEdit* edit :
          {EditStartSectorNumber, EditEndSectorNumber, EditBlankCheckStart, EditBlankCheckEnd})
         edit->setText(QStringLiteral("0"));
     EditRAMBaseAddress->setText(Hex8(FFlashWriter->GetRAMBaseAddress()));
-    if (FFlashWriter->GetSectionCount() <= 0) {
+    TFlashSection section;
+    if (!Section(0, section)) {
         for (QLineEdit* edit :
              {EditEraseStartAddress, EditEraseEndAddress, editTargetAddress, EditFlashBaseAddress})
             edit->setText(QStringLiteral("0x00000000"));
     } else {
-        const TFlashWriterSection section = FFlashWriter->GetSection(0);
         FFlashBaseText = Hex8(section.StartAddress);
         for (QLineEdit* edit :
              {editTargetAddress, EditFlashBaseAddress, EditEraseStartAddress, EditEraseEndAddress})
@@ -196,12 +208,16 @@ TFlashMemoryUtilityForm::TFlashMemoryUtilityForm(IFlashUtilityWriter* AFlashWrit
     comboFlashSizeUnits->setCurrentIndex(0);
     ChooseLayout();
 
-    // Connected last: filling the controls is no user's change.
-    connect(EditFlashBaseAddress, &QLineEdit::textChanged, this, [this] { EditFlashBaseAddressChange(); });
-    connect(EditRAMBaseAddress, &QLineEdit::textChanged, this, [this] { EditFlashBaseAddressChange(); });
-    connect(EditFlashSize, &QLineEdit::textChanged, this, [this] { EditFlashBaseAddressChange(); });
+    // Connected last: filling the controls is no user's change. Handlers that reach the
+    // writer run guarded: its failure is shown, never thrown into the event loop.
+    connect(EditFlashBaseAddress, &QLineEdit::textChanged, this,
+            [this] { Guarded(&TFlashMemoryUtilityForm::EditFlashBaseAddressChange); });
+    connect(EditRAMBaseAddress, &QLineEdit::textChanged, this,
+            [this] { Guarded(&TFlashMemoryUtilityForm::EditFlashBaseAddressChange); });
+    connect(EditFlashSize, &QLineEdit::textChanged, this,
+            [this] { Guarded(&TFlashMemoryUtilityForm::EditFlashBaseAddressChange); });
     connect(comboFlashSizeUnits, &QComboBox::currentIndexChanged, this,
-            [this] { comboFlashSizeUnitsChange(); });
+            [this] { Guarded(&TFlashMemoryUtilityForm::comboFlashSizeUnitsChange); });
     connect(EditStartSectorNumber, &QLineEdit::textChanged, this, [this] { EditStartSectorNumberChange(); });
     connect(EditBlankCheckStart, &QLineEdit::textChanged, this, [this] { EditBlankCheckStartChange(); });
     Loaded();
@@ -382,17 +398,24 @@ void TFlashMemoryUtilityForm::BuildControls() {
     layout->addWidget(panelStatus);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // Handlers that reach the writer run guarded (see the constructor).
     connect(buttonClose, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
     connect(buttonAbort, &QPushButton::clicked, this, [this] { buttonAbortClick(); });
-    connect(ButtonDownloadToFlash, &QPushButton::clicked, this, [this] { ButtonDownloadToFlashClick(); });
-    connect(ButtonVerify, &QPushButton::clicked, this, [this] { ButtonVerifyClick(); });
+    connect(ButtonDownloadToFlash, &QPushButton::clicked, this,
+            [this] { Guarded(&TFlashMemoryUtilityForm::ButtonDownloadToFlashClick); });
+    connect(ButtonVerify, &QPushButton::clicked, this,
+            [this] { Guarded(&TFlashMemoryUtilityForm::ButtonVerifyClick); });
     connect(RadioDownloadCurrentProject, &QRadioButton::clicked, this,
             [this] { RadioDownloadCurrentProjectClick(); });
     connect(radioDownloadFile, &QRadioButton::clicked, this, [this] { radioDownloadFileClick(); });
-    connect(ButtonEraseAddressRange, &QPushButton::clicked, this, [this] { ButtonEraseAddressRangeClick(); });
-    connect(ButtonEraseSectorRange, &QPushButton::clicked, this, [this] { ButtonEraseSectorRangeClick(); });
-    connect(ButtonEraseEntireDevice, &QPushButton::clicked, this, [this] { ButtonEraseEntireDeviceClick(); });
-    connect(ButtonBlankCheck, &QPushButton::clicked, this, [this] { ButtonBlankCheckClick(); });
+    connect(ButtonEraseAddressRange, &QPushButton::clicked, this,
+            [this] { Guarded(&TFlashMemoryUtilityForm::ButtonEraseAddressRangeClick); });
+    connect(ButtonEraseSectorRange, &QPushButton::clicked, this,
+            [this] { Guarded(&TFlashMemoryUtilityForm::ButtonEraseSectorRangeClick); });
+    connect(ButtonEraseEntireDevice, &QPushButton::clicked, this,
+            [this] { Guarded(&TFlashMemoryUtilityForm::ButtonEraseEntireDeviceClick); });
+    connect(ButtonBlankCheck, &QPushButton::clicked, this,
+            [this] { Guarded(&TFlashMemoryUtilityForm::ButtonBlankCheckClick); });
 }
 
 bool TFlashMemoryUtilityForm::DeviceHasProcessorDriver() {
@@ -486,9 +509,25 @@ template <class TBody> bool TFlashMemoryUtilityForm::InTransaction(TBody&& Body)
         Body();
         return true;
     } catch (const Exception& e) {
-        ShowError(e.Message());
+        ShowFailure(e);
         return false;
     }
+}
+
+void TFlashMemoryUtilityForm::Guarded(void (TFlashMemoryUtilityForm::*Handler)()) {
+    try {
+        (this->*Handler)();
+    } catch (const Exception& e) {
+        ShowFailure(e);
+    }
+}
+
+bool TFlashMemoryUtilityForm::InFlash(uint64_t Address) {
+    return Address < cAddressLimit && FFlashWriter->IsAddressInSection(0, uint32_t(Address));
+}
+
+bool TFlashMemoryUtilityForm::Section(int32_t Index, TFlashSection& Result) {
+    return Index < FFlashWriter->GetFlashMemoryCount() && GetFlashWriterSection(*FFlashWriter, Index, Result);
 }
 
 bool TFlashMemoryUtilityForm::StepDone(int32_t& Position, int32_t Step) {
@@ -556,23 +595,27 @@ void TFlashMemoryUtilityForm::WriteOrVerify(bool Verify) {
         ShowError(QStringLiteral("Please enter a valid memory address!"));
         return;
     }
-    if (address >= cAddressLimit || !FFlashWriter->IsAddressInSection(0, uint32_t(address))) {
+    if (!InFlash(address)) {
         ShowError(QStringLiteral("Target address is not within a valid flash memory space!"));
         return;
     }
     std::vector<uint32_t> units;
     if (!LoadSourceUnits(units)) return;
+    if (units.size() > size_t(std::numeric_limits<int32_t>::max())) {
+        ShowError(QStringLiteral("The file is too large for the flash!"));
+        return;
+    }
 
     TDataChunkImage chunk;
     chunk.StartAddress = uint32_t(address);
     chunk.Data = std::make_shared<std::vector<uint32_t>>(std::move(units));
     chunk.WordCount = int32_t(chunk.Data->size());
     const InterfacePtr<IDataChunkImage> image(new TDataChunkImageInterface(chunk));
-    const auto count = uint32_t(chunk.WordCount);
+    const int32_t count = chunk.WordCount;
     InTransaction([&] {
         if (Verify) {
-            const int32_t differences = FFlashWriter->VerifyFlash(0, image.Get(), uint32_t(address), count,
-                                                                  CheckAutoChecksum->isChecked());
+            const int32_t differences =
+                FFlashWriter->VerifyFlash(0, image, uint32_t(address), count, CheckAutoChecksum->isChecked());
             QString text = QStringLiteral("Compared Bytes: ") + QString::number(count) + u'\n';
             text += differences > 0 ? QStringLiteral("There are (") + QString::number(differences) +
                                           QStringLiteral(") differences.")
@@ -580,9 +623,9 @@ void TFlashMemoryUtilityForm::WriteOrVerify(bool Verify) {
             ShowInfoWithCaption(QStringLiteral("Compare File to Flash"), text);
         } else {
             // The writer itself asks the user about chunks that fail.
-            FFlashWriter->ProgramFlash(0, image.Get(), CheckAutoChecksum->isChecked(),
-                                       CheckPreserveSectorData->isChecked(),
-                                       CheckResetDeviceAfterLoad->isChecked(), CheckVerifyWrite->isChecked());
+            FFlashWriter->WriteFlashImage(
+                0, image, CheckAutoChecksum->isChecked(), CheckPreserveSectorData->isChecked(),
+                CheckResetDeviceAfterLoad->isChecked(), CheckVerifyWrite->isChecked());
         }
     });
 }
@@ -595,11 +638,11 @@ void TFlashMemoryUtilityForm::ButtonEraseAddressRangeClick() {
         ShowError(QStringLiteral("Please enter a valid memory address!"));
         return;
     }
-    if (start >= cAddressLimit || !FFlashWriter->IsAddressInSection(0, uint32_t(start))) {
+    if (!InFlash(start)) {
         ShowError(QStringLiteral("Start address is not within a valid flash memory space!"));
         return;
     }
-    if (end >= cAddressLimit || !FFlashWriter->IsAddressInSection(0, uint32_t(end))) {
+    if (!InFlash(end)) {
         ShowError(QStringLiteral("End address is not within a valid flash memory space!"));
         return;
     }
@@ -637,7 +680,7 @@ void TFlashMemoryUtilityForm::ButtonEraseSectorRangeClick() {
         int32_t position = 0;
         SetProgress(0);
         for (uint64_t s = start; s <= end; ++s) {
-            FFlashWriter->EraseSectorRange(0, uint32_t(s), uint32_t(s));
+            FFlashWriter->EraseSectorRange(0, int32_t(s), int32_t(s));
             if (StepDone(position, step)) break;
         }
     });
@@ -646,16 +689,18 @@ void TFlashMemoryUtilityForm::ButtonEraseSectorRangeClick() {
 void TFlashMemoryUtilityForm::ButtonEraseEntireDeviceClick() {
     if (!ConfirmOKCancel(QStringLiteral("Erase entire device ?"))) return;
     InTransaction([&] {
-        const int32_t sections = FFlashWriter->GetSectionCount();
-        for (int32_t i = 0; i < sections; ++i) {
-            // The sector that holds the section's last address is erased too.
-            const uint64_t count =
-                uint64_t(FFlashWriter->AddressToSector(i, FFlashWriter->GetSection(i).EndAddress)) + 1;
+        const int32_t sections = FFlashWriter->GetFlashMemoryCount();
+        TFlashSection section;
+        for (int32_t i = 0; i < sections && Section(i, section); ++i) {
+            // The sector that holds the section's last address is erased too; a writer that
+            // places it before the first sector has nothing to erase.
+            const int64_t count = int64_t(FFlashWriter->AddressToSector(i, section.EndAddress)) + 1;
+            if (count <= 0) continue;
             const auto step = int32_t(cProgressMax / count);
             int32_t position = 0;
             SetProgress(0);
-            for (uint64_t s = 0; s < count; ++s) {
-                FFlashWriter->EraseSectorRange(i, uint32_t(s), uint32_t(s));
+            for (int64_t s = 0; s < count; ++s) {
+                FFlashWriter->EraseSectorRange(i, int32_t(s), int32_t(s));
                 if (StepDone(position, step)) return;
             }
         }
@@ -665,10 +710,10 @@ void TFlashMemoryUtilityForm::ButtonEraseEntireDeviceClick() {
 // ---- blank check ----
 
 void TFlashMemoryUtilityForm::ButtonBlankCheckClick() {
-    const bool hasSection = FFlashWriter->GetSectionCount() > 0;
-    const uint32_t flashEnd = hasSection ? FFlashWriter->GetSection(0).EndAddress : 0;
+    TFlashSection flash;
+    const bool hasSection = Section(0, flash);
     auto beyondFlash = [&](uint32_t Sector) {
-        return hasSection && FFlashWriter->SectorToAddress(0, Sector) > flashEnd;
+        return hasSection && FFlashWriter->SectorToAddress(0, int32_t(Sector)) > flash.EndAddress;
     };
     uint32_t start = 0, end = 0;
     if (!ReadSector(EditBlankCheckStart, start)) {
@@ -697,7 +742,7 @@ void TFlashMemoryUtilityForm::ButtonBlankCheckClick() {
         const auto step = int32_t(cProgressMax / (uint64_t(end) - start + 1));
         int32_t position = 0;
         for (uint64_t s = start; s <= end; ++s) {
-            const int32_t status = FFlashWriter->BlankCheckSectors(0, uint32_t(s), uint32_t(s));
+            const int32_t status = FFlashWriter->BlankCheckSectors(0, int32_t(s), int32_t(s));
             // An aborted check says nothing about the sector.
             if (FAbortFlag) {
                 summary = false;
@@ -790,7 +835,8 @@ void TFlashMemoryUtilityForm::buttonAbortClick() {
     FAbortFlag = true;
 }
 
-void ShowFlashMemoryUtility(IFlashUtilityWriter* FlashWriter, const InterfacePtr<IDeviceLink>& DeviceLink) {
+void ShowFlashMemoryUtility(const InterfacePtr<IFlashWriter>& FlashWriter,
+                            const InterfacePtr<IDeviceLink>& DeviceLink) {
     TFlashMemoryUtilityForm form(FlashWriter, DeviceLink);
     form.ShowModal();
 }

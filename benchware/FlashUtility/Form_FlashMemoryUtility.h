@@ -1,7 +1,9 @@
 // The dialog "Flash Memory Controller": writes, verifies, erases and blank-checks the flash
 // of a processor core through the core's flash writer, showing the writer's progress and
 // letting the user abort. Every operation runs inside a TFlashUtilityTransaction, which
-// locks the controls and holds the writer's session for its length.
+// locks the controls and holds the writer's session for its length. The dialog is the
+// writer's callback while it lives; the section it works on is the writer's section 0,
+// memory space 0.
 //
 // Flash sections run from their start to their last address inclusive; the size shown is
 // last - start + 1. All address arithmetic is 64-bit, so a flash that ends at 4 GiB
@@ -12,11 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "benchware/FlashUtility/FlashWriterAccess.h"
 #include "platform/Interfaces.h"
+#include "rtl/idl/FlashUtilityInterfaces.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
-class IDeviceLink;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,6 +28,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 class TXPButtonEdit;
+struct TFlashSection;
 
 namespace benchware {
 
@@ -47,14 +49,15 @@ private:
     TFlashMemoryUtilityForm& FForm;
 };
 
-class TFlashMemoryUtilityForm : public TServerDialog, public IFlashUtilityCallback {
+class TFlashMemoryUtilityForm : public TServerDialog, public TNonRefCountedObject<IFlashWriterCallbackImpl> {
 public:
     // Registers itself as the writer's callback until it is destroyed.
-    TFlashMemoryUtilityForm(IFlashUtilityWriter* AFlashWriter, const InterfacePtr<IDeviceLink>& ADeviceLink,
-                            QWidget* Owner = nullptr);
+    TFlashMemoryUtilityForm(const InterfacePtr<IFlashWriter>& AFlashWriter,
+                            const InterfacePtr<IDeviceLink>& ADeviceLink, QWidget* Owner = nullptr);
     ~TFlashMemoryUtilityForm() override;
 
-    // ---- IFlashUtilityCallback ----
+    // ---- IFlashWriterCallback ----
+    // Neither fails: progress is only shown, and the user's input only looked at.
     void SetProgress(int32_t Position) noexcept override;
     bool QueryAbort() noexcept override;
 
@@ -104,14 +107,21 @@ private:
     // Runs Body inside a transaction; a failure of the writer is shown and ends the
     // operation. False when it failed.
     template <class TBody> bool InTransaction(TBody&& Body);
+    // Runs an event handler; a failure of the writer is shown, as no exception may leave an
+    // event handler.
+    void Guarded(void (TFlashMemoryUtilityForm::*Handler)());
     // After a step of a sector loop: true when the user asked to abort.
     bool StepDone(int32_t& Position, int32_t Step);
+    // Whether the address lies in a flash section of memory space 0.
+    bool InFlash(uint64_t Address);
+    // The writer's section Index; false when it has none.
+    bool Section(int32_t Index, TFlashSection& Result);
 
     // Fields in the order of the dialog's data.
     bool FReady = false;
     uint8_t FBusy = 0;
     uint8_t FSource = 0;
-    IFlashUtilityWriter* FFlashWriter; // not owned; outlives the dialog
+    InterfacePtr<IFlashWriter> FFlashWriter;
     InterfacePtr<IDeviceLink> FDeviceLink;
     bool FAbortFlag = false;
     QString FFlashBaseText;
@@ -158,6 +168,7 @@ public:
 };
 
 // Shows the dialog modally for the writer of a core and the core's device link.
-void ShowFlashMemoryUtility(IFlashUtilityWriter* FlashWriter, const InterfacePtr<IDeviceLink>& DeviceLink);
+void ShowFlashMemoryUtility(const InterfacePtr<IFlashWriter>& FlashWriter,
+                            const InterfacePtr<IDeviceLink>& DeviceLink);
 
 } // namespace benchware

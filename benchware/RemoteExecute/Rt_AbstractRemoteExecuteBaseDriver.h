@@ -45,14 +45,6 @@ namespace benchware {
 
 RACKMERE_DECLARE_EXCEPTION(ERemoteExecuteError, Exception)
 
-// A flash range the writer may touch. GetFlashMemory hands out its address: the start
-// address is its second 32-bit field.
-struct TFlashSection {
-    uint32_t MemorySpace = 0;
-    uint32_t StartAddress = 0;
-    uint32_t EndAddress = 0;
-};
-
 inline constexpr int32_t cAgentStatus_Success = 0;
 inline constexpr int32_t cAgentStatus_SectorNotBlank = 8;
 // The host's own failure answer (aborted).
@@ -168,7 +160,8 @@ public:
     int32_t ProgramFlash(int32_t Section, const InterfacePtr<IDataChunkImage>& Data, bool AutoChecksum,
                          bool PreserveSectorData, bool ResetAfterLoad, bool VerifyWrite);
     int32_t GetSectionCount() const { return int32_t(FSections.size()); }
-    // Nil when Index is out of range.
+    // The flash ranges the writer may touch (TFlashSection of the runtime, which
+    // GetFlashMemory hands out); nil when Index is out of range.
     const TFlashSection* GetSection(int32_t Index) const;
     bool IsAborted();
 
@@ -266,6 +259,14 @@ template <class TWriter, class... Args> InterfacePtr<IFlashWriter> CreateFlashWr
     InterfacePtr<IFlashWriter> result(writer);
     writer->SetDefaults();
     return result;
+}
+
+// The writer class of a processor driver (TFlashWriterClass) for TWriter, which is made with
+// the driver, the construction flag and a copy of Args.
+template <class TWriter, class... Args> auto FlashWriterClass(Args... args) {
+    return [=](IKorvoDriver* Driver, uint8_t ConstructionFlag) {
+        return CreateFlashWriter<TWriter>(Driver, ConstructionFlag, args...);
+    };
 }
 
 } // namespace benchware

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "benchware/FlashUtility/Form_FlashMemoryUtility.h"
+#include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 
@@ -285,7 +287,29 @@ TKorvoProcessorDriver::TKorvoProcessorDriver(uint8_t AProcessorKind, int32_t ADe
     FDebugManager = FDebugManagerObject;
 }
 
-TKorvoProcessorDriver::~TKorvoProcessorDriver() = default;
+TKorvoProcessorDriver::TKorvoProcessorDriver(uint8_t AProcessorKind,
+                                             const TFlashWriterClass& AFlashWriterClass,
+                                             int32_t ADeviceClassCode)
+    : TKorvoProcessorDriver(AProcessorKind, ADeviceClassCode) {
+    MakeFlashWriter(AFlashWriterClass);
+}
+
+TKorvoProcessorDriver::~TKorvoProcessorDriver() {
+    // Before the debug manager goes: a writer that still holds a session removes its halt
+    // breakpoints through it.
+    FFlashWriter = nullptr;
+}
+
+void TKorvoProcessorDriver::MakeFlashWriter(const TFlashWriterClass& WriterClass) {
+    FFlashWriter = nullptr;
+    if (WriterClass) FFlashWriter = WriterClass(static_cast<IKorvoDriver*>(this), 1);
+}
+
+void TKorvoProcessorDriver::ShowFlashMemoryUtility(const InterfacePtr<IDeviceLink>& DeviceLink) {
+    if (!FFlashWriter)
+        throw Exception(QStringLiteral("The device %1 has no flash memory to program.").arg(GetDeviceName()));
+    benchware::ShowFlashMemoryUtility(FFlashWriter, DeviceLink);
+}
 
 TDeviceMemoryInformation& TKorvoProcessorDriver::MemoryInformation() {
     if (!FConstraintFileRead) {
@@ -345,6 +369,7 @@ bool TKorvoProcessorDriver::GetInterface(const TGUID& iid, void** obj) noexcept 
     };
     if (iid == IDeviceDebugManager::IID) return give(FDebugManager.Get());
     if (iid == IDeviceProcessorInformation::IID) return give(FProcessorInformation.Get());
+    if (iid == IFlashWriter::IID && FFlashWriter) return give(FFlashWriter.Get());
     if (iid == IDeviceMemoryInformation::IID) {
         try {
             MemoryInformation();
@@ -353,7 +378,7 @@ bool TKorvoProcessorDriver::GetInterface(const TGUID& iid, void** obj) noexcept 
         }
         return give(FMemoryInformation.Get());
     }
-    return TKorvoDriver::GetInterface(iid, obj);
+    return TBase::GetInterface(iid, obj);
 }
 
 } // namespace benchware

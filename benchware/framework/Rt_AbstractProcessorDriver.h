@@ -8,15 +8,21 @@
 // and the one system breakpoint that soft breakpoints need on cores where they require
 // hardware.
 //
-// Ownership: the driver owns its manager; the manager and the breakpoints refer back to the
-// driver without a reference and are not used once the driver is gone.
+// A core with a flash memory that it programs itself (a remote-execute flash writer) gets
+// the writer at construction; the driver then offers the flash memory utility for it.
+//
+// Ownership: the driver owns its manager and its flash writer; the manager, the breakpoints
+// and the writer refer back to the driver without a reference and are not used once the
+// driver is gone.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "benchware/framework/Rt_DeviceMemoryInformation.h"
 #include "benchware/framework/Rt_DeviceProcessorInformation.h"
+#include "rtl/idl/FlashUtilityInterfaces.h"
 
 namespace benchware {
 
@@ -120,9 +126,21 @@ enum TProcessorClassCode : int32_t {
     cProcessorClass_Generic = 3,
 };
 
-class TKorvoProcessorDriver : public TKorvoDriver {
+// Makes the flash writer of a processor driver for the driver whose core runs its agent,
+// with the writer's construction flag (1 for a processor driver's own writer).
+using TFlashWriterClass =
+    std::function<InterfacePtr<IFlashWriter>(IKorvoDriver* Driver, uint8_t ConstructionFlag)>;
+
+class TKorvoProcessorDriver : public TInterfacedExtends<TKorvoDriver, IFlashUtilityLauncherImpl> {
+    using TBase = TInterfacedExtends<TKorvoDriver, IFlashUtilityLauncherImpl>;
+
 public:
     TKorvoProcessorDriver(uint8_t AProcessorKind, int32_t ADeviceClassCode);
+    // Also makes the core's flash writer with AFlashWriterClass (none when it is empty). The
+    // writer is made while the driver is still being built, so it must not call the driver
+    // before it is used.
+    TKorvoProcessorDriver(uint8_t AProcessorKind, const TFlashWriterClass& AFlashWriterClass,
+                          int32_t ADeviceClassCode);
     ~TKorvoProcessorDriver() override;
 
     bool IsProcessor() override { return FDeviceClassCode == cProcessorClass_Hard; }
@@ -133,6 +151,8 @@ public:
     uint8_t ProcessorKind() const { return FProcessorKind; }
     TDeviceDebugManager& DebugManager() const { return *FDebugManagerObject; }
     TDeviceProcessorInformation& ProcessorInformation() const { return *FProcessorInformationObject; }
+    // None unless the driver was made with a flash writer.
+    const InterfacePtr<IFlashWriter>& FlashWriter() const { return FFlashWriter; }
     // The core's memory map. It is read from the constraint file when first asked for, not
     // in the constructor, so that the file is chosen by the concrete driver's device and
     // base names and its bus names are matched against its memory spaces.
@@ -149,10 +169,19 @@ public:
     // the bus name in any letter case (0 when none is).
     void ApplyConstraintRecord(const QString& Line);
 
+    // ---- IFlashUtilityLauncher ----
+    // Shows the flash memory utility modally for the flash writer and the device of the
+    // link; raises when the driver has no flash writer.
+    void ShowFlashMemoryUtility(const InterfacePtr<IDeviceLink>& DeviceLink) override;
+
 protected:
-    // Hands out the owned debug manager and the two information objects, each with its own
-    // reference count.
+    // Hands out the owned debug manager, the two information objects and the flash writer
+    // (when there is one), each with its own reference count, and answers the flash
+    // utility launcher itself.
     bool GetInterface(const TGUID& iid, void** obj) noexcept override;
+    // A new flash writer made with WriterClass for this driver in place of the one it had
+    // (none when WriterClass is empty).
+    void MakeFlashWriter(const TFlashWriterClass& WriterClass);
     // The folder of the constraint files, with a trailing "/": "Library/Embedded/" in the
     // program folder.
     virtual QString ConstraintFileFolder();
@@ -167,6 +196,7 @@ private:
     bool FConstraintFileRead = false;
     InterfacePtr<IDeviceDebugManager> FDebugManager;
     TDeviceDebugManager* FDebugManagerObject;
+    InterfacePtr<IFlashWriter> FFlashWriter;
 };
 
 } // namespace benchware

@@ -23,3 +23,10 @@ void TDataChunkImageInterface::GrowWordCount(uint32_t Count, int32_t) {
 InterfacePtr<IFlashWriter> GetKorvoDriverFlashWriter(IKorvoDriver* ADriver) {
     return QueryInterfacePtr<IFlashWriter>(ADriver);
 }
+
+bool GetFlashWriterSection(IFlashWriter& AWriter, int32_t Index, TFlashSection& Section) {
+    const auto* section = static_cast<const TFlashSection*>(AWriter.GetFlashMemory(Index));
+    if (!section) return false;
+    Section = *section;
+    return true;
+}

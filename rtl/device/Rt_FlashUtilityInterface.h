@@ -16,6 +16,14 @@ struct TDataChunkImage {
     int32_t WordCount = 0;
 };
 
+// A flash range of a flash writer, as GetFlashMemory hands it out: the memory space, the
+// first address and the last address (inclusive).
+struct TFlashSection {
+    uint32_t MemorySpace = 0;
+    uint32_t StartAddress = 0;
+    uint32_t EndAddress = 0;
+};
+
 // The record as an interface; it shares the record's word array.
 class TDataChunkImageInterface : public TInterfacedObject<IDataChunkImageImpl> {
 public:
@@ -36,6 +44,9 @@ private:
     std::shared_ptr<std::vector<uint32_t>> FData;
     int32_t FWordCount;
 };
+
+// A copy of the writer's flash section Index; false when it has no such section.
+bool GetFlashWriterSection(IFlashWriter& AWriter, int32_t Index, TFlashSection& Section);
 
 // The driver taken as a flash writer; none when it does not offer one.
 InterfacePtr<IFlashWriter> GetKorvoDriverFlashWriter(IKorvoDriver* ADriver);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/XPButtonEdits.h"
 #include "rtl/device/Rt_FlashUtilityInterface.h"
+#include "rtl/idl/FlashUtilityInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "testing/TestSupport.h"
@@ -33,30 +35,33 @@ constexpr uint32_t cSectorSize = 0x1000;
 
 // A writer over sectors of 4 KiB from each section's start. Records every flash call as a
 // line; operations ask the callback about progress and abort as a real writer does.
-class TFakeFlashWriter : public IFlashUtilityWriter {
+class TFakeFlashWriter : public TInterfacedObject<IFlashWriterStub> {
 public:
-    std::vector<TFlashWriterSection> Sections;
+    std::vector<TFlashSection> Sections;
     QStringList Calls;
     uint32_t RAMBase = 0x20000000;
     int32_t BeginResult = 1;
     std::set<uint32_t> DirtySectors;
     int32_t Differences = 0;
     std::vector<uint32_t> LastData;
-    IFlashUtilityCallback* Callback = nullptr;
+    InterfacePtr<IFlashWriterCallback> Callback;
     // Runs inside every sector operation, as a user acting while it runs.
     std::function<void()> DuringOperation;
+    // Raised by the next flash operation, as a writer whose target fails.
+    QString Failure;
 
     void SetRAMBaseAddress(uint32_t A) override { RAMBase = A; }
     uint32_t GetRAMBaseAddress() override { return RAMBase; }
-    int32_t BeginSession() override {
+    int32_t BeginFlashAccess() override {
         Calls << "BeginSession";
         return BeginResult;
     }
-    int32_t EndSession() override {
+    int32_t EndFlashAccess() override {
         Calls << "EndSession";
         return 0;
     }
-    int32_t ProgramFlash(int32_t S, IDataChunkImage* D, bool A, bool P, bool R, bool V) override {
+    int32_t WriteFlashImage(int32_t S, const InterfacePtr<IDataChunkImage>& D, int32_t A, int32_t P,
+                            int32_t R, int32_t V) override {
         Keep(D);
         Calls << QString("ProgramFlash %1 0x%2 %3 %4%5%6%7")
                      .arg(S)
@@ -68,40 +73,46 @@ public:
                      .arg(int(V));
         return 0;
     }
-    int32_t BlankCheckSectors(int32_t S, uint32_t A, uint32_t B) override {
+    int32_t BlankCheckSectors(int32_t S, int32_t A, int32_t B) override {
         Calls << QString("BlankCheckSectors %1 %2 %3").arg(S).arg(A).arg(B);
-        return Step() ? 1 : DirtySectors.contains(A) ? 8 : 0;
+        return Step() ? 1 : DirtySectors.contains(uint32_t(A)) ? 8 : 0;
     }
     int32_t EraseAddressRange(int32_t S, uint32_t A, uint32_t B, bool P) override {
         Calls << QString("EraseAddressRange %1 0x%2 0x%3 %4").arg(S).arg(A, 0, 16).arg(B, 0, 16).arg(int(P));
         return 0;
     }
-    int32_t EraseSectorRange(int32_t S, uint32_t A, uint32_t B) override {
+    int32_t EraseSectorRange(int32_t S, int32_t A, int32_t B) override {
         Calls << QString("EraseSectorRange %1 %2 %3").arg(S).arg(A).arg(B);
         return Step() ? 1 : 0;
     }
-    int32_t VerifyFlash(int32_t S, IDataChunkImage* D, uint32_t A, uint32_t C, bool X) override {
+    int32_t VerifyFlash(int32_t S, const InterfacePtr<IDataChunkImage>& D, uint32_t A, int32_t C,
+                        bool X) override {
         Keep(D);
         Calls << QString("VerifyFlash %1 0x%2 %3 %4").arg(S).arg(A, 0, 16).arg(C).arg(int(X));
         return Differences;
     }
     void ClearSections() override { Sections.clear(); }
-    int32_t GetSectionCount() override { return int32_t(Sections.size()); }
-    void AddSection(uint32_t M, uint32_t S, uint32_t E) override { Sections.push_back({M, S, E}); }
-    void RequestAbort() override {}
-    uint32_t SectorToAddress(int32_t S, uint32_t N) override {
-        return Sections.at(size_t(S)).StartAddress + N * cSectorSize;
+    int32_t GetFlashMemoryCount() override { return int32_t(Sections.size()); }
+    int32_t AddSection(int32_t M, uint32_t S, uint32_t E) override {
+        Sections.push_back({uint32_t(M), S, E});
+        return 0;
     }
-    TFlashWriterSection GetSection(int32_t I) override { return Sections.at(size_t(I)); }
-    uint32_t AddressToSector(int32_t S, uint32_t A) override {
-        return (A - Sections.at(size_t(S)).StartAddress) / cSectorSize;
+    uint32_t SectorToAddress(int32_t S, int32_t N) override {
+        return Sections.at(size_t(S)).StartAddress + uint32_t(N) * cSectorSize;
     }
-    bool IsAddressInSection(uint32_t M, uint32_t A) override {
-        for (const TFlashWriterSection& s : Sections)
-            if (s.MemorySpace == M && s.StartAddress <= A && A <= s.EndAddress) return true;
+    void* GetFlashMemory(int32_t I) override {
+        return size_t(I) < Sections.size() ? &Sections[size_t(I)] : nullptr;
+    }
+    int32_t AddressToSector(int32_t S, uint32_t A) override {
+        return int32_t((A - Sections.at(size_t(S)).StartAddress) / cSectorSize);
+    }
+    bool IsAddressInSection(int32_t M, uint32_t A) override {
+        FailWhenAsked();
+        for (const TFlashSection& s : Sections)
+            if (s.MemorySpace == uint32_t(M) && s.StartAddress <= A && A <= s.EndAddress) return true;
         return false;
     }
-    void SetCallback(IFlashUtilityCallback* C) override { Callback = C; }
+    void SetCallback(const InterfacePtr<IFlashWriterCallback>& C) override { Callback = C; }
 
     // Calls of flash operations only.
     QStringList Operations() const {
@@ -115,9 +126,13 @@ private:
     // True when the operation was aborted.
     bool Step() {
         if (DuringOperation) DuringOperation();
+        FailWhenAsked();
         return Callback && Callback->QueryAbort();
     }
-    void Keep(IDataChunkImage* D) {
+    void FailWhenAsked() {
+        if (!Failure.isEmpty()) throw Exception(std::exchange(Failure, QString()));
+    }
+    void Keep(const InterfacePtr<IDataChunkImage>& D) {
         LastData.clear();
         for (uint32_t i = 0; i < D->GetWordCount(); ++i)
             LastData.push_back(D->GetWord(i));
@@ -157,7 +172,7 @@ protected:
     // A writer with one 64 KiB flash of 4 KiB sectors at 0x10000000.
     void WithFlash() { Writer.Sections = {{0, 0x10000000, 0x1000FFFF}}; }
     std::unique_ptr<TFlashMemoryUtilityForm> Open() {
-        auto form = std::make_unique<TFlashMemoryUtilityForm>(&Writer, Link);
+        auto form = std::make_unique<TFlashMemoryUtilityForm>(WriterRef, Link);
         Shown.clear();
         return form;
     }
@@ -174,7 +189,8 @@ protected:
         return file.fileName();
     }
 
-    TFakeFlashWriter Writer;
+    InterfacePtr<TFakeFlashWriter> WriterRef{new TFakeFlashWriter};
+    TFakeFlashWriter& Writer{*WriterRef};
     InterfacePtr<TFakeDeviceLink> Link{new TFakeDeviceLink};
     std::vector<TShownDialog> Shown;
     std::function<int32_t(TDialogRequest&)> Answer;
@@ -195,7 +211,7 @@ TEST_F(FlashMemoryUtility, WithoutSectionsEverythingIsOutsideTheFlash) {
     EXPECT_EQ(form->EditFlashSize->text(), "0");
     EXPECT_EQ(form->EditRAMBaseAddress->text(), "0x20000000");
     EXPECT_EQ(form->comboFlashSizeUnits->currentText(), "Byte");
-    EXPECT_EQ(Writer.Callback, form.get());
+    EXPECT_EQ(Writer.Callback.Get(), static_cast<IFlashWriterCallback*>(form.get()));
 
     form->ButtonDownloadToFlash->click();
     form->ButtonVerify->click();
@@ -206,7 +222,7 @@ TEST_F(FlashMemoryUtility, WithoutSectionsEverythingIsOutsideTheFlash) {
     EXPECT_EQ(Shown.at(0).Kind, mtError);
     EXPECT_TRUE(Writer.Calls.isEmpty());
     form.reset();
-    EXPECT_EQ(Writer.Callback, nullptr);
+    EXPECT_EQ(Writer.Callback.Get(), nullptr);
 }
 
 TEST_F(FlashMemoryUtility, StartsFromTheWritersFirstSection) {
@@ -560,6 +576,24 @@ TEST_F(FlashMemoryUtility, TransactionLocksTheControlsAndShowsProgress) {
     EXPECT_EQ(Shown.back().Kind, mtError);
     EXPECT_EQ(form->Busy(), 0);
     EXPECT_TRUE(form->ButtonEraseSectorRange->isEnabled());
+
+    // A writer that fails inside an operation: the failure is shown, the session still ends
+    // and the controls come back; outside an operation the failure is shown too.
+    Writer.BeginResult = 1;
+    for (QPushButton* button : {form->ButtonEraseSectorRange, form->ButtonEraseAddressRange}) {
+        Writer.Calls.clear();
+        Shown.clear();
+        Writer.Failure = "target gone";
+        button->click();
+        ASSERT_FALSE(Shown.empty()) << button->objectName().toStdString();
+        EXPECT_TRUE(Shown.back().Msg.startsWith("The flash writer failed."))
+            << Shown.back().Msg.toStdString();
+        EXPECT_EQ(Shown.back().Kind, mtError);
+        EXPECT_TRUE(Writer.Calls.isEmpty() || Writer.Calls.last() == "EndSession")
+            << Writer.Calls.join(", ").toStdString();
+        EXPECT_EQ(form->Busy(), 0);
+        EXPECT_TRUE(button->isEnabled());
+    }
 }
 
 TEST_F(FlashMemoryUtility, AbortButtonAndEscapeStopAnOperation) {

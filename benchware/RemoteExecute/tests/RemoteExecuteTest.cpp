@@ -31,7 +31,6 @@ protected:
     void TearDown() override {
         SetSafecallExceptionHook(FPreviousHook);
         Writer = nullptr;
-        if (Attached) Attached->Driver->FlashWriter = nullptr;
         Attached.reset();
         Channel.CloseChannel();
     }
@@ -41,9 +40,8 @@ protected:
                                      bool MostSignificantFirst = false) {
         const QString file = WriteAgentFile(Dir, Agent);
         TSimAgentCoreDriver* driver = Attached->Driver;
-        driver->FlashWriter = benchware::CreateFlashWriter<TSimAgentFlashWriter>(
-            static_cast<IKorvoDriver*>(driver), file, MostSignificantFirst);
-        Writer = driver->FlashWriter;
+        driver->UseFlashWriter(benchware::FlashWriterClass<TSimAgentFlashWriter>(file, MostSignificantFirst));
+        Writer = driver->FlashWriter();
         auto& writer = static_cast<TSimAgentFlashWriter&>(*Writer.Get());
         writer.SetAgentWait(
             [this](int32_t Milliseconds) { Time.Advance(int64_t(Milliseconds) * 1'000'000); });
@@ -265,9 +263,9 @@ TEST_F(RemoteExecute, VerifyCountsDifferencesAndRefusesWhatItCannotCompare) {
 
 TEST_F(RemoteExecute, AnAgentProgramThatCannotBeReadStopsWithAClearError) {
     TSimAgentCoreDriver* driver = Attached->Driver;
-    driver->FlashWriter = benchware::CreateFlashWriter<TSimAgentFlashWriter>(
-        static_cast<IKorvoDriver*>(driver), Dir.filePath(u"missing.hex"_qs));
-    Writer = driver->FlashWriter;
+    driver->UseFlashWriter(
+        benchware::FlashWriterClass<TSimAgentFlashWriter>(Dir.filePath(u"missing.hex"_qs)));
+    Writer = driver->FlashWriter();
     EXPECT_TRUE(Writer->GetInitialized());
     EXPECT_FALSE(Writer->GetProgramLoaded());
     EXPECT_EQ(Writer->BeginFlashAccess(), 0);
@@ -281,9 +279,8 @@ TEST_F(RemoteExecute, AnAgentProgramThatCannotBeReadStopsWithAClearError) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(":10000000ZZ\n");
     bad.close();
-    driver->FlashWriter = benchware::CreateFlashWriter<TSimAgentFlashWriter>(
-        static_cast<IKorvoDriver*>(driver), bad.fileName());
-    Writer = driver->FlashWriter;
+    driver->UseFlashWriter(benchware::FlashWriterClass<TSimAgentFlashWriter>(bad.fileName()));
+    Writer = driver->FlashWriter();
     EXPECT_FALSE(Writer->GetProgramLoaded());
     EXPECT_THROW(Writer->EraseSectorRange(0, 0, 0), ESafecallException);
     EXPECT_TRUE(SafecallMessages.last().contains(u"cannot be read"_qs))

@@ -23,7 +23,11 @@ class TSimAgentCoreDriver : public benchware::TKorvoProcessorDriver {
 public:
     TSimAgentCoreDriver()
         : TKorvoProcessorDriver(0, benchware::cProcessorClass_Soft) {}
-    ~TSimAgentCoreDriver() override { FlashWriter = nullptr; }
+    // The writer goes while the core's memory access is still this class's.
+    ~TSimAgentCoreDriver() override { MakeFlashWriter(nullptr); }
+
+    // A new flash writer, as a driver made with WriterClass has; a test tries several.
+    void UseFlashWriter(const benchware::TFlashWriterClass& WriterClass) { MakeFlashWriter(WriterClass); }
 
     int32_t GetRegisterIndex_PC() override { return 0; }
     int32_t GetProcessorRegisterCount() override { return 1; }
@@ -71,18 +75,7 @@ public:
         return WriteMemory(Space, units.data(), Address, 4);
     }
 
-    InterfacePtr<IFlashWriter> FlashWriter;
     int MemoryReads = 0;
-
-protected:
-    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
-        if (iid == IFlashWriter::IID && FlashWriter) {
-            FlashWriter->_AddRef();
-            *obj = FlashWriter.Get();
-            return true;
-        }
-        return TKorvoProcessorDriver::GetInterface(iid, obj);
-    }
 };
 
 // The core's flash, programmed through the agent: sectors of the map's size, program
@@ -94,9 +87,9 @@ public:
     static constexpr uint32_t cDataBuffer = 0x1000;
     static constexpr uint32_t cBlockSize = 256;
 
-    TSimAgentFlashWriter(IKorvoDriver* ADriver, const QString& AFile, bool AMostSignificantFirst = false,
-                         sim::TSimAgentMemoryMap AMap = {})
-        : TAbstractRemoteExecuteBaseDriver(ADriver, 1)
+    TSimAgentFlashWriter(IKorvoDriver* ADriver, uint8_t AConstructionFlag, const QString& AFile,
+                         bool AMostSignificantFirst = false, sim::TSimAgentMemoryMap AMap = {})
+        : TAbstractRemoteExecuteBaseDriver(ADriver, AConstructionFlag)
         , FFile(AFile)
         , FMostSignificantFirst(AMostSignificantFirst)
         , FMap(AMap) {}
@@ -185,6 +178,30 @@ inline InterfacePtr<IDataChunkImage> ChunkOf(uint32_t Address, const std::vector
     TDataChunkImage image = benchware::MakeDataChunk(Address, int64_t(Units.size()));
     *image.Data = Units;
     return InterfacePtr<IDataChunkImage>(new TDataChunkImageInterface(image));
+}
+
+// Intel HEX text of Data at Address: an extended linear address record, then 16-byte
+// data records.
+inline QByteArray IntelHex(uint32_t Address, const std::vector<uint32_t>& Data) {
+    auto record = [](uint8_t Type, uint16_t Offset, const std::vector<uint8_t>& Bytes) {
+        std::vector<uint8_t> all{uint8_t(Bytes.size()), uint8_t(Offset >> 8), uint8_t(Offset), Type};
+        all.insert(all.end(), Bytes.begin(), Bytes.end());
+        uint8_t sum = 0;
+        QByteArray line(":");
+        for (uint8_t b : all) {
+            sum = uint8_t(sum + b);
+            line += QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
+        }
+        return line + QByteArray::number(uint8_t(-sum), 16).rightJustified(2, '0').toUpper() + "\n";
+    };
+    QByteArray text = record(4, 0, {uint8_t(Address >> 24), uint8_t(Address >> 16)});
+    for (size_t at = 0; at < Data.size(); at += 16) {
+        std::vector<uint8_t> bytes;
+        for (size_t i = at; i < std::min(Data.size(), at + 16); ++i)
+            bytes.push_back(uint8_t(Data[i]));
+        text += record(0, uint16_t(Address + at), bytes);
+    }
+    return text + record(1, 0, {});
 }
 
 inline std::vector<uint32_t> Pattern(size_t Count, uint32_t Seed) {

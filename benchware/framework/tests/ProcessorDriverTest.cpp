@@ -1,12 +1,19 @@
 // The processor driver base: its class code, its debug manager's pools and modes, soft
-// breakpoints written into target memory, and the probe for writable memory.
+// breakpoints written into target memory, the probe for writable memory, and the flash
+// writer and flash memory utility it offers.
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 
+#include <QLineEdit>
+
+#include "benchware/FlashUtility/Form_FlashMemoryUtility.h"
 #include "benchware/framework/Rt_AbstractProcessorDriver.h"
 #include "benchware/framework/tests/FrameworkTestSupport.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/FlashUtilityInterfacesStubs.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
+#include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 
 using namespace benchware;
 
@@ -20,6 +27,13 @@ class TTestProcessor : public TKorvoProcessorDriver {
 public:
     explicit TTestProcessor(int32_t ClassCode = cProcessorClass_Soft)
         : TKorvoProcessorDriver(61, ClassCode) {
+        FillMemory();
+    }
+    TTestProcessor(const TFlashWriterClass& WriterClass, int32_t ClassCode)
+        : TKorvoProcessorDriver(61, WriterClass, ClassCode) {
+        FillMemory();
+    }
+    void FillMemory() {
         for (int64_t a = 0; a < 0x1100; ++a)
             Memory[a] = uint32_t((a < 0x100 ? a : a * 7) & 0xFF);
     }
@@ -65,6 +79,32 @@ public:
     int64_t GetHardwareValue2() override { return Address; }
     int64_t Address = 0;
     LongBool Enabled = 0;
+};
+
+// A flash writer as a driver's writer class makes it: it keeps what it was made with and
+// answers what the flash memory utility asks when it opens.
+class TMadeFlashWriter : public TInterfacedObject<IFlashWriterStub> {
+public:
+    TMadeFlashWriter(IKorvoDriver* ADriver, uint8_t AFlag, int& ALive)
+        : Driver(ADriver)
+        , Flag(AFlag)
+        , Live(ALive) {
+        ++Live;
+    }
+    ~TMadeFlashWriter() override { --Live; }
+    uint32_t GetRAMBaseAddress() override { return 0x4000; }
+    int32_t GetFlashMemoryCount() override { return 0; }
+    void SetCallback(const InterfacePtr<IFlashWriterCallback>& C) override { Callback = C; }
+
+    IKorvoDriver* Driver;
+    uint8_t Flag;
+    int& Live;
+    InterfacePtr<IFlashWriterCallback> Callback;
+};
+
+class TNamedDeviceLink : public TInterfacedObject<IDeviceLinkStub> {
+public:
+    QString GetDeviceName() override { return "MRW3000"; }
 };
 
 enum TOp { SetSoft, SetHard, SetAny, NewSoft, NewHard };
@@ -268,4 +308,60 @@ TEST(DeviceDebugManager, BreakpointsThroughTheDeviceRecordOnTheSimulatedCore) {
     EXPECT_TRUE(device.RemoveSoftBreakpoint(0, 0x30));
     EXPECT_EQ(driver->Memory[0x30], 0x30u);
     EXPECT_EQ(device.SoftBreakpointCount(), 0);
+}
+
+TEST(ProcessorDriver, OffersItsFlashWriterAndTheFlashMemoryUtility) {
+    const InterfacePtr<IDeviceLink> link(new TNamedDeviceLink);
+    std::vector<QString> shownForms;
+    const TModalFormHook previous = SetModalFormHook([&](TFormWithHelp& Form) {
+        shownForms.push_back(Form.windowTitle());
+        auto* form = dynamic_cast<TFlashMemoryUtilityForm*>(&Form);
+        EXPECT_TRUE(form);
+        if (form) {
+            EXPECT_EQ(form->EditRAMBaseAddress->text(), "0x00004000");
+        }
+        return int32_t(mrOk);
+    });
+    auto ask = [](TKorvoProcessorDriver& Driver, auto& Result) {
+        return ::Supports(static_cast<IInterface*>(static_cast<IKorvoDriver*>(&Driver)), Result);
+    };
+
+    int live = 0;
+    TMadeFlashWriter* made = nullptr;
+    {
+        TTestProcessor driver(
+            [&](IKorvoDriver* Driver, uint8_t Flag) {
+                made = new TMadeFlashWriter(Driver, Flag, live);
+                return InterfacePtr<IFlashWriter>(made);
+            },
+            cProcessorClass_Soft);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->Driver, static_cast<IKorvoDriver*>(&driver));
+        EXPECT_EQ(made->Flag, 1);
+        InterfacePtr<IFlashWriter> writer;
+        ASSERT_TRUE(ask(driver, writer));
+        EXPECT_EQ(writer.Get(), static_cast<IFlashWriter*>(made));
+        writer = nullptr;
+
+        InterfacePtr<IFlashUtilityLauncher> launcher;
+        ASSERT_TRUE(ask(driver, launcher));
+        launcher->ShowFlashMemoryUtility(link);
+        EXPECT_EQ(shownForms, std::vector<QString>{"Flash Memory Controller"});
+        // The dialog was the writer's callback only while it lived.
+        EXPECT_EQ(made->Callback.Get(), nullptr);
+        EXPECT_EQ(live, 1);
+    }
+    EXPECT_EQ(live, 0) << "the driver releases its writer";
+
+    // Without a flash writer: no writer to ask for, and the utility answers a failure and
+    // shows nothing.
+    shownForms.clear();
+    TTestProcessor plain;
+    InterfacePtr<IFlashWriter> writer;
+    EXPECT_FALSE(ask(plain, writer));
+    InterfacePtr<IFlashUtilityLauncher> launcher;
+    ASSERT_TRUE(ask(plain, launcher));
+    EXPECT_TRUE(Failed(launcher->Raw_ShowFlashMemoryUtility(link.Get())));
+    EXPECT_TRUE(shownForms.empty());
+    SetModalFormHook(previous);
 }
