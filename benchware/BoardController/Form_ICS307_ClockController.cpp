@@ -12,9 +12,11 @@
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/ClockSynth/ICS307_Arithmetic.h"
 #include "platform/Exception.h"
+#include "platform/Registry.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPExtCtrls.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/util/RT_BusNames.h"
 #include "rtl/util/RT_Numbers.h"
@@ -75,8 +77,13 @@ const std::array<TClockCalculatorForm::TPreset, 18> TClockCalculatorForm::Preset
     {"200 Mhz", 0x210B01},
 }};
 
-const char* const TClockCalculatorForm::CalculatorAddress =
-    "https://www.renesas.com/search?keywords=ICS307%20calculator";
+QString TClockCalculatorForm::CalculatorAddress() {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(SpecialKey_SoftwareVarnoxAppJKW() + QStringLiteral("\\Benchware")))
+        return {};
+    const QString name = QStringLiteral("ClockCalculatorAddress");
+    return registry.ValueExists(name) ? registry.ReadString(name).trimmed() : QString();
+}
 
 TClockCalculatorForm::TClockCalculatorForm(TTessacommController& Controller, QWidget* Owner)
     : TServerDialog(Owner)
@@ -174,7 +181,8 @@ TClockCalculatorForm::TClockCalculatorForm(TTessacommController& Controller, QWi
 
     Label_LinkToICS = new TXPHotLink(this);
     Label_LinkToICS->setObjectName(QStringLiteral("Label_LinkToICS"));
-    Label_LinkToICS->setText(QLatin1String(CalculatorAddress));
+    Label_LinkToICS->setText(CalculatorAddress());
+    Label_LinkToICS->setVisible(!Label_LinkToICS->text().isEmpty());
     Label_LinkToICS->setMinimumWidth(
         Label_LinkToICS->fontMetrics().horizontalAdvance(Label_LinkToICS->text()) + 8);
     clickable(Label_LinkToICS);

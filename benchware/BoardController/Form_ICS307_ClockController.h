@@ -30,8 +30,10 @@ public:
         uint32_t Word;
     };
     static const std::array<TPreset, 18> Presets;
-    // Where Label_LinkToICS leads: the chip vendor's own calculator.
-    static const char* const CalculatorAddress;
+    // Where Label_LinkToICS leads: an online calculator of the chip's control words, kept
+    // in the settings as "ClockCalculatorAddress" under the driver module's key. With
+    // none set, the link is not shown.
+    static QString CalculatorAddress();
 
     explicit TClockCalculatorForm(TTessacommController& Controller, QWidget* Owner = nullptr);
 

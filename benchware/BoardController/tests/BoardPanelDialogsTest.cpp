@@ -216,13 +216,16 @@ TEST(BoardPanelDialogs, TP2PanelFlashesSettingsBoardViewAndClocks) {
                       EXPECT_EQ(Form.ControlWord(), 0u);
                       EXPECT_EQ(ClockRegister(bench), 0u);
                       Form.PredefinedButtons->button(14)->click(); // "133 Mhz"
+                      // With no calculator address set, there is no link to follow.
+                      EXPECT_FALSE(Form.Label_LinkToICS->isVisibleTo(&Form));
+                      Form.Label_LinkToICS->setText(QStringLiteral("https://calculator.example/ics307"));
                       // The link opens in the desktop's browser.
                       QStringList opened;
                       const TNavigationOpeners previous =
                           SetNavigationOpeners({[&](const QString& Address) { opened << Address; }, nullptr});
                       QTest::mouseClick(Form.Label_LinkToICS, Qt::LeftButton);
                       SetNavigationOpeners(previous);
-                      EXPECT_EQ(opened, QStringList{QLatin1String(Form.CalculatorAddress)});
+                      EXPECT_EQ(opened, QStringList{QStringLiteral("https://calculator.example/ics307")});
                   }),
               1);
     EXPECT_EQ(ClockRegister(bench), 0x213E92u);
