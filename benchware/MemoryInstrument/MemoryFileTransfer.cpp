@@ -4,9 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "benchware/framework/Rt_ProgramImage.h"
+#include "platform/AtomicFile.h"
+#include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
@@ -26,29 +27,6 @@ public:
     THourGlass(const THourGlass&) = delete;
     THourGlass& operator=(const THourGlass&) = delete;
 };
-
-QByteArray HexByte(uint32_t Value) {
-    return QByteArray::number(Value & 0xFF, 16).toUpper().rightJustified(2, '0');
-}
-
-// ":" + the record's bytes + their checksum, as one line.
-QByteArray HexRecord(const QByteArray& Bytes) {
-    uint8_t sum = 0;
-    QByteArray line(":");
-    for (char b : Bytes) {
-        sum = uint8_t(sum + uint8_t(b));
-        line += HexByte(uint8_t(b));
-    }
-    line += HexByte(uint8_t(-sum));
-    line += "\r\n";
-    return line;
-}
-
-void SaveFile(const QString& FileName, const QByteArray& Data) {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size() || !file.commit())
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2").arg(FileName, file.errorString()));
-}
 
 void CheckRegion(IMemorySpace& Space, int64_t Count, int64_t SourceAddress) {
     const int64_t size = Space.GetSize();
@@ -119,41 +97,9 @@ bool MemoryAddressFromText(const QString& Text, int64_t& Value) {
 bool WriteIntelHexFile(IMemorySpace* MemorySpace, const QString& FileName, int32_t RecordLength,
                        int64_t OutputAddress, int64_t Count, int64_t SourceAddress) {
     if (!MemorySpace) return false;
-    if (RecordLength < 1 || RecordLength > 255)
-        throw Exception(QStringLiteral("An Intel HEX record holds 1 to 255 bytes, not %1").arg(RecordLength));
-    if (OutputAddress < 0 || Count < 0 || OutputAddress + Count > 0x100000000ll)
-        throw Exception(
-            QStringLiteral("Intel HEX addresses end at 0xFFFFFFFF; 0x%1 bytes from 0x%2 do not fit")
-                .arg(QString::number(Count, 16).toUpper(), QString::number(OutputAddress, 16).toUpper()));
     CheckRegion(*MemorySpace, Count, SourceAddress);
-    THourGlass busy;
-    QByteArray text;
-    std::vector<uint32_t> elements(size_t(RecordLength), 0);
-    int64_t nextBoundary = 0x10000;
-    while (Count > 0) {
-        if (OutputAddress >= nextBoundary) {
-            text += HexRecord(QByteArray::fromHex("02000004") + QByteArray(1, char(OutputAddress >> 24)) +
-                              QByteArray(1, char(OutputAddress >> 16)));
-            nextBoundary = (OutputAddress & ~int64_t(0xFFFF)) + 0x10000;
-        }
-        // A record ends at the next 64 KiB boundary, where the next page's address record goes.
-        const int32_t n = int32_t(std::min<int64_t>({RecordLength, Count, nextBoundary - OutputAddress}));
-        MemorySpace->ReadMemory(elements.data(), SourceAddress, n);
-        QByteArray record;
-        record += char(n);
-        record += char(OutputAddress >> 8);
-        record += char(OutputAddress);
-        record += char(0);
-        for (int32_t i = 0; i < n; ++i)
-            record += char(elements[size_t(i)]);
-        text += HexRecord(record);
-        OutputAddress += n;
-        SourceAddress += n;
-        Count -= n;
-    }
-    text += ":00000001FF\r\n";
-    SaveFile(FileName, text);
-    return true;
+    return SaveMemoryAsIntelHex(InterfacePtr<IMemorySpace>(MemorySpace), FileName, RecordLength, SourceAddress,
+                                Count, OutputAddress);
 }
 
 bool WriteBinaryFile(IMemorySpace* MemorySpace, const QString& FileName, int64_t Count,
@@ -172,7 +118,7 @@ bool WriteBinaryFile(IMemorySpace* MemorySpace, const QString& FileName, int64_t
         SourceAddress += n;
         Count -= n;
     }
-    SaveFile(FileName, data);
+    SaveFileAtomically(FileName, data);
     return true;
 }
 

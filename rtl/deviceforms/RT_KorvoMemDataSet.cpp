@@ -36,22 +36,6 @@ QString Checksum(uint32_t Sum) {
     return Hex((0x100 - (Sum & 0xFF)) & 0xFF, 2);
 }
 
-bool ParseDigits(const QString& Text, int Base, uint64_t& Value) {
-    if (Text.isEmpty()) return false;
-    uint64_t result = 0;
-    for (QChar c : Text) {
-        const int digit = c.isDigit() ? c.digitValue()
-                          : Base == 16 && c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')
-                              ? c.toLower().unicode() - 'a' + 10
-                              : -1;
-        if (digit < 0 || digit >= Base) return false;
-        if (result > (UINT64_MAX - uint64_t(digit)) / uint64_t(Base)) return false;
-        result = result * uint64_t(Base) + uint64_t(digit);
-    }
-    Value = result;
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -182,32 +166,6 @@ bool SaveMemoryAsIntelHex(const InterfacePtr<IMemorySpace>& MemorySpace, const Q
 
 // ---------------------------------------------------------------------------------------
 // Address texts
-
-bool ParseAddressText(const QString& Text, int64_t& Value) {
-    Value = 0;
-    QString text = Text.trimmed();
-    text.remove(QLatin1Char('_'));
-    uint64_t multiplier = 1;
-    if (text.endsWith(QLatin1Char('k'), Qt::CaseInsensitive)) {
-        text.chop(1);
-        multiplier = 1024;
-    }
-    if (text.endsWith(QLatin1Char('m'), Qt::CaseInsensitive)) {
-        text.chop(1);
-        multiplier = 1048576;
-    }
-    uint64_t value = 0;
-    bool ok;
-    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        ok = ParseDigits(text.mid(2), 16, value);
-    else if (text.startsWith(QLatin1Char('$')))
-        ok = ParseDigits(text.mid(1), 16, value);
-    else
-        ok = ParseDigits(text, 10, value);
-    if (!ok || value > uint64_t(INT64_MAX) / multiplier) return false;
-    Value = int64_t(value * multiplier);
-    return true;
-}
 
 int64_t AddressTextToValue(const QString& Text) {
     int64_t value = 0;

@@ -14,6 +14,7 @@
 
 #include "rtl/deviceforms/XPHexEditorDataSet.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/plugin/RT_AddressText.h"
 
 // A fetch or store outside the memory space.
 RACKMERE_DECLARE_EXCEPTION(EMemoryRangeError, Exception)
@@ -56,11 +57,8 @@ private:
 bool SaveMemoryAsIntelHex(const InterfacePtr<IMemorySpace>& MemorySpace, const QString& FileName,
                           int32_t BytesPerLine, int64_t FirstElement, int64_t Bytes, int64_t FileAddress);
 
-// Address and size texts: "_" ignored; a trailing "k" multiplies by 1024, then a trailing
-// "m" by 1048576; "0x" (either case) starts hexadecimal digits, otherwise a decimal number
-// or "$" and hexadecimal digits. Examples: 1k = 1024, 0x1000 = 4096, 1_000 = 1000.
-// False and 0 for anything else, negative or beyond 64 bits included.
-bool ParseAddressText(const QString& Text, int64_t& Value);
+// An address or size text as ParseAddressText reads it (1k = 1024, 0x1000 = 4096,
+// 1_000 = 1000, $FF = 255); 0 for a text it refuses.
 int64_t AddressTextToValue(const QString& Text);
 // "0x" and 8 upper-case hexadecimal digits (more when the value needs them).
 QString AddressToText(int64_t Value);

@@ -16,6 +16,10 @@ bool ParseAddressText(const QString& Text, int64_t& Value) {
         // toULongLong would take a sign or blanks after the prefix.
         if (digits.isEmpty() || digits.front() == u'+' || digits.front() == u'-') return false;
         number = digits.toULongLong(&ok, 16);
+    } else if (text.startsWith(u'$')) {
+        const QString digits = text.mid(1);
+        if (digits.isEmpty() || !digits.front().isLetterOrNumber()) return false;
+        number = digits.toULongLong(&ok, 16);
     } else {
         if (text.isEmpty() || !text.front().isDigit()) return false;
         number = text.toULongLong(&ok, 10);

@@ -1,7 +1,7 @@
 // Memory addresses typed by the user in the board and memory dialogs.
 //
 // Grammar: blanks around the text are ignored and every "_" is removed (0x0100_0000);
-// "0x" (either case) starts a hexadecimal number, otherwise the number is decimal; a final
+// "0x" (either case) or "$" starts a hexadecimal number, otherwise the number is decimal; a final
 // "k" multiplies by 1024 and a final "m" by 1048576, in either case (64k, 0x10k). Anything
 // else, a negative number or a value beyond 64 bits, is refused.
 #pragma once

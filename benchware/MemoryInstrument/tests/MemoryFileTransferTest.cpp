@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ protected:
     QStringList Lines(const QString& File) {
         QFile f(File);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return QString::fromLatin1(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     }
     QString WriteFile(const QString& Name, const QByteArray& Data) {
         const QString path = Folder + u'/' + Name;

@@ -265,7 +265,7 @@ TEST(KorvoMemDataSetTest, AddressTexts) {
     for (const TCase& c : cases) {
         int64_t value = -1;
         EXPECT_EQ(ParseAddressText(QString::fromLatin1(c.Text), value), c.Ok) << c.Text;
-        EXPECT_EQ(value, c.Value) << c.Text;
+        EXPECT_EQ(value, c.Ok ? c.Value : -1) << c.Text;
         EXPECT_EQ(AddressTextToValue(QString::fromLatin1(c.Text)), c.Value) << c.Text;
     }
     EXPECT_EQ(AddressToText(0x1F), QStringLiteral("0x0000001F"));
