@@ -44,6 +44,9 @@ constexpr const char* SimBoardsVariable = "RACKMERE_SIM_BOARDS";
 // The environment variable that names soft devices to append to every board's soft-device
 // chain ("IOB_1x8,RAM_16x32,WB_PROBE"; see AddSoftDevicesByName).
 constexpr const char* SimSoftDevicesVariable = "RACKMERE_SIM_SOFT_DEVICES";
+// The environment variable that says which cables reach each board: "usb", "parallel", or
+// (unset, empty or anything else) both, so that tests can reach a board either way.
+constexpr const char* SimCablesVariable = "RACKMERE_SIM_CABLES";
 // Base addresses of the simulated ports, in board order.
 constexpr uint16_t SimPortAddresses[] = {0x378, 0x278, 0x3BC, 0x268, 0x27C, 0x26C, 0x2BC, 0x2AC};
 } // namespace sim

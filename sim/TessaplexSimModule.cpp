@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Modules.h"
@@ -28,13 +29,20 @@ struct TSimBench {
         const long count = text ? std::strtol(text, &end, 10) : 0;
         const long limit = long(std::size(sim::SimPortAddresses));
         if (!text || *end != '\0' || count < 0 || count > limit) return;
+        const char* cablesText = std::getenv(sim::SimCablesVariable);
+        const std::string cables = cablesText ? cablesText : "";
+        // A port without a cable still exists, as the PC's port does; its board is then
+        // reached over USB alone.
+        const bool parallel = cables != "usb";
+        const bool usb = cables != "parallel";
         for (long i = 0; i < count; ++i) {
             Boards.push_back(std::make_unique<sim::TTessaplexBoard>());
             sim::AddDefaultDevices(*Boards.back(), Time);
             AddNamedDevices(*Boards.back());
             Ports.push_back(
                 std::make_unique<sim::TSimParallelPort>(sim::SimPortAddresses[i], *Boards.back()));
-            UsbCables.push_back(std::make_unique<sim::TSimUsbCable>(*Boards.back()));
+            Ports.back()->SetCableAttached(parallel);
+            if (usb) UsbCables.push_back(std::make_unique<sim::TSimUsbCable>(*Boards.back()));
         }
     }
 
