@@ -6,6 +6,7 @@
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/LiveLock.h"
 #include "gatecraft/ProcessFlowRunner.h"
+#include "gatecraft/UsbDriverCheck.h"
 #include "platform/Exception.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -105,6 +106,12 @@ void TKorvoWorkbench::Initialize() {
     if (FPreferences && (FPreferences->GetGoLiveAtStartup() || FWasLiveAtShutdown)) {
         scan = Live(); // already live: SetLive below does not scan again
         FPreferences->SetLive(true);
+    }
+    if (Client() && FCheckUSBDriver) {
+        const bool before = FCheckUSBDriver;
+        CheckUSBDriverInstallation(FCheckUSBDriver, StartupUsbDriverSteps());
+        // The answer decides whether the next start asks again, also after a crash.
+        if (FCheckUSBDriver != before) SaveGeneralOptions();
     }
     if (FPreferences) FPreferences->NotifyChanged();
     if (scan) ScanPorts(true);

@@ -2,27 +2,27 @@
 
 #include <unistd.h>
 
-#include "platform/Registry.h"
+#include <QFileInfo>
+
+#include "platform/SettingsRoot.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
-#include "rtl/files/Rt_SpecialFolders.h"
 
 namespace gatecraft {
 
 namespace {
 
-const QString cOptionValue = QStringLiteral("CheckUSBDriverInstallation");
-
-QString OptionKey() {
-    return SpecialKey_SoftwareVarnoxAppJKW() + QStringLiteral("\\Gatecraft");
+// The maker's install program, delivered beside the rule file it installs.
+bool DriverInstallerPresent() {
+    return QFileInfo(ProgramFolder() + QStringLiteral("/System/Drivers/Cindermoor")).isExecutable();
 }
 
 } // namespace
 
 TUsbDriverSteps DefaultUsbDriverSteps() {
     return TUsbDriverSteps{
-        [] { return geteuid() == 0; },
+        [] { return geteuid() == 0 && DriverInstallerPresent(); },
         [] { return InTestMode(); },
         [] { return IsLatestVarnoxUSBJTAGDriverInstalled(); },
         [] { return UninstallOldVarnoxUSBJTAGDrivers(); },
@@ -55,13 +55,9 @@ void CheckUSBDriverInstallation(bool& CheckAtStartup, const TUsbDriverSteps& Ste
     }
 }
 
-void CheckUSBDriverAtStartup(const TUsbDriverSteps& Steps) {
-    TRegistry registry;
-    const bool opened = registry.OpenKey(OptionKey(), true);
-    bool check = !(opened && registry.ValueExists(cOptionValue)) || registry.ReadBool(cOptionValue);
-    if (!check) return;
-    CheckUSBDriverInstallation(check, Steps);
-    if (opened) registry.WriteBool(cOptionValue, check);
+TUsbDriverSteps& StartupUsbDriverSteps() {
+    static TUsbDriverSteps steps = DefaultUsbDriverSteps();
+    return steps;
 }
 
 } // namespace gatecraft

@@ -8,8 +8,8 @@ namespace gatecraft {
 
 // The steps the check takes; the defaults reach the driver installer Plugwright.so.
 struct TUsbDriverSteps {
-    // Whether this process may install system files (without those rights nothing is
-    // asked or installed).
+    // Whether this process may install system files and the driver's install program is
+    // there to do it (without either, nothing is asked or installed).
     std::function<bool()> HasAdministratorRights;
     std::function<bool()> InTestMode;
     std::function<bool()> IsLatestInstalled;
@@ -22,8 +22,7 @@ TUsbDriverSteps DefaultUsbDriverSteps();
 // driver installation at startup" whenever the prompt is shown.
 void CheckUSBDriverInstallation(bool& CheckAtStartup, const TUsbDriverSteps& Steps = DefaultUsbDriverSteps());
 
-// The check at start-up when the per-user option asks for it (it does until the user
-// clears the check box); the option keeps the check box's answer.
-void CheckUSBDriverAtStartup(const TUsbDriverSteps& Steps = DefaultUsbDriverSteps());
+// The steps the workbench's start-up check takes: the defaults until a test replaces them.
+TUsbDriverSteps& StartupUsbDriverSteps();
 
 } // namespace gatecraft

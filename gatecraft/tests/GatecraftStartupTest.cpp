@@ -4,10 +4,8 @@
 
 #include "gatecraft/StartupScan.h"
 #include "gatecraft/UsbDriverCheck.h"
-#include "platform/Registry.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_ModuleBinder.h"
-#include "rtl/files/Rt_SpecialFolders.h"
 #include "testing/TestSupport.h"
 
 using namespace gatecraft;
@@ -96,23 +94,6 @@ TEST(UsbDriverCheck, DecisionTable) {
             EXPECT_TRUE(prompt.WasChecked);
         }
     }
-}
-
-TEST(UsbDriverCheck, AClearedBoxStopsTheQuestionAtLaterStarts) {
-    TScriptedSteps steps;
-    {
-        TPromptAnswer prompt(mrNo, false);
-        CheckUSBDriverAtStartup(steps.Steps());
-        EXPECT_EQ(prompt.Shown, 1);
-    }
-    TPromptAnswer again(mrNo, true);
-    CheckUSBDriverAtStartup(steps.Steps());
-    EXPECT_EQ(again.Shown, 0) << "don't ask again";
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(SpecialKey_SoftwareVarnoxAppJKW() + "\\Gatecraft", false));
-    registry.WriteBool("CheckUSBDriverInstallation", true);
-    CheckUSBDriverAtStartup(steps.Steps());
-    EXPECT_EQ(again.Shown, 1) << "asked again once the option is set again";
 }
 
 TEST(StartupScan, LogsTheSimulatedBoardsChains) {

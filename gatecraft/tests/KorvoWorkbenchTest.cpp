@@ -7,6 +7,7 @@
 
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
+#include "gatecraft/UsbDriverCheck.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -396,4 +397,37 @@ TEST(KorvoWorkbench, RecentDevicesKeepElevenMostRecentLast) {
     EXPECT_EQ(workbench->GetRecentDeviceCount(), 11);
     EXPECT_EQ(workbench->GetRecentDevice(10), "d5") << "an entry present moves to the end";
     EXPECT_EQ(workbench->GetRecentDevice(3), "D6");
+}
+
+TEST_F(KorvoWorkbenchOnSimBoards, TheUsbDriverQuestionAtStartKeepsItsAnswerForLaterStarts) {
+    // A machine where the driver is missing and may be installed.
+    int32_t asked = 0;
+    QStringList ran;
+    const TUsbDriverSteps previousSteps = StartupUsbDriverSteps();
+    StartupUsbDriverSteps() = TUsbDriverSteps{
+        [] { return true; },
+        [] { return false; },
+        [] { return false; },
+        [&] { return ran << "uninstall", true; },
+        [&] { return ran << "install", true; },
+    };
+    const TDialogHook previousHook = SetDialogHook([&](TDialogRequest& request) {
+        ++asked;
+        EXPECT_EQ(request.Caption, "JTag over USB Driver Installation");
+        request.Checked = false; // "Check USB driver installation at startup" cleared
+        return int32_t(mrNo);
+    });
+    Start(1);
+    Workbench->Initialize();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(ran.isEmpty()) << "No installs nothing";
+
+    // The next start reads the answer from the options and does not ask.
+    SetKorvoWorkbench(nullptr);
+    Workbench = new TKorvoWorkbench;
+    SetKorvoWorkbench(InterfacePtr<IKorvoWorkbench_Internal>(Workbench));
+    Workbench->Initialize();
+    EXPECT_EQ(asked, 1);
+    SetDialogHook(previousHook);
+    StartupUsbDriverSteps() = previousSteps;
 }
