@@ -12,15 +12,6 @@
 
 namespace benchware {
 
-// The busy cursor for the life of the object.
-class THourGlass {
-public:
-    THourGlass() { BeginHourGlass(); }
-    ~THourGlass() { EndHourGlass(); }
-    THourGlass(const THourGlass&) = delete;
-    THourGlass& operator=(const THourGlass&) = delete;
-};
-
 // Runs a chip action under the busy cursor; a failure is shown and answers false, so it is
 // never taken for success.
 template <class F> bool RunFlashAction(F&& Action) {

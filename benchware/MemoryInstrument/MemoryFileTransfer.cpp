@@ -19,15 +19,6 @@ namespace {
 
 constexpr int64_t cBufferElements = 65536;
 
-// The busy cursor while a transfer runs, removed however it ends.
-class THourGlass {
-public:
-    THourGlass() { BeginHourGlass(); }
-    ~THourGlass() { EndHourGlass(); }
-    THourGlass(const THourGlass&) = delete;
-    THourGlass& operator=(const THourGlass&) = delete;
-};
-
 void CheckRegion(IMemorySpace& Space, int64_t Count, int64_t SourceAddress) {
     const int64_t size = Space.GetSize();
     if (SourceAddress < 0 || Count < 0 || SourceAddress > size || Count > size - SourceAddress)

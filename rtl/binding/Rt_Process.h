@@ -31,6 +31,14 @@ bool ProcessUserAbortMessages();
 // The host keeps the cursor stack; nothing happens while it lacks the exports.
 void BeginHourGlass(int32_t Cursor = -11);
 void EndHourGlass();
+// The busy cursor for the life of the object, removed however the work ends.
+class THourGlass {
+public:
+    THourGlass() { BeginHourGlass(); }
+    ~THourGlass() { EndHourGlass(); }
+    THourGlass(const THourGlass&) = delete;
+    THourGlass& operator=(const THourGlass&) = delete;
+};
 void AddStartupMessage(const QString& Text);
 void AddShutdownMessage(const QString& Text);
 // Frees a loaded module of that file name once and reports it as a shut-down message.

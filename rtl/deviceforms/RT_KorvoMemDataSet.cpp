@@ -4,29 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include <QCursor>
-#include <QGuiApplication>
-
 #include "platform/StringList.h"
+#include "rtl/binding/Rt_Process.h"
 
 namespace {
-
-// The wait cursor while memory is read, when there is a screen to show it on.
-class TWaitCursor {
-public:
-    TWaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            FSet = true;
-        }
-    }
-    ~TWaitCursor() {
-        if (FSet) QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool FSet = false;
-};
 
 QString Hex(uint64_t Value, int Digits) {
     return QStringLiteral("%1").arg(Value, Digits, 16, QLatin1Char('0')).toUpper();
@@ -131,7 +112,7 @@ bool SaveMemoryAsIntelHex(const InterfacePtr<IMemorySpace>& MemorySpace, const Q
         throw EConvertError(QStringLiteral("Intel HEX addresses end at 0xFFFFFFFF; %1 bytes at %2 do not fit")
                                 .arg(Bytes)
                                 .arg(AddressToText(FileAddress)));
-    TWaitCursor wait;
+    THourGlass wait;
     TStringList lines;
     int64_t address = FileAddress, element = FirstElement, remaining = Bytes;
     int64_t nextBoundary = 0x10000;
