@@ -5,23 +5,6 @@
 
 namespace gatecraft {
 
-namespace {
-
-InterfacePtr<IJTagChannel> ChannelOf(const InterfacePtr<IJtagPort>& APort, TChannel AChannel) {
-    if (!APort) return nullptr;
-    switch (AChannel) {
-    case eChannel_Board:
-        return APort->GetJTagChannel_Board();
-    case eChannel_Hard:
-        return APort->GetJTagChannel_Hard();
-    case eChannel_Soft:
-        return APort->GetJTagChannel_Soft();
-    }
-    return nullptr;
-}
-
-} // namespace
-
 TDeviceLink::TDeviceLink(TKorvoPort* APort, TChannel AChannel, int32_t AIndex, uint32_t AIdCode,
                          const QString& ADeviceName)
     : FPort(APort)
@@ -30,7 +13,7 @@ TDeviceLink::TDeviceLink(TKorvoPort* APort, TChannel AChannel, int32_t AIndex, u
     , FIdCode(AIdCode)
     , FDeviceName(ADeviceName) {
     const InterfacePtr<IJtagPort> jtagPort = FPort ? FPort->GetJtagPort() : nullptr;
-    const InterfacePtr<IJTagChannel> channel = ChannelOf(jtagPort, FChannel);
+    const InterfacePtr<IJTagChannel> channel = JTagChannelOf(jtagPort, FChannel);
     const InterfacePtr<IDeviceManager> manager = channel ? GetDeviceManager() : nullptr;
     if (!manager || FDeviceName.isEmpty()) return;
     FKorvoDevice = manager->GetDevice(FDeviceName);
@@ -57,7 +40,7 @@ void TDeviceLink::Detach() {
 }
 
 InterfacePtr<IJTagDevice> TDeviceLink::GetJTAGDevice() {
-    const InterfacePtr<IJTagChannel> channel = ChannelOf(FPort ? FPort->GetJtagPort() : nullptr, FChannel);
+    const InterfacePtr<IJTagChannel> channel = JTagChannelOf(FPort ? FPort->GetJtagPort() : nullptr, FChannel);
     if (!channel || FIndex >= channel->GetDeviceCount()) return nullptr;
     return channel->GetDevice(FIndex);
 }

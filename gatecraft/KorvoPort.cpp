@@ -18,7 +18,12 @@ QString DeviceNameOf(const InterfacePtr<IJTagDevice>& ADevice) {
     return ADevice->GetCurrentDeviceName();
 }
 
+constexpr TChannel cChannels[] = {eChannel_Board, eChannel_Hard, eChannel_Soft};
+
+} // namespace
+
 InterfacePtr<IJTagChannel> JTagChannelOf(const InterfacePtr<IJtagPort>& APort, TChannel AChannel) {
+    if (!APort) return nullptr;
     switch (AChannel) {
     case eChannel_Board:
         return APort->GetJTagChannel_Board();
@@ -29,10 +34,6 @@ InterfacePtr<IJTagChannel> JTagChannelOf(const InterfacePtr<IJtagPort>& APort, T
     }
     return nullptr;
 }
-
-constexpr TChannel cChannels[] = {eChannel_Board, eChannel_Hard, eChannel_Soft};
-
-} // namespace
 
 TKorvoPort::TKorvoPort(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IJtagPort>& AJtagPort,
                        TKorvoPortKind AKind, const QString& AUniqueId, const QString& ADescription)

@@ -44,6 +44,9 @@ protected:
 
 namespace gatecraft {
 
+// The port's chain of that kind; nil without a port.
+InterfacePtr<IJTagChannel> JTagChannelOf(const InterfacePtr<IJtagPort>& APort, TChannel AChannel);
+
 class TDeviceLink;
 
 class TKorvoPort : public TInterfacedObject<IKorvoPort_Internal> {
