@@ -26,6 +26,11 @@ using TScriptArgs = std::span<TScriptValue>;
 // Calls an entry: self is the wrapped object (nullptr for routines), cls its class or, for
 // a class reference, the class itself.
 using TScriptAdapter = std::function<TScriptValue(TScriptable* self, TClass cls, TScriptArgs args)>;
+// A direct form of a routine for interpreters' call sites: it reads the argument values
+// where they lie (first first, references not yet looked through) and answers false, having
+// changed nothing, for any argument it leaves to the adapter, which then decides, errors
+// included. It reads every argument before it writes the result, which may be one of them.
+using TDirectRoutine = bool (*)(const TScriptValue* const* args, int32_t count, TScriptValue& result);
 
 enum TMethodKind : int32_t {
     mkRoutine = 0,
@@ -74,6 +79,9 @@ public:
     TCallConv CallConv() const { return FCallConv; }
     bool HasSelf() const { return FHasSelf; }
     const TScriptAdapter& Adapter() const { return FAdapter; }
+    // nullptr when the routine has only its adapter.
+    TDirectRoutine Direct() const { return FDirect; }
+    void SetDirect(TDirectRoutine direct) { FDirect = direct; }
 
 private:
     QString FName;
@@ -84,6 +92,7 @@ private:
     TCallConv FCallConv;
     bool FHasSelf;
     TScriptAdapter FAdapter;
+    TDirectRoutine FDirect = nullptr;
 };
 
 class TIntfMethodInfo : public TMethodInfo {

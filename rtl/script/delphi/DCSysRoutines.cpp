@@ -1,5 +1,6 @@
 #include "rtl/script/delphi/DCSysRoutines.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -211,6 +212,66 @@ int32_t Length(const TScriptValue& v) {
     const TScriptValue& d = v.Deref();
     if (d.Kind() == TScriptValue::vkArray) return static_cast<int32_t>(d.AsArray().size());
     return static_cast<int32_t>(d.AsText().size());
+}
+
+// ---------------------------------------------------------------- direct forms
+//
+// The hot text routines called straight from the executor's call sites, on texts and
+// integers as they lie; any other kind of argument goes the general way.
+
+bool IsInt32(const int64_t* v) {
+    return v && *v >= INT32_MIN && *v <= INT32_MAX;
+}
+
+void SetInteger(TScriptValue& result, int64_t n) {
+    if (int64_t* r = result.IntegerPtr())
+        *r = n;
+    else
+        result = TScriptValue(n);
+}
+
+bool DirectLength(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    if (count != 1) return false;
+    const TScriptValue& d = args[0]->Deref();
+    if (const QString* t = d.TextPtr()) {
+        SetInteger(result, static_cast<int32_t>(t->size()));
+        return true;
+    }
+    if (d.Kind() != TScriptValue::vkArray) return false;
+    SetInteger(result, static_cast<int32_t>(d.AsArray().size()));
+    return true;
+}
+
+bool DirectCopy(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    if (count != 3) return false;
+    const QString* s = args[0]->Deref().TextPtr();
+    const int64_t* index = args[1]->Deref().IntegerPtr();
+    const int64_t* n = args[2]->Deref().IntegerPtr();
+    if (!s || !IsInt32(index) || !IsInt32(n)) return false;
+    const auto from = static_cast<int32_t>(std::max<int64_t>(*index, 1)) - 1;
+    if (s->isEmpty() || *index > s->size() || *n < 0 || std::min<qsizetype>(*n, s->size() - from) == 0) {
+        result = TScriptValue(Copy(*s, static_cast<int32_t>(*index), static_cast<int32_t>(*n)));
+        return true;
+    }
+    const QStringView part = QStringView(*s).mid(from, std::min<qsizetype>(*n, s->size() - from));
+    // A text result of the last call keeps its room: the characters go into it.
+    QString* out = result.TextPtr();
+    if (out && out->isDetached() && out->capacity() >= part.size() && out->constData() != s->constData()) {
+        out->resize(part.size());
+        std::copy(part.begin(), part.end(), out->data());
+    } else {
+        result = TScriptValue(part.toString());
+    }
+    return true;
+}
+
+bool DirectPos(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    if (count != 2) return false;
+    const QString* sub = args[0]->Deref().TextPtr();
+    const QString* s = args[1]->Deref().TextPtr();
+    if (!sub || !s) return false;
+    SetInteger(result, Pos(*sub, *s));
+    return true;
 }
 
 int32_t Ord(const TScriptValue& v) {
@@ -631,10 +692,12 @@ void RegisterSystemRoutines() {
                            }));
     RegisterLanguageMethod(runner, u"Release"_qs,
                            ScriptVariadic([](TScriptable*, TClass, TScriptArgs) { return TScriptValue(); }));
-    RegisterLanguageMethod(runner, u"Copy"_qs, ScriptRoutine(&Copy));
+    if (TMethodInfo* m = RegisterLanguageMethod(runner, u"Copy"_qs, ScriptRoutine(&Copy)))
+        m->SetDirect(&DirectCopy);
     RegisterLanguageMethod(runner, u"Delete"_qs, ScriptRoutine(&Delete));
     RegisterLanguageMethod(runner, u"Insert"_qs, ScriptRoutine(&Insert));
-    RegisterLanguageMethod(runner, u"Pos"_qs, ScriptRoutine(&Pos));
+    if (TMethodInfo* m = RegisterLanguageMethod(runner, u"Pos"_qs, ScriptRoutine(&Pos)))
+        m->SetDirect(&DirectPos);
     RegisterLanguageMethod(runner, u"SetLength"_qs,
                            ScriptVariadic([](TScriptable*, TClass, TScriptArgs args) {
                                CheckArgs(args, 2);
@@ -655,7 +718,8 @@ void RegisterSystemRoutines() {
                                    FreeBlock(Arg(args, 0).AsInteger());
                                return TScriptValue();
                            }));
-    RegisterLanguageMethod(runner, u"Length"_qs, ScriptRoutine(&Length));
+    if (TMethodInfo* m = RegisterLanguageMethod(runner, u"Length"_qs, ScriptRoutine(&Length)))
+        m->SetDirect(&DirectLength);
     RegisterLanguageMethod(runner, u"Assigned"_qs, ScriptRoutine(&Assigned));
     RegisterLanguageMethod(runner, u"Abs"_qs, ScriptRoutine(&Abs));
     RegisterLanguageMethod(runner, u"Ord"_qs, ScriptRoutine(&Ord));
