@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCExternalProcs.h"
 #include "rtl/script/delphi/DCSymbols.h"
@@ -83,32 +84,32 @@ bool Compare(int32_t op, const TScriptValue& a, const TScriptValue& b) {
 
 // +, -, *, div and mod on two integers in place; false when the operands are no integers
 // or the result leaves 64 bits, then the value operation decides.
-__attribute__((always_inline)) inline bool FastArith(int32_t op, TScriptValue& x, const TScriptValue& y) {
-    int64_t* a = x.IntegerPtr();
-    const int64_t* b = y.IntegerPtr();
-    if (!a || !b) return false;
-    int64_t r;
+__attribute__((always_inline)) inline bool IntegerArith(int32_t op, int64_t a, int64_t b, int64_t& r) {
     switch (op) {
     case bcAdd:
-        if (__builtin_add_overflow(*a, *b, &r)) return false;
-        break;
+        return !__builtin_add_overflow(a, b, &r);
     case bcSub:
-        if (__builtin_sub_overflow(*a, *b, &r)) return false;
-        break;
+        return !__builtin_sub_overflow(a, b, &r);
     case bcMul:
-        if (__builtin_mul_overflow(*a, *b, &r)) return false;
-        break;
+        return !__builtin_mul_overflow(a, b, &r);
     case bcIntDiv:
-        if (*b == 0 || (*b == -1 && *a == INT64_MIN)) return false;
-        r = *a / *b;
-        break;
+        if (b == 0 || (b == -1 && a == INT64_MIN)) return false;
+        r = a / b;
+        return true;
     case bcMod:
-        if (*b == 0) return false;
-        r = *b == -1 ? 0 : *a % *b;
-        break;
+        if (b == 0) return false;
+        r = b == -1 ? 0 : a % b;
+        return true;
     default:
         return false;
     }
+}
+
+__attribute__((always_inline)) inline bool FastArith(int32_t op, TScriptValue& x, const TScriptValue& y) {
+    int64_t* a = x.IntegerPtr();
+    const int64_t* b = y.IntegerPtr();
+    int64_t r;
+    if (!a || !b || !IntegerArith(op, *a, *b, r)) return false;
     *a = r;
     return true;
 }
@@ -170,6 +171,7 @@ TBinProg::TBinProg(const TProgramImage& image, std::vector<const TIdentListItem*
     FGlobalCount = static_cast<uint32_t>(FGlobals.size());
     FDebugMode = runner && runner->GetDebugObject();
     DecodeFastOps();
+    FuseFastOps();
 }
 
 void TBinProg::DecodeFastOps() {
@@ -200,6 +202,46 @@ void TBinProg::DecodeFastOps() {
         if (op.KindA == okGlobal) op.PA = FGlobalData + (op.A - cGlobalBase);
         if (op.KindB == okGlobal) op.PB = FGlobalData + (op.B - cGlobalBase);
         if (constForm) op.PB = FImage.Constants.data() + op.B;
+        // A call by name: where its extension records end and the offsets of its
+        // arguments, first first (the records hold the name, then the arguments).
+        const int32_t argCount = ins.OperandB;
+        const int32_t records = argCount >= 0 ? (argCount + 3) / 3 : 0;
+        if (ins.Opcode == bcCallByName && argCount >= 0 && argCount <= cDirectArgs && k + records < FCount) {
+            op.Extra = static_cast<int32_t>(FCallFields.size());
+            FCallFields.push_back(k + 1 + records);
+            for (int32_t f = 1; f <= argCount; ++f) {
+                const TInstruction& r = FCode[k + 1 + f / 3];
+                FCallFields.push_back(f % 3 == 0 ? r.Opcode : f % 3 == 1 ? r.OperandA : r.OperandB);
+            }
+        }
+    }
+}
+
+void TBinProg::FuseFastOps() {
+    // The records of the arithmetic case: their decoded operation is +, -, *, div or mod.
+    auto isArith = [](const TFastOp& op) {
+        return op.Sub == bcAdd || op.Sub == bcSub || op.Sub == bcMul || op.Sub == bcIntDiv || op.Sub == bcMod;
+    };
+    auto isImmTest = [](int32_t opcode) {
+        return opcode == bcSkipIfLessEqImm || opcode == bcSkipIfGreaterEqImm || opcode == bcSkipIfGreaterImm ||
+               opcode == bcSkipIfLessImm;
+    };
+    // The second record is read from the original code: a record may be the first of one
+    // pair and the second of another.
+    for (int32_t k = 0; k + 1 < FCount; ++k) {
+        const TInstruction& first = FCode[k];
+        const TInstruction& second = FCode[k + 1];
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        const TFastOp& next = FOps[static_cast<size_t>(k + 1)];
+        const bool sameA = op.KindA == next.KindA && first.OperandA == second.OperandA;
+        if (op.KindA == okNone) continue;
+        if (first.Opcode == bcMove && isArith(next) && sameA)
+            op.Op = foMoveArith;
+        else if (isArith(op) && second.Opcode == bcMove && next.KindB == op.KindA &&
+                 second.OperandB == first.OperandA)
+            op.Op = foArithMove;
+        else if (first.Opcode == bcInc && isImmTest(second.Opcode) && sameA)
+            op.Op = foIncTest;
     }
 }
 
@@ -346,28 +388,44 @@ bool TBinProg::RunFast() {
     TScriptValue* frame = nullptr;
     int32_t frameLo = 0;
     uint32_t frameSpan = 0;
-    auto enterFrame = [&] {
+    auto enterFrame = [&]() __attribute__((always_inline)) {
         const int32_t base = v.FrameBase;
         frame = v.Data.At(base);
         frameLo = frame ? v.Data.PageStart(base) - base : 0;
         frameSpan = frame ? static_cast<uint32_t>(v.Data.PageEnd(base) - v.Data.PageStart(base)) : 0;
     };
-    auto slot = [&](uint8_t kind, int32_t at) -> TScriptValue* {
+    // The helpers are forced inline: a call would keep the frame's fields in memory.
+    auto slot = [&](uint8_t kind, int32_t at) __attribute__((always_inline)) -> TScriptValue* {
         if (kind == okFrame && static_cast<uint32_t>(at - frameLo) < frameSpan) return frame + at;
         return FastAddr(kind, at);
     };
-    auto addrA = [&](const TFastOp& op) -> TScriptValue* { return op.PA ? op.PA : slot(op.KindA, op.A); };
-    auto addrB = [&](const TFastOp& op) -> const TScriptValue* { return op.PB ? op.PB : slot(op.KindB, op.B); };
+    auto addrA = [&](const TFastOp& op) __attribute__((always_inline)) -> TScriptValue* {
+        return op.PA ? op.PA : slot(op.KindA, op.A);
+    };
+    auto addrB = [&](const TFastOp& op) __attribute__((always_inline)) -> const TScriptValue* {
+        return op.PB ? op.PB : slot(op.KindB, op.B);
+    };
     int32_t pc = v.Pc;
     // Goes to target; every loop jumps back, so a jump back answers a stop request (true:
     // the run stops there).
-    auto jumpStops = [&](int32_t target) {
+    auto jumpStops = [&](int32_t target) __attribute__((always_inline)) {
         if (target <= pc && Stopped()) {
             v.Pc = target;
             return true;
         }
         pc = target;
         return false;
+    };
+    // A loop test against an immediate; a loop's test is followed by its jump back, taken
+    // here, saving one dispatch. True: the run stops at the jump.
+    auto testImm = [&](const TFastOp& op, int64_t a) __attribute__((always_inline)) {
+        const int64_t b = op.B;
+        const bool skip = op.Op == bcSkipIfLessEqImm      ? a <= b
+                          : op.Op == bcSkipIfGreaterEqImm ? a >= b
+                          : op.Op == bcSkipIfGreaterImm   ? a > b
+                                                          : a < b;
+        pc += skip ? 2 : 1;
+        return !skip && static_cast<uint32_t>(pc) < count && ops[pc].Op == bcJump && jumpStops(ops[pc].A);
     };
     enterFrame();
     for (;;) {
@@ -401,8 +459,8 @@ bool TBinProg::RunFast() {
                 // A text variable that owns room enough takes the characters, so that it
                 // stays unshared and a following append needs no copy of its own.
                 if (s && t && s->isDetached() && s->capacity() >= t->size() && s->constData() != t->constData()) {
-                    s->resize(0);
-                    s->append(*t);
+                    s->resize(t->size());
+                    std::copy(t->begin(), t->end(), s->data());
                 } else if (x != &value) {
                     *x = value;
                 }
@@ -510,15 +568,55 @@ bool TBinProg::RunFast() {
             const TScriptValue* x = addrA(op);
             const int64_t* a = x ? x->Deref().IntegerPtr() : nullptr;
             if (!a) break;
-            const int64_t b = op.B;
-            const bool skip = op.Op == bcSkipIfLessEqImm      ? *a <= b
-                              : op.Op == bcSkipIfGreaterEqImm ? *a >= b
-                              : op.Op == bcSkipIfGreaterImm   ? *a > b
-                                                              : *a < b;
-            pc += skip ? 2 : 1;
-            // A loop's test is followed by its jump back: take it here, saving one dispatch.
-            if (!skip && static_cast<uint32_t>(pc) < count && ops[pc].Op == bcJump && jumpStops(ops[pc].A))
-                return false;
+            if (testImm(op, *a)) return false;
+            continue;
+        }
+        case foIncTest: {
+            // The test reads the variable through any reference, the increment does not:
+            // both see the same integer only when it is held directly.
+            TScriptValue* x = addrA(op);
+            int64_t* a = x ? x->IntegerPtr() : nullptr;
+            if (!a || *a == INT64_MAX) break;
+            ++*a;
+            ++pc;
+            FCurrent = pc;
+            if (testImm(ops[pc], *a)) return false;
+            continue;
+        }
+        case foMoveArith: {
+            // x := y; x := x op z, with x, y and z integers.
+            const TFastOp& second = ops[pc + 1];
+            int64_t* a = nullptr;
+            const int64_t* b = nullptr;
+            const int64_t* c = nullptr;
+            if (TScriptValue* x = addrA(op)) {
+                a = x->IntegerPtr();
+                if (const TScriptValue* y = addrB(op)) b = y->IntegerPtr();
+                if (const TScriptValue* z = addrB(second)) {
+                    // z may be x itself, which holds y's value by then.
+                    c = &z->Deref() == x ? b : z->Deref().IntegerPtr();
+                }
+            }
+            int64_t r;
+            if (!a || !b || !c || !IntegerArith(second.Sub, *b, *c, r)) break;
+            *a = r;
+            pc += 2;
+            continue;
+        }
+        case foArithMove: {
+            // x := x op y; d := x, with x, y and d integers.
+            const TFastOp& second = ops[pc + 1];
+            TScriptValue* x = addrA(op);
+            const TScriptValue* y = addrB(op);
+            TScriptValue* d = addrA(second);
+            int64_t* a = x ? x->IntegerPtr() : nullptr;
+            const int64_t* b = y ? y->Deref().IntegerPtr() : nullptr;
+            int64_t* e = d ? d->IntegerPtr() : nullptr;
+            int64_t r;
+            if (!a || !b || !e || !IntegerArith(op.Sub, *a, *b, r)) break;
+            *a = r;
+            *e = r;
+            pc += 2;
             continue;
         }
         case bcJumpIfNot:
@@ -578,7 +676,10 @@ bool TBinProg::RunFast() {
             TScriptValue* x = addrA(op);
             if (!x) break;
             TScriptValue* target = op.PB ? FGlobalData + (op.B - cGlobalBase) : slot(op.KindB, op.B);
-            *x = target ? RefTo(*target) : TScriptValue();
+            // A loop makes the same reference on every turn: one that already leads
+            // there stays.
+            if (!target || !x->IsRef() || &x->Deref() != &target->Deref())
+                *x = target ? RefTo(*target) : TScriptValue();
             ++pc;
             continue;
         }
@@ -587,6 +688,37 @@ bool TBinProg::RunFast() {
             ++pc;
             continue;
         case bcCallByName:
+            // A call site whose routine has a direct form: the arguments are read where
+            // they lie and the result goes straight to its slot.
+            if (op.Extra >= 0 && !FCallSites.empty()) {
+                const TCallSiteCache& site = FCallSites[static_cast<size_t>(pc)];
+                const TDirectRoutine direct = site.Routine ? site.Routine->Direct() : nullptr;
+                const int32_t* fields = FCallFields.data() + op.Extra;
+                const int32_t argCount = op.B;
+                TScriptValue* dest = slot(okFrame, op.A);
+                if (direct && site.Valid && !site.IsNamed && !site.Routine->HasSelf() && v.WithStack.empty() &&
+                    site.Generation == FRunner->NamesGeneration() && dest && argCount <= cDirectArgs) {
+                    const TScriptValue* args[cDirectArgs];
+                    bool ready = true;
+                    for (int32_t k = 0; k < argCount && ready; ++k)
+                        ready = (args[k] = slot(okFrame, fields[k + 1])) != nullptr;
+                    if (ready && direct(args, argCount, *dest)) {
+                        // The result is no object: the object the call leaves for the
+                        // following PopObject is none, and the two cancel out.
+                        pc = fields[0];
+                        if (static_cast<uint32_t>(pc) < count && ops[pc].Op == bcPopObject)
+                            ++pc;
+                        else
+                            v.ObjectStack.emplace_back();
+                        if (Stopped()) {
+                            v.Pc = pc;
+                            return false;
+                        }
+                        continue;
+                    }
+                }
+            }
+            [[fallthrough]];
         case bcCallMember: {
             v.Pc = pc + 1;
             v.OperandCursor = 0;

@@ -200,8 +200,17 @@ private:
         uint8_t Sub = 0;
         uint8_t KindA = 0;
         uint8_t KindB = 0;
+        // A call by name: its entry in FCallFields, -1 for none.
+        int32_t Extra = -1;
     };
+    // The most arguments a direct call takes.
+    static constexpr int32_t cDirectArgs = 8;
     enum TOperandKind : uint8_t { okFrame, okGlobal, okRef, okNone };
+    // Pairs of records the plain loop runs as one when their values are integers (else it
+    // runs the first record alone): a move into a slot and an operation on that slot; an
+    // operation and a move of its result; an increment and the loop test after it.
+    enum TFusedOp : uint16_t { foMoveArith = 0xFF00, foArithMove, foIncTest };
+    void FuseFastOps();
     void DecodeFastOps();
     // The value a decoded operand names, or nullptr when there is none.
     __attribute__((always_inline)) TScriptValue* FastAddr(uint8_t kind, int32_t v) {
@@ -254,6 +263,8 @@ private:
     TProgramImage FImage;
     const TInstruction* FCode = nullptr;
     std::vector<TFastOp> FOps;
+    // Per call by name: the record after its extension records, then its argument offsets.
+    std::vector<int32_t> FCallFields;
     int32_t FCount = 0;
     std::vector<TScriptValue> FGlobals;
     TScriptValue* FGlobalData = nullptr;

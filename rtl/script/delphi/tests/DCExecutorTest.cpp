@@ -276,6 +276,61 @@ TEST(DCExecutor, StopFromAnotherThreadEndsALoop) {
     }
 }
 
+// The plain loop runs pairs of records as one and calls some routines directly; the
+// general executor (debug mode, no debugger) does neither. Both give the same output and
+// the same error on values of every kind, on overflow and on odd arguments.
+TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
+    const char* const sources[] = {
+        // Integer pairs near the ends of 64 bits, division by zero inside a pair.
+        "var s, i: Integer; begin s := 9223372036854775800; for i := 1 to 4 do s := s + i mod 7; Write(s); end.",
+        "var s, i: Integer; begin s := -9223372036854775800; for i := 1 to 4 do s := s - i * 3; Write(s); end.",
+        "var a, b, i: Integer; begin a := 1; for i := -2 to 2 do begin b := 12 div i; a := a + b; end; Write(a); "
+        "end.",
+        "var i: Integer; begin i := 9223372036854775800; while i > 0 do begin Write(i mod 10); i := i + 3; end; end.",
+        // The same variable on both sides; a reference as the loop counter.
+        "var a, b: Integer; begin a := 5; b := a + a; a := b - a; a := a * a; b := b mod b; Write(a, ' ', b); end.",
+        "procedure Q(var k: Integer); begin for k := 1 to 3 do Write(k); end; var n: Integer; begin Q(n); "
+        "Write('/', n); end.",
+        // Reals, texts and variants through the same records.
+        "var v: Variant; i: Integer; begin v := 1.5; for i := 1 to 3 do v := v + i mod 2; Write(v); end.",
+        "var s: String; i: Integer; begin s := ''; for i := 1 to 3 do s := s + 'ab' + s; Write(s); end.",
+        "var v: Variant; i: Integer; begin v := 'x'; for i := 1 to 2 do v := v + i; Write(v); end.",
+        // Direct routines on ordinary and odd arguments.
+        "begin Write(Copy('abc', 0, 2), '|', Copy('abc', 2, -1), '|', Copy('abc', 5, 1), '|', Copy('', 1, 1), '|', "
+        "Copy('abcdef', 2, 100), '|', Copy('abc', 1, 0), '|', Copy('abc', 3, 1)); end.",
+        "var k: Variant; begin k := '2'; Write(Copy('abcdef', k, 2), Copy(12345, 2, 2), Length(123), Length('')); "
+        "end.",
+        "var a: array[1..4] of Integer; begin Write(Length(a), Pos('', 'abc'), Pos('c', 'abc'), Pos(3, '123')); "
+        "end.",
+        "var s, t: String; i: Integer; begin s := 'abcdef'; t := 'xyz'; for i := 1 to 4 do begin t := Copy(s, "
+        "i, 2); s := Copy(s, 2, 10) + t; Write(t, ',', s, ' '); end; end.",
+        "var t: String; begin t := Copy('abc', 3000000000, 1); end.",
+        "var t: String; i: Integer; begin for i := 1 to 2 do t := Copy('abc', i, 9223372036854775807); Write(t); "
+        "end.",
+    };
+    auto run = [](const char* source, bool general) {
+        TScriptRun result;
+        TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+        runner.Output = [&](const QString& text) { result.Output += text; };
+        try {
+            runner.Compile(QString::fromUtf8(source), QString());
+            runner.Program()->SetDebugMode(general);
+            runner.RunMain();
+        } catch (const Exception& e) {
+            result.Error = e.Message();
+        }
+        return result;
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        const TScriptRun fast = run(source, false);
+        const TScriptRun general = run(source, true);
+        EXPECT_FALSE(fast.Output.isEmpty() && fast.Error.isEmpty());
+        EXPECT_EQ(fast.Output, general.Output);
+        EXPECT_EQ(fast.Error, general.Error);
+    }
+}
+
 // A call site remembers the routine it found; a later failing call there reports the
 // same error and position as a first call would.
 TEST(DCExecutor, RepeatedCallSiteReportsErrorsAsTheFirstCall) {
