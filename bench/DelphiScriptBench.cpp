@@ -115,9 +115,11 @@ std::optional<double> RunChild(const QString& executable, const QString& file, Q
     return seconds;
 }
 
-// The best of three runs less the best start-up of an empty program.
-std::optional<double> TimeChild(const TLanguage& language, const TProgram& program,
-                                const QTemporaryDir& dir) {
+// The best of three runs less the best start-up of an empty program. A run that does not
+// clearly outlast the start-up (a slow launcher in front of the interpreter, say) has no
+// time left to compare: *swamped is set then.
+std::optional<double> TimeChild(const TLanguage& language, const TProgram& program, const QTemporaryDir& dir,
+                                bool* swamped) {
     const QString executable = QStandardPaths::findExecutable(QString::fromLatin1(language.Program));
     if (executable.isEmpty()) return std::nullopt;
     auto write = [&](const QString& name, const char* text) {
@@ -138,7 +140,8 @@ std::optional<double> TimeChild(const TLanguage& language, const TProgram& progr
         startup = std::min(startup, *e);
         best = std::min(best, *r);
     }
-    return std::max(0.0, best - startup);
+    *swamped = best < startup * 1.25;
+    return best - startup;
 }
 
 void PrintComparison() {
@@ -157,9 +160,15 @@ void PrintComparison() {
                             language.Program);
                 continue;
             }
-            const std::optional<double> theirs = TimeChild(language, program, dir);
+            bool swamped = false;
+            const std::optional<double> theirs = TimeChild(language, program, dir, &swamped);
             if (!theirs) {
                 std::printf("%-14s %-10s failed or printed another result\n", program.Name, language.Name);
+                continue;
+            }
+            if (swamped) {
+                std::printf("%-14s %-10s not measured: its start-up takes longer than the run\n", program.Name,
+                            language.Name);
                 continue;
             }
             std::printf("%-14s %-10s %10.3f %12.2f\n", program.Name, language.Name, *theirs, *theirs / *ours);
