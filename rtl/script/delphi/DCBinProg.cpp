@@ -242,6 +242,8 @@ void TBinProg::FuseFastOps() {
             op.Op = foArithMove;
         else if (first.Opcode == bcInc && isImmTest(second.Opcode) && sameA)
             op.Op = foIncTest;
+        else if (op.Sub >= bcGreaterEq && op.Sub <= bcLess && second.Opcode == bcJumpIfNot && sameA)
+            op.Op = foCompareJump;
     }
 }
 
@@ -427,6 +429,9 @@ bool TBinProg::RunFast() {
         pc += skip ? 2 : 1;
         return !skip && static_cast<uint32_t>(pc) < count && ops[pc].Op == bcJump && jumpStops(ops[pc].A);
     };
+    auto compare = [](int32_t sub, const TScriptValue& a, const TScriptValue& b) __attribute__((always_inline)) {
+        return sub == bcEqual ? ScriptEqual(a, b) : sub == bcNotEqual ? !ScriptEqual(a, b) : Compare(sub, a, b);
+    };
     enterFrame();
     for (;;) {
         if (static_cast<uint32_t>(pc) >= count) {
@@ -488,11 +493,17 @@ bool TBinProg::RunFast() {
                 ++pc;
                 continue;
             }
-            // Texts are appended to in place.
+            // Texts are appended to in place, straight into spare room when there is some.
             QString* s = op.Sub == bcAdd ? x->TextPtr() : nullptr;
             const QString* t = s ? b.TextPtr() : nullptr;
             if (!t) break;
-            s->append(*t);
+            const qsizetype n = s->size();
+            if (s->isDetached() && s->capacity() - n >= t->size() && s->constData() != t->constData()) {
+                s->resize(n + t->size());
+                std::copy(t->begin(), t->end(), s->data() + n);
+            } else {
+                s->append(*t);
+            }
             ++pc;
             continue;
         }
@@ -511,13 +522,24 @@ bool TBinProg::RunFast() {
             TScriptValue* x = addrA(op);
             const TScriptValue* y = addrB(op);
             if (!x || !y) break;
-            const TScriptValue& a = x->Deref();
-            const TScriptValue& b = y->Deref();
-            const bool r = op.Sub == bcEqual      ? ScriptEqual(a, b)
-                           : op.Sub == bcNotEqual ? !ScriptEqual(a, b)
-                                                  : Compare(op.Sub, a, b);
+            *x = compare(op.Sub, x->Deref(), y->Deref());
+            ++pc;
+            continue;
+        }
+        case foCompareJump: {
+            // x := a op b; if not x then goto the target.
+            TScriptValue* x = addrA(op);
+            const TScriptValue* y = addrB(op);
+            if (!x || !y) break;
+            const bool r = compare(op.Sub, x->Deref(), y->Deref());
             *x = r;
             ++pc;
+            FCurrent = pc;
+            if (r) {
+                ++pc;
+                continue;
+            }
+            if (jumpStops(ops[pc].B)) return false;
             continue;
         }
         case bcSkipIfLessEq:
@@ -559,6 +581,9 @@ bool TBinProg::RunFast() {
                 break;
             }
             pc += skip ? 2 : 1;
+            // An if's test is followed by its jump past the then part: take it here.
+            if (!skip && static_cast<uint32_t>(pc) < count && ops[pc].Op == bcJump && jumpStops(ops[pc].A))
+                return false;
             continue;
         }
         case bcSkipIfLessEqImm:

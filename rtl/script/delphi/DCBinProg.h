@@ -208,8 +208,9 @@ private:
     enum TOperandKind : uint8_t { okFrame, okGlobal, okRef, okNone };
     // Pairs of records the plain loop runs as one when their values are integers (else it
     // runs the first record alone): a move into a slot and an operation on that slot; an
-    // operation and a move of its result; an increment and the loop test after it.
-    enum TFusedOp : uint16_t { foMoveArith = 0xFF00, foArithMove, foIncTest };
+    // operation and a move of its result; an increment and the loop test after it. And a
+    // comparison with the conditional jump on its result, for values of any kind.
+    enum TFusedOp : uint16_t { foMoveArith = 0xFF00, foArithMove, foIncTest, foCompareJump };
     void FuseFastOps();
     void DecodeFastOps();
     // The value a decoded operand names, or nullptr when there is none.

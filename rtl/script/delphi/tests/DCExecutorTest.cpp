@@ -295,6 +295,12 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "var v: Variant; i: Integer; begin v := 1.5; for i := 1 to 3 do v := v + i mod 2; Write(v); end.",
         "var s: String; i: Integer; begin s := ''; for i := 1 to 3 do s := s + 'ab' + s; Write(s); end.",
         "var v: Variant; i: Integer; begin v := 'x'; for i := 1 to 2 do v := v + i; Write(v); end.",
+        // Comparisons and the jumps on their results, on every kind of value.
+        "var i, n: Integer; v: Variant; begin n := 0; v := 2.5; for i := 1 to 6 do begin if i > v then n := n + 1; "
+        "if 'b' < 'a' then n := n + 100; if v = 2.5 then n := n + 1000; if i <> 3 then n := n + 10; end; Write(n); "
+        "end.",
+        "var i: Integer; s: String; begin i := 0; s := 'a'; while i < 5 do begin i := i + 2; s := s + s; end; "
+        "Write(i, s); end.",
         // Direct routines on ordinary and odd arguments.
         "begin Write(Copy('abc', 0, 2), '|', Copy('abc', 2, -1), '|', Copy('abc', 5, 1), '|', Copy('', 1, 1), '|', "
         "Copy('abcdef', 2, 100), '|', Copy('abc', 1, 0), '|', Copy('abc', 3, 1)); end.",
