@@ -205,8 +205,8 @@ void TBinProg::DecodeFastOps() {
         // A call by name: where its extension records end and the offsets of its
         // arguments, first first (the records hold the name, then the arguments).
         const int32_t argCount = ins.OperandB;
-        const int32_t records = argCount >= 0 ? (argCount + 3) / 3 : 0;
-        if (ins.Opcode == bcCallByName && argCount >= 0 && argCount <= cDirectArgs && k + records < FCount) {
+        const int32_t records = argCount >= 0 && argCount <= cDirectArgs ? (argCount + 3) / 3 : FCount;
+        if (ins.Opcode == bcCallByName && records < FCount - k) {
             op.Extra = static_cast<int32_t>(FCallFields.size());
             FCallFields.push_back(k + 1 + records);
             for (int32_t f = 1; f <= argCount; ++f) {
