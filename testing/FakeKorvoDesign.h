@@ -145,6 +145,7 @@ public:
     QString DM_GenerateUniqueID() override { return QStringLiteral("ID%1").arg(++FIds); }
     InterfacePtr<IProject> DM_FreeDocumentsProject() override { return nullptr; }
     void DM_AddOutputLine(char* Line, bool) override { OutputLines << QString::fromUtf8(Line); }
+    InterfacePtr<IMessagesManager> DM_MessagesManager() override { return nullptr; }
 
     template <class T> T& Add(T* Project) {
         Projects[QDir::cleanPath(Project->DM_ProjectFullPath())] = InterfacePtr<IProject>(Project);
