@@ -16,14 +16,11 @@ namespace gatecraft {
 
 namespace {
 
-bool Same(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
 using TCores = std::vector<InterfacePtr<IKorvoCore>>;
 
 bool SameCore(const InterfacePtr<IKorvoCore>& A, const InterfacePtr<IKorvoCore>& B) {
-    return A.Get() == B.Get() || (A && B && Same(A->GetComponentDesignator(), B->GetComponentDesignator()));
+    return A.Get() == B.Get() ||
+           (A && B && SameText(A->GetComponentDesignator(), B->GetComponentDesignator()));
 }
 
 void Remove(TCores& Cores, const InterfacePtr<IKorvoCore>& Core) {
@@ -116,8 +113,8 @@ void THardDeviceFlows::RebuildFlows() {
     } else if (fpga) {
         FSynthesize->AddDependency(FCompile);
         FProcessAll->AddChildStage(FSynthesize);
-        if (FCompileFPGA && FSynthFPGA && Same(fpga->DM_ProjectFullPath(), FStagesProjectPath) &&
-            Same(FConfiguration, FStagesConfiguration)) {
+        if (FCompileFPGA && FSynthFPGA && SameText(fpga->DM_ProjectFullPath(), FStagesProjectPath) &&
+            SameText(FConfiguration, FStagesConfiguration)) {
             FCompileFPGA->ClearDependencies();
             FSynthFPGA->ClearDependencies();
         } else {
@@ -203,7 +200,7 @@ void THardDeviceFlows::AddDesignStages(const InterfacePtr<IProject>& FPGAProject
         QStringList handled;
         for (int i = int(processors.size()) - 1; i >= 0; --i) {
             const InterfacePtr<IKorvoCore> core = processors[size_t(i)];
-            if (!path.isEmpty() && !Same(core->GetEmbeddedProjectPath(), path)) continue;
+            if (!path.isEmpty() && !SameText(core->GetEmbeddedProjectPath(), path)) continue;
             const QString designator = core->GetBaseComponentDesignator();
             if (!handled.contains(designator, Qt::CaseInsensitive)) {
                 handled << designator;

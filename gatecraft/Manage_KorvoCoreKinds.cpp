@@ -15,10 +15,6 @@ namespace gatecraft {
 
 namespace {
 
-bool Same(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
 bool IsTrue(const QString& Value) {
     return Value == QStringLiteral("True");
 }
@@ -49,7 +45,7 @@ public:
     bool Has(const QString& Key) const { return FList.GetState_ParameterByName(Key) != nullptr; }
     bool Text(const QString& Key, const QString& Expected) const {
         const TParameter* entry = FList.GetState_ParameterByName(Key);
-        return entry && Same(entry->Value, Expected);
+        return entry && SameText(entry->Value, Expected);
     }
     QString Value(const QString& Key) const {
         const TParameter* entry = FList.GetState_ParameterByName(Key);
@@ -77,7 +73,7 @@ void Set(QString& Text, const char* Key, const QString& Value) {
 
 bool IsOneOf(const QString& Name, std::initializer_list<const char*> Names) {
     for (const char* candidate : Names)
-        if (Same(Name, QString::fromLatin1(candidate))) return true;
+        if (SameText(Name, QString::fromLatin1(candidate))) return true;
     return false;
 }
 
@@ -88,26 +84,26 @@ bool IsOneOf(const QString& Name, std::initializer_list<const char*> Names) {
 void TKorvoCore_Memory::Import(const QString& Parameters) {
     TKorvoCore::Import(Parameters);
     ForEachEntry(Parameters, [this](const QString& Name, const QString& Value) {
-        if (Same(Name, QStringLiteral("Memory_Type")))
+        if (SameText(Name, QStringLiteral("Memory_Type")))
             FMemoryType = Value;
-        else if (Same(Name, QStringLiteral("Memory_Use")))
+        else if (SameText(Name, QStringLiteral("Memory_Use")))
             FMemoryUse = Value;
-        else if (Same(Name, QStringLiteral("Memory_ByteIndex")))
+        else if (SameText(Name, QStringLiteral("Memory_ByteIndex")))
             FByteIndex = Value;
-        else if (Same(Name, QStringLiteral("Memory_HalfIndex")))
+        else if (SameText(Name, QStringLiteral("Memory_HalfIndex")))
             FHalfIndex = Value;
-        else if (Same(Name, QStringLiteral("Memory_ContentFile")) ||
-                 Same(Name, QStringLiteral("Memory_ProgramFile")))
+        else if (SameText(Name, QStringLiteral("Memory_ContentFile")) ||
+                 SameText(Name, QStringLiteral("Memory_ProgramFile")))
             FHexFileName = Value;
-        else if (Same(Name, QStringLiteral("Memory_EnablePin")))
+        else if (SameText(Name, QStringLiteral("Memory_EnablePin")))
             FEnablePin = IsTrue(Value);
-        else if (Same(Name, QStringLiteral("Memory_ResetPin")))
+        else if (SameText(Name, QStringLiteral("Memory_ResetPin")))
             FResetPin = IsTrue(Value);
-        else if (Same(Name, QStringLiteral("Memory_ByteWrites")))
+        else if (SameText(Name, QStringLiteral("Memory_ByteWrites")))
             FByteWrites = IsTrue(Value);
-        else if (Same(Name, QStringLiteral("Memory_PreloadDone")))
+        else if (SameText(Name, QStringLiteral("Memory_PreloadDone")))
             FPreloadDone = IsTrue(Value);
-        else if (Same(Name, QStringLiteral("Memory_ClockEdge")) && Value == QStringLiteral("Falling"))
+        else if (SameText(Name, QStringLiteral("Memory_ClockEdge")) && Value == QStringLiteral("Falling"))
             FClockEdgeFalling = true;
     });
     if (!FHexFileName.isEmpty() && !QFileInfo(FHexFileName).isFile()) {
@@ -200,7 +196,7 @@ void TKorvoCore_SizedMemory::Import(const QString& Parameters) {
     TKorvoCore_Memory::Import(Parameters);
     ForEachEntry(Parameters, [this](const QString& Name, const QString& Value) {
         for (size_t i = 0; i < FKeys.size(); ++i)
-            if (Same(Name, QString::fromLatin1(FKeys[i].Parameter))) FSizes[i] = DecimalOrZero(Value);
+            if (SameText(Name, QString::fromLatin1(FKeys[i].Parameter))) FSizes[i] = DecimalOrZero(Value);
     });
 }
 
@@ -214,7 +210,7 @@ QString TKorvoCore_SizedMemory::Export_ToParameterString() {
 bool TKorvoCore_SizedMemory::SupportsParameter(const QString& Name) {
     if (TKorvoCore_Memory::SupportsParameter(Name)) return true;
     for (const TSizeKey& key : FKeys)
-        if (Same(Name, QString::fromLatin1(key.Parameter))) return true;
+        if (SameText(Name, QString::fromLatin1(key.Parameter))) return true;
     return false;
 }
 
@@ -222,7 +218,7 @@ QString TKorvoCore_SizedMemory::GetParameterValue(const QString& Name) {
     const QString value = TKorvoCore_Memory::GetParameterValue(Name);
     if (!value.isEmpty()) return value;
     for (size_t i = 0; i < FKeys.size(); ++i)
-        if (Same(Name, QString::fromLatin1(FKeys[i].Parameter))) return QString::number(FSizes[i]);
+        if (SameText(Name, QString::fromLatin1(FKeys[i].Parameter))) return QString::number(FSizes[i]);
     return QString();
 }
 
@@ -253,13 +249,13 @@ const char* const cClockGenerationKeys[4] = {"ClockA_Operation", "ClockB_Operati
 void TKorvoCore_ClockManager::Import(const QString& Parameters) {
     TKorvoCore::Import(Parameters);
     ForEachEntry(Parameters, [this](const QString& Name, const QString& Value) {
-        if (Same(Name, QStringLiteral("Clk_Count")))
+        if (SameText(Name, QStringLiteral("Clk_Count")))
             FClockCount = DecimalOrZero(Value);
-        else if (Same(Name, QStringLiteral("Clk_InputFreq_MHz")) ||
-                 Same(Name, QStringLiteral("CLK_FREQ_MHZ")))
+        else if (SameText(Name, QStringLiteral("Clk_InputFreq_MHz")) ||
+                 SameText(Name, QStringLiteral("CLK_FREQ_MHZ")))
             FInputFrequency = Value;
         for (int i = 0; i < 4; ++i)
-            if (Same(Name, QString::fromLatin1(cClockOperationKeys[i]))) FOperations[i] = Value;
+            if (SameText(Name, QString::fromLatin1(cClockOperationKeys[i]))) FOperations[i] = Value;
     });
 }
 
@@ -282,11 +278,11 @@ bool TKorvoCore_ClockManager::SupportsParameter(const QString& Name) {
 QString TKorvoCore_ClockManager::GetParameterValue(const QString& Name) {
     const QString value = TKorvoCore::GetParameterValue(Name);
     if (!value.isEmpty()) return value;
-    if (Same(Name, QStringLiteral("Clk_Count"))) return QString::number(FClockCount);
-    if (Same(Name, QStringLiteral("Clk_InputFreq_MHz")) || Same(Name, QStringLiteral("CLK_FREQ_MHZ")))
+    if (SameText(Name, QStringLiteral("Clk_Count"))) return QString::number(FClockCount);
+    if (SameText(Name, QStringLiteral("Clk_InputFreq_MHz")) || SameText(Name, QStringLiteral("CLK_FREQ_MHZ")))
         return FInputFrequency;
     for (int i = 0; i < 4; ++i)
-        if (Same(Name, QString::fromLatin1(cClockOperationKeys[i]))) return FOperations[i];
+        if (SameText(Name, QString::fromLatin1(cClockOperationKeys[i]))) return FOperations[i];
     return QString();
 }
 
@@ -295,7 +291,7 @@ bool TKorvoCore_ClockManager::MatchesOtherCore(const InterfacePtr<IKorvoCore>& O
     const TOtherExport other(Other);
     if (!other.Integer(QStringLiteral("Clk_Count"), FClockCount)) return false;
     const bool frequency = other.Has(QStringLiteral("Clk_InputFreq_MHz"))
-                               ? Same(other.Value(QStringLiteral("Clk_InputFreq_MHz")), FInputFrequency)
+                               ? SameText(other.Value(QStringLiteral("Clk_InputFreq_MHz")), FInputFrequency)
                                : other.Text(QStringLiteral("CLK_FREQ_MHZ"), FInputFrequency);
     if (!frequency) return false;
     for (int i = 0; i < 4 && i < FClockCount; ++i)
@@ -334,12 +330,6 @@ QString JoinFileList(const QStringList& Files) {
     list.SetQuoteChar(u'"');
     list.AddStrings(Files);
     return list.DelimitedText();
-}
-
-const QStringList& EmbeddedSourceKinds() {
-    static const QStringList kinds = {QStringLiteral("C"), QStringLiteral("CPP"), QStringLiteral("H"),
-                                      QStringLiteral("ASM"), QStringLiteral("EmbeddedStack")};
-    return kinds;
 }
 
 } // namespace
@@ -422,7 +412,7 @@ void TKorvoCore_LogicAnalyser::Import(const QString& Parameters) {
     TKorvoCore::Import(Parameters);
     FConfiguration->ResetConfiguration();
     ForEachEntry(Parameters, [this](const QString& Name, const QString& Value) {
-        if (Same(Name, QStringLiteral("ConfigurationParameters")))
+        if (SameText(Name, QStringLiteral("ConfigurationParameters")))
             FConfiguration->LoadFromParameterText(Value);
     });
 }
@@ -436,10 +426,10 @@ QString TKorvoCore_LogicAnalyser::GetParameterValue(const QString& Name) {
     const QString value = TKorvoCore::GetParameterValue(Name);
     if (!value.isEmpty()) return value;
     const TLogicAnalyser_Configuration& c = *FConfiguration;
-    if (Same(Name, QStringLiteral("CaptureWidth")))
+    if (SameText(Name, QStringLiteral("CaptureWidth")))
         return LogicAnalyserCaptureWidthText(c.CaptureWidthIndex());
-    if (Same(Name, QStringLiteral("MemorySize"))) return LogicAnalyserMemorySizeText(c.MemorySizeIndex());
-    if (Same(Name, QStringLiteral("ExtAddrWidth"))) return QString::number(c.ExtAddrWidth());
+    if (SameText(Name, QStringLiteral("MemorySize"))) return LogicAnalyserMemorySizeText(c.MemorySizeIndex());
+    if (SameText(Name, QStringLiteral("ExtAddrWidth"))) return QString::number(c.ExtAddrWidth());
     return SignalSetValue(Name);
 }
 
@@ -449,11 +439,12 @@ QString TKorvoCore_LogicAnalyser::SignalSetValue(const QString& Name) const {
     const TLogicAnalyser_SignalSetList& sets = FConfiguration->SignalSets();
     for (int32_t i = 0; i < sets.Count(); ++i) {
         const TLogicAnalyser_SignalSet& set = sets.Set(i);
-        if (Same(Name, QStringLiteral("Set%1").arg(i))) return found(set.Name());
+        if (SameText(Name, QStringLiteral("Set%1").arg(i))) return found(set.Name());
         for (int32_t j = 0; j < set.SignalCount(); ++j)
-            if (Same(Name, QStringLiteral("Set%1_Signal%2").arg(i).arg(j))) return found(set.Signal(j).Name);
+            if (SameText(Name, QStringLiteral("Set%1_Signal%2").arg(i).arg(j)))
+                return found(set.Signal(j).Name);
         for (int32_t j = 0; j < set.SignalCount(); ++j)
-            if (Same(Name, QStringLiteral("Style_Set%1_Signal%2").arg(i).arg(j)))
+            if (SameText(Name, QStringLiteral("Style_Set%1_Signal%2").arg(i).arg(j)))
                 return found(set.Signal(j).Style);
     }
     return QString();
@@ -474,10 +465,10 @@ bool TKorvoCore_LogicAnalyser::MatchesOtherCore(const InterfacePtr<IKorvoCore>& 
     for (int32_t i = 0; i < a.SignalSets().Count(); ++i) {
         const TLogicAnalyser_SignalSet& setA = a.SignalSets().Set(i);
         const TLogicAnalyser_SignalSet& setB = b.SignalSets().Set(i);
-        if (!Same(setA.Name(), setB.Name()) || setA.SignalCount() != setB.SignalCount()) return false;
+        if (!SameText(setA.Name(), setB.Name()) || setA.SignalCount() != setB.SignalCount()) return false;
         for (int32_t j = 0; j < setA.SignalCount(); ++j)
-            if (!Same(setA.Signal(j).Name, setB.Signal(j).Name) ||
-                !Same(setA.Signal(j).Style, setB.Signal(j).Style))
+            if (!SameText(setA.Signal(j).Name, setB.Signal(j).Name) ||
+                !SameText(setA.Signal(j).Style, setB.Signal(j).Style))
                 return false;
     }
     return true;
@@ -488,7 +479,8 @@ bool TKorvoCore_LogicAnalyser::MatchesOtherCore(const InterfacePtr<IKorvoCore>& 
 void TKorvoCore_CustomInstrument::Import(const QString& Parameters) {
     TKorvoCore::Import(Parameters);
     ForEachEntry(Parameters, [this](const QString& Name, const QString& Value) {
-        if (Same(Name, QStringLiteral("ConfigurationParameters"))) FConfigurationParameters = Value.trimmed();
+        if (SameText(Name, QStringLiteral("ConfigurationParameters")))
+            FConfigurationParameters = Value.trimmed();
     });
 }
 

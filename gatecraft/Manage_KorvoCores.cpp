@@ -22,16 +22,6 @@ namespace gatecraft {
 
 namespace {
 
-const QStringList& EmbeddedSourceKinds() {
-    static const QStringList kinds = {QStringLiteral("C"), QStringLiteral("CPP"), QStringLiteral("H"),
-                                      QStringLiteral("ASM"), QStringLiteral("EmbeddedStack")};
-    return kinds;
-}
-
-bool Same(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
 // The address as at least 8 upper-case hexadecimal digits; a negative one shows all 16.
 QString AddressToHex(int64_t Address) {
     return QStringLiteral("%1").arg(uint64_t(Address), 8, 16, QLatin1Char('0')).toUpper();
@@ -62,6 +52,16 @@ int64_t DownloadAddressFromHex(const QString& Value) {
 }
 
 } // namespace
+
+const QStringList& EmbeddedSourceKinds() {
+    static const QStringList kinds = {QStringLiteral("C"), QStringLiteral("CPP"), QStringLiteral("H"),
+                                      QStringLiteral("ASM"), QStringLiteral("EmbeddedStack")};
+    return kinds;
+}
+
+bool FileExistsAt(const QString& Path) {
+    return !Path.isEmpty() && QFileInfo(Path).isFile();
+}
 
 bool IsPathRelative(const QString& Path) {
     const bool drive = Path.size() > 1 && Path.at(1) == u':';
@@ -120,8 +120,8 @@ InterfacePtr<IProject> TKorvoCore::GetFPGAProject() {
 
 QString TKorvoCore::GetEmbeddedProjectPath() {
     if (FSubProjectPath.isEmpty()) return QString();
-    return Same(DocumentKindOfPath(FSubProjectPath), QStringLiteral("EMBEDDEDPROJECT")) ? FSubProjectPath
-                                                                                        : QString();
+    return SameText(DocumentKindOfPath(FSubProjectPath), QStringLiteral("EMBEDDEDPROJECT")) ? FSubProjectPath
+                                                                                            : QString();
 }
 
 InterfacePtr<IProject> TKorvoCore::GetOpenEmbeddedProject() {
@@ -161,31 +161,31 @@ void TKorvoCore::Import(const QString& Parameters) {
         const TParameter& entry = list.GetState_ParameterByIndex(i);
         const QString& name = entry.Name;
         const QString& value = entry.Value;
-        if (Same(name, QStringLiteral("KORVO_JTAG_INDEX"))) {
+        if (SameText(name, QStringLiteral("KORVO_JTAG_INDEX"))) {
             bool ok = false;
             const int32_t index = value.toInt(&ok);
             FJTagIndex = ok ? index : -1;
-        } else if (Same(name, QStringLiteral("ProjectPath"))) {
+        } else if (SameText(name, QStringLiteral("ProjectPath"))) {
             FFPGAProjectPath = value;
-        } else if (Same(name, QStringLiteral("SubProjectPath"))) {
+        } else if (SameText(name, QStringLiteral("SubProjectPath"))) {
             FSubProjectPath = value;
-        } else if (Same(name, QStringLiteral("ComponentDesignator"))) {
+        } else if (SameText(name, QStringLiteral("ComponentDesignator"))) {
             FComponentDesignator = value;
-        } else if (Same(name, QStringLiteral("ComponentUniqueID"))) {
+        } else if (SameText(name, QStringLiteral("ComponentUniqueID"))) {
             FComponentUniqueId = value;
-        } else if (Same(name, QStringLiteral("AspComponentDesignator"))) {
+        } else if (SameText(name, QStringLiteral("AspComponentDesignator"))) {
             FAspComponentDesignator = value;
-        } else if (Same(name, QStringLiteral("BaseComponentDesignator"))) {
+        } else if (SameText(name, QStringLiteral("BaseComponentDesignator"))) {
             FBaseComponentDesignator = value;
-        } else if (Same(name, QStringLiteral("LibraryReference"))) {
+        } else if (SameText(name, QStringLiteral("LibraryReference"))) {
             FLibraryReference = value;
-        } else if (Same(name, QStringLiteral("Description"))) {
+        } else if (SameText(name, QStringLiteral("Description"))) {
             FDescription = value;
-        } else if (Same(name, QStringLiteral("DocumentName"))) {
+        } else if (SameText(name, QStringLiteral("DocumentName"))) {
             documentName = value;
-        } else if (Same(name, QStringLiteral("ProgramDownloadAddress"))) {
+        } else if (SameText(name, QStringLiteral("ProgramDownloadAddress"))) {
             FProgramDownloadAddress = DownloadAddressFromHex(value);
-        } else if (Same(name.left(9), QStringLiteral("ChildCore")) && !value.isEmpty()) {
+        } else if (SameText(name.left(9), QStringLiteral("ChildCore")) && !value.isEmpty()) {
             FChildCores.Add(value);
         }
     }
@@ -194,7 +194,7 @@ void TKorvoCore::Import(const QString& Parameters) {
     if (const InterfacePtr<IProject> fpga = GetFPGAProject()) {
         for (int32_t i = 0; i < fpga->DM_LogicalDocumentCount(); ++i) {
             const InterfacePtr<IDocument> document = fpga->DM_LogicalDocuments(i);
-            if (document && Same(document->DM_FileName(), documentName)) {
+            if (document && SameText(document->DM_FileName(), documentName)) {
                 FComponentDocumentPath = document->DM_FullPath();
                 break;
             }
@@ -237,7 +237,8 @@ void TKorvoCore::Export_CoreGenParameters(char* Buffer) {
 }
 
 QString TKorvoCore::GetParameterValue(const QString& Name) {
-    if (Same(Name, QStringLiteral("ProgramDownloadAddress"))) return QString::number(FProgramDownloadAddress);
+    if (SameText(Name, QStringLiteral("ProgramDownloadAddress")))
+        return QString::number(FProgramDownloadAddress);
     return QString();
 }
 
@@ -384,7 +385,7 @@ void TKorvoCore::CrossProbe() {
 
 void TKorvoCore::SetEmbeddedProjectPath(const QString& Path) {
     const QString resolved = IsPathRelative(Path) ? ResolveSubProjectPath(Path) : Path;
-    if (Same(resolved, FSubProjectPath)) return;
+    if (SameText(resolved, FSubProjectPath)) return;
     const InterfacePtr<IProject> fpga = GetFPGAProject();
     QString stored = resolved;
     if (fpga && !resolved.isEmpty())
@@ -404,23 +405,23 @@ InterfacePtr<IKorvoCore> CreateKorvoCore(const QString& Parameters) {
     GetState_ParameterFromString(Parameters, QStringLiteral("ConfiguratorName"), configurator);
     InterfacePtr<TKorvoCore> made;
     if (isMemory) {
-        if (Same(memoryType, QStringLiteral("RAM_DualPortBlock")) ||
-            Same(memoryType, QStringLiteral("ROM_DualPortBlock")))
+        if (SameText(memoryType, QStringLiteral("RAM_DualPortBlock")) ||
+            SameText(memoryType, QStringLiteral("ROM_DualPortBlock")))
             made = InterfacePtr<TKorvoCore>(new TKorvoCore_DualPortMemory);
-        else if (Same(memoryType, QStringLiteral("RAM_SinglePortBlock")) ||
-                 Same(memoryType, QStringLiteral("ROM_SinglePortBlock")))
+        else if (SameText(memoryType, QStringLiteral("RAM_SinglePortBlock")) ||
+                 SameText(memoryType, QStringLiteral("ROM_SinglePortBlock")))
             made = InterfacePtr<TKorvoCore>(new TKorvoCore_SinglePortMemory);
         else
             return nullptr;
-    } else if (Same(core, QStringLiteral("ClockManager"))) {
+    } else if (SameText(core, QStringLiteral("ClockManager"))) {
         made = InterfacePtr<TKorvoCore>(new TKorvoCore_ClockManager);
     } else if (core.contains(QStringLiteral("Processor_"))) {
         made = InterfacePtr<TKorvoCore>(new TKorvoCore_Processor);
-    } else if (Same(core, QStringLiteral("Instrument")) &&
-               Same(configurator, QStringLiteral("LogicAnalyser"))) {
+    } else if (SameText(core, QStringLiteral("Instrument")) &&
+               SameText(configurator, QStringLiteral("LogicAnalyser"))) {
         made = InterfacePtr<TKorvoCore>(new TKorvoCore_LogicAnalyser);
-    } else if (Same(core, QStringLiteral("Instrument")) &&
-               Same(configurator, QStringLiteral("Custom_Instrument"))) {
+    } else if (SameText(core, QStringLiteral("Instrument")) &&
+               SameText(configurator, QStringLiteral("Custom_Instrument"))) {
         made = InterfacePtr<TKorvoCore>(new TKorvoCore_CustomInstrument);
     } else {
         made = InterfacePtr<TKorvoCore>(new TKorvoCore);

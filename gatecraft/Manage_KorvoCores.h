@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/Exception.h"
 #include "platform/Interfaces.h"
@@ -48,6 +49,15 @@ inline constexpr int32_t cHexFileState_UpToDate = 0;
 inline constexpr int32_t cHexFileState_OutOfDate = 1;
 inline constexpr int32_t cHexFileState_Missing = 3;
 inline constexpr int32_t cHexFileState_NotEvaluated = 5;
+
+// Texts equal without regard to case, as names, kinds and paths of the design compare.
+inline bool SameText(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+// The document kinds of an embedded project's sources.
+const QStringList& EmbeddedSourceKinds();
+// A file exists at Path (false for an empty path).
+bool FileExistsAt(const QString& Path);
 
 // No drive, no leading "/" or "\\": a path to resolve against a project.
 bool IsPathRelative(const QString& Path);

@@ -19,10 +19,6 @@ namespace gatecraft {
 
 namespace {
 
-bool Same(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
-
 QString BaseName(const InterfacePtr<IProject>& Project) {
     return Project ? QFileInfo(Project->DM_ProjectFileName()).completeBaseName() : QString();
 }
@@ -137,8 +133,7 @@ TDateTime TFlowStage_CompileProject::LatestSourceDate() {
 }
 
 LongBool TFlowStage_CompileProject_NoOutput::OutputExists() {
-    const QString stamp = GetStampFileName();
-    return !stamp.isEmpty() && QFileInfo(stamp).isFile() ? -1 : 0;
+    return FileExistsAt(GetStampFileName()) ? -1 : 0;
 }
 
 TDateTime TFlowStage_CompileProject_NoOutput::OutputDate() {
@@ -207,7 +202,7 @@ TFlowStage_CompileFPGAProject::TFlowStage_CompileFPGAProject(const InterfacePtr<
     , FConfiguration(Configuration) {}
 
 bool TFlowStage_CompileFPGAProject::IsSourceDocument(const QString& Path) {
-    if (Same(DocumentKindOfPath(Path), QStringLiteral("CONSTRAINT")))
+    if (SameText(DocumentKindOfPath(Path), QStringLiteral("CONSTRAINT")))
         return ConstraintFiles(Project(), FConfiguration).contains(Path, Qt::CaseInsensitive);
     if (DesignServices().IgnoreProjectSources()) return false;
     static const QStringList kinds = {QStringLiteral("VHDL"),    QStringLiteral("SCH"),
@@ -240,14 +235,6 @@ QString TFlowStage_CompileScript::GetStampFileName() {
 }
 
 // ---- Embedded compile ----
-
-namespace {
-const QStringList& EmbeddedSourceKinds() {
-    static const QStringList kinds = {QStringLiteral("C"), QStringLiteral("CPP"), QStringLiteral("H"),
-                                      QStringLiteral("ASM"), QStringLiteral("EmbeddedStack")};
-    return kinds;
-}
-} // namespace
 
 TFlowStage_CompileEmbedded::TFlowStage_CompileEmbedded(const InterfacePtr<IProject>& Project)
     : TFlowStage_CompileProject(Project, QStringLiteral("Compile ") + BaseName(Project),
@@ -359,8 +346,7 @@ QString TFlowStage_CompileAsp::OutputDescription() {
 }
 
 LongBool TFlowStage_CompileAsp::OutputExists() {
-    const QString file = OutputFile();
-    return !file.isEmpty() && QFileInfo(file).isFile() ? -1 : 0;
+    return FileExistsAt(OutputFile()) ? -1 : 0;
 }
 
 TDateTime TFlowStage_CompileAsp::OutputDate() {
@@ -450,7 +436,7 @@ TFlowStage_SynthFPGAProject::TFlowStage_SynthFPGAProject(const InterfacePtr<IPro
     , FProject(Project) {}
 
 bool TFlowStage_SynthFPGAProject::IsActel() {
-    return FDevice && Same(FDevice->GetVendorName(), QStringLiteral("Actel"));
+    return FDevice && SameText(FDevice->GetVendorName(), QStringLiteral("Actel"));
 }
 
 QString TFlowStage_SynthFPGAProject::OutputFile() {
@@ -477,8 +463,7 @@ QString TFlowStage_SynthFPGAProject::OutputDescription() {
 }
 
 LongBool TFlowStage_SynthFPGAProject::OutputExists() {
-    const QString file = OutputFile();
-    return !file.isEmpty() && QFileInfo(file).isFile() ? -1 : 0;
+    return FileExistsAt(OutputFile()) ? -1 : 0;
 }
 
 TDateTime TFlowStage_SynthFPGAProject::OutputDate() {
@@ -589,8 +574,8 @@ QString TFlowStage_SynthesizeMemory::HexFile() {
     const QString designator = FMemoryCore->GetComponentDesignator();
     QString file;
     for (const TEmbeddedMemoryInfo& memory : *memories) {
-        if (!Same(memory.Kind, QStringLiteral("rom"))) continue;
-        if (memory.StartAddress == address || Same(memory.Name, designator)) file = memory.ProgramFile;
+        if (!SameText(memory.Kind, QStringLiteral("rom"))) continue;
+        if (memory.StartAddress == address || SameText(memory.Name, designator)) file = memory.ProgramFile;
     }
     return file;
 }
@@ -604,8 +589,7 @@ QString TFlowStage_SynthesizeMemory::OutputDescription() {
 }
 
 LongBool TFlowStage_SynthesizeMemory::OutputExists() {
-    const QString file = OutputFile();
-    return !file.isEmpty() && QFileInfo(file).isFile() ? -1 : 0;
+    return FileExistsAt(OutputFile()) ? -1 : 0;
 }
 
 TDateTime TFlowStage_SynthesizeMemory::OutputDate() {
@@ -630,8 +614,7 @@ QString TFlowStage_SynthesizeClocks::OutputFile() {
 }
 
 LongBool TFlowStage_SynthesizeClocks::OutputExists() {
-    const QString file = OutputFile();
-    return !file.isEmpty() && QFileInfo(file).isFile() ? -1 : 0;
+    return FileExistsAt(OutputFile()) ? -1 : 0;
 }
 
 TDateTime TFlowStage_SynthesizeClocks::OutputDate() {
