@@ -23,6 +23,31 @@ QString Value(const QString& Parameters, const QString& Name) {
 
 class KorvoCores : public DesignTest {};
 
+// A processor's program memory: records what is written and how the processor is driven.
+class TProgramMemory : public TNonRefCountedObject<IMemorySpaceStub> {
+public:
+    void WriteMemory(void* Buffer, int64_t Address, int32_t ByteCount) override {
+        const auto* words = static_cast<const uint32_t*>(Buffer);
+        Writes.push_back({Address, std::vector<uint32_t>(words, words + ByteCount / 4)});
+    }
+    std::vector<std::pair<int64_t, std::vector<uint32_t>>> Writes;
+};
+
+class TProcessorDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
+public:
+    InterfacePtr<IMemorySpace> GetMemorySpace_Program() override {
+        return HasMemory ? InterfacePtr<IMemorySpace>(&Memory) : nullptr;
+    }
+    LongBool ProcessorIsPaused() override { return Paused ? -1 : 0; }
+    LongBool ProcessorIsReset() override { return 0; }
+    void ResetProcessor() override { Calls << "Reset"; }
+    void ContinueProcessor() override { Calls << "Continue"; }
+    TProgramMemory Memory;
+    bool HasMemory = true;
+    bool Paused = false;
+    QStringList Calls;
+};
+
 TEST_F(KorvoCores, ExportReadsBackAsTheSameCore) {
     const InterfacePtr<IKorvoCore> core = CreateKorvoCore(
         "KORVO_CORE=Processor_OCDS|KORVO_JTAG_INDEX=2|ComponentDesignator=U1|BaseComponentDesignator=U1"
@@ -306,6 +331,62 @@ TEST_F(KorvoCores, ProcessorTakesItsFilesAndDeviceFromTheEmbeddedProject) {
 
     processor->DownloadProgramMemory(nullptr);
     EXPECT_EQ(Services.Downloads, QStringList{"App.PrjEmb"});
+}
+
+TEST_F(KorvoCores, ProgramDownloadWritesTheFileAtTheDownloadAddress) {
+    const QString raw = Path("prog.bin");
+    ASSERT_TRUE(WriteDesignFile(raw, QByteArray("\x01\x02\xff", 3)));
+    const InterfacePtr<IKorvoCore> memory = CreateKorvoCore(
+        "Memory_Type=ROM_SinglePortBlock|ProgramDownloadAddress=100|Memory_ProgramFile=" + raw);
+    TProcessorDevice device;
+    memory->DownloadProgramMemory(InterfacePtr<IKorvoDevice>(&device));
+    ASSERT_EQ(device.Memory.Writes.size(), 1u);
+    EXPECT_EQ(device.Memory.Writes[0].first, 0x100);
+    EXPECT_EQ(device.Memory.Writes[0].second, (std::vector<uint32_t>{1, 2, 255})) << "one byte a word";
+    EXPECT_EQ(device.Calls, (QStringList{"Reset", "Continue"}));
+
+    const QString hex = Path("prog.Hex");
+    ASSERT_TRUE(WriteDesignFile(hex, ":0300020041424335\n:00000001FF\n"));
+    const InterfacePtr<IKorvoCore> fromHex =
+        CreateKorvoCore("Memory_Type=ROM_SinglePortBlock|Memory_ProgramFile=\"" + hex + "\"");
+    device.Paused = true;
+    device.Calls.clear();
+    fromHex->DownloadProgramMemory(InterfacePtr<IKorvoDevice>(&device));
+    ASSERT_EQ(device.Memory.Writes.size(), 2u);
+    EXPECT_EQ(device.Memory.Writes[1].second, (std::vector<uint32_t>{0, 0, 0x41, 0x42, 0x43}));
+    EXPECT_EQ(device.Calls, QStringList{"Reset"}) << "a paused processor stays halted";
+
+    ASSERT_TRUE(WriteDesignFile(hex, ":0300020041424334\n"));
+    fromHex->DownloadProgramMemory(InterfacePtr<IKorvoDevice>(&device));
+    EXPECT_EQ(device.Memory.Writes.size(), 2u) << "a record with a bad checksum loads nothing";
+
+    device.Paused = false;
+    device.Calls.clear();
+    QFile::remove(raw);
+    memory->DownloadProgramMemory(InterfacePtr<IKorvoDevice>(&device));
+    EXPECT_EQ(device.Memory.Writes.size(), 2u) << "nothing to write without the file";
+    EXPECT_EQ(device.Calls, (QStringList{"Reset", "Continue"}));
+    device.HasMemory = false;
+    device.Calls.clear();
+    memory->DownloadProgramMemory(InterfacePtr<IKorvoDevice>(&device));
+    EXPECT_TRUE(device.Calls.isEmpty());
+}
+
+TEST_F(KorvoCores, SettingTheEmbeddedProjectWritesItIntoTheSchematic) {
+    const QString fpgaPath = FileAt("design/Top.PrjFpg", 0);
+    auto& fpga = Workspace->Add(new TFakeFPGADesignProject(fpgaPath));
+    const QString sheet = FileAt("design/Sheet.SchDoc", 0);
+    fpga.AddDocument(sheet);
+    FileAt("design/sw/App.PrjEmb", 0);
+    const InterfacePtr<IKorvoCore> core =
+        CreateKorvoCore("KORVO_CORE=Processor_Hard|ProjectPath=" + fpgaPath +
+                        "|DocumentName=Sheet.SchDoc|ComponentUniqueID=UID7");
+    core->SetEmbeddedProjectPath("sw/App.PrjEmb");
+    EXPECT_EQ(Services.SheetPartCalls, QStringList{sheet + "|UID7|sw/App.PrjEmb"});
+    EXPECT_EQ(fpga.Compiles, 1);
+    core->SetEmbeddedProjectPath("sw/Missing.PrjEmb");
+    EXPECT_EQ(Services.SheetPartCalls.size(), 1)
+        << "a path that does not resolve is the empty path the core has";
 }
 
 } // namespace
