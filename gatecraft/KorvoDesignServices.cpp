@@ -32,6 +32,9 @@ bool IsElf(const QByteArray& Data) {
                                                "ELF");
 }
 
+// Program images beyond this many units are refused rather than given memory for.
+constexpr uint32_t cMaxProgramUnits = 1u << 26;
+
 // The bytes of an Intel HEX text by address (data, extended segment and extended linear
 // address records); nothing on a malformed record or a bad checksum.
 std::optional<std::vector<uint32_t>> ReadIntelHex(const QByteArray& Text) {
@@ -53,7 +56,8 @@ std::optional<std::vector<uint32_t>> ReadIntelHex(const QByteArray& Text) {
         const int type = uint8_t(bytes.at(3));
         if (type == 0) {
             for (int i = 0; i < count; ++i) {
-                const uint32_t address = base + offset + uint32_t(i);
+                const uint64_t address = uint64_t(base) + offset + uint32_t(i);
+                if (address >= cMaxProgramUnits) return std::nullopt;
                 if (address >= words.size()) words.resize(size_t(address) + 1, 0);
                 words[address] = uint8_t(bytes.at(4 + i));
             }
@@ -96,7 +100,7 @@ std::optional<std::vector<uint32_t>> TKorvoDesignServices::LoadProgramFileWords(
     const QByteArray data = file.readAll();
     if (IsIntelHexFile(Path)) return ReadIntelHex(data);
     // ELF images are placed by the workspace's loader, which this module does not have.
-    if (IsElf(data)) return std::nullopt;
+    if (IsElf(data) || uint64_t(data.size()) > cMaxProgramUnits) return std::nullopt;
     std::vector<uint32_t> words;
     words.reserve(size_t(data.size()));
     for (char b : data)

@@ -359,6 +359,9 @@ TEST_F(KorvoCores, ProgramDownloadWritesTheFileAtTheDownloadAddress) {
     ASSERT_TRUE(WriteDesignFile(hex, ":0300020041424334\n"));
     fromHex->DownloadProgramMemory(InterfacePtr<IKorvoDevice>(&device));
     EXPECT_EQ(device.Memory.Writes.size(), 2u) << "a record with a bad checksum loads nothing";
+    ASSERT_TRUE(WriteDesignFile(hex, ":02000004FFFFFC\n:0100000041BE\n:00000001FF\n"));
+    fromHex->DownloadProgramMemory(InterfacePtr<IKorvoDevice>(&device));
+    EXPECT_EQ(device.Memory.Writes.size(), 2u) << "an image at the top of the address space is refused";
 
     device.Paused = false;
     device.Calls.clear();
