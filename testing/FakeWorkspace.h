@@ -133,6 +133,12 @@ public:
             static_cast<TFakeConfiguration*>(configuration.Get())->ReadConstraints();
         return true;
     }
+    QString DM_GetTargetDeviceName(const QString& ConfigurationName) override {
+        for (const auto& [configuration, device] : TargetDevices)
+            if (configuration.compare(ConfigurationName, Qt::CaseInsensitive) == 0) return device;
+        return QString();
+    }
+    void DM_SetAsCurrentProject() override { ++SetAsCurrent; }
     InterfacePtr<IDocument> DM_GetDocumentFromPath(const QString& Path) override {
         for (const auto& document : Documents)
             if (document->DM_FullPath() == Path) return document;
@@ -153,7 +159,10 @@ public:
     }
     std::vector<InterfacePtr<IConfiguration>> Configurations;
     std::vector<InterfacePtr<IDocument>> Documents;
+    // The target device of each configuration (name, device).
+    std::vector<std::pair<QString, QString>> TargetDevices;
     int ConstraintUpdates = 0;
+    int SetAsCurrent = 0;
 
 private:
     QString FFullPath;
@@ -164,10 +173,17 @@ public:
     TFakeWorkspace()
         : FreeDocuments(new TFakeProject(QStringLiteral("Free Documents"))) {}
     InterfacePtr<IProject> DM_FreeDocumentsProject() override { return FreeDocuments; }
+    // The open project of the path (without regard to case); nil when none is open.
+    InterfacePtr<IProject> DM_GetProjectFromPath(const QString& Path) override {
+        for (const auto& project : Projects)
+            if (project->DM_ProjectFullPath().compare(Path, Qt::CaseInsensitive) == 0) return project;
+        return nullptr;
+    }
     void DM_AddOutputLine(char* Line, bool) override { OutputLines << QString::fromUtf8(Line); }
     TFakeProject& Free() { return *static_cast<TFakeProject*>(FreeDocuments.Get()); }
 
     InterfacePtr<IProject> FreeDocuments;
+    std::vector<InterfacePtr<IProject>> Projects;
     QStringList OutputLines;
 };
 
