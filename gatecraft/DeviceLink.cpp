@@ -206,8 +206,14 @@ void TDeviceLink_Hard::SetupProject(const InterfacePtr<IProjectLink>& AProjectLi
     FProjectLink = AProjectLink;
     FConfiguration = AConfiguration;
     ValidateConfiguration();
-    RebuildFlows();
+    FFlows.SetProjectLink(FProjectLink, FConfiguration);
     RememberPort();
+}
+
+void TDeviceLink_Hard::Release() {
+    TDeviceLinkBase::Release();
+    // The device lives on in the link that replaced this one; the flows let it go too.
+    FFlows.SetKorvoDevice(nullptr);
 }
 
 InterfacePtr<IJTagChannel> TDeviceLink_Hard::GetJTagChannel() {
@@ -229,7 +235,7 @@ InterfacePtr<IProject> TDeviceLink_Hard::GetFPGAProject() {
 void TDeviceLink_Hard::BindDevice() {
     TDeviceLinkBase::BindDevice();
     if (!FKorvoDevice) return;
-    RebuildFlows();
+    FFlows.SetKorvoDevice(FKorvoDevice);
     RememberPort();
     FVendorToolsPresent = FKorvoDevice->VendorToolsPresent();
     FVendorToolsUpToDate = FKorvoDevice->VendorToolsUpToDate();
@@ -303,7 +309,7 @@ bool TDeviceLink_Hard::SetProjectLink(const InterfacePtr<IProjectLink>& AProject
         const QString target = TargetDevice(project, FConfiguration);
         if (target.compare(GetDeviceName(), Qt::CaseInsensitive) != 0) SetDeviceName(target);
     }
-    RebuildFlows();
+    FFlows.SetProjectLink(FProjectLink, FConfiguration);
     ResetFlowResults();
     RememberPort();
     return true;

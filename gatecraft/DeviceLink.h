@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QString>
 
+#include "gatecraft/HardDeviceFlows.h"
 #include "platform/Interfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 
@@ -174,18 +176,20 @@ public:
     QString GetShortDescription() override { return NameAndIdCode(); }
     InterfacePtr<IProject> GetFPGAProject() override;
 
+    InterfacePtr<IProcessFlow> ProcessFlow() override { return FFlows.ProcessFlow(); }
+    InterfacePtr<IProcessFlow> DownloadFlow() override { return FFlows.DownloadFlow(); }
+    void Release() override;
+
     InterfacePtr<IProjectLink> GetProjectLink() override { return FProjectLink; }
-    // The flows of a hard device belong to its flow unit; without it there is nothing to
-    // rebuild, reset or run.
-    void UpdateBasePaths() override {}
-    void RebuildFlows() override {}
-    void ResetFlowResults() override {}
-    bool UpdateFlowStates() override { return false; }
+    void UpdateBasePaths() override { FFlows.UpdateBasePaths(); }
+    void RebuildFlows() override { FFlows.RebuildFlows(); }
+    void ResetFlowResults() override { FFlows.ResetFlowResults(); }
+    bool UpdateFlowStates() override { return FFlows.UpdateFlowStates(); }
     bool GetVendorToolsPresent() override { return FVendorToolsPresent; }
     bool GetVendorToolsUpToDate() override { return FVendorToolsUpToDate; }
     QString GetVendorToolsDescriptor() override { return FVendorToolsDescriptor; }
     bool GetCanBuild() override;
-    bool ProgrammingFileExists() override { return false; }
+    bool ProgrammingFileExists() override { return FFlows.ProgrammingFileExists(); }
     bool HasMatchingProjectLink() override;
     QString GetMatchingConfigurations(const InterfacePtr<IProjectLink>& AProjectLink) override;
     bool SetProjectLink(const InterfacePtr<IProjectLink>& AProjectLink,
@@ -216,6 +220,8 @@ private:
     bool FVendorToolsPresent = false;
     bool FVendorToolsUpToDate = false;
     QString FVendorToolsDescriptor;
+    // Follows the Korvo device and the project link; rebuilt when either changes.
+    THardDeviceFlows FFlows;
 };
 
 class TDeviceLink_Soft : public TDeviceLinkBase<IDeviceLink_Soft> {

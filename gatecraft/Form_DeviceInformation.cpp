@@ -40,6 +40,17 @@ QTreeWidget* MakeDeviceGrid(QWidget* AParent, bool AWithDeviceId) {
     return grid;
 }
 
+TXPExtPanel* AddGridAndButtonPanel(QWidget* AForm, QTreeWidget* AGrid) {
+    auto* layout = new QVBoxLayout(AForm);
+    layout->addWidget(AGrid);
+    auto* panel = new TXPExtPanel(AForm);
+    panel->setObjectName(QStringLiteral("Panel_Button"));
+    panel->setFixedHeight(36);
+    layout->addWidget(panel);
+    new QHBoxLayout(panel);
+    return panel;
+}
+
 QString IdCodeText(uint32_t AIdCode) {
     return u'$' + QStringLiteral("%1").arg(AIdCode, 8, 16, QLatin1Char('0')).toUpper();
 }
@@ -69,14 +80,9 @@ TDeviceListForm::TDeviceListForm(QWidget* AOwner)
     setObjectName(QStringLiteral("DeviceListForm"));
     setWindowTitle(QStringLiteral("Device List"));
     resize(640, 360);
-    auto* layout = new QVBoxLayout(this);
     MainGrid = MakeDeviceGrid(this, true);
-    layout->addWidget(MainGrid);
-    Panel_Button = new TXPExtPanel(this);
-    Panel_Button->setObjectName(QStringLiteral("Panel_Button"));
-    Panel_Button->setFixedHeight(36);
-    layout->addWidget(Panel_Button);
-    auto* buttons = new QHBoxLayout(Panel_Button);
+    Panel_Button = AddGridAndButtonPanel(this, MainGrid);
+    auto* buttons = static_cast<QHBoxLayout*>(Panel_Button->layout());
     buttons->addStretch();
     Button_OK =
         CreateDialogButton(this, Panel_Button, QStringLiteral("Button_OK"), QStringLiteral("Close"), mrOk);
@@ -103,6 +109,7 @@ void TDeviceListForm::ShowDevices(const std::vector<InterfacePtr<IJTagChannel>>&
         auto* top = new QTreeWidgetItem(MainGrid);
         const InterfacePtr<IJtagPort> port = channel->GetOwnerJtagPort();
         top->setText(0, port ? port->GetShortDescription() : QString());
+        top->setFirstColumnSpanned(true);
         for (int32_t i = 0; i < channel->GetDeviceCount(); ++i) {
             const InterfacePtr<IJTagDevice> device = channel->GetDevice(i);
             if (!device) continue;

@@ -33,6 +33,9 @@ enum TDeviceListColumn : int {
 
 // A grid with the forms' columns (AWithDeviceId adds the hidden "DeviceId").
 QTreeWidget* MakeDeviceGrid(QWidget* AParent, bool AWithDeviceId);
+// The forms' layout: AGrid above the bottom panel "Panel_Button", which holds the buttons
+// in a row (its QHBoxLayout).
+TXPExtPanel* AddGridAndButtonPanel(QWidget* AForm, QTreeWidget* AGrid);
 // "$" and the IDCODE as 8 upper-case hexadecimal digits.
 QString IdCodeText(uint32_t AIdCode);
 // Fills the catalogue cells of a row from the device information.

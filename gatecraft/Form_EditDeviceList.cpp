@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "gatecraft/Form_DeviceInformation.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -19,15 +18,10 @@ TEditDeviceListForm::TEditDeviceListForm(QWidget* AOwner, const QStringList& ANa
     setObjectName(QStringLiteral("EditDeviceListForm"));
     setWindowTitle(QStringLiteral("Design Workspace - Physical Device List"));
     resize(680, 360);
-    auto* layout = new QVBoxLayout(this);
     MainGrid = MakeDeviceGrid(this, false);
     MainGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    layout->addWidget(MainGrid);
-    Panel_Button = new TXPExtPanel(this);
-    Panel_Button->setObjectName(QStringLiteral("Panel_Button"));
-    Panel_Button->setFixedHeight(36);
-    layout->addWidget(Panel_Button);
-    auto* buttons = new QHBoxLayout(Panel_Button);
+    Panel_Button = AddGridAndButtonPanel(this, MainGrid);
+    auto* buttons = static_cast<QHBoxLayout*>(Panel_Button->layout());
     const auto button = [&](const char* AName, const char* ACaption, int32_t AResult = 0) {
         TXPBitBtn* made = CreateDialogButton(this, Panel_Button, QString::fromLatin1(AName),
                                              QString::fromLatin1(ACaption), AResult);

@@ -2,9 +2,9 @@
 
 #include "gatecraft/DeviceLink.h"
 #include "gatecraft/Finally.h"
-#include "gatecraft/KorvoCoreSource.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkbenchLastState.h"
+#include "gatecraft/Manage_KorvoCores.h"
 #include "gatecraft/Utils_KorvoWorkbench.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -463,7 +463,7 @@ bool TKorvoPort::ScanSoftChain(bool ARescan, bool AForce) {
         // A device past the design's cores, or one the design does not expect here, gets a
         // core of its own name.
         const InterfacePtr<IKorvoCore> matched =
-            match == 1 || match == 2 ? expected : MakeCoreForDeviceName(name);
+            match == 1 || match == 2 ? expected : CreateInstrumentCore(name);
         if (designed) defaultHost = design.Hosts[size_t(i)];
         const InterfacePtr<IDeviceLink_Internal> old =
             i < static_cast<int32_t>(current.size()) ? current[size_t(i)] : nullptr;
@@ -614,7 +614,7 @@ uint8_t TKorvoPort::LoadFromOptions(const InterfacePtr<IOptionsReader>& AReader,
         const InterfacePtr<IKorvoCore> expected = designed ? design.Cores[size_t(n)] : nullptr;
         const int32_t match = CoreMatchesDevice(name, id, expected);
         const InterfacePtr<IKorvoCore> matched =
-            match == 1 || match == 2 ? expected : MakeCoreForDeviceName(name);
+            match == 1 || match == 2 ? expected : CreateInstrumentCore(name);
         if (designed) defaultHost = design.Hosts[size_t(n)];
         InterfacePtr<IDeviceLink_Internal> link(
             new TDeviceLink_Soft(this, name, defaultHost, expected, matched));

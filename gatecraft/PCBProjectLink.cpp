@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "gatecraft/KorvoDesignServices.h"
 #include "gatecraft/KorvoWorkbench.h"
+#include "gatecraft/Manage_KorvoCores.h"
 #include "gatecraft/ProjectLink.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -14,14 +16,6 @@
 namespace gatecraft {
 
 namespace {
-
-bool IsAbsoluteStoredPath(const QString& APath) {
-    return APath.contains(u':') || APath.startsWith(QStringLiteral("\\\\")) || APath.startsWith(u'/');
-}
-
-QString ProjectFolder(const QString& AProjectPath) {
-    return QFileInfo(QString(AProjectPath).replace(u'\\', u'/')).absolutePath();
-}
 
 // The server document of the path, opened when it is not open yet, and shown.
 InterfacePtr<IServerDocument> ShowDocumentOfPath(const QString& APath) {
@@ -36,8 +30,8 @@ InterfacePtr<IServerDocument> ShowDocumentOfPath(const QString& APath) {
 } // namespace
 
 QString ExpandAgainstProject(const QString& AProjectPath, const QString& APath) {
-    if (APath.isEmpty() || IsAbsoluteStoredPath(APath)) return APath;
-    return QDir::cleanPath(ProjectFolder(AProjectPath) + u'/' + QString(APath).replace(u'\\', u'/'));
+    if (APath.isEmpty() || !IsPathRelative(APath)) return APath;
+    return ExpandRelativeToFile(AProjectPath, APath);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -88,17 +82,19 @@ void TSchComponentLink::CrossProbe() {
 void TSchComponentLink::SetSubProjectPath(const QString& AProjectPath) {
     const QString path = ExpandAgainstProject(FProjectPath, AProjectPath);
     if (path.compare(FSubProjectPath, Qt::CaseInsensitive) == 0) return;
-    std::vector<const TPartRecord*> parts;
-    for (const TPartRecord& part : FPartRecords)
-        if (!part.DocumentPath.isEmpty() && QFileInfo(part.DocumentPath).isFile()) parts.push_back(&part);
-    if (parts.empty()) return;
-    // The parts' sheet references are written through the schematic editor, which this
-    // system does not have: say so rather than leave the component unchanged silently.
-    throw Exception(QStringLiteral("The FPGA project of component %1 cannot be changed to %2: the schematic "
-                                   "editor that writes %3 is not available.")
-                        .arg(FBaseComponentDesignator,
-                             QDir(ProjectFolder(FProjectPath)).relativeFilePath(path),
-                             parts.front()->DocumentPath));
+    const QString reference = QFileInfo(FProjectPath).dir().relativeFilePath(path);
+    bool changed = false;
+    for (const TPartRecord& part : FPartRecords) {
+        if (part.DocumentPath.isEmpty() || !QFileInfo(part.DocumentPath).isFile()) continue;
+        ShowDocumentOfPath(part.DocumentPath);
+        changed =
+            DesignServices().SetComponentSheetPartFileName(part.DocumentPath, part.UniqueId, reference) ||
+            changed;
+    }
+    // The compile writes the structure file again; the workbench then reloads this link's
+    // PCB project link, which reads the new sub-project.
+    if (changed)
+        if (const InterfacePtr<IProject> project = OpenProjectOfPath(FProjectPath)) project->DM_Compile();
 }
 
 // ---------------------------------------------------------------------------------------

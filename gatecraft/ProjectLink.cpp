@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "gatecraft/KorvoCoreSource.h"
+#include "gatecraft/Manage_KorvoCores.h"
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -97,7 +97,14 @@ bool TProjectLink::ReloadCores() {
     if (GetProject()) {
         for (const QString& line :
              ReadStructureRecords(FProjectPath, QString::fromLatin1(cKorvoParameterName_Core))) {
-            InterfacePtr<IKorvoCore> core = MakeCoreFromParameters(line);
+            InterfacePtr<IKorvoCore> core;
+            try {
+                core = CreateKorvoCore(line);
+            } catch (const Exception& e) {
+                // One line the cores cannot read costs that core, not the project's others.
+                qWarning("%s: a core is skipped: %s", qPrintable(StructureFilePath(FProjectPath)),
+                         qPrintable(e.Message()));
+            }
             if (!core) continue;
             // A core the previous read already had stays the same object, so that devices
             // and views holding it keep what they know.

@@ -11,13 +11,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "gatecraft/KorvoCoreSource.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/ProjectLink.h"
 #include "platform/Modules.h"
+#include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_ModuleBinder.h"
 #include "rtl/workspace/RT_Workspace.h"
-#include "testing/FakeKorvoCore.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/TestSupport.h"
 
@@ -30,6 +29,16 @@ inline constexpr const char* cDesignDevices =
     "Record=Device|Name=FPGA_A2|IdCode=01414093|PinGroup=P2|Supports=FPGA\n"
     "Record=Device|Name=FPGA_B|IdCode=02222093|PinGroup=P1|Supports=FPGA\n"
     "Record=Device|Name=FPGA_C|IdCode=03333093|PinGroup=P3|Supports=FPGA|Default=True\n";
+
+// A structure-file line of a core of that kind.
+inline QString CoreLine(const QString& ADesignator, TKorvoCoreKind AKind, int AJTagIndex,
+                        const QString& ALibraryReference = QString()) {
+    return QStringLiteral("Record=KORVO_CORE|KORVO_CORE=%1|ComponentDesignator=%2|LibraryReference=%3|"
+                          "KORVO_JTAG_INDEX=%4")
+        .arg(GetKorvoCoreKindName(AKind), ADesignator,
+             ALibraryReference.isEmpty() ? QStringLiteral("LIB_") + ADesignator : ALibraryReference)
+        .arg(AJTagIndex);
+}
 
 class TNoPorts : public gatecraft::IKorvoPortSource {
 public:
@@ -54,11 +63,8 @@ protected:
         rt_workspace_testing::SetWorkspaceOverride(FWorkspace);
         Workbench = new gatecraft::TKorvoWorkbench(std::make_unique<TNoPorts>());
         gatecraft::SetKorvoWorkbench(InterfacePtr<IKorvoWorkbench_Internal>(Workbench));
-        gatecraft::SetKorvoCoreSource(&testing_support::TFakeKorvoCore::FromParameters,
-                                      &testing_support::TFakeKorvoCore::ForDeviceName);
     }
     void TearDown() override {
-        gatecraft::SetKorvoCoreSource(nullptr, nullptr);
         gatecraft::SetKorvoWorkbench(nullptr);
         Workbench = nullptr;
         rt_workspace_testing::SetWorkspaceOverride(nullptr);

@@ -167,10 +167,9 @@ TEST_F(DeviceLinks, APortRecordWithOnlyHardDevicesComesBackWithTheirProjects) {
 TEST_F(DeviceLinks, TheVirtualPortBuildsItsSoftDevicesFromTheDesignCores) {
     const QString path = InDesign("v.PrjFpg");
     AddProject(path, {{"Main", "FPGA_A"}});
-    WriteStructure(
-        path,
-        {"Record=KORVO_CORE|Designator=U2|LibraryReference=FPGA_B|Kind=6|JTagIndex=1",
-         "Record=KORVO_CORE|Designator=U1|LibraryReference=FPGA_C|DeviceName=FPGA_C|Kind=6|JTagIndex=0"});
+    const QStringList cores{CoreLine("U2", eKorvoCoreKind_Instrument, 1, "FPGA_B"),
+                            CoreLine("U1", eKorvoCoreKind_Instrument, 0, "FPGA_C")};
+    WriteStructure(path, cores);
     const auto project = AddProjectLink(path);
     const auto port = MakePort(eKorvoPortKind_Virtual);
     EXPECT_EQ(port->GetUniqueId(), "VIRTUALPORT");
@@ -178,7 +177,7 @@ TEST_F(DeviceLinks, TheVirtualPortBuildsItsSoftDevicesFromTheDesignCores) {
     EXPECT_TRUE(
         port->ScanChains(TChannelSet{eChannel_Soft}, false, false, nullptr, 0).Contains(eChannel_Soft));
     ASSERT_EQ(port->GetSoftDeviceCount(), 2);
-    // In JTAG-index order; the device name falls back to the library reference.
+    // In JTAG-index order, named by their library references.
     EXPECT_EQ(port->GetSoftDevice(0)->GetDeviceName(), "FPGA_C");
     EXPECT_EQ(port->GetSoftDevice(1)->GetDeviceName(), "FPGA_B");
     EXPECT_EQ(port->GetSoftDevice(0)->GetKorvoCore(), project->GetKorvoCore_Instrument(0));
@@ -191,10 +190,7 @@ TEST_F(DeviceLinks, TheVirtualPortBuildsItsSoftDevicesFromTheDesignCores) {
     EXPECT_FALSE(
         port->ScanChains(TChannelSet{eChannel_Soft}, false, false, nullptr, 0).Contains(eChannel_Soft));
     EXPECT_EQ(port->GetSoftDevice(0).Get(), first);
-    WriteStructure(
-        path, {"Record=KORVO_CORE|Designator=U2|LibraryReference=FPGA_B|Kind=6|JTagIndex=1",
-               "Record=KORVO_CORE|Designator=U1|LibraryReference=FPGA_C|DeviceName=FPGA_C|Kind=6|JTagIndex=0",
-               "Record=KORVO_CORE|Designator=U3|LibraryReference=FPGA_A|Kind=6|JTagIndex=2"});
+    WriteStructure(path, cores + QStringList{CoreLine("U3", eKorvoCoreKind_Instrument, 2, "FPGA_A")});
     EXPECT_TRUE(QueryInterfacePtr<IProjectLink_Internal>(project.Get())->ReloadCores());
     EXPECT_TRUE(
         port->ScanChains(TChannelSet{eChannel_Soft}, false, false, nullptr, 0).Contains(eChannel_Soft));

@@ -8,10 +8,8 @@
 
 #include "gatecraft/DeviceLink.h"
 #include "gatecraft/Form_DeviceInformation.h"
-#include "gatecraft/KorvoCoreSource.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"
-#include "testing/FakeKorvoCore.h"
 
 using namespace gatecraft;
 using namespace gatecraft_testing;
@@ -33,10 +31,8 @@ protected:
         ASSERT_GE(Workbench->GetKorvoPortCount(), 2);
         Port = QueryInterfacePtr<IKorvoPort_Internal>(Workbench->GetKorvoPort(1).Get());
         ASSERT_TRUE(Port);
-        SetKorvoCoreSource(nullptr, &testing_support::TFakeKorvoCore::ForDeviceName);
     }
     void TearDown() override {
-        SetKorvoCoreSource(nullptr, nullptr);
         Port = nullptr;
         if (Module) Module->OnReceived = nullptr;
         KorvoWorkbenchOnSimBoards::TearDown();
@@ -104,7 +100,7 @@ TEST_F(KorvoPortOnSimBoards, SoftDevicesAppearAndDisappearBetweenScansAndKeepThe
     EXPECT_FALSE(extra->GetExpectedCore());
     EXPECT_EQ(InterfacePtr<IDeviceLink>(extra->GetHostDevice().Get()), Port->GetHardDevice(0));
     EXPECT_FALSE(Port->GetSoftDevicesMatchDesign());
-    EXPECT_EQ(extra->GetUniqueDescription(), "? (Device 1/0)");
+    EXPECT_EQ(extra->GetUniqueDescription(), " (Device 1/0)") << "an instrument core without designator";
 
     // The image goes back: the two disappear, the others still keep their devices.
     ASSERT_EQ(RemoveSoftDevices(0, 2), 0);

@@ -6,6 +6,7 @@
 
 #include "gatecraft/PCBProjectLink.h"
 #include "gatecraft/ProjectLink.h"
+#include "gatecraft/tests/DesignFakes.h"
 #include "gatecraft/tests/DesignFixture.h"
 
 using namespace gatecraft;
@@ -14,10 +15,7 @@ using namespace gatecraft_testing;
 namespace {
 
 QString Core(const char* ADesignator, TKorvoCoreKind AKind, int AJTagIndex) {
-    return QStringLiteral("Record=KORVO_CORE|Designator=%1|LibraryReference=LIB_%1|Kind=%2|JTagIndex=%3")
-        .arg(QString::fromLatin1(ADesignator))
-        .arg(int(AKind))
-        .arg(AJTagIndex);
+    return CoreLine(QString::fromLatin1(ADesignator), AKind, AJTagIndex);
 }
 
 QStringList Designators(const InterfacePtr<IProjectLink>& ALink, bool AInstruments) {
@@ -37,20 +35,21 @@ using ProjectLinks = DesignFixture;
 TEST_F(ProjectLinks, InstrumentsSortStablyByJTagIndexAndEqualCoresSurviveAReload) {
     const QString path = InDesign("board.PrjFpg");
     AddProject(path, {});
-    const QStringList lines{Core("P1", eKorvoCoreKind_Processor_Standard, 1),
-                            Core("I1", eKorvoCoreKind_Instrument, 1),
-                            Core("I0", eKorvoCoreKind_Instrument, 0),
-                            Core("M0", eKorvoCoreKind_Memory_Program, 0),
-                            Core("O1", eKorvoCoreKind_Processor_OCDS, 1),
-                            "Record=KORVO_FPGA_DEVICE|BaseComponentDesignator=U9",
-                            "Record=korvo_core|Designator=X2|LibraryReference=LIB_X2|Kind=6|JTagIndex=2"};
+    const QStringList lines{
+        Core("P1", eKorvoCoreKind_Processor_Standard, 1),
+        Core("I1", eKorvoCoreKind_Instrument, 1),
+        Core("I0", eKorvoCoreKind_Instrument, 0),
+        Core("M0", eKorvoCoreKind_ClockManager, 0),
+        Core("O1", eKorvoCoreKind_Processor_OCDS, 1),
+        "Record=KORVO_FPGA_DEVICE|BaseComponentDesignator=U9",
+        "Record=korvo_core|KORVO_CORE=Instrument|ComponentDesignator=X2|KORVO_JTAG_INDEX=2"};
     WriteStructure(path, lines);
     InterfacePtr<IProjectLink_Internal> link(new TProjectLink(path));
     EXPECT_TRUE(link->ReloadCores());
     EXPECT_EQ(Designators(InterfacePtr<IProjectLink>(link.Get()), false),
               QStringList({"P1", "I1", "I0", "M0", "O1", "X2"}));
     // Instruments and OCDS processors first, in file order at equal indices, then the
-    // standard processors after every core of their index; memories are not on the chain.
+    // standard processors after every core of their index; clock managers are not on the chain.
     EXPECT_EQ(Designators(InterfacePtr<IProjectLink>(link.Get()), true),
               QStringList({"I0", "I1", "O1", "P1", "X2"}));
     EXPECT_EQ(link->GetCoreFromDesignator("o1")->GetComponentDesignator(), "O1");
@@ -119,11 +118,34 @@ TEST_F(ProjectLinks, PCBComponentsWithTheirSubProjects) {
     EXPECT_EQ(u1->GetProjectLink(), fpga);
     EXPECT_TRUE(link->ContainsProjectLink(fpga));
 
-    // The same sub-project again (any case) changes nothing; another one cannot be written
-    // without the schematic editor, and says so only when there is a document to change.
-    EXPECT_NO_THROW(u1->SetSubProjectPath("..\\FPGA\\A.PrjFpg"));
-    EXPECT_NO_THROW(u1->SetSubProjectPath("..\\fpga\\other.PrjFpg")) << "its part documents do not exist";
-    EXPECT_EQ(u1->GetSubProjectPath(), InDesign("fpga/a.PrjFpg"));
+    // Another sub-project is written into every part's sheet through the schematic
+    // editor, as a path relative to the PCB project, and the PCB project is compiled; the
+    // same one again (any case) changes nothing.
+    TFakeDesignServices services;
+    IKorvoDesignServices* previous = SetDesignServices(&services);
+    const InterfacePtr<TFakeDesignClient> client(new TFakeDesignClient);
+    const InterfacePtr<IClient> previousClient = Client();
+    SetClient(client.Get());
+    const QString sheet = InDesign("boards/a.SchDoc");
+    WriteStructure(pcb,
+                   {"Record=KORVO_FPGA_DEVICE|BaseComponentDesignator=U1|SubProjectPath=..\\fpga\\a.PrjFpg|"
+                    "SubPartUniqueId1=ABC|SubPartDocPath1=" +
+                    sheet + "|SubPartUniqueId2=DEF|SubPartDocPath2=/nowhere"});
+    testing_support::WriteDesignFile(sheet);
+    link->ReloadComponents();
+    const InterfacePtr<ISchComponentLink> again = link->GetSchComponentLink(0);
+    again->SetSubProjectPath("..\\FPGA\\A.PrjFpg");
+    EXPECT_TRUE(services.SheetPartCalls.isEmpty());
+    again->SetSubProjectPath("..\\fpga\\other.PrjFpg");
+    EXPECT_EQ(services.SheetPartCalls, QStringList{sheet + "|ABC|../fpga/other.PrjFpg"});
+    EXPECT_EQ(
+        static_cast<testing_support::TFakeProject*>(Workspace->DM_GetProjectFromPath(pcb).Get())->Compiles,
+        1);
+    EXPECT_EQ(again->GetSubProjectPath(), InDesign("fpga/a.PrjFpg"))
+        << "until the compiled structure is read";
+    EXPECT_EQ(client->Opened, QStringList{"SCH:" + sheet}) << "the sheet is opened to be changed";
+    SetClient(previousClient.Get());
+    SetDesignServices(previous);
 
     // A project that is not open has no components.
     Workspace->Projects.clear();

@@ -105,6 +105,9 @@ public:
     QString VendorToolsDescriptor() override { return QString(); }
     LongBool VendorToolsPresent() override { return 0; }
     LongBool VendorToolsUpToDate() override { return 0; }
+    // No vendor tools: no build or download stage.
+    InterfacePtr<IProcessFlow> FlowStage_Build() override { return nullptr; }
+    InterfacePtr<IProcessFlow> FlowStage_Download() override { return nullptr; }
     const TDeviceRecord& Record() const { return FRecord; }
 
 private:
