@@ -308,9 +308,19 @@ void TKorvoPort::ReplaceList(TChannel AChannel, TLinks ALinks) {
 }
 
 void TKorvoPort::ClearAllDevices() {
-    // Soft links hold their hosts: let them go first.
-    for (TChannel channel : {eChannel_Soft, eChannel_Hard, eChannel_Board})
+    // A window may still hold a link: each leaves the port and hands its Korvo device back
+    // now, so that it never reaches a port that is gone. Soft links go first, as they hold
+    // their hosts.
+    const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+    for (TChannel channel : {eChannel_Soft, eChannel_Hard, eChannel_Board}) {
+        TLinks links = std::move(FLinks[channel]);
         FLinks[channel].clear();
+        for (auto it = links.rbegin(); it != links.rend(); ++it) {
+            const InterfacePtr<IKorvoDevice> device = (*it)->GetKorvoDevice();
+            (*it)->Release();
+            if (device && manager) manager->ReleaseDevice(device);
+        }
+    }
 }
 
 bool TKorvoPort::ScanBoardChain(bool ARescan, bool AForce) {

@@ -163,6 +163,13 @@ TEST_F(KorvoPortOnSimBoards, BoardAndHardChainsAsTheScanFoundThem) {
     EXPECT_NE(Port->GetHardDevice(0), fpga);
     EXPECT_EQ(Port->GetHardDevice(0)->GetKorvoDevice().Get(), device);
     EXPECT_EQ(fpga->GetJTAGIndex(), -1) << "the replaced link has left its port";
+
+    // A link held beyond its port's devices has left the port too.
+    const InterfacePtr<IDeviceLink> held = Port->GetSoftDevice(0);
+    Port->ClearAllDevices();
+    EXPECT_EQ(Port->GetSoftDeviceCount(), 0);
+    EXPECT_EQ(held->GetIndex(), -1);
+    EXPECT_FALSE(held->GetKorvoDevice()) << "its device went back to the device manager";
 }
 
 TEST_F(KorvoPortOnSimBoards, TheDeviceListShowsWhatTheSoftChainHolds) {
