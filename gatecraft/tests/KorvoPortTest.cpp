@@ -8,8 +8,13 @@
 
 #include "gatecraft/DeviceLink.h"
 #include "gatecraft/Form_DeviceInformation.h"
+#include "gatecraft/KorvoWorkbenchLastState.h"
+#include "gatecraft/ProjectLink.h"
+#include "gatecraft/tests/DeviceFakes.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/FakeWorkspace.h"
 
 using namespace gatecraft;
 using namespace gatecraft_testing;
@@ -190,4 +195,32 @@ TEST_F(KorvoPortOnSimBoards, TheDeviceListShowsWhatTheSoftChainHolds) {
         EXPECT_EQ(top->child(i)->text(eDeviceColumn_DeviceId), channel->GetDevice(i)->GetCurrentDeviceName());
     form.resize(720, 300);
     form.grab().save(testing_support::ScreenshotsDir() + "/DeviceListForm.png");
+}
+
+TEST_F(KorvoPortOnSimBoards, RememberedHardDevicesBringTheirProjectsBack) {
+    StartLive();
+    // The FPGA was last seen linked to configuration "Main" of an open project.
+    auto* project = new testing_support::TFakeProject(QStringLiteral("/design/board.PrjFpg"));
+    InterfacePtr<IProject> projectRef(project);
+    project->DM_AddConfiguration("Main");
+    const QString fpgaName = Port->GetHardDevice(0)->GetDeviceName();
+    project->TargetDevices.emplace_back("Main", fpgaName);
+    InterfacePtr<testing_support::TFakeWorkspace> workspace(new testing_support::TFakeWorkspace);
+    workspace->Projects.push_back(projectRef);
+    rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(workspace.Get()));
+    const InterfacePtr<IProjectLink> link(new TProjectLink(project->DM_ProjectFullPath()));
+    Workbench->AddProjectLink(link);
+    InterfacePtr<TFakePort> remembered(new TFakePort(Port->GetUniqueId()));
+    remembered->Hard.push_back(Link(fpgaName, project->DM_ProjectFullPath(), "Main"));
+    Workbench->GetLastStateManager()->RememberPort(InterfacePtr<IKorvoPort>(remembered.Get()));
+
+    Port->RefreshChains(TChannelSet{eChannel_Hard}, cKorvoRefresh_Force | cKorvoRefresh_ScanChains, 0,
+                        nullptr);
+    const auto hard = QueryInterfacePtr<IDeviceLink_Hard>(Port->GetHardDevice(0).Get());
+    ASSERT_TRUE(hard);
+    EXPECT_EQ(hard->GetProjectLink(), link);
+    EXPECT_EQ(hard->GetConfiguration(), "Main");
+    Port->ClearAllDevices();
+    Workbench->RemoveProjectLink(link);
+    rt_workspace_testing::SetWorkspaceOverride(nullptr);
 }
