@@ -12,31 +12,61 @@
 #include "rtl/device/Rt_KorvoWorkspace.h"
 
 class IKorvoWorkbench_Internal;
+class IDeviceLink_Internal;
 
 // The port kinds GetPortKind answers.
 enum TKorvoPortKind : uint8_t {
-    eKorvoPortKind_Restored = 0,
-    eKorvoPortKind_Cable = 1,
+    eKorvoPortKind_Offline = 0,
+    eKorvoPortKind_JTag = 1,
     eKorvoPortKind_Virtual = 2
+};
+
+// The flags of RefreshChains.
+enum : uint8_t {
+    // Rebuild every requested chain even when it looks unchanged, scan the cable in full,
+    // and report every requested chain.
+    cKorvoRefresh_Force = 1,
+    // Scan the cable and rescan each requested chain before comparing.
+    cKorvoRefresh_Rescan = 2,
+    // Compare and rebuild the requested chains.
+    cKorvoRefresh_ScanChains = 4,
+    // Announce the chains that changed (cKorvoPortChainsChanged).
+    cKorvoRefresh_Notify = 8
 };
 
 // The port as the devices view's units use it. Plain calls.
 class IKorvoPort_Internal : public IKorvoPortImpl {
 public:
-    static constexpr TGUID IID = TGUID::Parse("{5B0C8E3D-2F6A-4C71-9E14-7A3D9B2C6E51}");
+    static constexpr TGUID IID = TGUID::Parse("{75D83AD3-25D0-41BC-B8AB-73D93992361D}");
     using Interface = IKorvoPort_Internal;
     using Parent = IKorvoPort;
     static constexpr bool IsReferenceCounted = true;
 
-    // Scans the cable and brings the links of AChannels in step with what the chains
-    // hold; a position that shows the same device keeps its link. Answers the chains
-    // whose links changed. AForce asks the cable for a full scan. Nothing for a port
-    // without a cable.
-    virtual TChannelSet RefreshChains(TChannelSet AChannels, bool AForce) = 0;
-    // Drops every link of every chain.
+    // Whether the JTAG port answers; only a live JTAG port is asked. AShowMessages tells
+    // the user either way.
+    virtual bool CheckConnection(bool AShowMessages) = 0;
+    // The scan entry point (cKorvoRefresh_* flags); answers the chains that were rebuilt
+    // or whose shown state changed. A call made while one runs answers nothing at once.
+    virtual TChannelSet RefreshChains(TChannelSet AChains, uint8_t AFlags, int32_t AStartIndex,
+                                      const InterfacePtr<IKorvoPort>& ASourcePort) = 0;
+    // Rebuilds the chains that differ (all of AChains when AForce) without notifications.
+    virtual TChannelSet ScanChains(TChannelSet AChains, bool ARescan, bool AForce,
+                                   const InterfacePtr<IKorvoPort>& ASourcePort, int32_t AStartIndex) = 0;
     virtual void ClearAllDevices() = 0;
+    virtual void AddBoardDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) = 0;
+    virtual void AddHardDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) = 0;
+    virtual void AddSoftDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) = 0;
+    virtual void DeleteBoardDevice(int32_t AIndex) = 0;
+    virtual void DeleteHardDevice(int32_t AIndex) = 0;
+    virtual void DeleteSoftDevice(int32_t AIndex) = 0;
+    // Whether the soft chain holds exactly the cores the design puts there.
+    virtual bool GetSoftDevicesMatchDesign() = 0;
     // Whether this port object stands for that very JTAG port (compared, never called).
     virtual bool HoldsJtagPort(const IJtagPort* AJtagPort) const = 0;
+    // The workbench that owns the port; none for a port made on its own.
+    virtual IKorvoWorkbench_Internal* GetWorkbench() = 0;
+    // The position of ALink in the list of AChain; -1 when it is not there.
+    virtual int32_t IndexOfDevice(TChannel AChain, const IDeviceLink* ALink) = 0;
 
 protected:
     ~IKorvoPort_Internal() = default;
@@ -47,20 +77,21 @@ namespace gatecraft {
 // The port's chain of that kind; nil without a port.
 InterfacePtr<IJTagChannel> JTagChannelOf(const InterfacePtr<IJtagPort>& APort, TChannel AChannel);
 
-class TDeviceLink;
-
 class TKorvoPort : public TInterfacedObject<IKorvoPort_Internal> {
 public:
-    // AWorkbench owns the port and is not counted (it hears of boards found); may be null.
+    // A JTAG port or the virtual port (AJtagPort may be nil). AWorkbench owns the port and
+    // is not counted; may be null.
     TKorvoPort(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IJtagPort>& AJtagPort,
-               TKorvoPortKind AKind, const QString& AUniqueId = QString(),
-               const QString& ADescription = QString());
+               TKorvoPortKind AKind);
+    // A port remembered without its cable.
+    TKorvoPort(IKorvoWorkbench_Internal* AWorkbench, const QString& AUniqueId, const QString& ADescription,
+               TKorvoPortKind AKind);
     ~TKorvoPort() override;
 
     // The JTAG port only while the JTAG library still lists it, so a cable that went
     // away is never reached through a stale pointer.
     InterfacePtr<IJtagPort> GetJtagPort() override;
-    QString GetUniqueId() override;
+    QString GetUniqueId() override { return FUniqueId; }
     QString GetShortDescription() override;
     int32_t GetBoardDeviceCount() override { return Count(eChannel_Board); }
     int32_t GetHardDeviceCount() override { return Count(eChannel_Hard); }
@@ -75,29 +106,64 @@ public:
     void SaveToOptions(const InterfacePtr<IOptionsWriter>& AWriter, const QString& ASection) override;
     uint8_t LoadFromOptions(const InterfacePtr<IOptionsReader>& AReader, const QString& ASection) override;
 
-    TChannelSet RefreshChains(TChannelSet AChannels, bool AForce) override;
+    bool CheckConnection(bool AShowMessages) override;
+    TChannelSet RefreshChains(TChannelSet AChains, uint8_t AFlags, int32_t AStartIndex,
+                              const InterfacePtr<IKorvoPort>& ASourcePort) override;
+    TChannelSet ScanChains(TChannelSet AChains, bool ARescan, bool AForce,
+                           const InterfacePtr<IKorvoPort>& ASourcePort, int32_t AStartIndex) override;
     void ClearAllDevices() override;
+    void AddBoardDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) override;
+    void AddHardDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) override;
+    void AddSoftDevice(const InterfacePtr<IDeviceLink_Internal>& ALink) override;
+    void DeleteBoardDevice(int32_t AIndex) override { Delete(eChannel_Board, AIndex); }
+    void DeleteHardDevice(int32_t AIndex) override { Delete(eChannel_Hard, AIndex); }
+    void DeleteSoftDevice(int32_t AIndex) override { Delete(eChannel_Soft, AIndex); }
+    bool GetSoftDevicesMatchDesign() override { return FSoftDevicesMatchDesign; }
     bool HoldsJtagPort(const IJtagPort* AJtagPort) const override {
         return AJtagPort && AJtagPort == FJtagPort;
     }
+    IKorvoWorkbench_Internal* GetWorkbench() override { return FWorkbench; }
+    int32_t IndexOfDevice(TChannel AChain, const IDeviceLink* ALink) override;
+
+    bool Busy() const { return FBusy; }
 
 private:
-    using TLinks = std::vector<InterfacePtr<TDeviceLink>>;
+    using TLinks = std::vector<InterfacePtr<IDeviceLink_Internal>>;
+    struct TDesignCores;
+
     int32_t Count(TChannel AChannel) const { return static_cast<int32_t>(FLinks[AChannel].size()); }
     InterfacePtr<IDeviceLink> Link(TChannel AChannel, int32_t AIndex) const;
+    void Delete(TChannel AChannel, int32_t AIndex);
     std::vector<InterfacePtr<IDeviceLink>> Processors();
-    // The links for what AJTagChannel holds now; true when they differ from the current.
-    bool RebuildChain(TChannel AChannel, const InterfacePtr<IJTagChannel>& AJTagChannel);
-    static void DetachAll(TLinks& ALinks);
+    bool Live();
+    void SuspendPolling();
+    void ResumePolling();
+    bool ScanJtagPort(bool AForce);
+    // The live JTAG port's chain of that kind after an answer from the port; nil otherwise.
+    InterfacePtr<IJTagChannel> ConnectedChannel(TChannel AChannel, bool ARescan);
+    bool ChainDiffers(const InterfacePtr<IJTagChannel>& AChannel, const TLinks& ALinks);
+    void ReplaceList(TChannel AChannel, TLinks ALinks);
+    bool ScanBoardChain(bool ARescan, bool AForce);
+    bool ScanHardChain(bool ARescan, bool AForce, const InterfacePtr<IKorvoPort>& ASourcePort,
+                       int32_t AStartIndex);
+    bool ScanSoftChain(bool ARescan, bool AForce);
+    bool BuildVirtualSoftDevices(bool AForce);
+    TDesignCores CollectDesignCores();
+    void UpdateSoftMatch();
+    TChannelSet UpdateDeviceStates(TChannelSet AChains);
+    InterfacePtr<IProjectLink> FindProjectLinkForPath(const QString& AProjectPath);
+    void RememberPort();
 
     IKorvoWorkbench_Internal* FWorkbench;
     // Not counted: the JTAG library owns its ports. Only compared, or used after
     // GetJtagPort has found it listed.
     IJtagPort* FJtagPort = nullptr;
-    TKorvoPortKind FKind;
+    TKorvoPortKind FKind = eKorvoPortKind_Offline;
     QString FUniqueId;
     QString FDescription;
     TLinks FLinks[3];
+    bool FSoftDevicesMatchDesign = true;
+    bool FBusy = false;
 };
 
 } // namespace gatecraft

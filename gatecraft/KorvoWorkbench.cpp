@@ -2,11 +2,13 @@
 
 #include <QTimer>
 
+#include "gatecraft/Finally.h"
 #include "gatecraft/KorvoWorkbenchLastState.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/LiveLock.h"
 #include "gatecraft/ProcessFlowRunner.h"
 #include "gatecraft/UsbDriverCheck.h"
+#include "gatecraft/Utils_KorvoWorkbench.h"
 #include "platform/Exception.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -42,19 +44,6 @@ public:
     }
     int32_t GetJTagPortCount() override { return ::GetJTagPortCount(); }
     InterfacePtr<IJtagPort> GetJTagPort(int32_t AIndex) override { return ::GetJTagPort(AIndex); }
-};
-
-// Ends what an operation began, also when it fails.
-template <class F> class TFinally {
-public:
-    explicit TFinally(F AF)
-        : FF(std::move(AF)) {}
-    ~TFinally() { FF(); }
-    TFinally(const TFinally&) = delete;
-    TFinally& operator=(const TFinally&) = delete;
-
-private:
-    F FF;
 };
 
 } // namespace
@@ -135,11 +124,49 @@ InterfacePtr<IKorvoPort> TKorvoWorkbench::GetKorvoPort(int32_t AIndex) {
 }
 
 InterfacePtr<IProjectLink> TKorvoWorkbench::GetProjectLink(int32_t AIndex) {
-    throw EListError(QStringLiteral("Project link index out of bounds (%1)").arg(AIndex));
+    if (AIndex < 0 || AIndex >= GetProjectLinkCount())
+        throw EListError(QStringLiteral("Project link index out of bounds (%1)").arg(AIndex));
+    return FProjectLinks[size_t(AIndex)];
 }
 
 InterfacePtr<IPCBProjectLink> TKorvoWorkbench::GetPCBProjectLink(int32_t AIndex) {
-    throw EListError(QStringLiteral("PCB project link index out of bounds (%1)").arg(AIndex));
+    if (AIndex < 0 || AIndex >= GetPCBProjectLinkCount())
+        throw EListError(QStringLiteral("PCB project link index out of bounds (%1)").arg(AIndex));
+    return FPCBProjectLinks[size_t(AIndex)];
+}
+
+void TKorvoWorkbench::AddProjectLink(const InterfacePtr<IProjectLink>& ALink) {
+    if (ALink && std::find(FProjectLinks.begin(), FProjectLinks.end(), ALink) == FProjectLinks.end())
+        FProjectLinks.push_back(ALink);
+}
+
+void TKorvoWorkbench::RemoveProjectLink(const InterfacePtr<IProjectLink>& ALink) {
+    std::erase(FProjectLinks, ALink);
+}
+
+void TKorvoWorkbench::AddPCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) {
+    if (ALink && std::find(FPCBProjectLinks.begin(), FPCBProjectLinks.end(), ALink) == FPCBProjectLinks.end())
+        FPCBProjectLinks.push_back(ALink);
+}
+
+void TKorvoWorkbench::RemovePCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) {
+    std::erase(FPCBProjectLinks, ALink);
+}
+
+bool TKorvoWorkbench::FindProjectLinkForDevice(const QString& ADeviceName, int32_t AMode,
+                                               InterfacePtr<IProjectLink>& AProjectLink,
+                                               QString& AConfiguration) {
+    AProjectLink = nullptr;
+    AConfiguration.clear();
+    // A copy: matching updates the projects' constraints, which may announce changes.
+    const auto links = FProjectLinks;
+    for (const auto& link : links)
+        if (FindConfiguration(ADeviceName, link, AMode, AConfiguration)) {
+            AProjectLink = link;
+            return true;
+        }
+    AConfiguration.clear();
+    return false;
 }
 
 std::vector<InterfacePtr<IKorvoPort_Internal>> TKorvoWorkbench::VisiblePorts() {
@@ -345,7 +372,9 @@ std::vector<TChannelSet> TKorvoWorkbench::ScanAndUpdateChains(bool AFull) {
     const auto ports = VisiblePorts();
     std::vector<TChannelSet> sets(ports.size());
     for (size_t i = 0; i < ports.size(); ++i)
-        sets[i] = ports[i]->RefreshChains(cAllChannels, AFull);
+        sets[i] = ports[i]->RefreshChains(
+            cAllChannels, cKorvoRefresh_Rescan | cKorvoRefresh_ScanChains | (AFull ? cKorvoRefresh_Force : 0),
+            0, nullptr);
     BeginUpdate();
     TFinally closing([this] {
         Notify(cKorvoEndUpdate);
@@ -386,12 +415,12 @@ bool TKorvoWorkbench::RebuildPortList() {
         });
         if (!port) {
             port = takeOld([&](const InterfacePtr<IKorvoPort_Internal>& p) {
-                return p->GetPortKind() == eKorvoPortKind_Restored && !id.isEmpty() && p->GetUniqueId() == id;
+                return p->GetPortKind() == eKorvoPortKind_Offline && !id.isEmpty() && p->GetUniqueId() == id;
             });
-            if (port) port->SetJtagPort(jtagPort, eKorvoPortKind_Cable);
+            if (port) port->SetJtagPort(jtagPort, eKorvoPortKind_JTag);
         }
         if (!port) {
-            port = InterfacePtr<IKorvoPort_Internal>(new TKorvoPort(this, jtagPort, eKorvoPortKind_Cable));
+            port = InterfacePtr<IKorvoPort_Internal>(new TKorvoPort(this, jtagPort, eKorvoPortKind_JTag));
             changed = true;
         }
         FPorts.push_back(std::move(port));
@@ -403,7 +432,7 @@ bool TKorvoWorkbench::RebuildPortList() {
 }
 
 void TKorvoWorkbench::RefreshAllHardDevices(bool AForce) {
-    if (FScanning || !AForce) return;
+    if (FScanning || FScanDepth > 0 || !AForce) return;
     // Without flows on the links, a forced refresh announces each hard device once.
     for (const auto& link : AllDevices(eChannel_Hard))
         SendKorvoNotification(
@@ -646,8 +675,8 @@ void TKorvoWorkbench::LoadPorts() {
                 if (real->GetUniqueId() == id) port = real;
         if (!port) {
             port = InterfacePtr<IKorvoPort_Internal>(
-                new TKorvoPort(this, nullptr, eKorvoPortKind_Restored, id,
-                               reader->ReadString(section, QStringLiteral("Description"), id)));
+                new TKorvoPort(this, id, reader->ReadString(section, QStringLiteral("Description"), id),
+                               eKorvoPortKind_Offline));
             FPorts.push_back(port);
         }
         port->LoadFromOptions(reader, section);

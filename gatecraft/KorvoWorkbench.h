@@ -59,6 +59,19 @@ public:
     virtual InterfacePtr<IKorvoWorkbenchLastStateManager> GetLastStateManager() = 0;
     // Writes the real ports to section "Ports" of the options.
     virtual void SavePorts() = 0;
+    // Port refreshes running; RefreshAllHardDevices waits while any does.
+    virtual void IncreaseScanDepth() = 0;
+    virtual void DecreaseScanDepth() = 0;
+    // The open projects' links, in the order the projects opened.
+    virtual void AddProjectLink(const InterfacePtr<IProjectLink>& ALink) = 0;
+    virtual void RemoveProjectLink(const InterfacePtr<IProjectLink>& ALink) = 0;
+    virtual void AddPCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) = 0;
+    virtual void RemovePCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) = 0;
+    // The first project link with a configuration whose target device matches ADeviceName
+    // in AMode (0 name, 1 pin compatible, 2 IDCODE); false leaves both empty.
+    virtual bool FindProjectLinkForDevice(const QString& ADeviceName, int32_t AMode,
+                                          InterfacePtr<IProjectLink>& AProjectLink,
+                                          QString& AConfiguration) = 0;
 
 protected:
     ~IKorvoWorkbench_Internal() = default;
@@ -94,9 +107,9 @@ public:
     LongBool GetIsConnected() override { return FConnected ? -1 : 0; }
     int32_t GetKorvoPortCount() override;
     InterfacePtr<IKorvoPort> GetKorvoPort(int32_t AIndex) override;
-    int32_t GetProjectLinkCount() override { return 0; }
+    int32_t GetProjectLinkCount() override { return static_cast<int32_t>(FProjectLinks.size()); }
     InterfacePtr<IProjectLink> GetProjectLink(int32_t AIndex) override;
-    int32_t GetPCBProjectLinkCount() override { return 0; }
+    int32_t GetPCBProjectLinkCount() override { return static_cast<int32_t>(FPCBProjectLinks.size()); }
     InterfacePtr<IPCBProjectLink> GetPCBProjectLink(int32_t AIndex) override;
     InterfacePtr<IDeviceLink> GetSoftDeviceFromDeviceId(const QString& AnId) override;
     InterfacePtr<IDeviceLink> GetProcessorDeviceFromDeviceId(const QString& AnId) override;
@@ -151,6 +164,16 @@ public:
     void AddRecentDevice(const QString& AName) override;
     InterfacePtr<IKorvoWorkbenchLastStateManager> GetLastStateManager() override;
     void SavePorts() override;
+    void IncreaseScanDepth() override { ++FScanDepth; }
+    void DecreaseScanDepth() override {
+        if (FScanDepth > 0) --FScanDepth;
+    }
+    void AddProjectLink(const InterfacePtr<IProjectLink>& ALink) override;
+    void RemoveProjectLink(const InterfacePtr<IProjectLink>& ALink) override;
+    void AddPCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) override;
+    void RemovePCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) override;
+    bool FindProjectLinkForDevice(const QString& ADeviceName, int32_t AMode,
+                                  InterfacePtr<IProjectLink>& AProjectLink, QString& AConfiguration) override;
 
     // IKorvoWorkbenchServices
     void StoreConfiguration(const QString& AName, const QString& AValue) override;
@@ -195,6 +218,9 @@ private:
     std::vector<InterfacePtr<IKorvoPort_Internal>> FPorts;
     QStringList FStoredConfigurations; // Name=Value, names without regard to case
     QStringList FRecentDevices;
+    std::vector<InterfacePtr<IProjectLink>> FProjectLinks;
+    std::vector<InterfacePtr<IPCBProjectLink>> FPCBProjectLinks;
+    int32_t FScanDepth = 0;
     bool FCheckUSBDriver = true;
     bool FWasLiveAtShutdown = true;
     int32_t FUpdateCount = 0;

@@ -36,6 +36,9 @@ public:
     }
     TSimDevice& AddDevice(std::string name, int irLength, std::optional<uint32_t> idcode);
 
+    // Removes the last count devices (those nearest TDO).
+    void RemoveLastDevices(int count) { FDevices.resize(FDevices.size() - size_t(count)); }
+
     int DeviceCount() const { return static_cast<int>(FDevices.size()); }
     TSimDevice& Device(int index) const { return *FDevices.at(index); }
 

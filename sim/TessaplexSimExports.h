@@ -34,6 +34,12 @@ using TTessaplexSim_SetLoopBack = int32_t (*)(int32_t Board, int32_t Device, int
 // Unplugs (Attached 0) or plugs back the parallel-port cable of board Board. 0 on success,
 // non-zero for a board that is not there.
 using TTessaplexSim_SetCableAttached = int32_t (*)(int32_t Board, int32_t Attached);
+// Changes board Board's soft-device chain between scans, as a new FPGA image does: appends
+// the soft devices named in a comma-separated list (as RACKMERE_SIM_SOFT_DEVICES names
+// them), or removes the last Count devices. 0 on success, non-zero for a board that is
+// not there, an unknown name (the devices named before it stay) or a Count out of range.
+using TTessaplexSim_AddSoftDevices = int32_t (*)(int32_t Board, const char* Names);
+using TTessaplexSim_RemoveSoftDevices = int32_t (*)(int32_t Board, int32_t Count);
 }
 
 namespace sim {

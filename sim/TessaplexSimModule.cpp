@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -172,3 +173,29 @@ RACKMERE_EXPORT int32_t TessaplexSim_SetCableAttached(int32_t Board, int32_t Att
     return 0;
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_SetCableAttached), TTessaplexSim_SetCableAttached>);
+
+static sim::TTessaplexBoard* BoardAt(int32_t Board) {
+    auto& boards = Bench().Boards;
+    if (Board < 0 || Board >= static_cast<int32_t>(boards.size())) return nullptr;
+    return boards[size_t(Board)].get();
+}
+
+RACKMERE_EXPORT int32_t TessaplexSim_AddSoftDevices(int32_t Board, const char* Names) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || !Names) return 1;
+    try {
+        sim::AddSoftDevicesByName(*board, Names);
+    } catch (const std::invalid_argument&) {
+        return 2;
+    }
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_AddSoftDevices), TTessaplexSim_AddSoftDevices>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_RemoveSoftDevices(int32_t Board, int32_t Count) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || Count < 0 || Count > board->SoftChain().DeviceCount()) return 1;
+    board->SoftChain().RemoveLastDevices(Count);
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_RemoveSoftDevices), TTessaplexSim_RemoveSoftDevices>);

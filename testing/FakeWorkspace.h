@@ -106,6 +106,12 @@ public:
     explicit TFakeProject(QString FullPath)
         : FFullPath(std::move(FullPath)) {}
     QString DM_ProjectFullPath() override { return FFullPath; }
+    QString DM_ProjectFileName() override { return FFullPath.section(u'/', -1); }
+    LongBool DM_GetRequiresHDLGeneration() override { return 0; }
+    QString DM_InitializeOutputPath(const QString&) override { return QString(); }
+    QString DM_GetOutputPath() override { return QString(); }
+    int32_t DM_LogicalDocumentCount() override { return int32_t(Documents.size()); }
+    InterfacePtr<IDocument> DM_LogicalDocuments(int32_t Index) override { return Documents.at(size_t(Index)); }
     int32_t DM_ConfigurationCount() override { return int32_t(Configurations.size()); }
     InterfacePtr<IConfiguration> DM_Configurations(int32_t Index) override {
         return Configurations.at(size_t(Index));
@@ -133,6 +139,16 @@ public:
             static_cast<TFakeConfiguration*>(configuration.Get())->ReadConstraints();
         return true;
     }
+    QString DM_GetTargetDeviceName(const QString& ConfigurationName) override {
+        for (const auto& [configuration, device] : TargetDevices)
+            if (configuration.compare(ConfigurationName, Qt::CaseInsensitive) == 0) return device;
+        return QString();
+    }
+    void DM_SetAsCurrentProject() override { ++SetAsCurrent; }
+    LongBool DM_Compile() override {
+        ++Compiles;
+        return -1;
+    }
     InterfacePtr<IDocument> DM_GetDocumentFromPath(const QString& Path) override {
         for (const auto& document : Documents)
             if (document->DM_FullPath() == Path) return document;
@@ -153,7 +169,11 @@ public:
     }
     std::vector<InterfacePtr<IConfiguration>> Configurations;
     std::vector<InterfacePtr<IDocument>> Documents;
+    // The target device of each configuration (name, device).
+    std::vector<std::pair<QString, QString>> TargetDevices;
     int ConstraintUpdates = 0;
+    int SetAsCurrent = 0;
+    int Compiles = 0;
 
 private:
     QString FFullPath;
@@ -164,11 +184,20 @@ public:
     TFakeWorkspace()
         : FreeDocuments(new TFakeProject(QStringLiteral("Free Documents"))) {}
     InterfacePtr<IProject> DM_FreeDocumentsProject() override { return FreeDocuments; }
+    QString DM_GenerateUniqueID() override { return QStringLiteral("ID%1").arg(++UniqueIds); }
+    // The open project of the path (without regard to case); nil when none is open.
+    InterfacePtr<IProject> DM_GetProjectFromPath(const QString& Path) override {
+        for (const auto& project : Projects)
+            if (project->DM_ProjectFullPath().compare(Path, Qt::CaseInsensitive) == 0) return project;
+        return nullptr;
+    }
     void DM_AddOutputLine(char* Line, bool) override { OutputLines << QString::fromUtf8(Line); }
     TFakeProject& Free() { return *static_cast<TFakeProject*>(FreeDocuments.Get()); }
 
     InterfacePtr<IProject> FreeDocuments;
+    std::vector<InterfacePtr<IProject>> Projects;
     QStringList OutputLines;
+    int UniqueIds = 0;
 };
 
 } // namespace testing_support

@@ -5,178 +5,12 @@
 
 #include <QDir>
 
-#include "gatecraft/KorvoWorkbench.h"
-#include "gatecraft/KorvoWorkspacePreferences.h"
+#include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "gatecraft/UsbDriverCheck.h"
-#include "platform/Modules.h"
-#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/device/Rt_ModuleBinder.h"
-#include "rtl/idl/ClientServerInterfacesStubs.h"
-#include "rtl/options/OptionsManager.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
-#include "sim/TessaplexSimExports.h"
-#include "testing/TestSupport.h"
 
 using namespace gatecraft;
-
-namespace {
-
-QString Codes(const QList<int32_t>& ACodes) {
-    QStringList list;
-    for (int32_t code : ACodes)
-        list << QString::number(code);
-    return list.join(u' ');
-}
-
-int32_t CodeOf(const InterfacePtr<INotification>& ANotification) {
-    InterfacePtr<IKorvoNotification> korvo;
-    return Supports(ANotification, korvo) ? korvo->GetCode() : -1;
-}
-
-// The host as the workbench sees it: broadcasts are recorded, options go to the real
-// options store under the test's settings root.
-class TRecordingClient : public TInterfacedObject<IClientStub> {
-public:
-    void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
-        const int32_t code = CodeOf(ANotification);
-        if (code < 0) return; // not a Korvo notification (the preferences announce themselves)
-        Broadcast << code;
-        InterfacePtr<IKorvoNotificationWithObject> withObject;
-        if (code == cKorvoPortChainsChanged && Supports(ANotification, withObject))
-            ChainsData << int32_t(static_cast<TKorvoPortChainsData*>(withObject->GetData())->Channels.Bits());
-    }
-    bool StartServer(const QString&) override { return true; }
-    LongBool InRecoverySave() override { return 0; }
-    LongBool IsInitialized() override { return -1; }
-    InterfacePtr<IServerRecord> GetServerRecordByName(const QString&) override { return nullptr; }
-    // The device manager's forms ask for the host's font; the host substitutes none.
-    void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
-                         TFontCharset&) override {
-        Use = false;
-    }
-    int32_t GetMainWindowHandle() override { return 0; }
-    bool IsQuitting() override { return false; }
-    InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
-    InterfacePtr<IOptionsManager> GetOptionsManager() override { return FOptions; }
-    QList<int32_t> Broadcast;
-    QList<int32_t> ChainsData;
-
-private:
-    InterfacePtr<IOptionsManager> FOptions{new TOptionsManager};
-};
-
-// Gatecraft's own server module: records what reaches it and hands it on to the
-// workbench as the real module does.
-class TRecordingModule : public TServerModule {
-public:
-    explicit TRecordingModule(const InterfacePtr<IClient>& AClient)
-        : TServerModule(AClient, QStringLiteral("Gatecraft")) {}
-    void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override {
-        Received << CodeOf(ANotification);
-        if (const auto workbench = KorvoWorkbench())
-            workbench->HandleKorvoWorkbenchNotification(ANotification);
-    }
-    QList<int32_t> Received;
-};
-
-// One client for the process: the JTAG library's device manager takes it once, through the
-// host export below, and keeps it.
-TRecordingClient* TheClient() {
-    static TRecordingClient* client = [] {
-        auto* made = new TRecordingClient;
-        made->_AddRef(); // lives as long as the process
-        return made;
-    }();
-    return client;
-}
-
-// Chainwarden's ports, watched: what the workbench reads of itself while it rebuilds its
-// port list.
-class TWatchedPortSource : public IKorvoPortSource {
-public:
-    explicit TWatchedPortSource(std::function<void()> AWatch)
-        : FWatch(std::move(AWatch)) {}
-    bool ScanJTagPorts() override { return FInner->ScanJTagPorts(); }
-    int32_t GetJTagPortCount() override { return FInner->GetJTagPortCount(); }
-    InterfacePtr<IJtagPort> GetJTagPort(int32_t AIndex) override {
-        FWatch();
-        return FInner->GetJTagPort(AIndex);
-    }
-
-private:
-    std::unique_ptr<IKorvoPortSource> FInner = MakeChainwardenPortSource();
-    std::function<void()> FWatch;
-};
-
-class KorvoWorkbenchOnSimBoards : public ::testing::Test {
-protected:
-    void Start(int ABoards, const QString& AModuleFolder = testing_support::SystemDir()) {
-        qputenv(sim::SimBoardsVariable, QByteArray::number(ABoards));
-        rt_device_testing::ForgetAllBindings();
-        rt_device_testing::SetModuleFolderOverride(AModuleFolder);
-        FSimulator = LoadLibrary(testing_support::SystemDir() + u'/' + sim::TessaplexSimModuleName);
-        ASSERT_TRUE(FSimulator) << LastModuleError().toStdString();
-        auto advance = reinterpret_cast<TTessaplexSim_AdvanceTime>(
-            GetProcAddress(FSimulator, "TessaplexSim_AdvanceTime"));
-        ASSERT_EQ(advance(0), 0);
-        SetCableAttached = reinterpret_cast<TTessaplexSim_SetCableAttached>(
-            GetProcAddress(FSimulator, "TessaplexSim_SetCableAttached"));
-        ASSERT_TRUE(SetCableAttached);
-        SetClient(Client.Get());
-        Module = new TRecordingModule(Client);
-        FModuleRef = InterfacePtr<IServerModule>(static_cast<IServerModuleImpl*>(Module));
-        SetGatecraftModule(FModuleRef.Get());
-        Workbench = new TKorvoWorkbench(std::make_unique<TWatchedPortSource>([this] {
-            if (!Workbench) return;
-            RebuildPortCounts << Workbench->GetKorvoPortCount();
-            RebuildSoftCounts << Workbench->GetSoftDeviceCount();
-        }));
-        SetKorvoWorkbench(InterfacePtr<IKorvoWorkbench_Internal>(Workbench));
-    }
-    void TearDown() override {
-        SetKorvoWorkbench(nullptr);
-        Workbench = nullptr;
-        SetGatecraftModule(nullptr);
-        FModuleRef = nullptr;
-        SetClient(nullptr);
-        rt_device_testing::SetModuleFolderOverride(QString());
-        if (FSimulator) FreeLibrary(FSimulator);
-    }
-    void GoLive() {
-        Workbench->Preferences()->SetLive(true);
-        ASSERT_TRUE(Workbench->Preferences()->GetLive());
-    }
-    void Poll() {
-        Workbench->PollWorkbench();
-        ASSERT_TRUE(Workbench->PollDue());
-        Workbench->PollIfDue();
-    }
-    std::vector<IKorvoPort*> Ports() {
-        std::vector<IKorvoPort*> ports;
-        for (int32_t i = 0; i < Workbench->GetKorvoPortCount(); ++i)
-            ports.push_back(Workbench->GetKorvoPort(i).Get());
-        return ports;
-    }
-    void ClearRecords() {
-        Client->Broadcast.clear();
-        Client->ChainsData.clear();
-        Module->Received.clear();
-    }
-
-    InterfacePtr<TRecordingClient> Client{TheClient()};
-    TRecordingModule* Module = nullptr;
-    TKorvoWorkbench* Workbench = nullptr;
-    TTessaplexSim_SetCableAttached SetCableAttached = nullptr;
-    QList<int32_t> RebuildPortCounts;
-    QList<int32_t> RebuildSoftCounts;
-
-private:
-    HMODULE FSimulator = nullptr;
-    InterfacePtr<IServerModule> FModuleRef;
-};
-
-} // namespace
+using namespace gatecraft_testing;
 
 // The host's export through which the JTAG library finds the client (and so makes its
 // device manager and the devices' drivers).
@@ -360,7 +194,7 @@ TEST_F(KorvoWorkbenchOnSimBoards, PortsAreSavedWhenTheyChangeAndComeBackByUnique
     EXPECT_EQ(Workbench->RealPortCount(), 2) << "matched, not added";
     const InterfacePtr<IKorvoPort> usb = Workbench->GetKorvoPort(2);
     EXPECT_EQ(usb->GetUniqueId(), usbId);
-    EXPECT_EQ(static_cast<IKorvoPort_Internal*>(usb.Get())->GetPortKind(), eKorvoPortKind_Cable);
+    EXPECT_EQ(static_cast<IKorvoPort_Internal*>(usb.Get())->GetPortKind(), eKorvoPortKind_JTag);
     EXPECT_GE(usb->GetSoftDeviceCount(), 1);
 }
 

@@ -354,3 +354,23 @@ TEST(TessaplexSimModule, BoardsComeFromTheEnvironmentAndKeepTheirState) {
     FreeLibrary(again);
     FreeLibrary(module);
 }
+
+TEST(TessaplexSimModule, SoftChainsChangeOnRequestAndBadRequestsAreRefused) {
+    qputenv(SimBoardsVariable, "1");
+    HMODULE module = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/") + TessaplexSimModuleName);
+    ASSERT_TRUE(module) << LastModuleError().toStdString();
+    auto add =
+        reinterpret_cast<TTessaplexSim_AddSoftDevices>(GetProcAddress(module, "TessaplexSim_AddSoftDevices"));
+    auto remove = reinterpret_cast<TTessaplexSim_RemoveSoftDevices>(
+        GetProcAddress(module, "TessaplexSim_RemoveSoftDevices"));
+    ASSERT_TRUE(add && remove);
+    EXPECT_NE(add(99, "IOB_1x8"), 0) << "no such board";
+    EXPECT_NE(add(0, nullptr), 0);
+    EXPECT_NE(remove(0, -1), 0);
+    EXPECT_NE(remove(0, 100000), 0) << "more devices than the chain holds";
+    EXPECT_EQ(add(0, "IOB_1x8,NoSuchDevice"), 2) << "the unknown name is refused, IOB_1x8 stays";
+    EXPECT_EQ(remove(0, 1), 0);
+    EXPECT_EQ(add(0, "IOB_1x8,RAM_16x32"), 0);
+    EXPECT_EQ(remove(0, 2), 0);
+    FreeLibrary(module);
+}

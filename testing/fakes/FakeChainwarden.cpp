@@ -9,8 +9,11 @@
 //   Record=Device|Name=XC3S400-4PQ208C|Vendor=Xilinx|Family=Spartan3|Package=PQ208|
 //       IdCode=01414093|Supports=FPGA,ShowViewer|Driver=True|Port=1|Chain=Soft|UniqueId=S1
 //   Record=Alias|IdCode=0002A0DD|AliasOf=0001A0DD   (the library's IDCODE aliases)
+// A device may also carry PinGroup=<name> (devices of one group are pin compatible) and
+// Default=True (the device manager's default device).
 // Port= and Chain= place a device for the devices view (FakeGatecraft); ports are counted
 // from 1 there, as port 0 is the virtual port.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -31,10 +34,11 @@ HRESULT FFailure = S_OK;
 int32_t FTicks = 0;
 
 struct TDeviceRecord {
-    QString Name, Vendor, Family, Package, UniqueId;
+    QString Name, Vendor, Family, Package, UniqueId, PinGroup;
     uint32_t IdCode = 0;
     QStringList Supports;
     bool HasDriver = false;
+    bool Default = false;
 };
 
 // Device information answered by both the device and its driver.
@@ -48,6 +52,9 @@ public:
     QString GetFamilyName() override { return FRecord.Family; }
     QString GetVendorName() override { return FRecord.Vendor; }
     QString GetPackageName() override { return FRecord.Package; }
+    QString GetPackageDescription() override { return FRecord.Package; }
+    QString GetSpeedGradeDescription() override { return QString(); }
+    QString GetTemperatureGradeDescription() override { return QString(); }
     QString GetDeviceDisplayName() override { return FRecord.Name; }
     LongBool Supports(char* Action) override { return SupportsWord(Action) ? -1 : 0; }
 
@@ -85,11 +92,27 @@ public:
     InterfacePtr<IKorvoDriver> KorvoDriver() override { return FDriver.get(); }
     QString GetUniqueId() override { return FRecord.UniqueId; }
     QString StatusString() override { return u"Running"_qs; }
-    int32_t JTagIndex() override { return -1; }
+    int32_t JTagIndex() override { return FJTagIndex; }
     InterfacePtr<IJtagPort> JtagPort() override { return nullptr; }
+    // Where the devices view binds the device; kept, never used.
+    void SetJTagIndex(int32_t AJTagIndex) override { FJTagIndex = AJTagIndex; }
+    void SetJTagChannel(const InterfacePtr<IJTagChannel>&) override {}
+    void SetJtagPort(const InterfacePtr<IJtagPort>&) override {}
+    TDeviceState GetDeviceState() override { return TDeviceState(0); }
+    LongBool ProcessorIsPaused() override { return 0; }
+    LongBool ProcessorIsReset() override { return 0; }
+    LongBool ProcessorIsRunning() override { return 0; }
+    QString VendorToolsDescriptor() override { return QString(); }
+    LongBool VendorToolsPresent() override { return 0; }
+    LongBool VendorToolsUpToDate() override { return 0; }
+    // No vendor tools: no build or download stage.
+    InterfacePtr<IProcessFlow> FlowStage_Build() override { return nullptr; }
+    InterfacePtr<IProcessFlow> FlowStage_Download() override { return nullptr; }
+    const TDeviceRecord& Record() const { return FRecord; }
 
 private:
     std::unique_ptr<TFakeKorvoDriver> FDriver;
+    int32_t FJTagIndex = -1;
 };
 
 InterfacePtr<IKorvoDevice> TFakeKorvoDriver::GetKorvoDevice() {
@@ -116,6 +139,18 @@ public:
     LongBool Initialize() override { return -1; }
     InterfacePtr<IKorvoDevice> GetDevice(const QString& DeviceName) override;
     void ReleaseDevice(const InterfacePtr<IKorvoDevice>&) override { ++FReleased; }
+    InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString& DeviceName) override {
+        return InterfacePtr<IDeviceInformation>(GetDevice(DeviceName).Get());
+    }
+    LongBool AreDevicesPinCompatible(const QString& DeviceName1, const QString& DeviceName2) override;
+    QString GetDefaultDevice() override;
+    // Answers what the test set (FakeChainwarden_SetChooserAnswer) and records the call.
+    QString ChoosePhysicalDevice(const QString& DeviceName, char* FilterParameters) override {
+        FChooserCalls << DeviceName + u'|' + QString::fromUtf8(FilterParameters ? FilterParameters : "");
+        return FChooserAnswer;
+    }
+    QString FChooserAnswer;
+    QStringList FChooserCalls;
     bool CompareIdCodes(uint32_t IdCodeA, uint32_t IdCodeB) override;
     QString GetDeviceNamesForIdCode(uint32_t IdCode) override;
     InterfacePtr<IInterfaceList> GetAllDevices() override { return nullptr; }
@@ -165,6 +200,8 @@ void LoadScript(const QString& AText) {
             device.Vendor = value("Vendor");
             device.Family = value("Family");
             device.Package = value("Package");
+            device.PinGroup = value("PinGroup");
+            list.GetState_ParameterAsBoolean(u"Default"_qs, device.Default);
             device.UniqueId = value("UniqueId");
             device.IdCode = HexValue(list, "IdCode");
             device.Supports = value("Supports").split(u',', Qt::SkipEmptyParts);
@@ -192,6 +229,23 @@ InterfacePtr<IKorvoDevice> TFakeDeviceManager::GetDevice(const QString& DeviceNa
     for (const auto& device : Script().Devices)
         if (StringsEqual(device->GetDeviceName(), DeviceName)) return device.get();
     return nullptr;
+}
+
+LongBool TFakeDeviceManager::AreDevicesPinCompatible(const QString& DeviceName1, const QString& DeviceName2) {
+    const InterfacePtr<IKorvoDevice> first = GetDevice(DeviceName1);
+    const InterfacePtr<IKorvoDevice> second = GetDevice(DeviceName2);
+    if (!first || !second) return 0;
+    const QString group = static_cast<TFakeKorvoDevice*>(first.Get())->Record().PinGroup;
+    return !group.isEmpty() &&
+                   StringsEqual(group, static_cast<TFakeKorvoDevice*>(second.Get())->Record().PinGroup)
+               ? -1
+               : 0;
+}
+
+QString TFakeDeviceManager::GetDefaultDevice() {
+    for (const auto& device : Script().Devices)
+        if (device->Record().Default) return device->GetDeviceName();
+    return QString();
 }
 
 bool TFakeDeviceManager::CompareIdCodes(uint32_t IdCodeA, uint32_t IdCodeB) {
@@ -265,6 +319,18 @@ RACKMERE_EXPORT int32_t FakeChainwarden_CallCount() {
 }
 RACKMERE_EXPORT int32_t FakeChainwarden_ReleasedDeviceCount() {
     return FManager.FReleased;
+}
+// What the device chooser answers from now on (empty: the user cancelled).
+RACKMERE_EXPORT void FakeChainwarden_SetChooserAnswer(const char* Name) {
+    FManager.FChooserAnswer = QString::fromUtf8(Name);
+}
+// The chooser's calls so far, one "start name|filter" a line.
+RACKMERE_EXPORT void FakeChainwarden_ChooserCalls(char* Buffer, int32_t Capacity) {
+    const QByteArray text = FManager.FChooserCalls.join(u'\n').toUtf8();
+    if (Capacity <= 0) return;
+    const int32_t length = std::min<int32_t>(text.size(), Capacity - 1);
+    std::copy_n(text.constData(), length, Buffer);
+    Buffer[length] = '\0';
 }
 RACKMERE_EXPORT int32_t FakeChainwarden_Ticks() {
     return FTicks;
