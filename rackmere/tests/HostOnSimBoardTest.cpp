@@ -224,8 +224,9 @@ TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
     EXPECT_EQ(ticked.join(u'|').toStdString(), "DIGITAL_IO|TERMINAL|CLKGEN|FRQCNT2");
     const std::unique_ptr<QMenu> rackMenu(rack.BuildPopupMenu());
     QStringList rackEntries = SubmenuTexts(rackMenu.get(), u"Show/Hide Instruments..."_qs);
+    // "<label>: <designator> (<library reference>)": the instrument's name is the reference.
     for (QString& entry : rackEntries)
-        entry = entry.section(u' ', 1);
+        entry = entry.section(u'(', -1).chopped(1);
     EXPECT_EQ(rackEntries.join(u'|').toStdString(), "FRQCNT2|CLKGEN|TERMINAL|DIGITAL_IO");
 
     // Counter: a gate of one second.
