@@ -31,16 +31,21 @@ TWishboneProbeInstrumentForm::TWishboneProbeInstrumentForm(IKorvoDevice* ADevice
     setObjectName(QStringLiteral("WishboneProbeInstrumentForm"));
     AddLabel("InstrumentLabel_Address", QStringLiteral("Address"), QRect(8, 48, 60, 16));
     AddLabel("InstrumentLabel_Data", QStringLiteral("Data"), QRect(8, 72, 60, 16));
-    auto* addressPanel = new TInstrumentPanel(Panel_Main);
-    addressPanel->setObjectName(QStringLiteral("Panel_Address"));
-    addressPanel->setGeometry(70, 46, 110, 20);
-    Label_Address = AddLabel("Label_Address", Word(ProbeAddress), QRect(74, 48, 102, 16));
-    auto* dataPanel = new TInstrumentPanel(Panel_Main);
-    dataPanel->setObjectName(QStringLiteral("Panel_Data"));
-    dataPanel->setGeometry(70, 70, 110, 20);
-    Label_Data = AddLabel("Label_Data", Word(0), QRect(74, 72, 102, 16));
-    Label_Address->raise();
-    Label_Data->raise();
+    // The two displays: a label inside an instrument panel each.
+    const auto display = [this](const char* PanelName, const char* LabelName, int Top) {
+        auto* panel = new TInstrumentPanel(Panel_Main);
+        panel->setObjectName(QString::fromLatin1(PanelName));
+        panel->setGeometry(70, Top, 110, 20);
+        auto* label = new TInstrumentLabel(panel);
+        label->setObjectName(QString::fromLatin1(LabelName));
+        label->SetAutoSize(false);
+        label->setGeometry(4, 2, 102, 16);
+        return label;
+    };
+    Label_Address = display("Panel_Address", "Label_Address", 46);
+    Label_Data = display("Panel_Data", "Label_Data", 70);
+    Label_Address->setText(Word(ProbeAddress));
+    Label_Data->setText(Word(0));
     Button_AddressUp =
         ProbeButton(Panel_Main, "Button_AddressUp", QStringLiteral("\u25B2"), QRect(184, 46, 22, 20));
     Button_AddressDown =

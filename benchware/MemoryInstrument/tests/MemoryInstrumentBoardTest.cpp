@@ -16,6 +16,7 @@
 
 #include "benchware/MemoryInstrument/Form_MemoryEditor.h"
 #include "benchware/MemoryInstrument/Form_MemoryInstrument.h"
+#include "benchware/MemoryInstrument/Form_WishboneProbeInstrument.h"
 #include "benchware/MemoryInstrument/Frame_MemorySpaceEditor.h"
 #include "benchware/MemoryInstrument/Frame_MultiMemorySpaceEditors.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
@@ -352,4 +353,36 @@ TEST_F(MemoryBoard, EditorShowsWhatRomAndNarrowWordsTook) {
     EXPECT_EQ(panel.Data->index(0, 5).data().toString(), QStringLiteral("0B"));
     EXPECT_TRUE(panel.Data->setData(panel.Data->index(0, 6), QStringLiteral("3C")));
     EXPECT_EQ(Read(*narrow->Driver, 4, 2), (std::vector<uint32_t>{0x0B, 0x3C}));
+}
+
+TEST_F(MemoryBoard, ProbePanelStepsTypesAndWritesTheProbedWord) {
+    const int32_t index = IndexOf(sim::TSimBusProbe::Idcode);
+    ASSERT_GE(index, 0);
+    TAttached<TProbeDriver> probe(Channel, index);
+    probe.Driver->SingleWrite(0x01000004, 0x12345678);
+    auto form = probe.Form<TWishboneProbeInstrumentForm>();
+    EXPECT_EQ(form->Label_Address->text(), QStringLiteral("0x01000000"));
+    EXPECT_EQ(form->EditorView()->GetViewName(),
+              QStringLiteral("Wishbone Probe Instrument") + probe.Device->GetUniqueId());
+    form->Button_AddressUpClick();
+    EXPECT_EQ(form->Label_Address->text(), QStringLiteral("0x01000004"));
+    EXPECT_EQ(form->Label_Data->text(), QStringLiteral("0x12345678"));
+    instrument_test::SaveShot(*form, QStringLiteral("WishboneProbeInstrumentForm"));
+
+    // Typed addresses: a bad one is refused and asked again; "4k" and "0x10_00" are 0x1000.
+    QStringList answers{QStringLiteral("zz"), QStringLiteral("0x10_00"), QStringLiteral("4k")};
+    TDialogRecorder errors;
+    TModalAnswer typed([&](TFormWithHelp& Dialog) {
+        Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Data"))->setText(answers.takeFirst());
+    });
+    form->Button_AddressClick();
+    EXPECT_EQ(form->ProbeAddress, 0x1000u);
+    EXPECT_EQ(errors.Shown, QStringList({"Invalid format. Please enter valid number."}));
+    form->ProbeAddress = 0;
+    form->Button_AddressClick();
+    EXPECT_EQ(form->ProbeAddress, 0x1000u);
+    answers = QStringList{QStringLiteral("0xA1B2C3D4")};
+    form->Button_DataClick();
+    EXPECT_EQ(probe.Driver->SingleRead(0x1000), 0xA1B2C3D4u);
+    EXPECT_EQ(form->Label_Data->text(), QStringLiteral("0xA1B2C3D4"));
 }
