@@ -1,6 +1,7 @@
 // The hex grid over a data set held by the test: column order by byte order, its own
 // selection made with the mouse (runs and Alt blocks), the iterator's ranges, automatic
-// scrolling and the colours of marked and changed cells.
+// scrolling and the colours of marked and changed cells; and the memory space editor's
+// width box and test patterns over a fake processor's memory.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,8 +9,16 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <QAction>
+#include <QComboBox>
+
+#include "benchware/MemoryInstrument/Frame_MemorySpaceEditor.h"
 #include "benchware/MemoryInstrument/XPDataSetHexEditor.h"
 #include "benchware/tests/InstrumentBench.h"
+#include "rtl/deviceforms/Options_MemorySpace.h"
+#include "rtl/deviceforms/RT_KorvoMemDataSet.h"
+#include "testing/FakeProcessorDevice.h"
+#include "testing/TestSupport.h"
 
 using namespace benchware;
 
@@ -143,6 +152,60 @@ TEST(HexEditorGrid, DraggingBelowScrollsFasterFurtherOut) {
     QTest::mouseMove(port, QPoint(100, 20));
     EXPECT_FALSE(grid.AutoScrolling());
     QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+}
+
+} // namespace
+
+namespace {
+
+using device_testing::TFakeMemorySpace;
+using device_testing::TFakeProcessorDevice;
+
+QStringList WidthItems(const TMemorySpaceEditor& Editor) {
+    QStringList items;
+    for (int i = 0; i < Editor.Edit_Width->count(); ++i)
+        items << Editor.Edit_Width->itemText(i);
+    return items;
+}
+
+TEST(MemorySpaceEditor, WidthBoxOffersWhatTheSpaceCanShow) {
+    TFakeProcessorDevice device(QStringLiteral("Core"), QStringLiteral("MRW3000"));
+    TFakeMemorySpace& narrow = device.AddSpace(QStringLiteral("Narrow"), 12, 64);
+    TFakeMemorySpace& wide = device.AddSpace(QStringLiteral("Wide"), 32, 64);
+    const QString folder = testing_support::MakeTempDir();
+    TStandardMemorySpaceOptions narrowView(&narrow, folder), wideView(&wide, folder);
+    TMemorySpaceEditor twelve(nullptr, false, QString(), &narrowView, &device);
+    EXPECT_EQ(WidthItems(twelve), QStringList({"Auto", "12-bit"}));
+    EXPECT_EQ(twelve.AutoWidthClass(), 2);
+
+    TMemorySpaceEditor editor(nullptr, true, QString(), &wideView, &device);
+    EXPECT_EQ(WidthItems(editor), QStringList({"Auto", "8-bit", "16-bit Big Endian", "16-bit Little Endian",
+                                               "32-bit Big Endian", "32-bit Little Endian"}));
+    EXPECT_EQ(editor.AutoWidthClass(), 6); // a little-endian device
+    EXPECT_EQ(editor.DataSet()->GetTransferBlockSize(), 0u);
+    editor.Edit_Width->setCurrentIndex(1); // "8-bit", chosen explicitly: single elements
+    editor.ApplyWidthChoice();
+    EXPECT_EQ(editor.DataSet()->GetTransferBlockSize(), 1u);
+    EXPECT_EQ(editor.DataSet()->GetCellsPerElement(), 1u);
+    EXPECT_TRUE(editor.MenuItem_AddBreakpoint->isVisible());
+    EXPECT_FALSE(twelve.MenuItem_AddBreakpoint->isVisible());
+
+    // Test patterns: ones are the value 1; a decrementing run wraps from 0 to 255.
+    editor.Edit_Width->setCurrentIndex(0);
+    editor.ApplyWidthChoice();
+    editor.Grid()->SelectCells(0, 3);
+    editor.FillWithOnesClick();
+    EXPECT_EQ(wide.Get(0), 0x01010101u);
+    TFakeMemorySpace& bytes = device.AddSpace(QStringLiteral("Bytes"), 8, 400);
+    TStandardMemorySpaceOptions byteView(&bytes, folder);
+    TMemorySpaceEditor byteEditor(nullptr, false, QString(), &byteView, &device);
+    byteEditor.Grid()->SelectCells(10, 309);
+    byteEditor.CreateDecrementingTestPatternClick();
+    EXPECT_EQ(bytes.Get(10), 255u);
+    EXPECT_EQ(bytes.Get(265), 0u);
+    EXPECT_EQ(bytes.Get(266), 255u);
+    EXPECT_EQ(bytes.Get(309), 255u - 43);
+    EXPECT_EQ(bytes.Get(310), 0u);
 }
 
 } // namespace
