@@ -34,13 +34,8 @@ void TMemoryEditorForm::paintEvent(QPaintEvent* Event) {
 }
 
 TMemoryEditorView::TMemoryEditorView(const QString& AName, TMemoryEditorForm* AForm)
-    : TServerViewOf(AName, AForm)
+    : TInstrumentPanelView(AName, AForm)
     , FEditorForm(AForm) {}
-
-void TMemoryEditorView::SetParentWindow(const InterfacePtr<IExternalFormHolder>& ParentWindow) {
-    TServerViewOf::SetParentWindow(ParentWindow);
-    FEditorForm->TakeHolder(ParentWindow);
-}
 
 void TMemoryEditorView::ShowEditor(bool Show) {
     const InterfacePtr<IClient> client = Client();

@@ -6,10 +6,10 @@
 #include <QString>
 
 #include "platform/Interfaces.h"
+#include "rtl/deviceforms/InstrumentPanelView.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
-#include "rtl/plugin/RT_ExternalForm.h"
 
 namespace benchware {
 
@@ -33,15 +33,10 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 };
 
-class TMemoryEditorView : public TServerViewOf<ICategorizedServerViewImpl> {
+class TMemoryEditorView : public TInstrumentPanelView {
 public:
     // Owns the form.
     TMemoryEditorView(const QString& AName, TMemoryEditorForm* AForm);
-
-    LongBool GetIsPanel() override { return -1; }
-    void SetParentWindow(const InterfacePtr<IExternalFormHolder>& ParentWindow) override;
-    QString GetCategory() override { return QStringLiteral("&Instruments"); }
-    QString GetSubCategory() override { return QString(); }
 
     // Through the host's GUI manager, adding the view to the host first when it does not
     // know it; without a host the window is shown on its own.

@@ -7,13 +7,8 @@
 // Panel
 
 TKorvoDebuggerPanel::TKorvoDebuggerPanel(const QString& AName, TKorvoProcessorForm* AForm)
-    : TServerViewOf(AName, AForm)
+    : TInstrumentPanelView(AName, AForm)
     , FProcessorForm(AForm) {}
-
-void TKorvoDebuggerPanel::SetParentWindow(const InterfacePtr<IExternalFormHolder>& ParentWindow) {
-    TServerViewOf::SetParentWindow(ParentWindow);
-    FProcessorForm->TakeHolder(ParentWindow);
-}
 
 InterfacePtr<IKorvoDevice> TKorvoDebuggerPanel::GetKorvoDevice() {
     return FProcessorForm->Device();

@@ -11,21 +11,17 @@
 #include <QString>
 
 #include "platform/StringList.h"
+#include "rtl/deviceforms/InstrumentPanelView.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
-#include "rtl/plugin/RT_ExternalForm.h"
 
 class TKorvoProcessorForm;
 
 // The host view of one processor's debugger panel; it owns the form.
-class TKorvoDebuggerPanel : public TServerViewOf<ICategorizedServerViewImpl> {
+class TKorvoDebuggerPanel : public TInstrumentPanelView {
 public:
     TKorvoDebuggerPanel(const QString& AName, TKorvoProcessorForm* AForm);
 
-    LongBool GetIsPanel() override { return -1; }
-    void SetParentWindow(const InterfacePtr<IExternalFormHolder>& ParentWindow) override;
-    QString GetCategory() override { return QStringLiteral("&Instruments"); }
-    QString GetSubCategory() override { return QString(); }
     InterfacePtr<IKorvoDevice> GetKorvoDevice();
     TKorvoProcessorForm* ProcessorForm() const { return FProcessorForm; }
 
