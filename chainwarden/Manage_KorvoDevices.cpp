@@ -539,13 +539,26 @@ TMemoryKind TMemorySpace::GetKind() {
 int32_t TMemorySpace::GetBytesPerUnit() {
     return AskDriver(FDevice, 0, [&](IKorvoDriver& d) { return d.GetMemorySpaceBytesPerUnit(FIndex); });
 }
+// The driver answers false when the transfer failed; the buffer then holds nothing read, so
+// the caller gets an error instead of zeros that look like memory.
+void TMemorySpace::Transfer(bool Write, void* Buffer, int64_t Address, int32_t ByteCount) {
+    const bool done = AskDriverBracketed(FDevice, false, [&](IKorvoDriver& d) {
+        return (Write ? d.WriteMemory(FIndex, Buffer, Address, ByteCount)
+                      : d.ReadMemory(FIndex, Buffer, Address, ByteCount)) != 0;
+    });
+    if (!done)
+        throw EMemoryAccessError(
+            QStringLiteral("Cannot %1 %2 elements at 0x%3 of the memory space \"%4\" of %5.")
+                .arg(Write ? QStringLiteral("write") : QStringLiteral("read"))
+                .arg(ByteCount)
+                .arg(QString::number(Address, 16).toUpper())
+                .arg(GetName(), FDevice.GetUniqueId()));
+}
 void TMemorySpace::ReadMemory(void* Buffer, int64_t Address, int32_t ByteCount) {
-    AskDriverBracketed(FDevice, 0,
-                       [&](IKorvoDriver& d) { return d.ReadMemory(FIndex, Buffer, Address, ByteCount); });
+    Transfer(false, Buffer, Address, ByteCount);
 }
 void TMemorySpace::WriteMemory(void* Buffer, int64_t Address, int32_t ByteCount) {
-    AskDriverBracketed(FDevice, 0,
-                       [&](IKorvoDriver& d) { return d.WriteMemory(FIndex, Buffer, Address, ByteCount); });
+    Transfer(true, Buffer, Address, ByteCount);
 }
 bool TMemorySpace::InitDownload() {
     return AskDriverBracketed(FDevice, false, [&](IKorvoDriver& d) { return d.InitDownload(FIndex) != 0; });

@@ -66,6 +66,9 @@ private:
     TKorvoDevice& FDevice;
 };
 
+// A memory transfer the driver refused, or one asked of a device without a driver.
+RACKMERE_DECLARE_EXCEPTION(EMemoryAccessError, Exception)
+
 class TMemorySpace : public TNonRefCountedObject<IMemorySpaceImpl> {
 public:
     TMemorySpace(int32_t Index, TKorvoDevice& Device)
@@ -86,6 +89,8 @@ public:
     bool FinishDownload() override;
 
 private:
+    void Transfer(bool Write, void* Buffer, int64_t Address, int32_t ByteCount);
+
     int32_t FIndex;
     TKorvoDevice& FDevice;
 };

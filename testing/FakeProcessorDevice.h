@@ -40,6 +40,8 @@ public:
     QString GetName() override { return Name; }
     int32_t GetWidth() override { return Width; }
     int64_t GetSize() override { return Size; }
+    // One element per memory unit: the unit holds a whole word.
+    int32_t GetBytesPerUnit() override { return (Width + 7) / 8; }
     void ReadMemory(void* Buffer, int64_t Address, int32_t Count) override {
         Check(Address, Count);
         Transfers.push_back({false, Address, Count});

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 
 #include "benchware/framework/KorvoDriverTable.h"
+#include "benchware/MemoryInstrument/Form_MemoryInstrument.h"
+#include "benchware/MemoryInstrument/Form_WishboneProbeInstrument.h"
 #include "benchware/SignalPanel/Korvo_BaseDIO_Object.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
@@ -150,9 +152,8 @@ uint32_t TKorvo_MemoryInstrument::GetProcessorRegisterWidth(int32_t Index) {
 
 std::unique_ptr<TInstrumentForm> TKorvo_MemoryInstrument::CreateInstrumentForm() {
     ReadGeometry();
-    // The instrument's panels come with the memory editor window; until then the
-    // instrument has no rack panel of its own.
-    return nullptr;
+    if (IsProbe()) return std::make_unique<TWishboneProbeInstrumentForm>(GetKorvoDevice().Get(), *this);
+    return std::make_unique<TMemoryInstrumentForm>(GetKorvoDevice().Get(), *this);
 }
 
 void TKorvo_MemoryInstrument::ReadGeometry() {

@@ -3,8 +3,8 @@
 // EMemoryRangeError instead of showing zeros as data.
 #pragma once
 
-#include "benchware/MemoryInstrument/XPHexEditorDataSet.h"
 #include "platform/Interfaces.h"
+#include "rtl/deviceforms/XPHexEditorDataSet.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace benchware {

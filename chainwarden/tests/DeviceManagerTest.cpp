@@ -317,6 +317,14 @@ TEST_F(DeviceManager, RegistersAndMemorySpacesAskTheDriver) {
     EXPECT_EQ(device->StatusString(), "Paused");
     device->ContinueFromTemporarySuspend();
     EXPECT_EQ(device->StatusString(), "Running");
+
+    // A transfer the driver refuses is an error, never zeros shown as memory; the buffer
+    // keeps what it held and the processor runs on.
+    uint32_t kept[2] = {0x5A5A, 0xA5A5};
+    EXPECT_THROW(program->ReadMemory(kept, 255, 2), Exception);
+    EXPECT_EQ(kept[0], 0x5A5Au);
+    EXPECT_THROW(program->WriteMemory(kept, 256, 1), Exception);
+    EXPECT_EQ(device->StatusString(), "Running");
 }
 
 TEST_F(DeviceManager, BreakpointsGoThroughTheDriversDebugManager) {

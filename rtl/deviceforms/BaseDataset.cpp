@@ -677,12 +677,13 @@ bool TGXBaseDataset::ReadRow(int Row) const {
 
 int TGXBaseDataset::rowCount(const QModelIndex& Parent) const {
     if (Parent.isValid() || !FOpened) return 0;
-    if (FFiltered) return int(FFilteredRows.size());
+    if (FFiltered) return FReportedRows = int(FFilteredRows.size());
     try {
-        return int(std::min<int64_t>(const_cast<TGXBaseDataset*>(this)->GetRecordCount(), INT_MAX));
+        return FReportedRows =
+                   int(std::min<int64_t>(const_cast<TGXBaseDataset*>(this)->GetRecordCount(), INT_MAX));
     } catch (const Exception& e) {
         ReportError(e.Message());
-        return 0;
+        return FReportedRows = 0;
     }
 }
 
@@ -743,6 +744,18 @@ QVariant TGXBaseDataset::headerData(int Section, Qt::Orientation Orientation, in
         return Section >= 0 && size_t(Section) < FFields.size() ? QVariant(FFields[size_t(Section)].Name)
                                                                 : QVariant();
     return Section + 1;
+}
+
+void TGXBaseDataset::RefreshRows() {
+    FRowBufferRow = -1;
+    if (!FOpened) return;
+    const int reported = FReportedRows;
+    if (FFiltered || reported < 0 || rowCount() != reported) {
+        Refresh();
+        return;
+    }
+    if (reported > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(reported - 1, columnCount() - 1));
 }
 
 void TGXBaseDataset::Refresh() {

@@ -172,6 +172,9 @@ public:
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
     // Forgets the row read last and tells the views that every row may have changed.
     void Refresh();
+    // The same without a reset when the number of rows stayed, so the views keep their
+    // current cell, selection and scroll position.
+    void RefreshRows();
 
 signals:
     void FieldChanged(int Field);
@@ -260,6 +263,7 @@ private:
     // Model state: the row read last, and the rows a filter accepted.
     mutable std::unique_ptr<TRecordBuffer> FRowBuffer;
     mutable int FRowBufferRow = -1;
+    mutable int FReportedRows = -1;       // the row count the views were told last
     TRecordBuffer* FWorkBuffer = nullptr; // the buffer the model reads or writes
     std::vector<int32_t> FFilteredRows;
 };

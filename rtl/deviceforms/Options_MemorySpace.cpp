@@ -60,7 +60,7 @@ void TAbstractMemorySpaceOptions::WriteAddress(const QString& Section, const QSt
 
 void TAbstractMemorySpaceOptions::ApplySection(THexEditorDataSet& DataSet, const QString& Section) {
     TCustomIniFile& file = GetSettingsFile();
-    DataSet.SetUseConfiguredLayout(true);
+    DataSet.UseConfiguredLayout = true;
     DataSet.SetDataWidth(
         uint32_t(file.ReadInteger(Section, keys::DataWidth, int32_t(DataSet.GetDataWidth()))));
     DataSet.SetWordBits(uint32_t(file.ReadInteger(Section, keys::WordBits, int32_t(DataSet.GetWordBits()))));
@@ -68,13 +68,15 @@ void TAbstractMemorySpaceOptions::ApplySection(THexEditorDataSet& DataSet, const
     const int32_t cells = file.ReadInteger(Section, keys::BlockSize, int32_t(DataSet.GetCellsPerElement()));
     if (cells > 0 && uint32_t(cells) != DataSet.GetCellsPerElement())
         DataSet.SetWordBits((DataSet.GetDataWidth() + uint32_t(cells) - 1) / uint32_t(cells));
-    DataSet.SetIsRealData(file.ReadBool(Section, keys::IsRealData, DataSet.GetIsRealData()));
-    DataSet.SetAbsoluteIndexing(
-        file.ReadBool(Section, keys::AbsoluteIndexing, DataSet.GetAbsoluteIndexing()));
+    // A section that names the cells per element makes them the cells of one memory element.
+    if (file.ValueExists(Section, keys::BlockSize)) DataSet.SetBlockSize(DataSet.GetCellsPerElement());
+    DataSet.IsRealData = file.ReadBool(Section, keys::IsRealData, DataSet.IsRealData);
+    DataSet.AbsoluteIndexing = file.ReadBool(Section, keys::AbsoluteIndexing, DataSet.AbsoluteIndexing);
     DataSet.SetDataLength(ReadAddress(Section, keys::DataLength, DataSet.GetDataLength()));
-    DataSet.SetTopAddress(ReadAddress(Section, keys::TopAddress, DataSet.GetTopAddress()));
-    DataSet.SetVisualTopAddress(ReadAddress(Section, keys::VisualTopAddress, DataSet.GetVisualTopAddress()));
-    DataSet.SetAddressInit(ReadAddress(Section, keys::AddressInit, DataSet.GetAddressInit()));
+    DataSet.SetTopAddress(uint32_t(ReadAddress(Section, keys::TopAddress, DataSet.GetTopAddress())));
+    DataSet.VisualTopAddress =
+        uint32_t(ReadAddress(Section, keys::VisualTopAddress, DataSet.VisualTopAddress));
+    DataSet.AddressInit = uint32_t(ReadAddress(Section, keys::AddressInit, DataSet.AddressInit));
     DataSet.SetEndian(
         EndianFromName(file.ReadString(Section, keys::Endian, EndianName(DataSet.GetEndian()))));
 }
@@ -85,12 +87,12 @@ void TAbstractMemorySpaceOptions::SaveDataSetSettings(THexEditorDataSet& DataSet
     file.WriteInteger(section, keys::DataWidth, int32_t(DataSet.GetDataWidth()));
     file.WriteInteger(section, keys::WordBits, int32_t(DataSet.GetWordBits()));
     file.WriteInteger(section, keys::BlockSize, int32_t(DataSet.GetCellsPerElement()));
-    file.WriteBool(section, keys::IsRealData, DataSet.GetIsRealData());
-    file.WriteBool(section, keys::AbsoluteIndexing, DataSet.GetAbsoluteIndexing());
+    file.WriteBool(section, keys::IsRealData, DataSet.IsRealData);
+    file.WriteBool(section, keys::AbsoluteIndexing, DataSet.AbsoluteIndexing);
     WriteAddress(section, keys::DataLength, DataSet.GetDataLength());
     WriteAddress(section, keys::TopAddress, DataSet.GetTopAddress());
-    WriteAddress(section, keys::VisualTopAddress, DataSet.GetVisualTopAddress());
-    WriteAddress(section, keys::AddressInit, DataSet.GetAddressInit());
+    WriteAddress(section, keys::VisualTopAddress, DataSet.VisualTopAddress);
+    WriteAddress(section, keys::AddressInit, DataSet.AddressInit);
     file.WriteString(section, keys::Endian, EndianName(DataSet.GetEndian()));
 }
 

@@ -29,11 +29,14 @@ TKorvoMemDataSet::TKorvoMemDataSet(QObject* AOwner, const InterfacePtr<IMemorySp
     , FMemorySpace(AMemorySpace) {
     if (!FMemorySpace) return;
     SetDataLength(FMemorySpace->GetSize());
-    SetDataWidth(uint32_t(FMemorySpace->GetWidth()));
+    SetDataWidth(uint32_t(std::clamp(FMemorySpace->GetWidth(), 1, 32)));
     if (InterfacePtr<IKorvoDevice> device = FMemorySpace->GetKorvoDevice())
         SetEndian(device->LittleEndian() ? heLittleEndian : heBigEndian);
     if (GetDataWidth() <= 12) SetWordBits(GetDataWidth());
     const uint32_t cells = GetCellsPerElement();
+    // The length counts cells from here on: the element count stays. A space of single
+    // bytes with a wider word holds one cell per element; its words only group the cells.
+    if (!(FMemorySpace->GetBytesPerUnit() == 1 && GetDataWidth() > 8)) SetBlockSize(cells);
     const uint32_t whole = uint32_t(std::nearbyint(16.0 / cells)) * cells; // halves to even
     SetCellsPerRow(std::max(cells, whole));
 }
@@ -68,7 +71,7 @@ void TKorvoMemDataSet::Transfer(uint32_t* Values, int64_t First, uint32_t Count,
             FMemorySpace->ReadMemory(Buffer, Address, int32_t(N));
     };
     const int64_t end = First + Count;
-    if (FBlockSize == 0 || (First < cPeripheralRegionStart && end <= cPeripheralRegionStart)) {
+    if (FTransferBlockSize == 0 || (First < cPeripheralRegionStart && end <= cPeripheralRegionStart)) {
         move(Values, First, Count);
         return;
     }
@@ -79,9 +82,9 @@ void TKorvoMemDataSet::Transfer(uint32_t* Values, int64_t First, uint32_t Count,
         move(Values, address, offset);
         address = cPeripheralRegionStart;
     }
-    std::vector<uint32_t> block(FBlockSize, 0);
+    std::vector<uint32_t> block(FTransferBlockSize, 0);
     while (offset < Count) {
-        const uint32_t n = std::min(FBlockSize, Count - offset);
+        const uint32_t n = std::min(FTransferBlockSize, Count - offset);
         if (Write) std::copy_n(Values + offset, n, block.begin());
         move(block.data(), address, n);
         if (!Write) std::copy_n(block.begin(), n, Values + offset);
@@ -90,13 +93,14 @@ void TKorvoMemDataSet::Transfer(uint32_t* Values, int64_t First, uint32_t Count,
     }
 }
 
-void TKorvoMemDataSet::ReadElements(uint32_t* Values, int64_t First, uint32_t Count) {
-    Transfer(Values, First, Count, false);
+void TKorvoMemDataSet::ReadElements(uint32_t* Values, int64_t First, int32_t Count) {
+    if (Count < 0) throw EMemoryRangeError(QStringLiteral("Cannot read %1 elements").arg(Count));
+    Transfer(Values, First, uint32_t(Count), false);
 }
 
-void TKorvoMemDataSet::WriteElements(const uint32_t* Values, int64_t First, uint32_t Count) {
-    std::vector<uint32_t> copy(Values, Values + Count);
-    Transfer(copy.data(), First, Count, true);
+void TKorvoMemDataSet::WriteElements(uint32_t* Values, int64_t First, int32_t Count) {
+    if (Count < 0) throw EMemoryRangeError(QStringLiteral("Cannot write %1 elements").arg(Count));
+    Transfer(Values, First, uint32_t(Count), true);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -24,22 +24,23 @@ inline constexpr int64_t cPeripheralRegionStart = 0xFF000000;
 class TKorvoMemDataSet : public THexEditorDataSet {
     Q_OBJECT
 public:
-    // Sized from the space: its length and width, the device's byte order, and a row of
-    // about 16 cells that holds whole elements.
+    // Sized from the space: its length and width, the device's byte order, cells per
+    // element, and a row of about 16 cells that holds whole elements.
     TKorvoMemDataSet(QObject* AOwner, const InterfacePtr<IMemorySpace>& AMemorySpace,
                      const InterfacePtr<IKorvoDevice>& ADevice);
 
     virtual InterfacePtr<IMemorySpace> GetMemorySpace() { return FMemorySpace; }
     // Replaces the space; nothing is fetched again until the cache is invalidated.
     virtual void SetMemorySpace(const InterfacePtr<IMemorySpace>& Value) { FMemorySpace = Value; }
-    uint32_t GetBlockSize() const { return FBlockSize; }
-    void SetBlockSize(uint32_t Value) { FBlockSize = Value; }
+    // Elements per transfer inside the peripheral region; 0: no block transfers.
+    uint32_t GetTransferBlockSize() const { return FTransferBlockSize; }
+    void SetTransferBlockSize(uint32_t Value) { FTransferBlockSize = Value; }
     InterfacePtr<IKorvoDevice> GetDevice() const { return FDevice; }
 
 protected:
     bool DoOpen() override;
-    void ReadElements(uint32_t* Values, int64_t First, uint32_t Count) override;
-    void WriteElements(const uint32_t* Values, int64_t First, uint32_t Count) override;
+    void ReadElements(uint32_t* Values, int64_t First, int32_t Count) override;
+    void WriteElements(uint32_t* Values, int64_t First, int32_t Count) override;
 
 private:
     void CheckRange(int64_t First, uint32_t Count, const char* What);
@@ -47,7 +48,7 @@ private:
 
     InterfacePtr<IKorvoDevice> FDevice;
     InterfacePtr<IMemorySpace> FMemorySpace;
-    uint32_t FBlockSize = 0;
+    uint32_t FTransferBlockSize = 0;
 };
 
 // Writes Bytes elements of the space from FirstElement as Intel HEX, the first byte at

@@ -2,10 +2,8 @@
 // ahead, changed cells, batch writes, the record hooks and the sparse caches.
 #include <gtest/gtest.h>
 
-#include "benchware/MemoryInstrument/XPHexEditorDataSet.h"
 #include "platform/Exception.h"
-
-using namespace benchware;
+#include "rtl/deviceforms/XPHexEditorDataSet.h"
 
 namespace {
 
@@ -38,12 +36,11 @@ protected:
     }
 };
 
-// A byte memory of Size elements, 16 cells per row, opened.
+// A byte memory of Size elements, 16 cells per row, not opened: nothing read yet.
 std::unique_ptr<TVectorDataSet> ByteView(size_t Size) {
     auto data = std::make_unique<TVectorDataSet>(Size);
     data->SetDataWidth(8);
     data->SetDataLength(int64_t(Size));
-    data->Open();
     return data;
 }
 
@@ -74,17 +71,19 @@ TEST(Int2Hash, PagesAreMadeOnWriteAndKeysStayApart) {
 }
 
 TEST(HexEditorDataSet, AddressTextAndBookmarks) {
-    TVectorDataSet data(16);
+    TVectorDataSet data(1024);
     EXPECT_EQ(data.AddressText(0x12345), QStringLiteral("0001 2345"));
     data.VisualTopAddress = 0x100;
     EXPECT_EQ(data.AddressText(0x12345), QStringLiteral("0001 2445"));
     EXPECT_EQ(data.ParseAddressText(QStringLiteral("0001 2445")), 0x12345u);
     EXPECT_THROW(data.ParseAddressText(QStringLiteral("12G4")), EConvertError);
-    data.GotoRecordID(0x1F);
-    EXPECT_EQ(data.GetBookmark(), QByteArray("0000001F\0", 9));
+    data.SetDataLength(1024);
+    data.Open();
+    EXPECT_EQ(data.GetBookmark(), QByteArray("00000000\0", 9)); // the first row
     data.GotoRecordID(3);
     data.GotoBookmark(QByteArray("0000001F\0", 9));
     EXPECT_EQ(data.CurrentRow(), 0x1F);
+    EXPECT_EQ(data.GetBookmark(), QByteArray("0000001F\0", 9));
     EXPECT_LT(THexEditorDataSet::CompareBookmarks("00000002", "0000001F"), 0);
     EXPECT_EQ(THexEditorDataSet::DisplayChar(0x1F), QChar(u'.'));
     EXPECT_EQ(THexEditorDataSet::DisplayChar('A'), QChar(u'A'));
@@ -131,9 +130,9 @@ TEST(HexEditorDataSet, CellDigitsFollowWordBits) {
         data.SetDataLength(64);
         data.Memory[0] = c.Memory;
         data.Open();
-        ASSERT_EQ(data.Navigate(gmNext), grOK);
+        data.SetRecNo(1);
         EXPECT_EQ(data.GetFieldValue(QStringLiteral("0")), QLatin1String(c.Shown)) << c.WordBits;
-        EXPECT_EQ(data.FieldDefs()[1].Size, int32_t((c.WordBits + 3) / 4));
+        EXPECT_EQ(data.Fields()[1].Size, int32_t((c.WordBits + 3) / 4));
     }
 }
 
@@ -257,9 +256,10 @@ TEST(HexEditorDataSet, RecordsAndNavigation) {
     EXPECT_EQ(data->Navigate(gmPrior), grBOF);
     data->SetRecNo(99);
     EXPECT_EQ(data->GetRecNo(), 3);
-    EXPECT_EQ(data->FieldDefs().size(), 18u);
-    EXPECT_EQ(data->FieldDefs()[16].Name, QStringLiteral("F"));
-    EXPECT_EQ(data->FieldDefs()[17].Size, 33);
+    data->Open();
+    EXPECT_EQ(data->Fields().size(), 18u);
+    EXPECT_EQ(data->Fields()[16].Name, QStringLiteral("F"));
+    EXPECT_EQ(data->Fields()[17].Size, 33);
 }
 
 TEST(HexEditorDataSet, RelativeIndexesCountFromTheTopOfTheView) {

@@ -5,11 +5,30 @@
 // lanes of a narrow word.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "benchware/MemoryInstrument/Form_MemoryEditor.h"
+#include "benchware/MemoryInstrument/Form_MemoryInstrument.h"
+#include "benchware/MemoryInstrument/Form_WishboneProbeInstrument.h"
+#include "benchware/MemoryInstrument/Frame_MemorySpaceEditor.h"
+#include "benchware/MemoryInstrument/Frame_MultiMemorySpaceEditors.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
 #include "benchware/MemoryInstrument/MemoryFileTransfer.h"
 #include "benchware/MemoryInstrument/MemorySpaceHexDataSet.h"
 #include "benchware/MemoryInstrument/tests/MemoryTestSupport.h"
+#include "benchware/MemoryInstrument/XPDataSetHexEditor.h"
 #include "benchware/tests/InstrumentBench.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 #include "sim/SimMemoryInstrument.h"
 
 using namespace benchware;
@@ -43,6 +62,26 @@ protected:
     // Moves the data set's cursor to the row of Cell.
     static void GotoRowOf(THexEditorDataSet& Data, uint32_t Cell) {
         Data.SetRecNo(int32_t(Cell / Data.GetCellsPerRow()) + 1);
+    }
+
+    // The instrument's rack panel, its editor window shown, and the window's first page.
+    struct TPanel {
+        std::unique_ptr<TMemoryInstrumentForm> Form;
+        TMemoryEditorForm* Window = nullptr;
+        TMemorySpaceEditor* Editor = nullptr;
+        TXPDataSetHexEditor* Grid = nullptr;
+        TKorvoMemDataSet* Data = nullptr;
+    };
+    static TPanel OpenPanel(TAttached<TKorvo_MemoryInstrument>& Memory) {
+        TPanel panel;
+        panel.Form = Memory.Form<TMemoryInstrumentForm>();
+        panel.Form->Button_ShowPanelClick();
+        panel.Window = panel.Form->EditorView()->EditorForm();
+        panel.Window->resize(760, 420);
+        panel.Editor = panel.Window->Editors->GetCurrentEditor();
+        panel.Grid = panel.Editor->Grid();
+        panel.Data = panel.Editor->DataSet();
+        return panel;
     }
 
     std::vector<int32_t> Memories; // RAM_16x32, ROM_10x32, RAM_8x12
@@ -118,7 +157,7 @@ TEST_F(MemoryBoard, ReadsPastTheEndAreErrors) {
     TMemorySpaceHexDataSet data(ram->Device->GetMemorySpace(0));
     EXPECT_EQ(data.GetDataLength(), 512);
     std::vector<uint32_t> buffer(8, 0x55);
-    EXPECT_THROW(ram->Driver->ReadMemory(0, buffer.data(), 508, 8), EMemoryRangeError);
+    EXPECT_THROW(ram->Driver->ReadMemory(0, buffer.data(), 508, 8), benchware::EMemoryRangeError);
     EXPECT_EQ(buffer, std::vector<uint32_t>(8, 0));
     // Through the device's memory space the error reaches the caller too.
     EXPECT_THROW(ram->Device->GetMemorySpace(0)->ReadMemory(buffer.data(), 508, 8), ESafecallException);
@@ -180,4 +219,170 @@ TEST_F(MemoryBoard, ProbeMovesBytesOnTheBus) {
     EXPECT_EQ(probe.Driver->SingleRead(0x20000), 0x00010200u);
     probe.Driver->SingleWrite(0x30000, 0xA1B2C3D4);
     EXPECT_EQ(Read(*probe.Driver, 0x30001, 2), (std::vector<uint32_t>{0xB2, 0xC3}));
+}
+
+TEST_F(MemoryBoard, RackPanelShowsTheGeometryAndOpensTheEditorWindow) {
+    auto ram = AttachMemory(0);
+    TPanel panel = OpenPanel(*ram);
+    EXPECT_EQ(panel.Form->InstrumentLabel_AddressWidth_Value->text(), QStringLiteral("16-bit"));
+    EXPECT_EQ(panel.Form->InstrumentLabel_DataWidth_Value->text(), QStringLiteral("32-bit"));
+    EXPECT_EQ(panel.Form->InstrumentLabel_MemType_Value->text(), QStringLiteral("RAM"));
+    EXPECT_EQ(panel.Form->GetInstrumentHeight(), panel.Form->Panel_Main->height());
+    EXPECT_FALSE(panel.Form->Timer_Polling->isActive());
+    EXPECT_EQ(panel.Form->Timer_Polling->interval(), 1000);
+    ASSERT_TRUE(panel.Window->isVisible());
+    EXPECT_TRUE(panel.Form->EditorView()->IsEditorVisible());
+    EXPECT_EQ(panel.Form->EditorView()->GetViewName(),
+              QStringLiteral("MemoryInstrument") + ram->Device->GetUniqueId());
+    const QString designator = ram->Driver->GetDesignator();
+    EXPECT_EQ(panel.Window->windowTitle(),
+              MemoryEditorCaption(ram->Device->GetDeviceName(),
+                                  designator.isEmpty() ? ram->Device->GetUniqueId() : designator));
+    ASSERT_NE(panel.Editor, nullptr);
+    // A byte memory of 32-bit words: one cell per byte, grouped by words.
+    EXPECT_EQ(panel.Data->GetDataLength(), 0x40000);
+    EXPECT_EQ(panel.Data->BlockSize(), 1u);
+    EXPECT_EQ(panel.Editor->Edit_Width->count(), 6);
+    EXPECT_EQ(panel.Editor->Edit_Width->itemText(0), QStringLiteral("Auto"));
+
+    // The offset box goes to the row of the address typed and shows where it went.
+    panel.Editor->Edit_Offset->setEditText(QStringLiteral("0x1005"));
+    panel.Editor->Edit_OffsetSelect();
+    EXPECT_EQ(panel.Editor->Edit_Offset->currentText(), QStringLiteral("0x001000"));
+    EXPECT_EQ(panel.Grid->GetRowAddress(panel.Grid->rowAt(0)), 0x1000u);
+    SaveShot(*panel.Form, QStringLiteral("MemoryInstrumentForm"));
+    SaveShot(*panel.Window, QStringLiteral("MemoryEditorForm"));
+
+    // Polling follows its box, with the interval from the options.
+    TModalAnswer options([](TFormWithHelp& Form) {
+        Form.findChild<QSpinBox*>(QStringLiteral("Edit_UpdateInterval"))->setValue(250);
+    });
+    panel.Form->Button_OptionsClick();
+    EXPECT_EQ(panel.Form->Timer_Polling->interval(), 250);
+    panel.Form->InstrumentCheckBox_Polling->SetChecked(true);
+    EXPECT_TRUE(panel.Form->Timer_Polling->isActive());
+    panel.Form->InstrumentCheckBox_Polling->SetChecked(false);
+    EXPECT_FALSE(panel.Form->Timer_Polling->isActive());
+}
+
+TEST_F(MemoryBoard, EditorFillsEditsAndRefreshesThroughItsGrid) {
+    auto ram = AttachMemory(0);
+    TKorvo_MemoryInstrument& driver = *ram->Driver;
+    TPanel panel = OpenPanel(*ram);
+    ASSERT_NE(panel.Data, nullptr);
+
+    // A fill of more than 65 536 cells from below one 64 KiB boundary to past the next.
+    const uint32_t first = 0xFFF0, count = 0x10020;
+    panel.Grid->SelectCells(first, first + count - 1);
+    auto ranges = panel.Grid->CreateSelectionIterator();
+    ASSERT_EQ(ranges->Count(), 1);
+    panel.Editor->CreateIncrementingTestPatternClick();
+    EXPECT_FALSE(panel.Data->BatchMode);
+    for (uint32_t at : {first - 4, 0xFFFCu, 0x1FFFCu, first + count - 4}) {
+        SCOPED_TRACE(at);
+        const std::vector<uint32_t> got = Read(driver, at, 8);
+        for (uint32_t i = 0; i < 8; ++i) {
+            const uint32_t c = at + i;
+            EXPECT_EQ(got[i], c >= first && c < first + count ? (c - first) & 0xFF : 0u) << c;
+        }
+    }
+    // What was written was read back: the cache holds memory, not what was sent.
+    EXPECT_TRUE(panel.Data->IsElementValid(0x10000));
+    EXPECT_EQ(panel.Data->GetCellValue(0x10000), 0x10);
+
+    // A change behind the editor's back shows after a refresh, in red.
+    std::vector<uint32_t> poke{0x5A};
+    driver.WriteMemory(0, poke.data(), 0x10001, 1);
+    panel.Editor->Edit_Offset->setEditText(QStringLiteral("0x10000"));
+    panel.Editor->Edit_OffsetSelect();
+    const int row = panel.Grid->rowAt(0);
+    ASSERT_EQ(panel.Grid->GetRowAddress(row), 0x10000u);
+    EXPECT_EQ(panel.Grid->GridIndex(row, 2).data().toString(), QStringLiteral("11"));
+    panel.Editor->RefreshView(false, true);
+    EXPECT_EQ(panel.Grid->GridIndex(row, 2).data().toString(), QStringLiteral("5A"));
+    QColor text, background;
+    panel.Grid->CellColors(row, 2, text, background);
+    EXPECT_EQ(text, QColor(Qt::red));
+    panel.Grid->CellColors(row, 3, text, background);
+    EXPECT_NE(text, QColor(Qt::red));
+
+    // Typing through the cells' editors: two digits fill a cell and the caret runs on, from
+    // the last cell of a row into the first of the next.
+    QApplication::setActiveWindow(panel.Window);
+    panel.Grid->setFocus();
+    panel.Grid->FocusCell(row, panel.Grid->GetLastCellColumn() - 1);
+    for (QChar c : QStringLiteral("a53c7e")) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : panel.Grid;
+        QTest::keyClick(target, c.toLatin1());
+    }
+    EXPECT_EQ(Read(driver, 0x1000E, 3), (std::vector<uint32_t>{0xA5, 0x3C, 0x7E}));
+    EXPECT_EQ(panel.Grid->currentIndex().row(), row + 1);
+    EXPECT_EQ(panel.Grid->FocusedColumn(), panel.Grid->GetFirstCellColumn() + 1);
+    SaveShot(*panel.Window, QStringLiteral("MemoryEditorForm_Edited"));
+
+    // A block of two rows and two columns: two ranges of two cells, filled with 0xFF.
+    panel.Grid->SelectionAnchorRow = 0x10020;
+    panel.Grid->SelectionEndRow = 0x10030;
+    panel.Grid->SelectionAnchorColumn = 3;
+    panel.Grid->SelectionEndColumn = 4;
+    panel.Grid->BlockSelection = true;
+    panel.Grid->Selecting = true;
+    ranges = panel.Grid->CreateSelectionIterator();
+    ASSERT_EQ(ranges->Count(), 2);
+    panel.Editor->FillWithFFClick();
+    EXPECT_EQ(Read(driver, 0x10021, 4), (std::vector<uint32_t>{0x31, 0xFF, 0xFF, 0x34}));
+    EXPECT_EQ(Read(driver, 0x10032, 2), (std::vector<uint32_t>{0xFF, 0xFF}));
+}
+
+TEST_F(MemoryBoard, EditorShowsWhatRomAndNarrowWordsTook) {
+    auto rom = AttachMemory(1);
+    TPanel romPanel = OpenPanel(*rom);
+    EXPECT_EQ(romPanel.Form->InstrumentLabel_MemType_Value->text(), QStringLiteral("ROM"));
+    const QModelIndex cell = romPanel.Grid->GridIndex(0, 10); // byte 9 in a big-endian view
+    ASSERT_EQ(romPanel.Grid->GetCellIndex(10, 0), 9u);
+    const QString before = cell.data().toString();
+    const QString other = before == QLatin1String("00") ? QStringLiteral("01") : QStringLiteral("00");
+    EXPECT_TRUE(romPanel.Data->setData(cell, other));
+    EXPECT_EQ(romPanel.Grid->GridIndex(0, 10).data().toString(), before);
+    EXPECT_TRUE(romPanel.Data->IsCellChanged(9));
+
+    auto narrow = AttachMemory(2); // 12-bit words: the high byte of a word keeps 4 bits
+    TPanel panel = OpenPanel(*narrow);
+    const QModelIndex high = panel.Data->index(0, 5); // field "4": the high lane of word 2
+    EXPECT_TRUE(panel.Data->setData(high, QStringLiteral("AB")));
+    EXPECT_EQ(panel.Data->index(0, 5).data().toString(), QStringLiteral("0B"));
+    EXPECT_TRUE(panel.Data->setData(panel.Data->index(0, 6), QStringLiteral("3C")));
+    EXPECT_EQ(Read(*narrow->Driver, 4, 2), (std::vector<uint32_t>{0x0B, 0x3C}));
+}
+
+TEST_F(MemoryBoard, ProbePanelStepsTypesAndWritesTheProbedWord) {
+    const int32_t index = IndexOf(sim::TSimBusProbe::Idcode);
+    ASSERT_GE(index, 0);
+    TAttached<TProbeDriver> probe(Channel, index);
+    probe.Driver->SingleWrite(0x01000004, 0x12345678);
+    auto form = probe.Form<TWishboneProbeInstrumentForm>();
+    EXPECT_EQ(form->Label_Address->text(), QStringLiteral("0x01000000"));
+    EXPECT_EQ(form->EditorView()->GetViewName(),
+              QStringLiteral("Wishbone Probe Instrument") + probe.Device->GetUniqueId());
+    form->Button_AddressUpClick();
+    EXPECT_EQ(form->Label_Address->text(), QStringLiteral("0x01000004"));
+    EXPECT_EQ(form->Label_Data->text(), QStringLiteral("0x12345678"));
+    instrument_test::SaveShot(*form, QStringLiteral("WishboneProbeInstrumentForm"));
+
+    // Typed addresses: a bad one is refused and asked again; "4k" and "0x10_00" are 0x1000.
+    QStringList answers{QStringLiteral("zz"), QStringLiteral("0x10_00"), QStringLiteral("4k")};
+    TDialogRecorder errors;
+    TModalAnswer typed([&](TFormWithHelp& Dialog) {
+        Dialog.findChild<QLineEdit*>(QStringLiteral("Edit_Data"))->setText(answers.takeFirst());
+    });
+    form->Button_AddressClick();
+    EXPECT_EQ(form->ProbeAddress, 0x1000u);
+    EXPECT_EQ(errors.Shown, QStringList({"Invalid format. Please enter valid number."}));
+    form->ProbeAddress = 0;
+    form->Button_AddressClick();
+    EXPECT_EQ(form->ProbeAddress, 0x1000u);
+    answers = QStringList{QStringLiteral("0xA1B2C3D4")};
+    form->Button_DataClick();
+    EXPECT_EQ(probe.Driver->SingleRead(0x1000), 0xA1B2C3D4u);
+    EXPECT_EQ(form->Label_Data->text(), QStringLiteral("0xA1B2C3D4"));
 }

@@ -16,12 +16,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "benchware/MemoryInstrument/Frame_MultiMemorySpaceEditors.h"
 #include "platform/Color.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/deviceforms/Options_MemorySpace.h"
 #include "rtl/deviceforms/processor/Frame_Disassembler.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
-#include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 
 namespace {
 
@@ -155,42 +155,6 @@ uint32_t ParseRegisterSigned(const QString& Text, uint32_t Current) {
     const qlonglong value = text.toLongLong(&ok, 10);
     if (!ok || value < INT32_MIN || value > UINT32_MAX) return Current;
     return uint32_t(value);
-}
-
-// ---------------------------------------------------------------------------------------
-// Memory views
-
-TMemoryViewTabs::TMemoryViewTabs(QWidget* Parent, const InterfacePtr<IKorvoDevice>& ADevice)
-    : QWidget(Parent)
-    , FTabs(new QTabWidget(this))
-    , FOptions(std::make_unique<TMemorySpaceOptionsManager>(ADevice)) {
-    setObjectName(QStringLiteral("MemoryViews"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FTabs);
-    for (auto& options : FOptions->GetOptionsList()) {
-        if (!options->IsVisible()) continue;
-        auto data = std::make_unique<TKorvoMemDataSet>(nullptr, options->GetMemorySpace(), ADevice);
-        options->ApplyToDataSet(*data);
-        data->Open();
-        auto* grid = new QTableView(FTabs);
-        grid->setObjectName(QStringLiteral("Grid_") + options->GetName());
-        grid->setModel(data.get());
-        grid->verticalHeader()->hide();
-        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
-        grid->horizontalHeader()->setMinimumSectionSize(20);
-        grid->resizeColumnsToContents();
-        grid->scrollTo(data->index(int(data->GetInitialRow()), 0), QAbstractItemView::PositionAtTop);
-        FTabs->addTab(grid, options->GetName());
-        FDataSets.push_back(std::move(data));
-    }
-}
-
-TMemoryViewTabs::~TMemoryViewTabs() = default;
-
-void TMemoryViewTabs::Refresh() {
-    for (auto& data : FDataSets)
-        data->InvalidateCache();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -341,7 +305,7 @@ void TKorvoProcessorForm::FormShow() {
     if (!FSetUpDone) {
         FSetUpDone = true;
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        FMemoryViews = new TMemoryViewTabs(Panel_MemorySpaces, FDevice);
+        FMemoryViews = new benchware::TMultiMemorySpaceEditors(Panel_MemorySpaces, true, FProject, FDevice);
         Panel_MemorySpaces->layout()->addWidget(FMemoryViews);
         FDisassembler = new TDisassemblerFrame(Panel_DisassemblyHolder);
         FDisassembler->ModuleFolder = DisassemblerModuleFolder;
@@ -440,7 +404,7 @@ void TKorvoProcessorForm::Grid_RegistersEdited(int Row, int Column, const QStrin
 }
 
 void TKorvoProcessorForm::RefreshMemoryViews() {
-    if (FMemoryViews) FMemoryViews->Refresh();
+    if (FMemoryViews) FMemoryViews->RefreshCurrent(false, false);
 }
 
 void TKorvoProcessorForm::Button_MCU_ResetClick() {

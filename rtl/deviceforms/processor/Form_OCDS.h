@@ -21,8 +21,10 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDisassemblerFrame;
-class TKorvoMemDataSet;
-class TMemorySpaceOptionsManager;
+
+namespace benchware {
+class TMultiMemorySpaceEditors;
+}
 
 // The texts of a register's row.
 QString RegisterHexText(uint32_t Value, int32_t Width);
@@ -34,22 +36,6 @@ QString RegisterCharText(uint32_t Value, int32_t Width);
 uint32_t ParseRegisterHex(const QString& Text, uint32_t Current);
 uint32_t ParseRegisterBinary(const QString& Text, uint32_t Current);
 uint32_t ParseRegisterSigned(const QString& Text, uint32_t Current);
-
-// The processor's memory views as tabs, one per visible view, each a grid over a memory
-// data set laid out by the view's options.
-class TMemoryViewTabs : public QWidget {
-public:
-    TMemoryViewTabs(QWidget* Parent, const InterfacePtr<IKorvoDevice>& ADevice);
-    ~TMemoryViewTabs() override;
-    // Reads every view again.
-    void Refresh();
-    QTabWidget* Tabs() const { return FTabs; }
-
-private:
-    QTabWidget* FTabs;
-    std::unique_ptr<TMemorySpaceOptionsManager> FOptions;
-    std::vector<std::unique_ptr<TKorvoMemDataSet>> FDataSets;
-};
 
 class TKorvoProcessorForm : public TServerPanelForm {
 public:
@@ -102,7 +88,7 @@ public:
     QTimer* Timer_Polling = nullptr;
     QTimer* Timer_CaptionUpdate = nullptr;
     TDisassemblerFrame* DisassemblerFrame() const { return FDisassembler; }
-    TMemoryViewTabs* MemoryViews() const { return FMemoryViews; }
+    benchware::TMultiMemorySpaceEditors* MemoryViews() const { return FMemoryViews; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -115,7 +101,7 @@ private:
     InterfacePtr<IKorvoDevice> FDevice;
     QString FProject;
     TDisassemblerFrame* FDisassembler = nullptr; // built on the first show
-    TMemoryViewTabs* FMemoryViews = nullptr;
+    benchware::TMultiMemorySpaceEditors* FMemoryViews = nullptr;
     bool FSetUpDone = false;
     bool FPollingWhenHidden = false;
     bool FFilling = false;

@@ -29,7 +29,9 @@ TEST(KorvoMemDataSetTest, LayoutFollowsTheMemorySpace) {
         TFakeProcessorDevice device(QStringLiteral("Core"), QStringLiteral("MRW3000"));
         TFakeMemorySpace& space = device.AddSpace(QStringLiteral("Data"), c.Width, 1000);
         TKorvoMemDataSet data(nullptr, &space, &device);
-        EXPECT_EQ(data.GetDataLength(), 1000) << c.Width;
+        // The length counts cells; the elements stay those of the space.
+        EXPECT_EQ(data.GetDataLength(), 1000 * int64_t(c.CellsPerElement)) << c.Width;
+        EXPECT_EQ(data.BlockSize(), c.CellsPerElement) << c.Width;
         EXPECT_EQ(data.GetDataWidth(), uint32_t(c.Width));
         EXPECT_EQ(data.GetWordBits(), c.WordBits) << c.Width;
         EXPECT_EQ(data.GetCellsPerElement(), c.CellsPerElement) << c.Width;
@@ -60,7 +62,7 @@ TEST(KorvoMemDataSetTest, RowsShowAddressesCellsAndCharacters) {
     space.Set(0, {'H', 'i', 0x00, 0x7F, 0x41});
     space.Set(0x20, {0xAB, 0xCD});
     TKorvoMemDataSet data(nullptr, &space, &device);
-    data.SetVisualTopAddress(0x10000);
+    data.VisualTopAddress = 0x10000;
     data.Open();
     ASSERT_EQ(data.rowCount(), 3);
     ASSERT_EQ(data.columnCount(), 18);
@@ -80,7 +82,7 @@ TEST(KorvoMemDataSetTest, RowsShowAddressesCellsAndCharacters) {
         {2, 1, QStringLiteral("AB")},
         {2, 8, QStringLiteral("00")}, // element 0x27, the last one
         {2, 9, QString()},            // after the end of the space: nothing
-        {2, 17, QStringLiteral("........")},
+        {2, 17, QStringLiteral("........        ")},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(data.data(data.index(c.Row, c.Column)).toString(), c.Text) << c.Row << "," << c.Column;
@@ -97,9 +99,10 @@ TEST(KorvoMemDataSetTest, EditsWriteOneElementAndShowWhatMemoryTook) {
     data.SetCellsPerRow(8);
     data.Open();
     ASSERT_EQ(data.rowCount(), 4);
-    // Little-endian: the first cell of an element is its least significant byte.
-    EXPECT_EQ(data.data(data.index(0, 1)).toString(), QStringLiteral("44"));
-    EXPECT_EQ(data.data(data.index(0, 4)).toString(), QStringLiteral("11"));
+    // The cells of an element, most significant first, whatever the byte order: the grid
+    // turns them round for a little-endian view.
+    EXPECT_EQ(data.data(data.index(0, 1)).toString(), QStringLiteral("11"));
+    EXPECT_EQ(data.data(data.index(0, 4)).toString(), QStringLiteral("44"));
     QSignalSpy errors(&data, &TGXBaseDataset::DataError);
     struct TCase {
         int Row, Column;
@@ -109,13 +112,13 @@ TEST(KorvoMemDataSetTest, EditsWriteOneElementAndShowWhatMemoryTook) {
         uint32_t Value;
     };
     const TCase cases[] = {
-        {0, 2, QStringLiteral("aa"), true, 0, 0x1122AA44},
-        {0, 8, QStringLiteral("99"), true, 1, 0x99667788},
-        {0, 5, QStringLiteral("88"), true, 1, 0x99667788},   // unchanged: nothing written
-        {0, 3, QStringLiteral("1FF"), false, 0, 0x1122AA44}, // wider than a cell
-        {0, 3, QStringLiteral("zz"), false, 0, 0x1122AA44},
-        {0, 0, QStringLiteral("0000 0004"), false, 0, 0x1122AA44}, // the address is read-only
-        {0, 17, QStringLiteral("abcd"), false, 0, 0x1122AA44},     // so are the characters
+        {0, 2, QStringLiteral("aa"), true, 0, 0x11AA3344},
+        {0, 8, QStringLiteral("99"), true, 1, 0x55667799},
+        {0, 5, QStringLiteral("55"), true, 1, 0x55667799},   // unchanged: nothing written
+        {0, 3, QStringLiteral("1FF"), false, 0, 0x11AA3344}, // wider than a cell
+        {0, 3, QStringLiteral("zz"), false, 0, 0x11AA3344},
+        {0, 0, QStringLiteral("0000 0004"), false, 0, 0x11AA3344}, // the address is read-only
+        {0, 17, QStringLiteral("abcd"), false, 0, 0x11AA3344},     // so are the characters
     };
     for (const TCase& c : cases) {
         const size_t writesBefore = size_t(std::count_if(space.Transfers.begin(), space.Transfers.end(),
@@ -124,14 +127,14 @@ TEST(KorvoMemDataSetTest, EditsWriteOneElementAndShowWhatMemoryTook) {
         EXPECT_EQ(space.Get(c.Element), c.Value) << c.Text.toStdString();
         const size_t writes = size_t(std::count_if(space.Transfers.begin(), space.Transfers.end(),
                                                    [](const TTransfer& t) { return t.Write; }));
-        const bool changed = c.Accepted && c.Text != QLatin1String("88");
+        const bool changed = c.Accepted && c.Text != QLatin1String("55");
         EXPECT_EQ(writes - writesBefore, changed ? 1u : 0u) << c.Text.toStdString();
     }
     EXPECT_EQ(errors.count(), 2); // the two bad cell texts
     // Read-only memory: the cell shows what the memory holds after the write.
     space.ReadOnly = true;
     EXPECT_TRUE(data.setData(data.index(0, 1), QStringLiteral("00")));
-    EXPECT_EQ(data.data(data.index(0, 1)).toString(), QStringLiteral("44"));
+    EXPECT_EQ(data.data(data.index(0, 1)).toString(), QStringLiteral("11"));
 }
 
 TEST(KorvoMemDataSetTest, ElementsPastTheEndOfTheSpaceAreErrorsNotData) {
@@ -143,20 +146,16 @@ TEST(KorvoMemDataSetTest, ElementsPastTheEndOfTheSpaceAreErrorsNotData) {
     data.Open();
     ASSERT_EQ(data.rowCount(), 4);
     QSignalSpy errors(&data, &TGXBaseDataset::DataError);
-    // Row 1 holds elements 16..31, of which 24..31 are not in the space: those cells are
-    // empty, the others show memory.
+    // Row 1 holds elements 16..31, of which 24..31 are not in the space: the row cannot be
+    // read and shows nothing, rather than zeros that look like memory.
     struct TCase {
         int Row, Column;
         QVariant Shown;
     };
     const TCase cases[] = {
-        {0, 2, QStringLiteral("02")},
-        {1, 1, QStringLiteral("00")},
-        {1, 8, QStringLiteral("00")},
-        {1, 9, QString()},
-        {1, 17, QStringLiteral("........        ")},
-        {2, 1, QString()},
-        {2, 0, QStringLiteral("0000 0020")},
+        {0, 2, QStringLiteral("02")}, {0, 17, QStringLiteral("................")},
+        {1, 1, QVariant()},           {1, 9, QVariant()},
+        {1, 17, QVariant()},          {2, 1, QVariant()},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(data.data(data.index(c.Row, c.Column)), c.Shown) << c.Row << "," << c.Column;
@@ -173,6 +172,14 @@ TEST(KorvoMemDataSetTest, ElementsPastTheEndOfTheSpaceAreErrorsNotData) {
     view.show();
     SaveScreenshot(view, QStringLiteral("KorvoMemDataSet_PastEnd"));
 }
+
+// The element transfers themselves, without rows around them.
+class TTransferView : public TKorvoMemDataSet {
+public:
+    TTransferView(IMemorySpace* Space, IKorvoDevice* Device)
+        : TKorvoMemDataSet(nullptr, Space, Device) {}
+    using TKorvoMemDataSet::ReadElements;
+};
 
 TEST(KorvoMemDataSetTest, PeripheralRegionIsTransferredInBlocks) {
     constexpr int64_t P = cPeripheralRegionStart;
@@ -194,14 +201,11 @@ TEST(KorvoMemDataSetTest, PeripheralRegionIsTransferredInBlocks) {
     for (const TCase& c : cases) {
         TFakeProcessorDevice device(QStringLiteral("Core"), QStringLiteral("MRW3000"));
         TFakeMemorySpace& space = device.AddSpace(QStringLiteral("Bus"), 32, 0x100000000LL);
-        TKorvoMemDataSet data(nullptr, &space, &device);
-        data.SetBlockSize(c.BlockSize);
-        data.SetAbsoluteIndexing(true);
-        data.SetTopAddress(c.First);
-        data.SetDataLength(c.Count);
-        data.SetCellsPerRow(uint32_t(c.Count) * 4); // one row, fetched at once
-        data.Open();
-        (void)data.data(data.index(0, 1));
+        TTransferView data(&space, &device);
+        data.SetTransferBlockSize(c.BlockSize);
+        data.AbsoluteIndexing = true;
+        std::vector<uint32_t> values(c.Count, 0);
+        data.ReadElements(values.data(), c.First, int32_t(c.Count));
         EXPECT_EQ(space.Transfers, c.Expected) << c.BlockSize << " " << c.First;
     }
 }

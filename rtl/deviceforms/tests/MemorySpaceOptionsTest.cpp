@@ -111,8 +111,8 @@ TEST_F(MemorySpaceOptionsTest, ViewsLayOutTheDataSet) {
         list[c.View]->ApplyToDataSet(data);
         EXPECT_EQ(data.GetDataLength(), c.DataLength) << c.View;
         EXPECT_EQ(data.GetTopAddress(), c.TopAddress) << c.View;
-        EXPECT_EQ(data.GetVisualTopAddress(), c.VisualTop) << c.View;
-        EXPECT_EQ(data.GetAddressInit(), c.AddressInit) << c.View;
+        EXPECT_EQ(data.VisualTopAddress, c.VisualTop) << c.View;
+        EXPECT_EQ(data.AddressInit, c.AddressInit) << c.View;
         EXPECT_EQ(data.GetWordBits(), c.WordBits) << c.View;
         EXPECT_EQ(data.GetEndian(), c.Endian) << c.View;
         // A custom view points the data set at its space; a standard one was made for its own.
@@ -129,11 +129,11 @@ TEST_F(MemorySpaceOptionsTest, DataSetSettingsRoundTripThroughTheCustomFile) {
     saved.SetWordBits(16);
     saved.SetDataLength(0x30);
     saved.SetTopAddress(0x8);
-    saved.SetVisualTopAddress(0x20000000);
-    saved.SetAddressInit(0x18);
+    saved.VisualTopAddress = 0x20000000;
+    saved.AddressInit = 0x18;
     saved.SetEndian(heBigEndian);
-    saved.SetIsRealData(false);
-    saved.SetAbsoluteIndexing(true);
+    saved.IsRealData = false;
+    saved.AbsoluteIndexing = true;
     stack.SaveDataSetSettings(saved);
     EXPECT_EQ(TMemIniFile(CustomFile())
                   .ReadString(QStringLiteral("Stack"), QStringLiteral("TopAddress"), QString()),
@@ -147,11 +147,11 @@ TEST_F(MemorySpaceOptionsTest, DataSetSettingsRoundTripThroughTheCustomFile) {
     EXPECT_EQ(loaded.GetCellsPerElement(), 2u);
     EXPECT_EQ(loaded.GetDataLength(), 0x30);
     EXPECT_EQ(loaded.GetTopAddress(), 0x8);
-    EXPECT_EQ(loaded.GetVisualTopAddress(), 0x20000000);
-    EXPECT_EQ(loaded.GetAddressInit(), 0x18);
+    EXPECT_EQ(loaded.VisualTopAddress, 0x20000000);
+    EXPECT_EQ(loaded.AddressInit, 0x18);
     EXPECT_EQ(loaded.GetEndian(), heBigEndian);
-    EXPECT_FALSE(loaded.GetIsRealData());
-    EXPECT_TRUE(loaded.GetAbsoluteIndexing());
+    EXPECT_FALSE(loaded.IsRealData);
+    EXPECT_TRUE(loaded.AbsoluteIndexing);
     EXPECT_EQ(loaded.GetMemorySpace()->GetName(), QStringLiteral("Data"));
 }
 
@@ -237,7 +237,7 @@ TEST_F(MemorySpaceOptionsTest, EditingRenamesAndCreatesCustomViews) {
               QStringLiteral("1k"));
     TKorvoMemDataSet data(nullptr, Device.GetMemorySpace(0), &Device);
     stack->ApplyToDataSet(data);
-    EXPECT_EQ(data.GetAddressInit(), 1024);
+    EXPECT_EQ(data.AddressInit, 1024);
 
     // A new view keeps the existing view that has the provisional name.
     TAbstractMemorySpaceOptions* fresh = manager.NewView(nullptr);

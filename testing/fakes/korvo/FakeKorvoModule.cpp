@@ -155,21 +155,27 @@ public:
     int64_t GetMemorySpaceSize(int32_t) override { return int64_t(FMemory.size()); }
     TMemoryKind GetMemorySpaceKind(int32_t) override { return eMemoryKind_Program; }
     uint32_t GetMemorySpaceBytesPerUnit(int32_t) override { return 1; }
-    // One 32-bit element per memory unit; the processor is paused around the access.
+    // One 32-bit element per memory unit; the processor is paused around the access. A
+    // range outside the memory is refused, as a real target's bus would fault.
+    bool InMemory(int64_t Address, int32_t Count) const {
+        return Address >= 0 && Count >= 0 && Address + Count <= int64_t(FMemory.size());
+    }
     LongBool ReadMemory(int32_t, void* Buffer, int64_t Address, int32_t ByteCount) override {
+        if (!InMemory(Address, ByteCount)) return 0;
         FDevice->TemporarySuspend();
         FPausedDuringAccess = FPaused;
         auto* out = static_cast<uint32_t*>(Buffer);
         for (int32_t i = 0; i < ByteCount; ++i)
-            out[i] = FMemory[size_t(Address + i) % FMemory.size()];
+            out[i] = FMemory[size_t(Address + i)];
         FDevice->ContinueFromTemporarySuspend();
         return -1;
     }
     LongBool WriteMemory(int32_t, void* Buffer, int64_t Address, int32_t ByteCount) override {
+        if (!InMemory(Address, ByteCount)) return 0;
         FDevice->TemporarySuspend();
         const auto* in = static_cast<const uint32_t*>(Buffer);
         for (int32_t i = 0; i < ByteCount; ++i)
-            FMemory[size_t(Address + i) % FMemory.size()] = uint8_t(in[i]);
+            FMemory[size_t(Address + i)] = uint8_t(in[i]);
         FDevice->ContinueFromTemporarySuspend();
         return -1;
     }

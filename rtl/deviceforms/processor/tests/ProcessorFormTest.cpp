@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "benchware/MemoryInstrument/Frame_MultiMemorySpaceEditors.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/deviceforms/processor/Form_OCDS.h"
 #include "rtl/deviceforms/processor/Frame_Disassembler.h"
@@ -110,9 +111,9 @@ TEST_F(ProcessorForm, ShowsRegistersCodeAndMemory) {
     ASSERT_FALSE(form.DisassemblerFrame()->View()->Lines().empty());
     EXPECT_EQ(form.DisassemblerFrame()->View()->Lines().front().Address, 4u);
     ASSERT_NE(form.MemoryViews(), nullptr);
-    EXPECT_EQ(form.MemoryViews()->Tabs()->count(), 2);
-    EXPECT_EQ(form.MemoryViews()->Tabs()->tabText(1), QStringLiteral("Data"));
-    form.MemoryViews()->Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(form.MemoryViews()->Pages_MemorySpaces->count(), 2);
+    EXPECT_EQ(form.MemoryViews()->Pages_MemorySpaces->tabText(1), QStringLiteral("Data"));
+    form.MemoryViews()->Pages_MemorySpaces->setCurrentIndex(1);
     EXPECT_FALSE(form.Button_MCU_Pause->isEnabled()); // paused
     EXPECT_TRUE(form.Button_MCU_Continue->isEnabled());
     SaveScreenshot(form, QStringLiteral("KorvoProcessorForm"));

@@ -1,0 +1,63 @@
+// The memory views of a device as pages, one memory space editor each, with a context menu
+// that shows and hides views, adds and deletes custom views and opens the current view's
+// properties. The memory editor window and the processor panels hold one.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "platform/Interfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+
+class QAction;
+class QMenu;
+class QTabWidget;
+class TAbstractMemorySpaceOptions;
+class TMemorySpaceOptionsManager;
+
+namespace benchware {
+
+class TMemorySpaceEditor;
+
+class TMultiMemorySpaceEditors : public QWidget {
+public:
+    // StandardSettingsFolder: where the standard views' settings lie (empty: the default).
+    TMultiMemorySpaceEditors(QWidget* Owner, bool ABreakpointsAllowed, const QString& AProjectPath,
+                             const InterfacePtr<IKorvoDevice>& ADevice,
+                             const QString& StandardSettingsFolder = QString());
+    ~TMultiMemorySpaceEditors() override;
+
+    TMemorySpaceEditor* GetCurrentEditor() const;
+    void RefreshCurrent(bool WithHourglass, bool UpdateOffset);
+    const std::vector<TMemorySpaceEditor*>& Editors() const { return FEditors; }
+    TMemorySpaceOptionsManager& ViewManager() { return *FViewManager; }
+
+    void AddMemoryViewClick();
+    // Asks first; the view's page, check item and delete item go.
+    void DeleteMemoryViewClick(const QString& Caption);
+    void MemoryViewPropertiesClick();
+    void ToggleView(int32_t Index);
+    void PageChange();
+
+    QTabWidget* Pages_MemorySpaces = nullptr;
+    QMenu* PopupMenu_MemorySpace = nullptr;
+    QMenu* MenuItem_DeleteMemoryView = nullptr;
+    std::vector<QAction*> VisibilityItems;
+
+private:
+    void AddPage(TAbstractMemorySpaceOptions& Options);
+    void ViewRenamed(TMemorySpaceEditor& Editor, TAbstractMemorySpaceOptions& Options);
+    int32_t IndexOf(TAbstractMemorySpaceOptions* Options) const;
+
+    InterfacePtr<IKorvoDevice> FDevice;
+    QString FProjectPath;
+    bool FBreakpointsAllowed;
+    std::unique_ptr<TMemorySpaceOptionsManager> FViewManager;
+    std::vector<TMemorySpaceEditor*> FEditors;
+    QAction* FFirstSeparator = nullptr;
+};
+
+} // namespace benchware
