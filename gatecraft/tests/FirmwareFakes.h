@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "gatecraft/Firmware/FirmwareBoards.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 
 namespace gatecraft_testing {
@@ -90,6 +91,21 @@ public:
     bool Live = true;
     bool RefuseLive = false;
     bool Offered = true;
+};
+
+// Another client (or none) for the life of the scope.
+class TClientScope {
+public:
+    explicit TClientScope(IClient* AClient)
+        : FPrevious(Client()) {
+        SetClient(AClient);
+    }
+    ~TClientScope() { SetClient(FPrevious.Get()); }
+    TClientScope(const TClientScope&) = delete;
+    TClientScope& operator=(const TClientScope&) = delete;
+
+private:
+    InterfacePtr<IClient> FPrevious;
 };
 
 } // namespace gatecraft_testing

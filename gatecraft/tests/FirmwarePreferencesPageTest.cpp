@@ -12,6 +12,7 @@
 #include "gatecraft/Firmware/Manage_FirmwareVersions.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/LiveLock.h"
+#include "gatecraft/tests/FirmwareFakes.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -19,6 +20,7 @@
 #include "testing/TestSupport.h"
 
 using namespace gatecraft;
+using gatecraft_testing::TClientScope;
 
 namespace {
 
@@ -39,18 +41,6 @@ public:
     void BroadcastNotification(const InterfacePtr<INotification>&) override { ++Broadcasts; }
     InterfacePtr<INotificationHandler> Handler;
     int Broadcasts = 0;
-};
-
-class TClientScope {
-public:
-    explicit TClientScope(IClient* AClient)
-        : FPrevious(Client()) {
-        SetClient(AClient);
-    }
-    ~TClientScope() { SetClient(FPrevious.Get()); }
-
-private:
-    InterfacePtr<IClient> FPrevious;
 };
 
 class FirmwarePreferencesPage : public ::testing::Test {

@@ -37,7 +37,6 @@ struct TOffer {
 class FirmwareUpdates : public ::testing::Test {
 protected:
     FirmwareUpdates() {
-        SetClient(FClient.Get());
         auto boards = std::make_unique<TFakeBoards>();
         Boards = boards.get();
         Manager = std::make_unique<TFirmwareUpdateManager>(std::move(boards));
@@ -48,12 +47,10 @@ protected:
                 return true;
             });
     }
-    ~FirmwareUpdates() override {
-        Manager.reset();
-        SetClient(nullptr);
-    }
+    ~FirmwareUpdates() override { Manager.reset(); }
 
     InterfacePtr<IClient> FClient{new TOptionsClient};
+    TClientScope FScope{FClient.Get()};
     TFakeBoards* Boards;
     std::unique_ptr<TFirmwareUpdateManager> Manager;
     std::vector<TOffer> Offers;
