@@ -23,6 +23,13 @@ const char* const cUserAgent = "Rackmere-FirmwareUpdate/1.0";
 constexpr int64_t cMaxTransferBytes = 64 * 1024 * 1024;
 
 std::mutex GSettingsLock;
+// Set on the indexer thread while it refreshes: a manager that goes ends a transfer in
+// progress at once instead of waiting for its timeout.
+thread_local const std::atomic<bool>* tAbort = nullptr;
+
+int AbortIfAsked(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return tAbort && tAbort->load() ? 1 : 0;
+}
 std::function<TConnectWithVarnoxMode()> GConnectModeReader;
 int32_t GTransferTimeoutMs = 30000;
 
@@ -92,6 +99,8 @@ CURLcode HttpGet(const QString& AUrl, bool AStopAtBody, long& AStatus, TBody& AB
     const long timeout = GetTransferTimeoutMs();
     curl_easy_setopt(curl.Handle, CURLOPT_CONNECTTIMEOUT_MS, timeout);
     curl_easy_setopt(curl.Handle, CURLOPT_TIMEOUT_MS, timeout);
+    curl_easy_setopt(curl.Handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl.Handle, CURLOPT_XFERINFOFUNCTION, &AbortIfAsked);
     curl_easy_setopt(curl.Handle, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(curl.Handle, CURLOPT_WRITEDATA, &ABody);
     const CURLcode code = curl_easy_perform(curl.Handle);
@@ -334,6 +343,7 @@ TFirmwareManager::~TFirmwareManager() {
         std::lock_guard lock(FLock);
         FTerminated = true;
     }
+    FAbort = true;
     FWake.notify_all();
     FThread.join();
 }
@@ -382,6 +392,7 @@ void TFirmwareManager::StartIndexing() {
 
 void TFirmwareManager::Execute() {
     using TClock = std::chrono::steady_clock;
+    tAbort = &FAbort;
     std::unique_lock lock(FLock);
     FWake.wait(lock, [this] { return FStarted || FTerminated; });
     auto next = TClock::now() + std::chrono::minutes(FInterval.load());

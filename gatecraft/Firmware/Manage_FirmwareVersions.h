@@ -144,6 +144,7 @@ private:
     QStringList FProviderIndexLocations;
     std::atomic<int32_t> FInterval{10};
     std::atomic<int32_t> FRefreshCount{0};
+    std::atomic<bool> FAbort{false};
     std::thread FThread;
 };
 

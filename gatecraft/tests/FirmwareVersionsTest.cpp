@@ -244,6 +244,19 @@ TEST_F(FirmwareTransfers, TheCatalogueAnswersWhileAProviderStalls) {
     Server.ReleaseStalls();
 }
 
+// A manager that goes while its worker waits on a provider ends that transfer at once; the
+// transfer limit here is far longer than any test may take.
+TEST_F(FirmwareTransfers, GoesWhileAProviderStalls) {
+    Server.Stall("/slow/index.xml");
+    SetTransferTimeoutMs(24 * 3600 * 1000);
+    auto manager = std::make_unique<TFirmwareManager>();
+    manager->SetProviders(Server.Url(u"/slow"_qs));
+    manager->StartIndexing();
+    Server.WaitForStalledRequest();
+    manager.reset();
+    SUCCEED();
+}
+
 TEST(FirmwareManager, GoesWithoutEverStarting) {
     auto manager = std::make_unique<TFirmwareManager>();
     manager->SetProviders(u"http://127.0.0.1:9/"_qs);
