@@ -49,6 +49,8 @@ QByteArray ParseIntelHex(const QString& AFileName, const QByteArray& AText) {
             sum = uint8_t(sum + value);
         if (sum != 0) fail(QStringLiteral("checksum mismatch"));
         const uint32_t address = uint32_t(b[1]) << 8 | b[2];
+        if ((b[3] == 0x02 || b[3] == 0x04) && count != 2)
+            fail(QStringLiteral("an address record needs two bytes"));
         switch (b[3]) {
         case 0x00:
             records.emplace_back(base + address, bytes.mid(4, count));

@@ -89,6 +89,7 @@ TEST(FirmwareImage, ReadsIntelHexAndRawFiles) {
         {":0200000011AA43\n:02000400BB2218\n", "line 2: checksum mismatch"},
         {"hello\n", "line 1: a record must start with ':'"},
         {":0400000011AA43\n", "line 1: the byte count does not match"},
+        {":00000004FC\n", "line 1: an address record needs two bytes"},
     };
     for (const auto& b : broken) {
         const QString file = testing_support::WriteFile(dir + u"/bad.hex"_qs, b.Text);
