@@ -69,6 +69,36 @@ TEST(FirmwareVersionText, WritesMajorMinorAndTwoDigitPatch) {
         EXPECT_EQ(VersionText(c.Version), QString::fromLatin1(c.Text)) << c.Text;
 }
 
+TEST(FirmwareBoards, KindsAndIdsOfBoardControllers) {
+    const struct {
+        uint32_t IdCode;
+        bool Normal;
+        bool Update;
+        bool CarriesId;
+    } cases[] = {
+        {0x00018473, false, false, false}, // TP1-A: no configuration parameter
+        {0x0001A473, false, false, true},  // TP2
+        {cIdCode3000XN, true, false, true}, {cIdCode3000XNUpdate, false, true, true},
+        {0x00022473, false, false, true},  // 3000AL manufacture
+        {0x00024473, false, true, true},   // 3000LC update
+        {0x00026473, false, false, false}, // custom
+        {0x12345678, false, false, false},
+    };
+    for (const auto& c : cases) {
+        TFakeBoard board(u"U7"_qs, c.IdCode, 1, u"K9"_qs);
+        EXPECT_EQ(IsNormalModeBoard(&board), c.Normal) << std::hex << c.IdCode;
+        EXPECT_EQ(IsUpdateModeBoard(&board), c.Update) << std::hex << c.IdCode;
+        EXPECT_EQ(GetBoardUniqueId(&board), c.CarriesId ? u"U7"_qs : QString()) << std::hex << c.IdCode;
+        EXPECT_EQ(GetBoardClassId(&board), c.CarriesId ? u"K9"_qs : QString()) << std::hex << c.IdCode;
+    }
+    TFakeBoards boards;
+    TFakeBoard tp1(u"u7"_qs, 0x00018473, 1);
+    TFakeBoard xn(u"U7"_qs, cIdCode3000XN, 1);
+    boards.Boards = {&tp1, &xn};
+    EXPECT_EQ(FindBoardByUniqueId(boards, u"u7"_qs), &xn);
+    EXPECT_EQ(FindBoardByUniqueId(boards, u"U8"_qs), nullptr);
+}
+
 TEST_F(FirmwareUpdates, OffersBoardsOneAfterTheOtherAndEachOnce) {
     Boards->Boards = {&B1, &B2};
     Manager->CheckBoards();
