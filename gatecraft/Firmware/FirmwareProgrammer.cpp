@@ -1,0 +1,223 @@
+#include "gatecraft/Firmware/FirmwareProgrammer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/KorvoWorkbench.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/plugin/RT_Forms.h"
+
+namespace gatecraft {
+
+namespace {
+
+const QString cCoreName = QStringLiteral("MRW3000A");
+const QString cHexFilter = QStringLiteral("Hex Files (*.hex)|*.hex");
+constexpr int cMinimumBufferElements = 65536;
+
+bool IsCore(const QString& AName) {
+    return AName.compare(cCoreName, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray ParseIntelHex(const QString& AFileName, const QByteArray& AText) {
+    std::vector<std::pair<uint32_t, QByteArray>> records;
+    uint32_t base = 0;
+    int lineNumber = 0;
+    bool ended = false;
+    auto fail = [&](const QString& AReason) {
+        throw EFirmwareImageError(
+            QStringLiteral("%1, line %2: %3").arg(AFileName).arg(lineNumber).arg(AReason));
+    };
+    for (const QByteArray& rawLine : AText.split('\n')) {
+        ++lineNumber;
+        const QByteArray line = rawLine.trimmed();
+        if (line.isEmpty() || ended) continue;
+        if (line[0] != ':') fail(QStringLiteral("a record must start with ':'"));
+        const QByteArray bytes = QByteArray::fromHex(line.mid(1));
+        if (bytes.size() * 2 != line.size() - 1 || bytes.size() < 5) fail(QStringLiteral("malformed record"));
+        const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData());
+        const int count = b[0];
+        if (bytes.size() != count + 5) fail(QStringLiteral("the byte count does not match the record"));
+        uint8_t sum = 0;
+        for (uint8_t value : bytes)
+            sum = uint8_t(sum + value);
+        if (sum != 0) fail(QStringLiteral("checksum mismatch"));
+        const uint32_t address = uint32_t(b[1]) << 8 | b[2];
+        if ((b[3] == 0x02 || b[3] == 0x04) && count != 2)
+            fail(QStringLiteral("an address record needs two bytes"));
+        switch (b[3]) {
+        case 0x00:
+            records.emplace_back(base + address, bytes.mid(4, count));
+            break;
+        case 0x01:
+            ended = true;
+            break;
+        case 0x02:
+            base = (uint32_t(b[4]) << 8 | b[5]) << 4;
+            break;
+        case 0x04:
+            base = (uint32_t(b[4]) << 8 | b[5]) << 16;
+            break;
+        case 0x03:
+        case 0x05:
+            break; // start addresses do not belong to the image
+        default:
+            fail(QStringLiteral("unknown record type %1").arg(b[3]));
+        }
+    }
+    if (records.empty()) return {};
+    uint32_t low = UINT32_MAX;
+    uint64_t high = 0;
+    for (const auto& [address, data] : records) {
+        low = std::min(low, address);
+        high = std::max<uint64_t>(high, uint64_t(address) + uint64_t(data.size()));
+    }
+    if (high - low > 16u * 1024 * 1024)
+        throw EFirmwareImageError(QStringLiteral("%1: the image spans more than 16 MB").arg(AFileName));
+    QByteArray image(qsizetype(high - low), '\0');
+    for (const auto& [address, data] : records)
+        std::copy(data.begin(), data.end(), image.begin() + (address - low));
+    return image;
+}
+
+void WriteElements(const InterfacePtr<IMemorySpace>& ASpace, std::vector<uint32_t>& ABuffer, size_t AFrom,
+                   uint64_t AAddress, int32_t ACount) {
+    ASpace->WriteMemory(ABuffer.data() + AFrom, int64_t(AAddress), ACount);
+}
+
+void WriteValue(const InterfacePtr<IMemorySpace>& ASpace, std::vector<uint32_t>& ABuffer, uint64_t AAddress,
+                uint32_t AValue) {
+    for (int i = 0; i < 4; ++i)
+        ABuffer[size_t(i)] = (AValue >> (24 - 8 * i)) & 0xFF;
+    WriteElements(ASpace, ABuffer, 0, AAddress, 4);
+}
+
+} // namespace
+
+QByteArray LoadFirmwareImage(const QString& AFileName) {
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFirmwareImageError(
+            QStringLiteral("Cannot read \"%1\": %2").arg(AFileName, file.errorString()));
+    const QByteArray content = file.readAll();
+    if (QFileInfo(AFileName).suffix().compare(u"hex", Qt::CaseInsensitive) == 0)
+        return ParseIntelHex(AFileName, content);
+    return content;
+}
+
+void TFirmwareProgrammer::DownloadImage(IKorvoDevice* ADevice, const QByteArray& AImage) {
+    const InterfacePtr<IMemorySpace> space = ADevice->GetMemorySpace_Program();
+    if (!space) throw Exception(QStringLiteral("The MRW3000A core has no program memory."));
+    const int32_t length = int32_t(AImage.size());
+    std::vector<uint32_t> buffer(size_t(std::max(length, cMinimumBufferElements)), 0);
+    for (int32_t i = 0; i < length; ++i)
+        buffer[size_t(i)] = uint8_t(AImage[i]);
+    ProgressInit(QStringLiteral("Downloading TP2 firmware..."), length);
+    try {
+        const int32_t chunk = std::max<int32_t>(1, int32_t(std::lround(length * 0.05)));
+        for (int32_t offset = 0; offset < length;) {
+            const int32_t n = std::min(chunk, length - offset);
+            WriteElements(space, buffer, size_t(offset), cFirmwareImageAddress + uint64_t(offset), n);
+            ProgressUpdate(n);
+            offset += n;
+        }
+        WriteValue(space, buffer, cFirmwareCrcAddress, length == 0 ? 0 : Crc32Of(AImage));
+        WriteValue(space, buffer, cFirmwareLengthAddress, uint32_t(length));
+        WriteValue(space, buffer, cFirmwareMarkerAddress, 0xFFFFFFFFu);
+    } catch (...) {
+        ProgressFinish();
+        throw;
+    }
+    ProgressFinish();
+}
+
+bool TFirmwareProgrammer::ProgramPort(const QString& AFileName, const InterfacePtr<IKorvoPort>& APort) {
+    const InterfacePtr<IJtagPort> jtagPort = APort ? APort->GetJtagPort() : nullptr;
+    if (!jtagPort) return false;
+    const InterfacePtr<IJTagChannel> chain = jtagPort->GetJTagChannel_Soft();
+    if (!chain) return false;
+    chain->ScanChain();
+    const int32_t count = chain->GetDeviceCount();
+    bool found = false;
+    for (int32_t i = 0; i < count; ++i) {
+        const InterfacePtr<IJTagDevice> jtagDevice = chain->GetDevice(i);
+        if (!jtagDevice || !IsCore(jtagDevice->GetCurrentDeviceName())) continue;
+        const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+        const InterfacePtr<IKorvoDevice> device = manager ? manager->GetDevice(cCoreName) : nullptr;
+        if (!device) continue;
+        found = true;
+        struct TRelease {
+            InterfacePtr<IDeviceManager> Manager;
+            InterfacePtr<IKorvoDevice> Device;
+            ~TRelease() {
+                try {
+                    Manager->ReleaseDevice(Device);
+                } catch (...) {
+                    // the library reports its own failures; the device is no longer ours
+                }
+            }
+        } release{manager, device};
+        device->SetJTagChannel(chain);
+        device->SetJTagIndex(i);
+        QString fileName = AFileName;
+        if (fileName.isEmpty())
+            fileName = RunOpenFileDialog(QStringLiteral("Choose TP2 firmware hex file"), cHexFilter);
+        if (fileName.isEmpty()) continue;
+        QByteArray image;
+        try {
+            image = LoadFirmwareImage(fileName);
+        } catch (const EFirmwareImageError& e) {
+            // A file that did not load whole is never programmed.
+            ShowError(e.Message(), QStringLiteral("Error"));
+            continue;
+        }
+        THourGlass hourGlass;
+        DownloadImage(device.Get(), image);
+    }
+    return found;
+}
+
+std::vector<InterfacePtr<IKorvoPort>> TFirmwareProgrammer::FindPorts() {
+    std::vector<InterfacePtr<IKorvoPort>> ports;
+    const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench();
+    if (!workbench) return ports;
+    for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        if (!port || !port->GetJtagPort()) continue;
+        for (int32_t d = 0; d < port->GetSoftDeviceCount(); ++d) {
+            const InterfacePtr<IDeviceLink> link = port->GetSoftDevice(d);
+            if (link && IsCore(link->GetDeviceName())) {
+                ports.push_back(port);
+                break;
+            }
+        }
+    }
+    return ports;
+}
+
+void TFirmwareProgrammer::ProgramFirmware(const QString& AFileName, const InterfacePtr<IKorvoPort>& APort) {
+    const QString failed = QStringLiteral("Failed to program firmware.");
+    const QString error = QStringLiteral("Error");
+    if (APort) {
+        if (!ProgramPort(AFileName, APort)) ShowError(failed, error);
+        return;
+    }
+    const std::vector<InterfacePtr<IKorvoPort>> ports = FindPorts();
+    if (ports.empty())
+        ShowError(QStringLiteral("Could not find MRW3000 processor on soft chain."), error);
+    else if (ports.size() > 1)
+        ShowError(QStringLiteral(
+                      "Multiple tessaplexs detected.\r\nMake sure only one tessaplex is connected before "
+                      "programming firmware."),
+                  error);
+    else if (!ProgramPort(AFileName, ports.front()))
+        ShowError(failed, error);
+}
+
+} // namespace gatecraft

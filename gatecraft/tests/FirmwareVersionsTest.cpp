@@ -1,0 +1,267 @@
+// The firmware catalogue: versions, provider locations, index files from a local folder and
+// from an HTTP server the test runs itself (200, 401, 404 and a server that stalls until
+// released), image checks before use, and the worker that refreshes the catalogue.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/TestSupport.h"
+
+using namespace gatecraft;
+using testing_support::TLocalHttpServer;
+
+namespace {
+
+struct TIndexFirmware {
+    QString Version;
+    QString Url;
+    QByteArray Image; // its length and CRC go into the index
+};
+
+QByteArray IndexXml(const std::vector<std::pair<QString, std::vector<TIndexFirmware>>>& AClasses) {
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<releases>\n";
+    for (const auto& [id, firmwares] : AClasses) {
+        xml += "  <class id=\"" + id.toUtf8() + "\">\n";
+        for (const TIndexFirmware& f : firmwares)
+            xml += "    <firmware><version>" + f.Version.toUtf8() + "</version><url>" + f.Url.toUtf8() +
+                   "</url><length>" + QByteArray::number(f.Image.size()) + "</length><crc32>" +
+                   QByteArray::number(Crc32Of(f.Image), 16) + "</crc32></firmware>\n";
+        xml += "  </class>\n";
+    }
+    return xml + "</releases>\n";
+}
+
+// Waits (the event loop running) until the manager has finished another refresh.
+void WaitForRefresh(TFirmwareManager& AManager, int32_t ABefore) {
+    while (AManager.RefreshCount() <= ABefore) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+}
+
+class FirmwareTransfers : public ::testing::Test {
+protected:
+    void SetUp() override { SetTransferTimeoutMs(10000); }
+    void TearDown() override {
+        SetTransferTimeoutMs(30000);
+        SetConnectWithVarnoxModeReader(nullptr);
+    }
+    QString Dir = testing_support::MakeTempDir();
+    QString Destination = Dir + QStringLiteral("/out.bin");
+    TLocalHttpServer Server;
+};
+
+TEST(FirmwareVersion, ParsesThreePartsAndToleratesTheRest) {
+    const struct {
+        const char* Text;
+        uint32_t Version;
+    } cases[] = {
+        {"1.2.3", 0x010203}, {"10.11.12", 0x0A0B0C}, {"1.2", 0x010000},       {"7", 0},
+        {"a.b.c", 0},        {"1.2.3.4", 0x010200},  {"256.1.300", 0x00012C}, {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseVersion(QString::fromLatin1(c.Text)), c.Version) << c.Text;
+}
+
+TEST(FirmwareVersion, DeviceClassKeepsEachVersionOnceInOrder) {
+    TDeviceClass deviceClass(QStringLiteral("TP"));
+    EXPECT_TRUE(deviceClass.AddVersion(std::make_unique<TFirmwareVersion>(u"1.2.0"_qs, u"b"_qs)));
+    EXPECT_TRUE(deviceClass.AddVersion(std::make_unique<TFirmwareVersion>(u"1.0.5"_qs, u"a"_qs)));
+    EXPECT_FALSE(deviceClass.AddVersion(std::make_unique<TFirmwareVersion>(u"1.2.0"_qs, u"d"_qs)));
+    EXPECT_TRUE(deviceClass.AddVersion(std::make_unique<TFirmwareVersion>(u"1.2"_qs, u"c"_qs))); // 1.0.0
+    ASSERT_EQ(deviceClass.Count(), 3);
+    EXPECT_EQ(deviceClass.Items(0).Url, u"c");
+    EXPECT_EQ(deviceClass.Items(1).Url, u"a");
+    ASSERT_TRUE(deviceClass.Latest());
+    EXPECT_EQ(deviceClass.Latest()->Url, u"b");
+}
+
+TEST(FirmwareProviders, LocationsOfFoldersFilesAndAddresses) {
+    const QString folder = testing_support::MakeTempDir();
+    const QStringList locations =
+        ProviderIndexLocations({folder, u"/somewhere/Index.XML"_qs, u"http://host/fw/"_qs,
+                                u"http://host/fw"_qs, u"https://h/a.xml"_qs});
+    EXPECT_EQ(locations, QStringList({folder + u"/index.xml"_qs, u"/somewhere/Index.XML"_qs,
+                                      u"http://host/fw/index.xml"_qs, u"http://host/fw/index.xml"_qs,
+                                      u"https://h/a.xml"_qs}));
+}
+
+TEST(FirmwareIndex, FirstProviderOfAClassWinsAndUncheckableEntriesAreLeftOut) {
+    const QString dir = testing_support::MakeTempDir();
+    const QString image = testing_support::WriteFile(dir + u"/fw.bin"_qs, "image");
+    TDeviceClasses classes;
+    ASSERT_TRUE(
+        ReadIndex(IndexXml({{u"TP3000"_qs, {{u"1.0.0"_qs, image, "image"}, {u"1.0.0"_qs, image, "image"}}},
+                            {u"Other"_qs, {{u"2.0.0"_qs, dir + u"/missing.bin"_qs, "x"}}}}),
+                  classes));
+    // A later provider's versions for a class already read are ignored (ids without case).
+    ASSERT_TRUE(ReadIndex(IndexXml({{u"tp3000"_qs, {{u"9.9.9"_qs, image, "image"}}}}), classes));
+    // Without length and checksum an entry cannot be checked after its download.
+    ASSERT_TRUE(ReadIndex("<releases><class id='Bare'><firmware><version>1.0.0</version><url>" +
+                              image.toUtf8() + "</url></firmware></class><other/></releases>",
+                          classes));
+    ASSERT_EQ(classes.size(), 3u);
+    EXPECT_EQ(classes.at(u"TP3000"_qs)->Count(), 1);
+    EXPECT_EQ(classes.at(u"TP3000"_qs)->Latest()->Version, 0x010000u);
+    EXPECT_EQ(classes.at(u"Other"_qs)->Count(), 0); // its location is not there
+    EXPECT_EQ(classes.at(u"Bare"_qs)->Count(), 0);
+    EXPECT_FALSE(ReadIndex("<releases><class id='x'>", classes)); // not well-formed
+    TDeviceClasses none;
+    EXPECT_TRUE(ReadIndex("<catalogue><class id='x'/></catalogue>", none));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(FirmwareTransfers, DownloadsOnlyA2xxAnswer) {
+    Server.Answer("/fw.bin", 200, "firmware bytes");
+    Server.Answer("/secret.bin", 401, "login");
+    ASSERT_TRUE(DownloadUrlToFile(Server.Url(u"/fw.bin"_qs), Destination));
+    EXPECT_EQ(testing_support::ReadFile(Destination), "firmware bytes");
+
+    const struct {
+        const char* Path;
+        const char* Status;
+    } failures[] = {{"/gone.bin", "404"}, {"/secret.bin", "401"}};
+    for (const auto& f : failures) {
+        const QString target = Dir + u"/failed.bin"_qs;
+        const TTransferResult result = DownloadUrlToFile(Server.Url(QString::fromLatin1(f.Path)), target);
+        EXPECT_FALSE(result.Ok) << f.Path;
+        EXPECT_TRUE(result.Error.contains(QString::fromLatin1(f.Status))) << result.Error.toStdString();
+        EXPECT_FALSE(QFile::exists(target)) << "an error page must never become a firmware file";
+    }
+}
+
+TEST_F(FirmwareTransfers, ReachableMeans200Or401) {
+    Server.Answer("/fw.bin", 200, "x");
+    Server.Answer("/secret.bin", 401);
+    EXPECT_TRUE(UrlIsReachable(Server.Url(u"/fw.bin"_qs)));
+    EXPECT_TRUE(UrlIsReachable(Server.Url(u"/secret.bin"_qs)));
+    EXPECT_FALSE(UrlIsReachable(Server.Url(u"/gone.bin"_qs)));
+    EXPECT_FALSE(UrlIsReachable(u"file:///etc/passwd"_qs));
+}
+
+TEST_F(FirmwareTransfers, AStalledServerEndsInATimeoutNotAHang) {
+    Server.Stall("/slow.bin");
+    SetTransferTimeoutMs(200);
+    const TTransferResult result = DownloadUrlToFile(Server.Url(u"/slow.bin"_qs), Destination);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_FALSE(result.Error.isEmpty());
+    EXPECT_FALSE(QFile::exists(Destination));
+}
+
+TEST_F(FirmwareTransfers, CredentialsNeverAppearInMessages) {
+    const TTransferResult result = DownloadUrlToFile(
+        u"http://reader:hunter2@127.0.0.1:%1/gone.bin"_qs.arg(Server.Url(QString()).section(u':', -1)),
+        Destination);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_FALSE(result.Error.contains(u"hunter2")) << result.Error.toStdString();
+}
+
+TEST_F(FirmwareTransfers, AFetchedImageMustMatchTheIndex) {
+    Server.Answer("/fw.bin", 200, "good image");
+    TFirmwareVersion firmware(u"1.0.0"_qs, Server.Url(u"/fw.bin"_qs));
+    const struct {
+        int64_t Length;
+        uint32_t Crc;
+        bool Ok;
+        const char* Says;
+    } cases[] = {
+        {10, Crc32Of("good image"), true, ""},
+        {11, Crc32Of("good image"), false, "11"},
+        {10, Crc32Of("bad image!"), false, "checksum"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(Destination);
+        firmware.Length = c.Length;
+        firmware.Crc32 = c.Crc;
+        const TTransferResult result = firmware.FetchFirmware(Destination);
+        EXPECT_EQ(result.Ok, c.Ok) << c.Says;
+        EXPECT_EQ(QFile::exists(Destination), c.Ok) << c.Says;
+        if (!c.Ok) {
+            EXPECT_TRUE(result.Error.contains(QString::fromLatin1(c.Says))) << result.Error.toStdString();
+        }
+    }
+    EXPECT_EQ(Crc32Of("123456789"), 0xCBF43926u);
+}
+
+TEST_F(FirmwareTransfers, TheCatalogueMergesAFolderAndAServer) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString localImage = testing_support::WriteFile(folder + u"/tp.bin"_qs, "local");
+    testing_support::WriteFile(folder + u"/index.xml"_qs,
+                               IndexXml({{u"TP3000XN"_qs, {{u"1.2.3"_qs, localImage, "local"}}}}));
+    Server.Answer("/fw/al.bin", 200, "remote");
+    Server.Answer("/fw/index.xml", 200,
+                  IndexXml({{u"TP3000XN"_qs, {{u"9.0.0"_qs, Server.Url(u"/fw/al.bin"_qs), "remote"}}},
+                            {u"TP3000AL"_qs,
+                             {{u"2.0.1"_qs, Server.Url(u"/fw/al.bin"_qs), "remote"},
+                              {u"2.1.0"_qs, Server.Url(u"/fw/gone.bin"_qs), "x"}}}}));
+
+    TFirmwareManager manager;
+    manager.SetProviders(folder + u"\r\n"_qs + Server.Url(u"/fw"_qs) + u"\r\n"_qs + Server.Url(u"/none"_qs));
+    const int32_t before = manager.RefreshCount();
+    manager.StartIndexing();
+    WaitForRefresh(manager, before);
+
+    const auto xn = manager.GetLatestVersion(u"tp3000xn"_qs);
+    ASSERT_TRUE(xn);
+    EXPECT_EQ(xn->Version, 0x010203u); // the folder came first
+    const auto al = manager.GetLatestVersion(u"TP3000AL"_qs);
+    ASSERT_TRUE(al);
+    EXPECT_EQ(al->Version, 0x020001u); // 2.1.0 is not reachable
+    EXPECT_FALSE(manager.GetLatestVersion(u"Unknown"_qs));
+    EXPECT_EQ(Server.RequestCount("/none/index.xml"), 1);
+}
+
+TEST_F(FirmwareTransfers, WithoutThePortalConnectionTheCatalogueStaysEmpty) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString image = testing_support::WriteFile(folder + u"/tp.bin"_qs, "x");
+    testing_support::WriteFile(folder + u"/index.xml"_qs,
+                               IndexXml({{u"TP"_qs, {{u"1.0.0"_qs, image, "x"}}}}));
+    SetConnectWithVarnoxModeReader([] { return eDoNotConnect; });
+    TFirmwareManager manager;
+    manager.SetProviders(folder);
+    const int32_t before = manager.RefreshCount();
+    manager.StartIndexing();
+    WaitForRefresh(manager, before);
+    EXPECT_FALSE(manager.GetLatestVersion(u"TP"_qs));
+}
+
+// The main thread reads the catalogue while the worker waits on a provider that does not
+// answer: the read must not wait for the network (a hang here fails by the test timeout).
+TEST_F(FirmwareTransfers, TheCatalogueAnswersWhileAProviderStalls) {
+    Server.Stall("/slow/index.xml");
+    TFirmwareManager manager;
+    manager.SetProviders(Server.Url(u"/slow"_qs));
+    manager.StartIndexing();
+    Server.WaitForStalledRequest();
+    EXPECT_FALSE(manager.GetLatestVersion(u"TP"_qs));
+    manager.SetProviders(Server.Url(u"/other"_qs));
+    EXPECT_EQ(manager.GetProviderList(), QStringList{Server.Url(u"/other/index.xml"_qs)});
+    Server.ReleaseStalls();
+}
+
+// A manager that goes while its worker waits on a provider ends that transfer at once; the
+// transfer limit here is far longer than any test may take.
+TEST_F(FirmwareTransfers, GoesWhileAProviderStalls) {
+    Server.Stall("/slow/index.xml");
+    SetTransferTimeoutMs(24 * 3600 * 1000);
+    auto manager = std::make_unique<TFirmwareManager>();
+    manager->SetProviders(Server.Url(u"/slow"_qs));
+    manager->StartIndexing();
+    Server.WaitForStalledRequest();
+    manager.reset();
+    SUCCEED();
+}
+
+TEST(FirmwareManager, GoesWithoutEverStarting) {
+    auto manager = std::make_unique<TFirmwareManager>();
+    manager->SetProviders(u"http://127.0.0.1:9/"_qs);
+    manager.reset(); // the worker waits for the start signal and must still end
+    SUCCEED();
+}
+
+} // namespace

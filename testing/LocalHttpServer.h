@@ -1,0 +1,144 @@
+// A small HTTP/1.0 server on 127.0.0.1 for tests of HTTP clients: each path answers a
+// fixed status and body, or stalls (accepts the request and answers nothing) until the
+// test releases it. It runs on its own thread, so a client may block the test's thread.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+
+namespace testing_support {
+
+class TLocalHttpServer {
+public:
+    struct TAnswer {
+        int Status = 200;
+        QByteArray Body;
+        bool Stall = false;
+    };
+
+    TLocalHttpServer() {
+        FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(FListener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        ::bind(FListener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(FListener, 16);
+        socklen_t length = sizeof address;
+        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length);
+        FPort = ntohs(address.sin_port);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TLocalHttpServer() {
+        ReleaseStalls();
+        FStop = true;
+        FThread.join();
+        for (std::thread& client : FClients)
+            client.join();
+        ::close(FListener);
+    }
+    TLocalHttpServer(const TLocalHttpServer&) = delete;
+    TLocalHttpServer& operator=(const TLocalHttpServer&) = delete;
+
+    QString Url(const QString& APath) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(APath);
+    }
+    void Answer(const std::string& APath, int AStatus, const QByteArray& ABody = QByteArray()) {
+        std::lock_guard lock(FLock);
+        FAnswers[APath] = TAnswer{AStatus, ABody, false};
+    }
+    void Stall(const std::string& APath) {
+        std::lock_guard lock(FLock);
+        FAnswers[APath] = TAnswer{200, QByteArray(), true};
+    }
+    // Lets every stalled request go (their connections close without an answer).
+    void ReleaseStalls() {
+        {
+            std::lock_guard lock(FLock);
+            FReleased = true;
+        }
+        FWake.notify_all();
+    }
+    // Waits until a stalled request has arrived.
+    void WaitForStalledRequest() {
+        std::unique_lock lock(FLock);
+        FWake.wait(lock, [this] { return FStalledRequests > 0; });
+    }
+    int RequestCount(const std::string& APath) {
+        std::lock_guard lock(FLock);
+        return FRequests[APath];
+    }
+
+private:
+    void Run() {
+        while (!FStop) {
+            pollfd entry{FListener, POLLIN, 0};
+            if (::poll(&entry, 1, 20) <= 0) continue;
+            const int client = ::accept(FListener, nullptr, nullptr);
+            if (client < 0) continue;
+            FClients.emplace_back([this, client] { Serve(client); });
+        }
+    }
+    void Serve(int AClient) {
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(AClient, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            request.append(buffer, size_t(n));
+        }
+        const size_t start = request.find(' ') + 1;
+        const std::string path = request.substr(start, request.find(' ', start) - start);
+        TAnswer answer{404, QByteArray("not here"), false};
+        {
+            std::unique_lock lock(FLock);
+            ++FRequests[path];
+            if (auto found = FAnswers.find(path); found != FAnswers.end()) answer = found->second;
+            if (answer.Stall) {
+                ++FStalledRequests;
+                FWake.notify_all();
+                FWake.wait(lock, [this] { return FReleased; });
+                ::close(AClient);
+                return;
+            }
+        }
+        const std::string head = "HTTP/1.0 " + std::to_string(answer.Status) +
+                                 " Answer\r\nContent-Length: " + std::to_string(answer.Body.size()) +
+                                 "\r\nConnection: close\r\n\r\n";
+        ::send(AClient, head.data(), head.size(), MSG_NOSIGNAL);
+        if (request.rfind("HEAD ", 0) != 0)
+            ::send(AClient, answer.Body.constData(), size_t(answer.Body.size()), MSG_NOSIGNAL);
+        ::close(AClient);
+    }
+
+    int FListener = -1;
+    int FPort = 0;
+    std::atomic<bool> FStop{false};
+    std::mutex FLock;
+    std::condition_variable FWake;
+    std::map<std::string, TAnswer> FAnswers;
+    std::map<std::string, int> FRequests;
+    int FStalledRequests = 0;
+    bool FReleased = false;
+    std::thread FThread;
+    std::vector<std::thread> FClients; // touched by the accepting thread only, joined after it
+};
+
+} // namespace testing_support
