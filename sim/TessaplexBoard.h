@@ -101,5 +101,8 @@ void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 // address and data bits) and the Wishbone probe ("WB_PROBE"). An unknown name raises
 // std::invalid_argument, and the devices named before it stay.
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names);
+// Appends hard devices to the hard-device chain the same way: ARM7TDMI processors
+// ("ARM7TDMI", "ARM7TDMI_BE", "ARM7TDMI_STUCK", see CreateArmDevice).
+void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names);
 
 } // namespace sim
