@@ -469,6 +469,7 @@ TSimARM7::TOutcome TSimARM7::ExecuteArm(uint32_t instr, uint32_t pc, TExec exec)
         if (instr & 0x00400000) {
             if (uint32_t* spsr = Spsr()) *spsr = (*spsr & ~mask) | (value & mask);
         } else {
+            mask &= ~0x20u; // the state bit of the CPSR changes only through BX
             SetCpsr((FCpsr & ~mask) | (value & mask));
         }
         finish();

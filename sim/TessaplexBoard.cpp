@@ -100,8 +100,8 @@ TSimChain* TTessaplexBoard::SelectedChain() {
     }
 }
 
-void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time) {
-    board.HardChain().AddDevice("FPGA", 6, 0x0141C093u);
+void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time, bool defaultHardDevices) {
+    if (defaultHardDevices) board.HardChain().AddDevice("FPGA", 6, 0x0141C093u);
     TSimChain& soft = board.SoftChain();
     soft.AddDevice(std::make_unique<TSimRemoteAgentCore>("Soft core", 0x0005A0B1u, time));
     auto& counter = soft.AddDevice(std::make_unique<TSimFrequencyCounter>(time));

@@ -37,7 +37,7 @@ struct TSimBench {
         const bool usb = cables != "parallel";
         for (long i = 0; i < count; ++i) {
             Boards.push_back(std::make_unique<sim::TTessaplexBoard>());
-            sim::AddDefaultDevices(*Boards.back(), Time);
+            sim::AddDefaultDevices(*Boards.back(), Time, std::getenv(sim::SimHardDevicesVariable) == nullptr);
             AddNamedDevices(*Boards.back());
             Ports.push_back(
                 std::make_unique<sim::TSimParallelPort>(sim::SimPortAddresses[i], *Boards.back()));
