@@ -856,6 +856,10 @@ void TSimARM7::Run(int count) {
 }
 
 void TSimARM7::EnterDebug(uint32_t next) {
+    if (FFault == TFault::NoDebugEntry) {
+        FPc = next;
+        return;
+    }
     FDebug = true;
     FPc = next;
     FDebugPc = next + (ThumbState() ? 10 : 20);
@@ -940,6 +944,8 @@ std::unique_ptr<TSimDevice> CreateArmDevice(const std::string& name) {
     if (name == "ARM7TDMI_STUCK")
         return std::make_unique<TSimARM7>(name, TSimARM7::IdcodeARM7TDMI, false,
                                           TSimARM7::TFault::StuckDataBus);
+    if (name == "ARM7TDMI_NODEBUG")
+        return std::make_unique<TSimARM7>(name, TSimARM7::IdcodeARM7TDMI, false, TSimARM7::TFault::NoDebugEntry);
     if (name == "COREMP7") return std::make_unique<TSimARM7>(name, TSimARM7::IdcodeCoreMP7, false);
     return nullptr;
 }

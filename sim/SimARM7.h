@@ -56,6 +56,7 @@ public:
     enum class TFault {
         None,
         StuckDataBus, // chain 1 captures 0 and its words never reach the core
+        NoDebugEntry, // neither watchpoints nor DBGRQ stop the core
     };
 
     TSimARM7(std::string name, uint32_t idcode, bool bigEndian, TFault fault = TFault::None);
@@ -164,8 +165,9 @@ private:
     uint32_t FBus = 0;
 };
 
-// Hard devices by name for the hard-device chain: "ARM7TDMI", "ARM7TDMI_BE" (big-endian)
-// and "ARM7TDMI_STUCK" (its data bus scan chain stuck). Answers nullptr for other names.
+// Hard devices by name for the hard-device chain: "ARM7TDMI", "ARM7TDMI_BE" (big-endian),
+// "ARM7TDMI_STUCK" (its data bus scan chain stuck) and "ARM7TDMI_NODEBUG" (it never stops);
+// "COREMP7" for the soft-device chain. Answers nullptr for other names.
 std::unique_ptr<TSimDevice> CreateArmDevice(const std::string& name);
 
 } // namespace sim

@@ -104,7 +104,7 @@ void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 // std::invalid_argument, and the devices named before it stay.
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names);
 // Appends hard devices to the hard-device chain the same way: ARM7TDMI processors
-// ("ARM7TDMI", "ARM7TDMI_BE", "ARM7TDMI_STUCK", see CreateArmDevice). The simulated board
+// ("ARM7TDMI", "ARM7TDMI_BE", "ARM7TDMI_STUCK", "ARM7TDMI_NODEBUG", see CreateArmDevice). The simulated board
 // module puts them in place of the default FPGA, whose instruction length the JTAG
 // library learns only from a boundary-scan description.
 void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names);

@@ -41,7 +41,7 @@ template <class TDriver> struct TCore {
 class ARM7Board : public instrument_test::SimBoard {
 protected:
     void SetUp() override {
-        qputenv(sim::SimHardDevicesVariable, "ARM7TDMI,ARM7TDMI_BE,ARM7TDMI_STUCK");
+        qputenv(sim::SimHardDevicesVariable, "ARM7TDMI,ARM7TDMI_BE,ARM7TDMI_STUCK,ARM7TDMI_NODEBUG");
         qputenv(sim::SimSoftDevicesVariable, "COREMP7");
         SimBoard::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -55,7 +55,7 @@ protected:
         Hard->CloseChannel();
         for (int32_t i = 0; i < Hard->GetDeviceCount(); ++i)
             if (Hard->GetDevice(i)->GetIdCodeFromDevice() == cArm7Idcode) Arms.push_back(i);
-        ASSERT_EQ(Arms.size(), 3u);
+        ASSERT_EQ(Arms.size(), 4u);
     }
     void TearDown() override {
         Hard = nullptr;
@@ -63,7 +63,7 @@ protected:
         if (Channel) Channel->OpenChannel();
         SimBoard::TearDown();
     }
-    enum TWhich { LittleCore, BigCore, StuckCore };
+    enum TWhich { LittleCore, BigCore, StuckCore, DeafCore };
     std::unique_ptr<TCore<TGenericARM7>> Attach(TWhich Which) {
         return std::make_unique<TCore<TGenericARM7>>(Hard, Arms[size_t(Which)], new TGenericARM7(0x0F1F0F0F));
     }
@@ -351,6 +351,31 @@ TEST_F(ARM7Board, DiagnosticsPassOnAHealthyCoreAndFailOnAStuckDataBus) {
     LongBool read = -1;
     EXPECT_NE(stuck->Driver->Raw_ReadMemory(0, buffer.data(), 0, 8, &read), S_OK);
     EXPECT_EQ(buffer, std::vector<uint32_t>(8, 0xAA));
+}
+
+TEST_F(ARM7Board, FailedHaltsAndAbortedAccessesAreErrors) {
+    // A core that never enters debug state: the pause says so rather than settle a PC.
+    auto deaf = Attach(DeafCore);
+    EXPECT_NE(deaf->Driver->Raw_PauseProcessor(), S_OK);
+
+    // Memory outside the RAM aborts the access: an error, the buffer untouched, and the
+    // core stopped where it was with its registers as they were.
+    auto core = Attach(LittleCore);
+    TARM_BaseDriver& arm = *core->Driver;
+    arm.PauseProcessor();
+    arm.SetProcessorRegisterValue(0, 0x1234);
+    arm.SetProcessorRegisterValue(CPSR, 0x200000D3);
+    const uint32_t lc = arm.GetProcessorRegisterValue(LC);
+    std::vector<uint32_t> buffer(8, 0xAA);
+    LongBool done = -1;
+    EXPECT_NE(arm.Raw_ReadMemory(0, buffer.data(), 0x100000, 8, &done), S_OK);
+    EXPECT_EQ(buffer, std::vector<uint32_t>(8, 0xAA));
+    EXPECT_NE(arm.Raw_WriteMemory(0, buffer.data(), 0x100001, 3, &done), S_OK);
+    EXPECT_TRUE(arm.ProcessorIsPaused());
+    EXPECT_EQ(arm.GetProcessorRegisterValue(0), 0x1234u);
+    EXPECT_EQ(arm.GetProcessorRegisterValue(CPSR), 0x200000D3u);
+    EXPECT_EQ(arm.GetProcessorRegisterValue(LC), lc);
+    EXPECT_EQ(ReadMem(arm, 0x2000, 4).size(), 4u);
 }
 
 TEST_F(ARM7Board, CoreMP7OnTheSoftChainIsFoundAndDebugged) {
