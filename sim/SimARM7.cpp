@@ -325,6 +325,8 @@ void TSimARM7::SetProgramCounter(uint32_t address, bool thumb) {
     FCpsr = thumb ? FCpsr | 0x20 : FCpsr & ~0x20u;
 }
 
+// Written apart from the debug driver's own condition check, so that a fault in either
+// shows up against the other.
 bool TSimARM7::Condition(uint32_t cond) const {
     const bool n = FCpsr >> 31 & 1, z = FCpsr >> 30 & 1, c = FCpsr >> 29 & 1, v = FCpsr >> 28 & 1;
     switch (cond & 0xF) {

@@ -515,19 +515,23 @@ void TARM_BaseDriver::WriteRegister(int32_t Index, uint32_t Value) {
 
 // ---- Program counter ----
 
+uint32_t TARM_BaseDriver::CoreRead(int N, bool Thumb) {
+    return Thumb ? ThumbReadRegister(N) : ArmReadRegister(N);
+}
+
+void TARM_BaseDriver::CoreWrite(int N, uint32_t Value, bool Thumb) {
+    if (Thumb)
+        ThumbWriteRegister(N, Value);
+    else
+        ArmWriteRegister(N, Value);
+}
+
 uint32_t TARM_BaseDriver::DebugPC(bool Thumb) {
-    if (Thumb) {
-        const uint32_t r0 = ThumbReadRegister(0);
-        ClockInstruction(Twice(cThumbMovR0Pc), false, false);
-        const uint32_t pc = ThumbReadRegister(0);
-        ThumbWriteRegister(0, r0);
-        return pc - 6;
-    }
-    const uint32_t r0 = ArmReadRegister(0);
-    ClockInstruction(cArmMovR0Pc, false, false);
-    const uint32_t pc = ArmReadRegister(0);
-    ArmWriteRegister(0, r0);
-    return pc - 12;
+    const uint32_t r0 = CoreRead(0, Thumb);
+    ClockInstruction(Thumb ? Twice(cThumbMovR0Pc) : cArmMovR0Pc, false, false);
+    const uint32_t pc = CoreRead(0, Thumb);
+    CoreWrite(0, r0, Thumb);
+    return pc - (Thumb ? 6 : 12);
 }
 
 void TARM_BaseDriver::SettlePC(uint32_t Correction, bool Thumb) {
@@ -542,21 +546,13 @@ uint32_t TARM_BaseDriver::ReadPC(bool Thumb) {
 }
 
 void TARM_BaseDriver::WritePC(uint32_t Value, bool Thumb) {
-    if (Thumb) {
-        const uint32_t r0 = ThumbReadRegister(0);
-        ThumbWriteRegister(0, Value - 8);
-        ClockInstruction(Twice(cThumbMovPcR0), false, false);
-        ClockInstruction(Twice(cThumbNop), false, false);
-        ClockInstruction(Twice(cThumbNop), false, false);
-        ThumbWriteRegister(0, r0);
-        return;
-    }
-    const uint32_t r0 = ArmReadRegister(0);
-    ArmWriteRegister(0, Value - 16);
-    ClockInstruction(cArmMovPcR0, false, false);
-    ClockInstruction(cArmNop, false, false);
-    ClockInstruction(cArmNop, false, false);
-    ArmWriteRegister(0, r0);
+    const uint32_t nop = Thumb ? Twice(cThumbNop) : cArmNop;
+    const uint32_t r0 = CoreRead(0, Thumb);
+    CoreWrite(0, Value - (Thumb ? 8 : 16), Thumb);
+    ClockInstruction(Thumb ? Twice(cThumbMovPcR0) : cArmMovPcR0, false, false);
+    ClockInstruction(nop, false, false);
+    ClockInstruction(nop, false, false);
+    CoreWrite(0, r0, Thumb);
 }
 
 // ---- Memory ----
@@ -567,49 +563,33 @@ void TARM_BaseDriver::SystemSpeed(uint32_t Word, bool Thumb) {
     Restart();
 }
 
-uint32_t TARM_BaseDriver::ReadSingle(uint32_t Address, int Size, bool Thumb) {
+TARM_BaseDriver::TSingleAccess TARM_BaseDriver::SingleAccess(uint32_t Address, int Size, bool Thumb) {
     const TAccessWords words = Thumb ? (Size == 4 ? cThumbWord : cThumbHalf)
                                      : (Size == 4   ? cArmWord
                                         : Size == 2 ? cArmHalf
                                                     : cArmByte);
-    const uint32_t aligned = Thumb ? Address & ~1u : Address & ~uint32_t(Size - 1);
-    if (Thumb) {
-        const uint32_t r0 = ThumbReadRegister(0);
-        ThumbWriteRegister(0, aligned);
-        SystemSpeed(words.Load, true);
-        const uint32_t value = ThumbReadRegister(0);
-        ThumbWriteRegister(0, r0);
-        return value;
-    }
-    const uint32_t r0 = ArmReadRegister(0);
-    ArmWriteRegister(0, aligned);
-    SystemSpeed(words.Load, false);
-    const uint32_t value = ArmReadRegister(0);
-    ArmWriteRegister(0, r0);
+    // Thumb words and halfwords alike clear bit 0 only.
+    return {words.Load, words.Store, Thumb ? Address & ~1u : Address & ~uint32_t(Size - 1)};
+}
+
+uint32_t TARM_BaseDriver::ReadSingle(uint32_t Address, int Size, bool Thumb) {
+    const TSingleAccess access = SingleAccess(Address, Size, Thumb);
+    const uint32_t r0 = CoreRead(0, Thumb);
+    CoreWrite(0, access.Address, Thumb);
+    SystemSpeed(access.Load, Thumb);
+    const uint32_t value = CoreRead(0, Thumb);
+    CoreWrite(0, r0, Thumb);
     return value;
 }
 
 void TARM_BaseDriver::WriteSingle(uint32_t Address, int Size, uint32_t Value, bool Thumb) {
-    const TAccessWords words = Thumb ? (Size == 4 ? cThumbWord : cThumbHalf)
-                                     : (Size == 4   ? cArmWord
-                                        : Size == 2 ? cArmHalf
-                                                    : cArmByte);
-    const uint32_t aligned = Thumb ? Address & ~1u : Address & ~uint32_t(Size - 1);
-    if (Thumb) {
-        const uint32_t r0 = ThumbReadRegister(0), r1 = ThumbReadRegister(1);
-        ThumbWriteRegister(0, aligned);
-        ThumbWriteRegister(1, Value);
-        SystemSpeed(words.Store, true);
-        ThumbWriteRegister(1, r1);
-        ThumbWriteRegister(0, r0);
-        return;
-    }
-    const uint32_t r0 = ArmReadRegister(0), r1 = ArmReadRegister(1);
-    ArmWriteRegister(0, aligned);
-    ArmWriteRegister(1, Value);
-    SystemSpeed(words.Store, false);
-    ArmWriteRegister(1, r1);
-    ArmWriteRegister(0, r0);
+    const TSingleAccess access = SingleAccess(Address, Size, Thumb);
+    const uint32_t r0 = CoreRead(0, Thumb), r1 = CoreRead(1, Thumb);
+    CoreWrite(0, access.Address, Thumb);
+    CoreWrite(1, Value, Thumb);
+    SystemSpeed(access.Store, Thumb);
+    CoreWrite(1, r1, Thumb);
+    CoreWrite(0, r0, Thumb);
 }
 
 void TARM_BaseDriver::ReadBytes(uint32_t* Buffer, int64_t Index, int64_t Count, uint64_t Address) {

@@ -151,6 +151,10 @@ private:
     uint32_t ReadRegister(int32_t Index);
     void WriteRegister(int32_t Index, uint32_t Value);
 
+    // R0..R7 through the path of the given state.
+    uint32_t CoreRead(int N, bool Thumb);
+    void CoreWrite(int N, uint32_t Value, bool Thumb);
+
     // ---- Program counter ----
     uint32_t DebugPC(bool Thumb);
     void SettlePC(uint32_t Correction, bool Thumb);
@@ -159,6 +163,11 @@ private:
     void WritePC(uint32_t Value, bool Thumb);
 
     // ---- Memory ----
+    struct TSingleAccess {
+        uint32_t Load, Store; // R0 := [R0]; [R0] := R1
+        uint32_t Address;     // aligned as the access needs
+    };
+    static TSingleAccess SingleAccess(uint32_t Address, int Size, bool Thumb);
     void SystemSpeed(uint32_t Word, bool Thumb);
     uint32_t ReadSingle(uint32_t Address, int Size, bool Thumb);
     void WriteSingle(uint32_t Address, int Size, uint32_t Value, bool Thumb);
