@@ -158,6 +158,7 @@ void TSimDevice::FallingEdge() {
         FCurrent.Count = FLastIr.Count + 1;
         FLastIr = std::move(FCurrent);
         FCurrent = TRecording{};
+        InstructionLoaded();
         break;
     case TapState::UpdateDR:
         SelectedRegister().UpdateStream(ShiftStage());

@@ -121,6 +121,8 @@ public:
 
 protected:
     TSimDataRegister& SelectedRegister();
+    // Told after Update-IR has loaded a new instruction, for devices that act on one.
+    virtual void InstructionLoaded() {}
 
 private:
     void Capture(TBitStream bits);

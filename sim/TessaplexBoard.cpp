@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "sim/SimARM7.h"
 #include "sim/SimCrosspointSwitch.h"
 #include "sim/SimDigitalIOBank.h"
 #include "sim/SimDigitalIOConfigurable.h"
@@ -99,8 +100,8 @@ TSimChain* TTessaplexBoard::SelectedChain() {
     }
 }
 
-void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time) {
-    board.HardChain().AddDevice("FPGA", 6, 0x0141C093u);
+void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time, bool defaultHardDevices) {
+    if (defaultHardDevices) board.HardChain().AddDevice("FPGA", 6, 0x0141C093u);
     TSimChain& soft = board.SoftChain();
     soft.AddDevice(std::make_unique<TSimRemoteAgentCore>("Soft core", 0x0005A0B1u, time));
     auto& counter = soft.AddDevice(std::make_unique<TSimFrequencyCounter>(time));
@@ -119,8 +120,20 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names) {
         if (name.empty()) continue;
         if (auto memory = CreateMemoryDevice(name))
             board.SoftChain().AddDevice(std::move(memory));
+        else if (name == "COREMP7")
+            board.SoftChain().AddDevice(CreateArmDevice(name));
         else
             board.SoftChain().AddDevice(TSimDigitalIOBank::Create(name));
+    }
+}
+
+void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names) {
+    std::stringstream list(names);
+    for (std::string name; std::getline(list, name, ',');) {
+        if (name.empty()) continue;
+        std::unique_ptr<TSimDevice> device = CreateArmDevice(name);
+        if (!device) throw std::invalid_argument("no hard device named " + name);
+        board.HardChain().AddDevice(std::move(device));
     }
 }
 

@@ -90,7 +90,9 @@ class TSimTime;
 // design sends back what it receives. The instruments run on the given time.
 // After them come a configurable digital I/O bank (16 inputs, 16 outputs) and a
 // crosspoint switch of 4 inputs and 4 outputs.
-void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time);
+// Without the FPGA (defaultHardDevices false) the hard-device chain starts empty, for
+// boards whose hard devices are named instead.
+void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time, bool defaultHardDevices = true);
 // The devices on the board's SPI bus as the board's kind carries them: serial flashes (and
 // the FPGA's in-system flash on the XN update kinds), the clock synthesiser, the real-time
 // clock of the kind, the board identification with the main board's own record and, on
@@ -101,5 +103,10 @@ void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 // address and data bits) and the Wishbone probe ("WB_PROBE"). An unknown name raises
 // std::invalid_argument, and the devices named before it stay.
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names);
+// Appends hard devices to the hard-device chain the same way: ARM7TDMI processors
+// ("ARM7TDMI", "ARM7TDMI_BE", "ARM7TDMI_STUCK", "ARM7TDMI_NODEBUG", see CreateArmDevice). The simulated board
+// module puts them in place of the default FPGA, whose instruction length the JTAG
+// library learns only from a boundary-scan description.
+void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names);
 
 } // namespace sim

@@ -50,6 +50,9 @@ constexpr const char* SimBoardsVariable = "RACKMERE_SIM_BOARDS";
 // The environment variable that names soft devices to append to every board's soft-device
 // chain ("IOB_1x8,RAM_16x32,WB_PROBE"; see AddSoftDevicesByName).
 constexpr const char* SimSoftDevicesVariable = "RACKMERE_SIM_SOFT_DEVICES";
+// The environment variable that names the hard devices of every board's hard-device chain,
+// in place of the default FPGA ("ARM7TDMI,ARM7TDMI_BE"; see AddHardDevicesByName).
+constexpr const char* SimHardDevicesVariable = "RACKMERE_SIM_HARD_DEVICES";
 // The environment variable that says which cables reach each board: "usb", "parallel", or
 // (unset, empty or anything else) both, so that tests can reach a board either way.
 constexpr const char* SimCablesVariable = "RACKMERE_SIM_CABLES";

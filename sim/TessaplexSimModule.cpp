@@ -38,7 +38,7 @@ struct TSimBench {
         const bool usb = cables != "parallel";
         for (long i = 0; i < count; ++i) {
             Boards.push_back(std::make_unique<sim::TTessaplexBoard>());
-            sim::AddDefaultDevices(*Boards.back(), Time);
+            sim::AddDefaultDevices(*Boards.back(), Time, std::getenv(sim::SimHardDevicesVariable) == nullptr);
             AddNamedDevices(*Boards.back());
             Ports.push_back(
                 std::make_unique<sim::TSimParallelPort>(sim::SimPortAddresses[i], *Boards.back()));
@@ -48,13 +48,18 @@ struct TSimBench {
     }
 
     static void AddNamedDevices(sim::TTessaplexBoard& board) {
-        const char* names = std::getenv(sim::SimSoftDevicesVariable);
+        AddNamed(board, sim::SimSoftDevicesVariable, &sim::AddSoftDevicesByName);
+        AddNamed(board, sim::SimHardDevicesVariable, &sim::AddHardDevicesByName);
+    }
+    static void AddNamed(sim::TTessaplexBoard& board, const char* variable,
+                         void (*add)(sim::TTessaplexBoard&, const std::string&)) {
+        const char* names = std::getenv(variable);
         if (!names) return;
         try {
-            sim::AddSoftDevicesByName(board, names);
+            add(board, names);
         } catch (const std::exception& e) {
             // The boards still come up, without the devices from the bad name on.
-            std::fprintf(stderr, "%s: %s\n", sim::SimSoftDevicesVariable, e.what());
+            std::fprintf(stderr, "%s: %s\n", variable, e.what());
         }
     }
 

@@ -73,6 +73,8 @@ protected:
     }
 
     HMODULE Simulator() const { return FSimulator; }
+    // The port, for tests that reach the board's other chains.
+    const InterfacePtr<IJtagPort>& Port() const { return FPort; }
 
     InterfacePtr<IJTagChannel> Channel;
     TTessaplexSim_AdvanceTime Advance = nullptr;

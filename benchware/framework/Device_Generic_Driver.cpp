@@ -1,14 +1,16 @@
 #include "benchware/framework/Device_Generic_Driver.h"
 
+#include "benchware/ARM7/Discrete_Generic_ARM7_Driver.h"
 #include "benchware/framework/KorvoDriverTable.h"
 
 namespace benchware {
 
 namespace {
 
-// The generic ARM drivers join this group when they arrive.
 const TDriverMaker cGenericDevices[] = {
     [] { return MakeDriver<TDeviceObject>(); },
+    [] { return MakeDriver<TGenericARM7, 0u>(); },
+    [] { return MakeDriver<TGenericARM7, 0x0F1F0F0Fu>(); },
 };
 
 } // namespace

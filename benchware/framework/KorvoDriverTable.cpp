@@ -1,5 +1,6 @@
 #include "benchware/framework/KorvoDriverTable.h"
 
+#include "benchware/ARM7/Device_ActelMP7_Driver.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
@@ -28,6 +29,7 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"digital I/O", &DigitalIODriverCount, &CreateDigitalIODriver},
     {"board controllers", &TessaplexControllers_GetDriverCount, &TessaplexControllers_GetDriver},
     {"memory instrument", &MemoryInstrumentDriverCount, &CreateMemoryInstrumentDriver},
+    {"CoreMP7", &ActelMP7_GetDriverCount, &ActelMP7_GetDriver},
 };
 
 void Check(HRESULT Status) {

@@ -4,6 +4,8 @@
 
 #include <typeinfo>
 
+#include "benchware/ARM7/Device_ActelMP7_Driver.h"
+#include "benchware/ARM7/Discrete_Generic_ARM7_Driver.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
@@ -21,6 +23,8 @@ TEST(DriverTable, IndexToClass) {
     const std::type_info* const controller = &typeid(TTessacommController);
     const std::type_info* const bank = &typeid(TKorvo_DigitalIO);
     const std::type_info* const cExpected[] = {&typeid(TDeviceObject),
+                                               &typeid(TGenericARM7),
+                                               &typeid(TGenericARM7),
                                                &typeid(TKorvo_CrosspointSwitch),
                                                &typeid(TKorvo_FrequencyCounter),
                                                &typeid(TKorvo_FrequencyGenerator),
@@ -47,8 +51,10 @@ TEST(DriverTable, IndexToClass) {
                                                controller,
                                                controller,
                                                &typeid(TKorvo_MemoryInstrument),
-                                               &typeid(TKorvo_MemoryInstrument)};
-    constexpr int32_t cFirstController = 13;
+                                               &typeid(TKorvo_MemoryInstrument),
+                                               &typeid(TActelM7)};
+    constexpr int32_t cFirstController = 15;
+    constexpr int32_t cFirstMemory = 28;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
@@ -60,11 +66,14 @@ TEST(DriverTable, IndexToClass) {
         if (auto* board = dynamic_cast<TTessacommController*>(object)) {
             EXPECT_EQ(board->Kind(), TTessaplexKind(index - cFirstController));
         }
-        // The last group makes the memory instrument, then the bus probe.
-        if (index >= KorvoDriverCount() - 2) {
-            EXPECT_EQ(driver->GetDeviceName(), index == KorvoDriverCount() - 2
-                                                   ? QStringLiteral("MEMORY_INSTRUMENT")
-                                                   : QStringLiteral("WB_PROBE"));
+        // The memory group makes the memory instrument, then the bus probe.
+        if (index == cFirstMemory || index == cFirstMemory + 1) {
+            EXPECT_EQ(driver->GetDeviceName(), index == cFirstMemory ? QStringLiteral("MEMORY_INSTRUMENT")
+                                                                     : QStringLiteral("WB_PROBE"));
+        }
+        // The two generic ARM7 entries differ in their IDCODE only.
+        if (index == 1 || index == 2) {
+            EXPECT_EQ(driver->GetIdCode(), index == 1 ? 0u : 0x0F1F0F0Fu);
         }
         IKorvoDriver* again = KorvoDriverAt(index);
         EXPECT_NE(again->GetObject(), driver->GetObject());
@@ -78,7 +87,7 @@ TEST(DriverTable, IndexToClass) {
 TEST(DriverTable, GroupFunctionsAnswerAStatus) {
     int32_t count = -1;
     EXPECT_EQ(GenericDevices_GetDriverCount(&count), S_OK);
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count, 3);
     IKorvoDriver* driver = reinterpret_cast<IKorvoDriver*>(uintptr_t(1));
     EXPECT_EQ(GenericDevices_GetDriver(count, &driver), E_UNEXPECTED);
     EXPECT_EQ(driver, nullptr);
