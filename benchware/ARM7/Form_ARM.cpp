@@ -21,23 +21,6 @@ QString Hex(uint32_t Value, int Digits) {
     return QStringLiteral("0x") + QString::number(Value, 16).toUpper().rightJustified(Digits, u'0');
 }
 
-TInstrumentLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption, QRect Bounds) {
-    auto* label = new TInstrumentLabel(Parent);
-    label->setObjectName(QString::fromLatin1(Name));
-    label->SetAutoSize(false);
-    label->setGeometry(Bounds);
-    label->setText(Caption);
-    return label;
-}
-
-TInstrumentButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, QRect Bounds) {
-    auto* button = new TInstrumentButton(Parent);
-    button->setObjectName(QString::fromLatin1(Name));
-    button->setGeometry(Bounds);
-    button->setText(Caption);
-    return button;
-}
-
 TInstrumentCheckBox* MakeLamp(QWidget* Parent, const char* Name, QRect Bounds, TInstrumentCheckStyle Style) {
     auto* lamp = new TInstrumentCheckBox(Parent);
     lamp->setObjectName(QString::fromLatin1(Name));
@@ -80,13 +63,16 @@ TARM_ControllerForm::TARM_ControllerForm(IKorvoDevice* ADevice, const InterfaceP
     status->setGeometry(270, 26, 440, 16);
     status->setText(QStringLiteral("PROCESSOR STATUS"));
 
-    auto* reset = MakeButton(Panel_Main, "Button_Reset", QStringLiteral("Reset"), QRect(10, 46, 58, 22));
-    auto* pause = MakeButton(Panel_Main, "Button_Pause", QStringLiteral("Pause"), QRect(72, 46, 58, 22));
-    auto* resume =
-        MakeButton(Panel_Main, "Button_Continue", QStringLiteral("Continue"), QRect(134, 46, 58, 22));
-    auto* step = MakeButton(Panel_Main, "Button_Step", QStringLiteral("Step"), QRect(196, 46, 58, 22));
-    auto* debugger = MakeButton(Panel_Main, "Button_KorvoDebugger", QStringLiteral("Korvo Debugger"),
-                                QRect(10, 74, 120, 22));
+    auto* reset =
+        PlaceInstrumentButton(Panel_Main, "Button_Reset", QStringLiteral("Reset"), QRect(10, 46, 58, 22));
+    auto* pause =
+        PlaceInstrumentButton(Panel_Main, "Button_Pause", QStringLiteral("Pause"), QRect(72, 46, 58, 22));
+    auto* resume = PlaceInstrumentButton(Panel_Main, "Button_Continue", QStringLiteral("Continue"),
+                                         QRect(134, 46, 58, 22));
+    auto* step =
+        PlaceInstrumentButton(Panel_Main, "Button_Step", QStringLiteral("Step"), QRect(196, 46, 58, 22));
+    auto* debugger = PlaceInstrumentButton(Panel_Main, "Button_KorvoDebugger",
+                                           QStringLiteral("Korvo Debugger"), QRect(10, 74, 120, 22));
     connect(reset, &QToolButton::clicked, this, [this] { Button_ResetClick(); });
     connect(pause, &QToolButton::clicked, this, [this] { Button_PauseClick(); });
     connect(resume, &QToolButton::clicked, this, [this] { Button_ContinueClick(); });
@@ -100,28 +86,31 @@ TARM_ControllerForm::TARM_ControllerForm(IKorvoDevice* ADevice, const InterfaceP
 
     CheckBox_Running = MakeLamp(Panel_Main, "CheckBox_Running", QRect(270, 48, 16, 16), icsGreen);
     CheckBox_Running->setEnabled(false);
-    MakeLabel(Panel_Main, "Label_Running", QStringLiteral("Running"), QRect(290, 48, 60, 16));
+    PlaceInstrumentLabel(Panel_Main, "Label_Running", QStringLiteral("Running"), QRect(290, 48, 60, 16));
     CheckBox_Reset = MakeLamp(Panel_Main, "CheckBox_Reset", QRect(270, 72, 16, 16), icsRed);
     CheckBox_Reset->setEnabled(false);
-    MakeLabel(Panel_Main, "Label_Reset", QStringLiteral("Reset"), QRect(290, 72, 60, 16));
+    PlaceInstrumentLabel(Panel_Main, "Label_Reset", QStringLiteral("Reset"), QRect(290, 72, 60, 16));
 
     auto* values = new TInstrumentPanel(Panel_Main);
     values->setObjectName(QStringLiteral("Panel_Status"));
     values->setGeometry(356, 44, 356, 56);
-    MakeLabel(values, "Label_PC", QStringLiteral("PC :"), QRect(6, 4, 30, 16));
-    Label_Edit_PC = MakeLabel(values, "Label_Edit_PC", QStringLiteral("0xFFFFFFFF"), QRect(38, 4, 80, 16));
-    MakeLabel(values, "Label_SP", QStringLiteral("SP :"), QRect(124, 4, 30, 16));
-    Label_Edit_SP = MakeLabel(values, "Label_Edit_SP", QStringLiteral("0x12345678"), QRect(156, 4, 80, 16));
-    MakeLabel(values, "Label_LC", QStringLiteral("LC :"), QRect(242, 4, 30, 16));
-    Label_Edit_LC = MakeLabel(values, "Label_Edit_LC", QStringLiteral("0xFFFFFFFF"), QRect(272, 4, 80, 16));
-    MakeLabel(values, "Label_Status", QStringLiteral("IR :"), QRect(6, 30, 30, 16));
-    Label_Edit_Instruction =
-        MakeLabel(values, "Label_Edit_Instruction", QStringLiteral("0x12345678"), QRect(38, 30, 80, 16));
-    Label_Edit_Assembler =
-        MakeLabel(values, "Label_Edit_Assembler", QStringLiteral("lui $20,0xffff"), QRect(124, 30, 228, 16));
+    PlaceInstrumentLabel(values, "Label_PC", QStringLiteral("PC :"), QRect(6, 4, 30, 16));
+    Label_Edit_PC =
+        PlaceInstrumentLabel(values, "Label_Edit_PC", QStringLiteral("0xFFFFFFFF"), QRect(38, 4, 80, 16));
+    PlaceInstrumentLabel(values, "Label_SP", QStringLiteral("SP :"), QRect(124, 4, 30, 16));
+    Label_Edit_SP =
+        PlaceInstrumentLabel(values, "Label_Edit_SP", QStringLiteral("0x12345678"), QRect(156, 4, 80, 16));
+    PlaceInstrumentLabel(values, "Label_LC", QStringLiteral("LC :"), QRect(242, 4, 30, 16));
+    Label_Edit_LC =
+        PlaceInstrumentLabel(values, "Label_Edit_LC", QStringLiteral("0xFFFFFFFF"), QRect(272, 4, 80, 16));
+    PlaceInstrumentLabel(values, "Label_Status", QStringLiteral("IR :"), QRect(6, 30, 30, 16));
+    Label_Edit_Instruction = PlaceInstrumentLabel(values, "Label_Edit_Instruction",
+                                                  QStringLiteral("0x12345678"), QRect(38, 30, 80, 16));
+    Label_Edit_Assembler = PlaceInstrumentLabel(values, "Label_Edit_Assembler",
+                                                QStringLiteral("lui $20,0xffff"), QRect(124, 30, 228, 16));
 
-    Button_ShowPinsPanel = MakeButton(Panel_Main, "Button_ShowPinsPanel", QStringLiteral("JTAG Viewer Panel"),
-                                      QRect(226, 74, 124, 22));
+    Button_ShowPinsPanel = PlaceInstrumentButton(
+        Panel_Main, "Button_ShowPinsPanel", QStringLiteral("JTAG Viewer Panel"), QRect(226, 74, 124, 22));
     connect(Button_ShowPinsPanel, &QToolButton::clicked, this, [this] { Button_ShowPinsPanelClick(); });
 
     Panel_Main->SetStyle(ipsDarkGray);

@@ -28,9 +28,9 @@ TTessaplexForm::TTessaplexForm(IKorvoDevice* ADevice, TTessacommController& Cont
         auto* panel = new TInstrumentPanel(Panel_Main);
         panel->setObjectName(QString::fromLatin1(f.Panel));
         panel->setGeometry(8, top, 146, 20);
-        MakeLabel(panel, f.Label, QString::fromLatin1(f.LabelText), QRect(4, 3, 140, 14));
-        auto* button =
-            MakeButton(Panel_Main, f.Button, QString::fromLatin1(f.Caption), QRect(158, top, 82, 20));
+        PlaceInstrumentLabel(panel, f.Label, QString::fromLatin1(f.LabelText), QRect(4, 3, 140, 14));
+        auto* button = PlaceInstrumentButton(Panel_Main, f.Button, QString::fromLatin1(f.Caption),
+                                             QRect(158, top, 82, 20));
         connect(button, &QToolButton::clicked, this,
                 [this, a = f.Address] { BoardPanelDialogs().FlashMemory(this->Controller(), a); });
         EnableFor(button, flashDialog);

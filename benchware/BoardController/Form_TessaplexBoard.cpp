@@ -152,25 +152,6 @@ void TTessaplexBoardForm::SetMouseDownHandler(TPanelMouseDown Handler) {
     SetPanelMouseDown(Panel_Main, std::move(Handler));
 }
 
-TInstrumentButton* TTessaplexBoardForm::MakeButton(QWidget* Parent, const char* Name, const QString& Caption,
-                                                   QRect Bounds) {
-    auto* button = new TInstrumentButton(Parent);
-    button->setObjectName(QString::fromLatin1(Name));
-    button->setGeometry(Bounds);
-    button->setText(Caption);
-    return button;
-}
-
-TInstrumentLabel* TTessaplexBoardForm::MakeLabel(QWidget* Parent, const char* Name, const QString& Caption,
-                                                 QRect Bounds) {
-    auto* label = new TInstrumentLabel(Parent);
-    label->setObjectName(QString::fromLatin1(Name));
-    label->SetAutoSize(false);
-    label->setGeometry(Bounds);
-    label->setText(Caption);
-    return label;
-}
-
 TInstrumentCaption* TTessaplexBoardForm::MakeCaption(const char* Name, const QString& Caption, QRect Bounds) {
     auto* caption = new TInstrumentCaption(Panel_Main);
     caption->setObjectName(QString::fromLatin1(Name));
@@ -192,7 +173,8 @@ void TTessaplexBoardForm::BuildClockSection(int32_t Left, int32_t Top) {
         // The first column is wider for "200 (Max.)".
         const int32_t column = i % 6;
         const int32_t x = column == 0 ? 0 : 60 + (column - 1) * 47;
-        auto* button = MakeButton(Panel_Main, name.constData(), QString::fromLatin1(preset.Caption),
+        auto* button =
+            PlaceInstrumentButton(Panel_Main, name.constData(), QString::fromLatin1(preset.Caption),
                                   QRect(Left + x, Top + 20 + (i / 6) * 22, column == 0 ? 58 : 45, 20));
         button->setProperty("Tag", qlonglong(preset.MHz) * 1'000'000);
         connect(button, &QToolButton::clicked, this,
@@ -202,20 +184,22 @@ void TTessaplexBoardForm::BuildClockSection(int32_t Left, int32_t Top) {
     auto* display = new TInstrumentPanel(Panel_Main);
     display->setObjectName(QStringLiteral("Panel_ActualFrequency"));
     display->setGeometry(Left, row, 144, 42);
-    Label_ActualFrequency = MakeLabel(display, "Label_ActualFrequency", QString(), QRect(4, 2, 96, 24));
+    Label_ActualFrequency =
+        PlaceInstrumentLabel(display, "Label_ActualFrequency", QString(), QRect(4, 2, 96, 24));
     Label_ActualFrequency->SetAlignment(taRightJustify);
     Label_ActualFrequency->setFont(InstrumentFont(QStringLiteral("Arial"), 14, true, true));
     Label_ActualFrequencyUnits =
-        MakeLabel(display, "Label_ActualFrequencyUnits", QString(), QRect(104, 8, 38, 16));
+        PlaceInstrumentLabel(display, "Label_ActualFrequencyUnits", QString(), QRect(104, 8, 38, 16));
     Label_ActualFrequencyError =
-        MakeLabel(display, "Label_ActualFrequencyError", QString(), QRect(4, 26, 136, 14));
+        PlaceInstrumentLabel(display, "Label_ActualFrequencyError", QString(), QRect(4, 26, 136, 14));
     Label_ActualFrequencyError->SetFontColor(0x0000FF);
     Label_ActualFrequencyError->setVisible(false);
-    auto* other = MakeButton(Panel_Main, "Button_OtherFrequency", QStringLiteral("Other Frequency"),
-                             QRect(Left + 150, row, 142, 20));
+    auto* other = PlaceInstrumentButton(Panel_Main, "Button_OtherFrequency",
+                                        QStringLiteral("Other Frequency"), QRect(Left + 150, row, 142, 20));
     connect(other, &QToolButton::clicked, this, [this] { Button_OtherFrequencyClick(); });
-    auto* control = MakeButton(Panel_Main, "Button_ClockControl", QStringLiteral("Clock Control Options"),
-                               QRect(Left + 150, row + 22, 142, 20));
+    auto* control =
+        PlaceInstrumentButton(Panel_Main, "Button_ClockControl", QStringLiteral("Clock Control Options"),
+                              QRect(Left + 150, row + 22, 142, 20));
     connect(control, &QToolButton::clicked, this, [this] { Button_ClockControlClick(); });
     EnableFor(control, bool(BoardPanelDialogs().ClockCalculator));
     ShowFrequency();

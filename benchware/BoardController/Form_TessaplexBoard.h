@@ -75,8 +75,6 @@ protected:
     virtual bool ReadsBackClock();
     // The clock section's controls, from (Left, Top).
     void BuildClockSection(int32_t Left, int32_t Top);
-    TInstrumentButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, QRect Bounds);
-    TInstrumentLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption, QRect Bounds);
     TInstrumentCaption* MakeCaption(const char* Name, const QString& Caption, QRect Bounds);
     // Disabled when the dialog behind it is not available.
     void EnableFor(TInstrumentButton* Button, bool Available);

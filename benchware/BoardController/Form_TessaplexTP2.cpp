@@ -51,7 +51,7 @@ TTessaplexFormTP2::TTessaplexFormTP2(IKorvoDevice* ADevice, TTessacommController
     MakeCaption("Caption_Control", QStringLiteral("CONTROL"), QRect(8, 26, 110, 16));
     const auto button = [&](const char* Name, const QString& Caption, int32_t Top, auto Handler,
                             bool Available) {
-        auto* b = MakeButton(Panel_Main, Name, Caption, QRect(8, Top, 110, 20));
+        auto* b = PlaceInstrumentButton(Panel_Main, Name, Caption, QRect(8, Top, 110, 20));
         connect(b, &QToolButton::clicked, this, Handler);
         EnableFor(b, Available);
         return b;
@@ -75,17 +75,19 @@ TTessaplexFormTP2::TTessaplexFormTP2(IKorvoDevice* ADevice, TTessacommController
     Panel_CurrentSense = new TInstrumentPanel(Panel_Main);
     Panel_CurrentSense->setObjectName(QStringLiteral("Panel_CurrentSense"));
     Panel_CurrentSense->setGeometry(428, 46, 140, 42);
-    Label_TotalPower = MakeLabel(Panel_CurrentSense, "Label_TotalPower", QString(), QRect(4, 2, 100, 20));
+    Label_TotalPower =
+        PlaceInstrumentLabel(Panel_CurrentSense, "Label_TotalPower", QString(), QRect(4, 2, 100, 20));
     Label_TotalPower->SetAlignment(taRightJustify);
     Label_TotalPower->setFont(InstrumentFont(QStringLiteral("Arial"), 12, true, true));
-    auto* watts =
-        MakeLabel(Panel_CurrentSense, "Label_PowerUnits", QStringLiteral("W"), QRect(108, 6, 24, 14));
-    Label_Temperature = MakeLabel(Panel_CurrentSense, "Label_Temperature", QString(), QRect(4, 24, 100, 14));
+    auto* watts = PlaceInstrumentLabel(Panel_CurrentSense, "Label_PowerUnits", QStringLiteral("W"),
+                                       QRect(108, 6, 24, 14));
+    Label_Temperature =
+        PlaceInstrumentLabel(Panel_CurrentSense, "Label_Temperature", QString(), QRect(4, 24, 100, 14));
     Label_Temperature->SetAlignment(taRightJustify);
-    auto* degree =
-        MakeLabel(Panel_CurrentSense, "Label_TemperatureUnit2", QStringLiteral("o"), QRect(106, 21, 8, 10));
-    auto* celsius =
-        MakeLabel(Panel_CurrentSense, "Label_TemperatureUnits", QStringLiteral("C"), QRect(114, 24, 16, 14));
+    auto* degree = PlaceInstrumentLabel(Panel_CurrentSense, "Label_TemperatureUnit2", QStringLiteral("o"),
+                                        QRect(106, 21, 8, 10));
+    auto* celsius = PlaceInstrumentLabel(Panel_CurrentSense, "Label_TemperatureUnits", QStringLiteral("C"),
+                                         QRect(114, 24, 16, 14));
     FPowerValueControls = {Label_TotalPower, watts, Label_Temperature, degree, celsius};
 
     Check_Polling = new TInstrumentCheckBox(Panel_Main);
@@ -99,16 +101,16 @@ TTessaplexFormTP2::TTessaplexFormTP2(IKorvoDevice* ADevice, TTessacommController
     Check_Capturing->setText(QStringLiteral("Graphing"));
     Check_Capturing->setGeometry(498, 92, 72, 16);
     Check_Capturing->OnClick = [this] { Check_CapturingClick(); };
-    Button_CurrentSensePanel = MakeButton(Panel_Main, "Button_CurrentSensePanel",
-                                          QStringLiteral("Show Panel"), QRect(428, 112, 68, 20));
+    Button_CurrentSensePanel = PlaceInstrumentButton(Panel_Main, "Button_CurrentSensePanel",
+                                                     QStringLiteral("Show Panel"), QRect(428, 112, 68, 20));
     connect(Button_CurrentSensePanel, &QToolButton::clicked, this,
             [this] { this->Controller().ShowCurrentSensePanel(); });
-    Button_CurrentSenseOptions = MakeButton(Panel_Main, "Button_CurrentSenseOptions",
-                                            QStringLiteral("Options"), QRect(500, 112, 68, 20));
+    Button_CurrentSenseOptions = PlaceInstrumentButton(Panel_Main, "Button_CurrentSenseOptions",
+                                                       QStringLiteral("Options"), QRect(500, 112, 68, 20));
     connect(Button_CurrentSenseOptions, &QToolButton::clicked, this,
             [this] { this->Controller().GetPowerMonitorPanel().ShowOptions(); });
-    Button_Capturing = MakeButton(Panel_Main, "Button_Capturing", QStringLiteral("Start/Stop Graphing"),
-                                  QRect(428, 134, 140, 20));
+    Button_Capturing = PlaceInstrumentButton(Panel_Main, "Button_Capturing",
+                                             QStringLiteral("Start/Stop Graphing"), QRect(428, 134, 140, 20));
     connect(Button_Capturing, &QToolButton::clicked, this, [this] {
         Check_Capturing->SetChecked(!Check_Capturing->Checked());
         Check_CapturingClick();
@@ -124,11 +126,14 @@ TTessaplexFormTP2::TTessaplexFormTP2(IKorvoDevice* ADevice, TTessacommController
         Check_PlugIn[i]->setText(QString::fromLatin1(site.CheckCaption));
         Check_PlugIn[i]->setGeometry(576, top, 132, 16);
         Check_PlugIn[i]->ReadOnly = true;
-        Label_PlugIn[i] = MakeLabel(Panel_Main, site.Label, QString(), QRect(592, top + 16, 72, 14));
+        Label_PlugIn[i] =
+            PlaceInstrumentLabel(Panel_Main, site.Label, QString(), QRect(592, top + 16, 72, 14));
         Label_PlugIn[i]->SetEllipsisPosition(epEndEllipsis);
-        Label_Power[i] = MakeLabel(Panel_Main, site.PowerLabel, QString(), QRect(668, top + 16, 36, 14));
+        Label_Power[i] =
+            PlaceInstrumentLabel(Panel_Main, site.PowerLabel, QString(), QRect(668, top + 16, 36, 14));
         Label_Power[i]->SetAlignment(taRightJustify);
-        auto* unit = MakeLabel(Panel_Main, site.PowerUnit, QStringLiteral("W"), QRect(706, top + 16, 12, 14));
+        auto* unit = PlaceInstrumentLabel(Panel_Main, site.PowerUnit, QStringLiteral("W"),
+                                          QRect(706, top + 16, 12, 14));
         FPowerValueControls.push_back(Label_Power[i]);
         FPowerValueControls.push_back(unit);
     }

@@ -83,8 +83,8 @@ TTessaplexFormStarterkit::TTessaplexFormStarterkit(IKorvoDevice* ADevice, int32_
         Panel = new TInstrumentPanel(Panel_Main);
         Panel->setObjectName(QString::fromLatin1(PanelName));
         Panel->setGeometry(8, Top, 146, 20);
-        Label = MakeLabel(Panel, LabelName, QString(), QRect(4, 3, 140, 14));
-        Button = MakeButton(Panel_Main, ButtonName, QString(), QRect(158, Top, 82, 20));
+        Label = PlaceInstrumentLabel(Panel, LabelName, QString(), QRect(4, 3, 140, 14));
+        Button = PlaceInstrumentButton(Panel_Main, ButtonName, QString(), QRect(158, Top, 82, 20));
         connect(Button, &QToolButton::clicked, this, [this, b = Button] { OpenFlash(b); });
         EnableFor(Button, flashDialog);
     };
@@ -92,11 +92,11 @@ TTessaplexFormStarterkit::TTessaplexFormStarterkit(IKorvoDevice* ADevice, int32_
              Button_Flash_U6);
     flashRow(68, "Panel_Flash2", "Label_Flash2", "Button_Flash_U7", Panel_Flash2, Label_Flash2,
              Button_Flash_U7);
-    auto* boardId =
-        MakeButton(Panel_Main, "Button_BoardId", QStringLiteral("Board View"), QRect(8, 96, 114, 20));
+    auto* boardId = PlaceInstrumentButton(Panel_Main, "Button_BoardId", QStringLiteral("Board View"),
+                                          QRect(8, 96, 114, 20));
     connect(boardId, &QToolButton::clicked, this, [this] { Button_BoardIdClick(); });
-    Button_Settings =
-        MakeButton(Panel_Main, "Button_Settings", QStringLiteral("Settings"), QRect(126, 96, 114, 20));
+    Button_Settings = PlaceInstrumentButton(Panel_Main, "Button_Settings", QStringLiteral("Settings"),
+                                            QRect(126, 96, 114, 20));
     connect(Button_Settings, &QToolButton::clicked, this,
             [this] { BoardPanelDialogs().FirmwareOptions(this->Controller()); });
     EnableFor(Button_Settings, bool(BoardPanelDialogs().FirmwareOptions));
@@ -109,7 +109,7 @@ TTessaplexFormStarterkit::TTessaplexFormStarterkit(IKorvoDevice* ADevice, int32_
     Check_PBA->setText(QStringLiteral("Peripheral Board A"));
     Check_PBA->setGeometry(556, 46, 160, 16);
     Check_PBA->ReadOnly = true;
-    Label_PBA = MakeLabel(Panel_Main, "Label_PBA", QString(), QRect(572, 64, 144, 14));
+    Label_PBA = PlaceInstrumentLabel(Panel_Main, "Label_PBA", QString(), QRect(572, 64, 144, 14));
 
     ListBox_TestResults = new TInstrumentListBox(Panel_Main);
     ListBox_TestResults->setObjectName(QStringLiteral("ListBox_TestResults"));

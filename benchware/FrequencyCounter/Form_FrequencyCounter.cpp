@@ -81,21 +81,6 @@ template <class T> T* Make(QWidget* Parent, const char* Name, QRect Bounds) {
     return control;
 }
 
-TInstrumentLabel* MakeLabel(QWidget* Parent, const char* Name, QRect Bounds,
-                            TAlignment Align = taLeftJustify) {
-    auto* label = Make<TInstrumentLabel>(Parent, Name, Bounds);
-    label->SetAutoSize(false);
-    label->SetAlignment(Align);
-    label->setGeometry(Bounds);
-    return label;
-}
-
-TInstrumentButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption, QRect Bounds) {
-    auto* button = Make<TInstrumentButton>(Parent, Name, Bounds);
-    button->setText(Caption);
-    return button;
-}
-
 // "%6.0n": whole number with thousands separators, padded to six characters.
 QString CountText(uint32_t Count) {
     return QLocale(QLocale::English).toString(qulonglong(Count)).rightJustified(6, u' ');
@@ -114,8 +99,8 @@ TFrequencyCounterForm::TFrequencyCounterForm(IKorvoDevice* ADevice, QWidget* APa
     Panel_Main->SetPortID(-1);
     BuildChannel(0, 8);
     BuildChannel(1, 368);
-    auto* options =
-        MakeButton(Panel_Main, "Button_Options", QStringLiteral("Counter Options"), QRect(8, 118, 110, 20));
+    auto* options = PlaceInstrumentButton(Panel_Main, "Button_Options", QStringLiteral("Counter Options"),
+                                          QRect(8, 118, 110, 20));
     connect(options, &QToolButton::clicked, this, [this] { Button_OptionsClick(); });
     Panel_Main->SetStyle(ipsDarkGray);
     SetMouseDownHandler([this](Qt::MouseButton B, int32_t X, int32_t Y) { FormMouseDown(B, X, Y); });
@@ -133,31 +118,33 @@ void TFrequencyCounterForm::BuildChannel(int C, int Left) {
     header->SetAutoSize(false);
     header->setText(QString::fromLatin1(n.HeaderCaption));
     auto* display = Make<TInstrumentPanel>(Panel_Main, n.Display, QRect(Left, 44, 206, 46));
-    auto* value = MakeLabel(display, n.Value, QRect(4, 2, 138, 26), taRightJustify);
+    auto* value = PlaceInstrumentLabel(display, n.Value, QString(), QRect(4, 2, 138, 26), taRightJustify);
     value->setFont(InstrumentFont(QStringLiteral("Arial"), 15, true, true));
-    MakeLabel(display, n.Unit, QRect(146, 9, 58, 18));
-    MakeLabel(display, n.Mode, QRect(6, 29, 90, 14));
-    MakeLabel(display, n.Paused, QRect(112, 29, 90, 14), taRightJustify);
+    PlaceInstrumentLabel(display, n.Unit, QString(), QRect(146, 9, 58, 18));
+    PlaceInstrumentLabel(display, n.Mode, QString(), QRect(6, 29, 90, 14));
+    PlaceInstrumentLabel(display, n.Paused, QString(), QRect(112, 29, 90, 14), taRightJustify);
     auto* gate = Make<TInstrumentPanel>(Panel_Main, n.GateDisplay, QRect(Left + 212, 44, 136, 20));
-    MakeLabel(gate, n.GateLabel, QRect(4, 3, 128, 14));
+    PlaceInstrumentLabel(gate, n.GateLabel, QString(), QRect(4, 3, 128, 14));
 
     const auto click = [this](TCustomInstrumentButton* Button, auto Handler) {
         connect(Button, &QToolButton::clicked, this, Handler);
     };
-    click(MakeButton(Panel_Main, n.Gating, QStringLiteral("Gating"), QRect(Left + 212, 68, 64, 22)),
-          [this, C] { GatingClick(C); });
-    click(MakeButton(Panel_Main, n.ModeButton, QStringLiteral("Mode"), QRect(Left + 284, 68, 64, 22)),
+    click(
+        PlaceInstrumentButton(Panel_Main, n.Gating, QStringLiteral("Gating"), QRect(Left + 212, 68, 64, 22)),
+        [this, C] { GatingClick(C); });
+    click(PlaceInstrumentButton(Panel_Main, n.ModeButton, QStringLiteral("Mode"),
+                                QRect(Left + 284, 68, 64, 22)),
           [this, C] { ModeClick(C); });
     for (int i = 0; i < 5; ++i) {
         const TGatePreset& preset = cGatePresets[i];
-        auto* button = MakeButton(Panel_Main, n.Secs[i], QString::fromLatin1(preset.Caption),
-                                  QRect(Left + i * 42, 94, 40, 20));
+        auto* button = PlaceInstrumentButton(Panel_Main, n.Secs[i], QString::fromLatin1(preset.Caption),
+                                             QRect(Left + i * 42, 94, 40, 20));
         button->setProperty("Tag", preset.Milliseconds);
         click(button, [this, C, ms = preset.Milliseconds] { RequestGatePeriod(C, ms); });
     }
-    click(MakeButton(Panel_Main, n.Reset, QStringLiteral("Reset"), QRect(Left + 212, 94, 52, 20)),
+    click(PlaceInstrumentButton(Panel_Main, n.Reset, QStringLiteral("Reset"), QRect(Left + 212, 94, 52, 20)),
           [this, C] { ResetClick(C); });
-    click(MakeButton(Panel_Main, n.Run, QStringLiteral("Run"), QRect(Left + 268, 94, 48, 20)),
+    click(PlaceInstrumentButton(Panel_Main, n.Run, QStringLiteral("Run"), QRect(Left + 268, 94, 48, 20)),
           [this, C] { RunClick(C); });
     auto* edge = Make<TInstrumentGlyphButton>(Panel_Main, n.Edge, QRect(Left + 320, 94, 28, 20));
     edge->setText(QStringLiteral("\u2191\u2193"));

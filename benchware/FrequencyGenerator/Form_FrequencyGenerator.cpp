@@ -90,22 +90,6 @@ template <class T> T* Make(QWidget* Parent, const QString& Name, QRect Bounds) {
     return control;
 }
 
-TInstrumentLabel* MakeLabel(QWidget* Parent, const QString& Name, const QString& Text, QRect Bounds,
-                            TAlignment Align = taLeftJustify) {
-    auto* label = Make<TInstrumentLabel>(Parent, Name, Bounds);
-    label->SetAutoSize(false);
-    label->SetAlignment(Align);
-    label->setGeometry(Bounds);
-    label->setText(Text);
-    return label;
-}
-
-TInstrumentButton* MakeButton(QWidget* Parent, const QString& Name, const QString& Caption, QRect Bounds) {
-    auto* button = Make<TInstrumentButton>(Parent, Name, Bounds);
-    button->setText(Caption);
-    return button;
-}
-
 } // namespace
 
 uint16_t ConfigBitOfTag(int32_t Tag) {
@@ -133,13 +117,13 @@ TFrequencyGeneratorForm::TFrequencyGeneratorForm(IKorvoDevice* ADevice, QWidget*
 
     const auto presetRow = [&](const char* Unit, const char* Prefix, std::span<const TPreset> Presets,
                                int32_t Factor, int Top) {
-        MakeLabel(p, QStringLiteral("Label_") + QLatin1String(Unit), QLatin1String(Unit),
-                  QRect(8, Top + 3, 34, 14));
+        PlaceInstrumentLabel(p, QStringLiteral("Label_") + QLatin1String(Unit), QLatin1String(Unit),
+                             QRect(8, Top + 3, 34, 14));
         int left = 44;
         for (const TPreset& preset : Presets) {
             const int32_t hertz = preset.Hertz * Factor;
-            auto* button = MakeButton(p, QLatin1String(Prefix) + QLatin1String(preset.Caption),
-                                      QLatin1String(preset.Caption), QRect(left, Top, 32, 20));
+            auto* button = PlaceInstrumentButton(p, QLatin1String(Prefix) + QLatin1String(preset.Caption),
+                                                 QLatin1String(preset.Caption), QRect(left, Top, 32, 20));
             button->setProperty("Tag", hertz);
             connect(button, &QToolButton::clicked, this,
                     [this, hertz] { Event_RequestFrequency(hertz, ControlKeyDown(), ShiftKeyDown()); });
@@ -151,30 +135,32 @@ TFrequencyGeneratorForm::TFrequencyGeneratorForm(IKorvoDevice* ADevice, QWidget*
     presetRow("Hz", "Button_HZ_", cSubMHz, 1, 90);
 
     auto* lcd = Make<TInstrumentPanel>(p, QStringLiteral("Panel_MainLCD"), QRect(432, 46, 196, 42));
-    auto* value = MakeLabel(lcd, QStringLiteral("Label_ActualFrequency"), QString(), QRect(4, 2, 124, 24),
-                            taRightJustify);
+    auto* value = PlaceInstrumentLabel(lcd, QStringLiteral("Label_ActualFrequency"), QString(),
+                                       QRect(4, 2, 124, 24), taRightJustify);
     value->setFont(InstrumentFont(QStringLiteral("Arial"), 14, true, true));
-    MakeLabel(lcd, QStringLiteral("Label_ActualFrequencyUnits"), QString(), QRect(132, 8, 60, 18));
-    MakeLabel(lcd, QStringLiteral("Label_ActualFrequencyError"), QString(), QRect(6, 26, 90, 14));
-    MakeLabel(lcd, QStringLiteral("Label_Paused"), QString(), QRect(100, 26, 90, 14), taRightJustify);
+    PlaceInstrumentLabel(lcd, QStringLiteral("Label_ActualFrequencyUnits"), QString(), QRect(132, 8, 60, 18));
+    PlaceInstrumentLabel(lcd, QStringLiteral("Label_ActualFrequencyError"), QString(), QRect(6, 26, 90, 14));
+    PlaceInstrumentLabel(lcd, QStringLiteral("Label_Paused"), QString(), QRect(100, 26, 90, 14),
+                         taRightJustify);
     auto* timeBase = Make<TInstrumentPanel>(p, QStringLiteral("Panel_TimeBase"), QRect(634, 46, 82, 20));
-    MakeLabel(timeBase, QStringLiteral("Label_TimeBase"), QString(), QRect(4, 3, 74, 14));
-    connect(MakeButton(p, QStringLiteral("Button_SetTimeBase"), QStringLiteral("Set Time Base"),
-                       QRect(634, 68, 82, 20)),
+    PlaceInstrumentLabel(timeBase, QStringLiteral("Label_TimeBase"), QString(), QRect(4, 3, 74, 14));
+    connect(PlaceInstrumentButton(p, QStringLiteral("Button_SetTimeBase"), QStringLiteral("Set Time Base"),
+                                  QRect(634, 68, 82, 20)),
             &QToolButton::clicked, this, [this] { Button_SetTimeBaseClick(); });
-    auto* baud = MakeButton(p, QStringLiteral("Button_BaudRates"), QStringLiteral("Baud Rates"),
-                            QRect(432, 92, 70, 20));
+    auto* baud = PlaceInstrumentButton(p, QStringLiteral("Button_BaudRates"), QStringLiteral("Baud Rates"),
+                                       QRect(432, 92, 70, 20));
     connect(baud, &QToolButton::released, this, [this] { Button_BaudRatesMouseUp(); });
     for (const char* name : {"Button_OtherFrequency", "Button_Options"}) {
         const bool other = QLatin1String(name) == QLatin1String("Button_OtherFrequency");
-        auto* button = MakeButton(p, QLatin1String(name),
-                                  other ? QStringLiteral("Other Frequency") : QStringLiteral("Options"),
-                                  other ? QRect(506, 92, 96, 20) : QRect(606, 92, 56, 20));
+        auto* button = PlaceInstrumentButton(
+            p, QLatin1String(name), other ? QStringLiteral("Other Frequency") : QStringLiteral("Options"),
+            other ? QRect(506, 92, 96, 20) : QRect(606, 92, 56, 20));
         connect(button, &QToolButton::clicked, this, [this] { Button_OtherFrequencyClick(); });
     }
-    connect(MakeButton(p, QStringLiteral("Button_Run"), QStringLiteral("Run"), QRect(666, 92, 50, 20)),
-            &QToolButton::clicked, this, [this] { Button_RunClick(); });
-    MakeLabel(p, QStringLiteral("Label_Invert"), QStringLiteral("Invert"), QRect(300, 49, 40, 14));
+    connect(
+        PlaceInstrumentButton(p, QStringLiteral("Button_Run"), QStringLiteral("Run"), QRect(666, 92, 50, 20)),
+        &QToolButton::clicked, this, [this] { Button_RunClick(); });
+    PlaceInstrumentLabel(p, QStringLiteral("Label_Invert"), QStringLiteral("Invert"), QRect(300, 49, 40, 14));
     auto* invert = Make<TInstrumentCheckBox>(p, QStringLiteral("CheckBox_Invert"), QRect(342, 47, 18, 18));
     invert->OnClick = [this] { CheckBox_InvertClick(); };
 

@@ -257,3 +257,12 @@ void TCustomInstrumentGlyphButton::UpdateBitmaps() {
     }
     FRebuilding = false;
 }
+
+TInstrumentButton* PlaceInstrumentButton(QWidget* Parent, const QString& Name, const QString& Caption,
+                                         QRect Bounds) {
+    auto* button = new TInstrumentButton(Parent);
+    button->setObjectName(Name);
+    button->setGeometry(Bounds);
+    button->setText(Caption);
+    return button;
+}

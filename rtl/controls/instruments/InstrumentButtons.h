@@ -119,3 +119,7 @@ class TInstrumentLEDButton : public TInstrumentGlyphButton {
 public:
     using TInstrumentGlyphButton::TInstrumentGlyphButton;
 };
+
+// A button named and placed on a hand-laid-out instrument panel.
+TInstrumentButton* PlaceInstrumentButton(QWidget* Parent, const QString& Name, const QString& Caption,
+                                         QRect Bounds);

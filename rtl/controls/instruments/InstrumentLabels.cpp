@@ -190,3 +190,14 @@ void TCustomInstrumentCaption::paintEvent(QPaintEvent*) {
     QPainter p(this);
     DoPaint(p, {0, 0, width(), height()});
 }
+
+TInstrumentLabel* PlaceInstrumentLabel(QWidget* Parent, const QString& Name, const QString& Caption,
+                                       QRect Bounds, TAlignment Align) {
+    auto* label = new TInstrumentLabel(Parent);
+    label->setObjectName(Name);
+    label->SetAutoSize(false);
+    label->SetAlignment(Align);
+    label->setGeometry(Bounds);
+    label->setText(Caption);
+    return label;
+}

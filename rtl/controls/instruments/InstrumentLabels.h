@@ -61,6 +61,10 @@ public:
     using TCustomInstrumentLabel::TCustomInstrumentLabel;
 };
 
+// A fixed-size label named and placed on a hand-laid-out instrument panel.
+TInstrumentLabel* PlaceInstrumentLabel(QWidget* Parent, const QString& Name, const QString& Caption,
+                                       QRect Bounds, TAlignment Align = taLeftJustify);
+
 class TCustomInstrumentCaption : public TCustomInstrumentLabel {
 public:
     explicit TCustomInstrumentCaption(QWidget* Parent = nullptr);
