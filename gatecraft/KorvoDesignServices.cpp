@@ -9,6 +9,7 @@
 #include "platform/Exception.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_VHDLSynthesis.h"
+#include "rtl/files/Rt_ProgramImage.h"
 
 namespace gatecraft {
 
@@ -34,43 +35,6 @@ bool IsElf(const QByteArray& Data) {
 
 // Program images beyond this many units are refused rather than given memory for.
 constexpr uint32_t cMaxProgramUnits = 1u << 26;
-
-// The bytes of an Intel HEX text by address (data, extended segment and extended linear
-// address records); nothing on a malformed record or a bad checksum.
-std::optional<std::vector<uint32_t>> ReadIntelHex(const QByteArray& Text) {
-    std::vector<uint32_t> words;
-    uint32_t base = 0;
-    for (QByteArray line : Text.split('\n')) {
-        line = line.trimmed();
-        if (line.isEmpty()) continue;
-        if (line.at(0) != ':' || line.size() < 11 || (line.size() - 1) % 2 != 0) return std::nullopt;
-        const QByteArray bytes = QByteArray::fromHex(line.mid(1));
-        if (bytes.size() * 2 != line.size() - 1) return std::nullopt;
-        const int count = uint8_t(bytes.at(0));
-        if (bytes.size() != count + 5) return std::nullopt;
-        uint8_t sum = 0;
-        for (char b : bytes)
-            sum = uint8_t(sum + uint8_t(b));
-        if (sum != 0) return std::nullopt;
-        const uint32_t offset = (uint32_t(uint8_t(bytes.at(1))) << 8) | uint8_t(bytes.at(2));
-        const int type = uint8_t(bytes.at(3));
-        if (type == 0) {
-            for (int i = 0; i < count; ++i) {
-                const uint64_t address = uint64_t(base) + offset + uint32_t(i);
-                if (address >= cMaxProgramUnits) return std::nullopt;
-                if (address >= words.size()) words.resize(size_t(address) + 1, 0);
-                words[address] = uint8_t(bytes.at(4 + i));
-            }
-        } else if (type == 1) {
-            break;
-        } else if (type == 2 && count == 2) {
-            base = ((uint32_t(uint8_t(bytes.at(4))) << 8) | uint8_t(bytes.at(5))) << 4;
-        } else if (type == 4 && count == 2) {
-            base = ((uint32_t(uint8_t(bytes.at(4))) << 8) | uint8_t(bytes.at(5))) << 16;
-        }
-    }
-    return words;
-}
 
 } // namespace
 
@@ -98,14 +62,21 @@ std::optional<std::vector<uint32_t>> TKorvoDesignServices::LoadProgramFileWords(
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray data = file.readAll();
-    if (IsIntelHexFile(Path)) return ReadIntelHex(data);
-    // ELF images are placed by the workspace's loader, which this module does not have.
-    if (IsElf(data) || uint64_t(data.size()) > cMaxProgramUnits) return std::nullopt;
-    std::vector<uint32_t> words;
-    words.reserve(size_t(data.size()));
-    for (char b : data)
-        words.push_back(uint8_t(b));
-    return words;
+    const TProgramImageFormat format = IsIntelHexFile(Path) ? TProgramImageFormat::IntelHex
+                                       : IsElf(data)        ? TProgramImageFormat::Elf
+                                                            : TProgramImageFormat::Binary;
+    try {
+        const TProgramImage image = LoadProgramImage(data, format, QFileInfo(Path).fileName());
+        if (image.HighAddress() > cMaxProgramUnits) return std::nullopt;
+        // One unit per byte from address 0; gaps read as zero.
+        std::vector<uint32_t> words(size_t(image.HighAddress()), 0);
+        for (const TImageSegment& segment : image.Segments())
+            for (qsizetype i = 0; i < segment.Data.size(); ++i)
+                words[size_t(segment.Address) + size_t(i)] = uint8_t(segment.Data[i]);
+        return words;
+    } catch (const EProgramImageError&) {
+        return std::nullopt;
+    }
 }
 
 InterfacePtr<ISmeltry> TKorvoDesignServices::Synthesizer() {

@@ -9,7 +9,7 @@
 #include <QSaveFile>
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
-#include "benchware/framework/Rt_ProgramImage.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "benchware/SpiFlash/SpiFlash_Arithmetic.h"
 #include "rtl/plugin/RT_Forms.h"
 #include "rtl/util/RT_Numbers.h"

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "benchware/framework/Rt_DeviceMemoryInformation.h"
-#include "benchware/framework/Rt_ProgramImage.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/XPButtonEdits.h"

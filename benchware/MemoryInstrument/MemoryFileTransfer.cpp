@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "benchware/framework/Rt_ProgramImage.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "platform/AtomicFile.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
 #include "rtl/binding/Rt_Dialogs.h"

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "benchware/framework/Rt_ProgramImage.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 namespace benchware {

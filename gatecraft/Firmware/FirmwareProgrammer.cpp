@@ -11,6 +11,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/plugin/RT_Forms.h"
 
 namespace gatecraft {
@@ -20,70 +21,10 @@ namespace {
 const QString cCoreName = QStringLiteral("MRW3000A");
 const QString cHexFilter = QStringLiteral("Hex Files (*.hex)|*.hex");
 constexpr int cMinimumBufferElements = 65536;
+constexpr uint64_t cMaxFirmwareImageBytes = 16u * 1024 * 1024;
 
 bool IsCore(const QString& AName) {
     return AName.compare(cCoreName, Qt::CaseInsensitive) == 0;
-}
-
-QByteArray ParseIntelHex(const QString& AFileName, const QByteArray& AText) {
-    std::vector<std::pair<uint32_t, QByteArray>> records;
-    uint32_t base = 0;
-    int lineNumber = 0;
-    bool ended = false;
-    auto fail = [&](const QString& AReason) {
-        throw EFirmwareImageError(
-            QStringLiteral("%1, line %2: %3").arg(AFileName).arg(lineNumber).arg(AReason));
-    };
-    for (const QByteArray& rawLine : AText.split('\n')) {
-        ++lineNumber;
-        const QByteArray line = rawLine.trimmed();
-        if (line.isEmpty() || ended) continue;
-        if (line[0] != ':') fail(QStringLiteral("a record must start with ':'"));
-        const QByteArray bytes = QByteArray::fromHex(line.mid(1));
-        if (bytes.size() * 2 != line.size() - 1 || bytes.size() < 5) fail(QStringLiteral("malformed record"));
-        const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData());
-        const int count = b[0];
-        if (bytes.size() != count + 5) fail(QStringLiteral("the byte count does not match the record"));
-        uint8_t sum = 0;
-        for (uint8_t value : bytes)
-            sum = uint8_t(sum + value);
-        if (sum != 0) fail(QStringLiteral("checksum mismatch"));
-        const uint32_t address = uint32_t(b[1]) << 8 | b[2];
-        if ((b[3] == 0x02 || b[3] == 0x04) && count != 2)
-            fail(QStringLiteral("an address record needs two bytes"));
-        switch (b[3]) {
-        case 0x00:
-            records.emplace_back(base + address, bytes.mid(4, count));
-            break;
-        case 0x01:
-            ended = true;
-            break;
-        case 0x02:
-            base = (uint32_t(b[4]) << 8 | b[5]) << 4;
-            break;
-        case 0x04:
-            base = (uint32_t(b[4]) << 8 | b[5]) << 16;
-            break;
-        case 0x03:
-        case 0x05:
-            break; // start addresses do not belong to the image
-        default:
-            fail(QStringLiteral("unknown record type %1").arg(b[3]));
-        }
-    }
-    if (records.empty()) return {};
-    uint32_t low = UINT32_MAX;
-    uint64_t high = 0;
-    for (const auto& [address, data] : records) {
-        low = std::min(low, address);
-        high = std::max<uint64_t>(high, uint64_t(address) + uint64_t(data.size()));
-    }
-    if (high - low > 16u * 1024 * 1024)
-        throw EFirmwareImageError(QStringLiteral("%1: the image spans more than 16 MB").arg(AFileName));
-    QByteArray image(qsizetype(high - low), '\0');
-    for (const auto& [address, data] : records)
-        std::copy(data.begin(), data.end(), image.begin() + (address - low));
-    return image;
 }
 
 void WriteElements(const InterfacePtr<IMemorySpace>& ASpace, std::vector<uint32_t>& ABuffer, size_t AFrom,
@@ -106,9 +47,18 @@ QByteArray LoadFirmwareImage(const QString& AFileName) {
         throw EFirmwareImageError(
             QStringLiteral("Cannot read \"%1\": %2").arg(AFileName, file.errorString()));
     const QByteArray content = file.readAll();
-    if (QFileInfo(AFileName).suffix().compare(u"hex", Qt::CaseInsensitive) == 0)
-        return ParseIntelHex(AFileName, content);
-    return content;
+    if (QFileInfo(AFileName).suffix().compare(u"hex", Qt::CaseInsensitive) != 0) return content;
+    try {
+        // The image starts at the lowest address the file gives; gaps read as zero.
+        const TProgramImage image = LoadProgramImage(content, TProgramImageFormat::IntelHex, AFileName);
+        if (image.IsEmpty()) return {};
+        const uint64_t span = image.HighAddress() - image.LowAddress();
+        if (span > cMaxFirmwareImageBytes)
+            throw EFirmwareImageError(QStringLiteral("%1: the image spans more than 16 MB").arg(AFileName));
+        return image.Read(image.LowAddress(), span, '\0');
+    } catch (const EProgramImageError& e) {
+        throw EFirmwareImageError(e.Message());
+    }
 }
 
 void TFirmwareProgrammer::DownloadImage(IKorvoDevice* ADevice, const QByteArray& AImage) {

@@ -86,10 +86,10 @@ TEST(FirmwareImage, ReadsIntelHexAndRawFiles) {
         const char* Text;
         const char* Says;
     } broken[] = {
-        {":0200000011AA43\n:02000400BB2218\n", "line 2: checksum mismatch"},
-        {"hello\n", "line 1: a record must start with ':'"},
-        {":0400000011AA43\n", "line 1: the byte count does not match"},
-        {":00000004FC\n", "line 1: an address record needs two bytes"},
+        {":0200000011AA43\n:02000400BB2218\n", "line 2: bad checksum"},
+        {"hello\n", "line 1: record does not start with ':'"},
+        {":0400000011AA43\n", "line 1: length byte says 4 data bytes"},
+        {":00000004FC\n", "line 1: linear address record needs 2 bytes"},
     };
     for (const auto& b : broken) {
         const QString file = testing_support::WriteFile(dir + u"/bad.hex"_qs, b.Text);

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 
 #include "benchware/FlashUtility/Form_FlashMemoryUtility.h"
-#include "benchware/framework/Rt_ProgramImage.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "benchware/RemoteExecute/tests/RemoteExecuteTestSupport.h"
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/XPButtonEdits.h"
@@ -79,7 +79,7 @@ TEST_F(RemoteExecuteOnSimBoard, ProgramsAHexImageVerifiesErasesAndBlankChecks) {
     // An image whose end is not a block's end, read from an Intel HEX file.
     const uint32_t address = Map.FlashBase + 0x420;
     const auto data = Pattern(600, 0x11);
-    const benchware::TProgramImage image = benchware::LoadProgramImageFile(WriteHexFile(address, data));
+    const TProgramImage image = LoadProgramImageFile(WriteHexFile(address, data));
     ASSERT_EQ(image.LowAddress(), address);
     const QByteArray bytes = image.Read(image.LowAddress(), image.HighAddress() - image.LowAddress());
     std::vector<uint32_t> units(bytes.begin(), bytes.end());

@@ -12,8 +12,6 @@
 
 #include "platform/Exception.h"
 
-namespace benchware {
-
 RACKMERE_DECLARE_EXCEPTION(EProgramImageError, Exception)
 
 enum class TProgramImageFormat { IntelHex, SRecord, Elf, Binary };
@@ -51,5 +49,3 @@ TProgramImage LoadProgramImage(const QByteArray& Data, TProgramImageFormat Forma
 // Reads the file; the format follows the extension (".hex"/".ihx", ".srec"/".s19"/".s28"/
 // ".s37"/".mot", ".elf"), else raw binary.
 TProgramImage LoadProgramImageFile(const QString& FileName, uint64_t BaseAddress = 0);
-
-} // namespace benchware

@@ -1,4 +1,4 @@
-#include "benchware/framework/Rt_ProgramImage.h"
+#include "rtl/files/Rt_ProgramImage.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-
-namespace benchware {
 
 namespace {
 
@@ -146,7 +144,7 @@ public:
         , FSource(Source) {}
 
     [[noreturn]] void Fail(uint64_t Offset, const QString& What) const {
-        benchware::Fail(QStringLiteral("%1 offset %2").arg(FSource, Hex(Offset)), What);
+        ::Fail(QStringLiteral("%1 offset %2").arg(FSource, Hex(Offset)), What);
     }
     void Need(uint64_t Offset, uint64_t Size, const QString& What) const {
         if (Offset > uint64_t(FData.size()) || Size > uint64_t(FData.size()) - Offset)
@@ -296,5 +294,3 @@ TProgramImage LoadProgramImageFile(const QString& FileName, uint64_t BaseAddress
         format = TProgramImageFormat::Elf;
     return LoadProgramImage(file.readAll(), format, QFileInfo(FileName).fileName(), BaseAddress);
 }
-
-} // namespace benchware

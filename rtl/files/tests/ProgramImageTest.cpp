@@ -1,9 +1,8 @@
 // Program images from each format, and the located errors of malformed input.
 #include <gtest/gtest.h>
 
-#include "benchware/framework/Rt_ProgramImage.h"
+#include "rtl/files/Rt_ProgramImage.h"
 
-using namespace benchware;
 
 namespace {
 
