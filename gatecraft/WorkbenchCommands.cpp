@@ -581,23 +581,26 @@ void TKorvoWorkbenchCommandsExecutor::WriteToFlash(const InterfacePtr<IDeviceLin
     if (Supports(driver, launcher)) launcher->ShowFlashMemoryUtility(ALink);
 }
 
-void TKorvoWorkbenchCommandsExecutor::SoftDeviceAction(const InterfacePtr<IDeviceLink>& ALink,
-                                                       TKorvoAction AAction, const QString& AText) {
-    if (!ALink || !ALink->GetKorvoCore() || !ALink->GetKorvoDevice()) return;
-    const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
+void TKorvoWorkbenchCommandsExecutor::SharedDeviceAction(const InterfacePtr<IDeviceLink>& ALink,
+                                                         const InterfacePtr<IKorvoDevice>& ADevice,
+                                                         TKorvoAction AAction, const QString& AText,
+                                                         TShowLink AShow) {
     int32_t n = 0;
+    const auto show = [&] {
+        if (FTarget) (FTarget->*AShow)(ALink);
+    };
     switch (AAction) {
     case eKorvoAction_ProcessorPause:
-        device->PauseProcessor();
+        ADevice->PauseProcessor();
         break;
     case eKorvoAction_ProcessorContinue:
-        device->ContinueProcessor();
+        ADevice->ContinueProcessor();
         break;
     case eKorvoAction_ProcessorReset:
-        device->ResetProcessor();
+        ADevice->ResetProcessor();
         break;
     case eKorvoAction_ProcessorSingleStep:
-        device->SingleStepProcessor();
+        ADevice->SingleStepProcessor();
         break;
     case eKorvoAction_StartDebug:
         StartDebug(ALink);
@@ -606,28 +609,42 @@ void TKorvoWorkbenchCommandsExecutor::SoftDeviceAction(const InterfacePtr<IDevic
         EndDebug(ALink);
         break;
     case eKorvoAction_ShowAboutDialog:
-        device->ShowAboutDialog();
+        ADevice->ShowAboutDialog();
         break;
     case eKorvoAction_ShowViewer:
-        if (DeviceSupports(device, QStringLiteral("ShowViewer")) && FTarget) FTarget->ShowInstrument(ALink);
-        break;
-    case eKorvoAction_HideViewer:
-        if (DeviceSupports(device, QStringLiteral("HideViewer")) && FTarget) FTarget->HideInstrument(ALink);
+        if (DeviceSupports(ADevice, QStringLiteral("ShowViewer"))) show();
         break;
     case eKorvoAction_WriteToFlash:
         WriteToFlash(ALink);
         break;
     case eKorvoAction_CustomAction:
-        if (DeviceSupports(device, QStringLiteral("CustomAction")) && DecimalTextToInteger(AText, n))
-            device->CustomAction_Execute(n);
+        if (DeviceSupports(ADevice, QStringLiteral("CustomAction")) && DecimalTextToInteger(AText, n))
+            ADevice->CustomAction_Execute(n);
         break;
     case eKorvoAction_OnDblClick:
-        if (DeviceSupports(device, QStringLiteral("ShowViewer"))) {
-            if (FTarget) FTarget->ShowInstrument(ALink);
-        } else if (DeviceSupports(device, QStringLiteral("CustomAction")))
-            device->CustomAction_Execute(0);
+        if (DeviceSupports(ADevice, QStringLiteral("ShowViewer")))
+            show();
+        else if (DeviceSupports(ADevice, QStringLiteral("CustomAction")))
+            ADevice->CustomAction_Execute(0);
         break;
     default:
+        break;
+    }
+}
+
+void TKorvoWorkbenchCommandsExecutor::SoftDeviceAction(const InterfacePtr<IDeviceLink>& ALink,
+                                                       TKorvoAction AAction, const QString& AText) {
+    if (!ALink || !ALink->GetKorvoCore() || !ALink->GetKorvoDevice()) return;
+    const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
+    switch (AAction) {
+    case eKorvoAction_ProgramDownload:
+        DownloadSoftDeviceProgram(ALink);
+        break;
+    case eKorvoAction_HideViewer:
+        if (DeviceSupports(device, QStringLiteral("HideViewer")) && FTarget) FTarget->HideInstrument(ALink);
+        break;
+    default:
+        SharedDeviceAction(ALink, device, AAction, AText, &IDevicesViewCommandsTarget::ShowInstrument);
         break;
     }
     RefreshChainsOf(ALink, TChannelSet{eChannel_Soft}, cKorvoRefresh_Notify);
@@ -644,26 +661,7 @@ void TKorvoWorkbenchCommandsExecutor::HardDeviceAction(const InterfacePtr<IDevic
         return;
     }
     if (!ALink->GetJTAGDevice()) return;
-    int32_t n = 0;
     switch (AAction) {
-    case eKorvoAction_ProcessorPause:
-        device->PauseProcessor();
-        break;
-    case eKorvoAction_ProcessorContinue:
-        device->ContinueProcessor();
-        break;
-    case eKorvoAction_ProcessorReset:
-        device->ResetProcessor();
-        break;
-    case eKorvoAction_ProcessorSingleStep:
-        device->SingleStepProcessor();
-        break;
-    case eKorvoAction_StartDebug:
-        StartDebug(ALink);
-        break;
-    case eKorvoAction_EndDebug:
-        EndDebug(ALink);
-        break;
     case eKorvoAction_ProgramCompile:
         RunHardDeviceFlowAction(ALink, true, false, false);
         break;
@@ -691,24 +689,8 @@ void TKorvoWorkbenchCommandsExecutor::HardDeviceAction(const InterfacePtr<IDevic
                         cKorvoRefresh_Rescan | cKorvoRefresh_ScanChains | cKorvoRefresh_Notify);
         break;
     }
-    case eKorvoAction_ShowViewer:
-        if (DeviceSupports(device, QStringLiteral("ShowViewer")) && FTarget)
-            FTarget->ShowPhysicalDevice(ALink);
-        break;
-    case eKorvoAction_WriteToFlash:
-        WriteToFlash(ALink);
-        break;
-    case eKorvoAction_CustomAction:
-        if (DeviceSupports(device, QStringLiteral("CustomAction")) && DecimalTextToInteger(AText, n))
-            device->CustomAction_Execute(n);
-        break;
-    case eKorvoAction_OnDblClick:
-        if (DeviceSupports(device, QStringLiteral("ShowViewer"))) {
-            if (FTarget) FTarget->ShowPhysicalDevice(ALink);
-        } else if (DeviceSupports(device, QStringLiteral("CustomAction")))
-            device->CustomAction_Execute(0);
-        break;
     default:
+        SharedDeviceAction(ALink, device, AAction, AText, &IDevicesViewCommandsTarget::ShowPhysicalDevice);
         break;
     }
     RefreshLink(Workbench(), ALink, false);

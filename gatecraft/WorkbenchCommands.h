@@ -95,6 +95,10 @@ private:
     void StartDebug(const InterfacePtr<IDeviceLink>& ALink);
     void EndDebug(const InterfacePtr<IDeviceLink>& ALink);
     void WriteToFlash(const InterfacePtr<IDeviceLink>& ALink);
+    // The actions soft and hard links share; AShow shows the link in its holder form.
+    using TShowLink = void (IDevicesViewCommandsTarget::*)(const InterfacePtr<IDeviceLink>&);
+    void SharedDeviceAction(const InterfacePtr<IDeviceLink>& ALink, const InterfacePtr<IKorvoDevice>& ADevice,
+                            TKorvoAction AAction, const QString& AText, TShowLink AShow);
     // The single-device flow action: compile or rebuild, then download when that succeeded.
     void RunHardDeviceFlowAction(const InterfacePtr<IDeviceLink>& ALink, bool ACompile, bool ADownload,
                                  bool ARebuild);
