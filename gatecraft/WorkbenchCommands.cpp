@@ -1,6 +1,7 @@
 #include "gatecraft/WorkbenchCommands.h"
 
 #include <cstring>
+#include <functional>
 
 #include <QFileInfo>
 
@@ -100,7 +101,24 @@ InterfacePtr<IProject> EmbeddedProjectOf(const InterfacePtr<IDeviceLink>& ALink)
     return Supports(project, embedded) ? project : nullptr;
 }
 
-const QString cGenericDevice = QStringLiteral("GenericDevice");
+// The frame of a flow run on one hard link: the link is the runner's current device while
+// the work runs; the devices are refreshed and the results reported also after an exception.
+void RunFlowsOn(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IDeviceLink_Hard>& ALink,
+                const std::function<void(const InterfacePtr<IProcessFlowRunner>&)>& AWork) {
+    const InterfacePtr<IProcessFlowRunner> runner = AWorkbench->ProcessFlowRunner();
+    InUpdate(AWorkbench, [&] {
+        TFinally close([&] {
+            AWorkbench->RefreshAllHardDevices(true);
+            InterfacePtr<IProcessFlowRunner_Internal> internal;
+            if (Supports(runner, internal)) internal->ReportResults();
+            if (runner) runner->SetCurrentHardDevice(nullptr);
+        });
+        if (runner) runner->SetCurrentHardDevice(InterfacePtr<IInterface>(ALink.Get()));
+        ALink->ResetFlowResults();
+        RefreshLink(AWorkbench, ALink, false);
+        AWork(runner);
+    });
+}
 
 } // namespace
 
@@ -893,17 +911,7 @@ void TKorvoWorkbenchCommandsExecutor::RunHardDeviceFlowAction(const InterfacePtr
     InterfacePtr<IDeviceLink_Hard> link;
     if (!Supports(ALink, link) || !link->GetProject() || !link->GetCanBuild()) return;
     IKorvoWorkbench_Internal* workbench = Workbench();
-    const InterfacePtr<IProcessFlowRunner> runner = workbench->ProcessFlowRunner();
-    InUpdate(workbench, [&] {
-        TFinally close([&] {
-            workbench->RefreshAllHardDevices(true);
-            InterfacePtr<IProcessFlowRunner_Internal> internal;
-            if (Supports(runner, internal)) internal->ReportResults();
-            if (runner) runner->SetCurrentHardDevice(nullptr);
-        });
-        if (runner) runner->SetCurrentHardDevice(InterfacePtr<IInterface>(link.Get()));
-        link->ResetFlowResults();
-        RefreshLink(workbench, link, false);
+    RunFlowsOn(workbench, link, [&](const InterfacePtr<IProcessFlowRunner>& runner) {
         TFlowRunResult result = eFlowRun_Success;
         if (const InterfacePtr<IProcessFlow> flow = link->ProcessFlow()) {
             if (ACompile)
@@ -923,18 +931,8 @@ void TKorvoWorkbenchCommandsExecutor::RunHardDeviceFlow(const InterfacePtr<IDevi
     InterfacePtr<IDeviceLink_Hard> link;
     if (!Supports(ALink, link)) return;
     IKorvoWorkbench_Internal* workbench = Workbench();
-    const InterfacePtr<IProcessFlowRunner> runner = workbench->ProcessFlowRunner();
     TFlowRunResult result = eFlowRun_Success;
-    InUpdate(workbench, [&] {
-        TFinally close([&] {
-            workbench->RefreshAllHardDevices(true);
-            InterfacePtr<IProcessFlowRunner_Internal> internal;
-            if (Supports(runner, internal)) internal->ReportResults();
-            if (runner) runner->SetCurrentHardDevice(nullptr);
-        });
-        if (runner) runner->SetCurrentHardDevice(InterfacePtr<IInterface>(link.Get()));
-        link->ResetFlowResults();
-        RefreshLink(workbench, link, false);
+    RunFlowsOn(workbench, link, [&](const InterfacePtr<IProcessFlowRunner>& runner) {
         if (const InterfacePtr<IProcessFlow> flow = link->ProcessFlow()) {
             if (ARebuild)
                 result = flow->RunAll(runner);
@@ -968,44 +966,25 @@ void TKorvoWorkbenchCommandsExecutor::FlowAction(const QString& AParameters) {
         auto* services = dynamic_cast<IKorvoWorkbenchServices*>(workbench);
         if (action != eFlowAction_StopHardDeviceFlow && services && services->AnyHardDeviceFlowsRunning())
             return;
+        // By action: all devices, compile, download, rebuild.
         struct TFlags {
             bool All, Compile, Download, Rebuild;
         };
-        TFlags flags{};
-        switch (action) {
-        case eFlowAction_CompileHardDeviceFile:
-            flags = {false, true, false, false};
-            break;
-        case eFlowAction_RebuildHardDeviceFile:
-            flags = {false, false, false, true};
-            break;
-        case eFlowAction_CompileHardDeviceFileAndDownload:
-            flags = {false, true, true, false};
-            break;
-        case eFlowAction_RebuildHardDeviceFileAndDownload:
-            flags = {false, false, true, true};
-            break;
-        case eFlowAction_DownloadExistingHardDeviceFile:
-            flags = {false, false, true, false};
-            break;
-        case eFlowAction_CompileAllHardDeviceFiles:
-            flags = {true, true, false, false};
-            break;
-        case eFlowAction_RebuildAllHardDeviceFiles:
-            flags = {true, false, false, true};
-            break;
-        case eFlowAction_CompileAllHardDeviceFilesAndDownload:
-            flags = {true, true, true, false};
-            break;
-        case eFlowAction_RebuildAllHardDeviceFilesAndDownload:
-            flags = {true, false, true, true};
-            break;
-        case eFlowAction_DownloadAllExistingHardDeviceFiles:
-            flags = {true, false, true, false};
-            break;
-        default:
-            return;
-        }
+        static constexpr TFlags cFlags[] = {
+            {}, // None
+            {false, true, false, false},
+            {false, false, false, true},
+            {false, true, true, false},
+            {false, false, true, true},
+            {false, false, true, false},
+            {true, true, false, false},
+            {true, false, false, true},
+            {true, true, true, false},
+            {true, false, true, true},
+            {true, false, true, false},
+        };
+        if (action <= eFlowAction_None || action >= eFlowAction_StopHardDeviceFlow) return;
+        const TFlags flags = cFlags[action];
         if (!flags.All) {
             if (FContext)
                 RunHardDeviceFlowAction(FContext->GetFocusedHardDevice(), flags.Compile, flags.Download,
