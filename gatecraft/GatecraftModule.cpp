@@ -2,6 +2,7 @@
 
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/StartupScan.h"
+#include "gatecraft/WorkbenchCommands.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 
 namespace gatecraft {
@@ -65,6 +66,10 @@ void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& AN
             workbench->ReleaseSoftDevices();
             ReleaseKorvoWorkbench();
         }
+}
+
+void TGatecraftModule::RegisterCommands() {
+    RegisterWorkbenchCommands(*CommandLauncher());
 }
 
 void TGatecraftModule::FlushOptions() {

@@ -16,6 +16,10 @@ public:
     void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override;
     void FlushOptions() override;
     void ReloadOptions() override;
+
+protected:
+    // The devices view's commands and their state queries.
+    void RegisterCommands() override;
 };
 
 } // namespace gatecraft

@@ -1,0 +1,1147 @@
+#include "gatecraft/WorkbenchCommands.h"
+
+#include <cstring>
+#include <functional>
+
+#include <QFileInfo>
+
+#include "gatecraft/DeviceLink.h"
+#include "gatecraft/Finally.h"
+#include "gatecraft/Firmware/FirmwareProgrammer.h"
+#include "gatecraft/KorvoPort.h"
+#include "gatecraft/KorvoWorkbench.h"
+#include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/KorvoWorkspacePreferences.h"
+#include "gatecraft/ProcessFlowRunner.h"
+#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoDevices.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/idl/FlashUtilityInterfaces.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/util/Rt_Param.h"
+
+namespace gatecraft {
+
+namespace {
+
+QString Value(const QString& AParameters, const QString& AName, bool* AFound = nullptr) {
+    QString value;
+    const bool found = GetState_ParameterFromString(AParameters, AName, value);
+    if (AFound) *AFound = found;
+    return value;
+}
+
+// A 1-based position in a list; empty when the key is missing or outside the list.
+QString ListEntry(const QStringList& AList, const QString& AParameters, const QString& AKey) {
+    bool found = false;
+    int32_t position = 0;
+    const QString text = Value(AParameters, AKey, &found);
+    if (!found || !DecimalTextToInteger(text, position)) return {};
+    return position >= 1 && position <= AList.size() ? AList.at(position - 1) : QString();
+}
+
+bool IsPortKind(const InterfacePtr<IKorvoPort>& APort, TKorvoPortKind AKind) {
+    return APort && APort->GetPortKind() == AKind;
+}
+
+InterfacePtr<IKorvoPort> PortOf(const InterfacePtr<IDeviceLink>& ALink) {
+    InterfacePtr<IDeviceLink_Internal> link;
+    return Supports(ALink, link) ? InterfacePtr<IKorvoPort>(link->GetKorvoPort()) : nullptr;
+}
+
+InterfacePtr<IKorvoPort_Internal> InternalPortOf(const InterfacePtr<IDeviceLink>& ALink) {
+    InterfacePtr<IDeviceLink_Internal> link;
+    return Supports(ALink, link) ? InterfacePtr<IKorvoPort_Internal>(link->GetKorvoPort()) : nullptr;
+}
+
+bool DeviceSupports(const InterfacePtr<IKorvoDevice>& ADevice, const QString& AName) {
+    if (!ADevice) return false;
+    QByteArray name = AName.toUtf8();
+    return ADevice->Supports(name.data()) != 0;
+}
+
+void RefreshChainsOf(const InterfacePtr<IDeviceLink>& ALink, TChannelSet AChains, uint8_t AFlags) {
+    if (const InterfacePtr<IKorvoPort_Internal> port = InternalPortOf(ALink))
+        port->RefreshChains(AChains, AFlags, 0, nullptr);
+}
+
+// Reads the link's shown state again and announces its port's chains when it changed.
+void RefreshLink(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IDeviceLink>& ALink, bool AForce) {
+    InterfacePtr<IDeviceLink_Internal> link;
+    if (!Supports(ALink, link)) return;
+    if ((link->UpdateState() || AForce) && AWorkbench && link->GetKorvoPort())
+        AWorkbench->NotifyPortChainsChanged(link->GetKorvoPort(), TChannelSet{eChannel_Hard, eChannel_Soft});
+}
+
+// The workbench's BeginUpdate/EndUpdate around a command, the end also after an exception.
+template <class F> void InUpdate(IKorvoWorkbench_Internal* AWorkbench, F AWork) {
+    if (!AWorkbench) return;
+    AWorkbench->BeginUpdate();
+    TFinally end([AWorkbench] { AWorkbench->EndUpdate(); });
+    AWork();
+}
+
+void SendPortNotification(IKorvoWorkbench_Internal* AWorkbench, int32_t ACode) {
+    AWorkbench->SendKorvoNotification(InterfacePtr<IKorvoNotification>(new TKorvoNotification(ACode)));
+}
+
+InterfacePtr<IProject> EmbeddedProjectOf(const InterfacePtr<IDeviceLink>& ALink) {
+    InterfacePtr<IProject> project;
+    InterfacePtr<IDeviceLink_Hard> hard;
+    if (Supports(ALink, hard))
+        project = hard->GetProject();
+    else if (const InterfacePtr<IKorvoCore> core = ALink ? ALink->GetKorvoCore() : nullptr)
+        project = core->GetEmbeddedProject();
+    InterfacePtr<IEmbeddedProject> embedded;
+    return Supports(project, embedded) ? project : nullptr;
+}
+
+// The frame of a flow run on one hard link: the link is the runner's current device while
+// the work runs; the devices are refreshed and the results reported also after an exception.
+void RunFlowsOn(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IDeviceLink_Hard>& ALink,
+                const std::function<void(const InterfacePtr<IProcessFlowRunner>&)>& AWork) {
+    const InterfacePtr<IProcessFlowRunner> runner = AWorkbench->ProcessFlowRunner();
+    InUpdate(AWorkbench, [&] {
+        TFinally close([&] {
+            AWorkbench->RefreshAllHardDevices(true);
+            InterfacePtr<IProcessFlowRunner_Internal> internal;
+            if (Supports(runner, internal)) internal->ReportResults();
+            if (runner) runner->SetCurrentHardDevice(nullptr);
+        });
+        if (runner) runner->SetCurrentHardDevice(InterfacePtr<IInterface>(ALink.Get()));
+        ALink->ResetFlowResults();
+        RefreshLink(AWorkbench, ALink, false);
+        AWork(runner);
+    });
+}
+
+} // namespace
+
+IKorvoWorkbench_Internal* TKorvoWorkbenchCommandsExecutor::Workbench() const {
+    return KorvoWorkbench().Get();
+}
+
+InterfacePtr<IDeviceLink> TKorvoWorkbenchCommandsExecutor::FindLink(TKorvoActionTarget ATarget,
+                                                                    int32_t AIndex) {
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (FContext) {
+        switch (ATarget) {
+        case eKorvoActionTarget_SoftDevice:
+            if (AIndex < 0) return FContext->GetFocusedSoftDevice();
+            return AIndex < FContext->GetVisibleSoftDeviceCount() ? FContext->GetVisibleSoftDevice(AIndex)
+                                                                  : nullptr;
+        case eKorvoActionTarget_HardDevice:
+            if (AIndex < 0) return FContext->GetFocusedHardDevice();
+            return AIndex < FContext->GetVisibleHardDeviceCount() ? FContext->GetVisibleHardDevice(AIndex)
+                                                                  : nullptr;
+        case eKorvoActionTarget_BoardDevice:
+            if (AIndex < 0) return FContext->GetFocusedBoardDevice();
+            return AIndex < FContext->GetVisibleBoardDeviceCount() ? FContext->GetVisibleBoardDevice(AIndex)
+                                                                   : nullptr;
+        default:
+            return nullptr;
+        }
+    }
+    if (!workbench || AIndex < 0) return nullptr;
+    switch (ATarget) {
+    case eKorvoActionTarget_SoftDevice:
+        return AIndex < workbench->GetSoftDeviceCount() ? workbench->GetSoftDevice(AIndex) : nullptr;
+    case eKorvoActionTarget_HardDevice:
+        return AIndex < workbench->GetHardDeviceCount() ? workbench->GetHardDevice(AIndex) : nullptr;
+    case eKorvoActionTarget_BoardDevice:
+        return AIndex < workbench->GetBoardDeviceCount() ? workbench->GetBoardDevice(AIndex) : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+InterfacePtr<IKorvoPort_Internal> TKorvoWorkbenchCommandsExecutor::FindVirtualPort() {
+    InterfacePtr<IKorvoPort_Internal> port;
+    if (FContext) {
+        for (int32_t i = 0; i < FContext->GetVisiblePortCount(); ++i)
+            if (IsPortKind(FContext->GetVisiblePort(i), eKorvoPortKind_Virtual) &&
+                Supports(FContext->GetVisiblePort(i), port))
+                return port;
+        return nullptr;
+    }
+    if (IKorvoWorkbench_Internal* workbench = Workbench())
+        for (int32_t i = 0; i < workbench->GetKorvoPortCount(); ++i)
+            if (IsPortKind(workbench->GetKorvoPort(i), eKorvoPortKind_Virtual) &&
+                Supports(workbench->GetKorvoPort(i), port))
+                return port;
+    return nullptr;
+}
+
+// ---- ShowDevicesView ----
+
+void TKorvoWorkbenchCommandsExecutor::ShowDevicesView(const QString&) {
+    const InterfacePtr<IClient> client = Client();
+    if (!client) return;
+    if (const InterfacePtr<IServerDocument> document =
+            client->OpenDocument(QStringLiteral("GATECRAFT"), QStringLiteral("Devices.Gatecraft")))
+        client->ShowDocument(document);
+}
+
+void TKorvoWorkbenchCommandsExecutor::GetShowDevicesViewState(const QString& AParameters,
+                                                              TWorkbenchCommandState& AState) {
+    bool hasTarget = false;
+    const QString targetText = Value(AParameters, QStringLiteral("Target"), &hasTarget);
+    const TDevicesViewTarget target =
+        hasTarget ? GetDevicesViewTargetFromString(targetText) : eDevicesViewTarget_All;
+    switch (target) {
+    case eDevicesViewTarget_All:
+    case eDevicesViewTarget_Live:
+    case eDevicesViewTarget_Virtual:
+        AState.Enabled = AState.Visible = true;
+        break;
+    case eDevicesViewTarget_SinglePort: {
+        AState.Enabled = AState.Visible = false;
+        bool found = false;
+        const QString text = Value(AParameters, QStringLiteral("TargetIndex"), &found);
+        int32_t n = 0;
+        if (!found) break;
+        if (!DecimalTextToInteger(text, n)) n = 0;
+        IKorvoWorkbench_Internal* workbench = Workbench();
+        if (workbench && n >= 0 && n < workbench->GetKorvoPortCount()) {
+            AState.Enabled = AState.Visible = true;
+            AState.Caption = workbench->GetKorvoPort(n)->GetShortDescription();
+        }
+        break;
+    }
+    case eDevicesViewTarget_Stored:
+        AState.Enabled = AState.Visible = false;
+        break;
+    case eDevicesViewTarget_None:
+        break;
+    }
+}
+
+// ---- Device lists ----
+
+void TKorvoWorkbenchCommandsExecutor::InvalidateDeviceLists() {
+    FConfigurationListsStale = true;
+}
+
+void TKorvoWorkbenchCommandsExecutor::RebuildConfigurationLists() {
+    if (!FConfigurationListsStale) return;
+    FConfigurationListsStale = false;
+    FConfigurationDevices.clear();
+    FTopicalDevices.clear();
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (!workbench) return;
+    QStringList candidates;
+    const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+    for (int32_t p = 0; p < workbench->GetProjectLinkCount(); ++p) {
+        const InterfacePtr<IProjectLink> link = workbench->GetProjectLink(p);
+        InterfacePtr<IAbstractVHDLProject> project;
+        if (!link || !Supports(link->GetFPGAProject(), project)) continue;
+        project->DM_UpdateConstraints();
+        for (int32_t c = 0; c < project->DM_ConfigurationCount(); ++c) {
+            const InterfacePtr<IConfiguration> configuration = project->DM_Configurations(c);
+            if (!configuration) continue;
+            const QString name = project->DM_GetTargetDeviceName(configuration->DM_Name());
+            if (!name.isEmpty() && manager && manager->GetDeviceInformation(name)) candidates << name;
+        }
+    }
+    for (int32_t i = 0; i < workbench->GetRecentDeviceCount(); ++i)
+        candidates << workbench->GetRecentDevice(i);
+    for (const QString& candidate : candidates) {
+        InterfacePtr<IProjectLink> projectLink;
+        QString configuration;
+        QStringList& list = workbench->FindProjectLinkForDevice(candidate, 0, projectLink, configuration)
+                                ? FConfigurationDevices
+                                : FTopicalDevices;
+        if (!list.contains(candidate, Qt::CaseInsensitive)) list << candidate;
+    }
+    // Sorted, case-insensitive, no repeats: the numbering menus and commands share.
+    FConfigurationDevices.sort(Qt::CaseInsensitive);
+    FTopicalDevices.sort(Qt::CaseInsensitive);
+}
+
+QStringList TKorvoWorkbenchCommandsExecutor::ConfigurationDeviceList() {
+    RebuildConfigurationLists();
+    return FConfigurationDevices;
+}
+
+QStringList TKorvoWorkbenchCommandsExecutor::TopicalDeviceList() {
+    RebuildConfigurationLists();
+    return FTopicalDevices;
+}
+
+// ---- Configure ----
+
+void TKorvoWorkbenchCommandsExecutor::Configure(const QString& AParameters) {
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    InUpdate(workbench, [&] {
+        switch (GetConfigureActionFromParameters(AParameters)) {
+        case eConfigureAction_RemoveCurrentHardDevice:
+            RemoveCurrentHardDevice(AParameters);
+            break;
+        case eConfigureAction_AddHardDevice:
+        case eConfigureAction_AddHardDeviceSearch:
+            AddHardDevice(AParameters);
+            break;
+        case eConfigureAction_ChangeDevice:
+            ChangeDevice(AParameters);
+            break;
+        case eConfigureAction_EditCurrentHardDevice:
+        case eConfigureAction_EditCurrentHardDeviceSearch: {
+            const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+            InterfacePtr<IDeviceLink_Hard> link;
+            if (!FContext || !manager || !Supports(FContext->GetFocusedHardDevice(), link)) break;
+            QByteArray mode =
+                GetConfigureActionFromParameters(AParameters) == eConfigureAction_EditCurrentHardDeviceSearch
+                    ? QByteArray("Action=Search")
+                    : QByteArray("Mode=Change");
+            const QString name = manager->ChoosePhysicalDevice(link->GetDeviceName(), mode.data());
+            if (name.isEmpty() || name == link->GetDeviceName()) break;
+            link->SetDeviceNameAndLink(name);
+            workbench->NotifyPortChainsChanged(link->GetKorvoPort(),
+                                               TChannelSet{eChannel_Hard, eChannel_Soft});
+            RefreshLink(workbench, link, true);
+            break;
+        }
+        case eConfigureAction_AddCurrentHardDeviceCopyToVirtualPort:
+            if (FContext) AddHardDeviceCopyToVirtualPort(FContext->GetFocusedHardDevice());
+            break;
+        default:
+            break;
+        }
+        if (FContext) {
+            InterfacePtr<IDeviceLink> current = FContext->GetFocusedHardDevice();
+            InterfacePtr<IDeviceLink_Soft> soft;
+            if (!current && Supports(FContext->GetFocusedSoftDevice(), soft)) current = soft->GetHostDevice();
+            if (current) RefreshLink(workbench, current, false);
+        }
+    });
+}
+
+void TKorvoWorkbenchCommandsExecutor::RemoveCurrentHardDevice(const QString& AParameters) {
+    if (!FContext) return;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    // "Index" counts from 0 here, unlike DeviceAction's.
+    InterfacePtr<IDeviceLink> found;
+    bool hasIndex = false;
+    int32_t index = -1;
+    const QString indexText = Value(AParameters, QStringLiteral("Index"), &hasIndex);
+    if (hasIndex && DecimalTextToInteger(indexText, index) && index >= 0 &&
+        index < FContext->GetVisibleHardDeviceCount())
+        found = FContext->GetVisibleHardDevice(index);
+    else
+        found = FContext->GetFocusedHardDevice();
+    InterfacePtr<IDeviceLink_Hard> link;
+    if (!Supports(found, link)) return;
+    const InterfacePtr<IKorvoPort_Internal> port(link->GetKorvoPort());
+    if (!port) return;
+    if (Value(AParameters, QStringLiteral("Force")).compare(QStringLiteral("True"), Qt::CaseInsensitive) !=
+            0 &&
+        !ConfirmNoYes(QStringLiteral("Do you wish to remove '") + link->GetDeviceName() +
+                      QStringLiteral("'?")))
+        return;
+    SendPortNotification(workbench, cKorvoBeginUpdate);
+    TFinally end([workbench] { SendPortNotification(workbench, cKorvoEndUpdate); });
+    port->DeleteHardDevice(link->GetIndex());
+    for (int32_t i = port->GetSoftDeviceCount() - 1; i >= 0; --i) {
+        InterfacePtr<IDeviceLink_Soft> soft;
+        if (Supports(port->GetSoftDevice(i), soft) && soft->GetHostDevice() == link)
+            port->DeleteSoftDevice(i);
+    }
+    workbench->NotifyPortChainsChanged(port, TChannelSet{eChannel_Hard, eChannel_Soft});
+    if (port->GetHardDeviceCount() == 0) SendPortNotification(workbench, cKorvoPortsChanged);
+}
+
+void TKorvoWorkbenchCommandsExecutor::AddVirtualHardLink(const InterfacePtr<IKorvoPort_Internal>& APort,
+                                                         const QString& AName,
+                                                         const InterfacePtr<IProjectLink>& AProjectLink,
+                                                         const QString& AConfiguration) {
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    SendPortNotification(workbench, cKorvoBeginUpdate);
+    TFinally end([workbench] { SendPortNotification(workbench, cKorvoEndUpdate); });
+    const bool wasEmpty = APort->GetHardDeviceCount() == 0;
+    InterfacePtr<IDeviceLink_Hard> link(new TDeviceLink_Hard(APort.Get(), AName, nullptr, QString()));
+    if (AProjectLink)
+        link->SetProjectLinkByUser(AProjectLink, AConfiguration);
+    else
+        link->SetDeviceNameAndLink(AName);
+    APort->AddHardDevice(link);
+    APort->ScanChains(TChannelSet{eChannel_Soft}, false, true, nullptr, 0);
+    workbench->NotifyPortChainsChanged(APort, TChannelSet{eChannel_Hard, eChannel_Soft});
+    RefreshLink(workbench, link, true);
+    if (wasEmpty) SendPortNotification(workbench, cKorvoPortsChanged);
+}
+
+void TKorvoWorkbenchCommandsExecutor::AddHardDeviceCopyToVirtualPort(const InterfacePtr<IDeviceLink>& ALink) {
+    InterfacePtr<IDeviceLink_Hard> link;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (!workbench || !Supports(ALink, link) || !IsPortKind(PortOf(link), eKorvoPortKind_JTag)) return;
+    InterfacePtr<IKorvoPort_Internal> port;
+    if (!Supports(workbench->GetKorvoPort(0), port) || !IsPortKind(port, eKorvoPortKind_Virtual)) return;
+    AddVirtualHardLink(port, link->GetDeviceName(), link->GetProjectLink(), link->GetConfiguration());
+}
+
+void TKorvoWorkbenchCommandsExecutor::AddHardDevice(const QString& AParameters) {
+    const InterfacePtr<IKorvoPort_Internal> port = FindVirtualPort();
+    if (!port) return;
+    bool hasName = false, hasConfig = false, hasTopical = false;
+    QString name = Value(AParameters, QStringLiteral("DeviceName"), &hasName);
+    Value(AParameters, QStringLiteral("ConfigIndex"), &hasConfig);
+    Value(AParameters, QStringLiteral("TopicalIndex"), &hasTopical);
+    if (name.isEmpty())
+        name = ListEntry(ConfigurationDeviceList(), AParameters, QStringLiteral("ConfigIndex"));
+    if (name.isEmpty() && hasTopical)
+        name = ListEntry(TopicalDeviceList(), AParameters, QStringLiteral("TopicalIndex"));
+    if (name.isEmpty() && !hasName && !hasConfig && !hasTopical)
+        if (const InterfacePtr<IDeviceManager> manager = GetDeviceManager()) {
+            QByteArray mode =
+                GetConfigureActionFromParameters(AParameters) == eConfigureAction_AddHardDeviceSearch
+                    ? QByteArray("Action=Search")
+                    : QByteArray("Mode=Add");
+            name = manager->ChoosePhysicalDevice(manager->GetDefaultDevice(), mode.data());
+        }
+    if (name.isEmpty()) return;
+    AddVirtualHardLink(port, name, nullptr, QString());
+}
+
+void TKorvoWorkbenchCommandsExecutor::ChangeDevice(const QString& AParameters) {
+    InterfacePtr<IDeviceLink_Hard> link;
+    if (!FContext || !Supports(FContext->GetFocusedHardDevice(), link)) return;
+    QString name = ListEntry(ConfigurationDeviceList(), AParameters, QStringLiteral("ConfigIndex"));
+    if (name.isEmpty()) name = ListEntry(TopicalDeviceList(), AParameters, QStringLiteral("TopicalIndex"));
+    if (name.isEmpty()) return;
+    link->SetDeviceNameAndLink(name);
+    Workbench()->NotifyPortChainsChanged(link->GetKorvoPort(), TChannelSet{eChannel_Hard, eChannel_Soft});
+    RefreshLink(Workbench(), link, true);
+}
+
+void TKorvoWorkbenchCommandsExecutor::GetConfigureState(const QString& AParameters,
+                                                        TWorkbenchCommandState& AState) {
+    switch (GetConfigureActionFromParameters(AParameters)) {
+    case eConfigureAction_EditDeviceList:
+        AState.Enabled = FindVirtualPort() != nullptr;
+        break;
+    case eConfigureAction_EditCurrentHardDevice:
+    case eConfigureAction_RemoveCurrentHardDevice:
+    case eConfigureAction_EditCurrentHardDeviceSearch: {
+        InterfacePtr<IDeviceLink> link;
+        bool hasIndex = false;
+        int32_t index = -1;
+        const QString text = Value(AParameters, QStringLiteral("Index"), &hasIndex);
+        if (hasIndex) {
+            // 0-based here; the context's list, else the workbench's.
+            if (DecimalTextToInteger(text, index) && index >= 0) {
+                if (FContext)
+                    link = index < FContext->GetVisibleHardDeviceCount()
+                               ? FContext->GetVisibleHardDevice(index)
+                               : nullptr;
+                else if (IKorvoWorkbench_Internal* workbench = Workbench())
+                    link =
+                        index < workbench->GetHardDeviceCount() ? workbench->GetHardDevice(index) : nullptr;
+            }
+        } else if (FContext) {
+            link = FContext->GetFocusedHardDevice();
+        }
+        AState.Visible = link && IsPortKind(PortOf(link), eKorvoPortKind_Virtual);
+        break;
+    }
+    case eConfigureAction_AddHardDevice:
+    case eConfigureAction_AddHardDeviceSearch: {
+        AState.Enabled = AState.Visible = false;
+        if (!FContext || !IsPortKind(FContext->GetSelectedDevicePort(), eKorvoPortKind_Virtual)) break;
+        bool hasConfig = false, hasTopical = false;
+        Value(AParameters, QStringLiteral("ConfigIndex"), &hasConfig);
+        Value(AParameters, QStringLiteral("TopicalIndex"), &hasTopical);
+        if (const QString entry =
+                ListEntry(ConfigurationDeviceList(), AParameters, QStringLiteral("ConfigIndex"));
+            !entry.isEmpty()) {
+            AState.Caption = entry;
+            InterfacePtr<IProjectLink> projectLink;
+            QString configuration;
+            IKorvoWorkbench_Internal* workbench = Workbench();
+            if (workbench->FindProjectLinkForDevice(entry, 0, projectLink, configuration) ||
+                workbench->FindProjectLinkForDevice(entry, 1, projectLink, configuration))
+                if (const InterfacePtr<IProject> project = projectLink->GetFPGAProject())
+                    AState.Caption += QStringLiteral(" (") +
+                                      QFileInfo(project->DM_ProjectFullPath()).completeBaseName() + u'/' +
+                                      configuration + u')';
+            AState.Enabled = AState.Visible = true;
+        } else if (const QString topical =
+                       ListEntry(TopicalDeviceList(), AParameters, QStringLiteral("TopicalIndex"));
+                   hasTopical && !topical.isEmpty()) {
+            AState.Caption = topical;
+            AState.Enabled = AState.Visible = true;
+        } else if (!hasConfig && !hasTopical) {
+            AState.Enabled = AState.Visible = true;
+        }
+        break;
+    }
+    case eConfigureAction_ChangeDevice: {
+        AState.Enabled = AState.Visible = false;
+        InterfacePtr<IDeviceLink> link = FContext ? FContext->GetFocusedHardDevice() : nullptr;
+        if (!link || !IsPortKind(PortOf(link), eKorvoPortKind_Virtual)) break;
+        QString entry = ListEntry(ConfigurationDeviceList(), AParameters, QStringLiteral("ConfigIndex"));
+        if (entry.isEmpty())
+            entry = ListEntry(TopicalDeviceList(), AParameters, QStringLiteral("TopicalIndex"));
+        if (entry.isEmpty() || entry.compare(link->GetDeviceName(), Qt::CaseInsensitive) == 0) break;
+        AState.Caption = entry;
+        AState.Enabled = AState.Visible = true;
+        break;
+    }
+    case eConfigureAction_ChooseCompatibleHardDevice:
+        AState.Visible = FContext && IsPortKind(FContext->GetSelectedDevicePort(), eKorvoPortKind_JTag);
+        break;
+    case eConfigureAction_SwitchDevices:
+    case eConfigureAction_SwitchSoftDevices:
+    case eConfigureAction_AddCurrentHardDeviceCopyToVirtualPort:
+        AState.Enabled = AState.Visible = false;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- DeviceAction ----
+
+void TKorvoWorkbenchCommandsExecutor::DeviceAction(const QString& AParameters) {
+    const QByteArray text = AParameters.toUtf8();
+    const TKorvoAction action = GetKorvoActionFromParameters(text.constData());
+    const TKorvoActionTarget target = GetKorvoActionTargetFromParameters(text.constData());
+    const QString actionParameter = GetKorvoActionParameterFromParameters(text.constData());
+    if (action == eKorvoAction_ProcessorMenu) return;
+    InterfacePtr<IDeviceLink> link;
+    if (target == eKorvoActionTarget_SoftDevice || target == eKorvoActionTarget_HardDevice ||
+        target == eKorvoActionTarget_BoardDevice) {
+        int32_t index = -1;
+        if (!GetIndexFromParameters(AParameters, index)) index = -1;
+        link = FindLink(target, index);
+        if (!link) return;
+        if (!IsPortKind(PortOf(link), eKorvoPortKind_JTag) && action != eKorvoAction_ShowAboutDialog) return;
+    }
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    InUpdate(workbench, [&] {
+        switch (target) {
+        case eKorvoActionTarget_SoftDevice:
+            SoftDeviceAction(link, action, actionParameter);
+            break;
+        case eKorvoActionTarget_HardDevice:
+            HardDeviceAction(link, action, actionParameter);
+            break;
+        case eKorvoActionTarget_BoardDevice: {
+            bool hasNewProject = false;
+            const QString newProject = Value(AParameters, QStringLiteral("NewProject"), &hasNewProject);
+            QString parameter = Value(AParameters, QStringLiteral("ConfigIndex"));
+            if (hasNewProject) {
+                bool value = false;
+                TParameterList list;
+                list.SetState_FromString(AParameters);
+                if (!list.GetState_ParameterAsBoolean(QStringLiteral("NewProject"), value)) return;
+                parameter = QStringLiteral("-1");
+            }
+            BoardDeviceAction(link, action, parameter);
+            break;
+        }
+        case eKorvoActionTarget_SoftChain:
+        case eKorvoActionTarget_HardChain:
+        case eKorvoActionTarget_BoardChain: {
+            std::vector<InterfacePtr<IDeviceLink>> links;
+            const auto collect = [&](int32_t ACount, auto AGet) {
+                for (int32_t i = 0; i < ACount; ++i)
+                    if (const InterfacePtr<IDeviceLink> each = AGet(i);
+                        IsPortKind(PortOf(each), eKorvoPortKind_JTag))
+                        links.push_back(each);
+            };
+            if (target == eKorvoActionTarget_SoftChain) {
+                if (FContext)
+                    collect(FContext->GetVisibleSoftDeviceCount(),
+                            [&](int32_t i) { return FContext->GetVisibleSoftDevice(i); });
+                else
+                    collect(workbench->GetSoftDeviceCount(),
+                            [&](int32_t i) { return workbench->GetSoftDevice(i); });
+            } else if (target == eKorvoActionTarget_HardChain) {
+                if (FContext)
+                    collect(FContext->GetVisibleHardDeviceCount(),
+                            [&](int32_t i) { return FContext->GetVisibleHardDevice(i); });
+                else
+                    collect(workbench->GetHardDeviceCount(),
+                            [&](int32_t i) { return workbench->GetHardDevice(i); });
+            } else {
+                if (FContext)
+                    collect(FContext->GetVisibleBoardDeviceCount(),
+                            [&](int32_t i) { return FContext->GetVisibleBoardDevice(i); });
+                else
+                    collect(workbench->GetBoardDeviceCount(),
+                            [&](int32_t i) { return workbench->GetBoardDevice(i); });
+            }
+            for (const auto& each : links) {
+                if (target == eKorvoActionTarget_SoftChain)
+                    SoftDeviceAction(each, action, actionParameter);
+                else if (target == eKorvoActionTarget_HardChain)
+                    HardDeviceAction(each, action, actionParameter);
+                else
+                    BoardDeviceAction(each, action, actionParameter);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    });
+}
+
+void TKorvoWorkbenchCommandsExecutor::WriteToFlash(const InterfacePtr<IDeviceLink>& ALink) {
+    const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
+    const InterfacePtr<IKorvoDriver> driver = device ? device->KorvoDriver() : nullptr;
+    InterfacePtr<IFlashUtilityLauncher> launcher;
+    if (Supports(driver, launcher)) launcher->ShowFlashMemoryUtility(ALink);
+}
+
+void TKorvoWorkbenchCommandsExecutor::SharedDeviceAction(const InterfacePtr<IDeviceLink>& ALink,
+                                                         const InterfacePtr<IKorvoDevice>& ADevice,
+                                                         TKorvoAction AAction, const QString& AText,
+                                                         TShowLink AShow) {
+    int32_t n = 0;
+    const auto show = [&] {
+        if (FTarget) (FTarget->*AShow)(ALink);
+    };
+    switch (AAction) {
+    case eKorvoAction_ProcessorPause:
+        ADevice->PauseProcessor();
+        break;
+    case eKorvoAction_ProcessorContinue:
+        ADevice->ContinueProcessor();
+        break;
+    case eKorvoAction_ProcessorReset:
+        ADevice->ResetProcessor();
+        break;
+    case eKorvoAction_ProcessorSingleStep:
+        ADevice->SingleStepProcessor();
+        break;
+    case eKorvoAction_StartDebug:
+        StartDebug(ALink);
+        break;
+    case eKorvoAction_EndDebug:
+        EndDebug(ALink);
+        break;
+    case eKorvoAction_ShowAboutDialog:
+        ADevice->ShowAboutDialog();
+        break;
+    case eKorvoAction_ShowViewer:
+        if (DeviceSupports(ADevice, QStringLiteral("ShowViewer"))) show();
+        break;
+    case eKorvoAction_WriteToFlash:
+        WriteToFlash(ALink);
+        break;
+    case eKorvoAction_CustomAction:
+        if (DeviceSupports(ADevice, QStringLiteral("CustomAction")) && DecimalTextToInteger(AText, n))
+            ADevice->CustomAction_Execute(n);
+        break;
+    case eKorvoAction_OnDblClick:
+        if (DeviceSupports(ADevice, QStringLiteral("ShowViewer")))
+            show();
+        else if (DeviceSupports(ADevice, QStringLiteral("CustomAction")))
+            ADevice->CustomAction_Execute(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TKorvoWorkbenchCommandsExecutor::SoftDeviceAction(const InterfacePtr<IDeviceLink>& ALink,
+                                                       TKorvoAction AAction, const QString& AText) {
+    if (!ALink || !ALink->GetKorvoCore() || !ALink->GetKorvoDevice()) return;
+    const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
+    switch (AAction) {
+    case eKorvoAction_ProgramDownload:
+        DownloadSoftDeviceProgram(ALink);
+        break;
+    case eKorvoAction_HideViewer:
+        if (DeviceSupports(device, QStringLiteral("HideViewer")) && FTarget) FTarget->HideInstrument(ALink);
+        break;
+    default:
+        SharedDeviceAction(ALink, device, AAction, AText, &IDevicesViewCommandsTarget::ShowInstrument);
+        break;
+    }
+    RefreshChainsOf(ALink, TChannelSet{eChannel_Soft}, cKorvoRefresh_Notify);
+    InterfacePtr<IDeviceLink_Soft> soft;
+    if (Supports(ALink, soft)) RefreshLink(Workbench(), soft->GetHostDevice(), false);
+}
+
+void TKorvoWorkbenchCommandsExecutor::HardDeviceAction(const InterfacePtr<IDeviceLink>& ALink,
+                                                       TKorvoAction AAction, const QString& AText) {
+    const InterfacePtr<IKorvoDevice> device = ALink ? ALink->GetKorvoDevice() : nullptr;
+    if (!device) return;
+    if (AAction == eKorvoAction_ShowAboutDialog) {
+        device->ShowAboutDialog();
+        return;
+    }
+    if (!ALink->GetJTAGDevice()) return;
+    switch (AAction) {
+    case eKorvoAction_ProgramCompile:
+        RunHardDeviceFlowAction(ALink, true, false, false);
+        break;
+    case eKorvoAction_ProgramDownload:
+        RunHardDeviceFlowAction(ALink, false, true, false);
+        break;
+    case eKorvoAction_DeviceDownload: {
+        InterfacePtr<IDeviceLink_Hard> hard;
+        const InterfacePtr<IKorvoPort_Internal> port = InternalPortOf(ALink);
+        if (Supports(ALink, hard) && hard->DownloadFlow() && hard->GetCanBuild() && port &&
+            port->CheckConnection(false))
+            RunHardDeviceFlow(ALink, false, false);
+        break;
+    }
+    case eKorvoAction_DeviceReset:
+    case eKorvoAction_Flash_DeviceReset: {
+        const bool reset =
+            AAction == eKorvoAction_DeviceReset ? device->ResetDevice() : device->Flash_Reset();
+        if (!reset)
+            ShowError(QStringLiteral("Unable To Reset Device:") + device->GetDeviceDescription() +
+                          QStringLiteral("\r\r") +
+                          QStringLiteral("It may be necessary to Power-Down the Device"),
+                      QStringLiteral("Error"));
+        RefreshChainsOf(ALink, TChannelSet{eChannel_Hard, eChannel_Soft},
+                        cKorvoRefresh_Rescan | cKorvoRefresh_ScanChains | cKorvoRefresh_Notify);
+        break;
+    }
+    default:
+        SharedDeviceAction(ALink, device, AAction, AText, &IDevicesViewCommandsTarget::ShowPhysicalDevice);
+        break;
+    }
+    RefreshLink(Workbench(), ALink, false);
+}
+
+void TKorvoWorkbenchCommandsExecutor::BoardDeviceAction(const InterfacePtr<IDeviceLink>& ALink,
+                                                        TKorvoAction AAction, const QString& AText) {
+    const InterfacePtr<IKorvoDevice> device = ALink ? ALink->GetKorvoDevice() : nullptr;
+    if (!device || !PortOf(ALink)) return;
+    const bool asks = AAction != eKorvoAction_ShowAboutDialog && AAction != eKorvoAction_UpdateFirmware &&
+                      AAction != eKorvoAction_ToggleFirmwareAutoUpdate;
+    if (asks && !DeviceSupports(device, GetKorvoActionShortName(AAction))) return;
+    int32_t n = 0;
+    switch (AAction) {
+    case eKorvoAction_ShowAboutDialog:
+        device->ShowAboutDialog();
+        break;
+    case eKorvoAction_ShowViewer:
+        if (FTarget) FTarget->ShowInstrument(ALink);
+        break;
+    case eKorvoAction_ShowConfiguration:
+        device->ShowConfiguration();
+        break;
+    case eKorvoAction_ShowCurrentSense:
+        device->ShowCurrentSensePanel();
+        break;
+    case eKorvoAction_CustomAction:
+        if (DecimalTextToInteger(AText, n)) device->CustomAction_Execute(n);
+        break;
+    case eKorvoAction_OnDblClick:
+        if (DeviceSupports(device, QStringLiteral("ShowViewer"))) {
+            if (FTarget) FTarget->ShowInstrument(ALink);
+        } else if (DeviceSupports(device, QStringLiteral("CustomAction")))
+            device->CustomAction_Execute(0);
+        break;
+    default:
+        break;
+    }
+}
+
+QString DebugStartParameters(const InterfacePtr<IDeviceLink>& ALink, const InterfacePtr<IProject>& AProject) {
+    TParameterList list;
+    list.SetState_AddParameter(QStringLiteral("Simulate"), QStringLiteral("False"));
+    list.SetState_AddParameter(QStringLiteral("UpdateCaption"), QStringLiteral("False"));
+    const InterfacePtr<IKorvoDevice> device = ALink ? ALink->GetKorvoDevice() : nullptr;
+    list.SetState_AddParameter(QStringLiteral("DeviceLink"), device ? device->GetUniqueId() : QString());
+    list.SetState_AddParameter(QStringLiteral("Project"),
+                               AProject ? AProject->DM_ProjectFullPath() : QString());
+    return list.GetState_ToString();
+}
+
+QString DebugEndParameters(const InterfacePtr<IDeviceLink>& ALink) {
+    TParameterList list;
+    const InterfacePtr<IKorvoDevice> device = ALink ? ALink->GetKorvoDevice() : nullptr;
+    list.SetState_AddParameter(QStringLiteral("DeviceLink"), device ? device->GetUniqueId() : QString());
+    return list.GetState_ToString();
+}
+
+void TKorvoWorkbenchCommandsExecutor::StartDebug(const InterfacePtr<IDeviceLink>& ALink) {
+    const InterfacePtr<IProject> project = EmbeddedProjectOf(ALink);
+    if (!project) return;
+    SendProcessMessageToCurrentView(QStringLiteral("Tallowick:StartDebug"),
+                                    DebugStartParameters(ALink, project));
+    RefreshChainsOf(ALink, TChannelSet{eChannel_Hard, eChannel_Soft},
+                    cKorvoRefresh_Rescan | cKorvoRefresh_Notify);
+}
+
+void TKorvoWorkbenchCommandsExecutor::EndDebug(const InterfacePtr<IDeviceLink>& ALink) {
+    if (!EmbeddedProjectOf(ALink)) return;
+    SendProcessMessageToCurrentView(QStringLiteral("Tallowick:EndDebug"), DebugEndParameters(ALink));
+    RefreshChainsOf(ALink, TChannelSet{eChannel_Hard, eChannel_Soft},
+                    cKorvoRefresh_Rescan | cKorvoRefresh_Notify);
+}
+
+void TKorvoWorkbenchCommandsExecutor::GetDeviceActionState(const QString& AParameters,
+                                                           TWorkbenchCommandState& AState) {
+    const QByteArray text = AParameters.toUtf8();
+    const TKorvoAction action = GetKorvoActionFromParameters(text.constData());
+    const TKorvoActionTarget target = GetKorvoActionTargetFromParameters(text.constData());
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    int32_t index = -1;
+    if (!GetIndexFromParameters(AParameters, index)) index = -1;
+    const InterfacePtr<IDeviceLink> link = FindLink(target, index);
+    if (action != eKorvoAction_ShowAboutDialog)
+        AState.Enabled =
+            workbench && workbench->GetIsConnected() && link && IsPortKind(PortOf(link), eKorvoPortKind_JTag);
+    const InterfacePtr<IKorvoDevice> device = link ? link->GetKorvoDevice() : nullptr;
+    InterfacePtr<IFlashWriter> writer;
+    const bool hasWriter = device && Supports(device->KorvoDriver(), writer);
+    if (action == eKorvoAction_WriteToFlash && target != eKorvoActionTarget_SoftDevice) {
+        InterfacePtr<IDeviceLink_Hard> hard;
+        if (!Supports(link, hard) || !hasWriter) {
+            AState.Enabled = AState.Visible = false;
+            return;
+        }
+    }
+    switch (target) {
+    case eKorvoActionTarget_SoftDevice: {
+        InterfacePtr<IDeviceLink_Soft> soft;
+        AState.Visible = Supports(link, soft);
+        if (!AState.Visible || !device || !link->GetKorvoCore()) break;
+        if (action == eKorvoAction_ProcessorMenu) {
+            AState.Visible = IsPortKind(PortOf(link), eKorvoPortKind_JTag);
+            AState.Enabled = AState.Visible && DeviceSupports(device, QStringLiteral("StartDebug"));
+            AState.Caption = link->GetUniqueDescription();
+            break;
+        }
+        if (!DeviceSupports(device, AParameters) && !DeviceSupports(device, GetKorvoActionShortName(action)))
+            AState.Enabled = AState.Visible = false;
+        break;
+    }
+    case eKorvoActionTarget_HardDevice: {
+        InterfacePtr<IDeviceLink_Hard> hard;
+        AState.Visible = Supports(link, hard);
+        if (!AState.Visible || !device) break;
+        if (action != eKorvoAction_ShowAboutDialog) AState.Enabled = AState.Enabled && link->GetJTAGDevice();
+        if (action == eKorvoAction_DeviceDownload || action == eKorvoAction_ChooseFileAndDownload)
+            AState.Enabled = AState.Enabled && hard->GetCanBuild();
+        if (action == eKorvoAction_Flash_DeviceDownload)
+            AState.Enabled = AState.Enabled && hard->ProgrammingFileExists();
+        break;
+    }
+    case eKorvoActionTarget_SoftChain:
+    case eKorvoActionTarget_HardChain: {
+        bool any = false;
+        for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p) {
+            const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+            if (!IsPortKind(port, eKorvoPortKind_JTag)) continue;
+            any = any || (target == eKorvoActionTarget_SoftChain ? port->GetSoftDeviceCount()
+                                                                 : port->GetHardDeviceCount()) > 0;
+        }
+        AState.Enabled = any;
+        break;
+    }
+    default:
+        break;
+    }
+    if (action == eKorvoAction_WriteToFlash && AState.Enabled) {
+        bool loaded = false;
+        if (hasWriter) loaded = writer->GetProgramLoaded();
+        if (!loaded) AState.Enabled = AState.Visible = false;
+    }
+    if (AState.Enabled && device && action != eKorvoAction_WriteToFlash) {
+        if (action == eKorvoAction_ProcessorContinue && device->ProcessorIsRunning()) AState.Enabled = false;
+        if ((action == eKorvoAction_ProcessorReset || action == eKorvoAction_ProcessorPause) &&
+            device->ProcessorIsReset())
+            AState.Enabled = false;
+        if (action == eKorvoAction_ProcessorPause && device->ProcessorIsPaused()) AState.Enabled = false;
+    }
+}
+
+// ---- RunDiagnostic ----
+
+void TKorvoWorkbenchCommandsExecutor::RunDiagnostic(const QString& AParameters) {
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    InUpdate(workbench, [&] {
+        switch (GetDiagnosticActionFromParameters(AParameters)) {
+        case eDiagnosticAction_TestCableConnections:
+            for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p) {
+                InterfacePtr<IKorvoPort_Internal> port;
+                if (Supports(workbench->GetKorvoPort(p), port)) port->CheckConnection(true);
+            }
+            break;
+        case eDiagnosticAction_RefreshStatus:
+            workbench->ScanPorts(true);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TKorvoWorkbenchCommandsExecutor::GetRunDiagnosticState(const QString& AParameters,
+                                                            TWorkbenchCommandState& AState) {
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    const bool live = workbench && workbench->Preferences() && workbench->Preferences()->GetLive();
+    switch (GetDiagnosticActionFromParameters(AParameters)) {
+    case eDiagnosticAction_None:
+        break;
+    case eDiagnosticAction_ScanKorvoChain: {
+        bool any = false;
+        for (int32_t p = 0; live && p < workbench->GetKorvoPortCount(); ++p)
+            if (const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p))
+                if (const InterfacePtr<IJTagChannel> chain =
+                        JTagChannelOf(port->GetJtagPort(), eChannel_Hard))
+                    any = any || chain->GetDeviceCount() > 0;
+        AState.Enabled = live && any;
+        break;
+    }
+    default:
+        AState.Enabled = live;
+        break;
+    }
+}
+
+// ---- FlowAction ----
+
+void TKorvoWorkbenchCommandsExecutor::RunHardDeviceFlowAction(const InterfacePtr<IDeviceLink>& ALink,
+                                                              bool ACompile, bool ADownload, bool ARebuild) {
+    InterfacePtr<IDeviceLink_Hard> link;
+    if (!Supports(ALink, link) || !link->GetProject() || !link->GetCanBuild()) return;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    RunFlowsOn(workbench, link, [&](const InterfacePtr<IProcessFlowRunner>& runner) {
+        TFlowRunResult result = eFlowRun_Success;
+        if (const InterfacePtr<IProcessFlow> flow = link->ProcessFlow()) {
+            if (ACompile)
+                result = flow->Run(runner);
+            else if (ARebuild)
+                result = flow->RunAll(runner);
+        }
+        if (ADownload && result == eFlowRun_Success)
+            if (const InterfacePtr<IProcessFlow> download = link->DownloadFlow()) download->Run(runner);
+        RefreshChainsOf(link, TChannelSet{eChannel_Hard, eChannel_Soft},
+                        cKorvoRefresh_Rescan | cKorvoRefresh_ScanChains | cKorvoRefresh_Notify);
+    });
+}
+
+void TKorvoWorkbenchCommandsExecutor::RunHardDeviceFlow(const InterfacePtr<IDeviceLink>& ALink, bool ARebuild,
+                                                        bool ADownloadOnly) {
+    InterfacePtr<IDeviceLink_Hard> link;
+    if (!Supports(ALink, link)) return;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    TFlowRunResult result = eFlowRun_Success;
+    RunFlowsOn(workbench, link, [&](const InterfacePtr<IProcessFlowRunner>& runner) {
+        if (const InterfacePtr<IProcessFlow> flow = link->ProcessFlow()) {
+            if (ARebuild)
+                result = flow->RunAll(runner);
+            else if (!ADownloadOnly)
+                result = flow->RunIfOutOfDate(runner);
+        }
+        if (result == eFlowRun_Success) {
+            const InterfacePtr<IProcessFlow> download = link->DownloadFlow();
+            result = download ? download->Run(runner) : eFlowRun_DidNotRun;
+        }
+        RefreshChainsOf(link, TChannelSet{eChannel_Board, eChannel_Hard, eChannel_Soft},
+                        cKorvoRefresh_Rescan | cKorvoRefresh_ScanChains | cKorvoRefresh_Notify);
+    });
+    // Only a download that really ran and succeeded tells the system the FPGA changed.
+    if (result == eFlowRun_Success)
+        workbench->SendKorvoNotification(InterfacePtr<IKorvoNotificationWithObject>(
+            new TKorvoNotificationWithObject(cKorvoFPGAProgrammed, static_cast<IDeviceLink*>(link.Get()))));
+}
+
+void TKorvoWorkbenchCommandsExecutor::DownloadSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink) {
+    if (!ALink) return;
+    if (const InterfacePtr<IKorvoCore> core = ALink->GetKorvoCore())
+        core->DownloadProgramMemory(ALink->GetKorvoDevice());
+    RefreshChainsOf(ALink, TChannelSet{eChannel_Soft}, cKorvoRefresh_Rescan | cKorvoRefresh_Notify);
+}
+
+void TKorvoWorkbenchCommandsExecutor::FlowAction(const QString& AParameters) {
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    const TKorvoFlowAction action = GetFlowActionFromParameters(AParameters);
+    InUpdate(workbench, [&] {
+        auto* services = dynamic_cast<IKorvoWorkbenchServices*>(workbench);
+        if (action != eFlowAction_StopHardDeviceFlow && services && services->AnyHardDeviceFlowsRunning())
+            return;
+        // By action: all devices, compile, download, rebuild.
+        struct TFlags {
+            bool All, Compile, Download, Rebuild;
+        };
+        static constexpr TFlags cFlags[] = {
+            {}, // None
+            {false, true, false, false},
+            {false, false, false, true},
+            {false, true, true, false},
+            {false, false, true, true},
+            {false, false, true, false},
+            {true, true, false, false},
+            {true, false, false, true},
+            {true, true, true, false},
+            {true, false, true, true},
+            {true, false, true, false},
+        };
+        if (action <= eFlowAction_None || action >= eFlowAction_StopHardDeviceFlow) return;
+        const TFlags flags = cFlags[action];
+        if (!flags.All) {
+            if (FContext)
+                RunHardDeviceFlowAction(FContext->GetFocusedHardDevice(), flags.Compile, flags.Download,
+                                        flags.Rebuild);
+            return;
+        }
+        std::vector<InterfacePtr<IDeviceLink>> links;
+        const int32_t count =
+            FContext ? FContext->GetVisibleHardDeviceCount() : workbench->GetHardDeviceCount();
+        for (int32_t i = 0; i < count; ++i)
+            links.push_back(FContext ? FContext->GetVisibleHardDevice(i) : workbench->GetHardDevice(i));
+        for (const auto& link : links)
+            RunHardDeviceFlowAction(link, flags.Compile, flags.Download, flags.Rebuild);
+    });
+}
+
+void TKorvoWorkbenchCommandsExecutor::GetFlowActionState(const QString& AParameters,
+                                                         TWorkbenchCommandState& AState) {
+    AState.Enabled = false;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    auto* services = dynamic_cast<IKorvoWorkbenchServices*>(workbench);
+    const bool running = services && services->AnyHardDeviceFlowsRunning();
+    const TKorvoFlowAction action = GetFlowActionFromParameters(AParameters);
+    const auto canBuild = [](const InterfacePtr<IDeviceLink>& ALink) {
+        InterfacePtr<IDeviceLink_Hard> hard;
+        return Supports(ALink, hard) && hard->GetCanBuild() && hard->GetProject();
+    };
+    const auto canDownload = [&](const InterfacePtr<IDeviceLink>& ALink) {
+        return canBuild(ALink) && IsPortKind(PortOf(ALink), eKorvoPortKind_JTag) && ALink->GetJTAGDevice();
+    };
+    const auto any = [&](const auto& ATest) {
+        const int32_t count = FContext ? FContext->GetVisibleHardDeviceCount()
+                                       : (workbench ? workbench->GetHardDeviceCount() : 0);
+        for (int32_t i = 0; i < count; ++i)
+            if (ATest(FContext ? FContext->GetVisibleHardDevice(i) : workbench->GetHardDevice(i)))
+                return true;
+        return false;
+    };
+    const InterfacePtr<IDeviceLink> current = FContext ? FContext->GetFocusedHardDevice() : nullptr;
+    const InterfacePtr<IKorvoDevice> device = current ? current->GetKorvoDevice() : nullptr;
+    if (device && device->KorvoDriver() && DeviceSupports(device, QStringLiteral("PROC")) &&
+        action != eFlowAction_StopHardDeviceFlow)
+        AState.Visible = false;
+    switch (action) {
+    case eFlowAction_CompileHardDeviceFile:
+    case eFlowAction_RebuildHardDeviceFile:
+        AState.Enabled = !running && canBuild(current);
+        break;
+    case eFlowAction_CompileHardDeviceFileAndDownload:
+    case eFlowAction_RebuildHardDeviceFileAndDownload:
+    case eFlowAction_DownloadExistingHardDeviceFile:
+        AState.Enabled = !running && canDownload(current);
+        break;
+    case eFlowAction_CompileAllHardDeviceFiles:
+    case eFlowAction_RebuildAllHardDeviceFiles:
+        AState.Enabled = !running && any(canBuild);
+        break;
+    case eFlowAction_CompileAllHardDeviceFilesAndDownload:
+    case eFlowAction_RebuildAllHardDeviceFilesAndDownload:
+    case eFlowAction_DownloadAllExistingHardDeviceFiles:
+        AState.Enabled = !running && any(canDownload);
+        break;
+    case eFlowAction_StopHardDeviceFlow:
+        AState.Enabled = running;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- The rest ----
+
+void TKorvoWorkbenchCommandsExecutor::BrowsePhysicalDevices(const QString&) {
+    if (const InterfacePtr<IDeviceManager> manager = GetDeviceManager()) {
+        QByteArray mode("Mode=Browse");
+        manager->ChoosePhysicalDevice(manager->GetDefaultDevice(), mode.data());
+    }
+}
+
+void TKorvoWorkbenchCommandsExecutor::ProgramFirmware(const QString& AFileName,
+                                                      const InterfacePtr<IKorvoPort>& APort) {
+    TFirmwareProgrammer().ProgramFirmware(AFileName, APort);
+}
+
+TKorvoWorkbenchCommandsExecutor& KorvoWorkbenchCommands() {
+    static TKorvoWorkbenchCommandsExecutor executor;
+    return executor;
+}
+
+// ---- Processes ----
+
+namespace {
+
+using TStateMember = void (TKorvoWorkbenchCommandsExecutor::*)(const QString&, TWorkbenchCommandState&);
+using TCommandMember = void (TKorvoWorkbenchCommandsExecutor::*)(const QString&);
+
+// Copies the answer into the launcher's buffers; the caption buffer holds a short text.
+constexpr int cCaptionCapacity = 256;
+
+TCommandStateProc StateProc(TStateMember AMember) {
+    return [AMember](const InterfacePtr<IServerDocumentView>&, const TParameterList& AParameters,
+                     LongBool& Enabled, LongBool& Checked, LongBool& Visible, char* Caption, char*) {
+        TWorkbenchCommandState state;
+        state.Enabled = Enabled != 0;
+        state.Checked = Checked != 0;
+        state.Visible = Visible != 0;
+        (KorvoWorkbenchCommands().*AMember)(AParameters.GetState_ToString(), state);
+        Enabled = state.Enabled ? -1 : 0;
+        Checked = state.Checked ? -1 : 0;
+        Visible = state.Visible ? -1 : 0;
+        if (Caption && !state.Caption.isEmpty()) {
+            const QByteArray text = state.Caption.toUtf8().left(cCaptionCapacity - 1);
+            std::memcpy(Caption, text.constData(), size_t(text.size()) + 1);
+        }
+    };
+}
+
+TCommandProc CommandProc(TCommandMember AMember) {
+    return [AMember](const InterfacePtr<IServerDocumentView>&, TProcessCall& ACall) {
+        (KorvoWorkbenchCommands().*AMember)(ACall.Parameters().GetState_ToString());
+    };
+}
+
+} // namespace
+
+void RegisterWorkbenchCommands(TCommandLauncher& ALauncher) {
+    using E = TKorvoWorkbenchCommandsExecutor;
+    ALauncher.RegisterCommand(QStringLiteral("Configure"), CommandProc(&E::Configure),
+                              StateProc(&E::GetConfigureState));
+    ALauncher.RegisterCommand(QStringLiteral("DeviceAction"), CommandProc(&E::DeviceAction),
+                              StateProc(&E::GetDeviceActionState));
+    ALauncher.RegisterCommand(QStringLiteral("RunDiagnostic"), CommandProc(&E::RunDiagnostic),
+                              StateProc(&E::GetRunDiagnosticState));
+    ALauncher.RegisterCommand(QStringLiteral("FlowAction"), CommandProc(&E::FlowAction),
+                              StateProc(&E::GetFlowActionState));
+    ALauncher.RegisterCommand(QStringLiteral("ShowDevicesView"), CommandProc(&E::ShowDevicesView),
+                              StateProc(&E::GetShowDevicesViewState));
+    ALauncher.RegisterCommand(QStringLiteral("BrowsePhysicalDevices"), CommandProc(&E::BrowsePhysicalDevices),
+                              [](const InterfacePtr<IServerDocumentView>&, const TParameterList&,
+                                 LongBool& Enabled, LongBool&, LongBool& Visible, char*,
+                                 char*) { Enabled = Visible = -1; });
+    ALauncher.RegisterCommand(
+        QStringLiteral("ProgramFirmware"),
+        [](const InterfacePtr<IServerDocumentView>&, TProcessCall& ACall) {
+            QString fileName, portId;
+            ACall.Parameters().GetState_ParameterAsString(QStringLiteral("FileName"), fileName);
+            InterfacePtr<IKorvoPort> port;
+            if (ACall.Parameters().GetState_ParameterAsString(QStringLiteral("PortID"), portId))
+                if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench())
+                    port = workbench->FindKorvoPort(portId);
+            KorvoWorkbenchCommands().ProgramFirmware(fileName, port);
+        },
+        [](const InterfacePtr<IServerDocumentView>&, const TParameterList&, LongBool& Enabled, LongBool&,
+           LongBool&, char*, char*) {
+            const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench();
+            Enabled = workbench && workbench->GetIsConnected() ? -1 : 0;
+        });
+}
+
+} // namespace gatecraft

@@ -1,0 +1,124 @@
+// The devices view's commands: everything the user can do to boards, devices and build flows,
+// reached through the processes "Configure", "DeviceAction", "RunDiagnostic", "FlowAction",
+// "BrowsePhysicalDevices", "ProgramFirmware" and "ShowDevicesView" and their state queries,
+// and directly by the devices-view window for double-clicks and popup menus.
+//
+// A command works on the selection of the devices view that registered itself as the
+// context, else on the workbench's whole model. Index conventions of the parameters:
+// "Index" is 1-based for DeviceAction and 0-based for Configure; "ConfigIndex",
+// "TopicalIndex" and "IDIndex" are 1-based positions in the executor's lists; "TargetIndex"
+// is 0-based.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/Interfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
+
+class IKorvoWorkbenchContext;
+class IKorvoWorkbench_Internal;
+class IKorvoPort_Internal;
+class TCommandLauncher;
+
+namespace gatecraft {
+
+// The answer of a state query. Starts as the command launcher presets it.
+struct TWorkbenchCommandState {
+    bool Enabled = true;
+    bool Checked = false;
+    bool Visible = true;
+    QString Caption;
+};
+
+// What the commands ask of the devices-view window and the instrument holder forms: the
+// window implements it and registers itself with SetCommandsTarget.
+class IDevicesViewCommandsTarget {
+public:
+    virtual ~IDevicesViewCommandsTarget() = default;
+    // The instrument holder shows or hides the instrument of a soft or board link.
+    virtual void ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) = 0;
+    virtual void HideInstrument(const InterfacePtr<IDeviceLink>& ALink) = 0;
+    // The physical-device holder shows a hard link.
+    virtual void ShowPhysicalDevice(const InterfacePtr<IDeviceLink>& ALink) = 0;
+};
+
+class TKorvoWorkbenchCommandsExecutor {
+public:
+    // Context and target are not counted: their owner clears them before it goes.
+    void SetContext(IKorvoWorkbenchContext* AContext) { FContext = AContext; }
+    IKorvoWorkbenchContext* GetContext() const { return FContext; }
+    void SetCommandsTarget(IDevicesViewCommandsTarget* ATarget) { FTarget = ATarget; }
+
+    void ShowDevicesView(const QString& AParameters);
+    void GetShowDevicesViewState(const QString& AParameters, TWorkbenchCommandState& AState);
+    void Configure(const QString& AParameters);
+    void GetConfigureState(const QString& AParameters, TWorkbenchCommandState& AState);
+    void DeviceAction(const QString& AParameters);
+    void GetDeviceActionState(const QString& AParameters, TWorkbenchCommandState& AState);
+    void RunDiagnostic(const QString& AParameters);
+    void GetRunDiagnosticState(const QString& AParameters, TWorkbenchCommandState& AState);
+    void FlowAction(const QString& AParameters);
+    void GetFlowActionState(const QString& AParameters, TWorkbenchCommandState& AState);
+    void BrowsePhysicalDevices(const QString& AParameters);
+    void ProgramFirmware(const QString& AFileName, const InterfacePtr<IKorvoPort>& APort);
+    void InvalidateDeviceLists();
+    // Compile when out of date (rebuild with ARebuild, neither with ADownloadOnly), then
+    // download; cKorvoFPGAProgrammed follows a successful download.
+    void RunHardDeviceFlow(const InterfacePtr<IDeviceLink>& ALink, bool ARebuild, bool ADownloadOnly);
+    void DownloadSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink);
+    void AddHardDeviceCopyToVirtualPort(const InterfacePtr<IDeviceLink>& ALink);
+
+    // The actions on one link, also used by the panels.
+    void SoftDeviceAction(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction AAction, const QString& AText);
+    void HardDeviceAction(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction AAction, const QString& AText);
+    void BoardDeviceAction(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction AAction,
+                           const QString& AText);
+
+    // The lists "ConfigIndex" and "TopicalIndex" count in, rebuilt when stale.
+    QStringList ConfigurationDeviceList();
+    QStringList TopicalDeviceList();
+
+private:
+    IKorvoWorkbench_Internal* Workbench() const;
+    InterfacePtr<IDeviceLink> FindLink(TKorvoActionTarget ATarget, int32_t AIndex);
+    InterfacePtr<IKorvoPort_Internal> FindVirtualPort();
+    void RebuildConfigurationLists();
+    void AddHardDevice(const QString& AParameters);
+    void AddVirtualHardLink(const InterfacePtr<IKorvoPort_Internal>& APort, const QString& AName,
+                            const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration);
+    void RemoveCurrentHardDevice(const QString& AParameters);
+    void ChangeDevice(const QString& AParameters);
+    void StartDebug(const InterfacePtr<IDeviceLink>& ALink);
+    void EndDebug(const InterfacePtr<IDeviceLink>& ALink);
+    void WriteToFlash(const InterfacePtr<IDeviceLink>& ALink);
+    // The actions soft and hard links share; AShow shows the link in its holder form.
+    using TShowLink = void (IDevicesViewCommandsTarget::*)(const InterfacePtr<IDeviceLink>&);
+    void SharedDeviceAction(const InterfacePtr<IDeviceLink>& ALink, const InterfacePtr<IKorvoDevice>& ADevice,
+                            TKorvoAction AAction, const QString& AText, TShowLink AShow);
+    // The single-device flow action: compile or rebuild, then download when that succeeded.
+    void RunHardDeviceFlowAction(const InterfacePtr<IDeviceLink>& ALink, bool ACompile, bool ADownload,
+                                 bool ARebuild);
+
+    IKorvoWorkbenchContext* FContext = nullptr;
+    IDevicesViewCommandsTarget* FTarget = nullptr;
+    QStringList FTopicalDevices;
+    QStringList FConfigurationDevices;
+    bool FConfigurationListsStale = true;
+};
+
+// The one executor of the devices view; it acts on the unit's workbench.
+TKorvoWorkbenchCommandsExecutor& KorvoWorkbenchCommands();
+
+// Registers the processes and their state queries with the server module's launcher.
+void RegisterWorkbenchCommands(TCommandLauncher& ALauncher);
+
+// The parameter text of the debugger's start and end: the device's unique id and the
+// embedded project's path, which the receiver looks up (no object addresses in text).
+QString DebugStartParameters(const InterfacePtr<IDeviceLink>& ALink, const InterfacePtr<IProject>& AProject);
+QString DebugEndParameters(const InterfacePtr<IDeviceLink>& ALink);
+
+} // namespace gatecraft
