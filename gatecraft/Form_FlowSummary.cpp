@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardItem>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -54,7 +55,8 @@ public:
         bool done = false;
         APainter->save();
         FForm.Grid_SummaryCustomDrawCell(*APainter, AOption.rect, level, AIndex.row(), AIndex.column(),
-                                         AIndex.data().toString(), done);
+                                         AIndex.data().toString(), AOption.state & QStyle::State_Selected,
+                                         done);
         APainter->restore();
         if (!done) QStyledItemDelegate::paint(APainter, AOption, AIndex);
     }
@@ -105,6 +107,8 @@ TFlowSummaryForm::TFlowSummaryForm(QWidget* AOwner)
     Grid_Summary->setIndentation(0);
     Grid_Summary->SelectionDrawStyle = sdsRowColumn;
     Grid_Summary->header()->hide();
+    Grid_Summary->header()->setStretchLastSection(true);
+    Grid_Summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Column_Key = Grid_Summary->CreateColumn(QStringLiteral("Column_Key"), QString());
     Column_Key->SetWidth(287);
     Column_Value = Grid_Summary->CreateColumn(QStringLiteral("Column_Value"), QString());
@@ -125,11 +129,12 @@ TFlowSummaryForm::TFlowSummaryForm(QWidget* AOwner)
                         Panel_Bottom);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setGeometry(180, 6, 324, 16);
+    Label1->setWordWrap(true);
+    Label1->setGeometry(250, 1, 254, 30);
     Check_Show = new TXPCheckBox(Panel_Bottom);
     Check_Show->setObjectName(QStringLiteral("Check_Show"));
     Check_Show->setText(QStringLiteral("Show Results Summary dialog"));
-    Check_Show->setGeometry(8, 6, 170, 17);
+    Check_Show->setGeometry(8, 6, 230, 17);
     const auto button = [this](const char* AName, const char* ACaption, int ALeft) {
         auto* result = new QPushButton(QString::fromLatin1(ACaption), Panel_Bottom);
         result->setObjectName(QString::fromLatin1(AName));
@@ -175,9 +180,13 @@ QColor TFlowSummaryForm::RowColor(int ALevel, int ARowIndex) const {
 
 void TFlowSummaryForm::Grid_SummaryCustomDrawCell(QPainter& ACanvas, const QRect& ARect, int ALevel,
                                                   int ARowIndex, int AColumnIndex, const QString& AText,
-                                                  bool& ADone) {
-    ACanvas.fillRect(ARect, RowColor(ALevel, ARowIndex));
-    ACanvas.setPen(ALevel == 0 ? Qt::white : Qt::black);
+                                                  bool ASelected, bool& ADone) {
+    // Selected rows keep the selection colours, so the user sees what Copy takes.
+    const QPalette& palette = Grid_Summary->palette();
+    ACanvas.fillRect(ARect, ASelected ? palette.color(QPalette::Highlight) : RowColor(ALevel, ARowIndex));
+    ACanvas.setPen(ASelected     ? palette.color(QPalette::HighlightedText)
+                   : ALevel == 0 ? QColor(Qt::white)
+                                 : QColor(Qt::black));
     const bool value = AColumnIndex == Column_Value->Index();
     QFont font = ACanvas.font();
     font.setFamily(value ? QStringLiteral("Courier New") : QStringLiteral("Arial"));

@@ -42,7 +42,7 @@ public:
     void FormShow() {}
     // Draws the whole cell; Done tells the grid not to draw it again.
     void Grid_SummaryCustomDrawCell(QPainter& ACanvas, const QRect& ARect, int ALevel, int ARowIndex,
-                                    int AColumnIndex, const QString& AText, bool& ADone);
+                                    int AColumnIndex, const QString& AText, bool ASelected, bool& ADone);
     // The background of a row: gray for sections, the two row colours alternating for lines.
     QColor RowColor(int ALevel, int ARowIndex) const;
     // Runs a report menu item's action for that path.

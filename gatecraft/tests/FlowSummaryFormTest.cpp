@@ -87,7 +87,7 @@ TEST_F(FlowSummaryForm, GridRowsColoursAndReportMenu) {
     {
         QPainter painter(&cell);
         bool done = false;
-        form.Grid_SummaryCustomDrawCell(painter, cell.rect(), 1, 1, 1, QString(), done);
+        form.Grid_SummaryCustomDrawCell(painter, cell.rect(), 1, 1, 1, QString(), false, done);
         EXPECT_TRUE(done);
     }
     EXPECT_EQ(cell.pixelColor(30, 10), form.OddRowColor());
