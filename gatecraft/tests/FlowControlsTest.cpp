@@ -64,7 +64,7 @@ protected:
 class TDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
 public:
     InterfacePtr<IProcessFlow> FlowStage_Build() override { return Build; }
-    InterfacePtr<IProcessFlow> FlowStage_Download() override { return nullptr; }
+    InterfacePtr<IProcessFlow> FlowStage_Download() override { return Download; }
     QString GetVendorName() override { return QStringLiteral("Ximble"); }
     QString GetFamilyName() override { return QStringLiteral("F9"); }
     QString CoreGen_OutputExtension() override { return QStringLiteral(".edn"); }
@@ -73,6 +73,7 @@ public:
     }
     InterfacePtr<TBuildStage> BuildStage{new TBuildStage};
     InterfacePtr<IProcessFlow> Build{static_cast<IProcessFlow*>(BuildStage.Get())};
+    InterfacePtr<IProcessFlow> Download; // none unless a test gives one
 };
 
 class TFpgaLink : public TInterfacedObject<IProjectLinkStub> {
@@ -652,4 +653,49 @@ TEST_F(FlowStrip, AStageRunFromItsControlGoesThroughTheRunner) {
     Synthesizer->ReportFile = FileAt("out/Top.syr", 0);
     Category("Synthesize")->Group()->Stages()[0]->OpenReports();
     EXPECT_EQ(FlowsClient->Opened, QStringList{"UNKNOWN:" + Synthesizer->ReportFile});
+}
+
+TEST_F(FlowStrip, DownloadCategoryAndDownloadingTheExistingBitFile) {
+    const InterfacePtr<TBuildStage> program(new TBuildStage);
+    Device.Download = InterfacePtr<IProcessFlow>(static_cast<IProcessFlow*>(program.Get()));
+    Build(822);
+    ASSERT_EQ(Strip->Categories().size(), 4u) << "the download flow comes last";
+    TFlowCategoryControl* download = Strip->Categories().back().get();
+    EXPECT_EQ(download->Flow().Get(), Device.Download.Get());
+    EXPECT_TRUE(download->DownloadExistingButton()->isVisibleTo(download));
+    EXPECT_FALSE(download->DownloadExistingButton()->isEnabled()) << "virtual port";
+    EXPECT_FALSE(download->RunButton()->isEnabled()) << "downloads need a JTAG port";
+    EXPECT_FALSE(Category("Build")->DownloadExistingButton()->isVisibleTo(Category("Build")));
+
+    // On a JTAG port with a device the download runs; the existing bit file needs the
+    // bit-file flow (the last runnable category) built or out of date.
+    Link->Port = InterfacePtr<IKorvoPort_Internal>(
+        new TKorvoPort(nullptr, QStringLiteral("USB-1"), QStringLiteral("Cable"), eKorvoPortKind_JTag));
+    Link->JTag = InterfacePtr<IJTagDevice>(&JTag);
+    Strip->Relayout();
+    EXPECT_TRUE(download->RunButton()->isEnabled());
+    const InterfacePtr<IProcessFlow> bitFile = Strip->BitFileFlow();
+    ASSERT_TRUE(bitFile);
+    EXPECT_EQ(bitFile->StageName(), "Synthesize");
+    bitFile->UpdateFlowState();
+    EXPECT_EQ(bitFile->FlowState(), eFlowState_Missing);
+    EXPECT_FALSE(download->DownloadExistingButton()->isEnabled()) << "nothing built yet";
+    PostMessage(download, cFlowRunCommandMessage, eFlowCommand_DownloadExisting, 0);
+    QCoreApplication::sendPostedEvents(download, TMessageEvent::EventType());
+    EXPECT_EQ(Host.Calls, QStringList{"Select"});
+
+    bitFile->RunAll(nullptr);
+    bitFile->UpdateFlowState();
+    EXPECT_NE(bitFile->FlowState(), eFlowState_Missing) << "a bit file exists now";
+    Strip->Relayout();
+    EXPECT_TRUE(download->DownloadExistingButton()->isEnabled());
+    Host.Calls.clear();
+    PostMessage(download, cFlowRunCommandMessage, eFlowCommand_DownloadExisting, 0);
+    QCoreApplication::sendPostedEvents(download, TMessageEvent::EventType());
+    EXPECT_EQ(Host.Calls, (QStringList{"Select", "RunHardDeviceFlow 0 1"}));
+
+    // Run and run all of the download flow go to the device flow, Rebuild on run all.
+    Host.Calls.clear();
+    download->RunCommand(eFlowCommand_RunAll);
+    EXPECT_EQ(Host.Calls, (QStringList{"Select", "RunHardDeviceFlow 1 0"}));
 }
