@@ -16,6 +16,10 @@ public:
     void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override;
     void FlushOptions() override;
     void ReloadOptions() override;
+
+protected:
+    // The devices view: the document of kind "GATECRAFT", shown in a devices-view window.
+    InterfacePtr<IServerDocument> DoCreateDocument(const QString& AKind, const QString& AFileName) override;
 };
 
 } // namespace gatecraft
