@@ -298,12 +298,12 @@ void TKorvoWorkbenchForm::AdjustHeights() {
     const QRect area = rect().adjusted(cBorder, cBorder, -cBorder, -cBorder);
     Panel_TopControls->setGeometry(area.left(), area.top(), area.width(), cTopHeight);
     const int available = area.height() - cTopHeight - 2 * cSpacer;
-    int h = available - 100;
-    if (ScrollBox_Workbench->viewport()->width() < Panel_Workbench->width())
-        h -= style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    h = std::min(h, cPortPanelHeight + 2);
+    // The client area shows whole columns when there is room, and the cores tree keeps 100 pixels.
+    const int scrollBar =
+        area.width() < Panel_Workbench->width() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    const int h = std::min(available - 100 - scrollBar, Panel_Workbench->height());
     const int scrollTop = area.top() + cTopHeight + cSpacer;
-    ScrollBox_Workbench->setGeometry(area.left(), scrollTop, area.width(), std::max(h, 0));
+    ScrollBox_Workbench->setGeometry(area.left(), scrollTop, area.width(), std::max(h + scrollBar, 0));
     Panel_KorvoCores->setGeometry(area.left(), scrollTop + ScrollBox_Workbench->height() + cSpacer,
                                   area.width(), std::max(available - ScrollBox_Workbench->height(), 0));
 }

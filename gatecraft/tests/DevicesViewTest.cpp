@@ -218,6 +218,7 @@ TEST_F(DevicesViewOnSimBoards, AnEmptyJTagPortDisappearsAndNoPortLeavesThePlaceh
     EXPECT_EQ(Panel(0)->Label_PortState->text(), "Not Connected To Any Physical Devices");
     EXPECT_EQ(Form->PortGroups().back().Name, "Gone") << "the chosen group stays in the choice";
     Save(Form.get(), QStringLiteral("DevicesView_NotConnected"));
+    EXPECT_EQ(SetCableAttached(0, 1), 0) << "the next test finds the cable plugged in";
 }
 
 } // namespace
