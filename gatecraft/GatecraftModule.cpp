@@ -81,6 +81,16 @@ void TGatecraftModule::ReloadOptions() {
         workbench->LoadGeneralOptions();
 }
 
+InterfacePtr<IServerDocument>
+TGatecraftModule::CreateDocumentShowOrHide(const QString& AKind, const QString& AFileName, bool AShowInTree) {
+    if (FDevicesDocument && AKind.compare(QStringLiteral("GATECRAFT"), Qt::CaseInsensitive) == 0)
+        return FDevicesDocument;
+    InterfacePtr<IServerDocument> document =
+        TServerModule::CreateDocumentShowOrHide(AKind, AFileName, AShowInTree);
+    if (AKind.compare(QStringLiteral("GATECRAFT"), Qt::CaseInsensitive) == 0) FDevicesDocument = document;
+    return document;
+}
+
 InterfacePtr<IServerDocument> TGatecraftModule::DoCreateDocument(const QString& AKind,
                                                                  const QString& AFileName) {
     if (AKind.compare(QStringLiteral("GATECRAFT"), Qt::CaseInsensitive) != 0)
