@@ -4,6 +4,7 @@
 
 #include "gatecraft/DevicePanels.h"
 #include "gatecraft/Form_KorvoWorkbench.h"
+#include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/util/Rt_Param.h"
@@ -219,6 +220,44 @@ TEST_F(DevicesViewOnSimBoards, AnEmptyJTagPortDisappearsAndNoPortLeavesThePlaceh
     EXPECT_EQ(Form->PortGroups().back().Name, "Gone") << "the chosen group stays in the choice";
     Save(Form.get(), QStringLiteral("DevicesView_NotConnected"));
     EXPECT_EQ(SetCableAttached(0, 1), 0) << "the next test finds the cable plugged in";
+}
+
+TEST_F(DevicesViewOnSimBoards, TheDocumentsViewWrapsTheWindowAndItsVisiblePortChoice) {
+    Start(1);
+    GoLive();
+    const TDevicesViewWindowFactory previous = SetDevicesViewWindowFactory(
+        [] { return static_cast<IKorvoDevicesViewWindow*>(new TKorvoWorkbenchForm); });
+    InterfacePtr<IServerDocument> document = TServerDocument::Make<TKorvoWorkspaceDocument>(
+        nullptr, QStringLiteral("Devices.Gatecraft"), QStringLiteral("GATECRAFT"),
+        static_cast<IKorvoWorkbenchServices*>(Workbench));
+    SetDevicesViewWindowFactory(previous);
+    const auto view = QueryInterfacePtr<IKorvoDevicesView_Internal>(document->GetView(0).Get());
+    const auto context = QueryInterfacePtr<IKorvoWorkbenchContext>(document->GetView(0).Get());
+    ASSERT_TRUE(view && context);
+    auto* form =
+        static_cast<TKorvoWorkbenchForm*>(static_cast<TKorvoWorkspaceDevicesView*>(view.Get())->Window());
+    form->resize(1200, 820);
+    form->show();
+    EXPECT_EQ(context->GetVisiblePortCount(), 2);
+    EXPECT_EQ(context->GetVisibleBoardDeviceCount(), 2);
+
+    QString state;
+    bool enabled = false, visible = false;
+    view->GetVisiblePortsState(state, enabled, visible);
+    EXPECT_TRUE(enabled && visible);
+    QString items, value;
+    GetState_ParameterFromString(state, QStringLiteral("_ListItems_"), items);
+    GetState_ParameterFromString(state, QStringLiteral("_Value_"), value);
+    EXPECT_EQ(value, "All Connected Devices");
+    EXPECT_TRUE(items.startsWith(u"All Connected Devices,"_qs)) << items.toStdString();
+    EXPECT_TRUE(items.endsWith(u"Virtual Device List"_qs)) << items.toStdString();
+
+    // Choosing the virtual device list goes off line and shows the virtual port alone.
+    view->SelectVisiblePorts(QStringLiteral("_Value_=Virtual Device List"));
+    EXPECT_FALSE(Workbench->Preferences()->GetLive());
+    EXPECT_EQ(context->GetVisiblePortCount(), 1);
+    EXPECT_EQ(context->GetVisiblePort(0)->GetUniqueId(), "VIRTUALPORT");
+    document = nullptr;
 }
 
 } // namespace
