@@ -1,13 +1,16 @@
 #include "gatecraft/DevicePanels.h"
 
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "gatecraft/Form_KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkbench.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 
@@ -229,6 +232,46 @@ TDeviceLinkPanel_Hard::TDeviceLinkPanel_Hard(TKorvoPortPanel* APortPanel,
             [this](int AIndex) { ProjectChanged(AIndex); });
 }
 
+namespace {
+const QString cDragFormat = QStringLiteral("application/x-gatecraft-hard-device");
+}
+
+bool TDeviceLinkPanel_Hard::eventFilter(QObject* AObject, QEvent* AEvent) {
+    if (AObject == Button_Picture && FPortPanel->PortKind() == eKorvoPortKind_JTag) {
+        auto* mouse = static_cast<QMouseEvent*>(AEvent);
+        switch (AEvent->type()) {
+        case QEvent::MouseButtonPress:
+            FDragArmed = mouse->button() == Qt::LeftButton &&
+                         !(mouse->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier));
+            FDragStart = mouse->position().toPoint();
+            break;
+        case QEvent::MouseButtonRelease:
+            FDragArmed = false;
+            break;
+        case QEvent::MouseMove: {
+            const QPoint moved = mouse->position().toPoint() - FDragStart;
+            if (FDragArmed && (std::abs(moved.x()) >= 8 || std::abs(moved.y()) >= 8)) {
+                FDragArmed = false;
+                TKorvoWorkbenchForm* form = FPortPanel->Form();
+                form->SetDraggedDevice(FLink);
+                auto* drag = new QDrag(Button_Picture);
+                auto* data = new QMimeData;
+                data->setData(cDragFormat, QByteArray());
+                drag->setMimeData(data);
+                drag->setPixmap(Button_Picture->icon().pixmap(Button_Picture->iconSize()));
+                drag->exec(Qt::CopyAction);
+                form->SetDraggedDevice(nullptr);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return TDeviceLinkPanel::eventFilter(AObject, AEvent);
+}
+
 void TDeviceLinkPanel_Hard::Layout() {
     const int w = width();
     Panel_FlowControls->setGeometry(8, 8, w - 16, 32);
@@ -434,6 +477,7 @@ TKorvoPortPanel::TKorvoPortPanel(TKorvoWorkbenchForm* AForm, QWidget* AParent,
     Label_Description = MakePlaceholder(this, QStringLiteral("Label_Description"),
                                         FPort ? FPort->GetShortDescription() : QString(), 10);
     Label_Description->show();
+    setAcceptDrops(PortKind() == eKorvoPortKind_Virtual);
     show();
 }
 
@@ -740,6 +784,30 @@ TDeviceLinkPanel* TKorvoPortPanel::FindDevicePanel(int ARow, const IDeviceLink* 
     for (int i = 0; i < DevicePanelCount(ARow); ++i)
         if (FRows[ARow][size_t(i)]->Link().Get() == ALink) return FRows[ARow][size_t(i)].get();
     return nullptr;
+}
+
+bool TKorvoPortPanel::AcceptsDrop(const InterfacePtr<IDeviceLink>& ALink) const {
+    InterfacePtr<IDeviceLink_Hard> hard;
+    if (PortKind() != eKorvoPortKind_Virtual || !Supports(ALink, hard)) return false;
+    IKorvoPort_Internal* source = hard->GetKorvoPort();
+    return source && source->GetPortKind() == eKorvoPortKind_JTag;
+}
+
+void TKorvoPortPanel::DropDevice(const InterfacePtr<IDeviceLink>& ALink) {
+    if (!AcceptsDrop(ALink)) return;
+    const QString name = ALink->GetDeviceName();
+    if (ConfirmNoYes(QStringLiteral("Do you wish to add '") + name + QStringLiteral("' to virtual port?")))
+        FForm->RunCommand(TKorvoWorkbenchForm::eCommand_AddHardDeviceCopyToVirtualPort, name);
+}
+
+void TKorvoPortPanel::dragEnterEvent(QDragEnterEvent* AEvent) {
+    if (AEvent->mimeData()->hasFormat(cDragFormat) && AcceptsDrop(FForm->DraggedDevice()))
+        AEvent->acceptProposedAction();
+}
+
+void TKorvoPortPanel::dropEvent(QDropEvent* AEvent) {
+    DropDevice(FForm->DraggedDevice());
+    AEvent->acceptProposedAction();
 }
 
 void TKorvoPortPanel::resizeEvent(QResizeEvent* AEvent) {

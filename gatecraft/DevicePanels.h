@@ -103,10 +103,13 @@ protected:
         return QStringLiteral("Target=HardDevice|Action=OnDblClick");
     }
     QString MenuName() const override { return QStringLiteral("MNGatecraft_CurrentDevice"); }
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
     bool FRebuilding = false;
     std::vector<std::pair<InterfacePtr<IProjectLink>, QString>> FItems;
+    bool FDragArmed = false;
+    QPoint FDragStart;
 };
 
 class TDeviceLinkPanel_Soft : public TDeviceLinkPanel {
@@ -164,7 +167,14 @@ public:
     QLabel* Label_NoSoftDevices;
     QLabel* Label_Description;
 
+    // A hard device of a JTAG port may be dropped on the virtual port's panel.
+    bool AcceptsDrop(const InterfacePtr<IDeviceLink>& ALink) const;
+    // Asks, then has the commands add a copy of the device to the virtual port.
+    void DropDevice(const InterfacePtr<IDeviceLink>& ALink);
+
 protected:
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;

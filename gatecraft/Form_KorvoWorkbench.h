@@ -38,11 +38,11 @@ class TKorvoWorkbenchForm : public QWidget, public IKorvoDevicesViewWindow {
 public:
     // What the window asks of the workbench commands.
     enum TCommand {
-        eCommand_DeviceAction,              // parameter: the device-action string
-        eCommand_ShowMenu,                  // parameter: the menu name
-        eCommand_CompileSoftDeviceProgram,  // the current soft device
-        eCommand_DownloadSoftDeviceProgram, // the current soft device
-        eCommand_OpenPreferences,
+        eCommand_DeviceAction,                   // parameter: the device-action string
+        eCommand_ShowMenu,                       // parameter: the menu name
+        eCommand_CompileSoftDeviceProgram,       // the current soft device
+        eCommand_DownloadSoftDeviceProgram,      // the current soft device
+        eCommand_AddHardDeviceCopyToVirtualPort, // DraggedDevice(); parameter: its name
     };
     using TCommandHandler = std::function<void(TCommand, const QString&)>;
     // Where commands go; none set: they are dropped.
@@ -93,6 +93,9 @@ public:
     void Label_SettingsClick();
 
     const std::vector<TKorvoPortPanel*>& PortPanels() const { return FPortPanels; }
+    // The hard device being dragged towards the virtual port, while a drag runs.
+    InterfacePtr<IDeviceLink> DraggedDevice() const { return FDraggedDevice; }
+    void SetDraggedDevice(const InterfacePtr<IDeviceLink>& ALink) { FDraggedDevice = ALink; }
 
     QWidget* Panel_TopControls;
     QLabel* Image_Connected;
@@ -139,6 +142,7 @@ private:
     std::vector<TKorvoPortPanel*> FPortPanels;
     std::vector<TKorvoPortGroupEntry> FPortGroups;
     TKorvoPortGroupEntry FCurrentGroup;
+    InterfacePtr<IDeviceLink> FDraggedDevice;
 };
 
 } // namespace gatecraft

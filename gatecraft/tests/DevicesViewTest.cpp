@@ -6,6 +6,7 @@
 #include "gatecraft/Form_KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -258,6 +259,40 @@ TEST_F(DevicesViewOnSimBoards, TheDocumentsViewWrapsTheWindowAndItsVisiblePortCh
     EXPECT_EQ(context->GetVisiblePortCount(), 1);
     EXPECT_EQ(context->GetVisiblePort(0)->GetUniqueId(), "VIRTUALPORT");
     document = nullptr;
+}
+
+TEST_F(DevicesViewOnSimBoards, AHardDeviceOfAJTagPortDropsOnTheVirtualPortAfterAsking) {
+    Start(1);
+    GoLive();
+    ShowForm();
+    const InterfacePtr<IKorvoPort> jtagPort = Workbench->GetKorvoPort(1);
+    ASSERT_EQ(jtagPort->GetUniqueId(), "378");
+    TKorvoPortPanel virtualPanel(Form.get(), Form->Panel_Workbench, Workbench->GetKorvoPort(0));
+    TKorvoPortPanel jtagPanel(Form.get(), Form->Panel_Workbench, jtagPort);
+    const InterfacePtr<IDeviceLink> hard = jtagPort->GetHardDevice(0);
+    EXPECT_TRUE(virtualPanel.AcceptsDrop(hard));
+    EXPECT_TRUE(virtualPanel.acceptDrops());
+    EXPECT_FALSE(jtagPanel.AcceptsDrop(hard)) << "only the virtual port takes devices";
+    EXPECT_FALSE(virtualPanel.AcceptsDrop(jtagPort->GetBoardDevice(0))) << "only hard devices";
+    EXPECT_FALSE(virtualPanel.AcceptsDrop(nullptr));
+
+    QStringList asked;
+    int32_t answer = mrNo;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& ARequest) {
+        asked << ARequest.Msg;
+        return answer;
+    });
+    virtualPanel.DropDevice(hard);
+    answer = mrYes;
+    virtualPanel.DropDevice(hard);
+    SetDialogHook(previous);
+    const QString question = u"Do you wish to add '"_qs + hard->GetDeviceName() + u"' to virtual port?"_qs;
+    EXPECT_EQ(asked, (QStringList{question, question}));
+    EXPECT_EQ(Commands,
+              QStringList{QStringLiteral("%1:%2")
+                              .arg(int(TKorvoWorkbenchForm::eCommand_AddHardDeviceCopyToVirtualPort))
+                              .arg(hard->GetDeviceName())})
+        << "only the confirmed drop adds the device";
 }
 
 } // namespace
