@@ -93,14 +93,19 @@ InterfacePtr<IKorvoWorkbench_Internal> Workbench() {
     return KorvoWorkbench();
 }
 
-bool FlowRunning() {
+} // namespace
+
+bool AnyFlowRunning() {
     if (const auto workbench = Workbench())
         if (const InterfacePtr<IProcessFlowRunner> runner = workbench->ProcessFlowRunner())
             return runner->FlowRunning();
     return false;
 }
 
-} // namespace
+TKorvoPortKind PortKindOf(const InterfacePtr<IKorvoPort>& APort) {
+    InterfacePtr<IKorvoPort_Internal> port;
+    return Supports(APort, port) ? TKorvoPortKind(port->GetPortKind()) : eKorvoPortKind_Offline;
+}
 
 const TPanelRowGeometry& RowGeometry(int ARow) {
     static const TPanelRowGeometry rows[3] = {{22, 102, 50, 210}, {124, 230, 96, 276}, {354, 234, 108, 150}};
@@ -170,7 +175,7 @@ void TDeviceLinkPanel::UpdatePicture() {
 void TDeviceLinkPanel::mousePressEvent(QMouseEvent* AEvent) {
     // The background of a device panel belongs to its port panel.
     QWidget::mousePressEvent(AEvent);
-    if (!FlowRunning()) FPortPanel->Form()->PortPanelClick(FPortPanel);
+    if (!AnyFlowRunning()) FPortPanel->Form()->PortPanelClick(FPortPanel);
 }
 
 bool TDeviceLinkPanel::eventFilter(QObject* AObject, QEvent* AEvent) {
@@ -182,7 +187,7 @@ bool TDeviceLinkPanel::eventFilter(QObject* AObject, QEvent* AEvent) {
 }
 
 void TDeviceLinkPanel::PictureClick() {
-    if (FlowRunning() || !FLink) return;
+    if (AnyFlowRunning() || !FLink) return;
     TKorvoWorkbenchForm* form = FPortPanel->Form();
     form->PortPanelClick(FPortPanel);
     form->SelectDeviceLink(FLink);
@@ -191,7 +196,7 @@ void TDeviceLinkPanel::PictureClick() {
 }
 
 void TDeviceLinkPanel::PictureDblClick() {
-    if (FlowRunning() || !FLink) return;
+    if (AnyFlowRunning() || !FLink) return;
     TKorvoWorkbenchForm* form = FPortPanel->Form();
     form->SelectDeviceLink(FLink);
     form->SetSelectedDevicePort(InterfacePtr<IKorvoPort>(FLink->GetKorvoPort()));
@@ -201,7 +206,7 @@ void TDeviceLinkPanel::PictureDblClick() {
 }
 
 void TDeviceLinkPanel::PictureContextPopup() {
-    if (FlowRunning() || !FLink) return;
+    if (AnyFlowRunning() || !FLink) return;
     TKorvoWorkbenchForm* form = FPortPanel->Form();
     form->SelectDeviceLink(FLink);
     form->SetSelectedDevicePort(InterfacePtr<IKorvoPort>(FLink->GetKorvoPort()));
@@ -315,7 +320,7 @@ void TDeviceLinkPanel_Hard::RebuildProjects() {
         Combo_Project->setCurrentIndex(0);
         Combo_Project->setEnabled(false);
     } else {
-        Combo_Project->setEnabled(!FlowRunning() && hard && hard->HasMatchingProjectLink());
+        Combo_Project->setEnabled(!AnyFlowRunning() && hard && hard->HasMatchingProjectLink());
         int selected = -1;
         const InterfacePtr<IProject> project = FLink->GetProject();
         const QString projectPath = project ? project->DM_ProjectFullPath() : QString();
@@ -358,7 +363,7 @@ void TDeviceLinkPanel_Hard::UpdateState() {
         return;
     }
     InterfacePtr<IDeviceLink_Hard> hard;
-    Combo_Project->setEnabled(!FlowRunning() && Supports(FLink, hard) && hard->HasMatchingProjectLink());
+    Combo_Project->setEnabled(!AnyFlowRunning() && Supports(FLink, hard) && hard->HasMatchingProjectLink());
 }
 
 // ---- Soft ----
@@ -378,12 +383,12 @@ TDeviceLinkPanel_Soft::TDeviceLinkPanel_Soft(TKorvoPortPanel* APortPanel,
     Button_Download->setObjectName(QStringLiteral("Button_Download"));
     Button_Download->hide();
     connect(Button_Compile, &QPushButton::clicked, this, [this] {
-        if (FlowRunning() || !FLink) return;
+        if (AnyFlowRunning() || !FLink) return;
         PictureClick();
         FPortPanel->Form()->RunCommand(TKorvoWorkbenchForm::eCommand_CompileSoftDeviceProgram, QString());
     });
     connect(Button_Download, &QPushButton::clicked, this, [this] {
-        if (FlowRunning() || !FLink) return;
+        if (AnyFlowRunning() || !FLink) return;
         PictureClick();
         FPortPanel->Form()->RunCommand(TKorvoWorkbenchForm::eCommand_DownloadSoftDeviceProgram, QString());
     });
@@ -484,8 +489,7 @@ TKorvoPortPanel::TKorvoPortPanel(TKorvoWorkbenchForm* AForm, QWidget* AParent,
 TKorvoPortPanel::~TKorvoPortPanel() = default;
 
 TKorvoPortKind TKorvoPortPanel::PortKind() const {
-    InterfacePtr<IKorvoPort_Internal> port;
-    return Supports(FPort, port) ? TKorvoPortKind(port->GetPortKind()) : eKorvoPortKind_Offline;
+    return PortKindOf(FPort);
 }
 
 bool TKorvoPortPanel::ConnectedJTagPort() const {
@@ -817,7 +821,7 @@ void TKorvoPortPanel::resizeEvent(QResizeEvent* AEvent) {
 
 void TKorvoPortPanel::mousePressEvent(QMouseEvent* AEvent) {
     QWidget::mousePressEvent(AEvent);
-    if (!FlowRunning()) FForm->PortPanelClick(this);
+    if (!AnyFlowRunning()) FForm->PortPanelClick(this);
 }
 
 void TKorvoPortPanel::contextMenuEvent(QContextMenuEvent* AEvent) {

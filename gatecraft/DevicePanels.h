@@ -43,6 +43,11 @@ QString HardDeviceStateText(uint32_t AUserCode, int32_t ADeviceState);
 // The caption of a project choice: project and configuration names without folders.
 QString ProjectComboCaption(const QString& AProjectPath, const QString& AConfiguration);
 
+// Whether the flow runner is running a flow: panels and the window ignore the user meanwhile.
+bool AnyFlowRunning();
+// The kind of a port; a port that is not one of ours counts as off line.
+TKorvoPortKind PortKindOf(const InterfacePtr<IKorvoPort>& APort);
+
 // A device panel: picture button and caption over one device link.
 class TDeviceLinkPanel : public QWidget {
 public:

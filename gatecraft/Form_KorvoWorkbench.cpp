@@ -32,18 +32,6 @@ TKorvoWorkbenchForm::TCommandHandler& CommandHandler() {
     return handler;
 }
 
-TKorvoPortKind KindOf(const InterfacePtr<IKorvoPort>& APort) {
-    InterfacePtr<IKorvoPort_Internal> port;
-    return Supports(APort, port) ? TKorvoPortKind(port->GetPortKind()) : eKorvoPortKind_Offline;
-}
-
-bool FlowsRunning() {
-    if (const auto workbench = KorvoWorkbench())
-        if (const InterfacePtr<IProcessFlowRunner> runner = workbench->ProcessFlowRunner())
-            return runner->FlowRunning();
-    return false;
-}
-
 QString ConnectionStatusPicture(bool ALive, int32_t AState) {
     if (!ALive) return AState == 4 ? QStringLiteral("Image_Missing") : QStringLiteral("Image_Disabled");
     switch (AState) {
@@ -186,7 +174,7 @@ void TKorvoWorkbenchForm::FullRefresh() {
     for (TKorvoPortPanel* panel : FPortPanels)
         panel->RebuildHardDeviceProjects();
     RefreshConnectionStatus();
-    Check_GoLive->setEnabled(workbench && !FlowsRunning());
+    Check_GoLive->setEnabled(workbench && !AnyFlowRunning());
     EndUpdate(false);
 }
 
@@ -221,7 +209,7 @@ void TKorvoWorkbenchForm::RebuildPortPanels() {
     FPortPanels.clear();
     bool anyVirtual = false, anyDevices = false;
     for (const auto& port : FVisiblePorts) {
-        anyVirtual = anyVirtual || KindOf(port) == eKorvoPortKind_Virtual;
+        anyVirtual = anyVirtual || PortKindOf(port) == eKorvoPortKind_Virtual;
         anyDevices =
             anyDevices ||
             port->GetBoardDeviceCount() + port->GetHardDeviceCount() + port->GetSoftDeviceCount() > 0;
@@ -315,7 +303,7 @@ void TKorvoWorkbenchForm::RefreshConnectionStatus() {
     FSettingLive = true;
     Check_GoLive->setChecked(live);
     FSettingLive = false;
-    Check_GoLive->setEnabled(!FlowsRunning());
+    Check_GoLive->setEnabled(!AnyFlowRunning());
     const int32_t state = workbench->GetConnectionState();
     QString text;
     if (live) {
@@ -439,7 +427,7 @@ void TKorvoWorkbenchForm::RebuildPortGroups() {
             return G.PortID == port->GetUniqueId();
         });
         if (it == FPortGroups.end()) {
-            FPortGroups.push_back({0, port->GetUniqueId(), port->GetShortDescription(), KindOf(port)});
+            FPortGroups.push_back({0, port->GetUniqueId(), port->GetShortDescription(), PortKindOf(port)});
             it = FPortGroups.end() - 1;
         }
         ++it->Count;
@@ -633,7 +621,7 @@ void TKorvoWorkbenchForm::PortPanelClick(TKorvoPortPanel*) {
 }
 
 void TKorvoWorkbenchForm::PortPanelContextPopup(TKorvoPortPanel* APanel) {
-    if (FlowsRunning() || !APanel || KindOf(APanel->GetPort()) != eKorvoPortKind_Virtual) return;
+    if (AnyFlowRunning() || !APanel || PortKindOf(APanel->GetPort()) != eKorvoPortKind_Virtual) return;
     SetSelectedDevicePort(APanel->GetPort());
     RunCommand(eCommand_ShowMenu, QStringLiteral("MNGatecraft_NoDevice"));
     SetSelectedDevicePort(nullptr);
@@ -687,7 +675,7 @@ void TKorvoWorkbenchForm::ReceiveNotification(const InterfacePtr<INotification>&
                 panel->RebuildHardDeviceProjects();
             break;
         case cKorvoProcessFlowStatusChanged: {
-            Check_GoLive->setEnabled(!FlowsRunning());
+            Check_GoLive->setEnabled(!AnyFlowRunning());
             InterfacePtr<IKorvoNotificationWithInterface> withInterface;
             InterfacePtr<IDeviceLink_Hard> hard;
             if (Supports(ANotification, withInterface) && Supports(withInterface->GetData(), hard))
