@@ -153,6 +153,8 @@ void TKorvoWorkbenchForm::EndUpdate(bool ASelect) {
         }
     } clear{FEndingUpdate, Panel_Workbench};
     if (ASelect) SelectDeviceLink(GetFocusedHardDevice());
+    // The heights decide whether a vertical scroll bar takes width from the columns.
+    AdjustHeights();
     if (FLayoutPending) LayoutPortPanels();
     AdjustHeights();
     Panel_Workbench->setUpdatesEnabled(true);
