@@ -1,6 +1,8 @@
 #include "gatecraft/GatecraftModule.h"
 
+#include "gatecraft/Form_KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkbench.h"
+#include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/StartupScan.h"
 #include "gatecraft/WorkbenchCommands.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
@@ -82,6 +84,30 @@ void TGatecraftModule::ReloadOptions() {
     TServerModule::ReloadOptions();
     if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench())
         workbench->LoadGeneralOptions();
+}
+
+InterfacePtr<IServerDocument>
+TGatecraftModule::CreateDocumentShowOrHide(const QString& AKind, const QString& AFileName, bool AShowInTree) {
+    if (FDevicesDocument && AKind.compare(QStringLiteral("GATECRAFT"), Qt::CaseInsensitive) == 0)
+        return FDevicesDocument;
+    InterfacePtr<IServerDocument> document =
+        TServerModule::CreateDocumentShowOrHide(AKind, AFileName, AShowInTree);
+    if (AKind.compare(QStringLiteral("GATECRAFT"), Qt::CaseInsensitive) == 0) FDevicesDocument = document;
+    return document;
+}
+
+InterfacePtr<IServerDocument> TGatecraftModule::DoCreateDocument(const QString& AKind,
+                                                                 const QString& AFileName) {
+    if (AKind.compare(QStringLiteral("GATECRAFT"), Qt::CaseInsensitive) != 0)
+        return TServerModule::DoCreateDocument(AKind, AFileName);
+    SetDevicesViewWindowFactory(
+        [] { return static_cast<IKorvoDevicesViewWindow*>(new TKorvoWorkbenchForm); });
+    const InterfacePtr<IKorvoWorkbench_Internal> workbench = EnsureKorvoWorkbench();
+    // The workbench object also serves the units around it; within this module it is one class.
+    auto* services = dynamic_cast<IKorvoWorkbenchServices*>(workbench.Get());
+    return TServerDocument::Make<TKorvoWorkspaceDocument>(
+        InterfacePtr<IServerModule>(static_cast<IServerModuleImpl*>(this)), AFileName, AKind.toUpper(),
+        services);
 }
 
 } // namespace gatecraft

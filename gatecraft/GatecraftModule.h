@@ -17,9 +17,18 @@ public:
     void FlushOptions() override;
     void ReloadOptions() override;
 
+    // The module keeps one devices-view document: a second request returns it.
+    InterfacePtr<IServerDocument> CreateDocumentShowOrHide(const QString& AKind, const QString& AFileName,
+                                                           bool AShowInTree) override;
+
 protected:
     // The devices view's commands and their state queries.
     void RegisterCommands() override;
+    // The devices view: the document of kind "GATECRAFT", shown in a devices-view window.
+    InterfacePtr<IServerDocument> DoCreateDocument(const QString& AKind, const QString& AFileName) override;
+
+private:
+    InterfacePtr<IServerDocument> FDevicesDocument;
 };
 
 } // namespace gatecraft

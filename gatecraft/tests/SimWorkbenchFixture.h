@@ -59,6 +59,9 @@ public:
     bool IsQuitting() override { return false; }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
     InterfacePtr<IOptionsManager> GetOptionsManager() override { return FOptions; }
+    // Documents and views ask for these; the recorded host has none.
+    InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
+    InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
     QList<int32_t> Broadcast;
     QList<int32_t> ChainsData;
 

@@ -1,0 +1,148 @@
+// The devices view's window: one column per visible port with its board controllers, hard
+// devices and soft devices, a top bar with the connection status and the "Live" box, and
+// the tree of the embedded cores of all FPGA projects. It owns the choice of visible ports
+// (a view state of "PortID" and "Description") and the current port and devices.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include "gatecraft/DeviceLink.h"
+#include "gatecraft/KorvoPort.h"
+#include "gatecraft/KorvoWorkspaceDocument.h"
+
+namespace gatecraft {
+
+class TKorvoPortPanel;
+
+struct TPortSettings {
+    QString PortId;
+    bool Visible = true;
+};
+
+struct TKorvoPortGroupEntry {
+    int Count = 0;
+    QString PortID;
+    QString Description;
+    TKorvoPortKind Kind = eKorvoPortKind_Offline;
+};
+
+class TKorvoWorkbenchForm : public QWidget, public IKorvoDevicesViewWindow {
+public:
+    // What the window asks of the workbench commands.
+    enum TCommand {
+        eCommand_DeviceAction,                   // parameter: the device-action string
+        eCommand_ShowMenu,                       // parameter: the menu name
+        eCommand_CompileSoftDeviceProgram,       // the current soft device
+        eCommand_DownloadSoftDeviceProgram,      // the current soft device
+        eCommand_AddHardDeviceCopyToVirtualPort, // DraggedDevice(); parameter: its name
+    };
+    using TCommandHandler = std::function<void(TCommand, const QString&)>;
+    // Where commands go; none set: they are dropped.
+    static TCommandHandler SetCommandHandler(TCommandHandler AHandler);
+
+    explicit TKorvoWorkbenchForm(QWidget* AParent = nullptr);
+    ~TKorvoWorkbenchForm() override;
+
+    // IKorvoDevicesViewWindow
+    QWidget* Widget() override { return this; }
+    int32_t VisiblePortCount() override { return int32_t(FVisiblePorts.size()); }
+    InterfacePtr<IKorvoPort> VisiblePort(int32_t AIndex) override;
+    int32_t CurrentPortIndex() override { return FCurrentPortIndex; }
+    QString CurrentPortId() override { return FCurrentPortId; }
+    int32_t CurrentBoardDeviceIndex() override { return FCurrentBoardIndex; }
+    int32_t CurrentHardDeviceIndex() override { return FCurrentHardIndex; }
+    int32_t CurrentSoftDeviceIndex() override { return FCurrentSoftIndex; }
+    InterfacePtr<IKorvoPort> SelectedDevicePort() override { return FSelectedDevicePort; }
+    QList<TKorvoPortGroup> PortGroups() override;
+    QString CurrentPortGroupName() override;
+    void ShowPortGroup(const TKorvoPortGroup& AGroup) override;
+    QString GetViewState() override;
+    void SetViewState(const QString& AState) override;
+    void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override;
+
+    // Selection, for the panels.
+    InterfacePtr<IKorvoPort> GetFocusedPort();
+    InterfacePtr<IDeviceLink> GetFocusedBoardDevice();
+    InterfacePtr<IDeviceLink> GetFocusedHardDevice();
+    InterfacePtr<IDeviceLink> GetFocusedSoftDevice();
+    int32_t GetVisibleHardDeviceCount();
+    int32_t GetVisibleSoftDeviceCount();
+    int32_t GetFocusedSoftDeviceNumber();
+    void SelectDeviceLink(InterfacePtr<IDeviceLink> ALink);
+    void SetSelectedDevicePort(const InterfacePtr<IKorvoPort>& APort);
+    void PortPanelClick(TKorvoPortPanel* APanel);
+    void PortPanelContextPopup(TKorvoPortPanel* APanel);
+    void RunCommand(TCommand ACommand, const QString& AParameter);
+
+    void BeginUpdate();
+    void EndUpdate(bool ASelect);
+    void FullRefresh();
+    void RebuildPortPanels();
+    void LayoutPortPanels();
+    void RefreshConnectionStatus();
+    void RebuildCoresGrid();
+    void Check_GoLiveClick();
+    void Label_SettingsClick();
+
+    const std::vector<TKorvoPortPanel*>& PortPanels() const { return FPortPanels; }
+    // The hard device being dragged towards the virtual port, while a drag runs.
+    InterfacePtr<IDeviceLink> DraggedDevice() const { return FDraggedDevice; }
+    void SetDraggedDevice(const InterfacePtr<IDeviceLink>& ALink) { FDraggedDevice = ALink; }
+
+    QWidget* Panel_TopControls;
+    QLabel* Image_Connected;
+    QLabel* Label_Connected;
+    QLabel* Label_Settings;
+    QCheckBox* Check_GoLive;
+    QScrollArea* ScrollBox_Workbench;
+    QWidget* Panel_Workbench;
+    QWidget* Panel_KorvoCores;
+    QTreeWidget* Grid_KorvoCores;
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    void hideEvent(QHideEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void paintEvent(QPaintEvent* AEvent) override;
+    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
+
+private:
+    void AdjustHeights();
+    void RebuildPortGroups();
+    QStringList GroupCaptions();
+    QString GroupCaption(const TKorvoPortGroupEntry& AGroup) const;
+    void SelectGroup(const QString& APortId, const QString& ADescription);
+    void RefreshPortPanel(const InterfacePtr<IKorvoPort>& APort, int AMask);
+    void UpdateSoftSelectionFrames();
+    int FindPortSetting(const QString& APortId) const;
+    TKorvoPortPanel* PanelOfPort(const IKorvoPort* APort) const;
+
+    std::vector<InterfacePtr<IKorvoPort>> FVisiblePorts;
+    InterfacePtr<IKorvoPort> FPlaceholderPort;
+    bool FDefaultVisibility = true;
+    std::vector<TPortSettings> FPortSettings;
+    InterfacePtr<IKorvoPort> FSelectedDevicePort;
+    QString FCurrentPortId;
+    int32_t FCurrentPortIndex = -1;
+    int32_t FCurrentBoardIndex = -1;
+    int32_t FCurrentHardIndex = -1;
+    int32_t FCurrentSoftIndex = -1;
+    bool FSettingLive = false;
+    bool FEndingUpdate = false;
+    bool FLayoutPending = false;
+    int FUpdateCount = 0;
+    std::vector<TKorvoPortPanel*> FPortPanels;
+    std::vector<TKorvoPortGroupEntry> FPortGroups;
+    TKorvoPortGroupEntry FCurrentGroup;
+    InterfacePtr<IDeviceLink> FDraggedDevice;
+};
+
+} // namespace gatecraft

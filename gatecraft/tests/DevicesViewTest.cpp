@@ -1,0 +1,299 @@
+// The devices-view window on simulated boards, driven by object name as a user would.
+#include <QDir>
+#include <QTest>
+
+#include "gatecraft/DevicePanels.h"
+#include "gatecraft/Form_KorvoWorkbench.h"
+#include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/tests/SimWorkbenchFixture.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/util/Rt_Param.h"
+
+namespace gatecraft_testing {
+namespace {
+
+class DevicesViewOnSimBoards : public KorvoWorkbenchOnSimBoards {
+protected:
+    void SetUp() override {
+        FPrevious = TKorvoWorkbenchForm::SetCommandHandler(
+            [this](TKorvoWorkbenchForm::TCommand ACommand, const QString& AParameter) {
+                Commands << QStringLiteral("%1:%2").arg(int(ACommand)).arg(AParameter);
+            });
+    }
+    void TearDown() override {
+        Form.reset();
+        TKorvoWorkbenchForm::SetCommandHandler(FPrevious);
+        KorvoWorkbenchOnSimBoards::TearDown();
+    }
+    void ShowForm() {
+        Form = std::make_unique<TKorvoWorkbenchForm>();
+        Form->resize(1200, 820);
+        Form->show();
+        QCoreApplication::processEvents();
+    }
+    void Notify(int32_t ACode) {
+        const InterfacePtr<IKorvoNotification> notification(new TKorvoNotification(ACode));
+        InterfacePtr<INotification> plain;
+        ASSERT_TRUE(Supports(notification, plain));
+        Form->ReceiveNotification(plain);
+    }
+    void Save(QWidget* AWidget, const QString& AName) {
+        QDir().mkpath(testing_support::ScreenshotsDir());
+        AWidget->grab().save(testing_support::ScreenshotsDir() + u'/' + AName + QStringLiteral(".png"));
+    }
+    TKorvoPortPanel* Panel(int AIndex) {
+        std::vector<TKorvoPortPanel*> shown;
+        for (TKorvoPortPanel* panel : Form->PortPanels())
+            if (panel->isVisible()) shown.push_back(panel);
+        return AIndex < int(shown.size()) ? shown[size_t(AIndex)] : nullptr;
+    }
+    int ShownPanelCount() {
+        int n = 0;
+        for (TKorvoPortPanel* panel : Form->PortPanels())
+            n += panel->isVisible() ? 1 : 0;
+        return n;
+    }
+    QString PortIdOfView() {
+        QString portId;
+        GetState_ParameterFromString(Form->GetViewState(), QStringLiteral("PortID"), portId);
+        return portId;
+    }
+
+    std::unique_ptr<TKorvoWorkbenchForm> Form;
+    QStringList Commands;
+
+private:
+    TKorvoWorkbenchForm::TCommandHandler FPrevious;
+};
+
+TEST(DevicePanelTexts, FirmwareVersionsStatesAndProjectCaptions) {
+    struct VersionCase {
+        uint32_t code;
+        const char* text;
+    };
+    for (const VersionCase& c : {VersionCase{0x00010203u, "V1.2.03"}, VersionCase{0x000A0B0Cu, "V10.11.12"},
+                                 VersionCase{0u, ""}, VersionCase{0xFFFFFFFFu, ""}})
+        EXPECT_EQ(FirmwareVersionText(c.code), QString::fromLatin1(c.text)) << c.code;
+    EXPECT_EQ(HardDeviceStateText(0xFFFFFFFFu, 2), "Programmed");
+    EXPECT_EQ(HardDeviceStateText(0xFFFFFFFFu, 5), "R/W Protected");
+    EXPECT_EQ(HardDeviceStateText(0xFFFFFFFFu, 99), "Unknown") << "an unknown state is never out of range";
+    EXPECT_EQ(HardDeviceStateText(0x00ABCDEFu, 0), "User-Code:00ABCDEF");
+    EXPECT_EQ(ProjectComboCaption(u"/p/Board/Demo.PrjFpg"_qs, u"Sim Config.Constraint"_qs),
+              "Demo / Sim Config");
+}
+
+TEST_F(DevicesViewOnSimBoards, OffLineShowsTheVirtualDeviceList) {
+    Start(1);
+    ShowForm();
+    EXPECT_EQ(PortIdOfView(), "VIRTUALPORT") << "off line the view follows the virtual port";
+    EXPECT_FALSE(Form->Check_GoLive->isChecked());
+    EXPECT_EQ(Form->Label_Connected->text(), "Not Live");
+    ASSERT_EQ(ShownPanelCount(), 1);
+    EXPECT_TRUE(Panel(0)->Label_PortState->isVisible());
+    EXPECT_EQ(Panel(0)->Label_PortState->text(), "Virtual Device List");
+    EXPECT_TRUE(Panel(0)->Label_NoHardDevices->isVisible());
+    EXPECT_GT(Panel(0)->width(), 0);
+    Save(Form.get(), QStringLiteral("DevicesView_Offline"));
+}
+
+TEST_F(DevicesViewOnSimBoards, GoingLiveFromTheBoxShowsTheBoardsChains) {
+    Start(1);
+    ShowForm();
+    QTest::mouseClick(Form->findChild<QCheckBox*>(QStringLiteral("Check_GoLive")), Qt::LeftButton);
+    ASSERT_TRUE(Workbench->Preferences()->GetLive());
+    Notify(cKorvoConnectionStatusChanged);
+    Notify(cKorvoPortsChanged);
+    EXPECT_TRUE(Form->Check_GoLive->isChecked());
+    EXPECT_EQ(Form->findChild<QLabel*>(QStringLiteral("Label_Connected"))->text(), "Connected");
+    EXPECT_EQ(PortIdOfView(), "ALL");
+    // The parallel port and the USB cable both reach the board: two columns.
+    ASSERT_EQ(ShownPanelCount(), 2);
+    for (int p = 0; p < 2; ++p) {
+        TKorvoPortPanel* panel = Panel(p);
+        SCOPED_TRACE(panel->GetPort()->GetShortDescription().toStdString());
+        EXPECT_EQ(panel->DevicePanelCount(ePanelRow_Board), 1);
+        EXPECT_GE(panel->DevicePanelCount(ePanelRow_Hard), 1);
+        EXPECT_GE(panel->DevicePanelCount(ePanelRow_Soft), 1);
+        EXPECT_FALSE(panel->Label_PortState->isVisible());
+        EXPECT_FALSE(panel->Label_NoHardDevices->isVisible());
+        EXPECT_EQ(panel->Label_Description->text(), panel->GetPort()->GetShortDescription());
+        const auto* hard = static_cast<TDeviceLinkPanel_Hard*>(panel->DevicePanel(ePanelRow_Hard, 0));
+        EXPECT_TRUE(hard->Label_State->isVisible());
+        EXPECT_FALSE(hard->Label_State->text().isEmpty());
+        EXPECT_FALSE(hard->Label_Caption->text().isEmpty());
+        EXPECT_TRUE(hard->findChild<QWidget*>(QStringLiteral("Panel_FlowControls")));
+        EXPECT_GT(hard->Combo_Project->count(), 0);
+    }
+    // Wider than the scroll box, the columns keep their widths and the workbench scrolls.
+    EXPECT_EQ(Panel(1)->geometry().right() + 1, Form->Panel_Workbench->width());
+    EXPECT_GT(Form->Panel_Workbench->width(), Form->ScrollBox_Workbench->viewport()->width());
+    EXPECT_EQ(Panel(0)->width(), Panel(0)->GetPreferredWidth());
+    EXPECT_EQ(Panel(1)->x(), Panel(0)->geometry().right() + 1 + 4);
+    Save(Form.get(), QStringLiteral("DevicesView_OneBoard"));
+    Save(Panel(0)->DevicePanel(ePanelRow_Board, 0), QStringLiteral("DevicePanel_Board"));
+    Save(Panel(0)->DevicePanel(ePanelRow_Hard, 0), QStringLiteral("DevicePanel_Hard"));
+    Save(Panel(0)->DevicePanel(ePanelRow_Soft, 0), QStringLiteral("DevicePanel_Soft"));
+}
+
+TEST_F(DevicesViewOnSimBoards, ClicksSelectDevicesAndSendCommands) {
+    Start(1);
+    GoLive();
+    ShowForm();
+    ASSERT_EQ(ShownPanelCount(), 2);
+    TKorvoPortPanel* second = Panel(1);
+    auto* soft = static_cast<TDeviceLinkPanel_Soft*>(second->DevicePanel(ePanelRow_Soft, 0));
+    ASSERT_TRUE(soft);
+    QTest::mouseClick(soft->findChild<QPushButton*>(QStringLiteral("Button_Picture")), Qt::LeftButton);
+    EXPECT_EQ(Form->GetFocusedPort(), second->GetPort());
+    EXPECT_EQ(Form->CurrentSoftDeviceIndex(), soft->Link()->GetIndex());
+    EXPECT_GE(Form->CurrentHardDeviceIndex(), 0) << "the soft device's host becomes the current hard device";
+    EXPECT_EQ(Form->CurrentBoardDeviceIndex(), 0);
+    EXPECT_FALSE(Form->SelectedDevicePort()) << "the port is only held while a command runs";
+    EXPECT_TRUE(soft->Selected()) << "two soft devices are visible, so the current one is framed";
+    EXPECT_EQ(Form->GetFocusedSoftDeviceNumber(),
+              Panel(0)->GetPort()->GetSoftDeviceCount() + soft->Link()->GetIndex());
+
+    QTest::mouseDClick(soft->Button_Picture, Qt::LeftButton);
+    emit soft->Button_Picture->customContextMenuRequested(QPoint(4, 4));
+    auto* hard = static_cast<TDeviceLinkPanel_Hard*>(second->DevicePanel(ePanelRow_Hard, 0));
+    QTest::mouseDClick(hard->Button_Picture, Qt::LeftButton);
+    emit hard->Button_Picture->customContextMenuRequested(QPoint(4, 4));
+    const QString softMenu =
+        QStringLiteral("MNGatecraft_Processor_%1").arg(Form->GetFocusedSoftDeviceNumber() + 1);
+    EXPECT_EQ(Commands,
+              (QStringList{u"0:Target=SoftDevice|Action=OnDblClick"_qs, u"1:"_qs + softMenu,
+                           u"0:Target=HardDevice|Action=OnDblClick"_qs, u"1:MNGatecraft_CurrentDevice"_qs}));
+    EXPECT_EQ(Form->GetFocusedHardDevice().Get(), hard->Link().Get());
+}
+
+TEST_F(DevicesViewOnSimBoards, TwoBoardsAndTheVisiblePortChoice) {
+    Start(2);
+    GoLive();
+    ShowForm();
+    const int shown = ShownPanelCount();
+    ASSERT_GE(shown, 2);
+    int boards = 0;
+    for (int p = 0; p < shown; ++p)
+        boards += Panel(p)->DevicePanelCount(ePanelRow_Board);
+    EXPECT_GE(boards, 2) << "each board's controller is shown";
+    Save(Form.get(), QStringLiteral("DevicesView_TwoBoards"));
+
+    // The choice lists all connected devices first, then one entry per port group.
+    const QList<TKorvoPortGroup> groups = Form->PortGroups();
+    ASSERT_GE(groups.size(), 3);
+    EXPECT_EQ(groups[0].Name, "All Connected Devices");
+    EXPECT_EQ(groups.back().Name, "Virtual Device List");
+    const TKorvoPortGroup parallel = groups[1];
+    Form->ShowPortGroup(parallel);
+    EXPECT_EQ(PortIdOfView(), parallel.PortId);
+    EXPECT_EQ(ShownPanelCount(), 1);
+    EXPECT_EQ(Panel(0)->GetPort()->GetUniqueId(), parallel.PortId);
+    // The same id in other letters changes nothing; no "PortID" changes nothing.
+    Form->SetViewState(QStringLiteral("PortID=") + parallel.PortId.toLower() +
+                       QStringLiteral("|Description=x"));
+    Form->SetViewState(QStringLiteral("Description=Other"));
+    EXPECT_EQ(Form->windowTitle(), parallel.Description);
+    Form->ShowPortGroup(groups[0]);
+    EXPECT_EQ(PortIdOfView(), "ALL");
+    EXPECT_EQ(ShownPanelCount(), shown);
+}
+
+TEST_F(DevicesViewOnSimBoards, AnEmptyJTagPortDisappearsAndNoPortLeavesThePlaceholder) {
+    Start(1);
+    GoLive();
+    ShowForm();
+    ASSERT_EQ(ShownPanelCount(), 2);
+    // The parallel cable is unplugged: its port has no devices and takes no room.
+    ASSERT_EQ(SetCableAttached(0, 0), 0);
+    Poll();
+    Notify(cKorvoPortsChanged);
+    ASSERT_EQ(ShownPanelCount(), 1);
+    EXPECT_EQ(Panel(0)->GetPort(), Workbench->GetKorvoPort(2));
+    EXPECT_EQ(Panel(0)->width(), Form->ScrollBox_Workbench->viewport()->width());
+
+    // A view of a port that is not there says that nothing is connected rather than nothing.
+    Form->SetViewState(QStringLiteral("PortID=NOSUCHPORT|Description=Gone"));
+    ASSERT_EQ(ShownPanelCount(), 1);
+    EXPECT_FALSE(Panel(0)->GetPort()->GetUniqueId() == "NOSUCHPORT");
+    EXPECT_TRUE(Panel(0)->Label_PortState->isVisible());
+    EXPECT_EQ(Panel(0)->Label_PortState->text(), "Not Connected To Any Physical Devices");
+    EXPECT_EQ(Form->PortGroups().back().Name, "Gone") << "the chosen group stays in the choice";
+    Save(Form.get(), QStringLiteral("DevicesView_NotConnected"));
+    EXPECT_EQ(SetCableAttached(0, 1), 0) << "the next test finds the cable plugged in";
+}
+
+TEST_F(DevicesViewOnSimBoards, TheDocumentsViewWrapsTheWindowAndItsVisiblePortChoice) {
+    Start(1);
+    GoLive();
+    const TDevicesViewWindowFactory previous = SetDevicesViewWindowFactory(
+        [] { return static_cast<IKorvoDevicesViewWindow*>(new TKorvoWorkbenchForm); });
+    InterfacePtr<IServerDocument> document = TServerDocument::Make<TKorvoWorkspaceDocument>(
+        nullptr, QStringLiteral("Devices.Gatecraft"), QStringLiteral("GATECRAFT"),
+        static_cast<IKorvoWorkbenchServices*>(Workbench));
+    SetDevicesViewWindowFactory(previous);
+    const auto view = QueryInterfacePtr<IKorvoDevicesView_Internal>(document->GetView(0).Get());
+    const auto context = QueryInterfacePtr<IKorvoWorkbenchContext>(document->GetView(0).Get());
+    ASSERT_TRUE(view && context);
+    auto* form =
+        static_cast<TKorvoWorkbenchForm*>(static_cast<TKorvoWorkspaceDevicesView*>(view.Get())->Window());
+    form->resize(1200, 820);
+    form->show();
+    EXPECT_EQ(context->GetVisiblePortCount(), 2);
+    EXPECT_EQ(context->GetVisibleBoardDeviceCount(), 2);
+
+    QString state;
+    bool enabled = false, visible = false;
+    view->GetVisiblePortsState(state, enabled, visible);
+    EXPECT_TRUE(enabled && visible);
+    QString items, value;
+    GetState_ParameterFromString(state, QStringLiteral("_ListItems_"), items);
+    GetState_ParameterFromString(state, QStringLiteral("_Value_"), value);
+    EXPECT_EQ(value, "All Connected Devices");
+    EXPECT_TRUE(items.startsWith(u"All Connected Devices,"_qs)) << items.toStdString();
+    EXPECT_TRUE(items.endsWith(u"Virtual Device List"_qs)) << items.toStdString();
+
+    // Choosing the virtual device list goes off line and shows the virtual port alone.
+    view->SelectVisiblePorts(QStringLiteral("_Value_=Virtual Device List"));
+    EXPECT_FALSE(Workbench->Preferences()->GetLive());
+    EXPECT_EQ(context->GetVisiblePortCount(), 1);
+    EXPECT_EQ(context->GetVisiblePort(0)->GetUniqueId(), "VIRTUALPORT");
+    document = nullptr;
+}
+
+TEST_F(DevicesViewOnSimBoards, AHardDeviceOfAJTagPortDropsOnTheVirtualPortAfterAsking) {
+    Start(1);
+    GoLive();
+    ShowForm();
+    const InterfacePtr<IKorvoPort> jtagPort = Workbench->GetKorvoPort(1);
+    ASSERT_EQ(jtagPort->GetUniqueId(), "378");
+    TKorvoPortPanel virtualPanel(Form.get(), Form->Panel_Workbench, Workbench->GetKorvoPort(0));
+    TKorvoPortPanel jtagPanel(Form.get(), Form->Panel_Workbench, jtagPort);
+    const InterfacePtr<IDeviceLink> hard = jtagPort->GetHardDevice(0);
+    EXPECT_TRUE(virtualPanel.AcceptsDrop(hard));
+    EXPECT_TRUE(virtualPanel.acceptDrops());
+    EXPECT_FALSE(jtagPanel.AcceptsDrop(hard)) << "only the virtual port takes devices";
+    EXPECT_FALSE(virtualPanel.AcceptsDrop(jtagPort->GetBoardDevice(0))) << "only hard devices";
+    EXPECT_FALSE(virtualPanel.AcceptsDrop(nullptr));
+
+    QStringList asked;
+    int32_t answer = mrNo;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& ARequest) {
+        asked << ARequest.Msg;
+        return answer;
+    });
+    virtualPanel.DropDevice(hard);
+    answer = mrYes;
+    virtualPanel.DropDevice(hard);
+    SetDialogHook(previous);
+    const QString question = u"Do you wish to add '"_qs + hard->GetDeviceName() + u"' to virtual port?"_qs;
+    EXPECT_EQ(asked, (QStringList{question, question}));
+    EXPECT_EQ(Commands,
+              QStringList{QStringLiteral("%1:%2")
+                              .arg(int(TKorvoWorkbenchForm::eCommand_AddHardDeviceCopyToVirtualPort))
+                              .arg(hard->GetDeviceName())})
+        << "only the confirmed drop adds the device";
+}
+
+} // namespace
+} // namespace gatecraft_testing
