@@ -17,6 +17,21 @@ namespace gatecraft_testing {
 
 using namespace testing_support;
 
+// A hard FPGA device ("Ximble" "F9") whose build and download stages the test gives.
+class TFakeFpgaDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
+public:
+    InterfacePtr<IProcessFlow> FlowStage_Build() override { return Build; }
+    InterfacePtr<IProcessFlow> FlowStage_Download() override { return Download; }
+    QString GetVendorName() override { return QStringLiteral("Ximble"); }
+    QString GetFamilyName() override { return QStringLiteral("F9"); }
+    QString CoreGen_OutputExtension() override { return QStringLiteral(".edn"); }
+    QString GetDeviceParameter(const QString& Name) override {
+        return Name == QStringLiteral("FlashFileNameExtension") ? QStringLiteral("bit") : QString();
+    }
+    InterfacePtr<IProcessFlow> Build;
+    InterfacePtr<IProcessFlow> Download;
+};
+
 class TFakeDesignServices : public gatecraft::IKorvoDesignServices {
 public:
     std::optional<std::vector<gatecraft::TEmbeddedMemoryInfo>>

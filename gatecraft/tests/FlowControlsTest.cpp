@@ -19,6 +19,7 @@
 #include "gatecraft/LiveLock.h"
 #include "gatecraft/Manage_SynthFlows.h"
 #include "gatecraft/ProcessFlowRunner.h"
+#include "gatecraft/tests/DesignFakes.h"
 #include "gatecraft/tests/FlowTestSupport.h"
 #include "gatecraft/Utils_KorvoWorkbench.h"
 #include "platform/Messages.h"
@@ -61,19 +62,11 @@ protected:
     }
 };
 
-class TDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
+class TDevice : public gatecraft_testing::TFakeFpgaDevice {
 public:
-    InterfacePtr<IProcessFlow> FlowStage_Build() override { return Build; }
-    InterfacePtr<IProcessFlow> FlowStage_Download() override { return Download; }
-    QString GetVendorName() override { return QStringLiteral("Ximble"); }
-    QString GetFamilyName() override { return QStringLiteral("F9"); }
-    QString CoreGen_OutputExtension() override { return QStringLiteral(".edn"); }
-    QString GetDeviceParameter(const QString& Name) override {
-        return Name == QStringLiteral("FlashFileNameExtension") ? QStringLiteral("bit") : QString();
-    }
+    TDevice() { Build = InterfacePtr<IProcessFlow>(static_cast<IProcessFlow*>(BuildStage.Get())); }
     InterfacePtr<TBuildStage> BuildStage{new TBuildStage};
-    InterfacePtr<IProcessFlow> Build{static_cast<IProcessFlow*>(BuildStage.Get())};
-    InterfacePtr<IProcessFlow> Download; // none unless a test gives one
+    // No download stage unless a test gives one.
 };
 
 class TFpgaLink : public TInterfacedObject<IProjectLinkStub> {

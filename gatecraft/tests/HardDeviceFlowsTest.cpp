@@ -31,19 +31,13 @@ protected:
     }
 };
 
-class THardDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
+class THardDevice : public gatecraft_testing::TFakeFpgaDevice {
 public:
-    InterfacePtr<IProcessFlow> FlowStage_Build() override { return Build; }
-    InterfacePtr<IProcessFlow> FlowStage_Download() override { return Download; }
-    QString GetVendorName() override { return QStringLiteral("Ximble"); }
-    QString GetFamilyName() override { return QStringLiteral("F9"); }
-    QString CoreGen_OutputExtension() override { return QStringLiteral(".edn"); }
-    QString GetDeviceParameter(const QString& Name) override {
-        return Name == QStringLiteral("FlashFileNameExtension") ? QStringLiteral("bit") : QString();
+    THardDevice() {
+        Build = InterfacePtr<IProcessFlow>(BuildStage.Get());
+        Download = InterfacePtr<IProcessFlow>(new TDriverStage("Program"));
     }
     InterfacePtr<TDriverStage> BuildStage{new TDriverStage("Build")};
-    InterfacePtr<IProcessFlow> Build{BuildStage.Get()};
-    InterfacePtr<IProcessFlow> Download{new TDriverStage("Program")};
 };
 
 // A processor as the project link gives it: its embedded project and program memories.
