@@ -1,6 +1,8 @@
 #include "gatecraft/GatecraftModule.h"
 
+#include "gatecraft/Firmware/Form_FPGAPrefs_FirmwareUpdates.h"
 #include "gatecraft/KorvoWorkbench.h"
+#include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/StartupScan.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 
@@ -13,6 +15,16 @@ namespace {
 void PreloadDeviceData() {
     if (const InterfacePtr<IDeviceManager> manager = GetDeviceManager())
         manager->GetDeviceNamesForIdCode(0x0BADC0DE);
+}
+
+// The "General" page edits the workbench's preferences and is locked while its flows run;
+// without a workbench there is nothing to edit.
+InterfacePtr<IOptionsPage> CreateGeneralPage() {
+    const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench();
+    InterfacePtr<IKorvoWorkbenchPreferences_Internal> preferences;
+    if (!workbench || !Supports(workbench->Preferences(), preferences)) return nullptr;
+    return InterfacePtr<IOptionsPage>(
+        new TOptionsPage(new TFPGAPrefsForm_General(preferences, workbench->ProcessFlowRunner())));
 }
 
 } // namespace
@@ -65,6 +77,11 @@ void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& AN
             workbench->ReleaseSoftDevices();
             ReleaseKorvoWorkbench();
         }
+}
+
+void TGatecraftModule::RegisterOptionsPages() {
+    RegisterOptionsPage(QStringLiteral("General"), CreateGeneralPage);
+    RegisterOptionsPage(QStringLiteral("FirmwareUpdates"), CreateOptionsPage<TFPGAPrefsForm_FirmwareUpdates>);
 }
 
 void TGatecraftModule::FlushOptions() {

@@ -16,6 +16,10 @@ public:
     void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override;
     void FlushOptions() override;
     void ReloadOptions() override;
+
+protected:
+    // "General" and "FirmwareUpdates": the devices view's pages in the preferences dialog.
+    void RegisterOptionsPages() override;
 };
 
 } // namespace gatecraft
