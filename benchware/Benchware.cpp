@@ -4,15 +4,24 @@
 #include "benchware/UnitStartup.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
+#include "rtl/deviceforms/processor/Manage_KorvoDebuggerPanels.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace benchware {
 namespace {
 
 // Runs the units' start-up when the module is loaded and their clean-up when it is freed.
+// The JTAG library that loads the module gets the processors' debugger panels from it
+// while it is loaded.
 struct TModuleLifetime {
-    TModuleLifetime() { StartUnits(); }
-    ~TModuleLifetime() { FinishUnits(); }
+    TModuleLifetime() {
+        StartUnits();
+        InstallDebuggerPanels();
+    }
+    ~TModuleLifetime() {
+        UninstallDebuggerPanels();
+        FinishUnits();
+    }
 };
 
 TModuleLifetime gModuleLifetime;

@@ -139,6 +139,11 @@ RACKMERE_EXPORT HRESULT GetDeviceManager(IDeviceManager** Manager) {
         Manager);
 }
 
+RACKMERE_EXPORT HRESULT SetDebuggerPanelProcs(TChainwarden_DebuggerPanelProc Added,
+                                              TChainwarden_DebuggerPanelProc Removed) {
+    return SafecallInvoke(E_UNEXPECTED, [&] { InstallDebuggerPanelProcs(Added, Removed); });
+}
+
 // The shapes the runtime's binders call.
 static_assert(std::is_same_v<decltype(&GetJTagPortCount), TChainwarden_GetJTagPortCount>);
 static_assert(std::is_same_v<decltype(&ScanJTagPorts), TChainwarden_ScanJTagPorts>);
@@ -146,3 +151,4 @@ static_assert(std::is_same_v<decltype(&ReleaseJTagPorts), TChainwarden_ReleaseJT
 static_assert(std::is_same_v<decltype(&GetJTagPort), TChainwarden_GetJTagPort>);
 static_assert(std::is_same_v<decltype(&SetJTagTicks), TChainwarden_SetJTagTicks>);
 static_assert(std::is_same_v<decltype(&GetDeviceManager), TChainwarden_GetDeviceManager>);
+static_assert(std::is_same_v<decltype(&SetDebuggerPanelProcs), TChainwarden_SetDebuggerPanelProcs>);

@@ -570,12 +570,24 @@ bool TMemorySpace::FinishDownload() {
 // ---------------------------------------------------------------------------------------
 // Panels
 
-void TKorvoDebuggerPanelManager::DeviceAdded(IKorvoDevice& Device) {
-    if (IsProcessorDevice(Device)) FForms.CreateDebuggerPanel(Device);
+namespace {
+
+TChainwarden_DebuggerPanelProc GPanelAdded = nullptr;
+TChainwarden_DebuggerPanelProc GPanelRemoved = nullptr;
+
+} // namespace
+
+void InstallDebuggerPanelProcs(TChainwarden_DebuggerPanelProc Added, TChainwarden_DebuggerPanelProc Removed) {
+    GPanelAdded = Added;
+    GPanelRemoved = Removed;
 }
 
-void TKorvoDebuggerPanelManager::DeviceRemoved(IKorvoDevice& Device) {
-    if (IsProcessorDevice(Device)) FForms.RemoveDebuggerPanel(Device);
+void TDeviceForms::CreateDebuggerPanel(IKorvoDevice& Device) {
+    if (GPanelAdded) GPanelAdded(&Device);
+}
+
+void TDeviceForms::RemoveDebuggerPanel(IKorvoDevice& Device) {
+    if (GPanelRemoved) GPanelRemoved(&Device);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -619,7 +631,6 @@ TDeviceManager::TDeviceManager(TKorvoDriverManager& Drivers, InterfacePtr<IOptio
     : FDrivers(Drivers)
     , FOptions(std::move(Options))
     , FForms(Forms ? std::move(Forms) : std::make_unique<TDeviceForms>())
-    , FPanelManager(*FForms)
     , FFamilyManager(new TDeviceFamilyManager(FamilyMappingsFileName())) {
     try {
         Initialize();
@@ -653,7 +664,9 @@ void TDeviceManager::FreeDevice(std::unique_ptr<TKorvoDevice> Device) {
 }
 
 void TDeviceManager::Finalize() {
-    // No panel goes with these devices: the panels go with the host.
+    // A panel holds its device: it goes before the device does.
+    for (const std::unique_ptr<TKorvoDevice>& device : FActiveDevices)
+        DeviceRemoved(*device);
     for (TDeviceList* list : {&FActiveDevices, &FReleasedDevices, &FLooseDevices}) {
         TDeviceList devices = std::move(*list);
         list->clear();
@@ -715,8 +728,23 @@ InterfacePtr<IKorvoDevice> TDeviceManager::GetDevice(const QString& DeviceName) 
     }
     TKorvoDevice* added = device.get();
     FActiveDevices.push_back(std::move(device));
-    FPanelManager.DeviceAdded(*added);
+    DeviceAdded(*added);
     return added;
+}
+
+void TDeviceManager::DeviceAdded(IKorvoDevice& Device) {
+    if (!IsProcessorDevice(Device)) return;
+    FPanelDevices.push_back(&Device);
+    FForms->CreateDebuggerPanel(Device);
+}
+
+void TDeviceManager::DeviceRemoved(IKorvoDevice& Device) {
+    // Remembered rather than asked again: the driver may no longer answer (Finalize runs
+    // while the process ends).
+    const auto found = std::find(FPanelDevices.begin(), FPanelDevices.end(), &Device);
+    if (found == FPanelDevices.end()) return;
+    FPanelDevices.erase(found);
+    FForms->RemoveDebuggerPanel(Device);
 }
 
 QString TDeviceManager::GetDeviceNamesForIdCode(uint32_t IdCode) {
@@ -762,7 +790,7 @@ void TDeviceManager::ReleaseDevice(const InterfacePtr<IKorvoDevice>& Device) {
         device->SetJTagIndex(-1);
         std::unique_ptr<TKorvoDevice> owned = std::move(*active);
         FActiveDevices.erase(active);
-        FPanelManager.DeviceRemoved(*device);
+        DeviceRemoved(*device);
         FReleasedDevices.push_back(std::move(owned));
     } else if (const auto released = FindById(FReleasedDevices, id); released != FReleasedDevices.end()) {
         device = released->get();

@@ -20,6 +20,7 @@
 
 #include "chainwarden/Manage_KorvoDrivers.h"
 #include "platform/Interfaces.h"
+#include "rtl/device/Rt_KorvoDeviceExports.h"
 #include "rtl/idl/DeviceFamilyInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
@@ -257,13 +258,19 @@ bool IsProcessorDevice(IKorvoDevice& Device);
 
 // ---- What the device manager takes from the device forms ----
 
+// The debugger panels of processor devices come from the module that owns the processor
+// forms: it installs its procedures here when it loads and takes them out (nil, nil) when
+// it goes. Until then, and after, no panel is made.
+void InstallDebuggerPanelProcs(TChainwarden_DebuggerPanelProc Added, TChainwarden_DebuggerPanelProc Removed);
+
 // The device forms: debugger panels of processor devices and the device dialogs. This
-// base has no forms: it makes no panels and its dialogs answer as cancelled.
+// base hands the panels to the installed procedures (none: no panel) and its dialogs
+// answer as cancelled.
 class TDeviceForms {
 public:
     virtual ~TDeviceForms() = default;
-    virtual void CreateDebuggerPanel(IKorvoDevice& Device) { (void)Device; }
-    virtual void RemoveDebuggerPanel(IKorvoDevice& Device) { (void)Device; }
+    virtual void CreateDebuggerPanel(IKorvoDevice& Device);
+    virtual void RemoveDebuggerPanel(IKorvoDevice& Device);
     // The device name found; empty when cancelled.
     virtual QString FindDevice() { return QString(); }
     // Mode: 0 Choose, 1 Add, 2 Change, 3 Browse, 4 BrowseAdd, 5 ChooseCompatible. True when
@@ -274,18 +281,6 @@ public:
         Chosen.clear();
         return false;
     }
-};
-
-// Gives processor devices their debugger panel while they are handed out.
-class TKorvoDebuggerPanelManager {
-public:
-    explicit TKorvoDebuggerPanelManager(TDeviceForms& Forms)
-        : FForms(Forms) {}
-    void DeviceAdded(IKorvoDevice& Device);
-    void DeviceRemoved(IKorvoDevice& Device);
-
-private:
-    TDeviceForms& FForms;
 };
 
 // ---- Device manager ----
@@ -336,12 +331,15 @@ private:
     std::unique_ptr<TKorvoDevice> MakeDevice(const QString& DeviceName);
     // Frees a device and the driver made for it.
     void FreeDevice(std::unique_ptr<TKorvoDevice> Device);
+    // A processor device gets its debugger panel while it is in the active list.
+    void DeviceAdded(IKorvoDevice& Device);
+    void DeviceRemoved(IKorvoDevice& Device);
     static TDeviceList::iterator FindById(TDeviceList& List, const QString& Id);
 
     TKorvoDriverManager& FDrivers;
     InterfacePtr<IOptionsManager> FOptions;
     std::unique_ptr<TDeviceForms> FForms;
-    TKorvoDebuggerPanelManager FPanelManager;
+    std::vector<IKorvoDevice*> FPanelDevices; // the processor devices given a debugger panel
     QString FDefaultDevice = QLatin1String(cDefaultDevice);
     TDeviceList FActiveDevices;
     TDeviceList FReleasedDevices;

@@ -1,8 +1,10 @@
 #include "gatecraft/GatecraftModule.h"
 
+#include "gatecraft/Firmware/Form_FPGAPrefs_FirmwareUpdates.h"
 #include "gatecraft/Form_KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/StartupScan.h"
 #include "gatecraft/WorkbenchCommands.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
@@ -16,6 +18,16 @@ namespace {
 void PreloadDeviceData() {
     if (const InterfacePtr<IDeviceManager> manager = GetDeviceManager())
         manager->GetDeviceNamesForIdCode(0x0BADC0DE);
+}
+
+// The "General" page edits the workbench's preferences and is locked while its flows run;
+// without a workbench there is nothing to edit.
+InterfacePtr<IOptionsPage> CreateGeneralPage() {
+    const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench();
+    InterfacePtr<IKorvoWorkbenchPreferences_Internal> preferences;
+    if (!workbench || !Supports(workbench->Preferences(), preferences)) return nullptr;
+    return InterfacePtr<IOptionsPage>(
+        new TOptionsPage(new TFPGAPrefsForm_General(preferences, workbench->ProcessFlowRunner())));
 }
 
 } // namespace
@@ -72,6 +84,11 @@ void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& AN
 
 void TGatecraftModule::RegisterCommands() {
     RegisterWorkbenchCommands(*CommandLauncher());
+}
+
+void TGatecraftModule::RegisterOptionsPages() {
+    RegisterOptionsPage(QStringLiteral("General"), CreateGeneralPage);
+    RegisterOptionsPage(QStringLiteral("FirmwareUpdates"), CreateOptionsPage<TFPGAPrefsForm_FirmwareUpdates>);
 }
 
 void TGatecraftModule::FlushOptions() {

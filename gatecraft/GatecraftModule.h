@@ -24,6 +24,8 @@ public:
 protected:
     // The devices view's commands and their state queries.
     void RegisterCommands() override;
+    // "General" and "FirmwareUpdates": the devices view's pages in the preferences dialog.
+    void RegisterOptionsPages() override;
     // The devices view: the document of kind "GATECRAFT", shown in a devices-view window.
     InterfacePtr<IServerDocument> DoCreateDocument(const QString& AKind, const QString& AFileName) override;
 

@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include "gatecraft/Finally.h"
+#include "gatecraft/Firmware/FirmwareBoards.h"
+#include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
 #include "gatecraft/KorvoWorkbenchLastState.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/LiveLock.h"
@@ -67,6 +69,7 @@ TKorvoWorkbench::TKorvoWorkbench(std::unique_ptr<IKorvoPortSource> APorts, TPref
     FPollTimer = std::make_unique<QTimer>();
     FPollTimer->setSingleShot(false);
     QObject::connect(FPollTimer.get(), &QTimer::timeout, [this] { PollWorkbench(); });
+    FFirmwareUpdates = std::make_unique<TFirmwareUpdateManager>();
 }
 
 TKorvoWorkbench::~TKorvoWorkbench() {
@@ -77,6 +80,7 @@ TKorvoWorkbench::~TKorvoWorkbench() {
     } catch (const std::exception& e) {
         qWarning("The devices view could not save its options: %s", e.what());
     }
+    FFirmwareUpdates.reset();
     FPollTimer.reset();
     FPorts.clear();
     FVirtualPort = nullptr;
@@ -103,8 +107,14 @@ void TKorvoWorkbench::Initialize() {
         if (FCheckUSBDriver != before) SaveGeneralOptions();
     }
     if (FPreferences) FPreferences->NotifyChanged();
+    FFirmwareUpdates->StartFirmwareIndexing();
     if (scan) ScanPorts(true);
     UpdatePollTimer();
+}
+
+void TKorvoWorkbench::FirmwarePreferencesChanged() {
+    // The preferences object announces its first values while the workbench is being made.
+    if (FFirmwareUpdates) FFirmwareUpdates->LoadFirmwarePreferences();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -151,6 +161,19 @@ void TKorvoWorkbench::AddPCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALi
 
 void TKorvoWorkbench::RemovePCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) {
     std::erase(FPCBProjectLinks, ALink);
+}
+
+InterfacePtr<IProjectLink> TKorvoWorkbench::FindProjectLink(const InterfacePtr<IProject>& AProject) {
+    if (!AProject) return nullptr;
+    for (const auto& link : FProjectLinks)
+        if (link->GetProject().Get() == AProject.Get()) return link;
+    return nullptr;
+}
+
+InterfacePtr<IKorvoCore> TKorvoWorkbench::GetCoreFromDesignator(const QString& ADesignator,
+                                                                const InterfacePtr<IProject>& AProject) {
+    const InterfacePtr<IProjectLink> link = FindProjectLink(AProject);
+    return link ? link->GetCoreFromDesignator(ADesignator) : nullptr;
 }
 
 bool TKorvoWorkbench::FindProjectLinkForDevice(const QString& ADeviceName, int32_t AMode,
@@ -310,6 +333,7 @@ void TKorvoWorkbench::PollIfDue() {
     if (!FPollDue) return;
     FPollDue = false;
     ScanPorts(false);
+    FFirmwareUpdates->CheckBoards();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -383,6 +407,7 @@ std::vector<TChannelSet> TKorvoWorkbench::ScanAndUpdateChains(bool AFull) {
     Notify(cKorvoBeginUpdate);
     if (changed) {
         Notify(cKorvoPortsChanged);
+        BroadcastBoardFirmwareVersions();
         SavePorts();
     }
     for (size_t i = 0; i < ports.size(); ++i)
@@ -469,6 +494,27 @@ void TKorvoWorkbench::AfterLiveChange() {
     }
     for (const auto& port : VisiblePorts())
         CheckSoftDeviceResources(InterfacePtr<IKorvoPort>(port.Get()), true);
+    FFirmwareUpdates->CheckBoards();
+}
+
+void TKorvoWorkbench::BroadcastBoardFirmwareVersions() {
+    FFirmwareUpdates->CheckBoards();
+    const InterfacePtr<ISoftDesignNotification> notification(new TSoftDesignNotification(1));
+    for (const auto& port : VisiblePorts()) {
+        if (!port->GetJtagPort()) continue;
+        for (int32_t i = 0; i < port->GetBoardDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = port->GetBoardDevice(i);
+            const InterfacePtr<IKorvoDevice> device = link ? link->GetKorvoDevice() : nullptr;
+            if (!device) continue;
+            const QString boardId = GetBoardUniqueId(device.Get());
+            if (boardId.isEmpty()) continue;
+            notification->AddBoardUniqueId(boardId);
+            notification->AddFirmwareVersion(VersionText(device->ReadUserCode()));
+        }
+    }
+    if (notification->GetBoardUniqueIdCount() == 0) return;
+    if (const InterfacePtr<IClient> client = Client())
+        client->BroadcastNotification(InterfacePtr<INotification>(notification.Get()));
 }
 
 // ---------------------------------------------------------------------------------------

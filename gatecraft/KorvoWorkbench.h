@@ -79,6 +79,8 @@ protected:
 
 namespace gatecraft {
 
+class TFirmwareUpdateManager;
+
 // The JTAG library as the workbench scans it; the default goes to Chainwarden.
 class IKorvoPortSource {
 public:
@@ -116,9 +118,9 @@ public:
     InterfacePtr<IProcessFlowRunner> ProcessFlowRunner() override;
     InterfacePtr<IKorvoWorkbenchPreferences> Preferences() override;
     void SynthesizeCoresForProject(const InterfacePtr<IAbstractVHDLProject>&, const QString&) override {}
-    InterfacePtr<IKorvoCore> GetCoreFromDesignator(const QString&, const InterfacePtr<IProject>&) override {
-        return nullptr;
-    }
+    // The core of that designator in the project's link; nil when the project has no link.
+    InterfacePtr<IKorvoCore> GetCoreFromDesignator(const QString& ADesignator,
+                                                   const InterfacePtr<IProject>& AProject) override;
     InterfacePtr<IKorvoCore> GetCoreFromDevice(const InterfacePtr<IKorvoDevice>& ADevice) override;
     InterfacePtr<IProject> GetProjectFromDevice(const InterfacePtr<IKorvoDevice>& ADevice) override;
     void Initialize() override;
@@ -174,6 +176,8 @@ public:
     void RemovePCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) override;
     bool FindProjectLinkForDevice(const QString& ADeviceName, int32_t AMode,
                                   InterfacePtr<IProjectLink>& AProjectLink, QString& AConfiguration) override;
+    // The first project link of that very project; nil when none.
+    InterfacePtr<IProjectLink> FindProjectLink(const InterfacePtr<IProject>& AProject);
 
     // IKorvoWorkbenchServices
     void StoreConfiguration(const QString& AName, const QString& AValue) override;
@@ -181,7 +185,7 @@ public:
     void BeforeLiveChange() override;
     void AfterLiveChange() override;
     bool AnyHardDeviceFlowsRunning() override { return false; }
-    void FirmwarePreferencesChanged() override {}
+    void FirmwarePreferencesChanged() override;
     IKorvoWorkbenchPreferences_Internal* GetPreferences_Internal() override { return FPreferences.Get(); }
 
     // The timer's event: marks a poll due.
@@ -192,6 +196,8 @@ public:
     int32_t RealPortCount() const { return static_cast<int32_t>(FPorts.size()); }
     // Whether the JTAG library was found missing (reported once).
     bool JTagLibraryMissing() const { return FJTagLibraryMissing; }
+    // The board controllers' automatic firmware update, owned.
+    TFirmwareUpdateManager& FirmwareUpdates() { return *FFirmwareUpdates; }
 
 private:
     static constexpr int cProcessors = 3;
@@ -209,6 +215,9 @@ private:
     void LoadStoredConfigurations();
     void SaveStoredConfigurations();
     void LoadPorts();
+    // Re-evaluates the boards for firmware updates, then tells the system which firmware
+    // each board controller of the real ports runs.
+    void BroadcastBoardFirmwareVersions();
 
     std::unique_ptr<IKorvoPortSource> FPortSource;
     InterfacePtr<IProcessFlowRunner> FFlowRunner;
@@ -237,6 +246,7 @@ private:
     bool FStartupComplete = false;
     bool FJTagLibraryMissing = false;
     QStringList FSavedPorts; // what the options hold of the ports, to write only on a change
+    std::unique_ptr<TFirmwareUpdateManager> FFirmwareUpdates;
 };
 
 // The unit's workbench: ensure makes it when there is none, start also initialises it,

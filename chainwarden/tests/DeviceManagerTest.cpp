@@ -225,8 +225,28 @@ TEST_F(DeviceManager, ProcessorDevicesHaveDebuggerPanelsWhileHandedOut) {
     Manager->ReleaseDevice(processor);
     Manager->GetDevice("KCORE8");
     EXPECT_EQ(Forms.Events, QStringList({"panel+KCORE8", "panel-KCORE8", "panel+KCORE8"}));
+    // A panel holds its device: it goes before the device does.
     Manager->Finalize();
-    EXPECT_EQ(Forms.Events.size(), 3);
+    EXPECT_EQ(Forms.Events, QStringList({"panel+KCORE8", "panel-KCORE8", "panel+KCORE8", "panel-KCORE8"}));
+}
+
+// What the module that owns the processor forms installs; the library's own forms hand
+// the panels to it.
+QStringList GInstalledPanels;
+
+TEST_F(DeviceManager, DebuggerPanelsGoToTheInstalledProceduresOnly) {
+    TDeviceManager manager(Drivers, nullptr);
+    GInstalledPanels.clear();
+    manager.GetDevice("KCORE8");
+    InstallDebuggerPanelProcs(
+        [](IKorvoDevice* Device) { GInstalledPanels << "+" + Device->GetDeviceName(); },
+        [](IKorvoDevice* Device) { GInstalledPanels << "-" + Device->GetDeviceName(); });
+    const InterfacePtr<IKorvoDevice> processor = manager.GetDevice("KCORE8");
+    manager.GetDevice("AL100-FG256");
+    manager.ReleaseDevice(processor);
+    InstallDebuggerPanelProcs(nullptr, nullptr);
+    manager.GetDevice("KCORE8");
+    EXPECT_EQ(GInstalledPanels, QStringList({"+KCORE8", "-KCORE8"}));
 }
 
 TEST_F(DeviceManager, ChoosingADevice) {

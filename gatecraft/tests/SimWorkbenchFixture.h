@@ -34,11 +34,17 @@ inline int32_t CodeOf(const InterfacePtr<INotification>& ANotification) {
     return Supports(ANotification, korvo) ? korvo->GetCode() : -1;
 }
 
-// The host as the workbench sees it: broadcasts are recorded, options go to the real
-// options store under the test's settings root.
+// The host as the workbench sees it: broadcasts and the views added and removed are
+// recorded, options go to the real options store under the test's settings root.
 class TRecordingClient : public TInterfacedObject<IClientStub> {
 public:
     void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
+        InterfacePtr<ISoftDesignNotification> softDesign;
+        if (Supports(ANotification, softDesign)) {
+            for (int32_t i = 0; i < softDesign->GetBoardUniqueIdCount(); ++i)
+                BoardFirmware << softDesign->GetBoardUniqueIds(i) + u'=' + softDesign->GetFirmwareVersions(i);
+            return;
+        }
         const int32_t code = CodeOf(ANotification);
         if (code < 0) return; // not a Korvo notification (the preferences announce themselves)
         Broadcast << code;
@@ -59,11 +65,21 @@ public:
     bool IsQuitting() override { return false; }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
     InterfacePtr<IOptionsManager> GetOptionsManager() override { return FOptions; }
-    // Documents and views ask for these; the recorded host has none.
+    // Processors' debugger panels arrive as views; no panel is shown.
+    InterfacePtr<IServerModule> GetServerModuleByName(const QString&) override { return nullptr; }
+    void AddServerView(const InterfacePtr<IServerView>& AView) override {
+        Views << u'+' + AView->GetViewName();
+    }
+    void RemoveServerView(const InterfacePtr<IServerView>& AView) override {
+        Views << u'-' + AView->GetViewName();
+    }
+    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
     InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
     InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
     QList<int32_t> Broadcast;
     QList<int32_t> ChainsData;
+    QStringList BoardFirmware; // board id=firmware version, as the soft-design notifications tell
+    QStringList Views;
 
 private:
     InterfacePtr<IOptionsManager> FOptions{new TOptionsManager};
@@ -170,6 +186,8 @@ protected:
     void ClearRecords() {
         Client->Broadcast.clear();
         Client->ChainsData.clear();
+        Client->BoardFirmware.clear();
+        Client->Views.clear();
         Module->Received.clear();
     }
 

@@ -20,6 +20,12 @@ using TChainwarden_SetJTagTicks = HRESULT (*)(int32_t Ticks);
 using TChainwarden_GetDeviceManager = HRESULT (*)(IDeviceManager** Manager);
 using TChainwarden_DebugTrace = HRESULT (*)();
 using TChainwarden_AddDebugTraceMessage = HRESULT (*)(const char16_t* S);
+// The debugger panels of processor devices: the module that owns the processor forms
+// installs these (nil, nil takes them out); the device manager calls them with each
+// processor device as it hands the device out and takes it back. They must not raise.
+using TChainwarden_DebuggerPanelProc = void (*)(IKorvoDevice* Device);
+using TChainwarden_SetDebuggerPanelProcs = HRESULT (*)(TChainwarden_DebuggerPanelProc Added,
+                                                       TChainwarden_DebuggerPanelProc Removed);
 
 // The USB JTAG driver installer Plugwright: non-zero for yes or success. The message
 // call-back takes zero-terminated UTF-16 text.

@@ -1,6 +1,11 @@
 #include "rtl/deviceforms/processor/Manage_KorvoDebuggerPanels.h"
 
+#include <QApplication>
+#include <QFileInfo>
+
+#include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/device/Rt_KorvoDeviceExports.h"
 #include "rtl/deviceforms/processor/Form_OCDS.h"
 
 // ---------------------------------------------------------------------------------------
@@ -126,4 +131,79 @@ void TKorvoDebuggerPanelManager::RemovePanel(const InterfacePtr<IKorvoDevice>& D
         FPanels.erase(FPanels.begin() + std::ptrdiff_t(i));
         FHost->RemoveView(view);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Installation into the JTAG library
+
+namespace {
+
+// Made on first use: the module's start-up installs it before this unit's own statics may
+// exist, and its clean-up must still find it.
+std::unique_ptr<TKorvoDebuggerPanelManager>& InstalledManager() {
+    static std::unique_ptr<TKorvoDebuggerPanelManager> manager;
+    return manager;
+}
+bool GInstalled = false;
+
+// The JTAG library beside this module (they share the System folder), when it is loaded;
+// found by its full path, so that another module of the same name is never taken for it.
+TChainwarden_SetDebuggerPanelProcs LoadedInstaller() {
+    const QString folder =
+        QFileInfo(GetModuleFileName(reinterpret_cast<const void*>(&InstallDebuggerPanels))).path();
+    const HMODULE library = GetModuleHandle(folder + u'/' + QLatin1String(cChainwardenFileName));
+    return library ? reinterpret_cast<TChainwarden_SetDebuggerPanelProcs>(
+                         GetProcAddress(library, "SetDebuggerPanelProcs"))
+                   : nullptr;
+}
+
+// The library calls these with its devices; nothing may be raised back into it.
+template <class F> void Guarded(const char* What, F&& Body) noexcept {
+    try {
+        Body();
+    } catch (const std::exception& error) {
+        qWarning("The debugger panel cannot be %s: %s", What, error.what());
+    } catch (...) {
+        qWarning("The debugger panel cannot be %s.", What);
+    }
+}
+
+void PanelDeviceAdded(IKorvoDevice* Device) {
+    // A process without a GUI (a tool that only scans chains) gets no panels.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    Guarded("shown", [&] {
+        if (InstalledManager()) InstalledManager()->DeviceAdded(InterfacePtr<IKorvoDevice>(Device));
+    });
+}
+
+void PanelDeviceRemoved(IKorvoDevice* Device) {
+    Guarded("removed", [&] {
+        if (InstalledManager()) InstalledManager()->DeviceRemoved(InterfacePtr<IKorvoDevice>(Device));
+    });
+}
+
+} // namespace
+
+bool InstallDebuggerPanels() {
+    if (GInstalled) return true;
+    const TChainwarden_SetDebuggerPanelProcs install = LoadedInstaller();
+    if (!install) return false;
+    InstalledManager() = std::make_unique<TKorvoDebuggerPanelManager>();
+    if (install(PanelDeviceAdded, PanelDeviceRemoved) != 0) {
+        InstalledManager().reset();
+        return false;
+    }
+    GInstalled = true;
+    return true;
+}
+
+void UninstallDebuggerPanels() {
+    if (!GInstalled) return;
+    if (const TChainwarden_SetDebuggerPanelProcs install = LoadedInstaller()) install(nullptr, nullptr);
+    GInstalled = false;
+    InstalledManager().reset();
+}
+
+TKorvoDebuggerPanelManager* InstalledDebuggerPanelManager() {
+    return InstalledManager().get();
 }

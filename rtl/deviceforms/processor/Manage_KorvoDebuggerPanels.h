@@ -73,3 +73,14 @@ private:
     std::vector<TPanel> FPanels;
     TStringList FVisiblePanels;
 };
+
+// Installs a panel manager for the client into the JTAG library loaded in this process, so
+// that its device manager gives processor devices their panels; false (and nothing
+// installed) when the library is not loaded or has no such entry. The module that owns
+// these forms calls it when it loads, and UninstallDebuggerPanels when it goes, which takes
+// the procedures out of the library (when it is still loaded) and frees the manager with
+// the panels it holds.
+bool InstallDebuggerPanels();
+void UninstallDebuggerPanels();
+// The installed manager; nil when none.
+TKorvoDebuggerPanelManager* InstalledDebuggerPanelManager();
