@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,36 +24,7 @@ namespace gatecraft {
 
 namespace {
 
-constexpr int cDragThreshold = 10;
 constexpr int cFocusBar = 6;
-
-// The background tile: a dark rail with a lighter edge and two mounting holes.
-QPixmap RackTile(int AWidth) {
-    QPixmap tile(AWidth, 20);
-    QPainter painter(&tile);
-    QLinearGradient gradient(0, 0, 0, 20);
-    gradient.setColorAt(0, QColor(0x3c, 0x3c, 0x40));
-    gradient.setColorAt(0.5, QColor(0x2a, 0x2a, 0x2e));
-    gradient.setColorAt(1, QColor(0x1c, 0x1c, 0x1f));
-    painter.fillRect(tile.rect(), gradient);
-    painter.setPen(QColor(0x55, 0x55, 0x5a));
-    painter.drawLine(0, 0, AWidth, 0);
-    painter.setBrush(QColor(0x10, 0x10, 0x10));
-    painter.setPen(QColor(0x66, 0x66, 0x6a));
-    for (int x : {8, AWidth - 16})
-        painter.drawEllipse(x, 6, 8, 8);
-    return tile;
-}
-
-// Interface identity: the same object whatever interface of it is held.
-bool SameObject(IInterface* A, IInterface* B) {
-    if (A == B) return true;
-    if (!A || !B) return false;
-    InterfacePtr<IInterface> a, b;
-    Supports(A, a);
-    Supports(B, b);
-    return a && a.Get() == b.Get();
-}
 
 InterfacePtr<IGUIManager> GUIManager() {
     const InterfacePtr<IClient> client = Client();
@@ -73,21 +43,8 @@ std::vector<TDeviceHolderForm*>& RackList() {
 
 TInstrumentRackPanel::TInstrumentRackPanel(TDeviceHolderForm* ARack,
                                            const InterfacePtr<IInstrumentView>& AView)
-    : QFrame(ARack)
-    , FRack(ARack)
-    , FView(AView) {
-    setObjectName(QStringLiteral("InstrumentPanel"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    setPalette(palette);
-    setFrameShape(QFrame::Box);
-    resize(ARack->MaxContentWidth, 300);
-    Holder = new TExternalFormComponent(this);
-    Holder->setObjectName(QStringLiteral("Holder"));
-    Holder->installEventFilter(this);
-    Holder->SetExternalForm(AView);
-}
+    : TDeviceRackPanel(ARack, AView, ARack->MaxContentWidth, QFrame::Box)
+    , FRack(ARack) {}
 
 void TInstrumentRackPanel::mousePressEvent(QMouseEvent* AEvent) {
     const QPoint pos = AEvent->globalPosition().toPoint();
@@ -95,14 +52,6 @@ void TInstrumentRackPanel::mousePressEvent(QMouseEvent* AEvent) {
         FRack->PopupAt(pos);
     else if (AEvent->button() == Qt::LeftButton)
         FRack->BeginDrag(this, pos);
-}
-
-bool TInstrumentRackPanel::eventFilter(QObject* AWatched, QEvent* AEvent) {
-    if (AWatched == Holder && AEvent->type() == QEvent::MouseButtonPress) {
-        mousePressEvent(static_cast<QMouseEvent*>(AEvent));
-        return true;
-    }
-    return QFrame::eventFilter(AWatched, AEvent);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -135,8 +84,7 @@ TInstrumentPanelDragger::TInstrumentPanelDragger(TDeviceHolderForm* ARack, TInst
 void TInstrumentPanelDragger::MouseMove(const QPoint& AGlobalPos) {
     FCurrent = AGlobalPos;
     if (!FStarted) {
-        const QPoint delta = AGlobalPos - FStart;
-        if (std::abs(delta.x()) < cDragThreshold && std::abs(delta.y()) < cDragThreshold) return;
+        if (!PastRackDragThreshold(FStart, AGlobalPos)) return;
         FStarted = true;
     }
     FTarget = nullptr;
@@ -161,7 +109,7 @@ void TInstrumentPanelDragger::MouseMove(const QPoint& AGlobalPos) {
 
 TDeviceHolderForm::TDeviceHolderForm(const QString& ACaption, QWidget* AOwner)
     : TServerPanelForm(AOwner)
-    , FRackImage(RackTile(724)) {
+    , FRackImage(RackRailTile(724)) {
     setWindowTitle(ACaption);
     setAttribute(Qt::WA_OpaquePaintEvent);
     FFocusFrame = new TDragFocusFrame(this);
@@ -195,10 +143,7 @@ void TDeviceHolderForm::SetRackPanelVisible(bool AVisible) {
 }
 
 TInstrumentRackPanel* TDeviceHolderForm::FindPanel(IInstrumentView* AView) const {
-    if (!AView) return nullptr;
-    for (TInstrumentRackPanel* panel : Panels)
-        if (!panel->isHidden() && SameObject(panel->View().Get(), AView)) return panel;
-    return nullptr;
+    return FindRackPanel(Panels, AView);
 }
 
 bool TDeviceHolderForm::IsShown(const InterfacePtr<IDeviceLink>& ALink) const {
@@ -248,24 +193,9 @@ void TDeviceHolderForm::RefreshPanels() {
             if (!device || !HasRealCable(link)) continue;
             TInstrumentRackPanel* panel = FindPanel(device->GetViewer().Get());
             if (!panel) continue;
-            panel->PortSortKey = -1;
-            panel->JtagSortKey = -1;
-            if (const InterfacePtr<IJTagDevice> jtagDevice = link->GetJTAGDevice()) {
-                const InterfacePtr<IDeviceInformation> information = jtagDevice->GetDeviceInformation();
-                if (information &&
-                    information->GetDeviceName().compare(link->GetDeviceName(), Qt::CaseInsensitive) == 0) {
-                    const InterfacePtr<IJTagChannel> channel = device->JTagChannel();
-                    panel->PortSortKey = channel ? GetJTagPortIndex(channel->GetOwnerJtagPort().Get()) : -1;
-                    panel->JtagSortKey = link->GetJTAGIndex();
-                }
-            }
+            panel->TakeSortKeys(link, device);
             panel->Confirmed = true;
-            const InterfacePtr<IInstrumentView>& view = panel->View();
-            view->UpdateDisplay();
-            if (const InterfacePtr<IProject> project = link->GetFPGAProject())
-                view->SetProjectDetails(project->DM_ProjectFullPath(), link->GetConfiguration());
-            else
-                view->SetProjectDetails(QString(), QString());
+            panel->UpdateView(link);
         }
     }
     bool removed = false;
@@ -300,19 +230,7 @@ void TDeviceHolderForm::AfterRemoval() {
 }
 
 void TDeviceHolderForm::LayoutPanels() {
-    int32_t top = -2;
-    const int32_t panelWidth = std::min(width(), MaxContentWidth);
-    for (TInstrumentRackPanel* panel : Panels) {
-        if (panel->isHidden() || !panel->View()) continue;
-        panel->move(0, top);
-        int32_t left = 0, viewTop = 0, viewWidth = 0, viewHeight = 0;
-        panel->View()->GetInstrumentBounds(left, viewTop, viewWidth, viewHeight);
-        panel->Holder->setGeometry(0, 2, panelWidth, viewHeight);
-        panel->View()->SetInstrumentBounds(0, 0, viewWidth, viewHeight);
-        panel->resize(panelWidth, panel->Holder->y() + panel->Holder->height());
-        panel->Holder->show();
-        top += panel->height();
-    }
+    const int32_t top = StackRackPanels(Panels, std::min(width(), MaxContentWidth));
     ContentHeight = std::max(top + 2, 8);
 }
 
@@ -321,19 +239,8 @@ void TDeviceHolderForm::ShowPanel(const InterfacePtr<IDeviceLink>& ALink) {
     if (!device) return;
     if (!FindPanel(device->GetViewer().Get()) && device->CreateViewer()) {
         if (const InterfacePtr<IInstrumentView> view = device->GetViewer()) {
-            auto* panel = new TInstrumentRackPanel(this, view);
-            if (const InterfacePtr<IProject> project = ALink->GetProject())
-                view->SetProjectDetails(project->DM_ProjectFullPath(), ALink->GetConfiguration());
-            Panels.push_back(panel);
-            panel->show();
-            ForcedRefresh = true;
-            try {
-                RefreshPanels();
-            } catch (...) {
-                ForcedRefresh = false;
-                throw;
-            }
-            ForcedRefresh = false;
+            AddRackPanel(Panels, new TInstrumentRackPanel(this, view), ALink, ForcedRefresh,
+                         [this] { RefreshPanels(); });
             LayoutPanels();
         }
     }
@@ -366,23 +273,12 @@ void TDeviceHolderForm::ResizeRacks() {
 }
 
 void TDeviceHolderForm::OrderByJTAGID() {
-    const auto key = [](const TInstrumentRackPanel* panel) {
-        return static_cast<int64_t>(panel->PortSortKey) * 65536 + panel->JtagSortKey;
-    };
-    std::stable_sort(
-        Panels.begin(), Panels.end(),
-        [&](const TInstrumentRackPanel* a, const TInstrumentRackPanel* b) { return key(a) < key(b); });
+    OrderRackPanels(Panels);
     LayoutPanels();
 }
 
 void TDeviceHolderForm::MovePanel(TInstrumentRackPanel* APanel, TInstrumentRackPanel* ATarget) {
-    const auto from = std::find(Panels.begin(), Panels.end(), APanel);
-    const auto to = std::find(Panels.begin(), Panels.end(), ATarget);
-    if (from == Panels.end() || to == Panels.end() || from == to) return;
-    const auto targetIndex = to - Panels.begin();
-    Panels.erase(from);
-    Panels.insert(Panels.begin() + targetIndex, APanel);
-    LayoutPanels();
+    if (APanel != ATarget && MoveRackPanel(Panels, APanel, ATarget)) LayoutPanels();
 }
 
 void TDeviceHolderForm::ShowHideItemClick(int32_t AIndex) {
@@ -461,10 +357,7 @@ void TDeviceHolderForm::BeginDrag(TInstrumentRackPanel* APanel, const QPoint& AG
 }
 
 TInstrumentRackPanel* TDeviceHolderForm::PanelAt(const QPoint& AGlobalPos) const {
-    for (TInstrumentRackPanel* panel : Panels)
-        if (panel->isVisible() && QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()).contains(AGlobalPos))
-            return panel;
-    return nullptr;
+    return RackPanelAt(Panels, AGlobalPos);
 }
 
 void TDeviceHolderForm::ShowFocusRect(const QRect& ARect) {

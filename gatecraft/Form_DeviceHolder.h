@@ -16,38 +16,29 @@
 #include <QPoint>
 #include <QRect>
 
+#include "rtl/controls/DeviceRack.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
 
 class QMenu;
-class TExternalFormComponent;
 
 namespace gatecraft {
 
 class TDeviceHolderForm;
 
 // One device's instrument in a rack: hosts the view's form.
-class TInstrumentRackPanel : public QFrame {
+class TInstrumentRackPanel : public TDeviceRackPanel {
 public:
     TInstrumentRackPanel(TDeviceHolderForm* ARack, const InterfacePtr<IInstrumentView>& AView);
 
-    const InterfacePtr<IInstrumentView>& View() const { return FView; }
-
-    TExternalFormComponent* Holder;
-    int32_t PortSortKey = -1;
-    int32_t JtagSortKey = -1;
     bool Confirmed = false;
 
 protected:
     void mousePressEvent(QMouseEvent* AEvent) override;
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     TDeviceHolderForm* FRack;
-    // Kept with a reference: a device that drops its viewer early must not leave the
-    // panel pointing at a freed view.
-    InterfacePtr<IInstrumentView> FView;
 };
 
 // The focus rectangle of a drag: four 6-pixel bars in a black and white checker.

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,34 +18,6 @@
 namespace rackmere {
 
 namespace {
-
-// The background strip: a dark rail with a lighter edge, tiled from the top down.
-QPixmap RackStrip(int AWidth) {
-    QPixmap strip(AWidth, 20);
-    QPainter painter(&strip);
-    QLinearGradient gradient(0, 0, 0, 20);
-    gradient.setColorAt(0, QColor(0x3c, 0x3c, 0x40));
-    gradient.setColorAt(0.5, QColor(0x2a, 0x2a, 0x2e));
-    gradient.setColorAt(1, QColor(0x1c, 0x1c, 0x1f));
-    painter.fillRect(strip.rect(), gradient);
-    painter.setPen(QColor(0x55, 0x55, 0x5a));
-    painter.drawLine(0, 0, AWidth, 0);
-    painter.setBrush(QColor(0x10, 0x10, 0x10));
-    painter.setPen(QColor(0x66, 0x66, 0x6a));
-    for (int x : {8, AWidth - 16})
-        painter.drawEllipse(x, 6, 8, 8);
-    return strip;
-}
-
-// Interface identity: the same object whatever interface of it is held.
-bool SameInterface(IInterface* A, IInterface* B) {
-    if (A == B) return true;
-    if (!A || !B) return false;
-    InterfacePtr<IInterface> a, b;
-    Supports(A, a);
-    Supports(B, b);
-    return a && a.Get() == b.Get();
-}
 
 const QString cNoDevicesVisible = QStringLiteral("No devices visible.");
 
@@ -65,35 +36,14 @@ void PutWindowAway(QWidget* AWindow) {
 // TInstrumentPanel
 
 TInstrumentPanel::TInstrumentPanel(TInstrumentHolderForm* ARack, const InterfacePtr<IInstrumentView>& AView)
-    : QFrame(ARack)
-    , FRack(ARack)
-    , FView(AView) {
-    setObjectName(QStringLiteral("InstrumentPanel"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    setPalette(palette);
-    setFrameShape(QFrame::NoFrame);
-    resize(ARack->RackWidth, 300);
-    Holder = new TExternalFormComponent(this);
-    Holder->setObjectName(QStringLiteral("Holder"));
-    Holder->installEventFilter(this);
-    Holder->SetExternalForm(AView);
-}
+    : TDeviceRackPanel(ARack, AView, ARack->RackWidth, QFrame::NoFrame)
+    , FRack(ARack) {}
 
 void TInstrumentPanel::mousePressEvent(QMouseEvent* AEvent) {
     if (AEvent->button() == Qt::RightButton)
         FRack->PopupAt(AEvent->globalPosition().toPoint());
     else if (AEvent->button() == Qt::LeftButton)
         FRack->BeginTileDrag(this, AEvent->globalPosition().toPoint());
-}
-
-bool TInstrumentPanel::eventFilter(QObject* AWatched, QEvent* AEvent) {
-    if (AWatched == Holder && AEvent->type() == QEvent::MouseButtonPress) {
-        mousePressEvent(static_cast<QMouseEvent*>(AEvent));
-        return true;
-    }
-    return QFrame::eventFilter(AWatched, AEvent);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -123,7 +73,7 @@ void TDropFrame::paintEvent(QPaintEvent*) {
 TInstrumentHolderForm::TInstrumentHolderForm(TDeviceViewManager* AManager, QWidget* AParent)
     : QWidget(AParent)
     , FManager(AManager)
-    , FStrip(RackStrip(724)) {
+    , FStrip(RackRailTile(724)) {
     setObjectName(QStringLiteral("InstrumentHolderForm"));
     setWindowTitle(QStringLiteral("Instrument Rack - Soft Devices"));
     setProperty("PanelName", QStringLiteral("KorvoInstrumentPanel"));
@@ -167,10 +117,7 @@ InterfacePtr<IDeviceLink> TInstrumentHolderForm::GetSoftDeviceLink(int32_t AInde
 }
 
 TInstrumentPanel* TInstrumentHolderForm::FindTile(IInstrumentView* AView) const {
-    if (!AView) return nullptr;
-    for (TInstrumentPanel* tile : Tiles)
-        if (!tile->isHidden() && SameInterface(tile->View().Get(), AView)) return tile;
-    return nullptr;
+    return FindRackPanel(Tiles, AView);
 }
 
 bool TInstrumentHolderForm::IsInRack(const InterfacePtr<IDeviceLink>& ALink) const {
@@ -184,19 +131,8 @@ void TInstrumentHolderForm::AddInstrument(const InterfacePtr<IDeviceLink>& ALink
             device->GetDeviceName().compare(QStringLiteral("GenericDevice"), Qt::CaseInsensitive) != 0 &&
             device->CreateViewer()) {
             if (const InterfacePtr<IInstrumentView> view = device->GetViewer()) {
-                auto* tile = new TInstrumentPanel(this, view);
-                if (const InterfacePtr<IProject> project = ALink->GetProject())
-                    view->SetProjectDetails(project->DM_ProjectFullPath(), ALink->GetConfiguration());
-                Tiles.push_back(tile);
-                tile->show();
-                Adding = true;
-                try {
-                    RefreshInstruments();
-                } catch (...) {
-                    Adding = false;
-                    throw;
-                }
-                Adding = false;
+                AddRackPanel(Tiles, new TInstrumentPanel(this, view), ALink, Adding,
+                             [this] { RefreshInstruments(); });
                 LayoutInstruments();
             }
         }
@@ -248,24 +184,9 @@ void TInstrumentHolderForm::RefreshInstruments() {
             if (!device || device->JTagIndex() == -1) continue;
             TInstrumentPanel* tile = FindTile(device->GetViewer().Get());
             if (!tile) continue;
-            tile->PortSortKey = -1;
-            tile->JtagSortKey = -1;
-            if (const InterfacePtr<IJTagDevice> jtagDevice = link->GetJTAGDevice()) {
-                const InterfacePtr<IDeviceInformation> information = jtagDevice->GetDeviceInformation();
-                if (information &&
-                    information->GetDeviceName().compare(link->GetDeviceName(), Qt::CaseInsensitive) == 0) {
-                    const InterfacePtr<IJTagChannel> channel = device->JTagChannel();
-                    tile->PortSortKey = channel ? GetJTagPortIndex(channel->GetOwnerJtagPort().Get()) : -1;
-                    tile->JtagSortKey = link->GetJTAGIndex();
-                }
-            }
+            tile->TakeSortKeys(link, device);
             tile->Seen = true;
-            const InterfacePtr<IInstrumentView> view = tile->View();
-            view->UpdateDisplay();
-            if (const InterfacePtr<IProject> project = link->GetFPGAProject())
-                view->SetProjectDetails(project->DM_ProjectFullPath(), link->GetConfiguration());
-            else
-                view->SetProjectDetails(QString(), QString());
+            tile->UpdateView(link);
         }
     }
     const std::vector<TInstrumentPanel*> tiles = Tiles;
@@ -281,19 +202,7 @@ void TInstrumentHolderForm::RefreshInstruments() {
 }
 
 void TInstrumentHolderForm::LayoutInstruments() {
-    int32_t top = -2;
-    for (TInstrumentPanel* tile : Tiles) {
-        if (tile->isHidden() || !tile->View()) continue;
-        const int32_t tileWidth = std::min(width(), RackWidth);
-        tile->move(0, top);
-        int32_t left = 0, viewTop = 0, viewWidth = 0, viewHeight = 0;
-        tile->View()->GetInstrumentBounds(left, viewTop, viewWidth, viewHeight);
-        tile->Holder->setGeometry(0, 2, tileWidth, viewHeight);
-        tile->View()->SetInstrumentBounds(0, 0, viewWidth, viewHeight);
-        tile->resize(tileWidth, tile->Holder->y() + tile->Holder->height());
-        tile->Holder->show();
-        top += tile->height();
-    }
+    const int32_t top = StackRackPanels(Tiles, std::min(width(), RackWidth));
     ContentHeight = top < 9 ? 8 : top;
     AdjustMainWindow();
 }
@@ -368,11 +277,7 @@ void TInstrumentHolderForm::HandleNotification(const InterfacePtr<INotification>
 }
 
 void TInstrumentHolderForm::OrderByJTAGID() {
-    const auto key = [](const TInstrumentPanel* tile) {
-        return static_cast<int64_t>(tile->PortSortKey) * 65536 + tile->JtagSortKey;
-    };
-    std::stable_sort(Tiles.begin(), Tiles.end(),
-                     [&](const TInstrumentPanel* a, const TInstrumentPanel* b) { return key(a) < key(b); });
+    OrderRackPanels(Tiles);
     LayoutInstruments();
 }
 
@@ -391,13 +296,7 @@ void TInstrumentHolderForm::InstrumentItemClick(int32_t ATag) {
 }
 
 void TInstrumentHolderForm::MoveTile(TInstrumentPanel* ATile, TInstrumentPanel* ATarget) {
-    const auto from = std::find(Tiles.begin(), Tiles.end(), ATile);
-    const auto to = std::find(Tiles.begin(), Tiles.end(), ATarget);
-    if (from == Tiles.end() || to == Tiles.end()) return;
-    const auto targetIndex = to - Tiles.begin();
-    Tiles.erase(from);
-    Tiles.insert(Tiles.begin() + targetIndex, ATile);
-    LayoutInstruments();
+    if (MoveRackPanel(Tiles, ATile, ATarget)) LayoutInstruments();
 }
 
 void TInstrumentHolderForm::FormResize() {
@@ -471,7 +370,7 @@ void TInstrumentHolderForm::resizeEvent(QResizeEvent* AEvent) {
     QWidget::resizeEvent(AEvent);
     // The strip spans the whole width, so a wider window shows no bare edge.
     if (const int stripWidth = std::max(width(), RackWidth); stripWidth != FStrip.width())
-        FStrip = RackStrip(stripWidth);
+        FStrip = RackRailTile(stripWidth);
     FormResize();
 }
 
@@ -494,18 +393,10 @@ void TInstrumentHolderForm::BeginTileDrag(TInstrumentPanel* ATile, const QPoint&
     grabMouse();
 }
 
-TInstrumentPanel* TInstrumentHolderForm::TileAt(const QPoint& AGlobalPos) const {
-    for (TInstrumentPanel* tile : Tiles)
-        if (tile->isVisible() && QRect(tile->mapToGlobal(QPoint(0, 0)), tile->size()).contains(AGlobalPos))
-            return tile;
-    return nullptr;
-}
-
 void TInstrumentHolderForm::TrackTileDrag(const QPoint& AGlobalPos) {
     if (!FDragTile) return;
     if (!FDragStarted) {
-        const QPoint delta = AGlobalPos - FDragStart;
-        if (std::abs(delta.x()) < 10 && std::abs(delta.y()) < 10) return;
+        if (!PastRackDragThreshold(FDragStart, AGlobalPos)) return;
         FDragStarted = true;
     }
     FDragPos = AGlobalPos;
@@ -513,7 +404,7 @@ void TInstrumentHolderForm::TrackTileDrag(const QPoint& AGlobalPos) {
     QRect dropRect;
     const QRect rackRect(mapToGlobal(QPoint(0, 0)), size());
     if (rackRect.adjusted(1, 1, -1, -1).contains(AGlobalPos)) {
-        TInstrumentPanel* target = TileAt(AGlobalPos);
+        TInstrumentPanel* target = RackPanelAt(Tiles, AGlobalPos);
         FDragValid = target && target != FDragTile;
         if (FDragValid) dropRect = target->geometry();
     }
@@ -535,7 +426,7 @@ void TInstrumentHolderForm::EndTileDrag(bool ACancelled) {
     TInstrumentPanel* tile = FDragTile;
     FDragTile = nullptr;
     if (FDragValid && FDragStarted && !ACancelled)
-        if (TInstrumentPanel* target = TileAt(FDragPos)) MoveTile(tile, target);
+        if (TInstrumentPanel* target = RackPanelAt(Tiles, FDragPos)) MoveTile(tile, target);
     FDropRect = QRect();
 }
 

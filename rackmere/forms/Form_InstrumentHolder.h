@@ -13,35 +13,28 @@
 #include <QWidget>
 
 #include "rackmere/forms/Manage_DeviceViews.h"
+#include "rtl/controls/DeviceRack.h"
 
 class QLabel;
 class QMenu;
 class QTimer;
-class TExternalFormComponent;
 
 namespace rackmere {
 
 class TInstrumentHolderForm;
 
 // A tile of the rack: hosts one instrument view in an external-form holder.
-class TInstrumentPanel : public QFrame {
+class TInstrumentPanel : public TDeviceRackPanel {
 public:
     TInstrumentPanel(TInstrumentHolderForm* ARack, const InterfacePtr<IInstrumentView>& AView);
 
-    InterfacePtr<IInstrumentView> View() const { return FView; }
-
-    TExternalFormComponent* Holder;
-    int32_t PortSortKey = -1;
-    int32_t JtagSortKey = -1;
     bool Seen = false;
 
 protected:
     void mousePressEvent(QMouseEvent* AEvent) override;
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     TInstrumentHolderForm* FRack;
-    InterfacePtr<IInstrumentView> FView;
 };
 
 // The drop frame drawn over the tile a drag would land on.
@@ -114,7 +107,6 @@ protected:
 
 private:
     void DeleteTile(TInstrumentPanel* ATile);
-    TInstrumentPanel* TileAt(const QPoint& AGlobalPos) const;
     QWidget* MainWindow() const;
 
     TDeviceViewManager* FManager;
