@@ -257,13 +257,13 @@ TEST_F(WorkbenchCommandsOnSimBoards, ListPositionsAreOneBasedAndZeroSelectsNothi
 TEST_F(WorkbenchCommandsOnSimBoards, DebugParametersCarryTheDeviceIdThatTheWorkbenchResolves) {
     const InterfacePtr<IDeviceLink> soft = Workbench->GetSoftDevice(0);
     ASSERT_TRUE(soft && soft->GetKorvoDevice());
-    const InterfacePtr<IProject> project(new TFakeProject(QStringLiteral("/work/Demo.PrjEmb")));
+    const InterfacePtr<IProject> project(new TFakeProject(QStringLiteral("/projects/Demo.PrjEmb")));
     TParameterList parameters;
     parameters.SetState_FromString(DebugStartParameters(soft, project));
     QString id, path;
     ASSERT_TRUE(parameters.GetState_ParameterAsString(QStringLiteral("DeviceLink"), id));
     ASSERT_TRUE(parameters.GetState_ParameterAsString(QStringLiteral("Project"), path));
-    EXPECT_EQ(path, "/work/Demo.PrjEmb");
+    EXPECT_EQ(path, "/projects/Demo.PrjEmb");
     EXPECT_EQ(Workbench->GetProcessorDeviceFromDeviceId(id), soft);
     parameters.SetState_FromString(DebugEndParameters(soft));
     ASSERT_TRUE(parameters.GetState_ParameterAsString(QStringLiteral("DeviceLink"), id));

@@ -33,7 +33,7 @@ public:
 TEST(DebuggerPanelManager, ProcessorsGetOnePanelEachAndOthersNone) {
     QStringList log, visible;
     TKorvoDebuggerPanelManager manager(std::make_unique<TRecordingHost>(log, visible),
-                                       [](IKorvoDevice&) { return QStringLiteral("/work/Design.PrjFpg"); });
+                                       [](IKorvoDevice&) { return QStringLiteral("/projects/Design.PrjFpg"); });
     TFakeProcessorDevice core(QStringLiteral("Core"), QStringLiteral("MRW3000"));
     TFakeProcessorDevice soft(QStringLiteral("Soft"), QStringLiteral("KVO32"));
     soft.SupportedKinds = {QStringLiteral("SPROC")};
@@ -51,7 +51,7 @@ TEST(DebuggerPanelManager, ProcessorsGetOnePanelEachAndOthersNone) {
     EXPECT_EQ(panel->GetCategory(), QStringLiteral("&Instruments"));
     EXPECT_EQ(panel->GetSubCategory(), QString());
     EXPECT_NE(panel->GetIsPanel(), 0);
-    EXPECT_EQ(panel->ProcessorForm()->Project(), QStringLiteral("/work/Design.PrjFpg"));
+    EXPECT_EQ(panel->ProcessorForm()->Project(), QStringLiteral("/projects/Design.PrjFpg"));
     EXPECT_EQ(manager.FindPanel(plain), nullptr);
 }
 
