@@ -235,6 +235,15 @@ TDeviceLinkPanel_Hard::TDeviceLinkPanel_Hard(TKorvoPortPanel* APortPanel,
     Combo_Project->setMaxVisibleItems(20);
     connect(Combo_Project, &QComboBox::currentIndexChanged, this,
             [this](int AIndex) { ProjectChanged(AIndex); });
+    InterfacePtr<IDeviceLink_Hard> hard;
+    Supports(FLink, hard);
+    FFlowControls = std::make_unique<THardLinkFlowsControl>(APortPanel->Form(), hard, this);
+    FFlowControls->Rebuild();
+}
+
+void TDeviceLinkPanel_Hard::ReleaseLink() {
+    TDeviceLinkPanel::ReleaseLink();
+    FFlowControls->SetDeviceLink(nullptr);
 }
 
 namespace {
@@ -280,6 +289,8 @@ bool TDeviceLinkPanel_Hard::eventFilter(QObject* AObject, QEvent* AEvent) {
 void TDeviceLinkPanel_Hard::Layout() {
     const int w = width();
     Panel_FlowControls->setGeometry(8, 8, w - 16, 32);
+    const QRect strip = Panel_FlowControls->geometry();
+    FFlowControls->SetBounds(strip.left(), strip.top(), strip.width(), strip.height());
     Button_Picture->setGeometry((w - 96) / 2, 8 + 32 + 16, 96, 96);
     const int captionTop = Button_Picture->geometry().bottom() + 1 + 4;
     Label_Caption->setGeometry(8, captionTop, w - 16, 16);
@@ -335,6 +346,11 @@ void TDeviceLinkPanel_Hard::RebuildProjects() {
                                   ? FItems[size_t(current)].first->GetProjectFullPath()
                                   : QString());
     FRebuilding = false;
+    // The project decides the link's flows.
+    InterfacePtr<IDeviceLink_Hard> link;
+    Supports(FLink, link);
+    FFlowControls->SetDeviceLink(link);
+    FFlowControls->Rebuild();
 }
 
 void TDeviceLinkPanel_Hard::ProjectChanged(int AIndex) {
@@ -364,6 +380,7 @@ void TDeviceLinkPanel_Hard::UpdateState() {
     }
     InterfacePtr<IDeviceLink_Hard> hard;
     Combo_Project->setEnabled(!AnyFlowRunning() && Supports(FLink, hard) && hard->HasMatchingProjectLink());
+    FFlowControls->Relayout();
 }
 
 // ---- Soft ----

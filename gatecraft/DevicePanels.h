@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "gatecraft/DeviceLink.h"
+#include "gatecraft/FlowControls.h"
 #include "gatecraft/KorvoPort.h"
 #include "platform/Interfaces.h"
 
@@ -102,6 +103,9 @@ public:
     QComboBox* Combo_Project;
     // Where the flow-controls strip of the hard device sits.
     QWidget* Panel_FlowControls;
+    // The flow strip, laid over Panel_FlowControls; its stage lists hang on the port panel.
+    THardLinkFlowsControl* FlowControls() const { return FFlowControls.get(); }
+    void ReleaseLink() override;
 
 protected:
     QString DoubleClickAction() const override {
@@ -115,6 +119,7 @@ private:
     std::vector<std::pair<InterfacePtr<IProjectLink>, QString>> FItems;
     bool FDragArmed = false;
     QPoint FDragStart;
+    std::unique_ptr<THardLinkFlowsControl> FFlowControls;
 };
 
 class TDeviceLinkPanel_Soft : public TDeviceLinkPanel {

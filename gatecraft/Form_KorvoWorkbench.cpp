@@ -8,11 +8,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "gatecraft/DevicePanels.h"
+#include "gatecraft/Finally.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -32,6 +35,12 @@ TKorvoWorkbenchForm::TCommandHandler& CommandHandler() {
     return handler;
 }
 
+// The window whose command is being carried out, for the handler that needs its selection.
+TKorvoWorkbenchForm*& SendingForm() {
+    static TKorvoWorkbenchForm* form = nullptr;
+    return form;
+}
+
 QString ConnectionStatusPicture(bool ALive, int32_t AState) {
     if (!ALive) return AState == 4 ? QStringLiteral("Image_Missing") : QStringLiteral("Image_Disabled");
     switch (AState) {
@@ -47,7 +56,10 @@ QString ConnectionStatusPicture(bool ALive, int32_t AState) {
 QColor StatusColour(const QString& APicture) {
     if (APicture == QStringLiteral("Image_UpToDate")) return QColor(40, 170, 60);
     if (APicture == QStringLiteral("Image_Running")) return QColor(230, 170, 30);
-    if (APicture == QStringLiteral("Image_Missing")) return QColor(220, 50, 50);
+    if (APicture == QStringLiteral("Image_Missing") || APicture == QStringLiteral("Image_Failed"))
+        return QColor(220, 50, 50);
+    if (APicture == QStringLiteral("Image_OutOfDate")) return QColor(240, 200, 40);
+    if (APicture == QStringLiteral("Image_Cancelled")) return QColor(200, 110, 40);
     return QColor(150, 150, 150);
 }
 
@@ -57,10 +69,39 @@ TKorvoWorkbenchForm::TCommandHandler TKorvoWorkbenchForm::SetCommandHandler(TCom
     return std::exchange(CommandHandler(), std::move(AHandler));
 }
 
+void TKorvoWorkbenchForm::RunWorkbenchCommand(TKorvoWorkbenchForm* AForm, TCommand ACommand,
+                                              const QString& AParameter) {
+    TKorvoWorkbenchCommandsExecutor& commands = KorvoWorkbenchCommands();
+    // Instruments and physical devices show through the window the user acted in.
+    if (AForm) commands.SetCommandsTarget(AForm);
+    switch (ACommand) {
+    case eCommand_DeviceAction:
+        commands.DeviceAction(AParameter);
+        break;
+    case eCommand_ShowMenu:
+        // The named menus belong to the host's menu resources, which this window has none of.
+        break;
+    case eCommand_CompileSoftDeviceProgram:
+        if (AForm) commands.CompileSoftDeviceProgram(AForm->GetFocusedSoftDevice());
+        break;
+    case eCommand_DownloadSoftDeviceProgram:
+        if (AForm) commands.DownloadSoftDeviceProgram(AForm->GetFocusedSoftDevice());
+        break;
+    case eCommand_AddHardDeviceCopyToVirtualPort:
+        if (AForm) commands.AddHardDeviceCopyToVirtualPort(AForm->DraggedDevice());
+        break;
+    }
+}
+
 TKorvoWorkbenchForm::TKorvoWorkbenchForm(QWidget* AParent)
     : QWidget(AParent)
     , FPlaceholderPort(new TKorvoPort(nullptr, nullptr, eKorvoPortKind_Offline)) {
     setObjectName(QStringLiteral("KorvoWorkbenchForm"));
+    if (!CommandHandler())
+        CommandHandler() = [](TCommand ACommand, const QString& AParameter) {
+            RunWorkbenchCommand(SendingForm(), ACommand, AParameter);
+        };
+    KorvoWorkbenchCommands().SetCommandsTarget(this);
     FCurrentGroup.PortID = cAll;
     FCurrentGroup.Description = cAllCaption;
     // "All connected devices" leaves the virtual port out, as choosing it would.
@@ -124,6 +165,11 @@ TKorvoWorkbenchForm::TKorvoWorkbenchForm(QWidget* AParent)
 }
 
 TKorvoWorkbenchForm::~TKorvoWorkbenchForm() {
+    if (KorvoWorkbenchCommands().GetCommandsTarget() == this)
+        KorvoWorkbenchCommands().SetCommandsTarget(nullptr);
+    // Each window tells its instrument it is hidden as it goes.
+    for (TInstrumentWindow& shown : FInstrumentWindows)
+        delete shown.Window.data();
     for (TKorvoPortPanel* panel : FPortPanels)
         panel->ReleaseLinks();
 }
@@ -630,7 +676,10 @@ void TKorvoWorkbenchForm::PortPanelContextPopup(TKorvoPortPanel* APanel) {
 }
 
 void TKorvoWorkbenchForm::RunCommand(TCommand ACommand, const QString& AParameter) {
-    if (CommandHandler()) CommandHandler()(ACommand, AParameter);
+    if (!CommandHandler()) return;
+    TKorvoWorkbenchForm* const previous = std::exchange(SendingForm(), this);
+    TFinally restore([previous] { SendingForm() = previous; });
+    CommandHandler()(ACommand, AParameter);
 }
 
 // ---- notifications ----
@@ -738,6 +787,112 @@ void TKorvoWorkbenchForm::paintEvent(QPaintEvent*) {
                                std::min(255, int(face.blue() * 1.05))));
     gradient.setColorAt(1, face);
     painter.fillRect(rect(), gradient);
+}
+
+// ---- Instruments and physical devices ----
+
+QWidget* TKorvoWorkbenchForm::InstrumentWindow(const InterfacePtr<IDeviceLink>& ALink) const {
+    const InterfacePtr<IKorvoDevice> device = ALink ? ALink->GetKorvoDevice() : nullptr;
+    if (!device) return nullptr;
+    for (const TInstrumentWindow& shown : FInstrumentWindows)
+        if (shown.Window && shown.Device.Get() == device.Get()) return shown.Window.data();
+    return nullptr;
+}
+
+void TKorvoWorkbenchForm::ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) {
+    if (QWidget* window = InstrumentWindow(ALink)) {
+        window->show();
+        window->raise();
+        return;
+    }
+    const InterfacePtr<IKorvoDevice> device = ALink ? ALink->GetKorvoDevice() : nullptr;
+    if (!device || !device->CreateViewer()) return;
+    const InterfacePtr<IInstrumentView> view = device->GetViewer();
+    if (!view) return;
+    if (const InterfacePtr<IProject> project = ALink->GetProject())
+        view->SetProjectDetails(project->DM_ProjectFullPath(), ALink->GetConfiguration());
+    // Closed windows are forgotten here, so that the list holds only what is shown.
+    std::erase_if(FInstrumentWindows, [](const TInstrumentWindow& AShown) { return !AShown.Window; });
+    auto* window = new QWidget(this, Qt::Window);
+    window->setObjectName(QStringLiteral("InstrumentWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(device->GetDeviceDescription());
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* holder = new TExternalFormComponent(window);
+    holder->setObjectName(QStringLiteral("Holder"));
+    layout->addWidget(holder);
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    view->GetInstrumentBounds(left, top, width, height);
+    window->resize(width > 0 ? width : 400, height > 0 ? height : 300);
+    holder->SetExternalForm(InterfacePtr<IExternalForm>(view.Get()));
+    FInstrumentWindows.push_back({device, view, window});
+    // A window the user closes hides its instrument as the hide action would.
+    connect(window, &QObject::destroyed, this, [view] { view->Hidden(); });
+    window->show();
+}
+
+void TKorvoWorkbenchForm::HideInstrument(const InterfacePtr<IDeviceLink>& ALink) {
+    if (QWidget* window = InstrumentWindow(ALink)) window->close();
+}
+
+void TKorvoWorkbenchForm::ShowPhysicalDevice(const InterfacePtr<IDeviceLink>& ALink) {
+    if (!ALink) return;
+    SelectDeviceLink(ALink);
+    show();
+    raise();
+}
+
+// ---- Flow strips ----
+
+QImage TKorvoWorkbenchForm::Picture(const QString& AName) {
+    if (AName.isEmpty()) return QImage();
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::magenta); // the key colour: transparent when drawn
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(80, 80, 80));
+    const QColor status = StatusColour(AName);
+    const bool isStatus = status != QColor(150, 150, 150) || AName == QStringLiteral("Image_Disabled");
+    if (isStatus) {
+        painter.setBrush(status);
+        painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    } else if (AName.startsWith(QStringLiteral("Image_Run"))) {
+        painter.setBrush(QColor(40, 150, 60));
+        painter.drawPolygon(QPolygonF({QPointF(4, 2.5), QPointF(13, 8), QPointF(4, 13.5)}));
+    } else if (AName.startsWith(QStringLiteral("Image_Download"))) {
+        painter.setBrush(QColor(50, 110, 200));
+        painter.drawPolygon(QPolygonF({QPointF(5, 2.5), QPointF(11, 2.5), QPointF(11, 8), QPointF(14, 8),
+                                       QPointF(8, 14), QPointF(2, 8), QPointF(5, 8)}));
+    } else if (AName == QStringLiteral("Image_Expand") || AName == QStringLiteral("Image_Collapse")) {
+        const bool expand = AName == QStringLiteral("Image_Expand");
+        painter.setBrush(QColor(90, 90, 90));
+        painter.drawPolygon(expand ? QPolygonF({QPointF(3, 5), QPointF(13, 5), QPointF(8, 11)})
+                                   : QPolygonF({QPointF(3, 11), QPointF(13, 11), QPointF(8, 5)}));
+    } else {
+        painter.setBrush(QColor::fromHsv(int(qHash(AName) % 360), 140, 220));
+        painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+    }
+    return image;
+}
+
+void TKorvoWorkbenchForm::SelectDeviceLink(const InterfacePtr<IDeviceLink_Hard>& ALink) {
+    SelectDeviceLink(InterfacePtr<IDeviceLink>(ALink));
+}
+
+IKorvoWorkbenchServices* TKorvoWorkbenchForm::Workbench() {
+    // The workbench object serves the units around it as well; within this module it is one class.
+    return dynamic_cast<IKorvoWorkbenchServices*>(KorvoWorkbench().Get());
+}
+
+void TKorvoWorkbenchForm::RunHardDeviceFlow(const InterfacePtr<IDeviceLink_Hard>& ALink, bool ARebuild,
+                                            bool ADownloadOnly) {
+    KorvoWorkbenchCommands().RunHardDeviceFlow(InterfacePtr<IDeviceLink>(ALink), ARebuild, ADownloadOnly);
+}
+
+void TKorvoWorkbenchForm::RunHardDeviceFlowStage(const InterfacePtr<IDeviceLink_Hard>& ALink,
+                                                 const InterfacePtr<IProcessFlow>& AFlow, bool ARunAll) {
+    KorvoWorkbenchCommands().RunHardDeviceFlowStage(InterfacePtr<IDeviceLink>(ALink), AFlow, ARunAll);
 }
 
 } // namespace gatecraft

@@ -10,13 +10,16 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include "gatecraft/DeviceLink.h"
+#include "gatecraft/FlowControls.h"
 #include "gatecraft/KorvoPort.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/WorkbenchCommands.h"
 
 namespace gatecraft {
 
@@ -34,7 +37,10 @@ struct TKorvoPortGroupEntry {
     TKorvoPortKind Kind = eKorvoPortKind_Offline;
 };
 
-class TKorvoWorkbenchForm : public QWidget, public IKorvoDevicesViewWindow {
+class TKorvoWorkbenchForm : public QWidget,
+                            public IKorvoDevicesViewWindow,
+                            public IDevicesViewCommandsTarget,
+                            public IFlowControlsHost {
 public:
     // What the window asks of the workbench commands.
     enum TCommand {
@@ -45,8 +51,11 @@ public:
         eCommand_AddHardDeviceCopyToVirtualPort, // DraggedDevice(); parameter: its name
     };
     using TCommandHandler = std::function<void(TCommand, const QString&)>;
-    // Where commands go; none set: they are dropped.
+    // Where commands go; none set: they are dropped. The first window routes them to the
+    // workbench commands unless a handler is already set.
     static TCommandHandler SetCommandHandler(TCommandHandler AHandler);
+    // Carries a window command out with the workbench commands.
+    static void RunWorkbenchCommand(TKorvoWorkbenchForm* AForm, TCommand ACommand, const QString& AParameter);
 
     explicit TKorvoWorkbenchForm(QWidget* AParent = nullptr);
     ~TKorvoWorkbenchForm() override;
@@ -67,6 +76,23 @@ public:
     QString GetViewState() override;
     void SetViewState(const QString& AState) override;
     void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override;
+
+    // IDevicesViewCommandsTarget: instruments show in windows of their own over the device's
+    // viewer; a physical device is selected in the window.
+    void ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) override;
+    void HideInstrument(const InterfacePtr<IDeviceLink>& ALink) override;
+    void ShowPhysicalDevice(const InterfacePtr<IDeviceLink>& ALink) override;
+    // The instrument window of the link's device while it is shown; null otherwise.
+    QWidget* InstrumentWindow(const InterfacePtr<IDeviceLink>& ALink) const;
+
+    // IFlowControlsHost
+    QImage Picture(const QString& AName) override;
+    void SelectDeviceLink(const InterfacePtr<IDeviceLink_Hard>& ALink) override;
+    IKorvoWorkbenchServices* Workbench() override;
+    void RunHardDeviceFlow(const InterfacePtr<IDeviceLink_Hard>& ALink, bool ARebuild,
+                           bool ADownloadOnly) override;
+    void RunHardDeviceFlowStage(const InterfacePtr<IDeviceLink_Hard>& ALink,
+                                const InterfacePtr<IProcessFlow>& AFlow, bool ARunAll) override;
 
     // Selection, for the panels.
     InterfacePtr<IKorvoPort> GetFocusedPort();
@@ -143,6 +169,12 @@ private:
     std::vector<TKorvoPortGroupEntry> FPortGroups;
     TKorvoPortGroupEntry FCurrentGroup;
     InterfacePtr<IDeviceLink> FDraggedDevice;
+    struct TInstrumentWindow {
+        InterfacePtr<IKorvoDevice> Device;
+        InterfacePtr<IInstrumentView> View;
+        QPointer<QWidget> Window;
+    };
+    std::vector<TInstrumentWindow> FInstrumentWindows;
 };
 
 } // namespace gatecraft

@@ -6,6 +6,7 @@
 
 #include "gatecraft/KorvoWorkbenchServices.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
+#include "gatecraft/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/util/Rt_Param.h"
@@ -139,9 +140,14 @@ TKorvoWorkspaceDevicesView::TKorvoWorkspaceDevicesView(const QString& AViewName,
     , FDocument(ADocument)
     , FWorkbench(AWorkbench)
     , FWindow(AWindow)
-    , FWindowWidget(AWindow->Widget()) {}
+    , FWindowWidget(AWindow->Widget()) {
+    // The newest view is the one the commands act on until it goes.
+    KorvoWorkbenchCommands().SetContext(this);
+}
 
 TKorvoWorkspaceDevicesView::~TKorvoWorkspaceDevicesView() {
+    if (KorvoWorkbenchCommands().GetContext() == static_cast<IKorvoWorkbenchContext*>(this))
+        KorvoWorkbenchCommands().SetContext(nullptr);
     delete FWindowWidget.data();
 }
 

@@ -926,6 +926,24 @@ void TKorvoWorkbenchCommandsExecutor::RunHardDeviceFlowAction(const InterfacePtr
     });
 }
 
+void TKorvoWorkbenchCommandsExecutor::RunHardDeviceFlowStage(const InterfacePtr<IDeviceLink>& ALink,
+                                                             const InterfacePtr<IProcessFlow>& AStage,
+                                                             bool ARunAll) {
+    InterfacePtr<IDeviceLink_Hard> link;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (!AStage || !workbench || !Supports(ALink, link)) return;
+    TFlowRunResult result = eFlowRun_DidNotRun;
+    RunFlowsOn(workbench, link, [&](const InterfacePtr<IProcessFlowRunner>& runner) {
+        result = ARunAll ? AStage->RunAll(runner) : AStage->Run(runner);
+        RefreshChainsOf(link, TChannelSet{eChannel_Board, eChannel_Hard, eChannel_Soft},
+                        cKorvoRefresh_Rescan | cKorvoRefresh_ScanChains | cKorvoRefresh_Notify);
+    });
+    const InterfacePtr<IProcessFlow> download = link->DownloadFlow();
+    if (result == eFlowRun_Success && download && download.Get() == AStage.Get())
+        workbench->SendKorvoNotification(InterfacePtr<IKorvoNotificationWithObject>(
+            new TKorvoNotificationWithObject(cKorvoFPGAProgrammed, static_cast<IDeviceLink*>(link.Get()))));
+}
+
 void TKorvoWorkbenchCommandsExecutor::RunHardDeviceFlow(const InterfacePtr<IDeviceLink>& ALink, bool ARebuild,
                                                         bool ADownloadOnly) {
     InterfacePtr<IDeviceLink_Hard> link;
@@ -950,6 +968,18 @@ void TKorvoWorkbenchCommandsExecutor::RunHardDeviceFlow(const InterfacePtr<IDevi
     if (result == eFlowRun_Success)
         workbench->SendKorvoNotification(InterfacePtr<IKorvoNotificationWithObject>(
             new TKorvoNotificationWithObject(cKorvoFPGAProgrammed, static_cast<IDeviceLink*>(link.Get()))));
+}
+
+void TKorvoWorkbenchCommandsExecutor::CompileSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink) {
+    const InterfacePtr<IKorvoCore> core = ALink ? ALink->GetKorvoCore() : nullptr;
+    const InterfacePtr<IProject> project = core ? core->GetEmbeddedProject() : nullptr;
+    if (!project) return;
+    LongBool cancelled = 0;
+    project->DM_CompileEx(0, cancelled);
+    InterfacePtr<IDeviceLink_Soft> soft;
+    if (IKorvoWorkbench_Internal* workbench = Workbench(); workbench && Supports(ALink, soft))
+        if (const InterfacePtr<IDeviceLink_Hard> host = soft->GetHostDevice())
+            RefreshLink(workbench, host, true);
 }
 
 void TKorvoWorkbenchCommandsExecutor::DownloadSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink) {

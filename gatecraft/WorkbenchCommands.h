@@ -52,6 +52,7 @@ public:
     void SetContext(IKorvoWorkbenchContext* AContext) { FContext = AContext; }
     IKorvoWorkbenchContext* GetContext() const { return FContext; }
     void SetCommandsTarget(IDevicesViewCommandsTarget* ATarget) { FTarget = ATarget; }
+    IDevicesViewCommandsTarget* GetCommandsTarget() const { return FTarget; }
 
     void ShowDevicesView(const QString& AParameters);
     void GetShowDevicesViewState(const QString& AParameters, TWorkbenchCommandState& AState);
@@ -69,6 +70,11 @@ public:
     // Compile when out of date (rebuild with ARebuild, neither with ADownloadOnly), then
     // download; cKorvoFPGAProgrammed follows a successful download.
     void RunHardDeviceFlow(const InterfacePtr<IDeviceLink>& ALink, bool ARebuild, bool ADownloadOnly);
+    // One stage of the link's flows (its children too with ARunAll), framed as a whole run.
+    void RunHardDeviceFlowStage(const InterfacePtr<IDeviceLink>& ALink,
+                                const InterfacePtr<IProcessFlow>& AStage, bool ARunAll);
+    // Compiles the embedded project of the soft link's core, then refreshes its host.
+    void CompileSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink);
     void DownloadSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink);
     void AddHardDeviceCopyToVirtualPort(const InterfacePtr<IDeviceLink>& ALink);
 

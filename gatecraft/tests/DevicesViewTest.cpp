@@ -6,8 +6,10 @@
 #include "gatecraft/Form_KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
+#include "gatecraft/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace gatecraft_testing {
@@ -48,12 +50,13 @@ protected:
             if (panel->isVisible()) shown.push_back(panel);
         return AIndex < int(shown.size()) ? shown[size_t(AIndex)] : nullptr;
     }
-    int ShownPanelCount() {
+    static int ShownPanelCountOf(TKorvoWorkbenchForm* AForm) {
         int n = 0;
-        for (TKorvoPortPanel* panel : Form->PortPanels())
+        for (TKorvoPortPanel* panel : AForm->PortPanels())
             n += panel->isVisible() ? 1 : 0;
         return n;
     }
+    int ShownPanelCount() { return ShownPanelCountOf(Form.get()); }
     QString PortIdOfView() {
         QString portId;
         GetState_ParameterFromString(Form->GetViewState(), QStringLiteral("PortID"), portId);
@@ -259,6 +262,96 @@ TEST_F(DevicesViewOnSimBoards, TheDocumentsViewWrapsTheWindowAndItsVisiblePortCh
     EXPECT_EQ(context->GetVisiblePortCount(), 1);
     EXPECT_EQ(context->GetVisiblePort(0)->GetUniqueId(), "VIRTUALPORT");
     document = nullptr;
+}
+
+// The whole road a user takes: the process opens the document, the host shows its view's
+// window, and the window's own commands reach the workbench commands and come back to it.
+TEST_F(DevicesViewOnSimBoards, TheProcessOpensTheWiredWindow) {
+    Start(1);
+    GoLive();
+    TKorvoWorkbenchForm::SetCommandHandler(nullptr); // the window routes its commands itself
+    const TDevicesViewWindowFactory previous = SetDevicesViewWindowFactory(
+        [] { return static_cast<IKorvoDevicesViewWindow*>(new TKorvoWorkbenchForm); });
+    InterfacePtr<IServerDocument> document;
+    TKorvoWorkbenchForm* form = nullptr;
+    Client->OnOpenDocument = [&](const QString& AKind, const QString& AFileName) {
+        if (!document)
+            document = TServerDocument::Make<TKorvoWorkspaceDocument>(
+                nullptr, AFileName, AKind, static_cast<IKorvoWorkbenchServices*>(Workbench));
+        return document;
+    };
+    Client->OnShowDocument = [&](const InterfacePtr<IServerDocument>& ADocument) {
+        const auto view = QueryInterfacePtr<IKorvoDevicesView_Internal>(ADocument->GetView(0).Get());
+        form =
+            static_cast<TKorvoWorkbenchForm*>(static_cast<TKorvoWorkspaceDevicesView*>(view.Get())->Window());
+        form->resize(1400, 820);
+        form->show();
+    };
+    struct TRestore {
+        TRecordingClient* Client;
+        TDevicesViewWindowFactory Factory;
+        ~TRestore() {
+            Client->OnOpenDocument = nullptr;
+            Client->OnShowDocument = nullptr;
+            SetDevicesViewWindowFactory(Factory);
+        }
+    } restore{Client.Get(), previous};
+
+    TCommandLauncher launcher;
+    RegisterWorkbenchCommands(launcher);
+    QByteArray name("ShowDevicesView");
+    QByteArray parameters(64, '\0');
+    launcher.LaunchCommand(name.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+    ASSERT_TRUE(document && form) << "the process opens the devices document and the host shows it";
+    EXPECT_EQ(document->GetKind(), "GATECRAFT");
+    const auto context = QueryInterfacePtr<IKorvoWorkbenchContext>(document->GetView(0).Get());
+    EXPECT_EQ(KorvoWorkbenchCommands().GetContext(), context.Get()) << "the commands act on the view";
+    EXPECT_EQ(KorvoWorkbenchCommands().GetCommandsTarget(), static_cast<IDevicesViewCommandsTarget*>(form));
+    QCoreApplication::processEvents();
+    ASSERT_GE(ShownPanelCountOf(form), 1);
+
+    // A soft device with a viewer: its double-click shows the instrument in a window.
+    TDeviceLinkPanel_Soft* withViewer = nullptr;
+    for (TKorvoPortPanel* panel : form->PortPanels())
+        for (int i = 0; panel->isVisible() && !withViewer && i < panel->DevicePanelCount(ePanelRow_Soft);
+             ++i) {
+            auto* soft = static_cast<TDeviceLinkPanel_Soft*>(panel->DevicePanel(ePanelRow_Soft, i));
+            const InterfacePtr<IKorvoDevice> device = soft->Link()->GetKorvoDevice();
+            char showViewer[] = "ShowViewer";
+            if (device && device->Supports(showViewer)) withViewer = soft;
+        }
+    ASSERT_TRUE(withViewer) << "the simulated board has a processor with a viewer";
+    const InterfacePtr<IDeviceLink> softLink(withViewer->Link());
+    EXPECT_FALSE(form->InstrumentWindow(softLink));
+    QTest::mouseDClick(withViewer->Button_Picture, Qt::LeftButton);
+    QWidget* instrument = form->InstrumentWindow(softLink);
+    ASSERT_TRUE(instrument) << "double-click reached the commands and came back as ShowInstrument";
+    EXPECT_TRUE(instrument->isVisible());
+    EXPECT_TRUE(instrument->isWindow());
+    QTest::mouseDClick(withViewer->Button_Picture, Qt::LeftButton);
+    EXPECT_EQ(form->InstrumentWindow(softLink), instrument) << "a second double-click shows the same window";
+
+    // Every hard panel carries its flow strip where Panel_FlowControls sits.
+    for (TKorvoPortPanel* panel : form->PortPanels())
+        for (int i = 0; panel->isVisible() && i < panel->DevicePanelCount(ePanelRow_Hard); ++i) {
+            auto* hard = static_cast<TDeviceLinkPanel_Hard*>(panel->DevicePanel(ePanelRow_Hard, i));
+            ASSERT_TRUE(hard->FlowControls());
+            EXPECT_EQ(hard->FlowControls()->HardPanel(), hard);
+            EXPECT_EQ(hard->FlowControls()->GetDeviceLink().Get(), hard->Link().Get());
+            // Without a project the strip says so; with one it shows its categories.
+            const auto* noFlow = hard->findChild<QLabel*>(QStringLiteral("Label_NoProcessFlow"));
+            ASSERT_TRUE(noFlow);
+            EXPECT_TRUE(noFlow->isVisible() || !hard->FlowControls()->Categories().empty());
+        }
+    Save(form, QStringLiteral("DevicesView_Wired"));
+    Save(instrument, QStringLiteral("DevicesView_WiredInstrument"));
+
+    instrument->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->InstrumentWindow(softLink)) << "a closed instrument window is forgotten";
+    document = nullptr;
+    EXPECT_FALSE(KorvoWorkbenchCommands().GetContext()) << "the view clears itself as it goes";
+    EXPECT_FALSE(KorvoWorkbenchCommands().GetCommandsTarget()) << "so does the window";
 }
 
 TEST_F(DevicesViewOnSimBoards, AHardDeviceOfAJTagPortDropsOnTheVirtualPortAfterAsking) {

@@ -76,6 +76,15 @@ public:
     InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
     InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
     InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
+    // Documents open and show through the test's hooks; without them there are none.
+    InterfacePtr<IServerDocument> OpenDocument(const QString& AKind, const QString& AFileName) override {
+        return OnOpenDocument ? OnOpenDocument(AKind, AFileName) : nullptr;
+    }
+    void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override {
+        if (OnShowDocument) OnShowDocument(ADocument);
+    }
+    std::function<InterfacePtr<IServerDocument>(const QString&, const QString&)> OnOpenDocument;
+    std::function<void(const InterfacePtr<IServerDocument>&)> OnShowDocument;
     QList<int32_t> Broadcast;
     QList<int32_t> ChainsData;
     QStringList BoardFirmware; // board id=firmware version, as the soft-design notifications tell

@@ -297,6 +297,30 @@ void TCommandLineClient::FreeServerViewForms() {
     for (auto it = FUnregisteredViewForms.rbegin(); it != FUnregisteredViewForms.rend(); ++it)
         delete it->data();
     FUnregisteredViewForms.clear();
+    for (auto it = FDocumentViewForms.rbegin(); it != FDocumentViewForms.rend(); ++it)
+        delete it->data();
+    FDocumentViewForms.clear();
+}
+
+void TCommandLineClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocument>& ADocument) {
+    TClient::ShowDocumentDontFocus(ADocument);
+    if (!ADocument) return;
+    std::erase_if(FDocumentViewForms, [](const QPointer<TServerViewPanelForm>& AForm) { return !AForm; });
+    for (int32_t i = 0; i < ADocument->GetCount(); ++i) {
+        const InterfacePtr<IServerDocumentView> documentView = ADocument->GetView(i);
+        InterfacePtr<IServerView> view;
+        if (!Supports(documentView, view)) continue;
+        TServerViewPanelForm* form = nullptr;
+        for (const QPointer<TServerViewPanelForm>& shown : FDocumentViewForms)
+            if (shown->View.Get() == view.Get()) form = shown.data();
+        if (!form) {
+            form = new TServerViewPanelForm(nullptr, view);
+            FDocumentViewForms.emplace_back(form);
+        }
+        form->show();
+        form->raise();
+        form->activateWindow();
+    }
 }
 
 QString TCommandLineClient::ServerNameForDocumentKind(const QString& AKind) {

@@ -52,6 +52,8 @@ public:
     }
     InterfacePtr<IInterface> GetCurrentOutputGenerator() override { return FCurrentOutputGenerator; }
     void SetServerViewVisible(const QString& ViewName, bool Visible) override;
+    // A shown document's views each get a top-level window; one already there comes forward.
+    void ShowDocumentDontFocus(const InterfacePtr<IServerDocument>& ADocument) override;
 
     TModuleManager& ModuleManager() { return *FModuleManager; }
 
@@ -75,6 +77,8 @@ private:
     TNameMap<QPointer<TServerViewPanelForm>> FServerViewForms;
     // Windows of views whose name was taken already: never shown, freed at shut-down.
     std::vector<QPointer<TServerViewPanelForm>> FUnregisteredViewForms;
+    // The windows of document views; a window the user closes goes, its view stays.
+    std::vector<QPointer<TServerViewPanelForm>> FDocumentViewForms;
     bool FTornDown = false;
 };
 

@@ -19,6 +19,7 @@
 #include "rackmere/forms/Form_Options.h"
 #include "rackmere/forms/Manage_DeviceViews.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
@@ -116,6 +117,8 @@ TMainForm::TMainForm(QWidget* AOwner)
     ActionExit = makeAction("ActionExit", QStringLiteral("E&xit"), &TMainForm::ActionExitExecute);
     ActionOptions = makeAction("ActionOptions", QStringLiteral("O&ptions"), &TMainForm::ActionOptionsExecute);
     ActionAbout = makeAction("ActionAbout", QStringLiteral("&About..."), &TMainForm::ActionAboutExecute);
+    ActionDevices =
+        makeAction("ActionDevices", QStringLiteral("&Devices..."), &TMainForm::ActionDevicesExecute);
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -137,6 +140,7 @@ TMainForm::TMainForm(QWidget* AOwner)
     bold.setBold(true);
     MenuItemOpen->setFont(bold);
     PopupMenu->setDefaultAction(MenuItemOpen);
+    MenuItemDevices = item("MenuItemDevices", ActionDevices);
     N3 = separator("N3");
     Options1 = item("Options1", ActionOptions);
     Options1->setText(QStringLiteral("O&ptions..."));
@@ -285,6 +289,10 @@ void TMainForm::CoolTrayIconDblClick() {
 
 void TMainForm::ActionOptionsExecute() {
     RunPreferences();
+}
+
+void TMainForm::ActionDevicesExecute() {
+    SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:ShowDevicesView"), QString());
 }
 
 void TMainForm::ActionAboutExecute() {

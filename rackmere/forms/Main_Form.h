@@ -49,6 +49,8 @@ public:
     void WMQueryEndSession();
     void ActionOpenExecute();
     void ActionOptionsExecute();
+    // Opens the devices view through its process.
+    void ActionDevicesExecute();
     void ActionAboutExecute();
     void ActionExitExecute();
     // False when the popup is refused.
@@ -82,6 +84,7 @@ public:
     QMenu* PopupMenu;
     QAction* N1;
     QAction* MenuItemOpen;
+    QAction* MenuItemDevices;
     QAction* N3;
     QAction* Options1;
     QAction* N2;
@@ -90,6 +93,7 @@ public:
     QAction* ActionOpen;
     QAction* ActionExit;
     QAction* ActionOptions;
+    QAction* ActionDevices;
     QAction* ActionAbout;
     QTimer* DoubleClickTimer;
     QSystemTrayIcon* CoolTrayIcon; // none when the desktop has no tray

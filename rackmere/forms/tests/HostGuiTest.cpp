@@ -67,8 +67,9 @@ TEST_F(HostGui, MainFormIsDesignedAndItsMenuWaitsForTheFirstShow) {
     EXPECT_EQ(Form->size(), QSize(791, 342));
     auto* popup = Form->findChild<QMenu*>(u"PopupMenu"_qs);
     ASSERT_TRUE(popup);
-    EXPECT_EQ(MenuTexts(popup), Joined(QStringList{u"-"_qs, u"&Open"_qs, u"-"_qs, u"O&ptions..."_qs, u"-"_qs,
-                                                   u"&About..."_qs, u"E&xit"_qs}));
+    EXPECT_EQ(MenuTexts(popup),
+              Joined(QStringList{u"-"_qs, u"&Open"_qs, u"&Devices..."_qs, u"-"_qs, u"O&ptions..."_qs, u"-"_qs,
+                                 u"&About..."_qs, u"E&xit"_qs}));
     EXPECT_EQ(popup->defaultAction(), Form->MenuItemOpen);
     for (QAction* action : popup->actions())
         EXPECT_EQ(action->property("Tag").toInt(), -1);
@@ -98,18 +99,18 @@ TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInReverseOrder) {
 
     TMainForm& form = ShownForm();
     ASSERT_TRUE(form.PopupMenuPopup());
-    EXPECT_EQ(
-        MenuTexts(form.PopupMenu),
-        Joined(QStringList{u"Live"_qs, u"-"_qs, u"1/5: GenericDevice instrument"_qs,
-                           u"1/3: COUNTER instrument"_qs, u"1/1: DIGITAL_IO instrument"_qs, u"-"_qs,
-                           u"&Open"_qs, u"-"_qs, u"O&ptions..."_qs, u"-"_qs, u"&About..."_qs, u"E&xit"_qs}));
+    EXPECT_EQ(MenuTexts(form.PopupMenu),
+              Joined(QStringList{u"Live"_qs, u"-"_qs, u"1/5: GenericDevice instrument"_qs,
+                                 u"1/3: COUNTER instrument"_qs, u"1/1: DIGITAL_IO instrument"_qs, u"-"_qs,
+                                 u"&Open"_qs, u"&Devices..."_qs, u"-"_qs, u"O&ptions..."_qs, u"-"_qs,
+                                 u"&About..."_qs, u"E&xit"_qs}));
     EXPECT_TRUE(MenuItem(form.PopupMenu, u"Live"_qs)->isChecked());
     EXPECT_FALSE(MenuItem(form.PopupMenu, u"1/5: GenericDevice instrument"_qs)->isEnabled())
         << "a GenericDevice is listed but disabled";
     EXPECT_TRUE(MenuItem(form.PopupMenu, u"1/3: COUNTER instrument"_qs)->isEnabled());
     // Rebuilt each time: the entries do not pile up.
     ASSERT_TRUE(form.PopupMenuPopup());
-    EXPECT_EQ(form.PopupMenu->actions().size(), 12);
+    EXPECT_EQ(form.PopupMenu->actions().size(), 13);
 }
 
 TEST_F(HostGui, TrayMenuWhileNotLiveOffersOnlyTheLiveSwitch) {
