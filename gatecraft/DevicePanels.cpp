@@ -252,8 +252,8 @@ const QString cDragFormat = QStringLiteral("application/x-gatecraft-hard-device"
 
 bool TDeviceLinkPanel_Hard::eventFilter(QObject* AObject, QEvent* AEvent) {
     if (AObject == Button_Picture && FPortPanel->PortKind() == eKorvoPortKind_JTag) {
-        auto* mouse = static_cast<QMouseEvent*>(AEvent);
-        switch (AEvent->type()) {
+        auto* mouse = dynamic_cast<QMouseEvent*>(AEvent);
+        switch (mouse ? AEvent->type() : QEvent::None) {
         case QEvent::MouseButtonPress:
             FDragArmed = mouse->button() == Qt::LeftButton &&
                          !(mouse->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier));

@@ -32,8 +32,6 @@ public:
 
 TEST(DebuggerPanelManager, ProcessorsGetOnePanelEachAndOthersNone) {
     QStringList log, visible;
-    TKorvoDebuggerPanelManager manager(std::make_unique<TRecordingHost>(log, visible),
-                                       [](IKorvoDevice&) { return QStringLiteral("/projects/Design.PrjFpg"); });
     TFakeProcessorDevice core(QStringLiteral("Core"), QStringLiteral("MRW3000"));
     TFakeProcessorDevice soft(QStringLiteral("Soft"), QStringLiteral("KVO32"));
     soft.SupportedKinds = {QStringLiteral("SPROC")};
@@ -41,6 +39,9 @@ TEST(DebuggerPanelManager, ProcessorsGetOnePanelEachAndOthersNone) {
     plain.SupportedKinds.clear();
     TFakeProcessorDevice loose(QStringLiteral("Loose"), QStringLiteral("MRW3000"));
     loose.HasDriver = false;
+    // The manager goes first: its panels hold the devices.
+    TKorvoDebuggerPanelManager manager(std::make_unique<TRecordingHost>(log, visible),
+                                       [](IKorvoDevice&) { return QStringLiteral("/projects/Design.PrjFpg"); });
     for (TFakeProcessorDevice* device : {&core, &soft, &plain, &loose})
         manager.DeviceAdded(device);
     manager.ShowPanel(&core); // a second time: nothing new
@@ -57,9 +58,9 @@ TEST(DebuggerPanelManager, ProcessorsGetOnePanelEachAndOthersNone) {
 
 TEST(DebuggerPanelManager, APanelShownWhenItsDeviceWentIsShownOnItsReturn) {
     QStringList log, visible;
-    TKorvoDebuggerPanelManager manager(std::make_unique<TRecordingHost>(log, visible));
     TFakeProcessorDevice shown(QStringLiteral("Shown"), QStringLiteral("MRW3000"));
     TFakeProcessorDevice hidden(QStringLiteral("Hidden"), QStringLiteral("MRW3000"));
+    TKorvoDebuggerPanelManager manager(std::make_unique<TRecordingHost>(log, visible));
     manager.DeviceAdded(&shown);
     manager.DeviceAdded(&hidden);
     visible << QStringLiteral("KorvoDebuggerID_Shown");
