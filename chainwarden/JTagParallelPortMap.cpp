@@ -181,6 +181,21 @@ void TJTagParallelPortCable::Flush() {
 
 TJtagParallelPort::TJtagParallelPort() = default;
 
+bool TJtagParallelPort::GetInterface(const TGUID& iid, void** obj) noexcept {
+    // Only the new interface comes from the second table: IJtagPort stays the chain port's,
+    // so every caller sees one address for this port.
+    if (iid == IJtagParallelPort::IID) {
+        *obj = static_cast<IJtagParallelPort*>(this);
+        return true;
+    }
+    return TJtagChainPort::GetInterface(iid, obj);
+}
+
+InterfacePtr<IParallelPort> TJtagParallelPort::GetParallelPort() {
+    if (FPort) return InterfacePtr<IParallelPort>(FPort);
+    return FPorts.empty() ? nullptr : InterfacePtr<IParallelPort>(FPorts.front());
+}
+
 // The chains never use a cable while they are destroyed.
 TJtagParallelPort::~TJtagParallelPort() = default;
 

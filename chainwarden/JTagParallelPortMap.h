@@ -81,10 +81,31 @@ private:
     bool FTdi = false;
 };
 
-class TJtagParallelPort : public TJtagChainPort {
+// Also answers IJtagParallelPort, so that the port monitor can be shown for its port.
+class TJtagParallelPort : public TJtagChainPort, public IJtagParallelPortImpl {
 public:
     TJtagParallelPort();
     ~TJtagParallelPort() override;
+
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+        return TJtagChainPort::QueryInterface(iid, obj);
+    }
+    int32_t _AddRef() noexcept override { return 0; }
+    int32_t _Release() noexcept override { return 0; }
+    // IJtagParallelPort: the port in use, else the first port to try; nil without ports.
+    InterfacePtr<IParallelPort> GetParallelPort() override;
+    // The operations both interfaces share are the chain port's.
+    LongBool IsConnected() override { return TJtagChainPort::IsConnected(); }
+    InterfacePtr<IJTagChannel> GetJTagChannel_Hard() override {
+        return TJtagChainPort::GetJTagChannel_Hard();
+    }
+    InterfacePtr<IJTagChannel> GetJTagChannel_Soft() override {
+        return TJtagChainPort::GetJTagChannel_Soft();
+    }
+    InterfacePtr<IJTagChannel> GetJTagChannel_Board() override {
+        return TJtagChainPort::GetJTagChannel_Board();
+    }
+    InterfacePtr<ISPIChannel> GetSPIChannel() override { return TJtagChainPort::GetSPIChannel(); }
 
     // The ports to try (the parallel-port manager's, which owns them) and the board types
     // to try on them.
@@ -116,6 +137,9 @@ public:
     // Forgets the ports (their manager frees them when it releases its ports); the next
     // scan asks the port source again.
     void ReleasePorts(TPortSource Source);
+
+protected:
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override;
 
 private:
     int32_t BoardMask(int32_t TJTagParallelPort_ChannelMapping::*Mask) const;

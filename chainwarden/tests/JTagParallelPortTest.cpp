@@ -254,6 +254,22 @@ TEST_F(JTagParallelPortOnSimBoard, ScanFindsTheBoardAndShiftsAreBitExact) {
     EXPECT_EQ(Board.Controller().SelectedChannel(), 0);
 }
 
+TEST_F(JTagParallelPortOnSimBoard, AnswersItsParallelPortForThePortMonitor) {
+    const InterfacePtr<IJtagPort> jtagPort(static_cast<TJtagPort*>(&Port));
+    InterfacePtr<IJtagParallelPort> parallel;
+    ASSERT_TRUE(Supports(jtagPort, parallel));
+    EXPECT_EQ(parallel->GetParallelPort().Get(), static_cast<IParallelPort*>(&SimPortAccess))
+        << "before a scan: the first port to try";
+    ASSERT_EQ(Port.Scan(true), -1);
+    EXPECT_EQ(parallel->GetParallelPort().Get(), static_cast<IParallelPort*>(&SimPortAccess));
+    EXPECT_EQ(parallel->GetShortDescription(), "Parallel-Port (Address: 378H)");
+    InterfacePtr<IJtagPort> again;
+    ASSERT_TRUE(Supports(parallel, again));
+    EXPECT_EQ(again.Get(), jtagPort.Get()) << "one address for the port whichever way it is asked";
+    TJtagParallelPort withoutPorts;
+    EXPECT_FALSE(withoutPorts.GetParallelPort());
+}
+
 TEST_F(JTagParallelPortOnSimBoard, NoBoardAnsweringLeavesTheChainsWithoutACable) {
     SimPort.SetCableAttached(false);
     EXPECT_EQ(Port.Scan(true), 0);

@@ -101,7 +101,7 @@ TEST(JtagParallelPort, WithoutAPortItsChainsAnswerNothing) {
     EXPECT_EQ(port.GetUniqueId(), "");
     InterfacePtr<IJTagChannel> hard = port.GetJTagChannel_Hard();
     ASSERT_TRUE(hard);
-    EXPECT_EQ(hard->GetOwnerJtagPort().Get(), static_cast<IJtagPort*>(&port));
+    EXPECT_EQ(hard->GetOwnerJtagPort().Get(), static_cast<IJtagPort*>(static_cast<TJtagPort*>(&port)));
     // No cable returns no bits: measuring and scanning fail rather than report an empty chain.
     EXPECT_THROW(hard->GetChainLength(), ESafecallException);
     EXPECT_THROW(hard->ScanChain(), ESafecallException);
