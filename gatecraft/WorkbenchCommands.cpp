@@ -8,12 +8,15 @@
 #include "gatecraft/DeviceLink.h"
 #include "gatecraft/Finally.h"
 #include "gatecraft/Firmware/FirmwareProgrammer.h"
+#include "gatecraft/Form_DeviceInformation.h"
+#include "gatecraft/Form_EditDeviceList.h"
 #include "gatecraft/KorvoPort.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/ProcessFlowRunner.h"
 #include "gatecraft/Utils_KorvoWorkbench.h"
+#include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
@@ -21,7 +24,9 @@
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/idl/FlashUtilityInterfaces.h"
+#include "rtl/idl/PinferryInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -88,6 +93,32 @@ template <class F> void InUpdate(IKorvoWorkbench_Internal* AWorkbench, F AWork) 
 
 void SendPortNotification(IKorvoWorkbench_Internal* AWorkbench, int32_t ACode) {
     AWorkbench->SendKorvoNotification(InterfacePtr<IKorvoNotification>(new TKorvoNotification(ACode)));
+}
+
+// cKorvoBeginUpdate and cKorvoEndUpdate around a change of the port's hard devices (the end
+// also after an exception), with cKorvoPortsChanged between them when the port gained its
+// first hard device or lost its last.
+template <class F>
+void ChangePortDevices(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IKorvoPort_Internal>& APort,
+                       F AWork) {
+    SendPortNotification(AWorkbench, cKorvoBeginUpdate);
+    TFinally end([AWorkbench] { SendPortNotification(AWorkbench, cKorvoEndUpdate); });
+    const bool wasEmpty = APort->GetHardDeviceCount() == 0;
+    AWork();
+    if (wasEmpty != (APort->GetHardDeviceCount() == 0)) SendPortNotification(AWorkbench, cKorvoPortsChanged);
+}
+
+// " (<project file name without folder and extension>/<configuration>)"; empty without an
+// FPGA project.
+QString MatchText(const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration) {
+    const InterfacePtr<IProject> project = AProjectLink ? AProjectLink->GetFPGAProject() : nullptr;
+    if (!project) return QString();
+    return QStringLiteral(" (") + QFileInfo(project->DM_ProjectFullPath()).completeBaseName() + u'/' +
+           AConfiguration + u')';
+}
+
+bool IsGenericFamily(const InterfacePtr<IKorvoDevice>& ADevice) {
+    return ADevice && ADevice->GetFamilyName().compare(QStringLiteral("Generic"), Qt::CaseInsensitive) == 0;
 }
 
 InterfacePtr<IProject> EmbeddedProjectOf(const InterfacePtr<IDeviceLink>& ALink) {
@@ -223,8 +254,27 @@ void TKorvoWorkbenchCommandsExecutor::GetShowDevicesViewState(const QString& APa
 
 // ---- Device lists ----
 
+bool IsGenericDeviceName(const QString& AName) {
+    for (const char* generic : {"GenericDevice", "GenericARM7Device", "GenericARM920TDevice"})
+        if (AName.compare(QLatin1String(generic), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+TDevicesStringList::TDevicesStringList() {
+    SetDuplicates(dupIgnore);
+    SetSorted(true);
+}
+
+int TDevicesStringList::CompareStrings(const QString& s1, const QString& s2) const {
+    const bool generic = IsGenericDeviceName(s1);
+    if (generic != IsGenericDeviceName(s2)) return generic ? -1 : 1;
+    const int result = TStringList::CompareStrings(s1, s2);
+    return (result > 0) - (result < 0);
+}
+
 void TKorvoWorkbenchCommandsExecutor::InvalidateDeviceLists() {
     FConfigurationListsStale = true;
+    FSwitchListsStale = true;
 }
 
 void TKorvoWorkbenchCommandsExecutor::RebuildConfigurationLists() {
@@ -273,6 +323,102 @@ QStringList TKorvoWorkbenchCommandsExecutor::TopicalDeviceList() {
     return FTopicalDevices;
 }
 
+void TKorvoWorkbenchCommandsExecutor::RebuildSwitchLists() {
+    if (!FSwitchListsStale) return;
+    FSwitchListsStale = false;
+    FSameIdDevices.Clear();
+    FSameIdConfigurations.clear();
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+    InterfacePtr<IDeviceLink_Hard> link;
+    if (!workbench || !manager || !FContext || !Supports(FContext->GetFocusedHardDevice(), link)) return;
+    const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
+    if (!device) return;
+    const bool generic = IsGenericFamily(device);
+    uint32_t idCode = device->GetIdCode();
+    if (generic) {
+        // A generic device is known by what the chain answered; its BSDL files not yet
+        // associated with that position are offered too.
+        int32_t index = link->GetJTAGIndex();
+        if (const InterfacePtr<IJTagDevice> jtag = link->GetJTAGDevice()) {
+            idCode = jtag->GetIdCodeFromDevice();
+            index = jtag->GetIndex();
+        }
+        if (const InterfacePtr<IGenericDeviceManager> genericManager = manager->GetGenericDeviceManager()) {
+            TStringList files;
+            files.SetCommaText(genericManager->GetNonAssociatedBSDLFileNamesForIdCode(idCode, index));
+            for (const QString& file : files)
+                if (!file.trimmed().isEmpty()) FSameIdDevices.Add(file.trimmed());
+        }
+    }
+    const QString own = link->GetDeviceName();
+    for (const QString& entry : manager->GetDeviceNamesForIdCode(idCode).split(u',', Qt::SkipEmptyParts)) {
+        const QString name = entry.trimmed();
+        if (name.isEmpty() || name.compare(own, Qt::CaseInsensitive) == 0) continue;
+        InterfacePtr<IProjectLink> projectLink;
+        QString configuration;
+        const bool configured =
+            workbench->FindProjectLinkForDevice(name, 0, projectLink, configuration) ||
+            (generic && workbench->FindProjectLinkForDevice(name, 1, projectLink, configuration));
+        if (!configured)
+            FSameIdDevices.Add(name);
+        else if (!FSameIdConfigurations.contains(name, Qt::CaseInsensitive))
+            FSameIdConfigurations << name;
+    }
+    FSameIdConfigurations.sort(Qt::CaseInsensitive);
+}
+
+QStringList TKorvoWorkbenchCommandsExecutor::SameIdDeviceList() {
+    RebuildSwitchLists();
+    return FSameIdDevices.ToStringList();
+}
+
+QStringList TKorvoWorkbenchCommandsExecutor::SameIdConfigurationList() {
+    RebuildSwitchLists();
+    return FSameIdConfigurations;
+}
+
+QStringList TKorvoWorkbenchCommandsExecutor::SoftDeviceCandidates() {
+    const InterfacePtr<IDeviceLink> link = FContext ? FContext->GetFocusedSoftDevice() : nullptr;
+    InterfacePtr<IDeviceLink_Soft> soft;
+    if (!Supports(link, soft) || !IsPortKind(PortOf(link), eKorvoPortKind_JTag)) return {};
+    const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice();
+    if (!device) return {};
+    QStringList candidates;
+    for (const QString& name : GetSortedDeviceNamesForIdCode(device->GetIdCode()))
+        if (name.compare(QStringLiteral("GenericDevice"), Qt::CaseInsensitive) != 0 &&
+            name.compare(link->GetDeviceName(), Qt::CaseInsensitive) != 0)
+            candidates << name;
+    return candidates;
+}
+
+QString ConfigureWebAddress(int32_t AConfigureAction) {
+    // Our own pages; the settings let a site point elsewhere.
+    static const struct {
+        TKorvoConfigureAction Action;
+        const char* Default;
+    } cAddresses[] = {
+        {eConfigureAction_VendorToolSupport, "https://www.varnox.com/support/vendor-tools"},
+        {eConfigureAction_VendorDeviceSupport, "https://www.varnox.com/support/vendor-devices"},
+        {eConfigureAction_TessaplexUpdates, "https://www.varnox.com/tessaplex/updates"},
+    };
+    for (const auto& entry : cAddresses) {
+        if (entry.Action != AConfigureAction) continue;
+        const QString fallback = QString::fromLatin1(entry.Default);
+        const InterfacePtr<IClient> client = Client();
+        const InterfacePtr<IOptionsManager> manager = client ? client->GetOptionsManager() : nullptr;
+        const InterfacePtr<IOptionsReader> reader =
+            manager ? manager->GetOptionsReader(QStringLiteral("Gatecraft"), QString()) : nullptr;
+        if (!reader) return fallback;
+        const QString address = reader
+                                    ->ReadString(QStringLiteral("WebAddresses"),
+                                                 ConfigureActionNames().at(AConfigureAction), fallback)
+                                    .trimmed();
+        return address.isEmpty() ? fallback : address;
+    }
+    return QString();
+}
+
 // ---- Configure ----
 
 void TKorvoWorkbenchCommandsExecutor::Configure(const QString& AParameters) {
@@ -288,6 +434,21 @@ void TKorvoWorkbenchCommandsExecutor::Configure(const QString& AParameters) {
             break;
         case eConfigureAction_ChangeDevice:
             ChangeDevice(AParameters);
+            break;
+        case eConfigureAction_EditDeviceList:
+            EditVirtualPortDevices();
+            break;
+        case eConfigureAction_SwitchDevices:
+        case eConfigureAction_ChooseCompatibleHardDevice:
+            SwitchDevices(AParameters);
+            break;
+        case eConfigureAction_SwitchSoftDevices:
+            SwitchSoftDevices(AParameters);
+            break;
+        case eConfigureAction_VendorToolSupport:
+        case eConfigureAction_VendorDeviceSupport:
+        case eConfigureAction_TessaplexUpdates:
+            NavigateToDestination(ConfigureWebAddress(GetConfigureActionFromParameters(AParameters)));
             break;
         case eConfigureAction_EditCurrentHardDevice:
         case eConfigureAction_EditCurrentHardDeviceSearch: {
@@ -343,16 +504,15 @@ void TKorvoWorkbenchCommandsExecutor::RemoveCurrentHardDevice(const QString& APa
         !ConfirmNoYes(QStringLiteral("Do you wish to remove '") + link->GetDeviceName() +
                       QStringLiteral("'?")))
         return;
-    SendPortNotification(workbench, cKorvoBeginUpdate);
-    TFinally end([workbench] { SendPortNotification(workbench, cKorvoEndUpdate); });
-    port->DeleteHardDevice(link->GetIndex());
-    for (int32_t i = port->GetSoftDeviceCount() - 1; i >= 0; --i) {
-        InterfacePtr<IDeviceLink_Soft> soft;
-        if (Supports(port->GetSoftDevice(i), soft) && soft->GetHostDevice() == link)
-            port->DeleteSoftDevice(i);
-    }
-    workbench->NotifyPortChainsChanged(port, TChannelSet{eChannel_Hard, eChannel_Soft});
-    if (port->GetHardDeviceCount() == 0) SendPortNotification(workbench, cKorvoPortsChanged);
+    ChangePortDevices(workbench, port, [&] {
+        port->DeleteHardDevice(link->GetIndex());
+        for (int32_t i = port->GetSoftDeviceCount() - 1; i >= 0; --i) {
+            InterfacePtr<IDeviceLink_Soft> soft;
+            if (Supports(port->GetSoftDevice(i), soft) && soft->GetHostDevice() == link)
+                port->DeleteSoftDevice(i);
+        }
+        workbench->NotifyPortChainsChanged(port, TChannelSet{eChannel_Hard, eChannel_Soft});
+    });
 }
 
 void TKorvoWorkbenchCommandsExecutor::AddVirtualHardLink(const InterfacePtr<IKorvoPort_Internal>& APort,
@@ -360,19 +520,17 @@ void TKorvoWorkbenchCommandsExecutor::AddVirtualHardLink(const InterfacePtr<IKor
                                                          const InterfacePtr<IProjectLink>& AProjectLink,
                                                          const QString& AConfiguration) {
     IKorvoWorkbench_Internal* workbench = Workbench();
-    SendPortNotification(workbench, cKorvoBeginUpdate);
-    TFinally end([workbench] { SendPortNotification(workbench, cKorvoEndUpdate); });
-    const bool wasEmpty = APort->GetHardDeviceCount() == 0;
-    InterfacePtr<IDeviceLink_Hard> link(new TDeviceLink_Hard(APort.Get(), AName, nullptr, QString()));
-    if (AProjectLink)
-        link->SetProjectLinkByUser(AProjectLink, AConfiguration);
-    else
-        link->SetDeviceNameAndLink(AName);
-    APort->AddHardDevice(link);
-    APort->ScanChains(TChannelSet{eChannel_Soft}, false, true, nullptr, 0);
-    workbench->NotifyPortChainsChanged(APort, TChannelSet{eChannel_Hard, eChannel_Soft});
-    RefreshLink(workbench, link, true);
-    if (wasEmpty) SendPortNotification(workbench, cKorvoPortsChanged);
+    ChangePortDevices(workbench, APort, [&] {
+        InterfacePtr<IDeviceLink_Hard> link(new TDeviceLink_Hard(APort.Get(), AName, nullptr, QString()));
+        if (AProjectLink)
+            link->SetProjectLinkByUser(AProjectLink, AConfiguration);
+        else
+            link->SetDeviceNameAndLink(AName);
+        APort->AddHardDevice(link);
+        APort->ScanChains(TChannelSet{eChannel_Soft}, false, true, nullptr, 0);
+        workbench->NotifyPortChainsChanged(APort, TChannelSet{eChannel_Hard, eChannel_Soft});
+        RefreshLink(workbench, link, true);
+    });
 }
 
 void TKorvoWorkbenchCommandsExecutor::AddHardDeviceCopyToVirtualPort(const InterfacePtr<IDeviceLink>& ALink) {
@@ -416,6 +574,131 @@ void TKorvoWorkbenchCommandsExecutor::ChangeDevice(const QString& AParameters) {
     link->SetDeviceNameAndLink(name);
     Workbench()->NotifyPortChainsChanged(link->GetKorvoPort(), TChannelSet{eChannel_Hard, eChannel_Soft});
     RefreshLink(Workbench(), link, true);
+}
+
+void TKorvoWorkbenchCommandsExecutor::EditVirtualPortDevices() {
+    const InterfacePtr<IKorvoPort_Internal> port = FindVirtualPort();
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (!port || !workbench) return;
+    QStringList names;
+    for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i)
+        names << port->GetHardDevice(i)->GetDeviceName();
+    if (!EditDeviceList(names)) return;
+    ChangePortDevices(workbench, port, [&] {
+        for (int32_t i = 0; i < names.size(); ++i) {
+            InterfacePtr<IDeviceLink_Hard> link;
+            if (i < port->GetHardDeviceCount() && Supports(port->GetHardDevice(i), link)) {
+                // A link whose name stays keeps the project and configuration it follows.
+                if (link->GetDeviceName().compare(names.at(i), Qt::CaseInsensitive) != 0)
+                    link->SetDeviceNameAndLink(names.at(i));
+                continue;
+            }
+            link = InterfacePtr<IDeviceLink_Hard>(
+                new TDeviceLink_Hard(port.Get(), names.at(i), nullptr, QString()));
+            link->SetDeviceNameAndLink(names.at(i));
+            port->AddHardDevice(link);
+        }
+        while (port->GetHardDeviceCount() > names.size())
+            port->DeleteHardDevice(port->GetHardDevice(port->GetHardDeviceCount() - 1)->GetIndex());
+        port->ScanChains(TChannelSet{eChannel_Soft}, false, true, nullptr, 0);
+        workbench->NotifyPortChainsChanged(port, TChannelSet{eChannel_Hard, eChannel_Soft});
+        for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i)
+            RefreshLink(workbench, port->GetHardDevice(i), true);
+    });
+}
+
+void TKorvoWorkbenchCommandsExecutor::SwitchDevices(const QString& AParameters) {
+    InterfacePtr<IDeviceLink_Hard> link;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (!workbench || !FContext || !Supports(FContext->GetFocusedHardDevice(), link)) return;
+    const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+    QString name = ListEntry(SameIdConfigurationList(), AParameters, QStringLiteral("ConfigIndex"));
+    if (name.isEmpty()) name = ListEntry(SameIdDeviceList(), AParameters, QStringLiteral("IDIndex"));
+    if (name.isEmpty() && manager &&
+        GetConfigureActionFromParameters(AParameters) == eConfigureAction_ChooseCompatibleHardDevice) {
+        QByteArray mode("Mode=ChooseCompatible");
+        name = manager->ChoosePhysicalDevice(link->GetDeviceName(), mode.data());
+    }
+    if (name.isEmpty()) return;
+    const InterfacePtr<IJTagDevice> jtag = link->GetJTAGDevice();
+    // A BSDL file describes the generic device at this chain position: it is associated
+    // with the position and the device keeps its name. A device name is not a BSDL file
+    // and leaves the association the user made as it is.
+    if (IsGenericFamily(link->GetKorvoDevice()) && jtag && manager && !manager->GetDeviceInformation(name)) {
+        if (const InterfacePtr<IGenericDeviceManager> generic = manager->GetGenericDeviceManager())
+            generic->SetAssociatedBSDLFileName(jtag->GetIdCodeFromDevice(), jtag->GetIndex(), name);
+        jtag->ReloadBSDL();
+        name = link->GetDeviceName();
+    }
+    link->SetDeviceNameAndLink(name);
+    workbench->NotifyPortChainsChanged(link->GetKorvoPort(), TChannelSet{eChannel_Hard, eChannel_Soft});
+    RefreshLink(workbench, link, true);
+}
+
+void TKorvoWorkbenchCommandsExecutor::SwitchSoftDevices(const QString& AParameters) {
+    const QString name = ListEntry(SoftDeviceCandidates(), AParameters, QStringLiteral("IDIndex"));
+    InterfacePtr<IDeviceLink_Soft> link;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (name.isEmpty() || !workbench || !FContext || !Supports(FContext->GetFocusedSoftDevice(), link))
+        return;
+    link->SetDeviceName(name);
+    link->UpdateState();
+    workbench->NotifyPortChainsChanged(link->GetKorvoPort(), TChannelSet{eChannel_Soft});
+    if (const InterfacePtr<IDeviceLink_Hard> host = link->GetHostDevice()) RefreshLink(workbench, host, true);
+}
+
+void TKorvoWorkbenchCommandsExecutor::SwitchDevicesState(const QString& AParameters,
+                                                         TWorkbenchCommandState& AState) {
+    AState.Enabled = AState.Visible = false;
+    InterfacePtr<IDeviceLink_Hard> link;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (!workbench || !FContext || !Supports(FContext->GetFocusedHardDevice(), link) ||
+        !IsPortKind(PortOf(link), eKorvoPortKind_JTag))
+        return;
+    const QString own = link->GetDeviceName();
+    const auto isOther = [&](const QString& AName) {
+        return !AName.isEmpty() && AName.compare(own, Qt::CaseInsensitive) != 0;
+    };
+    QString caption;
+    if (const QString device =
+            ListEntry(SameIdConfigurationList(), AParameters, QStringLiteral("ConfigIndex"));
+        isOther(device)) {
+        // Exact matches first, then pin-compatible ones; a configuration the link already
+        // follows is not offered again.
+        const InterfacePtr<IProjectLink> ownProject = link->GetProjectLink();
+        const QString ownConfiguration = link->GetConfiguration();
+        InterfacePtr<IProjectLink> project;
+        QString configuration;
+        bool offered = true, found = false;
+        for (int32_t mode : {0, 1}) {
+            if (DeviceMatchesProjectConfiguration(device, ownProject, ownConfiguration, mode)) {
+                offered = false;
+                break;
+            }
+            if (FindConfiguration(device, ownProject, mode, configuration)) {
+                project = ownProject;
+                found = true;
+                break;
+            }
+            if (workbench->FindProjectLinkForDevice(device, mode, project, configuration)) {
+                found = true;
+                break;
+            }
+        }
+        if (offered) caption = device + (found ? MatchText(project, configuration) : QString());
+    }
+    if (caption.isEmpty())
+        if (const QString device = ListEntry(SameIdDeviceList(), AParameters, QStringLiteral("IDIndex"));
+            isOther(device)) {
+            const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+            const bool pinCompatible = manager && manager->AreDevicesPinCompatible(own, device);
+            caption = device + QStringLiteral(" (") +
+                      (pinCompatible ? QStringLiteral("pin compatible") : QStringLiteral("same ID code")) +
+                      u')';
+        }
+    if (caption.isEmpty()) return;
+    AState.Caption = caption;
+    AState.Enabled = AState.Visible = true;
 }
 
 void TKorvoWorkbenchCommandsExecutor::GetConfigureState(const QString& AParameters,
@@ -464,10 +747,7 @@ void TKorvoWorkbenchCommandsExecutor::GetConfigureState(const QString& AParamete
             IKorvoWorkbench_Internal* workbench = Workbench();
             if (workbench->FindProjectLinkForDevice(entry, 0, projectLink, configuration) ||
                 workbench->FindProjectLinkForDevice(entry, 1, projectLink, configuration))
-                if (const InterfacePtr<IProject> project = projectLink->GetFPGAProject())
-                    AState.Caption += QStringLiteral(" (") +
-                                      QFileInfo(project->DM_ProjectFullPath()).completeBaseName() + u'/' +
-                                      configuration + u')';
+                AState.Caption += MatchText(projectLink, configuration);
             AState.Enabled = AState.Visible = true;
         } else if (const QString topical =
                        ListEntry(TopicalDeviceList(), AParameters, QStringLiteral("TopicalIndex"));
@@ -495,7 +775,14 @@ void TKorvoWorkbenchCommandsExecutor::GetConfigureState(const QString& AParamete
         AState.Visible = FContext && IsPortKind(FContext->GetSelectedDevicePort(), eKorvoPortKind_JTag);
         break;
     case eConfigureAction_SwitchDevices:
-    case eConfigureAction_SwitchSoftDevices:
+        SwitchDevicesState(AParameters, AState);
+        break;
+    case eConfigureAction_SwitchSoftDevices: {
+        const QString candidate = ListEntry(SoftDeviceCandidates(), AParameters, QStringLiteral("IDIndex"));
+        AState.Enabled = AState.Visible = !candidate.isEmpty();
+        if (!candidate.isEmpty()) AState.Caption = candidate;
+        break;
+    }
     case eConfigureAction_AddCurrentHardDeviceCopyToVirtualPort:
         AState.Enabled = AState.Visible = false;
         break;
@@ -866,6 +1153,18 @@ void TKorvoWorkbenchCommandsExecutor::RunDiagnostic(const QString& AParameters) 
     IKorvoWorkbench_Internal* workbench = Workbench();
     InUpdate(workbench, [&] {
         switch (GetDiagnosticActionFromParameters(AParameters)) {
+        case eDiagnosticAction_ScanFpgaChain:
+            ListChainDevices(eChannel_Hard);
+            break;
+        case eDiagnosticAction_ScanKorvoChain:
+            ListChainDevices(eChannel_Soft);
+            break;
+        case eDiagnosticAction_ScanTessaplexChain:
+            ListChainDevices(eChannel_Board);
+            break;
+        case eDiagnosticAction_ParallelPortDebugger:
+            ShowParallelPortDebugger();
+            break;
         case eDiagnosticAction_TestCableConnections:
             for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p) {
                 InterfacePtr<IKorvoPort_Internal> port;
@@ -879,6 +1178,51 @@ void TKorvoWorkbenchCommandsExecutor::RunDiagnostic(const QString& AParameters) 
             break;
         }
     });
+}
+
+void TKorvoWorkbenchCommandsExecutor::ListChainDevices(TChannel AKind) {
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    std::vector<InterfacePtr<IJTagChannel>> channels;
+    int32_t total = 0;
+    for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p) {
+        InterfacePtr<IKorvoPort_Internal> port;
+        if (!Supports(workbench->GetKorvoPort(p), port) || !port->CheckConnection(false)) continue;
+        const InterfacePtr<IJTagChannel> channel = JTagChannelOf(port->GetJtagPort(), AKind);
+        if (!channel) continue;
+        try {
+            channel->ScanChain();
+        } catch (const ESafecallException&) {
+            // A chain that stopped answering since the connection check has retired its
+            // devices: it lists none.
+        }
+        if (const int32_t count = channel->GetDeviceCount(); count > 0) {
+            channels.push_back(channel);
+            total += count;
+        }
+    }
+    if (total == 0) {
+        ShowError(QStringLiteral("No JTAG Devices Found"), QStringLiteral("Error"));
+        return;
+    }
+    TDeviceListForm form;
+    form.ShowDevices(channels, AKind);
+    form.ShowModal();
+}
+
+void TKorvoWorkbenchCommandsExecutor::ShowParallelPortDebugger() {
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    // The command names no port: the first cable port with a parallel port is monitored.
+    for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        InterfacePtr<IJtagParallelPort> cable;
+        if (!IsPortKind(port, eKorvoPortKind_JTag) || !Supports(port->GetJtagPort(), cable)) continue;
+        if (const InterfacePtr<IParallelPort> parallel = cable->GetParallelPort()) {
+            bool closedWithOk = false;
+            parallel->ShowStatusControl(closedWithOk);
+            return;
+        }
+    }
+    ShowError(QStringLiteral("No Parallel Port JTAG Cable Found"), QStringLiteral("Error"));
 }
 
 void TKorvoWorkbenchCommandsExecutor::GetRunDiagnosticState(const QString& AParameters,

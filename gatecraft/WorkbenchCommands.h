@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include "platform/Interfaces.h"
+#include "platform/StringList.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 
@@ -45,6 +46,21 @@ public:
     // The physical-device holder shows a hard link.
     virtual void ShowPhysicalDevice(const InterfacePtr<IDeviceLink>& ALink) = 0;
 };
+
+// Device names offered for switching a hard device: sorted without regard to case and
+// without repeats, the generic devices' names ahead of every other.
+class TDevicesStringList : public TStringList {
+public:
+    TDevicesStringList();
+    int CompareStrings(const QString& s1, const QString& s2) const override;
+};
+
+// "GenericDevice", "GenericARM7Device" or "GenericARM920TDevice", letter case ignored.
+bool IsGenericDeviceName(const QString& AName);
+
+// The settings "WebAddresses" of the Gatecraft options that VendorToolSupport,
+// VendorDeviceSupport and TessaplexUpdates open, with their defaults.
+QString ConfigureWebAddress(int32_t AConfigureAction);
 
 class TKorvoWorkbenchCommandsExecutor {
 public:
@@ -87,6 +103,11 @@ public:
     // The lists "ConfigIndex" and "TopicalIndex" count in, rebuilt when stale.
     QStringList ConfigurationDeviceList();
     QStringList TopicalDeviceList();
+    // The lists "IDIndex" and "ConfigIndex" count in when the current hard device is switched.
+    QStringList SameIdDeviceList();
+    QStringList SameIdConfigurationList();
+    // The names SwitchSoftDevices offers for the current soft device ("IDIndex" counts in it).
+    QStringList SoftDeviceCandidates();
 
 private:
     IKorvoWorkbench_Internal* Workbench() const;
@@ -98,6 +119,14 @@ private:
                             const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration);
     void RemoveCurrentHardDevice(const QString& AParameters);
     void ChangeDevice(const QString& AParameters);
+    void RebuildSwitchLists();
+    void EditVirtualPortDevices();
+    void SwitchDevices(const QString& AParameters);
+    void SwitchSoftDevices(const QString& AParameters);
+    void SwitchDevicesState(const QString& AParameters, TWorkbenchCommandState& AState);
+    // The device list of the chain of that kind on every port that answers.
+    void ListChainDevices(TChannel AKind);
+    void ShowParallelPortDebugger();
     void StartDebug(const InterfacePtr<IDeviceLink>& ALink);
     void EndDebug(const InterfacePtr<IDeviceLink>& ALink);
     void WriteToFlash(const InterfacePtr<IDeviceLink>& ALink);
@@ -114,6 +143,9 @@ private:
     QStringList FTopicalDevices;
     QStringList FConfigurationDevices;
     bool FConfigurationListsStale = true;
+    TDevicesStringList FSameIdDevices;
+    QStringList FSameIdConfigurations;
+    bool FSwitchListsStale = true;
 };
 
 // The one executor of the devices view; it acts on the unit's workbench.

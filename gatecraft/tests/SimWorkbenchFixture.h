@@ -83,6 +83,9 @@ public:
     void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override {
         if (OnShowDocument) OnShowDocument(ADocument);
     }
+    // Web addresses and help topics go to the test's navigation system; none without one.
+    InterfacePtr<INavigationSystem> GetNavigationSystem() override { return Navigation; }
+    InterfacePtr<INavigationSystem> Navigation;
     std::function<InterfacePtr<IServerDocument>(const QString&, const QString&)> OnOpenDocument;
     std::function<void(const InterfacePtr<IServerDocument>&)> OnShowDocument;
     QList<int32_t> Broadcast;

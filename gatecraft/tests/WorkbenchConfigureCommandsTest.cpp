@@ -1,0 +1,398 @@
+// The devices view's Configure and RunDiagnostic commands on simulated boards, through the
+// real JTAG library: the virtual port's device list edited, hard and soft devices switched
+// among the names of their IDCODE, the chain listings, the port monitor of the parallel
+// cable and the support pages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "gatecraft/Form_DeviceInformation.h"
+#include "gatecraft/Form_EditDeviceList.h"
+#include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/tests/SimWorkbenchFixture.h"
+#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/WorkbenchCommands.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
+#include "rtl/plugin/forms/RT_Navigation.h"
+
+namespace gatecraft_testing {
+namespace {
+
+using TStateQuery = void (TKorvoWorkbenchCommandsExecutor::*)(const QString&, TWorkbenchCommandState&);
+
+TEST(DevicesStringList, GenericNamesSortFirstAndRepeatsAreIgnored) {
+    TDevicesStringList list;
+    for (const char* name : {"XC3S400", "genericdevice", "AL100", "GenericARM920TDevice", "al100",
+                             "GenericARM7Device", "GenericDevice", "Generic"})
+        list.Add(QLatin1String(name));
+    EXPECT_EQ(list.ToStringList(), QStringList({"GenericARM7Device", "GenericARM920TDevice", "genericdevice",
+                                                "AL100", "Generic", "XC3S400"}));
+    EXPECT_EQ(list.IndexOf(QStringLiteral("GENERICDEVICE")), 2) << "found by the same order";
+    EXPECT_EQ(list.IndexOf(QStringLiteral("xc3s400")), 5);
+}
+
+// A devices view showing all the workbench's ports, with the focus the test sets.
+class TConfigureContext : public TInterfacedObject<IKorvoWorkbenchContext> {
+public:
+    explicit TConfigureContext(IKorvoWorkbench_Internal* AWorkbench)
+        : FWorkbench(AWorkbench) {}
+    int32_t GetVisiblePortCount() override { return FWorkbench->GetKorvoPortCount(); }
+    InterfacePtr<IKorvoPort> GetVisiblePort(int32_t AIndex) override {
+        return FWorkbench->GetKorvoPort(AIndex);
+    }
+    int32_t GetVisibleBoardDeviceCount() override { return FWorkbench->GetBoardDeviceCount(); }
+    InterfacePtr<IDeviceLink> GetVisibleBoardDevice(int32_t AIndex) override {
+        return FWorkbench->GetBoardDevice(AIndex);
+    }
+    int32_t GetVisibleHardDeviceCount() override { return FWorkbench->GetHardDeviceCount(); }
+    InterfacePtr<IDeviceLink> GetVisibleHardDevice(int32_t AIndex) override {
+        return FWorkbench->GetHardDevice(AIndex);
+    }
+    int32_t GetVisibleSoftDeviceCount() override { return FWorkbench->GetSoftDeviceCount(); }
+    InterfacePtr<IDeviceLink> GetVisibleSoftDevice(int32_t AIndex) override {
+        return FWorkbench->GetSoftDevice(AIndex);
+    }
+    InterfacePtr<IKorvoPort> GetFocusedPort() override { return nullptr; }
+    InterfacePtr<IDeviceLink> GetFocusedBoardDevice() override { return nullptr; }
+    InterfacePtr<IDeviceLink> GetFocusedHardDevice() override { return FocusedHard; }
+    InterfacePtr<IDeviceLink> GetFocusedSoftDevice() override { return FocusedSoft; }
+    InterfacePtr<IKorvoPort> GetSelectedDevicePort() override { return nullptr; }
+
+    InterfacePtr<IDeviceLink> FocusedHard;
+    InterfacePtr<IDeviceLink> FocusedSoft;
+
+private:
+    IKorvoWorkbench_Internal* FWorkbench;
+};
+
+// The host's navigation system as far as web addresses need it.
+class TWebNavigation : public TInterfacedObject<INavigationSystemStub> {
+public:
+    QString ValidatedTarget(const QString& ATarget) override { return ATarget; }
+    void ParseDestinationString(const QString& ADestination, QString& AProtocol, QString& ATarget,
+                                QString& AParameters) override {
+        const QUrl url(ADestination);
+        AProtocol = url.scheme();
+        ATarget = url.host() + url.path();
+        AParameters.clear();
+    }
+};
+
+class ConfigureCommandsOnSimBoards : public KorvoWorkbenchOnSimBoards {
+protected:
+    void StartLive(int ABoards) {
+        Start(ABoards);
+        GoLive();
+        Context = InterfacePtr<TConfigureContext>(new TConfigureContext(Workbench));
+        Commands().SetContext(Context.Get());
+        Commands().InvalidateDeviceLists();
+    }
+    void TearDown() override {
+        Commands().SetContext(nullptr);
+        Context = nullptr;
+        SetModalFormHook(nullptr);
+        SetDialogHook(nullptr);
+        KorvoWorkbenchOnSimBoards::TearDown();
+    }
+    static TKorvoWorkbenchCommandsExecutor& Commands() { return KorvoWorkbenchCommands(); }
+    static TWorkbenchCommandState State(TStateQuery AQuery, const QString& AParameters) {
+        TWorkbenchCommandState state;
+        (Commands().*AQuery)(AParameters, state);
+        return state;
+    }
+    // The errors shown while the test runs.
+    QStringList* RecordErrors() {
+        SetDialogHook([this](TDialogRequest& ARequest) {
+            Errors << ARequest.Msg;
+            return int32_t(mrOk);
+        });
+        return &Errors;
+    }
+    // The first cable port's link of that chain.
+    InterfacePtr<IDeviceLink> CableLink(TChannel AChain, int32_t AIndex) {
+        const InterfacePtr<IKorvoPort> port = Workbench->GetKorvoPort(1);
+        return AChain == eChannel_Hard ? port->GetHardDevice(AIndex) : port->GetSoftDevice(AIndex);
+    }
+
+    InterfacePtr<TConfigureContext> Context;
+    QStringList Errors;
+};
+
+// The sim board's FPGA is not in the catalogue: it is a generic device whose IDCODE the
+// device manager also gives "GenericARM7Device".
+TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersTheOtherNamesOfTheIdCode) {
+    StartLive(1);
+    const InterfacePtr<IDeviceLink> link = CableLink(eChannel_Hard, 0);
+    ASSERT_EQ(link->GetDeviceName(), "GenericDevice");
+    Context->FocusedHard = link;
+    Commands().InvalidateDeviceLists();
+    EXPECT_EQ(Commands().SameIdDeviceList(), QStringList{"GenericARM7Device"});
+    EXPECT_TRUE(Commands().SameIdConfigurationList().isEmpty()) << "no project targets either";
+    struct Case {
+        const char* parameters;
+        const char* caption; // nullptr: not offered
+    };
+    const Case cases[] = {
+        {"Action=SwitchDevices|IDIndex=1", "GenericARM7Device (pin compatible)"},
+        {"Action=SwitchDevices|IDIndex=0", nullptr},
+        {"Action=SwitchDevices|IDIndex=2", nullptr},
+        {"Action=SwitchDevices|ConfigIndex=0", nullptr},
+        {"Action=SwitchDevices|ConfigIndex=1", nullptr},
+        {"Action=SwitchDevices", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        const TWorkbenchCommandState state =
+            State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState, QLatin1String(c.parameters));
+        EXPECT_EQ(state.Enabled, c.caption != nullptr);
+        EXPECT_EQ(state.Visible, c.caption != nullptr);
+        EXPECT_EQ(state.Caption, c.caption ? QString::fromLatin1(c.caption) : QString());
+    }
+
+    const InterfacePtr<IGenericDeviceManager> generic = GetDeviceManager()->GetGenericDeviceManager();
+    const InterfacePtr<IJTagDevice> jtag = link->GetJTAGDevice();
+    ASSERT_TRUE(generic && jtag);
+    const QString association =
+        generic->GetAssociatedBSDLFileName(jtag->GetIdCodeFromDevice(), jtag->GetIndex());
+    Commands().Configure(QStringLiteral("Action=SwitchDevices|IDIndex=0"));
+    EXPECT_EQ(link->GetDeviceName(), "GenericDevice") << "position 0 selects nothing";
+    ClearRecords();
+    Commands().Configure(QStringLiteral("Action=SwitchDevices|IDIndex=1"));
+    EXPECT_EQ(link->GetDeviceName(), "GenericARM7Device");
+    EXPECT_TRUE(Client->ChainsData.contains(6)) << Codes(Client->ChainsData).toStdString();
+    EXPECT_EQ(generic->GetAssociatedBSDLFileName(jtag->GetIdCodeFromDevice(), jtag->GetIndex()), association)
+        << "a device name is no BSDL file";
+
+    // Menus and commands keep their numbering until the lists are invalidated.
+    EXPECT_EQ(Commands().SameIdDeviceList(), QStringList{"GenericARM7Device"});
+    EXPECT_FALSE(State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
+                       QStringLiteral("Action=SwitchDevices|IDIndex=1"))
+                     .Visible)
+        << "the link's own name is not offered";
+    Commands().InvalidateDeviceLists();
+    EXPECT_EQ(Commands().SameIdDeviceList(), QStringList{"GenericDevice"});
+}
+
+TEST_F(ConfigureCommandsOnSimBoards, SwitchSoftDevicesOffersTheIdCodesOtherNamesButGenericDevice) {
+    StartLive(1);
+    const InterfacePtr<IDeviceLink> core = CableLink(eChannel_Soft, 0);     // unknown to the catalogue
+    const InterfacePtr<IDeviceLink> terminal = CableLink(eChannel_Soft, 3); // its only other name is generic
+    ASSERT_EQ(core->GetDeviceName(), "GenericDevice");
+    ASSERT_EQ(terminal->GetDeviceName(), "TERMINAL");
+    Context->FocusedSoft = terminal;
+    EXPECT_TRUE(Commands().SoftDeviceCandidates().isEmpty());
+    EXPECT_FALSE(State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
+                       QStringLiteral("Action=SwitchSoftDevices|IDIndex=1"))
+                     .Enabled);
+
+    Context->FocusedSoft = core;
+    EXPECT_EQ(Commands().SoftDeviceCandidates(), QStringList{"GenericARM7Device"});
+    for (const char* index : {"0", "2", "x"}) {
+        SCOPED_TRACE(index);
+        const TWorkbenchCommandState state =
+            State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
+                  QStringLiteral("Action=SwitchSoftDevices|IDIndex=") + QLatin1String(index));
+        EXPECT_FALSE(state.Enabled || state.Visible);
+    }
+    const TWorkbenchCommandState offered = State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
+                                                 QStringLiteral("Action=SwitchSoftDevices|IDIndex=1"));
+    EXPECT_TRUE(offered.Enabled && offered.Visible);
+    EXPECT_EQ(offered.Caption, "GenericARM7Device");
+
+    Commands().Configure(QStringLiteral("Action=SwitchSoftDevices|IDIndex=0"));
+    EXPECT_EQ(core->GetDeviceName(), "GenericDevice");
+    ClearRecords();
+    Commands().Configure(QStringLiteral("Action=SwitchSoftDevices|IDIndex=1"));
+    EXPECT_EQ(core->GetDeviceName(), "GenericARM7Device");
+    EXPECT_TRUE(Client->ChainsData.contains(4)) << Codes(Client->ChainsData).toStdString();
+}
+
+// The editor is answered by the test acting in it; the virtual port follows its rows.
+TEST_F(ConfigureCommandsOnSimBoards, EditDeviceListGrowsAndShrinksTheVirtualPort) {
+    StartLive(1);
+    const InterfacePtr<IKorvoPort> virtualPort = Workbench->GetKorvoPort(0);
+    const auto names = [&] {
+        QStringList list;
+        for (int32_t i = 0; i < virtualPort->GetHardDeviceCount(); ++i)
+            list << virtualPort->GetHardDevice(i)->GetDeviceName();
+        return list;
+    };
+    QStringList shown;
+    // Runs the command with AEdit changing the rows; the dialog closes with AResult.
+    const auto edit = [&](std::function<void(QTreeWidget*)> AEdit, int32_t AResult) {
+        SetModalFormHook([&](TFormWithHelp& AForm) {
+            auto& form = static_cast<TEditDeviceListForm&>(AForm);
+            shown = form.Names();
+            AEdit(form.MainGrid);
+            return AResult;
+        });
+        ClearRecords();
+        Commands().Configure(QStringLiteral("Action=EditDeviceList"));
+        SetModalFormHook(nullptr);
+    };
+    const auto append = [](QTreeWidget* AGrid, const QString& AName) {
+        TEditDeviceListForm::FillRow(new QTreeWidgetItem(AGrid), AName);
+    };
+    const auto portsChanged = [&] { return Client->Broadcast.count(cKorvoPortsChanged); };
+
+    EXPECT_TRUE(
+        State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState, QStringLiteral("Action=EditDeviceList"))
+            .Enabled);
+    edit(
+        [&](QTreeWidget* AGrid) {
+            append(AGrid, QStringLiteral("COREMP7"));
+            append(AGrid, QStringLiteral("GenericDevice"));
+        },
+        mrOk);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(names(), QStringList({"COREMP7", "GenericDevice"}));
+    EXPECT_EQ(portsChanged(), 1) << "the port had no device";
+    const qsizetype begin = Module->Received.indexOf(cKorvoBeginUpdate);
+    ASSERT_GE(begin, 0) << Codes(Module->Received).toStdString();
+    EXPECT_GT(Module->Received.lastIndexOf(cKorvoEndUpdate), begin);
+    const InterfacePtr<IDeviceLink> first = virtualPort->GetHardDevice(0);
+    ASSERT_TRUE(first->GetKorvoDevice());
+
+    // One renamed, one added: the unchanged link stays the same object.
+    edit(
+        [&](QTreeWidget* AGrid) {
+            TEditDeviceListForm::FillRow(AGrid->topLevelItem(1), QStringLiteral("TERMINAL"));
+            append(AGrid, QStringLiteral("GenericDevice"));
+        },
+        mrOk);
+    EXPECT_EQ(shown, QStringList({"COREMP7", "GenericDevice"}));
+    EXPECT_EQ(names(), QStringList({"COREMP7", "TERMINAL", "GenericDevice"}));
+    EXPECT_EQ(virtualPort->GetHardDevice(0), first);
+    EXPECT_EQ(portsChanged(), 0);
+
+    edit([](QTreeWidget* AGrid) { delete AGrid->takeTopLevelItem(0); }, mrOk);
+    EXPECT_EQ(names(), QStringList({"TERMINAL", "GenericDevice"}));
+    EXPECT_EQ(portsChanged(), 0);
+
+    edit([](QTreeWidget* AGrid) { AGrid->clear(); }, mrCancel);
+    EXPECT_EQ(names(), QStringList({"TERMINAL", "GenericDevice"})) << "Cancel changes nothing";
+    EXPECT_TRUE(Module->Received.isEmpty()) << Codes(Module->Received).toStdString();
+
+    edit([](QTreeWidget* AGrid) { AGrid->clear(); }, mrOk);
+    EXPECT_TRUE(names().isEmpty());
+    EXPECT_EQ(portsChanged(), 1) << "the port has no device left";
+}
+
+class ChainListingsOnSimBoards : public ConfigureCommandsOnSimBoards,
+                                 public ::testing::WithParamInterface<int> {};
+
+// On every cable port that answers, the chain of the kind is scanned and listed; each port
+// reaching a board (its parallel and its USB cable) has its own group of rows.
+TEST_P(ChainListingsOnSimBoards, ChainListingsShowEveryAnsweringPortsDevices) {
+    StartLive(GetParam());
+    const QStringList* errors = RecordErrors();
+    struct Case {
+        const char* action;
+        TChannel kind;
+    };
+    for (const Case c : {Case{"ScanFpgaChain", eChannel_Hard}, Case{"ScanKorvoChain", eChannel_Soft},
+                         Case{"ScanTessaplexChain", eChannel_Board}}) {
+        SCOPED_TRACE(c.action);
+        QList<int32_t> expected; // devices per cable port
+        int32_t total = 0;
+        for (int32_t p = 1; p < Workbench->GetKorvoPortCount(); ++p) {
+            const InterfacePtr<IKorvoPort> port = Workbench->GetKorvoPort(p);
+            const int32_t count = c.kind == eChannel_Hard   ? port->GetHardDeviceCount()
+                                  : c.kind == eChannel_Soft ? port->GetSoftDeviceCount()
+                                                            : port->GetBoardDeviceCount();
+            expected << count;
+            total += count;
+        }
+        QString title;
+        QList<int32_t> listed;
+        bool packageShown = false;
+        SetModalFormHook([&](TFormWithHelp& AForm) {
+            auto& form = static_cast<TDeviceListForm&>(AForm);
+            title = form.windowTitle();
+            for (int i = 0; i < form.MainGrid->topLevelItemCount(); ++i)
+                listed << form.MainGrid->topLevelItem(i)->childCount();
+            packageShown = !form.MainGrid->isColumnHidden(eDeviceColumn_Package);
+            return int32_t(mrOk);
+        });
+        Commands().RunDiagnostic(QStringLiteral("Action=") + QLatin1String(c.action));
+        EXPECT_EQ(title, DeviceListCaption(c.kind, total));
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(packageShown, c.kind == eChannel_Hard);
+        EXPECT_TRUE(State(&TKorvoWorkbenchCommandsExecutor::GetRunDiagnosticState,
+                          QStringLiteral("Action=") + QLatin1String(c.action))
+                        .Enabled);
+    }
+    EXPECT_TRUE(errors->isEmpty()) << errors->join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndTwoBoards, ChainListingsOnSimBoards, ::testing::Values(1, 2));
+
+// Off line no cable port answers: no chain is scanned and no list is shown.
+TEST_F(ConfigureCommandsOnSimBoards, OffLineNoPortAnswersAndTheListingSaysSo) {
+    Start(1);
+    const QStringList* errors = RecordErrors();
+    SetModalFormHook([](TFormWithHelp& AForm) {
+        ADD_FAILURE() << "shown: " << AForm.windowTitle().toStdString();
+        return int32_t(mrOk);
+    });
+    Commands().RunDiagnostic(QStringLiteral("Action=ScanFpgaChain"));
+    EXPECT_EQ(*errors, QStringList{"No JTAG Devices Found"});
+    EXPECT_FALSE(
+        State(&TKorvoWorkbenchCommandsExecutor::GetRunDiagnosticState, QStringLiteral("Action=ScanFpgaChain"))
+            .Enabled);
+    EXPECT_FALSE(State(&TKorvoWorkbenchCommandsExecutor::GetRunDiagnosticState,
+                       QStringLiteral("Action=ParallelPortDebugger"))
+                     .Enabled);
+}
+
+TEST_F(ConfigureCommandsOnSimBoards, ParallelPortDebuggerMonitorsTheParallelCablesPort) {
+    StartLive(1);
+    const QStringList* errors = RecordErrors();
+    QString shown;
+    // The monitor is a plain modal dialog: it is closed from inside its own event loop.
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    closer.start(0);
+    Commands().RunDiagnostic(QStringLiteral("Action=ParallelPortDebugger"));
+    EXPECT_EQ(shown, "Parallel-Port Status/Control");
+    EXPECT_TRUE(errors->isEmpty()) << errors->join(u'|').toStdString();
+}
+
+TEST_F(ConfigureCommandsOnSimBoards, SupportPagesOpenTheirWebAddresses) {
+    StartLive(1);
+    Client->Navigation = InterfacePtr<INavigationSystem>(new TWebNavigation);
+    QStringList opened;
+    const TNavigationOpeners previous =
+        SetNavigationOpeners({[&](const QString& A) { opened << A; }, nullptr});
+    const InterfacePtr<IOptionsWriter> writer = Client->GetOptionsManager()->GetOptionsWriter("Gatecraft");
+    writer->WriteString(QStringLiteral("WebAddresses"), QStringLiteral("TessaplexUpdates"),
+                        QStringLiteral("https://boards.example.invalid/updates"));
+    for (const char* action : {"VendorToolSupport", "VendorDeviceSupport", "TessaplexUpdates"}) {
+        SCOPED_TRACE(action);
+        const TWorkbenchCommandState state =
+            State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState, QStringLiteral("Action=") + action);
+        EXPECT_TRUE(state.Enabled && state.Visible);
+        Commands().Configure(QStringLiteral("Action=") + QLatin1String(action));
+    }
+    SetNavigationOpeners(previous);
+    Client->Navigation = nullptr;
+    EXPECT_EQ(opened, QStringList({ConfigureWebAddress(eConfigureAction_VendorToolSupport),
+                                   ConfigureWebAddress(eConfigureAction_VendorDeviceSupport),
+                                   "https://boards.example.invalid/updates"}));
+    EXPECT_TRUE(opened.at(0).startsWith("https://") && opened.at(0) != opened.at(1));
+}
+
+} // namespace
+} // namespace gatecraft_testing
