@@ -10,9 +10,11 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "gatecraft/DeviceLink.h"
 #include "gatecraft/Form_DeviceInformation.h"
 #include "gatecraft/Form_EditDeviceList.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/ProjectLink.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "gatecraft/Utils_KorvoWorkbench.h"
 #include "gatecraft/WorkbenchCommands.h"
@@ -20,6 +22,8 @@
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/FakeWorkspace.h"
 
 namespace gatecraft_testing {
 namespace {
@@ -94,10 +98,18 @@ protected:
         Commands().InvalidateDeviceLists();
     }
     void TearDown() override {
+        // The JTAG library keeps the names chosen for the board's devices for the whole
+        // process: the tests after this one find the first cable port's names as they were.
+        InterfacePtr<IDeviceLink_Hard> fpga;
+        if (Workbench && Workbench->GetKorvoPortCount() > 1 && Supports(CableLink(eChannel_Hard, 0), fpga))
+            fpga->SetDeviceNameAndLink(QStringLiteral("GenericDevice"));
+        if (Workbench && Workbench->GetKorvoPortCount() > 1 && CableLink(eChannel_Soft, 0))
+            CableLink(eChannel_Soft, 0)->SetDeviceName(QStringLiteral("GenericDevice"));
         Commands().SetContext(nullptr);
         Context = nullptr;
         SetModalFormHook(nullptr);
         SetDialogHook(nullptr);
+        rt_workspace_testing::SetWorkspaceOverride(nullptr);
         KorvoWorkbenchOnSimBoards::TearDown();
     }
     static TKorvoWorkbenchCommandsExecutor& Commands() { return KorvoWorkbenchCommands(); }
@@ -177,6 +189,45 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersTheOtherNamesOfTheIdCode
         << "the link's own name is not offered";
     Commands().InvalidateDeviceLists();
     EXPECT_EQ(Commands().SameIdDeviceList(), QStringList{"GenericDevice"});
+}
+
+// A name an open FPGA project targets is offered by "ConfigIndex", with the project and
+// configuration it would follow; the link's own configuration is not offered again.
+TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersProjectTargetsWithTheirConfiguration) {
+    StartLive(1);
+    auto* project = new testing_support::TFakeProject(QStringLiteral("/projects/Demo.PrjFpg"));
+    const InterfacePtr<IWorkspace> workspace(new testing_support::TFakeWorkspace);
+    static_cast<testing_support::TFakeWorkspace*>(workspace.Get())->Projects.emplace_back(project);
+    project->DM_AddConfiguration(QStringLiteral("Board"));
+    project->TargetDevices.emplace_back(QStringLiteral("Board"), QStringLiteral("GenericARM7Device"));
+    rt_workspace_testing::SetWorkspaceOverride(workspace);
+    InterfacePtr<IProjectLink_Internal> projectLink(new TProjectLink(project->DM_ProjectFullPath()));
+    Workbench->AddProjectLink(InterfacePtr<IProjectLink>(projectLink.Get()));
+
+    const InterfacePtr<IDeviceLink> link = CableLink(eChannel_Hard, 0);
+    Context->FocusedHard = link;
+    Commands().InvalidateDeviceLists();
+    EXPECT_EQ(Commands().SameIdConfigurationList(), QStringList{"GenericARM7Device"});
+    EXPECT_TRUE(Commands().SameIdDeviceList().isEmpty());
+    const auto caption = [&](const char* AParameters) {
+        const TWorkbenchCommandState state =
+            State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState, QLatin1String(AParameters));
+        EXPECT_EQ(state.Enabled, !state.Caption.isEmpty()) << AParameters;
+        return state.Caption;
+    };
+    EXPECT_EQ(caption("Action=SwitchDevices|ConfigIndex=1"), "GenericARM7Device (Demo/Board)");
+    EXPECT_EQ(caption("Action=SwitchDevices|ConfigIndex=0"), "");
+    EXPECT_EQ(caption("Action=SwitchDevices|IDIndex=1"), "");
+
+    Commands().Configure(QStringLiteral("Action=SwitchDevices|ConfigIndex=1"));
+    EXPECT_EQ(link->GetDeviceName(), "GenericARM7Device");
+    EXPECT_EQ(link->GetConfiguration(), "Board");
+    // "GenericDevice" is pin compatible with the target the link follows now.
+    Commands().InvalidateDeviceLists();
+    EXPECT_EQ(Commands().SameIdConfigurationList(), QStringList{"GenericDevice"});
+    EXPECT_EQ(caption("Action=SwitchDevices|ConfigIndex=1"), "");
+
+    Workbench->RemoveProjectLink(InterfacePtr<IProjectLink>(projectLink.Get()));
 }
 
 TEST_F(ConfigureCommandsOnSimBoards, SwitchSoftDevicesOffersTheIdCodesOtherNamesButGenericDevice) {
