@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gatecraft/KorvoWorkbench.h"
+#include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -141,6 +142,43 @@ public:
 private:
     std::unique_ptr<IKorvoPortSource> FInner = MakeChainwardenPortSource();
     std::function<void()> FWatch;
+};
+
+// A devices view showing all the workbench's ports, with the focus the test sets.
+class TWorkbenchTestContext : public TInterfacedObject<IKorvoWorkbenchContext> {
+public:
+    explicit TWorkbenchTestContext(IKorvoWorkbench_Internal* AWorkbench)
+        : FWorkbench(AWorkbench) {}
+    int32_t GetVisiblePortCount() override { return FWorkbench->GetKorvoPortCount(); }
+    InterfacePtr<IKorvoPort> GetVisiblePort(int32_t AIndex) override {
+        return FWorkbench->GetKorvoPort(AIndex);
+    }
+    int32_t GetVisibleBoardDeviceCount() override { return FWorkbench->GetBoardDeviceCount(); }
+    InterfacePtr<IDeviceLink> GetVisibleBoardDevice(int32_t AIndex) override {
+        return FWorkbench->GetBoardDevice(AIndex);
+    }
+    int32_t GetVisibleHardDeviceCount() override { return FWorkbench->GetHardDeviceCount(); }
+    InterfacePtr<IDeviceLink> GetVisibleHardDevice(int32_t AIndex) override {
+        return FWorkbench->GetHardDevice(AIndex);
+    }
+    int32_t GetVisibleSoftDeviceCount() override { return FWorkbench->GetSoftDeviceCount(); }
+    InterfacePtr<IDeviceLink> GetVisibleSoftDevice(int32_t AIndex) override {
+        return FWorkbench->GetSoftDevice(AIndex);
+    }
+    InterfacePtr<IKorvoPort> GetFocusedPort() override { return FocusedPort; }
+    InterfacePtr<IDeviceLink> GetFocusedBoardDevice() override { return FocusedBoard; }
+    InterfacePtr<IDeviceLink> GetFocusedHardDevice() override { return FocusedHard; }
+    InterfacePtr<IDeviceLink> GetFocusedSoftDevice() override { return FocusedSoft; }
+    InterfacePtr<IKorvoPort> GetSelectedDevicePort() override { return SelectedPort; }
+
+    InterfacePtr<IKorvoPort> FocusedPort;
+    InterfacePtr<IDeviceLink> FocusedBoard;
+    InterfacePtr<IDeviceLink> FocusedHard;
+    InterfacePtr<IDeviceLink> FocusedSoft;
+    InterfacePtr<IKorvoPort> SelectedPort;
+
+private:
+    IKorvoWorkbench_Internal* FWorkbench;
 };
 
 class KorvoWorkbenchOnSimBoards : public ::testing::Test {

@@ -41,40 +41,6 @@ TEST(DevicesStringList, GenericNamesSortFirstAndRepeatsAreIgnored) {
     EXPECT_EQ(list.IndexOf(QStringLiteral("xc3s400")), 5);
 }
 
-// A devices view showing all the workbench's ports, with the focus the test sets.
-class TConfigureContext : public TInterfacedObject<IKorvoWorkbenchContext> {
-public:
-    explicit TConfigureContext(IKorvoWorkbench_Internal* AWorkbench)
-        : FWorkbench(AWorkbench) {}
-    int32_t GetVisiblePortCount() override { return FWorkbench->GetKorvoPortCount(); }
-    InterfacePtr<IKorvoPort> GetVisiblePort(int32_t AIndex) override {
-        return FWorkbench->GetKorvoPort(AIndex);
-    }
-    int32_t GetVisibleBoardDeviceCount() override { return FWorkbench->GetBoardDeviceCount(); }
-    InterfacePtr<IDeviceLink> GetVisibleBoardDevice(int32_t AIndex) override {
-        return FWorkbench->GetBoardDevice(AIndex);
-    }
-    int32_t GetVisibleHardDeviceCount() override { return FWorkbench->GetHardDeviceCount(); }
-    InterfacePtr<IDeviceLink> GetVisibleHardDevice(int32_t AIndex) override {
-        return FWorkbench->GetHardDevice(AIndex);
-    }
-    int32_t GetVisibleSoftDeviceCount() override { return FWorkbench->GetSoftDeviceCount(); }
-    InterfacePtr<IDeviceLink> GetVisibleSoftDevice(int32_t AIndex) override {
-        return FWorkbench->GetSoftDevice(AIndex);
-    }
-    InterfacePtr<IKorvoPort> GetFocusedPort() override { return nullptr; }
-    InterfacePtr<IDeviceLink> GetFocusedBoardDevice() override { return nullptr; }
-    InterfacePtr<IDeviceLink> GetFocusedHardDevice() override { return FocusedHard; }
-    InterfacePtr<IDeviceLink> GetFocusedSoftDevice() override { return FocusedSoft; }
-    InterfacePtr<IKorvoPort> GetSelectedDevicePort() override { return nullptr; }
-
-    InterfacePtr<IDeviceLink> FocusedHard;
-    InterfacePtr<IDeviceLink> FocusedSoft;
-
-private:
-    IKorvoWorkbench_Internal* FWorkbench;
-};
-
 // The host's navigation system as far as web addresses need it.
 class TWebNavigation : public TInterfacedObject<INavigationSystemStub> {
 public:
@@ -93,7 +59,7 @@ protected:
     void StartLive(int ABoards) {
         Start(ABoards);
         GoLive();
-        Context = InterfacePtr<TConfigureContext>(new TConfigureContext(Workbench));
+        Context = InterfacePtr<TWorkbenchTestContext>(new TWorkbenchTestContext(Workbench));
         Commands().SetContext(Context.Get());
         Commands().InvalidateDeviceLists();
     }
@@ -132,7 +98,7 @@ protected:
         return AChain == eChannel_Hard ? port->GetHardDevice(AIndex) : port->GetSoftDevice(AIndex);
     }
 
-    InterfacePtr<TConfigureContext> Context;
+    InterfacePtr<TWorkbenchTestContext> Context;
     QStringList Errors;
 };
 
