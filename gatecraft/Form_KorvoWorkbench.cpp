@@ -19,6 +19,9 @@
 #include "gatecraft/KorvoWorkbench.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPLabels.h"
+#include "rtl/controls/XPScrollBoxWrapper.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/plugin/RT_Images.h"
 #include "rtl/util/Rt_Param.h"
@@ -256,15 +259,20 @@ TKorvoWorkbenchForm::TKorvoWorkbenchForm(QWidget* AParent)
     Image_Connected->setFixedSize(13, 17);
     Label_Connected = new QLabel(Panel_TopControls);
     Label_Connected->setObjectName(QStringLiteral("Label_Connected"));
-    Label_Settings = new QLabel(QStringLiteral("Settings..."), Panel_TopControls);
+    Label_Settings = new TXPLabel(Panel_TopControls);
     Label_Settings->setObjectName(QStringLiteral("Label_Settings"));
+    Label_Settings->SetCaption(QStringLiteral("Settings..."));
     QFont bold = Label_Settings->font();
     bold.setBold(true);
     bold.setUnderline(true);
     Label_Settings->setFont(bold);
-    Label_Settings->setCursor(Qt::PointingHandCursor);
-    Label_Settings->installEventFilter(this);
-    Check_GoLive = new QCheckBox(QStringLiteral("Live"), Panel_TopControls);
+    // In the top bar's layout the label keeps the size its text takes.
+    Label_Settings->setFixedSize(Label_Settings->MeasureSize() + QSize(2, 2));
+    Label_Settings->HotTrack.TrackFontColor = true;
+    Label_Settings->HotTrack.TrackCursor = true;
+    Label_Settings->OnClick = [this] { Label_SettingsClick(); };
+    Check_GoLive = new TXPCheckBox(Panel_TopControls);
+    Check_GoLive->setText(QStringLiteral("Live"));
     Check_GoLive->setObjectName(QStringLiteral("Check_GoLive"));
     top->addWidget(Image_Connected);
     top->addWidget(Label_Connected, 1);
@@ -283,6 +291,8 @@ TKorvoWorkbenchForm::TKorvoWorkbenchForm(QWidget* AParent)
     Panel_Workbench->setObjectName(QStringLiteral("Panel_Workbench"));
     Panel_Workbench->resize(400, cPortPanelHeight);
     ScrollBox_Workbench->setWidget(Panel_Workbench);
+    // The columns stand on the window's gradient, not on the scroll box's own background.
+    FScrollBoxWrapper = std::make_unique<TScrollBoxWrapper>(ScrollBox_Workbench);
 
     Panel_KorvoCores = new QWidget(this);
     Panel_KorvoCores->setObjectName(QStringLiteral("Panel_KorvoCores"));
@@ -536,14 +546,6 @@ void TKorvoWorkbenchForm::Check_GoLiveClick() {
 void TKorvoWorkbenchForm::Label_SettingsClick() {
     SendProcessMessageToCurrentView(QStringLiteral("Client:SetupPreferences"),
                                     QStringLiteral("Server=Gatecraft"));
-}
-
-bool TKorvoWorkbenchForm::eventFilter(QObject* AObject, QEvent* AEvent) {
-    if (AObject == Label_Settings && AEvent->type() == QEvent::MouseButtonRelease) {
-        Label_SettingsClick();
-        return true;
-    }
-    return QWidget::eventFilter(AObject, AEvent);
 }
 
 // ---- cores tree ----

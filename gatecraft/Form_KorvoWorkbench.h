@@ -21,6 +21,9 @@
 #include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/WorkbenchCommands.h"
 
+class TScrollBoxWrapper;
+class TXPLabel;
+
 namespace gatecraft {
 
 class TKorvoPortPanel;
@@ -128,7 +131,7 @@ public:
     QWidget* Panel_TopControls;
     QLabel* Image_Connected;
     QLabel* Label_Connected;
-    QLabel* Label_Settings;
+    TXPLabel* Label_Settings;
     QCheckBox* Check_GoLive;
     QScrollArea* ScrollBox_Workbench;
     QWidget* Panel_Workbench;
@@ -140,7 +143,6 @@ protected:
     void hideEvent(QHideEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
-    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
     void AdjustHeights();
@@ -171,6 +173,7 @@ private:
     std::vector<TKorvoPortGroupEntry> FPortGroups;
     TKorvoPortGroupEntry FCurrentGroup;
     InterfacePtr<IDeviceLink> FDraggedDevice;
+    std::unique_ptr<TScrollBoxWrapper> FScrollBoxWrapper;
 };
 
 } // namespace gatecraft
