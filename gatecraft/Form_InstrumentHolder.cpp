@@ -67,6 +67,11 @@ void TDeviceHolderRacks::HidePanels() {
         rack->SetRackPanelVisible(false);
 }
 
+void TDeviceHolderRacks::HideSoftDevicePanels() {
+    for (int32_t i = FSoftDevices->GetDeviceCount() - 1; i >= 0; --i)
+        FSoftDevices->HidePanel(FSoftDevices->GetDevice(i));
+}
+
 void TDeviceHolderRacks::ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) {
     if (TDeviceHolderForm* rack = RackFor(ALink)) rack->ShowPanel(ALink);
 }

@@ -44,6 +44,9 @@ public:
     void HandleNotification(const InterfacePtr<INotification>& ANotification);
     // Hides the three racks' panels in the host's current form.
     void HidePanels();
+    // Takes every soft device's instrument out of its rack, before the devices release
+    // what their views use.
+    void HideSoftDevicePanels();
 
     // IDevicesViewCommandsTarget
     void ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) override;

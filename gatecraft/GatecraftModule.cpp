@@ -93,6 +93,7 @@ void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& AN
     if (viewCode == cApplicationShutdownStarted && FRacks) FRacks->HidePanels();
     if (viewCode == cApplicationShutdownStarted)
         if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench()) {
+            if (FRacks) FRacks->HideSoftDevicePanels();
             workbench->ReleaseSoftDevices();
             ReleaseKorvoWorkbench();
         }

@@ -509,6 +509,10 @@ TEST_F(DevicesViewWithRacks, TheSoftDevicesMenuFollowsTheStatesAndShowsTheInstru
     QCoreApplication::processEvents();
     Save(rack, QStringLiteral("DevicesView_SoftRack"));
     Close(menu);
+    // Before the soft devices release their resources their instruments leave the rack.
+    Racks->HideSoftDevicePanels();
+    EXPECT_FALSE(rack->IsShown(link));
+    EXPECT_TRUE(rack->Panels.empty());
 }
 
 TEST_F(DevicesViewWithRacks, BoardAndHardDeviceMenusOnTwoBoards) {
