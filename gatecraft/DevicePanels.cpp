@@ -846,25 +846,113 @@ void TKorvoPortPanel::contextMenuEvent(QContextMenuEvent* AEvent) {
     AEvent->accept();
 }
 
-void TKorvoPortPanel::PaintSelection(QPainter& APainter) {
+namespace {
+
+// The highlight's three nested steps, each 1 pixel inside the previous one, blending from
+// the button face to the button face lightened by 15.
+QColor HighlightStep(const QColor& AFace, int AStep) {
+    const QColor light = Shifted(AFace, 15);
+    const double t = double(AStep) / 3.0;
+    return QColor(int(AFace.red() + (light.red() - AFace.red()) * t),
+                  int(AFace.green() + (light.green() - AFace.green()) * t),
+                  int(AFace.blue() + (light.blue() - AFace.blue()) * t));
+}
+
+} // namespace
+
+QRect TKorvoPortPanel::SoftHighlightArea(const TDeviceLinkPanel_Soft* APanel) const {
+    QRect buttons = APanel->Button_Picture->geometry();
+    if (APanel->Button_Compile->isVisible()) buttons |= APanel->Button_Compile->geometry();
+    if (APanel->Button_Download->isVisible()) buttons |= APanel->Button_Download->geometry();
+    const int half = buttons.left() / 2;
+    return QRect(APanel->mapTo(this, buttons.topLeft()), buttons.size()).adjusted(-half, 0, half, 0);
+}
+
+TKorvoPortPanel::THighlight TKorvoPortPanel::SelectionHighlight() const {
+    THighlight highlight;
     const auto hard = FForm->GetFocusedHardDevice();
-    if (!hard || FForm->GetVisibleHardDeviceCount() < 2) return;
+    if (!hard || FForm->GetVisibleHardDeviceCount() < 2) return highlight;
     TDeviceLinkPanel* panel = FindDevicePanel(ePanelRow_Hard, hard.Get());
-    if (!panel) return;
+    if (!panel) return highlight;
     const QRect picture(panel->mapTo(this, panel->Button_Picture->pos()), panel->Button_Picture->size());
-    const QColor face = ButtonFace(this);
-    const QColor light = Shifted(face, 15);
-    QRect area = picture.adjusted(-13, -13, 13, 13);
-    for (int k = 1; k <= 3; ++k) {
-        const double t = double(k) / 3.0;
-        const QColor colour(int(face.red() + (light.red() - face.red()) * t),
-                            int(face.green() + (light.green() - face.green()) * t),
-                            int(face.blue() + (light.blue() - face.blue()) * t));
-        APainter.setPen(Qt::NoPen);
-        APainter.setBrush(colour);
-        APainter.drawRoundedRect(area, 33 - k, 33 - k);
-        area.adjust(1, 1, -1, -1);
+    highlight.Hard = picture.adjusted(-13, -13, 13, 13);
+    // The soft devices the hard device hosts, first and last in chain order.
+    const TDeviceLinkPanel_Soft* first = nullptr;
+    const TDeviceLinkPanel_Soft* last = nullptr;
+    for (const auto& device : FRows[ePanelRow_Soft]) {
+        InterfacePtr<IDeviceLink_Soft> soft;
+        if (!Supports(device->Link(), soft) || soft->GetHostDevice().Get() != hard.Get()) continue;
+        const auto* softPanel = static_cast<const TDeviceLinkPanel_Soft*>(device.get());
+        if (!first) first = softPanel;
+        last = softPanel;
     }
+    if (!first) {
+        highlight.Hard = highlight.Hard.adjusted(-10, -10, 10, 10);
+        highlight.Rounded = false;
+        return highlight;
+    }
+    const QRect joined = SoftHighlightArea(first) | SoftHighlightArea(last);
+    highlight.Soft = joined.adjusted(10, -10, -10, 10).translated(0, -10).adjusted(-13, -13, 13, 13);
+    return highlight;
+}
+
+void TKorvoPortPanel::PaintSelection(QPainter& APainter) {
+    const THighlight highlight = SelectionHighlight();
+    if (highlight.Hard.isEmpty()) return;
+    const QColor face = ButtonFace(this);
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing);
+    APainter.setPen(Qt::NoPen);
+    QRect hard = highlight.Hard;
+    QRect soft = highlight.Soft;
+    for (int k = 1; k <= 3; ++k) {
+        APainter.setBrush(HighlightStep(face, k));
+        if (!highlight.Rounded) {
+            APainter.drawRect(hard);
+        } else {
+            const int radius = 33 - k;
+            APainter.drawRoundedRect(hard, radius / 2.0, radius / 2.0);
+            if (!soft.isEmpty()) {
+                APainter.drawRoundedRect(soft, radius / 2.0, radius / 2.0);
+                // The bridge between the two areas: from where the hard area's lower corners
+                // begin to round to where the soft area's upper corners do.
+                const int r = radius / 2;
+                const QPolygon bridge{
+                    QPoint(hard.left() + r, hard.bottom() - r), QPoint(hard.right() - r, hard.bottom() - r),
+                    QPoint(soft.right() - r, soft.top() + r), QPoint(soft.left() + r, soft.top() + r)};
+                APainter.drawPolygon(bridge);
+            }
+        }
+        hard.adjust(1, 1, -1, -1);
+        soft.adjust(1, 1, -1, -1);
+    }
+    APainter.restore();
+    PaintChainConnector(APainter);
+}
+
+void TKorvoPortPanel::PaintChainConnector(QPainter& APainter) {
+    InterfacePtr<IDeviceLink_Hard> hard;
+    if (!Supports(FForm->GetFocusedHardDevice(), hard) || !hard->ProcessFlow() || !hard->GetProject() ||
+        !hard->GetCanBuild())
+        return;
+    auto* panel = static_cast<TDeviceLinkPanel_Hard*>(FindDevicePanel(ePanelRow_Hard, hard.Get()));
+    if (!panel) return;
+    const QRect strip(panel->mapTo(this, panel->Panel_FlowControls->pos()),
+                      panel->Panel_FlowControls->size());
+    const QRect picture(panel->mapTo(this, panel->Button_Picture->pos()), panel->Button_Picture->size());
+    // From the flow strip's right end down and back to the picture's top-right corner:
+    // what the strip builds is what the device is loaded with.
+    const QPoint start(strip.right() - 4, strip.top() + 12);
+    const QPoint turn(strip.right() - 4, picture.top());
+    const QPoint end(picture.right() + 1, picture.top());
+    APainter.save();
+    APainter.setRenderHint(QPainter::Antialiasing);
+    APainter.setPen(QPen(QColor(90, 90, 90), 2));
+    APainter.drawLine(start, turn);
+    APainter.drawLine(turn, end + QPoint(6, 0));
+    APainter.setBrush(QColor(90, 90, 90));
+    APainter.drawPolygon(QPolygon{end, end + QPoint(7, -4), end + QPoint(7, 4)});
+    APainter.restore();
 }
 
 void TKorvoPortPanel::paintEvent(QPaintEvent*) {

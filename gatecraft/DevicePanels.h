@@ -177,6 +177,15 @@ public:
     QLabel* Label_NoSoftDevices;
     QLabel* Label_Description;
 
+    // The current hard device's highlight on this panel: its picture's area and, when it hosts
+    // soft devices here, the area of their pictures; empty when nothing is highlighted.
+    struct THighlight {
+        QRect Hard;
+        QRect Soft;
+        bool Rounded = true; // plain rectangles when the device hosts no soft device here
+    };
+    THighlight SelectionHighlight() const;
+
     // A hard device of a JTAG port may be dropped on the virtual port's panel.
     bool AcceptsDrop(const InterfacePtr<IDeviceLink>& ALink) const;
     // Asks, then has the commands add a copy of the device to the virtual port.
@@ -196,6 +205,10 @@ private:
     void TrimRow(int ARow, size_t ACount);
     void PlacePlaceholders();
     void PaintSelection(QPainter& APainter);
+    void PaintChainConnector(QPainter& APainter);
+    // A soft panel's picture and program buttons in port-panel coordinates, widened on each
+    // side by half their left offset.
+    QRect SoftHighlightArea(const TDeviceLinkPanel_Soft* APanel) const;
 
     TKorvoWorkbenchForm* FForm;
     InterfacePtr<IKorvoPort> FPort;

@@ -753,9 +753,7 @@ void THardLinkFlowsControl::Rebuild() {
             FNoFlowLabel->show();
             FToolsLabel->hide();
         }
-        const int width = FHardPanel ? FHardPanel->width() : FWidth;
-        for (QLabel* label : {FNoFlowLabel, FToolsLabel})
-            label->setGeometry(0, 8, width, label->heightForWidth(width));
+        PlaceLabels();
         return;
     }
     FSpacer->hide();
@@ -790,12 +788,22 @@ int THardLinkFlowsControl::CurrentIndex() const {
     return int(FCategories.size()) - 1;
 }
 
+void THardLinkFlowsControl::PlaceLabels() {
+    const int width = FHardPanel ? FHardPanel->width() : FWidth;
+    for (QLabel* label : {FNoFlowLabel, FToolsLabel})
+        label->setGeometry(0, 8, width, label->heightForWidth(width));
+}
+
 void THardLinkFlowsControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
-    if (FCategories.empty()) return;
+    if (FCategories.empty()) {
+        // The hard panel may have been narrower when the strip was rebuilt.
+        PlaceLabels();
+        return;
+    }
     const std::vector<TFlowStripPlace> places =
         FlowStripLayout(FLeft, FWidth, int(FCategories.size()), CurrentIndex());
     for (size_t i = 0; i < FCategories.size(); ++i) {

@@ -298,6 +298,8 @@ public:
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
     void Relayout() { SetBounds(FLeft, FTop, FWidth, FHeight); }
+    // The "no flow" and tools texts across the hard panel's whole width.
+    void PlaceLabels();
     void Rebuild();
     void OpenCategory(const InterfacePtr<IProcessFlow>& AFlow, bool AAnimate);
     void ExpandCategory(const InterfacePtr<IProcessFlow>& AFlow, bool AAnimate);

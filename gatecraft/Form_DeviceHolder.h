@@ -3,8 +3,7 @@
 // panels in step with the workbench's devices, hands notifications and idle ticks to the
 // instrument views, and lets the user reorder panels by dragging them, sort them by JTAG
 // position, fit the host panel to them, and show or hide each device's instrument.
-// The soft devices' rack is the host's Instrument Rack; the hard devices and the board
-// controllers have racks of their own here.
+// The soft devices, the hard devices and the board controllers each have a rack.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +93,8 @@ public:
     static void ResizeRacks();
     // The racks alive, in the order they were made.
     static const std::vector<TDeviceHolderForm*>& Racks();
+    // Shows or hides this rack's panel in the host's current form.
+    void SetRackPanelVisible(bool AVisible);
 
     TInstrumentRackPanel* FindPanel(IInstrumentView* AView) const;
     bool IsShown(const InterfacePtr<IDeviceLink>& ALink) const;
@@ -124,8 +125,6 @@ protected:
     // panel.
     virtual bool HasRealCable(const InterfacePtr<IDeviceLink>& ALink);
     virtual bool WorkbenchConnected();
-    // Shows or hides this rack's panel in the host's current form.
-    void SetRackPanelVisible(bool AVisible);
 
     void paintEvent(QPaintEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;

@@ -1,23 +1,31 @@
 #include "gatecraft/Form_KorvoWorkbench.h"
 
+#include <span>
+
 #include <QApplication>
+#include <QBitmap>
+#include <QCursor>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include "gatecraft/DevicePanels.h"
 #include "gatecraft/Finally.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
-#include "rtl/controls/ExternalFormComponent.h"
+#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPLabels.h"
+#include "rtl/controls/XPScrollBoxWrapper.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/plugin/RT_Images.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace gatecraft {
 
@@ -63,6 +71,125 @@ QColor StatusColour(const QString& APicture) {
     return QColor(150, 150, 150);
 }
 
+// One entry of a named menu: a process of the devices view with its parameters. An entry
+// with a list key stands for a list: one item per position n = 1, 2, ... of the commands'
+// list, with "|<key>=n" appended, for as long as the state query shows the position.
+struct TMenuEntry {
+    const char* Caption; // nullptr: a separator
+    const char* Process = "";
+    const char* Parameters = "";
+    const char* ListKey = nullptr;
+    const char* Submenu = nullptr; // entries with the same submenu go into one sub-menu
+};
+
+// The longest list a menu offers; the commands' lists end well before it.
+constexpr int cMaxListEntries = 64;
+
+const TMenuEntry cBoardMenu[] = {
+    {"Instrument", "DeviceAction", "Target=BoardDevice|Action=ShowViewer"},
+    {"Configuration...", "DeviceAction", "Target=BoardDevice|Action=ShowConfiguration"},
+    {"Current Sense...", "DeviceAction", "Target=BoardDevice|Action=ShowCurrentSense"},
+    {nullptr},
+    {"New FPGA Project", "DeviceAction", "Target=BoardDevice|Action=ConfigureFpgaProject|NewProject=True",
+     nullptr, "Configure FPGA Project"},
+    {"", "DeviceAction", "Target=BoardDevice|Action=ConfigureFpgaProject", "ConfigIndex",
+     "Configure FPGA Project"},
+    {nullptr},
+    {"Update Firmware", "DeviceAction", "Target=BoardDevice|Action=UpdateFirmware"},
+    {"Update Firmware Automatically", "DeviceAction", "Target=BoardDevice|Action=ToggleFirmwareAutoUpdate"},
+    {nullptr},
+    {"About...", "DeviceAction", "Target=BoardDevice|Action=ShowAboutDialog"},
+};
+
+const TMenuEntry cHardMenu[] = {
+    {"Instrument", "DeviceAction", "Target=HardDevice|Action=ShowViewer"},
+    {nullptr},
+    {"Download To Device", "DeviceAction", "Target=HardDevice|Action=DownloadToDevice"},
+    {"Choose File And Download...", "DeviceAction", "Target=HardDevice|Action=ChooseAndDownload"},
+    {"Reset Device", "DeviceAction", "Target=HardDevice|Action=ResetDevice"},
+    {"Configure Flash", "DeviceAction", "Target=HardDevice|Action=Flash_ConfigureDevice", nullptr, "Flash"},
+    {"Download To Flash", "DeviceAction", "Target=HardDevice|Action=Flash_DownloadDevice", nullptr, "Flash"},
+    {"Choose File And Download To Flash...", "DeviceAction",
+     "Target=HardDevice|Action=Flash_ChooseAndDownload", nullptr, "Flash"},
+    {"Reset From Flash", "DeviceAction", "Target=HardDevice|Action=Flash_ResetDevice", nullptr, "Flash"},
+    {"Configure JTAG ID Mapping...", "DeviceAction", "Target=HardDevice|Action=ConfigureJTAGIdMapping"},
+    {nullptr},
+    {"", "Configure", "Action=ChangeDevice", "ConfigIndex", "Change Device"},
+    {"", "Configure", "Action=ChangeDevice", "TopicalIndex", "Change Device"},
+    {"", "Configure", "Action=SwitchDevices", "ConfigIndex", "Switch Device"},
+    {"", "Configure", "Action=SwitchDevices", "IDIndex", "Switch Device"},
+    {"Choose Compatible Device...", "Configure", "Action=ChooseCompatibleHardDevice"},
+    {"Change Device...", "Configure", "Action=EditCurrentHardDevice"},
+    {"Search For Device...", "Configure", "Action=EditCurrentHardDeviceSearch"},
+    {"Remove Device", "Configure", "Action=RemoveCurrentHardDevice"},
+    {nullptr},
+    {"About...", "DeviceAction", "Target=HardDevice|Action=ShowAboutDialog"},
+};
+
+const TMenuEntry cSoftMenu[] = {
+    {"Instrument", "DeviceAction", "Target=SoftDevice|Action=ShowViewer"},
+    {"Hide Instrument", "DeviceAction", "Target=SoftDevice|Action=HideViewer"},
+    {nullptr},
+    {"Pause", "DeviceAction", "Target=SoftDevice|Action=PauseProcessor"},
+    {"Continue", "DeviceAction", "Target=SoftDevice|Action=ContinueProcessor"},
+    {"Reset", "DeviceAction", "Target=SoftDevice|Action=ResetProcessor"},
+    {"Single Step", "DeviceAction", "Target=SoftDevice|Action=SingleStepProcessor"},
+    {nullptr},
+    {"Start Debugging", "DeviceAction", "Target=SoftDevice|Action=StartDebug"},
+    {"End Debugging", "DeviceAction", "Target=SoftDevice|Action=EndDebug"},
+    {"Compile Program", "DeviceAction", "Target=SoftDevice|Action=CompileProgram"},
+    {"Download Program", "DeviceAction", "Target=SoftDevice|Action=DownloadProgram"},
+    {"Write To Flash...", "DeviceAction", "Target=SoftDevice|Action=WriteToFlash"},
+    {nullptr},
+    {"", "Configure", "Action=SwitchSoftDevices", "IDIndex", "Switch Device"},
+    {nullptr},
+    {"About...", "DeviceAction", "Target=SoftDevice|Action=ShowAboutDialog"},
+};
+
+const TMenuEntry cNoDeviceMenu[] = {
+    {"", "Configure", "Action=AddHardDevice", "ConfigIndex", "Add Device"},
+    {"", "Configure", "Action=AddHardDevice", "TopicalIndex", "Add Device"},
+    {"Add Device...", "Configure", "Action=AddHardDevice"},
+    {"Search For Device...", "Configure", "Action=AddHardDeviceSearch"},
+    {nullptr},
+    {"Edit Device List...", "Configure", "Action=EditDeviceList"},
+};
+
+std::span<const TMenuEntry> MenuEntries(const QString& AName) {
+    if (AName == QStringLiteral("MNGatecraft_CurrentBoard")) return cBoardMenu;
+    if (AName == QStringLiteral("MNGatecraft_CurrentDevice")) return cHardMenu;
+    if (AName == QStringLiteral("MNGatecraft_NoDevice")) return cNoDeviceMenu;
+    if (AName.startsWith(QStringLiteral("MNGatecraft_Processor_"))) return cSoftMenu;
+    return {};
+}
+
+TWorkbenchCommandState QueryCommandState(const QString& AProcess, const QString& AParameters) {
+    TWorkbenchCommandState state;
+    TKorvoWorkbenchCommandsExecutor& commands = KorvoWorkbenchCommands();
+    if (AProcess == QStringLiteral("DeviceAction"))
+        commands.GetDeviceActionState(AParameters, state);
+    else if (AProcess == QStringLiteral("Configure"))
+        commands.GetConfigureState(AParameters, state);
+    else if (AProcess == QStringLiteral("FlowAction"))
+        commands.GetFlowActionState(AParameters, state);
+    else if (AProcess == QStringLiteral("RunDiagnostic"))
+        commands.GetRunDiagnosticState(AParameters, state);
+    return state;
+}
+
+// Separators only between groups of shown entries.
+void TidySeparators(QMenu* AMenu) {
+    QAction* previous = nullptr;
+    for (QAction* action : AMenu->actions()) {
+        if (action->isSeparator() && (!previous || previous->isSeparator())) {
+            AMenu->removeAction(action);
+            continue;
+        }
+        previous = action;
+    }
+    if (previous && previous->isSeparator()) AMenu->removeAction(previous);
+}
+
 } // namespace
 
 TKorvoWorkbenchForm::TCommandHandler TKorvoWorkbenchForm::SetCommandHandler(TCommandHandler AHandler) {
@@ -72,15 +199,31 @@ TKorvoWorkbenchForm::TCommandHandler TKorvoWorkbenchForm::SetCommandHandler(TCom
 void TKorvoWorkbenchForm::RunWorkbenchCommand(TKorvoWorkbenchForm* AForm, TCommand ACommand,
                                               const QString& AParameter) {
     TKorvoWorkbenchCommandsExecutor& commands = KorvoWorkbenchCommands();
-    // Instruments and physical devices show through the window the user acted in.
-    if (AForm) commands.SetCommandsTarget(AForm);
     switch (ACommand) {
     case eCommand_DeviceAction:
         commands.DeviceAction(AParameter);
         break;
     case eCommand_ShowMenu:
-        // The named menus belong to the host's menu resources, which this window has none of.
+        if (AForm) {
+            QMenu* menu = AForm->BuildNamedMenu(AParameter);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(QCursor::pos());
+        }
         break;
+    case eCommand_RunProcess: {
+        const qsizetype bar = AParameter.indexOf(u'|');
+        const QString process = AParameter.left(bar).section(u':', 1);
+        const QString parameters = bar < 0 ? QString() : AParameter.mid(bar + 1);
+        if (process == QStringLiteral("DeviceAction"))
+            commands.DeviceAction(parameters);
+        else if (process == QStringLiteral("Configure"))
+            commands.Configure(parameters);
+        else if (process == QStringLiteral("FlowAction"))
+            commands.FlowAction(parameters);
+        else if (process == QStringLiteral("RunDiagnostic"))
+            commands.RunDiagnostic(parameters);
+        break;
+    }
     case eCommand_CompileSoftDeviceProgram:
         if (AForm) commands.CompileSoftDeviceProgram(AForm->GetFocusedSoftDevice());
         break;
@@ -101,7 +244,6 @@ TKorvoWorkbenchForm::TKorvoWorkbenchForm(QWidget* AParent)
         CommandHandler() = [](TCommand ACommand, const QString& AParameter) {
             RunWorkbenchCommand(SendingForm(), ACommand, AParameter);
         };
-    KorvoWorkbenchCommands().SetCommandsTarget(this);
     FCurrentGroup.PortID = cAll;
     FCurrentGroup.Description = cAllCaption;
     // "All connected devices" leaves the virtual port out, as choosing it would.
@@ -117,15 +259,20 @@ TKorvoWorkbenchForm::TKorvoWorkbenchForm(QWidget* AParent)
     Image_Connected->setFixedSize(13, 17);
     Label_Connected = new QLabel(Panel_TopControls);
     Label_Connected->setObjectName(QStringLiteral("Label_Connected"));
-    Label_Settings = new QLabel(QStringLiteral("Settings..."), Panel_TopControls);
+    Label_Settings = new TXPLabel(Panel_TopControls);
     Label_Settings->setObjectName(QStringLiteral("Label_Settings"));
+    Label_Settings->SetCaption(QStringLiteral("Settings..."));
     QFont bold = Label_Settings->font();
     bold.setBold(true);
     bold.setUnderline(true);
     Label_Settings->setFont(bold);
-    Label_Settings->setCursor(Qt::PointingHandCursor);
-    Label_Settings->installEventFilter(this);
-    Check_GoLive = new QCheckBox(QStringLiteral("Live"), Panel_TopControls);
+    // In the top bar's layout the label keeps the size its text takes.
+    Label_Settings->setFixedSize(Label_Settings->MeasureSize() + QSize(2, 2));
+    Label_Settings->HotTrack.TrackFontColor = true;
+    Label_Settings->HotTrack.TrackCursor = true;
+    Label_Settings->OnClick = [this] { Label_SettingsClick(); };
+    Check_GoLive = new TXPCheckBox(Panel_TopControls);
+    Check_GoLive->setText(QStringLiteral("Live"));
     Check_GoLive->setObjectName(QStringLiteral("Check_GoLive"));
     top->addWidget(Image_Connected);
     top->addWidget(Label_Connected, 1);
@@ -144,6 +291,8 @@ TKorvoWorkbenchForm::TKorvoWorkbenchForm(QWidget* AParent)
     Panel_Workbench->setObjectName(QStringLiteral("Panel_Workbench"));
     Panel_Workbench->resize(400, cPortPanelHeight);
     ScrollBox_Workbench->setWidget(Panel_Workbench);
+    // The columns stand on the window's gradient, not on the scroll box's own background.
+    FScrollBoxWrapper = std::make_unique<TScrollBoxWrapper>(ScrollBox_Workbench);
 
     Panel_KorvoCores = new QWidget(this);
     Panel_KorvoCores->setObjectName(QStringLiteral("Panel_KorvoCores"));
@@ -161,15 +310,12 @@ TKorvoWorkbenchForm::TKorvoWorkbenchForm(QWidget* AParent)
     Grid_KorvoCores->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_KorvoCores->setToolTip(QStringLiteral("Embedded Cores In All FPGA Projects"));
     coresLayout->addWidget(Grid_KorvoCores);
+    connect(Grid_KorvoCores, &QTreeWidget::itemDoubleClicked, this, [this] { Grid_KorvoCoresDblClick(); });
+    connect(Grid_KorvoCores, &QTreeWidget::currentItemChanged, this, [this] { Grid_KorvoCoresChangeNode(); });
     resize(1000, 800);
 }
 
 TKorvoWorkbenchForm::~TKorvoWorkbenchForm() {
-    if (KorvoWorkbenchCommands().GetCommandsTarget() == this)
-        KorvoWorkbenchCommands().SetCommandsTarget(nullptr);
-    // Each window tells its instrument it is hidden as it goes.
-    for (TInstrumentWindow& shown : FInstrumentWindows)
-        delete shown.Window.data();
     for (TKorvoPortPanel* panel : FPortPanels)
         panel->ReleaseLinks();
 }
@@ -402,45 +548,125 @@ void TKorvoWorkbenchForm::Label_SettingsClick() {
                                     QStringLiteral("Server=Gatecraft"));
 }
 
-bool TKorvoWorkbenchForm::eventFilter(QObject* AObject, QEvent* AEvent) {
-    if (AObject == Label_Settings && AEvent->type() == QEvent::MouseButtonRelease) {
-        Label_SettingsClick();
-        return true;
-    }
-    return QWidget::eventFilter(AObject, AEvent);
-}
-
 // ---- cores tree ----
 
+namespace {
+
+// A row of the cores tree and the object it stands for: a PCB project link, a schematic
+// component link, a project link or a core.
+class TTreeNodeWithInterface : public QTreeWidgetItem {
+public:
+    template <class TParent>
+    TTreeNodeWithInterface(TParent* AParent, InterfacePtr<IInterface> AObject)
+        : QTreeWidgetItem(AParent)
+        , Object(std::move(AObject)) {}
+    InterfacePtr<IInterface> Object;
+};
+
+void SetPathColumns(QTreeWidgetItem* AItem, int AName, int AFolder, const QString& APath) {
+    AItem->setText(AName, QFileInfo(APath).fileName());
+    AItem->setText(AFolder, QFileInfo(APath).path());
+}
+
+void SetSharedImage(QTreeWidgetItem* AItem, int32_t AIndex) {
+    AItem->setData(0, Qt::UserRole, AIndex);
+    if (AIndex < 0) return;
+    QImage bitmap;
+    GetImageListBitmap(AIndex, bitmap);
+    if (bitmap.isNull()) return;
+    // Fuchsia is the list's transparent colour.
+    const QImage mask = bitmap.createMaskFromColor(qRgb(255, 0, 255), Qt::MaskOutColor);
+    QPixmap pixmap = QPixmap::fromImage(bitmap);
+    pixmap.setMask(QBitmap::fromImage(mask));
+    AItem->setIcon(0, QIcon(pixmap));
+}
+
+constexpr int32_t cCoreImage = 20;
+
+bool ProjectIsOpen(const QString& APath) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    return workspace && !APath.isEmpty() && workspace->DM_GetProjectFromPath(APath);
+}
+
+template <class TParent>
+void AddCoreRow(TParent* AParent, const InterfacePtr<IKorvoCore>& ACore, bool AWithChildren) {
+    auto* row = new TTreeNodeWithInterface(AParent, InterfacePtr<IInterface>(ACore.Get()));
+    row->setText(0, ACore->GetComponentDesignator());
+    row->setText(1, ACore->GetLibraryReference());
+    SetPathColumns(row, 2, 3, ACore->GetComponentDocumentPath());
+    SetSharedImage(row, cCoreImage);
+    // The core's program: its embedded project as a row of its own when that project is
+    // open, else where it lives; without a project, the program file.
+    const QString source = ACore->GetEmbeddedProjectPath();
+    if (!source.isEmpty()) {
+        if (ProjectIsOpen(source)) {
+            auto* project = new TTreeNodeWithInterface(row, InterfacePtr<IInterface>(ACore.Get()));
+            SetPathColumns(project, 0, 3, source);
+            SetSharedImage(project, GetImageIndexByName(QStringLiteral("EMBEDDEDPROJECT")));
+        } else {
+            SetPathColumns(row, 2, 3, source);
+        }
+    } else if (!ACore->GetHexFilename().isEmpty()) {
+        SetPathColumns(row, 2, 3, ACore->GetHexFilename());
+    }
+    for (int32_t i = 0; AWithChildren && i < ACore->GetChildCoreCount(); ++i)
+        if (const InterfacePtr<IKorvoCore> child = ACore->GetChildCore(i)) AddCoreRow(row, child, false);
+    row->setExpanded(true);
+}
+
+template <class TParent> void AddProjectRow(TParent* AParent, const InterfacePtr<IProjectLink>& ALink) {
+    auto* row = new TTreeNodeWithInterface(AParent, InterfacePtr<IInterface>(ALink.Get()));
+    SetPathColumns(row, 0, 3, ALink->GetProjectFullPath());
+    int32_t image = GetImageIndexForDocument(ALink->GetProjectFullPath());
+    if (image < 0) image = GetImageIndexByName(QStringLiteral("FPGAPROJECT"));
+    SetSharedImage(row, image);
+    for (int32_t c = 0; c < ALink->GetKorvoCoreCount_All(); ++c) {
+        const InterfacePtr<IKorvoCore> core = ALink->GetKorvoCore_All(c);
+        if (!core || core->GetCoreKind() == eKorvoCoreKind_Memory_Program ||
+            core->GetCoreKind() == eKorvoCoreKind_Memory_Data)
+            continue;
+        AddCoreRow(row, core, true);
+    }
+    row->setExpanded(true);
+}
+
+} // namespace
+
 void TKorvoWorkbenchForm::RebuildCoresGrid() {
+    Grid_KorvoCores->setUpdatesEnabled(false);
+    TFinally unlock([this] { Grid_KorvoCores->setUpdatesEnabled(true); });
     Grid_KorvoCores->clear();
     const auto workbench = KorvoWorkbench();
     if (!workbench) return;
-    auto pathRow = [](QTreeWidgetItem* AItem, const QString& APath) {
-        AItem->setText(0, QFileInfo(APath).fileName());
-        AItem->setText(3, QFileInfo(APath).path());
-    };
+    std::vector<InterfacePtr<IPCBProjectLink>> boards;
+    for (int32_t i = 0; i < workbench->GetPCBProjectLinkCount(); ++i) {
+        const InterfacePtr<IPCBProjectLink> board = workbench->GetPCBProjectLink(i);
+        if (!board || !board->GetProject()) continue;
+        boards.push_back(board);
+        auto* row = new TTreeNodeWithInterface(Grid_KorvoCores, InterfacePtr<IInterface>(board.Get()));
+        SetPathColumns(row, 0, 3, board->GetProjectFullPath());
+        SetSharedImage(row, GetImageIndexByName(QStringLiteral("PCBPROJECT")));
+        for (int32_t c = 0; c < board->GetSchComponentLinkCount(); ++c) {
+            const InterfacePtr<ISchComponentLink> component = board->GetSchComponentLink(c);
+            if (!component) continue;
+            auto* componentRow = new TTreeNodeWithInterface(row, InterfacePtr<IInterface>(component.Get()));
+            componentRow->setText(0, component->GetComponentDesignator());
+            componentRow->setText(1, component->GetLibraryReference());
+            SetPathColumns(componentRow, 2, 3, component->GetComponentDocumentPath());
+            SetSharedImage(componentRow, cCoreImage);
+            const InterfacePtr<IProjectLink> project = component->GetProjectLink();
+            if (project && project->GetProject()) AddProjectRow(componentRow, project);
+            componentRow->setExpanded(true);
+        }
+        row->setExpanded(true);
+    }
     for (int32_t i = 0; i < workbench->GetProjectLinkCount(); ++i) {
         const InterfacePtr<IProjectLink> link = workbench->GetProjectLink(i);
         if (!link || !link->GetProject()) continue;
-        auto* projectRow = new QTreeWidgetItem(Grid_KorvoCores);
-        pathRow(projectRow, link->GetProjectFullPath());
-        for (int32_t c = 0; c < link->GetKorvoCoreCount_All(); ++c) {
-            const InterfacePtr<IKorvoCore> core = link->GetKorvoCore_All(c);
-            if (!core || core->GetCoreKind() == eKorvoCoreKind_Memory_Program ||
-                core->GetCoreKind() == eKorvoCoreKind_Memory_Data)
-                continue;
-            auto* coreRow = new QTreeWidgetItem(projectRow);
-            coreRow->setText(0, core->GetComponentDesignator());
-            coreRow->setText(1, core->GetLibraryReference());
-            coreRow->setText(2, QFileInfo(core->GetComponentDocumentPath()).fileName());
-            coreRow->setText(3, QFileInfo(core->GetComponentDocumentPath()).path());
-            if (!core->GetHexFilename().isEmpty()) {
-                coreRow->setText(2, QFileInfo(core->GetHexFilename()).fileName());
-                coreRow->setText(3, QFileInfo(core->GetHexFilename()).path());
-            }
-        }
-        projectRow->setExpanded(true);
+        if (std::any_of(boards.begin(), boards.end(),
+                        [&](const InterfacePtr<IPCBProjectLink>& B) { return B->ContainsProjectLink(link); }))
+            continue;
+        AddProjectRow(Grid_KorvoCores, link);
     }
     // Top rows stand out as the groups they are.
     for (int i = 0; i < Grid_KorvoCores->topLevelItemCount(); ++i) {
@@ -454,6 +680,42 @@ void TKorvoWorkbenchForm::RebuildCoresGrid() {
         }
     }
     Grid_KorvoCores->sortItems(1, Qt::AscendingOrder);
+}
+
+InterfacePtr<IInterface> TKorvoWorkbenchForm::CoresTreeObject(QTreeWidgetItem* AItem) const {
+    auto* node = dynamic_cast<TTreeNodeWithInterface*>(AItem);
+    return node ? node->Object : nullptr;
+}
+
+void TKorvoWorkbenchForm::Grid_KorvoCoresDblClick() {
+    const InterfacePtr<IInterface> object = CoresTreeObject(Grid_KorvoCores->currentItem());
+    InterfacePtr<IKorvoCore> core;
+    InterfacePtr<IProjectLink> project;
+    InterfacePtr<IPCBProjectLink> board;
+    InterfacePtr<ISchComponentLink> component;
+    if (Supports(object, core))
+        core->CrossProbe();
+    else if (Supports(object, project))
+        project->CrossProbe();
+    else if (Supports(object, board))
+        board->CrossProbe();
+    else if (Supports(object, component))
+        component->CrossProbe();
+}
+
+void TKorvoWorkbenchForm::Grid_KorvoCoresChangeNode() {
+    if (!KorvoWorkbench()) return;
+    const InterfacePtr<IInterface> object = CoresTreeObject(Grid_KorvoCores->currentItem());
+    InterfacePtr<IKorvoCore> core;
+    InterfacePtr<IProjectLink> project;
+    InterfacePtr<IPCBProjectLink> board;
+    if (Supports(object, core)) return;
+    InterfacePtr<IProject> open;
+    if (Supports(object, project))
+        open = project->GetProject();
+    else if (Supports(object, board))
+        open = board->GetProject();
+    if (open) open->DM_SetAsCurrentProject();
 }
 
 // ---- groups and view state ----
@@ -682,6 +944,67 @@ void TKorvoWorkbenchForm::RunCommand(TCommand ACommand, const QString& AParamete
     CommandHandler()(ACommand, AParameter);
 }
 
+QMenu* TKorvoWorkbenchForm::BuildNamedMenu(const QString& AName) {
+    // The lists the entries count in are read afresh, and the entries sent later count in
+    // the same lists.
+    KorvoWorkbenchCommands().InvalidateDeviceLists();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(AName);
+    std::vector<std::pair<QString, QMenu*>> submenus;
+    auto containerFor = [&](const TMenuEntry& AEntry) -> QMenu* {
+        if (!AEntry.Submenu) return menu;
+        const QString caption = QString::fromLatin1(AEntry.Submenu);
+        for (const auto& [name, submenu] : submenus)
+            if (name == caption) return submenu;
+        QMenu* submenu = menu->addMenu(caption);
+        submenu->setObjectName(caption);
+        submenus.emplace_back(caption, submenu);
+        return submenu;
+    };
+    auto addItem = [&](QMenu* AContainer, const QString& AProcess, const QString& AParameters,
+                       const QString& ACaption) {
+        const TWorkbenchCommandState state = QueryCommandState(AProcess, AParameters);
+        if (!state.Visible) return false;
+        QAction* action = AContainer->addAction(state.Caption.isEmpty() ? ACaption : state.Caption);
+        const QString command = QStringLiteral("Gatecraft:") + AProcess;
+        action->setProperty("Command", command);
+        action->setProperty("Parameters", AParameters);
+        action->setEnabled(state.Enabled);
+        if (state.Checked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        connect(action, &QAction::triggered, this, [this, command, AParameters] {
+            RunCommand(eCommand_RunProcess, command + u'|' + AParameters);
+        });
+        return true;
+    };
+    for (const TMenuEntry& entry : MenuEntries(AName)) {
+        if (!entry.Caption) {
+            menu->addSeparator();
+            continue;
+        }
+        QMenu* container = containerFor(entry);
+        const QString process = QString::fromLatin1(entry.Process);
+        const QString parameters = QString::fromLatin1(entry.Parameters);
+        if (!entry.ListKey) {
+            addItem(container, process, parameters, QString::fromLatin1(entry.Caption));
+            continue;
+        }
+        for (int n = 1; n <= cMaxListEntries; ++n)
+            if (!addItem(container, process,
+                         parameters + u'|' + QString::fromLatin1(entry.ListKey) + u'=' + QString::number(n),
+                         QString()))
+                break;
+    }
+    // A sub-menu with nothing in it is shown disabled rather than left out, so the user
+    // sees that the choice exists.
+    for (const auto& [name, submenu] : submenus)
+        submenu->menuAction()->setEnabled(!submenu->isEmpty());
+    TidySeparators(menu);
+    return menu;
+}
+
 // ---- notifications ----
 
 void TKorvoWorkbenchForm::RefreshPortPanel(const InterfacePtr<IKorvoPort>& APort, int AMask) {
@@ -787,60 +1110,6 @@ void TKorvoWorkbenchForm::paintEvent(QPaintEvent*) {
                                std::min(255, int(face.blue() * 1.05))));
     gradient.setColorAt(1, face);
     painter.fillRect(rect(), gradient);
-}
-
-// ---- Instruments and physical devices ----
-
-QWidget* TKorvoWorkbenchForm::InstrumentWindow(const InterfacePtr<IDeviceLink>& ALink) const {
-    const InterfacePtr<IKorvoDevice> device = ALink ? ALink->GetKorvoDevice() : nullptr;
-    if (!device) return nullptr;
-    for (const TInstrumentWindow& shown : FInstrumentWindows)
-        if (shown.Window && shown.Device.Get() == device.Get()) return shown.Window.data();
-    return nullptr;
-}
-
-void TKorvoWorkbenchForm::ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) {
-    if (QWidget* window = InstrumentWindow(ALink)) {
-        window->show();
-        window->raise();
-        return;
-    }
-    const InterfacePtr<IKorvoDevice> device = ALink ? ALink->GetKorvoDevice() : nullptr;
-    if (!device || !device->CreateViewer()) return;
-    const InterfacePtr<IInstrumentView> view = device->GetViewer();
-    if (!view) return;
-    if (const InterfacePtr<IProject> project = ALink->GetProject())
-        view->SetProjectDetails(project->DM_ProjectFullPath(), ALink->GetConfiguration());
-    // Closed windows are forgotten here, so that the list holds only what is shown.
-    std::erase_if(FInstrumentWindows, [](const TInstrumentWindow& AShown) { return !AShown.Window; });
-    auto* window = new QWidget(this, Qt::Window);
-    window->setObjectName(QStringLiteral("InstrumentWindow"));
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(device->GetDeviceDescription());
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* holder = new TExternalFormComponent(window);
-    holder->setObjectName(QStringLiteral("Holder"));
-    layout->addWidget(holder);
-    int32_t left = 0, top = 0, width = 0, height = 0;
-    view->GetInstrumentBounds(left, top, width, height);
-    window->resize(width > 0 ? width : 400, height > 0 ? height : 300);
-    holder->SetExternalForm(InterfacePtr<IExternalForm>(view.Get()));
-    FInstrumentWindows.push_back({device, view, window});
-    // A window the user closes hides its instrument as the hide action would.
-    connect(window, &QObject::destroyed, this, [view] { view->Hidden(); });
-    window->show();
-}
-
-void TKorvoWorkbenchForm::HideInstrument(const InterfacePtr<IDeviceLink>& ALink) {
-    if (QWidget* window = InstrumentWindow(ALink)) window->close();
-}
-
-void TKorvoWorkbenchForm::ShowPhysicalDevice(const InterfacePtr<IDeviceLink>& ALink) {
-    if (!ALink) return;
-    SelectDeviceLink(ALink);
-    show();
-    raise();
 }
 
 // ---- Flow strips ----

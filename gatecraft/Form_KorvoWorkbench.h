@@ -10,7 +10,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
+#include <QMenu>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QWidget>
@@ -20,6 +20,9 @@
 #include "gatecraft/KorvoPort.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/WorkbenchCommands.h"
+
+class TScrollBoxWrapper;
+class TXPLabel;
 
 namespace gatecraft {
 
@@ -37,10 +40,7 @@ struct TKorvoPortGroupEntry {
     TKorvoPortKind Kind = eKorvoPortKind_Offline;
 };
 
-class TKorvoWorkbenchForm : public QWidget,
-                            public IKorvoDevicesViewWindow,
-                            public IDevicesViewCommandsTarget,
-                            public IFlowControlsHost {
+class TKorvoWorkbenchForm : public QWidget, public IKorvoDevicesViewWindow, public IFlowControlsHost {
 public:
     // What the window asks of the workbench commands.
     enum TCommand {
@@ -49,6 +49,7 @@ public:
         eCommand_CompileSoftDeviceProgram,       // the current soft device
         eCommand_DownloadSoftDeviceProgram,      // the current soft device
         eCommand_AddHardDeviceCopyToVirtualPort, // DraggedDevice(); parameter: its name
+        eCommand_RunProcess,                     // a menu entry: "Gatecraft:<process>|<parameters>"
     };
     using TCommandHandler = std::function<void(TCommand, const QString&)>;
     // Where commands go; none set: they are dropped. The first window routes them to the
@@ -77,14 +78,6 @@ public:
     void SetViewState(const QString& AState) override;
     void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override;
 
-    // IDevicesViewCommandsTarget: instruments show in windows of their own over the device's
-    // viewer; a physical device is selected in the window.
-    void ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) override;
-    void HideInstrument(const InterfacePtr<IDeviceLink>& ALink) override;
-    void ShowPhysicalDevice(const InterfacePtr<IDeviceLink>& ALink) override;
-    // The instrument window of the link's device while it is shown; null otherwise.
-    QWidget* InstrumentWindow(const InterfacePtr<IDeviceLink>& ALink) const;
-
     // IFlowControlsHost
     QImage Picture(const QString& AName) override;
     void SelectDeviceLink(const InterfacePtr<IDeviceLink_Hard>& ALink) override;
@@ -107,6 +100,12 @@ public:
     void PortPanelClick(TKorvoPortPanel* APanel);
     void PortPanelContextPopup(TKorvoPortPanel* APanel);
     void RunCommand(TCommand ACommand, const QString& AParameter);
+    // The named menu of a panel ("MNGatecraft_CurrentBoard", "MNGatecraft_CurrentDevice",
+    // "MNGatecraft_Processor_<n>", "MNGatecraft_NoDevice"), its entries shown, enabled,
+    // checked and captioned as the commands' state queries answer for the current
+    // selection. Each entry carries its process ("Command") and parameter string
+    // ("Parameters"). The caller owns the menu.
+    QMenu* BuildNamedMenu(const QString& AName);
 
     void BeginUpdate();
     void EndUpdate(bool ASelect);
@@ -115,6 +114,12 @@ public:
     void LayoutPortPanels();
     void RefreshConnectionStatus();
     void RebuildCoresGrid();
+    // Double-click cross-probes to the row's core, project, board project or component;
+    // selecting a project row makes its project the current one.
+    void Grid_KorvoCoresDblClick();
+    void Grid_KorvoCoresChangeNode();
+    // The object a row of the cores tree stands for.
+    InterfacePtr<IInterface> CoresTreeObject(QTreeWidgetItem* AItem) const;
     void Check_GoLiveClick();
     void Label_SettingsClick();
 
@@ -126,7 +131,7 @@ public:
     QWidget* Panel_TopControls;
     QLabel* Image_Connected;
     QLabel* Label_Connected;
-    QLabel* Label_Settings;
+    TXPLabel* Label_Settings;
     QCheckBox* Check_GoLive;
     QScrollArea* ScrollBox_Workbench;
     QWidget* Panel_Workbench;
@@ -138,7 +143,6 @@ protected:
     void hideEvent(QHideEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void paintEvent(QPaintEvent* AEvent) override;
-    bool eventFilter(QObject* AObject, QEvent* AEvent) override;
 
 private:
     void AdjustHeights();
@@ -169,12 +173,7 @@ private:
     std::vector<TKorvoPortGroupEntry> FPortGroups;
     TKorvoPortGroupEntry FCurrentGroup;
     InterfacePtr<IDeviceLink> FDraggedDevice;
-    struct TInstrumentWindow {
-        InterfacePtr<IKorvoDevice> Device;
-        InterfacePtr<IInstrumentView> View;
-        QPointer<QWidget> Window;
-    };
-    std::vector<TInstrumentWindow> FInstrumentWindows;
+    std::unique_ptr<TScrollBoxWrapper> FScrollBoxWrapper;
 };
 
 } // namespace gatecraft

@@ -1,6 +1,7 @@
 #include "gatecraft/GatecraftModule.h"
 
 #include "gatecraft/Firmware/Form_FPGAPrefs_FirmwareUpdates.h"
+#include "gatecraft/Form_InstrumentHolder.h"
 #include "gatecraft/Form_KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
@@ -35,11 +36,22 @@ InterfacePtr<IOptionsPage> CreateGeneralPage() {
 TGatecraftModule::TGatecraftModule(const InterfacePtr<IClient>& AClient)
     : TServerModule(AClient, QStringLiteral("Gatecraft")) {
     SetGatecraftModule(static_cast<IServerModuleImpl*>(this));
+    FRacks = std::make_unique<TDeviceHolderRacks>();
+    for (TDeviceHolderForm* rack : FRacks->All()) {
+        const InterfacePtr<IServerView> view(new TServerPanelView(rack->GetRackPanelName(), rack));
+        FRackViews.push_back(view);
+        AddServerView(view);
+        if (AClient) AClient->AddServerView(view);
+    }
     if (AClient && AClient->IsInitialized()) StartKorvoWorkbench();
 }
 
 TGatecraftModule::~TGatecraftModule() {
     SetGatecraftModule(nullptr);
+    if (FClient)
+        for (const auto& view : FRackViews)
+            FClient->RemoveServerView(view);
+    FRackViews.clear();
     ReleaseKorvoWorkbench();
     ReleaseJTagHardware();
 }
@@ -47,17 +59,20 @@ TGatecraftModule::~TGatecraftModule() {
 void TGatecraftModule::ApplicationIdle() {
     TServerModule::ApplicationIdle();
     if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench()) workbench->PollIfDue();
+    if (FRacks) FRacks->IdleTick();
 }
 
 void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& ANotification) {
     InterfacePtr<IViewNotification> view;
     const int32_t viewCode = Supports(ANotification, view) ? view->GetCode() : -1;
     if (viewCode == cApplicationStartupComplete) {
+        if (FRacks) FRacks->HidePanels();
         StartKorvoWorkbench();
         PreloadDeviceData();
     }
     if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench())
         workbench->HandleKorvoWorkbenchNotification(ANotification);
+    if (FRacks) FRacks->HandleNotification(ANotification);
     for (const auto& document : FDocuments)
         document->NotifyViews(ANotification);
     InterfacePtr<IKorvoNotification> korvo;
@@ -75,8 +90,10 @@ void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& AN
                                                                TChannelSet{eChannel_Hard, eChannel_Soft});
                 }
         }
+    if (viewCode == cApplicationShutdownStarted && FRacks) FRacks->HidePanels();
     if (viewCode == cApplicationShutdownStarted)
         if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench()) {
+            if (FRacks) FRacks->HideSoftDevicePanels();
             workbench->ReleaseSoftDevices();
             ReleaseKorvoWorkbench();
         }

@@ -3,9 +3,13 @@
 // from the host's idle calls.
 #pragma once
 
+#include <memory>
+
 #include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace gatecraft {
+
+class TDeviceHolderRacks;
 
 class TGatecraftModule : public TServerModule {
 public:
@@ -31,6 +35,10 @@ protected:
 
 private:
     InterfacePtr<IServerDocument> FDevicesDocument;
+    // The instrument racks of soft devices, board controllers and hard devices, shown by
+    // the host as panels; they live as long as the module.
+    std::unique_ptr<TDeviceHolderRacks> FRacks;
+    std::vector<InterfacePtr<IServerView>> FRackViews;
 };
 
 } // namespace gatecraft

@@ -1,9 +1,18 @@
 // The devices-view window on simulated boards, driven by object name as a user would.
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include "gatecraft/DevicePanels.h"
+#include "gatecraft/Form_InstrumentHolder.h"
 #include "gatecraft/Form_KorvoWorkbench.h"
+#include "gatecraft/Form_PhysicalDeviceHolder.h"
+#include "gatecraft/Form_TessaplexDeviceHolder.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "gatecraft/WorkbenchCommands.h"
@@ -14,6 +23,34 @@
 
 namespace gatecraft_testing {
 namespace {
+
+// Answers the message boxes of the driver module while AWork runs. The driver module has
+// its own copy of the runtime, and with it its own dialog hook, which a test cannot reach:
+// without this a driver's error box would wait for a user for ever. Answers with OK and
+// returns the texts.
+QStringList AnsweringDriverDialogs(const std::function<void()>& AWork) {
+    QStringList texts;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&texts] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->accept();
+        }
+    });
+    watch.start(10);
+    AWork();
+    return texts;
+}
+
+// An instrument inside the FPGA design whose driver shows it in a rack. The generic device
+// claims a viewer too, but has none of its own.
+bool IsInstrument(TDeviceLinkPanel* APanel) {
+    if (APanel->Link()->GetDeviceName() == "GenericDevice") return false;
+    const InterfacePtr<IKorvoCore> core = APanel->Link()->GetKorvoCore();
+    const InterfacePtr<IKorvoDevice> device = APanel->Link()->GetKorvoDevice();
+    char showViewer[] = "ShowViewer";
+    return core && core->GetCoreKind() == eKorvoCoreKind_Instrument && device && device->Supports(showViewer);
+}
 
 class DevicesViewOnSimBoards : public KorvoWorkbenchOnSimBoards {
 protected:
@@ -265,15 +302,15 @@ TEST_F(DevicesViewOnSimBoards, TheDocumentsViewWrapsTheWindowAndItsVisiblePortCh
 }
 
 // The whole road a user takes: the process opens the document, the host shows its view's
-// window, and the window's own commands reach the workbench commands and come back to it.
-// Disabled until the simulated driver's viewer opens without a modal error: that error
-// dialog waits for an answer the dialog hook does not give.
-TEST_F(DevicesViewOnSimBoards, DISABLED_TheProcessOpensTheWiredWindow) {
+// window, and the window's own commands reach the workbench commands, which show the
+// instrument in the rack of its kind.
+TEST_F(DevicesViewOnSimBoards, TheProcessOpensTheWiredWindow) {
     Start(1);
     GoLive();
     TKorvoWorkbenchForm::SetCommandHandler(nullptr); // the window routes its commands itself
     const TDevicesViewWindowFactory previous = SetDevicesViewWindowFactory(
         [] { return static_cast<IKorvoDevicesViewWindow*>(new TKorvoWorkbenchForm); });
+    TDeviceHolderRacks racks;
     InterfacePtr<IServerDocument> document;
     TKorvoWorkbenchForm* form = nullptr;
     Client->OnOpenDocument = [&](const QString& AKind, const QString& AFileName) {
@@ -306,43 +343,49 @@ TEST_F(DevicesViewOnSimBoards, DISABLED_TheProcessOpensTheWiredWindow) {
     launcher.LaunchCommand(name.data(), parameters.data(), int32_t(parameters.size()), nullptr);
     ASSERT_TRUE(document && form) << "the process opens the devices document and the host shows it";
     EXPECT_EQ(document->GetKind(), "GATECRAFT");
-    const auto context = QueryInterfacePtr<IKorvoWorkbenchContext>(document->GetView(0).Get());
+    auto context = QueryInterfacePtr<IKorvoWorkbenchContext>(document->GetView(0).Get());
     EXPECT_EQ(KorvoWorkbenchCommands().GetContext(), context.Get()) << "the commands act on the view";
-    EXPECT_EQ(KorvoWorkbenchCommands().GetCommandsTarget(), static_cast<IDevicesViewCommandsTarget*>(form));
+    context = nullptr;
+    EXPECT_EQ(KorvoWorkbenchCommands().GetCommandsTarget(), static_cast<IDevicesViewCommandsTarget*>(&racks))
+        << "instruments show in the racks";
     QCoreApplication::processEvents();
     ASSERT_GE(ShownPanelCountOf(form), 1);
 
-    // A soft device with a viewer: its double-click shows the instrument in a window.
+    // An instrument of the design: its double-click shows it in the soft devices' rack.
     TDeviceLinkPanel_Soft* withViewer = nullptr;
+    TDeviceLinkPanel_Soft* generic = nullptr;
     for (TKorvoPortPanel* panel : form->PortPanels())
-        for (int i = 0; panel->isVisible() && !withViewer && i < panel->DevicePanelCount(ePanelRow_Soft);
-             ++i) {
+        for (int i = 0; panel->isVisible() && i < panel->DevicePanelCount(ePanelRow_Soft); ++i) {
             auto* soft = static_cast<TDeviceLinkPanel_Soft*>(panel->DevicePanel(ePanelRow_Soft, i));
-            const InterfacePtr<IKorvoDevice> device = soft->Link()->GetKorvoDevice();
-            char showViewer[] = "ShowViewer";
-            if (device && device->Supports(showViewer)) withViewer = soft;
+            if (!withViewer && IsInstrument(soft)) withViewer = soft;
+            if (!generic && soft->Link()->GetDeviceName() == "GenericDevice") generic = soft;
         }
-    ASSERT_TRUE(withViewer) << "the simulated board has a processor with a viewer";
+    ASSERT_TRUE(withViewer) << "the simulated board has an instrument in its design";
     const InterfacePtr<IDeviceLink> softLink(withViewer->Link());
-    EXPECT_FALSE(form->InstrumentWindow(softLink));
-    QStringList errors;
-    const TDialogHook previousHook = SetDialogHook([&](TDialogRequest& ARequest) {
-        errors << ARequest.Msg;
-        return mrOk;
-    });
+    TInstrumentHolderForm* rack = racks.SoftDevices();
+    rack->resize(724, 400);
+    rack->show();
+    EXPECT_FALSE(rack->IsShown(softLink));
+    QStringList errors =
+        AnsweringDriverDialogs([&] { QTest::mouseDClick(withViewer->Button_Picture, Qt::LeftButton); });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+    ASSERT_TRUE(rack->IsShown(softLink)) << "double-click shows the instrument in the rack";
+    ASSERT_EQ(rack->Panels.size(), 1u);
     QTest::mouseDClick(withViewer->Button_Picture, Qt::LeftButton);
-    SetDialogHook(previousHook);
-    QWidget* instrument = form->InstrumentWindow(softLink);
+    EXPECT_EQ(rack->Panels.size(), 1u) << "a second double-click shows the same panel";
+
+    // The generic soft device has no instrument of its own: its driver says why, and the
+    // rack gains no empty panel.
+    ASSERT_TRUE(generic) << "the simulated design has a core of no known kind";
+    errors = AnsweringDriverDialogs([&] { QTest::mouseDClick(generic->Button_Picture, Qt::LeftButton); });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(u"Failed To find Boundary Scan data for Device"_qs))
+        << errors[0].toStdString();
+    EXPECT_FALSE(rack->IsShown(generic->Link()));
+    EXPECT_EQ(rack->Panels.size(), 1u);
+    QCoreApplication::processEvents();
     Save(form, QStringLiteral("DevicesView_Wired"));
-    // A driver whose viewer cannot be made says why, and no empty window appears.
-    if (!instrument) {
-        EXPECT_FALSE(errors.isEmpty()) << "double-click reached the driver's viewer";
-        GTEST_SKIP() << "the simulated driver made no viewer: " << errors.join(u' ').toStdString();
-    }
-    EXPECT_TRUE(instrument->isVisible());
-    EXPECT_TRUE(instrument->isWindow());
-    QTest::mouseDClick(withViewer->Button_Picture, Qt::LeftButton);
-    EXPECT_EQ(form->InstrumentWindow(softLink), instrument) << "a second double-click shows the same window";
+    Save(rack, QStringLiteral("DevicesView_WiredRack"));
 
     // Every hard panel carries its flow strip where Panel_FlowControls sits.
     for (TKorvoPortPanel* panel : form->PortPanels())
@@ -356,14 +399,214 @@ TEST_F(DevicesViewOnSimBoards, DISABLED_TheProcessOpensTheWiredWindow) {
             ASSERT_TRUE(noFlow);
             EXPECT_TRUE(noFlow->isVisible() || !hard->FlowControls()->Categories().empty());
         }
-    Save(instrument, QStringLiteral("DevicesView_WiredInstrument"));
 
-    instrument->close();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(form->InstrumentWindow(softLink)) << "a closed instrument window is forgotten";
+    // "HideViewer" through the commands takes the panel out of the rack.
+    KorvoWorkbenchCommands().SoftDeviceAction(softLink, eKorvoAction_HideViewer, QString());
+    EXPECT_FALSE(rack->IsShown(softLink));
     document = nullptr;
     EXPECT_FALSE(KorvoWorkbenchCommands().GetContext()) << "the view clears itself as it goes";
-    EXPECT_FALSE(KorvoWorkbenchCommands().GetCommandsTarget()) << "so does the window";
+}
+
+// The window inside its document, so that the commands act on its selection, with the
+// racks as the commands' target and the window sending its own commands.
+class DevicesViewWithRacks : public DevicesViewOnSimBoards {
+protected:
+    void OpenView() {
+        TKorvoWorkbenchForm::SetCommandHandler(nullptr);
+        Racks = std::make_unique<TDeviceHolderRacks>();
+        const TDevicesViewWindowFactory previous = SetDevicesViewWindowFactory(
+            [] { return static_cast<IKorvoDevicesViewWindow*>(new TKorvoWorkbenchForm); });
+        Document = TServerDocument::Make<TKorvoWorkspaceDocument>(
+            nullptr, QStringLiteral("Devices.Gatecraft"), QStringLiteral("GATECRAFT"),
+            static_cast<IKorvoWorkbenchServices*>(Workbench));
+        SetDevicesViewWindowFactory(previous);
+        const auto view = QueryInterfacePtr<IKorvoDevicesView_Internal>(Document->GetView(0).Get());
+        View =
+            static_cast<TKorvoWorkbenchForm*>(static_cast<TKorvoWorkspaceDevicesView*>(view.Get())->Window());
+        View->resize(1400, 820);
+        View->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        Document = nullptr;
+        Racks.reset();
+        DevicesViewOnSimBoards::TearDown();
+    }
+    // The menu a picture's right-click pops up.
+    QPointer<QMenu> RightClick(TDeviceLinkPanel* APanel, const QString& AMenuName) {
+        emit APanel->Button_Picture->customContextMenuRequested(QPoint(4, 4));
+        return View->findChild<QMenu*>(AMenuName);
+    }
+    // The menu may have gone already: choosing an entry closes it.
+    static void Close(const QPointer<QMenu>& AMenu) {
+        if (AMenu) AMenu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static QAction* Entry(QMenu* AMenu, const QString& AParameters) {
+        for (QAction* action : AMenu->findChildren<QAction*>())
+            if (action->property("Parameters").toString() == AParameters) return action;
+        return nullptr;
+    }
+    std::vector<TKorvoPortPanel*> Shown() const {
+        std::vector<TKorvoPortPanel*> shown;
+        for (TKorvoPortPanel* panel : View->PortPanels())
+            if (panel->isVisible()) shown.push_back(panel);
+        return shown;
+    }
+    TDeviceLinkPanel_Soft* SoftWithViewer() {
+        for (TKorvoPortPanel* panel : View->PortPanels())
+            for (int i = 0; panel->isVisible() && i < panel->DevicePanelCount(ePanelRow_Soft); ++i) {
+                auto* soft = static_cast<TDeviceLinkPanel_Soft*>(panel->DevicePanel(ePanelRow_Soft, i));
+                if (IsInstrument(soft)) return soft;
+            }
+        return nullptr;
+    }
+
+    std::unique_ptr<TDeviceHolderRacks> Racks;
+    InterfacePtr<IServerDocument> Document;
+    TKorvoWorkbenchForm* View = nullptr;
+};
+
+TEST_F(DevicesViewWithRacks, TheSoftDevicesMenuFollowsTheStatesAndShowsTheInstrumentInItsRack) {
+    Start(1);
+    GoLive();
+    OpenView();
+    TDeviceLinkPanel_Soft* soft = SoftWithViewer();
+    ASSERT_TRUE(soft);
+    const InterfacePtr<IDeviceLink> link(soft->Link());
+    emit soft->Button_Picture->customContextMenuRequested(QPoint(4, 4));
+    const QPointer<QMenu> menu = View->findChild<QMenu*>(
+        QStringLiteral("MNGatecraft_Processor_%1").arg(View->GetFocusedSoftDeviceNumber() + 1));
+    ASSERT_TRUE(menu) << "the soft device's menu is named after its number among the visible soft devices";
+    EXPECT_EQ(View->GetFocusedSoftDevice().Get(), link.Get()) << "the right-click selects the device";
+    EXPECT_FALSE(View->SelectedDevicePort()) << "the port is only held while the menu is built";
+
+    QAction* show = Entry(menu, QStringLiteral("Target=SoftDevice|Action=ShowViewer"));
+    ASSERT_TRUE(show);
+    EXPECT_TRUE(show->isEnabled()) << "a live device with a viewer";
+    EXPECT_EQ(show->property("Command").toString(), "Gatecraft:DeviceAction");
+    // Without an embedded project there is nothing to compile, download or debug.
+    for (const char* action : {"StartDebug", "EndDebug", "DownloadProgram"}) {
+        QAction* entry = Entry(menu, QStringLiteral("Target=SoftDevice|Action=") + QLatin1String(action));
+        EXPECT_TRUE(!entry || !entry->isEnabled()) << action;
+    }
+    // Separators only between groups.
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_FALSE(actions.isEmpty());
+    EXPECT_FALSE(actions.front()->isSeparator());
+    EXPECT_FALSE(actions.back()->isSeparator());
+    for (qsizetype i = 1; i < actions.size(); ++i)
+        EXPECT_FALSE(actions[i]->isSeparator() && actions[i - 1]->isSeparator());
+    menu->grab().save(testing_support::ScreenshotsDir() + QStringLiteral("/DevicesView_SoftMenu.png"));
+
+    TInstrumentHolderForm* rack = Racks->SoftDevices();
+    rack->resize(724, 400);
+    rack->show();
+    show->trigger();
+    ASSERT_TRUE(rack->IsShown(link)) << "the menu's ShowViewer reaches the soft devices' rack";
+    EXPECT_EQ(rack->windowTitle(), "Instrument Rack - Soft Devices");
+    EXPECT_TRUE(Racks->HardDevices()->Panels.empty() && Racks->BoardDevices()->Panels.empty());
+    QCoreApplication::processEvents();
+    Save(rack, QStringLiteral("DevicesView_SoftRack"));
+    Close(menu);
+    // Before the soft devices release their resources their instruments leave the rack.
+    Racks->HideSoftDevicePanels();
+    EXPECT_FALSE(rack->IsShown(link));
+    EXPECT_TRUE(rack->Panels.empty());
+}
+
+TEST_F(DevicesViewWithRacks, BoardAndHardDeviceMenusOnTwoBoards) {
+    Start(2);
+    GoLive();
+    OpenView();
+    const std::vector<TKorvoPortPanel*> shown = Shown();
+    ASSERT_GE(shown.size(), 2u);
+    TKorvoPortPanel* jtag = shown.front();
+    ASSERT_GE(jtag->DevicePanelCount(ePanelRow_Board), 1);
+    ASSERT_GE(jtag->DevicePanelCount(ePanelRow_Hard), 1);
+
+    const QPointer<QMenu> board =
+        RightClick(jtag->DevicePanel(ePanelRow_Board, 0), QStringLiteral("MNGatecraft_CurrentBoard"));
+    ASSERT_TRUE(board);
+    QAction* boardViewer = Entry(board, QStringLiteral("Target=BoardDevice|Action=ShowViewer"));
+    ASSERT_TRUE(boardViewer);
+    EXPECT_TRUE(boardViewer->isEnabled()) << "a connected board on a cable port";
+    ASSERT_TRUE(Entry(board, QStringLiteral("Target=BoardDevice|Action=ShowAboutDialog")));
+    EXPECT_TRUE(board->findChild<QMenu*>(QStringLiteral("Configure FPGA Project")));
+    Close(board);
+
+    auto* hardPanel = jtag->DevicePanel(ePanelRow_Hard, 0);
+    const QPointer<QMenu> hard = RightClick(hardPanel, QStringLiteral("MNGatecraft_CurrentDevice"));
+    ASSERT_TRUE(hard);
+    EXPECT_EQ(View->GetFocusedHardDevice().Get(), hardPanel->Link().Get());
+    QAction* about = Entry(hard, QStringLiteral("Target=HardDevice|Action=ShowAboutDialog"));
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->isEnabled());
+    EXPECT_FALSE(Entry(hard, QStringLiteral("Action=RemoveCurrentHardDevice")))
+        << "only devices of the virtual port can be removed";
+    EXPECT_FALSE(Entry(hard, QStringLiteral("Action=EditCurrentHardDevice")));
+    Close(hard);
+
+    // Two boards: the current hard device is highlighted on its own panel only.
+    const TKorvoPortPanel::THighlight highlight = jtag->SelectionHighlight();
+    const QRect picture(hardPanel->mapTo(jtag, hardPanel->Button_Picture->pos()),
+                        hardPanel->Button_Picture->size());
+    EXPECT_TRUE(highlight.Hard.contains(picture));
+    EXPECT_TRUE(shown.back()->SelectionHighlight().Hard.isEmpty());
+    bool hostsSoft = false;
+    for (int i = 0; i < jtag->DevicePanelCount(ePanelRow_Soft); ++i) {
+        InterfacePtr<IDeviceLink_Soft> soft;
+        hostsSoft = hostsSoft || (Supports(jtag->DevicePanel(ePanelRow_Soft, i)->Link(), soft) &&
+                                  soft->GetHostDevice().Get() == hardPanel->Link().Get());
+    }
+    EXPECT_EQ(highlight.Rounded, hostsSoft);
+    EXPECT_EQ(!highlight.Soft.isEmpty(), hostsSoft) << "the hosted soft devices share the highlight";
+    if (hostsSoft) {
+        EXPECT_GT(highlight.Soft.top(), highlight.Hard.bottom() - 40);
+    }
+    jtag->repaint();
+    Save(View, QStringLiteral("DevicesView_TwoBoardsHighlight"));
+
+    // ShowViewer of the board through the menu reaches the controllers' rack.
+    TDeviceHolderForm* boardRack = Racks->RackFor(jtag->DevicePanel(ePanelRow_Board, 0)->Link());
+    ASSERT_EQ(boardRack, static_cast<TDeviceHolderForm*>(Racks->BoardDevices()));
+    boardRack->show();
+    const QPointer<QMenu> again =
+        RightClick(jtag->DevicePanel(ePanelRow_Board, 0), QStringLiteral("MNGatecraft_CurrentBoard"));
+    ASSERT_TRUE(again);
+    const QStringList errors = AnsweringDriverDialogs(
+        [&] { Entry(again, QStringLiteral("Target=BoardDevice|Action=ShowViewer"))->trigger(); });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u' ').toStdString();
+    const InterfacePtr<IKorvoDevice> controller =
+        jtag->DevicePanel(ePanelRow_Board, 0)->Link()->GetKorvoDevice();
+    char showViewer[] = "ShowViewer";
+    EXPECT_EQ(boardRack->IsShown(jtag->DevicePanel(ePanelRow_Board, 0)->Link()),
+              controller && controller->Supports(showViewer));
+    Close(again);
+}
+
+TEST_F(DevicesViewWithRacks, TheVirtualPortsMenuOffersToAddDevices) {
+    Start(1);
+    OpenView(); // off line: the virtual device list
+    ASSERT_EQ(Shown().size(), 1u);
+    TKorvoPortPanel* port = Shown().front();
+    ASSERT_EQ(PortKindOf(port->GetPort()), eKorvoPortKind_Virtual);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), port->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(port, &event);
+    const QPointer<QMenu> menu = View->findChild<QMenu*>(QStringLiteral("MNGatecraft_NoDevice"));
+    ASSERT_TRUE(menu);
+    for (const char* parameters :
+         {"Action=AddHardDevice", "Action=AddHardDeviceSearch", "Action=EditDeviceList"}) {
+        QAction* entry = Entry(menu, QLatin1String(parameters));
+        ASSERT_TRUE(entry) << parameters;
+        EXPECT_TRUE(entry->isEnabled()) << parameters;
+        EXPECT_EQ(entry->property("Command").toString(), "Gatecraft:Configure");
+    }
+    QMenu* add = menu->findChild<QMenu*>(QStringLiteral("Add Device"));
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->isEmpty(), !add->menuAction()->isEnabled()) << "an empty list is shown disabled";
+    EXPECT_FALSE(View->SelectedDevicePort());
+    Close(menu);
 }
 
 TEST_F(DevicesViewOnSimBoards, AHardDeviceOfAJTagPortDropsOnTheVirtualPortAfterAsking) {

@@ -75,6 +75,9 @@ public:
         Views << u'-' + AView->GetViewName();
     }
     InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
+    // Instrument views listen to the host while they are shown; nothing is sent to them.
+    void RegisterNotificationHandler(const InterfacePtr<INotificationHandler>&) override {}
+    void UnregisterNotificationHandler(const InterfacePtr<INotificationHandler>&) override {}
     InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
     InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
     // Documents open and show through the test's hooks; without them there are none.

@@ -170,6 +170,15 @@ public:
         Use = false;
     }
     InterfacePtr<IOptionsManager> GetOptionsManager() override { return FOptions; }
+    InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
+    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
+    void AddServerView(const InterfacePtr<IServerView>& AView) override {
+        Views << u'+' + AView->GetViewName();
+    }
+    void RemoveServerView(const InterfacePtr<IServerView>& AView) override {
+        Views << u'-' + AView->GetViewName();
+    }
+    QStringList Views;
 
 private:
     InterfacePtr<IOptionsManager> FOptions{new TOptionsManager};
@@ -177,24 +186,41 @@ private:
 
 } // namespace
 
-TEST(GatecraftModulePages, TheFirmwareUpdatesPageIsMadeByName) {
+TEST(GatecraftModulePages, TheRacksArePanelsAndTheFirmwareUpdatesPageIsMadeByName) {
     const HMODULE library = LoadLibrary(testing_support::SystemDir() + u"/Gatecraft.so"_qs);
     ASSERT_TRUE(library) << LastModuleError().toStdString();
     const auto factory =
         reinterpret_cast<HRESULT (*)(IClient*, IServerModule**)>(GetProcAddress(library, "ServerFactory"));
     ASSERT_TRUE(factory);
     {
-        const InterfacePtr<IClient> client(new TStartingClient);
+        const InterfacePtr<TStartingClient> client(new TStartingClient);
         InterfacePtr<IServerModule> module;
         ASSERT_EQ(factory(client.Get(), module.Put()), S_OK);
-        InterfacePtr<IServerOptions> options;
-        ASSERT_TRUE(Supports(module, options));
-        const InterfacePtr<IOptionsPage> page = options->CreateOptionsPageByName("firmwareupdates");
-        ASSERT_TRUE(page);
-        InterfacePtr<IExternalForm> form;
-        ASSERT_TRUE(Supports(page, form));
-        EXPECT_EQ(form->GetCaption(), "Firmware Update Options");
-        EXPECT_FALSE(options->CreateOptionsPageByName("NoSuchPage"));
+        // The three instrument racks are the module's panels, and the host's.
+        const QStringList racks{u"KorvoInstrumentPanel"_qs, u"TessaplexDevicePanel"_qs,
+                                u"PhysicalDevicePanel"_qs};
+        ASSERT_EQ(module->GetViewCount(), 3);
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(module->GetViews(i)->GetViewName(), racks[i]);
+            EXPECT_TRUE(module->GetViews(i)->GetIsPanel());
+        }
+        EXPECT_EQ(client->Views, (QStringList{u"+"_qs + racks[0], u"+"_qs + racks[1], u"+"_qs + racks[2]}));
+        EXPECT_EQ(module->GetViews(0)->GetCaption(), "Instrument Rack - Soft Devices");
+        module->ApplicationIdle(); // the racks tick with nothing shown
+        {
+            InterfacePtr<IServerOptions> options;
+            ASSERT_TRUE(Supports(module, options));
+            const InterfacePtr<IOptionsPage> page = options->CreateOptionsPageByName("firmwareupdates");
+            ASSERT_TRUE(page);
+            InterfacePtr<IExternalForm> form;
+            ASSERT_TRUE(Supports(page, form));
+            EXPECT_EQ(form->GetCaption(), "Firmware Update Options");
+            EXPECT_FALSE(options->CreateOptionsPageByName("NoSuchPage"));
+        }
+        module = nullptr;
+        EXPECT_EQ(client->Views.mid(3),
+                  (QStringList{u"-"_qs + racks[0], u"-"_qs + racks[1], u"-"_qs + racks[2]}))
+            << "the module takes its panels back as it goes";
     }
     FreeLibrary(library);
 }
