@@ -123,7 +123,7 @@ TEST_F(WorkbenchCommandsOnSimBoards, DeviceActionIndexIsOneBasedAndConfigureInde
     const int32_t count = Workbench->GetHardDeviceCount();
     struct Case {
         int32_t index;            // INT32_MIN: no "Index"
-        bool deviceActionEnabled; // ResetDevice on a cable port's link only
+        bool deviceActionEnabled; // ShowViewer on a cable port's link only
         bool removeVisible;       // RemoveCurrentHardDevice on the virtual port's link only
     };
     const Case cases[] = {
@@ -137,7 +137,7 @@ TEST_F(WorkbenchCommandsOnSimBoards, DeviceActionIndexIsOneBasedAndConfigureInde
         SCOPED_TRACE(c.index);
         const QString index = c.index == INT32_MIN ? QString() : QStringLiteral("|Index=%1").arg(c.index);
         EXPECT_EQ(State(&TKorvoWorkbenchCommandsExecutor::GetDeviceActionState,
-                        QStringLiteral("Target=HardDevice|Action=ResetDevice") + index)
+                        QStringLiteral("Target=HardDevice|Action=ShowViewer") + index)
                       .Enabled,
                   c.deviceActionEnabled);
         EXPECT_EQ(State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
