@@ -16,8 +16,10 @@
 #include "gatecraft/WorkbenchCommands.h"
 #include "platform/Messages.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/InstrumentDriverInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeKorvoDesign.h"
 
@@ -54,7 +56,28 @@ public:
         if (AIid == IProcessLauncher::IID) return Launcher->QueryInterface(AIid, AObject);
         return TRecordingClient::QueryInterface(AIid, AObject);
     }
+    InterfacePtr<IGUIManager> GetGUIManager() override { return Gui; }
     InterfacePtr<TLauncher> Launcher{new TLauncher};
+    InterfacePtr<IGUIManager> Gui; // none unless the test gives one
+};
+
+// The panels of the host's current form.
+class TPanels : public TInterfacedObject<IGUIManagerStub> {
+public:
+    LongBool IsPanelVisibleInCurrentForm(const QString& AName) override {
+        return Visible.contains(AName) ? -1 : 0;
+    }
+    void SetPanelVisibleInCurrentForm(const QString& AName, LongBool AVisible) override {
+        Shown << AName + (AVisible ? u'+' : u'-');
+    }
+    QStringList Visible;
+    QStringList Shown;
+};
+
+class TMessages : public TInterfacedObject<IMessagesManagerStub> {
+public:
+    void ClearMessages() override { ++Cleared; }
+    int Cleared = 0;
 };
 
 // A devices view whose focus the test sets.
@@ -111,14 +134,18 @@ public:
         return it->second;
     }
     InterfacePtr<IProject> DM_FocusedProject() override { return Focused; }
+    InterfacePtr<IMessagesManager> DM_MessagesManager() override { return Messages; }
     InterfacePtr<IProject> Focused;
+    InterfacePtr<IMessagesManager> Messages;
 };
 
 class TCurrentProject : public TFakeFPGADesignProject {
 public:
     using TFakeFPGADesignProject::TFakeFPGADesignProject;
     void DM_SetAsCurrentProject() override { ++MadeCurrent; }
+    void DM_ClearViolations() override { ++ViolationsCleared; }
     int MadeCurrent = 0;
+    int ViolationsCleared = 0;
 };
 
 class WorkbenchDeviceActions : public KorvoWorkbenchOnSimBoards {
@@ -176,6 +203,58 @@ protected:
 private:
     TDialogHook FPreviousHook;
 };
+
+// ---- Refreshing hard devices, preparing a run ----
+
+TEST_F(WorkbenchDeviceActions, AForcedRefreshAnnouncesEachHardDevicesFlowStatus) {
+    const auto statusCount = [this] { return Module->Received.count(cKorvoProcessFlowStatusChanged); };
+    ClearRecords();
+    Workbench->RefreshHardDevice(Workbench->GetHardDevice(0), true);
+    EXPECT_EQ(statusCount(), 1);
+    Workbench->RefreshHardDevice(Workbench->GetSoftDevice(0), true);
+    Workbench->RefreshHardDevice(nullptr, true);
+    EXPECT_EQ(statusCount(), 1) << "only hard devices have flows";
+    EXPECT_FALSE(Client->Broadcast.contains(cKorvoProcessFlowStatusChanged)) << "the devices view's own news";
+
+    const int32_t onPort = Workbench->GetKorvoPort(1)->GetHardDeviceCount();
+    Workbench->RefreshPortHardDevices(Workbench->GetKorvoPort(1), true);
+    EXPECT_EQ(statusCount(), 1 + onPort);
+    Workbench->RefreshAllHardDevices(true);
+    EXPECT_EQ(statusCount(), 1 + onPort + Workbench->GetHardDeviceCount());
+}
+
+TEST_F(WorkbenchDeviceActions, ARunClearsTheWorkspacesMessagesAndShowsThemUnlessAPanelIsUp) {
+    const InterfacePtr<TProjectSpace> space(new TProjectSpace);
+    auto& first = space->Add(new TCurrentProject(QStringLiteral("/projects/a/One.PrjFpg")));
+    auto& second = space->Add(new TCurrentProject(QStringLiteral("/projects/b/Two.PrjFpg")));
+    const InterfacePtr<TMessages> messages(new TMessages);
+    space->Messages = InterfacePtr<IMessagesManager>(messages.Get());
+    rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(space.Get()));
+    const InterfacePtr<TPanels> panels(new TPanels);
+    Launching->Gui = InterfacePtr<IGUIManager>(panels.Get());
+    const TFinally noGui([this] { Launching->Gui = nullptr; });
+    struct Case {
+        QStringList visible;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {{}, {QStringLiteral("Messages+")}},
+        {{QStringLiteral("Output")}, {}},
+        {{QStringLiteral("Messages")}, {}},
+    };
+    int runs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visible.join(u',').toStdString());
+        panels->Visible = c.visible;
+        panels->Shown.clear();
+        Workbench->PrepareMessagesForRun();
+        ++runs;
+        EXPECT_EQ(panels->Shown, c.shown);
+        EXPECT_EQ(messages->Cleared, runs);
+        EXPECT_EQ(first.ViolationsCleared, runs);
+        EXPECT_EQ(second.ViolationsCleared, runs);
+    }
+}
 
 // ---- Board firmware ----
 
@@ -428,6 +507,13 @@ TEST_F(WorkbenchDeviceActions, InstrumentRequestsReachTheInstrumentWithThatIdent
     const InterfacePtr<IKorvoCore> core(new TInstrumentCore);
     THolder holder;
     Commands().SetCommandsTarget(&holder);
+    // The instrument leaves the chain before it goes.
+    const TFinally leave([&] {
+        Commands().SetCommandsTarget(nullptr);
+        for (const auto& link : FFakeLinks)
+            if (const int32_t index = CablePort()->IndexOfDevice(eChannel_Soft, link.Get()); index >= 0)
+                CablePort()->DeleteSoftDevice(index);
+    });
     QObject* window = Commands().GetMessageWindowHandle();
     ASSERT_TRUE(window);
     // The instrument joins the first cable port's soft chain (again after a rescan).
