@@ -170,11 +170,22 @@ protected:
         Commands().SetContext(nullptr);
         Commands().SetCommandsTarget(nullptr);
         rt_workspace_testing::SetWorkspaceOverride(nullptr);
-        for (const auto& link : FFakeLinks)
-            link->Release(); // the JTAG library did not make their devices
+        DropFakeLinks();
         KorvoWorkbenchOnSimBoards::TearDown();
     }
     static TKorvoWorkbenchCommandsExecutor& Commands() { return KorvoWorkbenchCommands(); }
+    // The links made for devices of the test leave the chain and the view, and let their
+    // devices go without handing them to the JTAG library, which did not make them.
+    void DropFakeLinks() {
+        Context->FocusedBoard = nullptr;
+        IKorvoPort_Internal* port = Workbench && Workbench->GetKorvoPortCount() > 1 ? CablePort() : nullptr;
+        for (const auto& link : FFakeLinks) {
+            if (const int32_t index = port ? port->IndexOfDevice(eChannel_Soft, link.Get()) : -1; index >= 0)
+                port->DeleteSoftDevice(index);
+            link->Release();
+        }
+        FFakeLinks.clear();
+    }
     IKorvoPort_Internal* CablePort() {
         InterfacePtr<IKorvoPort_Internal> port;
         Supports(Workbench->GetKorvoPort(1), port);
@@ -289,6 +300,7 @@ TEST_F(WorkbenchDeviceActions, FirmwareCommandsFollowTheBoardIdAndItsAutoUpdateS
     EXPECT_TRUE(Workbench->IsFirmwareUpdateOffered(InterfacePtr<IKorvoDevice>(&waiting))) << "update mode";
 
     FocusBoard(&normal);
+    const TFinally unfocus([this] { DropFakeLinks(); });
     const TWorkbenchCommandState update =
         DeviceActionState(QStringLiteral("Target=BoardDevice|Action=UpdateFirmware"));
     EXPECT_TRUE(update.Visible);
@@ -510,9 +522,7 @@ TEST_F(WorkbenchDeviceActions, InstrumentRequestsReachTheInstrumentWithThatIdent
     // The instrument leaves the chain before it goes.
     const TFinally leave([&] {
         Commands().SetCommandsTarget(nullptr);
-        for (const auto& link : FFakeLinks)
-            if (const int32_t index = CablePort()->IndexOfDevice(eChannel_Soft, link.Get()); index >= 0)
-                CablePort()->DeleteSoftDevice(index);
+        DropFakeLinks();
     });
     QObject* window = Commands().GetMessageWindowHandle();
     ASSERT_TRUE(window);
