@@ -553,6 +553,11 @@ void TKorvoPortPanel::RebuildRows(int AMask) {
                 if (!version.isEmpty()) caption += QStringLiteral("  ") + version;
             }
             panel->Label_Caption->setText(caption);
+            SetTextColour(panel->Label_Caption,
+                          workbench && workbench->IsFirmwareUpdateOffered(device)
+                              ? QColor(Qt::red)
+                              : palette().color(QPalette::WindowText),
+                          false);
             panel->UpdatePicture();
         }
         TrimRow(ePanelRow_Board, n);

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "gatecraft/DeviceLink.h"
 #include "gatecraft/Finally.h"
 #include "gatecraft/Firmware/FirmwareBoards.h"
 #include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
@@ -11,14 +12,20 @@
 #include "gatecraft/ProcessFlowRunner.h"
 #include "gatecraft/UsbDriverCheck.h"
 #include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/WorkbenchCommands.h"
 #include "platform/Exception.h"
+#include "platform/Messages.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/HostServiceInterfaces.h"
+#include "rtl/idl/InstrumentDriverInterfaces.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace gatecraft {
 
@@ -456,13 +463,84 @@ bool TKorvoWorkbench::RebuildPortList() {
     return changed;
 }
 
-void TKorvoWorkbench::RefreshAllHardDevices(bool AForce) {
-    if (FScanning || FScanDepth > 0 || !AForce) return;
-    // Without flows on the links, a forced refresh announces each hard device once.
-    for (const auto& link : AllDevices(eChannel_Hard))
+void TKorvoWorkbench::RefreshHardDevice(const InterfacePtr<IDeviceLink>& ALink, bool AForce) {
+    InterfacePtr<IDeviceLink_Hard> link;
+    if (FScanning || FScanDepth > 0 || !Supports(ALink, link)) return;
+    const bool changed = link->UpdateFlowStates();
+    if (const InterfacePtr<IProjectLink> project = link->GetProjectLink())
+        for (int32_t i = 0; i < project->GetKorvoCoreCount_All(); ++i)
+            if (const InterfacePtr<IKorvoCore> core = project->GetKorvoCore_All(i))
+                core->UpdateHexFileState();
+    if (AForce || changed)
         SendKorvoNotification(
             InterfacePtr<IKorvoNotificationWithInterface>(new TKorvoNotificationWithInterface(
-                cKorvoProcessFlowStatusChanged, InterfacePtr<IInterface>(link))));
+                cKorvoProcessFlowStatusChanged, InterfacePtr<IInterface>(ALink))));
+}
+
+void TKorvoWorkbench::RefreshPortHardDevices(const InterfacePtr<IKorvoPort>& APort, bool AForce) {
+    if (FScanning || FScanDepth > 0 || !APort) return;
+    // Collected first: a refresh announces changes whose handlers may change the port.
+    std::vector<InterfacePtr<IDeviceLink>> links;
+    for (int32_t i = 0; i < APort->GetHardDeviceCount(); ++i)
+        links.push_back(APort->GetHardDevice(i));
+    for (const auto& link : links)
+        RefreshHardDevice(link, AForce);
+}
+
+void TKorvoWorkbench::RefreshAllHardDevices(bool AForce) {
+    if (FScanning || FScanDepth > 0) return;
+    for (const auto& port : VisiblePorts())
+        RefreshPortHardDevices(InterfacePtr<IKorvoPort>(port.Get()), AForce);
+}
+
+void TKorvoWorkbench::PrepareMessagesForRun() {
+    if (const InterfacePtr<IWorkspace> workspace = GetWorkspace()) {
+        for (int32_t i = 0; i < workspace->DM_ProjectCount(); ++i)
+            if (const InterfacePtr<IProject> project = workspace->DM_Projects(i))
+                project->DM_ClearViolations();
+        if (const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager())
+            messages->ClearMessages();
+    }
+    const InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr;
+    if (!gui) return;
+    const QString messages = QStringLiteral("Messages");
+    if (!gui->IsPanelVisibleInCurrentForm(QStringLiteral("Output")) &&
+        !gui->IsPanelVisibleInCurrentForm(messages))
+        gui->SetPanelVisibleInCurrentForm(messages, -1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Board-controller firmware
+
+bool TKorvoWorkbench::IsFirmwareUpdateOffered(const InterfacePtr<IKorvoDevice>& ADevice) {
+    const QString id = GetBoardUniqueId(ADevice.Get());
+    if (id.isEmpty()) return false;
+    return FFirmwareUpdates->NewerFirmwareAvailable(id) || IsUpdateModeBoard(ADevice.Get());
+}
+
+void TKorvoWorkbench::UpdateFirmwareNow(const InterfacePtr<IKorvoDevice>& ADevice) {
+    if (const QString id = GetBoardUniqueId(ADevice.Get()); !id.isEmpty())
+        FFirmwareUpdates->UpdateBoardFirmware(id);
+}
+
+void TKorvoWorkbench::ToggleFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) {
+    if (const QString id = GetBoardUniqueId(ADevice.Get()); !id.isEmpty())
+        FFirmwareUpdates->SetAutoUpdateCheck(id, !FFirmwareUpdates->GetAutoUpdateCheck(id));
+}
+
+bool TKorvoWorkbench::GetFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) {
+    const QString id = GetBoardUniqueId(ADevice.Get());
+    return !id.isEmpty() && FFirmwareUpdates->GetAutoUpdateCheck(id);
+}
+
+bool TKorvoWorkbench::CanUpdateFirmware(const InterfacePtr<IKorvoDevice>& ADevice) {
+    const QString id = GetBoardUniqueId(ADevice.Get());
+    return !id.isEmpty() && FFirmwareUpdates->CanUpdateBoard(id);
+}
+
+void TKorvoWorkbench::SetFirmwareUpdates(std::unique_ptr<TFirmwareUpdateManager> AManager) {
+    if (AManager) FFirmwareUpdates = std::move(AManager);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -567,7 +645,12 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
         return;
     }
     InterfacePtr<IKorvoNotification> korvo;
-    if (!Supports(ANotification, korvo) || korvo->GetCode() != cKorvoFPGAProgrammed) return;
+    if (!Supports(ANotification, korvo)) return;
+    if (korvo->GetCode() == cKorvoInstrumentAction) {
+        PostInstrumentAction(ANotification);
+        return;
+    }
+    if (korvo->GetCode() != cKorvoFPGAProgrammed) return;
     // A new FPGA image changes what the soft chains hold.
     InterfacePtr<IKorvoNotificationWithInterface> withInterface;
     InterfacePtr<IKorvoPort> programmedPort;
@@ -583,6 +666,17 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
         if (programmedPort && each != programmedPort) continue;
         CheckSoftDeviceResources(each, true);
     }
+}
+
+void TKorvoWorkbench::PostInstrumentAction(const InterfacePtr<INotification>& ANotification) {
+    // Only the interface form can be read: an object from another module has no type here.
+    InterfacePtr<IKorvoNotificationWithInterface> withInterface;
+    InterfacePtr<IInstrumentActionData> data;
+    if (!Supports(ANotification, withInterface) || !Supports(withInterface->GetData(), data)) return;
+    // Posted, so that the instrument is shown or hidden after every module has heard the
+    // notification.
+    PostMessage(KorvoWorkbenchCommands().GetMessageWindowHandle(), cCustomInstrumentMessage,
+                data->GetInstrumentID(), data->GetAction());
 }
 
 void TKorvoWorkbench::ReleaseSoftDevices() {

@@ -29,6 +29,11 @@ public:
     static constexpr bool IsReferenceCounted = true;
 
     virtual void ScanPorts(bool AFull) = 0;
+    // Re-reads a hard link's flow states and the program files of its project's cores;
+    // announces the link's flow status when something changed or AForce. Skipped while
+    // a scan runs and for a link that is not a hard link.
+    virtual void RefreshHardDevice(const InterfacePtr<IDeviceLink>& ALink, bool AForce) = 0;
+    virtual void RefreshPortHardDevices(const InterfacePtr<IKorvoPort>& APort, bool AForce) = 0;
     virtual void RefreshAllHardDevices(bool AForce) = 0;
     // 0 off-line, 1 connecting, 2 connecting and connected, 3 connected, 4 live refused.
     virtual int32_t GetConnectionState() = 0;
@@ -72,6 +77,16 @@ public:
     virtual bool FindProjectLinkForDevice(const QString& ADeviceName, int32_t AMode,
                                           InterfacePtr<IProjectLink>& AProjectLink,
                                           QString& AConfiguration) = 0;
+    // Before a programming run: the workspace's violations and messages are cleared and
+    // the messages panel shown unless the output or messages panel already is.
+    virtual void PrepareMessagesForRun() = 0;
+    // A board controller's firmware, by its board id; a device without one has no update,
+    // no automatic-update switch and cannot be updated.
+    virtual bool IsFirmwareUpdateOffered(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
+    virtual void UpdateFirmwareNow(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
+    virtual void ToggleFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
+    virtual bool GetFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
+    virtual bool CanUpdateFirmware(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
 
 protected:
     ~IKorvoWorkbench_Internal() = default;
@@ -134,6 +149,8 @@ public:
 
     // IKorvoWorkbench_Internal
     void ScanPorts(bool AFull) override;
+    void RefreshHardDevice(const InterfacePtr<IDeviceLink>& ALink, bool AForce) override;
+    void RefreshPortHardDevices(const InterfacePtr<IKorvoPort>& APort, bool AForce) override;
     void RefreshAllHardDevices(bool AForce) override;
     int32_t GetConnectionState() override;
     bool GetScanConnected() override { return FConnecting ? FPendingConnected : FConnected; }
@@ -176,6 +193,12 @@ public:
     void RemovePCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) override;
     bool FindProjectLinkForDevice(const QString& ADeviceName, int32_t AMode,
                                   InterfacePtr<IProjectLink>& AProjectLink, QString& AConfiguration) override;
+    void PrepareMessagesForRun() override;
+    bool IsFirmwareUpdateOffered(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    void UpdateFirmwareNow(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    void ToggleFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    bool GetFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    bool CanUpdateFirmware(const InterfacePtr<IKorvoDevice>& ADevice) override;
     // The first project link of that very project; nil when none.
     InterfacePtr<IProjectLink> FindProjectLink(const InterfacePtr<IProject>& AProject);
 
@@ -198,6 +221,8 @@ public:
     bool JTagLibraryMissing() const { return FJTagLibraryMissing; }
     // The board controllers' automatic firmware update, owned.
     TFirmwareUpdateManager& FirmwareUpdates() { return *FFirmwareUpdates; }
+    // Tests hand in a manager over boards of their own.
+    void SetFirmwareUpdates(std::unique_ptr<TFirmwareUpdateManager> AManager);
 
 private:
     static constexpr int cProcessors = 3;
@@ -218,6 +243,8 @@ private:
     // Re-evaluates the boards for firmware updates, then tells the system which firmware
     // each board controller of the real ports runs.
     void BroadcastBoardFirmwareVersions();
+    // Hands a custom instrument's show or hide request to the command object's window.
+    void PostInstrumentAction(const InterfacePtr<INotification>& ANotification);
 
     std::unique_ptr<IKorvoPortSource> FPortSource;
     InterfacePtr<IProcessFlowRunner> FFlowRunner;

@@ -19,16 +19,21 @@
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/flow/Rt_JtagDownload.h"
 #include "rtl/idl/FlashUtilityInterfaces.h"
+#include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/PinferryInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/plugin/RT_FormUtils.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace gatecraft {
 
@@ -75,12 +80,9 @@ void RefreshChainsOf(const InterfacePtr<IDeviceLink>& ALink, TChannelSet AChains
         port->RefreshChains(AChains, AFlags, 0, nullptr);
 }
 
-// Reads the link's shown state again and announces its port's chains when it changed.
+// The workbench's refresh of a hard link: its flow states and program files.
 void RefreshLink(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IDeviceLink>& ALink, bool AForce) {
-    InterfacePtr<IDeviceLink_Internal> link;
-    if (!Supports(ALink, link)) return;
-    if ((link->UpdateState() || AForce) && AWorkbench && link->GetKorvoPort())
-        AWorkbench->NotifyPortChainsChanged(link->GetKorvoPort(), TChannelSet{eChannel_Hard, eChannel_Soft});
+    if (AWorkbench) AWorkbench->RefreshHardDevice(ALink, AForce);
 }
 
 // The workbench's BeginUpdate/EndUpdate around a command, the end also after an exception.
@@ -275,6 +277,7 @@ int TDevicesStringList::CompareStrings(const QString& s1, const QString& s2) con
 void TKorvoWorkbenchCommandsExecutor::InvalidateDeviceLists() {
     FConfigurationListsStale = true;
     FSwitchListsStale = true;
+    FFpgaProjectListStale = true;
 }
 
 void TKorvoWorkbenchCommandsExecutor::RebuildConfigurationLists() {
@@ -793,6 +796,20 @@ void TKorvoWorkbenchCommandsExecutor::GetConfigureState(const QString& AParamete
 
 // ---- DeviceAction ----
 
+namespace {
+
+// "NewProject" counts only with a Boolean value: True or False in any case, or a number.
+bool IsNewProjectRequest(const QString& AParameters) {
+    bool found = false;
+    const QString text = Value(AParameters, QStringLiteral("NewProject"), &found).trimmed();
+    int32_t number = 0;
+    return found && (text.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ||
+                     text.compare(QStringLiteral("False"), Qt::CaseInsensitive) == 0 ||
+                     DecimalTextToInteger(text, number));
+}
+
+} // namespace
+
 void TKorvoWorkbenchCommandsExecutor::DeviceAction(const QString& AParameters) {
     const QByteArray text = AParameters.toUtf8();
     const TKorvoAction action = GetKorvoActionFromParameters(text.constData());
@@ -819,13 +836,10 @@ void TKorvoWorkbenchCommandsExecutor::DeviceAction(const QString& AParameters) {
             break;
         case eKorvoActionTarget_BoardDevice: {
             bool hasNewProject = false;
-            const QString newProject = Value(AParameters, QStringLiteral("NewProject"), &hasNewProject);
+            Value(AParameters, QStringLiteral("NewProject"), &hasNewProject);
             QString parameter = Value(AParameters, QStringLiteral("ConfigIndex"));
             if (hasNewProject) {
-                bool value = false;
-                TParameterList list;
-                list.SetState_FromString(AParameters);
-                if (!list.GetState_ParameterAsBoolean(QStringLiteral("NewProject"), value)) return;
+                if (!IsNewProjectRequest(AParameters)) return;
                 parameter = QStringLiteral("-1");
             }
             BoardDeviceAction(link, action, parameter);
@@ -994,6 +1008,18 @@ void TKorvoWorkbenchCommandsExecutor::HardDeviceAction(const InterfacePtr<IDevic
                         cKorvoRefresh_Rescan | cKorvoRefresh_ScanChains | cKorvoRefresh_Notify);
         break;
     }
+    case eKorvoAction_ChooseFileAndDownload:
+    case eKorvoAction_Flash_DeviceConfigure:
+    case eKorvoAction_Flash_DeviceDownload:
+    case eKorvoAction_Flash_ChooseFileAndDownload:
+        ProgramHardDevice(ALink, AAction, AText);
+        break;
+    case eKorvoAction_ConfigureJTAGIdMapping:
+        if (device->GetFamilyName().compare(QStringLiteral("Generic"), Qt::CaseInsensitive) == 0)
+            if (const InterfacePtr<IDeviceManager> manager = GetDeviceManager())
+                if (const InterfacePtr<IGenericDeviceManager> generic = manager->GetGenericDeviceManager())
+                    generic->Import_FromUser_JTAGIdMapping(ALink->GetJTAGDevice()->GetIdCodeFromDevice());
+        break;
     default:
         SharedDeviceAction(ALink, device, AAction, AText, &IDevicesViewCommandsTarget::ShowPhysicalDevice);
         break;
@@ -1030,6 +1056,15 @@ void TKorvoWorkbenchCommandsExecutor::BoardDeviceAction(const InterfacePtr<IDevi
             if (FTarget) FTarget->ShowInstrument(ALink);
         } else if (DeviceSupports(device, QStringLiteral("CustomAction")))
             device->CustomAction_Execute(0);
+        break;
+    case eKorvoAction_ConfigureFpgaProject:
+        ConfigureFpgaProject(device, AText);
+        break;
+    case eKorvoAction_UpdateFirmware:
+        if (IKorvoWorkbench_Internal* workbench = Workbench()) workbench->UpdateFirmwareNow(device);
+        break;
+    case eKorvoAction_ToggleFirmwareAutoUpdate:
+        if (IKorvoWorkbench_Internal* workbench = Workbench()) workbench->ToggleFirmwareAutoUpdate(device);
         break;
     default:
         break;
@@ -1070,6 +1105,247 @@ void TKorvoWorkbenchCommandsExecutor::EndDebug(const InterfacePtr<IDeviceLink>& 
                     cKorvoRefresh_Rescan | cKorvoRefresh_Notify);
 }
 
+// ---- Board and hard device helpers ----
+
+QString FlashProgrammingFileName(const QString& ABasePath, const QString& AExtension) {
+    if (ABasePath.isEmpty()) return QString();
+    const QFileInfo base(ABasePath);
+    const QString suffix = base.suffix();
+    const QString stem = suffix.isEmpty() ? ABasePath : ABasePath.left(ABasePath.size() - suffix.size() - 1);
+    if (AExtension.isEmpty()) return stem;
+    return AExtension.startsWith(u'.') ? stem + AExtension : stem + u'.' + AExtension;
+}
+
+QStringList TKorvoWorkbenchCommandsExecutor::FpgaProjectList() {
+    if (!FFpgaProjectListStale) return FFpgaProjects;
+    FFpgaProjects.clear();
+    if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
+        for (int32_t i = 0; i < workspace->DM_ProjectCount(); ++i) {
+            const InterfacePtr<IProject> project = workspace->DM_Projects(i);
+            InterfacePtr<IFPGAProject> fpga;
+            if (!Supports(project, fpga)) continue;
+            const QString path = project->DM_ProjectFullPath();
+            if (!FFpgaProjects.contains(path, Qt::CaseInsensitive)) FFpgaProjects << path;
+        }
+    FFpgaProjects.sort(Qt::CaseInsensitive);
+    FFpgaProjectListStale = false;
+    return FFpgaProjects;
+}
+
+void TKorvoWorkbenchCommandsExecutor::ConfigureFpgaProject(const InterfacePtr<IKorvoDevice>& ADevice,
+                                                           const QString& AText) {
+    int32_t n = 0;
+    if (!DecimalTextToInteger(AText, n)) return;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    InterfacePtr<IProject> project;
+    if (n < 0) {
+        SendProcessMessageToCurrentView(QStringLiteral("Atlasdesk:OpenObject"),
+                                        QStringLiteral("ObjectKind=NewAnything|Kind=FpgaProject"));
+        TParameterList save;
+        save.SetState_FromString(QStringLiteral("ObjectKind=Project|SaveMode=SaveAs|Result=False"));
+        const InterfacePtr<IClient> client = Client();
+        SendProcessMessage(QStringLiteral("Atlasdesk:SaveObject"), save,
+                           int32_t(save.GetState_ToString().toUtf8().size()) + 1,
+                           client ? client->GetCurrentView() : nullptr);
+        bool saved = false;
+        if (save.GetState_ParameterAsBoolean(QStringLiteral("Result"), saved) && saved && workspace)
+            project = workspace->DM_FocusedProject();
+    } else if (const QStringList projects = FpgaProjectList(); n >= 1 && n <= projects.size() && workspace) {
+        project = workspace->DM_GetProjectFromPath(projects.at(n - 1));
+    }
+    TFinally refresh([this] {
+        if (IKorvoWorkbench_Internal* workbench = Workbench()) workbench->RefreshAllHardDevices(true);
+    });
+    bool configured = false;
+    if (project) {
+        const THourGlass busy;
+        configured = ADevice->ConfigureFpgaProject(project);
+    }
+    if (!configured) {
+        ShowError(QStringLiteral("Configure FPGA Project failed."), QStringLiteral("Configure FPGA Project"));
+        return;
+    }
+    project->DM_SetAsCurrentProject();
+    SendProcessMessageToCurrentView(QStringLiteral("Atlasdesk:DocumentOptions"),
+                                    QStringLiteral("ObjectKind=Project|Action=Configurations"));
+}
+
+QString TKorvoWorkbenchCommandsExecutor::FlashFileName(const InterfacePtr<IDeviceLink>& ALink) {
+    const InterfacePtr<IProcessFlow> download = ALink->DownloadFlow();
+    if (!download) return QString();
+    return FlashProgrammingFileName(download->GetBasePath(), ALink->GetKorvoDevice()->GetDeviceParameter(
+                                                                 QStringLiteral("FlashFileNameExtension")));
+}
+
+void TKorvoWorkbenchCommandsExecutor::ProgramHardDevice(const InterfacePtr<IDeviceLink>& ALink,
+                                                        TKorvoAction AAction, const QString& AText) {
+    InterfacePtr<IDeviceLink_Hard> link;
+    const InterfacePtr<IKorvoPort_Internal> port = InternalPortOf(ALink);
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (!workbench || !port || !Supports(ALink, link)) return;
+    const bool flashChooser = AAction == eKorvoAction_Flash_ChooseFileAndDownload;
+    if (!flashChooser && !link->GetCanBuild()) return;
+    QString fileName;
+    if (AAction == eKorvoAction_Flash_DeviceDownload) {
+        // Only an existing flash file is programmed; without one nothing happens.
+        fileName = FlashFileName(ALink);
+        if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
+    }
+    if (!port->CheckConnection(false)) return;
+    const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
+    InUpdate(workbench, [&] {
+        TFinally close([&] {
+            port->RefreshChains(TChannelSet{eChannel_Hard, eChannel_Soft},
+                                cKorvoRefresh_Rescan | cKorvoRefresh_ScanChains | cKorvoRefresh_Notify, 0,
+                                nullptr);
+            workbench->RefreshHardDevice(ALink, true);
+        });
+        workbench->PrepareMessagesForRun();
+        if (AAction == eKorvoAction_Flash_DeviceConfigure) {
+            device->Flash_Configure();
+            return;
+        }
+        workbench->RefreshHardDevice(ALink, false);
+        // The windows repaint before the download holds the loop.
+        ProcessPaintMessages();
+        switch (AAction) {
+        case eKorvoAction_ChooseFileAndDownload:
+            DownloadFileToDeviceViaJtag(device, AText, true, AText.isEmpty() || !QFileInfo(AText).isFile());
+            break;
+        case eKorvoAction_Flash_ChooseFileAndDownload:
+            ProgramFlashViaJtag(device, QString(), true, true);
+            break;
+        default:
+            ProgramFlashViaJtag(device, fileName, true, false);
+            break;
+        }
+    });
+}
+
+// ---- Custom-instrument viewer messages ----
+
+TKorvoWorkbenchCommandsExecutor::TKorvoWorkbenchCommandsExecutor()
+    : FMessageWindow(std::make_unique<TCustomWndProcObject>()) {
+    FMessageWindow->OnMessage = [this](TMessageEvent& AMessage, bool& AHandled) {
+        HandleMessage(AMessage, AHandled);
+    };
+}
+
+TKorvoWorkbenchCommandsExecutor::~TKorvoWorkbenchCommandsExecutor() = default;
+
+QObject* TKorvoWorkbenchCommandsExecutor::GetMessageWindowHandle() const {
+    return FMessageWindow.get();
+}
+
+void TKorvoWorkbenchCommandsExecutor::HandleMessage(TMessageEvent& AMessage, bool& AHandled) {
+    if (AMessage.Msg != cCustomInstrumentMessage) return;
+    AHandled = true;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (!workbench) return;
+    const auto id = uint8_t(AMessage.WParam & 0xFF);
+    InterfacePtr<IDeviceLink> found;
+    for (int32_t p = 0; !found && p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        if (!port || !port->GetJtagPort()) continue;
+        for (int32_t i = 0; !found && i < port->GetSoftDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = port->GetSoftDevice(i);
+            const InterfacePtr<IKorvoDevice> device = link ? link->GetKorvoDevice() : nullptr;
+            InterfacePtr<IKorvoCustomInstrument> instrument;
+            if (device && Supports(device->KorvoDriver(), instrument) && instrument->GetID() == id)
+                found = link;
+        }
+    }
+    if (!found) return;
+    const InterfacePtr<IKorvoDevice> device = found->GetKorvoDevice();
+    const bool viewer = DeviceSupports(device, QStringLiteral("ShowViewer"));
+    const bool custom = DeviceSupports(device, QStringLiteral("CustomAction"));
+    // 0 shows, 1 hides: through the viewer, else through the instrument's own action.
+    const auto request = int32_t(AMessage.LParam & 0xFF);
+    if (request > 1) return;
+    if (viewer)
+        SoftDeviceAction(found, request == 0 ? eKorvoAction_ShowViewer : eKorvoAction_HideViewer, QString());
+    else if (custom)
+        SoftDeviceAction(found, eKorvoAction_CustomAction, QString::number(request));
+}
+
+void TKorvoWorkbenchCommandsExecutor::HardDeviceActionState(const InterfacePtr<IDeviceLink>& ALink,
+                                                            TKorvoAction AAction, const QString& AParameters,
+                                                            TWorkbenchCommandState& AState) {
+    InterfacePtr<IDeviceLink_Hard> hard;
+    AState.Visible = Supports(ALink, hard);
+    const InterfacePtr<IKorvoDevice> device = AState.Visible ? ALink->GetKorvoDevice() : nullptr;
+    if (!device) return;
+    const bool generic = device->GetFamilyName().compare(QStringLiteral("Generic"), Qt::CaseInsensitive) == 0;
+    if (device->KorvoDriver() && DeviceSupports(device, QStringLiteral("PROC"))) {
+        // A processor on the hard chain is programmed through its embedded project.
+        if (AAction == eKorvoAction_DeviceDownload || AAction == eKorvoAction_ChooseFileAndDownload)
+            AState.Enabled = AState.Visible = false;
+        else if (AAction == eKorvoAction_ConfigureJTAGIdMapping)
+            AState.Enabled = AState.Visible = generic;
+        else if (!DeviceSupports(device, AParameters) &&
+                 !DeviceSupports(device, GetKorvoActionShortName(AAction)))
+            AState.Enabled = AState.Visible = false;
+        return;
+    }
+    if (generic) {
+        // Without a device description only the identity of the device can be worked on.
+        // ... and, like every action, only on a connected cable port.
+        AState.Visible = AAction == eKorvoAction_ShowAboutDialog || AAction == eKorvoAction_ShowViewer ||
+                         AAction == eKorvoAction_ConfigureJTAGIdMapping;
+        AState.Enabled = AState.Enabled && AState.Visible;
+        return;
+    }
+    AState.Visible = DeviceSupports(device, AParameters) && AAction != eKorvoAction_ProgramCompile &&
+                     AAction != eKorvoAction_ProgramDownload && AAction != eKorvoAction_StartDebug &&
+                     AAction != eKorvoAction_EndDebug && AAction != eKorvoAction_ConfigureJTAGIdMapping;
+    if (AAction != eKorvoAction_ShowAboutDialog) AState.Enabled = AState.Enabled && ALink->GetJTAGDevice();
+    if (AAction == eKorvoAction_Flash_DeviceDownload)
+        AState.Enabled = AState.Enabled && hard->ProgrammingFileExists();
+    if (AAction == eKorvoAction_DeviceDownload || AAction == eKorvoAction_ChooseFileAndDownload)
+        AState.Enabled = AState.Enabled && hard->GetCanBuild();
+}
+
+void TKorvoWorkbenchCommandsExecutor::BoardDeviceActionState(const InterfacePtr<IDeviceLink>& ALink,
+                                                             TKorvoAction AAction, const QString& AParameters,
+                                                             TWorkbenchCommandState& AState) {
+    InterfacePtr<IDeviceLink_Board> board;
+    const InterfacePtr<IKorvoDevice> device = Supports(ALink, board) ? ALink->GetKorvoDevice() : nullptr;
+    IKorvoWorkbench_Internal* workbench = Workbench();
+    if (!device || !workbench) return;
+    switch (AAction) {
+    case eKorvoAction_ConfigureFpgaProject: {
+        AState.Enabled = AState.Visible = false;
+        if (!DeviceSupports(device, QStringLiteral("ConfigureFpgaProject"))) break;
+        if (IsNewProjectRequest(AParameters)) {
+            AState.Caption = QStringLiteral("New FPGA Project");
+            AState.Enabled = AState.Visible = true;
+        } else if (const QString path =
+                       ListEntry(FpgaProjectList(), AParameters, QStringLiteral("ConfigIndex"));
+                   !path.isEmpty()) {
+            AState.Caption = QFileInfo(path).fileName();
+            AState.Enabled = AState.Visible = true;
+        }
+        break;
+    }
+    case eKorvoAction_ShowConfiguration:
+    case eKorvoAction_ShowCurrentSense:
+    case eKorvoAction_CustomAction:
+        if (!DeviceSupports(device, GetKorvoActionShortName(AAction)))
+            AState.Enabled = AState.Visible = false;
+        break;
+    case eKorvoAction_UpdateFirmware:
+        AState.Visible = workbench->CanUpdateFirmware(device);
+        AState.Enabled = true;
+        break;
+    case eKorvoAction_ToggleFirmwareAutoUpdate:
+        AState.Visible = workbench->CanUpdateFirmware(device);
+        AState.Checked = workbench->GetFirmwareAutoUpdate(device);
+        break;
+    default:
+        break;
+    }
+}
+
 void TKorvoWorkbenchCommandsExecutor::GetDeviceActionState(const QString& AParameters,
                                                            TWorkbenchCommandState& AState) {
     const QByteArray text = AParameters.toUtf8();
@@ -1107,17 +1383,12 @@ void TKorvoWorkbenchCommandsExecutor::GetDeviceActionState(const QString& AParam
             AState.Enabled = AState.Visible = false;
         break;
     }
-    case eKorvoActionTarget_HardDevice: {
-        InterfacePtr<IDeviceLink_Hard> hard;
-        AState.Visible = Supports(link, hard);
-        if (!AState.Visible || !device) break;
-        if (action != eKorvoAction_ShowAboutDialog) AState.Enabled = AState.Enabled && link->GetJTAGDevice();
-        if (action == eKorvoAction_DeviceDownload || action == eKorvoAction_ChooseFileAndDownload)
-            AState.Enabled = AState.Enabled && hard->GetCanBuild();
-        if (action == eKorvoAction_Flash_DeviceDownload)
-            AState.Enabled = AState.Enabled && hard->ProgrammingFileExists();
+    case eKorvoActionTarget_HardDevice:
+        HardDeviceActionState(link, action, AParameters, AState);
         break;
-    }
+    case eKorvoActionTarget_BoardDevice:
+        BoardDeviceActionState(link, action, AParameters, AState);
+        break;
     case eKorvoActionTarget_SoftChain:
     case eKorvoActionTarget_HardChain: {
         bool any = false;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QString>
 #include <QStringList>
@@ -24,8 +25,15 @@ class IKorvoWorkbenchContext;
 class IKorvoWorkbench_Internal;
 class IKorvoPort_Internal;
 class TCommandLauncher;
+class TCustomWndProcObject;
+class TMessageEvent;
+class QObject;
 
 namespace gatecraft {
+
+// Posted to the executor's message window to show (second parameter 0) or hide (1) the
+// custom instrument whose identifier byte is the first parameter.
+constexpr uint32_t cCustomInstrumentMessage = 1025;
 
 // The answer of a state query. Starts as the command launcher presets it.
 struct TWorkbenchCommandState {
@@ -64,6 +72,14 @@ QString ConfigureWebAddress(int32_t AConfigureAction);
 
 class TKorvoWorkbenchCommandsExecutor {
 public:
+    TKorvoWorkbenchCommandsExecutor();
+    ~TKorvoWorkbenchCommandsExecutor();
+    TKorvoWorkbenchCommandsExecutor(const TKorvoWorkbenchCommandsExecutor&) = delete;
+    TKorvoWorkbenchCommandsExecutor& operator=(const TKorvoWorkbenchCommandsExecutor&) = delete;
+
+    // The hidden window that hears cCustomInstrumentMessage; other messages keep their
+    // default handling.
+    QObject* GetMessageWindowHandle() const;
     // Context and target are not counted: their owner clears them before it goes.
     void SetContext(IKorvoWorkbenchContext* AContext) { FContext = AContext; }
     IKorvoWorkbenchContext* GetContext() const { return FContext; }
@@ -130,6 +146,20 @@ private:
     void StartDebug(const InterfacePtr<IDeviceLink>& ALink);
     void EndDebug(const InterfacePtr<IDeviceLink>& ALink);
     void WriteToFlash(const InterfacePtr<IDeviceLink>& ALink);
+    void HandleMessage(TMessageEvent& AMessage, bool& AHandled);
+    void HardDeviceActionState(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction AAction,
+                               const QString& AParameters, TWorkbenchCommandState& AState);
+    void BoardDeviceActionState(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction AAction,
+                                const QString& AParameters, TWorkbenchCommandState& AState);
+    // The full paths of the workspace's FPGA projects, which "ConfigIndex" of the board
+    // action ConfigureFpgaProject counts in; rebuilt when stale.
+    QStringList FpgaProjectList();
+    void ConfigureFpgaProject(const InterfacePtr<IKorvoDevice>& ADevice, const QString& AText);
+    // The programming routines of a hard link, each framed by an update that ends with the
+    // link's chains rescanned and the link refreshed.
+    void ProgramHardDevice(const InterfacePtr<IDeviceLink>& ALink, TKorvoAction AAction,
+                           const QString& AText);
+    QString FlashFileName(const InterfacePtr<IDeviceLink>& ALink);
     // The actions soft and hard links share; AShow shows the link in its holder form.
     using TShowLink = void (IDevicesViewCommandsTarget::*)(const InterfacePtr<IDeviceLink>&);
     void SharedDeviceAction(const InterfacePtr<IDeviceLink>& ALink, const InterfacePtr<IKorvoDevice>& ADevice,
@@ -146,6 +176,9 @@ private:
     TDevicesStringList FSameIdDevices;
     QStringList FSameIdConfigurations;
     bool FSwitchListsStale = true;
+    QStringList FFpgaProjects;
+    bool FFpgaProjectListStale = true;
+    std::unique_ptr<TCustomWndProcObject> FMessageWindow;
 };
 
 // The one executor of the devices view; it acts on the unit's workbench.
@@ -158,5 +191,9 @@ void RegisterWorkbenchCommands(TCommandLauncher& ALauncher);
 // embedded project's path, which the receiver looks up (no object addresses in text).
 QString DebugStartParameters(const InterfacePtr<IDeviceLink>& ALink, const InterfacePtr<IProject>& AProject);
 QString DebugEndParameters(const InterfacePtr<IDeviceLink>& ALink);
+
+// The flash programming file of a hard device: the download flow's base path with its
+// extension replaced by the device's flash file extension (with or without the dot).
+QString FlashProgrammingFileName(const QString& ABasePath, const QString& AExtension);
 
 } // namespace gatecraft

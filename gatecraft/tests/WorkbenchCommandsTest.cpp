@@ -15,38 +15,7 @@ namespace gatecraft_testing {
 namespace {
 
 // A devices view showing all the workbench's ports, with a focus the test sets.
-class TTestContext : public TInterfacedObject<IKorvoWorkbenchContext> {
-public:
-    explicit TTestContext(IKorvoWorkbench_Internal* AWorkbench)
-        : FWorkbench(AWorkbench) {}
-    int32_t GetVisiblePortCount() override { return FWorkbench->GetKorvoPortCount(); }
-    InterfacePtr<IKorvoPort> GetVisiblePort(int32_t AIndex) override {
-        return FWorkbench->GetKorvoPort(AIndex);
-    }
-    int32_t GetVisibleBoardDeviceCount() override { return FWorkbench->GetBoardDeviceCount(); }
-    InterfacePtr<IDeviceLink> GetVisibleBoardDevice(int32_t AIndex) override {
-        return FWorkbench->GetBoardDevice(AIndex);
-    }
-    int32_t GetVisibleHardDeviceCount() override { return FWorkbench->GetHardDeviceCount(); }
-    InterfacePtr<IDeviceLink> GetVisibleHardDevice(int32_t AIndex) override {
-        return FWorkbench->GetHardDevice(AIndex);
-    }
-    int32_t GetVisibleSoftDeviceCount() override { return FWorkbench->GetSoftDeviceCount(); }
-    InterfacePtr<IDeviceLink> GetVisibleSoftDevice(int32_t AIndex) override {
-        return FWorkbench->GetSoftDevice(AIndex);
-    }
-    InterfacePtr<IKorvoPort> GetFocusedPort() override { return nullptr; }
-    InterfacePtr<IDeviceLink> GetFocusedBoardDevice() override { return nullptr; }
-    InterfacePtr<IDeviceLink> GetFocusedHardDevice() override { return FocusedHard; }
-    InterfacePtr<IDeviceLink> GetFocusedSoftDevice() override { return nullptr; }
-    InterfacePtr<IKorvoPort> GetSelectedDevicePort() override { return SelectedPort; }
-
-    InterfacePtr<IDeviceLink> FocusedHard;
-    InterfacePtr<IKorvoPort> SelectedPort;
-
-private:
-    IKorvoWorkbench_Internal* FWorkbench;
-};
+using TTestContext = TWorkbenchTestContext;
 
 class WorkbenchCommandsOnSimBoards : public KorvoWorkbenchOnSimBoards {
 protected:
@@ -123,7 +92,7 @@ TEST_F(WorkbenchCommandsOnSimBoards, DeviceActionIndexIsOneBasedAndConfigureInde
     const int32_t count = Workbench->GetHardDeviceCount();
     struct Case {
         int32_t index;            // INT32_MIN: no "Index"
-        bool deviceActionEnabled; // ResetDevice on a cable port's link only
+        bool deviceActionEnabled; // ShowViewer on a cable port's link only
         bool removeVisible;       // RemoveCurrentHardDevice on the virtual port's link only
     };
     const Case cases[] = {
@@ -137,7 +106,7 @@ TEST_F(WorkbenchCommandsOnSimBoards, DeviceActionIndexIsOneBasedAndConfigureInde
         SCOPED_TRACE(c.index);
         const QString index = c.index == INT32_MIN ? QString() : QStringLiteral("|Index=%1").arg(c.index);
         EXPECT_EQ(State(&TKorvoWorkbenchCommandsExecutor::GetDeviceActionState,
-                        QStringLiteral("Target=HardDevice|Action=ResetDevice") + index)
+                        QStringLiteral("Target=HardDevice|Action=ShowViewer") + index)
                       .Enabled,
                   c.deviceActionEnabled);
         EXPECT_EQ(State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
