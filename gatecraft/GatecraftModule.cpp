@@ -43,7 +43,15 @@ TGatecraftModule::TGatecraftModule(const InterfacePtr<IClient>& AClient)
         AddServerView(view);
         if (AClient) AClient->AddServerView(view);
     }
-    if (AClient && AClient->IsInitialized()) StartKorvoWorkbench();
+    if (AClient && AClient->IsInitialized()) StartWorkbench();
+}
+
+void TGatecraftModule::StartWorkbench() {
+    StartKorvoWorkbench();
+    if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench())
+        workbench->SetBeforeSoftDevicesReleased([this] {
+            if (FRacks) FRacks->HideSoftDevicePanels();
+        });
 }
 
 TGatecraftModule::~TGatecraftModule() {
@@ -52,8 +60,14 @@ TGatecraftModule::~TGatecraftModule() {
         for (const auto& view : FRackViews)
             FClient->RemoveServerView(view);
     FRackViews.clear();
-    ReleaseKorvoWorkbench();
+    StopWorkbench();
     ReleaseJTagHardware();
+}
+
+void TGatecraftModule::StopWorkbench() {
+    if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench())
+        workbench->SetBeforeSoftDevicesReleased(nullptr);
+    ReleaseKorvoWorkbench();
 }
 
 void TGatecraftModule::ApplicationIdle() {
@@ -67,7 +81,7 @@ void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& AN
     const int32_t viewCode = Supports(ANotification, view) ? view->GetCode() : -1;
     if (viewCode == cApplicationStartupComplete) {
         if (FRacks) FRacks->HidePanels();
-        StartKorvoWorkbench();
+        StartWorkbench();
         PreloadDeviceData();
     }
     if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench())
@@ -93,9 +107,8 @@ void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& AN
     if (viewCode == cApplicationShutdownStarted && FRacks) FRacks->HidePanels();
     if (viewCode == cApplicationShutdownStarted)
         if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench()) {
-            if (FRacks) FRacks->HideSoftDevicePanels();
             workbench->ReleaseSoftDevices();
-            ReleaseKorvoWorkbench();
+            StopWorkbench();
         }
 }
 

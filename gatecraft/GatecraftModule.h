@@ -34,6 +34,10 @@ protected:
     InterfacePtr<IServerDocument> DoCreateDocument(const QString& AKind, const QString& AFileName) override;
 
 private:
+    // Starts the workbench and lets it take the soft instruments out of their rack before
+    // their devices let go of their resources.
+    void StartWorkbench();
+    void StopWorkbench();
     InterfacePtr<IServerDocument> FDevicesDocument;
     // The instrument racks of soft devices, board controllers and hard devices, shown by
     // the host as panels; they live as long as the module.

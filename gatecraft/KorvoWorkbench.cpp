@@ -679,7 +679,12 @@ void TKorvoWorkbench::PostInstrumentAction(const InterfacePtr<INotification>& AN
                 data->GetInstrumentID(), data->GetAction());
 }
 
+void TKorvoWorkbench::SetBeforeSoftDevicesReleased(std::function<void()> AHandler) {
+    FBeforeSoftDevicesReleased = std::move(AHandler);
+}
+
 void TKorvoWorkbench::ReleaseSoftDevices() {
+    if (FBeforeSoftDevicesReleased) FBeforeSoftDevicesReleased();
     for (const auto& link : AllDevices(eChannel_Soft))
         if (const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice())
             if (const InterfacePtr<IKorvoDriver> driver = device->KorvoDriver()) driver->ReleaseResources();

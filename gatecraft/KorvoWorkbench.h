@@ -2,6 +2,7 @@
 // polling the cables, and the Korvo notifications that tell the system what changed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     virtual void HandleKorvoWorkbenchNotification(const InterfacePtr<INotification>& ANotification) = 0;
     virtual void NotifyPortChainsChanged(const InterfacePtr<IKorvoPort>& APort, TChannelSet AChannels) = 0;
     virtual void ReleaseSoftDevices() = 0;
+    // Runs before the soft devices' drivers let their resources go, so that whoever shows
+    // their instruments can take them away first.
+    virtual void SetBeforeSoftDevicesReleased(std::function<void()> AHandler) = 0;
     virtual void CheckSoftDeviceResources(const InterfacePtr<IKorvoPort>& APort, bool ANotify) = 0;
     virtual InterfacePtr<IKorvoPort_Internal> FindKorvoPort(const QString& AUniqueId) = 0;
     virtual int32_t GetRecentDeviceCount() = 0;
@@ -223,6 +227,7 @@ public:
     TFirmwareUpdateManager& FirmwareUpdates() { return *FFirmwareUpdates; }
     // Tests hand in a manager over boards of their own.
     void SetFirmwareUpdates(std::unique_ptr<TFirmwareUpdateManager> AManager);
+    void SetBeforeSoftDevicesReleased(std::function<void()> AHandler) override;
 
 private:
     static constexpr int cProcessors = 3;
@@ -274,6 +279,7 @@ private:
     bool FJTagLibraryMissing = false;
     QStringList FSavedPorts; // what the options hold of the ports, to write only on a change
     std::unique_ptr<TFirmwareUpdateManager> FFirmwareUpdates;
+    std::function<void()> FBeforeSoftDevicesReleased;
 };
 
 // The unit's workbench: ensure makes it when there is none, start also initialises it,
