@@ -32,16 +32,19 @@ public:
     explicit TWorkbenchFirmwareBoards(const TFirmwareManager* ACatalogue)
         : FCatalogue(ACatalogue) {}
 
-    std::vector<IKorvoDevice*> HardDevices() override {
+    std::vector<IKorvoDevice*> Devices() override {
         std::vector<IKorvoDevice*> result;
         const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench();
         if (!workbench) return result;
-        for (int32_t i = 0; i < workbench->GetHardDeviceCount(); ++i) {
-            const InterfacePtr<IDeviceLink> link = workbench->GetHardDevice(i);
-            // The JTAG library owns the device and keeps it while the link holds it.
-            if (InterfacePtr<IKorvoDevice> device = link ? link->GetKorvoDevice() : nullptr)
+        // The JTAG library owns the devices and keeps them while the links hold them.
+        const auto add = [&result](const InterfacePtr<IDeviceLink>& ALink) {
+            if (InterfacePtr<IKorvoDevice> device = ALink ? ALink->GetKorvoDevice() : nullptr)
                 result.push_back(device.Get());
-        }
+        };
+        for (int32_t i = 0; i < workbench->GetHardDeviceCount(); ++i)
+            add(workbench->GetHardDevice(i));
+        for (int32_t i = 0; i < workbench->GetBoardDeviceCount(); ++i)
+            add(workbench->GetBoardDevice(i));
         return result;
     }
     void ScanPorts(bool AFull) override {
@@ -92,7 +95,7 @@ QString GetBoardClassId(IKorvoDevice* ADevice) {
 }
 
 IKorvoDevice* FindBoardByUniqueId(IFirmwareBoards& ABoards, const QString& AId) {
-    for (IKorvoDevice* device : ABoards.HardDevices()) {
+    for (IKorvoDevice* device : ABoards.Devices()) {
         if (!IdCodeIsTessaplexController(device->GetIdCode()) || !device->JTagChannel()) continue;
         if (GetBoardUniqueId(device).compare(AId, Qt::CaseInsensitive) == 0) return device;
     }

@@ -23,9 +23,10 @@ QString GetBoardClassId(IKorvoDevice* ADevice);
 class IFirmwareBoards {
 public:
     virtual ~IFirmwareBoards() = default;
-    // The Korvo devices of the workbench's hard devices, in order (none for a link
-    // without one).
-    virtual std::vector<IKorvoDevice*> HardDevices() = 0;
+    // The Korvo devices that may be board controllers, in order: the workbench's hard
+    // devices, then its board devices, where the controllers sit (none for a link without
+    // a device).
+    virtual std::vector<IKorvoDevice*> Devices() = 0;
     virtual void ScanPorts(bool AFull) = 0;
     // False when going live was refused (another program holds the ports).
     virtual bool SetLive(bool AValue) = 0;

@@ -64,7 +64,7 @@ void TFirmwareUpdateManager::LoadFirmwarePreferences() {
 void TFirmwareUpdateManager::CheckBoards() {
     if (FBusy) return;
     FPending.clear();
-    for (IKorvoDevice* device : FBoards->HardDevices()) {
+    for (IKorvoDevice* device : FBoards->Devices()) {
         if (!device || !IdCodeIsTessaplexController(device->GetIdCode()) || !device->JTagChannel()) continue;
         if (!IsNormalModeBoard(device) && !IsUpdateModeBoard(device)) continue;
         const QString id = GetBoardUniqueId(device);

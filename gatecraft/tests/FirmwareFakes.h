@@ -66,7 +66,7 @@ public:
 
 class TFakeBoards : public gatecraft::IFirmwareBoards {
 public:
-    std::vector<IKorvoDevice*> HardDevices() override {
+    std::vector<IKorvoDevice*> Devices() override {
         std::vector<IKorvoDevice*> result;
         for (TFakeBoard* board : Boards)
             if (board->Present) result.push_back(board);
