@@ -289,6 +289,9 @@ public:
     TInstrumentForm* RackForm() const { return FRackForm; }
 
 protected:
+    // For drivers that read the whole control register their own way.
+    void SetControlByte(uint8_t Value) { FControlByte = Value; }
+
     InterfacePtr<IProcessFlow> FBuildFlow;
     InterfacePtr<IProcessFlow> FDownloadFlow;
 
