@@ -389,11 +389,7 @@ LongBool TKorvo_MRW3000::RemoveSoftBreakpoint(int32_t, int64_t Address, uint32_t
 // ---- Stepping ----
 
 void TKorvo_MRW3000::StepPulse() {
-    ReadControlRegister();
-    SetControlBit(cControlBit_Reset, false);
-    SetControlBit(cControlBit_Halt, true);
-    SetControlBit(cControlBit_DebugEnable, true);
-    WriteControlRegister();
+    HoldForStep();
     SetControlBit(cControlBit_Step, true);
     WriteControlRegister();
     SetControlBit(cControlBit_Step, false);
