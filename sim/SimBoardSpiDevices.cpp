@@ -30,7 +30,7 @@ void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time) {
         bus.AddSlave(6, std::make_unique<TSimRealTimeClockTP2>(time));
 
     auto& id = bus.AddSlave(16, std::make_unique<TSimBoardId>());
-    id.AddBoard({0x2A00000123456701ull, kind.Tp3000 ? "TP3000.02" : "TP2.08", 0x00000102, 0x00000001});
+    id.AddBoard({board.SerialNumber(), kind.Tp3000 ? "TP3000.02" : "TP2.08", 0x00000102, 0x00000001});
     if (kind.Tp3000) return;
 
     // The power monitor's rails as a quiet board shows them: a few hundred milliamperes

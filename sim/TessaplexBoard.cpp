@@ -9,6 +9,7 @@
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
 #include "sim/SimMemoryInstrument.h"
+#include "sim/SimMRW3000.h"
 #include "sim/SimRemoteAgent.h"
 #include "sim/SimTerminal.h"
 
@@ -74,8 +75,9 @@ bool TSimBoardController::HasRegister(uint8_t address) const {
     return true;
 }
 
-TTessaplexBoard::TTessaplexBoard(uint32_t controllerIdcode)
+TTessaplexBoard::TTessaplexBoard(uint32_t controllerIdcode, uint64_t serialNumber)
     : FKind(SimBoardKindOf(controllerIdcode))
+    , FSerialNumber(serialNumber)
     , FController(&FBoardChain.AddDevice(
           std::make_unique<TSimBoardController>(controllerIdcode, FKind.RegisterCount)))
     , FSpiBus([this] { return FController->SelectedSpiDevice(); })
@@ -122,6 +124,8 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names) {
             board.SoftChain().AddDevice(std::move(memory));
         else if (name == "COREMP7")
             board.SoftChain().AddDevice(CreateArmDevice(name));
+        else if (name == "MRW3000A")
+            board.SoftChain().AddDevice(std::make_unique<TSimMRW3000>());
         else
             board.SoftChain().AddDevice(TSimDigitalIOBank::Create(name));
     }

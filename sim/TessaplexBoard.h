@@ -55,8 +55,13 @@ private:
 
 class TTessaplexBoard {
 public:
-    // The controller IDCODE names the board kind (0x0001C473 is a Tessaplex-3000XN).
-    explicit TTessaplexBoard(uint32_t controllerIdcode = 0x0001C473);
+    static constexpr uint32_t DefaultControllerIdcode = 0x0001C473; // a Tessaplex-3000XN
+    static constexpr uint64_t DefaultSerialNumber = 0x2A00000123456701ull;
+
+    // The controller IDCODE names the board kind. The serial number is the one the main
+    // board's identification record carries, so boards side by side tell themselves apart.
+    explicit TTessaplexBoard(uint32_t controllerIdcode = DefaultControllerIdcode,
+                             uint64_t serialNumber = DefaultSerialNumber);
 
     TSimChain& BoardChain() { return FBoardChain; }
     TSimChain& HardChain() { return FHardChain; }
@@ -65,6 +70,7 @@ public:
     TSimSpiBus& SpiBus() { return FSpiBus; }
     TSimBoardFirmware& Firmware() { return *FFirmware; }
     const TSimBoardKind& Kind() const { return FKind; }
+    uint64_t SerialNumber() const { return FSerialNumber; }
 
     // What the controller's channel selection connects to the multiplexed lines: a chain
     // or the SPI bus.
@@ -72,6 +78,7 @@ public:
 
 private:
     TSimBoardKind FKind;
+    uint64_t FSerialNumber;
     TSimChain FBoardChain;
     TSimChain FHardChain;
     TSimChain FSoftChain;
@@ -100,7 +107,8 @@ void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time, bool defaul
 void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 // Appends soft devices to the soft-device chain, named in a comma-separated list: fixed
 // digital I/O banks ("IOB_1x8,IOB_4x16"), memory instruments ("RAM_16x32", "ROM_10x32":
-// address and data bits) and the Wishbone probe ("WB_PROBE"). An unknown name raises
+// address and data bits), the Wishbone probe ("WB_PROBE") and the soft processor cores
+// "COREMP7" and "MRW3000A" (the board controller's firmware core). An unknown name raises
 // std::invalid_argument, and the devices named before it stay.
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names);
 // Appends hard devices to the hard-device chain the same way: ARM7TDMI processors

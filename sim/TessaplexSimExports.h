@@ -40,6 +40,12 @@ using TTessaplexSim_SetCableAttached = int32_t (*)(int32_t Board, int32_t Attach
 // not there, an unknown name (the devices named before it stay) or a Count out of range.
 using TTessaplexSim_AddSoftDevices = int32_t (*)(int32_t Board, const char* Names);
 using TTessaplexSim_RemoveSoftDevices = int32_t (*)(int32_t Board, int32_t Count);
+// Length bytes of the memory of the soft processor core at Device of board Board's
+// soft-device chain (counted from the TDI end), from Address on, as the core's bus sees
+// them. 0 on success, non-zero for a board or device that is not there or a device without
+// memory of its own.
+using TTessaplexSim_ReadCoreMemory = int32_t (*)(int32_t Board, int32_t Device, uint32_t Address,
+                                                 uint8_t* Data, int32_t Length);
 }
 
 namespace sim {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Modules.h"
+#include "sim/SimMRW3000.h"
 #include "sim/SimParallelPort.h"
 #include "sim/SimPins.h"
 #include "sim/SimTime.h"
@@ -37,7 +38,11 @@ struct TSimBench {
         const bool parallel = cables != "usb";
         const bool usb = cables != "parallel";
         for (long i = 0; i < count; ++i) {
-            Boards.push_back(std::make_unique<sim::TTessaplexBoard>());
+            // Each board a serial number of its own, so that boards side by side have ids of
+            // their own.
+            Boards.push_back(std::make_unique<sim::TTessaplexBoard>(
+                sim::TTessaplexBoard::DefaultControllerIdcode,
+                sim::TTessaplexBoard::DefaultSerialNumber + (uint64_t(i) << 8)));
             sim::AddDefaultDevices(*Boards.back(), Time, std::getenv(sim::SimHardDevicesVariable) == nullptr);
             AddNamedDevices(*Boards.back());
             Ports.push_back(
@@ -204,3 +209,15 @@ RACKMERE_EXPORT int32_t TessaplexSim_RemoveSoftDevices(int32_t Board, int32_t Co
     return 0;
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_RemoveSoftDevices), TTessaplexSim_RemoveSoftDevices>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_ReadCoreMemory(int32_t Board, int32_t Device, uint32_t Address,
+                                                    uint8_t* Data, int32_t Length) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || !Data || Length < 0 || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
+    const auto* core = dynamic_cast<const sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
+    if (!core) return 1;
+    for (int32_t i = 0; i < Length; ++i)
+        Data[i] = core->MemoryByte(Address + uint32_t(i));
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_ReadCoreMemory), TTessaplexSim_ReadCoreMemory>);

@@ -763,12 +763,7 @@ LongBool TARM_BaseDriver::ProcessorIsUsingReducedInstructionSet() {
 }
 
 LongBool TARM_BaseDriver::Supports(char* Action) {
-    if (TBase::Supports(Action)) return -1;
-    const TKorvoAction action = GetKorvoActionFromParameters(Action ? Action : "");
-    return (action >= eKorvoAction_ProcessorPause && action <= eKorvoAction_ShowViewer) ||
-                   action == eKorvoAction_ProcessorMenu
-               ? -1
-               : 0;
+    return TBase::Supports(Action) || IsProcessorDebugAction(Action) ? -1 : 0;
 }
 
 std::unique_ptr<TInstrumentForm> TARM_BaseDriver::CreateInstrumentForm() {

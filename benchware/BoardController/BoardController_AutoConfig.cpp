@@ -211,17 +211,20 @@ void RemoveConfigurationFiles(IProject& Project, IConfiguration& Configuration) 
 
 bool ResolvePlugInSites(const TBoardId_CachedInfo& Info, QStringList& Sites) {
     if (Info.Count() == 0) return false;
-    InterfacePtr<IProject> free = FreeDocumentsProject();
-    if (!free) return false;
-    TTemporaryConfiguration lookup(*free, CreateLookupConfiguration(Info, 0, *free));
-    if (!lookup) return false;
     Sites << QStringLiteral("0|TP");
-    ForEachGroup(*lookup, [&](IConstraintGroup& group) {
-        if (!SameText(group.DM_TargetKindString(), QStringLiteral("PlugIn"))) return;
-        ForEachConstraint(group, [&](const QString& kind, const QString& data) {
-            if (SameText(kind, QStringLiteral("IdIndex"))) Sites << data + u'|' + group.DM_TargetId();
+    // Without a workspace the board library cannot be read: the plug-ins keep blank site
+    // names, as with a main board that has no description, and the boards' identities
+    // are still told.
+    if (InterfacePtr<IProject> free = FreeDocumentsProject()) {
+        TTemporaryConfiguration lookup(*free, CreateLookupConfiguration(Info, 0, *free));
+        if (!lookup) return false;
+        ForEachGroup(*lookup, [&](IConstraintGroup& group) {
+            if (!SameText(group.DM_TargetKindString(), QStringLiteral("PlugIn"))) return;
+            ForEachConstraint(group, [&](const QString& kind, const QString& data) {
+                if (SameText(kind, QStringLiteral("IdIndex"))) Sites << data + u'|' + group.DM_TargetId();
+            });
         });
-    });
+    }
     for (int32_t blank = 0; Sites.size() < Info.Count(); ++blank)
         Sites << QStringLiteral("%1|Blank%2").arg(Sites.size()).arg(blank);
     return true;

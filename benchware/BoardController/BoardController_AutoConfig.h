@@ -42,8 +42,8 @@ InterfacePtr<IConfiguration> CreateLookupConfiguration(const TBoardId_CachedInfo
 // Removes the configuration's constraint files from the project's documents.
 void RemoveConfigurationFiles(IProject& Project, IConfiguration& Configuration);
 // One "<IdIndex>|<site>" per record: 0|TP for the main board, the sites of its
-// description, then "<n>|Blank<k>" for records beyond them. False without records or a
-// workspace.
+// description, then "<n>|Blank<k>" for records beyond them. False without records. Without
+// a workspace there is no description to read: every plug-in gets a Blank name.
 bool ResolvePlugInSites(const TBoardId_CachedInfo& Info, QStringList& Sites);
 
 // The parameter strings "TessaplexConfiguration" (the boards' identities by site: keys

@@ -429,15 +429,19 @@ void TKorvoDriver::ResetProcessor() {
     CloseJTagChannel();
 }
 
-void TKorvoDriver::SingleStepProcessor() {
-    RequireDevice();
-    OpenJTagChannel();
-    PauseProcessor();
+void TKorvoDriver::HoldForStep() {
     ReadControlRegister();
     SetControlBit(cControlBit_Reset, false);
     SetControlBit(cControlBit_Halt, true);
     SetControlBit(cControlBit_DebugEnable, true);
     WriteControlRegister();
+}
+
+void TKorvoDriver::SingleStepProcessor() {
+    RequireDevice();
+    OpenJTagChannel();
+    PauseProcessor();
+    HoldForStep();
     SetControlBit(cControlBit_Step, true);
     WriteControlRegister();
     ReadControlRegister();
@@ -463,11 +467,7 @@ void TKorvoDriver::RunSteps(int32_t StepCount) {
 void TKorvoDriver::RunSingleStepInSubstitutionRegister() {
     RequireDevice();
     OpenJTagChannel();
-    ReadControlRegister();
-    SetControlBit(cControlBit_Reset, false);
-    SetControlBit(cControlBit_Halt, true);
-    SetControlBit(cControlBit_DebugEnable, true);
-    WriteControlRegister();
+    HoldForStep();
     SetControlBit(cControlBit_SubstitutionRun, true);
     WriteControlRegister();
     SetControlBit(cControlBit_Step, true);

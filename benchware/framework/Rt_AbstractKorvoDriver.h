@@ -289,6 +289,12 @@ public:
     TInstrumentForm* RackForm() const { return FRackForm; }
 
 protected:
+    // For drivers that read the whole control register their own way.
+    void SetControlByte(uint8_t Value) { FControlByte = Value; }
+    // Reads the control register and writes it back halted, debugging on and out of
+    // reset: where the step sequences start.
+    void HoldForStep();
+
     InterfacePtr<IProcessFlow> FBuildFlow;
     InterfacePtr<IProcessFlow> FDownloadFlow;
 

@@ -9,9 +9,16 @@
 #include "benchware/FlashUtility/Form_FlashMemoryUtility.h"
 #include "platform/Exception.h"
 #include "platform/StringList.h"
+#include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 
 namespace benchware {
+
+bool IsProcessorDebugAction(const char* Action) {
+    const TKorvoAction action = GetKorvoActionFromParameters(Action ? Action : "");
+    return (action >= eKorvoAction_ProcessorPause && action <= eKorvoAction_ShowViewer) ||
+           action == eKorvoAction_ProcessorMenu;
+}
 
 namespace {
 

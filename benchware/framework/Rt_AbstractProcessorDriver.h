@@ -126,6 +126,11 @@ enum TProcessorClassCode : int32_t {
     cProcessorClass_Generic = 3,
 };
 
+// Whether Action names one of the actions a processor debug driver offers besides its
+// base's: run control, compile, download and debugging (eKorvoAction_ProcessorPause to
+// eKorvoAction_ShowViewer) and the processor menu.
+bool IsProcessorDebugAction(const char* Action);
+
 // Makes the flash writer of a processor driver for the driver whose core runs its agent,
 // with the writer's construction flag (1 for a processor driver's own writer).
 using TFlashWriterClass =

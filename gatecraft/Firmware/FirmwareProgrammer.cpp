@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/KorvoPort.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/files/Rt_ProgramImage.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/RT_Forms.h"
 
 namespace gatecraft {
@@ -42,15 +41,9 @@ void WriteValue(const InterfacePtr<IMemorySpace>& ASpace, std::vector<uint32_t>&
 } // namespace
 
 QByteArray LoadFirmwareImage(const QString& AFileName) {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFirmwareImageError(
-            QStringLiteral("Cannot read \"%1\": %2").arg(AFileName, file.errorString()));
-    const QByteArray content = file.readAll();
-    if (QFileInfo(AFileName).suffix().compare(u"hex", Qt::CaseInsensitive) != 0) return content;
     try {
         // The image starts at the lowest address the file gives; gaps read as zero.
-        const TProgramImage image = LoadProgramImage(content, TProgramImageFormat::IntelHex, AFileName);
+        const TProgramImage image = LoadProgramImageFile(AFileName);
         if (image.IsEmpty()) return {};
         const uint64_t span = image.HighAddress() - image.LowAddress();
         if (span > cMaxFirmwareImageBytes)
@@ -88,7 +81,10 @@ void TFirmwareProgrammer::DownloadImage(IKorvoDevice* ADevice, const QByteArray&
 }
 
 bool TFirmwareProgrammer::ProgramPort(const QString& AFileName, const InterfacePtr<IKorvoPort>& APort) {
-    const InterfacePtr<IJtagPort> jtagPort = APort ? APort->GetJtagPort() : nullptr;
+    // A port that does not answer is not programmed.
+    InterfacePtr<IKorvoPort_Internal> port;
+    if (!Supports(APort, port) || !port->CheckConnection(false)) return false;
+    const InterfacePtr<IJtagPort> jtagPort = APort->GetJtagPort();
     if (!jtagPort) return false;
     const InterfacePtr<IJTagChannel> chain = jtagPort->GetJTagChannel_Soft();
     if (!chain) return false;
@@ -117,7 +113,8 @@ bool TFirmwareProgrammer::ProgramPort(const QString& AFileName, const InterfaceP
         device->SetJTagIndex(i);
         QString fileName = AFileName;
         if (fileName.isEmpty())
-            fileName = RunOpenFileDialog(QStringLiteral("Choose TP2 firmware hex file"), cHexFilter);
+            fileName = RunOpenFileDialog(QStringLiteral("Choose TP2 firmware hex file"), cHexFilter, 1,
+                                         SpecialFolder_VarnoxSystem());
         if (fileName.isEmpty()) continue;
         QByteArray image;
         try {

@@ -27,9 +27,10 @@ constexpr uint64_t cFirmwareCrcAddress = 0x20000004;
 constexpr uint64_t cFirmwareLengthAddress = 0x20000008;
 constexpr uint64_t cFirmwareImageAddress = 0x2000000C;
 
-// The image of a program file: Intel HEX for ".hex" (bytes placed from the lowest address
-// the file gives), else the file's bytes. Raises EFirmwareImageError with the file, line
-// and reason when the file cannot be read or a record is malformed.
+// The image of a program file, by its extension Intel HEX (".hex"), S-record or ELF with
+// the bytes placed from the lowest address the file gives and gaps read as zero, else the
+// file's bytes. Raises EFirmwareImageError with the file, line and reason when the file
+// cannot be read or a record is malformed.
 QByteArray LoadFirmwareImage(const QString& AFileName);
 
 class TFirmwareProgrammer {
@@ -37,7 +38,9 @@ public:
     // The programming request of the command: with a port, that port; without, the one
     // port with an MRW3000A on its soft chain. The outcome is shown to the user.
     void ProgramFirmware(const QString& AFileName, const InterfacePtr<IKorvoPort>& APort);
-    // True when an MRW3000A was found on the port's soft chain (a file chosen or not).
+    // True when an MRW3000A was found on the soft chain of the port, which must answer (a
+    // file chosen or not). Every MRW3000A of the chain is programmed, in chain order; without
+    // a file name the user picks one for each.
     bool ProgramPort(const QString& AFileName, const InterfacePtr<IKorvoPort>& APort);
     // The workbench's ports with an MRW3000A among their soft devices (last scan).
     std::vector<InterfacePtr<IKorvoPort>> FindPorts();

@@ -184,6 +184,36 @@ private:
     IKorvoWorkbench_Internal* FWorkbench;
 };
 
+// Soft devices added to the soft-device chain of a simulated board (the first unless
+// another is named) for one test, as a new FPGA design puts them there.
+class TAddedSoftDevices {
+public:
+    TAddedSoftDevices(const char* ANames, int32_t ACount, int32_t ABoard = 0)
+        : FCount(ACount)
+        , FBoard(ABoard) {
+        const HMODULE simulator = GetModuleHandle(QString::fromLatin1(sim::TessaplexSimModuleName));
+        FAdd = simulator ? reinterpret_cast<TTessaplexSim_AddSoftDevices>(
+                               GetProcAddress(simulator, "TessaplexSim_AddSoftDevices"))
+                         : nullptr;
+        FRemove = simulator ? reinterpret_cast<TTessaplexSim_RemoveSoftDevices>(
+                                  GetProcAddress(simulator, "TessaplexSim_RemoveSoftDevices"))
+                            : nullptr;
+        Added = FAdd && FRemove && FAdd(FBoard, ANames) == 0;
+    }
+    ~TAddedSoftDevices() {
+        if (Added) FRemove(FBoard, FCount);
+    }
+    TAddedSoftDevices(const TAddedSoftDevices&) = delete;
+    TAddedSoftDevices& operator=(const TAddedSoftDevices&) = delete;
+    bool Added = false;
+
+private:
+    int32_t FCount;
+    int32_t FBoard;
+    TTessaplexSim_AddSoftDevices FAdd = nullptr;
+    TTessaplexSim_RemoveSoftDevices FRemove = nullptr;
+};
+
 class KorvoWorkbenchOnSimBoards : public ::testing::Test {
 protected:
     void Start(int ABoards, const QString& AModuleFolder = testing_support::SystemDir()) {

@@ -18,31 +18,6 @@ using namespace gatecraft_testing;
 
 namespace {
 
-// Soft devices added to the first simulated board for one test.
-class TAddedSoftDevices {
-public:
-    TAddedSoftDevices(const char* ANames, int32_t ACount)
-        : FCount(ACount) {
-        const HMODULE simulator = GetModuleHandle(QString::fromLatin1(sim::TessaplexSimModuleName));
-        FAdd = simulator ? reinterpret_cast<TTessaplexSim_AddSoftDevices>(
-                               GetProcAddress(simulator, "TessaplexSim_AddSoftDevices"))
-                         : nullptr;
-        FRemove = simulator ? reinterpret_cast<TTessaplexSim_RemoveSoftDevices>(
-                                  GetProcAddress(simulator, "TessaplexSim_RemoveSoftDevices"))
-                            : nullptr;
-        Added = FAdd && FRemove && FAdd(0, ANames) == 0;
-    }
-    ~TAddedSoftDevices() {
-        if (Added) FRemove(0, FCount);
-    }
-    bool Added = false;
-
-private:
-    int32_t FCount;
-    TTessaplexSim_AddSoftDevices FAdd = nullptr;
-    TTessaplexSim_RemoveSoftDevices FRemove = nullptr;
-};
-
 void WaitForRefresh(TFirmwareManager& AManager, int32_t ABefore) {
     while (AManager.RefreshCount() <= ABefore) {
         QCoreApplication::processEvents();

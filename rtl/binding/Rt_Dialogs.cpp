@@ -264,13 +264,14 @@ bool HookFileDialog(const QString& Title, const QString& Filter, int32_t FilterI
 
 } // namespace
 
-QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex) {
+QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex,
+                          const QString& InitialDir) {
     QString answer;
     if (HookFileDialog(Title, Filter, FilterIndex, answer)) return answer;
     const QStringList filters = DialogFilters(Filter);
     QString selected =
         FilterIndex >= 1 && FilterIndex <= filters.size() ? filters[FilterIndex - 1] : QString();
-    return QFileDialog::getOpenFileName(nullptr, Title, QString(), filters.join(QStringLiteral(";;")),
+    return QFileDialog::getOpenFileName(nullptr, Title, InitialDir, filters.join(QStringLiteral(";;")),
                                         &selected);
 }
 

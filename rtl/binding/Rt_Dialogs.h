@@ -79,8 +79,10 @@ int32_t ConfirmNoYesCancelWithCaption(const QString& Caption, const QString& S);
 bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Path, QString& SelectedType,
                            QString& Editor, const TStringList* FileTypes, TStringList* Files);
 // The desktop's open-file dialog for one existing file; Filter as "Description|pattern".
-// FilterIndex (from 1) preselects an entry. Answers the chosen file, empty when cancelled.
-QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex = 1);
+// FilterIndex (from 1) preselects an entry; the dialog starts in InitialDir when one is
+// given. Answers the chosen file, empty when cancelled.
+QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex = 1,
+                          const QString& InitialDir = QString());
 // The desktop's save-file dialog, starting in InitialDir with FileName. DefaultExt (without
 // the dot) is added to a name without an extension, and an existing file is chosen only
 // after "Confirm Save As" is answered Yes. A test hook gets the filter in Msg and answers

@@ -197,6 +197,24 @@ TEST_F(AutoConfigOnBoard, MainBoardAloneAndWithoutIdentities) {
     EXPECT_FALSE(ResolvePlugInSites(none, sites));
 }
 
+TEST_F(AutoConfigOnBoard, WithoutAWorkspaceTheBoardsAreStillTold) {
+    Bind(eTessaplex2A);
+    DescribeBoards();
+    const TBoardId_CachedInfo info = ReadBoards(true);
+    rt_workspace_testing::SetWorkspaceOverride(nullptr);
+    QStringList sites;
+    ASSERT_TRUE(ResolvePlugInSites(info, sites));
+    EXPECT_EQ(sites, QStringList({"0|TP", "1|Blank0", "2|Blank1", "3|Blank2", "4|Blank3"}));
+    const QString identities = Controller->GetDeviceParameter(QStringLiteral("TessaplexConfiguration"));
+    QString id, classId, count;
+    EXPECT_TRUE(GetState_ParameterFromString(identities, QStringLiteral("UniqueId_TP"), id));
+    EXPECT_TRUE(GetState_ParameterFromString(identities, QStringLiteral("ClassId_TP"), classId));
+    EXPECT_TRUE(GetState_ParameterFromString(identities, QStringLiteral("PlugInCount"), count));
+    EXPECT_EQ(id, QStringLiteral("2A00000123456701"));
+    EXPECT_EQ(classId, Class("TP2.08"));
+    EXPECT_EQ(count, QStringLiteral("3"));
+}
+
 TEST_F(AutoConfigOnBoard, InstanceFileIsWrittenOnlyWhenMissingOrDifferent) {
     const QString classId = Class("TP9.01");
     InterfacePtr<IConfiguration> configuration = Project->DM_AddConfiguration(QStringLiteral("Lookup"));

@@ -14,6 +14,7 @@
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
+#include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 
 using namespace benchware;
@@ -50,11 +51,12 @@ TEST(DriverTable, IndexToClass) {
                                                controller,
                                                controller,
                                                controller,
+                                               &typeid(TKorvo_MRW3000A),
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TActelM7)};
     constexpr int32_t cFirstController = 15;
-    constexpr int32_t cFirstMemory = 28;
+    constexpr int32_t cFirstMemory = 29;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
