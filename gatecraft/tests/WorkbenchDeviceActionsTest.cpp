@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "gatecraft/DeviceLink.h"
 #include "gatecraft/Finally.h"
@@ -270,16 +271,22 @@ TEST_F(WorkbenchDeviceActions, ARunClearsTheWorkspacesMessagesAndShowsThemUnless
 // ---- Board firmware ----
 
 TEST_F(WorkbenchDeviceActions, FirmwareCommandsFollowTheBoardIdAndItsAutoUpdateSwitch) {
-    // The simulated boards' controllers carry no board id: nothing to update or switch.
+    // The simulated board's controller tells its board id: its entries show, nothing newer
+    // is offered, and its switch flips on the board itself.
     const QString simBoard = QStringLiteral("Target=BoardDevice|Index=1|Action=");
     ASSERT_GE(Workbench->GetBoardDeviceCount(), 1);
     const InterfacePtr<IKorvoDevice> sim = Workbench->GetBoardDevice(0)->GetKorvoDevice();
-    EXPECT_FALSE(Workbench->CanUpdateFirmware(sim));
-    EXPECT_FALSE(Workbench->IsFirmwareUpdateOffered(sim));
-    EXPECT_FALSE(DeviceActionState(simBoard + u"UpdateFirmware"_qs).Visible);
-    const TWorkbenchCommandState simToggle = DeviceActionState(simBoard + u"ToggleFirmwareAutoUpdate"_qs);
-    EXPECT_FALSE(simToggle.Visible);
-    EXPECT_FALSE(simToggle.Checked);
+    ASSERT_FALSE(GetBoardUniqueId(sim.Get()).isEmpty());
+    EXPECT_TRUE(Workbench->CanUpdateFirmware(sim));
+    EXPECT_FALSE(Workbench->IsFirmwareUpdateOffered(sim)) << "an empty catalogue";
+    EXPECT_TRUE(DeviceActionState(simBoard + u"UpdateFirmware"_qs).Visible);
+    const QString simToggle = simBoard + u"ToggleFirmwareAutoUpdate"_qs;
+    EXPECT_TRUE(DeviceActionState(simToggle).Visible);
+    const bool simChecked = DeviceActionState(simToggle).Checked;
+    Commands().DeviceAction(simToggle);
+    EXPECT_EQ(DeviceActionState(simToggle).Checked, !simChecked);
+    Commands().DeviceAction(simToggle);
+    EXPECT_EQ(DeviceActionState(simToggle).Checked, simChecked);
 
     // Boards with ids, found by the update manager among its own boards.
     TLinkedBoard normal(QStringLiteral("NORMAL01"), cIdCode3000XN, 0x00010203);
@@ -318,6 +325,47 @@ TEST_F(WorkbenchDeviceActions, FirmwareCommandsFollowTheBoardIdAndItsAutoUpdateS
 
     Commands().DeviceAction(QStringLiteral("Target=BoardDevice|Action=UpdateFirmware"));
     EXPECT_EQ(wizards, QStringList{QStringLiteral("NORMAL01")});
+}
+
+TEST_F(WorkbenchDeviceActions, ANewerFirmwareInTheCatalogueIsOfferedForTheSimulatedBoard) {
+    ASSERT_GE(Workbench->GetBoardDeviceCount(), 1);
+    const InterfacePtr<IKorvoDevice> sim = Workbench->GetBoardDevice(0)->GetKorvoDevice();
+    const QString id = GetBoardUniqueId(sim.Get());
+    const QString classId = GetBoardClassId(sim.Get());
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_FALSE(classId.isEmpty());
+    const QString folder = testing_support::MakeTempDir();
+    const QByteArray image = "image";
+    const QString file = testing_support::WriteFile(folder + u"/board.bin"_qs, image);
+    testing_support::WriteFile(folder + u"/index.xml"_qs,
+                               "<releases><class id='" + classId.toUtf8() +
+                                   "'><firmware><version>99.0.0</version><url>" + file.toUtf8() +
+                                   "</url><length>5</length><crc32>" +
+                                   QByteArray::number(Crc32Of(image), 16) +
+                                   "</crc32></firmware></class></releases>");
+    // The workbench's own update manager, which finds the boards through the workbench.
+    Workbench->SetFirmwareUpdates(std::make_unique<TFirmwareUpdateManager>());
+    TFirmwareUpdateManager& updates = Workbench->FirmwareUpdates();
+    QStringList wizards;
+    const TFinally forget(
+        [this] { Workbench->SetFirmwareUpdates(std::make_unique<TFirmwareUpdateManager>()); });
+    updates.SetShowWizard([&](const QString& AId, uint32_t, bool&, TFirmwareVersion&) {
+        wizards << AId;
+        return true;
+    });
+    const int32_t before = updates.FirmwareManager().RefreshCount();
+    updates.FirmwareManager().SetProviders(folder);
+    updates.StartFirmwareIndexing();
+    while (updates.FirmwareManager().RefreshCount() <= before) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(Workbench->IsFirmwareUpdateOffered(sim));
+    updates.CheckBoards();
+    EXPECT_TRUE(updates.Pending().contains(id, Qt::CaseInsensitive))
+        << "the board controller sits on the board chain, not among the hard devices";
+    updates.CheckNextBoard();
+    EXPECT_EQ(wizards, QStringList{id});
 }
 
 // ---- Configure FPGA project ----
