@@ -1777,9 +1777,15 @@ void RegisterWorkbenchCommands(TCommandLauncher& ALauncher) {
             QString fileName, portId;
             ACall.Parameters().GetState_ParameterAsString(QStringLiteral("FileName"), fileName);
             InterfacePtr<IKorvoPort> port;
-            if (ACall.Parameters().GetState_ParameterAsString(QStringLiteral("PortID"), portId))
+            if (ACall.Parameters().GetState_ParameterAsString(QStringLiteral("PortID"), portId)) {
                 if (const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench())
                     port = workbench->FindKorvoPort(portId);
+                // A port that is named but gone must not let another board be programmed.
+                if (!port) {
+                    ShowError(QStringLiteral("Failed to program firmware."));
+                    return;
+                }
+            }
             KorvoWorkbenchCommands().ProgramFirmware(fileName, port);
         },
         [](const InterfacePtr<IServerDocumentView>&, const TParameterList&, LongBool& Enabled, LongBool&,

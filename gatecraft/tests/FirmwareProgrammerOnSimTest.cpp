@@ -9,7 +9,9 @@
 #include "gatecraft/Firmware/FirmwareProgrammer.h"
 #include "gatecraft/Firmware/Manage_FirmwareVersions.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
+#include "gatecraft/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 
 using namespace gatecraft;
 using namespace gatecraft_testing;
@@ -184,5 +186,22 @@ TEST_F(FirmwareProgrammerOnSim, APortThatDoesNotAnswerFails) {
     TProgrammerDialogs dialogs;
     TFirmwareProgrammer().ProgramFirmware(testing_support::WriteFile(Dir + u"/abc.bin"_qs, "abc"), port);
     EXPECT_EQ(dialogs.Shown, QStringList{u"Error: Failed to program firmware."_qs});
+    EXPECT_EQ(Memory(0, Cores(0).front(), 0x20000000, 4), QByteArray(4, '\0'));
+}
+
+TEST_F(FirmwareProgrammerOnSim, TheProcessRefusesAPortItCannotFind) {
+    StartBoards(1);
+    const TAddedSoftDevices core("MRW3000A", 1);
+    ASSERT_TRUE(core.Added);
+    GoLive();
+    TCommandLauncher launcher;
+    RegisterWorkbenchCommands(launcher);
+    const QString file = testing_support::WriteFile(Dir + u"/abc.bin"_qs, "abc");
+    TProgrammerDialogs dialogs;
+    QByteArray name("ProgramFirmware");
+    QByteArray parameters = ("FileName=" + file + "|PortID=NoSuchPort").toUtf8();
+    launcher.LaunchCommand(name.data(), parameters.data(), parameters.size() + 1, nullptr);
+    EXPECT_EQ(dialogs.Shown, QStringList{u"Error: Failed to program firmware."_qs})
+        << "not the one board there is";
     EXPECT_EQ(Memory(0, Cores(0).front(), 0x20000000, 4), QByteArray(4, '\0'));
 }
