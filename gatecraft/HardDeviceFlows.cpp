@@ -271,11 +271,15 @@ bool THardDeviceFlows::UpdateFlowStates() {
 
 bool THardDeviceFlows::ProgrammingFileExists() {
     if (!FPGAProject() || !FKorvoDevice) return false;
-    const QString base = BasePath();
-    if (base.isEmpty()) return false;
-    QString extension = FKorvoDevice->GetDeviceParameter(QStringLiteral("FlashFileNameExtension"));
-    if (!extension.isEmpty() && !extension.startsWith(u'.')) extension.prepend(u'.');
-    return QFileInfo(ChangeFileExtension(base, extension)).isFile();
+    const QString file = FlashProgrammingFileName(
+        BasePath(), FKorvoDevice->GetDeviceParameter(QStringLiteral("FlashFileNameExtension")));
+    return !file.isEmpty() && QFileInfo(file).isFile();
+}
+
+QString FlashProgrammingFileName(const QString& ABasePath, const QString& AExtension) {
+    if (ABasePath.isEmpty()) return QString();
+    if (AExtension.isEmpty() || AExtension.startsWith(u'.')) return ChangeFileExtension(ABasePath, AExtension);
+    return ChangeFileExtension(ABasePath, u'.' + AExtension);
 }
 
 } // namespace gatecraft

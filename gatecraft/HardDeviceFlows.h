@@ -12,6 +12,11 @@
 
 namespace gatecraft {
 
+// The flash programming file of a hard device: the download flow's base path with its
+// extension replaced by the device's flash file extension (with or without the dot).
+QString FlashProgrammingFileName(const QString& ABasePath, const QString& AExtension);
+
+
 class THardDeviceFlows {
 public:
     THardDeviceFlows();

@@ -587,7 +587,7 @@ void TKorvoWorkbench::BroadcastBoardFirmwareVersions() {
             const QString boardId = GetBoardUniqueId(device.Get());
             if (boardId.isEmpty()) continue;
             notification->AddBoardUniqueId(boardId);
-            notification->AddFirmwareVersion(VersionText(device->ReadUserCode()));
+            notification->AddFirmwareVersion(FirmwareVersionToText(device->ReadUserCode()));
         }
     }
     if (notification->GetBoardUniqueIdCount() == 0) return;

@@ -13,6 +13,7 @@
 #include "gatecraft/KorvoPort.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/HardDeviceFlows.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/ProcessFlowRunner.h"
 #include "gatecraft/Utils_KorvoWorkbench.h"
@@ -493,11 +494,9 @@ void TKorvoWorkbenchCommandsExecutor::RemoveCurrentHardDevice(const QString& APa
     bool hasIndex = false;
     int32_t index = -1;
     const QString indexText = Value(AParameters, QStringLiteral("Index"), &hasIndex);
-    if (hasIndex && DecimalTextToInteger(indexText, index) && index >= 0 &&
-        index < FContext->GetVisibleHardDeviceCount())
-        found = FContext->GetVisibleHardDevice(index);
-    else
-        found = FContext->GetFocusedHardDevice();
+    if (hasIndex && DecimalTextToInteger(indexText, index) && index >= 0)
+        found = FindLink(eKorvoActionTarget_HardDevice, index);
+    if (!found) found = FContext->GetFocusedHardDevice();
     InterfacePtr<IDeviceLink_Hard> link;
     if (!Supports(found, link)) return;
     const InterfacePtr<IKorvoPort_Internal> port(link->GetKorvoPort());
@@ -719,15 +718,8 @@ void TKorvoWorkbenchCommandsExecutor::GetConfigureState(const QString& AParamete
         const QString text = Value(AParameters, QStringLiteral("Index"), &hasIndex);
         if (hasIndex) {
             // 0-based here; the context's list, else the workbench's.
-            if (DecimalTextToInteger(text, index) && index >= 0) {
-                if (FContext)
-                    link = index < FContext->GetVisibleHardDeviceCount()
-                               ? FContext->GetVisibleHardDevice(index)
-                               : nullptr;
-                else if (IKorvoWorkbench_Internal* workbench = Workbench())
-                    link =
-                        index < workbench->GetHardDeviceCount() ? workbench->GetHardDevice(index) : nullptr;
-            }
+            if (DecimalTextToInteger(text, index) && index >= 0)
+                link = FindLink(eKorvoActionTarget_HardDevice, index);
         } else if (FContext) {
             link = FContext->GetFocusedHardDevice();
         }
@@ -1015,7 +1007,7 @@ void TKorvoWorkbenchCommandsExecutor::HardDeviceAction(const InterfacePtr<IDevic
         ProgramHardDevice(ALink, AAction, AText);
         break;
     case eKorvoAction_ConfigureJTAGIdMapping:
-        if (device->GetFamilyName().compare(QStringLiteral("Generic"), Qt::CaseInsensitive) == 0)
+        if (IsGenericFamily(device))
             if (const InterfacePtr<IDeviceManager> manager = GetDeviceManager())
                 if (const InterfacePtr<IGenericDeviceManager> generic = manager->GetGenericDeviceManager())
                     generic->Import_FromUser_JTAGIdMapping(ALink->GetJTAGDevice()->GetIdCodeFromDevice());
@@ -1106,15 +1098,6 @@ void TKorvoWorkbenchCommandsExecutor::EndDebug(const InterfacePtr<IDeviceLink>& 
 }
 
 // ---- Board and hard device helpers ----
-
-QString FlashProgrammingFileName(const QString& ABasePath, const QString& AExtension) {
-    if (ABasePath.isEmpty()) return QString();
-    const QFileInfo base(ABasePath);
-    const QString suffix = base.suffix();
-    const QString stem = suffix.isEmpty() ? ABasePath : ABasePath.left(ABasePath.size() - suffix.size() - 1);
-    if (AExtension.isEmpty()) return stem;
-    return AExtension.startsWith(u'.') ? stem + AExtension : stem + u'.' + AExtension;
-}
 
 QStringList TKorvoWorkbenchCommandsExecutor::FpgaProjectList() {
     if (!FFpgaProjectListStale) return FFpgaProjects;
@@ -1275,7 +1258,7 @@ void TKorvoWorkbenchCommandsExecutor::HardDeviceActionState(const InterfacePtr<I
     AState.Visible = Supports(ALink, hard);
     const InterfacePtr<IKorvoDevice> device = AState.Visible ? ALink->GetKorvoDevice() : nullptr;
     if (!device) return;
-    const bool generic = device->GetFamilyName().compare(QStringLiteral("Generic"), Qt::CaseInsensitive) == 0;
+    const bool generic = IsGenericFamily(device);
     if (device->KorvoDriver() && DeviceSupports(device, QStringLiteral("PROC"))) {
         // A processor on the hard chain is programmed through its embedded project.
         if (AAction == eKorvoAction_DeviceDownload || AAction == eKorvoAction_ChooseFileAndDownload)

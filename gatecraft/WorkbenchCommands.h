@@ -192,8 +192,4 @@ void RegisterWorkbenchCommands(TCommandLauncher& ALauncher);
 QString DebugStartParameters(const InterfacePtr<IDeviceLink>& ALink, const InterfacePtr<IProject>& AProject);
 QString DebugEndParameters(const InterfacePtr<IDeviceLink>& ALink);
 
-// The flash programming file of a hard device: the download flow's base path with its
-// extension replaced by the device's flash file extension (with or without the dot).
-QString FlashProgrammingFileName(const QString& ABasePath, const QString& AExtension);
-
 } // namespace gatecraft

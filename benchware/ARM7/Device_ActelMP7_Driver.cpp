@@ -17,10 +17,6 @@ TActelM7::TActelM7(uint32_t AIdCode)
     : TARM_BaseDriver(cProcessorKind, cProcessorClass_Soft)
     , IdCode(AIdCode) {}
 
-LongBool TActelM7::Supports(char* Action) {
-    return NamesArmToolchain(Action) ? -1 : TARM_BaseDriver::Supports(Action);
-}
-
 HRESULT ActelMP7_GetDriverCount(int32_t* Count) noexcept {
     return DriverGroupCount(cActelMP7Drivers, Count);
 }

@@ -20,7 +20,6 @@ public:
     QString GetFamilyDescription() override { return QStringLiteral("Actel ARM CoreMP7"); }
     QString GetVendorName() override { return QStringLiteral("Actel"); }
     int32_t GetInstructionLength() override { return 4; }
-    LongBool Supports(char* Action) override;
 
     const uint32_t IdCode;
 };

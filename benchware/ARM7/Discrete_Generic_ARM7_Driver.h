@@ -18,12 +18,8 @@ public:
     int32_t GetInstructionLength() override { return 4; }
     bool IsProcessor() override { return true; }
     bool IsSoftProcessor() override { return false; }
-    LongBool Supports(char* Action) override;
 
     const uint32_t IdCode;
 };
-
-// True when the parameter string names the ARM tool chain ("ToolchainName", any letter case).
-bool NamesArmToolchain(const char* Action);
 
 } // namespace benchware

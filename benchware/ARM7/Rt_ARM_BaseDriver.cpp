@@ -619,11 +619,11 @@ void TARM_BaseDriver::ReadWords(uint32_t* Buffer, int64_t Index, int64_t Count, 
     const int64_t words = Count / 4;
     if (words <= 0) return;
     const uint32_t r0 = ArmReadRegister(0);
+    const bool little = ReadLittleEndian();
     for (int64_t w = 0; w < words; ++w) {
         ArmWriteRegister(0, uint32_t(Address + uint64_t(w) * 4));
         SystemSpeed(cArmWord.Load, false);
         const uint32_t value = ArmReadRegister(0);
-        const bool little = ReadLittleEndian();
         for (int b = 0; b < 4; ++b)
             Buffer[Index + w * 4 + b] = (value >> (little ? 8 * b : 8 * (3 - b))) & 0xFF;
     }
@@ -634,8 +634,8 @@ void TARM_BaseDriver::WriteWords(const uint32_t* Buffer, int64_t Index, int64_t 
     const int64_t words = Count / 4;
     if (words <= 0) return;
     const uint32_t r0 = ArmReadRegister(0), r1 = ArmReadRegister(1);
+    const bool little = ReadLittleEndian();
     for (int64_t w = 0; w < words; ++w) {
-        const bool little = ReadLittleEndian();
         uint32_t value = 0;
         for (int b = 0; b < 4; ++b)
             value |= (Buffer[Index + w * 4 + b] & 0xFF) << (little ? 8 * b : 8 * (3 - b));
@@ -763,6 +763,10 @@ LongBool TARM_BaseDriver::ProcessorIsUsingReducedInstructionSet() {
 }
 
 LongBool TARM_BaseDriver::Supports(char* Action) {
+    // Every ARM core is built with the ARM tool chain ("ToolchainName", any letter case).
+    if (GetToolchainNameFromParameters(Action ? Action : "")
+            .compare(QStringLiteral("Borvale ARM"), Qt::CaseInsensitive) == 0)
+        return -1;
     return TBase::Supports(Action) || IsProcessorDebugAction(Action) ? -1 : 0;
 }
 

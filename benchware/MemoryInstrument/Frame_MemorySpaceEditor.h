@@ -61,9 +61,7 @@ public:
     TXPDataSetHexEditor* Grid() const { return FGrid; }
     TAbstractMemorySpaceOptions* Options() const { return FOptions; }
     uint8_t AutoWidthClass() const { return FAutoWidthClass; }
-    uint32_t TopLeftAddress() const { return FTopLeftAddress; }
     bool Attached() const { return FAttached; }
-    bool BreakpointsAllowed() const { return FBreakpointsAllowed; }
 
     void RefreshView(bool WithHourglass, bool UpdateOffset);
     void ApplyWidthChoice();

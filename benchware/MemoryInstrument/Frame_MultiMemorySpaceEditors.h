@@ -33,7 +33,6 @@ public:
     TMemorySpaceEditor* GetCurrentEditor() const;
     void RefreshCurrent(bool WithHourglass, bool UpdateOffset);
     const std::vector<TMemorySpaceEditor*>& Editors() const { return FEditors; }
-    TMemorySpaceOptionsManager& ViewManager() { return *FViewManager; }
 
     void AddMemoryViewClick();
     // Asks first; the view's page, check item and delete item go.

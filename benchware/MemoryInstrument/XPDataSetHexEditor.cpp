@@ -206,10 +206,6 @@ int32_t TXPDataSetHexEditor::FocusedColumn() const {
     return current.isValid() ? horizontalHeader()->visualIndex(current.column()) : -1;
 }
 
-int32_t TXPDataSetHexEditor::VisualColumnAt(int32_t X) const {
-    return horizontalHeader()->visualIndexAt(X);
-}
-
 uint32_t TXPDataSetHexEditor::GetRowAddress(int32_t Row) const {
     if (!FDataSet || Row < 0) return 0;
     const uint32_t cells = FDataSet->GetCellsPerRow();

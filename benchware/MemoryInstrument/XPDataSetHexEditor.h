@@ -98,7 +98,6 @@ public:
     uint32_t GetCurrentCell() const;
     uint32_t GetSelectionStart() const;
     uint32_t GetSelectionEnd() const;
-    int32_t GetSelectionColumnSpan() const { return SelectionEndColumn - SelectionAnchorColumn; }
     void SelectCells(uint32_t FirstCell, uint32_t LastCell);
     std::unique_ptr<TSelectionIterator> CreateSelectionIterator() const;
     bool IsCellSelected(int32_t Row, int32_t Column) const;
@@ -152,7 +151,6 @@ private:
     bool CellColumn(int32_t Column) const {
         return Column >= GetFirstCellColumn() && Column <= GetLastCellColumn();
     }
-    int32_t VisualColumnAt(int32_t X) const;
 
     THexEditorDataSet* FDataSet = nullptr;
     THexCellDelegate* FDelegate;

@@ -8,6 +8,7 @@
 #include "gatecraft/Firmware/Form_TessaplexUpdate.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
+#include "gatecraft/Utils_KorvoWorkbench.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
@@ -31,14 +32,6 @@ InterfacePtr<IOptionsManager> Options() {
 }
 
 } // namespace
-
-QString VersionText(uint32_t AVersion) {
-    if (AVersion == 0 || AVersion == 0xFFFFFFFFu) return QString();
-    return QStringLiteral("V%1_%2_%3")
-        .arg((AVersion >> 16) & 255)
-        .arg((AVersion >> 8) & 255)
-        .arg(AVersion & 255, 2, 10, QChar(u'0'));
-}
 
 TFirmwareUpdateManager::TFirmwareUpdateManager(std::unique_ptr<IFirmwareBoards> ABoards)
     : FCheckTimer(std::make_unique<QTimer>())
@@ -99,7 +92,7 @@ void TFirmwareUpdateManager::OfferUpdate(const QString& ABoardId) {
     const uint32_t previous = IsUpdateModeBoard(board) ? 0 : board->ReadUserCode();
     if (InTestMode()) {
         std::printf("<warning>Firmware update for TP(ID=%s, VERSION=%s) available</warning>\n",
-                    qPrintable(ABoardId), qPrintable(VersionText(previous)));
+                    qPrintable(ABoardId), qPrintable(FirmwareVersionToText(previous)));
         std::fflush(stdout);
         return;
     }

@@ -62,7 +62,5 @@ private:
     TShowWizard FShowWizard;
 };
 
-// "V" major "_" minor "_" patch (patch with at least two digits); empty for 0 and $FFFFFFFF.
-QString VersionText(uint32_t AVersion);
 
 } // namespace gatecraft

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "gatecraft/Utils_KorvoWorkbench.h"
 #include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -66,7 +67,7 @@ TEST(FirmwareVersionText, WritesMajorMinorAndTwoDigitPatch) {
     } cases[] = {
         {0x010203, "V1_2_03"}, {0x0A0B0C, "V10_11_12"}, {0, ""}, {0xFFFFFFFF, ""}, {0x000001, "V0_0_01"}};
     for (const auto& c : cases)
-        EXPECT_EQ(VersionText(c.Version), QString::fromLatin1(c.Text)) << c.Text;
+        EXPECT_EQ(FirmwareVersionToText(c.Version), QString::fromLatin1(c.Text)) << c.Text;
 }
 
 TEST(FirmwareBoards, KindsAndIdsOfBoardControllers) {

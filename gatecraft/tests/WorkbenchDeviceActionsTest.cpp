@@ -10,6 +10,7 @@
 
 #include "gatecraft/DeviceLink.h"
 #include "gatecraft/Finally.h"
+#include "gatecraft/HardDeviceFlows.h"
 #include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/tests/FirmwareFakes.h"

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "gatecraft/Utils_KorvoWorkbench.h"
 #include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
 #include "gatecraft/tests/DesignFixture.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
@@ -50,7 +51,7 @@ TEST_F(KorvoWorkbenchOnSimBoards, FirmwareUpdatesFollowScansPollsAndPreferences)
     for (int32_t i = 0; i < Workbench->GetBoardDeviceCount(); ++i) {
         const InterfacePtr<IKorvoDevice> board = Workbench->GetBoardDevice(i)->GetKorvoDevice();
         if (const QString id = GetBoardUniqueId(board.Get()); !id.isEmpty())
-            firmware << id + u'=' + VersionText(board->ReadUserCode());
+            firmware << id + u'=' + FirmwareVersionToText(board->ReadUserCode());
     }
     EXPECT_EQ(Client->BoardFirmware, firmware);
     Poll();

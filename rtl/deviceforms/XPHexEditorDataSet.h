@@ -129,7 +129,6 @@ public:
     void ClearChanged() { FChanged.Clear(); }
     void ClearAll();
     bool IsElementValid(uint32_t Element) const { return FValid.Get(Element); }
-    bool IsElementLoaded(uint32_t Element) const { return FLoaded.Get(Element); }
 
     // ---- Record hooks ----
     int64_t GetRecordCount() override;

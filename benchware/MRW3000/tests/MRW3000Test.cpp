@@ -30,7 +30,7 @@ TEST(MRW3000Driver, IdentityAndTables) {
     EXPECT_EQ(driver.GetVendorName(), QStringLiteral("Varnox"));
     EXPECT_TRUE(driver.IsSoftProcessor());
     char sproc[] = "SPROC";
-    char pause[] = "ProcessorPause";
+    char pause[] = "Action=PauseProcessor";
     EXPECT_TRUE(driver.Supports(sproc));
     EXPECT_TRUE(driver.Supports(pause));
     EXPECT_EQ(driver.GetMemorySpaceCount(), 1);

@@ -96,7 +96,9 @@ void TKorvoDebuggerPanelManager::DeviceAdded(const InterfacePtr<IKorvoDevice>& D
 }
 
 void TKorvoDebuggerPanelManager::DeviceRemoved(const InterfacePtr<IKorvoDevice>& Device) {
-    if (Device && IsProcessor(*Device)) RemovePanel(Device);
+    // The driver may no longer answer here (the process may be ending); a device without a
+    // panel is left alone anyway.
+    if (Device) RemovePanel(Device);
 }
 
 TKorvoDebuggerPanel* TKorvoDebuggerPanelManager::FindPanel(IKorvoDevice& Device) const {
@@ -144,7 +146,6 @@ std::unique_ptr<TKorvoDebuggerPanelManager>& InstalledManager() {
     static std::unique_ptr<TKorvoDebuggerPanelManager> manager;
     return manager;
 }
-bool GInstalled = false;
 
 // The JTAG library beside this module (they share the System folder), when it is loaded;
 // found by its full path, so that another module of the same name is never taken for it.
@@ -185,7 +186,7 @@ void PanelDeviceRemoved(IKorvoDevice* Device) {
 } // namespace
 
 bool InstallDebuggerPanels() {
-    if (GInstalled) return true;
+    if (InstalledManager()) return true;
     const TChainwarden_SetDebuggerPanelProcs install = LoadedInstaller();
     if (!install) return false;
     InstalledManager() = std::make_unique<TKorvoDebuggerPanelManager>();
@@ -193,17 +194,11 @@ bool InstallDebuggerPanels() {
         InstalledManager().reset();
         return false;
     }
-    GInstalled = true;
     return true;
 }
 
 void UninstallDebuggerPanels() {
-    if (!GInstalled) return;
+    if (!InstalledManager()) return;
     if (const TChainwarden_SetDebuggerPanelProcs install = LoadedInstaller()) install(nullptr, nullptr);
-    GInstalled = false;
     InstalledManager().reset();
-}
-
-TKorvoDebuggerPanelManager* InstalledDebuggerPanelManager() {
-    return InstalledManager().get();
 }

@@ -82,5 +82,3 @@ private:
 // the panels it holds.
 bool InstallDebuggerPanels();
 void UninstallDebuggerPanels();
-// The installed manager; nil when none.
-TKorvoDebuggerPanelManager* InstalledDebuggerPanelManager();
