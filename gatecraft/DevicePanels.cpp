@@ -124,9 +124,8 @@ QString HardDeviceStateText(uint32_t AUserCode, int32_t ADeviceState) {
     if (AUserCode != 0xFFFFFFFFu)
         return QStringLiteral("User-Code:") +
                QStringLiteral("%1").arg(AUserCode, 8, 16, QLatin1Char('0')).toUpper();
-    static const char* const names[] = {"Unknown",        "Reset",           "Programmed",
-                                        "Read Protected", "Write Protected", "R/W Protected"};
-    return QString::fromLatin1(ADeviceState >= 0 && ADeviceState < 6 ? names[ADeviceState] : names[0]);
+    const QString state = HardDeviceStateText(ADeviceState);
+    return state.isEmpty() ? HardDeviceStateText(0) : state;
 }
 
 QString ProjectComboCaption(const QString& AProjectPath, const QString& AConfiguration) {
@@ -191,8 +190,6 @@ void TDeviceLinkPanel::PictureClick() {
     TKorvoWorkbenchForm* form = FPortPanel->Form();
     form->PortPanelClick(FPortPanel);
     form->SelectDeviceLink(FLink);
-    form->SetSelectedDevicePort(InterfacePtr<IKorvoPort>(FLink->GetKorvoPort()));
-    form->SetSelectedDevicePort(nullptr);
 }
 
 void TDeviceLinkPanel::PictureDblClick() {

@@ -17,6 +17,7 @@
 #include "platform/Color.h"
 #include "platform/Messages.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPButton.h"
 #include "rtl/util/RT_Colors.h"
 
@@ -162,14 +163,7 @@ TFlowStatus FlowStatus(const InterfacePtr<IProcessFlow>& AFlow, bool ACanRun) {
 }
 
 QString CategoryGlyphName(const QString& AStageName) {
-    QString name;
-    for (qsizetype i = 0; i < AStageName.size(); ++i) {
-        if (AStageName[i] == u'&') {
-            if (i + 1 < AStageName.size() && AStageName[i + 1] == u'&') name += u'&', ++i;
-            continue;
-        }
-        name += AStageName[i];
-    }
+    const QString name = StripHotkeyAmpersands(AStageName);
     const auto is = [&](const char* AText) {
         return name.compare(QLatin1String(AText), Qt::CaseInsensitive) == 0;
     };

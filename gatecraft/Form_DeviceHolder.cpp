@@ -126,10 +126,6 @@ TDeviceHolderForm::~TDeviceHolderForm() {
     Panels.clear();
 }
 
-const std::vector<TDeviceHolderForm*>& TDeviceHolderForm::Racks() {
-    return RackList();
-}
-
 bool TDeviceHolderForm::HasRealCable(const InterfacePtr<IDeviceLink>& ALink) {
     InterfacePtr<IDeviceLink_Internal> link;
     if (!Supports(ALink, link)) return false;

@@ -91,8 +91,6 @@ public:
     void HidePanel(const InterfacePtr<IDeviceLink>& ALink);
     // Fits every rack's host panel to the largest content of the racks.
     static void ResizeRacks();
-    // The racks alive, in the order they were made.
-    static const std::vector<TDeviceHolderForm*>& Racks();
     // Shows or hides this rack's panel in the host's current form.
     void SetRackPanelVisible(bool AVisible);
 

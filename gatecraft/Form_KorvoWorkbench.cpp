@@ -360,13 +360,9 @@ void TKorvoWorkbenchForm::EndUpdate(bool ASelect) {
 void TKorvoWorkbenchForm::FullRefresh() {
     BeginUpdate();
     const auto workbench = KorvoWorkbench();
-    FSettingLive = true;
     Check_GoLive->setChecked(workbench && workbench->Preferences() && workbench->Preferences()->GetLive());
-    FSettingLive = false;
     RebuildPortPanels();
     RebuildCoresGrid();
-    for (TKorvoPortPanel* panel : FPortPanels)
-        panel->RebuildHardDeviceProjects();
     RefreshConnectionStatus();
     Check_GoLive->setEnabled(workbench && !AnyFlowRunning());
     EndUpdate(false);
@@ -494,9 +490,7 @@ void TKorvoWorkbenchForm::RefreshConnectionStatus() {
     const auto workbench = KorvoWorkbench();
     if (!workbench || !workbench->Preferences()) return;
     const bool live = workbench->Preferences()->GetLive();
-    FSettingLive = true;
     Check_GoLive->setChecked(live);
-    FSettingLive = false;
     Check_GoLive->setEnabled(!AnyFlowRunning());
     const int32_t state = workbench->GetConnectionState();
     QString text;
@@ -529,16 +523,14 @@ void TKorvoWorkbenchForm::RefreshConnectionStatus() {
 }
 
 void TKorvoWorkbenchForm::Check_GoLiveClick() {
-    if (FSettingLive) return;
     const auto workbench = KorvoWorkbench();
     if (!workbench || !workbench->Preferences()) return;
     const InterfacePtr<IKorvoWorkbenchPreferences> preferences = workbench->Preferences();
     const bool wasLive = preferences->GetLive();
     const bool wanted = Check_GoLive->isChecked();
     preferences->SetLive(wanted);
-    FSettingLive = true;
+    // Only a click reaches here, so setting the box does not come back as one.
     Check_GoLive->setChecked(preferences->GetLive());
-    FSettingLive = false;
     if (!wasLive && wanted && !preferences->GetLive())
         ShowWarning(QStringLiteral("Unable to go live. Another instance is running"));
 }

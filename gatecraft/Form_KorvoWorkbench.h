@@ -147,7 +147,6 @@ protected:
 private:
     void AdjustHeights();
     void RebuildPortGroups();
-    QStringList GroupCaptions();
     QString GroupCaption(const TKorvoPortGroupEntry& AGroup) const;
     void SelectGroup(const QString& APortId, const QString& ADescription);
     void RefreshPortPanel(const InterfacePtr<IKorvoPort>& APort, int AMask);
@@ -165,7 +164,6 @@ private:
     int32_t FCurrentBoardIndex = -1;
     int32_t FCurrentHardIndex = -1;
     int32_t FCurrentSoftIndex = -1;
-    bool FSettingLive = false;
     bool FEndingUpdate = false;
     bool FLayoutPending = false;
     int FUpdateCount = 0;

@@ -31,6 +31,10 @@ InterfacePtr<IOptionsPage> CreateGeneralPage() {
         new TOptionsPage(new TFPGAPrefsForm_General(preferences, workbench->ProcessFlowRunner())));
 }
 
+bool IsDevicesViewKind(const QString& AKind) {
+    return AKind.compare(QStringLiteral("GATECRAFT"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 TGatecraftModule::TGatecraftModule(const InterfacePtr<IClient>& AClient)
@@ -135,17 +139,18 @@ void TGatecraftModule::ReloadOptions() {
 
 InterfacePtr<IServerDocument>
 TGatecraftModule::CreateDocumentShowOrHide(const QString& AKind, const QString& AFileName, bool AShowInTree) {
-    if (FDevicesDocument && AKind.compare(QStringLiteral("GATECRAFT"), Qt::CaseInsensitive) == 0)
-        return FDevicesDocument;
-    InterfacePtr<IServerDocument> document =
-        TServerModule::CreateDocumentShowOrHide(AKind, AFileName, AShowInTree);
-    if (AKind.compare(QStringLiteral("GATECRAFT"), Qt::CaseInsensitive) == 0) FDevicesDocument = document;
-    return document;
+    // The devices view is one document: an open one is handed out again.
+    if (IsDevicesViewKind(AKind))
+        for (int32_t i = 0; i < GetDocumentCount(); ++i)
+            if (const InterfacePtr<IServerDocument> document = GetDocuments(i);
+                document && IsDevicesViewKind(document->GetKind()))
+                return document;
+    return TServerModule::CreateDocumentShowOrHide(AKind, AFileName, AShowInTree);
 }
 
 InterfacePtr<IServerDocument> TGatecraftModule::DoCreateDocument(const QString& AKind,
                                                                  const QString& AFileName) {
-    if (AKind.compare(QStringLiteral("GATECRAFT"), Qt::CaseInsensitive) != 0)
+    if (!IsDevicesViewKind(AKind))
         return TServerModule::DoCreateDocument(AKind, AFileName);
     SetDevicesViewWindowFactory(
         [] { return static_cast<IKorvoDevicesViewWindow*>(new TKorvoWorkbenchForm); });

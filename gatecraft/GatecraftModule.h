@@ -38,7 +38,6 @@ private:
     // their devices let go of their resources.
     void StartWorkbench();
     void StopWorkbench();
-    InterfacePtr<IServerDocument> FDevicesDocument;
     // The instrument racks of soft devices, board controllers and hard devices, shown by
     // the host as panels; they live as long as the module.
     std::unique_ptr<TDeviceHolderRacks> FRacks;

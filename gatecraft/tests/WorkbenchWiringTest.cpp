@@ -193,6 +193,19 @@ TEST(GatecraftModulePages, TheRacksArePanelsAndTheFirmwareUpdatesPageIsMadeByNam
             EXPECT_EQ(form->GetCaption(), "Firmware Update Options");
             EXPECT_FALSE(options->CreateOptionsPageByName("NoSuchPage"));
         }
+        {
+            // One devices view while it is open; a closed one is not handed out again.
+            const InterfacePtr<IServerDocument> first =
+                module->CreateDocumentShowOrHide(u"GATECRAFT"_qs, u"Devices.Gatecraft"_qs, false);
+            ASSERT_TRUE(first);
+            EXPECT_EQ(module->CreateDocumentShowOrHide(u"gatecraft"_qs, u"Devices.Gatecraft"_qs, false), first);
+            module->DestroyDocument(first);
+            const InterfacePtr<IServerDocument> second =
+                module->CreateDocumentShowOrHide(u"GATECRAFT"_qs, u"Devices.Gatecraft"_qs, false);
+            ASSERT_TRUE(second);
+            EXPECT_NE(second, first);
+            module->DestroyDocument(second);
+        }
         module = nullptr;
         EXPECT_EQ(client->Views.mid(3),
                   (QStringList{u"-"_qs + racks[0], u"-"_qs + racks[1], u"-"_qs + racks[2]}))
