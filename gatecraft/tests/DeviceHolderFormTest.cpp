@@ -22,6 +22,7 @@
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "testing/TestSupport.h"
+#include "testing/Screenshot.h"
 
 using namespace gatecraft;
 
@@ -202,11 +203,6 @@ template <class TRack> void AddLinks(TRack& ARack, int ACount) {
 InterfacePtr<INotification> Korvo(int32_t ACode) {
     const InterfacePtr<IKorvoNotification> korvo(new TKorvoNotification(ACode));
     return InterfacePtr<INotification>(korvo.Get());
-}
-
-void SaveScreenshot(QWidget& AForm, const QString& AName) {
-    QDir().mkpath(testing_support::ScreenshotsDir());
-    AForm.grab().save(testing_support::ScreenshotsDir() + u'/' + AName + u".png"_qs);
 }
 
 class DeviceHolderForm : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "gatecraft/tests/DesignFixture.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "testing/Screenshot.h"
 
 namespace gatecraft_testing {
 namespace {
@@ -124,9 +125,7 @@ TEST_F(CoresTree, BoardProjectsHoldTheirComponentsAndFPGAProjectsTheirCores) {
     EXPECT_EQ(aloneProject->SetAsCurrent + boardProject->SetAsCurrent, 2);
 
     form.show();
-    QDir().mkpath(testing_support::ScreenshotsDir());
-    form.Grid_KorvoCores->grab().save(testing_support::ScreenshotsDir() +
-                                      QStringLiteral("/DevicesView_CoresTree.png"));
+    SaveScreenshot(*form.Grid_KorvoCores, u"DevicesView_CoresTree"_qs);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
+#include "testing/Screenshot.h"
 
 namespace gatecraft_testing {
 namespace {
@@ -77,10 +78,7 @@ protected:
         ASSERT_TRUE(Supports(notification, plain));
         Form->ReceiveNotification(plain);
     }
-    void Save(QWidget* AWidget, const QString& AName) {
-        QDir().mkpath(testing_support::ScreenshotsDir());
-        AWidget->grab().save(testing_support::ScreenshotsDir() + u'/' + AName + QStringLiteral(".png"));
-    }
+    void Save(QWidget* AWidget, const QString& AName) { SaveScreenshot(*AWidget, AName); }
     TKorvoPortPanel* Panel(int AIndex) {
         std::vector<TKorvoPortPanel*> shown;
         for (TKorvoPortPanel* panel : Form->PortPanels())
@@ -497,7 +495,7 @@ TEST_F(DevicesViewWithRacks, TheSoftDevicesMenuFollowsTheStatesAndShowsTheInstru
     EXPECT_FALSE(actions.back()->isSeparator());
     for (qsizetype i = 1; i < actions.size(); ++i)
         EXPECT_FALSE(actions[i]->isSeparator() && actions[i - 1]->isSeparator());
-    menu->grab().save(testing_support::ScreenshotsDir() + QStringLiteral("/DevicesView_SoftMenu.png"));
+    SaveScreenshot(*menu, u"DevicesView_SoftMenu"_qs);
 
     TInstrumentHolderForm* rack = Racks->SoftDevices();
     rack->resize(724, 400);

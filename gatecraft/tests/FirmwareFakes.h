@@ -2,15 +2,26 @@
 // back in update mode or with new firmware, and record what is programmed into them.
 #pragma once
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include "gatecraft/Firmware/FirmwareBoards.h"
+#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 
 namespace gatecraft_testing {
+
+// Waits (the event loop running) until the manager has finished another refresh.
+inline void WaitForRefresh(gatecraft::TFirmwareManager& AManager, int32_t ABefore) {
+    while (AManager.RefreshCount() <= ABefore) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+}
 
 constexpr uint32_t cIdCode3000XN = 0x0001C473;
 constexpr uint32_t cIdCode3000XNUpdate = 0x0001D473;

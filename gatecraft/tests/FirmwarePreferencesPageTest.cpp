@@ -18,6 +18,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "testing/TestSupport.h"
+#include "testing/Screenshot.h"
 
 using namespace gatecraft;
 using gatecraft_testing::TClientScope;
@@ -88,8 +89,7 @@ TEST_F(FirmwarePreferencesPage, ShowsAndAppliesTheProvidersAndTheFrequency) {
         {u"http://firmware.example/tp"_qs,
          u"/a/very/long/path/to/the/shared/folder/of/the/laboratory/firmware/index.xml"_qs});
     Page.resize(480, 360);
-    QDir().mkpath(testing_support::ScreenshotsDir());
-    Page.grab().save(testing_support::ScreenshotsDir() + u"/FirmwarePreferencesPage.png"_qs);
+    SaveScreenshot(Page, u"FirmwarePreferencesPage"_qs);
 }
 
 TEST_F(FirmwarePreferencesPage, LocksWithoutThePortalConnection) {
@@ -106,8 +106,7 @@ TEST_F(FirmwarePreferencesPage, LocksWithoutThePortalConnection) {
         EXPECT_EQ(Page.Panel_ConnectWithVarnox->isHidden(), c.Enabled) << c.Mode;
         if (!c.Enabled) {
             Page.resize(480, 360);
-            QDir().mkpath(testing_support::ScreenshotsDir());
-            Page.grab().save(testing_support::ScreenshotsDir() + u"/FirmwarePreferencesPage_Locked.png"_qs);
+            SaveScreenshot(Page, u"FirmwarePreferencesPage_Locked"_qs);
         }
     }
 }

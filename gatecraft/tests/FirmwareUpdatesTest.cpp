@@ -6,8 +6,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include "gatecraft/Utils_KorvoWorkbench.h"
 #include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
+#include "gatecraft/Utils_KorvoWorkbench.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
@@ -170,10 +170,7 @@ TEST_F(FirmwareUpdates, NewerFirmwareComesFromTheCatalogue) {
     const int32_t before = Manager->FirmwareManager().RefreshCount();
     Manager->FirmwareManager().SetProviders(folder);
     Manager->StartFirmwareIndexing();
-    while (Manager->FirmwareManager().RefreshCount() <= before) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
+    WaitForRefresh(Manager->FirmwareManager(), before);
     EXPECT_TRUE(Manager->NewerFirmwareAvailable(u"N1"_qs));
     EXPECT_FALSE(Manager->NewerFirmwareAvailable(u"N2"_qs));
     EXPECT_FALSE(Manager->NewerFirmwareAvailable(u"A1"_qs));

@@ -9,10 +9,12 @@
 #include <QThread>
 
 #include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/tests/FirmwareFakes.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestSupport.h"
 
 using namespace gatecraft;
+using gatecraft_testing::WaitForRefresh;
 using testing_support::TLocalHttpServer;
 
 namespace {
@@ -34,14 +36,6 @@ QByteArray IndexXml(const std::vector<std::pair<QString, std::vector<TIndexFirmw
         xml += "  </class>\n";
     }
     return xml + "</releases>\n";
-}
-
-// Waits (the event loop running) until the manager has finished another refresh.
-void WaitForRefresh(TFirmwareManager& AManager, int32_t ABefore) {
-    while (AManager.RefreshCount() <= ABefore) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
 }
 
 class FirmwareTransfers : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/TestSupport.h"
+#include "testing/Screenshot.h"
 
 using namespace gatecraft;
 using namespace gatecraft_testing;
@@ -48,10 +49,7 @@ protected:
     }
     QString Title() const { return Form->Label_Info->text(); }
     QString Status() const { return Form->Label_Status->text(); }
-    void Shot(const QString& AName) {
-        QDir().mkpath(testing_support::ScreenshotsDir());
-        Form->grab().save(testing_support::ScreenshotsDir() + u"/FirmwareWizard_"_qs + AName + u".png"_qs);
-    }
+    void Shot(const QString& AName) { SaveScreenshot(*Form, u"FirmwareWizard_"_qs + AName); }
     // From a normal board to the first power-on, the board coming back in update mode.
     void PowerCycleIntoUpdateMode() {
         ClickNext();

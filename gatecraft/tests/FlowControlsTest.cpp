@@ -406,7 +406,7 @@ TEST_F(FlowStrip, CategoriesOverTheFlowTreeInWideAndNarrowPanels) {
     EXPECT_EQ(Category("Build")->RunButton()->text(), "&Build");
     EXPECT_EQ(Category("Build")->RunButton()->toolTip(), "Build the bit file");
     EXPECT_EQ(Category("Build")->RunAllButton()->toolTip(), "Run Stages upto and including Build");
-    SaveScreenshot(PortPanel, QStringLiteral("FlowStrip_Wide.png"));
+    SaveScreenshot(PortPanel, QStringLiteral("FlowStrip_Wide"));
 
     // Narrowed: the first of the open ones stays open.
     Build(821);
@@ -437,7 +437,7 @@ TEST_F(FlowStrip, CategoriesOverTheFlowTreeInWideAndNarrowPanels) {
               QRect(synthesize->x(), 8 + 24 + 2, FlowGroupWidth(synthesize->width()), 22 * 1 + 2));
     EXPECT_EQ(Strip->GetExpandedFlow().Get(), synthesize->Flow().Get());
     PortPanel.resize(836, 120);
-    SaveScreenshot(PortPanel, QStringLiteral("FlowStrip_CategoryOpen.png"));
+    SaveScreenshot(PortPanel, QStringLiteral("FlowStrip_CategoryOpen"));
 
     // The expanded category survives a rebuild by its name.
     Build(821);
@@ -447,7 +447,7 @@ TEST_F(FlowStrip, CategoriesOverTheFlowTreeInWideAndNarrowPanels) {
     EXPECT_FALSE(Strip->GetExpandedFlow());
     HardPanel->resize(600, 120);
     Strip->SetBounds(8, 8, 584, 32);
-    SaveScreenshot(PortPanel, QStringLiteral("FlowStrip_Collapsed.png"));
+    SaveScreenshot(PortPanel, QStringLiteral("FlowStrip_Collapsed"));
 }
 
 TEST_F(FlowStrip, MessagesInsteadOfCategories) {
@@ -474,7 +474,7 @@ TEST_F(FlowStrip, MessagesInsteadOfCategories) {
             EXPECT_EQ(Strip->ToolsLabel()->text(), c.Tools);
         }
     }
-    SaveScreenshot(*HardPanel, QStringLiteral("FlowStrip_ToolsMissing.png"));
+    SaveScreenshot(*HardPanel, QStringLiteral("FlowStrip_ToolsMissing"));
 }
 
 TEST_F(FlowStrip, AnimatedOpeningSlidesOnTheTestClock) {
@@ -598,7 +598,7 @@ TEST_F(FlowStrip, AStageRunFromItsControlGoesThroughTheRunner) {
         shown.push_back(rows);
         form.show();
         form.Grid_Summary->SetSelected(form.Grid_Summary->TopNodes(0), true);
-        SaveScreenshot(form, QStringLiteral("FlowSummaryForm.png"));
+        SaveScreenshot(form, QStringLiteral("FlowSummaryForm"));
     });
     Build(600);
     Strip->OpenCategory(Category("Synthesize")->Flow(), false);

@@ -105,7 +105,7 @@ TEST_F(FlowSummaryForm, GridRowsColoursAndReportMenu) {
 
     form.show();
     form.Grid_Summary->SetSelected(form.Grid_Summary->Child(section, 0), true);
-    SaveScreenshot(form, QStringLiteral("FlowSummaryForm_Grid.png"));
+    SaveScreenshot(form, QStringLiteral("FlowSummaryForm_Grid"));
 }
 
 TEST_F(FlowSummaryForm, NoReportButtonWithoutReportFiles) {

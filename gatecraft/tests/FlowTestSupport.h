@@ -7,6 +7,7 @@
 
 #include "gatecraft/tests/DesignFakes.h"
 #include "testing/TestSupport.h"
+#include "testing/Screenshot.h"
 
 namespace gatecraft_testing {
 
@@ -31,10 +32,5 @@ protected:
     }
     InterfacePtr<TFlowsClient> FlowsClient{new TFlowsClient};
 };
-
-inline void SaveScreenshot(QWidget& AWidget, const QString& AName) {
-    QDir().mkpath(testing_support::ScreenshotsDir());
-    EXPECT_TRUE(AWidget.grab().save(testing_support::ScreenshotsDir() + u'/' + AName));
-}
 
 } // namespace gatecraft_testing

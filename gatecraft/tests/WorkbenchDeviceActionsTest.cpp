@@ -357,10 +357,7 @@ TEST_F(WorkbenchDeviceActions, ANewerFirmwareInTheCatalogueIsOfferedForTheSimula
     const int32_t before = updates.FirmwareManager().RefreshCount();
     updates.FirmwareManager().SetProviders(folder);
     updates.StartFirmwareIndexing();
-    while (updates.FirmwareManager().RefreshCount() <= before) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
+    WaitForRefresh(updates.FirmwareManager(), before);
     EXPECT_TRUE(Workbench->IsFirmwareUpdateOffered(sim));
     updates.CheckBoards();
     EXPECT_TRUE(updates.Pending().contains(id, Qt::CaseInsensitive))

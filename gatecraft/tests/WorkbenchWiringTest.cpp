@@ -7,8 +7,9 @@
 #include <QThread>
 #include <QTimer>
 
-#include "gatecraft/Utils_KorvoWorkbench.h"
 #include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
+#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/tests/FirmwareFakes.h"
 #include "gatecraft/tests/DesignFixture.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
@@ -16,17 +17,6 @@
 
 using namespace gatecraft;
 using namespace gatecraft_testing;
-
-namespace {
-
-void WaitForRefresh(TFirmwareManager& AManager, int32_t ABefore) {
-    while (AManager.RefreshCount() <= ABefore) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-}
-
-} // namespace
 
 TEST_F(KorvoWorkbenchOnSimBoards, FirmwareUpdatesFollowScansPollsAndPreferences) {
     Start(1);

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "rtl/deviceforms/RT_DisassemblyView.h"
-#include "rtl/deviceforms/tests/Screenshot.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QTableView>
 
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
-#include "rtl/deviceforms/tests/Screenshot.h"
+#include "testing/Screenshot.h"
 #include "testing/FakeProcessorDevice.h"
 #include "testing/TestSupport.h"
 

@@ -13,7 +13,7 @@
 #include "rtl/deviceforms/Form_MemorySpaceOptions.h"
 #include "rtl/deviceforms/Options_MemorySpace.h"
 #include "rtl/deviceforms/RT_KorvoMemDataSet.h"
-#include "rtl/deviceforms/tests/Screenshot.h"
+#include "testing/Screenshot.h"
 #include "testing/FakeProcessorDevice.h"
 #include "testing/TestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "rtl/deviceforms/processor/Frame_Disassembler.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
-#include "rtl/deviceforms/tests/Screenshot.h"
+#include "testing/Screenshot.h"
 #include "testing/FakeProcessorDevice.h"
 #include "testing/TestSupport.h"
 
