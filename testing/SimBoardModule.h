@@ -1,6 +1,7 @@
 // A test fixture on the default simulated board of TessaplexSim.so, reached as the host
 // reaches it: through Chainwarden.so's soft-device channel and the simulated cable. The
-// module's time stands still between the test's steps.
+// module's time stands still between the test's steps. Its cases begin with
+// RUN_IN_CHILD_PROCESS_IF_LOADED() (testing/ChildProcess.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "platform/Modules.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "sim/TessaplexSimExports.h"
+#include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
 
 namespace testing_support {
@@ -16,8 +18,7 @@ class TSimBoardModule : public ::testing::Test {
 protected:
     void SetUp() override {
         // The library reads the board configuration once per process, when it is loaded.
-        if (GetModuleHandle(Path(QStringLiteral("Chainwarden.so"))))
-            GTEST_SKIP() << "Chainwarden.so was loaded earlier";
+        if (LoadedEarlier(Path(QStringLiteral("Chainwarden.so")))) return;
         qputenv(sim::SimBoardsVariable, "1");
         FLibrary = LoadLibrary(Path(QStringLiteral("Chainwarden.so")));
         ASSERT_TRUE(FLibrary) << LastModuleError().toStdString();

@@ -32,6 +32,7 @@ constexpr int64_t cSecond = 1'000'000'000;
 } // namespace
 
 TEST_F(SimBoard, CounterReadsTheGeneratorAndItsOtherInputForSeveralGates) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto counter = Attach<TKorvo_FrequencyCounter>(sim::TSimFrequencyCounter::Idcode);
     auto generator = Attach<TKorvo_FrequencyGenerator>(sim::TSimFrequencyGenerator::Idcode);
     auto counterForm = counter->Form<TFrequencyCounterForm>();
@@ -80,6 +81,7 @@ TEST_F(SimBoard, CounterReadsTheGeneratorAndItsOtherInputForSeveralGates) {
 }
 
 TEST_F(SimBoard, GeneratorRegistersForRequestedFrequencies) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto generator = Attach<TKorvo_FrequencyGenerator>(sim::TSimFrequencyGenerator::Idcode);
     auto form = generator->Form<TFrequencyGeneratorForm>();
     form->show();
@@ -121,6 +123,7 @@ TEST_F(SimBoard, GeneratorRegistersForRequestedFrequencies) {
 }
 
 TEST_F(SimBoard, TerminalSendsAndReceivesABurstLongerThanTheFifo) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto terminal = Attach<TKorvo_Terminal>(sim::TSimTerminal::Idcode);
     auto form = terminal->Form<TTerminalForm>();
     form->show();
@@ -142,6 +145,7 @@ TEST_F(SimBoard, TerminalSendsAndReceivesABurstLongerThanTheFifo) {
 
 // The three panels as the rack stacks them, each cut to its rack height.
 TEST_F(SimBoard, RackWithTheThreeInstruments) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto counter = Attach<TKorvo_FrequencyCounter>(sim::TSimFrequencyCounter::Idcode);
     auto generator = Attach<TKorvo_FrequencyGenerator>(sim::TSimFrequencyGenerator::Idcode);
     auto terminal = Attach<TKorvo_Terminal>(sim::TSimTerminal::Idcode);

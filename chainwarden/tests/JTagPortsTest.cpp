@@ -4,6 +4,7 @@
 #include "chainwarden/JTagObjects.h"
 #include "chainwarden/JTagParallelPortMap.h"
 #include "platform/Modules.h"
+#include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
 
 using namespace chainwarden;
@@ -146,8 +147,7 @@ TEST(ChainwardenModule, ExportsServeThePortList) {
 
 TEST(ChainwardenModule, TheParallelPortAndTheUsbCableFindASimulatedBoard) {
     // The library reads the configuration once per process, when it is loaded.
-    if (GetModuleHandle(testing_support::SystemDir() + QStringLiteral("/Chainwarden.so")))
-        GTEST_SKIP() << "Chainwarden.so was loaded earlier in this process without simulated boards";
+    RUN_IN_CHILD_PROCESS_IF_LOADED(testing_support::SystemDir() + QStringLiteral("/Chainwarden.so"));
     qputenv("RACKMERE_SIM_BOARDS", "1");
     HMODULE module = LoadLibrary((testing_support::SystemDir() + QStringLiteral("/Chainwarden.so")));
     ASSERT_TRUE(module) << LastModuleError().toStdString();

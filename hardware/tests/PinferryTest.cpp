@@ -14,6 +14,7 @@
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "sim/SimParallelPort.h"
 #include "sim/TessaplexBoard.h"
+#include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
 
 using namespace hardware;
@@ -295,8 +296,8 @@ TEST(ParallelPortEnumeration, KernelPortsOrTheUserDefinedAddress) {
 }
 
 TEST(PinferryModule, HandsOutTheSimulatedPort) {
-    if (GetModuleHandle(testing_support::SystemDir() + QStringLiteral("/Ringbolt.so")))
-        GTEST_SKIP() << "Ringbolt.so was loaded earlier in this process";
+    // Ringbolt.so reads the board configuration once per process, when it is loaded.
+    RUN_IN_CHILD_PROCESS_IF_LOADED(testing_support::SystemDir() + QStringLiteral("/Ringbolt.so"));
     qputenv("RACKMERE_SIM_BOARDS", "1");
     HMODULE module = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/") + PinferryModuleName);
     ASSERT_TRUE(module) << LastModuleError().toStdString();

@@ -27,7 +27,7 @@ protected:
             names += QByteArray(kind.Name) + ",";
         qputenv(sim::SimSoftDevicesVariable, names);
         testing_support::TSimBoardModule::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (testing_support::RunsInChildProcess() || HasFatalFailure()) return;
         SetInputPins = reinterpret_cast<TTessaplexSim_SetInputPins>(
             GetProcAddress(Simulator(), "TessaplexSim_SetInputPins"));
         GetOutputPins = reinterpret_cast<TTessaplexSim_GetOutputPins>(
@@ -59,6 +59,7 @@ protected:
 } // namespace
 
 TEST_F(SimDigitalIOModule, EachBankSizeWritesOutputsAndReadsInputs) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     int32_t position = FirstBankPosition;
     for (const auto& kind : sim::TSimDigitalIOBank::Kinds()) {
         const int32_t device = IndexOf(kind.Idcode);
@@ -103,6 +104,7 @@ TEST_F(SimDigitalIOModule, EachBankSizeWritesOutputsAndReadsInputs) {
 }
 
 TEST_F(SimDigitalIOModule, TheConfigurableBanksSignalsPackFromTheLeastSignificantBit) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const int32_t device = IndexOf(sim::TSimDigitalIOConfigurable::Idcode);
     ASSERT_GE(device, 0);
     using C = sim::TSimDigitalIOConfigurable;
@@ -133,6 +135,7 @@ TEST_F(SimDigitalIOModule, TheConfigurableBanksSignalsPackFromTheLeastSignifican
 }
 
 TEST_F(SimDigitalIOModule, CrosspointSelectCodesAreWrittenAndReadBack) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const int32_t device = IndexOf(sim::TSimCrosspointSwitch::Idcode);
     ASSERT_GE(device, 0);
     using X = sim::TSimCrosspointSwitch;

@@ -13,6 +13,7 @@
 class SimInstrumentsModule : public testing_support::TSimBoardModule {};
 
 TEST_F(SimInstrumentsModule, TheCounterMeasuresTheGeneratorsOutput) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const int32_t counter = IndexOf(sim::TSimFrequencyCounter::Idcode);
     const int32_t generator = IndexOf(sim::TSimFrequencyGenerator::Idcode);
     ASSERT_GE(counter, 0);
@@ -43,6 +44,7 @@ TEST_F(SimInstrumentsModule, TheCounterMeasuresTheGeneratorsOutput) {
 }
 
 TEST_F(SimInstrumentsModule, TheTerminalLoopsTextBack) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const int32_t terminal = IndexOf(sim::TSimTerminal::Idcode);
     ASSERT_GE(terminal, 0);
     // Longer than the FIFO: the loop-back design waits for room.

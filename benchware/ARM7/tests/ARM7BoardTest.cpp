@@ -44,7 +44,7 @@ protected:
         qputenv(sim::SimHardDevicesVariable, "ARM7TDMI,ARM7TDMI_BE,ARM7TDMI_STUCK,ARM7TDMI_NODEBUG");
         qputenv(sim::SimSoftDevicesVariable, "COREMP7");
         SimBoard::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (testing_support::RunsInChildProcess() || HasFatalFailure()) return;
         // The board switches its lines to the chain of the channel opened first; the drivers
         // open theirs for every access, so neither stays open between the tests' steps.
         Channel->CloseChannel();
@@ -113,6 +113,7 @@ constexpr int32_t TBIT = TARM_BaseDriver::cRegister_TBIT;
 } // namespace
 
 TEST_F(ARM7Board, HaltsAndReadsAndWritesEveryRegisterAndMemoryInBothByteOrders) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     for (TWhich which : {LittleCore, BigCore}) {
         SCOPED_TRACE(which == LittleCore ? "little-endian" : "big-endian");
         auto core = Attach(which);
@@ -194,6 +195,7 @@ TEST_F(ARM7Board, HaltsAndReadsAndWritesEveryRegisterAndMemoryInBothByteOrders) 
 }
 
 TEST_F(ARM7Board, SoftAndHardBreakpointsStopTheRunningProgramAndStepsFollowIt) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto core = Attach(LittleCore);
     TARM_BaseDriver& arm = *core->Driver;
     arm.PauseProcessor();
@@ -271,6 +273,7 @@ TEST_F(ARM7Board, SoftAndHardBreakpointsStopTheRunningProgramAndStepsFollowIt) {
 }
 
 TEST_F(ARM7Board, ThumbStateIsEnteredSteppedCaughtAndLeft) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto core = Attach(LittleCore);
     TARM_BaseDriver& arm = *core->Driver;
     arm.PauseProcessor();
@@ -326,6 +329,7 @@ TEST_F(ARM7Board, ThumbStateIsEnteredSteppedCaughtAndLeft) {
 }
 
 TEST_F(ARM7Board, DiagnosticsPassOnAHealthyCoreAndFailOnAStuckDataBus) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto healthy = Attach(LittleCore);
     healthy->Driver->PauseProcessor();
     EXPECT_TRUE(healthy->Driver->RunDiagnostic());
@@ -354,6 +358,7 @@ TEST_F(ARM7Board, DiagnosticsPassOnAHealthyCoreAndFailOnAStuckDataBus) {
 }
 
 TEST_F(ARM7Board, FailedHaltsAndAbortedAccessesAreErrors) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     // A core that never enters debug state: the pause says so rather than settle a PC.
     auto deaf = Attach(DeafCore);
     EXPECT_NE(deaf->Driver->Raw_PauseProcessor(), S_OK);
@@ -379,6 +384,7 @@ TEST_F(ARM7Board, FailedHaltsAndAbortedAccessesAreErrors) {
 }
 
 TEST_F(ARM7Board, CoreMP7OnTheSoftChainIsFoundAndDebugged) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     // The driver table makes a new CoreMP7 driver on every call.
     IKorvoDriver* first = nullptr;
     IKorvoDriver* second = nullptr;
@@ -498,6 +504,7 @@ TEST(ARM7HardBreakpoint, EnableProgramsTheUnitOffFirstAndOnLastDisableSwitchesIt
 }
 
 TEST_F(ARM7Board, ControllerPanelShowsTheCoreAndDrivesIt) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto core = Attach(LittleCore);
     TARM_BaseDriver& arm = *core->Driver;
     std::unique_ptr<TInstrumentForm> created = arm.CreateInstrumentForm();

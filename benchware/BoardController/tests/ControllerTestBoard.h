@@ -10,12 +10,13 @@
 
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/BoardController/SpiFlash_Devices.h"
+#include "benchware/BoardController/tests/SimBoardBus.h"
 #include "benchware/framework/tests/FrameworkTestSupport.h"
 #include "platform/Modules.h"
 #include "sim/SimTime.h"
 #include "sim/TessaplexBoard.h"
 #include "sim/TessaplexSimExports.h"
-#include "benchware/BoardController/tests/SimBoardBus.h"
+#include "testing/ChildProcess.h"
 #include "testing/SimChainChannel.h"
 #include "testing/TestSupport.h"
 
@@ -58,13 +59,13 @@ protected:
 
 // Board 0 of the simulator module reached through Chainwarden.so, with the controller's
 // driver bound to its controller as the devices view binds it. The module's time stands
-// still except where BoardClock moves it.
+// still except where BoardClock moves it. Its cases begin with
+// RUN_IN_CHILD_PROCESS_IF_LOADED() (testing/ChildProcess.h).
 class TControllerOnModule : public ::testing::Test {
 protected:
     void SetUp() override {
         // The library reads the board configuration once per process, when it is loaded.
-        if (GetModuleHandle(testing_support::SystemDir() + "/Chainwarden.so"))
-            GTEST_SKIP() << "Chainwarden.so was loaded earlier";
+        if (testing_support::LoadedEarlier(testing_support::SystemDir() + "/Chainwarden.so")) return;
         qputenv(sim::SimBoardsVariable, "1");
         FLibrary = LoadLibrary(testing_support::SystemDir() + "/Chainwarden.so");
         ASSERT_TRUE(FLibrary) << LastModuleError().toStdString();

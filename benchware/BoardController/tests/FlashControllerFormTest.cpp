@@ -320,6 +320,7 @@ TEST_F(FlashDialogOnBoard, FileChoiceAndScreenshot) {
 using FlashDialogModule = board_test::TControllerOnModule;
 
 TEST_F(FlashDialogModule, WritesVerifiesAndErasesThroughTheJTagLibrary) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     TMessageLog log;
     TTessacommControllerForm form(*Controller, 2);
     ASSERT_TRUE(form.FlashDevice());

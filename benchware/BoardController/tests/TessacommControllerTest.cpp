@@ -111,6 +111,7 @@ TEST_F(ControllerOnBoard, NoIdentificationWithoutAnAnswer) {
 }
 
 TEST_F(ControllerModule, RegistersClockWordAndNestedSelection) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     benchware::TTessacommController& controller = *Controller;
     EXPECT_EQ(controller.GetProcessorRegisterCount(), 7);
     EXPECT_EQ(controller.ReadUserCode(), sim::TSimBoardFirmware::DefaultVersion);

@@ -167,7 +167,7 @@ class CrosspointOnSimBoard : public SimBoard {
 protected:
     void SetUp() override {
         SimBoard::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (testing_support::RunsInChildProcess() || HasFatalFailure()) return;
         Design.SetConfiguration(cFourByFour);
         Switch = Attach<TKorvo_CrosspointSwitch>(sim::TSimCrosspointSwitch::Idcode);
         Form = Switch->Form<TCrosspointSwitchForm>();
@@ -246,6 +246,7 @@ TEST(CrosspointSwitchDriver, IdentityRegistersAndGroup) {
 }
 
 TEST_F(CrosspointOnSimBoard, ConnectionsAppliedReachTheSwitchAndReadBack) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     EXPECT_EQ(Switch->Driver->MuxesValueWidth, 12);
     EXPECT_EQ(Form->MuxesLength, 12);
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("  JTAG Index: %1").arg(Switch->Device->JTagIndex()));
@@ -280,6 +281,7 @@ TEST_F(CrosspointOnSimBoard, ConnectionsAppliedReachTheSwitchAndReadBack) {
 }
 
 TEST_F(CrosspointOnSimBoard, PickingAddsReplacesAndRemovesConnections) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     Connect({-1, -1, -1, -1});
     // Add: output Y, then input C; on the way the hovered connection shows in green.
     bool green = false;
@@ -353,6 +355,7 @@ TEST_F(CrosspointOnSimBoard, PickingAddsReplacesAndRemovesConnections) {
 }
 
 TEST_F(CrosspointOnSimBoard, ConfigurationFromTheSchematicRebuildsThePanel) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const int baseHeight = Form->Panel_Main->height();
     EXPECT_EQ(baseHeight, 120 + (24 * 4 - 48));
     EXPECT_EQ(Form->Button_Apply->y(), baseHeight - 24);
@@ -385,6 +388,7 @@ TEST_F(CrosspointOnSimBoard, ConfigurationFromTheSchematicRebuildsThePanel) {
 }
 
 TEST_F(CrosspointOnSimBoard, Screenshot) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     Connect({2, 0, -1, 3});
     Form->Button_Apply->click();
     Connect({2, 0, -1, 1});

@@ -76,7 +76,7 @@ protected:
             names += QByteArray(kind.Name) + ",";
         qputenv(sim::SimSoftDevicesVariable, names);
         SimBoard::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (testing_support::RunsInChildProcess() || HasFatalFailure()) return;
         SetInputPins = reinterpret_cast<TTessaplexSim_SetInputPins>(
             GetProcAddress(Simulator(), "TessaplexSim_SetInputPins"));
         GetOutputPins = reinterpret_cast<TTessaplexSim_GetOutputPins>(
@@ -142,6 +142,7 @@ const QString cConfigurableSignals = QStringLiteral(
 } // namespace
 
 TEST_F(DIOPanelBoard, EveryFixedBankSizeWritesAndReadsItsPins) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     CheckFixedBank<TFixedBank<c1x16>>(0);
     CheckFixedBank<TFixedBank<c2x16>>(1);
     CheckFixedBank<TFixedBank<c4x16>>(2);
@@ -151,6 +152,7 @@ TEST_F(DIOPanelBoard, EveryFixedBankSizeWritesAndReadsItsPins) {
 }
 
 TEST_F(DIOPanelBoard, ConfigurableBankRowsFollowTheSignalLayout) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     TWorkbenchScope scope(cConfigurableSignals);
     auto bank = Attach<TTestConfigurable>(sim::TSimDigitalIOConfigurable::Idcode);
     auto form = bank->Form<TDigitalIOForm>();
@@ -210,6 +212,7 @@ TEST_F(DIOPanelBoard, ConfigurableBankRowsFollowTheSignalLayout) {
 }
 
 TEST_F(DIOPanelBoard, RebuildFollowsANewDesignAndKeepsTheTimer) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     TWorkbenchScope scope(QStringLiteral("Input0Name=A|Input0Width=4|Input1Name=B|Input1Width=4|"
                                          "Input2Name=C|Input2Width=4|Output0Name=Q|Output0Width=4"));
     auto bank = Attach<TTestConfigurable>(sim::TSimDigitalIOConfigurable::Idcode);

@@ -43,7 +43,7 @@ protected:
         // 256 KiB of RAM, 4 KiB of ROM, 256 words of 12 bits, and the probe.
         qputenv(sim::SimSoftDevicesVariable, "RAM_16x32,ROM_10x32,RAM_8x12,WB_PROBE");
         SimBoard::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (testing_support::RunsInChildProcess() || HasFatalFailure()) return;
         for (int32_t i = 0; i < Channel->GetDeviceCount(); ++i)
             if (Channel->GetDevice(i)->GetIdCodeFromDevice() ==
                 (sim::TSimMemoryInstrument::Idcode & 0x0FFFFFFF))
@@ -90,6 +90,7 @@ protected:
 } // namespace
 
 TEST_F(MemoryBoard, DataSetReadsEditsAndFillsAcross64KiB) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto ram = AttachMemory(0);
     TKorvo_MemoryInstrument& driver = *ram->Driver;
     TMemorySpaceHexDataSet data(ram->Device->GetMemorySpace(0));
@@ -153,6 +154,7 @@ TEST_F(MemoryBoard, DataSetReadsEditsAndFillsAcross64KiB) {
 }
 
 TEST_F(MemoryBoard, ReadsPastTheEndAreErrors) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto ram = AttachMemory(2); // 256 words of 2 bytes
     TMemorySpaceHexDataSet data(ram->Device->GetMemorySpace(0));
     EXPECT_EQ(data.GetDataLength(), 512);
@@ -164,6 +166,7 @@ TEST_F(MemoryBoard, ReadsPastTheEndAreErrors) {
 }
 
 TEST_F(MemoryBoard, RomRefusesWritesAndTheDataSetShowsIt) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto rom = AttachMemory(1);
     TKorvo_MemoryInstrument& driver = *rom->Driver;
     TMemorySpaceHexDataSet data(rom->Device->GetMemorySpace(0));
@@ -181,6 +184,7 @@ TEST_F(MemoryBoard, RomRefusesWritesAndTheDataSetShowsIt) {
 }
 
 TEST_F(MemoryBoard, NarrowWordsGoThroughTheirByteLanes) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto ram = AttachMemory(2); // 12-bit words: the high byte of a word keeps 4 bits
     TKorvo_MemoryInstrument& driver = *ram->Driver;
     TMemorySpaceHexDataSet data(ram->Device->GetMemorySpace(0));
@@ -205,6 +209,7 @@ TEST_F(MemoryBoard, NarrowWordsGoThroughTheirByteLanes) {
 }
 
 TEST_F(MemoryBoard, ProbeMovesBytesOnTheBus) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const int32_t index = IndexOf(sim::TSimBusProbe::Idcode);
     ASSERT_GE(index, 0);
     TAttached<TProbeDriver> probe(Channel, index);
@@ -222,6 +227,7 @@ TEST_F(MemoryBoard, ProbeMovesBytesOnTheBus) {
 }
 
 TEST_F(MemoryBoard, RackPanelShowsTheGeometryAndOpensTheEditorWindow) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto ram = AttachMemory(0);
     TPanel panel = OpenPanel(*ram);
     EXPECT_EQ(panel.Form->InstrumentLabel_AddressWidth_Value->text(), QStringLiteral("16-bit"));
@@ -266,6 +272,7 @@ TEST_F(MemoryBoard, RackPanelShowsTheGeometryAndOpensTheEditorWindow) {
 }
 
 TEST_F(MemoryBoard, EditorFillsEditsAndRefreshesThroughItsGrid) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto ram = AttachMemory(0);
     TKorvo_MemoryInstrument& driver = *ram->Driver;
     TPanel panel = OpenPanel(*ram);
@@ -335,6 +342,7 @@ TEST_F(MemoryBoard, EditorFillsEditsAndRefreshesThroughItsGrid) {
 }
 
 TEST_F(MemoryBoard, EditorShowsWhatRomAndNarrowWordsTook) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     auto rom = AttachMemory(1);
     TPanel romPanel = OpenPanel(*rom);
     EXPECT_EQ(romPanel.Form->InstrumentLabel_MemType_Value->text(), QStringLiteral("ROM"));
@@ -356,6 +364,7 @@ TEST_F(MemoryBoard, EditorShowsWhatRomAndNarrowWordsTook) {
 }
 
 TEST_F(MemoryBoard, ProbePanelStepsTypesAndWritesTheProbedWord) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const int32_t index = IndexOf(sim::TSimBusProbe::Idcode);
     ASSERT_GE(index, 0);
     TAttached<TProbeDriver> probe(Channel, index);

@@ -9,10 +9,10 @@
 #include <QRadioButton>
 
 #include "benchware/FlashUtility/Form_FlashMemoryUtility.h"
-#include "rtl/files/Rt_ProgramImage.h"
 #include "benchware/RemoteExecute/tests/RemoteExecuteTestSupport.h"
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/XPButtonEdits.h"
+#include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 
 using namespace remote_execute_test;
@@ -34,7 +34,7 @@ class RemoteExecuteOnSimBoard : public instrument_test::SimBoard {
 protected:
     void SetUp() override {
         instrument_test::SimBoard::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (testing_support::RunsInChildProcess() || HasFatalFailure()) return;
         ASSERT_TRUE(Dir.isValid());
         Core = Attach<TSimAgentCoreDriver>(cSoftCoreIdcode);
         Core->Driver->UseFlashWriter(
@@ -72,6 +72,7 @@ protected:
 } // namespace
 
 TEST_F(RemoteExecuteOnSimBoard, ProgramsAHexImageVerifiesErasesAndBlankChecks) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     // The user's program in the RAM that the agent borrows.
     const auto user = Pattern(0x200, 0x5A);
     ASSERT_TRUE(Core->Driver->WriteMemory(0, const_cast<uint32_t*>(user.data()), 0, 0x200));
@@ -102,6 +103,7 @@ TEST_F(RemoteExecuteOnSimBoard, ProgramsAHexImageVerifiesErasesAndBlankChecks) {
 }
 
 TEST_F(RemoteExecuteOnSimBoard, TheCoresDriverOpensTheFlashMemoryUtilityThatDrivesItsAgent) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const auto user = Pattern(0x200, 0x3C);
     ASSERT_TRUE(Core->Driver->WriteMemory(0, const_cast<uint32_t*>(user.data()), 0, 0x200));
     const uint32_t address = Map.FlashBase + 0x420; // inside sector 1
