@@ -7,6 +7,7 @@
 #include "platform/Modules.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
 
 using namespace benchware;
@@ -60,7 +61,10 @@ TEST_F(StartupLog, UnitsStartOnceInOrderAndCleanUpInReverse) {
 }
 
 TEST_F(StartupLog, ModuleLoadsWithoutHostAndAnswersItsDriverTable) {
-    HMODULE module = LoadLibrary((testing_support::SystemDir() + QStringLiteral("/Benchware.kvo")));
+    const QString path = testing_support::SystemDir() + QStringLiteral("/Benchware.kvo");
+    // The module starts its units once, when it is loaded.
+    RUN_IN_CHILD_PROCESS_IF_LOADED(path);
+    HMODULE module = LoadLibrary(path);
     ASSERT_NE(module, nullptr) << "cannot load "
                                << "Benchware.kvo";
     EXPECT_EQ(gLog, Expected("start-up", false));

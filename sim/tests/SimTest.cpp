@@ -8,6 +8,7 @@
 #include "sim/TessaplexBoard.h"
 #include "sim/TessaplexSimExports.h"
 #include "sim/tests/SimTestDriver.h"
+#include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
 
 using namespace sim;
@@ -331,8 +332,11 @@ TEST(SimParallelPort, RegistersPresenceLoopAndChainLines) {
 }
 
 TEST(TessaplexSimModule, BoardsComeFromTheEnvironmentAndKeepTheirState) {
+    const QString path = testing_support::SystemDir() + QStringLiteral("/") + TessaplexSimModuleName;
+    // The module reads the board count once per process, when it is loaded.
+    RUN_IN_CHILD_PROCESS_IF_LOADED(path);
     qputenv(SimBoardsVariable, "2");
-    HMODULE module = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/") + TessaplexSimModuleName);
+    HMODULE module = LoadLibrary(path);
     ASSERT_TRUE(module) << LastModuleError().toStdString();
     auto count = reinterpret_cast<TTessaplexSim_PortCount>(GetProcAddress(module, "TessaplexSim_PortCount"));
     auto address =
@@ -346,7 +350,7 @@ TEST(TessaplexSimModule, BoardsComeFromTheEnvironmentAndKeepTheirState) {
     EXPECT_EQ(address(2), 0);
     write(0x278, 0xA5);
     // Loaded a second time (as by another module), the same board answers.
-    HMODULE again = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/") + TessaplexSimModuleName);
+    HMODULE again = LoadLibrary(path);
     auto readAgain = reinterpret_cast<TTessaplexSim_ReadByte>(GetProcAddress(again, "TessaplexSim_ReadByte"));
     EXPECT_EQ(readAgain(0x278), 0xA5);
     EXPECT_EQ(read(0x378), 0x00);
