@@ -1,10 +1,10 @@
 // The driver module's exported entry points and its load-time start-up. Every export
 // answers a status and lets no exception out.
 #include "benchware/framework/KorvoDriverTable.h"
+#include "benchware/ProcessorForms/Manage_KorvoDebuggerPanels.h"
 #include "benchware/UnitStartup.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
-#include "rtl/deviceforms/processor/Manage_KorvoDebuggerPanels.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace benchware {

@@ -31,23 +31,79 @@ function(rackmere_include_root target folder)
     target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# Every C++ target shares one precompiled header of Qt and the standard library.
+# rackmere_include_folders(<target> <folder> <subfolders...>): like rackmere_include_root, but
+# only the named subfolders of <folder> are seen, as "<folder>/<subfolder>/...": a library
+# made of some folders of rtl/ sees its own and, through what it links, those below it.
+function(rackmere_include_folders target folder)
+    set(root ${CMAKE_BINARY_DIR}/include/${target})
+    file(MAKE_DIRECTORY ${root}/${folder})
+    foreach(sub IN LISTS ARGN)
+        if(NOT EXISTS ${root}/${folder}/${sub})
+            file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder}/${sub} ${root}/${folder}/${sub} SYMBOLIC)
+        endif()
+    endforeach()
+    target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# rackmere_add_pch(<name> HEADERS <headers...> LIBS <libs...> [OPTIONS <compile options...>]):
+# a precompiled header that targets reuse (rackmere_use_pch), made with the options its
+# users compile with. Beside it lies a stable checksum of its inputs, which the compiler
+# cache uses in place of the .gch (whose bytes differ between builds), so that another
+# checkout still hits the cache.
+function(rackmere_add_pch name)
+    cmake_parse_arguments(ARG "" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
+    add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+    target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+    set(gch ${CMAKE_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.gch)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang") # the fuzz build
+        set(gch ${CMAKE_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch)
+    endif()
+    add_custom_command(OUTPUT ${gch}.sum
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/pchsum.py ${CMAKE_BINARY_DIR}/compile_commands.json
+                ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${gch}
+        DEPENDS ${gch} ${CMAKE_SOURCE_DIR}/tools/pchsum.py
+        COMMENT "Checksum of the precompiled header ${name}")
+    add_custom_target(${name}_sum DEPENDS ${gch}.sum)
+    add_dependencies(${name}_sum ${name})
+endfunction()
+
+# rackmere_use_pch(<target> [<pch>]): the target reuses a precompiled header, rackmere_pch
+# unless another is named.
 function(rackmere_use_pch target)
-    if(TARGET rackmere_pch AND NOT target STREQUAL "rackmere_pch")
-        target_precompile_headers(${target} REUSE_FROM rackmere_pch)
-        add_dependencies(${target} rackmere_pch_sum)
+    set(pch rackmere_pch)
+    if(ARGC GREATER 1)
+        set(pch ${ARGV1})
+    endif()
+    if(TARGET ${pch} AND NOT target MATCHES "^rackmere_pch")
+        target_precompile_headers(${target} REUSE_FROM ${pch})
+        add_dependencies(${target} ${pch}_sum)
     endif()
 endfunction()
 
-# rackmere_add_tests(<name> <folder> LIBS <libs...> [FAKES <fake modules...>]): the
-# sources in every tests/ subfolder below <folder> make one GoogleTest executable; CTest
-# lists each test case on its own, so a failure names its case and cases run in parallel.
-# A test executable depends on the fake modules it loads, and on no others. EXCLUDE leaves
-# out the sources matching a pattern (a subfolder with test executable of its own).
-function(rackmere_add_tests name dir)
+# rackmere_add_tests(<name> <folders...> LIBS <libs...> [FAKES <fake modules...>]
+#                    [EXCLUDE <regex>] [SIM <cases>] [GUI <cases>]): the sources in every
+# tests/ subfolder below the folders make one GoogleTest executable; CTest lists each test
+# case on its own, so a failure names its case and cases run in parallel. A test executable
+# depends on the fake modules it loads, and on no others. EXCLUDE leaves out the sources
+# matching a pattern (a subfolder with a test executable of its own).
+#
+# Every case carries a label: "sim" for the cases that reach the simulated boards or load
+# the program's modules, "gui" for those that run the program or take screenshots of its
+# windows, "unit" for the rest; and the executable's name as a second label. The file
+# <name>.labels beside the CMakeLists.txt that declares the executable names the sim and
+# gui cases, a Google Test filter a line ("sim Suite.*", "gui Suite.Case"). A unit case
+# that loads one of the program's modules fails (testing/TestMain.cpp), so the fast set
+# stays fast: `ctest -L unit -L rtl_base_tests` runs one library's unit tests.
+function(rackmere_add_tests name)
     cmake_parse_arguments(ARG "" "EXCLUDE" "LIBS;FAKES" ${ARGN})
-    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-    list(FILTER test_sources INCLUDE REGEX "/tests/")
+    set(test_sources)
+    foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+        list(FILTER found INCLUDE REGEX "/tests/")
+        list(APPEND test_sources ${found})
+    endforeach()
     if(ARG_EXCLUDE)
         list(FILTER test_sources EXCLUDE REGEX "${ARG_EXCLUDE}")
     endif()
@@ -56,13 +112,57 @@ function(rackmere_add_tests name dir)
     endif()
     add_executable(${name} ${test_sources})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} testing_main)
-    rackmere_use_pch(${name})
+    target_compile_options(${name} PRIVATE ${RACKMERE_TEST_COMPILE_OPTIONS})
+    rackmere_use_pch(${name} rackmere_pch_tests)
     foreach(fake IN LISTS ARG_FAKES)
         add_dependencies(${name} Fake${fake})
     endforeach()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
+    set(labels_file ${CMAKE_CURRENT_SOURCE_DIR}/${name}.labels)
+    set(sim)
+    set(gui)
+    if(EXISTS ${labels_file})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${labels_file})
+        file(STRINGS ${labels_file} lines REGEX "^[a-z]+[ \t]+[^ \t]")
+        foreach(line IN LISTS lines)
+            if(NOT line MATCHES "^(sim|gui)[ \t]+([^ \t]+)[ \t]*$")
+                message(FATAL_ERROR "${labels_file}: cannot read \"${line}\"")
+            endif()
+            list(APPEND ${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+        endforeach()
+    endif()
+    set(special)
+    foreach(label IN ITEMS sim gui)
+        if(${label})
+            list(JOIN ${label} ":" filter)
+            rackmere_discover_tests(${name} ${label} "${filter}")
+            list(APPEND special ${${label}})
+        endif()
+    endforeach()
+    if(special)
+        list(JOIN special ":" special)
+        rackmere_discover_tests(${name} unit "*-${special}")
+    else()
+        rackmere_discover_tests(${name} unit "*")
+    endif()
+endfunction()
+
+# Google Test's discovery gives each case one value per property, so the labels and the
+# environment are set by a script of our own that CTest reads after the discovered lists.
+function(rackmere_discover_tests name label filter)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+        TEST_FILTER "${filter}"
+        TEST_LIST ${name}_${label}_TESTS)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_${label}_labels.cmake)
+    file(WRITE ${script}
+        "if(${name}_${label}_TESTS)\n"
+        "  set_tests_properties(\${${name}_${label}_TESTS} PROPERTIES\n"
+        "    LABELS \"${label};${name}\"\n"
+        "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;RACKMERE_TEST_LABEL=${label}\"\n"
+        "    TIMEOUT 300)\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

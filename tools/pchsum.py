@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes <pch>.gch.sum: a checksum of what the shared precompiled header is made of (the
+"""Writes <pch>.gch.sum: a checksum of what a precompiled header is made of (the
 preprocessed headers, the compiler and its options with the tree's own paths removed).
 
 The compiler's .gch files differ from build to build even from the same input, so the
@@ -15,7 +15,9 @@ import subprocess
 import sys
 
 commands, source_root, binary_dir, gch = sys.argv[1:5]
-entry = next(e for e in json.load(open(commands)) if e["file"].endswith("cmake_pch.hxx.cxx"))
+# The header's own compile command: its .cxx lies beside the .gch (or clang's .pch).
+source = gch.rsplit(".", 1)[0] + ".cxx"
+entry = next(e for e in json.load(open(commands)) if e["file"] == source)
 args = shlex.split(entry["command"])
 pre, skip = [], False
 for a in args:

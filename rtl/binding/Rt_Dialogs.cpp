@@ -14,12 +14,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/Registry.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
-#include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/output/Form_AcrobatReaderWarning.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/util/RT_Strings.h"
 
@@ -128,15 +125,16 @@ TMsgDlgButtons ButtonsOf(std::initializer_list<TMsgDlgBtn> buttons) {
     return set;
 }
 
-const QString cFormsValue = QStringLiteral("EnableAcrobatVersionPopup");
-QString FormsKey() {
-    return SpecialKey_SoftwareVarnoxAppJKW() + QStringLiteral("\\Forms");
-}
-
 } // namespace
 
 TDialogHook SetDialogHook(TDialogHook Hook) {
     return std::exchange(gHook, std::move(Hook));
+}
+
+bool AnswerByDialogHook(TDialogRequest& Request, int32_t& Answer) {
+    if (!gHook) return false;
+    Answer = gHook(Request);
+    return true;
 }
 
 int32_t ShowDialogWithCaption(const QString& Caption, const QString& Msg, TMsgDlgType Kind,
@@ -297,37 +295,6 @@ QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QSt
                                  file + QStringLiteral(" already exists.\nDo you want to replace it?")))
         return QString();
     return file;
-}
-
-bool AcrobatVersionPopupEnabled() {
-    try {
-        TRegistry reg(HKEY_CURRENT_USER);
-        if (!reg.OpenKeyReadOnly(FormsKey()) || !reg.ValueExists(cFormsValue)) return true;
-        return reg.ReadBool(cFormsValue);
-    } catch (const Exception&) {
-        return true;
-    }
-}
-
-void DisableAcrobatVersionPopup() {
-    try {
-        TRegistry reg(HKEY_CURRENT_USER);
-        if (reg.OpenKey(FormsKey(), true)) reg.WriteBool(cFormsValue, false);
-    } catch (const Exception&) {
-        // A store that cannot be written keeps the warning on.
-    }
-}
-
-void ShowAcrobatReaderWarning() {
-    TAcrobatReaderWarning form;
-    if (!AcrobatVersionPopupEnabled()) return;
-    if (gHook) {
-        TDialogRequest request{form.windowTitle(), form.Label1->text(), mtWarning, ButtonsOf({mbOK})};
-        form.CheckBox1->setChecked(gHook(request) == mrIgnore);
-    } else {
-        form.exec();
-    }
-    if (form.CheckBox1->isChecked()) DisableAcrobatVersionPopup();
 }
 
 bool ControlKeyDown() {

@@ -48,6 +48,9 @@ struct TDialogRequest {
 // file dialogs the chosen file in Msg, or empty for cancel). Returns the previous hook.
 using TDialogHook = std::function<int32_t(TDialogRequest& Request)>;
 TDialogHook SetDialogHook(TDialogHook Hook);
+// For a unit that shows a dialog form of its own: the hook's answer to Request when a hook
+// is set (true), else false and the form is to be shown.
+bool AnswerByDialogHook(TDialogRequest& Request, int32_t& Answer);
 
 int32_t ShowDialogWithCaption(const QString& Caption, const QString& Msg, TMsgDlgType Kind,
                               TMsgDlgButtons Buttons);
@@ -90,12 +93,6 @@ QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t F
 QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
                           const QString& FileName = QString(), const QString& InitialDir = QString(),
                           int32_t FilterIndex = 1);
-
-// The one-time warning about an old PDF reader, and its persistent switch. A test hook
-// that answers it with mrIgnore ticks "Don't show this again".
-void ShowAcrobatReaderWarning();
-bool AcrobatVersionPopupEnabled();
-void DisableAcrobatVersionPopup();
 
 bool ControlKeyDown();
 bool ShiftKeyDown();

@@ -8,6 +8,20 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/Exception.h"
+#include "platform/Registry.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+
+namespace {
+
+const QString cFormsValue = QStringLiteral("EnableAcrobatVersionPopup");
+QString FormsKey() {
+    return SpecialKey_SoftwareVarnoxAppJKW() + QStringLiteral("\\Forms");
+}
+
+} // namespace
+
 TAcrobatReaderWarning::TAcrobatReaderWarning(QWidget* Parent)
     : QDialog(Parent) {
     setObjectName(QStringLiteral("AcrobatReaderWarning"));
@@ -47,4 +61,37 @@ TAcrobatReaderWarning::TAcrobatReaderWarning(QWidget* Parent)
     layout->addLayout(top);
     layout->addLayout(bottom);
     resize(420, 160);
+}
+
+bool AcrobatVersionPopupEnabled() {
+    try {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (!reg.OpenKeyReadOnly(FormsKey()) || !reg.ValueExists(cFormsValue)) return true;
+        return reg.ReadBool(cFormsValue);
+    } catch (const Exception&) {
+        return true;
+    }
+}
+
+void DisableAcrobatVersionPopup() {
+    try {
+        TRegistry reg(HKEY_CURRENT_USER);
+        if (reg.OpenKey(FormsKey(), true)) reg.WriteBool(cFormsValue, false);
+    } catch (const Exception&) {
+        // A store that cannot be written keeps the warning on.
+    }
+}
+
+void ShowAcrobatReaderWarning() {
+    TAcrobatReaderWarning form;
+    if (!AcrobatVersionPopupEnabled()) return;
+    TMsgDlgButtons ok;
+    ok.Include(mbOK);
+    TDialogRequest request{form.windowTitle(), form.Label1->text(), mtWarning, ok};
+    int32_t answer = mrNone;
+    if (AnswerByDialogHook(request, answer))
+        form.CheckBox1->setChecked(answer == mrIgnore);
+    else
+        form.exec();
+    if (form.CheckBox1->isChecked()) DisableAcrobatVersionPopup();
 }

@@ -18,3 +18,9 @@ public:
     QPushButton* Button_OK;
     QCheckBox* CheckBox1;
 };
+
+// The one-time warning about an old PDF reader, and its persistent switch. A test hook
+// that answers it with mrIgnore ticks "Don't show this again".
+void ShowAcrobatReaderWarning();
+bool AcrobatVersionPopupEnabled();
+void DisableAcrobatVersionPopup();

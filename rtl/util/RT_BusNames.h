@@ -5,7 +5,7 @@
 
 #include <QString>
 
-enum TBusKind : int { eBusKindUndefined, eBusKindLowValueFirst, eBusKindHighValueFirst, eBusKindGeneric };
+#include "rtl/idl/WorkspaceTypes.h" // TBusKind
 
 // cUnitJKW is the platform's own unit of 10 mil.
 enum TMeasureUnit : int { cUnitMil, cUnitMM, cUnitIN, cUnitCM, cUnitJKW, cUnitM };

@@ -19,24 +19,11 @@
 #include "rtl/files/Rt_Files.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
+#include "testing/DialogAnswers.h"
 
 namespace {
 
-// Answers every dialog with Answer and remembers what it was asked.
-class DialogAnswers {
-public:
-    explicit DialogAnswers(int32_t Answer) {
-        FPrevious = SetDialogHook([this, Answer](TDialogRequest& request) {
-            Asked.push_back(request);
-            return Answer;
-        });
-    }
-    ~DialogAnswers() { SetDialogHook(FPrevious); }
-    std::vector<TDialogRequest> Asked;
-
-private:
-    TDialogHook FPrevious;
-};
+using testing_support::DialogAnswers;
 
 void SetTestModeKey() {
     TRegistry reg(HKEY_LOCAL_MACHINE);
@@ -102,24 +89,6 @@ TEST(Dialogs, AltCtrlShiftSet) {
     EXPECT_EQ(GetAltCtrlShift(true, false, false).Bits(), 1u);
     EXPECT_EQ(GetAltCtrlShift(false, true, false).Bits(), 4u);
     EXPECT_EQ(GetAltCtrlShift(false, false, true).Bits(), 2u);
-}
-
-TEST(Dialogs, ReaderWarningIsShownUntilSwitchedOff) {
-    EXPECT_TRUE(AcrobatVersionPopupEnabled());
-    {
-        DialogAnswers answers(mrOk);
-        ShowAcrobatReaderWarning();
-        EXPECT_EQ(answers.Asked.size(), 1u);
-        EXPECT_TRUE(AcrobatVersionPopupEnabled());
-    }
-    {
-        DialogAnswers answers(mrIgnore); // ticks "Don't show this again"
-        ShowAcrobatReaderWarning();
-        EXPECT_FALSE(AcrobatVersionPopupEnabled());
-    }
-    DialogAnswers answers(mrOk);
-    ShowAcrobatReaderWarning();
-    EXPECT_TRUE(answers.Asked.empty());
 }
 
 TEST(Dialogs, DISABLED_ChildShowsErrorInTestMode) {

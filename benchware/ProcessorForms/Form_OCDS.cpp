@@ -1,4 +1,4 @@
-#include "rtl/deviceforms/processor/Form_OCDS.h"
+#include "benchware/ProcessorForms/Form_OCDS.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 
 #include "benchware/MemoryInstrument/Frame_MultiMemorySpaceEditors.h"
+#include "benchware/ProcessorForms/Frame_Disassembler.h"
 #include "platform/Color.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/deviceforms/Options_MemorySpace.h"
-#include "rtl/deviceforms/processor/Frame_Disassembler.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
 
 namespace {

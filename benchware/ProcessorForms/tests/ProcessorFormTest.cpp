@@ -9,12 +9,12 @@
 #include <QTreeWidget>
 
 #include "benchware/MemoryInstrument/Frame_MultiMemorySpaceEditors.h"
+#include "benchware/ProcessorForms/Form_OCDS.h"
+#include "benchware/ProcessorForms/Frame_Disassembler.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/deviceforms/processor/Form_OCDS.h"
-#include "rtl/deviceforms/processor/Frame_Disassembler.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
-#include "testing/Screenshot.h"
 #include "testing/FakeProcessorDevice.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 using device_testing::TFakeProcessorDevice;

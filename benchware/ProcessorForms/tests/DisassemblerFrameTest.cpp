@@ -3,10 +3,10 @@
 
 #include <QLayout>
 
-#include "rtl/deviceforms/processor/Frame_Disassembler.h"
+#include "benchware/ProcessorForms/Frame_Disassembler.h"
 #include "rtl/deviceforms/RT_DisassemblyView.h"
-#include "testing/Screenshot.h"
 #include "testing/FakeProcessorDevice.h"
+#include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 using device_testing::TFakeProcessorDevice;

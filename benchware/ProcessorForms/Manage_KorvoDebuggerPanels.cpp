@@ -1,12 +1,12 @@
-#include "rtl/deviceforms/processor/Manage_KorvoDebuggerPanels.h"
+#include "benchware/ProcessorForms/Manage_KorvoDebuggerPanels.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
+#include "benchware/ProcessorForms/Form_OCDS.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
-#include "rtl/deviceforms/processor/Form_OCDS.h"
 
 // ---------------------------------------------------------------------------------------
 // Panel

@@ -2,8 +2,8 @@
 // it goes, and shown again on its return when they were shown when it went.
 #include <gtest/gtest.h>
 
-#include "rtl/deviceforms/processor/Form_OCDS.h"
-#include "rtl/deviceforms/processor/Manage_KorvoDebuggerPanels.h"
+#include "benchware/ProcessorForms/Form_OCDS.h"
+#include "benchware/ProcessorForms/Manage_KorvoDebuggerPanels.h"
 #include "testing/FakeProcessorDevice.h"
 
 using device_testing::TFakeProcessorDevice;
@@ -40,8 +40,9 @@ TEST(DebuggerPanelManager, ProcessorsGetOnePanelEachAndOthersNone) {
     TFakeProcessorDevice loose(QStringLiteral("Loose"), QStringLiteral("MRW3000"));
     loose.HasDriver = false;
     // The manager goes first: its panels hold the devices.
-    TKorvoDebuggerPanelManager manager(std::make_unique<TRecordingHost>(log, visible),
-                                       [](IKorvoDevice&) { return QStringLiteral("/projects/Design.PrjFpg"); });
+    TKorvoDebuggerPanelManager manager(std::make_unique<TRecordingHost>(log, visible), [](IKorvoDevice&) {
+        return QStringLiteral("/projects/Design.PrjFpg");
+    });
     for (TFakeProcessorDevice* device : {&core, &soft, &plain, &loose})
         manager.DeviceAdded(device);
     manager.ShowPanel(&core); // a second time: nothing new

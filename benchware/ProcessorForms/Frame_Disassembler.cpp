@@ -1,4 +1,4 @@
-#include "rtl/deviceforms/processor/Frame_Disassembler.h"
+#include "benchware/ProcessorForms/Frame_Disassembler.h"
 
 #include <vector>
 
