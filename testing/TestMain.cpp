@@ -4,9 +4,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <link.h>
+
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/Modules.h"
@@ -15,6 +20,7 @@
 namespace testing_support::detail {
 extern std::unique_ptr<QTemporaryDir> currentRoot;
 extern std::vector<std::unique_ptr<QTemporaryDir>> extraDirs;
+extern bool showsTheProgram;
 } // namespace testing_support::detail
 
 namespace {
@@ -42,6 +48,61 @@ class SettingsRootPerTest : public ::testing::EmptyTestEventListener {
     }
 };
 
+// The program's own modules (bin/System) loaded in this process; fake modules live elsewhere.
+struct TLoadedModules {
+    QByteArray SystemPrefix;
+    std::set<QString> Found;
+};
+
+std::set<QString> LoadedProgramModules() {
+    TLoadedModules modules{(testing_support::SystemDir() + u'/').toLocal8Bit(), {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* modules = static_cast<TLoadedModules*>(data);
+            const QByteArray name(info->dlpi_name ? info->dlpi_name : "");
+            if (name.startsWith(modules->SystemPrefix))
+                modules->Found.insert(QString::fromLocal8Bit(name.mid(modules->SystemPrefix.size())));
+            return 0;
+        },
+        &modules);
+    return modules.Found;
+}
+
+// CTest runs every case with the label it carries (RACKMERE_TEST_LABEL). A "unit" case must
+// not load the program's modules: those cases are labelled "sim" where their executable
+// is declared, so that `ctest -L unit` stays fast and needs no module built. With
+// RACKMERE_TEST_PROFILE naming a file, a line per case tells its time, the modules it
+// loaded and whether it ran the program or took screenshots.
+class LabelCheck : public ::testing::EmptyTestEventListener {
+    QByteArray label = qgetenv("RACKMERE_TEST_LABEL");
+    QByteArray profile = qgetenv("RACKMERE_TEST_PROFILE");
+    std::set<QString> before;
+    QElapsedTimer timer;
+    void OnTestStart(const ::testing::TestInfo&) override {
+        before = LoadedProgramModules();
+        testing_support::detail::showsTheProgram = false;
+        timer.start();
+    }
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        QStringList loaded;
+        for (const QString& module : LoadedProgramModules())
+            if (!before.count(module)) loaded << module;
+        if (label == "unit" && !loaded.isEmpty())
+            ADD_FAILURE() << info.test_suite_name() << '.' << info.name() << " loads "
+                          << loaded.join(u", "_qs).toStdString()
+                          << ": name it among the SIM cases of its test executable (rackmere_add_tests)";
+        if (profile.isEmpty()) return;
+        QFile out(QString::fromLocal8Bit(profile));
+        if (!out.open(QIODevice::Append | QIODevice::Text)) return;
+        out.write(QStringLiteral("%1.%2\t%3\t%4\t%5\n")
+                      .arg(QString::fromUtf8(info.test_suite_name()), QString::fromUtf8(info.name()))
+                      .arg(timer.elapsed())
+                      .arg(loaded.join(u',').isEmpty() ? u"-"_qs : loaded.join(u','))
+                      .arg(testing_support::detail::showsTheProgram ? u"gui"_qs : u"-"_qs)
+                      .toUtf8());
+    }
+};
+
 } // namespace
 
 // Generated test stubs, in this executable or in a fake module it loaded, report an
@@ -55,5 +116,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SettingsRootPerTest);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LabelCheck);
     return RUN_ALL_TESTS();
 }

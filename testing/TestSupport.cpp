@@ -14,6 +14,7 @@ namespace testing_support {
 namespace detail {
 std::unique_ptr<QTemporaryDir> currentRoot;
 std::vector<std::unique_ptr<QTemporaryDir>> extraDirs;
+bool showsTheProgram = false;
 } // namespace detail
 
 QString TestSettingsRoot() {
@@ -48,15 +49,30 @@ QByteArray ReadFile(const QString& path) {
 }
 
 QString TestsDir() {
-    static const QString dir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    static const QString dir =
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
     return dir;
 }
 
-QString FakesDir() { return TestsDir() + QStringLiteral("/fakes"); }
-QString FakeModule(const QString& name) { return FakesDir() + u'/' + name + QStringLiteral(".so"); }
-QString BinDir() { return QDir::cleanPath(TestsDir() + QStringLiteral("/../bin")); }
-QString SystemDir() { return BinDir() + QStringLiteral("/System"); }
-QString HostExecutable() { return BinDir() + QStringLiteral("/Rackmere"); }
-QString ScreenshotsDir() { return QDir::cleanPath(TestsDir() + QStringLiteral("/../screenshots")); }
+QString FakesDir() {
+    return TestsDir() + QStringLiteral("/fakes");
+}
+QString FakeModule(const QString& name) {
+    return FakesDir() + u'/' + name + QStringLiteral(".so");
+}
+QString BinDir() {
+    return QDir::cleanPath(TestsDir() + QStringLiteral("/../bin"));
+}
+QString SystemDir() {
+    return BinDir() + QStringLiteral("/System");
+}
+QString HostExecutable() {
+    detail::showsTheProgram = true;
+    return BinDir() + QStringLiteral("/Rackmere");
+}
+QString ScreenshotsDir() {
+    detail::showsTheProgram = true;
+    return QDir::cleanPath(TestsDir() + QStringLiteral("/../screenshots"));
+}
 
 } // namespace testing_support

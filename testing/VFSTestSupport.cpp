@@ -13,8 +13,7 @@
 namespace vfstest {
 
 QString NativeProviderPath() {
-    return QFileInfo(testing_support::HostExecutable()).path() +
-           QStringLiteral("/System/FileSystem_Native.so");
+    return testing_support::SystemDir() + QStringLiteral("/FileSystem_Native.so");
 }
 
 QByteArray RandomBytes(int ASize) {
