@@ -1,6 +1,7 @@
 #include "rtl/script/DCCompFiler.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include <QPointer>
 #include <QWidget>
@@ -811,13 +812,21 @@ void TCompFiler::ReadInto(TComponentAdapter* root, const QByteArray& stream) {
     ReadInto(root, tree);
 }
 
+// What one read made, and the names its root's components have (upper case).
+struct TCompFiler::TReadState {
+    std::vector<TComponentAdapter*> Made;
+    std::unordered_set<QString> Names;
+};
+
 void TCompFiler::ReadInto(TComponentAdapter* root, const TFormObject& tree) {
-    std::vector<TComponentAdapter*> made;
-    std::vector<QPointer<TComponentAdapter>> loading;
+    TReadState read;
+    for (TComponentAdapter* c : root->Components())
+        read.Names.insert(c->ScriptName().toUpper());
+    std::vector<TComponentAdapter*>& made = read.Made;
     const size_t pendingBefore = Pending().size();
     root->Loading = true;
     try {
-        Apply(root, root, tree, made, 0);
+        Apply(root, root, tree, read, 0);
     } catch (...) {
         // Newest first, so a container goes after what it holds.
         for (auto it = made.rbegin(); it != made.rend(); ++it) {
@@ -841,7 +850,7 @@ void TCompFiler::ReadInto(TComponentAdapter* root, const TFormObject& tree) {
 }
 
 void TCompFiler::Apply(TComponentAdapter* root, TComponentAdapter* target, const TFormObject& node,
-                       std::vector<TComponentAdapter*>& made, int32_t depth) {
+                       TReadState& read, int32_t depth) {
     if (!node.Name.isEmpty() && target != root) target->Object()->setObjectName(node.Name);
     if (target == root && !node.Name.isEmpty()) root->Object()->setObjectName(node.Name);
     for (const TFormProperty& p : node.Properties)
@@ -857,7 +866,7 @@ void TCompFiler::Apply(TComponentAdapter* root, TComponentAdapter* target, const
             if (!cls) Fail(child, nullptr, QStringLiteral("Class %1 not found").arg(child.ClassName));
             if (!CanCreateComponent(cls))
                 Fail(child, nullptr, QStringLiteral("Class %1 cannot be created").arg(child.ClassName));
-            if (!child.Name.isEmpty() && root->FindComponent(child.Name))
+            if (!child.Name.isEmpty() && !read.Names.insert(child.Name.toUpper()).second)
                 Fail(child, nullptr, QStringLiteral("A component named %1 already exists").arg(child.Name));
             bool control = false;
             for (TClass k = cls; k && !control; k = k->ClassParent())
@@ -866,11 +875,11 @@ void TCompFiler::Apply(TComponentAdapter* root, TComponentAdapter* target, const
             QObject* parent =
                 control && qobject_cast<QWidget*>(target->Object()) ? target->Object() : root->Object();
             component = CreateComponent(cls, root, parent);
-            made.push_back(component);
+            read.Made.push_back(component);
             if (auto* w = qobject_cast<QWidget*>(component->Object())) w->show();
         }
         component->Loading = true;
-        Apply(root, component, child, made, depth + 1);
+        Apply(root, component, child, read, depth + 1);
     }
 }
 

@@ -142,8 +142,9 @@ public:
     bool InEventFixups() const { return FFixups > 0; }
 
 private:
-    void Apply(TComponentAdapter* root, TComponentAdapter* target, const TFormObject& node,
-               std::vector<TComponentAdapter*>& made, int32_t depth);
+    struct TReadState;
+    void Apply(TComponentAdapter* root, TComponentAdapter* target, const TFormObject& node, TReadState& read,
+               int32_t depth);
     void SetProperty(TComponentAdapter* root, TComponentAdapter* component, TScriptable* target,
                      const TFormObject& node, const TFormProperty& property);
     [[noreturn]] void Fail(const TFormObject& node, const TFormProperty* property, const QString& text) const;

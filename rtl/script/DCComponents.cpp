@@ -359,6 +359,7 @@ QString SetElementType(const QString& typeName) {
 TComponentAdapter::TComponentAdapter(QObject* object, TClass cls)
     : QObject(object)
     , FObject(object)
+    , FKey(object)
     , FClass(cls) {
     setObjectName(u"__script_adapter"_qs);
     Table().Adapters[object] = this;
@@ -367,11 +368,8 @@ TComponentAdapter::TComponentAdapter(QObject* object, TClass cls)
 
 TComponentAdapter::~TComponentAdapter() {
     auto& adapters = Table().Adapters;
-    for (auto it = adapters.begin(); it != adapters.end(); ++it)
-        if (it->second == this) {
-            adapters.erase(it);
-            break;
-        }
+    auto it = adapters.find(FKey);
+    if (it != adapters.end() && it->second == this) adapters.erase(it);
 }
 
 int32_t TComponentAdapter::ScriptChildCount() const {
@@ -411,8 +409,9 @@ std::vector<TComponentAdapter*> TComponentAdapter::Components() const {
 
 TComponentAdapter* TComponentAdapter::FindComponent(const QString& name) const {
     if (name.isEmpty()) return nullptr;
-    for (TComponentAdapter* c : Components())
-        if (c->ScriptName().compare(name, Qt::CaseInsensitive) == 0) return c;
+    for (const QPointer<TComponentAdapter>& p : FComponents)
+        if (p && p->FObject && p->FObject->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return p.data();
     return nullptr;
 }
 

@@ -153,6 +153,8 @@ private:
     TComponentAdapter(QObject* object, TClass cls);
 
     QObject* FObject;
+    // The object's address as the adapter table knows it, also once the object is gone.
+    const QObject* FKey;
     TClass FClass;
     QPointer<TComponentAdapter> FOwner;
     std::vector<QPointer<TComponentAdapter>> FComponents;
