@@ -70,6 +70,16 @@ int32_t CheckedSize(int64_t v, const char* what) {
     return static_cast<int32_t>(v);
 }
 
+// A button with a modal result ends the modal form it is on with that result.
+void CloseModalWith(TComponentAdapter& button) {
+    const TScriptValue result = button.StoredValue(u"ModalResult"_qs);
+    auto* widget = button.ObjectAs<QWidget>();
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (result.IsEmpty() || result.AsInteger() == 0 || !window || !window->isModal()) return;
+    if (TComponentAdapter* form = ScriptableOf(window)) form->SetStoredValue(u"ModalResult"_qs, result);
+    window->hide();
+}
+
 void RegisterEventTypes() {
     auto param = [](const char* type, bool byRef = false) {
         return TParamDesc{QString::fromLatin1(type), 4, byRef, false};
@@ -190,8 +200,11 @@ void RegisterButtons() {
         &TButton_Class,
         [](QObject* parent) -> QObject* { return new QPushButton(qobject_cast<QWidget*>(parent)); },
         [](TComponentAdapter& a, QObject* o) {
-            QObject::connect(static_cast<QPushButton*>(o), &QPushButton::clicked, &a,
-                             [&a] { a.FireNotify(u"OnClick"_qs); });
+            QObject::connect(static_cast<QPushButton*>(o), &QPushButton::clicked, &a, [&a] {
+                QPointer<TComponentAdapter> alive = &a;
+                a.FireNotify(u"OnClick"_qs);
+                if (alive) CloseModalWith(*alive);
+            });
         },
         &QPushButton::staticMetaObject);
     TextProperty<QAbstractButton>(&TButton_Class, u"Caption"_qs, &QAbstractButton::text,

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/XPButton.h"
@@ -375,6 +376,35 @@ TEST_F(ScriptForms, GlobalComponentsOfOtherProjectsAreNotFound) {
     Scripter->SetRootScripter(Scripter.get());
     EXPECT_EQ(other.FindGlobalComponent(u"MainForm"_qs), nullptr);
     EXPECT_EQ(Scripter->FindGlobalComponent(u"MainForm"_qs), Scripter->Module());
+}
+
+TEST_F(ScriptForms, ModalRunAnswersTheButtonsModalResult) {
+    Scripter->ModalRun = true;
+    ASSERT_TRUE(Scripter->CheckPrepared());
+    TComponentAdapter* button = ScriptableOf(Control<QPushButton>("Button2"));
+    CallByName(*GetWrapper(button), u"ModalResult"_qs, DISPATCH_PROPERTYPUT, {TScriptValue(int64_t{mrOk})});
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        wasModal = static_cast<QWidget*>(Scripter->Module())->isModal();
+        QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    });
+    const TScriptValue result = Scripter->Run();
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(result.AsInteger(), mrOk);
+    EXPECT_EQ(Items(), QStringList{u"two"_qs});
+}
+
+TEST_F(ScriptForms, ClosedModuleFreesItself) {
+    ASSERT_TRUE(Scripter->CheckPrepared());
+    Scripter->SetRootScripter(Scripter.get());
+    Scripter->HookModuleClose();
+    QPointer<QObject> module = Scripter->Module();
+    static_cast<QWidget*>(module.data())->show();
+    static_cast<QWidget*>(module.data())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(module.isNull());
+    EXPECT_FALSE(Scripter->OwnsModule());
+    EXPECT_EQ(Scripter->Module(), nullptr);
 }
 
 TEST_F(ScriptForms, PictureOfTheLoadedForm) {
