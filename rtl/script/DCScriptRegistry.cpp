@@ -243,6 +243,22 @@ void RegisterScriptClass(TClass cls) {
     ClassEntry(cls);
 }
 
+void UnregisterScriptClass(TClass cls) {
+    if (!cls) return;
+    TRegistry& r = Registry();
+    auto it = r.Classes.find(cls);
+    if (it == r.Classes.end()) return;
+    for (const QString& name : it->second->Methods.Names())
+        if (TMethodInfo* m = it->second->Methods.Find(name)) {
+            r.MethodEntries.erase(m);
+            auto uses = r.RoutineNames.find(name.toUpper());
+            if (uses != r.RoutineNames.end() && --uses->second <= 0) r.RoutineNames.erase(uses);
+        }
+    r.Classes.erase(it);
+    auto named = r.ClassNames.find(cls->ClassName().toUpper());
+    if (named != r.ClassNames.end() && named->second == cls) r.ClassNames.erase(named);
+}
+
 void RegisterScriptClasses(std::initializer_list<TClass> classes) {
     for (TClass c : classes)
         ClassEntry(c);

@@ -237,6 +237,8 @@ TVarInfo* RegisterVariable(const QString& name, TScriptAdapter getter, TScriptAd
 // nullptr when the name is a constant already.
 TRegisteredConstInfo* RegisterConstant(const QString& name, const TScriptValue& value);
 void RegisterScriptClass(TClass cls);
+// Takes the class's entry out of the registry (a class that lives only for a while).
+void UnregisterScriptClass(TClass cls);
 void RegisterScriptClasses(std::initializer_list<TClass> classes);
 // The last registration of a type name wins.
 TEventInfo* RegisterEventType(const QString& typeName, TScriptSignature params);

@@ -36,6 +36,15 @@ public:
     virtual bool IsBreakpoint(TDCScripter* scripter, int32_t line) = 0;
     virtual void SetCurrentScripter(TDCScripter* scripter) = 0;
     virtual void StepOutReached() = 0;
+    // A script error of the scripter's unit (positions 0-based); cont: whether the run goes on.
+    virtual void ScriptError(TDCScripter* scripter, const TExcepInfo& info, int32_t charPos, int32_t linePos,
+                             bool& cont) {
+        (void)scripter;
+        (void)info;
+        (void)charPos;
+        (void)linePos;
+        cont = false;
+    }
 };
 
 using TScriptErrorHandler = std::function<void(class TScriptRunner* sender, const TExcepInfo& info,
@@ -69,6 +78,14 @@ public:
     virtual void StepOver() {}
     virtual int32_t GetCurrentLine() { return -1; }
     virtual void Resume() {}
+    // The place (1-based) of the instruction that failed last; false when unknown.
+    virtual bool ErrorPlace(int32_t& line, int32_t& charNo) const {
+        (void)line;
+        (void)charNo;
+        return false;
+    }
+    // The units the compiled text uses, in their order.
+    virtual QStringList UsedUnitNames() const { return {}; }
 
     // cUnknownDispID when there is no dispatch or it does not know the name.
     int32_t GetDispID(const QString& name);

@@ -164,13 +164,13 @@ void* FindGlobalComponent(const QString& name) {
 namespace {
 
 QDataStream& operator<<(QDataStream& s, const TScriptErrorInfo& i) {
-    const TExcepInfo& e = i.ExcepInfo;
+    const TAutomationExcepInfo& e = i.ExcepInfo;
     return s << i.FilerID << i.FileName << i.CharPos << i.LinePos << e.wCode << e.wReserved << e.bstrSource
              << e.bstrDescription << e.bstrHelpFile << e.dwHelpContext << e.scode;
 }
 
 QDataStream& operator>>(QDataStream& s, TScriptErrorInfo& i) {
-    TExcepInfo& e = i.ExcepInfo;
+    TAutomationExcepInfo& e = i.ExcepInfo;
     return s >> i.FilerID >> i.FileName >> i.CharPos >> i.LinePos >> e.wCode >> e.wReserved >> e.bstrSource >>
            e.bstrDescription >> e.bstrHelpFile >> e.dwHelpContext >> e.scode;
 }

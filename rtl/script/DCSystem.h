@@ -85,7 +85,7 @@ void RemoveFindGlobalComponent();
 void* FindGlobalComponent(const QString& name);
 
 // An Automation exception record.
-struct TExcepInfo {
+struct TAutomationExcepInfo {
     uint16_t wCode = 0;
     uint16_t wReserved = 0;
     QString bstrSource;
@@ -93,7 +93,7 @@ struct TExcepInfo {
     QString bstrHelpFile;
     int32_t dwHelpContext = 0;
     int32_t scode = 0;
-    bool operator==(const TExcepInfo&) const = default;
+    bool operator==(const TAutomationExcepInfo&) const = default;
 };
 
 struct TScriptErrorInfo {
@@ -101,7 +101,7 @@ struct TScriptErrorInfo {
     QString FileName;
     int32_t CharPos = 0;
     int32_t LinePos = 0;
-    TExcepInfo ExcepInfo;
+    TAutomationExcepInfo ExcepInfo;
     bool operator==(const TScriptErrorInfo&) const = default;
 };
 

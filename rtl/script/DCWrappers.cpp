@@ -365,6 +365,14 @@ std::shared_ptr<TDCompWrapper> GetClassWrapper(TClass cls) {
     return slot;
 }
 
+void ForgetClassWrapper(TClass cls) {
+    auto& wrappers = State().ClassWrappers;
+    auto it = wrappers.find(cls);
+    if (it == wrappers.end()) return;
+    it->second->ClassFreed();
+    wrappers.erase(it);
+}
+
 std::shared_ptr<TDCompWrapper> NullWrapper() {
     static const std::shared_ptr<TDCompWrapper> null =
         std::make_shared<TDCompWrapper>(nullptr, nullptr, false);

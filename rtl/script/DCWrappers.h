@@ -42,14 +42,18 @@ public:
                    std::function<bool(int32_t, const TScriptValue&)> setUserVar);
 
     void ObjectFreed() { FObject = nullptr; }
+    void ClassFreed() {
+        FClass = nullptr;
+        FClassRef = false;
+    }
 
     // The routine a member id calls, when it is a method entry: call sites that found it
     // once call it again through CallRoutine without the lookup. nullptr for other members.
     const TMethodInfo* RoutineOf(int32_t dispId) const;
     // Calls such a routine as Invoke does for a method call or property read: the same
     // checks, result and error information.
-    TScriptResult CallRoutine(const TMethodInfo& routine, std::vector<TScriptValue>& args, TScriptValue* result,
-                              TExcepInfo* info);
+    TScriptResult CallRoutine(const TMethodInfo& routine, std::vector<TScriptValue>& args,
+                              TScriptValue* result, TExcepInfo* info);
 
 private:
     TScriptResult Read(int32_t dispId, std::vector<TScriptValue>& args, TScriptValue& result);
@@ -70,6 +74,8 @@ private:
 std::shared_ptr<TDCompWrapper> GetWrapper(TScriptable* object);
 // The wrapper of a class reference (kept for the life of the process).
 std::shared_ptr<TDCompWrapper> GetClassWrapper(TClass cls);
+// A class that goes: its wrapper forgets it (scripts holding it see a nil class).
+void ForgetClassWrapper(TClass cls);
 // The shared wrapper without object ("vcl").
 std::shared_ptr<TDCompWrapper> NullWrapper();
 // The class of a class-reference wrapper, or the class of a wrapped object; nullptr else.

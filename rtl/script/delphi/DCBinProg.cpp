@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "rtl/script/DCScriptRegistry.h"
+#include "rtl/script/DCScripter.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCExternalProcs.h"
 #include "rtl/script/delphi/DCSymbols.h"
@@ -1368,6 +1369,13 @@ bool TBinProg::ExecuteRare(const TInstruction& ins, int32_t op, TScriptValue* x,
         return true;
     case bcUseUnit:
     case bcUnloadUnit:
+        if (TDCScripter* scripter = FRunner ? FRunner->Scripter() : nullptr) {
+            if (ins.Opcode == bcUseUnit)
+                scripter->UseUnit(x->AsText());
+            else
+                scripter->ReleaseUnit(x->AsText());
+            return true;
+        }
         throw EScriptRunError(
             QStringLiteral("Units cannot be imported by this script host: %1").arg(x->AsText()));
     case bcWrite:

@@ -562,10 +562,10 @@ void THalCompiler::LabelSection() {
 
 void THalCompiler::UsesClause() {
     Next();
-    ExpectIdent(u"Program name"_qs);
+    FUsedUnits.append(ExpectIdent(u"Program name"_qs));
     while (IsSym(',')) {
         Next();
-        ExpectIdent(u"Program name"_qs);
+        FUsedUnits.append(ExpectIdent(u"Program name"_qs));
     }
 }
 

@@ -78,6 +78,8 @@ public:
     // The tables and the image, as saved code carries them.
     TSavedCode SavedCode() const;
     const std::vector<TScriptError>& Errors() const { return FErrors; }
+    // The units the uses clauses named, in their order.
+    const QStringList& UsedUnits() const { return FUsedUnits; }
     // Include search folders for {$I name}.
     QStringList SearchPaths;
 
@@ -222,6 +224,7 @@ private:
     QByteArray FText;
     QString FScriptName;
     TCompileHost FHost;
+    QStringList FUsedUnits;
     std::unique_ptr<TDCIncludeParser> FParser;
     TToken FTok;
     TSymbolTables FTables;

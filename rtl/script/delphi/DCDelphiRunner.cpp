@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "rtl/script/DCScripter.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCCompiler.h"
 #include "rtl/script/delphi/DCEvaluator.h"
@@ -237,6 +238,21 @@ bool TDelphiRunner::Compile(const QString& source, const QString& fileName) {
     FCachedName.clear();
     TCompileHost host;
     host.CheckUnknownNames = CheckUnknownNames;
+    if (TDCScripter* scripter = Scripter()) {
+        // The unit's settings: its constants, suffixes, user variables and error handling.
+        host.EqualsAssignment = scripter->EqualsAssignment;
+        host.ResolveConstant = [scripter](const QString& name, TScriptValue& value) {
+            return scripter->ResolveConstant(name, value);
+        };
+        host.CheckConstantSuffix = [scripter](const QString& suffix, double& value) {
+            return scripter->CheckConstantSuffix(suffix, value);
+        };
+        host.IsUserVariable = [scripter](const QString& name) {
+            return scripter->GetUserVarIndex(name) >= 0;
+        };
+        UseExceptions = scripter->UseExceptions;
+        SilentRun = scripter->SilentRun;
+    }
     FCompiler = std::make_unique<THalCompiler>(source, fileName, host);
     FCompiler->SearchPaths = SearchPaths;
     try {
@@ -312,6 +328,18 @@ void TDelphiRunner::StepOver() {
 
 int32_t TDelphiRunner::GetCurrentLine() {
     return FProgram ? FProgram->CurrentLine() : -1;
+}
+
+bool TDelphiRunner::ErrorPlace(int32_t& line, int32_t& charNo) const {
+    const TInstruction* at = FProgram ? FProgram->ErrorInstruction() : nullptr;
+    if (!at) return false;
+    line = at->LineNo;
+    charNo = at->CharNo;
+    return true;
+}
+
+QStringList TDelphiRunner::UsedUnitNames() const {
+    return FCompiler ? FCompiler->UsedUnits() : QStringList();
 }
 
 int32_t TDelphiRunner::CurrentLineAt() const {

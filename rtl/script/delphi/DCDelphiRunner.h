@@ -54,6 +54,8 @@ public:
     void StepOver() override;
     int32_t GetCurrentLine() override;
     void Resume() override;
+    QStringList UsedUnitNames() const override;
+    bool ErrorPlace(int32_t& line, int32_t& charNo) const override;
 
     // Runs the main block; a run-time error is reported through RaiseScriptError with the
     // place of the instruction that failed.

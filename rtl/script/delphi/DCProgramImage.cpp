@@ -643,3 +643,14 @@ int32_t TValueReader::ReadRawInt32() {
 QByteArray TValueReader::ReadRaw(qsizetype size) {
     return QByteArray(reinterpret_cast<const char*>(Take(size)), size);
 }
+
+uint8_t TValueReader::PeekByte() {
+    const uint8_t b = *Take(1);
+    --FPos;
+    return b;
+}
+
+QString TValueReader::ReadShortString() {
+    const uint8_t n = *Take(1);
+    return QString::fromLatin1(reinterpret_cast<const char*>(Take(n)), n);
+}

@@ -184,6 +184,10 @@ public:
     TScriptValue ReadConstant();
     int32_t ReadRawInt32();
     QByteArray ReadRaw(qsizetype size);
+    // The next byte, not consumed; EImageError at the end.
+    uint8_t PeekByte();
+    // A length byte and that many Latin-1 characters.
+    QString ReadShortString();
     qsizetype Position() const { return FPos; }
     qsizetype Remaining() const { return FData.size() - FPos; }
 

@@ -1,0 +1,558 @@
+#include "rtl/script/DCStdComponents.h"
+
+#include <mutex>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "rtl/script/DCWrappers.h"
+
+const TMetaClass TControl_Class("TControl", &TComponent_Class);
+const TMetaClass TWinControl_Class("TWinControl", &TControl_Class);
+const TMetaClass TCustomForm_Class("TCustomForm", &TWinControl_Class);
+const TMetaClass TForm_Class("TForm", &TCustomForm_Class);
+const TMetaClass TDataModule_Class("TDataModule", &TComponent_Class);
+const TMetaClass TButton_Class("TButton", &TWinControl_Class);
+const TMetaClass TLabel_Class("TLabel", &TControl_Class);
+const TMetaClass TEdit_Class("TEdit", &TWinControl_Class);
+const TMetaClass TMemo_Class("TMemo", &TWinControl_Class);
+const TMetaClass TCheckBox_Class("TCheckBox", &TWinControl_Class);
+const TMetaClass TRadioButton_Class("TRadioButton", &TWinControl_Class);
+const TMetaClass TListBox_Class("TListBox", &TWinControl_Class);
+const TMetaClass TComboBox_Class("TComboBox", &TWinControl_Class);
+const TMetaClass TPanel_Class("TPanel", &TWinControl_Class);
+const TMetaClass TGroupBox_Class("TGroupBox", &TWinControl_Class);
+const TMetaClass TTimer_Class("TTimer", &TComponent_Class);
+
+namespace {
+
+class TEventFilter final : public QObject {
+public:
+    TEventFilter(QObject* parent, std::function<bool(QObject*, QEvent*)> filter)
+        : QObject(parent)
+        , FFilter(std::move(filter)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override { return FFilter(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> FFilter;
+};
+
+template <class W> using TGet = std::function<QString(W*)>;
+
+// Caption / Text of a widget with a text property.
+template <class W>
+void TextProperty(TClass cls, const QString& name, QString (W::*get)() const,
+                  void (W::*set)(const QString&)) {
+    PublishProperty<W, QString>(
+        cls, name, u"TCaption"_qs, [get](W* w) { return (w->*get)(); },
+        [set](W* w, QString v) { (w->*set)(v); });
+}
+
+template <class W>
+void BoolProperty(TClass cls, const QString& name, bool (W::*get)() const, void (W::*set)(bool)) {
+    PublishProperty<W, bool>(
+        cls, name, u"Boolean"_qs, [get](W* w) { return (w->*get)(); }, [set](W* w, bool v) { (w->*set)(v); });
+}
+
+int32_t CheckedSize(int64_t v, const char* what) {
+    if (v < -32768 || v > 32767) throw EScriptError(QStringLiteral("%1 %2 is out of range").arg(what).arg(v));
+    return static_cast<int32_t>(v);
+}
+
+// A button with a modal result ends the modal form it is on with that result.
+void CloseModalWith(TComponentAdapter& button) {
+    const TScriptValue result = button.StoredValue(u"ModalResult"_qs);
+    auto* widget = button.ObjectAs<QWidget>();
+    QWidget* window = widget ? widget->window() : nullptr;
+    if (result.IsEmpty() || result.AsInteger() == 0 || !window || !window->isModal()) return;
+    if (TComponentAdapter* form = ScriptableOf(window)) form->SetStoredValue(u"ModalResult"_qs, result);
+    window->hide();
+}
+
+void RegisterEventTypes() {
+    auto param = [](const char* type, bool byRef = false) {
+        return TParamDesc{QString::fromLatin1(type), 4, byRef, false};
+    };
+    RegisterEventType(u"TNotifyEvent"_qs, TScriptSignature{{param("TObject")}, {}, mkMethod, {}});
+    RegisterEventType(u"TKeyPressEvent"_qs,
+                      TScriptSignature{{param("TObject"), param("Char", true)}, {}, mkMethod, {}});
+    RegisterEventType(
+        u"TKeyEvent"_qs,
+        TScriptSignature{{param("TObject"), param("Word", true), param("TShiftState")}, {}, mkMethod, {}});
+    RegisterEventType(u"TCloseEvent"_qs,
+                      TScriptSignature{{param("TObject"), param("TCloseAction", true)}, {}, mkMethod, {}});
+    RegisterEventType(u"TCloseQueryEvent"_qs,
+                      TScriptSignature{{param("TObject"), param("Boolean", true)}, {}, mkMethod, {}});
+    RegisterEventType(
+        u"THelpEvent"_qs,
+        TScriptSignature{
+            {param("Word"), param("Integer"), param("Boolean", true)}, u"Boolean"_qs, mkMethod, {}});
+}
+
+void RegisterEnumsAndColours() {
+    RegisterEnumType(u"TAlign"_qs, {u"alNone"_qs, u"alTop"_qs, u"alBottom"_qs, u"alLeft"_qs, u"alRight"_qs,
+                                    u"alClient"_qs, u"alCustom"_qs});
+    RegisterEnumType(u"TAnchorKind"_qs, {u"akLeft"_qs, u"akTop"_qs, u"akRight"_qs, u"akBottom"_qs});
+    RegisterSetType(u"TAnchors"_qs, u"TAnchorKind"_qs);
+    RegisterEnumType(u"TBevelCut"_qs, {u"bvNone"_qs, u"bvLowered"_qs, u"bvRaised"_qs, u"bvSpace"_qs});
+    RegisterEnumType(u"TPosition"_qs, {u"poDesigned"_qs, u"poDefault"_qs, u"poDefaultPosOnly"_qs,
+                                       u"poDefaultSizeOnly"_qs, u"poScreenCenter"_qs, u"poDesktopCenter"_qs,
+                                       u"poMainFormCenter"_qs, u"poOwnerFormCenter"_qs});
+    RegisterEnumType(u"TFormBorderStyle"_qs, {u"bsNone"_qs, u"bsSingle"_qs, u"bsSizeable"_qs, u"bsDialog"_qs,
+                                              u"bsToolWindow"_qs, u"bsSizeToolWin"_qs});
+    RegisterEnumType(u"TComboBoxStyle"_qs, {u"csDropDown"_qs, u"csSimple"_qs, u"csDropDownList"_qs,
+                                            u"csOwnerDrawFixed"_qs, u"csOwnerDrawVariable"_qs});
+    RegisterEnumType(u"TScrollStyle"_qs, {u"ssNone"_qs, u"ssHorizontal"_qs, u"ssVertical"_qs, u"ssBoth"_qs});
+    RegisterEnumType(u"TCloseAction"_qs, {u"caNone"_qs, u"caHide"_qs, u"caFree"_qs, u"caMinimize"_qs});
+    RegisterEnumType(u"TCheckBoxState"_qs, {u"cbUnchecked"_qs, u"cbChecked"_qs, u"cbGrayed"_qs});
+    RegisterEnumType(u"TAlignment"_qs, {u"taLeftJustify"_qs, u"taRightJustify"_qs, u"taCenter"_qs});
+    const std::pair<const char*, int64_t> colours[] = {
+        {"clBlack", 0x000000},      {"clMaroon", 0x000080},         {"clGreen", 0x008000},
+        {"clOlive", 0x008080},      {"clNavy", 0x800000},           {"clPurple", 0x800080},
+        {"clTeal", 0x808000},       {"clGray", 0x808080},           {"clSilver", 0xC0C0C0},
+        {"clRed", 0x0000FF},        {"clLime", 0x00FF00},           {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},       {"clFuchsia", 0xFF00FF},        {"clAqua", 0xFFFF00},
+        {"clWhite", 0xFFFFFF},      {"clNone", 0x1FFFFFFF},         {"clDefault", 0x20000000},
+        {"clBtnFace", -16777201},   {"clWindow", -16777211},        {"clWindowText", -16777208},
+        {"clHighlight", -16777203}, {"clHighlightText", -16777202}, {"clBtnText", -16777198},
+        {"clInfoBk", -16777192},    {"clGrayText", -16777199}};
+    for (const auto& [name, value] : colours)
+        RegisterConstant(QString::fromLatin1(name), TScriptValue(value));
+}
+
+// The colour of a TColor: a system colour ($FF0000xx) maps to the palette's role.
+QColor ColourOf(int64_t c) {
+    if (c < 0) {
+        switch (c & 0xFF) {
+        case 5:
+            return QPalette().color(QPalette::Base);
+        case 8:
+        case 18:
+            return QPalette().color(QPalette::WindowText);
+        default:
+            return QPalette().color(QPalette::Window);
+        }
+    }
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+void RegisterControl() {
+    RegisterComponentClass(&TControl_Class).IsControl = true;
+    RegisterComponentClass(&TWinControl_Class).IsControl = true;
+    PublishControlProperties(&TControl_Class);
+    PublishEvent(&TControl_Class, u"OnClick"_qs, u"TNotifyEvent"_qs);
+}
+
+void RegisterForms() {
+    TComponentClassInfo& form = RegisterComponentClass(
+        &TForm_Class,
+        [](QObject* parent) -> QObject* { return new TScriptFormWidget(qobject_cast<QWidget*>(parent)); }, {},
+        &TScriptFormWidget::staticMetaObject);
+    form.IsControl = true;
+    form.IsContainer = true;
+    RegisterComponentClass(&TCustomForm_Class).IsContainer = true;
+    TextProperty<QWidget>(&TCustomForm_Class, u"Caption"_qs, &QWidget::windowTitle, &QWidget::setWindowTitle);
+    PublishProperty<QWidget, int32_t>(
+        &TCustomForm_Class, u"ClientWidth"_qs, u"Integer"_qs, [](QWidget* w) { return w->width(); },
+        [](QWidget* w, int32_t v) { w->resize(CheckedSize(v, "ClientWidth"), w->height()); });
+    PublishProperty<QWidget, int32_t>(
+        &TCustomForm_Class, u"ClientHeight"_qs, u"Integer"_qs, [](QWidget* w) { return w->height(); },
+        [](QWidget* w, int32_t v) { w->resize(w->width(), CheckedSize(v, "ClientHeight")); });
+    // Reading a form never shows it: its visibility is kept until the host shows it.
+    PublishStoredProperty(&TCustomForm_Class, u"Visible"_qs, u"Boolean"_qs, TScriptValue(false));
+    PublishStoredProperty(&TCustomForm_Class, u"Position"_qs, u"TPosition"_qs, TScriptValue(int64_t{0}));
+    PublishStoredProperty(&TCustomForm_Class, u"BorderStyle"_qs, u"TFormBorderStyle"_qs,
+                          TScriptValue(int64_t{2}));
+    PublishStoredProperty(&TCustomForm_Class, u"ActiveControl"_qs, u"TWinControl"_qs, TScriptValue::Null());
+    PublishStoredProperty(&TCustomForm_Class, u"KeyPreview"_qs, u"Boolean"_qs, TScriptValue(false));
+    for (const char* e : {"OnCreate", "OnDestroy", "OnShow", "OnActivate"})
+        PublishEvent(&TCustomForm_Class, QString::fromLatin1(e), u"TNotifyEvent"_qs);
+    PublishEvent(&TCustomForm_Class, u"OnClose"_qs, u"TCloseEvent"_qs);
+    PublishEvent(&TCustomForm_Class, u"OnCloseQuery"_qs, u"TCloseQueryEvent"_qs);
+    PublishEvent(&TCustomForm_Class, u"OnHelp"_qs, u"THelpEvent"_qs);
+    PublishEvent(&TCustomForm_Class, u"OnKeyPress"_qs, u"TKeyPressEvent"_qs);
+
+    RegisterComponentClass(
+        &TDataModule_Class, [](QObject* parent) -> QObject* { return new TScriptDataModule(parent); }, {},
+        &TScriptDataModule::staticMetaObject)
+        .IsContainer = true;
+    for (const char* p : {"Left", "Top", "Height", "Width"})
+        PublishStoredProperty(&TDataModule_Class, QString::fromLatin1(p), u"Integer"_qs,
+                              TScriptValue(int64_t{0}));
+    PublishEvent(&TDataModule_Class, u"OnCreate"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TDataModule_Class, u"OnDestroy"_qs, u"TNotifyEvent"_qs);
+}
+
+void RegisterButtons() {
+    RegisterComponentClass(
+        &TButton_Class,
+        [](QObject* parent) -> QObject* { return new QPushButton(qobject_cast<QWidget*>(parent)); },
+        [](TComponentAdapter& a, QObject* o) {
+            QObject::connect(static_cast<QPushButton*>(o), &QPushButton::clicked, &a, [&a] {
+                QPointer<TComponentAdapter> alive = &a;
+                a.FireNotify(u"OnClick"_qs);
+                if (alive) CloseModalWith(*alive);
+            });
+        },
+        &QPushButton::staticMetaObject);
+    TextProperty<QAbstractButton>(&TButton_Class, u"Caption"_qs, &QAbstractButton::text,
+                                  &QAbstractButton::setText);
+    BoolProperty<QPushButton>(&TButton_Class, u"Default"_qs, &QPushButton::isDefault,
+                              &QPushButton::setDefault);
+    PublishStoredProperty(&TButton_Class, u"Cancel"_qs, u"Boolean"_qs, TScriptValue(false));
+    PublishStoredProperty(&TButton_Class, u"ModalResult"_qs, u"TModalResult"_qs, TScriptValue(int64_t{0}));
+
+    auto checkHookup = [](TComponentAdapter& a, QObject* o) {
+        QObject::connect(static_cast<QAbstractButton*>(o), &QAbstractButton::toggled, &a,
+                         [&a](bool) { a.FireNotify(u"OnClick"_qs); });
+    };
+    RegisterComponentClass(
+        &TCheckBox_Class,
+        [](QObject* parent) -> QObject* { return new QCheckBox(qobject_cast<QWidget*>(parent)); },
+        checkHookup, &QCheckBox::staticMetaObject);
+    RegisterComponentClass(
+        &TRadioButton_Class,
+        [](QObject* parent) -> QObject* { return new QRadioButton(qobject_cast<QWidget*>(parent)); },
+        checkHookup, &QRadioButton::staticMetaObject);
+    for (TClass cls : {&TCheckBox_Class, &TRadioButton_Class}) {
+        TextProperty<QAbstractButton>(cls, u"Caption"_qs, &QAbstractButton::text, &QAbstractButton::setText);
+        BoolProperty<QAbstractButton>(cls, u"Checked"_qs, &QAbstractButton::isChecked,
+                                      &QAbstractButton::setChecked);
+    }
+    PublishProperty<QCheckBox, int32_t>(
+        &TCheckBox_Class, u"State"_qs, u"TCheckBoxState"_qs,
+        [](QCheckBox* w) {
+            return static_cast<int32_t>(w->checkState() == Qt::PartiallyChecked ? 2 : w->isChecked() ? 1 : 0);
+        },
+        [](QCheckBox* w, int32_t v) {
+            if (v < 0 || v > 2) throw EScriptError(QStringLiteral("Invalid check box state %1").arg(v));
+            w->setCheckState(v == 2 ? Qt::PartiallyChecked : v == 1 ? Qt::Checked : Qt::Unchecked);
+        });
+    PublishProperty<QCheckBox, bool>(
+        &TCheckBox_Class, u"AllowGrayed"_qs, u"Boolean"_qs, [](QCheckBox* w) { return w->isTristate(); },
+        [](QCheckBox* w, bool v) { w->setTristate(v); });
+}
+
+void RegisterTexts() {
+    RegisterComponentClass(
+        &TLabel_Class, [](QObject* parent) -> QObject* { return new QLabel(qobject_cast<QWidget*>(parent)); },
+        [](TComponentAdapter& a, QObject* o) { HookMouseClick(a, static_cast<QWidget*>(o)); },
+        &QLabel::staticMetaObject);
+    TextProperty<QLabel>(&TLabel_Class, u"Caption"_qs, &QLabel::text, &QLabel::setText);
+    PublishStoredProperty(&TLabel_Class, u"AutoSize"_qs, u"Boolean"_qs, TScriptValue(true));
+    PublishStoredProperty(&TLabel_Class, u"Transparent"_qs, u"Boolean"_qs, TScriptValue(false));
+    PublishProperty<QLabel, bool>(
+        &TLabel_Class, u"WordWrap"_qs, u"Boolean"_qs, [](QLabel* w) { return w->wordWrap(); },
+        [](QLabel* w, bool v) { w->setWordWrap(v); });
+
+    RegisterComponentClass(
+        &TEdit_Class,
+        [](QObject* parent) -> QObject* { return new QLineEdit(qobject_cast<QWidget*>(parent)); },
+        [](TComponentAdapter& a, QObject* o) {
+            auto* edit = static_cast<QLineEdit*>(o);
+            QObject::connect(edit, &QLineEdit::textChanged, &a, [&a] { a.FireNotify(u"OnChange"_qs); });
+            HookKeyPress(a, edit);
+        },
+        &QLineEdit::staticMetaObject);
+    TextProperty<QLineEdit>(&TEdit_Class, u"Text"_qs, &QLineEdit::text, &QLineEdit::setText);
+    BoolProperty<QLineEdit>(&TEdit_Class, u"ReadOnly"_qs, &QLineEdit::isReadOnly, &QLineEdit::setReadOnly);
+    PublishProperty<QLineEdit, int32_t>(
+        &TEdit_Class, u"MaxLength"_qs, u"Integer"_qs,
+        [](QLineEdit* w) { return w->maxLength() == 32767 ? 0 : w->maxLength(); },
+        [](QLineEdit* w, int32_t v) { w->setMaxLength(v <= 0 ? 32767 : v); });
+
+    RegisterComponentClass(
+        &TMemo_Class,
+        [](QObject* parent) -> QObject* { return new QPlainTextEdit(qobject_cast<QWidget*>(parent)); },
+        [](TComponentAdapter& a, QObject* o) {
+            auto* memo = static_cast<QPlainTextEdit*>(o);
+            QObject::connect(memo, &QPlainTextEdit::textChanged, &a, [&a] { a.FireNotify(u"OnChange"_qs); });
+            HookKeyPress(a, memo);
+        },
+        &QPlainTextEdit::staticMetaObject);
+    PublishObjectProperty(&TMemo_Class, u"Lines"_qs, u"TStrings"_qs, [](TComponentAdapter& a) {
+        QPointer<QPlainTextEdit> memo = a.ObjectAs<QPlainTextEdit>();
+        return std::make_unique<TScriptStrings>(
+            [memo] {
+                if (!memo || memo->toPlainText().isEmpty()) return QStringList();
+                return memo->toPlainText().split(QLatin1Char('\n'));
+            },
+            [memo](const QStringList& lines) {
+                if (memo) memo->setPlainText(lines.join(QLatin1Char('\n')));
+            });
+    });
+    BoolProperty<QPlainTextEdit>(&TMemo_Class, u"ReadOnly"_qs, &QPlainTextEdit::isReadOnly,
+                                 &QPlainTextEdit::setReadOnly);
+    PublishStoredProperty(&TMemo_Class, u"ScrollBars"_qs, u"TScrollStyle"_qs, TScriptValue(int64_t{0}));
+    PublishStoredProperty(&TMemo_Class, u"WordWrap"_qs, u"Boolean"_qs, TScriptValue(true));
+    for (TClass cls : {&TEdit_Class, &TMemo_Class}) {
+        PublishEvent(cls, u"OnChange"_qs, u"TNotifyEvent"_qs);
+        PublishEvent(cls, u"OnKeyPress"_qs, u"TKeyPressEvent"_qs);
+    }
+}
+
+// Items of a list box or combo box as a string list.
+template <class W> std::unique_ptr<TScriptable> ItemsOf(TComponentAdapter& a) {
+    QPointer<W> w = a.ObjectAs<W>();
+    return std::make_unique<TScriptStrings>(
+        [w] {
+            QStringList items;
+            if (w)
+                for (int i = 0; i < w->count(); ++i) {
+                    if constexpr (std::is_same_v<W, QListWidget>)
+                        items.append(w->item(i)->text());
+                    else
+                        items.append(w->itemText(i));
+                }
+            return items;
+        },
+        [w](const QStringList& items) {
+            if (!w) return;
+            w->clear();
+            w->addItems(items);
+        });
+}
+
+void RegisterLists() {
+    RegisterComponentClass(
+        &TListBox_Class,
+        [](QObject* parent) -> QObject* { return new QListWidget(qobject_cast<QWidget*>(parent)); },
+        [](TComponentAdapter& a, QObject* o) {
+            auto* list = static_cast<QListWidget*>(o);
+            QObject::connect(list, &QListWidget::itemClicked, &a, [&a] { a.FireNotify(u"OnClick"_qs); });
+            QObject::connect(list, &QListWidget::itemDoubleClicked, &a,
+                             [&a] { a.FireNotify(u"OnDblClick"_qs); });
+        },
+        &QListWidget::staticMetaObject);
+    PublishObjectProperty(&TListBox_Class, u"Items"_qs, u"TStrings"_qs, &ItemsOf<QListWidget>);
+    PublishProperty<QListWidget, int32_t>(
+        &TListBox_Class, u"ItemIndex"_qs, u"Integer"_qs, [](QListWidget* w) { return w->currentRow(); },
+        [](QListWidget* w, int32_t v) { w->setCurrentRow(v); });
+    PublishProperty<QListWidget, bool>(
+        &TListBox_Class, u"Sorted"_qs, u"Boolean"_qs, [](QListWidget* w) { return w->isSortingEnabled(); },
+        [](QListWidget* w, bool v) {
+            w->setSortingEnabled(v);
+            if (v) w->sortItems();
+        });
+    PublishProperty<QListWidget, int32_t>(
+        &TListBox_Class, u"ItemHeight"_qs, u"Integer"_qs,
+        [](QListWidget* w) { return w->fontMetrics().height(); }, [](QListWidget*, int32_t) {});
+    PublishEvent(&TListBox_Class, u"OnDblClick"_qs, u"TNotifyEvent"_qs);
+
+    RegisterComponentClass(
+        &TComboBox_Class,
+        [](QObject* parent) -> QObject* { return new QComboBox(qobject_cast<QWidget*>(parent)); },
+        [](TComponentAdapter& a, QObject* o) {
+            auto* combo = static_cast<QComboBox*>(o);
+            QObject::connect(combo, &QComboBox::currentIndexChanged, &a,
+                             [&a] { a.FireNotify(u"OnChange"_qs); });
+        },
+        &QComboBox::staticMetaObject);
+    PublishObjectProperty(&TComboBox_Class, u"Items"_qs, u"TStrings"_qs, &ItemsOf<QComboBox>);
+    PublishProperty<QComboBox, int32_t>(
+        &TComboBox_Class, u"ItemIndex"_qs, u"Integer"_qs, [](QComboBox* w) { return w->currentIndex(); },
+        [](QComboBox* w, int32_t v) { w->setCurrentIndex(v); });
+    PublishProperty<QComboBox, QString>(
+        &TComboBox_Class, u"Text"_qs, u"TCaption"_qs, [](QComboBox* w) { return w->currentText(); },
+        [](QComboBox* w, QString v) {
+            if (w->isEditable())
+                w->setEditText(v);
+            else
+                w->setCurrentIndex(w->findText(v));
+        });
+    PublishProperty<QComboBox, int32_t>(
+        &TComboBox_Class, u"Style"_qs, u"TComboBoxStyle"_qs,
+        [](QComboBox* w) { return w->isEditable() ? 0 : 2; },
+        [](QComboBox* w, int32_t v) { w->setEditable(v == 0 || v == 1); });
+    PublishEvent(&TComboBox_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+}
+
+void RegisterContainers() {
+    TComponentClassInfo& panel = RegisterComponentClass(
+        &TPanel_Class,
+        [](QObject* parent) -> QObject* { return new TScriptPanel(qobject_cast<QWidget*>(parent)); },
+        [](TComponentAdapter& a, QObject* o) { HookMouseClick(a, static_cast<QWidget*>(o)); },
+        &TScriptPanel::staticMetaObject);
+    panel.IsContainer = true;
+    PublishProperty<TScriptPanel, QString>(
+        &TPanel_Class, u"Caption"_qs, u"TCaption"_qs, [](TScriptPanel* w) { return w->Caption; },
+        [](TScriptPanel* w, QString v) {
+            w->Caption = v;
+            w->update();
+        });
+    PublishProperty<TScriptPanel, int32_t>(
+        &TPanel_Class, u"BevelOuter"_qs, u"TBevelCut"_qs,
+        [](TScriptPanel* w) {
+            return w->frameShadow() == QFrame::Sunken ? 1 : w->frameShape() == QFrame::NoFrame ? 0 : 2;
+        },
+        [](TScriptPanel* w, int32_t v) {
+            w->setFrameShape(v == 0 ? QFrame::NoFrame : QFrame::Panel);
+            w->setFrameShadow(v == 1 ? QFrame::Sunken : QFrame::Raised);
+        });
+    PublishStoredProperty(&TPanel_Class, u"BevelInner"_qs, u"TBevelCut"_qs, TScriptValue(int64_t{0}));
+
+    RegisterComponentClass(
+        &TGroupBox_Class,
+        [](QObject* parent) -> QObject* { return new QGroupBox(qobject_cast<QWidget*>(parent)); }, {},
+        &QGroupBox::staticMetaObject)
+        .IsContainer = true;
+    TextProperty<QGroupBox>(&TGroupBox_Class, u"Caption"_qs, &QGroupBox::title, &QGroupBox::setTitle);
+
+    RegisterComponentClass(
+        &TTimer_Class,
+        [](QObject* parent) -> QObject* {
+            auto* timer = new QTimer(parent);
+            timer->setInterval(1000);
+            return timer;
+        },
+        [](TComponentAdapter& a, QObject* o) {
+            QObject::connect(static_cast<QTimer*>(o), &QTimer::timeout, &a,
+                             [&a] { a.FireNotify(u"OnTimer"_qs); });
+        },
+        &QTimer::staticMetaObject);
+    PublishProperty<QTimer, int32_t>(
+        &TTimer_Class, u"Interval"_qs, u"Cardinal"_qs, [](QTimer* t) { return t->interval(); },
+        [](QTimer* t, int32_t v) {
+            if (v < 0) throw EScriptError(QStringLiteral("Invalid timer interval %1").arg(v));
+            t->setInterval(v);
+        });
+    // A timer read from a form file starts only when its form is shown; Enabled is kept.
+    PublishStoredProperty(&TTimer_Class, u"Enabled"_qs, u"Boolean"_qs, TScriptValue(true));
+    PublishEvent(&TTimer_Class, u"OnTimer"_qs, u"TNotifyEvent"_qs);
+}
+
+} // namespace
+
+TScriptFormWidget::TScriptFormWidget(QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setAutoFillBackground(true);
+}
+
+void TScriptFormWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (TComponentAdapter* a = ScriptableOf(this)) a->FireNotify(u"OnShow"_qs);
+}
+
+void TScriptFormWidget::closeEvent(QCloseEvent* event) {
+    TComponentAdapter* a = ScriptableOf(this);
+    if (!a) return QWidget::closeEvent(event);
+    std::vector<TScriptValue> query{ObjectToVariant(a), TScriptValue(true)};
+    a->FireEvent(u"OnCloseQuery"_qs, query);
+    if (!query[1].Deref().AsBoolean()) return event->ignore();
+    std::vector<TScriptValue> close{ObjectToVariant(a), TScriptValue(int64_t{caHide})};
+    a->FireEvent(u"OnClose"_qs, close);
+    const int64_t action = close[1].Deref().AsInteger();
+    if (action == caNone) return event->ignore();
+    event->accept();
+    if (action == caFree) deleteLater();
+}
+
+TScriptPanel::TScriptPanel(QWidget* parent)
+    : QFrame(parent) {
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+}
+
+void TScriptPanel::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (Caption.isEmpty()) return;
+    QPainter painter(this);
+    painter.drawText(contentsRect(), Qt::AlignCenter, Caption);
+}
+
+void PublishControlProperties(TClass cls) {
+    auto geometry = [cls](const char* name, int (QWidget::*get)() const, auto apply) {
+        PublishProperty<QWidget, int32_t>(
+            cls, QString::fromLatin1(name), u"Integer"_qs, [get](QWidget* w) { return (w->*get)(); },
+            [apply, name](QWidget* w, int32_t v) { apply(w, CheckedSize(v, name)); });
+    };
+    geometry("Left", &QWidget::x, [](QWidget* w, int v) { w->move(v, w->y()); });
+    geometry("Top", &QWidget::y, [](QWidget* w, int v) { w->move(w->x(), v); });
+    geometry("Width", &QWidget::width, [](QWidget* w, int v) { w->resize(std::max(v, 0), w->height()); });
+    geometry("Height", &QWidget::height, [](QWidget* w, int v) { w->resize(w->width(), std::max(v, 0)); });
+    PublishProperty<QWidget, bool>(
+        cls, u"Visible"_qs, u"Boolean"_qs, [](QWidget* w) { return !w->isHidden(); },
+        [](QWidget* w, bool v) { w->setVisible(v); });
+    BoolProperty<QWidget>(cls, u"Enabled"_qs, &QWidget::isEnabled, &QWidget::setEnabled);
+    TextProperty<QWidget>(cls, u"Hint"_qs, &QWidget::toolTip, &QWidget::setToolTip);
+    PublishProperty<QWidget, int64_t>(
+        cls, u"Color"_qs, u"TColor"_qs,
+        [](QWidget* w) {
+            const TScriptValue v = AdapterOf(ScriptableOf(w)).StoredValue(u"Color"_qs);
+            return v.IsEmpty() ? int64_t{-16777201} : v.AsInteger();
+        },
+        [](QWidget* w, int64_t v) {
+            ScriptableOf(w)->SetStoredValue(u"Color"_qs, TScriptValue(v));
+            QPalette p = w->palette();
+            p.setColor(QPalette::Window, ColourOf(v));
+            w->setPalette(p);
+        });
+    PublishObjectProperty(cls, u"Font"_qs, u"TFont"_qs,
+                          [](TComponentAdapter& a) { return MakeScriptFont(a.ObjectAs<QWidget>()); });
+    PublishStoredProperty(cls, u"Align"_qs, u"TAlign"_qs, TScriptValue(int64_t{0}));
+    PublishStoredProperty(cls, u"Anchors"_qs, u"TAnchors"_qs, TScriptValue(int64_t{3}));
+    for (const char* flag : {"ParentFont", "ParentColor", "ParentShowHint", "ShowHint", "TabStop"})
+        PublishStoredProperty(cls, QString::fromLatin1(flag), u"Boolean"_qs, TScriptValue(false));
+    PublishStoredProperty(cls, u"TabOrder"_qs, u"TTabOrder"_qs, TScriptValue(int64_t{-1}));
+}
+
+void HookKeyPress(TComponentAdapter& adapter, QWidget* widget) {
+    QPointer<TComponentAdapter> a = &adapter;
+    widget->installEventFilter(new TEventFilter(&adapter, [a](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || !a) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() != 1 || !a->FindEventSlot(u"OnKeyPress"_qs)) return false;
+        std::vector<TScriptValue> args{ObjectToVariant(a), TScriptValue(text)};
+        a->FireEvent(u"OnKeyPress"_qs, args);
+        const QString answer = args[1].Deref().Kind() == TScriptValue::vkText
+                                   ? args[1].Deref().AsText()
+                                   : QString(QChar(static_cast<char16_t>(args[1].Deref().AsInteger())));
+        if (answer == text) return false;
+        // #0 swallows the key; another character is typed in its place.
+        if (answer.isEmpty() || answer[0] == QChar(0)) return true;
+        if (auto* edit = qobject_cast<QLineEdit*>(watched))
+            edit->insert(answer.left(1));
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(watched))
+            memo->insertPlainText(answer.left(1));
+        return true;
+    }));
+}
+
+void HookMouseClick(TComponentAdapter& adapter, QWidget* widget) {
+    QPointer<TComponentAdapter> a = &adapter;
+    widget->installEventFilter(new TEventFilter(&adapter, [a](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::MouseButtonRelease || !a) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            a->FireNotify(u"OnClick"_qs);
+        return false;
+    }));
+}
+
+void RegisterStandardComponents() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterComponentModel();
+        RegisterEventTypes();
+        RegisterEnumsAndColours();
+        RegisterControl();
+        RegisterForms();
+        RegisterButtons();
+        RegisterTexts();
+        RegisterLists();
+        RegisterContainers();
+    });
+}

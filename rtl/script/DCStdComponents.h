@@ -1,0 +1,75 @@
+// The standard classes of script forms on Qt widgets: form, data module, button, label,
+// edit, memo, check box, radio button, list box, combo box, panel, group box and timer,
+// with the properties and events form files and scripts use, the event types they fire and
+// the enumerations, sets and colour names their properties take.
+#pragma once
+
+#include <QFrame>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include "rtl/script/DCComponents.h"
+
+extern const TMetaClass TControl_Class;
+extern const TMetaClass TWinControl_Class;
+extern const TMetaClass TCustomForm_Class;
+extern const TMetaClass TForm_Class;
+extern const TMetaClass TDataModule_Class;
+extern const TMetaClass TButton_Class;
+extern const TMetaClass TLabel_Class;
+extern const TMetaClass TEdit_Class;
+extern const TMetaClass TMemo_Class;
+extern const TMetaClass TCheckBox_Class;
+extern const TMetaClass TRadioButton_Class;
+extern const TMetaClass TListBox_Class;
+extern const TMetaClass TComboBox_Class;
+extern const TMetaClass TPanel_Class;
+extern const TMetaClass TGroupBox_Class;
+extern const TMetaClass TTimer_Class;
+
+// The window of a script form: fires OnShow, OnCloseQuery and OnClose; a close whose action
+// is "free" deletes the window later.
+class TScriptFormWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TScriptFormWidget(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(class QShowEvent* event) override;
+    void closeEvent(class QCloseEvent* event) override;
+};
+
+// A data module: a holder of non-visual components.
+class TScriptDataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit TScriptDataModule(QObject* parent = nullptr)
+        : QObject(parent) {}
+};
+
+// A panel: a framed area with its caption in the middle.
+class TScriptPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TScriptPanel(QWidget* parent = nullptr);
+    QString Caption;
+
+protected:
+    void paintEvent(class QPaintEvent* event) override;
+};
+
+// The caCloseAction values a form's OnClose may answer.
+enum TCloseAction : int32_t { caNone, caHide, caFree, caMinimize };
+
+// Registers the classes, their properties and events and the event types; once per process.
+void RegisterStandardComponents();
+
+// The control of a class that draws: published position, size, visibility, font and the
+// stored designer properties every control has. For the themed control classes.
+void PublishControlProperties(TClass cls);
+// Fires OnKeyPress (Sender, var Key: Char) for key presses of the control: a Key set to #0
+// swallows the key, another character is typed in its place (edits and memos).
+void HookKeyPress(TComponentAdapter& adapter, QWidget* widget);
+// Fires OnClick for a mouse release inside the control.
+void HookMouseClick(TComponentAdapter& adapter, QWidget* widget);

@@ -1,0 +1,114 @@
+#include "rtl/scriptforms/XPScriptComponents.h"
+
+#include <mutex>
+
+#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPButton.h"
+#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/XPLabels.h"
+#include "rtl/script/DCStdComponents.h"
+
+const TMetaClass TXPButton_Class("TXPButton", &TWinControl_Class);
+const TMetaClass TXPEdit_Class("TXPEdit", &TWinControl_Class);
+const TMetaClass TXPLabel_Class("TXPLabel", &TControl_Class);
+const TMetaClass TXPCheckBox_Class("TXPCheckBox", &TWinControl_Class);
+
+namespace {
+
+template <class W> QObject* Make(QObject* parent) {
+    return new W(qobject_cast<QWidget*>(parent));
+}
+
+void RegisterButton() {
+    RegisterComponentClass(&TXPButton_Class, &Make<TXPButton>, [](TComponentAdapter& a, QObject* o) {
+        QObject::connect(dynamic_cast<TXPButton*>(o), &QPushButton::clicked, &a,
+                         [&a] { a.FireNotify(u"OnClick"_qs); });
+    });
+    PublishProperty<TXPButton, QString>(
+        &TXPButton_Class, u"Caption"_qs, u"TCaption"_qs, [](TXPButton* b) { return b->text(); },
+        [](TXPButton* b, QString v) { b->setText(v); });
+    PublishProperty<TXPButton, int32_t>(
+        &TXPButton_Class, u"ModalResult"_qs, u"TModalResult"_qs, [](TXPButton* b) { return b->ModalResult; },
+        [](TXPButton* b, int32_t v) { b->ModalResult = v; });
+    PublishProperty<TXPButton, bool>(
+        &TXPButton_Class, u"Cancel"_qs, u"Boolean"_qs, [](TXPButton* b) { return b->Cancel(); },
+        [](TXPButton* b, bool v) { b->SetCancel(v); });
+    PublishProperty<TXPButton, int64_t>(
+        &TXPButton_Class, u"HotColor"_qs, u"TColor"_qs, [](TXPButton* b) { return int64_t{b->HotColor}; },
+        [](TXPButton* b, int64_t v) { b->HotColor = static_cast<TColor>(v); });
+}
+
+void RegisterEdit() {
+    RegisterComponentClass(&TXPEdit_Class, &Make<TXPEdit>, [](TComponentAdapter& a, QObject* o) {
+        auto* edit = dynamic_cast<TXPEdit*>(o);
+        QObject::connect(edit, &QLineEdit::textChanged, &a, [&a] { a.FireNotify(u"OnChange"_qs); });
+        HookKeyPress(a, edit);
+    });
+    PublishProperty<TXPEdit, QString>(
+        &TXPEdit_Class, u"Text"_qs, u"TCaption"_qs, [](TXPEdit* e) { return e->text(); },
+        [](TXPEdit* e, QString v) { e->setText(v); });
+    PublishProperty<TXPEdit, bool>(
+        &TXPEdit_Class, u"ReadOnly"_qs, u"Boolean"_qs, [](TXPEdit* e) { return e->isReadOnly(); },
+        [](TXPEdit* e, bool v) { e->setReadOnly(v); });
+    PublishEvent(&TXPEdit_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+    PublishEvent(&TXPEdit_Class, u"OnKeyPress"_qs, u"TKeyPressEvent"_qs);
+}
+
+void RegisterLabel() {
+    RegisterComponentClass(&TXPLabel_Class, &Make<TXPLabel>, [](TComponentAdapter& a, QObject* o) {
+        QPointer<TComponentAdapter> adapter = &a;
+        dynamic_cast<TXPLabel*>(o)->OnClick = [adapter] {
+            if (adapter) adapter->FireNotify(u"OnClick"_qs);
+        };
+    });
+    PublishProperty<TXPLabel, QString>(
+        &TXPLabel_Class, u"Caption"_qs, u"TCaption"_qs, [](TXPLabel* l) { return l->Caption(); },
+        [](TXPLabel* l, QString v) { l->SetCaption(v); });
+    PublishProperty<TXPLabel, bool>(
+        &TXPLabel_Class, u"AutoSize"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->AutoSize(); },
+        [](TXPLabel* l, bool v) { l->SetAutoSize(v); });
+    PublishProperty<TXPLabel, bool>(
+        &TXPLabel_Class, u"WordWrap"_qs, u"Boolean"_qs, [](TXPLabel* l) { return l->WordWrap; },
+        [](TXPLabel* l, bool v) {
+            l->WordWrap = v;
+            l->update();
+        });
+}
+
+void RegisterCheckBox() {
+    RegisterComponentClass(&TXPCheckBox_Class, &Make<TXPCheckBox>, [](TComponentAdapter& a, QObject* o) {
+        QPointer<TComponentAdapter> adapter = &a;
+        dynamic_cast<TXPCheckBox*>(o)->OnClick = [adapter] {
+            if (adapter) adapter->FireNotify(u"OnClick"_qs);
+        };
+    });
+    PublishProperty<TXPCheckBox, QString>(
+        &TXPCheckBox_Class, u"Caption"_qs, u"TCaption"_qs, [](TXPCheckBox* c) { return c->text(); },
+        [](TXPCheckBox* c, QString v) { c->setText(v); });
+    PublishProperty<TXPCheckBox, bool>(
+        &TXPCheckBox_Class, u"Checked"_qs, u"Boolean"_qs, [](TXPCheckBox* c) { return c->Checked(); },
+        [](TXPCheckBox* c, bool v) { c->SetChecked(v); });
+    PublishProperty<TXPCheckBox, int32_t>(
+        &TXPCheckBox_Class, u"State"_qs, u"TCheckBoxState"_qs,
+        [](TXPCheckBox* c) { return int32_t{c->State()}; },
+        [](TXPCheckBox* c, int32_t v) {
+            if (v < 0 || v > 2) throw EScriptError(QStringLiteral("Invalid check box state %1").arg(v));
+            c->SetState(static_cast<TCheckBoxState>(v));
+        });
+    PublishProperty<TXPCheckBox, bool>(
+        &TXPCheckBox_Class, u"AllowGrayed"_qs, u"Boolean"_qs, [](TXPCheckBox* c) { return c->AllowGrayed(); },
+        [](TXPCheckBox* c, bool v) { c->SetAllowGrayed(v); });
+}
+
+} // namespace
+
+void RegisterXPScriptComponents() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterStandardComponents();
+        RegisterButton();
+        RegisterEdit();
+        RegisterLabel();
+        RegisterCheckBox();
+    });
+}

@@ -1,0 +1,14 @@
+// The themed controls as components of script forms: TXPButton, TXPEdit, TXPLabel and
+// TXPCheckBox in the component-class table, with the properties and events form files and
+// scripts use. The other themed classes come with the control bindings.
+#pragma once
+
+#include "rtl/script/DCComponents.h"
+
+extern const TMetaClass TXPButton_Class;
+extern const TMetaClass TXPEdit_Class;
+extern const TMetaClass TXPLabel_Class;
+extern const TMetaClass TXPCheckBox_Class;
+
+// Registers the classes (and the standard ones they build on); once per process.
+void RegisterXPScriptComponents();
