@@ -291,7 +291,8 @@ void TSimMRW3000::PollAgent() {
             SetMemoryByte(20 + 4 * i + k, uint8_t(results[i] >> (8 * k)));
     FAgentRunning = false;
     FHalted = true;
-    FControl = uint8_t(FControl | cControlDebug);
+    // Stopped at its break as a debugger's halt stops it: written back as read, it stays halted.
+    FControl = uint8_t(FControl | cControlDebug | cControlHalt);
     FPc = FAgentHalt;
 }
 
