@@ -1,5 +1,7 @@
 #include "sim/SimMRW3000.h"
 
+#include "sim/SimTime.h"
+
 namespace sim {
 
 namespace {
@@ -23,7 +25,10 @@ public:
     explicit TControlRegister(TSimMRW3000& owner)
         : FOwner(owner) {}
     int Length() const override { return 8; }
-    TBits Capture() override { return BitsFromWord(FOwner.Control(), 8); }
+    TBits Capture() override {
+        FOwner.PollAgent();
+        return BitsFromWord(FOwner.Control(), 8);
+    }
     void Update(const TBits& bits) override {
         const auto value = static_cast<uint8_t>(WordFromBits(bits));
         if (value & cControlWrite) FOwner.WriteControl(value & 0x7F);
@@ -38,7 +43,10 @@ public:
     explicit TExecuteRegister(TSimMRW3000& owner)
         : FOwner(owner) {}
     int Length() const override { return 32; }
-    TBits Capture() override { return BitsFromWord(FOwner.FPc, 32); }
+    TBits Capture() override {
+        FOwner.PollAgent();
+        return BitsFromWord(FOwner.FPc, 32);
+    }
     void Update(const TBits& bits) override { FOwner.Execute(static_cast<uint32_t>(WordFromBits(bits))); }
 
 private:
@@ -59,22 +67,76 @@ private:
     TSimMRW3000& FOwner;
 };
 
-TSimMRW3000::TSimMRW3000(std::string name)
-    : TSimDevice(std::move(name), InstructionLength, Idcode) {
+TSimMRW3000::TSimMRW3000(std::string name, const TSimTime* time)
+    : TSimDevice(std::move(name), InstructionLength, Idcode)
+    , FTime(time)
+    , FFlash(time) {
     AddRegister(InstructionControl, std::make_unique<TControlRegister>(*this));
     AddRegister(InstructionExecute, std::make_unique<TExecuteRegister>(*this));
     AddRegister(InstructionDebugData, std::make_unique<TDebugDataRegister>(*this));
 }
 
-uint8_t TSimMRW3000::MemoryByte(uint32_t address) const {
+bool TSimMRW3000::InFlash(uint32_t address, uint32_t& offset) const {
+    for (uint32_t base : {FlashBase, FFlashWindow})
+        if (address - base < TSimNorFlash::Size) {
+            offset = address - base;
+            return true;
+        }
+    return false;
+}
+
+uint8_t TSimMRW3000::RamByte(uint32_t address) const {
     const auto it = FPages.find(address / PageSize);
-    return it == FPages.end() ? 0 : (*it->second)[address % PageSize];
+    uint8_t value = it == FPages.end() ? 0 : (*it->second)[address % PageSize];
+    if (int64_t(address) == FStuckAddress)
+        value = FStuckValue ? uint8_t(value | 1u << FStuckBit) : uint8_t(value & ~(1u << FStuckBit));
+    return value;
+}
+
+uint8_t TSimMRW3000::MemoryByte(uint32_t address) const {
+    uint32_t offset = 0;
+    if (InFlash(address, offset)) return FFlash.ArrayByte(offset);
+    return RamByte(address);
 }
 
 void TSimMRW3000::SetMemoryByte(uint32_t address, uint8_t value) {
+    uint32_t offset = 0;
+    if (InFlash(address, offset)) {
+        FFlash.SetArrayByte(offset, value);
+        return;
+    }
     auto& page = FPages[address / PageSize];
     if (!page) page = std::make_unique<std::array<uint8_t, PageSize>>();
     (*page)[address % PageSize] = value;
+}
+
+void TSimMRW3000::SetStuckBit(uint32_t address, int bit, bool value) {
+    FStuckAddress = bit < 0 || bit > 7 ? -1 : int64_t(address);
+    FStuckBit = bit;
+    FStuckValue = value;
+}
+
+uint8_t TSimMRW3000::ReadByte(uint32_t address) {
+    uint32_t offset = 0;
+    if (!InFlash(address, offset)) return RamByte(address);
+    const uint16_t half = FFlash.Read(offset & ~1u);
+    return uint8_t(offset & 1 ? half : half >> 8);
+}
+
+uint16_t TSimMRW3000::ReadHalf(uint32_t address) {
+    uint32_t offset = 0;
+    if (InFlash(address, offset)) return FFlash.Read(offset);
+    return uint16_t(RamByte(address) << 8 | RamByte(address + 1));
+}
+
+void TSimMRW3000::WriteHalf(uint32_t address, uint16_t value) {
+    uint32_t offset = 0;
+    if (InFlash(address, offset)) {
+        FFlash.Write(offset, value);
+        return;
+    }
+    SetMemoryByte(address, uint8_t(value >> 8));
+    SetMemoryByte(address + 1, uint8_t(value));
 }
 
 void TSimMRW3000::SetGeneralRegister(int index, uint32_t value) {
@@ -91,7 +153,10 @@ uint8_t TSimMRW3000::Control() const {
 void TSimMRW3000::WriteControl(uint8_t value) {
     FControl = value & (cControlSubstitution | cControlHalt | cControlDebug | 0x40);
     FInReset = (value & cControlReset) != 0;
+    const bool wasHalted = FHalted;
     if (value & cControlDebug) FHalted = (value & cControlHalt) != 0;
+    if (FHalted) FAgentRunning = false;
+    if (wasHalted && !FHalted && !FInReset) StartAgent();
     if (FHalted && (value & cControlStep)) {
         // The core stands in an idle loop: a step moves it on by one instruction.
         ++FSteps;
@@ -99,16 +164,20 @@ void TSimMRW3000::WriteControl(uint8_t value) {
     }
 }
 
-uint32_t TSimMRW3000::ReadWord(uint32_t address) const {
-    uint32_t word = 0;
-    for (uint32_t i = 0; i < 4; ++i)
-        word = (word << 8) | MemoryByte(address + i);
-    return word;
+uint32_t TSimMRW3000::ReadWord(uint32_t address) {
+    return uint32_t(ReadHalf(address)) << 16 | ReadHalf(address + 2);
 }
 
 void TSimMRW3000::WriteWord(uint32_t address, uint32_t value) {
+    WriteHalf(address, uint16_t(value >> 16));
+    WriteHalf(address + 2, uint16_t(value));
+}
+
+uint32_t TSimMRW3000::RamWord(uint32_t address) const {
+    uint32_t word = 0;
     for (uint32_t i = 0; i < 4; ++i)
-        SetMemoryByte(address + i, uint8_t(value >> (24 - 8 * i)));
+        word = (word << 8) | RamByte(address + i);
+    return word;
 }
 
 bool TSimMRW3000::LoadStore(uint32_t word) {
@@ -118,20 +187,20 @@ bool TSimMRW3000::LoadStore(uint32_t word) {
     const uint32_t address = FRegisters[base] + uint32_t(int32_t(int16_t(word & 0xFFFF)));
     switch (opcode) {
     case 0x24: // lbu
-        SetGeneralRegister(int(rt), MemoryByte(address));
+        SetGeneralRegister(int(rt), ReadByte(address));
         return true;
-    case 0x28: // sb
-        SetMemoryByte(address, uint8_t(FRegisters[rt]));
+    case 0x28: { // sb: the flash's 16-bit bus takes no byte cycles
+        uint32_t offset = 0;
+        if (!InFlash(address, offset)) SetMemoryByte(address, uint8_t(FRegisters[rt]));
         return true;
+    }
     case 0x21: // lh
         if (address % 2) return false;
-        SetGeneralRegister(int(rt),
-                           uint32_t(int32_t(int16_t((MemoryByte(address) << 8) | MemoryByte(address + 1)))));
+        SetGeneralRegister(int(rt), uint32_t(int32_t(int16_t(ReadHalf(address)))));
         return true;
     case 0x29: // sh
         if (address % 2) return false;
-        SetMemoryByte(address, uint8_t(FRegisters[rt] >> 8));
-        SetMemoryByte(address + 1, uint8_t(FRegisters[rt]));
+        WriteHalf(address, uint16_t(FRegisters[rt]));
         return true;
     case 0x31: // lwc1, into the debug data register
         if (address % 4 || rt != DebugDataRegister) return false;
@@ -195,6 +264,86 @@ void TSimMRW3000::Execute(uint32_t word) {
         ++FExecuted;
     else
         ++FRefused;
+}
+
+void TSimMRW3000::StartAgent() {
+    if (FPc != AgentEntry || RamWord(AgentEntry + 8) != AgentMagic) return;
+    std::array<uint32_t, 5> command{};
+    for (uint32_t i = 0; i < command.size(); ++i)
+        command[i] = RamWord(4 * i);
+    int64_t duration = 0;
+    FAgentStatus = RunAgentCommand(command, duration);
+    FAgentHalt = RamWord(AgentEntry + 12);
+    FAgentFinish = (FTime ? FTime->Now() : 0) + duration;
+    FAgentRunning = true;
+    FAgentLog.push_back(command);
+    PollAgent();
+}
+
+void TSimMRW3000::PollAgent() {
+    if (!FAgentRunning) return;
+    if (FTime && FTime->Now() < FAgentFinish) return;
+    // Without the break at its halt loop the program spins there for ever.
+    if (RamWord(FAgentHalt) != BreakWord) return;
+    const uint32_t results[5] = {FAgentStatus, 0, 0, 0, 0};
+    for (uint32_t i = 0; i < 5; ++i)
+        for (uint32_t k = 0; k < 4; ++k)
+            SetMemoryByte(20 + 4 * i + k, uint8_t(results[i] >> (8 * k)));
+    FAgentRunning = false;
+    FHalted = true;
+    // Stopped at its break as a debugger's halt stops it: written back as read, it stays halted.
+    FControl = uint8_t(FControl | cControlDebug | cControlHalt);
+    FPc = FAgentHalt;
+}
+
+uint32_t TSimMRW3000::RunAgentCommand(const std::array<uint32_t, 5>& command, int64_t& duration) {
+    constexpr uint32_t cSectors = TSimNorFlash::Size / TSimNorFlash::SectorSize;
+    duration = 1'000'000; // the program's own start and return
+    auto cycle = [this](uint32_t offset, uint16_t value) { FFlash.Write(offset, value); };
+    auto unlock = [&] {
+        cycle(0xAAA, 0xAA);
+        cycle(0x554, 0x55);
+    };
+    // A byte range of the flash and of RAM; false when either runs out.
+    auto inRange = [](uint64_t offset, uint64_t count, uint64_t size) { return offset + count <= size; };
+    switch (command[0]) {
+    case 40:
+        FFlash.Write(0, 0xF0);
+        return command[1] == FlashBase ? 0 : 3;
+    case 50:
+        return command[1] <= command[2] && command[2] < cSectors ? 0 : 7;
+    case 51:
+    case 56: {
+        const uint64_t offset = uint64_t(command[1]) * 2;
+        const uint64_t count = command[3] / 2;
+        if (!inRange(offset, count, TSimNorFlash::Size)) return 3;
+        for (uint64_t i = 0; i < count; i += 2) {
+            const uint16_t value = uint16_t(RamByte(command[2] + uint32_t(i)) << 8 |
+                                            (i + 1 < count ? RamByte(command[2] + uint32_t(i) + 1) : 0xFF));
+            const uint32_t at = uint32_t(offset + i);
+            if (command[0] == 51) {
+                unlock();
+                cycle(0xAAA, 0xA0);
+                cycle(at, value);
+                duration += FFlash.FinishBusy();
+            }
+            const uint16_t mask = i + 1 < count ? 0xFFFF : 0xFF00;
+            if ((FFlash.Read(at) & mask) != (value & mask)) return 10;
+        }
+        return 0;
+    }
+    case 52: {
+        if (command[1] >= TSimNorFlash::Size) return 7;
+        unlock();
+        cycle(0xAAA, 0x80);
+        unlock();
+        cycle(command[1] & ~(TSimNorFlash::SectorSize - 1), 0x30);
+        duration += FFlash.FinishBusy();
+        return 0;
+    }
+    default:
+        return 1;
+    }
 }
 
 } // namespace sim

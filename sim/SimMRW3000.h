@@ -13,6 +13,24 @@
 // lwc1/swc1 with coprocessor register 6 (the debug data register). Memory is big-endian
 // and covers the whole 32-bit address space, reading 0 until written. Any other word, or
 // a halfword or word access off its alignment, changes nothing and is counted.
+//
+// The board's parallel flash (TSimNorFlash) sits on the core's bus at FlashBase and again
+// at a second window (0x01000000 unless moved); halfword stores there are its bus cycles,
+// byte stores are ignored. A stuck data bit can be set on one RAM address: reads there
+// answer the bit's stuck value.
+//
+// The flash writer's target program is emulated by behaviour: when the halted core is let
+// run at address 40 and the words at 48 are AgentMagic and the halt loop's address, it
+// reads the command block at 0 (five words, most significant byte first), runs the command
+// on the flash at FlashBase and spends the time the flash takes. Then, when the halt loop
+// holds the break word 0x0000000D, it writes the result block at 20 (five words, least
+// significant byte first: status, then four answers) and halts there; without the break
+// it runs for ever. Commands (offsets from FlashBase):
+//   40 region start, 16          status 3 unless the region start is FlashBase
+//   50 first sector, last sector  status 7 unless first <= last < 256
+//   51 halfword offset, buffer, twice the byte count, kHz: programs the buffer's bytes
+//   52 byte offset, byte offset, kHz: erases the sector holding the offset
+//   56 halfword offset, buffer, twice the byte count: status 10 where they differ
 #pragma once
 
 #include <array>
@@ -20,8 +38,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "sim/SimDevice.h"
+#include "sim/SimNorFlash.h"
 
 namespace sim {
 
@@ -34,11 +54,27 @@ public:
     static constexpr uint32_t InstructionDebugData = 13;
     static constexpr int DebugDataRegister = 6;
 
-    explicit TSimMRW3000(std::string name = "MRW3000A");
+    static constexpr uint32_t FlashBase = 0x10000000u;
+    static constexpr uint32_t AgentEntry = 40;
+    static constexpr uint32_t AgentMagic = 0x4D525746u; // "MRWF"
+    static constexpr uint32_t BreakWord = 0x0000000Du;
 
-    // Memory, byte by byte.
+    explicit TSimMRW3000(std::string name = "MRW3000A", const TSimTime* time = nullptr);
+    explicit TSimMRW3000(const TSimTime& time)
+        : TSimMRW3000("MRW3000A", &time) {}
+
+    // Memory, byte by byte, as stored (the flash's array, bypassing its command set).
     uint8_t MemoryByte(uint32_t address) const;
     void SetMemoryByte(uint32_t address, uint8_t value);
+
+    TSimNorFlash& Flash() { return FFlash; }
+    // Moves the flash's second window (its first stays at FlashBase).
+    void SetFlashWindow(uint32_t base) { FFlashWindow = base; }
+    // Bit Bit of the RAM byte at Address reads Value; a negative Bit frees it.
+    void SetStuckBit(uint32_t address, int bit, bool value);
+    // The commands the target program ran, oldest first: the command and four arguments.
+    const std::vector<std::array<uint32_t, 5>>& AgentCommands() const { return FAgentLog; }
+    bool AgentRunning() const { return FAgentRunning; }
 
     uint32_t GeneralRegister(int index) const { return FRegisters.at(size_t(index)); }
     void SetGeneralRegister(int index, uint32_t value);
@@ -61,8 +97,19 @@ private:
     void WriteControl(uint8_t value);
     void Execute(uint32_t word);
     bool LoadStore(uint32_t word);
-    uint32_t ReadWord(uint32_t address) const;
+    // The bus: the flash where a window maps it, else RAM.
+    bool InFlash(uint32_t address, uint32_t& offset) const;
+    uint8_t RamByte(uint32_t address) const;
+    uint8_t ReadByte(uint32_t address);
+    uint16_t ReadHalf(uint32_t address);
+    void WriteHalf(uint32_t address, uint16_t value);
+    uint32_t ReadWord(uint32_t address);
     void WriteWord(uint32_t address, uint32_t value);
+    uint32_t RamWord(uint32_t address) const;
+    // The target program.
+    void StartAgent();
+    void PollAgent();
+    uint32_t RunAgentCommand(const std::array<uint32_t, 5>& command, int64_t& duration);
 
     static constexpr uint32_t PageSize = 4096;
     std::unordered_map<uint32_t, std::unique_ptr<std::array<uint8_t, PageSize>>> FPages;
@@ -77,6 +124,17 @@ private:
     int FSteps = 0;
     int FExecuted = 0;
     int FRefused = 0;
+    const TSimTime* FTime;
+    TSimNorFlash FFlash;
+    uint32_t FFlashWindow = 0x01000000u;
+    int64_t FStuckAddress = -1;
+    int FStuckBit = 0;
+    bool FStuckValue = false;
+    bool FAgentRunning = false;
+    int64_t FAgentFinish = 0;
+    uint32_t FAgentHalt = 0;
+    uint32_t FAgentStatus = 0;
+    std::vector<std::array<uint32_t, 5>> FAgentLog;
 };
 
 } // namespace sim

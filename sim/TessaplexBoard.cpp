@@ -116,7 +116,7 @@ void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time, bool defaul
     AddBoardSpiDevices(board, time);
 }
 
-void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names) {
+void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time) {
     std::stringstream list(names);
     for (std::string name; std::getline(list, name, ',');) {
         if (name.empty()) continue;
@@ -125,13 +125,14 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names) {
         else if (name == "COREMP7")
             board.SoftChain().AddDevice(CreateArmDevice(name));
         else if (name == "MRW3000A")
-            board.SoftChain().AddDevice(std::make_unique<TSimMRW3000>());
+            board.SoftChain().AddDevice(std::make_unique<TSimMRW3000>("MRW3000A", time));
         else
             board.SoftChain().AddDevice(TSimDigitalIOBank::Create(name));
     }
 }
 
-void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names) {
+void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time) {
+    (void)time;
     std::stringstream list(names);
     for (std::string name; std::getline(list, name, ',');) {
         if (name.empty()) continue;

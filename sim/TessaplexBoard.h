@@ -109,12 +109,13 @@ void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 // digital I/O banks ("IOB_1x8,IOB_4x16"), memory instruments ("RAM_16x32", "ROM_10x32":
 // address and data bits), the Wishbone probe ("WB_PROBE") and the soft processor cores
 // "COREMP7" and "MRW3000A" (the board controller's firmware core). An unknown name raises
-// std::invalid_argument, and the devices named before it stay.
-void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names);
+// std::invalid_argument, and the devices named before it stay. Devices that keep time
+// run on Time (at once without it).
+void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time = nullptr);
 // Appends hard devices to the hard-device chain the same way: ARM7TDMI processors
 // ("ARM7TDMI", "ARM7TDMI_BE", "ARM7TDMI_STUCK", "ARM7TDMI_NODEBUG", see CreateArmDevice). The simulated board
 // module puts them in place of the default FPGA, whose instruction length the JTAG
 // library learns only from a boundary-scan description.
-void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names);
+void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time = nullptr);
 
 } // namespace sim

@@ -46,6 +46,19 @@ using TTessaplexSim_RemoveSoftDevices = int32_t (*)(int32_t Board, int32_t Count
 // memory of its own.
 using TTessaplexSim_ReadCoreMemory = int32_t (*)(int32_t Board, int32_t Device, uint32_t Address,
                                                  uint8_t* Data, int32_t Length);
+// Makes data bit Bit of the RAM byte at Address of that core read Value (0 or 1) from now
+// on, as a faulty memory would; a Bit outside 0..7 mends it. 0 on success, non-zero for a
+// board or device that is not there or a device that is not a core with RAM.
+using TTessaplexSim_SetCoreStuckBit = int32_t (*)(int32_t Board, int32_t Device, uint32_t Address,
+                                                  int32_t Bit, int32_t Value);
+// The commands that core's emulated flash target program has run, oldest first, five words
+// each (the command and four arguments): up to Capacity words in Words, and the number of
+// commands in Count. 0 on success, non-zero as for TessaplexSim_SetCoreStuckBit.
+using TTessaplexSim_GetAgentCommands = int32_t (*)(int32_t Board, int32_t Device, uint32_t* Words,
+                                                   int32_t Capacity, int32_t* Count);
+// The TCK cycles board Board's soft-device chain has seen. 0 on success, non-zero for a
+// board that is not there.
+using TTessaplexSim_SoftChainClocks = int32_t (*)(int32_t Board, uint64_t* Clocks);
 }
 
 namespace sim {

@@ -52,16 +52,16 @@ struct TSimBench {
         }
     }
 
-    static void AddNamedDevices(sim::TTessaplexBoard& board) {
+    void AddNamedDevices(sim::TTessaplexBoard& board) {
         AddNamed(board, sim::SimSoftDevicesVariable, &sim::AddSoftDevicesByName);
         AddNamed(board, sim::SimHardDevicesVariable, &sim::AddHardDevicesByName);
     }
-    static void AddNamed(sim::TTessaplexBoard& board, const char* variable,
-                         void (*add)(sim::TTessaplexBoard&, const std::string&)) {
+    void AddNamed(sim::TTessaplexBoard& board, const char* variable,
+                  void (*add)(sim::TTessaplexBoard&, const std::string&, const sim::TSimTime*)) {
         const char* names = std::getenv(variable);
         if (!names) return;
         try {
-            add(board, names);
+            add(board, names, &Time);
         } catch (const std::exception& e) {
             // The boards still come up, without the devices from the bad name on.
             std::fprintf(stderr, "%s: %s\n", variable, e.what());
@@ -194,7 +194,7 @@ RACKMERE_EXPORT int32_t TessaplexSim_AddSoftDevices(int32_t Board, const char* N
     sim::TTessaplexBoard* board = BoardAt(Board);
     if (!board || !Names) return 1;
     try {
-        sim::AddSoftDevicesByName(*board, Names);
+        sim::AddSoftDevicesByName(*board, Names, &Bench().Time);
     } catch (const std::invalid_argument&) {
         return 2;
     }
@@ -221,3 +221,40 @@ RACKMERE_EXPORT int32_t TessaplexSim_ReadCoreMemory(int32_t Board, int32_t Devic
     return 0;
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_ReadCoreMemory), TTessaplexSim_ReadCoreMemory>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_SetCoreStuckBit(int32_t Board, int32_t Device, uint32_t Address,
+                                                     int32_t Bit, int32_t Value) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
+    auto* core = dynamic_cast<sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
+    if (!core) return 1;
+    core->SetStuckBit(Address, Bit, Value != 0);
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_SetCoreStuckBit), TTessaplexSim_SetCoreStuckBit>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_GetAgentCommands(int32_t Board, int32_t Device, uint32_t* Words,
+                                                      int32_t Capacity, int32_t* Count) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || !Count || Capacity < 0 || (Capacity > 0 && !Words) || Device < 0 ||
+        Device >= board->SoftChain().DeviceCount())
+        return 1;
+    const auto* core = dynamic_cast<const sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
+    if (!core) return 1;
+    const auto& log = core->AgentCommands();
+    *Count = int32_t(log.size());
+    int32_t at = 0;
+    for (const auto& command : log)
+        for (uint32_t word : command)
+            if (at < Capacity) Words[at++] = word;
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_GetAgentCommands), TTessaplexSim_GetAgentCommands>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_SoftChainClocks(int32_t Board, uint64_t* Clocks) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || !Clocks) return 1;
+    *Clocks = board->SoftChain().ClockCount();
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_SoftChainClocks), TTessaplexSim_SoftChainClocks>);

@@ -136,7 +136,6 @@ public:
 
     QString GetDeviceName() override { return DeviceName; }
     QString GetFamilyName() override { return FamilyName; }
-    QString GetUniqueId() override { return QStringLiteral("ID_") + DeviceName; }
     InterfacePtr<IKorvoDriver> KorvoDriver() override { return HasDriver ? &Driver : nullptr; }
     LongBool LittleEndian() override { return Little ? -1 : 0; }
     int32_t MemorySpaceCount() override { return int32_t(Spaces.size()); }
@@ -154,6 +153,17 @@ public:
         return PCRegister >= 0 && size_t(PCRegister) < Registers.size() ? Registers[size_t(PCRegister)].get()
                                                                         : nullptr;
     }
+    InterfacePtr<IProcessorRegister> GetProcessorRegister_SP() override {
+        return SPRegister >= 0 && size_t(SPRegister) < Registers.size() ? Registers[size_t(SPRegister)].get()
+                                                                        : nullptr;
+    }
+    QString StatusString() override {
+        return State == rsRunning  ? QStringLiteral("Running")
+               : State == rsPaused ? QStringLiteral("Paused")
+                                   : QStringLiteral("Reset");
+    }
+    int32_t JTagIndex() override { return Index; }
+    QString GetUniqueId() override { return QStringLiteral("ID_") + DeviceName; }
     InterfacePtr<ISoftBreakpoint> GetSoftBreakpointAtAddress(int32_t Space, int64_t Address) override {
         auto found = Breakpoints.find({Space, Address});
         return found == Breakpoints.end() ? nullptr : found->second;
@@ -166,10 +176,10 @@ public:
     }
     void TemporarySuspend() override { Calls << QStringLiteral("TemporarySuspend"); }
     void ContinueFromTemporarySuspend() override { Calls << QStringLiteral("ContinueFromTemporarySuspend"); }
-    void ResetProcessor() override { Calls << QStringLiteral("ResetProcessor"), State = rsReset; }
-    void PauseProcessor() override { Calls << QStringLiteral("PauseProcessor"), State = rsPaused; }
-    void ContinueProcessor() override { Calls << QStringLiteral("ContinueProcessor"), State = rsRunning; }
-    void SingleStepProcessor() override { Calls << QStringLiteral("SingleStepProcessor"), State = rsPaused; }
+    void ResetProcessor() override { Call(QStringLiteral("ResetProcessor")), State = rsReset; }
+    void PauseProcessor() override { Call(QStringLiteral("PauseProcessor")), State = rsPaused; }
+    void ContinueProcessor() override { Call(QStringLiteral("ContinueProcessor")), State = rsRunning; }
+    void SingleStepProcessor() override { Call(QStringLiteral("SingleStepProcessor")), State = rsPaused; }
     void RunSteps(int32_t Count) override {
         Calls << QStringLiteral("RunSteps %1").arg(Count), State = rsPaused;
     }
@@ -184,12 +194,22 @@ public:
     TRunState State = rsPaused;
     int32_t ProgramSpace = 0;
     int32_t PCRegister = -1;
+    int32_t SPRegister = -1;
+    int32_t Index = 0;
+    // Run-control calls that fail (after they are recorded).
+    QStringList FailingCalls;
     int32_t FailingRegister = -1;
     TFakeKorvoDriver Driver;
     std::vector<std::unique_ptr<TFakeMemorySpace>> Spaces;
     std::vector<std::unique_ptr<TFakeRegister>> Registers;
     std::map<std::pair<int32_t, int64_t>, InterfacePtr<ISoftBreakpoint>> Breakpoints;
     QStringList Calls;
+
+private:
+    void Call(const QString& Name) {
+        Calls << Name;
+        if (FailingCalls.contains(Name)) throw Exception(Name + QStringLiteral(" failed"));
+    }
 };
 
 } // namespace device_testing

@@ -3,11 +3,8 @@
 #include <array>
 #include <vector>
 
-#include <QRandomGenerator>
-
 #include "benchware/ARM7/Form_ARM.h"
 #include "rtl/device/Rt_KorvoDevices.h"
-#include "rtl/workspace/RT_Workspace.h"
 
 namespace benchware {
 
@@ -1101,114 +1098,34 @@ uint32_t TARM_BaseDriver::TestRead(int32_t Index) {
     return TestMask(Index, ArmRead(Index));
 }
 
-void TARM_BaseDriver::Output(const QString& Line) {
-    const QString text = Line.isEmpty() ? QStringLiteral("---") : Line;
-    FDiagnosticLines << text;
-    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
-    if (!workspace) return;
-    QByteArray bytes = text.toUtf8();
-    workspace->DM_AddOutputLine(bytes.data(), false);
-}
-
-bool TARM_BaseDriver::RegisterTest(int Round) {
-    Output(QStringLiteral("Register Test:") + QString::number(Round));
-    std::array<uint32_t, cRegisterCount> snapshot{};
-    for (int32_t i = 0; i < cRegisterCount; ++i)
-        snapshot[size_t(i)] = TestRead(i);
-    bool passed = true;
-    for (int32_t i = 0; i < cRegisterCount; ++i) {
-        if (i == cRegister_PC || i == cRegister_TBIT) continue;
-        const uint32_t test = TestMask(i, QRandomGenerator::global()->generate());
-        const uint32_t old = TestRead(i);
-        ArmWrite(i, test);
-        const uint32_t readback = TestRead(i);
-        ArmWrite(i, old);
-        if (readback != test) {
-            passed = false;
-            Output(QStringLiteral("  Failed ToWrite/Read Register: ") +
-                   GetProcessorRegisterShortName(i).leftJustified(5) + QStringLiteral("TestData: ") +
-                   Hex8(test) + QStringLiteral("  ") + QStringLiteral("Readback: ") + Hex8(readback));
-        }
-    }
-    for (int32_t i = 0; i < cRegisterCount; ++i) {
-        if (i == cRegister_PC || i == cRegister_LC) continue;
-        const uint32_t now = TestRead(i);
-        if (now != snapshot[size_t(i)]) {
-            passed = false;
-            Output(QStringLiteral("Unexpected Register Change: ") +
-                   GetProcessorRegisterShortName(i).leftJustified(5) + QStringLiteral("  ") +
-                   QStringLiteral("From: ") + Hex8(snapshot[size_t(i)]) + QStringLiteral("  ") +
-                   QStringLiteral("To: ") + Hex8(now));
-        }
-    }
-    return passed;
-}
-
-void TARM_BaseDriver::PatternTest(const QString& Name, int64_t Count, uint64_t Address, bool OneByte) {
-    std::vector<uint32_t> a(65536, 0), b(65536, 0);
-    TransferBlock(false, b.data(), Count, Address);
-    for (int64_t i = 0; i < Count; ++i)
-        a[size_t(i)] = OneByte ? 0xFFFFFF00u + uint32_t(i) : uint32_t(i);
-    try {
-        TransferBlock(true, a.data(), Count, Address);
-        std::fill(a.begin(), a.end(), 0);
-        TransferBlock(false, a.data(), Count, Address);
-        for (int64_t i = 0; i < Count; ++i)
-            if (a[size_t(i)] != uint32_t(i))
-                throw ETestFailed(QStringLiteral("[") + Name +
-                                  QStringLiteral("] read/write at address %1").arg(QString::number(i, 16)));
-    } catch (...) {
-        TransferBlock(true, b.data(), Count, Address);
-        throw;
-    }
-    TransferBlock(true, b.data(), Count, Address);
-    Output(QStringLiteral("Passed [") + Name + QStringLiteral("]"));
-}
-
-bool TARM_BaseDriver::MemoryTest() {
-    Output(QStringLiteral("---"));
-    struct TPattern {
-        const char* Name;
-        int64_t Count;
-        uint64_t Address;
-        bool OneByte;
-    };
-    static constexpr TPattern cPatterns[] = {
-        {"Memory addr=0 length=12", 12, 0, false},
-        {"Memory addr=0 length=128", 128, 0, false},
-        {"Memory addr=$1000 length=12", 12, 0x1000, false},
-        {"Memory addr=$1000 length=128", 128, 0x1000, false},
-        {"One byte Memory addr=0 length=12", 12, 0, true},
-        {"One byte Memory addr=0 length=128", 128, 0, true},
-        {"One byte Memory addr=$1000 length=12", 12, 0x1000, true},
-        {"One byte Memory addr=$1000 length=128", 128, 0x1000, true},
-        {"Memory addr=0 length=1", 1, 0, false},
-        {"Memory addr=1 length=1", 1, 1, false},
-        {"Memory addr=2 length=1", 1, 2, false},
-        {"Memory addr=3 length=1", 1, 3, false},
-    };
-    try {
-        for (const TPattern& pattern : cPatterns)
-            PatternTest(QString::fromLatin1(pattern.Name), pattern.Count, pattern.Address, pattern.OneByte);
-    } catch (const ETestFailed& e) {
-        Output(QStringLiteral("Fail ") + e.Message());
-        return false;
-    } catch (...) {
-        Output(QStringLiteral("!!!!Unexpected exception!!!!"));
-        return false;
-    }
-    return true;
+TRegisterTestMoves TARM_BaseDriver::RegisterTestMoves() {
+    TRegisterTestMoves moves;
+    moves.Count = cRegisterCount;
+    moves.Read = [this](int32_t Index) { return TestRead(Index); };
+    moves.Write = [this](int32_t Index, uint32_t Value) { ArmWrite(Index, Value); };
+    moves.Mask = &TestMask;
+    moves.ShortName = [this](int32_t Index) { return GetProcessorRegisterShortName(Index); };
+    // The PC moves with every instruction the test feeds the core; TBIT is read only, and LC
+    // follows the PC.
+    moves.SkipWrite = [](int32_t Index) { return Index == cRegister_PC || Index == cRegister_TBIT; };
+    moves.SkipChange = [](int32_t Index) { return Index == cRegister_PC || Index == cRegister_LC; };
+    return moves;
 }
 
 LongBool TARM_BaseDriver::RunDiagnostic() {
-    FDiagnosticLines.clear();
+    FDiagnosticLog.Clear();
     if (!HasChannel()) return 0;
     return TDeviceAccess::Run(*this,
                               [&] {
                                   bool passed = true;
+                                  const TRegisterTestMoves moves = RegisterTestMoves();
                                   for (int round = 1; round <= 5; ++round)
-                                      passed = RegisterTest(round) && passed;
-                                  passed = MemoryTest() && passed;
+                                      passed = RegisterTestPass(round, moves, FDiagnosticLog) && passed;
+                                  const TMemoryTransfer transfer = [this](bool Write, uint32_t* Buffer,
+                                                                          int64_t Count, uint64_t Address) {
+                                      TransferBlock(Write, Buffer, Count, Address);
+                                  };
+                                  passed = MemoryTest(transfer, FDiagnosticLog) && passed;
                                   return passed;
                               })
                ? -1

@@ -23,15 +23,10 @@
 
 #include "benchware/ARM7/Rt_ARM_CommonDebug.h"
 #include "benchware/framework/Rt_AbstractProcessorDriver.h"
+#include "benchware/framework/Rt_ProcessorSelfTest.h"
 #include "platform/Exception.h"
 
 namespace benchware {
-
-// Raised by the memory test with its formatted message.
-class ETestFailed : public Exception {
-public:
-    using Exception::Exception;
-};
 
 class TARM_BaseDriver : public TInterfacedExtends<TKorvoProcessorDriver, IARMEmbeddedICEImpl> {
     using TBase = TInterfacedExtends<TKorvoProcessorDriver, IARMEmbeddedICEImpl>;
@@ -104,7 +99,7 @@ public:
     LongBool RunDiagnostic() override;
 
     // What the last diagnostic reported, line by line, as the output panel got it.
-    const QStringList& DiagnosticLines() const { return FDiagnosticLines; }
+    const QStringList& DiagnosticLines() const { return FDiagnosticLog.Lines(); }
     bool Running() const { return FRunning; }
     bool CatchThumbPattern() const { return FCatchThumbPattern; }
 
@@ -195,10 +190,7 @@ private:
     // ---- Diagnostics ----
     uint32_t TestRead(int32_t Index);
     static uint32_t TestMask(int32_t Index, uint32_t Value);
-    bool RegisterTest(int Round);
-    bool MemoryTest();
-    void PatternTest(const QString& Name, int64_t Count, uint64_t Address, bool OneByte);
-    void Output(const QString& Line);
+    TRegisterTestMoves RegisterTestMoves();
 
     uint32_t FPCValue = 0;
     bool FPCValid = false;
@@ -208,7 +200,7 @@ private:
     uint32_t FSavedCPSR = 0;
     bool FCatchThumbPattern = false;
     int32_t FAccessDepth = 0;
-    QStringList FDiagnosticLines;
+    TSelfTestLog FDiagnosticLog;
 };
 
 } // namespace benchware

@@ -1,9 +1,17 @@
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
 
+#include <algorithm>
 #include <array>
 
+#include <QFile>
+#include <QThread>
+
 #include "benchware/framework/KorvoDriverTable.h"
+#include "benchware/MRW3000/RemoteExecuteDriver_MRW_3000.h"
+#include "benchware/ProcessorPanels/Form_MRW3000.h"
 #include "platform/Exception.h"
+#include "rtl/plugin/RT_Forms.h"
+#include "rtl/util/RT_Numbers.h"
 
 namespace benchware {
 
@@ -32,6 +40,8 @@ constexpr uint32_t cLoadWord = 0xC4000000;       // lwc1 $6, ...
 constexpr uint32_t cStoreWord = 0xE4000000;      // swc1 $6, ...
 constexpr uint32_t cLoadByte = 0x90000000;       // lbu $31, ...
 constexpr uint32_t cStoreByte = 0xA0000000;      // sb $31, ...
+constexpr uint32_t cLoadHalf = 0x84000000;       // lh $31, ...
+constexpr uint32_t cStoreHalf = 0xA4000000;      // sh $31, ...
 
 constexpr uint32_t EncodeLoadStore(uint32_t Opcode, uint32_t Base, uint32_t Rt, uint32_t Offset) {
     return Opcode | (Base & 0x1F) << 21 | (Rt & 0x1F) << 16 | (Offset & 0xFFFF);
@@ -128,8 +138,54 @@ private:
     uint32_t FBase;
 };
 
+// The flash's 16-bit bus through the halted core: general register 30 holds a base near the
+// address, so that every cycle fits the signed 16-bit offset of sh and lh; registers 31
+// and 30 are put back when the bus goes.
+class TKorvo_MRW3000::TFlashBus {
+public:
+    explicit TFlashBus(TKorvo_MRW3000& ADriver)
+        : FDriver(ADriver)
+        , FAccess(ADriver)
+        , FBorrowed(ADriver) {}
+
+    void Store(uint32_t Address, uint16_t Value) {
+        FDriver.WriteCoreRegister(cDataRegister, Value);
+        FDriver.ExecuteInstruction(ByteAccess(cStoreHalf, Offset(Address)));
+    }
+    uint16_t Load(uint32_t Address) {
+        FDriver.ExecuteInstruction(ByteAccess(cLoadHalf, Offset(Address)));
+        return uint16_t(FDriver.ReadCoreRegister(cDataRegister));
+    }
+    void Unlock(uint32_t Window) {
+        Store(Window + 0xAAA, 0xAA);
+        Store(Window + 0x554, 0x55);
+    }
+    void Command(uint32_t Window, uint16_t Code) {
+        Unlock(Window);
+        Store(Window + 0xAAA, Code);
+    }
+
+private:
+    uint32_t Offset(uint32_t Address) {
+        const uint32_t base = Address & ~0x7FFFu;
+        if (!FBaseSet || base != FBase) {
+            FDriver.WriteCoreRegister(cBaseRegister, base);
+            FBase = base;
+            FBaseSet = true;
+        }
+        return Address - base;
+    }
+
+    TKorvo_MRW3000& FDriver;
+    TAccess FAccess;
+    TBorrowedRegisters FBorrowed;
+    uint32_t FBase = 0;
+    bool FBaseSet = false;
+};
+
 TKorvo_MRW3000::TKorvo_MRW3000()
-    : TKorvoProcessorDriver(cProcessorKind, cProcessorClass_Soft) {}
+    : TKorvoProcessorDriver(cProcessorKind, FlashWriterClass<TRED_VARNOX_MRW3000>(), cProcessorClass_Soft)
+    , FFlashWait([](int32_t Milliseconds) { QThread::msleep(unsigned(Milliseconds)); }) {}
 
 // ---- JTAG access ----
 
@@ -210,6 +266,10 @@ void TKorvo_MRW3000::BeginDeviceAccess() {
 void TKorvo_MRW3000::EndDeviceAccess() {
     if (FAccessDepth <= 0) return;
     if (--FAccessDepth == 0) TKorvoProcessorDriver::EndDeviceAccess();
+}
+
+std::unique_ptr<TInstrumentForm> TKorvo_MRW3000::CreateInstrumentForm() {
+    return CreateMRW3000ControllerForm(GetKorvoDevice().Get());
 }
 
 // ---- Registers ----
@@ -361,6 +421,10 @@ LongBool TKorvo_MRW3000::ReadMemory(int32_t Space, void* Buffer, int64_t Address
 
 LongBool TKorvo_MRW3000::WriteMemory(int32_t Space, void* Buffer, int64_t Address, int32_t Count) {
     // Space 1 is the board's parallel flash, which has a programming dialog of its own.
+    if (Space == 1) {
+        ShowFlashMemoryController(uint32_t(Address));
+        return -1;
+    }
     if (Space != 0) return 0;
     Transfer(true, static_cast<uint32_t*>(Buffer), uint32_t(Address), Count);
     return -1;
@@ -419,6 +483,175 @@ void TKorvo_MRW3000::RunSteps(int32_t StepCount) {
         throw;
     }
     CloseJTagChannel();
+}
+
+// ---- Self-test ----
+
+bool TKorvo_MRW3000::RunSelfTest(bool MemoryTestOn, bool RegisterTestOn) {
+    FDiagnosticLog.Clear();
+    if (!HasChannel()) return false;
+    TAccess access(*this);
+    bool passed = true;
+    if (RegisterTestOn) {
+        TRegisterTestMoves moves;
+        moves.Count = cRegisterCount;
+        // Status implements bits 0 to 5 only; the read-only registers and $0 take nothing.
+        moves.Mask = [](int32_t Index, uint32_t Value) -> uint32_t {
+            if (Index == 0) return Value | 0xFFFFFFC0u;
+            if (Index == 2 || Index == 4 || Index == 5 || Index == cZeroRegister) return 0;
+            return Value;
+        };
+        moves.Read = [this, mask = moves.Mask](int32_t Index) {
+            return mask(Index, ReadCoreRegister(Index));
+        };
+        moves.ReadRaw = [this](int32_t Index) { return ReadCoreRegister(Index); };
+        moves.Write = [this](int32_t Index, uint32_t Value) { WriteCoreRegister(Index, Value); };
+        moves.ShortName = [this](int32_t Index) { return GetProcessorRegisterShortName(Index); };
+        for (int round = 1; round <= 5; ++round)
+            passed = RegisterTestPass(round, moves, FDiagnosticLog) && passed;
+    }
+    if (MemoryTestOn) {
+        const TMemoryTransfer transfer = [this](bool Write, uint32_t* Buffer, int64_t Count,
+                                                uint64_t Address) {
+            Transfer(Write, Buffer, uint32_t(Address), int32_t(Count));
+        };
+        passed = MemoryTest(transfer, FDiagnosticLog) && passed;
+    }
+    return passed;
+}
+
+// ---- Parallel flash ----
+
+namespace {
+
+QString FlashAddressText(uint32_t Address) {
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(Address, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+uint32_t WindowOf(uint32_t Address) {
+    return Address & 0xFF000000u;
+}
+
+} // namespace
+
+void TKorvo_MRW3000::WaitForFlash(TFlashBus& Bus, uint32_t Address, int32_t TimeoutMs,
+                                  const QString& Caption) {
+    constexpr int32_t cPollMs = 100;
+    // A program takes microseconds, an erase seconds: the looks are spaced to match.
+    const int32_t step = std::clamp(TimeoutMs / 100, 1, cPollMs);
+    const bool progress = !Caption.isEmpty();
+    if (progress) ProgressInit(Caption, TimeoutMs / step);
+    struct TFinish {
+        bool On;
+        ~TFinish() {
+            if (On) ProgressFinish();
+        }
+    } finish{progress};
+    // DQ6 toggles on every read while the flash is busy.
+    for (int32_t waited = 0;; waited += step) {
+        const uint16_t first = Bus.Load(Address);
+        const uint16_t second = Bus.Load(Address);
+        if (((first ^ second) & 0x40) == 0) return;
+        if (waited >= TimeoutMs)
+            throw Exception(QStringLiteral("The parallel flash at %1 did not finish within %2 ms.")
+                                .arg(FlashAddressText(Address))
+                                .arg(TimeoutMs));
+        FFlashWait(step);
+        if (progress) ProgressStep();
+    }
+}
+
+void TKorvo_MRW3000::ReadParallelFlashSignature(uint32_t Base, uint16_t& ManufacturerWord,
+                                                uint16_t& DeviceWord) {
+    const uint32_t window = WindowOf(Base);
+    TFlashBus bus(*this);
+    bus.Command(window, 0x90);
+    ManufacturerWord = bus.Load(window);
+    bus.Command(window, 0x90);
+    DeviceWord = bus.Load(window + 2);
+    // Back to reading the array, so that reads after the signature see the data.
+    bus.Store(window, 0xF0);
+}
+
+void TKorvo_MRW3000::EraseParallelFlashSector(uint32_t Base, int32_t Sector) {
+    if (Sector < 0 || Sector >= int32_t(cFlashWindowSize / cFlashSectorSize))
+        throw Exception(QStringLiteral("The parallel flash has no sector %1.").arg(Sector));
+    const uint32_t window = WindowOf(Base);
+    const uint32_t address = window + uint32_t(Sector) * cFlashSectorSize;
+    TFlashBus bus(*this);
+    bus.Command(window, 0x80);
+    bus.Unlock(window);
+    bus.Store(address, 0x30);
+    WaitForFlash(bus, address, cSectorEraseTimeoutMs,
+                 QStringLiteral("Erasing Flash Sector %1 (128 KB)").arg(Sector));
+}
+
+void TKorvo_MRW3000::EraseParallelFlashChip(uint32_t Base) {
+    const uint32_t window = WindowOf(Base);
+    TFlashBus bus(*this);
+    bus.Command(window, 0x80);
+    bus.Command(window, 0x10);
+    WaitForFlash(bus, window, cChipEraseTimeoutMs, QStringLiteral("Erasing Entire Flash Device (32 MB)..."));
+}
+
+void TKorvo_MRW3000::ProgramFlashBlock(const QByteArray& Data, int32_t Start, int32_t Count,
+                                       uint32_t Address) {
+    const uint32_t window = WindowOf(Address);
+    TFlashBus bus(*this);
+    for (int32_t e = 0; 2 * e < Count; ++e) {
+        const int32_t at = Start + 2 * e;
+        // An odd block's last byte goes with an erased byte after it.
+        const uint8_t low = 2 * e + 1 < Count ? uint8_t(Data[at + 1]) : 0xFF;
+        const uint16_t value = uint16_t(uint8_t(Data[at]) << 8 | low);
+        const uint32_t address = Address + 2 * uint32_t(e);
+        bus.Command(window, 0xA0);
+        bus.Store(address, value);
+        WaitForFlash(bus, address, cProgramTimeoutMs, QString());
+        if (bus.Load(address) != value)
+            throw Exception(QStringLiteral("The parallel flash at %1 holds 0x%2 after 0x%3 was programmed.")
+                                .arg(FlashAddressText(address))
+                                .arg(bus.Load(address), 4, 16, QLatin1Char('0'))
+                                .arg(value, 4, 16, QLatin1Char('0')));
+        ProgressStep();
+    }
+}
+
+void TKorvo_MRW3000::ProgramParallelFlashFile(const QString& FileName, uint32_t Address) {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("The file \"%1\" cannot be read.").arg(FileName));
+    const QByteArray data = file.readAll();
+    const int64_t size = data.size();
+    const uint64_t windowEnd = uint64_t(WindowOf(Address)) + cFlashWindowSize;
+    if (uint64_t(Address) + uint64_t(size) > windowEnd)
+        throw Exception(QStringLiteral("The file \"%1\" (%2 bytes) does not fit the flash from %3 on.")
+                            .arg(FileName)
+                            .arg(size)
+                            .arg(FlashAddressText(Address)));
+    ProgressInit(QStringLiteral("Programming Flash (") + ConvertDiskSizeToString(int32_t(size)) +
+                     QStringLiteral(")..."),
+                 int(size / 2));
+    struct TFinish {
+        ~TFinish() { ProgressFinish(); }
+    } finish;
+    constexpr int64_t cChunk = 4096;
+    for (int64_t offset = 0; offset < size; offset += cChunk)
+        ProgramFlashBlock(data, int32_t(offset), int32_t(std::min(cChunk, size - offset)),
+                          Address + uint32_t(offset));
+}
+
+QByteArray TKorvo_MRW3000::ReadParallelFlash(uint32_t Address, int32_t Count) {
+    std::vector<uint32_t> units(size_t(std::max(0, Count)), 0);
+    Transfer(false, units.data(), Address, Count);
+    QByteArray bytes(qsizetype(units.size()), '\0');
+    for (size_t i = 0; i < units.size(); ++i)
+        bytes[qsizetype(i)] = char(units[i]);
+    return bytes;
+}
+
+void TKorvo_MRW3000::ShowFlashMemoryController(uint32_t Address) {
+    TTP2_FlashMemoryControllerForm form(*this, Address);
+    form.ShowModal();
 }
 
 HRESULT MRW3000_GetDriverCount(int32_t* Count) noexcept {

@@ -9,13 +9,23 @@
 // Every register and memory access is built from executing single words and moving
 // values through the debug data register, with general registers 31 and 30 borrowed as
 // data and base registers and restored on every path.
+//
+// The driver owns the core's remote-execute flash writer (TRED_VARNOX_MRW3000), runs the
+// self-test for RunDiagnostic, and drives the board's 16-bit parallel NOR flash on the
+// core's bus with the AMD command set (IParallelFlashAccess, for the board's flash dialog,
+// which WriteMemory on space 1 opens). The flash is polled for the end of every program
+// and erase, within a bound; a flash that does not finish is an error naming the address.
 #pragma once
 
+#include <functional>
+
+#include "benchware/BoardController/Form_ParallelFlash.h"
 #include "benchware/framework/Rt_AbstractProcessorDriver.h"
+#include "benchware/framework/Rt_ProcessorSelfTest.h"
 
 namespace benchware {
 
-class TKorvo_MRW3000 : public TKorvoProcessorDriver {
+class TKorvo_MRW3000 : public TKorvoProcessorDriver, public IParallelFlashAccess {
 public:
     static constexpr uint8_t cProcessorKind = 61;
     static constexpr int32_t cRegisterCount = 45;
@@ -25,8 +35,16 @@ public:
     static constexpr uint32_t cInstructionControl = 11;
     static constexpr uint32_t cInstructionExecute = 12;
     static constexpr uint32_t cInstructionDebugData = 13;
+    static constexpr uint32_t cFlashWindowSize = 0x1000000;
+    static constexpr uint32_t cFlashSectorSize = 0x20000;
+    // Bounds of the waits for the flash, in milliseconds.
+    static constexpr int32_t cChipEraseTimeoutMs = 180000;
+    static constexpr int32_t cSectorEraseTimeoutMs = 3500;
+    static constexpr int32_t cProgramTimeoutMs = 100;
 
     TKorvo_MRW3000();
+    // The writer goes while the core's memory access is still this class's.
+    ~TKorvo_MRW3000() override { MakeFlashWriter(nullptr); }
 
     // ---- Hooks ----
     // Nested: the device is suspended by the outermost begin and resumed by its end.
@@ -35,6 +53,8 @@ public:
     // The control byte through instruction 11.
     void ReadControlRegister() override;
     void WriteControlRegister() override;
+    // The MRW3000 controller panel for the driver's device.
+    std::unique_ptr<TInstrumentForm> CreateInstrumentForm() override;
 
     // ---- IKorvoDriver ----
     QString GetFamilyName() override { return QStringLiteral("MRW3000"); }
@@ -71,6 +91,29 @@ public:
     LongBool WriteMemory(int32_t Space, void* Buffer, int64_t Address, int32_t Count) override;
     void SingleStepProcessor() override;
     void RunSteps(int32_t StepCount) override;
+    // The self-test with both parts.
+    LongBool RunDiagnostic() override { return RunSelfTest(true, true) ? -1 : 0; }
+
+    // ---- Self-test ----
+    // False without a JTAG channel: nothing was tested.
+    bool RunSelfTest(bool MemoryTestOn, bool RegisterTestOn);
+    const QStringList& DiagnosticLines() const { return FDiagnosticLog.Lines(); }
+
+    // ---- Parallel flash (IParallelFlashAccess) ----
+    // Autoselect; the flash is back in read mode after it.
+    void ReadParallelFlashSignature(uint32_t Base, uint16_t& ManufacturerWord, uint16_t& DeviceWord) override;
+    void EraseParallelFlashSector(uint32_t Base, int32_t Sector) override;
+    void EraseParallelFlashChip(uint32_t Base) override;
+    // A file that does not fit the window from Address on is refused before anything is
+    // written; an odd file's last byte is programmed with 0xFF after it.
+    void ProgramParallelFlashFile(const QString& FileName, uint32_t Address) override;
+    QByteArray ReadParallelFlash(uint32_t Address, int32_t Count) override;
+    // Count bytes of Data from Start on, as halfwords (first byte high) from Address on.
+    void ProgramFlashBlock(const QByteArray& Data, int32_t Start, int32_t Count, uint32_t Address);
+    // The board's flash dialog for Address, modal.
+    void ShowFlashMemoryController(uint32_t Address);
+    // How the driver waits between two looks at a busy flash; the default sleeps.
+    void SetFlashWait(std::function<void(int32_t Milliseconds)> Wait) { FFlashWait = std::move(Wait); }
 
     // ---- The core's own moves ----
     // Executes one word on the halted core, control bit 0 put back as it was found.
@@ -81,6 +124,7 @@ public:
 private:
     class TAccess;
     class TBorrowedRegisters;
+    class TFlashBus;
 
     IJTagChannel& Channel();
     bool HasChannel() { return bool(JTagChannel()); }
@@ -98,7 +142,12 @@ private:
     void TransferWords(bool Write, uint32_t* Buffer, uint32_t Address, int32_t Count);
     void Transfer(bool Write, uint32_t* Buffer, uint32_t Address, int32_t Count);
 
+    // Waits until the flash at Address stops toggling, at most TimeoutMs.
+    void WaitForFlash(TFlashBus& Bus, uint32_t Address, int32_t TimeoutMs, const QString& Caption);
+
     int32_t FAccessDepth = 0;
+    TSelfTestLog FDiagnosticLog;
+    std::function<void(int32_t)> FFlashWait;
 };
 
 // The only MRW3000 of the driver table.

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_ProgramImage.h"
 
 namespace benchware {
 
@@ -208,7 +208,7 @@ void TAbstractRemoteExecuteBaseDriver::LoadProgramImage() {
 
 void TAbstractRemoteExecuteBaseDriver::FindHaltPoint() {
     std::array<uint32_t, 4> encoded{};
-    EncodeWord(cAgentHaltLoopWord, encoded.data(), MostSignificantFirst());
+    EncodeWord(HaltLoopWord(), encoded.data(), MostSignificantFirst());
     uint32_t found = 0;
     const uint32_t* units = Units(FProgramImage);
     for (int64_t i = 0; i + 4 <= FProgramImage.WordCount; i += 4) {

@@ -142,6 +142,8 @@ public:
     // Erases the sectors from the one holding StartAddress to the one holding EndAddress.
     virtual int32_t EraseFlashRange(int32_t Section, uint32_t StartAddress, uint32_t EndAddress) = 0;
     virtual int32_t AfterProgramLoaded() { return 0; }
+    // The agent's branch-to-itself word, found in its image as its halt loop.
+    virtual uint32_t HaltLoopWord() { return cAgentHaltLoopWord; }
 
     // ---- Operations ----
     void Initialize(const QString& AFileName, uint32_t ARAMBaseAddress, uint32_t ACommandBlockAddress,

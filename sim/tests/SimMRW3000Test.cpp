@@ -143,3 +143,34 @@ TEST(SimMRW3000, SitsOnTheSoftChainByName) {
     EXPECT_EQ(board.SoftChain().Device(1).Idcode(), TSimMRW3000::Idcode);
     EXPECT_EQ(board.SoftChain().Device(1).IrLength(), 4);
 }
+
+TEST(SimMRW3000, RunsTheFlashTargetProgramAndHaltsOnlyAtABreakInItsHaltLoop) {
+    TCoreBench bench;
+    auto word = [&](uint32_t address, uint32_t value) {
+        for (uint32_t i = 0; i < 4; ++i)
+            bench.Core->SetMemoryByte(address + i, uint8_t(value >> (24 - 8 * i)));
+    };
+    word(48, TSimMRW3000::AgentMagic);
+    word(52, 0x60);
+    word(0x60, 0x1000FFFF); // b .
+    word(0, 50);            // a sector check past the flash's last sector
+    word(4, 1);
+    word(8, 256);
+    // PC := 40, then run.
+    bench.SetControl(0x15);
+    bench.Data(TSimMRW3000::AgentEntry);
+    bench.Execute(MoveFromData(31));
+    bench.Execute(0x03E00008); // jr $31
+    bench.SetControl(0x14);
+    bench.SetControl(0x10);
+    EXPECT_FALSE(bench.Core->Halted());
+    EXPECT_EQ(bench.Control() & 0x08, 0) << "without a break the program spins in its loop";
+    ASSERT_EQ(bench.Core->AgentCommands().size(), 1u);
+    EXPECT_EQ(bench.Core->AgentCommands()[0], (std::array<uint32_t, 5>{50, 1, 256, 0, 0}));
+    word(0x60, TSimMRW3000::BreakWord);
+    EXPECT_EQ(bench.Control() & 0x08, 0x08);
+    EXPECT_EQ(bench.Shift(TSimMRW3000::InstructionExecute, 0, 32), 0x60u);
+    // The status, least significant byte first.
+    EXPECT_EQ(bench.Core->MemoryByte(20), 7u);
+    EXPECT_EQ(bench.Core->MemoryByte(21), 0u);
+}

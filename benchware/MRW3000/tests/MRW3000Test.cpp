@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
+#include "benchware/MRW3000/RemoteExecuteDriver_MRW_3000.h"
 #include "benchware/tests/InstrumentBench.h"
 #include "sim/SimMRW3000.h"
 
@@ -84,11 +85,22 @@ TEST(MRW3000Driver, MemoryRoundTripsAtEveryAlignmentAndPutsTheBorrowedRegistersB
     }
     // The core ran before and runs after: the access paused it only for its own time.
     EXPECT_FALSE(core.Halted());
-    // Space 1 reads the main memory; writes there and other spaces are refused.
+    // Space 1 reads the main memory; a write there opens the parallel flash's dialog for the
+    // address; other spaces are refused.
     std::vector<uint32_t> one(1);
     EXPECT_TRUE(driver.ReadMemory(1, one.data(), 0x20000000, 1));
     EXPECT_EQ(one[0], core.MemoryByte(0x20000000));
-    EXPECT_FALSE(driver.WriteMemory(1, one.data(), 0x20000000, 1));
+    QString shown;
+    {
+        instrument_test::TModalAnswer answer([&](TFormWithHelp& Form) {
+            auto* dialog = dynamic_cast<TTP2_FlashMemoryControllerForm*>(&Form);
+            ASSERT_TRUE(dialog);
+            shown = dialog->Edit_DownloadAddress->text();
+        });
+        EXPECT_TRUE(driver.WriteMemory(1, one.data(), 0x21000010, 1));
+    }
+    EXPECT_EQ(shown, QStringLiteral("0x21000010"));
+    EXPECT_FALSE(driver.WriteMemory(2, one.data(), 0x20000000, 1));
     EXPECT_FALSE(driver.ReadMemory(2, one.data(), 0x20000000, 1));
 }
 
@@ -97,9 +109,9 @@ TEST(MRW3000Driver, LongWordTransfersMoveTheBaseOnBeforeTheOffsetOverflows) {
     TKorvo_MRW3000A& driver = *bench.Instrument->Driver;
     const int32_t count = 0x8000 + 8;
     std::vector<uint32_t> written = Pattern(count, 7);
-    ASSERT_TRUE(driver.WriteMemory(0, written.data(), 0x10000000, count));
-    for (uint32_t address : {0x10000000u, 0x10007FFCu, 0x10008000u, 0x10008007u})
-        EXPECT_EQ(bench.Sim->MemoryByte(address), written[address - 0x10000000]) << address;
+    ASSERT_TRUE(driver.WriteMemory(0, written.data(), 0x30000000, count));
+    for (uint32_t address : {0x30000000u, 0x30007FFCu, 0x30008000u, 0x30008007u})
+        EXPECT_EQ(bench.Sim->MemoryByte(address), written[address - 0x30000000]) << address;
     EXPECT_EQ(bench.Sim->Refused(), 0);
 }
 
@@ -148,4 +160,48 @@ TEST(MRW3000Driver, RegistersBreakpointsAndSteps) {
     EXPECT_TRUE(driver.ProcessorIsPaused());
     driver.ContinueProcessor();
     EXPECT_FALSE(core.Halted());
+}
+
+TEST(MRW3000Driver, FixUpImageMakesTheFirstEightWordsOfAnImageAtZeroSumToZero) {
+    const struct {
+        uint32_t Start;
+        int32_t Units;
+        bool Changed;
+    } cases[] = {{0, 32, true}, {0, 100, true}, {0, 31, false}, {4, 64, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Start);
+        TDataChunkImage image = MakeDataChunk(c.Start, c.Units);
+        for (int32_t i = 0; i < c.Units; ++i)
+            (*image.Data)[size_t(i)] = uint32_t(i * 29 + 3) & 0xFF;
+        const std::vector<uint32_t> before = *image.Data;
+        FixUpImage(image);
+        EXPECT_EQ(*image.Data != before, c.Changed);
+        if (!c.Changed) continue;
+        uint32_t sum = 0;
+        for (int w = 0; w < 8; ++w)
+            sum += DecodeWord(image.Data->data() + 4 * w, false);
+        EXPECT_EQ(sum, 0u);
+        // Only the word at 20 changed.
+        for (int32_t i = 0; i < c.Units; ++i)
+            if (i < 20 || i >= 24) {
+                EXPECT_EQ((*image.Data)[size_t(i)], before[size_t(i)]) << i;
+            }
+    }
+}
+
+TEST(MRW3000Driver, WithoutAChannelNothingPassesAndHigherSpacesAreRefused) {
+    TKorvo_MRW3000A driver;
+    EXPECT_FALSE(driver.RunSelfTest(true, true));
+    EXPECT_FALSE(driver.RunDiagnostic());
+    uint32_t unit = 0;
+    EXPECT_FALSE(driver.WriteMemory(2, &unit, 0, 1));
+    EXPECT_FALSE(driver.ReadMemory(2, &unit, 0, 1));
+    // The writer knows its program and its flash.
+    const InterfacePtr<IFlashWriter> writer = GetKorvoDriverFlashWriter(&driver);
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(writer->GetFlashMemoryCount(), 1);
+    EXPECT_EQ(writer->AddressToSector(0, 0x10060000), 3);
+    EXPECT_EQ(writer->SectorToAddress(0, 3), 0x10060000u);
+    EXPECT_TRUE(writer->IsAddressInSection(0, 0x11FFFFFF));
+    EXPECT_FALSE(writer->IsAddressInSection(0, 0x0FFFFFFF));
 }
