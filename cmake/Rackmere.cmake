@@ -83,7 +83,7 @@ function(rackmere_use_pch target)
 endfunction()
 
 # rackmere_add_tests(<name> <folders...> LIBS <libs...> [FAKES <fake modules...>]
-#                    [EXCLUDE <regex>] [SIM <cases>] [GUI <cases>]): the sources in every
+#                    [EXCLUDE <regex>] [ALONE <sources...>]): the sources in every
 # tests/ subfolder below the folders make one GoogleTest executable; CTest lists each test
 # case on its own, so a failure names its case and cases run in parallel. A test executable
 # depends on the fake modules it loads, and on no others. EXCLUDE leaves out the sources
@@ -97,7 +97,7 @@ endfunction()
 # that loads one of the program's modules fails (testing/TestMain.cpp), so the fast set
 # stays fast: `ctest -L unit -L rtl_base_tests` runs one library's unit tests.
 function(rackmere_add_tests name)
-    cmake_parse_arguments(ARG "" "EXCLUDE" "LIBS;FAKES" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "LIBS;FAKES;ALONE" ${ARGN})
     set(test_sources)
     foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -114,6 +114,13 @@ function(rackmere_add_tests name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} testing_main)
     target_compile_options(${name} PRIVATE ${RACKMERE_TEST_COMPILE_OPTIONS})
     rackmere_use_pch(${name} rackmere_pch_tests)
+    # Test sources share their heavy headers (fixtures, interfaces): compiled a few at a time
+    # in one unit, each header is read once per batch. ALONE names the sources (relative to
+    # the CMakeLists.txt) whose own helpers clash with another's; they compile by themselves.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    foreach(alone IN LISTS ARG_ALONE)
+        set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
     foreach(fake IN LISTS ARG_FAKES)
         add_dependencies(${name} Fake${fake})
     endforeach()
