@@ -15,31 +15,6 @@ namespace {
 
 const QByteArray cSignature = QByteArrayLiteral("TPF0");
 
-enum TBinaryTag : uint8_t {
-    vaNull = 0,
-    vaList = 1,
-    vaInt8 = 2,
-    vaInt16 = 3,
-    vaInt32 = 4,
-    vaExtended = 5,
-    vaString = 6,
-    vaIdent = 7,
-    vaFalse = 8,
-    vaTrue = 9,
-    vaBinary = 10,
-    vaSet = 11,
-    vaLString = 12,
-    vaNil = 13,
-    vaCollection = 14,
-    vaSingle = 15,
-    vaCurrency = 16,
-    vaDate = 17,
-    vaWString = 18,
-    vaInt64 = 19,
-    vaUTF8String = 20,
-    vaDouble = 21,
-};
-
 // A parse error before any object is known.
 struct TParseError {
     int64_t Where;

@@ -350,26 +350,6 @@ TProgramImage TProgramImage::Load(const QByteArray& bytes, qsizetype* consumed) 
 
 namespace {
 
-enum TValueTag : uint8_t {
-    vaNull = 0,
-    vaInt8 = 2,
-    vaInt16 = 3,
-    vaInt32 = 4,
-    vaExtended = 5,
-    vaString = 6,
-    vaFalse = 8,
-    vaTrue = 9,
-    vaLString = 12,
-    vaNil = 13,
-    vaSingle = 15,
-    vaCurrency = 16,
-    vaDate = 17,
-    vaWString = 18,
-    vaInt64 = 19,
-    vaUTF8String = 20,
-    vaDouble = 21,
-};
-
 void PutLE(QByteArray& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.append(static_cast<char>((v >> (8 * i)) & 0xFF));

@@ -18,6 +18,32 @@
 // A stream that is not a well-formed image or value.
 RACKMERE_DECLARE_EXCEPTION(EImageError, Exception)
 
+// The tags of the tagged value stream that saved code and binary form files share.
+enum TValueTag : uint8_t {
+    vaNull = 0,
+    vaList = 1,
+    vaInt8 = 2,
+    vaInt16 = 3,
+    vaInt32 = 4,
+    vaExtended = 5,
+    vaString = 6,
+    vaIdent = 7,
+    vaFalse = 8,
+    vaTrue = 9,
+    vaBinary = 10,
+    vaSet = 11,
+    vaLString = 12,
+    vaNil = 13,
+    vaCollection = 14,
+    vaSingle = 15,
+    vaCurrency = 16,
+    vaDate = 17,
+    vaWString = 18,
+    vaInt64 = 19,
+    vaUTF8String = 20,
+    vaDouble = 21,
+};
+
 enum TOpcode : int32_t {
     bcNop = 0,
     bcAdd = 1,
