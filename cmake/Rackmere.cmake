@@ -84,8 +84,7 @@ endfunction()
 
 # rackmere_add_tests(<name> <folders...> LIBS <libs...> [FAKES <fake modules...>]
 #                    [EXCLUDE <regex>] [ALONE <sources...>]): the sources in every
-# tests/ subfolder below the folders make one GoogleTest executable; CTest lists each test
-# case on its own, so a failure names its case and cases run in parallel. A test executable
+# tests/ subfolder below the folders make one GoogleTest executable. A test executable
 # depends on the fake modules it loads, and on no others. EXCLUDE leaves out the sources
 # matching a pattern (a subfolder with a test executable of its own).
 #
@@ -96,6 +95,11 @@ endfunction()
 # gui cases, a Google Test filter a line ("sim Suite.*", "gui Suite.Case"). A unit case
 # that loads one of the program's modules fails (testing/TestMain.cpp), so the fast set
 # stays fast: `ctest -L unit -L rtl_base_tests` runs one library's unit tests.
+#
+# CTest lists each sim and gui case on its own: they start boards and programs, and a
+# failure names its case. The unit cases run a few dozen to a process, in shards named
+# <name>.unit.<i> (Google Test's sharding): starting a process costs more than most unit
+# cases, above all under the sanitizers. A failing shard's output names the failed cases.
 function(rackmere_add_tests name)
     cmake_parse_arguments(ARG "" "EXCLUDE" "LIBS;FAKES;ALONE" ${ARGN})
     set(test_sources)
@@ -147,12 +151,41 @@ function(rackmere_add_tests name)
             list(APPEND special ${${label}})
         endif()
     endforeach()
+    set(unit_filter "*")
     if(special)
         list(JOIN special ":" special)
-        rackmere_discover_tests(${name} unit "*-${special}")
-    else()
-        rackmere_discover_tests(${name} unit "*")
+        set(unit_filter "*-${special}")
     endif()
+    rackmere_add_unit_shards(${name} "${unit_filter}" ${test_sources})
+endfunction()
+
+# About this many unit cases run in one process: enough that start-up costs little beside
+# them, few enough that the shards spread over the machine's cores.
+set(RACKMERE_UNIT_CASES_PER_SHARD 30)
+
+# The unit cases of a test executable as shards. Their number comes from the cases the
+# sources declare (sim and gui ones included: a shard that finds none of its own passes).
+function(rackmere_add_unit_shards name filter)
+    set(cases 0)
+    foreach(source IN LISTS ARGN)
+        file(STRINGS ${source} declared REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+        list(LENGTH declared count)
+        math(EXPR cases "${cases} + ${count}")
+    endforeach()
+    math(EXPR shards "(${cases} + ${RACKMERE_UNIT_CASES_PER_SHARD} - 1) / ${RACKMERE_UNIT_CASES_PER_SHARD}")
+    if(shards LESS 1)
+        set(shards 1)
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(shard RANGE ${last})
+        add_test(NAME ${name}.unit.${shard}
+            COMMAND ${name} --gtest_filter=${filter} --gtest_brief=1
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${name}.unit.${shard} PROPERTIES
+            LABELS "unit;${name}"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RACKMERE_TEST_LABEL=unit;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}"
+            TIMEOUT 1500)
+    endforeach()
 endfunction()
 
 # Google Test's discovery gives each case one value per property, so the labels and the

@@ -48,6 +48,16 @@ class SettingsRootPerTest : public ::testing::EmptyTestEventListener {
     }
 };
 
+// CTest runs the unit cases in shards (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX). Once Google
+// Test has picked this shard's cases the variables go, so that a test that runs one case of
+// this executable in a child process runs that case, whichever shard it would fall in.
+class ShardOfThisProcessOnly : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+    }
+};
+
 // The program's own modules (bin/System) loaded in this process; fake modules live elsewhere.
 struct TLoadedModules {
     QByteArray SystemPrefix;
@@ -115,6 +125,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ShardOfThisProcessOnly);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SettingsRootPerTest);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LabelCheck);
     return RUN_ALL_TESTS();
