@@ -24,20 +24,17 @@ TCustomLayerHash::TCustomLayerHash(bool AInherit, int32_t ADefaultValue, int32_t
 
 TCustomLayerHash::~TCustomLayerHash() = default;
 
-int32_t TCustomLayerHash::BucketFor(THashKey Key) {
-    const uint64_t mixed = (static_cast<uint64_t>(Key) * 0x9E3779B97F4A7C15ull) >> 32;
-    return static_cast<int32_t>(mixed & static_cast<uint64_t>(BucketCount() - 1));
-}
-
 void TCustomLayerHash::SetValue(TV7_Layer L, int32_t V) {
     TCustomPointerBucketList::SetValue(L.ID, ToHashValue(V));
+    // About one entry a bucket: a look-up then mostly finds its key first in its bucket.
+    if (Count() > BucketCount() && BucketCount() < cMaxBucketCount) Resize(2 * Count());
 }
 
-int32_t TCustomLayerHash::GetValue(TV7_Layer L) {
-    if (!FInherit) return FromHashValue(TCustomPointerBucketList::GetValue(L.ID));
+int32_t TCustomLayerHash::MissingValue(TV7_Layer L) {
     THashValue value = 0;
-    for (TV7_Layer at = L; !at.IsNoLayer(); at = at.ParentClass())
-        if (Find(at.ID, value)) return FromHashValue(value);
+    if (!FInherit) return FromHashValue(TCustomPointerBucketList::GetValue(L.ID));
+    for (TV7_Layer at = L.ParentClass(); !at.IsNoLayer(); at = at.ParentClass())
+        if (Lookup(at.ID, value)) return FromHashValue(value);
     if (UseDefault()) return DefaultInteger();
     throw EListError(QStringLiteral("Could not find value for Layer=") + L.ToString());
 }

@@ -20,7 +20,10 @@ public:
 
     bool Inherit() const { return FInherit; }
     int32_t DefaultInteger() const { return static_cast<int32_t>(static_cast<uint32_t>(Default())); }
-    bool Exists(TV7_Layer L) { return TCustomPointerBucketList::Exists(L.ID); }
+    bool Exists(TV7_Layer L) const {
+        THashValue unused = 0;
+        return Lookup(L.ID, unused);
+    }
     // A hash that does not inherit drops an entry set to the default value; an inheriting
     // one keeps it, so that it hides an ancestor's value.
     void SetValue(TV7_Layer L, int32_t V);
@@ -28,7 +31,11 @@ public:
     // With Inherit, a missing layer asks its parent class, up to No Layer (never looked
     // up); without a value anywhere and no default: EListError "Could not find value for
     // Layer=<name>".
-    int32_t GetValue(TV7_Layer L);
+    int32_t GetValue(TV7_Layer L) {
+        THashValue value = 0;
+        if (Lookup(L.ID, value)) return static_cast<int32_t>(static_cast<uint32_t>(value));
+        return MissingValue(L);
+    }
     InterfacePtr<ILayerValueIterator> ValueIterator();
     // Sets every entry whose layer Filter contains (all without a filter) into Target.
     virtual void CopyTo(TCustomLayerHash& Target, IPCB_LayerSet* Filter);
@@ -38,9 +45,27 @@ public:
 
     bool DefaultRemoves() override { return !FInherit; }
     // Layer IDs differ mostly in their low bits: mixed over the whole key, not its upper part.
-    int32_t BucketFor(THashKey Key) override;
+    int32_t BucketFor(THashKey Key) override { return MixedBucket(Key); }
 
 private:
+    // GetValue of a layer without an entry of its own.
+    int32_t MissingValue(TV7_Layer L);
+    int32_t MixedBucket(THashKey Key) const {
+        const uint64_t mixed = (static_cast<uint64_t>(Key) * 0x9E3779B97F4A7C15ull) >> 32;
+        return static_cast<int32_t>(mixed & static_cast<uint64_t>(BucketCount() - 1));
+    }
+    // Reads go straight to the buckets: the base's look-up makes three virtual calls a key.
+    bool Lookup(THashKey Key, THashValue& Value) const {
+        const TBucket& bucket = Buckets()[static_cast<size_t>(MixedBucket(Key))];
+        const TBucketItem* items = bucket.Items.data();
+        for (int32_t i = 0; i < bucket.Count; ++i)
+            if (items[i].Key == Key) {
+                Value = items[i].Value;
+                return true;
+            }
+        return false;
+    }
+
     bool FInherit;
 };
 

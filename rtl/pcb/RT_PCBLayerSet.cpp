@@ -1,5 +1,8 @@
 #include "rtl/pcb/RT_PCBLayerSet.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/StringList.h"
 
 namespace {
@@ -26,6 +29,10 @@ void IncludeIn(TSetPartition& P, TV7_Layer L) {
 void ExcludeFrom(TSetPartition& P, TV7_Layer L) {
     if (P.All) TSetPartition::Put(P.Excluded, L);
     if (P.Included) P.Included->Remove(L);
+}
+
+int32_t CountOf(const std::unique_ptr<TLayerHash>& Hash) {
+    return Hash ? Hash->Count() : 0;
 }
 
 template <class F> void ForEachLayer(const std::unique_ptr<TLayerHash>& Hash, F&& Visit) {
@@ -141,6 +148,12 @@ void TSetPartition::MakeEmpty() {
 void TSetPartition::Put(std::unique_ptr<TLayerHash>& Hash, TV7_Layer L) {
     if (!Hash) Hash = NewSetHash();
     Hash->SetValue(L, 1);
+}
+
+void TSetPartition::Reserve(std::unique_ptr<TLayerHash>& Hash, int32_t Count) {
+    if (Count <= 0) return;
+    if (!Hash) Hash = NewSetHash();
+    Hash->Resize(Hash->Count() + Count);
 }
 
 bool TSetPartition::Holds(const std::unique_ptr<TLayerHash>& Hash, TV7_Layer L) {
@@ -431,6 +444,8 @@ InterfacePtr<IPCB_LayerSet> TPCB_LayerSetBase::Intersection(IPCB_LayerSet* SetA,
         TSetPartition& to = r.FPartitions[i];
         to.All = pa.All && pb.All;
         if (!to.All) {
+            TSetPartition::Reserve(to.Included, std::min(pa.All ? INT32_MAX : CountOf(pa.Included),
+                                                         pb.All ? INT32_MAX : CountOf(pb.Included)));
             if (pa.All)
                 ForEachLayer(pb.Included, [&](TV7_Layer L) { IncludeIn(to, L); });
             else if (pb.All)
@@ -458,6 +473,7 @@ InterfacePtr<IPCB_LayerSet> TPCB_LayerSetBase::Union(IPCB_LayerSet* SetA, IPCB_L
         TSetPartition& to = r.FPartitions[i];
         to.All = pa.All || pb.All;
         if (!pa.All && !pb.All) {
+            TSetPartition::Reserve(to.Included, CountOf(pa.Included) + CountOf(pb.Included));
             ForEachLayer(pa.Included, [&](TV7_Layer L) { IncludeIn(to, L); });
             ForEachLayer(pb.Included, [&](TV7_Layer L) { IncludeIn(to, L); });
         } else if (pa.All && pb.All) {

@@ -31,6 +31,9 @@ struct TSetPartition {
     // Sets L in the hash, creating it first.
     static void Put(std::unique_ptr<TLayerHash>& Hash, TV7_Layer L);
     static bool Holds(const std::unique_ptr<TLayerHash>& Hash, TV7_Layer L);
+    // Room for Count more layers in the hash (created when absent), so that filling a new
+    // set does not rehash its way up.
+    static void Reserve(std::unique_ptr<TLayerHash>& Hash, int32_t Count);
     TSetPartition Replicate() const;
 };
 
