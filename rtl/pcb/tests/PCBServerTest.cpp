@@ -59,6 +59,25 @@ TEST_F(PCBServerFixture, ServersAreFoundByNameAndTheRouterStarted) {
     EXPECT_EQ(FClient->Started.size(), 2);
     EXPECT_TRUE(TracegateServer());
     EXPECT_EQ(FClient->Started.size(), 2) << "a running router is not started again";
+
+    // What the viewers ask of the PCB editor is recorded: live highlights and refreshes.
+    const InterfacePtr<IPCB_ServerInterface> server = PCBServer();
+    server->DocumentLiveHighlight_Start(QStringLiteral("/projects/a.pcbdoc"));
+    server->RefreshDocumentView(QStringLiteral("/projects/a.pcbdoc"));
+    server->DocumentLiveHighlight_Stop(QStringLiteral("/projects/a.pcbdoc"));
+    EXPECT_EQ(FPCB->Calls, (QStringList{QStringLiteral("start /projects/a.pcbdoc"),
+                                        QStringLiteral("refresh /projects/a.pcbdoc"),
+                                        QStringLiteral("stop /projects/a.pcbdoc")}));
+    InterfacePtr<TFakeNet> net(new TFakeNet(QStringLiteral("CLK")));
+    InterfacePtr<IInterface> handle;
+    EXPECT_FALSE(server->GetObjectInterface(reinterpret_cast<uintptr_t>(net.Get()), IPCB_Net::IID, handle));
+    FPCB->Register(static_cast<IPCB_Net*>(net.Get()));
+    ASSERT_TRUE(server->GetObjectInterface(reinterpret_cast<uintptr_t>(static_cast<IPCB_Net*>(net.Get())),
+                                           IPCB_Net::IID, handle));
+    InterfacePtr<IPCB_Net> found;
+    ASSERT_TRUE(Supports(handle, found));
+    found->SetState_LiveHighlightMode(eLiveHighlightMode_High);
+    EXPECT_EQ(net->Modes, std::vector<TLiveHighlightMode>{eLiveHighlightMode_High});
 }
 
 TEST_F(PCBServerFixture, MirrorLayersOfTheStack) {

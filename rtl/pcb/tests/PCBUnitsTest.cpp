@@ -1,5 +1,8 @@
 // Units, coordinate texts, angles and dimension texts, with the precisions read from
 // "TRACKWELL.INI" through the options manager.
+#include <limits>
+#include <numbers>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -8,8 +11,11 @@
 
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/options/OptionsManager.h"
+#include "rtl/pcb/RT_PCBLayer.h"
 #include "rtl/pcb/RT_PCBUnits.h"
+#include "rtl/workspace/RT_Workspace.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 
 // Precisions back to their start values after each test.
@@ -24,6 +30,43 @@ protected:
         SetUp();
     }
 };
+
+namespace {
+
+// A workspace whose focused project navigates with the given zoom precision.
+class TZoomWorkspace : public TInterfacedObject<IWorkspaceStub> {
+public:
+    explicit TZoomWorkspace(int32_t APrecision)
+        : FPrecision(APrecision) {}
+    InterfacePtr<IProject> DM_FocusedProject() override { return FProject; }
+    int32_t DM_NavigationZoomPrecision() override { return FPrecision; }
+
+private:
+    class TProject : public TInterfacedObject<IProjectStub> {};
+    InterfacePtr<IProject> FProject{new TProject};
+    int32_t FPrecision;
+};
+
+} // namespace
+
+TEST_F(PCBUnits, ZoomRectangleKeptInsideTheBoard) {
+    const TCoordRect board{0, 0, 1000, 1000};
+    TCoordRect zoom{1, 2, 3, 4};
+    FindZoomRect(board, TCoordRect{100, 100, 200, 200}, zoom);
+    EXPECT_EQ(zoom, (TCoordRect{1, 2, 3, 4})) << "without a workspace nothing changes";
+
+    rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(new TZoomWorkspace(50)));
+    FindZoomRect(board, TCoordRect{100, 100, 200, 200}, zoom);
+    rt_workspace_testing::SetWorkspaceOverride(nullptr);
+    EXPECT_EQ(zoom, (TCoordRect{0, 0, 500, 500})) << "shifted to the board's corner";
+
+    FindZoomRectWithFactor(TCoordRect{0, 0, 10000, 10000}, TCoordRect{4000, 4000, 5000, 5000}, zoom, 0.1);
+    EXPECT_EQ(zoom, (TCoordRect{3900, 3900, 5100, 5100}));
+    FindZoomRectWithFactor(board, TCoordRect{100, 100, 200, 200}, zoom, 0);
+    EXPECT_EQ(zoom, (TCoordRect{100, 100, 200, 200}));
+    FindZoomRectWithFactor(board, TCoordRect{800, 800, 990, 990}, zoom, 0.5);
+    EXPECT_EQ(zoom, (TCoordRect{540, 540, 1040, 1040})) << "shifted back, but never into the object's margin";
+}
 
 TEST_F(PCBUnits, ConversionsRoundToTheirDigits) {
     EXPECT_DOUBLE_EQ(CoordToMils(12345678), 1234.568);
