@@ -1,0 +1,576 @@
+// In-process stand-ins for the design environment's editor servers, served by a test client
+// under the names "SCH", "PCB" and "Tracegate": an in-memory board (a layer stack with
+// mechanical pairs, nets, components, pads, text and fill primitives; live-highlight modes
+// and document refreshes recorded) and schematic documents (components with parts, pins
+// and parameters, live values, on-FPGA bus components with ports and links, and a painter
+// view that records its calls and paints a plain placeholder of the pins it was given,
+// highlighted ones in red). The editors' own drawing and files are not modelled.
+//
+// Objects handed to the code under test as Pointer are the addresses of their IInterface;
+// the servers answer only for addresses in their own table of live objects.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/PCBServerInterfacesStubs.h"
+#include "rtl/idl/SchServerInterfacesStubs.h"
+
+namespace fake_editors {
+
+// ---------------------------------------------------------------- PCB
+
+class TFakeWideStrings : public TInterfacedObject<IPCB_WideStringsStub> {
+public:
+    void Add(const QString& S) override {
+        if (!FDuplicates && Items.contains(S)) return;
+        Items << S;
+        if (FSorted) Items.sort(Qt::CaseInsensitive);
+    }
+    int32_t Count() override { return static_cast<int32_t>(Items.size()); }
+    QString Get(int32_t Index) override { return Items.at(Index); }
+    void BeginUpdate() override { ++Updates; }
+    void EndUpdate() override { --Updates; }
+    void SetDuplicates(bool Accept) override { FDuplicates = Accept; }
+    void SetSorted(bool Value) override { FSorted = Value; }
+    QStringList Items;
+    int Updates = 0;
+
+private:
+    bool FDuplicates = true;
+    bool FSorted = false;
+};
+
+// A text or fill (or any other kind) with its rectangle and rotation, on one layer.
+class TFakeRectPrimitive : public TInterfacedObject<IPCB_RectangularPrimitiveStub> {
+public:
+    TFakeRectPrimitive(TObjectId AKind, uint32_t ALayer, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
+                       double ARotation)
+        : Kind(AKind)
+        , Layer(ALayer)
+        , FX1(X1)
+        , FY1(Y1)
+        , FX2(X2)
+        , FY2(Y2)
+        , FRotation(ARotation) {}
+    TObjectId GetState_ObjectID() override { return Kind; }
+    int32_t GetState_X1Location() override { return FX1; }
+    int32_t GetState_Y1Location() override { return FY1; }
+    int32_t GetState_X2Location() override { return FX2; }
+    int32_t GetState_Y2Location() override { return FY2; }
+    double GetState_Rotation() override { return FRotation; }
+    TObjectId Kind;
+    uint32_t Layer;
+
+private:
+    int32_t FX1, FY1, FX2, FY2;
+    double FRotation;
+};
+
+class TFakeEmbeddedBoard : public TInterfacedObject<IPCB_EmbeddedBoardStub> {
+public:
+    TObjectId GetState_ObjectID() override { return eEmbeddedBoardObject; }
+};
+
+class TFakeNet : public TInterfacedObject<IPCB_NetStub> {
+public:
+    explicit TFakeNet(const QString& AName)
+        : Name(AName) {}
+    TObjectId GetState_ObjectID() override { return eNetObject; }
+    QString GetState_Name() override { return Name; }
+    void SetState_LiveHighlightMode(TLiveHighlightMode Mode) override { Modes.push_back(Mode); }
+    QString Name;
+    std::vector<TLiveHighlightMode> Modes;
+};
+
+// A layer of the stack; a mechanical one may name its mirror pair.
+class TFakeLayerObject : public TInterfacedObject<IPCB_MechanicalLayerStub> {
+public:
+    TFakeLayerObject(uint32_t AID, uint32_t APair = 0)
+        : ID(AID)
+        , Pair(APair) {}
+    uint32_t V7_LayerID() override { return ID; }
+    QString GetState_Name() override { return QString::number(ID); }
+    bool GetState_HasPair() override { return Pair != 0; }
+    uint32_t GetState_PairLayer() override { return Pair; }
+    uint32_t ID;
+    uint32_t Pair;
+};
+
+class TFakeLayerObjectIterator : public TInterfacedObject<IPCB_LayerObjectIteratorStub> {
+public:
+    explicit TFakeLayerObjectIterator(std::vector<InterfacePtr<TFakeLayerObject>> ALayers)
+        : FLayers(std::move(ALayers)) {}
+    bool Next() override { return ++FIndex < static_cast<int>(FLayers.size()); }
+    uint32_t Layer() override { return FLayers.at(FIndex)->ID; }
+    InterfacePtr<IPCB_LayerObject> LayerObject() override { return FLayers.at(FIndex).Get(); }
+
+private:
+    std::vector<InterfacePtr<TFakeLayerObject>> FLayers;
+    int FIndex = -1;
+};
+
+class TFakeBoard;
+
+// Yields the board's primitives of the filtered kinds whose layer the filtered set holds.
+class TFakeBoardIterator : public TInterfacedObject<IPCB_BoardIteratorStub> {
+public:
+    explicit TFakeBoardIterator(TFakeBoard& ABoard)
+        : FBoard(ABoard) {}
+    void AddFilter_ObjectSet(TObjectSet AObjectSet) override { FKinds = AObjectSet; }
+    void AddFilter_LayerSet(const InterfacePtr<IPCB_LayerSet>& ALayerSet) override {
+        LayerFilter = ALayerSet;
+    }
+    void AddFilter_Method(int32_t AMethod) override { Method = AMethod; }
+    InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
+        FIndex = -1;
+        return NextPCBObject();
+    }
+    InterfacePtr<IPCB_Primitive> NextPCBObject() override;
+    InterfacePtr<IPCB_LayerSet> LayerFilter;
+    int32_t Method = 0;
+
+private:
+    TFakeBoard& FBoard;
+    TObjectSet FKinds;
+    int FIndex = -1;
+};
+
+struct TFakePrimitiveEntry {
+    InterfacePtr<IPCB_Primitive> Object;
+    uint32_t Layer;
+};
+
+class TFakeBoard : public TInterfacedObject<IPCB_BoardStub> {
+public:
+    // Electrical layers top first; mechanical layers as (layer, pair or 0).
+    TFakeBoard(const QString& AFileName, std::vector<uint32_t> AElectrical,
+               std::vector<std::pair<uint32_t, uint32_t>> AMechanical)
+        : FileName(AFileName) {
+        for (uint32_t id : AElectrical)
+            Electrical.push_back(InterfacePtr<TFakeLayerObject>(new TFakeLayerObject(id)));
+        for (const auto& [id, pair] : AMechanical)
+            Mechanical.push_back(InterfacePtr<TFakeLayerObject>(new TFakeLayerObject(id, pair)));
+    }
+    QString GetState_FileName() override { return FileName; }
+    InterfacePtr<IPCB_BoardIterator> BoardIterator_Create() override {
+        ++IteratorsCreated;
+        return InterfacePtr<IPCB_BoardIterator>(new TFakeBoardIterator(*this));
+    }
+    void BoardIterator_Destroy(const InterfacePtr<IPCB_BoardIterator>&) override { ++IteratorsDestroyed; }
+    InterfacePtr<IPCB_LayerObjectIterator> ElectricalLayerIterator() override {
+        return InterfacePtr<IPCB_LayerObjectIterator>(new TFakeLayerObjectIterator(Electrical));
+    }
+    InterfacePtr<IPCB_LayerObjectIterator> MechanicalLayerIterator() override {
+        return InterfacePtr<IPCB_LayerObjectIterator>(new TFakeLayerObjectIterator(Mechanical));
+    }
+    template <class T> T* Add(T* Primitive, uint32_t Layer) {
+        Primitives.push_back({InterfacePtr<IPCB_Primitive>(Primitive), Layer});
+        return Primitive;
+    }
+    QString FileName;
+    std::vector<InterfacePtr<TFakeLayerObject>> Electrical;
+    std::vector<InterfacePtr<TFakeLayerObject>> Mechanical;
+    std::vector<TFakePrimitiveEntry> Primitives;
+    int IteratorsCreated = 0;
+    int IteratorsDestroyed = 0;
+};
+
+inline InterfacePtr<IPCB_Primitive> TFakeBoardIterator::NextPCBObject() {
+    while (++FIndex < static_cast<int>(FBoard.Primitives.size())) {
+        const TFakePrimitiveEntry& entry = FBoard.Primitives[static_cast<size_t>(FIndex)];
+        if (!FKinds.IsEmpty() && !FKinds.Contains(entry.Object->GetState_ObjectID())) continue;
+        if (LayerFilter && !LayerFilter->Contains(entry.Layer)) continue;
+        return entry.Object;
+    }
+    return nullptr;
+}
+
+// A server module that answers nothing but its name; the editors' servers extend it.
+template <class... Servers> class TFakeModuleT : public TInterfacedObject<IServerModuleStub, Servers...> {
+public:
+    explicit TFakeModuleT(const QString& AName)
+        : FName(AName) {}
+    QString GetModuleName() override { return FName; }
+
+private:
+    QString FName;
+};
+
+class TFakePCBServer : public TFakeModuleT<IPCB_ServerInterfaceStub> {
+public:
+    TFakePCBServer()
+        : TFakeModuleT(QStringLiteral("PCB")) {}
+    // Makes an object's address known to ObjectSupports.
+    void* Register(IInterface* AObject) {
+        FLive.push_back(InterfacePtr<IInterface>(AObject));
+        return AObject;
+    }
+    InterfacePtr<IInterface> ObjectSupports(void* AObject, const TGUID& IID) override {
+        for (const InterfacePtr<IInterface>& live : FLive)
+            if (live.Get() == AObject) {
+                InterfacePtr<IInterface> found;
+                if (Succeeded(live->QueryInterface(IID, reinterpret_cast<void**>(found.Put())))) return found;
+            }
+        return nullptr;
+    }
+    InterfacePtr<IPCB_WideStrings> CreatePCBWideStringList() override {
+        return InterfacePtr<IPCB_WideStrings>(new TFakeWideStrings);
+    }
+    void DocumentLiveHighlight_Start(const QString& Path) override {
+        Calls << QStringLiteral("start ") + Path;
+    }
+    void DocumentLiveHighlight_Stop(const QString& Path) override { Calls << QStringLiteral("stop ") + Path; }
+    void RefreshDocumentView(const QString& Path) override { Calls << QStringLiteral("refresh ") + Path; }
+    bool GetObjectInterface(uintptr_t AHandle, const TGUID& IID,
+                            InterfacePtr<IInterface>& AInterface) override {
+        AInterface = ObjectSupports(reinterpret_cast<void*>(AHandle), IID);
+        return static_cast<bool>(AInterface);
+    }
+    InterfacePtr<IPCB_Board> GetPCBBoardByPath(const QString& Path) override {
+        for (const InterfacePtr<TFakeBoard>& board : Boards)
+            if (board->FileName == Path) return board.Get();
+        return nullptr;
+    }
+    TFakeBoard& AddBoard(TFakeBoard* ABoard) {
+        Boards.push_back(InterfacePtr<TFakeBoard>(ABoard));
+        Register(static_cast<IPCB_Board*>(ABoard));
+        return *ABoard;
+    }
+    std::vector<InterfacePtr<TFakeBoard>> Boards;
+    QStringList Calls;
+
+private:
+    std::vector<InterfacePtr<IInterface>> FLive;
+};
+
+class TFakeTracegate : public TFakeModuleT<IPCB_SpecctraDSNFileStub> {
+public:
+    TFakeTracegate()
+        : TFakeModuleT(QStringLiteral("Tracegate")) {}
+};
+
+// ---------------------------------------------------------------- schematic
+
+class TFakeSchObjectBase;
+
+template <class Stub> class TFakeSchObjectT : public TInterfacedObject<Stub> {
+public:
+    explicit TFakeSchObjectT(const QString& AText = QString())
+        : Text(AText) {}
+    int32_t GetState_ObjectId() override { return ObjectId; }
+    uintptr_t I_ObjectAddress() override {
+        return reinterpret_cast<uintptr_t>(static_cast<IInterface*>(this));
+    }
+    QString GetState_Text() override { return Text; }
+    void SetState_Text(const QString& Value) override { Text = Value; }
+    InterfacePtr<ISch_Document> GetState_OwnerSchDocument() override { return Document; }
+    InterfacePtr<ISch_BasicContainer> GetState_SchBasicContainer() override { return Owner; }
+    void AddSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
+        Children.push_back(AObject);
+    }
+    InterfacePtr<ISch_Iterator> SchIterator_Create() override;
+    void SchIterator_Destroy(InterfacePtr<ISch_Iterator>& AIterator) override { AIterator = nullptr; }
+    InterfacePtr<ISch_Iterator> SchLibIterator_Create() override { return SchIterator_Create(); }
+
+    int32_t ObjectId = 0;
+    QString Text;
+    ISch_Document* Document = nullptr;    // the document outlives its objects
+    ISch_BasicContainer* Owner = nullptr; // so does the owner
+    std::vector<InterfacePtr<ISch_BasicContainer>> Children;
+};
+
+// Walks the children, and with a depth above 1 their children, of the filtered kinds.
+class TFakeSchIterator : public TInterfacedObject<ISch_IteratorStub> {
+public:
+    explicit TFakeSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects)
+        : FObjects(std::move(AObjects)) {}
+    void SetState_IterationDepth(int32_t ADepth) override { Depth = ADepth; }
+    void AddFilter_ObjectSet(uint32_t AObjectSet) override { FKinds = AObjectSet; }
+    void AddFilter_CurrentDisplayModePrimitives() override {}
+    InterfacePtr<ISch_BasicContainer> FirstSchObject() override {
+        FIndex = -1;
+        return NextSchObject();
+    }
+    InterfacePtr<ISch_BasicContainer> NextSchObject() override {
+        while (++FIndex < static_cast<int>(FObjects.size())) {
+            const InterfacePtr<ISch_BasicContainer>& object = FObjects[static_cast<size_t>(FIndex)];
+            const int32_t kind = object->GetState_ObjectId();
+            if (FKinds == 0 || (kind >= 0 && kind < 32 && (FKinds & (1u << kind)))) return object;
+        }
+        return nullptr;
+    }
+    int32_t Depth = 1;
+
+private:
+    std::vector<InterfacePtr<ISch_BasicContainer>> FObjects;
+    uint32_t FKinds = 0;
+    int FIndex = -1;
+};
+
+template <class Stub> InterfacePtr<ISch_Iterator> TFakeSchObjectT<Stub>::SchIterator_Create() {
+    std::vector<InterfacePtr<ISch_BasicContainer>> all;
+    std::vector<InterfacePtr<ISch_BasicContainer>> pending(Children.begin(), Children.end());
+    // Depth-first: an object before its children, as a sheet lists a component before its pins.
+    while (!pending.empty()) {
+        InterfacePtr<ISch_BasicContainer> next = pending.front();
+        pending.erase(pending.begin());
+        all.push_back(next);
+        InterfacePtr<ISch_Iterator> inner = next->SchIterator_Create();
+        std::vector<InterfacePtr<ISch_BasicContainer>> children;
+        for (auto child = inner->FirstSchObject(); child; child = inner->NextSchObject())
+            children.push_back(child);
+        pending.insert(pending.begin(), children.begin(), children.end());
+    }
+    return InterfacePtr<ISch_Iterator>(new TFakeSchIterator(all));
+}
+
+template <class Stub> class TFakeGraphicalT : public TFakeSchObjectT<Stub> {
+public:
+    using TFakeSchObjectT<Stub>::TFakeSchObjectT;
+    QString GetState_LiveHighlightValue() override { return LiveValue; }
+    void SetState_LiveHighlightValue(const QString& Value) override { LiveValue = Value; }
+    QString LiveValue;
+};
+
+// Kinds of schematic objects, as the fake numbers them.
+enum TFakeSchKind : int32_t {
+    eFakeSchComponent = 1,
+    eFakeSchPin = 2,
+    eFakeSchParameter = 3,
+    eFakeSchWire = 4,
+    eFakeSchBus = 5,
+    eFakeSchNetLabel = 6,
+    eFakeSchDocument = 7
+};
+
+class TFakeSchPin : public TFakeGraphicalT<ISch_PinStub> {
+public:
+    explicit TFakeSchPin(const QString& ADesignator)
+        : TFakeGraphicalT(ADesignator) {
+        ObjectId = eFakeSchPin;
+    }
+    QString GetState_Designator() override { return Text; }
+};
+
+class TFakeSchParameter : public TFakeGraphicalT<ISch_ParameterStub> {
+public:
+    TFakeSchParameter(const QString& AName, const QString& AValue)
+        : TFakeGraphicalT(AValue)
+        , Name(AName) {
+        ObjectId = eFakeSchParameter;
+    }
+    void SetState_IsHidden(bool Value) override { Hidden = Value; }
+    QString GetState_Name() override { return Name; }
+    void SetState_Name(const QString& Value) override { Name = Value; }
+    void SetState_ReadOnlyState(int32_t Value) override { ReadOnlyState = Value; }
+    void SetState_ParamType(int32_t Value) override { ParamType = Value; }
+    QString Name;
+    bool Hidden = false;
+    int32_t ReadOnlyState = 0;
+    int32_t ParamType = 0;
+};
+
+// Wires, buses and net labels: graphical objects of their kind with a text.
+class TFakeSchGraphical : public TFakeGraphicalT<ISch_GraphicalObjectStub> {
+public:
+    TFakeSchGraphical(TFakeSchKind AKind, const QString& AText)
+        : TFakeGraphicalT(AText) {
+        ObjectId = AKind;
+    }
+};
+
+class TFakeSchComponent : public TFakeGraphicalT<ISch_ComponentStub> {
+public:
+    TFakeSchComponent(const QString& ALibReference, int32_t AParts)
+        : TFakeGraphicalT(ALibReference)
+        , Parts(AParts) {
+        ObjectId = eFakeSchComponent;
+    }
+    int32_t GetState_PartCountNoPart0() override { return Parts; }
+    QString GetState_LibReference() override { return Text; }
+    template <class T> T* Add(T* AObject) {
+        AObject->Owner = this;
+        AObject->Document = Document;
+        Children.push_back(InterfacePtr<ISch_BasicContainer>(AObject));
+        return AObject;
+    }
+    int32_t Parts;
+};
+
+class TFakeSchDocument : public TFakeSchObjectT<ISch_DocumentStub> {
+public:
+    explicit TFakeSchDocument(const QString& APath)
+        : TFakeSchObjectT(APath) {
+        ObjectId = eFakeSchDocument;
+        Document = this;
+    }
+    int32_t GetState_Unit() override { return 0; }
+    TUnitSystem GetState_UnitSystem() override { return eImperial_System; }
+    QString GetState_DocumentName() override { return Text; }
+    template <class T> T* Add(T* AObject) {
+        AObject->Owner = this;
+        AObject->Document = this;
+        Children.push_back(InterfacePtr<ISch_BasicContainer>(AObject));
+        return AObject;
+    }
+};
+
+// ---- on-FPGA bus objects
+
+class TFakeCorvaneLink;
+
+class TFakeCorvanePort : public TInterfacedObject<ICorvane_PortStub> {
+public:
+    TFakeCorvanePort(ISch_BasicContainer* AOwner, int32_t AType)
+        : Owner(AOwner)
+        , Type(AType) {}
+    InterfacePtr<ISch_BasicContainer> GetState_SchOwner() override { return Owner; }
+    int32_t GetState_PortType() override { return Type; }
+    InterfacePtr<ICorvane_Link> GetState_SchLink() override { return Link; }
+    ISch_BasicContainer* Owner; // the owner outlives its ports
+    int32_t Type;
+    ICorvane_Link* Link = nullptr; // links are held by the test's fixture
+};
+
+class TFakeCorvaneLink : public TInterfacedObject<ICorvane_LinkStub> {
+public:
+    TFakeCorvaneLink(TFakeCorvanePort* AIn, TFakeCorvanePort* AOut)
+        : In(AIn)
+        , Out(AOut) {
+        In->Link = this;
+        Out->Link = this;
+    }
+    InterfacePtr<ICorvane_Port> GetState_PortIn() override { return In; }
+    InterfacePtr<ICorvane_Port> GetState_PortOut() override { return Out; }
+    InterfacePtr<TFakeCorvanePort> In;
+    InterfacePtr<TFakeCorvanePort> Out;
+};
+
+class TFakeCorvanePortCollection : public TInterfacedObject<ICorvane_PortCollectionStub> {
+public:
+    int32_t GetCount() override { return static_cast<int32_t>(Ports.size()); }
+    InterfacePtr<ICorvane_Port> GetPortsSch(int32_t Index) override {
+        return Ports.at(static_cast<size_t>(Index));
+    }
+    std::vector<InterfacePtr<ICorvane_Port>> Ports;
+};
+
+class TFakeCorvaneComponent : public TInterfacedObject<ICorvane_ComponentStub> {
+public:
+    TFakeCorvaneComponent(int32_t AKind, const QString& ADesignator)
+        : Kind(AKind)
+        , Designator(ADesignator)
+        , Ports(new TFakeCorvanePortCollection) {}
+    int32_t GetState_Kind() override { return Kind; }
+    QString GetState_Designator() override { return Designator; }
+    InterfacePtr<ICorvane_PortCollection> GetState_SchPorts() override { return Ports.Get(); }
+    int32_t Kind;
+    QString Designator;
+    InterfacePtr<TFakeCorvanePortCollection> Ports;
+};
+
+// ---- the painter view
+
+// Records every call; Paint draws one box per pin it was told of, red when highlighted.
+class TFakeComponentPainterView : public TInterfacedObject<IComponentPainterViewStub> {
+public:
+    void SetComponent(const QString& ALibReference, const QString& ALibraryPath, int32_t APartIndex,
+                      bool AHideDescription) override {
+        Calls << QStringLiteral("SetComponent %1 %2 %3 %4")
+                     .arg(ALibReference, ALibraryPath)
+                     .arg(APartIndex)
+                     .arg(AHideDescription ? 1 : 0);
+    }
+    void HighLightComponentPins(const QString& APinList, TColor, TColor) override {
+        Calls << QStringLiteral("HighLightComponentPins ") + APinList;
+        Highlighted = PinsOf(APinList);
+    }
+    void ShowSpecifiedPinsOnly(const QString& APinList) override {
+        Calls << QStringLiteral("ShowSpecifiedPinsOnly ") + APinList;
+        Shown = PinsOf(APinList);
+    }
+    void RenameSpecifiedPins(const QString& APinNames) override {
+        Calls << QStringLiteral("RenameSpecifiedPins ") + APinNames;
+    }
+    void ShowPinsAsSelected(const QString& APinList) override {
+        Calls << QStringLiteral("ShowPinsAsSelected ") + APinList;
+    }
+    void RegisterListener(const InterfacePtr<IComponentPinSelectionListener>& AListener) override {
+        Calls << QStringLiteral("RegisterListener");
+        Listener = AListener;
+    }
+    // As the user would: select pins, and the listener hears of it.
+    void SelectPins(const QString& APinList) {
+        if (Listener) Listener->ComponentPinSelectionChanged(APinList);
+    }
+    QImage Paint(const QSize& ASize) const {
+        QImage image(ASize, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const int count = static_cast<int>(Shown.size());
+        for (int i = 0; i < count; ++i) {
+            const QRect box(8, 8 + i * 20, 40, 16);
+            painter.fillRect(box, Highlighted.contains(Shown[i]) ? QColor(Qt::red) : QColor(Qt::gray));
+            painter.setPen(Qt::black);
+            painter.drawText(box.translated(48, 0), Qt::AlignVCenter, Shown[i]);
+        }
+        return image;
+    }
+    static QStringList PinsOf(const QString& APinList) { return APinList.split(u',', Qt::SkipEmptyParts); }
+    QStringList Calls;
+    QStringList Shown;
+    QStringList Highlighted;
+    InterfacePtr<IComponentPinSelectionListener> Listener;
+};
+
+class TFakeSchServer : public TFakeModuleT<ISch_ServerInterfaceStub> {
+public:
+    TFakeSchServer()
+        : TFakeModuleT(QStringLiteral("SCH")) {}
+    InterfacePtr<ISch_Document> GetCurrentSchDocument() override { return Current; }
+    InterfacePtr<IComponentPainterView> CreateComponentPainter() override {
+        Painters.push_back(InterfacePtr<TFakeComponentPainterView>(new TFakeComponentPainterView));
+        return Painters.back().Get();
+    }
+    void SetState_ProbesTimerEnabled(bool Value) override { ProbesTimerEnabled = Value; }
+    InterfacePtr<ISch_Document> Current;
+    std::vector<InterfacePtr<TFakeComponentPainterView>> Painters;
+    bool ProbesTimerEnabled = false;
+};
+
+// ---------------------------------------------------------------- the client
+
+// Serves its modules by name; StartServer starts those registered as startable.
+class TFakeEditorClient : public TInterfacedObject<IClientStub> {
+public:
+    void Serve(const QString& AName, IServerModule* AModule) { FRunning[AName] = AModule; }
+    void ServeWhenStarted(const QString& AName, IServerModule* AModule) { FStartable[AName] = AModule; }
+    InterfacePtr<IServerModule> GetServerModuleByName(const QString& AName) override {
+        const auto found = FRunning.find(AName);
+        return found == FRunning.end() ? nullptr : found->second;
+    }
+    bool StartServer(const QString& AName) override {
+        Started << AName;
+        const auto found = FStartable.find(AName);
+        if (found == FStartable.end()) return false;
+        FRunning[AName] = found->second;
+        return true;
+    }
+    InterfacePtr<IOptionsManager> GetOptionsManager() override { return Options; }
+    QStringList Started;
+    InterfacePtr<IOptionsManager> Options;
+
+private:
+    std::map<QString, InterfacePtr<IServerModule>> FRunning;
+    std::map<QString, InterfacePtr<IServerModule>> FStartable;
+};
+
+} // namespace fake_editors
