@@ -7,41 +7,18 @@
 #include <QFile>
 #include <QStringList>
 
+#include "platform/Registry.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "platform/Registry.h"
-#include "testing/TestSupport.h"
 #include "rtl/korvo/RT_VendorTools.h"
+#include "testing/FakeVendorTools.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
+using testing_support::EnvironmentScope;
 using testing_support::MakeTempDir;
-
-// Sets (or, with a null value, unsets) an environment variable for one test.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, const QString& value)
-        : FName(name)
-        , FWasSet(qEnvironmentVariableIsSet(name))
-        , FPrevious(qgetenv(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value.toUtf8());
-    }
-    ~EnvironmentScope() {
-        if (FWasSet)
-            qputenv(FName, FPrevious);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    bool FWasSet;
-    QByteArray FPrevious;
-};
 
 // A program file in a fake installation tree.
 QString MakeProgram(const QString& path) {
