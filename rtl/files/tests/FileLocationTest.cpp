@@ -11,15 +11,12 @@
 
 namespace {
 
-using testing_support::MakeTempDir;
-using testing_support::WriteFile;
-
 // Sets the PATH and the folders that stand for the system folders, for one test.
 class FileLocation : public ::testing::Test {
 protected:
     FileLocation() {
         FPreviousPath = qgetenv("PATH");
-        FShare = MakeTempDir("share");
+        FShare = testing_support::MakeTempDir("share");
         FPreviousFolders = file_util_testing::SetSystemSearchFolders({FShare});
         FPreviousFolder = QDir::currentPath();
     }
@@ -37,25 +34,27 @@ protected:
 };
 
 TEST_F(FileLocation, ExistAnyWhereSearchOrder) {
-    const QString first = MakeTempDir("path1"), second = MakeTempDir("path2");
+    const QString first = testing_support::MakeTempDir("path1"),
+                  second = testing_support::MakeTempDir("path2");
     qputenv("PATH", (first + ":relative:" + second).toUtf8());
     const QString share = Share();
 
     // Found only along PATH: the first folder that has it.
-    const QString inSecond = WriteFile(second + "/probe_tool.cfg", "x");
+    const QString inSecond = testing_support::WriteFile(second + "/probe_tool.cfg", "x");
     QString name = QStringLiteral("probe_tool.cfg");
     EXPECT_TRUE(ExistAnyWhere(name));
     EXPECT_EQ(name, inSecond);
-    const QString inFirst = WriteFile(first + "/probe_tool.cfg", "x");
+    const QString inFirst = testing_support::WriteFile(first + "/probe_tool.cfg", "x");
     name = QStringLiteral("probe_tool.cfg");
     EXPECT_TRUE(ExistAnyWhere(name));
     EXPECT_EQ(name, inFirst);
     // The system folders come before PATH, the application data folder before them.
-    const QString inShare = WriteFile(share + "/probe_tool.cfg", "x");
+    const QString inShare = testing_support::WriteFile(share + "/probe_tool.cfg", "x");
     name = QStringLiteral("probe_tool.cfg");
     EXPECT_TRUE(ExistAnyWhere(name));
     EXPECT_EQ(name, inShare);
-    const QString inAppData = WriteFile(SpecialFolder_VarnoxApplicationData() + "probe_tool.cfg", "x");
+    const QString inAppData =
+        testing_support::WriteFile(SpecialFolder_VarnoxApplicationData() + "probe_tool.cfg", "x");
     name = QStringLiteral("sub/probe_tool.cfg"); // the file name counts there
     EXPECT_TRUE(ExistAnyWhere(name));
     EXPECT_EQ(QDir::cleanPath(name), QDir::cleanPath(inAppData));
@@ -69,8 +68,8 @@ TEST_F(FileLocation, ExistAnyWhereSearchOrder) {
 }
 
 TEST_F(FileLocation, TheCurrentFolderIsNeverSearched) {
-    const QString here = MakeTempDir("here");
-    WriteFile(here + "/only_here.txt", "x");
+    const QString here = testing_support::MakeTempDir("here");
+    testing_support::WriteFile(here + "/only_here.txt", "x");
     QDir::setCurrent(here);
     qputenv("PATH", "/usr/bin::.");
     QString name = QStringLiteral("only_here.txt");
@@ -79,13 +78,13 @@ TEST_F(FileLocation, TheCurrentFolderIsNeverSearched) {
     EXPECT_FALSE(FindFileAnyWhere(name));
     EXPECT_EQ(name, "only_here.txt");
     // ValidDosFileName leaves the current folder where it was.
-    const QString folder = MakeTempDir("dos");
+    const QString folder = testing_support::MakeTempDir("dos");
     EXPECT_TRUE(ValidDosFileName(QDir::toNativeSeparators(folder).replace('/', '\\') + "\\new.txt"));
     EXPECT_EQ(QDir::currentPath(), QDir(here).canonicalPath());
 }
 
 TEST_F(FileLocation, FindFileAnyWhereTriesTheBareName) {
-    const QString inShare = WriteFile(Share() + "/lib_probe.dat", "x");
+    const QString inShare = testing_support::WriteFile(Share() + "/lib_probe.dat", "x");
     QString name = QStringLiteral("/nowhere/at/all/lib_probe.dat");
     EXPECT_TRUE(FindFileAnyWhere(name));
     EXPECT_EQ(name, inShare);
@@ -115,7 +114,7 @@ TEST_F(FileLocation, ValidNames) {
     for (const auto& c : dosNames)
         EXPECT_EQ(ValidDosFileName(c.Name), c.Valid) << c.Name.toStdString();
     // A name that exists somewhere is valid whatever it holds.
-    WriteFile(Share() + "/with blank.txt", "x");
+    testing_support::WriteFile(Share() + "/with blank.txt", "x");
     EXPECT_TRUE(ValidDosFileName(" with blank.txt "));
 }
 
@@ -133,7 +132,7 @@ TEST_F(FileLocation, IsPathRelativeTable) {
 }
 
 TEST_F(FileLocation, MacroDescriptions) {
-    const QString folder = MakeTempDir("scripts");
+    const QString folder = testing_support::MakeTempDir("scripts");
     const struct {
         QByteArray Text;
         QString Description;
@@ -145,20 +144,21 @@ TEST_F(FileLocation, MacroDescriptions) {
     };
     int i = 0;
     for (const auto& c : cases) {
-        const QString file = WriteFile(folder + QStringLiteral("/script%1.pas").arg(i++), c.Text);
+        const QString file =
+            testing_support::WriteFile(folder + QStringLiteral("/script%1.pas").arg(i++), c.Text);
         EXPECT_EQ(GetMacroDescription(file), c.Description) << c.Text.toStdString();
     }
     EXPECT_EQ(GetMacroDescription(folder + "/missing.pas"), "");
 }
 
 TEST_F(FileLocation, RecursiveListing) {
-    const QString root = MakeTempDir("tree");
-    WriteFile(root + "/a.txt", "x");
-    WriteFile(root + "/.hidden.txt", "x");
-    WriteFile(root + "/b.dat", "x");
-    WriteFile(root + "/sub/c.txt", "x");
-    WriteFile(root + "/sub/deeper/d.txt", "x");
-    WriteFile(root + "/.git/e.txt", "x");
+    const QString root = testing_support::MakeTempDir("tree");
+    testing_support::WriteFile(root + "/a.txt", "x");
+    testing_support::WriteFile(root + "/.hidden.txt", "x");
+    testing_support::WriteFile(root + "/b.dat", "x");
+    testing_support::WriteFile(root + "/sub/c.txt", "x");
+    testing_support::WriteFile(root + "/sub/deeper/d.txt", "x");
+    testing_support::WriteFile(root + "/.git/e.txt", "x");
     TStringList list;
     GetAllFilePathsMatchingMask(list, root, "*.txt", true);
     QStringList found;

@@ -14,10 +14,6 @@
 
 namespace {
 
-using testing_support::EnvironmentScope;
-using testing_support::InstallFakeTool;
-using testing_support::MakeTempDir;
-
 // One line as the runner handed it on: 'L' through OnLine, 'O' through OnOverwriteLine.
 struct TRunnerLine {
     char Kind;
@@ -100,7 +96,8 @@ TEST(ConsoleAppWrapper, LineSplitterTable) {
 // The same bytes written by a child reach the handlers the same way, whatever the pipe's
 // chunks are. The tool's banner line comes first.
 TEST(ConsoleAppWrapper, ChildOutputIsSplitLikeTheTable) {
-    const QString tool = InstallFakeTool(MakeTempDir(), QStringLiteral("faketool"));
+    const QString tool =
+        testing_support::InstallFakeTool(testing_support::MakeTempDir(), QStringLiteral("faketool"));
     for (const TSplitCase& c : SplitCases()) {
         QString escaped;
         for (const char b : c.Bytes)
@@ -139,7 +136,7 @@ QString ShellTool(const QString& folder, const QByteArray& body) {
 }
 
 TEST(ConsoleAppWrapper, TimeOutKillsTheChildAndItsChild) {
-    const QString folder = MakeTempDir();
+    const QString folder = testing_support::MakeTempDir();
     const QString tool = ShellTool(
         folder, "sleep 3600 &\necho $! > faketool.child.pid\necho $$ > faketool.pid\necho started\nwait\n");
     TRecordingRunner recorder(tool, QString(), QString(), folder);
@@ -156,16 +153,17 @@ TEST(ConsoleAppWrapper, TimeOutKillsTheChildAndItsChild) {
 
 TEST(ConsoleAppWrapper, TimeOutResetOnOutputMeasuresSilence) {
     // Output every 0.6 s for 2.4 s: a 1 s time-out of silence is never reached.
-    const QString tool = ShellTool(MakeTempDir(), "for line in a b c d; do sleep 0.6; echo $line; done\n");
+    const QString tool =
+        ShellTool(testing_support::MakeTempDir(), "for line in a b c d; do sleep 0.6; echo $line; done\n");
     TRecordingRunner recorder(tool, QString());
     EXPECT_EQ(recorder.Runner->Execute(1, true, 0), 0u);
     EXPECT_FALSE(recorder.Runner->TimedOut());
 }
 
 TEST(ConsoleAppWrapper, StopFromALineHandlerEndsTheRun) {
-    const QString folder = MakeTempDir();
-    const QString tool = InstallFakeTool(folder, QStringLiteral("faketool"));
-    const EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QStringLiteral("faketool:hang"));
+    const QString folder = testing_support::MakeTempDir();
+    const QString tool = testing_support::InstallFakeTool(folder, QStringLiteral("faketool"));
+    const testing_support::EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QStringLiteral("faketool:hang"));
     TRecordingRunner recorder(tool, QString(), QString(), folder);
     uint32_t nested = 99;
     recorder.OnFirst = [&](TConsoleAppWrapper& runner) {
@@ -190,8 +188,8 @@ TEST(ConsoleAppWrapper, StopFromALineHandlerEndsTheRun) {
 }
 
 TEST(ConsoleAppWrapper, ProgramPathsWithBlanksAndQuotes) {
-    const QString tool =
-        InstallFakeTool(MakeTempDir(QStringLiteral("my tools")), QStringLiteral("fake tool"));
+    const QString tool = testing_support::InstallFakeTool(
+        testing_support::MakeTempDir(QStringLiteral("my tools")), QStringLiteral("fake tool"));
     for (const QString& program : {tool, u'"' + tool + u'"'}) {
         TRecordingRunner recorder(program, QStringLiteral("--print \"two words\""));
         EXPECT_EQ(recorder.Runner->Execute(30, false, 0), 0u);
@@ -202,9 +200,9 @@ TEST(ConsoleAppWrapper, ProgramPathsWithBlanksAndQuotes) {
 }
 
 TEST(ConsoleAppWrapper, EnvironmentPathAndFolderReachTheChildOnly) {
-    const QString tools = MakeTempDir(QStringLiteral("tools"));
-    InstallFakeTool(tools, QStringLiteral("faketool"));
-    const QString work = MakeTempDir(QStringLiteral("work"));
+    const QString tools = testing_support::MakeTempDir(QStringLiteral("tools"));
+    testing_support::InstallFakeTool(tools, QStringLiteral("faketool"));
+    const QString work = testing_support::MakeTempDir(QStringLiteral("work"));
     const QString hostPath = qEnvironmentVariable("PATH");
     const QString hostFolder = QDir::currentPath();
     const QString childPath = tools + QStringLiteral(":/usr/bin:/bin");
@@ -224,28 +222,30 @@ TEST(ConsoleAppWrapper, EnvironmentPathAndFolderReachTheChildOnly) {
 }
 
 TEST(ConsoleAppWrapper, ExitCodesCrashesAndStartFailures) {
-    const QString tool = InstallFakeTool(MakeTempDir(), QStringLiteral("faketool"));
+    const QString tool =
+        testing_support::InstallFakeTool(testing_support::MakeTempDir(), QStringLiteral("faketool"));
     {
-        const EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QStringLiteral("FakeTool:exit=3"));
+        const testing_support::EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL",
+                                                     QStringLiteral("FakeTool:exit=3"));
         TRecordingRunner recorder(tool, QString(), QString(), QString(), false);
         EXPECT_EQ(recorder.Runner->Execute(30, false, 0), 3u);
         EXPECT_FALSE(recorder.Runner->Crashed());
     }
     {
-        const EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QStringLiteral("*:crash"));
+        const testing_support::EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QStringLiteral("*:crash"));
         TRecordingRunner recorder(tool, QString());
         EXPECT_EQ(recorder.Runner->Execute(30, false, 0), TConsoleAppWrapper::cCrashExitCode);
         EXPECT_TRUE(recorder.Runner->Crashed());
     }
-    TRecordingRunner missing(MakeTempDir() + QStringLiteral("/no such tool"), QString());
+    TRecordingRunner missing(testing_support::MakeTempDir() + QStringLiteral("/no such tool"), QString());
     EXPECT_THROW(missing.Runner->Execute(30, false, 0), EConsoleAppError);
     EXPECT_FALSE(missing.Runner->Running());
 }
 
 TEST(ConsoleAppWrapper, AHandlerThatRaisesEndsTheChildAndPassesTheError) {
-    const QString folder = MakeTempDir();
-    const QString tool = InstallFakeTool(folder, QStringLiteral("faketool"));
-    const EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QStringLiteral("faketool:hang"));
+    const QString folder = testing_support::MakeTempDir();
+    const QString tool = testing_support::InstallFakeTool(folder, QStringLiteral("faketool"));
+    const testing_support::EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QStringLiteral("faketool:hang"));
     TRecordingRunner recorder(tool, QString(), QString(), folder);
     recorder.OnFirst = [](TConsoleAppWrapper&) { throw Exception(QStringLiteral("handler failed")); };
     EXPECT_THROW(recorder.Runner->Execute(60, false, 0), Exception);

@@ -12,8 +12,6 @@
 
 namespace {
 
-using testing_support::WriteFile;
-
 class TProgrammableDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
 public:
     QString GetDeviceName() override { return QStringLiteral("XC3S400"); }
@@ -100,7 +98,7 @@ TEST_F(DownloadStage, TextsOfTheStages) {
 // What makes the stage up to date, in the order it happens.
 TEST_F(DownloadStage, UpToDateTable) {
     TErrorBoxes boxes;
-    const QString bit = WriteFile(Folder + QStringLiteral("/top.bit"), "bits");
+    const QString bit = testing_support::WriteFile(Folder + QStringLiteral("/top.bit"), "bits");
     // A device programmed by other means: this stage does not know what it holds.
     Device.State = eDeviceState_Programmed;
     EXPECT_FALSE(UpToDate());
@@ -140,7 +138,7 @@ TEST_F(DownloadStage, FailuresAndTheirMessages) {
     // No file: failure without a message.
     EXPECT_EQ(Stage->Run(nullptr), eFlowRun_Failure);
     EXPECT_TRUE(boxes.Texts.isEmpty());
-    WriteFile(Folder + QStringLiteral("/top.bit"), "bits");
+    testing_support::WriteFile(Folder + QStringLiteral("/top.bit"), "bits");
     Device.ResetWorks = false;
     EXPECT_EQ(Stage->Run(nullptr), eFlowRun_Failure);
     ASSERT_EQ(boxes.Texts.size(), 1);

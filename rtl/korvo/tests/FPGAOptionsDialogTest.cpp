@@ -114,7 +114,6 @@ TEST(FPGAOptionsDialog, RowsUnspecifiedBoldAndConditions) {
     const QString hint = frame.RowOfOption(o["Mode"])->toolTip();
     EXPECT_TRUE(hint.contains("\r\n")) << hint.toStdString();
     EXPECT_GE(hint.indexOf("\r\n"), 81);
-
 }
 
 TEST(FPGAOptionsDialog, AdvancedToggleDefaultsAndCommit) {

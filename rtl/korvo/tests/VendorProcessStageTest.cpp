@@ -19,10 +19,6 @@
 
 namespace {
 
-using testing_support::EnvironmentScope;
-using testing_support::ReadFile;
-using testing_support::WriteFile;
-
 class TStageDriver : public TNonRefCountedObject<IKorvoDriverStub> {
 public:
     QString GetDeviceName() override { return QStringLiteral("XC3S400"); }
@@ -63,10 +59,11 @@ protected:
     VendorStage() {
         System = testing_support::MakeTempDir(QStringLiteral("System"));
         FPreviousSystem = vendor_tools_testing::SetKorvoSystemFolder(System);
-        WriteFile(System + QStringLiteral("/FPGAMessagesToIgnore.txt"), "known harmless\n\n");
-        WriteFile(System + QStringLiteral("/DefaultOptions_Fake_Bitgen.xml"), cStageOptions);
+        testing_support::WriteFile(System + QStringLiteral("/FPGAMessagesToIgnore.txt"),
+                                   "known harmless\n\n");
+        testing_support::WriteFile(System + QStringLiteral("/DefaultOptions_Fake_Bitgen.xml"), cStageOptions);
         Design = testing_support::MakeTempDir(QStringLiteral("my design"));
-        WriteFile(Design + QStringLiteral("/top.ngd"), "input\n");
+        testing_support::WriteFile(Design + QStringLiteral("/top.ngd"), "input\n");
         Tool = testing_support::InstallFakeTool(testing_support::MakeTempDir(QStringLiteral("tools")),
                                                 QStringLiteral("bitgen"));
         Workspace = new testing_support::TFakeWorkspace;
@@ -88,7 +85,9 @@ protected:
     }
     TFlowRunResult Run() { return Stage->Run(nullptr); }
     QString Output() const { return Design + QStringLiteral("/top.bit"); }
-    QString Log() const { return QString::fromUtf8(ReadFile(Design + QStringLiteral("/bitgen.log"))); }
+    QString Log() const {
+        return QString::fromUtf8(testing_support::ReadFile(Design + QStringLiteral("/bitgen.log")));
+    }
     QStringList Messages(const QString& Class) const { return Workspace->Messages().OfClass(Class); }
 
     const QString ProjectPath = QStringLiteral("/projects/board/top.PrjFpg");
@@ -111,7 +110,7 @@ TEST_F(VendorStage, SuccessfulRunWithParametersCommandFileAndMessages) {
 
     EXPECT_TRUE(QFile::exists(Output()));
     EXPECT_TRUE(QFile::exists(Design + QStringLiteral("/top.twr")));
-    EXPECT_EQ(QString::fromUtf8(ReadFile(Design + QStringLiteral("/bitgen.cmd"))),
+    EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(Design + QStringLiteral("/bitgen.cmd"))),
               "print from the command file\n");
     const QString log = Log();
     EXPECT_TRUE(log.contains(QStringLiteral("arg:warning: two words\n"))) << log.toStdString();
@@ -168,13 +167,13 @@ TEST_F(VendorStage, LineClassification) {
 
 TEST_F(VendorStage, BackupOfThePreviousOutput) {
     EXPECT_EQ(Stage->BackupFile(), Design + QStringLiteral("/top.~.bit"));
-    WriteFile(Output(), "first\n");
+    testing_support::WriteFile(Output(), "first\n");
     ASSERT_EQ(Run(), eFlowRun_Success);
-    EXPECT_EQ(ReadFile(Design + QStringLiteral("/top.~.bit")), "first\n");
-    WriteFile(Output(), "second\n");
+    EXPECT_EQ(testing_support::ReadFile(Design + QStringLiteral("/top.~.bit")), "first\n");
+    testing_support::WriteFile(Output(), "second\n");
     ASSERT_EQ(Run(), eFlowRun_Success);
-    EXPECT_EQ(ReadFile(Design + QStringLiteral("/top.~.bit")), "second\n");
-    EXPECT_EQ(ReadFile(Output()), "output of bitgen\n");
+    EXPECT_EQ(testing_support::ReadFile(Design + QStringLiteral("/top.~.bit")), "second\n");
+    EXPECT_EQ(testing_support::ReadFile(Output()), "output of bitgen\n");
 }
 
 TEST_F(VendorStage, FailuresOfTheTool) {
@@ -188,8 +187,8 @@ TEST_F(VendorStage, FailuresOfTheTool) {
         {"nooutput", "BitGen - Failed To Generate File : top.bit"},
     };
     for (const auto& c : cases) {
-        const EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL",
-                                    QStringLiteral("bitgen:") + QLatin1String(c.How));
+        const testing_support::EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL",
+                                                     QStringLiteral("bitgen:") + QLatin1String(c.How));
         Workspace->Messages().Messages.clear();
         EXPECT_EQ(Run(), eFlowRun_Failure) << c.How;
         const QStringList infos = Messages(QStringLiteral("ProcessFlowInfo"));
@@ -198,14 +197,14 @@ TEST_F(VendorStage, FailuresOfTheTool) {
         EXPECT_EQ(Workspace->OutputLines.last(), QStringLiteral("---------------------"));
     }
     // The ignore list keeps an error line from counting.
-    const EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QString());
+    const testing_support::EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QString());
     Stage->Options().FindById(QStringLiteral("Label"))->Value = QStringLiteral("ERROR: known harmless");
     Stage->Options().FindById(QStringLiteral("Label"))->FromProject = true;
     EXPECT_EQ(Run(), eFlowRun_Success);
 }
 
 TEST_F(VendorStage, StopEndsTheToolAndTheRunIsCancelled) {
-    const EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QStringLiteral("bitgen:hang"));
+    const testing_support::EnvironmentScope fail("FAKE_VENDOR_TOOL_FAIL", QStringLiteral("bitgen:hang"));
     const qsizetype outputBefore = Workspace->OutputLines.size();
     QTimer::singleShot(500, [this] { Stage->Stop(); });
     EXPECT_EQ(Run(), eFlowRun_Cancelled);
@@ -243,12 +242,13 @@ TEST_F(VendorStage, FilesOfTheStageAndConstraintMerging) {
     EXPECT_EQ(Stage->OptionSection(), "BitgenBitGen");
     EXPECT_TRUE(Stage->CanEditProperties());
 
-    Project->DM_AddSourceDocument(WriteFile(Design + "/a.ucf", "NET a LOC=P1;\n"));
-    Project->DM_AddSourceDocument(WriteFile(Design + "/top.vhd", "entity top\n"));
-    Project->DM_AddSourceDocument(WriteFile(Design + "/b.UCF", "NET b LOC=P2;\n"));
-    WriteFile(Design + "/top_BUILD.ucf", "NET clk PERIOD=10;\n");
+    Project->DM_AddSourceDocument(testing_support::WriteFile(Design + "/a.ucf", "NET a LOC=P1;\n"));
+    Project->DM_AddSourceDocument(testing_support::WriteFile(Design + "/top.vhd", "entity top\n"));
+    Project->DM_AddSourceDocument(testing_support::WriteFile(Design + "/b.UCF", "NET b LOC=P2;\n"));
+    testing_support::WriteFile(Design + "/top_BUILD.ucf", "NET clk PERIOD=10;\n");
     Stage->MergeConstraintFiles();
-    EXPECT_EQ(ReadFile(Design + "/top.ucf"), "NET a LOC=P1;\nNET b LOC=P2;\nNET clk PERIOD=10;\n");
+    EXPECT_EQ(testing_support::ReadFile(Design + "/top.ucf"),
+              "NET a LOC=P1;\nNET b LOC=P2;\nNET clk PERIOD=10;\n");
 }
 
 TEST_F(VendorStage, EditPropertiesStoresIntoTheProjectConfirmedOrNot) {

@@ -10,27 +10,23 @@
 
 namespace {
 
-using testing_support::EnvironmentScope;
-using testing_support::TFakeVendorInstall;
-using testing_support::WriteFile;
-
 // A System folder of the test's own with the four versions lists.
 class VendorToolDetection : public ::testing::Test {
 protected:
     VendorToolDetection() {
         System = testing_support::MakeTempDir(QStringLiteral("System"));
         FPrevious = vendor_tools_testing::SetKorvoSystemFolder(System);
-        WriteFile(System + "/XilinxVersions.Txt", "9.2i\n10.1i\n");
-        WriteFile(System + "/AlteraVersions.Txt", "7.1\n7.2\n");
-        WriteFile(System + "/ACTELVersions.Txt", "v8.1\n");
-        WriteFile(System + "/LatticeVersions.Txt", "7.0\n7.1\n");
+        testing_support::WriteFile(System + "/XilinxVersions.Txt", "9.2i\n10.1i\n");
+        testing_support::WriteFile(System + "/AlteraVersions.Txt", "7.1\n7.2\n");
+        testing_support::WriteFile(System + "/ACTELVersions.Txt", "v8.1\n");
+        testing_support::WriteFile(System + "/LatticeVersions.Txt", "7.0\n7.1\n");
     }
     ~VendorToolDetection() override { vendor_tools_testing::SetKorvoSystemFolder(FPrevious); }
 
     QString System, FPrevious;
-    const EnvironmentScope NoXilinx{"XILINX", QString()};
-    const EnvironmentScope NoAltera{"QUARTUS_ROOTDIR", QString()};
-    const EnvironmentScope NoLattice{"LSC_INI_PATH", QString()};
+    const testing_support::EnvironmentScope NoXilinx{"XILINX", QString()};
+    const testing_support::EnvironmentScope NoAltera{"QUARTUS_ROOTDIR", QString()};
+    const testing_support::EnvironmentScope NoLattice{"LSC_INI_PATH", QString()};
 };
 
 TEST_F(VendorToolDetection, NothingInstalled) {
@@ -52,7 +48,7 @@ TEST_F(VendorToolDetection, NothingInstalled) {
 }
 
 TEST_F(VendorToolDetection, XilinxFileSet) {
-    TFakeVendorInstall install;
+    testing_support::TFakeVendorInstall install;
     install.AddXilinx({"NGDBuild"}, "ISE version=9.2i\nname=x version=10.1i\nISE version=10.1i\n");
     QString version;
     EXPECT_TRUE(XilinxToolsPresent());
@@ -66,7 +62,7 @@ TEST_F(VendorToolDetection, XilinxFileSet) {
     EXPECT_FALSE(XilinxToolsUpToDate(version));
     EXPECT_DOUBLE_EQ(XilinxGetVersion(), 11.4);
     install.AddXilinx({"NGDBuild"}, "ISE version=\n");
-    WriteFile(System + "/XilinxVersions.Txt", "\n");
+    testing_support::WriteFile(System + "/XilinxVersions.Txt", "\n");
     EXPECT_DOUBLE_EQ(XilinxGetVersion(), 6.1) << "an empty listed version";
     // A missing versions list is an error once a version is found.
     QFile::remove(System + "/XilinxVersions.Txt");
@@ -84,7 +80,7 @@ TEST_F(VendorToolDetection, AlteraReadme) {
     for (const auto& c : cases)
         EXPECT_EQ(vendor_tools_detail::AlteraVersionFromReadmeLine(QLatin1String(c.Line)), c.Version)
             << c.Line;
-    TFakeVendorInstall install;
+    testing_support::TFakeVendorInstall install;
     install.AddAltera({"quartus_cmd"}, "Quartus II Version 7.2 Build 151 09/26/2007\nVersion 9.9\n");
     QString version;
     EXPECT_TRUE(AlteraToolsPresent()) << "Quartus_Cmd is found in its Linux spelling";
@@ -96,25 +92,25 @@ TEST_F(VendorToolDetection, AlteraReadme) {
 }
 
 TEST_F(VendorToolDetection, ActelVerinfo) {
-    TFakeVendorInstall install;
+    testing_support::TFakeVendorInstall install;
     install.AddActel(QStringLiteral("v8.1"), {"designer"}, "v8.1\nbuild 12\n");
     QString version;
     EXPECT_TRUE(ACTELToolsPresent());
     EXPECT_TRUE(ACTELToolsUpToDate(version));
     EXPECT_EQ(version, "v8.1");
-    WriteFile(install.Root() + "/Actel/Designer/adm/verinfo", "v9.0\n");
+    testing_support::WriteFile(install.Root() + "/Actel/Designer/adm/verinfo", "v9.0\n");
     EXPECT_FALSE(ACTELToolsUpToDate(version));
 }
 
 TEST_F(VendorToolDetection, LatticeIniFiles) {
-    TFakeVendorInstall install;
+    testing_support::TFakeVendorInstall install;
     install.AddLattice({"lsc_7_0.ini", "lsc_7_1.ini"}, {"NGDBuild"});
     QString version;
     EXPECT_TRUE(LatticeToolsPresent());
     EXPECT_TRUE(LatticeToolsUpToDate(version));
     EXPECT_EQ(version, "7.1");
     EXPECT_DOUBLE_EQ(LatticeGetVersion(), 7.1);
-    WriteFile(System + "/LatticeVersions.Txt", "7.0\n");
+    testing_support::WriteFile(System + "/LatticeVersions.Txt", "7.0\n");
     EXPECT_FALSE(LatticeToolsUpToDate(version));
     EXPECT_EQ(version, "7.1");
     EXPECT_EQ(LatticeGetVersion(), 1e8);
