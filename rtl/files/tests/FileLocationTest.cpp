@@ -54,7 +54,7 @@ TEST_F(FileLocation, ExistAnyWhereSearchOrder) {
     EXPECT_TRUE(ExistAnyWhere(name));
     EXPECT_EQ(name, inShare);
     const QString inAppData =
-        testing_support::WriteFile(SpecialFolder_VarnoxApplicationData() + "probe_tool.cfg", "x");
+        testing_support::WriteFile(QDir(SpecialFolder_VarnoxApplicationData()).filePath("probe_tool.cfg"), "x");
     name = QStringLiteral("sub/probe_tool.cfg"); // the file name counts there
     EXPECT_TRUE(ExistAnyWhere(name));
     EXPECT_EQ(QDir::cleanPath(name), QDir::cleanPath(inAppData));

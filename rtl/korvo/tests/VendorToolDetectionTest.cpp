@@ -2,8 +2,6 @@
 
 #include "platform/Exception.h"
 #include "rtl/korvo/RT_VendorTools.h"
-#include "sim/SimChain.h"
-#include "sim/SimDevice.h"
 #include "testing/FakeVendorTools.h"
 #include "testing/SimChainChannel.h"
 #include "testing/TestSupport.h"
