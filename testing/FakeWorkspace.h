@@ -9,6 +9,8 @@
 // entry, in the order written. Other records (the file header) are skipped.
 #pragma once
 
+#include <map>
+
 #include <QFile>
 #include <QStringList>
 
@@ -101,6 +103,32 @@ private:
     QString FPath;
 };
 
+// A project's options storage: sections of name-value pairs, names and sections compared
+// without regard to case.
+class TFakeOptionsStorage : public TInterfacedObject<IOptionsStorageStub> {
+public:
+    void AddExternalParameter(const QString& ASection, const QString& AName, const QString& AValue) override {
+        Sections[ASection.toUpper()][AName.toUpper()] = AValue;
+    }
+    QString GetExternalParameterValue(const QString& ASection, const QString& AName,
+                                      const QString& DefaultValue) override {
+        const auto section = Sections.find(ASection.toUpper());
+        if (section == Sections.end()) return DefaultValue;
+        const auto value = section->second.find(AName.toUpper());
+        return value == section->second.end() ? DefaultValue : value->second;
+    }
+    void DeleteExternalParameter(const QString& ASection, const QString& AName) override {
+        const auto section = Sections.find(ASection.toUpper());
+        if (section != Sections.end()) section->second.erase(AName.toUpper());
+    }
+    LongBool SectionExists(const QString& ASection) override {
+        return Sections.count(ASection.toUpper()) ? -1 : 0;
+    }
+    void BeginUpdate() override {}
+    void EndUpdate() override {}
+    std::map<QString, std::map<QString, QString>> Sections;
+};
+
 class TFakeProject : public TInterfacedObject<IFPGAProjectStub> {
 public:
     explicit TFakeProject(QString FullPath)
@@ -111,7 +139,9 @@ public:
     QString DM_InitializeOutputPath(const QString&) override { return QString(); }
     QString DM_GetOutputPath() override { return QString(); }
     int32_t DM_LogicalDocumentCount() override { return int32_t(Documents.size()); }
-    InterfacePtr<IDocument> DM_LogicalDocuments(int32_t Index) override { return Documents.at(size_t(Index)); }
+    InterfacePtr<IDocument> DM_LogicalDocuments(int32_t Index) override {
+        return Documents.at(size_t(Index));
+    }
     int32_t DM_ConfigurationCount() override { return int32_t(Configurations.size()); }
     InterfacePtr<IConfiguration> DM_Configurations(int32_t Index) override {
         return Configurations.at(size_t(Index));
@@ -161,6 +191,8 @@ public:
     void DM_RemoveSourceDocument(const QString& Path) override {
         std::erase_if(Documents, [&](const auto& d) { return d->DM_FullPath() == Path; });
     }
+    InterfacePtr<IOptionsStorage> DM_OptionsStorage() override { return OptionsStorage; }
+    TFakeOptionsStorage& Options() { return *static_cast<TFakeOptionsStorage*>(OptionsStorage.Get()); }
     QStringList DocumentPaths() {
         QStringList paths;
         for (const auto& document : Documents)
@@ -169,6 +201,7 @@ public:
     }
     std::vector<InterfacePtr<IConfiguration>> Configurations;
     std::vector<InterfacePtr<IDocument>> Documents;
+    InterfacePtr<IOptionsStorage> OptionsStorage{new TFakeOptionsStorage};
     // The target device of each configuration (name, device).
     std::vector<std::pair<QString, QString>> TargetDevices;
     int ConstraintUpdates = 0;
@@ -177,6 +210,28 @@ public:
 
 private:
     QString FFullPath;
+};
+
+// The message panel: each parametric message as its parameter text, its call-back
+// parameters after " / ".
+class TFakeMessagesManager : public TInterfacedObject<IMessagesManagerStub> {
+public:
+    void AddMessageParametric(char* MessageParams, char* MessageCallBackParameters) override {
+        Messages << QString::fromUtf8(MessageParams) + QStringLiteral(" / ") +
+                        QString::fromUtf8(MessageCallBackParameters);
+    }
+    void AddMessage(const QString& MessageClass, const QString& MessageText, const QString&, const QString&,
+                    const QString&, const QString& MessageCallBackParameters, int32_t, bool) override {
+        Messages << QStringLiteral("Class=%1|Text=%2 / %3")
+                        .arg(MessageClass, MessageText, MessageCallBackParameters);
+    }
+    void BeginUpdate() override {}
+    void EndUpdate() override {}
+    // The messages of a class ("ProcessFlowError", ...).
+    QStringList OfClass(const QString& Class) const {
+        return Messages.filter(QStringLiteral("Class=") + Class + u'|');
+    }
+    QStringList Messages;
 };
 
 class TFakeWorkspace : public TInterfacedObject<IWorkspaceStub> {
@@ -192,7 +247,17 @@ public:
         return nullptr;
     }
     void DM_AddOutputLine(char* Line, bool) override { OutputLines << QString::fromUtf8(Line); }
+    // The output panel's characters, a line end counting as two.
+    int32_t DM_GetOutputCharCount() override {
+        int32_t count = 0;
+        for (const QString& line : OutputLines)
+            count += int32_t(line.size()) + 2;
+        return count;
+    }
+    InterfacePtr<IMessagesManager> DM_MessagesManager() override { return MessagesManager; }
     TFakeProject& Free() { return *static_cast<TFakeProject*>(FreeDocuments.Get()); }
+    TFakeMessagesManager& Messages() { return *static_cast<TFakeMessagesManager*>(MessagesManager.Get()); }
+    InterfacePtr<IMessagesManager> MessagesManager{new TFakeMessagesManager};
 
     InterfacePtr<IProject> FreeDocuments;
     std::vector<InterfacePtr<IProject>> Projects;

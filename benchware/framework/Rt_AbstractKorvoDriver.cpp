@@ -40,21 +40,20 @@ THardDeviceViewerFactory& HardDeviceViewerFactory() {
     return factory;
 }
 
-// The tool queries of the four FPGA vendors: the tool chain's name, and whether its key
-// program is installed. Whether the installed version is a supported one is not known
-// here, so it is never claimed.
+// The tool queries of the four FPGA vendors: the tool chain's name, whether its key
+// program is installed, and whether the installed version is a supported one.
 struct TVendorToolQueries {
     const char* Vendor;
-    const char* Descriptor;
-    QString (*Find)(const QString& Name);
-    const char* KeyProgram;
+    QString (*Descriptor)();
+    bool (*Present)();
+    bool (*UpToDate)(QString& CurrentVersion);
 };
 
 constexpr TVendorToolQueries cVendorTools[] = {
-    {"Xilinx", "Xilinx ISE", &FindXilinxExecutable, "NGDBuild"},
-    {"Altera", "Altera Quartus II", &FindAlteraExecutable, "Quartus_Cmd"},
-    {"Actel", "ACTEL LiberoIDE", &FindACTELExecutable, "designer"},
-    {"Lattice", "Lattice ispLever", &FindLatticeExecutable, "NGDBuild"},
+    {"Xilinx", &XilinxToolsDescriptor, &XilinxToolsPresent, &XilinxToolsUpToDate},
+    {"Altera", &AlteraToolsDescriptor, &AlteraToolsPresent, &AlteraToolsUpToDate},
+    {"Actel", &ACTELToolsDescriptor, &ACTELToolsPresent, &ACTELToolsUpToDate},
+    {"Lattice", &LatticeToolsDescriptor, &LatticeToolsPresent, &LatticeToolsUpToDate},
 };
 
 // The first vendor whose name matches the driver's, asking for the name before each
@@ -329,16 +328,18 @@ LongBool TKorvoDriver::Supports(char* Action) {
 
 QString TKorvoDriver::VendorToolsDescriptor() {
     const TVendorToolQueries* vendor = FindVendorTools(*this);
-    return vendor ? QString::fromLatin1(vendor->Descriptor) : QString();
+    return vendor ? vendor->Descriptor() : QString();
 }
 
 LongBool TKorvoDriver::VendorToolsPresent() {
     const TVendorToolQueries* vendor = FindVendorTools(*this);
-    return !vendor || !vendor->Find(QString::fromLatin1(vendor->KeyProgram)).isEmpty() ? -1 : 0;
+    return !vendor || vendor->Present() ? -1 : 0;
 }
 
 LongBool TKorvoDriver::VendorToolsUpToDate() {
-    return FindVendorTools(*this) ? 0 : -1;
+    const TVendorToolQueries* vendor = FindVendorTools(*this);
+    QString version;
+    return !vendor || vendor->UpToDate(version) ? -1 : 0;
 }
 
 bool TKorvoDriver::RegisterIndexInRange(int32_t RegisterIndex) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QSysInfo>
 #include <QTemporaryFile>
@@ -15,8 +16,10 @@
 #include <link.h>
 #include <sys/stat.h>
 
-#include "rtl/binding/Rt_VFSAPI.h"
+#include "platform/SettingsRoot.h"
 #include "platform/StringList.h"
+#include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/util/RT_Numbers.h"
 
 namespace {
@@ -355,3 +358,192 @@ QString FindFileIgnoringCase(const QString& path) {
     if (!QFileInfo(current).isFile()) return QString();
     return absolute || unixPath.startsWith(QStringLiteral("./")) ? current : current.mid(2);
 }
+
+// ---- finding files in well-known places ----
+
+namespace {
+
+constexpr int cShortPathLength = 255;
+
+QString ShortPath(const QString& Path) {
+    return Path.left(cShortPathLength);
+}
+
+bool IsExistingFile(const QString& Path) {
+    return !Path.isEmpty() && QFileInfo(Path).isFile();
+}
+
+// The existing file at Path, exactly or without regard to case; empty when none.
+QString ExistingPath(const QString& Path) {
+    if (Path.isEmpty()) return QString();
+    if (IsExistingFile(Path)) return Path;
+    const QString found = FindFileIgnoringCase(Path);
+    return IsExistingFile(found) ? found : QString();
+}
+
+QString BareFileName(const QString& Name) {
+    return GetUnixFileName(Name).section(u'/', -1);
+}
+
+QString InFolder(const QString& Folder, const QString& Name) {
+    return Folder.isEmpty() || Name.isEmpty() ? QString() : AddPathSeparator(Folder) + Name;
+}
+
+QStringList& SystemSearchFoldersOverride() {
+    static QStringList folders;
+    return folders;
+}
+
+// In place of the Windows folder and its system folder: the XDG data folders and the
+// share folder of the installation (the program's folder's parent).
+QStringList SystemSearchFolders() {
+    if (!SystemSearchFoldersOverride().isEmpty()) return SystemSearchFoldersOverride();
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    folders << QDir::cleanPath(ProgramFolder() + QStringLiteral("/../share"));
+    return folders;
+}
+
+QString ApplicationDataFolder() {
+    return SpecialFolder_VarnoxApplicationData();
+}
+
+} // namespace
+
+QString CurrentModuleName() {
+    return GetServerFileName();
+}
+
+QString ConvertPartialPathToExeFileName(const QString& Name) {
+    const QString module = CurrentModuleName();
+    if (module.isEmpty()) return Name;
+    return ShortPath(AddPathSeparator(QFileInfo(module).path()) + GetUnixFileName(Name));
+}
+
+QString ConvertFileNameToExeSystemFileName(const QString& Name) {
+    return ShortPath(AddPathSeparator(ProgramFolder()) + QStringLiteral("System/") + GetUnixFileName(Name));
+}
+
+bool ExistAnyWhere(QString& Name) {
+    const QString name = ShortPath(GetUnixFileName(Name));
+    if (name.isEmpty()) return false;
+    const QString fileName = BareFileName(name);
+    QStringList candidates;
+    // A relative name is never taken as it stands: it would name a file of the current folder.
+    if (QFileInfo(name).isAbsolute()) candidates << name;
+    if (!QFileInfo(name).isAbsolute()) {
+        candidates << InFolder(ProgramFolder(), name) << ConvertFileNameToExeSystemFileName(name)
+                   << ConvertPartialPathToExeFileName(name);
+    }
+    candidates << InFolder(ApplicationDataFolder(), fileName);
+    for (const QString& folder : SystemSearchFolders())
+        candidates << InFolder(folder, fileName);
+    for (const QString& candidate : candidates) {
+        const QString found = ExistingPath(candidate);
+        if (!found.isEmpty()) {
+            Name = found;
+            return true;
+        }
+    }
+    // The search path, folder by folder; empty entries (the current folder) are skipped.
+    for (const QString& folder : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts)) {
+        if (!QFileInfo(folder).isAbsolute()) continue;
+        const QString found = ExistingPath(InFolder(folder, name));
+        if (!found.isEmpty()) {
+            Name = found;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ExistAnyWhereAsTemplate(QString& Name) {
+    if (QFileInfo(Name).isAbsolute() && IsExistingFile(Name)) return true;
+    const QString fileName = BareFileName(Name);
+    if (fileName.isEmpty()) return false;
+    for (const QString& folder :
+         {SpecialFolder_DesignTemplates(), SpecialFolder_VarnoxSystemTemplates(),
+          SpecialFolder_TemplatesForAllUsers(), SpecialFolder_CommonDocumnetTemplates()}) {
+        const QString candidate = InFolder(folder, fileName);
+        if (IsExistingFile(candidate)) {
+            Name = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindFileAnyWhere(QString& Name) {
+    if (ExistAnyWhere(Name)) return true;
+    Name = BareFileName(Name);
+    return ExistAnyWhere(Name);
+}
+
+bool ValidFileName(const QString& Name, bool PathCharactersAllowed, bool SpecialCharactersAllowed) {
+    if (Name.isEmpty()) return false;
+    QString forbidden = QStringLiteral("\"*/<>?|");
+    if (!PathCharactersAllowed) forbidden += QStringLiteral(":\\");
+    if (!SpecialCharactersAllowed) forbidden += QStringLiteral(" '+;=[]");
+    for (const QChar c : Name)
+        if (forbidden.contains(c)) return false;
+    return true;
+}
+
+bool ValidDosFileName(const QString& Name) {
+    const QString name = Name.trimmed();
+    QString found = name;
+    if (ExistAnyWhere(found)) return true;
+    if (name.isEmpty()) return false;
+    for (const QChar c : name)
+        if (QStringLiteral("*?\"/;|,= ").contains(c)) return false;
+    if (name.count(u'.') > 1) return false;
+    // The folder part must exist; it is looked at, never made the current folder.
+    const qsizetype slash = name.lastIndexOf(u'\\');
+    if (slash >= 0) {
+        QString folder = name.left(slash + 1);
+        if (folder.size() > 1 && !folder.endsWith(QLatin1String(":\\"))) folder.chop(1);
+        if (!QFileInfo(GetUnixFileName(folder)).isDir()) return false;
+    }
+    return !name.mid(slash + 1).isEmpty();
+}
+
+QString GetMacroDescription(const QString& FileName) {
+    QString path = FileName;
+    if (!ExistAnyWhere(path)) return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).left(cShortPathLength);
+        for (const QString& keyword : {QStringLiteral("$SUMMARY"), QStringLiteral("$Description")}) {
+            const qsizetype at = line.indexOf(keyword, 0, Qt::CaseInsensitive);
+            if (at < 0) continue;
+            QString description = line.mid(at + keyword.size() + 1).trimmed();
+            if (description.endsWith(u'}')) {
+                description.chop(1);
+                description = description.trimmed();
+            }
+            return description;
+        }
+    }
+    return QString();
+}
+
+void GetAllFilePathsMatchingMask(TStringList& List, const QString& Folder, const QString& Mask,
+                                 bool IntoSubFolders) {
+    if (Folder.isEmpty()) return;
+    const QString folder = AddPathSeparator(GetUnixFileName(Folder));
+    const QDir dir(folder);
+    // Unsorted: the order the file system lists them in.
+    for (const QString& name :
+         dir.entryList({Mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+        List.Add(folder + name);
+    if (!IntoSubFolders) return;
+    for (const QString& name :
+         dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted))
+        if (!name.startsWith(u'.')) GetAllFilePathsMatchingMask(List, folder + name, Mask, true);
+}
+
+namespace file_util_testing {
+QStringList SetSystemSearchFolders(const QStringList& Folders) {
+    return std::exchange(SystemSearchFoldersOverride(), Folders);
+}
+} // namespace file_util_testing

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/Modules.h"
 
@@ -97,3 +98,51 @@ bool OpenFolder(const QString& Path, QWidget* Parent);
 // match exactly; "\" separators are read as "/". Empty when there is none. Never changes
 // the case of a path that exists as written.
 QString FindFileIgnoringCase(const QString& path);
+
+// ---- finding files in well-known places ----
+//
+// Paths are cut to their first 255 characters, as the routines' callers store them. Two
+// folders are told apart: that of this module (the shared library holding this copy of the
+// runtime) and that of the program (the host executable). Names are looked up without
+// regard to case where the exact name is missing; paths are never upper-cased.
+
+// This module's folder followed by Name; Name unchanged when the module's file is unknown.
+QString ConvertPartialPathToExeFileName(const QString& Name);
+// The full path of this module; empty when it cannot be read.
+QString CurrentModuleName();
+// The program's folder, "System/" and Name.
+QString ConvertFileNameToExeSystemFileName(const QString& Name);
+// Tries, in order, and takes the first existing file: Name when it is a full path; the
+// program's folder, its System folder and this module's folder with Name; the
+// application-data folder, the XDG data folders and the installation's share folder with
+// Name's file name; then each folder of PATH in turn. The current folder is never searched,
+// so what a relative name finds never depends on where the process stands; and it is not
+// a way to find modules to load. On success Name becomes the path found.
+bool ExistAnyWhere(QString& Name);
+// A full path to an existing file stays; else Name's file name in the template folders
+// (design, system, all users', common documents), in that order.
+bool ExistAnyWhereAsTemplate(QString& Name);
+// ExistAnyWhere, then ExistAnyWhere of the bare file name; Name is left as the bare file
+// name after two failures.
+bool FindFileAnyWhere(QString& Name);
+// Not empty, and none of " * / < > ? | (nor : \ unless path characters are allowed, nor the
+// blank and ' + ; = [ ] unless special characters are allowed).
+bool ValidFileName(const QString& Name, bool PathCharactersAllowed, bool SpecialCharactersAllowed);
+// A name ExistAnyWhere finds, or an 8.3-style name: no * ? " / ; | , = or blank, at most one
+// ".", an existing folder part (checked without changing the current folder) and a file
+// name part.
+bool ValidDosFileName(const QString& Name);
+// The text after "$SUMMARY" or "$Description" (case ignored, one character skipped) on the
+// first line of a script file that holds one, trimmed, without a closing "}".
+QString GetMacroDescription(const QString& FileName);
+// Adds Folder/name for each file matching Mask (hidden files too), then, with
+// IntoSubFolders, the files of each subfolder whose name does not begin with "." in turn.
+// An empty folder text lists nothing.
+void GetAllFilePathsMatchingMask(TStringList& List, const QString& Folder, const QString& Mask,
+                                 bool IntoSubFolders);
+
+namespace file_util_testing {
+// Replaces the XDG data folders and the installation's share folder that ExistAnyWhere
+// searches (steps 6 and 7); an empty list restores them. Returns the previous setting.
+QStringList SetSystemSearchFolders(const QStringList& Folders);
+} // namespace file_util_testing

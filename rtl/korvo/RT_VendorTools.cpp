@@ -1,14 +1,18 @@
 #include "rtl/korvo/RT_VendorTools.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include "platform/Registry.h"
+#include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "platform/Registry.h"
-#include "platform/StringList.h"
+#include "rtl/flow/Rt_JtagDownload.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace {
@@ -304,4 +308,223 @@ QString FindLatticeExecutable(const QString& Name) {
         if (!found.isEmpty()) return found;
     }
     return QString();
+}
+
+// ---- installed tools and their versions ----
+
+namespace {
+
+QString& KorvoSystemFolderOverride() {
+    static QString folder;
+    return folder;
+}
+
+// The lines of a versions list; a missing list raises the file-open error.
+TStringList VersionsList(const char* FileName) {
+    TStringList lines;
+    lines.LoadFromFile(Join(KorvoSystemFolder(), QLatin1String(FileName)));
+    return lines;
+}
+
+bool Listed(const TStringList& List, const QString& Version) {
+    for (int i = 0; i < List.Count(); ++i)
+        if (StringsEqual(List[i], Version)) return true;
+    return false;
+}
+
+// The folder Levels above the file's folder.
+QString FolderAbove(const QString& File, int Levels) {
+    QDir dir = QFileInfo(File).dir();
+    for (int i = 0; i < Levels; ++i)
+        dir.cdUp();
+    return dir.path();
+}
+
+QString FirstLine(const QString& FileName) {
+    TStringList lines;
+    if (!FileExists(FileName) || !ReadLines(FileName, lines) || lines.Count() == 0) return QString();
+    return lines[0];
+}
+
+void WarnOnOutput(const QString& Text) {
+    qWarning("%s", qUtf8Printable(Text));
+    ReportFlowInfo(Text);
+}
+
+} // namespace
+
+QString KorvoSystemFolder() {
+    return KorvoSystemFolderOverride().isEmpty() ? SpecialFolder_VarnoxSystem() : KorvoSystemFolderOverride();
+}
+
+namespace vendor_tools_testing {
+QString SetKorvoSystemFolder(const QString& Folder) {
+    return std::exchange(KorvoSystemFolderOverride(), Folder);
+}
+} // namespace vendor_tools_testing
+
+QString XilinxToolsDescriptor() {
+    return QStringLiteral("Xilinx ISE");
+}
+QString AlteraToolsDescriptor() {
+    return QStringLiteral("Altera Quartus II");
+}
+QString ACTELToolsDescriptor() {
+    return QStringLiteral("ACTEL LiberoIDE");
+}
+QString LatticeToolsDescriptor() {
+    return QStringLiteral("Lattice ispLever");
+}
+
+bool XilinxToolsPresent() {
+    return !FindXilinxExecutable(QStringLiteral("NGDBuild")).isEmpty();
+}
+bool AlteraToolsPresent() {
+    return !FindAlteraExecutable(QStringLiteral("Quartus_Cmd")).isEmpty();
+}
+bool ACTELToolsPresent() {
+    return !FindACTELExecutable(QStringLiteral("designer")).isEmpty();
+}
+bool LatticeToolsPresent() {
+    return !FindLatticeExecutable(QStringLiteral("NGDBuild")).isEmpty();
+}
+
+namespace vendor_tools_detail {
+
+QStringList XilinxInstalledVersions() {
+    const QString program = FindXilinxExecutable(QStringLiteral("NGDBuild"));
+    if (program.isEmpty()) return {};
+    TStringList lines;
+    const QString fileSet = Join(FolderAbove(program, 2), QStringLiteral("fileset.txt"));
+    if (!FileExists(fileSet) || !ReadLines(fileSet, lines)) return {};
+    const QString key = QStringLiteral(" version=");
+    QStringList versions;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const qsizetype at = lines[i].indexOf(key);
+        // The line's first "=" must be the one of " version=".
+        if (at >= 0 && lines[i].indexOf(u'=') == at + key.size() - 1)
+            versions << lines[i].mid(at + key.size());
+    }
+    return versions;
+}
+
+QString AlteraVersionFromReadmeLine(const QString& Line) {
+    qsizetype at = Line.indexOf(QLatin1String("Version"));
+    if (at < 0) at = Line.indexOf(QLatin1String("Release"));
+    if (at < 0) return QString();
+    const QString rest = Line.mid(at + 7).trimmed();
+    const qsizetype blank = rest.indexOf(u' ');
+    return blank < 0 ? rest : rest.left(blank);
+}
+
+} // namespace vendor_tools_detail
+
+bool XilinxToolsUpToDate(QString& CurrentVersion) {
+    CurrentVersion.clear();
+    const QStringList installed = vendor_tools_detail::XilinxInstalledVersions();
+    if (installed.isEmpty()) return false;
+    const TStringList list = VersionsList("XilinxVersions.Txt");
+    for (const QString& version : installed)
+        if (Listed(list, version)) CurrentVersion = version;
+    return !CurrentVersion.isEmpty();
+}
+
+bool AlteraToolsUpToDate(QString& CurrentVersion) {
+    CurrentVersion.clear();
+    const QString program = FindAlteraExecutable(QStringLiteral("Quartus_Cmd"));
+    if (program.isEmpty()) return false;
+    const QString version = vendor_tools_detail::AlteraVersionFromReadmeLine(
+        FirstLine(Join(FolderAbove(program, 1), QStringLiteral("readme.txt"))));
+    if (version.isEmpty()) return false;
+    if (!Listed(VersionsList("AlteraVersions.Txt"), version)) return false;
+    CurrentVersion = version;
+    return true;
+}
+
+bool ACTELToolsUpToDate(QString& CurrentVersion) {
+    CurrentVersion.clear();
+    const QString admin = FindACTELAdminPath();
+    if (admin.isEmpty()) return false;
+    const QString version = FirstLine(Join(admin, QStringLiteral("verinfo")));
+    if (version.isEmpty()) return false;
+    if (!Listed(VersionsList("ACTELVersions.Txt"), version)) return false;
+    CurrentVersion = version;
+    return true;
+}
+
+bool LatticeToolsUpToDate(QString& CurrentVersion) {
+    const QString folder = qEnvironmentVariable("LSC_INI_PATH");
+    if (folder.isEmpty()) return false;
+    double newest = -1;
+    for (const QString& file : QDir(folder).entryList({QStringLiteral("lsc_*.ini")}, QDir::Files))
+        newest = std::max(newest, ExtractVersionFromLatticeIniFileName(file));
+    const TStringList list = VersionsList("LatticeVersions.Txt");
+    CurrentVersion = QString::number(newest, 'g', 15);
+    for (int i = 0; i < list.Count(); ++i)
+        if (VersionTextToNumber(list[i]) == newest) return true;
+    return false;
+}
+
+double VersionTextToNumber(const QString& Text) {
+    // The first digit's weight: 10^(the dot's 1-based position - 2), or 10^(length - 1)
+    // without a dot.
+    const qsizetype dot = Text.indexOf(u'.');
+    double scale = std::pow(10.0, double(dot < 0 ? Text.size() - 1 : dot - 1));
+    double sum = 0;
+    for (const QChar c : Text) {
+        if (c < u'0' || c > u'9') continue;
+        sum += (c.unicode() - u'0') * scale;
+        scale /= 10;
+    }
+    return sum;
+}
+
+namespace {
+double XilinxVersionNumber(QString Version) {
+    if (Version.endsWith(u'i', Qt::CaseInsensitive)) Version.chop(1);
+    if (Version.isEmpty()) return 6.1;
+    bool ok = false;
+    const double value = Version.trimmed().toDouble(&ok);
+    if (!ok) throw EConvertError(QStringLiteral("\"%1\" is not a valid floating point value").arg(Version));
+    return value;
+}
+} // namespace
+
+double XilinxGetVersion() {
+    QString version;
+    if (XilinxToolsUpToDate(version)) return XilinxVersionNumber(version);
+    const QStringList installed = vendor_tools_detail::XilinxInstalledVersions();
+    if (installed.isEmpty()) return 100000000.0;
+    // An unlisted version is what is installed: taking it for the newest would pick command
+    // forms it may not know.
+    try {
+        const double value = XilinxVersionNumber(installed.last());
+        WarnOnOutput(
+            QStringLiteral("Warning: %1 version %2 is not a supported version; it is used as installed")
+                .arg(XilinxToolsDescriptor(), installed.last()));
+        return value;
+    } catch (const EConvertError&) {
+        return 100000000.0;
+    }
+}
+
+double LatticeGetVersion() {
+    QString version;
+    return LatticeToolsUpToDate(version) ? VersionTextToNumber(version) : 100000000.0;
+}
+
+uint32_t ReadUserCodeGeneric(IJTagChannel* JtagChannel, int32_t JTagIndex, uint32_t UserCodeInstruction) {
+    if (!JtagChannel) return 0xFFFFFFFFu;
+    JtagChannel->OpenChannel();
+    uint32_t result = 0;
+    try {
+        JtagChannel->ForceToState(RUN_TEST_IDLE);
+        JtagChannel->LoadIR_In(UserCodeInstruction, JTagIndex);
+        result = JtagChannel->LoadDR_InOut(0, 32, JTagIndex);
+    } catch (...) {
+        JtagChannel->CloseChannel();
+        throw;
+    }
+    JtagChannel->CloseChannel();
+    return result;
 }

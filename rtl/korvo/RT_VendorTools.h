@@ -9,9 +9,11 @@
 // from registry values and settings files have their "\" turned into "/".
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 class TRegistry;
 
@@ -78,3 +80,57 @@ namespace vendor_tools_detail {
 QString FindInInstallFolders(const QString& Root, const QString& Folder64, const QString& Folder,
                              const QString& Name, bool Is64BitSystem);
 } // namespace vendor_tools_detail
+
+// ---- installed tools and their versions ----
+//
+// The versions each vendor's tools are supported in are listed in the System folder, one a
+// line: "XilinxVersions.Txt", "AlteraVersions.Txt", "ACTELVersions.Txt",
+// "LatticeVersions.Txt". A missing list raises EFOpenError once a version has been found.
+
+class IJTagChannel;
+
+// The folder the vendor flows read their installation data from: default-option files, the
+// versions lists and the ignore list; SpecialFolder_VarnoxSystem() unless a test set one.
+QString KorvoSystemFolder();
+
+QString XilinxToolsDescriptor();
+QString AlteraToolsDescriptor();
+QString ACTELToolsDescriptor();
+QString LatticeToolsDescriptor();
+bool XilinxToolsPresent();
+bool AlteraToolsPresent();
+bool ACTELToolsPresent();
+bool LatticeToolsPresent();
+// True when the installed version is listed; CurrentVersion receives it then (cleared
+// first, except for Lattice without LSC_INI_PATH).
+bool XilinxToolsUpToDate(QString& CurrentVersion);
+bool AlteraToolsUpToDate(QString& CurrentVersion);
+bool ACTELToolsUpToDate(QString& CurrentVersion);
+bool LatticeToolsUpToDate(QString& CurrentVersion);
+// The installed Xilinx version as a number ("10.1i" gives 10.1; an empty listed version
+// 6.1). An installed version that is not listed is used as read, with a warning on the
+// workspace's output; without the tools (or a version that is no number) the answer is
+// 1e8, which passes every minimum-version test.
+double XilinxGetVersion();
+// The listed Lattice version as a number; 1e8 otherwise.
+double LatticeGetVersion();
+// Digits weighted by their place around the first ".": "7.1" gives 7.1, "10.2" 10.2,
+// "72" 72, ".5" 0.5; other characters are skipped.
+double VersionTextToNumber(const QString& Text);
+// The 32-bit user code of the device at JTagIndex, read with its user-code instruction:
+// all ones without a channel. The channel is closed again in every case.
+uint32_t ReadUserCodeGeneric(IJTagChannel* JtagChannel, int32_t JTagIndex, uint32_t UserCodeInstruction);
+
+namespace vendor_tools_detail {
+// The installed Xilinx version texts of fileset.txt, in file order; empty without tools.
+QStringList XilinxInstalledVersions();
+// The version of an Altera readme's first line: after "Version" (else "Release"), trimmed
+// and cut at the first blank.
+QString AlteraVersionFromReadmeLine(const QString& Line);
+} // namespace vendor_tools_detail
+
+namespace vendor_tools_testing {
+// Sets the folder KorvoSystemFolder answers; empty restores the default. Returns the
+// previous setting.
+QString SetKorvoSystemFolder(const QString& Folder);
+} // namespace vendor_tools_testing

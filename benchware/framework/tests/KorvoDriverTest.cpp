@@ -7,7 +7,9 @@
 #include "benchware/framework/tests/FrameworkTestSupport.h"
 #include "chainwarden/Manage_KorvoDevices.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/korvo/RT_VendorTools.h"
 #include "sim/SimSoftDevice.h"
+#include "testing/FakeVendorTools.h"
 #include "testing/SimChainChannel.h"
 
 using namespace benchware;
@@ -353,6 +355,40 @@ TEST(KorvoDriverDefaults, VendorToolQueriesFollowTheVendorName) {
         EXPECT_EQ(bool(driver.VendorToolsPresent()), !known);
         EXPECT_EQ(bool(driver.VendorToolsUpToDate()), !known);
     }
+}
+
+// Installed tools on fake trees: each vendor's driver asks its own vendor's detection.
+TEST(KorvoDriverDefaults, VendorToolsUpToDateOnFakeInstallations) {
+    class TVendorDriver : public TKorvoDriver {
+    public:
+        QString Vendor;
+        QString GetVendorName() override { return Vendor; }
+    };
+    const QString system = testing_support::MakeTempDir(QStringLiteral("System"));
+    const QString previous = vendor_tools_testing::SetKorvoSystemFolder(system);
+    testing_support::WriteFile(system + "/XilinxVersions.Txt", "10.1i\n");
+    testing_support::WriteFile(system + "/AlteraVersions.Txt", "7.2\n");
+    testing_support::WriteFile(system + "/LatticeVersions.Txt", "7.1\n");
+    testing_support::TFakeVendorInstall install;
+    install.AddXilinx({"NGDBuild"}, "ISE version=10.1i\n");
+    install.AddAltera({"quartus_cmd"}, "Quartus II Version 8.0 Build 1\n"); // not listed
+    install.AddLattice({"lsc_7_0.ini", "lsc_7_1.ini"}, {"NGDBuild"});
+    const struct {
+        const char* Vendor;
+        bool Present, UpToDate;
+    } cases[] = {{"Xilinx", true, true},
+                 {"ALTERA", true, false},
+                 {"Lattice", true, true},
+                 {"Actel", false, false},
+                 {"Varnox", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Vendor);
+        TVendorDriver driver;
+        driver.Vendor = c.Vendor;
+        EXPECT_EQ(bool(driver.VendorToolsPresent()), c.Present);
+        EXPECT_EQ(bool(driver.VendorToolsUpToDate()), c.UpToDate);
+    }
+    vendor_tools_testing::SetKorvoSystemFolder(previous);
 }
 
 TEST(KorvoDriverDefaults, BeginAndEndDeviceAccessSuspendTheDevice) {

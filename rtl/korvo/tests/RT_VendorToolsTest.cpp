@@ -7,41 +7,15 @@
 #include <QFile>
 #include <QStringList>
 
+#include "platform/Registry.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "platform/Registry.h"
-#include "testing/TestSupport.h"
 #include "rtl/korvo/RT_VendorTools.h"
+#include "testing/FakeVendorTools.h"
+#include "testing/TestSupport.h"
 
 namespace {
-
-using testing_support::MakeTempDir;
-
-// Sets (or, with a null value, unsets) an environment variable for one test.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, const QString& value)
-        : FName(name)
-        , FWasSet(qEnvironmentVariableIsSet(name))
-        , FPrevious(qgetenv(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value.toUtf8());
-    }
-    ~EnvironmentScope() {
-        if (FWasSet)
-            qputenv(FName, FPrevious);
-        else
-            qunsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    bool FWasSet;
-    QByteArray FPrevious;
-};
 
 // A program file in a fake installation tree.
 QString MakeProgram(const QString& path) {
@@ -79,9 +53,9 @@ void CreateMachineKey(const QString& key) {
 }
 
 TEST(RT_VendorTools, NothingInstalledAnswersEmpty) {
-    const EnvironmentScope xilinx("XILINX", QString());
-    const EnvironmentScope quartus("QUARTUS_ROOTDIR", QString());
-    const EnvironmentScope lattice("LSC_INI_PATH", QString());
+    const testing_support::EnvironmentScope xilinx("XILINX", QString());
+    const testing_support::EnvironmentScope quartus("QUARTUS_ROOTDIR", QString());
+    const testing_support::EnvironmentScope lattice("LSC_INI_PATH", QString());
     EXPECT_EQ(FindXilinxExecutable("xst"), QString());
     EXPECT_EQ(FindAlteraExecutable("quartus_sh"), QString());
     EXPECT_EQ(FindACTELExecutable("designer"), QString());
@@ -90,20 +64,20 @@ TEST(RT_VendorTools, NothingInstalledAnswersEmpty) {
     EXPECT_EQ(GetLatticeIniValue("Bin"), QString());
 
     // Variables that name folders without the tools answer empty as well.
-    const QString empty = MakeTempDir();
-    const EnvironmentScope xilinxEmpty("XILINX", empty);
-    const EnvironmentScope quartusEmpty("QUARTUS_ROOTDIR", empty);
-    const EnvironmentScope latticeEmpty("LSC_INI_PATH", empty);
+    const QString empty = testing_support::MakeTempDir();
+    const testing_support::EnvironmentScope xilinxEmpty("XILINX", empty);
+    const testing_support::EnvironmentScope quartusEmpty("QUARTUS_ROOTDIR", empty);
+    const testing_support::EnvironmentScope latticeEmpty("LSC_INI_PATH", empty);
     EXPECT_EQ(FindXilinxExecutable("xst"), QString());
     EXPECT_EQ(FindAlteraExecutable("quartus_sh"), QString());
     EXPECT_EQ(FindLatticeExecutable("synpwrap"), QString());
 }
 
 TEST(RT_VendorTools, EachVendorIsFoundByItsEnvironmentVariable) {
-    const QString xilinxRoot = MakeTempDir("Xilinx");
-    const QString quartusRoot = MakeTempDir("quartus");
-    const QString latticeIni = MakeTempDir("lattice_ini");
-    const QString latticeBin = MakeTempDir("lattice_bin");
+    const QString xilinxRoot = testing_support::MakeTempDir("Xilinx");
+    const QString quartusRoot = testing_support::MakeTempDir("quartus");
+    const QString latticeIni = testing_support::MakeTempDir("lattice_ini");
+    const QString latticeBin = testing_support::MakeTempDir("lattice_bin");
     // The 64-bit programs are taken where the system runs them.
     const QString xst64 = MakeProgram(xilinxRoot + "/bin/lin64/xst");
     const QString xst32 = MakeProgram(xilinxRoot + "/bin/lin/xst");
@@ -117,9 +91,9 @@ TEST(RT_VendorTools, EachVendorIsFoundByItsEnvironmentVariable) {
     testing_support::WriteFile(latticeIni + "/lsc_8_0.ini",
                                ("[Paths]\nFPGABinPath=" + latticeBin + "/\n").toUtf8());
 
-    const EnvironmentScope xilinx("XILINX", xilinxRoot);
-    const EnvironmentScope quartus("QUARTUS_ROOTDIR", quartusRoot);
-    const EnvironmentScope lattice("LSC_INI_PATH", latticeIni);
+    const testing_support::EnvironmentScope xilinx("XILINX", xilinxRoot);
+    const testing_support::EnvironmentScope quartus("QUARTUS_ROOTDIR", quartusRoot);
+    const testing_support::EnvironmentScope lattice("LSC_INI_PATH", latticeIni);
 
     const struct {
         const char* What;
@@ -129,7 +103,7 @@ TEST(RT_VendorTools, EachVendorIsFoundByItsEnvironmentVariable) {
         {"Xilinx, 64-bit folder first", FindXilinxExecutable("xst"), xst},
         {"Xilinx, trailing separator",
          [&] {
-             const EnvironmentScope slash("XILINX", xilinxRoot + "/");
+             const testing_support::EnvironmentScope slash("XILINX", xilinxRoot + "/");
              return FindXilinxExecutable("xst");
          }(),
          xst},
@@ -147,7 +121,7 @@ TEST(RT_VendorTools, EachVendorIsFoundByItsEnvironmentVariable) {
 }
 
 TEST(RT_VendorTools, ThirtyTwoBitSystemsNeverTryTheSixtyFourBitFolders) {
-    const QString root = MakeTempDir();
+    const QString root = testing_support::MakeTempDir();
     MakeProgram(root + "/bin/lin64/xst");
     const QString lin = MakeProgram(root + "/bin/lin/xst");
     using vendor_tools_detail::FindInInstallFolders;
@@ -162,9 +136,9 @@ TEST(RT_VendorTools, ThirtyTwoBitSystemsNeverTryTheSixtyFourBitFolders) {
 }
 
 TEST(RT_VendorTools, SpiCoreFileIsLookedUpInTheDataFolder) {
-    const QString root = MakeTempDir("Xilinx");
+    const QString root = testing_support::MakeTempDir("Xilinx");
     const QString core = testing_support::WriteFile(root + "/spartan3e/data/spi_core.bit", "core");
-    const EnvironmentScope xilinx("XILINX", root);
+    const testing_support::EnvironmentScope xilinx("XILINX", root);
     DialogCapture dialogs;
     EXPECT_EQ(FindXilinxSPICoreFile("spartan3e", "spi_core.bit"), core);
     EXPECT_TRUE(dialogs.Requests.empty());
@@ -175,7 +149,7 @@ TEST(RT_VendorTools, SpiCoreFileIsLookedUpInTheDataFolder) {
     EXPECT_EQ(dialogs.Requests[0].Kind, mtError);
     EXPECT_EQ(dialogs.Requests[0].Msg, QStringLiteral("Failed To Find SPI Core File\n\n      spi_core.bit"));
 
-    const EnvironmentScope none("XILINX", QString());
+    const testing_support::EnvironmentScope none("XILINX", QString());
     EXPECT_EQ(FindXilinxSPICoreFile("spartan3e", "spi_core.bit"), QString());
     EXPECT_EQ(dialogs.Requests.size(), 2u) << "no installation: the file is reported missing";
 }
@@ -197,11 +171,11 @@ TEST(RT_VendorTools, LatticeVersionFromIniFileName) {
 }
 
 TEST(RT_VendorTools, LatticeValuesComeFromTheNewestIniFile) {
-    const QString ini = MakeTempDir("ini");
-    const QString oldBin = MakeTempDir("old");
-    const QString newBin = MakeTempDir("new");
-    const QString synplify = MakeTempDir("synplify");
-    const QString ispvm = MakeTempDir("ispvm");
+    const QString ini = testing_support::MakeTempDir("ini");
+    const QString oldBin = testing_support::MakeTempDir("old");
+    const QString newBin = testing_support::MakeTempDir("new");
+    const QString synplify = testing_support::MakeTempDir("synplify");
+    const QString ispvm = testing_support::MakeTempDir("ispvm");
     MakeProgram(oldBin + "/par");
     const QString newPar = MakeProgram(newBin + "/par");
     const QString synpwrap = MakeProgram(synplify + "/bin/synpwrap");
@@ -215,7 +189,7 @@ TEST(RT_VendorTools, LatticeValuesComeFromTheNewestIniFile) {
                                 "\r\nispvm=" + windowsStyle + "\\\r\n")
                                    .toUtf8());
     testing_support::WriteFile(ini + "/other.ini", "FPGABinPath=/nowhere\n");
-    const EnvironmentScope lattice("LSC_INI_PATH", ini);
+    const testing_support::EnvironmentScope lattice("LSC_INI_PATH", ini);
 
     EXPECT_EQ(GetLatticeIniValue("FPGABinPath"), newBin)
         << "8.0 wins over 7.1; the key may stand inside a word";
@@ -227,10 +201,10 @@ TEST(RT_VendorTools, LatticeValuesComeFromTheNewestIniFile) {
     EXPECT_EQ(FindLatticeExecutable("ispvm.exe"), ispvmProgram) << "a value written with backslashes";
 
     // Equal versions: the first file by name stays chosen.
-    const QString tie = MakeTempDir("tie");
+    const QString tie = testing_support::MakeTempDir("tie");
     testing_support::WriteFile(tie + "/lsc_8_0.ini", "Bin=/first\n");
     testing_support::WriteFile(tie + "/lsc_8_00.ini", "Bin=/second\n");
-    const EnvironmentScope tied("LSC_INI_PATH", tie);
+    const testing_support::EnvironmentScope tied("LSC_INI_PATH", tie);
     EXPECT_EQ(GetLatticeIniValue("Bin"), "/first");
 }
 
@@ -239,7 +213,7 @@ class ActelInstallation : public ::testing::Test {
 protected:
     const QString Libero = QStringLiteral("\\Software\\Actel\\Libero");
     const QString Designer = QStringLiteral("\\Software\\Actel\\Designer");
-    QString Root = MakeTempDir("Actel");
+    QString Root = testing_support::MakeTempDir("Actel");
 };
 
 TEST_F(ActelInstallation, NewestLiberoVersionComparesNumbersByValue) {
@@ -316,7 +290,7 @@ TEST_F(ActelInstallation, BadValuesAnswerEmptyWithoutRaising) {
     }
     // Programs in the current folder, where names without a folder would be looked for.
     const QString previous = QDir::currentPath();
-    const QString here = MakeTempDir("cwd");
+    const QString here = testing_support::MakeTempDir("cwd");
     MakeProgram(here + "/designer");
     MakeProgram(here + "/bin/designer");
     ASSERT_TRUE(QDir::setCurrent(here));

@@ -1,0 +1,62 @@
+#include "rtl/korvo/Rt_VendorFlowFactory.h"
+
+#include "rtl/korvo/Rt_AbstractFPGA.h"
+
+namespace {
+
+QString Text(const QVariantList& Arguments, int Index) {
+    return Arguments.at(Index).toString();
+}
+
+bool Flag(const QVariantList& Arguments, int Index) {
+    return Arguments.at(Index).toBool();
+}
+
+} // namespace
+
+const std::vector<TVendorStageConstructor>& VendorStageConstructors() {
+    static const std::vector<TVendorStageConstructor> constructors = {
+        {QStringLiteral("TFlowStage_VendorProcess"),
+         {"AInputExt", "AOutputExt", "AReportExts", "AName", "ACaption", "ADescription", "AnApplicationName",
+          "AnApplicationPath", "ADriver"},
+         [](const QVariantList& a, IKorvoDriver* driver) {
+             return InterfacePtr<IProcessFlow>(
+                 new TFlowStage_VendorProcess(Text(a, 0), Text(a, 1), Text(a, 2), Text(a, 3), Text(a, 4),
+                                              Text(a, 5), Text(a, 6), Text(a, 7), driver));
+         }},
+        {QStringLiteral("TFlowStage_Download"),
+         {"AFileExt", "ACaption", "ADescription", "AResetBeforeDownload", "ADriver"},
+         [](const QVariantList& a, IKorvoDriver* driver) {
+             return InterfacePtr<IProcessFlow>(
+                 new TFlowStage_Download(Text(a, 0), Text(a, 1), Text(a, 2), Flag(a, 3), driver));
+         }},
+        {QStringLiteral("TFlowStage_DownloadCPLD"),
+         {"AResetBeforeDownload", "ADriver"},
+         [](const QVariantList& a, IKorvoDriver* driver) {
+             return InterfacePtr<IProcessFlow>(new TFlowStage_DownloadCPLD(Flag(a, 0), driver));
+         }},
+        {QStringLiteral("TFlowStage_DownloadFPGA"),
+         {"AFileExt", "ADriver"},
+         [](const QVariantList& a, IKorvoDriver* driver) {
+             return InterfacePtr<IProcessFlow>(new TFlowStage_DownloadFPGA(Text(a, 0), driver));
+         }},
+    };
+    return constructors;
+}
+
+InterfacePtr<IProcessFlow> CreateVendorStage(const QString& ClassName, const QVariantList& Arguments,
+                                             IKorvoDriver* ADriver) {
+    for (const TVendorStageConstructor& constructor : VendorStageConstructors()) {
+        if (constructor.ClassName.compare(ClassName, Qt::CaseInsensitive) != 0) continue;
+        const qsizetype wanted = constructor.ParameterNames.size() - 1;
+        if (Arguments.size() != wanted)
+            throw EVendorStageError(
+                QStringLiteral("%1.Create takes %2 arguments before ADriver (%3), not %4")
+                    .arg(constructor.ClassName)
+                    .arg(wanted)
+                    .arg(constructor.ParameterNames.mid(0, wanted).join(QStringLiteral(", ")))
+                    .arg(Arguments.size()));
+        return constructor.Create(Arguments, ADriver);
+    }
+    throw EVendorStageError(QStringLiteral("No vendor stage class is named \"%1\"").arg(ClassName));
+}

@@ -1,0 +1,117 @@
+// Fake installations of the FPGA vendors' tool chains for tests: the fake tool
+// (testing/fakes/vendortools/faketool, a python3 script) linked under the programs' names
+// into install trees laid out in a test's temporary folder, with the files the detection
+// reads, and the environment variables that point at them.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include "platform/Registry.h"
+#include "testing/TestSupport.h"
+
+namespace testing_support {
+
+// Sets (or, with a null value, unsets) an environment variable until the scope ends.
+class EnvironmentScope {
+public:
+    EnvironmentScope(const char* name, const QString& value)
+        : FName(name)
+        , FWasSet(qEnvironmentVariableIsSet(name))
+        , FPrevious(qgetenv(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toUtf8());
+    }
+    ~EnvironmentScope() {
+        if (FWasSet)
+            qputenv(FName, FPrevious);
+        else
+            qunsetenv(FName);
+    }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    const char* FName;
+    bool FWasSet;
+    QByteArray FPrevious;
+};
+
+inline QString FakeToolScript() {
+    return FakesDir() + QStringLiteral("/vendortools/faketool");
+}
+
+// The fake tool as Folder/Name (a link, so the tool knows the name it runs under).
+inline QString InstallFakeTool(const QString& Folder, const QString& Name) {
+    QDir().mkpath(Folder);
+    const QString path = Folder + u'/' + Name;
+    QFile::remove(path);
+    QFile::link(FakeToolScript(), path);
+    return path;
+}
+
+// Lays out fake installations under one root folder of the test. Each Add... writes the
+// tree and sets the vendor's variable (or registry keys) until the object goes.
+class TFakeVendorInstall {
+public:
+    explicit TFakeVendorInstall(const QString& Root = MakeTempDir(QStringLiteral("vendors")))
+        : FRoot(Root) {}
+
+    const QString& Root() const { return FRoot; }
+
+    // $XILINX/bin/lin64/<programs>; fileset.txt two folders above them.
+    QString AddXilinx(const QStringList& Programs, const QByteArray& FileSet) {
+        const QString root = FRoot + QStringLiteral("/Xilinx");
+        for (const QString& program : Programs)
+            InstallFakeTool(root + QStringLiteral("/bin/lin64"), program);
+        if (!FileSet.isNull()) WriteFile(root + QStringLiteral("/fileset.txt"), FileSet);
+        FXilinx.reset(); // the earlier scope puts its variable back first
+        FXilinx = std::make_unique<EnvironmentScope>("XILINX", root);
+        return root;
+    }
+    // $QUARTUS_ROOTDIR/linux64/<programs>; readme.txt one folder above them.
+    QString AddAltera(const QStringList& Programs, const QByteArray& Readme) {
+        const QString root = FRoot + QStringLiteral("/altera/quartus");
+        for (const QString& program : Programs)
+            InstallFakeTool(root + QStringLiteral("/linux64"), program);
+        if (!Readme.isNull()) WriteFile(root + QStringLiteral("/readme.txt"), Readme);
+        FAltera.reset(); // the earlier scope puts its variable back first
+        FAltera = std::make_unique<EnvironmentScope>("QUARTUS_ROOTDIR", root);
+        return root;
+    }
+    // The Libero key of the version with its "Designer Path"; the programs in its bin
+    // folder, verinfo in its adm folder.
+    QString AddActel(const QString& LiberoVersion, const QStringList& Programs, const QByteArray& VerInfo) {
+        const QString designer = FRoot + QStringLiteral("/Actel/Designer");
+        for (const QString& program : Programs)
+            InstallFakeTool(designer + QStringLiteral("/bin"), program);
+        QDir().mkpath(designer + QStringLiteral("/adm"));
+        if (!VerInfo.isNull()) WriteFile(designer + QStringLiteral("/adm/verinfo"), VerInfo);
+        TRegistry registry(HKEY_LOCAL_MACHINE);
+        if (registry.OpenKey(QStringLiteral("\\Software\\Actel\\Libero\\") + LiberoVersion, true))
+            registry.WriteString(QStringLiteral("Designer Path"), designer);
+        return designer;
+    }
+    // $LSC_INI_PATH with one lsc_*.ini per name, each naming the programs' folder.
+    QString AddLattice(const QStringList& IniNames, const QStringList& Programs) {
+        const QString iniFolder = FRoot + QStringLiteral("/lattice/ini");
+        const QString bin = FRoot + QStringLiteral("/lattice/bin");
+        for (const QString& program : Programs)
+            InstallFakeTool(bin, program);
+        for (const QString& name : IniNames)
+            WriteFile(iniFolder + u'/' + name, QStringLiteral("[Paths]\nFPGABinPath=%1\n").arg(bin).toUtf8());
+        QDir().mkpath(iniFolder);
+        FLattice.reset(); // the earlier scope puts its variable back first
+        FLattice = std::make_unique<EnvironmentScope>("LSC_INI_PATH", iniFolder);
+        return iniFolder;
+    }
+
+private:
+    QString FRoot;
+    std::unique_ptr<EnvironmentScope> FXilinx, FAltera, FLattice;
+};
+
+} // namespace testing_support
