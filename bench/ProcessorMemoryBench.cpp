@@ -1,5 +1,5 @@
 // Memory throughput of the processor drivers on the simulated board of TessaplexSim.so,
-// through Chainwarden.so's soft-device channel and the simulated cable: 64 KB read and
+// through Chainwarden.so's channels and the simulated cable: 64 KB read and
 // written per iteration, in KB/s. Beside it, in the same run, the time that the same number
 // of TCK cycles takes as plain 32-bit data-register shifts through the same stack; the
 // goal is a ratio (driver time / plain time) within 1.25.
@@ -12,11 +12,13 @@
 #include <QCoreApplication>
 
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
+#include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "chainwarden/Manage_KorvoDevices.h"
 #include "platform/Modules.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
 #include "sim/SimMRW3000.h"
+#include "sim/SimPPC405.h"
 #include "sim/TessaplexSimExports.h"
 
 namespace {
@@ -24,42 +26,19 @@ namespace {
 constexpr int32_t cBytes = 64 * 1024;
 constexpr uint32_t cAddress = 0x20000000;
 
-// The default simulated board with an MRW3000A, loaded once for the run.
-struct TBoard {
-    HMODULE Library = nullptr;
-    HMODULE Simulator = nullptr;
-    InterfacePtr<IJtagPort> Port;
+// One processor core of the default simulated board and its driver, on the channel of its
+// chain, with that chain's TCK count.
+struct TCore {
     InterfacePtr<IJTagChannel> Channel;
-    TTessaplexSim_SoftChainClocks Clocks = nullptr;
+    TTessaplexSim_SoftChainClocks Clocks = nullptr; // the hard chain's has the same type
     int32_t Index = -1;
-    benchware::TKorvo_MRW3000A* Driver = nullptr;
+    uint32_t Address = 0;
+    uint32_t DataInstruction = 0; // a 32-bit register for the plain shifts
+    benchware::TKorvoProcessorDriver* Driver = nullptr;
     std::unique_ptr<chainwarden::TKorvoDevice> Device;
 
-    TBoard() {
-        qputenv(sim::SimBoardsVariable, "1");
-        qputenv(sim::SimSoftDevicesVariable, "MRW3000A");
-        const QString system = ProgramFolder() + QStringLiteral("/../bin/System/");
-        Library = LoadLibrary(system + QStringLiteral("Chainwarden.so"));
-        if (!Library) return;
-        auto getPort =
-            reinterpret_cast<HRESULT (*)(int32_t, IJtagPort**)>(GetProcAddress(Library, "GetJTagPort"));
-        IJtagPort* raw = nullptr;
-        if (!getPort || getPort(0, &raw) != S_OK) return;
-        Port = InterfacePtr<IJtagPort>(raw);
-        Port->InitializeJTagPort();
-        Port->Scan(true);
-        Channel = Port->GetJTagChannel_Soft();
-        Simulator = LoadLibrary(system + QString::fromLatin1(sim::TessaplexSimModuleName));
-        Clocks = reinterpret_cast<TTessaplexSim_SoftChainClocks>(
-            GetProcAddress(Simulator, "TessaplexSim_SoftChainClocks"));
-        if (!Channel || !Clocks) return;
-        Channel->OpenChannel();
-        Channel->ForceToState(RUN_TEST_IDLE);
-        for (int32_t i = 0; i < Channel->GetDeviceCount(); ++i)
-            if (Channel->GetDevice(i)->GetIdCodeFromDevice() == (sim::TSimMRW3000::Idcode & 0x0FFFFFFF))
-                Index = i;
-        if (Index < 0) return;
-        Driver = new benchware::TKorvo_MRW3000A;
+    void Attach(benchware::TKorvoProcessorDriver* ADriver) {
+        Driver = ADriver;
         Device = std::make_unique<chainwarden::TKorvoDevice>(Driver);
         Device->SetJTagChannel(Channel);
         Device->SetJTagIndex(Index);
@@ -71,20 +50,74 @@ struct TBoard {
         Clocks(0, &clocks);
         return clocks;
     }
-    // Plain 32-bit shifts of the core's debug data register until Clocks TCKs have run;
-    // the seconds it took.
+    // Plain 32-bit data-register shifts of the core until Target TCKs have run; the
+    // seconds it took.
     double PlainShifts(uint64_t Target) {
+        Channel->OpenChannel();
         const uint64_t start = ClockCount();
         const auto begin = std::chrono::steady_clock::now();
-        Channel->LoadIR_In(sim::TSimMRW3000::InstructionDebugData, Index);
+        Channel->LoadIR_In(DataInstruction, Index);
         uint32_t word = 0;
         while (ClockCount() - start < Target) {
             Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
             word = Channel->ShiftDR_Word_InOut(word + 1, 32, Index);
             Channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
         }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        Channel->CloseChannel();
         benchmark::DoNotOptimize(word);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        return seconds;
+    }
+};
+
+// The default simulated board with an MRW3000A on its soft-device chain and a PowerPC 405
+// on its hard-device chain, loaded once for the run.
+struct TBoard {
+    HMODULE Library = nullptr;
+    HMODULE Simulator = nullptr;
+    InterfacePtr<IJtagPort> Port;
+    TCore MRW3000;
+    TCore PPC405;
+
+    TBoard() {
+        qputenv(sim::SimBoardsVariable, "1");
+        qputenv(sim::SimSoftDevicesVariable, "MRW3000A");
+        qputenv(sim::SimHardDevicesVariable, "PPC405");
+        const QString system = ProgramFolder() + QStringLiteral("/../bin/System/");
+        Library = LoadLibrary(system + QStringLiteral("Chainwarden.so"));
+        if (!Library) return;
+        auto getPort =
+            reinterpret_cast<HRESULT (*)(int32_t, IJtagPort**)>(GetProcAddress(Library, "GetJTagPort"));
+        IJtagPort* raw = nullptr;
+        if (!getPort || getPort(0, &raw) != S_OK) return;
+        Port = InterfacePtr<IJtagPort>(raw);
+        Port->InitializeJTagPort();
+        Port->Scan(true);
+        Simulator = LoadLibrary(system + QString::fromLatin1(sim::TessaplexSimModuleName));
+
+        MRW3000.Channel = Port->GetJTagChannel_Soft();
+        MRW3000.Clocks = reinterpret_cast<TTessaplexSim_SoftChainClocks>(
+            GetProcAddress(Simulator, "TessaplexSim_SoftChainClocks"));
+        MRW3000.Address = 0x20000000;
+        MRW3000.DataInstruction = sim::TSimMRW3000::InstructionDebugData;
+        if (MRW3000.Channel && MRW3000.Clocks) {
+            for (int32_t i = 0; i < MRW3000.Channel->GetDeviceCount(); ++i)
+                if (MRW3000.Channel->GetDevice(i)->GetIdCodeFromDevice() ==
+                    (sim::TSimMRW3000::Idcode & 0x0FFFFFFF))
+                    MRW3000.Index = i;
+            if (MRW3000.Index >= 0) MRW3000.Attach(new benchware::TKorvo_MRW3000A);
+        }
+
+        PPC405.Channel = Port->GetJTagChannel_Hard();
+        PPC405.Clocks = reinterpret_cast<TTessaplexSim_HardChainClocks>(
+            GetProcAddress(Simulator, "TessaplexSim_HardChainClocks"));
+        PPC405.Address = 0x00100000;
+        PPC405.DataInstruction = sim::TSimPPC405::InstructionUserCode;
+        if (PPC405.Channel && PPC405.Clocks && PPC405.Channel->GetDeviceCount() == 1) {
+            PPC405.Index = 0;
+            PPC405.Attach(new benchware::TPowerPC405A);
+        }
     }
 };
 
@@ -97,10 +130,9 @@ TBoard& Board() {
     return board;
 }
 
-void RunTransfer(benchmark::State& State, bool Write) {
-    TBoard& board = Board();
-    if (!board.Ready()) {
-        State.SkipWithError("no simulated board with an MRW3000A");
+void RunTransfer(benchmark::State& State, TCore& Core, bool Write) {
+    if (!Core.Ready()) {
+        State.SkipWithError("no simulated board with the core");
         return;
     }
     std::vector<uint32_t> buffer(cBytes);
@@ -109,16 +141,16 @@ void RunTransfer(benchmark::State& State, bool Write) {
     uint64_t clocks = 0;
     double seconds = 0;
     for (auto _ : State) {
-        const uint64_t before = board.ClockCount();
+        const uint64_t before = Core.ClockCount();
         const auto begin = std::chrono::steady_clock::now();
-        const bool ok = Write ? board.Driver->WriteMemory(0, buffer.data(), cAddress, cBytes)
-                              : board.Driver->ReadMemory(0, buffer.data(), cAddress, cBytes);
+        const bool ok = Write ? Core.Driver->WriteMemory(0, buffer.data(), Core.Address, cBytes)
+                              : Core.Driver->ReadMemory(0, buffer.data(), Core.Address, cBytes);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        clocks += board.ClockCount() - before;
+        clocks += Core.ClockCount() - before;
         if (!ok) State.SkipWithError("the transfer failed");
     }
     const double iterations = double(State.iterations());
-    const double plain = board.PlainShifts(uint64_t(double(clocks) / iterations));
+    const double plain = Core.PlainShifts(uint64_t(double(clocks) / iterations));
     State.counters["KB/s"] = benchmark::Counter(64.0 * iterations, benchmark::Counter::kIsRate);
     State.counters["TCKs"] = double(clocks) / iterations;
     State.counters["driver_ms"] = 1000 * seconds / iterations;
@@ -127,13 +159,21 @@ void RunTransfer(benchmark::State& State, bool Write) {
 }
 
 void BM_MRW3000_Read64K(benchmark::State& State) {
-    RunTransfer(State, false);
+    RunTransfer(State, Board().MRW3000, false);
 }
 void BM_MRW3000_Write64K(benchmark::State& State) {
-    RunTransfer(State, true);
+    RunTransfer(State, Board().MRW3000, true);
+}
+void BM_PPC405_Read64K(benchmark::State& State) {
+    RunTransfer(State, Board().PPC405, false);
+}
+void BM_PPC405_Write64K(benchmark::State& State) {
+    RunTransfer(State, Board().PPC405, true);
 }
 
 } // namespace
 
 BENCHMARK(BM_MRW3000_Read64K)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MRW3000_Write64K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PPC405_Read64K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PPC405_Write64K)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -682,6 +682,23 @@ void TJTagChannel::CheckInstructionLengths(const std::vector<std::unique_ptr<TJT
                 .arg(expected));
 }
 
+void TJTagChannel::MeasureUnknownInstructionLength(const std::vector<std::unique_ptr<TJTagDevice>>& Devices,
+                                                   int32_t Measured) {
+    // One device that no description names (one without an IDCODE, for instance) has what
+    // the chain's instruction registers hold beyond the others'.
+    TJTagDevice* unknown = nullptr;
+    int32_t known = 0;
+    for (const auto& device : Devices) {
+        if (device->InstructionLengthKnown()) {
+            known += device->GetInstructionLength();
+            continue;
+        }
+        if (unknown) return;
+        unknown = device.get();
+    }
+    if (unknown && Measured - known >= 2) unknown->SetMeasuredInstructionLength(Measured - known);
+}
+
 void TJTagChannel::ScanChain() {
     if (FOwnerPort) FOwnerPort->SetSelectedBoardChannel(TJtagPort::BoardChannelUnknown);
     std::vector<std::unique_ptr<TJTagDevice>> previous = std::move(FDevices);
@@ -720,6 +737,7 @@ void TJTagChannel::ScanChain() {
             built.push_back(std::move(device));
         }
         CheckInstructionLengths(built, ids.InstructionBits);
+        MeasureUnknownInstructionLength(built, ids.InstructionBits);
     } catch (...) {
         retireAll(built);
         throw;
@@ -997,6 +1015,7 @@ int32_t TJTagDevice::GetInstructionLength() {
                 if (InterfacePtr<IGenericDeviceManager> generic = manager->GetGenericDeviceManager())
                     if (const int32_t length = generic->GetInstructionLength(FIdCode); length != 0)
                         return length;
+    if (FMeasuredInstructionLength > 0) return FMeasuredInstructionLength;
     return 4;
 }
 

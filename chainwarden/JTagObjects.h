@@ -271,6 +271,8 @@ private:
     // its instruction registers are longer than the bypass fill.
     TChainIds ReadIdCodes();
     void CheckInstructionLengths(const std::vector<std::unique_ptr<TJTagDevice>>& Devices, int32_t Measured);
+    void MeasureUnknownInstructionLength(const std::vector<std::unique_ptr<TJTagDevice>>& Devices,
+                                         int32_t Measured);
 
     // Runs one operation: what it queues goes to the cable when the outermost one ends,
     // and is dropped when it fails.
@@ -361,6 +363,8 @@ public:
     void SetIdCode(uint32_t IdCode) { FIdCode = IdCode; }
     // Whether the device manager gave the instruction length.
     bool InstructionLengthKnown() const { return FInstructionLength > 0; }
+    // The length the chain's measure leaves for this device, used when nothing else tells it.
+    void SetMeasuredInstructionLength(int32_t Length) { FMeasuredInstructionLength = Length; }
     const QStringList& Names() const { return FNames; }
 
     InterfacePtr<IBSDLEntity> GetBSDL() override;
@@ -400,6 +404,7 @@ private:
     int32_t FCurrentIndex = -1;
     uint32_t FIdCode;
     int32_t FInstructionLength = -1;
+    int32_t FMeasuredInstructionLength = 0;
 };
 
 // Text of the low Count bits of Value, most significant first (bits above 31 read as 0).

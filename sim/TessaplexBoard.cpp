@@ -10,6 +10,7 @@
 #include "sim/SimFrequencyGenerator.h"
 #include "sim/SimMemoryInstrument.h"
 #include "sim/SimMRW3000.h"
+#include "sim/SimPPC405.h"
 #include "sim/SimRemoteAgent.h"
 #include "sim/SimTerminal.h"
 
@@ -137,6 +138,7 @@ void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, cons
     for (std::string name; std::getline(list, name, ',');) {
         if (name.empty()) continue;
         std::unique_ptr<TSimDevice> device = CreateArmDevice(name);
+        if (!device) device = CreatePowerPCDevice(name);
         if (!device) throw std::invalid_argument("no hard device named " + name);
         board.HardChain().AddDevice(std::move(device));
     }

@@ -59,6 +59,13 @@ using TTessaplexSim_GetAgentCommands = int32_t (*)(int32_t Board, int32_t Device
 // The TCK cycles board Board's soft-device chain has seen. 0 on success, non-zero for a
 // board that is not there.
 using TTessaplexSim_SoftChainClocks = int32_t (*)(int32_t Board, uint64_t* Clocks);
+// The same for the hard-device chain.
+using TTessaplexSim_HardChainClocks = int32_t (*)(int32_t Board, uint64_t* Clocks);
+// The FPGA configuration of the PowerPC 405 at Device of board Board's hard-device chain:
+// whether it is configured, how many clears it took and the run of one-bits of the last.
+// 0 on success, non-zero for a board or device that is not there or not that device.
+using TTessaplexSim_GetFpgaClears = int32_t (*)(int32_t Board, int32_t Device, int32_t* Configured,
+                                                int32_t* Clears, int32_t* LastClearLength);
 }
 
 namespace sim {

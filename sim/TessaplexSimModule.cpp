@@ -12,6 +12,7 @@
 #include "sim/SimMRW3000.h"
 #include "sim/SimParallelPort.h"
 #include "sim/SimPins.h"
+#include "sim/SimPPC405.h"
 #include "sim/SimTime.h"
 #include "sim/SimUsbCable.h"
 #include "sim/TessaplexSimExports.h"
@@ -258,3 +259,26 @@ RACKMERE_EXPORT int32_t TessaplexSim_SoftChainClocks(int32_t Board, uint64_t* Cl
     return 0;
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_SoftChainClocks), TTessaplexSim_SoftChainClocks>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_HardChainClocks(int32_t Board, uint64_t* Clocks) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || !Clocks) return 1;
+    *Clocks = board->HardChain().ClockCount();
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_HardChainClocks), TTessaplexSim_HardChainClocks>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_GetFpgaClears(int32_t Board, int32_t Device, int32_t* Configured,
+                                                   int32_t* Clears, int32_t* LastClearLength) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || !Configured || !Clears || !LastClearLength || Device < 0 ||
+        Device >= board->HardChain().DeviceCount())
+        return 1;
+    const auto* core = dynamic_cast<const sim::TSimPPC405*>(&board->HardChain().Device(Device));
+    if (!core) return 1;
+    *Configured = core->Configured() ? 1 : 0;
+    *Clears = core->Clears();
+    *LastClearLength = core->LastClearLength();
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_GetFpgaClears), TTessaplexSim_GetFpgaClears>);

@@ -166,18 +166,8 @@ public:
 };
 
 // The JTAG channel open around run control.
-class TARM_BaseDriver::TChannelOpen {
-public:
-    explicit TChannelOpen(TARM_BaseDriver& ADriver)
-        : FDriver(ADriver) {
-        FDriver.OpenJTagChannel();
-    }
-    ~TChannelOpen() { FDriver.CloseJTagChannel(); }
-    TChannelOpen(const TChannelOpen&) = delete;
-    TChannelOpen& operator=(const TChannelOpen&) = delete;
-
-private:
-    TARM_BaseDriver& FDriver;
+class TARM_BaseDriver::TChannelOpen : public TChannelBracket {
+    using TChannelBracket::TChannelBracket;
 };
 
 TARM_BaseDriver::TARM_BaseDriver()

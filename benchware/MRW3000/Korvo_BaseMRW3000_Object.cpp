@@ -93,27 +93,6 @@ const TDriverMaker cMRW3000Drivers[] = {
 
 } // namespace
 
-// The device suspended for the life of the object; resumed also when the access failed.
-class TKorvo_MRW3000::TAccess {
-public:
-    explicit TAccess(TKorvo_MRW3000& ADriver)
-        : FDriver(ADriver) {
-        FDriver.BeginDeviceAccess();
-    }
-    ~TAccess() {
-        try {
-            FDriver.EndDeviceAccess();
-        } catch (...) {
-            // the access itself reports the failure that matters
-        }
-    }
-    TAccess(const TAccess&) = delete;
-    TAccess& operator=(const TAccess&) = delete;
-
-private:
-    TKorvo_MRW3000& FDriver;
-};
-
 // General registers 31 and 30 saved for the life of the object and put back after it.
 class TKorvo_MRW3000::TBorrowedRegisters {
 public:
@@ -177,7 +156,7 @@ private:
     }
 
     TKorvo_MRW3000& FDriver;
-    TAccess FAccess;
+    TDeviceAccessBracket FAccess;
     TBorrowedRegisters FBorrowed;
     uint32_t FBase = 0;
     bool FBaseSet = false;
@@ -305,14 +284,14 @@ void TKorvo_MRW3000::WriteCoreRegister(int32_t Index, uint32_t Value) {
 
 LongBool TKorvo_MRW3000::SetProcessorRegisterValue(int32_t RegisterIndex, uint32_t Value) {
     if (RegisterIndex < 0 || RegisterIndex >= cRegisterCount || !HasChannel()) return 0;
-    TAccess access(*this);
+    TDeviceAccessBracket access(*this);
     WriteCoreRegister(RegisterIndex, Value);
     return -1;
 }
 
 uint32_t TKorvo_MRW3000::GetProcessorRegisterValue(int32_t RegisterIndex) {
     if (RegisterIndex < 0 || RegisterIndex >= cRegisterCount || !HasChannel()) return 0;
-    TAccess access(*this);
+    TDeviceAccessBracket access(*this);
     return ReadCoreRegister(RegisterIndex);
 }
 
@@ -405,7 +384,7 @@ void TKorvo_MRW3000::Transfer(bool Write, uint32_t* Buffer, uint32_t Address, in
         throw Exception(
             QStringLiteral("The memory of the MRW3000 core cannot be reached: it has no JTAG channel."));
     if (Count <= 0) return;
-    TAccess access(*this);
+    TDeviceAccessBracket access(*this);
     TBorrowedRegisters borrowed(*this);
     if (Count > 8 || (Count == 4 && Address % 4 == 0))
         TransferBlock(Write, Buffer, Address, Count);
@@ -431,7 +410,7 @@ LongBool TKorvo_MRW3000::WriteMemory(int32_t Space, void* Buffer, int64_t Addres
 }
 
 uint32_t TKorvo_MRW3000::InsertSoftBreakpoint(int32_t, int64_t Address) {
-    TAccess access(*this);
+    TDeviceAccessBracket access(*this);
     std::array<uint32_t, 4> bytes{};
     ReadMemory(0, bytes.data(), Address, 4);
     std::array<uint32_t, 4> breakpoint{0, 0, 0, cBreakInstruction};
@@ -440,7 +419,7 @@ uint32_t TKorvo_MRW3000::InsertSoftBreakpoint(int32_t, int64_t Address) {
 }
 
 LongBool TKorvo_MRW3000::RemoveSoftBreakpoint(int32_t, int64_t Address, uint32_t Replaced) {
-    TAccess access(*this);
+    TDeviceAccessBracket access(*this);
     std::array<uint32_t, 4> bytes{};
     ReadMemory(0, bytes.data(), Address, 4);
     if ((bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3]) != cBreakInstruction) return 0;
@@ -490,7 +469,7 @@ void TKorvo_MRW3000::RunSteps(int32_t StepCount) {
 bool TKorvo_MRW3000::RunSelfTest(bool MemoryTestOn, bool RegisterTestOn) {
     FDiagnosticLog.Clear();
     if (!HasChannel()) return false;
-    TAccess access(*this);
+    TDeviceAccessBracket access(*this);
     bool passed = true;
     if (RegisterTestOn) {
         TRegisterTestMoves moves;

@@ -122,7 +122,6 @@ public:
     void WriteCoreRegister(int32_t Index, uint32_t Value);
 
 private:
-    class TAccess;
     class TBorrowedRegisters;
     class TFlashBus;
 

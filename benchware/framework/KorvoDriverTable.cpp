@@ -10,6 +10,7 @@
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
+#include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 #include "platform/Exception.h"
 #include "platform/Safecall.h"
@@ -32,6 +33,7 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"MRW3000", &MRW3000_GetDriverCount, &MRW3000_GetDriver},
     {"memory instrument", &MemoryInstrumentDriverCount, &CreateMemoryInstrumentDriver},
     {"CoreMP7", &ActelMP7_GetDriverCount, &ActelMP7_GetDriver},
+    {"PowerPC 405", &PPC405_GetDriverCount, &PPC405_GetDriver},
 };
 
 void Check(HRESULT Status) {

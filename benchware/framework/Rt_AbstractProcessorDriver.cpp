@@ -14,6 +14,14 @@
 
 namespace benchware {
 
+TDeviceAccessBracket::~TDeviceAccessBracket() {
+    try {
+        FDriver.EndDeviceAccess();
+    } catch (...) {
+        // the access itself reports the failure that matters
+    }
+}
+
 bool IsProcessorDebugAction(const char* Action) {
     const TKorvoAction action = GetKorvoActionFromParameters(Action ? Action : "");
     return (action >= eKorvoAction_ProcessorPause && action <= eKorvoAction_ShowViewer) ||
@@ -21,21 +29,6 @@ bool IsProcessorDebugAction(const char* Action) {
 }
 
 namespace {
-
-// Keeps the driver's JTAG channel open for a scope, closing it on every path.
-class TChannelBracket {
-public:
-    explicit TChannelBracket(TKorvoDriver& ADriver)
-        : FDriver(ADriver) {
-        FDriver.OpenJTagChannel();
-    }
-    ~TChannelBracket() { FDriver.CloseJTagChannel(); }
-    TChannelBracket(const TChannelBracket&) = delete;
-    TChannelBracket& operator=(const TChannelBracket&) = delete;
-
-private:
-    TKorvoDriver& FDriver;
-};
 
 template <class T> bool SameBreakpoint(const InterfacePtr<T>& Entry, ISoftBreakpoint* Breakpoint) {
     return static_cast<ISoftBreakpoint*>(Entry.Get()) == Breakpoint;

@@ -118,6 +118,37 @@ private:
     TDebuggerMode FDebuggerMode = eDebuggerMode_AUTO;
 };
 
+// Keeps the driver's JTAG channel open for a scope, closing it on every path.
+class TChannelBracket {
+public:
+    explicit TChannelBracket(TKorvoDriver& ADriver)
+        : FDriver(ADriver) {
+        FDriver.OpenJTagChannel();
+    }
+    ~TChannelBracket() { FDriver.CloseJTagChannel(); }
+    TChannelBracket(const TChannelBracket&) = delete;
+    TChannelBracket& operator=(const TChannelBracket&) = delete;
+
+private:
+    TKorvoDriver& FDriver;
+};
+
+// Keeps the driver's device in one access (BeginDeviceAccess) for a scope; the access ends
+// also when the scope is left by an error, which is the one that stays raised.
+class TDeviceAccessBracket {
+public:
+    explicit TDeviceAccessBracket(TKorvoDriver& ADriver)
+        : FDriver(ADriver) {
+        FDriver.BeginDeviceAccess();
+    }
+    ~TDeviceAccessBracket();
+    TDeviceAccessBracket(const TDeviceAccessBracket&) = delete;
+    TDeviceAccessBracket& operator=(const TDeviceAccessBracket&) = delete;
+
+private:
+    TKorvoDriver& FDriver;
+};
+
 // What kind of processor a driver is: decides which of "PROC", "SPROC" and "GPROC" it
 // supports.
 enum TProcessorClassCode : int32_t {

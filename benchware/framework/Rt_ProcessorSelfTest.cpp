@@ -60,7 +60,8 @@ bool RegisterTestPass(int Round, const TRegisterTestMoves& Moves, TSelfTestLog& 
     bool passed = true;
     for (int32_t i = 0; i < Moves.Count; ++i) {
         if (Moves.SkipWrite(i)) continue;
-        const uint32_t test = Moves.Mask(i, QRandomGenerator::global()->generate());
+        const uint32_t random = QRandomGenerator::global()->generate();
+        const uint32_t test = Moves.Mask(i, Moves.TestValue ? Moves.TestValue(Round, random) : random);
         const uint32_t before = Moves.ReadRaw ? Moves.ReadRaw(i) : Moves.Read(i);
         Moves.Write(i, test);
         const uint32_t readback = Moves.Read(i);
@@ -86,32 +87,41 @@ bool RegisterTestPass(int Round, const TRegisterTestMoves& Moves, TSelfTestLog& 
     return passed;
 }
 
-bool MemoryTest(const TMemoryTransfer& Transfer, TSelfTestLog& Log) {
+namespace {
+
+// A block's address as its name shows it: small ones in decimal, others in hexadecimal.
+QString BlockAddressText(uint64_t Address) {
+    if (Address < 10) return QString::number(Address);
+    return u'$' + QString::number(Address, 16).toUpper();
+}
+
+} // namespace
+
+bool MemoryTest(const TMemoryTransfer& Transfer, TSelfTestLog& Log, uint64_t LowBase, uint64_t HighBase) {
     Log.Line(QString());
     struct TPattern {
-        const char* Name;
+        const char* Prefix;
         int64_t Count;
-        uint64_t Address;
+        bool High;
+        uint64_t Offset;
         bool OneByte;
     };
     static constexpr TPattern cPatterns[] = {
-        {"Memory addr=0 length=12", 12, 0, false},
-        {"Memory addr=0 length=128", 128, 0, false},
-        {"Memory addr=$1000 length=12", 12, 0x1000, false},
-        {"Memory addr=$1000 length=128", 128, 0x1000, false},
-        {"One byte Memory addr=0 length=12", 12, 0, true},
-        {"One byte Memory addr=0 length=128", 128, 0, true},
-        {"One byte Memory addr=$1000 length=12", 12, 0x1000, true},
-        {"One byte Memory addr=$1000 length=128", 128, 0x1000, true},
-        {"Memory addr=0 length=1", 1, 0, false},
-        {"Memory addr=1 length=1", 1, 1, false},
-        {"Memory addr=2 length=1", 1, 2, false},
-        {"Memory addr=3 length=1", 1, 3, false},
+        {"Memory", 12, false, 0, false},         {"Memory", 128, false, 0, false},
+        {"Memory", 12, true, 0, false},          {"Memory", 128, true, 0, false},
+        {"One byte Memory", 12, false, 0, true}, {"One byte Memory", 128, false, 0, true},
+        {"One byte Memory", 12, true, 0, true},  {"One byte Memory", 128, true, 0, true},
+        {"Memory", 1, false, 0, false},          {"Memory", 1, false, 1, false},
+        {"Memory", 1, false, 2, false},          {"Memory", 1, false, 3, false},
     };
     try {
-        for (const TPattern& pattern : cPatterns)
-            PatternTest(Transfer, Log, QString::fromLatin1(pattern.Name), pattern.Count, pattern.Address,
-                        pattern.OneByte);
+        for (const TPattern& pattern : cPatterns) {
+            const uint64_t address = (pattern.High ? HighBase : LowBase) + pattern.Offset;
+            const QString name = QLatin1String(pattern.Prefix) + QStringLiteral(" addr=") +
+                                 BlockAddressText(address) + QStringLiteral(" length=") +
+                                 QString::number(pattern.Count);
+            PatternTest(Transfer, Log, name, pattern.Count, address, pattern.OneByte);
+        }
     } catch (const ETestFailed& e) {
         Log.Line(QStringLiteral("Fail ") + e.Message());
         return false;

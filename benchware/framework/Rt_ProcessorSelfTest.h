@@ -44,6 +44,8 @@ struct TRegisterTestMoves {
     // Registers left out of the write checks, and out of the check for changes.
     std::function<bool(int32_t Index)> SkipWrite = [](int32_t) { return false; };
     std::function<bool(int32_t Index)> SkipChange = [](int32_t) { return false; };
+    // The value written in pass Round, before the mask, given a random one; empty: Random.
+    std::function<uint32_t(int Round, uint32_t Random)> TestValue;
 };
 
 // Pass Round ("Register Test:<Round>"): true when every register read back its random test
@@ -53,8 +55,10 @@ bool RegisterTestPass(int Round, const TRegisterTestMoves& Moves, TSelfTestLog& 
 // Moves Count memory units between Buffer (one element per unit) and Address.
 using TMemoryTransfer = std::function<void(bool Write, uint32_t* Buffer, int64_t Count, uint64_t Address)>;
 
-// The twelve blocks in order; the first that does not read back ends the test with one
+// The twelve blocks in order, at LowBase and at HighBase (each block's name tells its
+// address); the first that does not read back ends the test with one
 // "Fail [...] read/write at address <offset>" line, its block written back first.
-bool MemoryTest(const TMemoryTransfer& Transfer, TSelfTestLog& Log);
+bool MemoryTest(const TMemoryTransfer& Transfer, TSelfTestLog& Log, uint64_t LowBase = 0,
+                uint64_t HighBase = 0x1000);
 
 } // namespace benchware

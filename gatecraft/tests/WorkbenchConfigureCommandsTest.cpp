@@ -209,8 +209,9 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchSoftDevicesOffersTheIdCodesOtherNames
                      .Enabled);
 
     Context->FocusedSoft = core;
-    EXPECT_EQ(Commands().SoftDeviceCandidates(), QStringList{"GenericARM7Device"});
-    for (const char* index : {"0", "2", "x"}) {
+    // The PowerPC 405's driver answers IDCODE 0, as its core, which has none, reads.
+    EXPECT_EQ(Commands().SoftDeviceCandidates(), (QStringList{"GenericARM7Device", "PPC405A"}));
+    for (const char* index : {"0", "3", "x"}) {
         SCOPED_TRACE(index);
         const TWorkbenchCommandState state =
             State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,

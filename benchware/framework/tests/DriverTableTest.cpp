@@ -15,6 +15,7 @@
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
+#include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 
 using namespace benchware;
@@ -54,7 +55,8 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MRW3000A),
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TKorvo_MemoryInstrument),
-                                               &typeid(TActelM7)};
+                                               &typeid(TActelM7),
+                                               &typeid(TPowerPC405A)};
     constexpr int32_t cFirstController = 15;
     constexpr int32_t cFirstMemory = 29;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
