@@ -279,7 +279,9 @@ void TDCExpressionEngine::ClearScript() {
 }
 
 TScriptValue TDCExpressionEngine::CallCached(const QString& Name, int32_t& CachedIndex) {
-    return FScripter->CallFunctionCached(Name, CachedIndex, false);
+    // The first call of an evaluator sees the functions added so far; later calls run the
+    // program they found without looking at the script again.
+    return FScripter->CallFunctionCached(Name, CachedIndex, CachedIndex < 0);
 }
 
 void TDCExpressionEngine::EvaluateFunction(const QString& Name, TScriptValue& Value) {

@@ -149,8 +149,13 @@ bool CheckPureScriptText(const QString& Text, bool Expression, TClass RunnerClas
                 afterOperand = upper == u"END"_qs;
                 continue;
             }
-            if (!(IsAllowedName && IsAllowedName(word)) && !IsPureScriptRoutine(word) &&
-                IsHostName(word, RunnerClass))
+            const bool allowed = (IsAllowedName && IsAllowedName(word)) || IsPureScriptRoutine(word);
+            qsizetype after = i;
+            while (after < n && Text[after].isSpace())
+                ++after;
+            // Only known routines are called; any other name is at most a variable.
+            const bool called = after < n && Text[after] == u'(';
+            if (!allowed && (called || IsHostName(word, RunnerClass)))
                 return fail(start, QStringLiteral("'%1' is not allowed").arg(word));
             afterOperand = true;
             continue;

@@ -1,9 +1,9 @@
 // Script text that may only compute: the check a scripter applies to text from outside
 // (formulas in design files) before it compiles it. Text passes when it uses no
 // declaration (routines, variables, constants, external libraries, units), no member
-// access, addresses or pointers, and names no routine, variable or class the host
-// registered for scripts unless it is one of the pure text, math and conversion routines
-// or a name the caller allows (its own routines and constants). Everything else such text
+// access, addresses or pointers, calls only the pure text, math and conversion routines
+// and the names the caller allows (its own routines and constants), and names no other
+// routine, variable or class the host registered for scripts. Everything else such text
 // could reach (files, memory, libraries, host objects) is reached through those names, so
 // refusing them keeps the text to computing a value.
 #pragma once

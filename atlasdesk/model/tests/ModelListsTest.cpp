@@ -138,3 +138,37 @@ TEST(ModelLists, CompareRoutinesAndStringLists) {
     accepting.Add(u"b"_qs);
     EXPECT_EQ(accepting.Count(), 2);
 }
+
+// Large lists are kept in blocks: order, index access, deletion and duplicates must hold
+// across many blocks and their splits.
+TEST(ModelLists, ManyItemsInRandomOrder) {
+    std::vector<std::unique_ptr<TConnective>> objects;
+    for (int i = 0; i < 5000; ++i)
+        objects.push_back(std::make_unique<TConnective>(nullptr));
+    std::vector<TAbstractObject*> shuffled;
+    for (auto& o : objects)
+        shuffled.push_back(o.get());
+    uint32_t seed = 12345;
+    for (size_t i = shuffled.size() - 1; i > 0; --i) {
+        seed = seed * 1103515245u + 12345u;
+        std::swap(shuffled[i], shuffled[(seed >> 8) % (i + 1)]);
+    }
+    TConnectiveList list(nullptr, CompareObjectAddresses, 0, 16, 16);
+    for (TAbstractObject* o : shuffled) {
+        const int32_t index = list.Add(o);
+        ASSERT_EQ(list.GetItem(index), o);
+    }
+    EXPECT_EQ(list.Add(shuffled[17]), list.IndexOf(shuffled[17])) << "mode 0 answers the equal item";
+    ASSERT_EQ(list.GetCount(), 5000);
+    for (int32_t i = 0; i < 5000; ++i)
+        ASSERT_EQ(list.GetItem(i), objects[static_cast<size_t>(i)].get()) << i;
+    for (int32_t i = 4999; i >= 0; i -= 3)
+        list.Delete(i);
+    for (int32_t i = 1; i < list.GetCount(); ++i)
+        ASSERT_LT(CompareObjectAddresses(list.GetItem(i - 1), list.GetItem(i)), 0);
+    int32_t index = -1;
+    EXPECT_TRUE(list.Find(objects[2].get(), index));
+    EXPECT_EQ(list.GetItem(index), objects[2].get());
+    list.Insert(0, objects[4999].get());
+    EXPECT_EQ(list.GetItem(0), objects[4999].get());
+}
