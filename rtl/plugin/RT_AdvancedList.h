@@ -65,6 +65,41 @@ public:
             Add(block, -1);
         }
     }
+    // The search of TSortedItemList::FindIndex in two steps, so that every probe reads a
+    // block directly: the first block whose last item does not sort before Item, then the
+    // search inside it. Compare(Existing, Item) as there.
+    template <class F> bool Find(const T& Item, F&& Compare, bool FirstEqual, int& Index) const {
+        size_t lo = 0, hi = FBlocks.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (Compare(FBlocks[mid].back(), Item) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == FBlocks.size()) {
+            Index = FSize;
+            return false;
+        }
+        const std::vector<T>& block = FBlocks[lo];
+        int low = 0, high = static_cast<int>(block.size()) - 1;
+        bool found = false;
+        while (low <= high) {
+            const int mid = (low + high) / 2;
+            const int c = Compare(block[static_cast<size_t>(mid)], Item);
+            if (c < 0) {
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+                if (c == 0) {
+                    found = true;
+                    if (!FirstEqual) low = mid;
+                }
+            }
+        }
+        Index = Prefix(lo) + low;
+        return found;
+    }
     void Clear() {
         FBlocks.clear();
         FTree.assign(1, 0);
@@ -112,6 +147,13 @@ private:
             }
         return {pos, static_cast<size_t>(rest)};
     }
+    // The number of items in the blocks before Block.
+    int Prefix(size_t Block) const {
+        int sum = 0;
+        for (size_t i = Block; i > 0; i -= i & (~i + 1))
+            sum += FTree[i];
+        return sum;
+    }
     void Add(size_t Block, int Delta) {
         for (size_t i = Block + 1; i < FTree.size(); i += i & (~i + 1))
             FTree[i] += Delta;
@@ -153,24 +195,7 @@ public:
     // routine answers false and leaves Index as it was.
     bool FindIndex(const TItem& Item, int& Index) const {
         if (!FCompare) return false;
-        int low = 0;
-        int high = Count() - 1;
-        bool found = false;
-        while (low <= high) {
-            const int mid = (low + high) / 2;
-            const int c = FCompare(FItems.At(mid), Item);
-            if (c < 0) {
-                low = mid + 1;
-            } else {
-                high = mid - 1;
-                if (c == 0) {
-                    found = true;
-                    if (FDuplicates != dupAccept) low = mid;
-                }
-            }
-        }
-        Index = low;
-        return found;
+        return FItems.Find(Item, FCompare, FDuplicates == dupAccept, Index);
     }
 
     // The item's index, or -1 for a null item.
