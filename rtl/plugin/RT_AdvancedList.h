@@ -4,7 +4,10 @@
 // iteration by callback. Without a compare routine a list keeps the order items are added.
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -17,19 +20,169 @@
 // 0 when equal, 1 when A > B, -1 when A < B.
 int CompareIntegers(int A, int B);
 
+// A sequence kept in blocks of a few hundred items, with a Fenwick tree over the block
+// sizes: reading, inserting and deleting at an index cost O(log n) plus a short move
+// inside one block, so a sorted list filled in random order stays O(n log n) where one
+// array would shift half of itself on every insertion.
+template <class T> class TBlockedArray {
+public:
+    int Size() const { return FSize; }
+    const T& At(int Index) const {
+        const auto [block, offset] = Locate(Index);
+        return FBlocks[block][offset];
+    }
+    T& At(int Index) {
+        const auto [block, offset] = Locate(Index);
+        return FBlocks[block][offset];
+    }
+    void Insert(int Index, const T& Item) {
+        if (FBlocks.empty()) {
+            FBlocks.emplace_back();
+            Rebuild();
+        }
+        size_t block = FBlocks.size() - 1;
+        size_t offset = FBlocks.back().size();
+        if (Index < FSize) std::tie(block, offset) = Locate(Index);
+        FBlocks[block].insert(FBlocks[block].begin() + static_cast<std::ptrdiff_t>(offset), Item);
+        ++FSize;
+        if (FBlocks[block].size() > 2 * cBlock) {
+            std::vector<T> tail(FBlocks[block].begin() + cBlock, FBlocks[block].end());
+            FBlocks[block].resize(cBlock);
+            FBlocks.insert(FBlocks.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(tail));
+            Rebuild();
+        } else {
+            Add(block, 1);
+        }
+    }
+    void Erase(int Index) {
+        const auto [block, offset] = Locate(Index);
+        FBlocks[block].erase(FBlocks[block].begin() + static_cast<std::ptrdiff_t>(offset));
+        --FSize;
+        if (FBlocks[block].empty()) {
+            FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(block));
+            Rebuild();
+        } else {
+            Add(block, -1);
+        }
+    }
+    // The search of TSortedItemList::FindIndex in two steps, so that every probe reads a
+    // block directly: the first block whose last item does not sort before Item, then the
+    // search inside it. Compare(Existing, Item) as there.
+    template <class F> bool Find(const T& Item, F&& Compare, bool FirstEqual, int& Index) const {
+        size_t lo = 0, hi = FBlocks.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (Compare(FBlocks[mid].back(), Item) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo == FBlocks.size()) {
+            Index = FSize;
+            return false;
+        }
+        const std::vector<T>& block = FBlocks[lo];
+        int low = 0, high = static_cast<int>(block.size()) - 1;
+        bool found = false;
+        while (low <= high) {
+            const int mid = (low + high) / 2;
+            const int c = Compare(block[static_cast<size_t>(mid)], Item);
+            if (c < 0) {
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+                if (c == 0) {
+                    found = true;
+                    if (!FirstEqual) low = mid;
+                }
+            }
+        }
+        Index = Prefix(lo) + low;
+        return found;
+    }
+    void Clear() {
+        FBlocks.clear();
+        FTree.assign(1, 0);
+        FSize = 0;
+    }
+    // Every item in order; the callback must not change the array.
+    template <class F> bool AnyOf(F&& Test) const {
+        for (const std::vector<T>& block : FBlocks)
+            for (const T& item : block)
+                if (Test(item)) return true;
+        return false;
+    }
+    std::vector<T> ToVector() const {
+        std::vector<T> all;
+        all.reserve(static_cast<size_t>(FSize));
+        for (const std::vector<T>& block : FBlocks)
+            all.insert(all.end(), block.begin(), block.end());
+        return all;
+    }
+    void Assign(const std::vector<T>& Items) {
+        Clear();
+        for (size_t i = 0; i < Items.size(); i += cBlock)
+            FBlocks.emplace_back(Items.begin() + static_cast<std::ptrdiff_t>(i),
+                                 Items.begin() +
+                                     static_cast<std::ptrdiff_t>(std::min(i + cBlock, Items.size())));
+        FSize = static_cast<int>(Items.size());
+        Rebuild();
+    }
+
+private:
+    static constexpr size_t cBlock = 256;
+
+    // Block and offset of an index; std::out_of_range outside the items.
+    std::pair<size_t, size_t> Locate(int Index) const {
+        if (Index < 0 || Index >= FSize) throw std::out_of_range("TBlockedArray index");
+        size_t pos = 0;
+        int rest = Index;
+        size_t step = 1;
+        while (step * 2 <= FBlocks.size())
+            step *= 2;
+        for (; step > 0; step /= 2)
+            if (pos + step <= FBlocks.size() && FTree[pos + step] <= rest) {
+                pos += step;
+                rest -= FTree[pos];
+            }
+        return {pos, static_cast<size_t>(rest)};
+    }
+    // The number of items in the blocks before Block.
+    int Prefix(size_t Block) const {
+        int sum = 0;
+        for (size_t i = Block; i > 0; i -= i & (~i + 1))
+            sum += FTree[i];
+        return sum;
+    }
+    void Add(size_t Block, int Delta) {
+        for (size_t i = Block + 1; i < FTree.size(); i += i & (~i + 1))
+            FTree[i] += Delta;
+    }
+    void Rebuild() {
+        FTree.assign(FBlocks.size() + 1, 0);
+        for (size_t i = 1; i < FTree.size(); ++i) {
+            FTree[i] += static_cast<int>(FBlocks[i - 1].size());
+            const size_t parent = i + (i & (~i + 1));
+            if (parent < FTree.size()) FTree[parent] += FTree[i];
+        }
+    }
+
+    std::vector<std::vector<T>> FBlocks;
+    std::vector<int> FTree = std::vector<int>(1, 0);
+    int FSize = 0;
+};
+
 template <class TItem> class TSortedItemList {
 public:
     // Negative when Existing sorts before New, 0 when equal, positive after.
     using TCompare = std::function<int(const TItem& Existing, const TItem& New)>;
 
-    TSortedItemList(TCompare ACompare, TDuplicates ADuplicates, int ACapacity)
+    TSortedItemList(TCompare ACompare, TDuplicates ADuplicates, int)
         : FCompare(std::move(ACompare))
-        , FDuplicates(ADuplicates) {
-        if (ACapacity > 0) FItems.reserve(static_cast<size_t>(ACapacity));
-    }
+        , FDuplicates(ADuplicates) {}
 
-    int Count() const { return static_cast<int>(FItems.size()); }
-    const TItem& Items(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
+    int Count() const { return FItems.Size(); }
+    const TItem& Items(int Index) const { return FItems.At(Index); }
     TDuplicates Duplicates() const { return FDuplicates; }
     bool Sorted() const { return static_cast<bool>(FCompare); }
 
@@ -42,24 +195,7 @@ public:
     // routine answers false and leaves Index as it was.
     bool FindIndex(const TItem& Item, int& Index) const {
         if (!FCompare) return false;
-        int low = 0;
-        int high = Count() - 1;
-        bool found = false;
-        while (low <= high) {
-            const int mid = (low + high) / 2;
-            const int c = FCompare(FItems[static_cast<size_t>(mid)], Item);
-            if (c < 0) {
-                low = mid + 1;
-            } else {
-                high = mid - 1;
-                if (c == 0) {
-                    found = true;
-                    if (FDuplicates != dupAccept) low = mid;
-                }
-            }
-        }
-        Index = low;
-        return found;
+        return FItems.Find(Item, FCompare, FDuplicates == dupAccept, Index);
     }
 
     // The item's index, or -1 for a null item.
@@ -70,26 +206,49 @@ public:
             if (FDuplicates == dupIgnore) return index;
             if (FDuplicates == dupError) RaiseListError(QStringLiteral("Attempt to add duplicate value"), 0);
         }
-        FItems.insert(FItems.begin() + index, Item);
+        FItems.Insert(index, Item);
         return index;
     }
 
-    void Delete(int Index) { FItems.erase(FItems.begin() + Index); }
-    void Clear() { FItems.clear(); }
+    void Delete(int Index) { FItems.Erase(Index); }
+    void Clear() { FItems.Clear(); }
+    // Plain pointer-list operations: the position is the caller's, not the compare
+    // routine's, so a sorted list may leave its order through them.
+    void InsertAt(int Index, const TItem& Item) { FItems.Insert(Index, Item); }
+    void SetAt(int Index, const TItem& Item) { FItems.At(Index) = Item; }
+    // Drops the null entries, keeping the order of the rest.
+    void Pack() {
+        std::vector<TItem> all = FItems.ToVector();
+        std::erase_if(all, [](const TItem& item) { return !item; });
+        FItems.Assign(all);
+    }
+    // Sorts with another routine (negative when A goes first); equal items keep their order.
+    void SortWith(const std::function<int(const TItem& A, const TItem& B)>& Compare) {
+        std::vector<TItem> all = FItems.ToVector();
+        std::stable_sort(all.begin(), all.end(),
+                         [&](const TItem& a, const TItem& b) { return Compare(a, b) < 0; });
+        FItems.Assign(all);
+    }
 
     // The callbacks must not change the list.
     void ForEach(const std::function<void(const TItem&)>& Action) const {
-        for (int i = 0; i < Count(); ++i)
-            Action(FItems[static_cast<size_t>(i)]);
+        FItems.AnyOf([&](const TItem& item) {
+            Action(item);
+            return false;
+        });
     }
     TItem FirstThat(const std::function<bool(const TItem&)>& Test) const {
-        for (int i = 0; i < Count(); ++i)
-            if (Test(FItems[static_cast<size_t>(i)])) return FItems[static_cast<size_t>(i)];
-        return TItem();
+        TItem found{};
+        FItems.AnyOf([&](const TItem& item) {
+            if (!Test(item)) return false;
+            found = item;
+            return true;
+        });
+        return found;
     }
 
 protected:
-    std::vector<TItem> FItems;
+    TBlockedArray<TItem> FItems;
 
 private:
     TCompare FCompare;
@@ -107,7 +266,7 @@ public:
     }
     // Deletes every item, then empties the list.
     void FreeAll() {
-        for (T* item : this->FItems)
+        for (T* item : this->FItems.ToVector())
             delete item;
         this->Clear();
     }

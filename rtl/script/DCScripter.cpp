@@ -12,12 +12,15 @@
 #include "rtl/script/DCClassRegistry.h"
 #include "rtl/script/DCCompFiler.h"
 #include "rtl/script/DCFileSystems.h"
+#include "rtl/script/DCPureScript.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/script/DCSystem.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCBinProg.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/script/delphi/DCEvaluator.h"
 
 namespace {
 
@@ -314,7 +317,7 @@ void TDCScripter::CreateRunState(TClass runnerClass, QObject* moduleComponent) {
             HandleScriptError(info, std::max(charNo - 1, 0), std::max(lineNo - 1, 0), cont);
             handled = cont;
         };
-        runner.AddNamedObject(u"vcl"_qs, true, NullWrapper());
+        if (!PureRoutinesOnly) runner.AddNamedObject(u"vcl"_qs, true, NullWrapper());
         FRun->RunnerWrapper = std::make_shared<TDCompWrapper>(nullptr, runner.RunnerClass(), false);
         FRun->RunnerWrapper->SetRunner(
             runner.RunnerClass(), [this](const QString& name) { return GetUserVarIndex(name); },
@@ -332,7 +335,7 @@ void TDCScripter::CreateRunState(TClass runnerClass, QObject* moduleComponent) {
         runner.AddNamedObject(u"@@@"_qs, true, FRun->RunnerWrapper);
         if (UserFunctionsEnabled)
             runner.AddNamedObject(cUserFunctionsObject, true, std::make_shared<TUserFunctionsDispatch>(this));
-        if (TComponentAdapter* module = ScriptableOf(moduleComponent)) {
+        if (TComponentAdapter* module = PureRoutinesOnly ? nullptr : ScriptableOf(moduleComponent)) {
             TScriptObjectPtr dispatch = GetWrapper(module);
             runner.AddNamedObject(module->ScriptName(), true, dispatch);
             const QString self = runner.GetSelfName();
@@ -503,7 +506,7 @@ bool TDCScripter::CheckSyntax(int32_t& line, int32_t& charNo, bool checkUnknownN
     runner->Silent = true;
     runner->CheckUnknownNames = checkUnknownNames;
     FSyntaxRunner = runner.get();
-    if (TComponentAdapter* module = ScriptableOf(GetModuleComponent())) {
+    if (TComponentAdapter* module = PureRoutinesOnly ? nullptr : ScriptableOf(GetModuleComponent())) {
         runner->AddNamedObject(module->ScriptName(), true, GetWrapper(module));
         for (TComponentAdapter* child : module->Components())
             runner->AddNamedObject(child->ScriptName(), false, GetWrapper(child));
@@ -758,6 +761,13 @@ const TUserFuncInfo* TDCScripter::IsUserFunction(const QString& name) const {
     return it == FUserFunctions.end() ? nullptr : &it->second;
 }
 
+QStringList TDCScripter::UserFunctionNames() const {
+    QStringList names;
+    for (const auto& [key, info] : FUserFunctions)
+        names.append(info.Name);
+    return names;
+}
+
 TScriptValue TDCScripter::CallUserFunction(const TUserFuncInfo& entry, std::vector<TScriptValue> args) {
     if (!entry.Routine) throw EScripterError(QStringLiteral("%1 has no routine").arg(entry.Name));
     if (entry.Kind == 1) {
@@ -920,4 +930,33 @@ void EndScriptLoading() {
     for (TDCScripter* s : std::vector<TDCScripter*>(lists.WithModules))
         if (std::find(lists.WithModules.begin(), lists.WithModules.end(), s) != lists.WithModules.end())
             s->FireModuleCreate();
+}
+
+TScriptValue TDCScripter::CallFunctionCached(const QString& name, int32_t& cachedIndex,
+                                             bool recompileIfModified) {
+    if (recompileIfModified && FModified) FreeRunState();
+    if (!CheckPrepared() || !FRun || !FRun->Runner)
+        throw EScripterError(QStringLiteral("The script is not prepared"));
+    auto* runner = dynamic_cast<TDelphiRunner*>(FRun->Runner.get());
+    if (!runner) throw EScripterError(QStringLiteral("%1 runs no routines by index").arg(Language));
+    TScriptValue value;
+    CallRoutineByName(*runner, name, cachedIndex, value);
+    if (cachedIndex < 0) throw EScripterError(QStringLiteral("Unknown function %1").arg(name));
+    return value.Deref();
+}
+
+bool TDCScripter::CheckPureText(const QString& text, bool expression, const QStringList& extraNames,
+                                int32_t& line, int32_t& column, QString& message) {
+    TPureScriptError error;
+    const bool ok = CheckPureScriptText(
+        text, expression, GetRunnerClass(),
+        [&](const QString& name) {
+            return IsUserFunction(name) || FindConstant(name) ||
+                   extraNames.contains(name, Qt::CaseInsensitive);
+        },
+        error);
+    line = error.Line;
+    column = error.Column;
+    message = error.Message;
+    return ok;
 }

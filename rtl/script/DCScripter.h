@@ -112,6 +112,9 @@ public:
     std::map<QString, std::pair<QString, QString>> ProjectUnits;
     bool UserFunctionsEnabled = false;
     bool EqualsAssignment = false;
+    // Text from outside runs here: the script sees no module, no components and no "vcl"
+    // object; callers check the text with CheckPureText before it becomes the script.
+    bool PureRoutinesOnly = false;
     std::function<bool(TDCScripter* sender, const QString& name, TScriptValue& value)> ConstantResolver;
     std::function<void(TDCScripter* sender)> BeforeModuleLoad;
     TAbstractDebugObject* DebugObject = nullptr;
@@ -128,6 +131,14 @@ public:
     // The routine event items and procedure calls end in; "" runs the main block.
     TScriptValue DispatchCall(const QString& name, std::vector<TScriptValue> argsLastFirst);
     TScriptValue Run();
+    // Runs the routine of that name without arguments, compiling first when the script
+    // changed; CachedIndex (-1 when unknown) saves the search on later calls. A name the
+    // program does not define raises EScripterError.
+    TScriptValue CallFunctionCached(const QString& name, int32_t& cachedIndex, bool recompileIfModified);
+    // CheckPureScriptText (DCPureScript.h) with this scripter's language, its user
+    // functions, its constants and the names in extraNames allowed.
+    bool CheckPureText(const QString& text, bool expression, const QStringList& extraNames, int32_t& line,
+                       int32_t& column, QString& message);
     void StopRun();
     void ResetRun();
     TScriptRunner* GetScriptRunner() const;
@@ -156,6 +167,7 @@ public:
     void AddUserFunction(const QString& name, const QString& group, int32_t argCount,
                          TUserFuncRoutine routine, uint32_t data, uint8_t kind, const QString& description);
     const TUserFuncInfo* IsUserFunction(const QString& name) const;
+    QStringList UserFunctionNames() const;
     // Converts the arguments (first first) as the kind says and calls the routine.
     TScriptValue CallUserFunction(const TUserFuncInfo& entry, std::vector<TScriptValue> argsFirstFirst);
     bool ResolveConstant(const QString& name, TScriptValue& value);

@@ -33,6 +33,9 @@ Interface attributes:
     noref          objects behind it are not reference counted (documentation and the
                    trait IsReferenceCounted)
     failure 0x...  the status an implementation returns when it fails (default 0x8000FFFF)
+    keepscalars    a failing call leaves scalar out-values (and a scalar result) as the
+                   caller had them; texts, variants and interfaces are still cleared. An
+                   interface derived from one with the attribute has it too.
 
 Parameters: `Name: Type`, with `var` (in-out) or `out` before the name. Types are the
 IDL's own names (Integer, Cardinal, Word, Byte, Int64, Boolean, LongBool, Double, Single,
@@ -137,6 +140,7 @@ class Interface:
         self.guid = guid
         self.direct = "direct" in attrs
         self.noref = "noref" in attrs
+        self.keepscalars = "keepscalars" in attrs
         self.failure = attrs.get("failure", DEFAULT_FAILURE)
         self.ops = []
         self.properties = []
@@ -249,7 +253,7 @@ def parse_attrs(text, path, line):
     i = 0
     while i < len(words):
         w = words[i]
-        if w in ("direct", "noref"):
+        if w in ("direct", "noref", "keepscalars"):
             attrs[w] = True
         elif w == "failure" and i + 1 < len(words) and re.fullmatch(r"0x[0-9A-Fa-f]{8}", words[i + 1]):
             attrs["failure"] = words[i + 1]
@@ -557,6 +561,7 @@ def emit_impl(model, itf, ancestors, out):
     out.append("public:")
     body_start = len(out)
     failure = f"static_cast<HRESULT>({itf.failure}u)"
+    keep = any(a.keepscalars for a in ancestors + [itf])
     seen_natural = set()
     for owner in ancestors + [itf]:
         reserved = 0
@@ -567,7 +572,7 @@ def emit_impl(model, itf, ancestors, out):
                 continue
             if op.direct:
                 continue
-            out.extend("    " + l for l in impl_slot(model, op, failure))
+            out.extend("    " + l for l in impl_slot(model, op, failure, keep))
             sig = (op.name, tuple((p.type, p.mode) for p in op.params))
             if sig not in seen_natural:
                 seen_natural.add(sig)
@@ -588,7 +593,7 @@ def end_public_section(out, body_start):
         out.append("")
 
 
-def impl_slot(model, op, failure):
+def impl_slot(model, op, failure, keep=False):
     args = [raw_param(model, p) for p in op.params]
     if op.result:
         args.append(f"{raw_out(model, op.result)} Result")
@@ -599,6 +604,7 @@ def impl_slot(model, op, failure):
     body = []
     call_args = []
     post = []
+    kept = []
     for p in op.params:
         k = kind_of(model, p.type)
         if p.mode == "in":
@@ -610,15 +616,26 @@ def impl_slot(model, op, failure):
                 body.append(f"InterfacePtr<{p.type}> {p.name}_;")
             call_args.append(f"{p.name}_")
             post.append(f"*{p.name} = {p.name}_.Detach();")
+        elif keep and p.mode == "out" and k == "value":
+            # Written back only when the operation succeeds.
+            kept.append(p.name)
+            body.append(f"auto {p.name}_ = *{p.name};")
+            call_args.append(f"{p.name}_")
+            post.append(f"*{p.name} = {p.name}_;")
         else:
             call_args.append(f"*{p.name}")
     call = f"{op.name}({', '.join(call_args)})"
     if op.result:
         body.append(f"*Result = {call}{'.Detach()' if kind_of(model, op.result) == 'itf' else ''};")
+        if keep and kind_of(model, op.result) == "value":
+            kept.append("Result")
     else:
         body.append(f"{call};")
     body.extend(post)
-    outs = [p.name for p in op.params if p.mode == "out"] + (["Result"] if op.result else [])
+    if kept:
+        lines.append(f"    if ({' || '.join('!' + n for n in kept)}) return E_POINTER;")
+    outs = [p.name for p in op.params if p.mode == "out" and p.name not in kept]
+    outs += ["Result"] if op.result and "Result" not in kept else []
     tail = "".join(f", {o}" for o in outs)
     if len(body) == 1:
         lines.append(f"    return SafecallInvoke({failure}, [&] {{ {body[0]} }}{tail});")

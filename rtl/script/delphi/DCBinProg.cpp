@@ -1390,9 +1390,12 @@ bool TBinProg::ExecuteRare(const TInstruction& ins, int32_t op, TScriptValue* x,
     case bcSin:
         *x = std::sin(x->AsReal());
         return true;
-    case bcExp:
-        *x = std::exp(x->AsReal());
+    case bcExp: {
+        const double d = std::exp(x->AsReal());
+        if (!std::isfinite(d)) throw EScriptRunError(QStringLiteral("Floating point overflow"));
+        *x = d;
         return true;
+    }
     case bcLn: {
         const double d = x->AsReal();
         if (d <= 0) throw EScriptRunError(QStringLiteral("Invalid floating point operation"));

@@ -1206,11 +1206,17 @@ THalCompiler::TOperand THalCompiler::Intrinsic(int32_t opcode, double (*fold)(do
         Emit(opcode, arg.Slot);
         return arg;
     }
+    double folded = 0;
     try {
-        return Constant(TScriptValue(fold(arg.Value.AsReal())));
+        folded = fold(arg.Value.AsReal());
     } catch (const EScriptError&) {
         Fail(u"Operator not applicable to this operand type"_qs);
     }
+    if (std::isfinite(folded)) return Constant(TScriptValue(folded));
+    // Outside the routine's domain: the run raises the error a computed argument would.
+    const int32_t slot = ToSlot(arg);
+    Emit(opcode, slot);
+    return InSlot(slot);
 }
 
 THalCompiler::TOperand THalCompiler::IdentFactor() {

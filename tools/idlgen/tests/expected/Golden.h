@@ -19,6 +19,8 @@
 class IGoldenItem;
 class IGoldenSink;
 class IGoldenEmpty;
+class IGoldenKept;
+class IGoldenKeptChild;
 
 enum TGoldenShape : int {
     eGoldenShape_Round,
@@ -123,4 +125,103 @@ protected:
 class IGoldenEmptyImpl : public IGoldenEmpty {
 protected:
     ~IGoldenEmptyImpl() = default;
+};
+
+class IGoldenKept : public IInterface {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{0A1B2C3D-0000-4000-8000-000000000005}");
+    using Interface = IGoldenKept;
+    using Parent = IInterface;
+    static constexpr bool IsReferenceCounted = true;
+    static constexpr const char* OperationNames[] = {"GetCount", "GetName", "Read"};
+    static constexpr int OperationCount = 3;
+
+    // Slots in their fixed order; results come back through the last pointer.
+    virtual HRESULT Raw_GetCount(int32_t* Result) noexcept = 0;
+    virtual HRESULT Raw_GetName(QString* Result) noexcept = 0;
+    virtual HRESULT Raw_Read(int32_t* Value, QString* Text) noexcept = 0;
+
+    // Caller wrappers: a failing status raises ESafecallException.
+    int32_t GetCount() { int32_t result_{}; SafecallCheck(Raw_GetCount(&result_)); return result_; }
+    QString GetName() { QString result_{}; SafecallCheck(Raw_GetName(&result_)); return result_; }
+    void Read(int32_t& Value, QString& Text) { SafecallCheck(Raw_Read(&Value, &Text)); }
+
+protected:
+    ~IGoldenKept() = default;
+};
+
+// Implementation base of IGoldenKept: override the natural operations below.
+class IGoldenKeptImpl : public IGoldenKept {
+public:
+    HRESULT Raw_GetCount(int32_t* Result) noexcept final {
+        if (!Result) return E_POINTER;
+        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetCount(); });
+    }
+    virtual int32_t GetCount() = 0;
+    HRESULT Raw_GetName(QString* Result) noexcept final {
+        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetName(); }, Result);
+    }
+    virtual QString GetName() = 0;
+    HRESULT Raw_Read(int32_t* Value, QString* Text) noexcept final {
+        if (!Value) return E_POINTER;
+        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] {
+            auto Value_ = *Value;
+            Read(Value_, *Text);
+            *Value = Value_;
+        }, Text);
+    }
+    virtual void Read(int32_t& Value, QString& Text) = 0;
+
+protected:
+    ~IGoldenKeptImpl() = default;
+};
+
+class IGoldenKeptChild : public IGoldenKept {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{0A1B2C3D-0000-4000-8000-000000000006}");
+    using Interface = IGoldenKeptChild;
+    using Parent = IGoldenKept;
+    static constexpr bool IsReferenceCounted = true;
+    static constexpr const char* OperationNames[] = {"GetFlag"};
+    static constexpr int OperationCount = 1;
+
+    // Slots in their fixed order; results come back through the last pointer.
+    virtual HRESULT Raw_GetFlag(bool* Result) noexcept = 0;
+
+    // Caller wrappers: a failing status raises ESafecallException.
+    bool GetFlag() { bool result_{}; SafecallCheck(Raw_GetFlag(&result_)); return result_; }
+
+protected:
+    ~IGoldenKeptChild() = default;
+};
+
+// Implementation base of IGoldenKeptChild: override the natural operations below.
+class IGoldenKeptChildImpl : public IGoldenKeptChild {
+public:
+    HRESULT Raw_GetCount(int32_t* Result) noexcept final {
+        if (!Result) return E_POINTER;
+        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetCount(); });
+    }
+    virtual int32_t GetCount() = 0;
+    HRESULT Raw_GetName(QString* Result) noexcept final {
+        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetName(); }, Result);
+    }
+    virtual QString GetName() = 0;
+    HRESULT Raw_Read(int32_t* Value, QString* Text) noexcept final {
+        if (!Value) return E_POINTER;
+        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] {
+            auto Value_ = *Value;
+            Read(Value_, *Text);
+            *Value = Value_;
+        }, Text);
+    }
+    virtual void Read(int32_t& Value, QString& Text) = 0;
+    HRESULT Raw_GetFlag(bool* Result) noexcept final {
+        if (!Result) return E_POINTER;
+        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetFlag(); });
+    }
+    virtual bool GetFlag() = 0;
+
+protected:
+    ~IGoldenKeptChildImpl() = default;
 };

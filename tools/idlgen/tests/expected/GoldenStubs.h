@@ -35,3 +35,26 @@ class IGoldenEmptyStub : public IGoldenEmptyImpl {
 protected:
     ~IGoldenEmptyStub() = default;
 };
+
+// Test stub of IGoldenKept: every operation fails the running test.
+class IGoldenKeptStub : public IGoldenKeptImpl {
+public:
+    int32_t GetCount() override { testing_support::UnexpectedCall("IGoldenKept::GetCount"); }
+    QString GetName() override { testing_support::UnexpectedCall("IGoldenKept::GetName"); }
+    void Read(int32_t&, QString&) override { testing_support::UnexpectedCall("IGoldenKept::Read"); }
+
+protected:
+    ~IGoldenKeptStub() = default;
+};
+
+// Test stub of IGoldenKeptChild: every operation fails the running test.
+class IGoldenKeptChildStub : public IGoldenKeptChildImpl {
+public:
+    int32_t GetCount() override { testing_support::UnexpectedCall("IGoldenKept::GetCount"); }
+    QString GetName() override { testing_support::UnexpectedCall("IGoldenKept::GetName"); }
+    void Read(int32_t&, QString&) override { testing_support::UnexpectedCall("IGoldenKept::Read"); }
+    bool GetFlag() override { testing_support::UnexpectedCall("IGoldenKeptChild::GetFlag"); }
+
+protected:
+    ~IGoldenKeptChildStub() = default;
+};

@@ -1,0 +1,86 @@
+#include "atlasdesk/adapters/BaseAdapter.h"
+
+#include <unordered_map>
+
+#include "atlasdesk/adapters/ParameterAdapters.h"
+#include "atlasdesk/readers/Constraints.h"
+
+namespace atlasdesk {
+
+namespace {
+
+std::unordered_map<IAdapter*, TBaseAdapter*>& LiveAdapters() {
+    static std::unordered_map<IAdapter*, TBaseAdapter*> table;
+    return table;
+}
+
+template <class TAdapter, class TObject> TBaseAdapter* Make(TAbstractObject* object) {
+    return new TAdapter(static_cast<TObject*>(object));
+}
+
+struct TFactoryRow {
+    const TModelClass& (*Class)();
+    TAdapterCreator Create;
+};
+
+// One row per model class with an adapter class of its own; subclasses find their
+// nearest base's row. The model classes of later subsystems add their rows here.
+const TFactoryRow cFactory[] = {
+    {&TExternalParameter::StaticClass, &Make<TExternalParameterAdapter, TExternalParameter>},
+    {&TConnective::StaticClass, &Make<TConnectiveAdapter, TConnective>},
+    {&TConstraint::StaticClass, &Make<TConstraintAdapter, TConstraint>},
+    {&TConstraintGroup::StaticClass, &Make<TConstraintGroupAdapter, TConstraintGroup>},
+    {&TParameter::StaticClass, &Make<TParameterAdapter, TParameter>},
+};
+
+} // namespace
+
+TBaseAdapter::TBaseAdapter(TAbstractObject* AModelObject)
+    : FModelObject(AModelObject) {
+    LiveAdapters().emplace(static_cast<IAdapter*>(this), this);
+}
+
+TBaseAdapter::~TBaseAdapter() {
+    LiveAdapters().erase(static_cast<IAdapter*>(this));
+}
+
+void TBaseAdapter::CheckAlive() const {
+    if (!FModelObject) throw EInvalidAccessToObject(QStringLiteral("Object accessed after being destroyed"));
+}
+
+TBaseAdapter* TBaseAdapter::FromAdapterInterface(IAdapter* Adapter) {
+    auto it = LiveAdapters().find(Adapter);
+    return it == LiveAdapters().end() ? nullptr : it->second;
+}
+
+TAdapterCreator FindAdapterClass(const TModelClass& Class) {
+    for (const TFactoryRow& row : cFactory)
+        if (&row.Class() == &Class) return row.Create;
+    return nullptr;
+}
+
+InterfacePtr<IAdapter> CreateAdapterForObject(TAbstractObject* ModelObject) {
+    if (!ModelObject) return nullptr;
+    for (const TModelClass* c = &ModelObject->ModelClass(); c; c = c->Parent)
+        if (TAdapterCreator create = FindAdapterClass(*c)) return InterfacePtr<IAdapter>(create(ModelObject));
+    return nullptr;
+}
+
+bool GetModelObjectInterface(TAbstractObject* ModelObject, const TGUID& InterfaceId, void** Result) {
+    *Result = nullptr;
+    if (!ModelObject) return false;
+    ModelObject->GetAdapter();
+    IAdapter* adapter = ModelObject->Adapter();
+    if (!adapter) return false;
+    return Succeeded(adapter->QueryInterface(InterfaceId, Result)) && *Result;
+}
+
+TAbstractObject* ModelObjectFromInterface(IInterface* Interface, const TModelClass& Expected) {
+    InterfacePtr<IAdapter> adapter;
+    if (!Interface || !Supports<IAdapter>(Interface, adapter)) return nullptr;
+    TBaseAdapter* ours = TBaseAdapter::FromAdapterInterface(adapter.Get());
+    TAbstractObject* object = ours ? ours->ModelObject() : nullptr;
+    return object && object->InheritsFrom(Expected) ? object : nullptr;
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,277 @@
+#include "atlasdesk/model/DocumentKinds.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "atlasdesk/model/ModelObjects.h"
+#include "platform/Exception.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/plugin/RT_OutsideModules.h"
+
+namespace atlasdesk {
+
+namespace {
+
+struct TKindRow {
+    const char* Kind;
+    int32_t ObjectId;
+};
+
+constexpr TKindRow cKindToObject[] = {
+    {"EDIF", eIdDocumentEDIF},
+    {"MARISKNETLIST", eIdDocumentMariskNetlist},
+    {"ULKO16_NETLIST", eIdDocumentULKONetlist},
+    {"PCB", eIdDocumentPCB},
+    {"SCH", eIdDocumentSCH},
+    {"SCHLIB", eIdDocumentSCHLIB},
+    {"PCBLIB", eIdDocumentPCBLIB},
+    {"CUPL", eIdDocumentCUPL},
+    {"MDL", eIdDocumentQuarrowModel},
+    {"CKT", eIdDocumentQuarrowSubCircuit},
+    {"VHDL", eIdDocumentVHDL},
+    {"VERILOG", eIdDocumentVERILOG},
+    {"CONSTRAINT", eIdDocumentConstraints},
+    {"VENDORCONSTRAINT", eIdDocumentVendorConstraints},
+    {"FREEDOCSPROJECT", eIdProjectFreeDocuments},
+    {"PCBPROJECT", eIdProjectBoardLevel},
+    {"FPGAPROJECT", eIdProjectFPGA},
+    {"COREPROJECT", eIdProjectCore},
+    {"EMBEDDEDPROJECT", eIdProjectEmbedded},
+    {"SHELVANE", eIdProjectLibrary},
+    {"SCRIPTPROJECT", eIdProjectScript},
+    {"ProjectGroup", eIdWorkspace},
+    {"INTLIBRARY", eIdDocumentIntegratedLib},
+    {"ULKOPCB", eIdDocumentUlkoPcb},
+    {"ULKOLIB", eIdDocumentUlkoLib},
+    {"WAVE", eIdDocumentWave},
+    {"WAVESIM", eIdDocumentWave},
+    {"LogicAnalyser", eIdDocumentLogicAnalyser},
+    {"CORVANE", eIdDocumentCorvane},
+    {"HARNESS", eIdDocumentHarnessDefinitions},
+    {"SIMDATA", eIdDocumentSimData},
+    {"C", eIdDocumentC},
+    {"H", eIdDocumentH},
+};
+
+constexpr TKindRow cObjectToKind[] = {
+    {"PCBPROJECT", 4},
+    {"FPGAPROJECT", 5},
+    {"COREPROJECT", 6},
+    {"EMBEDDEDPROJECT", 7},
+    {"SHELVANE", 8},
+    {"SCRIPTPROJECT", 9},
+    {"FREEDOCSPROJECT", 10},
+    {"SCH", 13},
+    {"SCHLIB", 14},
+    {"PCBLIB", 15},
+    {"EDIF", 17},
+    {"VHDL", 18},
+    {"VERILOG", 19},
+    {"MARISKNETLIST", 20},
+    {"ULKO16_NETLIST", 21},
+    {"PCB", 22},
+    {"CUPL", 23},
+    {"MDL", 24},
+    {"CKT", 25},
+    {"INTLIBRARY", 26},
+    {"CONSTRAINT", 27},
+    {"VENDORCONSTRAINT", 28},
+    {"ULKOPCB", 29},
+    {"ULKOLIB", 30},
+    {"HARNESS", 106},
+    {"C", 110},
+    {"H", 111},
+};
+
+bool Same(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+QString ClientKindOfPath(const QString& Path) {
+    InterfacePtr<IClient> client = Client();
+    if (!client) return QString();
+    try {
+        return client->GetDocumentKindFromDocumentPath(Path);
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+InterfacePtr<IServerWindowKind> WindowKind(const QString& Kind) {
+    InterfacePtr<IClient> client = Client();
+    if (!client || Kind.isEmpty()) return nullptr;
+    try {
+        return client->GetWindowKindByName(Kind);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+int32_t DocumentKindToObjectId(const QString& Kind) {
+    for (const TKindRow& row : cKindToObject)
+        if (Same(Kind, row.Kind)) return row.ObjectId;
+    return eIdDocumentGeneric;
+}
+
+QString ObjectIdToDocumentKind(int32_t ObjectId) {
+    for (const TKindRow& row : cObjectToKind)
+        if (row.ObjectId == ObjectId) return QLatin1String(row.Kind);
+    return QStringLiteral("TEXT");
+}
+
+QString GetDocumentKindOfFile(const QString& Path) {
+    QString kind = ClientKindOfPath(Path);
+    // The design-file and importer-manager servers are not part of this system: their
+    // steps answer nothing, so the host's and the extension rules' answers stand.
+    const QString ext = QFileInfo(Path).suffix().toUpper();
+    if (ext == u"DDB"_qs)
+        kind = QStringLiteral("DDB");
+    else if (ext == u"DBC"_qs)
+        kind = QStringLiteral("ORCAD7_CIS");
+    else if (QStringList{u"SCH"_qs, u"LIA"_qs, u"S01"_qs, u"CFG"_qs, u"PDF"_qs, u"PCB"_qs, u"NET"_qs}
+                 .contains(ext) &&
+             IsUlkoNetlistFile(Path))
+        kind = QStringLiteral("ULKO16_NETLIST");
+    return kind;
+}
+
+int32_t GetObjectIdOfFile(const QString& Path) {
+    const QString kind = GetDocumentKindOfFile(Path);
+    return kind.isEmpty() ? eIdDocumentGeneric : DocumentKindToObjectId(kind);
+}
+
+bool IsProjectObjectId(int32_t ObjectId) {
+    return ObjectId >= eIdProjectBoardLevel && ObjectId <= eIdProjectFreeDocuments;
+}
+
+bool IsProjectFile(const QString& Path) {
+    return IsProjectObjectId(GetObjectIdOfFile(Path));
+}
+
+bool IsProjectGroupFile(const QString& Path) {
+    return GetObjectIdOfFile(Path) == eIdWorkspace;
+}
+
+QString GetDocumentKindDescription(const QString& Kind) {
+    if (InterfacePtr<IServerWindowKind> windowKind = WindowKind(Kind)) {
+        try {
+            return windowKind->GetWindowKindDescription();
+        } catch (const std::exception&) {}
+    }
+    return QStringLiteral("Document");
+}
+
+QString GetDocumentKindDescriptionOfFile(const QString& Path) {
+    return GetDocumentKindDescription(ClientKindOfPath(Path));
+}
+
+bool DocumentHasKindClass(const QString& Path, const QString& ClassName) {
+    InterfacePtr<IClient> client = Client();
+    if (!client || Path.isEmpty()) return false;
+    QString kind;
+    try {
+        if (InterfacePtr<IServerDocument> document = client->GetDocumentByPath(Path))
+            kind = document->GetKind();
+    } catch (const std::exception&) {}
+    if (kind.isEmpty()) kind = ClientKindOfPath(Path);
+    InterfacePtr<IServerWindowKind> windowKind = WindowKind(kind);
+    if (!windowKind) return false;
+    try {
+        return windowKind->IsOfWindowKindClass(ClassName);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsSearchPathDocument(const QString& Path) {
+    return DocumentHasKindClass(Path, QStringLiteral("SearchPathDocument"));
+}
+
+bool VfsFileExists(const QString& Path) {
+    if (Path.isEmpty()) return false;
+    VFS_IOResult();
+    const bool exists = VFS_FileExists(Path);
+    VFS_IOResult();
+    return exists;
+}
+
+QString GetVfsDisplayPath(const QString& Path) {
+    if (!VfsFileExists(Path)) return QString();
+    QString container, dir, file;
+    VFS_ProcessPath(Path, container, dir, file);
+    return QStringLiteral("[") + QFileInfo(container).fileName() + QStringLiteral("] ") +
+           VFS_MakePath(QString(), dir, file);
+}
+
+QString ExtractFileNameWithoutExt(const QString& Path) {
+    const QString name = QFileInfo(QString(Path).replace(u'\\', u'/')).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+void ReadTextFileLines(const QString& Path, TStringList& Lines) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(Path, file.errorString()));
+    TStringList read;
+    read.SetText(QString::fromUtf8(file.readAll()));
+    for (int i = 0; i < read.Count(); ++i)
+        Lines.Add(read[i]);
+}
+
+void ReadOpenDocumentLines(const QString& Path, TStringList& Lines) {
+    // Open documents have no text interface of their own here: their saved text is read.
+    if (QFileInfo::exists(Path)) {
+        Lines.Clear();
+        ReadTextFileLines(Path, Lines);
+    }
+}
+
+void ReadDocumentLines(const QString& Path, TStringList& Lines) {
+    bool open = false;
+    if (InterfacePtr<IClient> client = Client()) {
+        try {
+            open = client->IsDocumentOpen(Path);
+        } catch (const std::exception&) {}
+    }
+    if (open)
+        ReadOpenDocumentLines(Path, Lines);
+    else
+        ReadTextFileLines(Path, Lines);
+}
+
+QString PluralizeWord(const QString& Word) {
+    if (Word.isEmpty()) return QString();
+    const QChar last = Word.back();
+    if (last == u'H') return Word + QStringLiteral("ES");
+    if (last == u'Y') return Word.chopped(1) + QStringLiteral("IES");
+    if (last == u'h') return Word + QStringLiteral("es");
+    if (last == u'y') return Word.chopped(1) + QStringLiteral("ies");
+    return Word + (last != last.toUpper() ? QStringLiteral("s") : QStringLiteral("S"));
+}
+
+QString GenerateUniqueId() {
+    // Seeded from the system once per process, so sessions do not repeat each other's ids.
+    static QRandomGenerator generator(QRandomGenerator::system()->generate());
+    QString id;
+    for (int i = 0; i < 8; ++i)
+        id += QChar(u'A' + static_cast<char16_t>(generator.bounded(25)));
+    return id;
+}
+
+int32_t ObjectKindNameToObjectId(const QString& KindName) {
+    for (int32_t id = 0; id < cObjectKindCount; ++id)
+        if (GetObjectKindName(id).compare(KindName, Qt::CaseInsensitive) == 0) return id;
+    if (Same(KindName, "Device")) return eIdPart;
+    if (Same(KindName, "Board")) return eIdDocumentPCB;
+    if (Same(KindName, "Harness Entry") || Same(KindName, "Code Entry")) return eIdSheetEntry;
+    return eIdConnective;
+}
+
+} // namespace atlasdesk

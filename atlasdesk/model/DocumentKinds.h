@@ -1,0 +1,42 @@
+// Document kinds: the host's kind texts ("SCH", "PCBPROJECT") against the model's object
+// kinds, the kind of a file on disk (the host, then the import servers, then the
+// extension), and small file and text routines of the model: document lines, display
+// paths inside container files, plural words, unique ids, kind names.
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+#include "platform/IniFiles.h"
+#include "platform/StringList.h"
+
+namespace atlasdesk {
+
+int32_t DocumentKindToObjectId(const QString& Kind);
+QString ObjectIdToDocumentKind(int32_t ObjectId);
+QString GetDocumentKindOfFile(const QString& Path);
+int32_t GetObjectIdOfFile(const QString& Path);
+bool IsProjectObjectId(int32_t ObjectId);
+bool IsProjectFile(const QString& Path);
+bool IsProjectGroupFile(const QString& Path);
+QString GetDocumentKindDescription(const QString& Kind);
+QString GetDocumentKindDescriptionOfFile(const QString& Path);
+bool DocumentHasKindClass(const QString& Path, const QString& ClassName);
+bool IsSearchPathDocument(const QString& Path);
+bool VfsFileExists(const QString& Path);
+QString GetVfsDisplayPath(const QString& Path);
+QString ExtractFileNameWithoutExt(const QString& Path);
+// Raises EFileError when the file cannot be read.
+void ReadTextFileLines(const QString& Path, TStringList& Lines);
+void ReadOpenDocumentLines(const QString& Path, TStringList& Lines);
+void ReadDocumentLines(const QString& Path, TStringList& Lines);
+QString PluralizeWord(const QString& Word);
+// Eight letters "A" to "Y" from a generator seeded once per process.
+QString GenerateUniqueId();
+int32_t ObjectKindNameToObjectId(const QString& KindName);
+
+// Reads values of any length (the platform's reader keeps the whole line).
+using TIniFile = ::TIniFile;
+
+} // namespace atlasdesk

@@ -1,0 +1,234 @@
+// The base of every object of the design model: TAbstractObject (owner document, object
+// kind, the interface adapter) and TConnective (parameters, location, editor handles,
+// compiler indexes and the descriptors panels and interfaces read), the table of object
+// kinds, and the routines that fill the model's debugging tree list.
+//
+// Model objects are plain owned objects: whoever creates one frees it. Other modules see
+// them only through their adapters (atlasdesk/adapters). Objects are never identified by
+// address: each gets a serial id at construction, and the live-object table answers the
+// object of an id while it lives.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "platform/Interfaces.h"
+#include "rtl/controls/XPTreeList.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+
+namespace atlasdesk {
+
+class TSourceDocument;
+class TParametersList;
+class TParameterChanges;
+class TParameter;
+class TVHDLEntity;
+class TConnectiveList;
+
+// The class of a model object as the adapter factory walks it: its name and its base.
+struct TModelClass {
+    const char* Name;
+    const TModelClass* Parent;
+};
+
+#define ATLASDESK_MODEL_CLASS(Class, Base)                                                                   \
+public:                                                                                                      \
+    static const TModelClass& StaticClass() {                                                                \
+        static const TModelClass c{#Class, &Base::StaticClass()};                                            \
+        return c;                                                                                            \
+    }                                                                                                        \
+    const TModelClass& ModelClass() const override {                                                         \
+        return StaticClass();                                                                                \
+    }
+
+// The kind name and tree image of each TWorkspaceObjectId.
+QString GetObjectKindName(int32_t ObjectId);
+int32_t GetObjectKindImageIndex(int32_t ObjectId);
+inline constexpr int32_t cObjectKindCount = 114;
+
+class TAbstractObject {
+public:
+    explicit TAbstractObject(TSourceDocument* AOwnerDocument);
+    virtual ~TAbstractObject();
+    TAbstractObject(const TAbstractObject&) = delete;
+    TAbstractObject& operator=(const TAbstractObject&) = delete;
+
+    static const TModelClass& StaticClass() {
+        static const TModelClass c{"TAbstractObject", nullptr};
+        return c;
+    }
+    virtual const TModelClass& ModelClass() const { return StaticClass(); }
+    bool InheritsFrom(const TModelClass& Class) const;
+
+    // The object's identity: a serial number never reused in the process.
+    int64_t SerialId() const { return FSerialId; }
+    // The live object of a serial id, nil once it is freed or for an unknown id.
+    static TAbstractObject* FindLiveObject(int64_t SerialId);
+
+    int32_t ObjectId = eIdAbstractObject;
+    TSourceDocument* OwnerDocument = nullptr;
+
+    // The adapter, made on the first request (atlasdesk/adapters); true when there is one
+    // or when one was asked for before.
+    bool GetAdapter();
+    bool AdapterTried() const { return FAdapterTried; }
+    IAdapter* Adapter() const { return FAdapter.Get(); }
+
+    virtual TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode);
+    virtual void AddPropertiesToTree(TXPTreeList* Tree);
+    virtual QString GetLongDescriptor();
+    virtual QString GetShortDescriptor();
+    virtual QString GetAlternateDescriptor();
+    virtual QString GetObjectKindString();
+    virtual QString GetObjectKindStringForCrossProbe();
+    virtual void NavigateTo();
+    virtual QString GetPrimaryCrossProbeString();
+    virtual QString GetSecondaryCrossProbeString();
+    virtual int32_t GetImageIndex();
+    virtual bool EditProperties();
+    virtual QString GetOwnerDocumentName();
+    virtual QString GetOwnerDocumentFullPath();
+
+protected:
+    // Derived destructors that free what the adapter may read call this first.
+    void DetachAdapter();
+
+private:
+    int64_t FSerialId;
+    bool FAdapterTried = false;
+    InterfacePtr<IAdapter> FAdapter;
+};
+
+// Made by the adapter factory (atlasdesk/adapters): nil when no class in the object's
+// chain has an adapter.
+InterfacePtr<IAdapter> CreateAdapterForObject(TAbstractObject* ModelObject);
+
+class TConnective : public TAbstractObject {
+    ATLASDESK_MODEL_CLASS(TConnective, TAbstractObject)
+public:
+    explicit TConnective(TSourceDocument* AOwnerDocument);
+    ~TConnective() override;
+
+    int32_t PCBObjectHandle = 0;
+    // The schematic editor's object behind this one, nil when none.
+    InterfacePtr<IInterface> SCHObjectHandle;
+    TVHDLEntity* VHDLEntity = nullptr;
+    bool Selected = false;
+    bool SpatialMark = false;
+    bool Inferred = false;
+    int32_t LocationX = -9999;
+    int32_t LocationY = -9999;
+    intptr_t GeneralField = 0;
+    bool Matched = false;
+    bool ValidForNavigation = true;
+    int32_t NetIndex_Flat = -1;
+    int32_t NetIndex_Sheet = -1;
+    int32_t NetIndex_SubNet = -1;
+    int32_t SheetIndex_Logical = -1;
+    int32_t SheetIndex_Physical = -1;
+
+    bool HasLocation() const { return LocationX != -9999 && LocationY != -9999; }
+
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
+    QString GetLongDescriptor() override;
+    QString GetShortDescriptor() override;
+    QString GetObjectKindString() override;
+    QString GetObjectKindStringForCrossProbe() override;
+    void NavigateTo() override;
+    QString GetPrimaryCrossProbeString() override;
+    QString GetSecondaryCrossProbeString() override;
+    int32_t GetImageIndex() override;
+    QString GetOwnerDocumentName() override;
+    QString GetOwnerDocumentFullPath() override;
+
+    virtual void FillTreeNode(TXPTreeList* Tree, TdxTreeListNode* Node);
+    virtual void ReservedHook() {}
+    virtual QString GetScopeExpression();
+    virtual InterfacePtr<IServerDocument> GetServerDocument();
+    virtual bool IsMatchable();
+    virtual TConnective* GetMember(int32_t Index);
+    virtual int32_t GetMemberCount();
+    virtual int32_t GetCurrentSheetInstanceNumber();
+    virtual TConnective* MarkMatched();
+    virtual TConnective* ClearMatched();
+    virtual void ClearEditorHandles();
+    virtual QString GetContextMenuName();
+
+    // The parameter list, made on the first call (so asking for the count makes it).
+    TParametersList* GetParameters();
+    bool HasParameterList() const { return FParameters != nullptr; }
+    TParameterChanges* GetParameterChanges();
+    int32_t ParameterCount();
+    TParameter* Parameter(int32_t Index);
+
+    // Parameters (ModelParameters.cpp).
+    TParameter* AddParameterWithFields(const QString& Name, const QString& ConfigurationName,
+                                       const QString& Value, const QString& RawText, const QString& UniqueId,
+                                       const QString& Description, int32_t Kind, bool AllowLibrarySynchronize,
+                                       bool AllowDatabaseSynchronize, bool Autoposition, bool Visible);
+    TParameter* AddParameterOfKind(const QString& Name, const QString& Value, int32_t Kind);
+    TParameter* AddParameter(const QString& Name, const QString& Value);
+    TParameter* AddParameterWithRawText(const QString& Name, const QString& Value, const QString& RawText);
+    TParameter* AddEmptyParameter();
+    TParameter* AddParameterCopy(const TParameter& Source);
+    void CopyParametersFrom(TConnective& Other);
+    TParameter* FindParameter(const QString& Name) const;
+    bool IsParameterTrue(const QString& Name) const;
+    // A new sorted list of clones; the caller owns the list and the clones.
+    std::unique_ptr<TParametersList> CloneParameters();
+    // Frees the own parameters and takes over those of the list.
+    void ReplaceParameters(TConnectiveList& List);
+    void RemoveExactDuplicateParameters();
+    void CheckDuplicateParameters();
+    static bool IsFormulaString(const QString& Text);
+    QString CalculateParameterValue(TParameter& Parameter);
+    // The text with a formula evaluated for this object.
+    QString EvaluateText(const QString& Text);
+    // The value of a formula's free name for this object (own, document, parent sheet
+    // symbols, project; else the name itself).
+    QString LookupVariable(const QString& Name);
+
+    QString GetLocationString();
+    QString GetFullCrossProbeString();
+    void AddParametersToTree(TXPTreeList* Tree, TdxTreeListNode* Node);
+
+private:
+    std::unique_ptr<TParameterChanges> FParameterChanges;
+    std::unique_ptr<TParametersList> FParameters;
+    // Dropped by CheckDuplicateParameters: a violation may still name them.
+    std::vector<std::unique_ptr<TParameter>> FDroppedParameters;
+};
+
+// ---- tree-list routines over the model's debugging tree
+// The serial id of the node's data object (0 = none) and its image index.
+int64_t TreeNodeDataId(TXPTreeList* Tree, const TdxTreeListNode* Node);
+int32_t TreeNodeImageIndex(const TdxTreeListNode* Node);
+TdxTreeListNode* AddTreeChildNode(TdxTreeListNode* Node, int32_t ImageIndex, const QString& Caption);
+TdxTreeListNode* AddTreeTopNode(TXPTreeList* Tree, int32_t ImageIndex, const QString& Caption);
+TdxTreeListNode* AddTreeObjectNode(TXPTreeList* Tree, TdxTreeListNode* ParentNode, const QString& Caption,
+                                   TAbstractObject* Data, int32_t ImageIndex);
+TdxTreeListNode* AddTreeNameValueNode(TXPTreeList* Tree, const QString& Name, const QString& Value);
+TdxTreeListNode* AddTreeNameValue(TXPTreeList* Tree, const QString& Name, const QString& Value);
+using TTreeNodePredicate = std::function<bool(TXPTreeList* Tree, TdxTreeListNode* Node, const void* Data)>;
+TdxTreeListNode* FindTreeNode(TXPTreeList* Tree, const TTreeNodePredicate& Predicate, const void* Data,
+                              bool Recursive, TdxTreeListNode* StartNode);
+TdxTreeListNode* FindTreeNodeByCaption(TXPTreeList* Tree, const QString& Caption, TdxTreeListNode* StartNode,
+                                       bool Recursive);
+TdxTreeListNode* FindTreeNodeByData(TXPTreeList* Tree, const TAbstractObject* Data,
+                                    TdxTreeListNode* StartNode, bool Recursive);
+int32_t CollectTreeNodes(TXPTreeList* Tree, std::vector<TdxTreeListNode*>& Result,
+                         const TTreeNodePredicate& Predicate, bool Recursive, TdxTreeListNode* StartNode,
+                         const void* Data);
+int32_t CollectTreeNodesByData(TXPTreeList* Tree, std::vector<TdxTreeListNode*>& Result,
+                               const TAbstractObject* Data, bool Recursive, TdxTreeListNode* StartNode);
+// Our tree list has no check-box column; nil.
+TXPTreeListColumn* GetTreeListCheckColumn(TXPTreeList* Tree);
+// Inverts the check state of every checkable node at every depth.
+void InvertTreeChecks(TXPTreeList* Tree);
+
+} // namespace atlasdesk
