@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rtl/idl/Golden.h"
+#include "testing/RecordingFake.h"
 #include "testing/UnexpectedCall.h"
 
 // Test stub of IGoldenItem: every operation fails the running test.
@@ -14,9 +15,27 @@ public:
     bool Exchange(QString&, InterfacePtr<IGoldenItem>&, TGoldenShape) override { testing_support::UnexpectedCall("IGoldenItem::Exchange"); }
     void Place(const TRect&, const InterfacePtr<IGoldenBase>&) override { testing_support::UnexpectedCall("IGoldenItem::Place"); }
     int64_t Tick(uint32_t) override { testing_support::UnexpectedCall("IGoldenItem::Tick"); }
+    void Hide(int32_t) override { testing_support::UnexpectedCall("IGoldenItem::Hide"); }
+    void SetShapes(TGoldenShapes) override { testing_support::UnexpectedCall("IGoldenItem::SetShapes"); }
 
 protected:
     ~IGoldenItemStub() = default;
+};
+
+// Recording fake of IGoldenItem: each script-callable operation logs its call and arguments.
+class IGoldenItemRecorder : public IGoldenItemStub {
+public:
+    std::vector<QString> Calls;
+    QString GetName() override { testing_support::RecordCall(Calls, "IGoldenBase::GetName"); return testing_support::RecordedResult<QString>(Calls); }
+    void SetMode(TGoldenMode Mode) override { testing_support::RecordCall(Calls, "IGoldenBase::SetMode", Mode); }
+    int32_t GetCount() override { testing_support::RecordCall(Calls, "IGoldenItem::GetCount"); return testing_support::RecordedResult<int32_t>(Calls); }
+    InterfacePtr<IGoldenItem> GetItem(int32_t Index) override { testing_support::RecordCall(Calls, "IGoldenItem::GetItem", Index); return testing_support::RecordedResult<InterfacePtr<IGoldenItem>>(Calls); }
+    bool Exchange(QString& Text, InterfacePtr<IGoldenItem>& Other, TGoldenShape Shape) override { testing_support::RecordCall(Calls, "IGoldenItem::Exchange", Text, Other, Shape); return testing_support::RecordedResult<bool>(Calls); }
+    int64_t Tick(uint32_t Steps) override { testing_support::RecordCall(Calls, "IGoldenItem::Tick", Steps); return testing_support::RecordedResult<int64_t>(Calls); }
+    void SetShapes(TGoldenShapes Shapes) override { testing_support::RecordCall(Calls, "IGoldenItem::SetShapes", Shapes); }
+
+protected:
+    ~IGoldenItemRecorder() = default;
 };
 
 // Test stub of IGoldenSink: every operation fails the running test.
@@ -30,8 +49,27 @@ protected:
     ~IGoldenSinkStub() = default;
 };
 
+// Recording fake of IGoldenSink: each script-callable operation logs its call and arguments.
+class IGoldenSinkRecorder : public IGoldenSinkStub {
+public:
+    std::vector<QString> Calls;
+    void Receive(const InterfacePtr<IGoldenItem>& Item, bool& Accepted) override { testing_support::RecordCall(Calls, "IGoldenSink::Receive", Item, Accepted); }
+    TColor GetColor() override { testing_support::RecordCall(Calls, "IGoldenSink::GetColor"); return testing_support::RecordedResult<TColor>(Calls); }
+
+protected:
+    ~IGoldenSinkRecorder() = default;
+};
+
 // Test stub of IGoldenEmpty: every operation fails the running test.
 class IGoldenEmptyStub : public IGoldenEmptyImpl {
 protected:
     ~IGoldenEmptyStub() = default;
 };
+
+// The recording fakes of Golden, for tests that reach every published operation.
+inline std::vector<testing_support::TRecorderEntry> RecorderEntries_Golden() {
+    return {
+        {IGoldenItem::IID, "IGoldenItem", [] { return testing_support::MakeRecorder<IGoldenItem, IGoldenItemRecorder>(); }},
+        {IGoldenSink::IID, "IGoldenSink", [] { return testing_support::MakeRecorder<IGoldenSink, IGoldenSinkRecorder>(); }},
+    };
+}
