@@ -111,7 +111,9 @@ public:
     QString DM_InitializeOutputPath(const QString&) override { return QString(); }
     QString DM_GetOutputPath() override { return QString(); }
     int32_t DM_LogicalDocumentCount() override { return int32_t(Documents.size()); }
-    InterfacePtr<IDocument> DM_LogicalDocuments(int32_t Index) override { return Documents.at(size_t(Index)); }
+    InterfacePtr<IDocument> DM_LogicalDocuments(int32_t Index) override {
+        return Documents.at(size_t(Index));
+    }
     int32_t DM_ConfigurationCount() override { return int32_t(Configurations.size()); }
     InterfacePtr<IConfiguration> DM_Configurations(int32_t Index) override {
         return Configurations.at(size_t(Index));
@@ -192,6 +194,8 @@ public:
         return nullptr;
     }
     void DM_AddOutputLine(char* Line, bool) override { OutputLines << QString::fromUtf8(Line); }
+    int32_t DM_ProjectCount() override { return int32_t(Projects.size()); }
+    InterfacePtr<IProject> DM_Projects(int32_t Index) override { return Projects.at(size_t(Index)); }
     TFakeProject& Free() { return *static_cast<TFakeProject*>(FreeDocuments.Get()); }
 
     InterfacePtr<IProject> FreeDocuments;
