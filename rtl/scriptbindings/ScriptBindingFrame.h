@@ -60,8 +60,8 @@ template <class E> struct TScriptType<E, std::enable_if_t<std::is_enum_v<E>>> {
     static TScriptValue ToValue(E v) { return TScriptValue(static_cast<int64_t>(v)); }
 };
 
-// The byte size of a set of E: the generated interface headers declare ScriptSetBytes for
-// their sets; other sets are taken as four bytes.
+// The byte size of a set of E: the generated script registrations declare ScriptSetBytes
+// for the sets they pass, before their first use; other sets are taken as four bytes.
 constexpr int32_t ScriptSetBytes(const void*) {
     return 4;
 }

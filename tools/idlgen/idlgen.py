@@ -790,7 +790,23 @@ def generate_script(unit, model):
         f'#include "rtl/idl/{unit.name}.h"',
     ]
     out += [f'#include "rtl/idl/{u}.h"' for u in used_interface_units(model, unit)]
-    out += ['#include "rtl/scriptbindings/ScriptBindingFrame.h"', "", "using namespace script_bindings;", ""]
+    out += ['#include "rtl/scriptbindings/ScriptBindingFrame.h"', ""]
+    sized = []
+    for itf in script_interfaces(unit):
+        for _, op in script_slots(model, itf):
+            if script_callable(model, op):
+                for t in [p.type for p in op.params] + ([op.result] if op.result else []):
+                    enum = model.sets.get(t)
+                    if enum and enum not in sized and set_bytes(model, enum) is not None:
+                        sized.append(enum)
+    for enum in sized:
+        n = set_bytes(model, enum)
+        out.append(f"// Scripts see a set of {enum} as {'an integer' if n in (1, 2, 4) else 'a byte string'}"
+                   f" of {n} byte{'s' if n > 1 else ''}.")
+        out.append(f"constexpr int32_t ScriptSetBytes(const {enum}*) {{ return {n}; }}")
+    if sized:
+        out.append("")
+    out += ["using namespace script_bindings;", ""]
     interfaces = script_interfaces(unit)
     out.append(f"void ScriptTypes_{unit.name}() {{")
     for itf in interfaces:
@@ -916,7 +932,6 @@ def generate(unit, model):
         out.append(f"class {fwd};")
     if forwards:
         out.append("")
-    sized = set()
     for item in unit.items:
         if item[0] == "enum":
             _, name, members = item
@@ -927,12 +942,6 @@ def generate(unit, model):
             out.append("")
         elif item[0] == "set":
             out.append(f"using {item[1]} = TSet<{item[2]}>;")
-            bytes_ = set_bytes(model, item[2])
-            if bytes_ is not None and item[2] not in sized:
-                sized.add(item[2])
-                out.append(f"// Scripts see the set as {'an integer' if bytes_ in (1, 2, 4) else 'a byte string'}"
-                           f" of {bytes_} byte{'s' if bytes_ > 1 else ''}.")
-                out.append(f"constexpr int32_t ScriptSetBytes(const {item[2]}*) {{ return {bytes_}; }}")
             out.append("")
         elif item[0] == "const":
             _, t, name, value = item

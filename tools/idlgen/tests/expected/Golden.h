@@ -26,8 +26,6 @@ enum TGoldenShape : int {
 };
 
 using TGoldenShapes = TSet<TGoldenShape>;
-// Scripts see the set as an integer of 1 byte.
-constexpr int32_t ScriptSetBytes(const TGoldenShape*) { return 1; }
 
 class IGoldenItem : public IGoldenBase {
 public:
