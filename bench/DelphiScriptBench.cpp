@@ -1,9 +1,11 @@
-// The DelphiScript interpreter against other interpreters on the same two programs: an
-// integer loop of 10^7 iterations (sum of i mod 7) and a string loop of 10^6 iterations
-// (append, trim to a bound, compare). DelphiScript runs in this process on a compiled
-// unit; tclsh, python3 and lua5.4 run as child processes, with the start-up time of an
-// empty program taken off. A language whose interpreter is missing is skipped with a note.
-// The table at the end gives each time and the other interpreter's time divided by ours.
+// The DelphiScript interpreter against other interpreters on the same three programs: an
+// integer loop of 10^7 iterations (sum of i mod 7), a string loop of 10^6 iterations
+// (append, trim to a bound, compare) and 10^6 calls of a native routine with two integer
+// arguments (a routine bound through the script bindings in DelphiScript, a C builtin in
+// Python, a C command in Tcl, a library function in Lua); goal: no slower than Python. DelphiScript runs in
+// this process on a compiled unit; tclsh, python3 and lua5.4 run as child processes, with the start-up time
+// of an empty program taken off. A language whose interpreter is missing is skipped with a note. The table at
+// the end gives each time and the other interpreter's time divided by ours.
 //
 // The in-process DelphiScript runs are also Google benchmarks (run after the table).
 #include <algorithm>
@@ -19,11 +21,18 @@
 #include <benchmark/benchmark.h>
 
 #include "rtl/script/delphi/DCDelphiRunner.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace {
 
 const char* const cExpectedInt = "29999997";
 const char* const cExpectedString = "999981";
+const char* const cExpectedCalls = "500000500000";
+
+// The native routine the call loop binds: the larger of two integers.
+int32_t BenchBoundMax(int32_t a, int32_t b) {
+    return a > b ? a : b;
+}
 
 struct TProgram {
     const char* Name;
@@ -61,6 +70,16 @@ const TProgram cPrograms[] = {
      "end\n"
      "  if s == 'abababababababababababababababababababab' then n = n + 1 end\nend\nio.write(n)\n",
      cExpectedString},
+    {"bound calls",
+     "var i: Integer;\n    s: Int64;\nbegin\n  s := 0;\n  for i := 1 to 1000000 do\n    s := s + "
+     "BenchBoundMax(i, 7);"
+     "\n  Write(s - 21);\nend.\n",
+     "proc main {} {\n  set s 0\n  for {set i 1} {$i <= 1000000} {incr i} {\n"
+     "    incr s [tcl::mathfunc::max $i 7]\n  }\n  puts -nonewline [expr {$s - 21}]\n}\nmain\n",
+     "import sys\ndef main():\n    s = 0\n    for i in range(1, 1000001):\n        s += max(i, 7)\n"
+     "    sys.stdout.write(str(s - 21))\nmain()\n",
+     "local s = 0\nlocal max = math.max\nfor i = 1, 1000000 do\n  s = s + max(i, 7)\nend\nio.write(s - 21)\n",
+     cExpectedCalls},
 };
 
 struct TLanguage {
@@ -167,8 +186,8 @@ void PrintComparison() {
                 continue;
             }
             if (swamped) {
-                std::printf("%-14s %-10s not measured: its start-up takes longer than the run\n", program.Name,
-                            language.Name);
+                std::printf("%-14s %-10s not measured: its start-up takes longer than the run\n",
+                            program.Name, language.Name);
                 continue;
             }
             std::printf("%-14s %-10s %10.3f %12.2f\n", program.Name, language.Name, *theirs, *theirs / *ours);
@@ -187,11 +206,13 @@ void BM_DelphiScript(benchmark::State& state, const TProgram* program) {
 
 BENCHMARK_CAPTURE(BM_DelphiScript, IntegerLoop, &cPrograms[0])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DelphiScript, StringLoop, &cPrograms[1])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DelphiScript, BoundCalls, &cPrograms[2])->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    script_bindings::BindRoutine("BenchBoundMax", ScriptRoutine(&BenchBoundMax));
     PrintComparison();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

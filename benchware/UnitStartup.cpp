@@ -5,6 +5,7 @@
 #include "benchware/PictureFormatUnits.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace benchware {
 
@@ -82,15 +83,15 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_UNIT("DeviceProcessorInformation"),
         BENCHWARE_UNIT("InstructionTemplates"),
         BENCHWARE_UNIT("XMLVariantSchema"),
-        BENCHWARE_SCRIPT_UNIT("RT_Workspace_imp"),
-        BENCHWARE_SCRIPT_UNIT("ClientProcs_imp"),
+        {"RT_Workspace_imp", script_bindings::Register_RT_Workspace_imp, nullptr},
+        {"ClientProcs_imp", script_bindings::Register_ClientProcs_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("RT_AbstractOutput_imp"),
-        BENCHWARE_SCRIPT_UNIT("VFSAPI_imp"),
+        {"VFSAPI_imp", script_bindings::Register_VFSAPI_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("Rt_Schematic_imp"),
-        BENCHWARE_SCRIPT_UNIT("RT_Util_imp"),
+        {"RT_Util_imp", script_bindings::Register_RT_Util_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("RT_PCB_imp"),
         BENCHWARE_SCRIPT_UNIT("RT_PCBProcs_imp"),
-        BENCHWARE_SCRIPT_UNIT("RT_ClientServerInterface_imp"),
+        {"RT_ClientServerInterface_imp", script_bindings::Register_RT_ClientServerInterface_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("RT_ComponentConfigurator_imp"),
         BENCHWARE_SCRIPT_UNIT("RT_Shelvane_imp"),
         BENCHWARE_SCRIPT_UNIT("Rt_KorvoDevices_imp"),
@@ -103,7 +104,7 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_SCRIPT_UNIT("Rt_ActelFPGA_imp"),
         BENCHWARE_SCRIPT_UNIT("Rt_XilinxFPGA_imp"),
         BENCHWARE_SCRIPT_UNIT("RT_FileUtil_imp"),
-        BENCHWARE_SCRIPT_UNIT("RT_Param_imp"),
+        {"RT_Param_imp", script_bindings::Register_RT_Param_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("RT_DeviceFamilies_imp"),
         BENCHWARE_SCRIPT_UNIT("ExternalForm_imp"),
         BENCHWARE_SCRIPT_UNIT("RT_Debugger_imp"),

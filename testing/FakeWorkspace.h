@@ -255,6 +255,8 @@ public:
         return count;
     }
     InterfacePtr<IMessagesManager> DM_MessagesManager() override { return MessagesManager; }
+    int32_t DM_ProjectCount() override { return int32_t(Projects.size()); }
+    InterfacePtr<IProject> DM_Projects(int32_t Index) override { return Projects.at(size_t(Index)); }
     TFakeProject& Free() { return *static_cast<TFakeProject*>(FreeDocuments.Get()); }
     TFakeMessagesManager& Messages() { return *static_cast<TFakeMessagesManager*>(MessagesManager.Get()); }
     InterfacePtr<IMessagesManager> MessagesManager{new TFakeMessagesManager};

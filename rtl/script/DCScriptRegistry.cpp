@@ -141,6 +141,13 @@ TRegisteredIntfInfo* FindInterfaceByName(const QString& typeName) {
     return it == names.end() ? nullptr : it->second;
 }
 
+std::vector<QUuid> RegisteredInterfaceTypes() {
+    std::vector<QUuid> out;
+    for (const auto& [iid, entry] : Registry().Interfaces)
+        if (!entry->TypeName.isEmpty()) out.push_back(iid);
+    return out;
+}
+
 void RegisterInterfaceType(const QUuid& iid, const QString& typeName, const QUuid& parentIID) {
     TRegisteredIntfInfo* entry = GetInterfaceEntry(iid);
     entry->TypeName = typeName;

@@ -256,6 +256,8 @@ void GetPropertyNames(TClass cls, QStringList& list);
 TRegisteredIntfInfo* FindInterfaceEntry(const QUuid& iid);
 TRegisteredIntfInfo* GetInterfaceEntry(const QUuid& iid);
 TRegisteredIntfInfo* FindInterfaceByName(const QString& typeName);
+// The interfaces registered as types, in GUID order.
+std::vector<QUuid> RegisteredInterfaceTypes();
 // Through the parents' entries; the method found is marked as an accessor.
 TIntfMethodInfo* FindInterfaceMethod(TRegisteredIntfInfo* entry, const QString& name);
 TIntfPropInfo* FindInterfaceProperty(TRegisteredIntfInfo* entry, const QString& name);

@@ -65,6 +65,26 @@ Test stubs (--stubs-out, a second header <Unit>Stubs.h built for test targets on
     `class TPort : public TInterfacedObject<IKorvoPortStub>`, and overrides only what the
     code under test may call. The operation is named after the interface declaring it.
 
+Script registrations (--script-out, a source file of the script bindings library):
+  - ScriptTypes_<Unit>(): every interface of the unit as a script type, with its GUID and
+    parent, in alphabetical order of names (ignoring case);
+  - ScriptMethods_<Unit>(): per interface in that order, every operation scripts may call,
+    in slot order with its slot (counted from 0 with the three IInterface slots, through
+    the parents' slots); `reserved` and `noscript` slots and operations whose types have no
+    script form are left out and keep their places. Each call goes to the operation's
+    natural C++ form through one adapter per distinct signature (scriptbindings/
+    ScriptBindingFrame.h); a member pointer is all that is per operation;
+  - ScriptProperties_<Unit>(): the properties with their accessors;
+  - ScriptConstants_<Unit>(list): enumeration members and constants, with their script
+    types, each registry entry (nil for a name registered before) added to the list.
+  Units that publish this unit's items call the four in the binding order
+  (RACKMERE_IDL_SCRIPT_STEPS declares them).
+Recording fakes (in the stub header): class IFooRecorder per interface with at least one
+  script-callable operation, deriving from IFooStub, overrides each such operation (its
+  ancestors' included) with a line "IFoo::Op(arg, ...)" appended to Calls and a result
+  made by testing_support::RecordedResult<R>(Calls) (testing/RecordingFake.h);
+  RecorderEntries_<Unit>() lists them with their IIDs and a factory.
+
 Errors are reported as "<file>:<line>: <message>" on standard error, with exit status 1,
 and nothing is written. tests/test_idlgen.py holds the golden tests: tests/golden/*.idl
 must give tests/expected/ (--update rewrites it after a deliberate change).
@@ -317,6 +337,8 @@ class Model:
         self.units = units
         self.interfaces = {"IInterface": None}
         self.enums = set()
+        self.sets = {}
+        self.unit_of = {}
         for u in units:
             for item in u.items:
                 if item[0] == "interface":
@@ -324,7 +346,10 @@ class Model:
                     if itf.name in self.interfaces:
                         raise IdlError(itf.path, itf.line, f"interface {itf.name} declared twice")
                     self.interfaces[itf.name] = itf
-                elif item[0] in ("enum", "set"):
+                    self.unit_of[itf.name] = u.name
+                if item[0] == "set":
+                    self.sets[item[1]] = item[2]
+                if item[0] in ("enum", "set"):
                     self.enums.add(item[1])
         for u in units:
             for fwd in u.forwards:
@@ -696,15 +721,195 @@ def generate_stubs(unit, model):
         "#pragma once",
         "",
         f'#include "rtl/idl/{unit.name}.h"',
+        '#include "testing/RecordingFake.h"',
         '#include "testing/UnexpectedCall.h"',
         "",
     ]
+    recorders = []
     for item in unit.items:
         if item[0] == "interface":
             emit_stub(model, item[1], out)
+            if emit_recorder(model, item[1], out):
+                recorders.append(item[1].name)
+    out.append(f"// The recording fakes of {unit.name}, for tests that reach every published operation.")
+    out.append(f"inline std::vector<testing_support::TRecorderEntry> RecorderEntries_{unit.name}() {{")
+    if recorders:
+        out.append("    return {")
+        for name in recorders:
+            out.append(f'        {{{name}::IID, "{name}", [] {{ return testing_support::MakeRecorder<{name}, {name}Recorder>(); }}}},')
+        out.append("    };")
+    else:
+        out.append("    return {};")
+    out.append("}")
     while out and out[-1] == "":
         out.pop()
     return "\n".join(out) + "\n"
+
+
+# ---- script registrations
+
+# IDL types that cross to scripts as they are (their C++ forms have a script type).
+SCRIPT_VALUE_TYPES = {"Integer", "Cardinal", "Word", "Byte", "SmallInt", "ShortInt", "Int64", "Boolean", "LongBool",
+                      "Double", "Single", "TColor", "TShiftState", "TFontStyles", "TFontCharset", "Variant",
+                      "OleVariant"}
+
+
+def script_type_ok(model, t):
+    if t in SCRIPT_VALUE_TYPES or t in TEXT_TYPES or t in model.enums:
+        return True
+    # An interface only forwarded and declared nowhere has no IID to ask objects for.
+    return t == "IInterface" or (t in model.interfaces and model.interfaces[t] is not None)
+
+
+def script_callable(model, op):
+    if op.name is None or not op.script:
+        return False
+    types = [p.type for p in op.params] + ([op.result] if op.result else [])
+    return all(script_type_ok(model, t) for t in types)
+
+
+def script_slots(model, itf):
+    """(slot, op) of the interface's own operations; slots count the parents' and IInterface's."""
+    first = 3 + sum(len(a.ops) for a in model.ancestors(itf))
+    return [(first + i, op) for i, op in enumerate(itf.ops)]
+
+
+def member_type(model, itf, op):
+    args = ", ".join(natural_param(model, p).rsplit(" ", 1)[0] for p in op.params)
+    return f"{nat_result(model, op.result)} ({itf.name}::*)({args})"
+
+
+def script_type_name(t):
+    if t in TEXT_TYPES:
+        return "string"
+    return t
+
+
+def script_interfaces(unit):
+    return sorted((i[1] for i in unit.items if i[0] == "interface"), key=lambda itf: itf.name.lower())
+
+
+def used_interface_units(model, unit):
+    used = set()
+    for itf in script_interfaces(unit):
+        for _, op in script_slots(model, itf):
+            if not script_callable(model, op):
+                continue
+            for t in [p.type for p in op.params] + ([op.result] if op.result else []):
+                if t in model.unit_of and model.unit_of[t] != unit.name:
+                    used.add(model.unit_of[t])
+    return sorted(used)
+
+
+def generate_script(unit, model):
+    out = [
+        f"// Script registrations generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
+        f'#include "rtl/idl/{unit.name}.h"',
+    ]
+    out += [f'#include "rtl/idl/{u}.h"' for u in used_interface_units(model, unit)]
+    out += ['#include "rtl/scriptbindings/ScriptBindingFrame.h"', ""]
+    sized = []
+    for itf in script_interfaces(unit):
+        for _, op in script_slots(model, itf):
+            if script_callable(model, op):
+                for t in [p.type for p in op.params] + ([op.result] if op.result else []):
+                    enum = model.sets.get(t)
+                    if enum and enum not in sized and set_bytes(model, enum) is not None:
+                        sized.append(enum)
+    for enum in sized:
+        n = set_bytes(model, enum)
+        out.append(f"// Scripts see a set of {enum} as {'an integer' if n in (1, 2, 4) else 'a byte string'}"
+                   f" of {n} byte{'s' if n > 1 else ''}.")
+        out.append(f"constexpr int32_t ScriptSetBytes(const {enum}*) {{ return {n}; }}")
+    if sized:
+        out.append("")
+    out += ["using namespace script_bindings;", ""]
+    interfaces = script_interfaces(unit)
+    out.append(f"void ScriptTypes_{unit.name}() {{")
+    for itf in interfaces:
+        out.append(f'    BindInterfaceType<{itf.name}>("{itf.name}");')
+    out.append("}")
+    out.append("")
+    out.append(f"void ScriptMethods_{unit.name}() {{")
+    for itf in interfaces:
+        for slot, op in script_slots(model, itf):
+            if op.name is None:
+                continue
+            if not script_callable(model, op):
+                why = "noscript" if not op.script else "a type without script form"
+                out.append(f"    // slot {slot} {op.name}: not published ({why})")
+                continue
+            args = ", ".join([itf.name, nat_result(model, op.result)] +
+                             [natural_param(model, p).rsplit(" ", 1)[0] for p in op.params])
+            cc = ", ccRegister" if itf.direct or op.direct else ""
+            out.append(f'    BindIntfMethod<{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
+    out.append("}")
+    out.append("")
+    out.append(f"void ScriptProperties_{unit.name}() {{")
+    for itf in interfaces:
+        ops = {op.name: op for owner in model.ancestors(itf) + [itf] for op in owner.ops if op.name}
+        for prop in itf.properties:
+            # A property is published only through accessors that scripts may call.
+            if not script_callable(model, ops[prop["read"]]):
+                out.append(f'    // property {prop["name"]}: not published (its reader is not)')
+                continue
+            write = prop["write"] if prop["write"] and script_callable(model, ops[prop["write"]]) else ""
+            out.append(f'    BindIntfProperty<{itf.name}>("{prop["name"]}", "{prop["read"]}", "{write}", '
+                       f'"{script_type_name(prop["type"])}");')
+    out.append("}")
+    out.append("")
+    out.append(f"void ScriptConstants_{unit.name}([[maybe_unused]] TBindingList& list) {{")
+    for item in unit.items:
+        if item[0] == "enum":
+            for member, _ in item[2]:
+                out.append(f'    BindConstant(list, "{member}", static_cast<int32_t>({member}));')
+        elif item[0] == "const":
+            _, t, name, _ = item
+            value = f"QString::fromUtf8({name})" if t in TEXT_TYPES else name
+            out.append(f'    BindConstant(list, "{name}", {value});')
+    out.append("}")
+    return "\n".join(out) + "\n"
+
+
+def emit_recorder(model, itf, out):
+    ops = [(owner, op) for owner, op, slot in stub_operations(model, itf, model.ancestors(itf))
+           if op.name is not None and script_callable(model, op)]
+    if not ops:
+        return False
+    out.append(f"// Recording fake of {itf.name}: each script-callable operation logs its call and arguments.")
+    out.append(f"class {itf.name}Recorder : public {itf.name}Stub {{")
+    out.append("public:")
+    out.append("    std::vector<QString> Calls;")
+    for owner, op in ops:
+        result = nat_result(model, op.result)
+        params = ", ".join(natural_param(model, p) for p in op.params)
+        names = "".join(f", {p.name}" for p in op.params)
+        head = f'testing_support::RecordCall(Calls, "{owner.name}::{op.name}"{names});'
+        if op.result:
+            body = f"{head} return testing_support::RecordedResult<{result}>(Calls);"
+        else:
+            body = head
+        out.append(f"    {result} {op.name}({params}) override {{ {body} }}")
+    out.append("")
+    out.append("protected:")
+    out.append(f"    ~{itf.name}Recorder() = default;")
+    out.append("};")
+    out.append("")
+    return True
+
+
+def set_bytes(model, enum_name):
+    """Bytes of a set of the enumeration as the runtime lays it out; None when unknown here."""
+    for u in model.units:
+        for item in u.items:
+            if item[0] == "enum" and item[1] == enum_name:
+                highest, value = 0, -1
+                for _, v in item[2]:
+                    value = int(v, 0) if v is not None else value + 1
+                    highest = max(highest, value)
+                n = highest // 8 + 1
+                return 4 if n == 3 else n
+    return None
 
 
 def cpp_const(model, t, value):
@@ -773,6 +978,7 @@ def main():
     ap.add_argument("--idl-dir", required=True, help="folder of all IDL files (for cross references)")
     ap.add_argument("--out", required=True, help="header to write")
     ap.add_argument("--stubs-out", help="test stub header to write as well")
+    ap.add_argument("--script-out", help="script registration source to write as well")
     ap.add_argument("idl", help="the IDL file to generate")
     args = ap.parse_args()
     try:
@@ -784,6 +990,8 @@ def main():
         outputs = [(args.out, generate(unit, model))]
         if args.stubs_out:
             outputs.append((args.stubs_out, generate_stubs(unit, model)))
+        if args.script_out:
+            outputs.append((args.script_out, generate_script(unit, model)))
     except IdlError as e:
         print(f"idlgen: {e}", file=sys.stderr)
         return 1

@@ -27,14 +27,16 @@ enum TGoldenShape : int {
     eGoldenShape_Square,
 };
 
+using TGoldenShapes = TSet<TGoldenShape>;
+
 class IGoldenItem : public IGoldenBase {
 public:
     static constexpr TGUID IID = TGUID::Parse("{0A1B2C3D-0000-4000-8000-000000000002}");
     using Interface = IGoldenItem;
     using Parent = IGoldenBase;
     static constexpr bool IsReferenceCounted = true;
-    static constexpr const char* OperationNames[] = {"GetCount", "GetItem", "Exchange", "Place", "Tick"};
-    static constexpr int OperationCount = 5;
+    static constexpr const char* OperationNames[] = {"GetCount", "GetItem", "Exchange", "Place", "Tick", "Hide", "SetShapes"};
+    static constexpr int OperationCount = 7;
 
     // Slots in their fixed order; results come back through the last pointer.
     virtual HRESULT Raw_GetCount(int32_t* Result) noexcept = 0;
@@ -42,12 +44,16 @@ public:
     virtual HRESULT Raw_Exchange(QString* Text, IGoldenItem** Other, TGoldenShape Shape, bool* Result) noexcept = 0;
     virtual HRESULT Raw_Place(const TRect& Bounds, IGoldenBase* Owner) noexcept = 0;
     virtual int64_t Tick(uint32_t Steps) = 0;
+    virtual HRESULT Raw_Hide(int32_t Value) noexcept = 0;
+    virtual HRESULT Raw_SetShapes(TGoldenShapes Shapes) noexcept = 0;
 
     // Caller wrappers: a failing status raises ESafecallException.
     int32_t GetCount() { int32_t result_{}; SafecallCheck(Raw_GetCount(&result_)); return result_; }
     InterfacePtr<IGoldenItem> GetItem(int32_t Index) { InterfacePtr<IGoldenItem> result_{}; SafecallCheck(Raw_GetItem(Index, result_.Put())); return result_; }
     bool Exchange(QString& Text, InterfacePtr<IGoldenItem>& Other, TGoldenShape Shape) { bool result_{}; SafecallCheck(Raw_Exchange(&Text, Other.Put(), Shape, &result_)); return result_; }
     void Place(const TRect& Bounds, const InterfacePtr<IGoldenBase>& Owner) { SafecallCheck(Raw_Place(Bounds, Owner.Get())); }
+    void Hide(int32_t Value) { SafecallCheck(Raw_Hide(Value)); }
+    void SetShapes(TGoldenShapes Shapes) { SafecallCheck(Raw_SetShapes(Shapes)); }
 
 protected:
     ~IGoldenItem() = default;
@@ -86,6 +92,14 @@ public:
         return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { Place(Bounds, InterfacePtr<IGoldenBase>(Owner)); });
     }
     virtual void Place(const TRect& Bounds, const InterfacePtr<IGoldenBase>& Owner) = 0;
+    HRESULT Raw_Hide(int32_t Value) noexcept final {
+        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { Hide(Value); });
+    }
+    virtual void Hide(int32_t Value) = 0;
+    HRESULT Raw_SetShapes(TGoldenShapes Shapes) noexcept final {
+        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { SetShapes(Shapes); });
+    }
+    virtual void SetShapes(TGoldenShapes Shapes) = 0;
 
 protected:
     ~IGoldenItemImpl() = default;

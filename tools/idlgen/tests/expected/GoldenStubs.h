@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rtl/idl/Golden.h"
+#include "testing/RecordingFake.h"
 #include "testing/UnexpectedCall.h"
 
 // Test stub of IGoldenItem: every operation fails the running test.
@@ -14,9 +15,27 @@ public:
     bool Exchange(QString&, InterfacePtr<IGoldenItem>&, TGoldenShape) override { testing_support::UnexpectedCall("IGoldenItem::Exchange"); }
     void Place(const TRect&, const InterfacePtr<IGoldenBase>&) override { testing_support::UnexpectedCall("IGoldenItem::Place"); }
     int64_t Tick(uint32_t) override { testing_support::UnexpectedCall("IGoldenItem::Tick"); }
+    void Hide(int32_t) override { testing_support::UnexpectedCall("IGoldenItem::Hide"); }
+    void SetShapes(TGoldenShapes) override { testing_support::UnexpectedCall("IGoldenItem::SetShapes"); }
 
 protected:
     ~IGoldenItemStub() = default;
+};
+
+// Recording fake of IGoldenItem: each script-callable operation logs its call and arguments.
+class IGoldenItemRecorder : public IGoldenItemStub {
+public:
+    std::vector<QString> Calls;
+    QString GetName() override { testing_support::RecordCall(Calls, "IGoldenBase::GetName"); return testing_support::RecordedResult<QString>(Calls); }
+    void SetMode(TGoldenMode Mode) override { testing_support::RecordCall(Calls, "IGoldenBase::SetMode", Mode); }
+    int32_t GetCount() override { testing_support::RecordCall(Calls, "IGoldenItem::GetCount"); return testing_support::RecordedResult<int32_t>(Calls); }
+    InterfacePtr<IGoldenItem> GetItem(int32_t Index) override { testing_support::RecordCall(Calls, "IGoldenItem::GetItem", Index); return testing_support::RecordedResult<InterfacePtr<IGoldenItem>>(Calls); }
+    bool Exchange(QString& Text, InterfacePtr<IGoldenItem>& Other, TGoldenShape Shape) override { testing_support::RecordCall(Calls, "IGoldenItem::Exchange", Text, Other, Shape); return testing_support::RecordedResult<bool>(Calls); }
+    int64_t Tick(uint32_t Steps) override { testing_support::RecordCall(Calls, "IGoldenItem::Tick", Steps); return testing_support::RecordedResult<int64_t>(Calls); }
+    void SetShapes(TGoldenShapes Shapes) override { testing_support::RecordCall(Calls, "IGoldenItem::SetShapes", Shapes); }
+
+protected:
+    ~IGoldenItemRecorder() = default;
 };
 
 // Test stub of IGoldenSink: every operation fails the running test.
@@ -28,6 +47,17 @@ public:
 
 protected:
     ~IGoldenSinkStub() = default;
+};
+
+// Recording fake of IGoldenSink: each script-callable operation logs its call and arguments.
+class IGoldenSinkRecorder : public IGoldenSinkStub {
+public:
+    std::vector<QString> Calls;
+    void Receive(const InterfacePtr<IGoldenItem>& Item, bool& Accepted) override { testing_support::RecordCall(Calls, "IGoldenSink::Receive", Item, Accepted); }
+    TColor GetColor() override { testing_support::RecordCall(Calls, "IGoldenSink::GetColor"); return testing_support::RecordedResult<TColor>(Calls); }
+
+protected:
+    ~IGoldenSinkRecorder() = default;
 };
 
 // Test stub of IGoldenEmpty: every operation fails the running test.
@@ -47,6 +77,18 @@ protected:
     ~IGoldenKeptStub() = default;
 };
 
+// Recording fake of IGoldenKept: each script-callable operation logs its call and arguments.
+class IGoldenKeptRecorder : public IGoldenKeptStub {
+public:
+    std::vector<QString> Calls;
+    int32_t GetCount() override { testing_support::RecordCall(Calls, "IGoldenKept::GetCount"); return testing_support::RecordedResult<int32_t>(Calls); }
+    QString GetName() override { testing_support::RecordCall(Calls, "IGoldenKept::GetName"); return testing_support::RecordedResult<QString>(Calls); }
+    void Read(int32_t& Value, QString& Text) override { testing_support::RecordCall(Calls, "IGoldenKept::Read", Value, Text); }
+
+protected:
+    ~IGoldenKeptRecorder() = default;
+};
+
 // Test stub of IGoldenKeptChild: every operation fails the running test.
 class IGoldenKeptChildStub : public IGoldenKeptChildImpl {
 public:
@@ -58,3 +100,26 @@ public:
 protected:
     ~IGoldenKeptChildStub() = default;
 };
+
+// Recording fake of IGoldenKeptChild: each script-callable operation logs its call and arguments.
+class IGoldenKeptChildRecorder : public IGoldenKeptChildStub {
+public:
+    std::vector<QString> Calls;
+    int32_t GetCount() override { testing_support::RecordCall(Calls, "IGoldenKept::GetCount"); return testing_support::RecordedResult<int32_t>(Calls); }
+    QString GetName() override { testing_support::RecordCall(Calls, "IGoldenKept::GetName"); return testing_support::RecordedResult<QString>(Calls); }
+    void Read(int32_t& Value, QString& Text) override { testing_support::RecordCall(Calls, "IGoldenKept::Read", Value, Text); }
+    bool GetFlag() override { testing_support::RecordCall(Calls, "IGoldenKeptChild::GetFlag"); return testing_support::RecordedResult<bool>(Calls); }
+
+protected:
+    ~IGoldenKeptChildRecorder() = default;
+};
+
+// The recording fakes of Golden, for tests that reach every published operation.
+inline std::vector<testing_support::TRecorderEntry> RecorderEntries_Golden() {
+    return {
+        {IGoldenItem::IID, "IGoldenItem", [] { return testing_support::MakeRecorder<IGoldenItem, IGoldenItemRecorder>(); }},
+        {IGoldenSink::IID, "IGoldenSink", [] { return testing_support::MakeRecorder<IGoldenSink, IGoldenSinkRecorder>(); }},
+        {IGoldenKept::IID, "IGoldenKept", [] { return testing_support::MakeRecorder<IGoldenKept, IGoldenKeptRecorder>(); }},
+        {IGoldenKeptChild::IID, "IGoldenKeptChild", [] { return testing_support::MakeRecorder<IGoldenKeptChild, IGoldenKeptChildRecorder>(); }},
+    };
+}

@@ -1,0 +1,66 @@
+// RT_Workspace_imp: the workspace runtime unit for scripts: the workspace model's
+// interfaces and types, the violation-type record and the unit's routines.
+#include "rtl/scriptbindings/ScriptBindings.h"
+
+#include <utility>
+
+#include "rtl/workspace/RT_Workspace.h"
+
+RACKMERE_IDL_SCRIPT_STEPS(WorkspaceTypes)
+RACKMERE_IDL_SCRIPT_STEPS(WorkspaceInterfaces)
+
+namespace script_bindings {
+
+namespace {
+
+const TMetaClass TViolationTypeDescription_Class("__TViolationTypeDescription__Wrapper", nullptr);
+
+// The kind's description into the script's record object (nil: nothing is asked).
+void GetViolationTypeInformation_W(TErrorKind kind, const TScriptValue& info) {
+    if (TViolationTypeDescription* record = VariantToRecord<TViolationTypeDescription>(info))
+        ::GetViolationTypeInformation(kind, *record);
+}
+
+} // namespace
+
+void Register_RT_Workspace_imp() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    TBindingUnitLists& lists = ModuleBindingLists();
+    ScriptTypes_WorkspaceTypes();
+    ScriptTypes_WorkspaceInterfaces();
+
+    TBindingList& records = lists.Add(QStringLiteral("RT_Workspace_imp.Records"));
+    records.push_back(BindRecordType<TViolationTypeDescription>(&TViolationTypeDescription_Class,
+                                                                "TViolationTypeDescription"));
+    BindRecordField(&TViolationTypeDescription_Class, "DefaultLevel",
+                    &TViolationTypeDescription::DefaultLevel);
+    BindRecordField(&TViolationTypeDescription_Class, "Group", &TViolationTypeDescription::Group);
+    BindRecordField(&TViolationTypeDescription_Class, "Description", &TViolationTypeDescription::Description);
+
+    BindRoutine("GetViolationTypeInformation", ScriptRoutine(&GetViolationTypeInformation_W));
+    BindRoutine("GetViolationTypeDescription", ScriptRoutine(&::GetViolationTypeDescription));
+    BindRoutine("GetViolationTypeDefaultLevel", ScriptRoutine(&::GetViolationTypeDefaultLevel));
+    BindRoutine("GetViolationTypeGroup", ScriptRoutine(&::GetViolationTypeGroup));
+    BindRoutine("GetErrorLevelColor", ScriptRoutine(&::GetErrorLevelColor));
+    BindRoutine("IsFreeDocument", ScriptRoutine(&::IsFreeDocument));
+    BindRoutine("IsHarnessIdString", ScriptRoutine(&::IsHarnessIdString));
+    BindRoutine("CleanHarnessItemID", ScriptRoutine(&::CleanHarnessItemID));
+    BindRoutine("ChainHarnessStrings", ScriptRoutine(&::ChainHarnessStrings));
+    BindRoutine("ExtractHarnessIdAndInstanceName", ScriptRoutine(&::ExtractHarnessIdAndInstanceName));
+    BindRoutine("IsBusConnector", ScriptRoutine(&::IsBusConnector));
+    BindRoutine("IsVariantParameterName", ScriptRoutine(&::IsVariantParameterName));
+    BindRoutine("GetWorkspace", ScriptRoutine(&::GetWorkspace));
+    BindRoutine("GetProjectOfDocument", ScriptRoutine(&::GetProjectOfDocument));
+
+    ScriptMethods_WorkspaceTypes();
+    ScriptMethods_WorkspaceInterfaces();
+
+    ScriptConstants_WorkspaceTypes(lists.Add(QStringLiteral("RT_Workspace_imp.Constants1")));
+    ScriptConstants_WorkspaceInterfaces(lists.Add(QStringLiteral("RT_Workspace_imp.Constants2")));
+
+    ScriptProperties_WorkspaceTypes();
+    ScriptProperties_WorkspaceInterfaces();
+}
+
+} // namespace script_bindings

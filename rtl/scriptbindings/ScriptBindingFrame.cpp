@@ -1,0 +1,253 @@
+#include "rtl/scriptbindings/ScriptBindingFrame.h"
+
+#include <map>
+#include <utility>
+
+#include "rtl/script/DCWrappers.h"
+
+namespace script_bindings {
+
+namespace {
+
+const TMetaClass TScriptInterfaceObject_Class("TInterfacedObject", nullptr);
+
+// Stands for one object identity in scripts: holds a reference to it and tells the
+// wrapper which registered interfaces it gives. Owned by its wrapper, so it lives while
+// scripts hold the object.
+class TInterfaceHolder final : public TScriptable {
+public:
+    explicit TInterfaceHolder(IInterface* identity)
+        : FIdentity(identity) {
+        for (const QUuid& iid : RegisteredInterfaceTypes()) {
+            void* p = nullptr;
+            const TGUID g{static_cast<uint32_t>(iid.data1),
+                          iid.data2,
+                          iid.data3,
+                          {iid.data4[0], iid.data4[1], iid.data4[2], iid.data4[3], iid.data4[4], iid.data4[5],
+                           iid.data4[6], iid.data4[7]}};
+            if (Succeeded(identity->QueryInterface(g, &p)) && p) {
+                static_cast<IInterface*>(p)->_Release();
+                FInterfaces.push_back(iid);
+            }
+        }
+        Holders()[identity] = this;
+    }
+    ~TInterfaceHolder() override { Holders().erase(FIdentity.Get()); }
+
+    TClass ScriptClass() const override { return &TScriptInterfaceObject_Class; }
+    std::vector<QUuid> ScriptInterfaces() const override { return FInterfaces; }
+    IInterface* Identity() const { return FIdentity.Get(); }
+
+    static std::map<IInterface*, TInterfaceHolder*>& Holders() {
+        static std::map<IInterface*, TInterfaceHolder*> holders;
+        return holders;
+    }
+
+private:
+    InterfacePtr<IInterface> FIdentity;
+    std::vector<QUuid> FInterfaces;
+};
+
+InterfacePtr<IInterface> IdentityOf(IInterface* intf) {
+    InterfacePtr<IInterface> identity;
+    void* p = nullptr;
+    if (Succeeded(intf->QueryInterface(IInterface::IID, &p)) && p)
+        identity = InterfacePtr<IInterface>::Adopt(static_cast<IInterface*>(p));
+    else
+        identity = InterfacePtr<IInterface>(intf);
+    return identity;
+}
+
+[[noreturn]] void NotSupported() {
+    throw EScriptError(QStringLiteral("Interface not supported"));
+}
+
+std::map<std::pair<QUuid, QString>, int32_t>& Slots() {
+    static std::map<std::pair<QUuid, QString>, int32_t> table;
+    return table;
+}
+
+thread_local QString lastFailureMessage;
+TSafecallExceptionHook previousHook = nullptr;
+
+void NoteFailureMessage(const QString& message) {
+    lastFailureMessage = message;
+    if (previousHook) previousHook(message);
+}
+
+} // namespace
+
+QUuid ToUuid(const TGUID& g) {
+    return QUuid(g.D1, g.D2, g.D3, g.D4[0], g.D4[1], g.D4[2], g.D4[3], g.D4[4], g.D4[5], g.D4[6], g.D4[7]);
+}
+
+TScriptValue InterfaceToVariant(IInterface* intf) {
+    if (!intf) return TScriptValue::Null();
+    // The failure messages of the implementations a script calls become its error texts.
+    static const bool hooked = [] {
+        previousHook = SetSafecallExceptionHook(&NoteFailureMessage);
+        return true;
+    }();
+    (void)hooked;
+    const InterfacePtr<IInterface> identity = IdentityOf(intf);
+    auto& holders = TInterfaceHolder::Holders();
+    if (auto it = holders.find(identity.Get()); it != holders.end()) return ObjectToVariant(it->second);
+    return OwnedObjectToVariant(std::make_unique<TInterfaceHolder>(identity.Get()));
+}
+
+IInterface* VariantToInterface(const TScriptValue& value, const TGUID& iid) {
+    const TScriptValue& v = value.Deref();
+    if (v.IsNull() || v.IsEmpty()) return nullptr;
+    if (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0) return nullptr;
+    if (v.Kind() != TScriptValue::vkObject) NotSupported();
+    auto* holder = dynamic_cast<TInterfaceHolder*>(VariantToObject(v));
+    if (!holder) NotSupported();
+    void* p = nullptr;
+    if (Failed(holder->Identity()->QueryInterface(iid, &p)) || !p) NotSupported();
+    return static_cast<IInterface*>(p);
+}
+
+IInterface* SelfInterface(TScriptable* self, const TGUID& iid) {
+    lastFailureMessage.clear();
+    auto* holder = dynamic_cast<TInterfaceHolder*>(self);
+    if (!holder) NotSupported();
+    void* p = nullptr;
+    if (Failed(holder->Identity()->QueryInterface(iid, &p)) || !p) NotSupported();
+    // The holder keeps the object alive for the call.
+    static_cast<IInterface*>(p)->_Release();
+    return static_cast<IInterface*>(p);
+}
+
+void RaiseStatusError(const ESafecallException& e) {
+    QString message = QStringLiteral("Call failed with status 0x%1")
+                          .arg(QString::number(static_cast<uint32_t>(e.Status()), 16).toUpper().rightJustified(8, u'0'));
+    if (!lastFailureMessage.isEmpty()) message += QStringLiteral(": ") + std::exchange(lastFailureMessage, {});
+    throw EScriptError(message);
+}
+
+TScriptValue SetBitsToVariant(const std::vector<uint64_t>& words, int32_t bytes) {
+    if (bytes == 1 || bytes == 2 || bytes == 4) {
+        const uint64_t mask = bytes == 4 ? 0xFFFFFFFFu : (uint64_t(1) << (bytes * 8)) - 1;
+        return TScriptValue(static_cast<int64_t>(words[0] & mask));
+    }
+    // Lowest members in the last character.
+    QString text(bytes, QChar(0));
+    for (int32_t i = 0; i < bytes; ++i) {
+        const uint64_t word = words[static_cast<size_t>(i / 8)];
+        text[bytes - 1 - i] = QChar(static_cast<ushort>((word >> ((i % 8) * 8)) & 0xFF));
+    }
+    return TScriptValue(text);
+}
+
+std::vector<uint64_t> VariantToSetBits(const TScriptValue& value, int32_t bytes, int32_t words) {
+    std::vector<uint64_t> out(static_cast<size_t>(words));
+    const TScriptValue& v = value.Deref();
+    if (v.Kind() == TScriptValue::vkText) {
+        const QString text = v.AsText();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype byte = text.size() - 1 - i;
+            if (byte >= bytes && text[i].unicode() != 0)
+                throw EScriptError(QStringLiteral("The set has members beyond its %1 bytes").arg(bytes));
+            if (text[i].unicode() > 0xFF) throw EScriptError(QStringLiteral("A set's characters are bytes"));
+            if (byte / 8 < words)
+                out[static_cast<size_t>(byte / 8)] |= uint64_t(text[i].unicode()) << ((byte % 8) * 8);
+        }
+        return out;
+    }
+    const int64_t n = v.AsInteger();
+    const int32_t width = bytes < 4 ? bytes * 8 : 32;
+    if (n < 0 || (width < 64 && (static_cast<uint64_t>(n) >> width) != 0))
+        throw EScriptError(QStringLiteral("The set has members beyond its %1 bytes").arg(bytes));
+    out[0] = static_cast<uint64_t>(n);
+    return out;
+}
+
+int32_t PublishedSlot(const QUuid& iid, const QString& name) {
+    auto it = Slots().find({iid, name.toUpper()});
+    return it == Slots().end() ? -1 : it->second;
+}
+
+void NoteSlot(const QUuid& iid, const QString& name, int32_t slot) {
+    Slots()[{iid, name.toUpper()}] = slot;
+}
+
+void BindConstant(TBindingList& list, const char* name, const TScriptValue& value) {
+    list.push_back(RegisterConstant(QString::fromLatin1(name), value));
+}
+
+void BindConstant(TBindingList& list, const char* name, int32_t value) {
+    BindConstant(list, name, TScriptValue(value));
+}
+
+const void* BindDefaultRoutine(const char* name, TScriptSignature signature,
+                               std::vector<TScriptValue> defaults) {
+    const QString routine = QString::fromLatin1(name);
+    const size_t all = signature.Params.size();
+    const size_t least = all - defaults.size();
+    TScriptAdapter call = std::move(signature.Adapter);
+    TScriptSignature variadic = ScriptVariadic(
+        [routine, all, least, call, defaults](TScriptable* self, TClass cls, TScriptArgs args) {
+            if (args.size() < least || args.size() > all)
+                throw EScriptError(QStringLiteral("%1 takes %2 to %3 arguments, %4 given")
+                                       .arg(routine)
+                                       .arg(least)
+                                       .arg(all)
+                                       .arg(args.size()));
+            // Arguments come last first: the parameters left out go in front, last first.
+            std::vector<TScriptValue> full;
+            full.reserve(all);
+            for (size_t i = all; i-- > args.size();)
+                full.push_back(defaults[i - least]);
+            for (TScriptValue& a : args)
+                full.push_back(a);
+            return call(self, cls, TScriptArgs(full));
+        });
+    variadic.ResultType = signature.ResultType;
+    return RegisterMethodAs(nullptr, routine, std::move(variadic));
+}
+
+} // namespace script_bindings
+
+QVariant TScriptType<QVariant>::FromValue(const TScriptValue& value) {
+    const TScriptValue& v = value.Deref();
+    switch (v.Kind()) {
+    case TScriptValue::vkEmpty:
+        return QVariant();
+    case TScriptValue::vkNull:
+        return QVariant::fromValue(nullptr);
+    case TScriptValue::vkBoolean:
+        return QVariant(v.AsBoolean());
+    case TScriptValue::vkInteger:
+        return QVariant(static_cast<qlonglong>(v.AsInteger()));
+    case TScriptValue::vkReal:
+        return QVariant(v.AsReal());
+    case TScriptValue::vkText:
+        return QVariant(v.AsText());
+    default:
+        throw EScriptError(QStringLiteral("A %1 has no Variant form").arg(ScriptKindName(v.Kind())));
+    }
+}
+
+TScriptValue TScriptType<QVariant>::ToValue(const QVariant& v) {
+    if (!v.isValid()) return TScriptValue();
+    if (v.isNull()) return TScriptValue::Null();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return TScriptValue(v.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return TScriptValue(static_cast<int64_t>(v.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TScriptValue(v.toDouble());
+    default:
+        if (v.canConvert<QString>()) return TScriptValue(v.toString());
+        throw EScriptError(
+            QStringLiteral("A Variant of type %1 has no script form").arg(QLatin1String(v.typeName())));
+    }
+}

@@ -1,0 +1,227 @@
+// The frame every binding unit is built on: how runtime interfaces, sets, variants and
+// enumerations cross to scripts, and the registration helpers that the generated script
+// registrations (tools/idlgen --script-out) and the hand-written unit lists call.
+//
+// An interface value reaches a script as the one wrapper of its object's identity (the
+// IInterface that QueryInterface answers); the wrapper answers the methods and properties
+// of every registered interface the object gives. A value coming back is asked for the
+// interface wanted; an object that does not give it is "Interface not supported".
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include <QString>
+#include <QUuid>
+#include <QVariant>
+
+#include "platform/Exception.h"
+#include "platform/Interfaces.h"
+#include "platform/Set.h"
+#include "rtl/script/DCScriptMarshal.h"
+#include "rtl/script/DCWrappers.h"
+
+namespace script_bindings {
+
+QUuid ToUuid(const TGUID& guid);
+
+// nil for nullptr.
+TScriptValue InterfaceToVariant(IInterface* intf);
+// nullptr for nil (Null, Empty or 0); EScriptError "Interface not supported" for anything
+// that is not an interface object giving iid. The result holds a reference.
+IInterface* VariantToInterface(const TScriptValue& value, const TGUID& iid);
+
+// The script error a failing status becomes: its code in hexadecimal and the message the
+// implementation failed with, when it told one.
+[[noreturn]] void RaiseStatusError(const ESafecallException& e);
+
+} // namespace script_bindings
+
+// Interfaces: the object's one wrapper, and back through QueryInterface.
+template <class T> struct TScriptType<InterfacePtr<T>> {
+    static constexpr const char* Name_ = "IInterface";
+    static constexpr int32_t Size_ = 4;
+    static InterfacePtr<T> FromValue(const TScriptValue& v) {
+        return InterfacePtr<T>::Adopt(static_cast<T*>(script_bindings::VariantToInterface(v, T::IID)));
+    }
+    static TScriptValue ToValue(const InterfacePtr<T>& v) {
+        return script_bindings::InterfaceToVariant(platform_detail::AsIInterface(v.Get()));
+    }
+};
+
+// Enumerations cross as their ordinal, checked against the 32-bit range.
+template <class E> struct TScriptType<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static constexpr const char* Name_ = "Integer";
+    static constexpr int32_t Size_ = 4;
+    static E FromValue(const TScriptValue& v) {
+        return static_cast<E>(ScriptMarshalDetail::CheckedInteger<int32_t>(v, Name_));
+    }
+    static TScriptValue ToValue(E v) { return TScriptValue(static_cast<int64_t>(v)); }
+};
+
+// The byte size of a set of E: the generated script registrations declare ScriptSetBytes
+// for the sets they pass, before their first use; other sets are taken as four bytes.
+constexpr int32_t ScriptSetBytes(const void*) {
+    return 4;
+}
+
+namespace script_bindings {
+// Sets of 1, 2 or 4 bytes are integer bit masks; other sizes byte strings of that size
+// (lowest members in the last character, as the interpreter's own sets).
+TScriptValue SetBitsToVariant(const std::vector<uint64_t>& words, int32_t bytes);
+std::vector<uint64_t> VariantToSetBits(const TScriptValue& value, int32_t bytes, int32_t words);
+} // namespace script_bindings
+
+template <class E> struct TScriptType<TSet<E>> {
+    static constexpr const char* Name_ = "Set";
+    static constexpr int32_t Size_ = 4;
+    static int32_t Bytes() { return ScriptSetBytes(static_cast<const E*>(nullptr)); }
+    static TSet<E> FromValue(const TScriptValue& v) {
+        const std::vector<uint64_t> words =
+            script_bindings::VariantToSetBits(v, Bytes(), TSet<E>::MaxMembers / 64);
+        TSet<E> out;
+        for (int32_t m = 0; m < TSet<E>::MaxMembers; ++m)
+            if (words[static_cast<size_t>(m / 64)] & (uint64_t(1) << (m % 64)))
+                out.Include(static_cast<E>(m));
+        return out;
+    }
+    static TScriptValue ToValue(const TSet<E>& v) {
+        std::vector<uint64_t> words(TSet<E>::MaxMembers / 64);
+        for (int32_t m = 0; m < TSet<E>::MaxMembers; ++m)
+            if (v.Contains(static_cast<E>(m))) words[static_cast<size_t>(m / 64)] |= uint64_t(1) << (m % 64);
+        return script_bindings::SetBitsToVariant(words, Bytes());
+    }
+};
+
+// Variants: numbers, texts, Booleans and Null; anything else has no script form.
+template <> struct TScriptType<QVariant> {
+    static constexpr const char* Name_ = "Variant";
+    static constexpr int32_t Size_ = 16;
+    static QVariant FromValue(const TScriptValue& v);
+    static TScriptValue ToValue(const QVariant& v);
+};
+
+namespace script_bindings {
+
+// What a constants or records procedure registered, in its order; nullptr for a name
+// another unit registered first. The registry owns the entries.
+using TBindingList = std::vector<const void*>;
+
+template <class I> void BindInterfaceType(const char* name) {
+    RegisterInterfaceType(ToUuid(I::IID), QString::fromLatin1(name),
+                          std::is_same_v<typename I::Parent, IInterface> ? QUuid() : ToUuid(I::Parent::IID));
+}
+
+// The slot a method of the interface was published from; -1 when it is not published.
+int32_t PublishedSlot(const QUuid& iid, const QString& name);
+void NoteSlot(const QUuid& iid, const QString& name, int32_t slot);
+
+// The interface iid of the object a script's reference stands for (no reference taken);
+// EScriptError "Interface not supported" when the object does not give it. Starts the
+// call: a failure message of an earlier call is forgotten.
+IInterface* SelfInterface(TScriptable* self, const TGUID& iid);
+
+// One adapter per signature: the member is called on the interface the object gives.
+template <class R, class... A>
+TScriptSignature IntfSignature(const TGUID& iid, R (IInterface::*member)(A...)) {
+    using namespace ScriptMarshalDetail;
+    return {ParamDescs<A...>(), ResultName<R>(), mkMethod,
+            [iid, member](TScriptable* self, TClass, TScriptArgs args) {
+                IInterface* intf = SelfInterface(self, iid);
+                try {
+                    return CallWith<R, A...>(
+                        [&](auto&&... a) -> decltype(auto) { return (intf->*member)(a...); }, args);
+                } catch (const ESafecallException& e) {
+                    RaiseStatusError(e);
+                }
+            }};
+}
+
+template <class I, class R, class... A>
+void BindIntfMethod(const char* name, int32_t slot, R (I::*member)(A...), TCallConv callConv = ccSafecall) {
+    const QString n = QString::fromLatin1(name);
+    if (RegisterInterfaceMethod(ToUuid(I::IID), n,
+                                IntfSignature<R, A...>(I::IID, static_cast<R (IInterface::*)(A...)>(member)),
+                                callConv))
+        NoteSlot(ToUuid(I::IID), n, slot);
+}
+
+template <class I>
+void BindIntfProperty(const char* name, const char* getter, const char* setter, const char* typeName) {
+    RegisterInterfaceProperty(ToUuid(I::IID), QString::fromLatin1(name), QString::fromLatin1(getter),
+                              QString::fromLatin1(setter), QString::fromLatin1(typeName));
+}
+
+void BindConstant(TBindingList& list, const char* name, const TScriptValue& value);
+void BindConstant(TBindingList& list, const char* name, int32_t value);
+
+// A routine with default parameter values (kind 5): defaults holds the values of the
+// trailing parameters that may be left out, first to last. Any other count of arguments is
+// a script error naming the routine.
+const void* BindDefaultRoutine(const char* name, TScriptSignature signature,
+                               std::vector<TScriptValue> defaults);
+
+// ---- records: each is an object of its own whose fields are properties (get<Field> and
+// set<Field> are its accessors as well).
+
+template <class Rec> using TRecordObject = TDCRecordWrapperOf<Rec>;
+
+// The record type's name called as a function gives a new, zeroed record object.
+template <class Rec> const void* BindRecordType(TClass cls, const char* name) {
+    RegisterScriptClass(cls);
+    return RegisterRecordType(QString::fromLatin1(name),
+                              [cls] { return std::make_unique<TRecordObject<Rec>>(cls); });
+}
+
+template <class Rec, class T> void BindRecordField(TClass cls, const char* name, T Rec::*field) {
+    TScriptAdapter getter = [field](TScriptable* self, TClass, TScriptArgs) {
+        return TScriptType<T>::ToValue(static_cast<TRecordObject<Rec>*>(self)->Value.*field);
+    };
+    TScriptAdapter setter = [field](TScriptable* self, TClass, TScriptArgs args) {
+        static_cast<TRecordObject<Rec>*>(self)->Value.*field = TScriptType<T>::FromValue(args[0]);
+        return TScriptValue();
+    };
+    const QString n = QString::fromLatin1(name);
+    const QString type = QString::fromLatin1(TScriptType<T>::Name_);
+    RegisterProperty(cls, n, getter, setter, type);
+    RegisterMethodAs(cls, QStringLiteral("get") + n,
+                     {{}, type, mkMethod, [getter](TScriptable* s, TClass c, TScriptArgs a) {
+                          ScriptMarshalDetail::CheckCount(a, 0);
+                          return getter(s, c, a);
+                      }});
+    RegisterMethodAs(cls, QStringLiteral("set") + n,
+                     {{TParamDesc{type, TScriptType<T>::Size_}},
+                      QString(),
+                      mkMethod,
+                      [setter](TScriptable* s, TClass c, TScriptArgs a) {
+                          ScriptMarshalDetail::CheckCount(a, 1);
+                          return setter(s, c, a);
+                      }});
+}
+
+// A new record object holding a copy of value: each result is independent of the others.
+template <class Rec> TScriptValue RecordToVariant(TClass cls, const Rec& value) {
+    return OwnedObjectToVariant(std::make_unique<TRecordObject<Rec>>(cls, value));
+}
+
+// The record a script's record object holds, to be read or updated in place; nullptr for
+// nil. Anything other than a record object of the type is "Interface not supported".
+template <class Rec> Rec* VariantToRecord(const TScriptValue& value) {
+    const TScriptValue& v = value.Deref();
+    if (v.IsNull() || v.IsEmpty() || (v.Kind() == TScriptValue::vkInteger && v.AsInteger() == 0))
+        return nullptr;
+    auto* record =
+        v.Kind() == TScriptValue::vkObject ? dynamic_cast<TRecordObject<Rec>*>(VariantToObject(v)) : nullptr;
+    if (!record) throw EScriptError(QStringLiteral("Interface not supported"));
+    return &record->Value;
+}
+
+} // namespace script_bindings
+
+// Declares the script registration steps generated from rtl/idl/<Unit>.idl.
+#define RACKMERE_IDL_SCRIPT_STEPS(Unit)                                                                      \
+    void ScriptTypes_##Unit();                                                                               \
+    void ScriptMethods_##Unit();                                                                             \
+    void ScriptProperties_##Unit();                                                                          \
+    void ScriptConstants_##Unit(script_bindings::TBindingList& list);

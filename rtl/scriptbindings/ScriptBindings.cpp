@@ -1,0 +1,28 @@
+#include "rtl/scriptbindings/ScriptBindings.h"
+
+#include "platform/Modules.h"
+
+namespace script_bindings {
+
+TBindingUnitLists& ModuleBindingLists() {
+    static TBindingUnitLists lists;
+    return lists;
+}
+
+const TBindingUnitLists& RegisterScriptBindings() {
+    Register_RT_Workspace_imp();
+    Register_ClientProcs_imp();
+    Register_VFSAPI_imp();
+    Register_RT_Util_imp();
+    Register_RT_ClientServerInterface_imp();
+    Register_RT_Param_imp();
+    return ModuleBindingLists();
+}
+
+} // namespace script_bindings
+
+// For tests of modules loaded side by side: this module's own registry entry of a global
+// routine (nullptr when it holds none).
+RACKMERE_EXPORT const void* RackmereScriptBindings_FindRoutine(const char* name) {
+    return FindMethod(nullptr, QString::fromUtf8(name));
+}

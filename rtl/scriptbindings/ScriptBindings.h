@@ -1,0 +1,52 @@
+// The binding units of a module: each publishes one runtime unit to scripts under the
+// runtime unit's name with "_imp" behind. Each registers into the module's own registry
+// (every module links its own copy of the runtime), once; a module calls them from its
+// start-up (each unit at its place among the module's units, or all in their order
+// through RegisterScriptBindings), never from a static initialiser.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QString>
+
+#include "rtl/scriptbindings/ScriptBindingFrame.h"
+
+namespace script_bindings {
+
+// The unit lists of the module's binding units by "<Unit>.<Procedure>": what each
+// registration procedure got back from the registry (nullptr for a refused name).
+class TBindingUnitLists {
+public:
+    TBindingList& Add(const QString& name) { return FLists[name]; }
+    // nullptr when no unit made the list.
+    const TBindingList* Find(const QString& name) const {
+        auto it = FLists.find(name);
+        return it == FLists.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<QString, TBindingList> FLists;
+};
+
+// A plain routine (kind 0, or the signature's own kind).
+inline const void* BindRoutine(const char* name, TScriptSignature signature) {
+    return RegisterMethodAs(nullptr, QString::fromLatin1(name), std::move(signature));
+}
+
+// This module's unit lists.
+TBindingUnitLists& ModuleBindingLists();
+
+// Each binding unit's registration; it runs once per module, a second call does nothing.
+void Register_RT_Workspace_imp();
+void Register_ClientProcs_imp();
+void Register_VFSAPI_imp();
+void Register_RT_Util_imp();
+void Register_RT_ClientServerInterface_imp();
+void Register_RT_Param_imp();
+
+// Runs every unit in their order (the ones run already are left out). Answers the
+// module's unit lists.
+const TBindingUnitLists& RegisterScriptBindings();
+
+} // namespace script_bindings

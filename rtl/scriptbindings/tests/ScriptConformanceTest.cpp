@@ -1,0 +1,156 @@
+// Conformance of the generated registrations: every method the binding units publish from
+// the interface declarations, called by name on the generated recording fake, reaches its
+// operation with its arguments converted and gives the operation's result back; every
+// property reads and writes through its accessors, a parent interface's included.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
+
+using namespace script_bindings;
+
+namespace {
+
+bool IsIntegerType(const QString& type) {
+    static const QStringList integers{u"Integer"_qs,  u"Cardinal"_qs, u"Word"_qs, u"Byte"_qs,
+                                      u"SmallInt"_qs, u"ShortInt"_qs, u"Int64"_qs};
+    return integers.contains(type);
+}
+
+// A value of the parameter type and the text the recording fake logs for it.
+std::pair<TScriptValue, QString> Sample(const QString& type) {
+    if (IsIntegerType(type) || type == u"Variant"_qs) return {TScriptValue(int64_t{3}), u"3"_qs};
+    if (type == u"Boolean"_qs) return {TScriptValue(true), u"True"_qs};
+    if (type == u"Double"_qs || type == u"Single"_qs) return {TScriptValue(1.5), u"1.5"_qs};
+    if (type == u"string"_qs) return {TScriptValue(u"a"_qs), u"'a'"_qs};
+    if (type == u"IInterface"_qs) return {TScriptValue::Null(), u"nil"_qs};
+    if (type == u"Set"_qs) return {TScriptValue(int64_t{1}), u"[1]"_qs};
+    ADD_FAILURE() << "no sample of " << type.toStdString();
+    return {};
+}
+
+// What the fake answers, as the script sees it.
+TScriptValue Answer(const QString& type) {
+    if (IsIntegerType(type) || type == u"Variant"_qs) return TScriptValue(int64_t{7});
+    if (type == u"Boolean"_qs) return TScriptValue(true);
+    if (type == u"Double"_qs || type == u"Single"_qs) return TScriptValue(7.0);
+    if (type == u"string"_qs) return TScriptValue(u"result"_qs);
+    if (type == u"IInterface"_qs) return TScriptValue::Null();
+    return TScriptValue();
+}
+
+// A set of {0}: the integer 1, or for a set wider than four bytes a byte string whose last
+// character is 1.
+bool IsSetOfFirstMember(const TScriptValue& v) {
+    if (v.Kind() == TScriptValue::vkInteger) return v.AsInteger() == 1;
+    const QString text = v.AsText();
+    return text.size() > 4 && text.back().unicode() == 1 &&
+           text.chopped(1).count(QChar(0)) == text.size() - 1;
+}
+
+// What the fake logs for a parameter the implementation base cleared as an out parameter.
+QString Cleared(const QString& type) {
+    if (IsIntegerType(type) || type == u"Variant"_qs) return type == u"Variant"_qs ? QString() : u"0"_qs;
+    if (type == u"Boolean"_qs) return u"False"_qs;
+    if (type == u"string"_qs) return u"''"_qs;
+    if (type == u"IInterface"_qs) return u"nil"_qs;
+    return u"0"_qs;
+}
+
+struct TCall {
+    std::vector<TScriptValue> Args; // last first
+    // What the fake logs: a var parameter as given, an out parameter cleared.
+    QRegularExpression Logged;
+};
+
+TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params, int32_t count) {
+    TCall call;
+    QStringList texts;
+    for (int32_t i = 0; i < count; ++i) {
+        const TParamDesc& p = params[size_t(i)];
+        auto [value, text] = Sample(p.TypeName);
+        call.Args.insert(call.Args.begin(), value);
+        texts << (p.ByRef && p.TypeName != u"Variant"_qs
+                      ? u"(?:"_qs + QRegularExpression::escape(text) + u"|"_qs +
+                            QRegularExpression::escape(Cleared(p.TypeName)) + u")"_qs
+                      : QRegularExpression::escape(text));
+    }
+    // A derived interface that declares an operation again logs it under the first declarer.
+    call.Logged = QRegularExpression(u"^I\\w+::"_qs + QRegularExpression::escape(operation) + u"\\("_qs +
+                                     texts.join(u", "_qs) + u"\\)$"_qs);
+    return call;
+}
+
+std::vector<testing_support::TRecorderEntry> AllRecorders() {
+    std::vector<testing_support::TRecorderEntry> all;
+    for (auto&& list : {RecorderEntries_WorkspaceInterfaces(), RecorderEntries_ClientServerInterfaces(),
+                        RecorderEntries_HostServiceInterfaces()})
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+TEST(ScriptConformance, EveryPublishedMethodReachesItsOperation) {
+    RegisterScriptBindings();
+    int methods = 0;
+    for (const testing_support::TRecorderEntry& entry : AllRecorders()) {
+        TRegisteredIntfInfo* info = FindInterfaceEntry(ToUuid(entry.IID));
+        ASSERT_NE(info, nullptr) << entry.Name;
+        for (const QString& name : info->Methods.Names()) {
+            SCOPED_TRACE((QString::fromLatin1(entry.Name) + u"."_qs + name).toStdString());
+            const TIntfMethodInfo* method = info->Methods.Find(name);
+            testing_support::TNewRecorder recorder = entry.Make();
+            const TScriptValue object = InterfaceToVariant(recorder.Object.Get());
+            TCall call = SampleCall(name, method->Params(), method->ParamCount());
+            const TScriptValue result = CallByName(*object.AsObject(), name, DISPATCH_METHOD, call.Args);
+            ASSERT_EQ(recorder.Calls->size(), 1u);
+            EXPECT_TRUE(call.Logged.match(recorder.Calls->front()).hasMatch())
+                << recorder.Calls->front().toStdString();
+            if (method->ResultType() == u"Set"_qs)
+                EXPECT_TRUE(IsSetOfFirstMember(result));
+            else if (!method->ResultType().isEmpty())
+                EXPECT_EQ(result, Answer(method->ResultType()));
+            ++methods;
+        }
+    }
+    EXPECT_GT(methods, 1000);
+}
+
+TEST(ScriptConformance, EveryPropertyGoesThroughItsAccessors) {
+    RegisterScriptBindings();
+    int properties = 0;
+    for (const testing_support::TRecorderEntry& entry : AllRecorders()) {
+        TRegisteredIntfInfo* info = FindInterfaceEntry(ToUuid(entry.IID));
+        ASSERT_NE(info, nullptr) << entry.Name;
+        for (const QString& name : info->Properties.Names()) {
+            SCOPED_TRACE((QString::fromLatin1(entry.Name) + u"."_qs + name).toStdString());
+            const TIntfPropInfo* property = info->Properties.Find(name);
+            ASSERT_NE(property->Getter, nullptr) << "a property without its reader";
+            testing_support::TNewRecorder recorder = entry.Make();
+            const TScriptValue object = InterfaceToVariant(recorder.Object.Get());
+            const int32_t indexes = property->Getter->ParamCount();
+            TCall read = SampleCall(property->Getter->Name(), property->Getter->Params(), indexes);
+            CallByName(*object.AsObject(), name, DISPATCH_PROPERTYGET, read.Args);
+            ASSERT_EQ(recorder.Calls->size(), 1u);
+            EXPECT_TRUE(read.Logged.match(recorder.Calls->back()).hasMatch())
+                << recorder.Calls->back().toStdString();
+            if (property->Setter) {
+                TCall write = SampleCall(property->Setter->Name(), property->Setter->Params(),
+                                         property->Setter->ParamCount());
+                std::vector<TScriptValue> args = read.Args;
+                args.insert(args.begin(), write.Args.front());
+                CallByName(*object.AsObject(), name, DISPATCH_PROPERTYPUT, args);
+                ASSERT_EQ(recorder.Calls->size(), 2u);
+                EXPECT_TRUE(write.Logged.match(recorder.Calls->back()).hasMatch())
+                    << recorder.Calls->back().toStdString();
+            }
+            ++properties;
+        }
+    }
+    EXPECT_GT(properties, 10);
+}
+
+} // namespace

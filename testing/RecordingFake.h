@@ -1,0 +1,87 @@
+// What the generated recording fakes do: each call is logged as "IFoo::Op(arg, ...)" and
+// answered with a fixed value of its result type, so a test can tell that a call reached
+// the operation with its arguments converted and its result came back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "platform/Interfaces.h"
+#include "platform/Set.h"
+
+namespace testing_support {
+
+template <class T> struct TIsSet : std::false_type {};
+template <class E> struct TIsSet<TSet<E>> : std::true_type {};
+template <class T> struct TIsInterfacePtr : std::false_type {};
+template <class T> struct TIsInterfacePtr<InterfacePtr<T>> : std::true_type {};
+
+template <class T> QString RecordedArg(const T& value) {
+    if constexpr (std::is_same_v<T, QString>)
+        return QLatin1Char('\'') + value + QLatin1Char('\'');
+    else if constexpr (std::is_same_v<T, bool>)
+        return value ? QStringLiteral("True") : QStringLiteral("False");
+    else if constexpr (std::is_enum_v<T>)
+        return QString::number(static_cast<int64_t>(value));
+    else if constexpr (std::is_arithmetic_v<T>)
+        return QString::number(value);
+    else if constexpr (std::is_same_v<T, QVariant>)
+        return value.toString();
+    else if constexpr (TIsSet<T>::value)
+        return QStringLiteral("[%1]").arg(value.Bits());
+    else if constexpr (TIsInterfacePtr<T>::value)
+        return value ? QStringLiteral("<interface>") : QStringLiteral("nil");
+    else
+        return QStringLiteral("?");
+}
+
+template <class... A> void RecordCall(std::vector<QString>& calls, const char* operation, const A&... args) {
+    QStringList texts{RecordedArg(args)...};
+    calls.push_back(QString::fromLatin1(operation) + QLatin1Char('(') + texts.join(QStringLiteral(", ")) +
+                    QLatin1Char(')'));
+}
+
+// The fixed answers: 7 for numbers and enumerations, True, 'result', the set {0}, nil interfaces.
+template <class R> R RecordedResult(const std::vector<QString>&) {
+    if constexpr (std::is_same_v<R, QString>)
+        return QStringLiteral("result");
+    else if constexpr (std::is_same_v<R, bool>)
+        return true;
+    else if constexpr (std::is_arithmetic_v<R> || std::is_enum_v<R>)
+        return static_cast<R>(7);
+    else if constexpr (std::is_same_v<R, QVariant>)
+        return QVariant(7);
+    else if constexpr (TIsSet<R>::value)
+        return R::FromBits(1);
+    else
+        return R{};
+}
+
+// A new recorder of an interface, as the interface (one reference) and its call log.
+struct TNewRecorder {
+    InterfacePtr<IInterface> Object;
+    std::vector<QString>* Calls = nullptr;
+};
+
+struct TRecorderEntry {
+    TGUID IID;
+    const char* Name;
+    std::function<TNewRecorder()> Make;
+};
+
+template <class I, class TRecorder> TNewRecorder MakeRecorder() {
+    auto* recorder = new TInterfacedObject<TRecorder>;
+    TNewRecorder made;
+    made.Object = InterfacePtr<IInterface>(platform_detail::AsIInterface(static_cast<I*>(recorder)));
+    made.Calls = &recorder->Calls;
+    return made;
+}
+
+} // namespace testing_support

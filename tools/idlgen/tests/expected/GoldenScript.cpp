@@ -1,0 +1,42 @@
+// Script registrations generated from Golden.idl by tools/idlgen; do not edit.
+#include "rtl/idl/Golden.h"
+#include "rtl/scriptbindings/ScriptBindingFrame.h"
+
+// Scripts see a set of TGoldenShape as an integer of 1 byte.
+constexpr int32_t ScriptSetBytes(const TGoldenShape*) { return 1; }
+
+using namespace script_bindings;
+
+void ScriptTypes_Golden() {
+    BindInterfaceType<IGoldenEmpty>("IGoldenEmpty");
+    BindInterfaceType<IGoldenItem>("IGoldenItem");
+    BindInterfaceType<IGoldenKept>("IGoldenKept");
+    BindInterfaceType<IGoldenKeptChild>("IGoldenKeptChild");
+    BindInterfaceType<IGoldenSink>("IGoldenSink");
+}
+
+void ScriptMethods_Golden() {
+    BindIntfMethod<IGoldenItem, int32_t>("GetCount", 6, &IGoldenItem::GetCount);
+    BindIntfMethod<IGoldenItem, InterfacePtr<IGoldenItem>, int32_t>("GetItem", 7, &IGoldenItem::GetItem);
+    BindIntfMethod<IGoldenItem, bool, QString&, InterfacePtr<IGoldenItem>&, TGoldenShape>("Exchange", 8, &IGoldenItem::Exchange);
+    // slot 9 Place: not published (a type without script form)
+    BindIntfMethod<IGoldenItem, int64_t, uint32_t>("Tick", 10, &IGoldenItem::Tick, ccRegister);
+    // slot 11 Hide: not published (noscript)
+    BindIntfMethod<IGoldenItem, void, TGoldenShapes>("SetShapes", 12, &IGoldenItem::SetShapes);
+    BindIntfMethod<IGoldenKept, int32_t>("GetCount", 3, &IGoldenKept::GetCount);
+    BindIntfMethod<IGoldenKept, QString>("GetName", 4, &IGoldenKept::GetName);
+    BindIntfMethod<IGoldenKept, void, int32_t&, QString&>("Read", 5, &IGoldenKept::Read);
+    BindIntfMethod<IGoldenKeptChild, bool>("GetFlag", 6, &IGoldenKeptChild::GetFlag);
+    BindIntfMethod<IGoldenSink, void, const InterfacePtr<IGoldenItem>&, bool&>("Receive", 3, &IGoldenSink::Receive, ccRegister);
+    BindIntfMethod<IGoldenSink, TColor>("GetColor", 5, &IGoldenSink::GetColor, ccRegister);
+}
+
+void ScriptProperties_Golden() {
+    BindIntfProperty<IGoldenItem>("Count", "GetCount", "", "Integer");
+    BindIntfProperty<IGoldenItem>("Name", "GetName", "", "string");
+}
+
+void ScriptConstants_Golden([[maybe_unused]] TBindingList& list) {
+    BindConstant(list, "eGoldenShape_Round", static_cast<int32_t>(eGoldenShape_Round));
+    BindConstant(list, "eGoldenShape_Square", static_cast<int32_t>(eGoldenShape_Square));
+}
