@@ -302,8 +302,8 @@ void TWatches::ChangeWatch(int32_t Number, const QString& Expression) {
         if (number == Number) {
             expression = Expression;
             storage->ModifyExternalParameter(cWatchesSection, QString::number(Number), Expression);
-            Broadcast(
-                InterfacePtr<IWatchNotification>(new TWatchNotification(cBreakpointChanged, Expression, Number)));
+            Broadcast(InterfacePtr<IWatchNotification>(
+                new TWatchNotification(cBreakpointChanged, Expression, Number)));
         }
 }
 
@@ -311,14 +311,16 @@ void TWatches::RemoveWatch(int32_t Number) {
     const InterfacePtr<IOptionsStorage> storage = FocusedProjectStorage();
     std::erase_if(FItems, [Number](const auto& w) { return w.first == Number; });
     storage->DeleteExternalParameter(cWatchesSection, QString::number(Number));
-    Broadcast(InterfacePtr<IWatchNotification>(new TWatchNotification(cBreakpointRemoved, QString(), Number)));
+    Broadcast(
+        InterfacePtr<IWatchNotification>(new TWatchNotification(cBreakpointRemoved, QString(), Number)));
 }
 
 void TWatches::ReloadFocusedProject() {
     while (!FItems.empty()) {
         const int32_t number = FItems.back().first;
         FItems.pop_back();
-        Broadcast(InterfacePtr<IWatchNotification>(new TWatchNotification(cBreakpointRemoved, QString(), number)));
+        Broadcast(
+            InterfacePtr<IWatchNotification>(new TWatchNotification(cBreakpointRemoved, QString(), number)));
     }
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     const InterfacePtr<IProject> project = workspace ? workspace->DM_FocusedProject() : nullptr;
@@ -336,7 +338,8 @@ void TWatches::ReloadFocusedProject() {
                 QStringLiteral("'%1' is not a valid watch number (%2)").arg(name, cWatchesSection));
         const QString expression = storage->GetExternalParameterValue(cWatchesSection, name, QString());
         FItems.emplace_back(number, expression);
-        Broadcast(InterfacePtr<IWatchNotification>(new TWatchNotification(cBreakpointAdded, expression, number)));
+        Broadcast(
+            InterfacePtr<IWatchNotification>(new TWatchNotification(cBreakpointAdded, expression, number)));
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/DocumentInterfaces.h"
 
 namespace quillrun {
 

@@ -290,6 +290,7 @@ namespace {
 bool ReadRoutineHeading(TModuleParser& Parser, bool IsFunction, TProcKind Kind, QString& Name) {
     if (Parser.NextSignificantToken() != tkIdentifier) return false;
     Name = Parser.GetTokenString();
+    if (Name.compare(QLatin1String("of"), Qt::CaseInsensitive) == 0) return false; // "procedure of object"
     for (;;) {
         Parser.NextSignificantToken();
         if (!Parser.TokenIsSymbol('.')) break;
