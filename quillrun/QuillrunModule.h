@@ -1,4 +1,6 @@
-// The scripting system's server module: what the host starts under the name "Quillrun".
+// The scripting system's server module: what the host starts under the name "Quillrun". It
+// owns the settings objects for its life and offers their option pages "GlobalProjects"
+// and "FormDesigner".
 #pragma once
 
 #include "rtl/plugin/RT_ServerImplementation.h"
@@ -8,12 +10,14 @@ namespace quillrun {
 
 class TQuillrunServerModule : public TServerModule {
 public:
-    // Scripts see the runtime through the binding units, registered into this module's
-    // registry when the module starts.
-    explicit TQuillrunServerModule(const InterfacePtr<IClient>& AClient)
-        : TServerModule(AClient, QStringLiteral("Quillrun")) {
-        script_bindings::RegisterScriptBindings();
-    }
+    explicit TQuillrunServerModule(const InterfacePtr<IClient>& AClient);
+    ~TQuillrunServerModule() override;
+
+    void FlushOptions() override;
+    void ReloadOptions() override;
+
+protected:
+    void RegisterOptionsPages() override;
 };
 
 } // namespace quillrun

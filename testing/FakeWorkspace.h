@@ -91,16 +91,79 @@ private:
     QString FName;
 };
 
+// A project's sectioned name-value storage: sections and names ignore case, entries keep
+// their order. BeginUpdate and EndUpdate are counted.
+class TFakeOptionsStorage : public TInterfacedObject<IOptionsStorageStub> {
+public:
+    using TEntries = std::vector<std::pair<QString, QString>>;
+    void AddExternalParameter(const QString& Section, const QString& Name, const QString& Value) override {
+        TEntries& entries = Sections[Section.toLower()];
+        for (auto& [name, value] : entries)
+            if (name.compare(Name, Qt::CaseInsensitive) == 0) {
+                value = Value;
+                return;
+            }
+        entries.emplace_back(Name, Value);
+    }
+    void ModifyExternalParameter(const QString& Section, const QString& Name, const QString& Value) override {
+        AddExternalParameter(Section, Name, Value);
+    }
+    void ClearExternalParameters(const QString& Section) override { Sections.erase(Section.toLower()); }
+    QString GetExternalParameterValue(const QString& Section, const QString& Name,
+                                      const QString& Default) override {
+        const auto found = Sections.find(Section.toLower());
+        if (found != Sections.end())
+            for (const auto& [name, value] : found->second)
+                if (name.compare(Name, Qt::CaseInsensitive) == 0) return value;
+        return Default;
+    }
+    void DeleteExternalParameter(const QString& Section, const QString& Name) override {
+        const auto found = Sections.find(Section.toLower());
+        if (found != Sections.end())
+            std::erase_if(found->second,
+                          [&](const auto& e) { return e.first.compare(Name, Qt::CaseInsensitive) == 0; });
+    }
+    QString GetSectionText(const QString& Section) override {
+        QString text;
+        const auto found = Sections.find(Section.toLower());
+        if (found != Sections.end())
+            for (const auto& [name, value] : found->second)
+                text += name + u'=' + value + QStringLiteral("\r\n");
+        return text;
+    }
+    LongBool SectionExists(const QString& Section) override {
+        return Sections.count(Section.toLower()) ? -1 : 0;
+    }
+    QString GetFileName() override { return FileName; }
+    void BeginUpdate() override { ++Updates; }
+    void EndUpdate() override { --Updates; }
+    // The entries of a section as "name=value" lines, in order.
+    QStringList Lines(const QString& Section) {
+        QStringList lines;
+        for (const auto& [name, value] : Sections[Section.toLower()])
+            lines << name + u'=' + value;
+        return lines;
+    }
+
+    std::map<QString, TEntries> Sections;
+    QString FileName;
+    int Updates = 0;
+};
+
 class TFakeDocument : public TInterfacedObject<IDocumentStub> {
 public:
-    explicit TFakeDocument(QString Path)
-        : FPath(std::move(Path)) {}
+    explicit TFakeDocument(QString Path, IProject* AProject = nullptr)
+        : FPath(std::move(Path))
+        , FProject(AProject) {}
     QString DM_FullPath() override { return FPath; }
+    QString DM_FileName() override { return FPath.section(u'/', -1); }
     void DM_UpdateDateModified() override { ++DateUpdates; }
+    InterfacePtr<IProject> DM_Project() override { return FProject; }
     int DateUpdates = 0;
 
 private:
     QString FPath;
+    IProject* FProject; // the project outlives its documents' use in tests
 };
 
 // A project's options storage: sections of name-value pairs, names and sections compared
@@ -186,8 +249,10 @@ public:
     }
     void DM_AddSourceDocument(const QString& Path) override {
         if (!DM_GetDocumentFromPath(Path))
-            Documents.push_back(InterfacePtr<IDocument>(new TFakeDocument(Path)));
+            Documents.push_back(InterfacePtr<IDocument>(new TFakeDocument(Path, this)));
     }
+    InterfacePtr<IOptionsStorage> DM_OptionsStorage() override { return Storage; }
+    TFakeOptionsStorage& Options() { return *static_cast<TFakeOptionsStorage*>(Storage.Get()); }
     void DM_RemoveSourceDocument(const QString& Path) override {
         std::erase_if(Documents, [&](const auto& d) { return d->DM_FullPath() == Path; });
     }
@@ -207,6 +272,7 @@ public:
     int ConstraintUpdates = 0;
     int SetAsCurrent = 0;
     int Compiles = 0;
+    InterfacePtr<IOptionsStorage> Storage{new TFakeOptionsStorage};
 
 private:
     QString FFullPath;
@@ -260,11 +326,70 @@ public:
     TFakeProject& Free() { return *static_cast<TFakeProject*>(FreeDocuments.Get()); }
     TFakeMessagesManager& Messages() { return *static_cast<TFakeMessagesManager*>(MessagesManager.Get()); }
     InterfacePtr<IMessagesManager> MessagesManager{new TFakeMessagesManager};
+    InterfacePtr<IProject> DM_FocusedProject() override { return Focused; }
+    // The document of that path in any open project or the free documents (ignoring case).
+    InterfacePtr<IDocument> DM_GetDocumentFromPath(const QString& Path) override {
+        std::vector<InterfacePtr<IProject>> all = Projects;
+        all.push_back(FreeDocuments);
+        for (const auto& project : all)
+            for (int32_t i = 0, n = project->DM_LogicalDocumentCount(); i < n; ++i) {
+                const InterfacePtr<IDocument> document = project->DM_LogicalDocuments(i);
+                if (document->DM_FullPath().compare(Path, Qt::CaseInsensitive) == 0) return document;
+            }
+        return nullptr;
+    }
+    // Opens a project of Hidden (moving it to Projects); nil when there is none of that path.
+    InterfacePtr<IProject> DM_LoadProjectHidden(const QString& Path) override {
+        if (InterfacePtr<IProject> open = DM_GetProjectFromPath(Path)) return open;
+        for (auto it = Hidden.begin(); it != Hidden.end(); ++it)
+            if ((*it)->DM_ProjectFullPath().compare(Path, Qt::CaseInsensitive) == 0) {
+                Projects.push_back(*it);
+                Hidden.erase(it);
+                LoadedHidden << Path;
+                return Projects.back();
+            }
+        return nullptr;
+    }
+    // Answers the paths of OpenDialogAnswer (none: cancelled).
+    LongBool DM_RunOpenDocumentDialog(const QString& Caption, LongBool, QString&, TFilterKind, int32_t,
+                                      InterfacePtr<IStrings>& DocumentPaths) override;
+    TFakeProject& AddProject(const QString& Path, const QStringList& Documents = {}, bool Open = true) {
+        auto* project = new TFakeProject(Path);
+        (Open ? Projects : Hidden).push_back(InterfacePtr<IProject>(project));
+        for (const QString& document : Documents)
+            project->DM_AddSourceDocument(document);
+        return *project;
+    }
 
     InterfacePtr<IProject> FreeDocuments;
     std::vector<InterfacePtr<IProject>> Projects;
+    // Projects on disk that are not open; DM_LoadProjectHidden opens them.
+    std::vector<InterfacePtr<IProject>> Hidden;
+    InterfacePtr<IProject> Focused;
+    QStringList LoadedHidden;
+    QStringList OpenDialogAnswer;
+    QStringList OpenDialogCaptions;
     QStringList OutputLines;
     int UniqueIds = 0;
 };
+
+inline LongBool TFakeWorkspace::DM_RunOpenDocumentDialog(const QString& Caption, LongBool, QString&,
+                                                         TFilterKind, int32_t,
+                                                         InterfacePtr<IStrings>& DocumentPaths) {
+    class TList : public TInterfacedObject<IStringsStub> {
+    public:
+        explicit TList(QStringList AItems)
+            : FItems(std::move(AItems)) {}
+        int32_t GetCount() override { return int32_t(FItems.size()); }
+        QString GetItem(int32_t Index) override { return FItems.at(Index); }
+
+    private:
+        QStringList FItems;
+    };
+    OpenDialogCaptions << Caption;
+    if (OpenDialogAnswer.isEmpty()) return 0;
+    DocumentPaths = InterfacePtr<IStrings>(new TList(OpenDialogAnswer));
+    return -1;
+}
 
 } // namespace testing_support

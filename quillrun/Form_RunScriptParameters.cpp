@@ -1,0 +1,243 @@
+#include "quillrun/Form_RunScriptParameters.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "quillrun/QuillrunSettings.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace quillrun {
+
+namespace {
+
+constexpr int cKindRole = Qt::UserRole;
+constexpr int cPathRole = Qt::UserRole + 1;
+
+bool SameText(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+QString NameWithoutFolder(const QString& Path) {
+    return Path.section(u'/', -1);
+}
+
+} // namespace
+
+TForm_RunScriptParameters::TForm_RunScriptParameters(QWidget* Owner)
+    : TServerDialog(Owner, true) {
+    setObjectName(QStringLiteral("Form_RunScriptParameters"));
+    setWindowTitle(QStringLiteral("Select Item To Run"));
+    resize(360, 420);
+    Label_Text = new QLabel(QStringLiteral("Select script to run"), this);
+    Label_Text->setObjectName(QStringLiteral("Label_Text"));
+    tvProcedures = new QTreeWidget(this);
+    tvProcedures->setObjectName(QStringLiteral("tvProcedures"));
+    tvProcedures->setHeaderHidden(true);
+    btnOk = new QPushButton(QStringLiteral("&OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnBrowse = new QPushButton(QStringLiteral("&Browse"), this);
+    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnBrowse);
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label_Text);
+    layout->addWidget(tvProcedures, 1);
+    layout->addLayout(buttons);
+
+    connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowseClick(); });
+    connect(tvProcedures, &QTreeWidget::currentItemChanged, this, [this] { UpdateOkButton(); });
+    connect(tvProcedures, &QTreeWidget::itemDoubleClicked, this, [this] { tvProceduresDblClick(); });
+}
+
+TForm_RunScriptParameters::TNodeKind TForm_RunScriptParameters::KindOf(const QTreeWidgetItem* Node) {
+    return TNodeKind(Node->data(0, cKindRole).toInt());
+}
+
+QString TForm_RunScriptParameters::PathOf(const QTreeWidgetItem* Node) {
+    return Node->data(0, cPathRole).toString();
+}
+
+QString TForm_RunScriptParameters::FreeDocumentsPath() const {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IProject> free = workspace ? workspace->DM_FreeDocumentsProject() : nullptr;
+    return free ? free->DM_ProjectFullPath() : QString();
+}
+
+bool TForm_RunScriptParameters::CollectProject(const InterfacePtr<IProject>& Project) {
+    auto modules = std::make_unique<TObjectStringList>();
+    for (const QString& module : ListScriptDocuments(Project)) {
+        auto procedures = std::make_unique<TStringList>();
+        try {
+            ListObjectProcedures(module, GetScriptText(module), *procedures);
+        } catch (const Exception& e) {
+            ShowError(e.Message());
+            continue;
+        }
+        modules->AddOwned(module, std::move(procedures));
+    }
+    if (modules->IsEmpty()) return false;
+    const QString path = Project->DM_ProjectFullPath();
+    const int index = FItems.IndexOf(path);
+    if (index >= 0)
+        FItems.PutOwned(index, std::move(modules));
+    else
+        FItems.AddOwned(path, std::move(modules));
+    return true;
+}
+
+void TForm_RunScriptParameters::AddProjectNodes(const QString& ProjectPath, const QString& ModuleName,
+                                                const QString& ProcName) {
+    const int index = FItems.IndexOf(ProjectPath);
+    if (index < 0) return;
+    const auto* modules = static_cast<const TObjectStringList*>(FItems.Owned(index));
+    auto* projectNode = new QTreeWidgetItem(tvProcedures, {NameWithoutFolder(ProjectPath)});
+    projectNode->setData(0, cKindRole, nkProject);
+    projectNode->setData(0, cPathRole, ProjectPath);
+    for (int m = 0; m < modules->Count(); ++m) {
+        const QString module = modules->Get(m);
+        const TStringList* procedures = modules->Owned(m);
+        const bool hasForm = QFileInfo::exists(GetFormFileName(module));
+        if (!((OffersForms() && hasForm) || (OffersProcedures() && procedures->Count() > 0))) continue;
+        auto* moduleNode = new QTreeWidgetItem(projectNode, {NameWithoutFolder(module)});
+        moduleNode->setData(0, cKindRole, nkModule);
+        moduleNode->setData(0, cPathRole, module);
+        const bool selected = !ModuleName.isEmpty() && SameText(module, ModuleName);
+        if (selected) tvProcedures->setCurrentItem(moduleNode);
+        if (!OffersProcedures()) continue;
+        for (int p = 0; p < procedures->Count(); ++p) {
+            auto* procNode = new QTreeWidgetItem(moduleNode, {procedures->Get(p)});
+            procNode->setData(0, cKindRole, nkProcedure);
+            procNode->setData(0, cPathRole, module);
+            if (selected && !ProcName.isEmpty() && SameText(procedures->Get(p), ProcName))
+                tvProcedures->setCurrentItem(procNode);
+        }
+    }
+    projectNode->setExpanded(true);
+}
+
+void TForm_RunScriptParameters::Prepare(const QString& ProjectName, const QString& ModuleName,
+                                        const QString& ProcName, uint8_t Mode) {
+    FProjectGiven = !ProjectName.isEmpty();
+    FMode = Mode;
+    btnBrowse->setVisible(!FProjectGiven);
+    if (FProjectGiven) {
+        if (Mode == 1) Label_Text->setText(QStringLiteral("Select form to show"));
+        if (Mode == 2) Label_Text->setText(QStringLiteral("Select procedure to run"));
+        if (Mode == 3) Label_Text->setText(QStringLiteral("Select form to show or procedure to run"));
+    }
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    std::vector<InterfacePtr<IProject>> projects;
+    QStringList seen;
+    auto take = [&](const InterfacePtr<IProject>& project) {
+        if (!project) return;
+        const QString path = project->DM_ProjectFullPath();
+        if (seen.contains(path, Qt::CaseInsensitive)) return;
+        if (FProjectGiven && !SameText(path, ProjectName)) return;
+        seen << path;
+        projects.push_back(project);
+    };
+    if (workspace) {
+        if (FProjectGiven && !workspace->DM_GetProjectFromPath(ProjectName))
+            workspace->DM_LoadProjectHidden(ProjectName);
+        for (int32_t i = 0, n = workspace->DM_ProjectCount(); i < n; ++i)
+            take(workspace->DM_Projects(i));
+        if (TGlobalProjectsSettings* global = GlobalProjects()) {
+            global->Load();
+            for (int i = 0; i < global->Projects.Count(); ++i) {
+                const QString path = LocalPath(global->Projects[i]);
+                if (seen.contains(path, Qt::CaseInsensitive)) continue;
+                if (FProjectGiven && !SameText(path, ProjectName)) continue;
+                take(workspace->DM_LoadProjectHidden(path));
+            }
+        }
+    }
+    for (const auto& project : projects)
+        if (CollectProject(project)) AddProjectNodes(project->DM_ProjectFullPath(), ModuleName, ProcName);
+    tvProcedures->sortItems(0, Qt::AscendingOrder);
+    UpdateOkButton();
+}
+
+void TForm_RunScriptParameters::UpdateOkButton() {
+    const QTreeWidgetItem* node = tvProcedures->currentItem();
+    bool enabled = false;
+    if (node) {
+        switch (KindOf(node)) {
+        case nkProject: {
+            QString module, proc;
+            enabled = !FProjectGiven && GetProjectStartProcedure(PathOf(node), module, proc);
+            break;
+        }
+        case nkModule:
+            enabled = OffersForms() && QFileInfo::exists(GetFormFileName(PathOf(node)));
+            break;
+        case nkProcedure:
+            enabled = OffersProcedures();
+            break;
+        }
+    }
+    btnOk->setEnabled(enabled);
+}
+
+void TForm_RunScriptParameters::tvProceduresDblClick() {
+    if (btnOk->isEnabled()) done(mrOk);
+}
+
+void TForm_RunScriptParameters::btnBrowseClick() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    if (!workspace) return;
+    QString path;
+    InterfacePtr<IStrings> files;
+    if (!workspace->DM_RunOpenDocumentDialog(QStringLiteral("Select project to open"), -1, path,
+                                             eFilter_Projects, 0, files) ||
+        !files)
+        return;
+    for (int32_t i = 0, n = files->GetCount(); i < n; ++i) {
+        const InterfacePtr<IProject> project = workspace->DM_LoadProjectHidden(files->GetItem(i));
+        if (!project) continue;
+        // A project without script modules ends the walk; the tree then stays as it is.
+        if (!CollectProject(project)) return;
+        AddProjectNodes(project->DM_ProjectFullPath(), QString(), QString());
+    }
+    tvProcedures->sortItems(0, Qt::AscendingOrder);
+    UpdateOkButton();
+}
+
+void TForm_RunScriptParameters::ReadSelection(QString& ProjectName, QString& ModuleName,
+                                              QString& ProcName) const {
+    const QTreeWidgetItem* node = tvProcedures->currentItem();
+    if (!node) return;
+    if (KindOf(node) == nkProject) {
+        ProjectName = PathOf(node);
+        GetProjectStartProcedure(ProjectName, ModuleName, ProcName);
+        return;
+    }
+    const QTreeWidgetItem* moduleNode = KindOf(node) == nkModule ? node : node->parent();
+    ProjectName = PathOf(moduleNode->parent());
+    if (SameText(ProjectName, FreeDocumentsPath())) ProjectName.clear();
+    ModuleName = PathOf(moduleNode);
+    ProcName = KindOf(node) == nkProcedure ? node->text(0) : QString();
+}
+
+bool SelectItemToRun(QString& ProjectName, QString& ModuleName, QString& ProcName, uint8_t Mode) {
+    TForm_RunScriptParameters form;
+    form.Prepare(ProjectName, ModuleName, ProcName, Mode);
+    if (form.ShowModal() != mrOk) return false;
+    form.ReadSelection(ProjectName, ModuleName, ProcName);
+    return true;
+}
+
+} // namespace quillrun

@@ -1,0 +1,37 @@
+#include "quillrun/QuillrunModule.h"
+
+#include "quillrun/Form_FormDesignerSettings.h"
+#include "quillrun/Form_QuillrunSettings.h"
+#include "quillrun/QuillrunSettings.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
+
+namespace quillrun {
+
+TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClient)
+    : TServerModule(AClient, QStringLiteral("Quillrun")) {
+    // Scripts see the runtime through the binding units, registered into this module's
+    // registry when the module starts.
+    script_bindings::RegisterScriptBindings();
+    CreateQuillrunSettings();
+}
+
+TQuillrunServerModule::~TQuillrunServerModule() {
+    FreeQuillrunSettings();
+}
+
+void TQuillrunServerModule::RegisterOptionsPages() {
+    RegisterOptionsPage(QStringLiteral("GlobalProjects"), CreateOptionsPage<TForm_QuillrunSettings>);
+    RegisterOptionsPage(QStringLiteral("FormDesigner"), CreateOptionsPage<TForm_FormDesignerSettings>);
+}
+
+void TQuillrunServerModule::FlushOptions() {
+    if (TGlobalProjectsSettings* projects = GlobalProjects()) projects->Save();
+    if (TFormDesignerSettings* designer = FormDesigner()) designer->Save();
+}
+
+void TQuillrunServerModule::ReloadOptions() {
+    if (TGlobalProjectsSettings* projects = GlobalProjects()) projects->Load();
+    if (TFormDesignerSettings* designer = FormDesigner()) designer->Load();
+}
+
+} // namespace quillrun

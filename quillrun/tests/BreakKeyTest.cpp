@@ -1,0 +1,130 @@
+// The break key: on a virtual X display that the test starts, Ctrl+Break sent through XTest
+// reaches the running project's pause flag while the project keeps the main thread busy;
+// without a display the run goes on without the key.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "quillrun/Debugger.h"
+#include "quillrun/ServiceThread.h"
+#include "testing/FakeScriptHost.h"
+#include "testing/FakeScriptProject.h"
+
+// Last: Xlib's macros clash with names in the headers above.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <X11/Xlib.h>
+
+using namespace quillrun;
+using namespace testing_support;
+
+namespace {
+
+// An Xvfb of the test's own, and DISPLAY pointing at it while it lives.
+class TVirtualDisplay {
+public:
+    TVirtualDisplay() {
+        FPrevious = qgetenv("DISPLAY");
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) return;
+        FProcess.start(xvfb, {u"-displayfd"_qs, u"1"_qs, u"-nolisten"_qs, u"tcp"_qs, u"-screen"_qs, u"0"_qs,
+                              u"320x240x24"_qs});
+        QByteArray number;
+        while (!number.contains('\n') && FProcess.waitForReadyRead(10000))
+            number += FProcess.readAllStandardOutput();
+        if (!number.contains('\n')) return;
+        Name = ":" + number.trimmed();
+        qputenv("DISPLAY", Name);
+    }
+    ~TVirtualDisplay() {
+        if (FPrevious.isNull())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", FPrevious);
+        FProcess.kill();
+        FProcess.waitForFinished(5000);
+    }
+    QByteArray Name;
+
+private:
+    QProcess FProcess;
+    QByteArray FPrevious;
+};
+
+// Presses Ctrl+Pause (Ctrl+Break) on the display through XTest.
+bool SendCtrlBreak(const QByteArray& DisplayName) {
+    Display* display = XOpenDisplay(DisplayName.constData());
+    if (!display) return false;
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode pause = XKeysymToKeycode(display, XK_Pause);
+    XTestFakeKeyEvent(display, control, True, 0);
+    XTestFakeKeyEvent(display, pause, True, 0);
+    XTestFakeKeyEvent(display, pause, False, 0);
+    XTestFakeKeyEvent(display, control, False, 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return control && pause;
+}
+
+class BreakKey : public ::testing::Test {
+protected:
+    void SetUp() override { Project->SetDebugger(Debugger); }
+    void TearDown() override {
+        Debugger->SetProject(nullptr);
+        Debugger->SetState(cDebuggerState_Idle);
+    }
+    // Runs the project under the debugger: its run polls the pause request like an
+    // executor between statements, for at most Limit, while another thread presses the key.
+    bool RunUntilPaused(const QByteArray& DisplayName, std::chrono::milliseconds Limit) {
+        bool seen = false;
+        Project->OnRun = [&](TFakeScriptProject& p) {
+            Grabbed = BreakHotKeyGrabbed();
+            std::thread presser([&] { Sent = SendCtrlBreak(DisplayName); });
+            const auto deadline = std::chrono::steady_clock::now() + Limit;
+            while (!seen && std::chrono::steady_clock::now() < deadline) {
+                seen = p.PauseRequested();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            presser.join();
+            return QVariant(seen);
+        };
+        Debugger->SetProject(InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(Project.Get())));
+        return Debugger->Run().toBool();
+    }
+
+    TFakeScriptHost Host;
+    InterfacePtr<TDebugger> Debugger{new TDebugger};
+    InterfacePtr<TFakeScriptProject> Project{new TFakeScriptProject};
+    bool Grabbed = false;
+    bool Sent = false;
+};
+
+} // namespace
+
+TEST_F(BreakKey, CtrlBreakPausesABusyScript) {
+    TVirtualDisplay display;
+    if (display.Name.isEmpty()) GTEST_SKIP() << "Xvfb could not be started";
+    EXPECT_TRUE(RunUntilPaused(display.Name, std::chrono::seconds(10)));
+    EXPECT_TRUE(Grabbed);
+    EXPECT_TRUE(Sent);
+    // A pause gives the key up: a press now touches no project.
+    Debugger->SetState(cDebuggerState_Paused);
+    EXPECT_FALSE(BreakHotKeyGrabbed());
+}
+
+TEST_F(BreakKey, WithoutADisplayTheRunGoesOn) {
+    const QByteArray previous = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":9999");
+    EXPECT_FALSE(RunUntilPaused(":9999", std::chrono::milliseconds(200)));
+    EXPECT_FALSE(Grabbed);
+    EXPECT_FALSE(Sent);
+    EXPECT_EQ(Project->Calls, QStringList{u"Run"_qs});
+    if (previous.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", previous);
+}

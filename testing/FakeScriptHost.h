@@ -1,0 +1,136 @@
+// What the scripting system's tests stand on while the script editor ("EditScript") and the
+// host are not part of the process: a client that keeps notification handlers (uncounted,
+// as the host does), records broadcasts, starts the fake editor by name and serves open
+// documents; and the fake editor, which records the debugger's calls and answers "shown".
+// Install the client with SetClient for the test's life (TFakeScriptHost does both).
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QStringList>
+
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/RT_Quillrun.h"
+#include "rtl/options/OptionsManager.h"
+
+namespace testing_support {
+
+// The editor's debug face; every call is recorded as "<Op> <args>".
+class TFakeEditScript : public TInterfacedObject<IServerModuleStub, IScriptEditorDebugImpl> {
+public:
+    explicit TFakeEditScript(QStringList& ACalls)
+        : FCalls(ACalls) {}
+    QString GetModuleName() override { return QStringLiteral("EditScript"); }
+    LongBool ShowExecutionPoint(const QString& FileName, int32_t Line) override {
+        FCalls << QStringLiteral("ShowExecutionPoint %1 %2").arg(FileName).arg(Line);
+        return Shown ? -1 : 0;
+    }
+    void HideExecutionPoint() override { FCalls << QStringLiteral("HideExecutionPoint"); }
+    LongBool ShowErrorPosition(const QString& FileName, int32_t Line, int32_t Column) override {
+        FCalls << QStringLiteral("ShowErrorPosition %1 %2 %3").arg(FileName).arg(Line).arg(Column);
+        return Shown ? -1 : 0;
+    }
+    void HideErrorPosition() override { FCalls << QStringLiteral("HideErrorPosition"); }
+    void UpdateDebugState() override { FCalls << QStringLiteral("UpdateDebugState"); }
+    bool Shown = true;
+
+private:
+    QStringList& FCalls;
+};
+
+// An open editor document: its file name and, as the editor has it, its script text and
+// (when given) its form text.
+class TFakeEditorDocument
+    : public TInterfacedObject<IServerDocumentStub, IEditorDocumentTextImpl, IFormDocumentTextImpl> {
+public:
+    TFakeEditorDocument(QString AFileName, QString AText, QString AFormText = {})
+        : FFileName(std::move(AFileName))
+        , FText(std::move(AText))
+        , FFormText(std::move(AFormText)) {}
+    QString GetFileName() override { return FFileName; }
+    QString GetText() override { return FText; }
+
+protected:
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        // A document without a form text has no form face.
+        if (iid == IFormDocumentText::IID && FFormText.isEmpty()) return false;
+        return TInterfacedObject::GetInterface(iid, obj);
+    }
+
+private:
+    QString FFileName, FText, FFormText;
+};
+
+class TFakeScriptClient : public TNonRefCountedObject<IClientStub> {
+public:
+    void RegisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) override {
+        Handlers.push_back(Handler.Get());
+    }
+    void UnregisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) override {
+        std::erase(Handlers, Handler.Get());
+    }
+    // Records the notification, then hands it to every handler registered now.
+    void BroadcastNotification(const InterfacePtr<INotification>& Notification) override {
+        Broadcasts.push_back(Notification);
+        const std::vector<INotificationHandler*> handlers = Handlers;
+        for (INotificationHandler* handler : handlers)
+            if (std::find(Handlers.begin(), Handlers.end(), handler) != Handlers.end())
+                handler->HandleNotification(Notification);
+    }
+    bool StartServer(const QString& Name) override {
+        Calls << QStringLiteral("StartServer ") + Name;
+        if (Name != QLatin1String("EditScript") || !EditScriptAvailable) return false;
+        if (!EditScript) EditScript = InterfacePtr<IServerModule>(new TFakeEditScript(Calls));
+        return true;
+    }
+    InterfacePtr<IServerModule> GetServerModuleByName(const QString& Name) override {
+        return Name == QLatin1String("EditScript") ? EditScript : nullptr;
+    }
+    InterfacePtr<IServerDocument> GetDocumentByPath(const QString& Path) override {
+        const auto found = Documents.find(Path);
+        return found == Documents.end() ? nullptr : found->second;
+    }
+    void ShowDocument(const InterfacePtr<IServerDocument>& Document) override {
+        Calls << QStringLiteral("ShowDocument ") + Document->GetFileName();
+    }
+    InterfacePtr<IServerDocumentView> GetCurrentView() override { return CurrentView; }
+    uint32_t GetRealMainWindowHandle() override { return 0; }
+    InterfacePtr<IOptionsManager> GetOptionsManager() override { return Options; }
+    TFakeEditScript* Editor() const { return static_cast<TFakeEditScript*>(EditScript.Get()); }
+    void OpenDocument(const QString& Path, const QString& Text, const QString& FormText = {}) {
+        Documents[Path] = InterfacePtr<IServerDocument>(new TFakeEditorDocument(Path, Text, FormText));
+    }
+    // The broadcasts of interface I, in order.
+    template <class I> std::vector<InterfacePtr<I>> BroadcastsOf() const {
+        std::vector<InterfacePtr<I>> found;
+        for (const auto& notification : Broadcasts) {
+            InterfacePtr<I> one;
+            if (Supports(notification, one)) found.push_back(one);
+        }
+        return found;
+    }
+
+    std::vector<INotificationHandler*> Handlers;
+    std::vector<InterfacePtr<INotification>> Broadcasts;
+    QStringList Calls;
+    bool EditScriptAvailable = true;
+    InterfacePtr<IServerModule> EditScript;
+    std::map<QString, InterfacePtr<IServerDocument>> Documents;
+    InterfacePtr<IServerDocumentView> CurrentView;
+    InterfacePtr<IOptionsManager> Options{new TOptionsManager};
+};
+
+// The fake client installed as the process's client while it lives.
+class TFakeScriptHost {
+public:
+    TFakeScriptHost() { SetClient(&Client); }
+    ~TFakeScriptHost() { SetClient(nullptr); }
+    TFakeScriptHost(const TFakeScriptHost&) = delete;
+    TFakeScriptHost& operator=(const TFakeScriptHost&) = delete;
+    TFakeScriptClient Client;
+};
+
+} // namespace testing_support
