@@ -166,32 +166,6 @@ private:
     IProject* FProject; // the project outlives its documents' use in tests
 };
 
-// A project's options storage: sections of name-value pairs, names and sections compared
-// without regard to case.
-class TFakeOptionsStorage : public TInterfacedObject<IOptionsStorageStub> {
-public:
-    void AddExternalParameter(const QString& ASection, const QString& AName, const QString& AValue) override {
-        Sections[ASection.toUpper()][AName.toUpper()] = AValue;
-    }
-    QString GetExternalParameterValue(const QString& ASection, const QString& AName,
-                                      const QString& DefaultValue) override {
-        const auto section = Sections.find(ASection.toUpper());
-        if (section == Sections.end()) return DefaultValue;
-        const auto value = section->second.find(AName.toUpper());
-        return value == section->second.end() ? DefaultValue : value->second;
-    }
-    void DeleteExternalParameter(const QString& ASection, const QString& AName) override {
-        const auto section = Sections.find(ASection.toUpper());
-        if (section != Sections.end()) section->second.erase(AName.toUpper());
-    }
-    LongBool SectionExists(const QString& ASection) override {
-        return Sections.count(ASection.toUpper()) ? -1 : 0;
-    }
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    std::map<QString, std::map<QString, QString>> Sections;
-};
-
 class TFakeProject : public TInterfacedObject<IFPGAProjectStub> {
 public:
     explicit TFakeProject(QString FullPath)
@@ -256,8 +230,6 @@ public:
     void DM_RemoveSourceDocument(const QString& Path) override {
         std::erase_if(Documents, [&](const auto& d) { return d->DM_FullPath() == Path; });
     }
-    InterfacePtr<IOptionsStorage> DM_OptionsStorage() override { return OptionsStorage; }
-    TFakeOptionsStorage& Options() { return *static_cast<TFakeOptionsStorage*>(OptionsStorage.Get()); }
     QStringList DocumentPaths() {
         QStringList paths;
         for (const auto& document : Documents)
@@ -266,7 +238,6 @@ public:
     }
     std::vector<InterfacePtr<IConfiguration>> Configurations;
     std::vector<InterfacePtr<IDocument>> Documents;
-    InterfacePtr<IOptionsStorage> OptionsStorage{new TFakeOptionsStorage};
     // The target device of each configuration (name, device).
     std::vector<std::pair<QString, QString>> TargetDevices;
     int ConstraintUpdates = 0;
