@@ -126,6 +126,11 @@ void TForm_RunScriptParameters::AddProjectNodes(const QString& ProjectPath, cons
                 tvProcedures->setCurrentItem(procNode);
         }
     }
+    // A project with nothing to run in this mode is not offered.
+    if (projectNode->childCount() == 0) {
+        delete projectNode;
+        return;
+    }
     projectNode->setExpanded(true);
 }
 

@@ -42,26 +42,37 @@ private:
 };
 
 // An open editor document: its file name and, as the editor has it, its script text and
-// (when given) its form text.
-class TFakeEditorDocument
-    : public TInterfacedObject<IServerDocumentStub, IEditorDocumentTextImpl, IFormDocumentTextImpl> {
+// (when given) its form text. Both faces have an operation GetText, so the form face is an
+// object of its own that the document hands out.
+class TFakeEditorDocument : public TInterfacedObject<IServerDocumentStub, IEditorDocumentTextImpl> {
 public:
     TFakeEditorDocument(QString AFileName, QString AText, QString AFormText = {})
         : FFileName(std::move(AFileName))
-        , FText(std::move(AText))
-        , FFormText(std::move(AFormText)) {}
+        , FText(std::move(AText)) {
+        if (!AFormText.isEmpty()) FFormFace = InterfacePtr<IFormDocumentText>(new TFormFace(std::move(AFormText)));
+    }
     QString GetFileName() override { return FFileName; }
     QString GetText() override { return FText; }
-
-protected:
-    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+    HRESULT QueryInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid != IFormDocumentText::IID) return TInterfacedObject::QueryInterface(iid, obj);
+        if (!obj) return E_POINTER;
+        *obj = nullptr;
         // A document without a form text has no form face.
-        if (iid == IFormDocumentText::IID && FFormText.isEmpty()) return false;
-        return TInterfacedObject::GetInterface(iid, obj);
+        return FFormFace ? FFormFace->QueryInterface(iid, obj) : E_NOINTERFACE;
     }
 
 private:
-    QString FFileName, FText, FFormText;
+    class TFormFace : public TInterfacedObject<IFormDocumentTextImpl> {
+    public:
+        explicit TFormFace(QString AText)
+            : FText(std::move(AText)) {}
+        QString GetText() override { return FText; }
+
+    private:
+        QString FText;
+    };
+    QString FFileName, FText;
+    InterfacePtr<IFormDocumentText> FFormFace;
 };
 
 class TFakeScriptClient : public TNonRefCountedObject<IClientStub> {
@@ -98,7 +109,13 @@ public:
     }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return CurrentView; }
     uint32_t GetRealMainWindowHandle() override { return 0; }
+    int32_t GetMainWindowHandle() override { return 0; }
     InterfacePtr<IOptionsManager> GetOptionsManager() override { return Options; }
+    // The pages' forms ask for the host's font; the host substitutes none.
+    void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
+                         TFontCharset&) override {
+        Use = false;
+    }
     TFakeEditScript* Editor() const { return static_cast<TFakeEditScript*>(EditScript.Get()); }
     void OpenDocument(const QString& Path, const QString& Text, const QString& FormText = {}) {
         Documents[Path] = InterfacePtr<IServerDocument>(new TFakeEditorDocument(Path, Text, FormText));

@@ -114,6 +114,9 @@ TEST_F(BreakKey, CtrlBreakPausesABusyScript) {
     // A pause gives the key up: a press now touches no project.
     Debugger->SetState(cDebuggerState_Paused);
     EXPECT_FALSE(BreakHotKeyGrabbed());
+    // The thread's connection goes before the display does: Xlib ends a process whose
+    // display dies under it.
+    StopServiceThread();
 }
 
 TEST_F(BreakKey, WithoutADisplayTheRunGoesOn) {
