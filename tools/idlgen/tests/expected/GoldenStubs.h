@@ -35,3 +35,13 @@ class IGoldenEmptyStub : public IGoldenEmptyImpl {
 protected:
     ~IGoldenEmptyStub() = default;
 };
+
+// Test stub of IGoldenExtension: every operation fails the running test.
+class IGoldenExtensionStub : public IGoldenExtensionImpl {
+public:
+    IGoldenBase* IGoldenBase_Delegate() noexcept override { testing_support::UnexpectedCall("IGoldenExtension::IGoldenBase_Delegate"); return nullptr; }
+    int32_t Extend(int32_t) override { testing_support::UnexpectedCall("IGoldenExtension::Extend"); }
+
+protected:
+    ~IGoldenExtensionStub() = default;
+};
