@@ -113,9 +113,10 @@ void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 // run on Time (at once without it).
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time = nullptr);
 // Appends hard devices to the hard-device chain the same way: ARM7TDMI processors
-// ("ARM7TDMI", "ARM7TDMI_BE", "ARM7TDMI_STUCK", "ARM7TDMI_NODEBUG", see CreateArmDevice). The simulated board
-// module puts them in place of the default FPGA, whose instruction length the JTAG
-// library learns only from a boundary-scan description.
+// ("ARM7TDMI", "ARM7TDMI_BE", "ARM7TDMI_STUCK", "ARM7TDMI_NODEBUG", see CreateArmDevice) and ARM920T
+// processors ("ARM920T", "ARM920T_BE", see CreateArm920Device). The simulated board module puts them in place
+// of the default FPGA, whose instruction length the JTAG library learns only from a boundary-scan
+// description.
 void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time = nullptr);
 
 } // namespace sim
