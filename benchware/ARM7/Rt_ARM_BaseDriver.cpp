@@ -69,74 +69,6 @@ QString Hex8(uint32_t Value) {
     return QString::number(Value, 16).toUpper().rightJustified(8, u'0');
 }
 
-struct TRegisterName {
-    const char* Name;
-    const char* ShortName;
-};
-constexpr std::array<TRegisterName, 47> cRegisterNames{{
-    {"R0", "R0"},
-    {"R1", "R1"},
-    {"R2", "R2"},
-    {"R3", "R3"},
-    {"R4", "R4"},
-    {"R5", "R5"},
-    {"R6", "R6"},
-    {"R7", "R7"},
-    {"R8", "R8"},
-    {"R9", "R9"},
-    {"R10", "R10"},
-    {"R11", "R11"},
-    {"R12/IP", "R12"},
-    {"R13/SP", "R13"},
-    {"R14/LR", "R14"},
-    {"R15/PC", "R15"},
-    {"CPSR", "CPSR"},
-    {"SPSR", "SPSR"},
-    {"TBIT (pseudo)", "TBIT"},
-    {"LC (pseudo)", "LC"},
-    {"R8_USR", "R8_USR"},
-    {"R9_USR", "R9_USR"},
-    {"R10_USR", "R10_USR"},
-    {"R11_USR", "R11_USR"},
-    {"R12_USR", "R12_USR"},
-    {"R13_USR", "R13_USR"},
-    {"R14_USR", "R14_USR"},
-    {"R13_SVC", "R13_SVC"},
-    {"R14_SVC", "R14_SVC"},
-    {"SPSR_SVC", "SPSR_SVC"},
-    {"R13_ABT", "R13_ABT"},
-    {"R14_ABT", "R14_ABT"},
-    {"SPSR_ABT", "SPSR_ABT"},
-    {"R13_UND", "R13_UND"},
-    {"R14_UND", "R14_UND"},
-    {"SPSR_UND", "SPSR_UND"},
-    {"R13_IRQ", "R13_IRQ"},
-    {"R14_IRQ", "R14_IRQ"},
-    {"SPSR_IRQ", "SPSR_IRQ"},
-    {"R8_FIQ", "R8_FIQ"},
-    {"R9_FIQ", "R9_FIQ"},
-    {"R10_FIQ", "R10_FIQ"},
-    {"R11_FIQ", "R11_FIQ"},
-    {"R12_FIQ", "R12_FIQ"},
-    {"R13_FIQ", "R13_FIQ"},
-    {"R14_FIQ", "R14_FIQ"},
-    {"SPSR_FIQ", "SPSR_FIQ"},
-}};
-
-// Where a banked register lives: its mode and its register number, -1 for the SPSR.
-struct TBanked {
-    uint32_t Mode;
-    int Register;
-};
-TBanked BankedRegister(int32_t Index) {
-    if (Index <= 26) return {0x10, int(Index - 12)};
-    if (Index <= 29) return {0x13, Index == 29 ? -1 : int(Index - 14)};
-    if (Index <= 32) return {0x17, Index == 32 ? -1 : int(Index - 17)};
-    if (Index <= 35) return {0x1B, Index == 35 ? -1 : int(Index - 20)};
-    if (Index <= 38) return {0x12, Index == 38 ? -1 : int(Index - 23)};
-    return {0x11, Index == 46 ? -1 : int(Index - 31)};
-}
-
 // Whether the current mode (CPSR bits 3..0) has an SPSR: not user, not system.
 bool HasSpsr(uint32_t Cpsr) {
     return (Cpsr & 0xF) != 0 && (Cpsr & 0xF) != 0xF;
@@ -385,7 +317,7 @@ uint32_t TARM_BaseDriver::ArmRead(int32_t Index) {
     default:
         break;
     }
-    const TBanked banked = BankedRegister(Index);
+    const TARMBankedRegister banked = ARMBankedRegister(Index);
     SelectMode(banked.Mode);
     uint32_t value = 0;
     if (banked.Register < 0) {
@@ -414,7 +346,7 @@ void TARM_BaseDriver::ArmWrite(int32_t Index, uint32_t Value) {
     default:
         break;
     }
-    const TBanked banked = BankedRegister(Index);
+    const TARMBankedRegister banked = ARMBankedRegister(Index);
     SelectMode(banked.Mode);
     if (banked.Register < 0) {
         ArmWriteRegister(0, Value);
@@ -697,13 +629,11 @@ void TARM_BaseDriver::TransferBlock(bool Write, uint32_t* Buffer, int64_t Count,
 // ---- IKorvoDriver: registers and memory ----
 
 QString TARM_BaseDriver::GetProcessorRegisterName(int32_t Index) {
-    return Index >= 0 && Index < cRegisterCount ? QString::fromLatin1(cRegisterNames[size_t(Index)].Name)
-                                                : QString();
+    return ARMRegisterName(Index);
 }
 
 QString TARM_BaseDriver::GetProcessorRegisterShortName(int32_t Index) {
-    return Index >= 0 && Index < cRegisterCount ? QString::fromLatin1(cRegisterNames[size_t(Index)].ShortName)
-                                                : QString();
+    return ARMRegisterShortName(Index);
 }
 
 uint32_t TARM_BaseDriver::GetProcessorRegisterValue(int32_t Index) {
