@@ -10,7 +10,9 @@ namespace benchware {
 
 class TARM_BaseInstrumentForm : public TARM_ControllerForm {
 public:
-    using TARM_ControllerForm::TARM_ControllerForm;
+    TARM_BaseInstrumentForm(IKorvoDevice* ADevice, const InterfacePtr<IJTagDevice>& AJTagDevice,
+                            QWidget* AParent = nullptr)
+        : TARM_ControllerForm(ADevice, AJTagDevice, false, AParent) {}
 };
 
 } // namespace benchware

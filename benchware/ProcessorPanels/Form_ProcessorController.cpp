@@ -47,6 +47,10 @@ void TProcessorControllerForm::SetDisassemblerFolder(const QString& Folder) {
     DisassemblerFolder() = Folder;
 }
 
+QString TProcessorControllerForm::DisassemblerModuleFolder() {
+    return DisassemblerFolder();
+}
+
 template <class F> void TProcessorControllerForm::Reported(F&& Action) {
     try {
         Action();

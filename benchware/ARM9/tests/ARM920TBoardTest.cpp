@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
+#include "benchware/ARM9/Form_ARMBaseInstrument.h"
 #include "benchware/tests/InstrumentBench.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
 #include "sim/SimARM920T.h"
+#include "testing/TestSupport.h"
 
 using namespace benchware;
 
@@ -480,4 +484,92 @@ TEST(ARM920TCaches, TheTableWalkFollowsSectionsCoarseFineAndTinyPages) {
     }
     // The MMU and caches are as they were after the physical reads of the walk.
     EXPECT_EQ(bench.Sim->Control(), 0x0001u);
+}
+
+TEST_F(ARM920TBoard, PanelShowsTheLiveCoreAndAThumbInstruction) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    TProcessorControllerForm::SetDisassemblerFolder(testing_support::FakesDir());
+    auto core = Attach(true);
+    TRecording920T& arm = *core->Driver;
+    std::unique_ptr<TInstrumentForm> created = arm.CreateInstrumentForm();
+    auto* form = dynamic_cast<TARM_BaseInstrumentForm*>(created.get());
+    ASSERT_TRUE(form);
+    form->AttachDevice(core->Device.get());
+    form->UpdateBackgroundPanel();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("  JTag Index: %1").arg(Cores[0]));
+    EXPECT_TRUE(form->Timer_Polling->isActive());
+    form->Refresh();
+    EXPECT_TRUE(form->CheckBox_Running->Checked());
+    EXPECT_EQ(form->Label_Edit_PC->text(), QString());
+
+    form->Button_PauseClick();
+    form->Refresh();
+    EXPECT_FALSE(form->CheckBox_Running->Checked());
+    EXPECT_EQ(form->Label_Edit_Instruction->text().size(), 10); // ARM: 8 digits
+    // A Thumb stop: two bytes, four digits, and their disassembly.
+    WriteMem(arm, 0x200, Bytes({0xE12FFF13}, true));
+    WriteMem(arm, 0x300, ThumbBytes({0x46C0, 0x46C0, 0x46C0}, true));
+    arm.SetProcessorRegisterValue(3, 0x301);
+    arm.SetProcessorRegisterValue(LC, 0x200);
+    form->Button_StepClick();
+    form->Refresh();
+    EXPECT_EQ(form->Label_Edit_PC->text(), QStringLiteral("0x00000300"));
+    EXPECT_EQ(form->Label_Edit_Instruction->text(), QStringLiteral("0x46C0"));
+    EXPECT_TRUE(form->Label_Edit_Assembler->text().contains(QStringLiteral("mov r8, r8")))
+        << form->Label_Edit_Assembler->text().toStdString();
+    form->Panel_Main->resize(cRackInstrumentWidth, form->GetInstrumentHeight());
+    instrument_test::SaveShot(*form, QStringLiteral("arm920t-panel"));
+
+    form->Button_ResetClick();
+    form->Refresh();
+    EXPECT_TRUE(form->CheckBox_Reset->Checked());
+    EXPECT_EQ(form->Label_Edit_PC->text(), QStringLiteral("0x00000000"));
+    form->CheckBox_Polling->SetChecked(false);
+    EXPECT_FALSE(form->Timer_Polling->isActive());
+    form->CheckBox_Polling->SetChecked(true);
+    EXPECT_TRUE(form->Timer_Polling->isActive());
+    form->Button_ContinueClick();
+    form->Refresh();
+    EXPECT_TRUE(form->CheckBox_Running->Checked());
+    TProcessorControllerForm::SetDisassemblerFolder(QString());
+}
+
+TEST_F(ARM920TBoard, DiagnosticTestsRegistersAndMemory) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    auto core = Attach(true);
+    TRecording920T& arm = *core->Driver;
+    arm.PauseProcessor();
+    EXPECT_TRUE(arm.RunDiagnostic());
+    const QStringList lines = arm.DiagnosticLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Register Test:5"))) << lines.join(u'|').toStdString();
+    EXPECT_GT(lines.size(), 6);
+    EXPECT_FALSE(lines.join(u'|').contains(QStringLiteral("Fail"))) << lines.join(u'|').toStdString();
+}
+
+namespace {
+
+// A driver whose switch out of Thumb state does nothing, so that every entry finds the
+// core still in Thumb state.
+struct TStuckInThumb : TARM_Generic_920T {
+    TStuckInThumb()
+        : TARM_Generic_920T(0x0F1F0F0F) {}
+    void SwitchToARMState() override {}
+};
+
+} // namespace
+
+TEST(ARM920TCore, TheThumbStateFailureIsReportedOnceNotAtEveryPoll) {
+    instrument_test::TSimBench<sim::TSimARM920T, TStuckInThumb> bench(std::string("arm920"), false);
+    TStuckInThumb& arm = *bench.Instrument->Driver;
+    // Thumb 0x300: B 0x300.
+    bench.Sim->PokeHalf(0x300, 0xE7FE);
+    bench.Sim->SetProgramCounter(0x300, true);
+    arm.PauseProcessor();
+    EXPECT_EQ(arm.ThumbStateReports(), 1);
+    for (int i = 0; i < 4; ++i) {
+        arm.DiscardContext();
+        EXPECT_TRUE(arm.ProcessorIsPaused());
+    }
+    EXPECT_EQ(arm.ThumbStateReports(), 1);
+    EXPECT_EQ(arm.Messages(), QStringList{QStringLiteral("Target is in Thumb state NOT ARM state.")});
 }
