@@ -52,19 +52,6 @@ uint32_t Twice(uint32_t Half) {
     return (Half & 0xFFFF) | (Half & 0xFFFF) << 16;
 }
 
-// Value as Count binary digits, most significant first.
-QString Binary(uint32_t Value, int Count) {
-    return QString::number(Value, 2).rightJustified(Count, u'0').right(Count);
-}
-
-// Binary digits, most significant first, as a number.
-uint32_t FromBinary(QStringView Text) {
-    uint32_t value = 0;
-    for (QChar c : Text)
-        value = value << 1 | (c == u'1' ? 1u : 0u);
-    return value;
-}
-
 QString Hex8(uint32_t Value) {
     return QString::number(Value, 16).toUpper().rightJustified(8, u'0');
 }
@@ -208,12 +195,12 @@ void TARM_BaseDriver::Restart() {
 void TARM_BaseDriver::WriteICERegister(uint32_t Index, uint32_t Value) {
     SelectScanChain(cChainICE);
     const InterfacePtr<IJTagChannel> channel = JTagChannel();
-    channel->ShiftDR_String_In(QStringLiteral("1") + Binary(Index, 5) + Binary(Value, 32), JTagIndex());
+    channel->ShiftDR_String_In(ICEWriteText(Index, Value), JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
 }
 
 void TARM_BaseDriver::ReadICERegister(uint32_t Index, uint32_t& Value) {
-    const QString text = QStringLiteral("0") + Binary(Index, 5) + QString(32, u'0');
+    const QString text = ICEReadText(Index);
     const InterfacePtr<IJTagChannel> channel = JTagChannel();
     SelectScanChain(cChainICE);
     channel->ShiftDR_String_In(text, JTagIndex());
@@ -221,20 +208,20 @@ void TARM_BaseDriver::ReadICERegister(uint32_t Index, uint32_t& Value) {
     SelectScanChain(cChainICE);
     const QString captured = channel->ShiftDR_String_InOut(text, JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    Value = FromBinary(QStringView(captured).mid(6, 32));
+    Value = ARMBitValue(QStringView(captured).mid(6, 32));
 }
 
 uint32_t TARM_BaseDriver::ReadCoprocessorRegister(int Address) {
     const InterfacePtr<IJTagChannel> channel = JTagChannel();
     SelectScanChain(cChainCoprocessor);
-    channel->ShiftDR_String_In(QStringLiteral("0") + Binary(uint32_t(Address), 4) + QString(32, u'0'),
+    channel->ShiftDR_String_In(QStringLiteral("0") + ARMBitText(uint32_t(Address), 4) + QString(32, u'0'),
                                JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
     SelectScanChain(cChainCoprocessor);
     const QString captured =
         channel->ShiftDR_String_InOut(QStringLiteral("0") + QString(36, u'0'), JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    return FromBinary(QStringView(captured).mid(5, 32));
+    return ARMBitValue(QStringView(captured).mid(5, 32));
 }
 
 uint32_t TARM_BaseDriver::DebugStatus() {

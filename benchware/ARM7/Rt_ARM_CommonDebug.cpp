@@ -74,6 +74,25 @@ QString ARMRegisterShortName(int32_t Index) {
                : QString();
 }
 
+QString ARMBitText(uint32_t Value, int Count) {
+    return QString::number(Value, 2).rightJustified(Count, u'0').right(Count);
+}
+
+uint32_t ARMBitValue(QStringView Text) {
+    uint32_t value = 0;
+    for (QChar c : Text)
+        value = value << 1 | (c == u'1' ? 1u : 0u);
+    return value;
+}
+
+QString ICEWriteText(uint32_t Index, uint32_t Value) {
+    return QStringLiteral("1") + ARMBitText(Index, 5) + ARMBitText(Value, 32);
+}
+
+QString ICEReadText(uint32_t Index) {
+    return QStringLiteral("0") + ARMBitText(Index, 5) + QString(32, u'0');
+}
+
 TARMBankedRegister ARMBankedRegister(int32_t Index) {
     if (Index <= 26) return {0x10, int(Index - 12)};
     if (Index <= 29) return {0x13, Index == 29 ? -1 : int(Index - 14)};

@@ -29,6 +29,14 @@ struct TARMBankedRegister {
 };
 TARMBankedRegister ARMBankedRegister(int32_t Index);
 
+// Values as the channel's bit texts: Count digits, most significant first, and back.
+QString ARMBitText(uint32_t Value, int Count);
+uint32_t ARMBitValue(QStringView Text);
+// The EmbeddedICE scan chain's texts: a write of Value to register Index, and the read of
+// Index (its value is digits 6..37 of what the next scan captures).
+QString ICEWriteText(uint32_t Index, uint32_t Value);
+QString ICEReadText(uint32_t Index);
+
 // EmbeddedICE register numbers.
 enum TARMICERegister : uint32_t {
     cICE_DebugControl = 0,

@@ -136,26 +136,29 @@ void TARMv4T::WriteMemoryWords(void* Buffer, int32_t Index, int64_t Address, int
 
 // A request splits into the bytes before the first word boundary, the bytes after the
 // last one, and the whole words between.
-void TARMv4T::ReadMemoryBlock(void* Buffer, int64_t Address, int32_t Count) {
-    auto* buffer = static_cast<uint32_t*>(Buffer);
-    if (Address % 4 == 0 && Count == 4) return ReadMemoryWords(buffer, 0, Address, 4);
-    if (Count < 4) return ReadMemoryBytes(buffer, 0, Address, Count);
+template <class FBytes, class FWords>
+void TARMv4T::SplitBlock(void* Buffer, int64_t Address, int32_t Count, FBytes&& Bytes, FWords&& Words) {
+    if (Address % 4 == 0 && Count == 4) return Words(Buffer, 0, Address, 4);
+    if (Count < 4) return Bytes(Buffer, 0, Address, Count);
     const int32_t head = int32_t((4 - Address % 4) % 4);
     const int32_t tail = int32_t((Address + Count) % 4);
-    if (head > 0) ReadMemoryBytes(buffer, 0, Address, head);
-    if (tail > 0) ReadMemoryBytes(buffer, Count - tail, Address + Count - tail, tail);
-    ReadMemoryWords(buffer, head, Address + head, Count - head - tail);
+    if (head > 0) Bytes(Buffer, 0, Address, head);
+    if (tail > 0) Bytes(Buffer, Count - tail, Address + Count - tail, tail);
+    Words(Buffer, head, Address + head, Count - head - tail);
+}
+
+void TARMv4T::ReadMemoryBlock(void* Buffer, int64_t Address, int32_t Count) {
+    SplitBlock(
+        Buffer, Address, Count,
+        [this](void* B, int32_t I, int64_t A, int32_t C) { ReadMemoryBytes(B, I, A, C); },
+        [this](void* B, int32_t I, int64_t A, int32_t C) { ReadMemoryWords(B, I, A, C); });
 }
 
 void TARMv4T::WriteMemoryBlock(void* Buffer, int64_t Address, int32_t Count) {
-    auto* buffer = static_cast<uint32_t*>(Buffer);
-    if (Address % 4 == 0 && Count == 4) return WriteMemoryWords(buffer, 0, Address, 4);
-    if (Count < 4) return WriteMemoryBytes(buffer, 0, Address, Count);
-    const int32_t head = int32_t((4 - Address % 4) % 4);
-    const int32_t tail = int32_t((Address + Count) % 4);
-    if (head > 0) WriteMemoryBytes(buffer, 0, Address, head);
-    if (tail > 0) WriteMemoryBytes(buffer, Count - tail, Address + Count - tail, tail);
-    WriteMemoryWords(buffer, head, Address + head, Count - head - tail);
+    SplitBlock(
+        Buffer, Address, Count,
+        [this](void* B, int32_t I, int64_t A, int32_t C) { WriteMemoryBytes(B, I, A, C); },
+        [this](void* B, int32_t I, int64_t A, int32_t C) { WriteMemoryWords(B, I, A, C); });
 }
 
 QString TARMv4T::GetMemorySpaceName(int32_t Space) {

@@ -167,6 +167,9 @@ protected:
     int32_t FAccessDepth = 0;
 
 private:
+    template <class FBytes, class FWords>
+    void SplitBlock(void* Buffer, int64_t Address, int32_t Count, FBytes&& Bytes, FWords&& Words);
+
     TSelfTestLog FDiagnosticLog;
 };
 

@@ -20,14 +20,10 @@ constexpr uint32_t cWriteInstrFSR = 0xEE050F30, cWriteInstrFAR = 0xEE060F30;
 constexpr uint32_t cInvalidateICacheLine = 0xEE070F35;
 constexpr uint32_t cReadTableBase = 0xEEBF0F51;
 
-QString Bits(uint32_t Value, int Count) {
-    return QString::number(Value, 2).rightJustified(Count, u'0').right(Count);
-}
-
 // The text of a physical access: write flag, "0", register, extra bit, data, "1".
 QString PhysicalText(bool Write, int Register, int Bit, uint32_t Value) {
-    return QString(Write ? u'1' : u'0') + u'0' + Bits(uint32_t(Register), 4) + Bits(uint32_t(Bit), 1) +
-           Bits(Value, 32) + u'1';
+    return QString(Write ? u'1' : u'0') + u'0' + ARMBitText(uint32_t(Register), 4) +
+           ARMBitText(uint32_t(Bit), 1) + ARMBitText(Value, 32) + u'1';
 }
 
 } // namespace
@@ -51,10 +47,7 @@ uint32_t TARM920T::ReadCP15Physical(int Register, int Bit) {
         channel->NextState(tms);
     const QString captured = channel->ShiftDR_String_InOut(text, JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    uint32_t value = 0;
-    for (QChar c : QStringView(captured).mid(7, 32))
-        value = value << 1 | (c == u'1' ? 1u : 0u);
-    return value;
+    return ARMBitValue(QStringView(captured).mid(7, 32));
 }
 
 void TARM920T::WriteCP15Physical(int Register, int Bit, uint32_t Value) {
@@ -69,7 +62,7 @@ void TARM920T::ExecuteCP15(uint32_t Instruction, uint32_t Access) {
     if (!HasChannel()) return;
     const InterfacePtr<IJTagChannel> channel = JTagChannel();
     SelectChain(cChainCoprocessor);
-    channel->ShiftDR_String_In(QString(7, u'0') + Bits(Instruction, 32) + u'0', JTagIndex());
+    channel->ShiftDR_String_In(QString(7, u'0') + ARMBitText(Instruction, 32) + u'0', JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
     SelectChain(cChainCore);
     Scan(Access);

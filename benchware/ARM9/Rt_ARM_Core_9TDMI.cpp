@@ -44,18 +44,6 @@ constexpr uint32_t cThumbBranchBack = 0xE7F7E7F7;
 
 constexpr int cDebugStateChecks = 11;
 
-// Value as Count binary digits, most significant first.
-QString Bits(uint32_t Value, int Count) {
-    return QString::number(Value, 2).rightJustified(Count, u'0').right(Count);
-}
-
-uint32_t FromBits(QStringView Text) {
-    uint32_t value = 0;
-    for (QChar c : Text)
-        value = value << 1 | (c == u'1' ? 1u : 0u);
-    return value;
-}
-
 } // namespace
 
 TARM9TDMI::TARM9TDMI(uint8_t AProcessorKind, int32_t AProcessorClass)
@@ -83,12 +71,12 @@ uint32_t TARM9TDMI::Scan(uint32_t Instruction, bool SystemSpeed, bool Full, uint
     for (int i = 0; i < 32; ++i)
         if ((Instruction >> i) & 1) text[i] = u'1';
     if (SystemSpeed) text[32] = u'1';
-    if (Full) text += QStringLiteral("00") + Bits(Data, 32);
+    if (Full) text += QStringLiteral("00") + ARMBitText(Data, 32);
     if (channel->CurrentTapState() == RUN_TEST_IDLE) channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
     uint32_t value = 0;
     if (Capture) {
         const QString captured = channel->ShiftDR_String_InOut(text, JTagIndex());
-        value = FromBits(QStringView(captured).mid(Full ? 35 : 1, 32));
+        value = ARMBitValue(QStringView(captured).mid(Full ? 35 : 1, 32));
     } else {
         channel->ShiftDR_String_In(text, JTagIndex());
     }
@@ -110,12 +98,12 @@ void TARM9TDMI::Restart() {
 void TARM9TDMI::WriteICERegister(uint32_t Index, uint32_t Value) {
     SelectChain(cChainICE);
     const InterfacePtr<IJTagChannel> channel = JTagChannel();
-    channel->ShiftDR_String_In(QStringLiteral("1") + Bits(Index, 5) + Bits(Value, 32), JTagIndex());
+    channel->ShiftDR_String_In(ICEWriteText(Index, Value), JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
 }
 
 void TARM9TDMI::ReadICERegister(uint32_t Index, uint32_t& Value) {
-    const QString text = QStringLiteral("0") + Bits(Index, 5) + QString(32, u'0');
+    const QString text = ICEReadText(Index);
     const InterfacePtr<IJTagChannel> channel = JTagChannel();
     SelectChain(cChainICE);
     channel->ShiftDR_String_In(text, JTagIndex());
@@ -123,7 +111,7 @@ void TARM9TDMI::ReadICERegister(uint32_t Index, uint32_t& Value) {
     SelectChain(cChainICE);
     const QString captured = channel->ShiftDR_String_InOut(text, JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    Value = FromBits(QStringView(captured).mid(6, 32));
+    Value = ARMBitValue(QStringView(captured).mid(6, 32));
 }
 
 uint32_t TARM9TDMI::Status() {
@@ -260,16 +248,21 @@ void TARM9TDMI::WriteCoreRegister(uint8_t Index, uint32_t Value) {
 
 // ---- Memory at system speed ----
 
+// Lets the access clocked in last run at system speed. A core that does not come back to
+// debug state has gone off into the program: an error, never data.
+void TARM9TDMI::RunAtSystemSpeed(uint32_t Address, const QString& What) {
+    Restart();
+    if (!WaitForDebugState())
+        throw Exception(QStringLiteral("Memory %1 at $%2 failed: the core did not return to debug state")
+                            .arg(What, QString::number(Address, 16).toUpper().rightJustified(8, u'0')));
+}
+
 uint32_t TARM9TDMI::ReadSingle(uint32_t Address, uint32_t Load) {
     WriteRn(0, Address);
     SelectChain(cChainCore);
     Scan(Load);
     Scan(cNop, true);
-    Restart();
-    if (!WaitForDebugState())
-        throw Exception(QStringLiteral("Memory read at $%1 failed: the core did not return to debug state")
-                            .arg(Address, 8, 16, QChar(u'0'))
-                            .toUpper());
+    RunAtSystemSpeed(Address, QStringLiteral("read"));
     return ReadRn(0);
 }
 
@@ -279,11 +272,7 @@ void TARM9TDMI::WriteSingle(uint32_t Address, uint32_t Value, uint32_t Store, in
     SelectChain(cChainCore);
     Scan(Store);
     Scan(cNop, true);
-    Restart();
-    if (!WaitForDebugState())
-        throw Exception(QStringLiteral("Memory write at $%1 failed: the core did not return to debug state")
-                            .arg(Address, 8, 16, QChar(u'0'))
-                            .toUpper());
+    RunAtSystemSpeed(Address, QStringLiteral("write"));
     AfterMemoryWrite(Address, Value, Size);
 }
 

@@ -93,6 +93,7 @@ protected:
     uint32_t FSavedCPSR = 0;
 
 private:
+    void RunAtSystemSpeed(uint32_t Address, const QString& What);
     uint32_t ReadSingle(uint32_t Address, uint32_t Load);
     void WriteSingle(uint32_t Address, uint32_t Value, uint32_t Store, int Size);
     void ReportThumbState();

@@ -9,6 +9,7 @@
 
 #include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
 #include "benchware/ARM9/Form_ARMBaseInstrument.h"
+#include "benchware/tests/ArmTestPrograms.h"
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
@@ -42,39 +43,18 @@ public:
     std::vector<std::string> Accesses;
 };
 
+using arm_test::PollUntilPaused;
+using arm_test::ReadMem;
+using arm_test::WriteMem;
 std::vector<uint32_t> Bytes(std::initializer_list<uint32_t> Words, bool Little) {
-    std::vector<uint32_t> bytes;
-    for (uint32_t word : Words)
-        for (int b = 0; b < 4; ++b)
-            bytes.push_back((word >> (Little ? 8 * b : 8 * (3 - b))) & 0xFF);
-    return bytes;
+    return arm_test::Program(Words, Little);
 }
 std::vector<uint32_t> ThumbBytes(std::initializer_list<uint16_t> Halves, bool Little) {
-    std::vector<uint32_t> bytes;
-    for (uint16_t half : Halves) {
-        bytes.push_back(Little ? half & 0xFF : half >> 8);
-        bytes.push_back(Little ? half >> 8 : half & 0xFF);
-    }
-    return bytes;
-}
-
-std::vector<uint32_t> ReadMem(TARMv4T& Driver, int64_t Address, int32_t Count) {
-    std::vector<uint32_t> data(size_t(Count), 0xDEAD);
-    EXPECT_TRUE(Driver.ReadMemory(0, data.data(), Address, Count));
-    return data;
-}
-void WriteMem(TARMv4T& Driver, int64_t Address, std::vector<uint32_t> Data) {
-    ASSERT_TRUE(Driver.WriteMemory(0, Data.data(), Address, int32_t(Data.size())));
+    return arm_test::ThumbProgram(Halves, Little);
 }
 uint32_t Reg(TARMv4T& Driver, uint8_t Index) {
     return Driver.GetProcessorRegisterValue(Index);
 }
-bool PollUntilPaused(TARMv4T& Driver) {
-    for (int i = 0; i < 8; ++i)
-        if (Driver.ProcessorIsPaused()) return true;
-    return false;
-}
-
 class ARM920TBoard : public instrument_test::SimBoard {
 protected:
     void SetUp() override {
