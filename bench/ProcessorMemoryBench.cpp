@@ -2,7 +2,9 @@
 // through Chainwarden.so's channels and the simulated cable: 64 KB read and
 // written per iteration, in KB/s. Beside it, in the same run, the time that the same number
 // of TCK cycles takes as plain 32-bit data-register shifts through the same stack; the
-// goal is a ratio (driver time / plain time) within 1.25.
+// goal is a ratio (driver time / plain time) within 1.25. The ARM920T runs the same
+// measure on a core of the benchmark's own simulated chain, through the JTAG library's
+// channel.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,15 +13,18 @@
 
 #include <QCoreApplication>
 
+#include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
 #include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "chainwarden/Manage_KorvoDevices.h"
 #include "platform/Modules.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
+#include "sim/SimARM920T.h"
 #include "sim/SimMRW3000.h"
 #include "sim/SimPPC405.h"
 #include "sim/TessaplexSimExports.h"
+#include "testing/SimChainChannel.h"
 
 namespace {
 
@@ -130,11 +135,9 @@ TBoard& Board() {
     return board;
 }
 
-void RunTransfer(benchmark::State& State, TCore& Core, bool Write) {
-    if (!Core.Ready()) {
-        State.SkipWithError("no simulated board with the core");
-        return;
-    }
+// 64 KB through a core's driver per iteration, against plain shifts of as many TCKs.
+template <class TAnyCore>
+void MeasureTransfer(benchmark::State& State, TAnyCore& Core, bool Write, uint32_t Address) {
     std::vector<uint32_t> buffer(cBytes);
     for (int32_t i = 0; i < cBytes; ++i)
         buffer[size_t(i)] = uint32_t(i * 7) & 0xFF;
@@ -143,8 +146,8 @@ void RunTransfer(benchmark::State& State, TCore& Core, bool Write) {
     for (auto _ : State) {
         const uint64_t before = Core.ClockCount();
         const auto begin = std::chrono::steady_clock::now();
-        const bool ok = Write ? Core.Driver->WriteMemory(0, buffer.data(), Core.Address, cBytes)
-                              : Core.Driver->ReadMemory(0, buffer.data(), Core.Address, cBytes);
+        const bool ok = Write ? Core.Driver->WriteMemory(0, buffer.data(), Address, cBytes)
+                              : Core.Driver->ReadMemory(0, buffer.data(), Address, cBytes);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         clocks += Core.ClockCount() - before;
         if (!ok) State.SkipWithError("the transfer failed");
@@ -156,6 +159,14 @@ void RunTransfer(benchmark::State& State, TCore& Core, bool Write) {
     State.counters["driver_ms"] = 1000 * seconds / iterations;
     State.counters["plain_ms"] = 1000 * plain;
     State.counters["ratio"] = seconds / iterations / plain;
+}
+
+void RunTransfer(benchmark::State& State, TCore& Core, bool Write) {
+    if (!Core.Ready()) {
+        State.SkipWithError("no simulated board with the core");
+        return;
+    }
+    MeasureTransfer(State, Core, Write, Core.Address);
 }
 
 void BM_MRW3000_Read64K(benchmark::State& State) {
@@ -171,8 +182,57 @@ void BM_PPC405_Write64K(benchmark::State& State) {
     RunTransfer(State, Board().PPC405, true);
 }
 
+// An ARM920T alone on a chain of this process, stopped, its RAM the target.
+struct TArmBoard {
+    sim::TSimChain Chain;
+    chainwarden_test::TSimChainChannel Channel{Chain};
+    benchware::TARM_Generic_920T* Driver = nullptr;
+    std::unique_ptr<chainwarden::TKorvoDevice> Device;
+
+    TArmBoard() {
+        Chain.AddDevice(std::make_unique<sim::TSimARM920T>("arm920", false));
+        Channel.ScanChain();
+        Channel.OpenChannel();
+        Channel.ForceToState(RUN_TEST_IDLE);
+        Driver = new benchware::TARM_Generic_920T(0x0F1F0F0F);
+        Device = std::make_unique<chainwarden::TKorvoDevice>(static_cast<benchware::TKorvoDriver*>(Driver));
+        Device->SetJTagChannel(InterfacePtr<IJTagChannel>(&Channel));
+        Device->SetJTagIndex(0);
+        Driver->PauseProcessor();
+    }
+    uint64_t ClockCount() const { return Chain.ClockCount(); }
+    // Plain 32-bit IDCODE shifts until Clocks TCKs have run; the seconds it took.
+    double PlainShifts(uint64_t Target) {
+        const uint64_t start = ClockCount();
+        const auto begin = std::chrono::steady_clock::now();
+        Channel.LoadIR_In(sim::TSimARM7::InstructionIdcode, 0);
+        uint32_t word = 0;
+        while (ClockCount() - start < Target) {
+            Channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+            word = Channel.ShiftDR_Word_InOut(word + 1, 32, 0);
+            Channel.MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+        }
+        benchmark::DoNotOptimize(word);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+};
+
+void RunArmTransfer(benchmark::State& State, bool Write) {
+    static TArmBoard board;
+    MeasureTransfer(State, board, Write, 0);
+}
+
+void BM_ARM920T_Read64K(benchmark::State& State) {
+    RunArmTransfer(State, false);
+}
+void BM_ARM920T_Write64K(benchmark::State& State) {
+    RunArmTransfer(State, true);
+}
+
 } // namespace
 
+BENCHMARK(BM_ARM920T_Read64K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ARM920T_Write64K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MRW3000_Read64K)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MRW3000_Write64K)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PPC405_Read64K)->Unit(benchmark::kMillisecond)->UseRealTime();

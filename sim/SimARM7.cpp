@@ -53,9 +53,11 @@ class TSimARM7::TScanNRegister : public TSimDataRegister {
 public:
     explicit TScanNRegister(TSimARM7& core)
         : FCore(core) {}
-    int Length() const override { return 4; }
-    TBits Capture() override { return BitsFromWord(0x8, 4); }
-    void Update(const TBits& bits) override { FCore.FChain = int(WordFromBits(bits) & 0xF); }
+    int Length() const override { return FCore.ScanNLength(); }
+    TBits Capture() override { return BitsFromWord(0x8, FCore.ScanNLength()); }
+    void Update(const TBits& bits) override {
+        FCore.FChain = int(WordFromBits(bits) & ((1u << FCore.ScanNLength()) - 1));
+    }
 
 private:
     TSimARM7& FCore;
@@ -256,11 +258,11 @@ uint32_t TSimARM7::Load(uint32_t address, int size, TExec exec, TOutcome& outcom
         return 0;
     }
     address &= ~uint32_t(size - 1);
-    if (!Mapped(address, size)) {
+    uint32_t value = 0;
+    if (!BusRead(address, size, false, value)) {
         outcome.Aborted = true;
         return 0;
     }
-    const uint32_t value = Fetch(address, size);
     if (WatchpointMatch(address, value, false, false, size)) outcome.DataMatch = true;
     return value;
 }
@@ -272,13 +274,25 @@ void TSimARM7::Store(uint32_t address, uint32_t value, int size, TExec exec, TOu
         return;
     }
     address &= ~uint32_t(size - 1);
-    if (!Mapped(address, size)) {
+    if (!BusWrite(address, value, size)) {
         outcome.Aborted = true;
         return;
     }
+    if (WatchpointMatch(address, value, false, true, size)) outcome.DataMatch = true;
+}
+
+bool TSimARM7::BusRead(uint32_t address, int size, bool fetch, uint32_t& value) {
+    (void)fetch;
+    if (!Mapped(address, size)) return false;
+    value = Fetch(address, size);
+    return true;
+}
+
+bool TSimARM7::BusWrite(uint32_t address, uint32_t value, int size) {
+    if (!Mapped(address, size)) return false;
     for (int i = 0; i < size; ++i)
         Poke(address + uint32_t(i), uint8_t(FBigEndian ? value >> (8 * (size - 1 - i)) : value >> (8 * i)));
-    if (WatchpointMatch(address, value, false, true, size)) outcome.DataMatch = true;
+    return true;
 }
 
 // ---- Registers ----
@@ -832,6 +846,16 @@ void TSimARM7::TakeDataAbort(uint32_t returnAddress) {
     FSpsr[size_t(SpsrOf(ModeAbt))] = old;
     R(14) = returnAddress + 8;
     FPc = 0x10;
+    ExceptionTaken(0x10);
+}
+
+void TSimARM7::TakeUndefined(uint32_t address, bool thumb) {
+    const uint32_t old = FCpsr;
+    FCpsr = (FCpsr & ~0x3Fu) | ModeUnd | 0x80;
+    FSpsr[size_t(SpsrOf(ModeUnd))] = old;
+    R(14) = address + (thumb ? 2 : 4);
+    FPc = 0x4;
+    ExceptionTaken(0x4);
 }
 
 void TSimARM7::Run(int count) {
@@ -839,11 +863,17 @@ void TSimARM7::Run(int count) {
         const bool thumb = ThumbState();
         const int size = thumb ? 2 : 4;
         const uint32_t address = FPc;
-        uint32_t instr = Fetch(address, size);
+        uint32_t instr = 0;
+        if (!BusRead(address, size, true, instr)) instr = 0;
         const uint32_t busWord = thumb ? instr | instr << 16 : instr;
         if (WatchpointMatch(address, busWord, true, false, 4)) {
             EnterDebug(address);
             return;
+        }
+        if (IsUndefined(instr, thumb)) {
+            ++FExecuted;
+            TakeUndefined(address, thumb);
+            continue;
         }
         const TOutcome out =
             thumb ? ExecuteThumb(instr, address + 4, TExec::Run) : ExecuteArm(instr, address + 8, TExec::Run);
@@ -947,7 +977,8 @@ std::unique_ptr<TSimDevice> CreateArmDevice(const std::string& name) {
         return std::make_unique<TSimARM7>(name, TSimARM7::IdcodeARM7TDMI, false,
                                           TSimARM7::TFault::StuckDataBus);
     if (name == "ARM7TDMI_NODEBUG")
-        return std::make_unique<TSimARM7>(name, TSimARM7::IdcodeARM7TDMI, false, TSimARM7::TFault::NoDebugEntry);
+        return std::make_unique<TSimARM7>(name, TSimARM7::IdcodeARM7TDMI, false,
+                                          TSimARM7::TFault::NoDebugEntry);
     if (name == "COREMP7") return std::make_unique<TSimARM7>(name, TSimARM7::IdcodeCoreMP7, false);
     return nullptr;
 }

@@ -89,7 +89,24 @@ public:
 protected:
     void InstructionLoaded() override;
 
-private:
+    // ---- What a derived core model changes ----
+    // The length of the SCAN_N register.
+    virtual int ScanNLength() const { return 4; }
+    // One access of the core to its bus at system speed: false when it aborts. A fetch
+    // (instruction) and a data access may take different ways through a derived model's
+    // caches.
+    virtual bool BusRead(uint32_t address, int size, bool fetch, uint32_t& value);
+    virtual bool BusWrite(uint32_t address, uint32_t value, int size);
+    // An instruction the core does not implement, which takes the undefined exception.
+    virtual bool IsUndefined(uint32_t instr, bool thumb) const {
+        (void)instr;
+        (void)thumb;
+        return false;
+    }
+    // Told after the core took an exception and is about to fetch from its vector.
+    virtual void ExceptionTaken(uint32_t vector) { (void)vector; }
+    void TakeUndefined(uint32_t address, bool thumb);
+
     class TScanNRegister;
     class TChainRegister;
     friend class TChainRegister;
@@ -110,16 +127,16 @@ private:
     enum class TExec { Run, DebugSpeed, SystemSpeed };
 
     // Scan chains.
-    int ChainLength() const;
-    TBits CaptureChain();
-    void UpdateChain(const TBits& bits);
+    virtual int ChainLength() const;
+    virtual TBits CaptureChain();
+    virtual void UpdateChain(const TBits& bits);
     void Chain1Update(uint32_t word, bool breakpt);
-    uint32_t ReadIce(int index) const;
-    void WriteIce(int index, uint32_t value);
+    virtual uint32_t ReadIce(int index) const;
+    virtual void WriteIce(int index, uint32_t value);
 
     // Core.
-    void EnterDebug(uint32_t next);
-    void Restart();
+    virtual void EnterDebug(uint32_t next);
+    virtual void Restart();
     void ExecuteDebugWord(uint32_t word);
     void TakeDataAbort(uint32_t returnAddress);
     bool WatchpointMatch(uint32_t address, uint32_t data, bool fetch, bool write, int size) const;

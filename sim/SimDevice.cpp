@@ -140,6 +140,9 @@ void TSimDevice::RisingEdge(bool tms, bool tdi) {
     case TapState::ShiftDR:
         ShiftOne(tdi);
         break;
+    case TapState::RunTestIdle:
+        if (!tms) IdleClock();
+        break;
     default:
         break;
     }

@@ -123,6 +123,8 @@ protected:
     TSimDataRegister& SelectedRegister();
     // Told after Update-IR has loaded a new instruction, for devices that act on one.
     virtual void InstructionLoaded() {}
+    // Told of every TCK that keeps the TAP in Run-Test/Idle, for devices clocked by it.
+    virtual void IdleClock() {}
 
 private:
     void Capture(TBitStream bits);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "sim/SimARM7.h"
+#include "sim/SimARM920T.h"
 #include "sim/SimCrosspointSwitch.h"
 #include "sim/SimDigitalIOBank.h"
 #include "sim/SimDigitalIOConfigurable.h"
@@ -139,6 +140,7 @@ void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, cons
         if (name.empty()) continue;
         std::unique_ptr<TSimDevice> device = CreateArmDevice(name);
         if (!device) device = CreatePowerPCDevice(name);
+        if (!device) device = CreateArm920Device(name);
         if (!device) throw std::invalid_argument("no hard device named " + name);
         board.HardChain().AddDevice(std::move(device));
     }

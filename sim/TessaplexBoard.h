@@ -113,10 +113,11 @@ void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 // run on Time (at once without it).
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time = nullptr);
 // Appends hard devices to the hard-device chain the same way: ARM7TDMI processors
-// ("ARM7TDMI", "ARM7TDMI_BE", "ARM7TDMI_STUCK", "ARM7TDMI_NODEBUG", see CreateArmDevice) and the
-// PowerPC 405 ("PPC405", see CreatePowerPCDevice). The simulated board
-// module puts them in place of the default FPGA, whose instruction length the JTAG
-// library learns only from a boundary-scan description.
+// ("ARM7TDMI", "ARM7TDMI_BE", "ARM7TDMI_STUCK", "ARM7TDMI_NODEBUG", see CreateArmDevice), ARM920T
+// processors ("ARM920T", "ARM920T_BE", see CreateArm920Device) and the PowerPC 405 ("PPC405",
+// see CreatePowerPCDevice). The simulated board module puts them in place of the default
+// FPGA, whose instruction length the JTAG library learns only from a boundary-scan
+// description.
 void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time = nullptr);
 
 } // namespace sim

@@ -41,9 +41,17 @@ const TProcessorControllerLook TARM_ControllerForm::cLook = {
 
 TARM_ControllerForm::TARM_ControllerForm(IKorvoDevice* ADevice, const InterfacePtr<IJTagDevice>& AJTagDevice,
                                          QWidget* AParent)
-    : TProcessorControllerForm(cLook, ADevice, AJTagDevice, HasBoundaryCells(AJTagDevice), AParent, false) {
-    PlaceInstrumentLabel(StatusPanel(), "Label_LC", QStringLiteral("LC :"), QRect(242, 4, 30, 16));
-    Label_Edit_LC = PlaceInstrumentLabel(StatusPanel(), "Label_Edit_LC", QString(), QRect(272, 4, 80, 16));
+    : TARM_ControllerForm(ADevice, AJTagDevice, true, AParent) {}
+
+TARM_ControllerForm::TARM_ControllerForm(IKorvoDevice* ADevice, const InterfacePtr<IJTagDevice>& AJTagDevice,
+                                         bool WithLC, QWidget* AParent)
+    : TProcessorControllerForm(cLook, ADevice, AJTagDevice, HasBoundaryCells(AJTagDevice), AParent, false)
+    , FWithLC(WithLC) {
+    if (WithLC) {
+        PlaceInstrumentLabel(StatusPanel(), "Label_LC", QStringLiteral("LC :"), QRect(242, 4, 30, 16));
+        Label_Edit_LC =
+            PlaceInstrumentLabel(StatusPanel(), "Label_Edit_LC", QString(), QRect(272, 4, 80, 16));
+    }
     // The first refresh once the LC field exists.
     if (ADevice) {
         setWindowTitle(QStringLiteral("  JTag Index: %1").arg(ADevice->JTagIndex()));
@@ -70,11 +78,16 @@ void TARM_ControllerForm::Refresh() {
         auto valueOf = [](const InterfacePtr<IProcessorRegister>& Register) {
             return Register ? Register->GetValue() : 0u;
         };
-        Label_Edit_PC->setText(Hex(valueOf(device->GetProcessorRegister_PC()), 8));
+        const uint32_t pc = valueOf(device->GetProcessorRegister_PC());
+        Label_Edit_PC->setText(Hex(pc, 8));
         Label_Edit_SP->setText(Hex(valueOf(device->GetProcessorRegister_SP()), 8));
-        const uint32_t pc = valueOf(device->GetProcessorRegister(15));
-        Label_Edit_LC->setText(Hex(pc, 8));
-        ShowArmInstruction(pc);
+        if (FWithLC) {
+            const uint32_t lc = valueOf(device->GetProcessorRegister(15));
+            Label_Edit_LC->setText(Hex(lc, 8));
+            ShowArmInstruction(lc);
+        } else {
+            ShowArmInstruction(pc);
+        }
     }
     CheckBox_Running->SetChecked(running);
     CheckBox_Reset->SetChecked(reset);
@@ -103,7 +116,7 @@ void TARM_ControllerForm::ShowArmInstruction(uint32_t Address) {
     QString text;
     TOneLineDisassembler::DisassembleOneInstruction(QStringLiteral("arm"),
                                                     std::span<const uint32_t>(buffer, size_t(count)), text,
-                                                    little, thumb, Address);
+                                                    little, thumb, Address, DisassemblerModuleFolder());
     Label_Edit_Instruction->setText(Hex(value, 2 * count));
     Label_Edit_Assembler->setText(text);
 }

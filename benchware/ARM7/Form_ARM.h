@@ -14,6 +14,10 @@ public:
 
     TARM_ControllerForm(IKorvoDevice* ADevice, const InterfacePtr<IJTagDevice>& AJTagDevice,
                         QWidget* AParent = nullptr);
+    // WithLC: the LC field beside PC and SP, and the instruction at the address it shows;
+    // without it the instruction at the PC.
+    TARM_ControllerForm(IKorvoDevice* ADevice, const InterfacePtr<IJTagDevice>& AJTagDevice, bool WithLC,
+                        QWidget* AParent = nullptr);
 
     void Refresh() override;
 
@@ -25,6 +29,8 @@ protected:
 
 private:
     void ShowArmInstruction(uint32_t Address);
+
+    bool FWithLC = true;
 };
 
 } // namespace benchware

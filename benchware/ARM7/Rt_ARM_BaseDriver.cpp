@@ -52,89 +52,8 @@ uint32_t Twice(uint32_t Half) {
     return (Half & 0xFFFF) | (Half & 0xFFFF) << 16;
 }
 
-// Value as Count binary digits, most significant first.
-QString Binary(uint32_t Value, int Count) {
-    return QString::number(Value, 2).rightJustified(Count, u'0').right(Count);
-}
-
-// Binary digits, most significant first, as a number.
-uint32_t FromBinary(QStringView Text) {
-    uint32_t value = 0;
-    for (QChar c : Text)
-        value = value << 1 | (c == u'1' ? 1u : 0u);
-    return value;
-}
-
 QString Hex8(uint32_t Value) {
     return QString::number(Value, 16).toUpper().rightJustified(8, u'0');
-}
-
-struct TRegisterName {
-    const char* Name;
-    const char* ShortName;
-};
-constexpr std::array<TRegisterName, 47> cRegisterNames{{
-    {"R0", "R0"},
-    {"R1", "R1"},
-    {"R2", "R2"},
-    {"R3", "R3"},
-    {"R4", "R4"},
-    {"R5", "R5"},
-    {"R6", "R6"},
-    {"R7", "R7"},
-    {"R8", "R8"},
-    {"R9", "R9"},
-    {"R10", "R10"},
-    {"R11", "R11"},
-    {"R12/IP", "R12"},
-    {"R13/SP", "R13"},
-    {"R14/LR", "R14"},
-    {"R15/PC", "R15"},
-    {"CPSR", "CPSR"},
-    {"SPSR", "SPSR"},
-    {"TBIT (pseudo)", "TBIT"},
-    {"LC (pseudo)", "LC"},
-    {"R8_USR", "R8_USR"},
-    {"R9_USR", "R9_USR"},
-    {"R10_USR", "R10_USR"},
-    {"R11_USR", "R11_USR"},
-    {"R12_USR", "R12_USR"},
-    {"R13_USR", "R13_USR"},
-    {"R14_USR", "R14_USR"},
-    {"R13_SVC", "R13_SVC"},
-    {"R14_SVC", "R14_SVC"},
-    {"SPSR_SVC", "SPSR_SVC"},
-    {"R13_ABT", "R13_ABT"},
-    {"R14_ABT", "R14_ABT"},
-    {"SPSR_ABT", "SPSR_ABT"},
-    {"R13_UND", "R13_UND"},
-    {"R14_UND", "R14_UND"},
-    {"SPSR_UND", "SPSR_UND"},
-    {"R13_IRQ", "R13_IRQ"},
-    {"R14_IRQ", "R14_IRQ"},
-    {"SPSR_IRQ", "SPSR_IRQ"},
-    {"R8_FIQ", "R8_FIQ"},
-    {"R9_FIQ", "R9_FIQ"},
-    {"R10_FIQ", "R10_FIQ"},
-    {"R11_FIQ", "R11_FIQ"},
-    {"R12_FIQ", "R12_FIQ"},
-    {"R13_FIQ", "R13_FIQ"},
-    {"R14_FIQ", "R14_FIQ"},
-    {"SPSR_FIQ", "SPSR_FIQ"},
-}};
-
-// Where a banked register lives: its mode and its register number, -1 for the SPSR.
-struct TBanked {
-    uint32_t Mode;
-    int Register;
-};
-TBanked BankedRegister(int32_t Index) {
-    if (Index <= 26) return {0x10, int(Index - 12)};
-    if (Index <= 29) return {0x13, Index == 29 ? -1 : int(Index - 14)};
-    if (Index <= 32) return {0x17, Index == 32 ? -1 : int(Index - 17)};
-    if (Index <= 35) return {0x1B, Index == 35 ? -1 : int(Index - 20)};
-    if (Index <= 38) return {0x12, Index == 38 ? -1 : int(Index - 23)};
-    return {0x11, Index == 46 ? -1 : int(Index - 31)};
 }
 
 // Whether the current mode (CPSR bits 3..0) has an SPSR: not user, not system.
@@ -266,12 +185,12 @@ void TARM_BaseDriver::Restart() {
 void TARM_BaseDriver::WriteICERegister(uint32_t Index, uint32_t Value) {
     SelectScanChain(cChainICE);
     const InterfacePtr<IJTagChannel> channel = JTagChannel();
-    channel->ShiftDR_String_In(QStringLiteral("1") + Binary(Index, 5) + Binary(Value, 32), JTagIndex());
+    channel->ShiftDR_String_In(ICEWriteText(Index, Value), JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
 }
 
 void TARM_BaseDriver::ReadICERegister(uint32_t Index, uint32_t& Value) {
-    const QString text = QStringLiteral("0") + Binary(Index, 5) + QString(32, u'0');
+    const QString text = ICEReadText(Index);
     const InterfacePtr<IJTagChannel> channel = JTagChannel();
     SelectScanChain(cChainICE);
     channel->ShiftDR_String_In(text, JTagIndex());
@@ -279,20 +198,20 @@ void TARM_BaseDriver::ReadICERegister(uint32_t Index, uint32_t& Value) {
     SelectScanChain(cChainICE);
     const QString captured = channel->ShiftDR_String_InOut(text, JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    Value = FromBinary(QStringView(captured).mid(6, 32));
+    Value = ARMBitValue(QStringView(captured).mid(6, 32));
 }
 
 uint32_t TARM_BaseDriver::ReadCoprocessorRegister(int Address) {
     const InterfacePtr<IJTagChannel> channel = JTagChannel();
     SelectScanChain(cChainCoprocessor);
-    channel->ShiftDR_String_In(QStringLiteral("0") + Binary(uint32_t(Address), 4) + QString(32, u'0'),
+    channel->ShiftDR_String_In(QStringLiteral("0") + ARMBitText(uint32_t(Address), 4) + QString(32, u'0'),
                                JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
     SelectScanChain(cChainCoprocessor);
     const QString captured =
         channel->ShiftDR_String_InOut(QStringLiteral("0") + QString(36, u'0'), JTagIndex());
     channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
-    return FromBinary(QStringView(captured).mid(5, 32));
+    return ARMBitValue(QStringView(captured).mid(5, 32));
 }
 
 uint32_t TARM_BaseDriver::DebugStatus() {
@@ -375,7 +294,7 @@ uint32_t TARM_BaseDriver::ArmRead(int32_t Index) {
     default:
         break;
     }
-    const TBanked banked = BankedRegister(Index);
+    const TARMBankedRegister banked = ARMBankedRegister(Index);
     SelectMode(banked.Mode);
     uint32_t value = 0;
     if (banked.Register < 0) {
@@ -404,7 +323,7 @@ void TARM_BaseDriver::ArmWrite(int32_t Index, uint32_t Value) {
     default:
         break;
     }
-    const TBanked banked = BankedRegister(Index);
+    const TARMBankedRegister banked = ARMBankedRegister(Index);
     SelectMode(banked.Mode);
     if (banked.Register < 0) {
         ArmWriteRegister(0, Value);
@@ -687,13 +606,11 @@ void TARM_BaseDriver::TransferBlock(bool Write, uint32_t* Buffer, int64_t Count,
 // ---- IKorvoDriver: registers and memory ----
 
 QString TARM_BaseDriver::GetProcessorRegisterName(int32_t Index) {
-    return Index >= 0 && Index < cRegisterCount ? QString::fromLatin1(cRegisterNames[size_t(Index)].Name)
-                                                : QString();
+    return ARMRegisterName(Index);
 }
 
 QString TARM_BaseDriver::GetProcessorRegisterShortName(int32_t Index) {
-    return Index >= 0 && Index < cRegisterCount ? QString::fromLatin1(cRegisterNames[size_t(Index)].ShortName)
-                                                : QString();
+    return ARMRegisterShortName(Index);
 }
 
 uint32_t TARM_BaseDriver::GetProcessorRegisterValue(int32_t Index) {

@@ -1,5 +1,5 @@
-// What the ARM debug drivers share: the EmbeddedICE register numbers and the hardware
-// breakpoint that stands for one watchpoint unit.
+// What the ARM debug drivers share: the register file's names, the EmbeddedICE register
+// numbers and the hardware breakpoint that stands for one watchpoint unit.
 //
 // A point keeps its settings in the object; Enable writes them to the unit's six
 // registers (control value off first, on last), Disable switches the unit off and keeps
@@ -9,11 +9,33 @@
 
 #include <cstdint>
 
+#include <QString>
+
 #include "platform/Interfaces.h"
 #include "rtl/idl/ARMDebugInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace benchware {
+
+// The 47 registers the ARM drivers show: 0..14 R0..R14 of the current mode, 15 R15, 16
+// CPSR, 17 SPSR, 18 TBIT, 19 LC, 20..46 the banked registers of the user, SVC, ABT, UND,
+// IRQ and FIQ modes. Names outside the file are empty.
+QString ARMRegisterName(int32_t Index);
+QString ARMRegisterShortName(int32_t Index);
+// The mode and register number (8..14; -1 for the SPSR) of banked register Index (20..46).
+struct TARMBankedRegister {
+    uint32_t Mode;
+    int Register;
+};
+TARMBankedRegister ARMBankedRegister(int32_t Index);
+
+// Values as the channel's bit texts: Count digits, most significant first, and back.
+QString ARMBitText(uint32_t Value, int Count);
+uint32_t ARMBitValue(QStringView Text);
+// The EmbeddedICE scan chain's texts: a write of Value to register Index, and the read of
+// Index (its value is digits 6..37 of what the next scan captures).
+QString ICEWriteText(uint32_t Index, uint32_t Value);
+QString ICEReadText(uint32_t Index);
 
 // EmbeddedICE register numbers.
 enum TARMICERegister : uint32_t {

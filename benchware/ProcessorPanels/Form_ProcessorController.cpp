@@ -47,6 +47,10 @@ void TProcessorControllerForm::SetDisassemblerFolder(const QString& Folder) {
     DisassemblerFolder() = Folder;
 }
 
+QString TProcessorControllerForm::DisassemblerModuleFolder() {
+    return DisassemblerFolder();
+}
+
 template <class F> void TProcessorControllerForm::Reported(F&& Action) {
     try {
         Action();
@@ -255,10 +259,12 @@ void TProcessorControllerForm::ShowInstruction(uint32_t Address) {
     space->ReadMemory(units, Address, 4);
     const uint32_t word =
         (units[0] & 0xFF) << 24 | (units[1] & 0xFF) << 16 | (units[2] & 0xFF) << 8 | (units[3] & 0xFF);
+    // A core without a disassembler shows the word alone.
     QString text;
-    TOneLineDisassembler::DisassembleOneInstruction(QLatin1String(FLook.Disassembler),
-                                                    std::span<const uint32_t>(units, 4), text, false, false,
-                                                    Address, DisassemblerFolder());
+    if (FLook.Disassembler)
+        TOneLineDisassembler::DisassembleOneInstruction(QLatin1String(FLook.Disassembler),
+                                                        std::span<const uint32_t>(units, 4), text, false,
+                                                        false, Address, DisassemblerFolder());
     Label_Edit_Instruction->setText(QStringLiteral("0x") +
                                     QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0')).toUpper());
     Label_Edit_Assembler->setText(text);

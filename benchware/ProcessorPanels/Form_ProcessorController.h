@@ -81,6 +81,7 @@ public:
 
     // Where the panels load the disassembler modules from; empty: beside this library.
     static void SetDisassemblerFolder(const QString& Folder);
+    static QString DisassemblerModuleFolder();
 
     const TProcessorControllerLook& Look() const { return FLook; }
     const QString& ProjectDetails() const { return FProjectDetails; }

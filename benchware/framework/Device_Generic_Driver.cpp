@@ -1,6 +1,7 @@
 #include "benchware/framework/Device_Generic_Driver.h"
 
 #include "benchware/ARM7/Discrete_Generic_ARM7_Driver.h"
+#include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
 #include "benchware/framework/KorvoDriverTable.h"
 
 namespace benchware {
@@ -11,6 +12,8 @@ const TDriverMaker cGenericDevices[] = {
     [] { return MakeDriver<TDeviceObject>(); },
     [] { return MakeDriver<TGenericARM7, 0u>(); },
     [] { return MakeDriver<TGenericARM7, 0x0F1F0F0Fu>(); },
+    [] { return MakeDriver<TARM_Generic_920T, 0u>(); },
+    [] { return MakeDriver<TARM_Generic_920T, 0x0F1F0F0Fu>(); },
 };
 
 } // namespace

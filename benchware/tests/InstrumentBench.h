@@ -30,14 +30,16 @@ template <class TDriver> class TAttached {
 public:
     TAttached(const InterfacePtr<IJTagChannel>& Channel, int32_t Index)
         : Driver(new TDriver)
-        , Device(std::make_unique<chainwarden::TKorvoDevice>(Driver)) {
+        // Through the framework's driver class: a driver may also implement an interface
+        // derived from IKorvoDriver.
+        , Device(std::make_unique<chainwarden::TKorvoDevice>(static_cast<benchware::TKorvoDriver*>(Driver))) {
         Device->SetJTagChannel(Channel);
         Device->SetJTagIndex(Index);
     }
     ~TAttached() {
         // The driver lets go of the device record before the record goes.
         Device->DropDriver();
-        DestroyKorvoDriver(Driver);
+        DestroyKorvoDriver(static_cast<benchware::TKorvoDriver*>(Driver));
         Device.reset();
     }
     TAttached(const TAttached&) = delete;

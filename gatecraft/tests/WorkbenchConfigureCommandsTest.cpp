@@ -103,14 +103,14 @@ protected:
 };
 
 // The sim board's FPGA is not in the catalogue: it is a generic device whose IDCODE the
-// device manager also gives "GenericARM7Device".
+// device manager also gives "GenericARM7Device" and "GenericARM920TDevice".
 TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersTheOtherNamesOfTheIdCode) {
     StartLive(1);
     const InterfacePtr<IDeviceLink> link = CableLink(eChannel_Hard, 0);
     ASSERT_EQ(link->GetDeviceName(), "GenericDevice");
     Context->FocusedHard = link;
     Commands().InvalidateDeviceLists();
-    EXPECT_EQ(Commands().SameIdDeviceList(), QStringList{"GenericARM7Device"});
+    EXPECT_EQ(Commands().SameIdDeviceList(), (QStringList{"GenericARM7Device", "GenericARM920TDevice"}));
     EXPECT_TRUE(Commands().SameIdConfigurationList().isEmpty()) << "no project targets either";
     struct Case {
         const char* parameters;
@@ -118,8 +118,9 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersTheOtherNamesOfTheIdCode
     };
     const Case cases[] = {
         {"Action=SwitchDevices|IDIndex=1", "GenericARM7Device (pin compatible)"},
+        {"Action=SwitchDevices|IDIndex=2", "GenericARM920TDevice (pin compatible)"},
         {"Action=SwitchDevices|IDIndex=0", nullptr},
-        {"Action=SwitchDevices|IDIndex=2", nullptr},
+        {"Action=SwitchDevices|IDIndex=3", nullptr},
         {"Action=SwitchDevices|ConfigIndex=0", nullptr},
         {"Action=SwitchDevices|ConfigIndex=1", nullptr},
         {"Action=SwitchDevices", nullptr},
@@ -148,13 +149,13 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersTheOtherNamesOfTheIdCode
         << "a device name is no BSDL file";
 
     // Menus and commands keep their numbering until the lists are invalidated.
-    EXPECT_EQ(Commands().SameIdDeviceList(), QStringList{"GenericARM7Device"});
+    EXPECT_EQ(Commands().SameIdDeviceList(), (QStringList{"GenericARM7Device", "GenericARM920TDevice"}));
     EXPECT_FALSE(State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
                        QStringLiteral("Action=SwitchDevices|IDIndex=1"))
                      .Visible)
         << "the link's own name is not offered";
     Commands().InvalidateDeviceLists();
-    EXPECT_EQ(Commands().SameIdDeviceList(), QStringList{"GenericDevice"});
+    EXPECT_EQ(Commands().SameIdDeviceList(), (QStringList{"GenericARM920TDevice", "GenericDevice"}));
 }
 
 // A name an open FPGA project targets is offered by "ConfigIndex", with the project and
@@ -173,7 +174,8 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersProjectTargetsWithTheirC
     const InterfacePtr<IDeviceLink> link = CableLink(eChannel_Hard, 0);
     Context->FocusedHard = link;
     Commands().InvalidateDeviceLists();
-    EXPECT_EQ(Commands().SameIdConfigurationList(), QStringList{"GenericARM7Device"});
+    EXPECT_EQ(Commands().SameIdConfigurationList(),
+              (QStringList{"GenericARM7Device", "GenericARM920TDevice"}));
     EXPECT_TRUE(Commands().SameIdDeviceList().isEmpty());
     const auto caption = [&](const char* AParameters) {
         const TWorkbenchCommandState state =
@@ -190,7 +192,7 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersProjectTargetsWithTheirC
     EXPECT_EQ(link->GetConfiguration(), "Board");
     // "GenericDevice" is pin compatible with the target the link follows now.
     Commands().InvalidateDeviceLists();
-    EXPECT_EQ(Commands().SameIdConfigurationList(), QStringList{"GenericDevice"});
+    EXPECT_EQ(Commands().SameIdConfigurationList(), (QStringList{"GenericARM920TDevice", "GenericDevice"}));
     EXPECT_EQ(caption("Action=SwitchDevices|ConfigIndex=1"), "");
 
     Workbench->RemoveProjectLink(InterfacePtr<IProjectLink>(projectLink.Get()));
@@ -210,7 +212,8 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchSoftDevicesOffersTheIdCodesOtherNames
 
     Context->FocusedSoft = core;
     // The PowerPC 405's driver answers IDCODE 0, as its core, which has none, reads.
-    EXPECT_EQ(Commands().SoftDeviceCandidates(), (QStringList{"GenericARM7Device", "PPC405A"}));
+    EXPECT_EQ(Commands().SoftDeviceCandidates(),
+              (QStringList{"GenericARM7Device", "GenericARM920TDevice", "PPC405A"}));
     for (const char* index : {"0", "3", "x"}) {
         SCOPED_TRACE(index);
         const TWorkbenchCommandState state =

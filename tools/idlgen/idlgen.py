@@ -36,6 +36,10 @@ Interface attributes:
     keepscalars    a failing call leaves scalar out-values (and a scalar result) as the
                    caller had them; texts, variants and interfaces are still cleared. An
                    interface derived from one with the attribute has it too.
+    delegate       the Impl forwards the slots of the ancestors, raw, to the object that
+                   the pure virtual <Parent>_Delegate() answers, so that a class which
+                   implements the parent already can add this interface without a second
+                   copy of the parent's operations
 
 Parameters: `Name: Type`, with `var` (in-out) or `out` before the name. Types are the
 IDL's own names (Integer, Cardinal, Word, Byte, Int64, Boolean, LongBool, Double, Single,
@@ -161,6 +165,7 @@ class Interface:
         self.direct = "direct" in attrs
         self.noref = "noref" in attrs
         self.keepscalars = "keepscalars" in attrs
+        self.attrs = attrs
         self.failure = attrs.get("failure", DEFAULT_FAILURE)
         self.ops = []
         self.properties = []
@@ -273,7 +278,7 @@ def parse_attrs(text, path, line):
     i = 0
     while i < len(words):
         w = words[i]
-        if w in ("direct", "noref", "keepscalars"):
+        if w in ("direct", "noref", "keepscalars", "delegate"):
             attrs[w] = True
         elif w == "failure" and i + 1 < len(words) and re.fullmatch(r"0x[0-9A-Fa-f]{8}", words[i + 1]):
             attrs["failure"] = words[i + 1]
@@ -588,6 +593,9 @@ def emit_impl(model, itf, ancestors, out):
     failure = f"static_cast<HRESULT>({itf.failure}u)"
     keep = any(a.keepscalars for a in ancestors + [itf])
     seen_natural = set()
+    if itf.attrs.get("delegate"):
+        emit_delegation(model, itf, ancestors, out)
+        ancestors = []
     for owner in ancestors + [itf]:
         reserved = 0
         for op in owner.ops:
@@ -608,6 +616,32 @@ def emit_impl(model, itf, ancestors, out):
     out.append(f"    ~{itf.name}Impl() = default;")
     out.append("};")
     out.append("")
+
+
+def emit_delegation(model, itf, ancestors, out):
+    parent = itf.parent
+    out.append(f"    virtual {parent}* {parent}_Delegate() noexcept = 0;")
+    for owner in ancestors:
+        reserved = 0
+        for op in owner.ops:
+            if op.name is None:
+                reserved += 1
+                out.append(f"    HRESULT Raw_{owner.name}_Reserved{reserved}() noexcept override "
+                           f"{{ return {parent}_Delegate()->Raw_{owner.name}_Reserved{reserved}(); }}")
+                continue
+            if op.direct:
+                args = ", ".join(natural_param(model, p) for p in op.params)
+                names = ", ".join(p.name for p in op.params)
+                out.append(f"    {nat_result(model, op.result)} {op.name}({args}) override "
+                           f"{{ return {parent}_Delegate()->{op.name}({names}); }}")
+                continue
+            args = [raw_param(model, p) for p in op.params]
+            names = [p.name for p in op.params]
+            if op.result:
+                args.append(f"{raw_out(model, op.result)} Result")
+                names.append("Result")
+            out.append(f"    HRESULT {raw_name(op)}({', '.join(args)}) noexcept final "
+                       f"{{ return {parent}_Delegate()->{raw_name(op)}({', '.join(names)}); }}")
 
 
 def end_public_section(out, body_start):
@@ -698,7 +732,12 @@ def emit_stub(model, itf, out):
     out.append(f"class {itf.name}Stub : public {base} {{")
     out.append("public:")
     body_start = len(out)
-    for owner, op, slot in stub_operations(model, itf, model.ancestors(itf)):
+    ancestors = model.ancestors(itf)
+    if itf.attrs.get("delegate"):
+        ancestors = []
+        out.append(f"    {itf.parent}* {itf.parent}_Delegate() noexcept override {{ "
+                   f"testing_support::UnexpectedCall(\"{itf.name}::{itf.parent}_Delegate\"); return nullptr; }}")
+    for owner, op, slot in stub_operations(model, itf, ancestors):
         if op.name is None:
             result, args = "void", ""
             label = f"Reserved{slot.rsplit('_Reserved', 1)[1]}"

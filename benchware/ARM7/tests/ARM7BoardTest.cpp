@@ -9,6 +9,7 @@
 #include "benchware/ARM7/Discrete_Generic_ARM7_Driver.h"
 #include "benchware/ARM7/Form_ARM.h"
 #include "benchware/framework/KorvoDriverTable.h"
+#include "benchware/tests/ArmTestPrograms.h"
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
@@ -72,38 +73,11 @@ protected:
     std::vector<int32_t> Arms;
 };
 
-// Bytes of words in the core's byte order, one buffer element per byte.
-std::vector<uint32_t> Program(std::initializer_list<uint32_t> Words, bool Little) {
-    std::vector<uint32_t> bytes;
-    for (uint32_t word : Words)
-        for (int b = 0; b < 4; ++b)
-            bytes.push_back((word >> (Little ? 8 * b : 8 * (3 - b))) & 0xFF);
-    return bytes;
-}
-std::vector<uint32_t> ThumbProgram(std::initializer_list<uint16_t> Halves, bool Little) {
-    std::vector<uint32_t> bytes;
-    for (uint16_t half : Halves) {
-        bytes.push_back(Little ? half & 0xFF : half >> 8);
-        bytes.push_back(Little ? half >> 8 : half & 0xFF);
-    }
-    return bytes;
-}
-
-std::vector<uint32_t> ReadMem(TARM_BaseDriver& Driver, int64_t Address, int32_t Count) {
-    std::vector<uint32_t> data(size_t(Count), 0xDEAD);
-    EXPECT_TRUE(Driver.ReadMemory(0, data.data(), Address, Count));
-    return data;
-}
-void WriteMem(TARM_BaseDriver& Driver, int64_t Address, std::vector<uint32_t> Bytes) {
-    ASSERT_TRUE(Driver.WriteMemory(0, Bytes.data(), Address, int32_t(Bytes.size())));
-}
-
-// Polls as a panel does until the core is seen stopped.
-bool PollUntilPaused(TARM_BaseDriver& Driver) {
-    for (int i = 0; i < 8; ++i)
-        if (Driver.ProcessorIsPaused()) return true;
-    return false;
-}
+using arm_test::PollUntilPaused;
+using arm_test::Program;
+using arm_test::ReadMem;
+using arm_test::ThumbProgram;
+using arm_test::WriteMem;
 
 constexpr int32_t LC = TARM_BaseDriver::cRegister_LC;
 constexpr int32_t PC = TARM_BaseDriver::cRegister_PC;

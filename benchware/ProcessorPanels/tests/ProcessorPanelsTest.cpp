@@ -9,6 +9,7 @@
 #include "benchware/ProcessorPanels/Form_165.h"
 #include "benchware/ProcessorPanels/Form_51.h"
 #include "benchware/ProcessorPanels/Form_80.h"
+#include "benchware/ProcessorPanels/Form_MicroBlaze.h"
 #include "benchware/ProcessorPanels/Form_MRW3000.h"
 #include "benchware/ProcessorPanels/Form_PPC405.h"
 #include "benchware/tests/InstrumentBench.h"
@@ -58,6 +59,8 @@ const TMember cMembers[] = {
      "mrw165-panel"},
     {"MRW80", &CreateMrw80Form, "MRW80", false, true, true, false, nullptr, "F", "A", "mrw80-panel"},
     {"MRW51", &CreateMrw51Form, "MRW51", false, false, true, false, nullptr, "PSW", "A", "mrw51-panel"},
+    {"MicroBlaze", &CreateMicroBlazeControllerForm, "MicroBlaze", true, true, true, true, "", nullptr,
+     nullptr, "microblaze-panel"},
 };
 
 // A core paused at PC with SP 0x1234, the 8-bit ones with their two named registers and a
@@ -122,8 +125,12 @@ TEST_P(ProcessorPanels, ShowTheStatusTableOfTheirMember) {
     EXPECT_EQ(Text(*form, "Label_Edit_SP"), member.Wide ? "0x00001234" : "0x1234");
     if (member.Wide) {
         EXPECT_EQ(Text(*form, "Label_Edit_Instruction"), "0x12345678");
-        EXPECT_TRUE(Text(*form, "Label_Edit_Assembler").contains(QLatin1String(member.Assembly)))
-            << Text(*form, "Label_Edit_Assembler").toStdString();
+        // A member without a disassembler shows none.
+        if (*member.Assembly)
+            EXPECT_TRUE(Text(*form, "Label_Edit_Assembler").contains(QLatin1String(member.Assembly)))
+                << Text(*form, "Label_Edit_Assembler").toStdString();
+        else
+            EXPECT_EQ(Text(*form, "Label_Edit_Assembler"), "");
     } else {
         EXPECT_EQ(Text(*form, "Label_Edit_Status"), "0x81 - 129 - 1000-0001");
         EXPECT_EQ(Text(*form, accumulator.toLatin1().constData()), "0x05 - 5 - 0000-0101");

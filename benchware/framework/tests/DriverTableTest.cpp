@@ -6,6 +6,7 @@
 
 #include "benchware/ARM7/Device_ActelMP7_Driver.h"
 #include "benchware/ARM7/Discrete_Generic_ARM7_Driver.h"
+#include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
@@ -27,6 +28,8 @@ TEST(DriverTable, IndexToClass) {
     const std::type_info* const cExpected[] = {&typeid(TDeviceObject),
                                                &typeid(TGenericARM7),
                                                &typeid(TGenericARM7),
+                                               &typeid(TARM_Generic_920T),
+                                               &typeid(TARM_Generic_920T),
                                                &typeid(TKorvo_CrosspointSwitch),
                                                &typeid(TKorvo_FrequencyCounter),
                                                &typeid(TKorvo_FrequencyGenerator),
@@ -57,8 +60,8 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TActelM7),
                                                &typeid(TPowerPC405A)};
-    constexpr int32_t cFirstController = 15;
-    constexpr int32_t cFirstMemory = 29;
+    constexpr int32_t cFirstController = 17;
+    constexpr int32_t cFirstMemory = 31;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
@@ -75,9 +78,10 @@ TEST(DriverTable, IndexToClass) {
             EXPECT_EQ(driver->GetDeviceName(), index == cFirstMemory ? QStringLiteral("MEMORY_INSTRUMENT")
                                                                      : QStringLiteral("WB_PROBE"));
         }
-        // The two generic ARM7 entries differ in their IDCODE only.
-        if (index == 1 || index == 2) {
-            EXPECT_EQ(driver->GetIdCode(), index == 1 ? 0u : 0x0F1F0F0Fu);
+        // The two generic ARM7 entries and the two generic ARM920T ones differ in their
+        // IDCODE only.
+        if (index >= 1 && index <= 4) {
+            EXPECT_EQ(driver->GetIdCode(), index % 2 == 1 ? 0u : 0x0F1F0F0Fu);
         }
         IKorvoDriver* again = KorvoDriverAt(index);
         EXPECT_NE(again->GetObject(), driver->GetObject());
@@ -91,7 +95,7 @@ TEST(DriverTable, IndexToClass) {
 TEST(DriverTable, GroupFunctionsAnswerAStatus) {
     int32_t count = -1;
     EXPECT_EQ(GenericDevices_GetDriverCount(&count), S_OK);
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(count, 5);
     IKorvoDriver* driver = reinterpret_cast<IKorvoDriver*>(uintptr_t(1));
     EXPECT_EQ(GenericDevices_GetDriver(count, &driver), E_UNEXPECTED);
     EXPECT_EQ(driver, nullptr);

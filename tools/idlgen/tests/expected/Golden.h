@@ -21,6 +21,7 @@ class IGoldenSink;
 class IGoldenEmpty;
 class IGoldenKept;
 class IGoldenKeptChild;
+class IGoldenExtension;
 
 enum TGoldenShape : int {
     eGoldenShape_Round,
@@ -238,4 +239,39 @@ public:
 
 protected:
     ~IGoldenKeptChildImpl() = default;
+};
+
+class IGoldenExtension : public IGoldenBase {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{0A1B2C3D-0000-4000-8000-000000000007}");
+    using Interface = IGoldenExtension;
+    using Parent = IGoldenBase;
+    static constexpr bool IsReferenceCounted = false;
+    static constexpr const char* OperationNames[] = {"Extend"};
+    static constexpr int OperationCount = 1;
+
+    // Slots in their fixed order; results come back through the last pointer.
+    virtual HRESULT Raw_Extend(int32_t Count, int32_t* Result) noexcept = 0;
+
+    // Caller wrappers: a failing status raises ESafecallException.
+    int32_t Extend(int32_t Count) { int32_t result_{}; SafecallCheck(Raw_Extend(Count, &result_)); return result_; }
+
+protected:
+    ~IGoldenExtension() = default;
+};
+
+// Implementation base of IGoldenExtension: override the natural operations below.
+class IGoldenExtensionImpl : public IGoldenExtension {
+public:
+    virtual IGoldenBase* IGoldenBase_Delegate() noexcept = 0;
+    HRESULT Raw_GetName(QString* Result) noexcept final { return IGoldenBase_Delegate()->Raw_GetName(Result); }
+    HRESULT Raw_IGoldenBase_Reserved1() noexcept override { return IGoldenBase_Delegate()->Raw_IGoldenBase_Reserved1(); }
+    HRESULT Raw_SetMode(TGoldenMode Mode) noexcept final { return IGoldenBase_Delegate()->Raw_SetMode(Mode); }
+    HRESULT Raw_Extend(int32_t Count, int32_t* Result) noexcept final {
+        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = Extend(Count); }, Result);
+    }
+    virtual int32_t Extend(int32_t Count) = 0;
+
+protected:
+    ~IGoldenExtensionImpl() = default;
 };

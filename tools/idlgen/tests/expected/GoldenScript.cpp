@@ -9,6 +9,7 @@ using namespace script_bindings;
 
 void ScriptTypes_Golden() {
     BindInterfaceType<IGoldenEmpty>("IGoldenEmpty");
+    BindInterfaceType<IGoldenExtension>("IGoldenExtension");
     BindInterfaceType<IGoldenItem>("IGoldenItem");
     BindInterfaceType<IGoldenKept>("IGoldenKept");
     BindInterfaceType<IGoldenKeptChild>("IGoldenKeptChild");
@@ -16,6 +17,7 @@ void ScriptTypes_Golden() {
 }
 
 void ScriptMethods_Golden() {
+    BindIntfMethod<IGoldenExtension, int32_t, int32_t>("Extend", 6, &IGoldenExtension::Extend);
     BindIntfMethod<IGoldenItem, int32_t>("GetCount", 6, &IGoldenItem::GetCount);
     BindIntfMethod<IGoldenItem, InterfacePtr<IGoldenItem>, int32_t>("GetItem", 7, &IGoldenItem::GetItem);
     BindIntfMethod<IGoldenItem, bool, QString&, InterfacePtr<IGoldenItem>&, TGoldenShape>("Exchange", 8, &IGoldenItem::Exchange);

@@ -114,6 +114,28 @@ protected:
     ~IGoldenKeptChildRecorder() = default;
 };
 
+// Test stub of IGoldenExtension: every operation fails the running test.
+class IGoldenExtensionStub : public IGoldenExtensionImpl {
+public:
+    IGoldenBase* IGoldenBase_Delegate() noexcept override { testing_support::UnexpectedCall("IGoldenExtension::IGoldenBase_Delegate"); return nullptr; }
+    int32_t Extend(int32_t) override { testing_support::UnexpectedCall("IGoldenExtension::Extend"); }
+
+protected:
+    ~IGoldenExtensionStub() = default;
+};
+
+// Recording fake of IGoldenExtension: each script-callable operation logs its call and arguments.
+class IGoldenExtensionRecorder : public IGoldenExtensionStub {
+public:
+    std::vector<QString> Calls;
+    QString GetName() override { testing_support::RecordCall(Calls, "IGoldenBase::GetName"); return testing_support::RecordedResult<QString>(Calls); }
+    void SetMode(TGoldenMode Mode) override { testing_support::RecordCall(Calls, "IGoldenBase::SetMode", Mode); }
+    int32_t Extend(int32_t Count) override { testing_support::RecordCall(Calls, "IGoldenExtension::Extend", Count); return testing_support::RecordedResult<int32_t>(Calls); }
+
+protected:
+    ~IGoldenExtensionRecorder() = default;
+};
+
 // The recording fakes of Golden, for tests that reach every published operation.
 inline std::vector<testing_support::TRecorderEntry> RecorderEntries_Golden() {
     return {
@@ -121,5 +143,6 @@ inline std::vector<testing_support::TRecorderEntry> RecorderEntries_Golden() {
         {IGoldenSink::IID, "IGoldenSink", [] { return testing_support::MakeRecorder<IGoldenSink, IGoldenSinkRecorder>(); }},
         {IGoldenKept::IID, "IGoldenKept", [] { return testing_support::MakeRecorder<IGoldenKept, IGoldenKeptRecorder>(); }},
         {IGoldenKeptChild::IID, "IGoldenKeptChild", [] { return testing_support::MakeRecorder<IGoldenKeptChild, IGoldenKeptChildRecorder>(); }},
+        {IGoldenExtension::IID, "IGoldenExtension", [] { return testing_support::MakeRecorder<IGoldenExtension, IGoldenExtensionRecorder>(); }},
     };
 }
