@@ -911,7 +911,9 @@ def generate_script(unit, model):
 
 
 def emit_recorder(model, itf, out):
-    ops = [(owner, op) for owner, op, slot in stub_operations(model, itf, model.ancestors(itf))
+    # A delegating interface's inherited operations belong to its delegate, not to it.
+    ancestors = [] if itf.attrs.get("delegate") else model.ancestors(itf)
+    ops = [(owner, op) for owner, op, slot in stub_operations(model, itf, ancestors)
            if op.name is not None and script_callable(model, op)]
     if not ops:
         return False

@@ -128,8 +128,6 @@ protected:
 class IGoldenExtensionRecorder : public IGoldenExtensionStub {
 public:
     std::vector<QString> Calls;
-    QString GetName() override { testing_support::RecordCall(Calls, "IGoldenBase::GetName"); return testing_support::RecordedResult<QString>(Calls); }
-    void SetMode(TGoldenMode Mode) override { testing_support::RecordCall(Calls, "IGoldenBase::SetMode", Mode); }
     int32_t Extend(int32_t Count) override { testing_support::RecordCall(Calls, "IGoldenExtension::Extend", Count); return testing_support::RecordedResult<int32_t>(Calls); }
 
 protected:
