@@ -214,7 +214,7 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchSoftDevicesOffersTheIdCodesOtherNames
     // The PowerPC 405's driver answers IDCODE 0, as its core, which has none, reads.
     EXPECT_EQ(Commands().SoftDeviceCandidates(),
               (QStringList{"GenericARM7Device", "GenericARM920TDevice", "PPC405A"}));
-    for (const char* index : {"0", "3", "x"}) {
+    for (const char* index : {"0", "4", "x"}) {
         SCOPED_TRACE(index);
         const TWorkbenchCommandState state =
             State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,

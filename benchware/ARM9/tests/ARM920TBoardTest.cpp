@@ -175,11 +175,17 @@ TEST_F(ARM920TBoard, HaltsAndReadsAndWritesEveryRegisterAndMemoryInBothByteOrder
             {0x2001, 10, {"b8193", "b8194", "b8195", "b8200", "b8201", "b8202", "w8196"}},
             {0x2002, 3, {"b8194", "b8195", "b8196"}},
         };
+        // The byte before the pattern is whatever the RAM held there.
+        const uint32_t before = ReadMem(arm, 0x2000, 1).front();
+        const auto expected = [&](int64_t Address, int32_t Count) {
+            std::vector<uint32_t> bytes;
+            for (int64_t at = Address; at < Address + Count; ++at)
+                bytes.push_back(at < 0x2001 ? before : pattern[size_t(at - 0x2001)]);
+            return bytes;
+        };
         for (const TSplit& split : cSplits) {
             arm.Accesses.clear();
-            EXPECT_EQ(ReadMem(arm, split.Address, split.Count),
-                      std::vector<uint32_t>(pattern.begin() + (split.Address - 0x2001),
-                                            pattern.begin() + (split.Address - 0x2001) + split.Count));
+            EXPECT_EQ(ReadMem(arm, split.Address, split.Count), expected(split.Address, split.Count));
             EXPECT_EQ(arm.Accesses, split.Accesses) << split.Address << " " << split.Count;
         }
         EXPECT_FALSE(arm.ReadMemory(1, pattern.data(), 0, 4));
