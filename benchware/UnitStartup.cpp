@@ -20,7 +20,7 @@ void BindClientApi() {
 void FetchClient() {
     SetAllClientApiProcedures();
     // Outside the host there is no client; the binding keeps its default.
-    SetClient(ClientAPI_GetClientInterface().Get());
+    SetClientFromHost();
 }
 
 void ForgetClient() {

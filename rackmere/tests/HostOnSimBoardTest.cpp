@@ -6,6 +6,7 @@
 // per process, and no fake of a module may have been loaded before.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
 #include <cstring>
 #include <typeinfo>
@@ -151,6 +152,15 @@ public:
         SetClient(FClient->ClientInterface().Get());
         CreateMainForm();
     }
+    // A command of a server module, as a menu item sends it.
+    QByteArray SendCommand(const char* AProcess, const QString& AParameters) {
+        QByteArray process(AProcess);
+        QByteArray buffer(1024, '\0');
+        qstrncpy(buffer.data(), AParameters.toUtf8().constData(), size_t(buffer.size()));
+        FClient->ProcessLauncher()->SendMessage(process.data(), buffer.data(), int32_t(buffer.size()),
+                                                nullptr);
+        return QByteArray(buffer.constData());
+    }
     ~THostOnBoard() {
         {
             TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
@@ -263,19 +273,125 @@ TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.empty(); }, cStepTimeout));
 }
 
-TEST(HostOnSimBoard, GoesLiveFromTheSwitchAndDrivesTheBoardsInstrumentsFromTheRack) {
+TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW3000A"));
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = MainForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
+    TDeviceViewManager& manager = *form->Manager;
+    ASSERT_TRUE(KorvoWorkbench()) << "the devices view is loaded";
+
+    // Live from the switch; the soft core is among the board's soft devices.
+    if (!manager.Live()) {
+        ASSERT_TRUE(form->PopupMenuPopup());
+        MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
+    }
+    ASSERT_TRUE(manager.Live()) << dialogs.Shown.join(u'\n').toStdString();
+    int32_t index = -1;
+    InterfacePtr<IKorvoDevice> core;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TDeviceLinks links = SoftDeviceLinks();
+            for (size_t i = 0; i < links.size(); ++i)
+                if (links[i]->GetDeviceName() == u"MRW3000A"_qs) {
+                    index = int32_t(i);
+                    core = links[i]->GetKorvoDevice();
+                }
+            return core != nullptr;
+        },
+        cStepTimeout));
+
+    // The devices view's "Instrument" entry of the core puts its panel in the instrument rack.
+    // The command counts the soft devices from 1.
+    host.SendCommand("Gatecraft:DeviceAction",
+                     u"Target=SoftDevice|Action=ShowViewer|Index="_qs + QString::number(index + 1));
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == u"Label_Edit_PC"_qs) panel = widget->window();
+            return panel != nullptr;
+        },
+        cStepTimeout))
+        << "the MRW3000 panel is in the rack";
+    // The rack's window, as the devices view opens it.
+    panel->show();
+    QCoreApplication::processEvents();
+
+    Click(panel, "Button_Pause");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return core->ProcessorIsPaused(); }, cStepTimeout));
+    QString pc;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            pc = LabelText(panel, "Label_Edit_PC");
+            return !pc.isEmpty() && !pc.startsWith(u'<');
+        },
+        cStepTimeout))
+        << pc.toStdString();
+    bool ok = false;
+    const uint32_t at = pc.mid(2).toUInt(&ok, 16); // "0x..."
+
+    ASSERT_TRUE(ok) << pc.toStdString();
+    // A different instruction waits at the next address.
+    std::array<uint32_t, 4> word{0x24, 0x42, 0x00, 0x01}; // addiu $2,$2,1
+    const InterfacePtr<IMemorySpace> program = core->GetMemorySpace_Program();
+    ASSERT_TRUE(program);
+    program->WriteMemory(word.data(), at + 4, 4);
+    const QString instruction = LabelText(panel, "Label_Edit_Instruction");
+
+    Click(panel, "Button_Step");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return LabelText(panel, "Label_Edit_PC") != pc &&
+                   LabelText(panel, "Label_Edit_Instruction") != instruction;
+        },
+        cStepTimeout))
+        << LabelText(panel, "Label_Edit_PC").toStdString() << " "
+        << LabelText(panel, "Label_Edit_Instruction").toStdString();
+    EXPECT_EQ(LabelText(panel, "Label_Edit_PC").mid(2).toUInt(&ok, 16), at + 4);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    SaveShot(panel, u"HostRack_MRW3000Panel"_qs);
+
+    // The panel leaves the rack as the devices view's entry takes it away.
+    host.SendCommand("Gatecraft:DeviceAction",
+                     u"Target=SoftDevice|Action=HideViewer|Index="_qs + QString::number(index + 1));
+    panel->hide();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(form->PopupMenuPopup());
+    MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
+    EXPECT_FALSE(manager.Live());
+}
+
+// Runs one of the child cases in a process of its own, on one simulated board with the soft
+// devices named (none: the default ones).
+void RunHostChild(const QString& ACase, const QString& ASoftDevices) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"RACKMERE_SIM_BOARDS"_qs, u"1"_qs);
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
-    env.remove(u"RACKMERE_SIM_SOFT_DEVICES"_qs);
+    if (ASoftDevices.isEmpty())
+        env.remove(u"RACKMERE_SIM_SOFT_DEVICES"_qs);
+    else
+        env.insert(u"RACKMERE_SIM_SOFT_DEVICES"_qs, ASoftDevices);
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter=HostOnSimBoardChild.*"_qs});
+                {u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter=HostOnSimBoardChild."_qs + ACase});
     ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
+}
+
+TEST(HostOnSimBoard, GoesLiveFromTheSwitchAndDrivesTheBoardsInstrumentsFromTheRack) {
+    RunHostChild(u"DISABLED_LiveRackAndPanels"_qs, QString());
+}
+
+TEST(HostOnSimBoard, SoftProcessorPanelPausesAndStepsTheCore) {
+    RunHostChild(u"DISABLED_SoftProcessorPanel"_qs, u"MRW3000A"_qs);
 }

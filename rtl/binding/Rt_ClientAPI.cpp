@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "rtl/idl/DocumentInterfaces.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ApiBinding.h"
+#include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/util/RT_Strings.h"
 
 namespace {
@@ -20,6 +20,7 @@ struct TClientApiSlots {
 TClientApiSlots gSlots;
 bool gBound = false;
 IClient* gClient = nullptr;
+bool gClientFromHost = false;
 IServerModule* gServer = nullptr;
 
 // Wrappers may run before this unit's initialisation (from another unit's); binding on
@@ -62,7 +63,7 @@ TSynchronizeList gSynchronizeList;
 struct TClientApiInit {
     TClientApiInit() {
         SetAllClientApiProcedures();
-        SetClient(ClientAPI_GetClientInterface().Get());
+        SetClientFromHost();
     }
 } gClientApiInit;
 
@@ -82,7 +83,21 @@ QStringList ClientApiProcedureNames() {
     return ApiSlotNameList(SlotNames());
 }
 
+// A module that the host did not load itself (a driver module the JTAG library loads) stays
+// loaded after the host's client is gone and may still be called then, at exit: for a client
+// taken from the host, the host's answer that it has none now wins over the remembered one.
+static bool HostClientGone() {
+    const auto proc = Slots().ClientAPI_GetClientInterface;
+    if (!proc) return false;
+    IClient* client = nullptr;
+    proc(&client);
+    if (!client) return true;
+    client->_Release();
+    return false;
+}
+
 InterfacePtr<IClient> Client() {
+    if (gClient && gClientFromHost && HostClientGone()) return nullptr;
     return InterfacePtr<IClient>(gClient);
 }
 InterfacePtr<IServerModule> Server() {
@@ -90,6 +105,11 @@ InterfacePtr<IServerModule> Server() {
 }
 void SetClient(IClient* AClient) {
     gClient = AClient;
+    gClientFromHost = false;
+}
+void SetClientFromHost() {
+    SetClient(ClientAPI_GetClientInterface().Get());
+    gClientFromHost = gClient != nullptr;
 }
 void SetServer(IServerModule* AServer) {
     gServer = AServer;

@@ -16,11 +16,14 @@ bool ClientApiProcedureBound(const char* ExportName);
 // The export names the module binds, in slot order.
 QStringList ClientApiProcedureNames();
 
-// The module's client and server module. Stored without a reference of their own: the
-// host's client and the module's server outlive every use of them.
+// The module's client and server module, stored without a reference of their own. The
+// module's server outlives every use of it; the host's client may not outlive a module that
+// the host did not load, hence SetClientFromHost.
 InterfacePtr<IClient> Client();
 InterfacePtr<IServerModule> Server();
 void SetClient(IClient* AClient);
+// Remembers the host's client; each use asks the host whether it still has one.
+void SetClientFromHost();
 void SetServer(IServerModule* AServer);
 
 // Preference wrappers: ClientAPI_Get<Name>() and ClientAPI_Set<Name>(Value).
