@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         qputenv(sim::SimSoftDevicesVariable, "MRW3000A");
         SimBoard::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (testing_support::RunsInChildProcess() || HasFatalFailure()) return;
         Index = IndexOf(sim::TSimMRW3000::Idcode);
         ASSERT_GE(Index, 0);
         Core = std::make_unique<instrument_test::TAttached<TKorvo_MRW3000A>>(Channel, Index);
@@ -126,6 +126,7 @@ QByteArray Bytes(int32_t Count, uint32_t Seed) {
 } // namespace
 
 TEST_F(MRW3000Board, TheWriterErasesProgramsAndVerifiesThroughItsTargetProgram) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     // The user's program under the target program and its data buffer.
     const auto user = Pattern(0x80, 0x5A);
     const auto buffer = Pattern(0x200, 0x33);
@@ -162,6 +163,7 @@ TEST_F(MRW3000Board, TheWriterErasesProgramsAndVerifiesThroughItsTargetProgram) 
 }
 
 TEST_F(MRW3000Board, TheFlashMemoryUtilityProgramsTheCoresFlash) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const uint32_t address = 0x10020100;
     const auto data = Pattern(700, 0x21);
     const QString hexFile =
@@ -192,6 +194,7 @@ TEST_F(MRW3000Board, TheFlashMemoryUtilityProgramsTheCoresFlash) {
 }
 
 TEST_F(MRW3000Board, TheParallelFlashDialogReadsErasesProgramsAndVerifies) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const QByteArray big = Bytes(10000, 7);
     const QByteArray odd = Bytes(5, 0x40);
     const QString bigFile = WriteFile(QStringLiteral("big.bin"), big);
@@ -247,6 +250,7 @@ TEST_F(MRW3000Board, TheParallelFlashDialogReadsErasesProgramsAndVerifies) {
 }
 
 TEST_F(MRW3000Board, TheSelfTestPassesAHealthyCoreAndReportsAStuckBitOnce) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     const auto user = Pattern(12, 0x70);
     WriteUser(0, user);
     const std::vector<uint32_t> registers = Registers();
