@@ -273,23 +273,88 @@ TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.empty(); }, cStepTimeout));
 }
 
+// The host started on the simulated board and live from the Live switch.
+void GoLive(TMainForm*& AForm, const TDialogLog& ADialogs) {
+    AForm = MainForm();
+    ASSERT_TRUE(AForm);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AForm->isVisible(); }, cStartTimeout));
+    ASSERT_TRUE(KorvoWorkbench()) << "the devices view is loaded";
+    if (!AForm->Manager->Live()) {
+        ASSERT_TRUE(AForm->PopupMenuPopup());
+        MenuItem(AForm->PopupMenu, u"Live"_qs)->trigger();
+    }
+    ASSERT_TRUE(AForm->Manager->Live()) << ADialogs.Shown.join(u'\n').toStdString();
+}
+
+// The devices view's "Instrument" entry of a device (the command counts the devices of the
+// target from 1) puts the processor panel in the rack; answers the panel's window.
+void ShowProcessorPanel(THostOnBoard& AHost, const QString& ATarget, int32_t AIndex, QWidget*& APanel) {
+    AHost.SendCommand("Gatecraft:DeviceAction", u"Target="_qs + ATarget + u"|Action=ShowViewer|Index="_qs +
+                                                    QString::number(AIndex + 1));
+    APanel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == u"Label_Edit_PC"_qs) APanel = widget->window();
+            return APanel != nullptr;
+        },
+        cStepTimeout))
+        << "the processor panel is in the rack";
+    // The rack's window, as the devices view opens it.
+    APanel->show();
+    QCoreApplication::processEvents();
+}
+
+// Pause from the panel: answers the program counter it then shows, as a number.
+void PauseFromThePanel(QWidget* APanel, IKorvoDevice& ACore, uint32_t& APc) {
+    Click(APanel, "Button_Pause");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ACore.ProcessorIsPaused(); }, cStepTimeout));
+    QString pc;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            pc = LabelText(APanel, "Label_Edit_PC");
+            return !pc.isEmpty() && !pc.startsWith(u'<');
+        },
+        cStepTimeout))
+        << pc.toStdString();
+    bool ok = false;
+    APc = pc.mid(2).toUInt(&ok, 16); // "0x..."
+    ASSERT_TRUE(ok) << pc.toStdString();
+}
+
+// Step from the panel: the program counter and the instruction shown both move on.
+void StepFromThePanel(QWidget* APanel, uint32_t& APc) {
+    const QString pc = LabelText(APanel, "Label_Edit_PC");
+    const QString instruction = LabelText(APanel, "Label_Edit_Instruction");
+    Click(APanel, "Button_Step");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return LabelText(APanel, "Label_Edit_PC") != pc &&
+                   LabelText(APanel, "Label_Edit_Instruction") != instruction;
+        },
+        cStepTimeout))
+        << LabelText(APanel, "Label_Edit_PC").toStdString() << " "
+        << LabelText(APanel, "Label_Edit_Instruction").toStdString();
+    bool ok = false;
+    APc = LabelText(APanel, "Label_Edit_PC").mid(2).toUInt(&ok, 16);
+    EXPECT_TRUE(ok);
+}
+
+void GoOffLine(TMainForm* AForm) {
+    ASSERT_TRUE(AForm->PopupMenuPopup());
+    MenuItem(AForm->PopupMenu, u"Live"_qs)->trigger();
+    EXPECT_FALSE(AForm->Manager->Live());
+}
+
 TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW3000A"));
     const TTrayScope tray(true);
     TDialogLog dialogs;
     THostOnBoard host;
-    TMainForm* form = MainForm();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
-    TDeviceViewManager& manager = *form->Manager;
-    ASSERT_TRUE(KorvoWorkbench()) << "the devices view is loaded";
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
 
-    // Live from the switch; the soft core is among the board's soft devices.
-    if (!manager.Live()) {
-        ASSERT_TRUE(form->PopupMenuPopup());
-        MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
-    }
-    ASSERT_TRUE(manager.Live()) << dialogs.Shown.join(u'\n').toStdString();
+    // The soft core is among the board's soft devices.
     int32_t index = -1;
     InterfacePtr<IKorvoDevice> core;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -303,55 +368,19 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
             return core != nullptr;
         },
         cStepTimeout));
-
-    // The devices view's "Instrument" entry of the core puts its panel in the instrument rack.
-    // The command counts the soft devices from 1.
-    host.SendCommand("Gatecraft:DeviceAction",
-                     u"Target=SoftDevice|Action=ShowViewer|Index="_qs + QString::number(index + 1));
     QWidget* panel = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* widget : QApplication::allWidgets())
-                if (widget->objectName() == u"Label_Edit_PC"_qs) panel = widget->window();
-            return panel != nullptr;
-        },
-        cStepTimeout))
-        << "the MRW3000 panel is in the rack";
-    // The rack's window, as the devices view opens it.
-    panel->show();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ShowProcessorPanel(host, u"SoftDevice"_qs, index, panel));
 
-    Click(panel, "Button_Pause");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return core->ProcessorIsPaused(); }, cStepTimeout));
-    QString pc;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            pc = LabelText(panel, "Label_Edit_PC");
-            return !pc.isEmpty() && !pc.startsWith(u'<');
-        },
-        cStepTimeout))
-        << pc.toStdString();
-    bool ok = false;
-    const uint32_t at = pc.mid(2).toUInt(&ok, 16); // "0x..."
-
-    ASSERT_TRUE(ok) << pc.toStdString();
+    uint32_t at = 0;
+    ASSERT_NO_FATAL_FAILURE(PauseFromThePanel(panel, *core, at));
     // A different instruction waits at the next address.
     std::array<uint32_t, 4> word{0x24, 0x42, 0x00, 0x01}; // addiu $2,$2,1
     const InterfacePtr<IMemorySpace> program = core->GetMemorySpace_Program();
     ASSERT_TRUE(program);
     program->WriteMemory(word.data(), at + 4, 4);
-    const QString instruction = LabelText(panel, "Label_Edit_Instruction");
-
-    Click(panel, "Button_Step");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return LabelText(panel, "Label_Edit_PC") != pc &&
-                   LabelText(panel, "Label_Edit_Instruction") != instruction;
-        },
-        cStepTimeout))
-        << LabelText(panel, "Label_Edit_PC").toStdString() << " "
-        << LabelText(panel, "Label_Edit_Instruction").toStdString();
-    EXPECT_EQ(LabelText(panel, "Label_Edit_PC").mid(2).toUInt(&ok, 16), at + 4);
+    uint32_t next = 0;
+    StepFromThePanel(panel, next);
+    EXPECT_EQ(next, at + 4);
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     SaveShot(panel, u"HostRack_MRW3000Panel"_qs);
 
@@ -360,10 +389,7 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
                      u"Target=SoftDevice|Action=HideViewer|Index="_qs + QString::number(index + 1));
     panel->hide();
     QCoreApplication::processEvents();
-
-    ASSERT_TRUE(form->PopupMenuPopup());
-    MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
-    EXPECT_FALSE(manager.Live());
+    GoOffLine(form);
 }
 
 // Runs one of the child cases in a process of its own, on one simulated board with the soft
