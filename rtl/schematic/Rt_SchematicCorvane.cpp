@@ -5,6 +5,7 @@
 
 #include "platform/StringList.h"
 #include "rtl/schematic/Rt_Schematic.h"
+#include "rtl/schematic/Rt_SchematicTexts.h"
 #include "rtl/util/RT_Numbers.h"
 
 namespace sch {
@@ -21,16 +22,6 @@ const char* const cInterruptPolarities[] = {"Negative", "Positive"};
 constexpr int32_t cCreateDefault = 0;   // eCreate_Default
 constexpr int32_t cReadOnlyName = 1;    // eReadOnly_Name
 constexpr int32_t cParameterString = 0; // eParameterType_String
-
-template <size_t N> QString TextAt(const char* const (&ATexts)[N], int AIndex) {
-    return (AIndex >= 0 && AIndex < static_cast<int>(N)) ? QString::fromLatin1(ATexts[AIndex]) : QString();
-}
-
-template <size_t N> int FindText(const char* const (&ATexts)[N], const QString& AText) {
-    for (int i = 0; i < static_cast<int>(N); ++i)
-        if (AText.compare(QString::fromLatin1(ATexts[i]), Qt::CaseInsensitive) == 0) return i;
-    return 0;
-}
 
 InterfacePtr<ICorvane_Component> OwnerComponent(ICorvane_Port* APort) {
     InterfacePtr<ICorvane_Component> component;
@@ -84,28 +75,28 @@ InterfacePtr<ICorvane_Port> FindTerminal(const InterfacePtr<ICorvane_Port>& APor
 } // namespace
 
 QString CorvanePortTypeToString(TCorvanePortType AValue) {
-    return TextAt(cPortTypes, AValue);
+    return EnumText(cPortTypes, AValue);
 }
 QString CorvaneComponentKindToString(TCorvaneComponentKind AValue) {
-    return TextAt(cComponentKinds, AValue);
+    return EnumText(cComponentKinds, AValue);
 }
 QString CorvaneComponentInterfaceTypeToString(TCorvaneComponentInterfaceType AValue) {
-    return TextAt(cInterfaceTypes, AValue);
+    return EnumText(cInterfaceTypes, AValue);
 }
 TCorvanePortType StringToCorvanePortType(const QString& AValue) {
-    return static_cast<TCorvanePortType>(FindText(cPortTypes, AValue));
+    return static_cast<TCorvanePortType>(EnumFromText(cPortTypes, AValue, 0));
 }
 TCorvaneComponentKind StringToCorvaneComponentKind(const QString& AValue) {
-    return static_cast<TCorvaneComponentKind>(FindText(cComponentKinds, AValue));
+    return static_cast<TCorvaneComponentKind>(EnumFromText(cComponentKinds, AValue, 0));
 }
 TCorvaneComponentInterfaceType StringToCorvaneComponentInterfaceType(const QString& AValue) {
-    return static_cast<TCorvaneComponentInterfaceType>(FindText(cInterfaceTypes, AValue));
+    return static_cast<TCorvaneComponentInterfaceType>(EnumFromText(cInterfaceTypes, AValue, 0));
 }
 QString CorvaneInterruptKindToString(TCorvaneInterruptKind AValue) {
-    return TextAt(cInterruptKinds, AValue);
+    return EnumText(cInterruptKinds, AValue);
 }
 QString CorvaneInterruptPolarityToString(TCorvaneInterruptPolarity AValue) {
-    return TextAt(cInterruptPolarities, AValue);
+    return EnumText(cInterruptPolarities, AValue);
 }
 
 TCorvanePortKind GetCorvanePortKind(ICorvane_Port* APort) {

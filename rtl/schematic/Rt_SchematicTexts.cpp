@@ -11,16 +11,6 @@ namespace sch {
 
 namespace {
 
-template <size_t N> QString TextOf(const char* const (&ATexts)[N], int AIndex) {
-    return (AIndex >= 0 && AIndex < static_cast<int>(N)) ? QString::fromLatin1(ATexts[AIndex]) : QString();
-}
-
-template <size_t N> int IndexOf(const char* const (&ATexts)[N], const QString& AText, int ADefault) {
-    for (int i = 0; i < static_cast<int>(N); ++i)
-        if (AText.compare(QString::fromLatin1(ATexts[i]), Qt::CaseInsensitive) == 0) return i;
-    return ADefault;
-}
-
 const char* const cObjectIds[] = {"",
                                   "",
                                   "Note",
@@ -155,7 +145,7 @@ bool InGrid(int N) {
 } // namespace
 
 QString GetStateString_ObjectId(int N) {
-    return TextOf(cObjectIds, N);
+    return EnumText(cObjectIds, N);
 }
 
 QString PluralOfKindText(const QString& AText) {
@@ -170,64 +160,64 @@ QString GetStateString_ObjectIdPlural(int N) {
 }
 
 QString GetStateString_HorizontalAlign(int N) {
-    return TextOf(cHorizontalAligns, N);
+    return EnumText(cHorizontalAligns, N);
 }
 QString GetStateString_IeeeSymbol(int N) {
-    return TextOf(cIeeeSymbols, N);
+    return EnumText(cIeeeSymbols, N);
 }
 QString GetStateString_LeftRightSide(int N) {
-    return TextOf(cLeftRightSides, N);
+    return EnumText(cLeftRightSides, N);
 }
 QString GetStateString_LineStyle(int N) {
-    return TextOf(cLineStyles, N);
+    return EnumText(cLineStyles, N);
 }
 QString GetStateString_LineShape(int N) {
-    return TextOf(cLineShapes, N);
+    return EnumText(cLineShapes, N);
 }
 QString GetStateString_PinElectrical(int N) {
-    return TextOf(cPinElectricals, N);
+    return EnumText(cPinElectricals, N);
 }
 QString GetStateString_PortArrowStyle(int N) {
-    return TextOf(cPortArrowStyles, N);
+    return EnumText(cPortArrowStyles, N);
 }
 QString GetStateString_PortIO(int N) {
-    return TextOf(cPortIOs, N);
+    return EnumText(cPortIOs, N);
 }
 QString GetStateString_PowerObjectStyle(int N) {
-    return TextOf(cPowerObjectStyles, N);
+    return EnumText(cPowerObjectStyles, N);
 }
 QString GetStateString_CrossSheetConnectorStyle(int N) {
-    return TextOf(cCrossSheetConnectorStyles, N);
+    return EnumText(cCrossSheetConnectorStyles, N);
 }
 QString GetStateString_RotationBy90(int N) {
-    return TextOf(cRotations, N);
+    return EnumText(cRotations, N);
 }
 QString GetStateString_Justification(int N) {
-    return TextOf(cJustifications, N);
+    return EnumText(cJustifications, N);
 }
 QString GetStateString_SheetStyle(int N) {
-    return TextOf(cSheetStyles, N);
+    return EnumText(cSheetStyles, N);
 }
 QString GetStateString_SheetReferenceZoneStyle(int N) {
-    return TextOf(cReferenceZoneStyles, N);
+    return EnumText(cReferenceZoneStyles, N);
 }
 QString GetStateString_Size(int N) {
-    return TextOf(cSizes, N);
+    return EnumText(cSizes, N);
 }
 QString GetStateString_ArrowKind(int N) {
-    return TextOf(cArrowKinds, N);
+    return EnumText(cArrowKinds, N);
 }
 QString GetStateString_BusTextStyle(int N) {
-    return TextOf(cBusTextStyles, N);
+    return EnumText(cBusTextStyles, N);
 }
 QString GetStateString_SheetSymbolType(int N) {
-    return TextOf(cSheetSymbolTypes, N);
+    return EnumText(cSheetSymbolTypes, N);
 }
 QString GetStateString_HorizontalJustification(int N) {
-    return InGrid(N) ? TextOf(cColumns, N % 3) : QString();
+    return InGrid(N) ? EnumText(cColumns, N % 3) : QString();
 }
 QString GetStateString_VerticalJustification(int N) {
-    return InGrid(N) ? TextOf(cRows, N / 3) : QString();
+    return InGrid(N) ? EnumText(cRows, N / 3) : QString();
 }
 
 QString GetStateString_DisplayMode(uint8_t N) {
@@ -235,22 +225,22 @@ QString GetStateString_DisplayMode(uint8_t N) {
 }
 
 TLineStyle StringToLineStyle(const QString& Value) {
-    return static_cast<TLineStyle>(IndexOf(cLineStyles, Value, eLineStyleSolid));
+    return static_cast<TLineStyle>(EnumFromText(cLineStyles, Value, eLineStyleSolid));
 }
 TLineShape StringToLineShape(const QString& Value) {
-    return static_cast<TLineShape>(IndexOf(cLineShapes, Value, eLineShapeNone));
+    return static_cast<TLineShape>(EnumFromText(cLineShapes, Value, eLineShapeNone));
 }
 TSize StringToSize(const QString& Value) {
-    return static_cast<TSize>(IndexOf(cSizes, Value, eSmall));
+    return static_cast<TSize>(EnumFromText(cSizes, Value, eSmall));
 }
 TArrowKind GetArrowKindFromString(const QString& AString, TArrowKind ADefault) {
-    return static_cast<TArrowKind>(IndexOf(cArrowKinds, AString, ADefault));
+    return static_cast<TArrowKind>(EnumFromText(cArrowKinds, AString, ADefault));
 }
 TBusTextStyle GetBusTextStyleFromString(const QString& AString, TBusTextStyle ADefault) {
-    return static_cast<TBusTextStyle>(IndexOf(cBusTextStyles, AString, ADefault));
+    return static_cast<TBusTextStyle>(EnumFromText(cBusTextStyles, AString, ADefault));
 }
 TSheetSymbolType GetSheetSymbolTypeFromString(const QString& AString, TSheetSymbolType ADefault) {
-    return static_cast<TSheetSymbolType>(IndexOf(cSheetSymbolTypes, AString, ADefault));
+    return static_cast<TSheetSymbolType>(EnumFromText(cSheetSymbolTypes, AString, ADefault));
 }
 
 void StringToObjectKinds(const QString& Value, TObjectSet& ObjectKinds) {

@@ -10,6 +10,17 @@
 
 namespace sch {
 
+// The text of member AIndex in a table of texts by ordinal; empty outside the table.
+template <size_t N> QString EnumText(const char* const (&ATexts)[N], int AIndex) {
+    return (AIndex >= 0 && AIndex < static_cast<int>(N)) ? QString::fromLatin1(ATexts[AIndex]) : QString();
+}
+// The first ordinal whose text equals AText without regard to case, else ADefault.
+template <size_t N> int EnumFromText(const char* const (&ATexts)[N], const QString& AText, int ADefault) {
+    for (int i = 0; i < static_cast<int>(N); ++i)
+        if (AText.compare(QString::fromLatin1(ATexts[i]), Qt::CaseInsensitive) == 0) return i;
+    return ADefault;
+}
+
 QString GetStateString_ObjectId(int N);
 // The text made plural: "s" takes "es", "y" becomes "ies", others take "s".
 QString GetStateString_ObjectIdPlural(int N);
