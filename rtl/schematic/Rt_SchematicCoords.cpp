@@ -69,7 +69,9 @@ QString TrimDecimals(QString S, int AKeep) {
 QString FormatCoord(TCoord C, TUnit U, int ADecimals, int AKeep, bool AWithUnit) {
     const TUnit unit = ResolveAutoUnit(C, U);
     QString text = TrimDecimals(QString::number(CoordToUnit(C, unit), 'f', ADecimals), AKeep);
-    if (text == QStringLiteral("-0")) text = QStringLiteral("0");
+    // A value that prints as zero has no sign.
+    static const QRegularExpression negativeZero(QStringLiteral("^-[0.]*$"));
+    if (negativeZero.match(text).hasMatch()) text.remove(0, 1);
     return AWithUnit ? text + UnitName(unit) : text;
 }
 
@@ -242,10 +244,20 @@ QString GetDisplayStringFromLocation(const TLocation& ALocation, TUnit AUnit) {
                                          CoordUnitToString(ALocation.Y, AUnit));
 }
 
+namespace {
+
+// The preferences' default unit; mils when the server has no preferences to give.
+TUnit DefaultUnitOf(ISch_ServerInterface* AServer) {
+    const InterfacePtr<ISch_Preferences> preferences = AServer->GetState_SchPreferences();
+    return preferences ? UnitOf(preferences->Get_DefaultUnit()) : eMil;
+}
+
+} // namespace
+
 TUnit GetCurrentDocumentUnit() {
     const InterfacePtr<ISch_ServerInterface> server = SchServer();
     if (!server) return eMil;
-    TUnit unit = UnitOf(server->GetState_SchPreferences()->Get_DefaultUnit());
+    TUnit unit = DefaultUnitOf(server.Get());
     if (const InterfacePtr<ISch_Document> document = server->GetCurrentSchDocument())
         unit = UnitOf(document->GetState_Unit());
     return unit;
@@ -254,7 +266,8 @@ TUnit GetCurrentDocumentUnit() {
 TUnitSystem GetCurrentDocumentUnitSystem() {
     const InterfacePtr<ISch_ServerInterface> server = SchServer();
     if (!server) return eImperial;
-    ::TUnitSystem system = server->GetState_SchPreferences()->Get_DefaultUnitSystem();
+    const InterfacePtr<ISch_Preferences> preferences = server->GetState_SchPreferences();
+    ::TUnitSystem system = preferences ? preferences->Get_DefaultUnitSystem() : eImperial_System;
     if (const InterfacePtr<ISch_Document> document = server->GetCurrentSchDocument())
         system = document->GetState_UnitSystem();
     return system == eMetric_System ? eMetric : eImperial;
@@ -265,7 +278,7 @@ TUnit GetSchObjectOwnerDocumentUnit(ISch_BasicContainer* AObject) {
         if (const InterfacePtr<ISch_Document> document = AObject->GetState_OwnerSchDocument())
             return UnitOf(document->GetState_Unit());
     const InterfacePtr<ISch_ServerInterface> server = SchServer();
-    return server ? UnitOf(server->GetState_SchPreferences()->Get_DefaultUnit()) : eMil;
+    return server ? DefaultUnitOf(server.Get()) : eMil;
 }
 
 void GetWholeAndFractionalPart_JKW2004SP2_To_JKW2004SP1(TCoord ACoord, TCoord& AWholePart,

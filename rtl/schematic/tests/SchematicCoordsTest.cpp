@@ -66,6 +66,7 @@ TEST(SchematicCoords, CoordinateTexts) {
     EXPECT_EQ(CoordUnitToStringFixedDecimals(125000, eMil, 2), QStringLiteral("12.50mil"));
     EXPECT_EQ(CoordUnitToStringFixedDecimals(100000, eMil, 2), QStringLiteral("10.00mil"));
     EXPECT_EQ(CoordUnitToStringFixedDecimals(123456, eMil, 2), QStringLiteral("12.346mil"));
+    EXPECT_EQ(CoordUnitToStringFixedDecimals(-1, eMM, 2), QStringLiteral("0.00mm"));
     EXPECT_EQ(CoordUnitToStringWithAccuracy(1000000, eMil, 0, 0), QStringLiteral("100mil"));
     EXPECT_EQ(CoordUnitToStringWithAccuracy(123456, eMil, -1, 0), QStringLiteral("12.35mil"));
     EXPECT_EQ(CoordUnitToStringWithAccuracy(120000, eMil, 4, 3), QStringLiteral("12.000mil"));
@@ -196,5 +197,10 @@ TEST(SchematicCoords, DocumentUnitsFromTheServer) {
     EXPECT_EQ(GetSchObjectOwnerDocumentUnit(loose.Get()), eMM) << "no owner document: the preferences";
     sheet->Unit = 99;
     EXPECT_EQ(GetCurrentDocumentUnit(), eMil) << "a unit the server should not give reads as mils";
+    server->Current = nullptr;
+    server->Preferences = nullptr;
+    EXPECT_EQ(GetCurrentDocumentUnit(), eMil) << "a server without preferences";
+    EXPECT_EQ(GetCurrentDocumentUnitSystem(), eImperial);
+    EXPECT_EQ(GetSchObjectOwnerDocumentUnit(loose.Get()), eMil);
     SetClient(nullptr);
 }
