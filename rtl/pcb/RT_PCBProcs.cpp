@@ -7,6 +7,7 @@
 
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_ServerModule.h"
 #include "rtl/pcb/RT_PCBLayerUtils.h"
 
 namespace {
@@ -38,13 +39,6 @@ constexpr std::array<const char*, 27> cObjectKindNames = {"No",
                                                           "SpareVia",
                                                           "Board",
                                                           "BoardOutline"};
-
-template <class I> InterfacePtr<I> ServerOfModule(IClient* AClient, const QString& AName) {
-    InterfacePtr<I> server;
-    if (const InterfacePtr<IServerModule> module = AClient->GetServerModuleByName(AName))
-        Supports(module.Get(), server);
-    return server;
-}
 
 QString PluralOf(int Kind, const QString& Name) {
     if (Kind == ePolyObject) return QStringLiteral("Polygons");

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "platform/Modules.h"
+#include "rtl/supplier/RT_ShelvaneModule.h"
 #include "rtl/util/RT_Strings.h"
 
 const char* const cSourceRelationshipAttributeNames[9] = {
@@ -105,14 +106,7 @@ void TEncodedParameterList::GetState_AsOrdinaryParameterList(TParameterList& Lis
 }
 
 InterfacePtr<ISupplierManager> SupplierManager() {
-    HMODULE module = GetModuleHandle(QStringLiteral("Shelvane.so"));
-    if (!module) return nullptr;
-    using TGetSupplierManager = HRESULT (*)(ISupplierManager * *Result);
-    auto get = reinterpret_cast<TGetSupplierManager>(GetProcAddress(module, "LibApi_GetSupplierManager"));
-    if (!get) return nullptr;
-    ISupplierManager* manager = nullptr;
-    if (Failed(get(&manager))) return nullptr;
-    return InterfacePtr<ISupplierManager>::Adopt(manager);
+    return ShelvaneInterface<ISupplierManager>("LibApi_GetSupplierManager");
 }
 
 bool IsCompulsorySourceRelationshipAttribute(TSourceRelationshipAttribute Attribute) {

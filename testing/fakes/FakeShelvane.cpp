@@ -1,13 +1,20 @@
 // Stands in for the integrated-library module: its supplier manager with import
 // preferences that a test sets, one per line "ParameterName|ImportName|Visible|Exclude|
-// Suffix" (the flags as 0 or 1), through FakeShelvane_SetImportPreferences.
+// Suffix" (the flags as 0 or 1), through FakeShelvane_SetImportPreferences; and its four
+// library managers over data set through FakeShelvane_SetLibraryData, one record a line:
+//   component|Library|LibReference|FoundIn|FootprintModel|FootprintDatafile
+//   sheet|SheetFileName|FullPath
+//   item|LibIdentifierKind|LibraryIdentifier|DesignItemID|DeviceSheetPath (empty: no sheet)
+//   fail|1  (the four manager exports then answer a failure status, a manager left behind)
+// The "PCBLIB" model type has an editor that draws nothing; installed libraries are kept.
 #include <vector>
 
 #include <QStringList>
 
-#include "rtl/idl/SupplierInterfaces.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
+#include "rtl/idl/ShelvaneInterfaces.h"
+#include "rtl/idl/SupplierInterfaces.h"
 
 namespace {
 
@@ -61,4 +68,158 @@ RACKMERE_EXPORT void FakeShelvane_SetImportPreferences(const char* Text) {
     gPrefs.clear();
     for (const QString& line : QString::fromUtf8(Text).split('\n', Qt::SkipEmptyParts))
         gPrefs.emplace_back(new TPref(line.split('|')));
+}
+
+namespace {
+
+struct TLibraryData {
+    std::vector<QStringList> Components, Sheets, Items;
+    QStringList Installed;
+    bool Failing = false;
+};
+TLibraryData gData;
+
+bool Same(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+class TModelEditor : public TInterfacedObject<IModelEditorImpl> {
+public:
+    InterfacePtr<IExternalForm> GetExternalForm() override { return nullptr; }
+    void DrawModel(const InterfacePtr<IExternalForm>&, const QString&, const QString&) override {}
+};
+
+class TModelType : public TInterfacedObject<IModelTypeImpl> {
+public:
+    QString Name() override { return QStringLiteral("PCBLIB"); }
+    QString ServerName() override { return QStringLiteral("PCB"); }
+    InterfacePtr<IModelEditor> Editor() override { return FEditor; }
+
+private:
+    InterfacePtr<IModelEditor> FEditor{new TModelEditor};
+};
+
+class TModelTypeManager : public TInterfacedObject<IModelTypeManagerImpl> {
+public:
+    InterfacePtr<IModelType> ModelTypeFromName(const QString& AName) override {
+        return Same(AName, QStringLiteral("PCBLIB")) ? InterfacePtr<IModelType>(new TModelType) : nullptr;
+    }
+};
+
+class TLibraryManager : public TInterfacedObject<IShelvaneManagerImpl> {
+public:
+    QString GetComponentLocation(const QString& ALibraryName, const QString& ALibReference,
+                                 QString& AFoundIn) override {
+        AFoundIn.clear();
+        for (const QStringList& c : gData.Components)
+            if (Same(c.value(1), ALibraryName) && Same(c.value(2), ALibReference)) {
+                AFoundIn = c.value(3);
+                return c.value(1);
+            }
+        return QString();
+    }
+    QString ModelName(const QString& ALibReference, const QString&, const QString& AModelType,
+                      int32_t) override {
+        if (!Same(AModelType, QStringLiteral("PCBLIB"))) return QString();
+        for (const QStringList& c : gData.Components)
+            if (Same(c.value(2), ALibReference)) return c.value(4);
+        return QString();
+    }
+    QString GetComponentDatafileLocation(int32_t, const QString& AModelName, const QString&, const QString&,
+                                         const QString&) override {
+        for (const QStringList& c : gData.Components)
+            if (Same(c.value(4), AModelName)) return c.value(5);
+        return QString();
+    }
+    void InstallLibrary(const QString& APath) override {
+        if (!gData.Installed.contains(APath, Qt::CaseInsensitive)) gData.Installed << APath;
+    }
+    int32_t InstalledLibraryCount() override { return int32_t(gData.Installed.size()); }
+    QString InstalledLibraryPath(int32_t AIndex) override { return gData.Installed.at(AIndex); }
+};
+
+class TDeviceSheetManager : public TInterfacedObject<IDeviceSheetManagerImpl> {
+public:
+    QString FindDeviceSheetPath(const QString& ASheetFileName) override {
+        for (const QStringList& sheet : gData.Sheets)
+            if (Same(sheet.value(1), ASheetFileName)) return sheet.value(2);
+        return QString();
+    }
+};
+
+class TDeviceSheet : public TInterfacedObject<IDeviceSheetImpl> {
+public:
+    explicit TDeviceSheet(const QString& APath)
+        : FPath(APath) {}
+    QString Get_FilePath() override { return FPath; }
+
+private:
+    QString FPath;
+};
+
+class TRevision : public TInterfacedObject<IDesignItemRevisionImpl> {
+public:
+    explicit TRevision(const QString& ASheet)
+        : FSheet(ASheet) {}
+    InterfacePtr<IDeviceSheet> GetState_DeviceSheet() override {
+        return FSheet.isEmpty() ? nullptr : InterfacePtr<IDeviceSheet>(new TDeviceSheet(FSheet));
+    }
+
+private:
+    QString FSheet;
+};
+
+class TVarnoxLibraryManager : public TInterfacedObject<IVarnoxLibraryManagerImpl> {
+public:
+    InterfacePtr<IDesignItemRevision> GetDItemRevisionByDesignItemId(TLibIdentifierKind AKind,
+                                                                     const QString& ALibraryIdentifier,
+                                                                     const QString& ADesignItemID) override {
+        for (const QStringList& item : gData.Items)
+            if (item.value(1).toInt() == int(AKind) && Same(item.value(2), ALibraryIdentifier) &&
+                Same(item.value(3), ADesignItemID))
+                return InterfacePtr<IDesignItemRevision>(new TRevision(item.value(4)));
+        return nullptr;
+    }
+};
+
+// Hands out a new manager; a failing module still leaves one behind, as a careless
+// export might, and answers a failure status.
+template <class I, class T> HRESULT HandOut(I** Result) {
+    if (!Result) return E_POINTER;
+    *Result = InterfacePtr<I>(new T).Detach();
+    return gData.Failing ? E_UNEXPECTED : S_OK;
+}
+
+} // namespace
+
+RACKMERE_EXPORT HRESULT LibApi_GetModelTypeManager(IModelTypeManager** Result) {
+    return HandOut<IModelTypeManager, TModelTypeManager>(Result);
+}
+
+RACKMERE_EXPORT HRESULT LibApi_GetLibraryManager(IShelvaneManager** Result) {
+    return HandOut<IShelvaneManager, TLibraryManager>(Result);
+}
+
+RACKMERE_EXPORT HRESULT LibApi_GetDeviceSheetManager(IDeviceSheetManager** Result) {
+    return HandOut<IDeviceSheetManager, TDeviceSheetManager>(Result);
+}
+
+RACKMERE_EXPORT HRESULT LibApi_GetVarnoxLibraryManager(IVarnoxLibraryManager** Result) {
+    return HandOut<IVarnoxLibraryManager, TVarnoxLibraryManager>(Result);
+}
+
+RACKMERE_EXPORT void FakeShelvane_SetLibraryData(const char* Text) {
+    gData = TLibraryData();
+    for (const QString& line : QString::fromUtf8(Text).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(u'|');
+        const QString kind = fields.value(0);
+        if (kind == QStringLiteral("component"))
+            gData.Components.push_back(fields);
+        else if (kind == QStringLiteral("sheet"))
+            gData.Sheets.push_back(fields);
+        else if (kind == QStringLiteral("item"))
+            gData.Items.push_back(fields);
+        else if (kind == QStringLiteral("fail"))
+            gData.Failing = fields.value(1) == QStringLiteral("1");
+    }
 }

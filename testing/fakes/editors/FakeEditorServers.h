@@ -16,10 +16,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QStringList>
 
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/idl/PCBServerInterfacesStubs.h"
 #include "rtl/idl/SchServerInterfacesStubs.h"
 
@@ -281,55 +283,65 @@ public:
     InterfacePtr<ISch_Iterator> SchLibIterator_Create() override { return SchIterator_Create(); }
 
     int32_t ObjectId = 0;
+    // The display mode an object is drawn in, and for a component the mode it shows now.
+    int32_t DisplayMode = 0;
+    int32_t CurrentDisplayMode = 0;
     QString Text;
     ISch_Document* Document = nullptr;    // the document outlives its objects
     ISch_BasicContainer* Owner = nullptr; // so does the owner
     std::vector<InterfacePtr<ISch_BasicContainer>> Children;
 };
 
-// Walks the children, and with a depth above 1 their children, of the filtered kinds.
+// Walks the children at the depth asked: the first level only (0), further below the
+// objects that pass the filters (1), or every level (2, the default), an object before its
+// children. The display-mode filter passes the objects of the container's current mode.
 class TFakeSchIterator : public TInterfacedObject<ISch_IteratorStub> {
 public:
-    explicit TFakeSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects)
-        : FObjects(std::move(AObjects)) {}
+    TFakeSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t AMode)
+        : FChildren(std::move(AObjects))
+        , FMode(AMode) {}
     void SetState_IterationDepth(int32_t ADepth) override { Depth = ADepth; }
-    void AddFilter_ObjectSet(uint32_t AObjectSet) override { FKinds = AObjectSet; }
-    void AddFilter_CurrentDisplayModePrimitives() override {}
+    void AddFilter_ObjectSet(uint64_t AObjectSet) override { FKinds = AObjectSet; }
+    void AddFilter_CurrentDisplayModePrimitives() override { FModeFilter = true; }
     InterfacePtr<ISch_BasicContainer> FirstSchObject() override {
+        FObjects.clear();
+        Collect(FChildren);
         FIndex = -1;
         return NextSchObject();
     }
     InterfacePtr<ISch_BasicContainer> NextSchObject() override {
-        while (++FIndex < static_cast<int>(FObjects.size())) {
-            const InterfacePtr<ISch_BasicContainer>& object = FObjects[static_cast<size_t>(FIndex)];
-            const int32_t kind = object->GetState_ObjectId();
-            if (FKinds == 0 || (kind >= 0 && kind < 32 && (FKinds & (1u << kind)))) return object;
-        }
+        if (++FIndex < static_cast<int>(FObjects.size())) return FObjects[static_cast<size_t>(FIndex)];
         return nullptr;
     }
-    int32_t Depth = 1;
+    int32_t Depth = 2;
 
 private:
+    bool Passes(const InterfacePtr<ISch_BasicContainer>& AObject) const;
+    void Collect(const std::vector<InterfacePtr<ISch_BasicContainer>>& AObjects) {
+        for (const InterfacePtr<ISch_BasicContainer>& object : AObjects) {
+            const bool passes = Passes(object);
+            if (passes) FObjects.push_back(object);
+            if (Depth == 2 || (Depth == 1 && passes)) {
+                InterfacePtr<ISch_Iterator> inner = object->SchIterator_Create();
+                inner->SetState_IterationDepth(0);
+                std::vector<InterfacePtr<ISch_BasicContainer>> children;
+                for (auto child = inner->FirstSchObject(); child; child = inner->NextSchObject())
+                    children.push_back(child);
+                object->SchIterator_Destroy(inner);
+                Collect(children);
+            }
+        }
+    }
+    std::vector<InterfacePtr<ISch_BasicContainer>> FChildren;
     std::vector<InterfacePtr<ISch_BasicContainer>> FObjects;
-    uint32_t FKinds = 0;
+    int32_t FMode;
+    uint64_t FKinds = 0;
+    bool FModeFilter = false;
     int FIndex = -1;
 };
 
 template <class Stub> InterfacePtr<ISch_Iterator> TFakeSchObjectT<Stub>::SchIterator_Create() {
-    std::vector<InterfacePtr<ISch_BasicContainer>> all;
-    std::vector<InterfacePtr<ISch_BasicContainer>> pending(Children.begin(), Children.end());
-    // Depth-first: an object before its children, as a sheet lists a component before its pins.
-    while (!pending.empty()) {
-        InterfacePtr<ISch_BasicContainer> next = pending.front();
-        pending.erase(pending.begin());
-        all.push_back(next);
-        InterfacePtr<ISch_Iterator> inner = next->SchIterator_Create();
-        std::vector<InterfacePtr<ISch_BasicContainer>> children;
-        for (auto child = inner->FirstSchObject(); child; child = inner->NextSchObject())
-            children.push_back(child);
-        pending.insert(pending.begin(), children.begin(), children.end());
-    }
-    return InterfacePtr<ISch_Iterator>(new TFakeSchIterator(all));
+    return InterfacePtr<ISch_Iterator>(new TFakeSchIterator(Children, CurrentDisplayMode));
 }
 
 template <class Stub> class TFakeGraphicalT : public TFakeSchObjectT<Stub> {
@@ -340,16 +352,27 @@ public:
     QString LiveValue;
 };
 
-// Kinds of schematic objects, as the fake numbers them.
+// Kinds of schematic objects, numbered as the server numbers them.
 enum TFakeSchKind : int32_t {
-    eFakeSchComponent = 1,
-    eFakeSchPin = 2,
-    eFakeSchParameter = 3,
-    eFakeSchWire = 4,
-    eFakeSchBus = 5,
-    eFakeSchNetLabel = 6,
-    eFakeSchDocument = 7
+    eFakeSchWire = 18,
+    eFakeSchBus = 19,
+    eFakeSchNetLabel = 22,
+    eFakeSchComponent = 24,
+    eFakeSchParameter = 25,
+    eFakeSchDocument = 30,
+    eFakeSchPin = 35,
+    eFakeSchImplementation = 44,
+    eFakeCorvaneComponent = 48,
+    eFakeCorvanePinGroup = 58
 };
+
+// Adds AObject as a child of AOwner, in AOwner's document.
+template <class Owner, class T> T* AddSchChild(Owner* AOwner, T* AObject) {
+    AObject->Owner = AOwner;
+    AObject->Document = AOwner->Document;
+    AOwner->Children.push_back(InterfacePtr<ISch_BasicContainer>(AObject));
+    return AObject;
+}
 
 class TFakeSchPin : public TFakeGraphicalT<ISch_PinStub> {
 public:
@@ -358,6 +381,16 @@ public:
         ObjectId = eFakeSchPin;
     }
     QString GetState_Designator() override { return Text; }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+};
+
+class TFakeSchImplementation : public TFakeSchObjectT<ISch_ImplementationStub> {
+public:
+    explicit TFakeSchImplementation(const QString& AModelName)
+        : TFakeSchObjectT(AModelName) {
+        ObjectId = eFakeSchImplementation;
+    }
+    QString GetState_ModelName() override { return Text; }
 };
 
 class TFakeSchParameter : public TFakeGraphicalT<ISch_ParameterStub> {
@@ -396,12 +429,7 @@ public:
     }
     int32_t GetState_PartCountNoPart0() override { return Parts; }
     QString GetState_LibReference() override { return Text; }
-    template <class T> T* Add(T* AObject) {
-        AObject->Owner = this;
-        AObject->Document = Document;
-        Children.push_back(InterfacePtr<ISch_BasicContainer>(AObject));
-        return AObject;
-    }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
     int32_t Parts;
 };
 
@@ -412,15 +440,12 @@ public:
         ObjectId = eFakeSchDocument;
         Document = this;
     }
-    int32_t GetState_Unit() override { return 0; }
-    TUnitSystem GetState_UnitSystem() override { return eImperial_System; }
+    int32_t GetState_Unit() override { return Unit; }
+    TUnitSystem GetState_UnitSystem() override { return UnitSystem; }
     QString GetState_DocumentName() override { return Text; }
-    template <class T> T* Add(T* AObject) {
-        AObject->Owner = this;
-        AObject->Document = this;
-        Children.push_back(InterfacePtr<ISch_BasicContainer>(AObject));
-        return AObject;
-    }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    int32_t Unit = 0;
+    TUnitSystem UnitSystem = eImperial_System;
 };
 
 // ---- on-FPGA bus objects
@@ -463,7 +488,8 @@ public:
     std::vector<InterfacePtr<ICorvane_Port>> Ports;
 };
 
-class TFakeCorvaneComponent : public TInterfacedObject<ICorvane_ComponentStub> {
+// A bus component is a schematic object too, so that it can own ports and pin groups.
+class TFakeCorvaneComponent : public TInterfacedObject<ICorvane_ComponentStub, ISch_BasicContainerStub> {
 public:
     TFakeCorvaneComponent(int32_t AKind, const QString& ADesignator)
         : Kind(AKind)
@@ -472,9 +498,35 @@ public:
     int32_t GetState_Kind() override { return Kind; }
     QString GetState_Designator() override { return Designator; }
     InterfacePtr<ICorvane_PortCollection> GetState_SchPorts() override { return Ports.Get(); }
+    int32_t GetState_ObjectId() override { return eFakeCorvaneComponent; }
+    ISch_BasicContainer* AsContainer() { return this; }
+    // A new port of the given type (0 unspecified, 1 master, 2 slave), owned by this component.
+    TFakeCorvanePort* AddPort(int32_t AType) {
+        auto* port = new TFakeCorvanePort(this, AType);
+        Ports->Ports.push_back(InterfacePtr<ICorvane_Port>(port));
+        return port;
+    }
     int32_t Kind;
     QString Designator;
     InterfacePtr<TFakeCorvanePortCollection> Ports;
+};
+
+// A group of a bus component's pins; its container is a component or another group.
+class TFakeCorvanePinGroup : public TInterfacedObject<ICorvane_PinGroupStub, ISch_BasicContainerStub> {
+public:
+    TFakeCorvanePinGroup(ISch_BasicContainer* AContainer, const QString& ADesignator,
+                         const QString& AHarnessType = QString())
+        : Container(AContainer)
+        , Designator(ADesignator)
+        , HarnessType(AHarnessType) {}
+    QString GetState_Designator() override { return Designator; }
+    QString GetState_HarnessType() override { return HarnessType; }
+    int32_t GetState_ObjectId() override { return eFakeCorvanePinGroup; }
+    InterfacePtr<ISch_BasicContainer> GetState_SchBasicContainer() override { return Container; }
+    ISch_BasicContainer* AsContainer() { return this; }
+    ISch_BasicContainer* Container; // the container outlives its groups
+    QString Designator;
+    QString HarnessType;
 };
 
 // ---- the painter view
@@ -531,11 +583,40 @@ public:
     InterfacePtr<IComponentPinSelectionListener> Listener;
 };
 
+class TFakeSchPreferences : public TInterfacedObject<ISch_PreferencesStub> {
+public:
+    int32_t Get_DefaultUnit() override { return DefaultUnit; }
+    TUnitSystem Get_DefaultUnitSystem() override { return DefaultUnitSystem; }
+    int32_t DefaultUnit = 0;
+    TUnitSystem DefaultUnitSystem = eImperial_System;
+};
+
 class TFakeSchServer : public TFakeModuleT<ISch_ServerInterfaceStub> {
 public:
     TFakeSchServer()
         : TFakeModuleT(QStringLiteral("SCH")) {}
     InterfacePtr<ISch_Document> GetCurrentSchDocument() override { return Current; }
+    InterfacePtr<ISch_Preferences> GetState_SchPreferences() override { return Preferences.Get(); }
+    // Makes parameters only; other kinds are not modelled and give nil.
+    InterfacePtr<ISch_BasicContainer> SchObjectFactory(int32_t AObjectId, int32_t ACreationMode) override {
+        Created << QStringLiteral("%1 %2").arg(AObjectId).arg(ACreationMode);
+        if (AObjectId != eFakeSchParameter) return nullptr;
+        return InterfacePtr<ISch_BasicContainer>(new TFakeSchParameter(QString(), QString()));
+    }
+    // Records the object's address; its owner lets go of it.
+    void DestroySchObject(InterfacePtr<ISch_BasicContainer>& AObject) override {
+        if (!AObject) return;
+        Destroyed.push_back(AObject->I_ObjectAddress());
+        if (InterfacePtr<ISch_BasicContainer> owner = AObject->GetState_SchBasicContainer())
+            if (auto* children = ChildrenOf(owner.Get()))
+                std::erase_if(*children, [&](const auto& c) { return c.Get() == AObject.Get(); });
+        AObject = nullptr;
+    }
+    // The children of an owner this fake made (a document or a component).
+    static std::vector<InterfacePtr<ISch_BasicContainer>>* ChildrenOf(ISch_BasicContainer* AOwner);
+    InterfacePtr<TFakeSchPreferences> Preferences{new TFakeSchPreferences};
+    QStringList Created;
+    std::vector<uintptr_t> Destroyed;
     InterfacePtr<IComponentPainterView> CreateComponentPainter() override {
         Painters.push_back(InterfacePtr<TFakeComponentPainterView>(new TFakeComponentPainterView));
         return Painters.back().Get();
@@ -546,11 +627,74 @@ public:
     bool ProbesTimerEnabled = false;
 };
 
+inline bool TFakeSchIterator::Passes(const InterfacePtr<ISch_BasicContainer>& AObject) const {
+    const int32_t kind = AObject->GetState_ObjectId();
+    if (FKinds != 0 && !(kind >= 0 && kind < 64 && (FKinds & (uint64_t(1) << kind)))) return false;
+    if (FModeFilter) {
+        InterfacePtr<ISch_BasicContainer> holder = AObject;
+        // Only the fake's own objects carry a display mode; others always pass.
+        if (auto* pin = dynamic_cast<TFakeSchPin*>(holder.Get())) return pin->DisplayMode == FMode;
+    }
+    return true;
+}
+
+inline std::vector<InterfacePtr<ISch_BasicContainer>>*
+TFakeSchServer::ChildrenOf(ISch_BasicContainer* AOwner) {
+    if (auto* component = dynamic_cast<TFakeSchComponent*>(AOwner)) return &component->Children;
+    if (auto* document = dynamic_cast<TFakeSchDocument*>(AOwner)) return &document->Children;
+    if (auto* pin = dynamic_cast<TFakeSchPin*>(AOwner)) return &pin->Children;
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- the client
 
-// Serves its modules by name; StartServer starts those registered as startable.
+class TFakeServerDocument : public TInterfacedObject<IServerDocumentStub> {
+public:
+    TFakeServerDocument(const QString& APath, const QString& AKind)
+        : Path(APath)
+        , Kind(AKind) {}
+    QString GetFileName() override { return Path; }
+    QString GetKind() override { return Kind; }
+    QString Path;
+    QString Kind;
+};
+
+// Serves its modules by name; StartServer starts those registered as startable. Document
+// kinds come from the file extension (DocumentKinds: extension -> kind, letter case
+// ignored) and each kind's default extension from DefaultExtensions; documents open and
+// close by path and are recorded.
 class TFakeEditorClient : public TInterfacedObject<IClientStub> {
 public:
+    QString GetDocumentKindFromDocumentPath(const QString& Path) override {
+        const QString file = Path.section(u'/', -1);
+        const qsizetype point = file.lastIndexOf(u'.');
+        return point < 0 ? QString() : DocumentKinds.value(file.mid(point + 1).toUpper());
+    }
+    QString GetDefaultExtensionForDocumentKind(const QString& DocumentKind) override {
+        return DefaultExtensions.value(DocumentKind.toUpper());
+    }
+    InterfacePtr<IServerDocument> GetDocumentByPath(const QString& AFilePath) override {
+        for (const InterfacePtr<TFakeServerDocument>& document : Documents)
+            if (document->Path.compare(AFilePath, Qt::CaseInsensitive) == 0) return document.Get();
+        return nullptr;
+    }
+    InterfacePtr<IServerDocument> OpenDocument(const QString& AKind, const QString& AFileName) override {
+        Opened << AKind + u' ' + AFileName;
+        Documents.push_back(InterfacePtr<TFakeServerDocument>(new TFakeServerDocument(AFileName, AKind)));
+        return Documents.back().Get();
+    }
+    void CloseDocument(const InterfacePtr<IServerDocument>& ADocument) override {
+        Closed << ADocument->GetFileName();
+        std::erase_if(Documents, [&](const auto& d) {
+            return static_cast<IServerDocument*>(d.Get()) == ADocument.Get();
+        });
+    }
+    QMap<QString, QString> DocumentKinds;
+    QMap<QString, QString> DefaultExtensions;
+    std::vector<InterfacePtr<TFakeServerDocument>> Documents;
+    QStringList Opened;
+    QStringList Closed;
+
     void Serve(const QString& AName, IServerModule* AModule) { FRunning[AName] = AModule; }
     void ServeWhenStarted(const QString& AName, IServerModule* AModule) { FStartable[AName] = AModule; }
     InterfacePtr<IServerModule> GetServerModuleByName(const QString& AName) override {
