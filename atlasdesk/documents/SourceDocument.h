@@ -30,6 +30,7 @@ public:
 
     QString GetOwnerDocumentName() override { return FileName(); }
     QString GetOwnerDocumentFullPath() override { return FFullPath; }
+    QString GetLongDescriptor() override { return FileName(); }
     QString GetShortDescriptor() override { return FileName(); }
     QString GetContextMenuName() override { return QStringLiteral("MNAtlasdeskMenu_Document"); }
     // Navigation to an object of this document; the editors' part comes with them.
@@ -39,6 +40,10 @@ public:
     TDCExpressionEngine* ExpressionEngine();
     // Formulas running on the engine now (nested lookups take engines of their own).
     int32_t EngineDepth = 0;
+    // Set while a scrap compile or an update from the editor runs: violations then mark
+    // the editor's objects but are not kept.
+    bool ScrapCompiling = false;
+    bool UpdatingFromEditor = false;
 
 private:
     TProject* FProject;
