@@ -52,11 +52,20 @@ protected:
         FProject = std::make_unique<TProject>(ObjectKind);
         FSheet = std::make_unique<TSourceDocument>(FProject.get(), QStringLiteral("/design/Main.SchDoc"));
     }
-    TNetItem* Item(int32_t Kind, const QString& Id, int32_t Code = eCC_PinInput, int32_t X = 100,
+    // A pin's id "U1-3" names its part U1 and its own id 3.
+    TNetItem* Item(int32_t Kind, const QString& Id, int32_t Electrical = eElectricInput, int32_t X = 100,
                    int32_t Y = 200) {
-        FItems.push_back(std::make_unique<TNetItem>(FSheet.get(), Kind, Id));
+        QString id = Id;
+        TPart* part = nullptr;
+        if (Kind == eIdPin && id.contains(u'-')) {
+            FParts.push_back(std::make_unique<TPart>(FSheet.get(), id.section(u'-', 0, 0)));
+            part = FParts.back().get();
+            id = id.section(u'-', 1);
+        }
+        FItems.push_back(std::make_unique<TNetItem>(FSheet.get(), Kind, id));
         TNetItem* item = FItems.back().get();
-        item->ConnectionCode = Code;
+        item->Part = part;
+        item->Electrical = Electrical;
         item->LocationX = X;
         item->LocationY = Y;
         return item;
@@ -72,6 +81,7 @@ protected:
     InterfacePtr<testing_support::TFakeWorkspace> FWorkspace{new testing_support::TFakeWorkspace};
     InterfacePtr<TViolationsClient> FClient{new TViolationsClient};
     InterfacePtr<fake_editors::TFakeSchServer> FSch{new fake_editors::TFakeSchServer};
+    std::vector<std::unique_ptr<TPart>> FParts;
     std::vector<std::unique_ptr<TNetItem>> FItems;
     std::vector<std::unique_ptr<TNet>> FNets;
     std::unique_ptr<TProject> FProject = std::make_unique<TProject>(eIdProjectBoardLevel);
@@ -242,8 +252,8 @@ TEST_F(ViolationsFixture, KindElevenIsKeptByItsMatrixCellAndMarksNothing) {
     ASSERT_EQ(FProject->ConnectionMatrix[eCC_PinOutput][eCC_PinOpenCollector], eErrorLevelError);
     InterfacePtr<fake_editors::TFakeSchPin> mark(new fake_editors::TFakeSchPin(QStringLiteral("1")));
     TNet* net = Net("D0");
-    TNetItem* out = Item(eIdPin, "U1-1", eCC_PinOutput);
-    TNetItem* oc = Item(eIdPin, "U2-1", eCC_PinOpenCollector, 300, 400);
+    TNetItem* out = Item(eIdPin, "U1-1", eElectricOutput);
+    TNetItem* oc = Item(eIdPin, "U2-1", eElectricOpenCollector, 300, 400);
     out->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<ISch_GraphicalObject*>(mark.Get()));
     EXPECT_TRUE(Submit("TViolation_DifferentConnectionCodesOnNet",
                        {{net}, {out, oc}, {}, {eCC_PinOutput, eCC_PinOpenCollector}}));
@@ -307,7 +317,7 @@ TEST_F(ViolationsFixture, AddingARelatedObjectToAKeptViolationMovesItInTheOrder)
 
 TEST_F(ViolationsFixture, TheTreeHasStagesLevelsDocumentsAndKinds) {
     TNetItem* a = Item(eIdNetLabel, "A");
-    TNetItem* b = Item(eIdPin, "U1-1", eCC_PinInput, 10, 20);
+    TNetItem* b = Item(eIdPin, "U1-1", eElectricInput, 10, 20);
     ASSERT_TRUE(Submit("TViolation_FloatingNetLabel", {{a}, {}, {}, {}}));
     ASSERT_TRUE(Submit("TViolation_UnconnectedNetItem", {{b}, {}, {}, {}}));
     CurrentCompilationStage = eCompilationStage_Flattening;
@@ -389,10 +399,10 @@ TEST_F(ViolationsFixture, ParameterDuplicatesAreReportedAsKindsFortyAndFortyOne)
 
 TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
     TNet* net = Net("DATA");
-    TNetItem* p1 = Item(eIdPin, "U1-1", eCC_PinInput, 10, 20);
-    TNetItem* p2 = Item(eIdPin, "U2-1", eCC_PinInput, 30, 40);
-    TNetItem* bus = Item(eIdNetLabel, "D[0..7]", eCC_UnConnected, 5, 6);
-    TNetItem* wire = Item(eIdNetLabel, "D0", eCC_UnConnected, 7, 8);
+    TNetItem* p1 = Item(eIdPin, "U1-1", eElectricInput, 10, 20);
+    TNetItem* p2 = Item(eIdPin, "U2-1", eElectricInput, 30, 40);
+    TNetItem* bus = Item(eIdNetLabel, "D[0..7]", eElectricPassive, 5, 6);
+    TNetItem* wire = Item(eIdNetLabel, "D0", eElectricPassive, 7, 8);
     net->AddNetItem(p1);
     net->AddNetItem(p2);
     TPart part(FSheet.get(), QStringLiteral("U9"));
@@ -402,7 +412,7 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
     sheet.SheetFileName = QStringLiteral("Child.SchDoc");
     TSheetSymbol code(FSheet.get(), QStringLiteral("C1"), true);
     code.SheetFileName = QStringLiteral("child.c");
-    TNetItem* pin = Item(eIdPin, "U9-3");
+    TNetItem* pin = Item(eIdPin, "3");
     pin->Part = &part;
     pin->PinNumber = QStringLiteral("3");
     TNetItem* wide = Item(eIdNetLabel, "D[0..3]");
@@ -486,7 +496,7 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
         {"TViolation_SignalWithNoDriver", {{}, {}, {"ADDR"}, {3}}, "Signal ADDR[3] has no driver"},
         {"TViolation_SignalWithMultipleDrivers",
          {{}, {p1, p2}, {"ADDR"}, {-1}},
-         "Signal ADDR has multiple drivers (U1-1,U2-1)"},
+         "Signal ADDR has multiple drivers (1,1)"},
         {"TViolation_DifferentialPairMissingPositiveNet",
          {{}, {}, {"LVDS0", "LVDS0_N"}, {}},
          "Missing Positive Net for differential pair [LVDS0], negative net [LVDS0_N]"},
