@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <QStringList>
+
 #include "atlasdesk/model/ModelObjects.h"
 
 class TDCExpressionEngine;
@@ -44,6 +46,9 @@ public:
     // the editor's objects but are not kept.
     bool ScrapCompiling = false;
     bool UpdatingFromEditor = false;
+    // The bus prefixes the document's bus ranges define: a label A5 is a bus element only
+    // when A is one of them.
+    QStringList BusPrefixes;
 
 private:
     TProject* FProject;

@@ -1,6 +1,12 @@
 #include "atlasdesk/model/Nets.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/ErrorLevels.h"
+#include "atlasdesk/projects/Project.h"
 
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/ViolationKinds.h"
@@ -294,7 +300,7 @@ int CompareByIdentity(TAbstractObject* A, TAbstractObject* B) {
 
 TNet::TNet(TSourceDocument* AOwnerDocument, const QString& AName)
     : TConnective(AOwnerDocument)
-    , Name(AName) {
+    , CalculatedName(AName) {
     ObjectId = eIdNet;
 }
 
@@ -308,11 +314,321 @@ void TNet::AddNetItem(TNetItem* Item) {
     Item->OwnerNetLogical = this;
 }
 
-std::vector<TNetItem*> TNet::GetPins() const {
-    std::vector<TNetItem*> pins;
+std::vector<TNetItem*> TNet::ItemsOfKind(int32_t Kind) const {
+    std::vector<TNetItem*> items;
     for (TNetItem* item : AllNetItems)
-        if (item->ObjectId == eIdPin) pins.push_back(item);
-    return pins;
+        if (item->ObjectId == Kind) items.push_back(item);
+    return items;
+}
+
+void TNet::ResetBusData() {
+    BusRange1.clear();
+    BusRange2.clear();
+    BusRangeValue1 = BusRangeValue2 = BusIndex = BusWidth = -1;
+    BusKind = eBusKindUndefined;
+    BusPrefixes.clear();
+    IsBusElement = IsBusSection = false;
+}
+
+void TNet::Analyse() {
+    ResetBusData();
+    Inferred = true;
+    const QStringList documentPrefixes = OwnerDocument ? OwnerDocument->BusPrefixes : QStringList();
+    for (TNetItem* item : AllNetItems) {
+        item->AnalyseBus(documentPrefixes);
+        MergeItemBusData(*item);
+    }
+    CalculateName();
+    DetermineElectricalAndScope();
+    TParameter* suppress = FindParameter(QStringLiteral("SuppressERC"));
+    SuppressERC = suppress && suppress->Value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+void TNet::MergeItemBusData(TNetItem& Item) {
+    if (!Item.Inferred) Inferred = false;
+    if (Item.GetIsBusElement()) IsBusElement = true;
+    if (Item.GetIsBusSection()) IsBusSection = true;
+    if (!Item.BusPrefix.isEmpty() &&
+        (Item.ObjectId == eIdNetLabel || Item.ObjectId == eIdCrossSheet || Item.ObjectId == eIdPort) &&
+        !BusPrefixes.contains(Item.BusPrefix, Qt::CaseInsensitive)) {
+        BusPrefixes << Item.BusPrefix;
+        BusPrefixes.sort(Qt::CaseInsensitive);
+    }
+    if (Item.BusIndex >= 0 && Item.BusPrefix.compare(GetBusPrefix(), Qt::CaseInsensitive) == 0)
+        BusIndex = Item.BusIndex;
+    if (BusKind == eBusKindUndefined) {
+        BusKind = Item.BusKind;
+        BusRange1 = Item.BusRange1;
+        BusRange2 = Item.BusRange2;
+        BusRangeValue1 = Item.BusRangeValue1;
+        BusRangeValue2 = Item.BusRangeValue2;
+    } else if (BusKind == eBusKindLowValueFirst || BusKind == eBusKindHighValueFirst) {
+        int64_t low = std::min(BusRangeValue1, BusRangeValue2),
+                high = std::max(BusRangeValue1, BusRangeValue2);
+        if (Item.BusRangeValue1 >= 0 && Item.BusRangeValue2 >= 0) {
+            low = std::min<int64_t>({low, Item.BusRangeValue1, Item.BusRangeValue2});
+            high = std::max<int64_t>({high, Item.BusRangeValue1, Item.BusRangeValue2});
+        }
+        BusRangeValue1 = int32_t(BusKind == eBusKindLowValueFirst ? low : high);
+        BusRangeValue2 = int32_t(BusKind == eBusKindLowValueFirst ? high : low);
+        BusRange1 = QString::number(BusRangeValue1);
+        BusRange2 = QString::number(BusRangeValue2);
+    }
+    // Computed in 64 bits: the range may span the whole Integer range.
+    BusWidth = int32_t(std::min<int64_t>(std::abs(int64_t(BusRangeValue2) - BusRangeValue1) + 1, INT32_MAX));
+}
+
+void TNet::TakeRangeFromItem(const TNetItem& Item) {
+    if (Item.BusWidth <= 0 || Item.BusWidth < BusWidth) return;
+    BusRange1 = Item.BusRange1;
+    BusRange2 = Item.BusRange2;
+    BusRangeValue1 = Item.BusRangeValue1;
+    BusRangeValue2 = Item.BusRangeValue2;
+    BusWidth = Item.BusWidth;
+}
+
+namespace {
+
+bool IsBusJoinerPin(const TNetItem& Item) {
+    if (Item.ObjectId != eIdPin || !Item.Part) return false;
+    static const char* const joiners[] = {"BUSCONNECTOR_I_O", "BUSCONNECTOR_O_I", "BUSCONNECTOR_IO", "JB"};
+    for (const char* joiner : joiners)
+        if (Item.Part->LibReference.compare(QLatin1String(joiner), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+void TNet::CalculateName() {
+    if (!OverrideName.isEmpty()) {
+        CalculatedName = OverrideName;
+        return;
+    }
+    CalculatedName.clear();
+    const TProject* project = OwnerDocument ? OwnerDocument->Project() : nullptr;
+    const bool powerFirst = project && project->PowerPortNamesTakePriority;
+    const bool ports = project && project->AllowPortNetNames;
+    const bool entries = project && project->AllowSheetEntryNetNames;
+    const bool fpga = project && project->ObjectId == eIdProjectFPGA;
+    // One sheet level here: the hierarchy's depths come with the project's documents.
+    const auto search = [&](int32_t Kind, bool NeedPinPortMark) -> TNetItem* {
+        const auto qualifies = [&](const TNetItem* item) {
+            return item->ObjectId == Kind && !IsBusJoinerPin(*item) &&
+                   (!NeedPinPortMark || item->PinPortMark);
+        };
+        for (TNetItem* item : AllNetItems)
+            if (qualifies(item)) return item;
+        if (Kind == eIdSheetEntry || Kind == eIdPowerObject || Kind == eIdCrossSheet || Kind == eIdPort)
+            for (TNetItem* item : RemovedNetItems)
+                if (qualifies(item)) return item;
+        return nullptr;
+    };
+    TNetItem* found = nullptr;
+    const auto tryKind = [&](bool Condition, int32_t Kind, bool NeedMark = false) {
+        if (!found && Condition) found = search(Kind, NeedMark);
+    };
+    tryKind(powerFirst, eIdPowerObject);
+    tryKind(true, eIdNetLabel);
+    tryKind(true, eIdCrossSheet);
+    tryKind(!powerFirst, eIdPowerObject);
+    tryKind(ports, eIdPort);
+    tryKind(fpga, eIdPort, true);
+    const auto nameFrom = [&](TNetItem& item) {
+        if ((IsBusElement || IsBusSection) && !item.BusPrefix.isEmpty()) {
+            CalculatedName = item.BusPrefix;
+            TakeRangeFromItem(item);
+        } else {
+            CalculatedName = item.Id;
+        }
+    };
+    if (found) {
+        nameFrom(*found);
+        return;
+    }
+    if (TNetItem* pin = search(eIdPin, false)) {
+        CalculatedName = QStringLiteral("Net") + pin->GetPhysicalPartDesignator();
+        if (!pin->Id.isEmpty()) CalculatedName += u'_' + pin->Id;
+        return;
+    }
+    if (entries)
+        if (TNetItem* entry = search(eIdSheetEntry, false)) {
+            nameFrom(*entry);
+            return;
+        }
+    // A number name only from an assigned index: "N000-1" names nothing.
+    CalculatedName = NetIndex_Flat >= 0
+                         ? QStringLiteral("N") + QString::number(NetIndex_Flat).rightJustified(5, u'0')
+                         : QString();
+}
+
+QString TNet::GetBusPrefix() const {
+    if (!BusPrefix.isEmpty()) return BusPrefix;
+    return BusPrefixes.value(0);
+}
+
+QString TNet::GetFullNetName() const {
+    if (!OverrideName.isEmpty()) return OverrideName;
+    const QString prefix = GetBusPrefix();
+    if (IsBusElement && BusIndex >= 0 && !prefix.isEmpty()) return prefix + QString::number(BusIndex);
+    if (IsBusSection && !prefix.isEmpty() && !BusRange1.isEmpty() && !BusRange2.isEmpty())
+        return prefix + u'[' + BusRange1 + QStringLiteral("..") + BusRange2 + u']';
+    return CalculatedName;
+}
+
+void TNet::DetermineElectricalAndScope() {
+    Electrical = eElectricPassive;
+    const TNetItem *pin = nullptr, *entry = nullptr, *power = nullptr, *port = nullptr;
+    for (const auto* list : {&AllNetItems, &RemovedNetItems})
+        for (const TNetItem* item : *list) {
+            if (item->ObjectId == eIdPin && !pin) pin = item;
+            if (item->ObjectId == eIdSheetEntry && !entry) entry = item;
+            if (item->ObjectId == eIdPowerObject && !power) power = item;
+            if (item->ObjectId == eIdPort && !port) port = item;
+        }
+    if (port)
+        Electrical = port->Electrical;
+    else if (entry)
+        Electrical = entry->Electrical;
+    else if (pin)
+        Electrical = pin->Electrical;
+    if (power) Scope = eScopeGlobal;
+    if (port) Scope = eScopeInterface;
+}
+
+bool TNet::CheckBusRangeSyntax() {
+    bool reported = false;
+    for (TNetItem* item : AllNetItems)
+        if (!item->VHDLEntity && item->CheckBusRangeSyntax()) reported = true;
+    return reported;
+}
+
+void TNet::CheckBusConsistency() {
+    TNetItem *widest = nullptr, *generic = nullptr, *low = nullptr, *high = nullptr;
+    for (TNetItem* item : AllNetItems) {
+        if (!widest || item->BusWidth > widest->BusWidth) widest = item;
+        if (item->BusKind == eBusKindGeneric && !generic) generic = item;
+        if (item->BusKind == eBusKindLowValueFirst && !low) low = item;
+        if (item->BusKind == eBusKindHighValueFirst && !high) high = item;
+    }
+    const auto report = [&](const char* className, TNetItem* a, TNetItem* b) {
+        SubmitViolationOfClass(QLatin1String(className), OwnerDocument, {{this, a, b}, {}, {}, {}});
+    };
+    if (widest)
+        for (TNetItem* item : AllNetItems)
+            if (!item->VHDLEntity && item->BusWidth > 0 && item->BusWidth != widest->BusWidth &&
+                !IsBusJoinerPin(*item))
+                report("TViolation_MismatchedBusWidths", item, widest);
+    if (generic) {
+        for (TNetItem* item : AllNetItems)
+            if (!item->VHDLEntity && item->BusKind != eBusKindGeneric)
+                report("TViolation_MixedGenericAndNumericBusLabels", item, generic);
+    } else if (low && high) {
+        for (TNetItem* item : AllNetItems)
+            if (!item->VHDLEntity && item->BusKind == eBusKindLowValueFirst && !IsBusJoinerPin(*item))
+                report("TViolation_MismatchedBusLabelOrdering", item, high);
+    }
+}
+
+void TNet::CheckConnectionCodes(bool Flattened) {
+    if (AllNetItems.empty()) return;
+    std::array<int32_t, cConnectionCodeCount> counts{};
+    for (const TNetItem* item : AllNetItems)
+        if (!item->Inferred && !item->IsInferredFromHarness && !item->VHDLEntity) {
+            const int32_t code = item->GetConnectionCode();
+            if (code >= 0 && code < cConnectionCodeCount) ++counts[size_t(code)];
+        }
+    TNetItem* first = AllNetItems.front();
+    TSourceDocument* firstDocument = first->OwnerDocument;
+    if (HasFloatingInputs(Flattened) && !IsBusSection) {
+        const std::vector<TNetItem*> pins = GetPins();
+        std::vector<TAbstractObject*> related(pins.begin(), pins.end());
+        SubmitViolationOfClass(QStringLiteral("TViolation_FloatingInputPinsOnNet"),
+                               pins.empty() ? OwnerDocument : pins.front()->OwnerDocument,
+                               {{this}, related, {}, {}});
+    }
+    if (AllNetItems.size() == 1 && !first->Inferred && !first->IsInferredFromHarness && !first->VHDLEntity &&
+        GetConnectionMatrixLevel(first, first->GetConnectionCode(), eCC_UnConnected) != eErrorLevelNoReport) {
+        bool linkedRemoved = false;
+        for (const TNetItem* removed : RemovedNetItems)
+            if (!removed->Inferred && removed->VHDLEntity) linkedRemoved = true;
+        if (!linkedRemoved)
+            SubmitViolationOfClass(QStringLiteral("TViolation_UnconnectedNetItem"), firstDocument,
+                                   {{first}, {}, {}, {}});
+    }
+    const auto itemsOf = [&](int32_t A, int32_t B) {
+        std::vector<TAbstractObject*> items;
+        for (TNetItem* item : AllNetItems)
+            if (item->GetConnectionCode() == A || item->GetConnectionCode() == B) items.push_back(item);
+        return items;
+    };
+    for (int32_t c = 0; c < eCC_UnConnected; ++c)
+        if (counts[size_t(c)] > 1 && GetConnectionMatrixLevel(first, c, c) != eErrorLevelNoReport)
+            SubmitViolationOfClass(QStringLiteral("TViolation_MultipleSameConnectionCodeOnNet"),
+                                   firstDocument, {{this}, itemsOf(c, c), {}, {c}});
+    const auto isPinCode = [](int32_t code) { return code <= eCC_PinPower; };
+    for (int32_t c = 0; c < eCC_UnConnected; ++c)
+        for (int32_t d = c + 1; d < eCC_UnConnected; ++d) {
+            if (counts[size_t(c)] == 0 || counts[size_t(d)] == 0) continue;
+            if (GetConnectionMatrixLevel(first, c, d) == eErrorLevelNoReport) continue;
+            if (Flattened && isPinCode(c) != isPinCode(d)) continue;
+            SubmitViolationOfClass(QStringLiteral("TViolation_DifferentConnectionCodesOnNet"), firstDocument,
+                                   {{this}, itemsOf(c, d), {}, {c, d}});
+        }
+}
+
+bool TNet::HasFloatingInputs(bool Flattened) const {
+    const auto has = [&](int32_t kind) { return !ItemsOfKind(kind).empty(); };
+    const std::vector<TNetItem*> pins = GetPins();
+    bool allInferred = true;
+    for (const TNetItem* pin : pins)
+        if (!pin->Inferred) allInferred = false;
+    if ((!Flattened && has(eIdPort)) || has(eIdPowerObject) || (!Flattened && has(eIdCrossSheet)) ||
+        (!Flattened && has(eIdSheetEntry)) || pins.empty() || allInferred)
+        return false;
+    int32_t inputs = 0;
+    for (const TNetItem* item : AllNetItems) {
+        if (Flattened &&
+            (item->ObjectId == eIdSheetEntry || item->ObjectId == eIdCrossSheet || item->ObjectId == eIdPort))
+            continue;
+        if (item->Electrical == eElectricInput) ++inputs;
+    }
+    return inputs == int32_t(pins.size());
+}
+
+void TNet::CheckDrivingSource() {
+    if (AllNetItems.empty()) return;
+    bool allInferred = true;
+    int32_t drivers = 0, neutral = 0;
+    for (const TNetItem* item : AllNetItems) {
+        if (!item->Inferred) allInferred = false;
+        switch (item->GetConnectionCode()) {
+        case eCC_PinIO:
+        case eCC_PinOutput:
+        case eCC_PinOpenCollector:
+        case eCC_PinHiZ:
+        case eCC_PinOpenEmitter:
+        case eCC_PinPower:
+        case eCC_PortInput:
+        case eCC_PortBidirectional:
+        case eCC_SheetEntryOutput:
+        case eCC_SheetEntryBidirectional:
+            ++drivers;
+            break;
+        case eCC_PinPassive:
+        case eCC_PortUnspecified:
+        case eCC_SheetEntryUnspecified:
+        case eCC_UnConnected:
+            ++neutral;
+            break;
+        default:
+            break;
+        }
+    }
+    if (allInferred || drivers > 0 || int32_t(AllNetItems.size()) <= neutral || IsBusSection) return;
+    const std::vector<TNetItem*> pins = GetPins();
+    std::vector<TAbstractObject*> related(pins.begin(), pins.end());
+    SubmitViolationOfClass(QStringLiteral("TViolation_NetWithNoDrivingSource"),
+                           AllNetItems.front()->OwnerDocument, {{this}, related, {}, {}});
 }
 
 } // namespace atlasdesk

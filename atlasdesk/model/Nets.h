@@ -25,6 +25,7 @@ public:
     QString Comment;
     QString SubProject;
     QString UniqueIdName;
+    QString LibReference;
     QString GetPhysicalDesignator() const { return PhysicalDesignator; }
     QString GetSubProject() const { return SubProject; }
     QString GetLongDescriptor() override { return QStringLiteral("Part ") + PhysicalDesignator; }
@@ -129,24 +130,61 @@ public:
 // Orders by serial id: never by address, which is not unique once truncated.
 int CompareByIdentity(TAbstractObject* A, TAbstractObject* B);
 
+// One electrical connection of a document: its items, its derived name, electrical type,
+// scope and bus data, and the per-net compiler checks.
 class TNet : public TConnective {
     ATLASDESK_MODEL_CLASS(TNet, TConnective)
 public:
-    TNet(TSourceDocument* AOwnerDocument, const QString& AName);
+    TNet(TSourceDocument* AOwnerDocument, const QString& AName = {});
     ~TNet() override;
 
-    QString Name;
-    bool SuppressERC = false;
     // Not owned; in the order they joined.
     std::vector<TNetItem*> AllNetItems;
+    std::vector<TNetItem*> RemovedNetItems;
+    TNet* BusSectionParent = nullptr;
+    int32_t Electrical = eElectricPassive;
+    QString SignalType;
+    int32_t Scope = eScopeLocal;
+    QString CalculatedName;
+    QString OverrideName;
+    bool SuppressERC = false;
+    QString BusRange1;
+    QString BusRange2;
+    int32_t BusRangeValue1 = -1;
+    int32_t BusRangeValue2 = -1;
+    int32_t BusIndex = -1;
+    int32_t BusWidth = -1;
+    int32_t BusKind = eBusKindUndefined;
+    QString BusPrefix;
+    QStringList BusPrefixes;
+    bool IsBusElement = false;
+    bool IsBusSection = false;
 
     // Adds the item and makes this net its logical net.
     void AddNetItem(TNetItem* Item);
-    // The net's name; the signal type of its items' ids when they give none.
-    QString SignalType;
-    QString GetFullNetName() const { return Name; }
-    std::vector<TNetItem*> GetPins() const;
-    QString GetLongDescriptor() override { return Name; }
+    std::vector<TNetItem*> ItemsOfKind(int32_t Kind) const;
+    std::vector<TNetItem*> GetPins() const { return ItemsOfKind(eIdPin); }
+
+    // Bus data, name, electrical type, scope and ERC suppression from the items.
+    void Analyse();
+    void ResetBusData();
+    void MergeItemBusData(TNetItem& Item);
+    void TakeRangeFromItem(const TNetItem& Item);
+    void CalculateName();
+    void DetermineElectricalAndScope();
+    // The bus prefix the bus structure gave, else the first bus-defining prefix.
+    QString GetBusPrefix() const;
+    QString GetFullNetName() const;
+
+    // The per-net checks: each finding is submitted as a violation.
+    bool CheckBusRangeSyntax();
+    void CheckBusConsistency();
+    void CheckConnectionCodes(bool Flattened);
+    bool HasFloatingInputs(bool Flattened) const;
+    void CheckDrivingSource();
+
+    QString GetLongDescriptor() override { return GetFullNetName(); }
+    QString GetShortDescriptor() override { return GetFullNetName(); }
 };
 
 } // namespace atlasdesk

@@ -34,6 +34,12 @@ public:
     TConnectionMatrix ConnectionMatrix{};
     TViolationManager* ViolationManager() const { return FViolationManager.get(); }
 
+    // Design options the net naming reads.
+    bool NameNetsHierarchically = false;
+    bool PowerPortNamesTakePriority = false;
+    bool AllowPortNetNames = false;
+    bool AllowSheetEntryNetNames = false;
+
 private:
     InterfacePtr<IInterface> FVCSProject;
     std::unique_ptr<TViolationManager> FViolationManager;

@@ -7,6 +7,8 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/FakeWorkspace.h"
 
 using namespace atlasdesk;
 
@@ -158,6 +160,171 @@ TEST(NetItems, ChecksumsCloneAndIdentityOrder) {
         item.Electrical = c.Electrical;
         EXPECT_EQ(item.GetConnectionCode(), c.Code) << c.Kind << "/" << c.Electrical;
     }
+}
+
+// ---------------------------------------------------------------- nets
+
+class NetsFixture : public ::testing::Test {
+protected:
+    void SetUp() override { rt_workspace_testing::SetWorkspaceOverride(FWorkspace); }
+    void TearDown() override { rt_workspace_testing::SetWorkspaceOverride(nullptr); }
+    TNetItem* Add(TNet& Net, int32_t Kind, const QString& Id, int32_t Electrical = eElectricPassive) {
+        FItems.push_back(std::make_unique<TNetItem>(&FSheet, Kind));
+        TNetItem* item = FItems.back().get();
+        item->Setup(10 * int32_t(FItems.size()), 10, QStringLiteral("S1"), Id, {}, Electrical, false);
+        if (Kind == eIdPin) {
+            FParts.push_back(std::make_unique<TPart>(&FSheet, QStringLiteral("U%1").arg(FParts.size() + 1)));
+            item->Part = FParts.back().get();
+        }
+        Net.AddNetItem(item);
+        return item;
+    }
+    QStringList Lines() const { return FWorkspace->Messages().Messages; }
+    InterfacePtr<testing_support::TFakeWorkspace> FWorkspace{new testing_support::TFakeWorkspace};
+    TProject FProject{eIdProjectBoardLevel};
+    TSourceDocument FSheet{&FProject, QStringLiteral("/design/Nets.SchDoc")};
+    std::vector<std::unique_ptr<TPart>> FParts;
+    std::vector<std::unique_ptr<TNetItem>> FItems;
+};
+
+TEST_F(NetsFixture, NamesComeFromTheItemsInTheirOrder) {
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<int32_t, const char*>> Items;
+        std::function<void(TProject&, TNet&)> Options;
+        const char* Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"a net label wins over a power object",
+         {{eIdPowerObject, "VCC"}, {eIdNetLabel, "CLK"}},
+         nullptr,
+         "CLK"},
+        {"power first when the option says so",
+         {{eIdNetLabel, "CLK"}, {eIdPowerObject, "VCC"}},
+         [](TProject& p, TNet&) { p.PowerPortNamesTakePriority = true; },
+         "VCC"},
+        {"ports only with the option", {{eIdPort, "RX"}, {eIdPin, "2"}}, nullptr, "NetU1_2"},
+        {"ports with the option",
+         {{eIdPort, "RX"}, {eIdPin, "2"}},
+         [](TProject& p, TNet&) { p.AllowPortNetNames = true; },
+         "RX"},
+        {"the override wins",
+         {{eIdNetLabel, "CLK"}},
+         [](TProject&, TNet& n) { n.OverrideName = "MAIN"; },
+         "MAIN"},
+        {"a number name from the net index",
+         {{eIdSheetEntry, "E1"}},
+         [](TProject&, TNet& n) { n.NetIndex_Flat = 12; },
+         "N00012"},
+        {"no number name without an index", {{eIdSheetEntry, "E1"}}, nullptr, ""},
+        {"a bus section is named prefix and range", {{eIdNetLabel, "D[0..7]"}}, nullptr, "D[0..7]"},
+        {"the signal type stays in the name", {{eIdNetLabel, "DATA:BIT"}}, nullptr, "DATA:BIT"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FProject.PowerPortNamesTakePriority = FProject.AllowPortNetNames = false;
+        TNet net(&FSheet);
+        for (const auto& [kind, id] : c.Items)
+            Add(net, kind, QLatin1String(id), eElectricInput);
+        if (c.Options) c.Options(FProject, net);
+        net.Analyse();
+        EXPECT_EQ(net.GetFullNetName(), QLatin1String(c.Expected));
+    }
+}
+
+TEST_F(NetsFixture, BusRangesMergeAndElementsNameTheirIndex) {
+    FSheet.BusPrefixes << QStringLiteral("D");
+    TNet section(&FSheet);
+    Add(section, eIdNetLabel, QStringLiteral("D[0..3]"));
+    Add(section, eIdNetLabel, QStringLiteral("D[2..7]"));
+    section.Analyse();
+    EXPECT_TRUE(section.IsBusSection);
+    EXPECT_EQ(section.BusKind, eBusKindLowValueFirst);
+    EXPECT_EQ(section.BusRangeValue1, 0);
+    EXPECT_EQ(section.BusRangeValue2, 7);
+    EXPECT_EQ(section.BusWidth, 8);
+    EXPECT_EQ(section.GetFullNetName(), QStringLiteral("D[0..7]"));
+    TNet element(&FSheet);
+    Add(element, eIdNetLabel, QStringLiteral("D5"));
+    element.Analyse();
+    EXPECT_TRUE(element.IsBusElement);
+    EXPECT_EQ(element.GetFullNetName(), QStringLiteral("D5"));
+    TNet plain(&FSheet);
+    Add(plain, eIdNetLabel, QStringLiteral("A5"));
+    plain.Analyse();
+    EXPECT_FALSE(plain.IsBusElement) << "A is no bus of the sheet";
+    EXPECT_EQ(plain.BusWidth, 1);
+    TNet suppressed(&FSheet);
+    suppressed.AddParameter(QStringLiteral("SuppressERC"), QStringLiteral("true"));
+    suppressed.Analyse();
+    EXPECT_TRUE(suppressed.SuppressERC);
+}
+
+TEST_F(NetsFixture, ElectricalChecksEndAsMessageLines) {
+    FProject.ErrorLevels[eError_FloatingInputPinsOnNet] = eErrorLevelWarning;
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<int32_t, int32_t>> Items; // kind, electrical type
+        bool Flattened;
+        QStringList Lines;
+    };
+    const std::vector<TCase> cases = {
+        {"one input pin alone",
+         {{eIdPin, eElectricInput}},
+         false,
+         {"Class=[Warning]|Text=Net NetU1_1 contains floating input pins (Pin U1-1)",
+          "Class=[Warning]|Text=Net NetU1_1 has no driving source (Pin U1-1)",
+          "Class=[Warning]|Text=Unconnected Pin U1-1 at 10,10"}},
+        {"two outputs",
+         {{eIdPin, eElectricOutput}, {eIdPin, eElectricOutput}},
+         false,
+         {"Class=[Error]|Text=Net NetU1_1 contains multiple Output Pins (Pin U1-1,Pin U2-2)"}},
+        {"an output pin and an input port on a sheet",
+         {{eIdPin, eElectricOutput}, {eIdPort, eElectricInput}},
+         false,
+         {"Class=[Error]|Text=NetU1_1 contains Output Pin and Input Port objects (Pin U1-1,Port 2)"}},
+        {"the same pair flattened", {{eIdPin, eElectricOutput}, {eIdPort, eElectricInput}}, true, {}},
+        {"passive pins only", {{eIdPin, eElectricPassive}, {eIdPin, eElectricPassive}}, false, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWorkspace->Messages().Messages.clear();
+        FProject.ViolationManager()->ClearViolations();
+        TNet net(&FSheet);
+        int32_t n = 0;
+        for (const auto& [kind, electrical] : c.Items)
+            Add(net, kind, QString::number(++n), electrical);
+        for (auto& part : FParts)
+            part->PhysicalDesignator = part->LogicalDesignator;
+        net.Analyse();
+        net.CheckConnectionCodes(c.Flattened);
+        net.CheckDrivingSource();
+        QStringList lines;
+        for (const QString& line : Lines())
+            lines << line.section(QStringLiteral(" / "), 0, 0);
+        lines.sort();
+        QStringList expected = c.Lines;
+        expected.sort();
+        EXPECT_EQ(lines, expected) << lines.join(u'\n').toStdString();
+        FParts.clear();
+        FItems.clear();
+    }
+}
+
+TEST_F(NetsFixture, BusConsistencyReportsWidthsOrderAndGenericLabels) {
+    FSheet.BusPrefixes << QStringLiteral("D");
+    TNet net(&FSheet);
+    Add(net, eIdNetLabel, QStringLiteral("D[0..7]"));
+    Add(net, eIdNetLabel, QStringLiteral("D[3..0]"));
+    net.Analyse();
+    net.CheckBusConsistency();
+    QStringList texts;
+    for (int32_t i = 0; i < FProject.ViolationManager()->GetCount(); ++i)
+        texts << FProject.ViolationManager()->GetViolation(i)->GetDetailString();
+    EXPECT_EQ(texts,
+              (QStringList{
+                  QStringLiteral("Mismatched bus ordering on D[0..7] Low value first and High value first"),
+                  QStringLiteral("Mismatched bus widths on bus section D[0..7]  (4 and 8)")}));
 }
 
 } // namespace
