@@ -49,6 +49,9 @@ public:
     // The bus prefixes the document's bus ranges define: a label A5 is a bus element only
     // when A is one of them.
     QStringList BusPrefixes;
+    // The sheet's size in its own units; 0 while unknown (no sheet check then).
+    int32_t SheetWidth = 0;
+    int32_t SheetHeight = 0;
 
 private:
     TProject* FProject;

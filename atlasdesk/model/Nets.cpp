@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/CreateViolations.h"
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/projects/Project.h"
 
@@ -90,6 +91,7 @@ void TNetItem::Setup(int32_t X, int32_t Y, const QString& ParentIdText, const QS
         Id = Id.toUpper();
     }
     ComputeIdChecksums();
+    CheckObjectLocation(OwnerDocument, this, X, Y);
 }
 
 int32_t TNetItem::IdTextChecksum(const QString& Text) {
@@ -344,6 +346,29 @@ void TNet::Analyse() {
     SuppressERC = suppress && suppress->Value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
+void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Value1, int32_t& Value2,
+                   int32_t& Width, const TNetItem& Item) {
+    if (Kind == eBusKindUndefined) {
+        Kind = Item.BusKind;
+        Range1 = Item.BusRange1;
+        Range2 = Item.BusRange2;
+        Value1 = Item.BusRangeValue1;
+        Value2 = Item.BusRangeValue2;
+    } else if (Kind == eBusKindLowValueFirst || Kind == eBusKindHighValueFirst) {
+        int64_t low = std::min(Value1, Value2), high = std::max(Value1, Value2);
+        if (Item.BusRangeValue1 >= 0 && Item.BusRangeValue2 >= 0) {
+            low = std::min<int64_t>({low, Item.BusRangeValue1, Item.BusRangeValue2});
+            high = std::max<int64_t>({high, Item.BusRangeValue1, Item.BusRangeValue2});
+        }
+        Value1 = int32_t(Kind == eBusKindLowValueFirst ? low : high);
+        Value2 = int32_t(Kind == eBusKindLowValueFirst ? high : low);
+        Range1 = QString::number(Value1);
+        Range2 = QString::number(Value2);
+    }
+    // Computed in 64 bits: the range may span the whole Integer range.
+    Width = int32_t(std::min<int64_t>(std::abs(int64_t(Value2) - Value1) + 1, INT32_MAX));
+}
+
 void TNet::MergeItemBusData(TNetItem& Item) {
     if (!Item.Inferred) Inferred = false;
     if (Item.GetIsBusElement()) IsBusElement = true;
@@ -356,26 +381,7 @@ void TNet::MergeItemBusData(TNetItem& Item) {
     }
     if (Item.BusIndex >= 0 && Item.BusPrefix.compare(GetBusPrefix(), Qt::CaseInsensitive) == 0)
         BusIndex = Item.BusIndex;
-    if (BusKind == eBusKindUndefined) {
-        BusKind = Item.BusKind;
-        BusRange1 = Item.BusRange1;
-        BusRange2 = Item.BusRange2;
-        BusRangeValue1 = Item.BusRangeValue1;
-        BusRangeValue2 = Item.BusRangeValue2;
-    } else if (BusKind == eBusKindLowValueFirst || BusKind == eBusKindHighValueFirst) {
-        int64_t low = std::min(BusRangeValue1, BusRangeValue2),
-                high = std::max(BusRangeValue1, BusRangeValue2);
-        if (Item.BusRangeValue1 >= 0 && Item.BusRangeValue2 >= 0) {
-            low = std::min<int64_t>({low, Item.BusRangeValue1, Item.BusRangeValue2});
-            high = std::max<int64_t>({high, Item.BusRangeValue1, Item.BusRangeValue2});
-        }
-        BusRangeValue1 = int32_t(BusKind == eBusKindLowValueFirst ? low : high);
-        BusRangeValue2 = int32_t(BusKind == eBusKindLowValueFirst ? high : low);
-        BusRange1 = QString::number(BusRangeValue1);
-        BusRange2 = QString::number(BusRangeValue2);
-    }
-    // Computed in 64 bits: the range may span the whole Integer range.
-    BusWidth = int32_t(std::min<int64_t>(std::abs(int64_t(BusRangeValue2) - BusRangeValue1) + 1, INT32_MAX));
+    MergeBusRange(BusKind, BusRange1, BusRange2, BusRangeValue1, BusRangeValue2, BusWidth, Item);
 }
 
 void TNet::TakeRangeFromItem(const TNetItem& Item) {

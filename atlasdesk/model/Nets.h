@@ -127,6 +127,11 @@ public:
     static constexpr int64_t cMaxBusWidth = 65536;
 };
 
+// Merges the item's range into a net's or bus's: the first item with a bus kind gives kind
+// and range; a numeric range then widens to cover the item's.
+void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Value1, int32_t& Value2,
+                   int32_t& Width, const TNetItem& Item);
+
 // Orders by serial id: never by address, which is not unique once truncated.
 int CompareByIdentity(TAbstractObject* A, TAbstractObject* B);
 

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/BusStructure.h"
+#include "atlasdesk/model/DifferentialPairs.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "testing/DesignBuilder.h"
 #include "testing/FakeWorkspace.h"
 
 using namespace atlasdesk;
@@ -325,6 +328,132 @@ TEST_F(NetsFixture, BusConsistencyReportsWidthsOrderAndGenericLabels) {
               (QStringList{
                   QStringLiteral("Mismatched bus ordering on D[0..7] Low value first and High value first"),
                   QStringLiteral("Mismatched bus widths on bus section D[0..7]  (4 and 8)")}));
+}
+
+// ---------------------------------------------------------------- bus structure
+
+struct TBusCase {
+    testing_support::TDesignBuilder Design;
+    std::vector<TNet*> Nets;
+    std::vector<std::unique_ptr<TBus>> Buses;
+    explicit TBusCase(int32_t ProjectKind)
+        : Design(ProjectKind) {
+        Design.Project().ViolationManager()->ReportToMessages = false;
+    }
+    TNet& Wire(TSourceDocument& Sheet, const QString& Description) {
+        Nets.push_back(&Design.Wire(Sheet, Description));
+        return *Nets.back();
+    }
+    void Run(TSourceDocument& Sheet) { TBusStructureCreator(&Sheet, Nets, Buses).Execute(); }
+};
+
+TEST(BusStructure, SectionsMakeOneBusAndElementsAttachByName) {
+    TBusCase c(eIdProjectBoardLevel);
+    TSourceDocument& sheet = c.Design.Sheet(QStringLiteral("Main.SchDoc"));
+    c.Design.Item(sheet, eIdNetLabel, QStringLiteral("D[0..7]"), 10, 10);
+    c.Design.Item(sheet, eIdNetLabel, QStringLiteral("D[8..15]"), 10, 50);
+    c.Design.Item(sheet, eIdNetLabel, QStringLiteral("D5"), 90, 10);
+    c.Design.Item(sheet, eIdNetLabel, QStringLiteral("D20"), 90, 50);
+    c.Design.Pin(sheet, QStringLiteral("U1-4"), eElectricOutput, 100, 10);
+    TNet& low = c.Wire(sheet, QStringLiteral("D[0..7]"));
+    TNet& high = c.Wire(sheet, QStringLiteral("D[8..15]"));
+    TNet& d5 = c.Wire(sheet, QStringLiteral("D5 U1-4"));
+    TNet& d20 = c.Wire(sheet, QStringLiteral("D20"));
+    c.Run(sheet);
+    ASSERT_EQ(c.Buses.size(), 1u);
+    TBus& bus = *c.Buses.front();
+    EXPECT_EQ(bus.BusName, QStringLiteral("D"));
+    EXPECT_EQ(bus.Sections, (std::vector<TNet*>{&low, &high}));
+    EXPECT_EQ(bus.BusWidth, 16);
+    EXPECT_EQ(bus.GetFullBusName(), QStringLiteral("D[0..15]"));
+    EXPECT_EQ(bus.Wires, (std::vector<TNet*>{&d5, &d20}));
+    EXPECT_EQ(d5.GetFullNetName(), QStringLiteral("D5"));
+    TViolationManager& manager = *c.Design.Project().ViolationManager();
+    ASSERT_EQ(manager.GetCount(), 1);
+    EXPECT_EQ(manager.GetViolation(0)->GetDetailString(),
+              QStringLiteral("Bus index out of range on D Index = 20"));
+    EXPECT_EQ(manager.GetViolation(0)->RelatedObject(1), &d20);
+}
+
+TEST(BusStructure, AnFPGAProjectKeysBusesByTheirSheets) {
+    TBusCase c(eIdProjectFPGA);
+    TSourceDocument& first = c.Design.Sheet(QStringLiteral("A.SchDoc"));
+    TSourceDocument& second = c.Design.Sheet(QStringLiteral("B.SchDoc"));
+    c.Design.Item(first, eIdNetLabel, QStringLiteral("D[0..7]"));
+    c.Design.Item(second, eIdNetLabel, QStringLiteral("D[0..7]"));
+    c.Wire(first, QStringLiteral("D[0..7]"));
+    c.Wire(second, QStringLiteral("D[0..7]"));
+    c.Run(first);
+    ASSERT_EQ(c.Buses.size(), 2u);
+    EXPECT_EQ(c.Buses[0]->BusName, QStringLiteral("D"));
+    EXPECT_EQ(c.Buses[1]->BusName, QStringLiteral("D"));
+    TBusStructureCreator keys(&first, c.Nets, c.Buses);
+    TNetItem probe(&first, eIdNetLabel);
+    probe.Setup(0, 0, QStringLiteral("A.SchDoc"), QStringLiteral("D[0..7]"), {}, eElectricPassive, true);
+    probe.AnalyseBus();
+    EXPECT_EQ(keys.GetBusKey(probe), QStringLiteral("A.SchDoc:D"));
+}
+
+// ---------------------------------------------------------------- differential pairs
+
+TEST(DifferentialPairs, PositiveFirstThirdIgnoredMissingSidesReported) {
+    TNetsSheet s;
+    TNet positive(&s.Sheet, QStringLiteral("LVDS_P")), negative(&s.Sheet, QStringLiteral("LVDS_N")),
+        third(&s.Sheet, QStringLiteral("EXTRA"));
+    TDifferentialPair pair(&s.Sheet);
+    pair.Name = QStringLiteral("LVDS");
+    pair.AddNet(&negative, nullptr, eDiffPairNegative);
+    pair.AddNet(&positive, nullptr, eDiffPairPositive);
+    pair.AddNet(&third, nullptr, eDiffPairPositive);
+    EXPECT_EQ(pair.NetCount, 2);
+    pair.Resolve();
+    EXPECT_EQ(pair.FirstNet, &positive);
+    EXPECT_EQ(pair.SecondNet, &negative);
+    EXPECT_EQ(pair.GetPositiveNet(), &positive);
+    EXPECT_EQ(pair.GetNegativeNet(), &negative);
+    EXPECT_EQ(pair.Members.size(), 2u);
+    EXPECT_EQ(pair.BuildState, 2);
+
+    TDifferentialPair twoPositive(&s.Sheet);
+    twoPositive.AddNet(&third, nullptr, eDiffPairPositive);
+    twoPositive.AddNet(&positive, nullptr, eDiffPairPositive);
+    twoPositive.Resolve();
+    EXPECT_EQ(twoPositive.FirstNet, &third) << "order kept";
+    EXPECT_EQ(twoPositive.GetNegativeNet(), nullptr);
+
+    const TSet<int32_t> both{eError_DifferentialPairMissingPositiveNet,
+                             eError_DifferentialPairMissingNegativeNet};
+    TDifferentialPair onlyNegative(&s.Sheet);
+    onlyNegative.Name = QStringLiteral("CLK");
+    onlyNegative.AddNet(&negative, nullptr, eDiffPairNegative);
+    onlyNegative.Resolve();
+    EXPECT_EQ(onlyNegative.FirstNet, nullptr);
+    EXPECT_EQ(onlyNegative.SecondNet, &negative);
+    TStringList registry;
+    onlyNegative.SetCheckedKinds(both);
+    onlyNegative.CollectViolations(&registry);
+    EXPECT_EQ(registry.IndexOf(QStringLiteral("LVDS_N")), 0);
+    onlyNegative.ReportViolations();
+    TDifferentialPair onlyPositive(&s.Sheet);
+    onlyPositive.Name = QStringLiteral("DQS");
+    onlyPositive.AddNet(&positive, nullptr, eDiffPairPositive);
+    onlyPositive.Resolve();
+    onlyPositive.SetCheckedKinds(both);
+    onlyPositive.CollectViolations(nullptr);
+    onlyPositive.ReportViolations();
+    TDifferentialPair unchecked(&s.Sheet);
+    unchecked.Resolve();
+    unchecked.CollectViolations(nullptr);
+    unchecked.ReportViolations();
+    EXPECT_TRUE(unchecked.FoundKinds.IsEmpty());
+    QStringList texts;
+    for (int32_t i = 0; i < s.Project.ViolationManager()->GetCount(); ++i)
+        texts << s.Project.ViolationManager()->GetViolation(i)->GetDetailString();
+    EXPECT_EQ(
+        texts,
+        (QStringList{
+            QStringLiteral("Missing Negative Net for differential pair [DQS], positive net [LVDS_P]"),
+            QStringLiteral("Missing Positive Net for differential pair [CLK], negative net [LVDS_N]")}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/CreateViolations.h"
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
@@ -577,6 +578,54 @@ TEST(ErrorLevels, KindsApplyPerProjectKind) {
     for (const auto& c : cases)
         EXPECT_EQ(IsErrorKindApplicable(c.Kind, c.ProjectKind), c.Applies)
             << c.Kind << " in " << c.ProjectKind;
+}
+
+// ---------------------------------------------------------------- location check
+
+TEST(LocationCheck, GridPointsRoundHalvesToEven) {
+    const struct {
+        int32_t X, Y, Grid, Tolerance;
+        bool OnGrid;
+    } cases[] = {
+        {20, 30, 10, 0, true},        {25, 30, 10, 0, false}, {25, 30, 10, 5, true},
+        {15, 0, 10, 4, false},        {25, 0, 10, 4, false},  {15, 0, 10, 5, true},
+        {-25, -30, 10, 5, true},      {7, 7, 0, 100, false},  {2147483647, 0, 10, 2, false},
+        {2147483647, 0, 10, 3, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsOnGrid(c.X, c.Y, c.Grid, c.Tolerance), c.OnGrid)
+            << c.X << "," << c.Y << " grid " << c.Grid;
+}
+
+TEST(LocationCheck, OffSheetObjectsAreReportedExceptOnBusDocuments) {
+    TProject project;
+    project.ViolationManager()->ReportToMessages = false;
+    TSourceDocument sheet(&project, QStringLiteral("/design/Main.SchDoc"));
+    sheet.SheetWidth = 1150;
+    sheet.SheetHeight = 760;
+    TSourceDocument bus(&project, QStringLiteral("/design/Bus.OpenBus"));
+    bus.ObjectId = eIdDocumentCorvane;
+    bus.SheetWidth = 1150;
+    bus.SheetHeight = 760;
+    const struct {
+        TSourceDocument* Document;
+        int32_t X, Y;
+        int32_t Reported;
+    } cases[] = {
+        {&sheet, 1150, 10, 0}, {&sheet, 1151, 10, 1}, {&sheet, -1, 10, 1},
+        {&sheet, 10, 761, 1},  {&bus, -5, -5, 0},
+    };
+    for (const auto& c : cases) {
+        project.ViolationManager()->ClearViolations();
+        TNetItem item(c.Document, eIdNetLabel);
+        item.Setup(c.X, c.Y, QStringLiteral("S"), QStringLiteral("A%1").arg(c.X), {}, eElectricPassive,
+                   false);
+        EXPECT_EQ(project.ViolationManager()->GetCount(), c.Reported) << c.X << "," << c.Y;
+        if (c.Reported) {
+            EXPECT_EQ(project.ViolationManager()->GetViolation(0)->GetDetailString(),
+                      QStringLiteral("Off sheet Net Label A%1 at %1,%2").arg(c.X).arg(c.Y));
+        }
+    }
 }
 
 } // namespace
