@@ -3,6 +3,8 @@
 #include <unordered_map>
 
 #include "atlasdesk/adapters/ParameterAdapters.h"
+#include "atlasdesk/adapters/ViolationAdapter.h"
+#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/readers/Constraints.h"
 
 namespace atlasdesk {
@@ -31,6 +33,7 @@ const TFactoryRow cFactory[] = {
     {&TConstraint::StaticClass, &Make<TConstraintAdapter, TConstraint>},
     {&TConstraintGroup::StaticClass, &Make<TConstraintGroupAdapter, TConstraintGroup>},
     {&TParameter::StaticClass, &Make<TParameterAdapter, TParameter>},
+    {&TViolation::StaticClass, &Make<TViolationAdapter, TViolation>},
 };
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <QStringList>
+
 #include "atlasdesk/model/ModelObjects.h"
 
 class TDCExpressionEngine;
@@ -30,6 +32,7 @@ public:
 
     QString GetOwnerDocumentName() override { return FileName(); }
     QString GetOwnerDocumentFullPath() override { return FFullPath; }
+    QString GetLongDescriptor() override { return FileName(); }
     QString GetShortDescriptor() override { return FileName(); }
     QString GetContextMenuName() override { return QStringLiteral("MNAtlasdeskMenu_Document"); }
     // Navigation to an object of this document; the editors' part comes with them.
@@ -39,6 +42,16 @@ public:
     TDCExpressionEngine* ExpressionEngine();
     // Formulas running on the engine now (nested lookups take engines of their own).
     int32_t EngineDepth = 0;
+    // Set while a scrap compile or an update from the editor runs: violations then mark
+    // the editor's objects but are not kept.
+    bool ScrapCompiling = false;
+    bool UpdatingFromEditor = false;
+    // The bus prefixes the document's bus ranges define: a label A5 is a bus element only
+    // when A is one of them.
+    QStringList BusPrefixes;
+    // The sheet's size in its own units; 0 while unknown (no sheet check then).
+    int32_t SheetWidth = 0;
+    int32_t SheetHeight = 0;
 
 private:
     TProject* FProject;

@@ -1,5 +1,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 
+#include "atlasdesk/model/ViolationKinds.h"
+
 #include <set>
 
 #include "atlasdesk/documents/SourceDocument.h"
@@ -74,9 +76,16 @@ void SetParameterViolationReporter(TParameterViolationReporter AReporter) {
     Reporter() = std::move(AReporter);
 }
 
-void ReportParameterViolation(TSourceDocument* Document, int32_t ErrorKind, TParameter* First,
-                              TParameter* Second) {
-    if (Reporter()) Reporter()(Document, ErrorKind, First, Second);
+void ReportParameterViolation(TSourceDocument* Document, int32_t ErrorKind, TConnective* Owner,
+                              TParameter* First, TParameter* Second) {
+    if (Reporter()) {
+        Reporter()(Document, ErrorKind, First, Second);
+        return;
+    }
+    const char* className = ErrorKind == eError_SameParameterWithDifferentTypes
+                                ? "TViolation_SameParameterWithDifferentTypes"
+                                : "TViolation_SameParameterWithDifferentValues";
+    SubmitViolationOfClass(QLatin1String(className), Document, {{Owner, First, Second}, {}, {}, {}});
 }
 
 // ---------------------------------------------------------------- TParameter
@@ -317,9 +326,9 @@ void TConnective::CheckDuplicateParameters() {
                 continue;
             const bool valuesDiffer = !SameText(p->Value, q->Value);
             if (p->Kind != q->Kind)
-                ReportParameterViolation(document, eError_SameParameterWithDifferentTypes, p, q);
+                ReportParameterViolation(document, eError_SameParameterWithDifferentTypes, this, p, q);
             else if (valuesDiffer)
-                ReportParameterViolation(document, eError_SameParameterWithDifferentValues, p, q);
+                ReportParameterViolation(document, eError_SameParameterWithDifferentValues, this, p, q);
             if (SameText(p->Name, QStringLiteral("Rule")) && valuesDiffer) continue;
             // Out of the list, but kept: a message may still name it.
             list->ClearItem(i);

@@ -115,12 +115,13 @@ public:
 };
 
 // Where CheckDuplicateParameters reports two parameters of one name and configuration
-// (kind 40: different values, 41: different kinds). The violation creators bind it; until
-// then reports go nowhere. Document is the document the message belongs to.
+// (kind 40: different values, 41: different kinds): a violation of the owner submitted to
+// the document's project, or the reporter set here (tests). Document is the document the
+// message belongs to.
 using TParameterViolationReporter =
     std::function<void(TSourceDocument* Document, int32_t ErrorKind, TParameter* First, TParameter* Second)>;
 void SetParameterViolationReporter(TParameterViolationReporter Reporter);
-void ReportParameterViolation(TSourceDocument* Document, int32_t ErrorKind, TParameter* First,
-                              TParameter* Second);
+void ReportParameterViolation(TSourceDocument* Document, int32_t ErrorKind, TConnective* Owner,
+                              TParameter* First, TParameter* Second);
 
 } // namespace atlasdesk

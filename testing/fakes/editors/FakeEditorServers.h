@@ -349,7 +349,22 @@ public:
     using TFakeSchObjectT<Stub>::TFakeSchObjectT;
     QString GetState_LiveHighlightValue() override { return LiveValue; }
     void SetState_LiveHighlightValue(const QString& Value) override { LiveValue = Value; }
+    // The error marker the compiler's messages set.
+    int32_t GetState_ErrorKind() override { return ErrorKind; }
+    void SetState_ErrorKind(int32_t Value) override { ErrorKind = Value; }
+    void SetState_ErrorColor(TColor Value) override { ErrorColor = Value; }
+    void SetState_DisplayError(bool Value) override { DisplayError = Value; }
+    void AddErrorString(const QString& AErrorString, LongBool AtEnd) override {
+        if (AtEnd)
+            ErrorStrings.append(AErrorString);
+        else
+            ErrorStrings.prepend(AErrorString);
+    }
     QString LiveValue;
+    int32_t ErrorKind = 63; // none
+    TColor ErrorColor = 0;
+    bool DisplayError = false;
+    QStringList ErrorStrings;
 };
 
 // Kinds of schematic objects, numbered as the server numbers them.
@@ -583,10 +598,13 @@ public:
     InterfacePtr<IComponentPinSelectionListener> Listener;
 };
 
+// Shows violations of warning level and above, each level in its own colour.
 class TFakeSchPreferences : public TInterfacedObject<ISch_PreferencesStub> {
 public:
     int32_t Get_DefaultUnit() override { return DefaultUnit; }
     TUnitSystem Get_DefaultUnitSystem() override { return DefaultUnitSystem; }
+    bool Get_ViolationDisplayByLevel(int32_t ALevel) override { return ALevel >= 1 && ALevel <= 3; }
+    TColor Get_ViolationColorByLevel(int32_t ALevel) override { return TColor(0x100 + ALevel); }
     int32_t DefaultUnit = 0;
     TUnitSystem DefaultUnitSystem = eImperial_System;
 };

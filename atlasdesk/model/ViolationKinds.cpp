@@ -1,0 +1,704 @@
+#include "atlasdesk/model/ViolationKinds.h"
+
+#include <iterator>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/ErrorLevels.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/readers/Constraints.h"
+#include "platform/Exception.h"
+
+namespace atlasdesk {
+
+namespace {
+
+// ---- what the detail texts read of a violation's kept values
+
+TAbstractObject* O(const TViolation& V, int32_t I) {
+    return V.KeptObject(I);
+}
+
+template <class T> T* As(const TViolation& V, int32_t I) {
+    TAbstractObject* object = O(V, I);
+    return object && object->InheritsFrom(T::StaticClass()) ? static_cast<T*>(object) : nullptr;
+}
+
+QString LD(const TViolation& V, int32_t I) {
+    TAbstractObject* object = O(V, I);
+    return object ? object->GetLongDescriptor() : QString();
+}
+
+QString Loc(const TViolation& V, int32_t I) {
+    auto* object = As<TConnective>(V, I);
+    return object ? object->GetLocationString() : QStringLiteral("Unknown");
+}
+
+QString Id(const TViolation& V, int32_t I) {
+    auto* item = As<TNetItem>(V, I);
+    return item ? item->Id : QString();
+}
+
+QString FullName(const TViolation& V, int32_t I) {
+    auto* net = As<TNet>(V, I);
+    return net ? net->GetFullNetName() : QString();
+}
+
+QString T(const TViolation& V, int32_t I) {
+    return V.KeptTexts.value(I);
+}
+
+int64_t N(const TViolation& V, int32_t I) {
+    return I < int32_t(V.KeptNumbers.size()) ? V.KeptNumbers[size_t(I)] : 0;
+}
+
+QString Num(int64_t Value) {
+    return QString::number(Value);
+}
+
+// The long descriptors of the related objects from an index on, joined by ",".
+QString List(const TViolation& V, int32_t From) {
+    QStringList texts;
+    for (int32_t i = From; i < V.RelatedObjectCount(); ++i)
+        if (TAbstractObject* object = V.RelatedObject(i)) texts << object->GetLongDescriptor();
+    return texts.join(u',');
+}
+
+QString CodeName(int64_t Code) {
+    return ConnectionCodeName(int32_t(Code));
+}
+
+QString ParameterValue(const TViolation& V, int32_t I) {
+    auto* p = As<TParameter>(V, I);
+    return p ? p->Value : QString();
+}
+
+QString ParameterKind(const TViolation& V, int32_t I) {
+    auto* p = As<TParameter>(V, I);
+    return p ? ParameterKindName(p->Kind) : QString();
+}
+
+bool IsCodeSymbol(const TAbstractObject* Object) {
+    return Object && Object->ObjectId == eIdHighLevelCodeSymbol;
+}
+
+QString LocationPair(const TViolation& V) {
+    return QStringLiteral(" at ") + Loc(V, 0) + QStringLiteral(" and ") + Loc(V, 1);
+}
+
+QString SymbolField(const TViolation& V, QString TSheetSymbol::*Field) {
+    auto* symbol = As<TSheetSymbol>(V, 0);
+    return symbol ? symbol->*Field : QString();
+}
+
+QString PartField(const TViolation& V, int32_t I, QString TPart::*Field) {
+    auto* part = As<TPart>(V, I);
+    return part ? part->*Field : QString();
+}
+
+QString BusKindOf(const TViolation& V, int32_t I) {
+    auto* item = As<TNetItem>(V, I);
+    return item ? BusKindName(item->BusKind) : QString();
+}
+
+QString SignalName(const TViolation& V) {
+    return N(V, 0) >= 0 ? T(V, 0) + u'[' + Num(N(V, 0)) + u']' : T(V, 0);
+}
+
+QString UniqueIdText(const TViolation& V) {
+    for (int32_t i = 0; i < 2; ++i)
+        if (auto* part = As<TPart>(V, i)) return part->UniqueIdName + u' ';
+    for (int32_t i = 0; i < 2; ++i)
+        if (auto* symbol = As<TSheetSymbol>(V, i))
+            return symbol->UniqueId.isEmpty() ? QString() : symbol->UniqueId + u' ';
+    return QString();
+}
+
+QString ConstraintGroupTarget(const TViolation& V, int32_t I) {
+    auto* group = As<TConstraintGroup>(V, I);
+    return group ? group->TargetId : QString();
+}
+
+QString FileNamePart(const QString& Path) {
+    QString name = Path;
+    name.replace(u'\\', u'/');
+    return name.mid(name.lastIndexOf(u'/') + 1);
+}
+
+QString HarnessTypes(const TViolation& V) {
+    QStringList types = V.KeptTexts;
+    types.sort();
+    types.removeDuplicates();
+    return types.join(QStringLiteral(", "));
+}
+
+QString ModeText(const TViolation& V) {
+    return DisplayModeName(int32_t(N(V, 0)));
+}
+
+QString PinPart(const TViolation& V) {
+    auto* pin = As<TNetItem>(V, 0);
+    return pin && pin->Part ? pin->Part->GetLongDescriptor() : QString();
+}
+
+#define DETAIL []([[maybe_unused]] TViolation & V) -> QString
+using R = TRelate;
+using L = TLocateBy;
+using M = TMatrixLevel;
+
+// One row per class of finding. Kept values are read by position: objects O, texts T,
+// numbers N, in the order the class's constructor takes them.
+const TViolationKindRow kViolationKinds[] = {
+    // hierarchy and document structure
+    {"TViolation_OffGridObject", eError_OffGridObject, R::Kept, L::Kept, 0, M::None,
+     DETAIL{return QStringLiteral("Off grid ") + LD(V, 0) + QStringLiteral(" at ") + Loc(V, 0);
+} // namespace
+} // namespace atlasdesk
+, {"TViolation_OffDocumentObject", eError_OffDocumentObject, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Off sheet ") + LD(V, 0) + QStringLiteral(" at ") + Loc(V, 0);
+}
+}
+, {"TViolation_MissingChildDocument", eError_MissingChildDocument, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Missing ") +
+                 (IsCodeSymbol(O(V, 0)) ? QStringLiteral("source file") : QStringLiteral("child-sheet")) +
+                 QStringLiteral(" in ") + SymbolField(V, &TSheetSymbol::SheetFileName) +
+                 QStringLiteral(" in Symbol ") + SymbolField(V, &TSheetSymbol::LogicalDesignator);
+}
+}
+, {"TViolation_MissingChildEntity", eError_MissingChildEntity, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Missing HDL Entity: ") + SymbolField(V, &TSheetSymbol::EntityName) +
+                 QStringLiteral(" in ") + SymbolField(V, &TSheetSymbol::SheetFileName) +
+                 QStringLiteral(" in Symbol ") + SymbolField(V, &TSheetSymbol::LogicalDesignator);
+}
+}
+, {"TViolation_MissingChildProject", eError_MissingChildProject, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Missing sub-Project in ") + PartField(V, 0, &TPart::SubProject) +
+                 QStringLiteral(" in part ") + PartField(V, 0, &TPart::PhysicalDesignator);
+}
+}
+, {"TViolation_PortNotLinkedToSheetSymbol", eError_PortNotLinkedToSheetSymbol, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Port ") + Id(V, 0) + QStringLiteral(" not matched to Sheet Entry at ") +
+                 Loc(V, 0);
+}
+}
+,
+    // keeps the entry and its net, relates the net first
+    {"TViolation_SheetEntryNotLinkedToPort", eError_SheetEntryNotLinkedToPort, R::Given, L::Kept, 0, M::None,
+     DETAIL{auto* entry = As<TNetItem>(V, 0);
+const bool code = entry && entry->CodeEntryMark;
+return (code ? QStringLiteral("Code-Entry") : QStringLiteral("Sheet-Entry")) + u' ' + Id(V, 0) +
+       QStringLiteral(" not matched to ") + (code ? QStringLiteral("Parameter") : QStringLiteral("Port")) +
+       QStringLiteral(" at ") + Loc(V, 0);
+}
+}
+, {"TViolation_DuplicateSheetSymbolDesignator", eError_DuplicateSheetSymbolDesignator, R::Kept, L::Kept, 0,
+   M::None, DETAIL{const bool codeA = IsCodeSymbol(O(V, 0)), codeB = IsCodeSymbol(O(V, 1));
+const QString word = codeA && codeB     ? QStringLiteral("Code Symbol")
+                     : !codeA && !codeB ? QStringLiteral("Sheet Symbol")
+                                        : QStringLiteral("Sheet and Code Symbol");
+return QStringLiteral("Duplicate ") + word + QStringLiteral(" Names ") + LD(V, 0) + LocationPair(V);
+}
+}
+, {"TViolation_DuplicateSheetEntrysInSheetSymbol", eError_DuplicateSheetEntrysInSheetSymbol, R::Kept, L::Kept,
+   0, M::None, DETAIL{auto* entry = As<TNetItem>(V, 0);
+return (entry && entry->CodeEntryMark ? QStringLiteral("Code Symbol") : QStringLiteral("Sheet Symbol")) +
+       QStringLiteral(" with duplicate entries ") + LD(V, 0) + LocationPair(V);
+}
+}
+, {"TViolation_DuplicatePortsInDocument", eError_DuplicatePortsInDocument, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Sheet contains duplicate ports ") + LD(V, 0) + LocationPair(V);
+}
+}
+, {"TViolation_MultipleTopLevelDocuments", eError_MultipleTopLevelDocuments, R::Given, L::Nothing, 0, M::None,
+   DETAIL{auto* document = As<TSourceDocument>(V, 0);
+return QStringLiteral("Multiple top level documents: ") + (document ? document->FileName() : QString()) +
+       QStringLiteral(" has been used");
+}
+}
+, {"TViolation_DuplicateUniqueIDs", eError_DuplicateUniqueIDs, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Unique Identifiers Errors: ") + UniqueIdText(V) +
+                 QStringLiteral("found at ") + Loc(V, 0) + QStringLiteral(" and ") + Loc(V, 1);
+}
+}
+,
+    // nets
+    {"TViolation_UnconnectedWire", eError_UnconnectedWire, R::Kept, L::Nothing, 0, M::None,
+     DETAIL{return QStringLiteral("Unconnected line ") + LD(V, 0);
+}
+}
+, {"TViolation_UnconnectedNetItem", eError_UnconnectedNetItem, R::Kept, L::Kept, 0, M::Unconnected,
+   DETAIL{return QStringLiteral("Unconnected ") + LD(V, 0) + QStringLiteral(" at ") + Loc(V, 0);
+}
+}
+, {"TViolation_NetWithNoDrivingSource", eError_NetWithNoDrivingSource, R::Kept, L::Related, 1, M::None,
+   DETAIL{return QStringLiteral("Net ") + FullName(V, 0) + QStringLiteral(" has no driving source (") +
+                 List(V, 1) + u')';
+}
+}
+, {"TViolation_FloatingInputPinsOnNet", eError_FloatingInputPinsOnNet, R::Kept, L::Related, 1, M::None,
+   DETAIL{return QStringLiteral("Net ") + FullName(V, 0) + QStringLiteral(" contains floating input pins (") +
+                 List(V, 1) + u')';
+}
+}
+, {"TViolation_DifferentConnectionCodesOnNet", eError_DifferentConnectionCodesOnNet, R::Kept, L::Related, 1,
+   M::CodePair,
+   DETAIL{return FullName(V, 0) + QStringLiteral(" contains ") + CodeName(N(V, 0)) + QStringLiteral(" and ") +
+                 CodeName(N(V, 1)) + QStringLiteral(" objects (") + List(V, 1) + u')';
+}
+}
+, {"TViolation_MultipleSameConnectionCodeOnNet", eError_MultipleSameConnectionCodeOnNet, R::Kept, L::Related,
+   1, M::SameCode,
+   DETAIL{return QStringLiteral("Net ") + FullName(V, 0) + QStringLiteral(" contains multiple ") +
+                 CodeName(N(V, 0)) + QStringLiteral("s (") + List(V, 1) + u')';
+}
+}
+, {"TViolation_MultipleNamesForNet", eError_MultipleNamesForNet, R::Kept, L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Nets ") + LD(V, 0) + QStringLiteral(" has multiple names (") + List(V, 1) +
+                 u')';
+}
+}
+, {"TViolation_AddingItemsFromHiddenNetToNet", eError_AddingItemsFromHiddenNetToNet, R::Kept, L::Nothing, 0,
+   M::None, DETAIL{return QStringLiteral("Adding items to hidden net ") + FullName(V, 0);
+}
+}
+, {"TViolation_AddingHiddenNet", eError_AddingHiddenNet, R::Kept, L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Adding hidden net ") + FullName(V, 0);
+}
+}
+, {"TViolation_PowerObjectScopeChange", eError_PowerObjectScopeChange, R::Kept, L::Kept, 1, M::None,
+   DETAIL{return QStringLiteral("Global Power-Object ") + Id(V, 1) + QStringLiteral(" at ") + Loc(V, 1) +
+                 QStringLiteral("has been reduced to local level by presence of port at ") + Loc(V, 2);
+}
+}
+, {"TViolation_NetParameterInvalidName", eError_NetParameterInvalidName, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Invalid net-parameter name at ") + Loc(V, 0);
+}
+}
+, {"TViolation_NetParameterInvalidValue", eError_NetParameterInvalidValue, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Net-parameter without a value at ") + Loc(V, 0);
+}
+}
+, {"TViolation_DuplicateNets", eError_DuplicateNets, R::Kept, L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Duplicate Net Names ") + LD(V, 0);
+}
+}
+, {"TViolation_FloatingNetLabel", eError_FloatingNetLabel, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Floating ") + LD(V, 0);
+}
+}
+, {"TViolation_FloatingPowerObject", eError_FloatingPowerObject, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Floating ") + LD(V, 0);
+}
+}
+, {"TViolation_SinglePinNet", eError_SinglePinNet, R::Kept, L::Related, 1, M::None,
+   DETAIL{TAbstractObject* pin = V.RelatedObject(1);
+return QStringLiteral("Net ") + FullName(V, 0) + QStringLiteral(" has only one pin (") +
+       (pin ? pin->GetLongDescriptor() : QString()) + u')';
+}
+}
+,
+    // buses: the bus's name is kept as text 0
+    {"TViolation_BusIndexOutOfRange", eError_BusIndexOutOfRange, R::Kept, L::Kept, 2, M::None,
+     DETAIL{auto* item = As<TNetItem>(V, 2);
+return QStringLiteral("Bus index out of range on ") + T(V, 0) + QStringLiteral(" Index = ") +
+       Num(item ? item->BusIndex : -1);
+}
+}
+, {"TViolation_RangeSyntaxError", eError_RangeSyntaxError, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Bus range syntax error ") + Id(V, 0) + QStringLiteral(" at ") + Loc(V, 0);
+}
+}
+, {"TViolation_IllegalBusDefinition", eError_IllegalBusDefinition, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Illegal bus definition ") + Id(V, 0) + QStringLiteral(" at ") + Loc(V, 0);
+}
+}
+, {"TViolation_IllegalBusRangeValue", eError_IllegalBusRangeValue, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Illegal bus range value ") + Id(V, 0) + QStringLiteral(" at ") + Loc(V, 0);
+}
+}
+, {"TViolation_MismatchedBusWidths", eError_MismatchedBusWidths, R::Kept, L::Kept, 1, M::None,
+   DETAIL{auto* a = As<TNetItem>(V, 1), *b = As<TNetItem>(V, 2);
+return QStringLiteral("Mismatched bus widths on bus section ") + FullName(V, 0) + QStringLiteral("  (") +
+       Num(a ? a->BusWidth : 0) + QStringLiteral(" and ") + Num(b ? b->BusWidth : 0) + u')';
+}
+}
+, {"TViolation_MismatchedBusLabelOrdering", eError_MismatchedBusLabelOrdering, R::Kept, L::Kept, 1, M::None,
+   DETAIL{return QStringLiteral("Mismatched bus ordering on ") + FullName(V, 0) + u' ' + BusKindOf(V, 1) +
+                 QStringLiteral(" and ") + BusKindOf(V, 2);
+}
+}
+, {"TViolation_MixedGenericAndNumericBusLabels", eError_MixedGenericAndNumericBusLabels, R::Kept, L::Kept, 1,
+   M::None,
+   DETAIL{return QStringLiteral("Mismatched generic and numeric bus labeling on ") + FullName(V, 0) + u' ' +
+                 BusKindOf(V, 1) + QStringLiteral(" and ") + BusKindOf(V, 2);
+}
+}
+, {"TViolation_MismatchedBusAndWire", eError_MismatchedBusAndWire, R::Kept, L::Nothing, 0, M::None,
+   DETAIL{const QString where = LD(V, 0) + QStringLiteral(" at ") + Loc(V, 0);
+return Id(V, 0).contains(QStringLiteral(".."))
+           ? QStringLiteral("Bus ") + where + QStringLiteral(" placed on a wire.")
+           : QStringLiteral("Wire ") + where + QStringLiteral(" placed on a bus.");
+}
+}
+,
+    // parts, components and pins
+    {"TViolation_UnDesignatedPart", eError_UnDesignatedPart, R::Kept, L::Kept, 0, M::None,
+     DETAIL{return QStringLiteral("Un-Designated Part ") + LD(V, 0);
+}
+}
+, {"TViolation_DuplicateComponentDesignator", eError_DuplicateComponentDesignator, R::Kept, L::Kept, 0,
+   M::None, DETAIL{return QStringLiteral("Duplicate Component Designators ") + LD(V, 0) + LocationPair(V);
+}
+}
+, {"TViolation_DuplicatePinsInComponent", eError_DuplicatePinsInComponent, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Duplicate pins in component ") + LD(V, 0) + QStringLiteral(" and ") +
+                 LD(V, 1);
+}
+}
+, {"TViolation_DuplicateSubParts", eError_DuplicateSubParts, R::Kept, L::Kept, 1, M::None,
+   DETAIL{return QStringLiteral("Component ") + LD(V, 0) + QStringLiteral(" has duplicate sub-parts  at ") +
+                 Loc(V, 1) + QStringLiteral(" and ") + Loc(V, 2);
+}
+}
+, {"TViolation_MismatchedHiddenPinConnections", eError_MismatchedHiddenPinConnections, R::Kept, L::Kept, 0,
+   M::None,
+   DETAIL{return QStringLiteral("Mismatched hidden pin connections ") + LD(V, 0) + QStringLiteral(" and ") +
+                 LD(V, 1);
+}
+}
+, {"TViolation_MismatchedPinVisibility", eError_MismatchedPinVisibility, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Pin is visible in one sub-part and hidden in another sub-part");
+}
+}
+, {"TViolation_UnusedPartInComponent", eError_UnusedPartInComponent, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Component ") + PartField(V, 0, &TPart::PhysicalDesignator) + u' ' +
+                 PartField(V, 0, &TPart::Comment) + QStringLiteral(" has unused sub-part (") + Num(N(V, 0)) +
+                 u')';
+}
+}
+,
+    // relate the pin's part
+    {"TViolation_ExtraPinInComponentDisplayMode", eError_ExtraPinInComponentDisplayMode, R::Given, L::Nothing,
+     0, M::None,
+     DETAIL{return QStringLiteral("Extra ") + LD(V, 0) + QStringLiteral(" in ") + ModeText(V) +
+                   QStringLiteral(" of part ") + PinPart(V);
+}
+}
+, {"TViolation_MissingPinInComponentDisplayMode", eError_MissingPinInComponentDisplayMode, R::Given,
+   L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Missing ") + LD(V, 0) + QStringLiteral(" in ") + ModeText(V) +
+                 QStringLiteral(" of part ") + PinPart(V);
+}
+}
+,
+    // parameters, configurations and constraints (a configuration is kept by its name, text 0)
+    {"TViolation_SameParameterWithDifferentValues", eError_SameParameterWithDifferentValues, R::Kept, L::Kept,
+     0, M::None,
+     DETAIL{return QStringLiteral("Same parameter contains different values ") + LD(V, 0) + u' ' +
+                   ParameterValue(V, 1) + QStringLiteral(" and ") + ParameterValue(V, 2);
+}
+}
+, {"TViolation_SameParameterWithDifferentTypes", eError_SameParameterWithDifferentTypes, R::Kept, L::Kept, 0,
+   M::None,
+   DETAIL{return QStringLiteral("Same parameter contains different types ") + LD(V, 0) + u' ' +
+                 ParameterKind(V, 1) + QStringLiteral(" and ") + ParameterKind(V, 2);
+}
+}
+, {"TViolation_ConflictingConstraints", eError_ConflictingConstraints, R::Kept, L::Kept, 0, M::None,
+   DETAIL{auto* group = As<TConstraintGroup>(V, 0);
+auto *a = As<TParameter>(V, 1), *b = As<TParameter>(V, 2);
+return (group ? GetObjectKindName(group->TargetKind) + u' ' + group->TargetId : QStringLiteral(" ")) + u' ' +
+       (a ? a->Name : QString()) + QStringLiteral(" Constraints ") + (a ? a->Value : QString()) +
+       QStringLiteral(" And ") + (b ? b->Value : QString()) + QStringLiteral(" Conflict In ") + T(V, 0);
+}
+}
+, {"TViolation_MissingConfigurationTarget", eError_MissingConfigurationTarget, R::Given, L::Nothing, 0,
+   M::None,
+   DETAIL{return QStringLiteral("Configuration ") + T(V, 0) + QStringLiteral(" does not target any device");
+}
+}
+, {"TViolation_MultipleConfigurationTargets", eError_MultipleConfigurationTargets, R::Given, L::Nothing, 0,
+   M::None,
+   DETAIL{return QStringLiteral("Configuration ") + T(V, 0) +
+                 QStringLiteral(" targets conflicting devices: ") + ConstraintGroupTarget(V, 0) +
+                 QStringLiteral(" and ") + ConstraintGroupTarget(V, 1);
+}
+}
+, {"TViolation_ConstraintPortWithoutPin", eError_ConstraintPortWithoutPin, R::Given, L::Given, 0, M::None,
+   DETAIL{return QStringLiteral("Configuration ") + T(V, 1) +
+                 QStringLiteral(" has port in constraint file without any pin mapped: ") + T(V, 0);
+}
+}
+, {"TViolation_ConstraintBoardNotFound", eError_ConstraintBoardNotFound, R::Given, L::Given, 0, M::None,
+   DETAIL{return QStringLiteral("Unable to create board instance from constraint: ") + T(V, 0);
+}
+}
+, {"TViolation_ConstraintConnectorCreationFailed", eError_ConstraintConnectorCreationFailed, R::Given,
+   L::Given, 0, M::None,
+   DETAIL{return QStringLiteral("Unable to create board connector map from constraint: ") + T(V, 0);
+}
+}
+, {"TViolation_ConstraintDuplicateBoardInstance", eError_ConstraintDuplicateBoardInstance, R::Given, L::Given,
+   0, M::None, DETAIL{return QStringLiteral("Board instance with the same name found: ") + T(V, 0);
+}
+}
+,
+    // signals: the signal's name is text 0, the bit index number 0
+    {"TViolation_SignalWithNoLoad", eError_SignalWithNoLoad, R::Given, L::Nothing, 0, M::None,
+     DETAIL{return QStringLiteral("Signal ") + SignalName(V) + QStringLiteral(" has no load");
+}
+}
+, {"TViolation_SignalWithNoDriver", eError_SignalWithNoDriver, R::Given, L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Signal ") + SignalName(V) + QStringLiteral(" has no driver");
+}
+}
+, {"TViolation_SignalWithMultipleDrivers", eError_SignalWithMultipleDrivers, R::Given, L::Nothing, 0, M::None,
+   DETAIL{QStringList ids;
+for (int32_t i = 0; i < V.RelatedObjectCount(); ++i) {
+    TAbstractObject* object = V.RelatedObject(i);
+    if (object && object->InheritsFrom(TNetItem::StaticClass()))
+        ids << static_cast<TNetItem*>(object)->Id;
+    else if (object)
+        ids << object->GetLongDescriptor();
+}
+return QStringLiteral("Signal ") + SignalName(V) + QStringLiteral(" has multiple drivers (") +
+       ids.join(u',') + u')';
+}
+}
+, {"TViolation_AutoAssignedPin", eError_AutoAssignedPin, R::Kept, L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Port ") + Id(V, 0) +
+                 QStringLiteral(" will be automatically assigned to a Device Pin");
+}
+}
+,
+    // differential pairs: the pair's name is text 0, the other net's full name text 1
+    {"TViolation_DifferentialPairMissingPositiveNet", eError_DifferentialPairMissingPositiveNet, R::Kept,
+     L::Kept, 0, M::None,
+     DETAIL{return QStringLiteral("Missing Positive Net for differential pair [%1], negative net [%2]")
+                .arg(T(V, 0), T(V, 1));
+}
+}
+, {"TViolation_DifferentialPairMissingNegativeNet", eError_DifferentialPairMissingNegativeNet, R::Kept,
+   L::Kept, 0, M::None,
+   DETAIL{return QStringLiteral("Missing Negative Net for differential pair [%1], positive net [%2]")
+              .arg(T(V, 0), T(V, 1));
+}
+}
+, {"TViolation_DifferentialPairSameNetInMultiplePairs", eError_DifferentialPairSameNetInMultiplePairs,
+   R::Given, L::Given, 0, M::None, DETAIL{return T(V, 0);
+}
+}
+,
+    // keeps net, pin; texts pair name, partner pin
+    {"TViolation_DifferentialPairMisconnectedPair", eError_DifferentialPairMisConnected, R::Given, L::Kept, 1,
+     M::None,
+     DETAIL{return QStringLiteral("Misconnected differential pair ") + T(V, 0) + QStringLiteral(": net ") +
+                   FullName(V, 0) + QStringLiteral(" should be connected to pin ") + T(V, 1);
+}
+}
+, {"TViolation_DifferentialPairInversedPolarity", eError_DifferentialPairInversedPolarity, R::Kept, L::Kept,
+   1, M::None, DETAIL{auto* pin = As<TNetItem>(V, 1);
+static const char* const polarities[] = {" (unknown type)", " (positive)", " (negative)"};
+const int64_t polarity = N(V, 0);
+return QStringLiteral("Inversed connection on differential pair ") + T(V, 0) + QStringLiteral(": net ") +
+       FullName(V, 0) + QStringLiteral(" is connected to pin ") + (pin ? pin->PinNumber : QString()) +
+       (polarity >= 0 && polarity < 3 ? QLatin1String(polarities[polarity]) : QLatin1String());
+}
+}
+, {"TViolation_UnconnectedDifferentialPairNet", eError_DifferentialPairUnconnectedNet, R::Kept, L::Kept, 1,
+   M::None,
+   DETAIL{return QStringLiteral("Net ") + FullName(V, 0) + QStringLiteral(" of differential pair ") +
+                 T(V, 0) + QStringLiteral(" is not connected to a differential pair pin.");
+}
+}
+,
+    // on-FPGA bus documents: the end or designator texts are texts 0 and 1
+    {"TViolation_CorvaneLinkForbidden", eError_CorvaneLinkForbidden, R::Given, L::Nothing, 0, M::None,
+     DETAIL{return QStringLiteral("Forbidden link between ") + T(V, 0) + QStringLiteral(" and ") + T(V, 1);
+}
+}
+, {"TViolation_CorvaneLinkMismatchingPorts", eError_CorvaneLinkMismatchingPorts, R::Given, L::Nothing, 0,
+   M::None,
+   DETAIL{return QStringLiteral("Address/data width of ") + T(V, 0) +
+                 QStringLiteral(" doesn't match address/data width of ") + T(V, 1);
+}
+}
+, {"TViolation_CorvaneCascadedInterconnects", eError_CorvaneCascadedInterconnects, R::Given, L::Nothing, 0,
+   M::None,
+   DETAIL{return QStringLiteral("Cascaded interconnects ") + T(V, 0) + QStringLiteral(" and ") + T(V, 1);
+}
+}
+, {"TViolation_CorvaneArbiterLoop", eError_CorvaneArbiterLoop, R::Given, L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Arbiter ") + T(V, 0) + QStringLiteral(" is in the loop");
+}
+}
+,
+    // harnesses: type names are texts
+    {"TViolation_ConflictingHarnessDefinitions", eError_HarnessDefinitionConflict, R::Given, L::Nothing, 0,
+     M::None, DETAIL{return QStringLiteral("Conflicting Harness Definition for ") + T(V, 0);
+}
+}
+, {"TViolation_CorvaneConflictingHarnessDefinitions", eError_HarnessDefinitionConflict, R::Kept, L::Kept, 0,
+   M::None, DETAIL{return QStringLiteral("Conflicting Harness Definition for ") + T(V, 0);
+}
+}
+, {"TViolation_HarnessNetMissingHarnessType", eError_HarnessNetMissingHarnessType, R::Kept, L::Nothing, 0,
+   M::None, DETAIL{return QStringLiteral("Missing Harness Type on Signal Harness");
+}
+}
+, {"TViolation_UnknownHarnessDefinitionName_OnNet", eError_UnknownHarnessDefinitionName, R::Kept, L::Nothing,
+   0, M::None, DETAIL{return QStringLiteral("Unknown Harness Type ") + T(V, 0);
+}
+}
+, {"TViolation_UnknownHarnessDefinitionName_OnHarnessEntry", eError_UnknownHarnessDefinitionName, R::Kept,
+   L::Nothing, 0, M::None, DETAIL{return QStringLiteral("Unknown Harness Type ") + T(V, 0);
+}
+}
+, {"TViolation_BusNetItemOnHarnessNet", eError_BusNetItemOnHarnessNet, R::Kept, L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Bus ") + LD(V, 0) + QStringLiteral(" at ") + Loc(V, 0) +
+                 QStringLiteral(" placed on a harness.");
+}
+}
+, {"TViolation_HarnessItemOnWireNet", eError_HarnessItemOnWireNet, R::Kept, L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Harness ") + LD(V, 0) + QStringLiteral(" at ") + Loc(V, 0) +
+                 QStringLiteral(" placed on a wire.");
+}
+}
+, {"TViolation_HarnessItemOnBusNet", eError_HarnessItemOnBusNet, R::Kept, L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Harness ") + LD(V, 0) + QStringLiteral(" at ") + Loc(V, 0) +
+                 QStringLiteral(" placed on a bus.");
+}
+}
+, {"TViolation_HarnessConnectorNameSyntax", eError_HarnessConnectorNameSyntax, R::Kept, L::Nothing, 0,
+   M::None,
+   DETAIL{return T(V, 0).isEmpty() ? QStringLiteral("Harness Connector Type cannot be blank")
+                                   : QStringLiteral("Harness Connector Type ") + T(V, 0) +
+                                         QStringLiteral(" should not contain these characters [ ] { } . :");
+}
+}
+, {"TViolation_MultipleHarnessTypesOnHarnessNet", eError_MultipleHarnessTypesOnHarnessNet, R::Kept,
+   L::Nothing, 0, M::None,
+   DETAIL{return QStringLiteral("Multiple Harness Types on harness ") + HarnessTypes(V);
+}
+}
+,
+    // code symbols
+    {"TViolation_CodeSymbolMissingExportedRoutine", eError_CodeSymbolMissingExportedRoutine, R::Kept, L::Kept,
+     0, M::None,
+     DETAIL{return QStringLiteral("Missing exported function \"%1\" in source file %2 of %3")
+                .arg(T(V, 0), FileNamePart(T(V, 1)), LD(V, 0));
+}
+}
+, {"TViolation_CodeSymbolDuplicateCodeEntryNames", eError_CodeSymbolDuplicateCodeEntryNames, R::Kept, L::Kept,
+   0, M::None,
+   DETAIL{return QStringLiteral("Duplicate code entry names (case insensitive) \"%1\" in %2")
+              .arg(T(V, 0), LD(V, 0));
+}
+}
+, {"TViolation_CodeSymbolReservedNamesUsed", eError_CodeSymbolReservedNamesUsed, R::Kept, L::Kept, 0, M::None,
+   DETAIL{return T(V, 0);
+}
+}
+,
+    // texts: entry word, name in the symbol, name in the source file, source file path
+    {"TViolation_CodeSymbolIdentifierCaseMismatch", eError_CodeSymbolIdentifierCaseMismatch, R::Kept, L::Kept,
+     1, M::None,
+     DETAIL{return QStringLiteral("%1 name \"%2\" in %3 and \"%4\" in source file %5 should match case")
+                .arg(T(V, 0), T(V, 1), LD(V, 0), T(V, 2), FileNamePart(T(V, 3)));
+}
+}
+,
+}
+;
+
+#undef DETAIL
+
+} // namespace
+
+int32_t ViolationKindRowCount() {
+    return int32_t(std::size(kViolationKinds));
+}
+
+const TViolationKindRow& ViolationKindRowAt(int32_t Index) {
+    return kViolationKinds[Index];
+}
+
+const TViolationKindRow* FindViolationKindRow(const QString& ClassName) {
+    for (const TViolationKindRow& row : kViolationKinds)
+        if (ClassName == QLatin1String(row.ClassName)) return &row;
+    return nullptr;
+}
+
+std::unique_ptr<TViolation> CreateViolationOfClass(const QString& ClassName, TSourceDocument* Document,
+                                                   const TViolationValues& Values) {
+    const TViolationKindRow* row = FindViolationKindRow(ClassName);
+    if (!row) throw Exception(QStringLiteral("Unknown violation class \"%1\"").arg(ClassName));
+    auto violation = std::make_unique<TViolation>(Document, row->Kind);
+    violation->KindRow = row;
+    for (TAbstractObject* object : Values.Kept)
+        violation->KeepObject(object);
+    violation->KeptTexts = Values.Texts;
+    violation->KeptNumbers = Values.Numbers;
+    if (row->Relate == TRelate::Kept)
+        for (TAbstractObject* object : Values.Kept)
+            violation->AddRelatedObject(object);
+    for (TAbstractObject* object : Values.Related)
+        violation->AddRelatedObject(object);
+    switch (row->LocateBy) {
+    case TLocateBy::Kept:
+        violation->TakeLocationOf(violation->KeptObject(row->LocateIndex));
+        break;
+    case TLocateBy::Related:
+        violation->TakeLocationOf(violation->RelatedObject(row->LocateIndex));
+        break;
+    case TLocateBy::Given:
+        if (Values.Numbers.size() >= 2) {
+            violation->LocationX = int32_t(Values.Numbers[0]);
+            violation->LocationY = int32_t(Values.Numbers[1]);
+        }
+        break;
+    case TLocateBy::Nothing:
+        break;
+    }
+    switch (row->MatrixLevel) {
+    case TMatrixLevel::Unconnected:
+        if (auto* item = As<TNetItem>(*violation, 0))
+            violation->ErrorLevel =
+                GetConnectionMatrixLevel(violation.get(), item->GetConnectionCode(), eCC_UnConnected);
+        break;
+    case TMatrixLevel::CodePair:
+        violation->ErrorLevel =
+            GetConnectionMatrixLevel(violation.get(), int32_t(N(*violation, 0)), int32_t(N(*violation, 1)));
+        break;
+    case TMatrixLevel::SameCode:
+        violation->ErrorLevel =
+            GetConnectionMatrixLevel(violation.get(), int32_t(N(*violation, 0)), int32_t(N(*violation, 0)));
+        break;
+    case TMatrixLevel::None:
+        break;
+    }
+    return violation;
+}
+
+std::unique_ptr<TViolation> CreateGenericViolation(TSourceDocument* Document, const QString& Text,
+                                                   int32_t Kind) {
+    auto violation = std::make_unique<TViolation>(Document, Kind);
+    violation->KeptTexts << Text;
+    return violation;
+}
+
+bool SubmitViolationOfClass(const QString& ClassName, TSourceDocument* Document,
+                            const TViolationValues& Values) {
+    return TViolation::Submit(CreateViolationOfClass(ClassName, Document, Values));
+}
+
+QString BusKindName(int32_t Kind) {
+    static const char* const names[] = {"Undefined", "Low value first", "High value first", "Generic"};
+    return Kind >= 0 && Kind < 4 ? QLatin1String(names[Kind]) : QString();
+}
+
+QString DisplayModeName(int32_t Mode) {
+    return Mode == 0 ? QStringLiteral("Normal") : QStringLiteral("Alternate ") + QString::number(Mode);
+}
+
+} // namespace atlasdesk

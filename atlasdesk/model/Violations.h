@@ -1,0 +1,133 @@
+// Compiler messages: a violation is a model object naming one finding of the compiler (its
+// kind, level, stage, the objects it is about and a detail text); the violation manager
+// of a project keeps them sorted and free of duplicates, adds a message-list line for each
+// new one and builds the four-level tree of the compile-error panel.
+//
+// A violation belongs to nobody until Submit, which either hands it to the manager of its
+// document's project or frees it. Related and kept objects are held by serial id, so an
+// object freed while a violation still names it reads as gone (nil).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QStringList>
+
+#include "atlasdesk/model/ModelLists.h"
+
+namespace atlasdesk {
+
+class TProject;
+class TViolationManager;
+struct TViolationKindRow;
+
+// The stage new violations record: the project's flatten step sets it while it runs.
+extern TCompilationStage CurrentCompilationStage;
+
+class TViolation : public TConnective {
+    ATLASDESK_MODEL_CLASS(TViolation, TConnective)
+public:
+    // The level is the project's level of the kind; for a document without a project the
+    // kind's default level.
+    TViolation(TSourceDocument* ADocument, int32_t AErrorKind);
+    ~TViolation() override;
+
+    int32_t ErrorKind;
+    TErrorLevel ErrorLevel;
+    TCompilationStage CompilationStage;
+    // The node the last AddToTree made; nil before.
+    TdxTreeListNode* TreeNode = nullptr;
+
+    // The values a kind keeps: objects (by id, nil once freed), texts and numbers.
+    void KeepObject(TAbstractObject* Object);
+    TAbstractObject* KeptObject(int32_t Index) const;
+    QStringList KeptTexts;
+    std::vector<int64_t> KeptNumbers;
+
+    // A nil object is not added. Changing the related objects of a kept violation moves it
+    // in its manager's order (the count is one of the keys).
+    void AddRelatedObject(TAbstractObject* Object);
+    int32_t RelatedObjectCount() const { return int32_t(FRelatedIds.size()); }
+    // Nil outside 0..count-1 and for an object freed since.
+    TAbstractObject* RelatedObject(int32_t Index) const;
+    // Location := the location of the related object, when it has one.
+    void TakeLocationOf(TAbstractObject* Object);
+
+    // Keeps the violation in its project's manager (true) or frees it (false).
+    static bool Submit(std::unique_ptr<TViolation> Violation);
+
+    // The kind's text, built on the first call and kept from then on (related objects added
+    // later do not change it).
+    virtual QString GetDetailString();
+    QString GetLongDescriptor() override;
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
+    int32_t GetImageIndex() override;
+
+    // The row of the kind's table that builds the detail text; nil for a generic violation,
+    // whose text is its first kept text.
+    const TViolationKindRow* KindRow = nullptr;
+
+    // The manager keeping the violation; nil before it is kept.
+    TViolationManager* Manager() const { return FManager; }
+
+private:
+    friend class TViolationManager;
+    std::vector<int64_t> FRelatedIds;
+    std::vector<int64_t> FKeptIds;
+    QString FDetail;
+    bool FDetailBuilt = false;
+    TViolationManager* FManager = nullptr;
+};
+
+class TViolationManager : public TConnective {
+    ATLASDESK_MODEL_CLASS(TViolationManager, TConnective)
+public:
+    explicit TViolationManager(TProject* AProject);
+    ~TViolationManager() override;
+
+    bool ReportToMessages = true;
+    TProject* Project() const { return FProject; }
+
+    // Takes the violation when it is kept (true); otherwise it stays with the caller.
+    bool AddViolation(std::unique_ptr<TViolation>& Violation);
+    void ClearViolations();
+    void ClearViolationsOfStage(int32_t Stage);
+    void ClearViolationsOfDocument(const TSourceDocument* Document);
+    int32_t CountByStage(int32_t Stage) const;
+    int32_t CountByStageAndLevel(int32_t Stage, int32_t Level) const;
+    int32_t CountByStageLevelAndDocument(int32_t Stage, int32_t Level, const TSourceDocument* Document) const;
+    int32_t CountByStageLevelDocumentAndKind(int32_t Stage, int32_t Level, int32_t Kind,
+                                             const TSourceDocument* Document) const;
+    int32_t GetCount() const { return FViolations.GetCount(); }
+    TViolation* GetViolation(int32_t Index) const;
+    const TConnectiveList& Violations() const { return FViolations; }
+
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
+    QString GetLongDescriptor() override { return GetObjectKindString(); }
+
+private:
+    friend class TViolation;
+    template <class Pred> int32_t CountIf(Pred Predicate) const;
+    template <class Pred> void FreeIf(Pred Predicate);
+    void Forget(TViolation* Violation);
+
+    TProject* FProject;
+    TConnectiveList FViolations;
+};
+
+// The call-back parameter of a kept violation's message line, "ShowError=<number>".
+QString ViolationCallBackParameters(const TViolation& Violation);
+// The kept violation a "ShowError=" number names; nil for a number of no kept violation.
+TViolation* FindKeptViolation(int64_t Number);
+TViolation* FindKeptViolationOfParameters(const QString& Parameters);
+
+int CompareViolations(TAbstractObject* A, TAbstractObject* B);
+TProject* GetViolationProject(const TAbstractObject* Object);
+TViolationManager* GetViolationManagerOf(const TAbstractObject* Object);
+bool IsErcSuppressed(const TAbstractObject* Object);
+// Marks the schematic editor's object with the violation's kind and error string.
+void MarkSchematicErrorObject(const TProject* Project, IInterface* SchObject, const TViolation& Violation);
+
+} // namespace atlasdesk

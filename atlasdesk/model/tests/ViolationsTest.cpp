@@ -1,0 +1,631 @@
+// Compiler messages: what Submit keeps, the manager's order, lines and tree, the kinds'
+// detail texts, the default connection matrix and the kinds each project reports.
+#include <gtest/gtest.h>
+
+#include <QStandardItemModel>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/CreateViolations.h"
+#include "atlasdesk/model/ErrorLevels.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/ViolationKinds.h"
+#include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/readers/Constraints.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/XPTreeList.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/fakes/editors/FakeEditorServers.h"
+#include "testing/FakeWorkspace.h"
+#include "testing/Screenshot.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+// Serves "SCH"; documents are schematic sheets, not text documents.
+class TViolationsClient : public fake_editors::TFakeEditorClient {
+public:
+    InterfacePtr<IServerDocument> GetDocumentByPath(const QString&) override { return nullptr; }
+    QString GetDocumentKindFromDocumentPath(const QString&) override { return QStringLiteral("SCH"); }
+    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString&) override { return nullptr; }
+};
+
+class ViolationsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt_workspace_testing::SetWorkspaceOverride(FWorkspace);
+        FClient->Serve(QStringLiteral("SCH"), FSch.Get());
+        SetClient(FClient.Get());
+        CurrentCompilationStage = eCompilationStage_Compiling;
+    }
+    void TearDown() override {
+        CurrentCompilationStage = eCompilationStage_Compiling;
+        SetClient(nullptr);
+        rt_workspace_testing::SetWorkspaceOverride(nullptr);
+    }
+    QStringList Lines() const { return FWorkspace->Messages().Messages; }
+    TViolationManager& Manager() { return *FProject->ViolationManager(); }
+    // A project of the kind with one sheet, replacing the fixture's.
+    void UseProject(int32_t ObjectKind) {
+        FSheet.reset();
+        FProject = std::make_unique<TProject>(ObjectKind);
+        FSheet = std::make_unique<TSourceDocument>(FProject.get(), QStringLiteral("/design/Main.SchDoc"));
+    }
+    // A pin's id "U1-3" names its part U1 and its own id 3.
+    TNetItem* Item(int32_t Kind, const QString& Id, int32_t Electrical = eElectricInput, int32_t X = 100,
+                   int32_t Y = 200) {
+        QString id = Id;
+        TPart* part = nullptr;
+        if (Kind == eIdPin && id.contains(u'-')) {
+            FParts.push_back(std::make_unique<TPart>(FSheet.get(), id.section(u'-', 0, 0)));
+            part = FParts.back().get();
+            id = id.section(u'-', 1);
+        }
+        FItems.push_back(std::make_unique<TNetItem>(FSheet.get(), Kind, id));
+        TNetItem* item = FItems.back().get();
+        item->Part = part;
+        item->Electrical = Electrical;
+        item->LocationX = X;
+        item->LocationY = Y;
+        return item;
+    }
+    TNet* Net(const QString& Name) {
+        FNets.push_back(std::make_unique<TNet>(FSheet.get(), Name));
+        return FNets.back().get();
+    }
+    bool Submit(const char* ClassName, const TViolationValues& Values) {
+        return SubmitViolationOfClass(QLatin1String(ClassName), FSheet.get(), Values);
+    }
+
+    InterfacePtr<testing_support::TFakeWorkspace> FWorkspace{new testing_support::TFakeWorkspace};
+    InterfacePtr<TViolationsClient> FClient{new TViolationsClient};
+    InterfacePtr<fake_editors::TFakeSchServer> FSch{new fake_editors::TFakeSchServer};
+    std::vector<std::unique_ptr<TPart>> FParts;
+    std::vector<std::unique_ptr<TNetItem>> FItems;
+    std::vector<std::unique_ptr<TNet>> FNets;
+    std::unique_ptr<TProject> FProject = std::make_unique<TProject>(eIdProjectBoardLevel);
+    std::unique_ptr<TSourceDocument> FSheet =
+        std::make_unique<TSourceDocument>(FProject.get(), QStringLiteral("/design/Main.SchDoc"));
+};
+
+// ---------------------------------------------------------------- Submit
+
+struct TSubmitCase {
+    const char* Name;
+    // Submits what the case is about; answers Submit's results in order.
+    std::function<std::vector<bool>(ViolationsFixture& F)> Run;
+    std::vector<bool> Kept;
+    int32_t Lines;
+};
+
+class ViolationsSubmit : public ViolationsFixture {
+public:
+    using ViolationsFixture::Item;
+    using ViolationsFixture::Net;
+    using ViolationsFixture::Submit;
+    using ViolationsFixture::UseProject;
+    TProject& Project() { return *FProject; }
+    TSourceDocument& Sheet() { return *FSheet; }
+};
+
+TEST_F(ViolationsSubmit, KeepsOrFreesAsTheCaseRequires) {
+    const std::vector<TSubmitCase> cases = {
+        {"a kind at No Report is freed",
+         [](ViolationsFixture& f) {
+             auto& s = static_cast<ViolationsSubmit&>(f);
+             s.Project().ErrorLevels[eError_FloatingNetLabel] = eErrorLevelNoReport;
+             return std::vector<bool>{
+                 s.Submit("TViolation_FloatingNetLabel", {{s.Item(eIdNetLabel, "CLK")}, {}, {}, {}})};
+         },
+         {false},
+         0},
+        {"an equal second violation is freed",
+         [](ViolationsFixture& f) {
+             auto& s = static_cast<ViolationsSubmit&>(f);
+             TNetItem* label = s.Item(eIdNetLabel, "CLK");
+             return std::vector<bool>{s.Submit("TViolation_FloatingNetLabel", {{label}, {}, {}, {}}),
+                                      s.Submit("TViolation_FloatingNetLabel", {{label}, {}, {}, {}})};
+         },
+         {true, false},
+         1},
+        {"duplicate nets of one text are both kept",
+         [](ViolationsFixture& f) {
+             auto& s = static_cast<ViolationsSubmit&>(f);
+             TNet *a = s.Net("VCC"), *b = s.Net("VCC");
+             return std::vector<bool>{s.Submit("TViolation_DuplicateNets", {{a, b}, {}, {}, {}}),
+                                      s.Submit("TViolation_DuplicateNets", {{a, b}, {}, {}, {}})};
+         },
+         {true, true},
+         2},
+        {"SuppressERC on the net, its pin or its port frees; its directive does not",
+         [](ViolationsFixture& f) {
+             auto& s = static_cast<ViolationsSubmit&>(f);
+             TNet* net = s.Net("RESET");
+             net->SuppressERC = true;
+             TNetItem* pin = s.Item(eIdPin, "U1-3");
+             TNetItem* port = s.Item(eIdPort, "RST");
+             net->AddNetItem(pin);
+             net->AddNetItem(port);
+             TNetItem* directive = s.Item(eIdDirective, "NoERC");
+             directive->OwnerNetLogical = net;
+             return std::vector<bool>{
+                 s.Submit("TViolation_AddingHiddenNet", {{net}, {}, {}, {}}),
+                 s.Submit("TViolation_UnconnectedWire", {{pin}, {}, {}, {}}),
+                 s.Submit("TViolation_AutoAssignedPin", {{port}, {}, {}, {}}),
+                 s.Submit("TViolation_NetParameterInvalidName", {{directive}, {}, {}, {}})};
+         },
+         {false, false, false, true},
+         1},
+        {"a PCB project frees the signal kinds",
+         [](ViolationsFixture& f) {
+             auto& s = static_cast<ViolationsSubmit&>(f);
+             return std::vector<bool>{
+                 s.Submit("TViolation_SignalWithNoLoad", {{}, {}, {"S"}, {-1}}),
+                 s.Submit("TViolation_FloatingNetLabel", {{s.Item(eIdNetLabel, "A")}, {}, {}, {}})};
+         },
+         {false, true},
+         1},
+        {"an FPGA project frees kinds 9 and 10 and keeps the signal kinds",
+         [](ViolationsFixture& f) {
+             auto& s = static_cast<ViolationsSubmit&>(f);
+             s.UseProject(eIdProjectFPGA);
+             s.Project().ErrorLevels[eError_FloatingInputPinsOnNet] = eErrorLevelWarning;
+             TNet* net = s.Net("N1");
+             return std::vector<bool>{s.Submit("TViolation_NetWithNoDrivingSource", {{net}, {}, {}, {}}),
+                                      s.Submit("TViolation_FloatingInputPinsOnNet", {{net}, {}, {}, {}}),
+                                      s.Submit("TViolation_SignalWithNoDriver", {{}, {}, {"S"}, {-1}})};
+         },
+         {false, false, true},
+         1},
+        {"an embedded project keeps kind 10",
+         [](ViolationsFixture& f) {
+             auto& s = static_cast<ViolationsSubmit&>(f);
+             s.UseProject(eIdProjectEmbedded);
+             s.Project().ErrorLevels[eError_FloatingInputPinsOnNet] = eErrorLevelWarning;
+             return std::vector<bool>{
+                 s.Submit("TViolation_FloatingInputPinsOnNet", {{s.Net("N1")}, {}, {}, {}})};
+         },
+         {true},
+         1},
+    };
+    for (const TSubmitCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UseProject(eIdProjectBoardLevel);
+        FWorkspace->Messages().Messages.clear();
+        EXPECT_EQ(c.Run(*this), c.Kept);
+        EXPECT_EQ(Lines().size(), c.Lines) << Lines().join(u'\n').toStdString();
+        EXPECT_EQ(Manager().GetCount(), c.Lines);
+        for (const QString& line : Lines())
+            EXPECT_TRUE(line.contains(QStringLiteral(" / ShowError="))) << line.toStdString();
+    }
+}
+
+TEST_F(ViolationsFixture, AKeptViolationAddsItsLineWithItsLevelAndNumber) {
+    TNetItem* label = Item(eIdNetLabel, "CLK");
+    ASSERT_TRUE(Submit("TViolation_FloatingNetLabel", {{label}, {}, {}, {}}));
+    ASSERT_EQ(Manager().GetCount(), 1);
+    TViolation* kept = Manager().GetViolation(0);
+    EXPECT_EQ(Lines(),
+              QStringList{QStringLiteral("Class=[Warning]|Text=Floating Net Label CLK / ShowError=%1")
+                              .arg(kept->SerialId())});
+    EXPECT_EQ(FindKeptViolationOfParameters(QStringLiteral("ShowError=%1").arg(kept->SerialId())), kept);
+    // Any plug-in can add a line: a number that names no kept violation resolves to nothing.
+    EXPECT_EQ(FindKeptViolationOfParameters(QStringLiteral("ShowError=%1").arg(label->SerialId())), nullptr);
+    EXPECT_EQ(FindKeptViolationOfParameters(QStringLiteral("ShowError=12x")), nullptr);
+    const int64_t number = kept->SerialId();
+    Manager().ClearViolations();
+    EXPECT_EQ(FindKeptViolation(number), nullptr);
+}
+
+TEST_F(ViolationsFixture, AScrapCompileMarksTheSchematicObjectAndKeepsNothing) {
+    InterfacePtr<fake_editors::TFakeSchGraphical> mark(
+        new fake_editors::TFakeSchGraphical(fake_editors::eFakeSchNetLabel, QStringLiteral("CLK")));
+    TNetItem* label = Item(eIdNetLabel, "CLK");
+    label->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<ISch_GraphicalObject*>(mark.Get()));
+    FSheet->ScrapCompiling = true;
+    EXPECT_FALSE(Submit("TViolation_FloatingNetLabel", {{label}, {}, {}, {}}));
+    EXPECT_EQ(Manager().GetCount(), 0);
+    EXPECT_TRUE(Lines().isEmpty());
+    EXPECT_EQ(mark->ErrorKind, eError_FloatingNetLabel);
+    EXPECT_EQ(mark->ErrorColor, TColor(0x101));
+    EXPECT_TRUE(mark->DisplayError);
+    EXPECT_EQ(mark->ErrorStrings, QStringList{QStringLiteral("Warning: Floating net labels")});
+}
+
+TEST_F(ViolationsFixture, TheMoreSevereMarkerStaysAndTheWarningAddsItsText) {
+    InterfacePtr<fake_editors::TFakeSchGraphical> mark(
+        new fake_editors::TFakeSchGraphical(fake_editors::eFakeSchNetLabel, QStringLiteral("CLK")));
+    mark->ErrorKind = eError_DuplicateNets; // an error in this project
+    mark->ErrorStrings << QStringLiteral("Error: Duplicate Nets");
+    ASSERT_EQ(FProject->ErrorLevel(eError_DuplicateNets), eErrorLevelError);
+    TNetItem* label = Item(eIdNetLabel, "CLK");
+    label->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<ISch_GraphicalObject*>(mark.Get()));
+    EXPECT_TRUE(Submit("TViolation_FloatingNetLabel", {{label}, {}, {}, {}}));
+    EXPECT_EQ(mark->ErrorKind, eError_DuplicateNets);
+    EXPECT_EQ(mark->ErrorStrings, (QStringList{QStringLiteral("Warning: Floating net labels"),
+                                               QStringLiteral("Error: Duplicate Nets")}));
+}
+
+TEST_F(ViolationsFixture, KindElevenIsKeptByItsMatrixCellAndMarksNothing) {
+    FProject->ErrorLevels[eError_DifferentConnectionCodesOnNet] = eErrorLevelNoReport;
+    ASSERT_EQ(FProject->ConnectionMatrix[eCC_PinOutput][eCC_PinOpenCollector], eErrorLevelError);
+    InterfacePtr<fake_editors::TFakeSchPin> mark(new fake_editors::TFakeSchPin(QStringLiteral("1")));
+    TNet* net = Net("D0");
+    TNetItem* out = Item(eIdPin, "U1-1", eElectricOutput);
+    TNetItem* oc = Item(eIdPin, "U2-1", eElectricOpenCollector, 300, 400);
+    out->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<ISch_GraphicalObject*>(mark.Get()));
+    EXPECT_TRUE(Submit("TViolation_DifferentConnectionCodesOnNet",
+                       {{net}, {out, oc}, {}, {eCC_PinOutput, eCC_PinOpenCollector}}));
+    ASSERT_EQ(Manager().GetCount(), 1);
+    TViolation* kept = Manager().GetViolation(0);
+    EXPECT_EQ(kept->ErrorLevel, eErrorLevelError);
+    EXPECT_EQ(kept->GetDetailString(), QStringLiteral("D0 contains Output Pin and Open Collector Pin objects "
+                                                      "(Pin U1-1,Pin U2-1)"));
+    EXPECT_EQ(kept->LocationX, 100) << "the first item's location";
+    EXPECT_EQ(mark->ErrorKind, eError_NoError);
+    EXPECT_TRUE(mark->ErrorStrings.isEmpty());
+    EXPECT_TRUE(Lines().value(0).startsWith(QStringLiteral("Class=[Error]|")));
+}
+
+// ---------------------------------------------------------------- the manager
+
+TEST_F(ViolationsFixture, ARelatedObjectFreedSinceReadsAsGone) {
+    auto part = std::make_unique<TPart>(FSheet.get(), QStringLiteral("U7"));
+    ASSERT_TRUE(Submit("TViolation_UnDesignatedPart", {{part.get()}, {}, {}, {}}));
+    TViolation* kept = Manager().GetViolation(0);
+    ASSERT_EQ(kept->RelatedObjectCount(), 1);
+    EXPECT_EQ(kept->RelatedObject(0), part.get());
+    part.reset();
+    EXPECT_EQ(kept->RelatedObject(0), nullptr);
+    EXPECT_EQ(kept->KeptObject(0), nullptr);
+    EXPECT_EQ(kept->GetDetailString(), QStringLiteral("Un-Designated Part Part U7")) << "built before, kept";
+    TXPTreeList tree;
+    kept->AddToTree(&tree, nullptr);
+    EXPECT_EQ(kept->TreeNode->rowCount(), 0) << "no node for a freed object";
+}
+
+TEST_F(ViolationsFixture, ADocumentWithoutProjectTakesTheKindsDefaultLevel) {
+    TSourceDocument loose(nullptr, QStringLiteral("/loose/Sheet.SchDoc"));
+    TViolation violation(&loose, eError_DuplicateNets);
+    EXPECT_EQ(violation.ErrorLevel, GetViolationTypeDefaultLevel(eError_DuplicateNets));
+    EXPECT_EQ(GetConnectionMatrixLevel(&violation, eCC_PinInput, eCC_PinInput), eErrorLevelError);
+    EXPECT_FALSE(TViolation::Submit(std::make_unique<TViolation>(&loose, eError_DuplicateNets)));
+}
+
+TEST_F(ViolationsFixture, AddingARelatedObjectToAKeptViolationMovesItInTheOrder) {
+    TNetItem *a = Item(eIdPin, "A"), *b = Item(eIdPin, "B");
+    auto generic = [&](const QString& text) {
+        return CreateGenericViolation(FSheet.get(), text, eError_UnconnectedWire);
+    };
+    auto first = generic(QStringLiteral("same"));
+    first->AddRelatedObject(a);
+    ASSERT_TRUE(TViolation::Submit(std::move(first)));
+    ASSERT_TRUE(TViolation::Submit(generic(QStringLiteral("same"))));
+    ASSERT_EQ(Manager().GetViolation(0)->RelatedObjectCount(), 0);
+    TViolation* fewer = Manager().GetViolation(0);
+    fewer->AddRelatedObject(a);
+    fewer->AddRelatedObject(b);
+    EXPECT_EQ(Manager().GetViolation(1), fewer) << "two related objects now sort after one";
+    EXPECT_FALSE(TViolation::Submit([&] {
+        auto twin = generic(QStringLiteral("same"));
+        twin->AddRelatedObject(b);
+        return twin;
+    }()))
+        << "the one-object violation is still found";
+}
+
+TEST_F(ViolationsFixture, TheTreeHasStagesLevelsDocumentsAndKinds) {
+    TNetItem* a = Item(eIdNetLabel, "A");
+    TNetItem* b = Item(eIdPin, "U1-1", eElectricInput, 10, 20);
+    ASSERT_TRUE(Submit("TViolation_FloatingNetLabel", {{a}, {}, {}, {}}));
+    ASSERT_TRUE(Submit("TViolation_UnconnectedNetItem", {{b}, {}, {}, {}}));
+    CurrentCompilationStage = eCompilationStage_Flattening;
+    ASSERT_TRUE(Submit("TViolation_DuplicateNets", {{Net("VCC"), Net("VCC")}, {}, {}, {}}));
+    CurrentCompilationStage = eCompilationStage_Compiling;
+
+    TXPTreeList tree;
+    tree.resize(520, 300);
+    tree.CreateColumn(QStringLiteral("Compiler Messages"), QStringLiteral("Compiler Messages"));
+    Manager().AddToTree(&tree, nullptr);
+    auto* model = static_cast<QStandardItemModel*>(tree.model());
+    ASSERT_EQ(model->rowCount(), 2);
+    TdxTreeListNode* compile = model->item(0);
+    TdxTreeListNode* flatten = model->item(1);
+    EXPECT_EQ(compile->text(), QStringLiteral("Compile(2)"));
+    EXPECT_EQ(flatten->text(), QStringLiteral("Flatten(1)"));
+    ASSERT_EQ(compile->rowCount(), 1);
+    EXPECT_EQ(compile->child(0)->text(), QStringLiteral("Warnings during Compile(2)"));
+    EXPECT_EQ(flatten->child(0)->text(), QStringLiteral("Errors during Flatten(1)"));
+    TdxTreeListNode* document = compile->child(0)->child(0);
+    EXPECT_EQ(document->text(), QStringLiteral("Main.SchDoc(2)"));
+    ASSERT_EQ(document->rowCount(), 2);
+    EXPECT_EQ(document->child(0)->text(),
+              GetViolationTypeDescription(eError_UnconnectedNetItem) + QStringLiteral("(1)"));
+    EXPECT_EQ(document->child(1)->text(),
+              GetViolationTypeDescription(eError_FloatingNetLabel) + QStringLiteral("(1)"));
+    EXPECT_EQ(document->child(1)->child(0)->text(), QStringLiteral("Floating Net Label A"));
+    for (TdxTreeListNode* node : {compile, flatten, compile->child(0), flatten->child(0)})
+        EXPECT_FALSE(tree.Expanded(node)) << node->text().toStdString();
+    tree.SetExpanded(compile, true);
+    tree.SetExpanded(compile->child(0), true);
+    tree.SetExpanded(document, true);
+    tree.SetExpanded(document->child(1), true);
+    tree.show();
+    SaveScreenshot(tree, QStringLiteral("model-violation-tree"));
+
+    auto texts = [&] {
+        QStringList result;
+        for (int32_t i = 0; i < Manager().GetCount(); ++i)
+            result << Manager().GetViolation(i)->GetDetailString();
+        return result;
+    };
+    EXPECT_EQ(texts(),
+              (QStringList{QStringLiteral("Duplicate Net Names VCC"), QStringLiteral("Floating Net Label A"),
+                           QStringLiteral("Unconnected Pin U1-1 at 10,20")}));
+    Manager().ClearViolationsOfStage(eCompilationStage_Flattening);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Floating Net Label A"),
+                                    QStringLiteral("Unconnected Pin U1-1 at 10,20")}));
+    EXPECT_EQ(Manager().CountByStage(eCompilationStage_Flattening), 0);
+    Manager().ClearViolationsOfDocument(FSheet.get());
+    EXPECT_EQ(Manager().GetCount(), 0);
+}
+
+// ---------------------------------------------------------------- parameters
+
+TEST_F(ViolationsFixture, ParameterDuplicatesAreReportedAsKindsFortyAndFortyOne) {
+    FProject->ErrorLevels[eError_SameParameterWithDifferentValues] = eErrorLevelWarning;
+    TPart part(FSheet.get(), QStringLiteral("R1"));
+    part.AddParameter(QStringLiteral("Value"), QStringLiteral("10k"));
+    part.AddParameter(QStringLiteral("Value"), QStringLiteral("22k"));
+    part.AddParameterOfKind(QStringLiteral("Tolerance"), QStringLiteral("1"), eParameterKind_Integer);
+    part.AddParameterOfKind(QStringLiteral("Tolerance"), QStringLiteral("1"), eParameterKind_Float);
+    part.CheckDuplicateParameters();
+    ASSERT_EQ(Manager().GetCount(), 2) << Lines().join(u'\n').toStdString();
+    QStringList texts;
+    for (int32_t i = 0; i < Manager().GetCount(); ++i)
+        texts << Manager().GetViolation(i)->GetDetailString();
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Same parameter contains different values Part R1 22k and 10k")) ||
+        texts.contains(QStringLiteral("Same parameter contains different values Part R1 10k and 22k")))
+        << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Same parameter contains different types Part R1 FLOAT and INTEGER")) ||
+        texts.contains(QStringLiteral("Same parameter contains different types Part R1 INTEGER and FLOAT")))
+        << texts.join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------- detail texts
+
+TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
+    TNet* net = Net("DATA");
+    TNetItem* p1 = Item(eIdPin, "U1-1", eElectricInput, 10, 20);
+    TNetItem* p2 = Item(eIdPin, "U2-1", eElectricInput, 30, 40);
+    TNetItem* bus = Item(eIdNetLabel, "D[0..7]", eElectricPassive, 5, 6);
+    TNetItem* wire = Item(eIdNetLabel, "D0", eElectricPassive, 7, 8);
+    net->AddNetItem(p1);
+    net->AddNetItem(p2);
+    TPart part(FSheet.get(), QStringLiteral("U9"));
+    part.Comment = QStringLiteral("74HC00");
+    part.SubProject = QStringLiteral("Sub.PrjPcb");
+    TSheetSymbol sheet(FSheet.get(), QStringLiteral("S1"));
+    sheet.SheetFileName = QStringLiteral("Child.SchDoc");
+    TSheetSymbol code(FSheet.get(), QStringLiteral("C1"), true);
+    code.SheetFileName = QStringLiteral("child.c");
+    TNetItem* pin = Item(eIdPin, "3");
+    pin->Part = &part;
+    pin->PinNumber = QStringLiteral("3");
+    TNetItem* wide = Item(eIdNetLabel, "D[0..3]");
+    wide->BusWidth = 4;
+    wide->BusKind = 1;
+    TNetItem* narrow = Item(eIdNetLabel, "D[7..0]");
+    narrow->BusWidth = 8;
+    narrow->BusKind = 2;
+    struct TCase {
+        const char* Class;
+        TViolationValues Values;
+        QString Text;
+    };
+    const std::vector<TCase> cases = {
+        {"TViolation_OffGridObject", {{p1}, {}, {}, {}}, "Off grid Pin U1-1 at 10,20"},
+        {"TViolation_OffDocumentObject", {{p1}, {}, {}, {}}, "Off sheet Pin U1-1 at 10,20"},
+        {"TViolation_MissingChildDocument",
+         {{&sheet}, {}, {}, {}},
+         "Missing child-sheet in Child.SchDoc in Symbol S1"},
+        {"TViolation_MissingChildDocument",
+         {{&code}, {}, {}, {}},
+         "Missing source file in child.c in Symbol C1"},
+        {"TViolation_MissingChildProject",
+         {{&part}, {}, {}, {}},
+         "Missing sub-Project in Sub.PrjPcb in part U9"},
+        {"TViolation_DuplicateSheetSymbolDesignator",
+         {{&sheet, &code}, {}, {}, {}},
+         "Duplicate Sheet and Code Symbol Names Sheet Symbol S1 at Unknown and Unknown"},
+        {"TViolation_DuplicateUniqueIDs",
+         {{p1, p2}, {}, {}, {}},
+         "Unique Identifiers Errors: found at 10,20 and 30,40"},
+        {"TViolation_UnconnectedNetItem", {{p1}, {}, {}, {}}, "Unconnected Pin U1-1 at 10,20"},
+        {"TViolation_NetWithNoDrivingSource",
+         {{net}, {p1, p2}, {}, {}},
+         "Net DATA has no driving source (Pin U1-1,Pin U2-1)"},
+        {"TViolation_FloatingInputPinsOnNet",
+         {{net}, {p1}, {}, {}},
+         "Net DATA contains floating input pins (Pin U1-1)"},
+        {"TViolation_MultipleSameConnectionCodeOnNet",
+         {{net}, {p1, p2}, {}, {eCC_PinInput}},
+         "Net DATA contains multiple Input Pins (Pin U1-1,Pin U2-1)"},
+        {"TViolation_MultipleNamesForNet",
+         {{net}, {bus, wire}, {}, {}},
+         "Nets DATA has multiple names (Net Label D[0..7],Net Label D0)"},
+        {"TViolation_DuplicateNets", {{net, net}, {}, {}, {}}, "Duplicate Net Names DATA"},
+        {"TViolation_SinglePinNet", {{net}, {p1}, {}, {}}, "Net DATA has only one pin (Pin U1-1)"},
+        {"TViolation_BusIndexOutOfRange",
+         {{net, net, wide}, {}, {"D[0..3]"}, {}},
+         "Bus index out of range on D[0..3] Index = -1"},
+        {"TViolation_MismatchedBusWidths",
+         {{net, wide, narrow}, {}, {}, {}},
+         "Mismatched bus widths on bus section DATA  (4 and 8)"},
+        {"TViolation_MismatchedBusLabelOrdering",
+         {{net, wide, narrow}, {}, {}, {}},
+         "Mismatched bus ordering on DATA Low value first and High value first"},
+        {"TViolation_MismatchedBusAndWire",
+         {{bus}, {}, {}, {}},
+         "Bus Net Label D[0..7] at 5,6 placed on a wire."},
+        {"TViolation_MismatchedBusAndWire",
+         {{wire}, {}, {}, {}},
+         "Wire Net Label D0 at 7,8 placed on a bus."},
+        {"TViolation_DuplicateSubParts",
+         {{&part, p1, p2}, {}, {}, {}},
+         "Component Part U9 has duplicate sub-parts  at 10,20 and 30,40"},
+        {"TViolation_UnusedPartInComponent",
+         {{&part}, {}, {}, {2}},
+         "Component U9 74HC00 has unused sub-part (2)"},
+        {"TViolation_ExtraPinInComponentDisplayMode",
+         {{pin}, {&part}, {}, {0}},
+         "Extra Pin U9-3 in Normal of part Part U9"},
+        {"TViolation_MissingPinInComponentDisplayMode",
+         {{pin}, {&part}, {}, {2}},
+         "Missing Pin U9-3 in Alternate 2 of part Part U9"},
+        {"TViolation_MissingConfigurationTarget",
+         {{}, {}, {"Board1"}, {}},
+         "Configuration Board1 does not target any device"},
+        {"TViolation_ConstraintPortWithoutPin",
+         {{}, {}, {"LED0", "Board1"}, {1, 2}},
+         "Configuration Board1 has port in constraint file without any pin mapped: LED0"},
+        {"TViolation_SignalWithNoLoad", {{}, {}, {"ADDR"}, {-1}}, "Signal ADDR has no load"},
+        {"TViolation_SignalWithNoDriver", {{}, {}, {"ADDR"}, {3}}, "Signal ADDR[3] has no driver"},
+        {"TViolation_SignalWithMultipleDrivers",
+         {{}, {p1, p2}, {"ADDR"}, {-1}},
+         "Signal ADDR has multiple drivers (1,1)"},
+        {"TViolation_DifferentialPairMissingPositiveNet",
+         {{}, {}, {"LVDS0", "LVDS0_N"}, {}},
+         "Missing Positive Net for differential pair [LVDS0], negative net [LVDS0_N]"},
+        {"TViolation_DifferentialPairMissingNegativeNet",
+         {{}, {}, {"LVDS1", ""}, {}},
+         "Missing Negative Net for differential pair [LVDS1], positive net []"},
+        {"TViolation_DifferentialPairInversedPolarity",
+         {{net, pin}, {}, {"LVDS0"}, {3}},
+         "Inversed connection on differential pair LVDS0: net DATA is connected to pin 3"},
+        {"TViolation_DifferentialPairInversedPolarity",
+         {{net, pin}, {}, {"LVDS0"}, {1}},
+         "Inversed connection on differential pair LVDS0: net DATA is connected to pin 3 (positive)"},
+        {"TViolation_CorvaneArbiterLoop", {{}, {}, {"U_ARB"}, {}}, "Arbiter U_ARB is in the loop"},
+        {"TViolation_HarnessConnectorNameSyntax",
+         {{}, {}, {""}, {}},
+         "Harness Connector Type cannot be blank"},
+        {"TViolation_MultipleHarnessTypesOnHarnessNet",
+         {{net}, {}, {"USB", "Audio", "USB"}, {}},
+         "Multiple Harness Types on harness Audio, USB"},
+        {"TViolation_CodeSymbolMissingExportedRoutine",
+         {{&code}, {}, {"main", "C:\\src\\child.c"}, {}},
+         "Missing exported function \"main\" in source file child.c of Sheet Symbol C1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Class);
+        std::unique_ptr<TViolation> v =
+            CreateViolationOfClass(QLatin1String(c.Class), FSheet.get(), c.Values);
+        EXPECT_EQ(v->GetDetailString(), c.Text);
+    }
+    EXPECT_EQ(ViolationKindRowCount(), 82) << "one row per class, the generic violation apart";
+    EXPECT_EQ(CreateGenericViolation(FSheet.get(), QStringLiteral("from a script"), 97)->GetDetailString(),
+              QStringLiteral("from a script"));
+    EXPECT_THROW(CreateViolationOfClass(QStringLiteral("TViolation_Nothing"), FSheet.get(), {}), Exception);
+}
+
+// ---------------------------------------------------------------- levels and matrix
+
+TEST(ErrorLevels, TheDefaultMatrixIsSymmetricWithItsNamedCells) {
+    TConnectionMatrix matrix;
+    for (auto& row : matrix)
+        row.fill(eErrorLevelFatal);
+    LoadDefaultConnectionMatrix(matrix);
+    for (int32_t r = 0; r < cConnectionCodeCount; ++r)
+        for (int32_t c = 0; c < cConnectionCodeCount; ++c) {
+            EXPECT_EQ(matrix[r][c], matrix[c][r]) << r << "," << c;
+            EXPECT_NE(matrix[r][c], eErrorLevelFatal);
+        }
+    EXPECT_EQ(matrix[eCC_PinOutput][eCC_PinOutput], eErrorLevelError);
+    EXPECT_EQ(matrix[eCC_PinInput][eCC_UnConnected], eErrorLevelWarning);
+    EXPECT_EQ(matrix[eCC_PortUnspecified][eCC_PinInput], eErrorLevelWarning);
+    for (int32_t c = 0; c < cConnectionCodeCount; ++c)
+        EXPECT_EQ(matrix[eCC_PinPassive][c], eErrorLevelNoReport);
+    QString row = QStringLiteral("kept");
+    GetDefaultConnectionMatrixRow(17, row);
+    EXPECT_EQ(row, QStringLiteral("kept"));
+    EXPECT_EQ(ConnectionCodeName(eCC_SheetEntryBidirectional), QStringLiteral("Bidirectional Sheet Entry"));
+    TProject fresh;
+    EXPECT_EQ(fresh.ErrorLevel(eError_SameParameterWithDifferentValues), eErrorLevelNoReport);
+    EXPECT_EQ(fresh.ErrorLevel(eError_SinglePinNet), eErrorLevelNoReport);
+    EXPECT_EQ(fresh.ErrorLevel(eError_HDLIdentifierRenamed),
+              GetViolationTypeDefaultLevel(eError_HDLIdentifierRenamed));
+}
+
+TEST(ErrorLevels, KindsApplyPerProjectKind) {
+    const struct {
+        int32_t Kind, ProjectKind;
+        bool Applies;
+    } cases[] = {
+        {eError_SignalWithNoLoad, eIdProjectBoardLevel, false},
+        {eError_AutoAssignedPin, eIdProjectBoardLevel, false},
+        {eError_SignalWithNoLoad, eIdProjectFPGA, true},
+        {eError_NetWithNoDrivingSource, eIdProjectCore, false},
+        {eError_FloatingInputPinsOnNet, eIdProjectFPGA, false},
+        {eError_NetWithNoDrivingSource, eIdProjectBoardLevel, true},
+        {eError_FloatingInputPinsOnNet, eIdProjectEmbedded, true},
+        {eError_BusIndexOutOfRange, eIdProjectFPGA, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsErrorKindApplicable(c.Kind, c.ProjectKind), c.Applies)
+            << c.Kind << " in " << c.ProjectKind;
+}
+
+// ---------------------------------------------------------------- location check
+
+TEST(LocationCheck, GridPointsRoundHalvesToEven) {
+    const struct {
+        int32_t X, Y, Grid, Tolerance;
+        bool OnGrid;
+    } cases[] = {
+        {20, 30, 10, 0, true},        {25, 30, 10, 0, false}, {25, 30, 10, 5, true},
+        {15, 0, 10, 4, false},        {25, 0, 10, 4, false},  {15, 0, 10, 5, true},
+        {-25, -30, 10, 5, true},      {7, 7, 0, 100, false},  {2147483647, 0, 10, 2, false},
+        {2147483647, 0, 10, 3, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsOnGrid(c.X, c.Y, c.Grid, c.Tolerance), c.OnGrid)
+            << c.X << "," << c.Y << " grid " << c.Grid;
+}
+
+TEST(LocationCheck, OffSheetObjectsAreReportedExceptOnBusDocuments) {
+    TProject project;
+    project.ViolationManager()->ReportToMessages = false;
+    TSourceDocument sheet(&project, QStringLiteral("/design/Main.SchDoc"));
+    sheet.SheetWidth = 1150;
+    sheet.SheetHeight = 760;
+    TSourceDocument bus(&project, QStringLiteral("/design/Bus.OpenBus"));
+    bus.ObjectId = eIdDocumentCorvane;
+    bus.SheetWidth = 1150;
+    bus.SheetHeight = 760;
+    const struct {
+        TSourceDocument* Document;
+        int32_t X, Y;
+        int32_t Reported;
+    } cases[] = {
+        {&sheet, 1150, 10, 0}, {&sheet, 1151, 10, 1}, {&sheet, -1, 10, 1},
+        {&sheet, 10, 761, 1},  {&bus, -5, -5, 0},
+    };
+    for (const auto& c : cases) {
+        project.ViolationManager()->ClearViolations();
+        TNetItem item(c.Document, eIdNetLabel);
+        item.Setup(c.X, c.Y, QStringLiteral("S"), QStringLiteral("A%1").arg(c.X), {}, eElectricPassive,
+                   false);
+        EXPECT_EQ(project.ViolationManager()->GetCount(), c.Reported) << c.X << "," << c.Y;
+        if (c.Reported) {
+            EXPECT_EQ(project.ViolationManager()->GetViolation(0)->GetDetailString(),
+                      QStringLiteral("Off sheet Net Label A%1 at %1,%2").arg(c.X).arg(c.Y));
+        }
+    }
+}
+
+} // namespace

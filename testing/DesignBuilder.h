@@ -1,0 +1,119 @@
+// Builds compiled documents the way a reader fills them, for tests and benchmarks of the
+// design model: a project, its sheets, parts with pins, net labels, ports, power objects
+// and the like (id, location, electrical type, sub-net index), and nets from the items a
+// description wires together. The builder owns everything it makes and frees nets and
+// items before their documents and the project.
+//
+//   TDesignBuilder design;
+//   auto& sheet = design.Sheet("Main.SchDoc");
+//   design.Pin(sheet, "U1-3", eElectricOutput, 100, 200);
+//   design.Item(sheet, eIdNetLabel, "CLK", 120, 200);
+//   design.Wire(sheet, "U1-3 CLK");   // one net of the two items, analysed
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QStringList>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/Project.h"
+
+namespace testing_support {
+
+class TDesignBuilder {
+public:
+    explicit TDesignBuilder(int32_t ProjectKind = eIdProjectBoardLevel)
+        : FProject(std::make_unique<atlasdesk::TProject>(ProjectKind)) {}
+    ~TDesignBuilder() {
+        // Violations name objects by id only; nets and items go before their documents.
+        FProject->ViolationManager()->ClearViolations();
+        FNets.clear();
+        FItems.clear();
+        FParts.clear();
+        FSheets.clear();
+    }
+    TDesignBuilder(const TDesignBuilder&) = delete;
+    TDesignBuilder& operator=(const TDesignBuilder&) = delete;
+
+    atlasdesk::TProject& Project() { return *FProject; }
+
+    // The sheet of that file name, made on first use under /design/.
+    atlasdesk::TSourceDocument& Sheet(const QString& FileName) {
+        for (auto& sheet : FSheets)
+            if (sheet->FileName() == FileName) return *sheet;
+        FSheets.push_back(std::make_unique<atlasdesk::TSourceDocument>(
+            FProject.get(), QStringLiteral("/design/") + FileName));
+        return *FSheets.back();
+    }
+
+    atlasdesk::TPart& Part(atlasdesk::TSourceDocument& Sheet, const QString& Designator) {
+        for (auto& part : FParts)
+            if (part->OwnerDocument == &Sheet && part->PhysicalDesignator == Designator) return *part;
+        FParts.push_back(std::make_unique<atlasdesk::TPart>(&Sheet, Designator));
+        return *FParts.back();
+    }
+
+    // A pin "U1-3": pin 3 of part U1 (made when missing), known by that text.
+    atlasdesk::TNetItem& Pin(atlasdesk::TSourceDocument& Sheet, const QString& Name, int32_t Electrical,
+                             int32_t X = 0, int32_t Y = 0, int32_t SubNet = -1) {
+        atlasdesk::TPart& part = Part(Sheet, Name.section(u'-', 0, 0));
+        atlasdesk::TNetItem& pin = Make(Sheet, eIdPin, Name.section(u'-', 1), Electrical, X, Y, SubNet, Name);
+        pin.Part = &part;
+        pin.PinNumber = pin.Id;
+        pin.PinName = pin.Id;
+        return pin;
+    }
+
+    // Any other item, known by its id; a bus range of a label, connector or port also
+    // makes its prefix a bus prefix of the sheet.
+    atlasdesk::TNetItem& Item(atlasdesk::TSourceDocument& Sheet, int32_t Kind, const QString& Id,
+                              int32_t X = 0, int32_t Y = 0, int32_t Electrical = eElectricPassive,
+                              int32_t SubNet = -1) {
+        atlasdesk::TNetItem& item = Make(Sheet, Kind, Id, Electrical, X, Y, SubNet, Id);
+        const int32_t open = int32_t(item.Id.indexOf(u'['));
+        if (open > 0 && Kind != eIdPin && !Sheet.BusPrefixes.contains(item.Id.left(open)))
+            Sheet.BusPrefixes << item.Id.left(open);
+        return item;
+    }
+
+    // One net of the items named in the blank-separated description, analysed; its net
+    // index is the count of nets made so far.
+    atlasdesk::TNet& Wire(atlasdesk::TSourceDocument& Sheet, const QString& Description) {
+        FNets.push_back(std::make_unique<atlasdesk::TNet>(&Sheet));
+        atlasdesk::TNet& net = *FNets.back();
+        net.NetIndex_Flat = int32_t(FNets.size());
+        for (const QString& name : Description.split(u' ', Qt::SkipEmptyParts)) {
+            const auto found = FByName.find({&Sheet, name});
+            if (found == FByName.end()) throw std::invalid_argument("no item " + name.toStdString());
+            net.AddNetItem(found->second);
+        }
+        net.Analyse();
+        return net;
+    }
+
+    const std::vector<std::unique_ptr<atlasdesk::TNet>>& Nets() const { return FNets; }
+
+private:
+    atlasdesk::TNetItem& Make(atlasdesk::TSourceDocument& Sheet, int32_t Kind, const QString& Id,
+                              int32_t Electrical, int32_t X, int32_t Y, int32_t SubNet, const QString& Name) {
+        FItems.push_back(std::make_unique<atlasdesk::TNetItem>(&Sheet, Kind));
+        atlasdesk::TNetItem& item = *FItems.back();
+        item.Setup(X, Y, Sheet.FileName(), Id, QString(), Electrical, true);
+        item.NetIndex_SubNet = SubNet;
+        FByName[{&Sheet, Name}] = &item;
+        return item;
+    }
+
+    std::unique_ptr<atlasdesk::TProject> FProject;
+    std::vector<std::unique_ptr<atlasdesk::TSourceDocument>> FSheets;
+    std::vector<std::unique_ptr<atlasdesk::TPart>> FParts;
+    std::vector<std::unique_ptr<atlasdesk::TNetItem>> FItems;
+    std::vector<std::unique_ptr<atlasdesk::TNet>> FNets;
+    std::map<std::pair<const atlasdesk::TSourceDocument*, QString>, atlasdesk::TNetItem*> FByName;
+};
+
+} // namespace testing_support
