@@ -1,6 +1,7 @@
 #include "rtl/korvo/Rt_VendorFlowFactory.h"
 
 #include "rtl/korvo/Rt_AbstractFPGA.h"
+#include "rtl/korvo/Rt_XilinxFPGA.h"
 
 namespace {
 
@@ -10,6 +11,14 @@ QString Text(const QVariantList& Arguments, int Index) {
 
 bool Flag(const QVariantList& Arguments, int Index) {
     return Arguments.at(Index).toBool();
+}
+
+// A flow or stage whose constructor takes only the driver.
+template <class T> TVendorStageConstructor DriverOnly(const char* ClassName) {
+    return {
+        QLatin1String(ClassName),
+        {QStringLiteral("AKorvoDriver")},
+        [](const QVariantList&, IKorvoDriver* driver) { return InterfacePtr<IProcessFlow>(new T(driver)); }};
 }
 
 } // namespace
@@ -40,6 +49,19 @@ const std::vector<TVendorStageConstructor>& VendorStageConstructors() {
          [](const QVariantList& a, IKorvoDriver* driver) {
              return InterfacePtr<IProcessFlow>(new TFlowStage_DownloadFPGA(Text(a, 0), driver));
          }},
+        DriverOnly<TProcessFlow_XilinxFPGA>("TProcessFlow_XilinxFPGA"),
+        DriverOnly<TProcessFlow_XilinxCPLD>("TProcessFlow_XilinxCPLD"),
+        DriverOnly<TFlowStage_Xilinx_Build>("TFlowStage_Xilinx_Build"),
+        DriverOnly<TFlowStage_Xilinx_Fit>("TFlowStage_Xilinx_Fit"),
+        DriverOnly<TFlowStage_Xilinx_MakeJedec>("TFlowStage_Xilinx_MakeJedec"),
+        DriverOnly<TFlowStage_Xilinx_Map>("TFlowStage_Xilinx_Map"),
+        DriverOnly<TFlowStage_Xilinx_PlaceAndRoute>("TFlowStage_Xilinx_PlaceAndRoute"),
+        DriverOnly<TFlowStage_Xilinx_Trace>("TFlowStage_Xilinx_Trace"),
+        DriverOnly<TFlowStage_Xilinx_GenerateProgrammingFile>("TFlowStage_Xilinx_GenerateProgrammingFile"),
+        DriverOnly<TFlowStage_Xilinx_GeneratePromFile>("TFlowStage_Xilinx_GeneratePromFile"),
+        DriverOnly<TFlowStage_Xilinx_GenerateSerialVectorFile>("TFlowStage_Xilinx_GenerateSerialVectorFile"),
+        DriverOnly<TFlowStage_Xilinx_McsToSVF>("TFlowStage_Xilinx_McsToSVF"),
+        DriverOnly<TFlowStage_Xilinx_MakeEraseSVF>("TFlowStage_Xilinx_MakeEraseSVF"),
     };
     return constructors;
 }
