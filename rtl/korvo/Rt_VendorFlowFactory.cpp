@@ -1,6 +1,7 @@
 #include "rtl/korvo/Rt_VendorFlowFactory.h"
 
 #include "rtl/korvo/Rt_AbstractFPGA.h"
+#include "rtl/korvo/Rt_AlteraFPGA.h"
 #include "rtl/korvo/Rt_XilinxFPGA.h"
 
 namespace {
@@ -62,6 +63,25 @@ const std::vector<TVendorStageConstructor>& VendorStageConstructors() {
         DriverOnly<TFlowStage_Xilinx_GenerateSerialVectorFile>("TFlowStage_Xilinx_GenerateSerialVectorFile"),
         DriverOnly<TFlowStage_Xilinx_McsToSVF>("TFlowStage_Xilinx_McsToSVF"),
         DriverOnly<TFlowStage_Xilinx_MakeEraseSVF>("TFlowStage_Xilinx_MakeEraseSVF"),
+        DriverOnly<TProcessFlow_AlteraFPGA>("TProcessFlow_AlteraFPGA"),
+        DriverOnly<TProcessFlow_AlteraCPLD>("TProcessFlow_AlteraCPLD"),
+        {QStringLiteral("TFlowStage_Altera_MakeScriptFile"),
+         {"APLDFlow", "AKorvoDriver"},
+         [](const QVariantList& a, IKorvoDriver* driver) {
+             return InterfacePtr<IProcessFlow>(new TFlowStage_Altera_MakeScriptFile(driver, Flag(a, 0)));
+         }},
+        DriverOnly<TFlowStage_Altera_QuartusMap>("TFlowStage_Altera_QuartusMap"),
+        DriverOnly<TFlowStage_Altera_QuartusFit>("TFlowStage_Altera_QuartusFit"),
+        // A Translate stage cannot be passed by name: a timing stage made alone reads no
+        // TimeQuest option (the device family still selects TimeQuest).
+        {QStringLiteral("TFlowStage_Altera_QuartusTan"),
+         {"MakeScriptFile_Stage", "AKorvoDriver"},
+         [](const QVariantList&, IKorvoDriver* driver) {
+             return InterfacePtr<IProcessFlow>(new TFlowStage_Altera_QuartusTan(driver, nullptr));
+         }},
+        DriverOnly<TFlowStage_Altera_QuartusAsm>("TFlowStage_Altera_QuartusAsm"),
+        DriverOnly<TFlowStage_Altera_QuartusSVF>("TFlowStage_Altera_QuartusSVF"),
+        DriverOnly<TFlowStage_Altera_GeneratePofFile>("TFlowStage_Altera_GeneratePofFile"),
     };
     return constructors;
 }

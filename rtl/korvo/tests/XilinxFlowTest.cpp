@@ -35,25 +35,6 @@ public:
             SpeedGrade = QStringLiteral("4"), Family = QStringLiteral("Spartan3");
 };
 
-// Records what a run tells its runner.
-class TRecordingFlowRunner : public TInterfacedObject<IProcessFlowRunnerImpl> {
-public:
-    void FlowStageStarting(const InterfacePtr<IProcessFlow>& AStage) override {
-        Stages << AStage->StageName();
-    }
-    void AddSummaryLine(const QString& ASection, const QString& AKey, const QString& AValue,
-                        const QString& AReportPath) override {
-        Summary << ASection + u'|' + AKey + u'|' + AValue + u'|' + AReportPath.section(u'/', -1);
-    }
-    void AddError(const QString&, const QString&) override {}
-    void RunStarted() override {}
-    void RunEnded() override {}
-    LongBool FlowRunning() override { return 0; }
-    InterfacePtr<IInterface> GetCurrentHardDevice() override { return nullptr; }
-    void SetCurrentHardDevice(const InterfacePtr<IInterface>&) override {}
-    QStringList Stages, Summary;
-};
-
 std::string Joined(const QStringList& Lines) {
     return Lines.join(u'\n').toStdString();
 }
@@ -117,7 +98,7 @@ protected:
     InterfacePtr<IWorkspace> WorkspaceHolder;
     testing_support::TFakeProject* Project;
     testing_support::TFakeSynthesizer* Synthesizer;
-    TRecordingFlowRunner* Runner = new TRecordingFlowRunner;
+    testing_support::TRecordingFlowRunner* Runner = new testing_support::TRecordingFlowRunner;
     InterfacePtr<IProcessFlowRunner> RunnerHolder{Runner};
     std::vector<InterfacePtr<IProcessFlow>> Flows;
 };
@@ -372,9 +353,7 @@ TEST_F(XilinxFlow, StageOptionsDecideWhatRuns) {
 }
 
 TEST_F(XilinxFlow, ProgrammingFileStageWithoutTheClockOptionNamesIt) {
-    const QString system = testing_support::MakeTempDir(QStringLiteral("system"));
-    for (const QString& name : QDir(testing_support::SystemDir()).entryList(QDir::Files))
-        QFile::copy(testing_support::SystemDir() + u'/' + name, system + u'/' + name);
+    const QString system = testing_support::CopyOfSystemFolder();
     QFile::remove(system + "/DefaultOptions_Xilinx_Bitgen.xml");
     WriteFile(system + "/DefaultOptions_Xilinx_Bitgen.xml",
               "<options><script pos=\"tail\">.ReplaceInputFile .ReplaceOutputFile</script></options>");

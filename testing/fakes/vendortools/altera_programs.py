@@ -148,7 +148,7 @@ def quartus_asm(args, out, write_output):
 
 def quartus_cpf(args, out, write_output):
     speed = next((a[2:] for a in args if a.startswith("-q")), "")
-    files = [a for a in args if not a.startswith("-")]
+    files = [a for i, a in enumerate(args) if not a.startswith("-") and (i == 0 or args[i - 1] != "-n")]
     if len(files) != 2 or not speed:
         out("Error: quartus_cpf: usage: -c -n P -q<speed> -g<volts> file.pof file.svf")
         return 2
