@@ -190,6 +190,7 @@ public:
 // The synthesizer: a successful synthesis writes OutputFile (when set) and records the call.
 class TFakeSynthesizer : public TInterfacedObject<ISmeltryStub> {
 public:
+    QString VHDL_GetCurrentSynthesizer(const InterfacePtr<IProject>&) override { return CurrentSynthesizer; }
     QString VHDL_GetOutputPath(const InterfacePtr<IProject>&, const QString&) override { return OutputPath; }
     QString VHDL_GetOutputFileExtension(const InterfacePtr<IProject>&, const QString&) override {
         return Extension;
@@ -203,7 +204,7 @@ public:
         return Succeeds ? -1 : 0;
     }
     void VHDL_SynthesizeAbort() override { Calls << QStringLiteral("Abort"); }
-    QString OutputPath, Extension = QStringLiteral("edn"), ReportFile, OutputFile;
+    QString OutputPath, Extension = QStringLiteral("edn"), ReportFile, OutputFile, CurrentSynthesizer;
     bool Succeeds = true;
     QStringList Calls;
 };

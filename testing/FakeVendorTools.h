@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "platform/Registry.h"
+#include "rtl/idl/ProcessFlowInterfaces.h"
 #include "testing/TestSupport.h"
 
 namespace testing_support {
@@ -112,6 +113,35 @@ public:
 private:
     QString FRoot;
     std::unique_ptr<EnvironmentScope> FXilinx, FAltera, FLattice;
+};
+
+// A copy of the run-time System folder in a temporary folder, for tests that change the
+// installation data the vendor flows read.
+inline QString CopyOfSystemFolder() {
+    const QString copy = MakeTempDir(QStringLiteral("system"));
+    for (const QString& name : QDir(SystemDir()).entryList(QDir::Files))
+        QFile::copy(SystemDir() + u'/' + name, copy + u'/' + name);
+    return copy;
+}
+
+// Records what a flow run tells its runner: the stages started and the summary lines
+// (section|name|value|report file name).
+class TRecordingFlowRunner : public TInterfacedObject<IProcessFlowRunnerImpl> {
+public:
+    void FlowStageStarting(const InterfacePtr<IProcessFlow>& AStage) override {
+        Stages << AStage->StageName();
+    }
+    void AddSummaryLine(const QString& ASection, const QString& AKey, const QString& AValue,
+                        const QString& AReportPath) override {
+        Summary << ASection + u'|' + AKey + u'|' + AValue + u'|' + AReportPath.section(u'/', -1);
+    }
+    void AddError(const QString&, const QString&) override {}
+    void RunStarted() override {}
+    void RunEnded() override {}
+    LongBool FlowRunning() override { return 0; }
+    InterfacePtr<IInterface> GetCurrentHardDevice() override { return nullptr; }
+    void SetCurrentHardDevice(const InterfacePtr<IInterface>&) override {}
+    QStringList Stages, Summary;
 };
 
 } // namespace testing_support

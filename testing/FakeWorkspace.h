@@ -172,6 +172,7 @@ public:
         : FFullPath(std::move(FullPath)) {}
     QString DM_ProjectFullPath() override { return FFullPath; }
     QString DM_ProjectFileName() override { return FFullPath.section(u'/', -1); }
+    QString DM_UserID() override { return UserID; }
     LongBool DM_GetRequiresHDLGeneration() override { return 0; }
     QString DM_InitializeOutputPath(const QString&) override { return QString(); }
     QString DM_GetOutputPath() override { return QString(); }
@@ -244,6 +245,8 @@ public:
     int SetAsCurrent = 0;
     int Compiles = 0;
     InterfacePtr<IOptionsStorage> Storage{new TFakeOptionsStorage};
+
+    QString UserID = QStringLiteral("$1A2B");
 
 private:
     QString FFullPath;

@@ -118,7 +118,19 @@ void* HDLSynthesisProc(const char* AName) {
     return FCrucibel.Proc(AName);
 }
 
+namespace {
+InterfacePtr<ISmeltry>& SmeltryOverride() {
+    static InterfacePtr<ISmeltry> synthesizer;
+    return synthesizer;
+}
+} // namespace
+
+void rt_device_testing::SetSmeltryOverride(const InterfacePtr<ISmeltry>& ASynthesizer) {
+    SmeltryOverride() = ASynthesizer;
+}
+
 InterfacePtr<ISmeltry> GetSmeltry() {
+    if (SmeltryOverride()) return SmeltryOverride();
     return PennantInterface<ISmeltry>("GetPennantSynthesizer");
 }
 InterfacePtr<IVHDLPreferences> GetVHDLPreferences() {

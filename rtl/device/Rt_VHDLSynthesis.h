@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "rtl/idl/VHDLSynthesisInterfaces.h"
 #include "platform/StringList.h"
+#include "rtl/idl/VHDLSynthesisInterfaces.h"
 
 inline constexpr char cSmeltryFileName[] = "Smeltry.so";
 inline constexpr char cCrucibelFileName[] = "Crucibel.so";
@@ -38,6 +38,12 @@ using TPennant_GetPennantPreferences = HRESULT (*)(IVHDLPreferences** Preference
 // server start or a failing status of the export is raised.
 InterfacePtr<ISmeltry> GetSmeltry();
 InterfacePtr<IVHDLPreferences> GetVHDLPreferences();
+
+namespace rt_device_testing {
+// While set, GetSmeltry answers this synthesizer without looking for Pennant; nil restores
+// the lookup.
+void SetSmeltryOverride(const InterfacePtr<ISmeltry>& ASynthesizer);
+} // namespace rt_device_testing
 
 // Core names of the processor families, each list built on first use and kept by the
 // runtime: callers read them and never free them.

@@ -57,10 +57,7 @@ TFlowStage_VendorProcess::TFlowStage_VendorProcess(const QString& AInputExt, con
     , FOutputExt(AOutputExt)
     , FDriver(ADriver)
     , FOptions(std::make_unique<TFPGAOptions>()) {
-    TStringList reports;
-    reports.SetCommaText(AReportExts);
-    for (int i = 0; i < reports.Count(); ++i)
-        FReportExts << reports[i];
+    SetReportExts(AReportExts);
     const QString ignoreFile = AddPathSeparator(KorvoSystemFolder()) + cFPGAMessagesToIgnoreFile;
     if (QFileInfo(ignoreFile).isFile()) {
         TStringList lines;
@@ -72,6 +69,14 @@ TFlowStage_VendorProcess::TFlowStage_VendorProcess(const QString& AInputExt, con
 }
 
 TFlowStage_VendorProcess::~TFlowStage_VendorProcess() = default;
+
+void TFlowStage_VendorProcess::SetReportExts(const QString& CommaText) {
+    TStringList reports;
+    reports.SetCommaText(CommaText);
+    FReportExts.clear();
+    for (int i = 0; i < reports.Count(); ++i)
+        FReportExts << reports[i];
+}
 
 QString TFlowStage_VendorProcess::WithExtension(const QString& Ext) {
     return ChangeFileExt(GetBasePath(), Ext);
@@ -312,6 +317,15 @@ TFlowRunResult TFlowStage_VendorProcess::ExecuteStage(const InterfacePtr<IProces
         ReportInfo(FApplicationName + QStringLiteral(" - Failed To Generate File : ") + FileNameOf(output));
     }
     WriteOutputSeparator();
+    return result;
+}
+
+TFlowRunResult TFlowStage_VendorProcess::ExecuteWithReport(
+    const InterfacePtr<IProcessFlowRunner>& Runner, const QString& Report,
+    const std::function<void(const QString&, const InterfacePtr<IProcessFlowRunner>&)>& Summarize) {
+    QFile::remove(Report);
+    const TFlowRunResult result = TFlowStage_VendorProcess::ExecuteStage(Runner);
+    Summarize(Report, Runner);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -82,6 +83,15 @@ public:
     QString ApplicationPath() const { return FApplicationPath; }
     QString ConstraintExt() const { return FConstraintExt; }
     void SetConstraintExt(const QString& Ext) { FConstraintExt = Ext; }
+    // For stages whose files depend on the project or the installed tools.
+    QString InputExt() const { return FInputExt; }
+    void SetInputExt(const QString& Ext) { FInputExt = Ext; }
+    void SetOutputExt(const QString& Ext) { FOutputExt = Ext; }
+    void SetReportExts(const QString& CommaText);
+    void SetApplication(const QString& Name, const QString& Path) {
+        FApplicationName = Name;
+        FApplicationPath = Path;
+    }
     const QStringList& IgnoreList() const { return FIgnoreList; }
     IKorvoDriver* Driver() const { return FDriver; }
     // The previous output is kept under this name while the tool writes a new one.
@@ -93,6 +103,11 @@ public:
 
 protected:
     TFlowRunResult ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) override;
+    // The tool's run with Report deleted first, so that only a report of this run is summed
+    // up; Summarize gets the report path (it may be missing) and the runner.
+    TFlowRunResult ExecuteWithReport(
+        const InterfacePtr<IProcessFlowRunner>& Runner, const QString& Report,
+        const std::function<void(const QString&, const InterfacePtr<IProcessFlowRunner>&)>& Summarize);
     QString DeviceName();
     QString WithExtension(const QString& Ext);
 

@@ -1,6 +1,8 @@
 #include "rtl/korvo/Rt_VendorFlowFactory.h"
 
 #include "rtl/korvo/Rt_AbstractFPGA.h"
+#include "rtl/korvo/Rt_AlteraFPGA.h"
+#include "rtl/korvo/Rt_XilinxFPGA.h"
 
 namespace {
 
@@ -10,6 +12,14 @@ QString Text(const QVariantList& Arguments, int Index) {
 
 bool Flag(const QVariantList& Arguments, int Index) {
     return Arguments.at(Index).toBool();
+}
+
+// A flow or stage whose constructor takes only the driver.
+template <class T> TVendorStageConstructor DriverOnly(const char* ClassName) {
+    return {
+        QLatin1String(ClassName),
+        {QStringLiteral("AKorvoDriver")},
+        [](const QVariantList&, IKorvoDriver* driver) { return InterfacePtr<IProcessFlow>(new T(driver)); }};
 }
 
 } // namespace
@@ -40,6 +50,38 @@ const std::vector<TVendorStageConstructor>& VendorStageConstructors() {
          [](const QVariantList& a, IKorvoDriver* driver) {
              return InterfacePtr<IProcessFlow>(new TFlowStage_DownloadFPGA(Text(a, 0), driver));
          }},
+        DriverOnly<TProcessFlow_XilinxFPGA>("TProcessFlow_XilinxFPGA"),
+        DriverOnly<TProcessFlow_XilinxCPLD>("TProcessFlow_XilinxCPLD"),
+        DriverOnly<TFlowStage_Xilinx_Build>("TFlowStage_Xilinx_Build"),
+        DriverOnly<TFlowStage_Xilinx_Fit>("TFlowStage_Xilinx_Fit"),
+        DriverOnly<TFlowStage_Xilinx_MakeJedec>("TFlowStage_Xilinx_MakeJedec"),
+        DriverOnly<TFlowStage_Xilinx_Map>("TFlowStage_Xilinx_Map"),
+        DriverOnly<TFlowStage_Xilinx_PlaceAndRoute>("TFlowStage_Xilinx_PlaceAndRoute"),
+        DriverOnly<TFlowStage_Xilinx_Trace>("TFlowStage_Xilinx_Trace"),
+        DriverOnly<TFlowStage_Xilinx_GenerateProgrammingFile>("TFlowStage_Xilinx_GenerateProgrammingFile"),
+        DriverOnly<TFlowStage_Xilinx_GeneratePromFile>("TFlowStage_Xilinx_GeneratePromFile"),
+        DriverOnly<TFlowStage_Xilinx_GenerateSerialVectorFile>("TFlowStage_Xilinx_GenerateSerialVectorFile"),
+        DriverOnly<TFlowStage_Xilinx_McsToSVF>("TFlowStage_Xilinx_McsToSVF"),
+        DriverOnly<TFlowStage_Xilinx_MakeEraseSVF>("TFlowStage_Xilinx_MakeEraseSVF"),
+        DriverOnly<TProcessFlow_AlteraFPGA>("TProcessFlow_AlteraFPGA"),
+        DriverOnly<TProcessFlow_AlteraCPLD>("TProcessFlow_AlteraCPLD"),
+        {QStringLiteral("TFlowStage_Altera_MakeScriptFile"),
+         {"APLDFlow", "AKorvoDriver"},
+         [](const QVariantList& a, IKorvoDriver* driver) {
+             return InterfacePtr<IProcessFlow>(new TFlowStage_Altera_MakeScriptFile(driver, Flag(a, 0)));
+         }},
+        DriverOnly<TFlowStage_Altera_QuartusMap>("TFlowStage_Altera_QuartusMap"),
+        DriverOnly<TFlowStage_Altera_QuartusFit>("TFlowStage_Altera_QuartusFit"),
+        // A Translate stage cannot be passed by name: a timing stage made alone reads no
+        // TimeQuest option (the device family still selects TimeQuest).
+        {QStringLiteral("TFlowStage_Altera_QuartusTan"),
+         {"MakeScriptFile_Stage", "AKorvoDriver"},
+         [](const QVariantList&, IKorvoDriver* driver) {
+             return InterfacePtr<IProcessFlow>(new TFlowStage_Altera_QuartusTan(driver, nullptr));
+         }},
+        DriverOnly<TFlowStage_Altera_QuartusAsm>("TFlowStage_Altera_QuartusAsm"),
+        DriverOnly<TFlowStage_Altera_QuartusSVF>("TFlowStage_Altera_QuartusSVF"),
+        DriverOnly<TFlowStage_Altera_GeneratePofFile>("TFlowStage_Altera_GeneratePofFile"),
     };
     return constructors;
 }

@@ -1,0 +1,422 @@
+#include "rtl/korvo/Rt_AlteraFPGA.h"
+
+#include <functional>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_VHDLSynthesis.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/DeviceFamilyInterfaces.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/korvo/Rt_ConsoleAppWrapper.h"
+#include "rtl/korvo/Rt_FPGAOptions.h"
+#include "rtl/korvo/Rt_VendorReports.h"
+#include "rtl/korvo/RT_VendorTools.h"
+
+// Linux file names keep their case: the stages name each file as Quartus on Linux writes it,
+// in lower case, except the SVF file, which the CPLD download stage reads as ".SVF". Paths
+// go to the tools with their case kept.
+
+namespace {
+
+QString InstalledQuartusVersion() {
+    QString version;
+    AlteraToolsUpToDate(version);
+    return version;
+}
+
+bool IsOld(const QString& Version) {
+    return HasAlteraVersion(Version, cAlteraSoftwareVersion_3x) ||
+           HasAlteraVersion(Version, cAlteraSoftwareVersion_4x) ||
+           HasAlteraVersion(Version, cAlteraSoftwareVersion_5x);
+}
+
+QString ProjectExt(const QString& Version) {
+    return HasAlteraVersion(Version, cAlteraSoftwareVersion_3x) ? QStringLiteral(".quartus")
+                                                                : QStringLiteral(".qpf");
+}
+
+QString MapExt(const QString& Version) {
+    return IsOld(Version) ? QStringLiteral(".map.eqn") : QStringLiteral(".map.rpt");
+}
+
+QString FitExt(const QString& Version) {
+    return IsOld(Version) ? QStringLiteral(".fit.eqn") : QStringLiteral(".fit.rpt");
+}
+
+QString BaseNameOf(const QString& Path) {
+    const QString name = QFileInfo(Path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString Quoted(const QString& Text) {
+    return u'"' + Text + u'"';
+}
+
+std::function<QString(const QString&, const QString&)>& FamilyParameterOverride() {
+    static std::function<QString(const QString&, const QString&)> lookup;
+    return lookup;
+}
+
+void ComposeAlteraFlow(TProcessFlowCategory& Flow, IKorvoDriver* Driver, bool PLDFlow) {
+    auto* translate = new TFlowStage_Altera_MakeScriptFile(Driver, PLDFlow);
+    std::vector<InterfacePtr<IProcessFlow>> stages = {
+        InterfacePtr<IProcessFlow>(translate),
+        InterfacePtr<IProcessFlow>(new TFlowStage_Altera_QuartusMap(Driver)),
+        InterfacePtr<IProcessFlow>(new TFlowStage_Altera_QuartusFit(Driver)),
+        InterfacePtr<IProcessFlow>(new TFlowStage_Altera_QuartusTan(Driver, translate)),
+        PLDFlow ? InterfacePtr<IProcessFlow>(new TFlowStage_Altera_QuartusSVF(Driver))
+                : InterfacePtr<IProcessFlow>(new TFlowStage_Altera_QuartusAsm(Driver))};
+    for (size_t i = 1; i < stages.size(); ++i)
+        stages[i]->AddDependency(stages[i - 1]);
+    for (const auto& stage : stages)
+        Flow.AddChildStage(stage);
+}
+
+} // namespace
+
+namespace korvo_testing {
+void SetAlteraFamilyParameterOverride(std::function<QString(const QString&, const QString&)> Lookup) {
+    FamilyParameterOverride() = std::move(Lookup);
+}
+} // namespace korvo_testing
+
+bool HasAlteraVersion(const QString& CurrentVersion, const QString& TemplateVersion) {
+    return !TemplateVersion.isEmpty() && CurrentVersion.startsWith(TemplateVersion);
+}
+
+QString AlteraFamilyParameter(const QString& FamilyName, const QString& Key) {
+    if (FamilyParameterOverride()) return FamilyParameterOverride()(FamilyName, Key);
+    try {
+        const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+        if (!manager) return QString();
+        const InterfacePtr<IDeviceFamilyManager> families = manager->GetDeviceFamilyManager();
+        const InterfacePtr<IDeviceFamily> family = families ? families->GetFamily(FamilyName) : nullptr;
+        if (!family || !family->IsKeyValidForString(Key)) return QString();
+        return family->GetStringValueByKey(Key);
+    } catch (const Exception&) {
+        return QString();
+    }
+}
+
+QString Altera_ReplaceLine(const QString& ALine, TFPGAOptions& Options, IProject* Project,
+                           IDeviceInformation* DeviceInfo, bool EnablePLDFlow) {
+    Q_UNUSED(Options);
+    const QString familyName = DeviceInfo ? DeviceInfo->GetFamilyName() : QString();
+    auto parameter = [&familyName](const char* Key, const char* Default) {
+        const QString value = AlteraFamilyParameter(familyName, QLatin1String(Key));
+        return value.isEmpty() && Default ? QString::fromLatin1(Default) : value;
+    };
+    QString deviceName = DeviceInfo ? DeviceInfo->GetDeviceName() : QString();
+    if (deviceName.endsWith(u'N')) deviceName.chop(1);
+    QString userId = Project ? Project->DM_UserID() : QString();
+    if (userId.startsWith(u'$')) userId.remove(0, 1);
+    if (userId.startsWith(QStringLiteral("0x"))) userId.remove(0, 2);
+    QString lmf = SpecialFolder_VarnoxLibraryLMF() + QStringLiteral("Varnox.LMF");
+    lmf.replace(u'\\', u'/');
+    QString version;
+    const bool recognised = AlteraToolsUpToDate(version);
+    const bool timeQuestFile = recognised && VersionTextToNumber(version) > 5.1;
+
+    const QString values[][2] = {
+        {QStringLiteral(".ReplaceDeviceFamilyName"), parameter("NameUsedByVendor", nullptr)},
+        {QStringLiteral(".ReplaceDeviceName"), deviceName},
+        {QStringLiteral(".ReplaceProjectName"),
+         Project ? BaseNameOf(Project->DM_ProjectFullPath()) : QString()},
+        {QStringLiteral(".ReplaceLMF"), lmf},
+        {QStringLiteral(".ReplaceUserID"), userId},
+        {QStringLiteral(".ReplaceShortUserID"), userId},
+        {QStringLiteral(".ReplaceEnablePLDFlow"), EnablePLDFlow ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral(".ReplaceOptimizationFlag"),
+         parameter("OptimizationFlag", "cyclone_optimization_technique")},
+        {QStringLiteral(".ReplaceConfigSchemeFlag"),
+         parameter("ConfigurationSchemeFlag", "cyclone_configuration_scheme")},
+        {QStringLiteral(".ReplaceConfigDeviceFlag"),
+         parameter("ConfigurationDeviceFlag", "cyclone_configuration_device")},
+        {QStringLiteral(".ReplaceAddTimeQuestFile"), timeQuestFile ? QString() : QStringLiteral("#")},
+    };
+    QString line = ALine.trimmed();
+    for (const auto& value : values)
+        line.replace(value[0], value[1], Qt::CaseInsensitive);
+    return line;
+}
+
+// ---- flows ----
+
+TProcessFlow_AlteraFPGA::TProcessFlow_AlteraFPGA(IKorvoDriver* AKorvoDriver)
+    : TProcessFlowCategory(QStringLiteral("Build"), QStringLiteral("&Build"),
+                           QStringLiteral("Build Raw Bit File"), QStringLiteral("EDIF Files"),
+                           QStringLiteral("Raw Bit File")) {
+    ComposeAlteraFlow(*this, AKorvoDriver, false);
+}
+
+TProcessFlow_AlteraCPLD::TProcessFlow_AlteraCPLD(IKorvoDriver* AKorvoDriver)
+    : TProcessFlowCategory(QStringLiteral("Build"), QStringLiteral("&Build"),
+                           QStringLiteral("Build Raw Bit File"), QStringLiteral("EDIF Files"),
+                           QStringLiteral("Raw Bit File")) {
+    ComposeAlteraFlow(*this, AKorvoDriver, true);
+}
+
+// ---- the common Altera stage ----
+
+TFlowStage_Altera_Abstract::TFlowStage_Altera_Abstract(const QString& AInputExt, const QString& AOutputExt,
+                                                       const QString& AReportExts, const QString& AName,
+                                                       const QString& ACaption, const QString& ADescription,
+                                                       const QString& AProgram, IKorvoDriver* ADriver,
+                                                       bool APLDFlow)
+    : TFlowStage_VendorProcess(AInputExt, AOutputExt, AReportExts, AName, ACaption, ADescription, AProgram,
+                               FindAlteraExecutable(AProgram), ADriver)
+    , FQuartusVersion(InstalledQuartusVersion())
+    , FPLDFlow(APLDFlow) {}
+
+QString TFlowStage_Altera_Abstract::ReplaceLine(const QString& ALine) {
+    const InterfacePtr<IProject> project = GetFlowProcessProject();
+    return Altera_ReplaceLine(ALine, Options(), project.Get(), Driver(), FPLDFlow);
+}
+
+bool TFlowStage_Altera_Abstract::OldQuartus() const {
+    return IsOld(FQuartusVersion);
+}
+
+bool TFlowStage_Altera_Abstract::QuartusSynthesis() {
+    const InterfacePtr<IProject> project = GetFlowProcessProject();
+    if (!project) return false;
+    try {
+        const InterfacePtr<ISmeltry> synthesizer = GetSmeltry();
+        return synthesizer && synthesizer->VHDL_GetCurrentSynthesizer(project).compare(
+                                  QStringLiteral("Altera Quartus II"), Qt::CaseInsensitive) == 0;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+QString TFlowStage_Altera_Abstract::DesignName() {
+    return BaseNameOf(GetBasePath());
+}
+
+// ---- Translate ----
+
+TFlowStage_Altera_MakeScriptFile::TFlowStage_Altera_MakeScriptFile(IKorvoDriver* AKorvoDriver, bool APLDFlow)
+    : TFlowStage_Altera_Abstract(QString(), ProjectExt(InstalledQuartusVersion()) + QStringLiteral("_orig"),
+                                 QString(), QStringLiteral("Translate Design"),
+                                 QStringLiteral("&Translate Design"),
+                                 QStringLiteral("Create project and translate options"),
+                                 cAlteraProgram_RunScript, AKorvoDriver, APLDFlow) {
+    SetConstraintExt(QStringLiteral(".tcl"));
+}
+
+QString TFlowStage_Altera_MakeScriptFile::ConstraintsFile_Merged() {
+    return WithExtension(QStringLiteral("_UserConstraints.tcl"));
+}
+
+QString TFlowStage_Altera_MakeScriptFile::ProjectFile() {
+    return WithExtension(ProjectExt(FQuartusVersion));
+}
+
+TFlowRunResult
+TFlowStage_Altera_MakeScriptFile::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    if (!QuartusSynthesis()) {
+        try {
+            MergeConstraintFiles();
+        } catch (const EVendorStageError& e) {
+            ReportError(ApplicationName() + QStringLiteral(" - ") + e.Message());
+            return eFlowRun_Failure;
+        }
+        QFile::remove(ProjectFile());
+        return TFlowStage_Altera_Abstract::ExecuteStage(Runner);
+    }
+    if (!QFileInfo(ProjectFile()).isFile()) {
+        ReportError(QStringLiteral("Project File: ") + ProjectFile() + QStringLiteral(" missing."));
+        return eFlowRun_Failure;
+    }
+    if (QFileInfo(OutputFile()).isFile()) {
+        ReportInfo(QStringLiteral("Skipping ") + StageName() + QStringLiteral(" phase."));
+        return eFlowRun_Success;
+    }
+    ReportError(QStringLiteral("Output File: ") + OutputFile() + QStringLiteral(" missing."));
+    return eFlowRun_Failure;
+}
+
+// ---- Map ----
+
+TFlowStage_Altera_QuartusMap::TFlowStage_Altera_QuartusMap(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Altera_Abstract(
+          ProjectExt(InstalledQuartusVersion()) + QStringLiteral("_orig"), MapExt(InstalledQuartusVersion()),
+          QStringLiteral(".map.rpt"), QStringLiteral("Map Design"), QStringLiteral("&Map Design"),
+          QStringLiteral("Map Design To Vendor Primitives"), cAlteraProgram_QuartusMap, AKorvoDriver) {}
+
+LongBool TFlowStage_Altera_QuartusMap::UpdateFlowState() {
+    if (!QuartusSynthesis()) return TFlowStage_Altera_Abstract::UpdateFlowState();
+    for (int32_t i = 0; i < GetDependenciesCount(); ++i) {
+        const InterfacePtr<IProcessFlow> dependency = GetDependency(i);
+        if (dependency->StageName().compare(QStringLiteral("Translate Design"), Qt::CaseInsensitive) != 0)
+            continue;
+        const TProcessFlowState previous = FlowState();
+        SetFlowState(dependency->FlowState());
+        return FlowState() != previous ? -1 : 0;
+    }
+    return 0;
+}
+
+TFlowRunResult TFlowStage_Altera_QuartusMap::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    if (!QuartusSynthesis()) return TFlowStage_Altera_Abstract::ExecuteStage(Runner);
+    const QString output = OutputFile();
+    if (!QFileInfo(output).isFile()) {
+        ReportError(QStringLiteral("File ") + output + QStringLiteral(" does not exist."));
+        return eFlowRun_Failure;
+    }
+    // Only the date moves on: the synthesis's map result is what the fitter reads.
+    QFile file(output);
+    if (!file.open(QIODevice::ReadWrite) ||
+        !file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime)) {
+        ReportError(QStringLiteral("File ") + output + QStringLiteral(" cannot be touched."));
+        return eFlowRun_Failure;
+    }
+    ReportInfo(QStringLiteral("Skipping ") + StageName() + QStringLiteral(" phase."));
+    return eFlowRun_Success;
+}
+
+// ---- Fit ----
+
+TFlowStage_Altera_QuartusFit::TFlowStage_Altera_QuartusFit(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Altera_Abstract(MapExt(InstalledQuartusVersion()), FitExt(InstalledQuartusVersion()),
+                                 QStringLiteral(".fit.rpt"), QStringLiteral("Place and Route"),
+                                 QStringLiteral("&Place and Route"), QStringLiteral("Place & Route"),
+                                 cAlteraProgram_QuartusFit, AKorvoDriver) {}
+
+TFlowRunResult TFlowStage_Altera_QuartusFit::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    return ExecuteWithReport(Runner, WithExtension(QStringLiteral(".fit.rpt")), SendQuartusFitSummary);
+}
+
+// ---- Timing analysis ----
+
+TFlowStage_Altera_QuartusTan::TFlowStage_Altera_QuartusTan(
+    IKorvoDriver* AKorvoDriver, TFlowStage_Altera_MakeScriptFile* MakeScriptFile_Stage)
+    : TFlowStage_Altera_Abstract(FitExt(InstalledQuartusVersion()), QStringLiteral(".tan.rpt"),
+                                 QStringLiteral(".tan.rpt"), QStringLiteral("Timing Analysis"),
+                                 QStringLiteral("Timing &Analysis"), QStringLiteral("Timing Analysis"),
+                                 cAlteraProgram_QuartusTan, AKorvoDriver)
+    , FMakeScriptFile(MakeScriptFile_Stage) {}
+
+bool TFlowStage_Altera_QuartusTan::UsesTimeQuest() {
+    QString family;
+    if (IKorvoDriver* driver = Driver()) {
+        const InterfacePtr<IKorvoDevice> device = driver->GetKorvoDevice();
+        family = device ? device->GetFamilyName() : driver->GetFamilyName();
+    }
+    if (family.compare(QStringLiteral("ArriaGX"), Qt::CaseInsensitive) == 0) return true;
+    const TFPGAOption_Abstract* option =
+        FMakeScriptFile ? FMakeScriptFile->Options().FindById(QStringLiteral("Use TimeQuest Timing Analyzer"))
+                        : nullptr;
+    return option && option->Value == QStringLiteral("True");
+}
+
+QString TFlowStage_Altera_QuartusTan::Parameters() {
+    const QString design = DesignName();
+    return UsesTimeQuest() ? design + QStringLiteral(" --sdc=") + design + QStringLiteral("_sta.sdc")
+                           : design;
+}
+
+LongBool TFlowStage_Altera_QuartusTan::CanRun() {
+    const TFPGAOption_Abstract* skip = Options().FindById(cOptionName_SkipTimingAnalysis);
+    return !skip || skip->Value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ? 0 : -1;
+}
+
+void TFlowStage_Altera_QuartusTan::ProjectChanged(const QString& AProjectPath) {
+    TFlowStage_Altera_Abstract::ProjectChanged(AProjectPath);
+    UpdateFlowState();
+}
+
+TFlowRunResult TFlowStage_Altera_QuartusTan::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    if (!CanRun()) return eFlowRun_Success;
+    if (!FSwitchedToTimeQuest && UsesTimeQuest()) {
+        FSwitchedToTimeQuest = true;
+        SetApplication(cAlteraProgram_QuartusSta, FindAlteraExecutable(cAlteraProgram_QuartusSta));
+        SetReportExts(QStringLiteral(".sta.rpt"));
+        SetOutputExt(QStringLiteral(".sta.rpt"));
+    }
+    const QString report =
+        WithExtension(FSwitchedToTimeQuest ? QStringLiteral(".sta.rpt") : QStringLiteral(".tan.rpt"));
+    const bool timeQuest = FSwitchedToTimeQuest;
+    return ExecuteWithReport(Runner, report, [timeQuest](const QString& Report, const auto& R) {
+        SendQuartusTimingSummary(Report, timeQuest, R);
+    });
+}
+
+// ---- Assembler ----
+
+TFlowStage_Altera_QuartusAsm::TFlowStage_Altera_QuartusAsm(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Altera_Abstract(FitExt(InstalledQuartusVersion()), QStringLiteral(".rbf"),
+                                 QStringLiteral(".asm.rpt"), QStringLiteral("Make BIT File"),
+                                 QStringLiteral("&Make BIT File"),
+                                 QStringLiteral("Generate RBF file for programming FPGA"),
+                                 cAlteraProgram_QuartusAsm, AKorvoDriver) {}
+
+// ---- SVF ----
+
+TFlowStage_Altera_QuartusSVF::TFlowStage_Altera_QuartusSVF(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Altera_Abstract(
+          FitExt(InstalledQuartusVersion()), QStringLiteral(".pof"), QStringLiteral(".asm.rpt"),
+          QStringLiteral("Create SVF"), QStringLiteral("&Create SVF"),
+          QStringLiteral("Generate file for programming PLD"), cAlteraProgram_QuartusAsm, AKorvoDriver) {}
+
+QString TFlowStage_Altera_QuartusSVF::ConversionParameters(const QString& Speed, const QString& Pof,
+                                                           const QString& Svf) {
+    return QStringLiteral("-c -n P -q") + Speed + QStringLiteral(" -g5.0 ") + Quoted(Pof) + u' ' +
+           Quoted(Svf);
+}
+
+QString TFlowStage_Altera_QuartusSVF::SVFSpeed() {
+    QString family;
+    if (IKorvoDriver* driver = Driver()) {
+        const InterfacePtr<IKorvoDevice> device = driver->GetKorvoDevice();
+        family = device ? device->GetFamilyName() : driver->GetFamilyName();
+    }
+    const QString speed = AlteraFamilyParameter(family, QStringLiteral("SVFSpeed"));
+    return speed.isEmpty() ? QStringLiteral("1Mhz") : speed;
+}
+
+bool TFlowStage_Altera_QuartusSVF::ConvertPofToSVF() {
+    const QString pof = WithExtension(QStringLiteral(".pof"));
+    const QString svf = WithExtension(QStringLiteral(".SVF"));
+    if (!QFileInfo(pof).isFile()) return false;
+    if (QFileInfo::exists(svf)) {
+        const QString aside = WithExtension(QStringLiteral(".~.SVF"));
+        QFile::remove(aside);
+        QFile::rename(svf, aside);
+    }
+    const QString program = FindAlteraExecutable(cAlteraProgram_GenerateSVF);
+    const QString parameters = ConversionParameters(SVFSpeed(), pof, svf);
+    WriteOutputLine(QStringLiteral("    Parameters: ") + parameters);
+    TConsoleAppWrapper runner(
+        program, parameters, QString(), QFileInfo(pof).path(),
+        [this](const QString& line) { ProcessReportLine(line); }, nullptr, true, 0, true);
+    runner.Execute(INT32_MAX, false, 0);
+    if (QFileInfo(svf).isFile()) {
+        ReportInfo(QStringLiteral("Quartus_Csf - Completed Successfully"));
+        return true;
+    }
+    ReportInfo(QStringLiteral("Quartus_Csf - Failed To Generate File : ") + QFileInfo(svf).fileName());
+    return false;
+}
+
+TFlowRunResult TFlowStage_Altera_QuartusSVF::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    const TFlowRunResult result = TFlowStage_Altera_Abstract::ExecuteStage(Runner);
+    if (result != eFlowRun_Success) return result;
+    return ConvertPofToSVF() ? eFlowRun_Success : eFlowRun_Failure;
+}
+
+// ---- Quartus compiler (for scripts) ----
+
+TFlowStage_Altera_GeneratePofFile::TFlowStage_Altera_GeneratePofFile(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Altera_Abstract(QStringLiteral(".tclq"), QStringLiteral(".pof"), QStringLiteral(".csf,.rpt"),
+                                 QStringLiteral("Quartus Compiler"), QStringLiteral("&Quartus Compiler"),
+                                 QStringLiteral("Generate file for programming CPLD"),
+                                 cAlteraProgram_GenerateProgrammingFile, AKorvoDriver) {}
+
+QString TFlowStage_Altera_GeneratePofFile::Parameters() {
+    return QStringLiteral(" -f ") + Quoted(InputFile());
+}

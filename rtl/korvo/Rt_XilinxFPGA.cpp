@@ -1,0 +1,488 @@
+#include "rtl/korvo/Rt_XilinxFPGA.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/StringList.h"
+#include "rtl/device/Rt_VHDLSynthesis.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/korvo/Rt_FPGAOptions.h"
+#include "rtl/korvo/Rt_VendorReports.h"
+#include "rtl/korvo/RT_VendorTools.h"
+#include "rtl/plugin/RT_FileOwnership.h"
+
+// Linux file names keep their case, so the stages name each file as the tools on Linux
+// write it: extensions in lower case, except the SVF files, which the download stages read
+// as ".SVF" and which Impact writes under the name its commands give.
+
+namespace {
+
+constexpr double cISE101 = 10.1;
+
+QString Quoted(const QString& Text) {
+    return Text.startsWith(u'"') ? Text : u'"' + Text + u'"';
+}
+
+QString FileNameOf(const QString& Path) {
+    return QFileInfo(Path).fileName();
+}
+
+// The file name without folder and without its last extension.
+QString BaseNameOf(const QString& Path) {
+    const QString name = FileNameOf(Path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString Program(const QString& Name) {
+    return FindXilinxExecutable(Name);
+}
+
+TFPGAOption_Abstract* Option(TFlowStage_VendorProcess& Stage, const QString& Id) {
+    return Stage.Options().FindById(Id);
+}
+
+// Missing or "True" in any case: the timing analysis is skipped.
+bool SkipTiming(TFlowStage_VendorProcess& Stage) {
+    const TFPGAOption_Abstract* skip = Option(Stage, QStringLiteral("Skip Timing Analysis"));
+    return !skip || skip->Value.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+// The synthesizer's answers; none when Pennant is not there.
+InterfacePtr<ISmeltry> Synthesizer() {
+    try {
+        return GetSmeltry();
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+// The stages of a flow, each depending on the one before it, added in AddOrder.
+void ComposeFlow(TProcessFlowCategory& Flow, const std::vector<InterfacePtr<IProcessFlow>>& RunOrder,
+                 const std::vector<size_t>& AddOrder) {
+    for (size_t i = 1; i < RunOrder.size(); ++i)
+        RunOrder[i]->AddDependency(RunOrder[i - 1]);
+    for (const size_t index : AddOrder)
+        Flow.AddChildStage(RunOrder[index]);
+}
+
+// Runs a stage alone on one file; the file with ".SVF" after a successful run, else empty.
+QString RunAlone(const InterfacePtr<IProcessFlow>& Stage, const QString& BasePath) {
+    Stage->SetBasePath(BasePath);
+    if (Stage->Run(nullptr) != eFlowRun_Success) return QString();
+    const qsizetype slash = BasePath.lastIndexOf(u'/');
+    const qsizetype dot = BasePath.lastIndexOf(u'.');
+    return (dot > slash ? BasePath.left(dot) : BasePath) + QStringLiteral(".SVF");
+}
+
+} // namespace
+
+bool IsObsoleteForISE111(TDeviceFamily AFamily) {
+    switch (AFamily) {
+    case eDeviceFamily_XC9500XV:
+    case eDeviceFamily_Spartan2:
+    case eDeviceFamily_Spartan2E:
+    case eDeviceFamily_Virtex:
+    case eDeviceFamily_VirtexE:
+    case eDeviceFamily_Virtex2:
+    case eDeviceFamily_Virtex2P:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString GetInternalXilinxFamilyName(const QString& AFamily) {
+    if (AFamily.compare(QStringLiteral("CoolRunnerXPLA3"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("XPLA3");
+    if (AFamily.compare(QStringLiteral("CoolRunner2"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("XBR");
+    return AFamily;
+}
+
+QString XilinxDeviceName(IKorvoDriver* ADriver) {
+    if (!ADriver) return QString();
+    const QString base = ADriver->GetBaseName(), package = ADriver->GetPackageId(),
+                  speed = ADriver->GetSpeedGradeId();
+    if (XilinxGetVersion() >= cISE101) return base + u'-' + package + u'-' + speed;
+    return base + u'-' + speed + package;
+}
+
+QString XilinxCPLDDeviceName(IKorvoDriver* ADriver) {
+    if (!ADriver) return QString();
+    return ADriver->GetBaseName() + u'-' + ADriver->GetSpeedGradeId() + u'-' + ADriver->GetPackageId();
+}
+
+// ---- flows ----
+
+TProcessFlow_XilinxFPGA::TProcessFlow_XilinxFPGA(IKorvoDriver* AKorvoDriver)
+    : TProcessFlowCategory(QStringLiteral("Build"), QStringLiteral("&Build"),
+                           QStringLiteral("Build Bit File"), QStringLiteral("EDIF Files"),
+                           QStringLiteral("Bit File")) {
+    ComposeFlow(*this,
+                {InterfacePtr<IProcessFlow>(new TFlowStage_Xilinx_Build(AKorvoDriver)),
+                 InterfacePtr<IProcessFlow>(new TFlowStage_Xilinx_Map(AKorvoDriver)),
+                 InterfacePtr<IProcessFlow>(new TFlowStage_Xilinx_PlaceAndRoute(AKorvoDriver)),
+                 InterfacePtr<IProcessFlow>(new TFlowStage_Xilinx_Trace(AKorvoDriver)),
+                 InterfacePtr<IProcessFlow>(new TFlowStage_Xilinx_GenerateProgrammingFile(AKorvoDriver)),
+                 InterfacePtr<IProcessFlow>(new TFlowStage_Xilinx_GeneratePromFile(AKorvoDriver))},
+                {0, 1, 2, 5, 4, 3});
+}
+
+TProcessFlow_XilinxCPLD::TProcessFlow_XilinxCPLD(IKorvoDriver* AKorvoDriver)
+    : TProcessFlowCategory(QStringLiteral("Build"), QStringLiteral("&Build"),
+                           QStringLiteral("Build JEDEC File"), QStringLiteral("EDIF Files"),
+                           QStringLiteral("JEDEC File")) {
+    ComposeFlow(*this,
+                {InterfacePtr<IProcessFlow>(new TFlowStage_Xilinx_Build(AKorvoDriver)),
+                 InterfacePtr<IProcessFlow>(new TFlowStage_Xilinx_Fit(AKorvoDriver)),
+                 InterfacePtr<IProcessFlow>(new TFlowStage_Xilinx_MakeJedec(AKorvoDriver)),
+                 InterfacePtr<IProcessFlow>(new TFlowStage_Xilinx_GenerateSerialVectorFile(AKorvoDriver))},
+                {0, 1, 2, 3});
+}
+
+// ---- the common Xilinx stage ----
+
+bool TFlowStage_Xilinx_Abstract::ShouldIgnoreLine(const QString& ALine) {
+    if (TFlowStage_VendorProcess::ShouldIgnoreLine(ALine)) return true;
+    for (const char* known : {"Par:288", "PhysDesignRules:367", "PhysDesignRules:812"})
+        if (ALine.contains(QLatin1String(known), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+QString TFlowStage_Xilinx_Abstract::ReplaceLine(const QString& ALine) {
+    QString line = ALine.trimmed();
+    auto replace = [&line](const char* Macro, const auto& Value) {
+        const QLatin1String macro(Macro);
+        if (line.contains(macro, Qt::CaseInsensitive)) line.replace(macro, Value(), Qt::CaseInsensitive);
+    };
+    replace(".ReplaceTemporaryDirectory", [this] {
+        const QString input = InputFile();
+        const qsizetype slash = input.lastIndexOf(u'/');
+        if (slash < 0) return QStringLiteral("\"\"");
+        return Quoted(input.left(slash) + QStringLiteral("/_ngo"));
+    });
+    replace(".ReplaceDeviceName", [this] { return XilinxDeviceName(Driver()); });
+    replace(".ReplaceDeviceBasename", [this] { return Driver() ? Driver()->GetBaseName() : QString(); });
+    replace(".ReplaceCPLDDeviceName", [this] { return XilinxCPLDDeviceName(Driver()); });
+    replace(".ReplaceInputFile", [this] { return FileNameOf(InputFile()); });
+    replace(".ReplaceOutputFile", [this] { return FileNameOf(OutputFile()); });
+    replace(".ReplaceBaseName", [this] { return BaseNameOf(GetBasePath()); });
+    replace(".ReplaceConstraintParameters", [this] { return ConstraintParameters(); });
+    const InterfacePtr<IProject> project = GetFlowProcessProject();
+    replace(".ReplaceUserID",
+            [&project] { return project ? project->DM_UserID() : QStringLiteral("FFFFFFFF"); });
+    if (project)
+        replace(".ReplaceProjectName", [&project] { return BaseNameOf(project->DM_ProjectFullPath()); });
+    return line;
+}
+
+// ---- Build ----
+
+TFlowStage_Xilinx_Build::TFlowStage_Xilinx_Build(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_Abstract(QStringLiteral(".edf"), QStringLiteral(".ngd"), QStringLiteral(".bld"),
+                                 QStringLiteral("Build"), QStringLiteral("&Translate Design"),
+                                 QStringLiteral("Convert EDIF Files to NGD (Native Generic Database)"),
+                                 cXilinxProgram_Build, Program(cXilinxProgram_Build), AKorvoDriver) {
+    SetConstraintExt(QStringLiteral(".ucf"));
+}
+
+QString TFlowStage_Xilinx_Build::ConstraintParameters() {
+    const QString merged = ConstraintsFile_Merged();
+    return QFileInfo(merged).isFile() ? QStringLiteral("-uc ") + Quoted(merged) : QString();
+}
+
+void TFlowStage_Xilinx_Build::LoadProjectOptions() {
+    TFlowStage_VendorProcess::LoadProjectOptions();
+    const InterfacePtr<IProject> project = GetFlowProcessProject();
+    if (!project) return;
+    // Without the synthesizer the netlist is taken to be EDIF.
+    const InterfacePtr<ISmeltry> synthesizer = Synthesizer();
+    const bool xst = synthesizer && synthesizer->VHDL_GetCurrentSynthesizer(project).compare(
+                                        QStringLiteral("XST Synthesizer"), Qt::CaseInsensitive) == 0;
+    SetInputExt(xst ? QStringLiteral(".ngc") : QStringLiteral(".edf"));
+}
+
+bool TFlowStage_Xilinx_Build::WriteISEProjectFile() {
+    const QString design = BaseNameOf(GetBasePath());
+    IKorvoDriver* driver = Driver();
+    TStringList lines;
+    lines.Add(QStringLiteral("JDF G"));
+    lines.Add(QStringLiteral("PROJECT ") + design);
+    lines.Add(QStringLiteral("DESIGN ") + design);
+    lines.Add(QStringLiteral("DEVFAM ") +
+              (driver ? GetInternalXilinxFamilyName(driver->GetFamilyName()) : QString()));
+    lines.Add(QStringLiteral("DEVICE ") + (driver ? driver->GetBaseName() : QString()));
+    lines.Add(QStringLiteral("DEVPKG ") + (driver ? driver->GetPackageName() : QString()));
+    lines.Add(QStringLiteral("DEVSPEED ") + (driver ? u'-' + driver->GetSpeedGradeId() : QString()));
+    lines.Add(QStringLiteral("DEVTOPLEVELMODULETYPE EDIF"));
+    lines.Add(QStringLiteral("SOURCE ") + design + QStringLiteral(".EDF"));
+    lines.Add(QStringLiteral("DEPASSOC ") + design + u' ' + FileNameOf(ConstraintsFile_Build()));
+    try {
+        return SaveStringsWithOwnershipCheck(lines, WithExtension(QStringLiteral(".npl")));
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+TFlowRunResult TFlowStage_Xilinx_Build::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    if (XilinxGetVersion() > cISE101 && Driver() &&
+        IsObsoleteForISE111(GetDeviceFamilyFromName(Driver()->GetFamilyName()))) {
+        ReportError(QStringLiteral("Device Obsolescence"));
+        ReportError(
+            QStringLiteral("The following devices are not supported in the latest version of Xilinx ISE:"));
+        for (const char* family :
+             {"Virtex", "Virtex-E", "Virtex-II", "Virtex-II Pro", "Spartan-II", "Spartan-IIE", "9500XV"})
+            ReportError(QStringLiteral("\u2022 ") + QString::fromLatin1(family).leftJustified(20, u' '));
+        ReportError(QStringLiteral("ISE Design Suite 10.1 SP3 is available for download to support these "
+                                   "removed devices. "));
+        return eFlowRun_Failure;
+    }
+    try {
+        MergeConstraintFiles();
+    } catch (const EVendorStageError& e) {
+        ReportError(ApplicationName() + QStringLiteral(" - ") + e.Message());
+        return eFlowRun_Failure;
+    }
+    if (Runner) {
+        InterfacePtr<IDeviceLink> link;
+        const InterfacePtr<IInterface> hardDevice = Runner->GetCurrentHardDevice();
+        if (hardDevice && Supports(hardDevice, link)) {
+            const InterfacePtr<ISmeltry> synthesizer = Synthesizer();
+            if (synthesizer)
+                SetInputExt(u'.' + synthesizer->VHDL_GetOutputFileExtension(GetFlowProcessProject(),
+                                                                            link->GetConfiguration()));
+        }
+    }
+    if (!WriteISEProjectFile()) {
+        ReportError(QStringLiteral("Failed To Create ISE Project File"));
+        return eFlowRun_Failure;
+    }
+    return TFlowStage_Xilinx_Abstract::ExecuteStage(Runner);
+}
+
+// ---- Fit, MakeJedec ----
+
+TFlowStage_Xilinx_Fit::TFlowStage_Xilinx_Fit(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_Abstract(QStringLiteral(".ngd"), QStringLiteral(".vm6"), QStringLiteral(".rpt"),
+                                 QStringLiteral("CPLD Fit"), QStringLiteral("Optimize And Fit"),
+                                 QStringLiteral("Convert NGD To JEDEC File"), cXilinxProgram_Fit,
+                                 Program(cXilinxProgram_Fit), AKorvoDriver) {}
+
+TFlowStage_Xilinx_MakeJedec::TFlowStage_Xilinx_MakeJedec(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_Abstract(QStringLiteral(".vm6"), QStringLiteral(".jed"), QStringLiteral(".rpt"),
+                                 QStringLiteral("Make JEDEC File"), QStringLiteral("Make JEDEC File"),
+                                 QStringLiteral("Convert VM6 File To JEDEC File"),
+                                 cXilinxProgram_GenerateJedec, Program(cXilinxProgram_GenerateJedec),
+                                 AKorvoDriver) {}
+
+QString TFlowStage_Xilinx_MakeJedec::DefaultOptionsFileName() {
+    return XilinxGetVersion() <= cISE101 ? QStringLiteral("DefaultOptions_Xilinx_Jedec.xml")
+                                         : QStringLiteral("DefaultOptions_Xilinx_Jedec_ISE111.xml");
+}
+
+// ---- Map ----
+
+TFlowStage_Xilinx_Map::TFlowStage_Xilinx_Map(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_Abstract(QStringLiteral(".ngd"), QStringLiteral(".ncd"), QStringLiteral("_map.mrp"),
+                                 QStringLiteral("Map"), QStringLiteral("&Map Design To FPGA"),
+                                 QStringLiteral("Map Design To FPGA Primitives"), cXilinxProgram_Map,
+                                 Program(cXilinxProgram_Map), AKorvoDriver) {}
+
+QString TFlowStage_Xilinx_Map::OutputFile() {
+    return WithExtension(QStringLiteral("_map.ncd"));
+}
+
+TFlowRunResult TFlowStage_Xilinx_Map::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    return ExecuteWithReport(Runner, WithExtension(QStringLiteral("_map.mrp")), SendXilinxMapSummary);
+}
+
+// ---- Place and Route ----
+
+TFlowStage_Xilinx_PlaceAndRoute::TFlowStage_Xilinx_PlaceAndRoute(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_Abstract(QStringLiteral(".ncd"), QStringLiteral(".ncd"), QStringLiteral(".par,"),
+                                 QStringLiteral("Place & Route"), QStringLiteral("&Place and Route"),
+                                 QStringLiteral("Place & Route"), cXilinxProgram_PlaceAndRoute,
+                                 Program(cXilinxProgram_PlaceAndRoute), AKorvoDriver) {
+    SetConstraintExt(QStringLiteral(".pcf"));
+}
+
+QString TFlowStage_Xilinx_PlaceAndRoute::InputFile() {
+    return WithExtension(QStringLiteral("_map.ncd"));
+}
+
+QString TFlowStage_Xilinx_PlaceAndRoute::ConstraintParameters() {
+    return Quoted(WithExtension(QStringLiteral("_map.pcf")));
+}
+
+// ---- Trace ----
+
+TFlowStage_Xilinx_Trace::TFlowStage_Xilinx_Trace(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_Abstract(QStringLiteral(".ncd"), QStringLiteral(".twr"), QStringLiteral(".twr"),
+                                 QStringLiteral("Timing Analysis"), QStringLiteral("Timing &Analysis"),
+                                 QStringLiteral("Timing Analysis"), cXilinxProgram_Trace,
+                                 Program(cXilinxProgram_Trace), AKorvoDriver) {
+    SetConstraintExt(QStringLiteral(".pcf"));
+}
+
+QString TFlowStage_Xilinx_Trace::InputFile() {
+    return WithExtension(QStringLiteral(".ncd"));
+}
+
+QString TFlowStage_Xilinx_Trace::ConstraintParameters() {
+    return Quoted(WithExtension(QStringLiteral("_map.pcf")));
+}
+
+LongBool TFlowStage_Xilinx_Trace::CanRun() {
+    return SkipTiming(*this) ? 0 : -1;
+}
+
+void TFlowStage_Xilinx_Trace::ProjectChanged(const QString& AProjectPath) {
+    TFlowStage_Xilinx_Abstract::ProjectChanged(AProjectPath);
+    UpdateFlowState();
+}
+
+TFlowRunResult TFlowStage_Xilinx_Trace::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    if (SkipTiming(*this)) return eFlowRun_Success;
+    return ExecuteWithReport(Runner, WithExtension(QStringLiteral(".twr")), SendXilinxTimingSummary);
+}
+
+// ---- programming file ----
+
+TFlowStage_Xilinx_GenerateProgrammingFile::TFlowStage_Xilinx_GenerateProgrammingFile(
+    IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_Abstract(
+          QStringLiteral(".ncd"), QStringLiteral(".rbt"), QStringLiteral(".bgn"),
+          QStringLiteral("Programming File Generation"), QStringLiteral("&Make Bit File"),
+          QStringLiteral("Generate RBT file for programming FPGA"), cXilinxProgram_GenerateProgrammingFile,
+          Program(cXilinxProgram_GenerateProgrammingFile), AKorvoDriver) {}
+
+QString TFlowStage_Xilinx_GenerateProgrammingFile::OutputFile() {
+    return FRunOutputFile.isEmpty() ? TFlowStage_Xilinx_Abstract::OutputFile() : FRunOutputFile;
+}
+
+TFlowRunResult
+TFlowStage_Xilinx_GenerateProgrammingFile::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    const QString optionName = QStringLiteral("FPGA Start-Up Clock");
+    TFPGAOption_Abstract* clock = Option(*this, optionName);
+    if (!clock) {
+        // Without it the second, cclk bit file cannot be made: say which file lacks it.
+        ReportError(ApplicationName() + QStringLiteral(" - The option \"%1\" is missing from %2")
+                                            .arg(optionName, DefaultOptionsFileName()));
+        return eFlowRun_Failure;
+    }
+    const QString kept = clock->Value;
+    struct TRestore {
+        TFlowStage_Xilinx_GenerateProgrammingFile& Stage;
+        TFPGAOption_Abstract& Clock;
+        QString Value;
+        ~TRestore() {
+            Clock.Value = Value;
+            Stage.FRunOutputFile.clear();
+        }
+    } restore{*this, *clock, kept};
+    FRunOutputFile = WithExtension(QStringLiteral(".bit"));
+    TFlowRunResult result = TFlowStage_Xilinx_Abstract::ExecuteStage(Runner);
+    if (result != eFlowRun_Success) return result;
+    FRunOutputFile = WithExtension(QStringLiteral("_cclk.bit"));
+    clock->Value = QStringLiteral("cclk");
+    return TFlowStage_Xilinx_Abstract::ExecuteStage(Runner);
+}
+
+// ---- PROM file ----
+
+TFlowStage_Xilinx_GeneratePromFile::TFlowStage_Xilinx_GeneratePromFile(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_Abstract(QStringLiteral(".bit"), QStringLiteral(".mcs"), QStringLiteral(".prm"),
+                                 QStringLiteral("PROM File Generation"), QStringLiteral("Make PR&OM File"),
+                                 QStringLiteral("Generate MCS file for Serial PROM"),
+                                 cXilinxProgram_GeneratePromFile, Program(cXilinxProgram_GeneratePromFile),
+                                 AKorvoDriver) {}
+
+QString TFlowStage_Xilinx_GeneratePromFile::InputFile() {
+    return WithExtension(QStringLiteral("_cclk.bit"));
+}
+
+QString TFlowStage_Xilinx_GeneratePromFile::OutputFile() {
+    const TFPGAOption_Abstract* format = Option(*this, QStringLiteral("Format"));
+    if (!format) return TFlowStage_Xilinx_Abstract::OutputFile();
+    const TFPGAOption_Abstract* sizes = Option(*this, QStringLiteral("Prom Size(s) (K)"));
+    const QString part = sizes && sizes->FromProject ? QStringLiteral("_0") : QString();
+    return WithExtension(part + u'.' + format->Value);
+}
+
+bool TFlowStage_Xilinx_GeneratePromFile::PromWanted() {
+    const TFPGAOption_Abstract* target = Option(*this, QStringLiteral("Target PROM"));
+    const TFPGAOption_Abstract* sizes = Option(*this, QStringLiteral("Prom Size(s) (K)"));
+    if (!target || !sizes) return false;
+    return target->Value.compare(QStringLiteral("none"), Qt::CaseInsensitive) != 0 || sizes->FromProject;
+}
+
+LongBool TFlowStage_Xilinx_GeneratePromFile::CanRun() {
+    const TFPGAOption_Abstract* target = Option(*this, QStringLiteral("Target PROM"));
+    return target && target->Value.compare(QStringLiteral("none"), Qt::CaseInsensitive) != 0 ? -1 : 0;
+}
+
+LongBool TFlowStage_Xilinx_GeneratePromFile::UpdateFlowState() {
+    if (PromWanted()) return TFlowStage_Xilinx_Abstract::UpdateFlowState();
+    SetFlowState(eFlowState_None);
+    return 0;
+}
+
+void TFlowStage_Xilinx_GeneratePromFile::ProjectChanged(const QString& AProjectPath) {
+    TFlowStage_Xilinx_Abstract::ProjectChanged(AProjectPath);
+    UpdateFlowState();
+}
+
+TFlowRunResult
+TFlowStage_Xilinx_GeneratePromFile::ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) {
+    if (!PromWanted()) return eFlowRun_Success;
+    return TFlowStage_Xilinx_Abstract::ExecuteStage(Runner);
+}
+
+// ---- SVF ----
+
+TFlowStage_Xilinx_GenerateSerialVectorFile::TFlowStage_Xilinx_GenerateSerialVectorFile(
+    IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_Abstract(QStringLiteral(".jed"), QStringLiteral(".SVF"), QString(),
+                                 QStringLiteral("SVF File Generation"), QStringLiteral("&Make SVF File"),
+                                 QStringLiteral("Generate SVF file"), cXilinxProgram_GenerateSerialVectorFile,
+                                 Program(cXilinxProgram_GenerateSerialVectorFile), AKorvoDriver) {}
+
+TFlowStage_Xilinx_McsToSVF::TFlowStage_Xilinx_McsToSVF(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_GenerateSerialVectorFile(AKorvoDriver) {}
+
+InterfacePtr<IProcessFlow> TFlowStage_Xilinx_McsToSVF::CreateWithOptions(IKorvoDriver* AKorvoDriver) {
+    auto* stage = new TFlowStage_Xilinx_McsToSVF(AKorvoDriver);
+    InterfacePtr<IProcessFlow> holder(stage);
+    stage->LoadProjectOptions();
+    return holder;
+}
+
+QString TFlowStage_Xilinx_McsToSVF::InputFile() {
+    return WithExtension(QStringLiteral(".mcs"));
+}
+
+TFlowStage_Xilinx_MakeEraseSVF::TFlowStage_Xilinx_MakeEraseSVF(IKorvoDriver* AKorvoDriver)
+    : TFlowStage_Xilinx_GenerateSerialVectorFile(AKorvoDriver) {}
+
+InterfacePtr<IProcessFlow> TFlowStage_Xilinx_MakeEraseSVF::CreateWithOptions(IKorvoDriver* AKorvoDriver) {
+    auto* stage = new TFlowStage_Xilinx_MakeEraseSVF(AKorvoDriver);
+    InterfacePtr<IProcessFlow> holder(stage);
+    stage->LoadProjectOptions();
+    return holder;
+}
+
+QString TFlowStage_Xilinx_MakeEraseSVF::InputFile() {
+    return WithExtension(QStringLiteral(".xyz"));
+}
+
+QString ConvertMcsToSVF(IKorvoDriver* KorvoDriver, const QString& McsFilename) {
+    return RunAlone(TFlowStage_Xilinx_McsToSVF::CreateWithOptions(KorvoDriver), McsFilename);
+}
+
+QString GenerateXilinxPromEraseSVF(IKorvoDriver* KorvoDriver) {
+    return RunAlone(TFlowStage_Xilinx_MakeEraseSVF::CreateWithOptions(KorvoDriver),
+                    SpecialFolder_TemporarySlash() + QStringLiteral("EraseXilinxProm.txt"));
+}
