@@ -392,8 +392,19 @@ TEST_F(QuillrunRun, UnitFormsKeepTheRunAndSeeEachOther) {
     EXPECT_THROW(Face()->ExecuteScriptProcedure(Project, unitB, u"Twice"_qs, QVariant(QVariantList{u"x"_qs})),
                  ESafecallException);
     EXPECT_EQ(Messages(), QStringList{cAnother});
+    // The call pauses on a breakpoint: the script's windows are disabled for the pause only.
+    Quillrun->GetBreakPoints()->AddBreakPoint(unitA, 2, QString(), true);
+    bool disabledInPause = false;
+    OnPauses({[&] {
+        disabledInPause = !formA->isEnabled();
+        Debugger().Run();
+    }});
     const QVariant read = Face()->CallScriptProcedure(Project, unitA, u"ReadB"_qs, QVariant(QVariantList()));
     EXPECT_EQ(read.toString(), u"hihi/global"_qs);
+    EXPECT_EQ(Pauses, 1);
+    EXPECT_TRUE(disabledInPause);
+    EXPECT_TRUE(formA->isEnabled());
+    PauseTimer.stop();
     SaveScreenshot(*formA, u"quillrun-run-form"_qs);
     formA->close();
     EXPECT_FALSE(Quillrun->Running());
