@@ -34,19 +34,6 @@ InterfacePtr<IProject> StoredProject(const InterfacePtr<IWorkspace>& Workspace,
 
 int32_t GWatchCounter = 0;
 
-// Sets a flag for a scope, clearing it however the scope ends.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& AFlag)
-        : FFlag(AFlag) {
-        FFlag = true;
-    }
-    ~TFlagScope() { FFlag = false; }
-
-private:
-    bool& FFlag;
-};
-
 } // namespace
 
 void ResetWatchNumbers() {

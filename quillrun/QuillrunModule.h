@@ -18,6 +18,7 @@ public:
 
 protected:
     void RegisterOptionsPages() override;
+    void RegisterCommands() override;
 };
 
 } // namespace quillrun

@@ -1,8 +1,10 @@
 #include "quillrun/QuillrunModule.h"
 
+#include "quillrun/DelphiScriptProject.h"
 #include "quillrun/Form_FormDesignerSettings.h"
 #include "quillrun/Form_QuillrunSettings.h"
 #include "quillrun/QuillrunSettings.h"
+#include "quillrun/RunProcesses.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace quillrun {
@@ -13,6 +15,7 @@ TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClien
     // registry when the module starts.
     script_bindings::RegisterScriptBindings();
     CreateQuillrunSettings();
+    RegisterDelphiScriptProject();
 }
 
 TQuillrunServerModule::~TQuillrunServerModule() {
@@ -22,6 +25,10 @@ TQuillrunServerModule::~TQuillrunServerModule() {
 void TQuillrunServerModule::RegisterOptionsPages() {
     RegisterOptionsPage(QStringLiteral("GlobalProjects"), CreateOptionsPage<TForm_QuillrunSettings>);
     RegisterOptionsPage(QStringLiteral("FormDesigner"), CreateOptionsPage<TForm_FormDesignerSettings>);
+}
+
+void TQuillrunServerModule::RegisterCommands() {
+    RegisterScriptingCommands(*CommandLauncher());
 }
 
 void TQuillrunServerModule::FlushOptions() {

@@ -25,6 +25,27 @@ namespace quillrun {
 // Errors the user cannot mend.
 RACKMERE_DECLARE_EXCEPTION(EInternalError, Exception)
 
+// The text an error box shows for an exception.
+inline QString ErrorText(const std::exception& E) {
+    if (const auto* e = dynamic_cast<const Exception*>(&E)) return e->Message();
+    return QString::fromUtf8(E.what());
+}
+
+// Sets a flag for its life and clears it however the scope ends.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& AFlag)
+        : FFlag(AFlag) {
+        FFlag = true;
+    }
+    ~TFlagScope() { FFlag = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+};
+
 // "Internal error.\r\nNo such interface(s) supported:\r\n<Names>"
 [[noreturn]] void RaiseNoInterface(const QString& Names);
 // "Internal error in procedure <ProcName>\r\nPlease restart application and contact Varnox Limited."

@@ -49,7 +49,8 @@ public:
     TFakeEditorDocument(QString AFileName, QString AText, QString AFormText = {})
         : FFileName(std::move(AFileName))
         , FText(std::move(AText)) {
-        if (!AFormText.isEmpty()) FFormFace = InterfacePtr<IFormDocumentText>(new TFormFace(std::move(AFormText)));
+        if (!AFormText.isEmpty())
+            FFormFace = InterfacePtr<IFormDocumentText>(new TFormFace(std::move(AFormText)));
     }
     QString GetFileName() override { return FFileName; }
     QString GetText() override { return FText; }
@@ -109,6 +110,8 @@ public:
     }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return CurrentView; }
     uint32_t GetRealMainWindowHandle() override { return 0; }
+    // No panels: a module started on this host makes no panel views.
+    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
     int32_t GetMainWindowHandle() override { return 0; }
     InterfacePtr<IOptionsManager> GetOptionsManager() override { return Options; }
     // The pages' forms ask for the host's font; the host substitutes none.

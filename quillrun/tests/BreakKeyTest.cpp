@@ -3,13 +3,17 @@
 // without a display the run goes on without the key.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <QTimer>
+
 #include "quillrun/Debugger.h"
+#include "quillrun/DelphiScriptProject.h"
 #include "quillrun/ServiceThread.h"
 #include "testing/FakeScriptHost.h"
 #include "testing/FakeScriptProject.h"
@@ -130,4 +134,62 @@ TEST_F(BreakKey, WithoutADisplayTheRunGoesOn) {
         qunsetenv("DISPLAY");
     else
         qputenv("DISPLAY", previous);
+}
+
+// A DelphiScript unit that loops without end: the key pauses it at its next statement, where
+// the editor is asked to show the line, and Stop ends the run from the pause.
+TEST(BreakKeyDelphi, CtrlBreakPausesALoopingDelphiScriptUnit) {
+    TVirtualDisplay display;
+    if (display.Name.isEmpty()) GTEST_SKIP() << "Xvfb could not be started";
+    TFakeScriptHost host;
+    RegisterDelphiScriptProject();
+    const QString unit = u"/scripts/Busy.pas"_qs;
+    InterfacePtr<TDebugger> debugger(new TDebugger);
+    InterfacePtr<TDelphiScriptProject> project(new TDelphiScriptProject);
+    project->AddModule(
+        unit, u"procedure Busy;\nvar I;\nbegin\n  I := 0;\n  while I >= 0 do\n    I := I + 1;\nend;\n"_qs);
+    project->SetStartProcedure(unit, u"Busy"_qs, QVariant(QVariantList()));
+    project->SetDebugger(InterfacePtr<IQuillrunDebugger>(static_cast<IQuillrunDebugger*>(debugger.Get())));
+    ASSERT_TRUE(project->Compile());
+    debugger->SetProject(InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(project.Get())));
+
+    std::atomic<bool> done{false}, watchdog{false};
+    bool sent = false;
+    std::thread presser([&] {
+        for (int i = 0; i < 100 && !BreakHotKeyGrabbed(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        sent = SendCtrlBreak(display.Name);
+        // Never a hanging test: without the key the run is paused by hand after a while.
+        for (int i = 0; i < 500 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!done) {
+            watchdog = true;
+            project->RequestPause();
+        }
+    });
+    int pauses = 0;
+    QTimer stopper;
+    stopper.setInterval(5);
+    stopper.callOnTimeout([&] {
+        if (debugger->GetState() != cDebuggerState_Paused) return;
+        ++pauses;
+        done = true;
+        debugger->Stop();
+    });
+    stopper.start();
+    debugger->Run();
+    done = true;
+    presser.join();
+    EXPECT_TRUE(sent);
+    EXPECT_FALSE(watchdog);
+    EXPECT_EQ(pauses, 1);
+    const QStringList shown = host.Client.Calls.filter(u"ShowExecutionPoint"_qs);
+    ASSERT_EQ(shown.size(), 1);
+    // Paused inside the loop (0-based lines 4 and 5).
+    EXPECT_TRUE(shown[0] == u"ShowExecutionPoint /scripts/Busy.pas 4"_qs ||
+                shown[0] == u"ShowExecutionPoint /scripts/Busy.pas 5"_qs)
+        << shown[0].toStdString();
+    debugger->SetProject(nullptr);
+    debugger->SetState(cDebuggerState_Idle);
+    StopServiceThread();
 }

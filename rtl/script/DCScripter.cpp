@@ -498,6 +498,10 @@ TScriptRunner* TDCScripter::GetScriptRunner() const {
     return FRun ? FRun->Runner.get() : nullptr;
 }
 
+TScriptObjectPtr TDCScripter::GetRunnerWrapper() const {
+    return FRun ? TScriptObjectPtr(FRun->RunnerWrapper) : nullptr;
+}
+
 bool TDCScripter::CheckSyntax(int32_t& line, int32_t& charNo, bool checkUnknownNames, QString& message) {
     const TClass runnerClass = GetRunnerClass();
     std::unique_ptr<TScriptRunner> runner = CreateScriptRunner(runnerClass, this, ScriptName);

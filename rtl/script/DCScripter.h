@@ -142,6 +142,8 @@ public:
     void StopRun();
     void ResetRun();
     TScriptRunner* GetScriptRunner() const;
+    // The dispatch wrapper of the compiled unit; nullptr before the unit is prepared.
+    TScriptObjectPtr GetRunnerWrapper() const;
     // line and charNo come back 1-based; the run state is not touched.
     bool CheckSyntax(int32_t& line, int32_t& charNo, bool checkUnknownNames, QString& message);
     // The object the script sees as its module: nil unless UseModule; a form or data module

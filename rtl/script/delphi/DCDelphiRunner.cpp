@@ -194,6 +194,8 @@ TDelphiRunner::TDelphiRunner(TDCScripter* scripter, const QString& language)
     : TScriptRunner(scripter, language)
     , FDispatch(std::make_shared<TDelphiRunnerDispatch>(this)) {
     RegisterDelphiScript();
+    // A unit run under a debugger (its own or its root unit's) compiles in debug mode.
+    if (scripter) FDebugObject = scripter->GetDebugger();
     auto system = std::make_shared<TDCompWrapper>(nullptr, &TDelphiRunner_Class, false);
     system->SetRunner(&TDelphiRunner_Class, {}, {}, {});
     AddNamedObject(cGlobalsObject, true, NullWrapper());

@@ -1,0 +1,87 @@
+#include "quillrun/RunProcesses.h"
+
+#include <QFile>
+
+#include "quillrun/ScriptUtils.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/util/Rt_Param.h"
+
+namespace quillrun {
+
+namespace {
+
+// Runs a process body: in test mode every failure goes on to the launcher; otherwise a
+// failure status of the scripting object was shown by the object already, and any other
+// exception is shown here.
+template <class F> void Handled(F&& Body) {
+    try {
+        Body();
+    } catch (const ESafecallException&) {
+        if (InTestMode()) throw;
+    } catch (const std::exception& e) {
+        if (InTestMode()) throw;
+        ShowError(ErrorText(e), QStringLiteral("Error"));
+    }
+}
+
+InterfacePtr<IQuillrun> BoundQuillrun() {
+    InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    if (!quillrun) throw Exception(QStringLiteral("The scripting system is not loaded."));
+    return quillrun;
+}
+
+// The whole content of a file, read-only; the file system's message when it cannot be read.
+QString ReadScriptFile(const QString& FileName) {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    return QString::fromUtf8(file.readAll());
+}
+
+void RunText(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters, bool FromFile) {
+    TParameterList list;
+    list.SetState_FromString(Parameters);
+    const QString required = FromFile ? QStringLiteral("FileName") : QStringLiteral("Text");
+    const TParameter* given = list.GetState_ParameterByName(required);
+    if (!given) {
+        ShowError(QStringLiteral("You have to specify parameter %1.").arg(required), QStringLiteral("Error"));
+        return;
+    }
+    const QString text = FromFile ? ReadScriptFile(given->Value) : given->Value;
+    QString proc;
+    list.GetState_ParameterAsString(QStringLiteral("ProcName"), proc);
+    Quillrun->RunScriptText(text, proc, Parameters);
+}
+
+} // namespace
+
+void CommandRunScript(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters) {
+    Handled([&] { Quillrun->RunScriptParameters(Parameters); });
+}
+
+void CommandRunScriptFile(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters) {
+    Handled([&] { RunText(Quillrun, Parameters, true); });
+}
+
+void CommandRunScriptText(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters) {
+    Handled([&] { RunText(Quillrun, Parameters, false); });
+}
+
+void RegisterScriptingCommands(TCommandLauncher& Launcher) {
+    const auto process = [](void (*Body)(const InterfacePtr<IQuillrun>&, const QString&)) {
+        return [Body](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+            const QString parameters = Call.Parameters().GetState_ToString();
+            InterfacePtr<IQuillrun> quillrun;
+            Handled([&] { quillrun = BoundQuillrun(); });
+            if (quillrun) Body(quillrun, parameters);
+        };
+    };
+    Launcher.RegisterCommand(QStringLiteral("RunScript"), process(&CommandRunScript));
+    Launcher.RegisterCommand(QStringLiteral("RunScriptFile"), process(&CommandRunScriptFile));
+    Launcher.RegisterCommand(QStringLiteral("RunScriptText"), process(&CommandRunScriptText));
+}
+
+} // namespace quillrun
