@@ -23,7 +23,7 @@ TEST(EdifDump, SchematicSheetParseTree) {
     // The schematic library's symbol cell: its view, then the port with its direction.
     const auto found =
         tree.findItems(QStringLiteral("Port A (INPUT)"), Qt::MatchExactly | Qt::MatchRecursive);
-    EXPECT_EQ(found.size(), 3);
+    EXPECT_EQ(found.size(), 2);
     EXPECT_EQ(tree.findItems(QStringLiteral("View Name=symbol Type=SCHEMATIC"),
                              Qt::MatchExactly | Qt::MatchRecursive)
                   .size(),

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -41,6 +42,15 @@ int32_t YosysPortWidth(const TEdifPort* port) {
     return 1;
 }
 
+// The port's name as the JSON has it: an array port's rename carries its range in the
+// chosen brackets ("q[3:0]", "q(3:0)", "q<3:0>").
+QString YosysPortName(const TEdifPort* port) {
+    QString name = port->GetName();
+    if (port->PortName && port->PortName->Array)
+        name.remove(QRegularExpression(QStringLiteral("[\\[(<]\\d+:\\d+[\\])>]$")));
+    return name;
+}
+
 // Pins of each net of a view: "instance|port|bit", the cell's own ports with no instance.
 // Pins on the constant drivers that the EDIF writer adds (instances that the JSON lacks)
 // stand as "const:<cell>".
@@ -57,7 +67,7 @@ TPinGroups EdifPinGroups(const TEdifView& view, const QJsonObject& cells) {
             // The writer numbers members from the most significant bit.
             const int32_t bit = member < 0 ? 0 : YosysPortWidth(ref->ResolvedPort) - 1 - member;
             const QString instance = ref->ResolvedInstance ? ref->ResolvedInstance->GetName() : QString();
-            pins.insert(instance + u'|' + ref->ResolvedPort->GetName() + u'|' + QString::number(bit));
+            pins.insert(instance + u'|' + YosysPortName(ref->ResolvedPort) + u'|' + QString::number(bit));
         }
         if (pins.size() > 1) groups.insert(pins);
     }
