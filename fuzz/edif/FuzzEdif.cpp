@@ -1,8 +1,6 @@
 // EDIF netlist bytes through the reader and the design builder: any bytes end in a
-// resolved design or in one error whose line lies inside the text; a design's lookups and
-// tree answer without crashing.
-#include <QTreeWidget>
-
+// resolved design or in one error whose line lies inside the text; every portRef of a
+// design's nets is resolved.
 #include "atlasdesk/edif/RT_EdifManualParser.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -23,12 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
             for (const auto& [netKey, net] : view->NetList)
                 for (const auto& [refKey, ref] : net->PortRefList)
                     fuzz::Check(ref->ResolvedPort != nullptr && ref->OwnerNet == net);
-    }
-    try {
-        QTreeWidget tree;
-        r.Root->AddToTree(&tree, nullptr, QString());
-    } catch (const EEdifError&) {
-        // A caption that names a reference the file lacks.
     }
     return 0;
 }

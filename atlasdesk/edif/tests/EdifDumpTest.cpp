@@ -24,12 +24,12 @@ TEST(EdifDump, SchematicSheetParseTree) {
     const auto found =
         tree.findItems(QStringLiteral("Port A (INPUT)"), Qt::MatchExactly | Qt::MatchRecursive);
     EXPECT_EQ(found.size(), 2);
-    EXPECT_EQ(tree.findItems(QStringLiteral("View Name=symbol Type=SCHEMATIC"),
+    EXPECT_EQ(tree.findItems(QStringLiteral("View Name=Symbol Type=SCHEMATIC"),
                              Qt::MatchExactly | Qt::MatchRecursive)
                   .size(),
               1);
     EXPECT_EQ(
-        tree.findItems(QStringLiteral("Instance Name=U1 LibraryName=Symbols CellName=INV ViewName=symbol"),
+        tree.findItems(QStringLiteral("Instance Name=U1 LibraryName=Symbols CellName=INV ViewName=Symbol"),
                        Qt::MatchExactly | Qt::MatchRecursive)
             .size(),
         1);

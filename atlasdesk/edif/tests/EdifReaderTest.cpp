@@ -364,7 +364,9 @@ TEST(EdifReader, ResolutionCases) {
     EXPECT_EQ(skippedTop->NetlistView->PortList.Count(), 0);
     EXPECT_EQ(skippedTop->NetlistView->InstanceList.Count(), 0);
     EXPECT_EQ(skippedTop->NetlistView->NetList.Count(), 0);
+    ASSERT_EQ(skipped.Root->DesignList.Count(), 1);
     TEdifDesign* skippedDesign = skipped.Root->DesignList.begin()->second;
+    ASSERT_TRUE(skippedDesign->TopCell);
     EXPECT_EQ(skippedDesign->TopCell->GetEdif(), skipped.Root.get());
     EXPECT_EQ(skippedDesign->TopCell->GetName(), "top");
     EXPECT_EQ(skippedDesign->TopCell, skippedTop);
