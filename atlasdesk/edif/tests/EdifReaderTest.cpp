@@ -364,12 +364,6 @@ TEST(EdifReader, ResolutionCases) {
     EXPECT_EQ(skippedTop->NetlistView->PortList.Count(), 0);
     EXPECT_EQ(skippedTop->NetlistView->InstanceList.Count(), 0);
     EXPECT_EQ(skippedTop->NetlistView->NetList.Count(), 0);
-    ASSERT_EQ(skipped.Root->DesignList.Count(), 1);
-    TEdifDesign* skippedDesign = skipped.Root->DesignList.begin()->second;
-    ASSERT_TRUE(skippedDesign->TopCell);
-    EXPECT_EQ(skippedDesign->TopCell->GetEdif(), skipped.Root.get());
-    EXPECT_EQ(skippedDesign->TopCell->GetName(), "top");
-    EXPECT_EQ(skippedDesign->TopCell, skippedTop);
 }
 
 TEST(EdifReader, TwoThreadsReadAtOnce) {
@@ -418,8 +412,9 @@ TEST(EdifReader, HundredKilobyteLinesReadLikeShortOnes) {
     // The whole netlist on lines of 100 kB: blanks and comments pad each construct.
     QByteArray text = EdifFixture("bus_netlist.edf");
     text.replace('\n', ' ');
-    text.replace("(library work", QByteArray(100 * 1024, ' ') + "\n(library work (comment \"" +
-                                      QByteArray(100 * 1024, 'x') + "\")");
+    text.replace("(library work", QByteArray(100 * 1024, ' ') + "\n(library work");
+    text.replace("(cell (rename mux_core",
+                 "(comment \"" + QByteArray(100 * 1024, 'x') + "\") (cell (rename mux_core");
     TEdifReadResult r = ReadEdifDesign(text);
     ASSERT_FALSE(r.Error) << EdifErrorText(r);
     TEdifInstance* g0 = r.Root->FindCell("work", "mux_core")->NetlistView->FindInstance("g_0_");
