@@ -334,7 +334,7 @@ TEST(EdifReader, ResolutionCases) {
                  "   (instance i3 (viewRef v (cellRef x (libraryRef EXT))))\n"
                  "   (instance i4 (viewRef v (cellRef nonet)))\n"
                  "   (net n (joined (portRef b (instanceRef i1)) (portRef t)))))\n"
-                 " (view w (viewType NETLIST) (interface (port other)))))",
+                 " (view w (viewType NETLIST) (interface (port other))))",
                  externals);
     TEdifReadResult r = ReadEdifDesign(text);
     ASSERT_FALSE(r.Error) << EdifErrorText(r);
@@ -364,6 +364,8 @@ TEST(EdifReader, ResolutionCases) {
     EXPECT_EQ(skippedTop->NetlistView->PortList.Count(), 0);
     EXPECT_EQ(skippedTop->NetlistView->InstanceList.Count(), 0);
     EXPECT_EQ(skippedTop->NetlistView->NetList.Count(), 0);
+    ASSERT_EQ(skipped.Root->DesignList.Count(), 1);
+    EXPECT_EQ(skipped.Root->DesignList.begin()->second->TopCell, skippedTop);
 }
 
 TEST(EdifReader, TwoThreadsReadAtOnce) {
