@@ -340,10 +340,14 @@ void StepFromThePanel(QWidget* APanel, uint32_t& APc) {
     EXPECT_TRUE(ok);
 }
 
+// Off line from the switch; the click returns to the event loop, which frees the panels
+// that the devices view let go of.
 void GoOffLine(TMainForm* AForm) {
     ASSERT_TRUE(AForm->PopupMenuPopup());
     MenuItem(AForm->PopupMenu, u"Live"_qs)->trigger();
     EXPECT_FALSE(AForm->Manager->Live());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
