@@ -53,7 +53,9 @@ For each status-form interface IFoo the header holds:
     ESafecallException on a failing status;
   - class IFooImpl: derives from IFoo, implements every Raw_ slot (its own and its
     ancestors') by calling a natural pure virtual of the operation's own name, catching
-    every exception, clearing the outputs and returning the failure status.
+    every exception, clearing the outputs and returning the failure status. The slots
+    are defined in a source of their own (--source-out, <Unit>.cpp), compiled once into
+    the library of the generated interfaces.
 Direct interfaces hold plain pure virtuals with the natural signatures and no Impl.
 An operation marked `direct` is such a plain pure virtual in its slot; the Impl leaves it
 to the implementation. Unnamed slots are <Interface>_Reserved<N> (Raw_ in status form), so
@@ -468,7 +470,7 @@ def slot_names(ops):
     return names
 
 
-def emit_interface(model, itf, out):
+def emit_interface(model, itf, out, source):
     for op in itf.ops:
         for p in op.params:
             model.check_type(p.type, itf, op.line)
@@ -538,7 +540,7 @@ def emit_interface(model, itf, out):
     out.append("};")
     out.append("")
     if not itf.direct:
-        emit_impl(model, itf, ancestors, out)
+        emit_impl(model, itf, ancestors, out, source)
 
 
 def natural_param(model, p):
@@ -585,7 +587,7 @@ def wrapper(model, op):
     return [f"{result} {op.name}({nat_args}) {{ {' '.join(body)} }}"]
 
 
-def emit_impl(model, itf, ancestors, out):
+def emit_impl(model, itf, ancestors, out, source):
     out.append(f"// Implementation base of {itf.name}: override the natural operations below.")
     out.append(f"class {itf.name}Impl : public {itf.name} {{")
     out.append("public:")
@@ -605,7 +607,12 @@ def emit_impl(model, itf, ancestors, out):
                 continue
             if op.direct:
                 continue
-            out.extend("    " + l for l in impl_slot(model, op, failure, keep))
+            # Declared here, defined once in the unit's source.
+            slot = impl_slot(model, op, failure, keep)
+            out.append(f"    {slot[0]} final;")
+            source.append(f"{slot[0].replace(' Raw_', f' {itf.name}Impl::Raw_', 1)} {{")
+            source.extend(slot[1:])
+            source.append("")
             sig = (op.name, tuple((p.type, p.mode) for p in op.params))
             if sig not in seen_natural:
                 seen_natural.add(sig)
@@ -656,7 +663,8 @@ def impl_slot(model, op, failure, keep=False):
     args = [raw_param(model, p) for p in op.params]
     if op.result:
         args.append(f"{raw_out(model, op.result)} Result")
-    lines = [f"HRESULT {raw_name(op)}({', '.join(args)}) noexcept final {{"]
+    # The declaration, then the body's lines and its closing brace.
+    lines = [f"HRESULT {raw_name(op)}({', '.join(args)}) noexcept"]
     inouts = [p.name for p in op.params if p.mode == "var"]
     if inouts:
         lines.append(f"    if ({' || '.join('!' + n for n in inouts)}) return E_POINTER;")
@@ -960,6 +968,16 @@ def cpp_const(model, t, value):
 
 
 def generate(unit, model):
+    """The interface header and the source of its implementation bases' status slots.
+
+    The slots are compiled once there rather than in every unit that derives from an
+    implementation base: each wraps its call in an exception barrier, and there are
+    thousands."""
+    source = [
+        f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
+        f'#include "rtl/idl/{unit.name}.h"',
+        "",
+    ]
     out = [
         f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         "#pragma once",
@@ -1008,10 +1026,12 @@ def generate(unit, model):
         else:
             if out[-1].startswith("inline constexpr"):
                 out.append("")
-            emit_interface(model, item[1], out)
+            emit_interface(model, item[1], out, source)
     while out and out[-1] == "":
         out.pop()
-    return "\n".join(out) + "\n"
+    while source and source[-1] == "":
+        source.pop()
+    return "\n".join(out) + "\n", "\n".join(source) + "\n"
 
 
 def main():
@@ -1020,6 +1040,7 @@ def main():
     ap.add_argument("--out", required=True, help="header to write")
     ap.add_argument("--stubs-out", help="test stub header to write as well")
     ap.add_argument("--script-out", help="script registration source to write as well")
+    ap.add_argument("--source-out", help="source of the implementation bases to write as well")
     ap.add_argument("idl", help="the IDL file to generate")
     args = ap.parse_args()
     try:
@@ -1028,7 +1049,10 @@ def main():
         model = Model(units)
         target = os.path.abspath(args.idl)
         unit = next((u for u in units if os.path.abspath(u.path) == target), None) or parse_unit(args.idl)
-        outputs = [(args.out, generate(unit, model))]
+        header, source = generate(unit, model)
+        outputs = [(args.out, header)]
+        if args.source_out:
+            outputs.append((args.source_out, source))
         if args.stubs_out:
             outputs.append((args.stubs_out, generate_stubs(unit, model)))
         if args.script_out:

@@ -2,7 +2,8 @@
 """Golden tests of the interface generator.
 
 The IDL files in golden/ must give, to the byte, the files in expected/ (interface
-header, test stubs with recording fakes and script registrations of every unit); malformed IDL must fail with its file, line and a
+header, test stubs with recording fakes, script registrations and the source of the
+implementation bases of every unit); malformed IDL must fail with its file, line and a
 message that says what is wrong, and write nothing.
 
     test_idlgen.py            run the tests
@@ -25,14 +26,16 @@ GUID_B = "{0A1B2C3D-0000-4000-8000-00000000000B}"
 
 
 def run_idlgen(idl_dir, unit, out_dir):
-    """Runs the generator on <idl_dir>/<unit>.idl; returns (status, stderr, header, stubs, script)."""
+    """Runs the generator on <idl_dir>/<unit>.idl; returns (status, stderr, header, stubs, script,
+    source)."""
     header = os.path.join(out_dir, unit + ".h")
     stubs = os.path.join(out_dir, unit + "Stubs.h")
     script = os.path.join(out_dir, unit + "Script.cpp")
+    source = os.path.join(out_dir, unit + ".cpp")
     done = subprocess.run([sys.executable, IDLGEN, "--idl-dir", idl_dir, "--out", header, "--stubs-out", stubs,
-                           "--script-out", script, os.path.join(idl_dir, unit + ".idl")],
+                           "--script-out", script, "--source-out", source, os.path.join(idl_dir, unit + ".idl")],
                           capture_output=True, text=True)
-    return done.returncode, done.stderr, header, stubs, script
+    return done.returncode, done.stderr, header, stubs, script, source
 
 
 def golden_units():
@@ -51,9 +54,9 @@ class GoldenHeaders(unittest.TestCase):
         with tempfile.TemporaryDirectory() as out:
             for unit in golden_units():
                 with self.subTest(unit=unit):
-                    status, errors, header, stubs, script = run_idlgen(GOLDEN, unit, out)
+                    status, errors, header, stubs, script, source = run_idlgen(GOLDEN, unit, out)
                     self.assertEqual((status, errors), (0, ""))
-                    for path in (header, stubs, script):
+                    for path in (header, stubs, script, source):
                         expected = os.path.join(EXPECTED, os.path.basename(path))
                         self.assertEqual(read(path), read(expected),
                                          f"{os.path.basename(path)} differs from expected/ (--update rewrites it)")
@@ -62,7 +65,7 @@ class GoldenHeaders(unittest.TestCase):
         # Its time stamp stays, so nothing that includes it is compiled again.
         with tempfile.TemporaryDirectory() as out:
             unit = golden_units()[0]
-            _, _, header, _, _ = run_idlgen(GOLDEN, unit, out)
+            _, _, header, _, _, _ = run_idlgen(GOLDEN, unit, out)
             os.utime(header, (1000000000, 1000000000))
             run_idlgen(GOLDEN, unit, out)
             self.assertEqual(os.stat(header).st_mtime, 1000000000)
@@ -111,19 +114,19 @@ class MalformedInput(unittest.TestCase):
                 for name, text in files.items():
                     with open(os.path.join(idl_dir, name), "w", encoding="utf-8") as f:
                         f.write(text)
-                status, errors, header, stubs, script = run_idlgen(idl_dir, unit, out)
+                status, errors, header, stubs, script, source = run_idlgen(idl_dir, unit, out)
                 self.assertEqual(status, 1)
                 self.assertEqual(errors, f"idlgen: {os.path.join(idl_dir, where)}: {message}\n")
-                self.assertFalse(os.path.exists(header) or os.path.exists(stubs) or os.path.exists(script))
+                self.assertFalse(any(os.path.exists(p) for p in (header, stubs, script, source)))
 
 
 def update():
     with tempfile.TemporaryDirectory() as out:
         for unit in golden_units():
-            status, errors, header, stubs, script = run_idlgen(GOLDEN, unit, out)
+            status, errors, header, stubs, script, source = run_idlgen(GOLDEN, unit, out)
             if status != 0:
                 sys.exit(errors)
-            for path in (header, stubs, script):
+            for path in (header, stubs, script, source):
                 with open(os.path.join(EXPECTED, os.path.basename(path)), "w", encoding="utf-8") as f:
                     f.write(read(path))
                 print("wrote", os.path.join("expected", os.path.basename(path)))

@@ -63,43 +63,22 @@ protected:
 // Implementation base of IGoldenItem: override the natural operations below.
 class IGoldenItemImpl : public IGoldenItem {
 public:
-    HRESULT Raw_GetName(QString* Result) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { *Result = GetName(); }, Result);
-    }
+    HRESULT Raw_GetName(QString* Result) noexcept final;
     virtual QString GetName() = 0;
     HRESULT Raw_IGoldenBase_Reserved1() noexcept override { return static_cast<HRESULT>(0x80004005u); }
-    HRESULT Raw_SetMode(TGoldenMode Mode) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { SetMode(Mode); });
-    }
+    HRESULT Raw_SetMode(TGoldenMode Mode) noexcept final;
     virtual void SetMode(TGoldenMode Mode) = 0;
-    HRESULT Raw_GetCount(int32_t* Result) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { *Result = GetCount(); }, Result);
-    }
+    HRESULT Raw_GetCount(int32_t* Result) noexcept final;
     virtual int32_t GetCount() = 0;
-    HRESULT Raw_GetItem(int32_t Index, IGoldenItem** Result) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { *Result = GetItem(Index).Detach(); }, Result);
-    }
+    HRESULT Raw_GetItem(int32_t Index, IGoldenItem** Result) noexcept final;
     virtual InterfacePtr<IGoldenItem> GetItem(int32_t Index) = 0;
-    HRESULT Raw_Exchange(QString* Text, IGoldenItem** Other, TGoldenShape Shape, bool* Result) noexcept final {
-        if (!Text) return E_POINTER;
-        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] {
-            InterfacePtr<IGoldenItem> Other_;
-            *Result = Exchange(*Text, Other_, Shape);
-            *Other = Other_.Detach();
-        }, Other, Result);
-    }
+    HRESULT Raw_Exchange(QString* Text, IGoldenItem** Other, TGoldenShape Shape, bool* Result) noexcept final;
     virtual bool Exchange(QString& Text, InterfacePtr<IGoldenItem>& Other, TGoldenShape Shape) = 0;
-    HRESULT Raw_Place(const TRect& Bounds, IGoldenBase* Owner) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { Place(Bounds, InterfacePtr<IGoldenBase>(Owner)); });
-    }
+    HRESULT Raw_Place(const TRect& Bounds, IGoldenBase* Owner) noexcept final;
     virtual void Place(const TRect& Bounds, const InterfacePtr<IGoldenBase>& Owner) = 0;
-    HRESULT Raw_Hide(int32_t Value) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { Hide(Value); });
-    }
+    HRESULT Raw_Hide(int32_t Value) noexcept final;
     virtual void Hide(int32_t Value) = 0;
-    HRESULT Raw_SetShapes(TGoldenShapes Shapes) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x80004005u), [&] { SetShapes(Shapes); });
-    }
+    HRESULT Raw_SetShapes(TGoldenShapes Shapes) noexcept final;
     virtual void SetShapes(TGoldenShapes Shapes) = 0;
 
 protected:
@@ -168,23 +147,11 @@ protected:
 // Implementation base of IGoldenKept: override the natural operations below.
 class IGoldenKeptImpl : public IGoldenKept {
 public:
-    HRESULT Raw_GetCount(int32_t* Result) noexcept final {
-        if (!Result) return E_POINTER;
-        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetCount(); });
-    }
+    HRESULT Raw_GetCount(int32_t* Result) noexcept final;
     virtual int32_t GetCount() = 0;
-    HRESULT Raw_GetName(QString* Result) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetName(); }, Result);
-    }
+    HRESULT Raw_GetName(QString* Result) noexcept final;
     virtual QString GetName() = 0;
-    HRESULT Raw_Read(int32_t* Value, QString* Text) noexcept final {
-        if (!Value) return E_POINTER;
-        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] {
-            auto Value_ = *Value;
-            Read(Value_, *Text);
-            *Value = Value_;
-        }, Text);
-    }
+    HRESULT Raw_Read(int32_t* Value, QString* Text) noexcept final;
     virtual void Read(int32_t& Value, QString& Text) = 0;
 
 protected:
@@ -213,28 +180,13 @@ protected:
 // Implementation base of IGoldenKeptChild: override the natural operations below.
 class IGoldenKeptChildImpl : public IGoldenKeptChild {
 public:
-    HRESULT Raw_GetCount(int32_t* Result) noexcept final {
-        if (!Result) return E_POINTER;
-        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetCount(); });
-    }
+    HRESULT Raw_GetCount(int32_t* Result) noexcept final;
     virtual int32_t GetCount() = 0;
-    HRESULT Raw_GetName(QString* Result) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetName(); }, Result);
-    }
+    HRESULT Raw_GetName(QString* Result) noexcept final;
     virtual QString GetName() = 0;
-    HRESULT Raw_Read(int32_t* Value, QString* Text) noexcept final {
-        if (!Value) return E_POINTER;
-        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] {
-            auto Value_ = *Value;
-            Read(Value_, *Text);
-            *Value = Value_;
-        }, Text);
-    }
+    HRESULT Raw_Read(int32_t* Value, QString* Text) noexcept final;
     virtual void Read(int32_t& Value, QString& Text) = 0;
-    HRESULT Raw_GetFlag(bool* Result) noexcept final {
-        if (!Result) return E_POINTER;
-        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetFlag(); });
-    }
+    HRESULT Raw_GetFlag(bool* Result) noexcept final;
     virtual bool GetFlag() = 0;
 
 protected:
@@ -267,9 +219,7 @@ public:
     HRESULT Raw_GetName(QString* Result) noexcept final { return IGoldenBase_Delegate()->Raw_GetName(Result); }
     HRESULT Raw_IGoldenBase_Reserved1() noexcept override { return IGoldenBase_Delegate()->Raw_IGoldenBase_Reserved1(); }
     HRESULT Raw_SetMode(TGoldenMode Mode) noexcept final { return IGoldenBase_Delegate()->Raw_SetMode(Mode); }
-    HRESULT Raw_Extend(int32_t Count, int32_t* Result) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = Extend(Count); }, Result);
-    }
+    HRESULT Raw_Extend(int32_t Count, int32_t* Result) noexcept final;
     virtual int32_t Extend(int32_t Count) = 0;
 
 protected:

@@ -51,14 +51,10 @@ protected:
 // Implementation base of IGoldenBase: override the natural operations below.
 class IGoldenBaseImpl : public IGoldenBase {
 public:
-    HRESULT Raw_GetName(QString* Result) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { *Result = GetName(); }, Result);
-    }
+    HRESULT Raw_GetName(QString* Result) noexcept final;
     virtual QString GetName() = 0;
     HRESULT Raw_IGoldenBase_Reserved1() noexcept override { return static_cast<HRESULT>(0x8000FFFFu); }
-    HRESULT Raw_SetMode(TGoldenMode Mode) noexcept final {
-        return SafecallInvoke(static_cast<HRESULT>(0x8000FFFFu), [&] { SetMode(Mode); });
-    }
+    HRESULT Raw_SetMode(TGoldenMode Mode) noexcept final;
     virtual void SetMode(TGoldenMode Mode) = 0;
 
 protected:
