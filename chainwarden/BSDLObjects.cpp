@@ -73,7 +73,7 @@ bool NaturalLess(const QString& a, const QString& b) {
 }
 
 // A whole number of 0 or more, or -1.
-int64_t WholeNumber(const QString& text) {
+int64_t WholeNumber(QStringView text) {
     bool ok = false;
     const qlonglong v = text.trimmed().toLongLong(&ok);
     return ok && v >= 0 ? v : -1;
@@ -178,7 +178,7 @@ QString HaltModeName(TScanClockHaltMode Mode) {
     return NameAt(cHaltModeNames, Mode);
 }
 
-QStringList SplitCommaText(const QString& Text) {
+QStringList SplitCommaText(QStringView Text) {
     QStringList items;
     const qsizetype n = Text.size();
     qsizetype i = 0;
@@ -205,7 +205,7 @@ QStringList SplitCommaText(const QString& Text) {
             const qsizetype start = i;
             while (i < n && Text[i].unicode() > u' ' && Text[i] != u',')
                 ++i;
-            item = Text.mid(start, i - start);
+            item = Text.mid(start, i - start).toString();
         }
         items << item;
         while (blank(i))
@@ -366,9 +366,10 @@ void ReadBoundaryRegister(TBSDLEntity& Entity) {
                 }
             }
             if (close < 0) break;
-            const int64_t number = WholeNumber(text.mid(position, open - position));
+            const int64_t number = WholeNumber(QStringView(text).mid(position, open - position));
             if (number < 0 || number > INT32_MAX) break;
-            const QStringList info = SplitCommaText(text.mid(open + 1, close - open - 1).trimmed());
+            const QStringList info =
+                SplitCommaText(QStringView(text).mid(open + 1, close - open - 1).trimmed());
             auto cell = std::make_unique<TBoundaryCell>(&Entity);
             cell->CellNumber = int32_t(number);
             if (info.size() > 0) cell->CellKind = TCellKind(MatchName(cCellKindNames, info[0]));

@@ -328,6 +328,6 @@ uint32_t IdCodeFromRegisterPattern(QString& Pattern);
 
 // Splits text as the string lists' comma text does: commas and blanks separate items,
 // double quotes group.
-QStringList SplitCommaText(const QString& Text);
+QStringList SplitCommaText(QStringView Text);
 
 } // namespace chainwarden

@@ -445,6 +445,18 @@ QString TVHDLParser::ExpectIdentifierOrConstant() {
     return Text();
 }
 
+namespace {
+// Appends a token's bytes; ASCII, by far the common case, without a temporary string.
+void AppendToken(QString& Text, const char* Start, qsizetype Length) {
+    for (qsizetype i = 0; i < Length; ++i)
+        if (static_cast<unsigned char>(Start[i]) >= 0x80) {
+            Text += QString::fromUtf8(Start, Length);
+            return;
+        }
+    Text += QLatin1StringView(Start, Length);
+}
+} // namespace
+
 QString TVHDLParser::CollectUpTo(std::initializer_list<int32_t> Stop, bool Blanks) {
     QString text;
     for (;;) {
@@ -457,7 +469,7 @@ QString TVHDLParser::CollectUpTo(std::initializer_list<int32_t> Stop, bool Blank
         }
         TokenStack().pop_back();
         if (Blanks) text += u' ';
-        text += QString::fromUtf8(FTokenStart, FScanPos - FTokenStart);
+        AppendToken(text, FTokenStart, FScanPos - FTokenStart);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "rtl/controls/XPLists.h"
 
 #include <chrono>
+#include <optional>
 
 #include <QApplication>
 #include <qdrawutil.h>
@@ -30,49 +31,89 @@ int CompareTextAscii(const QString& S1, const QString& S2) {
     return S1.size() == S2.size() ? 0 : (S1.size() < S2.size() ? -1 : 1);
 }
 
-bool IsDigit(QChar C) {
-    return C.unicode() >= u'0' && C.unicode() <= u'9';
-}
+// One run of a string: a stretch of digits or of non-digits, read in place. Blanks never
+// start a run and are skipped inside one (a blank belongs to the run before it), so runs
+// are compared by their non-blank characters without copying them: list sorts call this
+// for every pair they compare.
+class TRunCursor {
+public:
+    explicit TRunCursor(const QString& S)
+        : FData(reinterpret_cast<const char16_t*>(S.utf16()))
+        , FSize(int(S.size())) {
+        while (FNext < FSize && FData[FNext] == u' ')
+            ++FNext;
+        Advance();
+    }
 
-// The runs of a string: their non-blank characters and whether they are digits.
-struct TRun {
-    QString Chars;
-    bool Digits = false;
-};
+    bool AtEnd() const { return FStart >= FSize; }
+    bool Digits() const { return FDigits; }
+    // How many non-blank characters the run has, and where it starts.
+    int Length() const { return FLength; }
+    int Start() const { return FStart; }
+    char16_t At(int i) const { return FData[i]; }
 
-std::vector<TRun> Runs(const QString& S) {
-    std::vector<TRun> runs;
-    int i = 0;
-    const int n = int(S.size());
-    while (i < n && S[i] == u' ')
-        ++i;
-    while (i < n) {
-        TRun run;
-        run.Digits = IsDigit(S[i]);
-        while (i < n && (S[i] == u' ' || IsDigit(S[i]) == run.Digits)) {
-            if (S[i] != u' ') run.Chars += S[i];
+    void Advance() {
+        FStart = FNext;
+        FLength = 0;
+        if (FStart >= FSize) {
+            return;
+        }
+        FDigits = IsDigitCode(FData[FStart]);
+        int i = FStart;
+        while (i < FSize && (FData[i] == u' ' || IsDigitCode(FData[i]) == FDigits)) {
+            if (FData[i] != u' ') ++FLength;
             ++i;
         }
-        runs.push_back(run);
+        FNext = i;
     }
-    return runs;
+
+private:
+    static bool IsDigitCode(char16_t C) { return C >= u'0' && C <= u'9'; }
+
+    const char16_t* FData;
+    int FSize;
+    int FStart = 0, FNext = 0, FLength = 0;
+    bool FDigits = false;
+};
+
+// Steps through the non-blank characters of a run from its start.
+struct TCharWalk {
+    const TRunCursor& Run;
+    int Pos;
+    char16_t Next() {
+        while (Run.At(Pos) == u' ')
+            ++Pos;
+        return Run.At(Pos++);
+    }
+};
+
+char16_t FoldAscii(char16_t C) {
+    return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
 }
 
-int CompareRuns(const TRun& A, const TRun& B) {
-    if (A.Digits && B.Digits) {
-        const int width = int(qMax(A.Chars.size(), B.Chars.size()));
-        const QString a = A.Chars.rightJustified(width, u'0');
-        const QString b = B.Chars.rightJustified(width, u'0');
-        const int c = a.compare(b);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+// Two runs, or a run against the end of the other string (B absent): digit runs by their
+// value written to one width with leading zeros, others by their A-Z-folded characters, a
+// shorter one first where it is a prefix.
+int CompareRuns(const TRunCursor& A, const TRunCursor* B) {
+    const int lengthA = A.Length(), lengthB = B ? B->Length() : 0;
+    if (B && A.Digits() && B->Digits()) {
+        const int width = qMax(lengthA, lengthB);
+        TCharWalk a{A, A.Start()}, b{*B, B->Start()};
+        for (int i = 0; i < width; ++i) {
+            const char16_t ca = i < width - lengthA ? u'0' : a.Next();
+            const char16_t cb = i < width - lengthB ? u'0' : b.Next();
+            if (ca != cb) return ca < cb ? -1 : 1;
+        }
+        return 0;
     }
-    const int width = int(qMax(A.Chars.size(), B.Chars.size()));
+    const int width = qMax(lengthA, lengthB);
+    TCharWalk a{A, A.Start()};
+    std::optional<TCharWalk> b;
+    if (B) b.emplace(TCharWalk{*B, B->Start()});
     for (int i = 0; i < width; ++i) {
-        char16_t a = i < A.Chars.size() ? A.Chars[i].unicode() : 0;
-        char16_t b = i < B.Chars.size() ? B.Chars[i].unicode() : 0;
-        if (a >= u'A' && a <= u'Z') a = char16_t(a + 32);
-        if (b >= u'A' && b <= u'Z') b = char16_t(b + 32);
-        if (a != b) return a < b ? -1 : 1;
+        const char16_t ca = i < lengthA ? FoldAscii(a.Next()) : 0;
+        const char16_t cb = i < lengthB ? FoldAscii(b->Next()) : 0;
+        if (ca != cb) return ca < cb ? -1 : 1;
     }
     return 0;
 }
@@ -84,12 +125,12 @@ int CompareStringsWithNumbers(const QString& S1, const QString& S2) {
     if (plain == 0) return 0;
     if (S1.isEmpty()) return -1;
     if (S2.isEmpty()) return 1;
-    const std::vector<TRun> a = Runs(S1), b = Runs(S2);
-    const size_t n = qMax(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const TRun empty;
-        const int c = CompareRuns(i < a.size() ? a[i] : empty, i < b.size() ? b[i] : empty);
+    TRunCursor a(S1), b(S2);
+    while (!a.AtEnd() || !b.AtEnd()) {
+        const int c = a.AtEnd() ? -CompareRuns(b, nullptr) : CompareRuns(a, b.AtEnd() ? nullptr : &b);
         if (c) return c;
+        a.Advance();
+        b.Advance();
     }
     return plain;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include "rtl/controls/XPControlUtils.h"
@@ -20,6 +21,62 @@ TEST(XPListOrder, CompareStringsWithNumbers) {
     for (const auto& c : cases) {
         EXPECT_EQ(CompareStringsWithNumbers(c.A, c.B), c.Want) << c.A << " vs " << c.B;
         EXPECT_EQ(CompareStringsWithNumbers(c.B, c.A), -c.Want) << c.B << " vs " << c.A;
+    }
+}
+
+// The order written plainly, by copying each string's runs out: the list's comparison reads
+// the runs in place and must order every pair the same way.
+int ReferenceNaturalOrder(const QString& S1, const QString& S2) {
+    const auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
+    int plain = 0;
+    for (int i = 0; i < qMin(S1.size(), S2.size()) && !plain; ++i)
+        if (fold(S1[i]) != fold(S2[i])) plain = fold(S1[i]) < fold(S2[i]) ? -1 : 1;
+    if (!plain && S1.size() != S2.size()) plain = S1.size() < S2.size() ? -1 : 1;
+    if (!plain) return 0;
+    if (S1.isEmpty()) return -1;
+    if (S2.isEmpty()) return 1;
+    const auto runs = [](const QString& s) {
+        std::vector<std::pair<QString, bool>> out;
+        const QString t = s.mid(s.indexOf(QRegularExpression("[^ ]")));
+        for (QChar c : t) {
+            const bool digit = c.isDigit();
+            if (c == u' ') continue;
+            if (out.empty() || out.back().second != digit) out.push_back({QString(), digit});
+            out.back().first += c;
+        }
+        return out;
+    };
+    const auto a = runs(S1), b = runs(S2);
+    for (size_t i = 0; i < qMax(a.size(), b.size()); ++i) {
+        const QString x = i < a.size() ? a[i].first : QString(), y = i < b.size() ? b[i].first : QString();
+        if (i < a.size() && i < b.size() && a[i].second && b[i].second) {
+            const int w = int(qMax(x.size(), y.size()));
+            const int c = x.rightJustified(w, u'0').compare(y.rightJustified(w, u'0'));
+            if (c) return c < 0 ? -1 : 1;
+            continue;
+        }
+        for (int k = 0; k < qMax(x.size(), y.size()); ++k) {
+            const QChar cx = k < x.size() ? fold(x[k]) : QChar(0), cy = k < y.size() ? fold(y[k]) : QChar(0);
+            if (cx != cy) return cx < cy ? -1 : 1;
+        }
+    }
+    return plain;
+}
+
+TEST(XPListOrder, CompareStringsWithNumbersAgreesWithTheRunsCopiedOut) {
+    const QString alphabet = QStringLiteral("0019aBz .");
+    uint32_t seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    const auto text = [&] {
+        QString s;
+        for (uint32_t n = next() % 9; n > 0; --n)
+            s += alphabet[int(next() % uint32_t(alphabet.size()))];
+        return s;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const QString a = text(), b = text();
+        ASSERT_EQ(CompareStringsWithNumbers(a, b), ReferenceNaturalOrder(a, b))
+            << '"' << a.toStdString() << "\" vs \"" << b.toStdString() << '"';
     }
 }
 
