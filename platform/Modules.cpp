@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <QFileInfo>
+
 namespace {
 thread_local QString lastError;
 
@@ -84,6 +86,10 @@ QString LastModuleError() {
 
 QString GetModuleFileName(const void* address) {
     Dl_info info{};
-    if (dladdr(address, &info) && info.dli_fname) return QString::fromLocal8Bit(info.dli_fname);
-    return {};
+    if (!dladdr(address, &info) || !info.dli_fname) return {};
+    // The name a module was loaded by may pass through symbolic links; folders derived from
+    // it are compared with the program's folder, which the system gives resolved.
+    const QString name = QString::fromLocal8Bit(info.dli_fname);
+    const QString resolved = QFileInfo(name).canonicalFilePath();
+    return resolved.isEmpty() ? name : resolved;
 }

@@ -22,5 +22,6 @@ HMODULE GetHostModuleHandle();
 void* GetProcAddress(HMODULE module, const char* name);
 bool FreeLibrary(HMODULE module);
 QString LastModuleError();
-// File name of the module that contains `address` (a function of that module).
+// File name of the module that contains `address` (a function of that module), with
+// symbolic links resolved.
 QString GetModuleFileName(const void* address);
