@@ -1,5 +1,9 @@
 #include "rtl/script/DCScriptRunner.h"
 
+#include <mutex>
+
+#include "rtl/script/DCScriptMarshal.h"
+
 const TMetaClass TAbstractScriptRunner_Class("TAbstractScriptRunner", nullptr);
 const TMetaClass TScriptRunner_Class("TScriptRunner", &TAbstractScriptRunner_Class);
 
@@ -106,6 +110,10 @@ std::map<TClass, TScriptRunnerFactory>& Factories() {
 
 TObjectParamListItem* RegisterScriptRunner(TClass runnerClass, const QString& extension,
                                            const QString& language, TScriptRunnerFactory factory) {
+    // The routines every language's scripts call (sets, Chr, CreateObject) are there as soon
+    // as any language is.
+    static std::once_flag sharedRoutines;
+    std::call_once(sharedRoutines, [] { RegisterSetRoutines(); });
     if (factory) Factories()[runnerClass] = std::move(factory);
     return RegisterClassWithParams(runnerClass, {cExtension, cDescription}, {extension, language});
 }
