@@ -293,8 +293,8 @@ HRESULT DigitalIODriverCount(int32_t* Count) noexcept {
 }
 
 HRESULT CreateDigitalIODriver(int32_t LocalIndex, IKorvoDriver** Driver) noexcept {
-    const bool known = LocalIndex >= 0 && size_t(LocalIndex) < std::size(cDigitalIODrivers);
-    return DriverGroupCreate(cDigitalIODrivers, known ? LocalIndex : 0, Driver);
+    // An index the group did not count is a caller's fault, not a configurable bank.
+    return DriverGroupCreate(cDigitalIODrivers, LocalIndex, Driver);
 }
 
 } // namespace benchware

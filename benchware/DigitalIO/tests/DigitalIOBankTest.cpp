@@ -78,10 +78,16 @@ TEST(DigitalIOBankDriver, TheTableGroupMakesEachBank) {
     ASSERT_EQ(count, 7);
     const char* names[] = {"DIGITAL_IO", "IOB_1x16", "IOB_2x16", "IOB_4x16", "IOB_1x8", "IOB_2x8", "IOB_4x8"};
     for (int32_t i = -1; i <= 7; ++i) {
-        IKorvoDriver* driver = nullptr;
-        ASSERT_EQ(CreateDigitalIODriver(i, &driver), S_OK) << i;
-        // Indexes outside the group make the configurable bank.
-        EXPECT_EQ(driver->GetDeviceName(), QLatin1String(i >= 0 && i < 7 ? names[i] : names[0])) << i;
+        IKorvoDriver* driver = reinterpret_cast<IKorvoDriver*>(&count);
+        const HRESULT status = CreateDigitalIODriver(i, &driver);
+        if (i < 0 || i >= 7) {
+            // An index outside the group makes nothing.
+            EXPECT_TRUE(Failed(status)) << i;
+            EXPECT_EQ(driver, nullptr) << i;
+            continue;
+        }
+        ASSERT_EQ(status, S_OK) << i;
+        EXPECT_EQ(driver->GetDeviceName(), QLatin1String(names[i])) << i;
         DestroyKorvoDriver(driver);
     }
     bool listed = false;
