@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyleOptionButton>
@@ -146,12 +148,116 @@ QValidator::State TXPNumberValidator::validate(QString& Input, int&) const {
 
 // --- edit ----------------------------------------------------------------------------------
 
+QString ApplyAsciiCharCase(const QString& S, TEditCharCase CharCase) {
+    if (CharCase == ecNormal) return S;
+    QString out = S;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (CharCase == ecUpperCase && u >= u'a' && u <= u'z') c = QChar(char16_t(u - 32));
+        if (CharCase == ecLowerCase && u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
+    }
+    return out;
+}
+
+namespace {
+// The application style with the edit's own password character. Made without a base
+// style of its own, it follows the application's and does not own it.
+class TPasswordCharStyle : public QProxyStyle {
+public:
+    explicit TPasswordCharStyle(QChar Char)
+        : FChar(Char) {}
+    int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                  QStyleHintReturn* Return) const override {
+        if (Hint == SH_LineEdit_PasswordCharacter) return FChar.unicode();
+        if (Hint == SH_LineEdit_PasswordMaskDelay) return 0;
+        return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
+
+private:
+    QChar FChar;
+};
+} // namespace
+
 TXPEdit::TXPEdit(QWidget* Parent)
     : TXPCustomControlT<QLineEdit>(Parent) {
     resize(121, 21);
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        if (OnChange) OnChange();
-    });
+    // Edits come before their text change (insert, delete, typing); setText has none.
+    connect(this, &QLineEdit::textEdited, this, [this] { FEditPending = true; });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& Text) { TextChanged(Text); });
+}
+
+void TXPEdit::TextChanged(const QString& Text) {
+    const bool edited = FEditPending || FOwnChange;
+    FEditPending = false;
+    if (edited) {
+        if (FUndoArmed) {
+            FUndoText = FLastText;
+            FUndoArmed = false;
+        }
+        FUndoAvailable = true;
+    }
+    FLastText = Text;
+    if (!edited) ClearUndo();
+    if (!FOwnChange && OnChange) OnChange();
+}
+
+void TXPEdit::SetTextInternal(const QString& Text) {
+    if (Text == text()) return;
+    FOwnChange = true;
+    setText(Text);
+    FOwnChange = false;
+}
+
+void TXPEdit::ClearUndo() {
+    FUndoText.clear();
+    FUndoAvailable = false;
+    FUndoArmed = true;
+}
+
+void TXPEdit::Undo() {
+    if (!CanUndo()) return;
+    FUndoArmed = true;
+    const QString previous = FUndoText;
+    SetTextInternal(previous);
+    FUndoArmed = true;
+    if (OnChange) OnChange();
+    selectAll();
+}
+
+void TXPEdit::SetCharCase(TEditCharCase Value) {
+    if (Value == FCharCase) return;
+    FCharCase = Value;
+    SetTextInternal(ApplyAsciiCharCase(text(), Value));
+}
+
+void TXPEdit::SetPasswordChar(QChar Value) {
+    if (Value == FPasswordChar) return;
+    FPasswordChar = Value;
+    if (Value.isNull()) {
+        setStyle(nullptr);
+        setEchoMode(QLineEdit::Normal);
+    } else {
+        auto* style = new TPasswordCharStyle(Value);
+        style->setParent(this);
+        setStyle(style);
+        setEchoMode(QLineEdit::Password);
+    }
+    update();
+}
+
+void TXPEdit::CopyToClipboard() {
+    if (!FPasswordChar.isNull() || !hasSelectedText()) return;
+    QApplication::clipboard()->setText(selectedText());
+}
+
+void TXPEdit::CutToClipboard() {
+    CopyToClipboard();
+    if (!isReadOnly() && hasSelectedText()) del();
+}
+
+void TXPEdit::InsertTyped(const QString& Text) {
+    if (isReadOnly()) return;
+    insert(ApplyAsciiCharCase(Text, FCharCase));
 }
 
 void TXPEdit::NumberFormatChanged() {
@@ -218,23 +324,62 @@ void TXPEdit::SetNumberPrecision(TPrecision Value) {
 
 void TXPEdit::PasteFiltered() {
     if (isReadOnly()) return;
-    insert(FilterNumberInput(QApplication::clipboard()->text(), FNumberRadix, FNumberType));
+    InsertTyped(FilterNumberInput(QApplication::clipboard()->text(), FNumberRadix, FNumberType));
 }
 
 void TXPEdit::keyPressEvent(QKeyEvent* Event) {
-    const bool paste = Event->matches(QKeySequence::Paste) ||
-                       (Event->key() == Qt::Key_Insert && Event->modifiers() == Qt::ShiftModifier);
-    if (paste) {
-        PasteFiltered();
+    const Qt::KeyboardModifiers mods = Event->modifiers() & ~Qt::KeypadModifier;
+    const bool paste =
+        Event->matches(QKeySequence::Paste) || (Event->key() == Qt::Key_Insert && mods == Qt::ShiftModifier);
+    const bool copy =
+        Event->matches(QKeySequence::Copy) || (Event->key() == Qt::Key_Insert && mods == Qt::ControlModifier);
+    const bool cut =
+        Event->matches(QKeySequence::Cut) || (Event->key() == Qt::Key_Delete && mods == Qt::ShiftModifier);
+    const bool undo =
+        Event->matches(QKeySequence::Undo) || (Event->key() == Qt::Key_Backspace && mods == Qt::AltModifier);
+    if (paste || copy || cut || undo) {
+        if (paste) PasteFiltered();
+        if (copy) CopyToClipboard();
+        if (cut) CutToClipboard();
+        if (undo) Undo();
         Event->accept();
         return;
     }
-    if (Event->key() == Qt::Key_Backspace && Event->modifiers() == Qt::AltModifier) {
-        undo();
+    // The one level of undo is the edit's own; the line edit's history would disagree.
+    if (Event->matches(QKeySequence::Redo)) {
+        Event->accept();
+        return;
+    }
+    const QString typed = Event->text();
+    if (FCharCase != ecNormal && !typed.isEmpty() && typed.at(0).unicode() >= 32 &&
+        !(mods & Qt::ControlModifier)) {
+        InsertTyped(typed);
         Event->accept();
         return;
     }
     QLineEdit::keyPressEvent(Event);
+}
+
+void TXPEdit::contextMenuEvent(QContextMenuEvent* Event) {
+    QMenu menu(this);
+    const bool selection = hasSelectedText();
+    const bool writable = !isReadOnly();
+    menu.addAction(QStringLiteral("&Undo"), this, [this] { Undo(); })->setEnabled(CanUndo());
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Cu&t"), this, [this] { CutToClipboard(); })
+        ->setEnabled(selection && writable);
+    menu.addAction(QStringLiteral("&Copy"), this, [this] { CopyToClipboard(); })->setEnabled(selection);
+    menu.addAction(QStringLiteral("&Paste"), this, [this] { PasteFiltered(); })
+        ->setEnabled(writable && !QApplication::clipboard()->text().isEmpty());
+    menu.addAction(QStringLiteral("&Delete"), this,
+                   [this] {
+                       if (!isReadOnly()) del();
+                   })
+        ->setEnabled(selection && writable);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Select &All"), this, [this] { selectAll(); })
+        ->setEnabled(selectedText().size() != text().size());
+    menu.exec(Event->globalPos());
 }
 
 // --- up-down -------------------------------------------------------------------------------

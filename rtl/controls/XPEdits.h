@@ -12,6 +12,7 @@
 #include <QValidator>
 
 #include "rtl/controls/XPControls.h"
+#include "rtl/controls/XPEditTypes.h"
 
 enum TRadix : int { rdxBinary, rdxOctal, rdxDecimal, rdxHexadecimal };
 enum TNumberTypeEx : int { ntNone, ntUnsignedInt, ntSignedInt, ntFloat };
@@ -28,6 +29,8 @@ QString FilterNumberInput(const QString& S, TRadix Radix, TNumberTypeEx Type);
 std::optional<uint64_t> ParseUnsigned(const QString& Text, TRadix Radix);
 // Upper-case digits; 0 gives "0".
 QString FormatUnsigned(uint64_t Value, TRadix Radix);
+// The text with its ASCII letters in the case asked; other characters stay as they are.
+QString ApplyAsciiCharCase(const QString& S, TEditCharCase CharCase);
 
 // Accepts what the number input may hold: Invalid for a character outside the set or a
 // number beyond 64 bits, Intermediate for an incomplete number ("", "-") or one outside
@@ -65,8 +68,27 @@ public:
     void StoreValue() override { FStoredText = text(); }
     std::function<void()> OnChange;
 
+    // Typed and pasted text takes this case; setting it changes the whole text, which
+    // one Undo takes back.
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase Value);
+    // Shown in place of every character; #0 shows the text. A masked text is never copied.
+    QChar PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(QChar Value);
+
+    // One level of undo: Undo brings back the text as it was before the first change since
+    // the last ClearUndo or Undo, so a second Undo takes the first one back. Text set from
+    // outside (setText) clears it.
+    bool CanUndo() const { return FUndoAvailable && !isReadOnly(); }
+    void Undo();
+    void ClearUndo();
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard() { PasteFiltered(); }
+
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
     // Pasting takes the number characters of the clipboard's text and drops the rest.
     void PasteFiltered();
     // After the number type or radix changed: the validator follows; descendants may add
@@ -78,6 +100,21 @@ private:
     TRadix FNumberRadix = rdxDecimal;
     TPrecision FNumberPrecision = 3;
     QString FStoredText;
+    TEditCharCase FCharCase = ecNormal;
+    QChar FPasswordChar;
+    // What the last change left, and the undo state: FUndoArmed makes the next change keep
+    // the text before it.
+    QString FLastText;
+    QString FUndoText;
+    bool FUndoArmed = true;
+    bool FUndoAvailable = false;
+    // How the next text change came about: an edit of the user, or the edit's own change.
+    bool FEditPending = false;
+    bool FOwnChange = false;
+    void TextChanged(const QString& Text);
+    // Replaces the whole text as the edit's own change (kept for undo, no OnChange).
+    void SetTextInternal(const QString& Text);
+    void InsertTyped(const QString& Text);
 };
 
 enum TUpDownKind : int { udkHorizontal, udkVertical };

@@ -11,12 +11,11 @@
 #include <QLineEdit>
 
 #include "rtl/controls/XPControls.h"
+#include "rtl/controls/XPEditTypes.h"
 
 class QMenu;
 class QPainter;
 class QProxyStyle;
-
-enum TEditCharCase : int { ecNormal, ecUpperCase, ecLowerCase };
 
 QString ApplyCharCase(const QString& Text, TEditCharCase CharCase);
 // Typed or pasted text as the editor takes it: characters below 32 become spaces.

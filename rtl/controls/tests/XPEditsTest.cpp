@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -119,7 +120,7 @@ TEST(XPEdit, UndoClearAndValueProtocol) {
     QTest::keyClick(&edit, Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_TRUE(edit.text().isEmpty());
     edit.setText("set");
-    EXPECT_FALSE(edit.isUndoAvailable()) << "setting Text clears the undo";
+    EXPECT_FALSE(edit.CanUndo()) << "setting Text clears the undo";
     EXPECT_GT(changes, 0);
 
     // Clearing leaves the caret, the selection and the first visible character inside the empty text.
@@ -138,6 +139,120 @@ TEST(XPEdit, UndoClearAndValueProtocol) {
     EXPECT_EQ(XPValueMessage(&edit, XPValueAskChanged), 0);
     edit.setText("changed");
     EXPECT_EQ(XPValueMessage(&edit, XPValueAskChanged), 1);
+}
+
+// One level of undo, step by step: each row acts on the edit the rows before it left.
+TEST(XPEdit, OneLevelUndoTakesBackTheFirstChangeAndThenItself) {
+    TXPEdit edit;
+    int changes = 0;
+    edit.OnChange = [&] { ++changes; };
+    enum TAction { Type, CtrlZ, AltBackspace, SetText, ReadOnly };
+    const struct {
+        TAction Action;
+        const char* Arg;
+        const char* Text;
+        const char* Selected;
+        bool CanUndo;
+    } steps[] = {
+        {Type, "abc", "abc", "", true},
+        {CtrlZ, nullptr, "", "", true},
+        {CtrlZ, nullptr, "abc", "abc", true},
+        {Type, "d", "d", "", true}, // typing replaces the selection
+        {AltBackspace, nullptr, "abc", "abc", true},
+        {SetText, "set", "set", "", false},
+        {CtrlZ, nullptr, "set", "", false},
+        {Type, "x", "setx", "", true},
+        {ReadOnly, nullptr, "setx", "", false},
+        {CtrlZ, nullptr, "setx", "", false},
+    };
+    for (const auto& s : steps) {
+        const int before = changes;
+        switch (s.Action) {
+        case Type:
+            QTest::keyClicks(&edit, s.Arg);
+            break;
+        case CtrlZ:
+            QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case AltBackspace:
+            QTest::keyClick(&edit, Qt::Key_Backspace, Qt::AltModifier);
+            break;
+        case SetText:
+            edit.setText(s.Arg);
+            break;
+        case ReadOnly:
+            edit.setReadOnly(true);
+            break;
+        }
+        EXPECT_EQ(edit.text(), s.Text) << s.Action;
+        EXPECT_EQ(edit.selectedText(), s.Selected) << s.Action;
+        EXPECT_EQ(edit.CanUndo(), s.CanUndo) << s.Action << " " << s.Text;
+        if (s.Action != ReadOnly && edit.text() != QString()) EXPECT_GE(changes, before);
+    }
+    // The line edit's own history is not offered beside it.
+    edit.setReadOnly(false);
+    edit.setText("one");
+    QTest::keyClicks(&edit, "2");
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&edit, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "one");
+}
+
+TEST(XPEdit, CharCaseTakesTypedAndPastedTextAndTheWholeTextWhenSet) {
+    const struct {
+        TEditCharCase Case;
+        const char* Typed;
+        const char* Pasted;
+        const char* Want;
+    } cases[] = {
+        {ecUpperCase, "aBc1", "xy z", "ABC1XY Z"},
+        {ecLowerCase, "aBc1", "XY Z", "abc1xy z"},
+        {ecNormal, "aBc1", "Xy", "aBc1Xy"},
+    };
+    for (const auto& c : cases) {
+        TXPEdit edit;
+        edit.SetCharCase(c.Case);
+        QTest::keyClicks(&edit, c.Typed);
+        QApplication::clipboard()->setText(c.Pasted);
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit.text(), c.Want) << c.Case;
+    }
+    // Letters outside ASCII keep their case, as the edit's code page has no other letters.
+    TXPEdit accents;
+    accents.SetCharCase(ecUpperCase);
+    QKeyEvent accent(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xE9)));
+    QApplication::sendEvent(&accents, &accent);
+    QTest::keyClicks(&accents, "a");
+    EXPECT_EQ(accents.text(), QString(QChar(0xE9)) + u'A');
+    // Changing the case changes the text there is, and one Undo brings it back.
+    TXPEdit edit;
+    edit.setText("MiXed");
+    edit.SetCharCase(ecLowerCase);
+    EXPECT_EQ(edit.text(), "mixed");
+    edit.Undo();
+    EXPECT_EQ(edit.text(), "MiXed");
+}
+
+TEST(XPEdit, PasswordCharMasksTheTextAndNothingIsCopied) {
+    TXPEdit edit;
+    edit.SetPasswordChar(QLatin1Char('#'));
+    edit.setText("secret");
+    EXPECT_EQ(edit.displayText(), "######");
+    QApplication::clipboard()->setText("kept");
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    edit.CopyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    EXPECT_EQ(edit.text(), "") << "cutting a masked text deletes it without copying";
+    edit.SetPasswordChar(QChar());
+    edit.setText("plain");
+    EXPECT_EQ(edit.displayText(), "plain");
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "plain");
 }
 
 TEST(XPSpinEdit, LimitsAreAppliedWhenTheFocusLeavesOrTextIsSet) {
