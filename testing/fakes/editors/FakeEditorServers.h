@@ -458,9 +458,15 @@ public:
     int32_t GetState_Unit() override { return Unit; }
     TUnitSystem GetState_UnitSystem() override { return UnitSystem; }
     QString GetState_DocumentName() override { return Text; }
+    bool GetState_SnapGridOn() override { return SnapGridOn; }
+    int32_t GetState_SnapGridSize() override { return SnapGridSize; }
+    int32_t GetState_InternalTolerance() override { return InternalTolerance; }
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
     int32_t Unit = 0;
     TUnitSystem UnitSystem = eImperial_System;
+    bool SnapGridOn = false;
+    int32_t SnapGridSize = 10;
+    int32_t InternalTolerance = 0;
 };
 
 // ---- on-FPGA bus objects
@@ -598,15 +604,35 @@ public:
     InterfacePtr<IComponentPinSelectionListener> Listener;
 };
 
-// Shows violations of warning level and above, each level in its own colour.
+class TFakeGridSetting : public TInterfacedObject<IGridSettingStub> {
+public:
+    TFakeGridSetting(bool ASnapGridOn, int32_t ASnapGridSize)
+        : SnapGridOn(ASnapGridOn)
+        , SnapGridSize(ASnapGridSize) {}
+    bool GetState_SnapGridOn() override { return SnapGridOn; }
+    int32_t GetState_SnapGridSize() override { return SnapGridSize; }
+    bool SnapGridOn;
+    int32_t SnapGridSize;
+};
+
+// Shows violations of warning level and above, each level in its own colour; grid presets
+// per unit system as a test sets them.
 class TFakeSchPreferences : public TInterfacedObject<ISch_PreferencesStub> {
 public:
+    int32_t Get_MultiPartNamingMethod() override { return MultiPartNamingMethod; }
     int32_t Get_DefaultUnit() override { return DefaultUnit; }
     TUnitSystem Get_DefaultUnitSystem() override { return DefaultUnitSystem; }
     bool Get_ViolationDisplayByLevel(int32_t ALevel) override { return ALevel >= 1 && ALevel <= 3; }
     TColor Get_ViolationColorByLevel(int32_t ALevel) override { return TColor(0x100 + ALevel); }
+    int32_t GridPresetsCount(TUnitSystem AUnit) override { return int32_t(GridPresets[AUnit != 0].size()); }
+    InterfacePtr<IGridSetting> GridPresetAt(TUnitSystem AUnit, int32_t AnIndex) override {
+        return GridPresets[AUnit != 0].at(size_t(AnIndex)).Get();
+    }
+    int32_t MultiPartNamingMethod = 0;
     int32_t DefaultUnit = 0;
     TUnitSystem DefaultUnitSystem = eImperial_System;
+    // Imperial first, metric second.
+    std::vector<InterfacePtr<TFakeGridSetting>> GridPresets[2];
 };
 
 class TFakeSchServer : public TFakeModuleT<ISch_ServerInterfaceStub> {
