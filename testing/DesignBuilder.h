@@ -1,5 +1,6 @@
 // Builds compiled documents the way a reader fills them, for tests and benchmarks of the
-// design model: a project, its sheets, parts with pins, net labels, ports, power objects
+// design model: a project, its sheets, parts with pins (multi-part components with their
+// symbols' pins by part id and display mode), net labels, ports, power objects
 // and the like (id, location, electrical type, sub-net index), and nets from the items a
 // description wires together. The builder owns everything it makes and frees nets and
 // items before their documents and the project.
@@ -33,6 +34,7 @@ public:
         FProject->ViolationManager()->ClearViolations();
         FNets.clear();
         FItems.clear();
+        FComponents.clear();
         FParts.clear();
         FSheets.clear();
     }
@@ -52,9 +54,47 @@ public:
 
     atlasdesk::TPart& Part(atlasdesk::TSourceDocument& Sheet, const QString& Designator) {
         for (auto& part : FParts)
-            if (part->OwnerDocument == &Sheet && part->PhysicalDesignator == Designator) return *part;
+            if (part->OwnerDocument == &Sheet && part->GetPhysicalDesignator() == Designator) return *part;
         FParts.push_back(std::make_unique<atlasdesk::TPart>(&Sheet, Designator));
         return *FParts.back();
+    }
+
+    // One part of a multi-part component, a new one on every call (sub-parts share their
+    // designator).
+    atlasdesk::TPart& SubPart(atlasdesk::TSourceDocument& Sheet, const QString& Designator, int32_t PartId,
+                              int32_t MaxPartCount) {
+        FParts.push_back(std::make_unique<atlasdesk::TPart>(&Sheet, Designator));
+        atlasdesk::TPart& part = *FParts.back();
+        part.PartID = PartId;
+        part.MaxPartCount = MaxPartCount;
+        return part;
+    }
+
+    // A pin of the part's symbol, owned by the part: its id and number, the part id it
+    // belongs to and its display mode; known as Name when one is given. Call the part's
+    // RebuildPinsForDisplayMode once its pins are added.
+    atlasdesk::TNetItem& SymbolPin(atlasdesk::TPart& Part, const QString& Id, int32_t PartId = 1,
+                                   uint8_t DisplayMode = 0, const QString& Name = QString()) {
+        auto pin = std::make_unique<atlasdesk::TNetItem>(Part.OwnerDocument, eIdPin, Id);
+        pin->PinNumber = Id;
+        pin->PartID = PartId;
+        pin->DisplayMode = DisplayMode;
+        pin->Electrical = eElectricPassive;
+        atlasdesk::TNetItem& item = *Part.AddPin(std::move(pin));
+        if (!Name.isEmpty()) FByName[{Part.OwnerDocument, Name}] = &item;
+        return item;
+    }
+
+    // A component of the sub-parts given, in their order, in the sheet's document.
+    atlasdesk::TFullComponent& Component(atlasdesk::TSourceDocument& Sheet,
+                                         std::initializer_list<atlasdesk::TPart*> SubParts) {
+        FComponents.push_back(std::make_unique<atlasdesk::TFullComponent>(&Sheet));
+        atlasdesk::TFullComponent& component = *FComponents.back();
+        for (atlasdesk::TPart* part : SubParts) {
+            component.SubParts.Add(part);
+            if (component.LogicalDesignator.isEmpty()) component.LogicalDesignator = part->LogicalDesignator;
+        }
+        return component;
     }
 
     // A pin "U1-3": pin 3 of part U1 (made when missing), known by that text.
@@ -111,6 +151,7 @@ private:
     std::unique_ptr<atlasdesk::TProject> FProject;
     std::vector<std::unique_ptr<atlasdesk::TSourceDocument>> FSheets;
     std::vector<std::unique_ptr<atlasdesk::TPart>> FParts;
+    std::vector<std::unique_ptr<atlasdesk::TFullComponent>> FComponents;
     std::vector<std::unique_ptr<atlasdesk::TNetItem>> FItems;
     std::vector<std::unique_ptr<atlasdesk::TNet>> FNets;
     std::map<std::pair<const atlasdesk::TSourceDocument*, QString>, atlasdesk::TNetItem*> FByName;

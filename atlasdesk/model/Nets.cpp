@@ -17,17 +17,6 @@
 
 namespace atlasdesk {
 
-TPart::TPart(TSourceDocument* AOwnerDocument, const QString& ADesignator)
-    : TConnective(AOwnerDocument)
-    , PhysicalDesignator(ADesignator)
-    , LogicalDesignator(ADesignator) {
-    ObjectId = eIdPart;
-}
-
-TPart::~TPart() {
-    DetachAdapter();
-}
-
 TSheetSymbol::TSheetSymbol(TSourceDocument* AOwnerDocument, const QString& ADesignator, bool ACodeSymbol)
     : TConnective(AOwnerDocument)
     , LogicalDesignator(ADesignator) {
@@ -399,7 +388,7 @@ bool IsBusJoinerPin(const TNetItem& Item) {
     if (Item.ObjectId != eIdPin || !Item.Part) return false;
     static const char* const joiners[] = {"BUSCONNECTOR_I_O", "BUSCONNECTOR_O_I", "BUSCONNECTOR_IO", "JB"};
     for (const char* joiner : joiners)
-        if (Item.Part->LibReference.compare(QLatin1String(joiner), Qt::CaseInsensitive) == 0) return true;
+        if (Item.Part->DesignItemID.compare(QLatin1String(joiner), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 

@@ -1,5 +1,5 @@
-// Net items and nets as far as the compiler's messages read them, with the parts and
-// sheet symbols items belong to: an item's id, kind, connection code, bus fields and
+// Net items and nets as far as the compiler's messages read them, with the sheet symbols
+// items belong to: an item's id, kind, connection code, bus fields and
 // logical net; a net's name, its items and its ERC suppression.
 #pragma once
 
@@ -9,27 +9,11 @@
 #include <QStringList>
 
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/model/Parts.h"
 
 namespace atlasdesk {
 
 class TNet;
-
-// A placed part: its designators, comment, sub-project and unique id.
-class TPart : public TConnective {
-    ATLASDESK_MODEL_CLASS(TPart, TConnective)
-public:
-    TPart(TSourceDocument* AOwnerDocument, const QString& ADesignator);
-    ~TPart() override;
-    QString PhysicalDesignator;
-    QString LogicalDesignator;
-    QString Comment;
-    QString SubProject;
-    QString UniqueIdName;
-    QString LibReference;
-    QString GetPhysicalDesignator() const { return PhysicalDesignator; }
-    QString GetSubProject() const { return SubProject; }
-    QString GetLongDescriptor() override { return QStringLiteral("Part ") + PhysicalDesignator; }
-};
 
 // A sheet symbol (object kind 42) or code symbol (112).
 class TSheetSymbol : public TConnective {

@@ -335,8 +335,6 @@ TEST_F(NetsFixture, ElectricalChecksEndAsMessageLines) {
         int32_t n = 0;
         for (const auto& [kind, electrical] : c.Items)
             Add(net, kind, QString::number(++n), electrical);
-        for (auto& part : FParts)
-            part->PhysicalDesignator = part->LogicalDesignator;
         net.Analyse();
         net.CheckConnectionCodes(c.Flattened);
         net.CheckDrivingSource();

@@ -281,7 +281,7 @@ TEST_F(ViolationsFixture, ARelatedObjectFreedSinceReadsAsGone) {
     part.reset();
     EXPECT_EQ(kept->RelatedObject(0), nullptr);
     EXPECT_EQ(kept->KeptObject(0), nullptr);
-    EXPECT_EQ(kept->GetDetailString(), QStringLiteral("Un-Designated Part Part U7")) << "built before, kept";
+    EXPECT_EQ(kept->GetDetailString(), QStringLiteral("Un-Designated Part U7")) << "built before, kept";
     TXPTreeList tree;
     kept->AddToTree(&tree, nullptr);
     EXPECT_EQ(kept->TreeNode->rowCount(), 0) << "no node for a freed object";
@@ -388,12 +388,12 @@ TEST_F(ViolationsFixture, ParameterDuplicatesAreReportedAsKindsFortyAndFortyOne)
     for (int32_t i = 0; i < Manager().GetCount(); ++i)
         texts << Manager().GetViolation(i)->GetDetailString();
     EXPECT_TRUE(
-        texts.contains(QStringLiteral("Same parameter contains different values Part R1 22k and 10k")) ||
-        texts.contains(QStringLiteral("Same parameter contains different values Part R1 10k and 22k")))
+        texts.contains(QStringLiteral("Same parameter contains different values R1 22k and 10k")) ||
+        texts.contains(QStringLiteral("Same parameter contains different values R1 10k and 22k")))
         << texts.join(u'\n').toStdString();
     EXPECT_TRUE(
-        texts.contains(QStringLiteral("Same parameter contains different types Part R1 FLOAT and INTEGER")) ||
-        texts.contains(QStringLiteral("Same parameter contains different types Part R1 INTEGER and FLOAT")))
+        texts.contains(QStringLiteral("Same parameter contains different types R1 FLOAT and INTEGER")) ||
+        texts.contains(QStringLiteral("Same parameter contains different types R1 INTEGER and FLOAT")))
         << texts.join(u'\n').toStdString();
 }
 
@@ -409,7 +409,8 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
     net->AddNetItem(p2);
     TPart part(FSheet.get(), QStringLiteral("U9"));
     part.Comment = QStringLiteral("74HC00");
-    part.SubProject = QStringLiteral("Sub.PrjPcb");
+    part.AddImplementationFromValues(QStringLiteral("Sub-Project"), QStringLiteral("Sub.PrjPcb"),
+                                     QStringLiteral("SCH"), QString(), true);
     TSheetSymbol sheet(FSheet.get(), QStringLiteral("S1"));
     sheet.SheetFileName = QStringLiteral("Child.SchDoc");
     TSheetSymbol code(FSheet.get(), QStringLiteral("C1"), true);
@@ -638,16 +639,16 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
          "Wire Net Label D0 at 7,8 placed on a bus."},
         {"TViolation_DuplicateSubParts",
          {{&part, p1, p2}, {}, {}, {}},
-         "Component Part U9 has duplicate sub-parts  at 10,20 and 30,40"},
+         "Component U9 has duplicate sub-parts  at 10,20 and 30,40"},
         {"TViolation_UnusedPartInComponent",
          {{&part}, {}, {}, {2}},
          "Component U9 74HC00 has unused sub-part (2)"},
         {"TViolation_ExtraPinInComponentDisplayMode",
          {{pin}, {&part}, {}, {0}},
-         "Extra Pin U9-3 in Normal of part Part U9"},
+         "Extra Pin U9-3 in Normal of part U9"},
         {"TViolation_MissingPinInComponentDisplayMode",
          {{pin}, {&part}, {}, {2}},
-         "Missing Pin U9-3 in Alternate 2 of part Part U9"},
+         "Missing Pin U9-3 in Alternate 2 of part U9"},
         {"TViolation_MissingConfigurationTarget",
          {{}, {}, {"Board1"}, {}},
          "Configuration Board1 does not target any device"},

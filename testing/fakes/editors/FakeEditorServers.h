@@ -399,13 +399,41 @@ public:
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
 };
 
+class TFakeSchDatafileLink : public TInterfacedObject<ISch_ModelDatafileLinkStub> {
+public:
+    TFakeSchDatafileLink(const QString& AEntityName, const QString& ALocation, const QString& AFileKind)
+        : EntityName(AEntityName)
+        , Location(ALocation)
+        , FileKind(AFileKind) {}
+    QString GetState_EntityName() override { return EntityName; }
+    QString GetState_Location() override { return Location; }
+    QString GetState_FileKind() override { return FileKind; }
+    QString EntityName, Location, FileKind;
+};
+
+// A model of a component; parameters are added as children.
 class TFakeSchImplementation : public TFakeSchObjectT<ISch_ImplementationStub> {
 public:
-    explicit TFakeSchImplementation(const QString& AModelName)
-        : TFakeSchObjectT(AModelName) {
+    explicit TFakeSchImplementation(const QString& AModelName, const QString& AModelType = QString())
+        : TFakeSchObjectT(AModelName)
+        , ModelType(AModelType) {
         ObjectId = eFakeSchImplementation;
     }
+    QString GetState_Description() override { return Description; }
     QString GetState_ModelName() override { return Text; }
+    QString GetState_ModelType() override { return ModelType; }
+    bool GetState_IsCurrent() override { return IsCurrent; }
+    QString GetState_MapAsString() override { return MapAsString; }
+    int32_t GetState_DatafileLinkCount() override { return int32_t(Links.size()); }
+    InterfacePtr<ISch_ModelDatafileLink> GetState_SchDatafileLink(int32_t AIndex) override {
+        return Links.at(size_t(AIndex)).Get();
+    }
+    bool GetState_UseComponentLibrary() override { return UseComponentLibrary; }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    QString ModelType, Description, MapAsString;
+    bool IsCurrent = false;
+    bool UseComponentLibrary = false;
+    std::vector<InterfacePtr<TFakeSchDatafileLink>> Links;
 };
 
 class TFakeSchParameter : public TFakeGraphicalT<ISch_ParameterStub> {
