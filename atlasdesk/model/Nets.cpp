@@ -17,16 +17,6 @@
 
 namespace atlasdesk {
 
-TSheetSymbol::TSheetSymbol(TSourceDocument* AOwnerDocument, const QString& ADesignator, bool ACodeSymbol)
-    : TConnective(AOwnerDocument)
-    , LogicalDesignator(ADesignator) {
-    ObjectId = ACodeSymbol ? eIdHighLevelCodeSymbol : eIdSheetSymbol;
-}
-
-TSheetSymbol::~TSheetSymbol() {
-    DetachAdapter();
-}
-
 TNetItem::TNetItem(TSourceDocument* AOwnerDocument, int32_t AObjectId, const QString& AId)
     : TConnective(AOwnerDocument)
     , Id(AId) {
@@ -162,6 +152,13 @@ bool TNetItem::CheckBusRangeSyntax() {
 std::unique_ptr<TNetItem> TNetItem::Clone(TSourceDocument* Document) const {
     if (!IsNetItemKind(ObjectId)) return nullptr;
     auto clone = std::make_unique<TNetItem>(Document, ObjectId, Id);
+    CopyItemTo(*clone);
+    return clone;
+}
+
+void TNetItem::CopyItemTo(TNetItem& Target) const {
+    TNetItem* clone = &Target;
+    clone->Id = Id;
     auto* self = const_cast<TNetItem*>(this);
     if (self->HasParameterList()) clone->CopyParametersFrom(*self);
     clone->Inferred = Inferred;
@@ -207,7 +204,6 @@ std::unique_ptr<TNetItem> TNetItem::Clone(TSourceDocument* Document) const {
     clone->PinPortMark = PinPortMark;
     clone->CodeEntryMark = CodeEntryMark;
     clone->ComputeIdChecksums();
-    return clone;
 }
 
 QString TNetItem::GetIdWithoutSignalType() const {

@@ -15,18 +15,7 @@ namespace atlasdesk {
 
 class TNet;
 
-// A sheet symbol (object kind 42) or code symbol (112).
-class TSheetSymbol : public TConnective {
-    ATLASDESK_MODEL_CLASS(TSheetSymbol, TConnective)
-public:
-    TSheetSymbol(TSourceDocument* AOwnerDocument, const QString& ADesignator, bool ACodeSymbol = false);
-    ~TSheetSymbol() override;
-    QString LogicalDesignator;
-    QString SheetFileName;
-    QString EntityName;
-    QString UniqueId;
-    QString GetLongDescriptor() override { return QStringLiteral("Sheet Symbol ") + LogicalDesignator; }
-};
+class TSheetSymbol;
 
 // A pin, sheet entry, net label, power object, cross-sheet connector, port or directive:
 // ObjectId is its kind. Readers fill it with Setup; its net analyses its bus syntax.
@@ -90,7 +79,9 @@ public:
     bool CheckBusRangeSyntax();
     // A copy in another document; nil for a kind that is no net item. References still
     // name the source's objects.
-    std::unique_ptr<TNetItem> Clone(TSourceDocument* Document) const;
+    virtual std::unique_ptr<TNetItem> Clone(TSourceDocument* Document) const;
+    // Every field but the kind and the owner document.
+    void CopyItemTo(TNetItem& Target) const;
 
     QString GetIdWithoutSignalType() const;
     QString GetSignalType() const;

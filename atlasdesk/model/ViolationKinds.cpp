@@ -6,6 +6,7 @@
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "platform/Exception.h"
 

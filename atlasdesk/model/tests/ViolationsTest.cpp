@@ -10,6 +10,7 @@
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
@@ -387,9 +388,8 @@ TEST_F(ViolationsFixture, ParameterDuplicatesAreReportedAsKindsFortyAndFortyOne)
     QStringList texts;
     for (int32_t i = 0; i < Manager().GetCount(); ++i)
         texts << Manager().GetViolation(i)->GetDetailString();
-    EXPECT_TRUE(
-        texts.contains(QStringLiteral("Same parameter contains different values R1 22k and 10k")) ||
-        texts.contains(QStringLiteral("Same parameter contains different values R1 10k and 22k")))
+    EXPECT_TRUE(texts.contains(QStringLiteral("Same parameter contains different values R1 22k and 10k")) ||
+                texts.contains(QStringLiteral("Same parameter contains different values R1 10k and 22k")))
         << texts.join(u'\n').toStdString();
     EXPECT_TRUE(
         texts.contains(QStringLiteral("Same parameter contains different types R1 FLOAT and INTEGER")) ||
@@ -413,7 +413,7 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
                                      QStringLiteral("SCH"), QString(), true);
     TSheetSymbol sheet(FSheet.get(), QStringLiteral("S1"));
     sheet.SheetFileName = QStringLiteral("Child.SchDoc");
-    TSheetSymbol code(FSheet.get(), QStringLiteral("C1"), true);
+    THighLevelCodeSymbol code(FSheet.get(), QStringLiteral("C1"));
     code.SheetFileName = QStringLiteral("child.c");
     TNetItem* pin = Item(eIdPin, "3");
     pin->Part = &part;
@@ -681,7 +681,7 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
          "Multiple Harness Types on harness Audio, USB"},
         {"TViolation_CodeSymbolMissingExportedRoutine",
          {{&code}, {}, {"main", "C:\\src\\child.c"}, {}},
-         "Missing exported function \"main\" in source file child.c of Sheet Symbol C1"},
+         "Missing exported function \"main\" in source file child.c of Code Symbol C1"},
     };
     QSet<QString> covered;
     for (const TCase& c : cases) {
