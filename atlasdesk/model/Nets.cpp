@@ -223,33 +223,25 @@ QString TNetItem::GetElectricalString() const {
     return Electrical >= 0 && Electrical < 8 ? QLatin1String(names[Electrical]) : QString();
 }
 
+int32_t DirectionalConnectionCode(int32_t Electrical, int32_t InputCode) {
+    // Input, output, bidirectional and unspecified follow one another in the codes.
+    switch (Electrical) {
+    case eElectricInput:
+        return InputCode;
+    case eElectricOutput:
+        return InputCode + 1;
+    case eElectricIO:
+        return InputCode + 2;
+    default:
+        return InputCode + 3;
+    }
+}
+
 int32_t TNetItem::GetConnectionCode() const {
     if (ObjectId == eIdPin)
         return Electrical >= 0 && Electrical <= eElectricPower ? Electrical : eCC_UnConnected;
-    if (ObjectId == eIdPort) {
-        switch (Electrical) {
-        case eElectricInput:
-            return eCC_PortInput;
-        case eElectricIO:
-            return eCC_PortBidirectional;
-        case eElectricOutput:
-            return eCC_PortOutput;
-        default:
-            return eCC_PortUnspecified;
-        }
-    }
-    if (ObjectId == eIdSheetEntry) {
-        switch (Electrical) {
-        case eElectricInput:
-            return eCC_SheetEntryInput;
-        case eElectricIO:
-            return eCC_SheetEntryBidirectional;
-        case eElectricOutput:
-            return eCC_SheetEntryOutput;
-        default:
-            return eCC_SheetEntryUnspecified;
-        }
-    }
+    if (ObjectId == eIdPort) return DirectionalConnectionCode(Electrical, eCC_PortInput);
+    if (ObjectId == eIdSheetEntry) return DirectionalConnectionCode(Electrical, eCC_SheetEntryInput);
     return eCC_UnConnected;
 }
 

@@ -275,16 +275,7 @@ bool TSheetEntry::IsHarnessEntry() const {
 }
 
 int32_t TSheetEntry::GetConnectionCode() const {
-    switch (Electrical) {
-    case eElectricInput:
-        return eCC_SheetEntryInput;
-    case eElectricIO:
-        return eCC_SheetEntryBidirectional;
-    case eElectricOutput:
-        return eCC_SheetEntryOutput;
-    default:
-        return eCC_SheetEntryUnspecified;
-    }
+    return DirectionalConnectionCode(Electrical, eCC_SheetEntryInput);
 }
 
 QString TSheetEntry::GetLongDescriptor() {
