@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "atlasdesk/model/ModelChanges.h"
 #include "atlasdesk/model/ModelLists.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 
@@ -126,6 +127,8 @@ public:
     int32_t Height = 0;
     QString Layer = QStringLiteral("None");
     double Rotation = 0;
+    TLibraryUpdatePartOptions LibraryUpdateOptions;
+    TModelChanges ModelChanges{this};
 
     // A copy in another document with its pins and models cloned into it.
     std::unique_ptr<TPart> Clone(TSourceDocument* AOwner) const;

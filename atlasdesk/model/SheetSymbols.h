@@ -34,6 +34,7 @@ public:
     int32_t ChannelIndex = 0;
     int32_t ReaderValue = 0;
     QString ChannelPrefix;
+    TLibraryUpdatePartOptions LibraryUpdateOptions;
 
     // Adds an entry the symbol owns from then on, naming the symbol as its own.
     TNetItem* AddEntry(std::unique_ptr<TNetItem> Entry);
