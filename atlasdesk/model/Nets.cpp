@@ -217,10 +217,14 @@ QString TNetItem::GetSignalType() const {
     return OwnerNetLogical ? OwnerNetLogical->SignalType : QString();
 }
 
-QString TNetItem::GetElectricalString() const {
+QString ElectricalTypeName(int32_t Electrical) {
     static const char* const names[] = {"Input",   "I/O", "Output",       "Open Collector",
                                         "Passive", "HiZ", "Open Emitter", "Power"};
     return Electrical >= 0 && Electrical < 8 ? QLatin1String(names[Electrical]) : QString();
+}
+
+QString TNetItem::GetElectricalString() const {
+    return ElectricalTypeName(Electrical);
 }
 
 int32_t DirectionalConnectionCode(int32_t Electrical, int32_t InputCode) {

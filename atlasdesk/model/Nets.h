@@ -107,6 +107,9 @@ public:
 void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Value1, int32_t& Value2,
                    int32_t& Width, const TNetItem& Item);
 
+// "Input" ... "Power"; empty outside the types.
+QString ElectricalTypeName(int32_t Electrical);
+
 // The code of a port (InputCode eCC_PortInput) or sheet entry (eCC_SheetEntryInput) of
 // that electrical type.
 int32_t DirectionalConnectionCode(int32_t Electrical, int32_t InputCode);
