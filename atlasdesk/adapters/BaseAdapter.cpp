@@ -7,7 +7,9 @@
 #include "atlasdesk/adapters/ParameterAdapters.h"
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ViolationAdapter.h"
+#include "atlasdesk/adapters/WrapperAdapter.h"
 #include "atlasdesk/model/BusStructure.h"
+#include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
@@ -48,6 +50,7 @@ const TFactoryRow cFactory[] = {
     {&TNetItem::StaticClass, &Make<TNetItemAdapter, TNetItem>},
     {&TNet::StaticClass, &Make<TNetAdapter, TNet>},
     {&TBus::StaticClass, &Make<TBusAdapter, TBus>},
+    {&TExternalObject::StaticClass, &Make<TExternalObjectAdapter, TExternalObject>},
 };
 
 } // namespace

@@ -360,11 +360,20 @@ public:
         else
             ErrorStrings.prepend(AErrorString);
     }
+    bool GetState_Selection() override { return Selection; }
+    void BoundingRectangle(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2) override {
+        X1 = Bounds[0], Y1 = Bounds[1], X2 = Bounds[2], Y2 = Bounds[3];
+    }
+    QString GetState_IdentifierString() override { return Identifier; }
+    QString GetState_DescriptionString() override { return Description; }
     QString LiveValue;
     int32_t ErrorKind = 63; // none
     TColor ErrorColor = 0;
     bool DisplayError = false;
     QStringList ErrorStrings;
+    bool Selection = false;
+    int32_t Bounds[4] = {0, 0, 0, 0};
+    QString Identifier, Description;
 };
 
 // Kinds of schematic objects, numbered as the server numbers them.
