@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "atlasdesk/adapters/ClassAdapters.h"
 #include "atlasdesk/adapters/ImplementationAdapters.h"
 #include "atlasdesk/adapters/NetAdapters.h"
 #include "atlasdesk/adapters/ParameterAdapters.h"
@@ -51,6 +52,8 @@ const TFactoryRow cFactory[] = {
     {&TNet::StaticClass, &Make<TNetAdapter, TNet>},
     {&TBus::StaticClass, &Make<TBusAdapter, TBus>},
     {&TExternalObject::StaticClass, &Make<TExternalObjectAdapter, TExternalObject>},
+    {&TLogicalClass::StaticClass, &Make<TObjectClassAdapter, TLogicalClass>},
+    {&TDifferentialPair::StaticClass, &Make<TDifferentialPairAdapter, TLogicalClass>},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
+#include "atlasdesk/model/DifferentialPairs.h"
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "testing/DesignBuilder.h"
@@ -174,6 +175,40 @@ TEST(ModelAdapters, DatafileSettersIgnoreABadIndexWhileGettersFail) {
     EXPECT_EQ(static_cast<uint32_t>(imodel->Raw_DM_DatafileCount(&count)), cFailure);
     EXPECT_EQ(count, 7) << "scalar outputs untouched";
     EXPECT_EQ(ipart->DM_ImplementationCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModelAdapters, ClassMemberNamesAgainstTheMemberCount) {
+    TSourceDocument sheet(nullptr, QStringLiteral("/design/Main.SchDoc"));
+    TLogicalClass byName(&sheet);
+    byName.Name = QStringLiteral("Power");
+    byName.AddMember(QStringLiteral("VCC"), nullptr);
+    byName.AddMember(QStringLiteral("GND"), nullptr);
+    InterfacePtr<IObjectClass> named = ModelObjectInterface<IObjectClass>(&byName);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->DM_Name(), QStringLiteral("Power"));
+    EXPECT_EQ(named->DM_MemberCount(), 0) << "counted by member objects";
+    EXPECT_EQ(named->DM_Members(1), QStringLiteral("GND"));
+    QString text = QStringLiteral("stale");
+    EXPECT_EQ(static_cast<uint32_t>(named->Raw_DM_Members(2, &text)), cFailure);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(ModelObjectInterface<IDifferentialPair>(&byName));
+
+    TNet positive(&sheet, QStringLiteral("CLK_P")), negative(&sheet, QStringLiteral("CLK_N"));
+    TDifferentialPair pair(&sheet);
+    pair.Name = QStringLiteral("CLK");
+    pair.AddNet(&negative, nullptr, eDiffPairNegative);
+    pair.AddNet(&positive, nullptr, eDiffPairPositive);
+    pair.Resolve();
+    InterfacePtr<IDifferentialPair> ipair = ModelObjectInterface<IDifferentialPair>(&pair);
+    ASSERT_TRUE(ipair);
+    InterfacePtr<IObjectClass> asClass = ModelObjectInterface<IObjectClass>(&pair);
+    EXPECT_EQ(asClass->DM_Name(), ipair->DM_Name());
+    EXPECT_EQ(ipair->DM_MemberCount(), 2);
+    EXPECT_EQ(ipair->DM_Members(0), QStringLiteral("CLK_P"));
 }
 
 } // namespace
