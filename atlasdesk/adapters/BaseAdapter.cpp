@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "atlasdesk/adapters/ClassAdapters.h"
+#include "atlasdesk/adapters/DesignIntentAdapters.h"
 #include "atlasdesk/adapters/ImplementationAdapters.h"
 #include "atlasdesk/adapters/NetAdapters.h"
 #include "atlasdesk/adapters/ParameterAdapters.h"
@@ -54,6 +55,13 @@ const TFactoryRow cFactory[] = {
     {&TExternalObject::StaticClass, &Make<TExternalObjectAdapter, TExternalObject>},
     {&TLogicalClass::StaticClass, &Make<TObjectClassAdapter, TLogicalClass>},
     {&TDifferentialPair::StaticClass, &Make<TDifferentialPairAdapter, TLogicalClass>},
+    {&TChannelClass::StaticClass, &Make<TObjectClassAdapterT<IChannelClassImpl>, TLogicalClass>},
+    {&TComponentClass::StaticClass, &Make<TObjectClassAdapterT<IComponentClassImpl>, TLogicalClass>},
+    {&TNetClass::StaticClass, &Make<TObjectClassAdapterT<INetClassImpl>, TLogicalClass>},
+    {&TLogicalRule::StaticClass, &Make<TRuleAdapter, TLogicalRule>},
+    {&TRoom::StaticClass, &Make<TRoomAdapter, TRoom>},
+    {&TSpatialLine::StaticClass, &Make<TSpatialLineAdapter, TSpatialLine>},
+    {&TVHDLEntity::StaticClass, &Make<TVHDLEntityAdapter, TVHDLEntity>},
 };
 
 } // namespace
