@@ -44,25 +44,27 @@ public:
     QString DM_UniqueId() override { return Of().UniqueId; }
 };
 
-class TRoomAdapter : public TModelAdapterT<IRoomImpl, TRoom> {
+// The corners of a room or a line.
+template <class TImpl, class TModel> class TCornersAdapterT : public TModelAdapterT<TImpl, TModel> {
 public:
-    using TModelAdapterT::TModelAdapterT;
-    int32_t DM_LX() override { return Of().LX; }
-    int32_t DM_LY() override { return Of().LY; }
-    int32_t DM_HX() override { return Of().HX; }
-    int32_t DM_HY() override { return Of().HY; }
+    using TModelAdapterT<TImpl, TModel>::TModelAdapterT;
+    int32_t DM_LX() override { return this->Of().LX; }
+    int32_t DM_LY() override { return this->Of().LY; }
+    int32_t DM_HX() override { return this->Of().HX; }
+    int32_t DM_HY() override { return this->Of().HY; }
+};
+
+class TRoomAdapter : public TCornersAdapterT<IRoomImpl, TRoom> {
+public:
+    using TCornersAdapterT::TCornersAdapterT;
     QString DM_RoomName() override { return Of().RoomName; }
     QString DM_Scope1Expression() override { return Of().Scope1Expression; }
     int32_t DM_Layer() override { return Of().Layer; }
 };
 
-class TSpatialLineAdapter : public TModelAdapterT<ILineImpl, TSpatialLine> {
+class TSpatialLineAdapter : public TCornersAdapterT<ILineImpl, TSpatialLine> {
 public:
-    using TModelAdapterT::TModelAdapterT;
-    int32_t DM_LX() override { return Of().LX; }
-    int32_t DM_LY() override { return Of().LY; }
-    int32_t DM_HX() override { return Of().HX; }
-    int32_t DM_HY() override { return Of().HY; }
+    using TCornersAdapterT::TCornersAdapterT;
     bool DM_IsInferredFromHarness() override { return Of().InferredFromHarness; }
 };
 
