@@ -1,7 +1,7 @@
 // Builds compiled documents the way a reader fills them, for tests and benchmarks of the
 // design model: a project, its sheets, parts with pins (multi-part components with their
-// symbols' pins by part id and display mode), net labels, ports, power objects
-// and the like (id, location, electrical type, sub-net index), and nets from the items a
+// symbols' pins by part id and display mode) and models, sheet symbols with their entries, net labels, ports,
+// power objects and the like (id, location, electrical type, sub-net index), and nets from the items a
 // description wires together. The builder owns everything it makes and frees nets and
 // items before their documents and the project.
 //
@@ -19,7 +19,9 @@
 #include <QStringList>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 
@@ -35,6 +37,7 @@ public:
         FNets.clear();
         FItems.clear();
         FComponents.clear();
+        FSymbols.clear();
         FParts.clear();
         FSheets.clear();
     }
@@ -97,6 +100,29 @@ public:
         return component;
     }
 
+    // A sheet symbol for the file names given ("a.SchDoc;b.SchDoc"), with one entry per
+    // blank-separated id of Entries; each entry is known as "<designator>-<id>".
+    atlasdesk::TSheetSymbol& SheetSymbol(atlasdesk::TSourceDocument& Sheet, const QString& Designator,
+                                         const QString& FileNames, const QString& Entries = QString()) {
+        FSymbols.push_back(std::make_unique<atlasdesk::TSheetSymbol>(&Sheet, Designator));
+        atlasdesk::TSheetSymbol& symbol = *FSymbols.back();
+        symbol.SheetFileName = FileNames;
+        for (const QString& id : Entries.split(u' ', Qt::SkipEmptyParts)) {
+            atlasdesk::TNetItem* entry =
+                symbol.AddEntry(std::make_unique<atlasdesk::TSheetEntry>(&Sheet, id));
+            entry->ParentId = Sheet.FileName();
+            FByName[{&Sheet, Designator + u'-' + id}] = entry;
+        }
+        return symbol;
+    }
+
+    // A model of the part: "DIP14:PCBLIB", current unless told otherwise.
+    atlasdesk::TComponentImplementation& Model(atlasdesk::TPart& Part, const QString& NameAndType,
+                                               const QString& PortMap = QString(), bool Current = true) {
+        return *Part.AddImplementationFromValues(QString(), NameAndType.section(u':', 0, 0),
+                                                 NameAndType.section(u':', 1), PortMap, Current);
+    }
+
     // A pin "U1-3": pin 3 of part U1 (made when missing), known by that text.
     atlasdesk::TNetItem& Pin(atlasdesk::TSourceDocument& Sheet, const QString& Name, int32_t Electrical,
                              int32_t X = 0, int32_t Y = 0, int32_t SubNet = -1) {
@@ -152,6 +178,7 @@ private:
     std::vector<std::unique_ptr<atlasdesk::TSourceDocument>> FSheets;
     std::vector<std::unique_ptr<atlasdesk::TPart>> FParts;
     std::vector<std::unique_ptr<atlasdesk::TFullComponent>> FComponents;
+    std::vector<std::unique_ptr<atlasdesk::TSheetSymbol>> FSymbols;
     std::vector<std::unique_ptr<atlasdesk::TNetItem>> FItems;
     std::vector<std::unique_ptr<atlasdesk::TNet>> FNets;
     std::map<std::pair<const atlasdesk::TSourceDocument*, QString>, atlasdesk::TNetItem*> FByName;

@@ -17,8 +17,7 @@ TEST(Implementations, PortMapsAndPortNamesOfPins) {
     TSourceDocument& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
     TPart& part = design.Part(sheet, QStringLiteral("U1"));
     TComponentImplementation* model =
-        part.AddImplementationFromValues(QStringLiteral("Simulation"), QStringLiteral("OPAMP"),
-                                         QStringLiteral("SIM"), QStringLiteral("(1:A)(2:B,C)"), true);
+        &design.Model(part, QStringLiteral("OPAMP:SIM"), QStringLiteral("(1:A)(2:B,C)"));
     const struct {
         const char* Map;
         const char* Key;

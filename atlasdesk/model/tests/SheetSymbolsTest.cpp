@@ -99,22 +99,25 @@ TEST(SheetSymbols, EntriesDAndLowerCaseDAreDuplicates) {
     testing_support::TModelTestEnvironment environment;
     testing_support::TDesignBuilder design;
     TSourceDocument& top = design.Sheet(QStringLiteral("Top.SchDoc"));
-    TSheetSymbol symbol(&top, QStringLiteral("S1"));
-    TNetItem* upper = symbol.AddEntry(std::make_unique<TSheetEntry>(&top, QStringLiteral("D0")));
-    TNetItem* lower = symbol.AddEntry(std::make_unique<TSheetEntry>(&top, QStringLiteral("d0")));
-    symbol.AddEntry(std::make_unique<TSheetEntry>(&top, QStringLiteral("D1")));
-    upper->LocationX = 10, upper->LocationY = 20, lower->LocationX = 10, lower->LocationY = 30;
+    TSheetSymbol& symbol = design.SheetSymbol(top, QStringLiteral("S1"), QStringLiteral("Child.SchDoc"),
+                                              QStringLiteral("D0 d0 D1"));
+    ASSERT_EQ(symbol.GetSheetEntryCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        symbol.Entry(i)->LocationX = 10;
+        symbol.Entry(i)->LocationY = 20 + 10 * i;
+    }
     symbol.CheckDuplicateEntries();
     TViolationManager& manager = *design.Project().ViolationManager();
     ASSERT_EQ(manager.GetCount(), 1);
     const QString text = manager.GetViolation(0)->GetDetailString();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Sheet Symbol with duplicate entries Sheet Entry S1-")))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral(" at 10,20 and 10,30")) ||
-                text.endsWith(QStringLiteral(" at 10,30 and 10,20")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" at 10,20 and 10,30"))) << text.toStdString();
     ASSERT_EQ(environment.Lines().size(), 1);
     EXPECT_TRUE(environment.Lines()[0].endsWith(text));
-    design.Project().ViolationManager()->ClearViolations();
+    // The entries wire like any item of the builder.
+    TNet& net = design.Wire(top, QStringLiteral("S1-D1"));
+    EXPECT_EQ(net.AllNetItems.front(), symbol.Entry(2));
 }
 
 TEST(SheetSymbols, EntryKindsAndDescriptors) {
