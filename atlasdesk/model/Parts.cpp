@@ -9,6 +9,7 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "platform/Exception.h"
+#include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/util/RT_Library.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -504,6 +505,14 @@ void TPart::AddSystemParameters(bool WithoutLibraryName) {
     if (IsDBLibrary(SourceLibraryName))
         publish(QStringLiteral("Database Table Name"), DatabaseTableName, false);
     publish(QStringLiteral("Component Kind"), ComponentKindName(ComponentKind), true);
+    // Each model type the library module knows, when it is loaded: the current model's name.
+    InterfacePtr<IModelTypeManager> types = ModelTypeManager();
+    for (int32_t i = 0, n = types ? types->ModelTypeCount() : 0; i < n; ++i) {
+        InterfacePtr<IModelType> type = types->ModelTypeAt(i);
+        if (!type) continue;
+        TComponentImplementation* model = GetCurrentImplementation(type->Name());
+        publish(type->Description(), model ? model->ModelName : QString(), false);
+    }
 }
 
 TdxTreeListNode* TPart::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {

@@ -5,8 +5,10 @@
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
+#include "platform/Modules.h"
 #include "testing/DesignBuilder.h"
 #include "testing/ModelTestEnvironment.h"
+#include "testing/TestSupport.h"
 
 using namespace atlasdesk;
 
@@ -307,6 +309,42 @@ TEST_F(PartsFixture, ACloneHasItsOwnPinsAndModels) {
     ASSERT_EQ(copy->Implementations.GetCount(), 1);
     EXPECT_EQ(copy->Implementation(0)->Part, copy.get());
     EXPECT_EQ(copy->GetFootprint(), QStringLiteral("DIP8"));
+}
+
+} // namespace
+
+namespace {
+
+// A part's models published as parameters of the model types the loaded library module
+// lists; nothing of them without the module.
+TEST(PartsWithLibraryModule, ModelTypesBecomeSystemParameters) {
+    TSourceDocument sheet(nullptr, QStringLiteral("/design/Main.SchDoc"));
+    TPart part(&sheet, QStringLiteral("U1"));
+    part.AddImplementationFromValues({}, QStringLiteral("SO14"), QStringLiteral("PCBLIB"), {}, false);
+    part.AddImplementationFromValues({}, QStringLiteral("DIP14"), QStringLiteral("PCBLIB"), {}, true);
+    part.AddSystemParameters(false);
+    EXPECT_EQ(part.FindParameter(QStringLiteral("Footprint")), nullptr);
+
+    HMODULE module = LoadLibrary(testing_support::FakeModule(QStringLiteral("Shelvane")));
+    ASSERT_NE(module, nullptr);
+    {
+        // The parts go before the module: texts it handed out may live in it.
+        TPart other(&sheet, QStringLiteral("U2"));
+        other.AddImplementationFromValues({}, QStringLiteral("DIP14"), QStringLiteral("PCBLIB"), {}, true);
+        other.AddSystemParameters(false);
+        TPart bare(&sheet, QStringLiteral("U3"));
+        bare.AddSystemParameters(false);
+        TParameter* footprint = other.FindParameter(QStringLiteral("Footprint"));
+        EXPECT_NE(footprint, nullptr);
+        if (footprint) {
+            EXPECT_EQ(footprint->Value, QStringLiteral("DIP14"));
+            EXPECT_TRUE(footprint->IsSystem);
+            EXPECT_FALSE(footprint->AllowLibrarySynchronize);
+        }
+        TParameter* none = bare.FindParameter(QStringLiteral("Footprint"));
+        EXPECT_TRUE(none && none->Value.isEmpty()) << "no current model";
+    }
+    FreeLibrary(module);
 }
 
 } // namespace
