@@ -1,6 +1,7 @@
 // Builds compiled documents the way a reader fills them, for tests and benchmarks of the
-// design model: a project, its sheets, parts with pins, net labels, ports, power objects
-// and the like (id, location, electrical type, sub-net index), and nets from the items a
+// design model: a project, its sheets, parts with pins (multi-part components with their
+// symbols' pins by part id and display mode) and models, sheet symbols with their entries, net labels, ports,
+// power objects and the like (id, location, electrical type, sub-net index), and nets from the items a
 // description wires together. The builder owns everything it makes and frees nets and
 // items before their documents and the project.
 //
@@ -18,7 +19,9 @@
 #include <QStringList>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 
@@ -33,6 +36,8 @@ public:
         FProject->ViolationManager()->ClearViolations();
         FNets.clear();
         FItems.clear();
+        FComponents.clear();
+        FSymbols.clear();
         FParts.clear();
         FSheets.clear();
     }
@@ -52,9 +57,70 @@ public:
 
     atlasdesk::TPart& Part(atlasdesk::TSourceDocument& Sheet, const QString& Designator) {
         for (auto& part : FParts)
-            if (part->OwnerDocument == &Sheet && part->PhysicalDesignator == Designator) return *part;
+            if (part->OwnerDocument == &Sheet && part->GetPhysicalDesignator() == Designator) return *part;
         FParts.push_back(std::make_unique<atlasdesk::TPart>(&Sheet, Designator));
         return *FParts.back();
+    }
+
+    // One part of a multi-part component, a new one on every call (sub-parts share their
+    // designator).
+    atlasdesk::TPart& SubPart(atlasdesk::TSourceDocument& Sheet, const QString& Designator, int32_t PartId,
+                              int32_t MaxPartCount) {
+        FParts.push_back(std::make_unique<atlasdesk::TPart>(&Sheet, Designator));
+        atlasdesk::TPart& part = *FParts.back();
+        part.PartID = PartId;
+        part.MaxPartCount = MaxPartCount;
+        return part;
+    }
+
+    // A pin of the part's symbol, owned by the part: its id and number, the part id it
+    // belongs to and its display mode; known as Name when one is given. Call the part's
+    // RebuildPinsForDisplayMode once its pins are added.
+    atlasdesk::TNetItem& SymbolPin(atlasdesk::TPart& Part, const QString& Id, int32_t PartId = 1,
+                                   uint8_t DisplayMode = 0, const QString& Name = QString()) {
+        auto pin = std::make_unique<atlasdesk::TNetItem>(Part.OwnerDocument, eIdPin, Id);
+        pin->PinNumber = Id;
+        pin->PartID = PartId;
+        pin->DisplayMode = DisplayMode;
+        pin->Electrical = eElectricPassive;
+        atlasdesk::TNetItem& item = *Part.AddPin(std::move(pin));
+        if (!Name.isEmpty()) FByName[{Part.OwnerDocument, Name}] = &item;
+        return item;
+    }
+
+    // A component of the sub-parts given, in their order, in the sheet's document.
+    atlasdesk::TFullComponent& Component(atlasdesk::TSourceDocument& Sheet,
+                                         std::initializer_list<atlasdesk::TPart*> SubParts) {
+        FComponents.push_back(std::make_unique<atlasdesk::TFullComponent>(&Sheet));
+        atlasdesk::TFullComponent& component = *FComponents.back();
+        for (atlasdesk::TPart* part : SubParts) {
+            component.SubParts.Add(part);
+            if (component.LogicalDesignator.isEmpty()) component.LogicalDesignator = part->LogicalDesignator;
+        }
+        return component;
+    }
+
+    // A sheet symbol for the file names given ("a.SchDoc;b.SchDoc"), with one entry per
+    // blank-separated id of Entries; each entry is known as "<designator>-<id>".
+    atlasdesk::TSheetSymbol& SheetSymbol(atlasdesk::TSourceDocument& Sheet, const QString& Designator,
+                                         const QString& FileNames, const QString& Entries = QString()) {
+        FSymbols.push_back(std::make_unique<atlasdesk::TSheetSymbol>(&Sheet, Designator));
+        atlasdesk::TSheetSymbol& symbol = *FSymbols.back();
+        symbol.SheetFileName = FileNames;
+        for (const QString& id : Entries.split(u' ', Qt::SkipEmptyParts)) {
+            atlasdesk::TNetItem* entry =
+                symbol.AddEntry(std::make_unique<atlasdesk::TSheetEntry>(&Sheet, id));
+            entry->ParentId = Sheet.FileName();
+            FByName[{&Sheet, Designator + u'-' + id}] = entry;
+        }
+        return symbol;
+    }
+
+    // A model of the part: "DIP14:PCBLIB", current unless told otherwise.
+    atlasdesk::TComponentImplementation& Model(atlasdesk::TPart& Part, const QString& NameAndType,
+                                               const QString& PortMap = QString(), bool Current = true) {
+        return *Part.AddImplementationFromValues(QString(), NameAndType.section(u':', 0, 0),
+                                                 NameAndType.section(u':', 1), PortMap, Current);
     }
 
     // A pin "U1-3": pin 3 of part U1 (made when missing), known by that text.
@@ -111,6 +177,8 @@ private:
     std::unique_ptr<atlasdesk::TProject> FProject;
     std::vector<std::unique_ptr<atlasdesk::TSourceDocument>> FSheets;
     std::vector<std::unique_ptr<atlasdesk::TPart>> FParts;
+    std::vector<std::unique_ptr<atlasdesk::TFullComponent>> FComponents;
+    std::vector<std::unique_ptr<atlasdesk::TSheetSymbol>> FSymbols;
     std::vector<std::unique_ptr<atlasdesk::TNetItem>> FItems;
     std::vector<std::unique_ptr<atlasdesk::TNet>> FNets;
     std::map<std::pair<const atlasdesk::TSourceDocument*, QString>, atlasdesk::TNetItem*> FByName;

@@ -2,8 +2,18 @@
 
 #include <unordered_map>
 
+#include "atlasdesk/adapters/ClassAdapters.h"
+#include "atlasdesk/adapters/DesignIntentAdapters.h"
+#include "atlasdesk/adapters/ImplementationAdapters.h"
+#include "atlasdesk/adapters/NetAdapters.h"
 #include "atlasdesk/adapters/ParameterAdapters.h"
+#include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ViolationAdapter.h"
+#include "atlasdesk/adapters/WrapperAdapter.h"
+#include "atlasdesk/model/BusStructure.h"
+#include "atlasdesk/model/ExternalObjects.h"
+#include "atlasdesk/model/Implementations.h"
+#include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/readers/Constraints.h"
 
@@ -34,6 +44,24 @@ const TFactoryRow cFactory[] = {
     {&TConstraintGroup::StaticClass, &Make<TConstraintGroupAdapter, TConstraintGroup>},
     {&TParameter::StaticClass, &Make<TParameterAdapter, TParameter>},
     {&TViolation::StaticClass, &Make<TViolationAdapter, TViolation>},
+    {&TPart::StaticClass, &Make<TPartAdapter, TPart>},
+    {&TFullComponent::StaticClass, &Make<TFullComponentAdapter, TFullComponent>},
+    {&TComponentImplementation::StaticClass,
+     &Make<TComponentImplementationAdapter, TComponentImplementation>},
+    {&TSheetSymbol::StaticClass, &Make<TSheetSymbolAdapter, TSheetSymbol>},
+    {&TNetItem::StaticClass, &Make<TNetItemAdapter, TNetItem>},
+    {&TNet::StaticClass, &Make<TNetAdapter, TNet>},
+    {&TBus::StaticClass, &Make<TBusAdapter, TBus>},
+    {&TExternalObject::StaticClass, &Make<TExternalObjectAdapter, TExternalObject>},
+    {&TLogicalClass::StaticClass, &Make<TObjectClassAdapter, TLogicalClass>},
+    {&TDifferentialPair::StaticClass, &Make<TDifferentialPairAdapter, TLogicalClass>},
+    {&TChannelClass::StaticClass, &Make<TObjectClassAdapterT<IChannelClassImpl>, TLogicalClass>},
+    {&TComponentClass::StaticClass, &Make<TObjectClassAdapterT<IComponentClassImpl>, TLogicalClass>},
+    {&TNetClass::StaticClass, &Make<TObjectClassAdapterT<INetClassImpl>, TLogicalClass>},
+    {&TLogicalRule::StaticClass, &Make<TRuleAdapter, TLogicalRule>},
+    {&TRoom::StaticClass, &Make<TRoomAdapter, TRoom>},
+    {&TSpatialLine::StaticClass, &Make<TSpatialLineAdapter, TSpatialLine>},
+    {&TVHDLEntity::StaticClass, &Make<TVHDLEntityAdapter, TVHDLEntity>},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "atlasdesk/adapters/ConnectiveAdapter.h"
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/projects/Project.h"
 
@@ -11,9 +12,7 @@ TAbstractObject* OwnerDocumentObject(TConnective& Object) {
 }
 
 TAbstractObject* VHDLEntityObject(TConnective& Object) {
-    // Entities are model objects of a later subsystem; until they come there is none.
-    (void)Object;
-    return nullptr;
+    return Object.VHDLEntity;
 }
 
 InterfacePtr<IInterface> GetVCSProjectOf(TConnective& Object) {

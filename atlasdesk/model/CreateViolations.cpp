@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/ViolationKinds.h"
 
 namespace atlasdesk {
@@ -23,10 +24,30 @@ bool IsOnGrid(int32_t X, int32_t Y, int32_t GridSize, int32_t Tolerance) {
     return DistanceToGrid(X, GridSize) <= Tolerance && DistanceToGrid(Y, GridSize) <= Tolerance;
 }
 
+bool IsLocationOnGrid(int32_t X, int32_t Y, ISch_Document* SchDocument) {
+    InterfacePtr<ISch_ServerInterface> server = SchServer();
+    if (!server || !SchDocument) return false;
+    InterfacePtr<ISch_Preferences> preferences = server->GetState_SchPreferences();
+    const TUnitSystem units = SchDocument->GetState_UnitSystem();
+    const int32_t tolerance = SchDocument->GetState_InternalTolerance();
+    bool result = false;
+    // The count is asked again before every step: the editor may change its presets.
+    for (int32_t i = 0; preferences && !result && i < preferences->GridPresetsCount(units); ++i) {
+        InterfacePtr<IGridSetting> preset = preferences->GridPresetAt(units, i);
+        if (preset && preset->GetState_SnapGridOn())
+            result = IsOnGrid(X, Y, preset->GetState_SnapGridSize(), tolerance);
+    }
+    if (!result && SchDocument->GetState_SnapGridOn())
+        result = IsOnGrid(X, Y, SchDocument->GetState_SnapGridSize(), tolerance);
+    return result;
+}
+
 void CheckObjectLocation(TSourceDocument* Document, TConnective* Object, int32_t X, int32_t Y) {
     if (!Document || !Object || Document->ObjectId == eIdDocumentCorvane) return;
-    // The snap grid is the schematic editor's; its grid interfaces come with the editor
-    // binding, so the check here is the sheet's.
+    InterfacePtr<ISch_Document> schDocument;
+    if (Document->SCHObjectHandle && Supports(Document->SCHObjectHandle, schDocument) &&
+        schDocument->GetState_SnapGridOn() && !IsLocationOnGrid(X, Y, schDocument.Get()))
+        SubmitViolationOfClass(QStringLiteral("TViolation_OffGridObject"), Document, {{Object}, {}, {}, {}});
     if (Document->SheetWidth <= 0 || Document->SheetHeight <= 0) return;
     if (X < 0 || Y < 0 || Document->SheetWidth < X || Document->SheetHeight < Y)
         SubmitViolationOfClass(QStringLiteral("TViolation_OffDocumentObject"), Document,

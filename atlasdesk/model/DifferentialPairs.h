@@ -13,7 +13,8 @@ namespace atlasdesk {
 
 class TParameter;
 
-// A named class of design objects; its members are named objects it does not own.
+// A named class of design objects: the names of its members, and the member objects it
+// was given (not owned). A member may be named without an object.
 class TLogicalClass : public TConnective {
     ATLASDESK_MODEL_CLASS(TLogicalClass, TConnective)
 public:
@@ -21,9 +22,21 @@ public:
         : TConnective(AOwnerDocument) {}
     ~TLogicalClass() override { DetachAdapter(); }
     QString Name;
-    std::vector<std::pair<QString, TConnective*>> Members;
+    std::vector<TConnective*> Members;
+    QStringList MemberNames;
     void AddMember(const QString& MemberName, TConnective* Member) {
-        Members.emplace_back(MemberName, Member);
+        MemberNames << MemberName;
+        if (Member) Members.push_back(Member);
+    }
+    void Clear() {
+        Name.clear();
+        Members.clear();
+        MemberNames.clear();
+    }
+    // The member objects; names without an object do not count.
+    int32_t GetMemberCount() override { return int32_t(Members.size()); }
+    TConnective* GetMember(int32_t Index) override {
+        return Index >= 0 && size_t(Index) < Members.size() ? Members[size_t(Index)] : nullptr;
     }
     QString GetLongDescriptor() override { return Name; }
 };

@@ -245,7 +245,7 @@ TConnective::~TConnective() {
     DetachAdapter();
     FParameterChanges.reset();
     if (FParameters) {
-        if (ObjectId != eIdDocumentFlattened) FParameters->FreeAndClear();
+        if (ObjectId != eIdDocumentFlattened && !ParametersBorrowed) FParameters->FreeAndClear();
         FParameters.reset();
     }
     FDroppedParameters.clear();

@@ -131,6 +131,10 @@ public:
     int32_t SheetIndex_Logical = -1;
     int32_t SheetIndex_Physical = -1;
 
+    // The parameter list only refers to parameters of other objects (what a component
+    // gathers from its sub-parts): they are never freed through it.
+    bool ParametersBorrowed = false;
+
     bool HasLocation() const { return LocationX != -9999 && LocationY != -9999; }
 
     TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;

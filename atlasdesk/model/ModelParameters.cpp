@@ -332,7 +332,7 @@ void TConnective::CheckDuplicateParameters() {
             if (SameText(p->Name, QStringLiteral("Rule")) && valuesDiffer) continue;
             // Out of the list, but kept: a message may still name it.
             list->ClearItem(i);
-            FDroppedParameters.emplace_back(p);
+            if (!ParametersBorrowed) FDroppedParameters.emplace_back(p);
             dropped = true;
             break;
         }

@@ -17,27 +17,6 @@
 
 namespace atlasdesk {
 
-TPart::TPart(TSourceDocument* AOwnerDocument, const QString& ADesignator)
-    : TConnective(AOwnerDocument)
-    , PhysicalDesignator(ADesignator)
-    , LogicalDesignator(ADesignator) {
-    ObjectId = eIdPart;
-}
-
-TPart::~TPart() {
-    DetachAdapter();
-}
-
-TSheetSymbol::TSheetSymbol(TSourceDocument* AOwnerDocument, const QString& ADesignator, bool ACodeSymbol)
-    : TConnective(AOwnerDocument)
-    , LogicalDesignator(ADesignator) {
-    ObjectId = ACodeSymbol ? eIdHighLevelCodeSymbol : eIdSheetSymbol;
-}
-
-TSheetSymbol::~TSheetSymbol() {
-    DetachAdapter();
-}
-
 TNetItem::TNetItem(TSourceDocument* AOwnerDocument, int32_t AObjectId, const QString& AId)
     : TConnective(AOwnerDocument)
     , Id(AId) {
@@ -173,6 +152,13 @@ bool TNetItem::CheckBusRangeSyntax() {
 std::unique_ptr<TNetItem> TNetItem::Clone(TSourceDocument* Document) const {
     if (!IsNetItemKind(ObjectId)) return nullptr;
     auto clone = std::make_unique<TNetItem>(Document, ObjectId, Id);
+    CopyItemTo(*clone);
+    return clone;
+}
+
+void TNetItem::CopyItemTo(TNetItem& Target) const {
+    TNetItem* clone = &Target;
+    clone->Id = Id;
     auto* self = const_cast<TNetItem*>(this);
     if (self->HasParameterList()) clone->CopyParametersFrom(*self);
     clone->Inferred = Inferred;
@@ -218,7 +204,6 @@ std::unique_ptr<TNetItem> TNetItem::Clone(TSourceDocument* Document) const {
     clone->PinPortMark = PinPortMark;
     clone->CodeEntryMark = CodeEntryMark;
     clone->ComputeIdChecksums();
-    return clone;
 }
 
 QString TNetItem::GetIdWithoutSignalType() const {
@@ -232,39 +217,35 @@ QString TNetItem::GetSignalType() const {
     return OwnerNetLogical ? OwnerNetLogical->SignalType : QString();
 }
 
-QString TNetItem::GetElectricalString() const {
+QString ElectricalTypeName(int32_t Electrical) {
     static const char* const names[] = {"Input",   "I/O", "Output",       "Open Collector",
                                         "Passive", "HiZ", "Open Emitter", "Power"};
     return Electrical >= 0 && Electrical < 8 ? QLatin1String(names[Electrical]) : QString();
 }
 
+QString TNetItem::GetElectricalString() const {
+    return ElectricalTypeName(Electrical);
+}
+
+int32_t DirectionalConnectionCode(int32_t Electrical, int32_t InputCode) {
+    // Input, output, bidirectional and unspecified follow one another in the codes.
+    switch (Electrical) {
+    case eElectricInput:
+        return InputCode;
+    case eElectricOutput:
+        return InputCode + 1;
+    case eElectricIO:
+        return InputCode + 2;
+    default:
+        return InputCode + 3;
+    }
+}
+
 int32_t TNetItem::GetConnectionCode() const {
     if (ObjectId == eIdPin)
         return Electrical >= 0 && Electrical <= eElectricPower ? Electrical : eCC_UnConnected;
-    if (ObjectId == eIdPort) {
-        switch (Electrical) {
-        case eElectricInput:
-            return eCC_PortInput;
-        case eElectricIO:
-            return eCC_PortBidirectional;
-        case eElectricOutput:
-            return eCC_PortOutput;
-        default:
-            return eCC_PortUnspecified;
-        }
-    }
-    if (ObjectId == eIdSheetEntry) {
-        switch (Electrical) {
-        case eElectricInput:
-            return eCC_SheetEntryInput;
-        case eElectricIO:
-            return eCC_SheetEntryBidirectional;
-        case eElectricOutput:
-            return eCC_SheetEntryOutput;
-        default:
-            return eCC_SheetEntryUnspecified;
-        }
-    }
+    if (ObjectId == eIdPort) return DirectionalConnectionCode(Electrical, eCC_PortInput);
+    if (ObjectId == eIdSheetEntry) return DirectionalConnectionCode(Electrical, eCC_SheetEntryInput);
     return eCC_UnConnected;
 }
 
@@ -399,7 +380,7 @@ bool IsBusJoinerPin(const TNetItem& Item) {
     if (Item.ObjectId != eIdPin || !Item.Part) return false;
     static const char* const joiners[] = {"BUSCONNECTOR_I_O", "BUSCONNECTOR_O_I", "BUSCONNECTOR_IO", "JB"};
     for (const char* joiner : joiners)
-        if (Item.Part->LibReference.compare(QLatin1String(joiner), Qt::CaseInsensitive) == 0) return true;
+        if (Item.Part->DesignItemID.compare(QLatin1String(joiner), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 

@@ -1,5 +1,5 @@
-// Net items and nets as far as the compiler's messages read them, with the parts and
-// sheet symbols items belong to: an item's id, kind, connection code, bus fields and
+// Net items and nets as far as the compiler's messages read them, with the sheet symbols
+// items belong to: an item's id, kind, connection code, bus fields and
 // logical net; a net's name, its items and its ERC suppression.
 #pragma once
 
@@ -9,40 +9,13 @@
 #include <QStringList>
 
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/model/Parts.h"
 
 namespace atlasdesk {
 
 class TNet;
 
-// A placed part: its designators, comment, sub-project and unique id.
-class TPart : public TConnective {
-    ATLASDESK_MODEL_CLASS(TPart, TConnective)
-public:
-    TPart(TSourceDocument* AOwnerDocument, const QString& ADesignator);
-    ~TPart() override;
-    QString PhysicalDesignator;
-    QString LogicalDesignator;
-    QString Comment;
-    QString SubProject;
-    QString UniqueIdName;
-    QString LibReference;
-    QString GetPhysicalDesignator() const { return PhysicalDesignator; }
-    QString GetSubProject() const { return SubProject; }
-    QString GetLongDescriptor() override { return QStringLiteral("Part ") + PhysicalDesignator; }
-};
-
-// A sheet symbol (object kind 42) or code symbol (112).
-class TSheetSymbol : public TConnective {
-    ATLASDESK_MODEL_CLASS(TSheetSymbol, TConnective)
-public:
-    TSheetSymbol(TSourceDocument* AOwnerDocument, const QString& ADesignator, bool ACodeSymbol = false);
-    ~TSheetSymbol() override;
-    QString LogicalDesignator;
-    QString SheetFileName;
-    QString EntityName;
-    QString UniqueId;
-    QString GetLongDescriptor() override { return QStringLiteral("Sheet Symbol ") + LogicalDesignator; }
-};
+class TSheetSymbol;
 
 // A pin, sheet entry, net label, power object, cross-sheet connector, port or directive:
 // ObjectId is its kind. Readers fill it with Setup; its net analyses its bus syntax.
@@ -106,7 +79,9 @@ public:
     bool CheckBusRangeSyntax();
     // A copy in another document; nil for a kind that is no net item. References still
     // name the source's objects.
-    std::unique_ptr<TNetItem> Clone(TSourceDocument* Document) const;
+    virtual std::unique_ptr<TNetItem> Clone(TSourceDocument* Document) const;
+    // Every field but the kind and the owner document.
+    void CopyItemTo(TNetItem& Target) const;
 
     QString GetIdWithoutSignalType() const;
     QString GetSignalType() const;
@@ -131,6 +106,13 @@ public:
 // and range; a numeric range then widens to cover the item's.
 void MergeBusRange(int32_t& Kind, QString& Range1, QString& Range2, int32_t& Value1, int32_t& Value2,
                    int32_t& Width, const TNetItem& Item);
+
+// "Input" ... "Power"; empty outside the types.
+QString ElectricalTypeName(int32_t Electrical);
+
+// The code of a port (InputCode eCC_PortInput) or sheet entry (eCC_SheetEntryInput) of
+// that electrical type.
+int32_t DirectionalConnectionCode(int32_t Electrical, int32_t InputCode);
 
 // Orders by serial id: never by address, which is not unique once truncated.
 int CompareByIdentity(TAbstractObject* A, TAbstractObject* B);

@@ -6,6 +6,7 @@
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "platform/Exception.h"
 
@@ -91,9 +92,9 @@ QString SymbolField(const TViolation& V, QString TSheetSymbol::*Field) {
     return symbol ? symbol->*Field : QString();
 }
 
-QString PartField(const TViolation& V, int32_t I, QString TPart::*Field) {
+QString PartField(const TViolation& V, int32_t I, QString (TPart::*Field)() const) {
     auto* part = As<TPart>(V, I);
-    return part ? part->*Field : QString();
+    return part ? (part->*Field)() : QString();
 }
 
 QString BusKindOf(const TViolation& V, int32_t I) {
@@ -107,7 +108,8 @@ QString SignalName(const TViolation& V) {
 
 QString UniqueIdText(const TViolation& V) {
     for (int32_t i = 0; i < 2; ++i)
-        if (auto* part = As<TPart>(V, i)) return part->UniqueIdName + u' ';
+        if (auto* part = As<TPart>(V, i))
+            return part->UniqueIdName.isEmpty() ? QString() : part->UniqueIdName + u' ';
     for (int32_t i = 0; i < 2; ++i)
         if (auto* symbol = As<TSheetSymbol>(V, i))
             return symbol->UniqueId.isEmpty() ? QString() : symbol->UniqueId + u' ';
@@ -172,8 +174,8 @@ const TViolationKindRow kViolationKinds[] = {
 }
 }
 , {"TViolation_MissingChildProject", eError_MissingChildProject, R::Kept, L::Kept, 0, M::None,
-   DETAIL{return QStringLiteral("Missing sub-Project in ") + PartField(V, 0, &TPart::SubProject) +
-                 QStringLiteral(" in part ") + PartField(V, 0, &TPart::PhysicalDesignator);
+   DETAIL{return QStringLiteral("Missing sub-Project in ") + PartField(V, 0, &TPart::GetSubProject) +
+                 QStringLiteral(" in part ") + PartField(V, 0, &TPart::GetPhysicalDesignator);
 }
 }
 , {"TViolation_PortNotLinkedToSheetSymbol", eError_PortNotLinkedToSheetSymbol, R::Kept, L::Kept, 0, M::None,
@@ -371,9 +373,9 @@ return Id(V, 0).contains(QStringLiteral(".."))
 }
 }
 , {"TViolation_UnusedPartInComponent", eError_UnusedPartInComponent, R::Kept, L::Kept, 0, M::None,
-   DETAIL{return QStringLiteral("Component ") + PartField(V, 0, &TPart::PhysicalDesignator) + u' ' +
-                 PartField(V, 0, &TPart::Comment) + QStringLiteral(" has unused sub-part (") + Num(N(V, 0)) +
-                 u')';
+   DETAIL{return QStringLiteral("Component ") + PartField(V, 0, &TPart::GetPhysicalDesignator) + u' ' +
+                 PartField(V, 0, &TPart::GetComment) + QStringLiteral(" has unused sub-part (") +
+                 Num(N(V, 0)) + u')';
 }
 }
 ,

@@ -6,11 +6,13 @@
 //   sheet|SheetFileName|FullPath
 //   item|LibIdentifierKind|LibraryIdentifier|DesignItemID|DeviceSheetPath (empty: no sheet)
 //   fail|1  (the four manager exports then answer a failure status, a manager left behind)
-// The "PCBLIB" model type has an editor that draws nothing; installed libraries are kept.
+// The one model type, "PCBLIB" ("Footprint"), has an editor that draws nothing; installed
+// libraries are kept.
 #include <vector>
 
 #include <QStringList>
 
+#include "platform/Exception.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
 #include "rtl/idl/ShelvaneInterfaces.h"
@@ -94,6 +96,7 @@ public:
     QString Name() override { return QStringLiteral("PCBLIB"); }
     QString ServerName() override { return QStringLiteral("PCB"); }
     InterfacePtr<IModelEditor> Editor() override { return FEditor; }
+    QString Description() override { return QStringLiteral("Footprint"); }
 
 private:
     InterfacePtr<IModelEditor> FEditor{new TModelEditor};
@@ -103,6 +106,11 @@ class TModelTypeManager : public TInterfacedObject<IModelTypeManagerImpl> {
 public:
     InterfacePtr<IModelType> ModelTypeFromName(const QString& AName) override {
         return Same(AName, QStringLiteral("PCBLIB")) ? InterfacePtr<IModelType>(new TModelType) : nullptr;
+    }
+    int32_t ModelTypeCount() override { return 1; }
+    InterfacePtr<IModelType> ModelTypeAt(int32_t AIndex) override {
+        if (AIndex != 0) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+        return InterfacePtr<IModelType>(new TModelType);
     }
 };
 

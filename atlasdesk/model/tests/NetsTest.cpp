@@ -220,18 +220,47 @@ TEST_F(NetsFixture, NamesComeFromTheItemsInTheirOrder) {
          [](TProject&, TNet& n) { n.NetIndex_Flat = 12; },
          "N00012"},
         {"no number name without an index", {{eIdSheetEntry, "E1"}}, nullptr, ""},
+        {"six digits need no padding",
+         {{eIdSheetEntry, "E1"}},
+         [](TProject&, TNet& n) { n.NetIndex_Flat = 123456; },
+         "N123456"},
+        {"pins only: the first pin names the net", {{eIdPin, "1"}, {eIdPin, "3"}}, nullptr, "NetU1_1"},
+        {"a sheet entry with its option",
+         {{eIdSheetEntry, "E1"}},
+         [](TProject& p, TNet&) { p.AllowSheetEntryNetNames = true; },
+         "E1"},
+        {"a pin wins over a sheet entry",
+         {{eIdSheetEntry, "E1"}, {eIdPin, "2"}},
+         [](TProject& p, TNet&) { p.AllowSheetEntryNetNames = true; },
+         "NetU1_2"},
         {"a bus section is named prefix and range", {{eIdNetLabel, "D[0..7]"}}, nullptr, "D[0..7]"},
         {"the signal type stays in the name", {{eIdNetLabel, "DATA:BIT"}}, nullptr, "DATA:BIT"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         FProject.PowerPortNamesTakePriority = FProject.AllowPortNetNames = false;
+        FProject.AllowSheetEntryNetNames = false;
+        FParts.clear();
         TNet net(&FSheet);
         for (const auto& [kind, id] : c.Items)
             Add(net, kind, QLatin1String(id), eElectricInput);
         if (c.Options) c.Options(FProject, net);
         net.Analyse();
         EXPECT_EQ(net.GetFullNetName(), QLatin1String(c.Expected));
+    }
+}
+
+TEST_F(NetsFixture, AnFPGAPortNamesItsNetOnlyWithItsPinPortMark) {
+    TProject fpga(eIdProjectFPGA);
+    TSourceDocument sheet(&fpga, QStringLiteral("/design/Top.SchDoc"));
+    for (const bool marked : {false, true}) {
+        TNet net(&sheet);
+        TNetItem port(&sheet, eIdPort, QStringLiteral("LED0"));
+        port.PinPortMark = marked;
+        net.AddNetItem(&port);
+        net.NetIndex_Flat = 7;
+        net.Analyse();
+        EXPECT_EQ(net.GetFullNetName(), marked ? QStringLiteral("LED0") : QStringLiteral("N00007"));
     }
 }
 
@@ -247,6 +276,15 @@ TEST_F(NetsFixture, BusRangesMergeAndElementsNameTheirIndex) {
     EXPECT_EQ(section.BusRangeValue2, 7);
     EXPECT_EQ(section.BusWidth, 8);
     EXPECT_EQ(section.GetFullNetName(), QStringLiteral("D[0..7]"));
+    TNet falling(&FSheet);
+    Add(falling, eIdNetLabel, QStringLiteral("D[7..0]"));
+    Add(falling, eIdNetLabel, QStringLiteral("D[8..15]"));
+    falling.Analyse();
+    EXPECT_EQ(falling.BusKind, eBusKindHighValueFirst);
+    EXPECT_EQ(falling.BusRangeValue1, 15);
+    EXPECT_EQ(falling.BusRangeValue2, 0);
+    EXPECT_EQ(falling.BusWidth, 16);
+    EXPECT_EQ(falling.GetFullNetName(), QStringLiteral("D[15..0]"));
     TNet element(&FSheet);
     Add(element, eIdNetLabel, QStringLiteral("D5"));
     element.Analyse();
@@ -297,8 +335,6 @@ TEST_F(NetsFixture, ElectricalChecksEndAsMessageLines) {
         int32_t n = 0;
         for (const auto& [kind, electrical] : c.Items)
             Add(net, kind, QString::number(++n), electrical);
-        for (auto& part : FParts)
-            part->PhysicalDesignator = part->LogicalDesignator;
         net.Analyse();
         net.CheckConnectionCodes(c.Flattened);
         net.CheckDrivingSource();

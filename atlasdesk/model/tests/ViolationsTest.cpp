@@ -2,6 +2,7 @@
 // detail texts, the default connection matrix and the kinds each project reports.
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QStandardItemModel>
 
 #include "atlasdesk/documents/SourceDocument.h"
@@ -9,6 +10,7 @@
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
@@ -280,7 +282,7 @@ TEST_F(ViolationsFixture, ARelatedObjectFreedSinceReadsAsGone) {
     part.reset();
     EXPECT_EQ(kept->RelatedObject(0), nullptr);
     EXPECT_EQ(kept->KeptObject(0), nullptr);
-    EXPECT_EQ(kept->GetDetailString(), QStringLiteral("Un-Designated Part Part U7")) << "built before, kept";
+    EXPECT_EQ(kept->GetDetailString(), QStringLiteral("Un-Designated Part U7")) << "built before, kept";
     TXPTreeList tree;
     kept->AddToTree(&tree, nullptr);
     EXPECT_EQ(kept->TreeNode->rowCount(), 0) << "no node for a freed object";
@@ -386,13 +388,12 @@ TEST_F(ViolationsFixture, ParameterDuplicatesAreReportedAsKindsFortyAndFortyOne)
     QStringList texts;
     for (int32_t i = 0; i < Manager().GetCount(); ++i)
         texts << Manager().GetViolation(i)->GetDetailString();
-    EXPECT_TRUE(
-        texts.contains(QStringLiteral("Same parameter contains different values Part R1 22k and 10k")) ||
-        texts.contains(QStringLiteral("Same parameter contains different values Part R1 10k and 22k")))
+    EXPECT_TRUE(texts.contains(QStringLiteral("Same parameter contains different values R1 22k and 10k")) ||
+                texts.contains(QStringLiteral("Same parameter contains different values R1 10k and 22k")))
         << texts.join(u'\n').toStdString();
     EXPECT_TRUE(
-        texts.contains(QStringLiteral("Same parameter contains different types Part R1 FLOAT and INTEGER")) ||
-        texts.contains(QStringLiteral("Same parameter contains different types Part R1 INTEGER and FLOAT")))
+        texts.contains(QStringLiteral("Same parameter contains different types R1 FLOAT and INTEGER")) ||
+        texts.contains(QStringLiteral("Same parameter contains different types R1 INTEGER and FLOAT")))
         << texts.join(u'\n').toStdString();
 }
 
@@ -408,10 +409,11 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
     net->AddNetItem(p2);
     TPart part(FSheet.get(), QStringLiteral("U9"));
     part.Comment = QStringLiteral("74HC00");
-    part.SubProject = QStringLiteral("Sub.PrjPcb");
+    part.AddImplementationFromValues(QStringLiteral("Sub-Project"), QStringLiteral("Sub.PrjPcb"),
+                                     QStringLiteral("SCH"), QString(), true);
     TSheetSymbol sheet(FSheet.get(), QStringLiteral("S1"));
     sheet.SheetFileName = QStringLiteral("Child.SchDoc");
-    TSheetSymbol code(FSheet.get(), QStringLiteral("C1"), true);
+    THighLevelCodeSymbol code(FSheet.get(), QStringLiteral("C1"));
     code.SheetFileName = QStringLiteral("child.c");
     TNetItem* pin = Item(eIdPin, "3");
     pin->Part = &part;
@@ -422,12 +424,172 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
     TNetItem* narrow = Item(eIdNetLabel, "D[7..0]");
     narrow->BusWidth = 8;
     narrow->BusKind = 2;
+    TNetItem* port = Item(eIdPort, "RX", eElectricInput, 50, 60);
+    TNetItem* entry = Item(eIdSheetEntry, "E1", eElectricInput, 70, 80);
+    TNetItem* codeEntry = Item(eIdSheetEntry, "E2", eElectricInput, 90, 100);
+    codeEntry->CodeEntryMark = true;
+    TNetItem* power = Item(eIdPowerObject, "VCC", eElectricPower, 11, 12);
+    TNetItem* directive = Item(eIdDirective, "PCB", eElectricPassive, 13, 14);
+    TNetItem* generic = Item(eIdNetLabel, "D[A..B]");
+    generic->BusKind = 3;
+    sheet.EntityName = QStringLiteral("ENT");
+    sheet.UniqueId = QStringLiteral("SYMID");
+    part.UniqueIdName = QStringLiteral("PARTID");
+    part.LocationX = 1;
+    part.LocationY = 2;
+    TPart other(FSheet.get(), QStringLiteral("U9"));
+    other.LocationX = 3;
+    other.LocationY = 4;
+    TConstraintGroup groupA(FSheet.get()), groupB(FSheet.get());
+    groupA.TargetKind = groupB.TargetKind = eIdPart;
+    groupA.TargetId = QStringLiteral("XC1");
+    groupB.TargetId = QStringLiteral("XC2");
+    TConstraint slowA(FSheet.get()), slowB(FSheet.get());
+    slowA.Name = slowB.Name = QStringLiteral("IOSTANDARD");
+    slowA.Value = QStringLiteral("LVCMOS33");
+    slowB.Value = QStringLiteral("LVTTL");
+    const QString lvPart = GetObjectKindName(eIdPart);
     struct TCase {
         const char* Class;
         TViolationValues Values;
         QString Text;
     };
     const std::vector<TCase> cases = {
+        {"TViolation_MissingChildEntity",
+         {{&sheet}, {}, {}, {}},
+         "Missing HDL Entity: ENT in Child.SchDoc in Symbol S1"},
+        {"TViolation_PortNotLinkedToSheetSymbol",
+         {{port, net}, {}, {}, {}},
+         "Port RX not matched to Sheet Entry at 50,60"},
+        {"TViolation_SheetEntryNotLinkedToPort",
+         {{entry, net}, {}, {}, {}},
+         "Sheet-Entry E1 not matched to Port at 70,80"},
+        {"TViolation_SheetEntryNotLinkedToPort",
+         {{codeEntry, net}, {}, {}, {}},
+         "Code-Entry E2 not matched to Parameter at 90,100"},
+        {"TViolation_DuplicateSheetEntrysInSheetSymbol",
+         {{entry, codeEntry}, {}, {}, {}},
+         "Sheet Symbol with duplicate entries " + entry->GetLongDescriptor() + " at 70,80 and 90,100"},
+        {"TViolation_DuplicateSheetEntrysInSheetSymbol",
+         {{codeEntry, entry}, {}, {}, {}},
+         "Code Symbol with duplicate entries " + codeEntry->GetLongDescriptor() + " at 90,100 and 70,80"},
+        {"TViolation_DuplicatePortsInDocument",
+         {{port, p1}, {}, {}, {}},
+         "Sheet contains duplicate ports Port RX at 50,60 and 10,20"},
+        {"TViolation_MultipleTopLevelDocuments",
+         {{FSheet.get()}, {}, {}, {}},
+         "Multiple top level documents: Main.SchDoc has been used"},
+        {"TViolation_DuplicateUniqueIDs",
+         {{p1, &part}, {}, {}, {}},
+         "Unique Identifiers Errors: PARTID found at 10,20 and 1,2"},
+        {"TViolation_DuplicateUniqueIDs",
+         {{&sheet, p1}, {}, {}, {}},
+         "Unique Identifiers Errors: SYMID found at Unknown and 10,20"},
+        {"TViolation_AddingItemsFromHiddenNetToNet", {{net}, {}, {}, {}}, "Adding items to hidden net DATA"},
+        {"TViolation_AddingHiddenNet", {{net}, {}, {}, {}}, "Adding hidden net DATA"},
+        {"TViolation_PowerObjectScopeChange",
+         {{net, power, port}, {}, {}, {}},
+         "Global Power-Object VCC at 11,12has been reduced to local level by presence of port at 50,60"},
+        {"TViolation_NetParameterInvalidName",
+         {{directive}, {}, {}, {}},
+         "Invalid net-parameter name at 13,14"},
+        {"TViolation_NetParameterInvalidValue",
+         {{directive}, {}, {}, {}},
+         "Net-parameter without a value at 13,14"},
+        {"TViolation_FloatingNetLabel", {{wire}, {}, {}, {}}, "Floating Net Label D0"},
+        {"TViolation_FloatingPowerObject", {{power}, {}, {}, {}}, "Floating " + power->GetLongDescriptor()},
+        {"TViolation_RangeSyntaxError", {{bus}, {}, {}, {}}, "Bus range syntax error D[0..7] at 5,6"},
+        {"TViolation_IllegalBusDefinition", {{bus}, {}, {}, {}}, "Illegal bus definition D[0..7] at 5,6"},
+        {"TViolation_IllegalBusRangeValue", {{bus}, {}, {}, {}}, "Illegal bus range value D[0..7] at 5,6"},
+        {"TViolation_MixedGenericAndNumericBusLabels",
+         {{net, wide, generic}, {}, {}, {}},
+         "Mismatched generic and numeric bus labeling on DATA Low value first and Generic"},
+        {"TViolation_UnDesignatedPart",
+         {{&part}, {}, {}, {}},
+         "Un-Designated Part " + part.GetLongDescriptor()},
+        {"TViolation_DuplicateComponentDesignator",
+         {{&part, &other}, {}, {}, {}},
+         "Duplicate Component Designators " + part.GetLongDescriptor() + " at 1,2 and 3,4"},
+        {"TViolation_DuplicatePinsInComponent",
+         {{p1, p2}, {}, {}, {}},
+         "Duplicate pins in component Pin U1-1 and Pin U2-1"},
+        {"TViolation_MismatchedHiddenPinConnections",
+         {{p1, p2}, {}, {}, {}},
+         "Mismatched hidden pin connections Pin U1-1 and Pin U2-1"},
+        {"TViolation_MismatchedPinVisibility",
+         {{p1, p2}, {}, {}, {}},
+         "Pin is visible in one sub-part and hidden in another sub-part"},
+        {"TViolation_ConflictingConstraints",
+         {{&groupA, &slowA, &slowB}, {}, {"Board1"}, {}},
+         lvPart + " XC1 IOSTANDARD Constraints LVCMOS33 And LVTTL Conflict In Board1"},
+        {"TViolation_MultipleConfigurationTargets",
+         {{&groupA, &groupB}, {}, {"Board1"}, {}},
+         "Configuration Board1 targets conflicting devices: XC1 and XC2"},
+        {"TViolation_ConstraintBoardNotFound",
+         {{}, {}, {"B1=X"}, {1, 2}},
+         "Unable to create board instance from constraint: B1=X"},
+        {"TViolation_ConstraintConnectorCreationFailed",
+         {{}, {}, {"C1"}, {1, 2}},
+         "Unable to create board connector map from constraint: C1"},
+        {"TViolation_ConstraintDuplicateBoardInstance",
+         {{}, {}, {"B1"}, {1, 2}},
+         "Board instance with the same name found: B1"},
+        {"TViolation_AutoAssignedPin",
+         {{port}, {}, {}, {}},
+         "Port RX will be automatically assigned to a Device Pin"},
+        {"TViolation_DifferentialPairSameNetInMultiplePairs",
+         {{}, {}, {"Net DATA is in two pairs"}, {5, 6}},
+         "Net DATA is in two pairs"},
+        {"TViolation_DifferentialPairMisconnectedPair",
+         {{net, pin}, {}, {"LVDS0", "7"}, {}},
+         "Misconnected differential pair LVDS0: net DATA should be connected to pin 7"},
+        {"TViolation_UnconnectedDifferentialPairNet",
+         {{net, pin}, {}, {"LVDS0"}, {}},
+         "Net DATA of differential pair LVDS0 is not connected to a differential pair pin."},
+        {"TViolation_CorvaneLinkForbidden",
+         {{}, {}, {"master port M0 (U1)", "slave port S0 (U2)"}, {}},
+         "Forbidden link between master port M0 (U1) and slave port S0 (U2)"},
+        {"TViolation_CorvaneLinkMismatchingPorts",
+         {{}, {}, {"master port M0 (U1)", "slave port S0 (U2)"}, {}},
+         "Address/data width of master port M0 (U1) doesn't match address/data width of slave port S0 (U2)"},
+        {"TViolation_CorvaneCascadedInterconnects",
+         {{}, {}, {"U1", "U2"}, {}},
+         "Cascaded interconnects U1 and U2"},
+        {"TViolation_ConflictingHarnessDefinitions",
+         {{}, {}, {"USB"}, {}},
+         "Conflicting Harness Definition for USB"},
+        {"TViolation_CorvaneConflictingHarnessDefinitions",
+         {{}, {}, {"USB"}, {}},
+         "Conflicting Harness Definition for USB"},
+        {"TViolation_HarnessNetMissingHarnessType",
+         {{net}, {}, {}, {}},
+         "Missing Harness Type on Signal Harness"},
+        {"TViolation_UnknownHarnessDefinitionName_OnNet", {{net}, {}, {"X"}, {}}, "Unknown Harness Type X"},
+        {"TViolation_UnknownHarnessDefinitionName_OnHarnessEntry",
+         {{entry}, {}, {"Y"}, {}},
+         "Unknown Harness Type Y"},
+        {"TViolation_BusNetItemOnHarnessNet",
+         {{bus}, {}, {}, {}},
+         "Bus Net Label D[0..7] at 5,6 placed on a harness."},
+        {"TViolation_HarnessItemOnWireNet",
+         {{wire}, {}, {}, {}},
+         "Harness Net Label D0 at 7,8 placed on a wire."},
+        {"TViolation_HarnessItemOnBusNet",
+         {{wire}, {}, {}, {}},
+         "Harness Net Label D0 at 7,8 placed on a bus."},
+        {"TViolation_HarnessConnectorNameSyntax",
+         {{}, {}, {"USB.A"}, {}},
+         "Harness Connector Type USB.A should not contain these characters [ ] { } . :"},
+        {"TViolation_CodeSymbolDuplicateCodeEntryNames",
+         {{&code, entry, codeEntry}, {}, {"run"}, {}},
+         "Duplicate code entry names (case insensitive) \"run\" in " + code.GetLongDescriptor()},
+        {"TViolation_CodeSymbolReservedNamesUsed",
+         {{&code}, {}, {"begin is a reserved word"}, {}},
+         "begin is a reserved word"},
+        {"TViolation_CodeSymbolIdentifierCaseMismatch",
+         {{&code, codeEntry}, {}, {"Identifier", "Run", "run", "C:\\src\\child.c"}, {}},
+         "Identifier name \"Run\" in " + code.GetLongDescriptor() +
+             " and \"run\" in source file child.c should match case"},
         {"TViolation_OffGridObject", {{p1}, {}, {}, {}}, "Off grid Pin U1-1 at 10,20"},
         {"TViolation_OffDocumentObject", {{p1}, {}, {}, {}}, "Off sheet Pin U1-1 at 10,20"},
         {"TViolation_MissingChildDocument",
@@ -477,16 +639,16 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
          "Wire Net Label D0 at 7,8 placed on a bus."},
         {"TViolation_DuplicateSubParts",
          {{&part, p1, p2}, {}, {}, {}},
-         "Component Part U9 has duplicate sub-parts  at 10,20 and 30,40"},
+         "Component U9 has duplicate sub-parts  at 10,20 and 30,40"},
         {"TViolation_UnusedPartInComponent",
          {{&part}, {}, {}, {2}},
          "Component U9 74HC00 has unused sub-part (2)"},
         {"TViolation_ExtraPinInComponentDisplayMode",
          {{pin}, {&part}, {}, {0}},
-         "Extra Pin U9-3 in Normal of part Part U9"},
+         "Extra Pin U9-3 in Normal of part U9"},
         {"TViolation_MissingPinInComponentDisplayMode",
          {{pin}, {&part}, {}, {2}},
-         "Missing Pin U9-3 in Alternate 2 of part Part U9"},
+         "Missing Pin U9-3 in Alternate 2 of part U9"},
         {"TViolation_MissingConfigurationTarget",
          {{}, {}, {"Board1"}, {}},
          "Configuration Board1 does not target any device"},
@@ -519,14 +681,25 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
          "Multiple Harness Types on harness Audio, USB"},
         {"TViolation_CodeSymbolMissingExportedRoutine",
          {{&code}, {}, {"main", "C:\\src\\child.c"}, {}},
-         "Missing exported function \"main\" in source file child.c of Sheet Symbol C1"},
+         "Missing exported function \"main\" in source file child.c of Code Symbol C1"},
     };
+    QSet<QString> covered;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Class);
         std::unique_ptr<TViolation> v =
             CreateViolationOfClass(QLatin1String(c.Class), FSheet.get(), c.Values);
         EXPECT_EQ(v->GetDetailString(), c.Text);
+        covered << QLatin1String(c.Class);
     }
+    // Lines (kind 7) are no model objects yet; kind 11 and the differing-value kinds have
+    // tests of their own.
+    covered << QStringLiteral("TViolation_UnconnectedWire")
+            << QStringLiteral("TViolation_DifferentConnectionCodesOnNet")
+            << QStringLiteral("TViolation_SameParameterWithDifferentValues")
+            << QStringLiteral("TViolation_SameParameterWithDifferentTypes");
+    for (int32_t i = 0; i < ViolationKindRowCount(); ++i)
+        EXPECT_TRUE(covered.contains(QLatin1String(ViolationKindRowAt(i).ClassName)))
+            << ViolationKindRowAt(i).ClassName << " has no golden text";
     EXPECT_EQ(ViolationKindRowCount(), 82) << "one row per class, the generic violation apart";
     EXPECT_EQ(CreateGenericViolation(FSheet.get(), QStringLiteral("from a script"), 97)->GetDetailString(),
               QStringLiteral("from a script"));
@@ -595,6 +768,57 @@ TEST(LocationCheck, GridPointsRoundHalvesToEven) {
     for (const auto& c : cases)
         EXPECT_EQ(IsOnGrid(c.X, c.Y, c.Grid, c.Tolerance), c.OnGrid)
             << c.X << "," << c.Y << " grid " << c.Grid;
+}
+
+TEST_F(ViolationsFixture, OffGridObjectsAreCheckedOnTheSheetsGridAndItsUnitsPresets) {
+    using fake_editors::TFakeGridSetting;
+    FProject->ErrorLevels[eError_OffGridObject] = eErrorLevelWarning;
+    InterfacePtr<fake_editors::TFakeSchDocument> schSheet(
+        new fake_editors::TFakeSchDocument(QStringLiteral("/design/Main.SchDoc")));
+    FSheet->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<ISch_Document*>(schSheet.Get()));
+    auto& presets = FSch->Preferences->GridPresets;
+    const struct {
+        const char* Name;
+        bool SnapOn;
+        int32_t Grid, Tolerance;
+        std::vector<std::pair<bool, int32_t>> Imperial, Metric;
+        int32_t X, Y;
+        bool OffGrid;
+    } cases[] = {
+        {"on the sheet's grid", true, 10, 0, {}, {}, 20, 30, false},
+        {"off the sheet's grid", true, 10, 0, {}, {}, 25, 30, true},
+        {"within the tolerance", true, 10, 5, {}, {}, 25, 30, false},
+        {"halves round to even", true, 10, 4, {}, {}, 15, 0, true},
+        {"the sheet's grid off: no test whatever the presets", false, 10, 0, {{true, 7}}, {}, 25, 30, false},
+        {"on an enabled preset", true, 10, 0, {{false, 5}, {true, 5}}, {}, 25, 30, false},
+        {"a disabled preset does not count", true, 10, 0, {{false, 5}}, {}, 25, 30, true},
+        {"a preset of the other unit system does not count", true, 10, 0, {}, {{true, 5}}, 25, 30, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Manager().ClearViolations();
+        schSheet->SnapGridOn = c.SnapOn;
+        schSheet->SnapGridSize = c.Grid;
+        schSheet->InternalTolerance = c.Tolerance;
+        for (int32_t u = 0; u < 2; ++u) {
+            presets[u].clear();
+            for (const auto& [on, size] : u == 0 ? c.Imperial : c.Metric)
+                presets[u].emplace_back(new TFakeGridSetting(on, size));
+        }
+        TNetItem* label = Item(eIdNetLabel, "CLK", eElectricPassive, c.X, c.Y);
+        CheckObjectLocation(FSheet.get(), label, c.X, c.Y);
+        ASSERT_EQ(Manager().GetCount(), c.OffGrid ? 1 : 0);
+        if (c.OffGrid) {
+            EXPECT_EQ(Manager().GetViolation(0)->GetDetailString(),
+                      QStringLiteral("Off grid Net Label CLK at %1,%2").arg(c.X).arg(c.Y));
+        }
+    }
+    // Without the editor nothing is on grid.
+    SetClient(nullptr);
+    Manager().ClearViolations();
+    schSheet->SnapGridOn = true;
+    CheckObjectLocation(FSheet.get(), Item(eIdNetLabel, "CLK", eElectricPassive, 20, 30), 20, 30);
+    EXPECT_EQ(Manager().GetCount(), 1);
 }
 
 TEST(LocationCheck, OffSheetObjectsAreReportedExceptOnBusDocuments) {

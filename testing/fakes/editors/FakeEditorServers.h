@@ -360,11 +360,20 @@ public:
         else
             ErrorStrings.prepend(AErrorString);
     }
+    bool GetState_Selection() override { return Selection; }
+    void BoundingRectangle(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2) override {
+        X1 = Bounds[0], Y1 = Bounds[1], X2 = Bounds[2], Y2 = Bounds[3];
+    }
+    QString GetState_IdentifierString() override { return Identifier; }
+    QString GetState_DescriptionString() override { return Description; }
     QString LiveValue;
     int32_t ErrorKind = 63; // none
     TColor ErrorColor = 0;
     bool DisplayError = false;
     QStringList ErrorStrings;
+    bool Selection = false;
+    int32_t Bounds[4] = {0, 0, 0, 0};
+    QString Identifier, Description;
 };
 
 // Kinds of schematic objects, numbered as the server numbers them.
@@ -399,13 +408,41 @@ public:
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
 };
 
+class TFakeSchDatafileLink : public TInterfacedObject<ISch_ModelDatafileLinkStub> {
+public:
+    TFakeSchDatafileLink(const QString& AEntityName, const QString& ALocation, const QString& AFileKind)
+        : EntityName(AEntityName)
+        , Location(ALocation)
+        , FileKind(AFileKind) {}
+    QString GetState_EntityName() override { return EntityName; }
+    QString GetState_Location() override { return Location; }
+    QString GetState_FileKind() override { return FileKind; }
+    QString EntityName, Location, FileKind;
+};
+
+// A model of a component; parameters are added as children.
 class TFakeSchImplementation : public TFakeSchObjectT<ISch_ImplementationStub> {
 public:
-    explicit TFakeSchImplementation(const QString& AModelName)
-        : TFakeSchObjectT(AModelName) {
+    explicit TFakeSchImplementation(const QString& AModelName, const QString& AModelType = QString())
+        : TFakeSchObjectT(AModelName)
+        , ModelType(AModelType) {
         ObjectId = eFakeSchImplementation;
     }
+    QString GetState_Description() override { return Description; }
     QString GetState_ModelName() override { return Text; }
+    QString GetState_ModelType() override { return ModelType; }
+    bool GetState_IsCurrent() override { return IsCurrent; }
+    QString GetState_MapAsString() override { return MapAsString; }
+    int32_t GetState_DatafileLinkCount() override { return int32_t(Links.size()); }
+    InterfacePtr<ISch_ModelDatafileLink> GetState_SchDatafileLink(int32_t AIndex) override {
+        return Links.at(size_t(AIndex)).Get();
+    }
+    bool GetState_UseComponentLibrary() override { return UseComponentLibrary; }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    QString ModelType, Description, MapAsString;
+    bool IsCurrent = false;
+    bool UseComponentLibrary = false;
+    std::vector<InterfacePtr<TFakeSchDatafileLink>> Links;
 };
 
 class TFakeSchParameter : public TFakeGraphicalT<ISch_ParameterStub> {
@@ -458,9 +495,15 @@ public:
     int32_t GetState_Unit() override { return Unit; }
     TUnitSystem GetState_UnitSystem() override { return UnitSystem; }
     QString GetState_DocumentName() override { return Text; }
+    bool GetState_SnapGridOn() override { return SnapGridOn; }
+    int32_t GetState_SnapGridSize() override { return SnapGridSize; }
+    int32_t GetState_InternalTolerance() override { return InternalTolerance; }
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
     int32_t Unit = 0;
     TUnitSystem UnitSystem = eImperial_System;
+    bool SnapGridOn = false;
+    int32_t SnapGridSize = 10;
+    int32_t InternalTolerance = 0;
 };
 
 // ---- on-FPGA bus objects
@@ -598,15 +641,35 @@ public:
     InterfacePtr<IComponentPinSelectionListener> Listener;
 };
 
-// Shows violations of warning level and above, each level in its own colour.
+class TFakeGridSetting : public TInterfacedObject<IGridSettingStub> {
+public:
+    TFakeGridSetting(bool ASnapGridOn, int32_t ASnapGridSize)
+        : SnapGridOn(ASnapGridOn)
+        , SnapGridSize(ASnapGridSize) {}
+    bool GetState_SnapGridOn() override { return SnapGridOn; }
+    int32_t GetState_SnapGridSize() override { return SnapGridSize; }
+    bool SnapGridOn;
+    int32_t SnapGridSize;
+};
+
+// Shows violations of warning level and above, each level in its own colour; grid presets
+// per unit system as a test sets them.
 class TFakeSchPreferences : public TInterfacedObject<ISch_PreferencesStub> {
 public:
+    int32_t Get_MultiPartNamingMethod() override { return MultiPartNamingMethod; }
     int32_t Get_DefaultUnit() override { return DefaultUnit; }
     TUnitSystem Get_DefaultUnitSystem() override { return DefaultUnitSystem; }
     bool Get_ViolationDisplayByLevel(int32_t ALevel) override { return ALevel >= 1 && ALevel <= 3; }
     TColor Get_ViolationColorByLevel(int32_t ALevel) override { return TColor(0x100 + ALevel); }
+    int32_t GridPresetsCount(TUnitSystem AUnit) override { return int32_t(GridPresets[AUnit != 0].size()); }
+    InterfacePtr<IGridSetting> GridPresetAt(TUnitSystem AUnit, int32_t AnIndex) override {
+        return GridPresets[AUnit != 0].at(size_t(AnIndex)).Get();
+    }
+    int32_t MultiPartNamingMethod = 0;
     int32_t DefaultUnit = 0;
     TUnitSystem DefaultUnitSystem = eImperial_System;
+    // Imperial first, metric second.
+    std::vector<InterfacePtr<TFakeGridSetting>> GridPresets[2];
 };
 
 class TFakeSchServer : public TFakeModuleT<ISch_ServerInterfaceStub> {

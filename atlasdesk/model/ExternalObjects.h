@@ -1,0 +1,49 @@
+// A drawing object of an editor that is no connectivity (graphics, texts, whole components
+// as drawn): its kind, bounds, identifier and description, a content hash to compare two
+// versions cheaply, and the objects grouped under it.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "atlasdesk/model/ModelObjects.h"
+
+class ISch_GraphicalObject;
+
+namespace atlasdesk {
+
+class TExternalObject : public TConnective {
+    ATLASDESK_MODEL_CLASS(TExternalObject, TConnective)
+public:
+    explicit TExternalObject(TSourceDocument* AOwner);
+    ~TExternalObject() override;
+
+    int32_t Hash = 0;
+    QString Identifier;
+    QString DescriptionText;
+    // Left, top, right, bottom.
+    std::array<int32_t, 4> Bounds{};
+    int32_t EditorObjectKind = 0;
+
+    // Reads the editor object, then hashes it; a component's hash adds its children's.
+    void ReadSchObject(ISch_GraphicalObject* Object);
+    // Index of the object among the grouped ones; an object is grouped once.
+    int32_t AddGroupedObject(TAbstractObject* Object);
+    int32_t GroupedObjectCount() const { return int32_t(FGroupedIds.size()); }
+    // Nil outside the grouped objects and for one freed since.
+    TAbstractObject* GroupedObject(int32_t Index) const;
+    void AddComponentChildHashes();
+
+    // The hash of the fields, wrapping in unsigned 32-bit arithmetic.
+    static int32_t ComputeHash(int32_t Kind, const std::array<int32_t, 4>& Bounds, const QString& Identifier,
+                               const QString& Description);
+
+    QString GetLongDescriptor() override;
+    int32_t GetImageIndex() override;
+
+private:
+    // By serial id, in that order.
+    std::vector<int64_t> FGroupedIds;
+};
+
+} // namespace atlasdesk
