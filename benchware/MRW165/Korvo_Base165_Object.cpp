@@ -94,9 +94,7 @@ uint8_t TAbstractKorvo_Base165::GetFileRegisterAddress(TRegister ARegister) {
 const TAbstractKorvo_Base165::TRegisterArray& TAbstractKorvo_Base165::Registers() {
     // Built on first use: the mask is the variant's, which the base's constructor cannot ask.
     if (!FRegistersBuilt) {
-        const uint32_t mask = GetRegisterMask();
-        for (int32_t r = eRegister_W; r <= eRegister_TRISF; ++r)
-            if (mask & (1u << r)) FRegisters.push_back(TRegister(r));
+        FRegisters = RegistersOfMask(GetRegisterMask(), eRegister_TRISF);
         FRegistersBuilt = true;
     }
     return FRegisters;

@@ -50,9 +50,7 @@ std::unique_ptr<TInstrumentForm> TKorvo_Base80::CreateInstrumentForm() {
 
 const TKorvo_Base80::TRegisterArray& TKorvo_Base80::Registers() {
     if (!FRegistersBuilt) {
-        const uint32_t mask = GetRegisterMask();
-        for (int32_t r = eRegister_A; r <= eRegister_DE; ++r)
-            if (mask & (1u << r)) FRegisters.push_back(TRegister(r));
+        FRegisters = RegistersOfMask(GetRegisterMask(), eRegister_DE);
         FRegistersBuilt = true;
     }
     return FRegisters;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <type_traits>
+#include <vector>
 
 #include "benchware/framework/Rt_AbstractProcessorDriver.h"
 
@@ -78,6 +79,14 @@ template <class FBody> decltype(auto) WithinSuspension(IKorvoDevice& Device, FBo
         }
         throw;
     }
+}
+
+// The registers whose bit is set in Mask, in ordinal order up to Last.
+template <class TRegister> std::vector<TRegister> RegistersOfMask(uint32_t Mask, TRegister Last) {
+    std::vector<TRegister> registers;
+    for (int32_t r = 0; r <= int32_t(Last); ++r)
+        if (Mask & (1u << r)) registers.push_back(TRegister(r));
+    return registers;
 }
 
 // The actions of an 8-bit core's driver: run control, compile, download, debugging and the
