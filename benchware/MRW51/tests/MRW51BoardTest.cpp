@@ -205,6 +205,20 @@ TEST_F(MRW51Board, EveryMemorySpaceAtItsEdges) {
     EXPECT_FALSE(M52->Driver->ReadMemory(10, units, 0, 1));
     EXPECT_FALSE(M52->Driver->WriteMemory(11, units, 0, 1));
 
+    // Every space's first and last unit.
+    for (int32_t space = 0; space < 12; ++space) {
+        SCOPED_TRACE(space);
+        const int64_t last = m51.GetMemorySpaceSize(space) - 1;
+        const bool bit = m51.GetMemorySpaceWidth(space) == 1;
+        Write(m51, space, 0, {bit ? 1u : 0x3Cu});
+        Write(m51, space, last, {bit ? 1u : 0xC3u});
+        EXPECT_EQ(Read(m51, space, 0, 1)[0], bit ? 1u : 0x3Cu);
+        EXPECT_EQ(Read(m51, space, last, 1)[0], bit ? 1u : 0xC3u);
+        Write(m51, space, last, {0});
+        EXPECT_EQ(Read(m51, space, last, 1)[0], 0u);
+    }
+    EXPECT_EQ(m51.SaveDepth(), 0);
+
     // Reads of a running core leave it running; writes leave it paused.
     Write(m51, 0, 0x40, {0x04, 0x80, 0xFD}); // INC A; SJMP -3
     Set(m51, T51::eRegister_PC, 0x40);
@@ -272,6 +286,9 @@ TEST_F(MRW51Board, SelfTestPassesHealthyCoresAndReportsFaultsLeavingTheCoreAsItW
     ASSERT_EQ(SetStuckRegisterBit(0, simIndex, 0xF0, 1, 1), 0);
     for (uint32_t address = 0x30; address < 0x80; ++address)
         ASSERT_EQ(SetStuckBit(0, simIndex, address, 5, 0), 0);
+    // Every eighth bit of the bit area stuck at 0: only a test that writes ones sees it.
+    for (uint32_t address = 0x20; address < 0x30; ++address)
+        ASSERT_EQ(SetStuckBit(0, simIndex, address, 0, 0), 0);
     const std::vector<uint32_t> registers = Registers(m51);
     const std::vector<uint32_t> ram = Read(m51, 2, 0, 256);
     m51.SetDiagnosticSeed(7);
@@ -282,10 +299,27 @@ TEST_F(MRW51Board, SelfTestPassesHealthyCoresAndReportsFaultsLeavingTheCoreAsItW
     EXPECT_FALSE(lines.filter(u"data Write/Read Failure Address: "_qs).isEmpty())
         << lines.join(u'\n').toStdString();
     EXPECT_TRUE(lines.contains(u"Failed Test On Memory data"_qs));
+    EXPECT_TRUE(lines.contains(u"Failed Test On Memory bit"_qs)) << lines.join(u'\n').toStdString();
     EXPECT_FALSE(lines.contains(u"Failed Test On Memory xdata"_qs));
     EXPECT_EQ(Registers(m51), registers);
     EXPECT_EQ(Read(m51, 2, 0, 256), ram);
     ASSERT_EQ(SetStuckRegisterBit(0, simIndex, 0xF0, -1, 0), 0);
+    for (uint32_t address = 0x20; address < 0x80; ++address)
+        ASSERT_EQ(SetStuckBit(0, simIndex, address, -1, 0), 0);
+
+    // A variant whose tested registers have no SFR: the SFR space is skipped, not drawn for
+    // ever.
+    class TWithoutSfrs : public TKorvo_MRW51 {
+    public:
+        TRegisterArray GetTestedRegisters() override { return {eRegister_R0, eRegister_R1}; }
+        uint32_t GetTestedMemorySpaces() override { return 1u << 5; }
+    };
+    {
+        instrument_test::TAttached<TWithoutSfrs> other(Channel, IndexOf(sim::TSimMRW51::IdcodeMRW51));
+        EXPECT_TRUE(other.Driver->RunDiagnostic());
+        EXPECT_TRUE(
+            other.Driver->DiagnosticLines().contains(u"No SFR of the tested registers: sfr skipped"_qs));
+    }
 }
 
 TEST_F(MRW51Board, PanelShowsTheLiveCore) {
