@@ -89,6 +89,29 @@ TEST(MRW80Driver, SubstitutionTextsCarryTheLengthAndTheOperandLowByteFirst) {
     EXPECT_FALSE(driver.WriteMemory(1, &unit, 0, 1));
 }
 
+TEST(MRW80Driver, TheEightBitCoresOfferRunControlDebuggingAndTheProcessorMenu) {
+    TKorvo_MRW80A_D mrw80;
+    struct TCase {
+        const char* Query;
+        bool Supported;
+    };
+    const TCase cases[] = {
+        {"SPROC", true},
+        {"PROC", false},
+        {"", true},
+        {"Action=PauseProcessor", true},
+        {"Action=ShowViewer", true},
+        {"Action=ProcessorMenu", true},
+        {"Action=ChooseAndDownload", false},
+        {"Action=ConfigureJTAGIdMapping", false},
+        {"Action=ShowConfiguration", false},
+    };
+    for (const TCase& c : cases) {
+        QByteArray query(c.Query);
+        EXPECT_EQ(mrw80.Supports(query.data()) != 0, c.Supported) << c.Query;
+    }
+}
+
 TEST_F(MRW80Board, EveryRegisterIsWrittenAndReadBack) {
     RUN_IN_CHILD_PROCESS_IF_LOADED();
     Write(0, 0, {0x5A, 0xA5});
