@@ -1,10 +1,9 @@
 // Memory throughput of the processor drivers on the simulated board of TessaplexSim.so,
 // through Chainwarden.so's channels and the simulated cable: 64 KB read and
-// written per iteration, in KB/s. Beside it, in the same run, the time that the same number
-// of TCK cycles takes as plain 32-bit data-register shifts through the same stack; the
-// goal is a ratio (driver time / plain time) within 1.25. The ARM920T runs the same
-// measure on a core of the benchmark's own simulated chain, through the JTAG library's
-// channel.
+// written per iteration (4 KB on the 8-bit cores), in KB/s. Beside it, in the same run, the time that the
+// same number of TCK cycles takes as plain 32-bit data-register shifts through the same stack; the goal is a
+// ratio (driver time / plain time) within 1.25. The ARM920T runs the same measure on a core of the
+// benchmark's own simulated chain, through the JTAG library's channel.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,14 +13,20 @@
 #include <QCoreApplication>
 
 #include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
+#include "benchware/MRW165/Korvo_165B_Object.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
+#include "benchware/MRW51/Korvo_51_Object.h"
+#include "benchware/MRW80/Korvo_Base80_Object.h"
 #include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "chainwarden/Manage_KorvoDevices.h"
 #include "platform/Modules.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
 #include "sim/SimARM920T.h"
+#include "sim/SimMRW165.h"
 #include "sim/SimMRW3000.h"
+#include "sim/SimMRW51.h"
+#include "sim/SimMRW80.h"
 #include "sim/SimPPC405.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/SimChainChannel.h"
@@ -39,6 +44,7 @@ struct TCore {
     int32_t Index = -1;
     uint32_t Address = 0;
     uint32_t DataInstruction = 0; // a 32-bit register for the plain shifts
+    int32_t Units = cBytes;       // moved per iteration
     benchware::TKorvoProcessorDriver* Driver = nullptr;
     std::unique_ptr<chainwarden::TKorvoDevice> Device;
 
@@ -84,10 +90,14 @@ struct TBoard {
     InterfacePtr<IJtagPort> Port;
     TCore MRW3000;
     TCore PPC405;
+    // The 8-bit cores, 4 KB of program memory each (the MRW165B's 2048 12-bit words).
+    TCore MRW165;
+    TCore MRW80;
+    TCore MRW51;
 
     TBoard() {
         qputenv(sim::SimBoardsVariable, "1");
-        qputenv(sim::SimSoftDevicesVariable, "MRW3000A");
+        qputenv(sim::SimSoftDevicesVariable, "MRW3000A,MRW165B,MRW80,MRW51");
         qputenv(sim::SimHardDevicesVariable, "PPC405");
         const QString system = ProgramFolder() + QStringLiteral("/../bin/System/");
         Library = LoadLibrary(system + QStringLiteral("Chainwarden.so"));
@@ -114,6 +124,10 @@ struct TBoard {
             if (MRW3000.Index >= 0) MRW3000.Attach(new benchware::TKorvo_MRW3000A);
         }
 
+        AttachSmallCore(MRW165, sim::TSimMRW165::IdcodeB, 2048, new benchware::TKorvo_MRW165B);
+        AttachSmallCore(MRW80, sim::TSimMRW80::Idcode, 4096, new benchware::TKorvo_MRW80A_D);
+        AttachSmallCore(MRW51, sim::TSimMRW51::IdcodeMRW51, 4096, new benchware::TKorvo_MRW51);
+
         PPC405.Channel = Port->GetJTagChannel_Hard();
         PPC405.Clocks = reinterpret_cast<TTessaplexSim_HardChainClocks>(
             GetProcAddress(Simulator, "TessaplexSim_HardChainClocks"));
@@ -123,6 +137,20 @@ struct TBoard {
             PPC405.Index = 0;
             PPC405.Attach(new benchware::TPowerPC405A);
         }
+    }
+
+    // A core of the soft-device chain; its plain shifts go through its BYPASS register.
+    void AttachSmallCore(TCore& Core, uint32_t Idcode, int32_t Units,
+                         benchware::TKorvoProcessorDriver* Driver) {
+        std::unique_ptr<benchware::TKorvoProcessorDriver> owned(Driver);
+        Core.Channel = MRW3000.Channel;
+        Core.Clocks = MRW3000.Clocks;
+        Core.DataInstruction = 0x0F;
+        Core.Units = Units;
+        if (!Core.Channel || !Core.Clocks) return;
+        for (int32_t i = 0; i < Core.Channel->GetDeviceCount(); ++i)
+            if (Core.Channel->GetDevice(i)->GetIdCodeFromDevice() == (Idcode & 0x0FFFFFFF)) Core.Index = i;
+        if (Core.Index >= 0) Core.Attach(owned.release());
     }
 };
 
@@ -137,24 +165,26 @@ TBoard& Board() {
 
 // 64 KB through a core's driver per iteration, against plain shifts of as many TCKs.
 template <class TAnyCore>
-void MeasureTransfer(benchmark::State& State, TAnyCore& Core, bool Write, uint32_t Address) {
-    std::vector<uint32_t> buffer(cBytes);
-    for (int32_t i = 0; i < cBytes; ++i)
+void MeasureTransfer(benchmark::State& State, TAnyCore& Core, bool Write, uint32_t Address,
+                     int32_t Units = cBytes) {
+    std::vector<uint32_t> buffer(static_cast<size_t>(Units));
+    for (int32_t i = 0; i < Units; ++i)
         buffer[size_t(i)] = uint32_t(i * 7) & 0xFF;
     uint64_t clocks = 0;
     double seconds = 0;
     for (auto _ : State) {
         const uint64_t before = Core.ClockCount();
         const auto begin = std::chrono::steady_clock::now();
-        const bool ok = Write ? Core.Driver->WriteMemory(0, buffer.data(), Address, cBytes)
-                              : Core.Driver->ReadMemory(0, buffer.data(), Address, cBytes);
+        const bool ok = Write ? Core.Driver->WriteMemory(0, buffer.data(), Address, Units)
+                              : Core.Driver->ReadMemory(0, buffer.data(), Address, Units);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         clocks += Core.ClockCount() - before;
         if (!ok) State.SkipWithError("the transfer failed");
     }
     const double iterations = double(State.iterations());
     const double plain = Core.PlainShifts(uint64_t(double(clocks) / iterations));
-    State.counters["KB/s"] = benchmark::Counter(64.0 * iterations, benchmark::Counter::kIsRate);
+    const double kilobytes = double(Units) * Core.Driver->GetMemorySpaceBytesPerUnit(0) / 1024;
+    State.counters["KB/s"] = benchmark::Counter(kilobytes * iterations, benchmark::Counter::kIsRate);
     State.counters["TCKs"] = double(clocks) / iterations;
     State.counters["driver_ms"] = 1000 * seconds / iterations;
     State.counters["plain_ms"] = 1000 * plain;
@@ -166,7 +196,7 @@ void RunTransfer(benchmark::State& State, TCore& Core, bool Write) {
         State.SkipWithError("no simulated board with the core");
         return;
     }
-    MeasureTransfer(State, Core, Write, Core.Address);
+    MeasureTransfer(State, Core, Write, Core.Address, Core.Units);
 }
 
 void BM_MRW3000_Read64K(benchmark::State& State) {
@@ -180,6 +210,25 @@ void BM_PPC405_Read64K(benchmark::State& State) {
 }
 void BM_PPC405_Write64K(benchmark::State& State) {
     RunTransfer(State, Board().PPC405, true);
+}
+
+void BM_MRW165_Read4K(benchmark::State& State) {
+    RunTransfer(State, Board().MRW165, false);
+}
+void BM_MRW165_Write4K(benchmark::State& State) {
+    RunTransfer(State, Board().MRW165, true);
+}
+void BM_MRW80_Read4K(benchmark::State& State) {
+    RunTransfer(State, Board().MRW80, false);
+}
+void BM_MRW80_Write4K(benchmark::State& State) {
+    RunTransfer(State, Board().MRW80, true);
+}
+void BM_MRW51_Read4K(benchmark::State& State) {
+    RunTransfer(State, Board().MRW51, false);
+}
+void BM_MRW51_Write4K(benchmark::State& State) {
+    RunTransfer(State, Board().MRW51, true);
 }
 
 // An ARM920T alone on a chain of this process, stopped, its RAM the target.
@@ -237,3 +286,9 @@ BENCHMARK(BM_MRW3000_Read64K)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MRW3000_Write64K)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PPC405_Read64K)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PPC405_Write64K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MRW165_Read4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MRW165_Write4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MRW80_Read4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MRW80_Write4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MRW51_Read4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MRW51_Write4K)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,7 +31,7 @@ public:
             return;
         }
         if ((FOwner.FCommand & 1) == 0) {
-            FOwner.UpdateRegister(Address(), static_cast<uint32_t>(WordFromBits(bits)));
+            FOwner.UpdateWideRegister(Address(), WordFromBits(bits));
             ++FOwner.FWriteCount;
         }
     }

@@ -46,6 +46,10 @@ protected:
     // an instrument model overrides them to answer with live values or to act on writes.
     virtual uint32_t CaptureRegister(uint8_t address) { return Register(address); }
     virtual void UpdateRegister(uint8_t address, uint32_t value) { SetRegister(address, value); }
+    // An addressed write of a register wider than 32 bits; the default keeps its low 32.
+    virtual void UpdateWideRegister(uint8_t address, uint64_t value) {
+        UpdateRegister(address, static_cast<uint32_t>(value));
+    }
 
 private:
     class TAddressedRegister;

@@ -11,6 +11,9 @@
 #include "sim/SimFrequencyGenerator.h"
 #include "sim/SimMemoryInstrument.h"
 #include "sim/SimMRW3000.h"
+#include "sim/SimMRW165.h"
+#include "sim/SimMRW51.h"
+#include "sim/SimMRW80.h"
 #include "sim/SimPPC405.h"
 #include "sim/SimRemoteAgent.h"
 #include "sim/SimTerminal.h"
@@ -118,6 +121,20 @@ void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time, bool defaul
     AddBoardSpiDevices(board, time);
 }
 
+namespace {
+// The 8-bit soft cores by name; none for another name.
+std::unique_ptr<TSimDevice> CreateKorvo8Core(const std::string& name) {
+    if (name == "MRW165A") return std::make_unique<TSimMRW165>(TSimMRW165::A);
+    if (name == "MRW165B") return std::make_unique<TSimMRW165>(TSimMRW165::B);
+    if (name == "MRW165C") return std::make_unique<TSimMRW165>(TSimMRW165::C);
+    if (name == "MRW80") return std::make_unique<TSimMRW80>();
+    if (name == "MRW51") return std::make_unique<TSimMRW51>(TSimMRW51::MRW51);
+    if (name == "MRW52") return std::make_unique<TSimMRW51>(TSimMRW51::MRW52);
+    if (name == "MRW52W") return std::make_unique<TSimMRW51>(TSimMRW51::MRW52W);
+    return nullptr;
+}
+} // namespace
+
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time) {
     std::stringstream list(names);
     for (std::string name; std::getline(list, name, ',');) {
@@ -128,6 +145,8 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, cons
             board.SoftChain().AddDevice(CreateArmDevice(name));
         else if (name == "MRW3000A")
             board.SoftChain().AddDevice(std::make_unique<TSimMRW3000>("MRW3000A", time));
+        else if (auto core = CreateKorvo8Core(name))
+            board.SoftChain().AddDevice(std::move(core));
         else
             board.SoftChain().AddDevice(TSimDigitalIOBank::Create(name));
     }

@@ -51,6 +51,11 @@ using TTessaplexSim_ReadCoreMemory = int32_t (*)(int32_t Board, int32_t Device, 
 // board or device that is not there or a device that is not a core with RAM.
 using TTessaplexSim_SetCoreStuckBit = int32_t (*)(int32_t Board, int32_t Device, uint32_t Address,
                                                   int32_t Bit, int32_t Value);
+// Makes bit Bit of register Register of the 8-bit soft core at Device read Value from now on
+// (registers numbered as the core's model says); a Bit outside 0..31 frees it. 0 on
+// success, non-zero for a board or device that is not there or not such a core.
+using TTessaplexSim_SetCoreStuckRegisterBit = int32_t (*)(int32_t Board, int32_t Device, int32_t Register,
+                                                          int32_t Bit, int32_t Value);
 // The commands that core's emulated flash target program has run, oldest first, five words
 // each (the command and four arguments): up to Capacity words in Words, and the number of
 // commands in Count. 0 on success, non-zero as for TessaplexSim_SetCoreStuckBit.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Modules.h"
+#include "sim/SimKorvo8Core.h"
 #include "sim/SimMRW3000.h"
 #include "sim/SimParallelPort.h"
 #include "sim/SimPins.h"
@@ -227,12 +228,28 @@ RACKMERE_EXPORT int32_t TessaplexSim_SetCoreStuckBit(int32_t Board, int32_t Devi
                                                      int32_t Bit, int32_t Value) {
     sim::TTessaplexBoard* board = BoardAt(Board);
     if (!board || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
+    if (auto* small = dynamic_cast<sim::TSimKorvo8Core*>(&board->SoftChain().Device(Device))) {
+        small->SetStuckBit(Address, Bit, Value != 0);
+        return 0;
+    }
     auto* core = dynamic_cast<sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
     if (!core) return 1;
     core->SetStuckBit(Address, Bit, Value != 0);
     return 0;
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_SetCoreStuckBit), TTessaplexSim_SetCoreStuckBit>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_SetCoreStuckRegisterBit(int32_t Board, int32_t Device, int32_t Register,
+                                                             int32_t Bit, int32_t Value) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
+    auto* core = dynamic_cast<sim::TSimKorvo8Core*>(&board->SoftChain().Device(Device));
+    if (!core) return 1;
+    core->SetStuckRegisterBit(Register, Bit, Value != 0);
+    return 0;
+}
+static_assert(
+    std::is_same_v<decltype(&TessaplexSim_SetCoreStuckRegisterBit), TTessaplexSim_SetCoreStuckRegisterBit>);
 
 RACKMERE_EXPORT int32_t TessaplexSim_GetAgentCommands(int32_t Board, int32_t Device, uint32_t* Words,
                                                       int32_t Capacity, int32_t* Count) {

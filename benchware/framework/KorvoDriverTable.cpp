@@ -9,7 +9,10 @@
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
+#include "benchware/MRW165/Korvo_Base165_Object.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
+#include "benchware/MRW51/Korvo_51_Base.h"
+#include "benchware/MRW80/Korvo_Base80_Object.h"
 #include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 #include "platform/Exception.h"
@@ -34,6 +37,10 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"memory instrument", &MemoryInstrumentDriverCount, &CreateMemoryInstrumentDriver},
     {"CoreMP7", &ActelMP7_GetDriverCount, &ActelMP7_GetDriver},
     {"PowerPC 405", &PPC405_GetDriverCount, &PPC405_GetDriver},
+    // The 8-bit soft cores.
+    {"MRW165", &MRW165_GetDriverCount, &MRW165_GetDriver},
+    {"MRW80", &MRW80_GetDriverCount, &MRW80_GetDriver},
+    {"MRW51", &MRW51_GetDriverCount, &MRW51_GetDriver},
 };
 
 void Check(HRESULT Status) {

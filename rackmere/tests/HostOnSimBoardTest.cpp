@@ -396,6 +396,70 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     GoOffLine(form);
 }
 
+// The 8-bit cores' panels, both in the rack at once: each shows its own core, pauses it
+// and steps it from the panel's own buttons (their programs are NOPs: the PC moves on by
+// one).
+TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW80,MRW51"));
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+
+    struct TCore {
+        QString Device;
+        QString Form;
+        int32_t Index = -1;
+        InterfacePtr<IKorvoDevice> Link;
+    };
+    std::array<TCore, 2> cores{TCore{u"MRW80A_D"_qs, u"Mrw80Form"_qs},
+                               TCore{u"MRW51A_D"_qs, u"Mrw51Form"_qs}};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TDeviceLinks links = SoftDeviceLinks();
+            for (TCore& core : cores)
+                for (size_t i = 0; i < links.size(); ++i)
+                    if (links[i]->GetDeviceName() == core.Device) {
+                        core.Index = int32_t(i);
+                        core.Link = links[i]->GetKorvoDevice();
+                    }
+            return cores[0].Link && cores[1].Link;
+        },
+        cStepTimeout));
+    for (TCore& core : cores) {
+        SCOPED_TRACE(core.Device.toStdString());
+        host.SendCommand("Gatecraft:DeviceAction",
+                         u"Target=SoftDevice|Action=ShowViewer|Index="_qs + QString::number(core.Index + 1));
+        QWidget* panel = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* widget : QApplication::allWidgets())
+                    if (widget->objectName() == core.Form) panel = widget;
+                return panel != nullptr;
+            },
+            cStepTimeout))
+            << "the panel is in the rack";
+        panel->window()->show();
+        QCoreApplication::processEvents();
+        uint32_t at = 0;
+        ASSERT_NO_FATAL_FAILURE(PauseFromThePanel(panel, *core.Link, at));
+        Click(panel, "Button_Step");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return LabelText(panel, "Label_Edit_PC").mid(2).toUInt(nullptr, 16) == at + 1; },
+            cStepTimeout))
+            << LabelText(panel, "Label_Edit_PC").toStdString() << " after " << at;
+        EXPECT_FALSE(LabelText(panel, "Label_Edit_A").isEmpty());
+        SaveShot(panel, u"HostRack_"_qs + core.Form);
+    }
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    for (const TCore& core : cores)
+        host.SendCommand("Gatecraft:DeviceAction",
+                         u"Target=SoftDevice|Action=HideViewer|Index="_qs + QString::number(core.Index + 1));
+    QCoreApplication::processEvents();
+    GoOffLine(form);
+}
+
 // Runs one of the child cases in a process of its own, on one simulated board with the soft
 // devices named (none: the default ones).
 void RunHostChild(const QString& ACase, const QString& ASoftDevices) {
@@ -424,4 +488,8 @@ TEST(HostOnSimBoard, GoesLiveFromTheSwitchAndDrivesTheBoardsInstrumentsFromTheRa
 
 TEST(HostOnSimBoard, SoftProcessorPanelPausesAndStepsTheCore) {
     RunHostChild(u"DISABLED_SoftProcessorPanel"_qs, u"MRW3000A"_qs);
+}
+
+TEST(HostOnSimBoard, EightBitProcessorPanelsPauseAndStepTheirCores) {
+    RunHostChild(u"DISABLED_EightBitProcessorPanels"_qs, u"MRW80,MRW51"_qs);
 }

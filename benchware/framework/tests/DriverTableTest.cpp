@@ -15,7 +15,13 @@
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
+#include "benchware/MRW165/Korvo_165A_Object.h"
+#include "benchware/MRW165/Korvo_165B_Object.h"
+#include "benchware/MRW165/Korvo_165C_Object.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
+#include "benchware/MRW51/Korvo_51_Object.h"
+#include "benchware/MRW51/Korvo_52_Object.h"
+#include "benchware/MRW80/Korvo_Base80_Object.h"
 #include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 
@@ -59,7 +65,14 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TActelM7),
-                                               &typeid(TPowerPC405A)};
+                                               &typeid(TPowerPC405A),
+                                               &typeid(TKorvo_MRW165A),
+                                               &typeid(TKorvo_MRW165B),
+                                               &typeid(TKorvo_MRW165C),
+                                               &typeid(TKorvo_MRW80A_D),
+                                               &typeid(TKorvo_MRW51),
+                                               &typeid(TKorvo_MRW52),
+                                               &typeid(TKorvo_MRW52_Wishbone)};
     constexpr int32_t cFirstController = 17;
     constexpr int32_t cFirstMemory = 31;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
