@@ -10,7 +10,9 @@
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
 #include "sim/SimMemoryInstrument.h"
+#include "sim/SimMicroBlaze.h"
 #include "sim/SimMRW3000.h"
+#include "sim/SimNios2.h"
 #include "sim/SimPPC405.h"
 #include "sim/SimRemoteAgent.h"
 #include "sim/SimTerminal.h"
@@ -128,6 +130,10 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, cons
             board.SoftChain().AddDevice(CreateArmDevice(name));
         else if (name == "MRW3000A")
             board.SoftChain().AddDevice(std::make_unique<TSimMRW3000>("MRW3000A", time));
+        else if (name == "NIOS2E" || name == "NIOS2F" || name == "NIOS2S")
+            board.SoftChain().AddDevice(std::make_unique<TSimNios2>(name));
+        else if (name == "MICROBLAZE")
+            board.SoftChain().AddDevice(std::make_unique<TSimMicroBlaze>(name));
         else
             board.SoftChain().AddDevice(TSimDigitalIOBank::Create(name));
     }
