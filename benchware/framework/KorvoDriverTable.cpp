@@ -9,7 +9,9 @@
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
+#include "benchware/MicroBlaze/Korvo_Microblaze_Object.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
+#include "benchware/Nios2/Korvo_Nios2_Object.h"
 #include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 #include "platform/Exception.h"
@@ -33,6 +35,8 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"MRW3000", &MRW3000_GetDriverCount, &MRW3000_GetDriver},
     {"memory instrument", &MemoryInstrumentDriverCount, &CreateMemoryInstrumentDriver},
     {"CoreMP7", &ActelMP7_GetDriverCount, &ActelMP7_GetDriver},
+    {"MicroBlaze", &MicroBlaze_GetDriverCount, &MicroBlaze_GetDriver},
+    {"Nios II", &Nios2_GetDriverCount, &Nios2_GetDriver},
     {"PowerPC 405", &PPC405_GetDriverCount, &PPC405_GetDriver},
 };
 

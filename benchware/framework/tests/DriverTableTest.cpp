@@ -15,7 +15,9 @@
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
+#include "benchware/MicroBlaze/Korvo_Microblaze_Object.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
+#include "benchware/Nios2/Korvo_Nios2_Object.h"
 #include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 
@@ -59,6 +61,10 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TActelM7),
+                                               &typeid(TKorvo_Microblaze_Driver),
+                                               &typeid(TKorvo_Nios2_Driver),
+                                               &typeid(TKorvo_Nios2_Driver),
+                                               &typeid(TKorvo_Nios2_Driver),
                                                &typeid(TPowerPC405A)};
     constexpr int32_t cFirstController = 17;
     constexpr int32_t cFirstMemory = 31;
