@@ -7,6 +7,7 @@
 
 #include "benchware/framework/KorvoDriverTable.h"
 #include "platform/Exception.h"
+#include "platform/Modules.h"
 #include "platform/Safecall.h"
 #include "rtl/files/Rt_ProgramImage.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -110,7 +111,15 @@ int32_t TKorvo_Nios2_Driver::SaveSlotOf(int32_t RegisterIndex) {
 
 QString TKorvo_Nios2_Driver::MonitorFileName() const {
     if (!FMonitorFileName.isEmpty()) return FMonitorFileName;
-    return SpecialFolder_VarnoxSystem() + QStringLiteral("Borvale/qelvin/bin/varnoxmonitor.hex");
+    static const QString cMonitor = QStringLiteral("Borvale/qelvin/bin/varnoxmonitor.hex");
+    const QString system = SpecialFolder_VarnoxSystem() + cMonitor;
+    if (QFileInfo::exists(system)) return system;
+    // The driver module sits in the system folder too, also where the program that loaded
+    // it does not.
+    const QString beside =
+        QFileInfo(GetModuleFileName(reinterpret_cast<const void*>(&Nios2_GetDriverCount))).absolutePath() +
+        u'/' + cMonitor;
+    return QFileInfo::exists(beside) ? beside : system;
 }
 
 // ---- The debug module ----

@@ -31,11 +31,12 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"frequency generator", &FrequencyGeneratorDriverCount, &CreateFrequencyGeneratorDriver},
     {"terminal", &TerminalDriverCount, &CreateTerminalDriver},
     {"digital I/O", &DigitalIODriverCount, &CreateDigitalIODriver},
+    // Before the board controllers, whose IDCODEs it shares but for the version field.
+    {"MicroBlaze", &MicroBlaze_GetDriverCount, &MicroBlaze_GetDriver},
     {"board controllers", &TessaplexControllers_GetDriverCount, &TessaplexControllers_GetDriver},
     {"MRW3000", &MRW3000_GetDriverCount, &MRW3000_GetDriver},
     {"memory instrument", &MemoryInstrumentDriverCount, &CreateMemoryInstrumentDriver},
     {"CoreMP7", &ActelMP7_GetDriverCount, &ActelMP7_GetDriver},
-    {"MicroBlaze", &MicroBlaze_GetDriverCount, &MicroBlaze_GetDriver},
     {"Nios II", &Nios2_GetDriverCount, &Nios2_GetDriver},
     {"PowerPC 405", &PPC405_GetDriverCount, &PPC405_GetDriver},
 };

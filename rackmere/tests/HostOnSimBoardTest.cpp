@@ -396,6 +396,82 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     GoOffLine(form);
 }
 
+// The devices view's "Instrument" entry of the soft device whose name begins with ADevice
+// (the first of the drivers for its JTAG ID names it) puts its panel,
+// the form named AForm, in the rack; answers the panel and the device.
+void ShowSoftCorePanel(THostOnBoard& AHost, const QString& ADevice, const char* AForm, QWidget*& APanel,
+                       InterfacePtr<IKorvoDevice>& ACore, int32_t& AIndex) {
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TDeviceLinks links = SoftDeviceLinks();
+            for (size_t i = 0; i < links.size(); ++i)
+                if (links[i]->GetDeviceName().startsWith(ADevice)) {
+                    AIndex = int32_t(i);
+                    ACore = links[i]->GetKorvoDevice();
+                }
+            return ACore != nullptr;
+        },
+        cStepTimeout))
+        << ADevice.toStdString() << " among " << [] {
+               QStringList names;
+               for (const auto& link : SoftDeviceLinks())
+                   names << link->GetDeviceName();
+               return names.join(u',').toStdString();
+           }();
+    AHost.SendCommand("Gatecraft:DeviceAction",
+                      u"Target=SoftDevice|Action=ShowViewer|Index="_qs + QString::number(AIndex + 1));
+    APanel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String(AForm)) APanel = widget;
+            return APanel != nullptr;
+        },
+        cStepTimeout))
+        << AForm << " is in the rack";
+    APanel->window()->show();
+    QCoreApplication::processEvents();
+}
+
+TEST(HostOnSimBoardChild, DISABLED_SoftCorePanels) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("NIOS2F"));
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+
+    struct TCorePanel {
+        const char* Device;
+        const char* Form;
+        QWidget* Panel = nullptr;
+        InterfacePtr<IKorvoDevice> Core;
+        int32_t Index = -1;
+    };
+    TCorePanel cores[] = {{"NiosII", "Nios2_ControllerForm"}};
+    for (TCorePanel& core : cores)
+        ASSERT_NO_FATAL_FAILURE(ShowSoftCorePanel(host, QLatin1String(core.Device), core.Form, core.Panel,
+                                                  core.Core, core.Index));
+    for (TCorePanel& core : cores) {
+        SCOPED_TRACE(core.Device);
+        uint32_t at = 0;
+        ASSERT_NO_FATAL_FAILURE(PauseFromThePanel(core.Panel, *core.Core, at));
+        // The core stops in its counting loop at 0x100.
+        EXPECT_TRUE(at == 0x100 || at == 0x104) << at;
+        uint32_t next = 0;
+        StepFromThePanel(core.Panel, next);
+        EXPECT_EQ(next, at == 0x100 ? 0x104u : 0x100u);
+        SaveShot(core.Panel, u"HostRack_"_qs + QLatin1String(core.Form));
+    }
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+
+    for (TCorePanel& core : cores)
+        host.SendCommand("Gatecraft:DeviceAction",
+                         u"Target=SoftDevice|Action=HideViewer|Index="_qs + QString::number(core.Index + 1));
+    QCoreApplication::processEvents();
+    GoOffLine(form);
+}
+
 // Runs one of the child cases in a process of its own, on one simulated board with the soft
 // devices named (none: the default ones).
 void RunHostChild(const QString& ACase, const QString& ASoftDevices) {
@@ -424,4 +500,8 @@ TEST(HostOnSimBoard, GoesLiveFromTheSwitchAndDrivesTheBoardsInstrumentsFromTheRa
 
 TEST(HostOnSimBoard, SoftProcessorPanelPausesAndStepsTheCore) {
     RunHostChild(u"DISABLED_SoftProcessorPanel"_qs, u"MRW3000A"_qs);
+}
+
+TEST(HostOnSimBoard, NiosIIPanelPausesAndStepsTheCore) {
+    RunHostChild(u"DISABLED_SoftCorePanels"_qs, u"NIOS2F"_qs);
 }

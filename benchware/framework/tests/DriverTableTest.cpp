@@ -44,6 +44,7 @@ TEST(DriverTable, IndexToClass) {
                                                bank,
                                                bank,
                                                bank,
+                                               &typeid(TKorvo_Microblaze_Driver),
                                                controller,
                                                controller,
                                                controller,
@@ -61,13 +62,12 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TActelM7),
-                                               &typeid(TKorvo_Microblaze_Driver),
                                                &typeid(TKorvo_Nios2_Driver),
                                                &typeid(TKorvo_Nios2_Driver),
                                                &typeid(TKorvo_Nios2_Driver),
                                                &typeid(TPowerPC405A)};
-    constexpr int32_t cFirstController = 17;
-    constexpr int32_t cFirstMemory = 31;
+    constexpr int32_t cFirstController = 18;
+    constexpr int32_t cFirstMemory = 32;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
