@@ -142,8 +142,8 @@ TKorvo_Nios2_Driver::TCaptured TKorvo_Nios2_Driver::Shift(uint64_t Frame, bool C
             captured.B = text[1] == u'1';
             captured.C = text[2] == u'1';
             captured.D = text[35] == u'1';
-            bool ok = false;
-            captured.Value = text.mid(3, 32).toUInt(&ok, 2);
+            for (int i = 3; i < 35; ++i)
+                captured.Value = captured.Value << 1 | uint32_t(text[i] == u'1');
         }
     } else {
         channel.ShiftDR_String_In(FrameText(Frame), index);
