@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
@@ -433,8 +434,31 @@ void ShowSoftCorePanel(THostOnBoard& AHost, const QString& ADevice, const char* 
     QCoreApplication::processEvents();
 }
 
+// The devices view's picture button of the device whose panel shows AName in its label
+// ALabel (a soft device's link name is its "Label_Kind", a hard device's name its
+// "Label_Caption"); opens the devices view first. ASeen: the labels looked at.
+QWidget* DevicePicture(TMainForm* AForm, const QString& AName, const char* ALabel, QStringList& ASeen) {
+    AForm->ActionDevices->trigger();
+    QWidget* picture = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            ASeen.clear();
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* label = qobject_cast<QLabel*>(widget);
+                if (!label || widget->objectName() != QLatin1String(ALabel) || !widget->parentWidget())
+                    continue;
+                ASeen << label->text();
+                if (label->text().startsWith(AName))
+                    picture = widget->parentWidget()->findChild<QWidget*>(u"Button_Picture"_qs);
+            }
+            return picture != nullptr;
+        },
+        cStepTimeout);
+    return picture;
+}
+
 TEST(HostOnSimBoardChild, DISABLED_SoftCorePanels) {
-    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("NIOS2F"));
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("NIOS2F,MICROBLAZE"));
     const TTrayScope tray(true);
     TDialogLog dialogs;
     THostOnBoard host;
@@ -448,7 +472,16 @@ TEST(HostOnSimBoardChild, DISABLED_SoftCorePanels) {
         InterfacePtr<IKorvoDevice> Core;
         int32_t Index = -1;
     };
-    TCorePanel cores[] = {{"NiosII", "Nios2_ControllerForm"}};
+    // The MicroBlaze shares its JTAG ID, but for the version field, with the board's
+    // controller, whose name the devices view gives it first: the user clicks it in the
+    // devices view and switches it to the MicroBlaze.
+    QStringList seen;
+    QWidget* picture = DevicePicture(form, u"Tessaplex-3000XN"_qs, "Label_Kind", seen);
+    ASSERT_TRUE(picture) << seen.join(u',').toStdString();
+    QTest::mouseClick(picture, Qt::LeftButton);
+    host.SendCommand("Gatecraft:Configure", u"Action=SwitchSoftDevices|IDIndex=1"_qs);
+    QCoreApplication::processEvents();
+    TCorePanel cores[] = {{"NiosII", "Nios2_ControllerForm"}, {"MICROBLAZE", "MicroBlaze_ControllerForm"}};
     for (TCorePanel& core : cores)
         ASSERT_NO_FATAL_FAILURE(ShowSoftCorePanel(host, QLatin1String(core.Device), core.Form, core.Panel,
                                                   core.Core, core.Index));
@@ -456,7 +489,7 @@ TEST(HostOnSimBoardChild, DISABLED_SoftCorePanels) {
         SCOPED_TRACE(core.Device);
         uint32_t at = 0;
         ASSERT_NO_FATAL_FAILURE(PauseFromThePanel(core.Panel, *core.Core, at));
-        // The core stops in its counting loop at 0x100.
+        // Both cores stop in their counting loops at 0x100.
         EXPECT_TRUE(at == 0x100 || at == 0x104) << at;
         uint32_t next = 0;
         StepFromThePanel(core.Panel, next);
@@ -502,6 +535,6 @@ TEST(HostOnSimBoard, SoftProcessorPanelPausesAndStepsTheCore) {
     RunHostChild(u"DISABLED_SoftProcessorPanel"_qs, u"MRW3000A"_qs);
 }
 
-TEST(HostOnSimBoard, NiosIIPanelPausesAndStepsTheCore) {
-    RunHostChild(u"DISABLED_SoftCorePanels"_qs, u"NIOS2F"_qs);
+TEST(HostOnSimBoard, NiosIIAndMicroBlazePanelsPauseAndStepTheirCores) {
+    RunHostChild(u"DISABLED_SoftCorePanels"_qs, u"NIOS2F,MICROBLAZE"_qs);
 }
