@@ -149,6 +149,7 @@ uint32_t TSimMicroBlaze::StatusRunState() const {
 void TSimMicroBlaze::DebugCommand(const std::vector<bool>& frame) {
     switch (FCommand) {
     case 1:
+        FStatusLost = false;
         Control(FrameValue(frame, 8, 8));
         break;
     case 2:
@@ -158,9 +159,9 @@ void TSimMicroBlaze::DebugCommand(const std::vector<bool>& frame) {
         break;
     case 3:
         FReply.clear();
-        Reply(1, 8, false);
+        Reply(FStatusLost ? 0 : 1, 8, false);
         Reply(0, 8, false);
-        Reply(StatusRunState(), 5, false);
+        Reply(FStatusLost ? 0 : StatusRunState(), 5, false);
         break;
     case 4:
         FSelect = TSelect::Result;

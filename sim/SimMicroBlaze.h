@@ -20,7 +20,7 @@
 //   2  frame bit 16 selects the PC, bit 15 the MSR for the next read (neither: the last
 //      inserted instruction's result);
 //   3  status, 21 bits: bytes 1, 0 and the run state (0 running, 1 halted, 17 halted at
-//      the reset address after a reset);
+//      the reset address after a reset); all 0 while the port has lost the core;
 //   4  inserted instructions, executed at once by a halted core: IMM, BRAI, BRI, ADDIK,
 //      ADDI, LWI, SWI and SBI;
 //   6  the selected value, 33 bits, most significant bit first;
@@ -75,6 +75,9 @@ public:
     void SetStalled(bool Value) { FStalled = Value; }
     // Status byte 2 answers this from now on (negative: the run state again).
     void SetForcedRunState(int Value) { FForcedRunState = Value; }
+    // The debug port answers an all-zero status until its next control frame, as one that
+    // lost its link to the core.
+    void SetStatusLost() { FStatusLost = true; }
     void Run(int count);
 
 private:
@@ -112,6 +115,7 @@ private:
     bool FDone = false;
     bool FStalled = false;
     int FForcedRunState = -1;
+    bool FStatusLost = false;
     uint32_t FCommand = 0;
     std::vector<bool> FReply;
     std::vector<uint32_t> FCommands;

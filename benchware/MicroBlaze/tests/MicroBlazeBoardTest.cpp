@@ -3,6 +3,7 @@
 // errors of a bridge that does not answer), and end to end on the MicroBlaze of the
 // simulated board in TessaplexSim.so through Chainwarden.so and the cable: registers,
 // memory, breakpoints found by sampling the PC, run control and the panel on the live core.
+#include <algorithm>
 #include <functional>
 
 #include "benchware/MicroBlaze/Korvo_Microblaze_Object.h"
@@ -121,6 +122,21 @@ TEST(MicroBlazeTransport, ABridgeThatDoesNotAnswerAndAStepThatDoesNotSettleAreEr
     ExpectError([&] { alone.GetProcessorRegisterValue(3); }, "no JTAG channel");
     uint32_t bytes[4] = {};
     ExpectError([&] { alone.ReadMemory(0, bytes, 0, 4); }, "no device");
+}
+
+TEST(MicroBlazeTransport, AnAllZeroStatusIsRepairedByPausingAndContinuing) {
+    TBench bench;
+    TKorvo_Microblaze_Driver& driver = *bench.Instrument->Driver;
+    driver.SetContinueWait(nullptr);
+    bench.Sim->SetStatusLost();
+    const size_t commands = bench.Sim->Commands().size();
+    EXPECT_TRUE(driver.ProcessorIsRunning());
+    EXPECT_FALSE(bench.Sim->Halted()) << "paused and let run again";
+    const std::vector<uint32_t>& sent = bench.Sim->Commands();
+    EXPECT_NE(std::find(sent.begin() + std::ptrdiff_t(commands), sent.end(), 1u), sent.end())
+        << "control frames went out";
+    const uint32_t pc = bench.Sim->Pc();
+    EXPECT_TRUE(pc >= sim::TSimMicroBlaze::LoopAddress && pc <= sim::TSimMicroBlaze::LoopAddress + 4) << pc;
 }
 
 namespace {
