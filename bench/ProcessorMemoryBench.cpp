@@ -1,9 +1,10 @@
 // Memory throughput of the processor drivers on the simulated board of TessaplexSim.so,
 // through Chainwarden.so's channels and the simulated cable: 64 KB read and
-// written per iteration (4 KB on the 8-bit cores), in KB/s. Beside it, in the same run, the time that the
-// same number of TCK cycles takes as plain 32-bit data-register shifts through the same stack; the goal is a
-// ratio (driver time / plain time) within 1.25. The ARM920T runs the same measure on a core of the
-// benchmark's own simulated chain, through the JTAG library's channel.
+// written per iteration (4 KB on the 8-bit cores), in KB/s. Beside it, in the same run, the
+// time that the same number of TCK cycles takes as plain 32-bit data-register shifts through
+// the same stack; the goal is a ratio (driver time / plain time) within 1.25. The ARM920T,
+// the Nios II and the MicroBlaze run the same measure on a core of the benchmark's own
+// simulated chain, through the JTAG library's channel.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,20 +14,24 @@
 #include <QCoreApplication>
 
 #include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
+#include "benchware/MicroBlaze/Korvo_Microblaze_Object.h"
 #include "benchware/MRW165/Korvo_165B_Object.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
 #include "benchware/MRW51/Korvo_51_Object.h"
 #include "benchware/MRW80/Korvo_Base80_Object.h"
+#include "benchware/Nios2/Korvo_Nios2_Object.h"
 #include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "chainwarden/Manage_KorvoDevices.h"
 #include "platform/Modules.h"
 #include "platform/SettingsRoot.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
 #include "sim/SimARM920T.h"
+#include "sim/SimMicroBlaze.h"
 #include "sim/SimMRW165.h"
 #include "sim/SimMRW3000.h"
 #include "sim/SimMRW51.h"
 #include "sim/SimMRW80.h"
+#include "sim/SimNios2.h"
 #include "sim/SimPPC405.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/SimChainChannel.h"
@@ -231,19 +236,24 @@ void BM_MRW51_Write4K(benchmark::State& State) {
     RunTransfer(State, Board().MRW51, true);
 }
 
-// An ARM920T alone on a chain of this process, stopped, its RAM the target.
-struct TArmBoard {
+// A core alone on a chain of this process, stopped, through the JTAG library's channel;
+// the plain shifts go through its IDCODE register.
+struct TChainBoard {
     sim::TSimChain Chain;
     chainwarden_test::TSimChainChannel Channel{Chain};
-    benchware::TARM_Generic_920T* Driver = nullptr;
+    benchware::TKorvoProcessorDriver* Driver = nullptr;
     std::unique_ptr<chainwarden::TKorvoDevice> Device;
+    uint32_t IdcodeInstruction = 0;
 
-    TArmBoard() {
-        Chain.AddDevice(std::make_unique<sim::TSimARM920T>("arm920", false));
+    TChainBoard(std::unique_ptr<sim::TSimDevice> Core, uint32_t AIdcodeInstruction)
+        : IdcodeInstruction(AIdcodeInstruction) {
+        Chain.AddDevice(std::move(Core));
         Channel.ScanChain();
         Channel.OpenChannel();
         Channel.ForceToState(RUN_TEST_IDLE);
-        Driver = new benchware::TARM_Generic_920T(0x0F1F0F0F);
+    }
+    void Attach(benchware::TKorvoProcessorDriver* ADriver) {
+        Driver = ADriver;
         Device = std::make_unique<chainwarden::TKorvoDevice>(static_cast<benchware::TKorvoDriver*>(Driver));
         Device->SetJTagChannel(InterfacePtr<IJTagChannel>(&Channel));
         Device->SetJTagIndex(0);
@@ -254,7 +264,7 @@ struct TArmBoard {
     double PlainShifts(uint64_t Target) {
         const uint64_t start = ClockCount();
         const auto begin = std::chrono::steady_clock::now();
-        Channel.LoadIR_In(sim::TSimARM7::InstructionIdcode, 0);
+        Channel.LoadIR_In(IdcodeInstruction, 0);
         uint32_t word = 0;
         while (ClockCount() - start < Target) {
             Channel.MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
@@ -263,6 +273,14 @@ struct TArmBoard {
         }
         benchmark::DoNotOptimize(word);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+};
+
+// An ARM920T, its RAM the target.
+struct TArmBoard : TChainBoard {
+    TArmBoard()
+        : TChainBoard(std::make_unique<sim::TSimARM920T>("arm920", false), sim::TSimARM7::InstructionIdcode) {
+        Attach(new benchware::TARM_Generic_920T(0x0F1F0F0F));
     }
 };
 
@@ -278,8 +296,52 @@ void BM_ARM920T_Write64K(benchmark::State& State) {
     RunArmTransfer(State, true);
 }
 
+// The Nios II debug module with its monitor, and the MicroBlaze behind its bridge, whose
+// every bit is a pin write and a clock of its own: 1 KB shows what that costs.
+constexpr int32_t cMicroBlazeBytes = 1024;
+
+struct TNios2Board : TChainBoard {
+    TNios2Board()
+        : TChainBoard(std::make_unique<sim::TSimNios2>(), 1) {
+        auto* driver = new benchware::TKorvo_Nios2_Driver(1);
+        driver->SetMonitorFileName(ProgramFolder() +
+                                   QStringLiteral("/../bin/System/Borvale/qelvin/bin/varnoxmonitor.hex"));
+        Attach(driver);
+    }
+};
+
+struct TMicroBlazeBoard : TChainBoard {
+    TMicroBlazeBoard()
+        : TChainBoard(std::make_unique<sim::TSimMicroBlaze>(), 1) {
+        auto* driver = new benchware::TKorvo_Microblaze_Driver;
+        driver->SetContinueWait(nullptr);
+        Attach(driver);
+    }
+};
+
+void BM_Nios2_Read64K(benchmark::State& State) {
+    static TNios2Board board;
+    MeasureTransfer(State, board, false, 0x10000);
+}
+void BM_Nios2_Write64K(benchmark::State& State) {
+    static TNios2Board board;
+    MeasureTransfer(State, board, true, 0x10000);
+}
+void BM_MicroBlaze_Read1K(benchmark::State& State) {
+    static TMicroBlazeBoard board;
+    MeasureTransfer(State, board, false, 0x10000, cMicroBlazeBytes);
+}
+void BM_MicroBlaze_Write1K(benchmark::State& State) {
+    static TMicroBlazeBoard board;
+    MeasureTransfer(State, board, true, 0x10000, cMicroBlazeBytes);
+}
+
 } // namespace
 
+BENCHMARK(BM_Nios2_Read64K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Nios2_Write64K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_MicroBlaze_Read1K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_MicroBlaze_Write1K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ARM920T_Read64K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ARM920T_Write64K)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MRW3000_Read64K)->Unit(benchmark::kMillisecond)->UseRealTime();

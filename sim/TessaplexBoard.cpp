@@ -10,10 +10,12 @@
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
 #include "sim/SimMemoryInstrument.h"
+#include "sim/SimMicroBlaze.h"
 #include "sim/SimMRW3000.h"
 #include "sim/SimMRW165.h"
 #include "sim/SimMRW51.h"
 #include "sim/SimMRW80.h"
+#include "sim/SimNios2.h"
 #include "sim/SimPPC405.h"
 #include "sim/SimRemoteAgent.h"
 #include "sim/SimTerminal.h"
@@ -147,6 +149,10 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, cons
             board.SoftChain().AddDevice(std::make_unique<TSimMRW3000>("MRW3000A", time));
         else if (auto core = CreateKorvo8Core(name))
             board.SoftChain().AddDevice(std::move(core));
+        else if (name == "NIOS2E" || name == "NIOS2F" || name == "NIOS2S")
+            board.SoftChain().AddDevice(std::make_unique<TSimNios2>(name));
+        else if (name == "MICROBLAZE")
+            board.SoftChain().AddDevice(std::make_unique<TSimMicroBlaze>(name));
         else
             board.SoftChain().AddDevice(TSimDigitalIOBank::Create(name));
     }

@@ -108,8 +108,10 @@ void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 // Appends soft devices to the soft-device chain, named in a comma-separated list: fixed
 // digital I/O banks ("IOB_1x8,IOB_4x16"), memory instruments ("RAM_16x32", "ROM_10x32":
 // address and data bits), the Wishbone probe ("WB_PROBE") and the soft processor cores
-// "COREMP7" and "MRW3000A" (the board controller's firmware core), and the 8-bit cores
-// "MRW165A", "MRW165B", "MRW165C", "MRW80", "MRW51", "MRW52", "MRW52W". An unknown name raises
+// "COREMP7" and "MRW3000A" (the board controller's firmware core), the 8-bit cores
+// "MRW165A", "MRW165B", "MRW165C", "MRW80", "MRW51", "MRW52", "MRW52W", the Nios II debug
+// modules "NIOS2E", "NIOS2F" and "NIOS2S" and the MicroBlaze debug bridge "MICROBLAZE". An
+// unknown name raises
 // std::invalid_argument, and the devices named before it stay. Devices that keep time
 // run on Time (at once without it).
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time = nullptr);

@@ -71,6 +71,10 @@ using TTessaplexSim_HardChainClocks = int32_t (*)(int32_t Board, uint64_t* Clock
 // 0 on success, non-zero for a board or device that is not there or not that device.
 using TTessaplexSim_GetFpgaClears = int32_t (*)(int32_t Board, int32_t Device, int32_t* Configured,
                                                 int32_t* Clears, int32_t* LastClearLength);
+// Clears the debug RAM of the Nios II debug module at Device of board Board's soft-device
+// chain, as reconfiguring the FPGA does (the monitor must be loaded again). 0 on success,
+// non-zero for a board or device that is not there or not a Nios II.
+using TTessaplexSim_ReconfigureDebugModule = int32_t (*)(int32_t Board, int32_t Device);
 }
 
 namespace sim {

@@ -11,6 +11,7 @@
 #include "platform/Modules.h"
 #include "sim/SimKorvo8Core.h"
 #include "sim/SimMRW3000.h"
+#include "sim/SimNios2.h"
 #include "sim/SimParallelPort.h"
 #include "sim/SimPins.h"
 #include "sim/SimPPC405.h"
@@ -299,3 +300,14 @@ RACKMERE_EXPORT int32_t TessaplexSim_GetFpgaClears(int32_t Board, int32_t Device
     return 0;
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_GetFpgaClears), TTessaplexSim_GetFpgaClears>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_ReconfigureDebugModule(int32_t Board, int32_t Device) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
+    auto* core = dynamic_cast<sim::TSimNios2*>(&board->SoftChain().Device(Device));
+    if (!core) return 1;
+    core->ClearDebugRam();
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_ReconfigureDebugModule),
+                             TTessaplexSim_ReconfigureDebugModule>);

@@ -257,13 +257,15 @@ void TProcessorControllerForm::ShowInstruction(uint32_t Address) {
     }
     uint32_t units[4] = {};
     space->ReadMemory(units, Address, 4);
-    const uint32_t word =
-        (units[0] & 0xFF) << 24 | (units[1] & 0xFF) << 16 | (units[2] & 0xFF) << 8 | (units[3] & 0xFF);
+    uint32_t word = 0;
+    for (int i = 0; i < 4; ++i)
+        word |= (units[i] & 0xFF) << (FLook.LittleEndianInstruction ? 8 * i : 24 - 8 * i);
     // A core without a disassembler shows the word alone.
     QString text;
     if (FLook.Disassembler)
         TOneLineDisassembler::DisassembleOneInstruction(QLatin1String(FLook.Disassembler),
-                                                        std::span<const uint32_t>(units, 4), text, false,
+                                                        std::span<const uint32_t>(units, 4), text,
+                                                        FLook.LittleEndianInstruction,
                                                         false, Address, DisassemblerFolder());
     Label_Edit_Instruction->setText(QStringLiteral("0x") +
                                     QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0')).toUpper());

@@ -46,6 +46,8 @@ struct TProcessorControllerLook {
     bool ReportRefreshFailures;
     // The "JTAG Viewer Panel" button and the hard device viewer's pins panel.
     bool PinsPanel;
+    // The instruction word's first byte least significant, and disassembled so.
+    bool LittleEndianInstruction = false;
 };
 
 class TProcessorControllerForm : public TRackInstrumentForm {

@@ -13,6 +13,8 @@
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
 #include "benchware/MRW51/Korvo_51_Base.h"
 #include "benchware/MRW80/Korvo_Base80_Object.h"
+#include "benchware/MicroBlaze/Korvo_Microblaze_Object.h"
+#include "benchware/Nios2/Korvo_Nios2_Object.h"
 #include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 #include "platform/Exception.h"
@@ -32,10 +34,13 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"frequency generator", &FrequencyGeneratorDriverCount, &CreateFrequencyGeneratorDriver},
     {"terminal", &TerminalDriverCount, &CreateTerminalDriver},
     {"digital I/O", &DigitalIODriverCount, &CreateDigitalIODriver},
+    // Before the board controllers, whose IDCODEs it shares but for the version field.
+    {"MicroBlaze", &MicroBlaze_GetDriverCount, &MicroBlaze_GetDriver},
     {"board controllers", &TessaplexControllers_GetDriverCount, &TessaplexControllers_GetDriver},
     {"MRW3000", &MRW3000_GetDriverCount, &MRW3000_GetDriver},
     {"memory instrument", &MemoryInstrumentDriverCount, &CreateMemoryInstrumentDriver},
     {"CoreMP7", &ActelMP7_GetDriverCount, &ActelMP7_GetDriver},
+    {"Nios II", &Nios2_GetDriverCount, &Nios2_GetDriver},
     {"PowerPC 405", &PPC405_GetDriverCount, &PPC405_GetDriver},
     // The 8-bit soft cores.
     {"MRW165", &MRW165_GetDriverCount, &MRW165_GetDriver},

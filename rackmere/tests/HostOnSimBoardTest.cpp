@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
@@ -460,9 +461,175 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
     GoOffLine(form);
 }
 
+// The devices view's "Instrument" entry of the soft device whose name begins with ADevice
+// (the first of the drivers for its JTAG ID names it) puts its panel,
+// the form named AForm, in the rack; answers the panel and the device.
+// The hard devices of every port, in port order.
+TDeviceLinks HardDeviceLinks() {
+    TDeviceLinks links;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t i = 0; workbench && i < workbench->GetKorvoPortCount(); ++i) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(i);
+        for (int32_t j = 0; j < port->GetHardDeviceCount(); ++j)
+            links.push_back(port->GetHardDevice(j));
+    }
+    return links;
+}
+
+void ShowCorePanel(THostOnBoard& AHost, const QString& ATarget, const QString& ADevice, const char* AForm,
+                   QWidget*& APanel, InterfacePtr<IKorvoDevice>& ACore, int32_t& AIndex) {
+    auto targetLinks = [&] { return ATarget == u"HardDevice"_qs ? HardDeviceLinks() : SoftDeviceLinks(); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const TDeviceLinks links = targetLinks();
+            for (size_t i = 0; i < links.size(); ++i)
+                if (links[i]->GetDeviceName().startsWith(ADevice)) {
+                    AIndex = int32_t(i);
+                    ACore = links[i]->GetKorvoDevice();
+                }
+            return ACore != nullptr;
+        },
+        cStepTimeout))
+        << ADevice.toStdString() << " among " << [&] {
+               QStringList names;
+               for (const auto& link : targetLinks())
+                   names << link->GetDeviceName();
+               return names.join(u',').toStdString();
+           }();
+    AHost.SendCommand("Gatecraft:DeviceAction", u"Target="_qs + ATarget + u"|Action=ShowViewer|Index="_qs +
+                                                    QString::number(AIndex + 1));
+    APanel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == QLatin1String(AForm)) APanel = widget;
+            return APanel != nullptr;
+        },
+        cStepTimeout))
+        << AForm << " is in the rack";
+    APanel->window()->show();
+    QCoreApplication::processEvents();
+}
+
+// A host on the simulated board with the tray, whose dialogs are recorded, for the cases
+// that go live.
+struct TLiveHost {
+    const TTrayScope Tray{true};
+    TDialogLog Dialogs;
+    THostOnBoard Host;
+    TMainForm* Form = nullptr;
+};
+
+// The devices view's picture button of the device whose panel shows AName in its label
+// ALabel (a soft device's link name is its "Label_Kind", a hard device's name its
+// "Label_Caption"); opens the devices view first. ASeen: the labels looked at.
+QWidget* DevicePicture(TMainForm* AForm, const QString& AName, const char* ALabel, QStringList& ASeen) {
+    AForm->ActionDevices->trigger();
+    QWidget* picture = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            ASeen.clear();
+            for (QWidget* widget : QApplication::allWidgets()) {
+                auto* label = qobject_cast<QLabel*>(widget);
+                if (!label || widget->objectName() != QLatin1String(ALabel) || !widget->parentWidget())
+                    continue;
+                ASeen << label->text();
+                if (label->text().startsWith(AName))
+                    picture = widget->parentWidget()->findChild<QWidget*>(u"Button_Picture"_qs);
+            }
+            return picture != nullptr;
+        },
+        cStepTimeout);
+    return picture;
+}
+
+// Clicks the device in the devices view, as DevicePicture finds it, and runs the devices
+// view's configure command ACommand on it.
+void SwitchInDevicesView(TLiveHost& ALive, const QString& AName, const char* ALabel,
+                         const QString& ACommand) {
+    QStringList seen;
+    QWidget* picture = DevicePicture(ALive.Form, AName, ALabel, seen);
+    ASSERT_TRUE(picture) << seen.join(u',').toStdString();
+    QTest::mouseClick(picture, Qt::LeftButton);
+    ALive.Host.SendCommand("Gatecraft:Configure", ACommand);
+    QCoreApplication::processEvents();
+}
+
+TEST(HostOnSimBoardChild, DISABLED_SoftCorePanels) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("NIOS2F,MICROBLAZE"));
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+
+    struct TCorePanel {
+        const char* Device;
+        const char* Form;
+        QWidget* Panel = nullptr;
+        InterfacePtr<IKorvoDevice> Core;
+        int32_t Index = -1;
+    };
+    // The MicroBlaze shares its JTAG ID, but for the version field, with the board's
+    // controller, whose name the devices view gives it first: the user clicks it in the
+    // devices view and switches it to the MicroBlaze.
+    ASSERT_NO_FATAL_FAILURE(SwitchInDevicesView(live, u"Tessaplex-3000XN"_qs, "Label_Kind",
+                                                u"Action=SwitchSoftDevices|IDIndex=1"_qs));
+    TCorePanel cores[] = {{"NiosII", "Nios2_ControllerForm"}, {"MICROBLAZE", "MicroBlaze_ControllerForm"}};
+    for (TCorePanel& core : cores)
+        ASSERT_NO_FATAL_FAILURE(ShowCorePanel(live.Host, u"SoftDevice"_qs, QLatin1String(core.Device),
+                                              core.Form, core.Panel, core.Core, core.Index));
+    for (TCorePanel& core : cores) {
+        SCOPED_TRACE(core.Device);
+        uint32_t at = 0;
+        ASSERT_NO_FATAL_FAILURE(PauseFromThePanel(core.Panel, *core.Core, at));
+        // Both cores stop in their counting loops at 0x100.
+        EXPECT_TRUE(at == 0x100 || at == 0x104) << at;
+        uint32_t next = 0;
+        StepFromThePanel(core.Panel, next);
+        EXPECT_EQ(next, at == 0x100 ? 0x104u : 0x100u);
+        SaveShot(core.Panel, u"HostRack_"_qs + QLatin1String(core.Form));
+    }
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+
+    for (TCorePanel& core : cores)
+        live.Host.SendCommand("Gatecraft:DeviceAction", u"Target=SoftDevice|Action=HideViewer|Index="_qs +
+                                                            QString::number(core.Index + 1));
+    QCoreApplication::processEvents();
+    GoOffLine(live.Form);
+}
+
+TEST(HostOnSimBoardChild, DISABLED_HardCorePanel) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_HARD_DEVICES"), QByteArray("ARM920T"));
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    // Both generic ARM drivers answer the core's JTAG ID: in the devices view the user
+    // clicks the core and switches it to the second of them, the ARM920T.
+    ASSERT_NO_FATAL_FAILURE(SwitchInDevicesView(live, u"Generic Device"_qs, "Label_Caption",
+                                                u"Action=SwitchDevices|IDIndex=2"_qs));
+
+    QWidget* panel = nullptr;
+    InterfacePtr<IKorvoDevice> core;
+    int32_t index = -1;
+    ASSERT_NO_FATAL_FAILURE(ShowCorePanel(live.Host, u"HardDevice"_qs, u"GenericARM920TDevice"_qs,
+                                          "ARM_ControllerForm", panel, core, index));
+    uint32_t at = 0;
+    ASSERT_NO_FATAL_FAILURE(PauseFromThePanel(panel, *core, at));
+    uint32_t next = 0;
+    StepFromThePanel(panel, next);
+    EXPECT_NE(next, at);
+    SaveShot(panel, u"HostRack_ARM920TPanel"_qs);
+    Click(panel, "Button_Continue");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return core->ProcessorIsRunning() != 0; }, cStepTimeout));
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+
+    live.Host.SendCommand("Gatecraft:DeviceAction",
+                          u"Target=HardDevice|Action=HideViewer|Index="_qs + QString::number(index + 1));
+    QCoreApplication::processEvents();
+    GoOffLine(live.Form);
+}
+
 // Runs one of the child cases in a process of its own, on one simulated board with the soft
 // devices named (none: the default ones).
-void RunHostChild(const QString& ACase, const QString& ASoftDevices) {
+void RunHostChild(const QString& ACase, const QString& ASoftDevices,
+                  const QString& AHardDevices = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"RACKMERE_SIM_BOARDS"_qs, u"1"_qs);
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
@@ -471,6 +638,10 @@ void RunHostChild(const QString& ACase, const QString& ASoftDevices) {
         env.remove(u"RACKMERE_SIM_SOFT_DEVICES"_qs);
     else
         env.insert(u"RACKMERE_SIM_SOFT_DEVICES"_qs, ASoftDevices);
+    if (AHardDevices.isEmpty())
+        env.remove(u"RACKMERE_SIM_HARD_DEVICES"_qs);
+    else
+        env.insert(u"RACKMERE_SIM_HARD_DEVICES"_qs, AHardDevices);
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -492,4 +663,12 @@ TEST(HostOnSimBoard, SoftProcessorPanelPausesAndStepsTheCore) {
 
 TEST(HostOnSimBoard, EightBitProcessorPanelsPauseAndStepTheirCores) {
     RunHostChild(u"DISABLED_EightBitProcessorPanels"_qs, u"MRW80,MRW51"_qs);
+}
+
+TEST(HostOnSimBoard, NiosIIAndMicroBlazePanelsPauseAndStepTheirCores) {
+    RunHostChild(u"DISABLED_SoftCorePanels"_qs, u"NIOS2F,MICROBLAZE"_qs);
+}
+
+TEST(HostOnSimBoard, ARM920TPanelPausesStepsAndContinuesTheCore) {
+    RunHostChild(u"DISABLED_HardCorePanel"_qs, QString(), u"ARM920T"_qs);
 }

@@ -15,6 +15,7 @@
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
+#include "benchware/MicroBlaze/Korvo_Microblaze_Object.h"
 #include "benchware/MRW165/Korvo_165A_Object.h"
 #include "benchware/MRW165/Korvo_165B_Object.h"
 #include "benchware/MRW165/Korvo_165C_Object.h"
@@ -22,6 +23,7 @@
 #include "benchware/MRW51/Korvo_51_Object.h"
 #include "benchware/MRW51/Korvo_52_Object.h"
 #include "benchware/MRW80/Korvo_Base80_Object.h"
+#include "benchware/Nios2/Korvo_Nios2_Object.h"
 #include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
 
@@ -48,6 +50,7 @@ TEST(DriverTable, IndexToClass) {
                                                bank,
                                                bank,
                                                bank,
+                                               &typeid(TKorvo_Microblaze_Driver),
                                                controller,
                                                controller,
                                                controller,
@@ -65,6 +68,9 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TKorvo_MemoryInstrument),
                                                &typeid(TActelM7),
+                                               &typeid(TKorvo_Nios2_Driver),
+                                               &typeid(TKorvo_Nios2_Driver),
+                                               &typeid(TKorvo_Nios2_Driver),
                                                &typeid(TPowerPC405A),
                                                &typeid(TKorvo_MRW165A),
                                                &typeid(TKorvo_MRW165B),
@@ -73,8 +79,8 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MRW51),
                                                &typeid(TKorvo_MRW52),
                                                &typeid(TKorvo_MRW52_Wishbone)};
-    constexpr int32_t cFirstController = 17;
-    constexpr int32_t cFirstMemory = 31;
+    constexpr int32_t cFirstController = 18;
+    constexpr int32_t cFirstMemory = 32;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
