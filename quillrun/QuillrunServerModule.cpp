@@ -3,6 +3,7 @@
 #include "quillrun/DelphiScriptProject.h"
 #include "quillrun/Form_FormDesignerSettings.h"
 #include "quillrun/Form_QuillrunSettings.h"
+#include "quillrun/NotificationForwarder.h"
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/RunProcesses.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -20,6 +21,10 @@ TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClien
 
 TQuillrunServerModule::~TQuillrunServerModule() {
     FreeQuillrunSettings();
+    // The host lets the module go before its client goes: what of the plug-in lives on
+    // (the scripting-system object, finished projects) neither hears nor calls it again.
+    TNotificationForwarder::UnregisterAll();
+    SetClient(nullptr);
 }
 
 void TQuillrunServerModule::RegisterOptionsPages() {
