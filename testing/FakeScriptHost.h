@@ -109,7 +109,7 @@ public:
         Calls << QStringLiteral("ShowDocument ") + Document->GetFileName();
     }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return CurrentView; }
-    uint32_t GetRealMainWindowHandle() override { return 0; }
+    uint32_t GetRealMainWindowHandle() override { return MainWindowHandle; }
     // No panels: a module started on this host makes no panel views.
     InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
     int32_t GetMainWindowHandle() override { return 0; }
@@ -137,6 +137,7 @@ public:
     std::vector<InterfacePtr<INotification>> Broadcasts;
     QStringList Calls;
     bool EditScriptAvailable = true;
+    uint32_t MainWindowHandle = 0; // the native handle of the test's main window, 0: none
     InterfacePtr<IServerModule> EditScript;
     std::map<QString, InterfacePtr<IServerDocument>> Documents;
     InterfacePtr<IServerDocumentView> CurrentView;

@@ -10,15 +10,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "platform/Registry.h"
 #include "quillrun/Debugger.h"
 #include "quillrun/DelphiScriptProject.h"
 #include "quillrun/Quillrun.h"
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/RunProcesses.h"
 #include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeScriptHost.h"
@@ -93,6 +96,18 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(Text.toUtf8());
         return Dir.filePath(Name);
+    }
+    // An installed (global) project, not open in the workspace, with the unit Lib1 whose
+    // function G answers 'global' (its line 2); answers the unit's path.
+    QString InstallGlobalLib() {
+        QDir(Dir.path()).mkdir(u"Global"_qs);
+        const QString lib =
+            Write(u"Global/Lib1.pas"_qs, u"function G;\nbegin\n  Result := 'global';\nend;\n"_qs);
+        const QString globalProject = Dir.filePath(u"Global/Global.prjscr"_qs);
+        Workspace->AddProject(globalProject, {lib}, false);
+        GlobalProjects()->Projects.Add(globalProject);
+        GlobalProjects()->Save();
+        return lib;
     }
     QString Out() const {
         QFile file(OutPath());
@@ -373,12 +388,7 @@ TEST_F(QuillrunRun, UnitFormsKeepTheRunAndSeeEachOther) {
     static_cast<TFakeProject*>(Workspace->Projects[0].Get())->DM_AddSourceDocument(unitB);
     static_cast<TFakeProject*>(Workspace->Projects[0].Get())->DM_AddSourceDocument(modal);
     // An installed (global) project whose unit every run sees.
-    QDir(Dir.path()).mkdir(u"Global"_qs);
-    const QString lib = Write(u"Global/Lib1.pas"_qs, u"function G;\nbegin\n  Result := 'global';\nend;\n"_qs);
-    const QString globalProject = Dir.filePath(u"Global/Global.prjscr"_qs);
-    Workspace->AddProject(globalProject, {lib}, false);
-    GlobalProjects()->Projects.Add(globalProject);
-    GlobalProjects()->Save();
+    InstallGlobalLib();
 
     // fkNormal with no procedure: the form shows and the run lasts until it closes.
     Face()->ExecuteScriptProcedure(Project, unitA, QString(), QVariant(QVariantList()));
@@ -405,7 +415,7 @@ TEST_F(QuillrunRun, UnitFormsKeepTheRunAndSeeEachOther) {
     EXPECT_TRUE(disabledInPause);
     EXPECT_TRUE(formA->isEnabled());
     PauseTimer.stop();
-    SaveScreenshot(*formA, u"quillrun-run-form"_qs);
+    SaveScreenshot(*formA, u"quillrun-run-form-inprocess"_qs);
     formA->close();
     EXPECT_FALSE(Quillrun->Running());
 
@@ -422,4 +432,96 @@ TEST_F(QuillrunRun, UnitFormsKeepTheRunAndSeeEachOther) {
     Face()->ExecuteScriptProcedure(Project, modal, QString(), QVariant(QVariantList()));
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(Quillrun->Running());
+}
+
+// ---- what a pause does to the windows
+
+// However the pause ends (stopped at a breakpoint, resumed from a run-time error), the
+// script's windows are enabled again and the host's main window gets back its state.
+TEST_F(QuillrunRun, WindowsComeBackFromEveryWayOutOfAPause) {
+    Write(u"Unit1.dfm"_qs, u"object Form1: TForm1\n  Caption = 'One'\nend\n"_qs);
+    QWidget mainWindow;
+    Host.Client.MainWindowHandle = uint32_t(mainWindow.winId());
+    ASSERT_NE(Host.Client.MainWindowHandle, 0u);
+    const struct {
+        const char* Name;
+        QString Procedure;
+        bool Stop;
+    } cases[] = {
+        {"stopped at a breakpoint", u"Loop"_qs, true},
+        {"resumed from an error", u"Broken"_qs, false},
+    };
+    Quillrun->GetBreakPoints()->AddBreakPoint(Unit1, 24, QString(), true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The host's main window is disabled, as under a modal box of the host.
+        mainWindow.setEnabled(false);
+        bool mainEnabledInPause = false, formDisabledInPause = false;
+        QPointer<QWidget> form;
+        Pauses = 0;
+        OnPauses({[&] {
+            mainEnabledInPause = mainWindow.isEnabled();
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == u"Form1"_qs) form = widget;
+            formDisabledInPause = form && !form->isEnabled();
+            if (c.Stop)
+                Debugger().Stop();
+            else
+                Debugger().Run();
+        }});
+        Face()->ExecuteScriptProcedure(Project, Unit1, c.Procedure, QVariant(QVariantList()));
+        PauseTimer.stop();
+        EXPECT_EQ(Pauses, 1);
+        EXPECT_TRUE(mainEnabledInPause);
+        EXPECT_TRUE(formDisabledInPause);
+        EXPECT_FALSE(mainWindow.isEnabled());
+        ASSERT_TRUE(form);
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_FALSE(Quillrun->Running());
+        Answers.Asked.clear();
+    }
+}
+
+// Run to cursor stops at a line of a unit of a linked (global) project, once.
+TEST_F(QuillrunRun, RunToCursorStopsInAUnitOfALinkedProject) {
+    const QString lib = InstallGlobalLib();
+    const QString unitC =
+        Write(u"UnitC.pas"_qs, u"procedure UseLib;\nvar S;\nbegin\n  S := 'x';\n  S := S + Lib1.G;\n"
+                               u"  S := S + Lib1.G;\nend;\n"_qs);
+    static_cast<TFakeProject*>(Workspace->Projects[0].Get())->DM_AddSourceDocument(unitC);
+    Quillrun->GetBreakPoints()->AddBreakPoint(unitC, 3, QString(), true); // S := 'x';
+    OnPauses({[&] { Debugger().RunToCursor(lib, 2); }});
+    Face()->ExecuteScriptProcedure(Project, unitC, u"UseLib"_qs, QVariant(QVariantList()));
+    const QStringList shown = Host.Client.Calls.filter(u"ShowExecutionPoint"_qs);
+    // The second call of G runs on: the target is cleared at its stop.
+    EXPECT_EQ(shown, QStringList(
+                         {u"ShowExecutionPoint %1 3"_qs.arg(unitC), u"ShowExecutionPoint %1 2"_qs.arg(lib)}));
+    EXPECT_EQ(Pauses, 2);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
+// A document may close while a run goes on unpaused (here: a form keeps the run).
+TEST_F(QuillrunRun, ADocumentMayCloseWhileTheRunIsNotPaused) {
+    Write(u"Unit1.dfm"_qs, u"object Form1: TForm1\n  Caption = 'Kept'\n  FormKind = fkNormal\nend\n"_qs);
+    Face()->ExecuteScriptProcedure(Project, Unit1, QString(), QVariant(QVariantList()));
+    ASSERT_TRUE(Quillrun->Running());
+    InterfacePtr<IDocumentRequest> request(new TDocumentRequest(cDocumentCanClose, 0, nullptr));
+    Host.Client.BroadcastNotification(request);
+    EXPECT_EQ(request->GetRequestResult(), 0);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == u"Kept"_qs) window->close();
+    EXPECT_FALSE(Quillrun->Running());
+}
+
+// In test mode a file that cannot be read reaches the launcher as a failure.
+TEST_F(QuillrunRun, UnreadableFileInTestModeIsAFailureOfTheProcess) {
+    {
+        TRegistry registry(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(registry.OpenKey(QString::fromLatin1(cTestModeKey), true));
+    }
+    EXPECT_THROW(CommandRunScriptFile(Face(), u"FileName=%1"_qs.arg(Dir.filePath(u"missing.pas"_qs))),
+                 Exception);
+    EXPECT_TRUE(Messages().isEmpty());
+    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(QString::fromLatin1(cTestModeKey));
 }
