@@ -1,5 +1,6 @@
 #include "quillrun/QuillrunModule.h"
 
+#include "quillrun/ClientAPIReg_imp.h"
 #include "quillrun/DelphiScriptProject.h"
 #include "quillrun/Form_FormDesignerSettings.h"
 #include "quillrun/Form_QuillrunSettings.h"
@@ -15,6 +16,7 @@ TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClien
     // Scripts see the runtime through the binding units, registered into this module's
     // registry when the module starts.
     script_bindings::RegisterScriptBindings();
+    Register_ClientAPIReg_imp();
     CreateQuillrunSettings();
     RegisterDelphiScriptProject();
 }

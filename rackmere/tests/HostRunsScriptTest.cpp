@@ -57,7 +57,25 @@ private:
     QStringList& FCalls;
 };
 
-// The host's client; the editor is a module of the test, every other server its library.
+// A server whose process "Answer" answers into the caller's parameters.
+class TAnsweringModule : public TServerModule {
+public:
+    explicit TAnsweringModule(const InterfacePtr<IClient>& AClient)
+        : TServerModule(AClient, QStringLiteral("ScriptAnswers")) {}
+
+protected:
+    void RegisterCommands() override {
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("Answer"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                QString action;
+                Call.Parameters().GetState_ParameterAsString(QStringLiteral("Action"), action);
+                Call.SetState_Parameter(QStringLiteral("Result"), QStringLiteral("did ") + action);
+            });
+    }
+};
+
+// The host's client; the editor and the answering server are modules of the test, every
+// other server its library.
 class TScriptHostClient : public rackmere::TCommandLineClient {
 public:
     TScriptHostClient(QStringList& ACalls)
@@ -68,6 +86,8 @@ protected:
     InterfacePtr<IServerModule> CreateServerModule(const QString& AName) override {
         if (AName == QLatin1String("EditScript"))
             return TServerModule::Make<TEditScriptModule>(ClientInterface(), FCalls);
+        if (AName == QLatin1String("ScriptAnswers"))
+            return TServerModule::Make<TAnsweringModule>(ClientInterface());
         return TCommandLineClient::CreateServerModule(AName);
     }
 
@@ -246,6 +266,18 @@ TEST(HostRunsScript, ProcessesRunUnitsShowFormsAndPauseInTheEditor) {
     EXPECT_TRUE(refused[0].startsWith(QStringLiteral("Another script executing now.")))
         << refused[0].toStdString();
     quillrun->GetBreakPoints()->RemoveBreakPoint(unit1, 11);
+
+    // A script runs a process of another server, which answers into the parameter buffer.
+    const QString asker = Write(dir + QStringLiteral("/Asker.pas"),
+                                QStringLiteral("procedure Ask;\nvar S, F;\nbegin\n  ResetParameters;\n"
+                                               "  AddStringParameter('Action', 'count');\n"
+                                               "  RunProcess('ScriptAnswers:Answer');\n"
+                                               "  GetStringParameter('Result', S);\n  AssignFile(F, %1);\n"
+                                               "  Rewrite(F);\n  Writeln(F, S);\n  CloseFile(F);\nend;\n")
+                                    .arg(Quoted(out)));
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=%1|ProcName=Ask").arg(asker));
+    EXPECT_EQ(Read(out), QStringLiteral("did count"));
+    EXPECT_EQ(boxes.Take(), QStringList());
 
     // A unit with a normal form: the form shows in the host and keeps the run until it
     // closes; its procedure reads a routine and a control of the other unit.
