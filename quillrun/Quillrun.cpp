@@ -9,6 +9,7 @@
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/ScriptingUtilities.h"
 #include "quillrun/ScriptUtils.h"
+#include "quillrun/TCLProject.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/idl/DocumentInterfaces.h"
@@ -129,6 +130,7 @@ TQuillrun::TQuillrun()
     , FUtilities(new TScriptingUtilities)
     , FWatches(new TWatches) {
     RegisterDelphiScriptProject();
+    RegisterTclProject();
     FReleaseTimer.setInterval(1);
     QObject::connect(&FReleaseTimer, &QTimer::timeout, [this] { ReleaseFinishedProjects(); });
 }

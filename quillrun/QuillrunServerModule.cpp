@@ -7,6 +7,7 @@
 #include "quillrun/NotificationForwarder.h"
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/RunProcesses.h"
+#include "quillrun/TCLProject.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace quillrun {
@@ -19,6 +20,7 @@ TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClien
     Register_ClientAPIReg_imp();
     CreateQuillrunSettings();
     RegisterDelphiScriptProject();
+    RegisterTclProject();
 }
 
 TQuillrunServerModule::~TQuillrunServerModule() {

@@ -15,25 +15,6 @@ using namespace testing_support;
 
 namespace {
 
-// A host whose process launcher records each process and writes Answer into its buffer
-// (when Answer is set).
-class TLauncherClient : public TInterfacedExtends<TFakeScriptClient, IProcessLauncherStub> {
-public:
-    void SendMessage(char* AProcess, char* AParameters, int32_t MaxParameterSize,
-                     const InterfacePtr<IServerDocumentView>&) override {
-        Sent << QString::fromUtf8(AProcess) + u' ' + QString::fromUtf8(AParameters);
-        Capacities << MaxParameterSize;
-        if (!Answer.isNull()) {
-            const qsizetype n = std::min<qsizetype>(Answer.size(), MaxParameterSize - 1);
-            std::memcpy(AParameters, Answer.constData(), size_t(n));
-            AParameters[n] = '\0';
-        }
-    }
-    QStringList Sent;
-    QList<int32_t> Capacities;
-    QByteArray Answer;
-};
-
 class ClientAPIReg : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,7 +24,7 @@ protected:
     }
     void TearDown() override { SetClient(nullptr); }
     static TScriptRun Run(const QString& Source) { return RunScript(Source); }
-    TLauncherClient Client;
+    TFakeScriptClient Client;
     DialogAnswers Answers{mrCancel};
 };
 
@@ -111,7 +92,7 @@ TEST_F(ClientAPIReg, RefusedAdditionsLeaveTheBufferAsItWas) {
 }
 
 TEST_F(ClientAPIReg, ProcessesAnswerIntoTheBuffer) {
-    Client.Answer = "Result=done | Count=3";
+    Client.ProcessAnswer = "Result=done | Count=3";
     const TScriptRun run = Run(uR"(var S, I;
 begin
   AddStringParameter('Action', 'Count');
@@ -121,11 +102,11 @@ begin
 end.)"_qs);
     EXPECT_EQ(run.Error, QString());
     EXPECT_EQ(run.Output, u"done 3"_qs);
-    EXPECT_EQ(Client.Sent, QStringList{u"Test:Answer Action=Count"_qs});
+    EXPECT_EQ(Client.SentProcesses(), QStringList{u"SendMessage Test:Answer Action=Count"_qs});
     EXPECT_EQ(Client.Capacities, QList<int32_t>{cParameterBufferSize});
 
     // An answer that fills the whole buffer may have been cut: refused, buffer unchanged.
-    Client.Answer = QByteArray(cParameterBufferSize + 10, 'a');
+    Client.ProcessAnswer = QByteArray(cParameterBufferSize + 10, 'a');
     const TScriptRun overflow = Run(u"begin RunProcess('Test:Flood'); end."_qs);
     EXPECT_TRUE(overflow.Error.contains(u"The answer of process Test:Flood does not fit"_qs))
         << overflow.Error.toStdString();

@@ -20,6 +20,7 @@
 #include "quillrun/Quillrun.h"
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/RunProcesses.h"
+#include "quillrun/tests/ScriptRunFixture.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -72,31 +73,16 @@ begin
 end;
 )";
 
-class QuillrunRun : public ::testing::Test {
+class QuillrunRun : public quillrun_tests::TScriptRunFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        rt_workspace_testing::SetWorkspaceOverride(WorkspaceRef);
-        CreateQuillrunSettings();
-        Quillrun = InterfacePtr<TQuillrun>(new TQuillrun);
+        TScriptRunFixture::SetUp();
         Project = Dir.filePath(u"Scripts.prjscr"_qs);
         Unit1 = Write(u"Unit1.pas"_qs, QString::fromUtf8(cUnit1).replace(u"OutFile"_qs, Quoted(OutPath())));
         Workspace->AddProject(Project, {Unit1});
     }
-    void TearDown() override {
-        Quillrun->FinishAllScripts();
-        Quillrun = nullptr;
-        FreeQuillrunSettings();
-        rt_workspace_testing::SetWorkspaceOverride(nullptr);
-    }
     static QString Quoted(const QString& S) { return u'\'' + S + u'\''; }
     QString OutPath() const { return Dir.filePath(u"out.txt"_qs); }
-    QString Write(const QString& Name, const QString& Text) {
-        QFile file(Dir.filePath(Name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(Text.toUtf8());
-        return Dir.filePath(Name);
-    }
     // An installed (global) project, not open in the workspace, with the unit Lib1 whose
     // function G answers 'global' (its line 2); answers the unit's path.
     QString InstallGlobalLib() {
@@ -113,15 +99,6 @@ protected:
         QFile file(OutPath());
         if (!file.open(QIODevice::ReadOnly)) return u"<none>"_qs;
         return QString::fromUtf8(file.readAll()).trimmed();
-    }
-    InterfacePtr<IQuillrun> Face() {
-        return InterfacePtr<IQuillrun>(static_cast<IQuillrun*>(Quillrun.Get()));
-    }
-    QStringList Messages() const {
-        QStringList texts;
-        for (const TDialogRequest& request : Answers.Asked)
-            texts << request.Msg;
-        return texts;
     }
     TDebugger& Debugger() { return *Quillrun->Debugger(); }
     // Lines of the execution points the editor was asked to show, in order.
@@ -149,12 +126,6 @@ protected:
         PauseTimer.start();
     }
 
-    TFakeScriptHost Host;
-    DialogAnswers Answers{mrOk};
-    TFakeWorkspace* Workspace = new TFakeWorkspace;
-    InterfacePtr<IWorkspace> WorkspaceRef{Workspace};
-    QTemporaryDir Dir;
-    InterfacePtr<TQuillrun> Quillrun;
     QString Project, Unit1;
     QTimer PauseTimer;
     std::vector<std::function<void()>> PauseActions;

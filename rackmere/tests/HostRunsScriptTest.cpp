@@ -279,6 +279,14 @@ TEST(HostRunsScript, ProcessesRunUnitsShowFormsAndPauseInTheEditor) {
     EXPECT_EQ(Read(out), QStringLiteral("did count"));
     EXPECT_EQ(boxes.Take(), QStringList());
 
+    // A Tcl file prints into the workspace's output panel.
+    const QString tcl =
+        Write(dir + QStringLiteral("/Lines.tcl"), QStringLiteral("puts one\nputs two\nputs three\n"));
+    host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=") + tcl);
+    EXPECT_EQ(host.Workspace->OutputLines,
+              QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    EXPECT_EQ(boxes.Take(), QStringList());
+
     // A unit with a normal form: the form shows in the host and keeps the run until it
     // closes; its procedure reads a routine and a control of the other unit.
     host.Send("Quillrun:RunScript", QStringLiteral("ProcName=UnitA>ShowB"));
