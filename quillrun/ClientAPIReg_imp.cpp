@@ -75,7 +75,39 @@ InterfacePtr<IServerDocument> CurrentDocument() {
     return view ? view->GetOwnerDocument() : nullptr;
 }
 
+// The wait cursor is one override cursor of this unit's own, so that the arrow comes back
+// without touching the cursors that other code set.
+bool& BusyCursorSet() {
+    static bool set = false;
+    return set;
+}
+
+// Started programs are not waited for; their ends are collected now and then, so that none
+// is left a zombie. The collector goes with the plug-in.
+QObject& ChildCollector() {
+    static std::unique_ptr<QObject> collector = std::make_unique<QObject>();
+    return *collector;
+}
+
+void CollectWhenEnded(pid_t Child) {
+    auto* timer = new QTimer(&ChildCollector());
+    timer->setInterval(200);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, Child] {
+        int status = 0;
+        if (::waitpid(Child, &status, WNOHANG) != 0) timer->deleteLater();
+    });
+    timer->start();
+}
+
+int32_t ModifierDown(Qt::KeyboardModifier Modifier) {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Modifier) ? 1 : 0;
+}
+
+} // namespace
+
 // ---- the routines, in the order scripts see them registered
+
+namespace client_api {
 
 QString GetActiveServerName() {
     const InterfacePtr<IServerDocument> document = CurrentDocument();
@@ -194,13 +226,6 @@ void ShowErrorBox(const QString& S) {
     ShowError(S, QStringLiteral("Error"));
 }
 
-// The wait cursor is one override cursor of this unit's own, so that the arrow comes back
-// without touching the cursors that other code set.
-bool& BusyCursorSet() {
-    static bool set = false;
-    return set;
-}
-
 void SetCursorBusy() {
     if (std::exchange(BusyCursorSet(), true))
         QGuiApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
@@ -220,23 +245,6 @@ void ConfirmNoYesCancelBox(const QString& S, int32_t& Value) {
     Value = ConfirmNoYesCancel(S);
 }
 
-// Started programs are not waited for; their ends are collected now and then, so that none
-// is left a zombie. The collector goes with the plug-in.
-QObject& ChildCollector() {
-    static std::unique_ptr<QObject> collector = std::make_unique<QObject>();
-    return *collector;
-}
-
-void CollectWhenEnded(pid_t Child) {
-    auto* timer = new QTimer(&ChildCollector());
-    timer->setInterval(200);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, Child] {
-        int status = 0;
-        if (::waitpid(Child, &status, WNOHANG) != 0) timer->deleteLater();
-    });
-    timer->start();
-}
-
 int32_t RunApplication(const QString& CommandLine) {
     const QStringList arguments = QProcess::splitCommand(CommandLine);
     if (arguments.isEmpty()) return ENOENT;
@@ -252,10 +260,6 @@ int32_t RunApplication(const QString& CommandLine) {
     if (error != 0) return error;
     CollectWhenEnded(child);
     return 0;
-}
-
-int32_t ModifierDown(Qt::KeyboardModifier Modifier) {
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Modifier) ? 1 : 0;
 }
 
 int32_t ControlKeyDown() {
@@ -284,9 +288,10 @@ bool SaveCurrentDocument() {
     return document && document->DoSafeFileSave(document->GetKind()) != 0;
 }
 
-} // namespace
+} // namespace client_api
 
 void Register_ClientAPIReg_imp() {
+    using namespace client_api;
     static bool done = false;
     if (std::exchange(done, true)) return;
     script_bindings::ModuleBindingLists().Add(QStringLiteral("ClientAPIReg_imp.Records"));

@@ -5,6 +5,7 @@
 #include "quillrun/BreakPoints.h"
 #include "quillrun/Debugger.h"
 #include "quillrun/DelphiScriptProject.h"
+#include "quillrun/EnableBasicProject.h"
 #include "quillrun/Form_RunScriptParameters.h"
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/ScriptingUtilities.h"
@@ -130,6 +131,7 @@ TQuillrun::TQuillrun()
     , FUtilities(new TScriptingUtilities)
     , FWatches(new TWatches) {
     RegisterDelphiScriptProject();
+    RegisterEnableBasicProject();
     RegisterTclProject();
     FReleaseTimer.setInterval(1);
     QObject::connect(&FReleaseTimer, &QTimer::timeout, [this] { ReleaseFinishedProjects(); });

@@ -2,6 +2,7 @@
 
 #include "quillrun/ClientAPIReg_imp.h"
 #include "quillrun/DelphiScriptProject.h"
+#include "quillrun/EnableBasicProject.h"
 #include "quillrun/Form_FormDesignerSettings.h"
 #include "quillrun/Form_QuillrunSettings.h"
 #include "quillrun/NotificationForwarder.h"
@@ -20,6 +21,7 @@ TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClien
     Register_ClientAPIReg_imp();
     CreateQuillrunSettings();
     RegisterDelphiScriptProject();
+    RegisterEnableBasicProject();
     RegisterTclProject();
 }
 

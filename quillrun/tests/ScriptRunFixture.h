@@ -50,6 +50,19 @@ protected:
         return texts;
     }
 
+    // A kind of one module only keeps its first module and refuses a second.
+    template <class TProject> static void ExpectOneModuleOnly(const QString& Extension, const QString& Text) {
+        InterfacePtr<TProject> project(new TProject);
+        project->AddModule(u"/scripts/A"_qs + Extension, Text);
+        try {
+            project->AddModule(u"/scripts/B"_qs + Extension, Text);
+            ADD_FAILURE() << "a second module was taken";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), u"This project supports only one module."_qs);
+        }
+        EXPECT_EQ(project->ModuleName(), u"/scripts/A"_qs + Extension);
+    }
+
     testing_support::TFakeScriptHost Host;
     testing_support::DialogAnswers Answers{mrOk};
     testing_support::TFakeWorkspace* Workspace = new testing_support::TFakeWorkspace;

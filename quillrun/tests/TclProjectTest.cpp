@@ -91,15 +91,7 @@ TEST_F(TclProject, ParametersGetTheEngineMessageAndTheFileStillRuns) {
 }
 
 TEST_F(TclProject, AModuleMoreIsRefused) {
-    InterfacePtr<TTCLProject> project(new TTCLProject);
-    project->AddModule(u"/scripts/A.tcl"_qs, u"puts a"_qs);
-    try {
-        project->AddModule(u"/scripts/B.tcl"_qs, u"puts b"_qs);
-        ADD_FAILURE() << "a second module was taken";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), u"This project supports only one module."_qs);
-    }
-    EXPECT_EQ(project->ModuleName(), u"/scripts/A.tcl"_qs);
+    ExpectOneModuleOnly<TTCLProject>(u".tcl"_qs, u"puts a"_qs);
 }
 
 // Without the library nothing runs and the box says why.
