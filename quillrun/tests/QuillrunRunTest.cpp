@@ -210,6 +210,24 @@ TEST_F(QuillrunRun, ResolveSearchesTheFocusedProjectFirst) {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
 }
 
+// Without a focused project the workspace's projects are searched in order, the free
+// documents last.
+TEST_F(QuillrunRun, ResolveSearchesTheFreeDocumentsLast) {
+    QDir(Dir.path()).mkdir(u"Free"_qs);
+    const QString writer =
+        u"var F; begin AssignFile(F, %1); Rewrite(F); Writeln(F, '%2'); CloseFile(F); end;"_qs;
+    const QString free =
+        Write(u"Free/Unit1.pas"_qs, u"procedure Main(A, B); "_qs + writer.arg(Quoted(OutPath()), u"free"_qs) +
+                                        u"\nprocedure OnlyFree; "_qs +
+                                        writer.arg(Quoted(OutPath()), u"only free"_qs));
+    Workspace->Free().DM_AddSourceDocument(free);
+    CommandRunScript(Face(), u"ProcName=Unit1>Main|Param1=a|Param2=b"_qs);
+    EXPECT_EQ(Out(), u"[a]|[b]"_qs);
+    CommandRunScript(Face(), u"ProcName=OnlyFree"_qs);
+    EXPECT_EQ(Out(), u"only free"_qs);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
 // ---- one run at a time
 
 TEST_F(QuillrunRun, ASecondRequestWhilePausedIsRefusedAndThePausedRunGoesOn) {
