@@ -203,6 +203,20 @@ TEST_F(EnableBasic, IncludesAreExpanded) {
     EXPECT_EQ(Messages(), QStringList{u"Error: \r\nMalformed directive \"DEFINE\""_qs});
 }
 
+// A value longer than the buffer handed to the engine comes back cut to it.
+TEST_F(EnableBasic, LongValuesAreCutToTheirBuffer) {
+    const QString file = Write(u"Long.bas"_qs, "s = \"" + QByteArray(1100, 'v') + "\"\nPrint \"done\"\n");
+    Quillrun->GetBreakPoints()->AddBreakPoint(file, 1, QString(), true);
+    QString value;
+    OnPauses({[&] {
+        value = Debugger().Evaluate(u"s"_qs, 0);
+        Debugger().Run();
+    }});
+    RunFile(file);
+    EXPECT_EQ(value, QString(1023, u'v'));
+    EXPECT_EQ(Printed(), QStringList{u"done"_qs});
+}
+
 // An engine that stops making progress without a word ends the run, with the reason.
 TEST_F(EnableBasic, AFailingStepEndsTheRun) {
     RunFile(Write(u"Halting.bas"_qs, "Print 1\nHalt\nPrint 2\n"));
