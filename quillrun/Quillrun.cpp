@@ -5,10 +5,12 @@
 #include "quillrun/BreakPoints.h"
 #include "quillrun/Debugger.h"
 #include "quillrun/DelphiScriptProject.h"
+#include "quillrun/EnableBasicProject.h"
 #include "quillrun/Form_RunScriptParameters.h"
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/ScriptingUtilities.h"
 #include "quillrun/ScriptUtils.h"
+#include "quillrun/TCLProject.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/idl/DocumentInterfaces.h"
@@ -129,6 +131,8 @@ TQuillrun::TQuillrun()
     , FUtilities(new TScriptingUtilities)
     , FWatches(new TWatches) {
     RegisterDelphiScriptProject();
+    RegisterEnableBasicProject();
+    RegisterTclProject();
     FReleaseTimer.setInterval(1);
     QObject::connect(&FReleaseTimer, &QTimer::timeout, [this] { ReleaseFinishedProjects(); });
 }

@@ -1,10 +1,14 @@
 #include "quillrun/QuillrunModule.h"
 
+#include "quillrun/ClientAPIReg_imp.h"
 #include "quillrun/DelphiScriptProject.h"
+#include "quillrun/EnableBasicProject.h"
 #include "quillrun/Form_FormDesignerSettings.h"
 #include "quillrun/Form_QuillrunSettings.h"
+#include "quillrun/NotificationForwarder.h"
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/RunProcesses.h"
+#include "quillrun/TCLProject.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace quillrun {
@@ -14,12 +18,19 @@ TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClien
     // Scripts see the runtime through the binding units, registered into this module's
     // registry when the module starts.
     script_bindings::RegisterScriptBindings();
+    Register_ClientAPIReg_imp();
     CreateQuillrunSettings();
     RegisterDelphiScriptProject();
+    RegisterEnableBasicProject();
+    RegisterTclProject();
 }
 
 TQuillrunServerModule::~TQuillrunServerModule() {
     FreeQuillrunSettings();
+    // The host lets the module go before its client goes: what of the plug-in lives on
+    // (the scripting-system object, finished projects) neither hears nor calls it again.
+    TNotificationForwarder::UnregisterAll();
+    SetClient(nullptr);
 }
 
 void TQuillrunServerModule::RegisterOptionsPages() {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "quillrun/ScriptProject.h"
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
@@ -27,6 +28,11 @@ template <class F> void Handled(F&& Body) {
     }
 }
 
+// A file whose kind is not DelphiScript's and that has no form: its project kind runs it.
+bool RunsAsWholeFile(const QString& FileName) {
+    return !IsFormScriptFile(FileName) && HasScriptProjectClass(FileName);
+}
+
 InterfacePtr<IQuillrun> BoundQuillrun() {
     InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
     if (!quillrun) throw Exception(QStringLiteral("The scripting system is not loaded."));
@@ -50,9 +56,16 @@ void RunText(const InterfacePtr<IQuillrun>& Quillrun, const QString& Parameters,
         ShowError(QStringLiteral("You have to specify parameter %1.").arg(required), QStringLiteral("Error"));
         return;
     }
-    const QString text = FromFile ? ReadScriptFile(given->Value) : given->Value;
     QString proc;
     list.GetState_ParameterAsString(QStringLiteral("ProcName"), proc);
+    if (FromFile && RunsAsWholeFile(given->Value)) {
+        // A Tcl or EnableBasic file runs in a project of its own kind, as a run request for
+        // that module: the kind says what it makes of a procedure or parameters.
+        list.SetState_SetParameter(QStringLiteral("ProcName"), given->Value + u'>' + proc);
+        Quillrun->RunScriptParameters(list.GetState_ToString());
+        return;
+    }
+    const QString text = FromFile ? ReadScriptFile(given->Value) : given->Value;
     Quillrun->RunScriptText(text, proc, Parameters);
 }
 

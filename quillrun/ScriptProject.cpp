@@ -119,12 +119,23 @@ void UnregisterScriptProjectClass(const QString& Extension) {
     std::erase_if(Registry(), [&](const auto& entry) { return entry.first == Extension; });
 }
 
-InterfacePtr<IInterface> CreateScriptProjectForFile(const QString& FileName) {
+namespace {
+const TScriptProjectClass* ProjectClassOf(const QString& FileName) {
     const QString ext = FileExtOf(FileName);
     if (ext.isEmpty()) return nullptr;
     for (const auto& [extension, make] : Registry())
-        if (extension.compare(ext, Qt::CaseInsensitive) == 0) return make();
+        if (extension.compare(ext, Qt::CaseInsensitive) == 0) return &make;
     return nullptr;
+}
+} // namespace
+
+InterfacePtr<IInterface> CreateScriptProjectForFile(const QString& FileName) {
+    const TScriptProjectClass* make = ProjectClassOf(FileName);
+    return make ? (*make)() : nullptr;
+}
+
+bool HasScriptProjectClass(const QString& FileName) {
+    return ProjectClassOf(FileName) != nullptr;
 }
 
 } // namespace quillrun

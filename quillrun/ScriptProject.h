@@ -74,5 +74,7 @@ void UnregisterScriptProjectClass(const QString& Extension);
 // A new project of the kind registered first for the file's extension (ignoring case);
 // nil for an extension no kind registered or a name without one.
 InterfacePtr<IInterface> CreateScriptProjectForFile(const QString& FileName);
+// Whether a kind is registered for the file's extension (ignoring case).
+bool HasScriptProjectClass(const QString& FileName);
 
 } // namespace quillrun

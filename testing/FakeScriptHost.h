@@ -5,9 +5,11 @@
 // Install the client with SetClient for the test's life (TFakeScriptHost does both).
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <memory>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -76,8 +78,24 @@ private:
     InterfacePtr<IFormDocumentText> FFormFace;
 };
 
-class TFakeScriptClient : public TNonRefCountedObject<IClientStub> {
+// Its process launcher records each process sent as "SendMessage <process> <parameters>"
+// with its capacity, and writes ProcessAnswer into the caller's buffer when that is set.
+class TFakeScriptClient : public TNonRefCountedObject<IClientStub, IProcessLauncherStub> {
 public:
+    void SendMessage(char* AProcess, char* AParameters, int32_t MaxParameterSize,
+                     const InterfacePtr<IServerDocumentView>&) override {
+        Calls << QStringLiteral("SendMessage %1 %2")
+                     .arg(QString::fromUtf8(AProcess), QString::fromUtf8(AParameters));
+        Capacities << MaxParameterSize;
+        if (ProcessAnswer.isNull() || MaxParameterSize <= 0) return;
+        const qsizetype n = std::min<qsizetype>(ProcessAnswer.size(), MaxParameterSize - 1);
+        std::memcpy(AParameters, ProcessAnswer.constData(), size_t(n));
+        AParameters[n] = '\0';
+    }
+    // The processes sent, as recorded in Calls.
+    QStringList SentProcesses() const {
+        return Calls.filter(QRegularExpression(QStringLiteral("^SendMessage ")));
+    }
     void RegisterNotificationHandler(const InterfacePtr<INotificationHandler>& Handler) override {
         Handlers.push_back(Handler.Get());
     }
@@ -109,7 +127,7 @@ public:
         Calls << QStringLiteral("ShowDocument ") + Document->GetFileName();
     }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return CurrentView; }
-    uint32_t GetRealMainWindowHandle() override { return 0; }
+    uint32_t GetRealMainWindowHandle() override { return MainWindowHandle; }
     // No panels: a module started on this host makes no panel views.
     InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
     int32_t GetMainWindowHandle() override { return 0; }
@@ -137,6 +155,9 @@ public:
     std::vector<InterfacePtr<INotification>> Broadcasts;
     QStringList Calls;
     bool EditScriptAvailable = true;
+    QList<int32_t> Capacities;
+    QByteArray ProcessAnswer;
+    uint32_t MainWindowHandle = 0; // the native handle of the test's main window, 0: none
     InterfacePtr<IServerModule> EditScript;
     std::map<QString, InterfacePtr<IServerDocument>> Documents;
     InterfacePtr<IServerDocumentView> CurrentView;

@@ -52,10 +52,10 @@ TEST(QuillrunPlugIn, ProcessesReachTheObjectThroughTheBinder) {
     using TFactory = HRESULT (*)(IClient*, IServerModule**);
     const auto factory = reinterpret_cast<TFactory>(GetProcAddress(module, "ServerFactory"));
     ASSERT_NE(factory, nullptr);
-    // Lives to the end of the process, as the host's client does.
-    auto* client = new testing_support::TFakeScriptClient;
+    // The module lets go of its client when it is released, before the client goes.
+    testing_support::TFakeScriptClient client;
     IServerModule* server = nullptr;
-    ASSERT_EQ(factory(client, &server), S_OK);
+    ASSERT_EQ(factory(&client, &server), S_OK);
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->GetModuleName(), u"Quillrun"_qs);
 

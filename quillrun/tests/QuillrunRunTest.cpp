@@ -10,15 +10,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "platform/Registry.h"
 #include "quillrun/Debugger.h"
 #include "quillrun/DelphiScriptProject.h"
 #include "quillrun/Quillrun.h"
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/RunProcesses.h"
+#include "quillrun/tests/ScriptRunFixture.h"
 #include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeScriptHost.h"
@@ -69,44 +73,32 @@ begin
 end;
 )";
 
-class QuillrunRun : public ::testing::Test {
+class QuillrunRun : public quillrun_tests::TScriptRunFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        rt_workspace_testing::SetWorkspaceOverride(WorkspaceRef);
-        CreateQuillrunSettings();
-        Quillrun = InterfacePtr<TQuillrun>(new TQuillrun);
+        TScriptRunFixture::SetUp();
         Project = Dir.filePath(u"Scripts.prjscr"_qs);
         Unit1 = Write(u"Unit1.pas"_qs, QString::fromUtf8(cUnit1).replace(u"OutFile"_qs, Quoted(OutPath())));
         Workspace->AddProject(Project, {Unit1});
     }
-    void TearDown() override {
-        Quillrun->FinishAllScripts();
-        Quillrun = nullptr;
-        FreeQuillrunSettings();
-        rt_workspace_testing::SetWorkspaceOverride(nullptr);
-    }
     static QString Quoted(const QString& S) { return u'\'' + S + u'\''; }
     QString OutPath() const { return Dir.filePath(u"out.txt"_qs); }
-    QString Write(const QString& Name, const QString& Text) {
-        QFile file(Dir.filePath(Name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(Text.toUtf8());
-        return Dir.filePath(Name);
+    // An installed (global) project, not open in the workspace, with the unit Lib1 whose
+    // function G answers 'global' (its line 2); answers the unit's path.
+    QString InstallGlobalLib() {
+        QDir(Dir.path()).mkdir(u"Global"_qs);
+        const QString lib =
+            Write(u"Global/Lib1.pas"_qs, u"function G;\nbegin\n  Result := 'global';\nend;\n"_qs);
+        const QString globalProject = Dir.filePath(u"Global/Global.prjscr"_qs);
+        Workspace->AddProject(globalProject, {lib}, false);
+        GlobalProjects()->Projects.Add(globalProject);
+        GlobalProjects()->Save();
+        return lib;
     }
     QString Out() const {
         QFile file(OutPath());
         if (!file.open(QIODevice::ReadOnly)) return u"<none>"_qs;
         return QString::fromUtf8(file.readAll()).trimmed();
-    }
-    InterfacePtr<IQuillrun> Face() {
-        return InterfacePtr<IQuillrun>(static_cast<IQuillrun*>(Quillrun.Get()));
-    }
-    QStringList Messages() const {
-        QStringList texts;
-        for (const TDialogRequest& request : Answers.Asked)
-            texts << request.Msg;
-        return texts;
     }
     TDebugger& Debugger() { return *Quillrun->Debugger(); }
     // Lines of the execution points the editor was asked to show, in order.
@@ -134,12 +126,6 @@ protected:
         PauseTimer.start();
     }
 
-    TFakeScriptHost Host;
-    DialogAnswers Answers{mrOk};
-    TFakeWorkspace* Workspace = new TFakeWorkspace;
-    InterfacePtr<IWorkspace> WorkspaceRef{Workspace};
-    QTemporaryDir Dir;
-    InterfacePtr<TQuillrun> Quillrun;
     QString Project, Unit1;
     QTimer PauseTimer;
     std::vector<std::function<void()>> PauseActions;
@@ -221,6 +207,24 @@ TEST_F(QuillrunRun, ResolveSearchesTheFocusedProjectFirst) {
     // A project named first wins over the focused one.
     CommandRunScript(Face(), u"ProjectName=%1|ProcName=Main|Param1=a|Param2=b"_qs.arg(Project));
     EXPECT_EQ(Out(), u"[a]|[b]"_qs);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
+// Without a focused project the workspace's projects are searched in order, the free
+// documents last.
+TEST_F(QuillrunRun, ResolveSearchesTheFreeDocumentsLast) {
+    QDir(Dir.path()).mkdir(u"Free"_qs);
+    const QString writer =
+        u"var F; begin AssignFile(F, %1); Rewrite(F); Writeln(F, '%2'); CloseFile(F); end;"_qs;
+    const QString free =
+        Write(u"Free/Unit1.pas"_qs, u"procedure Main(A, B); "_qs + writer.arg(Quoted(OutPath()), u"free"_qs) +
+                                        u"\nprocedure OnlyFree; "_qs +
+                                        writer.arg(Quoted(OutPath()), u"only free"_qs));
+    Workspace->Free().DM_AddSourceDocument(free);
+    CommandRunScript(Face(), u"ProcName=Unit1>Main|Param1=a|Param2=b"_qs);
+    EXPECT_EQ(Out(), u"[a]|[b]"_qs);
+    CommandRunScript(Face(), u"ProcName=OnlyFree"_qs);
+    EXPECT_EQ(Out(), u"only free"_qs);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
 }
 
@@ -373,12 +377,7 @@ TEST_F(QuillrunRun, UnitFormsKeepTheRunAndSeeEachOther) {
     static_cast<TFakeProject*>(Workspace->Projects[0].Get())->DM_AddSourceDocument(unitB);
     static_cast<TFakeProject*>(Workspace->Projects[0].Get())->DM_AddSourceDocument(modal);
     // An installed (global) project whose unit every run sees.
-    QDir(Dir.path()).mkdir(u"Global"_qs);
-    const QString lib = Write(u"Global/Lib1.pas"_qs, u"function G;\nbegin\n  Result := 'global';\nend;\n"_qs);
-    const QString globalProject = Dir.filePath(u"Global/Global.prjscr"_qs);
-    Workspace->AddProject(globalProject, {lib}, false);
-    GlobalProjects()->Projects.Add(globalProject);
-    GlobalProjects()->Save();
+    InstallGlobalLib();
 
     // fkNormal with no procedure: the form shows and the run lasts until it closes.
     Face()->ExecuteScriptProcedure(Project, unitA, QString(), QVariant(QVariantList()));
@@ -405,7 +404,7 @@ TEST_F(QuillrunRun, UnitFormsKeepTheRunAndSeeEachOther) {
     EXPECT_TRUE(disabledInPause);
     EXPECT_TRUE(formA->isEnabled());
     PauseTimer.stop();
-    SaveScreenshot(*formA, u"quillrun-run-form"_qs);
+    SaveScreenshot(*formA, u"quillrun-run-form-inprocess"_qs);
     formA->close();
     EXPECT_FALSE(Quillrun->Running());
 
@@ -422,4 +421,96 @@ TEST_F(QuillrunRun, UnitFormsKeepTheRunAndSeeEachOther) {
     Face()->ExecuteScriptProcedure(Project, modal, QString(), QVariant(QVariantList()));
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(Quillrun->Running());
+}
+
+// ---- what a pause does to the windows
+
+// However the pause ends (stopped at a breakpoint, resumed from a run-time error), the
+// script's windows are enabled again and the host's main window gets back its state.
+TEST_F(QuillrunRun, WindowsComeBackFromEveryWayOutOfAPause) {
+    Write(u"Unit1.dfm"_qs, u"object Form1: TForm1\n  Caption = 'One'\nend\n"_qs);
+    QWidget mainWindow;
+    Host.Client.MainWindowHandle = uint32_t(mainWindow.winId());
+    ASSERT_NE(Host.Client.MainWindowHandle, 0u);
+    const struct {
+        const char* Name;
+        QString Procedure;
+        bool Stop;
+    } cases[] = {
+        {"stopped at a breakpoint", u"Loop"_qs, true},
+        {"resumed from an error", u"Broken"_qs, false},
+    };
+    Quillrun->GetBreakPoints()->AddBreakPoint(Unit1, 24, QString(), true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The host's main window is disabled, as under a modal box of the host.
+        mainWindow.setEnabled(false);
+        bool mainEnabledInPause = false, formDisabledInPause = false;
+        QPointer<QWidget> form;
+        Pauses = 0;
+        OnPauses({[&] {
+            mainEnabledInPause = mainWindow.isEnabled();
+            for (QWidget* widget : QApplication::allWidgets())
+                if (widget->objectName() == u"Form1"_qs) form = widget;
+            formDisabledInPause = form && !form->isEnabled();
+            if (c.Stop)
+                Debugger().Stop();
+            else
+                Debugger().Run();
+        }});
+        Face()->ExecuteScriptProcedure(Project, Unit1, c.Procedure, QVariant(QVariantList()));
+        PauseTimer.stop();
+        EXPECT_EQ(Pauses, 1);
+        EXPECT_TRUE(mainEnabledInPause);
+        EXPECT_TRUE(formDisabledInPause);
+        EXPECT_FALSE(mainWindow.isEnabled());
+        ASSERT_TRUE(form);
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_FALSE(Quillrun->Running());
+        Answers.Asked.clear();
+    }
+}
+
+// Run to cursor stops at a line of a unit of a linked (global) project, once.
+TEST_F(QuillrunRun, RunToCursorStopsInAUnitOfALinkedProject) {
+    const QString lib = InstallGlobalLib();
+    const QString unitC =
+        Write(u"UnitC.pas"_qs, u"procedure UseLib;\nvar S;\nbegin\n  S := 'x';\n  S := S + Lib1.G;\n"
+                               u"  S := S + Lib1.G;\nend;\n"_qs);
+    static_cast<TFakeProject*>(Workspace->Projects[0].Get())->DM_AddSourceDocument(unitC);
+    Quillrun->GetBreakPoints()->AddBreakPoint(unitC, 3, QString(), true); // S := 'x';
+    OnPauses({[&] { Debugger().RunToCursor(lib, 2); }});
+    Face()->ExecuteScriptProcedure(Project, unitC, u"UseLib"_qs, QVariant(QVariantList()));
+    const QStringList shown = Host.Client.Calls.filter(u"ShowExecutionPoint"_qs);
+    // The second call of G runs on: the target is cleared at its stop.
+    EXPECT_EQ(shown, QStringList(
+                         {u"ShowExecutionPoint %1 3"_qs.arg(unitC), u"ShowExecutionPoint %1 2"_qs.arg(lib)}));
+    EXPECT_EQ(Pauses, 2);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+}
+
+// A document may close while a run goes on unpaused (here: a form keeps the run).
+TEST_F(QuillrunRun, ADocumentMayCloseWhileTheRunIsNotPaused) {
+    Write(u"Unit1.dfm"_qs, u"object Form1: TForm1\n  Caption = 'Kept'\n  FormKind = fkNormal\nend\n"_qs);
+    Face()->ExecuteScriptProcedure(Project, Unit1, QString(), QVariant(QVariantList()));
+    ASSERT_TRUE(Quillrun->Running());
+    InterfacePtr<IDocumentRequest> request(new TDocumentRequest(cDocumentCanClose, 0, nullptr));
+    Host.Client.BroadcastNotification(request);
+    EXPECT_EQ(request->GetRequestResult(), 0);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == u"Kept"_qs) window->close();
+    EXPECT_FALSE(Quillrun->Running());
+}
+
+// In test mode a file that cannot be read reaches the launcher as a failure.
+TEST_F(QuillrunRun, UnreadableFileInTestModeIsAFailureOfTheProcess) {
+    {
+        TRegistry registry(HKEY_LOCAL_MACHINE);
+        ASSERT_TRUE(registry.OpenKey(QString::fromLatin1(cTestModeKey), true));
+    }
+    EXPECT_THROW(CommandRunScriptFile(Face(), u"FileName=%1"_qs.arg(Dir.filePath(u"missing.pas"_qs))),
+                 Exception);
+    EXPECT_TRUE(Messages().isEmpty());
+    TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(QString::fromLatin1(cTestModeKey));
 }

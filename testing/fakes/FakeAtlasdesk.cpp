@@ -1,6 +1,8 @@
 // Stands in for the workspace plug-in where a test needs its exports but not the module.
-#include "rtl/idl/HostServiceInterfaces.h"
+// Its workspace is the one a test hands over with FakeAtlasdesk_SetWorkspace (none until then).
 #include "platform/Modules.h"
+#include "rtl/idl/HostServiceInterfaces.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 
 namespace {
 
@@ -12,9 +14,24 @@ public:
     }
 };
 
+InterfacePtr<IWorkspace>& Workspace() {
+    static InterfacePtr<IWorkspace> workspace;
+    return workspace;
+}
+
 } // namespace
 
 RACKMERE_EXPORT HRESULT SceneManager(ISceneManager** Result) {
     return SafecallInvoke(
         E_UNEXPECTED, [&] { *Result = InterfacePtr<ISceneManager>(new TFakeSceneManager).Detach(); }, Result);
+}
+
+RACKMERE_EXPORT HRESULT GetWorkspace(IWorkspace** Result) {
+    return SafecallInvoke(
+        E_UNEXPECTED, [&] { *Result = InterfacePtr<IWorkspace>(Workspace()).Detach(); }, Result);
+}
+
+// nullptr lets the workspace go again.
+RACKMERE_EXPORT void FakeAtlasdesk_SetWorkspace(IWorkspace* AWorkspace) {
+    Workspace() = InterfacePtr<IWorkspace>(AWorkspace);
 }
