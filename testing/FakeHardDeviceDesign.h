@@ -7,11 +7,13 @@
 // items and documents refer to each other without counting, so the design outlives them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <QStringList>
 
+#include "platform/Exception.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "testing/FakeWorkspace.h"
@@ -42,6 +44,22 @@ public:
     int32_t GetPinCount() override { return int32_t(Pins.size()); }
     InterfacePtr<IScanPin> GetPin(int32_t Index) override { return Pins.at(size_t(Index)).Get(); }
     QString GetName() override { return QStringLiteral("FAKE_FPGA"); }
+    InterfacePtr<IScanPin> GetPin_TDI() override { return nullptr; }
+    InterfacePtr<IScanPin> GetPin_TDO() override { return nullptr; }
+    InterfacePtr<IScanPin> GetPin_TMS() override { return nullptr; }
+    InterfacePtr<IScanPin> GetPin_TCK() override { return nullptr; }
+    InterfacePtr<IScanPin> GetPin_TRST() override { return nullptr; }
+    int32_t GetInstructionLength() override { return 5; }
+    uint32_t GetInstruction_EXTEST() override { return 0; }
+    uint32_t GetInstruction_SAMPLE() override { return 1; }
+    uint32_t GetInstruction_IDCODE() override { return 0x1F; }
+    uint32_t GetInstruction_USERCODE() override { return 0xFFFFFFFFu; }
+    uint32_t GetInstruction_CLAMP() override { return 0xFFFFFFFFu; }
+    uint32_t GetInstruction_HIGHZ() override { return 0xFFFFFFFFu; }
+    double GetScanClockMaxSpeed() override { return 10000000.0; }
+    TScanClockHaltMode GetScanClockHaltMode() override { return TScanClockHaltMode(0); }
+    int32_t GetBoundaryLength() override { return int32_t(Pins.size()); }
+    uint32_t GetIdCode() override { return 0x0141C093u; }
     TFakeScanPin* Add(const QString& ANumber, TScanPinKind AKind = eScanPinKind_Normal) {
         Pins.emplace_back(new TFakeScanPin(ANumber, QStringLiteral("IO_") + ANumber, AKind));
         return Pins.back().Get();
@@ -66,12 +84,41 @@ public:
     std::vector<InterfacePtr<TFakeDevicePin>> Pins;
 };
 
+// Samples by running Sample (which sets the pins' values); a sample fails while Fail is set.
 class TFakeJTagDevice : public TInterfacedObject<IJTagDeviceStub> {
 public:
     InterfacePtr<IDeviceInformation> GetDeviceInformation() override { return Information.Get(); }
     InterfacePtr<IBSDLEntity> GetBSDL() override { return Entity.Get(); }
+    QString GetCurrentDeviceName() override { return QStringLiteral("XC3S400"); }
+    QString GetFilename() override { return BSDLFile; }
+    uint32_t GetIdCodeFromDevice() override { return 0x0141C093u; }
+    int32_t GetIndex() override { return 0; }
+    void ReloadBSDL() override { ++Reloads; }
+    LongBool ReadPinStatesFromChain(const InterfacePtr<IBSDLEntity>&) override {
+        ++Samples;
+        if (Fail) throw Exception(QStringLiteral("The cable is not connected"));
+        if (Sample) Sample(*Entity);
+        return -1;
+    }
+    std::function<void(TFakeBSDLEntity&)> Sample;
+    bool Fail = false;
+    int Samples = 0;
+    int Reloads = 0;
+    QString BSDLFile;
     InterfacePtr<TFakeDeviceInformation> Information{new TFakeDeviceInformation};
     InterfacePtr<TFakeBSDLEntity> Entity{new TFakeBSDLEntity};
+};
+
+// The device record of the pins panel and the viewer.
+class TFakeHardDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
+public:
+    QString GetDeviceName() override { return Name; }
+    QString GetFamilyName() override { return Family; }
+    QString GetLibraryName() override { return QStringLiteral("Boards.IntLib"); }
+    int32_t JTagIndex() override { return Index; }
+    QString Name = QStringLiteral("XC3S400");
+    QString Family = QStringLiteral("Spartan3");
+    int32_t Index = 0;
 };
 
 // ---------------------------------------------------------------- the design model

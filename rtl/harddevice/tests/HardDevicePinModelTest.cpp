@@ -7,6 +7,7 @@
 
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/harddevice/Rt_HardDevicePinModel.h"
+#include "rtl/harddevice/tests/HardDeviceTestSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeHardDeviceDesign.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
@@ -23,20 +24,10 @@ TEST(HardDevicePins, StripPinPrefix) {
 
 class PinModelFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FClient->DocumentKinds = {{QStringLiteral("SCHDOC"), QStringLiteral("SCH")},
-                                  {QStringLiteral("PCBDOC"), QStringLiteral("PCB")},
-                                  {QStringLiteral("PRJPCB"), QStringLiteral("PCBPROJECT")},
-                                  {QStringLiteral("PRJFPG"), QStringLiteral("FPGAPROJECT")}};
-        FClient->Serve(QStringLiteral("SCH"), FSch.Get());
-        FClient->Serve(QStringLiteral("PCB"), FPcb.Get());
-        SetClient(FClient.Get());
-        rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(FWorkspace.Get()));
-    }
+    void SetUp() override { harddevice_test::ServeDesignEditors(*FClient, *FSch, *FPcb, *FWorkspace); }
     void TearDown() override {
         FModel.reset();
-        SetClient(nullptr);
-        rt_workspace_testing::SetWorkspaceOverride(nullptr);
+        harddevice_test::StopServingDesignEditors();
     }
     // A schematic object the server knows, showing a live value.
     TFakeSchGraphical* SchObject() {
