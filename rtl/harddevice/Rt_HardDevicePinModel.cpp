@@ -405,7 +405,8 @@ void THardDevicePinModel::ApplyPinStateToDocument(TNetLink* ANetLink, TDocumentL
     if (!holds) return;
     const QString kind = document->DM_DocumentKind();
     if (SameText(kind, QStringLiteral("SCH"))) {
-        const InterfacePtr<ISch_ServerInterface> server = sch::SchServer();
+        // One step asks for the server once, not once per net.
+        const InterfacePtr<ISch_ServerInterface> server = FStepSchServer ? FStepSchServer : sch::SchServer();
         if (!server) return;
         const bool busBits = ANetLink->Bus && ANetLink->Index >= 0;
         // The lines of a bus whose section this net is show bits, written through the bus's
@@ -420,7 +421,8 @@ void THardDevicePinModel::ApplyPinStateToDocument(TNetLink* ANetLink, TDocumentL
                         : QString::number(AValue));
         });
     } else if (SameText(kind, QStringLiteral("PCB"))) {
-        if (const InterfacePtr<IPCB_Net> pcbNet = PCBNetOf(PCBServer().Get(), net))
+        const InterfacePtr<IPCB_ServerInterface> server = FStepPCBServer ? FStepPCBServer : PCBServer();
+        if (const InterfacePtr<IPCB_Net> pcbNet = PCBNetOf(server.Get(), net))
             pcbNet->SetState_LiveHighlightMode(AValue == 1 ? eLiveHighlightMode_High
                                                            : eLiveHighlightMode_Low);
     }
@@ -436,6 +438,8 @@ void THardDevicePinModel::PushPinStates() {
         if (link->FLiveUpdate && value != link->LastValue)
             (value != 0 ? rising : falling).emplace_back(link.get(), value);
     }
+    FStepSchServer = sch::SchServer();
+    FStepPCBServer = PCBServer();
     if (!falling.empty() || !rising.empty())
         for (const auto& [path, document] : DocumentLinks)
             for (const auto* changed : {&falling, &rising})
@@ -444,9 +448,9 @@ void THardDevicePinModel::PushPinStates() {
                         ApplyPinStateToDocument(netLink.get(), document.get(), value);
     for (size_t i = 0; i < PinLinks.size(); ++i)
         PinLinks[i]->LastValue = values[i];
-    if (PCBDocument)
-        if (const InterfacePtr<IPCB_ServerInterface> server = PCBServer())
-            server->RefreshDocumentView(PCBDocument->DM_FullPath());
+    const InterfacePtr<IPCB_ServerInterface> pcb = std::move(FStepPCBServer);
+    FStepSchServer = nullptr;
+    if (PCBDocument && pcb) pcb->RefreshDocumentView(PCBDocument->DM_FullPath());
 }
 
 void THardDevicePinModel::ClearPinHighlights(TScanPinLink* ALink) {

@@ -19,6 +19,8 @@
 #include <QStringList>
 
 #include "rtl/idl/KorvoDeviceInterfaces.h"
+#include "rtl/idl/PCBServerInterfaces.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 
 class TScanPinLink;
@@ -181,6 +183,11 @@ public:
     QString DefaultIOStandard = QStringLiteral("LVTTL 3.3V");
     bool Stale = false;
     TPCBComponentInfoManager Candidates;
+
+private:
+    // The editor servers while a step pushes its values.
+    InterfacePtr<ISch_ServerInterface> FStepSchServer;
+    InterfacePtr<IPCB_ServerInterface> FStepPCBServer;
 };
 
 // Kinds asked of the client by path: a "PCBPROJECT" project, a "PCB" document.

@@ -25,6 +25,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/XPCollapseSections.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/idl/DeviceFamilyInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/pcb/RT_PCBProcs.h"
@@ -155,6 +156,7 @@ THardDevicePinsPanel::THardDevicePinsPanel(IKorvoDevice* ADevice, IJTagDevice* A
         connect(FOwnTimer, &QTimer::timeout, this, [this] { TimerStep(); });
     }
     FModel.BuildScanPinLinks(FJTagDevice, FEntity);
+    DefaultIOStandardFromFamily();
     resize(1200, 500);
     UpdateIOStandardMenus();
     UpdateBands();
@@ -433,6 +435,17 @@ void THardDevicePinsPanel::FormShow() {
 }
 
 // ---------------------------------------------------------------- device names
+
+void THardDevicePinsPanel::DefaultIOStandardFromFamily() {
+    const QString key = QStringLiteral("WM_DefaultIOStandard");
+    const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+    const InterfacePtr<IDeviceFamilyManager> families = manager ? manager->GetDeviceFamilyManager() : nullptr;
+    const InterfacePtr<IDeviceInformation> information =
+        FJTagDevice ? FJTagDevice->GetDeviceInformation() : nullptr;
+    if (!families || !information) return;
+    if (const InterfacePtr<IDeviceFamily> family = families->GetFamily(information->GetFamilyName()))
+        if (family->IsKeyValidForString(key)) FModel.DefaultIOStandard = family->GetStringValueByKey(key);
+}
 
 bool THardDevicePinsPanel::IsGenericDevice() {
     return FDevice && SameText(FDevice->GetFamilyName(), QStringLiteral("Generic"));

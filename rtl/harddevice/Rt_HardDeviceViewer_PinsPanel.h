@@ -151,6 +151,8 @@ private:
     void SetRowEnabled(QTreeWidgetItem* AItem, bool AEnable);
     void TimerStep();
     bool IsGenericDevice();
+    // The device family's "WM_DefaultIOStandard", when it names one.
+    void DefaultIOStandardFromFamily();
     void SetLiveUpdateEnabled(bool AEnabled);
     TScanPinLink* LinkOfRow(QTreeWidgetItem* AItem) const;
     void Rebuild();

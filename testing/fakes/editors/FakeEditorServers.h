@@ -234,9 +234,8 @@ public:
     bool GetObjectInterface(uintptr_t AHandle, const TGUID& IID,
                             InterfacePtr<IInterface>& AInterface) override {
         const auto numbered = FNumbered.find(AHandle);
-        AInterface = ObjectSupports(numbered == FNumbered.end() ? reinterpret_cast<void*>(AHandle)
-                                                                : numbered->second,
-                                    IID);
+        AInterface = ObjectSupports(
+            numbered == FNumbered.end() ? reinterpret_cast<void*>(AHandle) : numbered->second, IID);
         return static_cast<bool>(AInterface);
     }
     // A small number for an object, as the design model keeps a PCB object's handle in 32 bits.
@@ -653,14 +652,14 @@ public:
     void SetState_ProbesTimerEnabled(bool Value) override { ProbesTimerEnabled = Value; }
     // Makes an object's address known to GetObjectInterface, as the editor knows its own.
     void* Register(IInterface* AObject) {
-        FLive.push_back(InterfacePtr<IInterface>(AObject));
+        FLive.emplace(AObject, InterfacePtr<IInterface>(AObject));
         return AObject;
     }
     bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override {
         AInterface = nullptr;
-        for (const InterfacePtr<IInterface>& live : FLive)
-            if (live.Get() == AHandle)
-                live->QueryInterface(IID, reinterpret_cast<void**>(AInterface.Put()));
+        const auto live = FLive.find(AHandle);
+        if (live != FLive.end())
+            live->second->QueryInterface(IID, reinterpret_cast<void**>(AInterface.Put()));
         return static_cast<bool>(AInterface);
     }
     InterfacePtr<ISch_Document> Current;
@@ -668,7 +667,7 @@ public:
     bool ProbesTimerEnabled = false;
 
 private:
-    std::vector<InterfacePtr<IInterface>> FLive;
+    std::map<void*, InterfacePtr<IInterface>> FLive;
 };
 
 inline bool TFakeSchIterator::Passes(const InterfacePtr<ISch_BasicContainer>& AObject) const {
