@@ -18,6 +18,7 @@
 #include "rtl/harddevice/tests/HardDeviceTestSupport.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/KorvoNotificationInterfacesStubs.h"
+#include "rtl/options/OptionsManager.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeHardDeviceDesign.h"
@@ -26,6 +27,19 @@
 
 using namespace testing_support;
 using namespace fake_editors;
+
+namespace {
+
+// The host's options manager as this executable exports it (see its link options); nil
+// unless a test sets it.
+IOptionsManager* gOptionsManager = nullptr;
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void ClientAPI_GetOptionsManager(IOptionsManager** Result) {
+    *Result = gOptionsManager;
+    if (gOptionsManager) gOptionsManager->_AddRef();
+}
 
 namespace {
 
@@ -416,4 +430,28 @@ TEST_F(PinsPanelFixture, APCBComponentChosenWhileLive) {
     EXPECT_TRUE(FPanel->CheckBox_ScanPins->isChecked());
     EXPECT_EQ(FPanel->Model().ComponentInDesign.Get(), static_cast<IPart*>(flat->Components[1].Get()));
     EXPECT_EQ(FPanel->ComboBox_PCBComponent->currentText(), QStringLiteral("board.PrjPcb / U7"));
+}
+
+TEST_F(PinsPanelFixture, ColumnsAndAutoInstallKeptInThePreferences) {
+    InterfacePtr<IOptionsManager> options(new TOptionsManager);
+    gOptionsManager = options.Get();
+    RemoveHardDevicePinsPanel(FPanel);
+    FPanel = CreateHardDevicePinsPanel(&FDevice, FJTag.Get());
+    EXPECT_TRUE(FPanel->CheckBox_InstallLibrary->isChecked()) << "the defaults while nothing is kept";
+    EXPECT_FALSE(FPanel->ColumnItems[PinColumn_BankNumber]->isChecked());
+    FPanel->ColumnItems[PinColumn_BankNumber]->trigger();
+    FPanel->ColumnItems[PinColumn_PinName]->trigger();
+    FPanel->CheckBox_InstallLibrary->setChecked(false);
+    RemoveHardDevicePinsPanel(FPanel);
+
+    FPanel = CreateHardDevicePinsPanel(&FDevice, FJTag.Get());
+    EXPECT_TRUE(FPanel->ColumnItems[PinColumn_BankNumber]->isChecked());
+    EXPECT_FALSE(FPanel->PinList->isColumnHidden(PinColumn_BankNumber));
+    EXPECT_FALSE(FPanel->ColumnItems[PinColumn_PinName]->isChecked());
+    EXPECT_TRUE(FPanel->PinList->isColumnHidden(PinColumn_PinName));
+    EXPECT_FALSE(FPanel->CheckBox_InstallLibrary->isChecked());
+    EXPECT_TRUE(options->GetOptionsReader(QStringLiteral("Chainwarden"), QString())
+                    ->ValueExists(QStringLiteral("Pin States Panel"), QStringLiteral("IO Bank #")));
+    RemoveHardDevicePinsPanel(FPanel);
+    gOptionsManager = nullptr;
 }
