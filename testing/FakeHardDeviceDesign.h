@@ -114,10 +114,12 @@ class TFakeHardDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
 public:
     QString GetDeviceName() override { return Name; }
     QString GetFamilyName() override { return Family; }
-    QString GetLibraryName() override { return QStringLiteral("Boards.IntLib"); }
+    QString GetLibraryName() override { return Library; }
+    QString GetVendorName() override { return QStringLiteral("Tessa"); }
     int32_t JTagIndex() override { return Index; }
     QString Name = QStringLiteral("XC3S400");
     QString Family = QStringLiteral("Spartan3");
+    QString Library = QStringLiteral("Boards.IntLib");
     int32_t Index = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,11 +26,13 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/XPCollapseSections.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/DeviceFamilyInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
 #include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/schematic/Rt_Schematic.h"
+#include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace {
@@ -121,6 +124,24 @@ private:
     THardDevicePinsPanel* FPanel;
 };
 
+// The pictures' pin selections, passed to the panel while it lives.
+class THardDevicePinsPanel::TPictureListener
+    : public TInterfacedObject<IComponentPinSelectionListenerImpl, IModelEditorSelectionListenerImpl> {
+public:
+    explicit TPictureListener(THardDevicePinsPanel* APanel)
+        : FPanel(APanel) {}
+    void ComponentPinSelectionChanged(const QString& APinList) override {
+        if (FPanel) FPanel->SelectPinsFromPicture(false, APinList);
+    }
+    void ModelEditorSelectionChanged(const QString& APinList) override {
+        if (FPanel) FPanel->SelectPinsFromPicture(true, APinList);
+    }
+    void Detach() { FPanel = nullptr; }
+
+private:
+    THardDevicePinsPanel* FPanel;
+};
+
 QString InstructionText(uint32_t AOpcode, int32_t ALength) {
     if (AOpcode == 0xFFFFFFFFu) return QStringLiteral("Undefined");
     QString hex = QStringLiteral("%1").arg(AOpcode, 8, 16, QLatin1Char('0')).toUpper();
@@ -138,7 +159,8 @@ QString InstructionText(uint32_t AOpcode, int32_t ALength) {
 THardDevicePinsPanel::THardDevicePinsPanel(IKorvoDevice* ADevice, IJTagDevice* AJTagDevice)
     : FDevice(ADevice)
     , FJTagDevice(AJTagDevice)
-    , FTimerHandler(new TTimerHandler(this)) {
+    , FTimerHandler(new TTimerHandler(this))
+    , FPictureListener(new TPictureListener(this)) {
     setObjectName(QStringLiteral("TJTagDeviceFrame%1").arg(NextPanelNumber()));
     setWindowTitle(QStringLiteral("Hard Device Pin States"));
     BuildControls();
@@ -146,6 +168,7 @@ THardDevicePinsPanel::THardDevicePinsPanel(IKorvoDevice* ADevice, IJTagDevice* A
     ApplyColumnVisibility();
     FViewName = QStringLiteral("HardDeviceViewer_PinPanels_%1").arg(quintptr(this));
     SetPanelName(FViewName);
+    CreatePainters();
     FEntity = FJTagDevice ? FJTagDevice->GetBSDL().Get() : nullptr;
     if (const InterfacePtr<IClient> client = Client()) FTimerManager = client->GetTimerManager();
     if (FTimerManager) {
@@ -166,6 +189,9 @@ THardDevicePinsPanel::THardDevicePinsPanel(IKorvoDevice* ADevice, IJTagDevice* A
 THardDevicePinsPanel::~THardDevicePinsPanel() {
     WriteOptions();
     FTimerHandler->Detach();
+    FPictureListener->Detach();
+    FSymbol.reset();
+    FFootprint.reset();
     if (FTimerManager && FTimerId != 0) FTimerManager->RemoveHandler(FTimerId);
 }
 
@@ -246,6 +272,9 @@ void THardDevicePinsPanel::BuildControls() {
     pinsLayout->addWidget(PinList, 1);
     connect(PinList->header(), &QHeaderView::sectionResized, this, [this] { UpdateBands(); });
     connect(PinList->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateBands(); });
+    connect(PinList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!FSelecting && !FFilling) SendSelectionToPictures(true, true);
+    });
     connect(PinList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (!FFilling && column == PinColumn_LiveUpdate && LinkOfRow(item))
             PinColumn_LiveUpdateToggleClick(item, item->checkState(PinColumn_LiveUpdate) == Qt::Checked);
@@ -650,6 +679,9 @@ void THardDevicePinsPanel::FillPinList() {
     PinList->setSortingEnabled(true);
     PinList->setUpdatesEnabled(true);
     FFilling = false;
+    // The pictures look their libraries up again.
+    FSymbolLibraryPath.clear();
+    UpdatePictures();
     UpdateCaption();
 }
 
@@ -721,6 +753,7 @@ void THardDevicePinsPanel::SetRowEnabled(QTreeWidgetItem* AItem, bool AEnable) {
 
 void THardDevicePinsPanel::PinColumn_LiveUpdateToggleClick(QTreeWidgetItem* AItem, bool AChecked) {
     SetRowEnabled(AItem, AChecked);
+    ShowLiveEnabledPins();
 }
 
 void THardDevicePinsPanel::EnableRows(bool AEnable, bool ASelectedOnly) {
@@ -731,6 +764,7 @@ void THardDevicePinsPanel::EnableRows(bool AEnable, bool ASelectedOnly) {
         // Written again on the next step, changed or not.
         if (TScanPinLink* link = LinkOfRow(item)) link->LastValue = -1;
     }
+    ShowLiveEnabledPins();
 }
 
 void THardDevicePinsPanel::UpdatePinMenu() {
@@ -744,6 +778,146 @@ void THardDevicePinsPanel::UpdatePinMenu() {
 
 void THardDevicePinsPanel::MenuItem_ClearSelectionsClick() {
     PinList->clearSelection();
+    SendSelectionToPictures(true, true);
+}
+
+// ---------------------------------------------------------------- the pictures
+
+namespace {
+
+// The normalised pin numbers of the links that pass, in normalised-number order.
+template <class Pass> QString PinListOf(const THardDevicePinModel& AModel, Pass&& APass) {
+    QString list;
+    for (const auto& [number, link] : AModel.ByNormalisedPinNumber)
+        if (APass(*link)) list += u',' + link->NormalisedPinNumber();
+    return list;
+}
+
+} // namespace
+
+void THardDevicePinsPanel::CreatePainters() {
+    FSymbol.reset();
+    FFootprint.reset();
+    FSymbol = std::make_unique<TSchComponentPainter>(
+        CollapseSection_SchematicSymbol,
+        InterfacePtr<IComponentPinSelectionListener>(FPictureListener.Get()));
+    FFootprint = std::make_unique<TPCBFootprintPainter>(CollapseSection_PCBFootprint);
+    FFootprint->RegisterListener(InterfacePtr<IModelEditorSelectionListener>(FPictureListener.Get()));
+}
+
+void THardDevicePinsPanel::InstallDeviceLibrary(const QString& ALibraryName) {
+    if (!CheckBox_InstallLibrary->isChecked() || ALibraryName.isEmpty()) return;
+    QString path = ALibraryName;
+    if (QDir::isRelativePath(path)) {
+        const QString vendor = FDevice ? FDevice->GetVendorName() : QString();
+        path = QDir(SpecialFolder_VarnoxLibrary()).filePath(vendor + u'/' + ALibraryName);
+    }
+    const InterfacePtr<IShelvaneManager> libraries = ShelvaneManager();
+    if (!libraries || !QFileInfo::exists(path)) return;
+    libraries->InstallLibrary(path);
+    if (QFileInfo(path).suffix().compare(QLatin1String("SchLib"), Qt::CaseInsensitive) == 0)
+        libraries->InstallLibrary(path.left(path.size() - 6) + QStringLiteral("PcbLib"));
+}
+
+void THardDevicePinsPanel::FindComponentLibraries() {
+    const QString reference = DeviceDisplayName();
+    const QString library = DeviceLibraryName();
+    InstallDeviceLibrary(library);
+    const InterfacePtr<IShelvaneManager> libraries = ShelvaneManager();
+    if (!libraries) return;
+    QString foundIn;
+    FSymbolLibraryPath = libraries->GetComponentLocation(library, reference, foundIn);
+    FFootprintModelName = libraries->ModelName(reference, foundIn, QStringLiteral("PCBLIB"), 0);
+    if (QFileInfo(foundIn).suffix().compare(QLatin1String("IntLib"), Qt::CaseInsensitive) == 0)
+        FFootprintLibraryPath = libraries->GetComponentDatafileLocation(
+            0, FFootprintModelName, QStringLiteral("PCBLIB"), reference, foundIn);
+    else
+        FFootprintLibraryPath = QFileInfo(library).path() == QLatin1String(".")
+                                    ? QFileInfo(library).completeBaseName() + QStringLiteral(".PcbLib")
+                                    : QFileInfo(library).path() + u'/' +
+                                          QFileInfo(library).completeBaseName() + QStringLiteral(".PcbLib");
+}
+
+void THardDevicePinsPanel::UpdatePictures() {
+    if (FSymbolLibraryPath.isEmpty() || FFootprintModelName.isEmpty() || FFootprintLibraryPath.isEmpty())
+        FindComponentLibraries();
+    const QString reference = DeviceDisplayName();
+    const QString tail = QStringLiteral(" cannot be found in installed libraries. Please install library ") +
+                         DeviceLibraryName() + QStringLiteral(" and click here to try again.");
+    Panel_SchematicSymbolNotFound->findChild<QLabel*>()->setText(
+        QStringLiteral("Schematic symbol with library reference ") + reference + tail);
+    Panel_PCBFootprintNotFound->findChild<QLabel*>()->setText(
+        QStringLiteral("Footprint model with library reference ") + reference + tail);
+    const bool symbol = !FSymbolLibraryPath.isEmpty();
+    Panel_SchematicSymbolNotFound->setVisible(!symbol);
+    if (symbol) {
+        FSymbol->Show();
+        FSymbol->ShowComponent(reference, FSymbolLibraryPath);
+        QString renaming, assigned;
+        for (const auto& [number, link] : FModel.ByNormalisedPinNumber)
+            if (!link->PortName.isEmpty()) {
+                renaming += (renaming.isEmpty() ? QString() : QStringLiteral("|")) +
+                            link->NormalisedPinNumber() + u'=' + link->PortName;
+                assigned += u',' + link->NormalisedPinNumber();
+            }
+        if (CheckBox_HideUnassignedPins->isChecked()) FSymbol->ShowPinsOnly(assigned);
+        FSymbol->RenamePins(renaming);
+    } else {
+        FSymbol->Hide();
+    }
+    const bool footprint = !FFootprintModelName.isEmpty() && !FFootprintLibraryPath.isEmpty();
+    Panel_PCBFootprintNotFound->setVisible(!footprint);
+    if (footprint) {
+        FFootprint->Show();
+        FFootprint->DrawFootprint(FFootprintModelName, FFootprintLibraryPath);
+        if (CheckBox_HideUnassignedPins->isChecked())
+            FFootprint->ShowPinsOnly(
+                PinListOf(FModel, [](const TScanPinLink& ALink) { return !ALink.PortName.isEmpty(); }));
+    } else {
+        FFootprint->Hide();
+    }
+}
+
+void THardDevicePinsPanel::HighlightHighPins() {
+    const QString high =
+        PinListOf(FModel, [](const TScanPinLink& ALink) { return ALink.ScanPin->GetCurrentValue() == 1; });
+    if (!CollapseSection_SchematicSymbol->Collapsed()) FSymbol->HighlightPins(high);
+    if (!CollapseSection_PCBFootprint->Collapsed()) FFootprint->HighlightPins(high);
+}
+
+void THardDevicePinsPanel::ShowLiveEnabledPins() {
+    QString list;
+    for (int i = 0; i < PinList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = PinList->topLevelItem(i);
+        if (TScanPinLink* link = LinkOfRow(item);
+            link && item->text(PinColumn_LiveUpdate) == QLatin1String("True"))
+            list += u',' + link->NormalisedPinNumber();
+    }
+    FSymbol->ShowPinsOnly(list);
+    FFootprint->ShowPinsOnly(list);
+}
+
+void THardDevicePinsPanel::SendSelectionToPictures(bool AToSymbol, bool AToFootprint) {
+    QString list;
+    for (QTreeWidgetItem* item : PinList->selectedItems())
+        if (TScanPinLink* link = LinkOfRow(item)) list += u',' + link->NormalisedPinNumber();
+    if (AToSymbol) FSymbol->ShowPinsAsSelected(list);
+    if (AToFootprint) FFootprint->ShowPinsAsSelected(list);
+}
+
+void THardDevicePinsPanel::SelectPinsFromPicture(bool AFromFootprint, const QString& APinList) {
+    const QStringList pins = APinList.split(u',', Qt::SkipEmptyParts);
+    {
+        const QSignalBlocker blocker(PinList);
+        FSelecting = true;
+        for (int i = 0; i < PinList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = PinList->topLevelItem(i);
+            if (TScanPinLink* link = LinkOfRow(item))
+                item->setSelected(pins.contains(link->NormalisedPinNumber()));
+        }
+        FSelecting = false;
+    }
+    SendSelectionToPictures(AFromFootprint, !AFromFootprint);
 }
 
 bool THardDevicePinsPanel::LiveUpdateNet(INet* ANet, bool AEnable) {
@@ -800,6 +974,7 @@ void THardDevicePinsPanel::LiveUpdateStep() {
     }
     if (!read) throw Exception(failed);
     UpdateLiveValues();
+    HighlightHighPins();
     FModel.PushPinStates();
 }
 

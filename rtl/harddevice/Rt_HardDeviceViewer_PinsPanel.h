@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include "rtl/harddevice/Rt_HardDevicePinModel.h"
+#include "rtl/harddevice/Rt_HardDeviceViewer_Painters.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/plugin/forms/RT_PanelForms.h"
@@ -80,6 +81,21 @@ public:
     QString DeviceDisplayName();
     QString DeviceLibraryName();
 
+    // The pictures: symbol and footprint with their libraries, or their "not found" panels.
+    void CreatePainters();
+    void UpdatePictures();
+    void FindComponentLibraries();
+    void InstallDeviceLibrary(const QString& ALibraryName);
+    void HighlightHighPins();
+    void ShowLiveEnabledPins();
+    void SendSelectionToPictures(bool AToSymbol, bool AToFootprint);
+    void SelectPinsFromPicture(bool AFromFootprint, const QString& APinList);
+    TSchComponentPainter* SymbolPainter() const { return FSymbol.get(); }
+    TPCBFootprintPainter* FootprintPainter() const { return FFootprint.get(); }
+    QString SymbolLibraryPath() const { return FSymbolLibraryPath; }
+    QString FootprintModelName() const { return FFootprintModelName; }
+    QString FootprintLibraryPath() const { return FFootprintLibraryPath; }
+
     // Event handlers.
     void FormShow();
     void CheckBox_ScanPinsClick();
@@ -135,6 +151,7 @@ protected:
 
 private:
     class TTimerHandler;
+    class TPictureListener;
     void BuildControls();
     void ReadOptions();
     void WriteOptions();
@@ -173,6 +190,13 @@ private:
     uint32_t FTimerId = 0;
     QTimer* FOwnTimer = nullptr;
     std::vector<std::unique_ptr<TCellWrapper>> FCellWrappers;
+    InterfacePtr<TPictureListener> FPictureListener;
+    std::unique_ptr<TSchComponentPainter> FSymbol;
+    std::unique_ptr<TPCBFootprintPainter> FFootprint;
+    QString FSymbolLibraryPath;
+    QString FFootprintModelName;
+    QString FFootprintLibraryPath;
+    bool FSelecting = false;
 };
 
 // Makes the panel, registers its view with the client and sizes it; RemoveHardDevicePinsPanel

@@ -19,11 +19,15 @@
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/KorvoNotificationInterfacesStubs.h"
 #include "rtl/options/OptionsManager.h"
+#include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeHardDeviceDesign.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
+#include "testing/FakeShelvaneModule.h"
 #include "testing/Screenshot.h"
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace testing_support;
 using namespace fake_editors;
@@ -454,4 +458,91 @@ TEST_F(PinsPanelFixture, ColumnsAndAutoInstallKeptInThePreferences) {
                     ->ValueExists(QStringLiteral("Pin States Panel"), QStringLiteral("IO Bank #")));
     RemoveHardDevicePinsPanel(FPanel);
     gOptionsManager = nullptr;
+}
+
+// The library module's stand-in loaded for one test, knowing the device's component.
+class PinsPanelPicturesFixture : public PinsPanelFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FShelvane.Loaded());
+        FShelvane.SetLibraryData(
+            "component|Boards.IntLib|XC3S400|/lib/Boards.IntLib|BGA256|/lib/BGA.PcbLib\n");
+        FSch->LibraryParts[QStringLiteral("XC3S400")] = 2;
+        PinsPanelFixture::SetUp();
+    }
+    QStringList Calls(size_t APart) { return FSch->Painters.at(APart)->Calls; }
+    testing_support::TLoadedShelvane FShelvane;
+};
+
+TEST_F(PinsPanelFixture, NotFoundPanelsWithoutTheLibraryModule) {
+    Link();
+    EXPECT_FALSE(FPanel->Panel_SchematicSymbolNotFound->isHidden());
+    EXPECT_FALSE(FPanel->Panel_PCBFootprintNotFound->isHidden());
+    EXPECT_EQ(FPanel->Panel_SchematicSymbolNotFound->findChild<QLabel*>()->text(),
+              QStringLiteral(
+                  "Schematic symbol with library reference XC3S400 cannot be found in installed libraries. "
+                  "Please install library Boards.IntLib and click here to try again."));
+    EXPECT_TRUE(FPanel->Panel_PCBFootprintNotFound->findChild<QLabel*>()->text().startsWith(
+        QStringLiteral("Footprint model with library reference XC3S400 cannot be found")));
+    EXPECT_EQ(FPanel->SymbolPainter()->PartCount(), 0);
+    EXPECT_TRUE(FSch->Painters.empty());
+}
+
+TEST_F(PinsPanelPicturesFixture, SymbolTabsRenamesHighlightsAndSelections) {
+    Link();
+    EXPECT_TRUE(FPanel->Panel_SchematicSymbolNotFound->isHidden());
+    EXPECT_TRUE(FPanel->Panel_PCBFootprintNotFound->isHidden());
+    EXPECT_EQ(FPanel->SymbolLibraryPath(), QStringLiteral("Boards.IntLib"));
+    EXPECT_EQ(FPanel->FootprintModelName(), QStringLiteral("BGA256"));
+    EXPECT_EQ(FPanel->FootprintLibraryPath(), QStringLiteral("/lib/BGA.PcbLib"))
+        << "from the integrated library";
+    QTabWidget* tabs = FPanel->SymbolPainter()->PageControl();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Part A"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Part B"));
+    ASSERT_EQ(FSch->Painters.size(), 2u) << "the part views are made once";
+    EXPECT_TRUE(Calls(0).contains(QStringLiteral("SetComponent XC3S400 Boards.IntLib 1 1")));
+    EXPECT_TRUE(Calls(1).contains(QStringLiteral("SetComponent XC3S400 Boards.IntLib 2 1")));
+    EXPECT_TRUE(Calls(0).contains(QStringLiteral("RenameSpecifiedPins 1=CLK|2=D(1)|3=D(0)")));
+    EXPECT_EQ(FSch->Destroyed.size(), 1u) << "the loaded component is handed back";
+
+    FSch->Painters[0]->Calls.clear();
+    FPanel->CheckBox_HideUnassignedPins->setChecked(true);
+    EXPECT_TRUE(Calls(0).contains(QStringLiteral("ShowSpecifiedPinsOnly ,1,2,3")));
+
+    FPanel->show();
+    FPanel->CheckBox_ScanPins->setChecked(true);
+    FSch->Painters[0]->Calls.clear();
+    Tick();
+    EXPECT_TRUE(Calls(0).contains(QStringLiteral("HighLightComponentPins ,1")))
+        << Calls(0).join(u';').toStdString();
+
+    // Pins picked in the symbol select their rows, and are not sent back to the symbol.
+    FSch->Painters[0]->Calls.clear();
+    FSch->Painters[0]->SelectPins(QStringLiteral(",2,3"));
+    EXPECT_TRUE(Row("2")->isSelected());
+    EXPECT_TRUE(Row("3")->isSelected());
+    EXPECT_FALSE(Row("1")->isSelected());
+    EXPECT_FALSE(Calls(0).join(u';').contains(QStringLiteral("ShowPinsAsSelected")));
+    // Picked in the footprint, they are marked in the symbol.
+    FPanel->SelectPinsFromPicture(true, QStringLiteral(",1"));
+    EXPECT_TRUE(Row("1")->isSelected());
+    EXPECT_TRUE(Calls(0).contains(QStringLiteral("ShowPinsAsSelected ,1")));
+}
+
+TEST_F(PinsPanelPicturesFixture, AutoInstallOfASchLibWithItsPcbLibTwin) {
+    QTemporaryDir folder;
+    const QString library = folder.filePath(QStringLiteral("Devices.SchLib"));
+    QFile file(library);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    FDevice.Library = library;
+    Link();
+    const InterfacePtr<IShelvaneManager> libraries = ShelvaneManager();
+    ASSERT_TRUE(libraries);
+    ASSERT_EQ(libraries->InstalledLibraryCount(), 2);
+    EXPECT_EQ(libraries->InstalledLibraryPath(0), library);
+    EXPECT_EQ(libraries->InstalledLibraryPath(1), folder.filePath(QStringLiteral("Devices.PcbLib")));
+    EXPECT_EQ(FPanel->FootprintLibraryPath(), folder.filePath(QStringLiteral("Devices.PcbLib")))
+        << "not an integrated library: its PcbLib twin";
 }

@@ -645,6 +645,14 @@ public:
     InterfacePtr<TFakeSchPreferences> Preferences{new TFakeSchPreferences};
     QStringList Created;
     std::vector<uintptr_t> Destroyed;
+    // The components of the libraries: library reference -> part count.
+    std::map<QString, int32_t> LibraryParts;
+    InterfacePtr<ISch_Component> LoadComponentFromLibrary(const QString& ALibReference,
+                                                          const QString&) override {
+        const auto found = LibraryParts.find(ALibReference);
+        if (found == LibraryParts.end()) return nullptr;
+        return InterfacePtr<ISch_Component>(new TFakeSchComponent(ALibReference, found->second));
+    }
     InterfacePtr<IComponentPainterView> CreateComponentPainter() override {
         Painters.push_back(InterfacePtr<TFakeComponentPainterView>(new TFakeComponentPainterView));
         return Painters.back().Get();
