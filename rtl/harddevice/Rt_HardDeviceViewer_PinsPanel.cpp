@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -87,16 +88,37 @@ bool SameText(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-// The views of the panels made here; a view freed frees its panel.
-class THardDevicePinsPanelView : public TServerPanelView {
+// The views of the panels made here, listed under "&Instruments"; a view freed frees its
+// panel.
+class THardDevicePinsPanelView : public TServerViewOf<ICategorizedServerViewImpl> {
 public:
     THardDevicePinsPanelView(const QString& AViewName, THardDevicePinsPanel* APanel)
-        : TServerPanelView(AViewName, APanel)
+        : TServerViewOf(AViewName, APanel)
         , FPanel(APanel) {}
     ~THardDevicePinsPanelView() override { delete FPanel.data(); }
+    LongBool GetIsPanel() override { return -1; }
+    void SetParentWindow(const InterfacePtr<IExternalFormHolder>& AParentWindow) override {
+        TServerViewOf::SetParentWindow(AParentWindow);
+        if (FPanel) FPanel->TakeHolder(AParentWindow);
+    }
+    QString GetCategory() override { return QStringLiteral("&Instruments"); }
+    QString GetSubCategory() override { return QString(); }
 
 private:
     QPointer<THardDevicePinsPanel> FPanel;
+};
+
+// A "not found" panel: a click on it or its label tries again.
+class TNotFoundPanel : public QFrame {
+public:
+    using QFrame::QFrame;
+    std::function<void()> OnClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* AEvent) override {
+        QFrame::mousePressEvent(AEvent);
+        if (OnClick) OnClick();
+    }
 };
 
 std::map<THardDevicePinsPanel*, InterfacePtr<IServerView>>& PanelViews() {
@@ -287,7 +309,9 @@ void THardDevicePinsPanel::BuildControls() {
         ASection = new TXPCollapseSection(symbols);
         ASection->setObjectName(QString::fromLatin1(AName));
         ASection->SetCaption(QString::fromLatin1(ACaption));
-        ANotFound = new QFrame(ASection);
+        auto* notFound = new TNotFoundPanel(ASection);
+        notFound->OnClick = [this] { Panel_SchematicSymbolNotFoundClick(); };
+        ANotFound = notFound;
         ANotFound->setObjectName(QString::fromLatin1(ANotFoundName));
         auto* notFoundLayout = new QVBoxLayout(ANotFound);
         auto* label = new QLabel(ANotFound);
@@ -350,6 +374,7 @@ void THardDevicePinsPanel::BuildControls() {
     });
 
     connect(CheckBox_ScanPins, &QCheckBox::toggled, this, [this] { CheckBox_ScanPinsClick(); });
+    connect(CheckBox_InstallLibrary, &QCheckBox::clicked, this, [this] { CheckBox_InstallLibraryClick(); });
     connect(CheckBox_HideUnassignedPins, &QCheckBox::toggled, this,
             [this] { CheckBox_HideUnassignedPinsClick(); });
     connect(Button_Update, &QPushButton::clicked, this, [this] { Button_UpdateClick(); });
@@ -876,6 +901,17 @@ void THardDevicePinsPanel::UpdatePictures() {
     } else {
         FFootprint->Hide();
     }
+}
+
+void THardDevicePinsPanel::Panel_SchematicSymbolNotFoundClick() {
+    FSymbolLibraryPath.clear();
+    UpdatePictures();
+}
+
+void THardDevicePinsPanel::CheckBox_InstallLibraryClick() {
+    if (CheckBox_InstallLibrary->isChecked() &&
+        (!Panel_SchematicSymbolNotFound->isHidden() || !Panel_PCBFootprintNotFound->isHidden()))
+        UpdatePictures();
 }
 
 void THardDevicePinsPanel::HighlightHighPins() {

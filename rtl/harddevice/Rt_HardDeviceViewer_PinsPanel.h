@@ -97,6 +97,8 @@ public:
     QString FootprintLibraryPath() const { return FFootprintLibraryPath; }
 
     // Event handlers.
+    void Panel_SchematicSymbolNotFoundClick();
+    void CheckBox_InstallLibraryClick();
     void FormShow();
     void CheckBox_ScanPinsClick();
     void CheckBox_HideUnassignedPinsClick() { FillPinList(); }

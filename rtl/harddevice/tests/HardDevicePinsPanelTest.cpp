@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -486,6 +487,25 @@ TEST_F(PinsPanelFixture, NotFoundPanelsWithoutTheLibraryModule) {
         QStringLiteral("Footprint model with library reference XC3S400 cannot be found")));
     EXPECT_EQ(FPanel->SymbolPainter()->PartCount(), 0);
     EXPECT_TRUE(FSch->Painters.empty());
+
+    // Clicking the panel once the library is there draws the symbol.
+    testing_support::TLoadedShelvane shelvane;
+    ASSERT_TRUE(shelvane.Loaded());
+    shelvane.SetLibraryData("component|Boards.IntLib|XC3S400|/lib/Boards.IntLib|BGA256|/lib/BGA.PcbLib\n");
+    FSch->LibraryParts[QStringLiteral("XC3S400")] = 1;
+    QTest::mouseClick(FPanel->Panel_SchematicSymbolNotFound, Qt::LeftButton);
+    EXPECT_TRUE(FPanel->Panel_SchematicSymbolNotFound->isHidden());
+    EXPECT_EQ(FPanel->SymbolPainter()->PartCount(), 1);
+    EXPECT_EQ(FSch->Painters.size(), 1u);
+}
+
+TEST_F(PinsPanelFixture, TheViewIsAnInstrumentsPanel) {
+    ASSERT_EQ(FClient->Views.size(), 1u);
+    InterfacePtr<ICategorizedServerView> view;
+    ASSERT_TRUE(Supports(FClient->Views[0], view));
+    EXPECT_EQ(view->GetCategory(), QStringLiteral("&Instruments"));
+    EXPECT_EQ(view->GetSubCategory(), QString());
+    EXPECT_NE(view->GetIsPanel(), 0);
 }
 
 TEST_F(PinsPanelPicturesFixture, SymbolTabsRenamesHighlightsAndSelections) {
