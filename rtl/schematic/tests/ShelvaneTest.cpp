@@ -9,6 +9,7 @@
 #include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/schematic/Rt_VarnoxLibrary.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
+#include "testing/FakeShelvaneModule.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/TestSupport.h"
 
@@ -29,19 +30,10 @@ const char* const cLibraryData =
 class WithShelvane : public ::testing::Test {
 protected:
     void SetUp() override {
-        FModule = LoadLibrary(testing_support::FakeModule(QStringLiteral("Shelvane")));
-        ASSERT_NE(FModule, nullptr);
-        FSetData =
-            reinterpret_cast<void (*)(const char*)>(GetProcAddress(FModule, "FakeShelvane_SetLibraryData"));
-        ASSERT_NE(FSetData, nullptr);
-        FSetData(cLibraryData);
+        ASSERT_TRUE(FShelvane.Loaded());
+        FShelvane.SetLibraryData(cLibraryData);
     }
-    void TearDown() override {
-        if (FSetData) FSetData("");
-        if (FModule) FreeLibrary(FModule);
-    }
-    HMODULE FModule = nullptr;
-    void (*FSetData)(const char*) = nullptr;
+    testing_support::TLoadedShelvane FShelvane;
 };
 
 namespace {
@@ -117,7 +109,7 @@ TEST_F(WithShelvane, ManagersOnceLoaded) {
 }
 
 TEST_F(WithShelvane, AFailingExportGivesNil) {
-    FSetData("fail|1\n");
+    FShelvane.SetLibraryData("fail|1\n");
     EXPECT_FALSE(ModelTypeManager());
     EXPECT_FALSE(ShelvaneManager());
     EXPECT_FALSE(DeviceSheetManager());

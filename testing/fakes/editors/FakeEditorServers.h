@@ -233,8 +233,17 @@ public:
     void RefreshDocumentView(const QString& Path) override { Calls << QStringLiteral("refresh ") + Path; }
     bool GetObjectInterface(uintptr_t AHandle, const TGUID& IID,
                             InterfacePtr<IInterface>& AInterface) override {
-        AInterface = ObjectSupports(reinterpret_cast<void*>(AHandle), IID);
+        const auto numbered = FNumbered.find(AHandle);
+        AInterface = ObjectSupports(
+            numbered == FNumbered.end() ? reinterpret_cast<void*>(AHandle) : numbered->second, IID);
         return static_cast<bool>(AInterface);
+    }
+    // A small number for an object, as the design model keeps a PCB object's handle in 32 bits.
+    int32_t Number(IInterface* AObject) {
+        Register(AObject);
+        const int32_t handle = int32_t(FNumbered.size()) + 1;
+        FNumbered[uintptr_t(handle)] = AObject;
+        return handle;
     }
     InterfacePtr<IPCB_Board> GetPCBBoardByPath(const QString& Path) override {
         for (const InterfacePtr<TFakeBoard>& board : Boards)
@@ -251,6 +260,7 @@ public:
 
 private:
     std::vector<InterfacePtr<IInterface>> FLive;
+    std::map<uintptr_t, void*> FNumbered;
 };
 
 class TFakeTracegate : public TFakeModuleT<IPCB_SpecctraDSNFileStub> {
@@ -698,14 +708,37 @@ public:
     InterfacePtr<TFakeSchPreferences> Preferences{new TFakeSchPreferences};
     QStringList Created;
     std::vector<uintptr_t> Destroyed;
+    // The components of the libraries: library reference -> part count.
+    std::map<QString, int32_t> LibraryParts;
+    InterfacePtr<ISch_Component> LoadComponentFromLibrary(const QString& ALibReference,
+                                                          const QString&) override {
+        const auto found = LibraryParts.find(ALibReference);
+        if (found == LibraryParts.end()) return nullptr;
+        return InterfacePtr<ISch_Component>(new TFakeSchComponent(ALibReference, found->second));
+    }
     InterfacePtr<IComponentPainterView> CreateComponentPainter() override {
         Painters.push_back(InterfacePtr<TFakeComponentPainterView>(new TFakeComponentPainterView));
         return Painters.back().Get();
     }
     void SetState_ProbesTimerEnabled(bool Value) override { ProbesTimerEnabled = Value; }
+    // Makes an object's address known to GetObjectInterface, as the editor knows its own.
+    void* Register(IInterface* AObject) {
+        FLive.emplace(AObject, InterfacePtr<IInterface>(AObject));
+        return AObject;
+    }
+    bool GetObjectInterface(void* AHandle, const TGUID& IID, InterfacePtr<IInterface>& AInterface) override {
+        AInterface = nullptr;
+        const auto live = FLive.find(AHandle);
+        if (live != FLive.end())
+            live->second->QueryInterface(IID, reinterpret_cast<void**>(AInterface.Put()));
+        return static_cast<bool>(AInterface);
+    }
     InterfacePtr<ISch_Document> Current;
     std::vector<InterfacePtr<TFakeComponentPainterView>> Painters;
     bool ProbesTimerEnabled = false;
+
+private:
+    std::map<void*, InterfacePtr<IInterface>> FLive;
 };
 
 inline bool TFakeSchIterator::Passes(const InterfacePtr<ISch_BasicContainer>& AObject) const {
