@@ -381,7 +381,7 @@ void THalCompiler::Compile() {
     if (FFromSaved) throw ECompileError(u"A unit loaded from saved code has no source to compile"_qs, 0, 0);
     FErrors.clear();
     FCode.clear();
-    FImage = TProgramImage();
+    FImage = TDelphiProgramImage();
     FTables = TSymbolTables();
     FRoutineEntries.clear();
     FLabelFields.clear();

@@ -72,7 +72,7 @@ public:
     // that token (the count of UTF-16 units of the line up to and including the token).
     void Compile();
 
-    const TProgramImage& Image() const { return FImage; }
+    const TDelphiProgramImage& Image() const { return FImage; }
     TSymbolTables& Tables() { return FTables; }
     const TSymbolTables& Tables() const { return FTables; }
     // The tables and the image, as saved code carries them.
@@ -229,7 +229,7 @@ private:
     TToken FTok;
     TSymbolTables FTables;
     std::vector<TInstruction> FCode;
-    TProgramImage FImage;
+    TDelphiProgramImage FImage;
     std::vector<TScriptError> FErrors;
     int32_t FPack = 0;
     int32_t FInitEntry = 0;

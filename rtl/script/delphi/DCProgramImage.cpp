@@ -200,7 +200,7 @@ int32_t ExtensionOperand(const std::vector<TInstruction>& code, int32_t index, i
     return k % 3 == 0 ? r.Opcode : k % 3 == 1 ? r.OperandA : r.OperandB;
 }
 
-void TProgramImage::Validate() const {
+void TDelphiProgramImage::Validate() const {
     const auto count = static_cast<int32_t>(Code.size());
     // First pass: where instructions start (extension records are never run or jumped to).
     std::vector<bool> starts(Code.size(), false);
@@ -292,7 +292,7 @@ void TProgramImage::Validate() const {
                               .arg(InitEntry));
 }
 
-QByteArray TProgramImage::Save() const {
+QByteArray TDelphiProgramImage::Save() const {
     Validate();
     TValueWriter w;
     w.WriteInteger(static_cast<int64_t>(Constants.size()));
@@ -317,9 +317,9 @@ QByteArray TProgramImage::Save() const {
 // The largest global count an image may ask for: global addresses must stay 32-bit.
 static constexpr int64_t cMaxGlobals = 0x7FFFFFFF - cGlobalBase;
 
-TProgramImage TProgramImage::Load(const QByteArray& bytes, qsizetype* consumed) {
+TDelphiProgramImage TDelphiProgramImage::Load(const QByteArray& bytes, qsizetype* consumed) {
     TValueReader r(bytes);
-    TProgramImage image;
+    TDelphiProgramImage image;
     // Every count is bounded by the bytes left, so a crafted count cannot make a huge allocation.
     const int32_t n = r.ReadCount(r.Remaining(), "constant count");
     for (int32_t i = 0; i < n; ++i)

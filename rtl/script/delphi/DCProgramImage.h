@@ -165,7 +165,7 @@ int32_t ExtensionRecords(const std::vector<TInstruction>& code, int32_t index);
 // in the order Opcode, OperandA, OperandB.
 int32_t ExtensionOperand(const std::vector<TInstruction>& code, int32_t index, int32_t k);
 
-class TProgramImage {
+class TDelphiProgramImage {
 public:
     std::vector<TScriptValue> Constants;
     QStringList Names;
@@ -178,7 +178,7 @@ public:
     // Validates, then writes items in the tagged value encoding.
     QByteArray Save() const;
     // Reads from offset 0 and validates; consumed receives the image's length.
-    static TProgramImage Load(const QByteArray& bytes, qsizetype* consumed = nullptr);
+    static TDelphiProgramImage Load(const QByteArray& bytes, qsizetype* consumed = nullptr);
 };
 
 // The tagged value encoding shared by images and saved code; every read is bounds-checked.
