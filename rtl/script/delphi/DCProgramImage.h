@@ -143,6 +143,9 @@ enum TOpcode : int32_t {
 // data-stack offset from the frame base.
 inline constexpr int32_t cGlobalBase = 0x200000;
 inline constexpr int32_t cRefBase = 0x100000;
+// The most global variables an image may ask for: the executor allocates them all when it
+// loads the image, so a count from a stream is never trusted beyond this.
+inline constexpr int32_t cMaxGlobalCount = 0x100000;
 
 struct TInstruction {
     int32_t OperandA = 0;
@@ -159,7 +162,8 @@ QString OpcodeMnemonic(int32_t opcode);
 bool IsValidOpcode(int32_t opcode);
 
 // The number of records after the instruction at index that are its extension operands
-// (records that are never executed). Raises EImageError for a negative count.
+// (records that are never executed). Raises EImageError for a negative count and for
+// operands that would run past the end of code.
 int32_t ExtensionRecords(const std::vector<TInstruction>& code, int32_t index);
 // The extension operand number k (from 0) of the instruction at index: three per record,
 // in the order Opcode, OperandA, OperandB.

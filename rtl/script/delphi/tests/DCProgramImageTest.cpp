@@ -227,3 +227,40 @@ TEST(DCSavedCode, DamagedSavedCodeIsRefused) {
     grown += "x"; // bytes after the image are no part of it: the length says so
     EXPECT_NO_THROW(TSavedCode::Load(grown));
 }
+
+// Counts from a stream are checked before they size anything: a global count the
+// executor would allocate, and extension-operand counts near the 32-bit limit.
+TEST(DCProgramImage, CraftedCountsAreRefused) {
+    // 13 bytes: no constants, names or code, then 0x7FDFFFFF globals.
+    try {
+        TDelphiProgramImage::Load(Hex("02 00 02 00 02 00 04 ff ff df 7f 02 00"));
+        ADD_FAILURE() << "accepted";
+    } catch (const EImageError& e) {
+        EXPECT_TRUE(e.Message().contains(u"global count 2145386495"_qs)) << e.what();
+    }
+    TDelphiProgramImage many = LoopImage();
+    many.GlobalCount = 0x7FDFFFFF;
+    EXPECT_THROW(many.Validate(), EImageError);
+
+    struct TCase {
+        const char* What;
+        TInstruction Record;
+    };
+    const TCase cases[] = {
+        {"call by name", {0, 0x7FFFFFFF, bcCallByName, 1, 1}},
+        {"member put", {0, 0x7FFFFFFF, bcPutMember, 1, 1}},
+        {"external call", {cGlobalBase, 0x7FFFFFFF, bcCallExternal, 1, 1}},
+        {"indexed read", {0x7FFFFFFF, cGlobalBase, bcIndexN, 1, 1}},
+        {"indexed write", {0x7FFFFFFF, cGlobalBase, bcIndexPutN, 1, 1}},
+    };
+    for (const TCase& c : cases) {
+        TDelphiProgramImage image = LoopImage();
+        image.Code[9] = c.Record;
+        try {
+            image.Validate();
+            ADD_FAILURE() << c.What << ": accepted";
+        } catch (const EImageError& e) {
+            EXPECT_TRUE(e.Message().contains(u"past the end"_qs)) << c.What << ": " << e.what();
+        }
+    }
+}
