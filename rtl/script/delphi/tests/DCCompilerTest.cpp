@@ -732,3 +732,32 @@ TEST(DCCompiler, TokenSoupEnds) {
         }
     }
 }
+
+// Nesting deep enough to exhaust the stack of a recursive descent is refused with the line
+// where it goes too deep; nesting that real scripts use compiles.
+TEST(DCCompiler, DeepNestingIsAnErrorOnItsLine) {
+    struct TCase {
+        const char* What;
+        QString (*Source)(int depth);
+    };
+    const TCase cases[] = {
+        {"parentheses",
+         [](int n) {
+             return u"var x;\nbegin\nx := "_qs + QString(n, u'(') + u'1' + QString(n, u')') + u";\nend."_qs;
+         }},
+        {"unary minus", [](int n) { return u"var x;\nbegin\nx := "_qs + QString(n, u'-') + u"1;\nend."_qs; }},
+        {"if then",
+         [](int n) { return u"var x;\nbegin\n"_qs + u"if x then "_qs.repeated(n) + u"x := 1;\nend."_qs; }},
+        {"begin",
+         [](int n) {
+             return u"var x;\nbegin\n"_qs + u"begin "_qs.repeated(n) + u"end "_qs.repeated(n) + u"\nend."_qs;
+         }},
+    };
+    for (const TCase& c : cases) {
+        const TFailure deep = FailureOf(c.Source(20000));
+        EXPECT_TRUE(deep.Message.contains(u"Nesting too deep"_qs))
+            << c.What << ": " << deep.Message.toStdString();
+        EXPECT_EQ(deep.Line, 3) << c.What;
+        EXPECT_NO_THROW(CompileText(c.Source(100))) << c.What;
+    }
+}
