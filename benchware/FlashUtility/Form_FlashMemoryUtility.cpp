@@ -87,7 +87,7 @@ std::vector<uint32_t> LoadProgramFileUnits(const QString& FileName) {
         format = TProgramImageFormat::Elf;
     const TProgramImage image = LoadProgramImage(data, format, QFileInfo(FileName).fileName());
     if (image.IsEmpty()) throw EFlashUtilityError(QStringLiteral("The file holds no data: ") + FileName);
-    const QByteArray bytes = image.Read(image.LowAddress(), image.HighAddress() - image.LowAddress());
+    const QByteArray bytes = image.ReadSpan();
     std::vector<uint32_t> units(size_t(bytes.size()));
     for (qsizetype i = 0; i < bytes.size(); ++i)
         units[size_t(i)] = uint8_t(bytes[i]);

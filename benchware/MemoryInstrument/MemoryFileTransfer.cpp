@@ -155,8 +155,7 @@ bool LoadFileToElements(const QString& FileName, std::vector<uint32_t>& Buffer, 
     try {
         const TProgramImage image = LoadImage(FileName);
         if (image.IsEmpty()) return true;
-        const QByteArray bytes =
-            image.Read(image.LowAddress(), image.HighAddress() - image.LowAddress(), '\0');
+        const QByteArray bytes = image.ReadSpan('\0');
         PackUnits(bytes, UnitSize, Buffer, ElementCount);
         return true;
     } catch (const Exception& e) {

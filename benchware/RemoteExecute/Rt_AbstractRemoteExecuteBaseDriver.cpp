@@ -189,9 +189,10 @@ void TAbstractRemoteExecuteBaseDriver::LoadProgramImage() {
     }
     const uint64_t low = image.LowAddress();
     const uint64_t size = image.HighAddress() - low;
-    if (size > uint64_t(INT32_MAX)) {
-        FLoadError =
-            QStringLiteral("The flash agent program \"%1\" spans more than 2 GiB.").arg(FProgramFileName);
+    if (size > cMaxProgramImageRead) {
+        FLoadError = QStringLiteral("The flash agent program \"%1\" spans more than %2 MiB.")
+                         .arg(FProgramFileName)
+                         .arg(cMaxProgramImageRead >> 20);
         return;
     }
     // Gaps between the file's segments are filled as erased memory; the image always goes

@@ -161,14 +161,22 @@ struct TXmlElement {
     }
 };
 
-void ReadElement(QXmlStreamReader& AReader, TXmlElement& AElement) {
+// An index needs four levels; anything much deeper is refused before it can exhaust the
+// stack of the reader (or of the element tree's destructor).
+constexpr int cMaxIndexDepth = 32;
+
+void ReadElement(QXmlStreamReader& AReader, TXmlElement& AElement, int ADepth = 1) {
+    if (ADepth > cMaxIndexDepth) {
+        AReader.raiseError(QStringLiteral("nesting too deep (more than %1 elements)").arg(cMaxIndexDepth));
+        return;
+    }
     AElement.Name = AReader.name().toString();
     for (const QXmlStreamAttribute& attribute : AReader.attributes())
         AElement.Attributes.insert(attribute.name().toString(), attribute.value().toString());
     while (AReader.readNext() != QXmlStreamReader::EndElement && !AReader.atEnd()) {
         if (AReader.isStartElement()) {
             AElement.Children.emplace_back();
-            ReadElement(AReader, AElement.Children.back());
+            ReadElement(AReader, AElement.Children.back(), ADepth + 1);
         } else if (AReader.isCharacters()) {
             AElement.Text += AReader.text();
         }
@@ -311,14 +319,21 @@ QStringList ProviderIndexLocations(const QStringList& AProviders) {
     return result;
 }
 
-bool ReadIndex(const QByteArray& ADocument, TDeviceClasses& AClasses) {
+bool ReadIndex(const QByteArray& ADocument, TDeviceClasses& AClasses, QString* AError) {
     QXmlStreamReader reader(ADocument);
     TXmlElement root;
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement && root.Name.isEmpty())
             ReadElement(reader, root);
     }
-    if (reader.hasError()) return false;
+    if (reader.hasError()) {
+        if (AError)
+            *AError = QStringLiteral("line %1, column %2: %3")
+                          .arg(reader.lineNumber())
+                          .arg(reader.columnNumber())
+                          .arg(reader.errorString());
+        return false;
+    }
     if (root.Name.compare(u"releases", Qt::CaseInsensitive) != 0) return true;
     for (const TXmlElement& classElement : root.Children) {
         if (classElement.Name.compare(u"class", Qt::CaseInsensitive) != 0) continue;

@@ -107,8 +107,9 @@ using TDeviceClasses = std::map<QString, std::unique_ptr<TDeviceClass>, TClassId
 QStringList ProviderIndexLocations(const QStringList& AProviders);
 // The classes of one index document; a class already in AClasses is dropped whole, so
 // the first provider that publishes a class wins. Firmware whose location is not
-// available is not listed. False when the text is not well-formed XML.
-bool ReadIndex(const QByteArray& ADocument, TDeviceClasses& AClasses);
+// available is not listed. False when the text is not well-formed XML or nests elements
+// deeper than an index can need; AError then gets the line, the column and the reason.
+bool ReadIndex(const QByteArray& ADocument, TDeviceClasses& AClasses, QString* AError = nullptr);
 
 class TFirmwareManager {
 public:

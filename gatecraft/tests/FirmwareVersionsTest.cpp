@@ -110,6 +110,24 @@ TEST(FirmwareIndex, FirstProviderOfAClassWinsAndUncheckableEntriesAreLeftOut) {
     EXPECT_TRUE(none.empty());
 }
 
+// A downloaded index nesting elements far deeper than an index needs is refused with its
+// line, not read by recursion until the stack runs out.
+TEST(FirmwareIndex, DeepNestingIsRefusedWithItsLine) {
+    const QByteArray deep = "<releases>\n" + QByteArray("<a>").repeated(50000) +
+                            QByteArray("</a>").repeated(50000) + "</releases>";
+    TDeviceClasses classes;
+    QString error;
+    EXPECT_FALSE(ReadIndex(deep, classes, &error));
+    EXPECT_TRUE(error.startsWith(u"line 2,"_qs)) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"nesting too deep"_qs)) << error.toStdString();
+    EXPECT_TRUE(classes.empty());
+    // Deeper than the classes but within the limit reads as before.
+    const QByteArray moderate = "<releases><class id='x'>" + QByteArray("<a>").repeated(20) +
+                                QByteArray("</a>").repeated(20) + "</class></releases>";
+    EXPECT_TRUE(ReadIndex(moderate, classes, &error));
+    EXPECT_EQ(classes.size(), 1u);
+}
+
 TEST_F(FirmwareTransfers, DownloadsOnlyA2xxAnswer) {
     Server.Answer("/fw.bin", 200, "firmware bytes");
     Server.Answer("/secret.bin", 401, "login");

@@ -218,7 +218,18 @@ uint64_t TProgramImage::HighAddress() const {
     return FSegments.empty() ? 0 : FSegments.back().End();
 }
 
-QByteArray TProgramImage::Read(uint64_t Address, uint64_t Size, char Fill) const {
+QByteArray TProgramImage::Read(uint64_t Address, uint64_t Size, char Fill, uint64_t Limit) const {
+    const QString where = FSource.isEmpty() ? QStringLiteral("program image") : FSource;
+    if (Size > std::numeric_limits<uint64_t>::max() - Address)
+        Fail(where, QStringLiteral("a read of %1 bytes from %2 runs past the end of the address space")
+                        .arg(Size)
+                        .arg(Hex(Address)));
+    if (Size > std::min<uint64_t>(Limit, std::numeric_limits<qsizetype>::max()))
+        Fail(where, QStringLiteral(
+                        "the data from %1 to %2 spans %3 bytes; at most %4 bytes can be read as one block")
+                        .arg(Hex(Address), Hex(Address + Size - 1))
+                        .arg(Size)
+                        .arg(Limit));
     QByteArray out(qsizetype(Size), Fill);
     const uint64_t end = Address + Size;
     for (const TImageSegment& s : FSegments) {
@@ -227,6 +238,10 @@ QByteArray TProgramImage::Read(uint64_t Address, uint64_t Size, char Fill) const
             std::copy_n(s.Data.constData() + (from - s.Address), to - from, out.data() + (from - Address));
     }
     return out;
+}
+
+QByteArray TProgramImage::ReadSpan(char Fill, uint64_t Limit) const {
+    return Read(LowAddress(), HighAddress() - LowAddress(), Fill, Limit);
 }
 
 std::optional<uint64_t> TProgramImage::FirstAddressOutside(uint64_t Start, uint64_t Size) const {
@@ -239,6 +254,10 @@ std::optional<uint64_t> TProgramImage::FirstAddressOutside(uint64_t Start, uint6
 
 void TProgramImage::Place(uint64_t Address, const QByteArray& Data, const QString& Where) {
     if (Data.isEmpty()) return;
+    if (uint64_t(Data.size()) > std::numeric_limits<uint64_t>::max() - Address)
+        Fail(Where, QStringLiteral("%1 bytes at %2 run past the end of the address space")
+                        .arg(Data.size())
+                        .arg(Hex(Address)));
     const uint64_t end = Address + uint64_t(Data.size());
     auto it = std::lower_bound(FSegments.begin(), FSegments.end(), Address,
                                [](const TImageSegment& s, uint64_t a) { return s.End() <= a; });
@@ -265,18 +284,22 @@ void TProgramImage::Place(uint64_t Address, const QByteArray& Data, const QStrin
 
 TProgramImage LoadProgramImage(const QByteArray& Data, TProgramImageFormat Format, const QString& Source,
                                uint64_t BaseAddress) {
+    TProgramImage image;
     switch (Format) {
     case TProgramImageFormat::IntelHex:
-        return ReadIntelHex(Data, Source);
+        image = ReadIntelHex(Data, Source);
+        break;
     case TProgramImageFormat::SRecord:
-        return ReadSRecords(Data, Source);
+        image = ReadSRecords(Data, Source);
+        break;
     case TProgramImageFormat::Elf:
-        return ReadElf(Data, Source);
+        image = ReadElf(Data, Source);
+        break;
     case TProgramImageFormat::Binary:
+        image.Place(BaseAddress, Data, Source);
         break;
     }
-    TProgramImage image;
-    image.Place(BaseAddress, Data, Source);
+    image.SetSource(Source);
     return image;
 }
 

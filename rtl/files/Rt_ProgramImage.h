@@ -23,6 +23,10 @@ struct TImageSegment {
     uint64_t End() const { return Address + uint64_t(Data.size()); }
 };
 
+// The most bytes one read of an image hands out: programs for the boards' memories and
+// flash are far smaller, and a larger span only comes from data placed far apart.
+inline constexpr uint64_t cMaxProgramImageRead = uint64_t{64} << 20;
+
 class TProgramImage {
 public:
     // Segments in address order, touching runs joined; never overlapping.
@@ -31,16 +35,26 @@ public:
     uint64_t LowAddress() const;
     uint64_t HighAddress() const; // one past the last byte
 
-    // Size bytes from Address, with Fill where the image has no data.
-    QByteArray Read(uint64_t Address, uint64_t Size, char Fill = char(0xFF)) const;
+    // Size bytes from Address, with Fill where the image has no data. Raises
+    // EProgramImageError, naming the addresses, when Size is above Limit or the range runs
+    // past the end of the address space.
+    QByteArray Read(uint64_t Address, uint64_t Size, char Fill = char(0xFF),
+                    uint64_t Limit = cMaxProgramImageRead) const;
+    // Every byte from LowAddress to HighAddress, as Read gives them.
+    QByteArray ReadSpan(char Fill = char(0xFF), uint64_t Limit = cMaxProgramImageRead) const;
     // The first image address outside [Start, Start + Size), if any.
     std::optional<uint64_t> FirstAddressOutside(uint64_t Start, uint64_t Size) const;
+
+    // What the messages of Read name the image by ("app.hex"); LoadProgramImage sets it.
+    const QString& Source() const { return FSource; }
+    void SetSource(const QString& Source) { FSource = Source; }
 
     // Adds bytes; raises EProgramImageError when they overlap bytes already placed.
     void Place(uint64_t Address, const QByteArray& Data, const QString& Where);
 
 private:
     std::vector<TImageSegment> FSegments;
+    QString FSource;
 };
 
 // Source names the data in messages ("app.hex"); BaseAddress places a raw binary.

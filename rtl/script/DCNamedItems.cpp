@@ -1,6 +1,7 @@
 #include "rtl/script/DCNamedItems.h"
 
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include "platform/AtomicFile.h"
@@ -65,6 +66,15 @@ QString Unescape(const QString& line, qsizetype& position, bool stopAtEquals, in
         }
     }
     return out;
+}
+
+// The key under which names that differ only in letter case meet: each code point folded
+// as QString::compare(..., Qt::CaseInsensitive) folds it.
+QString NameKey(const QString& name) {
+    QList<uint> points = name.toUcs4();
+    for (uint& point : points)
+        point = QChar::toCaseFolded(char32_t(point));
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
 }
 
 } // namespace
@@ -152,7 +162,10 @@ void TDCNamedItems::LoadFromText(const QByteArray& bytes) {
     if (lines.isEmpty() || lines[0] != ClassName())
         BadLine(1, QStringLiteral("expected \"%1\"").arg(ClassName()));
 
+    // Repeats are found through a set of keys, so a long list loads in linear time.
     TDCNamedItems loaded;
+    QSet<QString> keys;
+    keys.reserve(lines.size());
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const int32_t lineNo = static_cast<int32_t>(i + 1);
         const QString& line = lines[i];
@@ -162,7 +175,9 @@ void TDCNamedItems::LoadFromText(const QByteArray& bytes) {
         ++position;
         const QString value = Unescape(line, position, false, lineNo);
         if (name.isEmpty()) BadLine(lineNo, QStringLiteral("empty name"));
-        if (loaded.IndexOf(name) >= 0) BadLine(lineNo, QStringLiteral("duplicate name \"%1\"").arg(name));
+        const QString key = NameKey(name);
+        if (keys.contains(key)) BadLine(lineNo, QStringLiteral("duplicate name \"%1\"").arg(name));
+        keys.insert(key);
         loaded.FItems.push_back(TDCNamedItem{name, value});
     }
     FItems = std::move(loaded.FItems);

@@ -419,6 +419,15 @@ TEST_F(FlashMemoryUtility, WritesAndVerifiesFiles) {
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_TRUE(Shown[0].Msg.contains("bad.hex")) << Shown[0].Msg.toStdString();
     EXPECT_TRUE(Writer.Calls.isEmpty());
+    // Data at 0 and at 4 GiB - 1 is refused with its addresses, never read as one block.
+    Shown.clear();
+    form->EditFilename->setText(
+        WriteFile("far.hex", ":01000000AA55\n:02000004FFFFFC\n:01FFFF00BB46\n:00000001FF\n"));
+    form->ButtonDownloadToFlash->click();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_TRUE(Shown[0].Msg.contains("far.hex")) << Shown[0].Msg.toStdString();
+    EXPECT_TRUE(Shown[0].Msg.contains("0x0 to 0xFFFFFFFF")) << Shown[0].Msg.toStdString();
+    EXPECT_TRUE(Writer.Calls.isEmpty());
 }
 
 TEST_F(FlashMemoryUtility, CurrentProjectWritesItsRomFile) {

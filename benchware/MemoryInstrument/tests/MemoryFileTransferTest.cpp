@@ -46,7 +46,8 @@ protected:
     QStringList Lines(const QString& File) {
         QFile f(File);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QString::fromLatin1(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+        return QString::fromLatin1(f.readAll())
+            .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     }
     QString WriteFile(const QString& Name, const QByteArray& Data) {
         const QString path = Folder + u'/' + Name;
@@ -206,6 +207,16 @@ TEST_F(MemoryFiles, AFileThatDoesNotFitWritesNothing) {
     EXPECT_FALSE(LoadFileToMemory(Space.Get(), broken, 0));
     EXPECT_EQ(dialogs.Shown.size(), 2);
     EXPECT_EQ(Read(0, 4), std::vector<uint32_t>(4, 0));
+    // Four records with data at 0 and at 4 GiB - 1 are never read as one 4 GiB block.
+    const QString far =
+        WriteFile(QStringLiteral("far.hex"), ":01000000AA55\n:02000004FFFFFC\n:01FFFF00BB46\n:00000001FF\n");
+    std::vector<uint32_t> buffer;
+    int32_t errors = 0, count = 0;
+    EXPECT_FALSE(LoadFileToElements(far, buffer, 1, errors, count));
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(dialogs.Shown.size(), 3);
+    EXPECT_TRUE(dialogs.Shown[2].contains(QStringLiteral("0x0 to 0xFFFFFFFF")))
+        << dialogs.Shown[2].toStdString();
 }
 
 // ---------------------------------------------------------------------------------------

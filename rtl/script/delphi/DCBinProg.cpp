@@ -159,7 +159,7 @@ void TDataStack::Cut(int32_t size) {
 
 // ---------------------------------------------------------------- program
 
-TBinProg::TBinProg(const TProgramImage& image, std::vector<const TIdentListItem*> idents,
+TBinProg::TBinProg(const TDelphiProgramImage& image, std::vector<const TIdentListItem*> idents,
                    TDelphiRunner* runner)
     : FImage(image)
     , FIdents(std::move(idents))

@@ -125,7 +125,7 @@ class TBinProg {
 public:
     // The identifier table is the compiler's, in its sorted order (frames name their
     // routine by index); the runner receives error reports and lookups.
-    TBinProg(const TProgramImage& image, std::vector<const TIdentListItem*> idents, TDelphiRunner* runner);
+    TBinProg(const TDelphiProgramImage& image, std::vector<const TIdentListItem*> idents, TDelphiRunner* runner);
     ~TBinProg();
     TBinProg(const TBinProg&) = delete;
     TBinProg& operator=(const TBinProg&) = delete;
@@ -168,7 +168,7 @@ public:
     bool InTryBlock() const { return !FVars.HandlerStack.empty(); }
 
     TBinProgThreadVars& Vars() { return FVars; }
-    const TProgramImage& Image() const { return FImage; }
+    const TDelphiProgramImage& Image() const { return FImage; }
     TScriptValue& Global(int32_t index) { return FGlobals[static_cast<size_t>(index)]; }
     int32_t GlobalCount() const { return FImage.GlobalCount; }
     // The running routine's name (the last call name), empty at the global level.
@@ -261,7 +261,7 @@ private:
                   const TScriptValue& value);
     void NewArray(TScriptValue& x, const std::vector<std::pair<int32_t, int32_t>>& bounds);
 
-    TProgramImage FImage;
+    TDelphiProgramImage FImage;
     const TInstruction* FCode = nullptr;
     std::vector<TFastOp> FOps;
     // Per call by name: the record after its extension records, then its argument offsets.

@@ -182,6 +182,13 @@ void THalCompiler::FailExpectedFound(const QString& what) {
     Fail(QStringLiteral("%1 expected but %2 found").arg(what, AtEnd() ? u"end of file"_qs : FTok.Text));
 }
 
+THalCompiler::TNesting::TNesting(THalCompiler& compiler)
+    : FCompiler(compiler) {
+    if (FCompiler.FNesting >= cMaxNesting)
+        FCompiler.Fail(QStringLiteral("Nesting too deep (more than %1 levels)").arg(cMaxNesting));
+    ++FCompiler.FNesting;
+}
+
 void THalCompiler::Next() {
     ReadToken();
 }
@@ -380,8 +387,9 @@ void THalCompiler::EmitNewArray(const TPendingArray& array) {
 void THalCompiler::Compile() {
     if (FFromSaved) throw ECompileError(u"A unit loaded from saved code has no source to compile"_qs, 0, 0);
     FErrors.clear();
+    FNesting = 0;
     FCode.clear();
-    FImage = TProgramImage();
+    FImage = TDelphiProgramImage();
     FTables = TSymbolTables();
     FRoutineEntries.clear();
     FLabelFields.clear();
@@ -571,6 +579,8 @@ void THalCompiler::UsesClause() {
 
 int32_t THalCompiler::NewVariable() {
     if (FDeclGlobal) {
+        if (FTables.GlobalCount >= cMaxGlobalCount)
+            Fail(QStringLiteral("Too many global variables (at most %1)").arg(cMaxGlobalCount));
         ++FTables.GlobalCount;
         return cGlobalBase + FTables.SlotCounter++;
     }
@@ -822,6 +832,7 @@ int32_t THalCompiler::ParameterList(TIdentListItem* routine, bool isNew, const Q
 }
 
 void THalCompiler::RoutineBody(TIdentListItem* routine) {
+    const TNesting nesting(*this);
     if (IsWord(wForward)) {
         Next();
         ExpectSym(';', u";"_qs);
@@ -1101,6 +1112,7 @@ THalCompiler::TOperand THalCompiler::Between(TOperand left) {
 }
 
 THalCompiler::TOperand THalCompiler::Factor() {
+    const TNesting nesting(*this);
     switch (FTok.Code) {
     case tcInteger:
     case tcReal:
@@ -1479,6 +1491,7 @@ void THalCompiler::StatementList(std::initializer_list<int32_t> closers) {
 }
 
 bool THalCompiler::Statement() {
+    const TNesting nesting(*this);
     switch (FTok.Code) {
     case tcIdent:
         return IdentStatement();

@@ -72,7 +72,7 @@ public:
     // that token (the count of UTF-16 units of the line up to and including the token).
     void Compile();
 
-    const TProgramImage& Image() const { return FImage; }
+    const TDelphiProgramImage& Image() const { return FImage; }
     TSymbolTables& Tables() { return FTables; }
     const TSymbolTables& Tables() const { return FTables; }
     // The tables and the image, as saved code carries them.
@@ -107,6 +107,19 @@ private:
         std::vector<int32_t> Bounds;
     };
     using TLevel = TOperand (THalCompiler::*)();
+    // One level of the recursive descent (a factor, a statement, a routine body): deeper
+    // than cMaxNesting levels together is an error, so no source can exhaust the stack.
+    static constexpr int32_t cMaxNesting = 200;
+    class TNesting {
+    public:
+        explicit TNesting(THalCompiler& compiler);
+        ~TNesting() { --FCompiler.FNesting; }
+        TNesting(const TNesting&) = delete;
+        TNesting& operator=(const TNesting&) = delete;
+
+    private:
+        THalCompiler& FCompiler;
+    };
 
     // ---- tokens and errors
     void Next();
@@ -229,9 +242,10 @@ private:
     TToken FTok;
     TSymbolTables FTables;
     std::vector<TInstruction> FCode;
-    TProgramImage FImage;
+    TDelphiProgramImage FImage;
     std::vector<TScriptError> FErrors;
     int32_t FPack = 0;
+    int32_t FNesting = 0;
     int32_t FInitEntry = 0;
     bool FLastWasVariable = false;
     bool FDeclGlobal = true;

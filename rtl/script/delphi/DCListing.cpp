@@ -8,7 +8,7 @@ QString Address(int32_t v) {
     return QStringLiteral("S%1").arg(v);
 }
 
-QString ConstText(const TProgramImage& image, int32_t index) {
+QString ConstText(const TDelphiProgramImage& image, int32_t index) {
     if (index < 0 || index >= static_cast<int32_t>(image.Constants.size()))
         return QStringLiteral("#%1?").arg(index);
     const TScriptValue& c = image.Constants[index];
@@ -29,13 +29,13 @@ QString ConstText(const TProgramImage& image, int32_t index) {
     return QStringLiteral("#%1(%2)").arg(index).arg(shown);
 }
 
-QString NameText(const TProgramImage& image, int32_t index) {
+QString NameText(const TDelphiProgramImage& image, int32_t index) {
     if (index < 0 || index >= image.Names.size()) return QStringLiteral("N%1?").arg(index);
     return QStringLiteral("N%1(%2)").arg(index).arg(image.Names[index]);
 }
 
 // How each field of an opcode is shown; extension operands follow the opcode's shape.
-QString Operands(const TProgramImage& image, int32_t index) {
+QString Operands(const TDelphiProgramImage& image, int32_t index) {
     const TInstruction& ins = image.Code[index];
     const int32_t op = ins.Opcode;
     QStringList parts;
@@ -188,7 +188,7 @@ QString Operands(const TProgramImage& image, int32_t index) {
 
 } // namespace
 
-QString ImageListing(const TProgramImage& image) {
+QString ImageListing(const TDelphiProgramImage& image) {
     QString out;
     out += QStringLiteral("constants %1\n").arg(image.Constants.size());
     for (int32_t i = 0; i < static_cast<int32_t>(image.Constants.size()); ++i)

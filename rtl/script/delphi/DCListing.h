@@ -7,4 +7,4 @@
 
 #include "rtl/script/delphi/DCProgramImage.h"
 
-QString ImageListing(const TProgramImage& image);
+QString ImageListing(const TDelphiProgramImage& image);

@@ -145,7 +145,8 @@ const TOpInfo* InfoOf(int32_t opcode) {
     return it == OpTable().end() ? nullptr : &it->second;
 }
 
-int32_t ExtOperandCount(const TOpInfo& info, const TInstruction& ins) {
+// Wide, so that a count near the 32-bit limit cannot overflow.
+int64_t ExtOperandCount(const TOpInfo& info, const TInstruction& ins) {
     switch (info.Ext) {
     case esNone:
         return 0;
@@ -155,15 +156,15 @@ int32_t ExtOperandCount(const TOpInfo& info, const TInstruction& ins) {
     case esNextOpcode:
         return 0;
     case esNameThenB:
-        return 1 + ins.OperandB;
+        return int64_t{1} + ins.OperandB;
     case esBOffsets:
         return ins.OperandB;
     case esAAddrs:
         return ins.OperandA;
     case esAPlusOneAddrs:
-        return ins.OperandA + 1;
+        return int64_t{ins.OperandA} + 1;
     case esBPairs:
-        return 2 * ins.OperandB;
+        return int64_t{2} * ins.OperandB;
     }
     return 0;
 }
@@ -190,9 +191,12 @@ int32_t ExtensionRecords(const std::vector<TInstruction>& code, int32_t index) {
     const TOpInfo* info = InfoOf(code[index].Opcode);
     if (!info) return 0;
     if (info->Ext == esNextA || info->Ext == esNextOpcode) return 1;
-    const int32_t n = ExtOperandCount(*info, code[index]);
+    const int64_t n = ExtOperandCount(*info, code[index]);
     if (n < 0) Fault(index, QStringLiteral("negative operand count %1").arg(n));
-    return (n + 2) / 3;
+    const int64_t records = (n + 2) / 3;
+    if (records > static_cast<int64_t>(code.size()) - index - 1)
+        Fault(index, QStringLiteral("%1 extension operands run past the end").arg(n));
+    return static_cast<int32_t>(records);
 }
 
 int32_t ExtensionOperand(const std::vector<TInstruction>& code, int32_t index, int32_t k) {
@@ -200,7 +204,7 @@ int32_t ExtensionOperand(const std::vector<TInstruction>& code, int32_t index, i
     return k % 3 == 0 ? r.Opcode : k % 3 == 1 ? r.OperandA : r.OperandB;
 }
 
-void TProgramImage::Validate() const {
+void TDelphiProgramImage::Validate() const {
     const auto count = static_cast<int32_t>(Code.size());
     // First pass: where instructions start (extension records are never run or jumped to).
     std::vector<bool> starts(Code.size(), false);
@@ -222,6 +226,10 @@ void TProgramImage::Validate() const {
         if (next > count) Fault(i, QStringLiteral("extension operands run past the end"));
         i = static_cast<int32_t>(next);
     }
+    if (GlobalCount < 0 || GlobalCount > cMaxGlobalCount)
+        throw EImageError(QStringLiteral("Invalid program image: %1 global variables (at most %2)")
+                              .arg(GlobalCount)
+                              .arg(cMaxGlobalCount));
     auto check = [&](int32_t i, TOperandKind kind, int32_t v, const char* field) {
         switch (kind) {
         case okAddr:
@@ -271,7 +279,7 @@ void TProgramImage::Validate() const {
             check(i, okAddr, Code[i + 1].Opcode, "extension");
             break;
         default: {
-            const int32_t n = ExtOperandCount(info, ins);
+            const auto n = static_cast<int32_t>(ExtOperandCount(info, ins));
             for (int32_t k = 0; k < n; ++k) {
                 const int32_t v = ExtensionOperand(Code, i, k);
                 TOperandKind kind = okImm;
@@ -292,7 +300,7 @@ void TProgramImage::Validate() const {
                               .arg(InitEntry));
 }
 
-QByteArray TProgramImage::Save() const {
+QByteArray TDelphiProgramImage::Save() const {
     Validate();
     TValueWriter w;
     w.WriteInteger(static_cast<int64_t>(Constants.size()));
@@ -314,12 +322,9 @@ QByteArray TProgramImage::Save() const {
     return w.Data();
 }
 
-// The largest global count an image may ask for: global addresses must stay 32-bit.
-static constexpr int64_t cMaxGlobals = 0x7FFFFFFF - cGlobalBase;
-
-TProgramImage TProgramImage::Load(const QByteArray& bytes, qsizetype* consumed) {
+TDelphiProgramImage TDelphiProgramImage::Load(const QByteArray& bytes, qsizetype* consumed) {
     TValueReader r(bytes);
-    TProgramImage image;
+    TDelphiProgramImage image;
     // Every count is bounded by the bytes left, so a crafted count cannot make a huge allocation.
     const int32_t n = r.ReadCount(r.Remaining(), "constant count");
     for (int32_t i = 0; i < n; ++i)
@@ -336,7 +341,7 @@ TProgramImage TProgramImage::Load(const QByteArray& bytes, qsizetype* consumed) 
         ins.LineNo = r.ReadRawInt32();
         ins.CharNo = r.ReadRawInt32();
     }
-    image.GlobalCount = r.ReadCount(cMaxGlobals, "global count");
+    image.GlobalCount = r.ReadCount(cMaxGlobalCount, "global count");
     const int64_t entry = r.ReadInteger();
     if (entry < 0 || entry > 0x7FFFFFFF)
         throw EImageError(QStringLiteral("Invalid program image: entry %1").arg(entry));

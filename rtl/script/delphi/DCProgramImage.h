@@ -143,6 +143,9 @@ enum TOpcode : int32_t {
 // data-stack offset from the frame base.
 inline constexpr int32_t cGlobalBase = 0x200000;
 inline constexpr int32_t cRefBase = 0x100000;
+// The most global variables an image may ask for: the executor allocates them all when it
+// loads the image, so a count from a stream is never trusted beyond this.
+inline constexpr int32_t cMaxGlobalCount = 0x100000;
 
 struct TInstruction {
     int32_t OperandA = 0;
@@ -159,13 +162,14 @@ QString OpcodeMnemonic(int32_t opcode);
 bool IsValidOpcode(int32_t opcode);
 
 // The number of records after the instruction at index that are its extension operands
-// (records that are never executed). Raises EImageError for a negative count.
+// (records that are never executed). Raises EImageError for a negative count and for
+// operands that would run past the end of code.
 int32_t ExtensionRecords(const std::vector<TInstruction>& code, int32_t index);
 // The extension operand number k (from 0) of the instruction at index: three per record,
 // in the order Opcode, OperandA, OperandB.
 int32_t ExtensionOperand(const std::vector<TInstruction>& code, int32_t index, int32_t k);
 
-class TProgramImage {
+class TDelphiProgramImage {
 public:
     std::vector<TScriptValue> Constants;
     QStringList Names;
@@ -178,7 +182,7 @@ public:
     // Validates, then writes items in the tagged value encoding.
     QByteArray Save() const;
     // Reads from offset 0 and validates; consumed receives the image's length.
-    static TProgramImage Load(const QByteArray& bytes, qsizetype* consumed = nullptr);
+    static TDelphiProgramImage Load(const QByteArray& bytes, qsizetype* consumed = nullptr);
 };
 
 // The tagged value encoding shared by images and saved code; every read is bounds-checked.

@@ -140,7 +140,7 @@ TSavedCode TSavedCode::Load(const QByteArray& bytes) {
                               .arg(r.Remaining()));
     const QByteArray image = r.ReadRaw(length);
     qsizetype used = 0;
-    code.Image = TProgramImage::Load(image, &used);
+    code.Image = TDelphiProgramImage::Load(image, &used);
     if (used != length)
         throw EImageError(QStringLiteral("Invalid saved code: %1 bytes after the image").arg(length - used));
     // Routines are entered by their slot: it must be an instruction of the image.

@@ -45,7 +45,7 @@ struct TSavedCode {
     std::vector<TScriptValue> Constants;
     std::vector<TSavedLabel> Labels;
     std::vector<TInstruction> Instructions;
-    TProgramImage Image;
+    TDelphiProgramImage Image;
 
     QByteArray Save() const;
     // Raises EImageError for a damaged stream, an identifier whose entry is no

@@ -121,6 +121,7 @@ TEST(DCNamedItems, BadTextIsRefusedByLineAndLosesNothing) {
         {"escape at the end", "TDCNamedItems\nA=1\\\n", "line 2"},
         {"empty name", "TDCNamedItems\n=1\n", "line 2"},
         {"repeated name", "TDCNamedItems\nA=1\na=2\n", "line 3"},
+        {"repeated name beyond ASCII", "TDCNamedItems\nX=1\n\xc3\x84rger=1\n\xc3\xa4RGER=2\n", "line 4"},
         {"invalid UTF-8", QByteArray("TDCNamedItems\nA=\xff\xfe\n"), "UTF-8"},
         {"NUL in the header", QByteArray("TDCNamed\0Items\n", 15), "line 1"},
     };
@@ -148,4 +149,27 @@ TEST(DCNamedItems, BadTextIsRefusedByLineAndLosesNothing) {
         EXPECT_TRUE(e.Message().contains(u"line 2"_qs)) << e.what();
     }
     ExpectSame(Awkward(), items);
+}
+
+// A long list loads whole (in linear time: the bench NamedItemsLoadBench measures it), and a
+// repeat at its very end, in other letter case, is still found.
+TEST(DCNamedItems, LongListsLoadAndFindALateRepeat) {
+    QByteArray text = "TDCNamedItems\n";
+    for (int i = 0; i < 40000; ++i)
+        text += "OnEvent" + QByteArray::number(i) + "=Handler" + QByteArray::number(i) + "\n";
+    TDCNamedItems items;
+    items.LoadFromText(text);
+    ASSERT_EQ(items.Count(), 40000);
+    EXPECT_EQ(items[39999].Value, u"Handler39999"_qs);
+    // Letters that fold alike are one name; letters that only expand alike are not.
+    items.LoadFromText("TDCNamedItems\nstra\xc3\x9f"
+                       "e=1\nSTRASSE=2\n");
+    EXPECT_EQ(items.Count(), 2);
+    try {
+        items.LoadFromText(text + "onevent17=again\n");
+        ADD_FAILURE() << "loaded";
+    } catch (const EDCNamedItemsError& e) {
+        EXPECT_TRUE(e.Message().contains(u"line 40002"_qs)) << e.what();
+    }
+    EXPECT_EQ(items.Count(), 2);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-TProgramImage CompileText(const QString& source, TCompileHost host = {}) {
+TDelphiProgramImage CompileText(const QString& source, TCompileHost host = {}) {
     THalCompiler compiler(source, u"test.pas"_qs, std::move(host));
     compiler.Compile();
     return compiler.Image();
@@ -52,7 +52,7 @@ void ExpectErrors(std::initializer_list<TErrorCase> cases) {
 }
 
 // The instructions of the main block, from its entry record to its stop record.
-std::vector<TInstruction> MainBlock(const TProgramImage& image) {
+std::vector<TInstruction> MainBlock(const TDelphiProgramImage& image) {
     const int32_t entry = image.Code[0].OperandA;
     std::vector<TInstruction> out;
     for (int32_t i = entry + 1; image.Code[i].Opcode != bcLeave; ++i)
@@ -200,7 +200,7 @@ TEST(DCCompiler, RoutinesGoldenListing) {
 
 TEST(DCCompiler, ArraysAndLiteralsInThePools) {
     // Both variables of the group are dimensioned, with low and high bound per dimension.
-    const TProgramImage image =
+    const TDelphiProgramImage image =
         CompileText(u"var a, b: array[1..3, 0..1]; begin a := 'abc'; b := 'abc'; end."_qs);
     const std::vector<TInstruction> init(image.Code.begin() + image.InitEntry, image.Code.end());
     ASSERT_EQ(Opcodes(init), (std::vector<int32_t>{bcEnter, bcNewArray, 1, 1, bcNewArray, 1, 1, bcLeave}));
@@ -215,7 +215,7 @@ TEST(DCCompiler, ArraysAndLiteralsInThePools) {
 }
 
 TEST(DCCompiler, UnitOfDeclarationsOnly) {
-    const TProgramImage image = CompileText(u"unit Empty;\ninterface\nimplementation\nend."_qs);
+    const TDelphiProgramImage image = CompileText(u"unit Empty;\ninterface\nimplementation\nend."_qs);
     EXPECT_EQ(Opcodes(image.Code), (std::vector<int32_t>{bcGoto, bcEnter, bcLeave, bcEnter, bcLeave}));
     EXPECT_EQ(image.Code[0].OperandA, 1);
     EXPECT_EQ(image.InitEntry, 3);
@@ -308,7 +308,7 @@ TEST(DCCompiler, NoFixedArgumentOrElementLimits) {
         args << QString::number(i);
     for (int i = 0; i < 300; ++i)
         elements << QStringLiteral("'e%1'").arg(i);
-    const TProgramImage image = CompileText(
+    const TDelphiProgramImage image = CompileText(
         QStringLiteral("begin Show(%1); x := [%2]; end.").arg(args.join(u','), elements.join(u',')));
     int32_t calls = 0, puts = 0;
     for (const TInstruction& i : image.Code) {
@@ -365,10 +365,10 @@ TEST(DCCompiler, IntegerLiteralsAreNeverCut) {
         EXPECT_TRUE(compiler.Tables().DeclConsts.GetValue(u"C"_qs) == c.Value) << c.Expression;
     }
     // Beyond 32 bits a value goes through the constant pool, written as a 64-bit integer.
-    const TProgramImage image = CompileText(u"var x; begin x := $100000000; end."_qs);
+    const TDelphiProgramImage image = CompileText(u"var x; begin x := $100000000; end."_qs);
     ASSERT_EQ(image.Constants.size(), 1u);
     EXPECT_EQ(image.Constants[0].AsInteger(), int64_t{1} << 32);
-    EXPECT_TRUE(TProgramImage::Load(image.Save()).Constants[0] == image.Constants[0]);
+    EXPECT_TRUE(TDelphiProgramImage::Load(image.Save()).Constants[0] == image.Constants[0]);
 }
 
 TEST(DCCompiler, RefusedForms) {
@@ -404,7 +404,7 @@ TEST(DCCompiler, AcceptedForms) {
 // A plain branch that threads onto a jump out of a finally block leaves it the same way,
 // so the finally handler still runs.
 TEST(DCCompiler, ThreadedBranchKeepsFinallyHandlers) {
-    const TProgramImage image = CompileText(
+    const TDelphiProgramImage image = CompileText(
         u"var a, x, y, z; begin while True do try if a then x := 1 else y := 2; break; finally z := 0 end; end."_qs);
     const std::vector<TInstruction>& code = image.Code;
     const auto tryAt =
@@ -421,7 +421,8 @@ TEST(DCCompiler, ThreadedBranchKeepsFinallyHandlers) {
 }
 
 TEST(DCCompiler, MainFrameCoversItsTemporaries) {
-    const TProgramImage image = CompileText(u"var a; begin a := (1 + 2) * (3 + 4) + Foo(a, 5); end."_qs);
+    const TDelphiProgramImage image =
+        CompileText(u"var a; begin a := (1 + 2) * (3 + 4) + Foo(a, 5); end."_qs);
     const int32_t frame = image.Code[image.Code[0].OperandA].OperandA;
     for (const TInstruction& i : MainBlock(image)) {
         if (i.Opcode == bcLoadInt || i.Opcode == bcCallByName) {
@@ -661,7 +662,7 @@ TEST(DCCompiler, StatementForms) {
         EXPECT_EQ(Opcodes(MainBlock(CompileText(source))), c.Main) << c.Statement;
     }
 
-    const TProgramImage loop =
+    const TDelphiProgramImage loop =
         CompileText(u"var a; begin while a do case a of 1: break end; a := 0; end."_qs);
     const std::vector<TInstruction> main = MainBlock(loop);
     const auto brk = std::find_if(main.begin(), main.end(), [](const auto& i) { return i.Opcode == bcGoto; });
@@ -729,5 +730,34 @@ TEST(DCCompiler, TokenSoupEnds) {
                 ADD_FAILURE() << e.what() << "\n" << source.toStdString();
             }
         }
+    }
+}
+
+// Nesting deep enough to exhaust the stack of a recursive descent is refused with the line
+// where it goes too deep; nesting that real scripts use compiles.
+TEST(DCCompiler, DeepNestingIsAnErrorOnItsLine) {
+    struct TCase {
+        const char* What;
+        QString (*Source)(int depth);
+    };
+    const TCase cases[] = {
+        {"parentheses",
+         [](int n) {
+             return u"var x;\nbegin\nx := "_qs + QString(n, u'(') + u'1' + QString(n, u')') + u";\nend."_qs;
+         }},
+        {"unary minus", [](int n) { return u"var x;\nbegin\nx := "_qs + QString(n, u'-') + u"1;\nend."_qs; }},
+        {"if then",
+         [](int n) { return u"var x;\nbegin\n"_qs + u"if x then "_qs.repeated(n) + u"x := 1;\nend."_qs; }},
+        {"begin",
+         [](int n) {
+             return u"var x;\nbegin\n"_qs + u"begin "_qs.repeated(n) + u"end "_qs.repeated(n) + u"\nend."_qs;
+         }},
+    };
+    for (const TCase& c : cases) {
+        const TFailure deep = FailureOf(c.Source(20000));
+        EXPECT_TRUE(deep.Message.contains(u"Nesting too deep"_qs))
+            << c.What << ": " << deep.Message.toStdString();
+        EXPECT_EQ(deep.Line, 3) << c.What;
+        EXPECT_NO_THROW(CompileText(c.Source(100))) << c.What;
     }
 }

@@ -13,8 +13,8 @@ QByteArray Hex(const char* hex) {
 }
 
 // for i := 1 to 10 do s := s + i; try ShowMessage(..) finally Writeln(s) end; ...
-TProgramImage LoopImage() {
-    TProgramImage image;
+TDelphiProgramImage LoopImage() {
+    TDelphiProgramImage image;
     image.Constants = {TScriptValue(u"done"_qs), TScriptValue(int32_t{1000}), TScriptValue(2.5),
                        TScriptValue(true), TScriptValue::Null()};
     image.Names = {u"ShowMessage"_qs};
@@ -82,7 +82,7 @@ TEST(DCProgramImage, ValueEncodingGoldenBytes) {
 }
 
 TEST(DCProgramImage, SmallImageGoldenBytesAndListing) {
-    TProgramImage image;
+    TDelphiProgramImage image;
     image.Constants = {TScriptValue(int32_t{5})};
     image.Names = {u"X"_qs};
     image.Code = {{0, 0, bcReturn, 0, 0}};
@@ -90,7 +90,7 @@ TEST(DCProgramImage, SmallImageGoldenBytesAndListing) {
                                 "00000000 00000000 1e000000 00000000 00000000"
                                 "02 00 02 00"));
 
-    const TProgramImage loop = LoopImage();
+    const TDelphiProgramImage loop = LoopImage();
     const char* const golden =
 #include "LoopListing.inc"
         ;
@@ -99,11 +99,11 @@ TEST(DCProgramImage, SmallImageGoldenBytesAndListing) {
 }
 
 TEST(DCProgramImage, RoundTripKeepsEverything) {
-    const TProgramImage image = LoopImage();
+    const TDelphiProgramImage image = LoopImage();
     QByteArray bytes = image.Save();
     bytes += "trailing";
     qsizetype used = 0;
-    const TProgramImage back = TProgramImage::Load(bytes, &used);
+    const TDelphiProgramImage back = TDelphiProgramImage::Load(bytes, &used);
     EXPECT_EQ(used, bytes.size() - 8);
     EXPECT_EQ(back.Code, image.Code);
     EXPECT_EQ(back.Names, image.Names);
@@ -118,33 +118,36 @@ TEST(DCProgramImage, RoundTripKeepsEverything) {
 TEST(DCProgramImage, DamagedImagesAreRefused) {
     struct TCase {
         const char* What;
-        std::function<void(TProgramImage&)> Damage;
+        std::function<void(TDelphiProgramImage&)> Damage;
         const char* Message;
     };
     const TCase cases[] = {
-        {"unknown opcode", [](TProgramImage& i) { i.Code[0].Opcode = 70; }, "unknown opcode 70"},
-        {"negative opcode", [](TProgramImage& i) { i.Code[0].Opcode = -3; }, "unknown opcode -3"},
-        {"foreign function", [](TProgramImage& i) { i.Code[0].Opcode = bcCallRegistered; },
+        {"unknown opcode", [](TDelphiProgramImage& i) { i.Code[0].Opcode = 70; }, "unknown opcode 70"},
+        {"negative opcode", [](TDelphiProgramImage& i) { i.Code[0].Opcode = -3; }, "unknown opcode -3"},
+        {"foreign function", [](TDelphiProgramImage& i) { i.Code[0].Opcode = bcCallRegistered; },
          "another process"},
-        {"jump into extension", [](TProgramImage& i) { i.Code[4].OperandA = 10; }, "jump target 10"},
-        {"jump past end", [](TProgramImage& i) { i.Code[7].OperandA = 17; }, "jump target 17"},
-        {"try handler", [](TProgramImage& i) { i.Code[8].OperandA = -1; }, "jump target -1"},
-        {"constant index", [](TProgramImage& i) { i.Code[14].OperandB = 5; }, "constant index 5"},
-        {"constant form index", [](TProgramImage& i) { i.Code[15].OperandB = -1; }, "constant index -1"},
-        {"name index", [](TProgramImage& i) { i.Code[10].Opcode = 1; }, "name index 1"},
-        {"global number", [](TProgramImage& i) { i.Code[12].OperandA = cGlobalBase + 3; }, "global 3 of 3"},
-        {"argument offset", [](TProgramImage& i) { i.Code[10].OperandA = cGlobalBase; }, "is no stack slot"},
-        {"extension past end", [](TProgramImage& i) { i.Code[9].OperandB = 40; }, "past the end"},
-        {"negative count", [](TProgramImage& i) { i.Code[9].OperandB = -2; }, "negative count"},
-        {"init entry", [](TProgramImage& i) { i.InitEntry = 10; }, "initialization entry 10"},
+        {"jump into extension", [](TDelphiProgramImage& i) { i.Code[4].OperandA = 10; }, "jump target 10"},
+        {"jump past end", [](TDelphiProgramImage& i) { i.Code[7].OperandA = 17; }, "jump target 17"},
+        {"try handler", [](TDelphiProgramImage& i) { i.Code[8].OperandA = -1; }, "jump target -1"},
+        {"constant index", [](TDelphiProgramImage& i) { i.Code[14].OperandB = 5; }, "constant index 5"},
+        {"constant form index", [](TDelphiProgramImage& i) { i.Code[15].OperandB = -1; },
+         "constant index -1"},
+        {"name index", [](TDelphiProgramImage& i) { i.Code[10].Opcode = 1; }, "name index 1"},
+        {"global number", [](TDelphiProgramImage& i) { i.Code[12].OperandA = cGlobalBase + 3; },
+         "global 3 of 3"},
+        {"argument offset", [](TDelphiProgramImage& i) { i.Code[10].OperandA = cGlobalBase; },
+         "is no stack slot"},
+        {"extension past end", [](TDelphiProgramImage& i) { i.Code[9].OperandB = 40; }, "past the end"},
+        {"negative count", [](TDelphiProgramImage& i) { i.Code[9].OperandB = -2; }, "negative count"},
+        {"init entry", [](TDelphiProgramImage& i) { i.InitEntry = 10; }, "initialization entry 10"},
         {"array dimensions",
-         [](TProgramImage& i) {
+         [](TDelphiProgramImage& i) {
              i.Code[16] = {cGlobalBase, 65, bcNewArray, 0, 0};
          },
          "65 array"},
     };
     for (const TCase& c : cases) {
-        TProgramImage image = LoopImage();
+        TDelphiProgramImage image = LoopImage();
         c.Damage(image);
         try {
             image.Validate();
@@ -160,16 +163,16 @@ TEST(DCProgramImage, DamagedStreamsAreRefused) {
     const QByteArray good = LoopImage().Save();
     // Every truncation is refused, never read past its end.
     for (qsizetype n = 0; n < good.size(); ++n)
-        EXPECT_THROW(TProgramImage::Load(good.left(n)), EImageError) << n;
+        EXPECT_THROW(TDelphiProgramImage::Load(good.left(n)), EImageError) << n;
     // A crafted instruction count larger than the bytes is refused before any allocation.
-    EXPECT_THROW(TProgramImage::Load(Hex("02 00 02 00 04 ff ff ff 7f")), EImageError);
+    EXPECT_THROW(TDelphiProgramImage::Load(Hex("02 00 02 00 04 ff ff ff 7f")), EImageError);
     // An unknown value tag, and an opcode patched in the raw bytes.
-    EXPECT_THROW(TProgramImage::Load(Hex("02 01 07")), EImageError);
+    EXPECT_THROW(TDelphiProgramImage::Load(Hex("02 01 07")), EImageError);
     QByteArray patched = good;
     const qsizetype firstRecord = good.indexOf(Hex("00000000 ffffffff 1f000000"));
     ASSERT_GT(firstRecord, 0);
     patched[firstRecord + 8] = 76;
-    EXPECT_THROW(TProgramImage::Load(patched), EImageError);
+    EXPECT_THROW(TDelphiProgramImage::Load(patched), EImageError);
 }
 
 namespace {
@@ -223,4 +226,41 @@ TEST(DCSavedCode, DamagedSavedCodeIsRefused) {
     QByteArray grown = good;
     grown += "x"; // bytes after the image are no part of it: the length says so
     EXPECT_NO_THROW(TSavedCode::Load(grown));
+}
+
+// Counts from a stream are checked before they size anything: a global count the
+// executor would allocate, and extension-operand counts near the 32-bit limit.
+TEST(DCProgramImage, CraftedCountsAreRefused) {
+    // 13 bytes: no constants, names or code, then 0x7FDFFFFF globals.
+    try {
+        TDelphiProgramImage::Load(Hex("02 00 02 00 02 00 04 ff ff df 7f 02 00"));
+        ADD_FAILURE() << "accepted";
+    } catch (const EImageError& e) {
+        EXPECT_TRUE(e.Message().contains(u"global count 2145386495"_qs)) << e.what();
+    }
+    TDelphiProgramImage many = LoopImage();
+    many.GlobalCount = 0x7FDFFFFF;
+    EXPECT_THROW(many.Validate(), EImageError);
+
+    struct TCase {
+        const char* What;
+        TInstruction Record;
+    };
+    const TCase cases[] = {
+        {"call by name", {0, 0x7FFFFFFF, bcCallByName, 1, 1}},
+        {"member put", {0, 0x7FFFFFFF, bcPutMember, 1, 1}},
+        {"external call", {cGlobalBase, 0x7FFFFFFF, bcCallExternal, 1, 1}},
+        {"indexed read", {0x7FFFFFFF, cGlobalBase, bcIndexN, 1, 1}},
+        {"indexed write", {0x7FFFFFFF, cGlobalBase, bcIndexPutN, 1, 1}},
+    };
+    for (const TCase& c : cases) {
+        TDelphiProgramImage image = LoopImage();
+        image.Code[9] = c.Record;
+        try {
+            image.Validate();
+            ADD_FAILURE() << c.What << ": accepted";
+        } catch (const EImageError& e) {
+            EXPECT_TRUE(e.Message().contains(u"past the end"_qs)) << c.What << ": " << e.what();
+        }
+    }
 }
