@@ -5,10 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_VHDLSynthesis.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/idl/DeviceFamilyInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/korvo/Rt_ConsoleAppWrapper.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
@@ -56,11 +54,6 @@ QString Quoted(const QString& Text) {
     return u'"' + Text + u'"';
 }
 
-std::function<QString(const QString&, const QString&)>& FamilyParameterOverride() {
-    static std::function<QString(const QString&, const QString&)> lookup;
-    return lookup;
-}
-
 void ComposeAlteraFlow(TProcessFlowCategory& Flow, IKorvoDriver* Driver, bool PLDFlow) {
     auto* translate = new TFlowStage_Altera_MakeScriptFile(Driver, PLDFlow);
     std::vector<InterfacePtr<IProcessFlow>> stages = {
@@ -80,7 +73,7 @@ void ComposeAlteraFlow(TProcessFlowCategory& Flow, IKorvoDriver* Driver, bool PL
 
 namespace korvo_testing {
 void SetAlteraFamilyParameterOverride(std::function<QString(const QString&, const QString&)> Lookup) {
-    FamilyParameterOverride() = std::move(Lookup);
+    SetDeviceFamilyParameterOverride(std::move(Lookup));
 }
 } // namespace korvo_testing
 
@@ -89,17 +82,7 @@ bool HasAlteraVersion(const QString& CurrentVersion, const QString& TemplateVers
 }
 
 QString AlteraFamilyParameter(const QString& FamilyName, const QString& Key) {
-    if (FamilyParameterOverride()) return FamilyParameterOverride()(FamilyName, Key);
-    try {
-        const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
-        if (!manager) return QString();
-        const InterfacePtr<IDeviceFamilyManager> families = manager->GetDeviceFamilyManager();
-        const InterfacePtr<IDeviceFamily> family = families ? families->GetFamily(FamilyName) : nullptr;
-        if (!family || !family->IsKeyValidForString(Key)) return QString();
-        return family->GetStringValueByKey(Key);
-    } catch (const Exception&) {
-        return QString();
-    }
+    return DeviceFamilyParameter(FamilyName, Key);
 }
 
 QString Altera_ReplaceLine(const QString& ALine, TFPGAOptions& Options, IProject* Project,
