@@ -9,6 +9,7 @@
 #include "sim/SimDigitalIOConfigurable.h"
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
+#include "sim/SimIscDevice.h"
 #include "sim/SimMemoryInstrument.h"
 #include "sim/SimMRW3000.h"
 #include "sim/SimPPC405.h"
@@ -134,13 +135,13 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, cons
 }
 
 void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time) {
-    (void)time;
     std::stringstream list(names);
     for (std::string name; std::getline(list, name, ',');) {
         if (name.empty()) continue;
         std::unique_ptr<TSimDevice> device = CreateArmDevice(name);
         if (!device) device = CreatePowerPCDevice(name);
         if (!device) device = CreateArm920Device(name);
+        if (!device && time) device = CreateIscDevice(name, *time);
         if (!device) throw std::invalid_argument("no hard device named " + name);
         board.HardChain().AddDevice(std::move(device));
     }

@@ -4,6 +4,7 @@
 
 #include "sim/SimChain.h"
 #include "sim/SimDevice.h"
+#include "sim/SimIscDevice.h"
 #include "testing/SimChainChannel.h"
 
 namespace testing_support {

@@ -187,8 +187,8 @@ QString TSerialVectorProcessor::ReadStatement(const QByteArray& Data, qsizetype&
             openComment();
             continue;
         }
-        if (byte == '/' && !skipping && statement.endsWith(u'/')) {
-            statement.chop(1);
+        if (byte == '/' && Position < Data.size() && Data[Position] == '/') {
+            ++Position;
             openComment();
             continue;
         }
@@ -196,19 +196,13 @@ QString TSerialVectorProcessor::ReadStatement(const QByteArray& Data, qsizetype&
             if (skipping) continue;
             return statement;
         }
+        // The check begins with the first statement text after its comment (further comment
+        // lines framing it do not count).
         if (skipArmed) {
             skipping = true;
             skipArmed = false;
         }
-        if (skipping) {
-            // A comment begun inside the skipped text still ends it.
-            if (byte == '/' && Position < Data.size() && Data[Position] == '/') {
-                ++Position;
-                openComment();
-            }
-            continue;
-        }
-        statement += QLatin1Char(byte);
+        if (!skipping) statement += QLatin1Char(byte);
     }
     AtEnd = true;
     return statement;
