@@ -525,3 +525,14 @@ QString DeviceFamilyParameter(const QString& FamilyName, const QString& Key) {
         return QString();
     }
 }
+
+TOpenJTagChannel::TOpenJTagChannel(IJTagChannel* Channel)
+    : FChannel(Channel) {
+    FChannel->OpenChannel();
+}
+
+TOpenJTagChannel::~TOpenJTagChannel() {
+    try {
+        FChannel->CloseChannel();
+    } catch (...) {}
+}

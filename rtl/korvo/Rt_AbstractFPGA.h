@@ -187,6 +187,19 @@ public:
     virtual TDeviceIOStandardType GetStandard() = 0;
 };
 
+// Opens a JTAG channel for the life of a programming routine and closes it however the
+// routine ends; an error while closing never hides the one that ended the routine.
+class TOpenJTagChannel {
+public:
+    explicit TOpenJTagChannel(IJTagChannel* Channel);
+    ~TOpenJTagChannel();
+    TOpenJTagChannel(const TOpenJTagChannel&) = delete;
+    TOpenJTagChannel& operator=(const TOpenJTagChannel&) = delete;
+
+private:
+    IJTagChannel* FChannel;
+};
+
 // ---- families ----
 
 enum TDeviceFamily : int {

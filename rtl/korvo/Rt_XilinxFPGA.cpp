@@ -499,27 +499,6 @@ QString GenerateXilinxPromEraseSVF(IKorvoDriver* KorvoDriver) {
 
 namespace {
 
-// Closes the channel however the routine ends.
-class TOpenChannel {
-public:
-    explicit TOpenChannel(IJTagChannel* Channel)
-        : FChannel(Channel) {
-        FChannel->OpenChannel();
-    }
-    ~TOpenChannel() {
-        try {
-            FChannel->CloseChannel();
-        } catch (...) {
-            // The error that ended the routine is the one the caller sees.
-        }
-    }
-    TOpenChannel(const TOpenChannel&) = delete;
-    TOpenChannel& operator=(const TOpenChannel&) = delete;
-
-private:
-    IJTagChannel* FChannel;
-};
-
 class TProgress {
 public:
     TProgress(const QString& Caption, int Total) { ProgressInit(Caption, Total); }
@@ -604,7 +583,7 @@ QString ByteBitsLsbFirst(uint8_t Byte) {
 
 void ProgramBitStream(IKorvoDriver* Driver, IJTagChannel* Channel, const QByteArray& Data, qsizetype Start,
                       uint32_t JTAG_Cfg_In, uint32_t JTAG_JStart) {
-    const TOpenChannel open(Channel);
+    const TOpenJTagChannel open(Channel);
     FlushAndSettle(Channel);
     Channel->ForceToState(RUN_TEST_IDLE);
     EnterConfigurationShift(Driver, Channel, JTAG_Cfg_In);
@@ -636,7 +615,7 @@ void ProgramBitText(IKorvoDriver* Driver, IJTagChannel* Channel, const QStringLi
     while (first < Lines.size() && !Lines[first].startsWith(u'0') && !Lines[first].startsWith(u'1'))
         ++first;
     if (first == Lines.size()) return;
-    const TOpenChannel open(Channel);
+    const TOpenJTagChannel open(Channel);
     FlushAndSettle(Channel);
     Channel->ForceToState(RUN_TEST_IDLE);
     EnterConfigurationShift(Driver, Channel, JTAG_Cfg_In);
@@ -671,7 +650,7 @@ uint32_t StatusReadBack(IKorvoDriver* Driver, uint32_t JTAG_Cfg_In, uint32_t JTA
     const InterfacePtr<IJTagChannel> holder = GetJTagChannelForDriver(Driver);
     IJTagChannel* channel = holder.Get();
     if (!channel) return 0;
-    const TOpenChannel open(channel);
+    const TOpenJTagChannel open(channel);
     channel->ForceToState(RUN_TEST_IDLE);
     channel->LoadIR_In(JTAG_Cfg_In, GetJTagIndexForDriver(Driver));
     channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
@@ -754,7 +733,7 @@ bool XilinxFPGA_ResetDevice(IKorvoDriver* KorvoDriver, uint32_t JTAG_Cfg_In, uin
     IJTagChannel* channel = holder.Get();
     if (!channel) return false;
     {
-        const TOpenChannel open(channel);
+        const TOpenJTagChannel open(channel);
         EnterConfigurationShift(KorvoDriver, channel, JTAG_Cfg_In);
         WriteConfigurationOption(channel, 0x00A0BF2D);
         WriteCommand(channel, eXilinxConfigurationCommand_BeginStartupSequence);
@@ -777,7 +756,7 @@ bool Virtex2_ResetDevice(IKorvoDriver* KorvoDriver, uint32_t JTAG_Cfg_In, uint32
     IJTagChannel* channel = holder.Get();
     if (!channel) return false;
     {
-        const TOpenChannel open(channel);
+        const TOpenJTagChannel open(channel);
         EnterConfigurationShift(KorvoDriver, channel, JTAG_Cfg_In);
         ShiftZeroWord(channel);
         ShiftZeroWord(channel);
@@ -809,7 +788,7 @@ TDeviceState XilinxFPGA_GetDeviceState(IKorvoDriver* KorvoDriver, uint32_t BitMa
     if (!channel) return eDeviceState_Unknown;
     uint32_t captured = 0;
     {
-        const TOpenChannel open(channel);
+        const TOpenJTagChannel open(channel);
         channel->ForceToState(RUN_TEST_IDLE);
         captured = channel->LoadIR_InOut(0xFFFFFFFF, GetJTagIndexForDriver(KorvoDriver));
     }
@@ -820,7 +799,7 @@ uint32_t XilinxFPGA_ReadUserCode(IKorvoDriver* KorvoDriver, uint32_t JTAG_UserCo
     const InterfacePtr<IJTagChannel> holder = GetJTagChannelForDriver(KorvoDriver);
     IJTagChannel* channel = holder.Get();
     if (!channel) return 0xFFFFFFFF;
-    const TOpenChannel open(channel);
+    const TOpenJTagChannel open(channel);
     channel->ForceToState(RUN_TEST_IDLE);
     channel->LoadIR_In(JTAG_UserCode, GetJTagIndexForDriver(KorvoDriver));
     return channel->LoadDR_InOut(0, 32, GetJTagIndexForDriver(KorvoDriver));

@@ -2,7 +2,6 @@
 // through the JTAG library's channel: the devices end up holding what the files program.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "platform/StringList.h"
@@ -147,12 +146,10 @@ TEST_F(SvfProgramming, QuartusFilePlayedWithTheAlteraTimingAndOperationsNeedThei
     for (int i = 0; i < 40; ++i)
         pof += char((i * 13 + 5) & 0xFF);
     WriteFile(File("top.pof"), pof);
-    QProcess cpf;
-    cpf.setWorkingDirectory(Design);
-    cpf.start(root + QStringLiteral("/linux64/Quartus_Cpf"),
-              {"-c", "-n", "p", "-q10MHz", "-g3.3", "top.pof", "top.svf"});
-    ASSERT_TRUE(cpf.waitForFinished(30000));
-    ASSERT_EQ(cpf.exitCode(), 0) << cpf.readAll().toStdString();
+    ASSERT_EQ(testing_support::RunFakeProgram(root + QStringLiteral("/linux64/Quartus_Cpf"),
+                                              {"-c", "-n", "p", "-q10MHz", "-g3.3", "top.pof", "top.svf"},
+                                              Design),
+              0);
     // Counts are a tenth of a microsecond each in the Altera timing.
     EXPECT_GT(Play(File("top.svf"), 1), 0);
     EXPECT_EQ(cpld.ProgrammedImage(), Padded(pof));
