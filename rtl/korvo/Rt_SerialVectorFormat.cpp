@@ -14,7 +14,6 @@
 #include "rtl/korvo/Rt_TAP.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 #include "rtl/plugin/RT_Forms.h"
-#include "rtl/util/RT_Numbers.h"
 
 namespace {
 
@@ -44,42 +43,63 @@ bool Kept(TSVFCommand Command) {
 // data written in groups reads whole.
 QStringList Tokens(const QString& Text) {
     QStringList tokens;
-    QString current;
-    bool inValue = false;
-    auto flush = [&] {
-        if (!current.isEmpty()) tokens << current;
-        current.clear();
-    };
-    for (const QChar c : Text) {
-        if (inValue) {
-            if (c == u')') {
-                flush();
-                inValue = false;
-            } else if (!c.isSpace()) {
-                current += c;
-            }
-            continue;
-        }
+    const qsizetype size = Text.size();
+    auto delimiter = [](QChar c) {
         switch (c.unicode()) {
-        case u'(':
-            flush();
-            inValue = true;
-            break;
         case 0:
         case u'\t':
         case u'\n':
         case u'\r':
         case u' ':
+        case u'(':
         case u')':
         case u',':
-            flush();
-            break;
+            return true;
         default:
-            current += c;
+            return false;
+        }
+    };
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = Text[i];
+        if (c == u'(') {
+            const qsizetype close = Text.indexOf(u')', i + 1);
+            const qsizetype end = close < 0 ? size : close;
+            QString value = Text.mid(i + 1, end - i - 1);
+            // Values are long: the blanks of one spread over lines are removed only when present.
+            if (std::any_of(value.cbegin(), value.cend(), [](QChar v) { return v.isSpace(); }))
+                value.removeIf([](QChar v) { return v.isSpace(); });
+            if (!value.isEmpty()) tokens << value;
+            i = end + 1;
+        } else if (delimiter(c)) {
+            ++i;
+        } else {
+            qsizetype end = i;
+            while (end < size && !delimiter(Text[end]))
+                ++end;
+            tokens << Text.mid(i, end - i);
+            i = end;
         }
     }
-    flush();
     return tokens;
+}
+
+// Four binary digits per hex digit (Hex holds only hex digits), padded with "0" or cut of its
+// leading "0" digits down to Length.
+QString HexBits(const QString& Hex, int32_t Length) {
+    static const char* const cNibbles[16] = {"0000", "0001", "0010", "0011", "0100", "0101", "0110", "0111",
+                                             "1000", "1001", "1010", "1011", "1100", "1101", "1110", "1111"};
+    QString bits(Hex.size() * 4, Qt::Uninitialized);
+    QChar* out = bits.data();
+    for (const QChar c : Hex) {
+        const int value = c.unicode() <= u'9' ? c.unicode() - u'0' : (c.unicode() | 0x20) - u'a' + 10;
+        for (int i = 0; i < 4; ++i)
+            *out++ = QLatin1Char(cNibbles[value][i]);
+    }
+    if (bits.size() < Length) return QString(Length - bits.size(), u'0') + bits;
+    qsizetype drop = 0;
+    while (bits.size() - drop > Length && bits[drop] == u'0')
+        ++drop;
+    return drop ? bits.mid(drop) : bits;
 }
 
 // Every position where Mask holds "0" cleared.
@@ -263,9 +283,10 @@ int32_t TSerialVectorProcessor::Play(const TStringList& Statements) {
     const TPlayback playback{Channel};
     Channel->ResetTAP();
     ProgressInit(QStringLiteral("Programming Device Via JTAG..."), Statements.Count());
+    QString next = Statements.Count() > 0 ? Statements[0].toUpper() : QString();
     for (int i = 0; i < Statements.Count(); ++i) {
-        const QString text = Statements[i].toUpper();
-        const QString next = i + 1 < Statements.Count() ? Statements[i + 1].toUpper() : QString();
+        const QString text = std::move(next);
+        next = i + 1 < Statements.Count() ? Statements[i + 1].toUpper() : QString();
         if (!ExecuteStatement(i, text, next) && StopOnError) return 0;
         ProgressStep();
     }
@@ -338,7 +359,7 @@ bool TSerialVectorProcessor::ExecuteStatement(int32_t Index, const QString& Text
 
 bool TSerialVectorProcessor::Bits(const QString& Field, const QString& Hex, int32_t Length, QString& Result) {
     if (!IsHex(Hex)) return IsError(QStringLiteral("%1 value \"%2\" is not a hex number").arg(Field, Hex));
-    const QString bits = HexStringToBinaryString(Hex, Length);
+    const QString bits = HexBits(Hex, Length);
     if (bits.size() != Length)
         return IsError(QStringLiteral("%1 value %2 does not fit in %3 bits").arg(Field, Hex).arg(Length));
     Result = bits;
@@ -392,6 +413,8 @@ bool TSerialVectorProcessor::GotoStableState(TTapState Target) {
 }
 
 bool TSerialVectorProcessor::ParseRunTest(const QString& Text) {
+    // Most statements are shifts with long values: only a RUNTEST is taken apart here.
+    if (!Text.trimmed().startsWith(QLatin1String("RUNTEST"), Qt::CaseInsensitive)) return false;
     const QStringList tokens = Tokens(Text);
     if (tokens.value(0).compare(QLatin1String("RUNTEST"), Qt::CaseInsensitive) != 0) return false;
     qsizetype i = 1;
