@@ -20,7 +20,6 @@
 
 namespace {
 
-using chainwarden::TBitVector;
 
 // The busy cursor and progress of a playback want an application.
 QApplication& App() {
@@ -33,18 +32,6 @@ QApplication& App() {
     }();
     return *app;
 }
-
-class TIdleCable : public chainwarden::TJTagCable {
-public:
-    void Open() override {}
-    void Close() override {}
-    TBitVector Transfer(const TBitVector&, const TBitVector&, const TBitVector& CaptureMask,
-                        std::span<const chainwarden::TClockDelay>) override {
-        return TBitVector::Filled(CaptureMask.CountOnes(), false);
-    }
-    bool Lines(bool, bool, bool) override { return false; }
-    void Flush() override {}
-};
 
 // About 10 MB: pairs of an instruction and a 4096-bit data shift with varying data.
 const QString& SvfFile() {
@@ -74,7 +61,7 @@ void BM_LoadAndPlay(benchmark::State& state) {
     chain.AddDevice("target", 8, 0x06E5E093u);
     chainwarden_test::TSimChainChannel scanner(chain);
     scanner.ScanChain();
-    TIdleCable cable;
+    chainwarden_test::TIdleCable cable;
     chainwarden::TJTagChannel channel(QStringLiteral("Hard-Devices"), nullptr, &cable);
     channel.SetCable(&scanner.SimCable());
     channel.ScanChain();
