@@ -114,13 +114,16 @@ TBits TSimIscDevice::RowBits(int Row) const {
 void TSimIscDevice::Begin(uint32_t Operation, int64_t Nanoseconds, TBits Data) {
     Settle();
     FPending = TPending{Operation, FTime.Now(), Nanoseconds, std::move(Data)};
+    FIdleClocks = 0;
 }
 
 void TSimIscDevice::Settle() {
     if (!FPending) return;
     const TPending pending = std::move(*FPending);
     FPending.reset();
-    if (FTime.Now() - pending.Start < pending.Nanoseconds) {
+    constexpr int64_t nanosecondsPerClock = 1000; // at 1 MHz
+    if (FTime.Now() - pending.Start < pending.Nanoseconds &&
+        FIdleClocks * nanosecondsPerClock < pending.Nanoseconds) {
         ++FLost;
         return;
     }

@@ -1,8 +1,9 @@
 // A CPLD or serial configuration PROM programmed with the in-system-configuration protocol
 // that the fake vendor tools' SVF files follow (testing/fakes/vendortools/isc-protocol.txt):
 // an 8-bit instruction register, rows of 16 bytes, and erase, program and read operations
-// that complete only when the TAP stayed in Run-Test/Idle for their time on the board clock.
-// An operation left early is lost, as on a real part.
+// that complete only when the TAP stayed in Run-Test/Idle for their time: on the board clock,
+// or in TCK clocks at 1 MHz (a player that clocks its run tests). An operation left early is
+// lost, as on a real part.
 #pragma once
 
 #include <algorithm>
@@ -60,6 +61,7 @@ public:
 
 protected:
     void InstructionLoaded() override;
+    void IdleClock() override { ++FIdleClocks; }
 
 private:
     struct TPending {
@@ -73,6 +75,7 @@ private:
     std::vector<std::array<uint8_t, RowBytes>> FRows;
     std::optional<TPending> FPending;
     std::optional<int> FReadRow;
+    int64_t FIdleClocks = 0;
     bool FEnabled = false;
     int FLost = 0, FErases = 0, FProgrammed = 0;
 };

@@ -2,7 +2,9 @@
 // through the JTAG library's channel: the devices end up holding what the files program.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "platform/StringList.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
@@ -12,6 +14,7 @@
 #include "rtl/korvo/Rt_XilinxFPGA.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeVendorTools.h"
+#include "testing/RemoteBitbangBridge.h"
 #include "testing/SimProgrammingChain.h"
 #include "testing/TestSupport.h"
 
@@ -59,6 +62,20 @@ protected:
         EXPECT_TRUE(loaded) << Svf.toStdString();
         return PlaySerialVectorFile(statements, &channel, 1, RunTestMode, true);
     }
+    // A JEDEC file and the SVF file the fake Impact makes of it, "top.SVF".
+    QByteArray MakeCpldSvf() {
+        QByteArray jedec = "\x02JEDEC file*\nQF256*\nF0*\n";
+        for (int i = 0; i < 6; ++i)
+            jedec += "L" + QByteArray::number(i * 64).rightJustified(6, '0') + " 0110100111010010*\n";
+        jedec += "\x03\n";
+        WriteFile(File("top.jed"), jedec);
+        const InterfacePtr<IProcessFlow> stage =
+            CreateVendorStage(QStringLiteral("TFlowStage_Xilinx_GenerateSerialVectorFile"), {}, &Driver);
+        stage->SetBasePath(File("top.edf"));
+        stage->ProjectChanged(QString()); // the stage's default options, as a flow's project gives them
+        EXPECT_EQ(stage->Run(nullptr), eFlowRun_Success);
+        return jedec;
+    }
     QString File(const QString& Name) const { return Design + u'/' + Name; }
 
     QString FPreviousSystem;
@@ -73,16 +90,7 @@ protected:
 
 TEST_F(SvfProgramming, ImpactFileProgramsTheCpldWithTheJedecFile) {
     sim::TSimIscDevice& cpld = Chain(sim::TSimIscDevice::CpldIdcode);
-    QByteArray jedec = "\x02JEDEC file*\nQF256*\nF0*\n";
-    for (int i = 0; i < 6; ++i)
-        jedec += "L" + QByteArray::number(i * 64).rightJustified(6, '0') + " 0110100111010010*\n";
-    jedec += "\x03\n";
-    WriteFile(File("top.jed"), jedec);
-    const InterfacePtr<IProcessFlow> stage =
-        CreateVendorStage(QStringLiteral("TFlowStage_Xilinx_GenerateSerialVectorFile"), {}, &Driver);
-    stage->SetBasePath(File("top.edf"));
-    stage->ProjectChanged(QString()); // the stage's default options, as a flow's project gives them
-    ASSERT_EQ(stage->Run(nullptr), eFlowRun_Success);
+    const QByteArray jedec = MakeCpldSvf();
     const int32_t bits = Play(File("top.SVF"), 2);
     EXPECT_GT(bits, 0);
     EXPECT_EQ(cpld.ProgrammedImage(), Padded(jedec));
@@ -162,6 +170,67 @@ TEST_F(SvfProgramming, QuartusFilePlayedWithTheAlteraTimingAndOperationsNeedThei
     WriteFile(File("hurried.svf"), text.toUtf8());
     EXPECT_EQ(Play(File("hurried.svf"), 1), 0);
     EXPECT_GT(cpld.LostOperations(), 0);
+}
+
+TEST_F(SvfProgramming, OpenocdPlayingTheSameFilesLeavesTheSameArray) {
+    const QString openocd = QStandardPaths::findExecutable(QStringLiteral("openocd"));
+    if (openocd.isEmpty()) GTEST_SKIP() << "openocd is not installed (apt-get install openocd)";
+    const QByteArray jedec = MakeCpldSvf();
+    QString failing = QString::fromUtf8(testing_support::ReadFile(File("top.SVF")));
+    // The first verified row expected other data.
+    const qsizetype verify = failing.indexOf(QStringLiteral("// Verify"));
+    const qsizetype tdo =
+        failing.indexOf(QStringLiteral("TDO ("), failing.indexOf(QStringLiteral("SDR 128"), verify));
+    ASSERT_GT(tdo, 0);
+    failing[tdo + 5] = failing[tdo + 5] == u'0' ? u'1' : u'0';
+    WriteFile(File("failing.svf"), failing.toUtf8());
+
+    QByteArray log;
+    // openocd's player over the remote bit-bang bridge, and ours through the channel and the
+    // cable layer, each on a chain of one fresh CPLD.
+    auto openocdPlays = [&](const QString& Svf, sim::TSimIscDevice*& Device,
+                            std::unique_ptr<sim::TSimChain>& Chain) {
+        Chain = std::make_unique<sim::TSimChain>();
+        Device = &Chain->AddDevice(
+            std::make_unique<sim::TSimIscDevice>("cpld", sim::TSimIscDevice::CpldIdcode, time));
+        testing_support::TRemoteBitbangBridge bridge(*Chain);
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(openocd, {"-c", "adapter driver remote_bitbang", "-c", "remote_bitbang host 127.0.0.1",
+                                "-c", QStringLiteral("remote_bitbang port %1").arg(bridge.Port()), "-c",
+                                "transport select jtag", "-c", "jtag newtap cpld tap -irlen 8", "-c", "init",
+                                "-c", "svf -tap cpld.tap -quiet " + Svf, "-c", "shutdown"});
+        EXPECT_TRUE(process.waitForFinished(120000));
+        log = process.readAll();
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    };
+    auto oursPlays = [&](const QString& Svf, sim::TSimIscDevice*& Device,
+                         std::unique_ptr<sim::TSimChain>& Chain) {
+        Chain = std::make_unique<sim::TSimChain>();
+        Device = &Chain->AddDevice(
+            std::make_unique<sim::TSimIscDevice>("cpld", sim::TSimIscDevice::CpldIdcode, time));
+        chainwarden_test::TSimChainChannel own(*Chain);
+        own.ScanChain();
+        TStringList statements;
+        EXPECT_TRUE(LoadSerialVectorFile(Svf, statements, true));
+        return PlaySerialVectorFile(statements, &own, 0, 2, true) > 0;
+    };
+    std::unique_ptr<sim::TSimChain> theirChain, ourChain;
+    sim::TSimIscDevice *theirs = nullptr, *ours = nullptr;
+    EXPECT_TRUE(openocdPlays(File("top.SVF"), theirs, theirChain)) << log.toStdString();
+    EXPECT_TRUE(oursPlays(File("top.SVF"), ours, ourChain));
+    EXPECT_EQ(theirs->ProgrammedImage(), Padded(jedec));
+    EXPECT_EQ(ours->ProgrammedImage(), theirs->ProgrammedImage());
+    EXPECT_EQ(ours->ProgrammedRows(), theirs->ProgrammedRows());
+    EXPECT_EQ(ours->Erases(), theirs->Erases());
+    EXPECT_EQ(theirs->LostOperations(), 0);
+    EXPECT_EQ(ours->LostOperations(), 0);
+    EXPECT_FALSE(theirs->InConfigurationMode());
+    EXPECT_FALSE(ours->InConfigurationMode());
+
+    EXPECT_FALSE(openocdPlays(File("failing.svf"), theirs, theirChain));
+    EXPECT_FALSE(oursPlays(File("failing.svf"), ours, ourChain));
+    EXPECT_EQ(ours->ProgrammedImage(), theirs->ProgrammedImage());
 }
 
 } // namespace
