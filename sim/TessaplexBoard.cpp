@@ -4,6 +4,7 @@
 
 #include "sim/SimARM7.h"
 #include "sim/SimARM920T.h"
+#include "sim/SimConfigurableFpga.h"
 #include "sim/SimCrosspointSwitch.h"
 #include "sim/SimDigitalIOBank.h"
 #include "sim/SimDigitalIOConfigurable.h"
@@ -141,6 +142,7 @@ void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, cons
         std::unique_ptr<TSimDevice> device = CreateArmDevice(name);
         if (!device) device = CreatePowerPCDevice(name);
         if (!device) device = CreateArm920Device(name);
+        if (!device) device = CreateConfigurableFpga(name);
         if (!device && time) device = CreateIscDevice(name, *time);
         if (!device) throw std::invalid_argument("no hard device named " + name);
         board.HardChain().AddDevice(std::move(device));

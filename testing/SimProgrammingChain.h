@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sim/SimChain.h"
+#include "sim/SimConfigurableFpga.h"
 #include "sim/SimCycloneDevice.h"
 #include "sim/SimDevice.h"
 #include "sim/SimIscDevice.h"

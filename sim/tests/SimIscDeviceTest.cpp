@@ -49,3 +49,27 @@ TEST(SimIscDevice, NamesAndOperationsThatNeedTheirTime) {
 }
 
 } // namespace
+
+#include "sim/SimConfigurableFpga.h"
+
+namespace {
+
+TEST(SimConfigurableFpga, NameAndPacketsFromTheSyncWord) {
+    const auto device = sim::CreateConfigurableFpga("FPGACFG");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->Idcode(), 0x0141C093u);
+    EXPECT_EQ(device->IrLength(), 6);
+    EXPECT_EQ(sim::CreateConfigurableFpga("FPGA"), nullptr);
+    sim::TSimConfigurableFpga fpga("fpga", 0x0141C093u, 0);
+    // Three stray bits, the sync word, a type-1 write of one frame word and a type-2 header.
+    sim::TBits bits = {true, false, true};
+    for (const uint32_t word : {0xAA995566u, 0x30004001u, 0xDEADBEEFu, 0x50000000u})
+        for (int bit = 31; bit >= 0; --bit)
+            bits.push_back((word >> bit) & 1);
+    fpga.Configure(bits);
+    EXPECT_EQ(fpga.Frames(), std::vector<uint32_t>{0xDEADBEEFu});
+    EXPECT_EQ(fpga.Stream().size(), 4u);
+    EXPECT_FALSE(fpga.Done());
+}
+
+} // namespace

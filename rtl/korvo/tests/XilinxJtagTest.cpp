@@ -2,6 +2,8 @@
 // library's channel and cable layer.
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/korvo/Rt_XilinxFPGA.h"
@@ -57,17 +59,17 @@ bool Contains(const sim::TBits& Haystack, const sim::TBits& Needle) {
     return std::search(Haystack.begin(), Haystack.end(), Needle.begin(), Needle.end()) != Haystack.end();
 }
 
-constexpr uint32_t cCfgIn = 0x05, cCfgOut = 0x04, cJStart = 0x0C, cUserCode = 0x08;
+constexpr uint32_t cCfgIn = sim::TSimConfigurableFpga::CfgIn, cCfgOut = sim::TSimConfigurableFpga::CfgOut,
+                   cJStart = sim::TSimConfigurableFpga::JStart,
+                   cUserCode = sim::TSimConfigurableFpga::UserCode;
 
-// A device ahead of the FPGA (IR 6, DONE in bit 5 of its instruction capture) on the chain.
+// A device ahead of the configurable FPGA on the chain.
 class XilinxJtag : public ::testing::Test {
 protected:
     XilinxJtag() {
         chain.AddDevice(std::make_unique<sim::TSimDevice>("ahead", 4, 0x11111093u));
-        fpga = &chain.AddDevice(std::make_unique<sim::TSimDevice>("fpga", 6, 0x0141C093u, 0x21));
-        configuration = &fpga->AddRegister(cCfgIn, std::make_unique<sim::TSimValueRegister>(32));
-        fpga->AddRegister(cUserCode,
-                          std::make_unique<sim::TSimValueRegister>(32, sim::BitsFromWord(0xC0DE1234u, 32)));
+        fpga =
+            &chain.AddDevice(std::make_unique<sim::TSimConfigurableFpga>("fpga", 0x0141C093u, 0xC0DE1234u));
         testing_support::ScanChainWithTargetLength(channel, 1, 6);
         Driver.Device.Channel = &channel;
     }
@@ -76,23 +78,34 @@ protected:
 
     QString Folder = testing_support::MakeTempDir(QStringLiteral("xilinx_jtag"));
     sim::TSimChain chain;
-    sim::TSimDevice* fpga;
-    sim::TSimDataRegister* configuration;
+    sim::TSimConfigurableFpga* fpga;
     chainwarden_test::TSimChainChannel channel{chain};
     TJtagTestDriver Driver;
 };
 
 TEST_F(XilinxJtag, BitFileConfiguresTheDeviceFromItsSyncRun) {
     const QByteArray stream =
-        QByteArray::fromHex("FFFFFFFFAA99556630008001000000073000400200112233445566778830008001"
+        QByteArray::fromHex("FFFFFFFFAA995566300080010000000730004002001122334455667730008001"
                             "00000005");
     const QByteArray file = QByteArray::fromHex("00090FF00FF00FF00FF000000161000474F702E6E636400") + stream;
     const int scans = fpga->LastDrScan().Count;
+    EXPECT_EQ(XilinxFPGA_GetDeviceState(&Driver, 0x20), eDeviceState_Reset);
     EXPECT_EQ(XilinxFPGA_ProgramDevice(&Driver, WriteFile(File("top.bit"), file), cCfgIn, cCfgOut, cJStart),
               file.size() * 8);
+    // The device took the packets from the sync word on: the command, the two frame words
+    // and the start-up command, then came up.
+    std::vector<uint32_t> words;
+    for (qsizetype i = 4; i + 4 <= stream.size(); i += 4)
+        words.push_back(qFromBigEndian<uint32_t>(stream.constData() + i));
+    ASSERT_GE(fpga->Stream().size(), words.size());
+    EXPECT_EQ(std::vector<uint32_t>(fpga->Stream().begin(), fpga->Stream().begin() + qsizetype(words.size())),
+              words);
+    EXPECT_EQ(fpga->Frames(), (std::vector<uint32_t>{0x00112233u, 0x44556677u}));
+    ASSERT_GE(fpga->Packets().size(), 3u);
+    EXPECT_EQ(fpga->Packets()[0].Register, 4u);
+    EXPECT_TRUE(fpga->Done());
+    EXPECT_EQ(XilinxFPGA_GetDeviceState(&Driver, 0x20), eDeviceState_Programmed);
     EXPECT_GT(fpga->LastDrScan().Count, scans);
-    // The start-up instruction is the last one loaded.
-    EXPECT_EQ(fpga->Instruction(), cJStart);
     const sim::TBits received = Configured();
     EXPECT_TRUE(Contains(received, MsbFirst(stream)));
     // The header before the sync run is not shifted, and a zero word follows the stream.
@@ -147,9 +160,9 @@ TEST_F(XilinxJtag, StartBitsStateUserCodeAndReset) {
         channel.CloseChannel();
     }
     Driver.Device.Index = 1;
-    // The instruction capture holds 0x21.
-    EXPECT_EQ(XilinxFPGA_GetDeviceState(&Driver, 0x20), eDeviceState_Programmed);
-    EXPECT_EQ(XilinxFPGA_GetDeviceState(&Driver, 0x02), eDeviceState_Reset);
+    // The unconfigured device's instruction capture holds 0x11: state by mask.
+    EXPECT_EQ(XilinxFPGA_GetDeviceState(&Driver, 0x20), eDeviceState_Reset);
+    EXPECT_EQ(XilinxFPGA_GetDeviceState(&Driver, 0x10), eDeviceState_Programmed);
     EXPECT_EQ(XilinxFPGA_GetDeviceState(&Driver, 0), eDeviceState_Reset);
     EXPECT_EQ(XilinxFPGA_ReadUserCode(&Driver, cUserCode), 0xC0DE1234u);
 
