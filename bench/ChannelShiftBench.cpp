@@ -12,19 +12,6 @@ using chainwarden::TBitVector;
 
 constexpr uint32_t UserOpcode = 0x2;
 
-// Answers zeros for every captured bit and does nothing else.
-class TIdleCable : public chainwarden::TJTagCable {
-public:
-    void Open() override {}
-    void Close() override {}
-    TBitVector Transfer(const TBitVector&, const TBitVector&, const TBitVector& CaptureMask,
-                        std::span<const chainwarden::TClockDelay>) override {
-        return TBitVector::Filled(CaptureMask.CountOnes(), false);
-    }
-    bool Lines(bool, bool, bool) override { return false; }
-    void Flush() override {}
-};
-
 // One shift of `bits` into device 1 and back to Run-Test/Idle, per iteration.
 template <class Shift>
 void RunShifts(benchmark::State& state, chainwarden::TJTagChannel& channel, Shift&& shift) {
@@ -77,7 +64,7 @@ void BM_ShiftDR_ChannelOnly(benchmark::State& state) {
     chainwarden_test::TSimChainChannel scanner(board.Chain);
     scanner.ScanChain();
     // The same four devices, now behind a cable that costs nothing.
-    TIdleCable cable;
+    chainwarden_test::TIdleCable cable;
     chainwarden::TJTagChannel channel(QStringLiteral("Hard-Devices"), nullptr, &cable);
     cable.Open();
     channel.SetCable(&scanner.SimCable());

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "chainwarden/Rt_TAP.h"
+#include "rtl/korvo/Rt_TAP.h"
 #include "platform/Interfaces.h"
 
 namespace chainwarden {

@@ -13,7 +13,7 @@
 
 #include "chainwarden/JTagBits.h"
 #include "chainwarden/JTagCable.h"
-#include "chainwarden/Rt_TAP.h"
+#include "rtl/korvo/Rt_TAP.h"
 #include "platform/Exception.h"
 #include "platform/Interfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"

@@ -121,6 +121,8 @@ public:
 
 protected:
     TSimDataRegister& SelectedRegister();
+    // For devices whose status shows in the instruction capture.
+    void SetIrCapture(uint64_t irCapture) { FIrCapture = irCapture; }
     // Told after Update-IR has loaded a new instruction, for devices that act on one.
     virtual void InstructionLoaded() {}
     // Told of every TCK that keeps the TAP in Run-Test/Idle, for devices clocked by it.

@@ -4,11 +4,13 @@
 
 #include "sim/SimARM7.h"
 #include "sim/SimARM920T.h"
+#include "sim/SimConfigurableFpga.h"
 #include "sim/SimCrosspointSwitch.h"
 #include "sim/SimDigitalIOBank.h"
 #include "sim/SimDigitalIOConfigurable.h"
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
+#include "sim/SimIscDevice.h"
 #include "sim/SimMemoryInstrument.h"
 #include "sim/SimMicroBlaze.h"
 #include "sim/SimMRW3000.h"
@@ -159,13 +161,14 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, cons
 }
 
 void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time) {
-    (void)time;
     std::stringstream list(names);
     for (std::string name; std::getline(list, name, ',');) {
         if (name.empty()) continue;
         std::unique_ptr<TSimDevice> device = CreateArmDevice(name);
         if (!device) device = CreatePowerPCDevice(name);
         if (!device) device = CreateArm920Device(name);
+        if (!device) device = CreateConfigurableFpga(name);
+        if (!device && time) device = CreateIscDevice(name, *time);
         if (!device) throw std::invalid_argument("no hard device named " + name);
         board.HardChain().AddDevice(std::move(device));
     }

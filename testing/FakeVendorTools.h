@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 
 #include "platform/Registry.h"
@@ -114,6 +115,16 @@ private:
     QString FRoot;
     std::unique_ptr<EnvironmentScope> FXilinx, FAltera, FLattice;
 };
+
+// Runs an installed fake program in Folder as the stages would: its exit code, or -1 when it
+// did not finish within 30 s.
+inline int RunFakeProgram(const QString& Program, const QStringList& Arguments, const QString& Folder) {
+    QProcess process;
+    process.setWorkingDirectory(Folder);
+    process.start(Program, Arguments);
+    if (!process.waitForFinished(30000)) return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
 
 // A copy of the run-time System folder in a temporary folder, for tests that change the
 // installation data the vendor flows read.

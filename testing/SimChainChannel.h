@@ -38,6 +38,21 @@ private:
     sim::TSimChain& FChain;
 };
 
+// A cable that answers zeros for every captured bit and does nothing else: the chain logic
+// alone, for benchmarks.
+class TIdleCable : public chainwarden::TJTagCable {
+public:
+    void Open() override {}
+    void Close() override {}
+    chainwarden::TBitVector Transfer(const chainwarden::TBitVector&, const chainwarden::TBitVector&,
+                                     const chainwarden::TBitVector& CaptureMask,
+                                     std::span<const chainwarden::TClockDelay>) override {
+        return chainwarden::TBitVector::Filled(CaptureMask.CountOnes(), false);
+    }
+    bool Lines(bool, bool, bool) override { return false; }
+    void Flush() override {}
+};
+
 class TSimChainChannel : public chainwarden::TJTagChannel {
 public:
     // BoardChannel: where board-controller register access goes; nil when this channel

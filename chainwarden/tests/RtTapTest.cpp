@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chainwarden/Rt_TAP.h"
+#include "rtl/korvo/Rt_TAP.h"
 #include "sim/SimTap.h"
 
 using namespace chainwarden;

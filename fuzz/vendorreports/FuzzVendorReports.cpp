@@ -9,6 +9,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         fuzz::Check(line.Section == cSummarySection_Resources);
     for (const TSummaryLine& line : QuartusFitSummary(lines))
         fuzz::Check(line.Section == cSummarySection_Resources);
+    for (const auto reader : {ActelImporterSummary, ActelCompileSummary})
+        for (const TSummaryLine& line : reader(lines))
+            fuzz::Check(line.Section == cSummarySection_Resources);
+    for (const auto reader : {ActelClockSummary, ActelTimingBlockSummary})
+        for (const TSummaryLine& line : reader(lines))
+            fuzz::Check(line.Section == cSummarySection_Timing);
     for (const TSummaryLine& line : XilinxTimingSummary(lines))
         fuzz::Check(line.Section == cSummarySection_Timing);
     for (const bool timeQuest : {false, true})

@@ -7,9 +7,11 @@
 
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/files/Rt_FileUtil.h"
 #include "rtl/flow/Rt_JtagDownload.h"
+#include "rtl/idl/DeviceFamilyInterfaces.h"
 #include "rtl/korvo/Form_FPGAOptions.h"
 #include "rtl/korvo/Rt_ConsoleAppWrapper.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
@@ -273,30 +275,36 @@ void TFlowStage_VendorProcess::RunTool() {
     FCrashed = runner.Crashed();
 }
 
+void TFlowStage_VendorProcess::BackupOutputFile() {
+    const QString output = OutputFile();
+    if (!QFileInfo::exists(output)) return;
+    const QString backup = BackupFile();
+    QFile::remove(backup);
+    if (!QFile::rename(output, backup))
+        throw EVendorStageError(QStringLiteral("Cannot move %1 to %2").arg(output, backup));
+}
+
+bool TFlowStage_VendorProcess::RunToolReportingSetUpErrors() {
+    try {
+        THourGlass busy;
+        RunTool();
+        return true;
+    } catch (const EFPGAOptionError& e) {
+        ReportError(FApplicationName + QStringLiteral(" - ") + e.Message());
+    } catch (const EVendorStageError& e) {
+        ReportError(FApplicationName + QStringLiteral(" - ") + e.Message());
+    }
+    WriteOutputSeparator();
+    return false;
+}
+
 TFlowRunResult TFlowStage_VendorProcess::ExecuteStage(const InterfacePtr<IProcessFlowRunner>&) {
     HasErrors = false;
     FLastExitCode = 0;
     FCrashed = false;
     const QString output = OutputFile();
-    if (QFileInfo::exists(output)) {
-        const QString backup = BackupFile();
-        QFile::remove(backup);
-        if (!QFile::rename(output, backup))
-            throw EVendorStageError(QStringLiteral("Cannot move %1 to %2").arg(output, backup));
-    }
-    try {
-        THourGlass busy;
-        RunTool();
-    } catch (const EFPGAOptionError& e) {
-        // Stage set-up failed before the tool ran.
-        ReportError(FApplicationName + QStringLiteral(" - ") + e.Message());
-        WriteOutputSeparator();
-        return eFlowRun_Failure;
-    } catch (const EVendorStageError& e) {
-        ReportError(FApplicationName + QStringLiteral(" - ") + e.Message());
-        WriteOutputSeparator();
-        return eFlowRun_Failure;
-    }
+    BackupOutputFile();
+    if (!RunToolReportingSetUpErrors()) return eFlowRun_Failure;
     if (StopRequested()) return eFlowRun_Cancelled;
 
     TFlowRunResult result = eFlowRun_Failure;
@@ -489,4 +497,42 @@ TDeviceFamily GetDeviceFamilyFromName(const QString& Name) {
         if (Name.compare(QLatin1String(cDeviceFamilyNames[i]), Qt::CaseInsensitive) == 0)
             return TDeviceFamily(i);
     return eDeviceFamily_ProAsicPlus;
+}
+
+namespace {
+std::function<QString(const QString&, const QString&)>& FamilyParameterOverride() {
+    static std::function<QString(const QString&, const QString&)> lookup;
+    return lookup;
+}
+} // namespace
+
+namespace korvo_testing {
+void SetDeviceFamilyParameterOverride(std::function<QString(const QString&, const QString&)> Lookup) {
+    FamilyParameterOverride() = std::move(Lookup);
+}
+} // namespace korvo_testing
+
+QString DeviceFamilyParameter(const QString& FamilyName, const QString& Key) {
+    if (FamilyParameterOverride()) return FamilyParameterOverride()(FamilyName, Key);
+    try {
+        const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+        if (!manager) return QString();
+        const InterfacePtr<IDeviceFamilyManager> families = manager->GetDeviceFamilyManager();
+        const InterfacePtr<IDeviceFamily> family = families ? families->GetFamily(FamilyName) : nullptr;
+        if (!family || !family->IsKeyValidForString(Key)) return QString();
+        return family->GetStringValueByKey(Key);
+    } catch (const Exception&) {
+        return QString();
+    }
+}
+
+TOpenJTagChannel::TOpenJTagChannel(IJTagChannel* Channel)
+    : FChannel(Channel) {
+    FChannel->OpenChannel();
+}
+
+TOpenJTagChannel::~TOpenJTagChannel() {
+    try {
+        FChannel->CloseChannel();
+    } catch (...) {}
 }

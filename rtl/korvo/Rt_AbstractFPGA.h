@@ -110,6 +110,13 @@ protected:
         const std::function<void(const QString&, const InterfacePtr<IProcessFlowRunner>&)>& Summarize);
     QString DeviceName();
     QString WithExtension(const QString& Ext);
+    QString OutputExt() const { return FOutputExt; }
+    // The previous output moved to BackupFile (an older backup deleted first); raises
+    // EVendorStageError when it cannot be moved.
+    void BackupOutputFile();
+    // Runs the tool with the busy cursor; false when the stage's set-up failed before the
+    // tool ran, the error reported and the separator written.
+    bool RunToolReportingSetUpErrors();
 
 private:
     void RunTool();
@@ -178,6 +185,19 @@ public:
     int32_t GetDriveCount() override { return 0; }
     QString GetDriveStrength(int32_t) override { return QString(); }
     virtual TDeviceIOStandardType GetStandard() = 0;
+};
+
+// Opens a JTAG channel for the life of a programming routine and closes it however the
+// routine ends; an error while closing never hides the one that ended the routine.
+class TOpenJTagChannel {
+public:
+    explicit TOpenJTagChannel(IJTagChannel* Channel);
+    ~TOpenJTagChannel();
+    TOpenJTagChannel(const TOpenJTagChannel&) = delete;
+    TOpenJTagChannel& operator=(const TOpenJTagChannel&) = delete;
+
+private:
+    IJTagChannel* FChannel;
 };
 
 // ---- families ----
@@ -265,6 +285,16 @@ inline const QString cFPGAVendor_Lattice = QStringLiteral("Lattice");
 inline const QString cFPGAVendor_Sharp = QStringLiteral("Sharp");
 inline const QString cFPGAVendor_Amcc = QStringLiteral("AMCC");
 inline const QString cFPGAVendor_Xilinx = QStringLiteral("Xilinx");
+
+// The text parameter Key of a device family in the device-family manager; empty when the
+// manager, the family or the parameter is missing.
+QString DeviceFamilyParameter(const QString& FamilyName, const QString& Key);
+
+namespace korvo_testing {
+// While set, DeviceFamilyParameter answers from this lookup instead of the device-family
+// manager; nil restores the manager.
+void SetDeviceFamilyParameterOverride(std::function<QString(const QString&, const QString&)> Lookup);
+} // namespace korvo_testing
 
 // The family's name ("ProASICPlus" ... "PPC405"); empty out of range.
 QString GetDeviceFamilyName(TDeviceFamily AFamily);

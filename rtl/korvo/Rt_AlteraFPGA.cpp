@@ -5,15 +5,19 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "platform/StringList.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_VHDLSynthesis.h"
 #include "rtl/files/Rt_SpecialFolders.h"
-#include "rtl/idl/DeviceFamilyInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/korvo/Rt_ConsoleAppWrapper.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
+#include "rtl/korvo/Rt_HighResTimer.h"
+#include "rtl/korvo/Rt_SerialVectorFormat.h"
 #include "rtl/korvo/Rt_VendorReports.h"
 #include "rtl/korvo/RT_VendorTools.h"
+#include "rtl/plugin/RT_Forms.h"
 
 // Linux file names keep their case: the stages name each file as Quartus on Linux writes it,
 // in lower case, except the SVF file, which the CPLD download stage reads as ".SVF". Paths
@@ -56,11 +60,6 @@ QString Quoted(const QString& Text) {
     return u'"' + Text + u'"';
 }
 
-std::function<QString(const QString&, const QString&)>& FamilyParameterOverride() {
-    static std::function<QString(const QString&, const QString&)> lookup;
-    return lookup;
-}
-
 void ComposeAlteraFlow(TProcessFlowCategory& Flow, IKorvoDriver* Driver, bool PLDFlow) {
     auto* translate = new TFlowStage_Altera_MakeScriptFile(Driver, PLDFlow);
     std::vector<InterfacePtr<IProcessFlow>> stages = {
@@ -80,7 +79,7 @@ void ComposeAlteraFlow(TProcessFlowCategory& Flow, IKorvoDriver* Driver, bool PL
 
 namespace korvo_testing {
 void SetAlteraFamilyParameterOverride(std::function<QString(const QString&, const QString&)> Lookup) {
-    FamilyParameterOverride() = std::move(Lookup);
+    SetDeviceFamilyParameterOverride(std::move(Lookup));
 }
 } // namespace korvo_testing
 
@@ -89,17 +88,7 @@ bool HasAlteraVersion(const QString& CurrentVersion, const QString& TemplateVers
 }
 
 QString AlteraFamilyParameter(const QString& FamilyName, const QString& Key) {
-    if (FamilyParameterOverride()) return FamilyParameterOverride()(FamilyName, Key);
-    try {
-        const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
-        if (!manager) return QString();
-        const InterfacePtr<IDeviceFamilyManager> families = manager->GetDeviceFamilyManager();
-        const InterfacePtr<IDeviceFamily> family = families ? families->GetFamily(FamilyName) : nullptr;
-        if (!family || !family->IsKeyValidForString(Key)) return QString();
-        return family->GetStringValueByKey(Key);
-    } catch (const Exception&) {
-        return QString();
-    }
+    return DeviceFamilyParameter(FamilyName, Key);
 }
 
 QString Altera_ReplaceLine(const QString& ALine, TFPGAOptions& Options, IProject* Project,
@@ -419,4 +408,258 @@ TFlowStage_Altera_GeneratePofFile::TFlowStage_Altera_GeneratePofFile(IKorvoDrive
 
 QString TFlowStage_Altera_GeneratePofFile::Parameters() {
     return QStringLiteral(" -f ") + Quoted(InputFile());
+}
+
+// ---- configuration and CPLD programming over JTAG ----
+
+namespace {
+
+constexpr uint32_t cAlteraUserCodeInstruction = 7;
+constexpr uint32_t cAlteraCheckStatusInstruction = 4;
+constexpr uint32_t cAlteraProgramInstruction = 2;
+constexpr uint32_t cAlteraStartupInstruction = 3;
+constexpr uint32_t cAlteraActiveDisengageInstruction = 0x2D0;
+
+InterfacePtr<IBitLevelJTagChannel> BitLevel(IJTagChannel* Channel) {
+    InterfacePtr<IBitLevelJTagChannel> bits;
+    if (Channel) Supports<IBitLevelJTagChannel>(Channel, bits);
+    return bits;
+}
+
+void DataClock(IBitLevelJTagChannel& Bits, bool Bit) {
+    Bits.SetTCK(0);
+    Bits.SetTDI(Bit ? 1 : 0);
+    Bits.Write();
+    Bits.SetTCK(1);
+    Bits.Write();
+}
+
+void PlainClock(IBitLevelJTagChannel& Bits) {
+    Bits.SetTCK(0);
+    Bits.Write();
+    Bits.SetTCK(1);
+    Bits.Write();
+}
+
+void TckLow(IBitLevelJTagChannel& Bits) {
+    Bits.SetTCK(0);
+    Bits.Write();
+}
+
+void WaitMilliseconds(uint32_t Milliseconds) {
+    THighResTimer timer;
+    timer.SetEnabled(true);
+    timer.Wait(Milliseconds * 1000);
+}
+
+// A family's Boolean or integer parameter of the device-family manager, as text ("True").
+bool FamilyFlag(const QString& Family, const char* Key) {
+    return DeviceFamilyParameter(Family, QLatin1String(Key))
+               .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+int32_t FamilyNumber(const QString& Family, const char* Key) {
+    return DeviceFamilyParameter(Family, QLatin1String(Key)).toInt();
+}
+
+// The configuration-done cell: 1, 0, or -1 when it cannot be read.
+int ConfDone(const QString& BaseName, IJTagChannel* Channel, int32_t Index) {
+    const InterfacePtr<IBitLevelJTagChannel> bits = BitLevel(Channel);
+    int32_t p = 0, q = 0;
+    if (!bits || !CycloneStratixStatusCellPosition(BaseName, p, q) || p == 0) return -1;
+    const TOpenJTagChannel open(Channel);
+    Channel->ForceToState(RUN_TEST_IDLE);
+    Channel->LoadIR_In(cAlteraCheckStatusInstruction, Index);
+    Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    const int32_t clocks = (p - q) * 3 + Channel->GetDeviceCount() - Index;
+    for (int32_t i = 0; i < clocks; ++i)
+        Channel->NextState(0);
+    Channel->FlushJTAGBuffer();
+    bits->Read();
+    const int done = bits->GetTDO() ? 1 : 0;
+    Channel->NextState(1);
+    Channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+    return done;
+}
+
+void Startup(IJTagChannel* Channel, IBitLevelJTagChannel& Bits, int32_t Index) {
+    Channel->LoadIR_In(cAlteraStartupInstruction, Index);
+    for (int i = 0; i < 200; ++i) {
+        Bits.SetTDI(0);
+        Bits.Write();
+        Channel->NextState(0);
+        Bits.SetTDI(1);
+        Bits.Write();
+        Channel->NextState(0);
+    }
+    Channel->ForceToState(RUN_TEST_IDLE);
+}
+
+int32_t ProgramMax(IKorvoDriver* Driver, const QString& Filename, IJTagChannel* Channel, int32_t Index,
+                   bool SkipSiliconId) {
+    if (!Channel) return 0;
+    if (Index < 0) {
+        ShowError(QStringLiteral("JTAG Device Index Out of Range"), QStringLiteral("Error"));
+        return 0;
+    }
+    TStringList statements;
+    const bool loaded = SkipSiliconId ? LoadSerialVectorFileSkipSiliconId(Filename, statements, true)
+                                      : LoadSerialVectorFile(Filename, statements, true);
+    if (!loaded) return 0;
+    const int32_t bits = PlaySerialVectorFile(statements, Channel, Index, 1, true);
+    if (bits == 0)
+        ShowError(QStringLiteral("Device Programming Error\r\rProblem Detected While Programming\rDevice: ") +
+                      (Driver ? Driver->GetDeviceName() : QString()),
+                  QStringLiteral("Error"));
+    return bits;
+}
+
+} // namespace
+
+bool CycloneStratixStatusCellPosition(const QString& BaseName, int32_t& P, int32_t& Q) {
+    static const struct {
+        const char* Name;
+        int32_t P, Q;
+    } cCells[] = {
+        {"EP1C3", 113, 69},      {"EP1C4", 310, 198},      {"EP1C6", 194, 121},     {"EP1C12", 258, 163},
+        {"EP1C20", 310, 197},    {"EP1S10", 439, 391},     {"EP1S20", 599, 533},    {"EP1S25", 719, 635},
+        {"EP1S30", 751, 667},    {"EP1S40", 843, 741},     {"EP1S60", 1043, 923},   {"EP1S80", 1259, 1121},
+        {"EP1SGX10G", 343, 295}, {"EP1SGX25G", 555, 471},  {"EP1SGX40G", 647, 545}, {"EP2S15", 380, 379},
+        {"EP2S30", 564, 563},    {"EP2S60", 732, 731},     {"EP2S90", 916, 915},    {"EP2S130", 1140, 1139},
+        {"EP2S180", 1360, 1315}, {"EP2C5", 166, 97},       {"EP2C8", 199, 119},     {"EP2C20", 323, 193},
+        {"EP2C35", 483, 296},    {"EP2C50", 458, 280},     {"EP2C70", 630, 391},    {"EP3C10", 201, 126},
+        {"EP3C16", 360, 224},    {"EP3C25", 244, 149},     {"EP3C40", 544, 343},    {"EP3C55", 388, 241},
+        {"EP3C80", 438, 271},    {"EP3C120", 540, 336},    {"EP2SGX30C", 564, 563}, {"EP2SGX30D", 564, 563},
+        {"EP2SGX60C", 732, 731}, {"EP2SGX60D", 732, 731},  {"EP2SGX60E", 732, 731}, {"EP2SGX90E", 672, 671},
+        {"EP2SGX90F", 672, 671}, {"EP2SGX130G", 816, 815}, {"EP1AGX60C", 732, 731}, {"EP1AGX60D", 732, 731},
+        {"EP1AGX60E", 732, 731}, {"EP1AGX90E", 672, 671},  {"EP3SL50", 502, 122},   {"EP3SL70", 502, 122},
+        {"EP3SL110", 758, 186},  {"EP3SL150", 758, 186},   {"EP3SL200", 894, 190},  {"EP3SL340", 1134, 278},
+        {"EP3SE50", 502, 122},   {"EP3SE80", 502, 122},    {"EP3SE110", 758, 186},  {"EP3SE260", 990, 238},
+    };
+    for (const auto& cell : cCells)
+        if (BaseName.compare(QLatin1String(cell.Name), Qt::CaseInsensitive) == 0) {
+            P = cell.P;
+            Q = cell.Q;
+            return true;
+        }
+    P = Q = 0;
+    return false;
+}
+
+int32_t CycloneStratixPreambleClocks(const QString& FamilyName) {
+    static const struct {
+        const char* Family;
+        int32_t Clocks;
+    } cPreambles[] = {{"Cyclone", 175},    {"Cyclone2", 300},  {"Cyclone3", 3181},
+                      {"Stratix", 175},    {"StratixGX", 175}, {"Stratix2", 300},
+                      {"Stratix2GX", 300}, {"Stratix3", 4436}, {"ArriaGX", 300}};
+    for (const auto& preamble : cPreambles)
+        if (FamilyName.compare(QLatin1String(preamble.Family), Qt::CaseInsensitive) == 0)
+            return preamble.Clocks;
+    return 175;
+}
+
+uint32_t CycloneStratix_ReadUserCode(IJTagChannel* JtagChannel, int32_t JTagIndex) {
+    return ReadUserCodeGeneric(JtagChannel, JTagIndex, cAlteraUserCodeInstruction);
+}
+
+uint32_t MAX_ReadUserCode(IJTagChannel* JtagChannel, int32_t JTagIndex) {
+    return ReadUserCodeGeneric(JtagChannel, JTagIndex, cAlteraUserCodeInstruction);
+}
+
+TDeviceState CycloneStratix_GetDeviceState(const QString& BaseName, IJTagChannel* JtagChannel,
+                                           int32_t JTagIndex) {
+    switch (ConfDone(BaseName, JtagChannel, JTagIndex)) {
+    case 1:
+        return eDeviceState_Programmed;
+    case 0:
+        return eDeviceState_Reset;
+    default:
+        return eDeviceState_Unknown;
+    }
+}
+
+bool CycloneStratix_ResetDevice(const QString& BaseName, IJTagChannel* JtagChannel, int32_t JTagIndex) {
+    if (!JtagChannel) return false;
+    {
+        const TOpenJTagChannel open(JtagChannel);
+        JtagChannel->ForceToState(RUN_TEST_IDLE);
+        JtagChannel->LoadIR_In(cAlteraProgramInstruction, JTagIndex);
+        JtagChannel->ForceToState(RUN_TEST_IDLE);
+    }
+    return CycloneStratix_GetDeviceState(BaseName, JtagChannel, JTagIndex) == eDeviceState_Reset;
+}
+
+int32_t CycloneStratix_Program(IKorvoDriver* KorvoDriver, const QString& Filename, IJTagChannel* JtagChannel,
+                               int32_t JTagIndex) {
+    const InterfacePtr<IBitLevelJTagChannel> bits = BitLevel(JtagChannel);
+    QFile file(Filename);
+    if (!bits || !QFileInfo(Filename).isFile() || !file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray data = file.readAll();
+    const QString family = KorvoDriver ? KorvoDriver->GetFamilyName() : QString();
+    THourGlass busy;
+    const TOpenJTagChannel open(JtagChannel);
+    JtagChannel->FlushJTAGBuffer();
+    WaitMilliseconds(40);
+    if (FamilyFlag(family, "QD_ActiveDisengage")) {
+        JtagChannel->ForceToState(RUN_TEST_IDLE);
+        JtagChannel->LoadIR_In(cAlteraActiveDisengageInstruction, JTagIndex);
+    }
+    JtagChannel->ForceToState(RUN_TEST_IDLE);
+    JtagChannel->LoadIR_In(cAlteraProgramInstruction, JTagIndex);
+    JtagChannel->FlushJTAGBuffer();
+    WaitMilliseconds(1000);
+    // TMS stays low through the preamble, which must not leave Shift-DR.
+    bits->SetTDI(1);
+    bits->SetTMS(0);
+    bits->Write();
+    JtagChannel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    // The bit-level lines follow the channel's queued moves.
+    JtagChannel->FlushJTAGBuffer();
+    for (int32_t i = 0, n = CycloneStratixPreambleClocks(family); i < n; ++i)
+        PlainClock(*bits);
+    bits->SetTDI(0);
+    bits->SetTMS(0);
+    bits->SetTCK(0);
+    bits->Write();
+    {
+        ProgressInit(QStringLiteral("Programming Device Via JTAG..."), int(data.size()));
+        struct TFinish {
+            ~TFinish() { ProgressFinish(); }
+        } finish;
+        const int32_t skip = FamilyNumber(family, "QD_ProgramBitsToIgnore");
+        for (qsizetype i = 0; i < data.size(); ++i) {
+            if (i >= skip) {
+                const uint8_t byte = uint8_t(data[i]);
+                for (int bit = 0; bit < 8; ++bit) {
+                    if (JTagIndex > 0) TckLow(*bits);
+                    DataClock(*bits, (byte >> bit) & 1);
+                }
+            }
+            ProgressStep();
+        }
+        for (int i = 0; i < 128; ++i)
+            DataClock(*bits, true);
+        if (JTagIndex == 0) TckLow(*bits);
+        bits->SetTDI(0);
+        bits->Write();
+        bits->SetTCK(0);
+        bits->Write();
+        for (int32_t i = 0; i < JTagIndex; ++i)
+            JtagChannel->NextState(0);
+        JtagChannel->NextState(1);
+        JtagChannel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+    }
+    Startup(JtagChannel, *bits, JTagIndex);
+    return int32_t(data.size() * 8);
+}
+
+int32_t MAX_Program(IKorvoDriver* KorvoDriver, const QString& Filename, IJTagChannel* JtagChannel,
+                    int32_t JTagIndex) {
+    return ProgramMax(KorvoDriver, Filename, JtagChannel, JTagIndex, false);
+}
+
+int32_t MAX2_Program(IKorvoDriver* KorvoDriver, const QString& Filename, IJTagChannel* JtagChannel,
+                     int32_t JTagIndex) {
+    return ProgramMax(KorvoDriver, Filename, JtagChannel, JTagIndex, true);
 }

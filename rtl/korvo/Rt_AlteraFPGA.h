@@ -156,3 +156,32 @@ public:
     explicit TFlowStage_Altera_GeneratePofFile(IKorvoDriver* AKorvoDriver);
     QString Parameters() override;
 };
+
+// ---- configuration and CPLD programming over JTAG ----
+//
+// Cyclone and Stratix FPGAs are configured by clocking their raw bitstream bit by bit through
+// the channel's bit-level access; MAX CPLDs are programmed by playing an SVF file. Every
+// shift is addressed to the device at JTagIndex on the channel.
+
+// P and Q of the status cell of a device base name (case ignored); false, both 0, for a
+// device the table does not hold.
+bool CycloneStratixStatusCellPosition(const QString& BaseName, int32_t& P, int32_t& Q);
+int32_t CycloneStratixPreambleClocks(const QString& FamilyName);
+
+uint32_t CycloneStratix_ReadUserCode(IJTagChannel* JtagChannel, int32_t JTagIndex);
+uint32_t MAX_ReadUserCode(IJTagChannel* JtagChannel, int32_t JTagIndex);
+// Programmed when the configuration-done cell reads 1. A device missing from the table,
+// or a channel without bit-level access, reads Unknown: it was never checked.
+TDeviceState CycloneStratix_GetDeviceState(const QString& BaseName, IJTagChannel* JtagChannel,
+                                           int32_t JTagIndex);
+// True when the device reads as reset afterwards; false for a device that cannot be read.
+bool CycloneStratix_ResetDevice(const QString& BaseName, IJTagChannel* JtagChannel, int32_t JTagIndex);
+// The bitstream's bit count, or 0 when nothing was done.
+int32_t CycloneStratix_Program(IKorvoDriver* KorvoDriver, const QString& Filename, IJTagChannel* JtagChannel,
+                               int32_t JTagIndex);
+// The bits the SVF playback shifted (RunTestMode 1), or 0 after an error box; MAX2_Program
+// drops the file's silicon-id check.
+int32_t MAX_Program(IKorvoDriver* KorvoDriver, const QString& Filename, IJTagChannel* JtagChannel,
+                    int32_t JTagIndex);
+int32_t MAX2_Program(IKorvoDriver* KorvoDriver, const QString& Filename, IJTagChannel* JtagChannel,
+                     int32_t JTagIndex);

@@ -1,6 +1,7 @@
 #include "rtl/korvo/Rt_VendorFlowFactory.h"
 
 #include "rtl/korvo/Rt_AbstractFPGA.h"
+#include "rtl/korvo/Rt_ActelFPGA.h"
 #include "rtl/korvo/Rt_AlteraFPGA.h"
 #include "rtl/korvo/Rt_XilinxFPGA.h"
 
@@ -20,6 +21,15 @@ template <class T> TVendorStageConstructor DriverOnly(const char* ClassName) {
         QLatin1String(ClassName),
         {QStringLiteral("AKorvoDriver")},
         [](const QVariantList&, IKorvoDriver* driver) { return InterfacePtr<IProcessFlow>(new T(driver)); }};
+}
+
+// An Actel stage: the Designer program's path and the flow's output extension.
+template <class T> TVendorStageConstructor ActelStage(const char* ClassName) {
+    return {QLatin1String(ClassName),
+            {QStringLiteral("ADesignerPath"), QStringLiteral("AOutputExt"), QStringLiteral("AKorvoDriver")},
+            [](const QVariantList& a, IKorvoDriver* driver) {
+                return InterfacePtr<IProcessFlow>(new T(driver, Text(a, 0), Text(a, 1)));
+            }};
 }
 
 } // namespace
@@ -82,6 +92,22 @@ const std::vector<TVendorStageConstructor>& VendorStageConstructors() {
         DriverOnly<TFlowStage_Altera_QuartusAsm>("TFlowStage_Altera_QuartusAsm"),
         DriverOnly<TFlowStage_Altera_QuartusSVF>("TFlowStage_Altera_QuartusSVF"),
         DriverOnly<TFlowStage_Altera_GeneratePofFile>("TFlowStage_Altera_GeneratePofFile"),
+        DriverOnly<TProcessFlow_ACTEL_ProASICPlus>("TProcessFlow_ACTEL_ProASICPlus"),
+        DriverOnly<TProcessFlow_ACTELFPGA>("TProcessFlow_ACTELFPGA"),
+        DriverOnly<TProcessFlow_ACTELCPLD>("TProcessFlow_ACTELCPLD"),
+        {QStringLiteral("TFlowStage_ACTEL_VendorProcess"),
+         {"AInputExt", "AOutputExt", "AReportExts", "AName", "ACaption", "ADescription", "AnApplicationName",
+          "AnApplicationPath", "ADriver"},
+         [](const QVariantList& a, IKorvoDriver* driver) {
+             return InterfacePtr<IProcessFlow>(
+                 new TFlowStage_ACTEL_VendorProcess(Text(a, 0), Text(a, 1), Text(a, 2), Text(a, 3),
+                                                    Text(a, 4), Text(a, 5), Text(a, 6), Text(a, 7), driver));
+         }},
+        ActelStage<TFlowStage_ACTEL_TranslateDesign>("TFlowStage_ACTEL_TranslateDesign"),
+        ActelStage<TFlowStage_ACTEL_MapDesign>("TFlowStage_ACTEL_MapDesign"),
+        ActelStage<TFlowStage_ACTEL_FitDesign>("TFlowStage_ACTEL_FitDesign"),
+        ActelStage<TFlowStage_ACTEL_TimingRpt>("TFlowStage_ACTEL_TimingRpt"),
+        ActelStage<TFlowStage_ACTEL_CreateSTAPLFile>("TFlowStage_ACTEL_CreateSTAPLFile"),
     };
     return constructors;
 }

@@ -63,6 +63,17 @@ QString CutBefore(const QString& Text, QChar Mark) {
     return Trim(at < 0 ? Text : Text.left(at));
 }
 
+// Name and value of each map entry, the value's "/" moved to column 7.
+std::vector<TSummaryLine> MapLines(const TEntryList& Entries) {
+    std::vector<TSummaryLine> result;
+    for (const QString& entry : Entries.Entries()) {
+        auto [name, value] = SplitAtColon(entry);
+        if (value.contains(u'/')) value = PadToColumn(value, QStringLiteral("/"), 7);
+        result.push_back({cSummarySection_Resources, name, value});
+    }
+    return result;
+}
+
 // ---- Xilinx timing ----
 
 // One constraint's fields so far: name|constraint|error count|minimum period.
@@ -214,13 +225,7 @@ std::vector<TSummaryLine> XilinxMapSummary(const QStringList& Lines) {
         if (!text.isEmpty()) entries.Add(text);
     }
     entries.Sort();
-    std::vector<TSummaryLine> result;
-    for (const QString& entry : entries.Entries()) {
-        auto [name, value] = SplitAtColon(entry);
-        if (value.contains(u'/')) value = PadToColumn(value, QStringLiteral("/"), 7);
-        result.push_back({cSummarySection_Resources, name, value});
-    }
-    return result;
+    return MapLines(entries);
 }
 
 std::vector<TSummaryLine> XilinxTimingSummary(const QStringList& Lines) {
@@ -357,6 +362,115 @@ std::vector<TSummaryLine> QuartusTimingSummary(const QStringList& Lines, bool Ti
     return result;
 }
 
+// ---- Actel ----
+
+std::vector<TSummaryLine> ActelImporterSummary(const QStringList& Lines) {
+    TEntryList entries;
+    bool open = false;
+    for (const QString& line : Lines) {
+        if (Has(line, QStringLiteral("Importer Summary"))) open = true;
+        if (!open) continue;
+        if (Has(line, QStringLiteral("Constraints processed"))) break;
+        if (Trim(line).isEmpty() || HasAny(line, {"PART-PACKAGE", "IMPORTER SUMMARY", "==============="}))
+            continue;
+        QString text = Trim(line);
+        text.replace(QStringLiteral("  -->  Usage: "), QStringLiteral(" ("), Qt::CaseInsensitive);
+        text.replace(QStringLiteral("percent"), QStringLiteral("%)"), Qt::CaseInsensitive);
+        text.replace(QStringLiteral("    ("), QStringLiteral(" ("), Qt::CaseInsensitive);
+        text.replace(QStringLiteral("   ("), QStringLiteral(" ("), Qt::CaseInsensitive);
+        text = Trim(text);
+        if (!text.isEmpty()) entries.Add(text);
+    }
+    return MapLines(entries);
+}
+
+std::vector<TSummaryLine> ActelCompileSummary(const QStringList& Lines) {
+    // Matched with their case: "CORE" in a sentence of the report is not the core count.
+    static const char* const cResources[] = {
+        "CORE", "IO (W/ clocks)", "Differential IO", "GLOBAL (Chip+Quadrant)",
+        "PLL",  "RAM/FIFO ",      "FlashROM "};
+    TEntryList entries;
+    bool open = false;
+    for (const QString& line : Lines) {
+        if (Has(line, QStringLiteral("Compile report:"))) open = true;
+        if (!open) continue;
+        if (Has(line, QStringLiteral("Global Information:"))) break;
+        if (Trim(line).isEmpty()) continue;
+        bool wanted = false;
+        for (const char* resource : cResources)
+            wanted = wanted || line.contains(QLatin1String(resource));
+        if (!wanted) continue;
+        QString text = Trim(line);
+        text.remove(QStringLiteral(" Used"), Qt::CaseInsensitive);
+        text.replace(QStringLiteral(" Total:"), QStringLiteral("/"), Qt::CaseInsensitive);
+        text = Trim(text);
+        if (!text.isEmpty()) entries.Add(text);
+    }
+    return MapLines(entries);
+}
+
+std::vector<TSummaryLine> ActelClockSummary(const QStringList& Lines) {
+    static const QString cNoConstraints = QStringLiteral("No timing constraints.");
+    TEntryList entries;
+    const bool empty =
+        std::all_of(Lines.begin(), Lines.end(), [](const QString& line) { return line.isEmpty(); });
+    if (empty) entries.Add(cNoConstraints);
+    bool open = false;
+    for (const QString& line : Lines) {
+        if (Has(line, QStringLiteral("Section Clock Frequency"))) open = true;
+        if (!open) continue;
+        if (Has(line, QStringLiteral("End Section"))) break;
+        if (Trim(line).isEmpty() || HasAny(line, {"SECTION CLOCK FREQUENCY", "ACTUAL"})) continue;
+        const QString text = CutBefore(Trim(line), u'(');
+        if (!text.isEmpty()) entries.Add(text);
+    }
+    std::vector<TSummaryLine> result;
+    for (const QString& entry : entries.Entries()) {
+        QStringList words = entry.split(u' ', Qt::SkipEmptyParts);
+        // An entry that is no "actual required clock" row is shown as it stands.
+        if (words.size() != 3 || entry == cNoConstraints) {
+            result.push_back({cSummarySection_Timing, entry, QString()});
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            words[i].replace(QStringLiteral("MHz"), QStringLiteral(" MHz"));
+            words[i].replace(QStringLiteral("Mhz"), QStringLiteral(" MHz"));
+        }
+        result.push_back({cSummarySection_Timing,
+                          words[2] + QStringLiteral(" (Constraint = ") + words[1] + u')', words[0]});
+    }
+    return result;
+}
+
+std::vector<TSummaryLine> ActelTimingBlockSummary(const QStringList& Lines) {
+    static const QString cClock = QStringLiteral("Clock Domain:"),
+                         cFrequency = QStringLiteral("Frequency (MHz):"),
+                         cRequired = QStringLiteral("Required Frequency (MHz):");
+    TEntryList entries;
+    std::vector<TSummaryLine> result;
+    bool open = false;
+    QString clock, frequency;
+    for (const QString& line : Lines) {
+        if (!open) {
+            open = Has(line, QStringLiteral("SUMMARY"));
+            continue;
+        }
+        if (Has(line, QStringLiteral("END SUMMARY"))) break;
+        if (line.startsWith(cClock)) {
+            clock = Trim(line.mid(cClock.size()));
+        } else if (line.startsWith(cFrequency)) {
+            frequency = Trim(line.mid(cFrequency.size()));
+        } else if (line.startsWith(cRequired)) {
+            const TSummaryLine summary{
+                cSummarySection_Timing,
+                QStringLiteral("%1 (Constraint = %2 MHz)").arg(clock, Trim(line.mid(cRequired.size()))),
+                frequency + QStringLiteral(" MHz")};
+            if (entries.Add(summary.Name + u'\n' + summary.Value)) result.push_back(summary);
+        }
+    }
+    return result;
+}
+
 namespace {
 void Send(const std::vector<TSummaryLine>& Lines, const QString& ReportPath,
           const InterfacePtr<IProcessFlowRunner>& Runner) {
@@ -382,4 +496,18 @@ void SendQuartusTimingSummary(const QString& ReportPath, bool TimeQuest,
                               const InterfacePtr<IProcessFlowRunner>& Runner) {
     if (QFile::exists(ReportPath))
         Send(QuartusTimingSummary(LoadReportLines(ReportPath), TimeQuest), ReportPath, Runner);
+}
+
+void SendActelMapSummary(const QString& ReportPath, bool CompileReport,
+                         const InterfacePtr<IProcessFlowRunner>& Runner) {
+    if (!QFile::exists(ReportPath)) return;
+    const QStringList lines = LoadReportLines(ReportPath);
+    Send(CompileReport ? ActelCompileSummary(lines) : ActelImporterSummary(lines), ReportPath, Runner);
+}
+
+void SendActelTimingSummary(const QString& ReportPath, bool ClockSection,
+                            const InterfacePtr<IProcessFlowRunner>& Runner) {
+    if (!QFile::exists(ReportPath)) return;
+    const QStringList lines = LoadReportLines(ReportPath);
+    Send(ClockSection ? ActelClockSummary(lines) : ActelTimingBlockSummary(lines), ReportPath, Runner);
 }

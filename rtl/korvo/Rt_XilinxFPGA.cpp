@@ -1,17 +1,25 @@
 #include "rtl/korvo/Rt_XilinxFPGA.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QFile>
 #include <QFileInfo>
 
 #include "platform/StringList.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_VHDLSynthesis.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/korvo/Rt_FPGAOptions.h"
+#include "rtl/korvo/Rt_HighResTimer.h"
+#include "rtl/korvo/Rt_SerialVectorFormat.h"
 #include "rtl/korvo/Rt_VendorReports.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/RT_Forms.h"
 
 // Linux file names keep their case, so the stages name each file as the tools on Linux
 // write it: extensions in lower case, except the SVF files, which the download stages read
@@ -485,4 +493,373 @@ QString ConvertMcsToSVF(IKorvoDriver* KorvoDriver, const QString& McsFilename) {
 QString GenerateXilinxPromEraseSVF(IKorvoDriver* KorvoDriver) {
     return RunAlone(TFlowStage_Xilinx_MakeEraseSVF::CreateWithOptions(KorvoDriver),
                     SpecialFolder_TemporarySlash() + QStringLiteral("EraseXilinxProm.txt"));
+}
+
+// ---- configuration and PROM programming over JTAG ----
+
+namespace {
+
+class TProgress {
+public:
+    TProgress(const QString& Caption, int Total) { ProgressInit(Caption, Total); }
+    ~TProgress() { ProgressFinish(); }
+    TProgress(const TProgress&) = delete;
+    TProgress& operator=(const TProgress&) = delete;
+};
+
+void ShiftConfigurationWord(IJTagChannel* Channel, uint32_t Word) {
+    Channel->ShiftBits_String_In(XilinxConfigurationWordText(Word), false);
+}
+
+void WritePacketHeader(IJTagChannel* Channel, TXilinxRegister Register) {
+    ShiftConfigurationWord(Channel, XilinxWritePacketHeaderWord(Register));
+}
+
+void WriteCommand(IJTagChannel* Channel, TXilinxConfigurationCommand Command) {
+    WritePacketHeader(Channel, eXilinxRegister_Command);
+    ShiftConfigurationWord(Channel, XilinxConfigurationCommandCode(Command));
+}
+
+void WriteConfigurationOption(IJTagChannel* Channel, uint32_t Value) {
+    WritePacketHeader(Channel, eXilinxRegister_ConfigurationOption);
+    ShiftConfigurationWord(Channel, Value);
+}
+
+void ShiftZeroWord(IJTagChannel* Channel) {
+    Channel->ShiftBits_Word_In(0, 32, false);
+}
+
+void LeaveConfigurationShift(IJTagChannel* Channel) {
+    Channel->NextState(1);
+    Channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+}
+
+// Loads the configuration instruction and enters Shift-DR with the start bits shifted.
+void EnterConfigurationShift(IKorvoDriver* Driver, IJTagChannel* Channel, uint32_t JTAG_Cfg_In) {
+    // The instruction load starts from Run-Test/Idle, wherever the TAP was left.
+    Channel->ForceToState(RUN_TEST_IDLE);
+    Channel->LoadIR_In(JTAG_Cfg_In, GetJTagIndexForDriver(Driver));
+    Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    XilinxFPGA_WriteDeviceStartBits(Driver);
+}
+
+void StartupSequence(IKorvoDriver* Driver, IJTagChannel* Channel, uint32_t JTAG_JStart) {
+    static const char* const cIdleStartupFamilies[] = {"Virtex2P",  "Spartan3",   "Spartan3E",    "Spartan3L",
+                                                       "Spartan3A", "Spartan3AN", "Spartan3ADSP", "Spartan6",
+                                                       "Virtex2",   "Virtex4",    "Virtex5",      "Virtex6"};
+    Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_IR);
+    Channel->ShiftIR_Word_In(JTAG_JStart, GetJTagIndexForDriver(Driver));
+    const QString family = Driver->GetFamilyName();
+    bool idle = false;
+    for (const char* name : cIdleStartupFamilies)
+        idle = idle || family.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    if (idle) {
+        Channel->NextState(1);
+        Channel->NextState(0);
+        for (int i = 0; i < 13; ++i)
+            Channel->NextState(0);
+    } else {
+        Channel->MoveFromStateToState(EXIT1_IR, SHIFT_DR);
+        for (int i = 0; i < 13; ++i)
+            Channel->NextState(0);
+        Channel->MoveFromStateToState(SHIFT_DR, RUN_TEST_IDLE);
+    }
+}
+
+// The channel's buffered shifts reach the device, then it gets 40 ms to settle.
+void FlushAndSettle(IJTagChannel* Channel) {
+    Channel->FlushJTAGBuffer();
+    THighResTimer timer;
+    timer.SetEnabled(true);
+    timer.Wait(40'000);
+}
+
+QString ByteBitsLsbFirst(uint8_t Byte) {
+    QString text(8, u'0');
+    for (int bit = 0; bit < 8; ++bit)
+        if ((Byte >> bit) & 1) text[bit] = u'1';
+    return text;
+}
+
+void ProgramBitStream(IKorvoDriver* Driver, IJTagChannel* Channel, const QByteArray& Data, qsizetype Start,
+                      uint32_t JTAG_Cfg_In, uint32_t JTAG_JStart) {
+    const TOpenJTagChannel open(Channel);
+    FlushAndSettle(Channel);
+    Channel->ForceToState(RUN_TEST_IDLE);
+    EnterConfigurationShift(Driver, Channel, JTAG_Cfg_In);
+    {
+        const TProgress progress(QStringLiteral("Programming Device Via JTag..."), int(Data.size()));
+        QString pending;
+        int pendingBytes = 0;
+        for (qsizetype i = 0; i < Data.size(); ++i) {
+            if (i >= Start) {
+                pending.prepend(ByteBitsLsbFirst(uint8_t(Data[i])));
+                if (++pendingBytes == 8) {
+                    Channel->ShiftBits_String_In(pending, false);
+                    pending.clear();
+                    pendingBytes = 0;
+                }
+            }
+            ProgressStep();
+        }
+        if (!pending.isEmpty()) Channel->ShiftBits_String_In(pending, false);
+        ShiftZeroWord(Channel);
+        LeaveConfigurationShift(Channel);
+        StartupSequence(Driver, Channel, JTAG_JStart);
+    }
+}
+
+void ProgramBitText(IKorvoDriver* Driver, IJTagChannel* Channel, const QStringList& Lines,
+                    uint32_t JTAG_Cfg_In, uint32_t JTAG_JStart) {
+    qsizetype first = 0;
+    while (first < Lines.size() && !Lines[first].startsWith(u'0') && !Lines[first].startsWith(u'1'))
+        ++first;
+    if (first == Lines.size()) return;
+    const TOpenJTagChannel open(Channel);
+    FlushAndSettle(Channel);
+    Channel->ForceToState(RUN_TEST_IDLE);
+    EnterConfigurationShift(Driver, Channel, JTAG_Cfg_In);
+    const TProgress progress(QStringLiteral("Programming Device Via JTag..."), int(Lines.size()));
+    for (qsizetype i = first; i < Lines.size(); ++i) {
+        QString bits = Lines[i].left(32);
+        std::reverse(bits.begin(), bits.end());
+        if (!bits.isEmpty()) Channel->ShiftBits_String_In(bits, false);
+        ProgressStep();
+    }
+    ShiftZeroWord(Channel);
+    LeaveConfigurationShift(Channel);
+    StartupSequence(Driver, Channel, JTAG_JStart);
+}
+
+// The bit count of a text bit file: the number after "BITS:" on one of its first seven
+// lines; 0 without one or with six lines or fewer.
+int32_t BitTextCount(const QStringList& Lines) {
+    if (Lines.size() <= 6) return 0;
+    for (int i = 0; i < 7; ++i) {
+        const qsizetype at = Lines[i].indexOf(QStringLiteral("BITS:"), 0, Qt::CaseInsensitive);
+        if (at < 0) continue;
+        bool ok = false;
+        const int32_t count = Lines[i].mid(at + 5, 255).trimmed().toInt(&ok);
+        if (ok) return count;
+    }
+    return 0;
+}
+
+uint32_t StatusReadBack(IKorvoDriver* Driver, uint32_t JTAG_Cfg_In, uint32_t JTAG_Cfg_Out,
+                        std::initializer_list<uint32_t> Words) {
+    const InterfacePtr<IJTagChannel> holder = GetJTagChannelForDriver(Driver);
+    IJTagChannel* channel = holder.Get();
+    if (!channel) return 0;
+    const TOpenJTagChannel open(channel);
+    channel->ForceToState(RUN_TEST_IDLE);
+    channel->LoadIR_In(JTAG_Cfg_In, GetJTagIndexForDriver(Driver));
+    channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    for (const uint32_t word : Words)
+        ShiftConfigurationWord(channel, word);
+    LeaveConfigurationShift(channel);
+    channel->LoadIR_In(JTAG_Cfg_Out, GetJTagIndexForDriver(Driver));
+    channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    const uint32_t bit = channel->ShiftBits_Word_InOut(0, 1, false);
+    LeaveConfigurationShift(channel);
+    return bit;
+}
+
+// Plays an SVF file on the PROM: its size after a good play, else 0 after FailureText.
+int32_t PlayPromFile(IKorvoDriver* Driver, const QString& Svf, const QString& FailureText) {
+    TStringList statements;
+    if (!LoadSerialVectorFile(Svf, statements, true)) return 0;
+    if (PlaySerialVectorFile(statements, GetJTagChannelForDriver(Driver).Get(), GetJTagIndexForDriver(Driver),
+                             2, true) == 0) {
+        ShowError(FailureText + QStringLiteral("Device: ") + Driver->GetDeviceName(),
+                  QStringLiteral("Error"));
+        return 0;
+    }
+    return int32_t(QFileInfo(Svf).size());
+}
+
+// The PROM routines' checks: false (after the index box) when they cannot go on.
+bool PromReachable(IKorvoDriver* Driver) {
+    if (!GetJTagChannelForDriver(Driver)) return false;
+    if (GetJTagIndexForDriver(Driver) < 0) {
+        ShowError(QStringLiteral("JTAG Device Index Out of Range"), QStringLiteral("Error"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+uint32_t XilinxConfigurationCommandCode(TXilinxConfigurationCommand Command) {
+    static const uint32_t cCodes[] = {7, 9, 8, 1, 4, 3, 5};
+    return Command >= 0 && Command < int(std::size(cCodes)) ? cCodes[Command] : 0;
+}
+
+uint32_t XilinxWritePacketHeaderWord(TXilinxRegister Register) {
+    static const uint32_t cHeaders[] = {0x30008001, 0x30016001, 0x30012001, 0x3000C001,
+                                        0x3000A001, 0x30002001, 0x30004015, 0x30000001,
+                                        0,          0,          0};
+    return Register >= 0 && Register < int(std::size(cHeaders)) ? cHeaders[Register] : 0;
+}
+
+QString XilinxConfigurationWordText(uint32_t Word) {
+    QString text(32, u'0');
+    for (int bit = 0; bit < 32; ++bit)
+        if ((Word >> bit) & 1) text[bit] = u'1';
+    return text;
+}
+
+InterfacePtr<IJTagChannel> GetJTagChannelForDriver(IKorvoDriver* KorvoDriver) {
+    if (!KorvoDriver) return nullptr;
+    const InterfacePtr<IKorvoDevice> device = KorvoDriver->GetKorvoDevice();
+    return device ? device->JTagChannel() : nullptr;
+}
+
+int32_t GetJTagIndexForDriver(IKorvoDriver* KorvoDriver) {
+    if (!KorvoDriver) return 0;
+    const InterfacePtr<IKorvoDevice> device = KorvoDriver->GetKorvoDevice();
+    return device ? device->JTagIndex() : 0;
+}
+
+void XilinxFPGA_WriteDeviceStartBits(IKorvoDriver* KorvoDriver) {
+    const InterfacePtr<IJTagChannel> holder = GetJTagChannelForDriver(KorvoDriver);
+    IJTagChannel* channel = holder.Get();
+    if (!channel) return;
+    const int32_t bits = 32 - GetJTagIndexForDriver(KorvoDriver);
+    if (bits > 0) channel->ShiftBits_Word_In(0, bits, false);
+}
+
+bool XilinxFPGA_ResetDevice(IKorvoDriver* KorvoDriver, uint32_t JTAG_Cfg_In, uint32_t, uint32_t JTAG_JStart) {
+    const InterfacePtr<IJTagChannel> holder = GetJTagChannelForDriver(KorvoDriver);
+    IJTagChannel* channel = holder.Get();
+    if (!channel) return false;
+    {
+        const TOpenJTagChannel open(channel);
+        EnterConfigurationShift(KorvoDriver, channel, JTAG_Cfg_In);
+        WriteConfigurationOption(channel, 0x00A0BF2D);
+        WriteCommand(channel, eXilinxConfigurationCommand_BeginStartupSequence);
+        WriteCommand(channel, eXilinxConfigurationCommand_ResetCrcRegister);
+        ShiftZeroWord(channel);
+        LeaveConfigurationShift(channel);
+        StartupSequence(KorvoDriver, channel, JTAG_JStart);
+        EnterConfigurationShift(KorvoDriver, channel, JTAG_Cfg_In);
+        WriteCommand(channel, eXilinxConfigurationCommand_SetAgHigh);
+        WriteConfigurationOption(channel, 0x00A03F2D);
+        ShiftZeroWord(channel);
+        LeaveConfigurationShift(channel);
+    }
+    return KorvoDriver->GetDeviceState() == eDeviceState_Reset;
+}
+
+bool Virtex2_ResetDevice(IKorvoDriver* KorvoDriver, uint32_t JTAG_Cfg_In, uint32_t, uint32_t,
+                         uint32_t JTAG_JShutDown) {
+    const InterfacePtr<IJTagChannel> holder = GetJTagChannelForDriver(KorvoDriver);
+    IJTagChannel* channel = holder.Get();
+    if (!channel) return false;
+    {
+        const TOpenJTagChannel open(channel);
+        EnterConfigurationShift(KorvoDriver, channel, JTAG_Cfg_In);
+        ShiftZeroWord(channel);
+        ShiftZeroWord(channel);
+        ShiftConfigurationWord(channel, 0xE0000000);
+        LeaveConfigurationShift(channel);
+        channel->LoadIR_In(0x0B, GetJTagIndexForDriver(KorvoDriver));
+        channel->LoadIR_In(JTAG_JShutDown, GetJTagIndexForDriver(KorvoDriver));
+        for (int i = 0; i < 13; ++i)
+            channel->NextState(0);
+        channel->ForceToState(RUN_TEST_IDLE);
+    }
+    return KorvoDriver->GetDeviceState() == eDeviceState_Reset;
+}
+
+uint32_t XilinxFPGA_GetDeviceStatusRegister(IKorvoDriver* KorvoDriver, uint32_t JTAG_Cfg_In,
+                                            uint32_t JTAG_Cfg_Out, uint32_t) {
+    return StatusReadBack(KorvoDriver, JTAG_Cfg_In, JTAG_Cfg_Out, {0x2800E001, 0});
+}
+
+uint32_t Virtex2_GetDeviceStatusRegister(IKorvoDriver* KorvoDriver, uint32_t JTAG_Cfg_In,
+                                         uint32_t JTAG_Cfg_Out, uint32_t) {
+    return StatusReadBack(KorvoDriver, JTAG_Cfg_In, JTAG_Cfg_Out,
+                          {0xFFFFFFFF, 0xAA995566, 0x2800E002, 0, 0, 0});
+}
+
+TDeviceState XilinxFPGA_GetDeviceState(IKorvoDriver* KorvoDriver, uint32_t BitMask) {
+    const InterfacePtr<IJTagChannel> holder = GetJTagChannelForDriver(KorvoDriver);
+    IJTagChannel* channel = holder.Get();
+    if (!channel) return eDeviceState_Unknown;
+    uint32_t captured = 0;
+    {
+        const TOpenJTagChannel open(channel);
+        channel->ForceToState(RUN_TEST_IDLE);
+        captured = channel->LoadIR_InOut(0xFFFFFFFF, GetJTagIndexForDriver(KorvoDriver));
+    }
+    return (captured & BitMask) ? eDeviceState_Programmed : eDeviceState_Reset;
+}
+
+uint32_t XilinxFPGA_ReadUserCode(IKorvoDriver* KorvoDriver, uint32_t JTAG_UserCode) {
+    const InterfacePtr<IJTagChannel> holder = GetJTagChannelForDriver(KorvoDriver);
+    IJTagChannel* channel = holder.Get();
+    if (!channel) return 0xFFFFFFFF;
+    const TOpenJTagChannel open(channel);
+    channel->ForceToState(RUN_TEST_IDLE);
+    channel->LoadIR_In(JTAG_UserCode, GetJTagIndexForDriver(KorvoDriver));
+    return channel->LoadDR_InOut(0, 32, GetJTagIndexForDriver(KorvoDriver));
+}
+
+int32_t XilinxFPGA_ProgramDevice(IKorvoDriver* KorvoDriver, const QString& Filename, uint32_t JTAG_Cfg_In,
+                                 uint32_t, uint32_t JTAG_JStart) {
+    const InterfacePtr<IJTagChannel> holder = GetJTagChannelForDriver(KorvoDriver);
+    IJTagChannel* channel = holder.Get();
+    if (!channel || !QFileInfo(Filename).isFile()) return 0;
+    QFile file(Filename);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray data = file.readAll();
+    const QString suffix = QFileInfo(Filename).suffix();
+    if (suffix.compare(QLatin1String("bit"), Qt::CaseInsensitive) == 0 ||
+        suffix.compare(QLatin1String("cor"), Qt::CaseInsensitive) == 0) {
+        // Without its run of 0xFF bytes a file holds no bitstream: shifting only the preamble
+        // and start-up would report a configuration that never happened.
+        const qsizetype start = data.indexOf(QByteArray(4, char(0xFF)));
+        if (start < 0) return 0;
+        THourGlass busy;
+        ProgramBitStream(KorvoDriver, channel, data, start, JTAG_Cfg_In, JTAG_JStart);
+        return int32_t(data.size() * 8);
+    }
+    QStringList lines = QString::fromLatin1(data).split(u'\n');
+    for (QString& line : lines)
+        if (line.endsWith(u'\r')) line.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    const int32_t bits = BitTextCount(lines);
+    if (bits == 0) return 0;
+    THourGlass busy;
+    ProgramBitText(KorvoDriver, channel, lines, JTAG_Cfg_In, JTAG_JStart);
+    return bits;
+}
+
+int32_t XilinxSerialPROM_ProgramDevice(IKorvoDriver* KorvoDriver, const QString& Filename) {
+    if (!PromReachable(KorvoDriver)) return 0;
+    QString svf = Filename;
+    if (QFileInfo(Filename).suffix().compare(QLatin1String("mcs"), Qt::CaseInsensitive) == 0) {
+        svf = ConvertMcsToSVF(KorvoDriver, Filename);
+        if (svf.isEmpty()) {
+            ShowError(QStringLiteral("Failed To Generate Serial Vector File For\r\r") +
+                          QFileInfo(Filename).fileName(),
+                      QStringLiteral("Error"));
+            return 0;
+        }
+    }
+    return PlayPromFile(KorvoDriver, svf,
+                        QStringLiteral("Device Programming Error\r\rProblem Detected While Programming\r"));
+}
+
+int32_t XilinxSerialPROM_EraseDevice(IKorvoDriver* KorvoDriver) {
+    if (!PromReachable(KorvoDriver)) return 0;
+    const QString svf = GenerateXilinxPromEraseSVF(KorvoDriver);
+    if (svf.isEmpty()) {
+        ShowError(QStringLiteral("Failed To Generate Serial Vector File For\r\r"), QStringLiteral("Error"));
+        return 0;
+    }
+    const int32_t size = PlayPromFile(
+        KorvoDriver, svf, QStringLiteral("Error While Erasing Device \r\rProblem Detected While Erasing \r"));
+    QFile::remove(svf);
+    return size;
 }

@@ -166,3 +166,69 @@ public:
 QString ConvertMcsToSVF(IKorvoDriver* KorvoDriver, const QString& McsFilename);
 // The vectors that erase the PROM, in the temporary folder: the ".SVF" path, else empty.
 QString GenerateXilinxPromEraseSVF(IKorvoDriver* KorvoDriver);
+
+// ---- configuration and PROM programming over JTAG ----
+//
+// The routines work on the driver's Korvo device: its channel and its index on the chain, to
+// which every addressed shift goes. The instruction codes are the caller's, as they depend on
+// the device's instruction length. Configuration words are shifted most significant bit
+// first in Shift-DR, never leaving it on the last bit.
+
+enum TXilinxConfigurationCommand : int {
+    eXilinxConfigurationCommand_ResetCrcRegister,
+    eXilinxConfigurationCommand_ChangeCclkRequency,
+    eXilinxConfigurationCommand_SetAgHigh,
+    eXilinxConfigurationCommand_WriteConfigurationData,
+    eXilinxConfigurationCommand_ReadConfigurationData,
+    eXilinxConfigurationCommand_LastFrameWrite,
+    eXilinxConfigurationCommand_BeginStartupSequence,
+};
+
+enum TXilinxRegister : int {
+    eXilinxRegister_Command,
+    eXilinxRegister_FrameLength,
+    eXilinxRegister_ConfigurationOption,
+    eXilinxRegister_ControlMask,
+    eXilinxRegister_Control,
+    eXilinxRegister_FrameAddress,
+    eXilinxRegister_FrameDataInput,
+    eXilinxRegister_CyclicRedundencyCheck,
+    eXilinxRegister_FrameDataOutput,
+    eXilinxRegister_DaisyChainDataOut,
+    eXilinxRegister_Status,
+};
+
+// The code written to the command register; the write-packet header of a register (0 for
+// the registers that are never written).
+uint32_t XilinxConfigurationCommandCode(TXilinxConfigurationCommand Command);
+uint32_t XilinxWritePacketHeaderWord(TXilinxRegister Register);
+// A word as the raw string shift wants it: bit 0 first, so that it leaves MSB first.
+QString XilinxConfigurationWordText(uint32_t Word);
+
+// None without a driver or Korvo device; the index is 0 then.
+InterfacePtr<IJTagChannel> GetJTagChannelForDriver(IKorvoDriver* KorvoDriver);
+int32_t GetJTagIndexForDriver(IKorvoDriver* KorvoDriver);
+// Shifts 32 minus the JTAG index zero bits, which the devices ahead of it delay.
+void XilinxFPGA_WriteDeviceStartBits(IKorvoDriver* KorvoDriver);
+bool XilinxFPGA_ResetDevice(IKorvoDriver* KorvoDriver, uint32_t JTAG_Cfg_In, uint32_t JTAG_Cfg_Out,
+                            uint32_t JTAG_JStart);
+uint32_t XilinxFPGA_GetDeviceStatusRegister(IKorvoDriver* KorvoDriver, uint32_t JTAG_Cfg_In,
+                                            uint32_t JTAG_Cfg_Out, uint32_t JTAG_JStart);
+// Programmed when the captured instruction register and BitMask share a bit, else Reset;
+// Unknown without a channel.
+TDeviceState XilinxFPGA_GetDeviceState(IKorvoDriver* KorvoDriver, uint32_t BitMask);
+uint32_t XilinxFPGA_ReadUserCode(IKorvoDriver* KorvoDriver, uint32_t JTAG_UserCode);
+// Configures the FPGA from a ".bit"/".cor" file (the bytes from the first run of four 0xFF
+// on) or a text bit file (its "BITS:" line among the first seven, then its lines of bits):
+// the number of bitstream bits, or 0 when nothing was done. A ".bit" file without the run of
+// 0xFF bytes is no bitstream and is refused.
+int32_t XilinxFPGA_ProgramDevice(IKorvoDriver* KorvoDriver, const QString& Filename, uint32_t JTAG_Cfg_In,
+                                 uint32_t JTAG_Cfg_Out, uint32_t JTAG_JStart);
+bool Virtex2_ResetDevice(IKorvoDriver* KorvoDriver, uint32_t JTAG_Cfg_In, uint32_t JTAG_Cfg_Out,
+                         uint32_t JTAG_JStart, uint32_t JTAG_JShutDown);
+uint32_t Virtex2_GetDeviceStatusRegister(IKorvoDriver* KorvoDriver, uint32_t JTAG_Cfg_In,
+                                         uint32_t JTAG_Cfg_Out, uint32_t JTAG_JStart);
+// Programs the serial PROM from an SVF or MCS file (converted first) and erases it: the
+// size in bytes of the SVF file played, or 0 after an error box.
+int32_t XilinxSerialPROM_ProgramDevice(IKorvoDriver* KorvoDriver, const QString& Filename);
+int32_t XilinxSerialPROM_EraseDevice(IKorvoDriver* KorvoDriver);

@@ -181,7 +181,7 @@ TEST_F(XilinxFlow, CpldFlowEndsWithAnSvfFile) {
     EXPECT_TRUE(Text("Impact.log").contains("cmd:addDevice -p 1 -file \"top.jed\"\n"));
     const QString svf = Text("top.SVF");
     for (const char* part : {"TRST OFF;", "FREQUENCY 1E6 HZ;", "HIR 0 ;", "TDR 0 ;", "// CHECKING SILICON ID",
-                             "TDO (06e5e093) MASK (0fffffff)", "RUNTEST 10000 TCK;", "RUNTEST 1.00E-01 SEC;"})
+                             "TDO (06e5e093) MASK (0fffffff)", "RUNTEST 10000 TCK;", "1.00E-01 SEC;"})
         EXPECT_TRUE(svf.contains(QLatin1String(part))) << part;
 }
 
@@ -394,7 +394,7 @@ TEST_F(XilinxFlow, McsToSvfAndPromErase) {
     const QString erase = GenerateXilinxPromEraseSVF(&Driver);
     ASSERT_TRUE(erase.endsWith("/EraseXilinxProm.SVF")) << erase.toStdString();
     const QString text = QString::fromUtf8(ReadFile(erase));
-    EXPECT_TRUE(text.contains("RUNTEST 1.00E-01 SEC;"));
+    EXPECT_TRUE(text.contains("TCK 1.00E-01 SEC;"));
     EXPECT_FALSE(text.contains("// Program"));
     QFile::remove(erase);
 }

@@ -121,7 +121,7 @@ def svf(data_rows, idcode, frequency, program=True, source=""):
         "// Erase",
         f"SIR {IR_LENGTH} TDI ({_hex(ISC_ERASE, IR_LENGTH)}) ;",
         "SDR 8 TDI (03) ;",
-        "RUNTEST 1.00E-01 SEC;",
+        "RUNTEST 100000 TCK 1.00E-01 SEC;",
     ]
     if program:
         out.append("// Program")
@@ -134,7 +134,7 @@ def svf(data_rows, idcode, frequency, program=True, source=""):
         for address, row in enumerate(data_rows):
             out += [f"SIR {IR_LENGTH} TDI ({_hex(ISC_READ, IR_LENGTH)}) ;",
                     f"SDR 8 TDI ({_hex(address, 8)}) ;",
-                    "RUNTEST 1.00E-03 SEC;",
+                    "RUNTEST 1000 TCK 1.00E-03 SEC;",
                     f"SDR {ROW_BYTES * 8} TDI ({'0' * ROW_BYTES * 2}) TDO ({row.hex()}) "
                     f"MASK ({'f' * ROW_BYTES * 2}) ;"]
     out += ["// Disable",

@@ -1,8 +1,6 @@
-#include "chainwarden/Rt_TAP.h"
+#include "rtl/korvo/Rt_TAP.h"
 
 #include <array>
-
-namespace chainwarden {
 
 const char* const TapStateNames[TapStateCount] = {
     "UNDEFINED", "RESET",    "IDLE",      "DRSELECT", "DRCAPTURE", "DRSHIFT", "DREXIT1", "DRPAUSE", "DREXIT2",
@@ -98,4 +96,50 @@ QString GetShortestTMSPath(TTapState From, TTapState To) {
     return text;
 }
 
-} // namespace chainwarden
+TTapState TapStateFromName(const QString& Name) {
+    for (int i = 0; i < TapStateCount; ++i)
+        if (Name.compare(QLatin1String(TapStateNames[i]), Qt::CaseInsensitive) == 0) return TTapState(i);
+    return TapState_Undefined;
+}
+
+bool IsStableTapState(TTapState State) {
+    return State == TEST_LOGIC_RESET || State == RUN_TEST_IDLE || State == PAUSE_DR || State == PAUSE_IR;
+}
+
+const std::vector<TTapState>& StableTapStatePath(TTapState From, TTapState To) {
+    struct TStablePath {
+        TTapState From, To;
+        std::vector<TTapState> Path;
+    };
+    static const std::vector<TStablePath> paths = {
+        {TEST_LOGIC_RESET, RUN_TEST_IDLE, {TEST_LOGIC_RESET, RUN_TEST_IDLE}},
+        {TEST_LOGIC_RESET,
+         PAUSE_DR,
+         {TEST_LOGIC_RESET, RUN_TEST_IDLE, SELECT_DR, CAPTURE_DR, EXIT1_DR, PAUSE_DR}},
+        {TEST_LOGIC_RESET,
+         PAUSE_IR,
+         {TEST_LOGIC_RESET, RUN_TEST_IDLE, SELECT_DR, SELECT_IR, CAPTURE_IR, EXIT1_IR, PAUSE_IR}},
+        {RUN_TEST_IDLE, TEST_LOGIC_RESET, {RUN_TEST_IDLE, SELECT_DR, SELECT_IR, TEST_LOGIC_RESET}},
+        {RUN_TEST_IDLE, PAUSE_DR, {RUN_TEST_IDLE, SELECT_DR, CAPTURE_DR, EXIT1_DR, PAUSE_DR}},
+        {RUN_TEST_IDLE, PAUSE_IR, {RUN_TEST_IDLE, SELECT_DR, SELECT_IR, CAPTURE_IR, EXIT1_IR, PAUSE_IR}},
+        {PAUSE_DR, TEST_LOGIC_RESET, {PAUSE_DR, EXIT2_DR, UPDATE_DR, SELECT_DR, SELECT_IR, TEST_LOGIC_RESET}},
+        {PAUSE_DR, RUN_TEST_IDLE, {PAUSE_DR, EXIT2_DR, UPDATE_DR, RUN_TEST_IDLE}},
+        {PAUSE_DR,
+         PAUSE_IR,
+         {PAUSE_DR, EXIT2_DR, UPDATE_DR, SELECT_DR, SELECT_IR, CAPTURE_IR, EXIT1_IR, PAUSE_IR}},
+        {PAUSE_IR, TEST_LOGIC_RESET, {PAUSE_IR, EXIT2_IR, UPDATE_IR, SELECT_DR, SELECT_IR, TEST_LOGIC_RESET}},
+        {PAUSE_IR, RUN_TEST_IDLE, {PAUSE_IR, EXIT2_IR, UPDATE_IR, RUN_TEST_IDLE}},
+        {PAUSE_IR, PAUSE_DR, {PAUSE_IR, EXIT2_IR, UPDATE_IR, SELECT_DR, CAPTURE_DR, EXIT1_DR, PAUSE_DR}},
+    };
+    static const std::vector<TTapState> none;
+    for (const TStablePath& path : paths)
+        if (path.From == From && path.To == To) return path.Path;
+    return none;
+}
+
+QStringList StableTapStatePathNames(TTapState From, TTapState To) {
+    QStringList names;
+    for (const TTapState state : StableTapStatePath(From, To))
+        names << TapStateName(state);
+    return names;
+}

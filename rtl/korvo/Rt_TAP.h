@@ -1,21 +1,34 @@
-// The IEEE 1149.1 test-access-port controller as the JTAG library models it: the
-// successor table, a simulator that follows a chain's TMS clocks, and the shortest TMS
-// sequence between two states.
+// The IEEE 1149.1 test-access-port controller as pure data: the state names that serial
+// vector files use, the successor table, a simulator that follows a chain's TMS clocks, the
+// shortest TMS sequence between two states, and the fixed walks between the stable states.
+// Nothing here drives hardware: the JTAG channel keeps the real TAP's state.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "rtl/idl/KorvoDeviceInterfaces.h"
-
-namespace chainwarden {
 
 constexpr int TapStateCount = 17; // TapState_Undefined and the sixteen controller states
 
 // Display names indexed by the ordinal ("UNDEFINED", "RESET", "IDLE", "DRSELECT", ...).
 extern const char* const TapStateNames[TapStateCount];
 QString TapStateName(TTapState State);
+// The state whose name equals Name (whole text, ASCII case ignored); TapState_Undefined
+// for any other name, the empty one included.
+TTapState TapStateFromName(const QString& Name);
+
+// RESET, IDLE, DRPAUSE and IRPAUSE: the states a TAP may be left in.
+bool IsStableTapState(TTapState State);
+// The fixed walk from one stable state to another, beginning with From itself (one clock in
+// From before the TAP leaves it); empty when either is not stable or they are equal. The
+// walks into RESET go through IRSELECT, so whoever walks them resets the TAP on arrival.
+const std::vector<TTapState>& StableTapStatePath(TTapState From, TTapState To);
+// The same walk by state names.
+QStringList StableTapStatePathNames(TTapState From, TTapState To);
 
 // The state one TCK clock leads to; any non-zero TMS counts as 1. Undefined and
 // out-of-range states lead to TapState_Undefined.
@@ -45,5 +58,3 @@ public:
 private:
     TTapState FState = TEST_LOGIC_RESET;
 };
-
-} // namespace chainwarden
