@@ -15,9 +15,9 @@ using sim_test::Scan;
 
 namespace {
 
-template <class TCore> class TCoreBench {
+template <class TCore> class TKorvo8CoreBench {
 public:
-    template <class... Args> explicit TCoreBench(Args&&... args) {
+    template <class... Args> explicit TKorvo8CoreBench(Args&&... args) {
         Core = &Chain.AddDevice(std::make_unique<TCore>(std::forward<Args>(args)...));
         sim_test::ResetToIdle(Chain);
     }
@@ -57,7 +57,7 @@ public:
 } // namespace
 
 TEST(SimKorvo8Core, MRW165RunsSubstitutedOpcodesAndItsPortAndProgram) {
-    TCoreBench<TSimMRW165> bench(TSimMRW165::B);
+    TKorvo8CoreBench<TSimMRW165> bench(TSimMRW165::B);
     bench.ModeWidth = 4;
     bench.Halt();
     bench.Substitute(0x49, 0xC5A, 12); // MOVLW 0x5A
@@ -91,7 +91,7 @@ TEST(SimKorvo8Core, MRW165RunsSubstitutedOpcodesAndItsPortAndProgram) {
 }
 
 TEST(SimKorvo8Core, MRW80DecodesTheLengthOfItsSubstitutionText) {
-    TCoreBench<TSimMRW80> bench;
+    TKorvo8CoreBench<TSimMRW80> bench;
     bench.Halt();
     bench.Substitute(0x43, 0x1'00003E05ull, 34); // LD A,5
     EXPECT_EQ(bench.Read(0x41, 16) & 0xFF, 5u);
@@ -114,7 +114,7 @@ TEST(SimKorvo8Core, MRW80DecodesTheLengthOfItsSubstitutionText) {
 }
 
 TEST(SimKorvo8Core, MRW51BanksBitsAndProgramMemories) {
-    TCoreBench<TSimMRW51> bench(TSimMRW51::MRW51);
+    TKorvo8CoreBench<TSimMRW51> bench(TSimMRW51::MRW51);
     bench.Halt();
     bench.Substitute(0x43, 0x75D018, 24); // MOV PSW,#18h: bank 3
     bench.Substitute(0x43, 0x797700, 24); // MOV R1,#77h
