@@ -10,8 +10,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
+#include "testing/WithoutRoot.h"
 
 namespace {
 
@@ -124,4 +127,52 @@ TEST(RackmereRun, AFailingServerEndsStartUpWithAnErrorAndNoCrash) {
     const QString errors = QString::fromUtf8(process.readAllStandardError());
     EXPECT_TRUE(errors.contains(QStringLiteral("Start-up failed: ServerFactory of Gatecraft failed")));
     EXPECT_TRUE(errors.contains(QStringLiteral("< Unload Server: Atlasdesk")));
+}
+
+// A settings folder the user cannot write: the program says which folder and what to do,
+// and ends with status 1 before it starts anything, without a crash on its way out.
+TEST(RackmereRun, AnUnwritableSettingsFolderIsNamedAndEndsTheStartWithStatusOne) {
+    struct TCase {
+        const char* Name;
+        const char* Locked; // below the settings root; empty: the root itself
+    };
+    for (const TCase& c : {TCase{"the root", ""}, TCase{"the registry stores' folder", "/Registry"}}) {
+        SCOPED_TRACE(c.Name);
+        const QString root = testing_support::MakeTempDir(QStringLiteral("settings"));
+        const QString locked = root + QLatin1String(c.Locked);
+        ASSERT_TRUE(QDir().mkpath(locked));
+        // Others may pass through and read, but not write.
+        ::chmod(QFile::encodeName(root).constData(), c.Locked[0] ? 0777 : 0555);
+        ::chmod(QFile::encodeName(locked).constData(), 0555);
+        const QString logName =
+            testing_support::MakeTempDir(QStringLiteral("log")) + QStringLiteral("/stderr");
+        const int log = ::open(QFile::encodeName(logName).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ASSERT_GE(log, 0);
+        const QByteArray executable = QFile::encodeName(testing_support::HostExecutable());
+        QByteArrayList environment = {"QT_QPA_PLATFORM=offscreen", "RACKMERE_SIM_BOARDS=1",
+                                      "XDG_RUNTIME_DIR=" + QFile::encodeName(root) + "/run",
+                                      "RACKMERE_SETTINGS_ROOT=" + QFile::encodeName(root)};
+        for (const char* name : {"PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (qEnvironmentVariableIsSet(name)) environment << QByteArray(name) + '=' + qgetenv(name);
+        std::vector<char*> envp;
+        for (QByteArray& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const int status = testing_support::RunWithoutRoot(locked, [&] {
+            ::dup2(log, STDERR_FILENO);
+            char* argv[] = {const_cast<char*>(executable.constData()), nullptr};
+            ::execve(executable.constData(), argv, envp.data());
+            return 127;
+        });
+        ::close(log);
+        const QString errors = QString::fromUtf8(testing_support::ReadFile(logName));
+        EXPECT_EQ(status, 1) << "-1 is a crash; " << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("Rackmere cannot write its settings folder \"") + locked +
+                                    QStringLiteral("\": ")))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("RACKMERE_SETTINGS_ROOT"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("SUCCEDED To Start Server"))) << "nothing started";
+        ::chmod(QFile::encodeName(locked).constData(), 0755);
+        ::chmod(QFile::encodeName(root).constData(), 0755);
+    }
 }
