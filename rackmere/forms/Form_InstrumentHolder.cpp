@@ -336,8 +336,13 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
         sub->menuAction()->setEnabled(false);
         sub->menuAction()->setToolTip(cNoRackInstruments);
     }
-    // Without a tray this menu is the only way to the program's commands.
+    // The devices view is reached from here, with a tray or without one.
     auto* main = dynamic_cast<TMainForm*>(MainWindow());
+    if (main) {
+        menu->addSeparator();
+        menu->addAction(main->ActionDevices);
+    }
+    // Without a tray this menu is the only way to the program's commands.
     if (main && !main->HasTray() && FManager) {
         QAction* first = menu->actions().value(0);
         menu->insertAction(first, FManager->NewLiveItem(menu));
