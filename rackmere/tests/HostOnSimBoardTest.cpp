@@ -9,13 +9,16 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <typeinfo>
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/Modules.h"
 #include "platform/Registry.h"
@@ -115,19 +118,33 @@ private:
     QByteArray FErrors;
 };
 
-// Records the message boxes that the host shows and answers OK.
+// Records the message boxes that the host shows and answers OK. The modules' own runtime
+// shows theirs itself: those are read and closed from the event loop they wait in.
 class TDialogLog {
 public:
     TDialogLog()
         : FPrevious(SetDialogHook([this](TDialogRequest& ARequest) {
             Shown << ARequest.Caption + QStringLiteral(": ") + ARequest.Msg;
             return int32_t(mrOk);
-        })) {}
-    ~TDialogLog() { SetDialogHook(FPrevious); }
+        })) {
+        QObject::connect(&FWatch, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+                    box->done(QMessageBox::Ok);
+                }
+        });
+        FWatch.start(100);
+    }
+    ~TDialogLog() {
+        SetDialogHook(FPrevious);
+        if (!Shown.isEmpty()) qWarning("Dialogs shown: %s", qPrintable(Shown.join(u'\n')));
+    }
     QStringList Shown;
 
 private:
     TDialogHook FPrevious;
+    QTimer FWatch;
 };
 
 // The host's start and end as its program body runs them, with the program folder of the
@@ -396,9 +413,141 @@ TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     GoOffLine(form);
 }
 
+// The visible top-level window whose title begins so; none while there is none.
+QWidget* ShownWindow(const QString& ATitleStart) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle().startsWith(ATitleStart)) return window;
+    return nullptr;
+}
+
+QString ShownWindowTitles() {
+    QStringList titles;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) titles << window->windowTitle();
+    return titles.join(u'|');
+}
+
+// The panel window that a click or a command opens: shown, in front and holding its control.
+QWidget* AwaitWindow(const QString& ATitleStart, const char* AControl) {
+    QWidget* window = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            window = ShownWindow(ATitleStart);
+            return window && window->findChild<QWidget*>(QString::fromLatin1(AControl));
+        },
+        cStepTimeout))
+        << ATitleStart.toStdString() << " among: " << ShownWindowTitles().toStdString();
+    return window;
+}
+
+TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+    TInstrumentHolderForm& rack = *form->Manager->Rack();
+    EXPECT_EQ(ShownWindowTitles().toStdString(), "Rackmere Instrument Rack")
+        << "nothing else opens by itself";
+
+    // The memory instrument's and the bus probe's tiles each open their memory editor.
+    std::vector<QWidget*> memoryTiles;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            memoryTiles.clear();
+            for (rackmere::TInstrumentPanel* tile : rack.Tiles)
+                if (tile->findChild<QWidget*>(u"Button_ShowPanel"_qs)) memoryTiles.push_back(tile);
+            return memoryTiles.size() == 2;
+        },
+        cStepTimeout))
+        << rack.Tiles.size() << " tiles";
+    // Each tile's Show Panel opens its own editor's window: the hex editor of the memory and
+    // the probe's editor of the bus.
+    std::map<QString, std::pair<QWidget*, QWidget*>> opened; // title start to tile and window
+    for (QWidget* tile : memoryTiles) {
+        Click(tile, "Button_ShowPanel");
+        QWidget* window = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const char* title : {"Memory Instrument - ", "Wishbone Probe - "})
+                    if (QWidget* shown = ShownWindow(QString::fromLatin1(title));
+                        shown && !opened.count(title)) {
+                        window = shown;
+                        opened[QString::fromLatin1(title)] = {tile, shown};
+                    }
+                return window != nullptr;
+            },
+            cStepTimeout))
+            << ShownWindowTitles().toStdString();
+    }
+    for (const auto& [title, shot] : {std::pair{u"Memory Instrument - "_qs, u"HostRack_HexEditor"_qs},
+                                      std::pair{u"Wishbone Probe - "_qs, u"HostRack_ProbePanel"_qs}}) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(opened.count(title));
+        const auto [tile, window] = opened[title];
+        ASSERT_TRUE(window->findChild<QWidget*>(u"Edit_Offset"_qs)) << "the editor is in the window";
+        EXPECT_GE(window->width(), 300);
+        QTest::qWait(300);
+        SaveShot(window, shot);
+        // Closed by the user and opened again from the tile: the same window comes back.
+        window->close();
+        EXPECT_FALSE(ShownWindow(title));
+        Click(tile, "Button_ShowPanel");
+        EXPECT_EQ(AwaitWindow(title, "Edit_Offset"), window);
+        window->close();
+    }
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(form);
+}
+
+TEST(HostOnSimBoardChild, DISABLED_HardProcessorPanel) {
+    ASSERT_EQ(qgetenv("RACKMERE_SIM_HARD_DEVICES"), QByteArray("ARM7TDMI"));
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+    // The processor on the board's hard chain, switched to the ARM7 as the devices view's
+    // menu does for a device that its JTAG ID does not name alone.
+    InterfacePtr<IKorvoDevice> core;
+    QStringList found;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            found.clear();
+            const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+            for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p) {
+                const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+                for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i) {
+                    const InterfacePtr<IDeviceLink> link = port->GetHardDevice(i);
+                    found << QString::number(p) + u':' + link->GetDeviceName();
+                    if (link->GetJTAGDevice() && link->GetDeviceName() != u"GenericARM7Device"_qs)
+                        link->SetDeviceName(u"GenericARM7Device"_qs);
+                    if (!core && link->GetDeviceName() == u"GenericARM7Device"_qs)
+                        core = link->GetKorvoDevice();
+                }
+            }
+            return core != nullptr;
+        },
+        cStepTimeout))
+        << found.join(u' ').toStdString();
+    // The devices view's "Instrument" on the processor opens the hard devices' rack with its panel.
+    host.SendCommand("Gatecraft:DeviceAction", u"Target=HardDevice|Action=ShowViewer|Index=1"_qs);
+    QWidget* window = AwaitWindow(u"Instrument Rack - Hard Devices"_qs, "Label_Edit_PC");
+    ASSERT_TRUE(window);
+    for (const char* control : {"Button_Pause", "Button_Step", "Label_Edit_Instruction"})
+        EXPECT_TRUE(window->findChild<QWidget*>(QString::fromLatin1(control))) << control;
+    QTest::qWait(300);
+    SaveShot(window, u"HostRack_ARM7Panel"_qs);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    host.SendCommand("Gatecraft:DeviceAction", u"Target=HardDevice|Action=HideViewer|Index=1"_qs);
+    window->close();
+    GoOffLine(form);
+}
+
 // Runs one of the child cases in a process of its own, on one simulated board with the soft
 // devices named (none: the default ones).
-void RunHostChild(const QString& ACase, const QString& ASoftDevices) {
+void RunHostChild(const QString& ACase, const QString& ASoftDevices,
+                  const QString& AHardDevices = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"RACKMERE_SIM_BOARDS"_qs, u"1"_qs);
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
@@ -407,6 +556,10 @@ void RunHostChild(const QString& ACase, const QString& ASoftDevices) {
         env.remove(u"RACKMERE_SIM_SOFT_DEVICES"_qs);
     else
         env.insert(u"RACKMERE_SIM_SOFT_DEVICES"_qs, ASoftDevices);
+    if (AHardDevices.isEmpty())
+        env.remove(u"RACKMERE_SIM_HARD_DEVICES"_qs);
+    else
+        env.insert(u"RACKMERE_SIM_HARD_DEVICES"_qs, AHardDevices);
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -424,4 +577,12 @@ TEST(HostOnSimBoard, GoesLiveFromTheSwitchAndDrivesTheBoardsInstrumentsFromTheRa
 
 TEST(HostOnSimBoard, SoftProcessorPanelPausesAndStepsTheCore) {
     RunHostChild(u"DISABLED_SoftProcessorPanel"_qs, u"MRW3000A"_qs);
+}
+
+TEST(HostOnSimBoard, MemoryEditorsOpenInWindowsOfTheirOwn) {
+    RunHostChild(u"DISABLED_PanelsOfTheirOwn"_qs, u"RAM_16x32,WB_PROBE"_qs);
+}
+
+TEST(HostOnSimBoard, TheHardProcessorsPanelOpensFromTheDevicesView) {
+    RunHostChild(u"DISABLED_HardProcessorPanel"_qs, QString(), u"ARM7TDMI"_qs);
 }
