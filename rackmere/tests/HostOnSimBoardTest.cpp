@@ -544,6 +544,101 @@ TEST(HostOnSimBoardChild, DISABLED_HardProcessorPanel) {
     GoOffLine(form);
 }
 
+// The rack shows exactly these instruments (library references, top to bottom), each
+// tile holding its instrument's form, stacked without gaps, in a window that fits them;
+// the rack's Show/Hide list ticks the same ones.
+void ExpectWholeRack(TInstrumentHolderForm& ARack, const QStringList& AShown) {
+    QStringList shown;
+    int32_t bottom = -2;
+    for (rackmere::TInstrumentPanel* tile : ARack.Tiles) {
+        for (const InterfacePtr<IDeviceLink>& link : SoftDeviceLinks())
+            if (const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice())
+                if (device->GetViewer().Get() == tile->View().Get() && link->GetKorvoCore())
+                    shown << link->GetKorvoCore()->GetLibraryReference();
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_EQ(tile->y(), bottom) << "no gap above tile " << shown.size();
+        bottom = tile->y() + tile->height();
+        // The instrument's form is the holder's one child widget while the tile holds it.
+        QWidget* form = tile->Holder->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        EXPECT_TRUE(form && form->isVisible() && tile->isAncestorOf(form))
+            << "tile " << shown.size() << " is whole";
+    }
+    EXPECT_EQ(shown.join(u'|').toStdString(), AShown.join(u'|').toStdString());
+    const std::unique_ptr<QMenu> menu(ARack.BuildPopupMenu());
+    QStringList ticked;
+    for (QAction* action : menu->actions())
+        if (action->menu() && action->text() == u"Show/Hide Instruments..."_qs)
+            for (QAction* item : action->menu()->actions())
+                if (item->isChecked()) ticked << item->text().section(u'(', -1).chopped(1);
+    QStringList expected = AShown;
+    expected.sort();
+    ticked.sort();
+    EXPECT_EQ(ticked.join(u'|').toStdString(), expected.join(u'|').toStdString())
+        << "ticked in the rack's menu";
+    EXPECT_EQ(ARack.window()->height(), std::max(bottom, 64)) << "the window fits the rack";
+}
+
+// The devices view's entry for a soft device, as its menu sends it (devices count from 1).
+void SoftDeviceAction(THostOnBoard& AHost, const QString& AReference, const QString& AAction) {
+    const TDeviceLinks links = SoftDeviceLinks();
+    for (size_t i = 0; i < links.size(); ++i)
+        if (links[i]->GetKorvoCore() && links[i]->GetKorvoCore()->GetLibraryReference() == AReference) {
+            AHost.SendCommand("Gatecraft:DeviceAction", u"Target=SoftDevice|Action="_qs + AAction +
+                                                            u"|Index="_qs + QString::number(i + 1));
+            QCoreApplication::processEvents();
+            return;
+        }
+    ADD_FAILURE() << "no soft device " << AReference.toStdString();
+}
+
+TEST(HostOnSimBoardChild, DISABLED_DevicesViewAndRackAgree) {
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+    TInstrumentHolderForm& rack = *form->Manager->Rack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == 4; }, cStepTimeout));
+    const QStringList all{u"FRQCNT2"_qs, u"CLKGEN"_qs, u"TERMINAL"_qs, u"DIGITAL_IO"_qs};
+    ExpectWholeRack(rack, all);
+
+    // Hide Instrument on the counter: its tile goes and the others close up.
+    SoftDeviceAction(host, u"FRQCNT2"_qs, u"HideViewer"_qs);
+    ExpectWholeRack(rack, {u"CLKGEN"_qs, u"TERMINAL"_qs, u"DIGITAL_IO"_qs});
+    // Instrument on the generator, which the rack shows already: nothing moves.
+    SoftDeviceAction(host, u"CLKGEN"_qs, u"ShowViewer"_qs);
+    ExpectWholeRack(rack, {u"CLKGEN"_qs, u"TERMINAL"_qs, u"DIGITAL_IO"_qs});
+    // Instrument on the counter, and a double-click on it: back at the rack's end, once.
+    SoftDeviceAction(host, u"FRQCNT2"_qs, u"ShowViewer"_qs);
+    SoftDeviceAction(host, u"FRQCNT2"_qs, u"OnDblClick"_qs);
+    ExpectWholeRack(rack, {u"CLKGEN"_qs, u"TERMINAL"_qs, u"DIGITAL_IO"_qs, u"FRQCNT2"_qs});
+    // The rack's own commands still work on it.
+    rack.OrderByJTAGID();
+    rack.ResizeWindowToFit();
+    ExpectWholeRack(rack, all);
+    EXPECT_EQ(ShownWindowTitles().toStdString(), "Rackmere Instrument Rack") << "no second rack opens";
+    SaveShot(form, u"HostRack_AfterDevicesView"_qs);
+
+    // Devices... in the rack's own pop-up menu opens the devices view, with a tray or without.
+    const std::unique_ptr<QMenu> rackMenu(rack.BuildPopupMenu());
+    QAction* devices = MenuItem(rackMenu.get(), u"&Devices..."_qs);
+    ASSERT_TRUE(devices);
+    devices->trigger();
+    QWidget* view = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->findChild<QWidget*>(u"KorvoWorkbenchForm"_qs))
+                    view = window;
+            return view != nullptr;
+        },
+        cStepTimeout))
+        << ShownWindowTitles().toStdString();
+    if (view) view->close();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(form);
+}
+
 // Runs one of the child cases in a process of its own, on one simulated board with the soft
 // devices named (none: the default ones).
 void RunHostChild(const QString& ACase, const QString& ASoftDevices,
@@ -585,4 +680,8 @@ TEST(HostOnSimBoard, MemoryEditorsOpenInWindowsOfTheirOwn) {
 
 TEST(HostOnSimBoard, TheHardProcessorsPanelOpensFromTheDevicesView) {
     RunHostChild(u"DISABLED_HardProcessorPanel"_qs, QString(), u"ARM7TDMI"_qs);
+}
+
+TEST(HostOnSimBoard, TheDevicesViewShowsAndHidesInstrumentsInTheRackAndKeepsItWhole) {
+    RunHostChild(u"DISABLED_DevicesViewAndRackAgree"_qs, QString());
 }
