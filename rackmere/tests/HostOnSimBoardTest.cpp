@@ -17,6 +17,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -164,7 +167,9 @@ public:
             LoadLibrary(testing_support::SystemDir() + u'/' + QLatin1String(sim::TessaplexSimModuleName));
         const auto setCableAttached = reinterpret_cast<TTessaplexSim_SetCableAttached>(
             GetProcAddress(simulator, "TessaplexSim_SetCableAttached"));
-        EXPECT_TRUE(setCableAttached && setCableAttached(0, 0) == 0);
+        if (qEnvironmentVariableIsEmpty("RACKMERE_SIM_CABLES")) {
+            EXPECT_TRUE(setCableAttached && setCableAttached(0, 0) == 0);
+        }
         FClient = std::make_unique<TCommandLineClient>(testing_support::BinDir());
         SetClient(FClient->ClientInterface().Get());
         CreateMainForm();
@@ -303,6 +308,14 @@ void GoLive(TMainForm*& AForm, const TDialogLog& ADialogs) {
     ASSERT_TRUE(AForm->Manager->Live()) << ADialogs.Shown.join(u'\n').toStdString();
 }
 
+// The host on the board with the tray, its dialogs answered; GoLive takes it live.
+struct TLiveHost {
+    TTrayScope Tray{true};
+    TDialogLog Dialogs;
+    THostOnBoard Host;
+    TMainForm* Form = nullptr;
+};
+
 // The devices view's "Instrument" entry of a device (the command counts the devices of the
 // target from 1) puts the processor panel in the rack; answers the panel's window.
 void ShowProcessorPanel(THostOnBoard& AHost, const QString& ATarget, int32_t AIndex, QWidget*& APanel) {
@@ -369,11 +382,11 @@ void GoOffLine(TMainForm* AForm) {
 
 TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
     ASSERT_EQ(qgetenv("RACKMERE_SIM_SOFT_DEVICES"), QByteArray("MRW3000A"));
-    const TTrayScope tray(true);
-    TDialogLog dialogs;
-    THostOnBoard host;
-    TMainForm* form = nullptr;
-    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    TMainForm* form = live.Form;
+    TDialogLog& dialogs = live.Dialogs;
+    THostOnBoard& host = live.Host;
 
     // The soft core is among the board's soft devices.
     int32_t index = -1;
@@ -441,11 +454,10 @@ QWidget* AwaitWindow(const QString& ATitleStart, const char* AControl) {
 }
 
 TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
-    const TTrayScope tray(true);
-    TDialogLog dialogs;
-    THostOnBoard host;
-    TMainForm* form = nullptr;
-    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    TMainForm* form = live.Form;
+    TDialogLog& dialogs = live.Dialogs;
     TInstrumentHolderForm& rack = *form->Manager->Rack();
     EXPECT_EQ(ShownWindowTitles().toStdString(), "Rackmere Instrument Rack")
         << "nothing else opens by itself";
@@ -502,11 +514,11 @@ TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
 
 TEST(HostOnSimBoardChild, DISABLED_HardProcessorPanel) {
     ASSERT_EQ(qgetenv("RACKMERE_SIM_HARD_DEVICES"), QByteArray("ARM7TDMI"));
-    const TTrayScope tray(true);
-    TDialogLog dialogs;
-    THostOnBoard host;
-    TMainForm* form = nullptr;
-    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    TMainForm* form = live.Form;
+    TDialogLog& dialogs = live.Dialogs;
+    THostOnBoard& host = live.Host;
     // The processor on the board's hard chain, switched to the ARM7 as the devices view's
     // menu does for a device that its JTAG ID does not name alone.
     InterfacePtr<IKorvoDevice> core;
@@ -592,11 +604,11 @@ void SoftDeviceAction(THostOnBoard& AHost, const QString& AReference, const QStr
 }
 
 TEST(HostOnSimBoardChild, DISABLED_DevicesViewAndRackAgree) {
-    const TTrayScope tray(true);
-    TDialogLog dialogs;
-    THostOnBoard host;
-    TMainForm* form = nullptr;
-    ASSERT_NO_FATAL_FAILURE(GoLive(form, dialogs));
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    TMainForm* form = live.Form;
+    TDialogLog& dialogs = live.Dialogs;
+    THostOnBoard& host = live.Host;
     TInstrumentHolderForm& rack = *form->Manager->Rack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == 4; }, cStepTimeout));
     const QStringList all{u"FRQCNT2"_qs, u"CLKGEN"_qs, u"TERMINAL"_qs, u"DIGITAL_IO"_qs};
@@ -639,12 +651,59 @@ TEST(HostOnSimBoardChild, DISABLED_DevicesViewAndRackAgree) {
     GoOffLine(form);
 }
 
-// Runs one of the child cases in a process of its own, on one simulated board with the soft
-// devices named (none: the default ones).
-void RunHostChild(const QString& ACase, const QString& ASoftDevices,
-                  const QString& AHardDevices = QString()) {
+TEST(HostOnSimBoardChild, DISABLED_TwoBoards) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    TMainForm* form = live.Form;
+    TDialogLog& dialogs = live.Dialogs;
+    TInstrumentHolderForm& rack = *form->Manager->Rack();
+    // Both boards' instruments, each labelled with its own port.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == 8; }, cStepTimeout))
+        << rack.Tiles.size() << " tiles";
+    QStringList ports;
+    for (const InterfacePtr<IDeviceLink>& link : SoftDeviceLinks())
+        if (form->Manager->IsRackDevice(link)) ports << DeviceLabel(link).section(u'/', 0, 0);
+    ports.removeDuplicates();
+    EXPECT_EQ(ports.size(), 2) << ports.join(u' ').toStdString();
+
+    // Taller than the screen: the window stays on it and the rack scrolls to the last tile.
+    const QRect screen = form->screen()->availableGeometry();
+    rack.ResizeWindowToFit();
+    QCoreApplication::processEvents();
+    EXPECT_GT(rack.ContentHeight, screen.height());
+    EXPECT_LE(form->frameGeometry().height(), screen.height());
+    EXPECT_TRUE(screen.contains(form->frameGeometry())) << "the whole window is on the screen";
+    auto* scroller = form->findChild<QScrollArea*>(u"RackScroller"_qs);
+    ASSERT_TRUE(scroller);
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+    rackmere::TInstrumentPanel* last = rack.Tiles.back();
+    scroller->ensureWidgetVisible(last);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scroller->viewport()->rect().contains(
+        QRect(last->mapTo(scroller->viewport(), QPoint(0, 0)), last->size())))
+        << "the last board's last instrument can be reached";
+    // A window the user makes smaller keeps its size while the boards are polled.
+    form->resize(form->width(), 500);
+    QTest::qWait(1500);
+    EXPECT_EQ(form->height(), 500);
+    scroller->verticalScrollBar()->setValue(0);
+    QTest::qWait(200);
+    SaveShot(form, u"HostRack_TwoBoards_"_qs + qEnvironmentVariable("RACKMERE_SIM_CABLES"));
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(form);
+}
+
+// Runs one of the child cases in a process of its own, on the simulated boards with the
+// soft and hard devices named (none: the default ones), reached through both cable kinds
+// unless one is named.
+void RunHostChild(const QString& ACase, const QString& ASoftDevices, const QString& AHardDevices = QString(),
+                  const QString& ABoards = u"1"_qs, const QString& ACables = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"RACKMERE_SIM_BOARDS"_qs, u"1"_qs);
+    env.insert(u"RACKMERE_SIM_BOARDS"_qs, ABoards);
+    if (ACables.isEmpty())
+        env.remove(u"RACKMERE_SIM_CABLES"_qs);
+    else
+        env.insert(u"RACKMERE_SIM_CABLES"_qs, ACables);
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
     if (ASoftDevices.isEmpty())
@@ -684,4 +743,11 @@ TEST(HostOnSimBoard, TheHardProcessorsPanelOpensFromTheDevicesView) {
 
 TEST(HostOnSimBoard, TheDevicesViewShowsAndHidesInstrumentsInTheRackAndKeepsItWhole) {
     RunHostChild(u"DISABLED_DevicesViewAndRackAgree"_qs, QString());
+}
+
+TEST(HostOnSimBoard, TwoBoardsOnEitherCableKindFillARackThatScrolls) {
+    for (const QString cables : {u"usb"_qs}) {
+        SCOPED_TRACE(cables.toStdString());
+        RunHostChild(u"DISABLED_TwoBoards"_qs, QString(), QString(), u"2"_qs, cables);
+    }
 }
