@@ -29,6 +29,9 @@
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
+// Set once the session's end was heard: one that comes while the modules start, before the
+// message loop runs, must still end the program.
+bool gSessionEnding = false;
 
 void OnTerminationSignal(int) {
     const char byte = 1;
@@ -48,6 +51,7 @@ void InstallTerminationHandlers(QApplication& app) {
         char byte;
         [[maybe_unused]] const ssize_t got = ::read(gSignalPipe[1], &byte, 1);
         rackmere::HostLog_Write(QStringLiteral("Session ending: leaving the message loop"));
+        gSessionEnding = true;
         // exit(), not quit(): quit asks every window to close first, and the main form
         // only hides when closed.
         QCoreApplication::exit(0);
@@ -118,7 +122,7 @@ int main(int argc, char** argv) {
                 QStringLiteral("The previous session of Rackmere ended with a fatal error."));
         });
 
-    const int exitCode = app.exec();
+    const int exitCode = gSessionEnding ? 0 : app.exec();
     {
         // Form bounds and the settings the modules write as they stop: one save of the store.
         TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);

@@ -651,6 +651,17 @@ TEST(HostOnSimBoardChild, DISABLED_DevicesViewAndRackAgree) {
     GoOffLine(form);
 }
 
+// What the devices view found: per port, its description and its count of soft devices.
+QString PortsText() {
+    QStringList ports;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        ports << port->GetShortDescription() + u' ' + QString::number(port->GetSoftDeviceCount());
+    }
+    return ports.join(QStringLiteral("; "));
+}
+
 TEST(HostOnSimBoardChild, DISABLED_TwoBoards) {
     TLiveHost live;
     ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
@@ -659,7 +670,7 @@ TEST(HostOnSimBoardChild, DISABLED_TwoBoards) {
     TInstrumentHolderForm& rack = *form->Manager->Rack();
     // Both boards' instruments, each labelled with its own port.
     ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == 8; }, cStepTimeout))
-        << rack.Tiles.size() << " tiles";
+        << rack.Tiles.size() << " tiles; " << PortsText().toStdString();
     QStringList ports;
     for (const InterfacePtr<IDeviceLink>& link : SoftDeviceLinks())
         if (form->Manager->IsRackDevice(link)) ports << DeviceLabel(link).section(u'/', 0, 0);

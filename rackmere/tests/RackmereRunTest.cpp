@@ -12,6 +12,8 @@
 
 #include <fcntl.h>
 
+#include "platform/Registry.h"
+#include "rackmere/client/RT_Hooks.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
 #include "testing/WithoutRoot.h"
@@ -175,4 +177,26 @@ TEST(RackmereRun, AnUnwritableSettingsFolderIsNamedAndEndsTheStartWithStatusOne)
         ::chmod(QFile::encodeName(locked).constData(), 0755);
         ::chmod(QFile::encodeName(root).constData(), 0755);
     }
+}
+
+// The window comes back where it was left, restart after restart: the stored position is
+// the frame's, and so is the one restored (the client area is lower by the title bar). At
+// the screen's top, where the board's rack, taller than the screen, keeps it anyway.
+TEST(RackmereRun, TheWindowComesBackWhereItWasLeft) {
+    {
+        TRegistryBatch seed(HKEY_CURRENT_USER);
+        TRegistryIniFile store(rackmere::GetFormBoundsRegistryKey());
+        store.WriteInteger(QStringLiteral("TMainForm"), QStringLiteral("Left"), 120);
+        store.WriteInteger(QStringLiteral("TMainForm"), QStringLiteral("Top"), 0);
+    }
+    QPoint stored[2];
+    for (QPoint& at : stored) {
+        const TRun run = RunHost(testing_support::HostExecutable(), SIGTERM);
+        ASSERT_EQ(run.ExitCode, 0) << run.Lines.join(u'\n').toStdString();
+        TRegistryIniFile store(rackmere::GetFormBoundsRegistryKey());
+        at = QPoint(store.ReadInteger(QStringLiteral("TMainForm"), QStringLiteral("Left"), -1),
+                    store.ReadInteger(QStringLiteral("TMainForm"), QStringLiteral("Top"), -1));
+    }
+    EXPECT_EQ(stored[0], QPoint(120, 0));
+    EXPECT_EQ(stored[1], QPoint(120, 0));
 }
