@@ -376,8 +376,11 @@ void GoOffLine(TMainForm* AForm) {
     ASSERT_TRUE(AForm->PopupMenuPopup());
     MenuItem(AForm->PopupMenu, u"Live"_qs)->trigger();
     EXPECT_FALSE(AForm->Manager->Live());
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A released form may release the views it holds in turn, each on an event of its own.
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
