@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -501,6 +502,10 @@ TEST(HostOnSimBoardChild, DISABLED_PanelsOfTheirOwn) {
         ASSERT_TRUE(opened.count(title));
         const auto [tile, window] = opened[title];
         ASSERT_TRUE(window->findChild<QWidget*>(u"Edit_Offset"_qs)) << "the editor is in the window";
+        // The grid holds a window of rows from the offset on, not a row for every address
+        // of the bus (the probe's 32-bit bus took gigabytes so).
+        for (const QTableView* grid : window->findChildren<QTableView*>())
+            EXPECT_LE(grid->model()->rowCount(), 65536) << grid->objectName().toStdString();
         EXPECT_GE(window->width(), 300);
         QTest::qWait(300);
         SaveShot(window, shot);
