@@ -200,3 +200,25 @@ TEST(RackmereRun, TheWindowComesBackWhereItWasLeft) {
     EXPECT_EQ(stored[0], QPoint(120, 0));
     EXPECT_EQ(stored[1], QPoint(120, 0));
 }
+
+// The script runner answers --help with its usage and refuses options it does not know.
+TEST(RunDelphiScript, HelpPrintsTheUsageAndUnknownOptionsAreABadCommandLine) {
+    const struct {
+        const char* Argument;
+        int ExitCode;
+        bool UsageOnStdout;
+    } cases[] = {{"--help", 0, true}, {"-h", 0, true}, {"--verbose", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Argument);
+        QProcess process;
+        process.start(testing_support::BinDir() + QStringLiteral("/RunDelphiScript"),
+                      {QLatin1String(c.Argument)});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), c.ExitCode);
+        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_EQ((c.UsageOnStdout ? out : err).startsWith("usage: RunDelphiScript"), true)
+            << out.constData() << err.constData();
+        EXPECT_FALSE(err.contains("Cannot read"));
+    }
+}
