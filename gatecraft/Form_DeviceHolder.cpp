@@ -333,6 +333,12 @@ void TDeviceHolderForm::showEvent(QShowEvent* AEvent) {
     if (RefreshPending) RefreshPanels();
 }
 
+void TDeviceHolderForm::resizeEvent(QResizeEvent* AEvent) {
+    TServerPanelForm::resizeEvent(AEvent);
+    // The panels span the rack's width, whichever window holds it.
+    LayoutPanels();
+}
+
 void TDeviceHolderForm::closeEvent(QCloseEvent* AEvent) {
     // The rack lives as long as the module: closing only puts it away.
     AEvent->ignore();

@@ -126,6 +126,7 @@ protected:
 
     void paintEvent(QPaintEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

@@ -4,6 +4,8 @@
 #include "gatecraft/Form_PhysicalDeviceHolder.h"
 #include "gatecraft/Form_TessaplexDeviceHolder.h"
 #include "gatecraft/KorvoWorkbench.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/HostRackInterfaces.h"
 
 namespace gatecraft {
 
@@ -72,11 +74,25 @@ void TDeviceHolderRacks::HideSoftDevicePanels() {
         FSoftDevices->HidePanel(FSoftDevices->GetDevice(i));
 }
 
+InterfacePtr<IHostInstrumentRack>
+TDeviceHolderRacks::HostRackFor(const InterfacePtr<IDeviceLink>& ALink) const {
+    InterfacePtr<IHostInstrumentRack> hostRack;
+    if (RackFor(ALink) != FSoftDevices.get()) return hostRack;
+    if (const InterfacePtr<IClient> client = Client()) Supports(client, hostRack);
+    return hostRack;
+}
+
 void TDeviceHolderRacks::ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) {
+    // One instrument view cannot sit in two racks: where the host has a rack of its own,
+    // a soft device's instrument is shown there.
+    if (const InterfacePtr<IHostInstrumentRack> hostRack = HostRackFor(ALink))
+        if (hostRack->ShowInstrument(ALink)) return;
     if (TDeviceHolderForm* rack = RackFor(ALink)) rack->ShowPanel(ALink);
 }
 
 void TDeviceHolderRacks::HideInstrument(const InterfacePtr<IDeviceLink>& ALink) {
+    if (const InterfacePtr<IHostInstrumentRack> hostRack = HostRackFor(ALink))
+        if (hostRack->HideInstrument(ALink)) return;
     if (TDeviceHolderForm* rack = RackFor(ALink)) rack->HidePanel(ALink);
 }
 

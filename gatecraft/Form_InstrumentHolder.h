@@ -8,6 +8,8 @@
 #include "gatecraft/Form_DeviceHolder.h"
 #include "gatecraft/WorkbenchCommands.h"
 
+class IHostInstrumentRack;
+
 namespace gatecraft {
 
 class TPhysicalDeviceHolderForm;
@@ -54,6 +56,9 @@ public:
     void ShowPhysicalDevice(const InterfacePtr<IDeviceLink>& ALink) override;
 
 private:
+    // The host's own rack, when it has one and the link is a soft device's.
+    InterfacePtr<IHostInstrumentRack> HostRackFor(const InterfacePtr<IDeviceLink>& ALink) const;
+
     std::unique_ptr<TInstrumentHolderForm> FSoftDevices;
     std::unique_ptr<TTessaplexDeviceHolderForm> FBoardDevices;
     std::unique_ptr<TPhysicalDeviceHolderForm> FHardDevices;

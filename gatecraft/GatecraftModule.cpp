@@ -40,14 +40,30 @@ bool IsDevicesViewKind(const QString& AKind) {
 TGatecraftModule::TGatecraftModule(const InterfacePtr<IClient>& AClient)
     : TServerModule(AClient, QStringLiteral("Gatecraft")) {
     SetGatecraftModule(static_cast<IServerModuleImpl*>(this));
-    FRacks = std::make_unique<TDeviceHolderRacks>();
-    for (TDeviceHolderForm* rack : FRacks->All()) {
-        const InterfacePtr<IServerView> view(new TServerPanelView(rack->GetRackPanelName(), rack));
-        FRackViews.push_back(view);
-        AddServerView(view);
-        if (AClient) AClient->AddServerView(view);
+    try {
+        FRacks = std::make_unique<TDeviceHolderRacks>();
+        for (TDeviceHolderForm* rack : FRacks->All()) {
+            const InterfacePtr<IServerView> view(new TServerPanelView(rack->GetRackPanelName(), rack));
+            FRackViews.push_back(view);
+            AddServerView(view);
+            if (AClient) AClient->AddServerView(view);
+        }
+        if (AClient && AClient->IsInitialized()) StartWorkbench();
+    } catch (...) {
+        // The destructor does not run for a module that failed to start: what it would
+        // undo goes now, while the client is still there, and not at the program's exit.
+        Teardown();
+        throw;
     }
-    if (AClient && AClient->IsInitialized()) StartWorkbench();
+}
+
+void TGatecraftModule::Teardown() {
+    SetGatecraftModule(nullptr);
+    if (FClient)
+        for (const auto& view : FRackViews)
+            FClient->RemoveServerView(view);
+    FRackViews.clear();
+    StopWorkbench();
 }
 
 void TGatecraftModule::StartWorkbench() {
@@ -59,12 +75,7 @@ void TGatecraftModule::StartWorkbench() {
 }
 
 TGatecraftModule::~TGatecraftModule() {
-    SetGatecraftModule(nullptr);
-    if (FClient)
-        for (const auto& view : FRackViews)
-            FClient->RemoveServerView(view);
-    FRackViews.clear();
-    StopWorkbench();
+    Teardown();
     ReleaseJTagHardware();
 }
 
@@ -150,8 +161,7 @@ TGatecraftModule::CreateDocumentShowOrHide(const QString& AKind, const QString& 
 
 InterfacePtr<IServerDocument> TGatecraftModule::DoCreateDocument(const QString& AKind,
                                                                  const QString& AFileName) {
-    if (!IsDevicesViewKind(AKind))
-        return TServerModule::DoCreateDocument(AKind, AFileName);
+    if (!IsDevicesViewKind(AKind)) return TServerModule::DoCreateDocument(AKind, AFileName);
     SetDevicesViewWindowFactory(
         [] { return static_cast<IKorvoDevicesViewWindow*>(new TKorvoWorkbenchForm); });
     const InterfacePtr<IKorvoWorkbench_Internal> workbench = EnsureKorvoWorkbench();

@@ -38,6 +38,8 @@ private:
     // their devices let go of their resources.
     void StartWorkbench();
     void StopWorkbench();
+    // What the destructor undoes; also run when the construction fails.
+    void Teardown();
     // The instrument racks of soft devices, board controllers and hard devices, shown by
     // the host as panels; they live as long as the module.
     std::unique_ptr<TDeviceHolderRacks> FRacks;

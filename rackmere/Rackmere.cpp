@@ -8,23 +8,30 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include "platform/Application.h"
-#include "rtl/binding/Rt_ClientAPI.h"
-#include "rackmere/errors/ClientException.h"
-#include "rackmere/client/CommandLineClient.h"
-#include "rackmere/errors/CrashHandler.h"
-#include "rackmere/vfs/FileExtensions.h"
-#include "rackmere/client/HostLog.h"
-#include "rackmere/forms/Main_Form.h"
 #include "platform/Registry.h"
 #include "platform/SettingsRoot.h"
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/client/HostLog.h"
+#include "rackmere/errors/ClientException.h"
+#include "rackmere/errors/CrashHandler.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
+// Set once the session's end was heard: one that comes while the modules start, before the
+// message loop runs, must still end the program.
+bool gSessionEnding = false;
 
 void OnTerminationSignal(int) {
     const char byte = 1;
@@ -44,6 +51,7 @@ void InstallTerminationHandlers(QApplication& app) {
         char byte;
         [[maybe_unused]] const ssize_t got = ::read(gSignalPipe[1], &byte, 1);
         rackmere::HostLog_Write(QStringLiteral("Session ending: leaving the message loop"));
+        gSessionEnding = true;
         // exit(), not quit(): quit asks every window to close first, and the main form
         // only hides when closed.
         QCoreApplication::exit(0);
@@ -54,6 +62,28 @@ void InstallTerminationHandlers(QApplication& app) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+// Why the settings folder (or the registry stores' folder in it) cannot be written, with
+// the folder's name; empty when both can. Everything the program keeps goes there, so it is
+// tried before anything starts.
+QString SettingsFolderProblem() {
+    for (const QString& folder :
+         {SettingsRoot(), QFileInfo(RegistryStoreFileName(HKEY_CURRENT_USER)).path()}) {
+        if (!QDir().mkpath(folder)) return QStringLiteral("\"%1\": it cannot be created").arg(folder);
+        QTemporaryFile probe(folder + QStringLiteral("/.rackmere-write-check-XXXXXX"));
+        if (!probe.open()) return QStringLiteral("\"%1\": %2").arg(folder, probe.errorString());
+    }
+    return QString();
+}
+
+// A start that fails says why in the log and, where a user can see it, in a message box.
+int FailStart(const QString& AMessage) {
+    rackmere::HostLog_Write(AMessage);
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        ShowDialogWithCaption(QStringLiteral("Rackmere"), AMessage, mtError, TMsgDlgButtons{mbOK});
+    return 1;
 }
 
 } // namespace
@@ -68,15 +98,19 @@ int main(int argc, char** argv) {
     });
     InstallTerminationHandlers(app);
     rackmere::HostLog_Write(QStringLiteral("Rackmere starting from ") + ProgramFolder());
+    if (const QString problem = SettingsFolderProblem(); !problem.isEmpty())
+        return FailStart(
+            QStringLiteral("Rackmere cannot write its settings folder %1. Give yourself write "
+                           "access to it, or set RACKMERE_SETTINGS_ROOT to a folder you can write.")
+                .arg(problem));
     rackmere::FileExtensions_Create(ProgramFolder());
 
     std::unique_ptr<rackmere::TCommandLineClient> client;
     try {
         client = std::make_unique<rackmere::TCommandLineClient>(ProgramFolder());
     } catch (const std::exception& e) {
-        rackmere::HostLog_Write(QStringLiteral("Start-up failed: ") + QString::fromUtf8(e.what()));
         rackmere::FileExtensions_Free();
-        return 1;
+        return FailStart(QStringLiteral("Start-up failed: ") + QString::fromUtf8(e.what()));
     }
     SetClient(client->ClientInterface().Get());
     rackmere::CreateMainForm();
@@ -88,7 +122,7 @@ int main(int argc, char** argv) {
                 QStringLiteral("The previous session of Rackmere ended with a fatal error."));
         });
 
-    const int exitCode = app.exec();
+    const int exitCode = gSessionEnding ? 0 : app.exec();
     {
         // Form bounds and the settings the modules write as they stop: one save of the store.
         TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);

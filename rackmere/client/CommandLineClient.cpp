@@ -11,6 +11,7 @@
 #include "rackmere/client/rt_TimerManager.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -45,8 +46,14 @@ public:
     QString StatusBar_GetState(int32_t) override { return QString(); }
     // Progress shows on the main form's tray icon; without a main form nothing shows.
     void StatusBar_SetState(int32_t Index, const QString&) override { MainForm_ProgressState(Index); }
-    LongBool IsPanelVisibleInCurrentForm(const QString&) override { return 0; }
-    LongBool IsPanelValidInCurrentForm(const QString&) override { return 0; }
+    // A registered view's window answers for its panel.
+    LongBool IsPanelVisibleInCurrentForm(const QString& AViewName) override {
+        const TServerViewPanelForm* form = FormOf(AViewName);
+        return form && form->isVisible() ? -1 : 0;
+    }
+    LongBool IsPanelValidInCurrentForm(const QString& AViewName) override {
+        return FormOf(AViewName) ? -1 : 0;
+    }
     void SetPanelVisibleInCurrentForm(const QString& AViewName, LongBool IsVisible) override {
         if (TClient* client = GlobalClient())
             if (auto* commandLine = dynamic_cast<TCommandLineClient*>(client))
@@ -54,8 +61,10 @@ public:
     }
     void SetPanelActiveInCurrentForm(const QString&) override {}
     LongBool GetPanelIsOpen(const QString&) override { return 0; }
-    LongBool CanResizePanel(const QString&) override { return 0; }
-    void ResizePanel(const QString&, int32_t, int32_t) override {}
+    LongBool CanResizePanel(const QString& AViewName) override { return FormOf(AViewName) ? -1 : 0; }
+    void ResizePanel(const QString& AViewName, int32_t AWidth, int32_t AHeight) override {
+        if (TServerViewPanelForm* form = FormOf(AViewName)) form->resize(AWidth, AHeight);
+    }
     LongBool IsSysLevelHotKey(int32_t, LongBool, LongBool, LongBool) override { return 0; }
     void RegisterFloatingWindow(const InterfacePtr<IFloatingWindow>&) override {}
     void UnregisterFloatingWindow(const InterfacePtr<IFloatingWindow>&) override {}
@@ -84,6 +93,13 @@ public:
     void HideDragImage() override {}
     LongBool Dragging() override { return 0; }
     void SetTitleBarErrorMessage(const QString&) override {}
+
+private:
+    static TServerViewPanelForm* FormOf(const QString& AViewName) {
+        TClient* client = GlobalClient();
+        auto* commandLine = client ? dynamic_cast<TCommandLineClient*>(client) : nullptr;
+        return commandLine ? commandLine->ServerViewForm(AViewName) : nullptr;
+    }
 };
 
 class TDummyNavigationSystem : public TInterfacedObject<INavigationSystemImpl> {
@@ -258,7 +274,7 @@ QString TCommandLineClient::GetDefaultExtensionForDocumentKind(const QString& Do
 }
 
 void TCommandLineClient::AddServerView(const InterfacePtr<IServerView>& AView) {
-    if (!AView || !Supports<IStandaloneServerView>(static_cast<IInterface*>(AView.Get()))) return;
+    if (!AView) return;
     auto form = std::make_unique<TServerViewPanelForm>(nullptr, AView);
     QPointer<TServerViewPanelForm> watched(form.release());
     // The first window under a name stays registered.
@@ -266,8 +282,36 @@ void TCommandLineClient::AddServerView(const InterfacePtr<IServerView>& AView) {
 }
 
 InterfacePtr<IServerView> TCommandLineClient::GetServerViewFromName(const QString& ViewName) {
-    const QPointer<TServerViewPanelForm>* form = FServerViewForms.Find(ViewName);
-    return form && *form ? (*form)->View : nullptr;
+    const TServerViewPanelForm* form = ServerViewForm(ViewName);
+    return form ? form->View : nullptr;
+}
+
+TServerViewPanelForm* TCommandLineClient::ServerViewForm(const QString& AViewName) const {
+    const QPointer<TServerViewPanelForm>* form = FServerViewForms.Find(AViewName);
+    return form ? form->data() : nullptr;
+}
+
+namespace {
+
+// The Instrument Rack's manager when the link is one of its instruments.
+TDeviceViewManager* RackManagerFor(const InterfacePtr<IDeviceLink>& ALink) {
+    TMainForm* form = MainForm();
+    TDeviceViewManager* manager = form ? form->Manager : nullptr;
+    return manager && ALink && manager->IsRackDevice(ALink) ? manager : nullptr;
+}
+
+} // namespace
+
+bool TCommandLineClient::ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) {
+    TDeviceViewManager* manager = RackManagerFor(ALink);
+    if (manager) manager->ShowInstrument(ALink);
+    return manager != nullptr;
+}
+
+bool TCommandLineClient::HideInstrument(const InterfacePtr<IDeviceLink>& ALink) {
+    TDeviceViewManager* manager = RackManagerFor(ALink);
+    if (manager) manager->HideInstrument(ALink);
+    return manager != nullptr;
 }
 
 void TCommandLineClient::RemoveServerView(const InterfacePtr<IServerView>& AView) {
@@ -281,8 +325,10 @@ void TCommandLineClient::RemoveServerView(const InterfacePtr<IServerView>& AView
 }
 
 void TCommandLineClient::SetServerViewVisible(const QString& ViewName, bool Visible) {
-    const QPointer<TServerViewPanelForm>* form = FServerViewForms.Find(ViewName);
-    if (form && *form) (*form)->setVisible(Visible);
+    TServerViewPanelForm* form = ServerViewForm(ViewName);
+    if (!form) return;
+    form->setVisible(Visible);
+    if (Visible) form->raise();
 }
 
 void TCommandLineClient::FreeServerViewForms() {
@@ -315,6 +361,7 @@ void TCommandLineClient::ShowDocumentDontFocus(const InterfacePtr<IServerDocumen
             if (shown->View.Get() == view.Get()) form = shown.data();
         if (!form) {
             form = new TServerViewPanelForm(nullptr, view);
+            form->FreeOnClose = true;
             FDocumentViewForms.emplace_back(form);
         }
         form->show();

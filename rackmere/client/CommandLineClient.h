@@ -10,6 +10,7 @@
 #include "rackmere/client/ModuleManager.h"
 #include "rackmere/client/RT_ClientImplementation.h"
 #include "rtl/idl/CommandLineClientInterfaces.h"
+#include "rtl/idl/HostRackInterfaces.h"
 #include "rtl/util/RT_NameMap.h"
 
 namespace rackmere {
@@ -20,7 +21,7 @@ class TServerViewPanelForm;
 inline const QStringList cHostServers = {QStringLiteral("Atlasdesk"), QStringLiteral("Gatecraft"),
                                          QStringLiteral("Quillrun")};
 
-class TCommandLineClient : public TInterfacedExtends<TClient, ICommandLineClient> {
+class TCommandLineClient : public TInterfacedExtends<TClient, ICommandLineClient, IHostInstrumentRackImpl> {
 public:
     // Reads the module mappings beside the executable (AProgramFolder in tests), starts
     // the servers and announces the end of start-up. A server whose factory fails ends
@@ -41,7 +42,7 @@ public:
     QString GetDocumentKindFromDocumentPath(const QString& Path) override;
     QString GetDocumentKindFromDocumentFileName(const QString& Path, bool CheckForTextFiles) override;
     QString GetDefaultExtensionForDocumentKind(const QString& DocumentKind) override;
-    // Standalone server views get a panel window each, hidden until SetServerViewVisible.
+    // Every server view gets a panel window, hidden until SetServerViewVisible.
     void AddServerView(const InterfacePtr<IServerView>& AView) override;
     InterfacePtr<IServerView> GetServerViewFromName(const QString& ViewName) override;
     void RemoveServerView(const InterfacePtr<IServerView>& AView) override;
@@ -54,6 +55,14 @@ public:
     void SetServerViewVisible(const QString& ViewName, bool Visible) override;
     // A shown document's views each get a top-level window; one already there comes forward.
     void ShowDocumentDontFocus(const InterfacePtr<IServerDocument>& ADocument) override;
+
+    // IHostInstrumentRack: the devices view's requests for the Instrument Rack's instruments,
+    // carried out by the rack's manager; false for other devices and without a main form.
+    bool ShowInstrument(const InterfacePtr<IDeviceLink>& ALink) override;
+    bool HideInstrument(const InterfacePtr<IDeviceLink>& ALink) override;
+
+    // The panel window of a registered view; none for an unknown name.
+    TServerViewPanelForm* ServerViewForm(const QString& AViewName) const;
 
     TModuleManager& ModuleManager() { return *FModuleManager; }
 

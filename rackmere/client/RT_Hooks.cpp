@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "rtl/files/Rt_SpecialFolders.h"
 #include "platform/Registry.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 
 namespace rackmere {
 
@@ -41,8 +41,10 @@ void LoadFormBounds(QWidget* AForm, bool ALoadSize, bool ALoadPosition, const QS
         left = store.ReadInteger(section, QStringLiteral("Left"), left);
         top = store.ReadInteger(section, QStringLiteral("Top"), top);
     }
-    AForm->setGeometry(AForm->geometry().x() - AForm->x() + left, AForm->geometry().y() - AForm->y() + top,
-                       width, height);
+    // The stored position is the frame's, as SaveFormBounds wrote it: a window whose frame
+    // the desktop has not added yet would otherwise come back a title bar higher each time.
+    AForm->resize(width, height);
+    AForm->move(left, top);
 }
 
 void SaveFormBounds(QWidget* AForm, bool ASaveSize, bool ASavePosition, const QString& ASection) {

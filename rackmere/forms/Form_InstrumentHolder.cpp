@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "rackmere/forms/Main_Form.h"
@@ -213,20 +216,53 @@ void TInstrumentHolderForm::FitToContent() {
     CloseEmptyTimer->stop();
 }
 
+int32_t TInstrumentHolderForm::ScrollBarWidth() const {
+    QScrollArea* scroller = FManager ? FManager->RackScroller() : nullptr;
+    QWidget* window = MainWindow();
+    if (!scroller || !window || ContentHeight <= window->height()) return 0;
+    return scroller->verticalScrollBar()->sizeHint().width();
+}
+
 bool TInstrumentHolderForm::FillMainWindow() {
     QWidget* window = MainWindow();
     if (!window) return false;
-    if (geometry() != window->rect()) setGeometry(window->rect());
+    QScrollArea* scroller = FManager ? FManager->RackScroller() : nullptr;
+    if (!scroller) {
+        if (geometry() != window->rect()) setGeometry(window->rect());
+        return true;
+    }
+    if (scroller->geometry() != window->rect()) scroller->setGeometry(window->rect());
+    // As wide as the window leaves beside the scroll bar, and at least as high as the window.
+    const QRect bounds(0, 0, window->width() - ScrollBarWidth(), std::max(ContentHeight, window->height()));
+    if (geometry().size() != bounds.size()) resize(bounds.size());
     return true;
 }
 
-void TInstrumentHolderForm::AdjustMainWindow() {
+void TInstrumentHolderForm::AdjustMainWindow(bool AForce) {
     QWidget* window = MainWindow();
     if (!window) return;
-    // Only the height follows the content: a minimised or hidden window stays where the
-    // user put it.
-    if (!window->isMaximized() && !window->isFullScreen())
-        window->resize(RackWidth, ContentHeight >= 64 ? ContentHeight : window->height());
+    // Only the height follows the content, and only when the content changed: a window the
+    // user sized stays so while the boards are polled. No higher than the screen shows it:
+    // the rack scrolls for the rest.
+    const bool changed = AForce || ContentHeight != FFittedHeight;
+    FFittedHeight = ContentHeight;
+    if (changed && !window->isMaximized() && !window->isFullScreen()) {
+        int32_t height = ContentHeight >= 64 ? ContentHeight : window->height();
+        if (const QScreen* screen = window->screen()) {
+            const QRect available = screen->availableGeometry();
+            const int32_t frame = window->frameGeometry().height() - window->height();
+            height = std::min(height, available.height() - frame);
+            window->resize(RackWidth, height);
+            window->resize(RackWidth + ScrollBarWidth(), height);
+            // The whole window stays on the screen.
+            const QRect outer = window->frameGeometry();
+            if (outer.bottom() > available.bottom())
+                window->move(outer.left(),
+                             std::max(available.top(), available.bottom() + 1 - outer.height()));
+        } else {
+            window->resize(RackWidth, height);
+        }
+    }
     FillMainWindow();
     if (ContentHeight >= 64) return;
     const auto* main = dynamic_cast<TMainForm*>(window);
@@ -283,7 +319,7 @@ void TInstrumentHolderForm::OrderByJTAGID() {
 
 void TInstrumentHolderForm::ResizeWindowToFit() {
     FitToContent();
-    AdjustMainWindow();
+    AdjustMainWindow(true);
 }
 
 void TInstrumentHolderForm::InstrumentItemClick(int32_t ATag) {
@@ -336,8 +372,13 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
         sub->menuAction()->setEnabled(false);
         sub->menuAction()->setToolTip(cNoRackInstruments);
     }
-    // Without a tray this menu is the only way to the program's commands.
+    // The devices view is reached from here, with a tray or without one.
     auto* main = dynamic_cast<TMainForm*>(MainWindow());
+    if (main) {
+        menu->addSeparator();
+        menu->addAction(main->ActionDevices);
+    }
+    // Without a tray this menu is the only way to the program's commands.
     if (main && !main->HasTray() && FManager) {
         QAction* first = menu->actions().value(0);
         menu->insertAction(first, FManager->NewLiveItem(menu));

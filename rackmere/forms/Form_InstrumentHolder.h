@@ -64,8 +64,10 @@ public:
     void RefreshInstruments();
     void LayoutInstruments();
     void FitToContent();
-    void AdjustMainWindow();
-    // Sizes the rack to the main window's client area; false when there is none.
+    // Fits the main window's height to the content when it changed (or when forced).
+    void AdjustMainWindow(bool AForce = false);
+    // Sizes the rack to the main window's client area (higher when the content is, for its
+    // scroll area); false when there is none.
     bool FillMainWindow();
     void HandleNotification(const InterfacePtr<INotification>& ANotification);
     void OrderByJTAGID();
@@ -108,8 +110,12 @@ protected:
 private:
     void DeleteTile(TInstrumentPanel* ATile);
     QWidget* MainWindow() const;
+    // The scroll bar's width while the content is higher than the window; else 0.
+    int32_t ScrollBarWidth() const;
 
     TDeviceViewManager* FManager;
+    // The content height the main window was last fitted to.
+    int32_t FFittedHeight = -1;
     QPixmap FStrip;
     TDropFrame* FDropFrame;
     // The drag in progress.

@@ -9,13 +9,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/Registry.h"
+#include "rackmere/client/RT_Hooks.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
-#include "rackmere/forms/Manage_DeviceViews.h"
-#include "platform/Registry.h"
-#include "rackmere/client/RT_Hooks.h"
 
 namespace rackmere {
 
@@ -215,6 +215,15 @@ TServerViewPanelForm::TServerViewPanelForm(QWidget* AOwner, const InterfacePtr<I
 
 InterfacePtr<IExternalForm> TServerViewPanelForm::GetView() {
     return InterfacePtr<IExternalForm>(View.Get());
+}
+
+void TServerViewPanelForm::closeEvent(QCloseEvent* AEvent) {
+    if (FreeOnClose) {
+        TRackmerePanelForm::closeEvent(AEvent);
+        return;
+    }
+    SaveBounds();
+    AEvent->accept(); // hides the window
 }
 
 void TServerViewPanelForm::InitializeWindow() {

@@ -56,9 +56,13 @@ public:
     TServerViewPanelForm(QWidget* AOwner, const InterfacePtr<IServerView>& AView);
 
     InterfacePtr<IServerView> View;
+    // A document's window goes when the user closes it; a registered view's window only
+    // hides, so that its plug-in can show it again.
+    bool FreeOnClose = false;
 
 protected:
     QString GetCaptionSuffix() override { return QString(); }
+    void closeEvent(QCloseEvent* AEvent) override;
     void InitializeWindow() override;
     InterfacePtr<IExternalForm> GetView() override;
 };

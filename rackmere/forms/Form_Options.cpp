@@ -50,7 +50,8 @@ TOptionsForm::TOptionsForm(QWidget* AParent)
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet1, QStringLiteral("General"));
-    CheckBox_Startup = new QCheckBox(QStringLiteral("Start Rackmere when Windows starts"), TabSheet1);
+    CheckBox_Startup =
+        new QCheckBox(QStringLiteral("Start Rackmere when the desktop session starts"), TabSheet1);
     CheckBox_Startup->setObjectName(QStringLiteral("CheckBox_Startup"));
     CheckBox_Startup->setGeometry(16, 16, 320, 20);
     CheckBox_Live = new QCheckBox(QStringLiteral("Go live when started"), TabSheet1);

@@ -446,8 +446,8 @@ void TMainForm::closeEvent(QCloseEvent* AEvent) {
 
 void TMainForm::resizeEvent(QResizeEvent* AEvent) {
     QWidget::resizeEvent(AEvent);
-    // The rack fills the window.
-    if (Manager && Manager->Rack()) Manager->Rack()->setGeometry(rect());
+    // The rack fills the window (and scrolls in it when taller).
+    if (Manager && Manager->Rack()) Manager->Rack()->FillMainWindow();
 }
 
 TMainForm* MainForm() {

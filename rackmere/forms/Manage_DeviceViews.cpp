@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "rackmere/forms/Form_InstrumentHolder.h"
@@ -126,13 +127,24 @@ TDeviceViewManager::TDeviceViewManager(QWidget* AOwner)
     for (const char* name : {"COREMP7", "MICROBLAZE", "NIOS2", "PPC405A", "MRW165", "MRW3000", "MRW80",
                              "MRW51", "MRW52", "CROSSPOINT_SWITCH"})
         ExcludedFamilies.Add(QString::fromLatin1(name));
+    // The rack scrolls where more instruments are shown than the screen is high.
+    if (AOwner) {
+        FScroller = new QScrollArea(AOwner);
+        FScroller->setObjectName(QStringLiteral("RackScroller"));
+        FScroller->setFrameShape(QFrame::NoFrame);
+        FScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        FScroller->setWidgetResizable(false);
+        FScroller->setGeometry(AOwner->rect());
+    }
     FRack = new TInstrumentHolderForm(this, AOwner);
+    if (FScroller) FScroller->setWidget(FRack);
     FRack->hide();
 }
 
 TDeviceViewManager::~TDeviceViewManager() {
     delete FRack;
     FRack = nullptr;
+    delete FScroller.data();
     for (const QPointer<TInstrumentPanelForm>& form : FPanelForms)
         delete form.data();
 }
@@ -398,7 +410,12 @@ void TDeviceViewManager::LiveMenuItemClick() {
                               TMsgDlgButtons{mbOK});
 }
 
+QScrollArea* TDeviceViewManager::RackScroller() const {
+    return FScroller.data();
+}
+
 void TDeviceViewManager::ShowRack() {
+    if (FScroller) FScroller->show();
     FRack->show();
 }
 

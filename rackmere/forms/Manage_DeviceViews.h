@@ -17,6 +17,7 @@
 
 class QAction;
 class QMenu;
+class QScrollArea;
 class QWidget;
 
 namespace rackmere {
@@ -89,6 +90,8 @@ public:
 
     bool Busy() const { return FBusy; }
     TInstrumentHolderForm* Rack() const { return FRack; }
+    // The scroll area in the owner window that holds the rack; none without an owner.
+    QScrollArea* RackScroller() const;
     QWidget* OwnerWindow() const { return FOwner; }
     // The floating instrument windows, in the order they were opened.
     std::vector<TInstrumentPanelForm*> PanelForms() const;
@@ -98,6 +101,7 @@ public:
 private:
     QWidget* FOwner;
     TInstrumentHolderForm* FRack = nullptr;
+    QPointer<QScrollArea> FScroller;
     std::vector<QPointer<TInstrumentPanelForm>> FPanelForms;
     bool FBusy = false;
 };

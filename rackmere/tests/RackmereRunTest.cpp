@@ -10,8 +10,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+
+#include "platform/Registry.h"
+#include "rackmere/client/RT_Hooks.h"
 #include "testing/HostTestSupport.h"
 #include "testing/TestSupport.h"
+#include "testing/WithoutRoot.h"
 
 namespace {
 
@@ -124,4 +129,96 @@ TEST(RackmereRun, AFailingServerEndsStartUpWithAnErrorAndNoCrash) {
     const QString errors = QString::fromUtf8(process.readAllStandardError());
     EXPECT_TRUE(errors.contains(QStringLiteral("Start-up failed: ServerFactory of Gatecraft failed")));
     EXPECT_TRUE(errors.contains(QStringLiteral("< Unload Server: Atlasdesk")));
+}
+
+// A settings folder the user cannot write: the program says which folder and what to do,
+// and ends with status 1 before it starts anything, without a crash on its way out.
+TEST(RackmereRun, AnUnwritableSettingsFolderIsNamedAndEndsTheStartWithStatusOne) {
+    struct TCase {
+        const char* Name;
+        const char* Locked; // below the settings root; empty: the root itself
+    };
+    for (const TCase& c : {TCase{"the root", ""}, TCase{"the registry stores' folder", "/Registry"}}) {
+        SCOPED_TRACE(c.Name);
+        const QString root = testing_support::MakeTempDir(QStringLiteral("settings"));
+        const QString locked = root + QLatin1String(c.Locked);
+        ASSERT_TRUE(QDir().mkpath(locked));
+        // Others may pass through and read, but not write.
+        ::chmod(QFile::encodeName(root).constData(), c.Locked[0] ? 0777 : 0555);
+        ::chmod(QFile::encodeName(locked).constData(), 0555);
+        const QString logName =
+            testing_support::MakeTempDir(QStringLiteral("log")) + QStringLiteral("/stderr");
+        const int log = ::open(QFile::encodeName(logName).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ASSERT_GE(log, 0);
+        const QByteArray executable = QFile::encodeName(testing_support::HostExecutable());
+        QByteArrayList environment = {"QT_QPA_PLATFORM=offscreen", "RACKMERE_SIM_BOARDS=1",
+                                      "XDG_RUNTIME_DIR=" + QFile::encodeName(root) + "/run",
+                                      "RACKMERE_SETTINGS_ROOT=" + QFile::encodeName(root)};
+        for (const char* name : {"PATH", "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (qEnvironmentVariableIsSet(name)) environment << QByteArray(name) + '=' + qgetenv(name);
+        std::vector<char*> envp;
+        for (QByteArray& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const int status = testing_support::RunWithoutRoot(locked, [&] {
+            ::dup2(log, STDERR_FILENO);
+            char* argv[] = {const_cast<char*>(executable.constData()), nullptr};
+            ::execve(executable.constData(), argv, envp.data());
+            return 127;
+        });
+        ::close(log);
+        const QString errors = QString::fromUtf8(testing_support::ReadFile(logName));
+        EXPECT_EQ(status, 1) << "-1 is a crash; " << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("Rackmere cannot write its settings folder \"") + locked +
+                                    QStringLiteral("\": ")))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("RACKMERE_SETTINGS_ROOT"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("SUCCEDED To Start Server"))) << "nothing started";
+        ::chmod(QFile::encodeName(locked).constData(), 0755);
+        ::chmod(QFile::encodeName(root).constData(), 0755);
+    }
+}
+
+// The window comes back where it was left, restart after restart: the stored position is
+// the frame's, and so is the one restored (the client area is lower by the title bar). At
+// the screen's top, where the board's rack, taller than the screen, keeps it anyway.
+TEST(RackmereRun, TheWindowComesBackWhereItWasLeft) {
+    {
+        TRegistryBatch seed(HKEY_CURRENT_USER);
+        TRegistryIniFile store(rackmere::GetFormBoundsRegistryKey());
+        store.WriteInteger(QStringLiteral("TMainForm"), QStringLiteral("Left"), 120);
+        store.WriteInteger(QStringLiteral("TMainForm"), QStringLiteral("Top"), 0);
+    }
+    QPoint stored[2];
+    for (QPoint& at : stored) {
+        const TRun run = RunHost(testing_support::HostExecutable(), SIGTERM);
+        ASSERT_EQ(run.ExitCode, 0) << run.Lines.join(u'\n').toStdString();
+        TRegistryIniFile store(rackmere::GetFormBoundsRegistryKey());
+        at = QPoint(store.ReadInteger(QStringLiteral("TMainForm"), QStringLiteral("Left"), -1),
+                    store.ReadInteger(QStringLiteral("TMainForm"), QStringLiteral("Top"), -1));
+    }
+    EXPECT_EQ(stored[0], QPoint(120, 0));
+    EXPECT_EQ(stored[1], QPoint(120, 0));
+}
+
+// The script runner answers --help with its usage and refuses options it does not know.
+TEST(RunDelphiScript, HelpPrintsTheUsageAndUnknownOptionsAreABadCommandLine) {
+    const struct {
+        const char* Argument;
+        int ExitCode;
+        bool UsageOnStdout;
+    } cases[] = {{"--help", 0, true}, {"-h", 0, true}, {"--verbose", 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Argument);
+        QProcess process;
+        process.start(testing_support::BinDir() + QStringLiteral("/RunDelphiScript"),
+                      {QLatin1String(c.Argument)});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), c.ExitCode);
+        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_EQ((c.UsageOnStdout ? out : err).startsWith("usage: RunDelphiScript"), true)
+            << out.constData() << err.constData();
+        EXPECT_FALSE(err.contains("Cannot read"));
+    }
 }

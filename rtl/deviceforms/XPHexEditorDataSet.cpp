@@ -254,7 +254,9 @@ void THexEditorDataSet::DoCreateFieldDefs() {
 int64_t THexEditorDataSet::GetRecordCount() {
     const int64_t cells = GetDataLength() - (int64_t(GetTopAddress()) - int64_t(FConfigured.TopAddress));
     if (cells <= 0) return 0;
-    return std::min<int64_t>((cells + FCellsPerRow - 1) / FCellsPerRow, INT32_MAX);
+    // The grid keeps a few bytes per row it may show: a whole 32-bit bus would take gigabytes.
+    // The rows run from the top address on, so the offset reaches the rest.
+    return std::min<int64_t>((cells + FCellsPerRow - 1) / FCellsPerRow, cMaxHexEditorRows);
 }
 
 int32_t THexEditorDataSet::GetRecNo() {

@@ -61,6 +61,9 @@ private:
 using TInt2BoolHash = TInt2Hash<bool>;
 using TInt2MemoryElementHash = TInt2Hash<uint32_t>;
 
+// The most rows a memory view shows below its top address at a time.
+constexpr int64_t cMaxHexEditorRows = int64_t(1) << 16;
+
 class THexEditorDataSet : public TGXBaseDataset {
     Q_OBJECT
 public:

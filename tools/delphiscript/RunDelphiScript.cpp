@@ -4,6 +4,7 @@
 //   RunDelphiScript [--save <code file>] <script.pas>
 //   RunDelphiScript --load <code file>
 //   RunDelphiScript --list <script.pas>      (prints the compiled instructions)
+//   RunDelphiScript --help                   (prints this usage)
 //
 // Exit status: 0 when the script ran to its end, 1 for a compile or run-time error, 2 for
 // a bad command line or an unreadable file.
@@ -19,11 +20,12 @@
 
 namespace {
 
+const char* const cUsage = "usage: RunDelphiScript [--save <code file>] <script.pas>\n"
+                           "       RunDelphiScript --load <code file>\n"
+                           "       RunDelphiScript --list <script.pas>\n";
+
 int Usage() {
-    std::fputs("usage: RunDelphiScript [--save <code file>] <script.pas>\n"
-               "       RunDelphiScript --load <code file>\n"
-               "       RunDelphiScript --list <script.pas>\n",
-               stderr);
+    std::fputs(cUsage, stderr);
     return 2;
 }
 
@@ -36,6 +38,10 @@ void PrintError(const QString& text) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.size() == 1 && (args[0] == u"--help"_qs || args[0] == u"-h"_qs)) {
+        std::fputs(cUsage, stdout);
+        return 0;
+    }
     QString saveTo, loadFrom;
     bool list = false;
     if (args.size() == 3 && args[0] == u"--save"_qs) {
@@ -48,7 +54,8 @@ int main(int argc, char** argv) {
         loadFrom = args[1];
         args.clear();
     }
-    if (loadFrom.isEmpty() && args.size() != 1) return Usage();
+    // An option it does not know is a bad command line, not a script's name.
+    if (loadFrom.isEmpty() && (args.size() != 1 || args[0].startsWith(u'-'))) return Usage();
 
     TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
     try {

@@ -220,8 +220,9 @@ TEST_F(HostGui, RackLaysTilesOutInOrderAndSizesTheMainWindow) {
 
     // The pop-up menu: its commands and the show/hide entries of the rack instruments.
     std::unique_ptr<QMenu> menu(rack.BuildPopupMenu());
-    EXPECT_EQ(MenuTexts(menu.get()), Joined(QStringList{u"Order By JTAG ID"_qs, u"Resize Window To Fit"_qs,
-                                                        u"-"_qs, u"Show/Hide Instruments..."_qs}));
+    EXPECT_EQ(MenuTexts(menu.get()),
+              Joined(QStringList{u"Order By JTAG ID"_qs, u"Resize Window To Fit"_qs, u"-"_qs,
+                                 u"Show/Hide Instruments..."_qs, u"-"_qs, u"&Devices..."_qs}));
     auto* sub = menu->findChild<QMenu*>(u"ShowHideInstruments"_qs);
     ASSERT_TRUE(sub);
     EXPECT_EQ(MenuTexts(sub),

@@ -87,34 +87,50 @@ TEST_F(ServerViewWindows, AViewIsFoundShownAndHiddenByNameThroughTheClient) {
     intf->RemoveServerView(view); // unknown now: ignored
 }
 
-TEST_F(ServerViewWindows, OnlyStandaloneViewsAndTheFirstOfANameAreRegistered) {
+TEST_F(ServerViewWindows, EveryViewGetsAWindowAndTheFirstOfANameIsRegistered) {
     InterfacePtr<IClient> intf = client.ClientInterface();
+    // A view without the standalone marker (a module's panel) has nowhere else to go here.
     const InterfacePtr<IServerView> embedded = ServerView(QStringLiteral("Embedded"), false);
     intf->AddServerView(embedded);
-    EXPECT_EQ(WindowOf(embedded), nullptr);
-    EXPECT_FALSE(intf->GetServerViewFromName(QStringLiteral("Embedded")));
+    ASSERT_NE(WindowOf(embedded), nullptr);
+    EXPECT_EQ(intf->GetServerViewFromName(QStringLiteral("Embedded")).Get(), embedded.Get());
+    const InterfacePtr<IGUIManager> gui = intf->GetGUIManager();
+    EXPECT_FALSE(gui->IsPanelVisibleInCurrentForm(QStringLiteral("Embedded")));
+    gui->SetPanelVisibleInCurrentForm(QStringLiteral("Embedded"), -1);
+    EXPECT_TRUE(WindowOf(embedded)->isVisible());
+    EXPECT_TRUE(gui->IsPanelVisibleInCurrentForm(QStringLiteral("Embedded")));
+    EXPECT_TRUE(gui->CanResizePanel(QStringLiteral("Embedded")));
+    gui->ResizePanel(QStringLiteral("Embedded"), 400, 250);
+    EXPECT_EQ(WindowOf(embedded)->size(), QSize(400, 250));
 
     const InterfacePtr<IServerView> first = ServerView(QStringLiteral("Twin"));
     const InterfacePtr<IServerView> second = ServerView(QStringLiteral("Twin"));
     intf->AddServerView(first);
     intf->AddServerView(second);
     EXPECT_EQ(intf->GetServerViewFromName(QStringLiteral("Twin")).Get(), first.Get());
-    intf->GetGUIManager()->SetPanelVisibleInCurrentForm(QStringLiteral("Twin"), -1);
+    gui->SetPanelVisibleInCurrentForm(QStringLiteral("Twin"), -1);
     ASSERT_NE(WindowOf(first), nullptr);
     ASSERT_NE(WindowOf(second), nullptr);
     EXPECT_TRUE(WindowOf(first)->isVisible());
     EXPECT_FALSE(WindowOf(second)->isVisible());
+    intf->RemoveServerView(embedded);
 }
 
-TEST_F(ServerViewWindows, AWindowClosedByTheUserLeavesNoDanglingEntry) {
+TEST_F(ServerViewWindows, AWindowClosedByTheUserHidesAndComesBackWhenAskedFor) {
     const InterfacePtr<IServerView> view = ServerView(QStringLiteral("Closable"));
     client.ClientInterface()->AddServerView(view);
     client.SetServerViewVisible(QStringLiteral("Closable"), true);
     QPointer<QWidget> window(WindowOf(view));
     ASSERT_TRUE(window);
-    window->close(); // the panel window goes with its view
+    window->move(60, 70);
+    window->close(); // as the user closes it: the plug-in may ask for it again
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(client.ClientInterface()->GetServerViewFromName(QStringLiteral("Closable")).Get(), view.Get());
+    client.SetServerViewVisible(QStringLiteral("Closable"), true);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), QPoint(60, 70)) << "where it was left";
+    client.ClientInterface()->RemoveServerView(view);
     EXPECT_TRUE(window.isNull());
-    EXPECT_FALSE(client.ClientInterface()->GetServerViewFromName(QStringLiteral("Closable")));
-    client.SetServerViewVisible(QStringLiteral("Closable"), true); // nothing left to show
 }

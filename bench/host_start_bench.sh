@@ -1,0 +1,91 @@
+#!/bin/bash
+# Start-up of the host as a user meets it, beside a bare Qt widgets program started the same
+# way: the time from the process's start to its window being shown, not live and live on 1
+# and 4 simulated boards, and the host's resident memory with each kind of simulated soft
+# device (its own share: the memory beyond a board with the default devices).
+#
+#   bench/host_start_bench.sh [build folder]      (default: build)
+#
+# Runs on the offscreen platform; each figure is the median of five runs.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${1:-$ROOT/build}
+HOST=$BUILD/bin/Rackmere
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export QT_QPA_PLATFORM=offscreen
+
+# The bare program: one widgets window, which says when it has been shown.
+cat > "$WORK/bare.cpp" <<'CPP'
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(724, 342);
+    window.show();
+    QTimer::singleShot(0, [] { std::fputs("shown\n", stderr); std::fflush(stderr); });
+    return app.exec();
+}
+CPP
+g++ -std=c++17 -O2 -fPIC "$WORK/bare.cpp" -o "$WORK/bare" $(pkg-config --cflags --libs Qt6Widgets)
+
+# Milliseconds from the start to the first stderr line holding $2, for the command $1...
+first_line_ms() {
+    local marker=$1; shift
+    local log=$WORK/log.$RANDOM
+    local start end
+    start=$(date +%s%N)
+    "$@" 2> "$log" &
+    local pid=$!
+    until grep -q "$marker" "$log" 2> /dev/null; do
+        kill -0 "$pid" 2> /dev/null || { echo "-1"; return; }
+        sleep 0.005
+    done
+    end=$(date +%s%N)
+    kill "$pid"; wait "$pid" 2> /dev/null || true
+    echo $(((end - start) / 1000000))
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+# The host logs "Start-up complete" once its window is made; it is shown as the loop starts.
+host_ms() {
+    local boards=$1 live=$2
+    for _ in 1 2 3 4 5; do
+        local root=$WORK/settings.$RANDOM
+        mkdir -p "$root/Registry"
+        # Live at start or not, as the devices view's preference says.
+        [ "$live" = 1 ] ||
+            printf '[Software\\Varnox2004\\Draftmere\\Preferences\\Gatecraft\\General]\nWasLiveAtShutdown=sz:0\nLiveAtStartup=sz:0\n' \
+                > "$root/Registry/HKEY_CURRENT_USER.ini"
+        RACKMERE_SETTINGS_ROOT=$root RACKMERE_SIM_BOARDS=$boards first_line_ms "Start-up complete" "$HOST"
+    done | median
+}
+
+bare=$(for _ in 1 2 3 4 5; do first_line_ms shown "$WORK/bare"; done | median)
+printf '%-32s %6s ms\n' "bare Qt widgets program" "$bare"
+for boards in 1 4; do
+    printf '%-32s %6s ms\n' "Rackmere, $boards board(s), not live" "$(host_ms $boards 0)"
+    printf '%-32s %6s ms\n' "Rackmere, $boards board(s), live" "$(host_ms $boards 1)"
+done
+
+# Resident memory after the rack has filled, per soft device kind.
+rss_kb() {
+    local root=$WORK/settings.$RANDOM
+    RACKMERE_SETTINGS_ROOT=$root RACKMERE_SIM_BOARDS=1 RACKMERE_SIM_SOFT_DEVICES=$1 "$HOST" 2> /dev/null &
+    local pid=$!
+    sleep 8
+    local rss
+    rss=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
+    kill "$pid"; wait "$pid" 2> /dev/null || true
+    echo "$rss"
+}
+base=$(rss_kb "")
+printf '%-32s %6s MB\n' "Rackmere, default devices" "$((base / 1024))"
+for kind in IOB_1x8 RAM_16x32 ROM_16x32 WB_PROBE COREMP7 MRW3000A; do
+    rss=$(rss_kb "$kind")
+    printf '%-32s %6s MB of its own\n' "  + $kind" "$(((rss - base) / 1024))"
+done
