@@ -2,6 +2,8 @@
 // end to end against a simulated soft device.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include "chainwarden/Manage_KorvoDevices.h"
 #include "chainwarden/tests/KorvoInstallation.h"
 #include "platform/Modules.h"
@@ -76,6 +78,10 @@ protected:
 } // namespace
 
 TEST_F(DeviceManager, DevicesAreHandedOutReusedAndReleased) {
+    // Ids with letters, so that the lookup's case matters (a generated id may be all digits).
+    int32_t made = 0;
+    TUniqueIdSource previous = SetUniqueIdSource([&made] { return QStringLiteral("DEV-ID-%1").arg(++made); });
+    const auto restore = qScopeGuard([&] { SetUniqueIdSource(std::move(previous)); });
     const InterfacePtr<IKorvoDevice> first = Manager->GetDevice("AL100-FG256");
     const InterfacePtr<IKorvoDevice> second = Manager->GetDevice("AL100-FG256");
     ASSERT_TRUE(first && second);
