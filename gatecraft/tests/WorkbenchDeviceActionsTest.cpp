@@ -19,6 +19,7 @@
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "gatecraft/WorkbenchCommands.h"
 #include "platform/Messages.h"
+#include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
@@ -518,6 +519,10 @@ TEST(WorkbenchDeviceActionsFiles, TheFlashFileTakesTheDevicesFlashExtension) {
 class TCustomInstrumentDriver : public TNonRefCountedObject<IKorvoDriverStub, IKorvoCustomInstrumentStub> {
 public:
     uint8_t GetID() override { return 0x2A; }
+    void ReleaseResources() override { ++Released; }
+    bool InvalidateResources() override { return ++Invalidated, false; }
+    int Released = 0;
+    int Invalidated = 0;
 };
 
 class TCustomInstrument : public TLinked<TNonRefCountedObject<IKorvoDeviceStub>> {
@@ -727,6 +732,39 @@ TEST_F(WorkbenchDeviceActions, AStoppedFlowEndsBetweenStagesAndASecondRunIsRefus
     Commands().RunHardDeviceFlow(InterfacePtr<IDeviceLink>(hard.Get()), true, false);
     EXPECT_EQ(project.CompileCalls.size(), 2);
     EXPECT_NE(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun) << "the download was tried";
+
+    // A new session starts without the results of the runs before it.
+    Workbench->HandleKorvoWorkbenchNotification(
+        InterfacePtr<INotification>(InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)).Get()));
+    EXPECT_EQ(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun);
+    EXPECT_EQ(hard->ProcessFlow()->LastRunResult(), eFlowRun_DidNotRun);
+}
+
+TEST_F(WorkbenchDeviceActions, AProgrammedFpgaReleasesAndRescansItsPortsSoftDevices) {
+    TCustomInstrument instrument;
+    const InterfacePtr<IKorvoCore> core(new TInstrumentCore);
+    const TFinally leave([&] { DropFakeLinks(); });
+    const InterfacePtr<IDeviceLink_Internal> link(new TDeviceLink_Soft(CablePort(), &instrument, nullptr, core, core));
+    FFakeLinks.push_back(link);
+    CablePort()->AddSoftDevice(link);
+    int panelsHidden = 0;
+    Workbench->SetBeforeSoftDevicesReleased([&] { ++panelsHidden; });
+    const TFinally unhook([&] { Workbench->SetBeforeSoftDevicesReleased(nullptr); });
+    const auto programmed = [&](void* AData) {
+        Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(
+            static_cast<IKorvoNotificationWithObject*>(new TKorvoNotificationWithObject(cKorvoFPGAProgrammed, AData))));
+    };
+    // The link as our own download flow sends it.
+    const InterfacePtr<IDeviceLink> hard = CablePort()->GetHardDevice(0);
+    programmed(hard.Get());
+    EXPECT_EQ(panelsHidden, 1);
+    EXPECT_EQ(instrument.Driver.Released, 1);
+    EXPECT_EQ(instrument.Driver.Invalidated, 1);
+    // An object that is none of our links is not read: every port's soft devices go.
+    int stranger = 0;
+    programmed(&stranger);
+    EXPECT_EQ(instrument.Driver.Released, 2);
+    EXPECT_EQ(instrument.Driver.Invalidated, 2);
 }
 
 
