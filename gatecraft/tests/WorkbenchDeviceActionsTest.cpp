@@ -205,6 +205,13 @@ protected:
         Context->FocusedBoard = link;
         Commands().SetContext(Context.Get());
     }
+    // A soft link on the first cable port for a device of the test.
+    InterfacePtr<IDeviceLink_Internal> AddSoftLink(IKorvoDevice* ADevice, const InterfacePtr<IKorvoCore>& ACore) {
+        const InterfacePtr<IDeviceLink_Internal> link(new TDeviceLink_Soft(CablePort(), ADevice, nullptr, ACore, ACore));
+        FFakeLinks.push_back(link);
+        CablePort()->AddSoftDevice(link);
+        return link;
+    }
     TWorkbenchCommandState DeviceActionState(const QString& AParameters) {
         TWorkbenchCommandState state;
         Commands().GetDeviceActionState(AParameters, state);
@@ -633,9 +640,7 @@ TEST_F(WorkbenchDeviceActions, ASoftDevicesCustomActionsTellTheirOwnState) {
     TCustomInstrument instrument;
     const InterfacePtr<IKorvoCore> core(new TInstrumentCore);
     const TFinally leave([&] { DropFakeLinks(); });
-    const InterfacePtr<IDeviceLink_Internal> link(new TDeviceLink_Soft(CablePort(), &instrument, nullptr, core, core));
-    FFakeLinks.push_back(link);
-    CablePort()->AddSoftDevice(link);
+    const InterfacePtr<IDeviceLink_Internal> link = AddSoftLink(&instrument, core);
     int32_t index = -1;
     for (int32_t i = 0; i < Workbench->GetSoftDeviceCount(); ++i)
         if (Workbench->GetSoftDevice(i).Get() == static_cast<IDeviceLink*>(link.Get())) index = i + 1;
@@ -744,9 +749,7 @@ TEST_F(WorkbenchDeviceActions, AProgrammedFpgaReleasesAndRescansItsPortsSoftDevi
     TCustomInstrument instrument;
     const InterfacePtr<IKorvoCore> core(new TInstrumentCore);
     const TFinally leave([&] { DropFakeLinks(); });
-    const InterfacePtr<IDeviceLink_Internal> link(new TDeviceLink_Soft(CablePort(), &instrument, nullptr, core, core));
-    FFakeLinks.push_back(link);
-    CablePort()->AddSoftDevice(link);
+    AddSoftLink(&instrument, core);
     int panelsHidden = 0;
     Workbench->SetBeforeSoftDevicesReleased([&] { ++panelsHidden; });
     const TFinally unhook([&] { Workbench->SetBeforeSoftDevicesReleased(nullptr); });
