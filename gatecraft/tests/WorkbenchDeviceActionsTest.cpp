@@ -28,6 +28,7 @@
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeKorvoDesign.h"
+#include "testing/Screenshot.h"
 
 namespace gatecraft_testing {
 namespace {
@@ -697,6 +698,7 @@ TEST_F(WorkbenchDeviceActions, AStoppedFlowEndsBetweenStagesAndASecondRunIsRefus
     const TModalFormHook previous = SetModalFormHook([&](TFormWithHelp& AForm) {
         auto* form = dynamic_cast<TFlowSummaryForm*>(&AForm);
         summaries << (form ? form->windowTitle() : u"another form"_qs);
+        if (form) SaveScreenshot(*form, u"FlowSummary_AfterAStoppedRun"_qs);
         return int32_t(mrOk);
     });
     const TFinally unhook([&] { SetModalFormHook(previous); });
