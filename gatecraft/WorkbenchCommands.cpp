@@ -1662,8 +1662,11 @@ void TKorvoWorkbenchCommandsExecutor::FlowAction(const QString& AParameters) {
             FContext ? FContext->GetVisibleHardDeviceCount() : workbench->GetHardDeviceCount();
         for (int32_t i = 0; i < count; ++i)
             links.push_back(FContext ? FContext->GetVisibleHardDevice(i) : workbench->GetHardDevice(i));
-        for (const auto& link : links)
+        for (const auto& link : links) {
             RunHardDeviceFlowAction(link, flags.Compile, flags.Download, flags.Rebuild);
+            // A stop ends the whole run, not only the device that was running.
+            if (workbench->FlowStopRequested()) break;
+        }
     });
 }
 
