@@ -747,6 +747,34 @@ TEST_F(WorkbenchDeviceActions, AStoppedFlowEndsBetweenStagesAndASecondRunIsRefus
     EXPECT_EQ(hard->ProcessFlow()->LastRunResult(), eFlowRun_DidNotRun);
 }
 
+TEST_F(WorkbenchDeviceActions, AStopDuringARunOverAllHardDevicesEndsTheWholeRun) {
+    const InterfacePtr<TFakeDesignWorkspace> space(new TFakeDesignWorkspace);
+    const QString path = QStringLiteral("/projects/soft/Soft.PrjEmb");
+    auto& project = space->Add(new TSteppedProject(path));
+    rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(space.Get()));
+    // The board answers on both cables: a hard device on each, both with the project.
+    std::vector<InterfacePtr<IDeviceLink_Hard>> links;
+    for (int32_t p = 1; p <= 2; ++p) {
+        InterfacePtr<IDeviceLink_Hard> hard;
+        ASSERT_TRUE(Supports(Workbench->GetKorvoPort(p)->GetHardDevice(0), hard));
+        hard->SetProjectLinkByUser(InterfacePtr<IProjectLink>(new TProjectLink(path)), QString());
+        ASSERT_TRUE(hard->GetCanBuild());
+        links.push_back(hard);
+    }
+    const TFinally unlink([&] {
+        for (const auto& hard : links)
+            hard->SetProjectLinkByUser(nullptr, QString());
+    });
+    const TModalFormHook previous = SetModalFormHook([](TFormWithHelp&) { return int32_t(mrOk); });
+    const TFinally unhook([&] { SetModalFormHook(previous); });
+    project.WhileCompiling = [&] { Commands().FlowAction(QStringLiteral("Action=StopHardDeviceFlow")); };
+    Commands().FlowAction(QStringLiteral("Action=CompileAllHardDeviceFilesAndDownload"));
+    EXPECT_EQ(project.CompileCalls.size(), 1) << "the second device did not start";
+    for (const auto& hard : links)
+        EXPECT_EQ(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun);
+    EXPECT_FALSE(Workbench->AnyHardDeviceFlowsRunning());
+}
+
 TEST_F(WorkbenchDeviceActions, AProgrammedFpgaReleasesAndRescansItsPortsSoftDevices) {
     TCustomInstrument instrument;
     const InterfacePtr<IKorvoCore> core(new TInstrumentCore);
