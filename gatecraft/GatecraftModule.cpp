@@ -8,6 +8,7 @@
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/StartupScan.h"
 #include "gatecraft/WorkbenchCommands.h"
+#include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 
 namespace gatecraft {
@@ -162,6 +163,7 @@ TGatecraftModule::CreateDocumentShowOrHide(const QString& AKind, const QString& 
 InterfacePtr<IServerDocument> TGatecraftModule::DoCreateDocument(const QString& AKind,
                                                                  const QString& AFileName) {
     if (!IsDevicesViewKind(AKind)) return TServerModule::DoCreateDocument(AKind, AFileName);
+    AddStartupMessage(QStringLiteral("Creating Devices View"));
     SetDevicesViewWindowFactory(
         [] { return static_cast<IKorvoDevicesViewWindow*>(new TKorvoWorkbenchForm); });
     const InterfacePtr<IKorvoWorkbench_Internal> workbench = EnsureKorvoWorkbench();

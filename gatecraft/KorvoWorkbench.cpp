@@ -637,6 +637,11 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
     if (Supports(ANotification, view)) {
         if (view->GetCode() == cApplicationStartupComplete) {
             FStartupComplete = true;
+            // Results of runs from before are not this session's.
+            for (const auto& link : AllDevices(eChannel_Hard)) {
+                InterfacePtr<IDeviceLink_Hard> hard;
+                if (Supports(link, hard)) hard->ResetFlowResults();
+            }
             RefreshAllHardDevices(true);
             ReleaseSoftDevices();
             for (const auto& port : VisiblePorts())
@@ -650,21 +655,61 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
         PostInstrumentAction(ANotification);
         return;
     }
-    if (korvo->GetCode() != cKorvoFPGAProgrammed) return;
-    // A new FPGA image changes what the soft chains hold.
-    InterfacePtr<IKorvoNotificationWithInterface> withInterface;
+    if (korvo->GetCode() == cKorvoFPGAProgrammed) FPGAProgrammed(ANotification);
+}
+
+InterfacePtr<IKorvoPort> TKorvoWorkbench::PortOfHardLink(const IDeviceLink* ALink) {
+    if (!ALink) return nullptr;
+    for (const auto& port : VisiblePorts())
+        for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i)
+            if (port->GetHardDevice(i).Get() == ALink) return InterfacePtr<IKorvoPort>(port.Get());
+    return nullptr;
+}
+
+void TKorvoWorkbench::FPGAProgrammed(const InterfacePtr<INotification>& ANotification) {
+    // The link comes as an object (our own flows) or as an interface. The object is only
+    // compared with the links we hold, never used before it is found among them: another
+    // module may send this code with an object of its own.
     InterfacePtr<IKorvoPort> programmedPort;
-    if (Supports(ANotification, withInterface)) {
+    InterfacePtr<IKorvoNotificationWithObject> withObject;
+    InterfacePtr<IKorvoNotificationWithInterface> withInterface;
+    if (Supports(ANotification, withObject)) {
+        programmedPort = PortOfHardLink(static_cast<const IDeviceLink*>(withObject->GetData()));
+    } else if (Supports(ANotification, withInterface)) {
         InterfacePtr<IDeviceLink> link;
-        if (Supports(withInterface->GetData(), link))
-            for (const auto& port : VisiblePorts())
-                for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i)
-                    if (port->GetHardDevice(i) == link) programmedPort = InterfacePtr<IKorvoPort>(port.Get());
+        if (Supports(withInterface->GetData(), link)) programmedPort = PortOfHardLink(link.Get());
     }
-    for (const auto& port : VisiblePorts()) {
-        const InterfacePtr<IKorvoPort> each(port.Get());
-        if (programmedPort && each != programmedPort) continue;
-        CheckSoftDeviceResources(each, true);
+    if (programmedPort) {
+        ReleasePortSoftDevices(programmedPort);
+        CheckSoftDeviceResources(programmedPort, true);
+        return;
+    }
+    ReleaseSoftDevices();
+    for (const auto& port : VisiblePorts())
+        CheckSoftDeviceResources(InterfacePtr<IKorvoPort>(port.Get()), true);
+}
+
+void TKorvoWorkbench::ReleasePortSoftDevices(const InterfacePtr<IKorvoPort>& APort) {
+    // The panels go first: they show what the resources hold.
+    if (FBeforeSoftDevicesReleased) FBeforeSoftDevicesReleased();
+    for (int32_t i = 0; i < APort->GetSoftDeviceCount(); ++i)
+        if (const InterfacePtr<IDeviceLink> link = APort->GetSoftDevice(i))
+            if (const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice())
+                if (const InterfacePtr<IKorvoDriver> driver = device->KorvoDriver()) driver->ReleaseResources();
+}
+
+bool TKorvoWorkbench::AnyHardDeviceFlowsRunning() {
+    for (const auto& link : AllDevices(eChannel_Hard))
+        if (link && link->AnyFlowsRunning()) return true;
+    return false;
+}
+
+void TKorvoWorkbench::StopAllFlows() {
+    FFlowStopRequested = true;
+    for (const auto& link : AllDevices(eChannel_Hard)) {
+        if (!link || !link->GetProject()) continue;
+        if (const InterfacePtr<IProcessFlow> flow = link->ProcessFlow()) flow->Stop();
+        if (const InterfacePtr<IProcessFlow> download = link->DownloadFlow()) download->Stop();
     }
 }
 
@@ -761,11 +806,15 @@ void TKorvoWorkbench::LoadGeneralOptions() {
         reader->ReadBoolean(section, QStringLiteral("WasLiveAtShutdown"), FWasLiveAtShutdown);
     FCheckUSBDriver = reader->ReadBoolean(section, QStringLiteral("CheckUSBDriver"), FCheckUSBDriver);
     FRecentDevices.clear();
-    for (int32_t i = 0;; ++i) {
+    // Earlier builds of this program counted the keys from 0: such a first entry is kept.
+    const QString legacyKey = QStringLiteral("RecentDevice0");
+    if (reader->ValueExists(section, legacyKey)) AddRecentDevice(reader->ReadString(section, legacyKey, QString()));
+    for (int32_t i = 1;; ++i) {
         const QString key = QStringLiteral("RecentDevice%1").arg(i);
         if (!reader->ValueExists(section, key)) break;
         AddRecentDevice(reader->ReadString(section, key, QString()));
     }
+    if (FRecentDevices.isEmpty()) FRecentDevices << QStringLiteral("XC2S300E-6PQ208C") << QStringLiteral("EP1C12Q240C6");
 }
 
 void TKorvoWorkbench::SaveGeneralOptions() {
@@ -776,7 +825,7 @@ void TKorvoWorkbench::SaveGeneralOptions() {
     writer->WriteBoolean(section, QStringLiteral("WasLiveAtShutdown"), Live());
     writer->WriteBoolean(section, QStringLiteral("CheckUSBDriver"), FCheckUSBDriver);
     for (qsizetype i = 0; i < FRecentDevices.size(); ++i)
-        writer->WriteString(section, QStringLiteral("RecentDevice%1").arg(i), FRecentDevices[i]);
+        writer->WriteString(section, QStringLiteral("RecentDevice%1").arg(i + 1), FRecentDevices[i]);
 }
 
 void TKorvoWorkbench::LoadStoredConfigurations() {

@@ -91,6 +91,12 @@ public:
     virtual void ToggleFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
     virtual bool GetFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
     virtual bool CanUpdateFirmware(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
+    // Asks the process and download flows of every hard link with a project to stop; a
+    // stage that is running finishes, the next one does not start.
+    virtual void StopAllFlows() = 0;
+    // Whether StopAllFlows was asked since the current run began (FlowRunStarting).
+    virtual bool FlowStopRequested() = 0;
+    virtual void FlowRunStarting() = 0;
 
 protected:
     ~IKorvoWorkbench_Internal() = default;
@@ -203,6 +209,9 @@ public:
     void ToggleFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) override;
     bool GetFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) override;
     bool CanUpdateFirmware(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    void StopAllFlows() override;
+    bool FlowStopRequested() override { return FFlowStopRequested; }
+    void FlowRunStarting() override { FFlowStopRequested = false; }
     // The first project link of that very project; nil when none.
     InterfacePtr<IProjectLink> FindProjectLink(const InterfacePtr<IProject>& AProject);
 
@@ -211,7 +220,7 @@ public:
     QString GetDefaultViewParameters(const QString& AFileName) override;
     void BeforeLiveChange() override;
     void AfterLiveChange() override;
-    bool AnyHardDeviceFlowsRunning() override { return false; }
+    bool AnyHardDeviceFlowsRunning() override;
     void FirmwarePreferencesChanged() override;
     IKorvoWorkbenchPreferences_Internal* GetPreferences_Internal() override { return FPreferences.Get(); }
 
@@ -250,6 +259,13 @@ private:
     void BroadcastBoardFirmwareVersions();
     // Hands a custom instrument's show or hide request to the command object's window.
     void PostInstrumentAction(const InterfacePtr<INotification>& ANotification);
+    // After an FPGA was programmed: the soft devices of its port (all ports when the
+    // notification names no link of ours) let their panels and resources go and are
+    // looked for again.
+    void FPGAProgrammed(const InterfacePtr<INotification>& ANotification);
+    // The visible port holding that hard link; nil when none does.
+    InterfacePtr<IKorvoPort> PortOfHardLink(const IDeviceLink* ALink);
+    void ReleasePortSoftDevices(const InterfacePtr<IKorvoPort>& APort);
 
     std::unique_ptr<IKorvoPortSource> FPortSource;
     InterfacePtr<IProcessFlowRunner> FFlowRunner;
@@ -277,6 +293,7 @@ private:
     bool FNotifyingChains = false;
     bool FStartupComplete = false;
     bool FJTagLibraryMissing = false;
+    bool FFlowStopRequested = false;
     QStringList FSavedPorts; // what the options hold of the ports, to write only on a change
     std::unique_ptr<TFirmwareUpdateManager> FFirmwareUpdates;
     std::function<void()> FBeforeSoftDevicesReleased;

@@ -1,5 +1,6 @@
 #include "gatecraft/ProcessFlowRunner.h"
 
+#include "gatecraft/Form_FlowSummary.h"
 #include "gatecraft/KorvoWorkbenchServices.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/Utils_KorvoWorkbench.h"
@@ -22,7 +23,10 @@ void AddOutputLine(const InterfacePtr<IWorkspace>& AWorkspace, const QString& AL
 } // namespace
 
 TProcessFlowRunner::TProcessFlowRunner(IKorvoWorkbenchServices* AWorkbench)
-    : FWorkbench(AWorkbench) {}
+    : FWorkbench(AWorkbench)
+    , FSummaryDialog([this](const TFlowSummaryList& ASummaries) {
+        ShowResultsSummaryDialog(ASummaries, FWorkbench ? FWorkbench->GetPreferences_Internal() : nullptr);
+    }) {}
 
 TProcessFlowRunner::~TProcessFlowRunner() = default;
 

@@ -43,7 +43,7 @@ public:
     using TSummaryDialog = std::function<void(const TFlowSummaryList&)>;
 
     // AWorkbench owns the runner and is not counted; it may be null. The results go to the
-    // workspace's Output panel; no dialog is shown until one is set.
+    // workspace's Output panel and to the results summary dialog (tests set their own).
     explicit TProcessFlowRunner(IKorvoWorkbenchServices* AWorkbench);
     ~TProcessFlowRunner() override;
 

@@ -135,6 +135,28 @@ InterfacePtr<IProject> EmbeddedProjectOf(const InterfacePtr<IDeviceLink>& ALink)
     return Supports(project, embedded) ? project : nullptr;
 }
 
+// The state of a soft device's custom action "ActionParameter" is the driver's own; without
+// a number there is no action to run.
+void CustomActionState(const InterfacePtr<IKorvoDevice>& ADevice, const QString& AParameters,
+                       TWorkbenchCommandState& AState) {
+    int32_t index = 0;
+    const QByteArray text = AParameters.toUtf8();
+    if (!DecimalTextToInteger(GetKorvoActionParameterFromParameters(text.constData()), index)) {
+        AState.Enabled = false;
+        return;
+    }
+    LongBool enabled = AState.Enabled ? -1 : 0, checked = AState.Checked ? -1 : 0,
+             visible = AState.Visible ? -1 : 0;
+    char caption[1024] = {};
+    char imageFile[1024] = {};
+    ADevice->CustomAction_GetState(index, enabled, checked, visible, caption, imageFile);
+    AState.Enabled = enabled != 0;
+    AState.Checked = checked != 0;
+    AState.Visible = visible != 0;
+    caption[sizeof caption - 1] = 0;
+    if (caption[0]) AState.Caption = QString::fromUtf8(caption);
+}
+
 // The frame of a flow run on one hard link: the link is the runner's current device while
 // the work runs; the devices are refreshed and the results reported also after an exception.
 void RunFlowsOn(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IDeviceLink_Hard>& ALink,
@@ -148,6 +170,7 @@ void RunFlowsOn(IKorvoWorkbench_Internal* AWorkbench, const InterfacePtr<IDevice
             if (runner) runner->SetCurrentHardDevice(nullptr);
         });
         if (runner) runner->SetCurrentHardDevice(InterfacePtr<IInterface>(ALink.Get()));
+        AWorkbench->FlowRunStarting();
         ALink->ResetFlowResults();
         RefreshLink(AWorkbench, ALink, false);
         AWork(runner);
@@ -1362,8 +1385,11 @@ void TKorvoWorkbenchCommandsExecutor::GetDeviceActionState(const QString& AParam
             AState.Caption = link->GetUniqueDescription();
             break;
         }
-        if (!DeviceSupports(device, AParameters) && !DeviceSupports(device, GetKorvoActionShortName(action)))
+        if (!DeviceSupports(device, AParameters) && !DeviceSupports(device, GetKorvoActionShortName(action))) {
             AState.Enabled = AState.Visible = false;
+            break;
+        }
+        if (action == eKorvoAction_CustomAction) CustomActionState(device, AParameters, AState);
         break;
     }
     case eKorvoActionTarget_HardDevice:
@@ -1517,6 +1543,7 @@ void TKorvoWorkbenchCommandsExecutor::RunHardDeviceFlowAction(const InterfacePtr
             else if (ARebuild)
                 result = flow->RunAll(runner);
         }
+        if (workbench->FlowStopRequested()) result = eFlowRun_Cancelled;
         if (ADownload && result == eFlowRun_Success)
             if (const InterfacePtr<IProcessFlow> download = link->DownloadFlow()) download->Run(runner);
         RefreshChainsOf(link, TChannelSet{eChannel_Hard, eChannel_Soft},
@@ -1555,9 +1582,12 @@ void TKorvoWorkbenchCommandsExecutor::RunHardDeviceFlow(const InterfacePtr<IDevi
             else if (!ADownloadOnly)
                 result = flow->RunIfOutOfDate(runner);
         }
+        // A stop between the build and the download keeps the device as it is.
+        if (workbench->FlowStopRequested()) result = eFlowRun_Cancelled;
         if (result == eFlowRun_Success) {
             const InterfacePtr<IProcessFlow> download = link->DownloadFlow();
             result = download ? download->Run(runner) : eFlowRun_DidNotRun;
+            if (workbench->FlowStopRequested()) result = eFlowRun_Cancelled;
         }
         RefreshChainsOf(link, TChannelSet{eChannel_Board, eChannel_Hard, eChannel_Soft},
                         cKorvoRefresh_Rescan | cKorvoRefresh_ScanChains | cKorvoRefresh_Notify);
@@ -1592,8 +1622,16 @@ void TKorvoWorkbenchCommandsExecutor::FlowAction(const QString& AParameters) {
     const TKorvoFlowAction action = GetFlowActionFromParameters(AParameters);
     InUpdate(workbench, [&] {
         auto* services = dynamic_cast<IKorvoWorkbenchServices*>(workbench);
-        if (action != eFlowAction_StopHardDeviceFlow && services && services->AnyHardDeviceFlowsRunning())
+        if (action == eFlowAction_StopHardDeviceFlow) {
+            if (workbench) workbench->StopAllFlows();
             return;
+        }
+        // One run at a time: the flows share the runner and the cable.
+        if (action != eFlowAction_None && services && services->AnyHardDeviceFlowsRunning()) {
+            ShowWarning(QStringLiteral("A process flow is already running. Stop it or wait until it ends "
+                                       "before starting another."));
+            return;
+        }
         // By action: all devices, compile, download, rebuild.
         struct TFlags {
             bool All, Compile, Download, Rebuild;
@@ -1624,8 +1662,11 @@ void TKorvoWorkbenchCommandsExecutor::FlowAction(const QString& AParameters) {
             FContext ? FContext->GetVisibleHardDeviceCount() : workbench->GetHardDeviceCount();
         for (int32_t i = 0; i < count; ++i)
             links.push_back(FContext ? FContext->GetVisibleHardDevice(i) : workbench->GetHardDevice(i));
-        for (const auto& link : links)
+        for (const auto& link : links) {
             RunHardDeviceFlowAction(link, flags.Compile, flags.Download, flags.Rebuild);
+            // A stop ends the whole run, not only the device that was running.
+            if (workbench->FlowStopRequested()) break;
+        }
     });
 }
 
@@ -1775,6 +1816,23 @@ void RegisterWorkbenchCommands(TCommandLauncher& ALauncher) {
            LongBool&, char*, char*) {
             const InterfacePtr<IKorvoWorkbench_Internal> workbench = KorvoWorkbench();
             Enabled = workbench && workbench->GetIsConnected() ? -1 : 0;
+        });
+    // The devices view that launched it picks its port group; anywhere else it does nothing.
+    ALauncher.RegisterCommand(
+        QStringLiteral("VisiblePorts"),
+        [](const InterfacePtr<IServerDocumentView>& AContext, TProcessCall& ACall) {
+            InterfacePtr<IKorvoDevicesView_Internal> view;
+            if (Supports(AContext, view)) view->SelectVisiblePorts(ACall.Parameters().GetState_ToString());
+        },
+        [](const InterfacePtr<IServerDocumentView>& AContext, const TParameterList& AParameters,
+           LongBool& Enabled, LongBool&, LongBool& Visible, char*, char*) {
+            InterfacePtr<IKorvoDevicesView_Internal> view;
+            if (!Supports(AContext, view)) return;
+            QString parameters = AParameters.GetState_ToString();
+            bool enabled = Enabled != 0, visible = Visible != 0;
+            view->GetVisiblePortsState(parameters, enabled, visible);
+            Enabled = enabled ? -1 : 0;
+            Visible = visible ? -1 : 0;
         });
 }
 

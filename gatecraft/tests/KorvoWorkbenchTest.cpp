@@ -233,6 +233,34 @@ TEST(KorvoWorkbench, RecentDevicesKeepElevenMostRecentLast) {
     EXPECT_EQ(workbench->GetRecentDevice(3), "D6");
 }
 
+TEST_F(KorvoWorkbenchOnSimBoards, RecentDevicesAreStoredFromKeyOneAndHaveDefaults) {
+    Start(1);
+    const auto recent = [this] {
+        QStringList list;
+        for (int32_t i = 0; i < Workbench->GetRecentDeviceCount(); ++i)
+            list << Workbench->GetRecentDevice(i);
+        return list;
+    };
+    Workbench->LoadGeneralOptions();
+    EXPECT_EQ(recent(), QStringList({"XC2S300E-6PQ208C", "EP1C12Q240C6"})) << "nothing stored yet";
+    Workbench->AddRecentDevice("FPGA_A");
+    Workbench->SaveGeneralOptions();
+    TOptionsManager options;
+    const QString section = KorvoPreferencesSection();
+    const InterfacePtr<IOptionsReader> reader = options.GetOptionsReader("Gatecraft", QString());
+    EXPECT_FALSE(reader->ValueExists(section, "RecentDevice0"));
+    EXPECT_EQ(reader->ReadString(section, "RecentDevice1", QString()), "XC2S300E-6PQ208C");
+    EXPECT_EQ(reader->ReadString(section, "RecentDevice3", QString()), "FPGA_A");
+    EXPECT_FALSE(reader->ValueExists(section, "RecentDevice4"));
+
+    // Options written by an earlier build counted from 0: that entry is not lost.
+    options.GetOptionsWriter("Gatecraft")->WriteString(section, "RecentDevice0", "OLD_ONE");
+    Workbench->LoadGeneralOptions();
+    EXPECT_EQ(recent(), QStringList({"OLD_ONE", "XC2S300E-6PQ208C", "EP1C12Q240C6", "FPGA_A"}));
+    Workbench->SaveGeneralOptions();
+    EXPECT_FALSE(options.GetOptionsReader("Gatecraft", QString())->ValueExists(section, "RecentDevice0"));
+}
+
 TEST_F(KorvoWorkbenchOnSimBoards, TheUsbDriverQuestionAtStartKeepsItsAnswerForLaterStarts) {
     // A machine where the driver is missing and may be installed.
     int32_t asked = 0;

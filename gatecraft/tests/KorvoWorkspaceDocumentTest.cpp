@@ -8,11 +8,13 @@
 
 #include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/LiveLock.h"
+#include "gatecraft/WorkbenchCommands.h"
 #include "gatecraft/tests/DeviceFakes.h"
 #include "gatecraft/tests/PeripheryFakes.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/TestSupport.h"
@@ -185,6 +187,35 @@ TEST_F(DevicesViewDocument, VisiblePortsShowsAGroupAndSwitchesLive) {
     Workbench.FlowsRunning = true;
     view->GetVisiblePortsState(parameters, enabled, visible);
     EXPECT_FALSE(enabled);
+}
+
+TEST_F(DevicesViewDocument, TheProcessVisiblePortsActsOnTheDevicesViewThatLaunchedIt) {
+    Window().AddPortGroup(
+        {QStringLiteral("Virtual"), QStringLiteral("VIRTUALPORT"), QStringLiteral("Virtual Devices")});
+    Window().AddPortGroup({QStringLiteral("USB 1"), QStringLiteral("USB:1"), QStringLiteral("USB port 1")});
+    TCommandLauncher launcher;
+    RegisterWorkbenchCommands(launcher);
+    const InterfacePtr<IServerDocumentView> view = Document->GetView(0);
+    QByteArray name("VisiblePorts");
+    const auto launch = [&](const InterfacePtr<IServerDocumentView>& AContext) {
+        QByteArray parameters("_Value_=USB 1");
+        launcher.LaunchCommand(name.data(), parameters.data(), parameters.size() + 1, AContext);
+    };
+    launch(nullptr);
+    EXPECT_FALSE(Preferences->GetLive()) << "no devices view, nothing to show";
+    launch(view);
+    EXPECT_TRUE(Preferences->GetLive());
+    EXPECT_EQ(view->GetViewState(), QStringLiteral("PortID=USB:1|Description=USB port 1"));
+
+    const auto enabled = [&] {
+        QByteArray parameters;
+        LongBool on = 0, checked = 0, visible = 0;
+        launcher.GetCommandState(name.data(), parameters.data(), view, on, checked, visible, nullptr, nullptr);
+        return on != 0 && visible != 0;
+    };
+    EXPECT_TRUE(enabled());
+    Workbench.FlowsRunning = true;
+    EXPECT_FALSE(enabled()) << "the ports stay while a flow runs";
 }
 
 // Answers the name prompt with a name, or cancels it.

@@ -10,20 +10,25 @@
 
 #include "gatecraft/DeviceLink.h"
 #include "gatecraft/Finally.h"
+#include "gatecraft/Form_FlowSummary.h"
 #include "gatecraft/HardDeviceFlows.h"
 #include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/ProjectLink.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "gatecraft/WorkbenchCommands.h"
 #include "platform/Messages.h"
+#include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/InstrumentDriverInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeKorvoDesign.h"
+#include "testing/Screenshot.h"
 
 namespace gatecraft_testing {
 namespace {
@@ -200,6 +205,13 @@ protected:
         FFakeLinks.push_back(link);
         Context->FocusedBoard = link;
         Commands().SetContext(Context.Get());
+    }
+    // A soft link on the first cable port for a device of the test.
+    InterfacePtr<IDeviceLink_Internal> AddSoftLink(IKorvoDevice* ADevice, const InterfacePtr<IKorvoCore>& ACore) {
+        const InterfacePtr<IDeviceLink_Internal> link(new TDeviceLink_Soft(CablePort(), ADevice, nullptr, ACore, ACore));
+        FFakeLinks.push_back(link);
+        CablePort()->AddSoftDevice(link);
+        return link;
     }
     TWorkbenchCommandState DeviceActionState(const QString& AParameters) {
         TWorkbenchCommandState state;
@@ -515,6 +527,10 @@ TEST(WorkbenchDeviceActionsFiles, TheFlashFileTakesTheDevicesFlashExtension) {
 class TCustomInstrumentDriver : public TNonRefCountedObject<IKorvoDriverStub, IKorvoCustomInstrumentStub> {
 public:
     uint8_t GetID() override { return 0x2A; }
+    void ReleaseResources() override { ++Released; }
+    bool InvalidateResources() override { return ++Invalidated, false; }
+    int Released = 0;
+    int Invalidated = 0;
 };
 
 class TCustomInstrument : public TLinked<TNonRefCountedObject<IKorvoDeviceStub>> {
@@ -526,6 +542,12 @@ public:
         return name == u"CustomAction" ? -1 : 0;
     }
     void CustomAction_Execute(int32_t AIndex) override { Calls << QStringLiteral("custom %1").arg(AIndex); }
+    // Action 2 is a checked "Capture"; the others are not offered.
+    void CustomAction_GetState(int32_t AIndex, LongBool& AEnabled, LongBool& AChecked, LongBool& AVisible,
+                               char* ACaption, char*) override {
+        AEnabled = AVisible = AChecked = AIndex == 2 ? -1 : 0;
+        if (AIndex == 2 && ACaption) std::strcpy(ACaption, "Capture");
+    }
     TCustomInstrumentDriver Driver;
     bool WithViewer = true;
     QStringList Calls;
@@ -614,6 +636,170 @@ TEST_F(WorkbenchDeviceActions, InstrumentRequestsReachTheInstrumentWithThatIdent
     EXPECT_EQ(SendMessage(window, cCustomInstrumentMessage + 1, 0x2A, 0), 0);
     EXPECT_EQ(instrument.Calls.size(), 2);
 }
+
+TEST_F(WorkbenchDeviceActions, ASoftDevicesCustomActionsTellTheirOwnState) {
+    TCustomInstrument instrument;
+    const InterfacePtr<IKorvoCore> core(new TInstrumentCore);
+    const TFinally leave([&] { DropFakeLinks(); });
+    const InterfacePtr<IDeviceLink_Internal> link = AddSoftLink(&instrument, core);
+    int32_t index = -1;
+    for (int32_t i = 0; i < Workbench->GetSoftDeviceCount(); ++i)
+        if (Workbench->GetSoftDevice(i).Get() == static_cast<IDeviceLink*>(link.Get())) index = i + 1;
+    ASSERT_GT(index, 0);
+    struct Case {
+        const char* parameter;
+        bool enabled, checked, visible;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"2", true, true, true, "Capture"},
+        {"1", false, false, false, ""},
+        {"x", false, false, true, ""}, // no number: nothing to run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        const TWorkbenchCommandState state =
+            DeviceActionState(QStringLiteral("Target=SoftDevice|Index=%1|Action=CustomAction|ActionParameter=%2")
+                                  .arg(index)
+                                  .arg(QString::fromLatin1(c.parameter)));
+        EXPECT_EQ(state.Enabled, c.enabled);
+        EXPECT_EQ(state.Checked, c.checked);
+        EXPECT_EQ(state.Visible, c.visible);
+        EXPECT_EQ(state.Caption, QString::fromLatin1(c.caption));
+    }
+}
+
+// ---- Flows ----
+
+// An embedded project whose compile lets the test act while the flow runs.
+class TSteppedProject : public TFakeEmbeddedDesignProject {
+public:
+    using TFakeEmbeddedDesignProject::TFakeEmbeddedDesignProject;
+    LongBool DM_CompileEx(LongBool All, LongBool& Cancelled) override {
+        if (WhileCompiling) WhileCompiling();
+        return TFakeEmbeddedDesignProject::DM_CompileEx(All, Cancelled);
+    }
+    std::function<void()> WhileCompiling;
+};
+
+TEST_F(WorkbenchDeviceActions, AStoppedFlowEndsBetweenStagesAndASecondRunIsRefused) {
+    const InterfacePtr<TFakeDesignWorkspace> space(new TFakeDesignWorkspace);
+    const QString path = QStringLiteral("/projects/soft/Soft.PrjEmb");
+    auto& project = space->Add(new TSteppedProject(path));
+    rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(space.Get()));
+    InterfacePtr<IDeviceLink_Hard> hard;
+    ASSERT_TRUE(Supports(Workbench->GetKorvoPort(1)->GetHardDevice(0), hard));
+    hard->SetProjectLinkByUser(InterfacePtr<IProjectLink>(new TProjectLink(path)), QString());
+    const TFinally unlink([&] { hard->SetProjectLinkByUser(nullptr, QString()); });
+    ASSERT_TRUE(hard->ProcessFlow() && hard->DownloadFlow());
+    const InterfacePtr<IProcessFlowRunner> runner = Workbench->ProcessFlowRunner();
+    // The program's own results dialog comes up after the run.
+    QStringList summaries;
+    const TModalFormHook previous = SetModalFormHook([&](TFormWithHelp& AForm) {
+        auto* form = dynamic_cast<TFlowSummaryForm*>(&AForm);
+        summaries << (form ? form->windowTitle() : u"another form"_qs);
+        if (form) SaveScreenshot(*form, u"FlowSummary_AfterAStoppedRun"_qs);
+        return int32_t(mrOk);
+    });
+    const TFinally unhook([&] { SetModalFormHook(previous); });
+
+    bool sawRunning = false, stopOffered = false, secondOffered = true;
+    project.WhileCompiling = [&] {
+        sawRunning = Workbench->AnyHardDeviceFlowsRunning();
+        TWorkbenchCommandState stop, second;
+        Commands().GetFlowActionState(QStringLiteral("Action=StopHardDeviceFlow"), stop);
+        Commands().GetFlowActionState(QStringLiteral("Action=DownloadAllExistingHardDeviceFiles"), second);
+        stopOffered = stop.Enabled;
+        secondOffered = second.Enabled;
+        // The compiler has something to tell: the run has a summary.
+        runner->AddSummaryLine(QStringLiteral("Compile"), QStringLiteral("Warnings"), QStringLiteral("0"), QString());
+        Commands().FlowAction(QStringLiteral("Action=DownloadAllExistingHardDeviceFiles"));
+        Commands().FlowAction(QStringLiteral("Action=StopHardDeviceFlow"));
+    };
+    Client->Broadcast.clear();
+    Commands().RunHardDeviceFlow(InterfacePtr<IDeviceLink>(hard.Get()), true, false);
+
+    EXPECT_TRUE(sawRunning);
+    EXPECT_TRUE(stopOffered);
+    EXPECT_FALSE(secondOffered);
+    EXPECT_EQ(project.CompileCalls.size(), 1) << "the second run did not start";
+    EXPECT_EQ(Dialogs, QStringList{u"Warning:A process flow is already running. Stop it or wait until it "
+                                   "ends before starting another."_qs});
+    EXPECT_EQ(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun) << "stopped before the download";
+    EXPECT_FALSE(Client->Broadcast.contains(cKorvoFPGAProgrammed));
+    EXPECT_FALSE(Workbench->AnyHardDeviceFlowsRunning());
+    ASSERT_EQ(summaries.size(), 1);
+    EXPECT_NE(summaries.front(), u"another form"_qs);
+    TWorkbenchCommandState stop;
+    Commands().GetFlowActionState(QStringLiteral("Action=StopHardDeviceFlow"), stop);
+    EXPECT_FALSE(stop.Enabled) << "nothing left to stop";
+
+    // The next run is not stopped by the last one's request.
+    project.WhileCompiling = nullptr;
+    Commands().RunHardDeviceFlow(InterfacePtr<IDeviceLink>(hard.Get()), true, false);
+    EXPECT_EQ(project.CompileCalls.size(), 2);
+    EXPECT_NE(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun) << "the download was tried";
+
+    // A new session starts without the results of the runs before it.
+    Workbench->HandleKorvoWorkbenchNotification(
+        InterfacePtr<INotification>(InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)).Get()));
+    EXPECT_EQ(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun);
+    EXPECT_EQ(hard->ProcessFlow()->LastRunResult(), eFlowRun_DidNotRun);
+}
+
+TEST_F(WorkbenchDeviceActions, AStopDuringARunOverAllHardDevicesEndsTheWholeRun) {
+    const InterfacePtr<TFakeDesignWorkspace> space(new TFakeDesignWorkspace);
+    const QString path = QStringLiteral("/projects/soft/Soft.PrjEmb");
+    auto& project = space->Add(new TSteppedProject(path));
+    rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(space.Get()));
+    // The board answers on both cables: a hard device on each, both with the project.
+    std::vector<InterfacePtr<IDeviceLink_Hard>> links;
+    for (int32_t p = 1; p <= 2; ++p) {
+        InterfacePtr<IDeviceLink_Hard> hard;
+        ASSERT_TRUE(Supports(Workbench->GetKorvoPort(p)->GetHardDevice(0), hard));
+        hard->SetProjectLinkByUser(InterfacePtr<IProjectLink>(new TProjectLink(path)), QString());
+        ASSERT_TRUE(hard->GetCanBuild());
+        links.push_back(hard);
+    }
+    const TFinally unlink([&] {
+        for (const auto& hard : links)
+            hard->SetProjectLinkByUser(nullptr, QString());
+    });
+    const TModalFormHook previous = SetModalFormHook([](TFormWithHelp&) { return int32_t(mrOk); });
+    const TFinally unhook([&] { SetModalFormHook(previous); });
+    project.WhileCompiling = [&] { Commands().FlowAction(QStringLiteral("Action=StopHardDeviceFlow")); };
+    Commands().FlowAction(QStringLiteral("Action=CompileAllHardDeviceFilesAndDownload"));
+    EXPECT_EQ(project.CompileCalls.size(), 1) << "the second device did not start";
+    for (const auto& hard : links)
+        EXPECT_EQ(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun);
+    EXPECT_FALSE(Workbench->AnyHardDeviceFlowsRunning());
+}
+
+TEST_F(WorkbenchDeviceActions, AProgrammedFpgaReleasesAndRescansItsPortsSoftDevices) {
+    TCustomInstrument instrument;
+    const InterfacePtr<IKorvoCore> core(new TInstrumentCore);
+    const TFinally leave([&] { DropFakeLinks(); });
+    AddSoftLink(&instrument, core);
+    int panelsHidden = 0;
+    Workbench->SetBeforeSoftDevicesReleased([&] { ++panelsHidden; });
+    const TFinally unhook([&] { Workbench->SetBeforeSoftDevicesReleased(nullptr); });
+    const auto programmed = [&](void* AData) {
+        Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(
+            static_cast<IKorvoNotificationWithObject*>(new TKorvoNotificationWithObject(cKorvoFPGAProgrammed, AData))));
+    };
+    // The link as our own download flow sends it.
+    const InterfacePtr<IDeviceLink> hard = CablePort()->GetHardDevice(0);
+    programmed(hard.Get());
+    EXPECT_EQ(panelsHidden, 1);
+    EXPECT_EQ(instrument.Driver.Released, 1);
+    EXPECT_EQ(instrument.Driver.Invalidated, 1);
+    // An object that is none of our links is not read: every port's soft devices go.
+    int stranger = 0;
+    programmed(&stranger);
+    EXPECT_EQ(instrument.Driver.Released, 2);
+    EXPECT_EQ(instrument.Driver.Invalidated, 2);
+}
+
 
 } // namespace
 } // namespace gatecraft_testing

@@ -152,6 +152,15 @@ private:
 
 } // namespace
 
+// The host's start-up messages, as the modules hand them over.
+static QStringList& StartupMessages() {
+    static QStringList messages;
+    return messages;
+}
+RACKMERE_EXPORT void ClientAPI_AddStartupMessage(const char* S) {
+    StartupMessages() << QString::fromUtf8(S);
+}
+
 TEST(GatecraftModulePages, TheRacksArePanelsAndTheFirmwareUpdatesPageIsMadeByName) {
     const HMODULE library = LoadLibrary(testing_support::SystemDir() + u"/Gatecraft.so"_qs);
     ASSERT_TRUE(library) << LastModuleError().toStdString();
@@ -185,10 +194,12 @@ TEST(GatecraftModulePages, TheRacksArePanelsAndTheFirmwareUpdatesPageIsMadeByNam
         }
         {
             // One devices view while it is open; a closed one is not handed out again.
+            StartupMessages().clear();
             const InterfacePtr<IServerDocument> first =
                 module->CreateDocumentShowOrHide(u"GATECRAFT"_qs, u"Devices.Gatecraft"_qs, false);
             ASSERT_TRUE(first);
             EXPECT_EQ(module->CreateDocumentShowOrHide(u"gatecraft"_qs, u"Devices.Gatecraft"_qs, false), first);
+            EXPECT_EQ(StartupMessages(), QStringList{u"Creating Devices View"_qs}) << "once, for the new view";
             module->DestroyDocument(first);
             const InterfacePtr<IServerDocument> second =
                 module->CreateDocumentShowOrHide(u"GATECRAFT"_qs, u"Devices.Gatecraft"_qs, false);

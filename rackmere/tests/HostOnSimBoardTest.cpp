@@ -28,6 +28,7 @@
 #include "platform/Modules.h"
 #include "platform/Registry.h"
 #include "rackmere/client/CommandLineClient.h"
+#include "rackmere/client/HostLog.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
@@ -185,6 +186,22 @@ public:
                                                 nullptr);
         return QByteArray(buffer.constData());
     }
+    // Whether a server module's command is enabled for that view, as a menu asks before it
+    // shows the item.
+    bool CommandEnabled(const char* AModule, const char* ACommand, const QString& AParameters,
+                        const InterfacePtr<IServerDocumentView>& AView) {
+        const InterfacePtr<IServerModule> module =
+            FClient->ClientInterface()->GetServerModuleByName(QString::fromLatin1(AModule));
+        const InterfacePtr<ICommandLauncher> launcher = module ? module->GetCommandLauncher() : nullptr;
+        if (!launcher) return false;
+        QByteArray command(ACommand), parameters = AParameters.toUtf8();
+        LongBool enabled = 0, checked = 0, visible = 0;
+        char caption[256] = {}, image[256] = {};
+        launcher->GetCommandState(command.data(), parameters.data(), AView, enabled, checked, visible, caption,
+                                  image);
+        return enabled != 0 && visible != 0;
+    }
+    InterfacePtr<IClient> Client() const { return FClient->ClientInterface(); }
     ~THostOnBoard() {
         {
             TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
@@ -880,6 +897,44 @@ TEST(HostOnSimBoardChild, DISABLED_DevicesViewAndRackAgree) {
     GoOffLine(form);
 }
 
+// The devices view's flow and port commands as the menus ask for them: making the view is
+// announced among the start-up messages, "StopHardDeviceFlow" is offered only while a flow
+// runs and changes nothing otherwise, and the view that launches "VisiblePorts" offers it.
+TEST(HostOnSimBoardChild, DISABLED_DevicesViewFlowAndPortCommands) {
+    QStringList log;
+    const THostLogListener previous = SetHostLogListener([&](const QString& line) { log << line; });
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    THostOnBoard& host = live.Host;
+    EXPECT_FALSE(log.contains(u"> Creating Devices View"_qs)) << "not before the view is asked for";
+    auto* devices = live.Form->findChild<QAction*>(u"ActionDevices"_qs);
+    ASSERT_TRUE(devices);
+    devices->trigger();
+    InterfacePtr<IServerDocument> document;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            document = host.Client()->GetDocumentByPath(u"Devices.Gatecraft"_qs);
+            return document && document->GetCount() > 0;
+        },
+        cStepTimeout));
+    EXPECT_EQ(log.count(u"> Creating Devices View"_qs), 1) << log.join(u'\n').toStdString();
+    const InterfacePtr<IServerDocumentView> view = document->GetView(0);
+    ASSERT_TRUE(view);
+
+    EXPECT_FALSE(host.CommandEnabled("Gatecraft", "FlowAction", u"Action=StopHardDeviceFlow"_qs, view))
+        << "no flow runs";
+    host.SendCommand("Gatecraft:FlowAction", u"Action=StopHardDeviceFlow"_qs);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(live.Form->Manager->Live()) << "a stop with nothing running changes nothing";
+    EXPECT_TRUE(host.CommandEnabled("Gatecraft", "VisiblePorts", QString(), view));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->findChild<QWidget*>(u"KorvoWorkbenchForm"_qs))
+            SaveShot(window, u"HostDevicesView_NoFlowRunning"_qs);
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    SetHostLogListener(previous);
+    GoOffLine(live.Form);
+}
+
 // What the devices view found: per port, its description and its count of soft devices.
 QString PortsText() {
     QStringList ports;
@@ -995,6 +1050,10 @@ TEST(HostOnSimBoard, TheHardProcessorsPanelOpensFromTheDevicesView) {
 
 TEST(HostOnSimBoard, TheDevicesViewShowsAndHidesInstrumentsInTheRackAndKeepsItWhole) {
     RunHostChild(u"DISABLED_DevicesViewAndRackAgree"_qs, QString());
+}
+
+TEST(HostOnSimBoard, TheDevicesViewsFlowAndPortCommandsAnswerAsTheMenusAsk) {
+    RunHostChild(u"DISABLED_DevicesViewFlowAndPortCommands"_qs, QString());
 }
 
 TEST(HostOnSimBoard, TwoBoardsOnEitherCableKindFillARackThatScrolls) {
