@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 
 #include "benchware/BoardController/Form_BoardIdentification.h"
 #include "benchware/BoardController/Form_Tessaplex.h"
@@ -392,7 +393,7 @@ uint32_t TTessacommController::RunAllTests() {
 }
 
 int32_t TTessacommController::EPM_GetTestResult(int32_t TestNumber) {
-    if (TestNumber < 0 || TestNumber > 0xFFFF) return -1;
+    if (TestNumber < 0 || TestNumber > 0xFFFF || !IsConnected()) return -1;
     const std::optional<uint16_t> result = WithJTagChannel([&] { return RequestTest(uint32_t(TestNumber)); });
     return result ? int32_t(*result) : -1;
 }
@@ -439,6 +440,9 @@ bool TTessacommController::EPM_Download(const QString&, const QString& FileName,
     TAbstractFlashDevice* flash = FlashDevice(address);
     if (!flash)
         throw Exception(QStringLiteral("The %1 has no %2 to download to.").arg(GetDeviceName(), Location));
+    // The erase comes first: a file that cannot be read must not cost the flash its contents.
+    const QFileInfo file(FileName);
+    if (!file.isFile() || !file.isReadable()) throw Exception(QStringLiteral("File Not Found\r\r") + FileName);
     flash->SetPercentCallback(FPercentCallback);
     struct TDetach {
         TAbstractFlashDevice* Flash;
