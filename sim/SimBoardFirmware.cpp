@@ -50,6 +50,7 @@ void TSimBoardFirmware::Written(uint8_t address, uint32_t value) {
         FController.SetRegister(RegisterConfiguration, FApplied);
         break;
     case RegisterDebug:
+        if (FTestsHung) return;
         // A pulse 1 then 0 starts the self tests; their register then stops reading 0.
         if (value & 1)
             FDebugHigh = true;
@@ -62,8 +63,9 @@ void TSimBoardFirmware::Written(uint8_t address, uint32_t value) {
     case RegisterTests: {
         // A test number in; its number and result out.
         const uint32_t test = value & 0xFFFF;
-        const uint16_t result = test < FResults.size() ? FResults[test] : 0;
-        FController.SetRegister(RegisterTests, (test << 16) | result);
+        const int32_t result = test < FResults.size() ? FResults[test] : 0;
+        if (FTestsHung || result == Unanswered) return;
+        FController.SetRegister(RegisterTests, (test << 16) | uint32_t(result));
         break;
     }
     default:

@@ -49,6 +49,10 @@ public:
     bool TestsStarted() const { return FTestsStarted; }
     // The 16-bit result of self test 0-31 (1, passed, unless set).
     void SetTestResult(int test, uint16_t result) { FResults.at(size_t(test)) = result; }
+    // A test the firmware never answers: its register keeps the request as written.
+    void SetTestUnanswered(int test) { FResults.at(size_t(test)) = Unanswered; }
+    // A hung firmware: the start pulse and the test requests go unanswered.
+    void SetTestsHung(bool hung) { FTestsHung = hung; }
 
 private:
     TSimBoardController& FController;
@@ -56,7 +60,9 @@ private:
     bool FIgnoreConfiguration = false;
     bool FDebugHigh = false;
     bool FTestsStarted = false;
-    std::array<uint16_t, 32> FResults{};
+    bool FTestsHung = false;
+    static constexpr int32_t Unanswered = -1;
+    std::array<int32_t, 32> FResults{};
 };
 
 } // namespace sim

@@ -90,7 +90,7 @@ void TSimSpiFlash::End() {
             uint32_t offset = FAddress & uint32_t(PageSize - 1);
             if (FCount - 4 > PageSize) offset = (offset + uint32_t(FCount - 4 - PageSize)) % PageSize;
             for (uint8_t byte : FPage) {
-                FMemory[base + offset] &= byte;
+                if (int64_t(base + offset) != FWeakByte) FMemory[base + offset] &= byte;
                 offset = (offset + 1) % PageSize;
             }
         }
@@ -224,12 +224,16 @@ void TSimInSystemFlash::End() {
     if (FCount >= 4) {
         switch (FCommand) {
         case 0x82:
-        case 0x85:
+        case 0x85: {
             if (!FBufferWritten) break;
-            std::memcpy(&FMemory[size_t(PageOf(FAddress)) * PageSize], FBuffers[FCommand == 0x85 ? 1 : 0],
-                        PageSize);
+            const size_t first = size_t(PageOf(FAddress)) * PageSize;
+            std::memcpy(&FMemory[first], FBuffers[FCommand == 0x85 ? 1 : 0], PageSize);
+            // The built-in erase reaches the worn cell; the program does not.
+            if (FWeakByte >= int64_t(first) && FWeakByte < int64_t(first + PageSize))
+                FMemory[size_t(FWeakByte)] = 0xFF;
             FBusy.Start(PageProgramTime);
             break;
+        }
         case 0x81:
             ErasePages(PageOf(FAddress), 1);
             FBusy.Start(BlockEraseTime);

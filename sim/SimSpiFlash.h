@@ -65,6 +65,8 @@ public:
     uint8_t Status() const;
     int ProgramCount() const { return FProgramCount; }
     int EraseCount() const { return FEraseCount; }
+    // A worn cell: programming leaves the byte at this address as it was; -1 mends it.
+    void SetWeakByte(int64_t address) { FWeakByte = address; }
 
     void Begin() override;
     uint8_t Exchange(uint8_t in) override;
@@ -83,6 +85,7 @@ private:
     std::vector<uint8_t> FPage; // the page program's bytes, at most one page
     int FProgramCount = 0;
     int FEraseCount = 0;
+    int64_t FWeakByte = -1;
 };
 
 class TSimInSystemFlash : public TSimSpiSlave {
@@ -101,6 +104,9 @@ public:
     TSimFlashBusy& BusyTime() { return FBusy; }
     uint8_t Status() const;
     int EraseCount() const { return FEraseCount; }
+    // A worn cell: a page program leaves the byte at this linear address (page * 264 +
+    // byte) erased; -1 mends it.
+    void SetWeakByte(int64_t address) { FWeakByte = address; }
 
     void Begin() override;
     uint8_t Exchange(uint8_t in) override;
@@ -121,6 +127,7 @@ private:
     uint32_t FOffset = 0;
     bool FBufferWritten = false;
     int FEraseCount = 0;
+    int64_t FWeakByte = -1;
 };
 
 } // namespace sim

@@ -75,6 +75,18 @@ using TTessaplexSim_GetFpgaClears = int32_t (*)(int32_t Board, int32_t Device, i
 // chain, as reconfiguring the FPGA does (the monitor must be loaded again). 0 on success,
 // non-zero for a board or device that is not there or not a Nios II.
 using TTessaplexSim_ReconfigureDebugModule = int32_t (*)(int32_t Board, int32_t Device);
+// Makes the flash at SPI address Device of board Board's SPI bus a worn chip: programming
+// leaves its byte at Address (linear, from 0) as it was; Address -1 mends it. 0 on
+// success, non-zero for a board that is not there or an address without a flash.
+using TTessaplexSim_SetFlashWeakByte = int32_t (*)(int32_t Board, int32_t Device, int64_t Address);
+// The 16-bit result self test Test (0-31) of board Board's controller firmware answers from
+// now on (1 passes); Result -1 leaves the test unanswered. 0 on success, non-zero for a
+// board that is not there, a Test out of range or a Result outside -1..0xFFFF.
+using TTessaplexSim_SetSelfTestResult = int32_t (*)(int32_t Board, int32_t Test, int32_t Result);
+// Hangs (Hung 1) or frees the self tests of board Board's controller firmware: hung, it
+// answers neither the start pulse nor a test request. 0 on success, non-zero for a board
+// that is not there.
+using TTessaplexSim_SetSelfTestsHung = int32_t (*)(int32_t Board, int32_t Hung);
 }
 
 namespace sim {
@@ -82,6 +94,9 @@ namespace sim {
 constexpr const char* TessaplexSimModuleName = "TessaplexSim.so";
 // The environment variable that asks for N simulated boards.
 constexpr const char* SimBoardsVariable = "RACKMERE_SIM_BOARDS";
+// The environment variable that gives every board's controller IDCODE, and so its kind
+// ("0x0001E473", a Tessaplex-3000XN-Manufacture), in place of TTessaplexBoard's default.
+constexpr const char* SimBoardIdcodeVariable = "RACKMERE_SIM_BOARD_IDCODE";
 // The environment variable that names soft devices to append to every board's soft-device
 // chain ("IOB_1x8,RAM_16x32,WB_PROBE"; see AddSoftDevicesByName).
 constexpr const char* SimSoftDevicesVariable = "RACKMERE_SIM_SOFT_DEVICES";

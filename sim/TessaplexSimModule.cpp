@@ -15,6 +15,7 @@
 #include "sim/SimParallelPort.h"
 #include "sim/SimPins.h"
 #include "sim/SimPPC405.h"
+#include "sim/SimSpiFlash.h"
 #include "sim/SimTime.h"
 #include "sim/SimUsbCable.h"
 #include "sim/TessaplexSimExports.h"
@@ -40,12 +41,12 @@ struct TSimBench {
         // reached over USB alone.
         const bool parallel = cables != "usb";
         const bool usb = cables != "parallel";
+        const uint32_t idcode = BoardIdcode();
         for (long i = 0; i < count; ++i) {
             // Each board a serial number of its own, so that boards side by side have ids of
             // their own.
             Boards.push_back(std::make_unique<sim::TTessaplexBoard>(
-                sim::TTessaplexBoard::DefaultControllerIdcode,
-                sim::TTessaplexBoard::DefaultSerialNumber + (uint64_t(i) << 8)));
+                idcode, sim::TTessaplexBoard::DefaultSerialNumber + (uint64_t(i) << 8)));
             sim::AddDefaultDevices(*Boards.back(), Time, std::getenv(sim::SimHardDevicesVariable) == nullptr);
             AddNamedDevices(*Boards.back());
             Ports.push_back(
@@ -53,6 +54,16 @@ struct TSimBench {
             Ports.back()->SetCableAttached(parallel);
             if (usb) UsbCables.push_back(std::make_unique<sim::TSimUsbCable>(*Boards.back()));
         }
+    }
+
+    // A text that is not a whole number keeps the default kind.
+    static uint32_t BoardIdcode() {
+        const char* text = std::getenv(sim::SimBoardIdcodeVariable);
+        char* end = nullptr;
+        const unsigned long idcode = text ? std::strtoul(text, &end, 0) : 0;
+        if (!text || *text == '\0' || *end != '\0' || idcode == 0 || idcode > 0xFFFFFFFFul)
+            return sim::TTessaplexBoard::DefaultControllerIdcode;
+        return uint32_t(idcode);
     }
 
     void AddNamedDevices(sim::TTessaplexBoard& board) {
@@ -311,3 +322,36 @@ RACKMERE_EXPORT int32_t TessaplexSim_ReconfigureDebugModule(int32_t Board, int32
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_ReconfigureDebugModule),
                              TTessaplexSim_ReconfigureDebugModule>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_SetFlashWeakByte(int32_t Board, int32_t Device, int64_t Address) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || Device < 0 || Device > 255) return 1;
+    sim::TSimSpiSlave* slave = board->SpiBus().Slave(Device);
+    if (auto* flash = dynamic_cast<sim::TSimSpiFlash*>(slave))
+        flash->SetWeakByte(Address);
+    else if (auto* inSystem = dynamic_cast<sim::TSimInSystemFlash*>(slave))
+        inSystem->SetWeakByte(Address);
+    else
+        return 1;
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_SetFlashWeakByte), TTessaplexSim_SetFlashWeakByte>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_SetSelfTestResult(int32_t Board, int32_t Test, int32_t Result) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || Test < 0 || Test > 31 || Result < -1 || Result > 0xFFFF) return 1;
+    if (Result < 0)
+        board->Firmware().SetTestUnanswered(Test);
+    else
+        board->Firmware().SetTestResult(Test, uint16_t(Result));
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_SetSelfTestResult), TTessaplexSim_SetSelfTestResult>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_SetSelfTestsHung(int32_t Board, int32_t Hung) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board) return 1;
+    board->Firmware().SetTestsHung(Hung != 0);
+    return 0;
+}
+static_assert(std::is_same_v<decltype(&TessaplexSim_SetSelfTestsHung), TTessaplexSim_SetSelfTestsHung>);

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include <QCoreApplication>
-#include <QThread>
+#include <QEventLoop>
+#include <QFileInfo>
 
 #include "benchware/BoardController/Form_BoardIdentification.h"
 #include "benchware/BoardController/Form_Tessaplex.h"
@@ -14,6 +15,7 @@
 #include "benchware/ClockSynth/ICS307_Arithmetic.h"
 #include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/PowerMonitor/PowerMonitor_Arithmetic.h"
+#include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/plugin/RT_ExternalForm.h"
@@ -25,6 +27,10 @@ namespace {
 
 constexpr uint8_t cClockSynthAddress = 4;
 constexpr uint8_t cPlugInAddress = 16;
+constexpr uint8_t cGoldFlashAddress = 21;
+constexpr uint8_t cInternalFlashAddress = 22;
+constexpr int32_t cDebugRegister = 4;
+constexpr int32_t cTestsRegister = 6;
 
 template <TTessaplexKind Kind> TKorvoDriver* MakeController() {
     return MakeDriver<TTessacommController, Kind>();
@@ -57,7 +63,11 @@ int32_t TBoardId_CachedInfo::PresentCount() const {
 }
 
 TTessacommController::TTessacommController(TTessaplexKind AKind)
-    : FKind(AKind) {}
+    : FKind(AKind) {
+    for (uint8_t address : {uint8_t(1), uint8_t(2), cGoldFlashAddress, cInternalFlashAddress})
+        if (std::unique_ptr<TAbstractFlashDevice> device = CreateFlashDevice(*this, address))
+            FFlashDevices.emplace(address, std::move(device));
+}
 
 TTessacommController::~TTessacommController() {
     HidePowerMonitorView();
@@ -355,25 +365,102 @@ ITessaplexFormTP2* TTessacommController::GetTP2Form() {
     return dynamic_cast<TTessaplexFormTP2*>(RackForm());
 }
 
-uint32_t TTessacommController::RunAllTests() {
-    constexpr int32_t cTestsRegister = 6;
+std::optional<uint16_t> TTessacommController::RequestTest(uint32_t Test) {
     constexpr int32_t cExtraReads = 21;
+    TRackInstrument::SetProcessorRegisterValue(cTestsRegister, Test);
+    uint32_t answer = TRackInstrument::GetProcessorRegisterValue(cTestsRegister);
+    for (int32_t i = 0; i < cExtraReads && (answer >> 16) != Test; ++i) {
+        QCoreApplication::processEvents();
+        FClock.SleepMs(100);
+        answer = TRackInstrument::GetProcessorRegisterValue(cTestsRegister);
+    }
+    // An answer for another test is no answer: it is never taken for this one's result.
+    if ((answer >> 16) != Test) return std::nullopt;
+    return uint16_t(answer);
+}
+
+uint32_t TTessacommController::RunAllTests() {
     return WithJTagChannel([&] {
         uint32_t passed = 0;
         for (uint32_t test = 0; test < 32; ++test) {
-            TRackInstrument::SetProcessorRegisterValue(cTestsRegister, test);
-            uint32_t answer = TRackInstrument::GetProcessorRegisterValue(cTestsRegister);
-            for (int32_t i = 0; i < cExtraReads && (answer >> 16) != test; ++i) {
-                QCoreApplication::processEvents();
-                QThread::msleep(100);
-                answer = TRackInstrument::GetProcessorRegisterValue(cTestsRegister);
-            }
             // Only the result's pass bit counts, so that a failure code never marks
             // another test.
-            if ((answer >> 16) == test && (answer & 1)) passed |= 1u << test;
+            const std::optional<uint16_t> result = RequestTest(test);
+            if (result && (*result & 1)) passed |= 1u << test;
         }
         return passed;
     });
+}
+
+int32_t TTessacommController::EPM_GetTestResult(int32_t TestNumber) {
+    if (TestNumber < 0 || TestNumber > 0xFFFF || !IsConnected()) return -1;
+    const std::optional<uint16_t> result = WithJTagChannel([&] { return RequestTest(uint32_t(TestNumber)); });
+    return result ? int32_t(*result) : -1;
+}
+
+bool TTessacommController::EPM_InititateTest() {
+    constexpr int32_t cRepeats = 30;
+    // Without the tests register, or without a board, nothing can start: no use waiting.
+    if (GetProcessorRegisterCount() <= cTestsRegister || !IsConnected()) return false;
+    SetProcessorRegisterValue(cDebugRegister, 1);
+    FClock.SleepMs(100);
+    SetProcessorRegisterValue(cDebugRegister, 0);
+    for (int32_t repeat = 0;; ++repeat) {
+        if (GetProcessorRegisterValue(cTestsRegister) != 0) return true;
+        if (repeat == cRepeats) return false;
+        FClock.SleepMs(500);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+TAbstractFlashDevice* TTessacommController::FlashDevice(uint8_t Address) {
+    const auto found = FFlashDevices.find(Address);
+    return found == FFlashDevices.end() ? nullptr : found->second.get();
+}
+
+void TTessacommController::SetClock(const TBoardClock& Clock) {
+    FClock = Clock;
+    for (auto& [address, device] : FFlashDevices)
+        device->SetClock(Clock);
+}
+
+void TTessacommController::EPM_SetPercentCallBack(const InterfacePtr<IPercentCallback>& ACallBack) {
+    TRackInstrument::EPM_SetPercentCallBack(ACallBack);
+    FPercentCallback = ACallBack;
+}
+
+bool TTessacommController::EPM_Download(const QString&, const QString& FileName, const QString& Location) {
+    uint8_t address = 0;
+    if (Location.compare(QStringLiteral("GoldFlash"), Qt::CaseInsensitive) == 0)
+        address = cGoldFlashAddress;
+    else if (Location.compare(QStringLiteral("InternalFlash"), Qt::CaseInsensitive) == 0)
+        address = cInternalFlashAddress;
+    else
+        return false;
+    TAbstractFlashDevice* flash = FlashDevice(address);
+    if (!flash)
+        throw Exception(QStringLiteral("The %1 has no %2 to download to.").arg(GetDeviceName(), Location));
+    // The erase comes first: a file that cannot be read must not cost the flash its contents.
+    const QFileInfo file(FileName);
+    if (!file.isFile() || !file.isReadable()) throw Exception(QStringLiteral("File Not Found\r\r") + FileName);
+    flash->SetPercentCallback(FPercentCallback);
+    struct TDetach {
+        TAbstractFlashDevice* Flash;
+        ~TDetach() { Flash->SetPercentCallback(nullptr); }
+    } detach{flash};
+    flash->EraseEntireDevice();
+    QString message;
+    // A write that did not complete or does not read back is a failure, never a partial
+    // success.
+    if (!flash->DownloadFile(FileName, 0, message)) throw Exception(message);
+    if (!flash->VerifyFile(FileName, 0, message)) {
+        if (flash->FirstMismatch() >= 0)
+            throw Exception(QStringLiteral("%1\r\rThe %2 differs from %3 first at address 0x%4.")
+                                .arg(message, Location, FileName)
+                                .arg(flash->FirstMismatch(), 6, 16, QLatin1Char('0')));
+        throw Exception(message);
+    }
+    return true;
 }
 
 HRESULT TessaplexControllers_GetDriverCount(int32_t* Count) noexcept {

@@ -8,12 +8,15 @@
 // Every select is paired with a release on every path (TSpiSelection).
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QStringList>
 
 #include "benchware/BoardController/BoardController_Arithmetic.h"
+#include "benchware/BoardController/SpiFlash_Devices.h"
 #include "benchware/framework/Rt_RackInstrument.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"
 
@@ -111,11 +114,34 @@ public:
     // The 32 self tests as a bit set (bit I set: test I passed).
     uint32_t RunAllTests();
 
+    // ---- Flash download and self tests ----
+    // The flash device at an SPI address as the kind carries it (1 and 2; 21 and 22 on the
+    // update and manufacturing kinds); nil for an address without one.
+    TAbstractFlashDevice* FlashDevice(uint8_t Address);
+    // The waits of the self tests and of the flash devices; the steady clock unless set.
+    void SetClock(const TBoardClock& Clock);
+    void EPM_SetPercentCallBack(const InterfacePtr<IPercentCallback>& ACallBack) override;
+    // Erases the flash named Location ("GoldFlash" or "InternalFlash", in any case),
+    // programs FileName into it from address 0 and verifies it: true only when every byte
+    // reads back right. Another name does nothing and answers false; a board without that
+    // flash, a failed write or a failed verify (naming the first address that differs)
+    // raises.
+    bool EPM_Download(const QString& Address, const QString& FileName, const QString& Location) override;
+    // Pulses "Debug" to start the self tests and waits up to 15.5 s for "AutomaticTests"
+    // to leave 0.
+    bool EPM_InititateTest() override;
+    // The 16-bit result of self test TestNumber, or -1 when the firmware does not answer
+    // for that test.
+    int32_t EPM_GetTestResult(int32_t TestNumber) override;
+
 private:
     // The controller's JTAG channel open around Body.
     template <class F> auto WithJTagChannel(F&& Body);
     // One chip-select frame on the selected device: Out goes out, the answer comes back.
     QByteArray Frame(ISPIChannel& Channel, const QByteArray& Out);
+    // Asks for self test Test with the JTAG channel open; the answer, or nothing when the
+    // firmware gives none for that test within 21 further reads.
+    std::optional<uint16_t> RequestTest(uint32_t Test);
 
     TTessaplexKind FKind;
     TSpiSelectionNesting FSelection;
@@ -126,6 +152,9 @@ private:
     std::unique_ptr<TTP2CurrentSensePanel> FOwnedPowerMonitorPanel;
     InterfacePtr<IServerView> FPanelView;
     bool FPanelViewShown = false;
+    std::map<uint8_t, std::unique_ptr<TAbstractFlashDevice>> FFlashDevices;
+    TBoardClock FClock = TBoardClock::Steady();
+    InterfacePtr<IPercentCallback> FPercentCallback;
 };
 
 // Selects a device for the life of the object; releases on every path.

@@ -23,13 +23,19 @@ namespace {
 constexpr uint64_t cLargestImage = 64u << 20;
 constexpr int32_t cTransferChunk = 1024;
 
-// The progress display for the life of the object.
+// The device's progress display for the life of the object.
 class TProgress {
 public:
-    TProgress(const QString& Caption, int32_t Total) { ProgressInit(Caption, std::max(Total, 1)); }
-    ~TProgress() { ProgressFinish(); }
+    TProgress(TAbstractFlashDevice& Device, const QString& Caption, int32_t Total)
+        : FDevice(Device) {
+        FDevice.ProgressBegin(Caption, std::max(Total, 1));
+    }
+    ~TProgress() { FDevice.ProgressEnd(); }
     TProgress(const TProgress&) = delete;
     TProgress& operator=(const TProgress&) = delete;
+
+private:
+    TAbstractFlashDevice& FDevice;
 };
 
 // One chip-select period: the bytes go out, the answers come back in their place.
@@ -95,6 +101,27 @@ TAbstractFlashDevice::TAbstractFlashDevice(TTessacommController& Controller, int
     , FDeviceAddress(DeviceAddress)
     , FClock(TBoardClock::Steady()) {}
 
+void TAbstractFlashDevice::ProgressBegin(const QString& Caption, int32_t Total) {
+    if (FPercentCallback)
+        FPercentCallback->BeginProgress(Caption, Total);
+    else
+        ProgressInit(Caption, Total);
+}
+
+void TAbstractFlashDevice::ProgressBy(int32_t Count) {
+    if (FPercentCallback)
+        FPercentCallback->StepProgressBy(Count);
+    else
+        ProgressUpdate(Count);
+}
+
+void TAbstractFlashDevice::ProgressEnd() {
+    if (FPercentCallback)
+        FPercentCallback->EndProgress();
+    else
+        ProgressFinish();
+}
+
 ISPIChannel& TAbstractFlashDevice::Channel() {
     if (FController.SelectDepth() == 0)
         throw Exception(QStringLiteral("SPI flash %1 is used without being selected.").arg(FDeviceAddress));
@@ -145,15 +172,21 @@ bool TAbstractFlashDevice::LoadFileBytes(const QString& FileName, QByteArray& By
 
 int32_t TAbstractFlashDevice::CompareWithChip(const QByteArray& Bytes, int32_t StartAddress,
                                               const QString& Caption) {
-    TProgress progress(Caption, int32_t(Bytes.size()));
+    TProgress progress(*this, Caption, int32_t(Bytes.size()));
+    FFirstMismatch = -1;
     int32_t errors = 0;
     QByteArray chip(cTransferChunk, '\0');
     for (int32_t done = 0; done < Bytes.size();) {
         const int32_t n = std::min<int32_t>(cTransferChunk, int32_t(Bytes.size()) - done);
         ReadData(StartAddress + done, n, reinterpret_cast<uint8_t*>(chip.data()));
-        errors += CountDifferences(Bytes.mid(done, n), chip, n);
+        const int32_t chunkErrors = CountDifferences(Bytes.mid(done, n), chip, n);
+        if (chunkErrors > 0 && FFirstMismatch < 0) {
+            const auto first = std::mismatch(chip.cbegin(), chip.cbegin() + n, Bytes.cbegin() + done).first;
+            FFirstMismatch = int64_t(StartAddress) + done + (first - chip.cbegin());
+        }
+        errors += chunkErrors;
         done += n;
-        ProgressUpdate(n);
+        ProgressBy(n);
     }
     return errors;
 }
@@ -175,19 +208,20 @@ bool TAbstractFlashDevice::DownloadFile(const QString& FileName, int32_t StartAd
         EraseRange(StartAddress, length);
         const QString name = QFileInfo(FileName).fileName();
         {
-            TProgress progress(QStringLiteral("Downloading %1 To %2...").arg(name, Where()), length);
+            TProgress progress(*this, QStringLiteral("Downloading %1 To %2...").arg(name, Where()), length);
             for (const TPageWrite& write : SplitIntoPages(StartAddress, length, PageSize())) {
                 WritePage(int32_t(write.Address), write.Count,
                           reinterpret_cast<const uint8_t*>(bytes.constData()) + write.Offset);
-                ProgressUpdate(write.Count);
+                ProgressBy(write.Count);
             }
         }
         const int32_t errors = CompareWithChip(
             bytes, StartAddress, QStringLiteral("Verifying %1 Against %2...").arg(name, Where()));
         if (errors > 0) {
             Message = QStringLiteral("Download Failed: the flash does not hold what was written.\r\r"
-                                     "%1 Errors Detected\r\rFilename: %2")
+                                     "%1 Errors Detected, the first at address 0x%2\r\rFilename: %3")
                           .arg(errors)
+                          .arg(FFirstMismatch, 6, 16, QLatin1Char('0'))
                           .arg(FileName);
             return false;
         }
@@ -229,7 +263,7 @@ bool TAbstractFlashDevice::VerifyFile(const QString& FileName, int32_t StartAddr
 
 int32_t TAbstractFlashDevice::BlankCheck(int32_t LastAddress) {
     TSpiSelection selection(FController, uint8_t(FDeviceAddress));
-    TProgress progress(QStringLiteral("Executing Blank Check on %1").arg(Where()),
+    TProgress progress(*this, QStringLiteral("Executing Blank Check on %1").arg(Where()),
                        LastAddress / cTransferChunk + 1);
     QByteArray buffer(cTransferChunk, '\0');
     int32_t position = 0;
@@ -238,7 +272,7 @@ int32_t TAbstractFlashDevice::BlankCheck(int32_t LastAddress) {
         ReadData(position, n, reinterpret_cast<uint8_t*>(buffer.data()));
         for (int32_t i = 0; i < n; ++i, ++position)
             if (uint8_t(buffer[i]) != 0xFF) return position - 1;
-        ProgressStep();
+        ProgressBy(1);
     }
     return position - 1;
 }
@@ -260,7 +294,7 @@ bool TAbstractFlashDevice::LoadToFile(const QString& FileName, int32_t StartAddr
         const int64_t start = NowMs();
         QByteArray contents(highest + 1 - StartAddress, '\0');
         {
-            TProgress progress(
+            TProgress progress(*this, 
                 QStringLiteral("Loading contents of the flash to %1 From address:%2 On Tessaplex: %3")
                     .arg(QFileInfo(FileName).fileName())
                     .arg(FDeviceAddress)
@@ -270,7 +304,7 @@ bool TAbstractFlashDevice::LoadToFile(const QString& FileName, int32_t StartAddr
                 const int32_t n = std::min<int32_t>(cTransferChunk, int32_t(contents.size()) - done);
                 ReadData(StartAddress + done, n, reinterpret_cast<uint8_t*>(contents.data()) + done);
                 done += n;
-                ProgressUpdate(n);
+                ProgressBy(n);
             }
         }
         QSaveFile file(FileName);
@@ -299,7 +333,7 @@ void TAbstractFlashDevice::PollStatus(uint8_t StatusCommand, bool (*Ready)(uint8
     const int64_t start = NowMs();
     for (;;) {
         if (PauseMs > 0) SleepMs(PauseMs);
-        if (Progress) ProgressStep();
+        if (Progress) ProgressBy(1);
         if (Ready(spi.SPI_SendReceiveByte(0))) return;
         const int64_t elapsed = std::llabs(NowMs() - start);
         if (elapsed > TimeoutMs)
@@ -312,7 +346,7 @@ void TAbstractFlashDevice::PollStatus(uint8_t StatusCommand, bool (*Ready)(uint8
 
 void TAbstractFlashDevice::PollWithProgress(uint8_t StatusCommand, bool (*Ready)(uint8_t),
                                             const QString& Caption, int32_t TimeoutMs, int32_t PauseMs) {
-    TProgress progress(Caption, TimeoutMs / 100 / 2);
+    TProgress progress(*this, Caption, TimeoutMs / 100 / 2);
     PollStatus(StatusCommand, Ready, TimeoutMs, PauseMs, true, Caption);
 }
 
@@ -504,7 +538,7 @@ void TFlashMemory_Spartan3AN::EraseEntireDevice() {
             QStringLiteral("The in-system flash at SPI address %1 is not recognised; nothing was erased.")
                 .arg(DeviceAddress()));
     UnprotectAllSectors();
-    TProgress progress(QStringLiteral("Erasing SPI Flash-Device:%1 on Tessaplex: %2...")
+    TProgress progress(*this, QStringLiteral("Erasing SPI Flash-Device:%1 on Tessaplex: %2...")
                            .arg(DeviceAddress())
                            .arg(JTagIndex()),
                        blocks);
@@ -514,7 +548,7 @@ void TFlashMemory_Spartan3AN::EraseEntireDevice() {
                 throw Exception(QStringLiteral("Block %1 of the in-system flash does not erase.").arg(block));
             EraseBlock(block);
         }
-        ProgressStep();
+        ProgressBy(1);
     }
 }
 

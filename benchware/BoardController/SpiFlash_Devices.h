@@ -40,6 +40,16 @@ public:
 
     int32_t DeviceAddress() const { return FDeviceAddress; }
     void SetClock(TBoardClock Clock) { FClock = std::move(Clock); }
+    // Where the transfers show their progress: this callback, or the host's status bar
+    // while none is set.
+    void SetPercentCallback(const InterfacePtr<IPercentCallback>& Callback) { FPercentCallback = Callback; }
+    // The address of the first byte that read back other than the file in the last
+    // comparison of a download or verify; -1 when all matched.
+    int64_t FirstMismatch() const { return FFirstMismatch; }
+    // Progress of the running transfer, to the callback or the status bar.
+    void ProgressBegin(const QString& Caption, int32_t Total);
+    void ProgressBy(int32_t Count);
+    void ProgressEnd();
 
     // Count bytes from a linear byte address into Buffer.
     virtual void ReadData(int32_t Address, int32_t Count, uint8_t* Buffer) = 0;
@@ -95,6 +105,8 @@ private:
     TTessacommController& FController;
     int32_t FDeviceAddress;
     TBoardClock FClock;
+    InterfacePtr<IPercentCallback> FPercentCallback;
+    int64_t FFirstMismatch = -1;
 };
 
 // M25P10 to M25P32, 256-byte pages.

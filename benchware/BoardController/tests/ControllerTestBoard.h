@@ -113,6 +113,11 @@ protected:
                 }};
     }
 
+    // An export of the simulator module, nil when it has none of that name.
+    template <class F> F SimExport(const char* Name) {
+        return reinterpret_cast<F>(GetProcAddress(FSimulator, Name));
+    }
+
     InterfacePtr<IJtagPort> Port;
     InterfacePtr<IJTagChannel> BoardChannel;
     TControllerDevice Device;
