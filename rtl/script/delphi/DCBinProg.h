@@ -200,6 +200,8 @@ private:
         uint8_t Sub = 0;
         uint8_t KindA = 0;
         uint8_t KindB = 0;
+        // Which handler of the plain loop runs the record (a TFastHandler).
+        uint8_t Handler = 0;
         // A call by name: its entry in FCallFields, -1 for none.
         int32_t Extra = -1;
     };
@@ -209,8 +211,19 @@ private:
     // Pairs of records the plain loop runs as one when their values are integers (else it
     // runs the first record alone): a move into a slot and an operation on that slot; an
     // operation and a move of its result; an increment and the loop test after it. And a
-    // comparison with the conditional jump on its result, for values of any kind.
-    enum TFusedOp : uint16_t { foMoveArith = 0xFF00, foArithMove, foIncTest, foCompareJump };
+    // comparison with the conditional jump on its result, for values of any kind. Two
+    // triples: a move, an operation and a move of its result (d := y op z), and a move
+    // before a move and an operation (the operands of y op (w op z)).
+    enum TFusedOp : uint16_t {
+        foMoveArith = 0xFF00, foArithMove, foIncTest, foCompareJump, foMoveArithMove, foMoveMoveArith
+    };
+    // The handlers of the plain loop; fhEnd runs the end records that follow the code.
+    enum TFastHandler : uint8_t {
+        fhGeneral, fhEnd, fhNop, fhJump, fhMove, fhArith, fhCompare, fhCompareJump, fhSkip, fhSkipImm, fhIncTest,
+        fhMoveArith, fhArithMove, fhJumpCond, fhLoadConst, fhLoadInt, fhIncDec, fhMakeRef, fhPopObject,
+        fhCallByName, fhCallMember, fhMoveArithMove, fhMoveMoveArith, fhCount
+    };
+    static uint8_t HandlerOf(uint16_t op);
     void FuseFastOps();
     void DecodeFastOps();
     // The value a decoded operand names, or nullptr when there is none.

@@ -313,7 +313,23 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "var t: String; begin t := Copy('abc', 3000000000, 1); end.",
         "var t: String; i: Integer; begin for i := 1 to 2 do t := Copy('abc', i, 9223372036854775807); Write(t); "
         "end.",
+        // Three records as one: d := y op z and y op (w op z), on integers near the ends,
+        // a zero divisor inside the triple, reals and texts in the middle, a var
+        // parameter as the destination and as the counter.
+        "var s, i: Integer; begin s := 9223372036854775000; for i := 1 to 5 do s := s + i * 100; Write(s); end.",
+        "var s, i, k: Integer; begin s := 0; k := 3; for i := 1 to 5 do s := s + 12 div (k - i); Write(s); end.",
+        "var s, i: Integer;\nbegin\n  s := 7;\n  for i := 3 downto 0 do\n    s := s + i mod (i - 0);\n  Write(s);\nend.",
+        "var s, i: Integer; v: Variant; begin s := 1; v := 2.5; for i := 1 to 3 do s := s + i * v; Write(s); end.",
+        "var t: String; i: Integer; begin t := 'a'; for i := 1 to 3 do t := t + 'b' + t; Write(t); end.",
+        "var u, w: String; begin u := 'x'; w := u; w := w + 'y'; u := w + u; Write(u, w); end.",
+        "procedure P(var d: Integer; n: Integer); var i: Integer; begin for i := 1 to n do d := d + i * i; end; "
+        "var s: Integer; begin s := 1; P(s, 4); Write(s); end.",
+        "procedure Q(var k: Integer); var s: Integer; begin s := 0; for k := 1 to 4 do s := s + k mod 3; "
+        "Write(s); end; var n: Integer; begin Q(n); Write('/', n); end.",
+        "function F(a: Integer): Integer;\nbegin\n  Result := a * 2 + a div (a - 3);\nend;\nvar x, i: Integer;\n"
+        "begin\n  x := 1;\n  for i := 1 to 3 do\n    x := x + F(i);\n  Write(x);\nend.",
     };
+    // The error text carries its position, so both runs must name the same record.
     auto run = [](const char* source, bool general) {
         TScriptRun result;
         TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
@@ -322,6 +338,8 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
             runner.Compile(QString::fromUtf8(source), QString());
             runner.Program()->SetDebugMode(general);
             runner.RunMain();
+        } catch (const ECompilerError& e) {
+            result.Error = u"%1 at %2:%3"_qs.arg(e.Message()).arg(e.Line()).arg(e.Char());
         } catch (const Exception& e) {
             result.Error = e.Message();
         }
