@@ -255,8 +255,16 @@ void TBinProg::FuseFastOps() {
         else if (op.Sub >= bcGreaterEq && op.Sub <= bcLess && second.Opcode == bcJumpIfNot && sameA)
             op.Op = foCompareJump;
     }
-    for (TFastOp& op : FOps)
+    for (int32_t k = 0; k < FCount; ++k) {
+        TFastOp& op = FOps[static_cast<size_t>(k)];
         op.Handler = HandlerOf(op.Op);
+        // An array element by one index: the extension record names the value to store
+        // or the slot of the index, which takes the element.
+        if ((op.Op == bcIndexPut || (op.Op == bcIndexN && op.A == 1)) && k + 1 < FCount) {
+            op.Handler = op.Op == bcIndexPut ? fhIndexPut : fhIndexGet;
+            op.Extra = FCode[k + 1].Opcode;
+        }
+    }
     // Two end records after the code: a skip from the last record lands on the second.
     FOps.resize(static_cast<size_t>(FCount) + 2);
     for (size_t k = static_cast<size_t>(FCount); k < FOps.size(); ++k) {
@@ -559,6 +567,18 @@ bool TBinProg::RunFast() {
         result = a;
         return true;
     };
+    // Any address operand.
+    auto anyAddr = [&](int32_t at) __attribute__((always_inline)) -> TScriptValue* {
+        return at < cRefBase ? slot(okFrame, at) : OperandAddr(at);
+    };
+    // The element i of an array held directly or through references, nullptr when the
+    // value is no array or i lies outside it (the general executor then decides).
+    auto element = [](const TScriptValue& container, int64_t i) __attribute__((always_inline)) {
+        const TScriptArray* items =
+            container.Kind() == TScriptValue::vkArray ? &container.AsArray() : nullptr;
+        return items && i >= 0 && i < static_cast<int64_t>(items->size()) ? &(*items)[static_cast<size_t>(i)]
+                                                                            : nullptr;
+    };
     auto compare = [](int32_t sub, const TScriptValue& a, const TScriptValue& b) __attribute__((always_inline)) {
         return sub == bcEqual ? ScriptEqual(a, b) : sub == bcNotEqual ? !ScriptEqual(a, b) : Compare(sub, a, b);
     };
@@ -568,7 +588,7 @@ bool TBinProg::RunFast() {
         &&general,   &&end,         &&nop,      &&jump,       &&move,      &&arith,    &&compareOp,
         &&compareJump, &&skip,      &&skipImm,  &&incTest,    &&moveArith, &&arithMove, &&jumpCond,
         &&loadConst, &&loadInt,     &&incDec,   &&makeRef,    &&popObject, &&callByName, &&callMember,
-        &&moveArithMove, &&moveMoveArith,
+        &&moveArithMove, &&moveMoveArith, &&indexGet, &&indexPut,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -849,6 +869,44 @@ bool TBinProg::RunFast() {
         if (!target || !x->IsRef() || &x->Deref() != &target->Deref())
             *x = target ? RefTo(*target) : TScriptValue();
         ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    indexGet: {
+        // i := container[i], the slot of the index taking the element itself.
+        const TFastOp& op = ops[pc];
+        const TScriptValue* y = addrB(op);
+        TScriptValue* a = anyAddr(op.Extra);
+        const int64_t* i = a ? a->Deref().IntegerPtr() : nullptr;
+        const TScriptValue* item = y && i ? element(y->Deref(), *i) : nullptr;
+        if (!item) goto general;
+        const TScriptValue& value = item->Deref();
+        int64_t* t = a->IntegerPtr();
+        if (t && value.IntegerPtr())
+            *t = *value.IntegerPtr();
+        else
+            *a = TScriptValue(value);
+        pc += 2;
+        RACKMERE_DISPATCH();
+    }
+
+    indexPut: {
+        // container[i] := value, on an array of the script's own (shared ones are copied
+        // first, as the general executor does).
+        const TFastOp& op = ops[pc];
+        const TScriptValue* x = addrA(op);
+        TScriptValue* c = op.KindB == okGlobal ? FGlobalData + (op.B - cGlobalBase) : slot(op.KindB, op.B);
+        const TScriptValue* value = anyAddr(op.Extra);
+        const int64_t* i = x ? x->Deref().IntegerPtr() : nullptr;
+        if (!c || !value || !i || !element(c->Deref(), *i)) goto general;
+        TScriptValue& target = (*c->Deref().MutableArray())[static_cast<size_t>(*i)].Deref();
+        const TScriptValue& from = value->Deref();
+        int64_t* t = target.IntegerPtr();
+        if (t && from.IntegerPtr())
+            *t = *from.IntegerPtr();
+        else
+            target = from;
+        pc += 2;
         RACKMERE_DISPATCH();
     }
 

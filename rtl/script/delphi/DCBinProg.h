@@ -202,7 +202,8 @@ private:
         uint8_t KindB = 0;
         // Which handler of the plain loop runs the record (a TFastHandler).
         uint8_t Handler = 0;
-        // A call by name: its entry in FCallFields, -1 for none.
+        // A call by name: its entry in FCallFields, -1 for none. An array element by one
+        // index: the address operand of its extension record.
         int32_t Extra = -1;
     };
     // The most arguments a direct call takes.
@@ -221,7 +222,7 @@ private:
     enum TFastHandler : uint8_t {
         fhGeneral, fhEnd, fhNop, fhJump, fhMove, fhArith, fhCompare, fhCompareJump, fhSkip, fhSkipImm, fhIncTest,
         fhMoveArith, fhArithMove, fhJumpCond, fhLoadConst, fhLoadInt, fhIncDec, fhMakeRef, fhPopObject,
-        fhCallByName, fhCallMember, fhMoveArithMove, fhMoveMoveArith, fhCount
+        fhCallByName, fhCallMember, fhMoveArithMove, fhMoveMoveArith, fhIndexGet, fhIndexPut, fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
     void FuseFastOps();

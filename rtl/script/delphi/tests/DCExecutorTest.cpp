@@ -328,6 +328,27 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "Write(s); end; var n: Integer; begin Q(n); Write('/', n); end.",
         "function F(a: Integer): Integer;\nbegin\n  Result := a * 2 + a div (a - 3);\nend;\nvar x, i: Integer;\n"
         "begin\n  x := 1;\n  for i := 1 to 3 do\n    x := x + F(i);\n  Write(x);\nend.",
+        // Texts shared between variables: an append in place leaves the other's copy alone.
+        "var s, t: String; i: Integer; begin s := 'ab'; for i := 1 to 3 do begin t := s; s := s + 'c'; "
+        "Write(t, '/', s, ' '); end; end.",
+        // Array elements by one index: integers, texts and variants in them, an array
+        // shared between variables, a text indexed, an index of another kind, and reads
+        // and writes past either end.
+        "var a: array[1..5] of Integer; i, s: Integer; begin for i := 1 to 5 do a[i] := i * i; s := 0; "
+        "for i := 1 to 5 do s := s + a[i]; Write(s); end.",
+        "var a: array[1..3] of Variant; i: Integer; begin a[1] := 'x'; a[2] := 2.5; a[3] := 7; for i := 1 to 3 do "
+        "Write(a[i], ';'); a[1] := a[1] + a[3]; Write(a[1]); end.",
+        "var a, b: array[1..3] of Integer; i: Integer; begin for i := 1 to 3 do a[i] := i; b := a; "
+        "for i := 1 to 3 do b[i] := b[i] * 10; for i := 1 to 3 do Write(a[i], ',', b[i], ' '); end.",
+        "var s: String; i: Integer; begin s := 'hello'; for i := 1 to 5 do Write(s[i], '.'); s[1] := 'j'; "
+        "Write(s); end.",
+        "var a: array[1..3] of Integer; k: Variant; begin a[2] := 5; k := '2'; Write(a[k]); k := 2.0; "
+        "a[k] := 6; Write(a[2]); end.",
+        "var a: array[1..3] of Integer;\n    i: Integer;\nbegin\n  for i := 1 to 4 do\n    a[i] := i;\nend.",
+        "var a: array[1..3] of Integer;\n    i, s: Integer;\nbegin\n  s := 0;\n  for i := 3 downto -1 do\n"
+        "    s := s + a[i];\n  Write(s);\nend.",
+        "procedure Fill(var a: array of Integer; var i: Integer); begin for i := 0 to 2 do a[i] := i + 1; end; "
+        "var b: array[0..2] of Integer; k: Integer; begin Fill(b, k); Write(b[0], b[1], b[2], '/', k); end.",
     };
     // The error text carries its position, so both runs must name the same record.
     auto run = [](const char* source, bool general) {
