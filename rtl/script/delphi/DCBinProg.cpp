@@ -356,6 +356,13 @@ uint8_t TBinProg::HandlerOf(uint16_t op) {
         return fhCallByName;
     case bcCallMember:
         return fhCallMember;
+    case bcPush:
+    case bcPushEmpty:
+        return fhPush;
+    case bcPop:
+        return fhPop;
+    case bcCall:
+        return fhCall;
     default:
         return fhGeneral;
     }
@@ -588,7 +595,7 @@ bool TBinProg::RunFast() {
         &&general,   &&end,         &&nop,      &&jump,       &&move,      &&arith,    &&compareOp,
         &&compareJump, &&skip,      &&skipImm,  &&incTest,    &&moveArith, &&arithMove, &&jumpCond,
         &&loadConst, &&loadInt,     &&incDec,   &&makeRef,    &&popObject, &&callByName, &&callMember,
-        &&moveArithMove, &&moveMoveArith, &&indexGet, &&indexPut,
+        &&moveArithMove, &&moveMoveArith, &&indexGet, &&indexPut, &&push, &&pop, &&call,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -909,6 +916,35 @@ bool TBinProg::RunFast() {
         pc += 2;
         RACKMERE_DISPATCH();
     }
+
+    push: {
+        // An argument or a function's result slot. The frame's page may grow with it.
+        const TFastOp& op = ops[pc];
+        if (op.Op == bcPush) {
+            const TScriptValue* x = addrA(op);
+            if (!x) goto general;
+            v.Data.Push(*x);
+        } else {
+            v.Data.Push();
+        }
+        enterFrame();
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    pop: {
+        // The slot is named after the value left the stack, as the general executor does.
+        TScriptValue top = v.Data.Pop();
+        enterFrame();
+        if (TScriptValue* target = anyAddr(ops[pc].A)) *target = std::move(top);
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    call:
+        v.ReturnStack.push_back(pc + 1);
+        if (jumpStops(ops[pc].A)) return false;
+        RACKMERE_DISPATCH();
 
     popObject:
         PopBack(v.ObjectStack);

@@ -222,7 +222,8 @@ private:
     enum TFastHandler : uint8_t {
         fhGeneral, fhEnd, fhNop, fhJump, fhMove, fhArith, fhCompare, fhCompareJump, fhSkip, fhSkipImm, fhIncTest,
         fhMoveArith, fhArithMove, fhJumpCond, fhLoadConst, fhLoadInt, fhIncDec, fhMakeRef, fhPopObject,
-        fhCallByName, fhCallMember, fhMoveArithMove, fhMoveMoveArith, fhIndexGet, fhIndexPut, fhCount
+        fhCallByName, fhCallMember, fhMoveArithMove, fhMoveMoveArith, fhIndexGet, fhIndexPut, fhPush, fhPop,
+        fhCall, fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
     void FuseFastOps();

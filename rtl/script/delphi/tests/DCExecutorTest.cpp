@@ -328,6 +328,11 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "Write(s); end; var n: Integer; begin Q(n); Write('/', n); end.",
         "function F(a: Integer): Integer;\nbegin\n  Result := a * 2 + a div (a - 3);\nend;\nvar x, i: Integer;\n"
         "begin\n  x := 1;\n  for i := 1 to 3 do\n    x := x + F(i);\n  Write(x);\nend.",
+        // Calls between script routines: arguments and results through the stack, and a
+        // runaway recursion that ends in its error.
+        "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + "
+        "Fib(n - 2); end; begin Write(Fib(15)); end.",
+        "function G(n: Integer): Integer;\nbegin\n  Result := G(n + 1);\nend;\nbegin\n  Write(G(1));\nend.",
         // Texts shared between variables: an append in place leaves the other's copy alone.
         "var s, t: String; i: Integer; begin s := 'ab'; for i := 1 to 3 do begin t := s; s := s + 'c'; "
         "Write(t, '/', s, ' '); end; end.",
