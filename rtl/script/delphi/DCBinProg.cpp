@@ -137,6 +137,13 @@ TScriptValue& TDataStack::Push() {
     return slot;
 }
 
+void TDataStack::Grow(int32_t count) {
+    const int32_t size = FSize + count;
+    while (static_cast<int32_t>(FPages.size()) << cPageShift < size)
+        FPages.push_back(std::make_unique<TScriptValue[]>(cPageSize));
+    FSize = size;
+}
+
 TScriptValue TDataStack::Pop() {
     if (FSize <= 0) StackEmpty();
     --FSize;
@@ -1101,8 +1108,7 @@ void TBinProg::Enter(int32_t locals, int32_t identIndex) {
     }
     int32_t owned = params + locals;
     if (locals > 0) {
-        for (int32_t k = 0; k <= locals; ++k)
-            v.Data.Push();
+        v.Data.Grow(locals + 1);
         ++owned;
     }
     v.FrameStack.push_back(owned);

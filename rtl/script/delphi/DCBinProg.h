@@ -83,6 +83,8 @@ public:
     }
     TScriptValue& Push();
     void Push(const TScriptValue& value) { Push() = value; }
+    // Pushes count Empty slots at once (the slots above the size are always Empty).
+    void Grow(int32_t count);
     // Raises "Stack is empty".
     TScriptValue Pop();
     // Drops slots down to size (leaving them Empty); gives spare pages back.
