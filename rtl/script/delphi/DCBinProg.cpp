@@ -844,7 +844,12 @@ bool TBinProg::RunFast() {
         const TFastOp& op = ops[pc];
         TScriptValue* x = addrA(op);
         if (!x) goto general;
-        *x = constants[op.B];
+        const TScriptValue& c = constants[op.B];
+        // A loop loads the same text on every turn: a slot that still shares the
+        // constant's characters holds it already.
+        const QString* t = x->TextPtr();
+        const QString* u = t ? c.TextPtr() : nullptr;
+        if (!u || t->constData() != u->constData() || t->size() != u->size()) *x = c;
         ++pc;
         RACKMERE_DISPATCH();
     }

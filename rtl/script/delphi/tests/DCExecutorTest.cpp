@@ -336,6 +336,8 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         // Texts shared between variables: an append in place leaves the other's copy alone.
         "var s, t: String; i: Integer; begin s := 'ab'; for i := 1 to 3 do begin t := s; s := s + 'c'; "
         "Write(t, '/', s, ' '); end; end.",
+        "var t: String; i: Integer; begin for i := 1 to 3 do begin t := 'ab'; Write(t); t := t + 'c'; "
+        "Write(t, ' '); end; end.",
         // Array elements by one index: integers, texts and variants in them, an array
         // shared between variables, a text indexed, an index of another kind, and reads
         // and writes past either end.
