@@ -527,8 +527,8 @@ bool TBinProg::RunFast() {
     // The helpers are forced inline: a call would keep the frame's fields in memory.
     auto slot = [&](uint8_t kind, int32_t at) __attribute__((always_inline)) -> TScriptValue* {
         // Only frame offsets are this small: reference and global operands lie far above.
-        if (static_cast<uint32_t>(at - frameLo) < frameSpan) return frame + at;
-        return FastAddr(kind, at);
+        if (__builtin_expect(static_cast<uint32_t>(at - frameLo) < frameSpan, 1)) return frame + at;
+        return SlowAddr(kind, at);
     };
     auto addrA = [&](const TFastOp& op) __attribute__((always_inline)) -> TScriptValue* {
         return op.PA ? op.PA : slot(op.KindA, op.A);

@@ -243,6 +243,9 @@ private:
             return nullptr;
         }
     }
+    // FastAddr out of line, for the operands the plain loop does not find in its frame's
+    // page: kept apart, the loop's own values stay in registers.
+    __attribute__((noinline)) TScriptValue* SlowAddr(uint8_t kind, int32_t v) { return FastAddr(kind, v); }
     // The loop without a debugger: runs decoded records until the code ends (true) or
     // the stop flag is seen at a jump back or after a call (false).
     bool RunFast();
