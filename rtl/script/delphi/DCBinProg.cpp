@@ -106,6 +106,36 @@ __attribute__((always_inline)) inline bool IntegerArith(int32_t op, int64_t a, i
     }
 }
 
+// x := value for the plain loop's move, on values other than two integers. A text
+// variable that owns room enough takes the characters, so that it stays unshared and a
+// following append needs no copy of its own.
+__attribute__((noinline)) void MoveValue(TScriptValue& x, const TScriptValue& value) {
+    QString* s = x.TextPtr();
+    const QString* t = value.TextPtr();
+    if (s && t && s->isDetached() && s->capacity() >= t->size() && s->constData() != t->constData()) {
+        s->resize(t->size());
+        std::copy(t->begin(), t->end(), s->data());
+    } else if (&x != &value) {
+        x = value;
+    }
+}
+
+// x := x + value on two texts, in place and straight into spare room when there is some;
+// false when they are no texts.
+__attribute__((noinline)) bool AppendText(TScriptValue& x, const TScriptValue& value) {
+    QString* s = x.TextPtr();
+    const QString* t = s ? value.TextPtr() : nullptr;
+    if (!t) return false;
+    const qsizetype n = s->size();
+    if (s->isDetached() && s->capacity() - n >= t->size() && s->constData() != t->constData()) {
+        s->resize(n + t->size());
+        std::copy(t->begin(), t->end(), s->data() + n);
+    } else {
+        s->append(*t);
+    }
+    return true;
+}
+
 __attribute__((always_inline)) inline bool FastArith(int32_t op, TScriptValue& x, const TScriptValue& y) {
     int64_t* a = x.IntegerPtr();
     const int64_t* b = y.IntegerPtr();
@@ -634,21 +664,10 @@ bool TBinProg::RunFast() {
         if (!x || !y) goto general;
         int64_t* a = x->IntegerPtr();
         const int64_t* b = y->IntegerPtr();
-        if (a && b) {
+        if (a && b)
             *a = *b;
-        } else {
-            const TScriptValue& value = y->Deref();
-            QString* s = x->TextPtr();
-            const QString* t = value.TextPtr();
-            // A text variable that owns room enough takes the characters, so that it
-            // stays unshared and a following append needs no copy of its own.
-            if (s && t && s->isDetached() && s->capacity() >= t->size() && s->constData() != t->constData()) {
-                s->resize(t->size());
-                std::copy(t->begin(), t->end(), s->data());
-            } else if (x != &value) {
-                *x = value;
-            }
-        }
+        else
+            MoveValue(*x, y->Deref());
         ++pc;
         RACKMERE_DISPATCH();
     }
@@ -663,17 +682,7 @@ bool TBinProg::RunFast() {
             ++pc;
             RACKMERE_DISPATCH();
         }
-        // Texts are appended to in place, straight into spare room when there is some.
-        QString* s = op.Sub == bcAdd ? x->TextPtr() : nullptr;
-        const QString* t = s ? b.TextPtr() : nullptr;
-        if (!t) goto general;
-        const qsizetype n = s->size();
-        if (s->isDetached() && s->capacity() - n >= t->size() && s->constData() != t->constData()) {
-            s->resize(n + t->size());
-            std::copy(t->begin(), t->end(), s->data() + n);
-        } else {
-            s->append(*t);
-        }
+        if (op.Sub != bcAdd || !AppendText(*x, b)) goto general;
         ++pc;
         RACKMERE_DISPATCH();
     }
