@@ -1,17 +1,20 @@
-// The DelphiScript interpreter against other interpreters on the same three programs: an
+// The DelphiScript interpreter against other interpreters on the same five programs: an
 // integer loop of 10^7 iterations (sum of i mod 7), a string loop of 10^6 iterations
-// (append, trim to a bound, compare) and 10^6 calls of a native routine with two integer
+// (append, Copy to a bound, Length, compare, Pos), recursive calls (Fib(27)), an array of
+// 10^6 integers filled and summed, and 10^6 calls of a native routine with two integer
 // arguments (a routine bound through the script bindings in DelphiScript, a C builtin in
-// Python, a C command in Tcl, a library function in Lua); goal: no slower than Python. DelphiScript runs in
-// this process on a compiled unit; tclsh, python3 and lua5.4 run as child processes, with the start-up time
-// of an empty program taken off. A language whose interpreter is missing is skipped with a note. The table at
-// the end gives each time and the other interpreter's time divided by ours.
+// Python, a C command in Tcl, a library function in Lua). DelphiScript runs in this
+// process on a compiled unit; tclsh, python3 and lua5.4 run as child processes, with the
+// start-up time of an empty program taken off. A language whose interpreter is missing is
+// skipped with a note. The table at the end gives each time and the other interpreter's
+// time divided by ours.
 //
 // The in-process DelphiScript runs are also Google benchmarks (run after the table).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -26,7 +29,9 @@
 namespace {
 
 const char* const cExpectedInt = "29999997";
-const char* const cExpectedString = "999981";
+const char* const cExpectedString = "2999979";
+const char* const cExpectedFib = "196418";
+const char* const cExpectedArray = "4500000";
 const char* const cExpectedCalls = "500000500000";
 
 // The native routine the call loop binds: the larger of two integers.
@@ -54,22 +59,127 @@ const TProgram cPrograms[] = {
      "    sys.stdout.write(str(s))\nmain()\n",
      "local s = 0\nfor i = 1, 10000000 do\n  s = s + i % 7\nend\nio.write(s)\n", cExpectedInt},
     {"string loop",
-     "var i, n: Integer;\n    s: String;\nbegin\n  s := '';\n  n := 0;\n  for i := 1 to 1000000 do\n  begin\n"
-     "    s := s + 'ab';\n    if Length(s) > 40 then\n      s := Copy(s, 3, 40);\n"
-     "    if s = 'abababababababababababababababababababab' then\n      n := n + 1;\n  end;\n  "
-     "Write(n);\nend.\n",
-     "proc main {} {\n  set s {}\n  set n 0\n  for {set i 1} {$i <= 1000000} {incr i} {\n    append s ab\n"
+     "var i, n: Integer;\n"
+     "    s: String;\n"
+     "begin\n"
+     "  s := '';\n"
+     "  n := 0;\n"
+     "  for i := 1 to 1000000 do\n"
+     "  begin\n"
+     "    s := s + 'ab';\n"
+     "    if Length(s) > 40 then\n"
+     "      s := Copy(s, 3, 40);\n"
+     "    if s = 'abababababababababababababababababababab' then\n"
+     "      n := n + 1;\n"
+     "    n := n + Pos('ba', s);\n"
+     "  end;\n"
+     "  Write(n);\n"
+     "end.\n",
+     "proc main {} {\n"
+     "  set s {}\n"
+     "  set n 0\n"
+     "  for {set i 1} {$i <= 1000000} {incr i} {\n"
+     "    append s ab\n"
      "    if {[string length $s] > 40} { set s [string range $s 2 41] }\n"
-     "    if {$s eq {abababababababababababababababababababab}} { incr n }\n  }\n  puts -nonewline "
-     "$n\n}\nmain\n",
-     "import sys\ndef main():\n    s = ''\n    n = 0\n    for i in range(1, 1000001):\n        s += 'ab'\n"
-     "        if len(s) > 40:\n            s = s[2:42]\n"
-     "        if s == 'abababababababababababababababababababab':\n            n += 1\n"
-     "    sys.stdout.write(str(n))\nmain()\n",
-     "local s = ''\nlocal n = 0\nfor i = 1, 1000000 do\n  s = s .. 'ab'\n  if #s > 40 then s = s:sub(3, 42) "
+     "    if {$s eq {abababababababababababababababababababab}} { incr n }\n"
+     "    incr n [expr {[string first ba $s] + 1}]\n"
+     "  }\n"
+     "  puts -nonewline $n\n"
+     "}\n"
+     "main\n",
+     "import sys\n"
+     "def main():\n"
+     "    s = ''\n"
+     "    n = 0\n"
+     "    for i in range(1, 1000001):\n"
+     "        s += 'ab'\n"
+     "        if len(s) > 40:\n"
+     "            s = s[2:42]\n"
+     "        if s == 'abababababababababababababababababababab':\n"
+     "            n += 1\n"
+     "        n += s.find('ba') + 1\n"
+     "    sys.stdout.write(str(n))\n"
+     "main()\n",
+     "local s = ''\n"
+     "local n = 0\n"
+     "for i = 1, 1000000 do\n"
+     "  s = s .. 'ab'\n"
+     "  if #s > 40 then s = s:sub(3, 42) end\n"
+     "  if s == 'abababababababababababababababababababab' then n = n + 1 end\n"
+     "  n = n + (s:find('ba', 1, true) or 0)\n"
      "end\n"
-     "  if s == 'abababababababababababababababababababab' then n = n + 1 end\nend\nio.write(n)\n",
+     "io.write(n)\n",
      cExpectedString},
+    {"recursive calls",
+     "function Fib(n: Integer): Integer;\n"
+     "begin\n"
+     "  if n < 2 then\n"
+     "    Result := n\n"
+     "  else\n"
+     "    Result := Fib(n - 1) + Fib(n - 2);\n"
+     "end;\n"
+     "\n"
+     "begin\n"
+     "  Write(Fib(27));\n"
+     "end.\n",
+     "proc fib {n} {\n"
+     "  if {$n < 2} { return $n }\n"
+     "  return [expr {[fib [expr {$n - 1}]] + [fib [expr {$n - 2}]]}]\n"
+     "}\n"
+     "puts -nonewline [fib 27]\n",
+     "import sys\n"
+     "def fib(n):\n"
+     "    return n if n < 2 else fib(n - 1) + fib(n - 2)\n"
+     "sys.stdout.write(str(fib(27)))\n",
+     "local function fib(n)\n"
+     "  if n < 2 then return n end\n"
+     "  return fib(n - 1) + fib(n - 2)\n"
+     "end\n"
+     "io.write(fib(27))\n",
+     cExpectedFib},
+    {"array fill+sum",
+     "var a: array[1..1000000] of Integer;\n"
+     "    i, s: Integer;\n"
+     "begin\n"
+     "  for i := 1 to 1000000 do\n"
+     "    a[i] := i mod 10;\n"
+     "  s := 0;\n"
+     "  for i := 1 to 1000000 do\n"
+     "    s := s + a[i];\n"
+     "  Write(s);\n"
+     "end.\n",
+     "proc main {} {\n"
+     "  set a [lrepeat 1000000 0]\n"
+     "  for {set i 1} {$i <= 1000000} {incr i} {\n"
+     "    lset a [expr {$i - 1}] [expr {$i % 10}]\n"
+     "  }\n"
+     "  set s 0\n"
+     "  for {set i 0} {$i < 1000000} {incr i} {\n"
+     "    incr s [lindex $a $i]\n"
+     "  }\n"
+     "  puts -nonewline $s\n"
+     "}\n"
+     "main\n",
+     "import sys\n"
+     "def main():\n"
+     "    a = [0] * 1000000\n"
+     "    for i in range(1, 1000001):\n"
+     "        a[i - 1] = i % 10\n"
+     "    s = 0\n"
+     "    for i in range(1000000):\n"
+     "        s += a[i]\n"
+     "    sys.stdout.write(str(s))\n"
+     "main()\n",
+     "local a = {}\n"
+     "for i = 1, 1000000 do\n"
+     "  a[i] = i % 10\n"
+     "end\n"
+     "local s = 0\n"
+     "for i = 1, 1000000 do\n"
+     "  s = s + a[i]\n"
+     "end\n"
+     "io.write(s)\n",
+     cExpectedArray},
     {"bound calls",
      "var i: Integer;\n    s: Int64;\nbegin\n  s := 0;\n  for i := 1 to 1000000 do\n    s := s + "
      "BenchBoundMax(i, 7);"
@@ -102,24 +212,32 @@ double Seconds(TClock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// The best of three runs of the compiled program, in seconds; the output is checked.
+// Runs per measurement: the median of them is reported, as the machine may be busy.
+constexpr int cRuns = 5;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median of cRuns runs of the compiled program, in seconds; the output is checked.
 std::optional<double> TimeDelphiScript(const TProgram& program) {
     TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
     QString output;
     runner.Output = [&](const QString& text) { output += text; };
     runner.Compile(QString::fromUtf8(program.DelphiScript), QString());
-    double best = 1e9;
-    for (int k = 0; k < 3; ++k) {
+    std::vector<double> times;
+    for (int k = 0; k < cRuns; ++k) {
         output.clear();
         const auto start = TClock::now();
         runner.RunMain();
-        best = std::min(best, Seconds(TClock::now() - start));
+        times.push_back(Seconds(TClock::now() - start));
         if (output != QString::fromUtf8(program.Expected)) {
             std::fprintf(stderr, "DelphiScript %s printed %s\n", program.Name, output.toUtf8().constData());
             return std::nullopt;
         }
     }
-    return best;
+    return Median(times);
 }
 
 std::optional<double> RunChild(const QString& executable, const QString& file, QString* output) {
@@ -134,7 +252,7 @@ std::optional<double> RunChild(const QString& executable, const QString& file, Q
     return seconds;
 }
 
-// The best of three runs less the best start-up of an empty program. A run that does not
+// The median of cRuns runs less the median start-up of an empty program. A run that does not
 // clearly outlast the start-up (a slow launcher in front of the interpreter, say) has no
 // time left to compare: *swamped is set then.
 std::optional<double> TimeChild(const TLanguage& language, const TProgram& program, const QTemporaryDir& dir,
@@ -150,47 +268,48 @@ std::optional<double> TimeChild(const TLanguage& language, const TProgram& progr
     const QString empty = write(u"empty."_qs + QString::fromLatin1(language.Extension), language.Empty);
     const QString source =
         write(u"program."_qs + QString::fromLatin1(language.Extension), program.*language.Source);
-    double startup = 1e9, best = 1e9;
-    for (int k = 0; k < 3; ++k) {
+    std::vector<double> startups, times;
+    for (int k = 0; k < cRuns; ++k) {
         const std::optional<double> e = RunChild(executable, empty, nullptr);
         QString output;
         const std::optional<double> r = RunChild(executable, source, &output);
         if (!e || !r || output != QString::fromUtf8(program.Expected)) return std::nullopt;
-        startup = std::min(startup, *e);
-        best = std::min(best, *r);
+        startups.push_back(*e);
+        times.push_back(*r);
     }
-    *swamped = best < startup * 1.25;
-    return best - startup;
+    const double startup = Median(startups), median = Median(times);
+    *swamped = median < startup * 1.25;
+    return median - startup;
 }
 
 void PrintComparison() {
     QTemporaryDir dir;
-    std::printf("%-14s %-10s %10s %12s\n", "program", "language", "seconds", "them / us");
+    std::printf("%-16s %-10s %10s %12s\n", "program", "language", "seconds", "them / us");
     for (const TProgram& program : cPrograms) {
         const std::optional<double> ours = TimeDelphiScript(program);
         if (!ours) {
-            std::printf("%-14s DelphiScript failed\n", program.Name);
+            std::printf("%-16s DelphiScript failed\n", program.Name);
             continue;
         }
-        std::printf("%-14s %-10s %10.3f %12s\n", program.Name, "Delphi", *ours, "1.00");
+        std::printf("%-16s %-10s %10.3f %12s\n", program.Name, "Delphi", *ours, "1.00");
         for (const TLanguage& language : cLanguages) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(language.Program)).isEmpty()) {
-                std::printf("%-14s %-10s skipped: %s is not installed\n", program.Name, language.Name,
+                std::printf("%-16s %-10s skipped: %s is not installed\n", program.Name, language.Name,
                             language.Program);
                 continue;
             }
             bool swamped = false;
             const std::optional<double> theirs = TimeChild(language, program, dir, &swamped);
             if (!theirs) {
-                std::printf("%-14s %-10s failed or printed another result\n", program.Name, language.Name);
+                std::printf("%-16s %-10s failed or printed another result\n", program.Name, language.Name);
                 continue;
             }
             if (swamped) {
-                std::printf("%-14s %-10s not measured: its start-up takes longer than the run\n",
+                std::printf("%-16s %-10s not measured: its start-up takes longer than the run\n",
                             program.Name, language.Name);
                 continue;
             }
-            std::printf("%-14s %-10s %10.3f %12.2f\n", program.Name, language.Name, *theirs, *theirs / *ours);
+            std::printf("%-16s %-10s %10.3f %12.2f\n", program.Name, language.Name, *theirs, *theirs / *ours);
         }
     }
     std::fflush(stdout);
@@ -206,7 +325,9 @@ void BM_DelphiScript(benchmark::State& state, const TProgram* program) {
 
 BENCHMARK_CAPTURE(BM_DelphiScript, IntegerLoop, &cPrograms[0])->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DelphiScript, StringLoop, &cPrograms[1])->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DelphiScript, BoundCalls, &cPrograms[2])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DelphiScript, RecursiveCalls, &cPrograms[2])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DelphiScript, ArrayFillSum, &cPrograms[3])->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DelphiScript, BoundCalls, &cPrograms[4])->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -106,6 +106,36 @@ __attribute__((always_inline)) inline bool IntegerArith(int32_t op, int64_t a, i
     }
 }
 
+// x := value for the plain loop's move, on values other than two integers. A text
+// variable that owns room enough takes the characters, so that it stays unshared and a
+// following append needs no copy of its own.
+__attribute__((noinline)) void MoveValue(TScriptValue& x, const TScriptValue& value) {
+    QString* s = x.TextPtr();
+    const QString* t = value.TextPtr();
+    if (s && t && s->isDetached() && s->capacity() >= t->size() && s->constData() != t->constData()) {
+        s->resize(t->size());
+        std::copy(t->begin(), t->end(), s->data());
+    } else if (&x != &value) {
+        x = value;
+    }
+}
+
+// x := x + value on two texts, in place and straight into spare room when there is some;
+// false when they are no texts.
+__attribute__((noinline)) bool AppendText(TScriptValue& x, const TScriptValue& value) {
+    QString* s = x.TextPtr();
+    const QString* t = s ? value.TextPtr() : nullptr;
+    if (!t) return false;
+    const qsizetype n = s->size();
+    if (s->isDetached() && s->capacity() - n >= t->size() && s->constData() != t->constData()) {
+        s->resize(n + t->size());
+        std::copy(t->begin(), t->end(), s->data() + n);
+    } else {
+        s->append(*t);
+    }
+    return true;
+}
+
 __attribute__((always_inline)) inline bool FastArith(int32_t op, TScriptValue& x, const TScriptValue& y) {
     int64_t* a = x.IntegerPtr();
     const int64_t* b = y.IntegerPtr();
@@ -135,6 +165,13 @@ TScriptValue& TDataStack::Push() {
     TScriptValue& slot = FPages[page][FSize & cPageMask];
     ++FSize;
     return slot;
+}
+
+void TDataStack::Grow(int32_t count) {
+    const int32_t size = FSize + count;
+    while (static_cast<int32_t>(FPages.size()) << cPageShift < size)
+        FPages.push_back(std::make_unique<TScriptValue[]>(cPageSize));
+    FSize = size;
 }
 
 TScriptValue TDataStack::Pop() {
@@ -236,7 +273,16 @@ void TBinProg::FuseFastOps() {
         const TFastOp& next = FOps[static_cast<size_t>(k + 1)];
         const bool sameA = op.KindA == next.KindA && first.OperandA == second.OperandA;
         if (op.KindA == okNone) continue;
-        if (first.Opcode == bcMove && isArith(next) && sameA)
+        // Three records: x := y op z; d := x, and x := y; u := w; u := u op z.
+        const TInstruction* third = k + 2 < FCount ? &FCode[k + 2] : nullptr;
+        const TFastOp* last = third ? &FOps[static_cast<size_t>(k + 2)] : nullptr;
+        if (third && first.Opcode == bcMove && isArith(next) && sameA && third->Opcode == bcMove &&
+            last->KindB == op.KindA && third->OperandB == first.OperandA)
+            op.Op = foMoveArithMove;
+        else if (third && first.Opcode == bcMove && second.Opcode == bcMove && next.KindA != okNone &&
+                 isArith(*last) && last->KindA == next.KindA && third->OperandA == second.OperandA)
+            op.Op = foMoveMoveArith;
+        else if (first.Opcode == bcMove && isArith(next) && sameA)
             op.Op = foMoveArith;
         else if (isArith(op) && second.Opcode == bcMove && next.KindB == op.KindA &&
                  second.OperandB == first.OperandA)
@@ -245,6 +291,117 @@ void TBinProg::FuseFastOps() {
             op.Op = foIncTest;
         else if (op.Sub >= bcGreaterEq && op.Sub <= bcLess && second.Opcode == bcJumpIfNot && sameA)
             op.Op = foCompareJump;
+    }
+    for (int32_t k = 0; k < FCount; ++k) {
+        TFastOp& op = FOps[static_cast<size_t>(k)];
+        op.Handler = HandlerOf(op.Op);
+        // An array element by one index: the extension record names the value to store
+        // or the slot of the index, which takes the element.
+        if ((op.Op == bcIndexPut || (op.Op == bcIndexN && op.A == 1)) && k + 1 < FCount) {
+            op.Handler = op.Op == bcIndexPut ? fhIndexPut : fhIndexGet;
+            op.Extra = FCode[k + 1].Opcode;
+        }
+    }
+    // Two end records after the code: a skip from the last record lands on the second.
+    FOps.resize(static_cast<size_t>(FCount) + 2);
+    for (size_t k = static_cast<size_t>(FCount); k < FOps.size(); ++k) {
+        FOps[k].Op = 0xFFFF;
+        FOps[k].Handler = fhEnd;
+    }
+}
+
+uint8_t TBinProg::HandlerOf(uint16_t op) {
+    switch (op) {
+    case bcNop:
+        return fhNop;
+    case bcJump:
+        return fhJump;
+    case bcMove:
+        return fhMove;
+    case bcAdd:
+    case bcSub:
+    case bcMul:
+    case bcIntDiv:
+    case bcMod:
+    case bcIncBy:
+    case bcDecBy:
+    case bcConstForm + bcAdd:
+    case bcConstForm + bcSub:
+    case bcConstForm + bcMul:
+    case bcConstForm + bcIntDiv:
+    case bcConstForm + bcMod:
+        return fhArith;
+    case bcGreaterEq:
+    case bcEqual:
+    case bcLessEq:
+    case bcNotEqual:
+    case bcGreater:
+    case bcLess:
+    case bcConstForm + bcGreaterEq:
+    case bcConstForm + bcEqual:
+    case bcConstForm + bcLessEq:
+    case bcConstForm + bcNotEqual:
+    case bcConstForm + bcGreater:
+    case bcConstForm + bcLess:
+        return fhCompare;
+    case foCompareJump:
+        return fhCompareJump;
+    case bcSkipIfLessEq:
+    case bcSkipIfGreaterEq:
+    case bcSkipIfEqual:
+    case bcSkipIfNotEqual:
+    case bcSkipIfGreater:
+    case bcSkipIfLess:
+    case bcConstForm + bcSkipIfLessEq:
+    case bcConstForm + bcSkipIfGreaterEq:
+    case bcConstForm + bcSkipIfEqual:
+    case bcConstForm + bcSkipIfNotEqual:
+    case bcConstForm + bcSkipIfGreater:
+    case bcConstForm + bcSkipIfLess:
+        return fhSkip;
+    case bcSkipIfLessEqImm:
+    case bcSkipIfGreaterEqImm:
+    case bcSkipIfGreaterImm:
+    case bcSkipIfLessImm:
+        return fhSkipImm;
+    case foIncTest:
+        return fhIncTest;
+    case foMoveArith:
+        return fhMoveArith;
+    case foArithMove:
+        return fhArithMove;
+    case foMoveArithMove:
+        return fhMoveArithMove;
+    case foMoveMoveArith:
+        return fhMoveMoveArith;
+    case bcJumpIfNot:
+    case bcJumpIfTrue:
+    case bcJumpIfFalse:
+        return fhJumpCond;
+    case bcLoadConst:
+        return fhLoadConst;
+    case bcLoadInt:
+        return fhLoadInt;
+    case bcInc:
+    case bcDec:
+        return fhIncDec;
+    case bcMakeRef:
+        return fhMakeRef;
+    case bcPopObject:
+        return fhPopObject;
+    case bcCallByName:
+        return fhCallByName;
+    case bcCallMember:
+        return fhCallMember;
+    case bcPush:
+    case bcPushEmpty:
+        return fhPush;
+    case bcPop:
+        return fhPop;
+    case bcCall:
+        return fhCall;
+    default:
+        return fhGeneral;
     }
 }
 
@@ -399,8 +556,9 @@ bool TBinProg::RunFast() {
     };
     // The helpers are forced inline: a call would keep the frame's fields in memory.
     auto slot = [&](uint8_t kind, int32_t at) __attribute__((always_inline)) -> TScriptValue* {
-        if (kind == okFrame && static_cast<uint32_t>(at - frameLo) < frameSpan) return frame + at;
-        return FastAddr(kind, at);
+        // Only frame offsets are this small: reference and global operands lie far above.
+        if (__builtin_expect(static_cast<uint32_t>(at - frameLo) < frameSpan, 1)) return frame + at;
+        return SlowAddr(kind, at);
     };
     auto addrA = [&](const TFastOp& op) __attribute__((always_inline)) -> TScriptValue* {
         return op.PA ? op.PA : slot(op.KindA, op.A);
@@ -420,7 +578,8 @@ bool TBinProg::RunFast() {
         return false;
     };
     // A loop test against an immediate; a loop's test is followed by its jump back, taken
-    // here, saving one dispatch. True: the run stops at the jump.
+    // here, saving one dispatch. True: the run stops at the jump. The end records after
+    // the code are no jumps, so a test at the end needs no bound check.
     auto testImm = [&](const TFastOp& op, int64_t a) __attribute__((always_inline)) {
         const int64_t b = op.B;
         const bool skip = op.Op == bcSkipIfLessEqImm      ? a <= b
@@ -428,346 +587,459 @@ bool TBinProg::RunFast() {
                           : op.Op == bcSkipIfGreaterImm   ? a > b
                                                           : a < b;
         pc += skip ? 2 : 1;
-        return !skip && static_cast<uint32_t>(pc) < count && ops[pc].Op == bcJump && jumpStops(ops[pc].A);
+        return !skip && ops[pc].Op == bcJump && jumpStops(ops[pc].A);
+    };
+    // x := y; x := x op z at pc, with x, y and z integers: false when it is not that (the
+    // records then run one by one); *result is x's integer.
+    auto moveArith = [&](int64_t*& result) __attribute__((always_inline)) {
+        const TFastOp& op = ops[pc];
+        const TFastOp& second = ops[pc + 1];
+        int64_t* a = nullptr;
+        const int64_t* b = nullptr;
+        const int64_t* c = nullptr;
+        if (TScriptValue* x = addrA(op)) {
+            a = x->IntegerPtr();
+            if (const TScriptValue* y = addrB(op)) b = y->IntegerPtr();
+            if (const TScriptValue* z = addrB(second)) {
+                // z may be x itself, which holds y's value by then.
+                c = &z->Deref() == x ? b : z->Deref().IntegerPtr();
+            }
+        }
+        int64_t r;
+        if (!a || !b || !c || !IntegerArith(second.Sub, *b, *c, r)) return false;
+        *a = r;
+        result = a;
+        return true;
+    };
+    // Any address operand.
+    auto anyAddr = [&](int32_t at) __attribute__((always_inline)) -> TScriptValue* {
+        return at < cRefBase ? slot(okFrame, at) : OperandAddr(at);
+    };
+    // The element i of an array held directly or through references, nullptr when the
+    // value is no array or i lies outside it (the general executor then decides).
+    auto element = [](const TScriptValue& container, int64_t i) __attribute__((always_inline)) {
+        const TScriptArray* items =
+            container.Kind() == TScriptValue::vkArray ? &container.AsArray() : nullptr;
+        return items && i >= 0 && i < static_cast<int64_t>(items->size()) ? &(*items)[static_cast<size_t>(i)]
+                                                                            : nullptr;
     };
     auto compare = [](int32_t sub, const TScriptValue& a, const TScriptValue& b) __attribute__((always_inline)) {
         return sub == bcEqual ? ScriptEqual(a, b) : sub == bcNotEqual ? !ScriptEqual(a, b) : Compare(sub, a, b);
     };
-    enterFrame();
-    for (;;) {
-        if (static_cast<uint32_t>(pc) >= count) {
-            // Below 0: the run was reset; past the last record: the code ended.
-            v.Pc = -1;
-            return true;
-        }
+    // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
+    // own, so the processor predicts each one's successor apart.
+    static const void* const cHandlers[fhCount] = {
+        &&general,   &&end,         &&nop,      &&jump,       &&move,      &&arith,    &&compareOp,
+        &&compareJump, &&skip,      &&skipImm,  &&incTest,    &&moveArith, &&arithMove, &&jumpCond,
+        &&loadConst, &&loadInt,     &&incDec,   &&makeRef,    &&popObject, &&callByName, &&callMember,
+        &&moveArithMove, &&moveMoveArith, &&indexGet, &&indexPut, &&push, &&pop, &&call,
+    };
+#define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
+    // Errors name the record that raised them: the fast records leave that to the handler
+    // below, the general executor and calls set it themselves (a nested run may have named
+    // a record of its own by the time its error arrives here).
+    bool delegated = false;
+    try {
+        enterFrame();
+        if (static_cast<uint32_t>(pc) >= count) goto end;
+        RACKMERE_DISPATCH();
+
+    end:
+        // Below 0: the run was reset; past the last record: the code ended.
+        v.Pc = -1;
+        return true;
+
+    nop:
+        ++pc;
+        RACKMERE_DISPATCH();
+
+    jump:
+        if (jumpStops(ops[pc].A)) return false;
+        RACKMERE_DISPATCH();
+
+    move: {
         const TFastOp& op = ops[pc];
-        // Errors name the instruction that raised them.
-        FCurrent = pc;
-        switch (op.Op) {
-        case bcNop:
+        TScriptValue* x = addrA(op);
+        const TScriptValue* y = addrB(op);
+        if (!x || !y) goto general;
+        int64_t* a = x->IntegerPtr();
+        const int64_t* b = y->IntegerPtr();
+        if (a && b)
+            *a = *b;
+        else
+            MoveValue(*x, y->Deref());
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    arith: {
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = addrA(op);
+        const TScriptValue* y = addrB(op);
+        if (!x || !y) goto general;
+        const TScriptValue& b = y->Deref();
+        if (FastArith(op.Sub, *x, b)) {
             ++pc;
-            continue;
-        case bcJump:
-            if (jumpStops(op.A)) return false;
-            continue;
-        case bcMove: {
-            TScriptValue* x = addrA(op);
-            const TScriptValue* y = addrB(op);
-            if (!x || !y) break;
-            int64_t* a = x->IntegerPtr();
-            const int64_t* b = y->IntegerPtr();
-            if (a && b) {
-                *a = *b;
-            } else {
-                const TScriptValue& value = y->Deref();
-                QString* s = x->TextPtr();
-                const QString* t = value.TextPtr();
-                // A text variable that owns room enough takes the characters, so that it
-                // stays unshared and a following append needs no copy of its own.
-                if (s && t && s->isDetached() && s->capacity() >= t->size() && s->constData() != t->constData()) {
-                    s->resize(t->size());
-                    std::copy(t->begin(), t->end(), s->data());
-                } else if (x != &value) {
-                    *x = value;
-                }
-            }
-            ++pc;
-            continue;
+            RACKMERE_DISPATCH();
         }
-        case bcAdd:
-        case bcSub:
-        case bcMul:
-        case bcIntDiv:
-        case bcMod:
-        case bcIncBy:
-        case bcDecBy:
-        case bcConstForm + bcAdd:
-        case bcConstForm + bcSub:
-        case bcConstForm + bcMul:
-        case bcConstForm + bcIntDiv:
-        case bcConstForm + bcMod: {
-            TScriptValue* x = addrA(op);
-            const TScriptValue* y = addrB(op);
-            if (!x || !y) break;
-            const TScriptValue& b = y->Deref();
-            if (FastArith(op.Sub, *x, b)) {
-                ++pc;
-                continue;
-            }
-            // Texts are appended to in place, straight into spare room when there is some.
-            QString* s = op.Sub == bcAdd ? x->TextPtr() : nullptr;
-            const QString* t = s ? b.TextPtr() : nullptr;
-            if (!t) break;
-            const qsizetype n = s->size();
-            if (s->isDetached() && s->capacity() - n >= t->size() && s->constData() != t->constData()) {
-                s->resize(n + t->size());
-                std::copy(t->begin(), t->end(), s->data() + n);
-            } else {
-                s->append(*t);
-            }
+        if (op.Sub != bcAdd || !AppendText(*x, b)) goto general;
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    compareOp: {
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = addrA(op);
+        const TScriptValue* y = addrB(op);
+        if (!x || !y) goto general;
+        *x = compare(op.Sub, x->Deref(), y->Deref());
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    compareJump: {
+        // x := a op b; if not x then goto the target.
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = addrA(op);
+        const TScriptValue* y = addrB(op);
+        if (!x || !y) goto general;
+        const bool r = compare(op.Sub, x->Deref(), y->Deref());
+        *x = r;
+        ++pc;
+        if (r) {
             ++pc;
-            continue;
+            RACKMERE_DISPATCH();
         }
-        case bcGreaterEq:
-        case bcEqual:
-        case bcLessEq:
-        case bcNotEqual:
-        case bcGreater:
-        case bcLess:
-        case bcConstForm + bcGreaterEq:
-        case bcConstForm + bcEqual:
-        case bcConstForm + bcLessEq:
-        case bcConstForm + bcNotEqual:
-        case bcConstForm + bcGreater:
-        case bcConstForm + bcLess: {
-            TScriptValue* x = addrA(op);
-            const TScriptValue* y = addrB(op);
-            if (!x || !y) break;
-            *x = compare(op.Sub, x->Deref(), y->Deref());
-            ++pc;
-            continue;
-        }
-        case foCompareJump: {
-            // x := a op b; if not x then goto the target.
-            TScriptValue* x = addrA(op);
-            const TScriptValue* y = addrB(op);
-            if (!x || !y) break;
-            const bool r = compare(op.Sub, x->Deref(), y->Deref());
-            *x = r;
-            ++pc;
-            FCurrent = pc;
-            if (r) {
-                ++pc;
-                continue;
-            }
-            if (jumpStops(ops[pc].B)) return false;
-            continue;
-        }
+        if (jumpStops(ops[pc].B)) return false;
+        RACKMERE_DISPATCH();
+    }
+
+    skip: {
+        const TFastOp& op = ops[pc];
+        const TScriptValue* x = addrA(op);
+        const TScriptValue* y = addrB(op);
+        if (!x || !y) goto general;
+        const TScriptValue& a = x->Deref();
+        const TScriptValue& b = y->Deref();
+        bool skipped;
+        switch (op.Sub) {
         case bcSkipIfLessEq:
+            skipped = !Compare(bcGreater, a, b);
+            break;
         case bcSkipIfGreaterEq:
-        case bcSkipIfEqual:
-        case bcSkipIfNotEqual:
+            skipped = !Compare(bcLess, a, b);
+            break;
         case bcSkipIfGreater:
+            skipped = Compare(bcGreater, a, b);
+            break;
         case bcSkipIfLess:
-        case bcConstForm + bcSkipIfLessEq:
-        case bcConstForm + bcSkipIfGreaterEq:
-        case bcConstForm + bcSkipIfEqual:
-        case bcConstForm + bcSkipIfNotEqual:
-        case bcConstForm + bcSkipIfGreater:
-        case bcConstForm + bcSkipIfLess: {
-            const TScriptValue* x = addrA(op);
-            const TScriptValue* y = addrB(op);
-            if (!x || !y) break;
-            const TScriptValue& a = x->Deref();
-            const TScriptValue& b = y->Deref();
-            bool skip;
-            switch (op.Sub) {
-            case bcSkipIfLessEq:
-                skip = !Compare(bcGreater, a, b);
-                break;
-            case bcSkipIfGreaterEq:
-                skip = !Compare(bcLess, a, b);
-                break;
-            case bcSkipIfGreater:
-                skip = Compare(bcGreater, a, b);
-                break;
-            case bcSkipIfLess:
-                skip = Compare(bcLess, a, b);
-                break;
-            case bcSkipIfEqual:
-                skip = ScriptEqual(a, b);
-                break;
-            default:
-                skip = !ScriptEqual(a, b);
-                break;
-            }
-            pc += skip ? 2 : 1;
-            // An if's test is followed by its jump past the then part: take it here.
-            if (!skip && static_cast<uint32_t>(pc) < count && ops[pc].Op == bcJump && jumpStops(ops[pc].A))
-                return false;
-            continue;
-        }
-        case bcSkipIfLessEqImm:
-        case bcSkipIfGreaterEqImm:
-        case bcSkipIfGreaterImm:
-        case bcSkipIfLessImm: {
-            const TScriptValue* x = addrA(op);
-            const int64_t* a = x ? x->Deref().IntegerPtr() : nullptr;
-            if (!a) break;
-            if (testImm(op, *a)) return false;
-            continue;
-        }
-        case foIncTest: {
-            // The test reads the variable through any reference, the increment does not:
-            // both see the same integer only when it is held directly.
-            TScriptValue* x = addrA(op);
-            int64_t* a = x ? x->IntegerPtr() : nullptr;
-            if (!a || *a == INT64_MAX) break;
-            ++*a;
-            ++pc;
-            FCurrent = pc;
-            if (testImm(ops[pc], *a)) return false;
-            continue;
-        }
-        case foMoveArith: {
-            // x := y; x := x op z, with x, y and z integers.
-            const TFastOp& second = ops[pc + 1];
-            int64_t* a = nullptr;
-            const int64_t* b = nullptr;
-            const int64_t* c = nullptr;
-            if (TScriptValue* x = addrA(op)) {
-                a = x->IntegerPtr();
-                if (const TScriptValue* y = addrB(op)) b = y->IntegerPtr();
-                if (const TScriptValue* z = addrB(second)) {
-                    // z may be x itself, which holds y's value by then.
-                    c = &z->Deref() == x ? b : z->Deref().IntegerPtr();
-                }
-            }
-            int64_t r;
-            if (!a || !b || !c || !IntegerArith(second.Sub, *b, *c, r)) break;
-            *a = r;
-            pc += 2;
-            continue;
-        }
-        case foArithMove: {
-            // x := x op y; d := x, with x, y and d integers.
-            const TFastOp& second = ops[pc + 1];
-            TScriptValue* x = addrA(op);
-            const TScriptValue* y = addrB(op);
-            TScriptValue* d = addrA(second);
-            int64_t* a = x ? x->IntegerPtr() : nullptr;
-            const int64_t* b = y ? y->Deref().IntegerPtr() : nullptr;
-            int64_t* e = d ? d->IntegerPtr() : nullptr;
-            int64_t r;
-            if (!a || !b || !e || !IntegerArith(op.Sub, *a, *b, r)) break;
-            *a = r;
-            *e = r;
-            pc += 2;
-            continue;
-        }
-        case bcJumpIfNot:
-        case bcJumpIfTrue:
-        case bcJumpIfFalse: {
-            const TScriptValue* x = addrA(op);
-            if (!x) break;
-            const TScriptValue& a = x->Deref();
-            const bool isBoolean = a.Kind() == TScriptValue::vkBoolean;
-            bool jump;
-            if (op.Op == bcJumpIfNot) {
-                // Other kinds are negated by the value operations.
-                if (!isBoolean) break;
-                jump = !a.AsBoolean();
-            } else {
-                const int64_t* i = a.IntegerPtr();
-                const bool want = op.Op == bcJumpIfTrue;
-                jump = (isBoolean && a.AsBoolean() == want) || (i && *i == (want ? -1 : 0));
-            }
-            if (!jump) {
-                ++pc;
-                continue;
-            }
-            if (jumpStops(op.B)) return false;
-            continue;
-        }
-        case bcLoadConst: {
-            TScriptValue* x = addrA(op);
-            if (!x) break;
-            *x = constants[op.B];
-            ++pc;
-            continue;
-        }
-        case bcLoadInt: {
-            TScriptValue* x = addrA(op);
-            if (!x) break;
-            if (int64_t* a = x->IntegerPtr())
-                *a = op.B;
-            else
-                *x = TScriptValue(op.B);
-            ++pc;
-            continue;
-        }
-        case bcInc:
-        case bcDec: {
-            TScriptValue* x = addrA(op);
-            int64_t* a = x ? x->IntegerPtr() : nullptr;
-            int64_t r;
-            if (!a ||
-                (op.Op == bcInc ? __builtin_add_overflow(*a, 1, &r) : __builtin_sub_overflow(*a, 1, &r)))
-                break;
-            *a = r;
-            ++pc;
-            continue;
-        }
-        case bcMakeRef: {
-            TScriptValue* x = addrA(op);
-            if (!x) break;
-            TScriptValue* target = op.PB ? FGlobalData + (op.B - cGlobalBase) : slot(op.KindB, op.B);
-            // A loop makes the same reference on every turn: one that already leads
-            // there stays.
-            if (!target || !x->IsRef() || &x->Deref() != &target->Deref())
-                *x = target ? RefTo(*target) : TScriptValue();
-            ++pc;
-            continue;
-        }
-        case bcPopObject:
-            PopBack(v.ObjectStack);
-            ++pc;
-            continue;
-        case bcCallByName:
-            // A call site whose routine has a direct form: the arguments are read where
-            // they lie and the result goes straight to its slot.
-            if (op.Extra >= 0 && !FCallSites.empty()) {
-                const TCallSiteCache& site = FCallSites[static_cast<size_t>(pc)];
-                const TDirectRoutine direct = site.Routine ? site.Routine->Direct() : nullptr;
-                const int32_t* fields = FCallFields.data() + op.Extra;
-                const int32_t argCount = op.B;
-                TScriptValue* dest = slot(okFrame, op.A);
-                if (direct && site.Valid && !site.IsNamed && !site.Routine->HasSelf() && v.WithStack.empty() &&
-                    site.Generation == FRunner->NamesGeneration() && dest && argCount <= cDirectArgs) {
-                    const TScriptValue* args[cDirectArgs];
-                    bool ready = true;
-                    for (int32_t k = 0; k < argCount && ready; ++k)
-                        ready = (args[k] = slot(okFrame, fields[k + 1])) != nullptr;
-                    if (ready && direct(args, argCount, *dest)) {
-                        // The result is no object: the object the call leaves for the
-                        // following PopObject is none, and the two cancel out.
-                        pc = fields[0];
-                        if (static_cast<uint32_t>(pc) < count && ops[pc].Op == bcPopObject)
-                            ++pc;
-                        else
-                            v.ObjectStack.emplace_back();
-                        if (Stopped()) {
-                            v.Pc = pc;
-                            return false;
-                        }
-                        continue;
-                    }
-                }
-            }
-            [[fallthrough]];
-        case bcCallMember: {
-            v.Pc = pc + 1;
-            v.OperandCursor = 0;
-            const int32_t name = ReadExt();
-            CallByName(name, op.Op, op.A, op.B);
-            pc = v.Pc;
-            if (Stopped()) return false;
-            enterFrame();
-            continue;
-        }
+            skipped = Compare(bcLess, a, b);
+            break;
+        case bcSkipIfEqual:
+            skipped = ScriptEqual(a, b);
+            break;
         default:
+            skipped = !ScriptEqual(a, b);
             break;
         }
-        // Everything else, and the kinds of value the cases above leave alone.
+        pc += skipped ? 2 : 1;
+        // An if's test is followed by its jump past the then part: take it here.
+        if (!skipped && ops[pc].Op == bcJump && jumpStops(ops[pc].A)) return false;
+        RACKMERE_DISPATCH();
+    }
+
+    skipImm: {
+        const TFastOp& op = ops[pc];
+        const TScriptValue* x = addrA(op);
+        const int64_t* a = x ? x->Deref().IntegerPtr() : nullptr;
+        if (!a) goto general;
+        if (testImm(op, *a)) return false;
+        RACKMERE_DISPATCH();
+    }
+
+    incTest: {
+        // The test reads the variable through any reference, the increment does not:
+        // both see the same integer only when it is held directly.
+        TScriptValue* x = addrA(ops[pc]);
+        int64_t* a = x ? x->IntegerPtr() : nullptr;
+        if (!a || *a == INT64_MAX) goto general;
+        ++*a;
+        ++pc;
+        if (testImm(ops[pc], *a)) return false;
+        RACKMERE_DISPATCH();
+    }
+
+    moveArith: {
+        int64_t* a;
+        if (!moveArith(a)) goto general;
+        pc += 2;
+        RACKMERE_DISPATCH();
+    }
+
+    moveArithMove: {
+        // x := y; x := x op z; d := x. When d holds no integer the move runs alone.
+        int64_t* a;
+        if (!moveArith(a)) goto general;
+        TScriptValue* d = addrA(ops[pc + 2]);
+        int64_t* e = d ? d->IntegerPtr() : nullptr;
+        if (!e) {
+            pc += 2;
+            RACKMERE_DISPATCH();
+        }
+        *e = *a;
+        pc += 3;
+        RACKMERE_DISPATCH();
+    }
+
+    moveMoveArith: {
+        // x := y with x and y integers, then the pair u := w; u := u op z, which runs as
+        // its records would when its values are no integers.
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = addrA(op);
+        const TScriptValue* y = addrB(op);
+        int64_t* a = x ? x->IntegerPtr() : nullptr;
+        const int64_t* b = y ? y->IntegerPtr() : nullptr;
+        if (!a || !b) goto move;
+        *a = *b;
+        ++pc;
+        if (!moveArith(a)) goto general;
+        pc += 2;
+        RACKMERE_DISPATCH();
+    }
+
+    arithMove: {
+        // x := x op y; d := x, with x, y and d integers.
+        const TFastOp& op = ops[pc];
+        const TFastOp& second = ops[pc + 1];
+        TScriptValue* x = addrA(op);
+        const TScriptValue* y = addrB(op);
+        TScriptValue* d = addrA(second);
+        int64_t* a = x ? x->IntegerPtr() : nullptr;
+        const int64_t* b = y ? y->Deref().IntegerPtr() : nullptr;
+        int64_t* e = d ? d->IntegerPtr() : nullptr;
+        int64_t r;
+        if (!a || !b || !e || !IntegerArith(op.Sub, *a, *b, r)) goto general;
+        *a = r;
+        *e = r;
+        pc += 2;
+        RACKMERE_DISPATCH();
+    }
+
+    jumpCond: {
+        const TFastOp& op = ops[pc];
+        const TScriptValue* x = addrA(op);
+        if (!x) goto general;
+        const TScriptValue& a = x->Deref();
+        const bool isBoolean = a.Kind() == TScriptValue::vkBoolean;
+        bool jumps;
+        if (op.Op == bcJumpIfNot) {
+            // Other kinds are negated by the value operations.
+            if (!isBoolean) goto general;
+            jumps = !a.AsBoolean();
+        } else {
+            const int64_t* i = a.IntegerPtr();
+            const bool want = op.Op == bcJumpIfTrue;
+            jumps = (isBoolean && a.AsBoolean() == want) || (i && *i == (want ? -1 : 0));
+        }
+        if (!jumps) {
+            ++pc;
+            RACKMERE_DISPATCH();
+        }
+        if (jumpStops(op.B)) return false;
+        RACKMERE_DISPATCH();
+    }
+
+    loadConst: {
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = addrA(op);
+        if (!x) goto general;
+        const TScriptValue& c = constants[op.B];
+        // A loop loads the same text on every turn: a slot that still shares the
+        // constant's characters holds it already.
+        const QString* t = x->TextPtr();
+        const QString* u = t ? c.TextPtr() : nullptr;
+        if (!u || t->constData() != u->constData() || t->size() != u->size()) *x = c;
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    loadInt: {
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = addrA(op);
+        if (!x) goto general;
+        if (int64_t* a = x->IntegerPtr())
+            *a = op.B;
+        else
+            *x = TScriptValue(op.B);
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    incDec: {
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = addrA(op);
+        int64_t* a = x ? x->IntegerPtr() : nullptr;
+        int64_t r;
+        if (!a || (op.Op == bcInc ? __builtin_add_overflow(*a, 1, &r) : __builtin_sub_overflow(*a, 1, &r)))
+            goto general;
+        *a = r;
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    makeRef: {
+        const TFastOp& op = ops[pc];
+        TScriptValue* x = addrA(op);
+        if (!x) goto general;
+        TScriptValue* target = op.PB ? FGlobalData + (op.B - cGlobalBase) : slot(op.KindB, op.B);
+        // A loop makes the same reference on every turn: one that already leads
+        // there stays.
+        if (!target || !x->IsRef() || &x->Deref() != &target->Deref())
+            *x = target ? RefTo(*target) : TScriptValue();
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    indexGet: {
+        // i := container[i], the slot of the index taking the element itself.
+        const TFastOp& op = ops[pc];
+        const TScriptValue* y = addrB(op);
+        TScriptValue* a = anyAddr(op.Extra);
+        const int64_t* i = a ? a->Deref().IntegerPtr() : nullptr;
+        const TScriptValue* item = y && i ? element(y->Deref(), *i) : nullptr;
+        if (!item) goto general;
+        const TScriptValue& value = item->Deref();
+        int64_t* t = a->IntegerPtr();
+        if (t && value.IntegerPtr())
+            *t = *value.IntegerPtr();
+        else
+            *a = TScriptValue(value);
+        pc += 2;
+        RACKMERE_DISPATCH();
+    }
+
+    indexPut: {
+        // container[i] := value, on an array of the script's own (shared ones are copied
+        // first, as the general executor does).
+        const TFastOp& op = ops[pc];
+        const TScriptValue* x = addrA(op);
+        TScriptValue* c = op.KindB == okGlobal ? FGlobalData + (op.B - cGlobalBase) : slot(op.KindB, op.B);
+        const TScriptValue* value = anyAddr(op.Extra);
+        const int64_t* i = x ? x->Deref().IntegerPtr() : nullptr;
+        if (!c || !value || !i || !element(c->Deref(), *i)) goto general;
+        TScriptValue& target = (*c->Deref().MutableArray())[static_cast<size_t>(*i)].Deref();
+        const TScriptValue& from = value->Deref();
+        int64_t* t = target.IntegerPtr();
+        if (t && from.IntegerPtr())
+            *t = *from.IntegerPtr();
+        else
+            target = from;
+        pc += 2;
+        RACKMERE_DISPATCH();
+    }
+
+    push: {
+        // An argument or a function's result slot. The frame's page may grow with it.
+        const TFastOp& op = ops[pc];
+        if (op.Op == bcPush) {
+            const TScriptValue* x = addrA(op);
+            if (!x) goto general;
+            v.Data.Push(*x);
+        } else {
+            v.Data.Push();
+        }
+        enterFrame();
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    pop: {
+        // The slot is named after the value left the stack, as the general executor does.
+        TScriptValue top = v.Data.Pop();
+        enterFrame();
+        if (TScriptValue* target = anyAddr(ops[pc].A)) *target = std::move(top);
+        ++pc;
+        RACKMERE_DISPATCH();
+    }
+
+    call:
+        v.ReturnStack.push_back(pc + 1);
+        if (jumpStops(ops[pc].A)) return false;
+        RACKMERE_DISPATCH();
+
+    popObject:
+        PopBack(v.ObjectStack);
+        ++pc;
+        RACKMERE_DISPATCH();
+
+    callByName: {
+        // A call site whose routine has a direct form: the arguments are read where
+        // they lie and the result goes straight to its slot.
+        const TFastOp& op = ops[pc];
+        if (op.Extra >= 0 && !FCallSites.empty()) {
+            const TCallSiteCache& site = FCallSites[static_cast<size_t>(pc)];
+            const TDirectRoutine direct = site.Routine ? site.Routine->Direct() : nullptr;
+            const int32_t* fields = FCallFields.data() + op.Extra;
+            const int32_t argCount = op.B;
+            TScriptValue* dest = slot(okFrame, op.A);
+            if (direct && site.Valid && !site.IsNamed && !site.Routine->HasSelf() && v.WithStack.empty() &&
+                site.Generation == FRunner->NamesGeneration() && dest && argCount <= cDirectArgs) {
+                const TScriptValue* args[cDirectArgs];
+                bool ready = true;
+                for (int32_t k = 0; k < argCount && ready; ++k)
+                    ready = (args[k] = slot(okFrame, fields[k + 1])) != nullptr;
+                FCurrent = pc;
+                if (ready && direct(args, argCount, *dest)) {
+                    // The result is no object: the object the call leaves for the
+                    // following PopObject is none, and the two cancel out.
+                    pc = fields[0];
+                    if (static_cast<uint32_t>(pc) < count && ops[pc].Op == bcPopObject)
+                        ++pc;
+                    else
+                        v.ObjectStack.emplace_back();
+                    if (Stopped()) {
+                        v.Pc = pc;
+                        return false;
+                    }
+                    RACKMERE_DISPATCH();
+                }
+            }
+        }
+    }
+    // A call the direct form does not take goes on as the general call.
+    callMember: {
+        const TFastOp& op = ops[pc];
+        FCurrent = pc;
         v.Pc = pc + 1;
+        v.OperandCursor = 0;
+        delegated = true;
+        const int32_t name = ReadExt();
+        CallByName(name, op.Op, op.A, op.B);
+        goto resumed;
+    }
+
+    general:
+        // Everything else, and the kinds of value the handlers above leave alone.
+        FCurrent = pc;
+        v.Pc = pc + 1;
+        delegated = true;
         if (!Execute(FCode[pc])) {
             v.Pc = -1;
             return true;
         }
+    resumed:
+        // Calls and the general executor may have moved the program counter and the frame.
+        delegated = false;
         pc = v.Pc;
         if (Stopped()) return false;
         enterFrame();
+        if (static_cast<uint32_t>(pc) >= count) goto end;
+        RACKMERE_DISPATCH();
+    } catch (...) {
+        if (!delegated) FCurrent = pc;
+        throw;
     }
+#undef RACKMERE_DISPATCH
 }
 
 void TBinProg::DebugHook() {
@@ -850,8 +1122,7 @@ void TBinProg::Enter(int32_t locals, int32_t identIndex) {
     }
     int32_t owned = params + locals;
     if (locals > 0) {
-        for (int32_t k = 0; k <= locals; ++k)
-            v.Data.Push();
+        v.Data.Grow(locals + 1);
         ++owned;
     }
     v.FrameStack.push_back(owned);

@@ -83,6 +83,8 @@ public:
     }
     TScriptValue& Push();
     void Push(const TScriptValue& value) { Push() = value; }
+    // Pushes count Empty slots at once (the slots above the size are always Empty).
+    void Grow(int32_t count);
     // Raises "Stack is empty".
     TScriptValue Pop();
     // Drops slots down to size (leaving them Empty); gives spare pages back.
@@ -200,7 +202,10 @@ private:
         uint8_t Sub = 0;
         uint8_t KindA = 0;
         uint8_t KindB = 0;
-        // A call by name: its entry in FCallFields, -1 for none.
+        // Which handler of the plain loop runs the record (a TFastHandler).
+        uint8_t Handler = 0;
+        // A call by name: its entry in FCallFields, -1 for none. An array element by one
+        // index: the address operand of its extension record.
         int32_t Extra = -1;
     };
     // The most arguments a direct call takes.
@@ -209,8 +214,20 @@ private:
     // Pairs of records the plain loop runs as one when their values are integers (else it
     // runs the first record alone): a move into a slot and an operation on that slot; an
     // operation and a move of its result; an increment and the loop test after it. And a
-    // comparison with the conditional jump on its result, for values of any kind.
-    enum TFusedOp : uint16_t { foMoveArith = 0xFF00, foArithMove, foIncTest, foCompareJump };
+    // comparison with the conditional jump on its result, for values of any kind. Two
+    // triples: a move, an operation and a move of its result (d := y op z), and a move
+    // before a move and an operation (the operands of y op (w op z)).
+    enum TFusedOp : uint16_t {
+        foMoveArith = 0xFF00, foArithMove, foIncTest, foCompareJump, foMoveArithMove, foMoveMoveArith
+    };
+    // The handlers of the plain loop; fhEnd runs the end records that follow the code.
+    enum TFastHandler : uint8_t {
+        fhGeneral, fhEnd, fhNop, fhJump, fhMove, fhArith, fhCompare, fhCompareJump, fhSkip, fhSkipImm, fhIncTest,
+        fhMoveArith, fhArithMove, fhJumpCond, fhLoadConst, fhLoadInt, fhIncDec, fhMakeRef, fhPopObject,
+        fhCallByName, fhCallMember, fhMoveArithMove, fhMoveMoveArith, fhIndexGet, fhIndexPut, fhPush, fhPop,
+        fhCall, fhCount
+    };
+    static uint8_t HandlerOf(uint16_t op);
     void FuseFastOps();
     void DecodeFastOps();
     // The value a decoded operand names, or nullptr when there is none.
@@ -226,6 +243,9 @@ private:
             return nullptr;
         }
     }
+    // FastAddr out of line, for the operands the plain loop does not find in its frame's
+    // page: kept apart, the loop's own values stay in registers.
+    __attribute__((noinline)) TScriptValue* SlowAddr(uint8_t kind, int32_t v) { return FastAddr(kind, v); }
     // The loop without a debugger: runs decoded records until the code ends (true) or
     // the stop flag is seen at a jump back or after a call (false).
     bool RunFast();

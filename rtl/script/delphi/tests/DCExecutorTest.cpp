@@ -313,7 +313,51 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "var t: String; begin t := Copy('abc', 3000000000, 1); end.",
         "var t: String; i: Integer; begin for i := 1 to 2 do t := Copy('abc', i, 9223372036854775807); Write(t); "
         "end.",
+        // Three records as one: d := y op z and y op (w op z), on integers near the ends,
+        // a zero divisor inside the triple, reals and texts in the middle, a var
+        // parameter as the destination and as the counter.
+        "var s, i: Integer; begin s := 9223372036854775000; for i := 1 to 5 do s := s + i * 100; Write(s); end.",
+        "var s, i, k: Integer; begin s := 0; k := 3; for i := 1 to 5 do s := s + 12 div (k - i); Write(s); end.",
+        "var s, i: Integer;\nbegin\n  s := 7;\n  for i := 3 downto 0 do\n    s := s + i mod (i - 0);\n  Write(s);\nend.",
+        "var s, i: Integer; v: Variant; begin s := 1; v := 2.5; for i := 1 to 3 do s := s + i * v; Write(s); end.",
+        "var t: String; i: Integer; begin t := 'a'; for i := 1 to 3 do t := t + 'b' + t; Write(t); end.",
+        "var u, w: String; begin u := 'x'; w := u; w := w + 'y'; u := w + u; Write(u, w); end.",
+        "procedure P(var d: Integer; n: Integer); var i: Integer; begin for i := 1 to n do d := d + i * i; end; "
+        "var s: Integer; begin s := 1; P(s, 4); Write(s); end.",
+        "procedure Q(var k: Integer); var s: Integer; begin s := 0; for k := 1 to 4 do s := s + k mod 3; "
+        "Write(s); end; var n: Integer; begin Q(n); Write('/', n); end.",
+        "function F(a: Integer): Integer;\nbegin\n  Result := a * 2 + a div (a - 3);\nend;\nvar x, i: Integer;\n"
+        "begin\n  x := 1;\n  for i := 1 to 3 do\n    x := x + F(i);\n  Write(x);\nend.",
+        // Calls between script routines: arguments and results through the stack, and a
+        // runaway recursion that ends in its error.
+        "function Fib(n: Integer): Integer; begin if n < 2 then Result := n else Result := Fib(n - 1) + "
+        "Fib(n - 2); end; begin Write(Fib(15)); end.",
+        "function G(n: Integer): Integer;\nbegin\n  Result := G(n + 1);\nend;\nbegin\n  Write(G(1));\nend.",
+        // Texts shared between variables: an append in place leaves the other's copy alone.
+        "var s, t: String; i: Integer; begin s := 'ab'; for i := 1 to 3 do begin t := s; s := s + 'c'; "
+        "Write(t, '/', s, ' '); end; end.",
+        "var t: String; i: Integer; begin for i := 1 to 3 do begin t := 'ab'; Write(t); t := t + 'c'; "
+        "Write(t, ' '); end; end.",
+        // Array elements by one index: integers, texts and variants in them, an array
+        // shared between variables, a text indexed, an index of another kind, and reads
+        // and writes past either end.
+        "var a: array[1..5] of Integer; i, s: Integer; begin for i := 1 to 5 do a[i] := i * i; s := 0; "
+        "for i := 1 to 5 do s := s + a[i]; Write(s); end.",
+        "var a: array[1..3] of Variant; i: Integer; begin a[1] := 'x'; a[2] := 2.5; a[3] := 7; for i := 1 to 3 do "
+        "Write(a[i], ';'); a[1] := a[1] + a[3]; Write(a[1]); end.",
+        "var a, b: array[1..3] of Integer; i: Integer; begin for i := 1 to 3 do a[i] := i; b := a; "
+        "for i := 1 to 3 do b[i] := b[i] * 10; for i := 1 to 3 do Write(a[i], ',', b[i], ' '); end.",
+        "var s: String; i: Integer; begin s := 'hello'; for i := 1 to 5 do Write(s[i], '.'); s[1] := 'j'; "
+        "Write(s); end.",
+        "var a: array[1..3] of Integer; k: Variant; begin a[2] := 5; k := '2'; Write(a[k]); k := 2.0; "
+        "a[k] := 6; Write(a[2]); end.",
+        "var a: array[1..3] of Integer;\n    i: Integer;\nbegin\n  for i := 1 to 4 do\n    a[i] := i;\nend.",
+        "var a: array[1..3] of Integer;\n    i, s: Integer;\nbegin\n  s := 0;\n  for i := 3 downto -1 do\n"
+        "    s := s + a[i];\n  Write(s);\nend.",
+        "procedure Fill(var a: array of Integer; var i: Integer); begin for i := 0 to 2 do a[i] := i + 1; end; "
+        "var b: array[0..2] of Integer; k: Integer; begin Fill(b, k); Write(b[0], b[1], b[2], '/', k); end.",
     };
+    // The error text carries its position, so both runs must name the same record.
     auto run = [](const char* source, bool general) {
         TScriptRun result;
         TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
@@ -322,6 +366,8 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
             runner.Compile(QString::fromUtf8(source), QString());
             runner.Program()->SetDebugMode(general);
             runner.RunMain();
+        } catch (const ECompilerError& e) {
+            result.Error = u"%1 at %2:%3"_qs.arg(e.Message()).arg(e.Line()).arg(e.Char());
         } catch (const Exception& e) {
             result.Error = e.Message();
         }
