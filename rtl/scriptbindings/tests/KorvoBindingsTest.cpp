@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/device/Rt_SharedGuidTypes.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
@@ -50,6 +51,57 @@ protected:
 // methods may run on it.
 class TUntypedDeviceManager : public TInterfacedObject<IDeviceManagerStub> {};
 
+// A workbench of one port with two soft devices, and its preferences.
+class TScriptDevice : public TInterfacedObject<IKorvoDeviceStub> {
+public:
+    explicit TScriptDevice(QString id)
+        : FId(std::move(id)) {}
+    QString GetUniqueId() override { return FId; }
+
+private:
+    QString FId;
+};
+
+class TScriptDeviceLink : public TInterfacedObject<IDeviceLinkStub> {
+public:
+    explicit TScriptDeviceLink(QString id)
+        : FDevice(new TScriptDevice(std::move(id))) {}
+    InterfacePtr<IKorvoDevice> GetKorvoDevice() override { return FDevice; }
+
+private:
+    InterfacePtr<IKorvoDevice> FDevice;
+};
+
+class TScriptPort : public TInterfacedObject<IKorvoPortStub> {
+public:
+    int32_t GetSoftDeviceCount() override { return 2; }
+    InterfacePtr<IDeviceLink> GetSoftDevice(int32_t index) override {
+        if (index < 0 || index > 1) throw Exception(u"no soft device %1"_qs.arg(index));
+        return InterfacePtr<IDeviceLink>(new TScriptDeviceLink(u"S"_qs + QString::number(index + 1)));
+    }
+};
+
+class TScriptPreferences : public TInterfacedObject<IKorvoWorkbenchPreferencesStub> {
+public:
+    bool GetLive() override { return Live; }
+    void SetLive(bool value) override { Live = value; }
+    bool Live = true;
+};
+
+class TScriptWorkbench : public TInterfacedObject<IKorvoWorkbenchStub> {
+public:
+    int32_t GetKorvoPortCount() override { return 1; }
+    InterfacePtr<IKorvoPort> GetKorvoPort(int32_t index) override {
+        if (index != 0) throw Exception(u"no port %1"_qs.arg(index));
+        return FPort;
+    }
+    InterfacePtr<IKorvoWorkbenchPreferences> Preferences() override { return Prefs; }
+    InterfacePtr<TScriptPreferences> Prefs{new TScriptPreferences};
+
+private:
+    InterfacePtr<IKorvoPort> FPort{new TScriptPort};
+};
+
 InterfacePtr<IInterface> heldObject;
 InterfacePtr<IInterface> HeldObject() {
     return heldObject;
@@ -90,7 +142,10 @@ protected:
         }();
         (void)once;
     }
-    void TearDown() override { heldObject = nullptr; }
+    void TearDown() override {
+        heldObject = nullptr;
+        rt_device_testing::SetKorvoWorkbenchOverride(nullptr);
+    }
 
     static TScriptRun Run(const QString& body, const QString& vars = {}) {
         return RunScript((vars.isEmpty() ? QString() : u"var "_qs + vars + u";\n"_qs) + u"begin "_qs + body +
@@ -243,6 +298,26 @@ TEST_F(KorvoBindings, PortChainsDataChannels) {
         EXPECT_EQ(run.Error, QString());
         EXPECT_EQ(run.Output, QString::fromLatin1(c.Output));
     }
+}
+
+TEST_F(KorvoBindings, ScriptWalksTheWorkbenchsPortsAndSoftDevices) {
+    const InterfacePtr<TScriptWorkbench> workbench(new TScriptWorkbench);
+    rt_device_testing::SetKorvoWorkbenchOverride(InterfacePtr<IKorvoWorkbench>(workbench.Get()));
+    const TScriptRun run = Run(uR"(
+W := GetKorvoWorkbench;
+for I := 0 to W.KorvoPortCount - 1 do
+  for J := 0 to W.KorvoPorts(I).SoftDeviceCount - 1 do
+    Write(W.KorvoPorts(I).SoftDevices(J).GetKorvoDevice.GetUniqueId, ' ');
+Write(W.Preferences.Live, ' ');
+W.Preferences.Live := False;
+Write(W.Preferences.GetLive);)"_qs,
+                               u"W, I, J"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"S1 S2 True False"_qs);
+    EXPECT_FALSE(workbench->Prefs->Live);
+    // A failing call is the script's error with the implementation's message.
+    EXPECT_TRUE(KorvoScriptError(Run(u"GetKorvoWorkbench.KorvoPorts(0).SoftDevices(2);"_qs))
+                    .contains(u"no soft device 2"_qs));
 }
 
 } // namespace
