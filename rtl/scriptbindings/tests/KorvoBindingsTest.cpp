@@ -279,6 +279,13 @@ Write(' ', N.GetData = nil);)"_qs,
     EXPECT_EQ(run.Output, u"5 True XC3S400 9 True XC3S400 True"_qs);
     EXPECT_EQ(KorvoScriptError(Run(u"TKorvoNotificationWithObject.Create(1, 'text');"_qs)),
               u"TKorvoNotificationWithObject.Create needs an object or nil"_qs);
+    // Another module's notification carries an address of its own: scripts never get it.
+    static int foreignObject = 0;
+    heldObject = InterfacePtr<IInterface>(
+        static_cast<IKorvoNotificationWithObject*>(new TKorvoNotificationWithObject(3, &foreignObject)));
+    EXPECT_EQ(KorvoScriptError(Run(u"KorvoTestObject.GetData;"_qs)),
+              u"The notification's object belongs to another module and has no script form"_qs);
+    EXPECT_EQ(Run(u"Write(KorvoTestObject.Code);"_qs).Output, u"3"_qs);
 }
 
 TEST_F(KorvoBindings, PortChainsDataChannels) {
