@@ -21,6 +21,7 @@
 #include "chainwarden/Manage_KorvoDrivers.h"
 #include "platform/Interfaces.h"
 #include "rtl/device/Rt_KorvoDeviceExports.h"
+#include "rtl/device/Rt_SharedGuidTypes.h"
 #include "rtl/idl/DeviceFamilyInterfaces.h"
 #include "rtl/idl/HostServiceInterfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
@@ -325,6 +326,16 @@ public:
 
     int32_t ActiveDeviceCount() const { return int32_t(FActiveDevices.size()); }
     int32_t ReleasedDeviceCount() const { return int32_t(FReleasedDevices.size()); }
+
+protected:
+    // The device manager's own type id as well: IConfiguratorManager shares its GUID.
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == cDeviceManagerTypeId) {
+            *obj = static_cast<IDeviceManager*>(this);
+            return true;
+        }
+        return TNonRefCountedObject::GetInterface(iid, obj);
+    }
 
 private:
     using TDeviceList = std::vector<std::unique_ptr<TKorvoDevice>>;

@@ -35,7 +35,8 @@ TEST(QuillrunBindings, BothModulesRegisterTheSameNamesEachIntoItsOwnRegistry) {
     IServerModule* server = nullptr;
     ASSERT_EQ(factory(nullptr, &server), S_OK);
     for (const char* name :
-         {"GetWorkspace", "Client", "Server", "VFS_FindFirst", "AddSlash", "SetState_Parameter"}) {
+         {"GetWorkspace", "Client", "Server", "VFS_FindFirst", "AddSlash", "SetState_Parameter",
+          "GetJTagPort", "GetTessaplexKindFromIdCode", "GetKorvoWorkbench"}) {
         SCOPED_TRACE(name);
         const void* inQuillrun = findInQuillrun(name);
         const void* inBenchware = findInBenchware(name);

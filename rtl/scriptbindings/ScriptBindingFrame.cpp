@@ -11,6 +11,14 @@ namespace {
 
 const TMetaClass TScriptInterfaceObject_Class("TInterfacedObject", nullptr);
 
+TGUID ToGuid(const QUuid& iid) {
+    return TGUID{static_cast<uint32_t>(iid.data1),
+                 iid.data2,
+                 iid.data3,
+                 {iid.data4[0], iid.data4[1], iid.data4[2], iid.data4[3], iid.data4[4], iid.data4[5],
+                  iid.data4[6], iid.data4[7]}};
+}
+
 // Stands for one object identity in scripts: holds a reference to it and tells the
 // wrapper which registered interfaces it gives. Owned by its wrapper, so it lives while
 // scripts hold the object.
@@ -20,12 +28,12 @@ public:
         : FIdentity(identity) {
         for (const QUuid& iid : RegisteredInterfaceTypes()) {
             void* p = nullptr;
-            const TGUID g{static_cast<uint32_t>(iid.data1),
-                          iid.data2,
-                          iid.data3,
-                          {iid.data4[0], iid.data4[1], iid.data4[2], iid.data4[3], iid.data4[4], iid.data4[5],
-                           iid.data4[6], iid.data4[7]}};
-            if (Succeeded(identity->QueryInterface(g, &p)) && p) {
+            // An interface whose GUID is shared is listed when the object gives the GUID:
+            // its methods then find the object, which is asked for the declared type
+            // before each call, and one of the other interface is refused.
+            const auto shared = SharedGuids().find(iid);
+            const QUuid asked = shared == SharedGuids().end() ? iid : shared->second;
+            if (Succeeded(identity->QueryInterface(ToGuid(asked), &p)) && p) {
                 static_cast<IInterface*>(p)->_Release();
                 FInterfaces.push_back(iid);
             }
@@ -77,6 +85,11 @@ void NoteFailureMessage(const QString& message) {
 
 } // namespace
 
+std::map<QUuid, QUuid>& SharedGuids() {
+    static std::map<QUuid, QUuid> table;
+    return table;
+}
+
 QUuid ToUuid(const TGUID& g) {
     return QUuid(g.D1, g.D2, g.D3, g.D4[0], g.D4[1], g.D4[2], g.D4[3], g.D4[4], g.D4[5], g.D4[6], g.D4[7]);
 }
@@ -119,9 +132,11 @@ IInterface* SelfInterface(TScriptable* self, const TGUID& iid) {
 }
 
 void RaiseStatusError(const ESafecallException& e) {
-    QString message = QStringLiteral("Call failed with status 0x%1")
-                          .arg(QString::number(static_cast<uint32_t>(e.Status()), 16).toUpper().rightJustified(8, u'0'));
-    if (!lastFailureMessage.isEmpty()) message += QStringLiteral(": ") + std::exchange(lastFailureMessage, {});
+    QString message =
+        QStringLiteral("Call failed with status 0x%1")
+            .arg(QString::number(static_cast<uint32_t>(e.Status()), 16).toUpper().rightJustified(8, u'0'));
+    if (!lastFailureMessage.isEmpty())
+        message += QStringLiteral(": ") + std::exchange(lastFailureMessage, {});
     throw EScriptError(message);
 }
 

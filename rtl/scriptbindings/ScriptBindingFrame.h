@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <type_traits>
 #include <vector>
 
@@ -19,12 +20,39 @@
 #include "platform/Exception.h"
 #include "platform/Interfaces.h"
 #include "platform/Set.h"
+#include "rtl/device/Rt_SharedGuidTypes.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCWrappers.h"
+
+class IDeviceManager;
+class IConfiguratorManager;
 
 namespace script_bindings {
 
 QUuid ToUuid(const TGUID& guid);
+
+// Interfaces that share their GUID with another declared interface name the type id of
+// their own declared type here.
+template <class I> struct TScriptTypeId { static constexpr bool Shared = false; };
+template <> struct TScriptTypeId<IDeviceManager> {
+    static constexpr bool Shared = true;
+    static constexpr TGUID Id = cDeviceManagerTypeId;
+};
+template <> struct TScriptTypeId<IConfiguratorManager> {
+    static constexpr bool Shared = true;
+    static constexpr TGUID Id = cConfiguratorManagerTypeId;
+};
+
+// The id scripts know an interface by: its GUID, or the type id of an interface whose GUID
+// is shared. The registry keeps one entry per key, and a method is called on what the
+// object answers for the key, so a value of the other interface of a pair is "Interface
+// not supported", never a call into unrelated slots.
+template <class I> constexpr TGUID ScriptTypeKey() {
+    if constexpr (TScriptTypeId<I>::Shared)
+        return TScriptTypeId<I>::Id;
+    else
+        return I::IID;
+}
 
 // nil for nullptr.
 TScriptValue InterfaceToVariant(IInterface* intf);
@@ -43,7 +71,8 @@ template <class T> struct TScriptType<InterfacePtr<T>> {
     static constexpr const char* Name_ = "IInterface";
     static constexpr int32_t Size_ = 4;
     static InterfacePtr<T> FromValue(const TScriptValue& v) {
-        return InterfacePtr<T>::Adopt(static_cast<T*>(script_bindings::VariantToInterface(v, T::IID)));
+        return InterfacePtr<T>::Adopt(
+            static_cast<T*>(script_bindings::VariantToInterface(v, script_bindings::ScriptTypeKey<T>())));
     }
     static TScriptValue ToValue(const InterfacePtr<T>& v) {
         return script_bindings::InterfaceToVariant(platform_detail::AsIInterface(v.Get()));
@@ -108,9 +137,16 @@ namespace script_bindings {
 // another unit registered first. The registry owns the entries.
 using TBindingList = std::vector<const void*>;
 
+// The declared GUID of each interface registered under a type id of its own.
+std::map<QUuid, QUuid>& SharedGuids();
+
 template <class I> void BindInterfaceType(const char* name) {
-    RegisterInterfaceType(ToUuid(I::IID), QString::fromLatin1(name),
-                          std::is_same_v<typename I::Parent, IInterface> ? QUuid() : ToUuid(I::Parent::IID));
+    if constexpr (TScriptTypeId<I>::Shared) SharedGuids()[ToUuid(ScriptTypeKey<I>())] = ToUuid(I::IID);
+    if constexpr (std::is_same_v<typename I::Parent, IInterface>)
+        RegisterInterfaceType(ToUuid(ScriptTypeKey<I>()), QString::fromLatin1(name), QUuid());
+    else
+        RegisterInterfaceType(ToUuid(ScriptTypeKey<I>()), QString::fromLatin1(name),
+                              ToUuid(ScriptTypeKey<typename I::Parent>()));
 }
 
 // The slot a method of the interface was published from; -1 when it is not published.
@@ -141,16 +177,18 @@ TScriptSignature IntfSignature(const TGUID& iid, R (IInterface::*member)(A...)) 
 template <class I, class R, class... A>
 void BindIntfMethod(const char* name, int32_t slot, R (I::*member)(A...), TCallConv callConv = ccSafecall) {
     const QString n = QString::fromLatin1(name);
-    if (RegisterInterfaceMethod(ToUuid(I::IID), n,
-                                IntfSignature<R, A...>(I::IID, static_cast<R (IInterface::*)(A...)>(member)),
+    constexpr TGUID key = ScriptTypeKey<I>();
+    if (RegisterInterfaceMethod(ToUuid(key), n,
+                                IntfSignature<R, A...>(key, static_cast<R (IInterface::*)(A...)>(member)),
                                 callConv))
-        NoteSlot(ToUuid(I::IID), n, slot);
+        NoteSlot(ToUuid(key), n, slot);
 }
 
 template <class I>
 void BindIntfProperty(const char* name, const char* getter, const char* setter, const char* typeName) {
-    RegisterInterfaceProperty(ToUuid(I::IID), QString::fromLatin1(name), QString::fromLatin1(getter),
-                              QString::fromLatin1(setter), QString::fromLatin1(typeName));
+    RegisterInterfaceProperty(ToUuid(ScriptTypeKey<I>()), QString::fromLatin1(name),
+                              QString::fromLatin1(getter), QString::fromLatin1(setter),
+                              QString::fromLatin1(typeName));
 }
 
 void BindConstant(TBindingList& list, const char* name, const TScriptValue& value);

@@ -15,6 +15,9 @@ const TBindingUnitLists& RegisterScriptBindings() {
     Register_VFSAPI_imp();
     Register_RT_Util_imp();
     Register_RT_ClientServerInterface_imp();
+    Register_Rt_KorvoDevices_imp();
+    Register_Rt_KorvoTessaplex_imp();
+    Register_Rt_KorvoWorkspace_imp();
     Register_RT_Param_imp();
     return ModuleBindingLists();
 }

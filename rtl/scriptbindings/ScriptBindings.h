@@ -44,6 +44,9 @@ void Register_VFSAPI_imp();
 void Register_RT_Util_imp();
 void Register_RT_ClientServerInterface_imp();
 void Register_RT_Param_imp();
+void Register_Rt_KorvoDevices_imp();
+void Register_Rt_KorvoTessaplex_imp();
+void Register_Rt_KorvoWorkspace_imp();
 
 // Runs every unit in their order (the ones run already are left out). Answers the
 // module's unit lists.

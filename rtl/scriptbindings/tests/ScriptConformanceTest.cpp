@@ -8,6 +8,10 @@
 
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
+#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
+#include "rtl/idl/KorvoNotificationInterfacesStubs.h"
+#include "rtl/idl/KorvoTessaplexInterfacesStubs.h"
+#include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
@@ -85,11 +89,29 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
     return call;
 }
 
+// Methods bound by hand, not from the declarations; their own tests check them.
+bool IsHandBound(const char* intf, const QString& name) {
+    return qstrcmp(intf, "IKorvoNotificationWithObject") == 0 &&
+           (name == u"GetData"_qs || name == u"Data"_qs);
+}
+
+bool IsSharedGuid(const QUuid& iid) {
+    for (const auto& [key, guid] : SharedGuids())
+        if (guid == iid) return true;
+    return false;
+}
+
 std::vector<testing_support::TRecorderEntry> AllRecorders() {
     std::vector<testing_support::TRecorderEntry> all;
-    for (auto&& list : {RecorderEntries_WorkspaceInterfaces(), RecorderEntries_ClientServerInterfaces(),
-                        RecorderEntries_HostServiceInterfaces()})
-        all.insert(all.end(), list.begin(), list.end());
+    for (auto&& list :
+         {RecorderEntries_WorkspaceInterfaces(), RecorderEntries_ClientServerInterfaces(),
+          RecorderEntries_HostServiceInterfaces(), RecorderEntries_KorvoDeviceInterfaces(),
+          RecorderEntries_KorvoNotificationInterfaces(), RecorderEntries_KorvoTessaplexInterfaces(),
+          RecorderEntries_KorvoWorkspaceInterfaces()})
+        for (const testing_support::TRecorderEntry& entry : list)
+            // An interface whose GUID is shared is registered under its type id, which
+            // the recorders do not answer; KorvoBindingsTest checks those.
+            if (!IsSharedGuid(ToUuid(entry.IID))) all.push_back(entry);
     return all;
 }
 
@@ -100,6 +122,7 @@ TEST(ScriptConformance, EveryPublishedMethodReachesItsOperation) {
         TRegisteredIntfInfo* info = FindInterfaceEntry(ToUuid(entry.IID));
         ASSERT_NE(info, nullptr) << entry.Name;
         for (const QString& name : info->Methods.Names()) {
+            if (IsHandBound(entry.Name, name)) continue;
             SCOPED_TRACE((QString::fromLatin1(entry.Name) + u"."_qs + name).toStdString());
             const TIntfMethodInfo* method = info->Methods.Find(name);
             testing_support::TNewRecorder recorder = entry.Make();
@@ -126,6 +149,7 @@ TEST(ScriptConformance, EveryPropertyGoesThroughItsAccessors) {
         TRegisteredIntfInfo* info = FindInterfaceEntry(ToUuid(entry.IID));
         ASSERT_NE(info, nullptr) << entry.Name;
         for (const QString& name : info->Properties.Names()) {
+            if (IsHandBound(entry.Name, name)) continue;
             SCOPED_TRACE((QString::fromLatin1(entry.Name) + u"."_qs + name).toStdString());
             const TIntfPropInfo* property = info->Properties.Find(name);
             ASSERT_NE(property->Getter, nullptr) << "a property without its reader";
