@@ -504,8 +504,16 @@ void TEdifParser::SetText(const QByteArray& text) {
 
 std::unique_ptr<TEdif> TEdifParser::Parse(const QByteArray& text) {
     SetText(text);
-    std::unique_ptr<TAutoEdifEdif> root = Read_Edif();
-    return std::unique_ptr<TEdif>(static_cast<TEdif*>(root.release()));
+    // A partial tree goes while the reader unwinds, before the arena it lives in.
+    auto arena = std::make_unique<TEdifNodeArena>();
+    std::unique_ptr<TAutoEdifEdif> root;
+    {
+        const TEdifArenaScope scope(arena.get());
+        root = Read_Edif();
+    }
+    std::unique_ptr<TEdif> edif(static_cast<TEdif*>(root.release()));
+    edif->NodeArena = std::move(arena);
+    return edif;
 }
 
 const TEdifToken& TEdifParser::Peek(int n) {
@@ -692,6 +700,8 @@ std::unique_ptr<TAutoEdifForm> TEdifParser::Read_Form() {
 }
 
 std::unique_ptr<TAutoEdifEdif> TEdifParser::New_Edif() {
+    // The root owns the arena, so it lives on the heap.
+    const TEdifArenaScope heap(nullptr);
     return std::make_unique<TEdif>(this);
 }
 std::unique_ptr<TAutoEdifExternal> TEdifParser::New_External() {

@@ -109,7 +109,9 @@ public:
 
 // ---- Semantic classes ----
 
-class TEdif : public TAutoEdifEdif {
+// The root of a design. It holds the arena that its tree's nodes were carved from (ahead of
+// the node base, so that the arena goes after the tree).
+class TEdif : public TEdifArenaOwner, public TAutoEdifEdif {
 public:
     using TAutoEdifEdif::TAutoEdifEdif;
     QTreeWidgetItem* AddToTree(QTreeWidget* items, QTreeWidgetItem* parent, const QString& caption) override;
