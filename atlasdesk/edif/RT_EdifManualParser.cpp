@@ -67,6 +67,32 @@ QString EdifNameKey(const QString& name) {
     return key;
 }
 
+namespace {
+QStringView KeyView(const QString& name) {
+    QStringView view(name);
+    return view.startsWith(u'&') ? view.mid(1) : view;
+}
+char16_t FoldKeyChar(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+}
+} // namespace
+
+bool EdifSameName(const QString& a, const QString& b) {
+    const QStringView x = KeyView(a), y = KeyView(b);
+    if (x.size() != y.size()) return false;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        if (x[i] != y[i] && FoldKeyChar(x[i]) != FoldKeyChar(y[i])) return false;
+    return true;
+}
+
+uint32_t EdifNameHash(const QString& name) {
+    uint32_t hash = 2166136261u;
+    for (QChar c : KeyView(name))
+        hash = (hash ^ FoldKeyChar(c)) * 16777619u;
+    return hash;
+}
+
 QString EdifPlainName(const QString& name) {
     return name.startsWith(u'&') ? name.mid(1) : name;
 }

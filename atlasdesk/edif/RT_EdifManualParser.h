@@ -4,10 +4,14 @@
 // resolution of names that turns a parse tree into a design.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -45,25 +49,107 @@ QString EdifNameDefName(const TAutoEdifNameDef* nameDef);
 // Blanks off both ends, then one enclosing double quote off each end, then blanks again.
 QString StripQuotes(const QString& text);
 
-// A name index: sorted by key, case-insensitive; among equal keys the one added last comes
-// first, so a lookup finds the later of two objects of one name.
+// Names as keys, without making the key: equal when their keys are, and a hash that
+// agrees with that.
+bool EdifSameName(const QString& a, const QString& b);
+uint32_t EdifNameHash(const QString& name);
+
+// A name index, case-insensitive: among equal keys the one added last comes first, so a
+// lookup finds the later of two objects of one name. Lookups hash (a small index is
+// scanned), so they cost the same however large the index; iterating goes in key order,
+// by (key, object) pairs made when first iterated after an Add.
 template <class T> class TEdifNameIndex {
 public:
+    using TItem = std::pair<QString, T*>;
+
+    TEdifNameIndex() = default;
+    TEdifNameIndex(const TEdifNameIndex&) = delete;
+    TEdifNameIndex& operator=(const TEdifNameIndex&) = delete;
+
     void Add(const QString& name, T* node) {
-        const QString key = EdifNameKey(name);
-        FItems.emplace_hint(FItems.lower_bound(key), key, node);
+        FEntries.push_back({name, node, EdifNameHash(name)});
+        FSortedFresh.store(false, std::memory_order_relaxed);
+        if (FEntries.size() == cScanLimit + 1)
+            Rehash(64);
+        else if (!FSlots.empty())
+            Place(static_cast<uint32_t>(FEntries.size() - 1));
     }
     T* Find(const QString& name) const {
-        const QString key = EdifNameKey(name);
-        auto it = FItems.lower_bound(key);
-        return it != FItems.end() && it->first == key ? it->second : nullptr;
+        if (FEntries.empty()) return nullptr;
+        const uint32_t hash = EdifNameHash(name);
+        if (FSlots.empty()) {
+            for (auto it = FEntries.rbegin(); it != FEntries.rend(); ++it)
+                if (it->Hash == hash && EdifSameName(it->Name, name)) return it->Node;
+            return nullptr;
+        }
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = FSlots[i];
+            if (!slot) return nullptr;
+            const TEntry& e = FEntries[slot - 1];
+            if (e.Hash == hash && EdifSameName(e.Name, name)) return e.Node;
+        }
     }
-    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-    auto begin() const { return FItems.begin(); }
-    auto end() const { return FItems.end(); }
+    int32_t Count() const { return static_cast<int32_t>(FEntries.size()); }
+    auto begin() const { return Sorted().begin(); }
+    auto end() const { return Sorted().end(); }
 
 private:
-    std::multimap<QString, T*> FItems;
+    struct TEntry {
+        QString Name;
+        T* Node;
+        uint32_t Hash;
+    };
+    static constexpr size_t cScanLimit = 8;
+
+    // Puts entry index in the table: over an entry of an equal key (the later wins), or
+    // into a free slot, growing the table past half full.
+    void Place(uint32_t index) {
+        const TEntry& added = FEntries[index];
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = added.Hash & mask;; i = (i + 1) & mask) {
+            uint32_t& slot = FSlots[i];
+            if (slot && (FEntries[slot - 1].Hash != added.Hash || !EdifSameName(FEntries[slot - 1].Name, added.Name)))
+                continue;
+            if (!slot && ++FUsed * 2 > FSlots.size()) return Rehash(FSlots.size() * 2);
+            slot = index + 1;
+            return;
+        }
+    }
+    void Rehash(size_t size) {
+        FSlots.assign(size, 0);
+        FUsed = 0;
+        for (uint32_t i = 0; i < FEntries.size(); ++i)
+            Place(i);
+    }
+    const std::vector<TItem>& Sorted() const {
+        if (!FSortedFresh.load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> lock(FSortLock);
+            if (!FSortedFresh.load(std::memory_order_relaxed)) {
+                std::vector<std::pair<QString, uint32_t>> keys;
+                keys.reserve(FEntries.size());
+                for (uint32_t i = 0; i < FEntries.size(); ++i)
+                    keys.emplace_back(EdifNameKey(FEntries[i].Name), i);
+                std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+                    return a.first < b.first || (a.first == b.first && a.second > b.second);
+                });
+                FSorted.clear();
+                FSorted.reserve(keys.size());
+                for (auto& [key, i] : keys)
+                    FSorted.emplace_back(std::move(key), FEntries[i].Node);
+                FSortedFresh.store(true, std::memory_order_release);
+            }
+        }
+        return FSorted;
+    }
+
+    std::vector<TEntry> FEntries;
+    // Entry index + 1 per slot, 0 when free; empty while the index is small enough to scan.
+    std::vector<uint32_t> FSlots;
+    size_t FUsed = 0;
+    mutable std::vector<TItem> FSorted;
+    mutable std::mutex FSortLock;
+    mutable std::atomic<bool> FSortedFresh{false};
 };
 
 // ---- Name classes ----
