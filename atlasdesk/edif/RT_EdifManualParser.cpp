@@ -1,5 +1,6 @@
 #include "atlasdesk/edif/RT_EdifManualParser.h"
 
+#include <cstring>
 #include <limits>
 
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -68,11 +69,11 @@ QString EdifNameKey(const QString& name) {
 }
 
 namespace {
-QStringView KeyView(const QString& name) {
-    QStringView view(name);
-    return view.startsWith(u'&') ? view.mid(1) : view;
+inline QStringView KeyView(const QString& name) {
+    const qsizetype skip = !name.isEmpty() && name.constData()->unicode() == u'&' ? 1 : 0;
+    return QStringView(name.constData() + skip, name.size() - skip);
 }
-char16_t FoldKeyChar(QChar c) {
+inline char16_t FoldKeyChar(QChar c) {
     const char16_t u = c.unicode();
     return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
 }
@@ -275,6 +276,7 @@ void ResolveInstance(TEdif& root, TEdifInstance& instance) {
 void ResolveNet(TEdifNet& net) {
     if (!net.Joined) return;
     const QString netName = NameOf(net.NetName.get());
+    net.PortRefList.Reserve(net.Joined->Ports.size());
     for (auto& item : net.Joined->Ports) {
         auto& portRef = static_cast<TEdifPortRef&>(*item);
         const QString portName = NameOf(portRef.PortName.get());
@@ -302,6 +304,11 @@ void ResolveNet(TEdifNet& net) {
 }
 
 void ResolveView(TEdif& root, TEdifView& view) {
+    if (view.Interface) view.PortList.Reserve(view.Interface->Ports.size());
+    if (view.Contents) {
+        view.InstanceList.Reserve(view.Contents->Instances.size());
+        view.NetList.Reserve(view.Contents->Nets.size());
+    }
     if (view.Interface)
         for (auto& port : view.Interface->Ports)
             view.PortList.Add(NameOf(port->PortName.get()), static_cast<TEdifPort*>(port.get()));
@@ -433,8 +440,12 @@ TEdifScanner::TEdifScanner() {
     std::vector<const char*> words(EdifKeywords, EdifKeywords + cEdifKeywordCount);
     WordList().BeginUpdate();
     WordList().Clear();
-    for (int i = 0; i < cEdifKeywordCount; ++i)
+    for (int i = 0; i < cEdifKeywordCount; ++i) {
         WordList().AddObject(QString::fromLatin1(EdifKeywords[i]), TStringList::IntToObject(i));
+        FLongestWord = std::max<ptrdiff_t>(FLongestWord, ptrdiff_t(std::strlen(EdifKeywords[i])));
+        // The shortcut in ScanEdifIdentifier holds while no word has "_" or "&" in it.
+        Q_ASSERT(!std::strpbrk(EdifKeywords[i], "_&") || EdifKeywords[i][1] == 0);
+    }
     WordList().EndUpdate();
     AddCharHandler(CharRange('!', 255), &TCustomDCParser::ScanSymbol);
     AddCharHandler(CharRange('A', 'Z') + CharRange('a', 'z') + "_&",
@@ -455,9 +466,15 @@ int32_t TEdifScanner::ScanEdifSymbol() {
 }
 
 int32_t TEdifScanner::ScanEdifIdentifier() {
+    // Reserved words are letters and digits only: a word with "_" or "&" in it, or longer
+    // than every reserved word, is a name without looking it up.
+    bool plain = *FScanPos != '_' && *FScanPos != '&';
     ++FScanPos;
-    while (IsIdentChar(*FScanPos))
+    while (IsIdentChar(*FScanPos)) {
+        plain = plain && *FScanPos != '_';
         ++FScanPos;
+    }
+    if (!plain || FScanPos - FTokenStart > FLongestWord) return tkIdentifier;
     return LookupResWord(FTokenStart, FScanPos - FTokenStart) ? tkResWord : tkIdentifier;
 }
 

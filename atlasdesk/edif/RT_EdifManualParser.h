@@ -90,6 +90,8 @@ public:
             if (e.Hash == hash && EdifSameName(e.Name, name)) return e.Node;
         }
     }
+    // Room for count more entries (no effect on what the index holds).
+    void Reserve(size_t count) { FEntries.reserve(FEntries.size() + count); }
     int32_t Count() const { return static_cast<int32_t>(FEntries.size()); }
     auto begin() const { return Sorted().begin(); }
     auto end() const { return Sorted().end(); }
@@ -345,6 +347,9 @@ public:
     int32_t StringLine = 0;
     int32_t StringColumn = 0;
     bool StringCrossedLines = false;
+
+private:
+    ptrdiff_t FLongestWord = 0;
 };
 
 // One token as the reader sees it: kind of the engine (tkString and so on), or
