@@ -31,7 +31,7 @@ public:
 
 private:
     static constexpr std::size_t cAlign = alignof(std::max_align_t);
-    static constexpr std::size_t cBlockSize = std::size_t(256) * 1024;
+    static constexpr std::size_t cBlockSize = std::size_t(64) * 1024;
     void NewBlock(std::size_t size);
 
     struct TBlock {

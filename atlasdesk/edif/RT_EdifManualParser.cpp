@@ -24,34 +24,35 @@ constexpr int cMaxFoundText = 100;
                       node ? node->Line : 0, node ? node->Offset : 0});
 }
 
-QString NameOf(const TAutoEdifNameRef* n);
-QString NameOf(const TAutoEdifRename* n) {
-    if (!n) return QString();
+// Names by reference into the tree: resolution reads millions of them.
+const QString cNoName;
+const QString& NameOf(const TAutoEdifRename* n) {
+    if (!n) return cNoName;
     if (n->Name) return n->Name->Identifier;
     return n->Identifier;
 }
-QString NameOf(const TAutoEdifNameDef* n) {
-    if (!n) return QString();
+const QString& NameOf(const TAutoEdifNameDef* n) {
+    if (!n) return cNoName;
     if (n->Rename) return NameOf(n->Rename.get());
     if (n->Name) return n->Name->Identifier;
     return n->Identifier;
 }
-QString NameOf(const TAutoEdifNameRef* n) {
-    if (!n) return QString();
+const QString& NameOf(const TAutoEdifNameRef* n) {
+    if (!n) return cNoName;
     if (n->Name) return n->Name->Identifier;
     return n->Identifier;
 }
-QString NameOf(const TAutoEdifNameDefWithArray* n) {
-    if (!n) return QString();
+const QString& NameOf(const TAutoEdifNameDefWithArray* n) {
+    if (!n) return cNoName;
     if (n->NameDef) return NameOf(n->NameDef.get());
     if (n->Array) return NameOf(n->Array->ArrayName.get());
-    return QString();
+    return cNoName;
 }
-QString NameOf(const TAutoEdifNameRefWithMember* n) {
-    if (!n) return QString();
+const QString& NameOf(const TAutoEdifNameRefWithMember* n) {
+    if (!n) return cNoName;
     if (n->NameRef) return NameOf(n->NameRef.get());
     if (n->Member) return NameOf(n->Member->ArrayName.get());
-    return QString();
+    return cNoName;
 }
 
 QString CellNameOfViewRef(const TAutoEdifViewRef* viewRef) {
@@ -82,6 +83,7 @@ inline char16_t FoldKeyChar(QChar c) {
 bool EdifSameName(const QString& a, const QString& b) {
     const QStringView x = KeyView(a), y = KeyView(b);
     if (x.size() != y.size()) return false;
+    if (x == y) return true;
     for (qsizetype i = 0; i < x.size(); ++i)
         if (x[i] != y[i] && FoldKeyChar(x[i]) != FoldKeyChar(y[i])) return false;
     return true;
@@ -257,7 +259,7 @@ namespace {
 
 void ResolveInstance(TEdif& root, TEdifInstance& instance) {
     const QString libraryName = instance.GetLibraryName();
-    const QString instanceName = NameOf(instance.InstanceName.get());
+    const QString& instanceName = NameOf(instance.InstanceName.get());
     TEdifLibrary* library =
         libraryName.isEmpty() ? instance.GetOwnerLibrary() : root.FindLibrary(libraryName);
     TEdifExternal* external = library ? nullptr : root.FindExternal(libraryName);
@@ -275,15 +277,15 @@ void ResolveInstance(TEdif& root, TEdifInstance& instance) {
 
 void ResolveNet(TEdifNet& net) {
     if (!net.Joined) return;
-    const QString netName = NameOf(net.NetName.get());
+    const QString& netName = NameOf(net.NetName.get());
     net.PortRefList.Reserve(net.Joined->Ports.size());
     for (auto& item : net.Joined->Ports) {
         auto& portRef = static_cast<TEdifPortRef&>(*item);
-        const QString portName = NameOf(portRef.PortName.get());
+        const QString& portName = NameOf(portRef.PortName.get());
         net.PortRefList.Add(portName, &portRef);
         portRef.OwnerNet = &net;
-        const QString instanceName =
-            portRef.InstanceRef ? NameOf(portRef.InstanceRef->InstanceName.get()) : QString();
+        const QString& instanceName =
+            portRef.InstanceRef ? NameOf(portRef.InstanceRef->InstanceName.get()) : cNoName;
         if (!instanceName.isEmpty()) {
             portRef.ResolvedInstance = net.OwnerView->FindInstance(instanceName);
             if (!portRef.ResolvedInstance)
@@ -453,7 +455,10 @@ TEdifScanner::TEdifScanner() {
     QByteArray symbols;
     for (int i = 0; i < 29; ++i)
         if (EdifKeywords[i][0] != '"' && EdifKeywords[i][0] != '+' && EdifKeywords[i][0] != '-')
+        {
             symbols.append(EdifKeywords[i][0]);
+            FSymbolIDs[static_cast<uint8_t>(EdifKeywords[i][0])] = i;
+        }
     AddCharHandler(symbols, EdifRoutine(&TEdifScanner::ScanEdifSymbol));
     AddCharHandler("\"", EdifRoutine(&TEdifScanner::ScanEdifString));
     AddCharHandler(CharRange('0', '9') + "+-", EdifRoutine(&TEdifScanner::ScanEdifNumber));
@@ -461,8 +466,9 @@ TEdifScanner::TEdifScanner() {
 }
 
 int32_t TEdifScanner::ScanEdifSymbol() {
-    ++FScanPos;
-    return LookupResWord(FTokenStart, 1) ? tkResWord : tkSymbol;
+    // Every character routed here is a one-character reserved word.
+    FResWordID = FSymbolIDs[static_cast<uint8_t>(*FScanPos++)];
+    return tkResWord;
 }
 
 int32_t TEdifScanner::ScanEdifIdentifier() {

@@ -350,6 +350,7 @@ public:
 
 private:
     ptrdiff_t FLongestWord = 0;
+    std::array<int32_t, 256> FSymbolIDs{};
 };
 
 // One token as the reader sees it: kind of the engine (tkString and so on), or
