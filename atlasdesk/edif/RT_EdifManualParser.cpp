@@ -547,6 +547,8 @@ void TEdifParser::SetText(const QByteArray& text) {
     FText = text;
     FScanner.SetSource(FText.constData(), FText.constData() + FText.size());
     FHead = FCount = 0;
+    // The cached texts point into the previous text.
+    FShared.clear();
     FDepth = 0;
     RenameList.clear();
 }
@@ -594,10 +596,27 @@ const TEdifToken& TEdifParser::Next() {
     return FCurrent;
 }
 
-QString TEdifParser::TokenText(const TEdifToken& t) const {
+QString TEdifParser::SharedText(const char* begin, const char* end) {
+    const size_t length = static_cast<size_t>(end - begin);
+    if (length > cMaxSharedText) return QString::fromUtf8(begin, qsizetype(length));
+    uint32_t hash = 2166136261u;
+    for (const char* p = begin; p < end; ++p)
+        hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
+    if (FShared.empty()) FShared.resize(cSharedSlots);
+    TSharedText& slot = FShared[(hash ^ (hash >> 16)) & (cSharedSlots - 1)];
+    if (slot.Length != length || !slot.Begin || std::memcmp(slot.Begin, begin, length) != 0) {
+        slot.Text = QString::fromUtf8(begin, qsizetype(length));
+        slot.Begin = begin;
+        slot.Length = length;
+    }
+    return slot.Text;
+}
+
+QString TEdifParser::TokenText(const TEdifToken& t) {
     if (!t.Begin || t.Kind == tkEof) return QString();
+    if (!t.MultiLine) return SharedText(t.Begin, t.End);
     QString text = QString::fromUtf8(t.Begin, t.End - t.Begin);
-    if (t.MultiLine) {
+    {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
         text.replace(u'\r', u'\n');
@@ -667,7 +686,11 @@ int32_t TEdifParser::Read_IntegerToken() {
 
 QString TEdifParser::Read_Identifier() {
     const TEdifToken& t = Next();
-    if (t.Kind == tkResWord) return QString::fromLatin1(EdifKeywords[t.ResWordID]);
+    if (t.Kind == tkResWord) {
+        QString& word = FKeywordTexts[t.ResWordID];
+        if (word.isNull()) word = QString::fromLatin1(EdifKeywords[t.ResWordID]);
+        return word;
+    }
     if (t.Kind == tkInteger || t.Kind == tkIdentifier) return TokenText(t);
     SyntaxError(t, QStringLiteral("Expected Indentifier"));
 }

@@ -423,7 +423,10 @@ public:
 private:
     const TEdifToken& Peek(int n);
     const TEdifToken& Next();
-    QString TokenText(const TEdifToken& t) const;
+    QString TokenText(const TEdifToken& t);
+    // The text of [begin, end) of the source; names and strings written again and again
+    // share one string (a small cache of the last text per hash slot).
+    QString SharedText(const char* begin, const char* end);
     [[noreturn]] void SyntaxError(const TEdifToken& found, const QString& expected,
                                   TEdifErrorKind kind = eEdifError_Syntax);
     void SkipFreeFormContent();
@@ -438,6 +441,16 @@ private:
     int32_t FDepth = 0;
     QString FSourcePath;
     bool FSkipViewContents = false;
+
+    struct TSharedText {
+        QString Text;
+        const char* Begin = nullptr;
+        size_t Length = 0;
+    };
+    static constexpr size_t cSharedSlots = 4096;
+    static constexpr size_t cMaxSharedText = 64;
+    std::vector<TSharedText> FShared;
+    std::array<QString, cEdifKeywordCount> FKeywordTexts;
 };
 
 // Answers the resolved root, or the one error that ended the read (no root then).
