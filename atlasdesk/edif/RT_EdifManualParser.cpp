@@ -547,6 +547,7 @@ void TEdifParser::SetText(const QByteArray& text) {
     FText = text;
     FScanner.SetSource(FText.constData(), FText.constData() + FText.size());
     FHead = FCount = 0;
+    FColumnLine = FColumnAt = nullptr;
     // The cached texts point into the previous text.
     FShared.clear();
     FDepth = 0;
@@ -567,7 +568,24 @@ std::unique_ptr<TEdif> TEdifParser::Parse(const QByteArray& text) {
     return edif;
 }
 
-const TEdifToken& TEdifParser::Peek(int n) {
+int32_t TEdifParser::ColumnOf(const TEdifToken& t) {
+    if (t.Column >= 0 || !t.Begin) return std::max(t.Column, 0);
+    // Columns are asked for in text order within a line, so counting goes on from the last.
+    if (FColumnLine != t.LineStart || t.Begin < FColumnAt) {
+        FColumnLine = FColumnAt = t.LineStart;
+        FColumnUnits = 0;
+    }
+    int32_t units = FColumnUnits;
+    for (const char* p = FColumnAt; p < t.Begin; ++p) {
+        const uint8_t b = static_cast<uint8_t>(*p);
+        units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+    }
+    FColumnAt = t.Begin;
+    FColumnUnits = units;
+    return units;
+}
+
+const TEdifToken& TEdifParser::Fill(int n) {
     while (FCount <= n) {
         TEdifToken& t = FBuffer[(FHead + FCount) % FBuffer.size()];
         t.Kind = FScanner.NextToken();
@@ -578,7 +596,8 @@ const TEdifToken& TEdifParser::Peek(int n) {
             t.MultiLine = true;
         } else {
             t.Line = FScanner.LineIndex();
-            t.Column = FScanner.TokenLinePos();
+            t.Column = -1; // counted when asked for
+            t.LineStart = FScanner.LineStart();
             t.MultiLine = false;
         }
         t.Begin = FScanner.TokenStart();
@@ -631,7 +650,7 @@ void TEdifParser::SyntaxError(const TEdifToken& found, const QString& expected, 
             : QString::fromUtf8(found.Begin, std::min<ptrdiff_t>(found.End - found.Begin, cMaxFoundText * 4));
     if (text.size() > cMaxFoundText) text = text.left(cMaxFoundText) + QStringLiteral("...");
     ErrorLine = found.Line + 1;
-    ErrorColumn = found.Column + 1;
+    ErrorColumn = ColumnOf(found) + 1;
     throw EEdifError({kind,
                       QStringLiteral("Syntax Error - Found \"") + text + QStringLiteral("\"\r") + expected,
                       ErrorLine, ErrorColumn});
@@ -703,14 +722,14 @@ void TEdifParser::Peek_Position(int32_t& line, int32_t& offset) {
     const TEdifToken* t = &Peek(0);
     if (t->Kind == tkResWord && t->ResWordID == ekw_OpenParen) t = &Peek(1);
     line = t->Line + 1;
-    offset = t->Column + 1;
+    offset = ColumnOf(*t) + 1;
 }
 
 void TEdifParser::Enter_Construct() {
     if (FDepth >= cEdifMaxNesting) {
         const TEdifToken& t = Peek(0);
         ErrorLine = t.Line + 1;
-        ErrorColumn = t.Column + 1;
+        ErrorColumn = ColumnOf(t) + 1;
         throw EEdifError({eEdifError_Limit,
                           QStringLiteral("Syntax Error - Found \"%1\"\rNesting deeper than %2 levels")
                               .arg(TokenText(t).left(cMaxFoundText))

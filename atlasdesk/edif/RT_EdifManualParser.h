@@ -342,6 +342,7 @@ public:
     int32_t ScanEdifIdentifier();
     const char* TokenStart() const { return FTokenStart; }
     const char* ScanPos() const { return FScanPos; }
+    const char* LineStart() const { return FLineStart; }
 
     // Of the last string scanned: where it began, and whether a line break lies inside.
     int32_t StringLine = 0;
@@ -361,7 +362,8 @@ struct TEdifToken {
     const char* Begin = nullptr;
     const char* End = nullptr;
     int32_t Line = 0;   // 0-based
-    int32_t Column = 0; // 0-based, UTF-16 units
+    int32_t Column = 0; // 0-based, UTF-16 units; -1 until counted (see LineStart)
+    const char* LineStart = nullptr;
     bool MultiLine = false;
 };
 inline constexpr int32_t cEdifOpenString = 100;
@@ -421,7 +423,11 @@ public:
     std::vector<TEdifRename*> RenameList;
 
 private:
-    const TEdifToken& Peek(int n);
+    const TEdifToken& Peek(int n) { return FCount > n ? FBuffer[(FHead + n) % FBuffer.size()] : Fill(n); }
+    // Scans tokens into the buffer until it holds n + 1.
+    const TEdifToken& Fill(int n);
+    // A token's 0-based column, counted on first need (most tokens never need it).
+    int32_t ColumnOf(const TEdifToken& t);
     const TEdifToken& Next();
     QString TokenText(const TEdifToken& t);
     // The text of [begin, end) of the source; names and strings written again and again
@@ -439,6 +445,9 @@ private:
     int FCount = 0;
     TEdifToken FCurrent;
     int32_t FDepth = 0;
+    const char* FColumnLine = nullptr;
+    const char* FColumnAt = nullptr;
+    int32_t FColumnUnits = 0;
     QString FSourcePath;
     bool FSkipViewContents = false;
 

@@ -196,6 +196,11 @@ TEST(EdifReader, BadInputEndsInOneLocatedError) {
          "Syntax Error - Found \"cell\"\rExpected "
          "Status,ExternalLibraries,InternalLibraries,Designs,Comments,UserDataList",
          1, 74},
+        {"columns in UTF-16 units past other letters", head + " (comment \"\xc3\xa4\xc3\xb6\xc3\xbc \xf0\x9f\x98\x80\") (cell x)",
+         eEdifError_Syntax,
+         "Syntax Error - Found \"cell\"\rExpected "
+         "Status,ExternalLibraries,InternalLibraries,Designs,Comments,UserDataList",
+         1, 93},
         {"enumeration",
          EdifWrap("(cell top (cellType GENERIC) (view v (viewType NETLIST) (interface (port a "
                   "(direction SIDEWAYS))))))"),
