@@ -445,6 +445,13 @@ TEdifScanner::TEdifScanner() {
     for (int i = 0; i < cEdifKeywordCount; ++i) {
         WordList().AddObject(QString::fromLatin1(EdifKeywords[i]), TStringList::IntToObject(i));
         FLongestWord = std::max<ptrdiff_t>(FLongestWord, ptrdiff_t(std::strlen(EdifKeywords[i])));
+        uint32_t hash = cWordHashSeed;
+        for (const char* c = EdifKeywords[i]; *c; ++c)
+            hash = WordHashStep(hash, static_cast<uint8_t>(*c));
+        uint32_t slot = hash & (cWordSlots - 1);
+        while (FWordSlots[slot].ID >= 0)
+            slot = (slot + 1) & (cWordSlots - 1);
+        FWordSlots[slot] = {hash, i};
         // The shortcut in ScanEdifIdentifier holds while no word has "_" or "&" in it.
         Q_ASSERT(!std::strpbrk(EdifKeywords[i], "_&") || EdifKeywords[i][1] == 0);
     }
@@ -475,13 +482,28 @@ int32_t TEdifScanner::ScanEdifIdentifier() {
     // Reserved words are letters and digits only: a word with "_" or "&" in it, or longer
     // than every reserved word, is a name without looking it up.
     bool plain = *FScanPos != '_' && *FScanPos != '&';
-    ++FScanPos;
-    while (IsIdentChar(*FScanPos)) {
-        plain = plain && *FScanPos != '_';
+    uint32_t hash = cWordHashSeed;
+    do {
+        const uint8_t c = static_cast<uint8_t>(*FScanPos);
+        plain = plain && c != '_';
+        hash = WordHashStep(hash, c);
         ++FScanPos;
+    } while (IsIdentChar(*FScanPos));
+    const ptrdiff_t length = FScanPos - FTokenStart;
+    if (!plain || length > FLongestWord) return tkIdentifier;
+    for (uint32_t i = hash & (cWordSlots - 1);; i = (i + 1) & (cWordSlots - 1)) {
+        const TWordSlot& slot = FWordSlots[i];
+        if (slot.ID < 0) return tkIdentifier;
+        if (slot.Hash != hash) continue;
+        const char* word = EdifKeywords[slot.ID];
+        if (ptrdiff_t(std::strlen(word)) != length) continue;
+        bool same = true;
+        for (ptrdiff_t k = 0; k < length && same; ++k)
+            same = FoldWordChar(static_cast<uint8_t>(FTokenStart[k])) == FoldWordChar(static_cast<uint8_t>(word[k]));
+        if (!same) continue;
+        FResWordID = slot.ID;
+        return tkResWord;
     }
-    if (!plain || FScanPos - FTokenStart > FLongestWord) return tkIdentifier;
-    return LookupResWord(FTokenStart, FScanPos - FTokenStart) ? tkResWord : tkIdentifier;
 }
 
 int32_t TEdifScanner::ScanEdifNumber() {

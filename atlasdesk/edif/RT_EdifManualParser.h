@@ -352,6 +352,16 @@ public:
 private:
     ptrdiff_t FLongestWord = 0;
     std::array<int32_t, 256> FSymbolIDs{};
+    // The reserved words by a hash of their upper-cased letters (open addressing).
+    struct TWordSlot {
+        uint32_t Hash = 0;
+        int32_t ID = -1;
+    };
+    static constexpr uint32_t cWordSlots = 1024;
+    static constexpr uint32_t cWordHashSeed = 2166136261u;
+    static uint8_t FoldWordChar(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c; }
+    static uint32_t WordHashStep(uint32_t hash, uint8_t c) { return (hash ^ FoldWordChar(c)) * 16777619u; }
+    std::array<TWordSlot, cWordSlots> FWordSlots{};
 };
 
 // One token as the reader sees it: kind of the engine (tkString and so on), or
