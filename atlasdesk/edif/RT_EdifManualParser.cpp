@@ -445,10 +445,8 @@ TEdifScanner::TEdifScanner() {
     for (int i = 0; i < cEdifKeywordCount; ++i) {
         WordList().AddObject(QString::fromLatin1(EdifKeywords[i]), TStringList::IntToObject(i));
         FLongestWord = std::max<ptrdiff_t>(FLongestWord, ptrdiff_t(std::strlen(EdifKeywords[i])));
-        uint32_t hash = cWordHashSeed;
-        for (const char* c = EdifKeywords[i]; *c; ++c)
-            hash = WordHashStep(hash, static_cast<uint8_t>(*c));
-        uint32_t slot = hash & (cWordSlots - 1);
+        const uint32_t hash = WordHash(EdifKeywords[i], ptrdiff_t(std::strlen(EdifKeywords[i])));
+        uint32_t slot = hash >> (32 - cWordSlotBits);
         while (FWordSlots[slot].ID >= 0)
             slot = (slot + 1) & (cWordSlots - 1);
         FWordSlots[slot] = {hash, i};
@@ -482,16 +480,15 @@ int32_t TEdifScanner::ScanEdifIdentifier() {
     // Reserved words are letters and digits only: a word with "_" or "&" in it, or longer
     // than every reserved word, is a name without looking it up.
     bool plain = *FScanPos != '_' && *FScanPos != '&';
-    uint32_t hash = cWordHashSeed;
-    do {
-        const uint8_t c = static_cast<uint8_t>(*FScanPos);
-        plain = plain && c != '_';
-        hash = WordHashStep(hash, c);
+    ++FScanPos;
+    while (IsIdentChar(*FScanPos)) {
+        plain = plain && *FScanPos != '_';
         ++FScanPos;
-    } while (IsIdentChar(*FScanPos));
+    }
     const ptrdiff_t length = FScanPos - FTokenStart;
     if (!plain || length > FLongestWord) return tkIdentifier;
-    for (uint32_t i = hash & (cWordSlots - 1);; i = (i + 1) & (cWordSlots - 1)) {
+    const uint32_t hash = WordHash(FTokenStart, length);
+    for (uint32_t i = hash >> (32 - cWordSlotBits);; i = (i + 1) & (cWordSlots - 1)) {
         const TWordSlot& slot = FWordSlots[i];
         if (slot.ID < 0) return tkIdentifier;
         if (slot.Hash != hash) continue;
@@ -528,7 +525,7 @@ int32_t TEdifScanner::ScanEdifNumber() {
 
 int32_t TEdifScanner::ScanEdifString() {
     StringLine = FLineIndex;
-    StringColumn = TokenLinePos();
+    StringLineStart = FLineStart;
     StringCrossedLines = false;
     ++FScanPos;
     for (;;) {
@@ -598,7 +595,14 @@ int32_t TEdifParser::ColumnOf(const TEdifToken& t) {
         FColumnUnits = 0;
     }
     int32_t units = FColumnUnits;
-    for (const char* p = FColumnAt; p < t.Begin; ++p) {
+    const char* p = FColumnAt;
+    // Eight plain ASCII bytes at a time are eight units.
+    for (uint64_t word; t.Begin - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ull) break;
+        units += 8;
+    }
+    for (; p < t.Begin; ++p) {
         const uint8_t b = static_cast<uint8_t>(*p);
         units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
     }
@@ -614,7 +618,8 @@ const TEdifToken& TEdifParser::Fill(int n) {
         t.ResWordID = t.Kind == tkResWord ? FScanner.ResWordID() : -1;
         if ((t.Kind == tkString || t.Kind == cEdifOpenString) && FScanner.StringCrossedLines) {
             t.Line = FScanner.StringLine;
-            t.Column = FScanner.StringColumn;
+            t.Column = -1;
+            t.LineStart = FScanner.StringLineStart;
             t.MultiLine = true;
         } else {
             t.Line = FScanner.LineIndex();

@@ -346,7 +346,7 @@ public:
 
     // Of the last string scanned: where it began, and whether a line break lies inside.
     int32_t StringLine = 0;
-    int32_t StringColumn = 0;
+    const char* StringLineStart = nullptr;
     bool StringCrossedLines = false;
 
 private:
@@ -357,10 +357,16 @@ private:
         uint32_t Hash = 0;
         int32_t ID = -1;
     };
-    static constexpr uint32_t cWordSlots = 1024;
-    static constexpr uint32_t cWordHashSeed = 2166136261u;
+    static constexpr uint32_t cWordSlotBits = 10;
+    static constexpr uint32_t cWordSlots = 1u << cWordSlotBits;
     static uint8_t FoldWordChar(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c; }
-    static uint32_t WordHashStep(uint32_t hash, uint8_t c) { return (hash ^ FoldWordChar(c)) * 16777619u; }
+    // Of the length and three letters (first, middle, last): cheap, and spread enough
+    // over the few hundred words; equal hashes are told apart by comparing.
+    static uint32_t WordHash(const char* word, ptrdiff_t length) {
+        const uint32_t h = FoldWordChar(uint8_t(word[0])) | uint32_t(FoldWordChar(uint8_t(word[length / 2]))) << 8 |
+                           uint32_t(FoldWordChar(uint8_t(word[length - 1]))) << 16 | uint32_t(length) << 24;
+        return h * 2654435761u;
+    }
     std::array<TWordSlot, cWordSlots> FWordSlots{};
 };
 
