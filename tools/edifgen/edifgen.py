@@ -238,7 +238,7 @@ class Gen:
             prim = {'integer': 'Read_IntegerToken', 'string': 'Read_StringToken', 'identifier': 'Read_Identifier'}
             return f'{target}{item.field} = {prim[item.typ]}();'
         if item.kind == 'list':
-            return f'{target}{item.field}.push_back(Read_{item.typ}());'
+            return f'AppendChild({target}{item.field}, Read_{item.typ}());'
         return f'{target}{item.field} = Read_{item.typ}();'
 
     def dispatch(self, c, alts, fallback, indent):
@@ -353,6 +353,11 @@ class Gen:
                 '    TConstructGuard(const TConstructGuard&) = delete;',
                 '    TConstructGuard& operator=(const TConstructGuard&) = delete;', '', 'private:',
                 '    TEDIFAutoParser& FParser;', '};', '',
+                '// Child lists are mostly short: room for a few at the first saves regrowing.',
+                'template <class T>',
+                '[[maybe_unused]] void AppendChild(std::vector<std::unique_ptr<T>>& list, std::unique_ptr<T> child) {',
+                '    if (list.empty()) list.reserve(4);',
+                '    list.push_back(std::move(child));', '}', '',
                 'template <class T>',
                 '[[maybe_unused]] QTreeWidgetItem* AddListToTree(const std::vector<std::unique_ptr<T>>& list, QTreeWidget* items,',
                 '                               QTreeWidgetItem* parent, const QString& caption, int32_t imageIndex) {',
