@@ -59,9 +59,9 @@ void* TEDIFObject::operator new(std::size_t size) {
 }
 
 void TEDIFObject::operator delete(TEDIFObject* node, std::destroying_delete_t) {
-    // The memory's start is the whole object's, which a second base may place before this one.
-    void* whole = dynamic_cast<void*>(node);
     const bool inArena = node->FInArena;
+    // The memory's start is the whole object's, which a second base may place before this one.
+    void* whole = inArena ? nullptr : dynamic_cast<void*>(node);
     node->~TEDIFObject();
     if (!inArena) ::operator delete(whole);
 }
