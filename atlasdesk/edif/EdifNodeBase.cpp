@@ -1,58 +1,11 @@
 // What the generated node classes and reader share: the node's position, tree items and
 // the base reader's primitives, which a concrete reader replaces.
-#include <algorithm>
-#include <utility>
-
 #include <QTreeWidget>
 
 #include "atlasdesk/edif/EdifErrors.h"
 #include "atlasdesk/edif/RT_EDIFAutoParser.h"
 
 namespace atlasdesk {
-
-namespace {
-thread_local TEdifNodeArena* tCurrentArena = nullptr;
-// Set by AllocateEdifNode when it carved from an arena, taken by the node's constructor.
-thread_local bool tLastNodeInArena = false;
-} // namespace
-
-TEdifNodeArena::~TEdifNodeArena() {
-    for (const TBlock& block : FBlocks)
-        ::operator delete(block.Data);
-}
-
-void TEdifNodeArena::NewBlock(std::size_t size) {
-    const std::size_t bytes = std::max(size, cBlockSize);
-    FBlocks.reserve(FBlocks.size() + 1);
-    FNext = static_cast<char*>(::operator new(bytes));
-    FBlocks.push_back({FNext, bytes});
-    FEnd = FNext + bytes;
-}
-
-TEdifNodeArena* TEdifNodeArena::Current() {
-    return tCurrentArena;
-}
-
-TEdifArenaScope::TEdifArenaScope(TEdifNodeArena* arena)
-    : FPrevious(std::exchange(tCurrentArena, arena)) {}
-
-TEdifArenaScope::~TEdifArenaScope() {
-    tCurrentArena = FPrevious;
-}
-
-void* AllocateEdifNode(std::size_t size) {
-    if (tCurrentArena) {
-        void* p = tCurrentArena->Allocate(size);
-        tLastNodeInArena = true;
-        return p;
-    }
-    tLastNodeInArena = false;
-    return ::operator new(size);
-}
-
-bool TakeEdifNodeInArena() {
-    return std::exchange(tLastNodeInArena, false);
-}
 
 void* TEDIFObject::operator new(std::size_t size) {
     return AllocateEdifNode(size);
@@ -69,12 +22,6 @@ void TEDIFObject::operator delete(TEDIFObject* node, std::destroying_delete_t) {
 void TEDIFObject::operator delete(void* memory) {
     TEdifNodeArena* arena = TEdifNodeArena::Current();
     if (!arena || !arena->Holds(memory)) ::operator delete(memory);
-}
-
-bool TEdifNodeArena::Holds(const void* memory) const {
-    const auto* p = static_cast<const char*>(memory);
-    return std::any_of(FBlocks.begin(), FBlocks.end(),
-                       [p](const TBlock& b) { return p >= b.Data && p < b.Data + b.Size; });
 }
 
 TEDIFObject::TEDIFObject(TEDIFAutoParser* reader)

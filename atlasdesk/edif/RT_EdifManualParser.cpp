@@ -459,8 +459,7 @@ TEdifScanner::TEdifScanner() {
                    EdifRoutine(&TEdifScanner::ScanEdifIdentifier));
     QByteArray symbols;
     for (int i = 0; i < 29; ++i)
-        if (EdifKeywords[i][0] != '"' && EdifKeywords[i][0] != '+' && EdifKeywords[i][0] != '-')
-        {
+        if (EdifKeywords[i][0] != '"' && EdifKeywords[i][0] != '+' && EdifKeywords[i][0] != '-') {
             symbols.append(EdifKeywords[i][0]);
             FSymbolIDs[static_cast<uint8_t>(EdifKeywords[i][0])] = i;
         }
@@ -496,7 +495,8 @@ int32_t TEdifScanner::ScanEdifIdentifier() {
         if (ptrdiff_t(std::strlen(word)) != length) continue;
         bool same = true;
         for (ptrdiff_t k = 0; k < length && same; ++k)
-            same = FoldWordChar(static_cast<uint8_t>(FTokenStart[k])) == FoldWordChar(static_cast<uint8_t>(word[k]));
+            same = FoldWordChar(static_cast<uint8_t>(FTokenStart[k])) ==
+                   FoldWordChar(static_cast<uint8_t>(word[k]));
         if (!same) continue;
         FResWordID = slot.ID;
         return tkResWord;

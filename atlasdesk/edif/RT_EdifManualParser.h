@@ -111,7 +111,8 @@ private:
         const size_t mask = FSlots.size() - 1;
         for (size_t i = added.Hash & mask;; i = (i + 1) & mask) {
             uint32_t& slot = FSlots[i];
-            if (slot && (FEntries[slot - 1].Hash != added.Hash || !EdifSameName(FEntries[slot - 1].Name, added.Name)))
+            if (slot &&
+                (FEntries[slot - 1].Hash != added.Hash || !EdifSameName(FEntries[slot - 1].Name, added.Name)))
                 continue;
             if (!slot && ++FUsed * 2 > FSlots.size()) return Rehash(FSlots.size() * 2);
             slot = index + 1;
@@ -363,7 +364,8 @@ private:
     // Of the length and three letters (first, middle, last): cheap, and spread enough
     // over the few hundred words; equal hashes are told apart by comparing.
     static uint32_t WordHash(const char* word, ptrdiff_t length) {
-        const uint32_t h = FoldWordChar(uint8_t(word[0])) | uint32_t(FoldWordChar(uint8_t(word[length / 2]))) << 8 |
+        const uint32_t h = FoldWordChar(uint8_t(word[0])) |
+                           uint32_t(FoldWordChar(uint8_t(word[length / 2]))) << 8 |
                            uint32_t(FoldWordChar(uint8_t(word[length - 1]))) << 16 | uint32_t(length) << 24;
         return h * 2654435761u;
     }

@@ -197,8 +197,8 @@ TEST(EdifReader, BadInputEndsInOneLocatedError) {
          "Syntax Error - Found \"cell\"\rExpected "
          "Status,ExternalLibraries,InternalLibraries,Designs,Comments,UserDataList",
          1, 74},
-        {"columns in UTF-16 units past other letters", head + " (comment \"\xc3\xa4\xc3\xb6\xc3\xbc \xf0\x9f\x98\x80\") (cell x)",
-         eEdifError_Syntax,
+        {"columns in UTF-16 units past other letters",
+         head + " (comment \"\xc3\xa4\xc3\xb6\xc3\xbc \xf0\x9f\x98\x80\") (cell x)", eEdifError_Syntax,
          "Syntax Error - Found \"cell\"\rExpected "
          "Status,ExternalLibraries,InternalLibraries,Designs,Comments,UserDataList",
          1, 93},
@@ -465,7 +465,8 @@ TEST(EdifReader, NameIndexFindsTheLaterDuplicateWithoutRegardToCaseOrEscape) {
         EXPECT_TRUE(std::is_sorted(items.begin(), items.end(),
                                    [](const auto& a, const auto& b) { return a.first < b.first; }));
         EXPECT_EQ(items.front().first, "12");
-        const auto dup = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.first == "DUP"; });
+        const auto dup =
+            std::find_if(items.begin(), items.end(), [](const auto& i) { return i.first == "DUP"; });
         ASSERT_NE(dup, items.end());
         EXPECT_EQ(dup->second, later);
         EXPECT_EQ(std::next(dup)->second, first);
