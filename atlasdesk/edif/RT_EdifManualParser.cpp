@@ -612,6 +612,8 @@ int32_t TEdifParser::ColumnOf(const TEdifToken& t) {
 }
 
 const TEdifToken& TEdifParser::Fill(int n) {
+    // Two ahead at most (see Next).
+    Q_ASSERT(n < int(FBuffer.size()) - 1);
     while (FCount <= n) {
         TEdifToken& t = FBuffer[(FHead + FCount) % FBuffer.size()];
         t.Kind = FScanner.NextToken();
@@ -636,10 +638,12 @@ const TEdifToken& TEdifParser::Fill(int n) {
 
 const TEdifToken& TEdifParser::Next() {
     Peek(0);
-    FCurrent = FBuffer[FHead];
+    // The slot stays as it is until the buffer fills again: the reader looks at most two
+    // tokens ahead, so the token answered outlives what its caller does with it.
+    const TEdifToken& t = FBuffer[FHead];
     FHead = (FHead + 1) % FBuffer.size();
     --FCount;
-    return FCurrent;
+    return t;
 }
 
 QString TEdifParser::SharedText(const char* begin, const char* end) {

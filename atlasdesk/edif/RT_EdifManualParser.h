@@ -461,7 +461,6 @@ private:
     std::array<TEdifToken, 4> FBuffer;
     int FHead = 0;
     int FCount = 0;
-    TEdifToken FCurrent;
     int32_t FDepth = 0;
     const char* FColumnLine = nullptr;
     const char* FColumnAt = nullptr;
