@@ -1,7 +1,7 @@
 // EDIF reading over a generated netlist of about 50 MB (10^5 instances and nets over a
 // library of cells): read and resolved, beside the bare token pass over the same text;
 // and read-and-resolve time per instance at 10^4 and 10^5 instances, which should stay
-// flat (every lookup is a search in a sorted index).
+// flat (every lookup hashes; the tree's nodes go with their design at once).
 #include <benchmark/benchmark.h>
 
 #include <map>

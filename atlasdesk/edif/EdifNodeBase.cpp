@@ -7,7 +7,25 @@
 
 namespace atlasdesk {
 
-TEDIFObject::TEDIFObject(TEDIFAutoParser* reader) {
+void* TEDIFObject::operator new(std::size_t size) {
+    return AllocateEdifNode(size);
+}
+
+void TEDIFObject::operator delete(TEDIFObject* node, std::destroying_delete_t) {
+    const bool inArena = node->FInArena;
+    // The memory's start is the whole object's, which a second base may place before this one.
+    void* whole = inArena ? nullptr : dynamic_cast<void*>(node);
+    node->~TEDIFObject();
+    if (!inArena) ::operator delete(whole);
+}
+
+void TEDIFObject::operator delete(void* memory) {
+    TEdifNodeArena* arena = TEdifNodeArena::Current();
+    if (!arena || !arena->Holds(memory)) ::operator delete(memory);
+}
+
+TEDIFObject::TEDIFObject(TEDIFAutoParser* reader)
+    : FInArena(TakeEdifNodeInArena()) {
     if (reader) reader->Peek_Position(Line, Offset);
 }
 

@@ -1,5 +1,6 @@
 #include "atlasdesk/edif/RT_EdifManualParser.h"
 
+#include <cstring>
 #include <limits>
 
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -23,34 +24,35 @@ constexpr int cMaxFoundText = 100;
                       node ? node->Line : 0, node ? node->Offset : 0});
 }
 
-QString NameOf(const TAutoEdifNameRef* n);
-QString NameOf(const TAutoEdifRename* n) {
-    if (!n) return QString();
+// Names by reference into the tree: resolution reads millions of them.
+const QString cNoName;
+const QString& NameOf(const TAutoEdifRename* n) {
+    if (!n) return cNoName;
     if (n->Name) return n->Name->Identifier;
     return n->Identifier;
 }
-QString NameOf(const TAutoEdifNameDef* n) {
-    if (!n) return QString();
+const QString& NameOf(const TAutoEdifNameDef* n) {
+    if (!n) return cNoName;
     if (n->Rename) return NameOf(n->Rename.get());
     if (n->Name) return n->Name->Identifier;
     return n->Identifier;
 }
-QString NameOf(const TAutoEdifNameRef* n) {
-    if (!n) return QString();
+const QString& NameOf(const TAutoEdifNameRef* n) {
+    if (!n) return cNoName;
     if (n->Name) return n->Name->Identifier;
     return n->Identifier;
 }
-QString NameOf(const TAutoEdifNameDefWithArray* n) {
-    if (!n) return QString();
+const QString& NameOf(const TAutoEdifNameDefWithArray* n) {
+    if (!n) return cNoName;
     if (n->NameDef) return NameOf(n->NameDef.get());
     if (n->Array) return NameOf(n->Array->ArrayName.get());
-    return QString();
+    return cNoName;
 }
-QString NameOf(const TAutoEdifNameRefWithMember* n) {
-    if (!n) return QString();
+const QString& NameOf(const TAutoEdifNameRefWithMember* n) {
+    if (!n) return cNoName;
     if (n->NameRef) return NameOf(n->NameRef.get());
     if (n->Member) return NameOf(n->Member->ArrayName.get());
-    return QString();
+    return cNoName;
 }
 
 QString CellNameOfViewRef(const TAutoEdifViewRef* viewRef) {
@@ -65,6 +67,33 @@ QString EdifNameKey(const QString& name) {
     for (QChar& c : key)
         if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
     return key;
+}
+
+namespace {
+inline QStringView KeyView(const QString& name) {
+    const qsizetype skip = !name.isEmpty() && name.constData()->unicode() == u'&' ? 1 : 0;
+    return QStringView(name.constData() + skip, name.size() - skip);
+}
+inline char16_t FoldKeyChar(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+}
+} // namespace
+
+bool EdifSameName(const QString& a, const QString& b) {
+    const QStringView x = KeyView(a), y = KeyView(b);
+    if (x.size() != y.size()) return false;
+    if (x == y) return true;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        if (x[i] != y[i] && FoldKeyChar(x[i]) != FoldKeyChar(y[i])) return false;
+    return true;
+}
+
+uint32_t EdifNameHash(const QString& name) {
+    uint32_t hash = 2166136261u;
+    for (QChar c : KeyView(name))
+        hash = (hash ^ FoldKeyChar(c)) * 16777619u;
+    return hash;
 }
 
 QString EdifPlainName(const QString& name) {
@@ -230,7 +259,7 @@ namespace {
 
 void ResolveInstance(TEdif& root, TEdifInstance& instance) {
     const QString libraryName = instance.GetLibraryName();
-    const QString instanceName = NameOf(instance.InstanceName.get());
+    const QString& instanceName = NameOf(instance.InstanceName.get());
     TEdifLibrary* library =
         libraryName.isEmpty() ? instance.GetOwnerLibrary() : root.FindLibrary(libraryName);
     TEdifExternal* external = library ? nullptr : root.FindExternal(libraryName);
@@ -248,14 +277,15 @@ void ResolveInstance(TEdif& root, TEdifInstance& instance) {
 
 void ResolveNet(TEdifNet& net) {
     if (!net.Joined) return;
-    const QString netName = NameOf(net.NetName.get());
+    const QString& netName = NameOf(net.NetName.get());
+    net.PortRefList.Reserve(net.Joined->Ports.size());
     for (auto& item : net.Joined->Ports) {
         auto& portRef = static_cast<TEdifPortRef&>(*item);
-        const QString portName = NameOf(portRef.PortName.get());
+        const QString& portName = NameOf(portRef.PortName.get());
         net.PortRefList.Add(portName, &portRef);
         portRef.OwnerNet = &net;
-        const QString instanceName =
-            portRef.InstanceRef ? NameOf(portRef.InstanceRef->InstanceName.get()) : QString();
+        const QString& instanceName =
+            portRef.InstanceRef ? NameOf(portRef.InstanceRef->InstanceName.get()) : cNoName;
         if (!instanceName.isEmpty()) {
             portRef.ResolvedInstance = net.OwnerView->FindInstance(instanceName);
             if (!portRef.ResolvedInstance)
@@ -276,6 +306,11 @@ void ResolveNet(TEdifNet& net) {
 }
 
 void ResolveView(TEdif& root, TEdifView& view) {
+    if (view.Interface) view.PortList.Reserve(view.Interface->Ports.size());
+    if (view.Contents) {
+        view.InstanceList.Reserve(view.Contents->Instances.size());
+        view.NetList.Reserve(view.Contents->Nets.size());
+    }
     if (view.Interface)
         for (auto& port : view.Interface->Ports)
             view.PortList.Add(NameOf(port->PortName.get()), static_cast<TEdifPort*>(port.get()));
@@ -407,16 +442,27 @@ TEdifScanner::TEdifScanner() {
     std::vector<const char*> words(EdifKeywords, EdifKeywords + cEdifKeywordCount);
     WordList().BeginUpdate();
     WordList().Clear();
-    for (int i = 0; i < cEdifKeywordCount; ++i)
+    for (int i = 0; i < cEdifKeywordCount; ++i) {
         WordList().AddObject(QString::fromLatin1(EdifKeywords[i]), TStringList::IntToObject(i));
+        FLongestWord = std::max<ptrdiff_t>(FLongestWord, ptrdiff_t(std::strlen(EdifKeywords[i])));
+        const uint32_t hash = WordHash(EdifKeywords[i], ptrdiff_t(std::strlen(EdifKeywords[i])));
+        uint32_t slot = hash >> (32 - cWordSlotBits);
+        while (FWordSlots[slot].ID >= 0)
+            slot = (slot + 1) & (cWordSlots - 1);
+        FWordSlots[slot] = {hash, i};
+        // The shortcut in ScanEdifIdentifier holds while no word has "_" or "&" in it.
+        Q_ASSERT(!std::strpbrk(EdifKeywords[i], "_&") || EdifKeywords[i][1] == 0);
+    }
     WordList().EndUpdate();
     AddCharHandler(CharRange('!', 255), &TCustomDCParser::ScanSymbol);
     AddCharHandler(CharRange('A', 'Z') + CharRange('a', 'z') + "_&",
                    EdifRoutine(&TEdifScanner::ScanEdifIdentifier));
     QByteArray symbols;
     for (int i = 0; i < 29; ++i)
-        if (EdifKeywords[i][0] != '"' && EdifKeywords[i][0] != '+' && EdifKeywords[i][0] != '-')
+        if (EdifKeywords[i][0] != '"' && EdifKeywords[i][0] != '+' && EdifKeywords[i][0] != '-') {
             symbols.append(EdifKeywords[i][0]);
+            FSymbolIDs[static_cast<uint8_t>(EdifKeywords[i][0])] = i;
+        }
     AddCharHandler(symbols, EdifRoutine(&TEdifScanner::ScanEdifSymbol));
     AddCharHandler("\"", EdifRoutine(&TEdifScanner::ScanEdifString));
     AddCharHandler(CharRange('0', '9') + "+-", EdifRoutine(&TEdifScanner::ScanEdifNumber));
@@ -424,15 +470,37 @@ TEdifScanner::TEdifScanner() {
 }
 
 int32_t TEdifScanner::ScanEdifSymbol() {
-    ++FScanPos;
-    return LookupResWord(FTokenStart, 1) ? tkResWord : tkSymbol;
+    // Every character routed here is a one-character reserved word.
+    FResWordID = FSymbolIDs[static_cast<uint8_t>(*FScanPos++)];
+    return tkResWord;
 }
 
 int32_t TEdifScanner::ScanEdifIdentifier() {
+    // Reserved words are letters and digits only: a word with "_" or "&" in it, or longer
+    // than every reserved word, is a name without looking it up.
+    bool plain = *FScanPos != '_' && *FScanPos != '&';
     ++FScanPos;
-    while (IsIdentChar(*FScanPos))
+    while (IsIdentChar(*FScanPos)) {
+        plain = plain && *FScanPos != '_';
         ++FScanPos;
-    return LookupResWord(FTokenStart, FScanPos - FTokenStart) ? tkResWord : tkIdentifier;
+    }
+    const ptrdiff_t length = FScanPos - FTokenStart;
+    if (!plain || length > FLongestWord) return tkIdentifier;
+    const uint32_t hash = WordHash(FTokenStart, length);
+    for (uint32_t i = hash >> (32 - cWordSlotBits);; i = (i + 1) & (cWordSlots - 1)) {
+        const TWordSlot& slot = FWordSlots[i];
+        if (slot.ID < 0) return tkIdentifier;
+        if (slot.Hash != hash) continue;
+        const char* word = EdifKeywords[slot.ID];
+        if (ptrdiff_t(std::strlen(word)) != length) continue;
+        bool same = true;
+        for (ptrdiff_t k = 0; k < length && same; ++k)
+            same = FoldWordChar(static_cast<uint8_t>(FTokenStart[k])) ==
+                   FoldWordChar(static_cast<uint8_t>(word[k]));
+        if (!same) continue;
+        FResWordID = slot.ID;
+        return tkResWord;
+    }
 }
 
 int32_t TEdifScanner::ScanEdifNumber() {
@@ -457,7 +525,7 @@ int32_t TEdifScanner::ScanEdifNumber() {
 
 int32_t TEdifScanner::ScanEdifString() {
     StringLine = FLineIndex;
-    StringColumn = TokenLinePos();
+    StringLineStart = FLineStart;
     StringCrossedLines = false;
     ++FScanPos;
     for (;;) {
@@ -498,28 +566,67 @@ void TEdifParser::SetText(const QByteArray& text) {
     FText = text;
     FScanner.SetSource(FText.constData(), FText.constData() + FText.size());
     FHead = FCount = 0;
+    FColumnLine = FColumnAt = nullptr;
+    // The cached texts point into the previous text.
+    FShared.clear();
     FDepth = 0;
     RenameList.clear();
 }
 
 std::unique_ptr<TEdif> TEdifParser::Parse(const QByteArray& text) {
     SetText(text);
-    std::unique_ptr<TAutoEdifEdif> root = Read_Edif();
-    return std::unique_ptr<TEdif>(static_cast<TEdif*>(root.release()));
+    // A partial tree goes while the reader unwinds, before the arena it lives in.
+    auto arena = std::make_unique<TEdifNodeArena>();
+    std::unique_ptr<TAutoEdifEdif> root;
+    {
+        const TEdifArenaScope scope(arena.get());
+        root = Read_Edif();
+    }
+    std::unique_ptr<TEdif> edif(static_cast<TEdif*>(root.release()));
+    edif->NodeArena = std::move(arena);
+    return edif;
 }
 
-const TEdifToken& TEdifParser::Peek(int n) {
+int32_t TEdifParser::ColumnOf(const TEdifToken& t) {
+    if (t.Column >= 0 || !t.Begin) return std::max(t.Column, 0);
+    // Columns are asked for in text order within a line, so counting goes on from the last.
+    if (FColumnLine != t.LineStart || t.Begin < FColumnAt) {
+        FColumnLine = FColumnAt = t.LineStart;
+        FColumnUnits = 0;
+    }
+    int32_t units = FColumnUnits;
+    const char* p = FColumnAt;
+    // Eight plain ASCII bytes at a time are eight units.
+    for (uint64_t word; t.Begin - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ull) break;
+        units += 8;
+    }
+    for (; p < t.Begin; ++p) {
+        const uint8_t b = static_cast<uint8_t>(*p);
+        units += ((b & 0xC0) != 0x80) + (b >= 0xF0);
+    }
+    FColumnAt = t.Begin;
+    FColumnUnits = units;
+    return units;
+}
+
+const TEdifToken& TEdifParser::Fill(int n) {
+    // Two ahead at most (see Next).
+    Q_ASSERT(n < int(FBuffer.size()) - 1);
     while (FCount <= n) {
         TEdifToken& t = FBuffer[(FHead + FCount) % FBuffer.size()];
         t.Kind = FScanner.NextToken();
         t.ResWordID = t.Kind == tkResWord ? FScanner.ResWordID() : -1;
         if ((t.Kind == tkString || t.Kind == cEdifOpenString) && FScanner.StringCrossedLines) {
             t.Line = FScanner.StringLine;
-            t.Column = FScanner.StringColumn;
+            t.Column = -1;
+            t.LineStart = FScanner.StringLineStart;
             t.MultiLine = true;
         } else {
             t.Line = FScanner.LineIndex();
-            t.Column = FScanner.TokenLinePos();
+            t.Column = -1; // counted when asked for
+            t.LineStart = FScanner.LineStart();
             t.MultiLine = false;
         }
         t.Begin = FScanner.TokenStart();
@@ -531,16 +638,35 @@ const TEdifToken& TEdifParser::Peek(int n) {
 
 const TEdifToken& TEdifParser::Next() {
     Peek(0);
-    FCurrent = FBuffer[FHead];
+    // The slot stays as it is until the buffer fills again: the reader looks at most two
+    // tokens ahead, so the token answered outlives what its caller does with it.
+    const TEdifToken& t = FBuffer[FHead];
     FHead = (FHead + 1) % FBuffer.size();
     --FCount;
-    return FCurrent;
+    return t;
 }
 
-QString TEdifParser::TokenText(const TEdifToken& t) const {
+QString TEdifParser::SharedText(const char* begin, const char* end) {
+    const size_t length = static_cast<size_t>(end - begin);
+    if (length > cMaxSharedText) return QString::fromUtf8(begin, qsizetype(length));
+    uint32_t hash = 2166136261u;
+    for (const char* p = begin; p < end; ++p)
+        hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
+    if (FShared.empty()) FShared.resize(cSharedSlots);
+    TSharedText& slot = FShared[(hash ^ (hash >> 16)) & (cSharedSlots - 1)];
+    if (slot.Length != length || !slot.Begin || std::memcmp(slot.Begin, begin, length) != 0) {
+        slot.Text = QString::fromUtf8(begin, qsizetype(length));
+        slot.Begin = begin;
+        slot.Length = length;
+    }
+    return slot.Text;
+}
+
+QString TEdifParser::TokenText(const TEdifToken& t) {
     if (!t.Begin || t.Kind == tkEof) return QString();
+    if (!t.MultiLine) return SharedText(t.Begin, t.End);
     QString text = QString::fromUtf8(t.Begin, t.End - t.Begin);
-    if (t.MultiLine) {
+    {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
         text.replace(u'\r', u'\n');
@@ -555,7 +681,7 @@ void TEdifParser::SyntaxError(const TEdifToken& found, const QString& expected, 
             : QString::fromUtf8(found.Begin, std::min<ptrdiff_t>(found.End - found.Begin, cMaxFoundText * 4));
     if (text.size() > cMaxFoundText) text = text.left(cMaxFoundText) + QStringLiteral("...");
     ErrorLine = found.Line + 1;
-    ErrorColumn = found.Column + 1;
+    ErrorColumn = ColumnOf(found) + 1;
     throw EEdifError({kind,
                       QStringLiteral("Syntax Error - Found \"") + text + QStringLiteral("\"\r") + expected,
                       ErrorLine, ErrorColumn});
@@ -610,7 +736,11 @@ int32_t TEdifParser::Read_IntegerToken() {
 
 QString TEdifParser::Read_Identifier() {
     const TEdifToken& t = Next();
-    if (t.Kind == tkResWord) return QString::fromLatin1(EdifKeywords[t.ResWordID]);
+    if (t.Kind == tkResWord) {
+        QString& word = FKeywordTexts[t.ResWordID];
+        if (word.isNull()) word = QString::fromLatin1(EdifKeywords[t.ResWordID]);
+        return word;
+    }
     if (t.Kind == tkInteger || t.Kind == tkIdentifier) return TokenText(t);
     SyntaxError(t, QStringLiteral("Expected Indentifier"));
 }
@@ -623,14 +753,14 @@ void TEdifParser::Peek_Position(int32_t& line, int32_t& offset) {
     const TEdifToken* t = &Peek(0);
     if (t->Kind == tkResWord && t->ResWordID == ekw_OpenParen) t = &Peek(1);
     line = t->Line + 1;
-    offset = t->Column + 1;
+    offset = ColumnOf(*t) + 1;
 }
 
 void TEdifParser::Enter_Construct() {
     if (FDepth >= cEdifMaxNesting) {
         const TEdifToken& t = Peek(0);
         ErrorLine = t.Line + 1;
-        ErrorColumn = t.Column + 1;
+        ErrorColumn = ColumnOf(t) + 1;
         throw EEdifError({eEdifError_Limit,
                           QStringLiteral("Syntax Error - Found \"%1\"\rNesting deeper than %2 levels")
                               .arg(TokenText(t).left(cMaxFoundText))
@@ -692,6 +822,8 @@ std::unique_ptr<TAutoEdifForm> TEdifParser::Read_Form() {
 }
 
 std::unique_ptr<TAutoEdifEdif> TEdifParser::New_Edif() {
+    // The root owns the arena, so it lives on the heap.
+    const TEdifArenaScope heap(nullptr);
     return std::make_unique<TEdif>(this);
 }
 std::unique_ptr<TAutoEdifExternal> TEdifParser::New_External() {

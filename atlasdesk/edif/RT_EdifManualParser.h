@@ -4,10 +4,14 @@
 // resolution of names that turns a parse tree into a design.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -45,25 +49,110 @@ QString EdifNameDefName(const TAutoEdifNameDef* nameDef);
 // Blanks off both ends, then one enclosing double quote off each end, then blanks again.
 QString StripQuotes(const QString& text);
 
-// A name index: sorted by key, case-insensitive; among equal keys the one added last comes
-// first, so a lookup finds the later of two objects of one name.
+// Names as keys, without making the key: equal when their keys are, and a hash that
+// agrees with that.
+bool EdifSameName(const QString& a, const QString& b);
+uint32_t EdifNameHash(const QString& name);
+
+// A name index, case-insensitive: among equal keys the one added last comes first, so a
+// lookup finds the later of two objects of one name. Lookups hash (a small index is
+// scanned), so they cost the same however large the index; iterating goes in key order,
+// by (key, object) pairs made when first iterated after an Add.
 template <class T> class TEdifNameIndex {
 public:
+    using TItem = std::pair<QString, T*>;
+
+    TEdifNameIndex() = default;
+    TEdifNameIndex(const TEdifNameIndex&) = delete;
+    TEdifNameIndex& operator=(const TEdifNameIndex&) = delete;
+
     void Add(const QString& name, T* node) {
-        const QString key = EdifNameKey(name);
-        FItems.emplace_hint(FItems.lower_bound(key), key, node);
+        FEntries.push_back({name, node, EdifNameHash(name)});
+        FSortedFresh.store(false, std::memory_order_relaxed);
+        if (FEntries.size() == cScanLimit + 1)
+            Rehash(64);
+        else if (!FSlots.empty())
+            Place(static_cast<uint32_t>(FEntries.size() - 1));
     }
     T* Find(const QString& name) const {
-        const QString key = EdifNameKey(name);
-        auto it = FItems.lower_bound(key);
-        return it != FItems.end() && it->first == key ? it->second : nullptr;
+        if (FEntries.empty()) return nullptr;
+        const uint32_t hash = EdifNameHash(name);
+        if (FSlots.empty()) {
+            for (auto it = FEntries.rbegin(); it != FEntries.rend(); ++it)
+                if (it->Hash == hash && EdifSameName(it->Name, name)) return it->Node;
+            return nullptr;
+        }
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = FSlots[i];
+            if (!slot) return nullptr;
+            const TEntry& e = FEntries[slot - 1];
+            if (e.Hash == hash && EdifSameName(e.Name, name)) return e.Node;
+        }
     }
-    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-    auto begin() const { return FItems.begin(); }
-    auto end() const { return FItems.end(); }
+    // Room for count more entries (no effect on what the index holds).
+    void Reserve(size_t count) { FEntries.reserve(FEntries.size() + count); }
+    int32_t Count() const { return static_cast<int32_t>(FEntries.size()); }
+    auto begin() const { return Sorted().begin(); }
+    auto end() const { return Sorted().end(); }
 
 private:
-    std::multimap<QString, T*> FItems;
+    struct TEntry {
+        QString Name;
+        T* Node;
+        uint32_t Hash;
+    };
+    static constexpr size_t cScanLimit = 8;
+
+    // Puts entry index in the table: over an entry of an equal key (the later wins), or
+    // into a free slot, growing the table past half full.
+    void Place(uint32_t index) {
+        const TEntry& added = FEntries[index];
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = added.Hash & mask;; i = (i + 1) & mask) {
+            uint32_t& slot = FSlots[i];
+            if (slot &&
+                (FEntries[slot - 1].Hash != added.Hash || !EdifSameName(FEntries[slot - 1].Name, added.Name)))
+                continue;
+            if (!slot && ++FUsed * 2 > FSlots.size()) return Rehash(FSlots.size() * 2);
+            slot = index + 1;
+            return;
+        }
+    }
+    void Rehash(size_t size) {
+        FSlots.assign(size, 0);
+        FUsed = 0;
+        for (uint32_t i = 0; i < FEntries.size(); ++i)
+            Place(i);
+    }
+    const std::vector<TItem>& Sorted() const {
+        if (!FSortedFresh.load(std::memory_order_acquire)) {
+            const std::lock_guard<std::mutex> lock(FSortLock);
+            if (!FSortedFresh.load(std::memory_order_relaxed)) {
+                std::vector<std::pair<QString, uint32_t>> keys;
+                keys.reserve(FEntries.size());
+                for (uint32_t i = 0; i < FEntries.size(); ++i)
+                    keys.emplace_back(EdifNameKey(FEntries[i].Name), i);
+                std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+                    return a.first < b.first || (a.first == b.first && a.second > b.second);
+                });
+                FSorted.clear();
+                FSorted.reserve(keys.size());
+                for (auto& [key, i] : keys)
+                    FSorted.emplace_back(std::move(key), FEntries[i].Node);
+                FSortedFresh.store(true, std::memory_order_release);
+            }
+        }
+        return FSorted;
+    }
+
+    std::vector<TEntry> FEntries;
+    // Entry index + 1 per slot, 0 when free; empty while the index is small enough to scan.
+    std::vector<uint32_t> FSlots;
+    size_t FUsed = 0;
+    mutable std::vector<TItem> FSorted;
+    mutable std::mutex FSortLock;
+    mutable std::atomic<bool> FSortedFresh{false};
 };
 
 // ---- Name classes ----
@@ -109,7 +198,9 @@ public:
 
 // ---- Semantic classes ----
 
-class TEdif : public TAutoEdifEdif {
+// The root of a design. It holds the arena that its tree's nodes were carved from (ahead of
+// the node base, so that the arena goes after the tree).
+class TEdif : public TEdifArenaOwner, public TAutoEdifEdif {
 public:
     using TAutoEdifEdif::TAutoEdifEdif;
     QTreeWidgetItem* AddToTree(QTreeWidget* items, QTreeWidgetItem* parent, const QString& caption) override;
@@ -252,11 +343,33 @@ public:
     int32_t ScanEdifIdentifier();
     const char* TokenStart() const { return FTokenStart; }
     const char* ScanPos() const { return FScanPos; }
+    const char* LineStart() const { return FLineStart; }
 
     // Of the last string scanned: where it began, and whether a line break lies inside.
     int32_t StringLine = 0;
-    int32_t StringColumn = 0;
+    const char* StringLineStart = nullptr;
     bool StringCrossedLines = false;
+
+private:
+    ptrdiff_t FLongestWord = 0;
+    std::array<int32_t, 256> FSymbolIDs{};
+    // The reserved words by a hash of their upper-cased letters (open addressing).
+    struct TWordSlot {
+        uint32_t Hash = 0;
+        int32_t ID = -1;
+    };
+    static constexpr uint32_t cWordSlotBits = 10;
+    static constexpr uint32_t cWordSlots = 1u << cWordSlotBits;
+    static uint8_t FoldWordChar(uint8_t c) { return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c; }
+    // Of the length and three letters (first, middle, last): cheap, and spread enough
+    // over the few hundred words; equal hashes are told apart by comparing.
+    static uint32_t WordHash(const char* word, ptrdiff_t length) {
+        const uint32_t h = FoldWordChar(uint8_t(word[0])) |
+                           uint32_t(FoldWordChar(uint8_t(word[length / 2]))) << 8 |
+                           uint32_t(FoldWordChar(uint8_t(word[length - 1]))) << 16 | uint32_t(length) << 24;
+        return h * 2654435761u;
+    }
+    std::array<TWordSlot, cWordSlots> FWordSlots{};
 };
 
 // One token as the reader sees it: kind of the engine (tkString and so on), or
@@ -267,7 +380,8 @@ struct TEdifToken {
     const char* Begin = nullptr;
     const char* End = nullptr;
     int32_t Line = 0;   // 0-based
-    int32_t Column = 0; // 0-based, UTF-16 units
+    int32_t Column = 0; // 0-based, UTF-16 units; -1 until counted (see LineStart)
+    const char* LineStart = nullptr;
     bool MultiLine = false;
 };
 inline constexpr int32_t cEdifOpenString = 100;
@@ -327,9 +441,16 @@ public:
     std::vector<TEdifRename*> RenameList;
 
 private:
-    const TEdifToken& Peek(int n);
+    const TEdifToken& Peek(int n) { return FCount > n ? FBuffer[(FHead + n) % FBuffer.size()] : Fill(n); }
+    // Scans tokens into the buffer until it holds n + 1.
+    const TEdifToken& Fill(int n);
+    // A token's 0-based column, counted on first need (most tokens never need it).
+    int32_t ColumnOf(const TEdifToken& t);
     const TEdifToken& Next();
-    QString TokenText(const TEdifToken& t) const;
+    QString TokenText(const TEdifToken& t);
+    // The text of [begin, end) of the source; names and strings written again and again
+    // share one string (a small cache of the last text per hash slot).
+    QString SharedText(const char* begin, const char* end);
     [[noreturn]] void SyntaxError(const TEdifToken& found, const QString& expected,
                                   TEdifErrorKind kind = eEdifError_Syntax);
     void SkipFreeFormContent();
@@ -340,10 +461,22 @@ private:
     std::array<TEdifToken, 4> FBuffer;
     int FHead = 0;
     int FCount = 0;
-    TEdifToken FCurrent;
     int32_t FDepth = 0;
+    const char* FColumnLine = nullptr;
+    const char* FColumnAt = nullptr;
+    int32_t FColumnUnits = 0;
     QString FSourcePath;
     bool FSkipViewContents = false;
+
+    struct TSharedText {
+        QString Text;
+        const char* Begin = nullptr;
+        size_t Length = 0;
+    };
+    static constexpr size_t cSharedSlots = 4096;
+    static constexpr size_t cMaxSharedText = 64;
+    std::vector<TSharedText> FShared;
+    std::array<QString, cEdifKeywordCount> FKeywordTexts;
 };
 
 // Answers the resolved root, or the one error that ended the read (no root then).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include <QFile>
@@ -196,6 +197,11 @@ TEST(EdifReader, BadInputEndsInOneLocatedError) {
          "Syntax Error - Found \"cell\"\rExpected "
          "Status,ExternalLibraries,InternalLibraries,Designs,Comments,UserDataList",
          1, 74},
+        {"columns in UTF-16 units past other letters",
+         head + " (comment \"\xc3\xa4\xc3\xb6\xc3\xbc \xf0\x9f\x98\x80\") (cell x)", eEdifError_Syntax,
+         "Syntax Error - Found \"cell\"\rExpected "
+         "Status,ExternalLibraries,InternalLibraries,Designs,Comments,UserDataList",
+         1, 93},
         {"enumeration",
          EdifWrap("(cell top (cellType GENERIC) (view v (viewType NETLIST) (interface (port a "
                   "(direction SIDEWAYS))))))"),
@@ -424,4 +430,66 @@ TEST(EdifReader, HundredKilobyteLinesReadLikeShortOnes) {
     EXPECT_EQ(g0->Line, 2);
     EXPECT_GT(g0->Offset, 100 * 1024);
     EXPECT_EQ(g0->ResolvedCell->GetName(), "AND2");
+}
+
+// Small indexes are scanned and large ones hashed: both answer alike.
+TEST(EdifReader, NameIndexFindsTheLaterDuplicateWithoutRegardToCaseOrEscape) {
+    for (const int size : {3, 200}) {
+        SCOPED_TRACE(size);
+        std::vector<std::unique_ptr<TEdifPort>> ports;
+        TEdifNameIndex<TEdifPort> index;
+        const auto add = [&](const QString& name) {
+            ports.push_back(std::make_unique<TEdifPort>(nullptr));
+            index.Add(name, ports.back().get());
+            return ports.back().get();
+        };
+        for (int i = 0; i < size; ++i)
+            add(QStringLiteral("p%1").arg(i));
+        // A first iteration, so that the later adds must show in the next one.
+        EXPECT_EQ(index.begin()->first, "P0");
+        TEdifPort* first = add(QStringLiteral("Dup"));
+        TEdifPort* escaped = add(QStringLiteral("&12"));
+        TEdifPort* later = add(QStringLiteral("dUP"));
+        EXPECT_EQ(index.Count(), size + 3);
+        EXPECT_EQ(index.Find("DUP"), later);
+        EXPECT_EQ(index.Find("&dup"), later);
+        EXPECT_EQ(index.Find("12"), escaped);
+        EXPECT_EQ(index.Find("&12"), escaped);
+        EXPECT_EQ(index.Find(QStringLiteral("p%1").arg(size - 1).toUpper()), ports[size - 1].get());
+        EXPECT_FALSE(index.Find("du"));
+        EXPECT_FALSE(index.Find("dupe"));
+        EXPECT_FALSE(index.Find(QString()));
+        // Key order, the later of equal keys first, keys upper-cased without the escape.
+        std::vector<std::pair<QString, TEdifPort*>> items(index.begin(), index.end());
+        ASSERT_EQ(int(items.size()), size + 3);
+        EXPECT_TRUE(std::is_sorted(items.begin(), items.end(),
+                                   [](const auto& a, const auto& b) { return a.first < b.first; }));
+        EXPECT_EQ(items.front().first, "12");
+        const auto dup =
+            std::find_if(items.begin(), items.end(), [](const auto& i) { return i.first == "DUP"; });
+        ASSERT_NE(dup, items.end());
+        EXPECT_EQ(dup->second, later);
+        EXPECT_EQ(std::next(dup)->second, first);
+    }
+}
+
+// The nodes of a read design live in blocks that its root frees: nodes dropped from the
+// tree early, nodes made outside a read, and a root freed on another thread all go cleanly.
+TEST(EdifReader, NodesGoWithTheirDesignWhereverItIsFreed) {
+    TEdifReadResult r = ReadEdifDesign(EdifFixture("bus_netlist.edf"));
+    ASSERT_FALSE(r.Error) << EdifErrorText(r);
+    ASSERT_FALSE(r.Root->Designs.empty());
+    r.Root->Designs.clear();
+    r.Root->Comments.push_back(std::make_unique<TAutoEdifComment>(nullptr));
+    std::thread([root = std::move(r.Root)]() mutable { root.reset(); }).join();
+
+    auto loose = std::make_unique<TEdifCell>(nullptr);
+    loose->Views.push_back(std::make_unique<TEdifView>(nullptr));
+    loose.reset();
+
+    TEdifParser p(0, QString(), false);
+    p.SetText("(port a (direction INPUT))");
+    std::unique_ptr<TAutoEdifPort> port = p.Read_Port();
+    ASSERT_TRUE(port);
+    EXPECT_EQ(static_cast<TEdifPort*>(port.get())->GetName(), "a");
 }
