@@ -803,6 +803,13 @@ public:
             return static_cast<IServerDocument*>(d.Get()) == ADocument.Get();
         });
     }
+    // The codes of the document notifications broadcast, in order.
+    void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
+        InterfacePtr<IDocumentNotification> document;
+        if (ANotification && Supports(ANotification.Get(), document))
+            DocumentNotificationCodes.push_back(document->GetCode());
+    }
+    std::vector<int32_t> DocumentNotificationCodes;
     QMap<QString, QString> DocumentKinds;
     QMap<QString, QString> DefaultExtensions;
     std::vector<InterfacePtr<TFakeServerDocument>> Documents;
