@@ -96,17 +96,15 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FKept;
 };
 
-QElapsedTimer& AbortPollClock() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer c;
-        c.start();
-        return c;
-    }();
-    return clock;
+// The system's millisecond tick: monotonic, from a reference long past.
+uint32_t TickCount() {
+    QElapsedTimer clock;
+    clock.start();
+    return uint32_t(clock.msecsSinceReference());
 }
 
 void Broadcast(int32_t Code, const InterfacePtr<IServerDocument>& Document) {
-    if (InterfacePtr<IClient> client = ClientAPI_GetClientInterface())
+    if (InterfacePtr<IClient> client = Client())
         client->BroadcastNotification(InterfacePtr<INotification>(new TDocumentNotification(Code, Document)));
 }
 
@@ -378,10 +376,7 @@ void TSourceDocument::StripLabelOnlyNets() {
 // ---- the compile
 
 void TSourceDocument::CompileModel() {
-    const auto step = [this](auto&& Run) {
-        Run();
-        if (CheckUserAbort()) throw EAbort();
-    };
+    const auto step = [this](auto&& Run) { RunStep(Run); };
     step([this] { RebuildNetItemLists(); });
     step([this] { BuildBusBaseNameIndexOfNets(); });
     step([this] { AnalyseNets(); });
@@ -412,7 +407,7 @@ void TSourceDocument::CompileModel() {
 bool TSourceDocument::CheckUserAbort() {
     if (!ScrapCompiling || AbortPollingOff) return false;
     if (AbortRequested) return true;
-    const uint32_t now = uint32_t(AbortPollClock().elapsed());
+    const uint32_t now = TickCount();
     if (now - LastAbortPollTick < 2) return false;
     LastAbortPollTick = now;
     // Pending input reaches the scrap compile's event filter, which keeps it for later.
@@ -424,7 +419,7 @@ bool TSourceDocument::ScrapCompile(bool Force) {
     AbortPollingOff = !Force;
     AbortRequested = false;
     if (DateModified <= LastScrapCompileTime && !Force) return true;
-    InterfacePtr<IClient> client = ClientAPI_GetClientInterface();
+    InterfacePtr<IClient> client = Client();
     InterfacePtr<IServerDocument> serverDocument = client ? client->GetDocumentByPath(FullPath()) : nullptr;
     if (!serverDocument) return true;
 
@@ -443,10 +438,7 @@ bool TSourceDocument::ScrapCompile(bool Force) {
         // Only a forced compile is interrupted: then the user's input is caught meanwhile.
         std::unique_ptr<TUserAbortFilter> filter = Force ? std::make_unique<TUserAbortFilter>(*this) : nullptr;
         try {
-            const auto step = [this](auto&& Run) {
-                Run();
-                if (CheckUserAbort()) throw EAbort();
-            };
+            const auto step = [this](auto&& Run) { RunStep(Run); };
             step([this] { ClearModel(); });
             step([this] { LoadHarnessDefinitions(); });
             step([this] { ReadModel(); });

@@ -229,6 +229,11 @@ protected:
 
 private:
     void ClearDocumentMessages();
+    // Runs one compile step, then raises EAbort when the user interrupted the compile.
+    template <class Step> void RunStep(Step&& Run) {
+        Run();
+        if (CheckUserAbort()) throw EAbort();
+    }
 
     TProject* FProject;
     QString FFullPath;

@@ -1,0 +1,238 @@
+// The compile of one document: components from parts, differential pairs, rules from
+// "Rule" parameters, range parameters, net numbering, the checks by flatten mode, and the
+// scrap compile with its user abort.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/DifferentialPairs.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/Parts.h"
+#include "atlasdesk/model/Violations.h"
+#include "testing/DesignBuilder.h"
+#include "testing/ModelTestEnvironment.h"
+
+using namespace atlasdesk;
+using testing_support::TDesignBuilder;
+
+namespace {
+
+int32_t CountKind(TProject& Project, int32_t Kind) {
+    int32_t count = 0;
+    for (int32_t i = 0; i < Project.ViolationManager()->GetCount(); ++i)
+        if (Project.ViolationManager()->GetViolation(i)->ErrorKind == Kind) ++count;
+    return count;
+}
+
+// Builds a sheet: two R? resistors of one design item, a two-part U1, the nets CLK_N,
+// CLK_P and a second CLK_P that each declare a pair, a ranged label and two ports of one
+// name on one net with two names.
+struct TCompiledSheet {
+    testing_support::TModelTestEnvironment Env;
+    TDesignBuilder Design;
+    TSourceDocument& Sheet = Design.Sheet(QStringLiteral("Main.SchDoc"));
+
+    explicit TCompiledSheet(TFlattenMode Mode) {
+        Design.Project().FlattenMode = Mode;
+        for (const char* id : {"R1", "R2"}) {
+            TPart& part = Design.SubPart(Sheet, QStringLiteral("R?"), 1, 1);
+            part.UniqueIdName = QLatin1String(id);
+            part.DesignItemID = QStringLiteral("RES");
+        }
+        Design.SubPart(Sheet, QStringLiteral("U1"), 1, 2).DesignItemID = QStringLiteral("LOGIC");
+        Design.SubPart(Sheet, QStringLiteral("U1"), 2, 2).DesignItemID = QStringLiteral("LOGIC");
+        for (const char* name : {"CLK_N", "CLK_P"}) {
+            Design.Item(Sheet, eIdNetLabel, QLatin1String(name));
+            Design.Wire(Sheet, QLatin1String(name)).AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
+        }
+        TNetItem& second = Design.Item(Sheet, eIdNetLabel, QStringLiteral("CLK_P2"));
+        second.Id = QStringLiteral("CLK_P");
+        Design.Wire(Sheet, QStringLiteral("CLK_P2")).AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
+        Design.Item(Sheet, eIdNetLabel, QStringLiteral("D[A..B]"));
+        Design.Item(Sheet, eIdPort, QStringLiteral("IO"));
+        Design.Item(Sheet, eIdPort, QStringLiteral("io"));
+        Design.Item(Sheet, eIdNetLabel, QStringLiteral("OTHER"));
+        Design.Item(Sheet, eIdNetLabel, QStringLiteral("ANOTHER"));
+        Design.Wire(Sheet, QStringLiteral("D[A..B]"));
+        Design.Wire(Sheet, QStringLiteral("IO OTHER ANOTHER"));
+        Design.Wire(Sheet, QStringLiteral("io"));
+        Sheet.Nets.Resort();
+    }
+};
+
+TEST(DocumentCompile, ComponentsPairsRangesAndNumbersOfABuiltSheet) {
+    TCompiledSheet s(eFlatten_Hierarchical);
+    s.Sheet.CompileModel();
+    int32_t counter = 10;
+    s.Sheet.NumberNets(counter);
+
+    // R? parts stay apart; the two parts of U1 make one component.
+    ASSERT_EQ(s.Sheet.Components.GetCount(), 3);
+    auto* u1 = static_cast<TFullComponent*>(s.Sheet.Components.GetItem(2));
+    EXPECT_EQ(u1->GetPhysicalDesignator(), QStringLiteral("U1"));
+    EXPECT_EQ(u1->SubParts.GetCount(), 2);
+    // One component per design item: the first R? is kept.
+    ASSERT_EQ(s.Sheet.UniqueComponents.GetCount(), 2);
+    auto* firstR = static_cast<TFullComponent*>(s.Sheet.UniqueComponents.GetItem(1));
+    EXPECT_EQ(firstR, s.Sheet.Components.GetItem(0));
+
+    ASSERT_EQ(s.Sheet.DifferentialPairs.GetCount(), 1);
+    auto* pair = static_cast<TDifferentialPair*>(s.Sheet.DifferentialPairs.GetItem(0));
+    EXPECT_EQ(pair->Name, QStringLiteral("CLK"));
+    EXPECT_EQ(pair->NetCount, 2);
+    ASSERT_NE(pair->GetPositiveNet(), nullptr);
+    EXPECT_EQ(pair->GetPositiveNet()->GetFullNetName(), QStringLiteral("CLK_P"));
+    EXPECT_EQ(pair->GetNegativeNet()->GetFullNetName(), QStringLiteral("CLK_N"));
+
+    TParameter* range = s.Sheet.FindParameter(QStringLiteral("Range1"));
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->Value, QStringLiteral("A"));
+    EXPECT_EQ(range->Kind, 2);
+
+    for (int32_t i = 0; i < s.Sheet.Nets.GetCount(); ++i)
+        EXPECT_EQ(static_cast<TNet*>(s.Sheet.Nets.GetItem(i))->NetIndex_Flat, 11 + i);
+    EXPECT_EQ(counter, 10 + s.Sheet.Nets.GetCount());
+
+    // The two R? reports are equal: the manager keeps one.
+    EXPECT_EQ(CountKind(s.Design.Project(), eError_UnDesignatedPart), 1);
+    EXPECT_EQ(CountKind(s.Design.Project(), eError_DuplicatePortsInDocument), 1);
+    EXPECT_EQ(CountKind(s.Design.Project(), eError_MultipleNamesForNet), 1);
+    const QStringList lines = s.Env.Lines();
+    EXPECT_EQ(lines.filter(QStringLiteral("Sheet contains duplicate ports")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("has multiple names")).size(), 1) << lines.join(u'\n').toStdString();
+}
+
+TEST(DocumentCompile, AGlobalFlattenRunsNoConnectivityCheckOnTheDocument) {
+    TCompiledSheet s(eFlatten_Global);
+    s.Sheet.CompileModel();
+    EXPECT_EQ(CountKind(s.Design.Project(), eError_UnDesignatedPart), 1) << "the part checks still run";
+    for (int32_t kind : {eError_DuplicatePortsInDocument, eError_MultipleNamesForNet,
+                         eError_DifferentConnectionCodesOnNet, eError_MultipleHarnessTypesOnHarnessNet,
+                         eError_DifferentialPairMissingPositiveNet, eError_DifferentialPairMissingNegativeNet})
+        EXPECT_EQ(CountKind(s.Design.Project(), kind), 0) << kind;
+}
+
+TEST(DocumentCompile, RulesFromRuleParametersByTheirKindNames) {
+    testing_support::TModelTestEnvironment env;
+    TDesignBuilder design;
+    auto& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
+    design.Item(sheet, eIdNetLabel, QStringLiteral("VCC"));
+    TNet& net = design.Wire(sheet, QStringLiteral("VCC"));
+    // The whole text is read, however long.
+    const QString longComment(20000, u'x');
+    net.AddParameterWithRawText(QStringLiteral("Rule"), QString(),
+                                QStringLiteral("RuleKind=clearance|Name=Wide|Priority=2|Gap=10mil|Note=") + longComment);
+    net.AddParameterWithRawText(QStringLiteral("rule"), QString(), QStringLiteral("RuleKind=NoSuchKind|Gap=1"));
+    net.AddParameterWithRawText(QStringLiteral("Rule"), QString(), QStringLiteral("Gap=1"));
+    sheet.AddParameterWithRawText(QStringLiteral("Rule"), QString(), QStringLiteral("RuleKind=ulko rule|X=1"));
+    sheet.AddParameterWithRawText(QStringLiteral("Rule"), QString(), QStringLiteral("RuleKind=ULKORule|X=1"));
+    sheet.CreateRulesFromParameters();
+
+    ASSERT_EQ(sheet.Rules.GetCount(), 2);
+    auto* clearance = static_cast<TLogicalRule*>(sheet.Rules.GetItem(0));
+    EXPECT_EQ(clearance->RuleKind, 0);
+    EXPECT_EQ(clearance->RuleName, QStringLiteral("Wide"));
+    EXPECT_TRUE(clearance->Attributes.contains(QStringLiteral("Gap=10mil")));
+    EXPECT_TRUE(clearance->Attributes.contains(longComment));
+    EXPECT_FALSE(clearance->Attributes.contains(QStringLiteral("Priority")));
+    EXPECT_FALSE(clearance->Attributes.contains(QStringLiteral("Name=")));
+    EXPECT_EQ(clearance->Scope2Expression, QStringLiteral("All"));
+    EXPECT_TRUE(clearance->DefinedByLogicalDocument);
+    EXPECT_EQ(static_cast<TLogicalRule*>(sheet.Rules.GetItem(1))->RuleKind, 59);
+}
+
+// A document kind whose reader builds a small model: an undesignated part and two nets.
+class TBuiltDocument : public TSourceDocument {
+public:
+    using TSourceDocument::TSourceDocument;
+    int32_t Reads = 0;
+    void ReadModel() override {
+        ++Reads;
+        Parts.Add(new TPart(this, QStringLiteral("R?")));
+        for (const char* name : {"A", "B"}) {
+            auto label = std::make_unique<TNetItem>(this, eIdNetLabel, QLatin1String(name));
+            auto* net = new TNet(this);
+            net->AddNetItem(label.get());
+            net->Analyse();
+            OwnedNetItems.push_back(std::move(label));
+            Nets.Add(net);
+        }
+    }
+};
+
+class TKeyCounter : public QWidget {
+public:
+    int32_t Keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++Keys; }
+};
+
+struct TScrapCompile {
+    testing_support::TModelTestEnvironment Env;
+    TProject Project;
+    TBuiltDocument Document{&Project, QStringLiteral("/design/Scrap.SchDoc")};
+    TKeyCounter Receiver;
+    TScrapCompile() {
+        Env.Client->OpenDocument(QStringLiteral("SCH"), Document.FullPath());
+        Document.LastAbortPollTick = 0;
+    }
+    void PostKeyPress() {
+        QCoreApplication::postEvent(&Receiver, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    }
+};
+
+TEST(ScrapCompile, UnchangedDocumentsAreNotCompiledAgainAndNothingIsKeptMeanwhile) {
+    TScrapCompile s;
+    EXPECT_TRUE(s.Document.ScrapCompile(false));
+    EXPECT_EQ(s.Document.Reads, 1);
+    EXPECT_EQ(s.Document.Nets.GetCount(), 2);
+    EXPECT_EQ(s.Project.ViolationManager()->GetCount(), 0) << "the undesignated part is only marked";
+    EXPECT_EQ(s.Env.Client->DocumentNotificationCodes, std::vector<int32_t>({16, 17}));
+    EXPECT_FALSE(s.Document.ScrapCompiling);
+    EXPECT_TRUE(s.Project.ViolationManager()->ReportToMessages);
+
+    EXPECT_TRUE(s.Document.ScrapCompile(false));
+    EXPECT_EQ(s.Document.Reads, 1) << "unchanged: nothing to do";
+    s.Document.UpdateDateModified();
+    s.Document.DateModified += 1; // later than the last scrap compile, whatever the clock
+    EXPECT_TRUE(s.Document.ScrapCompile(false));
+    EXPECT_EQ(s.Document.Reads, 2);
+}
+
+TEST(ScrapCompile, AForcedCompileStopsAtAKeyPressWhichArrivesAfterwards) {
+    TScrapCompile s;
+    s.PostKeyPress();
+    EXPECT_FALSE(s.Document.ScrapCompile(true));
+    EXPECT_TRUE(s.Document.AbortRequested);
+    EXPECT_EQ(s.Receiver.Keys, 0) << "held back while the compile ran";
+    for (TConnectiveList* list : {&s.Document.Parts, &s.Document.Nets, &s.Document.Components,
+                                  &s.Document.UniqueComponents, &s.Document.Ports, &s.Document.Buses})
+        EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_EQ(s.Env.Client->DocumentNotificationCodes, std::vector<int32_t>({16, 17}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.Receiver.Keys, 1);
+}
+
+TEST(ScrapCompile, ANonForcedCompileIsNeverInterrupted) {
+    TScrapCompile s;
+    s.PostKeyPress();
+    EXPECT_TRUE(s.Document.ScrapCompile(false));
+    EXPECT_EQ(s.Document.Nets.GetCount(), 2);
+    EXPECT_EQ(s.Document.Components.GetCount(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.Receiver.Keys, 1);
+}
+
+TEST(ScrapCompile, ADocumentThatIsNotOpenIsNotCompiled) {
+    testing_support::TModelTestEnvironment env;
+    TBuiltDocument document(nullptr, QStringLiteral("/design/Closed.SchDoc"));
+    EXPECT_TRUE(document.ScrapCompile(true));
+    EXPECT_EQ(document.Reads, 0);
+    EXPECT_TRUE(env.Client->DocumentNotificationCodes.empty());
+}
+
+} // namespace
