@@ -140,6 +140,68 @@ QString TSourceDocument::GetLongDescriptor() {
 
 void TSourceDocument::NavigateToObject(TConnective*) {}
 
+TdxTreeListNode* TSourceDocument::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
+    TdxTreeListNode* node = AddTreeObjectNode(Tree, ParentNode, GetLongDescriptor(), this, GetImageIndex());
+    for (int32_t i = 0; i < ChannelClasses.GetCount(); ++i)
+        if (TAbstractObject* channel = ChannelClasses.GetItem(i)) channel->AddToTree(Tree, node);
+    return node;
+}
+
+void TSourceDocument::AddPropertiesToTree(TXPTreeList* Tree) {
+    TConnective::AddPropertiesToTree(Tree);
+    const auto row = [Tree](const char* Name, const QString& Value) {
+        AddTreeNameValue(Tree, QLatin1String(Name), Value);
+    };
+    const auto count = [&row](const char* Name, int64_t Value) { row(Name, QString::number(Value)); };
+    row("FileName", FileName());
+    row("FullPath", FFullPath);
+    row("Physical Instance Name", PhysicalInstanceName);
+    row("Physical Room Name", PhysicalRoomName);
+    row("Physical Instance Path", PhysicalInstancePath);
+    row("Physical Instance Unique Id", PhysicalInstanceUniqueId);
+    row("Physical Instance UniqueId Path", PhysicalInstanceUniqueIdPath);
+    row("Channel Prefix", ChannelPrefix);
+    count("Channel Index", ChannelIndex);
+    count("Physical Document Count", PhysicalDocumentCount);
+    count("Sheet Indent", IndentLevel);
+    count("Net Count", Nets.GetCount());
+    count("Bus Count", Buses.GetCount());
+    count("Constraint Count", ConstraintGroups.GetCount());
+    count("Port Count", Ports.GetCount());
+    count("Offsheet Connector Count", CrossSheetConnectors.GetCount());
+    count("Part Count", Parts.GetCount());
+    count("Sheet Symbol Count", SheetSymbols.GetCount());
+    count("Text Frame Count", TextFrames.GetCount());
+    count("Harness Connector Count", HarnessConnectors.GetCount());
+}
+
+int32_t TSourceDocument::GetImageIndex() {
+    if (CachedImageIndex < 0) CachedImageIndex = GetObjectKindImageIndex(ObjectId);
+    return CachedImageIndex;
+}
+
+void TSourceDocument::FillTreeNode(TXPTreeList* Tree, TdxTreeListNode* Node) {
+    if (!Tree || !Node) return;
+    Tree->SetNodeData(Node, SerialId());
+    Tree->SetValues(Node, 0, FileName());
+}
+
+void TSourceDocument::ClearEditorHandles() {
+    TConnective::ClearEditorHandles();
+    for (TConnectiveList* list :
+         {&Ports, &CrossSheetConnectors, &Components, &UniqueComponents, &Buses, &ConstraintGroups, &UniqueParts,
+          &Parts, &SheetSymbols, &HarnessConnectors, &Nets, &HarnessNets, &TextFrames, &Rules, &ChannelClasses,
+          &ComponentClasses, &NetClasses, &DifferentialPairs, &Rooms, &VHDLEntities, &Blankets})
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+            if (auto* object = dynamic_cast<TConnective*>(list->GetItem(i))) object->ClearEditorHandles();
+}
+
+std::unique_ptr<TSourceDocument> TSourceDocument::CreateSameKind() {
+    auto document = std::make_unique<TSourceDocument>(FProject, FFullPath);
+    document->ObjectId = ObjectId;
+    return document;
+}
+
 TDCExpressionEngine* TSourceDocument::ExpressionEngine() {
     if (!FExpressionEngine) FExpressionEngine = std::make_unique<TDCExpressionEngine>();
     return FExpressionEngine.get();

@@ -54,6 +54,16 @@ public:
     QString GetLongDescriptor() override;
     QString GetShortDescriptor() override { return FileName(); }
     QString GetContextMenuName() override { return QStringLiteral("MNAtlasdeskMenu_Document"); }
+    // One node: the long descriptor, this document, its image; then its channel classes.
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
+    // The inherited rows, then the document's names, instance fields and list counts.
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
+    // The kind's image, computed once.
+    int32_t GetImageIndex() override;
+    void FillTreeNode(TXPTreeList* Tree, TdxTreeListNode* Node) override;
+    void ClearEditorHandles() override;
+    // A new document of this kind with the same project and path.
+    virtual std::unique_ptr<TSourceDocument> CreateSameKind();
     // Navigation to an object of this document; the editors' part comes with them.
     virtual void NavigateToObject(TConnective* Object);
 

@@ -14,6 +14,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "testing/DesignBuilder.h"
 #include "testing/ModelTestEnvironment.h"
+#include "testing/Screenshot.h"
 
 using namespace atlasdesk;
 using testing_support::TDesignBuilder;
@@ -103,6 +104,42 @@ TEST(DocumentCompile, ComponentsPairsRangesAndNumbersOfABuiltSheet) {
     const QStringList lines = s.Env.Lines();
     EXPECT_EQ(lines.filter(QStringLiteral("Sheet contains duplicate ports")).size(), 1) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("has multiple names")).size(), 1) << lines.join(u'\n').toStdString();
+}
+
+TEST(DocumentCompile, ACompiledSheetInTheProjectTree) {
+    TCompiledSheet s(eFlatten_Hierarchical);
+    s.Sheet.CompileModel();
+    int32_t counter = 0;
+    s.Sheet.NumberNets(counter);
+
+    QWidget window;
+    window.resize(760, 420);
+    TXPTreeList tree(&window);
+    tree.CreateColumn(QStringLiteral("Project"), QStringLiteral("Project"));
+    TdxTreeListNode* project = AddTreeTopNode(&tree, s.Design.Project().GetImageIndex(), QStringLiteral("Board.PrjPcb"));
+    TdxTreeListNode* node = s.Sheet.AddToTree(&tree, project);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(FindTreeNodeByData(&tree, &s.Sheet, nullptr, true), node);
+    EXPECT_EQ(FindTreeNodeByCaption(&tree, QStringLiteral("Main.SchDoc"), nullptr, true), node);
+
+    TXPTreeList properties(&window);
+    properties.CreateColumn(QStringLiteral("Name"), QStringLiteral("Name"));
+    properties.CreateColumn(QStringLiteral("Value"), QStringLiteral("Value"));
+    s.Sheet.AddPropertiesToTree(&properties);
+    QStringList rows;
+    for (int i = 0; i < properties.TopCount(); ++i)
+        rows << properties.Values(properties.TopNodes(i), 0) + u'|' + properties.Values(properties.TopNodes(i), 1);
+    EXPECT_TRUE(rows.contains(QStringLiteral("Net Count|%1").arg(s.Sheet.Nets.GetCount()))) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Port Count|2")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("Part Count|4")));
+    EXPECT_TRUE(rows.contains(QStringLiteral("FileName|Main.SchDoc")));
+
+    tree.setGeometry(0, 0, 280, 420);
+    properties.setGeometry(280, 0, 480, 420);
+    properties.Columns(0)->SetWidth(220);
+    tree.expandAll();
+    window.show();
+    SaveScreenshot(window, QStringLiteral("model-document-tree"));
 }
 
 TEST(DocumentCompile, AGlobalFlattenRunsNoConnectivityCheckOnTheDocument) {
