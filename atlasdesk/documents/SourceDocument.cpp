@@ -514,8 +514,48 @@ void TSourceDocument::CheckDuplicateNets() {
 }
 
 void TSourceDocument::CheckDifferentialPairs() {
-    for (int32_t i = 0; i < DifferentialPairs.GetCount(); ++i)
-        At<TDifferentialPair>(DifferentialPairs, i)->ReportViolations();
+    if (!FProject) return;
+    TSet<int32_t> enabled;
+    for (int32_t kind : {eError_DifferentialPairMissingPositiveNet, eError_DifferentialPairMissingNegativeNet,
+                         eError_DifferentialPairSameNetInMultiplePairs})
+        if (FProject->ErrorLevel(kind) != eErrorLevelNoReport) enabled.Include(kind);
+    if (enabled.IsEmpty() || DifferentialPairs.GetCount() == 0) return;
+    std::vector<std::pair<QString, TDifferentialPair*>> netNames;
+    for (int32_t i = 0; i < DifferentialPairs.GetCount(); ++i) {
+        auto* pair = At<TDifferentialPair>(DifferentialPairs, i);
+        pair->SetCheckedKinds(enabled);
+        for (TNet* net : {pair->GetPositiveNet(), pair->GetNegativeNet()})
+            if (net) netNames.emplace_back(net->GetFullNetName(), pair);
+        pair->FoundKinds = TSet<int32_t>();
+        if (enabled.Contains(eError_DifferentialPairMissingPositiveNet) && !pair->GetPositiveNet())
+            pair->FoundKinds.Include(eError_DifferentialPairMissingPositiveNet);
+        if (enabled.Contains(eError_DifferentialPairMissingNegativeNet) && !pair->GetNegativeNet())
+            pair->FoundKinds.Include(eError_DifferentialPairMissingNegativeNet);
+    }
+    for (int32_t i = 0; i < DifferentialPairs.GetCount(); ++i) At<TDifferentialPair>(DifferentialPairs, i)->ReportViolations();
+    if (!enabled.Contains(eError_DifferentialPairSameNetInMultiplePairs)) return;
+    // Names equal but for letter case group together, whatever sorts between them.
+    std::stable_sort(netNames.begin(), netNames.end(), [](const auto& A, const auto& B) {
+        return A.first.compare(B.first, Qt::CaseInsensitive) < 0;
+    });
+    for (size_t start = 0; start < netNames.size();) {
+        size_t end = start + 1;
+        while (end < netNames.size() && netNames[end].first.compare(netNames[start].first, Qt::CaseInsensitive) == 0)
+            ++end;
+        if (end - start > 1) {
+            QString text = QStringLiteral("Net [%1] is used in more than one differential pair objects : ")
+                               .arg(netNames[start].first);
+            std::vector<TAbstractObject*> pairs;
+            for (size_t i = start; i < end; ++i) {
+                text += QStringLiteral("[%1] ").arg(netNames[i].second->Name);
+                pairs.push_back(netNames[i].second);
+            }
+            TDifferentialPair* last = netNames[end - 1].second;
+            SubmitViolationOfClass(QStringLiteral("TViolation_DifferentialPairSameNetInMultiplePairs"), this,
+                                   {{}, pairs, {text}, {last->LocationX, last->LocationY}});
+        }
+        start = end;
+    }
 }
 
 void TSourceDocument::CheckDuplicateUniqueIds() {

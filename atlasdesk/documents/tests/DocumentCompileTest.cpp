@@ -29,7 +29,7 @@ int32_t CountKind(TProject& Project, int32_t Kind) {
 }
 
 // Builds a sheet: two R? resistors of one design item, a two-part U1, the nets CLK_N,
-// CLK_P and a second CLK_P that each declare a pair, a ranged label and two ports of one
+// CLK_P and a second CLK_P that each declare a pair, a DATA_P without its partner, a ranged label and two ports of one
 // name on one net with two names.
 struct TCompiledSheet {
     testing_support::TModelTestEnvironment Env;
@@ -52,6 +52,8 @@ struct TCompiledSheet {
         TNetItem& second = Design.Item(Sheet, eIdNetLabel, QStringLiteral("CLK_P2"));
         second.Id = QStringLiteral("CLK_P");
         Design.Wire(Sheet, QStringLiteral("CLK_P2")).AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
+        Design.Item(Sheet, eIdNetLabel, QStringLiteral("DATA_P"));
+        Design.Wire(Sheet, QStringLiteral("DATA_P")).AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
         Design.Item(Sheet, eIdNetLabel, QStringLiteral("D[A..B]"));
         Design.Item(Sheet, eIdPort, QStringLiteral("IO"));
         Design.Item(Sheet, eIdPort, QStringLiteral("io"));
@@ -80,7 +82,7 @@ TEST(DocumentCompile, ComponentsPairsRangesAndNumbersOfABuiltSheet) {
     auto* firstR = static_cast<TFullComponent*>(s.Sheet.UniqueComponents.GetItem(1));
     EXPECT_EQ(firstR, s.Sheet.Components.GetItem(0));
 
-    ASSERT_EQ(s.Sheet.DifferentialPairs.GetCount(), 1);
+    ASSERT_EQ(s.Sheet.DifferentialPairs.GetCount(), 2);
     auto* pair = static_cast<TDifferentialPair*>(s.Sheet.DifferentialPairs.GetItem(0));
     EXPECT_EQ(pair->Name, QStringLiteral("CLK"));
     EXPECT_EQ(pair->NetCount, 2);
@@ -101,6 +103,7 @@ TEST(DocumentCompile, ComponentsPairsRangesAndNumbersOfABuiltSheet) {
     EXPECT_EQ(CountKind(s.Design.Project(), eError_UnDesignatedPart), 1);
     EXPECT_EQ(CountKind(s.Design.Project(), eError_DuplicatePortsInDocument), 1);
     EXPECT_EQ(CountKind(s.Design.Project(), eError_MultipleNamesForNet), 1);
+    EXPECT_EQ(CountKind(s.Design.Project(), eError_DifferentialPairMissingNegativeNet), 1) << "DATA";
     const QStringList lines = s.Env.Lines();
     EXPECT_EQ(lines.filter(QStringLiteral("Sheet contains duplicate ports")).size(), 1) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("has multiple names")).size(), 1) << lines.join(u'\n').toStdString();
@@ -150,6 +153,41 @@ TEST(DocumentCompile, AGlobalFlattenRunsNoConnectivityCheckOnTheDocument) {
                          eError_DifferentConnectionCodesOnNet, eError_MultipleHarnessTypesOnHarnessNet,
                          eError_DifferentialPairMissingPositiveNet, eError_DifferentialPairMissingNegativeNet})
         EXPECT_EQ(CountKind(s.Design.Project(), kind), 0) << kind;
+}
+
+TEST(DocumentCompile, PairsMissingANetAndNetsOfMoreThanOnePair) {
+    testing_support::TModelTestEnvironment env;
+    TDesignBuilder design;
+    auto& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
+    design.Item(sheet, eIdNetLabel, QStringLiteral("TX_P"));
+    design.Item(sheet, eIdNetLabel, QStringLiteral("tx_p"));
+    design.Item(sheet, eIdNetLabel, QStringLiteral("RX_N"));
+    TNet& tx = design.Wire(sheet, QStringLiteral("TX_P"));
+    TNet& txLower = design.Wire(sheet, QStringLiteral("tx_p"));
+    TNet& rx = design.Wire(sheet, QStringLiteral("RX_N"));
+    const auto pair = [&](const char* Name, TNet& Net, uint8_t Polarity) {
+        auto* made = new TDifferentialPair(&sheet);
+        made->Name = QLatin1String(Name);
+        made->AddNet(&Net, nullptr, Polarity);
+        made->Resolve();
+        sheet.DifferentialPairs.Add(made);
+    };
+    pair("A", tx, eDiffPairPositive);
+    pair("B", txLower, eDiffPairPositive);
+    pair("C", rx, eDiffPairNegative);
+    sheet.CheckDifferentialPairs();
+    EXPECT_EQ(CountKind(design.Project(), eError_DifferentialPairMissingNegativeNet), 2);
+    EXPECT_EQ(CountKind(design.Project(), eError_DifferentialPairMissingPositiveNet), 1);
+    ASSERT_EQ(CountKind(design.Project(), eError_DifferentialPairSameNetInMultiplePairs), 1);
+    EXPECT_EQ(env.Lines().filter(QStringLiteral("Net [TX_P] is used in more than one differential pair objects : [A] [B]")).size(), 1)
+        << env.Lines().join(u'\n').toStdString();
+
+    design.Project().ViolationManager()->ClearViolations();
+    for (int32_t kind : {eError_DifferentialPairMissingPositiveNet, eError_DifferentialPairMissingNegativeNet,
+                         eError_DifferentialPairSameNetInMultiplePairs})
+        design.Project().ErrorLevels[kind] = eErrorLevelNoReport;
+    sheet.CheckDifferentialPairs();
+    EXPECT_EQ(design.Project().ViolationManager()->GetCount(), 0);
 }
 
 TEST(DocumentCompile, RulesFromRuleParametersByTheirKindNames) {
