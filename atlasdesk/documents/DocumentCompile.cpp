@@ -461,6 +461,64 @@ bool TSourceDocument::ScrapCompile(bool Force) {
     return answer;
 }
 
+bool TSourceDocument::IsOpenInEditor() {
+    InterfacePtr<IClient> client = Client();
+    return client && client->IsDocumentOpen(FullPath());
+}
+
+InterfacePtr<IServerDocument> TSourceDocument::GetServerDocument() {
+    InterfacePtr<IClient> client = Client();
+    return client && !FullPath().isEmpty() ? client->GetDocumentByPath(FullPath()) : nullptr;
+}
+
+QString TSourceDocument::GetEditorModuleName() {
+    InterfacePtr<IServerDocument> document = GetServerDocument();
+    InterfacePtr<IServerModule> module = document ? document->GetServerModule() : nullptr;
+    return module ? module->GetModuleName() : QString();
+}
+
+bool TSourceDocument::IsShown() {
+    InterfacePtr<IServerDocument> document = GetServerDocument();
+    return document && document->GetIsShown();
+}
+
+bool TSourceDocument::LoadDocument() {
+    if (InterfacePtr<IServerDocument> open = GetServerDocument()) return true;
+    InterfacePtr<IClient> client = Client();
+    return client && client->OpenDocument(GetDocumentKind(), FullPath()) != nullptr;
+}
+
+bool TSourceDocument::ReloadFromEditor() {
+    if (!CanReload()) return false;
+    if (!IsOpenInEditor()) LoadDocument();
+    if (GetServerDocument()) {
+        ClearModel();
+        ReadModel();
+        CompileModel();
+    }
+    return true;
+}
+
+bool TSourceDocument::UpdateFromEditor() {
+    if (!IsOpenInEditor()) {
+        LoadDocument();
+        if (!IsOpenInEditor()) return true;
+    }
+    TViolationManager* violations = Project() ? Project()->ViolationManager() : nullptr;
+    if (violations) violations->ReportToMessages = false;
+    UpdatingFromEditor = true;
+    struct TRestore {
+        TSourceDocument& Document;
+        TViolationManager* Violations;
+        ~TRestore() {
+            Document.UpdatingFromEditor = false;
+            if (Violations) Violations->ReportToMessages = true;
+        }
+    } restore{*this, violations};
+    UpdateModelFromEditor();
+    return true;
+}
+
 bool TSourceDocument::ScrapCompileWithOptions(bool Force, const QString& Parameters) {
     TParameterList parameters;
     parameters.SetState_FromString(Parameters);

@@ -187,6 +187,25 @@ public:
     // project sheet entries do, ports do not).
     bool ItemKindNamesNet(int32_t Kind) const;
 
+    // ---- the editor of the document, through the host's client
+    bool IsOpenInEditor();
+    // The module name of the editor the document is open in; empty when not open.
+    QString GetEditorModuleName();
+    // The open server document of the path; nil when none.
+    InterfacePtr<IServerDocument> GetServerDocument() override;
+    virtual bool HasEditorModule() { return !GetEditorModuleName().isEmpty(); }
+    virtual bool DocumentIsLoaded() { return IsOpenInEditor(); }
+    virtual bool IsShown();
+    // Opens the document in its editor; true when it is open then.
+    virtual bool LoadDocument();
+    virtual bool CanReload() { return true; }
+    // Opens the document when needed, then compiles it afresh from the editor.
+    virtual bool ReloadFromEditor();
+    virtual void UpdateModelFromEditor() {}
+    // Brings the model up to date with the open editor (opening it first); violations found
+    // meanwhile get no message-list lines. Always true.
+    bool UpdateFromEditor();
+
     // ---- virtual operations
     virtual void ClearModel();
     virtual void ReadModel() {}

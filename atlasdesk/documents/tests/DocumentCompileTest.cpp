@@ -302,6 +302,42 @@ TEST(ScrapCompile, ANonForcedCompileIsNeverInterrupted) {
     EXPECT_EQ(s.Receiver.Keys, 1);
 }
 
+class TEditorUpdated : public TBuiltDocument {
+public:
+    using TBuiltDocument::TBuiltDocument;
+    int32_t Updates = 0;
+    bool SawUpdating = false;
+    bool SawReporting = true;
+    void UpdateModelFromEditor() override {
+        ++Updates;
+        SawUpdating = UpdatingFromEditor;
+        SawReporting = Project()->ViolationManager()->ReportToMessages;
+        throw EFileError(QStringLiteral("editor gone"));
+    }
+};
+
+TEST(ScrapCompile, UpdateFromEditorOpensTheDocumentAndRestoresReportingWhenTheUpdateFails) {
+    testing_support::TModelTestEnvironment env;
+    env.Client->DocumentKinds[QStringLiteral("SCHDOC")] = QStringLiteral("SCH");
+    TProject project;
+    TEditorUpdated document(&project, QStringLiteral("/design/Edit.SchDoc"));
+    EXPECT_FALSE(document.IsOpenInEditor());
+    EXPECT_EQ(document.GetEditorModuleName(), QString());
+    EXPECT_THROW(document.UpdateFromEditor(), EFileError);
+    EXPECT_EQ(env.Client->Opened, QStringList({"SCH /design/Edit.SchDoc"}));
+    EXPECT_EQ(document.Updates, 1);
+    EXPECT_TRUE(document.SawUpdating);
+    EXPECT_FALSE(document.SawReporting);
+    EXPECT_FALSE(document.UpdatingFromEditor);
+    EXPECT_TRUE(project.ViolationManager()->ReportToMessages);
+    EXPECT_TRUE(document.IsOpenInEditor());
+    EXPECT_FALSE(document.IsShown());
+
+    EXPECT_TRUE(document.ReloadFromEditor());
+    EXPECT_EQ(document.Reads, 1);
+    EXPECT_EQ(document.Nets.GetCount(), 2);
+}
+
 TEST(ScrapCompile, ADocumentThatIsNotOpenIsNotCompiled) {
     testing_support::TModelTestEnvironment env;
     TBuiltDocument document(nullptr, QStringLiteral("/design/Closed.SchDoc"));
