@@ -416,6 +416,9 @@ bool TSourceDocument::CheckUserAbort() {
 }
 
 bool TSourceDocument::ScrapCompile(bool Force) {
+    // The abort poll lets Qt deliver pending events: one of them may ask for a scrap
+    // compile of this document while it runs, which must not clear the model under it.
+    if (ScrapCompiling) return true;
     AbortPollingOff = !Force;
     AbortRequested = false;
     if (DateModified <= LastScrapCompileTime && !Force) return true;

@@ -338,6 +338,28 @@ TEST(ScrapCompile, UpdateFromEditorOpensTheDocumentAndRestoresReportingWhenTheUp
     EXPECT_EQ(document.Nets.GetCount(), 2);
 }
 
+class TReentering : public TBuiltDocument {
+public:
+    using TBuiltDocument::TBuiltDocument;
+    bool Inner = true;
+    void ReadModel() override {
+        TBuiltDocument::ReadModel();
+        Inner = ScrapCompile(true);
+    }
+};
+
+TEST(ScrapCompile, AScrapCompileAskedForWhileOneRunsDoesNothing) {
+    testing_support::TModelTestEnvironment env;
+    TProject project;
+    TReentering document(&project, QStringLiteral("/design/Again.SchDoc"));
+    env.Client->OpenDocument(QStringLiteral("SCH"), document.FullPath());
+    EXPECT_TRUE(document.ScrapCompile(false));
+    EXPECT_TRUE(document.Inner);
+    EXPECT_EQ(document.Reads, 1);
+    EXPECT_EQ(document.Nets.GetCount(), 2);
+    EXPECT_EQ(env.Client->DocumentNotificationCodes, std::vector<int32_t>({16, 17}));
+}
+
 TEST(ScrapCompile, ADocumentThatIsNotOpenIsNotCompiled) {
     testing_support::TModelTestEnvironment env;
     TBuiltDocument document(nullptr, QStringLiteral("/design/Closed.SchDoc"));
