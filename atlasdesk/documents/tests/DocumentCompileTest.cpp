@@ -360,6 +360,28 @@ TEST(ScrapCompile, AScrapCompileAskedForWhileOneRunsDoesNothing) {
     EXPECT_EQ(env.Client->DocumentNotificationCodes, std::vector<int32_t>({16, 17}));
 }
 
+class TOptionsSeen : public TBuiltDocument {
+public:
+    using TBuiltDocument::TBuiltDocument;
+    QList<bool> Seen;
+    void ReadModel() override {
+        TBuiltDocument::ReadModel();
+        Seen << ForceAddParameters;
+    }
+};
+
+TEST(ScrapCompile, ForceAddParametersHoldsOnlyForTheCompileItIsGivenTo) {
+    testing_support::TModelTestEnvironment env;
+    TOptionsSeen document(nullptr, QStringLiteral("/design/Options.SchDoc"));
+    env.Client->OpenDocument(QStringLiteral("SCH"), document.FullPath());
+    EXPECT_TRUE(document.ScrapCompileWithOptions(true, QStringLiteral("ForceAddParameters=True")));
+    EXPECT_FALSE(document.ForceAddParameters);
+    document.ForceAddParameters = true;
+    EXPECT_TRUE(document.ScrapCompileWithOptions(true, QStringLiteral("Other=1")));
+    EXPECT_TRUE(document.ForceAddParameters);
+    EXPECT_EQ(document.Seen, QList<bool>({true, true}));
+}
+
 TEST(ScrapCompile, ADocumentThatIsNotOpenIsNotCompiled) {
     testing_support::TModelTestEnvironment env;
     TBuiltDocument document(nullptr, QStringLiteral("/design/Closed.SchDoc"));
