@@ -43,8 +43,11 @@ struct TCompiledSheet {
             part.UniqueIdName = QLatin1String(id);
             part.DesignItemID = QStringLiteral("RES");
         }
-        Design.SubPart(Sheet, QStringLiteral("U1"), 1, 2).DesignItemID = QStringLiteral("LOGIC");
-        Design.SubPart(Sheet, QStringLiteral("U1"), 2, 2).DesignItemID = QStringLiteral("LOGIC");
+        for (int32_t id : {1, 2}) {
+            TPart& part = Design.SubPart(Sheet, QStringLiteral("U1"), id, 2);
+            part.DesignItemID = QStringLiteral("LOGIC");
+            part.UniqueIdName = QStringLiteral("U1P%1").arg(id);
+        }
         for (const char* name : {"CLK_N", "CLK_P"}) {
             Design.Item(Sheet, eIdNetLabel, QLatin1String(name));
             Design.Wire(Sheet, QLatin1String(name)).AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
@@ -67,10 +70,15 @@ struct TCompiledSheet {
 };
 
 TEST(DocumentCompile, ComponentsPairsRangesAndNumbersOfABuiltSheet) {
+    // The project's order for one document.
     TCompiledSheet s(eFlatten_Hierarchical);
     s.Sheet.CompileModel();
     int32_t counter = 10;
     s.Sheet.NumberNets(counter);
+    s.Sheet.CheckSinglePinNets();
+    s.Sheet.CheckDrivingSources();
+    s.Sheet.CheckDuplicateUniqueIds();
+    s.Sheet.CheckDuplicateNets();
 
     // R? parts stay apart; the two parts of U1 make one component.
     ASSERT_EQ(s.Sheet.Components.GetCount(), 3);
@@ -104,9 +112,13 @@ TEST(DocumentCompile, ComponentsPairsRangesAndNumbersOfABuiltSheet) {
     EXPECT_EQ(CountKind(s.Design.Project(), eError_DuplicatePortsInDocument), 1);
     EXPECT_EQ(CountKind(s.Design.Project(), eError_MultipleNamesForNet), 1);
     EXPECT_EQ(CountKind(s.Design.Project(), eError_DifferentialPairMissingNegativeNet), 1) << "DATA";
+    EXPECT_EQ(CountKind(s.Design.Project(), eError_DuplicateNets), 1) << "the two CLK_P nets";
+    EXPECT_EQ(CountKind(s.Design.Project(), eError_DuplicateUniqueIDs), 0);
     const QStringList lines = s.Env.Lines();
     EXPECT_EQ(lines.filter(QStringLiteral("Sheet contains duplicate ports")).size(), 1) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("has multiple names")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Duplicate Net Names CLK_P")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Un-Designated Part R?")).size(), 1) << lines.join(u'\n').toStdString();
 }
 
 TEST(DocumentCompile, ACompiledSheetInTheProjectTree) {
