@@ -533,7 +533,11 @@ void TSourceDocument::CheckDifferentialPairs() {
             pair->FoundKinds.Include(eError_DifferentialPairMissingNegativeNet);
     }
     for (int32_t i = 0; i < DifferentialPairs.GetCount(); ++i) At<TDifferentialPair>(DifferentialPairs, i)->ReportViolations();
-    if (!enabled.Contains(eError_DifferentialPairSameNetInMultiplePairs)) return;
+    if (enabled.Contains(eError_DifferentialPairSameNetInMultiplePairs)) ReportNetsInSeveralPairs(netNames);
+    CheckDifferentialPairConnections(this);
+}
+
+void TSourceDocument::ReportNetsInSeveralPairs(std::vector<std::pair<QString, TDifferentialPair*>>& netNames) {
     // Names equal but for letter case group together, whatever sorts between them.
     std::stable_sort(netNames.begin(), netNames.end(), [](const auto& A, const auto& B) {
         return A.first.compare(B.first, Qt::CaseInsensitive) < 0;

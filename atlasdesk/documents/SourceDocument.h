@@ -26,6 +26,7 @@ class TNetItem;
 class TPart;
 class TFullComponent;
 class TDocumentAnnotationOptions;
+class TDifferentialPair;
 
 // The user's interruption of a compile: silent, the compile is undone.
 class EAbort : public Exception {
@@ -258,6 +259,7 @@ protected:
 
 private:
     void ClearDocumentMessages();
+    void ReportNetsInSeveralPairs(std::vector<std::pair<QString, TDifferentialPair*>>& NetNames);
     // Runs one compile step, then raises EAbort when the user interrupted the compile.
     template <class Step> void RunStep(Step&& Run) {
         Run();
