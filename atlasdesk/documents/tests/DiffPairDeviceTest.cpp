@@ -23,7 +23,9 @@ const char* const cDevices = "Record=Device|Name=XC3S400-4PQ208C|Vendor=Xilinx|F
                              "Record=Pin|Device=XC3S400-4PQ208C|Number=P12|DiffId=L01|Polarity=P\n"
                              "Record=Pin|Device=XC3S400-4PQ208C|Number=P13|DiffId=L01|Polarity=N\n"
                              "Record=Pin|Device=XC3S400-4PQ208C|Number=P20|DiffId=L02|Polarity=P\n"
-                             "Record=Pin|Device=XC3S400-4PQ208C|Number=P30|Polarity=\n";
+                             "Record=Pin|Device=XC3S400-4PQ208C|Number=P30|Polarity=\n"
+                             "Record=Device|Name=XC3S50-4PQ208C|Vendor=Xilinx|Family=Spartan3|Package=PQ208|"
+                             "Supports=FPGA\n";
 
 struct TDeviceSheet {
     testing_support::TModelTestEnvironment Env;
@@ -86,6 +88,19 @@ TEST(DiffPairDevices, ConnectedInversedMisconnectedAndUnconnectedPins) {
         expected.sort();
         EXPECT_EQ(found, expected);
     }
+}
+
+TEST(DiffPairDevices, OnlyTheFirstComponentOfADesignatorIsTheDevice) {
+    TDeviceSheet s;
+    // U1 is a device without differential pins; a second part designated U1 would have them.
+    s.Design.Part(s.Sheet, QStringLiteral("U1")).DesignItemID = QStringLiteral("XC3S50-4PQ208C");
+    TPart& other = s.Design.SubPart(s.Sheet, QStringLiteral("U1X"), 1, 1);
+    other.AssignedDesignator = QStringLiteral("U1");
+    other.DesignItemID = QStringLiteral("XC3S400-4PQ208C");
+    s.Net("CLK_P", "12");
+    s.Net("CLK_N", "13");
+    EXPECT_EQ(s.Found(), QStringList({"Net CLK_P of differential pair CLK is not connected to a differential pair pin.",
+                                      "Net CLK_N of differential pair CLK is not connected to a differential pair pin."}));
 }
 
 } // namespace
