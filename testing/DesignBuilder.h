@@ -1,5 +1,6 @@
 // Builds compiled documents the way a reader fills them, for tests and benchmarks of the
-// design model: a project, its sheets, parts with pins (multi-part components with their
+// design model: a project, its sheets (which own their parts, sheet symbols and nets, as
+// after a reader; ClearModel frees them), parts with pins (multi-part components with their
 // symbols' pins by part id and display mode) and models, sheet symbols with their entries, net labels, ports,
 // power objects and the like (id, location, electrical type, sub-net index), and nets from the items a
 // description wires together. The builder owns everything it makes and frees nets and
@@ -35,11 +36,11 @@ public:
         // Violations name objects by id only; nets and items go before their documents.
         FProject->ViolationManager()->ClearViolations();
         FNets.clear();
-        FItems.clear();
         FComponents.clear();
         FSymbols.clear();
         FParts.clear();
         FSheets.clear();
+        FItems.clear();
     }
     TDesignBuilder(const TDesignBuilder&) = delete;
     TDesignBuilder& operator=(const TDesignBuilder&) = delete;
@@ -58,17 +59,16 @@ public:
     atlasdesk::TPart& Part(atlasdesk::TSourceDocument& Sheet, const QString& Designator) {
         for (auto& part : FParts)
             if (part->OwnerDocument == &Sheet && part->GetPhysicalDesignator() == Designator) return *part;
-        FParts.push_back(std::make_unique<atlasdesk::TPart>(&Sheet, Designator));
-        return *FParts.back();
+        return Adopt(Sheet, std::make_unique<atlasdesk::TPart>(&Sheet, Designator));
     }
 
     // One part of a multi-part component, a new one on every call (sub-parts share their
     // designator).
     atlasdesk::TPart& SubPart(atlasdesk::TSourceDocument& Sheet, const QString& Designator, int32_t PartId,
                               int32_t MaxPartCount) {
-        FParts.push_back(std::make_unique<atlasdesk::TPart>(&Sheet, Designator));
-        atlasdesk::TPart& part = *FParts.back();
-        part.PartID = PartId;
+        auto made = std::make_unique<atlasdesk::TPart>(&Sheet, Designator);
+        made->PartID = PartId;
+        atlasdesk::TPart& part = Adopt(Sheet, std::move(made));
         part.MaxPartCount = MaxPartCount;
         return part;
     }
@@ -104,8 +104,10 @@ public:
     // blank-separated id of Entries; each entry is known as "<designator>-<id>".
     atlasdesk::TSheetSymbol& SheetSymbol(atlasdesk::TSourceDocument& Sheet, const QString& Designator,
                                          const QString& FileNames, const QString& Entries = QString()) {
-        FSymbols.push_back(std::make_unique<atlasdesk::TSheetSymbol>(&Sheet, Designator));
-        atlasdesk::TSheetSymbol& symbol = *FSymbols.back();
+        auto* symbol_ = new atlasdesk::TSheetSymbol(&Sheet, Designator);
+        FSymbols.push_back(symbol_);
+        Sheet.SheetSymbols.Add(symbol_);
+        atlasdesk::TSheetSymbol& symbol = *symbol_;
         symbol.SheetFileName = FileNames;
         for (const QString& id : Entries.split(u' ', Qt::SkipEmptyParts)) {
             atlasdesk::TNetItem* entry =
@@ -149,21 +151,40 @@ public:
     // One net of the items named in the blank-separated description, analysed; its net
     // index is the count of nets made so far.
     atlasdesk::TNet& Wire(atlasdesk::TSourceDocument& Sheet, const QString& Description) {
-        FNets.push_back(std::make_unique<atlasdesk::TNet>(&Sheet));
-        atlasdesk::TNet& net = *FNets.back();
-        net.NetIndex_Flat = int32_t(FNets.size());
+        auto made = std::make_unique<atlasdesk::TNet>(&Sheet);
+        atlasdesk::TNet& net = *made;
+        net.NetIndex_Flat = int32_t(FNets.size()) + 1;
         for (const QString& name : Description.split(u' ', Qt::SkipEmptyParts)) {
             const auto found = FByName.find({&Sheet, name});
             if (found == FByName.end()) throw std::invalid_argument("no item " + name.toStdString());
             net.AddNetItem(found->second);
         }
         net.Analyse();
+        // Added once named: the document keeps its nets in name order.
+        FNets.push_back(made.release());
+        Sheet.Nets.Add(&net);
         return net;
     }
 
-    const std::vector<std::unique_ptr<atlasdesk::TNet>>& Nets() const { return FNets; }
+    // The nets made so far, in the order made (the sheets own them).
+    const std::vector<atlasdesk::TNet*>& Nets() const { return FNets; }
+
+    // Forgets what the sheet's ClearModel freed, so that a reader can build it again.
+    void ForgetModelOf(atlasdesk::TSourceDocument& Sheet) {
+        std::erase_if(FParts, [&](atlasdesk::TPart* P) { return P->OwnerDocument == &Sheet; });
+        std::erase_if(FSymbols, [&](atlasdesk::TSheetSymbol* S) { return S->OwnerDocument == &Sheet; });
+        std::erase_if(FNets, [&](atlasdesk::TNet* N) { return N->OwnerDocument == &Sheet; });
+        std::erase_if(FByName, [&](const auto& Entry) { return Entry.first.first == &Sheet; });
+    }
 
 private:
+    atlasdesk::TPart& Adopt(atlasdesk::TSourceDocument& Sheet, std::unique_ptr<atlasdesk::TPart> Part) {
+        atlasdesk::TPart* part = Part.release();
+        FParts.push_back(part);
+        Sheet.Parts.Add(part);
+        return *part;
+    }
+
     atlasdesk::TNetItem& Make(atlasdesk::TSourceDocument& Sheet, int32_t Kind, const QString& Id,
                               int32_t Electrical, int32_t X, int32_t Y, int32_t SubNet, const QString& Name) {
         FItems.push_back(std::make_unique<atlasdesk::TNetItem>(&Sheet, Kind));
@@ -176,11 +197,12 @@ private:
 
     std::unique_ptr<atlasdesk::TProject> FProject;
     std::vector<std::unique_ptr<atlasdesk::TSourceDocument>> FSheets;
-    std::vector<std::unique_ptr<atlasdesk::TPart>> FParts;
+    // Owned by their sheets.
+    std::vector<atlasdesk::TPart*> FParts;
     std::vector<std::unique_ptr<atlasdesk::TFullComponent>> FComponents;
-    std::vector<std::unique_ptr<atlasdesk::TSheetSymbol>> FSymbols;
+    std::vector<atlasdesk::TSheetSymbol*> FSymbols;
     std::vector<std::unique_ptr<atlasdesk::TNetItem>> FItems;
-    std::vector<std::unique_ptr<atlasdesk::TNet>> FNets;
+    std::vector<atlasdesk::TNet*> FNets;
     std::map<std::pair<const atlasdesk::TSourceDocument*, QString>, atlasdesk::TNetItem*> FByName;
 };
 

@@ -267,6 +267,13 @@ public:
     }
     void BeginUpdate() override {}
     void EndUpdate() override {}
+    // Drops the lines whose document is the path (letter case ignored).
+    void ClearMessagesForDocument(const QString& DocumentPath) override {
+        ClearedDocuments << DocumentPath;
+        const QString key = QStringLiteral("Document=") + DocumentPath + u'|';
+        Messages.removeIf([&](const QString& Line) { return Line.contains(key, Qt::CaseInsensitive); });
+    }
+    QStringList ClearedDocuments;
     // The messages of a class ("ProcessFlowError", ...).
     QStringList OfClass(const QString& Class) const {
         return Messages.filter(QStringLiteral("Class=") + Class + u'|');

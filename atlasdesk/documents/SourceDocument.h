@@ -1,21 +1,39 @@
-// The compiled model of one source document, as far as the model base reads it: its
-// names, its project, the sheet symbols that place it, the sheet instance being compiled,
-// navigation and the expression engine its formulas run on. The document's lists and its
-// compile grow here.
+// The compiled model of one source document: its names, its project, the model lists a
+// reader fills and those the compile derives from them (each in its own order), the
+// lookup indexes of components and nets, the bus base names, its place in the project
+// tree, and the whole-document checks. The document owns the objects of its lists as
+// ClearModel frees them; a physical document shares the text frames and blankets of its
+// logical document.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
-#include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/model/ModelLists.h"
+#include "platform/Exception.h"
 
 class TDCExpressionEngine;
 
 namespace atlasdesk {
 
 class TProject;
+class TNet;
+class TNetItem;
+class TPart;
+class TFullComponent;
+class TDocumentAnnotationOptions;
+class TDifferentialPair;
+
+// The user's interruption of a compile: silent, the compile is undone.
+class EAbort : public Exception {
+public:
+    EAbort()
+        : Exception(QStringLiteral("Operation aborted")) {}
+};
 
 class TSourceDocument : public TConnective {
     ATLASDESK_MODEL_CLASS(TSourceDocument, TConnective)
@@ -25,6 +43,7 @@ public:
 
     TProject* Project() const { return FProject; }
     const QString& FullPath() const { return FFullPath; }
+    void SetFullPath(const QString& Value) { FFullPath = Value; }
     QString FileName() const;
     int32_t CurrentSheetInstanceNumber = 0;
     // The sheet symbols (of other documents) that place this document, first first.
@@ -32,9 +51,20 @@ public:
 
     QString GetOwnerDocumentName() override { return FileName(); }
     QString GetOwnerDocumentFullPath() override { return FFullPath; }
-    QString GetLongDescriptor() override { return FileName(); }
+    // "U1 (Sheet.SchDoc)" for a physical instance U1, else the file name.
+    QString GetLongDescriptor() override;
     QString GetShortDescriptor() override { return FileName(); }
     QString GetContextMenuName() override { return QStringLiteral("MNAtlasdeskMenu_Document"); }
+    // One node: the long descriptor, this document, its image; then its channel classes.
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
+    // The inherited rows, then the document's names, instance fields and list counts.
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
+    // The kind's image, computed once.
+    int32_t GetImageIndex() override;
+    void FillTreeNode(TXPTreeList* Tree, TdxTreeListNode* Node) override;
+    void ClearEditorHandles() override;
+    // A new document of this kind with the same project and path.
+    virtual std::unique_ptr<TSourceDocument> CreateSameKind();
     // Navigation to an object of this document; the editors' part comes with them.
     virtual void NavigateToObject(TConnective* Object);
 
@@ -52,11 +82,203 @@ public:
     // The sheet's size in its own units; 0 while unknown (no sheet check then).
     int32_t SheetWidth = 0;
     int32_t SheetHeight = 0;
+    int32_t SheetZonesX = 4;
+    int32_t SheetZonesY = 4;
+
+    // ---- state of the compile
+    uint32_t LastAbortPollTick = 0;
+    bool AbortRequested = false;
+    bool AbortPollingOff = false;
+    bool ForceAddParameters = false;
+    int32_t CachedImageIndex = -1;
+    double DateModified = 0;
+    double LastScrapCompileTime = 0;
+    double LastToDoScanTime = 0;
+    uint8_t DocumentRole = 0;
+    TSourceDocument* LogicalDocument = nullptr;
+    bool PendingCompile = true;
+    bool IsPhysical = false;
+    bool IsSubSheetReference = false;
+    bool SheetAnalysisFlag = true;
+    bool DoLibraryUpdate = true;
+    bool DoDatabaseUpdate = true;
+    QString DItemRevisionGUID;
+
+    // ---- the physical instance
+    QString PhysicalInstanceUniqueIdPath;
+    QString PhysicalInstancePath;
+    QString PhysicalInstanceName;
+    QString PhysicalRoomName;
+    QString PhysicalInstanceUniqueId;
+    TSourceDocument* PhysicalDocumentParent = nullptr;
+    int32_t InstanceNumber = 0;
+    int32_t IndentLevel = 0;
+    int32_t PhysicalDocumentCount = 0;
+    int32_t DuplicateInstanceNumber = 0;
+    int32_t ChannelIndex = 0;
+    QString ChannelPrefix;
+
+    // ---- the model lists (see the compare routines below for their orders)
+    TConnectiveList ChildDocuments;
+    TConnectiveList ParentDocuments;
+    TConnectiveList Ports;
+    TConnectiveList CrossSheetConnectors;
+    TConnectiveList Components;
+    TConnectiveList UniqueComponents;
+    TConnectiveList Buses;
+    TConnectiveList ConstraintGroups;
+    TConnectiveList UniqueParts;
+    TConnectiveList Parts;
+    TConnectiveList SecondaryParts;
+    TConnectiveList SheetSymbols;
+    TConnectiveList HarnessConnectors;
+    TConnectiveList Nets;
+    TConnectiveList HarnessNets;
+    TConnectiveList ReaderObjects;
+    TConnectiveList SpatialObjects;
+    TConnectiveList ReaderObjects2;
+    TConnectiveList TextFrames;
+    TConnectiveList Rules;
+    TConnectiveList ChannelClasses;
+    TConnectiveList ComponentClasses;
+    TConnectiveList NetClasses;
+    TConnectiveList DifferentialPairs;
+    TConnectiveList Rooms;
+    TConnectiveList VHDLEntities;
+    TConnectiveList Blankets;
+    // Net items no part or sheet symbol owns (labels, ports, power objects ...): the
+    // reader hands them to the document, which frees them with its nets.
+    std::vector<std::unique_ptr<TNetItem>> OwnedNetItems;
+    // Base names of ranged names ("D" of "D[0..7]").
+    QSet<QString> BusBaseNames;
+
+    TDocumentAnnotationOptions& AnnotationOptions() { return *FAnnotationOptions; }
+
+    // ---- names, kind, dates
+    // The kind of the file; asked once per distinct path value.
+    QString GetDocumentKind();
+    bool IsPrimaryImplementationDocument() const { return DocumentRole == 4; }
+    double UpdateDateModified();
+    double MarkToDoScanned();
+    void MarkForCompile() { PendingCompile = true; }
+    virtual bool NeedsToDoScan() { return LastToDoScanTime < DateModified; }
+
+    // ---- model list operations
+    void AddPart(TPart* Part);
+    void BuildComponentIndexes();
+    // By full unique id first, then by physical designator; nil without indexes.
+    TFullComponent* FindComponent(const QString& Key) const;
+    void FreeComponentIndexes();
+    void BuildNetNameIndex(bool WithPinIndexes);
+    TNet* FindNetByName(const QString& Name) const;
+    // Nil or the index's nets in name order (equal names side by side).
+    const std::vector<std::pair<QString, TNet*>>* NetNameIndex() const { return FNetIndexByName.get(); }
+    void FreeNetNameIndex();
+    void FreeIndexes();
+    // Raises EAbort when the user interrupts a scrap compile.
+    void BuildBusBaseNameIndex(const TConnectiveList& NetList);
+    void BuildBusBaseNameIndexOfNets() { BuildBusBaseNameIndex(Nets); }
+    bool IsBusBaseName(const QString& Name) const { return BusBaseNames.contains(Name); }
+    // Sets the level of the document and its children; a document already on the path
+    // (a sheet cycle) is not entered again.
+    static void SetIndentLevel(TSourceDocument* Document, int32_t Level);
+
+    // Whether items of the kind name their net: labels, power objects and cross-sheet
+    // connectors always; sheet entries and ports by the project's options (without a
+    // project sheet entries do, ports do not).
+    bool ItemKindNamesNet(int32_t Kind) const;
+
+    // ---- the editor of the document, through the host's client
+    bool IsOpenInEditor();
+    // The module name of the editor the document is open in; empty when not open.
+    QString GetEditorModuleName();
+    // The open server document of the path; nil when none.
+    InterfacePtr<IServerDocument> GetServerDocument() override;
+    virtual bool HasEditorModule() { return !GetEditorModuleName().isEmpty(); }
+    virtual bool DocumentIsLoaded() { return IsOpenInEditor(); }
+    virtual bool IsShown();
+    // Opens the document in its editor; true when it is open then.
+    virtual bool LoadDocument();
+    virtual bool CanReload() { return true; }
+    // Opens the document when needed, then compiles it afresh from the editor.
+    virtual bool ReloadFromEditor();
+    virtual void UpdateModelFromEditor() {}
+    // Brings the model up to date with the open editor (opening it first); violations found
+    // meanwhile get no message-list lines. Always true.
+    bool UpdateFromEditor();
+
+    // ---- virtual operations
+    virtual void ClearModel();
+    virtual void ReadModel() {}
+    virtual void BeforeReadModel() {}
+    virtual void LoadHarnessDefinitions() {}
+    virtual void SaveHarnessDefinitions() {}
+    virtual void CheckHarnessDefinitions() {}
+    virtual void CheckHarnessConnectors() {}
+    virtual void CompileModel();
+    virtual void CheckNetBuses();
+    virtual void CheckSheetSymbolEntries();
+    virtual void CheckPartDesignators();
+    virtual void CheckSheetSymbolDesignators();
+    virtual void CheckDuplicatePorts();
+    virtual void CheckConnectionCodes();
+    virtual void CheckMultipleNetNames();
+    virtual void CheckHarnessNetTypes();
+    virtual void CheckDrivingSources();
+    virtual void CheckSinglePinNets();
+    virtual void CheckDuplicateNets();
+    virtual void CheckDifferentialPairs();
+    virtual void CheckDuplicateUniqueIds();
+    virtual void AfterCompile() {}
+
+    // ---- compile steps (DocumentCompile.cpp)
+    void RebuildNetItemLists();
+    void AnalyseNets();
+    void CollectPortsAndCrossSheets();
+    void BuildBusStructure();
+    void BuildComponents();
+    // The first component of the part's designators and logical document; nil when none.
+    TFullComponent* FindComponentForPart(TPart* Part);
+    void AddRangeParameters();
+    void BuildDifferentialPairs();
+    // Numbers the nets in list order on from Counter, which the caller keeps.
+    void NumberNets(int32_t& Counter);
+    void CreateRulesFromParameters();
+    void CreateRulesFromObjectParameters(TConnective* Object);
+    void RemoveMarkedNetItems();
+    void StripLabelOnlyNets();
+    // True once user input arrived during a forced scrap compile.
+    bool CheckUserAbort();
+    // Compiles the document by itself; false when the user interrupted it.
+    bool ScrapCompile(bool Force);
+    bool ScrapCompileWithOptions(bool Force, const QString& Parameters);
+
+protected:
+    // The kind of a file on disk; a seam for kinds that know their own.
+    virtual QString AskDocumentKindOfFile(const QString& Path);
 
 private:
+    void ClearDocumentMessages();
+    void ReportNetsInSeveralPairs(std::vector<std::pair<QString, TDifferentialPair*>>& NetNames);
+    // Runs one compile step, then raises EAbort when the user interrupted the compile.
+    template <class Step> void RunStep(Step&& Run) {
+        Run();
+        if (CheckUserAbort()) throw EAbort();
+    }
+
     TProject* FProject;
     QString FFullPath;
+    QString FCachedDocumentKind;
+    QString FCachedKindPath;
     std::unique_ptr<TDCExpressionEngine> FExpressionEngine;
+    std::unique_ptr<TDocumentAnnotationOptions> FAnnotationOptions;
+    // Present only between the Build and Free calls.
+    std::unique_ptr<QHash<QString, TFullComponent*>> FComponentIndexByUniqueId;
+    std::unique_ptr<QHash<QString, TFullComponent*>> FComponentIndexByDesignator;
+    // Sorted by lower-cased name; equal names stay side by side.
+    std::unique_ptr<std::vector<std::pair<QString, TNet*>>> FNetIndexByName;
+    // Components by designators and logical document while BuildComponents runs.
+    std::unique_ptr<QHash<QString, TFullComponent*>> FComponentsByPartKey;
 };
 
 // The parameters of a flattened document belong to the source documents: its list is
@@ -66,5 +288,23 @@ class TDocumentFlattened : public TSourceDocument {
 public:
     TDocumentFlattened(TProject* AProject, const QString& AFullPath);
 };
+
+// The orders of the document's lists; each answers 0 when either object is nil.
+int ComparePortOrder(TAbstractObject* A, TAbstractObject* B);
+int CompareNetOrder(TAbstractObject* A, TAbstractObject* B);
+int CompareBusOrder(TAbstractObject* A, TAbstractObject* B);
+int ComparePartOrder(TAbstractObject* A, TAbstractObject* B);
+int CompareComponentOrder(TAbstractObject* A, TAbstractObject* B);
+int CompareDesignItemIds(TAbstractObject* A, TAbstractObject* B);
+int CompareLogicalDesignators(TAbstractObject* A, TAbstractObject* B);
+int CompareClassNames(TAbstractObject* A, TAbstractObject* B);
+// The order that chooses the top-level document: file name, room, instance name, path,
+// channel index, instance number.
+int CompareDocuments(TAbstractObject* A, TAbstractObject* B);
+int CompareNetItemsForDuplicates(TAbstractObject* A, TAbstractObject* B);
+int CompareNonZeroIntegers(int32_t A, int32_t B);
+
+// A part's owner document, or a component's first sub-part's; nil otherwise.
+TSourceDocument* GetLogicalOwnerDocument(TAbstractObject* Object);
 
 } // namespace atlasdesk

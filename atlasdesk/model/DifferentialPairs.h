@@ -78,3 +78,15 @@ public:
 };
 
 } // namespace atlasdesk
+
+namespace atlasdesk {
+
+class TSourceDocument;
+
+// The device checks of a document's differential pairs: for every pin of a pair's nets on
+// a component the JTAG library's device manager knows, whether the device pin is a
+// differential one, of the net's polarity, with its partner on the pair's other net
+// (kinds 74, 73, 72). Without the device manager nothing is checked.
+void CheckDifferentialPairConnections(TSourceDocument* Document);
+
+} // namespace atlasdesk

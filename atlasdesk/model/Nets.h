@@ -131,6 +131,8 @@ public:
     TNet* BusSectionParent = nullptr;
     int32_t Electrical = eElectricPassive;
     QString SignalType;
+    // The harness type of a harness net; empty for a wire net.
+    QString HarnessType;
     int32_t Scope = eScopeLocal;
     QString CalculatedName;
     QString OverrideName;

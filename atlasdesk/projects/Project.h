@@ -39,6 +39,7 @@ public:
     bool PowerPortNamesTakePriority = false;
     bool AllowPortNetNames = false;
     bool AllowSheetEntryNetNames = false;
+    TFlattenMode FlattenMode = eFlatten_Smart;
 
 private:
     InterfacePtr<IInterface> FVCSProject;

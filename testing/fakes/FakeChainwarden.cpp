@@ -11,6 +11,8 @@
 //   Record=Alias|IdCode=0002A0DD|AliasOf=0001A0DD   (the library's IDCODE aliases)
 // A device may also carry PinGroup=<name> (devices of one group are pin compatible) and
 // Default=True (the device manager's default device).
+//   Record=Pin|Device=XC3S400-4PQ208C|Number=P12|DiffId=L01|Polarity=P   (a pin of the
+//       device named before; Polarity P or N makes it a pin of the differential pair DiffId)
 // Port= and Chain= place a device for the devices view (FakeGatecraft); ports are counted
 // from 1 there, as port 0 is the virtual port.
 #include <algorithm>
@@ -70,6 +72,21 @@ protected:
     TDeviceRecord FRecord;
 };
 
+class TFakeDevicePin : public TNonRefCountedObject<IDevicePinStub> {
+public:
+    TFakeDevicePin(const QString& ANumber, const QString& ADiffId, const QString& APolarity)
+        : FNumber(ANumber)
+        , FDiffId(ADiffId)
+        , FPolarity(APolarity.toUpper()) {}
+    QString GetPinNumber() override { return FNumber; }
+    QString GetUniqueDifferentialID() override { return FDiffId; }
+    bool GetIsPosPinOfDiffPair() override { return FPolarity == u"P"_qs; }
+    bool GetIsNegPinOfDiffPair() override { return FPolarity == u"N"_qs; }
+
+private:
+    QString FNumber, FDiffId, FPolarity;
+};
+
 class TFakeKorvoDevice;
 
 class TFakeKorvoDriver : public TFakeInformation<TNonRefCountedObject<IKorvoDriverStub>> {
@@ -109,8 +126,14 @@ public:
     InterfacePtr<IProcessFlow> FlowStage_Build() override { return nullptr; }
     InterfacePtr<IProcessFlow> FlowStage_Download() override { return nullptr; }
     const TDeviceRecord& Record() const { return FRecord; }
+    int32_t GetDevicePinCount() override { return int32_t(FPins.size()); }
+    InterfacePtr<IDevicePin> GetDevicePin(int32_t Index) override {
+        return Index >= 0 && size_t(Index) < FPins.size() ? FPins[size_t(Index)].get() : nullptr;
+    }
+    void AddPin(std::unique_ptr<TFakeDevicePin> APin) { FPins.push_back(std::move(APin)); }
 
 private:
+    std::vector<std::unique_ptr<TFakeDevicePin>> FPins;
     std::unique_ptr<TFakeKorvoDriver> FDriver;
     int32_t FJTagIndex = -1;
 };
@@ -207,6 +230,10 @@ void LoadScript(const QString& AText) {
             device.Supports = value("Supports").split(u',', Qt::SkipEmptyParts);
             list.GetState_ParameterAsBoolean(u"Driver"_qs, device.HasDriver);
             script->Devices.push_back(std::make_unique<TFakeKorvoDevice>(device));
+        } else if (StringsEqual(record, u"Pin"_qs)) {
+            for (const auto& device : script->Devices)
+                if (StringsEqual(device->GetDeviceName(), value("Device")))
+                    device->AddPin(std::make_unique<TFakeDevicePin>(value("Number"), value("DiffId"), value("Polarity")));
         } else if (StringsEqual(record, u"Alias"_qs)) {
             script->Aliases.emplace_back(HexValue(list, "IdCode"), HexValue(list, "AliasOf"));
         }

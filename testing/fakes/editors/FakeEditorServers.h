@@ -769,8 +769,13 @@ public:
         , Kind(AKind) {}
     QString GetFileName() override { return Path; }
     QString GetKind() override { return Kind; }
+    LongBool GetIsShown() override { return Shown; }
+    InterfacePtr<IServerModule> GetServerModule() override { return Module; }
     QString Path;
     QString Kind;
+    bool Shown = false;
+    // The editor module the document is open in; nil unless a test sets it.
+    InterfacePtr<IServerModule> Module;
 };
 
 // Serves its modules by name; StartServer starts those registered as startable. Document
@@ -792,6 +797,7 @@ public:
             if (document->Path.compare(AFilePath, Qt::CaseInsensitive) == 0) return document.Get();
         return nullptr;
     }
+    LongBool IsDocumentOpen(const QString& AFilePath) override { return GetDocumentByPath(AFilePath) != nullptr; }
     InterfacePtr<IServerDocument> OpenDocument(const QString& AKind, const QString& AFileName) override {
         Opened << AKind + u' ' + AFileName;
         Documents.push_back(InterfacePtr<TFakeServerDocument>(new TFakeServerDocument(AFileName, AKind)));
@@ -803,6 +809,13 @@ public:
             return static_cast<IServerDocument*>(d.Get()) == ADocument.Get();
         });
     }
+    // The codes of the document notifications broadcast, in order.
+    void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
+        InterfacePtr<IDocumentNotification> document;
+        if (ANotification && Supports(ANotification.Get(), document))
+            DocumentNotificationCodes.push_back(document->GetCode());
+    }
+    std::vector<int32_t> DocumentNotificationCodes;
     QMap<QString, QString> DocumentKinds;
     QMap<QString, QString> DefaultExtensions;
     std::vector<InterfacePtr<TFakeServerDocument>> Documents;
