@@ -179,7 +179,13 @@ public:
 
 private:
     atlasdesk::TPart& Adopt(atlasdesk::TSourceDocument& Sheet, std::unique_ptr<atlasdesk::TPart> Part) {
-        atlasdesk::TPart* part = Part.release();
+        atlasdesk::TPart* part = Part.get();
+        // A flattened document lists the parts of the documents it was made from and frees
+        // none of them: the builder stands in for those documents.
+        if (Sheet.ObjectId == eIdDocumentFlattened)
+            FFlattenedParts.push_back(std::move(Part));
+        else
+            Part.release();
         FParts.push_back(part);
         Sheet.Parts.Add(part);
         return *part;
@@ -196,6 +202,9 @@ private:
     }
 
     std::unique_ptr<atlasdesk::TProject> FProject;
+    // Parts placed straight on a flattened sheet, which does not own them; freed after the
+    // sheets and components that list them.
+    std::vector<std::unique_ptr<atlasdesk::TPart>> FFlattenedParts;
     std::vector<std::unique_ptr<atlasdesk::TSourceDocument>> FSheets;
     // Owned by their sheets.
     std::vector<atlasdesk::TPart*> FParts;
