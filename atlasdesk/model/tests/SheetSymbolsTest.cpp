@@ -5,6 +5,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "testing/DesignBuilder.h"
 #include "testing/ModelTestEnvironment.h"
+#include "testing/TestSupport.h"
 
 using namespace atlasdesk;
 
@@ -155,9 +156,10 @@ TEST(SheetSymbols, EntryKindsAndDescriptors) {
 TEST(SheetSymbols, CodeFileNamesUseSlashes) {
     EXPECT_EQ(MakeCodeEntityName(QStringLiteral("Timer"), QStringLiteral("C:\\Work\\Board.SchDoc")),
               QStringLiteral("Board_Timer"));
-    EXPECT_EQ(MakeCodeFileName(QStringLiteral("/work/out"), QStringLiteral("code\\"), QStringLiteral("Timer"),
-                               QStringLiteral("Board.SchDoc"), QStringLiteral(".c")),
-              QStringLiteral("/work/out/code/board_timer.c"));
+    const QString out = testing_support::MakeTempDir(QStringLiteral("out"));
+    EXPECT_EQ(MakeCodeFileName(out, QStringLiteral("code\\"), QStringLiteral("Timer"), QStringLiteral("Board.SchDoc"),
+                               QStringLiteral(".c")),
+              out + QStringLiteral("/code/board_timer.c"));
     EXPECT_EQ(MakeCodeFileName(QStringLiteral("out/"), QStringLiteral("gen"), QStringLiteral("Uart"),
                                QStringLiteral("Top.SchDoc"), QStringLiteral("h")),
               QStringLiteral("out/gen/top_uart.h"));
