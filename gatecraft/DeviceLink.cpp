@@ -110,6 +110,9 @@ template <class ALink> void TDeviceLinkBase<ALink>::SetDeviceName(const QString&
 template <class ALink> void TDeviceLinkBase<ALink>::BindDevice() {
     if (!FKorvoDevice) return;
     FKorvoDevice->SetJTagChannel(GetJTagChannel());
+    // A device bound to a chain but not to its place on it would address nothing until the
+    // next poll refreshed the link.
+    FKorvoDevice->SetJTagIndex(GetJTAGIndex());
     FKorvoDevice->SetJtagPort(FPort ? FPort->GetJtagPort() : nullptr);
 }
 

@@ -778,7 +778,7 @@ TEST(HostOnSimBoardChild, DISABLED_HardProcessorPanel) {
                 for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i) {
                     const InterfacePtr<IDeviceLink> link = port->GetHardDevice(i);
                     found << QString::number(p) + u':' + link->GetDeviceName();
-                    if (link->GetJTAGDevice() && link->GetDeviceName() != u"GenericARM7Device"_qs)
+                    if (!core && link->GetJTAGDevice() && link->GetDeviceName() != u"GenericARM7Device"_qs)
                         link->SetDeviceName(u"GenericARM7Device"_qs);
                     if (!core && link->GetDeviceName() == u"GenericARM7Device"_qs)
                         core = link->GetKorvoDevice();
@@ -795,7 +795,14 @@ TEST(HostOnSimBoardChild, DISABLED_HardProcessorPanel) {
     for (const char* control : {"Button_Pause", "Button_Step", "Label_Edit_Instruction"})
         EXPECT_TRUE(window->findChild<QWidget*>(QString::fromLatin1(control))) << control;
     QTest::qWait(300);
+    uint32_t at = 0;
+    ASSERT_NO_FATAL_FAILURE(PauseFromThePanel(window, *core, at));
+    uint32_t next = 0;
+    StepFromThePanel(window, next);
+    EXPECT_NE(next, at);
     SaveShot(window, u"HostRack_ARM7Panel"_qs);
+    Click(window, "Button_Continue");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return core->ProcessorIsRunning() != 0; }, cStepTimeout));
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     host.SendCommand("Gatecraft:DeviceAction", u"Target=HardDevice|Action=HideViewer|Index=1"_qs);
     window->close();
