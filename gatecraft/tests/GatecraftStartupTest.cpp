@@ -95,19 +95,3 @@ TEST(UsbDriverCheck, DecisionTable) {
         }
     }
 }
-
-TEST(StartupScan, LogsTheSimulatedBoardsChains) {
-    qputenv("RACKMERE_SIM_BOARDS", "1");
-    rt_device_testing::ForgetAllBindings();
-    rt_device_testing::SetModuleFolderOverride(testing_support::SystemDir());
-    QStringList lines;
-    LogJTagScan([&](const QString& line) { lines << line; });
-    ReleaseJTagHardware();
-    rt_device_testing::SetModuleFolderOverride(QString());
-    ASSERT_FALSE(lines.isEmpty());
-    const QString parallel = lines.first();
-    EXPECT_TRUE(parallel.startsWith("JTAG Parallel-Port (Address: 378H): board controller 0001C473"))
-        << parallel.toStdString();
-    EXPECT_TRUE(parallel.contains("hard devices 0141C093") && parallel.contains("soft devices 0005A0B1"))
-        << parallel.toStdString();
-}

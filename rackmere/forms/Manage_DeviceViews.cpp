@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QScrollArea>
+#include <QStringList>
 #include <QWidget>
 
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/client/HostLog.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 
@@ -58,6 +60,34 @@ private:
 };
 
 const QString cGenericDevice = QStringLiteral("GenericDevice");
+
+// A chain's devices by name with the ID code the chain answered, "none" for an empty chain.
+template <class FLink> QString ChainText(int32_t ACount, FLink&& ALink) {
+    QStringList devices;
+    for (int32_t i = 0; i < ACount; ++i) {
+        const InterfacePtr<IDeviceLink> link = ALink(i);
+        if (!link) continue;
+        QString text = link->GetDeviceName();
+        if (const InterfacePtr<IJTagDevice> device = link->GetJTAGDevice())
+            text += QStringLiteral(" (%1)").arg(device->GetIdCodeFromDevice(), 8, 16, QLatin1Char('0')).toUpper();
+        devices << text;
+    }
+    return devices.isEmpty() ? QStringLiteral("none") : devices.join(QStringLiteral(", "));
+}
+
+// One log line per port with a board: what its three chains hold, as the scan found them.
+void LogConnectedPorts(IKorvoWorkbench& AWorkbench) {
+    for (int32_t p = 0; p < AWorkbench.GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = AWorkbench.GetKorvoPort(p);
+        if (!port || port->GetBoardDeviceCount() == 0) continue;
+        HostLog_Write(
+            QStringLiteral("JTAG %1: board controller %2; hard devices %3; soft devices %4")
+                .arg(port->GetShortDescription(),
+                     ChainText(port->GetBoardDeviceCount(), [&](int32_t i) { return port->GetBoardDevice(i); }),
+                     ChainText(port->GetHardDeviceCount(), [&](int32_t i) { return port->GetHardDevice(i); }),
+                     ChainText(port->GetSoftDeviceCount(), [&](int32_t i) { return port->GetSoftDevice(i); })));
+    }
+}
 
 } // namespace
 
@@ -306,6 +336,7 @@ void TDeviceViewManager::HandleKorvoNotification(const InterfacePtr<IKorvoNotifi
         if (std::find(kept.begin(), kept.end(), *it) == kept.end()) (*it)->close();
     }
     if (code == cKorvoPortsChanged) {
+        if (workbench->GetIsConnected()) LogConnectedPorts(*workbench);
         const bool anyApplication = AnyDigitalIOApplication(remaining);
         for (const InterfacePtr<IDeviceLink>& link : remaining) {
             progress.Step();

@@ -25,9 +25,10 @@ struct TRun {
     QStringList Lines; // the log's lines, without their "hh:nn:ss.zzz " stamps
 };
 
-// Starts the executable, waits for the end of start-up, sends the signal and collects
-// the log written to standard error.
-TRun RunHost(const QString& executable, int signal, const QString& fakeLog = QString()) {
+// Starts the executable, waits for the end of start-up (or the log text awaited), sends the
+// signal and collects the log written to standard error.
+TRun RunHost(const QString& executable, int signal, const QString& fakeLog = QString(),
+             const QByteArray& awaited = "Start-up complete") {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -41,7 +42,7 @@ TRun RunHost(const QString& executable, int signal, const QString& fakeLog = QSt
     TRun run;
     if (!process.waitForStarted(10000)) return run;
     QByteArray errors;
-    for (int i = 0; i < 200 && !errors.contains("Start-up complete") && process.state() == QProcess::Running;
+    for (int i = 0; i < 200 && !errors.contains(awaited) && process.state() == QProcess::Running;
          ++i) {
         process.waitForReadyRead(100);
         errors += process.readAllStandardError();
@@ -83,6 +84,20 @@ TEST(RackmereRun, StartsItsThreeServersAndShutsDownInOrderOnSigterm) {
     const QString logFile = testing_support::TestSettingsRoot() + QStringLiteral("/Logs/Rackmere.log");
     EXPECT_TRUE(QString::fromUtf8(testing_support::ReadFile(logFile))
                     .contains(QStringLiteral("Unload Server: Atlasdesk")));
+}
+
+TEST(RackmereRun, LogsWhatTheCablesBoardsHoldWhenItGoesLive) {
+    const TRun run = RunHost(testing_support::HostExecutable(), SIGTERM, QString(), "soft devices");
+    EXPECT_EQ(run.ExitCode, 0) << run.Lines.join(u'\n').toStdString();
+    const QStringList ports = Starting(run.Lines, QStringLiteral("JTAG "));
+    ASSERT_FALSE(ports.isEmpty()) << run.Lines.join(u'\n').toStdString();
+    for (const QString& line : ports) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^JTAG .+: board controller .*0001C473.*; hard devices "
+                                                      ".*0141C093.*; soft devices .+$"))
+                        .match(line)
+                        .hasMatch())
+            << line.toStdString();
+    }
 }
 
 TEST(RackmereRun, AnnouncesStartUpToItsServersInStartOrderAndEndsOnSigint) {

@@ -220,6 +220,8 @@ public:
 class TPort : public TInterfacedObject<IKorvoPortStub> {
 public:
     InterfacePtr<IJtagPort> GetJtagPort() override { return nullptr; }
+    // No board controller: nothing for the host's log of the boards found.
+    int32_t GetBoardDeviceCount() override { return 0; }
     int32_t GetHardDeviceCount() override { return static_cast<int32_t>(Hard.size()); }
     int32_t GetSoftDeviceCount() override { return static_cast<int32_t>(Soft.size()); }
     InterfacePtr<IDeviceLink> GetHardDevice(int32_t I) override { return Hard.at(static_cast<size_t>(I)); }
