@@ -176,10 +176,16 @@ TEST(HostScriptTools, RunDialogOffersTheWorkspacesScriptsAndRunsTheChoice) {
     const QString others = dir + QStringLiteral("/Others.PrjScr");
     host.Workspace->AddProject(scripts, {unit1, tools, dir + QStringLiteral("/Notes.txt")});
     host.Workspace->AddProject(others, {other});
+    // On disk but not open: Browse opens it.
+    const QString later = dir + QStringLiteral("/Later.PrjScr");
+    host.Workspace->AddProject(
+        later, {Write(dir + QStringLiteral("/Later.pas"), QStringLiteral("procedure Soon;\nbegin\nend;\n"))},
+        false);
+    host.Workspace->OpenDialogAnswer = QStringList{later};
     const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
     ASSERT_TRUE(quillrun);
 
-    // Mode 3: forms and procedures of every project.
+    // Mode 3: forms and procedures of every open project, and of one opened with Browse.
     TWindowDriver pick = TWindowDriver::Titled(QStringLiteral("Select Item To Run"), [&](QWidget* dialog) {
         auto* tree = Child<QTreeWidget>(dialog, "tvProcedures");
         ASSERT_TRUE(tree);
@@ -187,7 +193,10 @@ TEST(HostScriptTools, RunDialogOffersTheWorkspacesScriptsAndRunsTheChoice) {
                   (QStringList{"Others.PrjScr [0]", "  Other.pas [1]", "    Go [2]", "Scripts.PrjScr [0]",
                                "  Tools.pas [1]", "    Tidy [2]", "  Unit1.pas [3]", "    Hello [2]"}));
         EXPECT_EQ(Child<QLabel>(dialog, "Label_Text")->text(), QStringLiteral("Select script to run"));
-        EXPECT_TRUE(Child(dialog, "btnBrowse")->isVisible());
+        Click(dialog, "btnBrowse");
+        EXPECT_EQ(host.Workspace->OpenDialogCaptions, QStringList{QStringLiteral("Select project to open")});
+        EXPECT_EQ(TreeLines(tree).mid(0, 3),
+                  (QStringList{"Later.PrjScr [0]", "  Later.pas [1]", "    Soon [2]"}));
         auto* ok = Child<QAbstractButton>(dialog, "btnOk");
         // A project without a stored start procedure does not run.
         tree->setCurrentItem(Node(tree, QStringLiteral("Scripts.PrjScr")));
@@ -458,7 +467,7 @@ TEST(HostScriptTools, CtrlBreakPausesALoopingScriptAndStopEndsIt) {
     const QString out = dir + QStringLiteral("/out.txt");
     // Long enough for the key, short enough to end by itself when the key is not seen.
     Write(dir + QStringLiteral("/Busy.pas"),
-          QStringLiteral("procedure Spin;\nvar I, F;\nbegin\n  I := 0;\n  while I < 30000000 do\n"
+          QStringLiteral("procedure Spin;\nvar I, F;\nbegin\n  I := 0;\n  while I < 100000000 do\n"
                          "    I := I + 1;\n  AssignFile(F, %1);\n  Rewrite(F);\n  Writeln(F, I);\n"
                          "  CloseFile(F);\nend;\n")
               .arg(Quoted(out)));
