@@ -1,5 +1,7 @@
 #include "quillrun/Form_FormDesignerSettings.h"
 
+#include <QShortcut>
+
 #include "quillrun/QuillrunSettings.h"
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPGroups.h"
@@ -28,6 +30,15 @@ TXPLabel* Label(QWidget* Parent, const char* Name, const QString& Caption, int X
     return label;
 }
 
+// The label's accelerator moves the focus to its edit, as the label names the edit.
+void FocusOnAccelerator(QWidget* Page, const TXPLabel* Label, QWidget* Edit) {
+    auto* shortcut = new QShortcut(QKeySequence::mnemonic(Label->Caption()), Page);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, Edit, [Edit] {
+        if (Edit->isEnabled()) Edit->setFocus(Qt::ShortcutFocusReason);
+    });
+}
+
 } // namespace
 
 TForm_FormDesignerSettings::TForm_FormDesignerSettings(QWidget* Owner)
@@ -48,6 +59,8 @@ TForm_FormDesignerSettings::TForm_FormDesignerSettings(QWidget* Owner)
         edit->SetMinValue(1);
         edit->SetMaxValue(100);
     }
+    FocusOnAccelerator(this, Label_X, Edit_GridSizeX);
+    FocusOnAccelerator(this, Label_Y, Edit_GridSizeY);
     Group_Options = Place<TXPGroupBox>(this, "Group_Options", 8, 136, 384, 76);
     Group_Options->SetCaption(QStringLiteral("Options"));
     Check_ShowCaptions =

@@ -1,6 +1,5 @@
 #include "quillrun/Form_QuillrunSettings.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -21,21 +20,12 @@ TXPButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption)
     return button;
 }
 
-// The open dialog for several project files. A test hook gets the filter in Msg and answers
-// the chosen files there, one a line, with mrOk.
+// The open dialog for several project files. Its stored initial name is at a drive root,
+// which has no place here: only the name is offered.
 QStringList ChooseProjectFiles() {
-    TDialogRequest request;
-    request.Caption = QStringLiteral("Select Script Project File");
-    request.Msg = QStringLiteral("Script Project Files (*.PrjScr)|*.PrjScr|All Files (*.*)|*.*");
-    int32_t answer = mrCancel;
-    if (AnswerByDialogHook(request, answer))
-        return answer == mrOk ? request.Msg.split(u'\n', Qt::SkipEmptyParts) : QStringList();
-    QFileDialog dialog(nullptr, request.Caption, QString(),
-                       QStringLiteral("Script Project Files (*.PrjScr);;All Files (*)"));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setDefaultSuffix(QStringLiteral("PrjScr"));
-    dialog.selectFile(QStringLiteral("Script Project1.PrjScr"));
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    return RunOpenFilesDialog(QStringLiteral("Select Script Project File"),
+                              QStringLiteral("Script Project Files (*.PrjScr)|*.PrjScr|All Files (*.*)|*.*"),
+                              QStringLiteral("PrjScr"), QStringLiteral("Script Project1.PrjScr"));
 }
 
 } // namespace
@@ -47,6 +37,8 @@ TForm_QuillrunSettings::TForm_QuillrunSettings(QWidget* Owner)
     resize(460, 320);
     PanelFrame2 = new TXPPanel(this);
     PanelFrame2->setObjectName(QStringLiteral("PanelFrame2"));
+    // A plain frame around the list: no caption, so no caption tab either.
+    PanelFrame2->SetShowTab(false);
     dxlInstalled = new TXPTreeList(PanelFrame2);
     dxlInstalled->setObjectName(QStringLiteral("dxlInstalled"));
     dxlInstalled->CreateColumn(QStringLiteral("colInstalledName"), QStringLiteral("Installed Projects"));
@@ -77,8 +69,16 @@ TForm_QuillrunSettings::TForm_QuillrunSettings(QWidget* Owner)
 
 TdxTreeListNode* TForm_QuillrunSettings::AppendRow(const QString& Text) {
     TdxTreeListNode* node = dxlInstalled->AddNode(nullptr, {Text});
-    dxlInstalled->SetFocusedNode(node);
+    FocusRow(node);
     return node;
+}
+
+void TForm_QuillrunSettings::FocusRow(TdxTreeListNode* Node) {
+    dxlInstalled->SetFocusedNode(Node);
+    // The focused row shows highlighted also while the list has no focus, so the user sees
+    // which row Move and Remove act on.
+    dxlInstalled->selectionModel()->select(dxlInstalled->currentIndex(),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int TForm_QuillrunSettings::FocusedRow() const {
@@ -120,7 +120,7 @@ void TForm_QuillrunSettings::MoveRow(int From, int To) {
     QStandardItemModel* model = dxlInstalled->Model();
     const QList<QStandardItem*> items = model->takeRow(From);
     model->insertRow(To, items);
-    dxlInstalled->SetFocusedNode(items.first());
+    FocusRow(items.first());
     UpdateButtons();
     SetModified(true);
 }
@@ -147,6 +147,7 @@ void TForm_QuillrunSettings::btnInstalledAddClick() {
 
 void TForm_QuillrunSettings::btnInstalledRemoveClick() {
     if (TdxTreeListNode* node = dxlInstalled->FocusedNode()) dxlInstalled->DeleteNode(node);
+    if (TdxTreeListNode* next = dxlInstalled->FocusedNode()) FocusRow(next);
     UpdateButtons();
     SetModified(true);
 }

@@ -36,6 +36,7 @@ public:
 
 private:
     TdxTreeListNode* AppendRow(const QString& Text);
+    void FocusRow(TdxTreeListNode* Node);
     // The focused row's index, -1 when none.
     int FocusedRow() const;
     void MoveRow(int From, int To);

@@ -3,12 +3,15 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "quillrun/QuillrunSettings.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/util/RT_ImageList.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace quillrun {
@@ -17,6 +20,7 @@ namespace {
 
 constexpr int cKindRole = Qt::UserRole;
 constexpr int cPathRole = Qt::UserRole + 1;
+constexpr int cImageRole = Qt::UserRole + 2;
 
 bool SameText(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
@@ -24,6 +28,69 @@ bool SameText(const QString& A, const QString& B) {
 
 QString NameWithoutFolder(const QString& Path) {
     return Path.section(u'/', -1);
+}
+
+QImage BlankImage() {
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// A sheet of text with its corner turned down: a script module.
+void DrawPage(QPainter& P) {
+    QPainterPath sheet;
+    sheet.moveTo(3.5, 1.5);
+    sheet.lineTo(9.5, 1.5);
+    sheet.lineTo(12.5, 4.5);
+    sheet.lineTo(12.5, 14.5);
+    sheet.lineTo(3.5, 14.5);
+    sheet.closeSubpath();
+    P.setPen(QPen(QColor(70, 70, 70), 1));
+    P.setBrush(Qt::white);
+    P.drawPath(sheet);
+    P.drawLine(QPointF(9.5, 1.5), QPointF(9.5, 4.5));
+    P.drawLine(QPointF(9.5, 4.5), QPointF(12.5, 4.5));
+    P.setPen(QPen(QColor(40, 90, 180), 1));
+    for (int y = 7; y <= 12; y += 2)
+        P.drawLine(QPointF(5, y + 0.5), QPointF(11, y + 0.5));
+}
+
+// The pictures are drawn rather than shipped: project (a folder), module, procedure (a
+// green arrow, what runs) and module with a form (the module with a window over it).
+void FillImages(TImageList& List) {
+    QImage project = BlankImage();
+    {
+        QPainter p(&project);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(150, 110, 20), 1));
+        p.setBrush(QColor(240, 200, 80));
+        p.drawRect(QRectF(1.5, 4.5, 13, 9));
+        p.drawRect(QRectF(1.5, 2.5, 5, 2));
+    }
+    QImage module = BlankImage();
+    {
+        QPainter p(&module);
+        DrawPage(p);
+    }
+    QImage procedure = BlankImage();
+    {
+        QPainter p(&procedure);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(20, 110, 40), 1));
+        p.setBrush(QColor(60, 180, 80));
+        p.drawPolygon(QPolygonF({QPointF(4.5, 2.5), QPointF(12.5, 8), QPointF(4.5, 13.5)}));
+    }
+    QImage formModule = BlankImage();
+    {
+        QPainter p(&formModule);
+        DrawPage(p);
+        p.setPen(QPen(QColor(30, 60, 130), 1));
+        p.setBrush(QColor(235, 235, 235));
+        p.drawRect(QRectF(6.5, 7.5, 8, 7));
+        p.fillRect(QRectF(7, 8, 7.5, 2), QColor(40, 90, 180));
+    }
+    for (const QImage& image : {project, module, procedure, formModule})
+        List.Add(image);
 }
 
 } // namespace
@@ -38,6 +105,10 @@ TForm_RunScriptParameters::TForm_RunScriptParameters(QWidget* Owner)
     tvProcedures = new QTreeWidget(this);
     tvProcedures->setObjectName(QStringLiteral("tvProcedures"));
     tvProcedures->setHeaderHidden(true);
+    ImageList1 = new TImageList(this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+    FillImages(*ImageList1);
+    tvProcedures->setIconSize(QSize(ImageList1->Width(), ImageList1->Height()));
     btnOk = new QPushButton(QStringLiteral("&OK"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
@@ -69,6 +140,15 @@ TForm_RunScriptParameters::TNodeKind TForm_RunScriptParameters::KindOf(const QTr
 
 QString TForm_RunScriptParameters::PathOf(const QTreeWidgetItem* Node) {
     return Node->data(0, cPathRole).toString();
+}
+
+int TForm_RunScriptParameters::ImageIndexOf(const QTreeWidgetItem* Node) {
+    return Node->data(0, cImageRole).toInt();
+}
+
+void TForm_RunScriptParameters::SetImage(QTreeWidgetItem* Node, TNodeImage Image) const {
+    Node->setData(0, cImageRole, int(Image));
+    Node->setIcon(0, ImageList1->Icon(Image));
 }
 
 QString TForm_RunScriptParameters::FreeDocumentsPath() const {
@@ -107,6 +187,7 @@ void TForm_RunScriptParameters::AddProjectNodes(const QString& ProjectPath, cons
     auto* projectNode = new QTreeWidgetItem(tvProcedures, {NameWithoutFolder(ProjectPath)});
     projectNode->setData(0, cKindRole, nkProject);
     projectNode->setData(0, cPathRole, ProjectPath);
+    SetImage(projectNode, niProject);
     for (int m = 0; m < modules->Count(); ++m) {
         const QString module = modules->Get(m);
         const TStringList* procedures = modules->Owned(m);
@@ -115,6 +196,7 @@ void TForm_RunScriptParameters::AddProjectNodes(const QString& ProjectPath, cons
         auto* moduleNode = new QTreeWidgetItem(projectNode, {NameWithoutFolder(module)});
         moduleNode->setData(0, cKindRole, nkModule);
         moduleNode->setData(0, cPathRole, module);
+        SetImage(moduleNode, hasForm ? niFormModule : niModule);
         const bool selected = !ModuleName.isEmpty() && SameText(module, ModuleName);
         if (selected) tvProcedures->setCurrentItem(moduleNode);
         if (!OffersProcedures()) continue;
@@ -122,6 +204,7 @@ void TForm_RunScriptParameters::AddProjectNodes(const QString& ProjectPath, cons
             auto* procNode = new QTreeWidgetItem(moduleNode, {procedures->Get(p)});
             procNode->setData(0, cKindRole, nkProcedure);
             procNode->setData(0, cPathRole, module);
+            SetImage(procNode, niProcedure);
             if (selected && !ProcName.isEmpty() && SameText(procedures->Get(p), ProcName))
                 tvProcedures->setCurrentItem(procNode);
         }

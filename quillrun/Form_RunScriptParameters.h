@@ -11,12 +11,17 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TImageList;
 
 namespace quillrun {
 
 class TForm_RunScriptParameters : public TServerDialog {
 public:
     enum TNodeKind { nkProject, nkModule, nkProcedure };
+    // The pictures of ImageList1, by index.
+    enum TNodeImage { niProject, niModule, niProcedure, niFormModule };
+    // The index into ImageList1 that a node shows.
+    static int ImageIndexOf(const QTreeWidgetItem* Node);
 
     explicit TForm_RunScriptParameters(QWidget* Owner = nullptr);
 
@@ -31,6 +36,7 @@ public:
 
     QLabel* Label_Text;
     QTreeWidget* tvProcedures;
+    TImageList* ImageList1;
     QPushButton* btnOk;
     QPushButton* btnCancel;
     QPushButton* btnBrowse;
@@ -44,6 +50,7 @@ private:
     void AddProjectNodes(const QString& ProjectPath, const QString& ModuleName, const QString& ProcName);
     static TNodeKind KindOf(const QTreeWidgetItem* Node);
     static QString PathOf(const QTreeWidgetItem* Node);
+    void SetImage(QTreeWidgetItem* Node, TNodeImage Image) const;
     QString FreeDocumentsPath() const;
 
     bool FProjectGiven = false;

@@ -166,9 +166,8 @@ InterfacePtr<IGlobalScriptHost> TQuillrun::GetGlobalScriptHost() {
 }
 
 InterfacePtr<IStrings> TQuillrun::GetGlobalProjects() {
-    TStringList copy;
-    if (TGlobalProjectsSettings* settings = GlobalProjects()) copy.Assign(settings->Projects);
-    return InterfacePtr<IStrings>(new TStringsAdapter(copy));
+    const TGlobalProjectsSettings* settings = GlobalProjects();
+    return OwnedStrings(settings ? settings->Projects.ToStringList() : QStringList());
 }
 
 InterfacePtr<IFormDesignerSettings> TQuillrun::GetFormDesignerSettings() {

@@ -9,6 +9,10 @@ namespace quillrun {
 
 namespace {
 
+TScriptValue ToScriptValue(const QVariant& Value) {
+    return Value.isValid() ? TScriptValue(Value.toString()) : TScriptValue();
+}
+
 // A strings interface over a list it owns, so the answer outlives the call.
 class TOwnedStrings : public TInterfacedObject<IStringsImpl> {
 public:
@@ -30,11 +34,11 @@ private:
     QStringList FItems;
 };
 
-TScriptValue ToScriptValue(const QVariant& Value) {
-    return Value.isValid() ? TScriptValue(Value.toString()) : TScriptValue();
-}
-
 } // namespace
+
+InterfacePtr<IStrings> OwnedStrings(const QStringList& Items) {
+    return InterfacePtr<IStrings>(new TOwnedStrings(Items));
+}
 
 void RunScriptTextProcedure(const QString& ScriptText, const QString& ProcName, const QString& Parameters) {
     RegisterDelphiScript();
@@ -65,11 +69,11 @@ QString TScriptingUtilities::ProjectPathOf(const InterfacePtr<IProject>& Project
 InterfacePtr<IStrings> TScriptingUtilities::ProceduresOfScript(const QString& FileName) {
     TStringList names;
     ListAllProcedures(FileName, GetScriptText(FileName), names);
-    return InterfacePtr<IStrings>(new TOwnedStrings(names.ToStringList()));
+    return OwnedStrings(names.ToStringList());
 }
 
 InterfacePtr<IStrings> TScriptingUtilities::ScriptFilesOfProject(const InterfacePtr<IProject>& Project) {
-    return InterfacePtr<IStrings>(new TOwnedStrings(ListScriptDocuments(Project)));
+    return OwnedStrings(ListScriptDocuments(Project));
 }
 
 } // namespace quillrun

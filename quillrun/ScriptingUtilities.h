@@ -12,6 +12,9 @@ namespace quillrun {
 // debugger, breakpoints or one-script rule apply.
 void RunScriptTextProcedure(const QString& ScriptText, const QString& ProcName, const QString& Parameters);
 
+// A strings interface over a copy of Items, so the answer outlives the list it came from.
+InterfacePtr<IStrings> OwnedStrings(const QStringList& Items);
+
 class TScriptingUtilities : public TInterfacedObject<IScriptingUtilitiesImpl> {
 public:
     QString FormFileOfScript(const QString& FileName) override;

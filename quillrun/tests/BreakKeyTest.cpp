@@ -7,9 +7,6 @@
 #include <chrono>
 #include <thread>
 
-#include <QProcess>
-#include <QStandardPaths>
-
 #include <QTimer>
 
 #include "quillrun/Debugger.h"
@@ -17,62 +14,12 @@
 #include "quillrun/ServiceThread.h"
 #include "testing/FakeScriptHost.h"
 #include "testing/FakeScriptProject.h"
-
-// Last: Xlib's macros clash with names in the headers above.
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <X11/Xlib.h>
+#include "testing/VirtualDisplay.h"
 
 using namespace quillrun;
 using namespace testing_support;
 
 namespace {
-
-// An Xvfb of the test's own, and DISPLAY pointing at it while it lives.
-class TVirtualDisplay {
-public:
-    TVirtualDisplay() {
-        FPrevious = qgetenv("DISPLAY");
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) return;
-        FProcess.start(xvfb, {u"-displayfd"_qs, u"1"_qs, u"-nolisten"_qs, u"tcp"_qs, u"-screen"_qs, u"0"_qs,
-                              u"320x240x24"_qs});
-        QByteArray number;
-        while (!number.contains('\n') && FProcess.waitForReadyRead(10000))
-            number += FProcess.readAllStandardOutput();
-        if (!number.contains('\n')) return;
-        Name = ":" + number.trimmed();
-        qputenv("DISPLAY", Name);
-    }
-    ~TVirtualDisplay() {
-        if (FPrevious.isNull())
-            qunsetenv("DISPLAY");
-        else
-            qputenv("DISPLAY", FPrevious);
-        FProcess.kill();
-        FProcess.waitForFinished(5000);
-    }
-    QByteArray Name;
-
-private:
-    QProcess FProcess;
-    QByteArray FPrevious;
-};
-
-// Presses Ctrl+Pause (Ctrl+Break) on the display through XTest.
-bool SendCtrlBreak(const QByteArray& DisplayName) {
-    Display* display = XOpenDisplay(DisplayName.constData());
-    if (!display) return false;
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    const KeyCode pause = XKeysymToKeycode(display, XK_Pause);
-    XTestFakeKeyEvent(display, control, True, 0);
-    XTestFakeKeyEvent(display, pause, True, 0);
-    XTestFakeKeyEvent(display, pause, False, 0);
-    XTestFakeKeyEvent(display, control, False, 0);
-    XSync(display, False);
-    XCloseDisplay(display);
-    return control && pause;
-}
 
 class BreakKey : public ::testing::Test {
 protected:

@@ -1,6 +1,9 @@
 // The scripting settings in the options store and their two option pages.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include "quillrun/Form_FormDesignerSettings.h"
 #include "quillrun/Form_QuillrunSettings.h"
 #include "quillrun/QuillrunModule.h"
@@ -108,7 +111,7 @@ TEST_F(QuillrunSettings, InstalledProjectsPage) {
     EXPECT_EQ(page.Rows().size(), 3);
 
     page.show();
-    SaveScreenshot(page, u"quillrun-global-projects"_qs);
+    SaveScreenshot(page, u"quillrun-global-projects-page"_qs);
     page.GetStateControls();
     EXPECT_EQ(StoredItems().size(), 3);
     EXPECT_EQ(StoredItems().first(), u"Item0="_qs + page.Rows().first());
@@ -145,7 +148,7 @@ TEST_F(QuillrunSettings, DesignerPageDefaultsThenCancel) {
     EXPECT_TRUE(page.Edit_GridSizeX->isEnabled());
     EXPECT_FALSE(page.Check_ShowCaptions->Checked());
     page.show();
-    SaveScreenshot(page, u"quillrun-form-designer"_qs);
+    SaveScreenshot(page, u"quillrun-form-designer-page"_qs);
     // Cancelled: nothing taken.
     EXPECT_EQ(FormDesigner()->GridSizeX, 20);
     EXPECT_EQ(Reader()->ReadInteger(u"Form Designer"_qs, u"GridSizeX"_qs, 0), 20);
@@ -153,6 +156,32 @@ TEST_F(QuillrunSettings, DesignerPageDefaultsThenCancel) {
     page.GetStateControls();
     EXPECT_EQ(FormDesigner()->GridSizeX, 8);
     EXPECT_EQ(Reader()->ReadInteger(u"Form Designer"_qs, u"GridSizeX"_qs, 0), 20);
+}
+
+// Alt with a grid label's letter moves the focus to the edit the label names; while the
+// grid size is disabled the focus stays where it was.
+TEST_F(QuillrunSettings, GridSizeLabelsFocusTheirEdits) {
+    TForm_FormDesignerSettings page;
+    page.SetStateControls();
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    const auto focusedIn = [](QWidget* Edit) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == Edit || Edit->isAncestorOf(focus));
+    };
+    QTest::keyClick(&page, Qt::Key_Y, Qt::AltModifier);
+    EXPECT_TRUE(focusedIn(page.Edit_GridSizeY));
+    QTest::keyClick(&page, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(focusedIn(page.Edit_GridSizeX));
+    page.Check_SnapToGrid->SetChecked(false);
+    page.UpdateGridControls();
+    page.Check_ShowHints->setFocus();
+    QTest::keyClick(&page, Qt::Key_Y, Qt::AltModifier);
+    EXPECT_FALSE(focusedIn(page.Edit_GridSizeY));
+    // The application remembers the last modifiers it saw: none are held after the test.
+    QTest::keyRelease(&page, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
 }
 
 // The module offers both pages by name and writes both groups when the host flushes.

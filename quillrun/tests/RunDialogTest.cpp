@@ -10,6 +10,7 @@
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/ScriptingUtilities.h"
 #include "rtl/script/DCScripter.h"
+#include "rtl/util/RT_ImageList.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeScriptHost.h"
@@ -103,8 +104,32 @@ TEST_F(RunDialog, ModesOfferFormsProceduresOrBoth) {
         if (c.Mode == 3) {
             form.show();
             form.tvProcedures->setCurrentItem(Find(form, u"Run"_qs));
-            SaveScreenshot(form, u"quillrun-select-item-to-run"_qs);
+            SaveScreenshot(form, u"quillrun-select-item-to-run-dialog"_qs);
         }
+    }
+}
+
+// Projects, modules, modules with a form beside them and procedures each show their picture.
+TEST_F(RunDialog, NodesShowThePictureOfTheirKind) {
+    TForm_RunScriptParameters form;
+    form.Prepare({}, {}, {}, 3);
+    const struct {
+        const char* Node;
+        int Image;
+    } cases[] = {
+        {"A.PrjScr", TForm_RunScriptParameters::niProject},
+        {"Main.pas", TForm_RunScriptParameters::niFormModule},
+        {"Tools.pas", TForm_RunScriptParameters::niModule},
+        {"Run", TForm_RunScriptParameters::niProcedure},
+    };
+    ASSERT_EQ(form.ImageList1->Count(), 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Node);
+        const QTreeWidgetItem* node = Find(form, QString::fromLatin1(c.Node));
+        ASSERT_TRUE(node);
+        EXPECT_EQ(TForm_RunScriptParameters::ImageIndexOf(node), c.Image);
+        EXPECT_EQ(node->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
+                  form.ImageList1->Image(c.Image).convertToFormat(QImage::Format_ARGB32));
     }
 }
 

@@ -273,6 +273,19 @@ QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t F
                                         &selected);
 }
 
+QStringList RunOpenFilesDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
+                               const QString& FileName, int32_t FilterIndex, const QString& InitialDir) {
+    QString answer;
+    if (HookFileDialog(Title, Filter, FilterIndex, answer)) return answer.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList filters = DialogFilters(Filter);
+    QFileDialog dialog(nullptr, Title, InitialDir, filters.join(QStringLiteral(";;")));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDefaultSuffix(DefaultExt);
+    if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
+    if (!FileName.isEmpty()) dialog.selectFile(FileName);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
 QString RunSaveFileDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
                           const QString& FileName, const QString& InitialDir, int32_t FilterIndex) {
     QString file;

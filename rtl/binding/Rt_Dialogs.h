@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/Set.h"
 #include "platform/WinTypes.h"
@@ -86,6 +87,13 @@ bool RunOpenDocumentDialog(const QString& Caption, bool MultiSelect, QString& Pa
 // given. Answers the chosen file, empty when cancelled.
 QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t FilterIndex = 1,
                           const QString& InitialDir = QString());
+// The desktop's open-file dialog for several existing files, with DefaultExt (without the
+// dot) and FileName preselected as the dialog's file name. A test hook gets the filter in
+// Msg and answers the chosen files there, one a line. Answers the files in the order the
+// dialog lists them, none when cancelled.
+QStringList RunOpenFilesDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
+                               const QString& FileName = QString(), int32_t FilterIndex = 1,
+                               const QString& InitialDir = QString());
 // The desktop's save-file dialog, starting in InitialDir with FileName. DefaultExt (without
 // the dot) is added to a name without an extension, and an existing file is chosen only
 // after "Confirm Save As" is answered Yes. A test hook gets the filter in Msg and answers

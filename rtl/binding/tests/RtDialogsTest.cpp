@@ -216,6 +216,27 @@ TEST(Dialogs, OpenFileDialogIsAnsweredByTheHook) {
     SetDialogHook(previous);
 }
 
+// Several files come back one a line, in the dialog's order; blank lines are no files.
+TEST(Dialogs, OpenFilesDialogAnswersEveryChosenFile) {
+    TDialogRequest asked;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& request) {
+        asked = request;
+        request.Msg = u"/p/B.PrjScr\n\n/p/A file.PrjScr\n"_qs;
+        return int32_t(mrOk);
+    });
+    EXPECT_EQ(RunOpenFilesDialog(u"Pick some"_qs, u"Projects|*.PrjScr|All|*.*"_qs, u"PrjScr"_qs, {}, 2),
+              (QStringList{u"/p/B.PrjScr"_qs, u"/p/A file.PrjScr"_qs}));
+    EXPECT_EQ(asked.Caption, u"Pick some"_qs);
+    EXPECT_EQ(asked.Msg, u"Projects|*.PrjScr|All|*.*"_qs);
+    EXPECT_EQ(asked.FilterIndex, 2);
+    SetDialogHook([](TDialogRequest& request) {
+        request.Msg = u"/p/ignored"_qs;
+        return int32_t(mrCancel);
+    });
+    EXPECT_TRUE(RunOpenFilesDialog(u"Pick some"_qs, u"All|*.*"_qs, {}).isEmpty());
+    SetDialogHook(previous);
+}
+
 TEST(Dialogs, TheSystemModalErrorBlocksTheApplicationAndStaysOnTop) {
     QWidget other;
     other.show();

@@ -1,0 +1,198 @@
+// The scripting plug-in as the host runs it: the host's client with System/Quillrun.so loaded
+// by its module manager, a workspace served by the stand-in workspace module and the
+// script editor ("EditScript") as a module the client starts by name. The editor records
+// what the plug-in shows in it and the breakpoint and watch changes it hears of.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "platform/Modules.h"
+#include "platform/Registry.h"
+#include "rackmere/client/CommandLineClient.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
+#include "testing/FakeWorkspace.h"
+#include "testing/TestSupport.h"
+
+namespace script_host {
+
+inline constexpr int cTimeout = 30000;
+
+inline QString QuillrunPath() {
+    return testing_support::SystemDir() + QStringLiteral("/Quillrun.so");
+}
+
+// The script editor's debug face, as a module the client starts by name; records its calls.
+class TEditScriptModule : public TInterfacedExtends<TServerModule, IScriptEditorDebugImpl> {
+public:
+    TEditScriptModule(const InterfacePtr<IClient>& AClient, QStringList& ACalls)
+        : TInterfacedExtends(AClient, QStringLiteral("EditScript"))
+        , FCalls(ACalls) {}
+    LongBool ShowExecutionPoint(const QString& FileName, int32_t Line) override {
+        FCalls << QStringLiteral("ShowExecutionPoint %1 %2").arg(QFileInfo(FileName).fileName()).arg(Line);
+        return -1;
+    }
+    void HideExecutionPoint() override { FCalls << QStringLiteral("HideExecutionPoint"); }
+    LongBool ShowErrorPosition(const QString& FileName, int32_t Line, int32_t Column) override {
+        FCalls << QStringLiteral("ShowErrorPosition %1 %2 %3")
+                      .arg(QFileInfo(FileName).fileName())
+                      .arg(Line)
+                      .arg(Column);
+        return -1;
+    }
+    void HideErrorPosition() override {}
+    void UpdateDebugState() override {}
+    // "breakpoint <code> <file name>:<line>" and "watch <code> <number> <expression>", as
+    // the plug-in announces its changes to every module.
+    void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override {
+        InterfacePtr<IBreakpointNotification> breakpoint;
+        InterfacePtr<IWatchNotification> watch;
+        if (Supports(ANotification, breakpoint)) {
+            const InterfacePtr<IBreakPoint> point = breakpoint->GetBreakPoint();
+            FCalls << QStringLiteral("breakpoint %1 %2:%3")
+                          .arg(breakpoint->GetCode())
+                          .arg(QFileInfo(point->GetFileName()).fileName())
+                          .arg(point->GetLine());
+        } else if (Supports(ANotification, watch)) {
+            FCalls << QStringLiteral("watch %1 %2 %3")
+                          .arg(watch->GetCode())
+                          .arg(watch->GetNumber())
+                          .arg(watch->GetExpression());
+        }
+    }
+
+private:
+    QStringList& FCalls;
+};
+
+// A server whose process "Answer" answers into the caller's parameters.
+class TAnsweringModule : public TServerModule {
+public:
+    explicit TAnsweringModule(const InterfacePtr<IClient>& AClient)
+        : TServerModule(AClient, QStringLiteral("ScriptAnswers")) {}
+
+protected:
+    void RegisterCommands() override {
+        CommandLauncher()->RegisterCommand(
+            QStringLiteral("Answer"), [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                QString action;
+                Call.Parameters().GetState_ParameterAsString(QStringLiteral("Action"), action);
+                Call.SetState_Parameter(QStringLiteral("Result"), QStringLiteral("did ") + action);
+            });
+    }
+};
+
+// The host's client; the editor and the answering server are modules of the test, every
+// other server its library.
+class TScriptHostClient : public rackmere::TCommandLineClient {
+public:
+    TScriptHostClient(QStringList& ACalls)
+        : TCommandLineClient(testing_support::BinDir(), {QStringLiteral("Quillrun")})
+        , FCalls(ACalls) {}
+
+protected:
+    InterfacePtr<IServerModule> CreateServerModule(const QString& AName) override {
+        if (AName == QLatin1String("EditScript"))
+            return TServerModule::Make<TEditScriptModule>(ClientInterface(), FCalls);
+        if (AName == QLatin1String("ScriptAnswers"))
+            return TServerModule::Make<TAnsweringModule>(ClientInterface());
+        return TCommandLineClient::CreateServerModule(AName);
+    }
+
+private:
+    QStringList& FCalls;
+};
+
+// Answers each message box the host shows with its default button, keeping its text.
+class TBoxReader {
+public:
+    TBoxReader() {
+        FTimer.setInterval(10);
+        FTimer.callOnTimeout([this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    Texts << box->text();
+                    if (QAbstractButton* button =
+                            box->defaultButton() ? box->defaultButton() : box->buttons().value(0))
+                        button->click();
+                    else
+                        box->reject();
+                }
+        });
+        FTimer.start();
+    }
+    QStringList Take() { return std::exchange(Texts, {}); }
+    QStringList Texts;
+
+private:
+    QTimer FTimer;
+};
+
+class THostWithScripts {
+public:
+    THostWithScripts() {
+        const HMODULE workspaceModule = LoadLibrary(testing_support::FakeModule(QStringLiteral("Atlasdesk")));
+        EXPECT_TRUE(workspaceModule) << LastModuleError().toStdString();
+        using TSetWorkspace = void (*)(IWorkspace*);
+        if (const auto set = reinterpret_cast<TSetWorkspace>(
+                GetProcAddress(workspaceModule, "FakeAtlasdesk_SetWorkspace")))
+            set(WorkspaceRef.Get());
+        else
+            ADD_FAILURE() << "the stand-in workspace has no FakeAtlasdesk_SetWorkspace";
+        FClient = std::make_unique<TScriptHostClient>(EditorCalls);
+        SetClient(FClient->ClientInterface().Get());
+    }
+    ~THostWithScripts() {
+        {
+            TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
+            FClient.reset();
+        }
+        SetClient(nullptr);
+    }
+    InterfacePtr<IClient> ClientInterface() const { return FClient->ClientInterface(); }
+    // A process of the plug-in, as a menu item sends it.
+    void Send(const char* AProcess, const QString& AParameters) {
+        QByteArray process(AProcess);
+        QByteArray buffer = AParameters.toUtf8();
+        buffer.resize(std::max<qsizetype>(buffer.size() + 1, 1024), '\0');
+        FClient->ProcessLauncher()->SendMessage(process.data(), buffer.data(), int32_t(buffer.size()),
+                                                nullptr);
+    }
+
+    QStringList EditorCalls;
+    testing_support::TFakeWorkspace* Workspace = new testing_support::TFakeWorkspace;
+    InterfacePtr<IWorkspace> WorkspaceRef{Workspace};
+
+private:
+    std::unique_ptr<TScriptHostClient> FClient;
+};
+
+inline QString Quoted(const QString& S) {
+    return u'\'' + S + u'\'';
+}
+
+inline QString Write(const QString& APath, const QString& AText) {
+    testing_support::WriteFile(APath, AText.toUtf8());
+    return APath;
+}
+
+inline QString Read(const QString& APath) {
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<none>");
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+inline QWidget* VisibleWindow(const QString& ATitle) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowTitle() == ATitle) return window;
+    return nullptr;
+}
+
+} // namespace script_host
