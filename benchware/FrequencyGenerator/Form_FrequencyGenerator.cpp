@@ -1,6 +1,7 @@
 #include "benchware/FrequencyGenerator/Form_FrequencyGenerator.h"
 
 #include <QCursor>
+#include <QHash>
 
 #include "benchware/FrequencyGenerator/Form_ChooseFrequency.h"
 #include "benchware/FrequencyGenerator/Form_ChooseTimeBase.h"
@@ -16,6 +17,19 @@
 namespace benchware {
 
 namespace {
+
+// What the user last asked of each generator, by device, for as long as the program runs:
+// a panel made again when the boards go live once more carries on where the last one
+// left off instead of putting its defaults on the running hardware.
+struct TGeneratorRequest {
+    double Frequency;
+    int32_t TimeBase;
+    bool Require5050;
+};
+QHash<QString, TGeneratorRequest>& LastRequests() {
+    static QHash<QString, TGeneratorRequest> requests;
+    return requests;
+}
 
 constexpr int32_t cPanelHeight = 133;
 constexpr int32_t cRegisterDivisor = 0;
@@ -211,6 +225,15 @@ TFrequencyGeneratorForm::TFrequencyGeneratorForm(IKorvoDevice* ADevice, QWidget*
     SetMouseDownHandler([this](Qt::MouseButton B, int32_t X, int32_t Y) { FormMouseDown(B, X, Y); });
 }
 
+// The generator's place: its cable's port and its position on the chain, which stay the
+// same while the device objects come and go with the live state.
+QString TFrequencyGeneratorForm::RequestKey() {
+    IKorvoDevice* device = FKorvoDevice;
+    if (!device || device->JTagIndex() < 0) return QString();
+    const InterfacePtr<IJtagPort> port = device->JtagPort();
+    return port ? port->GetUniqueId() + u'/' + QString::number(device->JTagIndex()) : QString();
+}
+
 void TFrequencyGeneratorForm::AttachDevice(IKorvoDevice* ADevice) {
     TRackInstrumentForm::AttachDevice(ADevice);
     UpdateBackgroundPanel();
@@ -253,6 +276,8 @@ void TFrequencyGeneratorForm::SetRequestedFrequency(double F) {
     Config = setting.Config;
     WriteConfiguration();
     SetProcessorRegisterValue(cRegisterDivisor, setting.DivisorRegister);
+    if (const QString key = RequestKey(); !key.isEmpty())
+        LastRequests().insert(key, {F, TimeBaseFrequency, Require5050});
 }
 
 void TFrequencyGeneratorForm::SetPaused(bool Value) {
@@ -322,6 +347,15 @@ void TFrequencyGeneratorForm::showEvent(QShowEvent* Event) {
 }
 
 void TFrequencyGeneratorForm::FormShow() {
+    if (!FShownBefore) {
+        FShownBefore = true;
+        const auto last = LastRequests().constFind(RequestKey());
+        if (last != LastRequests().constEnd()) {
+            RequestedFrequency = last->Frequency;
+            TimeBaseFrequency = last->TimeBase;
+            Require5050 = last->Require5050;
+        }
+    }
     Request(RequestedFrequency);
     RefreshFromDevice(true);
 }

@@ -65,6 +65,9 @@ public:
     bool InvertOutput = false;
     // The panel's copy of the control word.
     uint16_t Config = 0;
+    // The key under which the user's last request is kept; empty without a placed device.
+    QString RequestKey();
+    bool FShownBefore = false;
 
     TInstrumentBackgroundPanel* Panel_Main;
     QWidget* Panel_Debug;

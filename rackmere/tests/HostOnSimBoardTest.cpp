@@ -312,6 +312,35 @@ TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
     MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
     EXPECT_FALSE(manager.Live());
     EXPECT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.empty(); }, cStepTimeout));
+
+    // And on once more: the generator carries on at what the user chose, and the counter
+    // still measures it.
+    ASSERT_TRUE(form->PopupMenuPopup());
+    MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.size() == 4; }, cStepTimeout));
+    generator = TileWith(rack, "Button_KHZ_1");
+    counter = TileWith(rack, "ButtonA_Secs_1");
+    ASSERT_TRUE(generator && counter);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return LabelText(generator, "Label_ActualFrequency") == u"1"_qs &&
+                   LabelText(generator, "Label_ActualFrequencyUnits") == u"KHz"_qs;
+        },
+        cStepTimeout))
+        << LabelText(generator, "Label_ActualFrequency").toStdString() << " "
+        << LabelText(generator, "Label_ActualFrequencyUnits").toStdString();
+    Click(counter, "ButtonA_Secs_1");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return LabelText(counter, "Label_MeasuredFrequencyUnitsA") == u"KHz"_qs &&
+                   LabelText(counter, "Label_MeasuredFrequencyA") == u"1"_qs;
+        },
+        cStepTimeout))
+        << LabelText(counter, "Label_MeasuredFrequencyA").toStdString() << " "
+        << LabelText(counter, "Label_MeasuredFrequencyUnitsA").toStdString();
+    ASSERT_TRUE(form->PopupMenuPopup());
+    MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.empty(); }, cStepTimeout));
 }
 
 // The host started on the simulated board and live from the Live switch.
