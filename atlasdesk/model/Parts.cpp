@@ -603,12 +603,22 @@ int32_t TPart::AddConfigurationParameters() {
     return int32_t(FConfigurationParameters.size());
 }
 
+TNavigationOptions& NavigationOptions() {
+    static TNavigationOptions options;
+    return options;
+}
+
+bool TPart::ShowsPinsInTree() const {
+    return !OwnerDocument || !OwnerDocument->Project() || NavigationOptions().Pins;
+}
+
 TdxTreeListNode* TPart::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
     TdxTreeListNode* node = TConnective::AddToTree(Tree, ParentNode);
     if (Implementations.GetCount() == 1)
         Implementation(0)->AddToTree(Tree, node);
     else if (Implementations.GetCount() > 1)
         Implementations.AddGroupToTree(Tree, node, QStringLiteral("Implementations"), 5);
+    if (!ShowsPinsInTree()) return node;
     TdxTreeListNode* pinsNode = Implementations.GetCount() > 0
                                     ? AddTreeObjectNode(Tree, node, QStringLiteral("Pins"), nullptr, 6)
                                     : node;
@@ -841,6 +851,7 @@ TdxTreeListNode* TFullComponent::AddToTree(TXPTreeList* Tree, TdxTreeListNode* P
         SubParts.AddGroupToTree(Tree, node, QStringLiteral("Sub-Parts"), 5);
         grouped = true;
     }
+    if (!ShowsPinsInTree()) return node;
     TdxTreeListNode* pinsNode =
         grouped ? AddTreeObjectNode(Tree, node, QStringLiteral("Pins"), nullptr, 6) : node;
     for (int32_t i = 0; i < Pins.GetCount(); ++i)

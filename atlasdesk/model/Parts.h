@@ -21,6 +21,13 @@ class TNet;
 class TNetItem;
 class TPart;
 
+// The workspace's navigation preferences as the model's trees read them: whether the
+// parts and components of a project's documents show their pins. Pins show by default.
+struct TNavigationOptions {
+    bool Pins = true;
+};
+TNavigationOptions& NavigationOptions();
+
 // Pins: Id, PinNumber, PinName (as the model compares texts), then the logical net by
 // serial id.
 int ComparePinOrder(TAbstractObject* A, TAbstractObject* B);
@@ -194,6 +201,9 @@ public:
 
 protected:
     QString ForDisplay(const QString& Designator) const;
+    // A project's documents follow the navigation preference; a loose document always
+    // shows its pins.
+    bool ShowsPinsInTree() const;
 
 private:
     struct TAddedParameter {
