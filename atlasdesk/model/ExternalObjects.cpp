@@ -194,6 +194,11 @@ QString TExternalObject::GetLongDescriptor() {
     return QStringLiteral("External Object");
 }
 
+void TExternalObject::ClearEditorHandles() {
+    TConnective::ClearEditorHandles();
+    PCBPrimitive = nullptr;
+}
+
 int32_t TExternalObject::GetImageIndex() {
     InterfacePtr<ISch_GraphicalObject> graphical;
     if (SCHObjectHandle && Supports(SCHObjectHandle, graphical)) return SchObjectImageIndex(graphical.Get());

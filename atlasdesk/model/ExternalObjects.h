@@ -43,6 +43,8 @@ public:
 
     QString GetLongDescriptor() override;
     int32_t GetImageIndex() override;
+    // The PCB primitive goes with the editor's other handles.
+    void ClearEditorHandles() override;
 
 private:
     QString ReadDescription(ISch_GraphicalObject* Object) const;

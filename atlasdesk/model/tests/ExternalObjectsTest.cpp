@@ -158,6 +158,9 @@ TEST(ExternalObjects, ImagesAndNamesOfTheEditorsKinds) {
     EXPECT_EQ(pad.GetLongDescriptor(), GetStateString_PcbObjectId(ePadObject));
     primitive->Descriptor = QStringLiteral("U1-3");
     EXPECT_EQ(pad.GetLongDescriptor(), GetStateString_PcbObjectId(ePadObject) + QStringLiteral(" U1-3"));
+    pad.ClearEditorHandles();
+    EXPECT_EQ(pad.GetLongDescriptor(), QStringLiteral("External Object"))
+        << "the editor's objects are let go";
 }
 
 TEST(ExternalObjects, GroupedObjectsAreKeptOnceAndTheWrapperFailsAfterTheFree) {
