@@ -61,13 +61,11 @@ void TComponentImplementationAdapter::DM_SetDatafileCount(int32_t ACount) {
     std::vector<TModelDatafileLink>& links = Implementation().DatafileLinks;
     links.resize(size_t(std::max(ACount, 0)));
 }
-QString TComponentImplementationAdapter::DM_DatafileFullPath(int32_t, const QString&, const QString&,
-                                                             QString& FoundIn) {
-    Implementation();
-    // The integrated-library manager is not reached from here yet: no path, as when the
-    // library module is not loaded.
-    FoundIn.clear();
-    return QString();
+QString TComponentImplementationAdapter::DM_DatafileFullPath(int32_t Index, const QString& EntityName,
+                                                             const QString& FileKind, QString& FoundIn) {
+    QString fullPath;
+    Implementation().GetDatafileFullPath(Index, EntityName, FileKind, FoundIn, fullPath);
+    return fullPath;
 }
 bool TComponentImplementationAdapter::DM_IntegratedModel() {
     const TPart* part = Implementation().Part;

@@ -24,11 +24,7 @@ template <class TImpl> InterfacePtr<IDocument> TPartBody<TImpl>::DM_LogicalOwner
 }
 
 template <class TImpl> void TPartBody<TImpl>::DM_AddConfigurationParameters() {
-    P();
-    // Copying a sub-project's constraints onto the pins needs the workspace's open projects
-    // and the device manager, which this module does not reach yet: fail rather than
-    // pretend the parameters were added.
-    throw EInvalidAccessToObject(QStringLiteral("Configuration parameters are not available"));
+    P().AddConfigurationParameters();
 }
 
 template class TPartBody<IPartImpl>;

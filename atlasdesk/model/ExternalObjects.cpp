@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
+#include "rtl/pcb/RT_PCBProcs.h"
+#include "rtl/plugin/RT_Images.h"
+#include "rtl/schematic/Rt_SchematicTexts.h"
+#include "rtl/schematic/Rt_SchematicTypes.h"
 
 namespace atlasdesk {
 
@@ -15,27 +20,83 @@ uint32_t WeightedSum(const QString& Text, uint32_t Weight) {
     return sum;
 }
 
-// The images of the schematic editor's object kinds the model shows.
-int32_t SchObjectImageIndex(int32_t Kind) {
+int32_t SchKindImageIndex(int32_t Kind) {
+    using namespace sch;
     switch (Kind) {
-    case 18: // wire
-        return 1;
-    case 19: // bus
-        return 92;
-    case 22: // net label
-        return 22;
-    case 24: // component
-        return 20;
-    case 25: // parameter
+    case eProbe:
+    case eParameter:
+    case eParameterSet:
+    case eParameterList:
         return 24;
-    case 35: // pin
+    case eRectangle:
+        return 71;
+    case eLine:
+    case ePolyline:
+    case eWire:
+        return 1;
+    case eBusEntry:
+        return 34;
+    case eTextFrame:
+        return 18;
+    case eBus:
+        return 92;
+    case eLabel:
+    case eNetLabel:
+        return 22;
+    case eSchComponent:
+    case eCorvaneComponent:
+        return 20;
+    case eSheet:
+        return GetImageIndexByName(QStringLiteral("SCH"));
+    case eSchLib:
+        return GetImageIndexByName(QStringLiteral("SCHLIB"));
+    case eNoERC:
+    case eErrorMarker:
+        return 4;
+    case ePin:
         return 19;
+    case ePort:
+        return 17;
+    case ePowerObject:
+        return 16;
+    case eSheetEntry:
+        return 14;
+    case eSheetSymbol:
+        return 13;
+    case eCrossSheetConnector:
+        return 91;
+    case eCompileMask:
+    case eBlanket:
+        return 3;
+    case eHighLevelCodeSymbol:
+        return 155;
+    case eHighLevelCodeEntry:
+        return 153;
     default:
         return 72;
     }
 }
 
 } // namespace
+
+int32_t SchObjectImageIndex(ISch_GraphicalObject* Object) {
+    return Object ? SchKindImageIndex(Object->GetState_ObjectId()) : 72;
+}
+
+int32_t PcbObjectImageIndex(IPCB_Primitive* Primitive) {
+    if (!Primitive) return 72;
+    switch (Primitive->GetState_ObjectID()) {
+    case ePadObject:
+    case eViaObject:
+        return 41;
+    case eConnectionObject:
+        return 4;
+    case eComponentObject:
+        return 20;
+    default:
+        return 72;
+    }
+}
 
 TExternalObject::TExternalObject(TSourceDocument* AOwner)
     : TConnective(AOwner) {
@@ -64,12 +125,25 @@ void TExternalObject::ReadSchObject(ISch_GraphicalObject* Object) {
     Bounds = {x1, y2, x2, y1};
     EditorObjectKind = Object->GetState_ObjectId();
     Identifier = Object->GetState_IdentifierString();
-    InterfacePtr<ISch_Parameter> parameter;
-    DescriptionText = Supports(Object, parameter)
-                          ? parameter->GetState_Name() + u' ' + Object->GetState_DescriptionString()
-                          : Object->GetState_DescriptionString();
+    DescriptionText = ReadDescription(Object);
     Hash = ComputeHash(EditorObjectKind, Bounds, Identifier, DescriptionText);
     AddComponentChildHashes();
+}
+
+QString TExternalObject::ReadDescription(ISch_GraphicalObject* Object) const {
+    InterfacePtr<ISch_Parameter> parameter;
+    if (Supports(Object, parameter))
+        return parameter->GetState_Name() + u' ' + Object->GetState_DescriptionString();
+    QString description = Object->GetState_DescriptionString();
+    InterfacePtr<ISch_Polygon> polygon;
+    if (!Supports(Object, polygon)) return description;
+    const int32_t count = polygon->GetState_VerticesCount();
+    if (count > 0 && !description.isEmpty()) description += u'|';
+    for (int32_t i = 1; i <= count; ++i) {
+        const TPoint vertex = polygon->GetState_Vertex(i);
+        description += QStringLiteral("(%1,%2)").arg(vertex.X).arg(vertex.Y);
+    }
+    return description;
 }
 
 void TExternalObject::AddComponentChildHashes() {
@@ -107,18 +181,27 @@ TAbstractObject* TExternalObject::GroupedObject(int32_t Index) const {
 QString TExternalObject::GetLongDescriptor() {
     InterfacePtr<ISch_GraphicalObject> graphical;
     if (SCHObjectHandle && Supports(SCHObjectHandle, graphical)) {
+        const QString kind = sch::GetStateString_ObjectId(graphical->GetState_ObjectId());
         const QString identifier = graphical->GetState_IdentifierString();
-        return identifier.isEmpty() ? QStringLiteral("External Object")
-                                    : QStringLiteral("External Object ") + identifier;
+        return identifier.isEmpty() ? kind : kind + u' ' + identifier;
     }
     if (!FGroupedIds.empty()) return QString::number(FGroupedIds.size()) + QStringLiteral(" Objects");
+    if (PCBPrimitive) {
+        const QString kind = GetStateString_PcbObjectId(PCBPrimitive->GetState_ObjectID());
+        const QString descriptor = PCBPrimitive->GetState_DescriptorString();
+        return descriptor.isEmpty() ? kind : kind + u' ' + descriptor;
+    }
     return QStringLiteral("External Object");
+}
+
+void TExternalObject::ClearEditorHandles() {
+    TConnective::ClearEditorHandles();
+    PCBPrimitive = nullptr;
 }
 
 int32_t TExternalObject::GetImageIndex() {
     InterfacePtr<ISch_GraphicalObject> graphical;
-    if (SCHObjectHandle && Supports(SCHObjectHandle, graphical))
-        return SchObjectImageIndex(graphical->GetState_ObjectId());
+    if (SCHObjectHandle && Supports(SCHObjectHandle, graphical)) return SchObjectImageIndex(graphical.Get());
     return FGroupedIds.empty() ? 4 : 32;
 }
 

@@ -9,6 +9,7 @@
 #include "atlasdesk/model/ModelObjects.h"
 
 class ISch_GraphicalObject;
+class IPCB_Primitive;
 
 namespace atlasdesk {
 
@@ -24,6 +25,8 @@ public:
     // Left, top, right, bottom.
     std::array<int32_t, 4> Bounds{};
     int32_t EditorObjectKind = 0;
+    // The PCB editor's primitive the object stands for, when it stands for one.
+    InterfacePtr<IPCB_Primitive> PCBPrimitive;
 
     // Reads the editor object, then hashes it; a component's hash adds its children's.
     void ReadSchObject(ISch_GraphicalObject* Object);
@@ -40,10 +43,18 @@ public:
 
     QString GetLongDescriptor() override;
     int32_t GetImageIndex() override;
+    // The PCB primitive goes with the editor's other handles.
+    void ClearEditorHandles() override;
 
 private:
+    QString ReadDescription(ISch_GraphicalObject* Object) const;
     // By serial id, in that order.
     std::vector<int64_t> FGroupedIds;
 };
+
+// The images of the schematic editor's and the PCB editor's object kinds; 72 for an
+// object of any other kind and for none.
+int32_t SchObjectImageIndex(ISch_GraphicalObject* Object);
+int32_t PcbObjectImageIndex(IPCB_Primitive* Primitive);
 
 } // namespace atlasdesk

@@ -4,7 +4,11 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "platform/Exception.h"
+#include "rtl/idl/LifeCycleInterfaces.h"
 #include "rtl/idl/SchServerInterfaces.h"
+#include "rtl/idl/ShelvaneInterfaces.h"
+#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/util/RT_Library.h"
 
 namespace atlasdesk {
@@ -77,6 +81,36 @@ const TModelDatafileLink& TComponentImplementation::GetDatafileLink(int32_t Inde
     if (Index < 0 || size_t(Index) >= DatafileLinks.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
     return DatafileLinks[size_t(Index)];
+}
+
+void TComponentImplementation::GetDatafileFullPath(int32_t Index, const QString& AModelName,
+                                                   const QString& AModelType, QString& LibraryPath,
+                                                   QString& FullPath) const {
+    InterfacePtr<IShelvaneManager> libraries = ShelvaneManager();
+    InterfacePtr<ILifeCycleManager> lifeCycle;
+    if (InterfacePtr<IInterface> manager = GetLifeCycleManager()) Supports(manager, lifeCycle);
+    if (!libraries || !lifeCycle) {
+        FullPath.clear();
+        return;
+    }
+    if (UseComponentLibrary) {
+        // The component's own library item knows its models.
+        const TLibIdentifierKind kind = Part ? Part->LibIdentifierKind : eLibIdentifierKind_Any;
+        const QString library = Part ? Part->LibraryIdentifier : QString();
+        const QString item = Part ? Part->DesignItemID : QString();
+        lifeCycle->GetComponentLibraryPath(kind, library, item, LibraryPath);
+        lifeCycle->GetModelDatafilePath(kind, library, item, AModelName, AModelType, FullPath);
+        return;
+    }
+    TLibIdentifierKind kind = eLibIdentifierKind_Any;
+    QString library;
+    if (!DatafileLinks.empty()) {
+        const TModelDatafileLink& link = GetDatafileLink(Index);
+        kind = link.GetLibIdentifierKind();
+        library = link.GetLibraryIdentifier();
+    }
+    LibraryPath = libraries->FindDatafileEntitySourceLibraryPath(kind, library, AModelName, AModelType);
+    FullPath = libraries->FindDatafileEntityLibraryPath(kind, library, AModelName, AModelType);
 }
 
 QString TComponentImplementation::GetModelLocation() const {

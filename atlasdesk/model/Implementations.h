@@ -52,6 +52,11 @@ public:
     const TModelDatafileLink& GetDatafileLink(int32_t Index) const;
     void CopyDatafileLinksTo(TComponentImplementation& Target) const { Target.DatafileLinks = DatafileLinks; }
     QString GetModelLocation() const;
+    // Where the model's datafile is, through the library and life-cycle modules: the
+    // library that holds it and the file. FullPath is cleared and nothing asked when either
+    // module is not loaded; an Index outside the datafile links raises EListError.
+    void GetDatafileFullPath(int32_t Index, const QString& AModelName, const QString& AModelType,
+                             QString& LibraryPath, QString& FullPath) const;
 
     // The ports a pin key maps to, "," between several; the key itself for an empty map,
     // empty when no "(pin:port)" group names the key.

@@ -2,13 +2,19 @@
 
 #include <map>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/ViolationKinds.h"
+#include "atlasdesk/projects/Project.h"
 #include "platform/Exception.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "rtl/util/RT_Library.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -515,12 +521,104 @@ void TPart::AddSystemParameters(bool WithoutLibraryName) {
     }
 }
 
+namespace {
+
+TComponentImplementation* SubProjectImplementation(const TPart& Part) {
+    for (int32_t i = 0; i < Part.Implementations.GetCount(); ++i)
+        if (TComponentImplementation* model = Part.Implementation(i);
+            model && SameText(model->ModelType, QStringLiteral("SCH")) &&
+            SameText(model->Description, QStringLiteral("Sub-Project")))
+            return model;
+    return nullptr;
+}
+
+// A stored file name ("\" separators, maybe relative) as a full path beside the project
+// file; empty when a relative name has no project to be relative to.
+QString SubProjectPath(const QString& FileName, const TSourceDocument* Document) {
+    const QString name = QString(FileName).replace(u'\\', u'/');
+    if (QDir::isAbsolutePath(name)) return QDir::cleanPath(name);
+    const TProject* project = Document ? Document->Project() : nullptr;
+    const QString projectPath = project ? project->GetFullPath() : QString();
+    if (projectPath.isEmpty()) return QString();
+    return QDir::cleanPath(QFileInfo(QString(projectPath).replace(u'\\', u'/')).path() + u'/' + name);
+}
+
+// The pin number as the device names it; empty when the device cannot have it.
+QString DevicePinNumber(const QString& PinNumber, IDeviceInformation* Information) {
+    try {
+        return GetFPGAPinNumber(PinNumber, Information);
+    } catch (const EConvertError&) {
+        return QString();
+    }
+}
+
+} // namespace
+
+void TPart::RemoveConfigurationParameters() {
+    for (const TAddedParameter& added : FConfigurationParameters) {
+        auto* pin = dynamic_cast<TConnective*>(FindLiveObject(added.Pin));
+        TAbstractObject* parameter = FindLiveObject(added.Parameter);
+        if (!pin || !parameter || !pin->HasParameterList() || pin->ParametersBorrowed) continue;
+        if (pin->GetParameters()->Remove(parameter) >= 0) delete parameter;
+    }
+    FConfigurationParameters.clear();
+}
+
+int32_t TPart::AddConfigurationParameters() {
+    RemoveConfigurationParameters();
+    TComponentImplementation* model = SubProjectImplementation(*this);
+    if (!model || model->ModelName.isEmpty()) return 0;
+    TParameter* configurationName = model->FindParameter(QStringLiteral("Configuration"));
+    if (!configurationName) return 0;
+    // Only what the workspace already has open: a path read from the design never makes
+    // the workspace open a file.
+    TProject* project = FindProjectByPath(SubProjectPath(model->ModelName, OwnerDocument));
+    if (!project) return 0;
+    project->RefreshChangedConstraints();
+    TConfiguration* configuration = project->FindConfigurationByName(configurationName->Value);
+    if (!configuration) return 0;
+    InterfacePtr<IDeviceManager> devices = GetDeviceManager();
+    if (!devices) return 0;
+    InterfacePtr<IDeviceInformation> device = devices->GetDeviceInformation(GetKorvoDeviceId());
+
+    const auto addGroup = [&](TNetItem* Pin, const QString& Kind, const QString& Id) {
+        TConstraintGroup* group = Id.isEmpty() ? nullptr : configuration->FindConstraintGroup(Kind, Id);
+        for (int32_t c = 0, n = group ? group->GetConstraintCount() : 0; c < n; ++c) {
+            const TConstraint* constraint = group->GetConstraint(c);
+            if (!constraint) continue;
+            TParameter* parameter = Pin->AddParameter(constraint->Name, constraint->Value);
+            parameter->OriginalOwner = this;
+            FConfigurationParameters.push_back({Pin->SerialId(), parameter->SerialId()});
+        }
+    };
+    for (int32_t i = 0; i < Pins.GetCount(); ++i) {
+        TNetItem* pin = PinAt(Pins, i);
+        if (!pin || pin->ParametersBorrowed) continue;
+        addGroup(pin, QStringLiteral("Pin"), pin->PinNumber);
+        // A number the device cannot convert has no device pin: the other pins go on.
+        const QString mapped = DevicePinNumber(pin->PinNumber, device.Get());
+        if (!SameText(mapped, pin->PinNumber)) addGroup(pin, QStringLiteral("Pin"), mapped);
+        if (TNet* net = pin->OwnerNetLogical) addGroup(pin, QStringLiteral("Port"), net->GetFullNetName());
+    }
+    return int32_t(FConfigurationParameters.size());
+}
+
+TNavigationOptions& NavigationOptions() {
+    static TNavigationOptions options;
+    return options;
+}
+
+bool TPart::ShowsPinsInTree() const {
+    return !OwnerDocument || !OwnerDocument->Project() || NavigationOptions().Pins;
+}
+
 TdxTreeListNode* TPart::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
     TdxTreeListNode* node = TConnective::AddToTree(Tree, ParentNode);
     if (Implementations.GetCount() == 1)
         Implementation(0)->AddToTree(Tree, node);
     else if (Implementations.GetCount() > 1)
         Implementations.AddGroupToTree(Tree, node, QStringLiteral("Implementations"), 5);
+    if (!ShowsPinsInTree()) return node;
     TdxTreeListNode* pinsNode = Implementations.GetCount() > 0
                                     ? AddTreeObjectNode(Tree, node, QStringLiteral("Pins"), nullptr, 6)
                                     : node;
@@ -753,6 +851,7 @@ TdxTreeListNode* TFullComponent::AddToTree(TXPTreeList* Tree, TdxTreeListNode* P
         SubParts.AddGroupToTree(Tree, node, QStringLiteral("Sub-Parts"), 5);
         grouped = true;
     }
+    if (!ShowsPinsInTree()) return node;
     TdxTreeListNode* pinsNode =
         grouped ? AddTreeObjectNode(Tree, node, QStringLiteral("Pins"), nullptr, 6) : node;
     for (int32_t i = 0; i < Pins.GetCount(); ++i)

@@ -21,6 +21,13 @@ class TNet;
 class TNetItem;
 class TPart;
 
+// The workspace's navigation preferences as the model's trees read them: whether the
+// parts and components of a project's documents show their pins. Pins show by default.
+struct TNavigationOptions {
+    bool Pins = true;
+};
+TNavigationOptions& NavigationOptions();
+
 // Pins: Id, PinNumber, PinName (as the model compares texts), then the logical net by
 // serial id.
 int ComparePinOrder(TAbstractObject* A, TAbstractObject* B);
@@ -176,6 +183,10 @@ public:
     // The part's fields published as system parameters; a parameter already there keeps
     // its value.
     void AddSystemParameters(bool WithoutLibraryName);
+    // The constraints of the sub-project's configuration as parameters of the pins, by pin
+    // number, device pin number and net. Only a project the workspace has open is read; the
+    // parameters of an earlier run are replaced. How many were added.
+    int32_t AddConfigurationParameters();
 
     TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
     void AddPropertiesToTree(TXPTreeList* Tree) override;
@@ -190,6 +201,18 @@ public:
 
 protected:
     QString ForDisplay(const QString& Designator) const;
+    // A project's documents follow the navigation preference; a loose document always
+    // shows its pins.
+    bool ShowsPinsInTree() const;
+
+private:
+    struct TAddedParameter {
+        int64_t Pin;
+        int64_t Parameter;
+    };
+    // By serial id, so that a pin or parameter freed since is never touched.
+    std::vector<TAddedParameter> FConfigurationParameters;
+    void RemoveConfigurationParameters();
 };
 
 class TFullComponent : public TPart {

@@ -4,6 +4,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ViolationKinds.h"
+#include "rtl/idl/SchServerInterfaces.h"
 
 namespace atlasdesk {
 
@@ -241,14 +242,30 @@ void THighLevelCodeSymbol::CopyTo(TSheetSymbol* Target, TSourceDocument* Documen
     static_cast<THighLevelCodeSymbol*>(Target)->CodeText = CodeText;
 }
 
-QString THighLevelCodeSymbol::GetChildFileNames() const {
-    // The editor's additional files come with its code-symbol interface; the symbol's own
-    // file is the first element of the list.
-    if (!SheetFileName.contains(u' ') && !SheetFileName.contains(u'"') && !SheetFileName.contains(u';'))
-        return SheetFileName;
-    QString quoted = SheetFileName;
+namespace {
+
+// An element of a ";"-delimited list, quoted when it holds a blank, a quote or ";".
+QString DelimitedElement(const QString& Text) {
+    if (!Text.contains(u' ') && !Text.contains(u'"') && !Text.contains(u';')) return Text;
+    QString quoted = Text;
     quoted.replace(u'"', QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+// The file-name part of a path the editor gives in either separator.
+QString FileNamePart(const QString& Path) {
+    return Path.section(u'/', -1).section(u'\\', -1);
+}
+
+} // namespace
+
+QString THighLevelCodeSymbol::GetChildFileNames() const {
+    QStringList elements{DelimitedElement(SheetFileName)};
+    InterfacePtr<ISch_HighLevelCodeSymbol> symbol;
+    if (SCHObjectHandle && Supports(SCHObjectHandle, symbol))
+        for (int32_t i = 0, n = symbol->GetState_AdditionalFileCount(); i < n; ++i)
+            elements << DelimitedElement(FileNamePart(symbol->GetState_AdditionalFile(i)));
+    return elements.join(u';');
 }
 
 QString THighLevelCodeSymbol::GetOwnerFileName() const {

@@ -1,5 +1,9 @@
 #include "atlasdesk/projects/Project.h"
 
+#include <algorithm>
+
+#include <QDir>
+
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/Violations.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -16,6 +20,7 @@ TProject::TProject(int32_t AObjectId)
 }
 
 TProject::~TProject() {
+    CloseProjectInWorkspace(this);
     // The violations may name the project's documents: they go first.
     FViolationManager.reset();
     DetachAdapter();
@@ -25,6 +30,48 @@ TErrorLevel TProject::ErrorLevel(int32_t ErrorKind) const {
     if (ErrorKind < 0 || ErrorKind >= cErrorKindCount)
         return GetViolationTypeDefaultLevel(TErrorKind(ErrorKind));
     return ErrorLevels[size_t(ErrorKind)];
+}
+
+TConfiguration* TProject::AddConfiguration(const QString& Name) {
+    if (TConfiguration* existing = FindConfigurationByName(Name)) return existing;
+    FConfigurations.push_back(std::make_unique<TConfiguration>(Name));
+    return FConfigurations.back().get();
+}
+
+TConfiguration* TProject::FindConfigurationByName(const QString& Name) const {
+    for (const auto& configuration : FConfigurations)
+        if (configuration->Name.compare(Name, Qt::CaseInsensitive) == 0) return configuration.get();
+    return nullptr;
+}
+
+namespace {
+
+std::vector<TProject*>& OpenProjects() {
+    static std::vector<TProject*> projects;
+    return projects;
+}
+
+QString NormalPath(const QString& Path) {
+    return QDir::cleanPath(QString(Path).replace(u'\\', u'/'));
+}
+
+} // namespace
+
+void OpenProjectInWorkspace(TProject* Project) {
+    if (Project && std::find(OpenProjects().begin(), OpenProjects().end(), Project) == OpenProjects().end())
+        OpenProjects().push_back(Project);
+}
+
+void CloseProjectInWorkspace(TProject* Project) {
+    std::erase(OpenProjects(), Project);
+}
+
+TProject* FindProjectByPath(const QString& Path) {
+    if (Path.isEmpty()) return nullptr;
+    const QString wanted = NormalPath(Path);
+    for (TProject* project : OpenProjects())
+        if (NormalPath(project->GetFullPath()).compare(wanted, Qt::CaseInsensitive) == 0) return project;
+    return nullptr;
 }
 
 } // namespace atlasdesk

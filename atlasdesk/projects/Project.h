@@ -6,8 +6,10 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/projects/Configurations.h"
 
 namespace atlasdesk {
 
@@ -41,9 +43,29 @@ public:
     bool AllowSheetEntryNetNames = false;
     TFlattenMode FlattenMode = eFlatten_Smart;
 
+    // The project file; empty when the project has none.
+    QString FullPath;
+    virtual QString GetFullPath() const { return FullPath; }
+
+    // A configuration of that name, made when the project has none of it (ignoring case).
+    TConfiguration* AddConfiguration(const QString& Name);
+    TConfiguration* FindConfigurationByName(const QString& Name) const;
+    int32_t GetConfigurationCount() const { return int32_t(FConfigurations.size()); }
+    // Re-reads constraint documents changed since they were read; whether any was. The
+    // configurations here are kept as they were made, so nothing is re-read.
+    virtual bool RefreshChangedConstraints() { return false; }
+
 private:
+    std::vector<std::unique_ptr<TConfiguration>> FConfigurations;
     InterfacePtr<IInterface> FVCSProject;
     std::unique_ptr<TViolationManager> FViolationManager;
 };
+
+// The projects the workspace has open. A project is entered by OpenProjectInWorkspace and
+// leaves when it is closed or freed; nothing here opens a project.
+void OpenProjectInWorkspace(TProject* Project);
+void CloseProjectInWorkspace(TProject* Project);
+// The open project of that full path (ignoring case; "\" read as "/"); nil when none.
+TProject* FindProjectByPath(const QString& Path);
 
 } // namespace atlasdesk

@@ -5,6 +5,7 @@
 //   component|Library|LibReference|FoundIn|FootprintModel|FootprintDatafile
 //   sheet|SheetFileName|FullPath
 //   item|LibIdentifierKind|LibraryIdentifier|DesignItemID|DeviceSheetPath (empty: no sheet)
+//   datafile|LibIdentifierKind|LibraryIdentifier|EntityName|FileKind|SourceLibraryPath|LibraryPath
 //   fail|1  (the four manager exports then answer a failure status, a manager left behind)
 // The one model type, "PCBLIB" ("Footprint"), has an editor that draws nothing; installed
 // libraries are kept.
@@ -75,7 +76,7 @@ RACKMERE_EXPORT void FakeShelvane_SetImportPreferences(const char* Text) {
 namespace {
 
 struct TLibraryData {
-    std::vector<QStringList> Components, Sheets, Items;
+    std::vector<QStringList> Components, Sheets, Items, Datafiles;
     QStringList Installed;
     bool Failing = false;
 };
@@ -144,6 +145,25 @@ public:
     }
     int32_t InstalledLibraryCount() override { return int32_t(gData.Installed.size()); }
     QString InstalledLibraryPath(int32_t AIndex) override { return gData.Installed.at(AIndex); }
+    QString FindDatafileEntitySourceLibraryPath(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                                                const QString& AEntityName,
+                                                const QString& AFileKind) override {
+        return Datafile(AKind, ALibraryIdentifier, AEntityName, AFileKind).value(5);
+    }
+    QString FindDatafileEntityLibraryPath(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                                          const QString& AEntityName, const QString& AFileKind) override {
+        return Datafile(AKind, ALibraryIdentifier, AEntityName, AFileKind).value(6);
+    }
+
+private:
+    static QStringList Datafile(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                                const QString& AEntityName, const QString& AFileKind) {
+        for (const QStringList& d : gData.Datafiles)
+            if (d.value(1).toInt() == int(AKind) && Same(d.value(2), ALibraryIdentifier) &&
+                Same(d.value(3), AEntityName) && Same(d.value(4), AFileKind))
+                return d;
+        return {};
+    }
 };
 
 class TDeviceSheetManager : public TInterfacedObject<IDeviceSheetManagerImpl> {
@@ -227,6 +247,8 @@ RACKMERE_EXPORT void FakeShelvane_SetLibraryData(const char* Text) {
             gData.Sheets.push_back(fields);
         else if (kind == QStringLiteral("item"))
             gData.Items.push_back(fields);
+        else if (kind == QStringLiteral("datafile"))
+            gData.Datafiles.push_back(fields);
         else if (kind == QStringLiteral("fail"))
             gData.Failing = fields.value(1) == QStringLiteral("1");
     }

@@ -53,7 +53,7 @@ TEST(ModelAdapters, UniqueIdsOfAPartAndAComponent) {
     IPart* out = nullptr;
     EXPECT_EQ(static_cast<uint32_t>(icomponent->Raw_DM_SubParts(5, &out)), cFailure)
         << "outside a filled list";
-    EXPECT_EQ(static_cast<uint32_t>(ipart->Raw_DM_AddConfigurationParameters()), cFailure);
+    EXPECT_EQ(ipart->Raw_DM_AddConfigurationParameters(), S_OK) << "no sub-project: nothing to add";
 }
 
 TEST(ModelAdapters, NetsAndTheirItems) {

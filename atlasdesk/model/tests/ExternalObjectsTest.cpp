@@ -5,6 +5,9 @@
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ExternalObjects.h"
+#include "rtl/pcb/RT_PCBProcs.h"
+#include "rtl/schematic/Rt_SchematicTexts.h"
+#include "rtl/schematic/Rt_SchematicTypes.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 
 using namespace atlasdesk;
@@ -60,8 +63,104 @@ TEST(ExternalObjects, AComponentsHashCoversItsPins) {
     alone.Bounds = before.Bounds;
     EXPECT_NE(before.Hash, TExternalObject::ComputeHash(before.EditorObjectKind, before.Bounds,
                                                         before.Identifier, before.DescriptionText));
-    EXPECT_EQ(before.GetLongDescriptor(), QStringLiteral("External Object U1"));
+    EXPECT_EQ(before.GetLongDescriptor(),
+              sch::GetStateString_ObjectId(sch::eSchComponent) + QStringLiteral(" U1"));
     EXPECT_EQ(before.GetImageIndex(), 20);
+}
+
+TEST(ExternalObjects, APolygonIsDescribedByItsVertices) {
+    TSourceDocument sheet(nullptr, QStringLiteral("/design/Main.SchDoc"));
+    const struct {
+        const char* Description;
+        std::vector<TPoint> Vertices;
+        const char* Expected;
+    } cases[] = {
+        {"Polygon", {{10, 20}, {-30, 40}}, "Polygon|(10,20)(-30,40)"},
+        {"", {{1, 2}}, "(1,2)"},
+        {"Polygon", {}, "Polygon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Expected);
+        InterfacePtr<fake_editors::TFakeSchPolygon> polygon(new fake_editors::TFakeSchPolygon(c.Vertices));
+        polygon->Description = QLatin1String(c.Description);
+        TExternalObject object(&sheet);
+        object.ReadSchObject(polygon.Get());
+        EXPECT_EQ(object.DescriptionText, QLatin1String(c.Expected));
+        EXPECT_EQ(object.Hash,
+                  TExternalObject::ComputeHash(sch::ePolygon, object.Bounds, {}, object.DescriptionText));
+    }
+    // A moved vertex changes the hash.
+    InterfacePtr<fake_editors::TFakeSchPolygon> one(new fake_editors::TFakeSchPolygon({{0, 0}, {5, 5}}));
+    InterfacePtr<fake_editors::TFakeSchPolygon> two(new fake_editors::TFakeSchPolygon({{0, 0}, {5, 6}}));
+    TExternalObject a(&sheet), b(&sheet);
+    a.ReadSchObject(one.Get());
+    b.ReadSchObject(two.Get());
+    EXPECT_NE(a.Hash, b.Hash);
+}
+
+TEST(ExternalObjects, ImagesAndNamesOfTheEditorsKinds) {
+    const struct {
+        int32_t Kind;
+        int32_t Image;
+    } sch[] = {{sch::eProbe, 24},
+               {sch::eParameterList, 24},
+               {sch::eRectangle, 71},
+               {sch::ePolyline, 1},
+               {sch::eBusEntry, 34},
+               {sch::eTextFrame, 18},
+               {sch::eBus, 92},
+               {sch::eLabel, 22},
+               {sch::eCorvaneComponent, 20},
+               {sch::eErrorMarker, 4},
+               {sch::ePin, 19},
+               {sch::ePort, 17},
+               {sch::ePowerObject, 16},
+               {sch::eSheetEntry, 14},
+               {sch::eSheetSymbol, 13},
+               {sch::eCrossSheetConnector, 91},
+               {sch::eBlanket, 3},
+               {sch::eHighLevelCodeSymbol, 155},
+               {sch::eHighLevelCodeEntry, 153},
+               {sch::eEllipse, 72},
+               {sch::eArc, 72}};
+    for (const auto& c : sch) {
+        InterfacePtr<TFakeSchGraphical> object(new TFakeSchGraphical(fake_editors::TFakeSchKind(c.Kind), {}));
+        EXPECT_EQ(SchObjectImageIndex(object.Get()), c.Image) << "schematic kind " << c.Kind;
+    }
+    EXPECT_EQ(SchObjectImageIndex(nullptr), 72);
+    const struct {
+        TObjectId Kind;
+        int32_t Image;
+    } pcb[] = {{ePadObject, 41},
+               {eViaObject, 41},
+               {eConnectionObject, 4},
+               {eComponentObject, 20},
+               {eTrackObject, 72}};
+    for (const auto& c : pcb) {
+        InterfacePtr<fake_editors::TFakeRectPrimitive> primitive(
+            new fake_editors::TFakeRectPrimitive(c.Kind, 1, 0, 0, 0, 0, 0));
+        EXPECT_EQ(PcbObjectImageIndex(primitive.Get()), c.Image) << "PCB kind " << int(c.Kind);
+    }
+    EXPECT_EQ(PcbObjectImageIndex(nullptr), 72);
+
+    // Named by the editor's kind: a schematic object with its identifier, a PCB primitive
+    // with its descriptor.
+    TSourceDocument sheet(nullptr, QStringLiteral("/design/Main.SchDoc"));
+    TExternalObject wire(&sheet);
+    InterfacePtr<TFakeSchGraphical> line(new TFakeSchGraphical(fake_editors::eFakeSchWire, {}));
+    wire.ReadSchObject(line.Get());
+    EXPECT_EQ(wire.GetLongDescriptor(), sch::GetStateString_ObjectId(sch::eWire));
+    EXPECT_EQ(wire.GetImageIndex(), 1);
+    TExternalObject pad(&sheet);
+    InterfacePtr<fake_editors::TFakeRectPrimitive> primitive(
+        new fake_editors::TFakeRectPrimitive(ePadObject, 1, 0, 0, 0, 0, 0));
+    pad.PCBPrimitive = primitive;
+    EXPECT_EQ(pad.GetLongDescriptor(), GetStateString_PcbObjectId(ePadObject));
+    primitive->Descriptor = QStringLiteral("U1-3");
+    EXPECT_EQ(pad.GetLongDescriptor(), GetStateString_PcbObjectId(ePadObject) + QStringLiteral(" U1-3"));
+    pad.ClearEditorHandles();
+    EXPECT_EQ(pad.GetLongDescriptor(), QStringLiteral("External Object"))
+        << "the editor's objects are let go";
 }
 
 TEST(ExternalObjects, GroupedObjectsAreKeptOnceAndTheWrapperFailsAfterTheFree) {

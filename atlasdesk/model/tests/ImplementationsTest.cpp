@@ -2,11 +2,19 @@
 // schematic editor's implementation objects.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "platform/Modules.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "testing/DesignBuilder.h"
 #include "testing/ModelTestEnvironment.h"
+#include "testing/TestSupport.h"
 
 using namespace atlasdesk;
 
@@ -106,6 +114,85 @@ TEST(Implementations, DescriptorsDatafileLinksAndCopies) {
     EXPECT_EQ(read->FindParameter(QStringLiteral("Height"))->Value, QStringLiteral("1.2mm"));
     EXPECT_EQ(part.Implementations.GetCount(), 2);
     EXPECT_EQ(part.Implementation(0), model) << "sorted by model name";
+}
+
+} // namespace
+
+namespace {
+
+// The library and design-item modules loaded for the time a test runs: the design-item
+// module from the system folder, under the name the runtime looks for there.
+class TLibraryModules {
+public:
+    TLibraryModules() {
+        FShelvane = LoadLibrary(testing_support::FakeModule(QStringLiteral("Shelvane")));
+        QDir().mkpath(SpecialFolder_VarnoxSystem());
+        const QString installed = SpecialFolder_VarnoxSystem() + QStringLiteral("/Ledgerkeep.dll");
+        QFile::copy(testing_support::FakeModule(QStringLiteral("Ledgerkeep")), installed);
+        FLedgerkeep = LoadLibrary(installed);
+    }
+    ~TLibraryModules() {
+        if (FLedgerkeep) FreeLibrary(FLedgerkeep);
+        if (FShelvane) FreeLibrary(FShelvane);
+    }
+    TLibraryModules(const TLibraryModules&) = delete;
+    TLibraryModules& operator=(const TLibraryModules&) = delete;
+    bool Loaded() const { return FShelvane && FLedgerkeep; }
+    void SetData(const QString& Libraries, const QString& Items) {
+        using TSet = void (*)(const char*);
+        reinterpret_cast<TSet>(GetProcAddress(FShelvane, "FakeShelvane_SetLibraryData"))(
+            Libraries.toUtf8().constData());
+        reinterpret_cast<TSet>(GetProcAddress(FLedgerkeep, "FakeLedgerkeep_SetItems"))(
+            Items.toUtf8().constData());
+    }
+
+private:
+    HMODULE FShelvane = nullptr;
+    HMODULE FLedgerkeep = nullptr;
+};
+
+TEST(Implementations, DatafileFullPathsThroughTheLibraryModules) {
+    testing_support::TModelTestEnvironment environment;
+    testing_support::TDesignBuilder design;
+    TSourceDocument& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
+    TPart& part = design.Part(sheet, QStringLiteral("U1"));
+    part.LibIdentifierKind = eLibIdentifierKind_NameNoType;
+    part.LibraryIdentifier = QStringLiteral("Logic");
+    part.DesignItemID = QStringLiteral("74HC00");
+    TComponentImplementation* model =
+        part.AddImplementationFromValues({}, QStringLiteral("DIP14"), QStringLiteral("PCBLIB"), {}, true);
+    const auto ask = [&](int32_t Index) {
+        QString library = QStringLiteral("kept"), full = QStringLiteral("stale");
+        model->GetDatafileFullPath(Index, QStringLiteral("DIP14"), QStringLiteral("PCBLIB"), library, full);
+        return library + u'|' + full;
+    };
+    EXPECT_EQ(ask(0), u"kept|"_qs) << "no modules: no path, nothing asked";
+    {
+        TLibraryModules modules;
+        ASSERT_TRUE(modules.Loaded());
+        const TModelDatafileLink link{QStringLiteral("DIP14"), QStringLiteral("/libs/Packages.PcbLib"),
+                                      QStringLiteral("PCBLIB")};
+        modules.SetData(QStringLiteral("datafile|0||DIP14|PCBLIB|/libs/Any.IntLib|/libs/Any.PcbLib\n"
+                                       "datafile|%1|/libs/Packages.PcbLib|DIP14|PCBLIB|/libs/Src.PcbLib|"
+                                       "/libs/Packages.PcbLib\n")
+                            .arg(int(link.GetLibIdentifierKind())),
+                        QStringLiteral("component|%1|Logic|74HC00|/items/Logic.IntLib\n"
+                                       "model|%1|Logic|74HC00|DIP14|PCBLIB|/items/DIP14.PcbLib\n")
+                            .arg(int(eLibIdentifierKind_NameNoType)));
+        EXPECT_EQ(ask(0), u"/libs/Any.IntLib|/libs/Any.PcbLib"_qs) << "no links: any library";
+        model->DatafileLinks.push_back(link);
+        EXPECT_EQ(ask(0), u"/libs/Src.PcbLib|/libs/Packages.PcbLib"_qs) << "the link's library";
+        EXPECT_THROW(ask(1), EListError);
+        InterfacePtr<IComponentImplementation> adapter =
+            ModelObjectInterface<IComponentImplementation>(model);
+        ASSERT_TRUE(adapter);
+        QString foundIn;
+        EXPECT_EQ(adapter->DM_DatafileFullPath(0, QStringLiteral("DIP14"), QStringLiteral("PCBLIB"), foundIn),
+                  u"/libs/Packages.PcbLib"_qs);
+        EXPECT_EQ(foundIn, u"/libs/Src.PcbLib"_qs);
+        model->UseComponentLibrary = true;
+        EXPECT_EQ(ask(5), u"/items/Logic.IntLib|/items/DIP14.PcbLib"_qs) << "the component's library item";
+    }
 }
 
 } // namespace

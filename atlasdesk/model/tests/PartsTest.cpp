@@ -6,6 +6,9 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
 #include "platform/Modules.h"
+#include <QStandardItem>
+
+#include "rtl/controls/XPTreeList.h"
 #include "testing/DesignBuilder.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/TestSupport.h"
@@ -309,6 +312,52 @@ TEST_F(PartsFixture, ACloneHasItsOwnPinsAndModels) {
     ASSERT_EQ(copy->Implementations.GetCount(), 1);
     EXPECT_EQ(copy->Implementation(0)->Part, copy.get());
     EXPECT_EQ(copy->GetFootprint(), QStringLiteral("DIP8"));
+}
+
+// The node's children, captions joined by "|".
+QString Children(TdxTreeListNode* Node) {
+    QStringList captions;
+    for (int row = 0; row < Node->rowCount(); ++row)
+        captions << Node->child(row)->text();
+    return captions.join(u'|');
+}
+
+TEST_F(PartsFixture, PinsInTheTreeFollowTheNavigationPreferenceInAProject) {
+    TSourceDocument& sheet = FDesign.Sheet(QStringLiteral("Main.SchDoc"));
+    TPart& part = FDesign.Part(sheet, QStringLiteral("U1"));
+    FDesign.SymbolPin(part, QStringLiteral("1"));
+    FDesign.SymbolPin(part, QStringLiteral("2"));
+    part.RebuildPinsForDisplayMode();
+    TFullComponent& component = FDesign.Component(sheet, {&part});
+    component.BuildPinsFromSubParts();
+    TSourceDocument loose(nullptr, QStringLiteral("/loose/Sheet.SchDoc"));
+    TPart free(&loose, QStringLiteral("U9"));
+    auto loosePin = std::make_unique<TNetItem>(&loose, eIdPin, QStringLiteral("1"));
+    loosePin->PartID = 1;
+    free.AddPin(std::move(loosePin));
+    free.RebuildPinsForDisplayMode();
+
+    const auto pinRows = [&](TPart& Part) {
+        TXPTreeList tree;
+        tree.CreateColumn(QStringLiteral("Name"), QStringLiteral("Name"));
+        return Part.AddToTree(&tree, nullptr)->rowCount();
+    };
+    EXPECT_EQ(pinRows(part), 2);
+    EXPECT_EQ(pinRows(component), 2);
+    struct TRestore {
+        ~TRestore() { NavigationOptions().Pins = true; }
+    } restore;
+    NavigationOptions().Pins = false;
+    EXPECT_EQ(pinRows(part), 0);
+    EXPECT_EQ(pinRows(component), 0);
+    EXPECT_EQ(pinRows(free), 1) << "a document of no project shows its pins";
+    // Models still show; only the pins go.
+    FDesign.Model(part, QStringLiteral("DIP8:PCBLIB"));
+    {
+        TXPTreeList tree;
+        tree.CreateColumn(QStringLiteral("Name"), QStringLiteral("Name"));
+        EXPECT_EQ(Children(part.AddToTree(&tree, nullptr)), QStringLiteral("U1 DIP8:PCBLIB"));
+    }
 }
 
 } // namespace

@@ -151,14 +151,20 @@ TEST(SheetSymbols, EntryKindsAndDescriptors) {
     EXPECT_EQ(code.GetChildFileNames(), QStringLiteral("\"my file.c\""));
     code.SheetFileName = QStringLiteral("main.c");
     EXPECT_EQ(code.GetChildFileNames(), QStringLiteral("main.c"));
+    // The editor's symbol lists more files: their names follow, quoted where needed.
+    code.SCHObjectHandle = InterfacePtr<IInterface>(new fake_editors::TFakeSchCodeSymbol(
+        {QStringLiteral("/work/src/util.c"), QStringLiteral("C:\\Work\\my lib.h"), QStringLiteral("a;b.h")}));
+    EXPECT_EQ(code.GetChildFileNames(), QStringLiteral("main.c;util.c;\"my lib.h\";\"a;b.h\""));
+    code.SCHObjectHandle = InterfacePtr<IInterface>(new fake_editors::TFakeSchCodeSymbol({}));
+    EXPECT_EQ(code.GetChildFileNames(), QStringLiteral("main.c"));
 }
 
 TEST(SheetSymbols, CodeFileNamesUseSlashes) {
     EXPECT_EQ(MakeCodeEntityName(QStringLiteral("Timer"), QStringLiteral("C:\\Work\\Board.SchDoc")),
               QStringLiteral("Board_Timer"));
     const QString out = testing_support::MakeTempDir(QStringLiteral("out"));
-    EXPECT_EQ(MakeCodeFileName(out, QStringLiteral("code\\"), QStringLiteral("Timer"), QStringLiteral("Board.SchDoc"),
-                               QStringLiteral(".c")),
+    EXPECT_EQ(MakeCodeFileName(out, QStringLiteral("code\\"), QStringLiteral("Timer"),
+                               QStringLiteral("Board.SchDoc"), QStringLiteral(".c")),
               out + QStringLiteral("/code/board_timer.c"));
     EXPECT_EQ(MakeCodeFileName(QStringLiteral("out/"), QStringLiteral("gen"), QStringLiteral("Uart"),
                                QStringLiteral("Top.SchDoc"), QStringLiteral("h")),

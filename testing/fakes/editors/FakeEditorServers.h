@@ -68,8 +68,10 @@ public:
     int32_t GetState_X2Location() override { return FX2; }
     int32_t GetState_Y2Location() override { return FY2; }
     double GetState_Rotation() override { return FRotation; }
+    QString GetState_DescriptorString() override { return Descriptor; }
     TObjectId Kind;
     uint32_t Layer;
+    QString Descriptor;
 
 private:
     int32_t FX1, FY1, FX2, FY2;
@@ -482,6 +484,29 @@ public:
     }
 };
 
+class TFakeSchPolygon : public TFakeGraphicalT<ISch_PolygonStub> {
+public:
+    explicit TFakeSchPolygon(std::vector<TPoint> AVertices)
+        : Vertices(std::move(AVertices)) {
+        ObjectId = 16;
+    }
+    TPoint GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
+    int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
+    std::vector<TPoint> Vertices;
+};
+
+// A code symbol whose code file is its text, with further files of its own.
+class TFakeSchCodeSymbol : public TFakeGraphicalT<ISch_HighLevelCodeSymbolStub> {
+public:
+    explicit TFakeSchCodeSymbol(const QStringList& AAdditionalFiles)
+        : AdditionalFiles(AAdditionalFiles) {
+        ObjectId = 56;
+    }
+    int32_t GetState_AdditionalFileCount() override { return int32_t(AdditionalFiles.size()); }
+    QString GetState_AdditionalFile(int32_t I) override { return AdditionalFiles.at(I); }
+    QStringList AdditionalFiles;
+};
+
 class TFakeSchComponent : public TFakeGraphicalT<ISch_ComponentStub> {
 public:
     TFakeSchComponent(const QString& ALibReference, int32_t AParts)
@@ -797,7 +822,9 @@ public:
             if (document->Path.compare(AFilePath, Qt::CaseInsensitive) == 0) return document.Get();
         return nullptr;
     }
-    LongBool IsDocumentOpen(const QString& AFilePath) override { return GetDocumentByPath(AFilePath) != nullptr; }
+    LongBool IsDocumentOpen(const QString& AFilePath) override {
+        return GetDocumentByPath(AFilePath) != nullptr;
+    }
     InterfacePtr<IServerDocument> OpenDocument(const QString& AKind, const QString& AFileName) override {
         Opened << AKind + u' ' + AFileName;
         Documents.push_back(InterfacePtr<TFakeServerDocument>(new TFakeServerDocument(AFileName, AKind)));
