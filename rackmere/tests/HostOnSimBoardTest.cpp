@@ -218,6 +218,18 @@ private:
 
 } // namespace
 
+// The counter's channel A measures the generator's 1 kHz.
+void ExpectOneKilohertzOnChannelA(QWidget* ACounter) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return LabelText(ACounter, "Label_MeasuredFrequencyUnitsA") == u"KHz"_qs &&
+                   LabelText(ACounter, "Label_MeasuredFrequencyA") == u"1"_qs;
+        },
+        cStepTimeout))
+        << LabelText(ACounter, "Label_MeasuredFrequencyA").toStdString() << " "
+        << LabelText(ACounter, "Label_MeasuredFrequencyUnitsA").toStdString();
+}
+
 TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
     ASSERT_EQ(qgetenv("RACKMERE_SIM_BOARDS"), QByteArray("1"));
     const TTrayScope tray(true);
@@ -288,14 +300,7 @@ TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
     Click(generator, "Button_KHZ_1");
     EXPECT_EQ(LabelText(generator, "Label_ActualFrequency").toStdString(), "1");
     EXPECT_EQ(LabelText(generator, "Label_ActualFrequencyUnits").toStdString(), "KHz");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return LabelText(counter, "Label_MeasuredFrequencyUnitsA") == u"KHz"_qs &&
-                   LabelText(counter, "Label_MeasuredFrequencyA") == u"1"_qs;
-        },
-        cStepTimeout))
-        << LabelText(counter, "Label_MeasuredFrequencyA").toStdString() << " "
-        << LabelText(counter, "Label_MeasuredFrequencyUnitsA").toStdString();
+    ExpectOneKilohertzOnChannelA(counter);
 
     // Terminal: typed text goes out to the board's terminal, which sends it back.
     auto* window = Widget<TInstrumentTerminal>(terminal, "TerminalWindow");
@@ -330,14 +335,7 @@ TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
         << LabelText(generator, "Label_ActualFrequency").toStdString() << " "
         << LabelText(generator, "Label_ActualFrequencyUnits").toStdString();
     Click(counter, "ButtonA_Secs_1");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return LabelText(counter, "Label_MeasuredFrequencyUnitsA") == u"KHz"_qs &&
-                   LabelText(counter, "Label_MeasuredFrequencyA") == u"1"_qs;
-        },
-        cStepTimeout))
-        << LabelText(counter, "Label_MeasuredFrequencyA").toStdString() << " "
-        << LabelText(counter, "Label_MeasuredFrequencyUnitsA").toStdString();
+    ExpectOneKilohertzOnChannelA(counter);
     ASSERT_TRUE(form->PopupMenuPopup());
     MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.empty(); }, cStepTimeout));
