@@ -407,6 +407,10 @@ TFlowRunResult TProcessFlowCategory::DoRun(const InterfacePtr<IProcessFlowRunner
         result = Internal(next)->InternalRun(AsLongBool(forceChild), AsLongBool(ForceChildren),
                                              AsLongBool(ForceDependencies), Runner);
     }
+    // A stop that leaves children unrun cancels the category, whatever the last child answered.
+    if (result == eFlowRun_Success && StopRequested())
+        for (const auto& child : FChildren)
+            if (child->LastRunResult() == eFlowRun_DidNotRun) return eFlowRun_Cancelled;
     return result;
 }
 

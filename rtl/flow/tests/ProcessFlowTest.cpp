@@ -200,7 +200,10 @@ TEST_F(ProcessFlow, StopLetsTheRunningChildFinishAndStartsNoOther) {
             flow->Stop();
             return answer;
         };
-        EXPECT_EQ(flow->RunWholeStage(Runner), answer);
+        // C never ran, so the run was cancelled even when B itself succeeded.
+        EXPECT_EQ(flow->RunWholeStage(Runner), eFlowRun_Cancelled);
+        EXPECT_EQ(flow->LastRunResult(), eFlowRun_Cancelled);
+        EXPECT_EQ(b->LastRunResult(), answer);
         EXPECT_EQ(Log, TLog({u"A"_qs, u"B"_qs}));
         EXPECT_EQ(c->LastRunResult(), eFlowRun_DidNotRun);
         EXPECT_FALSE(flow->IsRunning());
