@@ -149,6 +149,7 @@ TEST_F(KorvoWorkbenchOnSimBoards, PollsKeepThePortsAndFollowACableUnpluggedAndPl
 }
 
 TEST_F(KorvoWorkbenchOnSimBoards, TwoBoardsAreNumberedAcrossThePorts) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(SimulatorPath());
     Start(2);
     GoLive();
     ASSERT_EQ(Workbench->GetKorvoPortCount(), 4) << "one parallel port and two USB cables";
