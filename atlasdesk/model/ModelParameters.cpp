@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "atlasdesk/dialogs/Form_Parameter.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/idl/SchServerInterfaces.h"
@@ -150,6 +151,17 @@ void TParameter::FillTreeNode(TXPTreeList* Tree, TdxTreeListNode* Node) {
     Tree->SetValues(Node, 1, Value);
     Tree->SetValues(Node, 2, ParameterKindName(Kind));
     Tree->SetNodeData(Node, SerialId());
+}
+
+bool TParameter::EditProperties() {
+    const QString oldName = Name;
+    if (!EditParameterProperties(*this)) return false;
+    // The owner's list is sorted by name: a renamed parameter moves to its new place.
+    if (Name != oldName && OriginalOwner && OriginalOwner->HasParameterList()) {
+        TParametersList* list = OriginalOwner->GetParameters();
+        if (list->Remove(this) >= 0) list->Add(this);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- TParameterChanges
