@@ -3,6 +3,15 @@
 #include "rtl/script/DCWords.h"
 
 void TCustomDCParser::InitDelphiTables() {
+    static const std::unique_ptr<const TCustomDCParser> prototype = [] {
+        auto parser = std::make_unique<TCustomDCParser>();
+        parser->BuildDelphiTables();
+        return parser;
+    }();
+    AdoptTables(*prototype);
+}
+
+void TCustomDCParser::BuildDelphiTables() {
     SetWords(cDelphiWords);
     InitCharTables();
     AddCharHandler("'", &TCustomDCParser::ScanApostropheString);
