@@ -3,12 +3,14 @@
 #include "rtl/script/DCWords.h"
 
 void TCustomDCParser::InitDelphiTables() {
-    static const std::unique_ptr<const TCustomDCParser> prototype = [] {
-        auto parser = std::make_unique<TCustomDCParser>();
-        parser->BuildDelphiTables();
-        return parser;
+    // Counted, so a parser that outlives the process's statics keeps what it uses.
+    static const TSharedTables tables = [] {
+        TCustomDCParser parser;
+        parser.BuildDelphiTables();
+        return TSharedTables{std::make_shared<const TStringList>(parser.FWordList), parser.FBuckets,
+                             parser.FCharTables};
     }();
-    AdoptTables(*prototype);
+    AdoptTables(tables);
 }
 
 void TCustomDCParser::BuildDelphiTables() {

@@ -363,19 +363,18 @@ void TCustomDCParser::UpdateResWords() {
     FBuckets = std::move(buckets);
 }
 
-void TCustomDCParser::AdoptTables(const TCustomDCParser& prototype) {
+void TCustomDCParser::AdoptTables(const TSharedTables& tables) {
     FAdoptingTables = true;
     FWordList.Clear();
     FAdoptingTables = false;
-    FPendingWords = &prototype.FWordList;
-    FBuckets = prototype.FBuckets;
-    FCharTables = prototype.FCharTables;
+    FPendingWords = tables.Words;
+    FBuckets = tables.Buckets;
+    FCharTables = tables.CharTables;
 }
 
 void TCustomDCParser::TakePendingWords() {
     if (!FPendingWords) return;
-    const TStringList* words = FPendingWords;
-    FPendingWords = nullptr;
+    const std::shared_ptr<const TStringList> words = std::move(FPendingWords);
     FAdoptingTables = true;
     FWordList = *words;
     FAdoptingTables = false;

@@ -303,7 +303,12 @@ private:
     // The word list, words and character tables of a parser built once per language: a
     // script compile makes a new parser, and building the tables cost more than most
     // compiles of a short text.
-    void AdoptTables(const TCustomDCParser& prototype);
+    struct TSharedTables {
+        std::shared_ptr<const TStringList> Words;
+        std::shared_ptr<const TResWordBuckets> Buckets;
+        std::vector<std::shared_ptr<TCharTable>> CharTables;
+    };
+    void AdoptTables(const TSharedTables& tables);
     void BuildDelphiTables();
 
     TStringList FWordList;
@@ -314,7 +319,7 @@ private:
     bool FAdoptingTables = false;
     // The prototype's word list, copied into FWordList when it is first asked for (most
     // parsers only look words up).
-    const TStringList* FPendingWords = nullptr;
+    std::shared_ptr<const TStringList> FPendingWords;
     void TakePendingWords();
     std::vector<std::unique_ptr<TTokenData>> FTokenStack;
     // The UTF-16 column of a byte offset of the current line, kept so that asking in
