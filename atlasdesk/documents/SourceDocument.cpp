@@ -97,13 +97,13 @@ TSourceDocument::TSourceDocument(TProject* AProject, const QString& AFullPath)
     , SpatialObjects(UNIQUE_LIST(CompareByIdentity))
     , ReaderObjects2(PLAIN_LIST)
     , TextFrames(PLAIN_LIST)
-    , Rules(PLAIN_LIST)
+    , Rules(SORTED_LIST(CompareRules))
     , ChannelClasses(SORTED_LIST(CompareClassNames))
     , ComponentClasses(SORTED_LIST(CompareClassNames))
     , NetClasses(SORTED_LIST(CompareClassNames))
     , DifferentialPairs(SORTED_LIST(CompareClassNames))
-    , Rooms(SORTED_LIST(CompareClassNames))
-    , VHDLEntities(PLAIN_LIST)
+    , Rooms(SORTED_LIST(CompareRoomNames))
+    , VHDLEntities(SORTED_LIST(CompareEntityNames))
     , Blankets(PLAIN_LIST)
     , FProject(AProject)
     , FFullPath(AFullPath)
@@ -646,16 +646,6 @@ int CompareDesignItemIds(TAbstractObject* A, TAbstractObject* B) {
 int CompareLogicalDesignators(TAbstractObject* A, TAbstractObject* B) {
     if (!A || !B) return 0;
     return CompareStrings(LogicalDesignatorOf(A), LogicalDesignatorOf(B));
-}
-
-int CompareClassNames(TAbstractObject* A, TAbstractObject* B) {
-    if (!A || !B) return 0;
-    auto name = [](TAbstractObject* O) {
-        if (auto* c = dynamic_cast<TLogicalClass*>(O)) return c->Name;
-        if (auto* r = dynamic_cast<TRoom*>(O)) return r->GetLongDescriptor();
-        return QString();
-    };
-    return CompareStrings(name(A), name(B));
 }
 
 int CompareDocuments(TAbstractObject* A, TAbstractObject* B) {

@@ -297,7 +297,6 @@ int ComparePartOrder(TAbstractObject* A, TAbstractObject* B);
 int CompareComponentOrder(TAbstractObject* A, TAbstractObject* B);
 int CompareDesignItemIds(TAbstractObject* A, TAbstractObject* B);
 int CompareLogicalDesignators(TAbstractObject* A, TAbstractObject* B);
-int CompareClassNames(TAbstractObject* A, TAbstractObject* B);
 // The order that chooses the top-level document: file name, room, instance name, path,
 // channel index, instance number.
 int CompareDocuments(TAbstractObject* A, TAbstractObject* B);

@@ -179,4 +179,32 @@ QString PCBLayerName(int32_t Layer) {
     return QString();
 }
 
+int CompareRules(TAbstractObject* R, TAbstractObject* S) {
+    if (!R || !S) return 0;
+    const auto* r = static_cast<const TLogicalRule*>(R);
+    const auto* s = static_cast<const TLogicalRule*>(S);
+    if (const int c = ::CompareIntegers(r->RuleKind, s->RuleKind)) return c;
+    const QString TLogicalRule::*texts[] = {&TLogicalRule::UniqueId,         &TLogicalRule::Attributes,
+                                            &TLogicalRule::RuleName,         &TLogicalRule::Scope1Expression,
+                                            &TLogicalRule::Scope2Expression, &TLogicalRule::Description};
+    for (const QString TLogicalRule::*text : texts)
+        if (const int c = CompareStrings(r->*text, s->*text)) return c;
+    return 0;
+}
+
+int CompareEntityNames(TAbstractObject* E, TAbstractObject* F) {
+    if (!E || !F) return 0;
+    return CompareStrings(static_cast<TVHDLEntity*>(E)->Name, static_cast<TVHDLEntity*>(F)->Name);
+}
+
+int CompareRoomNames(TAbstractObject* R, TAbstractObject* S) {
+    if (!R || !S) return 0;
+    return CompareStrings(static_cast<TRoom*>(R)->RoomName, static_cast<TRoom*>(S)->RoomName);
+}
+
+int CompareClassNames(TAbstractObject* C, TAbstractObject* D) {
+    if (!C || !D) return 0;
+    return CompareStrings(static_cast<TLogicalClass*>(C)->Name, static_cast<TLogicalClass*>(D)->Name);
+}
+
 } // namespace atlasdesk

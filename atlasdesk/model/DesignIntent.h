@@ -108,4 +108,13 @@ public:
 // "NoLayer", "TopLayer", "MidLayer1" ... "ViaHoleLayer"; empty past the last.
 QString PCBLayerName(int32_t Layer);
 
+// The orders of a document's design intent lists, by name without regard to case and with
+// digit runs by value; each answers 0 when either object is nil.
+// Rules: kind, then unique id, attributes, name, both scopes and description.
+int CompareRules(TAbstractObject* R, TAbstractObject* S);
+int CompareEntityNames(TAbstractObject* E, TAbstractObject* F);
+int CompareRoomNames(TAbstractObject* R, TAbstractObject* S);
+// Component, net and channel classes and differential pairs.
+int CompareClassNames(TAbstractObject* C, TAbstractObject* D);
+
 } // namespace atlasdesk

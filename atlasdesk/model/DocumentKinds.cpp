@@ -10,6 +10,8 @@
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/idl/PluginUnitInterfaces.h"
+#include "rtl/pcb/RT_PCBProcs.h"
 #include "rtl/plugin/RT_OutsideModules.h"
 
 namespace atlasdesk {
@@ -127,8 +129,18 @@ QString ObjectIdToDocumentKind(int32_t ObjectId) {
 
 QString GetDocumentKindOfFile(const QString& Path) {
     QString kind = ClientKindOfPath(Path);
-    // The design-file and importer-manager servers are not part of this system: their
-    // steps answer nothing, so the host's and the extension rules' answers stand.
+    // The router and the importers know file formats the host does not; a server that is
+    // missing or fails leaves the answer as it was.
+    try {
+        if (InterfacePtr<IPCB_SpecctraDSNFile> router = TracegateServer())
+            if (router->IsValidSpecctraDSNFile(Path)) kind = QStringLiteral("Specctra_DSN");
+    } catch (const std::exception&) {}
+    try {
+        if (InterfacePtr<IImporterManager_ServerInterface> importers = GetImporterManager()) {
+            const QString imported = importers->GetDocumentKindOfFile(Path);
+            if (!imported.isEmpty()) kind = imported;
+        }
+    } catch (const std::exception&) {}
     const QString ext = QFileInfo(Path).suffix().toUpper();
     if (ext == u"DDB"_qs)
         kind = QStringLiteral("DDB");

@@ -20,6 +20,8 @@
 #include "rtl/controls/XPTreeList.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
 
+class ISch_Parameter;
+
 namespace atlasdesk {
 
 class TSourceDocument;
@@ -180,6 +182,9 @@ public:
     TParameter* AddParameterWithRawText(const QString& Name, const QString& Value, const QString& RawText);
     TParameter* AddEmptyParameter();
     TParameter* AddParameterCopy(const TParameter& Source);
+    // A parameter of the schematic editor: "Name:Configuration" splits in two, its
+    // calculated value, text, flags and object are taken over.
+    TParameter* AddParameterFromInterface(ISch_Parameter* P);
     void CopyParametersFrom(TConnective& Other);
     TParameter* FindParameter(const QString& Name) const;
     bool IsParameterTrue(const QString& Name) const;

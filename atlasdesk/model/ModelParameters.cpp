@@ -4,8 +4,10 @@
 
 #include <set>
 
+#include "atlasdesk/dialogs/Form_Parameter.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/Project.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/plugin/Rt_ExpressionEngine.h"
 
 namespace atlasdesk {
@@ -151,6 +153,17 @@ void TParameter::FillTreeNode(TXPTreeList* Tree, TdxTreeListNode* Node) {
     Tree->SetNodeData(Node, SerialId());
 }
 
+bool TParameter::EditProperties() {
+    const QString oldName = Name;
+    if (!EditParameterProperties(*this)) return false;
+    // The owner's list is sorted by name: a renamed parameter moves to its new place.
+    if (Name != oldName && OriginalOwner && OriginalOwner->HasParameterList()) {
+        TParametersList* list = OriginalOwner->GetParameters();
+        if (list->Remove(this) >= 0) list->Add(this);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- TParameterChanges
 
 void TParameterChanges::AddChange(const QString& Name, const QString& NewName, const QString& NewValue,
@@ -252,6 +265,22 @@ TParameter* TConnective::AddParameterCopy(const TParameter& Source) {
     p->PCBObjectHandle = Source.PCBObjectHandle;
     p->LocationX = Source.LocationX;
     p->LocationY = Source.LocationY;
+    return p;
+}
+
+TParameter* TConnective::AddParameterFromInterface(ISch_Parameter* P) {
+    if (!P) return nullptr;
+    const QString fullName = P->GetState_Name().left(255);
+    const qsizetype colon = fullName.indexOf(u':');
+    const QString name = colon < 0 ? fullName : fullName.left(colon).left(255);
+    const QString configuration = colon < 0 ? QString() : fullName.mid(colon + 1).left(255);
+    TParameter* p = AddParameterWithFields(
+        name, configuration, P->GetState_CalculatedValueString(), P->GetState_Text(), P->GetState_UniqueId(),
+        P->GetState_DescriptionString(), P->GetState_ParamType(), P->GetState_AllowLibrarySynchronize(),
+        P->GetState_AllowDatabaseSynchronize(), P->GetState_Autoposition(), !P->GetState_IsHidden());
+    p->SCHObjectHandle = InterfacePtr<IInterface>(P);
+    p->Selected = P->GetState_Selection();
+    p->OriginalOwner = this;
     return p;
 }
 

@@ -43,6 +43,8 @@ public:
     QString GetLongDescriptor() override;
     QString GetShortDescriptor() override;
     void FillTreeNode(TXPTreeList* Tree, TdxTreeListNode* Node) override;
+    // The parameter properties dialog; true when it ended with OK and stored its values.
+    bool EditProperties() override;
 };
 
 // "STRING", "BOOLEAN", "INTEGER", "FLOAT"; empty for other kinds.

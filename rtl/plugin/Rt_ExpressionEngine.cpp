@@ -233,11 +233,10 @@ void TDCExpressionEngine::DefineConstant(const QString& Name, int32_t, const TSc
 void TDCExpressionEngine::DefineFunction(const QString& Name, const QString& Category,
                                          const QString& Description, uint32_t Data, TUserFuncRoutine Routine,
                                          int32_t, TUserFuncRoutine Handler) {
-    // A generic handler takes the place of the routine and gets the arguments as they are.
-    if (Handler)
-        FScripter->AddUserFunction(Name, Category, 0, std::move(Handler), Data, 23, Description);
-    else
-        FScripter->AddUserFunction(Name, Category, 0, std::move(Routine), Data, 0, Description);
+    // A routine without arguments; a generic handler, when given, answers its calls instead
+    // and gets the arguments as written.
+    FScripter->AddUserFunction(Name, Category, 0, std::move(Routine), Data, 0, Description,
+                               std::move(Handler));
 }
 
 void TDCExpressionEngine::DefineFunctionOfKind(const QString& Name, const QString& Category,

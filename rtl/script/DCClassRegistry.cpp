@@ -55,7 +55,7 @@ bool ValuesMatch(const QVariant& have, const QVariant& want, TParamMatch match) 
     const QString a = have.toString(), b = want.toString();
     switch (match) {
     case pmIgnoreCase:
-        return a.toUpper() == b.toUpper();
+        return a.compare(b, Qt::CaseInsensitive) == 0;
     case pmContains:
         return a.contains(b) || b.contains(a);
     default:

@@ -3,6 +3,17 @@
 #include "rtl/script/DCWords.h"
 
 void TCustomDCParser::InitDelphiTables() {
+    // Counted, so a parser that outlives the process's statics keeps what it uses.
+    static const TSharedTables tables = [] {
+        TCustomDCParser parser;
+        parser.BuildDelphiTables();
+        return TSharedTables{std::make_shared<const TStringList>(parser.FWordList), parser.FBuckets,
+                             parser.FCharTables};
+    }();
+    AdoptTables(tables);
+}
+
+void TCustomDCParser::BuildDelphiTables() {
     SetWords(cDelphiWords);
     InitCharTables();
     AddCharHandler("'", &TCustomDCParser::ScanApostropheString);

@@ -30,14 +30,25 @@ const char* const cDirectiveNames[] = {"DEFINE", "ELSE",  "ENDIF",   "I", "IF", 
 
 TModuleParser::TModuleParser() {
     FCondLevel = -1;
-    FDefines.SetSorted(true);
-    FDefines.SetDuplicates(dupIgnore);
-    for (const char* s : {"WIN32", "VER180", "MSWINDOWS"})
-        FDefines.Add(QString::fromLatin1(s));
-    FDirectives.SetSorted(true);
-    intptr_t id = 0;
-    for (const char* name : cDirectiveNames)
-        FDirectives.AddObject(QString::fromLatin1(name), TStringList::IntToObject(id++));
+    // Built once: a parser is made for every compile.
+    static const TStringList cDefines = [] {
+        TStringList defines;
+        defines.SetSorted(true);
+        defines.SetDuplicates(dupIgnore);
+        for (const char* s : {"WIN32", "VER180", "MSWINDOWS"})
+            defines.Add(QString::fromLatin1(s));
+        return defines;
+    }();
+    static const TStringList cDirectives = [] {
+        TStringList directives;
+        directives.SetSorted(true);
+        intptr_t id = 0;
+        for (const char* name : cDirectiveNames)
+            directives.AddObject(QString::fromLatin1(name), TStringList::IntToObject(id++));
+        return directives;
+    }();
+    FDefines = cDefines;
+    FDirectives = cDirectives;
     InitDelphiTables();
 }
 

@@ -75,8 +75,8 @@ TCustomDCParser::TCustomDCParser()
     , FTokenStart(cEmptyText)
     , FScanPos(cEmptyText)
     , FLineStart(cEmptyText) {
-    FSortedWords.SetSorted(true);
-    FSortedWords.SetDuplicates(dupIgnore);
+    static const auto cNoWords = std::make_shared<const TResWordBuckets>();
+    FBuckets = cNoWords;
     FWordList.OnChange = [this] { WordListChanged(); };
 }
 
@@ -299,7 +299,11 @@ void TCustomDCParser::AddStateCharHandler(std::initializer_list<int32_t> states,
     for (int32_t state : states) {
         if (state < 0) continue;
         if (state >= static_cast<int32_t>(FCharTables.size())) FCharTables.resize(state + 1);
-        if (!FCharTables[state]) FCharTables[state] = std::make_unique<TCharTable>(TCharTable{});
+        std::shared_ptr<TCharTable>& table = FCharTables[state];
+        if (!table)
+            table = std::make_shared<TCharTable>(TCharTable{});
+        else if (table.use_count() > 1)
+            table = std::make_shared<TCharTable>(*table);
         for (char c : chars)
             (*FCharTables[state])[static_cast<uint8_t>(c)] = routine;
     }
@@ -315,6 +319,7 @@ void TCustomDCParser::InitCharTables() {
 }
 
 void TCustomDCParser::SetWords(std::initializer_list<const char*> words) {
+    FPendingWords = nullptr;
     FWordList.BeginUpdate();
     FWordList.Clear();
     intptr_t id = 0;
@@ -324,6 +329,7 @@ void TCustomDCParser::SetWords(std::initializer_list<const char*> words) {
 }
 
 void TCustomDCParser::WordListChanged() {
+    if (FAdoptingTables) return;
     UpdateResWords();
     FNotifiers.Notify(this, nullptr, cParserChanged);
 }
@@ -336,21 +342,47 @@ void TCustomDCParser::SetCaseSensitive(bool value) {
 }
 
 void TCustomDCParser::UpdateResWords() {
-    FSortedWords.Clear();
+    TakePendingWords();
+    TStringList sortedWords;
+    sortedWords.SetSorted(true);
+    sortedWords.SetDuplicates(dupIgnore);
     for (int i = FWordList.Count() - 1; i >= 0; --i) {
         const QString word = FWordList[i].trimmed();
-        if (!word.isEmpty()) FSortedWords.AddObject(word, FWordList.Objects(i));
+        if (!word.isEmpty()) sortedWords.AddObject(word, FWordList.Objects(i));
     }
-    for (auto& bucket : FBuckets)
-        bucket.clear();
-    for (int i = 0; i < FSortedWords.Count(); ++i) {
-        const std::string word = FSortedWords[i].toStdString();
+    auto buckets = std::make_shared<TResWordBuckets>();
+    for (int i = 0; i < sortedWords.Count(); ++i) {
+        const std::string word = sortedWords[i].toStdString();
         std::string upper = word;
         for (char& c : upper)
             c = FoldAscii(c);
-        const auto id = static_cast<int32_t>(TStringList::ObjectToInt(FSortedWords.Objects(i)));
-        FBuckets[ResWordHash(word.data(), static_cast<ptrdiff_t>(word.size()))].push_back({upper, word, id});
+        const auto id = static_cast<int32_t>(TStringList::ObjectToInt(sortedWords.Objects(i)));
+        (*buckets)[ResWordHash(word.data(), static_cast<ptrdiff_t>(word.size()))].push_back(
+            {upper, word, id});
     }
+    FBuckets = std::move(buckets);
+}
+
+void TCustomDCParser::AdoptTables(const TSharedTables& tables) {
+    FAdoptingTables = true;
+    FWordList.Clear();
+    FAdoptingTables = false;
+    FPendingWords = tables.Words;
+    FBuckets = tables.Buckets;
+    FCharTables = tables.CharTables;
+}
+
+void TCustomDCParser::TakePendingWords() {
+    if (!FPendingWords) return;
+    const std::shared_ptr<const TStringList> words = std::move(FPendingWords);
+    FAdoptingTables = true;
+    FWordList = *words;
+    FAdoptingTables = false;
+}
+
+TStringList& TCustomDCParser::WordList() {
+    TakePendingWords();
+    return FWordList;
 }
 
 bool TCustomDCParser::LookupResWord(const QString& text) {
@@ -359,7 +391,7 @@ bool TCustomDCParser::LookupResWord(const QString& text) {
 }
 
 bool TCustomDCParser::LookupResWord(const char* text, ptrdiff_t length) {
-    for (const TResWord& entry : FBuckets[ResWordHash(text, length)]) {
+    for (const TResWord& entry : (*FBuckets)[ResWordHash(text, length)]) {
         if (!SameIgnoringAsciiCase(text, length, entry.Upper)) continue;
         FResWordID = entry.ID;
         return !FCaseSensitive || std::memcmp(text, entry.Word.data(), length) == 0;

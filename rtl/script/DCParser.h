@@ -199,7 +199,7 @@ public:
 
     // The reserved words in the language's order; each entry's object is its ID. Any
     // change rebuilds the lookup and tells the notifiers.
-    TStringList& WordList() { return FWordList; }
+    TStringList& WordList();
     // Replaces the word list: entry i gets ID i.
     void SetWords(std::initializer_list<const char*> words);
     bool CaseSensitive() const { return FCaseSensitive; }
@@ -297,12 +297,30 @@ private:
     };
     using TCharTable = std::array<TScanRoutine, 256>;
 
+    using TResWordBuckets = std::array<std::vector<TResWord>, 256>;
+
     void WordListChanged();
+    // The word list, words and character tables of a parser built once per language: a
+    // script compile makes a new parser, and building the tables cost more than most
+    // compiles of a short text.
+    struct TSharedTables {
+        std::shared_ptr<const TStringList> Words;
+        std::shared_ptr<const TResWordBuckets> Buckets;
+        std::vector<std::shared_ptr<TCharTable>> CharTables;
+    };
+    void AdoptTables(const TSharedTables& tables);
+    void BuildDelphiTables();
 
     TStringList FWordList;
-    TStringList FSortedWords;
-    std::array<std::vector<TResWord>, 256> FBuckets;
-    std::vector<std::unique_ptr<TCharTable>> FCharTables;
+    // Shared with parsers of the same words until one changes its words.
+    std::shared_ptr<const TResWordBuckets> FBuckets;
+    // Shared likewise; a handler added to a shared table goes to a copy of it first.
+    std::vector<std::shared_ptr<TCharTable>> FCharTables;
+    bool FAdoptingTables = false;
+    // The prototype's word list, copied into FWordList when it is first asked for (most
+    // parsers only look words up).
+    std::shared_ptr<const TStringList> FPendingWords;
+    void TakePendingWords();
     std::vector<std::unique_ptr<TTokenData>> FTokenStack;
     // The UTF-16 column of a byte offset of the current line, kept so that asking in
     // reading order costs the distance moved, not the line's length.

@@ -116,7 +116,7 @@ public:
         const TUserFuncInfo* entry = FScripter->IsUserFunction(FNames[dispId - 1]);
         if (!entry) return DISP_E_MEMBERNOTFOUND;
         const auto n = static_cast<int32_t>(args.size());
-        if (entry->Kind == 1 ? n < 1 : n != entry->ArgCount) return DISP_E_BADPARAMCOUNT;
+        if (!entry->Handler && (entry->Kind == 1 ? n < 1 : n != entry->ArgCount)) return DISP_E_BADPARAMCOUNT;
         try {
             std::vector<TScriptValue> firstFirst(args.rbegin(), args.rend());
             TScriptValue value = FScripter->CallUserFunction(*entry, std::move(firstFirst));
@@ -747,12 +747,13 @@ void TDCScripter::Release() {
 
 void TDCScripter::AddUserFunction(const QString& name, const QString& group, int32_t argCount,
                                   TUserFuncRoutine routine, uint32_t data, uint8_t kind,
-                                  const QString& description) {
+                                  const QString& description, TUserFuncRoutine handler) {
     TUserFuncInfo info;
     info.Name = name;
     info.Kind = kind;
     info.Data = data;
     info.Routine = std::move(routine);
+    info.Handler = std::move(handler);
     info.Group = group;
     info.Description = description;
     info.ArgCount = UserFunctionArgCount(kind, argCount);
@@ -773,6 +774,11 @@ QStringList TDCScripter::UserFunctionNames() const {
 }
 
 TScriptValue TDCScripter::CallUserFunction(const TUserFuncInfo& entry, std::vector<TScriptValue> args) {
+    if (entry.Handler) {
+        for (TScriptValue& arg : args)
+            arg = arg.Deref();
+        return entry.Handler(entry.Data, args).Deref();
+    }
     if (!entry.Routine) throw EScripterError(QStringLiteral("%1 has no routine").arg(entry.Name));
     if (entry.Kind == 1) {
         bool any = false;

@@ -49,6 +49,9 @@ struct TUserFuncInfo {
     uint8_t Kind = 0;
     uint32_t Data = 0;
     TUserFuncRoutine Routine;
+    // When set, calls go here instead, with the data and the call's arguments as written
+    // (any number, first first).
+    TUserFuncRoutine Handler;
     QString Group;
     QString Description;
     int32_t ArgCount = 0;
@@ -167,7 +170,8 @@ public:
     // kind 0: routine(data) gives the result; kind 1: 1..n strings, routine called once per
     // string, the results or-ed; others as the kind table in the .cpp says.
     void AddUserFunction(const QString& name, const QString& group, int32_t argCount,
-                         TUserFuncRoutine routine, uint32_t data, uint8_t kind, const QString& description);
+                         TUserFuncRoutine routine, uint32_t data, uint8_t kind, const QString& description,
+                         TUserFuncRoutine handler = nullptr);
     const TUserFuncInfo* IsUserFunction(const QString& name) const;
     QStringList UserFunctionNames() const;
     // Converts the arguments (first first) as the kind says and calls the routine.

@@ -2,6 +2,8 @@
 // order of names.
 #include <gtest/gtest.h>
 
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ModelParameters.h"
 
 using namespace atlasdesk;
@@ -137,6 +139,81 @@ TEST(ModelLists, CompareRoutinesAndStringLists) {
     accepting.Add(u"b"_qs);
     accepting.Add(u"b"_qs);
     EXPECT_EQ(accepting.Count(), 2);
+}
+
+// Design intent orders: rules by kind first, then their texts in a fixed order; rooms,
+// entities and classes by name, naturally and without regard to case.
+TEST(ModelLists, DesignIntentOrders) {
+    EXPECT_EQ(::CompareIntegers(-5, 3), -1);
+    EXPECT_EQ(::CompareIntegers(INT32_MAX, INT32_MIN), 1);
+    EXPECT_EQ(::CompareIntegers(7, 7), 0);
+
+    struct TRuleCase {
+        uint8_t KindA, KindB;
+        const char* FieldA; // "field=text" set on rule A; rule B keeps the defaults
+        int Expected;
+    };
+    const TRuleCase rules[] = {
+        {1, 2, "Description=zzz", -1}, // kind decides before any text
+        {3, 2, "", 1},
+        {1, 1, "", 0},
+        {1, 1, "UniqueId=B", 1},
+        {1, 1, "Attributes=a", 1},
+        {1, 1, "RuleName=Rule10", 1},
+        {1, 1, "Scope1Expression=Aardvark", -1}, // "All" is B's scope
+        {1, 1, "Scope2Expression=all", 0},
+        {1, 1, "Description=x", 1},
+    };
+    for (const TRuleCase& c : rules) {
+        TLogicalRule a(nullptr, c.KindA), b(nullptr, c.KindB);
+        const QString field = QString::fromLatin1(c.FieldA).section(u'=', 0, 0);
+        const QString text = QString::fromLatin1(c.FieldA).section(u'=', 1);
+        if (field == u"UniqueId"_qs) a.UniqueId = text;
+        if (field == u"Attributes"_qs) a.Attributes = text;
+        if (field == u"RuleName"_qs) a.RuleName = text, b.RuleName = u"rule9"_qs;
+        if (field == u"Scope1Expression"_qs) a.Scope1Expression = text;
+        if (field == u"Scope2Expression"_qs) a.Scope2Expression = text;
+        if (field == u"Description"_qs) a.Description = text;
+        EXPECT_EQ(CompareRules(&a, &b), c.Expected) << c.KindA << ' ' << c.KindB << ' ' << c.FieldA;
+    }
+    TLogicalRule rule(nullptr, 1);
+    EXPECT_EQ(CompareRules(&rule, nullptr), 0);
+
+    // A document's lists keep these orders.
+    TSourceDocument document(nullptr, u"/tmp/Orders.SchDoc"_qs);
+    const char* names[] = {"Room10", "room2", "Room1"};
+    for (const char* name : names) {
+        auto* room = new TRoom(&document);
+        room->RoomName = QLatin1String(name);
+        room->Scope1Expression = u"InComponentClass('Zeta')"_qs;
+        document.Rooms.Add(room);
+        auto* entity = new TVHDLEntity(&document);
+        entity->Name = QLatin1String(name);
+        document.VHDLEntities.Add(entity);
+        auto* netClass = new TNetClass(&document);
+        netClass->Name = QLatin1String(name);
+        document.NetClasses.Add(netClass);
+    }
+    for (uint8_t kind : {uint8_t(9), uint8_t(0), uint8_t(4)})
+        document.Rules.Add(new TLogicalRule(&document, kind));
+    const auto order = [](const TConnectiveList& list, auto name) {
+        QStringList out;
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            out << name(list.GetItem(i));
+        return out;
+    };
+    const QStringList expected{u"Room1"_qs, u"room2"_qs, u"Room10"_qs};
+    EXPECT_EQ(order(document.Rooms, [](TAbstractObject* o) { return static_cast<TRoom*>(o)->RoomName; }),
+              expected);
+    EXPECT_EQ(
+        order(document.VHDLEntities, [](TAbstractObject* o) { return static_cast<TVHDLEntity*>(o)->Name; }),
+        expected);
+    EXPECT_EQ(order(document.NetClasses, [](TAbstractObject* o) { return static_cast<TNetClass*>(o)->Name; }),
+              expected);
+    EXPECT_EQ(
+        order(document.Rules,
+              [](TAbstractObject* o) { return QString::number(static_cast<TLogicalRule*>(o)->RuleKind); }),
+        QStringList({u"0"_qs, u"4"_qs, u"9"_qs}));
 }
 
 // Large lists are kept in blocks: order, index access, deletion and duplicates must hold

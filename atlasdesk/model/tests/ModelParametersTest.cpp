@@ -5,6 +5,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/projects/Project.h"
+#include "testing/fakes/editors/FakeEditorServers.h"
 
 using namespace atlasdesk;
 
@@ -67,6 +68,57 @@ TEST(ModelParameters, AddingAndFinding) {
     TConnective copy(nullptr);
     copy.CopyParametersFrom(object);
     EXPECT_EQ(copy.FindParameter(u"Comment"_qs)->OriginalOwner, &copy);
+}
+
+// A schematic parameter: "Name:Configuration" is split at the first colon, each half cut
+// to 255 characters; the calculated value, text, flags and object are taken over.
+TEST(ModelParameters, AddedFromTheSchematicEditor) {
+    struct TCase {
+        QString SchName, Name, Configuration;
+    };
+    const QString longName(300, u'n');
+    const TCase cases[] = {
+        {u"Comment"_qs, u"Comment"_qs, QString()},
+        {u"Value:Var1:x"_qs, u"Value"_qs, u"Var1:x"_qs},
+        {u":Only"_qs, QString(), u"Only"_qs},
+        {longName, longName.left(255), QString()},
+        {u"Value:"_qs + longName, u"Value"_qs, longName.left(249)}, // the whole name is cut first
+    };
+    TConnective object(nullptr);
+    for (const TCase& c : cases) {
+        InterfacePtr<fake_editors::TFakeSchParameter> sch(
+            new fake_editors::TFakeSchParameter(c.SchName, u"=A*2"_qs));
+        TParameter* p = object.AddParameterFromInterface(sch.Get());
+        EXPECT_EQ(p->Name, c.Name) << qPrintable(c.SchName);
+        EXPECT_EQ(p->ConfigurationName, c.Configuration) << qPrintable(c.SchName);
+    }
+    InterfacePtr<fake_editors::TFakeSchParameter> sch(
+        new fake_editors::TFakeSchParameter(u"Rating"_qs, u"=A*2"_qs));
+    sch->CalculatedValue = u"42"_qs;
+    sch->UniqueId = u"ABCDEFGH"_qs;
+    sch->Description = u"Rating=42"_qs;
+    sch->ParamType = eParameterKind_Integer;
+    sch->AllowDatabaseSynchronize = false;
+    sch->Autoposition = false;
+    sch->Hidden = true;
+    sch->Selection = true;
+    TParameter* p = object.AddParameterFromInterface(sch.Get());
+    EXPECT_EQ(p->Value, u"42"_qs);
+    EXPECT_EQ(p->RawText, u"=A*2"_qs);
+    EXPECT_EQ(p->UniqueId, u"ABCDEFGH"_qs);
+    EXPECT_EQ(p->Description, u"Rating=42"_qs);
+    EXPECT_EQ(p->Kind, eParameterKind_Integer);
+    EXPECT_TRUE(p->AllowLibrarySynchronize);
+    EXPECT_FALSE(p->AllowDatabaseSynchronize);
+    EXPECT_FALSE(p->Autoposition);
+    EXPECT_FALSE(p->Visible) << "hidden in the editor";
+    EXPECT_TRUE(p->Selected);
+    EXPECT_EQ(p->OriginalOwner, &object);
+    EXPECT_EQ(p->SCHObjectHandle.Get(), static_cast<IInterface*>(static_cast<ISch_Parameter*>(sch.Get())));
+    EXPECT_EQ(object.FindParameter(u"rating"_qs), p);
+    sch->CalculatedValue = u"*"_qs;
+    EXPECT_EQ(object.AddParameterFromInterface(sch.Get())->Value, QString()) << "\"*\" is stored empty";
+    EXPECT_EQ(object.AddParameterFromInterface(nullptr), nullptr);
 }
 
 TEST(ModelParameters, DuplicatesAreReportedAndTheFirstAddedStays) {

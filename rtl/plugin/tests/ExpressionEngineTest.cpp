@@ -121,6 +121,23 @@ TEST(ExpressionEngine, ScriptResolverAndConstants) {
         u"Seven"_qs, u"_Test"_qs, u"seven"_qs, 7,
         [](uint32_t data, std::vector<TScriptValue>&) { return TScriptValue(int64_t(data)); }, 0, nullptr);
     EXPECT_EQ(EvalOrError(engine, u"Seven + 1"_qs), u"8"_qs);
+    // A generic handler answers in place of the routine, with the data and the arguments as
+    // written, however many.
+    std::vector<QString> handled;
+    engine.DefineFunction(
+        u"Joined"_qs, u"_Test"_qs, u"joined"_qs, 3,
+        [](uint32_t, std::vector<TScriptValue>&) { return TScriptValue(u"routine"_qs); }, 0,
+        [&handled](uint32_t data, std::vector<TScriptValue>& args) {
+            QString text = QString::number(data);
+            for (const TScriptValue& arg : args)
+                text += u'|' + arg.AsText();
+            handled.push_back(text);
+            return TScriptValue(text);
+        });
+    EXPECT_EQ(EvalOrError(engine, u"Joined('a', 2 + 3)"_qs), u"3|a|5"_qs);
+    EXPECT_EQ(EvalOrError(engine, u"Joined"_qs), u"3"_qs);
+    EXPECT_EQ(handled.size(), 2u);
+    EXPECT_EQ(EvalOrError(engine, u"Seven(1)"_qs), u"error"_qs) << "no handler: no arguments";
 
     // An evaluator keeps calling its function without a search by name.
     engine.ClearScript();

@@ -12,6 +12,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
+#include "rtl/idl/PluginUnitInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_FormTranslation.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/plugin/forms/RT_PluginUI.h"
@@ -131,7 +132,7 @@ public:
         return Starts;
     }
 };
-class TImporterServer : public TInterfacedObject<IServerModuleStub, IImporterManager_ServerInterfaceImpl> {};
+class TImporterServer : public TInterfacedObject<IServerModuleStub, IImporterManager_ServerInterfaceStub> {};
 
 // Opens "*.net" files as designs of kind 2 and "*.pcb" as kind 1.
 class TBoardLoader : public TInterfacedObject<IServerModuleStub, IUlkoPcbLoaderImpl> {

@@ -154,14 +154,39 @@ QString ExceptionText(const std::exception& e) {
 
 // ---------------------------------------------------------------- data stack
 
+namespace {
+
+constexpr size_t cSparePages = 4;
+
+std::vector<std::unique_ptr<TScriptValue[]>>& SparePages() {
+    thread_local std::vector<std::unique_ptr<TScriptValue[]>> pages;
+    return pages;
+}
+
+} // namespace
+
 TDataStack::TDataStack() {
     Push();
 }
 
+TDataStack::~TDataStack() {
+    Cut(0);
+    std::vector<std::unique_ptr<TScriptValue[]>>& spare = SparePages();
+    for (std::unique_ptr<TScriptValue[]>& page : FPages)
+        if (spare.size() < cSparePages) spare.push_back(std::move(page));
+}
+
+std::unique_ptr<TScriptValue[]> TDataStack::NewPage() {
+    std::vector<std::unique_ptr<TScriptValue[]>>& spare = SparePages();
+    if (spare.empty()) return std::make_unique<TScriptValue[]>(cPageSize);
+    std::unique_ptr<TScriptValue[]> page = std::move(spare.back());
+    spare.pop_back();
+    return page;
+}
+
 TScriptValue& TDataStack::Push() {
     const int32_t page = FSize >> cPageShift;
-    if (page == static_cast<int32_t>(FPages.size()))
-        FPages.push_back(std::make_unique<TScriptValue[]>(cPageSize));
+    if (page == static_cast<int32_t>(FPages.size())) FPages.push_back(NewPage());
     TScriptValue& slot = FPages[page][FSize & cPageMask];
     ++FSize;
     return slot;
@@ -170,7 +195,7 @@ TScriptValue& TDataStack::Push() {
 void TDataStack::Grow(int32_t count) {
     const int32_t size = FSize + count;
     while (static_cast<int32_t>(FPages.size()) << cPageShift < size)
-        FPages.push_back(std::make_unique<TScriptValue[]>(cPageSize));
+        FPages.push_back(NewPage());
     FSize = size;
 }
 

@@ -75,6 +75,11 @@ struct TFinalInfo {
 class TDataStack {
 public:
     TDataStack();
+    // Its pages, emptied, are kept for the thread's next stack: a short program would
+    // otherwise spend much of its run making and clearing a page of slots.
+    ~TDataStack();
+    TDataStack(const TDataStack&) = delete;
+    TDataStack& operator=(const TDataStack&) = delete;
     int32_t Size() const { return FSize; }
     // nullptr outside 0 .. Size()-1.
     TScriptValue* At(int32_t index) {
@@ -98,6 +103,8 @@ private:
     static constexpr int32_t cPageShift = 10;
     static constexpr int32_t cPageSize = 1 << cPageShift;
     static constexpr int32_t cPageMask = cPageSize - 1;
+    // Every slot of a new page is Empty.
+    static std::unique_ptr<TScriptValue[]> NewPage();
     std::vector<std::unique_ptr<TScriptValue[]>> FPages;
     int32_t FSize = 0;
 };

@@ -223,11 +223,35 @@ TEST(DCParser, ReservedWordsFollowCaseSensitivity) {
     EXPECT_TRUE(parser.LookupResWord(u"extra"_qs));
     EXPECT_FALSE(parser.LookupResWord(QString()));
 
+    // Parsers of one language share their tables: a change to one parser's words stays its own.
+    TDelphiParser fresh;
+    EXPECT_FALSE(fresh.LookupResWord(u"extra"_qs));
+    EXPECT_TRUE(fresh.LookupResWord(u"BeGiN"_qs)) << "the other parser's case sensitivity stays its own";
+    EXPECT_EQ(fresh.WordList().Count() + 1, parser.WordList().Count());
+    EXPECT_EQ(fresh.WordList().IndexOf(u"begin"_qs), fresh.ResWordID());
+
     TSqlParser sql;
     EXPECT_TRUE(sql.LookupResWord(u"alter"_qs));
     EXPECT_EQ(sql.ResWordID(), 3);
     TJavaScriptParser js;
     EXPECT_TRUE(js.CaseSensitive());
+}
+
+// A parser that adds a character handler changes its own table, not the shared one.
+TEST(DCParser, OwnCharacterHandlersStayOwn) {
+    class THashIsSymbol : public TModuleParser {
+    public:
+        THashIsSymbol() { AddCharHandler("#", &TCustomDCParser::ScanSymbol); }
+    };
+    THashIsSymbol own;
+    const QByteArray text("#65");
+    own.SetSource(text.constData(), text.constData() + text.size());
+    const QString ownTokens = Tokens(own);
+    EXPECT_NE(ownTokens, ModuleTokens(text));
+    EXPECT_EQ(ModuleTokens(text), ModuleTokens(text));
+    THashIsSymbol again;
+    again.SetSource(text.constData(), text.constData() + text.size());
+    EXPECT_EQ(Tokens(again), ownTokens);
 }
 
 TEST(DCParser, ColouringCarriesStatesAcrossLines) {

@@ -465,14 +465,24 @@ public:
         ObjectId = eFakeSchParameter;
     }
     void SetState_IsHidden(bool Value) override { Hidden = Value; }
+    bool GetState_IsHidden() override { return Hidden; }
     QString GetState_Name() override { return Name; }
     void SetState_Name(const QString& Value) override { Name = Value; }
     void SetState_ReadOnlyState(int32_t Value) override { ReadOnlyState = Value; }
     void SetState_ParamType(int32_t Value) override { ParamType = Value; }
+    int32_t GetState_ParamType() override { return ParamType; }
+    // The text itself unless a calculated value is given.
+    QString GetState_CalculatedValueString() override { return CalculatedValue.isNull() ? Text : CalculatedValue; }
+    QString GetState_UniqueId() override { return UniqueId; }
+    bool GetState_AllowLibrarySynchronize() override { return AllowLibrarySynchronize; }
+    bool GetState_AllowDatabaseSynchronize() override { return AllowDatabaseSynchronize; }
+    bool GetState_Autoposition() override { return Autoposition; }
     QString Name;
     bool Hidden = false;
     int32_t ReadOnlyState = 0;
     int32_t ParamType = 0;
+    QString CalculatedValue, UniqueId;
+    bool AllowLibrarySynchronize = true, AllowDatabaseSynchronize = true, Autoposition = true;
 };
 
 // Wires, buses and net labels: graphical objects of their kind with a text.

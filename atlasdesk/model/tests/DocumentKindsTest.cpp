@@ -1,0 +1,91 @@
+// The kind of a file: the host's answer, then the router's and the importers' answers,
+// then the rules of the extension, each answer overriding those before it.
+#include <gtest/gtest.h>
+
+#include "atlasdesk/model/DocumentKinds.h"
+#include "rtl/idl/PCBServerInterfacesStubs.h"
+#include "rtl/idl/PluginUnitInterfacesStubs.h"
+#include "testing/ModelTestEnvironment.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+// Knows "*.dsn" files as its own; "broken.dsn" makes it fail.
+class TRouter : public fake_editors::TFakeTracegate {
+public:
+    bool IsValidSpecctraDSNFile(const QString& FileName) override {
+        if (FileName.endsWith(u"broken.dsn"_qs)) throw Exception(u"router failed"_qs);
+        return FileName.endsWith(u".dsn"_qs);
+    }
+};
+
+// Reads "*.imp" files, "*.DDB" and "*.dsn" files named "import*".
+class TImporters : public fake_editors::TFakeModuleT<IImporterManager_ServerInterfaceStub> {
+public:
+    TImporters()
+        : TFakeModuleT(u"ImporterManager"_qs) {}
+    QString GetDocumentKindOfFile(const QString& FileName) override {
+        const QString file = FileName.section(u'/', -1);
+        if (file.endsWith(u".imp"_qs) || file.endsWith(u".DDB"_qs) || file.startsWith(u"import"_qs))
+            return u"IMPORTED_SCH"_qs;
+        return QString();
+    }
+};
+
+// Opens "*.NET" files named "ulko*" as designs of kind 2, others as kind 1.
+class TBoardLoader : public fake_editors::TFakeModuleT<IUlkoPcbLoaderStub> {
+public:
+    TBoardLoader()
+        : TFakeModuleT(u"LoadULKOPCB"_qs) {}
+    InterfacePtr<IInterface> OpenDesign(const QString& FileName) override {
+        Kind = FileName.section(u'/', -1).startsWith(u"ulko"_qs) ? 2 : 1;
+        return InterfacePtr<IInterface>(new TInterfacedObject<IInterface>);
+    }
+    int32_t GetDesignKind(const InterfacePtr<IInterface>&) override { return Kind; }
+    void ReleaseDesign(const InterfacePtr<IInterface>&) override { ++Released; }
+    int32_t Kind = 0;
+    int32_t Released = 0;
+};
+
+} // namespace
+
+TEST(DocumentKinds, KindOfAFileStepByStep) {
+    testing_support::TModelTestEnvironment env;
+    env.Client->DocumentKinds = {{u"DSN"_qs, u"TEXT"_qs},
+                                 {u"NET"_qs, u"PCB"_qs},
+                                 {u"DDB"_qs, u"TEXT"_qs},
+                                 {u"SCHDOC"_qs, u"SCH"_qs},
+                                 {u"IMP"_qs, u"TEXT"_qs}};
+    struct TRow {
+        const char* File;
+        const char* WithoutServers;
+        const char* WithServers;
+    };
+    const TRow rows[] = {
+        {"/d/board.SchDoc", "SCH", "SCH"},
+        {"/d/board.dsn", "TEXT", "Specctra_DSN"},
+        {"/d/broken.dsn", "TEXT", "TEXT"},         // a failing router answers nothing
+        {"/d/import.dsn", "TEXT", "IMPORTED_SCH"}, // the importers come after the router
+        {"/d/legacy.imp", "TEXT", "IMPORTED_SCH"},
+        {"/d/archive.DDB", "DDB", "DDB"}, // the extension has the last word
+        {"/d/ulko.NET", "PCB", "ULKO16_NETLIST"},
+        {"/d/other.NET", "PCB", "PCB"},
+        {"/d/none", "", ""},
+    };
+    for (const TRow& row : rows)
+        EXPECT_EQ(GetDocumentKindOfFile(QLatin1String(row.File)), QLatin1String(row.WithoutServers))
+            << row.File;
+    EXPECT_TRUE(env.Client->Started.contains(u"Tracegate"_qs)) << "a router that is not running is started";
+
+    InterfacePtr<TRouter> router(new TRouter);
+    InterfacePtr<TImporters> importers(new TImporters);
+    InterfacePtr<TBoardLoader> loader(new TBoardLoader);
+    env.Client->ServeWhenStarted(u"Tracegate"_qs, router.Get());
+    env.Client->Serve(u"ImporterManager"_qs, importers.Get());
+    env.Client->Serve(u"LoadULKOPCB"_qs, loader.Get());
+    for (const TRow& row : rows)
+        EXPECT_EQ(GetDocumentKindOfFile(QLatin1String(row.File)), QLatin1String(row.WithServers)) << row.File;
+    EXPECT_EQ(loader->Released, 2) << "the loader's design goes back after each look";
+    EXPECT_EQ(GetObjectIdOfFile(u"/d/ulko.NET"_qs), eIdDocumentULKONetlist);
+}
