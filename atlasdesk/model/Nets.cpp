@@ -397,17 +397,23 @@ void TNet::CalculateName() {
     const bool ports = project && project->AllowPortNetNames;
     const bool entries = project && project->AllowSheetEntryNetNames;
     const bool fpga = project && project->ObjectId == eIdProjectFPGA;
-    // One sheet level here: the hierarchy's depths come with the project's documents.
+    // Named by sheet depth: an item of a higher sheet names the net before one of a lower
+    // sheet, within each kind.
+    const bool byDepth = project && project->NameNetsHierarchically;
+    const int32_t maxLevel = byDepth ? project->MaxSheetIndent() : 0;
     const auto search = [&](int32_t Kind, bool NeedPinPortMark) -> TNetItem* {
-        const auto qualifies = [&](const TNetItem* item) {
-            return item->ObjectId == Kind && !IsBusJoinerPin(*item) &&
-                   (!NeedPinPortMark || item->PinPortMark);
-        };
-        for (TNetItem* item : AllNetItems)
-            if (qualifies(item)) return item;
-        if (Kind == eIdSheetEntry || Kind == eIdPowerObject || Kind == eIdCrossSheet || Kind == eIdPort)
-            for (TNetItem* item : RemovedNetItems)
+        for (int32_t level = 0; level <= maxLevel; ++level) {
+            const auto qualifies = [&](const TNetItem* item) {
+                return item->ObjectId == Kind &&
+                       (!byDepth || !item->OwnerDocument || item->OwnerDocument->IndentLevel == level) &&
+                       !IsBusJoinerPin(*item) && (!NeedPinPortMark || item->PinPortMark);
+            };
+            for (TNetItem* item : AllNetItems)
                 if (qualifies(item)) return item;
+            if (Kind == eIdSheetEntry || Kind == eIdPowerObject || Kind == eIdCrossSheet || Kind == eIdPort)
+                for (TNetItem* item : RemovedNetItems)
+                    if (qualifies(item)) return item;
+        }
         return nullptr;
     };
     TNetItem* found = nullptr;

@@ -6,12 +6,14 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "atlasdesk/model/ModelObjects.h"
 
 namespace atlasdesk {
 
 class TViolationManager;
+class TSourceDocument;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -41,9 +43,16 @@ public:
     bool AllowSheetEntryNetNames = false;
     TFlattenMode FlattenMode = eFlatten_Smart;
 
+    // The logical documents in the order added, held by serial id: a freed one drops out.
+    void AddLogicalDocument(TSourceDocument* Document);
+    std::vector<TSourceDocument*> LogicalDocuments() const;
+    // The deepest sheet indent among the logical documents; 0 without any.
+    int32_t MaxSheetIndent() const;
+
 private:
     InterfacePtr<IInterface> FVCSProject;
     std::unique_ptr<TViolationManager> FViolationManager;
+    std::vector<int64_t> FLogicalDocumentIds;
 };
 
 } // namespace atlasdesk

@@ -264,6 +264,67 @@ TEST_F(NetsFixture, AnFPGAPortNamesItsNetOnlyWithItsPinPortMark) {
     }
 }
 
+TEST(NetNaming, ByDepthAHigherSheetNamesTheNetWithinEachKind) {
+    struct TCase {
+        const char* Name;
+        bool ByDepth;
+        std::vector<std::pair<int32_t, const char*>> Items; // kind, "sheet:id"
+        const char* Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"the top sheet's label wins", true, {{eIdNetLabel, "Sub:LOW"}, {eIdNetLabel, "Top:HIGH"}}, "HIGH"},
+        {"without the option the first label", false, {{eIdNetLabel, "Sub:LOW"}, {eIdNetLabel, "Top:HIGH"}}, "LOW"},
+        {"the deepest sheet still names", true, {{eIdNetLabel, "Leaf:DEEP"}, {eIdPin, "Top:1"}}, "DEEP"},
+        {"kinds before depths", true, {{eIdPowerObject, "Top:VCC"}, {eIdNetLabel, "Leaf:DEEP"}}, "DEEP"},
+        {"pins by depth too", true, {{eIdPin, "Sub:1"}, {eIdPin, "Top:2"}}, "NetU2_2"},
+        {"the middle sheet over the leaf", true, {{eIdNetLabel, "Leaf:DEEP"}, {eIdNetLabel, "Sub:MID"}}, "MID"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing_support::TDesignBuilder design;
+        design.Project().NameNetsHierarchically = c.ByDepth;
+        TSourceDocument& top = design.Sheet(QStringLiteral("Top.SchDoc"));
+        TSourceDocument& sub = design.Sheet(QStringLiteral("Sub.SchDoc"));
+        TSourceDocument& leaf = design.Sheet(QStringLiteral("Leaf.SchDoc"));
+        top.ChildDocuments.Add(&sub);
+        sub.ChildDocuments.Add(&leaf);
+        TSourceDocument::SetIndentLevel(&top, 0);
+        ASSERT_EQ(leaf.IndentLevel, 2);
+        ASSERT_EQ(design.Project().MaxSheetIndent(), 2);
+        // The net lives on the top sheet; its items come from the sheets they are on.
+        TNet net(&top);
+        int32_t part = 0;
+        for (const auto& [kind, text] : c.Items) {
+            const QString sheetName = QString::fromLatin1(text).section(u':', 0, 0);
+            const QString id = QString::fromLatin1(text).section(u':', 1);
+            TSourceDocument& sheet = design.Sheet(sheetName + QStringLiteral(".SchDoc"));
+            net.AddNetItem(kind == eIdPin ? &design.Pin(sheet, QStringLiteral("U%1-").arg(++part) + id, eElectricInput)
+                                          : &design.Item(sheet, kind, id));
+        }
+        net.Analyse();
+        EXPECT_EQ(net.GetFullNetName(), QLatin1String(c.Expected));
+        top.ChildDocuments.Clear();
+        sub.ChildDocuments.Clear();
+    }
+}
+
+TEST(NetNaming, TheDeepestLevelIsOfTheLiveLogicalDocuments) {
+    TProject project;
+    EXPECT_EQ(project.MaxSheetIndent(), 0);
+    auto deep = std::make_unique<TSourceDocument>(&project, QStringLiteral("/design/Deep.SchDoc"));
+    TSourceDocument shallow(&project, QStringLiteral("/design/Shallow.SchDoc"));
+    deep->IndentLevel = 3;
+    shallow.IndentLevel = 1;
+    project.AddLogicalDocument(deep.get());
+    project.AddLogicalDocument(&shallow);
+    project.AddLogicalDocument(&shallow);
+    EXPECT_EQ(project.LogicalDocuments().size(), 2u);
+    EXPECT_EQ(project.MaxSheetIndent(), 3);
+    deep.reset();
+    EXPECT_EQ(project.LogicalDocuments(), std::vector<TSourceDocument*>{&shallow}) << "a freed one drops out";
+    EXPECT_EQ(project.MaxSheetIndent(), 1);
+}
+
 TEST_F(NetsFixture, BusRangesMergeAndElementsNameTheirIndex) {
     FSheet.BusPrefixes << QStringLiteral("D");
     TNet section(&FSheet);
