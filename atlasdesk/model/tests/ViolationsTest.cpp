@@ -7,6 +7,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/CreateViolations.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
@@ -449,6 +450,8 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
     slowA.Value = QStringLiteral("LVCMOS33");
     slowB.Value = QStringLiteral("LVTTL");
     const QString lvPart = GetObjectKindName(eIdPart);
+    TSpatialLine line(FSheet.get());
+    line.LX = 10, line.LY = 20, line.HX = 30, line.HY = 20;
     struct TCase {
         const char* Class;
         TViolationValues Values;
@@ -607,6 +610,7 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
         {"TViolation_DuplicateUniqueIDs",
          {{p1, p2}, {}, {}, {}},
          "Unique Identifiers Errors: found at 10,20 and 30,40"},
+        {"TViolation_UnconnectedWire", {{&line}, {}, {}, {}}, "Unconnected line (10,20) To (30,20)"},
         {"TViolation_UnconnectedNetItem", {{p1}, {}, {}, {}}, "Unconnected Pin U1-1 at 10,20"},
         {"TViolation_NetWithNoDrivingSource",
          {{net}, {p1, p2}, {}, {}},
@@ -691,10 +695,8 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
         EXPECT_EQ(v->GetDetailString(), c.Text);
         covered << QLatin1String(c.Class);
     }
-    // Lines (kind 7) are no model objects yet; kind 11 and the differing-value kinds have
-    // tests of their own.
-    covered << QStringLiteral("TViolation_UnconnectedWire")
-            << QStringLiteral("TViolation_DifferentConnectionCodesOnNet")
+    // Kind 11 and the differing-value kinds have tests of their own.
+    covered << QStringLiteral("TViolation_DifferentConnectionCodesOnNet")
             << QStringLiteral("TViolation_SameParameterWithDifferentValues")
             << QStringLiteral("TViolation_SameParameterWithDifferentTypes");
     for (int32_t i = 0; i < ViolationKindRowCount(); ++i)
