@@ -66,28 +66,36 @@ TChunk NextChunk(const QString& S, qsizetype& Pos) {
     return {QStringView(S).mid(start, Pos - start), length, numeric && length > 0};
 }
 
-// The characters of a chunk without its blanks.
-QString Solid(QStringView Text) {
-    QString result;
-    for (QChar c : Text)
-        if (c != u' ') result += c;
-    return result;
-}
+// The characters of a chunk in order, its blanks skipped: read in place, as the sorted
+// lists compare their texts often.
+class TSolidReader {
+public:
+    explicit TSolidReader(QStringView Text)
+        : FText(Text) {}
+    QChar Next() {
+        while (FPos < FText.size() && FText[FPos] == u' ')
+            ++FPos;
+        return FPos < FText.size() ? FText[FPos++] : QChar(0);
+    }
+
+private:
+    QStringView FText;
+    qsizetype FPos = 0;
+};
 
 int CompareChunks(const TChunk& A, const TChunk& B, bool CaseSensitive) {
-    const QString a = Solid(A.Text), b = Solid(B.Text);
-    const qsizetype length = std::max(a.size(), b.size());
+    TSolidReader a(A.Text), b(B.Text);
+    const qsizetype length = std::max(A.Length, B.Length);
     const bool numeric = A.Numeric && B.Numeric;
     for (qsizetype i = 0; i < length; ++i) {
         QChar ca, cb;
         if (numeric) {
             // Shorter numbers read as if padded with leading zeros.
-            const qsizetype ia = i - (length - a.size()), ib = i - (length - b.size());
-            ca = ia < 0 ? QChar(u'0') : a[ia];
-            cb = ib < 0 ? QChar(u'0') : b[ib];
+            ca = i < length - A.Length ? QChar(u'0') : a.Next();
+            cb = i < length - B.Length ? QChar(u'0') : b.Next();
         } else {
-            ca = i < a.size() ? a[i] : QChar(0);
-            cb = i < b.size() ? b[i] : QChar(0);
+            ca = a.Next();
+            cb = b.Next();
             if (!CaseSensitive) {
                 ca = AsciiLower(ca);
                 cb = AsciiLower(cb);
