@@ -164,7 +164,12 @@ bool TViolationManager::AddViolation(std::unique_ptr<TViolation>& Violation) {
     if (!IsErrorKindApplicable(Violation->ErrorKind, FProject ? FProject->ObjectId : eIdAbstractObject))
         return false;
     TViolation* kept = Violation.release();
-    FViolations.Add(kept);
+    // Where the search ended is its place: no second search (the list's storage comes
+    // with its first Add).
+    if (FViolations.GetCount() == 0)
+        FViolations.Add(kept);
+    else
+        FViolations.Insert(index, kept);
     kept->FManager = this;
     KeptViolations()[kept->SerialId()] = kept;
     if (!ReportToMessages) return true;
@@ -321,7 +326,7 @@ int CompareViolations(TAbstractObject* A, TAbstractObject* B) {
     if (!A || !B) return 0;
     auto* a = static_cast<TViolation*>(A);
     auto* b = static_cast<TViolation*>(B);
-    int result = CompareStrings(a->GetDetailString(), b->GetDetailString());
+    int result = CompareStrings(a->DetailText(), b->DetailText());
     if (result == 0) result = CompareIntegers(a->ErrorKind, b->ErrorKind);
     if (result == 0) result = CompareIntegers(a->ErrorLevel, b->ErrorLevel);
     if (result == 0) result = CompareIntegers(a->RelatedObjectCount(), b->RelatedObjectCount());

@@ -59,6 +59,15 @@ public:
     // The kind's text, built on the first call and kept from then on (related objects added
     // later do not change it).
     virtual QString GetDetailString();
+    // The same text by reference, built once: the manager's order reads it on every
+    // comparison.
+    const QString& DetailText() {
+        if (!FDetailBuilt) {
+            FDetail = GetDetailString();
+            FDetailBuilt = true;
+        }
+        return FDetail;
+    }
     QString GetLongDescriptor() override;
     TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
     void AddPropertiesToTree(TXPTreeList* Tree) override;
