@@ -130,6 +130,51 @@ int32_t CompareStringsNatural(const QString& S1, const QString& S2, bool CaseSen
     return Sign(natural != 0 ? natural : plain);
 }
 
+bool NaturalSortKey(const QString& S, bool CaseSensitive, std::u16string& Key) {
+    // Each run in turn: a number as a digit mark, its length without leading zeros and
+    // those digits (so numbers order by value, and before or after text as their digits
+    // would); a text run as its characters and a 0; then a 0 for the end and the whole
+    // text, for texts that are equal in natural order.
+    constexpr char16_t cNumberMark = u'0';
+    constexpr char16_t cEnd = 0;
+    Key.clear();
+    Key.reserve(size_t(S.size()) * 2 + 4);
+    const auto folded = [CaseSensitive](QChar C) { return (CaseSensitive ? C : AsciiLower(C)).unicode(); };
+    qsizetype pos = 0;
+    while (pos < S.size() && S[pos] == u' ')
+        ++pos;
+    while (pos < S.size()) {
+        const TChunk chunk = NextChunk(S, pos);
+        TSolidReader reader(chunk.Text);
+        if (chunk.Numeric) {
+            qsizetype length = chunk.Length;
+            QChar digit = reader.Next();
+            while (length > 0 && digit == u'0') {
+                --length;
+                digit = reader.Next();
+            }
+            if (length >= 0xFFFF) return false;
+            Key += cNumberMark;
+            Key += char16_t(length);
+            for (qsizetype i = 0; i < length; ++i, digit = reader.Next())
+                Key += digit.unicode();
+        } else {
+            for (qsizetype i = 0; i < chunk.Length; ++i) {
+                const char16_t c = folded(reader.Next());
+                if (c == 0) return false;
+                Key += c;
+            }
+            Key += cEnd;
+        }
+    }
+    Key += cEnd;
+    for (const QChar c : S) {
+        if (c.unicode() == 0) return false;
+        Key += folded(c);
+    }
+    return true;
+}
+
 void AddDelimitedText(const QString& Text, QChar Delimiter, TStringList& List) {
     if (Text.isEmpty()) return;
     QStringList lines = Text.split(Delimiter);
