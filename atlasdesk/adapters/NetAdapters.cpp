@@ -237,9 +237,14 @@ InterfacePtr<ILine> TNetAdapter::DM_Lines(int32_t Index) {
     At(std::vector<TConnective*>{}, Index);
     return nullptr;
 }
+int32_t TNetAdapter::DM_SubWireCount() {
+    return Net().SubWires.GetCount();
+}
 InterfacePtr<INet> TNetAdapter::DM_SubWires(int32_t Index) {
-    At(std::vector<TNet*>{}, Index);
-    return nullptr;
+    const TConnectiveList& wires = Net().SubWires;
+    if (Index < 0 || Index >= wires.GetCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return InterfaceOf<INet>(static_cast<TNet*>(wires.GetItem(Index)));
 }
 InterfacePtr<INetItem> TNetAdapter::DM_RemovedHarnessEntries(int32_t Index) {
     At(std::vector<TNetItem*>{}, Index);

@@ -98,10 +98,7 @@ public:
         Net();
         return 0;
     }
-    int32_t DM_SubWireCount() override {
-        Net();
-        return 0;
-    }
+    int32_t DM_SubWireCount() override;
     TPinElectrical DM_Electric() override;
     QString DM_ElectricalString() override;
     QString DM_SignalType() override;

@@ -283,6 +283,7 @@ int CompareByIdentity(TAbstractObject* A, TAbstractObject* B) {
 
 TNet::TNet(TSourceDocument* AOwnerDocument, const QString& AName)
     : TConnective(AOwnerDocument)
+    , SubWires(AOwnerDocument, CompareNetOrder, 1, 8, 8)
     , CalculatedName(AName) {
     ObjectId = eIdNet;
 }
@@ -310,7 +311,9 @@ void TNet::ResetBusData() {
     BusRangeValue1 = BusRangeValue2 = BusIndex = BusWidth = -1;
     BusKind = eBusKindUndefined;
     BusPrefixes.clear();
-    IsBusElement = IsBusSection = false;
+    CalculatedName.clear();
+    // The bus flags stay: the bus structure makes nets sections, and a net analysed again
+    // stays one.
 }
 
 void TNet::Analyse() {
@@ -532,14 +535,19 @@ void TNet::CheckConnectionCodes(bool Flattened) {
         }
     TNetItem* first = AllNetItems.front();
     TSourceDocument* firstDocument = first->OwnerDocument;
-    if (HasFloatingInputs(Flattened) && !IsBusSection) {
+    if (HasFloatingInputs(Flattened) && !IsBusSection && (!IsBusElement || !IsDrivenThroughBusSection())) {
         const std::vector<TNetItem*> pins = GetPins();
         std::vector<TAbstractObject*> related(pins.begin(), pins.end());
         SubmitViolationOfClass(QStringLiteral("TViolation_FloatingInputPinsOnNet"),
                                pins.empty() ? OwnerDocument : pins.front()->OwnerDocument,
                                {{this}, related, {}, {}});
     }
-    if (AllNetItems.size() == 1 && !first->Inferred && !first->IsInferredFromHarness && !first->VHDLEntity &&
+    bool realSubWire = false;
+    for (int32_t i = 0; i < SubWires.GetCount(); ++i)
+        if (const auto* wire = static_cast<const TNet*>(SubWires.GetItem(i)); wire && !wire->Inferred)
+            realSubWire = true;
+    if (AllNetItems.size() == 1 && !(IsBusSection && realSubWire) && !first->Inferred &&
+        !first->IsInferredFromHarness && !first->VHDLEntity &&
         GetConnectionMatrixLevel(first, first->GetConnectionCode(), eCC_UnConnected) != eErrorLevelNoReport) {
         bool linkedRemoved = false;
         for (const TNetItem* removed : RemovedNetItems)
@@ -570,6 +578,12 @@ void TNet::CheckConnectionCodes(bool Flattened) {
 }
 
 bool TNet::HasFloatingInputs(bool Flattened) const {
+    if (IsBusSection) {
+        for (int32_t i = 0; i < SubWires.GetCount(); ++i)
+            if (const auto* wire = static_cast<const TNet*>(SubWires.GetItem(i)); wire && wire->HasFloatingInputs(Flattened))
+                return true;
+        return false;
+    }
     const auto has = [&](int32_t kind) { return !ItemsOfKind(kind).empty(); };
     const std::vector<TNetItem*> pins = GetPins();
     bool allInferred = true;
@@ -586,6 +600,18 @@ bool TNet::HasFloatingInputs(bool Flattened) const {
         if (item->Electrical == eElectricInput) ++inputs;
     }
     return inputs == int32_t(pins.size());
+}
+
+bool TNet::IsDrivenThroughBusSection() const {
+    if (BusIndex < 0 || !BusSectionParent) return false;
+    for (const TNetItem* item : BusSectionParent->AllNetItems) {
+        const int32_t a = item->BusRangeValue1, b = item->BusRangeValue2;
+        if (!((a <= BusIndex && BusIndex <= b) || (a >= BusIndex && BusIndex >= b))) continue;
+        if (item->ObjectId == eIdPin && item->Electrical != eElectricInput) return true;
+        if (item->ObjectId == eIdPort && (item->Electrical == eElectricInput || item->Electrical == eElectricIO))
+            return true;
+    }
+    return false;
 }
 
 void TNet::CheckDrivingSource() {
@@ -617,7 +643,9 @@ void TNet::CheckDrivingSource() {
             break;
         }
     }
-    if (allInferred || drivers > 0 || int32_t(AllNetItems.size()) <= neutral || IsBusSection) return;
+    if (allInferred || drivers > 0 || int32_t(AllNetItems.size()) <= neutral || IsBusSection ||
+        (IsBusElement && IsDrivenThroughBusSection()))
+        return;
     const std::vector<TNetItem*> pins = GetPins();
     std::vector<TAbstractObject*> related(pins.begin(), pins.end());
     SubmitViolationOfClass(QStringLiteral("TViolation_NetWithNoDrivingSource"),

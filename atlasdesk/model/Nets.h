@@ -128,6 +128,8 @@ public:
     // Not owned; in the order they joined.
     std::vector<TNetItem*> AllNetItems;
     std::vector<TNetItem*> RemovedNetItems;
+    // The element nets of a bus section, in the net order; not owned.
+    TConnectiveList SubWires;
     TNet* BusSectionParent = nullptr;
     int32_t Electrical = eElectricPassive;
     QString SignalType;
@@ -170,6 +172,9 @@ public:
     void CheckBusConsistency();
     void CheckConnectionCodes(bool Flattened);
     bool HasFloatingInputs(bool Flattened) const;
+    // A bus element driven by an item of its section whose range holds its index: a pin
+    // that is no input, or an input or I/O port.
+    bool IsDrivenThroughBusSection() const;
     void CheckDrivingSource();
 
     QString GetLongDescriptor() override { return GetFullNetName(); }

@@ -411,6 +411,80 @@ TEST_F(NetsFixture, ElectricalChecksEndAsMessageLines) {
     }
 }
 
+TEST_F(NetsFixture, ABusElementIsDrivenThroughItsSection) {
+    FProject.ErrorLevels[eError_FloatingInputPinsOnNet] = eErrorLevelWarning;
+    FSheet.BusPrefixes << QStringLiteral("D");
+    const struct {
+        const char* Name;
+        int32_t Kind;       // of the section's ranged item
+        int32_t Electrical; // of that item
+        const char* Range;
+        bool Driven;
+    } cases[] = {
+        {"an output pin of the range", eIdPin, eElectricOutput, "D[0..7]", true},
+        {"a falling range holds the index too", eIdPin, eElectricIO, "D[7..0]", true},
+        {"an input pin drives nothing", eIdPin, eElectricInput, "D[0..7]", false},
+        {"an input port drives", eIdPort, eElectricInput, "D[0..7]", true},
+        {"an output port does not", eIdPort, eElectricOutput, "D[0..7]", false},
+        {"a range without the index", eIdPin, eElectricOutput, "D[0..3]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWorkspace->Messages().Messages.clear();
+        FProject.ViolationManager()->ClearViolations();
+        TNet section(&FSheet);
+        Add(section, eIdNetLabel, QStringLiteral("D[0..7]"));
+        Add(section, c.Kind, QLatin1String(c.Range), c.Electrical);
+        section.Analyse();
+        TNet element(&FSheet);
+        Add(element, eIdNetLabel, QStringLiteral("D5"));
+        Add(element, eIdPin, QStringLiteral("1"), eElectricInput);
+        element.Analyse();
+        element.BusSectionParent = &section;
+        section.SubWires.Add(&element);
+        ASSERT_TRUE(element.IsBusElement);
+        EXPECT_EQ(element.IsDrivenThroughBusSection(), c.Driven);
+        element.CheckConnectionCodes(false);
+        element.CheckDrivingSource();
+        QStringList kinds;
+        for (int32_t i = 0; i < FProject.ViolationManager()->GetCount(); ++i)
+            kinds << QString::number(FProject.ViolationManager()->GetViolation(i)->ErrorKind);
+        kinds.sort();
+        EXPECT_EQ(kinds, c.Driven ? QStringList() : (QStringList{"10", "9"}));
+        EXPECT_TRUE(section.HasFloatingInputs(false)) << "a section's floating inputs are its elements'";
+        FItems.clear();
+        FParts.clear();
+    }
+}
+
+TEST_F(NetsFixture, ASectionWithARealSubWireIsNoUnconnectedItem) {
+    FSheet.BusPrefixes << QStringLiteral("D");
+    for (const bool withWire : {false, true}) {
+        SCOPED_TRACE(withWire);
+        FProject.ViolationManager()->ClearViolations();
+        TNet section(&FSheet);
+        Add(section, eIdPin, QStringLiteral("D[0..7]"), eElectricInput);
+        section.Analyse();
+        TNet wire(&FSheet);
+        Add(wire, eIdNetLabel, QStringLiteral("D1"));
+        wire.Analyse();
+        if (withWire) section.SubWires.Add(&wire);
+        section.CheckConnectionCodes(false);
+        bool unconnected = false;
+        for (int32_t i = 0; i < FProject.ViolationManager()->GetCount(); ++i)
+            unconnected |= FProject.ViolationManager()->GetViolation(i)->ErrorKind == eError_UnconnectedNetItem;
+        EXPECT_EQ(unconnected, !withWire);
+        // A net the bus structure made a section stays one when analysed again.
+        TNet made(&FSheet);
+        Add(made, eIdNetLabel, QStringLiteral("X"));
+        made.IsBusSection = true;
+        made.Analyse();
+        EXPECT_TRUE(made.IsBusSection);
+        FItems.clear();
+        FParts.clear();
+    }
+}
+
 TEST_F(NetsFixture, BusConsistencyReportsWidthsOrderAndGenericLabels) {
     FSheet.BusPrefixes << QStringLiteral("D");
     TNet net(&FSheet);
