@@ -36,11 +36,12 @@ public:
     TConnectionMatrix ConnectionMatrix{};
     TViolationManager* ViolationManager() const { return FViolationManager.get(); }
 
-    // Design options the net naming reads.
+    // Design options the nets read.
     bool NameNetsHierarchically = false;
     bool PowerPortNamesTakePriority = false;
     bool AllowPortNetNames = false;
     bool AllowSheetEntryNetNames = false;
+    bool NetlistSinglePinNets = false;
     TFlattenMode FlattenMode = eFlatten_Smart;
 
     // The logical documents in the order added, held by serial id: a freed one drops out.
