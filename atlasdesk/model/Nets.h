@@ -153,7 +153,13 @@ public:
     QStringList BusPrefixes;
     bool IsBusElement = false;
     bool IsBusSection = false;
+    // The latest clone; nil before.
+    TNet* CloneLink = nullptr;
 
+    // A copy in Document, analysed afresh from cloned items: pins stay behind, and sheet
+    // entries unless WithSheetEntries; the cloned items are Document's to free. Nil without
+    // a document.
+    std::unique_ptr<TNet> Clone(TSourceDocument* Document, bool WithSheetEntries);
     // Adds the item and makes this net its logical net.
     void AddNetItem(TNetItem* Item);
     std::vector<TNetItem*> ItemsOfKind(int32_t Kind) const;

@@ -521,6 +521,48 @@ TEST_F(NetsFixture, MatchableNetsBySheetPinsAndOption) {
     FProject.NetlistSinglePinNets = false;
 }
 
+TEST_F(NetsFixture, AClonedNetLeavesPinsAndEntriesBehind) {
+    TSourceDocument flat(&FProject, QStringLiteral("/design/Flat.SchDoc"));
+    for (const bool withEntries : {false, true}) {
+        SCOPED_TRACE(withEntries);
+        TNet net(&FSheet);
+        TNetItem* label = Add(net, eIdNetLabel, QStringLiteral("CLK"));
+        Add(net, eIdPin, QStringLiteral("1"), eElectricOutput);
+        Add(net, eIdPort, QStringLiteral("P"), eElectricInput);
+        Add(net, eIdSheetEntry, QStringLiteral("E"), eElectricInput);
+        FItems.push_back(std::make_unique<TNetItem>(&FSheet, eIdPowerObject, QStringLiteral("VCC")));
+        net.RemovedNetItems.push_back(FItems.back().get());
+        FItems.push_back(std::make_unique<TNetItem>(&FSheet, eIdPin, QStringLiteral("9")));
+        net.RemovedNetItems.push_back(FItems.back().get());
+        net.AddParameter(QStringLiteral("Width"), QStringLiteral("10mil"));
+        net.NetIndex_Flat = 4;
+        net.Analyse();
+        std::unique_ptr<TNet> clone = net.Clone(&flat, withEntries);
+        ASSERT_TRUE(clone);
+        EXPECT_EQ(net.CloneLink, clone.get());
+        EXPECT_EQ(clone->OwnerDocument, &flat);
+        QStringList kinds;
+        for (const TNetItem* item : clone->AllNetItems) {
+            kinds << QString::number(item->ObjectId);
+            EXPECT_EQ(item->OwnerDocument, &flat);
+            EXPECT_EQ(item->OwnerNetLogical, clone.get());
+            EXPECT_NE(item, label);
+        }
+        EXPECT_EQ(kinds, withEntries ? (QStringList{"52", "55", "51"}) : (QStringList{"52", "55"}));
+        ASSERT_EQ(clone->RemovedNetItems.size(), 1u) << "a removed pin stays behind";
+        EXPECT_EQ(clone->RemovedNetItems[0]->Id, QStringLiteral("VCC"));
+        EXPECT_EQ(clone->GetFullNetName(), QStringLiteral("CLK"));
+        EXPECT_EQ(clone->NetIndex_Flat, 4);
+        EXPECT_EQ(clone->Scope, eScopeInterface) << "a power object and a port: the port wins";
+        ASSERT_TRUE(clone->FindParameter(QStringLiteral("Width")));
+        EXPECT_EQ(clone->FindParameter(QStringLiteral("Width"))->Value, QStringLiteral("10mil"));
+        clone.reset();
+        FItems.clear();
+        FParts.clear();
+    }
+    EXPECT_FALSE(TNet(&FSheet).Clone(nullptr, false));
+}
+
 TEST_F(NetsFixture, OpenRangesTakeTheNetsRange) {
     FSheet.BusPrefixes << QStringLiteral("D");
     TNet net(&FSheet);
