@@ -505,6 +505,63 @@ std::unique_ptr<TNet> TNet::Clone(TSourceDocument* Document, bool WithSheetEntri
     return clone;
 }
 
+bool TNet::AllPinsInferred() const {
+    return std::all_of(AllNetItems.begin(), AllNetItems.end(),
+                       [](const TNetItem* Item) { return Item->ObjectId != eIdPin || Item->Inferred; });
+}
+
+bool TNet::AllItemsInferred() const {
+    return std::all_of(AllNetItems.begin(), AllNetItems.end(), [](const TNetItem* Item) { return Item->Inferred; });
+}
+
+bool TNet::HasOnlyNetLabels() const {
+    return std::all_of(AllNetItems.begin(), AllNetItems.end(),
+                       [](const TNetItem* Item) { return Item->ObjectId == eIdNetLabel; });
+}
+
+void TNet::RemoveNetItem(TNetItem* Item) {
+    const auto found = std::find(AllNetItems.begin(), AllNetItems.end(), Item);
+    if (found == AllNetItems.end()) return;
+    AllNetItems.erase(found);
+    RemovedNetItems.push_back(Item);
+}
+
+namespace {
+
+// From the last to the first, as removing shifts the later ones.
+template <class Pred> bool RemoveItemsIf(TNet& Net, Pred Predicate) {
+    bool removed = false;
+    for (size_t i = Net.AllNetItems.size(); i-- > 0;)
+        if (Predicate(*Net.AllNetItems[i])) {
+            Net.RemoveNetItem(Net.AllNetItems[i]);
+            removed = true;
+        }
+    return removed;
+}
+
+} // namespace
+
+bool TNet::RemoveMarkedItems() {
+    return RemoveItemsIf(*this, [](const TNetItem& Item) { return Item.RemovalMark; });
+}
+
+bool TNet::RemoveNetLabels() {
+    return RemoveItemsIf(*this, [](const TNetItem& Item) { return Item.ObjectId == eIdNetLabel; });
+}
+
+bool TNet::IsOnDocument(const TAbstractObject* Document) const {
+    if (!Document || !Document->InheritsFrom(TSourceDocument::StaticClass())) return false;
+    for (const auto* list : {&AllNetItems, &RemovedNetItems})
+        for (const TNetItem* item : *list)
+            if (item->OwnerDocument == Document) return true;
+    return false;
+}
+
+QString TNet::GetScopeExpression() {
+    return (IsBusSection ? QStringLiteral("InNetClass('") : QStringLiteral("InNet('")) + GetFullNetName() +
+           QStringLiteral("')");
+}
+
 void TNet::FillOpenRanges() {
     if (BusWidth <= 0) return;
     const QString open = QStringLiteral("[..]");

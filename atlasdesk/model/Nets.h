@@ -193,8 +193,25 @@ public:
     bool IsDrivenThroughBusSection() const;
     void CheckDrivingSource();
 
+    QString GetNetName() const { return OverrideName.isEmpty() ? CalculatedName : OverrideName; }
+    bool IsLocal() const { return Scope == eScopeLocal; }
+    int32_t GetCountOfNonPinItems() const { return int32_t(AllNetItems.size() - GetPins().size()); }
+    bool AllPinsInferred() const;
+    bool AllItemsInferred() const;
+    bool HasOnlyNetLabels() const;
+    // Item moves from the items to the removed ones.
+    void RemoveNetItem(TNetItem* Item);
+    // True when any item went.
+    bool RemoveMarkedItems();
+    bool RemoveNetLabels();
+    // Whether an item of the net (or a removed one) lies on the document.
+    bool IsOnDocument(const TAbstractObject* Document) const;
+
     QString GetLongDescriptor() override { return GetFullNetName(); }
     QString GetShortDescriptor() override { return GetFullNetName(); }
+    QString GetPrimaryCrossProbeString() override { return GetFullNetName(); }
+    int32_t GetImageIndex() override { return IsBusElement ? 34 : 1; }
+    QString GetScopeExpression() override;
 };
 
 } // namespace atlasdesk

@@ -563,6 +563,41 @@ TEST_F(NetsFixture, AClonedNetLeavesPinsAndEntriesBehind) {
     EXPECT_FALSE(TNet(&FSheet).Clone(nullptr, false));
 }
 
+TEST_F(NetsFixture, ItemsLeaveForTheRemovedListsAndTheQueriesFollow) {
+    TNet net(&FSheet);
+    TNetItem* label = Add(net, eIdNetLabel, QStringLiteral("A"));
+    TNetItem* pin = Add(net, eIdPin, QStringLiteral("1"));
+    TNetItem* marked = Add(net, eIdPort, QStringLiteral("P"));
+    TNetItem* second = Add(net, eIdNetLabel, QStringLiteral("B"));
+    marked->RemovalMark = true;
+    EXPECT_EQ(net.GetCountOfNonPinItems(), 3);
+    EXPECT_FALSE(net.HasOnlyNetLabels());
+    EXPECT_TRUE(net.RemoveMarkedItems());
+    EXPECT_FALSE(net.RemoveMarkedItems()) << "nothing marked is left";
+    EXPECT_TRUE(net.RemoveNetLabels());
+    EXPECT_EQ(net.AllNetItems, std::vector<TNetItem*>{pin});
+    EXPECT_EQ(net.RemovedNetItems, (std::vector<TNetItem*>{marked, second, label})) << "from the last to the first";
+    net.RemoveNetItem(label);
+    EXPECT_EQ(net.RemovedNetItems.size(), 3u) << "an item no longer on the net moves no more";
+    EXPECT_FALSE(net.AllPinsInferred());
+    pin->Inferred = true;
+    EXPECT_TRUE(net.AllPinsInferred());
+    EXPECT_TRUE(net.AllItemsInferred());
+    EXPECT_TRUE(TNet(&FSheet).HasOnlyNetLabels()) << "an empty net too";
+    TSourceDocument other(&FProject, QStringLiteral("/design/Other.SchDoc"));
+    EXPECT_TRUE(net.IsOnDocument(&FSheet));
+    EXPECT_FALSE(net.IsOnDocument(&other));
+    EXPECT_FALSE(net.IsOnDocument(pin)) << "only a document";
+    net.OverrideName = QStringLiteral("MAIN");
+    net.Analyse();
+    EXPECT_EQ(net.GetNetName(), QStringLiteral("MAIN"));
+    EXPECT_EQ(net.GetScopeExpression(), QStringLiteral("InNet('MAIN')"));
+    EXPECT_FALSE(net.IsLocal()) << "the removed port still makes it an interface net";
+    EXPECT_EQ(net.GetImageIndex(), 1);
+    net.IsBusSection = true;
+    EXPECT_EQ(net.GetScopeExpression(), QStringLiteral("InNetClass('MAIN')"));
+}
+
 TEST_F(NetsFixture, OpenRangesTakeTheNetsRange) {
     FSheet.BusPrefixes << QStringLiteral("D");
     TNet net(&FSheet);
