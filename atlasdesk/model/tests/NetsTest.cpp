@@ -667,6 +667,11 @@ TEST(BusStructure, SectionsMakeOneBusAndElementsAttachByName) {
     EXPECT_EQ(bus.Sections, (std::vector<TNet*>{&low, &high}));
     EXPECT_EQ(bus.BusWidth, 16);
     EXPECT_EQ(bus.GetFullBusName(), QStringLiteral("D[0..15]"));
+    EXPECT_EQ(bus.GetLongDescriptor(), QStringLiteral("Bus D[0..15]"));
+    EXPECT_EQ(bus.GetShortDescriptor(), QStringLiteral("D[0..15]"));
+    EXPECT_TRUE(bus.GetRangeDefinedByValue());
+    EXPECT_TRUE(bus.IsOnDocument(&sheet));
+    EXPECT_FALSE(bus.IsOnDocument(&c.Design.Sheet(QStringLiteral("Other.SchDoc"))));
     EXPECT_EQ(bus.Wires, (std::vector<TNet*>{&d5, &d20}));
     EXPECT_EQ(d5.GetFullNetName(), QStringLiteral("D5"));
     TViolationManager& manager = *c.Design.Project().ViolationManager();
