@@ -562,6 +562,34 @@ QString TNet::GetScopeExpression() {
            QStringLiteral("')");
 }
 
+TConnective* TNet::GetMember(int32_t Index) {
+    const std::vector<TNetItem*> pins = GetPins();
+    return Index >= 0 && size_t(Index) < pins.size() ? pins[size_t(Index)] : nullptr;
+}
+
+TConnective* TNet::MarkMatched() {
+    TConnective::MarkMatched();
+    for (TNetItem* item : AllNetItems)
+        item->MarkMatched();
+    return this;
+}
+
+TConnective* TNet::ClearMatched() {
+    TConnective::ClearMatched();
+    for (TNetItem* item : AllNetItems)
+        item->ClearMatched();
+    return this;
+}
+
+void TNet::ClearEditorHandles() {
+    TConnective::ClearEditorHandles();
+    for (const auto* list : {&AllNetItems, &RemovedNetItems})
+        for (TNetItem* item : *list)
+            item->ClearEditorHandles();
+    for (int32_t i = 0; i < SubWires.GetCount(); ++i)
+        if (auto* wire = static_cast<TNet*>(SubWires.GetItem(i))) wire->ClearEditorHandles();
+}
+
 void TNet::FillOpenRanges() {
     if (BusWidth <= 0) return;
     const QString open = QStringLiteral("[..]");

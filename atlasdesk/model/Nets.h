@@ -212,6 +212,14 @@ public:
     QString GetPrimaryCrossProbeString() override { return GetFullNetName(); }
     int32_t GetImageIndex() override { return IsBusElement ? 34 : 1; }
     QString GetScopeExpression() override;
+    // The comparator's members of a net are its pins.
+    TConnective* GetMember(int32_t Index) override;
+    int32_t GetMemberCount() override { return int32_t(GetPins().size()); }
+    // The net, then each of its items.
+    TConnective* MarkMatched() override;
+    TConnective* ClearMatched() override;
+    // The net's, its items' (removed ones too) and its sub-wires'.
+    void ClearEditorHandles() override;
 };
 
 } // namespace atlasdesk

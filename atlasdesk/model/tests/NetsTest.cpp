@@ -596,6 +596,21 @@ TEST_F(NetsFixture, ItemsLeaveForTheRemovedListsAndTheQueriesFollow) {
     EXPECT_EQ(net.GetImageIndex(), 1);
     net.IsBusSection = true;
     EXPECT_EQ(net.GetScopeExpression(), QStringLiteral("InNetClass('MAIN')"));
+
+    // The comparator's members are the pins; matching marks the net and its items.
+    EXPECT_EQ(net.GetMemberCount(), 1);
+    EXPECT_EQ(net.GetMember(0), pin);
+    EXPECT_EQ(net.GetMember(1), nullptr);
+    net.MarkMatched();
+    EXPECT_TRUE(net.Matched && pin->Matched);
+    net.ClearMatched();
+    EXPECT_FALSE(net.Matched || pin->Matched);
+    TNet wire(&FSheet);
+    wire.PCBObjectHandle = 7;
+    net.SubWires.Add(&wire);
+    label->PCBObjectHandle = pin->PCBObjectHandle = 5;
+    net.ClearEditorHandles();
+    EXPECT_EQ(label->PCBObjectHandle + pin->PCBObjectHandle + wire.PCBObjectHandle, 0) << "removed items and sub-wires too";
 }
 
 TEST_F(NetsFixture, OpenRangesTakeTheNetsRange) {
