@@ -1,7 +1,8 @@
 // Violations of mixed kinds, one in ten a duplicate, submitted to one project's manager,
 // against a std::multiset keyed the same way (detail text, kind, level, related-object
-// count) that refuses equal keys. Goal: within 3x of the multiset, and time per violation
-// flat from 10^4 to 10^5 (compare the per-violation counters).
+// count) that refuses equal keys. The manager's run ends by reading its order. Goal: within
+// 3x of the multiset, and time per violation flat from 10^4 to 10^5 (compare the
+// per-violation counters).
 #include <benchmark/benchmark.h>
 
 #include <set>
@@ -41,7 +42,8 @@ void ViolationManagerSubmit(benchmark::State& state) {
         TSourceDocument document(&project, QStringLiteral("/bench/Main.SchDoc"));
         for (int64_t i = 0; i < state.range(0); ++i)
             TViolation::Submit(MakeBenchViolation(&document, i));
-        benchmark::DoNotOptimize(project.ViolationManager()->GetCount());
+        // The order counts: the first one in it.
+        benchmark::DoNotOptimize(project.ViolationManager()->GetViolation(0));
     }
     SetPerViolation(state);
 }

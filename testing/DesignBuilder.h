@@ -53,6 +53,7 @@ public:
             if (sheet->FileName() == FileName) return *sheet;
         FSheets.push_back(std::make_unique<atlasdesk::TSourceDocument>(
             FProject.get(), QStringLiteral("/design/") + FileName));
+        FProject->AddLogicalDocument(FSheets.back().get());
         return *FSheets.back();
     }
 

@@ -63,6 +63,13 @@ QString TBus::GetFullBusName() const {
     return BusName + u'[' + BusRange1 + QStringLiteral("..") + BusRange2 + u']';
 }
 
+bool TBus::IsOnDocument(const TAbstractObject* Document) const {
+    for (const auto* list : {&Wires, &Sections})
+        for (const TNet* net : *list)
+            if (net && net->IsOnDocument(Document)) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- TBusStructureCreator
 
 TBusStructureCreator::TBusStructureCreator(TSourceDocument* ADocument, const std::vector<TNet*>& ANets,

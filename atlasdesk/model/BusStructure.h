@@ -36,8 +36,13 @@ public:
     void MergeItemRange(const TNetItem& Item);
     void DetermineElectricalAndScope();
     QString GetFullBusName() const;
-    QString GetLongDescriptor() override { return BusName; }
-    QString GetShortDescriptor() override { return BusName; }
+    bool IsLocal() const { return Scope == eScopeLocal; }
+    bool GetRangeDefinedByValue() const { return BusRangeValue1 >= 0 && BusRangeValue2 >= 0; }
+    // Whether a net of the bus lies on the document.
+    bool IsOnDocument(const TAbstractObject* Document) const;
+    QString GetLongDescriptor() override { return QStringLiteral("Bus ") + GetFullBusName(); }
+    QString GetShortDescriptor() override { return GetFullBusName(); }
+    QString GetPrimaryCrossProbeString() override { return GetFullBusName(); }
 };
 
 class TBusStructureCreator {

@@ -1,6 +1,8 @@
 #include "atlasdesk/model/Violations.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <array>
+#include <bit>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ErrorLevels.h"
@@ -9,6 +11,7 @@
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "rtl/workspace/Rt_StrUtils.h"
 
 namespace atlasdesk {
 
@@ -21,18 +24,48 @@ constexpr int32_t cFirstLevelTreeImage = 6;
 constexpr int32_t cFirstLevelMessageImage = 71;
 const QString cShowErrorKey = QStringLiteral("ShowError=");
 
-// The kept violations by serial id: "ShowError=" numbers resolve only among them.
-std::unordered_map<int64_t, TViolation*>& KeptViolations() {
-    static std::unordered_map<int64_t, TViolation*> kept;
-    return kept;
-}
-
 int CompareIntegers(int64_t A, int64_t B) {
     return A < B ? -1 : A > B ? 1 : 0;
 }
 
 QString Counted(const QString& Caption, int32_t Count) {
     return Caption + u'(' + QString::number(Count) + u')';
+}
+
+// Of the detail text folded as the order compares it (ASCII case) and of the kind: equal
+// violations hash alike whatever their levels and related objects. Never 0 or 1, which mark
+// the index's empty and freed slots.
+uint64_t TextAndKindHash(TViolation& V) {
+    uint64_t hash = 14695981039346656037ull ^ uint64_t(uint32_t(V.ErrorKind));
+    for (const QChar c : V.DetailText()) {
+        char16_t unit = c.unicode();
+        if (unit >= u'A' && unit <= u'Z') unit = char16_t(unit + 32);
+        hash = (hash ^ unit) * 1099511628211ull;
+    }
+    return hash < 2 ? hash + 2 : hash;
+}
+
+size_t FirstSlot(uint64_t Hash, size_t Mask) {
+    return size_t(Hash ^ (Hash >> 29)) & Mask;
+}
+
+int CompareDetailTexts(TViolation& A, TViolation& B) {
+    const std::u16string* a = A.OrderKey();
+    const std::u16string* b = B.OrderKey();
+    if (a && b) {
+        const int c = a->compare(*b);
+        return (c > 0) - (c < 0);
+    }
+    return CompareStrings(A.DetailText(), B.DetailText());
+}
+
+// The manager's keys: detail text, kind, level, related-object count.
+int CompareViolationKeys(TViolation& A, TViolation& B) {
+    int result = CompareDetailTexts(A, B);
+    if (result == 0) result = CompareIntegers(A.ErrorKind, B.ErrorKind);
+    if (result == 0) result = CompareIntegers(A.ErrorLevel, B.ErrorLevel);
+    if (result == 0) result = CompareIntegers(A.RelatedObjectCount(), B.RelatedObjectCount());
+    return result;
 }
 
 } // namespace
@@ -64,10 +97,18 @@ TAbstractObject* TViolation::KeptObject(int32_t Index) const {
 
 void TViolation::AddRelatedObject(TAbstractObject* Object) {
     if (!Object) return;
-    // The count is a sort key: out of the order while it changes.
+    // The count is a sort key: out of the order while it changes, then placed anew.
     if (FManager) FManager->Forget(this);
     FRelatedIds.push_back(Object->SerialId());
-    if (FManager) FManager->FViolations.Add(this);
+    if (FManager) FManager->FPending.push_back(this);
+}
+
+const std::u16string* TViolation::OrderKey() {
+    if (FOrderKeyState == 0) {
+        FOrderKeyState = NaturalSortKey(DetailText(), false, FOrderKey) ? 1 : -1;
+        if (FOrderKeyState < 0) FOrderKey = std::u16string();
+    }
+    return FOrderKeyState > 0 ? &FOrderKey : nullptr;
 }
 
 TAbstractObject* TViolation::RelatedObject(int32_t Index) const {
@@ -154,19 +195,126 @@ TViolationManager::~TViolationManager() {
 }
 
 TViolation* TViolationManager::GetViolation(int32_t Index) const {
+    Settle();
     return static_cast<TViolation*>(FViolations.GetItem(Index));
+}
+
+TViolation* TViolationManager::FindEqual(TViolation* Violation) const {
+    if (FByText.empty()) return nullptr;
+    const uint64_t hash = TextAndKindHash(*Violation);
+    const size_t mask = FByText.size() - 1;
+    for (size_t i = FirstSlot(hash, mask);; i = (i + 1) & mask) {
+        const TTextSlot& slot = FByText[i];
+        if (!slot.Violation && slot.Hash == 0) return nullptr;
+        if (slot.Violation && slot.Hash == hash && CompareViolations(slot.Violation, Violation) == 0)
+            return slot.Violation;
+    }
+}
+
+void TViolationManager::ResizeTextIndex(size_t Capacity) {
+    std::vector<TTextSlot> old;
+    old.swap(FByText);
+    FByText.assign(Capacity, TTextSlot());
+    FByTextTaken = FByTextFreed = 0;
+    for (const TTextSlot& slot : old)
+        if (slot.Violation) PlaceText(slot);
+}
+
+void TViolationManager::PlaceText(const TTextSlot& Slot) {
+    const size_t mask = FByText.size() - 1;
+    size_t i = FirstSlot(Slot.Hash, mask);
+    while (FByText[i].Violation)
+        i = (i + 1) & mask;
+    if (FByText[i].Hash == 1) --FByTextFreed;
+    FByText[i] = Slot;
+    ++FByTextTaken;
+}
+
+void TViolationManager::IndexText(TViolation* Violation) {
+    // At most half the slots taken or freed, so that a search soon meets an empty one.
+    if ((FByTextTaken + FByTextFreed + 1) * 2 > FByText.size())
+        ResizeTextIndex(std::max<size_t>(64, std::bit_ceil((FByTextTaken + 1) * 4)));
+    Violation->FTextHash = TextAndKindHash(*Violation);
+    PlaceText({Violation->FTextHash, Violation});
+}
+
+void TViolationManager::Unindex(TViolation* Violation) {
+    if (FByText.empty()) return;
+    const size_t mask = FByText.size() - 1;
+    for (size_t i = FirstSlot(Violation->FTextHash, mask);; i = (i + 1) & mask) {
+        TTextSlot& slot = FByText[i];
+        if (!slot.Violation && slot.Hash == 0) return;
+        if (slot.Violation == Violation) {
+            slot = {1, nullptr};
+            --FByTextTaken;
+            ++FByTextFreed;
+            return;
+        }
+    }
+}
+
+void TViolationManager::Settle() const {
+    if (FPending.empty()) return;
+    std::vector<TViolation*> batch;
+    batch.swap(FPending);
+    const size_t ordered = size_t(FViolations.GetCount());
+    if (batch.size() <= 8 || batch.size() * 8 < ordered) {
+        for (TViolation* violation : batch)
+            FViolations.Add(violation);
+        return;
+    }
+    // Sorted on a copy of the head of each key, so that most comparisons read no violation.
+    struct TEntry {
+        std::array<uint64_t, 3> Head{};
+        bool Keyed = false;
+        TViolation* Violation = nullptr;
+    };
+    std::vector<TEntry> entries(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        TEntry& entry = entries[i];
+        entry.Violation = batch[i];
+        const std::u16string* key = batch[i]->OrderKey();
+        entry.Keyed = key != nullptr;
+        for (size_t u = 0; key && u < std::min<size_t>(key->size(), 4 * entry.Head.size()); ++u)
+            entry.Head[u / 4] |= uint64_t((*key)[u]) << (16 * (3 - u % 4));
+    }
+    std::sort(entries.begin(), entries.end(), [](const TEntry& A, const TEntry& B) {
+        if (A.Keyed && B.Keyed && A.Head != B.Head) return A.Head < B.Head;
+        if (const int c = CompareViolationKeys(*A.Violation, *B.Violation)) return c < 0;
+        // Equal ones newest first, where Add puts them.
+        return A.Violation->SerialId() > B.Violation->SerialId();
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+        batch[i] = entries[i].Violation;
+    std::vector<TAbstractObject*> merged;
+    merged.reserve(ordered + batch.size());
+    if (ordered == 0) {
+        merged.assign(batch.begin(), batch.end());
+    } else {
+        std::vector<TAbstractObject*> existing;
+        FViolations.CopyToList(existing);
+        // On equal keys the newer (the batch) goes first.
+        std::merge(batch.begin(), batch.end(), existing.begin(), existing.end(), std::back_inserter(merged),
+                   [](TAbstractObject* A, TAbstractObject* B) {
+                       return CompareViolationKeys(*static_cast<TViolation*>(A), *static_cast<TViolation*>(B)) < 0;
+                   });
+    }
+    FViolations.Clear();
+    // In order already: appended, not searched for.
+    FViolations.Add(merged.front());
+    for (size_t i = 1; i < merged.size(); ++i)
+        FViolations.Insert(int32_t(i), merged[i]);
 }
 
 bool TViolationManager::AddViolation(std::unique_ptr<TViolation>& Violation) {
     if (!Violation) return false;
-    int32_t index = 0;
-    if (FViolations.Find(Violation.get(), index)) return false;
+    if (FindEqual(Violation.get())) return false;
     if (!IsErrorKindApplicable(Violation->ErrorKind, FProject ? FProject->ObjectId : eIdAbstractObject))
         return false;
     TViolation* kept = Violation.release();
-    FViolations.Add(kept);
+    FPending.push_back(kept);
+    IndexText(kept);
     kept->FManager = this;
-    KeptViolations()[kept->SerialId()] = kept;
     if (!ReportToMessages) return true;
     InterfacePtr<IWorkspace> workspace = GetWorkspace();
     InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
@@ -179,25 +327,53 @@ bool TViolationManager::AddViolation(std::unique_ptr<TViolation>& Violation) {
 }
 
 void TViolationManager::Forget(TViolation* Violation) {
+    const auto pending = std::find(FPending.begin(), FPending.end(), Violation);
+    if (pending != FPending.end()) {
+        FPending.erase(pending);
+        return;
+    }
     const int32_t index = FViolations.IndexOf(Violation);
     if (index >= 0) FViolations.Delete(index);
 }
 
 template <class Pred> void TViolationManager::FreeIf(Pred Predicate) {
-    bool freed = false;
-    for (int32_t i = 0; i < FViolations.GetCount(); ++i) {
-        TViolation* violation = GetViolation(i);
+    // Each violation is read in the order of memory, not of the list: a compile frees many
+    // at once. The order of those that stay is kept; pending ones stay pending.
+    std::vector<TAbstractObject*> all;
+    FViolations.CopyToList(all);
+    all.insert(all.end(), FPending.begin(), FPending.end());
+    std::sort(all.begin(), all.end(), std::less<>());
+    std::vector<TAbstractObject*> freed;
+    for (TAbstractObject* object : all) {
+        auto* violation = static_cast<TViolation*>(object);
         if (!violation || !Predicate(*violation)) continue;
-        KeptViolations().erase(violation->SerialId());
-        FViolations.ClearItem(i);
-        delete violation;
-        freed = true;
+        Unindex(violation);
+        freed.push_back(object);
     }
-    if (freed) FViolations.Pack();
+    if (freed.empty()) return;
+    const auto isFreed = [&](TAbstractObject* Object) {
+        return std::binary_search(freed.begin(), freed.end(), Object, std::less<>());
+    };
+    std::erase_if(FPending, isFreed);
+    for (int32_t i = 0; i < FViolations.GetCount(); ++i)
+        if (isFreed(FViolations.GetItem(i))) FViolations.ClearItem(i);
+    FViolations.Pack();
+    for (TAbstractObject* object : freed)
+        delete object;
 }
 
 void TViolationManager::ClearViolations() {
-    FreeIf([](const TViolation&) { return true; });
+    std::vector<TAbstractObject*> all;
+    FViolations.CopyToList(all);
+    all.insert(all.end(), FPending.begin(), FPending.end());
+    FPending.clear();
+    FViolations.Clear();
+    FByText.clear();
+    FByTextTaken = FByTextFreed = 0;
+    // Freed in the order of their memory, not of the list: many violations go at once.
+    std::sort(all.begin(), all.end(), std::less<>());
+    for (TAbstractObject* object : all)
+        delete object;
 }
 
 void TViolationManager::ClearViolationsOfStage(int32_t Stage) {
@@ -209,6 +385,7 @@ void TViolationManager::ClearViolationsOfDocument(const TSourceDocument* Documen
 }
 
 template <class Pred> int32_t TViolationManager::CountIf(Pred Predicate) const {
+    Settle();
     int32_t count = 0;
     for (int32_t i = 0; i < FViolations.GetCount(); ++i)
         if (const TViolation* v = GetViolation(i); v && Predicate(*v)) ++count;
@@ -303,8 +480,10 @@ QString ViolationCallBackParameters(const TViolation& Violation) {
 }
 
 TViolation* FindKeptViolation(int64_t Number) {
-    const auto found = KeptViolations().find(Number);
-    return found == KeptViolations().end() ? nullptr : found->second;
+    TAbstractObject* object = TAbstractObject::FindLiveObject(Number);
+    if (!object || !object->InheritsFrom(TViolation::StaticClass())) return nullptr;
+    auto* violation = static_cast<TViolation*>(object);
+    return violation->Manager() ? violation : nullptr;
 }
 
 TViolation* FindKeptViolationOfParameters(const QString& Parameters) {
@@ -321,10 +500,7 @@ int CompareViolations(TAbstractObject* A, TAbstractObject* B) {
     if (!A || !B) return 0;
     auto* a = static_cast<TViolation*>(A);
     auto* b = static_cast<TViolation*>(B);
-    int result = CompareStrings(a->GetDetailString(), b->GetDetailString());
-    if (result == 0) result = CompareIntegers(a->ErrorKind, b->ErrorKind);
-    if (result == 0) result = CompareIntegers(a->ErrorLevel, b->ErrorLevel);
-    if (result == 0) result = CompareIntegers(a->RelatedObjectCount(), b->RelatedObjectCount());
+    int result = CompareViolationKeys(*a, *b);
     // Two duplicate-net findings are never the same finding.
     if (result == 0 && a->ErrorKind == eError_DuplicateNets && b->ErrorKind == eError_DuplicateNets)
         result = 1;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QStringList>
@@ -59,6 +60,15 @@ public:
     // The kind's text, built on the first call and kept from then on (related objects added
     // later do not change it).
     virtual QString GetDetailString();
+    // The same text by reference, built once: the manager's order reads it on every
+    // comparison.
+    const QString& DetailText() {
+        if (!FDetailBuilt) {
+            FDetail = GetDetailString();
+            FDetailBuilt = true;
+        }
+        return FDetail;
+    }
     QString GetLongDescriptor() override;
     TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
     void AddPropertiesToTree(TXPTreeList* Tree) override;
@@ -70,6 +80,8 @@ public:
 
     // The manager keeping the violation; nil before it is kept.
     TViolationManager* Manager() const { return FManager; }
+    // The natural-order key of the detail text, built once; nil when the text has none.
+    const std::u16string* OrderKey();
 
 private:
     friend class TViolationManager;
@@ -78,6 +90,9 @@ private:
     QString FDetail;
     bool FDetailBuilt = false;
     TViolationManager* FManager = nullptr;
+    std::u16string FOrderKey;
+    int8_t FOrderKeyState = 0; // 0 not built, 1 built, -1 the text has none
+    uint64_t FTextHash = 0;
 };
 
 class TViolationManager : public TConnective {
@@ -99,9 +114,13 @@ public:
     int32_t CountByStageLevelAndDocument(int32_t Stage, int32_t Level, const TSourceDocument* Document) const;
     int32_t CountByStageLevelDocumentAndKind(int32_t Stage, int32_t Level, int32_t Kind,
                                              const TSourceDocument* Document) const;
-    int32_t GetCount() const { return FViolations.GetCount(); }
+    int32_t GetCount() const { return FViolations.GetCount() + int32_t(FPending.size()); }
+    // In the manager's order (detail text, kind, level, related-object count).
     TViolation* GetViolation(int32_t Index) const;
-    const TConnectiveList& Violations() const { return FViolations; }
+    const TConnectiveList& Violations() const {
+        Settle();
+        return FViolations;
+    }
 
     TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
     void AddPropertiesToTree(TXPTreeList* Tree) override;
@@ -111,10 +130,32 @@ private:
     friend class TViolation;
     template <class Pred> int32_t CountIf(Pred Predicate) const;
     template <class Pred> void FreeIf(Pred Predicate);
+    // Out of the order (a kept violation whose keys change); it stays kept.
     void Forget(TViolation* Violation);
+    TViolation* FindEqual(TViolation* Violation) const;
+    void Unindex(TViolation* Violation);
+    // Puts the pending violations in their places: one by one when they are few, else
+    // sorted by their keys and merged.
+    void Settle() const;
 
     TProject* FProject;
-    TConnectiveList FViolations;
+    // The ordered ones, and those kept since the order was last read: a compile keeps many
+    // and reads the order once.
+    mutable TConnectiveList FViolations;
+    mutable std::vector<TViolation*> FPending;
+    // Every kept violation by the hash of its folded detail text and kind, in one flat
+    // open-addressed table: duplicates are found without the order, in memory that stays
+    // small. A slot is empty (nil, hash 0), free again (nil, hash 1) or taken.
+    struct TTextSlot {
+        uint64_t Hash = 0;
+        TViolation* Violation = nullptr;
+    };
+    std::vector<TTextSlot> FByText;
+    size_t FByTextTaken = 0;
+    size_t FByTextFreed = 0;
+    void IndexText(TViolation* Violation);
+    void PlaceText(const TTextSlot& Slot);
+    void ResizeTextIndex(size_t Capacity);
 };
 
 // The call-back parameter of a kept violation's message line, "ShowError=<number>".

@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/Violations.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -72,6 +73,30 @@ TProject* FindProjectByPath(const QString& Path) {
     for (TProject* project : OpenProjects())
         if (NormalPath(project->GetFullPath()).compare(wanted, Qt::CaseInsensitive) == 0) return project;
     return nullptr;
+}
+
+void TProject::AddLogicalDocument(TSourceDocument* Document) {
+    if (!Document) return;
+    const int64_t id = Document->SerialId();
+    if (std::find(FLogicalDocumentIds.begin(), FLogicalDocumentIds.end(), id) == FLogicalDocumentIds.end())
+        FLogicalDocumentIds.push_back(id);
+}
+
+std::vector<TSourceDocument*> TProject::LogicalDocuments() const {
+    std::vector<TSourceDocument*> documents;
+    for (const int64_t id : FLogicalDocumentIds) {
+        TAbstractObject* object = FindLiveObject(id);
+        if (object && object->InheritsFrom(TSourceDocument::StaticClass()))
+            documents.push_back(static_cast<TSourceDocument*>(object));
+    }
+    return documents;
+}
+
+int32_t TProject::MaxSheetIndent() const {
+    int32_t deepest = 0;
+    for (const TSourceDocument* document : LogicalDocuments())
+        deepest = std::max(deepest, document->IndentLevel);
+    return deepest;
 }
 
 } // namespace atlasdesk

@@ -14,6 +14,7 @@
 namespace atlasdesk {
 
 class TViolationManager;
+class TSourceDocument;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -36,11 +37,12 @@ public:
     TConnectionMatrix ConnectionMatrix{};
     TViolationManager* ViolationManager() const { return FViolationManager.get(); }
 
-    // Design options the net naming reads.
+    // Design options the nets read.
     bool NameNetsHierarchically = false;
     bool PowerPortNamesTakePriority = false;
     bool AllowPortNetNames = false;
     bool AllowSheetEntryNetNames = false;
+    bool NetlistSinglePinNets = false;
     TFlattenMode FlattenMode = eFlatten_Smart;
 
     // The project file; empty when the project has none.
@@ -55,10 +57,17 @@ public:
     // configurations here are kept as they were made, so nothing is re-read.
     virtual bool RefreshChangedConstraints() { return false; }
 
+    // The logical documents in the order added, held by serial id: a freed one drops out.
+    void AddLogicalDocument(TSourceDocument* Document);
+    std::vector<TSourceDocument*> LogicalDocuments() const;
+    // The deepest sheet indent among the logical documents; 0 without any.
+    int32_t MaxSheetIndent() const;
+
 private:
     std::vector<std::unique_ptr<TConfiguration>> FConfigurations;
     InterfacePtr<IInterface> FVCSProject;
     std::unique_ptr<TViolationManager> FViolationManager;
+    std::vector<int64_t> FLogicalDocumentIds;
 };
 
 // The projects the workspace has open. A project is entered by OpenProjectInWorkspace and

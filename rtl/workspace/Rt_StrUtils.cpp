@@ -66,28 +66,36 @@ TChunk NextChunk(const QString& S, qsizetype& Pos) {
     return {QStringView(S).mid(start, Pos - start), length, numeric && length > 0};
 }
 
-// The characters of a chunk without its blanks.
-QString Solid(QStringView Text) {
-    QString result;
-    for (QChar c : Text)
-        if (c != u' ') result += c;
-    return result;
-}
+// The characters of a chunk in order, its blanks skipped: read in place, as the sorted
+// lists compare their texts often.
+class TSolidReader {
+public:
+    explicit TSolidReader(QStringView Text)
+        : FText(Text) {}
+    QChar Next() {
+        while (FPos < FText.size() && FText[FPos] == u' ')
+            ++FPos;
+        return FPos < FText.size() ? FText[FPos++] : QChar(0);
+    }
+
+private:
+    QStringView FText;
+    qsizetype FPos = 0;
+};
 
 int CompareChunks(const TChunk& A, const TChunk& B, bool CaseSensitive) {
-    const QString a = Solid(A.Text), b = Solid(B.Text);
-    const qsizetype length = std::max(a.size(), b.size());
+    TSolidReader a(A.Text), b(B.Text);
+    const qsizetype length = std::max(A.Length, B.Length);
     const bool numeric = A.Numeric && B.Numeric;
     for (qsizetype i = 0; i < length; ++i) {
         QChar ca, cb;
         if (numeric) {
             // Shorter numbers read as if padded with leading zeros.
-            const qsizetype ia = i - (length - a.size()), ib = i - (length - b.size());
-            ca = ia < 0 ? QChar(u'0') : a[ia];
-            cb = ib < 0 ? QChar(u'0') : b[ib];
+            ca = i < length - A.Length ? QChar(u'0') : a.Next();
+            cb = i < length - B.Length ? QChar(u'0') : b.Next();
         } else {
-            ca = i < a.size() ? a[i] : QChar(0);
-            cb = i < b.size() ? b[i] : QChar(0);
+            ca = a.Next();
+            cb = b.Next();
             if (!CaseSensitive) {
                 ca = AsciiLower(ca);
                 cb = AsciiLower(cb);
@@ -120,6 +128,51 @@ int32_t CompareStringsNatural(const QString& S1, const QString& S2, bool CaseSen
     if (plain == 0) return 0;
     const int natural = NaturalCompare(S1, S2, CaseSensitive);
     return Sign(natural != 0 ? natural : plain);
+}
+
+bool NaturalSortKey(const QString& S, bool CaseSensitive, std::u16string& Key) {
+    // Each run in turn: a number as a digit mark, its length without leading zeros and
+    // those digits (so numbers order by value, and before or after text as their digits
+    // would); a text run as its characters and a 0; then a 0 for the end and the whole
+    // text, for texts that are equal in natural order.
+    constexpr char16_t cNumberMark = u'0';
+    constexpr char16_t cEnd = 0;
+    Key.clear();
+    Key.reserve(size_t(S.size()) * 2 + 4);
+    const auto folded = [CaseSensitive](QChar C) { return (CaseSensitive ? C : AsciiLower(C)).unicode(); };
+    qsizetype pos = 0;
+    while (pos < S.size() && S[pos] == u' ')
+        ++pos;
+    while (pos < S.size()) {
+        const TChunk chunk = NextChunk(S, pos);
+        TSolidReader reader(chunk.Text);
+        if (chunk.Numeric) {
+            qsizetype length = chunk.Length;
+            QChar digit = reader.Next();
+            while (length > 0 && digit == u'0') {
+                --length;
+                digit = reader.Next();
+            }
+            if (length >= 0xFFFF) return false;
+            Key += cNumberMark;
+            Key += char16_t(length);
+            for (qsizetype i = 0; i < length; ++i, digit = reader.Next())
+                Key += digit.unicode();
+        } else {
+            for (qsizetype i = 0; i < chunk.Length; ++i) {
+                const char16_t c = folded(reader.Next());
+                if (c == 0) return false;
+                Key += c;
+            }
+            Key += cEnd;
+        }
+    }
+    Key += cEnd;
+    for (const QChar c : S) {
+        if (c.unicode() == 0) return false;
+        Key += folded(c);
+    }
+    return true;
 }
 
 void AddDelimitedText(const QString& Text, QChar Delimiter, TStringList& List) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,11 @@ void SplitOffFirstToken(QString& S, const QString& Separator, QString& Head);
 // -1, 0 or 1: runs of digits compare by value (File9 before File10), text runs by
 // character; blanks are ignored; equal natural order falls back to the plain comparison.
 int32_t CompareStringsNatural(const QString& S1, const QString& S2, bool CaseSensitive);
+// A key whose plain order (as std::u16string compares) is the natural order of the texts:
+// sort many texts by keys built once instead of comparing them again and again. False
+// (and Key unusable) for a text with a NUL character or a number of 65535 digits or more;
+// such texts compare with CompareStringsNatural.
+bool NaturalSortKey(const QString& S, bool CaseSensitive, std::u16string& Key);
 // Every Delimiter of Text becomes a line break; the lines are appended to List.
 void AddDelimitedText(const QString& Text, QChar Delimiter, TStringList& List);
 QString ReplaceChar(QChar OldChar, QChar NewChar, const QString& S);

@@ -81,6 +81,16 @@ TEST(ModelAdapters, NetsAndTheirItems) {
     EXPECT_EQ(static_cast<uint32_t>(inet->Raw_DM_Ports(0, &none)), cFailure);
     EXPECT_TRUE(inet->DM_IsBusElement());
 
+    // A section's element nets, an index outside them failing.
+    TNet& section = design.Wire(sheet, QStringLiteral(""));
+    section.SubWires.Add(&net);
+    InterfacePtr<INet> isection = ModelObjectInterface<INet>(&section);
+    EXPECT_EQ(isection->DM_SubWireCount(), 1);
+    EXPECT_EQ(isection->DM_SubWires(0)->DM_FullNetName(), QStringLiteral("D5"));
+    INet* noWire = nullptr;
+    EXPECT_EQ(static_cast<uint32_t>(isection->Raw_DM_SubWires(1, &noWire)), cFailure);
+    EXPECT_EQ(static_cast<uint32_t>(inet->Raw_DM_SubWires(0, &noWire)), cFailure);
+
     // A connector on a net of its own, handed out as ICrossSheet; a net label refuses it.
     TNet& crossing = design.Wire(sheet, QStringLiteral(""));
     TNetItem connector(&sheet, eIdCrossSheet, QStringLiteral("CLK"));

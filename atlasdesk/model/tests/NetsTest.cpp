@@ -264,6 +264,67 @@ TEST_F(NetsFixture, AnFPGAPortNamesItsNetOnlyWithItsPinPortMark) {
     }
 }
 
+TEST(NetNaming, ByDepthAHigherSheetNamesTheNetWithinEachKind) {
+    struct TCase {
+        const char* Name;
+        bool ByDepth;
+        std::vector<std::pair<int32_t, const char*>> Items; // kind, "sheet:id"
+        const char* Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"the top sheet's label wins", true, {{eIdNetLabel, "Sub:LOW"}, {eIdNetLabel, "Top:HIGH"}}, "HIGH"},
+        {"without the option the first label", false, {{eIdNetLabel, "Sub:LOW"}, {eIdNetLabel, "Top:HIGH"}}, "LOW"},
+        {"the deepest sheet still names", true, {{eIdNetLabel, "Leaf:DEEP"}, {eIdPin, "Top:1"}}, "DEEP"},
+        {"kinds before depths", true, {{eIdPowerObject, "Top:VCC"}, {eIdNetLabel, "Leaf:DEEP"}}, "DEEP"},
+        {"pins by depth too", true, {{eIdPin, "Sub:1"}, {eIdPin, "Top:2"}}, "NetU2_2"},
+        {"the middle sheet over the leaf", true, {{eIdNetLabel, "Leaf:DEEP"}, {eIdNetLabel, "Sub:MID"}}, "MID"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing_support::TDesignBuilder design;
+        design.Project().NameNetsHierarchically = c.ByDepth;
+        TSourceDocument& top = design.Sheet(QStringLiteral("Top.SchDoc"));
+        TSourceDocument& sub = design.Sheet(QStringLiteral("Sub.SchDoc"));
+        TSourceDocument& leaf = design.Sheet(QStringLiteral("Leaf.SchDoc"));
+        top.ChildDocuments.Add(&sub);
+        sub.ChildDocuments.Add(&leaf);
+        TSourceDocument::SetIndentLevel(&top, 0);
+        ASSERT_EQ(leaf.IndentLevel, 2);
+        ASSERT_EQ(design.Project().MaxSheetIndent(), 2);
+        // The net lives on the top sheet; its items come from the sheets they are on.
+        TNet net(&top);
+        int32_t part = 0;
+        for (const auto& [kind, text] : c.Items) {
+            const QString sheetName = QString::fromLatin1(text).section(u':', 0, 0);
+            const QString id = QString::fromLatin1(text).section(u':', 1);
+            TSourceDocument& sheet = design.Sheet(sheetName + QStringLiteral(".SchDoc"));
+            net.AddNetItem(kind == eIdPin ? &design.Pin(sheet, QStringLiteral("U%1-").arg(++part) + id, eElectricInput)
+                                          : &design.Item(sheet, kind, id));
+        }
+        net.Analyse();
+        EXPECT_EQ(net.GetFullNetName(), QLatin1String(c.Expected));
+        top.ChildDocuments.Clear();
+        sub.ChildDocuments.Clear();
+    }
+}
+
+TEST(NetNaming, TheDeepestLevelIsOfTheLiveLogicalDocuments) {
+    TProject project;
+    EXPECT_EQ(project.MaxSheetIndent(), 0);
+    auto deep = std::make_unique<TSourceDocument>(&project, QStringLiteral("/design/Deep.SchDoc"));
+    TSourceDocument shallow(&project, QStringLiteral("/design/Shallow.SchDoc"));
+    deep->IndentLevel = 3;
+    shallow.IndentLevel = 1;
+    project.AddLogicalDocument(deep.get());
+    project.AddLogicalDocument(&shallow);
+    project.AddLogicalDocument(&shallow);
+    EXPECT_EQ(project.LogicalDocuments().size(), 2u);
+    EXPECT_EQ(project.MaxSheetIndent(), 3);
+    deep.reset();
+    EXPECT_EQ(project.LogicalDocuments(), std::vector<TSourceDocument*>{&shallow}) << "a freed one drops out";
+    EXPECT_EQ(project.MaxSheetIndent(), 1);
+}
+
 TEST_F(NetsFixture, BusRangesMergeAndElementsNameTheirIndex) {
     FSheet.BusPrefixes << QStringLiteral("D");
     TNet section(&FSheet);
@@ -350,6 +411,225 @@ TEST_F(NetsFixture, ElectricalChecksEndAsMessageLines) {
     }
 }
 
+TEST_F(NetsFixture, ABusElementIsDrivenThroughItsSection) {
+    FProject.ErrorLevels[eError_FloatingInputPinsOnNet] = eErrorLevelWarning;
+    FSheet.BusPrefixes << QStringLiteral("D");
+    const struct {
+        const char* Name;
+        int32_t Kind;       // of the section's ranged item
+        int32_t Electrical; // of that item
+        const char* Range;
+        bool Driven;
+    } cases[] = {
+        {"an output pin of the range", eIdPin, eElectricOutput, "D[0..7]", true},
+        {"a falling range holds the index too", eIdPin, eElectricIO, "D[7..0]", true},
+        {"an input pin drives nothing", eIdPin, eElectricInput, "D[0..7]", false},
+        {"an input port drives", eIdPort, eElectricInput, "D[0..7]", true},
+        {"an output port does not", eIdPort, eElectricOutput, "D[0..7]", false},
+        {"a range without the index", eIdPin, eElectricOutput, "D[0..3]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWorkspace->Messages().Messages.clear();
+        FProject.ViolationManager()->ClearViolations();
+        TNet section(&FSheet);
+        Add(section, eIdNetLabel, QStringLiteral("D[0..7]"));
+        Add(section, c.Kind, QLatin1String(c.Range), c.Electrical);
+        section.Analyse();
+        TNet element(&FSheet);
+        Add(element, eIdNetLabel, QStringLiteral("D5"));
+        Add(element, eIdPin, QStringLiteral("1"), eElectricInput);
+        element.Analyse();
+        element.BusSectionParent = &section;
+        section.SubWires.Add(&element);
+        ASSERT_TRUE(element.IsBusElement);
+        EXPECT_EQ(element.IsDrivenThroughBusSection(), c.Driven);
+        element.CheckConnectionCodes(false);
+        element.CheckDrivingSource();
+        QStringList kinds;
+        for (int32_t i = 0; i < FProject.ViolationManager()->GetCount(); ++i)
+            kinds << QString::number(FProject.ViolationManager()->GetViolation(i)->ErrorKind);
+        kinds.sort();
+        EXPECT_EQ(kinds, c.Driven ? QStringList() : (QStringList{"10", "9"}));
+        EXPECT_TRUE(section.HasFloatingInputs(false)) << "a section's floating inputs are its elements'";
+        FItems.clear();
+        FParts.clear();
+    }
+}
+
+TEST_F(NetsFixture, ASectionWithARealSubWireIsNoUnconnectedItem) {
+    FSheet.BusPrefixes << QStringLiteral("D");
+    for (const bool withWire : {false, true}) {
+        SCOPED_TRACE(withWire);
+        FProject.ViolationManager()->ClearViolations();
+        TNet section(&FSheet);
+        Add(section, eIdPin, QStringLiteral("D[0..7]"), eElectricInput);
+        section.Analyse();
+        TNet wire(&FSheet);
+        Add(wire, eIdNetLabel, QStringLiteral("D1"));
+        wire.Analyse();
+        if (withWire) section.SubWires.Add(&wire);
+        section.CheckConnectionCodes(false);
+        bool unconnected = false;
+        for (int32_t i = 0; i < FProject.ViolationManager()->GetCount(); ++i)
+            unconnected |= FProject.ViolationManager()->GetViolation(i)->ErrorKind == eError_UnconnectedNetItem;
+        EXPECT_EQ(unconnected, !withWire);
+        // A net the bus structure made a section stays one when analysed again.
+        TNet made(&FSheet);
+        Add(made, eIdNetLabel, QStringLiteral("X"));
+        made.IsBusSection = true;
+        made.Analyse();
+        EXPECT_TRUE(made.IsBusSection);
+        FItems.clear();
+        FParts.clear();
+    }
+}
+
+TEST_F(NetsFixture, MatchableNetsBySheetPinsAndOption) {
+    struct TCase {
+        const char* Name;
+        int32_t DocumentKind;
+        std::vector<int32_t> Items;
+        bool SinglePinNets, AutoGenerated, Inferred;
+        bool Matchable;
+    };
+    const std::vector<TCase> cases = {
+        {"two pins on a sheet", eIdDocumentSCH, {eIdPin, eIdPin}, false, false, false, true},
+        {"one pin and a label", eIdDocumentSCH, {eIdPin, eIdNetLabel}, false, false, false, true},
+        {"one pin alone", eIdDocumentSCH, {eIdPin}, false, false, false, false},
+        {"one pin alone, single-pin nets on", eIdDocumentSCH, {eIdPin}, true, false, false, true},
+        {"no pin in the flattened design", eIdDocumentFlattened, {eIdNetLabel, eIdPort}, true, false, false, false},
+        {"a PCB net", eIdDocumentPCBLIB, {}, false, false, false, true},
+        {"an auto-generated inferred PCB net", eIdDocumentPCBLIB, {eIdPin}, false, true, true, false},
+        {"auto-generated but not inferred", eIdDocumentPCBLIB, {eIdPin}, false, true, false, true},
+    };
+    const int32_t kind = FSheet.ObjectId;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FSheet.ObjectId = c.DocumentKind;
+        FProject.NetlistSinglePinNets = c.SinglePinNets;
+        TNet net(&FSheet);
+        for (const int32_t item : c.Items)
+            Add(net, item, QStringLiteral("X"));
+        net.IsAutoGenerated = c.AutoGenerated;
+        net.Inferred = c.Inferred;
+        EXPECT_EQ(net.IsMatchable(), c.Matchable);
+        FItems.clear();
+        FParts.clear();
+    }
+    FSheet.ObjectId = kind;
+    FProject.NetlistSinglePinNets = false;
+}
+
+TEST_F(NetsFixture, AClonedNetLeavesPinsAndEntriesBehind) {
+    TSourceDocument flat(&FProject, QStringLiteral("/design/Flat.SchDoc"));
+    for (const bool withEntries : {false, true}) {
+        SCOPED_TRACE(withEntries);
+        TNet net(&FSheet);
+        TNetItem* label = Add(net, eIdNetLabel, QStringLiteral("CLK"));
+        Add(net, eIdPin, QStringLiteral("1"), eElectricOutput);
+        Add(net, eIdPort, QStringLiteral("P"), eElectricInput);
+        Add(net, eIdSheetEntry, QStringLiteral("E"), eElectricInput);
+        FItems.push_back(std::make_unique<TNetItem>(&FSheet, eIdPowerObject, QStringLiteral("VCC")));
+        net.RemovedNetItems.push_back(FItems.back().get());
+        FItems.push_back(std::make_unique<TNetItem>(&FSheet, eIdPin, QStringLiteral("9")));
+        net.RemovedNetItems.push_back(FItems.back().get());
+        net.AddParameter(QStringLiteral("Width"), QStringLiteral("10mil"));
+        net.NetIndex_Flat = 4;
+        net.Analyse();
+        std::unique_ptr<TNet> clone = net.Clone(&flat, withEntries);
+        ASSERT_TRUE(clone);
+        EXPECT_EQ(net.CloneLink, clone.get());
+        EXPECT_EQ(clone->OwnerDocument, &flat);
+        QStringList kinds;
+        for (const TNetItem* item : clone->AllNetItems) {
+            kinds << QString::number(item->ObjectId);
+            EXPECT_EQ(item->OwnerDocument, &flat);
+            EXPECT_EQ(item->OwnerNetLogical, clone.get());
+            EXPECT_NE(item, label);
+        }
+        EXPECT_EQ(kinds, withEntries ? (QStringList{"52", "55", "51"}) : (QStringList{"52", "55"}));
+        ASSERT_EQ(clone->RemovedNetItems.size(), 1u) << "a removed pin stays behind";
+        EXPECT_EQ(clone->RemovedNetItems[0]->Id, QStringLiteral("VCC"));
+        EXPECT_EQ(clone->GetFullNetName(), QStringLiteral("CLK"));
+        EXPECT_EQ(clone->NetIndex_Flat, 4);
+        EXPECT_EQ(clone->Scope, eScopeInterface) << "a power object and a port: the port wins";
+        ASSERT_TRUE(clone->FindParameter(QStringLiteral("Width")));
+        EXPECT_EQ(clone->FindParameter(QStringLiteral("Width"))->Value, QStringLiteral("10mil"));
+        clone.reset();
+        FItems.clear();
+        FParts.clear();
+    }
+    EXPECT_FALSE(TNet(&FSheet).Clone(nullptr, false));
+}
+
+TEST_F(NetsFixture, ItemsLeaveForTheRemovedListsAndTheQueriesFollow) {
+    TNet net(&FSheet);
+    TNetItem* label = Add(net, eIdNetLabel, QStringLiteral("A"));
+    TNetItem* pin = Add(net, eIdPin, QStringLiteral("1"));
+    TNetItem* marked = Add(net, eIdPort, QStringLiteral("P"));
+    TNetItem* second = Add(net, eIdNetLabel, QStringLiteral("B"));
+    marked->RemovalMark = true;
+    EXPECT_EQ(net.GetCountOfNonPinItems(), 3);
+    EXPECT_FALSE(net.HasOnlyNetLabels());
+    EXPECT_TRUE(net.RemoveMarkedItems());
+    EXPECT_FALSE(net.RemoveMarkedItems()) << "nothing marked is left";
+    EXPECT_TRUE(net.RemoveNetLabels());
+    EXPECT_EQ(net.AllNetItems, std::vector<TNetItem*>{pin});
+    EXPECT_EQ(net.RemovedNetItems, (std::vector<TNetItem*>{marked, second, label})) << "from the last to the first";
+    net.RemoveNetItem(label);
+    EXPECT_EQ(net.RemovedNetItems.size(), 3u) << "an item no longer on the net moves no more";
+    EXPECT_FALSE(net.AllPinsInferred());
+    pin->Inferred = true;
+    EXPECT_TRUE(net.AllPinsInferred());
+    EXPECT_TRUE(net.AllItemsInferred());
+    EXPECT_TRUE(TNet(&FSheet).HasOnlyNetLabels()) << "an empty net too";
+    TSourceDocument other(&FProject, QStringLiteral("/design/Other.SchDoc"));
+    EXPECT_TRUE(net.IsOnDocument(&FSheet));
+    EXPECT_FALSE(net.IsOnDocument(&other));
+    EXPECT_FALSE(net.IsOnDocument(pin)) << "only a document";
+    net.OverrideName = QStringLiteral("MAIN");
+    net.Analyse();
+    EXPECT_EQ(net.GetNetName(), QStringLiteral("MAIN"));
+    EXPECT_EQ(net.GetScopeExpression(), QStringLiteral("InNet('MAIN')"));
+    EXPECT_FALSE(net.IsLocal()) << "the removed port still makes it an interface net";
+    EXPECT_EQ(net.GetImageIndex(), 1);
+    net.IsBusSection = true;
+    EXPECT_EQ(net.GetScopeExpression(), QStringLiteral("InNetClass('MAIN')"));
+
+    // The comparator's members are the pins; matching marks the net and its items.
+    EXPECT_EQ(net.GetMemberCount(), 1);
+    EXPECT_EQ(net.GetMember(0), pin);
+    EXPECT_EQ(net.GetMember(1), nullptr);
+    net.MarkMatched();
+    EXPECT_TRUE(net.Matched && pin->Matched);
+    net.ClearMatched();
+    EXPECT_FALSE(net.Matched || pin->Matched);
+    TNet wire(&FSheet);
+    wire.PCBObjectHandle = 7;
+    net.SubWires.Add(&wire);
+    label->PCBObjectHandle = pin->PCBObjectHandle = 5;
+    net.ClearEditorHandles();
+    EXPECT_EQ(label->PCBObjectHandle + pin->PCBObjectHandle + wire.PCBObjectHandle, 0) << "removed items and sub-wires too";
+}
+
+TEST_F(NetsFixture, OpenRangesTakeTheNetsRange) {
+    FSheet.BusPrefixes << QStringLiteral("D");
+    TNet net(&FSheet);
+    Add(net, eIdNetLabel, QStringLiteral("D[0..7]"));
+    TNetItem* open = Add(net, eIdPort, QStringLiteral("D[3]"));
+    ASSERT_EQ(open->Id, QStringLiteral("D[..]"));
+    net.Analyse();
+    net.FillOpenRanges();
+    EXPECT_EQ(open->Id, QStringLiteral("D[0..7]"));
+    EXPECT_EQ(open->BusWidth, 8);
+    TNet narrow(&FSheet);
+    TNetItem* alone = Add(narrow, eIdPort, QStringLiteral("Q[]"));
+    narrow.BusWidth = 0;
+    narrow.FillOpenRanges();
+    EXPECT_EQ(alone->Id, QStringLiteral("Q[..]")) << "a net without a width changes nothing";
+}
+
 TEST_F(NetsFixture, BusConsistencyReportsWidthsOrderAndGenericLabels) {
     FSheet.BusPrefixes << QStringLiteral("D");
     TNet net(&FSheet);
@@ -402,6 +682,11 @@ TEST(BusStructure, SectionsMakeOneBusAndElementsAttachByName) {
     EXPECT_EQ(bus.Sections, (std::vector<TNet*>{&low, &high}));
     EXPECT_EQ(bus.BusWidth, 16);
     EXPECT_EQ(bus.GetFullBusName(), QStringLiteral("D[0..15]"));
+    EXPECT_EQ(bus.GetLongDescriptor(), QStringLiteral("Bus D[0..15]"));
+    EXPECT_EQ(bus.GetShortDescriptor(), QStringLiteral("D[0..15]"));
+    EXPECT_TRUE(bus.GetRangeDefinedByValue());
+    EXPECT_TRUE(bus.IsOnDocument(&sheet));
+    EXPECT_FALSE(bus.IsOnDocument(&c.Design.Sheet(QStringLiteral("Other.SchDoc"))));
     EXPECT_EQ(bus.Wires, (std::vector<TNet*>{&d5, &d20}));
     EXPECT_EQ(d5.GetFullNetName(), QStringLiteral("D5"));
     TViolationManager& manager = *c.Design.Project().ViolationManager();

@@ -7,6 +7,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/CreateViolations.h"
+#include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
@@ -318,6 +319,77 @@ TEST_F(ViolationsFixture, AddingARelatedObjectToAKeptViolationMovesItInTheOrder)
         << "the one-object violation is still found";
 }
 
+// Many kept at once are put in order when it is read; the order is that of keeping them
+// one by one, reading it after each.
+TEST(ViolationManager, ManyKeptAtOnceTakeTheOrderOfOneByOne) {
+    struct TManaged {
+        TProject Project{eIdProjectBoardLevel};
+        TSourceDocument Sheet{&Project, QStringLiteral("/design/Order.SchDoc")};
+        TManaged() { Project.ViolationManager()->ReportToMessages = false; }
+        TViolationManager& Manager() { return *Project.ViolationManager(); }
+        QStringList Order() {
+            QStringList order;
+            for (int32_t i = 0; i < Manager().GetCount(); ++i)
+                order << QString::number(Manager().GetViolation(i)->ErrorKind) + u'|' +
+                             Manager().GetViolation(i)->GetDetailString();
+            return order;
+        }
+    };
+    // Numbers by value, case and blanks ignored, texts with a NUL (no order key), equal
+    // texts of other kinds, duplicates and duplicate-net twins.
+    QStringList texts;
+    for (int32_t i = 0; i < 120; ++i)
+        texts << QStringLiteral("Net N%1 at %2,%3").arg((i * 37) % 101).arg(i % 7).arg(i % 3);
+    texts << QStringLiteral("net n5 at 1,1") << QStringLiteral("Net  N5 at 1,1") << QStringLiteral("Net N05 at 1,1")
+          << QStringLiteral("Net N") << QString() << QStringLiteral("a") + QChar(0) + QStringLiteral("b")
+          << QStringLiteral("a") + QChar(0) << QStringLiteral("Net N7 at 0,0") + QChar(0)
+          << QStringLiteral("Net N9 at 0,0") << QStringLiteral("Net N10 at 0,0");
+    texts += texts.mid(0, 30);
+    const auto kindOf = [](const QString& Text) {
+        const int32_t kinds[] = {eError_DuplicateNets, eError_FloatingNetLabel, eError_UnconnectedWire};
+        return kinds[Text.size() % 3];
+    };
+    const auto submitAll = [&](TManaged& M, bool ReadEach) {
+        int32_t kept = 0;
+        for (const QString& text : texts) {
+            kept += TViolation::Submit(CreateGenericViolation(&M.Sheet, text, kindOf(text)));
+            if (ReadEach) M.Manager().GetViolation(0);
+        }
+        return kept;
+    };
+    TManaged oneByOne, atOnce;
+    const int32_t kept = submitAll(oneByOne, true);
+    EXPECT_EQ(submitAll(atOnce, false), kept);
+    EXPECT_LT(kept, texts.size()) << "duplicates are refused either way";
+    EXPECT_EQ(atOnce.Manager().GetCount(), kept);
+    const QStringList order = oneByOne.Order();
+    EXPECT_EQ(atOnce.Order(), order);
+    for (int32_t i = 1; i < atOnce.Manager().GetCount(); ++i)
+        EXPECT_LE(CompareViolations(atOnce.Manager().GetViolation(i - 1), atOnce.Manager().GetViolation(i)), 0)
+            << i;
+    const auto at = [&](const char* Text) {
+        const QString text = QLatin1String(Text);
+        return order.indexOf(QString::number(kindOf(text)) + u'|' + text);
+    };
+    EXPECT_GE(at("Net N9 at 0,0"), 0);
+    EXPECT_LT(at("Net N9 at 0,0"), at("Net N10 at 0,0")) << "numbers by value";
+
+    // A second batch merges into the order; a stage's violations go and the rest keep it.
+    for (TManaged* m : {&oneByOne, &atOnce}) {
+        for (int32_t i = 0; i < 20; ++i) {
+            CurrentCompilationStage = eCompilationStage_Flattening;
+            TViolation::Submit(CreateGenericViolation(&m->Sheet, QStringLiteral("Net N%1 late").arg(i * 7 % 13),
+                                                      eError_UnconnectedWire));
+            CurrentCompilationStage = eCompilationStage_Compiling;
+            if (m == &oneByOne) m->Manager().GetViolation(0);
+        }
+    }
+    EXPECT_EQ(atOnce.Order(), oneByOne.Order());
+    for (TManaged* m : {&oneByOne, &atOnce})
+        m->Manager().ClearViolationsOfStage(eCompilationStage_Flattening);
+    EXPECT_EQ(atOnce.Order(), order);
+}
+
 TEST_F(ViolationsFixture, TheTreeHasStagesLevelsDocumentsAndKinds) {
     TNetItem* a = Item(eIdNetLabel, "A");
     TNetItem* b = Item(eIdPin, "U1-1", eElectricInput, 10, 20);
@@ -449,6 +521,8 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
     slowA.Value = QStringLiteral("LVCMOS33");
     slowB.Value = QStringLiteral("LVTTL");
     const QString lvPart = GetObjectKindName(eIdPart);
+    TSpatialLine line(FSheet.get());
+    line.LX = 10, line.LY = 20, line.HX = 30, line.HY = 20;
     struct TCase {
         const char* Class;
         TViolationValues Values;
@@ -607,6 +681,7 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
         {"TViolation_DuplicateUniqueIDs",
          {{p1, p2}, {}, {}, {}},
          "Unique Identifiers Errors: found at 10,20 and 30,40"},
+        {"TViolation_UnconnectedWire", {{&line}, {}, {}, {}}, "Unconnected line (10,20) To (30,20)"},
         {"TViolation_UnconnectedNetItem", {{p1}, {}, {}, {}}, "Unconnected Pin U1-1 at 10,20"},
         {"TViolation_NetWithNoDrivingSource",
          {{net}, {p1, p2}, {}, {}},
@@ -691,10 +766,8 @@ TEST_F(ViolationsFixture, EachKindWritesItsDetailText) {
         EXPECT_EQ(v->GetDetailString(), c.Text);
         covered << QLatin1String(c.Class);
     }
-    // Lines (kind 7) are no model objects yet; kind 11 and the differing-value kinds have
-    // tests of their own.
-    covered << QStringLiteral("TViolation_UnconnectedWire")
-            << QStringLiteral("TViolation_DifferentConnectionCodesOnNet")
+    // Kind 11 and the differing-value kinds have tests of their own.
+    covered << QStringLiteral("TViolation_DifferentConnectionCodesOnNet")
             << QStringLiteral("TViolation_SameParameterWithDifferentValues")
             << QStringLiteral("TViolation_SameParameterWithDifferentTypes");
     for (int32_t i = 0; i < ViolationKindRowCount(); ++i)

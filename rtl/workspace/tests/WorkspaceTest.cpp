@@ -1,4 +1,5 @@
 #include <cstring>
+#include <random>
 #include <type_traits>
 #include <vector>
 
@@ -221,6 +222,34 @@ TEST(StrUtils, NaturalOrder) {
     for (const auto& c : cases)
         EXPECT_EQ(CompareStringsNatural(QLatin1String(c.S1), QLatin1String(c.S2), c.CaseSensitive), c.Result)
             << c.S1 << " / " << c.S2;
+}
+
+// The keys order texts as the natural comparison does: checked over many texts of digits,
+// leading zeros, blanks, letters of both cases and characters beside the digits.
+TEST(StrUtils, NaturalSortKeysOrderAsTheNaturalComparison) {
+    std::mt19937 random(73);
+    const char alphabet[] = "aA b0 19Zz  9:/!000";
+    const auto text = [&] {
+        QString s;
+        for (int n = int(random() % 9); n > 0; --n)
+            s += QChar(alphabet[random() % (sizeof alphabet - 1)]);
+        return s;
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const QString a = text(), b = text();
+        const bool caseSensitive = random() % 2;
+        std::u16string ka, kb;
+        ASSERT_TRUE(NaturalSortKey(a, caseSensitive, ka));
+        ASSERT_TRUE(NaturalSortKey(b, caseSensitive, kb));
+        const int byKey = ka < kb ? -1 : kb < ka ? 1 : 0;
+        ASSERT_EQ(byKey, CompareStringsNatural(a, b, caseSensitive))
+            << a.toStdString() << " / " << b.toStdString() << " case " << caseSensitive;
+    }
+    std::u16string key;
+    EXPECT_FALSE(NaturalSortKey(QStringLiteral("a") + QChar(0), false, key)) << "a NUL has no key";
+    EXPECT_FALSE(NaturalSortKey(QString(70000, u'7'), false, key)) << "nor a number of 70000 digits";
+    EXPECT_TRUE(NaturalSortKey(QStringLiteral("x") + QString(70000, u'0') + u'7', false, key))
+        << "leading zeros do not count";
 }
 
 TEST(StrUtils, SmallHelpers) {
