@@ -140,6 +140,18 @@ QString TSourceDocument::GetLongDescriptor() {
 
 void TSourceDocument::NavigateToObject(TConnective*) {}
 
+bool TSourceDocument::IsTextual() {
+    return DocumentHasKindClass(FFullPath, QStringLiteral("TextDocument"));
+}
+
+bool TSourceDocument::Compile() {
+    if (!FProject) return false;
+    // A whole-project compile runs the project's compile over all its documents; this
+    // project model keeps no documents and has no compile of its own yet, so say so
+    // rather than answer true for a compile that did not run.
+    throw Exception(QStringLiteral("The project of %1 cannot be compiled").arg(FileName()));
+}
+
 TdxTreeListNode* TSourceDocument::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
     TdxTreeListNode* node = AddTreeObjectNode(Tree, ParentNode, GetLongDescriptor(), this, GetImageIndex());
     for (int32_t i = 0; i < ChannelClasses.GetCount(); ++i)

@@ -230,6 +230,14 @@ public:
     virtual void CheckDifferentialPairs();
     virtual void CheckDuplicateUniqueIds();
     virtual void AfterCompile() {}
+    // The kind the document's model reads as; kinds of simulation models answer their own.
+    virtual QString ModelKind() { return GetDocumentKind(); }
+    // The result of the kind's own spatial analysis test; 0 for kinds without one.
+    virtual int32_t SpatialAnalysisForTest() { return 0; }
+    // Whether the client shows documents of this kind in a text editor.
+    bool IsTextual();
+    // Compiles the document's project on its behalf: false at once without a project.
+    bool Compile();
 
     // ---- compile steps (DocumentCompile.cpp)
     void RebuildNetItemLists();

@@ -40,6 +40,7 @@ public:
     bool AllowPortNetNames = false;
     bool AllowSheetEntryNetNames = false;
     TFlattenMode FlattenMode = eFlatten_Smart;
+    TChannelRoomNamingStyle ChannelRoomNamingStyle = eChannelRoomNamingStyle_FlatNumericWithNames;
 
 private:
     InterfacePtr<IInterface> FVCSProject;
