@@ -75,7 +75,10 @@ QString Solid(QStringView Text) {
 }
 
 int CompareChunks(const TChunk& A, const TChunk& B, bool CaseSensitive) {
-    const QString a = Solid(A.Text), b = Solid(B.Text);
+    // Blanks inside a chunk are rare: only then is a copy without them made.
+    QString solidA, solidB;
+    const QStringView a = A.Length == A.Text.size() ? A.Text : QStringView(solidA = Solid(A.Text));
+    const QStringView b = B.Length == B.Text.size() ? B.Text : QStringView(solidB = Solid(B.Text));
     const qsizetype length = std::max(a.size(), b.size());
     const bool numeric = A.Numeric && B.Numeric;
     for (qsizetype i = 0; i < length; ++i) {
