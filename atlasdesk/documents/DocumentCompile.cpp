@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include "atlasdesk/documents/PhysicalInstanceEditor.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -581,6 +582,29 @@ bool TSourceDocument::UpdateFromEditor() {
     } restore{*this, violations};
     UpdateModelFromEditor();
     return true;
+}
+
+bool TSourceDocument::ShowInEditor() {
+    InterfacePtr<IClient> client = Client();
+    if (!client) return false;
+    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(FullPath());
+    if (document)
+        client->ShowDocument(document);
+    else
+        document = client->OpenDocument(GetDocumentKind(), FullPath());
+    if (!document) return false;
+    InterfacePtr<IPhysicalInstanceEditor> editor;
+    if (Supports(document, editor)) {
+        const QByteArray room = PhysicalRoomName.toUtf8();
+        SafecallCheck(editor->ShowPhysicalInstance(room.constData()));
+    }
+    return true;
+}
+
+void TSourceDocument::RecompileAndRefreshTree() {
+    ClearModel();
+    ReadModel();
+    CompileModel();
 }
 
 bool TSourceDocument::ScrapCompileWithOptions(bool Force, const QString& Parameters) {

@@ -206,6 +206,13 @@ public:
     // Brings the model up to date with the open editor (opening it first); violations found
     // meanwhile get no message-list lines. Always true.
     bool UpdateFromEditor();
+    // Brings the document's editor to the front, opening the document first when it is not
+    // open, and lets an editor of physical instances show this one's room; true when the
+    // document is open then. A failure the editor answers is raised.
+    virtual bool ShowInEditor();
+    // Reads and compiles the model afresh. The project's navigation tree is rebuilt by the
+    // project, which keeps no tree of its own yet.
+    void RecompileAndRefreshTree();
 
     // ---- virtual operations
     virtual void ClearModel();

@@ -132,7 +132,9 @@ TEST(DiffPairDevices, WithoutTheLibraryOnlyTheModelChecksRun) {
         const QStringList found = s.Found();
         EXPECT_TRUE(found.contains(missingNegative)) << found.join(u'\n').toStdString();
         EXPECT_EQ(found.contains(inversed), withLibrary) << found.join(u'\n').toStdString();
-        if (!withLibrary) EXPECT_EQ(found, QStringList{missingNegative});
+        if (!withLibrary) {
+            EXPECT_EQ(found, QStringList{missingNegative});
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "atlasdesk/documents/PhysicalInstanceEditor.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DifferentialPairs.h"
@@ -418,6 +419,61 @@ TEST(ScrapCompile, ADocumentThatIsNotOpenIsNotCompiled) {
     EXPECT_TRUE(document.ScrapCompile(true));
     EXPECT_EQ(document.Reads, 0);
     EXPECT_TRUE(env.Client->DocumentNotificationCodes.empty());
+}
+
+TEST(ScrapCompile, RecompileReadsTheModelAfresh) {
+    testing_support::TModelTestEnvironment env;
+    TProject project;
+    TBuiltDocument document(&project, QStringLiteral("/design/Again.SchDoc"));
+    document.RecompileAndRefreshTree();
+    document.RecompileAndRefreshTree();
+    EXPECT_EQ(document.Reads, 2);
+    EXPECT_EQ(document.Nets.GetCount(), 2) << "the first model is gone";
+    EXPECT_EQ(document.Components.GetCount(), 1) << "compiled";
+}
+
+// An editor document that shows physical instances, recording the rooms it is asked for.
+class TInstanceEditorDocument
+    : public TInterfacedExtends<fake_editors::TFakeServerDocument, IPhysicalInstanceEditor> {
+public:
+    using TInterfacedExtends::TInterfacedExtends;
+    HRESULT Reserved3() noexcept override { return E_UNEXPECTED; }
+    HRESULT Reserved4() noexcept override { return E_UNEXPECTED; }
+    HRESULT Reserved5() noexcept override { return E_UNEXPECTED; }
+    HRESULT Reserved6() noexcept override { return E_UNEXPECTED; }
+    HRESULT Reserved7() noexcept override { return E_UNEXPECTED; }
+    HRESULT ShowPhysicalInstance(const char* RoomName) noexcept override {
+        Rooms << QString::fromUtf8(RoomName);
+        return Status;
+    }
+    QStringList Rooms;
+    HRESULT Status = S_OK;
+};
+
+TEST(DocumentEditor, ShowInEditorShowsOrOpensAndNamesTheInstancesRoom) {
+    testing_support::TModelTestEnvironment env;
+    TProject project;
+    TSourceDocument physical(&project, QStringLiteral("/design/Channel.SchDoc"));
+    physical.IsPhysical = true;
+    physical.PhysicalRoomName = QStringLiteral("Ch\u00e41");
+
+    // Not open: opened; a plain editor document is only opened.
+    EXPECT_TRUE(physical.ShowInEditor());
+    EXPECT_EQ(env.Client->Opened.size(), 1);
+    EXPECT_TRUE(env.Client->Shown.isEmpty());
+
+    // Open in an editor of physical instances: shown, then told the room.
+    env.Client->Documents.clear();
+    auto* editor = new TInstanceEditorDocument(physical.FullPath(), QStringLiteral("SCH"));
+    env.Client->Documents.push_back(InterfacePtr<fake_editors::TFakeServerDocument>(editor));
+    EXPECT_TRUE(physical.ShowInEditor());
+    EXPECT_EQ(env.Client->Shown, QStringList{physical.FullPath()});
+    EXPECT_EQ(editor->Rooms, QStringList{QStringLiteral("Ch\u00e41")});
+    EXPECT_EQ(env.Client->Opened.size(), 1) << "not opened again";
+
+    // The editor's failure is no success.
+    editor->Status = E_FAIL;
+    EXPECT_THROW(physical.ShowInEditor(), ESafecallException);
 }
 
 } // namespace

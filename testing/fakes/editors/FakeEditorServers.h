@@ -816,6 +816,8 @@ public:
             DocumentNotificationCodes.push_back(document->GetCode());
     }
     std::vector<int32_t> DocumentNotificationCodes;
+    void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override { Shown << ADocument->GetFileName(); }
+    QStringList Shown;
     QMap<QString, QString> DocumentKinds;
     QMap<QString, QString> DefaultExtensions;
     std::vector<InterfacePtr<TFakeServerDocument>> Documents;
