@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/documents/NavigationNotifications.h"
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -17,6 +19,8 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "platform/Exception.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/Rt_ExpressionEngine.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -138,7 +142,26 @@ QString TSourceDocument::GetLongDescriptor() {
                                           : PhysicalInstanceName + QStringLiteral(" (") + FileName() + u')';
 }
 
-void TSourceDocument::NavigateToObject(TConnective*) {}
+void TSourceDocument::NavigateToObject(TConnective* Object) {
+    InterfacePtr<IDMObject> object = ModelObjectInterface<IDMObject>(Object);
+    InterfacePtr<IClient> client = Client();
+    if (!object || !client) return;
+    const uint8_t flags = ShiftKeyDown() ? cNavigateHighlight | cNavigateNavigator
+                                         : cNavigateHighlight | cNavigateNavigator | cNavigateProperties;
+    client->BroadcastNotification(
+        AsNotification(new TNavigationNotification(cObjectNavigated, flags, object)));
+    if (!AltKeyDown()) return;
+    // With Alt the editor of the workspace's focused document cross-probes to the object.
+    InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    InterfacePtr<IDocument> focused = workspace ? workspace->DM_FocusedDocument() : nullptr;
+    InterfacePtr<IServerDocument> editor =
+        focused ? client->GetDocumentByPath(focused->DM_FullPath()) : nullptr;
+    if (!editor) return;
+    client->BroadcastNotification(
+        AsNotification(new TCrossProbeNotification(cObjectCrossprobed, editor->GetFileName(), object)));
+    client->ShowDocument(editor);
+    editor->Focus();
+}
 
 bool TSourceDocument::IsTextual() {
     return DocumentHasKindClass(FFullPath, QStringLiteral("TextDocument"));

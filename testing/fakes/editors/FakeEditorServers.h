@@ -771,9 +771,11 @@ public:
     QString GetKind() override { return Kind; }
     LongBool GetIsShown() override { return Shown; }
     InterfacePtr<IServerModule> GetServerModule() override { return Module; }
+    void Focus() override { Focused = true; }
     QString Path;
     QString Kind;
     bool Shown = false;
+    bool Focused = false;
     // The editor module the document is open in; nil unless a test sets it.
     InterfacePtr<IServerModule> Module;
 };
@@ -814,7 +816,9 @@ public:
         InterfacePtr<IDocumentNotification> document;
         if (ANotification && Supports(ANotification.Get(), document))
             DocumentNotificationCodes.push_back(document->GetCode());
+        Notifications.push_back(ANotification);
     }
+    std::vector<InterfacePtr<INotification>> Notifications;
     std::vector<int32_t> DocumentNotificationCodes;
     void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override { Shown << ADocument->GetFileName(); }
     QStringList Shown;
