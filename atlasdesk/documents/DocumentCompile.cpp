@@ -596,7 +596,7 @@ bool TSourceDocument::ShowInEditor() {
     InterfacePtr<IPhysicalInstanceEditor> editor;
     if (Supports(document, editor)) {
         const QByteArray room = PhysicalRoomName.toUtf8();
-        SafecallCheck(editor->ShowPhysicalInstance(room.constData()));
+        SafecallCheck(editor->SelectPhysicalView(room.constData()));
     }
     return true;
 }

@@ -442,7 +442,7 @@ public:
     HRESULT Reserved5() noexcept override { return E_UNEXPECTED; }
     HRESULT Reserved6() noexcept override { return E_UNEXPECTED; }
     HRESULT Reserved7() noexcept override { return E_UNEXPECTED; }
-    HRESULT ShowPhysicalInstance(const char* RoomName) noexcept override {
+    HRESULT SelectPhysicalView(const char* RoomName) noexcept override {
         Rooms << QString::fromUtf8(RoomName);
         return Status;
     }
