@@ -60,7 +60,7 @@ TEST(Navigation, AnObjectOfADocumentIsNavigatedAndWithAltCrossProbed) {
     TPart& part = design.Part(sheet, QStringLiteral("U1"));
 
     part.NavigateTo();
-    std::vector<TNavigated> found = Navigations(env.Client->Notifications);
+    std::vector<TNavigated> found = Navigations(env.Client->Navigations);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Code, 150);
     EXPECT_EQ(found[0].Flags, 14) << "highlight, Navigator and property panel";
@@ -70,9 +70,9 @@ TEST(Navigation, AnObjectOfADocumentIsNavigatedAndWithAltCrossProbed) {
     {
         THeldKey shift(Qt::Key_Shift, Qt::ShiftModifier);
         ASSERT_TRUE(ShiftKeyDown());
-        env.Client->Notifications.clear();
+        env.Client->Navigations.clear();
         part.NavigateTo();
-        found = Navigations(env.Client->Notifications);
+        found = Navigations(env.Client->Navigations);
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found[0].Flags, 6) << "not the property panel";
     }
@@ -84,10 +84,10 @@ TEST(Navigation, AnObjectOfADocumentIsNavigatedAndWithAltCrossProbed) {
     {
         THeldKey alt(Qt::Key_Alt, Qt::AltModifier);
         ASSERT_TRUE(AltKeyDown());
-        env.Client->Notifications.clear();
+        env.Client->Navigations.clear();
         part.NavigateTo();
     }
-    found = Navigations(env.Client->Notifications);
+    found = Navigations(env.Client->Navigations);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[1].Code, 180);
     EXPECT_EQ(found[1].Flags, 0);
@@ -97,9 +97,9 @@ TEST(Navigation, AnObjectOfADocumentIsNavigatedAndWithAltCrossProbed) {
     env.Workspace->FocusedDocument = nullptr;
 
     // A document navigated to names its own path.
-    env.Client->Notifications.clear();
+    env.Client->Navigations.clear();
     sheet.NavigateToObject(&other);
-    found = Navigations(env.Client->Notifications);
+    found = Navigations(env.Client->Navigations);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].Description, other.FullPath());
 }

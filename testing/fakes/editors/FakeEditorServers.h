@@ -816,9 +816,11 @@ public:
         InterfacePtr<IDocumentNotification> document;
         if (ANotification && Supports(ANotification.Get(), document))
             DocumentNotificationCodes.push_back(document->GetCode());
-        Notifications.push_back(ANotification);
+        InterfacePtr<INavigationNotification> navigation;
+        if (ANotification && Supports(ANotification.Get(), navigation)) Navigations.push_back(ANotification);
     }
-    std::vector<InterfacePtr<INotification>> Notifications;
+    // The navigation and cross-probe notifications broadcast, in order.
+    std::vector<InterfacePtr<INotification>> Navigations;
     std::vector<int32_t> DocumentNotificationCodes;
     void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override { Shown << ADocument->GetFileName(); }
     QStringList Shown;
