@@ -167,6 +167,32 @@ public:
         return net;
     }
 
+    // For large built sheets, without the lookups by designator and name: a new part, an
+    // item (a pin when Part is given) and one analysed net of the items given, in order.
+    atlasdesk::TPart& NewPart(atlasdesk::TSourceDocument& Sheet, const QString& Designator) {
+        return Adopt(Sheet, std::make_unique<atlasdesk::TPart>(&Sheet, Designator));
+    }
+    atlasdesk::TNetItem& NewItem(atlasdesk::TSourceDocument& Sheet, int32_t Kind, const QString& Id,
+                                 int32_t Electrical, int32_t X, int32_t Y, atlasdesk::TPart* Part = nullptr) {
+        atlasdesk::TNetItem& item = Unnamed(Sheet, Kind, Id, Electrical, X, Y, -1);
+        if (Part) {
+            item.Part = Part;
+            item.PinNumber = Id;
+            item.PinName = Id;
+        }
+        return item;
+    }
+    atlasdesk::TNet& Wire(atlasdesk::TSourceDocument& Sheet, const std::vector<atlasdesk::TNetItem*>& Items) {
+        auto made = std::make_unique<atlasdesk::TNet>(&Sheet);
+        atlasdesk::TNet& net = *made;
+        net.NetIndex_Flat = int32_t(FNets.size()) + 1;
+        for (atlasdesk::TNetItem* item : Items) net.AddNetItem(item);
+        net.Analyse();
+        FNets.push_back(made.release());
+        Sheet.Nets.Add(&net);
+        return net;
+    }
+
     // The nets made so far, in the order made (the sheets own them).
     const std::vector<atlasdesk::TNet*>& Nets() const { return FNets; }
 
@@ -194,11 +220,21 @@ private:
 
     atlasdesk::TNetItem& Make(atlasdesk::TSourceDocument& Sheet, int32_t Kind, const QString& Id,
                               int32_t Electrical, int32_t X, int32_t Y, int32_t SubNet, const QString& Name) {
+        atlasdesk::TNetItem& item = Unnamed(Sheet, Kind, Id, Electrical, X, Y, SubNet);
+        FByName[{&Sheet, Name}] = &item;
+        return item;
+    }
+    atlasdesk::TNetItem& Unnamed(atlasdesk::TSourceDocument& Sheet, int32_t Kind, const QString& Id,
+                                 int32_t Electrical, int32_t X, int32_t Y, int32_t SubNet) {
+        // One shared copy of the sheet's name serves all its items, as a reader's would.
+        if (FNamedSheet != &Sheet) {
+            FNamedSheet = &Sheet;
+            FSheetName = Sheet.FileName();
+        }
         FItems.push_back(std::make_unique<atlasdesk::TNetItem>(&Sheet, Kind));
         atlasdesk::TNetItem& item = *FItems.back();
-        item.Setup(X, Y, Sheet.FileName(), Id, QString(), Electrical, true);
+        item.Setup(X, Y, FSheetName, Id, QString(), Electrical, true);
         item.NetIndex_SubNet = SubNet;
-        FByName[{&Sheet, Name}] = &item;
         return item;
     }
 
@@ -214,6 +250,8 @@ private:
     std::vector<std::unique_ptr<atlasdesk::TNetItem>> FItems;
     std::vector<atlasdesk::TNet*> FNets;
     std::map<std::pair<const atlasdesk::TSourceDocument*, QString>, atlasdesk::TNetItem*> FByName;
+    const atlasdesk::TSourceDocument* FNamedSheet = nullptr;
+    QString FSheetName;
 };
 
 } // namespace testing_support

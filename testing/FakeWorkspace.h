@@ -308,6 +308,7 @@ public:
     TFakeMessagesManager& Messages() { return *static_cast<TFakeMessagesManager*>(MessagesManager.Get()); }
     InterfacePtr<IMessagesManager> MessagesManager{new TFakeMessagesManager};
     InterfacePtr<IProject> DM_FocusedProject() override { return Focused; }
+    InterfacePtr<IDocument> DM_FocusedDocument() override { return FocusedDocument; }
     // The document of that path in any open project or the free documents (ignoring case).
     InterfacePtr<IDocument> DM_GetDocumentFromPath(const QString& Path) override {
         std::vector<InterfacePtr<IProject>> all = Projects;
@@ -347,6 +348,7 @@ public:
     // Projects on disk that are not open; DM_LoadProjectHidden opens them.
     std::vector<InterfacePtr<IProject>> Hidden;
     InterfacePtr<IProject> Focused;
+    InterfacePtr<IDocument> FocusedDocument;
     QStringList LoadedHidden;
     QStringList OpenDialogAnswer;
     QStringList OpenDialogCaptions;

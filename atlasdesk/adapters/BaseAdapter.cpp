@@ -2,20 +2,25 @@
 
 #include <unordered_map>
 
+#include "atlasdesk/adapters/AnnotationAdapters.h"
 #include "atlasdesk/adapters/ClassAdapters.h"
 #include "atlasdesk/adapters/DesignIntentAdapters.h"
+#include "atlasdesk/adapters/DocumentAdapter.h"
 #include "atlasdesk/adapters/ImplementationAdapters.h"
 #include "atlasdesk/adapters/NetAdapters.h"
 #include "atlasdesk/adapters/ParameterAdapters.h"
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ViolationAdapter.h"
 #include "atlasdesk/adapters/WrapperAdapter.h"
+#include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/model/Implementations.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/readers/Constraints.h"
+#include "atlasdesk/readers/SpatialBlanket.h"
+#include "atlasdesk/readers/TextFrame.h"
 
 namespace atlasdesk {
 
@@ -62,6 +67,9 @@ const TFactoryRow cFactory[] = {
     {&TRoom::StaticClass, &Make<TRoomAdapter, TRoom>},
     {&TSpatialLine::StaticClass, &Make<TSpatialLineAdapter, TSpatialLine>},
     {&TVHDLEntity::StaticClass, &Make<TVHDLEntityAdapter, TVHDLEntity>},
+    {&TSourceDocument::StaticClass, &Make<TSourceDocumentAdapter, TSourceDocument>},
+    {&TSpatialBlanket::StaticClass, &Make<TBlanketAdapter, TSpatialBlanket>},
+    {&TTextFrame::StaticClass, &Make<TTextFrameAdapter, TTextFrame>},
 };
 
 } // namespace

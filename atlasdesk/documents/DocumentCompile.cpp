@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include "atlasdesk/documents/PhysicalInstanceEditor.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -50,18 +51,66 @@ QString PartKey(const QString& Physical, const QString& Logical, const QString& 
     return Physical.toLower() + u'\x1f' + Logical.toLower() + u'\x1f' + Document.toLower();
 }
 
-const char* const cRuleKindNames[] = {
-    "Clearance", "ParallelSegment", "Width", "Length", "MatchedLengths", "StubLength", "PlaneConnect",
-    "RoutingTopology", "RoutingPriority", "RoutingLayers", "RoutingCorners", "RoutingVias", "PlaneClearance",
-    "SolderMaskExpansion", "PasteMaskExpansion", "ShortCircuit", "UnRoutedNet", "ViasUnderSMD",
-    "MaximumViaCount", "MinimumAnnularRing", "PolygonConnect", "AcuteAngle", "RoomDefinition", "SMDToCorner",
-    "ComponentClearance", "ComponentOrientations", "PermittedLayers", "NetsToIgnore", "SignalStimulus",
-    "OvershootFalling", "OvershootRising", "UndershootFalling", "UndershootRising", "MaxMinImpedance",
-    "SignalTopValue", "SignalBaseValue", "FlightTimeRising", "FlightTimeFalling", "LayerStack", "SlopeRising",
-    "SlopeFalling", "SupplyNets", "HoleSize", "FabricationTestpoint", "FabricationTestPointUsage",
-    "UnConnectedPin", "SMDToPlane", "SMDNeckDown", "LayerPairs", "FanoutControl", "Height", "DiffPairsRouting",
-    "HoleToHoleClearance", "MinimumSolderMaskSliver", "SilkscreenOverComponentPads", "SilkToSilkClearance",
-    "NetAntennae", "AssemblyTestpoint", "AssemblyTestPointUsage", "ULKO Rule"};
+const char* const cRuleKindNames[] = {"Clearance",
+                                      "ParallelSegment",
+                                      "Width",
+                                      "Length",
+                                      "MatchedLengths",
+                                      "StubLength",
+                                      "PlaneConnect",
+                                      "RoutingTopology",
+                                      "RoutingPriority",
+                                      "RoutingLayers",
+                                      "RoutingCorners",
+                                      "RoutingVias",
+                                      "PlaneClearance",
+                                      "SolderMaskExpansion",
+                                      "PasteMaskExpansion",
+                                      "ShortCircuit",
+                                      "UnRoutedNet",
+                                      "ViasUnderSMD",
+                                      "MaximumViaCount",
+                                      "MinimumAnnularRing",
+                                      "PolygonConnect",
+                                      "AcuteAngle",
+                                      "RoomDefinition",
+                                      "SMDToCorner",
+                                      "ComponentClearance",
+                                      "ComponentOrientations",
+                                      "PermittedLayers",
+                                      "NetsToIgnore",
+                                      "SignalStimulus",
+                                      "OvershootFalling",
+                                      "OvershootRising",
+                                      "UndershootFalling",
+                                      "UndershootRising",
+                                      "MaxMinImpedance",
+                                      "SignalTopValue",
+                                      "SignalBaseValue",
+                                      "FlightTimeRising",
+                                      "FlightTimeFalling",
+                                      "LayerStack",
+                                      "SlopeRising",
+                                      "SlopeFalling",
+                                      "SupplyNets",
+                                      "HoleSize",
+                                      "FabricationTestpoint",
+                                      "FabricationTestPointUsage",
+                                      "UnConnectedPin",
+                                      "SMDToPlane",
+                                      "SMDNeckDown",
+                                      "LayerPairs",
+                                      "FanoutControl",
+                                      "Height",
+                                      "DiffPairsRouting",
+                                      "HoleToHoleClearance",
+                                      "MinimumSolderMaskSliver",
+                                      "SilkscreenOverComponentPads",
+                                      "SilkToSilkClearance",
+                                      "NetAntennae",
+                                      "AssemblyTestpoint",
+                                      "AssemblyTestPointUsage",
+                                      "ULKO Rule"};
 
 // Catches the user's key, mouse-button and wheel presses while a forced scrap compile
 // runs: each sets the document's abort request and is kept, to be posted again once the
@@ -118,7 +167,8 @@ void TSourceDocument::RebuildNetItemLists() {
 }
 
 void TSourceDocument::AnalyseNets() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) At<TNet>(Nets, i)->Analyse();
+    for (int32_t i = 0; i < Nets.GetCount(); ++i)
+        At<TNet>(Nets, i)->Analyse();
 }
 
 void TSourceDocument::CollectPortsAndCrossSheets() {
@@ -128,8 +178,10 @@ void TSourceDocument::CollectPortsAndCrossSheets() {
         for (int32_t i = 0; i < list->GetCount(); ++i)
             for (TNetItem* item : At<TNet>(*list, i)->AllNetItems) {
                 if (!item) continue;
-                if (item->ObjectId == eIdPort) Ports.Add(item);
-                else if (item->ObjectId == eIdCrossSheet) CrossSheetConnectors.Add(item);
+                if (item->ObjectId == eIdPort)
+                    Ports.Add(item);
+                else if (item->ObjectId == eIdCrossSheet)
+                    CrossSheetConnectors.Add(item);
             }
 }
 
@@ -137,10 +189,12 @@ void TSourceDocument::BuildBusStructure() {
     Buses.Clear();
     std::vector<TNet*> nets;
     nets.reserve(size_t(Nets.GetCount()));
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) nets.push_back(At<TNet>(Nets, i));
+    for (int32_t i = 0; i < Nets.GetCount(); ++i)
+        nets.push_back(At<TNet>(Nets, i));
     std::vector<std::unique_ptr<TBus>> buses;
     TBusStructureCreator(this, nets, buses).Execute();
-    for (auto& bus : buses) Buses.Add(bus.release());
+    for (auto& bus : buses)
+        Buses.Add(bus.release());
 }
 
 TFullComponent* TSourceDocument::FindComponentForPart(TPart* Part) {
@@ -206,9 +260,10 @@ void TSourceDocument::BuildComponents() {
             Components.Add(made.release());
             // Only the first component of a key is found again; an R? part never is.
             if (!part->LogicalDesignator.contains(u'?'))
-                InsertFirst(*FComponentsByPartKey, 
-                    PartKey(part->GetPhysicalDesignator(), part->LogicalDesignator, LogicalDocumentName(part)),
-                    component);
+                InsertFirst(*FComponentsByPartKey,
+                            PartKey(part->GetPhysicalDesignator(), part->LogicalDesignator,
+                                    LogicalDocumentName(part)),
+                            component);
         }
         component->SubParts.Add(part);
         component->UniqueIdName = part->UniqueIdName;
@@ -259,10 +314,12 @@ void TSourceDocument::BuildDifferentialPairs() {
         auto* net = At<TNet>(Nets, i);
         for (int32_t k = 0; k < net->ParameterCount(); ++k) {
             TParameter* parameter = net->Parameter(k);
-            if (!parameter || parameter->Name.compare(QStringLiteral("DifferentialPair"), Qt::CaseInsensitive) != 0)
+            if (!parameter ||
+                parameter->Name.compare(QStringLiteral("DifferentialPair"), Qt::CaseInsensitive) != 0)
                 continue;
-            QString name = net->IsBusElement ? (net->OverrideName.isEmpty() ? net->CalculatedName : net->OverrideName)
-                                             : net->GetFullNetName();
+            QString name = net->IsBusElement
+                               ? (net->OverrideName.isEmpty() ? net->CalculatedName : net->OverrideName)
+                               : net->GetFullNetName();
             uint8_t polarity = eDiffPairUnknown;
             if (name.endsWith(QStringLiteral("_P"))) {
                 name.chop(2);
@@ -283,11 +340,13 @@ void TSourceDocument::BuildDifferentialPairs() {
             pair->AddNet(net, parameter, polarity);
         }
     }
-    for (int32_t i = 0; i < DifferentialPairs.GetCount(); ++i) At<TDifferentialPair>(DifferentialPairs, i)->Resolve();
+    for (int32_t i = 0; i < DifferentialPairs.GetCount(); ++i)
+        At<TDifferentialPair>(DifferentialPairs, i)->Resolve();
 }
 
 void TSourceDocument::NumberNets(int32_t& Counter) {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) At<TNet>(Nets, i)->NetIndex_Flat = ++Counter;
+    for (int32_t i = 0; i < Nets.GetCount(); ++i)
+        At<TNet>(Nets, i)->NetIndex_Flat = ++Counter;
 }
 
 void TSourceDocument::CreateRulesFromParameters() {
@@ -304,7 +363,8 @@ void TSourceDocument::CreateRulesFromParameters() {
         for (int32_t p = 0; p < component->Pins.GetCount(); ++p)
             CreateRulesFromObjectParameters(At<TNetItem>(component->Pins, p));
     }
-    for (int32_t i = 0; i < SheetSymbols.GetCount(); ++i) CreateRulesFromObjectParameters(At<TSheetSymbol>(SheetSymbols, i));
+    for (int32_t i = 0; i < SheetSymbols.GetCount(); ++i)
+        CreateRulesFromObjectParameters(At<TSheetSymbol>(SheetSymbols, i));
     CreateRulesFromObjectParameters(this);
 }
 
@@ -326,11 +386,11 @@ void TSourceDocument::CreateRulesFromObjectParameters(TConnective* Object) {
                     break;
                 }
             if (kind < 0) continue;
-            for (const char* key : {"Priority", "Enabled", "Comment", "Selection", "Layer", "Locked",
-                                    "PolygonOutline", "UserRouted", "TearDrop", "Tenting", "TestPoint_Top",
-                                    "TestPoint_Bottom", "Keepout", "RuleKind", "UnionIndex", "PcbType", "Unit"})
-                while (entries.SetState_RemoveByName(QLatin1String(key))) {
-                }
+            for (const char* key :
+                 {"Priority", "Enabled", "Comment", "Selection", "Layer", "Locked", "PolygonOutline",
+                  "UserRouted", "TearDrop", "Tenting", "TestPoint_Top", "TestPoint_Bottom", "Keepout",
+                  "RuleKind", "UnionIndex", "PcbType", "Unit"})
+                while (entries.SetState_RemoveByName(QLatin1String(key))) {}
             auto rule = std::make_unique<TLogicalRule>(this, uint8_t(kind));
             rule->Scope1Expression = Object->GetScopeExpression();
             rule->Scope2Expression = QStringLiteral("All");
@@ -368,7 +428,8 @@ void TSourceDocument::StripLabelOnlyNets() {
             !std::all_of(net->AllNetItems.begin(), net->AllNetItems.end(),
                          [](TNetItem* Item) { return Item && Item->ObjectId == eIdNetLabel; }))
             continue;
-        net->RemovedNetItems.insert(net->RemovedNetItems.end(), net->AllNetItems.begin(), net->AllNetItems.end());
+        net->RemovedNetItems.insert(net->RemovedNetItems.end(), net->AllNetItems.begin(),
+                                    net->AllNetItems.end());
         net->AllNetItems.clear();
     }
 }
@@ -439,7 +500,8 @@ bool TSourceDocument::ScrapCompile(bool Force) {
     };
     try {
         // Only a forced compile is interrupted: then the user's input is caught meanwhile.
-        std::unique_ptr<TUserAbortFilter> filter = Force ? std::make_unique<TUserAbortFilter>(*this) : nullptr;
+        std::unique_ptr<TUserAbortFilter> filter =
+            Force ? std::make_unique<TUserAbortFilter>(*this) : nullptr;
         try {
             const auto step = [this](auto&& Run) { RunStep(Run); };
             step([this] { ClearModel(); });
@@ -522,11 +584,35 @@ bool TSourceDocument::UpdateFromEditor() {
     return true;
 }
 
+bool TSourceDocument::ShowInEditor() {
+    InterfacePtr<IClient> client = Client();
+    if (!client) return false;
+    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(FullPath());
+    if (document)
+        client->ShowDocument(document);
+    else
+        document = client->OpenDocument(GetDocumentKind(), FullPath());
+    if (!document) return false;
+    InterfacePtr<IPhysicalInstanceEditor> editor;
+    if (Supports(document, editor)) {
+        const QByteArray room = PhysicalRoomName.toUtf8();
+        SafecallCheck(editor->SelectPhysicalView(room.constData()));
+    }
+    return true;
+}
+
+void TSourceDocument::RecompileAndRefreshTree() {
+    ClearModel();
+    ReadModel();
+    CompileModel();
+}
+
 bool TSourceDocument::ScrapCompileWithOptions(bool Force, const QString& Parameters) {
     TParameterList parameters;
     parameters.SetState_FromString(Parameters);
     bool value = false;
-    if (!parameters.GetState_ParameterAsBoolean(QStringLiteral("ForceAddParameters"), value)) return ScrapCompile(Force);
+    if (!parameters.GetState_ParameterAsBoolean(QStringLiteral("ForceAddParameters"), value))
+        return ScrapCompile(Force);
     const bool previous = ForceAddParameters;
     ForceAddParameters = value;
     struct TRestore {

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/documents/NavigationNotifications.h"
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -17,6 +19,8 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "platform/Exception.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/Rt_ExpressionEngine.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -138,7 +142,38 @@ QString TSourceDocument::GetLongDescriptor() {
                                           : PhysicalInstanceName + QStringLiteral(" (") + FileName() + u')';
 }
 
-void TSourceDocument::NavigateToObject(TConnective*) {}
+void TSourceDocument::NavigateToObject(TConnective* Object) {
+    InterfacePtr<IDMObject> object = ModelObjectInterface<IDMObject>(Object);
+    InterfacePtr<IClient> client = Client();
+    if (!object || !client) return;
+    const uint8_t flags = ShiftKeyDown() ? cNavigateHighlight | cNavigateNavigator
+                                         : cNavigateHighlight | cNavigateNavigator | cNavigateProperties;
+    client->BroadcastNotification(
+        AsNotification(new TNavigationNotification(cObjectNavigated, flags, object)));
+    if (!AltKeyDown()) return;
+    // With Alt the editor of the workspace's focused document cross-probes to the object.
+    InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    InterfacePtr<IDocument> focused = workspace ? workspace->DM_FocusedDocument() : nullptr;
+    InterfacePtr<IServerDocument> editor =
+        focused ? client->GetDocumentByPath(focused->DM_FullPath()) : nullptr;
+    if (!editor) return;
+    client->BroadcastNotification(
+        AsNotification(new TCrossProbeNotification(cObjectCrossprobed, editor->GetFileName(), object)));
+    client->ShowDocument(editor);
+    editor->Focus();
+}
+
+bool TSourceDocument::IsTextual() {
+    return DocumentHasKindClass(FFullPath, QStringLiteral("TextDocument"));
+}
+
+bool TSourceDocument::Compile() {
+    if (!FProject) return false;
+    // A whole-project compile runs the project's compile over all its documents; this
+    // project model keeps no documents and has no compile of its own yet, so say so
+    // rather than answer true for a compile that did not run.
+    throw Exception(QStringLiteral("The project of %1 cannot be compiled").arg(FileName()));
+}
 
 TdxTreeListNode* TSourceDocument::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
     TdxTreeListNode* node = AddTreeObjectNode(Tree, ParentNode, GetLongDescriptor(), this, GetImageIndex());
@@ -188,10 +223,17 @@ void TSourceDocument::FillTreeNode(TXPTreeList* Tree, TdxTreeListNode* Node) {
 
 void TSourceDocument::ClearEditorHandles() {
     TConnective::ClearEditorHandles();
-    for (TConnectiveList* list :
-         {&Ports, &CrossSheetConnectors, &Components, &UniqueComponents, &Buses, &ConstraintGroups, &UniqueParts,
-          &Parts, &SheetSymbols, &HarnessConnectors, &Nets, &HarnessNets, &TextFrames, &Rules, &ChannelClasses,
-          &ComponentClasses, &NetClasses, &DifferentialPairs, &Rooms, &VHDLEntities, &Blankets})
+    for (TConnectiveList* list : {&Ports,          &CrossSheetConnectors,
+                                  &Components,     &UniqueComponents,
+                                  &Buses,          &ConstraintGroups,
+                                  &UniqueParts,    &Parts,
+                                  &SheetSymbols,   &HarnessConnectors,
+                                  &Nets,           &HarnessNets,
+                                  &TextFrames,     &Rules,
+                                  &ChannelClasses, &ComponentClasses,
+                                  &NetClasses,     &DifferentialPairs,
+                                  &Rooms,          &VHDLEntities,
+                                  &Blankets})
         for (int32_t i = 0; i < list->GetCount(); ++i)
             if (auto* object = dynamic_cast<TConnective*>(list->GetItem(i))) object->ClearEditorHandles();
 }
@@ -333,7 +375,8 @@ void TSourceDocument::ClearDocumentMessages() {
         InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
         if (messages) messages->ClearMessagesForDocument(FFullPath);
     }
-    if (FProject && FProject->ViolationManager()) FProject->ViolationManager()->ClearViolationsOfDocument(this);
+    if (FProject && FProject->ViolationManager())
+        FProject->ViolationManager()->ClearViolationsOfDocument(this);
 }
 
 void TSourceDocument::ClearModel() {
@@ -341,8 +384,10 @@ void TSourceDocument::ClearModel() {
     FreeIndexes();
     auto ownParameters = [this] {
         if (!HasParameterList()) return;
-        if (ParametersBorrowed) GetParameters()->Clear();
-        else GetParameters()->FreeAndClear();
+        if (ParametersBorrowed)
+            GetParameters()->Clear();
+        else
+            GetParameters()->FreeAndClear();
     };
     if (ObjectId == eIdDocumentFlattened) {
         // The items of its nets and its parts belong to the documents that were flattened.
@@ -355,12 +400,12 @@ void TSourceDocument::ClearModel() {
                 }
         Nets.FreeAndClear();
         HarnessNets.FreeAndClear();
-        for (TConnectiveList* list : {&ChannelClasses, &ComponentClasses, &NetClasses, &DifferentialPairs, &Rooms,
-                                      &Rules})
+        for (TConnectiveList* list :
+             {&ChannelClasses, &ComponentClasses, &NetClasses, &DifferentialPairs, &Rooms, &Rules})
             list->FreeAndClear();
         if (HasParameterList()) GetParameters()->Clear();
-        for (TConnectiveList* list : {&Parts, &SheetSymbols, &HarnessConnectors, &TextFrames, &ReaderObjects,
-                                      &Blankets})
+        for (TConnectiveList* list :
+             {&Parts, &SheetSymbols, &HarnessConnectors, &TextFrames, &ReaderObjects, &Blankets})
             list->Clear();
     } else if (IsPhysical) {
         ownParameters();
@@ -371,7 +416,8 @@ void TSourceDocument::ClearModel() {
         TextFrames.Clear();
         Blankets.Clear();
     } else {
-        for (TConnectiveList* list : {&ChannelClasses, &ComponentClasses, &NetClasses, &DifferentialPairs, &Rooms})
+        for (TConnectiveList* list :
+             {&ChannelClasses, &ComponentClasses, &NetClasses, &DifferentialPairs, &Rooms})
             list->FreeAndClear();
         ownParameters();
         for (TConnectiveList* list : {&Rules, &Blankets, &Nets, &HarnessNets, &Parts, &SecondaryParts,
@@ -382,7 +428,8 @@ void TSourceDocument::ClearModel() {
     // A flattened or physical document keeps its classes apart from the pairs it builds.
     if (ObjectId != eIdDocumentFlattened) DifferentialPairs.FreeAndClear();
     OwnedNetItems.clear();
-    for (TConnectiveList* list : {&Ports, &CrossSheetConnectors, &UniqueParts, &UniqueComponents, &VHDLEntities})
+    for (TConnectiveList* list :
+         {&Ports, &CrossSheetConnectors, &UniqueParts, &UniqueComponents, &VHDLEntities})
         list->Clear();
     ParentSheetSymbols.clear();
     Buses.FreeAndClear();
@@ -402,11 +449,13 @@ void TSourceDocument::CheckNetBuses() {
 }
 
 void TSourceDocument::CheckSheetSymbolEntries() {
-    for (int32_t i = 0; i < SheetSymbols.GetCount(); ++i) At<TSheetSymbol>(SheetSymbols, i)->CheckDuplicateEntries();
+    for (int32_t i = 0; i < SheetSymbols.GetCount(); ++i)
+        At<TSheetSymbol>(SheetSymbols, i)->CheckDuplicateEntries();
 }
 
 void TSourceDocument::CheckPartDesignators() {
-    for (int32_t i = 0; i < Parts.GetCount(); ++i) At<TPart>(Parts, i)->CheckDesignator();
+    for (int32_t i = 0; i < Parts.GetCount(); ++i)
+        At<TPart>(Parts, i)->CheckDesignator();
 }
 
 void TSourceDocument::CheckSheetSymbolDesignators() {
@@ -434,7 +483,8 @@ void TSourceDocument::CheckDuplicatePorts() {
 
 void TSourceDocument::CheckConnectionCodes() {
     const bool flattened = ObjectId == eIdDocumentFlattened;
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) At<TNet>(Nets, i)->CheckConnectionCodes(flattened);
+    for (int32_t i = 0; i < Nets.GetCount(); ++i)
+        At<TNet>(Nets, i)->CheckConnectionCodes(flattened);
 }
 
 bool TSourceDocument::ItemKindNamesNet(int32_t Kind) const {
@@ -459,8 +509,9 @@ void TSourceDocument::CheckMultipleNetNames() {
             }
         if (firstOfName.size() < 2 || !anyNotInferred) continue;
         std::vector<TAbstractObject*> related(firstOfName.begin(), firstOfName.end());
-        std::sort(related.begin(), related.end(),
-                  [](TAbstractObject* A, TAbstractObject* B) { return CompareNetItemsForDuplicates(A, B) < 0; });
+        std::sort(related.begin(), related.end(), [](TAbstractObject* A, TAbstractObject* B) {
+            return CompareNetItemsForDuplicates(A, B) < 0;
+        });
         Report("TViolation_MultipleNamesForNet", this, {net}, related);
     }
 }
@@ -481,7 +532,8 @@ void TSourceDocument::CheckHarnessNetTypes() {
 }
 
 void TSourceDocument::CheckDrivingSources() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) At<TNet>(Nets, i)->CheckDrivingSource();
+    for (int32_t i = 0; i < Nets.GetCount(); ++i)
+        At<TNet>(Nets, i)->CheckDrivingSource();
 }
 
 void TSourceDocument::CheckSinglePinNets() {
@@ -509,7 +561,8 @@ void TSourceDocument::CheckDuplicateNets() {
     // The index keeps equal names side by side, so each duplicate meets its neighbour.
     for (size_t i = 1; i < FNetIndexByName->size(); ++i)
         if ((*FNetIndexByName)[i - 1].first == (*FNetIndexByName)[i].first)
-            Report("TViolation_DuplicateNets", this, {(*FNetIndexByName)[i].second, (*FNetIndexByName)[i - 1].second});
+            Report("TViolation_DuplicateNets", this,
+                   {(*FNetIndexByName)[i].second, (*FNetIndexByName)[i - 1].second});
     FreeNetNameIndex();
 }
 
@@ -532,19 +585,22 @@ void TSourceDocument::CheckDifferentialPairs() {
         if (enabled.Contains(eError_DifferentialPairMissingNegativeNet) && !pair->GetNegativeNet())
             pair->FoundKinds.Include(eError_DifferentialPairMissingNegativeNet);
     }
-    for (int32_t i = 0; i < DifferentialPairs.GetCount(); ++i) At<TDifferentialPair>(DifferentialPairs, i)->ReportViolations();
+    for (int32_t i = 0; i < DifferentialPairs.GetCount(); ++i)
+        At<TDifferentialPair>(DifferentialPairs, i)->ReportViolations();
     if (enabled.Contains(eError_DifferentialPairSameNetInMultiplePairs)) ReportNetsInSeveralPairs(netNames);
     CheckDifferentialPairConnections(this);
 }
 
-void TSourceDocument::ReportNetsInSeveralPairs(std::vector<std::pair<QString, TDifferentialPair*>>& netNames) {
+void TSourceDocument::ReportNetsInSeveralPairs(
+    std::vector<std::pair<QString, TDifferentialPair*>>& netNames) {
     // Names equal but for letter case group together, whatever sorts between them.
     std::stable_sort(netNames.begin(), netNames.end(), [](const auto& A, const auto& B) {
         return A.first.compare(B.first, Qt::CaseInsensitive) < 0;
     });
     for (size_t start = 0; start < netNames.size();) {
         size_t end = start + 1;
-        while (end < netNames.size() && netNames[end].first.compare(netNames[start].first, Qt::CaseInsensitive) == 0)
+        while (end < netNames.size() &&
+               netNames[end].first.compare(netNames[start].first, Qt::CaseInsensitive) == 0)
             ++end;
         if (end - start > 1) {
             QString text = QStringLiteral("Net [%1] is used in more than one differential pair objects : ")
@@ -591,7 +647,8 @@ int ComparePortOrder(TAbstractObject* A, TAbstractObject* B) {
     auto* b = static_cast<TNetItem*>(B);
     if (int c = CompareInts(a->ObjectId, b->ObjectId)) return c;
     if (a->SheetSymbol && b->SheetSymbol)
-        if (int c = CompareStrings(a->SheetSymbol->LogicalDesignator, b->SheetSymbol->LogicalDesignator)) return c;
+        if (int c = CompareStrings(a->SheetSymbol->LogicalDesignator, b->SheetSymbol->LogicalDesignator))
+            return c;
     if (int c = CompareStrings(a->Id, b->Id)) return c;
     return CompareStrings(a->ParentId, b->ParentId);
 }
@@ -668,7 +725,8 @@ int CompareNetItemsForDuplicates(TAbstractObject* A, TAbstractObject* B) {
     if (int c = CompareStrings(a->ParentId, b->ParentId)) return c;
     if (int c = CompareInts(a->ObjectId, b->ObjectId)) return c;
     if (a->SheetSymbol && b->SheetSymbol)
-        if (int c = CompareStrings(a->SheetSymbol->LogicalDesignator, b->SheetSymbol->LogicalDesignator)) return c;
+        if (int c = CompareStrings(a->SheetSymbol->LogicalDesignator, b->SheetSymbol->LogicalDesignator))
+            return c;
     if (a->Part && b->Part) return CompareStrings(a->Part->LogicalDesignator, b->Part->LogicalDesignator);
     return 0;
 }

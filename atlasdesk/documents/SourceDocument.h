@@ -206,6 +206,13 @@ public:
     // Brings the model up to date with the open editor (opening it first); violations found
     // meanwhile get no message-list lines. Always true.
     bool UpdateFromEditor();
+    // Brings the document's editor to the front, opening the document first when it is not
+    // open, and lets an editor of physical instances show this one's room; true when the
+    // document is open then. A failure the editor answers is raised.
+    virtual bool ShowInEditor();
+    // Reads and compiles the model afresh. The project's navigation tree is rebuilt by the
+    // project, which keeps no tree of its own yet.
+    void RecompileAndRefreshTree();
 
     // ---- virtual operations
     virtual void ClearModel();
@@ -230,6 +237,14 @@ public:
     virtual void CheckDifferentialPairs();
     virtual void CheckDuplicateUniqueIds();
     virtual void AfterCompile() {}
+    // The kind the document's model reads as; kinds of simulation models answer their own.
+    virtual QString ModelKind() { return GetDocumentKind(); }
+    // The result of the kind's own spatial analysis test; 0 for kinds without one.
+    virtual int32_t SpatialAnalysisForTest() { return 0; }
+    // Whether the client shows documents of this kind in a text editor.
+    bool IsTextual();
+    // Compiles the document's project on its behalf: false at once without a project.
+    bool Compile();
 
     // ---- compile steps (DocumentCompile.cpp)
     void RebuildNetItemLists();

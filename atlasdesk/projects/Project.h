@@ -44,6 +44,7 @@ public:
     bool AllowSheetEntryNetNames = false;
     bool NetlistSinglePinNets = false;
     TFlattenMode FlattenMode = eFlatten_Smart;
+    TChannelRoomNamingStyle ChannelRoomNamingStyle = eChannelRoomNamingStyle_FlatNumericWithNames;
 
     // The project file; empty when the project has none.
     QString FullPath;

@@ -7,6 +7,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/Violations.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "testing/DesignBuilder.h"
 #include "testing/DeviceTestSupport.h"
 #include "testing/ModelTestEnvironment.h"
@@ -44,12 +45,14 @@ struct TDeviceSheet {
             Design.Pin(Sheet, QStringLiteral("U1-") + number, eElectricIO);
             description += QStringLiteral(" U1-") + number;
         }
-        Design.Wire(Sheet, description).AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
+        Design.Wire(Sheet, description)
+            .AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
     }
     QStringList Found() {
         Sheet.CompileModel();
         QStringList lines = Env.Lines().filter(QStringLiteral("ifferential pair"));
-        for (QString& line : lines) line = line.section(QStringLiteral("|Text="), 1).section(u'|', 0, 0);
+        for (QString& line : lines)
+            line = line.section(QStringLiteral("|Text="), 1).section(u'|', 0, 0);
         return lines;
     }
 };
@@ -61,18 +64,22 @@ TEST(DiffPairDevices, ConnectedInversedMisconnectedAndUnconnectedPins) {
         std::vector<const char*> Expected;
     } cases[] = {
         {"12", "13", {}},
-        {"13", "12",
+        {"13",
+         "12",
          {"Inversed connection on differential pair CLK: net CLK_P is connected to pin 13 (negative)",
           "Inversed connection on differential pair CLK: net CLK_N is connected to pin 12 (positive)"}},
-        {"20", "30",
+        {"20",
+         "30",
          {"Misconnected differential pair CLK: net CLK_N should be connected to pin Unknown",
           "Net CLK_N of differential pair CLK is not connected to a differential pair pin."}},
         // The partner is named as the device names it.
-        {"13", "",
+        {"13",
+         "",
          {"Inversed connection on differential pair CLK: net CLK_P is connected to pin 13 (negative)",
           "Misconnected differential pair CLK: net CLK_N should be connected to pin P12"}},
         // A malformed number matches no device pin; the compile goes on.
-        {"1x", "13",
+        {"1x",
+         "13",
          {"Net CLK_P of differential pair CLK is not connected to a differential pair pin.",
           "Misconnected differential pair CLK: net CLK_P should be connected to pin P12"}},
     };
@@ -82,7 +89,8 @@ TEST(DiffPairDevices, ConnectedInversedMisconnectedAndUnconnectedPins) {
         s.Net("CLK_P", c.Positive);
         s.Net("CLK_N", c.Negative);
         QStringList expected;
-        for (const char* line : c.Expected) expected << QLatin1String(line);
+        for (const char* line : c.Expected)
+            expected << QLatin1String(line);
         QStringList found = s.Found();
         found.sort();
         expected.sort();
@@ -99,8 +107,35 @@ TEST(DiffPairDevices, OnlyTheFirstComponentOfADesignatorIsTheDevice) {
     other.DesignItemID = QStringLiteral("XC3S400-4PQ208C");
     s.Net("CLK_P", "12");
     s.Net("CLK_N", "13");
-    EXPECT_EQ(s.Found(), QStringList({"Net CLK_P of differential pair CLK is not connected to a differential pair pin.",
-                                      "Net CLK_N of differential pair CLK is not connected to a differential pair pin."}));
+    EXPECT_EQ(
+        s.Found(),
+        QStringList({"Net CLK_P of differential pair CLK is not connected to a differential pair pin.",
+                     "Net CLK_N of differential pair CLK is not connected to a differential pair pin."}));
+}
+
+TEST(DiffPairDevices, WithoutTheLibraryOnlyTheModelChecksRun) {
+    const QString missingNegative =
+        QStringLiteral("Missing Negative Net for differential pair [DATA], positive net [DATA_P]");
+    const QString inversed = QStringLiteral(
+        "Inversed connection on differential pair CLK: net CLK_P is connected to pin 13 (negative)");
+    for (const bool withLibrary : {true, false}) {
+        SCOPED_TRACE(withLibrary ? "with the library" : "without it");
+        TDeviceSheet s;
+        // Binders that look only in an empty folder find no library at all.
+        std::unique_ptr<device_testing::TModuleFolder> noLibrary;
+        if (!withLibrary)
+            noLibrary = std::make_unique<device_testing::TModuleFolder>(testing_support::MakeTempDir());
+        ASSERT_EQ(bool(GetDeviceManager()), withLibrary);
+        s.Net("CLK_P", "13");
+        s.Net("CLK_N", "");
+        s.Net("DATA_P", "20");
+        const QStringList found = s.Found();
+        EXPECT_TRUE(found.contains(missingNegative)) << found.join(u'\n').toStdString();
+        EXPECT_EQ(found.contains(inversed), withLibrary) << found.join(u'\n').toStdString();
+        if (!withLibrary) {
+            EXPECT_EQ(found, QStringList{missingNegative});
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "atlasdesk/documents/PhysicalInstanceEditor.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DifferentialPairs.h"
@@ -29,8 +30,8 @@ int32_t CountKind(TProject& Project, int32_t Kind) {
 }
 
 // Builds a sheet: two R? resistors of one design item, a two-part U1, the nets CLK_N,
-// CLK_P and a second CLK_P that each declare a pair, a DATA_P without its partner, a ranged label and two ports of one
-// name on one net with two names.
+// CLK_P and a second CLK_P that each declare a pair, a DATA_P without its partner, a ranged label and two
+// ports of one name on one net with two names.
 struct TCompiledSheet {
     testing_support::TModelTestEnvironment Env;
     TDesignBuilder Design;
@@ -50,13 +51,16 @@ struct TCompiledSheet {
         }
         for (const char* name : {"CLK_N", "CLK_P"}) {
             Design.Item(Sheet, eIdNetLabel, QLatin1String(name));
-            Design.Wire(Sheet, QLatin1String(name)).AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
+            Design.Wire(Sheet, QLatin1String(name))
+                .AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
         }
         TNetItem& second = Design.Item(Sheet, eIdNetLabel, QStringLiteral("CLK_P2"));
         second.Id = QStringLiteral("CLK_P");
-        Design.Wire(Sheet, QStringLiteral("CLK_P2")).AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
+        Design.Wire(Sheet, QStringLiteral("CLK_P2"))
+            .AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
         Design.Item(Sheet, eIdNetLabel, QStringLiteral("DATA_P"));
-        Design.Wire(Sheet, QStringLiteral("DATA_P")).AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
+        Design.Wire(Sheet, QStringLiteral("DATA_P"))
+            .AddParameter(QStringLiteral("DifferentialPair"), QStringLiteral("True"));
         Design.Item(Sheet, eIdNetLabel, QStringLiteral("D[A..B]"));
         Design.Item(Sheet, eIdPort, QStringLiteral("IO"));
         Design.Item(Sheet, eIdPort, QStringLiteral("io"));
@@ -115,10 +119,14 @@ TEST(DocumentCompile, ComponentsPairsRangesAndNumbersOfABuiltSheet) {
     EXPECT_EQ(CountKind(s.Design.Project(), eError_DuplicateNets), 1) << "the two CLK_P nets";
     EXPECT_EQ(CountKind(s.Design.Project(), eError_DuplicateUniqueIDs), 0);
     const QStringList lines = s.Env.Lines();
-    EXPECT_EQ(lines.filter(QStringLiteral("Sheet contains duplicate ports")).size(), 1) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(lines.filter(QStringLiteral("has multiple names")).size(), 1) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(lines.filter(QStringLiteral("Duplicate Net Names CLK_P")).size(), 1) << lines.join(u'\n').toStdString();
-    EXPECT_EQ(lines.filter(QStringLiteral("Un-Designated Part R?")).size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Sheet contains duplicate ports")).size(), 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("has multiple names")).size(), 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Duplicate Net Names CLK_P")).size(), 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Un-Designated Part R?")).size(), 1)
+        << lines.join(u'\n').toStdString();
 }
 
 TEST(DocumentCompile, ACompiledSheetInTheProjectTree) {
@@ -131,7 +139,8 @@ TEST(DocumentCompile, ACompiledSheetInTheProjectTree) {
     window.resize(760, 420);
     TXPTreeList tree(&window);
     tree.CreateColumn(QStringLiteral("Project"), QStringLiteral("Project"));
-    TdxTreeListNode* project = AddTreeTopNode(&tree, s.Design.Project().GetImageIndex(), QStringLiteral("Board.PrjPcb"));
+    TdxTreeListNode* project =
+        AddTreeTopNode(&tree, s.Design.Project().GetImageIndex(), QStringLiteral("Board.PrjPcb"));
     TdxTreeListNode* node = s.Sheet.AddToTree(&tree, project);
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(FindTreeNodeByData(&tree, &s.Sheet, nullptr, true), node);
@@ -143,8 +152,10 @@ TEST(DocumentCompile, ACompiledSheetInTheProjectTree) {
     s.Sheet.AddPropertiesToTree(&properties);
     QStringList rows;
     for (int i = 0; i < properties.TopCount(); ++i)
-        rows << properties.Values(properties.TopNodes(i), 0) + u'|' + properties.Values(properties.TopNodes(i), 1);
-    EXPECT_TRUE(rows.contains(QStringLiteral("Net Count|%1").arg(s.Sheet.Nets.GetCount()))) << rows.join(u'\n').toStdString();
+        rows << properties.Values(properties.TopNodes(i), 0) + u'|' +
+                    properties.Values(properties.TopNodes(i), 1);
+    EXPECT_TRUE(rows.contains(QStringLiteral("Net Count|%1").arg(s.Sheet.Nets.GetCount())))
+        << rows.join(u'\n').toStdString();
     EXPECT_TRUE(rows.contains(QStringLiteral("Port Count|2")));
     EXPECT_TRUE(rows.contains(QStringLiteral("Part Count|4")));
     EXPECT_TRUE(rows.contains(QStringLiteral("FileName|Main.SchDoc")));
@@ -161,9 +172,10 @@ TEST(DocumentCompile, AGlobalFlattenRunsNoConnectivityCheckOnTheDocument) {
     TCompiledSheet s(eFlatten_Global);
     s.Sheet.CompileModel();
     EXPECT_EQ(CountKind(s.Design.Project(), eError_UnDesignatedPart), 1) << "the part checks still run";
-    for (int32_t kind : {eError_DuplicatePortsInDocument, eError_MultipleNamesForNet,
-                         eError_DifferentConnectionCodesOnNet, eError_MultipleHarnessTypesOnHarnessNet,
-                         eError_DifferentialPairMissingPositiveNet, eError_DifferentialPairMissingNegativeNet})
+    for (int32_t kind :
+         {eError_DuplicatePortsInDocument, eError_MultipleNamesForNet, eError_DifferentConnectionCodesOnNet,
+          eError_MultipleHarnessTypesOnHarnessNet, eError_DifferentialPairMissingPositiveNet,
+          eError_DifferentialPairMissingNegativeNet})
         EXPECT_EQ(CountKind(s.Design.Project(), kind), 0) << kind;
 }
 
@@ -191,7 +203,11 @@ TEST(DocumentCompile, PairsMissingANetAndNetsOfMoreThanOnePair) {
     EXPECT_EQ(CountKind(design.Project(), eError_DifferentialPairMissingNegativeNet), 2);
     EXPECT_EQ(CountKind(design.Project(), eError_DifferentialPairMissingPositiveNet), 1);
     ASSERT_EQ(CountKind(design.Project(), eError_DifferentialPairSameNetInMultiplePairs), 1);
-    EXPECT_EQ(env.Lines().filter(QStringLiteral("Net [TX_P] is used in more than one differential pair objects : [A] [B]")).size(), 1)
+    EXPECT_EQ(
+        env.Lines()
+            .filter(QStringLiteral("Net [TX_P] is used in more than one differential pair objects : [A] [B]"))
+            .size(),
+        1)
         << env.Lines().join(u'\n').toStdString();
 
     design.Project().ViolationManager()->ClearViolations();
@@ -211,10 +227,13 @@ TEST(DocumentCompile, RulesFromRuleParametersByTheirKindNames) {
     // The whole text is read, however long.
     const QString longComment(20000, u'x');
     net.AddParameterWithRawText(QStringLiteral("Rule"), QString(),
-                                QStringLiteral("RuleKind=clearance|Name=Wide|Priority=2|Gap=10mil|Note=") + longComment);
-    net.AddParameterWithRawText(QStringLiteral("rule"), QString(), QStringLiteral("RuleKind=NoSuchKind|Gap=1"));
+                                QStringLiteral("RuleKind=clearance|Name=Wide|Priority=2|Gap=10mil|Note=") +
+                                    longComment);
+    net.AddParameterWithRawText(QStringLiteral("rule"), QString(),
+                                QStringLiteral("RuleKind=NoSuchKind|Gap=1"));
     net.AddParameterWithRawText(QStringLiteral("Rule"), QString(), QStringLiteral("Gap=1"));
-    sheet.AddParameterWithRawText(QStringLiteral("Rule"), QString(), QStringLiteral("RuleKind=ulko rule|X=1"));
+    sheet.AddParameterWithRawText(QStringLiteral("Rule"), QString(),
+                                  QStringLiteral("RuleKind=ulko rule|X=1"));
     sheet.AddParameterWithRawText(QStringLiteral("Rule"), QString(), QStringLiteral("RuleKind=ULKORule|X=1"));
     sheet.CreateRulesFromParameters();
 
@@ -400,6 +419,61 @@ TEST(ScrapCompile, ADocumentThatIsNotOpenIsNotCompiled) {
     EXPECT_TRUE(document.ScrapCompile(true));
     EXPECT_EQ(document.Reads, 0);
     EXPECT_TRUE(env.Client->DocumentNotificationCodes.empty());
+}
+
+TEST(ScrapCompile, RecompileReadsTheModelAfresh) {
+    testing_support::TModelTestEnvironment env;
+    TProject project;
+    TBuiltDocument document(&project, QStringLiteral("/design/Again.SchDoc"));
+    document.RecompileAndRefreshTree();
+    document.RecompileAndRefreshTree();
+    EXPECT_EQ(document.Reads, 2);
+    EXPECT_EQ(document.Nets.GetCount(), 2) << "the first model is gone";
+    EXPECT_EQ(document.Components.GetCount(), 1) << "compiled";
+}
+
+// An editor document that shows physical instances, recording the rooms it is asked for.
+class TInstanceEditorDocument
+    : public TInterfacedExtends<fake_editors::TFakeServerDocument, IPhysicalInstanceEditor> {
+public:
+    using TInterfacedExtends::TInterfacedExtends;
+    HRESULT Reserved3() noexcept override { return E_UNEXPECTED; }
+    HRESULT Reserved4() noexcept override { return E_UNEXPECTED; }
+    HRESULT Reserved5() noexcept override { return E_UNEXPECTED; }
+    HRESULT Reserved6() noexcept override { return E_UNEXPECTED; }
+    HRESULT Reserved7() noexcept override { return E_UNEXPECTED; }
+    HRESULT SelectPhysicalView(const char* RoomName) noexcept override {
+        Rooms << QString::fromUtf8(RoomName);
+        return Status;
+    }
+    QStringList Rooms;
+    HRESULT Status = S_OK;
+};
+
+TEST(DocumentEditor, ShowInEditorShowsOrOpensAndNamesTheInstancesRoom) {
+    testing_support::TModelTestEnvironment env;
+    TProject project;
+    TSourceDocument physical(&project, QStringLiteral("/design/Channel.SchDoc"));
+    physical.IsPhysical = true;
+    physical.PhysicalRoomName = QStringLiteral("Ch\u00e41");
+
+    // Not open: opened; a plain editor document is only opened.
+    EXPECT_TRUE(physical.ShowInEditor());
+    EXPECT_EQ(env.Client->Opened.size(), 1);
+    EXPECT_TRUE(env.Client->Shown.isEmpty());
+
+    // Open in an editor of physical instances: shown, then told the room.
+    env.Client->Documents.clear();
+    auto* editor = new TInstanceEditorDocument(physical.FullPath(), QStringLiteral("SCH"));
+    env.Client->Documents.push_back(InterfacePtr<fake_editors::TFakeServerDocument>(editor));
+    EXPECT_TRUE(physical.ShowInEditor());
+    EXPECT_EQ(env.Client->Shown, QStringList{physical.FullPath()});
+    EXPECT_EQ(editor->Rooms, QStringList{QStringLiteral("Ch\u00e41")});
+    EXPECT_EQ(env.Client->Opened.size(), 1) << "not opened again";
+
+    // The editor's failure is no success.
+    editor->Status = E_FAIL;
+    EXPECT_THROW(physical.ShowInEditor(), ESafecallException);
 }
 
 } // namespace

@@ -806,9 +806,11 @@ public:
     QString GetKind() override { return Kind; }
     LongBool GetIsShown() override { return Shown; }
     InterfacePtr<IServerModule> GetServerModule() override { return Module; }
+    void Focus() override { Focused = true; }
     QString Path;
     QString Kind;
     bool Shown = false;
+    bool Focused = false;
     // The editor module the document is open in; nil unless a test sets it.
     InterfacePtr<IServerModule> Module;
 };
@@ -851,8 +853,14 @@ public:
         InterfacePtr<IDocumentNotification> document;
         if (ANotification && Supports(ANotification.Get(), document))
             DocumentNotificationCodes.push_back(document->GetCode());
+        InterfacePtr<INavigationNotification> navigation;
+        if (ANotification && Supports(ANotification.Get(), navigation)) Navigations.push_back(ANotification);
     }
+    // The navigation and cross-probe notifications broadcast, in order.
+    std::vector<InterfacePtr<INotification>> Navigations;
     std::vector<int32_t> DocumentNotificationCodes;
+    void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override { Shown << ADocument->GetFileName(); }
+    QStringList Shown;
     QMap<QString, QString> DocumentKinds;
     QMap<QString, QString> DefaultExtensions;
     std::vector<InterfacePtr<TFakeServerDocument>> Documents;

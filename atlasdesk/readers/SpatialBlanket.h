@@ -1,0 +1,58 @@
+// A blanket: a rectangle drawn on a schematic sheet that gathers the lines, net items and
+// sheet symbols it covers, so that a directive on its border can apply to all of them.
+// The reader fills its lists; the blanket owns the lists, not their members.
+#pragma once
+
+#include "atlasdesk/model/ModelLists.h"
+
+namespace atlasdesk {
+
+class TSpatialBlanket : public TConnective {
+    ATLASDESK_MODEL_CLASS(TSpatialBlanket, TConnective)
+public:
+    explicit TSpatialBlanket(TSourceDocument* AOwner);
+    ~TSpatialBlanket() override { DetachAdapter(); }
+
+    // Always ordered: X1 <= X2 and Y1 <= Y2.
+    int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    TConnectiveList BusLines;
+    TConnectiveList HarnessLines;
+    TConnectiveList WireLines;
+    TConnectiveList BusItems;
+    TConnectiveList HarnessItems;
+    TConnectiveList WireItems;
+    TConnectiveList SheetSymbols;
+
+    // Stores the rectangle of two corners in any order.
+    void SetRectangle(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2);
+    void AddBusLine(TConnective* Line) { BusLines.Add(Line); }
+    void AddHarnessLine(TConnective* Line) { HarnessLines.Add(Line); }
+    void AddWireLine(TConnective* Line) { WireLines.Add(Line); }
+    void AddBusItem(TConnective* Item) { BusItems.Add(Item); }
+    void AddHarnessItem(TConnective* Item) { HarnessItems.Add(Item); }
+    void AddWireItem(TConnective* Item) { WireItems.Add(Item); }
+    void AddSheetSymbol(TConnective* Symbol) { SheetSymbols.Add(Symbol); }
+
+    // Strictly inside: a point on the border is not.
+    bool IsInside(int32_t PX, int32_t PY) const { return X1 < PX && PX < X2 && Y1 < PY && PY < Y2; }
+    bool IsSegmentInside(int32_t AX, int32_t AY, int32_t BX, int32_t BY) const {
+        return IsInside(AX, AY) && IsInside(BX, BY);
+    }
+    // Exactly on one of the four sides.
+    bool IsOnBorder(int32_t PX, int32_t PY) const;
+
+    // What the document's interfaces read: the lines as bus lines, wires, harness lines and
+    // the net items as bus items, wire items, harness items, one after the other; nil
+    // outside 0 .. count - 1.
+    int32_t LineCount() const;
+    TAbstractObject* Line(int32_t Index) const;
+    int32_t NetItemCount() const;
+    TAbstractObject* NetItem(int32_t Index) const;
+    TAbstractObject* SheetSymbol(int32_t Index) const;
+
+    // A blanket adds no node and no rows of its own.
+    TdxTreeListNode* AddToTree(TXPTreeList*, TdxTreeListNode*) override { return nullptr; }
+    void AddPropertiesToTree(TXPTreeList*) override {}
+};
+
+} // namespace atlasdesk

@@ -1,0 +1,90 @@
+// The compile of one large synthetic sheet (parts of 4 to 64 pins, wires, labels, power
+// objects, ports, ranged buses, 1% floating inputs and 1% single-pin nets) of 10^5, 3*10^5
+// and 10^6 net items. Model side: the sheet built through the design builder (whose
+// union-find groups the wired items into nets, as a reader does), then CompileModel,
+// NumberNets and the whole-document checks. Peer: the same nets built as plain C++ (items
+// in vectors, union-find over the same wires, one name per net by the same priority).
+// Reported per net item: time (thread processor time) and bytes allocated (mallinfo2,
+// the heap in use at the end of the step less that at its start) of each side.
+// Goals: model time per item at 10^6 within 1.3x of that at 10^5; within 20x of the
+// peer's time and 10x of its memory.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <ctime>
+
+#include "testing/SyntheticSheet.h"
+
+namespace {
+
+using namespace atlasdesk;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double HeapInUse() {
+    return double(mallinfo2().uordblks);
+}
+
+void CompileModelOfSheet(TSourceDocument& Sheet) {
+    Sheet.CompileModel();
+    int32_t counter = 0;
+    Sheet.NumberNets(counter);
+    Sheet.CheckSinglePinNets();
+    Sheet.CheckDrivingSources();
+    Sheet.CheckDuplicateUniqueIds();
+    Sheet.CheckDuplicateNets();
+    Sheet.CheckDifferentialPairs();
+    benchmark::DoNotOptimize(counter);
+}
+
+void ModelCompile(benchmark::State& state) {
+    const testing_support::TSyntheticSheet description = testing_support::MakeSyntheticSheet(state.range(0));
+    const double items = double(description.Items.size());
+    double modelSeconds = 0, peerSeconds = 0, modelBytes = 0, peerBytes = 0;
+    for (auto _ : state) {
+        {
+            const double heap = HeapInUse();
+            const double start = ThreadSeconds();
+            auto design = std::make_unique<testing_support::TDesignBuilder>();
+            // The messages of the checks are kept, not shown: there is no workspace here.
+            design->Project().ViolationManager()->ReportToMessages = false;
+            TSourceDocument& sheet = design->Sheet(QStringLiteral("Synthetic.SchDoc"));
+            testing_support::BuildSyntheticSheet(*design, sheet, description);
+            CompileModelOfSheet(sheet);
+            modelSeconds += ThreadSeconds() - start;
+            modelBytes += HeapInUse() - heap;
+            state.PauseTiming();
+            design.reset();
+            state.ResumeTiming();
+        }
+        {
+            const double heap = HeapInUse();
+            const double start = ThreadSeconds();
+            auto plain =
+                std::make_unique<testing_support::TPlainNets>(testing_support::BuildPlainNets(description));
+            benchmark::DoNotOptimize(plain->Names.data());
+            peerSeconds += ThreadSeconds() - start;
+            peerBytes += HeapInUse() - heap;
+            state.PauseTiming();
+            plain.reset();
+            state.ResumeTiming();
+        }
+    }
+    const double runs = double(state.iterations());
+    state.SetItemsProcessed(int64_t(runs * items));
+    state.counters["model_ns_per_item"] = modelSeconds * 1e9 / (runs * items);
+    state.counters["peer_ns_per_item"] = peerSeconds * 1e9 / (runs * items);
+    state.counters["time_ratio"] = peerSeconds > 0 ? modelSeconds / peerSeconds : 0;
+    state.counters["model_bytes_per_item"] = modelBytes / (runs * items);
+    state.counters["peer_bytes_per_item"] = peerBytes / (runs * items);
+    state.counters["memory_ratio"] = peerBytes > 0 ? modelBytes / peerBytes : 0;
+}
+
+} // namespace
+
+BENCHMARK(ModelCompile)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
