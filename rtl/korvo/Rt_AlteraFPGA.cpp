@@ -524,10 +524,11 @@ void FlushAndWait(IJTagChannel* Channel, int Milliseconds) {
     timer.Wait(uint32_t(Milliseconds) * 1000);
 }
 
-// A data word given as hex digits, shifted as 15 bits; Update-DR then takes it into the
-// register and the TAP rests in Run-Test/Idle, where the next instruction load starts.
+// A data word given as hex digits, shifted as 15 bits into the register of the instruction
+// just loaded. The TAP already rests in Run-Test/Idle: forcing it there through
+// Test-Logic-Reset would select IDCODE again in every device and the word would miss its
+// register. Update-DR takes it in, and the next instruction load starts from Run-Test/Idle.
 void MAX2ShiftDataWord(IJTagChannel* Channel, int32_t Index, const QString& HexDigits) {
-    Channel->ForceToState(RUN_TEST_IDLE);
     Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
     Channel->ShiftDR_String_In(HexStringToBinaryString(HexDigits, 15), Index);
     Channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
