@@ -38,7 +38,9 @@ protected:
         ASSERT_TRUE(Advance);
         // From here on the instruments' time stands still between steps, unless the fixture
         // lets the board's clock run (devices that poll for their own operations' end).
-        if (TimeStandsStill()) ASSERT_EQ(Advance(0), 0);
+        if (TimeStandsStill()) {
+            ASSERT_EQ(Advance(0), 0);
+        }
         ASSERT_TRUE(Channel->OpenChannel());
         Channel->ForceToState(RUN_TEST_IDLE);
     }

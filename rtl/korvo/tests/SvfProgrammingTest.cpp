@@ -8,6 +8,7 @@
 
 #include "platform/StringList.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
+#include "rtl/korvo/Rt_AlteraFPGA.h"
 #include "rtl/korvo/Rt_SerialVectorFormat.h"
 #include "rtl/korvo/Rt_VendorFlowFactory.h"
 #include "rtl/korvo/RT_VendorTools.h"
@@ -15,6 +16,7 @@
 #include "testing/DialogAnswers.h"
 #include "testing/FakeVendorTools.h"
 #include "testing/RemoteBitbangBridge.h"
+#include "testing/SimBoardModule.h"
 #include "testing/SimProgrammingChain.h"
 #include "testing/TestSupport.h"
 
@@ -231,6 +233,84 @@ TEST_F(SvfProgramming, OpenocdPlayingTheSameFilesLeavesTheSameArray) {
     EXPECT_FALSE(openocdPlays(File("failing.svf"), theirs, theirChain));
     EXPECT_FALSE(oursPlays(File("failing.svf"), ours, ourChain));
     EXPECT_EQ(ours->ProgrammedImage(), theirs->ProgrammedImage());
+}
+
+// The same files on the simulated board: the CPLD on the hard-device chain of
+// TessaplexSim.so, reached through Chainwarden.so and the simulated cable, with the board's
+// clock running so that erase and programming end after their run tests. A played file
+// ends with its verify vectors, so a good play means the array holds what the file
+// programmed; a file whose verify expects other data fails.
+class SvfProgrammingOnBoard : public testing_support::TSimBoardModule {
+protected:
+    void SetUp() override {
+        qputenv(sim::SimHardDevicesVariable, "ISCCPLD");
+        TSimBoardModule::SetUp();
+        if (testing_support::RunsInChildProcess() || HasFatalFailure()) return;
+        Hard = SwitchToHardChannel();
+        ASSERT_TRUE(Hard);
+        for (int32_t i = 0; i < Hard->GetDeviceCount(); ++i)
+            if (Hard->GetDevice(i)->GetIdCodeFromDevice() == (sim::TSimIscDevice::CpldIdcode & 0x0FFFFFFF))
+                Index = i;
+        ASSERT_GE(Index, 0);
+    }
+    void TearDown() override {
+        Hard = nullptr;
+        TSimBoardModule::TearDown();
+    }
+    bool TimeStandsStill() const override { return false; }
+
+    InterfacePtr<IJTagChannel> Hard;
+    int32_t Index = -1;
+};
+
+TEST_F(SvfProgrammingOnBoard, ImpactAndQuartusFilesProgramTheBoardsCpld) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    const QString previous = vendor_tools_testing::SetKorvoSystemFolder(testing_support::SystemDir());
+    testing_support::TFakeVendorInstall install;
+    install.AddXilinx({"Impact"}, "ISE version=10.1i\n");
+    const QString root = install.AddAltera({"Quartus_Cpf"}, "Quartus II Version 6.0 Build 1\n");
+    testing_support::DialogAnswers answers(mrOk);
+    const QString design = testing_support::MakeTempDir(QStringLiteral("isc_board"));
+    TIscTestDriver driver;
+    QByteArray jedec = "\x02JEDEC file*\nQF128*\nF0*\n";
+    for (int i = 0; i < 4; ++i)
+        jedec +=
+            "L" + QByteArray::number(i * 32).rightJustified(6, '0') + " 01101001110100101100101011110000*\n";
+    jedec += "\x03\n";
+    WriteFile(design + QStringLiteral("/top.jed"), jedec);
+    const InterfacePtr<IProcessFlow> stage =
+        CreateVendorStage(QStringLiteral("TFlowStage_Xilinx_GenerateSerialVectorFile"), {}, &driver);
+    stage->SetBasePath(design + QStringLiteral("/top.edf"));
+    stage->ProjectChanged(QString());
+    ASSERT_EQ(stage->Run(nullptr), eFlowRun_Success);
+    const QString svf = design + QStringLiteral("/top.SVF");
+    TStringList statements;
+    ASSERT_TRUE(LoadSerialVectorFile(svf, statements, true));
+    EXPECT_GT(PlaySerialVectorFile(statements, Hard.Get(), Index, 2, true), 0);
+
+    // The Quartus file of a POF, through the MAX routine (Altera timing).
+    QByteArray pof = "POF";
+    pof += '\0';
+    for (int i = 0; i < 24; ++i)
+        pof += char((i * 29 + 3) & 0xFF);
+    WriteFile(design + QStringLiteral("/top.pof"), pof);
+    ASSERT_EQ(testing_support::RunFakeProgram(root + QStringLiteral("/linux64/Quartus_Cpf"),
+                                              {"-c", "-n", "p", "-q10MHz", "-g3.3", "top.pof", "top.svf"},
+                                              design),
+              0);
+    EXPECT_GT(MAX_Program(&driver, design + QStringLiteral("/top.svf"), Hard.Get(), Index), 0);
+    EXPECT_TRUE(answers.Asked.empty());
+
+    // The Impact file with one verify row expecting other data: the play fails there.
+    QString text = QString::fromUtf8(testing_support::ReadFile(svf));
+    const qsizetype verify = text.indexOf(QStringLiteral("TDO ("), text.indexOf(QStringLiteral("// Verify")));
+    ASSERT_GT(verify, 0);
+    const qsizetype digit = verify + 5;
+    text[digit] = text[digit] == u'0' ? u'1' : u'0';
+    WriteFile(design + QStringLiteral("/wrong.SVF"), text.toUtf8());
+    ASSERT_TRUE(LoadSerialVectorFile(design + QStringLiteral("/wrong.SVF"), statements, true));
+    EXPECT_EQ(PlaySerialVectorFile(statements, Hard.Get(), Index, 2, true), 0);
+    vendor_tools_testing::SetKorvoSystemFolder(previous);
 }
 
 } // namespace
