@@ -69,8 +69,8 @@ TInSystemFlashController::TInSystemFlashController(IKorvoDriver* Driver)
     FConfigured = ReadConfiguration();
 }
 
-QString TInSystemFlashController::AddressText(int32_t Address) {
-    return IntegerToHex(Address).right(6).rightJustified(6, u'0');
+QString TInSystemFlashController::AddressText(int64_t Address) {
+    return IntegerToHex(int32_t(Address & 0xFFFFFF)).right(6);
 }
 
 bool TInSystemFlashController::ReadConfiguration() {
@@ -232,7 +232,7 @@ bool TInSystemFlashController::EraseBlocks(int32_t StartAddress, int32_t BlockCo
         SendCommand(QStringLiteral("3D2A7FCF"), QString());
         SendCommand(QStringLiteral("3D2A7FFC"), QString());
         for (int32_t i = 0; ok && i < BlockCount; ++i) {
-            const int32_t address = StartAddress + i * FBaseBlockAddr;
+            const int64_t address = int64_t(StartAddress) + int64_t(i) * FBaseBlockAddr;
             SendCommand(QStringLiteral("50") + AddressText(address) + QStringLiteral("00"), QString());
             if (!WaitUntilReady(cEraseTimeoutMS)) {
                 Report(QStringLiteral("In System Flash stayed busy erasing the block at %1")
@@ -252,7 +252,7 @@ bool TInSystemFlashController::EraseBlocks(int32_t StartAddress, int32_t BlockCo
     return ok;
 }
 
-QString TInSystemFlashController::ReadPage(int32_t Address) {
+QString TInSystemFlashController::ReadPage(int64_t Address) {
     const QString response = SendCommand(QStringLiteral("03") + AddressText(Address) + QStringLiteral("00"),
                                          QString(2 * FPageSize, u'0'));
     // The page's bytes open what follows the lead; the digits after them are the next bytes
@@ -260,15 +260,15 @@ QString TInSystemFlashController::ReadPage(int32_t Address) {
     return response.mid(cPageReadLead, 2 * FPageSize);
 }
 
-QString TInSystemFlashController::ReadPageHead(int32_t Address, int Digits) {
+QString TInSystemFlashController::ReadPageHead(int64_t Address, int Digits) {
     return ReadPage(Address).left(Digits);
 }
 
-QString TInSystemFlashController::ReadPageTail(int32_t Address, int Digits) {
+QString TInSystemFlashController::ReadPageTail(int64_t Address, int Digits) {
     return ReadPage(Address).right(Digits);
 }
 
-bool TInSystemFlashController::WritePage(int32_t Address, const QString& PageDigits, QString& Error) {
+bool TInSystemFlashController::WritePage(int64_t Address, const QString& PageDigits, QString& Error) {
     QString page = PageDigits;
     if (page.size() < 2 * FPageSize) page += ReadPageTail(Address, int(2 * FPageSize - page.size()));
     SendCommand(QStringLiteral("84000000"), page);
@@ -333,11 +333,11 @@ bool TInSystemFlashController::ProgramFile(const QString& FileName, int32_t Offs
         int32_t bytesInPage = Offset % FPageSize;
         int32_t pagesDone = 0;
         QString buffer =
-            bytesInPage > 0 ? ReadPageHead(startPage * FBasePageAddr, 2 * bytesInPage) : QString();
+            bytesInPage > 0 ? ReadPageHead(int64_t(startPage) * FBasePageAddr, 2 * bytesInPage) : QString();
         QString error;
         const auto flush = [&] {
             if (bytesInPage == 0) return true;
-            if (!WritePage((pagesDone + startPage) * FBasePageAddr, buffer, error)) return false;
+            if (!WritePage(int64_t(pagesDone + startPage) * FBasePageAddr, buffer, error)) return false;
             ++pagesDone;
             buffer.clear();
             bytesInPage = 0;

@@ -60,10 +60,10 @@ public:
     }
     // Status bit 0 clear: the standard page size, else the power-of-two one.
     static bool IsStandardPageStatus(uint8_t Status) { return (Status & 1) == 0; }
-    // A chip address as the commands give it: six hex digits.
-    static QString AddressText(int32_t Address);
+    // A chip address as the commands give it: its low 24 bits as six hex digits.
+    static QString AddressText(int64_t Address);
     // The bytes of a page as hex digits, read through the core.
-    QString ReadPage(int32_t Address);
+    QString ReadPage(int64_t Address);
 
 private:
     bool ReadConfiguration();
@@ -76,10 +76,10 @@ private:
     void CloseSPIAccess();
     // Polls the ready bit for up to TimeoutMS; false when the flash stays busy.
     bool WaitUntilReady(int TimeoutMS);
-    QString ReadPageHead(int32_t Address, int Digits);
-    QString ReadPageTail(int32_t Address, int Digits);
+    QString ReadPageHead(int64_t Address, int Digits);
+    QString ReadPageTail(int64_t Address, int Digits);
     // Programs one page and reads it back; Error says why it failed.
-    bool WritePage(int32_t Address, const QString& PageDigits, QString& Error);
+    bool WritePage(int64_t Address, const QString& PageDigits, QString& Error);
     bool LoadImage(const QString& FileName);
     // The page size the flash's mode selects; false (and the sizes left 0) without one.
     bool SelectPageSize();
