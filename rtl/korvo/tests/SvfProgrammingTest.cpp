@@ -42,6 +42,29 @@ std::vector<uint8_t> Padded(const QByteArray& Data) {
     return bytes;
 }
 
+// Bytes for a PROM, and the MCS (Intel HEX) file of them.
+QByteArray PromData(int Size) {
+    QByteArray data;
+    for (int i = 0; i < Size; ++i)
+        data += char((i * 29 + 7) & 0xFF);
+    return data;
+}
+
+QString IntelHexOf(const QByteArray& Data) {
+    QString mcs;
+    for (int offset = 0; offset < Data.size(); offset += 16) {
+        const QByteArray chunk = Data.mid(offset, 16);
+        QByteArray record =
+            QByteArray(1, char(chunk.size())) + char(offset >> 8) + char(offset & 0xFF) + '\0' + chunk;
+        int sum = 0;
+        for (const char c : record)
+            sum += uint8_t(c);
+        mcs += ':' + QString::fromLatin1(record.toHex().toUpper()) +
+               QStringLiteral("%1").arg((-sum) & 0xFF, 2, 16, QLatin1Char('0')).toUpper() + '\n';
+    }
+    return mcs + QStringLiteral(":00000001FF\n");
+}
+
 // A device ahead of the target on the chain, and the target: a CPLD or a PROM.
 class SvfProgramming : public ::testing::Test {
 protected:
@@ -120,21 +143,8 @@ TEST_F(SvfProgramming, ImpactFileProgramsTheCpldWithTheJedecFile) {
 
 TEST_F(SvfProgramming, PromProgrammedFromMcsAndErased) {
     sim::TSimIscDevice& prom = Chain(sim::TSimIscDevice::PromIdcode);
-    QByteArray data;
-    for (int i = 0; i < 70; ++i)
-        data += char((i * 29 + 7) & 0xFF);
-    QString mcs;
-    for (int offset = 0; offset < data.size(); offset += 16) {
-        const QByteArray chunk = data.mid(offset, 16);
-        QByteArray record =
-            QByteArray(1, char(chunk.size())) + char(offset >> 8) + char(offset & 0xFF) + '\0' + chunk;
-        int sum = 0;
-        for (const char c : record)
-            sum += uint8_t(c);
-        mcs += ':' + QString::fromLatin1(record.toHex().toUpper()) +
-               QStringLiteral("%1").arg((-sum) & 0xFF, 2, 16, QLatin1Char('0')).toUpper() + '\n';
-    }
-    mcs += ":00000001FF\n";
+    const QByteArray data = PromData(70);
+    const QString mcs = IntelHexOf(data);
     const QString svf = ConvertMcsToSVF(&Driver, WriteFile(File("prom.mcs"), mcs.toLatin1()));
     ASSERT_FALSE(svf.isEmpty());
     EXPECT_GT(Play(svf, 2), 0);
@@ -243,14 +253,13 @@ TEST_F(SvfProgramming, OpenocdPlayingTheSameFilesLeavesTheSameArray) {
 class SvfProgrammingOnBoard : public testing_support::TSimBoardModule {
 protected:
     void SetUp() override {
-        qputenv(sim::SimHardDevicesVariable, "ISCCPLD");
+        qputenv(sim::SimHardDevicesVariable, Device());
         TSimBoardModule::SetUp();
         if (testing_support::RunsInChildProcess() || HasFatalFailure()) return;
         Hard = SwitchToHardChannel();
         ASSERT_TRUE(Hard);
         for (int32_t i = 0; i < Hard->GetDeviceCount(); ++i)
-            if (Hard->GetDevice(i)->GetIdCodeFromDevice() == (sim::TSimIscDevice::CpldIdcode & 0x0FFFFFFF))
-                Index = i;
+            if (Hard->GetDevice(i)->GetIdCodeFromDevice() == (Idcode() & 0x0FFFFFFF)) Index = i;
         ASSERT_GE(Index, 0);
     }
     void TearDown() override {
@@ -258,9 +267,32 @@ protected:
         TSimBoardModule::TearDown();
     }
     bool TimeStandsStill() const override { return false; }
+    virtual const char* Device() const { return "ISCCPLD"; }
+    virtual uint32_t Idcode() const { return sim::TSimIscDevice::CpldIdcode; }
 
     InterfacePtr<IJTagChannel> Hard;
     int32_t Index = -1;
+};
+
+class PromProgrammingOnBoard : public SvfProgrammingOnBoard {
+protected:
+    const char* Device() const override { return "ISCPROM"; }
+    uint32_t Idcode() const override { return sim::TSimIscDevice::PromIdcode; }
+};
+
+// A driver of the board's PROM, reached as the PROM routines reach it.
+class TPromDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
+public:
+    int32_t JTagIndex() override { return Index; }
+    InterfacePtr<IJTagChannel> JTagChannel() override { return Channel; }
+    int32_t Index = 0;
+    InterfacePtr<IJTagChannel> Channel;
+};
+
+class TPromDriver : public TIscTestDriver {
+public:
+    InterfacePtr<IKorvoDevice> GetKorvoDevice() override { return InterfacePtr<IKorvoDevice>(&Device); }
+    TPromDevice Device;
 };
 
 TEST_F(SvfProgrammingOnBoard, ImpactAndQuartusFilesProgramTheBoardsCpld) {
@@ -310,6 +342,36 @@ TEST_F(SvfProgrammingOnBoard, ImpactAndQuartusFilesProgramTheBoardsCpld) {
     WriteFile(design + QStringLiteral("/wrong.SVF"), text.toUtf8());
     ASSERT_TRUE(LoadSerialVectorFile(design + QStringLiteral("/wrong.SVF"), statements, true));
     EXPECT_EQ(PlaySerialVectorFile(statements, Hard.Get(), Index, 2, true), 0);
+    vendor_tools_testing::SetKorvoSystemFolder(previous);
+}
+
+// The PROM routines on the board: the MCS file converted and played (its verify rows
+// checking the array), the erase file played, and a verify that expects other data fails.
+TEST_F(PromProgrammingOnBoard, McsProgramsAndEraseClearsTheBoardsProm) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    const QString previous = vendor_tools_testing::SetKorvoSystemFolder(testing_support::SystemDir());
+    testing_support::TFakeVendorInstall install;
+    install.AddXilinx({"Impact"}, "ISE version=10.1i\n");
+    testing_support::DialogAnswers answers(mrOk);
+    const QString design = testing_support::MakeTempDir(QStringLiteral("prom_board"));
+    TPromDriver driver;
+    driver.Device.Channel = Hard;
+    driver.Device.Index = Index;
+    const QString mcs = WriteFile(design + QStringLiteral("/prom.mcs"), IntelHexOf(PromData(90)).toLatin1());
+    const int32_t size = XilinxSerialPROM_ProgramDevice(&driver, mcs);
+    EXPECT_EQ(size, QFileInfo(design + QStringLiteral("/prom.SVF")).size());
+    EXPECT_GT(XilinxSerialPROM_EraseDevice(&driver), 0);
+    EXPECT_TRUE(answers.Asked.empty());
+
+    QString text = QString::fromUtf8(testing_support::ReadFile(design + QStringLiteral("/prom.SVF")));
+    const qsizetype verify = text.indexOf(QStringLiteral("TDO ("), text.indexOf(QStringLiteral("// Verify")));
+    ASSERT_GT(verify, 0);
+    text[verify + 5] = text[verify + 5] == u'0' ? u'1' : u'0';
+    EXPECT_EQ(XilinxSerialPROM_ProgramDevice(&driver,
+                                             WriteFile(design + QStringLiteral("/wrong.svf"), text.toUtf8())),
+              0);
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_TRUE(answers.Asked[0].Msg.startsWith(QStringLiteral("Device Programming Error")));
     vendor_tools_testing::SetKorvoSystemFolder(previous);
 }
 
