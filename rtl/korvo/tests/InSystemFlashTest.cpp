@@ -9,7 +9,9 @@
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/korvo/Rt_XilinxFPGA.h"
 #include "rtl/korvo/Rt_XilinxISFObject.h"
+#include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
+#include "testing/FakeWorkspace.h"
 #include "testing/SimBoardModule.h"
 #include "testing/SimProgrammingChain.h"
 #include "testing/TestSupport.h"
@@ -159,6 +161,11 @@ TEST_F(InSystemFlash, ProgramsWholeAndPartialPagesFromAnyOffset) {
 // The core is loaded when an operation needs it, never on creation, and the output says
 // so; a core that already answers is not loaded again.
 TEST_F(InSystemFlash, LoadsTheAccessCoreOnlyWhenAnOperationNeedsIt) {
+    auto* workspace = new testing_support::TFakeWorkspace;
+    const InterfacePtr<IWorkspace> holder(workspace);
+    rt_workspace_testing::SetWorkspaceOverride(holder);
+    const std::unique_ptr<void, void (*)(void*)> restore(
+        workspace, [](void*) { rt_workspace_testing::SetWorkspaceOverride(nullptr); });
     const uint64_t clocks = chain.ClockCount();
     auto controller = std::make_unique<TInSystemFlashController>(&Driver);
     EXPECT_TRUE(controller->Configured());
@@ -173,6 +180,21 @@ TEST_F(InSystemFlash, LoadsTheAccessCoreOnlyWhenAnOperationNeedsIt) {
     EXPECT_TRUE(controller->EraseBlocks(0, 1));
     EXPECT_EQ(Driver.Device.Programmed, 1);
     EXPECT_TRUE(answers.Asked.empty());
+    // The output says the core replaces the FPGA's design, once, and times each erase; a
+    // rate only comes with a measured time.
+    const QStringList& lines = workspace->OutputLines;
+    EXPECT_EQ(lines.filter(QStringLiteral("Downloading SPI Access Core...")).size(), 1)
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(
+        lines.filter(QStringLiteral("The FPGA now runs the SPI Access Core until it is configured again"))
+            .size(),
+        1);
+    const QStringList erased = lines.filter(QStringLiteral("Erase Completed in "));
+    ASSERT_EQ(erased.size(), 2);
+    for (const QString& line : erased)
+        EXPECT_EQ(line.contains(QStringLiteral(" at ")), !line.contains(QStringLiteral(" 0.00 Seconds")))
+            << line.toStdString();
+    EXPECT_EQ(workspace->Messages().OfClass(QStringLiteral("ProcessFlowInfo")).size(), lines.size());
 
     // A core file that is not there: told, and nothing done.
     sim::TSimChain other;
