@@ -1,5 +1,7 @@
 #include "sim/SimConfigurableFpga.h"
 
+#include "sim/SimSpiBridge.h"
+
 namespace sim {
 
 namespace {
@@ -14,6 +16,19 @@ TSimConfigurableFpga::TSimConfigurableFpga(std::string name, uint32_t idcode, ui
     AddRegister(CfgIn, std::make_unique<TSimValueRegister>(32));
     AddRegister(CfgOut, std::make_unique<TSimValueRegister>(32));
     AddRegister(UserCode, std::make_unique<TSimValueRegister>(32, BitsFromWord(userCode, 32)));
+}
+
+TSimConfigurableFpga::TSimConfigurableFpga(std::string name, uint32_t idcode, uint32_t userCode,
+                                           const TSimTime& time)
+    : TSimConfigurableFpga(std::move(name), idcode, userCode) {
+    FFlash = std::make_unique<TSimInSystemFlash>(time, 0x24);
+    FBridge = static_cast<TSimSpiBridgeRegister*>(&AddRegister(
+        User1, std::make_unique<TSimSpiBridgeRegister>(*FFlash, [this] { return SpiAccessCoreRunning(); })));
+    BindInstruction(User2, *FBridge);
+}
+
+int TSimConfigurableFpga::SpiFrameCount() const {
+    return FBridge ? FBridge->FrameCount() : 0;
 }
 
 std::vector<uint32_t> TSimConfigurableFpga::Frames() const {
@@ -45,6 +60,8 @@ void TSimConfigurableFpga::Configure(const TBits& bits) {
         words.push_back(word);
         FStream.push_back(word);
     }
+    bool firstFrame = true;
+    FCoreLoaded = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const uint32_t header = words[i];
         // Type-1 write: 001, opcode 10, register in bits 17..13, word count in bits 10..0.
@@ -55,6 +72,10 @@ void TSimConfigurableFpga::Configure(const TBits& bits) {
             packet.Words.push_back(words[++i]);
         if (packet.Register == cRegisterCmd && !packet.Words.empty() && packet.Words.back() == cCommandStart)
             FStartCommanded = true;
+        if (packet.Register == cRegisterFdri && !packet.Words.empty() && firstFrame) {
+            FCoreLoaded = packet.Words.front() == SpiAccessCoreTag;
+            firstFrame = false;
+        }
         FPackets.push_back(std::move(packet));
     }
 }
@@ -85,7 +106,9 @@ void TSimConfigurableFpga::InstructionLoaded() {
     }
 }
 
-std::unique_ptr<TSimDevice> CreateConfigurableFpga(const std::string& name) {
+std::unique_ptr<TSimDevice> CreateConfigurableFpga(const std::string& name, const TSimTime* time) {
+    if (name == "FPGAISF" && time)
+        return std::make_unique<TSimConfigurableFpga>("FPGA", 0x0141C093u, 0xFFFFFFFFu, *time);
     if (name != "FPGACFG") return nullptr;
     return std::make_unique<TSimConfigurableFpga>("FPGA", 0x0141C093u, 0xFFFFFFFFu);
 }

@@ -2,6 +2,11 @@
 // parsed from the sync word on (type-1 writes, the frame data of FDRI) and recorded; the
 // start-up command followed by JSTART and its clocks sets DONE, which shows in bit 5 of the
 // instruction capture; JSHUTDOWN clears it. IDCODE and USERCODE answer as on the board.
+//
+// An FPGA with an in-system flash reaches it only from inside: configured with the SPI
+// access core (frame data beginning with SpiAccessCoreTag, as the core files in System/
+// hold) and started, its user instructions 2 and 3 bridge scans to the flash (SimSpiBridge).
+// Any other configuration, or a shut-down, ends the bridge.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +15,20 @@
 #include <vector>
 
 #include "sim/SimDevice.h"
+#include "sim/SimSpiFlash.h"
 
 namespace sim {
+
+class TSimSpiBridgeRegister;
 
 class TSimConfigurableFpga : public TSimDevice {
 public:
     static constexpr uint32_t CfgOut = 0x04, CfgIn = 0x05, UserCode = 0x08, JStart = 0x0C, JShutdown = 0x0D,
                               Idcode = 0x09;
     static constexpr uint32_t SyncWord = 0xAA995566u;
+    static constexpr uint32_t User1 = 0x02, User2 = 0x03;
+    // The first frame word of the SPI access core ("SPIC").
+    static constexpr uint32_t SpiAccessCoreTag = 0x53504943u;
 
     struct TPacket {
         uint32_t Register; // the header's register address
@@ -25,6 +36,14 @@ public:
     };
 
     TSimConfigurableFpga(std::string name, uint32_t idcode, uint32_t userCode);
+    // The same with an in-system flash (0x24: 4 Mbit) behind the access core.
+    TSimConfigurableFpga(std::string name, uint32_t idcode, uint32_t userCode, const TSimTime& time);
+
+    // Null without one.
+    TSimInSystemFlash* InSystemFlash() const { return FFlash.get(); }
+    bool SpiAccessCoreRunning() const { return FCoreLoaded && FDone; }
+    // SPI frames the access core has passed to the flash.
+    int SpiFrameCount() const;
 
     bool Done() const { return FDone; }
     const std::vector<TPacket>& Packets() const { return FPackets; }
@@ -42,6 +61,9 @@ protected:
 private:
     void ShowDone(bool done);
 
+    std::unique_ptr<TSimInSystemFlash> FFlash;
+    TSimSpiBridgeRegister* FBridge = nullptr;
+    bool FCoreLoaded = false;
     std::vector<TPacket> FPackets;
     std::vector<uint32_t> FStream;
     uint32_t FLastInstruction = 0;
@@ -50,8 +72,9 @@ private:
     bool FDone = false;
 };
 
-// The device by its RACKMERE_SIM_HARD_DEVICES name "FPGACFG" (the board's FPGA, configurable);
-// none for another name.
-std::unique_ptr<TSimDevice> CreateConfigurableFpga(const std::string& name);
+// The device by its RACKMERE_SIM_HARD_DEVICES name: "FPGACFG" (the board's FPGA,
+// configurable) or, given a time, "FPGAISF" (the same with an in-system flash); none for
+// another name.
+std::unique_ptr<TSimDevice> CreateConfigurableFpga(const std::string& name, const TSimTime* time = nullptr);
 
 } // namespace sim

@@ -62,6 +62,7 @@ void TSimDevice::BindInstruction(const TBits& opcode, TSimDataRegister& reg) {
 }
 
 void TSimDevice::ResetInstruction() {
+    FStreaming = nullptr;
     FInstruction = FIdcodeRegister ? BitsFromWord(FIdcodeOpcode, FIrLength) : TBits(FIrLength, true);
 }
 
@@ -77,7 +78,8 @@ void TSimDevice::Capture(TBitStream bits) {
 }
 
 bool TSimDevice::ShiftOne(bool tdi) {
-    const bool out = FShift.Get(FHead);
+    const bool out = FStreaming ? FTdo : FShift.Get(FHead);
+    if (FStreaming) FStreaming->StreamIn(tdi);
     FShift.Set(FHead, tdi);
     FHead = (FHead + 1) % FShift.Size();
     FCurrent.Received.Push(tdi);
@@ -93,7 +95,8 @@ TBitStream TSimDevice::ShiftStage() const {
 }
 
 bool TSimDevice::Shifting() const {
-    return FTdoDriven && (FTap.State() == TapState::ShiftDR || FTap.State() == TapState::ShiftIR);
+    return FTdoDriven && !FStreaming &&
+           (FTap.State() == TapState::ShiftDR || FTap.State() == TapState::ShiftIR);
 }
 
 void TSimDevice::ShiftRun(const TBitStream& in, int64_t from, int64_t count, TBitStream& out) {
@@ -123,10 +126,12 @@ void TSimDevice::RisingEdge(bool tms, bool tdi) {
     // The action belongs to the state the edge leaves; the edge then moves the TAP.
     switch (FTap.State()) {
     case TapState::CaptureIR:
+        FStreaming = nullptr;
         Capture(TBitStream(BitsFromWord(FIrCapture, FIrLength)));
         break;
     case TapState::CaptureDR: {
         TSimDataRegister& reg = SelectedRegister();
+        FStreaming = reg.Streams() ? &reg : nullptr;
         TBitStream bits = reg.CaptureStream();
         if (bits.Size() != reg.Length()) {
             TBits sized = bits.ToBits();
@@ -154,7 +159,7 @@ void TSimDevice::FallingEdge() {
     case TapState::ShiftIR:
     case TapState::ShiftDR:
         FTdoDriven = true;
-        FTdo = FShift.Get(FHead);
+        FTdo = FStreaming && FTap.State() == TapState::ShiftDR ? FStreaming->StreamOut() : FShift.Get(FHead);
         return;
     case TapState::UpdateIR:
         FInstruction = ShiftStage().ToBits();
@@ -164,6 +169,7 @@ void TSimDevice::FallingEdge() {
         InstructionLoaded();
         break;
     case TapState::UpdateDR:
+        FStreaming = nullptr;
         SelectedRegister().UpdateStream(ShiftStage());
         FCurrent.Count = FLastDr.Count + 1;
         FLastDr = std::move(FCurrent);

@@ -27,6 +27,13 @@ public:
     // The same in packed form, which long registers answer without unpacking.
     virtual TBitStream CaptureStream() { return TBitStream(Capture()); }
     virtual void UpdateStream(const TBitStream& bits) { Update(bits.ToBits()); }
+    // A register that answers while its scan goes on (a bridge to another bus): each TDO
+    // bit may depend on the TDI bits before it, so its scans are clocked bit by bit and the
+    // captured value is not what leaves. StreamOut is the bit on TDO now, StreamIn the bit
+    // that entered on the rising edge.
+    virtual bool Streams() const { return false; }
+    virtual bool StreamOut() { return false; }
+    virtual void StreamIn(bool tdi) { (void)tdi; }
 };
 
 class TSimBypassRegister : public TSimDataRegister {
@@ -153,6 +160,8 @@ private:
     std::map<TBits, TSimDataRegister*> FInstructions;
     TSimBypassRegister FBypass;
     TSimDataRegister* FIdcodeRegister = nullptr;
+    // The register of the DR scan in progress when it streams, else null.
+    TSimDataRegister* FStreaming = nullptr;
     // The shift stage as a ring: bit FHead is the next bit out of TDO.
     TBitStream FShift;
     int64_t FHead = 0;

@@ -209,9 +209,11 @@ uint8_t TSimInSystemFlash::Exchange(uint8_t in) {
         }
     case 0x82:
     case 0x85:
+    case 0x84:
+    case 0x87:
         if (n > 3) {
             const uint32_t offset = ((FAddress & 0x1FF) + uint32_t(n - 4)) % PageSize;
-            FBuffers[FCommand == 0x85 ? 1 : 0][offset] = in;
+            FBuffers[FCommand == 0x85 || FCommand == 0x87 ? 1 : 0][offset] = in;
             FBufferWritten = true;
         }
         return 0xFF;
@@ -232,6 +234,15 @@ void TSimInSystemFlash::End() {
             if (FWeakByte >= int64_t(first) && FWeakByte < int64_t(first + PageSize))
                 FMemory[size_t(FWeakByte)] = 0xFF;
             FBusy.Start(PageProgramTime);
+            break;
+        }
+        case 0x88:
+        case 0x89: {
+            const size_t first = size_t(PageOf(FAddress)) * PageSize;
+            const uint8_t* buffer = FBuffers[FCommand == 0x89 ? 1 : 0];
+            for (size_t i = 0; i < size_t(PageSize); ++i)
+                if (int64_t(first + i) != FWeakByte) FMemory[first + i] &= buffer[i];
+            FBusy.Start(PageWriteTime);
             break;
         }
         case 0x81:

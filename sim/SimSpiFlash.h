@@ -14,7 +14,9 @@
 // A chip address is page * 512 + byte. Commands: 0xD7 status (bit 7 ready), 0x9F
 // identification (0x1F, the device byte), 0x03 read and 0x0B fast read (one dummy byte)
 // running on over page ends, 0x82 and 0x85 page program through buffer 1 or 2 with
-// built-in erase (the buffer keeps what earlier writes left in it), 0x81 page erase,
+// built-in erase (the buffer keeps what earlier writes left in it), 0x84 and 0x87 buffer 1
+// or 2 write alone, 0x88 and 0x89 buffer 1 or 2 to a page without erase (programming only
+// clears bits: the page takes old AND buffer), 0x81 page erase,
 // 0x50 block erase (8 pages), 0x7C sector erase (pages 0-7, 8-255, then 256 pages each),
 // and the sector protection commands 0x3D 0x2A 0x7F x, which all sectors take unprotected.
 #pragma once
@@ -92,6 +94,7 @@ class TSimInSystemFlash : public TSimSpiSlave {
 public:
     static constexpr int PageSize = 264;
     static constexpr int64_t PageProgramTime = 4'000'000;   // 4 ms with its erase
+    static constexpr int64_t PageWriteTime = 2'000'000;     // 2 ms without
     static constexpr int64_t BlockEraseTime = 30'000'000;   // 30 ms
     static constexpr int64_t SectorEraseTime = 800'000'000; // 0.8 s
 

@@ -13,8 +13,8 @@
 #include "sim/SimIscDevice.h"
 #include "sim/SimMemoryInstrument.h"
 #include "sim/SimMicroBlaze.h"
-#include "sim/SimMRW3000.h"
 #include "sim/SimMRW165.h"
+#include "sim/SimMRW3000.h"
 #include "sim/SimMRW51.h"
 #include "sim/SimMRW80.h"
 #include "sim/SimNios2.h"
@@ -167,7 +167,7 @@ void AddHardDevicesByName(TTessaplexBoard& board, const std::string& names, cons
         std::unique_ptr<TSimDevice> device = CreateArmDevice(name);
         if (!device) device = CreatePowerPCDevice(name);
         if (!device) device = CreateArm920Device(name);
-        if (!device) device = CreateConfigurableFpga(name);
+        if (!device) device = CreateConfigurableFpga(name, time);
         if (!device && time) device = CreateIscDevice(name, *time);
         if (!device) throw std::invalid_argument("no hard device named " + name);
         board.HardChain().AddDevice(std::move(device));

@@ -36,12 +36,16 @@ protected:
         Advance = reinterpret_cast<TTessaplexSim_AdvanceTime>(
             GetProcAddress(FSimulator, "TessaplexSim_AdvanceTime"));
         ASSERT_TRUE(Advance);
-        ASSERT_EQ(Advance(0), 0); // from here on the instruments' time stands still between steps
+        // From here on the instruments' time stands still between steps, unless the fixture
+        // lets the board's clock run (devices that poll for their own operations' end).
+        if (TimeStandsStill()) {
+            ASSERT_EQ(Advance(0), 0);
+        }
         ASSERT_TRUE(Channel->OpenChannel());
         Channel->ForceToState(RUN_TEST_IDLE);
     }
     void TearDown() override {
-        if (Channel) Channel->CloseChannel();
+        if (Channel && !FSwitchedToHard) Channel->CloseChannel();
         Channel = nullptr;
         FPort = nullptr;
         if (FSimulator) FreeLibrary(FSimulator);
@@ -49,6 +53,7 @@ protected:
     }
 
     static QString Path(const QString& Name) { return SystemDir() + u'/' + Name; }
+    virtual bool TimeStandsStill() const { return true; }
     // The library answers IDCODEs without their version field.
     int32_t IndexOf(uint32_t Idcode) {
         for (int32_t i = 0; i < Channel->GetDeviceCount(); ++i)
@@ -73,6 +78,19 @@ protected:
         Transfer(Device, Index, Value, Width, true);
     }
 
+    // The hard-device chain in place of the soft one: the board switches its lines to the
+    // chain of the channel opened first, so the soft channel closes for the rest of the
+    // case and the hard one is left scanned and closed.
+    InterfacePtr<IJTagChannel> SwitchToHardChannel() {
+        Channel->CloseChannel();
+        FSwitchedToHard = true;
+        InterfacePtr<IJTagChannel> hard = FPort->GetJTagChannel_Hard();
+        if (!hard || !hard->OpenChannel()) return nullptr;
+        hard->ForceToState(RUN_TEST_IDLE);
+        hard->CloseChannel();
+        return hard;
+    }
+
     HMODULE Simulator() const { return FSimulator; }
     // The port, for tests that reach the board's other chains.
     const InterfacePtr<IJtagPort>& Port() const { return FPort; }
@@ -84,6 +102,7 @@ private:
     HMODULE FLibrary = nullptr;
     HMODULE FSimulator = nullptr;
     InterfacePtr<IJtagPort> FPort;
+    bool FSwitchedToHard = false;
 };
 
 } // namespace testing_support

@@ -44,7 +44,9 @@ bool DownloadViaJtag(const InterfacePtr<IKorvoDevice>& Device, const QString& Fi
     const double seconds = double(TickCount() - start) / 1000.0;
     ReportFlowInfo(DownloadCompletedText(seconds, count));
 
-    if (Device->GetDeviceState() == eDeviceState_Programmed) {
+    // A flash that took nothing leaves the FPGA running whatever it ran (the flash access
+    // core, say): its state alone does not show that the flash was programmed.
+    if ((!Flash || count > 0) && Device->GetDeviceState() == eDeviceState_Programmed) {
         if (ChooseFile)
             ShowInfo(QStringLiteral("Successfully Programmed Device:") + Device->GetDeviceDescription());
         return true;

@@ -15,7 +15,8 @@
 // device left unprogrammed fail with an error box. Failing device calls are raised.
 TFlowRunResult DownloadFileToDeviceViaJtag(const InterfacePtr<IKorvoDevice>& Device, const QString& FileName,
                                            bool ResetFirst, bool ChooseFile);
-// The same for the device's configuration flash memory.
+// The same for the device's configuration flash memory, which must also report bits
+// programmed.
 bool ProgramFlashViaJtag(const InterfacePtr<IKorvoDevice>& Device, const QString& FileName, bool ResetFirst,
                          bool ChooseFile);
 // The open-file dialog for a programming file; true and FileName set when confirmed.

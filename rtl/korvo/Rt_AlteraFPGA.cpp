@@ -8,6 +8,7 @@
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
+#include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_VHDLSynthesis.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -18,6 +19,7 @@
 #include "rtl/korvo/Rt_VendorReports.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/plugin/RT_Forms.h"
+#include "rtl/util/RT_Numbers.h"
 
 // Linux file names keep their case: the stages name each file as Quartus on Linux writes it,
 // in lower case, except the SVF file, which the CPLD download stage reads as ".SVF". Paths
@@ -514,7 +516,67 @@ int32_t ProgramMax(IKorvoDriver* Driver, const QString& Filename, IJTagChannel* 
     return bits;
 }
 
+// The buffered shifts reach the device, which then gets its time.
+void FlushAndWait(IJTagChannel* Channel, int Milliseconds) {
+    Channel->FlushJTAGBuffer();
+    THighResTimer timer;
+    timer.SetEnabled(true);
+    timer.Wait(uint32_t(Milliseconds) * 1000);
+}
+
+// A data word given as hex digits, shifted as 15 bits into the register of the instruction
+// just loaded. The TAP already rests in Run-Test/Idle: forcing it there through
+// Test-Logic-Reset would select IDCODE again in every device and the word would miss its
+// register. Update-DR takes it in, and the next instruction load starts from Run-Test/Idle.
+void MAX2ShiftDataWord(IJTagChannel* Channel, int32_t Index, const QString& HexDigits) {
+    Channel->MoveFromStateToState(RUN_TEST_IDLE, SHIFT_DR);
+    Channel->ShiftDR_String_In(HexStringToBinaryString(HexDigits, 15), Index);
+    Channel->MoveFromStateToState(EXIT1_DR, RUN_TEST_IDLE);
+}
+
 } // namespace
+
+bool MAX_ResetDevice(IKorvoDriver* KorvoDriver, const QString&, IJTagChannel* JtagChannel,
+                     int32_t JTagIndex) {
+    if (!JtagChannel || !KorvoDriver || JTagIndex < 0) return false;
+    const TOpenJTagChannel open(JtagChannel);
+    const QString codes = JtagChannel->GetStringForDevicesOnChain();
+    const QString digits = codes.mid(8 * JTagIndex, 8);
+    if (digits.size() != 8) return false;
+    // The chain's code is compared whole for Altera parts: another version is another part.
+    if (GetMaskedIdCode(HexToIntDef(digits, 0)) != GetMaskedIdCode(KorvoDriver->GetIdCode())) return false;
+    JtagChannel->ForceToState(RUN_TEST_IDLE);
+    JtagChannel->LoadIR_In(0x3FF, JTagIndex);
+    JtagChannel->LoadIR_In(0x332, JTagIndex);
+    FlushAndWait(JtagChannel, 100);
+    JtagChannel->LoadIR_In(10, JTagIndex);
+    FlushAndWait(JtagChannel, 100);
+    JtagChannel->LoadIR_In(6, JTagIndex);
+    JtagChannel->LoadIR_In(0x3FF, JTagIndex);
+    JtagChannel->FlushJTAGBuffer();
+    return true;
+}
+
+bool MAX2_ResetDevice(IKorvoDriver*, const QString&, IJTagChannel* JtagChannel, int32_t JTagIndex) {
+    if (!JtagChannel) return false;
+    const TOpenJTagChannel open(JtagChannel);
+    JtagChannel->ForceToState(RUN_TEST_IDLE);
+    for (const uint32_t instruction : {0x3FFu, 0x2CCu, 0x203u})
+        JtagChannel->LoadIR_In(instruction, JTagIndex);
+    MAX2ShiftDataWord(JtagChannel, JTagIndex, QStringLiteral("0000"));
+    JtagChannel->LoadIR_In(0x2F2, JTagIndex);
+    FlushAndWait(JtagChannel, 500);
+    JtagChannel->LoadIR_In(0x203, JTagIndex);
+    MAX2ShiftDataWord(JtagChannel, JTagIndex, QStringLiteral("0001"));
+    JtagChannel->LoadIR_In(0x2F2, JTagIndex);
+    FlushAndWait(JtagChannel, 500);
+    JtagChannel->LoadIR_In(0x203, JTagIndex);
+    MAX2ShiftDataWord(JtagChannel, JTagIndex, QStringLiteral("0041"));
+    for (const uint32_t instruction : {0x2F2u, 0x201u, 0x3FFu})
+        JtagChannel->LoadIR_In(instruction, JTagIndex);
+    JtagChannel->FlushJTAGBuffer();
+    return true;
+}
 
 bool CycloneStratixStatusCellPosition(const QString& BaseName, int32_t& P, int32_t& Q) {
     static const struct {

@@ -179,6 +179,13 @@ bool CycloneStratix_ResetDevice(const QString& BaseName, IJTagChannel* JtagChann
 // The bitstream's bit count, or 0 when nothing was done.
 int32_t CycloneStratix_Program(IKorvoDriver* KorvoDriver, const QString& Filename, IJTagChannel* JtagChannel,
                                int32_t JTagIndex);
+// Resets a MAX CPLD with its instruction sequence, only when the chain's IDCODE at the index
+// is the driver's (compared whole for Altera codes); false otherwise or without a channel.
+bool MAX_ResetDevice(IKorvoDriver* KorvoDriver, const QString& BaseName, IJTagChannel* JtagChannel,
+                     int32_t JTagIndex);
+// The same for MAX II, which needs no IDCODE check: true whenever the channel exists.
+bool MAX2_ResetDevice(IKorvoDriver* KorvoDriver, const QString& BaseName, IJTagChannel* JtagChannel,
+                      int32_t JTagIndex);
 // The bits the SVF playback shifted (RunTestMode 1), or 0 after an error box; MAX2_Program
 // drops the file's silicon-id check.
 int32_t MAX_Program(IKorvoDriver* KorvoDriver, const QString& Filename, IJTagChannel* JtagChannel,

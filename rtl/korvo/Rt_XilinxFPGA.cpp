@@ -18,6 +18,7 @@
 #include "rtl/korvo/Rt_SerialVectorFormat.h"
 #include "rtl/korvo/Rt_VendorReports.h"
 #include "rtl/korvo/RT_VendorTools.h"
+#include "rtl/korvo/Rt_XilinxISFObject.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 #include "rtl/plugin/RT_Forms.h"
 
@@ -862,4 +863,20 @@ int32_t XilinxSerialPROM_EraseDevice(IKorvoDriver* KorvoDriver) {
         KorvoDriver, svf, QStringLiteral("Error While Erasing Device \r\rProblem Detected While Erasing \r"));
     QFile::remove(svf);
     return size;
+}
+
+bool XilinxFPGA_ResetFlash(IKorvoDriver* KorvoDriver) {
+    TInSystemFlashController controller(KorvoDriver);
+    return controller.EraseAll();
+}
+
+int32_t XilinxFPGA_ProgramFlash(IKorvoDriver* KorvoDriver, const QString& Filename, QString* Message) {
+    TInSystemFlashController controller(KorvoDriver);
+    QString text;
+    const bool ok = controller.ProgramFile(Filename, 0, text);
+    if (Message)
+        *Message = text;
+    else if (!ok)
+        ShowError(text, QStringLiteral("Error"));
+    return ok ? int32_t(controller.Image().size() * 8) : 0;
 }

@@ -232,3 +232,10 @@ uint32_t Virtex2_GetDeviceStatusRegister(IKorvoDriver* KorvoDriver, uint32_t JTA
 // size in bytes of the SVF file played, or 0 after an error box.
 int32_t XilinxSerialPROM_ProgramDevice(IKorvoDriver* KorvoDriver, const QString& Filename);
 int32_t XilinxSerialPROM_EraseDevice(IKorvoDriver* KorvoDriver);
+// Erases the whole in-system flash; true only when every block was erased.
+bool XilinxFPGA_ResetFlash(IKorvoDriver* KorvoDriver);
+// Writes the file into the in-system flash from offset 0: the image's bit count, or 0 on a
+// failure. Message, when given, receives the controller's text; without it a failure is
+// shown in an error box.
+int32_t XilinxFPGA_ProgramFlash(IKorvoDriver* KorvoDriver, const QString& Filename,
+                                QString* Message = nullptr);

@@ -51,6 +51,8 @@ TEST(SimIscDevice, NamesAndOperationsThatNeedTheirTime) {
 } // namespace
 
 #include "sim/SimConfigurableFpga.h"
+#include "sim/SimSpiBridge.h"
+#include "sim/tests/SimTestDriver.h"
 
 namespace {
 
@@ -70,6 +72,84 @@ TEST(SimConfigurableFpga, NameAndPacketsFromTheSyncWord) {
     EXPECT_EQ(fpga.Frames(), std::vector<uint32_t>{0xDEADBEEFu});
     EXPECT_EQ(fpga.Stream().size(), 4u);
     EXPECT_FALSE(fpga.Done());
+}
+
+sim::TBits MsbFirstBytes(std::initializer_list<uint32_t> words, int bytesPerWord = 4) {
+    sim::TBits bits;
+    for (const uint32_t word : words)
+        for (int bit = 8 * bytesPerWord - 1; bit >= 0; --bit)
+            bits.push_back((word >> bit) & 1);
+    return bits;
+}
+
+// The byte that left TDO at scan bits [from, from + 8), most significant first.
+uint8_t ByteAt(const sim::TBits& bits, size_t from) {
+    uint8_t value = 0;
+    for (size_t i = 0; i < 8; ++i)
+        value = uint8_t((value << 1) | (bits.at(from + i) ? 1 : 0));
+    return value;
+}
+
+// The access core bridges scans that start with the header to the in-system flash, its
+// answer one clock behind the SPI bit; without the core, or after a shut-down, nothing
+// reaches the flash.
+TEST(SimConfigurableFpga, AccessCoreBridgesHeaderFramesToTheFlash) {
+    using F = sim::TSimConfigurableFpga;
+    sim::TSimTime time(sim::TSimTimeStart::Stepped);
+    EXPECT_EQ(sim::CreateConfigurableFpga("FPGAISF"), nullptr);
+    const auto named = sim::CreateConfigurableFpga("FPGAISF", &time);
+    ASSERT_NE(named, nullptr);
+    sim::TSimChain chain;
+    auto& fpga = chain.AddDevice(std::make_unique<F>("fpga", 0x0141C093u, 0, time));
+    ASSERT_NE(fpga.InSystemFlash(), nullptr);
+    sim_test::ResetToIdle(chain);
+    const auto command = [&](std::initializer_list<uint32_t> bytes) {
+        sim::TBits frame = MsbFirstBytes({sim::TSimSpiBridgeRegister::Header});
+        const sim::TBits body = MsbFirstBytes(bytes, 1);
+        frame.insert(frame.end(), body.begin(), body.end());
+        frame.insert(frame.end(), 4, false);
+        sim_test::Scan(chain, true, sim::BitsFromWord(F::User2, 6));
+        return sim_test::Scan(chain, false, frame);
+    };
+    const auto configure = [&](uint32_t firstFrameWord) {
+        sim_test::Scan(chain, true, sim::BitsFromWord(F::CfgIn, 6));
+        sim_test::Scan(
+            chain, false,
+            MsbFirstBytes({0xFFFFFFFFu, F::SyncWord, 0x30004002u, firstFrameWord, 0, 0x30008001u, 5}));
+        sim_test::Scan(chain, true, sim::BitsFromWord(F::JStart, 6));
+        sim_test::ClockTms(chain, "0000000000000");
+    };
+
+    const sim::TBits unloaded = command({0xD7, 0, 0});
+    EXPECT_EQ(fpga.SpiFrameCount(), 0);
+    EXPECT_EQ(std::count(unloaded.begin(), unloaded.end(), true), 0);
+    configure(F::SpiAccessCoreTag);
+    ASSERT_TRUE(fpga.SpiAccessCoreRunning());
+    // Status: ready with the 4-Mbit density bits, in the frame's second byte.
+    EXPECT_EQ(ByteAt(command({0xD7, 0, 0}), 32 + 1 + 8), 0x9C);
+    // Buffer 1 write, then buffer to page 1 without erase: busy for its time.
+    command({0x84, 0, 0, 0, 0xA5, 0x5A});
+    command({0x88, 0x00, 0x02, 0x00});
+    EXPECT_EQ(ByteAt(command({0xD7, 0, 0}), 41), 0x1C);
+    time.Advance(sim::TSimInSystemFlash::PageWriteTime);
+    const sim::TBits read = command({0x03, 0x00, 0x02, 0x00, 0, 0, 0});
+    EXPECT_EQ(ByteAt(read, 33 + 32), 0xA5);
+    EXPECT_EQ(ByteAt(read, 33 + 40), 0x5A);
+    EXPECT_EQ(ByteAt(read, 33 + 48), 0xFF);
+    EXPECT_EQ(fpga.InSystemFlash()->Memory()[264], 0xA5);
+    // A scan without the header is no frame.
+    const int frames = fpga.SpiFrameCount();
+    sim_test::Scan(chain, false, MsbFirstBytes({0xBAADF00Eu, 0xD7000000u}));
+    EXPECT_EQ(fpga.SpiFrameCount(), frames);
+    // Another design ends the bridge, and so does a shut-down of the core.
+    configure(0x12345678u);
+    EXPECT_FALSE(fpga.SpiAccessCoreRunning());
+    command({0xD7, 0, 0});
+    EXPECT_EQ(fpga.SpiFrameCount(), frames);
+    configure(F::SpiAccessCoreTag);
+    EXPECT_TRUE(fpga.SpiAccessCoreRunning());
+    sim_test::Scan(chain, true, sim::BitsFromWord(F::JShutdown, 6));
+    EXPECT_FALSE(fpga.SpiAccessCoreRunning());
 }
 
 } // namespace

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/flow/Rt_JtagDownload.h"
+#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 
 namespace {
 
@@ -31,13 +31,14 @@ public:
     }
     int32_t Flash_Program(const QString& BitFilename) override {
         Calls.push_back(QStringLiteral("Flash_Program ") + BitFilename);
-        return 4000;
+        return FlashBits;
     }
     TDeviceState GetDeviceState() override { return State; }
 
     QString Vendor = u"Xilinx"_qs;
     QString Extensions;
     bool ResetWorks = true;
+    int32_t FlashBits = 4000;
     TDeviceState State = eDeviceState_Programmed;
     std::vector<QString> Calls;
 };
@@ -88,6 +89,12 @@ TEST_F(JtagDownload, ResetsProgramsAndChecksTheState) {
     EXPECT_TRUE(ProgramFlashViaJtag(Ref(), FFile, true, false));
     EXPECT_EQ(Device.Calls,
               std::vector<QString>({u"Flash_Reset"_qs, QStringLiteral("Flash_Program ") + FFile}));
+
+    // A flash that took nothing is no success, whatever state the device shows.
+    Device.FlashBits = 0;
+    EXPECT_FALSE(ProgramFlashViaJtag(Ref(), FFile, true, false));
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Msg, u"Failed To Program Device:Spartan XC3S400"_qs);
 }
 
 TEST_F(JtagDownload, NothingHappensWithoutDeviceFileOrChoice) {

@@ -18,7 +18,36 @@ class TAlteraJtagDriver : public TNonRefCountedObject<IKorvoDriverStub> {
 public:
     QString GetFamilyName() override { return Family; }
     QString GetDeviceName() override { return QStringLiteral("EPM240"); }
+    uint32_t GetIdCode() override { return IdCode; }
     QString Family = QStringLiteral("Cyclone2");
+    uint32_t IdCode = 0;
+};
+
+// A CPLD that keeps every instruction it loads, and after each data scan the value its
+// register 0x203 holds, as (instruction, value) in that order; a data scan shows as the
+// instruction 0xFFFFF.
+class TRecordingCpld : public sim::TSimDevice {
+public:
+    static constexpr uint32_t DataScan = 0xFFFFF;
+    explicit TRecordingCpld(uint32_t Idcode)
+        : TSimDevice("cpld", 10, Idcode) {
+        FData = static_cast<sim::TSimValueRegister*>(
+            &AddRegister(0x203, std::make_unique<sim::TSimValueRegister>(15)));
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> Loads;
+
+protected:
+    void InstructionLoaded() override {
+        if (LastDrScan().Count != FScans) {
+            FScans = LastDrScan().Count;
+            Loads.emplace_back(DataScan, uint32_t(sim::WordFromBits(FData->Value())));
+        }
+        Loads.emplace_back(Instruction(), 0);
+    }
+
+private:
+    sim::TSimValueRegister* FData;
+    int FScans = 0;
 };
 
 // The bits of bytes as the stream clocks them, bit 0 of each byte first.
@@ -148,6 +177,50 @@ TEST(AlteraJtag, MaxCpldsProgramFromTheirSvfFiles) {
     ASSERT_EQ(answers.Asked.size(), 1u);
     EXPECT_EQ(answers.Asked[0].Msg, "JTAG Device Index Out of Range");
     EXPECT_EQ(MAX_Program(&driver, folder + "/top.svf", nullptr, 1), 0);
+}
+
+// The resets' instruction sequences reach the device at its index; MAX II's data words
+// are taken in through Update-DR. MAX compares the chain's IDCODE whole with the driver's:
+// another version is another device, and it is not reset.
+TEST(AlteraJtag, MaxResetsSendTheirSequencesToTheRightDevice) {
+    constexpr uint32_t cEpm = 0x170A10DDu;
+    sim::TSimChain chain;
+    chain.AddDevice(std::make_unique<sim::TSimDevice>("ahead", 4, 0x11111093u));
+    auto& cpld = chain.AddDevice(std::make_unique<TRecordingCpld>(cEpm));
+    chainwarden_test::TSimChainChannel channel(chain);
+    testing_support::ScanChainWithTargetLength(channel, 1, 10);
+    TAlteraJtagDriver driver;
+    driver.IdCode = cEpm;
+    constexpr uint32_t D = TRecordingCpld::DataScan;
+    const auto instructions = [&] {
+        std::vector<std::pair<uint32_t, uint32_t>> loads;
+        for (const auto& load : cpld.Loads)
+            if (load.first != 0x3FF || loads.empty() || loads.back().first != 0x3FF) loads.push_back(load);
+        cpld.Loads.clear();
+        return loads;
+    };
+    cpld.Loads.clear();
+    ASSERT_TRUE(MAX_ResetDevice(&driver, QStringLiteral("EPM7128"), &channel, 1));
+    using L = std::vector<std::pair<uint32_t, uint32_t>>;
+    // The chain's reads leave the device in its IDCODE instruction first.
+    L max = instructions();
+    ASSERT_GE(max.size(), 5u);
+    EXPECT_EQ(L(max.end() - 5, max.end()), (L{{0x3FF, 0}, {0x332, 0}, {10, 0}, {6, 0}, {0x3FF, 0}}));
+
+    ASSERT_TRUE(MAX2_ResetDevice(&driver, QStringLiteral("EPM240"), &channel, 1));
+    const L max2 = instructions();
+    const L expected = {{0x3FF, 0}, {0x2CC, 0}, {0x203, 0},  {D, 0x0000}, {0x2F2, 0}, {0x203, 0}, {D, 0x0001},
+                        {0x2F2, 0}, {0x203, 0}, {D, 0x0041}, {0x2F2, 0},  {0x201, 0}, {0x3FF, 0}};
+    ASSERT_GE(max2.size(), expected.size());
+    EXPECT_EQ(L(max2.end() - qsizetype(expected.size()), max2.end()), expected);
+
+    driver.IdCode = cEpm ^ 0x10000000u;
+    EXPECT_FALSE(MAX_ResetDevice(&driver, QStringLiteral("EPM7128"), &channel, 1));
+    const L refused = instructions();
+    EXPECT_TRUE(std::none_of(refused.begin(), refused.end(), [](const auto& l) { return l.first == 0x332; }));
+    EXPECT_FALSE(MAX_ResetDevice(&driver, QStringLiteral("EPM7128"), nullptr, 1));
+    EXPECT_FALSE(MAX2_ResetDevice(&driver, QStringLiteral("EPM240"), nullptr, 1));
+    EXPECT_EQ(channel.SimCable().HardwareOpens, channel.SimCable().HardwareCloses);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/StringList.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
+#include "rtl/korvo/Rt_AlteraFPGA.h"
 #include "rtl/korvo/Rt_SerialVectorFormat.h"
 #include "rtl/korvo/Rt_VendorFlowFactory.h"
 #include "rtl/korvo/RT_VendorTools.h"
@@ -15,6 +16,7 @@
 #include "testing/DialogAnswers.h"
 #include "testing/FakeVendorTools.h"
 #include "testing/RemoteBitbangBridge.h"
+#include "testing/SimBoardModule.h"
 #include "testing/SimProgrammingChain.h"
 #include "testing/TestSupport.h"
 
@@ -38,6 +40,29 @@ std::vector<uint8_t> Padded(const QByteArray& Data) {
                      sim::TSimIscDevice::RowBytes,
                  0xFF);
     return bytes;
+}
+
+// Bytes for a PROM, and the MCS (Intel HEX) file of them.
+QByteArray PromData(int Size) {
+    QByteArray data;
+    for (int i = 0; i < Size; ++i)
+        data += char((i * 29 + 7) & 0xFF);
+    return data;
+}
+
+QString IntelHexOf(const QByteArray& Data) {
+    QString mcs;
+    for (int offset = 0; offset < Data.size(); offset += 16) {
+        const QByteArray chunk = Data.mid(offset, 16);
+        QByteArray record =
+            QByteArray(1, char(chunk.size())) + char(offset >> 8) + char(offset & 0xFF) + '\0' + chunk;
+        int sum = 0;
+        for (const char c : record)
+            sum += uint8_t(c);
+        mcs += ':' + QString::fromLatin1(record.toHex().toUpper()) +
+               QStringLiteral("%1").arg((-sum) & 0xFF, 2, 16, QLatin1Char('0')).toUpper() + '\n';
+    }
+    return mcs + QStringLiteral(":00000001FF\n");
 }
 
 // A device ahead of the target on the chain, and the target: a CPLD or a PROM.
@@ -118,21 +143,8 @@ TEST_F(SvfProgramming, ImpactFileProgramsTheCpldWithTheJedecFile) {
 
 TEST_F(SvfProgramming, PromProgrammedFromMcsAndErased) {
     sim::TSimIscDevice& prom = Chain(sim::TSimIscDevice::PromIdcode);
-    QByteArray data;
-    for (int i = 0; i < 70; ++i)
-        data += char((i * 29 + 7) & 0xFF);
-    QString mcs;
-    for (int offset = 0; offset < data.size(); offset += 16) {
-        const QByteArray chunk = data.mid(offset, 16);
-        QByteArray record =
-            QByteArray(1, char(chunk.size())) + char(offset >> 8) + char(offset & 0xFF) + '\0' + chunk;
-        int sum = 0;
-        for (const char c : record)
-            sum += uint8_t(c);
-        mcs += ':' + QString::fromLatin1(record.toHex().toUpper()) +
-               QStringLiteral("%1").arg((-sum) & 0xFF, 2, 16, QLatin1Char('0')).toUpper() + '\n';
-    }
-    mcs += ":00000001FF\n";
+    const QByteArray data = PromData(70);
+    const QString mcs = IntelHexOf(data);
     const QString svf = ConvertMcsToSVF(&Driver, WriteFile(File("prom.mcs"), mcs.toLatin1()));
     ASSERT_FALSE(svf.isEmpty());
     EXPECT_GT(Play(svf, 2), 0);
@@ -231,6 +243,136 @@ TEST_F(SvfProgramming, OpenocdPlayingTheSameFilesLeavesTheSameArray) {
     EXPECT_FALSE(openocdPlays(File("failing.svf"), theirs, theirChain));
     EXPECT_FALSE(oursPlays(File("failing.svf"), ours, ourChain));
     EXPECT_EQ(ours->ProgrammedImage(), theirs->ProgrammedImage());
+}
+
+// The same files on the simulated board: the CPLD on the hard-device chain of
+// TessaplexSim.so, reached through Chainwarden.so and the simulated cable, with the board's
+// clock running so that erase and programming end after their run tests. A played file
+// ends with its verify vectors, so a good play means the array holds what the file
+// programmed; a file whose verify expects other data fails.
+class SvfProgrammingOnBoard : public testing_support::TSimBoardModule {
+protected:
+    void SetUp() override {
+        qputenv(sim::SimHardDevicesVariable, Device());
+        TSimBoardModule::SetUp();
+        if (testing_support::RunsInChildProcess() || HasFatalFailure()) return;
+        Hard = SwitchToHardChannel();
+        ASSERT_TRUE(Hard);
+        for (int32_t i = 0; i < Hard->GetDeviceCount(); ++i)
+            if (Hard->GetDevice(i)->GetIdCodeFromDevice() == (Idcode() & 0x0FFFFFFF)) Index = i;
+        ASSERT_GE(Index, 0);
+    }
+    void TearDown() override {
+        Hard = nullptr;
+        TSimBoardModule::TearDown();
+    }
+    bool TimeStandsStill() const override { return false; }
+    virtual const char* Device() const { return "ISCCPLD"; }
+    virtual uint32_t Idcode() const { return sim::TSimIscDevice::CpldIdcode; }
+
+    InterfacePtr<IJTagChannel> Hard;
+    int32_t Index = -1;
+};
+
+class PromProgrammingOnBoard : public SvfProgrammingOnBoard {
+protected:
+    const char* Device() const override { return "ISCPROM"; }
+    uint32_t Idcode() const override { return sim::TSimIscDevice::PromIdcode; }
+};
+
+// A driver of the board's PROM, reached as the PROM routines reach it.
+class TPromDevice : public TNonRefCountedObject<IKorvoDeviceStub> {
+public:
+    int32_t JTagIndex() override { return Index; }
+    InterfacePtr<IJTagChannel> JTagChannel() override { return Channel; }
+    int32_t Index = 0;
+    InterfacePtr<IJTagChannel> Channel;
+};
+
+class TPromDriver : public TIscTestDriver {
+public:
+    InterfacePtr<IKorvoDevice> GetKorvoDevice() override { return InterfacePtr<IKorvoDevice>(&Device); }
+    TPromDevice Device;
+};
+
+TEST_F(SvfProgrammingOnBoard, ImpactAndQuartusFilesProgramTheBoardsCpld) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    const QString previous = vendor_tools_testing::SetKorvoSystemFolder(testing_support::SystemDir());
+    testing_support::TFakeVendorInstall install;
+    install.AddXilinx({"Impact"}, "ISE version=10.1i\n");
+    const QString root = install.AddAltera({"Quartus_Cpf"}, "Quartus II Version 6.0 Build 1\n");
+    testing_support::DialogAnswers answers(mrOk);
+    const QString design = testing_support::MakeTempDir(QStringLiteral("isc_board"));
+    TIscTestDriver driver;
+    QByteArray jedec = "\x02JEDEC file*\nQF128*\nF0*\n";
+    for (int i = 0; i < 4; ++i)
+        jedec +=
+            "L" + QByteArray::number(i * 32).rightJustified(6, '0') + " 01101001110100101100101011110000*\n";
+    jedec += "\x03\n";
+    WriteFile(design + QStringLiteral("/top.jed"), jedec);
+    const InterfacePtr<IProcessFlow> stage =
+        CreateVendorStage(QStringLiteral("TFlowStage_Xilinx_GenerateSerialVectorFile"), {}, &driver);
+    stage->SetBasePath(design + QStringLiteral("/top.edf"));
+    stage->ProjectChanged(QString());
+    ASSERT_EQ(stage->Run(nullptr), eFlowRun_Success);
+    const QString svf = design + QStringLiteral("/top.SVF");
+    TStringList statements;
+    ASSERT_TRUE(LoadSerialVectorFile(svf, statements, true));
+    EXPECT_GT(PlaySerialVectorFile(statements, Hard.Get(), Index, 2, true), 0);
+
+    // The Quartus file of a POF, through the MAX routine (Altera timing).
+    QByteArray pof = "POF";
+    pof += '\0';
+    for (int i = 0; i < 24; ++i)
+        pof += char((i * 29 + 3) & 0xFF);
+    WriteFile(design + QStringLiteral("/top.pof"), pof);
+    ASSERT_EQ(testing_support::RunFakeProgram(root + QStringLiteral("/linux64/Quartus_Cpf"),
+                                              {"-c", "-n", "p", "-q10MHz", "-g3.3", "top.pof", "top.svf"},
+                                              design),
+              0);
+    EXPECT_GT(MAX_Program(&driver, design + QStringLiteral("/top.svf"), Hard.Get(), Index), 0);
+    EXPECT_TRUE(answers.Asked.empty());
+
+    // The Impact file with one verify row expecting other data: the play fails there.
+    QString text = QString::fromUtf8(testing_support::ReadFile(svf));
+    const qsizetype verify = text.indexOf(QStringLiteral("TDO ("), text.indexOf(QStringLiteral("// Verify")));
+    ASSERT_GT(verify, 0);
+    const qsizetype digit = verify + 5;
+    text[digit] = text[digit] == u'0' ? u'1' : u'0';
+    WriteFile(design + QStringLiteral("/wrong.SVF"), text.toUtf8());
+    ASSERT_TRUE(LoadSerialVectorFile(design + QStringLiteral("/wrong.SVF"), statements, true));
+    EXPECT_EQ(PlaySerialVectorFile(statements, Hard.Get(), Index, 2, true), 0);
+    vendor_tools_testing::SetKorvoSystemFolder(previous);
+}
+
+// The PROM routines on the board: the MCS file converted and played (its verify rows
+// checking the array), the erase file played, and a verify that expects other data fails.
+TEST_F(PromProgrammingOnBoard, McsProgramsAndEraseClearsTheBoardsProm) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    const QString previous = vendor_tools_testing::SetKorvoSystemFolder(testing_support::SystemDir());
+    testing_support::TFakeVendorInstall install;
+    install.AddXilinx({"Impact"}, "ISE version=10.1i\n");
+    testing_support::DialogAnswers answers(mrOk);
+    const QString design = testing_support::MakeTempDir(QStringLiteral("prom_board"));
+    TPromDriver driver;
+    driver.Device.Channel = Hard;
+    driver.Device.Index = Index;
+    const QString mcs = WriteFile(design + QStringLiteral("/prom.mcs"), IntelHexOf(PromData(90)).toLatin1());
+    const int32_t size = XilinxSerialPROM_ProgramDevice(&driver, mcs);
+    EXPECT_EQ(size, QFileInfo(design + QStringLiteral("/prom.SVF")).size());
+    EXPECT_GT(XilinxSerialPROM_EraseDevice(&driver), 0);
+    EXPECT_TRUE(answers.Asked.empty());
+
+    QString text = QString::fromUtf8(testing_support::ReadFile(design + QStringLiteral("/prom.SVF")));
+    const qsizetype verify = text.indexOf(QStringLiteral("TDO ("), text.indexOf(QStringLiteral("// Verify")));
+    ASSERT_GT(verify, 0);
+    text[verify + 5] = text[verify + 5] == u'0' ? u'1' : u'0';
+    EXPECT_EQ(XilinxSerialPROM_ProgramDevice(&driver,
+                                             WriteFile(design + QStringLiteral("/wrong.svf"), text.toUtf8())),
+              0);
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_TRUE(answers.Asked[0].Msg.startsWith(QStringLiteral("Device Programming Error")));
+    vendor_tools_testing::SetKorvoSystemFolder(previous);
 }
 
 } // namespace
