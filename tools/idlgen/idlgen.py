@@ -22,6 +22,13 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
         property Items: WideString read GetItem indexed default;
     end;
     set THighlightMethodSet of THighlightMethod;     # TSet<THighlightMethod>
+    binding RT_DeviceFamilies_imp: IDeviceFamily, IDeviceFamilyManager;
+    scriptparts 3;
+
+A `binding` names the interfaces (of any unit) that one binding unit publishes, in the
+order it registers them. `scriptparts N` spreads the unit's script method registrations over
+N sources (<Unit>Script.cpp, <Unit>Script2.cpp ... <Unit>ScriptN.cpp), so that a large unit
+compiles in parallel; CMake reads the line to know the files.
 
 Every named operation is also the name scripts call it by, unless marked `noscript`.
 Properties generate no C++; they are kept in the parsed model (Interface.properties, with
@@ -84,7 +91,11 @@ Script registrations (--script-out, a source file of the script bindings library
   - ScriptConstants_<Unit>(list): enumeration members and constants, with their script
     types, each registry entry (nil for a name registered before) added to the list.
   Units that publish this unit's items call the four in the binding order
-  (RACKMERE_IDL_SCRIPT_STEPS declares them).
+  (RACKMERE_IDL_SCRIPT_STEPS declares them);
+  - for each `binding B`: ScriptTypes_B(), ScriptMethods_B() and ScriptProperties_B() over
+  the interfaces it names, in its order (RACKMERE_IDL_BINDING_STEPS declares them);
+  - with `scriptparts N`, ScriptMethods_<Unit>() registers the first part and then calls
+  ScriptMethods_<Unit>_2() ... _N(), each in a source of its own, in slot order.
 Recording fakes (in the stub header): class IFooRecorder per interface with at least one
   script-callable operation, deriving from IFooStub, overrides each such operation (its
   ancestors' included) with a line "IFoo::Op(arg, ...)" appended to Calls and a result
@@ -183,6 +194,8 @@ class Unit:
         self.includes = []
         self.forwards = []
         self.items = []  # ("enum", name, members) / ("set", name, enum) / ("const", type, name, value) / ("interface", Interface)
+        self.bindings = []  # (name, [interface names], line)
+        self.script_parts = 1
 
 
 def strip_comment(line):
@@ -260,6 +273,16 @@ def parse_unit(path):
         m = re.fullmatch(r"const\s+(" + IDENT + r")\s+(" + IDENT + r")\s*=\s*(.+?)\s*;", line)
         if m:
             unit.items.append(("const", m.group(1), m.group(2), m.group(3)))
+            continue
+        m = re.fullmatch(r"binding\s+(" + IDENT + r")\s*:\s*(" + IDENT + r"(?:\s*,\s*" + IDENT + r")*)\s*;", line)
+        if m:
+            unit.bindings.append((m.group(1), [n.strip() for n in m.group(2).split(",")], number))
+            continue
+        m = re.fullmatch(r"scriptparts\s+(\d+)\s*;", line)
+        if m:
+            if not 1 <= int(m.group(1)) <= 16:
+                raise IdlError(path, number, "scriptparts must be 1 to 16")
+            unit.script_parts = int(m.group(1))
             continue
         m = re.fullmatch(r"interface\s+(" + IDENT + r")\s*:\s*(" + IDENT + r")\s+(" + GUID_RE + r")\s*(.*)", line)
         if m:
@@ -836,9 +859,11 @@ def script_interfaces(unit):
     return sorted((i[1] for i in unit.items if i[0] == "interface"), key=lambda itf: itf.name.lower())
 
 
-def used_interface_units(model, unit):
+def used_interface_units(model, unit, interfaces):
     used = set()
-    for itf in script_interfaces(unit):
+    for itf in interfaces:
+        if model.unit_of[itf.name] != unit.name:
+            used.add(model.unit_of[itf.name])
         for _, op in script_slots(model, itf):
             if not script_callable(model, op):
                 continue
@@ -848,15 +873,26 @@ def used_interface_units(model, unit):
     return sorted(used)
 
 
-def generate_script(unit, model):
+def binding_interfaces(model, unit, binding):
+    name, names, line = binding
+    out = []
+    for n in names:
+        itf = model.interfaces.get(n)
+        if itf is None:
+            raise IdlError(unit.path, line, f"binding {name} names {n}, which no IDL file declares")
+        out.append(itf)
+    return out
+
+
+def script_head(model, unit, interfaces):
     out = [
         f"// Script registrations generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         f'#include "rtl/idl/{unit.name}.h"',
     ]
-    out += [f'#include "rtl/idl/{u}.h"' for u in used_interface_units(model, unit)]
+    out += [f'#include "rtl/idl/{u}.h"' for u in used_interface_units(model, unit, interfaces)]
     out += ['#include "rtl/scriptbindings/ScriptBindingFrame.h"', ""]
     sized = []
-    for itf in script_interfaces(unit):
+    for itf in interfaces:
         for _, op in script_slots(model, itf):
             if script_callable(model, op):
                 for t in [p.type for p in op.params] + ([op.result] if op.result else []):
@@ -871,38 +907,71 @@ def generate_script(unit, model):
     if sized:
         out.append("")
     out += ["using namespace script_bindings;", ""]
-    interfaces = script_interfaces(unit)
-    out.append(f"void ScriptTypes_{unit.name}() {{")
-    for itf in interfaces:
-        out.append(f'    BindInterfaceType<{itf.name}>("{itf.name}");')
-    out.append("}")
-    out.append("")
-    out.append(f"void ScriptMethods_{unit.name}() {{")
+    return out
+
+
+def method_lines(model, interfaces):
+    lines = []
     for itf in interfaces:
         for slot, op in script_slots(model, itf):
             if op.name is None:
                 continue
             if not script_callable(model, op):
                 why = "noscript" if not op.script else "a type without script form"
-                out.append(f"    // slot {slot} {op.name}: not published ({why})")
+                lines.append(f"    // slot {slot} {op.name}: not published ({why})")
                 continue
             args = ", ".join([itf.name, nat_result(model, op.result)] +
                              [natural_param(model, p).rsplit(" ", 1)[0] for p in op.params])
             cc = ", ccRegister" if itf.direct or op.direct else ""
-            out.append(f'    BindIntfMethod<{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
-    out.append("}")
-    out.append("")
-    out.append(f"void ScriptProperties_{unit.name}() {{")
+            lines.append(f'    BindIntfMethod<{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
+    return lines
+
+
+def property_lines(model, interfaces):
+    lines = []
     for itf in interfaces:
         ops = {op.name: op for owner in model.ancestors(itf) + [itf] for op in owner.ops if op.name}
         for prop in itf.properties:
             # A property is published only through accessors that scripts may call.
             if not script_callable(model, ops[prop["read"]]):
-                out.append(f'    // property {prop["name"]}: not published (its reader is not)')
+                lines.append(f'    // property {prop["name"]}: not published (its reader is not)')
                 continue
             write = prop["write"] if prop["write"] and script_callable(model, ops[prop["write"]]) else ""
-            out.append(f'    BindIntfProperty<{itf.name}>("{prop["name"]}", "{prop["read"]}", "{write}", '
-                       f'"{script_type_name(prop["type"])}");')
+            lines.append(f'    BindIntfProperty<{itf.name}>("{prop["name"]}", "{prop["read"]}", "{write}", '
+                         f'"{script_type_name(prop["type"])}");')
+    return lines
+
+
+def split_parts(lines, parts):
+    """Contiguous chunks of about equal length, first to last."""
+    size = -(-len(lines) // parts) if lines else 0
+    return [lines[i * size:(i + 1) * size] for i in range(parts)]
+
+
+def generate_script(unit, model):
+    """The unit's script registration sources: the main one, then its further parts."""
+    interfaces = script_interfaces(unit)
+    bindings = [(b[0], binding_interfaces(model, unit, b)) for b in unit.bindings]
+    every = interfaces + [itf for _, itfs in bindings for itf in itfs]
+    parts = split_parts(method_lines(model, interfaces), unit.script_parts)
+    out = script_head(model, unit, every)
+    out.append(f"void ScriptTypes_{unit.name}() {{")
+    for itf in interfaces:
+        out.append(f'    BindInterfaceType<{itf.name}>("{itf.name}");')
+    out.append("}")
+    out.append("")
+    for k in range(2, unit.script_parts + 1):
+        out.append(f"void ScriptMethods_{unit.name}_{k}();")
+    if unit.script_parts > 1:
+        out.append("")
+    out.append(f"void ScriptMethods_{unit.name}() {{")
+    out += parts[0]
+    for k in range(2, unit.script_parts + 1):
+        out.append(f"    ScriptMethods_{unit.name}_{k}();")
+    out.append("}")
+    out.append("")
+    out.append(f"void ScriptProperties_{unit.name}() {{")
+    out += property_lines(model, interfaces)
     out.append("}")
     out.append("")
     out.append(f"void ScriptConstants_{unit.name}([[maybe_unused]] TBindingList& list) {{")
@@ -915,7 +984,35 @@ def generate_script(unit, model):
             value = f"QString::fromUtf8({name})" if t in TEXT_TYPES else name
             out.append(f'    BindConstant(list, "{name}", {value});')
     out.append("}")
-    return "\n".join(out) + "\n"
+    for name, itfs in bindings:
+        out.append("")
+        out.append(f"// The binding unit {name}: its interfaces in its order.")
+        out.append(f"void ScriptTypes_{name}() {{")
+        for itf in itfs:
+            out.append(f'    BindInterfaceType<{itf.name}>("{itf.name}");')
+        out.append("}")
+        out.append("")
+        out.append(f"void ScriptMethods_{name}() {{")
+        out += method_lines(model, itfs)
+        out.append("}")
+        out.append("")
+        out.append(f"void ScriptProperties_{name}() {{")
+        out += property_lines(model, itfs)
+        out.append("}")
+    texts = ["\n".join(out) + "\n"]
+    for k in range(2, unit.script_parts + 1):
+        part = script_head(model, unit, interfaces)
+        part.append(f"void ScriptMethods_{unit.name}_{k}() {{")
+        part += parts[k - 1]
+        part.append("}")
+        texts.append("\n".join(part) + "\n")
+    return texts
+
+
+def script_part_path(path, k):
+    """<Unit>ScriptK.cpp beside <Unit>Script.cpp."""
+    stem, ext = os.path.splitext(path)
+    return f"{stem}{k}{ext}"
 
 
 def emit_recorder(model, itf, out):
@@ -1056,7 +1153,8 @@ def main():
         if args.stubs_out:
             outputs.append((args.stubs_out, generate_stubs(unit, model)))
         if args.script_out:
-            outputs.append((args.script_out, generate_script(unit, model)))
+            for k, text in enumerate(generate_script(unit, model), 1):
+                outputs.append((args.script_out if k == 1 else script_part_path(args.script_out, k), text))
     except IdlError as e:
         print(f"idlgen: {e}", file=sys.stderr)
         return 1
