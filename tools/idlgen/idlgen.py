@@ -820,6 +820,7 @@ def generate_stubs(unit, model):
 
 # IDL types that cross to scripts as they are (their C++ forms have a script type).
 SCRIPT_VALUE_TYPES = {"Integer", "Cardinal", "Word", "Byte", "SmallInt", "ShortInt", "Int64", "Boolean", "LongBool",
+                      "WordBool",
                       "Double", "Single", "TColor", "TShiftState", "TFontStyles", "TFontCharset", "Variant",
                       "OleVariant"}
 

@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/OutputInterfacesStubs.h"
 #include "rtl/output/Rt_AbstractOutput.h"
 #include "rtl/script/DCComponents.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
@@ -196,6 +197,47 @@ end.)"_qs);
         ErrorMessage(RunScript(
             u"var P; begin P := TParameter.Create('a', 'b'); P.Name := TParameterList.Create; end."_qs)),
         u"TParameter.Name takes a string"_qs);
+}
+
+// A generator whose fields a script reads and writes.
+class TFieldsGenerator : public TInterfacedObject<IOutputGeneratorStub> {
+public:
+    QString GetName() override { return u"PDF"_qs; }
+    QString GetDocumentPath() override { return DocumentPath; }
+    void SetDocumentPath(const QString& APath) override { DocumentPath = APath; }
+    WordBool GetOpenOutputs() override { return OpenOutputs; }
+    void SetOpenOutputs(WordBool AValue) override { OpenOutputs = AValue; }
+    InterfacePtr<IProject> GetProject() override { return nullptr; }
+    QString DocumentPath;
+    WordBool OpenOutputs = 0;
+};
+InterfacePtr<TFieldsGenerator> gGenerator;
+TScriptValue TestGenerator() {
+    return TScriptType<InterfacePtr<IOutputGenerator>>::ToValue(
+        InterfacePtr<IOutputGenerator>(gGenerator.Get()));
+}
+
+TEST_F(RuntimeBindings, GeneratorFieldsAreTypedAndObjectsReadOnly) {
+    static bool once = (BindRoutine("TestGenerator", ScriptRoutine(&TestGenerator)), true);
+    (void)once;
+    gGenerator = InterfacePtr<TFieldsGenerator>(new TFieldsGenerator);
+    const TScriptRun run = RunScript(uR"(
+var G;
+begin
+  G := TestGenerator;
+  G.DocumentPath := 12;
+  G.OpenOutputs := -1;
+  Write(G.Name, ' ', G.DocumentPath + 'x', ' ', G.OpenOutputs, ' ', G.Project = nil);
+end.)"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"PDF 12x -1 True"_qs);
+    EXPECT_EQ(gGenerator->DocumentPath, u"12"_qs);
+    EXPECT_EQ(gGenerator->OpenOutputs, -1);
+    // Nothing but a flag's own range lands in it, and the project is not the script's to set.
+    EXPECT_FALSE(RunScript(u"begin TestGenerator.OpenOutputs := 70000; end."_qs).Error.isEmpty());
+    EXPECT_FALSE(RunScript(u"begin TestGenerator.Project := nil; end."_qs).Error.isEmpty());
+    EXPECT_EQ(gGenerator->OpenOutputs, -1);
+    gGenerator = nullptr;
 }
 
 TEST_F(RuntimeBindings, OutputerMessagesFromScripts) {
