@@ -24,6 +24,17 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
     set THighlightMethodSet of THighlightMethod;     # TSet<THighlightMethod>
     binding RT_DeviceFamilies_imp: IDeviceFamily, IDeviceFamilyManager;
     scriptparts 3;
+    record TSize packed                   # a packed record of fixed-width fields
+        cx: Integer;
+        cy: Integer;
+        alias Width = cx;                 # a second script name of a field
+    end;
+
+A packed record is a C++ struct laid out with no padding (its offsets and size checked
+at compile time, each field zero at creation); its fields are numbers, Booleans, colours
+and enumerations, whose widths are fixed. Scripts get it through ScriptRecords_<Unit>(list):
+the record wrapper class __TName__Wrapper with a property and get<Field>/set<Field> per
+field and alias, and the creator TName, which makes a new zeroed record.
 
 A `binding` names the interfaces (of any unit) that one binding unit publishes, in the
 order it registers them. `scriptparts N` spreads the unit's script method registrations over
@@ -89,7 +100,8 @@ Script registrations (--script-out, a source file of the script bindings library
     ScriptBindingFrame.h); a member pointer is all that is per operation;
   - ScriptProperties_<Unit>(): the properties with their accessors;
   - ScriptConstants_<Unit>(list): enumeration members and constants, with their script
-    types, each registry entry (nil for a name registered before) added to the list.
+    types, each registry entry (nil for a name registered before) added to the list;
+  - ScriptRecords_<Unit>(list): each packed record's creator (added to the list) and fields.
   Units that publish this unit's items call the four in the binding order
   (RACKMERE_IDL_SCRIPT_STEPS declares them);
   - for each `binding B`: ScriptTypes_B(), ScriptMethods_B() and ScriptProperties_B() over
@@ -186,6 +198,20 @@ class Interface:
         self.line = line
 
 
+# Widths in bytes of the types a packed record may hold; enumerations take four.
+FIELD_WIDTHS = {"Integer": 4, "Cardinal": 4, "Word": 2, "Byte": 1, "SmallInt": 2, "ShortInt": 1, "Int64": 8,
+                "UInt64": 8, "Boolean": 1, "LongBool": 4, "WordBool": 2, "Double": 8, "Single": 4, "TColor": 4}
+
+
+class Record:
+    def __init__(self, name, path, line):
+        self.name = name
+        self.path = path
+        self.line = line
+        self.fields = []  # (name, type, line)
+        self.aliases = []  # (name, field, line)
+
+
 class Unit:
     def __init__(self, path):
         self.path = path
@@ -195,6 +221,7 @@ class Unit:
         self.forwards = []
         self.items = []  # ("enum", name, members) / ("set", name, enum) / ("const", type, name, value) / ("interface", Interface)
         self.bindings = []  # (name, [interface names], line)
+        self.records = []  # Record
         self.script_parts = 1
 
 
@@ -222,10 +249,30 @@ def parse_unit(path):
     with open(path, encoding="utf-8") as f:
         lines = f.readlines()
     current = None
+    record = None
     pending_enum = None
     for number, raw in enumerate(lines, 1):
         line = strip_comment(raw)
         if not line:
+            continue
+        if record is not None:
+            if line in ("end;", "end"):
+                if not record.fields:
+                    raise IdlError(path, record.line, f"record {record.name} has no fields")
+                unit.records.append(record)
+                unit.items.append(("record", record))
+                record = None
+                continue
+            m = re.fullmatch(r"alias\s+(" + IDENT + r")\s*=\s*(" + IDENT + r")\s*;", line)
+            if m:
+                if m.group(2) not in [f[0] for f in record.fields]:
+                    raise IdlError(path, number, f"alias {m.group(1)} names no field of {record.name}")
+                record.aliases.append((m.group(1), m.group(2), number))
+                continue
+            m = re.fullmatch(r"(" + IDENT + r")\s*:\s*(" + IDENT + r")\s*;", line)
+            if not m:
+                raise IdlError(path, number, f"malformed record field '{line}'")
+            record.fields.append((m.group(1), m.group(2), number))
             continue
         if pending_enum is not None:
             pending_enum[1] += " " + line
@@ -274,6 +321,10 @@ def parse_unit(path):
         if m:
             unit.items.append(("const", m.group(1), m.group(2), m.group(3)))
             continue
+        m = re.fullmatch(r"record\s+(" + IDENT + r")\s+packed\s*", line)
+        if m:
+            record = Record(m.group(1), path, number)
+            continue
         m = re.fullmatch(r"binding\s+(" + IDENT + r")\s*:\s*(" + IDENT + r"(?:\s*,\s*" + IDENT + r")*)\s*;", line)
         if m:
             unit.bindings.append((m.group(1), [n.strip() for n in m.group(2).split(",")], number))
@@ -292,6 +343,8 @@ def parse_unit(path):
         raise IdlError(path, number, f"cannot read '{line}'")
     if current is not None:
         raise IdlError(path, current.line, f"interface {current.name} has no 'end;'")
+    if record is not None:
+        raise IdlError(path, record.line, f"record {record.name} has no 'end;'")
     if pending_enum is not None:
         raise IdlError(path, pending_enum[0], "enumeration has no closing '}'")
     return unit
@@ -985,6 +1038,21 @@ def generate_script(unit, model):
             value = f"QString::fromUtf8({name})" if t in TEXT_TYPES else name
             out.append(f'    BindConstant(list, "{name}", {value});')
     out.append("}")
+    out.append("")
+    if unit.records:
+        out.append("namespace {")
+        for rec in unit.records:
+            out.append(f'const TMetaClass {rec.name}_Class("__{rec.name}__Wrapper", nullptr);')
+        out.append("} // namespace")
+        out.append("")
+    out.append(f"void ScriptRecords_{unit.name}([[maybe_unused]] TBindingList& list) {{")
+    for rec in unit.records:
+        out.append(f'    list.push_back(BindRecordType<{rec.name}>(&{rec.name}_Class, "{rec.name}"));')
+        for name, _, _ in rec.fields:
+            out.append(f'    BindRecordField(&{rec.name}_Class, "{name}", &{rec.name}::{name});')
+        for name, field, _ in rec.aliases:
+            out.append(f'    BindRecordField(&{rec.name}_Class, "{name}", &{rec.name}::{field});')
+    out.append("}")
     for name, itfs in bindings:
         out.append("")
         out.append(f"// The binding unit {name}: its interfaces in its order.")
@@ -1059,6 +1127,34 @@ def set_bytes(model, enum_name):
     return None
 
 
+def field_width(model, rec, name, t, line):
+    if t in FIELD_WIDTHS:
+        return FIELD_WIDTHS[t]
+    if t in model.enums and t not in model.sets:
+        return 4
+    raise IdlError(rec.path, line, f"field {name} of {rec.name}: type {t} has no fixed width")
+
+
+def emit_record(model, rec, out):
+    offset = 0
+    layout = []
+    for name, t, line in rec.fields:
+        layout.append((name, t, offset))
+        offset += field_width(model, rec, name, t, line)
+    out.append(f"// Packed: {offset} bytes, each field at its offset with no padding.")
+    out.append("#pragma pack(push, 1)")
+    out.append(f"struct {rec.name} {{")
+    for name, t, _ in layout:
+        zero = "false" if t == "Boolean" else ("{}" if t in model.enums else "0")
+        out.append(f"    {cpp_name(t)} {name} = {zero};")
+    out.append("};")
+    out.append("#pragma pack(pop)")
+    for name, _, off in layout:
+        out.append(f"static_assert(offsetof({rec.name}, {name}) == {off});")
+    out.append(f"static_assert(sizeof({rec.name}) == {offset});")
+    out.append("")
+
+
 def cpp_const(model, t, value):
     if t in TEXT_TYPES:
         return f"inline constexpr const char", f"[] = {value}"
@@ -1080,6 +1176,7 @@ def generate(unit, model):
         f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         "#pragma once",
         "",
+        "#include <cstddef>",
         "#include <cstdint>",
         "#include <utility>",
         "",
@@ -1121,6 +1218,10 @@ def generate(unit, model):
             _, t, name, value = item
             head, tail = cpp_const(model, t, value)
             out.append(f"{head} {name}{tail};")
+        elif item[0] == "record":
+            if out[-1].startswith("inline constexpr"):
+                out.append("")
+            emit_record(model, item[1], out)
         else:
             if out[-1].startswith("inline constexpr"):
                 out.append("")

@@ -40,6 +40,19 @@ void ScriptConstants_Golden([[maybe_unused]] TBindingList& list) {
     BindConstant(list, "eGoldenShape_Square", static_cast<int32_t>(eGoldenShape_Square));
 }
 
+namespace {
+const TMetaClass TGoldenSpot_Class("__TGoldenSpot__Wrapper", nullptr);
+} // namespace
+
+void ScriptRecords_Golden([[maybe_unused]] TBindingList& list) {
+    list.push_back(BindRecordType<TGoldenSpot>(&TGoldenSpot_Class, "TGoldenSpot"));
+    BindRecordField(&TGoldenSpot_Class, "Count", &TGoldenSpot::Count);
+    BindRecordField(&TGoldenSpot_Class, "Flag", &TGoldenSpot::Flag);
+    BindRecordField(&TGoldenSpot_Class, "Shape", &TGoldenSpot::Shape);
+    BindRecordField(&TGoldenSpot_Class, "Weight", &TGoldenSpot::Weight);
+    BindRecordField(&TGoldenSpot_Class, "Total", &TGoldenSpot::Count);
+}
+
 // The binding unit Golden_imp: its interfaces in its order.
 void ScriptTypes_Golden_imp() {
     BindInterfaceType<IGoldenKept>("IGoldenKept");
