@@ -1,10 +1,21 @@
 // The registration pass of every binding unit into a fresh registry, as a module does it
-// when it starts. Each run is a child process of its own (a registry is filled once per
-// module), and the best of five is printed with the number of names registered. The
-// goal: under a tenth of the host's start time.
+// when it starts, beside the host's own start-up (from its start to "Start-up complete" in
+// its log, on one simulated board, not live, offscreen). Each registration pass is a child
+// process of its own (a registry is filled once per module); the best of five passes and the
+// median of five host starts are printed with their ratio. The goal: under a tenth.
+//
+//   bench_ScriptBindingsBench [host executable]   (default: ../bin/Rackmere beside bench/)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,9 +46,47 @@ double TimeOnePass() {
     return seconds;
 }
 
+// Milliseconds from the host's start to its "Start-up complete"; negative when it ended or
+// took more than a minute without saying so.
+double HostStartMs(const QString& host) {
+    QTemporaryDir root;
+    QDir().mkpath(root.path() + QStringLiteral("/Registry"));
+    QFile prefs(root.path() + QStringLiteral("/Registry/HKEY_CURRENT_USER.ini"));
+    if (prefs.open(QIODevice::WriteOnly))
+        prefs.write("[Software\\Varnox2004\\Draftmere\\Preferences\\Gatecraft\\General]\n"
+                    "WasLiveAtShutdown=sz:0\nLiveAtStartup=sz:0\n");
+    prefs.close();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("RACKMERE_SETTINGS_ROOT"), root.path());
+    env.insert(QStringLiteral("RACKMERE_SIM_BOARDS"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(host, {});
+    QByteArray log;
+    double ms = -1;
+    while (clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(5);
+        log += process.readAllStandardError();
+        if (log.contains("Start-up complete")) {
+            ms = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    process.kill();
+    process.waitForFinished();
+    return ms;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString host = argc > 1
+                             ? QString::fromLocal8Bit(argv[1])
+                             : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Rackmere");
     double best = 1e9;
     for (int k = 0; k < 5; ++k) {
         const double seconds = TimeOnePass();
@@ -50,5 +99,23 @@ int main() {
     script_bindings::RegisterScriptBindings();
     std::printf("registration pass of every binding unit: %.3f ms; interface types: %zu\n", best * 1e3,
                 RegisteredInterfaceTypes().size());
+    if (!QFile::exists(host)) {
+        std::printf("host start: %s not found (build it, or name it as the argument)\n", qPrintable(host));
+        return 0;
+    }
+    std::vector<double> starts;
+    for (int k = 0; k < 5; ++k) {
+        const double ms = HostStartMs(host);
+        if (ms < 0) {
+            std::printf("host start: %s did not report its start-up\n", qPrintable(host));
+            return 1;
+        }
+        starts.push_back(ms);
+    }
+    std::sort(starts.begin(), starts.end());
+    const double start = starts[starts.size() / 2];
+    const double ratio = best * 1e3 / start;
+    std::printf("host start (median of 5): %.1f ms; registration / start: %.4f (goal under 0.1: %s)\n", start,
+                ratio, ratio < 0.1 ? "met" : "missed");
     return 0;
 }

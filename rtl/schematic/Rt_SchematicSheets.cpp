@@ -61,7 +61,7 @@ QString GetDeviceSheetFullPath_DesignItem(const QString& ADesignItemID, const QS
                                           TLibIdentifierKind ALibIdentifierKind) {
     const InterfacePtr<IVarnoxLibraryManager> manager = VarnoxLibraryManager();
     if (!manager) return QString();
-    const InterfacePtr<IDesignItemRevision> revision =
+    const InterfacePtr<IDItemRevision> revision =
         manager->GetDItemRevisionByDesignItemId(ALibIdentifierKind, ALibraryIdentifier, ADesignItemID);
     if (!revision) return QString();
     const InterfacePtr<IDeviceSheet> sheet = revision->GetState_DeviceSheet();

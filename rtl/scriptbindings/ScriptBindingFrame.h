@@ -262,4 +262,11 @@ template <class Rec> Rec* VariantToRecord(const TScriptValue& value) {
     void ScriptTypes_##Unit();                                                                               \
     void ScriptMethods_##Unit();                                                                             \
     void ScriptProperties_##Unit();                                                                          \
-    void ScriptConstants_##Unit(script_bindings::TBindingList& list);
+    void ScriptConstants_##Unit(script_bindings::TBindingList& list);                                        \
+    void ScriptRecords_##Unit(script_bindings::TBindingList& list);
+
+// Declares the registration steps generated for a `binding` of an IDL file.
+#define RACKMERE_IDL_BINDING_STEPS(Binding)                                                                  \
+    void ScriptTypes_##Binding();                                                                            \
+    void ScriptMethods_##Binding();                                                                          \
+    void ScriptProperties_##Binding();

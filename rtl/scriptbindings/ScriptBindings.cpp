@@ -12,13 +12,19 @@ TBindingUnitLists& ModuleBindingLists() {
 const TBindingUnitLists& RegisterScriptBindings() {
     Register_RT_Workspace_imp();
     Register_ClientProcs_imp();
+    Register_RT_AbstractOutput_imp();
     Register_VFSAPI_imp();
     Register_RT_Util_imp();
     Register_RT_ClientServerInterface_imp();
     Register_Rt_KorvoDevices_imp();
     Register_Rt_KorvoTessaplex_imp();
     Register_Rt_KorvoWorkspace_imp();
+    Register_RT_FileUtil_imp();
     Register_RT_Param_imp();
+    Register_RT_DeviceFamilies_imp();
+    Register_ExternalForm_imp();
+    Register_RT_Library_imp();
+    Register_Rt_VarnoxLibrary_imp();
     return ModuleBindingLists();
 }
 

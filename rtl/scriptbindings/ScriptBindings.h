@@ -40,10 +40,16 @@ TBindingUnitLists& ModuleBindingLists();
 // Each binding unit's registration; it runs once per module, a second call does nothing.
 void Register_RT_Workspace_imp();
 void Register_ClientProcs_imp();
+void Register_RT_AbstractOutput_imp();
 void Register_VFSAPI_imp();
 void Register_RT_Util_imp();
 void Register_RT_ClientServerInterface_imp();
+void Register_RT_FileUtil_imp();
 void Register_RT_Param_imp();
+void Register_RT_DeviceFamilies_imp();
+void Register_ExternalForm_imp();
+void Register_RT_Library_imp();
+void Register_Rt_VarnoxLibrary_imp();
 void Register_Rt_KorvoDevices_imp();
 void Register_Rt_KorvoTessaplex_imp();
 void Register_Rt_KorvoWorkspace_imp();

@@ -185,27 +185,85 @@ private:
     QString FPath;
 };
 
-class TRevision : public TInterfacedObject<IDesignItemRevisionImpl> {
+class TItemParameter : public TInterfacedObject<IItemParameterImpl> {
 public:
-    explicit TRevision(const QString& ASheet)
-        : FSheet(ASheet) {}
-    InterfacePtr<IDeviceSheet> GetState_DeviceSheet() override {
-        return FSheet.isEmpty() ? nullptr : InterfacePtr<IDeviceSheet>(new TDeviceSheet(FSheet));
-    }
+    TItemParameter(const QString& AName, const QString& AValue)
+        : FName(AName)
+        , FValue(AValue) {}
+    QString GetState_Name() override { return FName; }
+    QString GetState_Value() override { return FValue; }
+    QString GetState_Unit() override { return QString(); }
 
 private:
-    QString FSheet;
+    QString FName, FValue;
+};
+
+// An "item" record: item|kind|library|design item|sheet|comment|name=value;name=value.
+class TRevision : public TInterfacedObject<IDItemRevisionImpl> {
+public:
+    explicit TRevision(const QStringList& AItem)
+        : FItem(AItem) {
+        for (const QString& pair : AItem.value(6).split(u';', Qt::SkipEmptyParts))
+            FParameters.append({pair.section(u'=', 0, 0), pair.section(u'=', 1)});
+    }
+    QString GetState_Name() override { return FItem.value(3); }
+    QString GetState_Comment() override { return FItem.value(5); }
+    QString GetState_Description() override { return QString(); }
+    QString GetState_Category() override { return QString(); }
+    QString GetState_SymbolName() override { return QString(); }
+    QString GetState_SymbolLibraryFullPath() override { return QString(); }
+    int32_t GetState_SourceRelationshipCount() override { return 0; }
+    InterfacePtr<ISourceRelationship> GetState_SourceRelationshipAt(int32_t) override { return nullptr; }
+    InterfacePtr<IDeviceSheet> GetState_DeviceSheet() override {
+        const QString sheet = FItem.value(4);
+        return sheet.isEmpty() ? nullptr : InterfacePtr<IDeviceSheet>(new TDeviceSheet(sheet));
+    }
+    int32_t GetState_ParametersCount() override { return int32_t(FParameters.size()); }
+    InterfacePtr<IItemParameter> GetState_ParameterAt(int32_t Index) override {
+        if (Index < 0 || Index >= FParameters.size()) return nullptr;
+        return InterfacePtr<IItemParameter>(
+            new TItemParameter(FParameters[Index].first, FParameters[Index].second));
+    }
+    QString GetState_LibraryIdentifier() override { return FItem.value(2); }
+    TLibIdentifierKind GetState_LibIdentifierKind() override {
+        return static_cast<TLibIdentifierKind>(FItem.value(1).toInt());
+    }
+    InterfacePtr<IItemParameter> GetParameterByName(const QString& AName) override {
+        for (int32_t i = 0; i < FParameters.size(); ++i)
+            if (Same(FParameters[i].first, AName)) return GetState_ParameterAt(i);
+        return nullptr;
+    }
+    QString GetParameterValueByName(const QString& AName) override {
+        const InterfacePtr<IItemParameter> p = GetParameterByName(AName);
+        return p ? p->GetState_Value() : QString();
+    }
+    void SetParameterValueByName(const QString& AName, const QString& AValue) override {
+        for (auto& p : FParameters)
+            if (Same(p.first, AName)) {
+                p.second = AValue;
+                return;
+            }
+        FParameters.append({AName, AValue});
+    }
+    void DeleteParameter(int32_t Index) override {
+        if (Index >= 0 && Index < FParameters.size()) FParameters.removeAt(Index);
+    }
+    void Load() override {}
+
+private:
+    QStringList FItem;
+    QList<QPair<QString, QString>> FParameters;
 };
 
 class TVarnoxLibraryManager : public TInterfacedObject<IVarnoxLibraryManagerImpl> {
 public:
-    InterfacePtr<IDesignItemRevision> GetDItemRevisionByDesignItemId(TLibIdentifierKind AKind,
-                                                                     const QString& ALibraryIdentifier,
-                                                                     const QString& ADesignItemID) override {
+    InterfacePtr<IDItemRevision> GetDItemRevisionByDesignItemId(TLibIdentifierKind AKind,
+                                                                const QString& ALibraryIdentifier,
+                                                                const QString& ADesignItemID) override {
         for (const QStringList& item : gData.Items)
             if (item.value(1).toInt() == int(AKind) && Same(item.value(2), ALibraryIdentifier) &&
                 Same(item.value(3), ADesignItemID))
-                return InterfacePtr<IDesignItemRevision>(new TRevision(item.value(4)));
+                return InterfacePtr<IDItemRevision>(new TRevision(item));
         return nullptr;
     }
 };

@@ -22,6 +22,24 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
         property Items: WideString read GetItem indexed default;
     end;
     set THighlightMethodSet of THighlightMethod;     # TSet<THighlightMethod>
+    binding RT_DeviceFamilies_imp: IDeviceFamily, IDeviceFamilyManager;
+    scriptparts 3;
+    record TSize packed                   # a packed record of fixed-width fields
+        cx: Integer;
+        cy: Integer;
+        alias Width = cx;                 # a second script name of a field
+    end;
+
+A packed record is a C++ struct laid out with no padding (its offsets and size checked
+at compile time, each field zero at creation); its fields are numbers, Booleans, colours
+and enumerations, whose widths are fixed. Scripts get it through ScriptRecords_<Unit>(list):
+the record wrapper class __TName__Wrapper with a property and get<Field>/set<Field> per
+field and alias, and the creator TName, which makes a new zeroed record.
+
+A `binding` names the interfaces (of any unit) that one binding unit publishes, in the
+order it registers them. `scriptparts N` spreads the unit's script method registrations over
+N sources (<Unit>Script.cpp, <Unit>Script2.cpp ... <Unit>ScriptN.cpp), so that a large unit
+compiles in parallel; CMake reads the line to know the files.
 
 Every named operation is also the name scripts call it by, unless marked `noscript`.
 Properties generate no C++; they are kept in the parsed model (Interface.properties, with
@@ -82,9 +100,14 @@ Script registrations (--script-out, a source file of the script bindings library
     ScriptBindingFrame.h); a member pointer is all that is per operation;
   - ScriptProperties_<Unit>(): the properties with their accessors;
   - ScriptConstants_<Unit>(list): enumeration members and constants, with their script
-    types, each registry entry (nil for a name registered before) added to the list.
+    types, each registry entry (nil for a name registered before) added to the list;
+  - ScriptRecords_<Unit>(list): each packed record's creator (added to the list) and fields.
   Units that publish this unit's items call the four in the binding order
-  (RACKMERE_IDL_SCRIPT_STEPS declares them).
+  (RACKMERE_IDL_SCRIPT_STEPS declares them);
+  - for each `binding B`: ScriptTypes_B(), ScriptMethods_B() and ScriptProperties_B() over
+  the interfaces it names, in its order (RACKMERE_IDL_BINDING_STEPS declares them);
+  - with `scriptparts N`, ScriptMethods_<Unit>() registers the first part and then calls
+  ScriptMethods_<Unit>_2() ... _N(), each in a source of its own, in slot order.
 Recording fakes (in the stub header): class IFooRecorder per interface with at least one
   script-callable operation, deriving from IFooStub, overrides each such operation (its
   ancestors' included) with a line "IFoo::Op(arg, ...)" appended to Calls and a result
@@ -175,6 +198,20 @@ class Interface:
         self.line = line
 
 
+# Widths in bytes of the types a packed record may hold; enumerations take four.
+FIELD_WIDTHS = {"Integer": 4, "Cardinal": 4, "Word": 2, "Byte": 1, "SmallInt": 2, "ShortInt": 1, "Int64": 8,
+                "UInt64": 8, "Boolean": 1, "LongBool": 4, "WordBool": 2, "Double": 8, "Single": 4, "TColor": 4}
+
+
+class Record:
+    def __init__(self, name, path, line):
+        self.name = name
+        self.path = path
+        self.line = line
+        self.fields = []  # (name, type, line)
+        self.aliases = []  # (name, field, line)
+
+
 class Unit:
     def __init__(self, path):
         self.path = path
@@ -183,6 +220,9 @@ class Unit:
         self.includes = []
         self.forwards = []
         self.items = []  # ("enum", name, members) / ("set", name, enum) / ("const", type, name, value) / ("interface", Interface)
+        self.bindings = []  # (name, [interface names], line)
+        self.records = []  # Record
+        self.script_parts = 1
 
 
 def strip_comment(line):
@@ -209,10 +249,30 @@ def parse_unit(path):
     with open(path, encoding="utf-8") as f:
         lines = f.readlines()
     current = None
+    record = None
     pending_enum = None
     for number, raw in enumerate(lines, 1):
         line = strip_comment(raw)
         if not line:
+            continue
+        if record is not None:
+            if line in ("end;", "end"):
+                if not record.fields:
+                    raise IdlError(path, record.line, f"record {record.name} has no fields")
+                unit.records.append(record)
+                unit.items.append(("record", record))
+                record = None
+                continue
+            m = re.fullmatch(r"alias\s+(" + IDENT + r")\s*=\s*(" + IDENT + r")\s*;", line)
+            if m:
+                if m.group(2) not in [f[0] for f in record.fields]:
+                    raise IdlError(path, number, f"alias {m.group(1)} names no field of {record.name}")
+                record.aliases.append((m.group(1), m.group(2), number))
+                continue
+            m = re.fullmatch(r"(" + IDENT + r")\s*:\s*(" + IDENT + r")\s*;", line)
+            if not m:
+                raise IdlError(path, number, f"malformed record field '{line}'")
+            record.fields.append((m.group(1), m.group(2), number))
             continue
         if pending_enum is not None:
             pending_enum[1] += " " + line
@@ -261,6 +321,20 @@ def parse_unit(path):
         if m:
             unit.items.append(("const", m.group(1), m.group(2), m.group(3)))
             continue
+        m = re.fullmatch(r"record\s+(" + IDENT + r")\s+packed\s*", line)
+        if m:
+            record = Record(m.group(1), path, number)
+            continue
+        m = re.fullmatch(r"binding\s+(" + IDENT + r")\s*:\s*(" + IDENT + r"(?:\s*,\s*" + IDENT + r")*)\s*;", line)
+        if m:
+            unit.bindings.append((m.group(1), [n.strip() for n in m.group(2).split(",")], number))
+            continue
+        m = re.fullmatch(r"scriptparts\s+(\d+)\s*;", line)
+        if m:
+            if not 1 <= int(m.group(1)) <= 16:
+                raise IdlError(path, number, "scriptparts must be 1 to 16")
+            unit.script_parts = int(m.group(1))
+            continue
         m = re.fullmatch(r"interface\s+(" + IDENT + r")\s*:\s*(" + IDENT + r")\s+(" + GUID_RE + r")\s*(.*)", line)
         if m:
             attrs = parse_attrs(m.group(4), path, number)
@@ -269,6 +343,8 @@ def parse_unit(path):
         raise IdlError(path, number, f"cannot read '{line}'")
     if current is not None:
         raise IdlError(path, current.line, f"interface {current.name} has no 'end;'")
+    if record is not None:
+        raise IdlError(path, record.line, f"record {record.name} has no 'end;'")
     if pending_enum is not None:
         raise IdlError(path, pending_enum[0], "enumeration has no closing '}'")
     return unit
@@ -797,6 +873,7 @@ def generate_stubs(unit, model):
 
 # IDL types that cross to scripts as they are (their C++ forms have a script type).
 SCRIPT_VALUE_TYPES = {"Integer", "Cardinal", "Word", "Byte", "SmallInt", "ShortInt", "Int64", "Boolean", "LongBool",
+                      "WordBool",
                       "Double", "Single", "TColor", "TShiftState", "TFontStyles", "TFontCharset", "Variant",
                       "OleVariant"}
 
@@ -836,9 +913,11 @@ def script_interfaces(unit):
     return sorted((i[1] for i in unit.items if i[0] == "interface"), key=lambda itf: itf.name.lower())
 
 
-def used_interface_units(model, unit):
+def used_interface_units(model, unit, interfaces):
     used = set()
-    for itf in script_interfaces(unit):
+    for itf in interfaces:
+        if model.unit_of[itf.name] != unit.name:
+            used.add(model.unit_of[itf.name])
         for _, op in script_slots(model, itf):
             if not script_callable(model, op):
                 continue
@@ -848,15 +927,26 @@ def used_interface_units(model, unit):
     return sorted(used)
 
 
-def generate_script(unit, model):
+def binding_interfaces(model, unit, binding):
+    name, names, line = binding
+    out = []
+    for n in names:
+        itf = model.interfaces.get(n)
+        if itf is None:
+            raise IdlError(unit.path, line, f"binding {name} names {n}, which no IDL file declares")
+        out.append(itf)
+    return out
+
+
+def script_head(model, unit, interfaces):
     out = [
         f"// Script registrations generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         f'#include "rtl/idl/{unit.name}.h"',
     ]
-    out += [f'#include "rtl/idl/{u}.h"' for u in used_interface_units(model, unit)]
+    out += [f'#include "rtl/idl/{u}.h"' for u in used_interface_units(model, unit, interfaces)]
     out += ['#include "rtl/scriptbindings/ScriptBindingFrame.h"', ""]
     sized = []
-    for itf in script_interfaces(unit):
+    for itf in interfaces:
         for _, op in script_slots(model, itf):
             if script_callable(model, op):
                 for t in [p.type for p in op.params] + ([op.result] if op.result else []):
@@ -871,38 +961,71 @@ def generate_script(unit, model):
     if sized:
         out.append("")
     out += ["using namespace script_bindings;", ""]
-    interfaces = script_interfaces(unit)
-    out.append(f"void ScriptTypes_{unit.name}() {{")
-    for itf in interfaces:
-        out.append(f'    BindInterfaceType<{itf.name}>("{itf.name}");')
-    out.append("}")
-    out.append("")
-    out.append(f"void ScriptMethods_{unit.name}() {{")
+    return out
+
+
+def method_lines(model, interfaces):
+    lines = []
     for itf in interfaces:
         for slot, op in script_slots(model, itf):
             if op.name is None:
                 continue
             if not script_callable(model, op):
                 why = "noscript" if not op.script else "a type without script form"
-                out.append(f"    // slot {slot} {op.name}: not published ({why})")
+                lines.append(f"    // slot {slot} {op.name}: not published ({why})")
                 continue
             args = ", ".join([itf.name, nat_result(model, op.result)] +
                              [natural_param(model, p).rsplit(" ", 1)[0] for p in op.params])
             cc = ", ccRegister" if itf.direct or op.direct else ""
-            out.append(f'    BindIntfMethod<{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
-    out.append("}")
-    out.append("")
-    out.append(f"void ScriptProperties_{unit.name}() {{")
+            lines.append(f'    BindIntfMethod<{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
+    return lines
+
+
+def property_lines(model, interfaces):
+    lines = []
     for itf in interfaces:
         ops = {op.name: op for owner in model.ancestors(itf) + [itf] for op in owner.ops if op.name}
         for prop in itf.properties:
             # A property is published only through accessors that scripts may call.
             if not script_callable(model, ops[prop["read"]]):
-                out.append(f'    // property {prop["name"]}: not published (its reader is not)')
+                lines.append(f'    // property {prop["name"]}: not published (its reader is not)')
                 continue
             write = prop["write"] if prop["write"] and script_callable(model, ops[prop["write"]]) else ""
-            out.append(f'    BindIntfProperty<{itf.name}>("{prop["name"]}", "{prop["read"]}", "{write}", '
-                       f'"{script_type_name(prop["type"])}");')
+            lines.append(f'    BindIntfProperty<{itf.name}>("{prop["name"]}", "{prop["read"]}", "{write}", '
+                         f'"{script_type_name(prop["type"])}");')
+    return lines
+
+
+def split_parts(lines, parts):
+    """Contiguous chunks of about equal length, first to last."""
+    size = -(-len(lines) // parts) if lines else 0
+    return [lines[i * size:(i + 1) * size] for i in range(parts)]
+
+
+def generate_script(unit, model):
+    """The unit's script registration sources: the main one, then its further parts."""
+    interfaces = script_interfaces(unit)
+    bindings = [(b[0], binding_interfaces(model, unit, b)) for b in unit.bindings]
+    every = interfaces + [itf for _, itfs in bindings for itf in itfs]
+    parts = split_parts(method_lines(model, interfaces), unit.script_parts)
+    out = script_head(model, unit, every)
+    out.append(f"void ScriptTypes_{unit.name}() {{")
+    for itf in interfaces:
+        out.append(f'    BindInterfaceType<{itf.name}>("{itf.name}");')
+    out.append("}")
+    out.append("")
+    for k in range(2, unit.script_parts + 1):
+        out.append(f"void ScriptMethods_{unit.name}_{k}();")
+    if unit.script_parts > 1:
+        out.append("")
+    out.append(f"void ScriptMethods_{unit.name}() {{")
+    out += parts[0]
+    for k in range(2, unit.script_parts + 1):
+        out.append(f"    ScriptMethods_{unit.name}_{k}();")
+    out.append("}")
+    out.append("")
+    out.append(f"void ScriptProperties_{unit.name}() {{")
+    out += property_lines(model, interfaces)
     out.append("}")
     out.append("")
     out.append(f"void ScriptConstants_{unit.name}([[maybe_unused]] TBindingList& list) {{")
@@ -915,7 +1038,50 @@ def generate_script(unit, model):
             value = f"QString::fromUtf8({name})" if t in TEXT_TYPES else name
             out.append(f'    BindConstant(list, "{name}", {value});')
     out.append("}")
-    return "\n".join(out) + "\n"
+    out.append("")
+    if unit.records:
+        out.append("namespace {")
+        for rec in unit.records:
+            out.append(f'const TMetaClass {rec.name}_Class("__{rec.name}__Wrapper", nullptr);')
+        out.append("} // namespace")
+        out.append("")
+    out.append(f"void ScriptRecords_{unit.name}([[maybe_unused]] TBindingList& list) {{")
+    for rec in unit.records:
+        out.append(f'    list.push_back(BindRecordType<{rec.name}>(&{rec.name}_Class, "{rec.name}"));')
+        for name, _, _ in rec.fields:
+            out.append(f'    BindRecordField(&{rec.name}_Class, "{name}", &{rec.name}::{name});')
+        for name, field, _ in rec.aliases:
+            out.append(f'    BindRecordField(&{rec.name}_Class, "{name}", &{rec.name}::{field});')
+    out.append("}")
+    for name, itfs in bindings:
+        out.append("")
+        out.append(f"// The binding unit {name}: its interfaces in its order.")
+        out.append(f"void ScriptTypes_{name}() {{")
+        for itf in itfs:
+            out.append(f'    BindInterfaceType<{itf.name}>("{itf.name}");')
+        out.append("}")
+        out.append("")
+        out.append(f"void ScriptMethods_{name}() {{")
+        out += method_lines(model, itfs)
+        out.append("}")
+        out.append("")
+        out.append(f"void ScriptProperties_{name}() {{")
+        out += property_lines(model, itfs)
+        out.append("}")
+    texts = ["\n".join(out) + "\n"]
+    for k in range(2, unit.script_parts + 1):
+        part = script_head(model, unit, interfaces)
+        part.append(f"void ScriptMethods_{unit.name}_{k}() {{")
+        part += parts[k - 1]
+        part.append("}")
+        texts.append("\n".join(part) + "\n")
+    return texts
+
+
+def script_part_path(path, k):
+    """<Unit>ScriptK.cpp beside <Unit>Script.cpp."""
+    stem, ext = os.path.splitext(path)
+    return f"{stem}{k}{ext}"
 
 
 def emit_recorder(model, itf, out):
@@ -961,6 +1127,34 @@ def set_bytes(model, enum_name):
     return None
 
 
+def field_width(model, rec, name, t, line):
+    if t in FIELD_WIDTHS:
+        return FIELD_WIDTHS[t]
+    if t in model.enums and t not in model.sets:
+        return 4
+    raise IdlError(rec.path, line, f"field {name} of {rec.name}: type {t} has no fixed width")
+
+
+def emit_record(model, rec, out):
+    offset = 0
+    layout = []
+    for name, t, line in rec.fields:
+        layout.append((name, t, offset))
+        offset += field_width(model, rec, name, t, line)
+    out.append(f"// Packed: {offset} bytes, each field at its offset with no padding.")
+    out.append("#pragma pack(push, 1)")
+    out.append(f"struct {rec.name} {{")
+    for name, t, _ in layout:
+        zero = "false" if t == "Boolean" else ("{}" if t in model.enums else "0")
+        out.append(f"    {cpp_name(t)} {name} = {zero};")
+    out.append("};")
+    out.append("#pragma pack(pop)")
+    for name, _, off in layout:
+        out.append(f"static_assert(offsetof({rec.name}, {name}) == {off});")
+    out.append(f"static_assert(sizeof({rec.name}) == {offset});")
+    out.append("")
+
+
 def cpp_const(model, t, value):
     if t in TEXT_TYPES:
         return f"inline constexpr const char", f"[] = {value}"
@@ -982,6 +1176,7 @@ def generate(unit, model):
         f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         "#pragma once",
         "",
+        "#include <cstddef>",
         "#include <cstdint>",
         "#include <utility>",
         "",
@@ -1023,6 +1218,10 @@ def generate(unit, model):
             _, t, name, value = item
             head, tail = cpp_const(model, t, value)
             out.append(f"{head} {name}{tail};")
+        elif item[0] == "record":
+            if out[-1].startswith("inline constexpr"):
+                out.append("")
+            emit_record(model, item[1], out)
         else:
             if out[-1].startswith("inline constexpr"):
                 out.append("")
@@ -1056,7 +1255,8 @@ def main():
         if args.stubs_out:
             outputs.append((args.stubs_out, generate_stubs(unit, model)))
         if args.script_out:
-            outputs.append((args.script_out, generate_script(unit, model)))
+            for k, text in enumerate(generate_script(unit, model), 1):
+                outputs.append((args.script_out if k == 1 else script_part_path(args.script_out, k), text))
     except IdlError as e:
         print(f"idlgen: {e}", file=sys.stderr)
         return 1

@@ -6,10 +6,13 @@
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/tests/BindingTestSupport.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeWorkspace.h"
 
 using namespace script_bindings;
+using binding_test_support::CheckCalls;
+using binding_test_support::ErrorMessage;
 using testing_support::TFakeDocument;
 using testing_support::TFakeProject;
 using testing_support::TFakeWorkspace;
@@ -32,14 +35,8 @@ int32_t BindingTestSum(int32_t a, int32_t b, int32_t c) {
     return a * 100 + b * 10 + c;
 }
 
-QString ErrorMessage(const TScriptRun& run);
 QString ErrorMessageOf(const QString& source) {
     return ErrorMessage(RunScript(source));
-}
-
-// The error a run ended with, without the line naming the exception's class.
-QString ErrorMessage(const TScriptRun& run) {
-    return run.Error.section(QLatin1Char('\n'), -1).trimmed();
 }
 
 class TFailingOutputer : public TInterfacedObject<IOutputerStub> {
@@ -188,32 +185,17 @@ end.)"_qs);
 }
 
 TEST_F(ScriptBindings, DefaultArgumentRoutineByArgumentCount) {
-    struct TCase {
-        const char16_t* Call;
-        const char16_t* Output;
-        const char16_t* Error;
-    };
-    const TCase cases[] = {
+    CheckCalls({
         {u"Write(BindingTestSum(1))", u"123", u""},
         {u"Write(BindingTestSum(1, 5))", u"153", u""},
         {u"Write(BindingTestSum(1, 5, 7))", u"157", u""},
         {u"Write(BindingTestSum)", u"", u"BindingTestSum takes 1 to 3 arguments, 0 given"},
         {u"Write(BindingTestSum(1, 2, 3, 4))", u"", u"BindingTestSum takes 1 to 3 arguments, 4 given"},
-    };
-    for (const TCase& c : cases) {
-        const TScriptRun run = RunScript(u"begin "_qs + QString::fromUtf16(c.Call) + u" end."_qs);
-        EXPECT_EQ(run.Output, QString::fromUtf16(c.Output)) << QString::fromUtf16(c.Call).toStdString();
-        EXPECT_EQ(ErrorMessage(run), QString::fromUtf16(c.Error)) << QString::fromUtf16(c.Call).toStdString();
-    }
+    });
 }
 
 TEST_F(ScriptBindings, UtilityRoutinesTakeTheirDefaultsByArgumentCount) {
-    struct TCase {
-        const char16_t* Call;
-        const char16_t* Output;
-        const char16_t* Error;
-    };
-    const TCase cases[] = {
+    CheckCalls({
         {u"Write(AddSlash('a'))", u"a\\", u""},
         {u"Write(AddSlash('a', '/x'))", u"a/", u""},
         {u"Write(AddSlash)", u"", u"AddSlash takes 1 to 2 arguments, 0 given"},
@@ -226,12 +208,7 @@ TEST_F(ScriptBindings, UtilityRoutinesTakeTheirDefaultsByArgumentCount) {
         {u"Write(ModifyStringByControlString('Abc', '{!a=z}'))", u"zbc", u""},
         {u"Write(ModifyStringByControlString('Abc'))", u"",
          u"ModifyStringByControlString takes 2 to 4 arguments, 1 given"},
-    };
-    for (const TCase& c : cases) {
-        const TScriptRun run = RunScript(u"begin "_qs + QString::fromUtf16(c.Call) + u" end."_qs);
-        EXPECT_EQ(run.Output, QString::fromUtf16(c.Output)) << QString::fromUtf16(c.Call).toStdString();
-        EXPECT_EQ(ErrorMessage(run), QString::fromUtf16(c.Error)) << QString::fromUtf16(c.Call).toStdString();
-    }
+    });
 }
 
 TEST_F(ScriptBindings, ParameterStringRoutines) {

@@ -7,11 +7,15 @@
 #include <QRegularExpression>
 
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DeviceFamilyInterfacesStubs.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/idl/KorvoNotificationInterfacesStubs.h"
 #include "rtl/idl/KorvoTessaplexInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
+#include "rtl/idl/OutputInterfacesStubs.h"
+#include "rtl/idl/ShelvaneInterfacesStubs.h"
+#include "rtl/idl/SupplierInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
@@ -107,11 +111,19 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
          {RecorderEntries_WorkspaceInterfaces(), RecorderEntries_ClientServerInterfaces(),
           RecorderEntries_HostServiceInterfaces(), RecorderEntries_KorvoDeviceInterfaces(),
           RecorderEntries_KorvoNotificationInterfaces(), RecorderEntries_KorvoTessaplexInterfaces(),
-          RecorderEntries_KorvoWorkspaceInterfaces()})
+          RecorderEntries_KorvoWorkspaceInterfaces(), RecorderEntries_OutputInterfaces()})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
             // the recorders do not answer; KorvoBindingsTest checks those.
             if (!IsSharedGuid(ToUuid(entry.IID))) all.push_back(entry);
+    // Units whose binding publishes some of their interfaces: those it names.
+    const QStringList bound{u"IDeviceFamily"_qs,  u"IDeviceFamilyManager"_qs, u"IDeviceSheet"_qs,
+                            u"IDItemRevision"_qs, u"IItemParameter"_qs,       u"ISourceRelationship"_qs,
+                            u"IVarnoxLibrary"_qs, u"IVarnoxLibraryManager"_qs};
+    for (auto&& list : {RecorderEntries_DeviceFamilyInterfaces(), RecorderEntries_ShelvaneInterfaces(),
+                        RecorderEntries_SupplierInterfaces()})
+        for (const testing_support::TRecorderEntry& entry : list)
+            if (bound.contains(QString::fromLatin1(entry.Name))) all.push_back(entry);
     return all;
 }
 

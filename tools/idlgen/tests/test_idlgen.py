@@ -38,6 +38,16 @@ def run_idlgen(idl_dir, unit, out_dir):
     return done.returncode, done.stderr, header, stubs, script, source
 
 
+def script_parts(script):
+    """The further parts written beside a unit's script registrations (<Unit>Script2.cpp...)."""
+    stem, ext = os.path.splitext(script)
+    parts, k = [], 2
+    while os.path.exists(f"{stem}{k}{ext}"):
+        parts.append(f"{stem}{k}{ext}")
+        k += 1
+    return parts
+
+
 def golden_units():
     return sorted(os.path.splitext(f)[0] for f in os.listdir(GOLDEN) if f.endswith(".idl"))
 
@@ -56,7 +66,7 @@ class GoldenHeaders(unittest.TestCase):
                 with self.subTest(unit=unit):
                     status, errors, header, stubs, script, source = run_idlgen(GOLDEN, unit, out)
                     self.assertEqual((status, errors), (0, ""))
-                    for path in (header, stubs, script, source):
+                    for path in [header, stubs, script, source] + script_parts(script):
                         expected = os.path.join(EXPECTED, os.path.basename(path))
                         self.assertEqual(read(path), read(expected),
                                          f"{os.path.basename(path)} differs from expected/ (--update rewrites it)")
@@ -103,6 +113,19 @@ ERRORS = [
     ("an interface declared in two units, reported where the second one stands",
      {"A.idl": f"interface IA : IInterface {GUID_A}\nend;\n",
       "B.idl": f"# again\ninterface IA : IInterface {GUID_B}\nend;\n"}, "A", "B.idl:2", "interface IA declared twice"),
+    ("a binding naming an interface declared nowhere",
+     {"Bad.idl": f"interface IA : IInterface {GUID_A}\nend;\n\nbinding A_imp: IA, IMissing;\n"}, "Bad", "Bad.idl:4",
+     "binding A_imp names IMissing, which no IDL file declares"),
+    ("a record field of no fixed width",
+     {"Bad.idl": "record TR packed\n    A: Integer;\n    B: WideString;\nend;\n"}, "Bad", "Bad.idl:3",
+     "field B of TR: type WideString has no fixed width"),
+    ("a record alias naming no field",
+     {"Bad.idl": "record TR packed\n    A: Integer;\n    alias C = B;\nend;\n"}, "Bad", "Bad.idl:3",
+     "alias C names no field of TR"),
+    ("a record without 'end;'", {"Bad.idl": "\nrecord TR packed\n    A: Integer;\n"}, "Bad", "Bad.idl:2",
+     "record TR has no 'end;'"),
+    ("a count of script parts out of range", {"Bad.idl": "scriptparts 0;\n"}, "Bad", "Bad.idl:1",
+     "scriptparts must be 1 to 16"),
 ]
 
 
@@ -126,7 +149,7 @@ def update():
             status, errors, header, stubs, script, source = run_idlgen(GOLDEN, unit, out)
             if status != 0:
                 sys.exit(errors)
-            for path in (header, stubs, script, source):
+            for path in [header, stubs, script, source] + script_parts(script):
                 with open(os.path.join(EXPECTED, os.path.basename(path)), "w", encoding="utf-8") as f:
                     f.write(read(path))
                 print("wrote", os.path.join("expected", os.path.basename(path)))

@@ -1,6 +1,7 @@
 // Generated from Golden.idl by tools/idlgen; do not edit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -225,3 +226,18 @@ public:
 protected:
     ~IGoldenExtensionImpl() = default;
 };
+
+// Packed: 17 bytes, each field at its offset with no padding.
+#pragma pack(push, 1)
+struct TGoldenSpot {
+    int32_t Count = 0;
+    bool Flag = false;
+    TGoldenShape Shape = {};
+    double Weight = 0;
+};
+#pragma pack(pop)
+static_assert(offsetof(TGoldenSpot, Count) == 0);
+static_assert(offsetof(TGoldenSpot, Flag) == 4);
+static_assert(offsetof(TGoldenSpot, Shape) == 5);
+static_assert(offsetof(TGoldenSpot, Weight) == 9);
+static_assert(sizeof(TGoldenSpot) == 17);

@@ -1,6 +1,7 @@
 // Generated from GoldenBase.idl by tools/idlgen; do not edit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 

@@ -22,3 +22,6 @@ void ScriptConstants_GoldenBase([[maybe_unused]] TBindingList& list) {
     BindConstant(list, "cGoldenLimit", cGoldenLimit);
     BindConstant(list, "cGoldenName", QString::fromUtf8(cGoldenName));
 }
+
+void ScriptRecords_GoldenBase([[maybe_unused]] TBindingList& list) {
+}

@@ -1,5 +1,6 @@
 // Script registrations generated from Golden.idl by tools/idlgen; do not edit.
 #include "rtl/idl/Golden.h"
+#include "rtl/idl/GoldenBase.h"
 #include "rtl/scriptbindings/ScriptBindingFrame.h"
 
 // Scripts see a set of TGoldenShape as an integer of 1 byte.
@@ -16,6 +17,8 @@ void ScriptTypes_Golden() {
     BindInterfaceType<IGoldenSink>("IGoldenSink");
 }
 
+void ScriptMethods_Golden_2();
+
 void ScriptMethods_Golden() {
     BindIntfMethod<IGoldenExtension, int32_t, int32_t>("Extend", 6, &IGoldenExtension::Extend);
     BindIntfMethod<IGoldenItem, int32_t>("GetCount", 6, &IGoldenItem::GetCount);
@@ -24,13 +27,7 @@ void ScriptMethods_Golden() {
     // slot 9 Place: not published (a type without script form)
     BindIntfMethod<IGoldenItem, int64_t, uint32_t>("Tick", 10, &IGoldenItem::Tick, ccRegister);
     // slot 11 Hide: not published (noscript)
-    BindIntfMethod<IGoldenItem, void, TGoldenShapes>("SetShapes", 12, &IGoldenItem::SetShapes);
-    BindIntfMethod<IGoldenKept, int32_t>("GetCount", 3, &IGoldenKept::GetCount);
-    BindIntfMethod<IGoldenKept, QString>("GetName", 4, &IGoldenKept::GetName);
-    BindIntfMethod<IGoldenKept, void, int32_t&, QString&>("Read", 5, &IGoldenKept::Read);
-    BindIntfMethod<IGoldenKeptChild, bool>("GetFlag", 6, &IGoldenKeptChild::GetFlag);
-    BindIntfMethod<IGoldenSink, void, const InterfacePtr<IGoldenItem>&, bool&>("Receive", 3, &IGoldenSink::Receive, ccRegister);
-    BindIntfMethod<IGoldenSink, TColor>("GetColor", 5, &IGoldenSink::GetColor, ccRegister);
+    ScriptMethods_Golden_2();
 }
 
 void ScriptProperties_Golden() {
@@ -41,4 +38,34 @@ void ScriptProperties_Golden() {
 void ScriptConstants_Golden([[maybe_unused]] TBindingList& list) {
     BindConstant(list, "eGoldenShape_Round", static_cast<int32_t>(eGoldenShape_Round));
     BindConstant(list, "eGoldenShape_Square", static_cast<int32_t>(eGoldenShape_Square));
+}
+
+namespace {
+const TMetaClass TGoldenSpot_Class("__TGoldenSpot__Wrapper", nullptr);
+} // namespace
+
+void ScriptRecords_Golden([[maybe_unused]] TBindingList& list) {
+    list.push_back(BindRecordType<TGoldenSpot>(&TGoldenSpot_Class, "TGoldenSpot"));
+    BindRecordField(&TGoldenSpot_Class, "Count", &TGoldenSpot::Count);
+    BindRecordField(&TGoldenSpot_Class, "Flag", &TGoldenSpot::Flag);
+    BindRecordField(&TGoldenSpot_Class, "Shape", &TGoldenSpot::Shape);
+    BindRecordField(&TGoldenSpot_Class, "Weight", &TGoldenSpot::Weight);
+    BindRecordField(&TGoldenSpot_Class, "Total", &TGoldenSpot::Count);
+}
+
+// The binding unit Golden_imp: its interfaces in its order.
+void ScriptTypes_Golden_imp() {
+    BindInterfaceType<IGoldenKept>("IGoldenKept");
+    BindInterfaceType<IGoldenBase>("IGoldenBase");
+}
+
+void ScriptMethods_Golden_imp() {
+    BindIntfMethod<IGoldenKept, int32_t>("GetCount", 3, &IGoldenKept::GetCount);
+    BindIntfMethod<IGoldenKept, QString>("GetName", 4, &IGoldenKept::GetName);
+    BindIntfMethod<IGoldenKept, void, int32_t&, QString&>("Read", 5, &IGoldenKept::Read);
+    BindIntfMethod<IGoldenBase, QString>("GetName", 3, &IGoldenBase::GetName);
+    BindIntfMethod<IGoldenBase, void, TGoldenMode>("SetMode", 5, &IGoldenBase::SetMode);
+}
+
+void ScriptProperties_Golden_imp() {
 }

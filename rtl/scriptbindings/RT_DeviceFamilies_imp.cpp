@@ -1,0 +1,19 @@
+// RT_DeviceFamilies_imp: a device family's keyed values and the manager that lists the
+// families, for scripts. The unit keeps no lists.
+#include <utility>
+
+#include "rtl/scriptbindings/ScriptBindings.h"
+
+RACKMERE_IDL_BINDING_STEPS(RT_DeviceFamilies_imp)
+
+namespace script_bindings {
+
+void Register_RT_DeviceFamilies_imp() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    ScriptTypes_RT_DeviceFamilies_imp();
+    ScriptMethods_RT_DeviceFamilies_imp();
+    ScriptProperties_RT_DeviceFamilies_imp();
+}
+
+} // namespace script_bindings
