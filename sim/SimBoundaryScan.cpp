@@ -70,10 +70,16 @@ TBits TSimBoundaryRegister::Capture() {
 }
 
 void TSimBoundaryRegister::SetPin(const QString& Port, bool Level) {
+    FSources.erase(Port.toUpper());
     FPins[Port.toUpper()] = Level;
 }
 
+void TSimBoundaryRegister::SetPinSource(const QString& Port, std::function<bool()> Source) {
+    FSources[Port.toUpper()] = std::move(Source);
+}
+
 bool TSimBoundaryRegister::Pin(const QString& Port) const {
+    if (const auto source = FSources.find(Port.toUpper()); source != FSources.end()) return source->second();
     const auto it = FPins.find(Port.toUpper());
     return it != FPins.end() && it->second;
 }
