@@ -16,6 +16,8 @@ class TSimTime;
 
 // The text of the installed file "TessaplexFPGA.bsd".
 QString BoardFpgaBSDL();
+// The text of the installed file "TessaplexARM7.bsd", which the ARM7 (TSimARM7) samples by.
+QString BoardArm7BSDL();
 
 // The counter the LEDs show: one step per 100 ms of simulated time.
 constexpr int64_t BoardFpgaCounterPeriod = 100'000'000;

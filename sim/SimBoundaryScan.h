@@ -50,6 +50,10 @@ private:
     TBits FUpdated;
 };
 
+// The cells of the text's BOUNDARY_REGISTER in cell order; raises std::invalid_argument when
+// their numbers do not run 0..n-1.
+std::vector<TSimBoundaryCell> BoundaryCellsFromBSDL(const QString& Text);
+
 class TSimBoundaryScanDevice : public TSimDevice {
 public:
     // Raises std::invalid_argument when the text lacks INSTRUCTION_LENGTH or a boundary

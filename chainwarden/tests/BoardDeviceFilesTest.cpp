@@ -11,6 +11,7 @@
 #include "chainwarden/BSDLObjects.h"
 #include "chainwarden/Manage_GenericDevices.h"
 #include "chainwarden/tests/TestDeviceManager.h"
+#include "sim/SimARM7.h"
 #include "sim/SimBoardFpga.h"
 #include "sim/SimTime.h"
 #include "testing/SimChainChannel.h"
@@ -85,4 +86,33 @@ TEST(BoardDeviceFiles, TheBoardsFpgaIsKnownFromTheInstalledFilesAndSampledAsItsB
         EXPECT_EQ(bus(values, "D", 8), sim::BoardFpgaData);
         EXPECT_EQ(values.at(QStringLiteral("RESET_N")), 1);
     }
+}
+
+TEST(BoardDeviceFiles, TheBoardsArm7IsKnownFromItsInstalledFileAndSamplesItsDebugPins) {
+    TInstalledLibraryCopy library;
+    chainwarden_test::TTestDeviceManager manager;
+    // The chain reports the IDCODE without its version bits.
+    constexpr uint32_t cArmIdCode = sim::TSimARM7::IdcodeARM7TDMI & 0x0FFFFFFFu;
+    manager.Add(cArmIdCode, QStringLiteral("GenericDevice"), QStringLiteral("Generic"), 0);
+    manager.Generic = InterfacePtr<IGenericDeviceManager>(new TGenericDeviceManager());
+    sim::TSimChain chain;
+    chain.AddDevice(sim::CreateArmDevice("ARM7TDMI"));
+    chainwarden_test::TSimChainChannel channel(chain);
+    channel.ScanChain();
+    ASSERT_EQ(channel.GetDeviceCount(), 1);
+    IJTagDevice& arm = *channel.GetDevice(0).Get();
+    ASSERT_EQ(arm.GetIdCodeFromDevice(), cArmIdCode);
+
+    const InterfacePtr<IBSDLEntity> entity = arm.GetBSDL();
+    ASSERT_TRUE(entity) << "the mapping names the installed file";
+    EXPECT_EQ(entity->GetName(), "TESSAPLEX_ARM7");
+    EXPECT_EQ(arm.GetInstructionLength(), 4);
+    EXPECT_EQ(arm.GetIdCodeFromBSDL(), arm.GetIdCodeFromDevice());
+    ASSERT_EQ(arm.ReadPinStatesFromChain(entity), -1);
+    std::map<QString, int32_t> values;
+    for (int32_t i = 0; i < entity->GetPinCount(); ++i)
+        values[entity->GetPin(i)->GetPinName()] = entity->GetPin(i)->GetCurrentValue();
+    EXPECT_EQ(values.at(QStringLiteral("NRESET")), 1);
+    EXPECT_EQ(values.at(QStringLiteral("DBGRQ")), 0);
+    EXPECT_EQ(values.at(QStringLiteral("DBGACK")), 0) << "the core runs";
 }
