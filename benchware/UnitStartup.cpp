@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "benchware/framework/Rt_AbstractKorvoDriver.h"
+#include "benchware/HardDeviceViewer/Rt_HardDeviceViewer.h"
 #include "benchware/PictureFormatUnits.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
@@ -31,6 +33,15 @@ void BindVfsApi() {
     SetAllVfsApiProcedures();
 }
 
+// A device with boundary-scan data and no panel of its own gets the hard device viewer.
+void RegisterHardDeviceViewer() {
+    SetHardDeviceViewerFactory(&CreateHardDeviceViewerForm);
+}
+
+void UnregisterHardDeviceViewer() {
+    SetHardDeviceViewerFactory(nullptr);
+}
+
 // Units whose own start-up work arrives with them; until then they only count.
 #define BENCHWARE_UNIT(Name)                                                                                 \
     { Name, nullptr, nullptr }
@@ -58,6 +69,7 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_UNIT("XPTreeList"),
         BENCHWARE_UNIT("Rt_RecentExpressions"),
         BENCHWARE_UNIT("Rt_KorvoDevices"),
+        {"Rt_HardDeviceViewer", RegisterHardDeviceViewer, UnregisterHardDeviceViewer},
         BENCHWARE_UNIT("Rt_KorvoWorkspace"),
         BENCHWARE_UNIT("Rt_FPGA"),
         BENCHWARE_UNIT("Rt_AbstractFPGA"),

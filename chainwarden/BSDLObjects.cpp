@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "chainwarden/JTagPinferryPorts.h"
 #include "platform/Streams.h"
 #include "rtl/controls/XPLists.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -221,7 +222,14 @@ QStringList SplitCommaText(QStringView Text) {
 }
 
 QString BSDLLibraryFolder() {
-    return gLibraryFolderOverride.isEmpty() ? SpecialFolder_VarnoxLibrary() : gLibraryFolderOverride;
+    if (!gLibraryFolderOverride.isEmpty()) return gLibraryFolderOverride;
+    // The library of the installation this JTAG library belongs to: the folder beside its
+    // "System" folder. It is the program's own "Library" when the program runs from the
+    // installation, and also when another program (a test, a tool) loads the library.
+    const QDir system(ChainwardenFolder());
+    if (!ChainwardenFolder().isEmpty() && system.dirName() == QStringLiteral("System"))
+        return QDir::cleanPath(system.absoluteFilePath(QStringLiteral(".."))) + QStringLiteral("/Library/");
+    return SpecialFolder_VarnoxLibrary();
 }
 
 void SetBSDLLibraryFolder(const QString& Folder) {

@@ -308,7 +308,8 @@ private:
 std::unique_ptr<TBSDLEntity> ReadBSDLFile(const QString& FileName, bool& ErrorFlag,
                                           QString* ErrorMessage = nullptr);
 
-// The library folder the BSDL routines use ("<program>/Library/" unless a test set another).
+// The library folder the BSDL routines use unless a test set another: "Library/" of the
+// installation whose "System/" folder holds the JTAG library, else "<program>/Library/".
 QString BSDLLibraryFolder();
 void SetBSDLLibraryFolder(const QString& Folder);
 

@@ -2,6 +2,9 @@
 
 #include <bit>
 
+#include "sim/SimBoardFpga.h"
+#include "sim/SimBoundaryScan.h"
+
 namespace sim {
 
 namespace {
@@ -83,6 +86,12 @@ TSimARM7::TSimARM7(std::string name, uint32_t idcode, bool bigEndian, TFault fau
     AddRegister(InstructionScanN, std::make_unique<TScanNRegister>(*this));
     TSimDataRegister& chains = AddRegister(InstructionIntest, std::make_unique<TChainRegister>(*this));
     BindInstruction(InstructionExtest, chains);
+    // SAMPLE captures the debug pins as the board's BSDL file for the processor lays them out:
+    // out of reset, no debug request or breakpoint, DBGACK while the core is in debug state.
+    auto pins = std::make_unique<TSimBoundaryRegister>(BoundaryCellsFromBSDL(BoardArm7BSDL()));
+    pins->SetPin(QStringLiteral("NRESET"), true);
+    pins->SetPinSource(QStringLiteral("DBGACK"), [this] { return FDebug; });
+    AddRegister(InstructionSample, std::move(pins));
     FCp15Control = bigEndian ? 0x80u : 0u;
     for (size_t i = 0; i < std::size(cCounterLoop); ++i)
         PokeWord(uint32_t(i * 4), cCounterLoop[i]);

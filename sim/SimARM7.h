@@ -46,6 +46,7 @@ public:
     static constexpr uint32_t IdcodeCoreMP7 = 0x1F1F005Fu;
     static constexpr uint32_t InstructionExtest = 0x0;
     static constexpr uint32_t InstructionScanN = 0x2;
+    static constexpr uint32_t InstructionSample = 0x3;
     static constexpr uint32_t InstructionRestart = 0x4;
     static constexpr uint32_t InstructionIntest = 0xC;
     static constexpr uint32_t InstructionIdcode = 0xE;

@@ -70,12 +70,51 @@ TBits TSimBoundaryRegister::Capture() {
 }
 
 void TSimBoundaryRegister::SetPin(const QString& Port, bool Level) {
+    FSources.erase(Port.toUpper());
     FPins[Port.toUpper()] = Level;
 }
 
+void TSimBoundaryRegister::SetPinSource(const QString& Port, std::function<bool()> Source) {
+    FSources[Port.toUpper()] = std::move(Source);
+}
+
 bool TSimBoundaryRegister::Pin(const QString& Port) const {
+    if (const auto source = FSources.find(Port.toUpper()); source != FSources.end()) return source->second();
     const auto it = FPins.find(Port.toUpper());
     return it != FPins.end() && it->second;
+}
+
+std::vector<TSimBoundaryCell> BoundaryCellsFromBSDL(const QString& Text) {
+    // Cells "n (kind, port, function, safe[, control, disable, result])", in any order.
+    std::vector<std::optional<TSimBoundaryCell>> cells;
+    const std::map<QString, QString> values = AttributeValues(Text);
+    const auto found = values.find(QStringLiteral("BOUNDARY_REGISTER"));
+    const QString reg = found == values.end() ? QString() : found->second;
+    static const QRegularExpression number(QStringLiteral("(\\d+)\\s*\\("));
+    qsizetype at = 0;
+    for (;;) {
+        const auto match = number.match(reg, at);
+        if (!match.hasMatch()) break;
+        const qsizetype open = match.capturedEnd() - 1;
+        qsizetype close = open;
+        for (int depth = 0; close < reg.size(); ++close) {
+            if (reg[close] == u'(') ++depth;
+            if (reg[close] == u')' && --depth == 0) break;
+        }
+        if (close >= reg.size()) throw std::invalid_argument("unclosed boundary cell");
+        const QStringList fields = reg.mid(open + 1, close - open - 1).split(u',');
+        const size_t n = match.captured(1).toULong();
+        if (n > 1'000'000) throw std::invalid_argument("boundary cell number out of range");
+        if (cells.size() <= n) cells.resize(n + 1);
+        cells[n] = TSimBoundaryCell{fields.value(1).trimmed().toUpper(), fields.value(2).trimmed().toUpper()};
+        at = close + 1;
+    }
+    std::vector<TSimBoundaryCell> ordered;
+    for (auto& cell : cells) {
+        if (!cell) throw std::invalid_argument("boundary register with a missing cell number");
+        ordered.push_back(std::move(*cell));
+    }
+    return ordered;
 }
 
 TSimBoundaryScanDevice::TSimBoundaryScanDevice(std::string Name, int IrLength, std::optional<uint32_t> IdCode,
@@ -104,33 +143,7 @@ std::unique_ptr<TSimBoundaryScanDevice> TSimBoundaryScanDevice::FromBSDL(const s
         idcode = PatternValue(id.section(u',', 0, 0));
     const auto idOp = opcodes.find(QStringLiteral("IDCODE"));
 
-    // Cells "n (kind, port, function, safe[, control, disable, result])", in any order.
-    std::vector<std::optional<TSimBoundaryCell>> cells;
-    const QString reg = value("BOUNDARY_REGISTER");
-    static const QRegularExpression number(QStringLiteral("(\\d+)\\s*\\("));
-    qsizetype at = 0;
-    for (;;) {
-        const auto match = number.match(reg, at);
-        if (!match.hasMatch()) break;
-        const qsizetype open = match.capturedEnd() - 1;
-        qsizetype close = open;
-        for (int depth = 0; close < reg.size(); ++close) {
-            if (reg[close] == u'(') ++depth;
-            if (reg[close] == u')' && --depth == 0) break;
-        }
-        if (close >= reg.size()) throw std::invalid_argument("unclosed boundary cell");
-        const QStringList fields = reg.mid(open + 1, close - open - 1).split(u',');
-        const size_t n = match.captured(1).toULong();
-        if (n > 1'000'000) throw std::invalid_argument("boundary cell number out of range");
-        if (cells.size() <= n) cells.resize(n + 1);
-        cells[n] = TSimBoundaryCell{fields.value(1).trimmed().toUpper(), fields.value(2).trimmed().toUpper()};
-        at = close + 1;
-    }
-    std::vector<TSimBoundaryCell> ordered;
-    for (auto& cell : cells) {
-        if (!cell) throw std::invalid_argument("boundary register with a missing cell number");
-        ordered.push_back(std::move(*cell));
-    }
+    std::vector<TSimBoundaryCell> ordered = BoundaryCellsFromBSDL(Text);
 
     std::unique_ptr<TSimBoundaryScanDevice> device(
         new TSimBoundaryScanDevice(Name, irLength, idcode, idOp != opcodes.end() ? idOp->second : 0x1));

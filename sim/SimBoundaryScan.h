@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ public:
 
     // The level on a port ("D(1)", "RESET_N"), without regard to case.
     void SetPin(const QString& Port, bool Level);
+    // A port whose level is asked of Source at each capture (a pin that a running design
+    // drives); it takes the place of a level set before.
+    void SetPinSource(const QString& Port, std::function<bool()> Source);
     bool Pin(const QString& Port) const;
     const TBits& Updated() const { return FUpdated; }
     const std::vector<TSimBoundaryCell>& Cells() const { return FCells; }
@@ -42,8 +46,13 @@ public:
 private:
     std::vector<TSimBoundaryCell> FCells;
     std::map<QString, bool> FPins;
+    std::map<QString, std::function<bool()>> FSources;
     TBits FUpdated;
 };
+
+// The cells of the text's BOUNDARY_REGISTER in cell order; raises std::invalid_argument when
+// their numbers do not run 0..n-1.
+std::vector<TSimBoundaryCell> BoundaryCellsFromBSDL(const QString& Text);
 
 class TSimBoundaryScanDevice : public TSimDevice {
 public:

@@ -4,6 +4,7 @@
 
 #include "sim/SimARM7.h"
 #include "sim/SimARM920T.h"
+#include "sim/SimBoardFpga.h"
 #include "sim/SimConfigurableFpga.h"
 #include "sim/SimCrosspointSwitch.h"
 #include "sim/SimDigitalIOBank.h"
@@ -112,7 +113,7 @@ TSimChain* TTessaplexBoard::SelectedChain() {
 }
 
 void AddDefaultDevices(TTessaplexBoard& board, const TSimTime& time, bool defaultHardDevices) {
-    if (defaultHardDevices) board.HardChain().AddDevice("FPGA", 6, 0x0141C093u);
+    if (defaultHardDevices) board.HardChain().AddDevice(CreateBoardFpga(time));
     TSimChain& soft = board.SoftChain();
     soft.AddDevice(std::make_unique<TSimRemoteAgentCore>("Soft core", 0x0005A0B1u, time));
     auto& counter = soft.AddDevice(std::make_unique<TSimFrequencyCounter>(time));

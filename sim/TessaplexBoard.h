@@ -90,7 +90,7 @@ private:
 class TSimTime;
 
 // What a simulated board carries unless a test builds its own chains: an FPGA on the
-// hard-device chain and, in its design, a soft core with RAM and flash that runs flash
+// hard-device chain (made from its BSDL file, SimBoardFpga.h) and, in its design, a soft core with RAM and flash that runs flash
 // agents (TSimRemoteAgentCore), and the frequency counter, frequency generator and
 // terminal instruments on the soft-device chain. The generator's output is
 // wired to the counter's channel A, a 32 768 Hz clock to channel B, and the terminal's

@@ -12,6 +12,7 @@
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/harddevice/Rt_HardDeviceViewer_PinsPanel.h"
 
 namespace benchware {
@@ -137,8 +138,26 @@ void THardDeviceViewerForm::UpdateButtons() {
         button->setEnabled(programmable);
 }
 
+int32_t THardDeviceViewerForm::DevicesViewIndex() {
+    // The devices view numbers the hard devices of all its ports from 1, port after port;
+    // the chain position alone names the same place on every board.
+    if (FKorvoDevice)
+        if (const InterfacePtr<IKorvoWorkbench> workbench = GetKorvoWorkbench()) {
+            int32_t number = 0;
+            for (int32_t p = 0, ports = workbench->GetKorvoPortCount(); p < ports; ++p) {
+                const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+                for (int32_t i = 0, count = port ? port->GetHardDeviceCount() : 0; i < count; ++i) {
+                    ++number;
+                    if (const InterfacePtr<IDeviceLink> link = port->GetHardDevice(i))
+                        if (link->GetKorvoDevice().Get() == FKorvoDevice) return number;
+                }
+            }
+        }
+    return FKorvoDevice ? FKorvoDevice->JTagIndex() + 1 : 1;
+}
+
 void THardDeviceViewerForm::DeviceProcess(const char* AProcess, const QString& AParameters, bool ARefresh) {
-    const int32_t index = FKorvoDevice ? FKorvoDevice->JTagIndex() + 1 : 1;
+    const int32_t index = DevicesViewIndex();
     QByteArray parameters = (AParameters + QStringLiteral("|Index=%1").arg(index)).toUtf8();
     parameters.append('\0');
     try {

@@ -54,6 +54,9 @@ public:
 
 private:
     bool IsGeneric();
+    // This device's number in the devices view's list of hard devices (from 1), which its
+    // processes take as "Index"; the chain position + 1 when the devices view does not list it.
+    int32_t DevicesViewIndex();
     // Sends the devices-view process for this device, then refreshes the LEDs.
     void DeviceProcess(const char* AProcess, const QString& AParameters, bool ARefresh = true);
 

@@ -11,6 +11,7 @@
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/harddevice/Rt_HardDeviceViewer_PinsPanel.h"
 
 namespace benchware {
 
@@ -27,14 +28,6 @@ TInstrumentCheckBox* MakeLamp(QWidget* Parent, const char* Name, QRect Bounds, T
 QString& DisassemblerFolder() {
     static QString folder;
     return folder;
-}
-
-// The pin-states panel of the hard device viewer, when the viewer is loaded.
-std::unique_ptr<TInstrumentForm> MakePinsPanel(IKorvoDevice* ADevice,
-                                               const InterfacePtr<IJTagDevice>& AJTagDevice) {
-    const THardDeviceViewerFactory factory = SetHardDeviceViewerFactory(nullptr);
-    SetHardDeviceViewerFactory(factory);
-    return factory ? factory(ADevice, AJTagDevice) : nullptr;
 }
 
 bool IsStatus(const QString& Status, const char* Name) {
@@ -148,7 +141,10 @@ TProcessorControllerForm::TProcessorControllerForm(const TProcessorControllerLoo
             Panel_Main, "Button_ShowPinsPanel", QStringLiteral("JTAG Viewer Panel"), QRect(226, 74, 124, 22));
         connect(Button_ShowPinsPanel, &QToolButton::clicked, this, [this] { Button_ShowPinsPanelClick(); });
         Button_ShowPinsPanel->setVisible(AShowPins);
-        if (ADevice && AShowPins) FPinsPanel = MakePinsPanel(ADevice, AJTagDevice);
+        if (ADevice && AShowPins && AJTagDevice) {
+            FPinsPanel = CreateHardDevicePinsPanel(ADevice, AJTagDevice.Get());
+            FPinsPanel->FillPinList();
+        }
     }
 
     Panel_Main->SetStyle(ipsDarkGray);
@@ -167,7 +163,7 @@ TProcessorControllerForm::TProcessorControllerForm(const TProcessorControllerLoo
 }
 
 TProcessorControllerForm::~TProcessorControllerForm() {
-    FPinsPanel.reset();
+    RemoveHardDevicePinsPanel(FPinsPanel);
 }
 
 void TProcessorControllerForm::AttachDevice(IKorvoDevice* ADevice) {
@@ -177,7 +173,7 @@ void TProcessorControllerForm::AttachDevice(IKorvoDevice* ADevice) {
 
 void TProcessorControllerForm::ReceiveNotification(const InterfacePtr<INotification>& ANotification) {
     TRackInstrumentForm::ReceiveNotification(ANotification);
-    if (FPinsPanel) FPinsPanel->ReceiveNotification(ANotification);
+    if (FPinsPanel) FPinsPanel->ReceiveNotification(ANotification.Get());
 }
 
 void TProcessorControllerForm::SetProjectDetails(const QString& AProjectPath, const QString& ATarget) {
@@ -186,11 +182,11 @@ void TProcessorControllerForm::SetProjectDetails(const QString& AProjectPath, co
 }
 
 void TProcessorControllerForm::Hidden() {
-    if (FPinsPanel) FPinsPanel->hide();
+    if (FPinsPanel) FPinsPanel->HidePanel();
 }
 
 void TProcessorControllerForm::Button_ShowPinsPanelClick() {
-    if (FPinsPanel) FPinsPanel->show();
+    if (FPinsPanel) FPinsPanel->ShowPanel();
 }
 
 int32_t TProcessorControllerForm::GetInstrumentHeight() {

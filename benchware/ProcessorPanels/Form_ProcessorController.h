@@ -18,6 +18,7 @@ class TInstrumentBackgroundPanel;
 class TInstrumentButton;
 class TInstrumentCheckBox;
 class TInstrumentLabel;
+class THardDevicePinsPanel;
 
 namespace benchware {
 
@@ -79,7 +80,7 @@ public:
     void Button_StepClick();
     void Button_KorvoDebuggerClick();
     void Button_ShowPinsPanelClick();
-    TInstrumentForm* PinsPanel() const { return FPinsPanel.get(); }
+    THardDevicePinsPanel* PinsPanel() const { return FPinsPanel; }
 
     // Where the panels load the disassembler modules from; empty: beside this library.
     static void SetDisassemblerFolder(const QString& Folder);
@@ -127,7 +128,8 @@ private:
     QWidget* FStatusPanel;
     bool FBusy = false;
     QString FProjectDetails;
-    std::unique_ptr<TInstrumentForm> FPinsPanel;
+    // Made with the form, removed with it (its view owns it).
+    THardDevicePinsPanel* FPinsPanel = nullptr;
 };
 
 // Makes Form's caption "  JTag Index: <n>" for its device and hands it out.

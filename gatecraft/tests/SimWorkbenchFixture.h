@@ -76,6 +76,9 @@ public:
         Views << u'-' + AView->GetViewName();
     }
     InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
+    // The BSDL reader's report is saved beside the board FPGA's BSDL file when no editor
+    // holds that file open; none does here.
+    InterfacePtr<IServerDocument> GetDocumentByPath(const QString&) override { return nullptr; }
     // Instrument views listen to the host while they are shown; nothing is sent to them.
     void RegisterNotificationHandler(const InterfacePtr<INotificationHandler>&) override {}
     void UnregisterNotificationHandler(const InterfacePtr<INotificationHandler>&) override {}

@@ -1138,9 +1138,12 @@ THardDevicePinsPanel* CreateHardDevicePinsPanel(IKorvoDevice* ADevice, IJTagDevi
     const InterfacePtr<IServerView> view(new THardDevicePinsPanelView(panel->ViewName(), panel));
     PanelViews()[panel] = view;
     if (const InterfacePtr<IClient> client = Client()) {
+        // The size the panel is made with: the window that takes the view in may fit the
+        // panel to its own first size meanwhile.
+        const QSize size = panel->size();
         client->AddServerView(view);
         if (const InterfacePtr<IGUIManager> gui = client->GetGUIManager())
-            gui->ResizePanel(panel->ViewName(), panel->width() + 12, panel->height() + 12);
+            gui->ResizePanel(panel->ViewName(), size.width() + 12, size.height() + 12);
     }
     return panel;
 }

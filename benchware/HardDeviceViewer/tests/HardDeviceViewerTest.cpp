@@ -11,8 +11,10 @@
 #include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/harddevice/Rt_HardDeviceViewer_PinsPanel.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "testing/FakeHardDeviceDesign.h"
 #include "testing/Screenshot.h"
 
@@ -61,6 +63,31 @@ public:
     QStringList Sent;
 };
 
+// The devices view's ports and their hard devices, as the workbench lists them.
+class TListedDevice : public TInterfacedObject<IDeviceLinkStub> {
+public:
+    explicit TListedDevice(IKorvoDevice* ADevice)
+        : Device(ADevice) {}
+    InterfacePtr<IKorvoDevice> GetKorvoDevice() override { return Device; }
+    IKorvoDevice* Device;
+};
+
+class TListingPort : public TInterfacedObject<IKorvoPortStub> {
+public:
+    int32_t GetHardDeviceCount() override { return int32_t(Devices.size()); }
+    InterfacePtr<IDeviceLink> GetHardDevice(int32_t Index) override {
+        return new TListedDevice(Devices.at(size_t(Index)));
+    }
+    std::vector<IKorvoDevice*> Devices;
+};
+
+class TListingWorkbench : public TInterfacedObject<IKorvoWorkbenchStub> {
+public:
+    int32_t GetKorvoPortCount() override { return int32_t(Ports.size()); }
+    InterfacePtr<IKorvoPort> GetKorvoPort(int32_t Index) override { return Ports.at(size_t(Index)); }
+    std::vector<InterfacePtr<TListingPort>> Ports;
+};
+
 } // namespace
 
 class HardDeviceViewerFixture : public ::testing::Test {
@@ -69,11 +96,22 @@ protected:
         SetClient(static_cast<IClient*>(FClient.Get()));
         FJTag->Entity->Add(QStringLiteral("1"));
         FDevice.Index = 2;
+        // This device is the devices view's second hard device: the first board's FPGA,
+        // then this one at position 2 of the second board's chain.
+        for (IKorvoDevice* device :
+             {static_cast<IKorvoDevice*>(&FOther), static_cast<IKorvoDevice*>(&FDevice)}) {
+            FWorkbench->Ports.push_back(new TListingPort);
+            FWorkbench->Ports.back()->Devices.push_back(device);
+        }
+        rt_device_testing::SetKorvoWorkbenchOverride(FWorkbench.Get());
     }
     void TearDown() override {
         FForm.reset();
+        rt_device_testing::SetKorvoWorkbenchOverride(nullptr);
         SetClient(nullptr);
     }
+    TFakeHardDevice FOther;
+    InterfacePtr<TListingWorkbench> FWorkbench{new TListingWorkbench};
     THardDeviceViewerForm& Form() {
         if (!FForm) FForm = CreateHardDeviceViewerForm(&FDevice, FJTag.Get());
         return static_cast<THardDeviceViewerForm&>(*FForm);
@@ -109,12 +147,12 @@ TEST_F(HardDeviceViewerFixture, EachButtonsProcessThenTheLEDsRefresh) {
     Form();
     const std::pair<TInstrumentButton*, const char*> buttons[] = {
         {Form().Button_ResetHardDevice,
-         "Gatecraft:DeviceAction Target=HardDevice|Action=ResetDevice|Index=3"},
-        {Form().Button_Download, "Gatecraft:FlowAction Action=DownloadExistingHardDeviceFile|Index=3"},
+         "Gatecraft:DeviceAction Target=HardDevice|Action=ResetDevice|Index=2"},
+        {Form().Button_Download, "Gatecraft:FlowAction Action=DownloadExistingHardDeviceFile|Index=2"},
         {Form().Button_CompileAndDownload,
-         "Gatecraft:FlowAction Action=CompileHardDeviceFileAndDownload|Index=3"},
+         "Gatecraft:FlowAction Action=CompileHardDeviceFileAndDownload|Index=2"},
         {Form().Button_ChooseAndDownload,
-         "Gatecraft:DeviceAction Target=HardDevice|Action=ChooseAndDownload|Index=3"}};
+         "Gatecraft:DeviceAction Target=HardDevice|Action=ChooseAndDownload|Index=2"}};
     for (const auto& [button, sent] : buttons) {
         FClient->Sent.clear();
         FDevice.Driver.State = eDeviceState_Unknown;
@@ -125,6 +163,12 @@ TEST_F(HardDeviceViewerFixture, EachButtonsProcessThenTheLEDsRefresh) {
         EXPECT_EQ(FClient->Sent, QStringList{QString::fromLatin1(sent)});
         EXPECT_TRUE(Form().CheckBox_LEDProgrammed->Checked()) << sent;
     }
+    // A device the devices view does not list is named by its chain position + 1.
+    FWorkbench->Ports.clear();
+    FClient->Sent.clear();
+    Form().Button_ResetHardDevice->click();
+    EXPECT_EQ(FClient->Sent, QStringList{QStringLiteral(
+                                 "Gatecraft:DeviceAction Target=HardDevice|Action=ResetDevice|Index=3")});
 }
 
 TEST_F(HardDeviceViewerFixture, AGenericDeviceMapsItsJTagId) {
@@ -139,7 +183,7 @@ TEST_F(HardDeviceViewerFixture, AGenericDeviceMapsItsJTagId) {
     Form().Button_DeviceInformation->click();
     EXPECT_EQ(FClient->Sent,
               QStringList{QStringLiteral(
-                  "Gatecraft:DeviceAction Target=HardDevice|Action=ConfigureJTAGIdMapping|Index=1")});
+                  "Gatecraft:DeviceAction Target=HardDevice|Action=ConfigureJTAGIdMapping|Index=2")});
     EXPECT_EQ(FDevice.Driver.Asked, asked) << "the LEDs are not refreshed after it";
 }
 

@@ -17,13 +17,16 @@
 #include "rtl/controls/instruments/InstrumentButtons.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/harddevice/Rt_HardDeviceViewer_PinsPanel.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "testing/FakeHardDeviceDesign.h"
 #include "testing/FakeProcessorDevice.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
 
 using namespace benchware;
 using device_testing::TFakeProcessorDevice;
+using testing_support::TFakeJTagDevice;
 
 namespace {
 
@@ -259,37 +262,34 @@ INSTANTIATE_TEST_SUITE_P(Members, ProcessorPanels, ::testing::ValuesIn(cMembers)
 
 namespace {
 
-// The hard device viewer's pins panel, as the viewer would register its maker.
-struct TPinsPanelMaker {
-    static inline IKorvoDevice* Device = nullptr;
-    static inline int Made = 0;
-    static std::unique_ptr<TInstrumentForm> Make(IKorvoDevice* ADevice, const InterfacePtr<IJTagDevice>&) {
-        Device = ADevice;
-        ++Made;
-        return std::make_unique<TInstrumentForm>(ADevice);
-    }
+// A processor on the hard-device chain, as its pins panel reads it.
+class TChainProcessor : public TFakeProcessorDevice {
+public:
+    TChainProcessor()
+        : TFakeProcessorDevice(QStringLiteral("PPC405A"), QStringLiteral("PPC405A")) {}
+    QString GetLibraryName() override { return QString(); }
+    int32_t JTagIndex() override { return 1; }
 };
 
 } // namespace
 
 TEST(PPC405Panel, MakesThePinsPanelOnlyWhenAskedAndShowsAndHidesIt) {
-    const THardDeviceViewerFactory previous = SetHardDeviceViewerFactory(&TPinsPanelMaker::Make);
-    TFakeProcessorDevice device(QStringLiteral("PPC405A"), QString());
-    std::unique_ptr<TInstrumentForm> without = CreatePPC405ControllerForm(&device, false, nullptr);
+    TChainProcessor device;
+    const InterfacePtr<TFakeJTagDevice> jtag(new TFakeJTagDevice);
+    jtag->Entity->Add(QStringLiteral("1"));
+    std::unique_ptr<TInstrumentForm> without = CreatePPC405ControllerForm(&device, false, jtag);
     auto& plain = static_cast<TProcessorControllerForm&>(*without);
     EXPECT_TRUE(plain.Button_ShowPinsPanel->isHidden());
     EXPECT_EQ(plain.PinsPanel(), nullptr);
-    EXPECT_EQ(TPinsPanelMaker::Made, 0);
 
-    std::unique_ptr<TInstrumentForm> with = CreatePPC405ControllerForm(&device, true, nullptr);
+    std::unique_ptr<TInstrumentForm> with = CreatePPC405ControllerForm(&device, true, jtag);
     auto& panel = static_cast<TProcessorControllerForm&>(*with);
     EXPECT_FALSE(panel.Button_ShowPinsPanel->isHidden());
-    EXPECT_EQ(TPinsPanelMaker::Made, 1);
-    EXPECT_EQ(TPinsPanelMaker::Device, &device);
+    // The hard device viewer's pins panel for the processor's JTAG device, filled once.
     ASSERT_TRUE(panel.PinsPanel());
+    EXPECT_EQ(panel.PinsPanel()->PinList->topLevelItemCount(), 1);
     panel.Button_ShowPinsPanel->click();
     EXPECT_TRUE(panel.PinsPanel()->isVisible());
     panel.Hidden();
     EXPECT_FALSE(panel.PinsPanel()->isVisible());
-    SetHardDeviceViewerFactory(previous);
 }
