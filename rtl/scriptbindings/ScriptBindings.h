@@ -47,6 +47,10 @@ void Register_RT_Param_imp();
 void Register_Rt_KorvoDevices_imp();
 void Register_Rt_KorvoTessaplex_imp();
 void Register_Rt_KorvoWorkspace_imp();
+void Register_Rt_AbstractFPGA_imp();
+void Register_Rt_AlteraFPGA_imp();
+void Register_Rt_ActelFPGA_imp();
+void Register_Rt_XilinxFPGA_imp();
 
 // Runs every unit in their order (the ones run already are left out). Answers the
 // module's unit lists.
