@@ -97,7 +97,7 @@ const std::vector<TUnitStartup>& Units() {
         {"Rt_KorvoDevices_imp", script_bindings::Register_Rt_KorvoDevices_imp, nullptr},
         {"Rt_KorvoTessaplex_imp", script_bindings::Register_Rt_KorvoTessaplex_imp, nullptr},
         {"Rt_KorvoWorkspace_imp", script_bindings::Register_Rt_KorvoWorkspace_imp, nullptr},
-        BENCHWARE_SCRIPT_UNIT("Rt_VHDLSynthesis_imp"),
+        {"Rt_VHDLSynthesis_imp", script_bindings::Register_Rt_VHDLSynthesis_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("Rt_VHDL_imp"),
         {"Rt_AbstractFPGA_imp", script_bindings::Register_Rt_AbstractFPGA_imp, nullptr},
         {"Rt_AlteraFPGA_imp", script_bindings::Register_Rt_AlteraFPGA_imp, nullptr},

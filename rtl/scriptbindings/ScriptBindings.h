@@ -47,6 +47,7 @@ void Register_RT_Param_imp();
 void Register_Rt_KorvoDevices_imp();
 void Register_Rt_KorvoTessaplex_imp();
 void Register_Rt_KorvoWorkspace_imp();
+void Register_Rt_VHDLSynthesis_imp();
 void Register_Rt_AbstractFPGA_imp();
 void Register_Rt_AlteraFPGA_imp();
 void Register_Rt_ActelFPGA_imp();
