@@ -92,7 +92,7 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_SCRIPT_UNIT("RT_PCB_imp"),
         BENCHWARE_SCRIPT_UNIT("RT_PCBProcs_imp"),
         {"RT_ClientServerInterface_imp", script_bindings::Register_RT_ClientServerInterface_imp, nullptr},
-        BENCHWARE_SCRIPT_UNIT("RT_ComponentConfigurator_imp"),
+        {"RT_ComponentConfigurator_imp", script_bindings::Register_RT_ComponentConfigurator_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("RT_Shelvane_imp"),
         {"Rt_KorvoDevices_imp", script_bindings::Register_Rt_KorvoDevices_imp, nullptr},
         {"Rt_KorvoTessaplex_imp", script_bindings::Register_Rt_KorvoTessaplex_imp, nullptr},

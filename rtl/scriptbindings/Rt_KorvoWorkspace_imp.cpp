@@ -7,6 +7,7 @@
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/ScriptTextMethods.h"
 
 RACKMERE_IDL_SCRIPT_STEPS(KorvoNotificationInterfaces)
 RACKMERE_IDL_SCRIPT_STEPS(KorvoWorkspaceInterfaces)
@@ -228,6 +229,13 @@ void Register_Rt_KorvoWorkspace_imp() {
                             NotificationWithObjectGetData(), ccSafecall);
     NoteSlot(ToUuid(ScriptTypeKey<IKorvoNotificationWithObject>()), QStringLiteral("GetData"), 4);
     ScriptMethods_KorvoWorkspaceInterfaces();
+    // It only reads the parameter string; the two exports fill a caller's buffer and stay
+    // unpublished.
+    BindIntfCall<IKorvoCore, void, const QString&>("Import_FromParameters", 22,
+                                                   [](IKorvoCore& core, const QString& parameters) {
+                                                       TTextArgument text(parameters);
+                                                       core.Import_FromParameters(text.Data());
+                                                   });
 
     RegisterMethodEx(&TKorvoNotificationWithInterface_Class, QStringLiteral("Create"), mkConstructor,
                      Constructor(ScriptRoutine(&CreateNotificationWithInterface)));

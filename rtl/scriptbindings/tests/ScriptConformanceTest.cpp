@@ -91,6 +91,8 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
 
 // Methods bound by hand, not from the declarations; their own tests check them.
 bool IsHandBound(const char* intf, const QString& name) {
+    // The methods that read an 8-bit text take a string of their own form.
+    if (name == u"Supports"_qs || name == u"Import_FromParameters"_qs) return true;
     return qstrcmp(intf, "IKorvoNotificationWithObject") == 0 &&
            (name == u"GetData"_qs || name == u"Data"_qs);
 }

@@ -24,6 +24,7 @@ public:
     QString GetPackageId() override { return u"pq208"_qs; }
     QString GetSpeedGradeId() override { return u"4"_qs; }
     InterfacePtr<IKorvoDevice> GetKorvoDevice() override { return nullptr; }
+    LongBool Supports(char* Action) override { return qstrcmp(Action, "Flash_Program") == 0 ? -1 : 0; }
 };
 
 TVendorTestDriver vendorTestDriver;
@@ -205,6 +206,7 @@ TEST_F(VendorFlowBindings, RoutinesWithoutDeviceOrTools) {
         {"HasAlteraVersion('7.2', '7.')", "True"},
         {"HasAlteraVersion('7.2', '')", "False"},
         {"XilinxToolsPresent", "False"},
+        {"VendorTestDriver.Supports('Flash_Program'), VendorTestDriver.Supports('Flash')", "-10"},
     });
 }
 
