@@ -107,7 +107,7 @@ const std::vector<TUnitStartup>& Units() {
         {"RT_Param_imp", script_bindings::Register_RT_Param_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("RT_DeviceFamilies_imp"),
         BENCHWARE_SCRIPT_UNIT("ExternalForm_imp"),
-        BENCHWARE_SCRIPT_UNIT("RT_Debugger_imp"),
+        {"RT_Debugger_imp", script_bindings::Register_RT_Debugger_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("Rt_FlashWriterScripting_imp"),
         BENCHWARE_SCRIPT_UNIT("RT_Library_imp"),
         BENCHWARE_SCRIPT_UNIT("Rt_VarnoxLibrary_imp"),

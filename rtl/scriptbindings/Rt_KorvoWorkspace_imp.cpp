@@ -107,11 +107,6 @@ TScriptValue CreatePortChainsData(const InterfacePtr<IKorvoPort>& port, const TC
     return OwnedObjectToVariant(std::make_unique<TKorvoPortChainsDataObject>(port, channels));
 }
 
-TScriptSignature Constructor(TScriptSignature s) {
-    s.Kind = mkConstructor;
-    return s;
-}
-
 TKorvoCoreKind GetKorvoCoreKindFromParameters_W(const QString& parameters) {
     return ::GetKorvoCoreKindFromParameters(parameters.toUtf8().constData());
 }
@@ -238,11 +233,11 @@ void Register_Rt_KorvoWorkspace_imp() {
                                                    });
 
     RegisterMethodEx(&TKorvoNotificationWithInterface_Class, QStringLiteral("Create"), mkConstructor,
-                     Constructor(ScriptRoutine(&CreateNotificationWithInterface)));
+                     AsConstructor(ScriptRoutine(&CreateNotificationWithInterface)));
     RegisterMethodEx(&TKorvoNotificationWithObject_Class, QStringLiteral("Create"), mkConstructor,
-                     Constructor(ScriptRoutine(&CreateNotificationWithObject)));
+                     AsConstructor(ScriptRoutine(&CreateNotificationWithObject)));
     RegisterMethodEx(&TKorvoPortChainsData_Class, QStringLiteral("Create"), mkConstructor,
-                     Constructor(ScriptRoutine(&CreatePortChainsData)));
+                     AsConstructor(ScriptRoutine(&CreatePortChainsData)));
     RegisterScriptClasses({&TKorvoNotification_Class, &TKorvoNotificationWithInterface_Class,
                            &TKorvoNotificationWithObject_Class, &TKorvoPortChainsData_Class});
 

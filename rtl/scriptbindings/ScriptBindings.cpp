@@ -25,6 +25,7 @@ const TBindingUnitLists& RegisterScriptBindings() {
     Register_Rt_ActelFPGA_imp();
     Register_Rt_XilinxFPGA_imp();
     Register_RT_Param_imp();
+    Register_RT_Debugger_imp();
     return ModuleBindingLists();
 }
 

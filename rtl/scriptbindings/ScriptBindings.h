@@ -34,6 +34,12 @@ inline const void* BindRoutine(const char* name, TScriptSignature signature) {
     return RegisterMethodAs(nullptr, QString::fromLatin1(name), std::move(signature));
 }
 
+// A routine's signature as a class's constructor (kind 3): the routine makes the object.
+inline TScriptSignature AsConstructor(TScriptSignature signature) {
+    signature.Kind = mkConstructor;
+    return signature;
+}
+
 // This module's unit lists.
 TBindingUnitLists& ModuleBindingLists();
 
@@ -49,6 +55,7 @@ void Register_Rt_KorvoDevices_imp();
 void Register_Rt_KorvoTessaplex_imp();
 void Register_Rt_KorvoWorkspace_imp();
 void Register_Rt_VHDLSynthesis_imp();
+void Register_RT_Debugger_imp();
 void Register_Rt_AbstractFPGA_imp();
 void Register_Rt_AlteraFPGA_imp();
 void Register_Rt_ActelFPGA_imp();
