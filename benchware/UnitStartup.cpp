@@ -93,7 +93,7 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_SCRIPT_UNIT("RT_PCBProcs_imp"),
         {"RT_ClientServerInterface_imp", script_bindings::Register_RT_ClientServerInterface_imp, nullptr},
         {"RT_ComponentConfigurator_imp", script_bindings::Register_RT_ComponentConfigurator_imp, nullptr},
-        BENCHWARE_SCRIPT_UNIT("RT_Shelvane_imp"),
+        {"RT_Shelvane_imp", script_bindings::Register_RT_Shelvane_imp, nullptr},
         {"Rt_KorvoDevices_imp", script_bindings::Register_Rt_KorvoDevices_imp, nullptr},
         {"Rt_KorvoTessaplex_imp", script_bindings::Register_Rt_KorvoTessaplex_imp, nullptr},
         {"Rt_KorvoWorkspace_imp", script_bindings::Register_Rt_KorvoWorkspace_imp, nullptr},

@@ -16,6 +16,7 @@ const TBindingUnitLists& RegisterScriptBindings() {
     Register_RT_Util_imp();
     Register_RT_ClientServerInterface_imp();
     Register_RT_ComponentConfigurator_imp();
+    Register_RT_Shelvane_imp();
     Register_Rt_KorvoDevices_imp();
     Register_Rt_KorvoTessaplex_imp();
     Register_Rt_KorvoWorkspace_imp();

@@ -51,6 +51,7 @@ void Register_RT_Util_imp();
 void Register_RT_ClientServerInterface_imp();
 void Register_RT_Param_imp();
 void Register_RT_ComponentConfigurator_imp();
+void Register_RT_Shelvane_imp();
 void Register_Rt_KorvoDevices_imp();
 void Register_Rt_KorvoTessaplex_imp();
 void Register_Rt_KorvoWorkspace_imp();
