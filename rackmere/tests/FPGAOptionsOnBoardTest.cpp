@@ -178,6 +178,15 @@ begin
     end;
     if D = nil then Writeln(F, 'no driver among ' + Names);
     Writeln(F, Name);
+    // The devices view as the script sees it: each port's soft devices by name.
+    Names := '';
+    for J := 0 to W.KorvoPortCount - 1 do
+    begin
+      P := W.KorvoPorts[J];
+      for I := 0 to P.SoftDeviceCount - 1 do
+        Names := Names + P.SoftDevices[I].GetDeviceName + ' ';
+    end;
+    Writeln(F, Names);
     S := TFlowStage_Xilinx_GeneratePromFile.Create(D);
     // As a flow does with its stages: the design's file, and the project (none here).
     S.SetBasePath(%2);
@@ -216,11 +225,22 @@ end;
     QFile result(out);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << "the script ran";
     const QStringList lines = QString::fromUtf8(result.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString() << " / " << seen.Title.toStdString();
+    ASSERT_EQ(lines.size(), 5) << lines.join(u'|').toStdString() << " / " << seen.Title.toStdString();
     EXPECT_FALSE(lines[0].isEmpty()) << "a device of the board";
-    EXPECT_EQ(lines[1], u"PROM File Generation"_qs);
-    EXPECT_EQ(lines[2], u"editable -1"_qs);
-    EXPECT_EQ(lines[3], u"closed"_qs) << "the script goes on once the dialog is closed";
+    // The script walks the same ports and soft devices as the devices view holds.
+    QString softDevices;
+    {
+        // Held only here: the devices view's objects go with its module at the end.
+        const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+        for (int32_t p = 0; p < workbench->GetKorvoPortCount(); ++p)
+            for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetSoftDeviceCount(); ++i)
+                softDevices += workbench->GetKorvoPort(p)->GetSoftDevice(i)->GetDeviceName() + u' ';
+    }
+    EXPECT_FALSE(softDevices.isEmpty());
+    EXPECT_EQ(lines[1].trimmed(), softDevices.trimmed());
+    EXPECT_EQ(lines[2], u"PROM File Generation"_qs);
+    EXPECT_EQ(lines[3], u"editable -1"_qs);
+    EXPECT_EQ(lines[4], u"closed"_qs) << "the script goes on once the dialog is closed";
 
     EXPECT_EQ(seen.Title, u"Options for PROM File Generation"_qs);
     EXPECT_TRUE(seen.Cancelled);
