@@ -98,7 +98,7 @@ const std::vector<TUnitStartup>& Units() {
         {"Rt_KorvoTessaplex_imp", script_bindings::Register_Rt_KorvoTessaplex_imp, nullptr},
         {"Rt_KorvoWorkspace_imp", script_bindings::Register_Rt_KorvoWorkspace_imp, nullptr},
         {"Rt_VHDLSynthesis_imp", script_bindings::Register_Rt_VHDLSynthesis_imp, nullptr},
-        BENCHWARE_SCRIPT_UNIT("Rt_VHDL_imp"),
+        {"Rt_VHDL_imp", script_bindings::Register_Rt_VHDL_imp, nullptr},
         {"Rt_AbstractFPGA_imp", script_bindings::Register_Rt_AbstractFPGA_imp, nullptr},
         {"Rt_AlteraFPGA_imp", script_bindings::Register_Rt_AlteraFPGA_imp, nullptr},
         {"Rt_ActelFPGA_imp", script_bindings::Register_Rt_ActelFPGA_imp, nullptr},

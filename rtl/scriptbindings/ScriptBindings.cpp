@@ -21,6 +21,7 @@ const TBindingUnitLists& RegisterScriptBindings() {
     Register_Rt_KorvoTessaplex_imp();
     Register_Rt_KorvoWorkspace_imp();
     Register_Rt_VHDLSynthesis_imp();
+    Register_Rt_VHDL_imp();
     Register_Rt_AbstractFPGA_imp();
     Register_Rt_AlteraFPGA_imp();
     Register_Rt_ActelFPGA_imp();

@@ -85,6 +85,8 @@ TEST_F(DebuggerBindings, WrongManagersAndFieldValuesAreRefused) {
         {"B := TBreakpoint.Create('a.c', 1, LooseWatch);", "Interface not supported"},
         {"R := TWatchWrapper.Create(nil); R.Watch := 12345;", "Interface not supported"},
         {"W := LooseWatch; W.CreateWatch('x');", "Undeclared identifier: CreateWatch"},
+        // Valid is read-only on a watch.
+        {"W := LooseWatch; W.Valid := False;", "readonly"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Body);
