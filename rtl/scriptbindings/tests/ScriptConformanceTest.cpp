@@ -7,11 +7,15 @@
 #include <QRegularExpression>
 
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DebuggerInterfacesStubs.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/idl/KorvoNotificationInterfacesStubs.h"
 #include "rtl/idl/KorvoTessaplexInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
+#include "rtl/idl/ShelvaneInterfacesStubs.h"
+#include "rtl/idl/VHDLInterfacesStubs.h"
+#include "rtl/idl/VHDLSynthesisInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
@@ -93,6 +97,9 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
 bool IsHandBound(const char* intf, const QString& name) {
     // The methods that read an 8-bit text take a string of their own form.
     if (name == u"Supports"_qs || name == u"Import_FromParameters"_qs) return true;
+    if (qstrcmp(intf, "IServerModel") == 0 &&
+        (name == u"Name"_qs || name == u"PortName"_qs || name == u"AddPort"_qs || name == u"PortNames"_qs))
+        return true;
     return qstrcmp(intf, "IKorvoNotificationWithObject") == 0 &&
            (name == u"GetData"_qs || name == u"Data"_qs);
 }
@@ -109,7 +116,9 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
          {RecorderEntries_WorkspaceInterfaces(), RecorderEntries_ClientServerInterfaces(),
           RecorderEntries_HostServiceInterfaces(), RecorderEntries_KorvoDeviceInterfaces(),
           RecorderEntries_KorvoNotificationInterfaces(), RecorderEntries_KorvoTessaplexInterfaces(),
-          RecorderEntries_KorvoWorkspaceInterfaces()})
+          RecorderEntries_KorvoWorkspaceInterfaces(), RecorderEntries_DebuggerInterfaces(),
+          RecorderEntries_VHDLInterfaces(), RecorderEntries_VHDLSynthesisInterfaces(),
+          RecorderEntries_ShelvaneInterfaces()})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
             // the recorders do not answer; KorvoBindingsTest checks those.
