@@ -111,7 +111,7 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_SCRIPT_UNIT("Rt_FlashWriterScripting_imp"),
         BENCHWARE_SCRIPT_UNIT("RT_Library_imp"),
         BENCHWARE_SCRIPT_UNIT("Rt_VarnoxLibrary_imp"),
-        BENCHWARE_SCRIPT_UNIT("Rt_Supplier_imp"),
+        {"Rt_Supplier_imp", script_bindings::Register_Rt_Supplier_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("Rt_SupplierManager_imp"),
         BENCHWARE_SCRIPT_UNIT("pcbtypes_wrapper_imp"),
         BENCHWARE_SCRIPT_UNIT("rtl_imp"),

@@ -28,6 +28,7 @@ const TBindingUnitLists& RegisterScriptBindings() {
     Register_Rt_XilinxFPGA_imp();
     Register_RT_Param_imp();
     Register_RT_Debugger_imp();
+    Register_Rt_Supplier_imp();
     return ModuleBindingLists();
 }
 

@@ -14,6 +14,7 @@
 #include "rtl/idl/KorvoTessaplexInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/ShelvaneInterfacesStubs.h"
+#include "rtl/idl/SupplierInterfacesStubs.h"
 #include "rtl/idl/VHDLInterfacesStubs.h"
 #include "rtl/idl/VHDLSynthesisInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
@@ -118,7 +119,7 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
           RecorderEntries_KorvoNotificationInterfaces(), RecorderEntries_KorvoTessaplexInterfaces(),
           RecorderEntries_KorvoWorkspaceInterfaces(), RecorderEntries_DebuggerInterfaces(),
           RecorderEntries_VHDLInterfaces(), RecorderEntries_VHDLSynthesisInterfaces(),
-          RecorderEntries_ShelvaneInterfaces()})
+          RecorderEntries_ShelvaneInterfaces(), RecorderEntries_SupplierInterfaces()})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
             // the recorders do not answer; KorvoBindingsTest checks those.
