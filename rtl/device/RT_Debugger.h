@@ -83,6 +83,11 @@ private:
     int32_t FLineNumber = 0;
 };
 
+// A TDebugger answers this id through QueryInterface with its IDebugger, so that a caller
+// holding only the interface (a script) can reach the class's factories and their
+// overrides, and can tell it from debuggers of other kinds.
+inline constexpr TGUID cDebuggerClassTypeId = TGUID::Parse("{7365C858-7793-4359-80D6-1B0B6F0B4924}");
+
 // Keeps breakpoints (in the order added; a file and line match ignoring ASCII case of the
 // file) and watches (by expression, ignoring case), and tells the attached monitors.
 class TDebugger : public TInterfacedObject<IDebuggerImpl> {
@@ -155,9 +160,17 @@ public:
     void Watch_ClearAll() override;
 
     bool BreakpointsModified() const { return FBreakpointsModified; }
+    // What breakpoints and watches made for this debugger report through.
+    const TDebuggerLinkPtr& Link() const { return FLink; }
 
 protected:
-    const TDebuggerLinkPtr& Link() const { return FLink; }
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == cDebuggerClassTypeId) {
+            *obj = static_cast<IDebugger*>(this);
+            return true;
+        }
+        return TInterfacedObject::GetInterface(iid, obj);
+    }
     // Status monitors are told by subclasses when their state changes.
     const std::vector<IDebugStatusMonitor*>& StatusMonitors() const { return FStatusMonitors; }
 

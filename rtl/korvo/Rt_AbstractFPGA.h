@@ -24,6 +24,11 @@ class TStringList;
 
 RACKMERE_DECLARE_EXCEPTION(EVendorStageError, Exception)
 
+// Every vendor stage answers this id through QueryInterface with its IProcessFlow, so that a
+// script calling a stage method by name reaches the override of the stage's own class and
+// never treats another flow as a vendor stage.
+inline constexpr TGUID cVendorProcessStageTypeId = TGUID::Parse("{ED5A162E-2418-40DF-A97D-2B84133E106F}");
+
 enum TReportLevel : int {
     eReportLevelNoReport,
     eReportLevelInfo,
@@ -102,6 +107,13 @@ public:
     uint32_t LastExitCode() const { return FLastExitCode; }
 
 protected:
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == cVendorProcessStageTypeId) {
+            *obj = static_cast<IProcessFlow*>(this);
+            return true;
+        }
+        return TProcessFlowStage::GetInterface(iid, obj);
+    }
     TFlowRunResult ExecuteStage(const InterfacePtr<IProcessFlowRunner>& Runner) override;
     // The tool's run with Report deleted first, so that only a report of this run is summed
     // up; Summarize gets the report path (it may be missing) and the runner.

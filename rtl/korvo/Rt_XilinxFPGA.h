@@ -205,6 +205,24 @@ uint32_t XilinxWritePacketHeaderWord(TXilinxRegister Register);
 // A word as the raw string shift wants it: bit 0 first, so that it leaves MSB first.
 QString XilinxConfigurationWordText(uint32_t Word);
 
+// The flash geometry of a Xilinx in-system flash; eXilinx_ISF_* number its fields in order.
+struct TXilinx_ISF_Parameters {
+    int32_t Sectors = 0, Blocks = 0, SectorsPerBitstream = 0, PagesPerSectors = 0, PagesPerBlocks = 0,
+            BaseBlockAddr = 0, PageSize = 0, PageSizeP2Mode = 0, BasePageAddr = 0, MaskMemSize = 0;
+};
+enum TXilinx_ISF_Parameter : int {
+    eXilinx_ISF_Sectors,
+    eXilinx_ISF_Blocks,
+    eXilinx_ISF_SectorsPerBitstream,
+    eXilinx_ISF_PagesPerSectors,
+    eXilinx_ISF_PagesPerBlocks,
+    eXilinx_ISF_BaseBlockAddr,
+    eXilinx_ISF_PageSize,
+    eXilinx_ISF_PageSizeP2Mode,
+    eXilinx_ISF_BasePageAddr,
+    eXilinx_ISF_MaskMemSize,
+};
+
 // None without a driver or Korvo device; the index is 0 then.
 InterfacePtr<IJTagChannel> GetJTagChannelForDriver(IKorvoDriver* KorvoDriver);
 int32_t GetJTagIndexForDriver(IKorvoDriver* KorvoDriver);

@@ -7,6 +7,7 @@
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/ScriptTextMethods.h"
 
 RACKMERE_IDL_SCRIPT_STEPS(KorvoDeviceInterfaces)
 
@@ -272,6 +273,26 @@ void BindUnitProperties() {
     BindIntfProperty<ISoftBreakpoint>("MemorySpace", "GetMemorySpace", "SetMemorySpace", "Integer");
 }
 
+// The methods that only read the text they are given; CustomAction_GetState fills two
+// buffers of the caller and stays unpublished.
+void BindTextReadingMethods() {
+    BindIntfCall<IDeviceManager, QString, const QString&, const QString&>(
+        "ChoosePhysicalDevice", 5, [](IDeviceManager& m, const QString& name, const QString& filter) {
+            TTextArgument text(filter);
+            return m.ChoosePhysicalDevice(name, text.Data());
+        });
+    BindIntfCall<IKorvoDriver, LongBool, const QString&>("Supports", 56,
+                                                         [](IKorvoDriver& d, const QString& action) {
+                                                             TTextArgument text(action);
+                                                             return d.Supports(text.Data());
+                                                         });
+    BindIntfCall<IKorvoDevice, LongBool, const QString&>("Supports", 95,
+                                                         [](IKorvoDevice& d, const QString& action) {
+                                                             TTextArgument text(action);
+                                                             return d.Supports(text.Data());
+                                                         });
+}
+
 } // namespace
 
 void Register_Rt_KorvoDevices_imp() {
@@ -319,6 +340,7 @@ void Register_Rt_KorvoDevices_imp() {
 #undef KORVODEVICES_BIND_W
 
     ScriptMethods_KorvoDeviceInterfaces();
+    BindTextReadingMethods();
 
     TBindingList& constants = lists.Add(QStringLiteral("Rt_KorvoDevices_imp.Constants"));
     BindUnitConstants(constants);

@@ -7,6 +7,7 @@
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/ScriptTextMethods.h"
 
 RACKMERE_IDL_SCRIPT_STEPS(KorvoNotificationInterfaces)
 RACKMERE_IDL_SCRIPT_STEPS(KorvoWorkspaceInterfaces)
@@ -104,11 +105,6 @@ namespace {
 
 TScriptValue CreatePortChainsData(const InterfacePtr<IKorvoPort>& port, const TChannelSet& channels) {
     return OwnedObjectToVariant(std::make_unique<TKorvoPortChainsDataObject>(port, channels));
-}
-
-TScriptSignature Constructor(TScriptSignature s) {
-    s.Kind = mkConstructor;
-    return s;
 }
 
 TKorvoCoreKind GetKorvoCoreKindFromParameters_W(const QString& parameters) {
@@ -228,13 +224,20 @@ void Register_Rt_KorvoWorkspace_imp() {
                             NotificationWithObjectGetData(), ccSafecall);
     NoteSlot(ToUuid(ScriptTypeKey<IKorvoNotificationWithObject>()), QStringLiteral("GetData"), 4);
     ScriptMethods_KorvoWorkspaceInterfaces();
+    // It only reads the parameter string; the two exports fill a caller's buffer and stay
+    // unpublished.
+    BindIntfCall<IKorvoCore, void, const QString&>("Import_FromParameters", 22,
+                                                   [](IKorvoCore& core, const QString& parameters) {
+                                                       TTextArgument text(parameters);
+                                                       core.Import_FromParameters(text.Data());
+                                                   });
 
     RegisterMethodEx(&TKorvoNotificationWithInterface_Class, QStringLiteral("Create"), mkConstructor,
-                     Constructor(ScriptRoutine(&CreateNotificationWithInterface)));
+                     AsConstructor(ScriptRoutine(&CreateNotificationWithInterface)));
     RegisterMethodEx(&TKorvoNotificationWithObject_Class, QStringLiteral("Create"), mkConstructor,
-                     Constructor(ScriptRoutine(&CreateNotificationWithObject)));
+                     AsConstructor(ScriptRoutine(&CreateNotificationWithObject)));
     RegisterMethodEx(&TKorvoPortChainsData_Class, QStringLiteral("Create"), mkConstructor,
-                     Constructor(ScriptRoutine(&CreatePortChainsData)));
+                     AsConstructor(ScriptRoutine(&CreatePortChainsData)));
     RegisterScriptClasses({&TKorvoNotification_Class, &TKorvoNotificationWithInterface_Class,
                            &TKorvoNotificationWithObject_Class, &TKorvoPortChainsData_Class});
 

@@ -16,15 +16,25 @@ const TBindingUnitLists& RegisterScriptBindings() {
     Register_VFSAPI_imp();
     Register_RT_Util_imp();
     Register_RT_ClientServerInterface_imp();
+    Register_RT_ComponentConfigurator_imp();
+    Register_RT_Shelvane_imp();
     Register_Rt_KorvoDevices_imp();
     Register_Rt_KorvoTessaplex_imp();
     Register_Rt_KorvoWorkspace_imp();
+    Register_Rt_VHDLSynthesis_imp();
+    Register_Rt_VHDL_imp();
+    Register_Rt_AbstractFPGA_imp();
+    Register_Rt_AlteraFPGA_imp();
+    Register_Rt_ActelFPGA_imp();
+    Register_Rt_XilinxFPGA_imp();
     Register_RT_FileUtil_imp();
     Register_RT_Param_imp();
     Register_RT_DeviceFamilies_imp();
     Register_ExternalForm_imp();
+    Register_RT_Debugger_imp();
     Register_RT_Library_imp();
     Register_Rt_VarnoxLibrary_imp();
+    Register_Rt_Supplier_imp();
     return ModuleBindingLists();
 }
 

@@ -34,6 +34,12 @@ inline const void* BindRoutine(const char* name, TScriptSignature signature) {
     return RegisterMethodAs(nullptr, QString::fromLatin1(name), std::move(signature));
 }
 
+// A routine's signature as a class's constructor (kind 3): the routine makes the object.
+inline TScriptSignature AsConstructor(TScriptSignature signature) {
+    signature.Kind = mkConstructor;
+    return signature;
+}
+
 // This module's unit lists.
 TBindingUnitLists& ModuleBindingLists();
 
@@ -50,9 +56,19 @@ void Register_RT_DeviceFamilies_imp();
 void Register_ExternalForm_imp();
 void Register_RT_Library_imp();
 void Register_Rt_VarnoxLibrary_imp();
+void Register_RT_ComponentConfigurator_imp();
+void Register_RT_Shelvane_imp();
 void Register_Rt_KorvoDevices_imp();
 void Register_Rt_KorvoTessaplex_imp();
 void Register_Rt_KorvoWorkspace_imp();
+void Register_Rt_VHDLSynthesis_imp();
+void Register_RT_Debugger_imp();
+void Register_Rt_Supplier_imp();
+void Register_Rt_VHDL_imp();
+void Register_Rt_AbstractFPGA_imp();
+void Register_Rt_AlteraFPGA_imp();
+void Register_Rt_ActelFPGA_imp();
+void Register_Rt_XilinxFPGA_imp();
 
 // Runs every unit in their order (the ones run already are left out). Answers the
 // module's unit lists.

@@ -22,6 +22,9 @@ namespace {
 class TTypedDeviceManager : public TInterfacedObject<IDeviceManagerStub> {
 public:
     QString GetDefaultDevice() override { return u"XC3S400"_qs; }
+    QString ChoosePhysicalDevice(const QString& name, char* filter) override {
+        return name + u':' + QString::fromUtf8(filter);
+    }
 
 protected:
     bool GetInterface(const TGUID& iid, void** obj) noexcept override {
@@ -132,11 +135,6 @@ protected:
     static void SetUpTestSuite() {
         RegisterScriptBindings();
         static bool once = [] {
-            // The configurator manager is published by the component configurator's unit;
-            // here only what the pair needs.
-            BindInterfaceType<IConfiguratorManager>("IConfiguratorManager");
-            BindIntfMethod<IConfiguratorManager, InterfacePtr<IComponentConfigurator>, const QString&>(
-                "GetConfiguratorByName", 3, &IConfiguratorManager::GetConfiguratorByName);
             BindRoutine("KorvoTestObject", ScriptRoutine(&HeldObject));
             return true;
         }();
@@ -262,6 +260,26 @@ TEST_F(KorvoBindings, InterfacesSharingAGuidReachOnlyTheirOwnSlots) {
     EXPECT_EQ(KorvoScriptError(Run(u"KorvoTestObject.GetDefaultDevice;"_qs)), u"Interface not supported"_qs);
     EXPECT_EQ(KorvoScriptError(Run(u"KorvoTestObject.GetConfiguratorByName('x');"_qs)),
               u"Interface not supported"_qs);
+}
+
+// Methods that only read an 8-bit text take the script's string whole, however long.
+TEST_F(KorvoBindings, TextReadingMethodsTakeStrings) {
+    heldObject = InterfacePtr<IInterface>(static_cast<IDeviceManager*>(new TTypedDeviceManager));
+    EXPECT_EQ(
+        Run(u"Write(KorvoTestObject.ChoosePhysicalDevice('XC3S400', 'Vendor=Xilinx|Family=Spartan3'));"_qs)
+            .Output,
+        u"XC3S400:Vendor=Xilinx|Family=Spartan3"_qs);
+    const TScriptRun run = Run(uR"(
+S := '';
+for I := 1 to 3000 do S := S + 'x';
+Write(Length(KorvoTestObject.ChoosePhysicalDevice('D', S)));)"_qs,
+                               u"S, I"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"3002"_qs);
+    EXPECT_EQ(PublishedSlot(ToUuid(cDeviceManagerTypeId), u"ChoosePhysicalDevice"_qs), 5);
+    // The export methods fill a caller's buffer and are not published.
+    EXPECT_EQ(PublishedSlot(ToUuid(IKorvoCore::IID), u"Export_ToParameters"_qs), -1);
+    EXPECT_EQ(PublishedSlot(ToUuid(IKorvoCore::IID), u"Import_FromParameters"_qs), 22);
 }
 
 TEST_F(KorvoBindings, NotificationsGiveTheirDataBack) {

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DebuggerInterfacesStubs.h"
 #include "rtl/idl/DeviceFamilyInterfacesStubs.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
@@ -16,6 +17,8 @@
 #include "rtl/idl/OutputInterfacesStubs.h"
 #include "rtl/idl/ShelvaneInterfacesStubs.h"
 #include "rtl/idl/SupplierInterfacesStubs.h"
+#include "rtl/idl/VHDLInterfacesStubs.h"
+#include "rtl/idl/VHDLSynthesisInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
@@ -95,6 +98,11 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
 
 // Methods bound by hand, not from the declarations; their own tests check them.
 bool IsHandBound(const char* intf, const QString& name) {
+    // The methods that read an 8-bit text take a string of their own form.
+    if (name == u"Supports"_qs || name == u"Import_FromParameters"_qs) return true;
+    if (qstrcmp(intf, "IServerModel") == 0 &&
+        (name == u"Name"_qs || name == u"PortName"_qs || name == u"AddPort"_qs || name == u"PortNames"_qs))
+        return true;
     return qstrcmp(intf, "IKorvoNotificationWithObject") == 0 &&
            (name == u"GetData"_qs || name == u"Data"_qs);
 }
@@ -111,7 +119,10 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
          {RecorderEntries_WorkspaceInterfaces(), RecorderEntries_ClientServerInterfaces(),
           RecorderEntries_HostServiceInterfaces(), RecorderEntries_KorvoDeviceInterfaces(),
           RecorderEntries_KorvoNotificationInterfaces(), RecorderEntries_KorvoTessaplexInterfaces(),
-          RecorderEntries_KorvoWorkspaceInterfaces(), RecorderEntries_OutputInterfaces()})
+          RecorderEntries_KorvoWorkspaceInterfaces(), RecorderEntries_OutputInterfaces(),
+          RecorderEntries_DebuggerInterfaces(), RecorderEntries_VHDLInterfaces(),
+          RecorderEntries_VHDLSynthesisInterfaces(), RecorderEntries_ShelvaneInterfaces(),
+          RecorderEntries_SupplierInterfaces()})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
             // the recorders do not answer; KorvoBindingsTest checks those.

@@ -1,0 +1,129 @@
+// RT_ComponentConfigurator_imp: the component configurators for scripts: the configurator
+// manager of the configurator module, the question whether a configurator is an
+// instrument the system controls, and the names of the system parameters and of the
+// built-in configurators.
+#include <utility>
+
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/scriptbindings/Rt_VendorFlowBindings.h"
+
+namespace script_bindings {
+
+namespace {
+
+// The configurator module's manager as scripts hold it: the module's object knows nothing
+// of the type id that tells the manager from the device manager, which shares its GUID,
+// so the script gets this stand-in, which answers the id and passes every call on.
+class TScriptConfiguratorManager final : public TInterfacedObject<IConfiguratorManagerImpl> {
+public:
+    explicit TScriptConfiguratorManager(InterfacePtr<IConfiguratorManager> manager)
+        : FManager(std::move(manager)) {}
+    InterfacePtr<IComponentConfigurator> GetConfiguratorByName(const QString& Name) override {
+        return FManager->GetConfiguratorByName(Name);
+    }
+
+protected:
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == cConfiguratorManagerTypeId) {
+            *obj = static_cast<IConfiguratorManager*>(this);
+            return true;
+        }
+        return TInterfacedObject::GetInterface(iid, obj);
+    }
+
+private:
+    InterfacePtr<IConfiguratorManager> FManager;
+};
+
+// Nil without the configurator module; its failing status is the script's error.
+InterfacePtr<IConfiguratorManager> GetConfiguratorManager_W() {
+    InterfacePtr<IConfiguratorManager> manager;
+    if (const HRESULT status = ::GetConfiguratorManager(manager); status != S_OK)
+        throw EScriptError(QStringLiteral("The configurator module failed with status 0x%1")
+                               .arg(QString::number(static_cast<uint32_t>(status), 16).toUpper()));
+    if (!manager) return nullptr;
+    return InterfacePtr<IConfiguratorManager>(new TScriptConfiguratorManager(std::move(manager)));
+}
+
+bool IsControlledInstrumentConfigurator(const QString& Name) {
+    return IsConfigurableInstrumentKind(Name);
+}
+
+void BindUnitConstants(TBindingList& list) {
+    BindTexts(list, {{"cSysParamName_ConfiguratorName", QStringLiteral("ConfiguratorName")},
+                     {"cSysParamName_Designator", QStringLiteral("Designator")},
+                     {"cSysParamName_DeviceFamily", QStringLiteral("DeviceFamily")},
+                     {"cSysParamName_DeviceName", QStringLiteral("DeviceName")},
+                     {"cSysParamName_DocumentPath", QStringLiteral("DocumentPath")},
+                     {"cSysParamName_ProjectPath", QStringLiteral("ProjectPath")},
+                     {"cSysParamName_SubProjectPath", QStringLiteral("SubProjectPath")},
+                     {"cSysParamName_Vendor", QStringLiteral("Vendor")},
+                     {"cSysParamName_Version", QStringLiteral("Version")},
+                     {"cSysParamName_VHDLConfiguration", QStringLiteral("Configuration")}});
+    BindTexts(list, {{"cConfiguratorName_AndSimple", QStringLiteral("AND000S")},
+                     {"cConfiguratorName_BusJoiner", QStringLiteral("J000S_000B")},
+                     {"cConfiguratorName_BusSplitter", QStringLiteral("J000B_000S")},
+                     {"cConfiguratorName_FPGA_MCU32", QStringLiteral("FPGA_MCU32")},
+                     {"cConfiguratorName_WB_MEM_CTRL", QStringLiteral("WB_MEM_CTRL")},
+                     {"cConfiguratorName_SineWaveTable", QStringLiteral("SINE000W_000H")},
+                     {"cConfiguratorName_WB_Intercon", QStringLiteral("WB_INTERCON")},
+                     {"cConfiguratorName_WB_DualMaster", QStringLiteral("WB_DUALMASTER")},
+                     {"cConfiguratorName_WB_MultiMaster", QStringLiteral("WB_MULTIMASTER")},
+                     {"cConfiguratorName_WB_MultiMasterCorvane", QStringLiteral("WB_MULTIMASTER_CORVANE")},
+                     {"cConfiguratorName_WB_PRTIO", QStringLiteral("WB_PRTIO")},
+                     {"cConfiguratorName_WB_USB", QStringLiteral("WB_USB")},
+                     {"cConfiguratorName_LogicPrims", QStringLiteral("LogicPrims")},
+                     {"cConfiguratorName_FIRFilter", QStringLiteral("FIR_FILTER")},
+                     {"cConfiguratorName_LogicAnalyser", QStringLiteral("LogicAnalyser")},
+                     {"cConfiguratorName_WB_ASP", QStringLiteral("WB_ASP")},
+                     {"cConfiguratorName_WB_VGA", QStringLiteral("WB_VGA")},
+                     {"cConfiguratorName_CorvaneConnector", QStringLiteral("CorvaneConnector")},
+                     {"cConfiguratorName_CorvaneDualConnector", QStringLiteral("CorvaneDualConnector")},
+                     {"cConfiguratorName_DigitalIO", QStringLiteral("DIGITAL_IO")},
+                     {"cConfiguratorName_DigitalIO_Application", QStringLiteral("DIGITAL_IO_APPLICATION")},
+                     {"cConfiguratorName_CrossPointSwitch", QStringLiteral("CrossPointSwitch")},
+                     {"cConfiguratorName_AB_SYSTEM", QStringLiteral("AB_SYSTEM")},
+                     {"cConfiguratorName_WB_BOOTLOADER", QStringLiteral("WB_BOOTLOADER")},
+                     {"cConfiguratorName_WB_Interface", QStringLiteral("WB_INTERFACE")},
+                     {"cConfiguratorName_CustomInstrument", QStringLiteral("CUSTOM_INSTRUMENT")},
+                     {"cConfiguratorName_Gate", QStringLiteral("GENERIC_GATE")},
+                     {"cConfiguratorName_Bus_JS", QStringLiteral("GENERIC_BUS_JS")},
+                     {"cConfiguratorName_Buffer", QStringLiteral("GENERIC_BUFFER")},
+                     {"cConfiguratorName_Register", QStringLiteral("GENERIC_REGISTER")},
+                     {"cConfiguratorName_WB_SPI", QStringLiteral("WB_SPI")},
+                     {"cConfiguratorName_Fifo", QStringLiteral("GENERIC_FIFO")},
+                     {"cConfiguratorName_Memory", QStringLiteral("GENERIC_MEMORY")},
+                     {"cConfiguratorName_Multiplexer", QStringLiteral("GENERIC_MULTIPLEXER")},
+                     {"cConfiguratorName_Counter", QStringLiteral("GENERIC_COUNTER")},
+                     {"cConfiguratorName_Comparator", QStringLiteral("GENERIC_COMPARATOR")},
+                     {"cConfiguratorName_Adder", QStringLiteral("GENERIC_ADDER")},
+                     {"cConfiguratorName_MemoryInstrument", QStringLiteral("MEMORY_INSTRUMENT")},
+                     {"cConfiguratorName_WB_OWM_MultiBus", QStringLiteral("WB_OWM_MultiBus")},
+                     {"cConfiguratorName_ClockManager", QStringLiteral("GENERIC_CLOCKMANAGER")},
+                     {"cConfiguratorName_PWM", QStringLiteral("GENERIC_PWM")},
+                     {"cConfiguratorName_LED_CTRL", QStringLiteral("LED_CTRL")},
+                     {"cConfiguratorName_WB_LED_CTRL", QStringLiteral("WB_LED_CTRL")}});
+}
+
+} // namespace
+
+void Register_RT_ComponentConfigurator_imp() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    TBindingUnitLists& lists = ModuleBindingLists();
+    BindInterfaceType<IComponentConfigurator>("IComponentConfigurator");
+    BindInterfaceType<IConfiguratorManager>("IConfiguratorManager");
+    lists.Add(QStringLiteral("RT_ComponentConfigurator_imp.Records"));
+
+    BindRoutine("GetConfiguratorManager", ScriptRoutine(&GetConfiguratorManager_W));
+    BindRoutine("IsControlledInstrumentConfigurator", ScriptRoutine(&IsControlledInstrumentConfigurator));
+    BindIntfMethod<IComponentConfigurator, QString, const InterfacePtr<IPart>&>(
+        "GetComponentConfiguration", 3, &IComponentConfigurator::GetComponentConfiguration);
+    BindIntfMethod<IConfiguratorManager, InterfacePtr<IComponentConfigurator>, const QString&>(
+        "GetConfiguratorByName", 3, &IConfiguratorManager::GetConfiguratorByName);
+
+    BindUnitConstants(lists.Add(QStringLiteral("RT_ComponentConfigurator_imp.Constants")));
+}
+
+} // namespace script_bindings

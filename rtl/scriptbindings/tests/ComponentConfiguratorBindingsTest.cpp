@@ -1,0 +1,58 @@
+// The component configurator unit through DelphiScript: the controlled instruments, the
+// manager without the configurator module, and the unit's names.
+#include <gtest/gtest.h>
+
+#include "rtl/script/delphi/tests/DCScriptHarness.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
+
+using namespace script_bindings;
+
+namespace {
+
+class ComponentConfiguratorBindings : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterScriptBindings(); }
+    static QString Written(const QString& expression) {
+        const TScriptRun run = RunScript(u"begin Write("_qs + expression + u"); end."_qs);
+        return run.Error.isEmpty() ? run.Output : u"error: "_qs + run.Error;
+    }
+};
+
+TEST_F(ComponentConfiguratorBindings, ControlledInstrumentsInAnyLetterCase) {
+    const struct {
+        const char* Name;
+        bool Controlled;
+    } cases[] = {
+        {"DIGITAL_IO", true},
+        {"digital_io", true},
+        {"Memory_Instrument", true},
+        {"MEMORY_INSTRUMENT", true},
+        {"DIGITAL_IO_APPLICATION", false},
+        {"CUSTOM_INSTRUMENT", false},
+        {"", false},
+        {" DIGITAL_IO", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Written(u"IsControlledInstrumentConfigurator('"_qs + QLatin1String(c.Name) + u"')"_qs),
+                  c.Controlled ? u"True"_qs : u"False"_qs);
+    }
+    EXPECT_EQ(Written(u"IsControlledInstrumentConfigurator(cConfiguratorName_MemoryInstrument)"_qs),
+              u"True"_qs);
+}
+
+TEST_F(ComponentConfiguratorBindings, NoManagerWithoutTheConfiguratorModule) {
+    EXPECT_EQ(Written(u"GetConfiguratorManager = nil"_qs), u"True"_qs);
+}
+
+TEST_F(ComponentConfiguratorBindings, NamesOfTheUnit) {
+    EXPECT_EQ(Written(u"cConfiguratorName_SineWaveTable"_qs), u"SINE000W_000H"_qs);
+    EXPECT_EQ(Written(u"cConfiguratorName_DigitalIO"_qs), u"DIGITAL_IO"_qs);
+    EXPECT_EQ(Written(u"cSysParamName_VHDLConfiguration"_qs), u"Configuration"_qs);
+    EXPECT_EQ(Written(u"cConfiguratorName_WB_LED_CTRL"_qs), u"WB_LED_CTRL"_qs);
+    const TBindingList* constants = ModuleBindingLists().Find(u"RT_ComponentConfigurator_imp.Constants"_qs);
+    ASSERT_TRUE(constants);
+    EXPECT_EQ(constants->size(), 53u);
+}
+
+} // namespace
