@@ -44,7 +44,10 @@ TDeviceLinks SoftDeviceLinks();
 int32_t KorvoPortIndex(IKorvoPort* APort);
 // The port whose soft devices hold the link (the same object); none when no port does.
 InterfacePtr<IKorvoPort> OwningPort(IDeviceLink* ALink);
-// "<port index>/<JTAG index>", or the JTAG index alone when the link's port is unknown.
+// "<JTAG port index>/" of the cable that reaches the link's device, as the instrument's
+// panel shows it; empty when the link's port or cable is unknown.
+QString PortLabel(IDeviceLink* ALink);
+// "<JTAG port index>/<JTAG index>", or the JTAG index alone when the link's port is unknown.
 QString DeviceLabel(const InterfacePtr<IDeviceLink>& ALink);
 
 class TDeviceViewManager : public QObject {
