@@ -181,7 +181,12 @@ InterfacePtr<IExternalForm> TInstrumentPanelForm::GetView() {
 }
 
 QString TInstrumentPanelForm::GetCaptionSuffix() {
-    const QString label = PortLabel(Link.Get()) + QString::number(Link->GetJTAGIndex());
+    QString label;
+    const InterfacePtr<IKorvoPort> port = OwningPort(Link.Get());
+    if (port)
+        if (const InterfacePtr<IJtagPort> jtagPort = port->GetJtagPort())
+            label = QString::number(GetJTagPortIndex(jtagPort.Get())) + u'/';
+    label += QString::number(Link->GetJTAGIndex());
     return QStringLiteral(" (") + label + u' ' + BoundsKey + u')';
 }
 

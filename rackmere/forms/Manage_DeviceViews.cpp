@@ -144,12 +144,13 @@ InterfacePtr<IKorvoPort> OwningPort(IDeviceLink* ALink) {
 QString PortLabel(IDeviceLink* ALink) {
     // The cable's place in the JTAG port list, as the instrument's own panel shows it: the
     // devices view's port list also holds ports that are offline, so its places differ.
-    if (const InterfacePtr<IKorvoPort> port = OwningPort(ALink))
-        if (const InterfacePtr<IJtagPort> jtagPort = port->GetJtagPort()) {
-            const int32_t index = GetJTagPortIndex(jtagPort.Get());
-            if (index >= 0) return QString::number(index) + u'/';
-        }
-    return QString();
+    // A port without a cable keeps its place among the devices view's ports.
+    const InterfacePtr<IKorvoPort> port = OwningPort(ALink);
+    if (!port) return QString();
+    int32_t index = -1;
+    if (const InterfacePtr<IJtagPort> jtagPort = port->GetJtagPort()) index = GetJTagPortIndex(jtagPort.Get());
+    if (index < 0) index = KorvoPortIndex(port.Get());
+    return QString::number(index) + u'/';
 }
 
 QString DeviceLabel(const InterfacePtr<IDeviceLink>& ALink) {
