@@ -1,5 +1,7 @@
 #include "chainwarden/JTagObjects.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "chainwarden/BSDLObjects.h"
@@ -73,6 +75,7 @@ TJtagPortList::TJtagPortList(std::unique_ptr<TJtagUsbCableSource> UsbCables,
                              std::unique_ptr<TJtagPort> ParallelPort)
     : FUsbCables(std::move(UsbCables)) {
     FPorts.push_back(std::move(ParallelPort));
+    FFurtherEntries.push_back(false);
 }
 
 TJtagPortList::~TJtagPortList() = default;
@@ -80,10 +83,24 @@ TJtagPortList::~TJtagPortList() = default;
 void TJtagPortList::ScanJTagPorts() {
     const int32_t cables = FUsbCables ? FUsbCables->CountCables() : 0;
     if (cables < 0) throw EJTagError(QStringLiteral("The USB cable count %1 is not valid.").arg(cables));
-    if (cables + 1 != FPublishedCount)
-        for (int32_t position = Length(); position <= cables; ++position)
-            FPorts.push_back(FUsbCables->MakePort(position - 1));
-    FPublishedCount = cables + 1;
+    for (int32_t usbIndex = int32_t(FUsbEntries.size()); usbIndex < cables; ++usbIndex) {
+        FUsbEntries.push_back(Length());
+        FPorts.push_back(FUsbCables->MakePort(usbIndex));
+        FFurtherEntries.push_back(false);
+    }
+    if (FPorts.front())
+        for (auto& port : FPorts.front()->FindFurtherPorts()) {
+            FPorts.push_back(std::move(port));
+            FFurtherEntries.push_back(true);
+        }
+    // Published: entry 0, the entries of the cables present now, and every further parallel
+    // port; a USB entry between them whose cable is gone stays listed and finds nothing.
+    int32_t published = 1;
+    for (int32_t usbIndex = 0; usbIndex < cables; ++usbIndex)
+        published = std::max(published, FUsbEntries[size_t(usbIndex)] + 1);
+    for (int32_t index = 0; index < Length(); ++index)
+        if (FFurtherEntries[size_t(index)]) published = std::max(published, index + 1);
+    FPublishedCount = published;
 }
 
 void TJtagPortList::ReleaseJTagPorts() {

@@ -44,6 +44,10 @@ public:
     uint8_t SelectedBoardChannel() const { return FSelectedBoardChannel; }
     void SetSelectedBoardChannel(uint8_t Channel) { FSelectedBoardChannel = Channel; }
 
+    // Ports for further cables of this port's kind that have a board and were found since
+    // the last call; the port list appends them. Most cables stand for one port alone.
+    virtual std::vector<std::unique_ptr<TJtagPort>> FindFurtherPorts() { return {}; }
+
 protected:
     void SetConnected(bool Connected) { FConnected = Connected; }
 
@@ -65,7 +69,8 @@ public:
 };
 
 // The process-wide ordered list of ports: entry 0 the parallel-port cable, then one entry
-// per USB cable in the order first seen. Entries are never removed.
+// per USB cable and per further parallel port with a board, each in the order first seen.
+// Entries are never removed.
 class TJtagPortList {
 public:
     TJtagPortList(std::unique_ptr<TJtagUsbCableSource> UsbCables, std::unique_ptr<TJtagPort> ParallelPort);
@@ -86,6 +91,10 @@ private:
     // Declared first so that it is freed after the ports, which may still use it.
     std::unique_ptr<TJtagUsbCableSource> FUsbCables;
     std::vector<std::unique_ptr<TJtagPort>> FPorts;
+    // The list index of each USB cable's entry, by USB enumeration index.
+    std::vector<int32_t> FUsbEntries;
+    // Whether the list index is a further parallel port's entry (those stay published).
+    std::vector<bool> FFurtherEntries;
     int32_t FPublishedCount = 0;
     int32_t FTicks = 4;
 };

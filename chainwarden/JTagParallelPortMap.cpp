@@ -1,5 +1,7 @@
 #include "chainwarden/JTagParallelPortMap.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -193,15 +195,18 @@ bool TJtagParallelPort::GetInterface(const TGUID& iid, void** obj) noexcept {
 
 InterfacePtr<IParallelPort> TJtagParallelPort::GetParallelPort() {
     if (FPort) return InterfacePtr<IParallelPort>(FPort);
-    return FPorts.empty() ? nullptr : InterfacePtr<IParallelPort>(FPorts.front());
+    for (IParallelPort* port : Ports())
+        if (MayTake(*port)) return InterfacePtr<IParallelPort>(port);
+    return nullptr;
 }
 
 // The chains never use a cable while they are destroyed.
 TJtagParallelPort::~TJtagParallelPort() = default;
 
 void TJtagParallelPort::SetPorts(std::vector<IParallelPort*> Ports) {
-    Unmap();
-    FPort = nullptr;
+    for (TJtagParallelPort* further : FFurther)
+        further->Forget();
+    Forget();
     FBoardType = nullptr;
     FPorts = std::move(Ports);
 }
@@ -256,6 +261,10 @@ bool TJtagParallelPort::TryBoardType(IParallelPort& Port, const TJTagParallelPor
 }
 
 void TJtagParallelPort::AskPortSource() {
+    if (FFirst) {
+        FFirst->AskPortSource();
+        return;
+    }
     if (!FPorts.empty() || !FPortSource) return;
     TPortSource source = std::move(FPortSource);
     FPortSource = nullptr;
@@ -264,9 +273,17 @@ void TJtagParallelPort::AskPortSource() {
     if (FPorts.empty() && !message.isEmpty()) qWarning("%s", qPrintable(message));
 }
 
+bool TJtagParallelPort::MayTake(IParallelPort& Port) const {
+    const uint16_t address = BaseAddress(Port);
+    if (FHeldAddress) return *FHeldAddress == address;
+    return std::none_of(FFurther.begin(), FFurther.end(),
+                        [address](const TJtagParallelPort* further) { return further->FHeldAddress == address; });
+}
+
 LongBool TJtagParallelPort::Scan(bool ForceFullScan) {
     AskPortSource();
-    for (auto& port : FPorts) {
+    for (IParallelPort* port : Ports()) {
+        if (!MayTake(*port)) continue;
         if (!ForceFullScan && FBoardType && TryBoardType(*port, *FBoardType)) return -1;
         for (const auto& type : FBoardTypes)
             if (TryBoardType(*port, type)) {
@@ -278,6 +295,27 @@ LongBool TJtagParallelPort::Scan(bool ForceFullScan) {
     FPort = nullptr;
     FBoardType = nullptr;
     return 0;
+}
+
+std::vector<std::unique_ptr<TJtagPort>> TJtagParallelPort::FindFurtherPorts() {
+    std::vector<std::unique_ptr<TJtagPort>> found;
+    // Only among ports this port has asked for already: asking the manager can bring up
+    // its messages, which belong to the first use of the parallel-port cable.
+    if (FFirst || FPorts.empty()) return found;
+    // The first port with a board stays this entry's, as it was before any further one.
+    if (!FPort) Scan(false);
+    for (IParallelPort* port : FPorts) {
+        if (port == FPort || !MayTake(*port)) continue;
+        auto further = std::make_unique<TJtagParallelPort>();
+        further->FFirst = this;
+        further->FHeldAddress = BaseAddress(*port);
+        further->FBoardTypes = FBoardTypes;
+        if (!further->Scan(true)) continue;
+        further->SetConnected(true);
+        FFurther.push_back(further.get());
+        found.push_back(std::move(further));
+    }
+    return found;
 }
 
 int32_t TJtagParallelPort::BoardMask(int32_t TJTagParallelPort_ChannelMapping::*Mask) const {
@@ -297,13 +335,22 @@ QString TJtagParallelPort::GetLongDescription() {
 
 LongBool TJtagParallelPort::InitializeJTagPort() {
     AskPortSource();
-    SetConnected(!FPorts.empty());
+    SetConnected(FHeldAddress ? std::any_of(Ports().begin(), Ports().end(),
+                                            [this](IParallelPort* port) { return MayTake(*port); })
+                              : !FPorts.empty());
     return IsConnected();
 }
 
-void TJtagParallelPort::ReleasePorts(TPortSource Source) {
+void TJtagParallelPort::Forget() {
     Unmap();
     FPort = nullptr;
+}
+
+void TJtagParallelPort::ReleasePorts(TPortSource Source) {
+    // The further entries hold ports of this list too.
+    for (TJtagParallelPort* further : FFurther)
+        further->Forget();
+    Forget();
     FPorts.clear();
     FPortSource = std::move(Source);
 }

@@ -1,4 +1,5 @@
-// The parallel-port cable, port 0 of the port list. Its chains reach the board through a
+// The parallel-port cable, port 0 of the port list, on the first port with a board; each
+// further port with a board gets a port list entry of its own, held to that port. Its chains reach the board through a
 // line mapping of the board type found on the port; board types come from "*.JTGBRD"
 // board files. Without a port in use (no port, or no board answered) the chains have no
 // cable: line writes are dropped, every line reads 0 and captures fail.
@@ -138,6 +139,13 @@ public:
     // scan asks the port source again.
     void ReleasePorts(TPortSource Source);
 
+    // Entries held to each port with a board that neither this port nor an entry made
+    // before uses, once this port has its ports; this port takes the first such port itself. Entries made here share
+    // this port's ports and board types, and this port must outlive them.
+    std::vector<std::unique_ptr<TJtagPort>> FindFurtherPorts() override;
+    // The base address a further entry is held to; none for the first port.
+    std::optional<uint16_t> HeldAddress() const { return FHeldAddress; }
+
 protected:
     bool GetInterface(const TGUID& iid, void** obj) noexcept override;
 
@@ -146,7 +154,18 @@ private:
     bool TryBoardType(IParallelPort& Port, const TJTagParallelPort_BoardType& Type);
     void AskPortSource();
     void Unmap();
+    void Forget();
+    // The ports this entry may take: for the first port every port no further entry is
+    // held to, for a further entry its own port.
+    bool MayTake(IParallelPort& Port) const;
+    // Entry 0's ports, which further entries share.
+    std::vector<IParallelPort*>& Ports() { return FFirst ? FFirst->FPorts : FPorts; }
 
+    // Set on further entries only.
+    TJtagParallelPort* FFirst = nullptr;
+    std::optional<uint16_t> FHeldAddress;
+    // Set on the first port only.
+    std::vector<TJtagParallelPort*> FFurther;
     std::vector<IParallelPort*> FPorts;
     TPortSource FPortSource;
     std::vector<TJTagParallelPort_BoardType> FBoardTypes;

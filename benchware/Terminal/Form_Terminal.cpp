@@ -1,5 +1,7 @@
 #include "benchware/Terminal/Form_Terminal.h"
 
+#include <QHash>
+
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_Dialogs.h"
@@ -17,6 +19,13 @@ constexpr int32_t cRegisterStatus = 2;
 constexpr uint32_t cReceiveReady = 0x01;
 constexpr uint32_t cTransmitBusy = 0x80;
 constexpr int cMaxCharsPerTick = 128;
+// The newest received text kept per terminal; older text goes first.
+constexpr qsizetype cMaxKeptChars = 64 * 1024;
+
+QHash<QString, QByteArray>& KeptTexts() {
+    static QHash<QString, QByteArray> texts;
+    return texts;
+}
 
 } // namespace
 
@@ -34,6 +43,7 @@ TTerminalForm::TTerminalForm(IKorvoDevice* ADevice, QWidget* AParent)
     TerminalWindow->setObjectName(QStringLiteral("TerminalWindow"));
     TerminalWindow->setGeometry(10, 28, 629, 200);
     TerminalWindow->SetDisplayStyle(dsGray);
+    TerminalWindow->Options = {};
     TerminalWindow->OnTransmitChar = [this](QChar C) {
         // The instrument's registers take 8-bit characters.
         QueueTransmitChar(C.toLatin1());
@@ -71,7 +81,25 @@ void TTerminalForm::SetMouseDownHandler(TPanelMouseDown Handler) {
 
 void TTerminalForm::showEvent(QShowEvent* Event) {
     TRackInstrumentForm::showEvent(Event);
+    if (!FShownBefore) {
+        FShownBefore = true;
+        ShowKeptText();
+    }
     SetPolling(true);
+}
+
+QString TTerminalForm::PlaceKey() {
+    IKorvoDevice* device = FKorvoDevice;
+    if (!device || device->JTagIndex() < 0) return QString();
+    const InterfacePtr<IJtagPort> port = device->JtagPort();
+    return port ? port->GetUniqueId() + u'/' + QString::number(device->JTagIndex()) : QString();
+}
+
+void TTerminalForm::ShowKeptText() {
+    const QString key = PlaceKey();
+    if (key.isEmpty()) return;
+    for (const char c : KeptTexts().value(key))
+        TerminalWindow->PutChar(QChar::fromLatin1(c), false);
 }
 
 void TTerminalForm::hideEvent(QHideEvent* Event) {
@@ -118,6 +146,12 @@ void TTerminalForm::TransmitToInstrument() {
 }
 
 void TTerminalForm::FlushReceived() {
+    if (ReceiveBuffer.isEmpty()) return;
+    if (const QString key = PlaceKey(); !key.isEmpty()) {
+        QByteArray& kept = KeptTexts()[key];
+        kept.append(ReceiveBuffer);
+        if (kept.size() > cMaxKeptChars) kept.remove(0, kept.size() - cMaxKeptChars);
+    }
     char c = 0;
     while (GetReceivedChar(c))
         TerminalWindow->PutChar(QChar::fromLatin1(c), false);
@@ -131,6 +165,7 @@ void TTerminalForm::Timer_UpdateIntervalTimer() {
 
 void TTerminalForm::Button_ClearClick() {
     TerminalWindow->Clear();
+    if (const QString key = PlaceKey(); !key.isEmpty()) KeptTexts().remove(key);
 }
 
 void TTerminalForm::Button_SaveClick() {

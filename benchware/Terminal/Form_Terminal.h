@@ -1,6 +1,10 @@
 // The terminal instrument's panel: a text window that shows what the design sends and
 // passes typed characters to it. While shown, a 100 ms timer takes offered characters
 // into a receive queue, hands queued characters over, and shows what was received.
+// Typed characters are not shown as typed: the design echoes what it wants shown, so its
+// echo alone appears, in order with everything else it sends.
+// What a terminal received is kept by its place on the chain while the program runs, so
+// that a panel made again when the boards go live once more shows it again.
 #pragma once
 
 #include <QByteArray>
@@ -34,6 +38,8 @@ public:
     void Timer_UpdateIntervalTimer();
     void Button_ClearClick();
     void Button_SaveClick();
+    // The place on the chain that the kept text belongs to; empty without a device.
+    QString PlaceKey();
 
     QByteArray ReceiveBuffer;
     QByteArray TransmitBuffer;
@@ -46,6 +52,9 @@ protected:
     void hideEvent(QHideEvent* Event) override;
 
 private:
+    void ShowKeptText();
+    bool FShownBefore = false;
+
     bool AccessAllowed() const { return HasDevice() && !RegisterAccessBusy(); }
 };
 

@@ -287,3 +287,78 @@ TEST_F(JTagParallelPortOnSimBoard, NoBoardAnsweringLeavesTheChainsWithoutACable)
     Port.SetPorts({&access});
     EXPECT_EQ(Port.Scan(true), 0);
 }
+
+namespace {
+
+// Stands for a USB cable's entry: a port without ports of its own.
+struct TStandInUsbCables : TJtagUsbCableSource {
+    int32_t Present = 0;
+    int32_t CountCables() override { return Present; }
+    std::unique_ptr<TJtagPort> MakePort(int32_t) override { return std::make_unique<TJtagParallelPort>(); }
+    void ReleaseCables() override {}
+};
+
+} // namespace
+
+TEST_F(JTagParallelPortOnSimBoard, EachFurtherPortWithABoardGetsAnEntryAfterTheUsbCables) {
+    sim::TTessaplexBoard second;
+    second.HardChain().AddDevice("h", 6, 0x0A0B1001u);
+    sim::TSimParallelPort secondPort{0x278, second};
+    const hardware::TRingboltRoutines secondRoutines = SimRoutines(secondPort);
+    hardware::TParallelPort secondAccess{0x278, &secondRoutines};
+    sim::TTessaplexBoard unwired;
+    sim::TSimParallelPort unwiredPort{0x3BC, unwired};
+    unwiredPort.SetCableAttached(false);
+    const hardware::TRingboltRoutines unwiredRoutines = SimRoutines(unwiredPort);
+    hardware::TParallelPort unwiredAccess{0x3BC, &unwiredRoutines};
+
+    auto firstOwned = std::make_unique<TJtagParallelPort>();
+    TJtagParallelPort& first = *firstOwned;
+    std::vector<IParallelPort*> ports{&SimPortAccess, &unwiredAccess, &secondAccess};
+    first.SetPorts(ports);
+    first.SetBoardTypes(LoadBoardTypes(QDir::tempPath() + QStringLiteral("/boards")));
+    auto cablesOwned = std::make_unique<TStandInUsbCables>();
+    TStandInUsbCables& cables = *cablesOwned;
+    cables.Present = 1;
+    TJtagPortList list(std::move(cablesOwned), std::move(firstOwned));
+
+    list.ScanJTagPorts();
+    ASSERT_EQ(list.GetJTagPortCount(), 3);
+    EXPECT_EQ(list.GetJTagPort(0), static_cast<TJtagPort*>(&first));
+    EXPECT_EQ(list.GetJTagPort(0)->GetUniqueId(), "378") << "port 0 keeps the first port with a board";
+    EXPECT_EQ(list.GetJTagPort(1)->GetShortDescription(), "Parallel-Port") << "the USB cable's entry";
+    IJtagPort* further = list.GetJTagPort(2);
+    EXPECT_EQ(further->GetShortDescription(), "Parallel-Port (Address: 278H)");
+    EXPECT_EQ(further->InitializeJTagPort(), -1);
+    EXPECT_EQ(further->Scan(true), -1);
+    EXPECT_EQ(further->GetJTagChannel_Hard()->GetDeviceCount(), 1);
+    EXPECT_EQ(further->GetJTagChannel_Hard()->GetDevice(0)->GetIdCodeFromDevice(), 0x0A0B1001u);
+    EXPECT_EQ(first.GetJTagChannel_Hard()->GetDeviceCount(), 2);
+
+    // Scanning again adds nothing; a new USB cable follows; a USB cable gone keeps the
+    // further parallel port published.
+    list.ScanJTagPorts();
+    EXPECT_EQ(list.Length(), 3);
+    cables.Present = 2;
+    list.ScanJTagPorts();
+    ASSERT_EQ(list.GetJTagPortCount(), 4);
+    EXPECT_EQ(list.GetJTagPort(2), further);
+    cables.Present = 0;
+    list.ScanJTagPorts();
+    EXPECT_EQ(list.GetJTagPortCount(), 3);
+
+    // Port 0 never takes the port a further entry holds, so no board shows twice.
+    SimPort.SetCableAttached(false);
+    EXPECT_EQ(first.Scan(true), 0);
+    EXPECT_EQ(further->Scan(true), -1);
+    SimPort.SetCableAttached(true);
+    EXPECT_EQ(first.Scan(false), -1);
+    EXPECT_EQ(first.GetUniqueId(), "378");
+
+    // Released ports are forgotten by every entry and asked for again from the source.
+    first.ReleasePorts([&ports](QString&) { return ports; });
+    EXPECT_EQ(further->GetShortDescription(), "Parallel-Port");
+    EXPECT_EQ(further->Scan(true), -1);
+    EXPECT_EQ(further->GetUniqueId(), "278");
+    EXPECT_EQ(list.GetJTagPortCount(), 3);
+}

@@ -32,6 +32,7 @@ int AbortIfAsked(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 std::function<TConnectWithVarnoxMode()> GConnectModeReader;
 int32_t GTransferTimeoutMs = 30000;
+QString GTrustedCertificatesFile;
 
 // A URL as it may appear in a message: without user name and password.
 QString UrlForDisplay(const QString& AUrl) {
@@ -79,7 +80,9 @@ size_t WriteBody(char* AData, size_t ASize, size_t ACount, void* AUser) {
 }
 
 // One GET of an http(s) URL: the status and (unless AStopAtBody) the body. Only http and
-// https are followed, so a provider URL can never reach a local file or another protocol.
+// https are followed, so a provider URL can never reach a local file or another protocol;
+// from an https address only https is followed, so that a redirect cannot take firmware or
+// its catalogue off the checked connection.
 CURLcode HttpGet(const QString& AUrl, bool AStopAtBody, long& AStatus, TBody& ABody) {
     AStatus = 0;
     TCurlEasy curl;
@@ -90,7 +93,12 @@ CURLcode HttpGet(const QString& AUrl, bool AStopAtBody, long& AStatus, TBody& AB
     curl.Headers = curl_slist_append(curl.Headers, "Cache-Control: no-cache");
     curl_easy_setopt(curl.Handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl.Handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.Handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const bool secure = QUrl(AUrl).scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+    curl_easy_setopt(curl.Handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(curl.Handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl.Handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray authorities = QFile::encodeName(GetTrustedCertificatesFile());
+    if (!authorities.isEmpty()) curl_easy_setopt(curl.Handle, CURLOPT_CAINFO, authorities.constData());
     curl_easy_setopt(curl.Handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl.Handle, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl.Handle, CURLOPT_NOSIGNAL, 1L);
@@ -130,6 +138,9 @@ TTransferResult FetchBytes(const QString& ASource, QByteArray& ABytes) {
         return {false, QStringLiteral("The download of %1 is larger than %2 bytes")
                            .arg(UrlForDisplay(ASource))
                            .arg(cMaxTransferBytes)};
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && scheme == u"https")
+        return {false, QStringLiteral("Download of %1 refused: the server redirected it away from https")
+                           .arg(UrlForDisplay(ASource))};
     if (code != CURLE_OK)
         return {false, QStringLiteral("Download of %1 failed: %2")
                            .arg(UrlForDisplay(ASource), QString::fromUtf8(curl_easy_strerror(code)))};
@@ -227,6 +238,16 @@ int32_t GetTransferTimeoutMs() {
 void SetTransferTimeoutMs(int32_t AValue) {
     std::lock_guard lock(GSettingsLock);
     GTransferTimeoutMs = std::max<int32_t>(1, AValue);
+}
+
+QString GetTrustedCertificatesFile() {
+    std::lock_guard lock(GSettingsLock);
+    return GTrustedCertificatesFile;
+}
+
+void SetTrustedCertificatesFile(const QString& AFile) {
+    std::lock_guard lock(GSettingsLock);
+    GTrustedCertificatesFile = AFile;
 }
 
 uint32_t ParseVersion(const QString& AText) {

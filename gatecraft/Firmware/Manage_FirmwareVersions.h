@@ -39,6 +39,11 @@ void SetConnectWithVarnoxModeReader(std::function<TConnectWithVarnoxMode()> ARea
 int32_t GetTransferTimeoutMs();
 void SetTransferTimeoutMs(int32_t AValue);
 
+// The file of certificate authorities that https transfers trust; empty (the default):
+// the system's store. Certificates and host names are always checked.
+QString GetTrustedCertificatesFile();
+void SetTrustedCertificatesFile(const QString& AFile);
+
 // Packed version: major << 16 | minor << 8 | patch, each part 8 bits. "1.2" gives 1.0.0, a
 // part that is not a number counts as 0, and text without "." gives 0.
 uint32_t ParseVersion(const QString& AText);

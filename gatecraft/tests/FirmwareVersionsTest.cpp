@@ -1,11 +1,12 @@
 // The firmware catalogue: versions, provider locations, index files from a local folder and
 // from an HTTP server the test runs itself (200, 401, 404 and a server that stalls until
-// released), image checks before use, and the worker that refreshes the catalogue.
+// released) and from a local TLS server (redirects that leave https are refused), image checks before use, and the worker that refreshes the catalogue.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include "gatecraft/Firmware/Manage_FirmwareVersions.h"
@@ -38,11 +39,83 @@ QByteArray IndexXml(const std::vector<std::pair<QString, std::vector<TIndexFirmw
     return xml + "</releases>\n";
 }
 
+// A TLS server on 127.0.0.1 with a certificate made for it at the test's start: the
+// openssl command's test server, which answers each path with the file of that name in
+// its folder, taken as a whole HTTP response.
+class TLocalTlsServer {
+public:
+    TLocalTlsServer() {
+        const int made = QProcess::execute(
+            u"openssl"_qs, {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"rsa:2048"_qs, u"-nodes"_qs, u"-days"_qs,
+                            u"1"_qs, u"-subj"_qs, u"/CN=127.0.0.1"_qs, u"-addext"_qs,
+                            u"subjectAltName=IP:127.0.0.1"_qs, u"-keyout"_qs, FDir + u"/key.pem"_qs,
+                            u"-out"_qs, CertificateFile()});
+        if (made != 0) return;
+        FPort = FreePort();
+        if (FPort == 0) return;
+        FServer.setWorkingDirectory(FDir);
+        FServer.setProcessChannelMode(QProcess::ForwardedChannels);
+        FServer.start(u"openssl"_qs, {u"s_server"_qs, u"-quiet"_qs, u"-HTTP"_qs, u"-accept"_qs,
+                                      u"127.0.0.1:%1"_qs.arg(FPort), u"-cert"_qs, CertificateFile(),
+                                      u"-key"_qs, FDir + u"/key.pem"_qs});
+        if (!FServer.waitForStarted()) return;
+        for (int attempt = 0; attempt < 100 && !FListening; ++attempt) {
+            FListening = Connects(FPort);
+            if (!FListening) QThread::msleep(50);
+        }
+    }
+    ~TLocalTlsServer() {
+        if (FServer.state() == QProcess::NotRunning) return;
+        FServer.kill();
+        FServer.waitForFinished();
+    }
+    bool Listening() const { return FListening; }
+    QString CertificateFile() const { return FDir + u"/certificate.pem"_qs; }
+    QString Url(const QString& AName) const { return u"https://127.0.0.1:%1/"_qs.arg(FPort) + AName; }
+    void Answer(const QString& AName, const QByteArray& AResponse) const {
+        QFile file(FDir + u'/' + AName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AResponse);
+    }
+
+private:
+    static sockaddr_in Loopback(int APort) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(uint16_t(APort));
+        return address;
+    }
+    // A port free a moment ago (the server binds it right after).
+    static int FreePort() {
+        const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = Loopback(0);
+        socklen_t length = sizeof address;
+        const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                           ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        ::close(probe);
+        return bound ? ntohs(address.sin_port) : 0;
+    }
+    static bool Connects(int APort) {
+        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in address = Loopback(APort);
+        const bool connected = ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(client);
+        return connected;
+    }
+
+    QString FDir = testing_support::MakeTempDir(u"tls"_qs);
+    QProcess FServer;
+    int FPort = 0;
+    bool FListening = false;
+};
+
 class FirmwareTransfers : public ::testing::Test {
 protected:
     void SetUp() override { SetTransferTimeoutMs(10000); }
     void TearDown() override {
         SetTransferTimeoutMs(30000);
+        SetTrustedCertificatesFile(QString());
         SetConnectWithVarnoxModeReader(nullptr);
     }
     QString Dir = testing_support::MakeTempDir();
@@ -145,6 +218,33 @@ TEST_F(FirmwareTransfers, DownloadsOnlyA2xxAnswer) {
         EXPECT_TRUE(result.Error.contains(QString::fromLatin1(f.Status))) << result.Error.toStdString();
         EXPECT_FALSE(QFile::exists(target)) << "an error page must never become a firmware file";
     }
+}
+
+TEST_F(FirmwareTransfers, AnHttpsAddressIsNeverFollowedToHttp) {
+    TLocalTlsServer tls;
+    ASSERT_TRUE(tls.Listening()) << "the openssl command's test server did not start";
+    Server.Answer("/fw.bin", 200, "plain bytes");
+    tls.Answer(u"fw.bin"_qs, "HTTP/1.0 200 OK\r\nContent-Length: 12\r\n\r\nsecure bytes");
+    tls.Answer(u"moved.bin"_qs, "HTTP/1.0 302 Found\r\nLocation: " + Server.Url(u"/fw.bin"_qs).toUtf8() +
+                                     "\r\nContent-Length: 0\r\n\r\n");
+    tls.Answer(u"upgraded.bin"_qs, "HTTP/1.0 301 Moved\r\nLocation: " + tls.Url(u"fw.bin"_qs).toUtf8() +
+                                        "\r\nContent-Length: 0\r\n\r\n");
+
+    // Without the test's authority the certificate is not trusted.
+    EXPECT_FALSE(DownloadUrlToFile(tls.Url(u"fw.bin"_qs), Destination));
+    SetTrustedCertificatesFile(tls.CertificateFile());
+    const TTransferResult secure = DownloadUrlToFile(tls.Url(u"fw.bin"_qs), Destination);
+    ASSERT_TRUE(secure) << secure.Error.toStdString();
+    EXPECT_EQ(testing_support::ReadFile(Destination), "secure bytes");
+    ASSERT_TRUE(DownloadUrlToFile(tls.Url(u"upgraded.bin"_qs), Destination)) << "https to https is followed";
+
+    QFile::remove(Destination);
+    const TTransferResult refused = DownloadUrlToFile(tls.Url(u"moved.bin"_qs), Destination);
+    EXPECT_FALSE(refused.Ok);
+    EXPECT_TRUE(refused.Error.contains(u"redirected it away from https"_qs)) << refused.Error.toStdString();
+    EXPECT_FALSE(QFile::exists(Destination));
+    EXPECT_EQ(Server.RequestCount("/fw.bin"), 0) << "the plain address was never asked";
+    EXPECT_FALSE(UrlIsReachable(tls.Url(u"moved.bin"_qs)));
 }
 
 TEST_F(FirmwareTransfers, ReachableMeans200Or401) {

@@ -152,14 +152,17 @@ TEST_F(KorvoWorkbenchOnSimBoards, TwoBoardsAreNumberedAcrossThePorts) {
     RUN_IN_CHILD_PROCESS_IF_LOADED(SimulatorPath());
     Start(2);
     GoLive();
-    ASSERT_EQ(Workbench->GetKorvoPortCount(), 4) << "one parallel port and two USB cables";
+    // The second parallel port is looked at once the first has asked for the ports.
+    Poll();
+    ASSERT_EQ(Workbench->GetKorvoPortCount(), 5) << "two parallel ports and two USB cables";
     int32_t boards = 0;
-    for (int32_t p = 1; p < 4; ++p)
+    for (int32_t p = 1; p < 5; ++p)
         boards += Workbench->GetKorvoPort(p)->GetBoardDeviceCount();
-    EXPECT_EQ(boards, 3);
-    EXPECT_EQ(Workbench->GetBoardDeviceCount(), 3);
+    EXPECT_EQ(boards, 4) << "each board on its parallel port and on its USB cable";
+    EXPECT_EQ(Workbench->GetBoardDeviceCount(), 4);
     EXPECT_NE(Workbench->GetKorvoPort(2)->GetUniqueId(), Workbench->GetKorvoPort(3)->GetUniqueId());
-    for (int32_t p = 1; p < 4; ++p)
+    EXPECT_EQ(Workbench->GetKorvoPort(4)->GetUniqueId(), "278");
+    for (int32_t p = 1; p < 5; ++p)
         EXPECT_EQ(Workbench->FindKorvoPort(Workbench->GetKorvoPort(p)->GetUniqueId()).Get(),
                   static_cast<IKorvoPort_Internal*>(Workbench->GetKorvoPort(p).Get()));
     const std::vector<IKorvoPort*> before = Ports();

@@ -88,7 +88,8 @@ TInstrumentHolderForm::TInstrumentHolderForm(TDeviceViewManager* AManager, QWidg
     Label_NoDevicesVisible = new QLabel(QStringLiteral("No Devices Visible"), this);
     Label_NoDevicesVisible->setObjectName(QStringLiteral("Label_NoDevicesVisible"));
     Label_NoDevicesVisible->setAlignment(Qt::AlignCenter);
-    Label_NoDevicesVisible->setAttribute(Qt::WA_TranslucentBackground);
+    // Drawn over the rack's strip, which the rack paints beneath it: a translucent window
+    // attribute here would keep whatever the instruments last left on the screen.
     Label_NoDevicesVisible->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     QFont font = Label_NoDevicesVisible->font();
     font.setBold(true);

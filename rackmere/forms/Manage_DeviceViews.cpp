@@ -11,6 +11,7 @@
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/client/HostLog.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 
 namespace rackmere {
@@ -140,12 +141,21 @@ InterfacePtr<IKorvoPort> OwningPort(IDeviceLink* ALink) {
     return nullptr;
 }
 
+QString PortLabel(IDeviceLink* ALink) {
+    // The cable's place in the JTAG port list, as the instrument's own panel shows it: the
+    // devices view's port list also holds ports that are offline, so its places differ.
+    // A port without a cable keeps its place among the devices view's ports.
+    const InterfacePtr<IKorvoPort> port = OwningPort(ALink);
+    if (!port) return QString();
+    int32_t index = -1;
+    if (const InterfacePtr<IJtagPort> jtagPort = port->GetJtagPort()) index = GetJTagPortIndex(jtagPort.Get());
+    if (index < 0) index = KorvoPortIndex(port.Get());
+    return QString::number(index) + u'/';
+}
+
 QString DeviceLabel(const InterfacePtr<IDeviceLink>& ALink) {
-    QString label;
-    if (const InterfacePtr<IKorvoPort> port = OwningPort(ALink.Get()))
-        label = QString::number(KorvoPortIndex(port.Get())) + u'/';
     const InterfacePtr<IKorvoDevice> device = ALink->GetKorvoDevice();
-    return label + QString::number(device ? device->JTagIndex() : -1);
+    return PortLabel(ALink.Get()) + QString::number(device ? device->JTagIndex() : -1);
 }
 
 TDeviceViewManager::TDeviceViewManager(QWidget* AOwner)

@@ -44,7 +44,11 @@ TDeviceLinks SoftDeviceLinks();
 int32_t KorvoPortIndex(IKorvoPort* APort);
 // The port whose soft devices hold the link (the same object); none when no port does.
 InterfacePtr<IKorvoPort> OwningPort(IDeviceLink* ALink);
-// "<port index>/<JTAG index>", or the JTAG index alone when the link's port is unknown.
+// "<JTAG port index>/" of the cable that reaches the link's device, as the instrument's
+// panel shows it (the port's place among the devices view's ports for a port without a
+// cable); empty when no port holds the link.
+QString PortLabel(IDeviceLink* ALink);
+// "<JTAG port index>/<JTAG index>", or the JTAG index alone when the link's port is unknown.
 QString DeviceLabel(const InterfacePtr<IDeviceLink>& ALink);
 
 class TDeviceViewManager : public QObject {

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/instruments/InstrumentComms.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/controls/instruments/InstrumentPanels.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 
@@ -84,6 +86,38 @@ QStringList SubmenuTexts(QMenu* AMenu, const QString& ATitle) {
             return texts;
         }
     return {};
+}
+
+// One label per instrument: "<port>/<JTAG index>" as its panel in the rack shows it, as
+// the tray menu and the rack's Show/Hide list name it, sorted.
+void ExpectOneLabelPerInstrument(TMainForm& AForm, TInstrumentHolderForm& ARack) {
+    QStringList panels;
+    for (rackmere::TInstrumentPanel* tile : ARack.Tiles) {
+        const auto* plate = Widget<TInstrumentBackgroundPanel>(tile, "Panel_Main");
+        ASSERT_TRUE(plate);
+        panels << JtagAddressText(plate->JtagID(), plate->PortID());
+    }
+    ASSERT_TRUE(AForm.PopupMenuPopup());
+    QStringList tray;
+    for (QAction* item : AForm.PopupMenu->actions())
+        if (item->isCheckable() && item->isChecked() && item->text() != u"Live"_qs)
+            tray << item->text().section(u':', 0, 0);
+    const std::unique_ptr<QMenu> rackMenu(ARack.BuildPopupMenu());
+    QStringList rack;
+    for (const QString& entry : SubmenuTexts(rackMenu.get(), u"Show/Hide Instruments..."_qs))
+        rack << entry.section(u':', 0, 0);
+    for (QStringList* labels : {&panels, &tray, &rack})
+        labels->sort();
+    EXPECT_EQ(tray.join(u' ').toStdString(), panels.join(u' ').toStdString()) << "tray menu and panels";
+    EXPECT_EQ(rack.join(u' ').toStdString(), panels.join(u' ').toStdString()) << "rack menu and panels";
+    for (const QString& label : panels)
+        EXPECT_TRUE(label.contains(u'/')) << "each names its port: " << label.toStdString();
+}
+
+// The text of the rack's terminal, one line after the other.
+QString TerminalText(QWidget* ATerminal) {
+    const auto* window = Widget<TInstrumentTerminal>(ATerminal, "TerminalWindow");
+    return window ? window->GetLines().join(u'|') : QStringLiteral("<no terminal>");
 }
 
 // Another Rackmere on the same settings, live on its own simulated board from its start.
@@ -309,14 +343,28 @@ TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return window->GetLines().join(QString()).contains(u"Hello board"_qs); }, cStepTimeout))
         << window->GetLines().join(u'|').toStdString();
+    // Only the board's echo shows, so typed and echoed characters never interleave.
+    QTest::qWait(300);
+    EXPECT_EQ(TerminalText(terminal), u"Hello board"_qs) << TerminalText(terminal).toStdString();
+    ExpectOneLabelPerInstrument(*form, rack);
 
     SaveShot(form, u"HostRack_FirstInstruments"_qs);
 
-    // Off again: the rack empties.
+    // Off again: the rack empties, and the window shows the bare rack with its message, not
+    // what the instruments left behind.
     ASSERT_TRUE(form->PopupMenuPopup());
     MenuItem(form->PopupMenu, u"Live"_qs)->trigger();
     EXPECT_FALSE(manager.Live());
     EXPECT_TRUE(QTest::qWaitFor([&] { return rack.Tiles.empty(); }, cStepTimeout));
+    QTest::qWait(300);
+    if (form->isVisible()) {
+        const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+        const QImage drawn = form->grab().toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32))
+            << "the window shows pixels that its widgets do not draw";
+        SaveShot(form, u"HostRack_AfterLiveOff"_qs);
+        shown.save(testing_support::ScreenshotsDir() + u"/HostRack_AfterLiveOff_Shown.png"_qs);
+    }
 
     // And on once more: the generator carries on at what the user chose, and the counter
     // still measures it.
@@ -326,6 +374,10 @@ TEST(HostOnSimBoardChild, DISABLED_LiveRackAndPanels) {
     generator = TileWith(rack, "Button_KHZ_1");
     counter = TileWith(rack, "ButtonA_Secs_1");
     ASSERT_TRUE(generator && counter);
+    // The terminal shows what it had received before.
+    terminal = TileWith(rack, "TerminalWindow");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TerminalText(terminal) == u"Hello board"_qs; }, cStepTimeout))
+        << TerminalText(terminal).toStdString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return LabelText(generator, "Label_ActualFrequency") == u"1"_qs &&
@@ -994,6 +1046,7 @@ TEST(HostOnSimBoardChild, DISABLED_TwoBoards) {
         if (form->Manager->IsRackDevice(link)) ports << DeviceLabel(link).section(u'/', 0, 0);
     ports.removeDuplicates();
     EXPECT_EQ(ports.size(), 2) << ports.join(u' ').toStdString();
+    ExpectOneLabelPerInstrument(*form, rack);
 
     // Taller than the screen: the window stays on it and the rack scrolls to the last tile.
     const QRect screen = form->screen()->availableGeometry();
@@ -1025,8 +1078,11 @@ TEST(HostOnSimBoardChild, DISABLED_TwoBoards) {
 // Runs one of the child cases in a process of its own, on the simulated boards with the
 // soft and hard devices named (none: the default ones), reached through both cable kinds
 // unless one is named.
+// With AOnXServer the child draws on a virtual X server of its own, as on a desktop: what
+// the window shows there is what reached the screen, which offscreen windows cannot tell.
 void RunHostChild(const QString& ACase, const QString& ASoftDevices, const QString& AHardDevices = QString(),
-                  const QString& ABoards = u"1"_qs, const QString& ACables = QString()) {
+                  const QString& ABoards = u"1"_qs, const QString& ACables = QString(),
+                  bool AOnXServer = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"RACKMERE_SIM_BOARDS"_qs, ABoards);
     if (ACables.isEmpty())
@@ -1046,8 +1102,18 @@ void RunHostChild(const QString& ACase, const QString& ASoftDevices, const QStri
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter=HostOnSimBoardChild."_qs + ACase});
+    const QStringList arguments{u"--gtest_also_run_disabled_tests"_qs,
+                                u"--gtest_filter=HostOnSimBoardChild."_qs + ACase};
+    if (AOnXServer) {
+        const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_qs);
+        if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+        // The test main asks for offscreen windows; the command line's platform comes first.
+        child.start(xvfbRun, QStringList{u"-a"_qs, u"-s"_qs, u"-screen 0 1280x1024x24"_qs,
+                                         QCoreApplication::applicationFilePath(), u"-platform"_qs, u"xcb"_qs} +
+                                 arguments);
+    } else {
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+    }
     ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
@@ -1056,6 +1122,10 @@ void RunHostChild(const QString& ACase, const QString& ASoftDevices, const QStri
 
 TEST(HostOnSimBoard, GoesLiveFromTheSwitchAndDrivesTheBoardsInstrumentsFromTheRack) {
     RunHostChild(u"DISABLED_LiveRackAndPanels"_qs, QString());
+}
+
+TEST(HostOnSimBoard, OnADisplayTheEmptiedRackShowsOnlyItsStripAndMessage) {
+    RunHostChild(u"DISABLED_LiveRackAndPanels"_qs, QString(), QString(), u"1"_qs, QString(), true);
 }
 
 TEST(HostOnSimBoard, SoftProcessorPanelPausesAndStepsTheCore) {
@@ -1091,7 +1161,7 @@ TEST(HostOnSimBoard, TheDevicesViewsFlowAndPortCommandsAnswerAsTheMenusAsk) {
 }
 
 TEST(HostOnSimBoard, TwoBoardsOnEitherCableKindFillARackThatScrolls) {
-    for (const QString cables : {u"usb"_qs}) {
+    for (const QString cables : {u"usb"_qs, u"parallel"_qs}) {
         SCOPED_TRACE(cables.toStdString());
         RunHostChild(u"DISABLED_TwoBoards"_qs, QString(), QString(), u"2"_qs, cables);
     }

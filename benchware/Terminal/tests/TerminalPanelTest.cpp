@@ -1,5 +1,6 @@
 // The terminal's driver and panel against the simulated terminal: receive and transmit
-// handshakes, their limits per tick, polling while shown, and saving the window.
+// handshakes, their limits per tick, polling while shown, no local echo, and saving the
+// window.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -109,4 +110,16 @@ TEST_F(TerminalPanel, SaveAddsLogAndAsksBeforeReplacing) {
         EXPECT_EQ(saved.readAll().startsWith("new"), answer == mrYes);
         saved.close();
     }
+}
+
+TEST_F(TerminalPanel, ShowsTypedCharactersOnlyAsTheDesignEchoesThem) {
+    Form->show();
+    for (QChar c : QStringLiteral("ab"))
+        Form->TerminalWindow->PutChar(c, true);
+    EXPECT_EQ(Form->TerminalWindow->GetLines().join(QString()), "");
+    EXPECT_EQ(Form->TransmitBuffer, "ab");
+    Sim.Send("ab\r\nok");
+    for (int tick = 0; tick < 3; ++tick)
+        Form->Timer_UpdateIntervalTimer();
+    EXPECT_EQ(Form->TerminalWindow->GetLines().join(u'|'), "ab|ok");
 }
