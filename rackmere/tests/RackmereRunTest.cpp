@@ -47,7 +47,9 @@ TRun RunHost(const QString& executable, int signal, const QString& fakeLog = QSt
         process.waitForReadyRead(100);
         errors += process.readAllStandardError();
     }
-    ::kill(static_cast<pid_t>(process.processId()), signal);
+    // Only a running child: a process id of 0 would signal this whole process group.
+    if (process.state() == QProcess::Running && process.processId() > 0)
+        ::kill(static_cast<pid_t>(process.processId()), signal);
     process.waitForFinished(20000);
     errors += process.readAllStandardError();
     run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
