@@ -315,7 +315,7 @@ protected:
 TEST_F(OutputClasses, AScriptDrivesAGeneratorThroughItsTypedFields) {
     const QString out = testing_support::MakeTempDir(u"outputs"_qs);
     const TScriptRun run = RunScript(uR"(
-var G, S, M, F;
+var G, S, M;
 begin
   G := TestOutputGenerator;
   G.TargetFolder := '%1';
@@ -346,6 +346,45 @@ end.)"_qs.arg(out));
     EXPECT_EQ(gOutputObject->GetOutputMediumType(), u"Print"_qs);
 }
 
+// Settings that keep the record line they were given.
+class TRecordSettings : public TOutputSettings {
+public:
+    using TOutputSettings::TOutputSettings;
+    QString Export_ToParameters() override { return u"Record=Pdf|Zoom=2"_qs; }
+    void Import_FromParameters(const QString& Parameters) override { Imported << Parameters; }
+    QStringList Imported;
+};
+
+TEST_F(OutputClasses, ParameterSetsCrossAsTheScriptsStringList) {
+    TRecordSettings settings(gOutputObject);
+    static TRecordSettings* gSettings = nullptr;
+    gSettings = &settings;
+    static bool once =
+        (BindRoutine("TestSettings", ScriptRoutine(+[] { return ObjectToVariant(gSettings); })), true);
+    (void)once;
+    gLines = {u"old"_qs};
+    TScriptStrings list([] { return gLines; }, [](const QStringList& lines) { gLines = lines; });
+    gList = &list;
+    const TScriptRun run = RunScript(uR"(
+var S, P;
+begin
+  S := TestSettings;
+  S.Export_ToParameterSet(TestLines);
+  S.Export_ToParameters(P);
+  Write(P);
+  TestLines.Add('Record=Ps|Zoom=1');
+  TestLines.Add('no record here');
+  S.Import_FromParameterSet(TestLines);
+end.)"_qs);
+    gList = nullptr;
+    gSettings = nullptr;
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"Record=Pdf|Zoom=2"_qs);
+    EXPECT_EQ(settings.Imported, QStringList({u"Record=Pdf|Zoom=2"_qs, u"Record=Ps|Zoom=1"_qs}));
+    EXPECT_EQ(ErrorMessage(RunScript(u"begin TestOutputGenerator.Import_FromParameterSet(nil); end."_qs)),
+              u"Import_FromParameterSet needs a string list"_qs);
+}
+
 TEST_F(OutputClasses, NoWriteLandsOnAnObjectOrOutsideAFieldsType) {
     CheckCalls({
         {u"TestOutputGenerator.OutputSettings := nil;", u"", u"TOutputGenerator.OutputSettings is read-only"},
@@ -370,7 +409,7 @@ TEST_F(OutputClasses, VirtualMethodsRunTheDescendantsOverrideWithTheScriptsRecor
     gRenderer = std::make_unique<TOverridingRenderer>(gOutputObject->Settings(), gJob.Pages, *gJob.Layout,
                                                       gJob.Selection, gJob.Printer, gJob.Options, u"/p/A"_qs);
     const TScriptRun run = RunScript(uR"(
-var R, O, P, G;
+var R, O, P;
 begin
   R := TestRenderer;
   O := TPageOptionsRecord;
@@ -386,7 +425,6 @@ begin
   Write(P.PageRenderer = R, ' ', P.UniqueKey, ' ', P.WindowWidth, ' ', P.Canvas <> 0, ' ', P.TileRectangle.Right);
   P.ClosePage;
   Write(' ', P.Canvas);
-  G := P;
 end.)"_qs);
     EXPECT_EQ(run.Error, QString());
     EXPECT_EQ(run.Output, u"TrueFalse 2100 Script PDF|2100|True k1 300 True 0 0"_qs);
