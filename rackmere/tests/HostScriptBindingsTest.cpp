@@ -25,7 +25,8 @@ public:
         : TServerModule(AClient, QStringLiteral("BindingListener"))
         , FCodes(ACodes) {}
     void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override {
-        if (const InterfacePtr<IKorvoNotification> n = QueryInterfacePtr<IKorvoNotification>(platform_detail::AsIInterface(ANotification.Get())))
+        if (const InterfacePtr<IKorvoNotification> n =
+                QueryInterfacePtr<IKorvoNotification>(platform_detail::AsIInterface(ANotification.Get())))
             FCodes << n->GetCode();
     }
 
@@ -70,7 +71,7 @@ TEST(HostScriptBindings, ScriptReachesClientServersNotificationsOptionsAndFiles)
     const QString out = dir + QStringLiteral("/out.txt");
     const QString script =
         testing_support::WriteFile(dir + QStringLiteral("/Bindings.pas"), QStringLiteral(R"(procedure Main;
-var F, M, N, W, R, Rec, Res, Found;
+var F, M, N, W, R, Rec, Res, Found, Page, Options;
 begin
   AssignFile(F, '%1');
   Rewrite(F);
@@ -97,6 +98,11 @@ begin
   VFS_FindClose(Rec);
   Writeln(F, 'found', Found);
   Writeln(F, 'nothing ', VFS_FindFirst('%2/none*', 63, Rec), ' ', VFS_FindFirst('%2/*', 63, nil));
+  Page := TGeneratedPage.Create(nil);
+  Page.UniqueKey := 'page one';
+  Page.WindowWidth := 210;
+  Options := Page.InputValues;
+  Writeln(F, 'page ', Page.UniqueKey, ' ', Page.WindowWidth, ' ', Page.PageRenderer = nil, ' ', Options.Width);
   CloseFile(F);
 end;
 )")
@@ -120,7 +126,7 @@ end;
     }
 
     QStringList lines = ReadLines(out);
-    ASSERT_EQ(lines.size(), 5) << lines.join(u'\n').toStdString();
+    ASSERT_EQ(lines.size(), 6) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("client True server Quillrun"));
     EXPECT_EQ(lines[1], QStringLiteral("module BindingListener True"));
     EXPECT_EQ(lines[2], QStringLiteral("options written by a script 42 default"));
@@ -130,5 +136,7 @@ end;
                                   QStringLiteral("sub")}));
     // No match is the host's "no more files" (18); a nil record makes no search at all.
     EXPECT_EQ(lines[4], QStringLiteral("nothing 18 -1"));
+    // The output framework's classes: a page a script made, with its typed fields.
+    EXPECT_EQ(lines[5], QStringLiteral("page page one 210 True 0"));
     EXPECT_TRUE(codes.contains(7321)) << "the listening server received the script's notification";
 }

@@ -4,6 +4,8 @@
 
 #include "platform/Exception.h"
 
+const TMetaClass TPcbBoard_Class("TPcbBoard", nullptr);
+
 namespace {
 
 std::shared_ptr<IPcbEditorApi>& CurrentApi() {

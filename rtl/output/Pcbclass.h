@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "rtl/script/DCMetaClass.h"
+
 class TPcbBoard;
 
 // What the runtime asks of the PCB editor.
@@ -31,9 +33,13 @@ std::shared_ptr<IPcbEditorApi> SetPcbEditorApi(std::shared_ptr<IPcbEditorApi> Ap
 // process (it is never loaded from here); without it the functions in force stay.
 void BindPcbEditorApi();
 
+// The class scripts know a board by: they hold it, nothing more.
+extern const TMetaClass TPcbBoard_Class;
+
 // A board of the PCB editor, wrapped for output: its handle, file name and layers.
-class TPcbBoard {
+class TPcbBoard : public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TPcbBoard_Class; }
     explicit TPcbBoard(int32_t AHandle)
         : FHandle(AHandle) {}
     virtual ~TPcbBoard() = default;

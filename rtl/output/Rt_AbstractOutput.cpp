@@ -14,6 +14,17 @@
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
+const TMetaClass TDocumentToPrint_Class("TDocumentToPrint", nullptr);
+const TMetaClass TGeneratedPage_Class("TGeneratedPage", nullptr);
+const TMetaClass TOutputFileMaker_Class("TOutputFileMaker", nullptr);
+const TMetaClass TOutputGenerator_Class("TOutputGenerator", nullptr);
+const TMetaClass TOutputPreferences_Class("TOutputPreferences", nullptr);
+const TMetaClass TOutputPreferencesForm_Class("TOutputPreferencesForm", nullptr);
+const TMetaClass TOutputPropertiesForm_Class("TOutputPropertiesForm", nullptr);
+const TMetaClass TOutputSettings_Class("TOutputSettings", nullptr);
+const TMetaClass TOutputWizard_Class("TOutputWizard", nullptr);
+const TMetaClass TPageRenderer_Class("TPageRenderer", nullptr);
+
 namespace {
 
 constexpr int cShortTextLength = 255;
@@ -121,6 +132,10 @@ InterfacePtr<IOutputGenerator> CurrentOutputGenerator() {
 }
 
 } // namespace
+
+TOutputDocument OutputDocumentFor(const InterfacePtr<IDocument>& Document) {
+    return OutputDocumentOf(Document);
+}
 
 TProjectDocumentsSource SetProjectDocumentsSource(TProjectDocumentsSource Source) {
     TProjectDocumentsSource previous = DocumentsSource();
@@ -461,7 +476,11 @@ TPageRenderer::TPageRenderer(TOutputSettings* ASettings, std::vector<std::unique
     if (TOutputGenerator* generator = OutputGenerator()) generator->SetDocumentPath(ADocumentPath);
 }
 
-TPageRenderer::~TPageRenderer() = default;
+TPageRenderer::~TPageRenderer() {
+    // Pages outlive the renderer that made them (the generator keeps them): they forget it.
+    for (auto& [handle, page] : LivePages())
+        if (page->Renderer == this) page->Renderer = nullptr;
+}
 
 TOutputGenerator* TPageRenderer::OutputGenerator() const {
     return Settings ? Settings->Generator() : nullptr;
@@ -565,18 +584,18 @@ void TPageRenderer::LoadRequiredDocuments(const QString& DocumentKind) {
         if (DocumentSelection.CurrentDocumentOnly() &&
             document.FullPath.compare(documentPath, Qt::CaseInsensitive) != 0)
             continue;
-        Documents.Add(ReturnDocumentSortKey(document), TDocumentToPrint(document));
+        Documents.Add(ReturnDocumentSortKey(document), std::make_unique<TDocumentToPrint>(document));
     }
 }
 
 QString TPageRenderer::GetDocumentByIndex(int32_t Index) const {
     if (Index < 0 || Index >= Documents.Count()) return QString();
-    return Documents.Entry(Index).Value.Document.FullPath;
+    return Documents.Entry(Index).Value->Document.FullPath;
 }
 
 InterfacePtr<IDocument> TPageRenderer::GetDMDocumentByIndex(int32_t Index) const {
     if (Index < 0 || Index >= Documents.Count()) return nullptr;
-    return Documents.Entry(Index).Value.Document.Document;
+    return Documents.Entry(Index).Value->Document.Document;
 }
 
 void TPageRenderer::ShowError(const QString& S) const {

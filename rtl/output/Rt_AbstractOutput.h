@@ -19,6 +19,7 @@
 #include "rtl/output/Pcbclass.h"
 #include "rtl/output/RT_Outputs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/script/DCMetaClass.h"
 #include "rtl/util/RT_NameMap.h"
 #include "rtl/util/Rt_Util.h"
 
@@ -32,6 +33,20 @@ class TOutputWizard;
 class TPageRenderer;
 class TGeneratedPage;
 class QPagedPaintDevice;
+
+// The script classes of the bases. An object answers its base's class unless a
+// descendant names one of its own (whose parent is the base's), so scripts reach every
+// generator through the base's methods, its overrides running for the virtual ones.
+extern const TMetaClass TDocumentToPrint_Class;
+extern const TMetaClass TGeneratedPage_Class;
+extern const TMetaClass TOutputFileMaker_Class;
+extern const TMetaClass TOutputGenerator_Class;
+extern const TMetaClass TOutputPreferences_Class;
+extern const TMetaClass TOutputPreferencesForm_Class;
+extern const TMetaClass TOutputPropertiesForm_Class;
+extern const TMetaClass TOutputSettings_Class;
+extern const TMetaClass TOutputWizard_Class;
+extern const TMetaClass TPageRenderer_Class;
 
 // One document of a project as the renderer sees it.
 struct TOutputDocument {
@@ -48,6 +63,9 @@ struct TOutputDocument {
 // How a project's documents are reached: the logical, physical and generated documents
 // asked for, in that order. Replaceable, so that a test can serve its own; the default
 // serves the project's documents with their kinds, loading them through the workspace.
+// A document of the workspace as the renderer sees it, loaded through the workspace.
+TOutputDocument OutputDocumentFor(const InterfacePtr<IDocument>& Document);
+
 using TProjectDocumentsSource = std::function<std::vector<TOutputDocument>(IProject* Project, bool Logical,
                                                                            bool Physical, bool Generated)>;
 TProjectDocumentsSource SetProjectDocumentsSource(TProjectDocumentsSource Source);
@@ -69,8 +87,9 @@ using TRendererFactory = std::unique_ptr<TPageRenderer> (*)(
     std::vector<std::unique_ptr<TGeneratedPage>>& Pages, TPageLayoutRecord& Layout,
     const TDocumentSelectionRecord& DocumentSelection, const TPrinterSetupRecord& PrinterSetup);
 
-class TOutputSettings {
+class TOutputSettings : public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TOutputSettings_Class; }
     explicit TOutputSettings(TOutputGenerator* AGenerator);
     virtual ~TOutputSettings() = default;
 
@@ -95,8 +114,9 @@ private:
     TOutputGenerator* FGenerator;
 };
 
-class TOutputPreferences {
+class TOutputPreferences : public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TOutputPreferences_Class; }
     explicit TOutputPreferences(TOutputGenerator* AGenerator)
         : FGenerator(AGenerator) {}
     virtual ~TOutputPreferences() = default;
@@ -121,8 +141,9 @@ public:
     bool DialogAllowsOutput() override { return false; }
 };
 
-class TOutputWizard : public TOutputDialogBase {
+class TOutputWizard : public TOutputDialogBase, public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TOutputWizard_Class; }
     TOutputWizard(TOutputSettings* ASettings, int32_t AStartX, int32_t AStartY);
     virtual void SetState_Controls() {}
     virtual void GetState_Controls() {}
@@ -136,8 +157,9 @@ protected:
     void showEvent(QShowEvent* Event) override;
 };
 
-class TOutputPropertiesForm : public TOutputDialogBase {
+class TOutputPropertiesForm : public TOutputDialogBase, public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TOutputPropertiesForm_Class; }
     explicit TOutputPropertiesForm(TOutputSettings* ASettings)
         : Settings(ASettings) {}
     virtual void SetState_Controls() {}
@@ -151,8 +173,9 @@ public:
     TOutputSettings* Settings;
 };
 
-class TOutputPreferencesForm : public TOutputDialogBase {
+class TOutputPreferencesForm : public TOutputDialogBase, public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TOutputPreferencesForm_Class; }
     explicit TOutputPreferencesForm(TOutputPreferences* APreferences)
         : Preferences(APreferences) {}
     virtual void SetState_Controls() {}
@@ -162,8 +185,9 @@ public:
     TOutputPreferences* Preferences;
 };
 
-class TOutputGenerator : public TInterfacedObject<IOutputGeneratorImpl> {
+class TOutputGenerator : public TInterfacedObject<IOutputGeneratorImpl>, public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TOutputGenerator_Class; }
     TOutputGenerator(TSettingsFactory ASettingsFactory, TPreferencesFactory APreferencesFactory,
                      TFileMakerFactory AFileMakerFactory, TPropertiesFormFactory APropertiesFormFactory,
                      TPreferencesFormFactory APreferencesFormFactory, TWizardFactory AWizardFactory,
@@ -221,6 +245,8 @@ public:
     bool CheckGenerateCancelled();
 
     QString TargetFolder() const { return FTargetFolder; }
+    // The caller's number that Initialize handed in, passed back with each notification.
+    int32_t UserData() const { return FUserData; }
     QString PredefinedOutput() const { return FPredefinedOutput; }
     TOutputSettings* Settings() const { return FSettings.get(); }
     TOutputPreferences* Preferences() const { return FPreferences.get(); }
@@ -260,16 +286,18 @@ private:
 };
 
 // A document held for printing; LoadedHere when the renderer had to load it.
-class TDocumentToPrint {
+class TDocumentToPrint : public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TDocumentToPrint_Class; }
     explicit TDocumentToPrint(const TOutputDocument& ADocument);
 
     TOutputDocument Document;
     bool LoadedHere = false;
 };
 
-class TPageRenderer {
+class TPageRenderer : public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TPageRenderer_Class; }
     TPageRenderer(TOutputSettings* ASettings, std::vector<std::unique_ptr<TGeneratedPage>>& APages,
                   TPageLayoutRecord& ALayout, const TDocumentSelectionRecord& ADocumentSelection,
                   const TPrinterSetupRecord& APrinterSetup, const TPageOptionsRecord& APageOptions,
@@ -309,7 +337,7 @@ public:
     TPageLayoutRecord& Layout;
     std::vector<std::unique_ptr<TGeneratedPage>>& Pages;
     // Sorted by key ignoring case, equal keys kept (the one added last first).
-    TNameMap<TDocumentToPrint, dupAccept> Documents;
+    TNameMap<std::unique_ptr<TDocumentToPrint>, dupAccept> Documents;
     bool IncludeLogicalDocuments = true;
     bool IncludePhysicalDocuments = false;
     bool IncludeGeneratedDocuments = false;
@@ -320,8 +348,9 @@ protected:
 };
 
 // One page recorded into a picture; the canvas exists until ClosePage.
-class TGeneratedPage : public TNonRefCountedInterfacedObject<IGeneratedPageImpl> {
+class TGeneratedPage : public TNonRefCountedInterfacedObject<IGeneratedPageImpl>, public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TGeneratedPage_Class; }
     explicit TGeneratedPage(TPageRenderer* APageRenderer);
     ~TGeneratedPage() override;
 
@@ -359,8 +388,9 @@ private:
 // The live page a handle from GetPageHandle stands for, or nullptr.
 TGeneratedPage* GeneratedPageFromHandle(uint32_t Handle);
 
-class TOutputFileMaker {
+class TOutputFileMaker : public TScriptable {
 public:
+    TClass ScriptClass() const override { return &TOutputFileMaker_Class; }
     explicit TOutputFileMaker(TOutputSettings* AOutputSettings);
     virtual ~TOutputFileMaker() = default;
 
@@ -398,6 +428,8 @@ public:
     void ShowError(const QString& S) const;
 
     QString OutputMediumType = QStringLiteral("None");
+    // The file a descendant writes, once it has named it.
+    QString TargetFilename;
     bool OutputStatus = true;
     QString FolderPath;
     TOutputSettings* Settings;

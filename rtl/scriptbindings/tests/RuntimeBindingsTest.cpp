@@ -253,4 +253,203 @@ TEST_F(RuntimeBindings, OutputerMessagesFromScripts) {
               u"GetSchUniqueKey needs a document"_qs);
 }
 
+// A renderer whose overrides a script's calls must reach.
+class TOverridingRenderer : public TPageRenderer {
+public:
+    using TPageRenderer::TPageRenderer;
+    bool PreProcessPage(int32_t X, int32_t Y) override { return X == Y; }
+    void GetPageDefaults(TPageOptionsRecord& Options) override { Options.SetInt32(8, 2100); }
+};
+
+struct TRendererJob {
+    std::vector<std::unique_ptr<TGeneratedPage>> Pages;
+    std::unique_ptr<TPageLayoutRecord> Layout = std::make_unique<TPageLayoutRecord>();
+    TDocumentSelectionRecord Selection;
+    TPrinterSetupRecord Printer;
+    TPageOptionsRecord Options;
+};
+TRendererJob gJob;
+
+std::unique_ptr<TPageRenderer>
+MakeOverridingRenderer(TOutputSettings* Settings, const QString& Path, TPageOptionsRecord& Options,
+                       std::vector<std::unique_ptr<TGeneratedPage>>& Pages, TPageLayoutRecord& Layout,
+                       const TDocumentSelectionRecord& Selection, const TPrinterSetupRecord& Printer) {
+    return std::make_unique<TOverridingRenderer>(Settings, Pages, Layout, Selection, Printer, Options, Path);
+}
+
+std::unique_ptr<TOutputSettings> MakeBaseSettings(TOutputGenerator* Generator) {
+    return std::make_unique<TOutputSettings>(Generator);
+}
+
+InterfacePtr<IOutputGenerator> gOutput;
+TOutputGenerator* gOutputObject = nullptr;
+std::unique_ptr<TPageRenderer> gRenderer;
+TScriptValue TestOutputGenerator() {
+    return ObjectToVariant(gOutputObject);
+}
+TScriptValue TestRenderer() {
+    return ObjectToVariant(gRenderer.get());
+}
+// The test lets go of its generator and renderer.
+void DropTheOutputs() {
+    gRenderer.reset();
+    gOutput = nullptr;
+    gOutputObject = nullptr;
+}
+
+class OutputClasses : public RuntimeBindings {
+protected:
+    void SetUp() override {
+        static bool once = (BindRoutine("TestOutputGenerator", ScriptRoutine(&TestOutputGenerator)),
+                            BindRoutine("TestRenderer", ScriptRoutine(&TestRenderer)),
+                            BindRoutine("DropTheOutputs", ScriptRoutine(&DropTheOutputs)), true);
+        (void)once;
+        gOutputObject = new TOutputGenerator(MakeBaseSettings, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             MakeOverridingRenderer, u"Script PDF"_qs);
+        gOutput = InterfacePtr<IOutputGenerator>(static_cast<IOutputGenerator*>(gOutputObject));
+        gOutput->Initialize(nullptr, 7, nullptr, u"Outputs"_qs, u"/p/Main.PcbDoc"_qs);
+    }
+    void TearDown() override { DropTheOutputs(); }
+};
+
+TEST_F(OutputClasses, AScriptDrivesAGeneratorThroughItsTypedFields) {
+    const QString out = testing_support::MakeTempDir(u"outputs"_qs);
+    const TScriptRun run = RunScript(uR"(
+var G, S, M;
+begin
+  G := TestOutputGenerator;
+  G.TargetFolder := '%1';
+  G.ExplicitTargetFileName := 12;
+  G.OpenOutputs := True;
+  G.fOutputMediumType := 'Print';
+  S := G.OutputSettings;
+  Write(G.Name, '|', G.DocumentPath, '|', G.PredefinedOutput, '|', G.CallBackHandle, '|');
+  Write(G.ExplicitTargetFileName + 'x', '|', G.OpenOutputs, ' ', G.GetOpenOutputs, '|');
+  Write(G.GetOutputMediumType, '|', S.OutputGenerator.Name, '|', S.TargetFolder = G.TargetFolder, '|');
+  Write(G.Board = nil, '|');
+  G.ParameterTransferBegin; G.AddParameter('A=1'); G.AddParameter('B=2');
+  // The settings' own line comes first.
+  Write(G.GetParameterCount, ' ', G.GetParameterValue(2), ' ', G.ParameterSet, '|');
+  G.ParameterTransferEnd;
+  M := TOutputFileMaker.Create(S);
+  M.TargetFilename := 'main.pdf';
+  Write(M.TargetFilename, ' ', M.OutputSettings = S, ' ', M.GetFolderPath = G.TargetFolder, '|');
+  Write(M.MakeOutputFilenameFromExtension('pdf'));
+end.)"_qs.arg(out));
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"Script PDF|/p/Main.PcbDoc|Outputs|7|12x|True -1|Print|Script PDF|True|True|3 B=2 "
+                          u"\r\nA=1\r\nB=2|main.pdf True True|"_qs +
+                              out + u"/Main.pdf"_qs);
+    EXPECT_TRUE(gOutputObject->TargetFolder().startsWith(out)) << gOutputObject->TargetFolder().toStdString();
+    EXPECT_EQ(gOutputObject->GetExplicitTargetFileName(), u"12"_qs);
+    EXPECT_EQ(gOutputObject->GetOpenOutputs(), -1);
+    EXPECT_EQ(gOutputObject->GetOutputMediumType(), u"Print"_qs);
+}
+
+// Settings that keep the record line they were given.
+class TRecordSettings : public TOutputSettings {
+public:
+    using TOutputSettings::TOutputSettings;
+    QString Export_ToParameters() override { return u"Record=Pdf|Zoom=2"_qs; }
+    void Import_FromParameters(const QString& Parameters) override { Imported << Parameters; }
+    QStringList Imported;
+};
+
+TEST_F(OutputClasses, ParameterSetsCrossAsTheScriptsStringList) {
+    TRecordSettings settings(gOutputObject);
+    static TRecordSettings* gSettings = nullptr;
+    gSettings = &settings;
+    static bool once =
+        (BindRoutine("TestSettings", ScriptRoutine(+[] { return ObjectToVariant(gSettings); })), true);
+    (void)once;
+    gLines = {u"old"_qs};
+    TScriptStrings list([] { return gLines; }, [](const QStringList& lines) { gLines = lines; });
+    gList = &list;
+    const TScriptRun run = RunScript(uR"(
+var S, P;
+begin
+  S := TestSettings;
+  S.Export_ToParameterSet(TestLines);
+  S.Export_ToParameters(P);
+  Write(P);
+  TestLines.Add('Record=Ps|Zoom=1');
+  TestLines.Add('no record here');
+  S.Import_FromParameterSet(TestLines);
+end.)"_qs);
+    gList = nullptr;
+    gSettings = nullptr;
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"Record=Pdf|Zoom=2"_qs);
+    EXPECT_EQ(settings.Imported, QStringList({u"Record=Pdf|Zoom=2"_qs, u"Record=Ps|Zoom=1"_qs}));
+    EXPECT_EQ(ErrorMessage(RunScript(u"begin TestOutputGenerator.Import_FromParameterSet(nil); end."_qs)),
+              u"Import_FromParameterSet needs a string list"_qs);
+}
+
+TEST_F(OutputClasses, NoWriteLandsOnAnObjectOrOutsideAFieldsType) {
+    CheckCalls({
+        {u"TestOutputGenerator.OutputSettings := nil;", u"", u"TOutputGenerator.OutputSettings is read-only"},
+        {u"TestOutputGenerator.Project := nil;", u"", u"TOutputGenerator.Project is read-only"},
+        {u"TestOutputGenerator.BoardHandle := 5;", u"", u"TOutputGenerator.BoardHandle is read-only"},
+        {u"TestOutputGenerator.CallBackHandle := 5;", u"", u"TOutputGenerator.CallBackHandle is read-only"},
+        {u"TestOutputGenerator.DocumentPath := TestOutputGenerator;", u"",
+         u"TOutputGenerator.DocumentPath: a string is expected"},
+        {u"TestOutputGenerator.AddToProject := TestOutputGenerator;", u"",
+         u"TOutputGenerator.AddToProject: a Boolean is expected"},
+        {u"TOutputWizard.Create(TestOutputGenerator.OutputSettings, 1, 2).StartX := 2147483648;", u"",
+         u"TOutputWizard.StartX: 2147483648 is out of the range of Integer"},
+        {u"TOutputSettings.Create(nil);", u"", u"TOutputSettings.Create needs an output generator"},
+        {u"TOutputFileMaker.Create(TestOutputGenerator.OutputSettings).Generate;", u"",
+         u"TOutputFileMaker.Generate is abstract"},
+    });
+    EXPECT_EQ(gOutputObject->GetDocumentPath(), u"/p/Main.PcbDoc"_qs);
+    EXPECT_NE(gOutputObject->Settings(), nullptr);
+}
+
+TEST_F(OutputClasses, VirtualMethodsRunTheDescendantsOverrideWithTheScriptsRecord) {
+    gRenderer = std::make_unique<TOverridingRenderer>(gOutputObject->Settings(), gJob.Pages, *gJob.Layout,
+                                                      gJob.Selection, gJob.Printer, gJob.Options, u"/p/A"_qs);
+    const TScriptRun run = RunScript(uR"(
+var R, O, P;
+begin
+  R := TestRenderer;
+  O := TPageOptionsRecord;
+  R.GetPageDefaults(O);
+  R.GetPageDefaults(nil);
+  Write(R.PreProcessPage(2, 2), R.PreProcessPage(1, 2), ' ', O.Width, ' ', R.OutputGenerator.Name, '|');
+  O := TPageOptionsRecord;
+  TestOutputGenerator.SetPageOptionsToDefault(O);
+  Write(O.Width, '|');
+  P := TGeneratedPage.Create(R);
+  P.UniqueKey := 'k1';
+  P.WindowWidth := 300;
+  Write(P.PageRenderer = R, ' ', P.UniqueKey, ' ', P.WindowWidth, ' ', P.Canvas <> 0, ' ', P.TileRectangle.Right);
+  P.ClosePage;
+  Write(' ', P.Canvas);
+end.)"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"TrueFalse 2100 Script PDF|2100|True k1 300 True 0 0"_qs);
+    // The base renderer's defaults change nothing.
+    TPageOptionsRecord options;
+    TPageRenderer base(gOutputObject->Settings(), gJob.Pages, *gJob.Layout, gJob.Selection, gJob.Printer,
+                       gJob.Options, u"/p/A"_qs);
+    base.GetPageDefaults(options);
+    EXPECT_EQ(options.Width(), 0);
+}
+
+TEST_F(OutputClasses, WhatAScriptMadeKeepsItsGeneratorAndForgetsAGoneRenderer) {
+    gRenderer = std::make_unique<TOverridingRenderer>(gOutputObject->Settings(), gJob.Pages, *gJob.Layout,
+                                                      gJob.Selection, gJob.Printer, gJob.Options, u"/p/A"_qs);
+    const TScriptRun run = RunScript(uR"(
+var S, P;
+begin
+  S := TOutputSettings.Create(TestOutputGenerator);
+  P := TGeneratedPage.Create(TestRenderer);
+  DropTheOutputs;
+  Write(S.DocumentPath, ' ', S.OutputGenerator.Name, ' ', P.PageRenderer = nil);
+end.)"_qs);
+    EXPECT_EQ(run.Error, QString());
+    // The renderer took its document path into the generator.
+    EXPECT_EQ(run.Output, u"/p/A Script PDF True"_qs);
+}
+
 } // namespace runtime_bindings_test

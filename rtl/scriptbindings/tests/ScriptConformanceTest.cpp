@@ -20,6 +20,7 @@
 #include "rtl/idl/VHDLInterfacesStubs.h"
 #include "rtl/idl/VHDLSynthesisInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/output/Rt_AbstractOutput.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 using namespace script_bindings;
@@ -198,6 +199,99 @@ TEST(ScriptConformance, EveryPropertyGoesThroughItsAccessors) {
         }
     }
     EXPECT_GT(properties, 10);
+}
+
+// The output framework's classes: each publishes its entries in its declared order,
+// constructors as such, the generator's own methods as safecall, and its fields typed.
+TEST(ScriptConformance, OutputClassesPublishTheirMembersInOrder) {
+    RegisterScriptBindings();
+    struct TClassTable {
+        TClass Class;
+        QStringList Methods;
+        QStringList Fields;
+    };
+    const QString common = u"DocumentPath Board TargetFolder PredefinedOutput Project"_qs;
+    const std::vector<TClassTable> tables{
+        {&TDocumentToPrint_Class, {u"Create"_qs}, {u"Document"_qs, u"BackgroundLoaded"_qs}},
+        {&TGeneratedPage_Class,
+         {u"Create"_qs, u"ClosePage"_qs},
+         u"Canvas PageRenderer Metafile DocumentData UniqueKey TileRectangle InputValues WindowWidth "
+         u"WindowHeight ViewPort BoardOffSet"_qs.split(u' ')},
+        {&TOutputFileMaker_Class,
+         u"Create Generate GetFolderPath SetFolderPath GetOutputStatus SetOutputStatus "
+         u"MakeAddressForOutputFile "
+         u"MakeOutputFilenameFromName MakeOutputFilename MakeOutputFilenameFromExtension PrepareOutputFolder "
+         u"PrepareSubFolder DocumentPath Board TargetFolder PredefinedOutput Project "
+         u"Notify_BeginGeneratingOutputFile Notify_FinishGeneratingOutputFile AllowGenerateCancel "
+         u"CheckGenerateCancelled ExplicitTargetFileName OpenOutputs AddToProject ShowError"_qs.split(u' '),
+         {u"TargetFilename"_qs, u"OutputSettings"_qs}},
+        {&TOutputGenerator_Class,
+         u"RunGenerator RunWizard ParameterTransferBegin GetParameterCount GetParameterValue AddParameter "
+         u"ClearParameters ParameterTransferEnd GetName SetOutputPath SetOutputMediumType GetPageHandle "
+         u"SetPageOptionsToDefault RunPropertiesForm RunPreferencesForm GetPageInterface "
+         u"GetExplicitTargetFileName SetExplicitTargetFileName GetOpenOutputs SetOpenOutputs GetAddToProject "
+         u"SetAddToProject Export_ToParameterSet Import_FromParameterSet CreateAndLoadPCB UnloadAndFreePCB "
+         u"GetOutputMediumType Notify Notify_BeginGeneratingOutputFile Notify_FinishGeneratingOutputFile "
+         u"Notify_BeginPrintingDocument Notify_FinishPrintingDocument GetDocumentPath SetDocumentPath "
+         u"GetProject GetBoard GetOutputSettings GetBoardHandle AllowGenerateCancel CheckGenerateCancelled"_qs
+             .split(u' '),
+         u"RenderedPages ParameterSet CallBackHandle Project DocumentPath TargetFolder PredefinedOutput "
+         u"Board "
+         u"BoardHandle OutputPropertiesForm OutputPreferencesForm Name OutputSettings OutputPreferences "
+         u"PageRenderer PrintInputValues PrintPageOptions PrintOutputValues ExplicitTargetFileName "
+         u"OpenOutputs "
+         u"AddToProject fOutputMediumType"_qs.split(u' ')},
+        {&TOutputPreferences_Class,
+         u"Create SetState_Default Export_ToIniFile Import_FromIniFile Board BoardHandle DocumentPath "
+         u"TargetFolder PredefinedOutput Project"_qs.split(u' '),
+         {u"OutputGenerator"_qs}},
+        {&TOutputPreferencesForm_Class,
+         (u"Create SetState_Controls GetState_Controls DefaultHelpFile "_qs + common).split(u' '),
+         {u"OutputPreferences"_qs}},
+        {&TOutputPropertiesForm_Class,
+         (u"Create SetState_Controls GetState_Controls PreProcess PostProcess DefaultHelpFile "_qs + common +
+          u" RunPreferencesForm"_qs)
+             .split(u' '),
+         {u"OutputSettings"_qs}},
+        {&TOutputSettings_Class,
+         u"Create SetState_Default Export_ToParameterSet Import_FromParameterSet Export_ToParameters "
+         u"Import_FromParameters InitializeFromDefaultOutput ShowError ShowWarning Board BoardHandle "
+         u"DocumentPath TargetFolder PredefinedOutput Project"_qs.split(u' '),
+         {u"OutputGenerator"_qs}},
+        {&TOutputWizard_Class,
+         (u"Create SetState_Controls GetState_Controls FormActivate "_qs + common).split(u' '),
+         {u"StartX"_qs, u"StartY"_qs, u"OutputSettings"_qs}},
+        {&TPageRenderer_Class,
+         u"Run SetupPageParameters PreProcessJob PostProcessJob PreProcessDocument PostProcessDocument "
+         u"PreProcessPageSet PostProcessPageSet PreProcessPage PostProcessPage RenderPage GetPageDefaults "
+         u"Project OutputGenerator DocumentPath GetTotalPageCount LoadRequiredDocuments GetDocumentByIndex "
+         u"GetDMDocumentByIndex ReturnDocumentKind ReturnDocumentSortKey ShowError"_qs.split(u' '),
+         {}},
+    };
+    const QStringList plainGeneratorMethods =
+        u"SetPageOptionsToDefault Export_ToParameterSet "
+        u"Import_FromParameterSet UnloadAndFreePCB GetOutputMediumType "
+        u"Notify AllowGenerateCancel CheckGenerateCancelled"_qs.split(u' ');
+    for (const TClassTable& table : tables) {
+        SCOPED_TRACE(table.Class->ClassName().toStdString());
+        ASSERT_TRUE(IsRegisteredClass(table.Class));
+        TRegisteredClassInfo* info = FindClassInfo(table.Class);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->Methods.Names(), table.Methods);
+        EXPECT_EQ(info->Fields.Names(), table.Fields);
+        for (const QString& name : table.Methods) {
+            const TMethodInfo* method = info->Methods.Find(name);
+            EXPECT_EQ(method->Kind(), name == u"Create"_qs ? mkConstructor : mkMethod) << name.toStdString();
+            const bool safecall =
+                table.Class == &TOutputGenerator_Class && !plainGeneratorMethods.contains(name);
+            EXPECT_EQ(method->CallConv(), safecall ? ccSafecall : ccRegister) << name.toStdString();
+        }
+    }
+    // Fields keep their own types: strings, flags and objects are not published as integers.
+    TRegisteredClassInfo* generator = FindClassInfo(&TOutputGenerator_Class);
+    EXPECT_EQ(generator->Fields.Find(u"DocumentPath"_qs)->TypeName, u"string"_qs);
+    EXPECT_EQ(generator->Fields.Find(u"OpenOutputs"_qs)->TypeName, u"Boolean"_qs);
+    EXPECT_EQ(generator->Fields.Find(u"OutputSettings"_qs)->TypeName, u"TOutputSettings"_qs);
 }
 
 } // namespace
