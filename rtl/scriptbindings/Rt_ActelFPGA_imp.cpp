@@ -21,6 +21,37 @@ ACTEL_CLASS(TProcessFlow_ACTELCPLD, nullptr)
 ACTEL_CLASS(TProcessFlow_ACTELFPGA, nullptr)
 #undef ACTEL_CLASS
 
+TActelDesignerFlow* SelfDesignerFlow(TScriptable* self) {
+    return static_cast<TActelDesignerFlow*>(
+        static_cast<IProcessFlow*>(SelfInterface(self, cActelDesignerFlowTypeId)));
+}
+
+// DesignerPath and the field FDesignerPath are one string of the flow: both properties use
+// the same accessors.
+void BindDesignerPath() {
+    const QUuid key = ToUuid(cActelDesignerFlowTypeId);
+    RegisterInterfaceType(key, QStringLiteral("TActelDesignerFlow"), ToUuid(IProcessFlow::IID));
+    RegisterInterfaceMethod(
+        key, QStringLiteral("GetDesignerPath"),
+        {{}, QStringLiteral("string"), mkMethod, [](TScriptable* self, TClass, TScriptArgs args) {
+             ScriptMarshalDetail::CheckCount(args, 0);
+             return TScriptValue(SelfDesignerFlow(self)->DesignerPath());
+         }});
+    RegisterInterfaceMethod(key, QStringLiteral("SetDesignerPath"),
+                            {{{QStringLiteral("string"), 4, false, true}},
+                             QString(),
+                             mkMethod,
+                             [](TScriptable* self, TClass, TScriptArgs args) {
+                                 ScriptMarshalDetail::CheckCount(args, 1);
+                                 SelfDesignerFlow(self)->SetDesignerPath(
+                                     TScriptType<QString>::FromValue(args[0]));
+                                 return TScriptValue();
+                             }});
+    for (const char* name : {"DesignerPath", "FDesignerPath"})
+        RegisterInterfaceProperty(key, QString::fromLatin1(name), QStringLiteral("GetDesignerPath"),
+                                  QStringLiteral("SetDesignerPath"), QStringLiteral("string"));
+}
+
 } // namespace
 
 void Register_Rt_ActelFPGA_imp() {
@@ -42,6 +73,7 @@ void Register_Rt_ActelFPGA_imp() {
                          {P::Text, P::Text, P::Text, P::Text, P::Text, P::Text, P::Text, P::Text, P::Driver});
     BindDriverOnlyConstructors({&TProcessFlow_ACTEL_ProASICPlus_Class, &TProcessFlow_ACTELCPLD_Class,
                                 &TProcessFlow_ACTELFPGA_Class});
+    BindDesignerPath();
     RegisterScriptClasses({&TFlowStage_ACTEL_CreateSTAPLFile_Class, &TFlowStage_ACTEL_FitDesign_Class,
                            &TFlowStage_ACTEL_MapDesign_Class, &TFlowStage_ACTEL_TimingRpt_Class,
                            &TFlowStage_ACTEL_TranslateDesign_Class, &TFlowStage_ACTEL_VendorProcess_Class,
