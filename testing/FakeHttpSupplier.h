@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <utility>
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,6 @@
 // Rt_ActelFPGA_imp: the Actel flows for scripts: the core file copy, the flow and stage
 // constructors, and the unit's Designer stages, program and stage names and STAPL texts.
+#include <initializer_list>
 #include <utility>
 
 #include "rtl/korvo/Rt_ActelFPGA.h"
@@ -21,35 +22,52 @@ ACTEL_CLASS(TProcessFlow_ACTELCPLD, nullptr)
 ACTEL_CLASS(TProcessFlow_ACTELFPGA, nullptr)
 #undef ACTEL_CLASS
 
-TActelDesignerFlow* SelfDesignerFlow(TScriptable* self) {
-    return static_cast<TActelDesignerFlow*>(
-        static_cast<IProcessFlow*>(SelfInterface(self, cActelDesignerFlowTypeId)));
+// The flow or stage a script's reference stands for, as the class that answers typeId.
+template <class T> T* SelfAs(TScriptable* self, const TGUID& typeId) {
+    return static_cast<T*>(static_cast<IProcessFlow*>(SelfInterface(self, typeId)));
 }
 
-// DesignerPath and the field FDesignerPath are one string of the flow: both properties use
-// the same accessors.
-void BindDesignerPath() {
-    const QUuid key = ToUuid(cActelDesignerFlowTypeId);
-    RegisterInterfaceType(key, QStringLiteral("TActelDesignerFlow"), ToUuid(IProcessFlow::IID));
+// A text of the objects answering typeId, read and written in place through Get<accessor>
+// and Set<accessor>; every name in names is a property of that one text.
+template <class T>
+void BindText(const TGUID& typeId, const char* typeName, const char* accessor, QString (*get)(T&),
+              void (*set)(T&, const QString&), std::initializer_list<const char*> names) {
+    const QUuid key = ToUuid(typeId);
+    const QString getter = QStringLiteral("Get") + QLatin1String(accessor);
+    const QString setter = QStringLiteral("Set") + QLatin1String(accessor);
+    RegisterInterfaceType(key, QString::fromLatin1(typeName), ToUuid(IProcessFlow::IID));
     RegisterInterfaceMethod(
-        key, QStringLiteral("GetDesignerPath"),
-        {{}, QStringLiteral("string"), mkMethod, [](TScriptable* self, TClass, TScriptArgs args) {
+        key, getter,
+        {{}, QStringLiteral("string"), mkMethod, [typeId, get](TScriptable* self, TClass, TScriptArgs args) {
              ScriptMarshalDetail::CheckCount(args, 0);
-             return TScriptValue(SelfDesignerFlow(self)->DesignerPath());
+             return TScriptValue(get(*SelfAs<T>(self, typeId)));
          }});
-    RegisterInterfaceMethod(key, QStringLiteral("SetDesignerPath"),
+    RegisterInterfaceMethod(key, setter,
                             {{{QStringLiteral("string"), 4, false, true}},
                              QString(),
                              mkMethod,
-                             [](TScriptable* self, TClass, TScriptArgs args) {
+                             [typeId, set](TScriptable* self, TClass, TScriptArgs args) {
                                  ScriptMarshalDetail::CheckCount(args, 1);
-                                 SelfDesignerFlow(self)->SetDesignerPath(
-                                     TScriptType<QString>::FromValue(args[0]));
+                                 set(*SelfAs<T>(self, typeId), TScriptType<QString>::FromValue(args[0]));
                                  return TScriptValue();
                              }});
-    for (const char* name : {"DesignerPath", "FDesignerPath"})
-        RegisterInterfaceProperty(key, QString::fromLatin1(name), QStringLiteral("GetDesignerPath"),
-                                  QStringLiteral("SetDesignerPath"), QStringLiteral("string"));
+    for (const char* name : names)
+        RegisterInterfaceProperty(key, QString::fromLatin1(name), getter, setter, QStringLiteral("string"));
+}
+
+// DesignerPath and the field FDesignerPath are one string of the flow; FTCLScriptFileName is
+// the Tcl script an Actel stage has Designer run.
+void BindActelTexts() {
+    BindText<TActelDesignerFlow>(
+        cActelDesignerFlowTypeId, "TActelDesignerFlow", "DesignerPath",
+        [](TActelDesignerFlow& flow) { return flow.DesignerPath(); },
+        [](TActelDesignerFlow& flow, const QString& value) { flow.SetDesignerPath(value); },
+        {"DesignerPath", "FDesignerPath"});
+    BindText<TFlowStage_ACTEL_VendorProcess>(
+        cActelVendorStageTypeId, "TFlowStage_ACTEL_VendorProcess", "TCLScriptFileName",
+        [](TFlowStage_ACTEL_VendorProcess& stage) { return stage.TclScriptName; },
+        [](TFlowStage_ACTEL_VendorProcess& stage, const QString& value) { stage.TclScriptName = value; },
+        {"FTCLScriptFileName"});
 }
 
 } // namespace
@@ -73,7 +91,7 @@ void Register_Rt_ActelFPGA_imp() {
                          {P::Text, P::Text, P::Text, P::Text, P::Text, P::Text, P::Text, P::Text, P::Driver});
     BindDriverOnlyConstructors({&TProcessFlow_ACTEL_ProASICPlus_Class, &TProcessFlow_ACTELCPLD_Class,
                                 &TProcessFlow_ACTELFPGA_Class});
-    BindDesignerPath();
+    BindActelTexts();
     RegisterScriptClasses({&TFlowStage_ACTEL_CreateSTAPLFile_Class, &TFlowStage_ACTEL_FitDesign_Class,
                            &TFlowStage_ACTEL_MapDesign_Class, &TFlowStage_ACTEL_TimingRpt_Class,
                            &TFlowStage_ACTEL_TranslateDesign_Class, &TFlowStage_ACTEL_VendorProcess_Class,

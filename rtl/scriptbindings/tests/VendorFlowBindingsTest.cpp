@@ -311,6 +311,19 @@ Write(F.DesignerPath);)"_qs,
     const TScriptRun cpld =
         Run(u"F := TProcessFlow_ACTELCPLD.Create(VendorTestDriver); Write(F.DesignerPath);"_qs, u"F"_qs);
     EXPECT_EQ(VendorErrorLine(cpld.Error), u"Undeclared identifier: DesignerPath"_qs);
+    // An Actel stage's Tcl script name reads and writes in place; other vendors' stages have none.
+    const TScriptRun stage =
+        Run(uR"(S := TFlowStage_ACTEL_MapDesign.Create(VendorTestDriver, '/opt/designer', '.adb');
+S.FTCLScriptFileName := 'top_map.tcl';
+Write(S.FTCLScriptFileName);)"_qs,
+            u"S"_qs);
+    EXPECT_EQ(stage.Error, QString());
+    EXPECT_EQ(stage.Output, u"top_map.tcl"_qs);
+    EXPECT_EQ(VendorErrorLine(
+                  Run(u"S := TFlowStage_Xilinx_Map.Create(VendorTestDriver); Write(S.FTCLScriptFileName);"_qs,
+                      u"S"_qs)
+                      .Error),
+              u"Undeclared identifier: FTCLScriptFileName"_qs);
     EXPECT_EQ(cpld.Output, QString());
 }
 
