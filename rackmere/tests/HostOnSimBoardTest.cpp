@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -231,8 +232,8 @@ public:
         QByteArray command(ACommand), parameters = AParameters.toUtf8();
         LongBool enabled = 0, checked = 0, visible = 0;
         char caption[256] = {}, image[256] = {};
-        launcher->GetCommandState(command.data(), parameters.data(), AView, enabled, checked, visible, caption,
-                                  image);
+        launcher->GetCommandState(command.data(), parameters.data(), AView, enabled, checked, visible,
+                                  caption, image);
         return enabled != 0 && visible != 0;
     }
     InterfacePtr<IClient> Client() const { return FClient->ClientInterface(); }
@@ -479,6 +480,20 @@ void GoOffLine(TMainForm* AForm) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The devices view's window once it shows; nullptr when it has not shown in time.
+QWidget* ShownDevicesView() {
+    QWidget* view = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->findChild<QWidget*>(u"KorvoWorkbenchForm"_qs))
+                    view = window;
+            return view != nullptr;
+        },
+        cStepTimeout);
+    return shown ? view : nullptr;
 }
 
 TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
@@ -968,16 +983,8 @@ TEST(HostOnSimBoardChild, DISABLED_DevicesViewAndRackAgree) {
     QAction* devices = MenuItem(rackMenu.get(), u"&Devices..."_qs);
     ASSERT_TRUE(devices);
     devices->trigger();
-    QWidget* view = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && window->findChild<QWidget*>(u"KorvoWorkbenchForm"_qs))
-                    view = window;
-            return view != nullptr;
-        },
-        cStepTimeout))
-        << ShownWindowTitles().toStdString();
+    QWidget* view = ShownDevicesView();
+    EXPECT_TRUE(view) << ShownWindowTitles().toStdString();
     if (view) view->close();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(form);
@@ -1075,6 +1082,115 @@ TEST(HostOnSimBoardChild, DISABLED_TwoBoards) {
     GoOffLine(form);
 }
 
+// What the devices view's soft devices are called, port by port.
+QString SoftDeviceNames() {
+    QStringList names;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetSoftDeviceCount(); ++i)
+            names << workbench->GetKorvoPort(p)->GetSoftDevice(i)->GetDeviceName();
+    return names.join(u' ');
+}
+
+// Keeps the code of each devices-view notification that carries an object, and whether it
+// had one.
+class TKorvoObjectNotificationLog final : public TInterfacedObject<INotificationHandlerImpl> {
+public:
+    QStringList Seen;
+    void HandleNotification(const InterfacePtr<INotification>& ANotification) override {
+        InterfacePtr<IKorvoNotificationWithObject> withObject;
+        if (Supports(ANotification, withObject))
+            Seen << QString::number(withObject->GetCode()) +
+                        (withObject->GetData() ? u"+object"_qs : u"+nil"_qs);
+    }
+};
+
+// A script run by the scripting plug-in in the live host walks the devices view and
+// broadcasts a notification that carries one of its own objects: the devices view takes it
+// as "an FPGA was programmed" (the object is no device link of its, so every port is looked
+// at again) and stays live with the same devices, and the script gets its object back.
+TEST(HostOnSimBoardChild, DISABLED_ScriptBroadcastsANotificationWithAnObject) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SoftDeviceNames().isEmpty(); }, cStepTimeout));
+    const QString softDevices = SoftDeviceNames();
+    const InterfacePtr<TKorvoObjectNotificationLog> log(new TKorvoObjectNotificationLog);
+    live.Host.Client()->RegisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
+
+    const QString dir = testing_support::MakeTempDir(u"broadcast script"_qs);
+    const QString out = dir + u"/seen.txt"_qs;
+    const QString script = dir + u"/Broadcast.pas"_qs;
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(uR"(procedure Main;
+var W, P, L, K, D, N, F, I, J, Names;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  try
+    W := GetKorvoWorkbench;
+    Names := '';
+    K := nil;
+    for J := 0 to W.KorvoPortCount - 1 do
+    begin
+      P := W.KorvoPorts[J];
+      for I := 0 to P.SoftDeviceCount - 1 do
+      begin
+        L := P.SoftDevices[I];
+        if Names <> '' then Names := Names + ' ';
+        Names := Names + L.GetDeviceName;
+        if K = nil then K := L.GetKorvoDevice;
+      end;
+    end;
+    Writeln(F, Names);
+    Writeln(F, 'device ', K <> nil);
+    D := TKorvoPortChainsData.Create(W.KorvoPorts[0], 2);
+    N := TKorvoNotificationWithObject.Create(cKorvoFPGAProgrammed, D);
+    Client.BroadcastNotification(N);
+    Writeln(F, N.Code, ' ', N.Data.Channels, ' ', N.Data.KorvoPort.SoftDeviceCount = W.KorvoPorts[0].SoftDeviceCount);
+  except
+    Writeln(F, 'error: ' + ExceptionMessage);
+  end;
+  CloseFile(F);
+end;
+)"_qs.arg(out)
+                   .toUtf8());
+    file.close();
+    live.Host.SendCommand("Quillrun:RunScriptFile", u"FileName="_qs + script + u"|ProcName=Main"_qs);
+
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << "the script ran";
+    const QStringList lines = QString::fromUtf8(result.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0], softDevices) << "the script walks the devices view's own soft devices";
+    EXPECT_EQ(lines[1], u"device True"_qs);
+    EXPECT_EQ(lines[2], u"10 2 True"_qs);
+    // The script's notification reached every receiver, and while the devices view took it
+    // it looked at its ports again and told of their chains (cKorvoPortChainsChanged).
+    EXPECT_EQ(log->Seen.count(u"10+object"_qs), 1) << log->Seen.join(u' ').toStdString();
+    EXPECT_TRUE(log->Seen.contains(u"6+object"_qs)) << log->Seen.join(u' ').toStdString();
+    live.Host.Client()->UnregisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
+
+    // The devices view looked at its ports again and still holds the board's devices.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(live.Form->Manager->Live());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SoftDeviceNames() == softDevices; }, cStepTimeout))
+        << SoftDeviceNames().toStdString();
+    // The devices view as the user opens it afterwards: the board's devices, all there.
+    auto* devices = live.Form->findChild<QAction*>(u"ActionDevices"_qs);
+    ASSERT_TRUE(devices);
+    devices->trigger();
+    QWidget* view = ShownDevicesView();
+    EXPECT_TRUE(view) << ShownWindowTitles().toStdString();
+    if (view) {
+        QTest::qWait(300);
+        SaveShot(view, u"HostDevicesView_AfterScriptBroadcast"_qs);
+        view->close();
+    }
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
 // Runs one of the child cases in a process of its own, on the simulated boards with the
 // soft and hard devices named (none: the default ones), reached through both cable kinds
 // unless one is named.
@@ -1108,9 +1224,10 @@ void RunHostChild(const QString& ACase, const QString& ASoftDevices, const QStri
         const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_qs);
         if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
         // The test main asks for offscreen windows; the command line's platform comes first.
-        child.start(xvfbRun, QStringList{u"-a"_qs, u"-s"_qs, u"-screen 0 1280x1024x24"_qs,
-                                         QCoreApplication::applicationFilePath(), u"-platform"_qs, u"xcb"_qs} +
-                                 arguments);
+        child.start(xvfbRun,
+                    QStringList{u"-a"_qs, u"-s"_qs, u"-screen 0 1280x1024x24"_qs,
+                                QCoreApplication::applicationFilePath(), u"-platform"_qs, u"xcb"_qs} +
+                        arguments);
     } else {
         child.start(QCoreApplication::applicationFilePath(), arguments);
     }
@@ -1165,4 +1282,8 @@ TEST(HostOnSimBoard, TwoBoardsOnEitherCableKindFillARackThatScrolls) {
         SCOPED_TRACE(cables.toStdString());
         RunHostChild(u"DISABLED_TwoBoards"_qs, QString(), QString(), u"2"_qs, cables);
     }
+}
+
+TEST(HostOnSimBoard, AScriptBroadcastsANotificationWithAnObjectToTheLiveDevicesView) {
+    RunHostChild(u"DISABLED_ScriptBroadcastsANotificationWithAnObject"_qs, QString());
 }
