@@ -204,12 +204,12 @@ void Register_Rt_AbstractFPGA_imp() {
         BindConstant(constants, level, static_cast<int32_t>(constants.size()));
     for (size_t i = 0; i < std::size(cDeviceFamilyNames); ++i)
         BindConstant(constants, cDeviceFamilyNames[i], static_cast<int32_t>(i));
-    BindTexts(constants, {{"cFPGAVendor_Actel", cFPGAVendor_Actel},
-                          {"cFPGAVendor_Altera", cFPGAVendor_Altera},
-                          {"cFPGAVendor_Lattice", cFPGAVendor_Lattice},
-                          {"cFPGAVendor_Sharp", cFPGAVendor_Sharp},
-                          {"cFPGAVendor_Amcc", cFPGAVendor_Amcc},
-                          {"cFPGAVendor_Xilinx", cFPGAVendor_Xilinx}});
+    BindTexts(constants, {{"cFPGAVendor_Actel", QStringLiteral("Actel")},
+                          {"cFPGAVendor_Altera", QStringLiteral("Altera")},
+                          {"cFPGAVendor_Lattice", QStringLiteral("Lattice")},
+                          {"cFPGAVendor_Sharp", QStringLiteral("Sharp")},
+                          {"cFPGAVendor_Amcc", QStringLiteral("AMCC")},
+                          {"cFPGAVendor_Xilinx", QStringLiteral("Xilinx")}});
 }
 
 } // namespace script_bindings

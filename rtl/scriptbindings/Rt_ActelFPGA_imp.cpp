@@ -101,8 +101,8 @@ void Register_Rt_ActelFPGA_imp() {
     TBindingList& constants = lists.Add(QStringLiteral("Rt_ActelFPGA_imp.Constants"));
     BindOrdinals(constants, {"eSETUP_DESIGN", "eDEVICE_SELECTION", "eNETLIST_IMPORT", "eCOMPILE", "eLAYOUT",
                              "eBACKANNOTATE", "ePROGRAMMING_FILE"});
-    BindTexts(constants, {{"cACTELProgram_Designer", cActelProgram_Designer},
-                          {"cACTELProgram_DatGen", cActelProgram_DatGen},
+    BindTexts(constants, {{"cACTELProgram_Designer", QStringLiteral("designer")},
+                          {"cACTELProgram_DatGen", QStringLiteral("datgen")},
                           {"cCreateDesignStageName", QStringLiteral("create_design")},
                           {"cMapDesignStageName", QStringLiteral("map_design")},
                           {"cFitDesignStageName", QStringLiteral("fit_design")},

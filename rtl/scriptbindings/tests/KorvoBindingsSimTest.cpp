@@ -108,6 +108,19 @@ TEST(KorvoBindingsSim, TheDriverModulesCopyOfTheUnitsSeesTheSameBoard) {
     EXPECT_EQ(inBenchware.Error, QString());
     EXPECT_EQ(inBenchware.Output, own.Output);
     EXPECT_EQ(inBenchware.Output, ChainsAsTheRuntimeSeesThem());
+    // The generated tables and the vendor units' constants are the same there, texts too:
+    // the module registers them while its static objects are still being made.
+    const char* constants =
+        "begin Write(Bit31, ' ', cUnknownInstruction, ' ', Length(cDifferentialIOStandardTypes), "
+        "' ', cKorvoInstruments, ' ', eDeviceFamily_Spartan3, ' ', cFPGAVendor_Amcc, ' ', "
+        "GetDeviceFamilyFromName('Spartan3') = eDeviceFamily_Spartan3, ' ', cSupplierName_DigiKey, ' ', "
+        "cACTELProgram_Designer, ' ', cAlteraSoftwareVersion_3x, ' ', cXilinxProgram_Map) end.";
+    TScriptRun constantsInBenchware;
+    EXPECT_EQ(runInBenchware(constants, &KeepRun, &constantsInBenchware), 0);
+    EXPECT_EQ(constantsInBenchware.Error, QString());
+    EXPECT_EQ(constantsInBenchware.Output,
+              u"2147483648 4294967295 13 66 45 AMCC True Digi-Key designer 3 MAP"_qs);
+    EXPECT_EQ(RunScript(QString::fromLatin1(constants)).Output, constantsInBenchware.Output);
 
     // Its registry is its own: a routine only this test bound is unknown there, and a
     // failing script is told as a failure.
