@@ -1114,8 +1114,6 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptBroadcastsANotificationWithAnObject) {
     ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !SoftDeviceNames().isEmpty(); }, cStepTimeout));
     const QString softDevices = SoftDeviceNames();
-    const InterfacePtr<TKorvoObjectNotificationLog> log(new TKorvoObjectNotificationLog);
-    live.Host.Client()->RegisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
 
     const QString dir = testing_support::MakeTempDir(u"broadcast script"_qs);
     const QString out = dir + u"/seen.txt"_qs;
@@ -1156,7 +1154,11 @@ end;
 )"_qs.arg(out)
                    .toUtf8());
     file.close();
+    // Listening only while the script runs: the client keeps no reference of its own.
+    const InterfacePtr<TKorvoObjectNotificationLog> log(new TKorvoObjectNotificationLog);
+    live.Host.Client()->RegisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
     live.Host.SendCommand("Quillrun:RunScriptFile", u"FileName="_qs + script + u"|ProcName=Main"_qs);
+    live.Host.Client()->UnregisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
 
     QFile result(out);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << "the script ran";
@@ -1169,7 +1171,6 @@ end;
     // it looked at its ports again and told of their chains (cKorvoPortChainsChanged).
     EXPECT_EQ(log->Seen.count(u"10+object"_qs), 1) << log->Seen.join(u' ').toStdString();
     EXPECT_TRUE(log->Seen.contains(u"6+object"_qs)) << log->Seen.join(u' ').toStdString();
-    live.Host.Client()->UnregisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
 
     // The devices view looked at its ports again and still holds the board's devices.
     QCoreApplication::processEvents();
