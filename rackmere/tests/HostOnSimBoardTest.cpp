@@ -39,6 +39,7 @@
 #include "rtl/controls/instruments/InstrumentComms.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 
@@ -1082,6 +1083,27 @@ TEST(HostOnSimBoardChild, DISABLED_TwoBoards) {
     GoOffLine(form);
 }
 
+// Runs a script as the scripting plug-in's "RunScriptFile" does for a user: ABody, with the
+// variables AVars and F, the text file whose lines come back; an exception ends it with
+// the line "error: <message>".
+QStringList RunScriptFileInHost(THostOnBoard& AHost, const QString& AVars, const QString& ABody) {
+    const QString dir = testing_support::MakeTempDir(u"host script"_qs);
+    const QString out = dir + u"/out.txt"_qs;
+    const QString script = dir + u"/Script.pas"_qs;
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly)) return {u"cannot write "_qs + script};
+    file.write(
+        (u"procedure Main;\nvar F, "_qs + AVars + u";\nbegin\n  AssignFile(F, '"_qs + out +
+         u"');\n  Rewrite(F);\n  try\n"_qs + ABody +
+         u"\n  except\n    Writeln(F, 'error: ' + ExceptionMessage);\n  end;\n  CloseFile(F);\nend;\n"_qs)
+            .toUtf8());
+    file.close();
+    AHost.SendCommand("Quillrun:RunScriptFile", u"FileName="_qs + script + u"|ProcName=Main"_qs);
+    QFile result(out);
+    if (!result.open(QIODevice::ReadOnly)) return {u"the script did not run"_qs};
+    return QString::fromUtf8(result.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 // What the devices view's soft devices are called, port by port.
 QString SoftDeviceNames() {
     QStringList names;
@@ -1115,17 +1137,10 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptBroadcastsANotificationWithAnObject) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !SoftDeviceNames().isEmpty(); }, cStepTimeout));
     const QString softDevices = SoftDeviceNames();
 
-    const QString dir = testing_support::MakeTempDir(u"broadcast script"_qs);
-    const QString out = dir + u"/seen.txt"_qs;
-    const QString script = dir + u"/Broadcast.pas"_qs;
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(uR"(procedure Main;
-var W, P, L, K, D, N, F, I, J, Names;
-begin
-  AssignFile(F, '%1');
-  Rewrite(F);
-  try
+    // Listening only while the script runs: the client keeps no reference of its own.
+    const InterfacePtr<TKorvoObjectNotificationLog> log(new TKorvoObjectNotificationLog);
+    live.Host.Client()->RegisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
+    const QStringList lines = RunScriptFileInHost(live.Host, u"W, P, L, K, D, N, I, J, Names"_qs, uR"(
     W := GetKorvoWorkbench;
     Names := '';
     K := nil;
@@ -1145,24 +1160,9 @@ begin
     D := TKorvoPortChainsData.Create(W.KorvoPorts[0], 2);
     N := TKorvoNotificationWithObject.Create(cKorvoFPGAProgrammed, D);
     Client.BroadcastNotification(N);
-    Writeln(F, N.Code, ' ', N.Data.Channels, ' ', N.Data.KorvoPort.SoftDeviceCount = W.KorvoPorts[0].SoftDeviceCount);
-  except
-    Writeln(F, 'error: ' + ExceptionMessage);
-  end;
-  CloseFile(F);
-end;
-)"_qs.arg(out)
-                   .toUtf8());
-    file.close();
-    // Listening only while the script runs: the client keeps no reference of its own.
-    const InterfacePtr<TKorvoObjectNotificationLog> log(new TKorvoObjectNotificationLog);
-    live.Host.Client()->RegisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
-    live.Host.SendCommand("Quillrun:RunScriptFile", u"FileName="_qs + script + u"|ProcName=Main"_qs);
+    Writeln(F, N.Code, ' ', N.Data.Channels, ' ', N.Data.KorvoPort.SoftDeviceCount = W.KorvoPorts[0].SoftDeviceCount);)"_qs);
     live.Host.Client()->UnregisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
 
-    QFile result(out);
-    ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << "the script ran";
-    const QStringList lines = QString::fromUtf8(result.readAll()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
     EXPECT_EQ(lines[0], softDevices) << "the script walks the devices view's own soft devices";
     EXPECT_EQ(lines[1], u"device True"_qs);
@@ -1190,6 +1190,67 @@ end;
     }
     EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(live.Form);
+}
+
+// A script run by the scripting plug-in in the host, the board not live: it walks the JTAG
+// ports, both chains and their devices through the JTAG library, and sees what the host's
+// own calls see.
+TEST(HostOnSimBoardChild, DISABLED_ScriptWalksTheBoardsChains) {
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = MainForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
+    if (form->Manager->Live()) GoOffLine(form);
+    ASSERT_FALSE(form->Manager->Live());
+
+    const QStringList lines = RunScriptFileInHost(host, u"P, C, D, I, J, K"_qs, uR"(
+    ScanJTagPorts;
+    Write(F, GetJTagPortCount);
+    for J := 0 to GetJTagPortCount - 1 do
+    begin
+      P := GetJTagPort(J);
+      P.InitializeJTagPort;
+      P.Scan(True);
+      for K := 0 to 1 do
+      begin
+        if K = 0 then begin C := P.GetJTagChannel_Hard; Write(F, ' hard:') end
+        else begin C := P.GetJTagChannel_Soft; Write(F, ' soft:') end;
+        Write(F, C.GetDeviceCount);
+        for I := 0 to C.GetDeviceCount - 1 do
+        begin
+          D := C.GetDevice(I);
+          Write(F, ' ', D.GetIdCodeFromDevice, '=', D.GetCurrentDeviceName);
+        end;
+      end;
+    end;
+    Writeln(F, '');)"_qs);
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+    const QString seen = lines[0].trimmed();
+    // The host's own calls into the same JTAG library.
+    QString runtime = QString::number(GetJTagPortCount());
+    int32_t hardDevices = 0, softDevices = 0;
+    for (int32_t p = 0; p < GetJTagPortCount(); ++p) {
+        const InterfacePtr<IJtagPort> port = GetJTagPort(p);
+        ASSERT_TRUE(port);
+        const std::pair<const char*, InterfacePtr<IJTagChannel>> chains[] = {
+            {"hard", port->GetJTagChannel_Hard()}, {"soft", port->GetJTagChannel_Soft()}};
+        for (const auto& [name, channel] : chains) {
+            runtime += u' ' + QString::fromLatin1(name) + u':' + QString::number(channel->GetDeviceCount());
+            (name[0] == 'h' ? hardDevices : softDevices) += channel->GetDeviceCount();
+            for (int32_t i = 0; i < channel->GetDeviceCount(); ++i) {
+                const InterfacePtr<IJTagDevice> device = channel->GetDevice(i);
+                runtime += u' ' + QString::number(device->GetIdCodeFromDevice()) + u'=' +
+                           device->GetCurrentDeviceName();
+            }
+        }
+    }
+    EXPECT_EQ(seen, runtime);
+    // The board on its cable carries devices on both chains: the walk saw them.
+    EXPECT_GT(hardDevices, 0) << seen.toStdString();
+    EXPECT_GT(softDevices, 0) << seen.toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
 // Runs one of the child cases in a process of its own, on the simulated boards with the
@@ -1287,4 +1348,8 @@ TEST(HostOnSimBoard, TwoBoardsOnEitherCableKindFillARackThatScrolls) {
 
 TEST(HostOnSimBoard, AScriptBroadcastsANotificationWithAnObjectToTheLiveDevicesView) {
     RunHostChild(u"DISABLED_ScriptBroadcastsANotificationWithAnObject"_qs, QString());
+}
+
+TEST(HostOnSimBoard, AScriptInTheHostWalksTheBoardsChainsAsTheHostSeesThem) {
+    RunHostChild(u"DISABLED_ScriptWalksTheBoardsChains"_qs, QString());
 }
