@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -38,6 +39,7 @@
 #include "rtl/controls/instruments/InstrumentComms.h"
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 
@@ -231,8 +233,8 @@ public:
         QByteArray command(ACommand), parameters = AParameters.toUtf8();
         LongBool enabled = 0, checked = 0, visible = 0;
         char caption[256] = {}, image[256] = {};
-        launcher->GetCommandState(command.data(), parameters.data(), AView, enabled, checked, visible, caption,
-                                  image);
+        launcher->GetCommandState(command.data(), parameters.data(), AView, enabled, checked, visible,
+                                  caption, image);
         return enabled != 0 && visible != 0;
     }
     InterfacePtr<IClient> Client() const { return FClient->ClientInterface(); }
@@ -479,6 +481,20 @@ void GoOffLine(TMainForm* AForm) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The devices view's window once it shows; nullptr when it has not shown in time.
+QWidget* ShownDevicesView() {
+    QWidget* view = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->findChild<QWidget*>(u"KorvoWorkbenchForm"_qs))
+                    view = window;
+            return view != nullptr;
+        },
+        cStepTimeout);
+    return shown ? view : nullptr;
 }
 
 TEST(HostOnSimBoardChild, DISABLED_SoftProcessorPanel) {
@@ -968,16 +984,8 @@ TEST(HostOnSimBoardChild, DISABLED_DevicesViewAndRackAgree) {
     QAction* devices = MenuItem(rackMenu.get(), u"&Devices..."_qs);
     ASSERT_TRUE(devices);
     devices->trigger();
-    QWidget* view = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && window->findChild<QWidget*>(u"KorvoWorkbenchForm"_qs))
-                    view = window;
-            return view != nullptr;
-        },
-        cStepTimeout))
-        << ShownWindowTitles().toStdString();
+    QWidget* view = ShownDevicesView();
+    EXPECT_TRUE(view) << ShownWindowTitles().toStdString();
     if (view) view->close();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
     GoOffLine(form);
@@ -1075,6 +1083,176 @@ TEST(HostOnSimBoardChild, DISABLED_TwoBoards) {
     GoOffLine(form);
 }
 
+// Runs a script as the scripting plug-in's "RunScriptFile" does for a user: ABody, with the
+// variables AVars and F, the text file whose lines come back; an exception ends it with
+// the line "error: <message>".
+QStringList RunScriptFileInHost(THostOnBoard& AHost, const QString& AVars, const QString& ABody) {
+    const QString dir = testing_support::MakeTempDir(u"host script"_qs);
+    const QString out = dir + u"/out.txt"_qs;
+    const QString script = dir + u"/Script.pas"_qs;
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly)) return {u"cannot write "_qs + script};
+    file.write(
+        (u"procedure Main;\nvar F, "_qs + AVars + u";\nbegin\n  AssignFile(F, '"_qs + out +
+         u"');\n  Rewrite(F);\n  try\n"_qs + ABody +
+         u"\n  except\n    Writeln(F, 'error: ' + ExceptionMessage);\n  end;\n  CloseFile(F);\nend;\n"_qs)
+            .toUtf8());
+    file.close();
+    AHost.SendCommand("Quillrun:RunScriptFile", u"FileName="_qs + script + u"|ProcName=Main"_qs);
+    QFile result(out);
+    if (!result.open(QIODevice::ReadOnly)) return {u"the script did not run"_qs};
+    return QString::fromUtf8(result.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// What the devices view's soft devices are called, port by port.
+QString SoftDeviceNames() {
+    QStringList names;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t p = 0; workbench && p < workbench->GetKorvoPortCount(); ++p)
+        for (int32_t i = 0; i < workbench->GetKorvoPort(p)->GetSoftDeviceCount(); ++i)
+            names << workbench->GetKorvoPort(p)->GetSoftDevice(i)->GetDeviceName();
+    return names.join(u' ');
+}
+
+// Keeps the code of each devices-view notification that carries an object, and whether it
+// had one.
+class TKorvoObjectNotificationLog final : public TInterfacedObject<INotificationHandlerImpl> {
+public:
+    QStringList Seen;
+    void HandleNotification(const InterfacePtr<INotification>& ANotification) override {
+        InterfacePtr<IKorvoNotificationWithObject> withObject;
+        if (Supports(ANotification, withObject))
+            Seen << QString::number(withObject->GetCode()) +
+                        (withObject->GetData() ? u"+object"_qs : u"+nil"_qs);
+    }
+};
+
+// A script run by the scripting plug-in in the live host walks the devices view and
+// broadcasts a notification that carries one of its own objects: the devices view takes it
+// as "an FPGA was programmed" (the object is no device link of its, so every port is looked
+// at again) and stays live with the same devices, and the script gets its object back.
+TEST(HostOnSimBoardChild, DISABLED_ScriptBroadcastsANotificationWithAnObject) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SoftDeviceNames().isEmpty(); }, cStepTimeout));
+    const QString softDevices = SoftDeviceNames();
+
+    // Listening only while the script runs: the client keeps no reference of its own.
+    const InterfacePtr<TKorvoObjectNotificationLog> log(new TKorvoObjectNotificationLog);
+    live.Host.Client()->RegisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
+    const QStringList lines = RunScriptFileInHost(live.Host, u"W, P, L, K, D, N, I, J, Names"_qs, uR"(
+    W := GetKorvoWorkbench;
+    Names := '';
+    K := nil;
+    for J := 0 to W.KorvoPortCount - 1 do
+    begin
+      P := W.KorvoPorts[J];
+      for I := 0 to P.SoftDeviceCount - 1 do
+      begin
+        L := P.SoftDevices[I];
+        if Names <> '' then Names := Names + ' ';
+        Names := Names + L.GetDeviceName;
+        if K = nil then K := L.GetKorvoDevice;
+      end;
+    end;
+    Writeln(F, Names);
+    Writeln(F, 'device ', K <> nil);
+    D := TKorvoPortChainsData.Create(W.KorvoPorts[0], 2);
+    N := TKorvoNotificationWithObject.Create(cKorvoFPGAProgrammed, D);
+    Client.BroadcastNotification(N);
+    Writeln(F, N.Code, ' ', N.Data.Channels, ' ', N.Data.KorvoPort.SoftDeviceCount = W.KorvoPorts[0].SoftDeviceCount);)"_qs);
+    live.Host.Client()->UnregisterNotificationHandler(InterfacePtr<INotificationHandler>(log.Get()));
+
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0], softDevices) << "the script walks the devices view's own soft devices";
+    EXPECT_EQ(lines[1], u"device True"_qs);
+    EXPECT_EQ(lines[2], u"10 2 True"_qs);
+    // The script's notification reached every receiver, and while the devices view took it
+    // it looked at its ports again and told of their chains (cKorvoPortChainsChanged).
+    EXPECT_EQ(log->Seen.count(u"10+object"_qs), 1) << log->Seen.join(u' ').toStdString();
+    EXPECT_TRUE(log->Seen.contains(u"6+object"_qs)) << log->Seen.join(u' ').toStdString();
+
+    // The devices view looked at its ports again and still holds the board's devices.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(live.Form->Manager->Live());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SoftDeviceNames() == softDevices; }, cStepTimeout))
+        << SoftDeviceNames().toStdString();
+    // The devices view as the user opens it afterwards: the board's devices, all there.
+    auto* devices = live.Form->findChild<QAction*>(u"ActionDevices"_qs);
+    ASSERT_TRUE(devices);
+    devices->trigger();
+    QWidget* view = ShownDevicesView();
+    EXPECT_TRUE(view) << ShownWindowTitles().toStdString();
+    if (view) {
+        QTest::qWait(300);
+        SaveShot(view, u"HostDevicesView_AfterScriptBroadcast"_qs);
+        view->close();
+    }
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
+// A script run by the scripting plug-in in the host, the board not live: it walks the JTAG
+// ports, both chains and their devices through the JTAG library, and sees what the host's
+// own calls see.
+TEST(HostOnSimBoardChild, DISABLED_ScriptWalksTheBoardsChains) {
+    const TTrayScope tray(true);
+    TDialogLog dialogs;
+    THostOnBoard host;
+    TMainForm* form = MainForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
+    if (form->Manager->Live()) GoOffLine(form);
+    ASSERT_FALSE(form->Manager->Live());
+
+    const QStringList lines = RunScriptFileInHost(host, u"P, C, D, I, J, K"_qs, uR"(
+    ScanJTagPorts;
+    Write(F, GetJTagPortCount);
+    for J := 0 to GetJTagPortCount - 1 do
+    begin
+      P := GetJTagPort(J);
+      P.InitializeJTagPort;
+      P.Scan(True);
+      for K := 0 to 1 do
+      begin
+        if K = 0 then begin C := P.GetJTagChannel_Hard; Write(F, ' hard:') end
+        else begin C := P.GetJTagChannel_Soft; Write(F, ' soft:') end;
+        Write(F, C.GetDeviceCount);
+        for I := 0 to C.GetDeviceCount - 1 do
+        begin
+          D := C.GetDevice(I);
+          Write(F, ' ', D.GetIdCodeFromDevice, '=', D.GetCurrentDeviceName);
+        end;
+      end;
+    end;
+    Writeln(F, '');)"_qs);
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+    const QString seen = lines[0].trimmed();
+    // The host's own calls into the same JTAG library.
+    QString runtime = QString::number(GetJTagPortCount());
+    int32_t hardDevices = 0, softDevices = 0;
+    for (int32_t p = 0; p < GetJTagPortCount(); ++p) {
+        const InterfacePtr<IJtagPort> port = GetJTagPort(p);
+        ASSERT_TRUE(port);
+        const std::pair<const char*, InterfacePtr<IJTagChannel>> chains[] = {
+            {"hard", port->GetJTagChannel_Hard()}, {"soft", port->GetJTagChannel_Soft()}};
+        for (const auto& [name, channel] : chains) {
+            runtime += u' ' + QString::fromLatin1(name) + u':' + QString::number(channel->GetDeviceCount());
+            (name[0] == 'h' ? hardDevices : softDevices) += channel->GetDeviceCount();
+            for (int32_t i = 0; i < channel->GetDeviceCount(); ++i) {
+                const InterfacePtr<IJTagDevice> device = channel->GetDevice(i);
+                runtime += u' ' + QString::number(device->GetIdCodeFromDevice()) + u'=' +
+                           device->GetCurrentDeviceName();
+            }
+        }
+    }
+    EXPECT_EQ(seen, runtime);
+    // The board on its cable carries devices on both chains: the walk saw them.
+    EXPECT_GT(hardDevices, 0) << seen.toStdString();
+    EXPECT_GT(softDevices, 0) << seen.toStdString();
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
 // Runs one of the child cases in a process of its own, on the simulated boards with the
 // soft and hard devices named (none: the default ones), reached through both cable kinds
 // unless one is named.
@@ -1108,9 +1286,10 @@ void RunHostChild(const QString& ACase, const QString& ASoftDevices, const QStri
         const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_qs);
         if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
         // The test main asks for offscreen windows; the command line's platform comes first.
-        child.start(xvfbRun, QStringList{u"-a"_qs, u"-s"_qs, u"-screen 0 1280x1024x24"_qs,
-                                         QCoreApplication::applicationFilePath(), u"-platform"_qs, u"xcb"_qs} +
-                                 arguments);
+        child.start(xvfbRun,
+                    QStringList{u"-a"_qs, u"-s"_qs, u"-screen 0 1280x1024x24"_qs,
+                                QCoreApplication::applicationFilePath(), u"-platform"_qs, u"xcb"_qs} +
+                        arguments);
     } else {
         child.start(QCoreApplication::applicationFilePath(), arguments);
     }
@@ -1165,4 +1344,12 @@ TEST(HostOnSimBoard, TwoBoardsOnEitherCableKindFillARackThatScrolls) {
         SCOPED_TRACE(cables.toStdString());
         RunHostChild(u"DISABLED_TwoBoards"_qs, QString(), QString(), u"2"_qs, cables);
     }
+}
+
+TEST(HostOnSimBoard, AScriptBroadcastsANotificationWithAnObjectToTheLiveDevicesView) {
+    RunHostChild(u"DISABLED_ScriptBroadcastsANotificationWithAnObject"_qs, QString());
+}
+
+TEST(HostOnSimBoard, AScriptInTheHostWalksTheBoardsChainsAsTheHostSeesThem) {
+    RunHostChild(u"DISABLED_ScriptWalksTheBoardsChains"_qs, QString());
 }

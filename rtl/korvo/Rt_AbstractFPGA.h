@@ -28,6 +28,12 @@ RACKMERE_DECLARE_EXCEPTION(EVendorStageError, Exception)
 // script calling a stage method by name reaches the override of the stage's own class and
 // never treats another flow as a vendor stage.
 inline constexpr TGUID cVendorProcessStageTypeId = TGUID::Parse("{ED5A162E-2418-40DF-A97D-2B84133E106F}");
+// The same for the pin and I/O-standard classes of device descriptions: a pin answers with
+// its IDevicePin, an I/O standard with its IDeviceIOStandard, so a caller holding only the
+// interface can still reach the class's own operations (GetStandard) and overrides.
+inline constexpr TGUID cAbstractDevicePinTypeId = TGUID::Parse("{5D83F432-1806-4E98-821A-DF1C5D5C3D76}");
+inline constexpr TGUID cAbstractDeviceIOStandardTypeId =
+    TGUID::Parse("{7B40F58F-9E8A-4E3C-ABC4-6CE44B29EC8F}");
 
 enum TReportLevel : int {
     eReportLevelNoReport,
@@ -186,6 +192,15 @@ public:
     QString GetUniqueDifferentialID() override;
     bool GetIsPosPinOfDiffPair() override;
     bool GetIsNegPinOfDiffPair() override;
+
+protected:
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == cAbstractDevicePinTypeId) {
+            *obj = static_cast<IDevicePin*>(this);
+            return true;
+        }
+        return TNonRefCountedObject::GetInterface(iid, obj);
+    }
 };
 
 class TAbstractDeviceIOStandard : public TNonRefCountedObject<IDeviceIOStandardImpl> {
@@ -197,6 +212,15 @@ public:
     int32_t GetDriveCount() override { return 0; }
     QString GetDriveStrength(int32_t) override { return QString(); }
     virtual TDeviceIOStandardType GetStandard() = 0;
+
+protected:
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == cAbstractDeviceIOStandardTypeId) {
+            *obj = static_cast<IDeviceIOStandard*>(this);
+            return true;
+        }
+        return TNonRefCountedObject::GetInterface(iid, obj);
+    }
 };
 
 // Opens a JTAG channel for the life of a programming routine and closes it however the

@@ -187,18 +187,18 @@ QString CopyCoreMP7File(const QString& DestinationFolder, const QString& FamilyF
 // ---- flows ----
 
 TProcessFlow_ACTEL_ProASICPlus::TProcessFlow_ACTEL_ProASICPlus(IKorvoDriver* AKorvoDriver)
-    : TProcessFlowCategory(cActelFlowTexts[0], cActelFlowTexts[1], cActelFlowTexts[2], cActelFlowTexts[3],
-                           cActelFlowTexts[4])
-    , FDesignerPath(FindACTELExecutable(cActelProgram_Designer)) {
+    : TActelDesignerFlow(cActelFlowTexts[0], cActelFlowTexts[1], cActelFlowTexts[2], cActelFlowTexts[3],
+                         cActelFlowTexts[4]) {
+    FDesignerPath = FindACTELExecutable(cActelProgram_Designer);
     ComposeActelFlow(*this, AKorvoDriver, FDesignerPath,
                      {QStringLiteral(".adb"), QStringLiteral(".adl"), QStringLiteral(".sdf"),
                       QStringLiteral(".rpt"), QStringLiteral(".stp")});
 }
 
 TProcessFlow_ACTELFPGA::TProcessFlow_ACTELFPGA(IKorvoDriver* AKorvoDriver)
-    : TProcessFlowCategory(cActelFlowTexts[0], cActelFlowTexts[1], cActelFlowTexts[2], cActelFlowTexts[3],
-                           cActelFlowTexts[4])
-    , FDesignerPath(FindACTELExecutable(cActelProgram_Designer)) {
+    : TActelDesignerFlow(cActelFlowTexts[0], cActelFlowTexts[1], cActelFlowTexts[2], cActelFlowTexts[3],
+                         cActelFlowTexts[4]) {
+    FDesignerPath = FindACTELExecutable(cActelProgram_Designer);
     ComposeActelFlow(*this, AKorvoDriver, FDesignerPath,
                      {QStringLiteral(".adb"), QStringLiteral(".map.rpt"), QStringLiteral(".fit.rpt"),
                       QStringLiteral(".rpt"), QStringLiteral(".stp")});

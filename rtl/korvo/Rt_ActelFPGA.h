@@ -40,22 +40,38 @@ QString ActelDesignerFamilyName(IKorvoDriver* ADriver);
 QString CopyCoreMP7File(const QString& DestinationFolder, const QString& FamilyFolderName,
                         const QString& DeviceName);
 
-class TProcessFlow_ACTEL_ProASICPlus : public TProcessFlowCategory {
-public:
-    explicit TProcessFlow_ACTEL_ProASICPlus(IKorvoDriver* AKorvoDriver);
-    const QString& DesignerPath() const { return FDesignerPath; }
+// The Actel flows that run Designer from a path of their own answer this id through
+// QueryInterface with their IProcessFlow, so a script holding the flow reaches the path.
+inline constexpr TGUID cActelDesignerFlowTypeId = TGUID::Parse("{516F5828-9F1B-4E00-9BF5-050E9958A645}");
+// The same for the Actel stages, so a script reaches the stage's Tcl script name.
+inline constexpr TGUID cActelVendorStageTypeId = TGUID::Parse("{C4E1A7B2-3D5F-4A86-9B0E-71F2D8C6A913}");
 
-private:
+class TActelDesignerFlow : public TProcessFlowCategory {
+public:
+    using TProcessFlowCategory::TProcessFlowCategory;
+    const QString& DesignerPath() const { return FDesignerPath; }
+    // Only the path changes: the stages made already keep the one they were given.
+    void SetDesignerPath(const QString& Value) { FDesignerPath = Value; }
+
+protected:
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == cActelDesignerFlowTypeId) {
+            *obj = static_cast<IProcessFlow*>(this);
+            return true;
+        }
+        return TProcessFlowCategory::GetInterface(iid, obj);
+    }
     QString FDesignerPath;
 };
 
-class TProcessFlow_ACTELFPGA : public TProcessFlowCategory {
+class TProcessFlow_ACTEL_ProASICPlus : public TActelDesignerFlow {
+public:
+    explicit TProcessFlow_ACTEL_ProASICPlus(IKorvoDriver* AKorvoDriver);
+};
+
+class TProcessFlow_ACTELFPGA : public TActelDesignerFlow {
 public:
     explicit TProcessFlow_ACTELFPGA(IKorvoDriver* AKorvoDriver);
-    const QString& DesignerPath() const { return FDesignerPath; }
-
-private:
-    QString FDesignerPath;
 };
 
 // CPLDs have no build stages.
@@ -98,6 +114,13 @@ public:
     QString DefaultOptionsName;
 
 protected:
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        if (iid == cActelVendorStageTypeId) {
+            *obj = static_cast<IProcessFlow*>(this);
+            return true;
+        }
+        return TFlowStage_VendorProcess::GetInterface(iid, obj);
+    }
     // A stage of an Actel flow: its texts, Designer and the flow's output extension.
     TFlowStage_ACTEL_VendorProcess(const TActelStageTexts& Texts, IKorvoDriver* ADriver,
                                    const QString& ADesignerPath, const QString& AOutputExt);

@@ -91,6 +91,71 @@ const char* const cDeviceFamilyNames[] = {
 };
 static_assert(std::size(cDeviceFamilyNames) == cDeviceFamilyCount);
 
+// A method of the pin or I/O-standard class, called on the interface the object answers for
+// the class's type id: a virtual call, so a driver's own pin class is reached.
+template <class I, class R, class... A>
+void BindClassMethod(const TGUID& typeId, const char* name, R (I::*member)(A...)) {
+    RegisterInterfaceMethod(ToUuid(typeId), QString::fromLatin1(name),
+                            IntfSignature<R, A...>(typeId, static_cast<R (IInterface::*)(A...)>(member)),
+                            ccSafecall);
+}
+
+TScriptSignature IOStandardGetStandard() {
+    return {{},
+            QStringLiteral("TDeviceIOStandardType"),
+            mkMethod,
+            [](TScriptable* self, TClass, TScriptArgs args) {
+                ScriptMarshalDetail::CheckCount(args, 0);
+                auto* standard = static_cast<TAbstractDeviceIOStandard*>(
+                    static_cast<IDeviceIOStandard*>(SelfInterface(self, cAbstractDeviceIOStandardTypeId)));
+                return TScriptType<TDeviceIOStandardType>::ToValue(standard->GetStandard());
+            }};
+}
+
+void BindPinAndIOStandardMethods() {
+    RegisterInterfaceType(ToUuid(cAbstractDeviceIOStandardTypeId),
+                          QStringLiteral("TAbstractDeviceIOStandard"), ToUuid(IDeviceIOStandard::IID));
+    RegisterInterfaceType(ToUuid(cAbstractDevicePinTypeId), QStringLiteral("TAbstractDevicePin"),
+                          ToUuid(IDevicePin::IID));
+    const TGUID& io = cAbstractDeviceIOStandardTypeId;
+    BindClassMethod(io, "GetDisplayName", &IDeviceIOStandard::GetDisplayName);
+    BindClassMethod(io, "GetParamName", &IDeviceIOStandard::GetParamName);
+    BindClassMethod(io, "GetSlewCount", &IDeviceIOStandard::GetSlewCount);
+    BindClassMethod(io, "GetSlewValue", &IDeviceIOStandard::GetSlewValue);
+    BindClassMethod(io, "GetDriveCount", &IDeviceIOStandard::GetDriveCount);
+    BindClassMethod(io, "GetDriveStrength", &IDeviceIOStandard::GetDriveStrength);
+    RegisterInterfaceMethod(ToUuid(io), QStringLiteral("GetStandard"), IOStandardGetStandard(), ccSafecall);
+
+    const TGUID& pin = cAbstractDevicePinTypeId;
+#define PIN_METHOD(Name) BindClassMethod(pin, #Name, &IDevicePin::Name)
+    PIN_METHOD(GetPinNumber);
+    PIN_METHOD(GetIOBank);
+    PIN_METHOD(GetIsIOPin);
+    PIN_METHOD(GetIsCLKPin);
+    PIN_METHOD(GetIsVREFPin);
+    PIN_METHOD(GetIsSpecialPin);
+    PIN_METHOD(GetIOStandardCount);
+    PIN_METHOD(GetIOStandard);
+    PIN_METHOD(GetIsInputOnlyPin);
+    PIN_METHOD(GetIsDCIP_Pin);
+    PIN_METHOD(GetIsDCIN_Pin);
+    PIN_METHOD(GetIsDiffP_Pin);
+    PIN_METHOD(GetIsDiffN_Pin);
+    PIN_METHOD(GetIsHDiffP_Pin);
+    PIN_METHOD(GetIsHDiffN_Pin);
+    PIN_METHOD(GetIsTransmitDiffPin);
+    PIN_METHOD(GetIsReceiveDiffPin);
+    PIN_METHOD(GetIsClkDiffP_Pin);
+    PIN_METHOD(GetIsClkDiffN_Pin);
+    PIN_METHOD(GetIsDLLPin);
+    PIN_METHOD(GetDifferentialId);
+    PIN_METHOD(GetClkDifferentialId);
+    PIN_METHOD(GetUniqueDifferentialID);
+    PIN_METHOD(GetIsPosPinOfDiffPair);
+    PIN_METHOD(GetIsNegPinOfDiffPair);
+#undef PIN_METHOD
+}
+
 uint32_t ReadUserCodeGeneric_W(const InterfacePtr<IJTagChannel>& JtagChannel, int32_t JTagIndex,
                                uint32_t UserCodeInstruction) {
     return ::ReadUserCodeGeneric(JtagChannel.Get(), JTagIndex, UserCodeInstruction);
@@ -119,6 +184,7 @@ void Register_Rt_AbstractFPGA_imp() {
     BindRoutine("LatticeToolsUpToDate", ScriptRoutine(&::LatticeToolsUpToDate));
     BindRoutine("LatticeGetVersion", ScriptRoutine(&::LatticeGetVersion));
     BindRoutine("GetDeviceFamilyFromName", ScriptRoutine(&::GetDeviceFamilyFromName));
+    BindPinAndIOStandardMethods();
 
     using P = TStageParam;
     BindStageConstructor(&TFlowStage_Download_Class, "TFlowStage_Download",
@@ -138,12 +204,12 @@ void Register_Rt_AbstractFPGA_imp() {
         BindConstant(constants, level, static_cast<int32_t>(constants.size()));
     for (size_t i = 0; i < std::size(cDeviceFamilyNames); ++i)
         BindConstant(constants, cDeviceFamilyNames[i], static_cast<int32_t>(i));
-    BindTexts(constants, {{"cFPGAVendor_Actel", cFPGAVendor_Actel},
-                          {"cFPGAVendor_Altera", cFPGAVendor_Altera},
-                          {"cFPGAVendor_Lattice", cFPGAVendor_Lattice},
-                          {"cFPGAVendor_Sharp", cFPGAVendor_Sharp},
-                          {"cFPGAVendor_Amcc", cFPGAVendor_Amcc},
-                          {"cFPGAVendor_Xilinx", cFPGAVendor_Xilinx}});
+    BindTexts(constants, {{"cFPGAVendor_Actel", QStringLiteral("Actel")},
+                          {"cFPGAVendor_Altera", QStringLiteral("Altera")},
+                          {"cFPGAVendor_Lattice", QStringLiteral("Lattice")},
+                          {"cFPGAVendor_Sharp", QStringLiteral("Sharp")},
+                          {"cFPGAVendor_Amcc", QStringLiteral("AMCC")},
+                          {"cFPGAVendor_Xilinx", QStringLiteral("Xilinx")}});
 }
 
 } // namespace script_bindings

@@ -1,5 +1,6 @@
 // Rt_ActelFPGA_imp: the Actel flows for scripts: the core file copy, the flow and stage
 // constructors, and the unit's Designer stages, program and stage names and STAPL texts.
+#include <initializer_list>
 #include <utility>
 
 #include "rtl/korvo/Rt_ActelFPGA.h"
@@ -20,6 +21,54 @@ ACTEL_CLASS(TProcessFlow_ACTEL_ProASICPlus, nullptr)
 ACTEL_CLASS(TProcessFlow_ACTELCPLD, nullptr)
 ACTEL_CLASS(TProcessFlow_ACTELFPGA, nullptr)
 #undef ACTEL_CLASS
+
+// The flow or stage a script's reference stands for, as the class that answers typeId.
+template <class T> T* SelfAs(TScriptable* self, const TGUID& typeId) {
+    return static_cast<T*>(static_cast<IProcessFlow*>(SelfInterface(self, typeId)));
+}
+
+// A text of the objects answering typeId, read and written in place through Get<accessor>
+// and Set<accessor>; every name in names is a property of that one text.
+template <class T>
+void BindText(const TGUID& typeId, const char* typeName, const char* accessor, QString (*get)(T&),
+              void (*set)(T&, const QString&), std::initializer_list<const char*> names) {
+    const QUuid key = ToUuid(typeId);
+    const QString getter = QStringLiteral("Get") + QLatin1String(accessor);
+    const QString setter = QStringLiteral("Set") + QLatin1String(accessor);
+    RegisterInterfaceType(key, QString::fromLatin1(typeName), ToUuid(IProcessFlow::IID));
+    RegisterInterfaceMethod(
+        key, getter,
+        {{}, QStringLiteral("string"), mkMethod, [typeId, get](TScriptable* self, TClass, TScriptArgs args) {
+             ScriptMarshalDetail::CheckCount(args, 0);
+             return TScriptValue(get(*SelfAs<T>(self, typeId)));
+         }});
+    RegisterInterfaceMethod(key, setter,
+                            {{{QStringLiteral("string"), 4, false, true}},
+                             QString(),
+                             mkMethod,
+                             [typeId, set](TScriptable* self, TClass, TScriptArgs args) {
+                                 ScriptMarshalDetail::CheckCount(args, 1);
+                                 set(*SelfAs<T>(self, typeId), TScriptType<QString>::FromValue(args[0]));
+                                 return TScriptValue();
+                             }});
+    for (const char* name : names)
+        RegisterInterfaceProperty(key, QString::fromLatin1(name), getter, setter, QStringLiteral("string"));
+}
+
+// DesignerPath and the field FDesignerPath are one string of the flow; FTCLScriptFileName is
+// the Tcl script an Actel stage has Designer run.
+void BindActelTexts() {
+    BindText<TActelDesignerFlow>(
+        cActelDesignerFlowTypeId, "TActelDesignerFlow", "DesignerPath",
+        [](TActelDesignerFlow& flow) { return flow.DesignerPath(); },
+        [](TActelDesignerFlow& flow, const QString& value) { flow.SetDesignerPath(value); },
+        {"DesignerPath", "FDesignerPath"});
+    BindText<TFlowStage_ACTEL_VendorProcess>(
+        cActelVendorStageTypeId, "TFlowStage_ACTEL_VendorProcess", "TCLScriptFileName",
+        [](TFlowStage_ACTEL_VendorProcess& stage) { return stage.TclScriptName; },
+        [](TFlowStage_ACTEL_VendorProcess& stage, const QString& value) { stage.TclScriptName = value; },
+        {"FTCLScriptFileName"});
+}
 
 } // namespace
 
@@ -42,6 +91,7 @@ void Register_Rt_ActelFPGA_imp() {
                          {P::Text, P::Text, P::Text, P::Text, P::Text, P::Text, P::Text, P::Text, P::Driver});
     BindDriverOnlyConstructors({&TProcessFlow_ACTEL_ProASICPlus_Class, &TProcessFlow_ACTELCPLD_Class,
                                 &TProcessFlow_ACTELFPGA_Class});
+    BindActelTexts();
     RegisterScriptClasses({&TFlowStage_ACTEL_CreateSTAPLFile_Class, &TFlowStage_ACTEL_FitDesign_Class,
                            &TFlowStage_ACTEL_MapDesign_Class, &TFlowStage_ACTEL_TimingRpt_Class,
                            &TFlowStage_ACTEL_TranslateDesign_Class, &TFlowStage_ACTEL_VendorProcess_Class,
@@ -51,8 +101,8 @@ void Register_Rt_ActelFPGA_imp() {
     TBindingList& constants = lists.Add(QStringLiteral("Rt_ActelFPGA_imp.Constants"));
     BindOrdinals(constants, {"eSETUP_DESIGN", "eDEVICE_SELECTION", "eNETLIST_IMPORT", "eCOMPILE", "eLAYOUT",
                              "eBACKANNOTATE", "ePROGRAMMING_FILE"});
-    BindTexts(constants, {{"cACTELProgram_Designer", cActelProgram_Designer},
-                          {"cACTELProgram_DatGen", cActelProgram_DatGen},
+    BindTexts(constants, {{"cACTELProgram_Designer", QStringLiteral("designer")},
+                          {"cACTELProgram_DatGen", QStringLiteral("datgen")},
                           {"cCreateDesignStageName", QStringLiteral("create_design")},
                           {"cMapDesignStageName", QStringLiteral("map_design")},
                           {"cFitDesignStageName", QStringLiteral("fit_design")},

@@ -82,21 +82,21 @@ void Register_Rt_AlteraFPGA_imp() {
                            &TProcessFlow_AlteraCPLD_Class, &TProcessFlow_AlteraFPGA_Class});
 
     TBindingList& constants = lists.Add(QStringLiteral("Rt_AlteraFPGA_imp.Constants"));
-    BindTexts(constants, {{"cAlteraProgram_RunScript", cAlteraProgram_RunScript},
-                          {"cAlteraProgram_GenerateProgrammingFile", cAlteraProgram_GenerateProgrammingFile},
-                          {"cAlteraProgram_GenerateSVF", cAlteraProgram_GenerateSVF},
-                          {"cAlteraProgram_QuartusMap", cAlteraProgram_QuartusMap},
-                          {"cAlteraProgram_QuartusFit", cAlteraProgram_QuartusFit},
-                          {"cAlteraProgram_QuartusTan", cAlteraProgram_QuartusTan},
-                          {"cAlteraProgram_QuartusSta", cAlteraProgram_QuartusSta},
-                          {"cAlteraProgram_QuartusAsm", cAlteraProgram_QuartusAsm},
-                          {"cOptionName_ConfigurationDevice", cOptionName_ConfigurationDevice},
-                          {"cOptionName_ConfigurationScheme", cOptionName_ConfigurationScheme},
-                          {"cOptionName_SkipTimingAnalysis", cOptionName_SkipTimingAnalysis},
-                          {"cAlteraSoftwareVersion_3x", cAlteraSoftwareVersion_3x},
-                          {"cAlteraSoftwareVersion_4x", cAlteraSoftwareVersion_4x},
-                          {"cAlteraSoftwareVersion_5x", cAlteraSoftwareVersion_5x},
-                          {"cAlteraSoftwareVersion_6x", cAlteraSoftwareVersion_6x}});
+    BindTexts(constants, {{"cAlteraProgram_RunScript", QStringLiteral("Quartus_sh")},
+                          {"cAlteraProgram_GenerateProgrammingFile", QStringLiteral("Quartus_cmd")},
+                          {"cAlteraProgram_GenerateSVF", QStringLiteral("Quartus_Cpf")},
+                          {"cAlteraProgram_QuartusMap", QStringLiteral("Quartus_Map")},
+                          {"cAlteraProgram_QuartusFit", QStringLiteral("Quartus_Fit")},
+                          {"cAlteraProgram_QuartusTan", QStringLiteral("Quartus_Tan")},
+                          {"cAlteraProgram_QuartusSta", QStringLiteral("Quartus_Sta")},
+                          {"cAlteraProgram_QuartusAsm", QStringLiteral("Quartus_Asm")},
+                          {"cOptionName_ConfigurationDevice", QStringLiteral("Configuration Device")},
+                          {"cOptionName_ConfigurationScheme", QStringLiteral("Configuration Scheme")},
+                          {"cOptionName_SkipTimingAnalysis", QStringLiteral("Skip Timing Analysis")},
+                          {"cAlteraSoftwareVersion_3x", QStringLiteral("3")},
+                          {"cAlteraSoftwareVersion_4x", QStringLiteral("4.")},
+                          {"cAlteraSoftwareVersion_5x", QStringLiteral("5.")},
+                          {"cAlteraSoftwareVersion_6x", QStringLiteral("6.")}});
     BindConstant(constants, "eCommercial", 0);
     BindConstant(constants, "eIndustrial", 1);
 }

@@ -130,9 +130,9 @@ void Register_Rt_Supplier_imp() {
                            &TSupplierThread_Class});
 
     TBindingList& constants = lists.Add(QStringLiteral("Rt_Supplier_imp.Constants"));
-    BindTexts(constants, {{"cSupplierName_DigiKey", cSupplierName_DigiKey},
-                          {"cSupplierName_Farnell", cSupplierName_Farnell},
-                          {"cSupplierName_Newark", cSupplierName_Newark}});
+    BindTexts(constants, {{"cSupplierName_DigiKey", QStringLiteral("Digi-Key")},
+                          {"cSupplierName_Farnell", QStringLiteral("Farnell")},
+                          {"cSupplierName_Newark", QStringLiteral("Newark")}});
     BindConstant(constants, "cSupplierTimeoutMS", cSupplierTimeoutMS);
     const std::pair<const char*, uint32_t> messages[] = {
         {"CM_SUPPLIER_SEARCHRESULT", CM_SUPPLIER_SEARCHRESULT},

@@ -22,7 +22,9 @@ void BindDriverOnlyConstructors(std::initializer_list<TClass> classes);
 
 // Constants numbered 0, 1, 2 ... in the order of their names.
 void BindOrdinals(TBindingList& list, std::initializer_list<const char*> names);
-// Text constants by name.
+// Text constants by name. Give them as literals, not as the runtime's QString globals: the
+// driver module registers its units while its static objects are still being made, and a
+// global of another file may not exist yet then (its text would be registered empty).
 void BindTexts(TBindingList& list, std::initializer_list<std::pair<const char*, QString>> texts);
 
 // The published methods of vendor stages, under the vendor-stage type id: a call reaches

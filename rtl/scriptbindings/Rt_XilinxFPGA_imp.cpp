@@ -125,17 +125,17 @@ void BindRecord() {
 }
 
 void BindConstants(TBindingList& list) {
-    BindTexts(list, {{"cXilinxProgram_CoreGen", cXilinxProgram_CoreGen},
-                     {"cXilinxProgram_Build", cXilinxProgram_Build},
-                     {"cXilinxProgram_Map", cXilinxProgram_Map},
-                     {"cXilinxProgram_Flow", cXilinxProgram_Flow},
-                     {"cXilinxProgram_Fit", cXilinxProgram_Fit},
-                     {"cXilinxProgram_PlaceAndRoute", cXilinxProgram_PlaceAndRoute},
-                     {"cXilinxProgram_Trace", cXilinxProgram_Trace},
-                     {"cXilinxProgram_GenerateProgrammingFile", cXilinxProgram_GenerateProgrammingFile},
-                     {"cXilinxProgram_GeneratePromFile", cXilinxProgram_GeneratePromFile},
-                     {"cXilinxProgram_GenerateSerialVectorFile", cXilinxProgram_GenerateSerialVectorFile},
-                     {"cXilinxProgram_GenerateJedec", cXilinxProgram_GenerateJedec}});
+    BindTexts(list, {{"cXilinxProgram_CoreGen", QStringLiteral("wincoregen")},
+                     {"cXilinxProgram_Build", QStringLiteral("NGDBuild")},
+                     {"cXilinxProgram_Map", QStringLiteral("MAP")},
+                     {"cXilinxProgram_Flow", QStringLiteral("xflow")},
+                     {"cXilinxProgram_Fit", QStringLiteral("CpldFit")},
+                     {"cXilinxProgram_PlaceAndRoute", QStringLiteral("PAR")},
+                     {"cXilinxProgram_Trace", QStringLiteral("trce")},
+                     {"cXilinxProgram_GenerateProgrammingFile", QStringLiteral("Bitgen")},
+                     {"cXilinxProgram_GeneratePromFile", QStringLiteral("PromGen")},
+                     {"cXilinxProgram_GenerateSerialVectorFile", QStringLiteral("Impact")},
+                     {"cXilinxProgram_GenerateJedec", QStringLiteral("hprep6")}});
     BindOrdinals(
         list,
         {"eXilinxConfigurationCommand_ResetCrcRegister", "eXilinxConfigurationCommand_ChangeCclkRequency",

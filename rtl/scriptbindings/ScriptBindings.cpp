@@ -1,6 +1,7 @@
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 #include "platform/Modules.h"
+#include "rtl/script/delphi/DCDelphiRunner.h"
 
 namespace script_bindings {
 
@@ -44,4 +45,30 @@ const TBindingUnitLists& RegisterScriptBindings() {
 // routine (nullptr when it holds none).
 RACKMERE_EXPORT const void* RackmereScriptBindings_FindRoutine(const char* name) {
     return FindMethod(nullptr, QString::fromUtf8(name));
+}
+
+// For the same tests: runs a DelphiScript text with this module's registry and hands its
+// output and error to Receive. Answers 0 when the script ran to its end, 1 when it failed
+// (Receive is told why), 2 for a missing argument.
+RACKMERE_EXPORT int32_t RackmereScriptBindings_RunScript(const char* Source,
+                                                         TRackmereScriptRunReceiver Receive, void* Context) {
+    if (!Source || !Receive) return 2;
+    QString output;
+    QString error;
+    try {
+        TDelphiRunner runner(nullptr, QStringLiteral("DelphiScript"));
+        runner.Output = [&](const QString& text) { output += text; };
+        runner.Compile(QString::fromUtf8(Source), QString());
+        runner.RunMain();
+    } catch (const ECompilerError& e) {
+        error = e.Text();
+    } catch (const Exception& e) {
+        error = e.Message();
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        error = QStringLiteral("The script failed with an unknown error");
+    }
+    Receive(Context, output.toUtf8().constData(), error.toUtf8().constData());
+    return error.isEmpty() ? 0 : 1;
 }

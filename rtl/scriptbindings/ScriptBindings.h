@@ -75,3 +75,8 @@ void Register_Rt_XilinxFPGA_imp();
 const TBindingUnitLists& RegisterScriptBindings();
 
 } // namespace script_bindings
+
+// For tests of modules loaded side by side: the receiver of a script run in one module's
+// own registry, with what the script wrote and the error it ended with (empty when it ran
+// to its end), both UTF-8.
+using TRackmereScriptRunReceiver = void (*)(void* Context, const char* Output, const char* Error);

@@ -3,6 +3,7 @@
 // what the runtime sees.
 #include <gtest/gtest.h>
 
+#include "platform/Modules.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -30,16 +31,9 @@ QString ChainsAsTheRuntimeSeesThem() {
     return out;
 }
 
-TEST(KorvoBindingsSim, ScriptWalksTheChainsOfTheSimulatedBoard) {
-    const QString chainwarden = testing_support::SystemDir() + u"/Chainwarden.so"_qs;
-    RUN_IN_CHILD_PROCESS_IF_LOADED(chainwarden);
-    // One simulated board, read by the JTAG library when it is loaded.
-    qputenv("RACKMERE_SIM_BOARDS", "1");
-    device_testing::TModuleFolder system(testing_support::SystemDir());
-    script_bindings::RegisterScriptBindings();
-    ASSERT_TRUE(ChainwardenAvailable());
-
-    const TScriptRun run = RunScript(uR"(
+// Walks the ports and chains, writing each chain's device count and its devices' IDCODEs
+// and names.
+const QString cChainWalk = uR"(
 var P, C, D, I, K;
 begin
   ScanJTagPorts;
@@ -59,13 +53,84 @@ begin
     end;
   end;
   if GetJTagPortIndex(P) <> 0 then Write(' lost the port');
-end.)"_qs);
+end.)"_qs;
+
+TEST(KorvoBindingsSim, ScriptWalksTheChainsOfTheSimulatedBoard) {
+    const QString chainwarden = testing_support::SystemDir() + u"/Chainwarden.so"_qs;
+    RUN_IN_CHILD_PROCESS_IF_LOADED(chainwarden);
+    // One simulated board, read by the JTAG library when it is loaded.
+    qputenv("RACKMERE_SIM_BOARDS", "1");
+    device_testing::TModuleFolder system(testing_support::SystemDir());
+    script_bindings::RegisterScriptBindings();
+    ASSERT_TRUE(ChainwardenAvailable());
+
+    const TScriptRun run = RunScript(cChainWalk);
     EXPECT_EQ(run.Error, QString());
     const QString runtime = ChainsAsTheRuntimeSeesThem();
     EXPECT_EQ(run.Output, runtime);
     // The board carries devices on both chains: the walk saw some of each.
     EXPECT_FALSE(run.Output.contains(u"hard:0"_qs)) << run.Output.toStdString();
     EXPECT_FALSE(run.Output.contains(u"soft:0"_qs)) << run.Output.toStdString();
+}
+
+int32_t OnlyInTheTest() {
+    return 7;
+}
+
+void KeepRun(void* context, const char* output, const char* error) {
+    auto* run = static_cast<TScriptRun*>(context);
+    run->Output = QString::fromUtf8(output);
+    run->Error = QString::fromUtf8(error);
+}
+
+// The driver module carries its own copy of the binding units and of the runtime: the same
+// script run with its registry walks the same board through the same JTAG library.
+TEST(KorvoBindingsSim, TheDriverModulesCopyOfTheUnitsSeesTheSameBoard) {
+    const QString chainwarden = testing_support::SystemDir() + u"/Chainwarden.so"_qs;
+    const QString benchwarePath = testing_support::SystemDir() + u"/Benchware.kvo"_qs;
+    RUN_IN_CHILD_PROCESS_IF_LOADED(chainwarden);
+    qputenv("RACKMERE_SIM_BOARDS", "1");
+    device_testing::TModuleFolder system(testing_support::SystemDir());
+    script_bindings::RegisterScriptBindings();
+    // Loaded here first, so the driver module's copy binds to this one by name.
+    ASSERT_TRUE(ChainwardenAvailable());
+    const TScriptRun own = RunScript(cChainWalk);
+    ASSERT_EQ(own.Error, QString());
+
+    HMODULE benchware = LoadLibrary(benchwarePath);
+    ASSERT_TRUE(benchware) << benchwarePath.toStdString();
+    using TRun = int32_t (*)(const char*, TRackmereScriptRunReceiver, void*);
+    auto runInBenchware =
+        reinterpret_cast<TRun>(GetProcAddress(benchware, "RackmereScriptBindings_RunScript"));
+    ASSERT_TRUE(runInBenchware);
+    TScriptRun inBenchware;
+    EXPECT_EQ(runInBenchware(cChainWalk.toUtf8().constData(), &KeepRun, &inBenchware), 0);
+    EXPECT_EQ(inBenchware.Error, QString());
+    EXPECT_EQ(inBenchware.Output, own.Output);
+    EXPECT_EQ(inBenchware.Output, ChainsAsTheRuntimeSeesThem());
+    // The generated tables and the vendor units' constants are the same there, texts too:
+    // the module registers them while its static objects are still being made.
+    const char* constants =
+        "begin Write(Bit31, ' ', cUnknownInstruction, ' ', Length(cDifferentialIOStandardTypes), "
+        "' ', cKorvoInstruments, ' ', eDeviceFamily_Spartan3, ' ', cFPGAVendor_Amcc, ' ', "
+        "GetDeviceFamilyFromName('Spartan3') = eDeviceFamily_Spartan3, ' ', cSupplierName_DigiKey, ' ', "
+        "cACTELProgram_Designer, ' ', cAlteraSoftwareVersion_3x, ' ', cXilinxProgram_Map) end.";
+    TScriptRun constantsInBenchware;
+    EXPECT_EQ(runInBenchware(constants, &KeepRun, &constantsInBenchware), 0);
+    EXPECT_EQ(constantsInBenchware.Error, QString());
+    EXPECT_EQ(constantsInBenchware.Output,
+              u"2147483648 4294967295 13 66 45 AMCC True Digi-Key designer 3 MAP"_qs);
+    EXPECT_EQ(RunScript(QString::fromLatin1(constants)).Output, constantsInBenchware.Output);
+
+    // Its registry is its own: a routine only this test bound is unknown there, and a
+    // failing script is told as a failure.
+    script_bindings::BindRoutine("OnlyInTheTest", ScriptRoutine(&OnlyInTheTest));
+    EXPECT_EQ(RunScript(u"begin Write(OnlyInTheTest) end."_qs).Output, u"7"_qs);
+    TScriptRun unknown;
+    EXPECT_EQ(runInBenchware("begin Write(OnlyInTheTest) end.", &KeepRun, &unknown), 1);
+    EXPECT_EQ(unknown.Output, QString());
+    EXPECT_FALSE(unknown.Error.isEmpty());
+    EXPECT_EQ(runInBenchware(nullptr, &KeepRun, &unknown), 2);
 }
 
 } // namespace

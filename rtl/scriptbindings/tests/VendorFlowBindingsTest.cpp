@@ -6,6 +6,8 @@
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include <algorithm>
 
+#include "rtl/device/Rt_KorvoDevices.h"
+#include "rtl/korvo/Rt_AbstractFPGA.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -32,6 +34,59 @@ InterfacePtr<IKorvoDriver> VendorDriver() {
     return InterfacePtr<IKorvoDriver>(&vendorTestDriver);
 }
 
+// A driver's own pin and I/O-standard classes: a clock pin of a positive differential pair
+// with one LVDS standard.
+class TOwnIOStandard final : public TAbstractDeviceIOStandard {
+public:
+    TDeviceIOStandardType GetStandard() override { return eLVDS33; }
+    int32_t GetDriveCount() override { return 2; }
+};
+
+class TOwnClockPin final : public TAbstractDevicePin {
+public:
+    int32_t ClockQuestions = 0;
+    QString GetPinNumber() override { return u"P12"_qs; }
+    QString GetIOBank() override { return u"2"_qs; }
+    bool GetIsIOPin() override { return true; }
+    bool GetIsCLKPin() override { return ++ClockQuestions > 0; }
+    bool GetIsVREFPin() override { return false; }
+    bool GetIsSpecialPin() override { return false; }
+    int32_t GetIOStandardCount() override { return 1; }
+    InterfacePtr<IDeviceIOStandard> GetIOStandard(int32_t Index) override {
+        return Index == 0 ? InterfacePtr<IDeviceIOStandard>(&Standard) : nullptr;
+    }
+    bool GetIsInputOnlyPin() override { return false; }
+    bool GetIsDCIP_Pin() override { return false; }
+    bool GetIsDCIN_Pin() override { return false; }
+    bool GetIsDiffP_Pin() override { return false; }
+    bool GetIsDiffN_Pin() override { return false; }
+    bool GetIsHDiffP_Pin() override { return false; }
+    bool GetIsHDiffN_Pin() override { return false; }
+    bool GetIsTransmitDiffPin() override { return false; }
+    bool GetIsReceiveDiffPin() override { return true; }
+    bool GetIsClkDiffP_Pin() override { return true; }
+    bool GetIsClkDiffN_Pin() override { return false; }
+    bool GetIsDLLPin() override { return false; }
+    QString GetDifferentialId() override { return u"L05"_qs; }
+    QString GetClkDifferentialId() override { return u"GCLK1"_qs; }
+    TOwnIOStandard Standard;
+};
+
+// A pin that implements the interface without the pin class.
+class TInterfaceOnlyIOStandard final : public TNonRefCountedObject<IDeviceIOStandardStub> {
+public:
+    QString GetDisplayName() override { return u"plain"_qs; }
+};
+
+TOwnClockPin ownClockPin;
+TInterfaceOnlyIOStandard interfaceOnlyIOStandard;
+InterfacePtr<IDevicePin> OwnClockPin() {
+    return InterfacePtr<IDevicePin>(&ownClockPin);
+}
+InterfacePtr<IDeviceIOStandard> InterfaceOnlyIOStandard() {
+    return InterfacePtr<IDeviceIOStandard>(&interfaceOnlyIOStandard);
+}
+
 struct TVendorWriteCase {
     const char* Expression;
     const char* Output;
@@ -47,6 +102,8 @@ protected:
         RegisterScriptBindings();
         static bool once = [] {
             BindRoutine("VendorTestDriver", ScriptRoutine(&VendorDriver));
+            BindRoutine("OwnClockPin", ScriptRoutine(&OwnClockPin));
+            BindRoutine("InterfaceOnlyIOStandard", ScriptRoutine(&InterfaceOnlyIOStandard));
             return true;
         }();
         (void)once;
@@ -208,6 +265,66 @@ TEST_F(VendorFlowBindings, RoutinesWithoutDeviceOrTools) {
         {"XilinxToolsPresent", "False"},
         {"VendorTestDriver.Supports('Flash_Program'), VendorTestDriver.Supports('Flash')", "-10"},
     });
+}
+
+// The pin and I/O-standard methods reach the driver's own classes: the override of
+// GetIsCLKPin, the base's pair logic over the driver's answers, and GetStandard, which only
+// the class has.
+TEST_F(VendorFlowBindings, PinAndIOStandardMethodsReachTheDriversOwnClasses) {
+    ownClockPin.ClockQuestions = 0;
+    ExpectWrites({
+        {"OwnClockPin.GetIsCLKPin", "True"},
+        {"OwnClockPin.GetPinNumber, ' ', OwnClockPin.GetIOBank", "P12 2"},
+        {"OwnClockPin.GetIsPosPinOfDiffPair, ' ', OwnClockPin.GetIsNegPinOfDiffPair", "True False"},
+        {"OwnClockPin.GetUniqueDifferentialID", "2|L05|GCLK1"},
+        {"OwnClockPin.GetIOStandardCount, ' ', OwnClockPin.GetIOStandard(0).GetDriveCount", "1 2"},
+        {"OwnClockPin.GetIOStandard(0).GetStandard = eLVDS33", "True"},
+        {"OwnClockPin.GetIOStandard(1) = nil", "True"},
+        {"InterfaceOnlyIOStandard.GetDisplayName", "plain"},
+    });
+    EXPECT_EQ(ownClockPin.ClockQuestions, 1);
+    // The base class names the standard the driver's class answers.
+    const TScriptRun named = Run(u"Write(OwnClockPin.GetIOStandard(0).GetDisplayName);"_qs);
+    EXPECT_EQ(named.Error, QString());
+    EXPECT_EQ(named.Output, GetIOStandardLongName(eLVDS33));
+    EXPECT_FALSE(named.Output.isEmpty());
+    // An I/O standard of no pin class has only the interface's methods.
+    const TScriptRun run = Run(u"Write(InterfaceOnlyIOStandard.GetStandard);"_qs);
+    EXPECT_EQ(VendorErrorLine(run.Error), u"Undeclared identifier: GetStandard"_qs);
+    EXPECT_EQ(run.Output, QString());
+}
+
+// The designer path of the two Actel flows that run Designer is one string seen under two
+// names; the CPLD flow, which runs nothing, has none.
+TEST_F(VendorFlowBindings, ActelDesignerPathAndItsFieldAreOneString) {
+    for (const char* flow : {"TProcessFlow_ACTELFPGA", "TProcessFlow_ACTEL_ProASICPlus"}) {
+        SCOPED_TRACE(flow);
+        const TScriptRun run = Run(u"F := "_qs + QLatin1String(flow) + uR"(.Create(VendorTestDriver);
+F.DesignerPath := '/opt/actel/bin/designer';
+Write(F.FDesignerPath, '|');
+F.FDesignerPath := '/usr/local/designer';
+Write(F.DesignerPath);)"_qs,
+                                   u"F"_qs);
+        EXPECT_EQ(run.Error, QString());
+        EXPECT_EQ(run.Output, u"/opt/actel/bin/designer|/usr/local/designer"_qs);
+    }
+    const TScriptRun cpld =
+        Run(u"F := TProcessFlow_ACTELCPLD.Create(VendorTestDriver); Write(F.DesignerPath);"_qs, u"F"_qs);
+    EXPECT_EQ(VendorErrorLine(cpld.Error), u"Undeclared identifier: DesignerPath"_qs);
+    // An Actel stage's Tcl script name reads and writes in place; other vendors' stages have none.
+    const TScriptRun stage =
+        Run(uR"(S := TFlowStage_ACTEL_MapDesign.Create(VendorTestDriver, '/opt/designer', '.adb');
+S.FTCLScriptFileName := 'top_map.tcl';
+Write(S.FTCLScriptFileName);)"_qs,
+            u"S"_qs);
+    EXPECT_EQ(stage.Error, QString());
+    EXPECT_EQ(stage.Output, u"top_map.tcl"_qs);
+    EXPECT_EQ(VendorErrorLine(
+                  Run(u"S := TFlowStage_Xilinx_Map.Create(VendorTestDriver); Write(S.FTCLScriptFileName);"_qs,
+                      u"S"_qs)
+                      .Error),
+              u"Undeclared identifier: FTCLScriptFileName"_qs);
+    EXPECT_EQ(cpld.Output, QString());
 }
 
 } // namespace
