@@ -15,8 +15,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "chainwarden/BSDLObjects.h"
-#include "chainwarden/JTagObjects.h"
 #include "platform/Streams.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/XPCollapseSections.h"
@@ -32,6 +30,7 @@
 #include "testing/FakeHardDeviceDesign.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/FakeShelvaneModule.h"
+#include "testing/JTagLibraryScope.h"
 #include "testing/Screenshot.h"
 #include "testing/SimBSDL.h"
 #include "testing/SimChainChannel.h"
@@ -644,11 +643,9 @@ public:
     QString BSDLFile;
 };
 
-// The JTAG library's device manager while it lives: every IDCODE is that one device.
+// The JTAG library's device manager: every IDCODE is that one device.
 class TZippedDeviceManager : public TNonRefCountedObject<IDeviceManagerStub> {
 public:
-    TZippedDeviceManager() { chainwarden::SetJTagDeviceManager(this); }
-    ~TZippedDeviceManager() override { chainwarden::SetJTagDeviceManager(nullptr); }
     QString GetDeviceNamesForIdCode(uint32_t) override { return QStringLiteral("XC3S400"); }
     InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString&) override { return Information.Get(); }
     InterfacePtr<IGenericDeviceManager> GetGenericDeviceManager() override { return nullptr; }
@@ -674,7 +671,8 @@ QByteArray ZipOf(const QString& AName, const QByteArray& AData) {
 // its library folder, and unpacks it: the panel's BSDL button follows the unpacked file.
 TEST(PinsPanelOnTheChain, TheBSDLButtonOfAFileFoundOnlyInItsZipArchive) {
     QTemporaryDir library;
-    chainwarden::SetBSDLLibraryFolder(library.path());
+    TZippedDeviceManager manager;
+    const testing_support::TJTagLibraryScope jtagLibrary(library.path(), &manager);
     const QString folder = library.filePath(QStringLiteral("BSDL/Tessa/Spartan3"));
     ASSERT_TRUE(QDir().mkpath(folder));
     QFile archive(folder + QStringLiteral("/zipped.Zip"));
@@ -682,7 +680,6 @@ TEST(PinsPanelOnTheChain, TheBSDLButtonOfAFileFoundOnlyInItsZipArchive) {
     archive.write(ZipOf(QStringLiteral("zipped.bsd"), QByteArray(cZippedDevice)));
     archive.close();
 
-    TZippedDeviceManager manager;
     TZippedInformation& zipped = *manager.Information;
     sim::TSimChain chain;
     testing_support::AddBSDLDevice(chain, "fpga", QString::fromUtf8(cZippedDevice));
@@ -717,5 +714,4 @@ TEST(PinsPanelOnTheChain, TheBSDLButtonOfAFileFoundOnlyInItsZipArchive) {
         RemoveHardDevicePinsPanel(panel);
     }
     harddevice_test::StopServingDesignEditors();
-    chainwarden::SetBSDLLibraryFolder(QString());
 }
