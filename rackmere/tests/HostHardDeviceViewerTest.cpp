@@ -25,6 +25,7 @@
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 
@@ -307,6 +308,16 @@ TEST(HostHardDeviceViewerChild, DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga) {
         QWidget* button = viewer->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_TRUE(button) << name;
         EXPECT_EQ(button->isEnabled(), enabled) << name;
+    }
+
+    // Its LEDs show its own device's state.
+    const TDeviceState state = device->GetDeviceState();
+    for (const auto& [name, lit] : {std::pair{"CheckBox_LEDReset", state == eDeviceState_Reset},
+                                    {"CheckBox_LEDProgrammed", state == eDeviceState_Programmed}}) {
+        auto* led =
+            dynamic_cast<TCustomInstrumentCheckBox*>(viewer->findChild<QWidget*>(QString::fromLatin1(name)));
+        ASSERT_TRUE(led) << name;
+        EXPECT_EQ(led->Checked(), lit) << name;
     }
 
     // Its pins panel samples its own board: live, only that board's hard chain is clocked.
