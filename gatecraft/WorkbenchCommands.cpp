@@ -1617,6 +1617,15 @@ void TKorvoWorkbenchCommandsExecutor::DownloadSoftDeviceProgram(const InterfaceP
     RefreshChainsOf(ALink, TChannelSet{eChannel_Soft}, cKorvoRefresh_Rescan | cKorvoRefresh_Notify);
 }
 
+InterfacePtr<IDeviceLink> TKorvoWorkbenchCommandsExecutor::FlowActionLink(const QString& AParameters) {
+    // A caller naming its device (a rack viewer, counted from 1) means that device, wherever the
+    // focus is: on a rack of several boards the focused FPGA may be another board's.
+    int32_t index = -1;
+    if (GetIndexFromParameters(AParameters, index))
+        return index >= 0 ? FindLink(eKorvoActionTarget_HardDevice, index) : nullptr;
+    return FContext ? FContext->GetFocusedHardDevice() : nullptr;
+}
+
 void TKorvoWorkbenchCommandsExecutor::FlowAction(const QString& AParameters) {
     IKorvoWorkbench_Internal* workbench = Workbench();
     const TKorvoFlowAction action = GetFlowActionFromParameters(AParameters);
@@ -1652,9 +1661,8 @@ void TKorvoWorkbenchCommandsExecutor::FlowAction(const QString& AParameters) {
         if (action <= eFlowAction_None || action >= eFlowAction_StopHardDeviceFlow) return;
         const TFlags flags = cFlags[action];
         if (!flags.All) {
-            if (FContext)
-                RunHardDeviceFlowAction(FContext->GetFocusedHardDevice(), flags.Compile, flags.Download,
-                                        flags.Rebuild);
+            RunHardDeviceFlowAction(FlowActionLink(AParameters), flags.Compile, flags.Download,
+                                    flags.Rebuild);
             return;
         }
         std::vector<InterfacePtr<IDeviceLink>> links;
@@ -1692,7 +1700,7 @@ void TKorvoWorkbenchCommandsExecutor::GetFlowActionState(const QString& AParamet
                 return true;
         return false;
     };
-    const InterfacePtr<IDeviceLink> current = FContext ? FContext->GetFocusedHardDevice() : nullptr;
+    const InterfacePtr<IDeviceLink> current = FlowActionLink(AParameters);
     const InterfacePtr<IKorvoDevice> device = current ? current->GetKorvoDevice() : nullptr;
     if (device && device->KorvoDriver() && DeviceSupports(device, QStringLiteral("PROC")) &&
         action != eFlowAction_StopHardDeviceFlow)

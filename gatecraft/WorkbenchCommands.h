@@ -95,6 +95,8 @@ public:
     void RunDiagnostic(const QString& AParameters);
     void GetRunDiagnosticState(const QString& AParameters, TWorkbenchCommandState& AState);
     void FlowAction(const QString& AParameters);
+    // The hard device a flow action names by "Index", else the focused one.
+    InterfacePtr<IDeviceLink> FlowActionLink(const QString& AParameters);
     void GetFlowActionState(const QString& AParameters, TWorkbenchCommandState& AState);
     void BrowsePhysicalDevices(const QString& AParameters);
     void ProgramFirmware(const QString& AFileName, const InterfacePtr<IKorvoPort>& APort);

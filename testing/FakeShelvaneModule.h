@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "platform/Modules.h"
 #include "testing/TestSupport.h"
 
@@ -14,9 +16,14 @@ class TLoadedShelvane {
 public:
     TLoadedShelvane()
         : FModule(LoadLibrary(FakeModule(QStringLiteral("Shelvane")))) {
-        if (FModule)
+        if (FModule) {
             FSetData = reinterpret_cast<void (*)(const char*)>(
                 GetProcAddress(FModule, "FakeShelvane_SetLibraryData"));
+            FFootprintCalls =
+                reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeShelvane_FootprintCalls"));
+            FSelectFootprintPins = reinterpret_cast<void (*)(const char*)>(
+                GetProcAddress(FModule, "FakeShelvane_SelectFootprintPins"));
+        }
     }
     ~TLoadedShelvane() {
         if (FSetData) FSetData("");
@@ -29,10 +36,21 @@ public:
     void SetLibraryData(const char* AData) {
         if (FSetData) FSetData(AData);
     }
+    // What the footprint editor was asked since the last call, one call an entry.
+    QStringList FootprintCalls() {
+        return FFootprintCalls ? QString::fromUtf8(FFootprintCalls()).split(u'\n', Qt::SkipEmptyParts)
+                               : QStringList();
+    }
+    // Pins picked in the footprint view ("," before each).
+    void SelectFootprintPins(const char* APinList) {
+        if (FSelectFootprintPins) FSelectFootprintPins(APinList);
+    }
 
 private:
     HMODULE FModule;
     void (*FSetData)(const char*) = nullptr;
+    const char* (*FFootprintCalls)() = nullptr;
+    void (*FSelectFootprintPins)(const char*) = nullptr;
 };
 
 } // namespace testing_support

@@ -94,16 +94,20 @@ public:
     InterfacePtr<IKorvoPort> GetVisiblePort(int32_t) override { return nullptr; }
     int32_t GetVisibleBoardDeviceCount() override { return 0; }
     InterfacePtr<IDeviceLink> GetVisibleBoardDevice(int32_t) override { return nullptr; }
-    int32_t GetVisibleHardDeviceCount() override { return 0; }
-    InterfacePtr<IDeviceLink> GetVisibleHardDevice(int32_t) override { return nullptr; }
+    int32_t GetVisibleHardDeviceCount() override { return int32_t(VisibleHard.size()); }
+    InterfacePtr<IDeviceLink> GetVisibleHardDevice(int32_t AIndex) override {
+        return VisibleHard.at(size_t(AIndex));
+    }
     int32_t GetVisibleSoftDeviceCount() override { return 0; }
     InterfacePtr<IDeviceLink> GetVisibleSoftDevice(int32_t) override { return nullptr; }
     InterfacePtr<IKorvoPort> GetFocusedPort() override { return nullptr; }
     InterfacePtr<IDeviceLink> GetFocusedBoardDevice() override { return FocusedBoard; }
-    InterfacePtr<IDeviceLink> GetFocusedHardDevice() override { return nullptr; }
+    InterfacePtr<IDeviceLink> GetFocusedHardDevice() override { return FocusedHard; }
     InterfacePtr<IDeviceLink> GetFocusedSoftDevice() override { return nullptr; }
     InterfacePtr<IKorvoPort> GetSelectedDevicePort() override { return nullptr; }
     InterfacePtr<IDeviceLink> FocusedBoard;
+    InterfacePtr<IDeviceLink> FocusedHard;
+    std::vector<InterfacePtr<IDeviceLink>> VisibleHard;
 };
 
 // What a link asks of a device it is given: the chain position is the test's.
@@ -185,6 +189,8 @@ protected:
     // devices go without handing them to the JTAG library, which did not make them.
     void DropFakeLinks() {
         Context->FocusedBoard = nullptr;
+        Context->FocusedHard = nullptr;
+        Context->VisibleHard.clear();
         IKorvoPort_Internal* port = Workbench && Workbench->GetKorvoPortCount() > 1 ? CablePort() : nullptr;
         for (const auto& link : FFakeLinks) {
             if (const int32_t index = port ? port->IndexOfDevice(eChannel_Soft, link.Get()) : -1; index >= 0)
@@ -773,6 +779,60 @@ TEST_F(WorkbenchDeviceActions, AStopDuringARunOverAllHardDevicesEndsTheWholeRun)
     for (const auto& hard : links)
         EXPECT_EQ(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun);
     EXPECT_FALSE(Workbench->AnyHardDeviceFlowsRunning());
+}
+
+TEST_F(WorkbenchDeviceActions, AFlowActionNamingItsDeviceRunsOnThatDeviceNotTheFocusedOne) {
+    // The board answers on both cables: one hard device on each, each with a project of its own.
+    const InterfacePtr<TFakeDesignWorkspace> space(new TFakeDesignWorkspace);
+    std::vector<TSteppedProject*> projects;
+    const auto path = [](int32_t APort) { return QStringLiteral("/projects/soft/Soft%1.PrjEmb").arg(APort); };
+    for (int32_t p = 1; p <= 2; ++p)
+        projects.push_back(&space->Add(new TSteppedProject(path(p))));
+    rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(space.Get()));
+    std::vector<InterfacePtr<IDeviceLink_Hard>> links;
+    const TFinally unlink([&] {
+        for (const auto& hard : links)
+            hard->SetProjectLinkByUser(nullptr, QString());
+    });
+    for (int32_t p = 1; p <= 2; ++p) {
+        InterfacePtr<IDeviceLink_Hard> hard;
+        ASSERT_TRUE(Supports(Workbench->GetKorvoPort(p)->GetHardDevice(0), hard));
+        links.push_back(hard);
+        hard->SetProjectLinkByUser(InterfacePtr<IProjectLink>(new TProjectLink(path(p))), QString());
+        ASSERT_TRUE(hard->GetCanBuild());
+    }
+    const TModalFormHook previous = SetModalFormHook([](TFormWithHelp&) { return int32_t(mrOk); });
+    const TFinally unhook([&] { SetModalFormHook(previous); });
+    // A devices view listing every hard device, with the second cable's focused.
+    int32_t first = 0;
+    for (int32_t i = 0; i < Workbench->GetHardDeviceCount(); ++i) {
+        Context->VisibleHard.push_back(Workbench->GetHardDevice(i));
+        if (Workbench->GetHardDevice(i).Get() == static_cast<IDeviceLink*>(links[0].Get())) first = i + 1;
+    }
+    ASSERT_GT(first, 0);
+    Context->FocusedHard = InterfacePtr<IDeviceLink>(links[1].Get());
+    Commands().SetContext(Context.Get());
+
+    const QString compileFirst = QStringLiteral("Action=CompileHardDeviceFile|Index=%1").arg(first);
+    TWorkbenchCommandState state;
+    Commands().GetFlowActionState(compileFirst, state);
+    EXPECT_TRUE(state.Enabled);
+    Commands().FlowAction(compileFirst);
+    EXPECT_EQ(projects[0]->CompileCalls.size(), 1) << "the named device";
+    EXPECT_EQ(projects[1]->CompileCalls.size(), 0) << "not the focused one";
+    // A number naming no device runs nothing; without one the focused device is meant.
+    for (const char* parameters :
+         {"Action=CompileHardDeviceFile|Index=99", "Action=CompileHardDeviceFile|Index=x"}) {
+        TWorkbenchCommandState none;
+        Commands().GetFlowActionState(QString::fromLatin1(parameters), none);
+        EXPECT_FALSE(none.Enabled) << parameters;
+        Commands().FlowAction(QString::fromLatin1(parameters));
+    }
+    EXPECT_EQ(projects[0]->CompileCalls.size(), 1);
+    EXPECT_EQ(projects[1]->CompileCalls.size(), 0);
+    Commands().FlowAction(QStringLiteral("Action=CompileHardDeviceFile"));
+    EXPECT_EQ(projects[0]->CompileCalls.size(), 1);
+    EXPECT_EQ(projects[1]->CompileCalls.size(), 1);
 }
 
 TEST_F(WorkbenchDeviceActions, AProgrammedFpgaReleasesAndRescansItsPortsSoftDevices) {

@@ -2,12 +2,15 @@
 // the devices view's "Instrument" on the board's FPGA (known from the BSDL file the
 // installation carries for it) opens the viewer's rack panel, its "JTAG Viewer Panel"
 // button opens the pins panel, and with "Live Update" on the LEDs the board's counter
-// drives change their values. The scenario runs in a child process of its own, as the
-// JTAG library reads the board configuration once per process.
+// drives change their values. On two boards, the viewer of one board's FPGA acts on that
+// FPGA while the other board's is focused in the devices view. Each scenario runs in a
+// child process of its own, as the JTAG library reads the board configuration once per
+// process.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -22,6 +25,7 @@
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/instruments/InstrumentChecks.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
 
@@ -118,48 +122,121 @@ std::map<QString, QString> PinValues(QTreeWidget* AGrid) {
     return values;
 }
 
+// The board's FPGA on each port, with its number in the devices view's list of hard
+// devices (counted from 1, port after port).
+struct TBoardFpga {
+    InterfacePtr<IKorvoPort> Port;
+    int32_t Board = -1;   // the simulated board: the order of the ports
+    int32_t InPort = -1;  // its place in the port's list
+    int32_t Number = -1;  // its number in the devices view
+};
+
+std::vector<TBoardFpga> BoardFpgas() {
+    std::vector<TBoardFpga> fpgas;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t p = 0, n = 0; workbench && p < workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
+        for (int32_t i = 0; port && i < port->GetHardDeviceCount(); ++i) {
+            ++n;
+            const InterfacePtr<IJTagDevice> jtag = port->GetHardDevice(i)->GetJTAGDevice();
+            if (jtag && jtag->GetIdCodeFromDevice() == cBoardFpgaIdCode)
+                fpgas.push_back({port, int32_t(fpgas.size()), i, n});
+        }
+    }
+    return fpgas;
+}
+
+// The devices view's picture of that FPGA, in the panel of its port.
+QWidget* DevicesViewPicture(const TBoardFpga& AFpga) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() != QLatin1String("KorvoPortPanel") || !widget->isVisible()) continue;
+        auto* description = widget->findChild<QLabel*>(u"Label_Description"_qs);
+        if (!description || description->text() != AFpga.Port->GetShortDescription()) continue;
+        if (QWidget* panel = widget->findChild<QWidget*>(u"DevicePanel_1_%1"_qs.arg(AFpga.InPort)))
+            return panel->findChild<QWidget*>(u"Button_Picture"_qs);
+    }
+    return nullptr;
+}
+
+// The TCK cycles each simulated board's hard-device chain has seen.
+std::vector<uint64_t> HardChainClocks(int32_t ABoards) {
+    const HMODULE simulator =
+        LoadLibrary(testing_support::SystemDir() + u'/' + QLatin1String(sim::TessaplexSimModuleName));
+    const auto clocks = reinterpret_cast<TTessaplexSim_HardChainClocks>(
+        GetProcAddress(simulator, "TessaplexSim_HardChainClocks"));
+    std::vector<uint64_t> result(size_t(ABoards), 0);
+    for (int32_t b = 0; clocks && b < ABoards; ++b)
+        EXPECT_EQ(clocks(b, &result[size_t(b)]), 0);
+    FreeLibrary(simulator);
+    return result;
+}
+
+// The host gone live on the simulated boards, the message boxes it shows answered; at
+// the end the viewers opened are hidden again and the host goes off line.
+class TLiveViewerHost {
+public:
+    TLiveViewerHost() {
+        Form = MainForm();
+        EXPECT_TRUE(Form);
+        if (!Form) return;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Form->isVisible(); }, cStartTimeout));
+        EXPECT_TRUE(KorvoWorkbench()) << "the devices view is loaded";
+        if (!Form->Manager->Live()) SwitchLive(Form);
+        EXPECT_TRUE(Form->Manager->Live()) << Dialogs.Shown.join(u'\n').toStdString();
+    }
+    ~TLiveViewerHost() {
+        for (int32_t number : FOpened)
+            Host.SendCommand("Gatecraft:DeviceAction",
+                             u"Target=HardDevice|Action=HideViewer|Index="_qs + QString::number(number));
+        QCoreApplication::processEvents();
+        if (Form && Form->Manager->Live()) SwitchLive(Form);
+        EXPECT_FALSE(Form && Form->Manager->Live());
+        for (int pass = 0; pass < 4; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    bool Live() const { return Form && Form->Manager->Live(); }
+    // "Instrument" on hard device ANumber of the devices view: its viewer's window, once
+    // its "JTAG Viewer Panel" button shows; nil when none came.
+    QWidget* OpenViewer(int32_t ANumber) {
+        FOpened.push_back(ANumber);
+        Host.SendCommand("Gatecraft:DeviceAction",
+                         u"Target=HardDevice|Action=ShowViewer|Index="_qs + QString::number(ANumber));
+        QWidget* viewer = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                if (QWidget* button = ShownWidget("Button_ShowPinsState")) viewer = button->window();
+                return viewer != nullptr;
+            },
+            cStepTimeout);
+        return viewer;
+    }
+
+    const TTrayScope Tray{true};
+    TShownDialogs Dialogs;
+    THost Host;
+    TMainForm* Form = nullptr;
+
+private:
+    std::vector<int32_t> FOpened;
+};
+
 } // namespace
 
 TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
-    const TTrayScope tray(true);
-    TShownDialogs dialogs;
-    THost host;
-    TMainForm* form = MainForm();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
-    ASSERT_TRUE(KorvoWorkbench()) << "the devices view is loaded";
-    if (!form->Manager->Live()) ASSERT_NO_FATAL_FAILURE(SwitchLive(form));
-    ASSERT_TRUE(form->Manager->Live()) << dialogs.Shown.join(u'\n').toStdString();
+    TLiveViewerHost session;
+    ASSERT_TRUE(session.Live());
+    TShownDialogs& dialogs = session.Dialogs;
 
-    // The FPGA on the board's hard chain, and its place in the devices view's list.
-    int32_t index = -1;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
-            for (int32_t p = 0, n = 0; p < workbench->GetKorvoPortCount(); ++p) {
-                const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(p);
-                for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i, ++n) {
-                    const InterfacePtr<IJTagDevice> jtag = port->GetHardDevice(i)->GetJTAGDevice();
-                    if (jtag && jtag->GetIdCodeFromDevice() == cBoardFpgaIdCode) index = n;
-                }
-            }
-            return index >= 0;
-        },
-        cStepTimeout));
+    // The FPGA on the board's hard chain, and its number in the devices view's list.
+    std::vector<TBoardFpga> fpgas;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(fpgas = BoardFpgas()).empty(); }, cStepTimeout));
 
     // "Instrument" on it opens the hard device viewer, not "Failed To find Boundary Scan data".
-    host.SendCommand("Gatecraft:DeviceAction",
-                     u"Target=HardDevice|Action=ShowViewer|Index="_qs + QString::number(index + 1));
-    QWidget* viewer = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (QWidget* button = ShownWidget("Button_ShowPinsState")) viewer = button->window();
-            return viewer != nullptr;
-        },
-        cStepTimeout))
-        << dialogs.Shown.join(u'\n').toStdString();
+    QWidget* viewer = session.OpenViewer(fpgas[0].Number);
+    ASSERT_TRUE(viewer) << dialogs.Shown.join(u'\n').toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
-
     // "JTAG Viewer Panel" shows the pins panel with the FPGA's pins from its BSDL file.
     QTest::mouseClick(viewer->findChild<QWidget*>(u"Button_ShowPinsState"_qs), Qt::LeftButton);
     QTreeWidget* grid = nullptr;
@@ -197,21 +274,91 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
     EXPECT_FALSE(live->isChecked());
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 
-    host.SendCommand("Gatecraft:DeviceAction",
-                     u"Target=HardDevice|Action=HideViewer|Index="_qs + QString::number(index + 1));
-    QCoreApplication::processEvents();
-    ASSERT_NO_FATAL_FAILURE(SwitchLive(form));
-    EXPECT_FALSE(form->Manager->Live());
-    for (int pass = 0; pass < 4; ++pass) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
-TEST(HostHardDeviceViewer, InstrumentOnTheBoardsFpgaOpensTheViewerWithLivePins) {
+TEST(HostHardDeviceViewerChild, DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga) {
+    TLiveViewerHost session;
+    ASSERT_TRUE(session.Live());
+    TShownDialogs& dialogs = session.Dialogs;
+    std::vector<TBoardFpga> fpgas;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (fpgas = BoardFpgas()).size() == 2; }, cStepTimeout))
+        << fpgas.size() << " FPGAs";
+    ASSERT_NE(fpgas[0].Port->GetShortDescription(), fpgas[1].Port->GetShortDescription());
+    const TBoardFpga& other = fpgas[0];
+    const TBoardFpga& own = fpgas[1];
+
+    // The first board's FPGA focused in the devices view, as the user clicks it.
+    session.Form->ActionDevices->trigger();
+    QWidget* picture = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (picture = DevicesViewPicture(other)) != nullptr; }, cStepTimeout));
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    // The second board's viewer.
+    QWidget* viewer = session.OpenViewer(own.Number);
+    ASSERT_TRUE(viewer) << dialogs.Shown.join(u'\n').toStdString();
+    // The board's FPGA is known by its JTAG-ID mapping only: a generic device, which the
+    // viewer neither resets nor programs.
+    const InterfacePtr<IKorvoDevice> device = own.Port->GetHardDevice(own.InPort)->GetKorvoDevice();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->GetDeviceName(), u"GenericDevice"_qs);
+    for (const auto& [name, enabled] : {std::pair{"Button_ResetHardDevice", false}, {"Button_Download", false},
+                                        {"Button_CompileAndDownload", false}, {"Button_ChooseAndDownload", false},
+                                        {"Button_DeviceInformation", true}, {"Button_ShowPinsState", true}}) {
+        QWidget* button = viewer->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_EQ(button->isEnabled(), enabled) << name;
+    }
+
+    // Its LEDs show its own device's state.
+    const TDeviceState state = device->GetDeviceState();
+    for (const auto& [name, lit] : {std::pair{"CheckBox_LEDReset", state == eDeviceState_Reset},
+                                    {"CheckBox_LEDProgrammed", state == eDeviceState_Programmed}}) {
+        auto* led =
+            dynamic_cast<TCustomInstrumentCheckBox*>(viewer->findChild<QWidget*>(QString::fromLatin1(name)));
+        ASSERT_TRUE(led) << name;
+        EXPECT_EQ(led->Checked(), lit) << name;
+    }
+
+    // Its pins panel samples its own board: live, only that board's hard chain is clocked.
+    QTest::mouseClick(viewer->findChild<QWidget*>(u"Button_ShowPinsState"_qs), Qt::LeftButton);
+    QTreeWidget* grid = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (grid = qobject_cast<QTreeWidget*>(ShownWidget("PinList"))); },
+                                cStepTimeout));
+    auto* liveUpdate = grid->window()->findChild<QCheckBox*>(u"CheckBox_ScanPins"_qs);
+    ASSERT_TRUE(liveUpdate);
+    const std::vector<uint64_t> before = HardChainClocks(2);
+    QTest::mouseClick(liveUpdate, Qt::LeftButton, {}, QPoint(8, liveUpdate->height() / 2));
+    ASSERT_TRUE(liveUpdate->isChecked());
+    QStringList seen;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QString led = PinValues(grid)[u"LED0"_qs];
+            if (!led.isEmpty() && (seen.isEmpty() || seen.last() != led)) seen << led;
+            return seen.size() >= 2;
+        },
+        cStepTimeout))
+        << "LED0 showed " << seen.join(u',').toStdString();
+    QTest::mouseClick(liveUpdate, Qt::LeftButton, {}, QPoint(8, liveUpdate->height() / 2));
+    const std::vector<uint64_t> after = HardChainClocks(2);
+    EXPECT_GT(after[size_t(own.Board)], before[size_t(own.Board)]) << "its own board sampled";
+    EXPECT_EQ(after[size_t(other.Board)], before[size_t(other.Board)]) << "the focused board left alone";
+    gui_fakes::SaveShot(viewer, u"hard-device-viewer-two-boards"_qs);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
+}
+
+namespace {
+
+// Runs a child case in a process of its own on that many simulated boards, reached by the
+// cables named (none: both kinds).
+void RunViewerChild(const QString& ACase, const QString& ABoards, const QString& ACables = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"RACKMERE_SIM_BOARDS"_qs, u"1"_qs);
-    for (const char* name : {"RACKMERE_SIM_CABLES", "RACKMERE_SIM_SOFT_DEVICES", "RACKMERE_SIM_HARD_DEVICES"})
+    env.insert(u"RACKMERE_SIM_BOARDS"_qs, ABoards);
+    if (ACables.isEmpty())
+        env.remove(u"RACKMERE_SIM_CABLES"_qs);
+    else
+        env.insert(u"RACKMERE_SIM_CABLES"_qs, ACables);
+    for (const char* name : {"RACKMERE_SIM_SOFT_DEVICES", "RACKMERE_SIM_HARD_DEVICES"})
         env.remove(QString::fromLatin1(name));
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
@@ -219,10 +366,19 @@ TEST(HostHardDeviceViewer, InstrumentOnTheBoardsFpgaOpensTheViewerWithLivePins) 
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {u"--gtest_also_run_disabled_tests"_qs,
-                 u"--gtest_filter=HostHardDeviceViewerChild.DISABLED_ViewerOfTheBoardsFpgaShowsLivePins"_qs});
+                {u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter=HostHardDeviceViewerChild."_qs + ACase});
     ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
+}
+
+} // namespace
+
+TEST(HostHardDeviceViewer, InstrumentOnTheBoardsFpgaOpensTheViewerWithLivePins) {
+    RunViewerChild(u"DISABLED_ViewerOfTheBoardsFpgaShowsLivePins"_qs, u"1"_qs);
+}
+
+TEST(HostHardDeviceViewer, OnTwoBoardsTheViewersButtonsActOnItsOwnFpga) {
+    RunViewerChild(u"DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga"_qs, u"2"_qs, u"usb"_qs);
 }

@@ -430,24 +430,27 @@ void THardDevicePinModel::ApplyPinStateToDocument(TNetLink* ANetLink, TDocumentL
 
 void THardDevicePinModel::PushPinStates() {
     std::vector<std::pair<TScanPinLink*, int32_t>> falling, rising;
-    std::vector<int32_t> values;
-    values.reserve(PinLinks.size());
     for (const auto& link : PinLinks) {
         const int32_t value = link->ScanPin->GetCurrentValue();
-        values.push_back(value);
         if (link->FLiveUpdate && value != link->LastValue)
             (value != 0 ? rising : falling).emplace_back(link.get(), value);
+        else
+            link->LastValue = value;
     }
-    FStepSchServer = sch::SchServer();
-    FStepPCBServer = PCBServer();
-    if (!falling.empty() || !rising.empty())
+    // The servers are asked only for a step that writes: a steady step costs the reads.
+    const bool changed = !falling.empty() || !rising.empty();
+    FStepSchServer = changed ? sch::SchServer() : nullptr;
+    FStepPCBServer = changed || PCBDocument ? PCBServer() : nullptr;
+    if (changed)
         for (const auto& [path, document] : DocumentLinks)
-            for (const auto* changed : {&falling, &rising})
-                for (const auto& [link, value] : *changed)
+            for (const auto* list : {&falling, &rising})
+                for (const auto& [link, value] : *list)
                     for (const auto& netLink : link->NetLinks)
                         ApplyPinStateToDocument(netLink.get(), document.get(), value);
-    for (size_t i = 0; i < PinLinks.size(); ++i)
-        PinLinks[i]->LastValue = values[i];
+    // A changed pin counts as written once its values reached every document.
+    for (const auto* list : {&falling, &rising})
+        for (const auto& [link, value] : *list)
+            link->LastValue = value;
     const InterfacePtr<IPCB_ServerInterface> pcb = std::move(FStepPCBServer);
     FStepSchServer = nullptr;
     if (PCBDocument && pcb) pcb->RefreshDocumentView(PCBDocument->DM_FullPath());

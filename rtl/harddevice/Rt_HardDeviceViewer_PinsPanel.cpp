@@ -481,11 +481,18 @@ void THardDevicePinsPanel::FormShow() {
         if (generic)
             file = generic->GetAssociatedBSDLFileName(FJTagDevice->GetIdCodeFromDevice(),
                                                       FJTagDevice->GetIndex());
+        // A mapped file that lies only in its ".Zip" archive is there once the JTAG library
+        // unpacked it: the copy the library read, when it is that file.
+        if (!file.isEmpty() && !QFileInfo::exists(file)) {
+            const QString read = FJTagDevice->GetFilename();
+            if (QFileInfo(read).fileName().compare(QFileInfo(file).fileName(), Qt::CaseInsensitive) == 0)
+                file = read;
+        }
     } else {
         // The device's own description, as the JTAG library found (and unpacked) it.
         file = FJTagDevice->GetFilename();
     }
-    Button_BSDL->setEnabled(!file.isEmpty() && QFileInfo::exists(file));
+    Button_BSDL->setEnabled(!file.isEmpty() && QFileInfo(file).isFile());
 }
 
 // ---------------------------------------------------------------- device names

@@ -7,8 +7,10 @@
 //   item|LibIdentifierKind|LibraryIdentifier|DesignItemID|DeviceSheetPath (empty: no sheet)
 //   datafile|LibIdentifierKind|LibraryIdentifier|EntityName|FileKind|SourceLibraryPath|LibraryPath
 //   fail|1  (the four manager exports then answer a failure status, a manager left behind)
-// The one model type, "PCBLIB" ("Footprint"), has an editor that draws nothing; installed
-// libraries are kept.
+// The one model type, "PCBLIB" ("Footprint"), has an editor that draws nothing but records
+// what it is asked to draw, highlight and select (FakeShelvane_FootprintCalls), and passes
+// a pin selection a test makes (FakeShelvane_SelectFootprintPins) to its registered
+// listener; installed libraries are kept.
 #include <vector>
 
 #include <QStringList>
@@ -79,6 +81,8 @@ struct TLibraryData {
     std::vector<QStringList> Components, Sheets, Items, Datafiles;
     QStringList Installed;
     bool Failing = false;
+    QStringList FootprintCalls;
+    InterfacePtr<IModelEditorSelectionListener> FootprintListener;
 };
 TLibraryData gData;
 
@@ -86,10 +90,51 @@ bool Same(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-class TModelEditor : public TInterfacedObject<IModelEditorImpl> {
+// The footprint view the editor hands out: it has no window of its own.
+class TFootprintForm : public TInterfacedObject<IExternalFormImpl> {
 public:
-    InterfacePtr<IExternalForm> GetExternalForm() override { return nullptr; }
-    void DrawModel(const InterfacePtr<IExternalForm>&, const QString&, const QString&) override {}
+    void SetParentWindow(const InterfacePtr<IExternalFormHolder>&) override {}
+    void ParentWindowCreated() override {}
+    void ParentWindowDestroyed() override {}
+    void GetBounds(int32_t& ALeft, int32_t& ATop, int32_t& AWidth, int32_t& AHeight) override {
+        ALeft = ATop = AWidth = AHeight = 0;
+    }
+    QString GetCaption() override { return QStringLiteral("Footprint"); }
+    HWND GetHandle() override { return HWND(0); }
+    void Hide() override {}
+    void SetBounds(int32_t, int32_t, int32_t, int32_t) override {}
+    void SetFocus() override {}
+    void Show() override {}
+    void FocusFirstTabStop() override {}
+};
+
+class TModelEditor : public TInterfacedObject<IModelEditorImpl, IHighlightedModelEditorImpl> {
+public:
+    InterfacePtr<IExternalForm> GetExternalForm() override {
+        return InterfacePtr<IExternalForm>(new TFootprintForm);
+    }
+    void DrawModel(const InterfacePtr<IExternalForm>& AView, const QString& AModelName,
+                   const QString& ALibraryPath) override {
+        if (AView) gData.FootprintCalls << QStringLiteral("DrawModel %1 %2").arg(AModelName, ALibraryPath);
+    }
+    void HighlightComponentPins(const InterfacePtr<IExternalForm>& AView, const QString& APinList,
+                                TColor AHighlightColor, TColor AOtherColor) override {
+        if (AView)
+            gData.FootprintCalls << QStringLiteral("HighlightComponentPins %1 %2 %3")
+                                        .arg(APinList)
+                                        .arg(AHighlightColor)
+                                        .arg(AOtherColor);
+    }
+    void ShowSpecifiedPinsOnly(const InterfacePtr<IExternalForm>& AView, const QString& APinList) override {
+        if (AView) gData.FootprintCalls << QStringLiteral("ShowSpecifiedPinsOnly ") + APinList;
+    }
+    void ShowPinsAsSelected(const InterfacePtr<IExternalForm>& AView, const QString& APinList) override {
+        if (AView) gData.FootprintCalls << QStringLiteral("ShowPinsAsSelected ") + APinList;
+    }
+    void RegisterListener(const InterfacePtr<IExternalForm>& AView,
+                          const InterfacePtr<IModelEditorSelectionListener>& AListener) override {
+        if (AView) gData.FootprintListener = AListener;
+    }
 };
 
 class TModelType : public TInterfacedObject<IModelTypeImpl> {
@@ -310,4 +355,18 @@ RACKMERE_EXPORT void FakeShelvane_SetLibraryData(const char* Text) {
         else if (kind == QStringLiteral("fail"))
             gData.Failing = fields.value(1) == QStringLiteral("1");
     }
+}
+
+// The footprint editor's calls since the last read, one a line; the list starts afresh.
+RACKMERE_EXPORT const char* FakeShelvane_FootprintCalls() {
+    static QByteArray text;
+    text = gData.FootprintCalls.join(u'\n').toUtf8();
+    gData.FootprintCalls.clear();
+    return text.constData();
+}
+
+// Pins picked in the footprint view, as its listener hears of them.
+RACKMERE_EXPORT void FakeShelvane_SelectFootprintPins(const char* PinList) {
+    if (gData.FootprintListener)
+        gData.FootprintListener->ModelEditorSelectionChanged(QString::fromUtf8(PinList));
 }

@@ -12,21 +12,28 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
+#include "platform/Streams.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/controls/XPCollapseSections.h"
 #include "rtl/harddevice/Rt_HardDeviceViewer_PinsPanel.h"
 #include "rtl/harddevice/tests/HardDeviceTestSupport.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/KorvoNotificationInterfacesStubs.h"
 #include "rtl/options/OptionsManager.h"
 #include "rtl/schematic/RT_Shelvane.h"
+#include "rtl/tessapack/TessapackUnzip.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeHardDeviceDesign.h"
 #include "testing/fakes/editors/FakeEditorServers.h"
 #include "testing/FakeShelvaneModule.h"
+#include "testing/JTagLibraryScope.h"
 #include "testing/Screenshot.h"
+#include "testing/SimBSDL.h"
+#include "testing/SimChainChannel.h"
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -550,6 +557,39 @@ TEST_F(PinsPanelPicturesFixture, SymbolTabsRenamesHighlightsAndSelections) {
     EXPECT_TRUE(Calls(0).contains(QStringLiteral("ShowPinsAsSelected ,1")));
 }
 
+TEST_F(PinsPanelPicturesFixture, FootprintDrawnHighlightedAndPickedFrom) {
+    FShelvane.FootprintCalls();
+    Link();
+    EXPECT_TRUE(FShelvane.FootprintCalls().contains(QStringLiteral("DrawModel BGA256 /lib/BGA.PcbLib")));
+    FPanel->CheckBox_HideUnassignedPins->setChecked(true);
+    EXPECT_TRUE(FShelvane.FootprintCalls().contains(QStringLiteral("ShowSpecifiedPinsOnly ,1,2,3")));
+
+    // Live: the pins at 1 in colour 255, the others in 0; a collapsed section is not drawn.
+    FPanel->show();
+    FPanel->CheckBox_ScanPins->setChecked(true);
+    FShelvane.FootprintCalls();
+    Tick();
+    EXPECT_TRUE(FShelvane.FootprintCalls().contains(QStringLiteral("HighlightComponentPins ,1 255 0")));
+    FPanel->CollapseSection_PCBFootprint->SetCollapsed(true);
+    Tick();
+    EXPECT_TRUE(FShelvane.FootprintCalls().filter(QStringLiteral("HighlightComponentPins")).isEmpty());
+    FPanel->CheckBox_ScanPins->setChecked(false);
+
+    // Picked in the footprint: the rows are selected and marked in the symbol, not sent back.
+    FSch->Painters[0]->Calls.clear();
+    FShelvane.SelectFootprintPins(",2,3");
+    EXPECT_TRUE(Row("2")->isSelected());
+    EXPECT_TRUE(Row("3")->isSelected());
+    EXPECT_FALSE(Row("1")->isSelected());
+    EXPECT_TRUE(Calls(0).contains(QStringLiteral("ShowPinsAsSelected ,2,3")))
+        << Calls(0).join(u';').toStdString();
+    EXPECT_TRUE(FShelvane.FootprintCalls().filter(QStringLiteral("ShowPinsAsSelected")).isEmpty());
+    // Picked in the symbol: marked in the footprint.
+    FSch->Painters[0]->SelectPins(QStringLiteral(",1"));
+    EXPECT_TRUE(Row("1")->isSelected());
+    EXPECT_TRUE(FShelvane.FootprintCalls().contains(QStringLiteral("ShowPinsAsSelected ,1")));
+}
+
 TEST_F(PinsPanelPicturesFixture, AutoInstallOfASchLibWithItsPcbLibTwin) {
     QTemporaryDir folder;
     const QString library = folder.filePath(QStringLiteral("Devices.SchLib"));
@@ -565,4 +605,113 @@ TEST_F(PinsPanelPicturesFixture, AutoInstallOfASchLibWithItsPcbLibTwin) {
     EXPECT_EQ(libraries->InstalledLibraryPath(1), folder.filePath(QStringLiteral("Devices.PcbLib")));
     EXPECT_EQ(FPanel->FootprintLibraryPath(), folder.filePath(QStringLiteral("Devices.PcbLib")))
         << "not an integrated library: its PcbLib twin";
+}
+
+namespace {
+
+// A device whose one output is sampled, as its maker's BSDL file describes it.
+const char* const cZippedDevice = R"BSDL(entity ZIPPED_FPGA is
+  generic (PHYSICAL_PIN_MAP : string := "QFP8");
+  port (TDI, TMS, TCK : in bit; TDO : out bit; LED : out bit);
+  use STD_1149_1_2001.all;
+  attribute PIN_MAP of ZIPPED_FPGA : entity is PHYSICAL_PIN_MAP;
+  constant QFP8 : PIN_MAP_STRING := "TDI:1, TDO:2, TMS:3, TCK:4, LED:5";
+  attribute TAP_SCAN_IN of TDI : signal is true;
+  attribute TAP_SCAN_OUT of TDO : signal is true;
+  attribute TAP_SCAN_MODE of TMS : signal is true;
+  attribute TAP_SCAN_CLOCK of TCK : signal is (10.0e6, BOTH);
+  attribute INSTRUCTION_LENGTH of ZIPPED_FPGA : entity is 6;
+  attribute INSTRUCTION_OPCODE of ZIPPED_FPGA : entity is
+    "BYPASS (111111), SAMPLE (000001), EXTEST (000000), IDCODE (001001)";
+  attribute INSTRUCTION_CAPTURE of ZIPPED_FPGA : entity is "XXXX01";
+  attribute IDCODE_REGISTER of ZIPPED_FPGA : entity is
+    "0000" & "0001010000011100" & "00001001001" & "1";
+  attribute BOUNDARY_LENGTH of ZIPPED_FPGA : entity is 1;
+  attribute BOUNDARY_REGISTER of ZIPPED_FPGA : entity is "0 (BC_1, LED, output2, X)";
+end ZIPPED_FPGA;
+)BSDL";
+
+// The device information the JTAG library reads the device's BSDL file name from.
+class TZippedInformation : public TFakeDeviceInformation {
+public:
+    QString GetDeviceName() override { return QStringLiteral("XC3S400"); }
+    QString GetFamilyName() override { return QStringLiteral("Spartan3"); }
+    QString GetVendorName() override { return QStringLiteral("Tessa"); }
+    QString GetBSDLFilename() override { return BSDLFile; }
+    int32_t GetInstructionLength() override { return 6; }
+    InterfacePtr<IBSDLEntity> GetBSDLEntity() override { return nullptr; }
+    QString BSDLFile;
+};
+
+// The JTAG library's device manager: every IDCODE is that one device.
+class TZippedDeviceManager : public TNonRefCountedObject<IDeviceManagerStub> {
+public:
+    QString GetDeviceNamesForIdCode(uint32_t) override { return QStringLiteral("XC3S400"); }
+    InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString&) override { return Information.Get(); }
+    InterfacePtr<IGenericDeviceManager> GetGenericDeviceManager() override { return nullptr; }
+    InterfacePtr<TZippedInformation> Information{new TZippedInformation};
+};
+
+QByteArray ZipOf(const QString& AName, const QByteArray& AData) {
+    TMemoryStream stream;
+    TTessapack writer;
+    writer.CompressionMethod = cmDeflated;
+    writer.SetContainer(&stream);
+    TTessapackContent content;
+    content.SetName(AName);
+    content.Data().WriteBuffer(AData.constData(), AData.size());
+    writer.Add(&content);
+    writer.SetContainer(nullptr);
+    return stream.Bytes();
+}
+
+} // namespace
+
+// The JTAG library finds a device's BSDL file also inside the same-named ".Zip" archive of
+// its library folder, and unpacks it: the panel's BSDL button follows the unpacked file.
+TEST(PinsPanelOnTheChain, TheBSDLButtonOfAFileFoundOnlyInItsZipArchive) {
+    QTemporaryDir library;
+    TZippedDeviceManager manager;
+    const testing_support::TJTagLibraryScope jtagLibrary(library.path(), &manager);
+    const QString folder = library.filePath(QStringLiteral("BSDL/Tessa/Spartan3"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile archive(folder + QStringLiteral("/zipped.Zip"));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.write(ZipOf(QStringLiteral("zipped.bsd"), QByteArray(cZippedDevice)));
+    archive.close();
+
+    TZippedInformation& zipped = *manager.Information;
+    sim::TSimChain chain;
+    testing_support::AddBSDLDevice(chain, "fpga", QString::fromUtf8(cZippedDevice));
+    chainwarden_test::TSimChainChannel channel(chain);
+    channel.ScanChain();
+    ASSERT_EQ(channel.GetDeviceCount(), 1);
+    const InterfacePtr<IJTagDevice> jtag = channel.GetDevice(0);
+
+    InterfacePtr<TPanelClient> client(new TPanelClient);
+    InterfacePtr<TFakeSchServer> sch(new TFakeSchServer);
+    InterfacePtr<TFakePCBServer> pcb(new TFakePCBServer);
+    InterfacePtr<TFakeWorkspace> workspace(new TFakeWorkspace);
+    harddevice_test::ServeDesignEditors(*client, *sch, *pcb, *workspace);
+    TFakeHardDevice device;
+    struct TCase {
+        const char* File;
+        bool Enabled;
+    };
+    for (const TCase& c : {TCase{"zipped.bsd", true}, TCase{"absent.bsd", false}}) {
+        SCOPED_TRACE(c.File);
+        zipped.BSDLFile = QString::fromLatin1(c.File);
+        jtag->ReloadBSDL();
+        THardDevicePinsPanel* panel = CreateHardDevicePinsPanel(&device, jtag.Get());
+        panel->FillPinList();
+        panel->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel->Button_BSDL->isEnabled(), c.Enabled);
+        if (c.Enabled) {
+            EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/zipped.bsd"))) << "the archive stays packed";
+            EXPECT_GT(panel->PinList->topLevelItemCount(), 0) << "the pins of the unpacked file";
+        }
+        RemoveHardDevicePinsPanel(panel);
+    }
+    harddevice_test::StopServingDesignEditors();
 }
