@@ -10,6 +10,7 @@
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/LiveLock.h"
 #include "gatecraft/ProcessFlowRunner.h"
+#include "gatecraft/ProjectLink.h"
 #include "gatecraft/UsbDriverCheck.h"
 #include "gatecraft/Utils_KorvoWorkbench.h"
 #include "gatecraft/WorkbenchCommands.h"
@@ -649,6 +650,11 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
         }
         return;
     }
+    InterfacePtr<IDocumentNotification> document;
+    if (Supports(ANotification, document)) {
+        HandleDocumentEvent(document);
+        return;
+    }
     InterfacePtr<IKorvoNotification> korvo;
     if (!Supports(ANotification, korvo)) return;
     if (korvo->GetCode() == cKorvoInstrumentAction) {
@@ -656,6 +662,84 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
         return;
     }
     if (korvo->GetCode() == cKorvoFPGAProgrammed) FPGAProgrammed(ANotification);
+}
+
+void TKorvoWorkbench::HandleDocumentEvent(const InterfacePtr<IDocumentNotification>& ANotification) {
+    const int32_t code = ANotification->GetCode();
+    if (code != cDocumentOpening && code != cDocumentBeforeClose) return;
+    const InterfacePtr<IServerDocument> document = ANotification->GetServerDocument();
+    if (!document) return;
+    const QString kind = document->GetKind();
+    const bool fpga = kind.compare(QStringLiteral("FPGAPROJECT"), Qt::CaseInsensitive) == 0;
+    const bool embedded = kind.compare(QStringLiteral("EMBEDDEDPROJECT"), Qt::CaseInsensitive) == 0;
+    if (!fpga && !embedded) return;
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IProject> project =
+        workspace ? workspace->DM_GetProjectFromPath(document->GetFileName()) : nullptr;
+    if (!project) return;
+    if (code == cDocumentOpening)
+        AddProjectLinkForProject(project, fpga);
+    else
+        RemoveProjectLinkForProject(project);
+}
+
+void TKorvoWorkbench::AddProjectLinkForProject(const InterfacePtr<IProject>& AProject, bool ALoadCores) {
+    if (FindProjectLink(AProject)) return;
+    const InterfacePtr<IProjectLink_Internal> made(
+        new gatecraft::TProjectLink(AProject->DM_ProjectFullPath()));
+    const InterfacePtr<IProjectLink> link(made.Get());
+    FProjectLinks.push_back(link);
+    if (ALoadCores) made->ReloadCores();
+    Notify(cKorvoBeginUpdate);
+    {
+        TFinally ended([this] { Notify(cKorvoEndUpdate); });
+        for (const auto& port : VisiblePorts()) {
+            bool accepted = false;
+            for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i) {
+                InterfacePtr<IDeviceLink_Hard> hard;
+                if (Supports(port->GetHardDevice(i), hard) && !hard->GetProjectLink() &&
+                    hard->AutoLink(link, QString()))
+                    accepted = true;
+            }
+            if (accepted)
+                port->RefreshChains(TChannelSet{eChannel_Soft},
+                                    cKorvoRefresh_Force | cKorvoRefresh_ScanChains | cKorvoRefresh_Notify, 0,
+                                    nullptr);
+        }
+    }
+    NotifyProjectCoreTreeChanged();
+}
+
+void TKorvoWorkbench::RemoveProjectLinkForProject(const InterfacePtr<IProject>& AProject) {
+    const InterfacePtr<IProjectLink> link = FindProjectLink(AProject);
+    if (!link) return;
+    const QString path = link->GetProjectFullPath();
+    std::erase(FProjectLinks, link);
+    Notify(cKorvoBeginUpdate);
+    {
+        TFinally ended([this] { Notify(cKorvoEndUpdate); });
+        for (const auto& port : VisiblePorts()) {
+            bool detached = false;
+            for (int32_t i = 0; i < port->GetHardDeviceCount(); ++i) {
+                InterfacePtr<IDeviceLink_Hard> hard;
+                if (!Supports(port->GetHardDevice(i), hard)) continue;
+                const InterfacePtr<IProjectLink> own = hard->GetProjectLink();
+                if (!own || own->GetProjectFullPath().compare(path, Qt::CaseInsensitive) != 0) continue;
+                if (!hard->AutoLinkAny(nullptr, QString())) hard->SetProjectLink(nullptr, QString());
+                detached = true;
+            }
+            if (detached)
+                port->RefreshChains(TChannelSet{eChannel_Soft},
+                                    cKorvoRefresh_Force | cKorvoRefresh_ScanChains | cKorvoRefresh_Notify, 0,
+                                    nullptr);
+        }
+    }
+    NotifyProjectCoreTreeChanged();
+}
+
+void TKorvoWorkbench::NotifyProjectCoreTreeChanged() {
+    Notify(cKorvoProjectCoreTreeChanged);
+    RefreshAllHardDevices(true);
 }
 
 InterfacePtr<IKorvoPort> TKorvoWorkbench::PortOfHardLink(const IDeviceLink* ALink) {

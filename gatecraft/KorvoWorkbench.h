@@ -266,6 +266,12 @@ private:
     // The visible port holding that hard link; nil when none does.
     InterfacePtr<IKorvoPort> PortOfHardLink(const IDeviceLink* ALink);
     void ReleasePortSoftDevices(const InterfacePtr<IKorvoPort>& APort);
+    // The workspace opening or closing an FPGA or embedded project: its project link is
+    // made or dropped and the hard devices follow it.
+    void HandleDocumentEvent(const InterfacePtr<IDocumentNotification>& ANotification);
+    void AddProjectLinkForProject(const InterfacePtr<IProject>& AProject, bool ALoadCores);
+    void RemoveProjectLinkForProject(const InterfacePtr<IProject>& AProject);
+    void NotifyProjectCoreTreeChanged();
 
     std::unique_ptr<IKorvoPortSource> FPortSource;
     InterfacePtr<IProcessFlowRunner> FFlowRunner;

@@ -87,6 +87,12 @@ using TTessaplexSim_SetSelfTestResult = int32_t (*)(int32_t Board, int32_t Test,
 // answers neither the start pulse nor a test request. 0 on success, non-zero for a board
 // that is not there.
 using TTessaplexSim_SetSelfTestsHung = int32_t (*)(int32_t Board, int32_t Hung);
+// The configuration of the configurable FPGA at Device of board Board's hard-device chain:
+// whether DONE is set, and the configuration stream from the sync word on as shifted in
+// (whole words), up to Capacity words into Words; Count gets the stream's whole length.
+// 0 on success, non-zero for a board or device that is not there or not that device.
+using TTessaplexSim_GetFpgaConfiguration = int32_t (*)(int32_t Board, int32_t Device, int32_t* Done,
+                                                       uint32_t* Words, int32_t Capacity, int32_t* Count);
 }
 
 namespace sim {

@@ -1,5 +1,6 @@
 // TessaplexSim.so: the simulated boards of this process. Every module that loads it gets
 // the same boards, so a board keeps its state whichever module talks to it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/Modules.h"
+#include "sim/SimConfigurableFpga.h"
 #include "sim/SimKorvo8Core.h"
 #include "sim/SimMRW3000.h"
 #include "sim/SimNios2.h"
@@ -311,6 +313,23 @@ RACKMERE_EXPORT int32_t TessaplexSim_GetFpgaClears(int32_t Board, int32_t Device
     return 0;
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_GetFpgaClears), TTessaplexSim_GetFpgaClears>);
+
+RACKMERE_EXPORT int32_t TessaplexSim_GetFpgaConfiguration(int32_t Board, int32_t Device, int32_t* Done,
+                                                          uint32_t* Words, int32_t Capacity, int32_t* Count) {
+    sim::TTessaplexBoard* board = BoardAt(Board);
+    if (!board || !Done || !Count || Capacity < 0 || (Capacity > 0 && !Words) || Device < 0 ||
+        Device >= board->HardChain().DeviceCount())
+        return 1;
+    const auto* fpga = dynamic_cast<const sim::TSimConfigurableFpga*>(&board->HardChain().Device(Device));
+    if (!fpga) return 1;
+    *Done = fpga->Done() ? 1 : 0;
+    const std::vector<uint32_t>& stream = fpga->Stream();
+    *Count = int32_t(stream.size());
+    std::copy_n(stream.begin(), std::min<size_t>(stream.size(), size_t(Capacity)), Words);
+    return 0;
+}
+static_assert(
+    std::is_same_v<decltype(&TessaplexSim_GetFpgaConfiguration), TTessaplexSim_GetFpgaConfiguration>);
 
 RACKMERE_EXPORT int32_t TessaplexSim_ReconfigureDebugModule(int32_t Board, int32_t Device) {
     sim::TTessaplexBoard* board = BoardAt(Board);

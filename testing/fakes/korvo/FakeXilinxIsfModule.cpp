@@ -2,10 +2,13 @@
 // an in-system flash (RACKMERE_SIM_HARD_DEVICES "FPGAISF"), driven by the Xilinx routines of
 // the runtime. It configures through XilinxFPGA_ProgramDevice, resets by shutting the
 // device down, reads its state from DONE in the instruction capture and programs the flash
-// through the SPI access core of the build's System folder.
+// through the SPI access core of the build's System folder. Its build flow is the runtime's
+// Xilinx FPGA flow and its download stage programs the flow's bit file, both made by name
+// as a driver script makes them.
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "platform/Modules.h"
 #include "platform/Safecall.h"
+#include "rtl/korvo/Rt_VendorFlowFactory.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/korvo/Rt_XilinxFPGA.h"
 
@@ -29,6 +32,8 @@ public:
     QString GetVendorName() override { return QStringLiteral("Xilinx"); }
     QString GetBaseName() override { return QStringLiteral("xc3s400an"); }
     QString GetPackageName() override { return QStringLiteral("FT256"); }
+    QString GetPackageId() override { return QStringLiteral("ft256"); }
+    QString GetSpeedGradeId() override { return QStringLiteral("4"); }
     int32_t GetInstructionLength() override { return 6; }
     QString GetDownloadFileExtensions() override { return QStringLiteral("bit;bin"); }
     bool IsFPGA() override { return true; }
@@ -57,6 +62,14 @@ public:
         return XilinxFPGA_ProgramFlash(this, FileName);
     }
     uint32_t ReadUserCode() override { return XilinxFPGA_ReadUserCode(this, 0x08); }
+
+    void CreateBuildFlow() override {
+        FBuildFlow = CreateVendorStage(QStringLiteral("TProcessFlow_XilinxFPGA"), {}, this);
+    }
+    void CreateDownloadFlow() override {
+        FDownloadFlow =
+            CreateVendorStage(QStringLiteral("TFlowStage_DownloadFPGA"), {QStringLiteral(".bit")}, this);
+    }
 };
 
 } // namespace

@@ -1,0 +1,251 @@
+// The host on a simulated board with the test driver module for the board's FPGA: the
+// build's System folder with the driver beside its modules, the host started as its program
+// body starts it with the devices view's modules from that folder, and the hard devices
+// the devices view found.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/Modules.h"
+#include "platform/Registry.h"
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "sim/TessaplexSimExports.h"
+#include "testing/TestSupport.h"
+
+namespace host_driver {
+
+using namespace rackmere;
+
+// The build's System folder with the test driver module beside its modules, as links.
+inline QString SystemFolderWithTestDriver() {
+    const QString folder = testing_support::MakeTempDir(u"System"_qs);
+    for (const QFileInfo& entry :
+         QDir(testing_support::SystemDir()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        QFile::link(entry.absoluteFilePath(), folder + u'/' + entry.fileName());
+    QFile::link(testing_support::FakesDir() + u"/XilinxIsf.kvo"_qs, folder + u"/XilinxIsf.kvo"_qs);
+    return folder;
+}
+
+// The host's start as its program body runs it, with the modules of the devices view taken
+// from the System folder given, where the JTAG library looks for its driver modules.
+class TDriverHost {
+public:
+    explicit TDriverHost(const QString& ASystem) {
+        for (const char* name : {"Chainwarden.so", "Pinferry.so", "Plugwright.so"}) {
+            const HMODULE module = LoadLibrary(ASystem + u'/' + QLatin1String(name));
+            EXPECT_TRUE(module) << name << ": " << LastModuleError().toStdString();
+        }
+        // One cable to the board: the USB one.
+        const HMODULE simulator = LoadLibrary(ASystem + u'/' + QLatin1String(sim::TessaplexSimModuleName));
+        const auto setCableAttached = reinterpret_cast<TTessaplexSim_SetCableAttached>(
+            GetProcAddress(simulator, "TessaplexSim_SetCableAttached"));
+        EXPECT_TRUE(setCableAttached && setCableAttached(0, 0) == 0);
+        FClient = std::make_unique<TCommandLineClient>(testing_support::BinDir());
+        SetClient(FClient->ClientInterface().Get());
+        CreateMainForm();
+    }
+    ~TDriverHost() {
+        {
+            TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
+            FreeMainForm();
+            FClient.reset();
+        }
+        SetClient(nullptr);
+    }
+    void SendCommand(const char* AProcess, const QString& AParameters) {
+        QByteArray process(AProcess);
+        QByteArray buffer(1024, '\0');
+        qstrncpy(buffer.data(), AParameters.toUtf8().constData(), size_t(buffer.size()));
+        FClient->ProcessLauncher()->SendMessage(process.data(), buffer.data(), int32_t(buffer.size()),
+                                                nullptr);
+    }
+
+private:
+    std::unique_ptr<TCommandLineClient> FClient;
+};
+
+inline QString DeviceNames(const TDeviceLinks& ALinks) {
+    QStringList names;
+    for (const auto& link : ALinks)
+        names << link->GetDeviceName();
+    return names.join(u',');
+}
+
+inline TDeviceLinks AllHardDeviceLinks() {
+    TDeviceLinks links;
+    const InterfacePtr<IKorvoWorkbench> workbench = KorvoWorkbench();
+    for (int32_t i = 0; workbench && i < workbench->GetKorvoPortCount(); ++i) {
+        const InterfacePtr<IKorvoPort> port = workbench->GetKorvoPort(i);
+        for (int32_t j = 0; j < port->GetHardDeviceCount(); ++j)
+            links.push_back(port->GetHardDevice(j));
+    }
+    return links;
+}
+
+// Answers what the host and its modules ask: the open-file dialog with the image, every
+// message box with OK, remembering their texts. Each module shows its own dialogs, so they
+// are found and answered from the event loop they wait in.
+class TUserAnswers {
+public:
+    explicit TUserAnswers(QString AImage)
+        : FImage(std::move(AImage))
+        , FPrevious(SetDialogHook([this](TDialogRequest& ARequest) {
+            Shown << ARequest.Caption + u": "_qs + ARequest.Msg;
+            return int32_t(mrOk);
+        })) {
+        QObject::connect(&FWatch, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible()) continue;
+                if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+                    // The file's name typed in, then the dialog's own accept, as Open does.
+                    Asked << dialog->windowTitle();
+                    if (auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_qs)) name->setText(FImage);
+                    static_cast<QDialog*>(dialog)->accept();
+                } else if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                    Shown << box->windowTitle() + u": "_qs + box->text();
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        FWatch.start(100);
+    }
+    ~TUserAnswers() { SetDialogHook(FPrevious); }
+    QStringList Asked; // the file dialogs' titles
+    QStringList Shown; // the message boxes
+
+private:
+    QString FImage;
+    TDialogHook FPrevious;
+    QTimer FWatch;
+};
+
+// The devices view's caption of the device whose family and driver name hold the text;
+// nil while none is shown.
+inline QLabel* ShownDeviceCaption(const QString& AText) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* label = qobject_cast<QLabel*>(widget); label &&
+                                                         label->objectName() == u"Label_Caption"_qs &&
+                                                         label->isVisible() && label->text().contains(AText))
+            return label;
+    return nullptr;
+}
+
+// The state the devices view shows beside that caption; empty without one.
+inline QString ShownDeviceState(QLabel* ACaption) {
+    QLabel* state = ACaption && ACaption->parentWidget()
+                        ? ACaption->parentWidget()->findChild<QLabel*>(u"Label_State"_qs)
+                        : nullptr;
+    return state ? state->text() : QString();
+}
+
+// Every label the program shows, for a failure's message: name=text and + when visible.
+inline QString ShownLabels() {
+    QStringList seen;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->objectName().startsWith(u"Label"_qs))
+            seen << label->objectName() + u'=' + label->text() + (label->isVisible() ? u"+"_qs : u"-"_qs);
+    return seen.join(u',');
+}
+
+// How long the host may take to show its window, and then each step on the board.
+inline constexpr int cHostStartTimeout = 60000;
+inline constexpr int cBoardStepTimeout = 120000;
+
+// The main form shown and live (live at the start, as the host goes by default, or from
+// the Live switch), and then the first hard device whose name starts with the text, once
+// the devices view has found it; its index among all ports' hard devices goes to AIndex.
+// Failures are fatal and explain themselves with the boxes shown and the devices found.
+inline InterfacePtr<IDeviceLink> LiveWithHardDevice(TMainForm* AForm, const QStringList& AShown,
+                                                    const QString& APrefix, int32_t& AIndex) {
+    const auto live = [&] {
+        ASSERT_TRUE(AForm);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AForm->isVisible(); }, cHostStartTimeout));
+        ASSERT_TRUE(KorvoWorkbench()) << "the devices view is loaded";
+        if (!AForm->Manager->Live()) {
+            ASSERT_TRUE(AForm->PopupMenuPopup());
+            gui_fakes::MenuItem(AForm->PopupMenu, u"Live"_qs)->trigger();
+        }
+        ASSERT_TRUE(AForm->Manager->Live()) << AShown.join(u'\n').toStdString();
+    };
+    live();
+    if (::testing::Test::HasFatalFailure()) return nullptr;
+    InterfacePtr<IDeviceLink> found;
+    QTest::qWaitFor(
+        [&] {
+            const TDeviceLinks links = AllHardDeviceLinks();
+            for (size_t i = 0; i < links.size() && !found; ++i)
+                if (links[i]->GetDeviceName().startsWith(APrefix)) {
+                    AIndex = int32_t(i);
+                    found = links[i];
+                }
+            return found != nullptr;
+        },
+        cBoardStepTimeout);
+    [&] { ASSERT_TRUE(found) << DeviceNames(AllHardDeviceLinks()).toStdString(); }();
+    return found;
+}
+
+// Off line again from the Live switch, the views it closes let go.
+inline void GoOffline(TMainForm* AForm) {
+    ASSERT_TRUE(AForm->PopupMenuPopup());
+    gui_fakes::MenuItem(AForm->PopupMenu, u"Live"_qs)->trigger();
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Expects the devices view to show the device (by text of its caption) as programmed, and
+// takes the picture of its window then.
+inline void ExpectShownProgrammed(const QString& ADevice, const QString& AShot) {
+    QLabel* caption = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            caption = ShownDeviceCaption(ADevice);
+            return ShownDeviceState(caption) == u"Programmed"_qs;
+        },
+        cBoardStepTimeout))
+        << ShownLabels().toStdString();
+    if (caption) gui_fakes::SaveShot(caption->window(), AShot);
+}
+
+// Runs one disabled case of this executable in a child process on one simulated board with
+// the hard devices named (RACKMERE_SIM_HARD_DEVICES), offscreen and with a settings folder
+// of its own, and expects it to pass: the JTAG library reads the board configuration and
+// finds its driver modules once per process.
+inline void RunChildScenario(const QString& ACase, const QString& AHardDevices) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"RACKMERE_SIM_BOARDS"_qs, u"1"_qs);
+    env.remove(u"RACKMERE_SIM_CABLES"_qs);
+    env.remove(u"RACKMERE_SIM_SOFT_DEVICES"_qs);
+    env.insert(u"RACKMERE_SIM_HARD_DEVICES"_qs, AHardDevices);
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter="_qs + ACase});
+    ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
+}
+
+} // namespace host_driver
