@@ -312,6 +312,8 @@ void TSourceDocument::BuildDifferentialPairs() {
     }
     for (int32_t i = 0; i < Nets.GetCount(); ++i) {
         auto* net = At<TNet>(Nets, i);
+        // Counting would make an empty list for every net without parameters.
+        if (!net->HasParameterList()) continue;
         for (int32_t k = 0; k < net->ParameterCount(); ++k) {
             TParameter* parameter = net->Parameter(k);
             if (!parameter ||

@@ -396,7 +396,7 @@ void TSourceDocument::ClearModel() {
                 if (auto* net = At<TNet>(*list, i)) {
                     net->AllNetItems.clear();
                     net->RemovedNetItems.clear();
-                    net->GetParameters()->Clear();
+                    if (net->HasParameterList()) net->GetParameters()->Clear();
                 }
         Nets.FreeAndClear();
         HarnessNets.FreeAndClear();

@@ -61,9 +61,9 @@ private:
     void MakeItems();
 
     TModelCompare FCompare;
-    uint8_t FDuplicatesMode = 1;
-    int32_t FCapacity = 16;
     std::unique_ptr<TAdvancedList<TAbstractObject>> FItems;
+    int32_t FCapacity = 16;
+    uint8_t FDuplicatesMode = 1;
 };
 
 // An object's parameters, sorted by name, equal names side by side (newest first).

@@ -1,5 +1,6 @@
 #include "atlasdesk/model/ModelObjects.h"
 
+#include <array>
 #include <unordered_map>
 
 #include <QStandardItem>
@@ -135,8 +136,43 @@ constexpr TObjectKind cObjectKinds[cObjectKindCount] = {
     {"Spatial Blanket", 3},
 };
 
-std::unordered_map<int64_t, TAbstractObject*>& LiveObjects() {
-    static std::unordered_map<int64_t, TAbstractObject*> table;
+// The live objects by serial id. Ids only grow, so consecutive ids share a page of slots:
+// a slot costs a pointer where a hash node per object costs several, and no rehash ever
+// moves the whole table. A page goes with the last object in it.
+class TLiveObjectTable {
+public:
+    void Add(int64_t Id, TAbstractObject* Object) {
+        std::unique_ptr<TPage>& page = FPages[Id >> cPageBits];
+        if (!page) page = std::make_unique<TPage>();
+        TAbstractObject*& slot = page->Slots[size_t(Id & cPageMask)];
+        if (!slot) ++page->Live;
+        slot = Object;
+    }
+    void Remove(int64_t Id) {
+        const auto found = FPages.find(Id >> cPageBits);
+        if (found == FPages.end()) return;
+        TAbstractObject*& slot = found->second->Slots[size_t(Id & cPageMask)];
+        if (!slot) return;
+        slot = nullptr;
+        if (--found->second->Live == 0) FPages.erase(found);
+    }
+    TAbstractObject* Find(int64_t Id) const {
+        const auto found = FPages.find(Id >> cPageBits);
+        return found == FPages.end() ? nullptr : found->second->Slots[size_t(Id & cPageMask)];
+    }
+
+private:
+    static constexpr int cPageBits = 8;
+    static constexpr int64_t cPageMask = (int64_t(1) << cPageBits) - 1;
+    struct TPage {
+        std::array<TAbstractObject*, size_t(1) << cPageBits> Slots{};
+        int32_t Live = 0;
+    };
+    std::unordered_map<int64_t, std::unique_ptr<TPage>> FPages;
+};
+
+TLiveObjectTable& LiveObjects() {
+    static TLiveObjectTable table;
     return table;
 }
 
@@ -164,12 +200,12 @@ int32_t GetObjectKindImageIndex(int32_t ObjectId) {
 TAbstractObject::TAbstractObject(TSourceDocument* AOwnerDocument)
     : OwnerDocument(AOwnerDocument)
     , FSerialId(++LastSerialId()) {
-    LiveObjects().emplace(FSerialId, this);
+    LiveObjects().Add(FSerialId, this);
 }
 
 TAbstractObject::~TAbstractObject() {
     DetachAdapter();
-    LiveObjects().erase(FSerialId);
+    LiveObjects().Remove(FSerialId);
     // The object's own reference to the adapter goes last (FAdapter's destructor).
 }
 
@@ -184,8 +220,8 @@ bool TAbstractObject::InheritsFrom(const TModelClass& Class) const {
 }
 
 TAbstractObject* TAbstractObject::FindLiveObject(int64_t SerialId) {
-    auto it = LiveObjects().find(SerialId);
-    return it == LiveObjects().end() ? nullptr : it->second;
+    if (SerialId <= 0) return nullptr;
+    return LiveObjects().Find(SerialId);
 }
 
 bool TAbstractObject::GetAdapter() {
@@ -248,7 +284,7 @@ TConnective::~TConnective() {
         if (ObjectId != eIdDocumentFlattened && !ParametersBorrowed) FParameters->FreeAndClear();
         FParameters.reset();
     }
-    FDroppedParameters.clear();
+    FDroppedParameters.reset();
 }
 
 TParametersList* TConnective::GetParameters() {

@@ -71,8 +71,10 @@ public:
     // The live object of a serial id, nil once it is freed or for an unknown id.
     static TAbstractObject* FindLiveObject(int64_t SerialId);
 
-    int32_t ObjectId = eIdAbstractObject;
+    // The model holds millions of objects: the fields of these classes are ordered so that
+    // they pack without holes.
     TSourceDocument* OwnerDocument = nullptr;
+    int32_t ObjectId = eIdAbstractObject;
 
     // The adapter, made on the first request (atlasdesk/adapters); true when there is one
     // or when one was asked for before.
@@ -100,8 +102,8 @@ protected:
     void DetachAdapter();
 
 private:
-    int64_t FSerialId;
     bool FAdapterTried = false;
+    int64_t FSerialId;
     InterfacePtr<IAdapter> FAdapter;
 };
 
@@ -116,23 +118,22 @@ public:
     ~TConnective() override;
 
     int32_t PCBObjectHandle = 0;
-    // The schematic editor's object behind this one, nil when none.
-    InterfacePtr<IInterface> SCHObjectHandle;
-    TVHDLEntity* VHDLEntity = nullptr;
-    bool Selected = false;
-    bool SpatialMark = false;
-    bool Inferred = false;
     int32_t LocationX = -9999;
     int32_t LocationY = -9999;
-    intptr_t GeneralField = 0;
-    bool Matched = false;
-    bool ValidForNavigation = true;
     int32_t NetIndex_Flat = -1;
     int32_t NetIndex_Sheet = -1;
     int32_t NetIndex_SubNet = -1;
     int32_t SheetIndex_Logical = -1;
     int32_t SheetIndex_Physical = -1;
-
+    // The schematic editor's object behind this one, nil when none.
+    InterfacePtr<IInterface> SCHObjectHandle;
+    TVHDLEntity* VHDLEntity = nullptr;
+    intptr_t GeneralField = 0;
+    bool Selected = false;
+    bool SpatialMark = false;
+    bool Inferred = false;
+    bool Matched = false;
+    bool ValidForNavigation = true;
     // The parameter list only refers to parameters of other objects (what a component
     // gathers from its sub-parts): they are never freed through it.
     bool ParametersBorrowed = false;
@@ -209,8 +210,9 @@ public:
 private:
     std::unique_ptr<TParameterChanges> FParameterChanges;
     std::unique_ptr<TParametersList> FParameters;
-    // Dropped by CheckDuplicateParameters: a violation may still name them.
-    std::vector<std::unique_ptr<TParameter>> FDroppedParameters;
+    // Dropped by CheckDuplicateParameters: a violation may still name them. Made by the
+    // first one dropped.
+    std::unique_ptr<std::vector<std::unique_ptr<TParameter>>> FDroppedParameters;
 };
 
 // ---- tree-list routines over the model's debugging tree

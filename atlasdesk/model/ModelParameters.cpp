@@ -361,7 +361,11 @@ void TConnective::CheckDuplicateParameters() {
             if (SameText(p->Name, QStringLiteral("Rule")) && valuesDiffer) continue;
             // Out of the list, but kept: a message may still name it.
             list->ClearItem(i);
-            if (!ParametersBorrowed) FDroppedParameters.emplace_back(p);
+            if (!ParametersBorrowed) {
+                if (!FDroppedParameters)
+                    FDroppedParameters = std::make_unique<std::vector<std::unique_ptr<TParameter>>>();
+                FDroppedParameters->emplace_back(p);
+            }
             dropped = true;
             break;
         }

@@ -83,7 +83,20 @@ int32_t TNetItem::IdTextChecksum(const QString& Text) {
 
 void TNetItem::ComputeIdChecksums() {
     IdChecksum = IdTextChecksum(Id);
-    ParentIdChecksum = IdTextChecksum(ParentId);
+    // The items of a sheet share one copy of its name: its sum is taken once. The kept copy
+    // holds that text, so it can neither be freed nor changed in place while it is kept; a
+    // text without a header (a literal or raw data) is summed every time.
+    thread_local QString lastParentId;
+    thread_local int32_t lastParentIdChecksum = 0;
+    if (!ParentId.data_ptr().d_ptr()) {
+        ParentIdChecksum = IdTextChecksum(ParentId);
+        return;
+    }
+    if (ParentId.constData() != lastParentId.constData() || ParentId.size() != lastParentId.size()) {
+        lastParentId = ParentId;
+        lastParentIdChecksum = IdTextChecksum(ParentId);
+    }
+    ParentIdChecksum = lastParentIdChecksum;
 }
 
 void TNetItem::ResetBusData() {

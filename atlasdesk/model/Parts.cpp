@@ -1,5 +1,6 @@
 #include "atlasdesk/model/Parts.h"
 
+#include <algorithm>
 #include <map>
 
 #include <QDir>
@@ -102,33 +103,37 @@ TPinListsArray::~TPinListsArray() {
         Clear();
 }
 
+TConnectiveList* TPinListsArray::GetList(uint8_t Mode) const {
+    for (const auto& [mode, list] : FLists)
+        if (mode == Mode) return list.get();
+    return nullptr;
+}
+
 TNetItem* TPinListsArray::AddPin(TNetItem* Pin) {
     if (!Pin) return nullptr;
-    std::unique_ptr<TConnectiveList>& list = FLists[Pin->DisplayMode];
-    if (!list) {
-        list = std::make_unique<TConnectiveList>(FPart ? FPart->OwnerDocument : nullptr, ComparePinOrder, 1,
-                                                 16, 16);
+    auto at = std::find_if(FLists.begin(), FLists.end(),
+                           [Pin](const auto& Entry) { return Entry.first >= Pin->DisplayMode; });
+    if (at == FLists.end() || at->first != Pin->DisplayMode) {
+        at = FLists.emplace(at, Pin->DisplayMode,
+                            std::make_unique<TConnectiveList>(FPart ? FPart->OwnerDocument : nullptr,
+                                                              ComparePinOrder, 1, 16, 16));
         ++FCount;
     }
-    list->Add(Pin);
+    at->second->Add(Pin);
     return Pin;
 }
 
 void TPinListsArray::Clear() {
-    for (auto& list : FLists)
-        if (list) {
-            list->Clear();
-            list.reset();
-        }
+    for (auto& entry : FLists)
+        entry.second->Clear();
+    FLists.clear();
     FCount = 0;
 }
 
 void TPinListsArray::FreeAll() {
-    for (auto& list : FLists)
-        if (list) {
-            list->FreeAndClear();
-            list.reset();
-        }
+    for (auto& entry : FLists)
+        entry.second->FreeAndClear();
+    FLists.clear();
     FCount = 0;
 }
 
@@ -138,8 +143,8 @@ void TPinListsArray::CopyFrom(const TPinListsArray& Source) {
     else
         Clear();
     TSourceDocument* document = FPart ? FPart->OwnerDocument : nullptr;
-    for (const auto& list : Source.FLists) {
-        if (!list) continue;
+    for (const auto& entry : Source.FLists) {
+        const TConnectiveList* list = entry.second.get();
         for (int32_t i = 0; i < list->GetCount(); ++i) {
             const TNetItem* pin = PinAt(*list, i);
             if (!pin) continue;

@@ -5,8 +5,9 @@
 // them for duplicate part ids and pins.
 #pragma once
 
-#include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "atlasdesk/model/ModelChanges.h"
 #include "atlasdesk/model/ModelLists.h"
@@ -45,7 +46,7 @@ public:
     TPinListsArray& operator=(const TPinListsArray&) = delete;
 
     TNetItem* AddPin(TNetItem* Pin);
-    TConnectiveList* GetList(uint8_t Mode) const { return FLists[Mode].get(); }
+    TConnectiveList* GetList(uint8_t Mode) const;
     int32_t Count() const { return FCount; }
     // Empties the lists without freeing the pins.
     void Clear();
@@ -59,7 +60,9 @@ private:
     TPart* FPart;
     bool FOwnsPins;
     int32_t FCount = 0;
-    std::array<std::unique_ptr<TConnectiveList>, 256> FLists;
+    // The lists made so far, by ascending mode: a part rarely draws more than two modes,
+    // so a short vector costs far less than a slot for each of the 256.
+    std::vector<std::pair<uint8_t, std::unique_ptr<TConnectiveList>>> FLists;
 };
 
 // Compares the display modes of one part: pins missing from a mode or extra in one, and

@@ -128,6 +128,26 @@ TEST(ModelObjectBase, ParameterListIsMadeWhenCountedAndFreedWithTheObject) {
     EXPECT_EQ(TAbstractObject::FindLiveObject(id), nullptr);
 }
 
+TEST(ModelObjectBase, LiveObjectsAreFoundUntilFreedAcrossManyIds) {
+    std::vector<std::unique_ptr<TConnective>> objects;
+    for (int i = 0; i < 2000; ++i)
+        objects.push_back(std::make_unique<TConnective>(nullptr));
+    std::vector<int64_t> ids;
+    for (const auto& object : objects)
+        ids.push_back(object->SerialId());
+    // Every third object, and a whole run longer than any page of ids, go.
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (i % 3 == 0 || (i >= 700 && i < 1400)) objects[i].reset();
+    for (size_t i = 0; i < objects.size(); ++i)
+        EXPECT_EQ(TAbstractObject::FindLiveObject(ids[i]), objects[i].get()) << i;
+    // An object made now is found; the ids never given are not.
+    auto later = std::make_unique<TConnective>(nullptr);
+    EXPECT_EQ(TAbstractObject::FindLiveObject(later->SerialId()), later.get());
+    EXPECT_EQ(TAbstractObject::FindLiveObject(later->SerialId() + 1), nullptr);
+    EXPECT_EQ(TAbstractObject::FindLiveObject(0), nullptr);
+    EXPECT_EQ(TAbstractObject::FindLiveObject(-5), nullptr);
+}
+
 TEST(ModelObjectBase, FlattenedDocumentFreesItsListNotTheParameters) {
     TSourceDocument sheet(nullptr, u"/d/a.SchDoc"_qs);
     TParameter* p = sheet.AddParameter(u"Title"_qs, u"Main"_qs);

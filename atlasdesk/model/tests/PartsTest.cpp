@@ -314,6 +314,27 @@ TEST_F(PartsFixture, ACloneHasItsOwnPinsAndModels) {
     EXPECT_EQ(copy->GetFootprint(), QStringLiteral("DIP8"));
 }
 
+TEST_F(PartsFixture, PinListsAreMadeOnlyForTheDisplayModesDrawn) {
+    TPart& part = FDesign.SubPart(FSheet, QStringLiteral("U4"), 1, 1);
+    // Modes out of order, the highest one included.
+    FDesign.SymbolPin(part, QStringLiteral("1"), 1, 255);
+    FDesign.SymbolPin(part, QStringLiteral("2"), 1, 0);
+    FDesign.SymbolPin(part, QStringLiteral("1"), 1, 7);
+    FDesign.SymbolPin(part, QStringLiteral("1"), 1, 0);
+    const TPinListsArray& lists = part.PinListsByDisplayMode;
+    EXPECT_EQ(lists.Count(), 3);
+    for (const auto& [mode, count] : {std::pair{0, 2}, {7, 1}, {255, 1}}) {
+        ASSERT_NE(lists.GetList(uint8_t(mode)), nullptr) << mode;
+        EXPECT_EQ(lists.GetList(uint8_t(mode))->GetCount(), count) << mode;
+    }
+    EXPECT_EQ(lists.GetList(1), nullptr);
+    EXPECT_EQ(lists.GetList(254), nullptr);
+    part.DisplayMode = 255;
+    part.RebuildPinsForDisplayMode();
+    ASSERT_EQ(part.Pins.GetCount(), 1);
+    EXPECT_EQ(static_cast<TNetItem*>(part.Pins.GetItem(0))->DisplayMode, 255);
+}
+
 // The node's children, captions joined by "|".
 QString Children(TdxTreeListNode* Node) {
     QStringList captions;
