@@ -107,6 +107,7 @@ public:
                                          const QString& FileNames, const QString& Entries = QString()) {
         auto* symbol_ = new atlasdesk::TSheetSymbol(&Sheet, Designator);
         FSymbols.push_back(symbol_);
+        FMadeOn[symbol_] = &Sheet;
         Sheet.SheetSymbols.Add(symbol_);
         atlasdesk::TSheetSymbol& symbol = *symbol_;
         symbol.SheetFileName = FileNames;
@@ -162,6 +163,7 @@ public:
         }
         net.Analyse();
         // Added once named: the document keeps its nets in name order.
+        FMadeOn[&net] = &Sheet;
         FNets.push_back(made.release());
         Sheet.Nets.Add(&net);
         return net;
@@ -188,6 +190,7 @@ public:
         net.NetIndex_Flat = int32_t(FNets.size()) + 1;
         for (atlasdesk::TNetItem* item : Items) net.AddNetItem(item);
         net.Analyse();
+        FMadeOn[&net] = &Sheet;
         FNets.push_back(made.release());
         Sheet.Nets.Add(&net);
         return net;
@@ -196,11 +199,17 @@ public:
     // The nets made so far, in the order made (the sheets own them).
     const std::vector<atlasdesk::TNet*>& Nets() const { return FNets; }
 
-    // Forgets what the sheet's ClearModel freed, so that a reader can build it again.
+    // Forgets what the sheet's ClearModel freed, so that a reader can build it again. The
+    // objects are gone: they are told apart by the sheet they were made on, never read.
     void ForgetModelOf(atlasdesk::TSourceDocument& Sheet) {
-        std::erase_if(FParts, [&](atlasdesk::TPart* P) { return P->OwnerDocument == &Sheet; });
-        std::erase_if(FSymbols, [&](atlasdesk::TSheetSymbol* S) { return S->OwnerDocument == &Sheet; });
-        std::erase_if(FNets, [&](atlasdesk::TNet* N) { return N->OwnerDocument == &Sheet; });
+        const auto madeOnSheet = [&](const void* Object) {
+            const auto found = FMadeOn.find(Object);
+            return found != FMadeOn.end() && found->second == &Sheet;
+        };
+        std::erase_if(FParts, madeOnSheet);
+        std::erase_if(FSymbols, madeOnSheet);
+        std::erase_if(FNets, madeOnSheet);
+        std::erase_if(FMadeOn, [&](const auto& Entry) { return Entry.second == &Sheet; });
         std::erase_if(FByName, [&](const auto& Entry) { return Entry.first.first == &Sheet; });
     }
 
@@ -214,6 +223,7 @@ private:
         else
             Part.release();
         FParts.push_back(part);
+        FMadeOn[part] = &Sheet;
         Sheet.Parts.Add(part);
         return *part;
     }
@@ -250,6 +260,8 @@ private:
     std::vector<std::unique_ptr<atlasdesk::TNetItem>> FItems;
     std::vector<atlasdesk::TNet*> FNets;
     std::map<std::pair<const atlasdesk::TSourceDocument*, QString>, atlasdesk::TNetItem*> FByName;
+    // The sheet each part, sheet symbol and net was made on.
+    std::map<const void*, const atlasdesk::TSourceDocument*> FMadeOn;
     const atlasdesk::TSourceDocument* FNamedSheet = nullptr;
     QString FSheetName;
 };

@@ -212,6 +212,8 @@ TEST_F(InSystemFlash, LoadsTheAccessCoreOnlyWhenAnOperationNeedsIt) {
     ASSERT_EQ(answers.Asked.size(), 2u);
     EXPECT_EQ(answers.Asked[0].Msg, "Failed to download SPI Access Core");
     EXPECT_EQ(answers.Asked[1].Msg, "Failed to verify status of downloaded SPI Access Core");
+    // The other chain's channel ends with this body, before the fixture's device lets go.
+    Driver.Device.Channel = InterfacePtr<IJTagChannel>(&channel);
 }
 
 // EraseAll: the two preparations and BlocksPerSector x Sectors block erases, each waited
