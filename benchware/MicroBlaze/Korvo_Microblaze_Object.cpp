@@ -65,8 +65,13 @@ void TKorvo_Microblaze_Driver::InsertField(int32_t Width, int32_t Offset, uint32
     };
     for (int32_t i = 0; i < Width && Offset + i < cFrameBufferSize * 8; ++i)
         setBit(Offset + i, (Value >> (Width - 1 - i) & 1) != 0);
-    for (int32_t bit = std::max(TotalBits, 0); bit < cFrameBufferSize * 8; ++bit)
-        setBit(bit, false);
+    // The frame's end on: the rest of its byte, then whole bytes (bit by bit this was most of
+    // a write's time).
+    const int32_t end = std::max(TotalBits, 0);
+    if (end >= cFrameBufferSize * 8) return;
+    int32_t wholeFrom = end / 8;
+    if (end % 8) FFrameBuffer[size_t(wholeFrom++)] &= uint8_t((1u << (end % 8)) - 1);
+    std::fill(FFrameBuffer.begin() + wholeFrom, FFrameBuffer.end(), uint8_t(0));
 }
 
 void TKorvo_Microblaze_Driver::BridgeSend(const uint8_t* Source, int32_t LastIndex, int32_t BitCount) {
