@@ -187,6 +187,12 @@ TKorvoDriver::TKorvoDriver()
 TKorvoDriver::~TKorvoDriver() {
     if (FDeviceBitmapHandle) BitmapHandles().erase(FDeviceBitmapHandle);
     FDeviceBitmap.reset();
+    // The flows' children hold them as their parent: without this the flows outlive the driver.
+    for (const InterfacePtr<IProcessFlow>& flow : {FBuildFlow, FDownloadFlow})
+        if (flow) {
+            flow->ClearDependencies();
+            flow->ClearChildren();
+        }
     try {
         ReleaseResources();
     } catch (const std::exception& e) {

@@ -48,6 +48,27 @@ void BindStageMethod(const char* name, TScriptSignature signature) {
 
 } // namespace
 
+namespace {
+
+// A flow's children hold it as their parent, so a flow a script made lives until its
+// children let go of it: the flows scripts made are kept here and their cycles broken when
+// the module's bindings go.
+struct TScriptMadeFlows : std::vector<InterfacePtr<IProcessFlow>> {
+    ~TScriptMadeFlows() {
+        for (const InterfacePtr<IProcessFlow>& flow : *this) {
+            flow->ClearDependencies();
+            flow->ClearChildren();
+        }
+    }
+};
+
+TScriptMadeFlows& ScriptMadeFlows() {
+    static TScriptMadeFlows flows;
+    return flows;
+}
+
+} // namespace
+
 void BindStageConstructor(TClass cls, const char* name, std::initializer_list<TStageParam> params) {
     const std::vector<TStageParam> kinds(params);
     TScriptSignature signature;
@@ -84,6 +105,7 @@ void BindStageConstructor(TClass cls, const char* name, std::initializer_list<TS
         if (!driver) throw EScriptError(className + QStringLiteral(".Create needs a Korvo driver"));
         try {
             const InterfacePtr<IProcessFlow> flow = CreateVendorStage(className, arguments, driver.Get());
+            ScriptMadeFlows().push_back(flow);
             return InterfaceToVariant(platform_detail::AsIInterface(flow.Get()));
         } catch (const EVendorStageError& e) {
             throw EScriptError(e.Message());

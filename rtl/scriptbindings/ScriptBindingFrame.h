@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <type_traits>
 #include <vector>
@@ -212,12 +213,27 @@ template <class Rec> const void* BindRecordType(TClass cls, const char* name) {
                               [cls] { return std::make_unique<TRecordObject<Rec>>(cls); });
 }
 
+// Plain fields are copied as bytes: a packed record's field may sit at any address, where a
+// load of its type would be misaligned.
 template <class Rec, class T> void BindRecordField(TClass cls, const char* name, T Rec::*field) {
     TScriptAdapter getter = [field](TScriptable* self, TClass, TScriptArgs) {
-        return TScriptType<T>::ToValue(static_cast<TRecordObject<Rec>*>(self)->Value.*field);
+        Rec& record = static_cast<TRecordObject<Rec>*>(self)->Value;
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            T value;
+            std::memcpy(static_cast<void*>(&value), static_cast<const void*>(&(record.*field)), sizeof(T));
+            return TScriptType<T>::ToValue(value);
+        } else {
+            return TScriptType<T>::ToValue(record.*field);
+        }
     };
     TScriptAdapter setter = [field](TScriptable* self, TClass, TScriptArgs args) {
-        static_cast<TRecordObject<Rec>*>(self)->Value.*field = TScriptType<T>::FromValue(args[0]);
+        Rec& record = static_cast<TRecordObject<Rec>*>(self)->Value;
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            const T value = TScriptType<T>::FromValue(args[0]);
+            std::memcpy(static_cast<void*>(&(record.*field)), static_cast<const void*>(&value), sizeof(T));
+        } else {
+            record.*field = TScriptType<T>::FromValue(args[0]);
+        }
         return TScriptValue();
     };
     const QString n = QString::fromLatin1(name);
