@@ -134,7 +134,6 @@ TEST_F(FirmwareProgrammerOnSim, WritesImageCrcLengthAndMarkerIntoTheCoresMemory)
 }
 
 TEST_F(FirmwareProgrammerOnSim, TwoBoardsWithCoresAndNoPortAreRefused) {
-    RUN_IN_CHILD_PROCESS_IF_LOADED(SimulatorPath());
     StartBoards(2);
     const TAddedSoftDevices first("MRW3000A", 1, 0);
     const TAddedSoftDevices second("MRW3000A", 1, 1);

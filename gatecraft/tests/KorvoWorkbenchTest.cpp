@@ -149,7 +149,6 @@ TEST_F(KorvoWorkbenchOnSimBoards, PollsKeepThePortsAndFollowACableUnpluggedAndPl
 }
 
 TEST_F(KorvoWorkbenchOnSimBoards, TwoBoardsAreNumberedAcrossThePorts) {
-    RUN_IN_CHILD_PROCESS_IF_LOADED(SimulatorPath());
     Start(2);
     GoLive();
     // The second parallel port is looked at once the first has asked for the ports.

@@ -17,7 +17,6 @@
 #include "rtl/options/OptionsManager.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 #include "sim/TessaplexSimExports.h"
-#include "testing/ChildProcess.h"
 #include "testing/TestSupport.h"
 
 namespace gatecraft_testing {
@@ -220,10 +219,6 @@ private:
 
 class KorvoWorkbenchOnSimBoards : public ::testing::Test {
 protected:
-    // The simulator builds its boards once per process (it stays loaded once loaded), so a
-    // case that needs another number of boards than a case before it runs in a process of
-    // its own.
-    static QString SimulatorPath() { return testing_support::SystemDir() + u'/' + sim::TessaplexSimModuleName; }
     void Start(int ABoards, const QString& AModuleFolder = testing_support::SystemDir()) {
         qputenv(sim::SimBoardsVariable, QByteArray::number(ABoards));
         rt_device_testing::ForgetAllBindings();
