@@ -23,6 +23,7 @@
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rackmere/tests/HostDriverSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
@@ -64,42 +65,6 @@ public:
 private:
     TDialogHook FPrevious;
     QTimer FWatch;
-};
-
-// The host's start and end as its program body runs them, on the build's run-time tree,
-// with one USB cable to the board.
-class THost {
-public:
-    THost() {
-        for (const char* name : {"Chainwarden.so", "Pinferry.so", "Plugwright.so"})
-            EXPECT_TRUE(LoadLibrary(testing_support::SystemDir() + u'/' + QLatin1String(name))) << name;
-        const HMODULE simulator =
-            LoadLibrary(testing_support::SystemDir() + u'/' + QLatin1String(sim::TessaplexSimModuleName));
-        const auto attach = reinterpret_cast<TTessaplexSim_SetCableAttached>(
-            GetProcAddress(simulator, "TessaplexSim_SetCableAttached"));
-        EXPECT_TRUE(attach && attach(0, 0) == 0);
-        FClient = std::make_unique<TCommandLineClient>(testing_support::BinDir());
-        SetClient(FClient->ClientInterface().Get());
-        CreateMainForm();
-    }
-    ~THost() {
-        {
-            TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
-            FreeMainForm();
-            FClient.reset();
-        }
-        SetClient(nullptr);
-    }
-    void SendCommand(const char* AProcess, const QString& AParameters) {
-        QByteArray process(AProcess);
-        QByteArray buffer(1024, '\0');
-        qstrncpy(buffer.data(), AParameters.toUtf8().constData(), size_t(buffer.size()));
-        FClient->ProcessLauncher()->SendMessage(process.data(), buffer.data(), int32_t(buffer.size()),
-                                                nullptr);
-    }
-
-private:
-    std::unique_ptr<TCommandLineClient> FClient;
 };
 
 void SwitchLive(TMainForm* AForm) {
@@ -215,7 +180,7 @@ public:
 
     const TTrayScope Tray{true};
     TShownDialogs Dialogs;
-    THost Host;
+    host_driver::TDriverHost Host{testing_support::SystemDir()};
     TMainForm* Form = nullptr;
 
 private:

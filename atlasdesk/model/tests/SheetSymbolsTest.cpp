@@ -152,8 +152,9 @@ TEST(SheetSymbols, EntryKindsAndDescriptors) {
     code.SheetFileName = QStringLiteral("main.c");
     EXPECT_EQ(code.GetChildFileNames(), QStringLiteral("main.c"));
     // The editor's symbol lists more files: their names follow, quoted where needed.
+    const QString sources = testing_support::MakeTempDir(QStringLiteral("src"));
     code.SCHObjectHandle = InterfacePtr<IInterface>(new fake_editors::TFakeSchCodeSymbol(
-        {QStringLiteral("/work/src/util.c"), QStringLiteral("C:\\Work\\my lib.h"), QStringLiteral("a;b.h")}));
+        {sources + QStringLiteral("/util.c"), QStringLiteral("C:\\Work\\my lib.h"), QStringLiteral("a;b.h")}));
     EXPECT_EQ(code.GetChildFileNames(), QStringLiteral("main.c;util.c;\"my lib.h\";\"a;b.h\""));
     code.SCHObjectHandle = InterfacePtr<IInterface>(new fake_editors::TFakeSchCodeSymbol({}));
     EXPECT_EQ(code.GetChildFileNames(), QStringLiteral("main.c"));
