@@ -7,6 +7,7 @@
 #include "benchware/PictureFormatUnits.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace benchware {
@@ -167,7 +168,12 @@ void StartUnits() {
     if (gStartCount++ > 0) return;
     for (const TUnitStartup& unit : Units()) {
         qCDebug(lcStartup).noquote() << "start-up" << unit.UnitName;
-        if (unit.Startup) unit.Startup();
+        if (!unit.Startup) continue;
+        // A binding unit's registrations wait for the first script, in their turn.
+        if (QByteArray(unit.UnitName).endsWith("_imp"))
+            DeferScriptRegistrations(unit.Startup);
+        else
+            unit.Startup();
     }
 }
 

@@ -72,6 +72,7 @@ InterfacePtr<IInterface> IdentityOf(IInterface* intf) {
 
 std::map<std::pair<QUuid, QString>, int32_t>& Slots() {
     static std::map<std::pair<QUuid, QString>, int32_t> table;
+    MakeDeferredScriptRegistrations();
     return table;
 }
 
@@ -87,6 +88,7 @@ void NoteFailureMessage(const QString& message) {
 
 std::map<QUuid, QUuid>& SharedGuids() {
     static std::map<QUuid, QUuid> table;
+    MakeDeferredScriptRegistrations();
     return table;
 }
 

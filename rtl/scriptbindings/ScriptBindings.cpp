@@ -1,12 +1,14 @@
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 #include "platform/Modules.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 
 namespace script_bindings {
 
 TBindingUnitLists& ModuleBindingLists() {
     static TBindingUnitLists lists;
+    MakeDeferredScriptRegistrations();
     return lists;
 }
 
