@@ -41,17 +41,17 @@ QString DocumentSection(int N) {
 
 // configparser's time to read the file, the best of a few reads.
 double PythonReadSeconds(const QString& Path) {
-    const QString script = QStringLiteral(
-        "import configparser, sys, time\n"
-        "best = None\n"
-        "for _ in range(5):\n"
-        "    start = time.perf_counter()\n"
-        "    parser = configparser.ConfigParser(interpolation=None, strict=False)\n"
-        "    parser.optionxform = str\n"
-        "    parser.read(sys.argv[1], encoding='utf-8')\n"
-        "    took = time.perf_counter() - start\n"
-        "    best = took if best is None else min(best, took)\n"
-        "print(best)\n");
+    const QString script =
+        QStringLiteral("import configparser, sys, time\n"
+                       "best = None\n"
+                       "for _ in range(5):\n"
+                       "    start = time.perf_counter()\n"
+                       "    parser = configparser.ConfigParser(interpolation=None, strict=False)\n"
+                       "    parser.optionxform = str\n"
+                       "    parser.read(sys.argv[1], encoding='utf-8')\n"
+                       "    took = time.perf_counter() - start\n"
+                       "    best = took if best is None else min(best, took)\n"
+                       "print(best)\n");
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, Path});
     if (!python.waitForFinished(120000) || python.exitCode() != 0) return -1;
@@ -83,8 +83,8 @@ TFixture& Fixture(int Documents) {
 }
 
 void ReportPerDocument(benchmark::State& state, const char* Name, double Seconds, int Documents) {
-    state.counters[Name] =
-        benchmark::Counter(Seconds * 1e6 / Documents / double(state.iterations()), benchmark::Counter::kDefaults);
+    state.counters[Name] = benchmark::Counter(Seconds * 1e6 / Documents / double(state.iterations()),
+                                              benchmark::Counter::kDefaults);
 }
 
 void ProjectFileLoad(benchmark::State& state) {
@@ -97,7 +97,8 @@ void ProjectFileLoad(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         project->LoadFromFile(fixture.ProjectPath);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (project->LogicalDocumentList().GetCount() != documents) state.SkipWithError("documents were lost");
+        if (project->LogicalDocumentList().GetCount() != documents)
+            state.SkipWithError("documents were lost");
         state.PauseTiming();
         project.reset();
         state.ResumeTiming();

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/StringList.h"
 #include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -17,6 +18,17 @@ const QString cRecord = QStringLiteral("Record");
 // Whether Name=Value reads back as that one entry.
 bool IsWritableEntry(const QString& Name, const QString& Value) {
     return !Name.trimmed().isEmpty() && !Name.contains(u'=') && !Name.contains(u'|') && !Value.contains(u'|');
+}
+
+// A warning in the workspace's message list: the compile goes on without the entry.
+void ReportRefused(const QString& Text) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    if (messages)
+        messages->AddMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Project Structure"),
+                             QString(), QString(), QString(), 0, false);
+    else
+        qWarning("%s", qPrintable(Text));
 }
 
 } // namespace
@@ -35,27 +47,33 @@ QString TProjectStructureItem::GetParameter(const QString& Name) const {
     return value;
 }
 
-void TProjectStructureItem::SetParameter(const QString& Name, const QString& Value) {
-    if (!IsWritableEntry(Name, Value))
-        throw EProjectStructureError(
-            QStringLiteral("The structure entry \"%1\" of the record \"%2\" holds \"|\" or "
-                           "\"=\" and is left out: \"%3\"")
+bool TProjectStructureItem::SetParameter(const QString& Name, const QString& Value) {
+    if (!IsWritableEntry(Name, Value)) {
+        ReportRefused(
+            QStringLiteral("The structure entry \"%1\" of the record \"%2\" holds \"|\" or \"=\" and is "
+                           "left out: \"%3\"")
                 .arg(Name, FKind, Value));
+        return false;
+    }
     SetState_ParameterInString(FText, Name, Value);
+    return true;
 }
 
-void TProjectStructureItem::AppendText(const QString& Text) {
+bool TProjectStructureItem::AppendText(const QString& Text) {
     // Each segment must be an entry of its own: a segment without "=" would be lost and
     // one naming "Record" would change the item's kind on reading.
     for (const QString& segment : Text.split(u'|')) {
         const qsizetype eq = segment.indexOf(u'=');
-        if (eq <= 0 || segment.left(eq).trimmed().compare(cRecord, Qt::CaseInsensitive) == 0)
-            throw EProjectStructureError(
+        if (eq <= 0 || segment.left(eq).trimmed().compare(cRecord, Qt::CaseInsensitive) == 0) {
+            ReportRefused(
                 QStringLiteral(
                     "The structure text \"%1\" of the record \"%2\" would not read back and is left out")
                     .arg(Text, FKind));
+            return false;
+        }
     }
     FText += u'|' + Text;
+    return true;
 }
 
 TProjectStructureItem* TProjectStructure::AddItem(const QString& Kind) {

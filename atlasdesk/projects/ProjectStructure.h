@@ -3,18 +3,14 @@
 // file: the project's full path with "Structure" appended, one item per line, each line a
 // parameter string "Record=<kind>|<name>=<value>...". Lines without a "Record" entry are
 // not items. A value holding "|" or a name holding "=" or "|" cannot be written without
-// splitting its record: SetParameter refuses it (EProjectStructureError) and the record
-// keeps what it had.
+// splitting its record: the entry is refused with a warning in the workspace's message
+// list, and the record keeps what it had.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include <QString>
-
-#include "platform/Exception.h"
-
-RACKMERE_DECLARE_EXCEPTION(EProjectStructureError, Exception)
 
 namespace atlasdesk {
 
@@ -28,10 +24,11 @@ public:
     const QString& GetText() const { return FText; }
     // The first entry of the name, trimmed; empty when absent.
     QString GetParameter(const QString& Name) const;
-    // Replaces the value of the entry of that name or appends the entry.
-    void SetParameter(const QString& Name, const QString& Value);
-    // A "|" and the text; a text whose entries cannot be read back as written is refused.
-    void AppendText(const QString& Text);
+    // Replaces the value of the entry of that name or appends the entry; false when refused.
+    bool SetParameter(const QString& Name, const QString& Value);
+    // A "|" and the text; a text whose entries cannot be read back as written is refused
+    // (false).
+    bool AppendText(const QString& Text);
 
 private:
     QString FKind;

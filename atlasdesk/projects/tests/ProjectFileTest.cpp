@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "atlasdesk/model/AnnotationOptions.h"
+#include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -314,11 +315,14 @@ TEST_F(ProjectTest, StructureFileRecordsReadBackAndBadEntriesAreRefused) {
     EXPECT_EQ(items.FindItem("SheetSymbol")->GetParameter("Designator"), "U1") << "the first of a key wins";
 
     TProjectStructureItem* symbol = items.AddItem("SheetSymbol");
-    symbol->SetParameter("FileName", "a.SchDoc;b.SchDoc");
-    EXPECT_THROW(symbol->SetParameter("Designator", "U|1"), EProjectStructureError);
-    EXPECT_THROW(symbol->SetParameter("Odd=Name", "1"), EProjectStructureError);
-    EXPECT_THROW(symbol->AppendText("NoEquals"), EProjectStructureError);
-    symbol->AppendText("ObjectKind=Sheet Symbol");
+    EXPECT_TRUE(symbol->SetParameter("FileName", "a.SchDoc;b.SchDoc"));
+    Env.ClearLines();
+    EXPECT_FALSE(symbol->SetParameter("Designator", "U|1"));
+    EXPECT_FALSE(symbol->SetParameter("Odd=Name", "1"));
+    EXPECT_FALSE(symbol->AppendText("NoEquals"));
+    EXPECT_EQ(Env.Lines().size(), 3) << "each refusal is reported";
+    EXPECT_TRUE(Env.Lines().value(0).contains("\"Designator\" of the record \"SheetSymbol\""));
+    EXPECT_TRUE(symbol->AppendText("ObjectKind=Sheet Symbol"));
     items.Save();
     items.Load();
     ASSERT_EQ(items.GetCount(), 3);
@@ -347,4 +351,26 @@ TEST_F(ProjectTest, DeviceSheetFoldersAndConfigurationsFollowTheirRules) {
     EXPECT_EQ(project->GetConfiguration(3), nullptr);
     EXPECT_TRUE(project->RemoveAllConfigurations());
     EXPECT_EQ(project->GetConfigurationCount(), 1);
+}
+
+TEST(ProjectDocument, AForeignFormatIsExportedBesideTheProjectFileNeverOverIt) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString path = testing_support::WriteFile(folder + "/Board.PrjPcb", "[Design]\nVersion=1.0\n");
+    const InterfacePtr<IServerDocument> document = TServerDocument::Make<TProjectDocument>(
+        InterfacePtr<IServerModule>(), path, QStringLiteral("PCBPROJECT"), int32_t(eIdProjectBoardLevel),
+        false);
+    LongBool result = -1;
+    EXPECT_TRUE(Failed(document->Raw_DoFileSave(QStringLiteral("OrCAD Design"), &result)))
+        << "no exporter: the save fails";
+    QStringList exported;
+    const TForeignProjectExporter previous =
+        SetForeignProjectExporter([&](const QString& Kind, const QString& Source, const QString& Target) {
+            exported << Kind << Source << Target;
+        });
+    EXPECT_TRUE(document->DoFileSave(QStringLiteral("Ulko PCB")));
+    SetForeignProjectExporter(previous);
+    EXPECT_EQ(exported, (QStringList{"Ulko PCB", path, folder + "/Board.Ulko.pcb"}));
+    EXPECT_EQ(ReadAll(path), "[Design]\nVersion=1.0\n") << "the project file is untouched";
+    EXPECT_TRUE(document->DoFileSave(QStringLiteral("PCBPROJECT")));
+    EXPECT_TRUE(ReadAll(path).contains("[Electrical Rules Check]"));
 }
