@@ -294,7 +294,8 @@ public:
     bool HasDocumentOfKind(const QString& Kind);
     bool HasCompileSourceDocument();
     TSourceDocument* GetScrapDocument(const QString& Path);
-    void RemoveScrapDocument(TSourceDocument* Document);
+    // The scrap document leaves the project; the caller takes it.
+    std::unique_ptr<TSourceDocument> RemoveScrapDocument(TSourceDocument* Document);
 
     // A new document of the class of the file's kind; the project owns it.
     TSourceDocument* CreateDocument(const QString& Path, uint8_t Origin);

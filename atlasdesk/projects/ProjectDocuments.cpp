@@ -206,10 +206,13 @@ TSourceDocument* TProject::GetScrapDocument(const QString& Path) {
     return document;
 }
 
-void TProject::RemoveScrapDocument(TSourceDocument* Document) {
-    if (!Document) return;
+std::unique_ptr<TSourceDocument> TProject::RemoveScrapDocument(TSourceDocument* Document) {
+    if (!Document) return nullptr;
     const auto found = FScrapDocuments.find(Document->FullPath());
-    if (found != FScrapDocuments.end() && found->second == Document->SerialId()) FScrapDocuments.erase(found);
+    if (found == FScrapDocuments.end() || found->second != Document->SerialId()) return nullptr;
+    FScrapDocuments.erase(found);
+    Document->SetProject(nullptr);
+    return ReleaseOwnership(Document);
 }
 
 // ---- creating

@@ -84,15 +84,21 @@ protected:
 
 TEST_F(ProjectDocumentHost, LoadReadsTheFileAndSaveClearsTheModifiedFlag) {
     testing_support::WriteFile(folder + "/Top.SchDoc", "x");
-    // Two generated documents that are gone: reading drops them silently and marks the
-    // project changed each time.
     const QString path = testing_support::WriteFile(
-        folder + "/Board.PrjPcb", "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=Top.SchDoc\n"
-                                  "[GeneratedDocument1]\nDocumentPath=gone1.NET\n"
-                                  "[GeneratedDocument2]\nDocumentPath=gone2.NET\n");
+        folder + "/Board.PrjPcb", "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=Top.SchDoc\n");
     const InterfacePtr<IServerDocument> document =
         workspace->CreateDocument(QStringLiteral("PCBPROJECT"), path);
     ASSERT_TRUE(document);
+    EXPECT_TRUE(document->DoFileLoad());
+    EXPECT_EQ(Recorded(), QStringList{"view 170"}) << events.Lines.join('\n').toStdString();
+    EXPECT_FALSE(document->GetModified());
+
+    // Two generated documents that are gone: reading drops them silently, and each drop is
+    // a change of the project.
+    events.Lines.clear();
+    testing_support::WriteFile(path, "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=Top.SchDoc\n"
+                                     "[GeneratedDocument1]\nDocumentPath=gone1.NET\n"
+                                     "[GeneratedDocument2]\nDocumentPath=gone2.NET\n");
     EXPECT_TRUE(document->DoFileLoad());
     EXPECT_EQ(Recorded(), (QStringList{"document 11", "document 9", "document 9", "view 170"}))
         << events.Lines.join('\n').toStdString();

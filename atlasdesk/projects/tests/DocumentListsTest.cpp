@@ -212,7 +212,12 @@ TEST_F(DocumentLists, AProjectWithDocumentsConfigurationsAndSearchPathsIsFreedWh
         for (const char* name : {"a.SchDoc", "b.SchDoc", "c.PcbDoc"})
             project->EnsureSourceDocument(File(name));
         project->AddGeneratedDocument(File("out.txt"));
-        project->GetScrapDocument(Folder + "/scrap.SchDoc");
+        TSourceDocument* scrap = project->GetScrapDocument(Folder + "/scrap.SchDoc");
+        EXPECT_EQ(project->GetScrapDocument(Folder + "/scrap.SchDoc"), scrap);
+        EXPECT_EQ(project->FindDocumentByPath(Folder + "/scrap.SchDoc"), nullptr)
+            << "scrap documents are not listed";
+        project->GetScrapDocument(Folder + "/kept.SchDoc");
+        EXPECT_EQ(project->RemoveScrapDocument(scrap).get(), scrap);
         project->AddConfiguration("Board")->Parameters = {{"A", "1"}};
         project->AddSearchPath("..\\*.*", true);
         project->AddVariant("V");
