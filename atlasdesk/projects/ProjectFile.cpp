@@ -23,6 +23,7 @@
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/files/Rt_Files.h"
 #include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -299,9 +300,14 @@ void TProject::SaveToFile(const QString& Path) {
 void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Section) {
     const QString path = ToAbsolutePath(Ini.ReadString(Section, QStringLiteral("DocumentPath"), QString()));
     if (!StoredFileExists(path)) {
-        ShowError(QFileInfo(path).fileName() +
-                      QStringLiteral(" could not be found and is being removed from the project."),
-                  QStringLiteral("Error"));
+        const QString message = QFileInfo(path).fileName() +
+                                QStringLiteral(" could not be found and is being removed from the project.");
+        // A release records what it met in its journal rather than stopping for a box.
+        const InterfacePtr<IReleaseManager> release = GetReleaseManager();
+        if (release && release->IsReleaseRunning())
+            release->Log_OutputerMessage(message);
+        else
+            ShowError(message, QStringLiteral("Error"));
         SetModified();
         return;
     }

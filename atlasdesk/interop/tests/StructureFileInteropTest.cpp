@@ -16,12 +16,15 @@ TEST(StructureFileInterop, TheDevicesViewReadsTheRecordsAProjectWrote) {
     TProjectStructureItem* fpga = structure.AddItem(QStringLiteral("FPGA_COMPONENT"));
     fpga->SetParameter(QStringLiteral("DocumentName"), QStringLiteral("Café.SchDoc"));
     fpga->SetParameter(QStringLiteral("SubProjectPath"), QStringLiteral("fpga\\Top.PrjFpg"));
-    structure.AddItem(QStringLiteral("SheetSymbol"))->SetParameter(QStringLiteral("FileName"), QStringLiteral("a;b"));
-    structure.AddItem(QStringLiteral("FPGA_COMPONENT"))->SetParameter(QStringLiteral("Designator"), QStringLiteral("U2"));
+    structure.AddItem(QStringLiteral("SheetSymbol"))
+        ->SetParameter(QStringLiteral("FileName"), QStringLiteral("a;b"));
+    structure.AddItem(QStringLiteral("FPGA_COMPONENT"))
+        ->SetParameter(QStringLiteral("Designator"), QStringLiteral("U2"));
     structure.Save();
     EXPECT_EQ(gatecraft::StructureFilePath(project.FullPath), structure.GetFileName());
 
-    const QStringList records = gatecraft::ReadStructureRecords(project.FullPath, QStringLiteral("fpga_component"));
+    const QStringList records =
+        gatecraft::ReadStructureRecords(project.FullPath, QStringLiteral("fpga_component"));
     ASSERT_EQ(records.size(), 2);
     EXPECT_TRUE(records[0].startsWith(QStringLiteral("Record=FPGA_COMPONENT|DocumentName=Café.SchDoc|")))
         << records[0].toStdString();
