@@ -229,3 +229,37 @@ TEST_F(DocumentLists, AProjectWithDocumentsConfigurationsAndSearchPathsIsFreedWh
     ASSERT_EQ(project->GetConfigurationCount(), 1) << "a project with a configuration gets no default one";
     EXPECT_EQ(project->GetConfiguration(0)->Parameters.size(), 1u);
 }
+
+TEST_F(DocumentLists, ProjectKindsAnswerTheirSourceKindsAndCommands) {
+    auto board = MakeProject(Folder + "/p.PrjPcb");
+    const TStringList& withoutSheets = board->GetCompileSourceKinds();
+    EXPECT_EQ(withoutSheets.ToStringList(), (QStringList{"MARISKNETLIST", "ULKO16_NETLIST", "EDIF"}));
+    TSourceDocument* sheet = board->EnsureSourceDocument(File("a.SchDoc"));
+    TSourceDocument* pcb = board->EnsureSourceDocument(File("b.PcbDoc"));
+    EXPECT_EQ(board->GetCompileSourceKinds().ToStringList(), QStringList{"SCH"});
+    EXPECT_TRUE(board->IsCompileSource(sheet));
+    EXPECT_FALSE(board->IsCompileSource(pcb));
+    EXPECT_TRUE(board->IsPcbDocument(pcb));
+    EXPECT_EQ(board->GetPrimaryImplementationDocument(), pcb);
+    EXPECT_EQ(board->GetImplementationDocument(1), pcb);
+    EXPECT_EQ(board->GetImplementationDocument(2), nullptr);
+    EXPECT_EQ(board->GetDisplayName(), "Project p.PrjPcb");
+
+    const struct {
+        int32_t Kind;
+        std::vector<int32_t> Refused;
+    } kinds[] = {{eIdProjectBoardLevel, {27, 28}},
+                 {eIdProjectScript, {27, 28}},
+                 {eIdProjectFreeDocuments, {2, 3, 4, 10, 11, 12, 13, 20, 21, 27, 28}},
+                 {eIdProjectFPGA, {}}};
+    for (const auto& kind : kinds) {
+        auto project = CreateProjectOfKind(kind.Kind);
+        EXPECT_EQ(project->ObjectId, kind.Kind);
+        for (int32_t action = 0; action <= 28; ++action)
+            EXPECT_EQ(project->SupportsAction(action),
+                      std::find(kind.Refused.begin(), kind.Refused.end(), action) == kind.Refused.end())
+                << "kind " << kind.Kind << " action " << action;
+    }
+    EXPECT_EQ(Workspace.Free.GetFullPath(), "Free Documents");
+    EXPECT_EQ(Workspace.Free.GetConfigurationCount(), 1) << "made with its defaults";
+}
