@@ -70,7 +70,8 @@ TEST(SourceDocument, FindComponentPrefersTheUniqueIdIndex) {
 }
 
 TEST(SourceDocument, CompareDocumentsOrdersInstancesByRoomBeforeInstanceName) {
-    TSourceDocument a(nullptr, QStringLiteral("/x/Sheet.SchDoc")), b(nullptr, QStringLiteral("/y/Sheet.SchDoc"));
+    TSourceDocument a(nullptr, QStringLiteral("/x/Sheet.SchDoc")),
+        b(nullptr, QStringLiteral("/y/Sheet.SchDoc"));
     a.PhysicalRoomName = QStringLiteral("RoomB");
     a.PhysicalInstanceName = QStringLiteral("A");
     b.PhysicalRoomName = QStringLiteral("RoomA");
@@ -149,6 +150,8 @@ TEST(SourceDocument, WhichItemsNameANetWithAndWithoutProject) {
     EXPECT_FALSE(alone.ItemKindNamesNet(eIdPin));
     TProject project;
     TSourceDocument member(&project, QStringLiteral("/d/Main.SchDoc"));
+    EXPECT_TRUE(member.ItemKindNamesNet(eIdSheetEntry)) << "a new project names nets by sheet entries";
+    project.AllowSheetEntryNetNames = false;
     EXPECT_FALSE(member.ItemKindNamesNet(eIdSheetEntry));
     project.AllowPortNetNames = true;
     EXPECT_TRUE(member.ItemKindNamesNet(eIdPort));
@@ -160,7 +163,7 @@ TEST(SourceDocument, MultipleNetNamesAreReportedUnlessEveryNamingItemIsInferred)
         const char* Items;
         int Expected;
     } cases[] = {
-        {false, "label entry", 0}, {true, "label entry", 1}, {false, "label label2", 1},
+        {false, "label entry", 0},         {true, "label entry", 1},      {false, "label label2", 1},
         {false, "inferred1 inferred2", 0}, {false, "inferred1 label", 1}, {false, "label label", 0},
     };
     for (const auto& c : cases) {

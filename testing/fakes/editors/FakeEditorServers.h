@@ -472,7 +472,9 @@ public:
     void SetState_ParamType(int32_t Value) override { ParamType = Value; }
     int32_t GetState_ParamType() override { return ParamType; }
     // The text itself unless a calculated value is given.
-    QString GetState_CalculatedValueString() override { return CalculatedValue.isNull() ? Text : CalculatedValue; }
+    QString GetState_CalculatedValueString() override {
+        return CalculatedValue.isNull() ? Text : CalculatedValue;
+    }
     QString GetState_UniqueId() override { return UniqueId; }
     bool GetState_AllowLibrarySynchronize() override { return AllowLibrarySynchronize; }
     bool GetState_AllowDatabaseSynchronize() override { return AllowDatabaseSynchronize; }
@@ -815,6 +817,22 @@ public:
     InterfacePtr<IServerModule> Module;
 };
 
+// A window kind with a description and the kind classes it belongs to.
+class TFakeWindowKind : public TInterfacedObject<IServerWindowKindStub> {
+public:
+    TFakeWindowKind(const QString& AName, const QString& ADescription, const QStringList& AClasses)
+        : Name(AName)
+        , Description(ADescription)
+        , Classes(AClasses) {}
+    QString GetName() override { return Name; }
+    QString GetWindowKindDescription() override { return Description; }
+    bool IsOfWindowKindClass(const QString& AClass) override {
+        return Classes.contains(AClass, Qt::CaseInsensitive);
+    }
+    QString Name, Description;
+    QStringList Classes;
+};
+
 // Serves its modules by name; StartServer starts those registered as startable. Document
 // kinds come from the file extension (DocumentKinds: extension -> kind, letter case
 // ignored) and each kind's default extension from DefaultExtensions; documents open and
@@ -826,6 +844,12 @@ public:
         const qsizetype point = file.lastIndexOf(u'.');
         return point < 0 ? QString() : DocumentKinds.value(file.mid(point + 1).toUpper());
     }
+    // Window kinds by kind name (upper case); unknown kinds have none.
+    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& AName) override {
+        const auto found = WindowKinds.find(AName.toUpper());
+        return found == WindowKinds.end() ? nullptr : InterfacePtr<IServerWindowKind>(found->second.Get());
+    }
+    std::map<QString, InterfacePtr<TFakeWindowKind>> WindowKinds;
     QString GetDefaultExtensionForDocumentKind(const QString& DocumentKind) override {
         return DefaultExtensions.value(DocumentKind.toUpper());
     }
@@ -859,7 +883,9 @@ public:
     // The navigation and cross-probe notifications broadcast, in order.
     std::vector<InterfacePtr<INotification>> Navigations;
     std::vector<int32_t> DocumentNotificationCodes;
-    void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override { Shown << ADocument->GetFileName(); }
+    void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override {
+        Shown << ADocument->GetFileName();
+    }
     QStringList Shown;
     QMap<QString, QString> DocumentKinds;
     QMap<QString, QString> DefaultExtensions;
