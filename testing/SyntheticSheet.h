@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <string>
@@ -161,15 +162,21 @@ GroupIntoNets(size_t Count, const std::vector<std::pair<int32_t, int32_t>>& Wire
     return nets;
 }
 
-// Builds the sheet's parts, items and nets into the document, as a reader would.
+// Builds the sheet's parts, items and nets into the document, as a reader would. Phase,
+// when given, is told the end of each phase ("parts", "items", "grouping", "nets", "net_list").
 inline void BuildSyntheticSheet(TDesignBuilder& Design, atlasdesk::TSourceDocument& Document,
-                                const TSyntheticSheet& Sheet) {
+                                const TSyntheticSheet& Sheet,
+                                const std::function<void(const char*)>& Phase = {}) {
+    const auto ended = [&Phase](const char* Name) {
+        if (Phase) Phase(Name);
+    };
     for (const QString& prefix : Sheet.BusPrefixes)
         Document.BusPrefixes << prefix;
     std::vector<atlasdesk::TPart*> parts;
     parts.reserve(Sheet.Designators.size());
     for (const QString& designator : Sheet.Designators)
         parts.push_back(&Design.NewPart(Document, designator));
+    ended("parts");
     std::vector<atlasdesk::TNetItem*> items;
     items.reserve(Sheet.Items.size());
     for (size_t i = 0; i < Sheet.Items.size(); ++i) {
@@ -178,17 +185,24 @@ inline void BuildSyntheticSheet(TDesignBuilder& Design, atlasdesk::TSourceDocume
                                         int32_t(i % 10000) * 10, int32_t(i / 10000) * 10,
                                         item.Part >= 0 ? parts[size_t(item.Part)] : nullptr));
     }
+    ended("items");
     const auto nets = GroupIntoNets(items.size(), Sheet.Wires, [&](int32_t I) {
         const atlasdesk::TNetItem& item = *items[size_t(I)];
         return item.ObjectId == eIdPin ? QString() : item.Id;
     });
+    ended("grouping");
     std::vector<atlasdesk::TNetItem*> members;
+    std::vector<atlasdesk::TNet*> made;
+    made.reserve(nets.size());
     for (const auto& net : nets) {
         members.clear();
         for (int32_t i : net)
             members.push_back(items[size_t(i)]);
-        Design.Wire(Document, members);
+        made.push_back(&Design.NewNet(Document, members));
     }
+    ended("nets");
+    Design.AddNets(Document, std::move(made));
+    ended("net_list");
 }
 
 // The same nets as plain C++: items in vectors, grouped the same way, one name per net by
