@@ -167,30 +167,32 @@ void TSourceDocument::RebuildNetItemLists() {
 }
 
 void TSourceDocument::AnalyseNets() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        At<TNet>(Nets, i)->Analyse();
+    ForEachNet<5>(Nets, [](TNet* Net) { Net->Analyse(); });
 }
 
 void TSourceDocument::CollectPortsAndCrossSheets() {
     CrossSheetConnectors.Clear();
     Ports.Clear();
     for (TConnectiveList* list : {&Nets, &HarnessNets})
-        for (int32_t i = 0; i < list->GetCount(); ++i)
-            for (TNetItem* item : At<TNet>(*list, i)->AllNetItems) {
+        ForEachNet<1>(*list, [this](TNet* Net) {
+            for (TNetItem* item : Net->AllNetItems) {
                 if (!item) continue;
                 if (item->ObjectId == eIdPort)
                     Ports.Add(item);
                 else if (item->ObjectId == eIdCrossSheet)
                     CrossSheetConnectors.Add(item);
             }
+        });
 }
 
 void TSourceDocument::BuildBusStructure() {
     Buses.Clear();
+    std::vector<TAbstractObject*> listed;
+    Nets.CopyToList(listed);
     std::vector<TNet*> nets;
-    nets.reserve(size_t(Nets.GetCount()));
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        nets.push_back(At<TNet>(Nets, i));
+    nets.reserve(listed.size());
+    for (TAbstractObject* net : listed)
+        nets.push_back(static_cast<TNet*>(net));
     std::vector<std::unique_ptr<TBus>> buses;
     TBusStructureCreator(this, nets, buses).Execute();
     for (auto& bus : buses)
@@ -294,14 +296,15 @@ void TSourceDocument::BuildComponents() {
 }
 
 void TSourceDocument::AddRangeParameters() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        for (TNetItem* item : At<TNet>(Nets, i)->AllNetItems) {
+    ForEachNet<1>(Nets, [this](TNet* Net) {
+        for (TNetItem* item : Net->AllNetItems) {
             if (!item || !IsRangedKind(item->ObjectId)) continue;
             if (!item->BusRange1.isEmpty() && item->BusRangeValue1 == -1)
                 AddParameterOfKind(QStringLiteral("Range1"), item->BusRange1, 2);
             if (!item->BusRange2.isEmpty() && item->BusRangeValue2 == -1)
                 AddParameterOfKind(QStringLiteral("Range2"), item->BusRange2, 2);
         }
+    });
 }
 
 void TSourceDocument::BuildDifferentialPairs() {
@@ -310,10 +313,9 @@ void TSourceDocument::BuildDifferentialPairs() {
         auto* pair = At<TDifferentialPair>(DifferentialPairs, i);
         InsertFirst(byName, pair->Name.toLower(), pair);
     }
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) {
-        auto* net = At<TNet>(Nets, i);
+    ForEachNet<0>(Nets, [&](TNet* net) {
         // Counting would make an empty list for every net without parameters.
-        if (!net->HasParameterList()) continue;
+        if (!net->HasParameterList()) return;
         for (int32_t k = 0; k < net->ParameterCount(); ++k) {
             TParameter* parameter = net->Parameter(k);
             if (!parameter ||
@@ -341,14 +343,13 @@ void TSourceDocument::BuildDifferentialPairs() {
             }
             pair->AddNet(net, parameter, polarity);
         }
-    }
+    });
     for (int32_t i = 0; i < DifferentialPairs.GetCount(); ++i)
         At<TDifferentialPair>(DifferentialPairs, i)->Resolve();
 }
 
 void TSourceDocument::NumberNets(int32_t& Counter) {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        At<TNet>(Nets, i)->NetIndex_Flat = ++Counter;
+    ForEachNet<0>(Nets, [&Counter](TNet* Net) { Net->NetIndex_Flat = ++Counter; });
 }
 
 void TSourceDocument::CreateRulesFromParameters() {

@@ -305,10 +305,7 @@ void TSourceDocument::BuildNetNameIndex(bool WithPinIndexes) {
     (void)WithPinIndexes; // nets find their pins by scanning; they keep no pin index yet
     FNetIndexByName = std::make_unique<std::vector<std::pair<QString, TNet*>>>();
     FNetIndexByName->reserve(size_t(Nets.GetCount()));
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) {
-        auto* net = At<TNet>(Nets, i);
-        FNetIndexByName->emplace_back(net->GetFullNetName().toLower(), net);
-    }
+    ForEachNet<0>(Nets, [this](TNet* Net) { FNetIndexByName->emplace_back(Net->GetFullNetName().toLower(), Net); });
     // Stable: nets of one name stay in list order, side by side.
     std::stable_sort(FNetIndexByName->begin(), FNetIndexByName->end(),
                      [](const auto& A, const auto& B) { return A.first < B.first; });
@@ -333,9 +330,8 @@ void TSourceDocument::FreeIndexes() {
 
 void TSourceDocument::BuildBusBaseNameIndex(const TConnectiveList& NetList) {
     BusBaseNames.clear();
-    for (int32_t i = 0; i < NetList.GetCount(); ++i) {
-        auto* net = At<TNet>(NetList, i);
-        if (!net) continue;
+    ForEachNet<3>(NetList, [this](TNet* net) {
+        if (!net) return;
         for (TNetItem* item : net->AllNetItems) {
             if (CheckUserAbort()) throw EAbort();
             if (!item || !IsNamingKind(item->ObjectId)) continue;
@@ -349,7 +345,7 @@ void TSourceDocument::BuildBusBaseNameIndex(const TConnectiveList& NetList) {
             const int v1 = bounds[0].trimmed().toInt(&ok1), v2 = bounds[1].trimmed().toInt(&ok2);
             if (ok1 && ok2 && v1 >= 0 && v2 >= 0) BusBaseNames.insert(item->Id.left(open));
         }
-    }
+    });
 }
 
 void TSourceDocument::SetIndentLevel(TSourceDocument* Document, int32_t Level) {
@@ -441,11 +437,10 @@ void TSourceDocument::ClearModel() {
 // ---- checks
 
 void TSourceDocument::CheckNetBuses() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) {
-        auto* net = At<TNet>(Nets, i);
-        net->CheckBusRangeSyntax();
-        net->CheckBusConsistency();
-    }
+    ForEachNet<5>(Nets, [](TNet* Net) {
+        Net->CheckBusRangeSyntax();
+        Net->CheckBusConsistency();
+    });
 }
 
 void TSourceDocument::CheckSheetSymbolEntries() {
@@ -483,8 +478,7 @@ void TSourceDocument::CheckDuplicatePorts() {
 
 void TSourceDocument::CheckConnectionCodes() {
     const bool flattened = ObjectId == eIdDocumentFlattened;
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        At<TNet>(Nets, i)->CheckConnectionCodes(flattened);
+    ForEachNet<5>(Nets, [flattened](TNet* Net) { Net->CheckConnectionCodes(flattened); });
 }
 
 bool TSourceDocument::ItemKindNamesNet(int32_t Kind) const {
@@ -496,8 +490,13 @@ bool TSourceDocument::ItemKindNamesNet(int32_t Kind) const {
 
 void TSourceDocument::CheckMultipleNetNames() {
     const auto names = [this](int32_t Kind) { return ItemKindNamesNet(Kind); };
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) {
-        auto* net = At<TNet>(Nets, i);
+    ForEachNet<3>(Nets, [&](TNet* net) {
+        // Most nets have one naming item or none: they are passed without a table.
+        int32_t naming = 0;
+        for (const std::vector<TNetItem*>* items : {&net->AllNetItems, &net->RemovedNetItems})
+            for (TNetItem* item : *items)
+                if (item && names(item->ObjectId)) ++naming;
+        if (naming < 2) return;
         QHash<QString, TNetItem*> firstOfName;
         bool anyNotInferred = false;
         for (const std::vector<TNetItem*>* items : {&net->AllNetItems, &net->RemovedNetItems})
@@ -507,13 +506,13 @@ void TSourceDocument::CheckMultipleNetNames() {
                 if (!firstOfName.contains(name)) firstOfName.insert(name, item);
                 if (!item->Inferred) anyNotInferred = true;
             }
-        if (firstOfName.size() < 2 || !anyNotInferred) continue;
+        if (firstOfName.size() < 2 || !anyNotInferred) return;
         std::vector<TAbstractObject*> related(firstOfName.begin(), firstOfName.end());
         std::sort(related.begin(), related.end(), [](TAbstractObject* A, TAbstractObject* B) {
             return CompareNetItemsForDuplicates(A, B) < 0;
         });
         Report("TViolation_MultipleNamesForNet", this, {net}, related);
-    }
+    });
 }
 
 void TSourceDocument::CheckHarnessNetTypes() {
@@ -532,13 +531,11 @@ void TSourceDocument::CheckHarnessNetTypes() {
 }
 
 void TSourceDocument::CheckDrivingSources() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        At<TNet>(Nets, i)->CheckDrivingSource();
+    ForEachNet<5>(Nets, [](TNet* Net) { Net->CheckDrivingSource(); });
 }
 
 void TSourceDocument::CheckSinglePinNets() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) {
-        auto* net = At<TNet>(Nets, i);
+    ForEachNet<1>(Nets, [this](TNet* net) {
         TNetItem* pin = nullptr;
         int32_t pins = 0, others = 0;
         for (TNetItem* item : net->AllNetItems) {
@@ -552,7 +549,7 @@ void TSourceDocument::CheckSinglePinNets() {
         }
         // A net of one pin alone is an unconnected pin, not a single-pin net.
         if (pins == 1 && others > 0) Report("TViolation_SinglePinNet", this, {net}, {pin});
-    }
+    });
 }
 
 void TSourceDocument::CheckDuplicateNets() {

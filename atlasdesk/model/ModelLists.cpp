@@ -143,8 +143,10 @@ void TConnectiveList::Resort() {
 }
 
 void TConnectiveList::CopyToList(std::vector<TAbstractObject*>& PlainList) const {
-    for (int32_t i = 0; i < GetCount(); ++i)
-        PlainList.push_back(FItems->Items(i));
+    if (!FItems) return;
+    // Block by block: reading each index alone would search the blocks every time.
+    PlainList.reserve(PlainList.size() + size_t(FItems->Count()));
+    FItems->ForEach([&PlainList](TAbstractObject* const& Item) { PlainList.push_back(Item); });
 }
 
 TdxTreeListNode* TConnectiveList::AddGroupToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode,
