@@ -194,9 +194,20 @@ inline void BuildSyntheticSheet(TDesignBuilder& Design, atlasdesk::TSourceDocume
     std::vector<atlasdesk::TNetItem*> members;
     std::vector<atlasdesk::TNet*> made;
     made.reserve(nets.size());
-    for (const auto& net : nets) {
+    for (size_t n = 0; n < nets.size(); ++n) {
+        // A net's items lie anywhere among the others: fetched a few nets ahead.
+        if (n + 4 < nets.size())
+            for (int32_t i : nets[n + 4])
+                for (int line = 0; line < 5; ++line)
+                    __builtin_prefetch(reinterpret_cast<const char*>(items[size_t(i)]) + 64 * line);
+        // The parts of its pins, which name it (their designators, after the base).
+        if (n + 2 < nets.size())
+            for (int32_t i : nets[n + 2])
+                if (const atlasdesk::TPart* part = items[size_t(i)]->Part)
+                    for (int line = 2; line < 6; ++line)
+                        __builtin_prefetch(reinterpret_cast<const char*>(part) + 64 * line);
         members.clear();
-        for (int32_t i : net)
+        for (int32_t i : nets[n])
             members.push_back(items[size_t(i)]);
         made.push_back(&Design.NewNet(Document, members));
     }

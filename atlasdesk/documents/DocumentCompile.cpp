@@ -214,12 +214,20 @@ void TSourceDocument::BuildComponents() {
         std::unique_ptr<QHash<QString, TFullComponent*>>& Index;
         ~TIndexGuard() { Index.reset(); }
     } guard{FComponentsByPartKey};
-    for (int32_t p = 0; p < Parts.GetCount(); ++p) {
+    // Walked block by block, not searched for each index.
+    std::vector<TAbstractObject*> parts;
+    Parts.CopyToList(parts);
+    for (TAbstractObject* listed : parts) {
         if (CheckUserAbort()) throw EAbort();
-        auto* part = At<TPart>(Parts, p);
+        auto* part = static_cast<TPart*>(listed);
         if (!part) continue;
-        TFullComponent* component = FindComponentForPart(part);
-        if (part->LogicalDesignator.contains(u'?') || !component) {
+        // An R? part always makes a component of its own: it is neither found nor indexed.
+        const bool unnumbered = part->LogicalDesignator.contains(u'?');
+        const QString key = unnumbered ? QString()
+                                       : PartKey(part->GetPhysicalDesignator(), part->LogicalDesignator,
+                                                 LogicalDocumentName(part));
+        TFullComponent* component = unnumbered ? nullptr : FComponentsByPartKey->value(key);
+        if (!component) {
             auto made = std::make_unique<TFullComponent>(this);
             component = made.get();
             component->LogicalDesignator = part->LogicalDesignator;
@@ -260,20 +268,18 @@ void TSourceDocument::BuildComponents() {
             component->Rotation = part->Rotation;
             component->VHDLEntity = part->VHDLEntity;
             Components.Add(made.release());
-            // Only the first component of a key is found again; an R? part never is.
-            if (!part->LogicalDesignator.contains(u'?'))
-                InsertFirst(*FComponentsByPartKey,
-                            PartKey(part->GetPhysicalDesignator(), part->LogicalDesignator,
-                                    LogicalDocumentName(part)),
-                            component);
+            // Only the first component of a key is found again.
+            if (!unnumbered) InsertFirst(*FComponentsByPartKey, key, component);
         }
         component->SubParts.Add(part);
         component->UniqueIdName = part->UniqueIdName;
     }
     const bool flattened = ObjectId == eIdDocumentFlattened;
-    for (int32_t i = 0; i < Components.GetCount(); ++i) {
+    std::vector<TAbstractObject*> components;
+    Components.CopyToList(components);
+    for (int32_t i = 0; i < int32_t(components.size()); ++i) {
         if (CheckUserAbort()) throw EAbort();
-        auto* component = At<TFullComponent>(Components, i);
+        auto* component = static_cast<TFullComponent*>(components[size_t(i)]);
         UniqueComponents.Add(component);
         component->BuildPinsFromSubParts();
         component->GatherParameters();
@@ -281,7 +287,7 @@ void TSourceDocument::BuildComponents() {
         if (flattened) {
             if (TPart* first = component->SubPart(0)) component->ChannelOffset = first->ChannelOffset;
             if (i > 0) {
-                auto* previous = At<TFullComponent>(Components, i - 1);
+                auto* previous = static_cast<TFullComponent*>(components[size_t(i) - 1]);
                 if (component->GetPhysicalDesignator().compare(previous->GetPhysicalDesignator(),
                                                                Qt::CaseInsensitive) == 0 &&
                     component->SubPart(0) && previous->SubPart(0))

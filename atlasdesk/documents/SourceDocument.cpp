@@ -1,6 +1,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -306,9 +307,32 @@ void TSourceDocument::BuildNetNameIndex(bool WithPinIndexes) {
     FNetIndexByName = std::make_unique<std::vector<std::pair<QString, TNet*>>>();
     FNetIndexByName->reserve(size_t(Nets.GetCount()));
     ForEachNet<0>(Nets, [this](TNet* Net) { FNetIndexByName->emplace_back(Net->GetFullNetName().toLower(), Net); });
-    // Stable: nets of one name stay in list order, side by side.
-    std::stable_sort(FNetIndexByName->begin(), FNetIndexByName->end(),
-                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    // Stable: nets of one name stay in list order, side by side. Sorted by the names' first
+    // characters held beside each entry, so that most comparisons read no name; equal
+    // heads compare the names.
+    struct TEntry {
+        std::array<char16_t, 12> Head;
+        uint32_t Index;
+    };
+    std::vector<TEntry> entries(FNetIndexByName->size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const QString& name = (*FNetIndexByName)[i].first;
+        // Padded with 0: a shorter name sorts first, as in the names' own order.
+        entries[i].Head.fill(0);
+        std::copy_n(name.utf16(), std::min<size_t>(size_t(name.size()), entries[i].Head.size()),
+                    entries[i].Head.begin());
+        entries[i].Index = uint32_t(i);
+    }
+    const auto& index = *FNetIndexByName;
+    std::stable_sort(entries.begin(), entries.end(), [&index](const TEntry& A, const TEntry& B) {
+        if (A.Head != B.Head) return A.Head < B.Head;
+        return index[A.Index].first < index[B.Index].first;
+    });
+    std::vector<std::pair<QString, TNet*>> sorted;
+    sorted.reserve(entries.size());
+    for (const TEntry& entry : entries)
+        sorted.push_back(std::move((*FNetIndexByName)[entry.Index]));
+    *FNetIndexByName = std::move(sorted);
 }
 
 TNet* TSourceDocument::FindNetByName(const QString& Name) const {

@@ -49,6 +49,16 @@ void TConnectiveList::CheckIndex(int32_t Index) const {
 
 int32_t TConnectiveList::Add(TAbstractObject* Item) {
     MakeItems();
+    // An item that sorts after the last goes at the end, where the search would put it:
+    // one comparison for items added in the list's order, as readers often add them.
+    if (Item && FCompare) {
+        const int32_t count = FItems->Count();
+        if (count > 0)
+            if (TAbstractObject* last = FItems->Items(count - 1); last && FCompare(last, Item) < 0) {
+                FItems->InsertAt(count, Item);
+                return count;
+            }
+    }
     return FItems->AddItem(Item);
 }
 
