@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -196,6 +197,7 @@ public:
         auto made = std::make_unique<atlasdesk::TNet>(&Sheet);
         atlasdesk::TNet& net = *made;
         net.NetIndex_Flat = int32_t(FNets.Objects.size()) + 1;
+        net.AllNetItems.reserve(Items.size());
         for (atlasdesk::TNetItem* item : Items) net.AddNetItem(item);
         net.Analyse();
         FNets.Add(made.release(), Sheet);
@@ -208,14 +210,19 @@ public:
     void AddNets(atlasdesk::TSourceDocument& Sheet, std::vector<atlasdesk::TNet*> Nets) {
         // Sorted by keys made once, field for field CompareNetOrder's order; when a text has
         // no key, by CompareNetOrder itself.
+        // The name's key begins beside the rest, padded with 0 (a shorter key sorts
+        // first, as in the keys' own order): most comparisons read no text of their own.
         struct TKey {
             std::u16string Prefix;
             bool NotSection, NotElement;
             int32_t Index, Value1, Value2;
-            std::u16string Range1, Range2, Name;
+            std::u16string Range1, Range2;
+            std::array<char16_t, 12> NameHead;
+            std::u16string Name;
             atlasdesk::TNet* Net;
             auto Tied() const {
-                return std::tie(Prefix, NotSection, NotElement, Index, Value1, Value2, Range1, Range2, Name);
+                return std::tie(Prefix, NotSection, NotElement, Index, Value1, Value2, Range1, Range2, NameHead,
+                                Name);
             }
         };
         std::vector<TKey> keys(Nets.size());
@@ -233,6 +240,8 @@ public:
                     NaturalSortKey(net.BusRange1, false, key.Range1) &&
                     NaturalSortKey(net.BusRange2, false, key.Range2) &&
                     NaturalSortKey(net.GetFullNetName(), false, key.Name);
+            key.NameHead.fill(0);
+            std::copy_n(key.Name.begin(), std::min(key.Name.size(), key.NameHead.size()), key.NameHead.begin());
         }
         if (keyed) {
             std::stable_sort(keys.begin(), keys.end(),

@@ -200,12 +200,16 @@ inline void BuildSyntheticSheet(TDesignBuilder& Design, atlasdesk::TSourceDocume
             for (int32_t i : nets[n + 4])
                 for (int line = 0; line < 5; ++line)
                     __builtin_prefetch(reinterpret_cast<const char*>(items[size_t(i)]) + 64 * line);
-        // The parts of its pins, which name it (their designators, after the base).
+        // The texts of its items and the parts of its pins, which name it (their
+        // designators, after the base).
         if (n + 2 < nets.size())
-            for (int32_t i : nets[n + 2])
-                if (const atlasdesk::TPart* part = items[size_t(i)]->Part)
+            for (int32_t i : nets[n + 2]) {
+                const atlasdesk::TNetItem* item = items[size_t(i)];
+                __builtin_prefetch(item->Id.constData());
+                if (const atlasdesk::TPart* part = item->Part)
                     for (int line = 2; line < 6; ++line)
                         __builtin_prefetch(reinterpret_cast<const char*>(part) + 64 * line);
+            }
         members.clear();
         for (int32_t i : nets[n])
             members.push_back(items[size_t(i)]);

@@ -52,7 +52,6 @@ struct TSlab {
     std::size_t Live;
     std::size_t Class;
     bool InPartialList;
-    bool HugePages;
 };
 static_assert(sizeof(TSlab) <= cHeaderSize);
 
@@ -80,17 +79,18 @@ TSlab* NewSlab(std::size_t Class) {
     if (aligned > base) munmap(mapped, aligned - base);
     if (const std::uintptr_t tail = base + 2 * cSlabSize - (aligned + cSlabSize); tail > 0)
         munmap(reinterpret_cast<void*>(aligned + cSlabSize), tail);
+    // Ordinary pages: asking for huge pages made reading a large design slower, the system
+    // compacting memory to find them. A class that has filled a slab belongs to a large
+    // design: its next slabs get all their pages at once, not one fault per page as
+    // objects are carved. A small design keeps to the pages it touches.
     TSizeClass& sizeClass = gClasses[Class];
-    // A class that has filled a slab belongs to a large design: huge pages from then on.
-    // A small design keeps the few pages it touches.
-    const bool huge = sizeClass.Slabs > 0 && madvise(reinterpret_cast<void*>(aligned), cSlabSize, MADV_HUGEPAGE) == 0;
+    if (sizeClass.Slabs > 0) madvise(reinterpret_cast<void*>(aligned), cSlabSize, MADV_POPULATE_WRITE);
     auto* slab = reinterpret_cast<TSlab*>(aligned);
     *slab = TSlab{nullptr, nullptr, nullptr, nullptr, reinterpret_cast<char*>(aligned) + cSlabSize, 0, Class,
-                  false, huge};
+                  false};
     slab->Bump = SlabStart(slab);
     ++sizeClass.Slabs;
     ++gStatistics.Slabs;
-    if (huge) ++gStatistics.HugePageSlabs;
     return slab;
 }
 
@@ -169,7 +169,6 @@ void FreeModelObject(void* Object, std::size_t Size) noexcept {
     if (slab->InPartialList) Unlink(pool, slab);
     --pool.Slabs;
     --gStatistics.Slabs;
-    if (slab->HugePages) --gStatistics.HugePageSlabs;
     munmap(slab, cSlabSize);
 }
 

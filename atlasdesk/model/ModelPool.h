@@ -1,9 +1,9 @@
 // The memory of model objects. A design holds millions of small objects that the compile
 // walks pass after pass, so objects of one size are carved in creation order from aligned
-// slabs of their own: they lie side by side in the order the reader made them, without a
-// heap header between them, and a large design's slabs are backed by huge pages, so a pass
-// pays far fewer cache and TLB misses. A slab goes back to the system with its last object.
-// Under AddressSanitizer every object comes from the ordinary heap, which checks it.
+// slabs of their own: they lie side by side in the order the reader made them, apart from
+// the texts and lists of the heap and without a heap header between them, so a pass pays
+// far fewer cache misses. A slab goes back to the system with its last object. Under
+// AddressSanitizer every object comes from the ordinary heap, which checks it.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,6 @@ struct TModelPoolStatistics {
     // Bytes of the slabs carved so far (objects live and slots free for reuse).
     std::size_t BytesInUse = 0;
     std::size_t Slabs = 0;
-    std::size_t HugePageSlabs = 0;
 };
 TModelPoolStatistics ModelPoolStatistics();
 

@@ -231,12 +231,13 @@ public:
 // into a plain array, and the nets and items a few places ahead are fetched into the cache
 // while the current one is visited: a large sheet's nets and items lie in the order the
 // reader made them, not in the list's, so each visit would otherwise wait for memory.
-// ItemLines is the number of cache lines of each item the visit reads (1: the kind only).
+// ItemLines is the number of cache lines of each item the visit reads (1: the kind only;
+// 5: the whole item and the text of its id).
 // The visit must not change the list.
 template <int ItemLines = 3, class Visit> void ForEachNet(const TConnectiveList& List, Visit&& Fn) {
     std::vector<TAbstractObject*> nets;
     List.CopyToList(nets);
-    constexpr size_t cNetsAhead = 12, cItemListsAhead = 8, cItemsAhead = 4;
+    constexpr size_t cNetsAhead = 12, cItemListsAhead = 8, cItemsAhead = 4, cTextsAhead = 2;
     const size_t count = nets.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + cNetsAhead < count)
@@ -251,6 +252,11 @@ template <int ItemLines = 3, class Visit> void ForEachNet(const TConnectiveList&
                 for (const TNetItem* item : net->AllNetItems)
                     for (int line = 0; line < ItemLines; ++line)
                         __builtin_prefetch(reinterpret_cast<const char*>(item) + 64 * line);
+        // The visits that read whole items read their ids' texts too.
+        if (ItemLines >= 5 && i + cTextsAhead < count)
+            if (const auto* net = static_cast<const TNet*>(nets[i + cTextsAhead]))
+                for (const TNetItem* item : net->AllNetItems)
+                    __builtin_prefetch(item->Id.constData());
         Fn(static_cast<TNet*>(nets[i]));
     }
 }
