@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -149,15 +150,33 @@ GroupIntoNets(size_t Count, const std::vector<std::pair<int32_t, int32_t>>& Wire
         const auto [found, added] = byName.emplace(std::move(key), int32_t(i));
         if (!added) sets.Unite(found->second, int32_t(i));
     }
-    std::vector<int32_t> netOfRoot(Count, -1);
-    std::vector<std::vector<int32_t>> nets;
+    // Each item's net first, then the items of each net in turn: the nets' lists are made
+    // and filled one after another, each growing as when filled item by item.
+    std::vector<int32_t> netOfRoot(Count, -1), netOf(Count), starts;
     for (size_t i = 0; i < Count; ++i) {
         int32_t& net = netOfRoot[size_t(sets.Find(int32_t(i)))];
         if (net < 0) {
-            net = int32_t(nets.size());
-            nets.emplace_back();
+            net = int32_t(starts.size());
+            starts.push_back(0);
         }
-        nets[size_t(net)].push_back(int32_t(i));
+        netOf[i] = net;
+        ++starts[size_t(net)];
+    }
+    // The items by net, in ascending order within each (a counting sort).
+    int32_t total = 0;
+    for (int32_t& start : starts)
+        total += std::exchange(start, total);
+    std::vector<int32_t> byNet(Count);
+    std::vector<int32_t> next = starts;
+    for (size_t i = 0; i < Count; ++i)
+        byNet[size_t(next[size_t(netOf[i])]++)] = int32_t(i);
+    // The list of nets grows net by net too, so that it holds the memory it always held.
+    std::vector<std::vector<int32_t>> nets;
+    for (size_t n = 0; n < starts.size(); ++n) {
+        std::vector<int32_t>& net = nets.emplace_back();
+        const size_t end = n + 1 < starts.size() ? size_t(starts[n + 1]) : Count;
+        for (size_t k = size_t(starts[n]); k < end; ++k)
+            net.push_back(byNet[k]);
     }
     return nets;
 }
