@@ -105,6 +105,28 @@ TEST_F(SchematicBindings, MethodsArePublishedAtTheirDeclaredSlots) {
     Call(arc, u"GetState_SecondaryRadius"_qs);
     EXPECT_EQ(*pieCalls.Calls, std::vector<QString>{u"ISch_Pie::GetState_IsSolid()"_qs});
     EXPECT_EQ(*arcCalls.Calls, std::vector<QString>{u"ISch_EllipticalArc::GetState_SecondaryRadius()"_qs});
+    // Call forms: the font manager's and the painter's direct slots, status form elsewhere.
+    struct TForm {
+        QUuid Interface;
+        const char16_t* Method;
+        TCallConv Form;
+    };
+    const TForm forms[] = {
+        {Key<ISch_FontManager>(), u"GetState_Size", ccRegister},
+        {Key<ISch_FontManager>(), u"GetFontHandle", ccRegister},
+        {Key<ISch_FontManager>(), u"Import_FromUser", ccSafecall},
+        {Key<ISch_FontManager2>(), u"GetState_Size", ccSafecall},
+        {Key<IDocumentPainterView>(), u"Redraw", ccRegister},
+        {Key<IDocumentPainterView>(), u"GetStringMaxMin", ccSafecall},
+        {Key<IDocumentPainterView>(), u"Invalidate", ccSafecall},
+        {Key<ISch_Component>(), u"AddPart", ccSafecall},
+    };
+    for (const TForm& f : forms) {
+        const TIntfMethodInfo* method =
+            FindInterfaceEntry(f.Interface)->Methods.Find(QString::fromUtf16(f.Method));
+        ASSERT_NE(method, nullptr) << QString::fromUtf16(f.Method).toStdString();
+        EXPECT_EQ(method->CallConv(), f.Form) << QString::fromUtf16(f.Method).toStdString();
+    }
     // Interfaces that declare nothing of their own are not script types.
     EXPECT_EQ(FindInterfaceEntry(Key<ISch_Bezier>()), nullptr);
 }
