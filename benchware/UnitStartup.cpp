@@ -100,7 +100,7 @@ const std::vector<TUnitStartup>& Units() {
         {"ClientProcs_imp", script_bindings::Register_ClientProcs_imp, nullptr},
         {"RT_AbstractOutput_imp", script_bindings::Register_RT_AbstractOutput_imp, nullptr},
         {"VFSAPI_imp", script_bindings::Register_VFSAPI_imp, nullptr},
-        BENCHWARE_SCRIPT_UNIT("Rt_Schematic_imp"),
+        {"Rt_Schematic_imp", script_bindings::Register_Rt_Schematic_imp, nullptr},
         {"RT_Util_imp", script_bindings::Register_RT_Util_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("RT_PCB_imp"),
         BENCHWARE_SCRIPT_UNIT("RT_PCBProcs_imp"),

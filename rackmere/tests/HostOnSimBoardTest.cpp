@@ -1253,6 +1253,31 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptWalksTheBoardsChains) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
+// A script run by the scripting plug-in reaches the schematic unit: its records, routines,
+// interrupts builder and constants answer, and without a schematic editor SchServer is nil.
+TEST(HostOnSimBoardChild, DISABLED_ScriptReachesTheSchematicUnit) {
+    THostOnBoard host;
+    TMainForm* form = MainForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
+    const QStringList lines = RunScriptFileInHost(host, u"L, R, B"_qs, uR"(
+    L := TLocation;
+    L.X := 10000;
+    L.Y := 393701;
+    R := TCoordRect;
+    R.x2 := 5;
+    B := TCorvaneExportedInterruptsBuilder.Create('');
+    B.InterruptExportType[2] := 1;
+    Writeln(F, GetDisplayStringFromLocation(L, eMil), ' ', R.Right, ' ', B.GetMask_Control, ' ', c1_00MM, ' ',
+            CoordUnitToString(10000, eMil), ' ', SchServer = nil);
+    B.InterruptKind[40] := 1;)"_qs);
+    ASSERT_GE(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0].trimmed(), u"(1mil,39.37mil) 5 4 393701 1mil True"_qs);
+    // The message ends the error: a builder write outside the interrupts is refused.
+    EXPECT_TRUE(lines[1].startsWith(u"error: "_qs)) << lines[1].toStdString();
+    EXPECT_EQ(lines.back().trimmed(), u"Interrupt number 40 is outside 0 to 31"_qs);
+}
+
 // Runs one of the child cases in a process of its own, on the simulated boards with the
 // soft and hard devices named (none: the default ones), reached through both cable kinds
 // unless one is named.
@@ -1352,4 +1377,8 @@ TEST(HostOnSimBoard, AScriptBroadcastsANotificationWithAnObjectToTheLiveDevicesV
 
 TEST(HostOnSimBoard, AScriptInTheHostWalksTheBoardsChainsAsTheHostSeesThem) {
     RunHostChild(u"DISABLED_ScriptWalksTheBoardsChains"_qs, QString());
+}
+
+TEST(HostOnSimBoard, AScriptInTheHostReachesTheSchematicUnit) {
+    RunHostChild(u"DISABLED_ScriptReachesTheSchematicUnit"_qs, QString());
 }

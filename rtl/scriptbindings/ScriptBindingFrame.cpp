@@ -192,6 +192,13 @@ void BindConstant(TBindingList& list, const char* name, const TScriptValue& valu
     list.push_back(RegisterConstant(QString::fromLatin1(name), value));
 }
 
+TScriptValue SetBytesConstant(std::initializer_list<uint8_t> lastFirst) {
+    QString text;
+    for (uint8_t b : lastFirst)
+        text.append(QChar(b));
+    return TScriptValue(text);
+}
+
 void BindConstant(TBindingList& list, const char* name, int32_t value) {
     BindConstant(list, name, TScriptValue(value));
 }
