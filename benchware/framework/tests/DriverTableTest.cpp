@@ -9,6 +9,7 @@
 #include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
+#include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/KorvoDriverTable.h"
@@ -38,6 +39,7 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TGenericARM7),
                                                &typeid(TARM_Generic_920T),
                                                &typeid(TARM_Generic_920T),
+                                               &typeid(TKorvo_CustomInstrument),
                                                &typeid(TKorvo_CrosspointSwitch),
                                                &typeid(TKorvo_FrequencyCounter),
                                                &typeid(TKorvo_FrequencyGenerator),
@@ -79,8 +81,8 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MRW51),
                                                &typeid(TKorvo_MRW52),
                                                &typeid(TKorvo_MRW52_Wishbone)};
-    constexpr int32_t cFirstController = 18;
-    constexpr int32_t cFirstMemory = 32;
+    constexpr int32_t cFirstController = 19;
+    constexpr int32_t cFirstMemory = 33;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
