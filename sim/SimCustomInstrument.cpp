@@ -68,7 +68,9 @@ void TSimCustomInstrument::SetOptions(uint8_t configurationKind, uint32_t option
 }
 
 uint32_t TSimCustomInstrument::Configuration() const {
-    const uint32_t storage = FFile.empty() ? 2 : 1;
+    // Without a stored file a custom instrument has nothing to load, and an application's
+    // file is the one made from the design.
+    const uint32_t storage = !FFile.empty() ? 1 : FKind == eCustomInstrument ? 2 : 0;
     uint32_t low = 0;
     if (FKind == eCustomInstrument)
         low = uint32_t(FFile.size()) & 0xFFFF;

@@ -10,7 +10,8 @@
 //         kind (non-zero: register 6 holds the options), 24-31 the storage (1 on-chip,
 //         2 nothing to load);
 //       application: bit 14 disabled in the host, bit 15 run automatically, 16-23 the
-//         kind (20), 24-31 the storage (1 on-chip, 2 nothing).
+//         kind (20), 24-31 the storage (1 on-chip, 0 without a stored file: the file made
+//         from the design).
 //     A write with bit 31 set rewinds the store's read position.
 //   5 store data (32 bits): each read answers the next word, bytes least significant first.
 //   6 custom instrument: the options (bits 0-7 the instrument's ID, 29 disabled in the
@@ -47,7 +48,8 @@ public:
     static std::unique_ptr<TSimCustomInstrument> Create(const std::string& name);
 
     TKind Kind() const { return FKind; }
-    // The file in the on-chip store (storage 1); empty: nothing to load (storage 2).
+    // The file in the on-chip store (storage 1); empty: nothing to load (storage 2), or for
+    // an application the file made from the design (storage 0).
     // A custom instrument's store holds at most 65535 bytes.
     void SetInstrumentFile(std::vector<uint8_t> file);
     // Custom instrument: the configuration kind and options (register 6).

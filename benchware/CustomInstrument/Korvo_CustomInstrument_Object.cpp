@@ -13,16 +13,6 @@
 
 namespace benchware {
 
-std::optional<bool> BooleanText(const QString& Text) {
-    const QString text = Text.trimmed();
-    bool number = false;
-    const qlonglong value = text.toLongLong(&number);
-    if (number) return value != 0;
-    if (text.compare(u"True", Qt::CaseInsensitive) == 0) return true;
-    if (text.compare(u"False", Qt::CaseInsensitive) == 0) return false;
-    return std::nullopt;
-}
-
 class TKorvo_CustomInstrument::TInfo : public TNonRefCountedObject<IKorvoCustomInstrumentImpl> {
 public:
     explicit TInfo(TKorvo_CustomInstrument& AOwner)
@@ -65,10 +55,6 @@ bool TKorvo_CustomInstrument::GetInterface(const TGUID& iid, void** obj) noexcep
     return TKorvo_BaseDIO::GetInterface(iid, obj);
 }
 
-InterfacePtr<IKorvoWorkbench> TKorvo_CustomInstrument::Workbench() {
-    return GetKorvoWorkbench();
-}
-
 void TKorvo_CustomInstrument::EnsureOptions() {
     // The file's "config" may override what the registers say, so the options are those of
     // the loaded instrument.
@@ -86,26 +72,8 @@ std::unique_ptr<TInstrumentForm> TKorvo_CustomInstrument::CreateInstrumentForm()
     return form;
 }
 
-namespace {
-
-// Finds the workbench through its driver.
-class TDriverFileReader : public TCustomInstrumentFileReader {
-public:
-    explicit TDriverFileReader(TKorvo_CustomInstrument& ADriver)
-        : TCustomInstrumentFileReader(ADriver.GetKorvoDevice())
-        , Driver(ADriver) {}
-
-protected:
-    InterfacePtr<IKorvoWorkbench> Workbench() override { return Driver.Workbench(); }
-
-private:
-    TKorvo_CustomInstrument& Driver;
-};
-
-} // namespace
-
 std::unique_ptr<TBaseDIOFileReader> TKorvo_CustomInstrument::CreateFileReader() {
-    return std::make_unique<TDriverFileReader>(*this);
+    return std::make_unique<TDriverFileReader<TCustomInstrumentFileReader>>(*this);
 }
 
 LongBool TKorvo_CustomInstrument::Supports(char* Action) {

@@ -15,9 +15,6 @@ namespace benchware {
 
 class TCustomInstrumentPanelView;
 
-// A number (non-zero is true) or True / False in any letter case; nullopt for anything else.
-std::optional<bool> BooleanText(const QString& Text);
-
 class TKorvo_CustomInstrument : public TKorvo_BaseDIO {
     class TInfo;
     std::unique_ptr<TInfo> FInfo;
@@ -55,9 +52,6 @@ public:
     QString PanelId;
 
     QString PanelName() const { return QStringLiteral("CustomInstrument") + PanelId; }
-    // The devices view's workbench, through which the instrument and its reader find the
-    // board's connection and the core in the design.
-    virtual InterfacePtr<IKorvoWorkbench> Workbench();
 
 protected:
     bool GetInterface(const TGUID& iid, void** obj) noexcept override;

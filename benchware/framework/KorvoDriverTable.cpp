@@ -5,6 +5,7 @@
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
+#include "benchware/DIOApplication/Korvo_Digital_IO_Application_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
@@ -35,6 +36,7 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"frequency generator", &FrequencyGeneratorDriverCount, &CreateFrequencyGeneratorDriver},
     {"terminal", &TerminalDriverCount, &CreateTerminalDriver},
     {"digital I/O", &DigitalIODriverCount, &CreateDigitalIODriver},
+    {"digital I/O application", &DigitalIOApplicationDriverCount, &CreateDigitalIOApplicationDriver},
     // Before the board controllers, whose IDCODEs it shares but for the version field.
     {"MicroBlaze", &MicroBlaze_GetDriverCount, &MicroBlaze_GetDriver},
     {"board controllers", &TessaplexControllers_GetDriverCount, &TessaplexControllers_GetDriver},

@@ -51,6 +51,7 @@ TEST(SimCustomInstrument, ConfigurationOptionsStoreAndPins) {
 TEST(SimCustomInstrument, ApplicationCoreAndNames) {
     TInstrumentBench<TSimCustomInstrument> bench(TSimCustomInstrument::eDIOApplication, 16, 16);
     EXPECT_EQ(bench.Device->Idcode(), TSimCustomInstrument::DIOApplicationIdcode);
+    EXPECT_EQ(bench.Read(4, 32), 0x00140000u) << "without a stored file: the file made from the design";
     bench.Device->SetApplicationFlags(TSimCustomInstrument::ApplicationAutoRun);
     bench.Device->SetInstrumentFile(std::vector<uint8_t>(70000, 7));
     EXPECT_EQ(bench.Read(4, 32), 0x01148000u) << "on-chip, kind 20, run automatically";

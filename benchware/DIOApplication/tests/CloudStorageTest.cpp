@@ -3,8 +3,6 @@
 // signature with its own HMAC (OpenSSL, not the client's code).
 #include <gtest/gtest.h>
 
-#include <openssl/hmac.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +10,7 @@
 #include "benchware/DIOApplication/DIOApplication_AmazonS3Provider.h"
 #include "benchware/DIOApplication/Rt_AmazonS3.h"
 #include "testing/LocalHttpServer.h"
+#include "testing/StorageSignature.h"
 #include "testing/TessapackFixture.h"
 
 namespace benchware {
@@ -108,43 +107,14 @@ TEST(CloudSigning, KeyPrefixGetsOneSlash) {
 const QString cKeyId = QStringLiteral("AKIAIOSFODNN7EXAMPLE");
 const QString cSecret = QStringLiteral("wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY");
 
-std::string Header(const std::string& Head, const std::string& Name) {
-    std::string lower = Head;
-    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-    std::string key = "\r\n" + Name + ":";
-    std::transform(key.begin(), key.end(), key.begin(), ::tolower);
-    const size_t at = lower.find(key);
-    if (at == std::string::npos) return std::string();
-    size_t start = at + key.size();
-    while (start < Head.size() && Head[start] == ' ')
-        ++start;
-    return Head.substr(start, Head.find("\r\n", start) - start);
-}
-
-// The signature a service would expect, computed here with OpenSSL from the request as sent.
-std::string ExpectedSignature(const std::string& Head, const std::string& Secret) {
-    const size_t start = Head.find(' ') + 1;
-    const std::string path = Head.substr(start, Head.find(' ', start) - start);
-    const std::string toSign =
-        "GET\n\n" + Header(Head, "Content-Type") + "\n" + Header(Head, "Date") + "\n" + path;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha1(), Secret.data(), int(Secret.size()), reinterpret_cast<const unsigned char*>(toSign.data()),
-         toSign.size(), digest, &length);
-    return QByteArray(reinterpret_cast<const char*>(digest), int(length)).toBase64().toStdString();
-}
-
 class CloudDownload : public ::testing::Test {
 protected:
     void SetUp() override {
         Server.Handle([this](const std::string& Head) {
             using TAnswer = testing_support::TLocalHttpServer::TAnswer;
-            const std::string expected =
-                "AWS " + cKeyId.toStdString() + ":" + ExpectedSignature(Head, ServerSecret);
-            if (Header(Head, "Authorization") != expected || Header(Head, "Date").empty())
+            if (!testing_support::SignatureMatches(Head, cKeyId.toStdString(), ServerSecret))
                 return TAnswer{403, "<Error><Code>SignatureDoesNotMatch</Code></Error>"};
-            const size_t start = Head.find(' ') + 1;
-            const std::string path = Head.substr(start, Head.find(' ', start) - start);
+            const std::string path = testing_support::RequestPath(Head);
             if (path == "/dioapps/Blinker%2FBlinker%2EDIOApp") return TAnswer{200, Container};
             if (path == "/dioapps/Cut%2FCut%2EDIOApp") {
                 TAnswer cut{200, Container.left(Container.size() / 2)};

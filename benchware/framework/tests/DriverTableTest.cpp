@@ -11,6 +11,7 @@
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
+#include "benchware/DIOApplication/Korvo_Digital_IO_Application_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
@@ -52,6 +53,7 @@ TEST(DriverTable, IndexToClass) {
                                                bank,
                                                bank,
                                                bank,
+                                               &typeid(TKorvo_Digital_IO_Application),
                                                &typeid(TKorvo_Microblaze_Driver),
                                                controller,
                                                controller,
@@ -81,8 +83,8 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MRW51),
                                                &typeid(TKorvo_MRW52),
                                                &typeid(TKorvo_MRW52_Wishbone)};
-    constexpr int32_t cFirstController = 19;
-    constexpr int32_t cFirstMemory = 33;
+    constexpr int32_t cFirstController = 20;
+    constexpr int32_t cFirstMemory = 34;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);
