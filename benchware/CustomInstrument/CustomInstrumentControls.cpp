@@ -14,6 +14,28 @@ void TInstrumentEdit::SetSignalName(const QString& Value) {
     if (!Value.isEmpty()) SetNumberType(ntUnsignedInt);
 }
 
+void TInstrumentRadioGroup::SetSignalName(const QString& Value) {
+    if (Value == FSignalName) return;
+    FSignalName = Value;
+    RebuildItems();
+}
+
+void TInstrumentRadioGroup::RebuildItems() {
+    QStringList items;
+    QString name;
+    int32_t high = 0, low = 0;
+    if (!FSignalName.isEmpty()) {
+        if (!ParseSignalNameAndRange(FSignalName, name, high, low)) high = low = 0;
+        for (int32_t bit = low; bit <= high; ++bit) {
+            QString caption = name + u'[' + QString::number(bit) + u']';
+            GetItemCaption(bit, caption);
+            items << caption;
+        }
+    }
+    // One assignment: the group builds its buttons once.
+    SetItems(items);
+}
+
 bool TInstrumentLEDsPanel::UseDefaultDigitClick() const {
     return LEDClickAction == lcaToggle;
 }
@@ -64,8 +86,11 @@ std::vector<std::unique_ptr<TFamilyClass>>& Family() {
         f.push_back(Member<CustomInstrumentControls::TInstrumentPanel>("TInstrumentPanel"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentProgressBar>("TInstrumentProgressBar"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentRadioButton>("TInstrumentRadioButton"));
+        f.push_back(Member<CustomInstrumentControls::TInstrumentRadioGroup>("TInstrumentRadioGroup"));
+        f.push_back(Member<CustomInstrumentControls::TInstrumentScrollBar>("TInstrumentScrollBar"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentShape>("TInstrumentShape"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentSilkScreen>("TInstrumentSilkScreen"));
+        f.push_back(Member<CustomInstrumentControls::TInstrumentTerminal>("TInstrumentTerminal"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentTrackBar>("TInstrumentTrackBar"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentLEDButton>("TInstrumentLEDButton", true));
         return f;

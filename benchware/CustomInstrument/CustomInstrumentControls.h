@@ -118,6 +118,23 @@ CUSTOM_INSTRUMENT_TEXT_CONTROL(TInstrumentLabel, TBaseDIOLabel)
 CUSTOM_INSTRUMENT_PLAIN_CONTROL(TInstrumentPanel, TBaseDIOPanel)
 CUSTOM_INSTRUMENT_PLAIN_CONTROL(TInstrumentShape, TBaseDIOShape)
 CUSTOM_INSTRUMENT_PLAIN_CONTROL(TInstrumentSilkScreen, TBaseDIOSilkScreen)
+CUSTOM_INSTRUMENT_PLAIN_CONTROL(TInstrumentScrollBar, TBaseDIOScrollBar)
+CUSTOM_INSTRUMENT_PLAIN_CONTROL(TInstrumentTerminal, TBaseDIOTerminal)
+
+// One button per bit of its SignalName's range, low bit first: "D[3..1]" gives D[1], D[2],
+// D[3]; a name alone gives name[0]; an empty name, or a range low to high, none.
+class TInstrumentRadioGroup : public TBaseDIORadioGroup, public TSignalsHolder {
+    Q_OBJECT
+    Q_PROPERTY(QString SignalName READ GetSignalName WRITE SetSignalName)
+public:
+    using TBaseDIORadioGroup::TBaseDIORadioGroup;
+    QString GetSignalName() const { return FSignalName; }
+    void SetSignalName(const QString& Value);
+    void RebuildItems() override;
+
+private:
+    QString FSignalName;
+};
 
 // The class names of the palette page "Instrument Controls" that this family registers, in
 // palette order.

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "benchware/CustomInstrument/CustomInstrumentControls.h"
+#include "benchware/CustomInstrument/CustomInstrumentDesignTime.h"
 #include "benchware/CustomInstrument/Form_CustomInstrument_Rack.h"
 #include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 #include "benchware/tests/InstrumentBench.h"
@@ -176,6 +177,58 @@ TEST(CustomInstrumentRackForm, ConfigurationTitlesAndButtons) {
     EXPECT_TRUE(form->Button_Options->isHidden());
     EXPECT_FALSE(form->Button_Synchronize->isHidden());
     EXPECT_EQ(form->CustomInstrumentFrame->Panel_Main->Title(), "Custom Intrument");
+}
+
+// The designer's list of the instrument's signals.
+class TDesignSignals : public TNonRefCountedObject<IGetSignals_Design> {
+public:
+    TCustomInstrumentInputSignal In{"Switches[7..0]", 8, 0, true};
+    TCustomInstrumentOutputSignal Out{"Level[7..0]", 8, 0, false};
+    int32_t GetInputSignalCount() override { return 1; }
+    TCustomInstrumentSignal* GetInputSignal(int32_t) override { return &In; }
+    int32_t GetOutputSignalCount() override { return 1; }
+    TCustomInstrumentSignal* GetOutputSignal(int32_t) override { return &Out; }
+    TCustomInstrumentSignal* GetSignalByName(const QString&) override { return nullptr; }
+    void CaptureInputs() override {}
+    uint32_t GetInputValue(TCustomInstrumentSignal*) override { return 0; }
+    void WriteOutputs(const std::vector<TCustomInstrumentSignal*>&) override {}
+};
+
+TEST(CustomInstrumentDesignTime, PalettesSignalNamesAndRadioGroupItems) {
+    const TCustomInstrumentDesignTime design = RegisterCustomInstrumentDesignTime();
+    ASSERT_EQ(design.Pages.size(), 2u);
+    EXPECT_EQ(design.Pages[0].Classes.size(), 17);
+    EXPECT_EQ(design.Pages[1].Name, "Instrument Controls");
+    EXPECT_EQ(design.Pages[1].Classes.front(), "TInstrumentBackground");
+    EXPECT_EQ(design.Pages[1].Classes.back(), "TInstrumentTrackBar");
+    EXPECT_FALSE(design.Pages[1].Classes.contains("TInstrumentLEDButton")) << "for streaming only";
+
+    TDesignSignals signals_;
+    CustomInstrumentControls::TInstrumentKnob knob;
+    CustomInstrumentControls::TInstrumentGauge gauge;
+    CustomInstrumentControls::TInstrumentLEDsPanel leds;
+    for (CustomInstrumentControls::TSignalsHolder* holder :
+         std::initializer_list<CustomInstrumentControls::TSignalsHolder*>{&knob, &gauge, &leds})
+        holder->SetGetSignalsIntf(&signals_);
+    EXPECT_EQ(design.SignalNameValues(&knob), QStringList{"Level[7..0]"}) << "a knob drives outputs";
+    EXPECT_EQ(design.SignalNameValues(&gauge), QStringList{"Switches[7..0]"}) << "a gauge shows inputs";
+    EXPECT_EQ(design.SignalNameValues(&leds), QStringList({"Switches[7..0]", "Level[7..0]"}));
+    QObject plain;
+    EXPECT_TRUE(design.SignalNameValues(&plain).isEmpty());
+
+    CustomInstrumentControls::TInstrumentRadioGroup group;
+    const std::pair<QString, QStringList> items[] = {
+        {"D[3..1]", {"D[1]", "D[2]", "D[3]"}}, {"D", {"D[0]"}}, {"D[0..7]", {}}, {"", {}}};
+    for (const auto& [name, expected] : items) {
+        group.SetSignalName(name);
+        EXPECT_EQ(group.Items(), expected) << name.toStdString();
+    }
+    // A designer's caption for a bit is taken.
+    group.OnGetItemCaption = [](QObject*, int32_t Bit, QString& Text) {
+        Text = QStringLiteral("Bit %1").arg(Bit);
+    };
+    group.SetSignalName("E[1..0]");
+    EXPECT_EQ(group.Items(), QStringList({"Bit 0", "Bit 1"}));
 }
 
 } // namespace
