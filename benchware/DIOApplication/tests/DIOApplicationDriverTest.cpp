@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 
+#include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
 #include "benchware/DigitalIO/tests/DIOTestSupport.h"
 #include "benchware/DIOApplication/DIOApplication_AmazonS3Provider.h"
 #include "benchware/DIOApplication/Korvo_Digital_IO_Application_Object.h"
 #include "benchware/tests/InstrumentBench.h"
 #include "rtl/idl/RT_QuillrunStubs.h"
 #include "sim/SimCustomInstrument.h"
+#include "sim/SimDigitalIOConfigurable.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/StorageSignature.h"
 #include "testing/TessapackFixture.h"
@@ -209,6 +211,73 @@ TEST_F(DIOApplication, FromCloudStorageSignedAndCheckedByTheServer) {
     EXPECT_EQ(server.RequestCount("/dioapps/Missing%2FMissing%2EDIOApp"), 1);
     EXPECT_EQ(server.RequestCount("/dioapps/%2E%2E%2FBlinker%2FBlinker%2EDIOApp"), 0)
         << "a refused name asks nothing";
+    Driver().ReleaseResources();
+}
+
+// One port whose soft devices are the two of the test.
+class TDevicesLink : public TInterfacedObject<IDeviceLinkStub> {
+public:
+    explicit TDevicesLink(IKorvoDevice* ADevice)
+        : Device(ADevice) {}
+    InterfacePtr<IKorvoDevice> GetKorvoDevice() override { return Device; }
+    IKorvoDevice* Device;
+};
+
+class TApplicationPort : public TInterfacedObject<IKorvoPortStub> {
+public:
+    std::vector<InterfacePtr<IDeviceLink>> Links;
+    int32_t GetSoftDeviceCount() override { return int32_t(Links.size()); }
+    InterfacePtr<IDeviceLink> GetSoftDevice(int32_t Index) override { return Links.at(size_t(Index)); }
+};
+
+class TPortWorkbench : public TApplicationWorkbench {
+public:
+    InterfacePtr<IKorvoPort> Port;
+    int32_t GetKorvoPortCount() override { return Port ? 1 : 0; }
+    InterfacePtr<IKorvoPort> GetKorvoPort(int32_t) override { return Port; }
+};
+
+TPortWorkbench* gPortWorkbench = nullptr;
+
+class TBankInApplication : public TKorvo_DigitalIOConfigurable {
+protected:
+    InterfacePtr<IKorvoWorkbench> Workbench() override { return gPortWorkbench; }
+};
+
+TEST_F(DIOApplication, ABankInTheApplicationTakesItsInstrumentAndOffersWhatItsViewerStyleSays) {
+    TPortWorkbench ports;
+    ports.Core = Workbench.Core;
+    gWorkbench = &ports;
+    gPortWorkbench = &ports;
+    Bench.Sim->SetInstrumentFile(Bytes(Container("ID=Blinker|StorageType=1", true)));
+    struct TCase {
+        uint8_t Index;
+        const char* Designator;
+        bool Viewer, Custom;
+        const char* Run;
+    } cases[] = {{3, "U_LEDS", false, true, "Blinker.PrjScr:Leds:Init"}, {4, "U_KEYS", true, false, ""}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Index);
+        instrument_test::TSimBench<sim::TSimDigitalIOConfigurable, TBankInApplication> bank(8, 8, c.Index);
+        auto* port = new TApplicationPort;
+        ports.Port = InterfacePtr<IKorvoPort>(port);
+        port->Links.push_back(InterfacePtr<IDeviceLink>(new TDevicesLink(bank.Instrument->Device.get())));
+        port->Links.push_back(InterfacePtr<IDeviceLink>(new TDevicesLink(Bench.Instrument->Device.get())));
+        TKorvo_DigitalIOConfigurable& driver = *bank.Instrument->Driver;
+        char viewer[] = "ShowViewer", custom[] = "CustomAction";
+        EXPECT_EQ(driver.Supports(viewer) != 0, c.Viewer);
+        EXPECT_EQ(driver.Supports(custom) != 0, c.Custom);
+        EXPECT_EQ(driver.Designator, c.Designator);
+        // The application's configuration of the instrument names its signals.
+        EXPECT_EQ(driver.SignalInstrument.GetInputSignalCount(), c.Index == 3 ? 1 : 0);
+        Quillrun->Runs.clear();
+        driver.CustomAction_Execute(0);
+        EXPECT_EQ(Quillrun->Runs.join(""), c.Run);
+        ports.Port = nullptr;
+        driver.ReleaseResources();
+    }
+    gPortWorkbench = nullptr;
+    gWorkbench = &Workbench;
     Driver().ReleaseResources();
 }
 
