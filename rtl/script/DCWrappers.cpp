@@ -32,6 +32,14 @@ struct TWrapperState {
     std::unordered_map<int64_t, TScriptable*> Handles;
     std::unordered_map<const TScriptable*, int64_t> HandleOf;
     int64_t NextHandle = 1;
+    // Objects still alive when the process ends hold their wrappers, whose destructors look
+    // themselves up in Wrappers: the table is emptied before they run.
+    ~TWrapperState() {
+        std::unordered_map<const TScriptable*, TLive> live;
+        live.swap(Wrappers);
+        std::map<TClass, std::shared_ptr<TDCompWrapper>> classes;
+        classes.swap(ClassWrappers);
+    }
 };
 
 TWrapperState& State() {
