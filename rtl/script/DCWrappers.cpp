@@ -5,6 +5,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "rtl/util/RT_ClassNames.h"
+
 namespace {
 
 enum TMemberKind { mkMethodEntry, mkIntfProp, mkProperty, mkConstant, mkVariable, mkField, mkClass };
@@ -75,10 +77,11 @@ std::vector<TRegisteredIntfInfo*> CollectInterfaces(const TScriptable* object) {
     return out;
 }
 
+// The raised class's own name ("EInOutError" for a failed file operation); errors that are
+// not of the runtime's exception classes are plain "Exception".
 QString ExceptionSource(const std::exception& e) {
-    if (dynamic_cast<const EScriptError*>(&e)) return QStringLiteral("EScriptError");
-    if (dynamic_cast<const EConvertError*>(&e)) return QStringLiteral("EConvertError");
-    return QStringLiteral("Exception");
+    if (!dynamic_cast<const Exception*>(&e)) return QStringLiteral("Exception");
+    return DemangledClassName(typeid(e));
 }
 
 TScriptValue CallEntry(TScriptable* self, TClass cls, const TMethodInfo& m, TScriptArgs args) {
