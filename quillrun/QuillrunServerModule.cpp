@@ -1,5 +1,6 @@
 #include "quillrun/QuillrunModule.h"
 
+#include "quillrun/ActiveScriptProject.h"
 #include "quillrun/ClientAPIReg_imp.h"
 #include "quillrun/DelphiScriptProject.h"
 #include "quillrun/EnableBasicProject.h"
@@ -23,6 +24,7 @@ TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClien
     RegisterDelphiScriptProject();
     RegisterEnableBasicProject();
     RegisterTclProject();
+    RegisterActiveScriptProjects();
 }
 
 TQuillrunServerModule::~TQuillrunServerModule() {

@@ -105,6 +105,7 @@ public:
     int32_t GetIDOfName(const QString& name) override;
     TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                          TScriptValue* result, TExcepInfo* info) override;
+    bool IsMethod(int32_t dispId) override;
 
 private:
     TJavaScriptEngine* FEngine;
@@ -192,8 +193,7 @@ public:
             }
             return QJSValue(QJSValue::UndefinedValue);
         }
-        if (const auto* wrapper = dynamic_cast<const TDCompWrapper*>(object.get()))
-            if (wrapper->RoutineOf(dispId)) return FBridgeValue;
+        if (object->IsMethod(dispId)) return FBridgeValue;
         std::vector<TScriptValue> args;
         TScriptValue result;
         TExcepInfo info;
@@ -433,6 +433,11 @@ int32_t TJsDispatch::GetIDOfName(const QString& name) {
         i = FNames.size() - 1;
     }
     return static_cast<int32_t>(i) + 1;
+}
+
+bool TJsDispatch::IsMethod(int32_t dispId) {
+    return FEngine && dispId >= 1 && dispId <= FNames.size() &&
+           FEngine->Global(FNames[dispId - 1]).isCallable();
 }
 
 TScriptResult TJsDispatch::Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,

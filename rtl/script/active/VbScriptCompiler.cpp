@@ -443,22 +443,26 @@ private:
         Fail(u"Syntax error"_qs);
     }
 
+    // "(upper, ...)" of Dim and ReDim; "()" gives none.
+    QStringList Bounds() {
+        ExpectSym("(");
+        QStringList bounds;
+        while (!IsSym(")")) {
+            bounds << Expression();
+            if (!IsSym(",")) break;
+            Next();
+        }
+        ExpectSym(")");
+        return bounds;
+    }
+
     void Dim(int32_t line) {
         Next();
         for (;;) {
             const QString name = ExpectName();
             FScope->Declare(name);
-            if (IsSym("(")) {
-                Next();
-                QStringList bounds;
-                while (!IsSym(")")) {
-                    bounds << Expression();
-                    if (!IsSym(",")) break;
-                    Next();
-                }
-                ExpectSym(")");
-                EmitSimple(line, name + u" := vbs_NewArray("_qs + bounds.join(u", "_qs) + u");"_qs);
-            }
+            if (IsSym("("))
+                EmitSimple(line, name + u" := vbs_NewArray("_qs + Bounds().join(u", "_qs) + u");"_qs);
             if (!IsSym(",")) break;
             Next();
         }
@@ -474,14 +478,8 @@ private:
         for (;;) {
             const QString name = ExpectName();
             DeclareImplicit(name);
-            ExpectSym("(");
-            QStringList bounds;
-            while (!IsSym(")")) {
-                bounds << Expression();
-                if (!IsSym(",")) break;
-                Next();
-            }
-            ExpectSym(")");
+            if (!IsSym("(")) Fail(u"Expected '('"_qs);
+            const QStringList bounds = Bounds();
             EmitSimple(line, QStringLiteral("%1 := vbs_ReDim(%1, %2, %3);")
                                  .arg(name, preserve ? u"True"_qs : u"False"_qs, bounds.join(u", "_qs)));
             if (!IsSym(",")) break;
@@ -828,7 +826,9 @@ private:
         while (const TBinaryOp* op = OperatorAt(level)) {
             const QString written = Tok().Text;
             Next();
-            left = QString::fromLatin1(op->Format).arg(left, Level(level + 1), written);
+            const QString format = QString::fromLatin1(op->Format);
+            const QString right = Level(level + 1);
+            left = format.contains(u"%3"_qs) ? format.arg(left, right, written) : format.arg(left, right);
         }
         return left;
     }

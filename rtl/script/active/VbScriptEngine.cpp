@@ -133,6 +133,7 @@ public:
         if (dispId == cMainId) return S_SCRIPT_OK;
         return FInner->Invoke(dispId, flags, args, result, info);
     }
+    bool IsMethod(int32_t dispId) override { return dispId != cMainId && FInner->IsMethod(dispId); }
 
 private:
     static constexpr int32_t cMainId = 0x7ffffff0;

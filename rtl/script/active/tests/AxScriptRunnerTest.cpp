@@ -3,11 +3,14 @@
 // by name; their errors with the line; the rows without an engine; Stop.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/active/VbScriptCompiler.h"
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCWrappers.h"
 #include "testing/DialogAnswers.h"
+#include "testing/TestSupport.h"
 
 namespace {
 
@@ -371,6 +374,40 @@ TEST(AxScript, LanguagesWithoutAnEngineCannotStartAndRunNothing) {
         EXPECT_EQ(FindScriptRunnerByExtension(QString::fromLatin1(row[0])),
                   FindScriptRunnerByLanguage(QString::fromLatin1(row[1])))
             << row[0];
+}
+
+} // namespace
+
+namespace {
+
+// The command-line runner takes the other languages of the table by their extension.
+TEST(AxScript, CommandLineRunnerRunsJsAndVbsFilesAndReportsErrorsOnStandardError) {
+    using namespace testing_support;
+    const struct {
+        const char* Name;
+        const char* Source;
+        int Exit;
+        const char* Out;
+        const char* Err;
+    } cases[] = {
+        {"Ok.vbs", "For i = 1 To 3\n  Write i\nNext\nWriteln \" \" & Chr(65)\n", 0, "123 A\n", ""},
+        {"Ok.js", "for (var i = 1; i <= 3; i++) Write(i);\nWriteln(' ' + Chr(65));\n", 0, "123 A\n", ""},
+        {"Bad.vbs", "Writeln 1\nx = (\n", 1, "", "Error at Line: 2  Char: 6\r\nExpected expression\n"},
+        {"Bad.js", "Writeln(1);\nthrow new Error('boom');\n", 1, "1\n",
+         "Error at Line: 2  Char: 1\r\nboom\n"},
+        {"Nope.py", "print(1)\n", 1, "", "Scripting engine can't be started\n"},
+    };
+    const QString dir = MakeTempDir();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString script = WriteFile(dir + u'/' + QString::fromLatin1(c.Name), QByteArray(c.Source));
+        QProcess runner;
+        runner.start(BinDir() + QStringLiteral("/RunDelphiScript"), {script});
+        ASSERT_TRUE(runner.waitForFinished(60000));
+        EXPECT_EQ(runner.exitCode(), c.Exit);
+        EXPECT_EQ(runner.readAllStandardOutput().toStdString(), c.Out);
+        EXPECT_EQ(runner.readAllStandardError().toStdString(), c.Err);
+    }
 }
 
 } // namespace
