@@ -5,6 +5,7 @@
 //
 //   RunDelphiScript [--save <code file>] <script.pas>
 //   RunDelphiScript <script.js|script.vbs>
+//   RunDelphiScript --error-record <script>  (an error also as the record line the IDE reads)
 //   RunDelphiScript --load <code file>
 //   RunDelphiScript --list <script.pas>      (prints the compiled instructions)
 //   RunDelphiScript --help                   (prints this usage)
@@ -19,6 +20,7 @@
 
 #include <QFileInfo>
 
+#include "rtl/script/active/AxRunExternal.h"
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCCompiler.h"
@@ -29,6 +31,7 @@ namespace {
 
 const char* const cUsage = "usage: RunDelphiScript [--save <code file>] <script.pas>\n"
                            "       RunDelphiScript <script.js|script.vbs>\n"
+                           "       RunDelphiScript --error-record <script>\n"
                            "       RunDelphiScript --load <code file>\n"
                            "       RunDelphiScript --list <script.pas>\n";
 
@@ -41,9 +44,25 @@ void PrintError(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
 }
 
+// With --error-record: the error once more as the record line of the outside run.
+bool gErrorRecord = false;
+QString gScriptFile;
+
+void PrintErrorRecord(const QString& message, int32_t line, int32_t charNo) {
+    if (!gErrorRecord) return;
+    TScriptErrorInfo info;
+    info.FileName = gScriptFile;
+    info.LinePos = std::max(line - 1, 0);
+    info.CharPos = std::max(charNo - 1, 0);
+    info.ExcepInfo.bstrDescription = message;
+    const QByteArray record = ScriptErrorLine(info);
+    std::fwrite(record.constData(), 1, static_cast<size_t>(record.size()), stderr);
+}
+
 // Write and Writeln for the scripts of the other languages.
 class TConsole final : public IScriptObject {
 public:
+    bool IsMethod(int32_t) override { return true; }
     int32_t GetIDOfName(const QString& name) override {
         if (name.compare(u"Write"_qs, Qt::CaseInsensitive) == 0) return 1;
         if (name.compare(u"Writeln"_qs, Qt::CaseInsensitive) == 0) return 2;
@@ -87,6 +106,7 @@ int RunEngineScript(const QString& path) {
                            .arg(lineNo)
                            .arg(charNo)
                            .arg(info.Description));
+            PrintErrorRecord(info.Description, lineNo, charNo);
         };
         runner->AddNamedObject(u"vcl"_qs, true, NullWrapper());
         runner->AddNamedObject(u"Console"_qs, true, std::make_shared<TConsole>());
@@ -94,6 +114,7 @@ int RunEngineScript(const QString& path) {
     } catch (const Exception& e) {
         std::fflush(stdout);
         PrintError(e.Message());
+        PrintErrorRecord(e.Message(), 1, 1);
         return 1;
     }
     std::fflush(stdout);
@@ -111,6 +132,11 @@ int main(int argc, char** argv) {
     }
     QString saveTo, loadFrom;
     bool list = false;
+    if (args.size() == 2 && args[0] == u"--error-record"_qs) {
+        gErrorRecord = true;
+        args = args.mid(1);
+    }
+    if (!args.isEmpty()) gScriptFile = args.back();
     if (args.size() == 3 && args[0] == u"--save"_qs) {
         saveTo = args[1];
         args = args.mid(2);
@@ -162,9 +188,15 @@ int main(int argc, char** argv) {
             return 0;
         }
         runner.RunMain();
+    } catch (const ECompilerError& e) {
+        std::fflush(stdout);
+        PrintError(e.Message());
+        PrintErrorRecord(e.Text(), e.Line(), e.Char());
+        return 1;
     } catch (const Exception& e) {
         std::fflush(stdout);
         PrintError(e.Message());
+        PrintErrorRecord(e.Message(), 1, 1);
         return 1;
     } catch (const std::exception& e) {
         std::fflush(stdout);

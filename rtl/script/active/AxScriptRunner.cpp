@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "rtl/script/active/AxRunExternal.h"
 #include "rtl/script/active/JavaScriptEngine.h"
 #include "rtl/script/active/VbScriptEngine.h"
 
@@ -132,6 +133,7 @@ void RegisterActiveScripting() {
             {&TPythonScriptRunner_Class, "scrpy", "PythonScript", &cPythonScriptClassId},
             {&TPerlScriptRunner_Class, "scrpl", "PerlScript", &cPerlScriptClassId},
         };
+        RegisterRunVerbs();
         for (const TRow& row : rows) {
             const TRow* r = &row;
             RegisterScriptRunner(

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTest>
 
+#include "rtl/script/active/AxRunExternal.h"
 #include "rtl/script/active/AxScriptRunner.h"
 #include "rtl/script/active/VbScriptCompiler.h"
+#include "rtl/script/DCClassRegistry.h"
 #include "rtl/script/DCScripter.h"
 #include "rtl/script/DCWrappers.h"
 #include "testing/DialogAnswers.h"
@@ -407,6 +410,77 @@ TEST(AxScript, CommandLineRunnerRunsJsAndVbsFilesAndReportsErrorsOnStandardError
         EXPECT_EQ(runner.exitCode(), c.Exit);
         EXPECT_EQ(runner.readAllStandardOutput().toStdString(), c.Out);
         EXPECT_EQ(runner.readAllStandardError().toStdString(), c.Err);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(AxScript, RunCommandsStartTheOutsideRunnerAndReportItsError) {
+    using namespace testing_support;
+    RegisterActiveScripting();
+    TExternalRun::SetRunnerProgram(BinDir() + QStringLiteral("/RunDelphiScript"));
+    const QString dir = MakeTempDir();
+    const QString fails = WriteFile(dir + u"/Fails.vbs"_qs, QByteArray("z = 0\nWriteln 1\nx = 1 / z\n"));
+    const QString spin = WriteFile(dir + u"/Spin.js"_qs, QByteArray("for (;;) {}\n"));
+    const auto state = [](const char* verb) {
+        TVerbStateProc getState = nullptr;
+        TVerbExecuteProc execute = nullptr;
+        TObjectParamListItem* item = FindVerb(QString::fromLatin1(verb), getState, execute);
+        return item && getState ? getState(item) : -1;
+    };
+    EXPECT_EQ(state("Run.Run"), 0) << "no project";
+
+    // The error comes back with its line and message, in the error box.
+    SetRunProject(dir + u"/P.prjscr"_qs, {dir + u"/notes.txt"_qs, fails});
+    EXPECT_EQ(state("Run.Run"), 1);
+    {
+        DialogAnswers answers(mrOk);
+        ExecuteVerb(u"Run.Run"_qs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.Asked.empty(); }, 60000));
+        EXPECT_FALSE(TExternalRun::Running());
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_EQ(answers.Asked[0].Msg.toStdString(),
+                  (u"Division by zero\r\nFile : "_qs + fails + u"\r\n at Line:3, Char:1. "_qs).toStdString());
+    }
+
+    // While a run goes on a second one is refused; the reset ends it.
+    SetRunProject(dir + u"/P.prjscr"_qs, {spin});
+    ExecuteVerb(u"Run.Run"_qs);
+    EXPECT_TRUE(TExternalRun::Running());
+    EXPECT_EQ(state("Run.Run"), 0);
+    EXPECT_EQ(state("Run.ProgramReset"), 1);
+    try {
+        ExecuteVerb(u"Run.Run"_qs);
+        ADD_FAILURE() << "a second launch was taken";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Program is already launched"_qs);
+    }
+    ExecuteVerb(u"Run.ProgramReset"_qs);
+    EXPECT_FALSE(TExternalRun::Running());
+    SetRunProject(QString(), {});
+    TExternalRun::SetRunnerProgram(QString());
+}
+
+TEST(AxScript, ErrorLinesOfTheOutsideRunnerAreReadWithBounds) {
+    TScriptErrorInfo info;
+    info.FileName = u"/s/a.vbs"_qs;
+    info.LinePos = 4;
+    info.ExcepInfo.bstrDescription = u"bad"_qs;
+    TScriptErrorInfo read;
+    EXPECT_TRUE(ParseScriptErrorLine("noise\n" + ScriptErrorLine(info) + "more\n", read));
+    EXPECT_EQ(read, info);
+    const QByteArray bad[] = {"", "#ScriptError \n", "#ScriptError !!!\n",
+                              "#ScriptError " + QByteArray("AAAA") + "\n",
+                              "#ScriptError " + QByteArray::number(0x7fffffff).toBase64() + "\n",
+                              // A record whose line does not end within the bytes read.
+                              QByteArray(cMaxRunnerErrorBytes, 'x') + ScriptErrorLine(info),
+                              "x#ScriptError " + ScriptErrorLine(info).mid(13)};
+    for (const QByteArray& text : bad) {
+        TScriptErrorInfo untouched;
+        EXPECT_FALSE(ParseScriptErrorLine(text, untouched)) << text.left(40).toStdString();
+        EXPECT_EQ(untouched, TScriptErrorInfo());
     }
 }
 
