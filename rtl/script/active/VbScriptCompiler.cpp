@@ -679,13 +679,11 @@ private:
                 LoopBody("next");
                 Emit(QStringLiteral("%1 := %1 + %2; end;").arg(var, by));
             } else {
-                // Not a DelphiScript for: the variable must hold one past the end after the
-                // loop, and the value it had at an Exit For.
-                const QString end = NewTemp();
-                Emit(line,
-                     QStringLiteral("%1 := %2; %3 := %4; while %1 <= %3 do begin").arg(var, from, end, to));
+                // A DelphiScript for: its bound is taken once, and the variable ends one
+                // past it, or where Exit For left it, as in VBScript.
+                Emit(line, QStringLiteral("for %1 := %2 to %3 do begin").arg(var, from, to));
                 LoopBody("next");
-                Emit(QStringLiteral("%1 := %1 + 1; end;").arg(var));
+                Emit(u"end;"_qs);
             }
         }
         Next();
@@ -801,15 +799,15 @@ private:
     static constexpr int32_t cLastLevel = 11;
     const TBinaryOp* OperatorAt(int32_t level) const {
         static const TBinaryOp ops[] = {
-            {0, true, "imp", "((not %1) or %2)"},  {1, true, "eqv", "(not (%1 xor %2))"},
-            {2, true, "xor", "(%1 xor %2)"},       {3, true, "or", "(%1 or %2)"},
-            {4, true, "and", "(%1 and %2)"},       {6, true, "is", "vbs_Is(%1, %2)"},
-            {6, false, "=", "(%1 %3 %2)"},         {6, false, "<>", "(%1 %3 %2)"},
-            {6, false, "<", "(%1 %3 %2)"},         {6, false, ">", "(%1 %3 %2)"},
-            {6, false, "<=", "(%1 %3 %2)"},        {6, false, ">=", "(%1 %3 %2)"},
-            {7, false, "&", "vbs_Cat(%1, %2)"},    {8, false, "+", "(%1 %3 %2)"},
-            {8, false, "-", "(%1 %3 %2)"},         {9, true, "mod", "vbs_Mod(%1, %2)"},
-            {10, false, "\\", "vbs_IDiv(%1, %2)"}, {11, false, "*", "(%1 %3 %2)"},
+            {0, true, "imp", "((not %1) or %2)"}, {1, true, "eqv", "(not (%1 xor %2))"},
+            {2, true, "xor", "(%1 xor %2)"},      {3, true, "or", "(%1 or %2)"},
+            {4, true, "and", "(%1 and %2)"},      {6, true, "is", "vbs_Is(%1, %2)"},
+            {6, false, "=", "(%1 %3 %2)"},        {6, false, "<>", "(%1 %3 %2)"},
+            {6, false, "<", "(%1 %3 %2)"},        {6, false, ">", "(%1 %3 %2)"},
+            {6, false, "<=", "(%1 %3 %2)"},       {6, false, ">=", "(%1 %3 %2)"},
+            {7, false, "&", "vbs_Cat(%1, %2)"},   {8, false, "+", "(%1 %3 %2)"},
+            {8, false, "-", "(%1 %3 %2)"},        {9, true, "mod", "(%1 mod %2)"},
+            {10, false, "\\", "(%1 div %2)"},     {11, false, "*", "(%1 %3 %2)"},
             {11, false, "/", "(%1 %3 %2)"}};
         for (const TBinaryOp& op : ops)
             if (op.Level == level && (op.Word ? IsWord(op.Text) : IsSym(op.Text))) return &op;

@@ -501,10 +501,38 @@ QDate DateOf(const TScriptValue& v) {
     return DateBase().addMSecs(static_cast<qint64>(std::floor(ToDate(v)) * 86400000.0)).date();
 }
 
-template <class F> void Variadic(const char* name, F&& f) {
-    RegisterLanguageMethod(
+template <class F> TMethodInfo* Variadic(const char* name, F&& f) {
+    return RegisterLanguageMethod(
         &TVbScriptRunner_Class, u"vbs_"_qs + QLatin1String(name),
         ScriptVariadic([f](TScriptable*, TClass, TScriptArgs args) { return TScriptValue(f(args)); }));
+}
+
+// Direct forms of the hot text routines, for texts and integers as they lie; other
+// arguments go the general way.
+bool DirectLen(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    const QString* s = count == 1 ? args[0]->Deref().TextPtr() : nullptr;
+    if (!s) return false;
+    result = TScriptValue(static_cast<int64_t>(s->size()));
+    return true;
+}
+
+bool DirectMid(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    if (count != 3) return false;
+    const QString* s = args[0]->Deref().TextPtr();
+    const int64_t* start = args[1]->Deref().IntegerPtr();
+    const int64_t* n = args[2]->Deref().IntegerPtr();
+    if (!s || !start || !n || *start < 1 || *n < 0) return false;
+    result = TScriptValue(s->mid(static_cast<qsizetype>(*start - 1), static_cast<qsizetype>(*n)));
+    return true;
+}
+
+bool DirectInStr(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
+    if (count != 2) return false;
+    const QString* s = args[0]->Deref().TextPtr();
+    const QString* find = args[1]->Deref().TextPtr();
+    if (!s || !find) return false;
+    result = TScriptValue(static_cast<int64_t>(s->indexOf(*find) + 1));
+    return true;
 }
 
 template <class R, class... A> TMethodInfo* Routine(const char* name, R (*f)(A...)) {
@@ -579,7 +607,7 @@ void RegisterVbScriptLibrary() {
             Need(args, 1, 1, "Len");
             return Arg(args, 0).IsNull() ? TScriptValue::Null()
                                          : TScriptValue(int64_t(ToText(Arg(args, 0)).size()));
-        });
+        })->SetDirect(&DirectLen);
         Variadic("Left", [](TScriptArgs args) {
             Need(args, 2, 2, "Left");
             return ToText(Arg(args, 0))
@@ -590,8 +618,8 @@ void RegisterVbScriptLibrary() {
             return ToText(Arg(args, 0))
                 .right(static_cast<qsizetype>(std::max<int64_t>(ToLong(Arg(args, 1)), 0)));
         });
-        Variadic("Mid", &Mid);
-        Variadic("InStr", &InStr);
+        Variadic("Mid", &Mid)->SetDirect(&DirectMid);
+        Variadic("InStr", &InStr)->SetDirect(&DirectInStr);
         Variadic("InStrRev", &InStrRev);
         Variadic("Replace", &Replace);
         Variadic("Split", &Split);
