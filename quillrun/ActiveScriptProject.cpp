@@ -1,6 +1,7 @@
 #include "quillrun/ActiveScriptProject.h"
 
 #include "quillrun/ScriptUtils.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/active/AxScriptRunner.h"
 
 namespace quillrun {
@@ -31,6 +32,32 @@ void TActiveScriptProject::Terminate() {
 void TActiveScriptProject::RunToCursor(const QString& UnitName, int32_t Line) {
     (void)Line;
     if (FindUnit(UnitName, true)) RunMain(false);
+}
+
+namespace {
+
+template <class R, class F> R ReportingEngineFailure(TActiveScriptProject& Project, F&& Run) {
+    try {
+        return Run();
+    } catch (const EScriptEngineRunException& e) {
+        ShowError(e.Message());
+        Project.Finish();
+        return R();
+    }
+}
+
+} // namespace
+
+QVariant TActiveScriptProject::Run() {
+    return ReportingEngineFailure<QVariant>(*this, [this] { return TScripterProject::Run(); });
+}
+
+QVariant TActiveScriptProject::RunPrepared() {
+    return ReportingEngineFailure<QVariant>(*this, [this] { return TScripterProject::RunPrepared(); });
+}
+
+LongBool TActiveScriptProject::Compile() {
+    return ReportingEngineFailure<LongBool>(*this, [this] { return TScripterProject::Compile(); });
 }
 
 void TActiveScriptProject::Stop() {

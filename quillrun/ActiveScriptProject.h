@@ -23,6 +23,10 @@ public:
     void Terminate() override;
     bool IsPaused() override { return false; }
     void Stop() override;
+    // A unit whose language has no engine here ends the run with the reason shown.
+    QVariant Run() override;
+    QVariant RunPrepared() override;
+    LongBool Compile() override;
 
     // ---- IScriptDebugging, without a script debugger: nothing to show or evaluate, and a
     // step or a run to the cursor runs the project through.

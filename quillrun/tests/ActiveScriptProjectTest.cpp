@@ -80,26 +80,15 @@ TEST_F(ActiveScriptProject, StopEndsAnEndlessLoopInEachLanguage) {
     }
 }
 
-QStringList& SafecallMessages() {
-    static QStringList messages;
-    return messages;
-}
-
 TEST_F(ActiveScriptProject, FilesWithoutAnEngineRunNothing) {
-    // The failure crosses the project's interface; the host shows what the hook gets.
-    const TSafecallExceptionHook previous =
-        SetSafecallExceptionHook([](const QString& message) { SafecallMessages() << message; });
     for (const char* ext : {".vbe", ".jse", ".py", ".pl"}) {
         SCOPED_TRACE(ext);
         Answers.Asked.clear();
-        SafecallMessages().clear();
         const QString file = Write(u"S"_qs + QLatin1String(ext), "ShowInfo \"ran\"\n");
         CommandRunScriptFile(Face(), u"FileName=%1"_qs.arg(file));
-        EXPECT_FALSE(Messages().contains(u"ran"_qs));
-        EXPECT_EQ(SafecallMessages(), QStringList{u"Scripting engine can't be started"_qs});
+        EXPECT_EQ(Messages(), QStringList{u"Scripting engine can't be started"_qs});
         EXPECT_FALSE(Quillrun->Running());
     }
-    SetSafecallExceptionHook(previous);
 }
 
 } // namespace
