@@ -459,6 +459,20 @@ TEST(AxScript, RunCommandsStartTheOutsideRunnerAndReportItsError) {
     }
     ExecuteVerb(u"Run.ProgramReset"_qs);
     EXPECT_FALSE(TExternalRun::Running());
+
+    // The in-process run shows the error in the scripter's box and is over at once.
+    SetRunProject(dir + u"/P.prjscr"_qs, {fails});
+    {
+        DialogAnswers answers(mrCancel);
+        ExecuteVerb(u"Run.InternalRun"_qs);
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_TRUE(answers.Asked[0].Msg.startsWith(u"Division by zero\r\nFile : "_qs))
+            << answers.Asked[0].Msg.toStdString();
+        EXPECT_TRUE(answers.Asked[0].Msg.endsWith(u" at Line:3, Char:1. \r\n\r\nContinue execution?"_qs))
+            << answers.Asked[0].Msg.toStdString();
+    }
+    EXPECT_EQ(state("Run.Run"), 1);
+    EXPECT_EQ(state("Run.ProgramReset"), 0);
     SetRunProject(QString(), {});
     TExternalRun::SetRunnerProgram(QString());
 }
