@@ -94,6 +94,8 @@ void ShowRunError(const TScriptErrorInfo& info) {
 } // namespace
 
 void SetRunProject(const QString& projectFile, const QStringList& items) {
+    // A finished outside run is let go with its project.
+    if (!TExternalRun::Running()) State().Process.reset();
     State().ProjectFile = projectFile;
     State().Items = items;
     VerbsChanged();

@@ -226,9 +226,26 @@ const TScriptValue& D(const TScriptValue& v) {
     return v.Deref();
 }
 
-// VBScript rounds to even, as its integer conversions do.
+// VBScript rounds to even, as its integer conversions do; a value no integer holds is an
+// overflow, not a wrapped number.
 int64_t RoundEven(double x) {
-    return static_cast<int64_t>(std::nearbyint(x));
+    const double r = std::nearbyint(x);
+    if (!(r > -9.2e18 && r < 9.2e18)) throw EScriptError(u"Overflow"_qs);
+    return static_cast<int64_t>(r);
+}
+
+// The most characters Space and String make and the most elements an array gets: a script
+// asking for more gets an error, never an allocation that fails.
+constexpr int64_t cMaxMade = 0x1000000;
+
+int64_t ToLong(const TScriptValue& v);
+
+int64_t CountArg(const TScriptValue& v, const char* name) {
+    const int64_t n = ToLong(v);
+    if (n < 0 || n > cMaxMade)
+        throw EScriptError(
+            QStringLiteral("Invalid procedure call or argument: '%1'").arg(QLatin1String(name)));
+    return n;
 }
 
 int64_t ToLong(const TScriptValue& v) {
@@ -264,13 +281,17 @@ TScriptValue IDiv(TScriptValue a, TScriptValue b) {
     if (D(a).IsNull() || D(b).IsNull()) return TScriptValue::Null();
     const int64_t d = ToLong(b);
     if (d == 0) throw EDivisionByZero(u"Division by zero"_qs);
-    return TScriptValue(ToLong(a) / d);
+    const int64_t x = ToLong(a);
+    // The one quotient that does not fit: the smallest integer divided by -1.
+    if (d == -1) return TScriptValue(static_cast<int64_t>(0ull - static_cast<uint64_t>(x)));
+    return TScriptValue(x / d);
 }
 
 TScriptValue Mod(TScriptValue a, TScriptValue b) {
     if (D(a).IsNull() || D(b).IsNull()) return TScriptValue::Null();
     const int64_t d = ToLong(b);
     if (d == 0) throw EDivisionByZero(u"Division by zero"_qs);
+    if (d == -1) return TScriptValue(int64_t{0});
     return TScriptValue(ToLong(a) % d);
 }
 
@@ -278,7 +299,7 @@ bool DirectMod(const TScriptValue* const* args, int32_t count, TScriptValue& res
     if (count != 2) return false;
     const int64_t* a = args[0]->Deref().IntegerPtr();
     const int64_t* b = args[1]->Deref().IntegerPtr();
-    if (!a || !b || *b == 0) return false;
+    if (!a || !b || *b == 0 || *b == -1) return false;
     result = TScriptValue(*a % *b);
     return true;
 }
@@ -306,7 +327,7 @@ bool ForCond(TScriptValue i, TScriptValue end, TScriptValue step) {
 // An array of upper bounds given (last first); one more element than each bound.
 TScriptValue MakeArray(TScriptArgs boundsLastFirst, size_t k, const TScriptValue* old) {
     const int64_t upper = ToLong(boundsLastFirst[k]);
-    if (upper < -1 || upper > 0x1000000) throw EScriptError(u"Subscript out of range"_qs);
+    if (upper < -1 || upper >= cMaxMade) throw EScriptError(u"Subscript out of range"_qs);
     TScriptArray items(static_cast<size_t>(upper + 1));
     const TScriptArray* previous =
         old && D(*old).Kind() == TScriptValue::vkArray ? &D(*old).AsArray() : nullptr;
@@ -318,6 +339,17 @@ TScriptValue MakeArray(TScriptArgs boundsLastFirst, size_t k, const TScriptValue
             items[i] = *kept;
     }
     return TScriptValue(std::move(items));
+}
+
+// All dimensions together stay within cMaxMade elements.
+void CheckElementCount(TScriptArgs bounds) {
+    int64_t total = 1;
+    for (const TScriptValue& bound : bounds) {
+        const int64_t upper = ToLong(bound);
+        if (upper < -1 || upper >= cMaxMade) throw EScriptError(u"Subscript out of range"_qs);
+        total *= upper + 1;
+        if (total > cMaxMade) throw EScriptError(u"Out of memory"_qs);
+    }
 }
 
 int64_t UBound(TScriptValue a) {
@@ -583,6 +615,7 @@ void RegisterVbScriptLibrary() {
         Variadic("EmptyValue", [](TScriptArgs) { return TScriptValue(); });
         Variadic("NullValue", [](TScriptArgs) { return TScriptValue::Null(); });
         Variadic("NewArray", [](TScriptArgs args) {
+            CheckElementCount(args);
             return args.empty() ? TScriptValue(TScriptArray{}) : MakeArray(args, args.size() - 1, nullptr);
         });
         Variadic("ReDim", [](TScriptArgs args) {
@@ -590,6 +623,7 @@ void RegisterVbScriptLibrary() {
             Need(args, 3, 62, "ReDim");
             const TScriptValue old = Arg(args, 0);
             const bool preserve = Arg(args, 1).AsBoolean();
+            CheckElementCount(args.first(args.size() - 2));
             return MakeArray(args.first(args.size() - 2), args.size() - 3, preserve ? &old : nullptr);
         });
         Variadic("DateLiteral", [](TScriptArgs args) { return ToDate(Arg(args, 0)); });
@@ -642,12 +676,13 @@ void RegisterVbScriptLibrary() {
             return s;
         });
         Variadic("Space", [](TScriptArgs args) {
-            return QString(static_cast<qsizetype>(ToLong(Arg(args, 0))), u' ');
+            return QString(static_cast<qsizetype>(CountArg(Arg(args, 0), "Space")), u' ');
         });
         Variadic("String", [](TScriptArgs args) {
             Need(args, 2, 2, "String");
             const QString c = ToText(Arg(args, 1));
-            return QString(static_cast<qsizetype>(ToLong(Arg(args, 0))), c.isEmpty() ? QChar() : c[0]);
+            return QString(static_cast<qsizetype>(CountArg(Arg(args, 0), "String")),
+                           c.isEmpty() ? QChar() : c[0]);
         });
         Variadic("StrReverse", [](TScriptArgs args) {
             QString s = ToText(Arg(args, 0));
@@ -672,8 +707,9 @@ void RegisterVbScriptLibrary() {
         Variadic("Fix", [](TScriptArgs args) { return std::trunc(Arg(args, 0).AsReal()); });
         Variadic("Abs", [](TScriptArgs args) {
             const TScriptValue& v = Arg(args, 0);
-            return v.Kind() == TScriptValue::vkInteger ? TScriptValue(std::abs(v.AsInteger()))
-                                                       : TScriptValue(std::fabs(v.AsReal()));
+            return v.Kind() == TScriptValue::vkInteger && v.AsInteger() != INT64_MIN
+                       ? TScriptValue(std::abs(v.AsInteger()))
+                       : TScriptValue(std::fabs(v.AsReal()));
         });
         Variadic("Sgn", [](TScriptArgs args) {
             const double x = Arg(args, 0).AsReal();

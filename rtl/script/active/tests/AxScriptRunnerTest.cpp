@@ -172,6 +172,12 @@ TEST(VbScript, ProgramsAndTheirOutput) {
          "Host.Print UBound(a) & \" \" & Join(a, \",\")\nReDim a(1)\nHost.Print \"[\" & a(0) & \"]\" & "
          "UBound(Split(\"a b c\"))",
          "3 x,,z,w\n[]2"},
+        // sizes a script cannot have
+        {"On Error Resume Next\nx = Space(1e12)\nHost.Print Err.Description\nDim big\nReDim big(100000, "
+         "100000)\n"
+         "Host.Print Err.Description\nErr.Clear\nx = CInt(1e300)\nHost.Print Err.Description\n"
+         "Host.Print (-9223372036854775807 - 1) \\ -1 = (-9223372036854775807 - 1)",
+         "Invalid procedure call or argument: 'Space'\nOut of memory\nOverflow\nTrue"},
         // two dimensions
         {"Dim m(1, 2)\nm(1, 2) = 6\nHost.Print m(1, 2) & UBound(m)", "61"},
         // With
