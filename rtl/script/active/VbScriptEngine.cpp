@@ -268,12 +268,34 @@ TScriptValue Cat(TScriptValue a, TScriptValue b) {
     return TScriptValue(ToText(a) + ToText(b));
 }
 
+// A text result of the last call keeps its room: the characters go into it when it is
+// the result's own and no argument shares it.
+void SetText(TScriptValue& result, QStringView first, QStringView second = {}) {
+    QString* out = result.TextPtr();
+    const qsizetype size = first.size() + second.size();
+    // No part may lie in the room itself (a call whose result is one of its arguments).
+    const auto outside = [out](QStringView part) {
+        const QChar* begin = out->constData();
+        return part.isEmpty() || part.data() + part.size() <= begin || part.data() >= begin + out->capacity();
+    };
+    if (out && out->isDetached() && out->capacity() >= size && outside(first) && outside(second)) {
+        out->resize(size);
+        std::copy(first.begin(), first.end(), out->data());
+        std::copy(second.begin(), second.end(), out->data() + first.size());
+        return;
+    }
+    QString text;
+    text.reserve(size);
+    text.append(first).append(second);
+    result = TScriptValue(std::move(text));
+}
+
 bool DirectCat(const TScriptValue* const* args, int32_t count, TScriptValue& result) {
     if (count != 2) return false;
     const QString* a = args[0]->Deref().TextPtr();
     const QString* b = args[1]->Deref().TextPtr();
     if (!a || !b) return false;
-    result = TScriptValue(*a + *b);
+    SetText(result, *a, *b);
     return true;
 }
 
@@ -554,7 +576,8 @@ bool DirectMid(const TScriptValue* const* args, int32_t count, TScriptValue& res
     const int64_t* start = args[1]->Deref().IntegerPtr();
     const int64_t* n = args[2]->Deref().IntegerPtr();
     if (!s || !start || !n || *start < 1 || *n < 0) return false;
-    result = TScriptValue(s->mid(static_cast<qsizetype>(*start - 1), static_cast<qsizetype>(*n)));
+    SetText(result, QStringView(*s).mid(std::min<qsizetype>(static_cast<qsizetype>(*start - 1), s->size()),
+                                        std::min<qsizetype>(static_cast<qsizetype>(*n), s->size())));
     return true;
 }
 

@@ -194,6 +194,10 @@ TEST(VbScript, ProgramsAndTheirOutput) {
         {"Host.Print (\"abc\" < \"abd\") & \" \" & (\"B\" < \"a\") & \" \" & (\"a\" = \"A\") & \" \" & "
          "StrComp(\"a\", \"A\", 1) & \" \" & StrComp(\"a\", \"b\")",
          "True True False 0 -1"},
+        // a text routine whose result is its own argument
+        {"s = \"\"\nFor i = 1 To 30\n  s = s & Chr(64 + i)\n  If Len(s) > 5 Then s = Mid(s, 3, 5)\nNext\n"
+         "Host.Print s & \" \" & Mid(s & s, 2, 3)",
+         "[\\]^ \\]^"},
         // string functions
         {"s = \"  Hello World  \"\nHost.Print \"[\" & Trim(s) & \"]\" & Len(s) & LCase(Mid(Trim(s), 7)) & "
          "InStr(s, \"o\") & Left(\"abc\", 2) & Right(\"abc\", 2) & Replace(\"aXbX\", \"X\", \"-\") & "
