@@ -9,11 +9,15 @@
 // skipped with a note. The table at the end gives each time and the other interpreter's
 // time divided by ours.
 //
+// The integer and string loops also run in VBScript and JScript (in this process, on their
+// runners), with the ratio of VBScript to DelphiScript and of JScript to Python 3.
+//
 // The in-process DelphiScript runs are also Google benchmarks (run after the table).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <QCoreApplication>
@@ -23,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
@@ -46,6 +52,9 @@ struct TProgram {
     const char* Python;
     const char* Lua;
     const char* Expected;
+    // The engine-hosted languages, for the loop programs (they write with Write).
+    const char* VBScript = nullptr;
+    const char* JScript = nullptr;
 };
 
 const TProgram cPrograms[] = {
@@ -57,7 +66,9 @@ const TProgram cPrograms[] = {
      "  puts -nonewline $s\n}\nmain\n",
      "import sys\ndef main():\n    s = 0\n    for i in range(1, 10000001):\n        s += i % 7\n"
      "    sys.stdout.write(str(s))\nmain()\n",
-     "local s = 0\nfor i = 1, 10000000 do\n  s = s + i % 7\nend\nio.write(s)\n", cExpectedInt},
+     "local s = 0\nfor i = 1, 10000000 do\n  s = s + i % 7\nend\nio.write(s)\n", cExpectedInt,
+     "s = 0\nFor i = 1 To 10000000\n  s = s + i Mod 7\nNext\nWrite s\n",
+     "var s = 0;\nfor (var i = 1; i <= 10000000; i++)\n  s += i % 7;\nWrite(s);\n"},
     {"string loop",
      "var i, n: Integer;\n"
      "    s: String;\n"
@@ -109,7 +120,25 @@ const TProgram cPrograms[] = {
      "  n = n + (s:find('ba', 1, true) or 0)\n"
      "end\n"
      "io.write(n)\n",
-     cExpectedString},
+     cExpectedString,
+     "s = \"\"\n"
+     "n = 0\n"
+     "For i = 1 To 1000000\n"
+     "  s = s & \"ab\"\n"
+     "  If Len(s) > 40 Then s = Mid(s, 3, 40)\n"
+     "  If s = \"abababababababababababababababababababab\" Then n = n + 1\n"
+     "  n = n + InStr(s, \"ba\")\n"
+     "Next\n"
+     "Write n\n",
+     "var s = '';\n"
+     "var n = 0;\n"
+     "for (var i = 1; i <= 1000000; i++) {\n"
+     "  s += 'ab';\n"
+     "  if (s.length > 40) s = s.substr(2, 40);\n"
+     "  if (s == 'abababababababababababababababababababab') n++;\n"
+     "  n += s.indexOf('ba') + 1;\n"
+     "}\n"
+     "Write(n);\n"},
     {"recursive calls",
      "function Fib(n: Integer): Integer;\n"
      "begin\n"
@@ -240,6 +269,54 @@ std::optional<double> TimeDelphiScript(const TProgram& program) {
     return Median(times);
 }
 
+// Write for the engine-hosted languages: what they print is kept.
+class TBenchOutput final : public IScriptObject {
+public:
+    explicit TBenchOutput(QString& output)
+        : FOutput(output) {}
+    int32_t GetIDOfName(const QString& name) override {
+        return name.compare(u"Write"_qs, Qt::CaseInsensitive) == 0 ? 1 : cUnknownDispID;
+    }
+    TScriptResult Invoke(int32_t, uint16_t, std::vector<TScriptValue>& args, TScriptValue*,
+                         TExcepInfo*) override {
+        for (auto it = args.rbegin(); it != args.rend(); ++it)
+            FOutput += it->Deref().AsText();
+        return S_SCRIPT_OK;
+    }
+    bool IsMethod(int32_t) override { return true; }
+
+private:
+    QString& FOutput;
+};
+
+// The median of cRuns runs of a VBScript or JScript program (parsed before the clock
+// starts; the run is its global code), in seconds; the output is checked.
+std::optional<double> TimeEngine(const char* extension, const char* source, const TProgram& program) {
+    RegisterActiveScripting();
+    std::vector<double> times;
+    for (int k = 0; k < cRuns; ++k) {
+        QString output;
+        std::unique_ptr<TScriptRunner> runner = CreateScriptRunner(
+            FindScriptRunnerByExtension(QString::fromLatin1(extension)), nullptr, u"bench"_qs);
+        runner->AddNamedObject(u"vcl"_qs, true, NullWrapper());
+        runner->AddNamedObject(u"Output"_qs, true, std::make_shared<TBenchOutput>(output));
+        bool failed = false;
+        runner->OnError = [&](TScriptRunner*, const TExcepInfo& info, int32_t, int32_t line, bool&) {
+            std::fprintf(stderr, "%s line %d: %s\n", extension, line, info.Description.toUtf8().constData());
+            failed = true;
+        };
+        if (!runner->Compile(QString::fromUtf8(source), QString())) return std::nullopt;
+        const auto start = TClock::now();
+        runner->CallProcedure(QString(), {});
+        times.push_back(Seconds(TClock::now() - start));
+        if (failed || output != QString::fromUtf8(program.Expected)) {
+            std::fprintf(stderr, "%s %s printed %s\n", extension, program.Name, output.toUtf8().constData());
+            return std::nullopt;
+        }
+    }
+    return Median(times);
+}
+
 std::optional<double> RunChild(const QString& executable, const QString& file, QString* output) {
     QProcess process;
     const auto start = TClock::now();
@@ -292,6 +369,17 @@ void PrintComparison() {
             continue;
         }
         std::printf("%-16s %-10s %10.3f %12s\n", program.Name, "Delphi", *ours, "1.00");
+        std::optional<double> vbscript, jscript, python;
+        for (const auto& [name, extension, source, time] :
+             {std::tuple{"VBScript", "vbs", program.VBScript, &vbscript},
+              {"JScript", "js", program.JScript, &jscript}}) {
+            if (!source) continue;
+            *time = TimeEngine(extension, source, program);
+            if (*time)
+                std::printf("%-16s %-10s %10.3f %12.2f\n", program.Name, name, **time, **time / *ours);
+            else
+                std::printf("%-16s %-10s failed or printed another result\n", program.Name, name);
+        }
         for (const TLanguage& language : cLanguages) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(language.Program)).isEmpty()) {
                 std::printf("%-16s %-10s skipped: %s is not installed\n", program.Name, language.Name,
@@ -310,7 +398,14 @@ void PrintComparison() {
                 continue;
             }
             std::printf("%-16s %-10s %10.3f %12.2f\n", program.Name, language.Name, *theirs, *theirs / *ours);
+            if (QLatin1String(language.Program) == QLatin1String("python3")) python = theirs;
         }
+        // VBScript runs on the DelphiScript executor: its goal is 1.3 times DelphiScript.
+        if (vbscript)
+            std::printf("%-16s VBScript / DelphiScript %.2f (goal at most 1.30)\n", program.Name,
+                        *vbscript / *ours);
+        if (jscript && python)
+            std::printf("%-16s JScript / Python 3 %.2f\n", program.Name, *jscript / *python);
     }
     std::fflush(stdout);
 }

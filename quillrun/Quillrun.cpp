@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "quillrun/ActiveScriptProject.h"
 #include "quillrun/BreakPoints.h"
 #include "quillrun/Debugger.h"
 #include "quillrun/DelphiScriptProject.h"
@@ -133,6 +134,7 @@ TQuillrun::TQuillrun()
     RegisterDelphiScriptProject();
     RegisterEnableBasicProject();
     RegisterTclProject();
+    RegisterActiveScriptProjects();
     FReleaseTimer.setInterval(1);
     QObject::connect(&FReleaseTimer, &QTimer::timeout, [this] { ReleaseFinishedProjects(); });
 }

@@ -1,5 +1,6 @@
 #include "quillrun/QuillrunModule.h"
 
+#include "quillrun/ActiveScriptProject.h"
 #include "quillrun/ClientAPIReg_imp.h"
 #include "quillrun/DelphiScriptProject.h"
 #include "quillrun/EnableBasicProject.h"
@@ -24,6 +25,7 @@ TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClien
     RegisterDelphiScriptProject();
     RegisterEnableBasicProject();
     RegisterTclProject();
+    RegisterActiveScriptProjects();
 }
 
 TQuillrunServerModule::~TQuillrunServerModule() {

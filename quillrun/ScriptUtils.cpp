@@ -1,5 +1,6 @@
 #include "quillrun/ScriptUtils.h"
 
+#include <memory>
 #include <set>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include "rtl/idl/DocumentInterfaces.h"
 #include "rtl/idl/RT_Quillrun.h"
 #include "rtl/script/DCComponents.h"
+#include "rtl/script/DCLangParsers.h"
 #include "rtl/script/DCModuleParser.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCScriptRegistry.h"
@@ -324,13 +326,59 @@ bool ReadRoutineHeading(TModuleParser& Parser, bool IsFunction, TProcKind Kind, 
     return false;
 }
 
+// The routines of a VBScript ("Sub", "Function") or JScript ("function") unit, read with
+// the language's tokenizer; a signature fits Kind as for DelphiScript, with untyped
+// parameters.
+void ListEngineScriptProcedures(bool VBScript, const QString& ScriptText, TStringList& Into, TProcKind Kind) {
+    TStringList lines(ScriptText.split(u'\n'));
+    std::unique_ptr<TStringsParser> parser;
+    if (VBScript)
+        parser = std::make_unique<TVBScriptParser>();
+    else
+        parser = std::make_unique<TJavaScriptParser>();
+    parser->SetStrings(&lines);
+    QString previous;
+    for (int32_t kind = parser->NextToken(); kind != tkEof; kind = parser->NextToken()) {
+        if (kind == tkComment) continue;
+        const QString word = QString::fromUtf8(parser->TokenBytes()).toLower();
+        const bool isFunction = word == u"function";
+        const bool heading =
+            (isFunction || (VBScript && word == u"sub")) && previous != u"end" && previous != u"exit";
+        previous = word;
+        if (!heading) continue;
+        int32_t next = parser->NextToken();
+        while (next == tkComment)
+            next = parser->NextToken();
+        if (next != tkIdentifier) continue;
+        const QString name = QString::fromUtf8(parser->TokenBytes());
+        QStringList params;
+        next = parser->NextToken();
+        if (next == tkSymbol && parser->TokenIsSymbol('(')) {
+            for (next = parser->NextToken(); next != tkEof && !parser->TokenIsSymbol(')');
+                 next = parser->NextToken()) {
+                const QString p = QString::fromUtf8(parser->TokenBytes()).toLower();
+                if (next == tkIdentifier && p != u"byval" && p != u"byref") params << p;
+            }
+        }
+        previous.clear();
+        const bool oneString = params == QStringList{u"parameters"_qs};
+        const bool fits = Kind == TProcKind::All || (Kind == TProcKind::Object && params.isEmpty()) ||
+                          (Kind == TProcKind::Generate && oneString) ||
+                          (Kind == TProcKind::Configure && isFunction && oneString);
+        if (fits) Into.Add(name);
+    }
+}
+
 } // namespace
 
 void ListScriptProcedures(const QString& FileName, const QString& ScriptText, TStringList& Into,
                           TProcKind Kind) {
     Into.SetDuplicates(dupIgnore);
     Into.SetSorted(true);
-    if (!IsPasExt(FileExtOf(FileName))) return; // only DelphiScript units have a designer
+    const QString ext = FileExtOf(FileName);
+    if (IsVbsExt(ext) || IsJsExt(ext))
+        return ListEngineScriptProcedures(IsVbsExt(ext), ScriptText, Into, Kind);
+    if (!IsPasExt(ext)) return; // only DelphiScript units have a designer
     const QByteArray text = ScriptText.toUtf8();
     TModuleParser parser;
     parser.SetSource(text.constData());

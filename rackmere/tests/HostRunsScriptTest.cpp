@@ -131,3 +131,66 @@ TEST(HostRunsScript, ProcessesRunUnitsShowFormsAndPauseInTheEditor) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return quillrun->GetRunningProjectFileName().isEmpty(); }, cTimeout));
     EXPECT_EQ(boxes.Take(), QStringList());
 }
+
+// VBScript and JScript units of one project, run by the host's process: the start procedure
+// gets its parameters and calls the other language's unit; a stop from the debugger ends an
+// endless loop in each language; files of languages without an engine run nothing.
+TEST(HostRunsScript, VbScriptAndJScriptUnitsRunAndStop) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(QuillrunPath());
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("scripts"));
+    const QString unitA =
+        Write(dir + QStringLiteral("/A.vbs"),
+              QStringLiteral("Sub Main(X, Y)\n  ShowInfo \"vbs \" & X & \"|\" & Y & \"|\" & "
+                             "B.Twice(X), \"A\"\nEnd Sub\n"
+                             "Sub Spin\n  Do\n    ShowInfo \"tick A\", \"A\"\n  Loop\nEnd Sub\n"));
+    const QString unitB = Write(dir + QStringLiteral("/B.js"),
+                                QStringLiteral("function Twice(x) { return x + x; }\n"
+                                               "function Go(p) { ShowInfo('js ' + p, 'B'); }\n"
+                                               "function Spin() { for (;;) ShowInfo('tick B', 'B'); }\n"));
+    TBoxReader boxes;
+    THostWithScripts host;
+    host.Workspace->AddProject(dir + QStringLiteral("/Mixed.prjscr"), {unitA, unitB});
+    const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+    ASSERT_TRUE(quillrun) << "the host loaded the plug-in";
+
+    // The first box is kept as a picture before the reader answers it.
+    bool pictured = false;
+    boxes.OnBox = [&](QMessageBox& box) {
+        if (!pictured) SaveScreenshot(box, QStringLiteral("quillrun-vbscript-box"));
+        pictured = true;
+    };
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=A>Main|Param1=ab|Param2=c"));
+    boxes.OnBox = nullptr;
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(boxes.Take(), QStringList{QStringLiteral("vbs ab|c|abab")});
+    host.Send("Quillrun:RunScript", QStringLiteral("ProcName=B>Go|Param1=p"));
+    EXPECT_EQ(boxes.Take(), QStringList{QStringLiteral("js p")});
+
+    // The user stops each endless loop while its third box shows.
+    for (const QString& unit : {QStringLiteral("A"), QStringLiteral("B")}) {
+        QTimer stopper;
+        stopper.setInterval(5);
+        stopper.callOnTimeout([&] {
+            if (boxes.Texts.size() >= 3) quillrun->GetDebugger()->Stop();
+        });
+        stopper.start();
+        host.Send("Quillrun:RunScript", QStringLiteral("ProcName=%1>Spin").arg(unit));
+        stopper.stop();
+        const QStringList ticks = boxes.Take();
+        EXPECT_GE(ticks.size(), 3) << unit.toStdString();
+        EXPECT_LE(ticks.size(), 5) << unit.toStdString();
+        EXPECT_EQ(ticks.filter(QStringLiteral("tick ") + unit).size(), ticks.size())
+            << ticks.join(u'|').toStdString();
+        EXPECT_TRUE(quillrun->GetRunningProjectFileName().isEmpty());
+    }
+
+    // A language without an engine here says so and runs nothing.
+    for (const char* ext : {".vbe", ".jse", ".py", ".pl"}) {
+        const QString file =
+            Write(dir + QStringLiteral("/S") + QLatin1String(ext), QStringLiteral("ShowInfo 1\n"));
+        host.Send("Quillrun:RunScriptFile", QStringLiteral("FileName=") + file);
+        const QStringList shown = boxes.Take();
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Scripting engine can't be started")})
+            << ext << ": " << shown.join(u'|').toStdString();
+    }
+}

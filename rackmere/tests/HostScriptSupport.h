@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -119,6 +121,7 @@ public:
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
                     Texts << box->text();
+                    if (OnBox) OnBox(*box);
                     if (QAbstractButton* button =
                             box->defaultButton() ? box->defaultButton() : box->buttons().value(0))
                         button->click();
@@ -130,6 +133,8 @@ public:
     }
     QStringList Take() { return std::exchange(Texts, {}); }
     QStringList Texts;
+    // Called with each box before it is answered.
+    std::function<void(QMessageBox&)> OnBox;
 
 private:
     QTimer FTimer;

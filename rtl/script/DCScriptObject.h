@@ -47,6 +47,12 @@ public:
     // may be nullptr when the caller wants none; info receives a member's failure.
     virtual TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                                  TScriptValue* result, TExcepInfo* info) = 0;
+    // Whether the member is a routine to call rather than a value to read, for languages
+    // whose syntax does not tell the two apart; false when the object cannot say.
+    virtual bool IsMethod(int32_t dispId) {
+        (void)dispId;
+        return false;
+    }
 };
 
 // Answers the first name's number and cUnknownDispID for every further (named) one.

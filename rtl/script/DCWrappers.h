@@ -26,6 +26,7 @@ public:
     int32_t GetIDOfName(const QString& name) override;
     TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
                          TScriptValue* result, TExcepInfo* info) override;
+    bool IsMethod(int32_t dispId) override { return RoutineOf(dispId) != nullptr; }
 
     // nullptr once the object was destroyed, and for the null wrapper and class references.
     TScriptable* Object() const { return FObject; }

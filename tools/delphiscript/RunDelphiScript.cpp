@@ -1,7 +1,11 @@
 // Compiles and runs a DelphiScript file: its Write and Writeln output goes to standard
 // output, a compile or run-time error to standard error with its line and character.
+// A file of another language of the language table (".js", ".vbs") runs on that
+// language's runner; its scripts write with the global Write and Writeln.
 //
 //   RunDelphiScript [--save <code file>] <script.pas>
+//   RunDelphiScript <script.js|script.vbs>
+//   RunDelphiScript --error-record <script>  (an error also as the record line the IDE reads)
 //   RunDelphiScript --load <code file>
 //   RunDelphiScript --list <script.pas>      (prints the compiled instructions)
 //   RunDelphiScript --help                   (prints this usage)
@@ -14,6 +18,11 @@
 #include <QFile>
 #include <QStringList>
 
+#include <QFileInfo>
+
+#include "rtl/script/active/AxRunExternal.h"
+#include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/DCWrappers.h"
 #include "rtl/script/delphi/DCCompiler.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCListing.h"
@@ -21,6 +30,8 @@
 namespace {
 
 const char* const cUsage = "usage: RunDelphiScript [--save <code file>] <script.pas>\n"
+                           "       RunDelphiScript <script.js|script.vbs>\n"
+                           "       RunDelphiScript --error-record <script>\n"
                            "       RunDelphiScript --load <code file>\n"
                            "       RunDelphiScript --list <script.pas>\n";
 
@@ -31,6 +42,83 @@ int Usage() {
 
 void PrintError(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+}
+
+// With --error-record: the error once more as the record line of the outside run.
+bool gErrorRecord = false;
+QString gScriptFile;
+
+void PrintErrorRecord(const QString& message, int32_t line, int32_t charNo) {
+    if (!gErrorRecord) return;
+    TScriptErrorInfo info;
+    info.FileName = gScriptFile;
+    info.LinePos = std::max(line - 1, 0);
+    info.CharPos = std::max(charNo - 1, 0);
+    info.ExcepInfo.bstrDescription = message;
+    const QByteArray record = ScriptErrorLine(info);
+    std::fwrite(record.constData(), 1, static_cast<size_t>(record.size()), stderr);
+}
+
+// Write and Writeln for the scripts of the other languages.
+class TConsole final : public IScriptObject {
+public:
+    bool IsMethod(int32_t) override { return true; }
+    int32_t GetIDOfName(const QString& name) override {
+        if (name.compare(u"Write"_qs, Qt::CaseInsensitive) == 0) return 1;
+        if (name.compare(u"Writeln"_qs, Qt::CaseInsensitive) == 0) return 2;
+        return cUnknownDispID;
+    }
+    TScriptResult Invoke(int32_t dispId, uint16_t, std::vector<TScriptValue>& args, TScriptValue*,
+                         TExcepInfo*) override {
+        QString text;
+        for (auto it = args.rbegin(); it != args.rend(); ++it)
+            text += it->Deref().IsEmpty() ? QString() : it->Deref().AsText();
+        if (dispId == 2) text += u'\n';
+        const QByteArray bytes = text.toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+        return S_SCRIPT_OK;
+    }
+};
+
+int RunEngineScript(const QString& path) {
+    RegisterActiveScripting();
+    const TClass runnerClass = FindScriptRunnerByExtension(QFileInfo(path).suffix());
+    if (!runnerClass) {
+        PrintError(
+            QStringLiteral("No Script Runner registered for %1 file type").arg(QFileInfo(path).suffix()));
+        return 2;
+    }
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) {
+        PrintError(QStringLiteral("Cannot read %1: %2").arg(path, source.errorString()));
+        return 2;
+    }
+    const QString text = QString::fromUtf8(source.readAll());
+    bool failed = false;
+    try {
+        std::unique_ptr<TScriptRunner> runner = CreateScriptRunner(runnerClass, nullptr, path);
+        runner->OnError = [&](TScriptRunner*, const TExcepInfo& info, int32_t charNo, int32_t lineNo,
+                              bool& handled) {
+            failed = true;
+            handled = false;
+            std::fflush(stdout);
+            PrintError(QStringLiteral("Error at Line: %1  Char: %2\r\n%3")
+                           .arg(lineNo)
+                           .arg(charNo)
+                           .arg(info.Description));
+            PrintErrorRecord(info.Description, lineNo, charNo);
+        };
+        runner->AddNamedObject(u"vcl"_qs, true, NullWrapper());
+        runner->AddNamedObject(u"Console"_qs, true, std::make_shared<TConsole>());
+        if (runner->Compile(text, path) && !failed) runner->CallProcedure(QString(), {});
+    } catch (const Exception& e) {
+        std::fflush(stdout);
+        PrintError(e.Message());
+        PrintErrorRecord(e.Message(), 1, 1);
+        return 1;
+    }
+    std::fflush(stdout);
+    return failed ? 1 : 0;
 }
 
 } // namespace
@@ -44,6 +132,11 @@ int main(int argc, char** argv) {
     }
     QString saveTo, loadFrom;
     bool list = false;
+    if (args.size() == 2 && args[0] == u"--error-record"_qs) {
+        gErrorRecord = true;
+        args = args.mid(1);
+    }
+    if (!args.isEmpty()) gScriptFile = args.back();
     if (args.size() == 3 && args[0] == u"--save"_qs) {
         saveTo = args[1];
         args = args.mid(2);
@@ -56,6 +149,10 @@ int main(int argc, char** argv) {
     }
     // An option it does not know is a bad command line, not a script's name.
     if (loadFrom.isEmpty() && (args.size() != 1 || args[0].startsWith(u'-'))) return Usage();
+
+    if (loadFrom.isEmpty() && saveTo.isEmpty() && !list &&
+        QFileInfo(args[0]).suffix().compare(u"pas"_qs, Qt::CaseInsensitive) != 0)
+        return RunEngineScript(args[0]);
 
     TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
     try {
@@ -91,9 +188,15 @@ int main(int argc, char** argv) {
             return 0;
         }
         runner.RunMain();
+    } catch (const ECompilerError& e) {
+        std::fflush(stdout);
+        PrintError(e.Message());
+        PrintErrorRecord(e.Text(), e.Line(), e.Char());
+        return 1;
     } catch (const Exception& e) {
         std::fflush(stdout);
         PrintError(e.Message());
+        PrintErrorRecord(e.Message(), 1, 1);
         return 1;
     } catch (const std::exception& e) {
         std::fflush(stdout);

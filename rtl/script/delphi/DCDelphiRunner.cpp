@@ -161,6 +161,13 @@ public:
         }
     }
 
+    bool IsMethod(int32_t dispId) override {
+        if (!FRunner) return false;
+        const std::vector<const TIdentListItem*> idents = FRunner->IdentTable();
+        return dispId >= 1 && dispId <= static_cast<int32_t>(idents.size()) &&
+               idents[static_cast<size_t>(dispId - 1)]->Kind != ikVariable;
+    }
+
 private:
     void CallIdent(const TIdentListItem* ident, std::vector<TScriptValue>& args, TScriptValue* result) {
         if (ident->FullName.isEmpty())

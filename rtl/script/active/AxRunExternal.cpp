@@ -1,0 +1,193 @@
+#include "rtl/script/active/AxRunExternal.h"
+
+#include <QCoreApplication>
+
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/script/DCClassRegistry.h"
+#include "rtl/script/DCScripter.h"
+#include "rtl/script/DCScriptRunner.h"
+
+namespace {
+
+struct TRunState {
+    QString ProjectFile;
+    QStringList Items;
+    std::unique_ptr<QProcess> Process;
+    QByteArray Errors;
+    std::unique_ptr<TDCScripter> InternalRun;
+};
+
+TRunState& State() {
+    static TRunState state;
+    return state;
+}
+
+// The first item of the project that a registered runner runs.
+QString FirstRunnableItem() {
+    for (const QString& item : State().Items) {
+        const qsizetype dot = item.lastIndexOf(u'.');
+        if (dot >= 0 && FindScriptRunnerByExtension(item.mid(dot + 1))) return item;
+    }
+    return QString();
+}
+
+bool SomethingRuns() {
+    return TExternalRun::Running() || State().InternalRun != nullptr;
+}
+
+int32_t RunState(TObjectParamListItem*) {
+    return !State().Items.isEmpty() && !SomethingRuns() ? 1 : 0;
+}
+
+int32_t ResetState(TObjectParamListItem*) {
+    return SomethingRuns() ? 1 : 0;
+}
+
+void CheckNotRunning() {
+    if (SomethingRuns()) throw Exception(QStringLiteral("Program is already launched"));
+}
+
+void RunExecute(TObjectParamListItem*) {
+    CheckNotRunning();
+    const QString item = FirstRunnableItem();
+    if (!item.isEmpty()) TExternalRun::Start(item);
+}
+
+void InternalRunExecute(TObjectParamListItem*) {
+    CheckNotRunning();
+    const QString item = FirstRunnableItem();
+    if (item.isEmpty()) return;
+    State().InternalRun = std::make_unique<TDCScripter>();
+    VerbsChanged();
+    TDCScripter& scripter = *State().InternalRun;
+    scripter.SetScriptFile(item);
+    struct TEnd {
+        ~TEnd() {
+            // A run that left no module behind is over at once.
+            if (State().InternalRun && !State().InternalRun->Module()) State().InternalRun.reset();
+            VerbsChanged();
+        }
+    } end;
+    scripter.Run();
+}
+
+void ResetExecute(TObjectParamListItem*) {
+    if (TExternalRun::Running()) TExternalRun::Terminate();
+    if (State().InternalRun) {
+        State().InternalRun->StopRun();
+        State().InternalRun.reset();
+    }
+    VerbsChanged();
+}
+
+void ShowRunError(const TScriptErrorInfo& info) {
+    TScriptErrorInfo copy = info;
+    BroadcastToNotifiers(nullptr, cMsgScriptError, reinterpret_cast<intptr_t>(&copy), 0);
+    QString text = info.ExcepInfo.bstrSource;
+    if (!text.isEmpty()) text += u"\r\n"_qs;
+    text += info.ExcepInfo.bstrDescription;
+    if (!info.FileName.isEmpty()) text += u"\r\nFile : "_qs + info.FileName;
+    text += QStringLiteral("\r\n at Line:%1, Char:%2. ").arg(info.LinePos + 1).arg(info.CharPos + 1);
+    ShowDialogWithCaption(QCoreApplication::applicationName(), text, mtError, {mbOK});
+}
+
+} // namespace
+
+void SetRunProject(const QString& projectFile, const QStringList& items) {
+    // A finished outside run is let go with its project.
+    if (!TExternalRun::Running()) State().Process.reset();
+    State().ProjectFile = projectFile;
+    State().Items = items;
+    VerbsChanged();
+}
+
+QByteArray ScriptErrorLine(const TScriptErrorInfo& info) {
+    TDCScriptErrorInfoWrapper wrapper;
+    wrapper.Info = info;
+    return QByteArray(cScriptErrorLine) + wrapper.SaveToBuffer().toBase64() + '\n';
+}
+
+bool ParseScriptErrorLine(const QByteArray& text, TScriptErrorInfo& info) {
+    const QByteArray bounded = text.left(cMaxRunnerErrorBytes);
+    const qsizetype at = bounded.indexOf(cScriptErrorLine);
+    if (at < 0 || (at > 0 && bounded[at - 1] != '\n')) return false;
+    const qsizetype start = at + qsizetype(qstrlen(cScriptErrorLine));
+    const qsizetype end = bounded.indexOf('\n', start);
+    if (end < 0) return false;
+    const auto decoded = QByteArray::fromBase64Encoding(bounded.mid(start, end - start),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return false;
+    TDCScriptErrorInfoWrapper wrapper;
+    try {
+        wrapper.LoadFromBuffer(*decoded);
+    } catch (const Exception&) {
+        return false;
+    }
+    info = wrapper.Info;
+    return true;
+}
+
+namespace {
+QString& RunnerOverride() {
+    static QString program;
+    return program;
+}
+} // namespace
+
+QString TExternalRun::RunnerProgram() {
+    if (!RunnerOverride().isEmpty()) return RunnerOverride();
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/RunDelphiScript");
+}
+
+void TExternalRun::SetRunnerProgram(const QString& program) {
+    RunnerOverride() = program;
+}
+
+std::function<void(const TScriptErrorInfo&)>& TExternalRun::OnError() {
+    static std::function<void(const TScriptErrorInfo&)> handler = &ShowRunError;
+    return handler;
+}
+
+bool TExternalRun::Running() {
+    return State().Process && State().Process->state() != QProcess::NotRunning;
+}
+
+void TExternalRun::Start(const QString& scriptFile) {
+    CheckNotRunning();
+    auto process = std::make_unique<QProcess>();
+    QProcess* p = process.get();
+    State().Errors.clear();
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(p, &QProcess::readyReadStandardError, p, [p] {
+        // Only so much is kept: a child that writes without end cannot fill the memory.
+        const QByteArray chunk = p->readAllStandardError();
+        QByteArray& errors = State().Errors;
+        errors += chunk.left(std::max<qsizetype>(0, cMaxRunnerErrorBytes - errors.size()));
+    });
+    QObject::connect(p, &QProcess::finished, p, [p] {
+        State().Errors += p->readAllStandardError().left(
+            std::max<qsizetype>(0, cMaxRunnerErrorBytes - State().Errors.size()));
+        TScriptErrorInfo info;
+        const bool failed = ParseScriptErrorLine(State().Errors, info);
+        VerbsChanged();
+        if (failed && OnError()) OnError()(info);
+    });
+    process->start(RunnerProgram(), {QStringLiteral("--error-record"), scriptFile});
+    if (!process->waitForStarted())
+        throw Exception(QStringLiteral("Error running program : %1").arg(process->errorString()));
+    State().Process = std::move(process);
+    VerbsChanged();
+}
+
+void TExternalRun::Terminate() {
+    if (!Running()) return;
+    State().Process->kill();
+    State().Process->waitForFinished();
+}
+
+void RegisterRunVerbs() {
+    RegisterVerbs({{QStringLiteral("Run.InternalRun"), &RunState, &InternalRunExecute},
+                   {QStringLiteral("Run.Run"), &RunState, &RunExecute},
+                   {QStringLiteral("Run.ProgramReset"), &ResetState, &ResetExecute}});
+}

@@ -1,0 +1,96 @@
+// The runner of the engine-hosted languages (VBScript, JScript, their encoded forms, Python
+// and Perl): one runner class per language, each naming its engine by class id. The runner
+// starts the engine of its class id, hands it the named objects of the scripter and the
+// text, and calls script functions through the engine's dispatch; the engine reports
+// errors through the runner's DoError. A class id without an engine on this system makes
+// creation fail with "Scripting engine can't be started", so no runner exists without one.
+//
+// Engines here: JScript on the Qt JavaScript engine, VBScript on a front end of our own
+// that compiles to the DelphiScript executor. The encoded variants, Python and Perl have
+// none.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QStringList>
+#include <QUuid>
+
+#include "rtl/script/DCScriptRunner.h"
+
+RACKMERE_DECLARE_EXCEPTION(EScriptEngineRunException, Exception)
+
+extern const TMetaClass TAxScriptRunner_Class;
+extern const TMetaClass TVbScriptRunner_Class;
+extern const TMetaClass TVbScriptEncodeRunner_Class;
+extern const TMetaClass TJavaScriptRunner_Class;
+extern const TMetaClass TJavaScriptEncodeRunner_Class;
+extern const TMetaClass TPythonScriptRunner_Class;
+extern const TMetaClass TPerlScriptRunner_Class;
+
+class TAxScriptRunner;
+
+// What the runner needs of an engine. Errors while parsing or running go to the runner's
+// DoError (with 1-based line and character) from inside the engine.
+class TActiveScriptEngine {
+public:
+    virtual ~TActiveScriptEngine() = default;
+    // False when the engine refuses the item.
+    virtual bool AddNamedItem(const QString& name, bool globalMembers, TScriptObjectPtr object) = 0;
+    virtual void RemoveNamedItem(const QString& name) = 0;
+    // True when the text parsed; a syntax error was reported through DoError.
+    virtual bool ParseText(const QString& text, const QString& scriptName) = 0;
+    // Runs the global code the first time (connects); afterwards the script's functions.
+    // Raises once the engine was closed.
+    virtual TScriptObjectPtr GetScriptDispatch() = 0;
+    // The script's function names.
+    virtual QStringList FunctionNames() = 0;
+    virtual void Close() = 0;
+    // Asks a running script to end at its next statement; callable from any thread.
+    virtual void Interrupt() = 0;
+};
+
+using TScriptEngineFactory = std::function<std::unique_ptr<TActiveScriptEngine>(TAxScriptRunner& runner)>;
+// The engine made for a class id; a later registration replaces an earlier one.
+void RegisterScriptEngine(const QUuid& classId, TScriptEngineFactory factory);
+
+class TAxScriptRunner : public TScriptRunner {
+public:
+    TAxScriptRunner(TDCScripter* scripter, const QString& name);
+    ~TAxScriptRunner() override;
+
+    TClass RunnerClass() const override { return &TAxScriptRunner_Class; }
+    TScriptObjectPtr GetDispatch() override;
+    void Reset() override;
+    void Stop() override;
+    bool Compile(const QString& source, const QString& fileName) override;
+    void AddNamedObject(const QString& name, bool global, TScriptObjectPtr object) override;
+    void GetVariableNames(QStringList& names) override;
+    virtual QUuid GetEngineClassId() const = 0;
+
+    // Starts the engine of GetEngineClassId (closing one that runs); raises
+    // EScriptEngineRunException when there is none.
+    void Start();
+    TActiveScriptEngine* Engine() const { return FEngine.get(); }
+    const QString& ScriptName() const { return FScriptName; }
+
+private:
+    void Close();
+    QString FScriptName;
+    QUuid FClassId;
+    std::unique_ptr<TActiveScriptEngine> FEngine;
+    bool FClosed = false;
+};
+
+// The class ids of the engines.
+extern const QUuid cVBScriptClassId;
+extern const QUuid cVBScriptEncodeClassId;
+extern const QUuid cJScriptClassId;
+extern const QUuid cJScriptEncodeClassId;
+extern const QUuid cPythonScriptClassId;
+extern const QUuid cPerlScriptClassId;
+
+// The ten language registrations, the engines of this system and the IDE verbs
+// ("Run.InternalRun", "Run.Run", "Run.ProgramReset"); once per process.
+void RegisterActiveScripting();

@@ -1,0 +1,473 @@
+#include "rtl/script/active/JavaScriptEngine.h"
+
+#include <map>
+#include <vector>
+
+#include <QJSEngine>
+#include <QJSValue>
+#include <QJSValueIterator>
+#include <QObject>
+
+#include "platform/StringList.h"
+#include "rtl/script/DCLangParsers.h"
+#include "rtl/script/DCWrappers.h"
+
+namespace {
+
+// The id under which the proxy of the global names asks the bridge.
+constexpr int cGlobalScope = -1;
+// Integers up to 2^53 are exact in a script number.
+constexpr double cMaxExactInteger = 9007199254740992.0;
+
+// Builds the proxies; the bridge answers their traps.
+const char* const cPrelude = R"JS((function (b) {
+    var g = Function('return this')();
+    function method(id, n) {
+        return function () { return b.call(id, n, Array.prototype.slice.call(arguments)); };
+    }
+    function wrap(id) {
+        return new Proxy(function () {}, {
+            get: function (t, n) {
+                if (n === '__hostId') return id;
+                if (typeof n !== 'string') return undefined;
+                var r = b.get(id, n);
+                return r === b ? method(id, n) : r;
+            },
+            set: function (t, n, v) { if (typeof n === 'string') b.put(id, n, v); return true; },
+            has: function (t, n) {
+                if (typeof n !== 'string') return false;
+                if (id === -1 && n in g) return false;
+                return b.has(id, n);
+            },
+            apply: function (t, self, args) { return b.call(id, '', args); }
+        });
+    }
+    function defineGlobal(n) {
+        Object.defineProperty(g, n, {
+            configurable: true,
+            get: function () { var r = b.get(-1, n); return r === b ? method(-1, n) : r; },
+            set: function (v) { b.put(-1, n, v); }
+        });
+    }
+    return [wrap, defineGlobal];
+}))JS";
+
+class TJavaScriptEngine;
+
+// The identifiers of the text that are neither members ("a.name") nor declared by it
+// ("var name", "function name", ...), each once.
+QStringList FreeNames(const QString& text) {
+    TStringList lines(text.split(u'\n'));
+    TJavaScriptParser parser;
+    parser.SetStrings(&lines);
+    QStringList used, declared;
+    QString previous;
+    for (int32_t kind = parser.NextToken(); kind != tkEof; kind = parser.NextToken()) {
+        if (kind == tkComment) continue;
+        const QString token = QString::fromUtf8(parser.TokenBytes());
+        if (kind == tkIdentifier && previous != u"."_qs) {
+            if (previous == u"var"_qs || previous == u"let"_qs || previous == u"const"_qs ||
+                previous == u"function"_qs)
+                declared << token;
+            else if (!used.contains(token))
+                used << token;
+        }
+        previous = token;
+    }
+    QStringList free;
+    for (const QString& name : used)
+        if (!declared.contains(name)) free << name;
+    return free;
+}
+
+// What the proxies call. The marker answer (the bridge itself) tells the proxy that the
+// member is a method.
+class TJsBridge final : public QObject {
+    Q_OBJECT
+public:
+    explicit TJsBridge(TJavaScriptEngine& engine)
+        : FEngine(engine) {}
+    Q_INVOKABLE bool has(int id, const QString& name);
+    Q_INVOKABLE QJSValue get(int id, const QString& name);
+    Q_INVOKABLE void put(int id, const QString& name, const QJSValue& value);
+    Q_INVOKABLE QJSValue call(int id, const QString& name, const QJSValue& args);
+
+private:
+    TJavaScriptEngine& FEngine;
+};
+
+// The script as the host sees it: its global functions and variables by number.
+class TJsDispatch final : public IScriptObject {
+public:
+    explicit TJsDispatch(TJavaScriptEngine& engine)
+        : FEngine(&engine) {}
+    void Detach() { FEngine = nullptr; }
+    int32_t GetIDOfName(const QString& name) override;
+    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                         TScriptValue* result, TExcepInfo* info) override;
+    bool IsMethod(int32_t dispId) override;
+
+private:
+    TJavaScriptEngine* FEngine;
+    QStringList FNames;
+};
+
+class TJavaScriptEngine final : public TActiveScriptEngine {
+public:
+    explicit TJavaScriptEngine(TAxScriptRunner& runner)
+        : FRunner(runner)
+        , FBridge(*this)
+        , FDispatch(std::make_shared<TJsDispatch>(*this)) {
+        FEngine.installExtensions(QJSEngine::ConsoleExtension);
+        FEngine.setObjectOwnership(&FBridge, QJSEngine::CppOwnership);
+        FBridgeValue = FEngine.newQObject(&FBridge);
+        const QJSValue parts = FEngine.evaluate(QString::fromUtf8(cPrelude)).call({FBridgeValue});
+        FWrap = parts.property(0);
+        FDefineGlobal = parts.property(1);
+    }
+    ~TJavaScriptEngine() override {
+        FDispatch->Detach();
+        // The engine's objects go before the bridge they hold.
+        FEngine.collectGarbage();
+    }
+
+    bool AddNamedItem(const QString& name, bool globalMembers, TScriptObjectPtr object) override {
+        (void)name;
+        (void)globalMembers;
+        return object != nullptr;
+    }
+    void RemoveNamedItem(const QString&) override {}
+
+    bool ParseText(const QString& text, const QString& scriptName) override {
+        FScriptName = scriptName;
+        // A function expression is parsed but not run: its syntax errors carry the text's
+        // own lines, since nothing is put before the first line.
+        const QJSValue check = FEngine.evaluate(u"(function () {"_qs + text + u"\n})"_qs, scriptName);
+        if (check.isError()) {
+            Report(check);
+            return false;
+        }
+        FText = text;
+        FFreeNames = FreeNames(text);
+        return true;
+    }
+
+    TScriptObjectPtr GetScriptDispatch() override {
+        if (!FConnected) {
+            FConnected = true;
+            // The host's names that the text uses become accessors of the global object, so
+            // the script's own declarations stay plain globals.
+            for (const QString& name : FFreeNames)
+                if (HasGlobal(name)) FDefineGlobal.call({QJSValue(name)});
+            Run([&] { return FEngine.evaluate(FText, FScriptName); });
+        }
+        return FDispatch;
+    }
+
+    QStringList FunctionNames() override {
+        QStringList names;
+        QJSValueIterator it(FEngine.globalObject());
+        while (it.hasNext()) {
+            it.next();
+            if (it.value().isCallable() && !it.name().startsWith(u"__"_qs)) names << it.name();
+        }
+        return names;
+    }
+
+    void Close() override { FEngine.setInterrupted(true); }
+    void Interrupt() override { FEngine.setInterrupted(true); }
+
+    // ---- the bridge's side
+    bool HasGlobal(const QString& name) {
+        if (FRunner.HasNamedObject(name)) return FRunner.NamedObject(name) != nullptr;
+        return GlobalOwner(name, nullptr) != nullptr;
+    }
+
+    QJSValue Get(int id, const QString& name) {
+        int32_t dispId = cUnknownDispID;
+        TScriptObjectPtr object = Resolve(id, name, dispId);
+        if (!object) {
+            if (id == cGlobalScope) {
+                if (TScriptObjectPtr named = FRunner.NamedObject(name)) return ToJs(TScriptValue(named));
+                return QJSValue(QJSValue::UndefinedValue);
+            }
+            return QJSValue(QJSValue::UndefinedValue);
+        }
+        if (object->IsMethod(dispId)) return FBridgeValue;
+        std::vector<TScriptValue> args;
+        TScriptValue result;
+        TExcepInfo info;
+        const TScriptResult code = object->Invoke(dispId, DISPATCH_PROPERTYGET, args, &result, &info);
+        // A member that needs arguments is called like a method.
+        if (code == DISP_E_BADPARAMCOUNT) return FBridgeValue;
+        if (code != S_SCRIPT_OK) return Throw(name, code, info);
+        return ToJs(result);
+    }
+
+    void Put(int id, const QString& name, const QJSValue& value) {
+        int32_t dispId = cUnknownDispID;
+        TScriptObjectPtr object = Resolve(id, name, dispId);
+        if (!object) {
+            Throw(name, DISP_E_UNKNOWNNAME, TExcepInfo());
+            return;
+        }
+        std::vector<TScriptValue> args{FromJs(value)};
+        TExcepInfo info;
+        const TScriptResult code = object->Invoke(dispId, DISPATCH_PROPERTYPUT, args, nullptr, &info);
+        if (code != S_SCRIPT_OK) Throw(name, code, info);
+    }
+
+    QJSValue Call(int id, const QString& name, const QJSValue& jsArgs) {
+        int32_t dispId = cUnknownDispID;
+        TScriptObjectPtr object;
+        if (name.isEmpty() && id >= 0 && id < static_cast<int>(FObjects.size())) {
+            object = FObjects[static_cast<size_t>(id)];
+            dispId = 0;
+        } else {
+            object = Resolve(id, name, dispId);
+        }
+        if (!object) return Throw(name, DISP_E_UNKNOWNNAME, TExcepInfo());
+        std::vector<TScriptValue> args;
+        const int n = jsArgs.property(QStringLiteral("length")).toInt();
+        for (int i = n - 1; i >= 0; --i)
+            args.push_back(FromJs(jsArgs.property(static_cast<quint32>(i))));
+        TScriptValue result;
+        TExcepInfo info;
+        const TScriptResult code =
+            object->Invoke(dispId, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args, &result, &info);
+        if (code != S_SCRIPT_OK) return Throw(name, code, info);
+        return ToJs(result);
+    }
+
+    bool HasMember(int id, const QString& name) {
+        if (id == cGlobalScope) return HasGlobal(name);
+        int32_t dispId = cUnknownDispID;
+        return Resolve(id, name, dispId) != nullptr;
+    }
+
+    // ---- the dispatch's side
+    QJSValue Global(const QString& name) { return FEngine.globalObject().property(name); }
+    void SetGlobal(const QString& name, const TScriptValue& value) {
+        FEngine.globalObject().setProperty(name, ToJs(value));
+    }
+    TScriptValue CallGlobal(const QString& name, const std::vector<TScriptValue>& argsLastFirst) {
+        const QJSValue function = Global(name);
+        QJSValueList args;
+        for (auto it = argsLastFirst.rbegin(); it != argsLastFirst.rend(); ++it)
+            args << ToJs(*it);
+        TScriptValue result;
+        Run([&] {
+            const QJSValue value = function.call(args);
+            result = FromJs(value);
+            return value;
+        });
+        return result;
+    }
+    bool Stopped() const { return FEngine.isInterrupted(); }
+    TScriptValue FromJs(const QJSValue& value);
+    QJSValue ToJs(const TScriptValue& value);
+
+private:
+    // Runs script code; a script error goes to the runner's DoError. An interrupted run
+    // ends without a message.
+    template <class F> void Run(F&& code) {
+        if (FEngine.isInterrupted()) return;
+        const QJSValue value = code();
+        if (value.isError() && !FEngine.isInterrupted()) Report(value);
+    }
+
+    void Report(const QJSValue& error) {
+        TExcepInfo info;
+        info.Source = error.property(QStringLiteral("name")).toString();
+        info.Description = error.property(QStringLiteral("message")).toString();
+        const int line = error.property(QStringLiteral("lineNumber")).toInt();
+        bool handled = false;
+        FRunner.DoError(info, 1, std::max(line, 1), handled);
+        if (!handled) FEngine.setInterrupted(true);
+    }
+
+    QJSValue Throw(const QString& name, TScriptResult code, const TExcepInfo& info) {
+        QString text = info.Description;
+        if (text.isEmpty())
+            text = code == DISP_E_UNKNOWNNAME || code == DISP_E_MEMBERNOTFOUND
+                       ? QStringLiteral("Object doesn't support this property or method: %1").arg(name)
+                       : QStringLiteral("Invalid call of %1").arg(name);
+        FEngine.throwError(text);
+        return QJSValue(QJSValue::UndefinedValue);
+    }
+
+    // The global object whose member the name is, searched last added first.
+    TScriptObjectPtr GlobalOwner(const QString& name, int32_t* dispId) {
+        const QStringList& globals = FRunner.GlobalObjects();
+        for (qsizetype i = globals.size() - 1; i >= 0; --i) {
+            TScriptObjectPtr object = FRunner.NamedObject(globals[i]);
+            if (!object) continue;
+            const int32_t id = object->GetIDOfName(name);
+            if (id == cUnknownDispID) continue;
+            if (dispId) *dispId = id;
+            return object;
+        }
+        return nullptr;
+    }
+
+    TScriptObjectPtr Resolve(int id, const QString& name, int32_t& dispId) {
+        if (id == cGlobalScope) return GlobalOwner(name, &dispId);
+        if (id < 0 || id >= static_cast<int>(FObjects.size())) return nullptr;
+        TScriptObjectPtr object = FObjects[static_cast<size_t>(id)];
+        dispId = object->GetIDOfName(name);
+        return dispId == cUnknownDispID ? nullptr : object;
+    }
+
+    int IdOf(const TScriptObjectPtr& object) {
+        auto [it, added] = FObjectIds.try_emplace(object.get(), static_cast<int>(FObjects.size()));
+        if (added) FObjects.push_back(object);
+        return it->second;
+    }
+
+    TAxScriptRunner& FRunner;
+    QJSEngine FEngine;
+    TJsBridge FBridge;
+    QJSValue FBridgeValue;
+    QJSValue FWrap;
+    QJSValue FDefineGlobal;
+    // The names the text uses that it does not declare itself.
+    QStringList FFreeNames;
+    std::shared_ptr<TJsDispatch> FDispatch;
+    QString FText;
+    QString FScriptName;
+    bool FConnected = false;
+    // The host objects the script has seen, by the number its proxies carry.
+    std::vector<TScriptObjectPtr> FObjects;
+    std::map<const IScriptObject*, int> FObjectIds;
+};
+
+TScriptValue TJavaScriptEngine::FromJs(const QJSValue& value) {
+    if (value.isUndefined()) return TScriptValue();
+    if (value.isNull()) return TScriptValue::Null();
+    if (value.isBool()) return TScriptValue(value.toBool());
+    if (value.isNumber()) {
+        const double d = value.toNumber();
+        if (d == static_cast<double>(static_cast<int64_t>(d)) && d > -cMaxExactInteger &&
+            d < cMaxExactInteger)
+            return TScriptValue(static_cast<int64_t>(d));
+        return TScriptValue(d);
+    }
+    if (value.isString()) return TScriptValue(value.toString());
+    if (value.isArray()) {
+        TScriptArray items;
+        const int n = value.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < n; ++i)
+            items.push_back(FromJs(value.property(static_cast<quint32>(i))));
+        return TScriptValue(std::move(items));
+    }
+    if (value.isObject()) {
+        // Only a proxy made here carries a number; it is looked up, never trusted as more.
+        const QJSValue id = value.property(QStringLiteral("__hostId"));
+        if (id.isNumber()) {
+            const int i = id.toInt();
+            if (i >= 0 && i < static_cast<int>(FObjects.size()))
+                return TScriptValue(FObjects[static_cast<size_t>(i)]);
+        }
+        if (value.isDate()) return TScriptValue(value.toDateTime().toString(Qt::ISODate));
+        return TScriptValue(value.toString());
+    }
+    return TScriptValue();
+}
+
+QJSValue TJavaScriptEngine::ToJs(const TScriptValue& v) {
+    const TScriptValue& value = v.Deref();
+    switch (value.Kind()) {
+    case TScriptValue::vkEmpty:
+        return QJSValue(QJSValue::UndefinedValue);
+    case TScriptValue::vkNull:
+        return QJSValue(QJSValue::NullValue);
+    case TScriptValue::vkBoolean:
+        return QJSValue(value.AsBoolean());
+    case TScriptValue::vkInteger:
+        return QJSValue(static_cast<double>(value.AsInteger()));
+    case TScriptValue::vkReal:
+        return QJSValue(value.AsReal());
+    case TScriptValue::vkText:
+        return QJSValue(value.AsText());
+    case TScriptValue::vkObject: {
+        TScriptObjectPtr object = value.AsObject();
+        if (!object) return QJSValue(QJSValue::NullValue);
+        return FWrap.call({QJSValue(IdOf(object))});
+    }
+    case TScriptValue::vkArray: {
+        const TScriptArray& items = value.AsArray();
+        QJSValue array = FEngine.newArray(static_cast<uint>(items.size()));
+        for (size_t i = 0; i < items.size(); ++i)
+            array.setProperty(static_cast<quint32>(i), ToJs(items[i]));
+        return array;
+    }
+    default:
+        return QJSValue(QJSValue::UndefinedValue);
+    }
+}
+
+bool TJsBridge::has(int id, const QString& name) {
+    return FEngine.HasMember(id, name);
+}
+
+QJSValue TJsBridge::get(int id, const QString& name) {
+    return FEngine.Get(id, name);
+}
+
+void TJsBridge::put(int id, const QString& name, const QJSValue& value) {
+    FEngine.Put(id, name, value);
+}
+
+QJSValue TJsBridge::call(int id, const QString& name, const QJSValue& args) {
+    return FEngine.Call(id, name, args);
+}
+
+// Id 0 is the global code; every other name gets the next number.
+int32_t TJsDispatch::GetIDOfName(const QString& name) {
+    if (!FEngine) return cUnknownDispID;
+    if (name.isEmpty()) return 0;
+    if (FEngine->Global(name).isUndefined()) return cUnknownDispID;
+    qsizetype i = FNames.indexOf(name);
+    if (i < 0) {
+        FNames << name;
+        i = FNames.size() - 1;
+    }
+    return static_cast<int32_t>(i) + 1;
+}
+
+bool TJsDispatch::IsMethod(int32_t dispId) {
+    return FEngine && dispId >= 1 && dispId <= FNames.size() &&
+           FEngine->Global(FNames[dispId - 1]).isCallable();
+}
+
+TScriptResult TJsDispatch::Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                                  TScriptValue* result, TExcepInfo* info) {
+    (void)info;
+    if (!FEngine) return DISP_E_MEMBERNOTFOUND;
+    if (dispId == 0) return S_SCRIPT_OK;
+    if (dispId < 1 || dispId > FNames.size()) return DISP_E_MEMBERNOTFOUND;
+    const QString& name = FNames[dispId - 1];
+    const QJSValue member = FEngine->Global(name);
+    if ((flags & DISPATCH_METHOD) && member.isCallable()) {
+        TScriptValue value = FEngine->CallGlobal(name, args);
+        if (result) *result = std::move(value);
+        return S_SCRIPT_OK;
+    }
+    if (flags & DISPATCH_PROPERTYGET) {
+        if (result) *result = FEngine->FromJs(member);
+        return S_SCRIPT_OK;
+    }
+    if ((flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) && !args.empty()) {
+        FEngine->SetGlobal(name, args.front());
+        return S_SCRIPT_OK;
+    }
+    return DISP_E_MEMBERNOTFOUND;
+}
+
+} // namespace
+
+std::unique_ptr<TActiveScriptEngine> CreateJavaScriptEngine(TAxScriptRunner& runner) {
+    return std::make_unique<TJavaScriptEngine>(runner);
+}
+
+#include "JavaScriptEngine.moc"

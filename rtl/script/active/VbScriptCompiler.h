@@ -1,0 +1,33 @@
+// The VBScript front end: reads a VBScript unit with the VBScript tokenizer and writes the
+// same program as DelphiScript text, statement by statement on the statement's own line,
+// so that the DelphiScript compiler makes the program image and every instruction keeps
+// its VBScript line. Global code between the procedures is gathered into routines that the
+// main block calls in their order; names assigned without Dim become variables of their
+// scope; the operators and built-in functions whose meaning differs from DelphiScript's
+// go through routines of the VBScript library (prefixed "vbs_").
+//
+// A construct outside the subset is an error with its line, never skipped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+
+#include "platform/Exception.h"
+
+// A VBScript compile error; line and column 1-based.
+class EVbCompileError : public Exception {
+public:
+    EVbCompileError(const QString& message, int32_t line, int32_t column)
+        : Exception(message)
+        , Line(line)
+        , Column(column) {}
+    int32_t Line;
+    int32_t Column;
+};
+
+// Raises EVbCompileError. isNamedObject tells the names of host objects, whose
+// arguments index their default property.
+QString TranslateVbScript(const QString& source,
+                          const std::function<bool(const QString&)>& isNamedObject = {});

@@ -1,0 +1,511 @@
+// The engine-hosted languages: JScript on the Qt engine and VBScript on the DelphiScript
+// executor, each reaching host objects, registered routines and the script's own routines
+// by name; their errors with the line; the rows without an engine; Stop.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+
+#include "rtl/script/active/AxRunExternal.h"
+#include "rtl/script/active/AxScriptRunner.h"
+#include "rtl/script/active/VbScriptCompiler.h"
+#include "rtl/script/DCClassRegistry.h"
+#include "rtl/script/DCScripter.h"
+#include "rtl/script/DCWrappers.h"
+#include "testing/DialogAnswers.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+// A host object: Print collects lines, Value is read and written, Twice doubles, and the
+// object is a collection of Items (Count, default indexed property). Print stops the
+// runner it was given after StopAfter lines.
+class THost final : public IScriptObject {
+public:
+    enum : int32_t { idItem, idPrint, idValue, idTwice, idCount };
+    int32_t GetIDOfName(const QString& name) override {
+        static const char* const names[] = {"Item", "Print", "Value", "Twice", "Count"};
+        if (name.isEmpty()) return idItem;
+        for (int32_t i = 0; i < 5; ++i)
+            if (name.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0) return i;
+        return cUnknownDispID;
+    }
+    TScriptResult Invoke(int32_t dispId, uint16_t flags, std::vector<TScriptValue>& args,
+                         TScriptValue* result, TExcepInfo*) override {
+        TScriptValue value;
+        switch (dispId) {
+        case idItem:
+            if (args.size() != 1) return DISP_E_BADPARAMCOUNT;
+            value = Items.at(static_cast<size_t>(args[0].Deref().AsInteger()));
+            break;
+        case idPrint:
+            if (args.size() != 1) return DISP_E_BADPARAMCOUNT;
+            Lines << args[0].Deref().AsText();
+            if (StopAfter && Lines.size() >= StopAfter && Runner) Runner->Stop();
+            break;
+        case idValue:
+            if (flags & DISPATCH_PROPERTYPUT) Value = args.at(0).Deref();
+            value = Value;
+            break;
+        case idTwice:
+            if (args.size() != 1) return DISP_E_BADPARAMCOUNT;
+            value = TScriptValue(args[0].Deref().AsInteger() * 2);
+            break;
+        case idCount:
+            value = TScriptValue(static_cast<int64_t>(Items.size()));
+            break;
+        default:
+            return DISP_E_MEMBERNOTFOUND;
+        }
+        if (result) *result = value;
+        return S_SCRIPT_OK;
+    }
+    QStringList Lines;
+    TScriptValue Value;
+    std::vector<TScriptValue> Items;
+    qsizetype StopAfter = 0;
+    TScriptRunner* Runner = nullptr;
+};
+
+// Keeps the position of a script error as the scripter hands it on.
+class TErrorLine final : public TAbstractDebugObject {
+public:
+    bool IsStepping() override { return false; }
+    void SetStepping(bool) override {}
+    bool IsStopRequested() override { return false; }
+    void Pause(bool) override {}
+    bool IsBreakpoint(TDCScripter*, int32_t) override { return false; }
+    void SetCurrentScripter(TDCScripter*) override {}
+    void StepOutReached() override {}
+    void ScriptError(TDCScripter*, const TExcepInfo&, int32_t, int32_t linePos, bool& cont) override {
+        Line = linePos;
+        cont = false;
+    }
+    int32_t Line = -1;
+};
+
+struct TRun {
+    std::unique_ptr<TScriptRunner> Runner;
+    std::shared_ptr<THost> Host = std::make_shared<THost>();
+    QStringList Errors;
+};
+
+// A runner of the language with "Host" (and its members as global names) and the global
+// routines; its errors are kept as "line:char message".
+std::unique_ptr<TRun> MakeRun(const QString& extension) {
+    RegisterActiveScripting();
+    auto run = std::make_unique<TRun>();
+    run->Runner =
+        CreateScriptRunner(FindScriptRunnerByExtension(extension), nullptr, u"unit."_qs + extension);
+    EXPECT_TRUE(run->Runner);
+    if (!run->Runner) return run;
+    TRun* r = run.get();
+    run->Runner->OnError = [r](TScriptRunner*, const TExcepInfo& info, int32_t charNo, int32_t lineNo,
+                               bool& handled) {
+        r->Errors << QStringLiteral("%1:%2 %3").arg(lineNo).arg(charNo).arg(info.Description);
+        handled = false;
+    };
+    run->Host->Runner = run->Runner.get();
+    run->Runner->AddNamedObject(u"vcl"_qs, true, NullWrapper());
+    run->Runner->AddNamedObject(u"Host"_qs, false, run->Host);
+    return run;
+}
+
+// Runs a VBScript program; its output is what it printed, one line each, or the error.
+QString RunVbs(const QString& source, const std::vector<TScriptValue>& items = {}) {
+    if (qEnvironmentVariableIsSet("VBS_DUMP")) {
+        try {
+            qWarning("%s", qPrintable(TranslateVbScript(source, [](const QString& n) {
+                         return n.compare(u"Host"_qs, Qt::CaseInsensitive) == 0;
+                     })));
+        } catch (const std::exception&) {}
+    }
+    auto run = MakeRun(u"vbs"_qs);
+    run->Host->Items = items;
+    if (run->Runner->Compile(source, u"unit.vbs"_qs)) run->Runner->CallProcedure(QString(), {});
+    QStringList out = run->Host->Lines;
+    if (!run->Errors.isEmpty()) out << u"error "_qs + run->Errors.join(u" | "_qs);
+    return out.join(u'\n');
+}
+
+TEST(VbScript, ProgramsAndTheirOutput) {
+    const struct {
+        const char* Source;
+        const char* Output;
+    } cases[] = {
+        // Dim, assignment, & and +
+        {"Dim a, b\na = 2 : b = 3\nHost.Print a & \"+\" & b & \"=\" & (a + b)", "2+3=5"},
+        // Const, Set, Nothing, Is
+        {"Const K = 7\nDim o\nSet o = Nothing\nHost.Print K & \" \" & (o Is Nothing)", "7 True"},
+        // Empty and Null
+        {"Dim e\nHost.Print IsEmpty(e) & \" \" & IsNull(Null) & \" \" & TypeName(Empty)", "True True Empty"},
+        // If / ElseIf / Else, block and single-line
+        {"x = 5\nIf x > 10 Then\n Host.Print \"big\"\nElseIf x > 3 Then\n Host.Print \"mid\"\nElse\n"
+         " Host.Print \"small\"\nEnd If\nIf x = 5 Then Host.Print \"five\" Else Host.Print \"other\"",
+         "mid\nfive"},
+        // Select Case with lists, ranges, Is and Else
+        {"For Each v In Array(1, 4, 9, 20, \"x\")\n Select Case v\n  Case 1, 2: Host.Print \"one-two\"\n"
+         "  Case 3 To 5\n   Host.Print \"three-five\"\n  Case \"x\": Host.Print \"ex\"\n"
+         "  Case Is >= 10: Host.Print \"ten+\"\n  Case Else\n   Host.Print \"else\"\n End Select\nNext",
+         "one-two\nthree-five\nelse\nten+\nex"},
+        // For / Next with Step up and down, Exit For
+        {"s = \"\"\nFor i = 1 To 10 Step 3\n s = s & i\nNext\nFor i = 3 To 1 Step -1: s = s & \"-\" & i: "
+         "Next\n"
+         "For i = 1 To 100\n If i = 4 Then Exit For\nNext\nHost.Print s & \" \" & i",
+         "14710-3-2-1 4"},
+        // Do / Loop in its four forms, While / Wend, Exit Do
+        {"n = 0\nDo While n < 3: n = n + 1: Loop\nDo Until n >= 6\n n = n + 1\nLoop\nDo\n n = n + 1\n"
+         "Loop While n < 8\nDo\n n = n + 1\nLoop Until n >= 10\nWhile n < 12\n n = n + 1\nWend\nDo\n"
+         " n = n + 1\n If n = 15 Then Exit Do\nLoop\nHost.Print n",
+         "15"},
+        // Sub and Function, ByVal and ByRef, Exit, Call
+        {"Sub Bump(ByRef a, ByVal b)\n a = a + 1\n b = b + 1\nEnd Sub\nFunction Half(x)\n If x < 0 Then\n"
+         "  Half = -1\n  Exit Function\n End If\n Half = x / 2\nEnd Function\nDim p, q\np = 1 : q = 1\n"
+         "Bump p, q\nCall Bump(p, q)\nHost.Print p & \" \" & q & \" \" & Half(9) & \" \" & Half(-3)",
+         "3 1 4.5 -1"},
+        // Routines called before they are written, and recursion
+        {"Host.Print Fact(5)\nFunction Fact(n)\n If n <= 1 Then Fact = 1 Else Fact = n * Fact(n - 1)\n"
+         "End Function",
+         "120"},
+        // Arrays: Dim with bounds, ReDim Preserve, UBound, Split/Join
+        {"Dim a(2)\na(0) = \"x\" : a(2) = \"z\"\nReDim Preserve a(3)\na(3) = \"w\"\n"
+         "Host.Print UBound(a) & \" \" & Join(a, \",\")\nReDim a(1)\nHost.Print \"[\" & a(0) & \"]\" & "
+         "UBound(Split(\"a b c\"))",
+         "3 x,,z,w\n[]2"},
+        // sizes a script cannot have
+        {"On Error Resume Next\nx = Space(1e12)\nHost.Print Err.Description\nDim big\nReDim big(100000, "
+         "100000)\n"
+         "Host.Print Err.Description\nErr.Clear\nx = CInt(1e300)\nHost.Print Err.Description\n"
+         "Host.Print (-9223372036854775807 - 1) \\ -1 = (-9223372036854775807 - 1)",
+         "Invalid procedure call or argument: 'Space'\nOut of memory\nOverflow\nTrue"},
+        // two dimensions
+        {"Dim m(1, 2)\nm(1, 2) = 6\nHost.Print m(1, 2) & UBound(m)", "61"},
+        // With
+        {"With Host\n .Value = 41\n .Print .Value + 1\nEnd With", "42"},
+        // operators: \ and Mod of negative numbers, ^, Xor, Eqv, Imp, Not
+        {"Host.Print (7 \\ 2) & \" \" & (-7 \\ 2) & \" \" & (-7 Mod 3) & \" \" & (7 Mod -3) & \" \" & 2 ^ "
+         "10\n"
+         "Host.Print (True Xor False) & \" \" & (True Eqv False) & \" \" & (False Imp False) & \" \" & "
+         "(Not True) & \" \" & (3 And 5)",
+         "3 -3 -1 1 1024\nTrue False True False 1"},
+        // precedence: comparison above And, & below +
+        {"a = 1 : b = 2\nIf a = 1 And b = 2 Then Host.Print \"ok\" & 1 + 2", "ok3"},
+        // string comparison is binary; StrComp with text compare
+        {"Host.Print (\"abc\" < \"abd\") & \" \" & (\"B\" < \"a\") & \" \" & (\"a\" = \"A\") & \" \" & "
+         "StrComp(\"a\", \"A\", 1) & \" \" & StrComp(\"a\", \"b\")",
+         "True True False 0 -1"},
+        // a text routine whose result is its own argument
+        {"s = \"\"\nFor i = 1 To 30\n  s = s & Chr(64 + i)\n  If Len(s) > 5 Then s = Mid(s, 3, 5)\nNext\n"
+         "Host.Print s & \" \" & Mid(s & s, 2, 3)",
+         "[\\]^ \\]^"},
+        // string functions
+        {"s = \"  Hello World  \"\nHost.Print \"[\" & Trim(s) & \"]\" & Len(s) & LCase(Mid(Trim(s), 7)) & "
+         "InStr(s, \"o\") & Left(\"abc\", 2) & Right(\"abc\", 2) & Replace(\"aXbX\", \"X\", \"-\") & "
+         "UCase(\"q\")",
+         "[Hello World]15world7abbca-b-Q"},
+        // conversions and tests
+        {"Host.Print CInt(2.5) & \" \" & CInt(3.5) & \" \" & CStr(12) & \" \" & Int(-2.5) & \" \" & "
+         "Fix(-2.5) & "
+         "\" \" & IsNumeric(\"12.5\") & \" \" & IsNumeric(\"x\") & \" \" & Hex(255) & \" \" & &H1F & \" \" & "
+         "Asc(\"A\") & Chr(66)",
+         "2 4 12 -3 -2 True False FF 31 65B"},
+        // _ continuation, comments, Rem, #date#
+        {"' a comment\nRem another\nx = 1 + _\n    2 ' trailing\nHost.Print x & \" \" & Year(#1/15/2026#) & "
+         "Month(#1/15/2026#)",
+         "3 20261"},
+        // On Error Resume Next with Err, and On Error GoTo 0
+        {"z = 0\nOn Error Resume Next\nx = 1 / z\nHost.Print Err.Number & \" \" & "
+         "Err.Description\nErr.Clear\n"
+         "Host.Print Err.Number\nErr.Raise 1234, \"me\", \"custom\"\nHost.Print Err.Number & \" \" & "
+         "Err.Description & \" \" & Err.Source\nOn Error GoTo 0\nHost.Print Err.Number",
+         "11 Division by zero\n0\n1234 custom me\n0"},
+        // an error without On Error ends the run with its line
+        {"z = 0\nHost.Print \"a\"\nx = 1 / z\nHost.Print \"b\"", "a\nerror 3:1 Division by zero"},
+        // For Each over a host collection
+        {"For Each it In Host\n Host.Print it\nNext\nHost.Print Host.Count & Host(1)", "red\ngreen\n2green"},
+        // host object: property read and write, method with a result
+        {"Host.Value = \"v\" & Host.Twice(21)\nHost.Print Host.Value", "v42"},
+        // registered global routines
+        {"Host.Print InSet(3, MkSet(1, 3, 5)) & \" \" & MkSetRange(1, 3)", "True 14"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        EXPECT_EQ(RunVbs(QString::fromUtf8(c.Source), {TScriptValue(u"red"_qs), TScriptValue(u"green"_qs)})
+                      .toStdString(),
+                  c.Output);
+    }
+}
+
+TEST(VbScript, ConstructsOutsideTheSubsetAreErrorsWithTheirLine) {
+    const struct {
+        const char* Source;
+        const char* Error;
+    } cases[] = {
+        {"x = 1\nClass Foo\nEnd Class", "error 2:1 Statement not supported: Class"},
+        {"x = 1\n\nOn Error GoTo Handler", "error 3:15 Statement not supported: On Error GoTo with a label"},
+        {"If x Then\n y = 1\n", "error 2:1 Expected 'End If'"},
+        {"x = (1 + \n", "error 1:9 Expected expression"},
+        {"Sub A\n Sub B\n End Sub\nEnd Sub", "error 2:2 Syntax error: a procedure inside a procedure"},
+        {"s = \"open", "error 1:5 Unterminated string constant"},
+        {"Exit For", "error 1:6 Invalid 'Exit' statement"},
+        {"x = 1 2", "error 1:7 Expected end of statement"},
+        {"Set o = New Thing", "error 1:9 Statement not supported: New"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source);
+        EXPECT_EQ(RunVbs(QString::fromUtf8(c.Source)).toStdString(), c.Error);
+    }
+    // Deep nesting is refused, not a stack overflow.
+    EXPECT_TRUE(RunVbs(u"x = "_qs + QString(100000, u'(')).contains(u"Nesting too deep"_qs));
+    QString ifs;
+    for (int i = 0; i < 5000; ++i)
+        ifs += u"If x Then\n"_qs;
+    EXPECT_TRUE(RunVbs(ifs).contains(u"Nesting too deep"_qs));
+}
+
+// The same things asked of both languages.
+struct TLanguageCase {
+    const char* Extension;
+    const char* Unit;
+    const char* BadUnit;
+    const char* Endless;
+};
+
+class BothLanguages : public ::testing::TestWithParam<TLanguageCase> {};
+
+TEST_P(BothLanguages, MainCodeProceduresRoutinesAndHostObjects) {
+    auto run = MakeRun(QString::fromLatin1(GetParam().Extension));
+    ASSERT_TRUE(run->Runner->Compile(QString::fromUtf8(GetParam().Unit), QString()));
+    EXPECT_TRUE(run->Host->Lines.isEmpty()) << "parsing runs nothing";
+    run->Runner->CallProcedure(QString(), {});
+    EXPECT_EQ(run->Host->Lines, QStringList({u"main"_qs}));
+    // Arguments last first: Join("a", 2).
+    const TScriptValue result =
+        run->Runner->CallProcedure(u"Join"_qs, {TScriptValue(int64_t{2}), TScriptValue(u"a"_qs)});
+    EXPECT_EQ(result.Deref().AsText(), u"a-2"_qs);
+    run->Runner->CallProcedure(u"UseHost"_qs, {});
+    EXPECT_EQ(run->Host->Value.Deref().AsText(), u"42 A True"_qs);
+    EXPECT_EQ(run->Host->Lines.last(), u"42 A True"_qs);
+    EXPECT_TRUE(run->Errors.isEmpty()) << run->Errors.join(u'\n').toStdString();
+    QStringList names;
+    run->Runner->GetVariableNames(names);
+    EXPECT_TRUE(names.contains(u"Join"_qs, Qt::CaseInsensitive)) << names.join(u',').toStdString();
+}
+
+TEST_P(BothLanguages, SyntaxErrorOnTheThirdLineAndCancelEndsTheRun) {
+    RegisterActiveScripting();
+    TDCScripter scripter;
+    scripter.ScriptName = u"bad."_qs + QString::fromLatin1(GetParam().Extension);
+    scripter.Language = GetParam().Extension == std::string("js") ? u"JavaScript"_qs : u"VBScript"_qs;
+    scripter.SetScriptText(QString::fromUtf8(GetParam().BadUnit));
+    QString seenMessage;
+    {
+        testing_support::DialogAnswers cancel(mrCancel);
+        scripter.CallProcedure(QString());
+        ASSERT_EQ(cancel.Asked.size(), 1u);
+        seenMessage = cancel.Asked[0].Msg;
+    }
+    EXPECT_TRUE(seenMessage.contains(u" at Line:3, Char:"_qs)) << seenMessage.toStdString();
+    EXPECT_TRUE(seenMessage.endsWith(u"Continue execution?"_qs));
+    EXPECT_TRUE(scripter.Terminated());
+    TErrorLine debug;
+    scripter.DebugObject = &debug;
+    scripter.SetScriptText(QString::fromUtf8(GetParam().BadUnit) + u"\n"_qs);
+    scripter.CallProcedure(QString());
+    EXPECT_EQ(debug.Line, 2) << "the scripter gets the line 0-based";
+}
+
+TEST_P(BothLanguages, RunTimeErrorAnsweredCancelEndsTheRun) {
+    RegisterActiveScripting();
+    TDCScripter scripter;
+    scripter.Language = GetParam().Extension == std::string("js") ? u"JavaScript"_qs : u"VBScript"_qs;
+    scripter.SetScriptText(QString::fromUtf8(GetParam().Endless));
+    testing_support::DialogAnswers cancel(mrCancel);
+    // "Fail" names nothing: the first call of the loop body fails.
+    scripter.CallProcedure(u"Broken"_qs);
+    ASSERT_EQ(cancel.Asked.size(), 1u);
+    EXPECT_TRUE(cancel.Asked[0].Msg.endsWith(u"Continue execution?"_qs));
+    EXPECT_TRUE(scripter.Terminated());
+}
+
+TEST_P(BothLanguages, StopEndsAnEndlessLoop) {
+    auto run = MakeRun(QString::fromLatin1(GetParam().Extension));
+    run->Host->StopAfter = 5;
+    ASSERT_TRUE(run->Runner->Compile(QString::fromUtf8(GetParam().Endless), QString()));
+    run->Runner->CallProcedure(u"Spin"_qs, {});
+    EXPECT_EQ(run->Host->Lines.size(), 5);
+    EXPECT_TRUE(run->Errors.isEmpty()) << "a stop is no error: " << run->Errors.join(u'\n').toStdString();
+    // The engine takes no further calls once stopped.
+    EXPECT_ANY_THROW(run->Runner->GetDispatch());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AxScript, BothLanguages,
+    ::testing::Values(
+        TLanguageCase{
+            "js",
+            "Host.Print('main');\n"
+            "function Join(a, b) { return a + '-' + b; }\n"
+            "function UseHost() {\n"
+            "  Host.Value = Host.Twice(21) + ' ' + Chr(65) + ' ' + (InSet(3, MkSet(1, 3)) ? 'True' : 'no');\n"
+            "  Host.Print(Host.Value);\n}\n",
+            "var a = 1;\nvar b = 2;\nvar c = ;\n",
+            "function Spin() { while (true) Host.Print('x'); }\n"
+            "function Broken() { while (true) Fail(1); }\n"},
+        TLanguageCase{"vbs",
+                      "Host.Print \"main\"\n"
+                      "Function Join(a, b)\n  Join = a & \"-\" & b\nEnd Function\n"
+                      "Sub UseHost\n"
+                      "  Host.Value = Host.Twice(21) & \" \" & Chr(65) & \" \" & InSet(3, MkSet(1, 3))\n"
+                      "  Host.Print Host.Value\nEnd Sub\n",
+                      "a = 1\nb = 2\nc = \n",
+                      "Sub Spin\n Do\n  Host.Print \"x\"\n Loop\nEnd Sub\n"
+                      "Sub Broken\n Do\n  Fail 1\n Loop\nEnd Sub\n"}),
+    [](const auto& info) { return std::string(info.param.Extension); });
+
+TEST(AxScript, LanguagesWithoutAnEngineCannotStartAndRunNothing) {
+    RegisterActiveScripting();
+    const char* const extensions[] = {"vbe", "jse", "py", "pl", "scrpy", "scrpl"};
+    for (const char* extension : extensions) {
+        SCOPED_TRACE(extension);
+        const TClass runnerClass = FindScriptRunnerByExtension(QString::fromLatin1(extension));
+        ASSERT_TRUE(runnerClass);
+        try {
+            CreateScriptRunner(runnerClass, nullptr, u"unit"_qs);
+            ADD_FAILURE() << "no runner without an engine";
+        } catch (const EScriptEngineRunException& e) {
+            EXPECT_EQ(e.Message(), u"Scripting engine can't be started"_qs);
+        }
+    }
+    // The language table in its order.
+    const char* const rows[][2] = {{"vbs", "VBScript"},       {"vbe", "VBScriptEncode"},
+                                   {"js", "JavaScript"},      {"jse", "JavaScriptEncode"},
+                                   {"py", "PythonScript"},    {"pl", "PerlScript"},
+                                   {"scrvbs", "VBScript"},    {"scrjs", "JavaScript"},
+                                   {"scrpy", "PythonScript"}, {"scrpl", "PerlScript"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(FindScriptRunnerByExtension(QString::fromLatin1(row[0])),
+                  FindScriptRunnerByLanguage(QString::fromLatin1(row[1])))
+            << row[0];
+}
+
+} // namespace
+
+namespace {
+
+// The command-line runner takes the other languages of the table by their extension.
+TEST(AxScript, CommandLineRunnerRunsJsAndVbsFilesAndReportsErrorsOnStandardError) {
+    using namespace testing_support;
+    const struct {
+        const char* Name;
+        const char* Source;
+        int Exit;
+        const char* Out;
+        const char* Err;
+    } cases[] = {
+        {"Ok.vbs", "For i = 1 To 3\n  Write i\nNext\nWriteln \" \" & Chr(65)\n", 0, "123 A\n", ""},
+        {"Ok.js", "for (var i = 1; i <= 3; i++) Write(i);\nWriteln(' ' + Chr(65));\n", 0, "123 A\n", ""},
+        {"Bad.vbs", "Writeln 1\nx = (\n", 1, "", "Error at Line: 2  Char: 6\r\nExpected expression\n"},
+        {"Bad.js", "Writeln(1);\nthrow new Error('boom');\n", 1, "1\n",
+         "Error at Line: 2  Char: 1\r\nboom\n"},
+        {"Nope.py", "print(1)\n", 1, "", "Scripting engine can't be started\n"},
+    };
+    const QString dir = MakeTempDir();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString script = WriteFile(dir + u'/' + QString::fromLatin1(c.Name), QByteArray(c.Source));
+        QProcess runner;
+        runner.start(BinDir() + QStringLiteral("/RunDelphiScript"), {script});
+        ASSERT_TRUE(runner.waitForFinished(60000));
+        EXPECT_EQ(runner.exitCode(), c.Exit);
+        EXPECT_EQ(runner.readAllStandardOutput().toStdString(), c.Out);
+        EXPECT_EQ(runner.readAllStandardError().toStdString(), c.Err);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(AxScript, RunCommandsStartTheOutsideRunnerAndReportItsError) {
+    using namespace testing_support;
+    RegisterActiveScripting();
+    TExternalRun::SetRunnerProgram(BinDir() + QStringLiteral("/RunDelphiScript"));
+    const QString dir = MakeTempDir();
+    const QString fails = WriteFile(dir + u"/Fails.vbs"_qs, QByteArray("z = 0\nWriteln 1\nx = 1 / z\n"));
+    const QString spin = WriteFile(dir + u"/Spin.js"_qs, QByteArray("for (;;) {}\n"));
+    const auto state = [](const char* verb) {
+        TVerbStateProc getState = nullptr;
+        TVerbExecuteProc execute = nullptr;
+        TObjectParamListItem* item = FindVerb(QString::fromLatin1(verb), getState, execute);
+        return item && getState ? getState(item) : -1;
+    };
+    EXPECT_EQ(state("Run.Run"), 0) << "no project";
+
+    // The error comes back with its line and message, in the error box.
+    SetRunProject(dir + u"/P.prjscr"_qs, {dir + u"/notes.txt"_qs, fails});
+    EXPECT_EQ(state("Run.Run"), 1);
+    {
+        DialogAnswers answers(mrOk);
+        ExecuteVerb(u"Run.Run"_qs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.Asked.empty(); }, 60000));
+        EXPECT_FALSE(TExternalRun::Running());
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_EQ(answers.Asked[0].Msg.toStdString(),
+                  (u"Division by zero\r\nFile : "_qs + fails + u"\r\n at Line:3, Char:1. "_qs).toStdString());
+    }
+
+    // While a run goes on a second one is refused; the reset ends it.
+    SetRunProject(dir + u"/P.prjscr"_qs, {spin});
+    ExecuteVerb(u"Run.Run"_qs);
+    EXPECT_TRUE(TExternalRun::Running());
+    EXPECT_EQ(state("Run.Run"), 0);
+    EXPECT_EQ(state("Run.ProgramReset"), 1);
+    try {
+        ExecuteVerb(u"Run.Run"_qs);
+        ADD_FAILURE() << "a second launch was taken";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Program is already launched"_qs);
+    }
+    ExecuteVerb(u"Run.ProgramReset"_qs);
+    EXPECT_FALSE(TExternalRun::Running());
+
+    // The in-process run shows the error in the scripter's box and is over at once.
+    SetRunProject(dir + u"/P.prjscr"_qs, {fails});
+    {
+        DialogAnswers answers(mrCancel);
+        ExecuteVerb(u"Run.InternalRun"_qs);
+        ASSERT_EQ(answers.Asked.size(), 1u);
+        EXPECT_TRUE(answers.Asked[0].Msg.startsWith(u"Division by zero\r\nFile : "_qs))
+            << answers.Asked[0].Msg.toStdString();
+        EXPECT_TRUE(answers.Asked[0].Msg.endsWith(u" at Line:3, Char:1. \r\n\r\nContinue execution?"_qs))
+            << answers.Asked[0].Msg.toStdString();
+    }
+    EXPECT_EQ(state("Run.Run"), 1);
+    EXPECT_EQ(state("Run.ProgramReset"), 0);
+    SetRunProject(QString(), {});
+    TExternalRun::SetRunnerProgram(QString());
+}
+
+TEST(AxScript, ErrorLinesOfTheOutsideRunnerAreReadWithBounds) {
+    TScriptErrorInfo info;
+    info.FileName = u"/s/a.vbs"_qs;
+    info.LinePos = 4;
+    info.ExcepInfo.bstrDescription = u"bad"_qs;
+    TScriptErrorInfo read;
+    EXPECT_TRUE(ParseScriptErrorLine("noise\n" + ScriptErrorLine(info) + "more\n", read));
+    EXPECT_EQ(read, info);
+    const QByteArray bad[] = {"", "#ScriptError \n", "#ScriptError !!!\n",
+                              "#ScriptError " + QByteArray("AAAA") + "\n",
+                              "#ScriptError " + QByteArray::number(0x7fffffff).toBase64() + "\n",
+                              // A record whose line does not end within the bytes read.
+                              QByteArray(cMaxRunnerErrorBytes, 'x') + ScriptErrorLine(info),
+                              "x#ScriptError " + ScriptErrorLine(info).mid(13)};
+    for (const QByteArray& text : bad) {
+        TScriptErrorInfo untouched;
+        EXPECT_FALSE(ParseScriptErrorLine(text, untouched)) << text.left(40).toStdString();
+        EXPECT_EQ(untouched, TScriptErrorInfo());
+    }
+}
+
+} // namespace
