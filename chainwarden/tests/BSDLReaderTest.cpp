@@ -10,6 +10,7 @@
 #include "chainwarden/tests/BSDLFixtures.h"
 #include "platform/Streams.h"
 #include "rtl/tessapack/TessapackUnzip.h"
+#include "testing/TessapackFixture.h"
 
 using namespace chainwarden;
 using chainwarden_test::TPX100;
@@ -36,21 +37,6 @@ std::unique_ptr<TBSDLEntity> Read(const TLibrary& library, const QString& text, 
 QString Snippet(const QString& body) {
     return QStringLiteral("entity E is port (A : in bit; B : out bit);\n") + body +
            QStringLiteral("\nend E;\n");
-}
-
-QByteArray Zip(const std::vector<std::pair<QString, QByteArray>>& entries) {
-    TMemoryStream stream;
-    TTessapack writer;
-    writer.CompressionMethod = cmDeflated;
-    writer.SetContainer(&stream);
-    for (const auto& [name, data] : entries) {
-        TTessapackContent content;
-        content.SetName(name);
-        content.Data().WriteBuffer(data.constData(), data.size());
-        writer.Add(&content);
-    }
-    writer.SetContainer(nullptr);
-    return stream.Bytes();
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -386,7 +372,7 @@ TEST(BSDLReader, FilesAreFoundBesideTheLibraryAndInArchives) {
     const QString decoy =
         WriteFixture(QDir::tempPath() + QStringLiteral("/zipped.bsd"), QStringLiteral("junk"));
     WriteBytes(folder + QStringLiteral("zipped.Zip"),
-               Zip({{QStringLiteral("zipped.bsd"), TPX100(QStringLiteral("BGA25")).toUtf8()},
+               testing_support::MakeTessapack({{QStringLiteral("zipped.bsd"), TPX100(QStringLiteral("BGA25")).toUtf8()},
                     {QStringLiteral("../escaped.bsd"), QByteArray("outside")},
                     {QStringLiteral("sub\\..\\..\\escaped2.bsd"), QByteArray("outside")}}));
     const QString found = LocateBSDLFile(folder + QStringLiteral("zipped.bsd"));
