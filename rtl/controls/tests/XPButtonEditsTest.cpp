@@ -22,7 +22,7 @@ protected:
 
 TEST(XPButtonEdit, ButtonClickAndCtrlEnter) {
     CountingEdit edit;
-    edit.Button()->trigger();
+    edit.Button()->click();
     EXPECT_EQ(edit.Clicks, 1) << "without OnButtonClick the edit's own click runs";
     QObject* sender = nullptr;
     edit.OnButtonClick = [&](QObject* s) { sender = s; };
