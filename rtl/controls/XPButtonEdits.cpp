@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -440,4 +441,71 @@ QStringList FindFilesInFolder(const QString& Folder, const QString& Masks, bool 
     found.sort();
     found.removeDuplicates();
     return found;
+}
+
+namespace {
+
+int EntryAttributes(const QFileInfo& Entry) {
+    int attr = 0;
+    if (Entry.isDir())
+        attr |= faDirectory;
+    else
+        attr |= faArchive;
+    if (Entry.fileName().startsWith(QLatin1Char('.'))) attr |= faHidden;
+    if (!Entry.isWritable()) attr |= faReadOnly;
+    return attr;
+}
+
+bool Offered(int EntryAttr, int Attr) {
+    if (EntryAttr & Attr) return true;
+    return (EntryAttr == 0 || EntryAttr == faNormal) && (Attr & 0x2F) != 0;
+}
+
+int FindFilesIn(const QString& Folder, const QString& Name, int Attr, bool Recursive,
+                const TFindFilesCallback& Callback, QSet<QString>& Seen) {
+    const QString real = QFileInfo(Folder).canonicalFilePath();
+    if (real.isEmpty() || Seen.contains(real)) return 0;
+    Seen.insert(real);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    // "*.*" is every name, with or without a dot.
+    const QString pattern = Name == QLatin1String("*.*") ? QStringLiteral("*") : Name;
+    int count = 0;
+    bool go = true;
+    QDir insensitive(Folder, pattern, QDir::Name | QDir::IgnoreCase, all);
+    for (const QFileInfo& entry : insensitive.entryInfoList()) {
+        if (!go) break;
+        TSearchRec rec;
+        rec.Name = entry.fileName();
+        rec.Attr = EntryAttributes(entry);
+        rec.Size = entry.isDir() ? 0 : entry.size();
+        if (!Offered(rec.Attr, Attr)) continue;
+        Callback(Folder, rec, go);
+        ++count;
+    }
+    if (Recursive)
+        for (const QFileInfo& sub :
+             QDir(Folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+            if (!sub.fileName().startsWith(QLatin1Char('.')))
+                count +=
+                    FindFilesIn(Folder + sub.fileName() + QLatin1Char('/'), Name, Attr, true, Callback, Seen);
+    return count;
+}
+
+} // namespace
+
+int FindFiles(const QString& Mask, int Attr, bool Recursive, const TFindFilesCallback& Callback) {
+    if (!Callback) return 0;
+    QString mask = Mask;
+    mask.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int slash = mask.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral("./") : mask.left(slash + 1);
+    const QString name = mask.mid(slash + 1);
+    QSet<QString> seen;
+    return FindFilesIn(folder, name.isEmpty() ? QStringLiteral("*") : name, Attr, Recursive, Callback, seen);
+}
+
+void FindFilesToList(const QString& Mask, int Attr, bool Recursive, QStringList& Strings) {
+    Strings.clear();
+    FindFiles(Mask, Attr, Recursive,
+              [&](const QString& Folder, const TSearchRec& Entry, bool&) { Strings << Folder + Entry.Name; });
 }

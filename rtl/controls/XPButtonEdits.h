@@ -3,6 +3,7 @@
 // registry.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QAbstractButton>
@@ -184,3 +185,32 @@ protected:
 // The files matching the ";"-separated masks (all files for none) in Folder, as upper-case
 // full paths, sorted, each once.
 QStringList FindFilesInFolder(const QString& Folder, const QString& Masks, bool Recursive);
+
+// File attributes as a search offers them: read-only (not writable), hidden (a name that
+// begins with "."), directory, and archive for every other file.
+constexpr int faReadOnly = 0x01;
+constexpr int faHidden = 0x02;
+constexpr int faSysFile = 0x04;
+constexpr int faVolumeID = 0x08;
+constexpr int faDirectory = 0x10;
+constexpr int faArchive = 0x20;
+constexpr int faNormal = 0x80;
+constexpr int faAnyFile = 0x3F;
+
+struct TSearchRec {
+    QString Name;
+    int Attr = 0;
+    int64_t Size = 0;
+};
+// Called for each match with the folder searched (ending in "/"); clearing Continue ends
+// the search of that folder.
+using TFindFilesCallback =
+    std::function<void(const QString& Folder, const TSearchRec& Entry, bool& Continue)>;
+// The entries matching Mask (a folder and a name pattern with * and ?, "*.*" for every
+// name; letter case does not matter) whose attributes share a bit with Attr (entries with
+// none count as archive-only for the read-only, hidden, system, volume and archive bits),
+// with Recursive also in every folder below (a folder reached twice through links is
+// searched once). Returns the number of matches; 0 without a callback.
+int FindFiles(const QString& Mask, int Attr, bool Recursive, const TFindFilesCallback& Callback);
+// Strings holds the full path of every match afterwards.
+void FindFilesToList(const QString& Mask, int Attr, bool Recursive, QStringList& Strings);
