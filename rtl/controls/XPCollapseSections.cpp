@@ -225,6 +225,10 @@ bool TXPCustomCollapseSection::event(QEvent* Event) {
 
 // The panel ------------------------------------------------------------------------------
 
+TXPCustomCollapseSectionsPanel::~TXPCustomCollapseSectionsPanel() {
+    SaveOnDestruction();
+}
+
 TXPCustomCollapseSectionsPanel::TXPCustomCollapseSectionsPanel(QWidget* Parent)
     : TXPCustomSectionsPanel(Parent)
     , FExpandMenu(this) {}

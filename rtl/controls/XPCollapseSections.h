@@ -146,6 +146,8 @@ public:
 class TXPCustomCollapseSectionsPanel : public TXPCustomSectionsPanel {
 public:
     explicit TXPCustomCollapseSectionsPanel(QWidget* Parent = nullptr);
+    // Saves with this panel's writer, so a section freed collapsed comes back collapsed.
+    ~TXPCustomCollapseSectionsPanel() override;
     QString ClassName() const override { return QStringLiteral("TXPCustomCollapseSectionsPanel"); }
 
     bool CanCloseAll() const { return FCanCloseAll; }

@@ -220,6 +220,33 @@ TEST_F(XPCollapseSectionsTest, EachAnimationKindPlaysOnTheClockAndEnds) {
     }
 }
 
+TEST(XPCollapseSectionsPanel, APanelFreedWhileASectionIsCollapsedBringsItBackCollapsed) {
+    SectionsRegistryPathHook = [] { return QStringLiteral("\\Software\\Rackmere\\Sections"); };
+    const auto make = [](TXPCollapseSectionsPanel& Panel, std::vector<TXPCollapseSection*>& Sections) {
+        Panel.setObjectName("Panel_Freed");
+        Panel.RegistryKey = "Form_Freed";
+        Panel.SaveInRegistry = true;
+        Panel.resize(200, 300);
+        for (int i = 0; i < 3; ++i)
+            Sections.push_back(new TXPCollapseSection(&Panel));
+    };
+    {
+        TXPCollapseSectionsPanel panel;
+        std::vector<TXPCollapseSection*> sections;
+        make(panel, sections);
+        sections[1]->SetCollapsed(true);
+    }
+    TXPCollapseSectionsPanel reopened;
+    std::vector<TXPCollapseSection*> again;
+    make(reopened, again);
+    reopened.Loaded();
+    reopened.SaveInRegistry = false;
+    SectionsRegistryPathHook = nullptr;
+    EXPECT_TRUE(again[1]->Collapsed());
+    EXPECT_TRUE(again[1]->SectionVisible()) << "collapsed, not hidden";
+    EXPECT_FALSE(again[0]->Collapsed());
+}
+
 TEST(ScreenAnimation, FocusRectStepsStopOneShortAndNoStepsDrawNothing) {
     auto none = TScreenAnimation::AnimateFocusRect(QRect(0, 0, 10, 10), QRect(100, 100, 10, 10), 0, 10,
                                                    std::make_unique<FakeClock>());
