@@ -43,7 +43,10 @@ struct TBenchPanel {
         Graph = new TInstrumentGraph(&Plate);
         Graph->setGeometry(40, 150, 400, 150);
         Graph->SetPollingEnabled(false);
-        Graph->Thresholds = {true, 20, true, 80};
+        Graph->LowThreshold().SetEnabled(true);
+        Graph->LowThreshold().SetValue(20);
+        Graph->HighThreshold().SetEnabled(true);
+        Graph->HighThreshold().SetValue(80);
         Left = new TInstrumentGauge(&Plate);
         Left->move(40, 30);
         Left->SetRadius(60);

@@ -15,6 +15,7 @@
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/XPImages.h"
 #include "rtl/controls/XPPaintHelpers.h"
 #include "rtl/controls/XPScrolls.h"
 #include "rtl/util/RT_ImageList.h"
@@ -377,6 +378,19 @@ void TXPButton::SetCancel(bool Value) {
     if (FEscape) FEscape->setEnabled(Value);
 }
 
+void TXPButton::ApplySystemColors() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::ButtonText, ColorToQColor(ColorToRGB(0xFF000015))); // cl3DDkShadow
+    setPalette(pal);
+    FrameColor = DarkenColor(clBtnFace, 30);
+    Color = LightenColor(clBtnFace, 10);
+    HotColor = LightenColor(Color, 10);
+    HotFrameColor = DarkenColor(FrameColor, 15);
+    DownColor = clBtnFace;
+    PressedColor = clBtnFace;
+    update();
+}
+
 void TXPButton::DrawCaption(QPainter& Canvas, QRect Rect) {
     if (text().isEmpty()) return;
     if (FState == xbsPressed && ShiftOnPress) Rect.translate(1, 1);
@@ -493,4 +507,61 @@ void TXPButtonEx::InternalPaint(QPainter& Canvas, QRect R) {
     if (State() == xbsPressed && ShiftOnPress) R.translate(1, 1);
     DrawImage(Canvas, index, R, isEnabled());
     DrawCaption(Canvas, R.adjusted(3, 0, -3, 0));
+}
+
+TXPGraphicButton::TXPGraphicButton(QWidget* Parent)
+    : QWidget(Parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TXPGraphicButton::SetGlyph(const QImage& Value) {
+    FGlyph = Value;
+    update();
+}
+
+void TXPGraphicButton::SetShiftOnPress(bool Value) {
+    if (Value == FShiftOnPress) return;
+    FShiftOnPress = Value;
+    update();
+}
+
+void TXPGraphicButton::SetCaption(const QString& Value) {
+    if (Value == FCaption) return;
+    FCaption = Value;
+    update();
+}
+
+void TXPGraphicButton::SetColor(TColor Value) {
+    if (Value == FColor) return;
+    FColor = Value;
+    update();
+}
+
+void TXPGraphicButton::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    QRect r = rect();
+    canvas.fillRect(r, ColorToQColor(ColorToRGB(FColor)));
+    if (FShiftOnPress && FPressed) r.translate(1, 1);
+    if (!FCaption.isEmpty()) {
+        r.setLeft(r.left() + 4);
+        DrawSmoothText(canvas, XPTRect(r), FCaption, font(), FontColor, taLeftJustify, tlCenter,
+                       isEnabled() ? 0 : stSunken, epEndEllipsis);
+    } else {
+        DrawGlyphCentered(canvas, FGlyph, r, isEnabled());
+    }
+}
+
+void TXPGraphicButton::mousePressEvent(QMouseEvent* Event) {
+    QWidget::mousePressEvent(Event);
+    if (Event->button() != Qt::LeftButton) return;
+    FPressed = true;
+    update();
+}
+
+void TXPGraphicButton::mouseReleaseEvent(QMouseEvent* Event) {
+    QWidget::mouseReleaseEvent(Event);
+    if (Event->button() != Qt::LeftButton || !FPressed) return;
+    FPressed = false;
+    update();
+    if (rect().contains(Event->position().toPoint()) && isEnabled() && OnClick) OnClick();
 }

@@ -129,6 +129,10 @@ void DrawGlyphCentered(class QPainter& Canvas, const QImage& Glyph, const QRect&
 class TXPButton : public TXPCustomControlT<QPushButton> {
 public:
     explicit TXPButton(QWidget* Parent = nullptr);
+    // Face and frame colours from the system's button face: the face 10 lighter, the hot
+    // face 10 lighter again, the frame 30 darker and the hot frame 15 darker than that,
+    // pressed and down the face itself, the caption in the dark shadow colour.
+    void ApplySystemColors();
 
     TXPFlatButtonState State() const { return FState; }
     void SetState(TXPFlatButtonState Value);
@@ -198,4 +202,34 @@ protected:
 private:
     void DrawImage(class QPainter& Canvas, int Index, const QRect& Rect, bool Enabled) const;
     QPointer<TImageList> FImages;
+};
+
+// A button without a window of its own that shows its caption, else its glyph, on its
+// Color; it moves them one pixel while held when ShiftOnPress is set.
+class TXPGraphicButton : public QWidget {
+public:
+    explicit TXPGraphicButton(QWidget* Parent = nullptr);
+    const QImage& Glyph() const { return FGlyph; }
+    void SetGlyph(const QImage& Value);
+    bool ShiftOnPress() const { return FShiftOnPress; }
+    void SetShiftOnPress(bool Value);
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TColor FontColor = 0xFF000012; // clBtnText
+    bool Pressed() const { return FPressed; }
+    std::function<void()> OnClick;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    QImage FGlyph;
+    bool FShiftOnPress = true;
+    QString FCaption;
+    TColor FColor = 0xFF00000F; // clBtnFace
+    bool FPressed = false;
 };

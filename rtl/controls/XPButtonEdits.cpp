@@ -12,22 +12,21 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "platform/Registry.h"
+#include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/SmoothText.h"
+#include "rtl/controls/XPControlUtils.h"
+#include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/XPStyleHelpers.h"
+#include "rtl/util/RT_Colors.h"
 
 QString XPHistoryEditRegKey;
 
 namespace {
-
-QIcon EllipsisGlyph() {
-    QImage glyph(16, 16, QImage::Format_ARGB32_Premultiplied);
-    glyph.fill(Qt::transparent);
-    QPainter p(&glyph);
-    for (int i = 0; i < 3; ++i)
-        p.fillRect(3 + 4 * i, 10, 2, 2, Qt::black);
-    return QIcon(QPixmap::fromImage(glyph));
-}
 
 // A key string split at its last backslash: the registry key and the value's name.
 std::pair<QString, QString> SplitKeyString(const QString& key) {
@@ -37,15 +36,205 @@ std::pair<QString, QString> SplitKeyString(const QString& key) {
 
 } // namespace
 
+const QImage& GetComboButtonGlyph() {
+    return SharedAlphaImage(GetCurrentVisualStyle() == vsClassic ? QStringLiteral("STDCOMBO")
+                                                                 : QStringLiteral("XPCOMBO"))
+        .Image();
+}
+const QImage& GetEllipsisGlyph() {
+    return SharedAlphaImage(QStringLiteral("XPELLIPSIS")).Image();
+}
+const QImage& GetDirectoryGlyph() {
+    return SharedAlphaImage(QStringLiteral("XPDIR")).Image();
+}
+const QImage& GetFileNameGlyph() {
+    return SharedAlphaImage(QStringLiteral("XPFILENAME")).Image();
+}
+
+TXPEditButton::TXPEditButton(TXPCustomButtonEdit* Edit)
+    : QAbstractButton(Edit)
+    , FEdit(Edit) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    resize(19, height());
+}
+
+int TXPEditButton::GetButtonThemeState() const {
+    if (!isEnabled()) return 4;
+    if (isDown()) return 3;
+    if (FHot) return 2;
+    return 1;
+}
+
+void TXPEditButton::paintEvent(QPaintEvent*) {
+    QPainter canvas(this);
+    FEdit->PaintButton(canvas, *this);
+}
+
+void TXPEditButton::enterEvent(QEnterEvent* Event) {
+    FHot = true;
+    QAbstractButton::enterEvent(Event);
+    update();
+}
+
+void TXPEditButton::leaveEvent(QEvent* Event) {
+    FHot = false;
+    QAbstractButton::leaveEvent(Event);
+    FEdit->SetButtonVisibility();
+    update();
+}
+
+void TXPEditButton::mousePressEvent(QMouseEvent* Event) {
+    QAbstractButton::mousePressEvent(Event);
+    FEdit->setFocus(Qt::MouseFocusReason);
+    update();
+}
+
 TXPCustomButtonEdit::TXPCustomButtonEdit(QWidget* Parent)
     : TXPEdit(Parent)
-    , FButton(addAction(EllipsisGlyph(), QLineEdit::TrailingPosition)) {
-    connect(FButton, &QAction::triggered, this, [this] { ClickButton(); });
+    , FButton(new TXPEditButton(this)) {
+    resize(145, height());
+    connect(FButton, &QAbstractButton::clicked, this, [this] { ClickButton(); });
+    PlaceButton();
+}
+
+void TXPCustomButtonEdit::PlaceButton() {
+    const int border = BorderWidth() + (GetCurrentVisualStyle() == vsClassic ? 2 : 0);
+    FButton->setGeometry(width() - border - FButton->width(), border, FButton->width(),
+                         std::max(0, height() - 2 * border));
+    SetButtonRoom(FButton->isVisibleTo(this) ? FButton->width() + 1 : 0);
+}
+
+QRect TXPCustomButtonEdit::GetExcludeRect() const {
+    return FShowButton && FButton->isVisibleTo(this) ? FButton->geometry() : QRect();
+}
+
+QRect TXPCustomButtonEdit::GetEditorBounds() const {
+    QRect r = TXPEdit::GetEditorBounds();
+    if (FShowButton) r.setRight(r.right() + InnerMargin() - FButton->width() - 1);
+    return r;
+}
+
+bool TXPCustomButtonEdit::GetButtonVisible(bool Show) const {
+    return Show && (!Transparent() || hasFocus() || Hot() || FButton->Hot());
+}
+
+void TXPCustomButtonEdit::SetButtonVisibility() {
+    FButton->setVisible(GetButtonVisible(FShowButton));
+    PlaceButton();
+    update();
 }
 
 void TXPCustomButtonEdit::SetShowButton(bool Value) {
+    if (Value == FShowButton) return;
     FShowButton = Value;
-    FButton->setVisible(Value);
+    SetButtonVisibility();
+}
+
+void TXPCustomButtonEdit::SetTransparent(bool Value) {
+    TXPEdit::SetTransparent(Value);
+    SetButtonVisibility();
+}
+
+void TXPCustomButtonEdit::resizeEvent(QResizeEvent* Event) {
+    TXPEdit::resizeEvent(Event);
+    PlaceButton();
+}
+
+void TXPCustomButtonEdit::changeEvent(QEvent* Event) {
+    TXPEdit::changeEvent(Event);
+    if (Event->type() == QEvent::EnabledChange) FButton->update();
+}
+
+void TXPCustomButtonEdit::focusInEvent(QFocusEvent* Event) {
+    TXPEdit::focusInEvent(Event);
+    SetButtonVisibility();
+}
+
+void TXPCustomButtonEdit::focusOutEvent(QFocusEvent* Event) {
+    TXPEdit::focusOutEvent(Event);
+    SetButtonVisibility();
+}
+
+void TXPCustomButtonEdit::enterEvent(QEnterEvent* Event) {
+    TXPEdit::enterEvent(Event);
+    SetButtonVisibility();
+}
+
+void TXPCustomButtonEdit::leaveEvent(QEvent* Event) {
+    TXPEdit::leaveEvent(Event);
+    SetButtonVisibility();
+}
+
+void TXPCustomButtonEdit::PaintFrame(QPainter& Canvas, const TEditColors& Colors) {
+    TXPEdit::PaintFrame(Canvas, Colors);
+    if (!FButton->isVisibleTo(this)) return;
+    const TColor color = UseColor()    ? Color()
+                         : isEnabled() ? XPColors.WindowColor
+                                       : XPColors.BtnHighlightColor;
+    Canvas.setPen(ColorToQColor(ColorToRGB(color)));
+    const int border = BorderWidth();
+    for (int i = 0; i < InnerMargin(); ++i) {
+        const int x = FButton->x() - 1 - i;
+        Canvas.drawLine(x, border, x, height() - border - 1);
+    }
+}
+
+void TXPCustomButtonEdit::PaintButton(QPainter& Canvas, TXPEditButton& Button) {
+    QRect r = Button.rect();
+    const int state = Button.GetButtonThemeState();
+    switch (GetCurrentVisualStyle()) {
+    case vsClassic: {
+        QStyleOptionButton face;
+        face.initFrom(&Button);
+        face.rect = r;
+        face.state |= Button.isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+        if (!isEnabled()) face.state &= ~QStyle::State_Enabled;
+        ClassicLookStyle()->drawPrimitive(QStyle::PE_PanelButtonBevel, &face, &Canvas, &Button);
+        r.adjust(2, 2, -2, -2);
+        break;
+    }
+    case vsXP:
+        StretchDrawNineGrid(Canvas, ToTRect(r), ::Rect(3, 3, 12, 13),
+                            ::Rect(0, 16 * (state - 1), 15, 16 * state),
+                            SharedAlphaImage(QStringLiteral("XPCOMBOBUTTON")).Image(), false);
+        break;
+    default: {
+        // Composed off screen and copied in one go, so the face never flickers.
+        QImage face(r.size(), QImage::Format_ARGB32_Premultiplied);
+        face.fill(Qt::transparent);
+        {
+            QPainter p(&face);
+            DrawParentBackground(&Button, p);
+            QStyleOptionButton option;
+            option.initFrom(&Button);
+            option.rect = QRect(QPoint(0, 0), r.size());
+            option.state |= Button.isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+            if (state == 2) option.state |= QStyle::State_MouseOver;
+            if (state == 4) option.state &= ~QStyle::State_Enabled;
+            style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &p, &Button);
+        }
+        Canvas.drawImage(r.topLeft(), face);
+        break;
+    }
+    }
+    PaintGlyph(Canvas, Button, r);
+}
+
+void TXPCustomButtonEdit::PaintGlyph(QPainter& Canvas, const TXPEditButton& Button, const QRect& Rect) {
+    const QImage& glyph = GetGlyph(Button);
+    const int w = glyph.width() / 2;
+    int x = (Rect.left() + Rect.right() + 1 - w) / 2;
+    int y = (Rect.top() + Rect.bottom() + 1 - glyph.height()) / 2;
+    if (GetCurrentVisualStyle() == vsClassic && Button.isDown()) {
+        ++x;
+        ++y;
+    }
+    Canvas.drawImage(QPoint(x, y), glyph, QRect(isEnabled() ? 0 : w, 0, w, glyph.height()));
+}
+
+const QImage& TXPCustomButtonEdit::GetGlyph(const TXPEditButton&) const {
+    return GetEllipsisGlyph();
 }
 
 void TXPCustomButtonEdit::ClickButton() {
@@ -64,6 +253,14 @@ void TXPCustomButtonEdit::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     TXPEdit::keyPressEvent(Event);
+}
+
+const QImage& TXPDirectoryEdit::GetGlyph(const TXPEditButton&) const {
+    return GetDirectoryGlyph();
+}
+
+const QImage& TXPFileNameEdit::GetGlyph(const TXPEditButton&) const {
+    return GetFileNameGlyph();
 }
 
 QString DirectoryEditStartFolder(const QString& Text) {
@@ -244,4 +441,71 @@ QStringList FindFilesInFolder(const QString& Folder, const QString& Masks, bool 
     found.sort();
     found.removeDuplicates();
     return found;
+}
+
+namespace {
+
+int EntryAttributes(const QFileInfo& Entry) {
+    int attr = 0;
+    if (Entry.isDir())
+        attr |= faDirectory;
+    else
+        attr |= faArchive;
+    if (Entry.fileName().startsWith(QLatin1Char('.'))) attr |= faHidden;
+    if (!Entry.isWritable()) attr |= faReadOnly;
+    return attr;
+}
+
+bool Offered(int EntryAttr, int Attr) {
+    if (EntryAttr & Attr) return true;
+    return (EntryAttr == 0 || EntryAttr == faNormal) && (Attr & 0x2F) != 0;
+}
+
+int FindFilesIn(const QString& Folder, const QString& Name, int Attr, bool Recursive,
+                const TFindFilesCallback& Callback, QSet<QString>& Seen) {
+    const QString real = QFileInfo(Folder).canonicalFilePath();
+    if (real.isEmpty() || Seen.contains(real)) return 0;
+    Seen.insert(real);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    // "*.*" is every name, with or without a dot.
+    const QString pattern = Name == QLatin1String("*.*") ? QStringLiteral("*") : Name;
+    int count = 0;
+    bool go = true;
+    QDir insensitive(Folder, pattern, QDir::Name | QDir::IgnoreCase, all);
+    for (const QFileInfo& entry : insensitive.entryInfoList()) {
+        if (!go) break;
+        TSearchRec rec;
+        rec.Name = entry.fileName();
+        rec.Attr = EntryAttributes(entry);
+        rec.Size = entry.isDir() ? 0 : entry.size();
+        if (!Offered(rec.Attr, Attr)) continue;
+        Callback(Folder, rec, go);
+        ++count;
+    }
+    if (Recursive)
+        for (const QFileInfo& sub :
+             QDir(Folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+            if (!sub.fileName().startsWith(QLatin1Char('.')))
+                count +=
+                    FindFilesIn(Folder + sub.fileName() + QLatin1Char('/'), Name, Attr, true, Callback, Seen);
+    return count;
+}
+
+} // namespace
+
+int FindFiles(const QString& Mask, int Attr, bool Recursive, const TFindFilesCallback& Callback) {
+    if (!Callback) return 0;
+    QString mask = Mask;
+    mask.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int slash = mask.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QStringLiteral("./") : mask.left(slash + 1);
+    const QString name = mask.mid(slash + 1);
+    QSet<QString> seen;
+    return FindFilesIn(folder, name.isEmpty() ? QStringLiteral("*") : name, Attr, Recursive, Callback, seen);
+}
+
+void FindFilesToList(const QString& Mask, int Attr, bool Recursive, QStringList& Strings) {
+    Strings.clear();
+    FindFiles(Mask, Attr, Recursive,
+              [&](const QString& Folder, const TSearchRec& Entry, bool&) { Strings << Folder + Entry.Name; });
 }

@@ -3,14 +3,42 @@
 // registry.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QStringList>
 
 #include "rtl/controls/XPEdits.h"
 
-class QAction;
+class TXPCustomButtonEdit;
+
+// The glyphs of the button kinds: an image of two halves of equal width, the enabled one
+// at the left and the disabled one at the right. The combo glyph follows the look.
+const QImage& GetComboButtonGlyph();
+const QImage& GetEllipsisGlyph();
+const QImage& GetDirectoryGlyph();
+const QImage& GetFileNameGlyph();
+
+// The small button at an edit's right end; the edit paints it in its look.
+class TXPEditButton : public QAbstractButton {
+public:
+    explicit TXPEditButton(TXPCustomButtonEdit* Edit);
+    bool Hot() const { return FHot; }
+    // 4 disabled, 3 down, 2 hot, else 1.
+    int GetButtonThemeState() const;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+
+private:
+    TXPCustomButtonEdit* FEdit;
+    bool FHot = false;
+};
 
 class TXPCustomButtonEdit : public TXPEdit {
 public:
@@ -19,17 +47,42 @@ public:
     bool ShowButton() const { return FShowButton; }
     // False hides the button; the text then takes its place.
     void SetShowButton(bool Value);
-    QAction* Button() const { return FButton; }
+    TXPEditButton* Button() const { return FButton; }
     // With OnButtonClick set only the event runs, with the button as Sender.
     std::function<void(QObject* Sender)> OnButtonClick;
     void ClickButton();
 
+    QRect GetExcludeRect() const override;
+    QRect GetEditorBounds() const override;
+    void SetTransparent(bool Value) override;
+    // Shown when asked and the edit is opaque; a transparent edit shows it only while it
+    // has the focus or the mouse is over the edit or the button.
+    bool GetButtonVisible(bool Show) const;
+    void SetButtonVisibility();
+
+    // The face in the current look, then the glyph.
+    virtual void PaintButton(QPainter& Canvas, TXPEditButton& Button);
+    // The glyph's enabled or disabled half, centred (one pixel down and right while the
+    // classic button is held).
+    virtual void PaintGlyph(QPainter& Canvas, const TXPEditButton& Button, const QRect& Rect);
+    virtual const QImage& GetGlyph(const TXPEditButton& Button) const;
+
 protected:
     virtual void ButtonClick() {}
     void keyPressEvent(QKeyEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    // The separator left of the button, after the edit's frame.
+    void PaintFrame(QPainter& Canvas, const TEditColors& Colors) override;
 
 private:
-    QAction* FButton;
+    friend class TXPEditButton;
+    void PlaceButton();
+    TXPEditButton* FButton;
     bool FShowButton = true;
 };
 
@@ -79,6 +132,8 @@ public:
     // shows the platform's folder dialog; tests answer it themselves.
     std::function<QString(const QString& Start)> BrowseFolder;
 
+    const QImage& GetGlyph(const TXPEditButton& Button) const override;
+
 protected:
     void ButtonClick() override;
 };
@@ -93,6 +148,7 @@ public:
     bool UseSaveDialog = false;
     // Asks for a file, starting in the folder with the file name; empty when cancelled.
     std::function<QString(const QString& Folder, const QString& FileName)> BrowseFile;
+    const QImage& GetGlyph(const TXPEditButton& Button) const override;
 
 protected:
     void ButtonClick() override;
@@ -129,3 +185,32 @@ protected:
 // The files matching the ";"-separated masks (all files for none) in Folder, as upper-case
 // full paths, sorted, each once.
 QStringList FindFilesInFolder(const QString& Folder, const QString& Masks, bool Recursive);
+
+// File attributes as a search offers them: read-only (not writable), hidden (a name that
+// begins with "."), directory, and archive for every other file.
+constexpr int faReadOnly = 0x01;
+constexpr int faHidden = 0x02;
+constexpr int faSysFile = 0x04;
+constexpr int faVolumeID = 0x08;
+constexpr int faDirectory = 0x10;
+constexpr int faArchive = 0x20;
+constexpr int faNormal = 0x80;
+constexpr int faAnyFile = 0x3F;
+
+struct TSearchRec {
+    QString Name;
+    int Attr = 0;
+    int64_t Size = 0;
+};
+// Called for each match with the folder searched (ending in "/"); clearing Continue ends
+// the search of that folder.
+using TFindFilesCallback =
+    std::function<void(const QString& Folder, const TSearchRec& Entry, bool& Continue)>;
+// The entries matching Mask (a folder and a name pattern with * and ?, "*.*" for every
+// name; letter case does not matter) whose attributes share a bit with Attr (entries with
+// none count as archive-only for the read-only, hidden, system, volume and archive bits),
+// with Recursive also in every folder below (a folder reached twice through links is
+// searched once). Returns the number of matches; 0 without a callback.
+int FindFiles(const QString& Mask, int Attr, bool Recursive, const TFindFilesCallback& Callback);
+// Strings holds the full path of every match afterwards.
+void FindFilesToList(const QString& Mask, int Attr, bool Recursive, QStringList& Strings);

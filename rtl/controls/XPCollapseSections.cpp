@@ -6,8 +6,6 @@
 #include <QCursor>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QRubberBand>
-#include <QThread>
 #include <QToolTip>
 
 #include "platform/IniFiles.h"
@@ -168,9 +166,9 @@ void TXPCustomCollapseSection::ChangeCollapsed(bool Value) {
         if (button) {
             const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
             if (Value)
-                panel->Animate(section, at);
+                panel->AnimateSection(this, true, section, at);
             else
-                panel->Animate(at, section);
+                panel->AnimateSection(this, false, at, section);
         }
     }
     TXPCustomSection::setVisible(FSectionVisible && !FCollapsed);
@@ -226,6 +224,10 @@ bool TXPCustomCollapseSection::event(QEvent* Event) {
 }
 
 // The panel ------------------------------------------------------------------------------
+
+TXPCustomCollapseSectionsPanel::~TXPCustomCollapseSectionsPanel() {
+    SaveOnDestruction();
+}
 
 TXPCustomCollapseSectionsPanel::TXPCustomCollapseSectionsPanel(QWidget* Parent)
     : TXPCustomSectionsPanel(Parent)
@@ -352,15 +354,29 @@ void TXPCustomCollapseSectionsPanel::SaveSection(TXPCustomSection* Section, TCus
     Ini.WriteBool(QString(), objectName() + QStringLiteral("_Collapsed") + suffix, section->Collapsed());
 }
 
-void TXPCustomCollapseSectionsPanel::Animate(const QRect& From, const QRect& To) {
+void TXPCustomCollapseSectionsPanel::AnimateSection(QWidget* Section, bool Collapsing, const QRect& From,
+                                                    const QRect& To) {
     const int steps = std::max(1, FCollapseProperties.Steps);
-    QRubberBand outline(QRubberBand::Rectangle);
-    for (int i = 0; i <= steps; ++i) {
-        const auto lerp = [&](int a, int b) { return a + (b - a) * i / steps; };
-        outline.setGeometry(QRect(QPoint(lerp(From.left(), To.left()), lerp(From.top(), To.top())),
-                                  QPoint(lerp(From.right(), To.right()), lerp(From.bottom(), To.bottom()))));
-        outline.show();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(static_cast<unsigned long>(std::max(0, FCollapseProperties.Interval)));
+    const int interval = std::max(0, FCollapseProperties.Interval);
+    std::unique_ptr<TRepeatClock> clock = AnimationClock ? AnimationClock() : nullptr;
+    switch (FCollapseProperties.AnimationKind) {
+    case xakFading:
+        if (Section) {
+            FAnimation = TScreenAnimation::AnimateFade(Section, Collapsing, From, To, steps, interval,
+                                                       std::move(clock));
+            break;
+        }
+        [[fallthrough]];
+    case xakFocusRects:
+        FAnimation = TScreenAnimation::AnimateFocusRect(From, To, steps, interval, std::move(clock));
+        break;
+    case xakSliding:
+        // The section slides over its own place, whichever way it goes.
+        if (Section)
+            FAnimation = TScreenAnimation::AnimateSlide(Section, Collapsing, Collapsing ? From : To, interval,
+                                                        std::move(clock));
+        break;
+    default:
+        break;
     }
 }

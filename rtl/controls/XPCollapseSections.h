@@ -5,12 +5,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QMenu>
 #include <QPointer>
 
 #include "rtl/controls/XPExtCtrls.h"
+#include "rtl/controls/XPExtCtrlsDraw.h"
 #include "rtl/controls/XPSplit.h"
 
 class TXPCustomCollapseSection;
@@ -144,6 +146,8 @@ public:
 class TXPCustomCollapseSectionsPanel : public TXPCustomSectionsPanel {
 public:
     explicit TXPCustomCollapseSectionsPanel(QWidget* Parent = nullptr);
+    // Saves with this panel's writer, so a section freed collapsed comes back collapsed.
+    ~TXPCustomCollapseSectionsPanel() override;
     QString ClassName() const override { return QStringLiteral("TXPCustomCollapseSectionsPanel"); }
 
     bool CanCloseAll() const { return FCanCloseAll; }
@@ -168,9 +172,17 @@ public:
 protected:
     void LoadSection(TXPCustomSection* Section, TCustomIniFile& Ini, int Index) override;
     void SaveSection(TXPCustomSection* Section, TCustomIniFile& Ini, int Index) override;
-    // Moves an outline from From to To (screen coordinates) in Steps steps.
-    virtual void Animate(const QRect& From, const QRect& To);
+    // The section's animation of the panel's kind, from From to To (screen coordinates):
+    // an outline, its image fading, or sliding over its place; it plays on while the
+    // program runs.
+    virtual void AnimateSection(QWidget* Section, bool Collapsing, const QRect& From, const QRect& To);
 
+public:
+    // The clock the next animation plays on; none gives the message loop's timer.
+    std::function<std::unique_ptr<TRepeatClock>()> AnimationClock;
+    TScreenAnimation* Animation() const { return FAnimation.get(); }
+
+protected:
 private:
     friend class TXPCustomCollapseSection;
     void MoveExpandButton(TXPExpandButton* Button, int Index);
@@ -178,6 +190,7 @@ private:
 
     bool FCanCloseAll = false;
     TXPCollapseProperties FCollapseProperties;
+    std::unique_ptr<TScreenAnimation> FAnimation;
     QMenu FExpandMenu;
     bool FUpdatingButtons = false;
 };

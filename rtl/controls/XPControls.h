@@ -11,6 +11,9 @@
 
 #include "platform/Color.h"
 
+// Where a control shows its value hint while it is dragged.
+enum TPositionToolTip : int { ptNone, ptTop, ptLeft, ptBottom, ptRight };
+
 // Docking of a control to a side of its parent.
 enum TAlign : int { alNone, alTop, alBottom, alLeft, alRight, alClient };
 

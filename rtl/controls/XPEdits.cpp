@@ -1,5 +1,6 @@
 #include "rtl/controls/XPEdits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,7 @@
 #include "rtl/controls/AlphaImage.h"
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPGraphics.h"
+#include "rtl/controls/XPStyleHelpers.h"
 #include "rtl/util/RT_Colors.h"
 
 namespace {
@@ -184,9 +186,243 @@ TXPEdit::TXPEdit(QWidget* Parent)
     // Edits come before their text change (insert, delete, typing); setText has none.
     connect(this, &QLineEdit::textEdited, this, [this] { FEditPending = true; });
     connect(this, &QLineEdit::textChanged, this, [this](const QString& Text) { TextChanged(Text); });
+    // The edit draws its own frame and background; the line edit draws only the text.
+    setFrame(false);
+    UpdateMargins();
+}
+
+int TXPEdit::BorderWidth() const {
+    return GetCurrentVisualStyle() == vsClassic ? 0 : 1;
+}
+
+int TXPEdit::InnerMargin() const {
+    return GetCurrentVisualStyle() == vsClassic ? 1 : 2;
+}
+
+namespace {
+// The sunken window border of the classic look: two pixels on each side.
+constexpr int kClassicEdge = 2;
+} // namespace
+
+void TXPEdit::UpdateMargins() {
+    // The line edit keeps a margin of its own of two pixels left and right.
+    const int classic = GetCurrentVisualStyle() == vsClassic && !FTransparent ? kClassicEdge : 0;
+    const int side = std::max(0, BorderWidth() + InnerMargin() + classic - 2);
+    setTextMargins(side, 0, side + FButtonRoom, 0);
+}
+
+void TXPEdit::SetButtonRoom(int Width) {
+    FButtonRoom = Width;
+    UpdateMargins();
+}
+
+int TXPEdit::AutoHeight() const {
+    int h = 2 * (BorderWidth() + InnerMargin()) + fontMetrics().height() + 2;
+    if (GetCurrentVisualStyle() == vsClassic && !FTransparent) h += 2 * kClassicEdge;
+    return h;
+}
+
+void TXPEdit::ApplyAutoSize() {
+    const int h = AutoHeight();
+    if (FAutoSize || height() < h) resize(width(), h);
+    update();
+}
+
+void TXPEdit::SetAutoSize(bool Value) {
+    FAutoSize = Value;
+    if (Value) ApplyAutoSize();
+}
+
+QRect TXPEdit::GetEditorBounds() const {
+    const int inset = BorderWidth() + InnerMargin();
+    QRect r = rect().adjusted(inset, inset, -inset, -inset);
+    if (GetCurrentVisualStyle() != vsClassic) r.setBottom(r.bottom() - 2);
+    return r;
+}
+
+int TXPEdit::GetEditState() const {
+    if (!isEnabled()) return 5;
+    if (isReadOnly()) return 7;
+    if (hasFocus()) return 6;
+    if (FHot) return 3;
+    return 2;
+}
+
+void TXPEdit::SetHideSelection(bool Value) {
+    FHideSelection = Value;
+    update();
+}
+
+void TXPEdit::SetHotTrack(bool Value) {
+    FHotTrack = Value;
+    ChangeHotFont(false);
+}
+
+void TXPEdit::SetUseColor(bool Value) {
+    FUseColor = Value;
+    update();
+}
+
+void TXPEdit::SetColor(TColor Value) {
+    FColor = Value;
+    update();
+}
+
+void TXPEdit::SetFontColor(TColor Value) {
+    FFontColor = Value;
+    update();
+}
+
+void TXPEdit::SetTransparent(bool Value) {
+    if (Value == FTransparent) return;
+    FTransparent = Value;
+    // Nothing of the edit's own is filled: the parent shows through under the text.
+    setAttribute(Qt::WA_TranslucentBackground, Value);
+    setAutoFillBackground(false);
+    if (!Value) ChangeHotFont(false);
+    UpdateMargins();
+    update();
+}
+
+void TXPEdit::ChangeHotFont(bool Hot) {
+    const bool underline = Hot && FTransparent && FHotTrack;
+    if (underline == FHotUnderlined) return;
+    FHotUnderlined = underline;
+    QFont f = font();
+    f.setUnderline(underline);
+    FChangingHotFont = true;
+    setFont(f);
+    FChangingHotFont = false;
+}
+
+TXPEdit::TEditColors TXPEdit::EditColors() const {
+    const TXPVisualStyle look = GetCurrentVisualStyle();
+    const bool readOnlyLook = isReadOnly() && look != vsClassic;
+    const bool showSelection = hasFocus() || !FHideSelection;
+    TEditColors c{};
+    if (isEnabled()) {
+        c.Background = readOnlyLook ? XPColors.BtnHighlightColor : XPColors.WindowColor;
+        c.Frame = 0x00B99D7F;
+        c.Text = FFontColor;
+        // The application's theme: the edit's own palette carries the colours it paints with.
+        GetThemedEditColors(nullptr, true, readOnlyLook, c.Background, c.Text);
+        if (FUseColor) c.Background = FColor;
+        c.SelectionText = showSelection ? XPColors.HighlightTextColor : c.Text;
+        c.SelectionBackground = showSelection ? XPColors.HighlightColor : c.Background;
+    } else {
+        c.Text = XPColors.BtnShadowColor;
+        c.Background = look == vsClassic ? XPColors.WindowColor : XPColors.BtnHighlightColor;
+        GetThemedEditColors(nullptr, false, readOnlyLook, c.Background, c.Text);
+        c.Frame = c.Text;
+        // A selection that shows is drawn inverted.
+        c.SelectionText = showSelection ? c.Background : c.Text;
+        c.SelectionBackground = showSelection ? c.Text : c.Background;
+    }
+    return c;
+}
+
+void TXPEdit::ApplyTextPalette(const TEditColors& Colors) {
+    QPalette pal = palette();
+    const auto set = [&](QPalette::ColorRole Role, const QColor& Color) {
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            pal.setColor(group, Role, Color);
+    };
+    // The background is the edit's own painting; the line edit fills nothing.
+    set(QPalette::Base, Qt::transparent);
+    set(QPalette::Text, ColorToQColor(ColorToRGB(Colors.Text)));
+    set(QPalette::Highlight, ColorToQColor(ColorToRGB(Colors.SelectionBackground)));
+    set(QPalette::HighlightedText, ColorToQColor(ColorToRGB(Colors.SelectionText)));
+    if (pal != palette()) setPalette(pal);
+}
+
+void TXPEdit::PaintFrame(QPainter& Canvas, const TEditColors& Colors) {
+    const TXPVisualStyle look = GetCurrentVisualStyle();
+    const QColor background = ColorToQColor(ColorToRGB(Colors.Background));
+    QRegion area(rect());
+    const QRect exclude = GetExcludeRect();
+    if (!exclude.isEmpty()) area -= exclude;
+    Canvas.setClipRegion(area);
+    if (look == vsClassic) {
+        Canvas.fillRect(rect(), background);
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.rect = rect();
+        frame.lineWidth = kClassicEdge;
+        frame.state |= QStyle::State_Sunken;
+        ClassicLookStyle()->drawPrimitive(QStyle::PE_FrameLineEdit, &frame, &Canvas, this);
+    } else if (look == vsXP || FUseColor) {
+        Canvas.fillRect(rect(), background);
+        Canvas.setPen(ColorToQColor(ColorToRGB(Colors.Frame)));
+        QRect r = rect();
+        for (int i = 0; i < BorderWidth(); ++i, r.adjust(1, 1, -1, -1))
+            Canvas.drawRect(r.adjusted(0, 0, -1, -1));
+    } else {
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.rect = rect();
+        frame.lineWidth = 1;
+        frame.palette.setColor(QPalette::Base, background);
+        if (FHot) frame.state |= QStyle::State_MouseOver;
+        if (isReadOnly()) frame.state |= QStyle::State_ReadOnly;
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &Canvas, this);
+    }
+    Canvas.setClipping(false);
+}
+
+void TXPEdit::paintEvent(QPaintEvent* Event) {
+    const TEditColors colors = EditColors();
+    ApplyTextPalette(colors);
+    if (!FTransparent) {
+        QPainter canvas(this);
+        PaintFrame(canvas, colors);
+    }
+    QLineEdit::paintEvent(Event);
+}
+
+void TXPEdit::changeEvent(QEvent* Event) {
+    QLineEdit::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange && !FChangingHotFont) ApplyAutoSize();
+    if (Event->type() == QEvent::EnabledChange || Event->type() == QEvent::ReadOnlyChange) update();
+}
+
+void TXPEdit::focusInEvent(QFocusEvent* Event) {
+    QLineEdit::focusInEvent(Event);
+    update();
+}
+
+void TXPEdit::focusOutEvent(QFocusEvent* Event) {
+    QLineEdit::focusOutEvent(Event);
+    update();
+}
+
+void TXPEdit::enterEvent(QEnterEvent* Event) {
+    QLineEdit::enterEvent(Event);
+    FHot = true;
+    ChangeHotFont(true);
+    update();
+}
+
+void TXPEdit::leaveEvent(QEvent* Event) {
+    QLineEdit::leaveEvent(Event);
+    FHot = false;
+    ChangeHotFont(false);
+    update();
 }
 
 void TXPEdit::TextChanged(const QString& Text) {
+    if (FOEMConvert && !FOwnChange) {
+        const QString converted = OemRoundTrip(Text);
+        if (converted != Text) {
+            // Typed or set, the text the OEM code page cannot hold is converted in place;
+            // the change stays one change for the undo and OnChange.
+            const int caret = cursorPosition();
+            const QSignalBlocker guard(this);
+            setText(converted);
+            setCursorPosition(caret);
+            TextChanged(converted);
+            return;
+        }
+    }
     const bool edited = FEditPending || FOwnChange;
     FEditPending = false;
     if (edited) {
@@ -587,7 +823,7 @@ TXPSpinEditT<TInt>::TXPSpinEditT(QWidget* Parent)
     FButton->SetKind(udkVertical);
     FButton->resize(19, FButton->height());
     FButton->OnClick = [this](bool up) { Step(up); };
-    setTextMargins(0, 0, FButton->width(), 0);
+    SetButtonRoom(FButton->width());
     setText(QStringLiteral("0"));
 }
 

@@ -86,7 +86,61 @@ public:
     void CutToClipboard();
     void PasteFromClipboard() { PasteFiltered(); }
 
+    // Typed, pasted and set text keeps only what the OEM code page can hold: the edit's
+    // text survives a round trip through it.
+    bool OEMConvert() const { return FOEMConvert; }
+    void SetOEMConvert(bool Value) { FOEMConvert = Value; }
+    // The selection shows only while the edit has the focus.
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value);
+    // A transparent edit underlines its text while the mouse is over it.
+    bool HotTrack() const { return FHotTrack; }
+    void SetHotTrack(bool Value);
+    // Paints the background in Color instead of the look's colour (enabled edits only).
+    bool UseColor() const { return FUseColor; }
+    void SetUseColor(bool Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TColor FontColor() const { return FFontColor; }
+    void SetFontColor(TColor Value);
+    // No frame and no background: the parent shows through; the text stays.
+    bool Transparent() const { return FTransparent; }
+    virtual void SetTransparent(bool Value);
+    // The height follows the font; set, it takes effect at once.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    bool Hot() const { return FHot; }
+
+    // The frame drawn by the edit and the margin inside it, by look.
+    int BorderWidth() const;
+    int InnerMargin() const;
+    // The height the font asks for in the current look.
+    int AutoHeight() const;
+    // The text area: the client inside the frame and margin (the XP looks keep two more
+    // pixels free at the bottom).
+    virtual QRect GetEditorBounds() const;
+    // A child's rectangle that the frame painting leaves alone.
+    virtual QRect GetExcludeRect() const { return {}; }
+    // The theme state: 5 disabled, 7 read-only, 6 focused, 3 hot, else 2.
+    int GetEditState() const;
+    struct TEditColors {
+        TColor Background, Frame, Text, SelectionText, SelectionBackground;
+    };
+    // The colours of the next paint, from the look, the state and the settings.
+    TEditColors EditColors() const;
+
 protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void enterEvent(QEnterEvent* Event) override;
+    void leaveEvent(QEvent* Event) override;
+    virtual void ChangeHotFont(bool Hot);
+    // The frame or theme background, before the text.
+    virtual void PaintFrame(QPainter& Canvas, const TEditColors& Colors);
+    // Room a child at the right (a button) takes from the text.
+    void SetButtonRoom(int Width);
     void keyPressEvent(QKeyEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
     // Pasting takes the number characters of the clipboard's text and drops the rest.
@@ -102,6 +156,24 @@ private:
     QString FStoredText;
     TEditCharCase FCharCase = ecNormal;
     QChar FPasswordChar;
+    bool FOEMConvert = false;
+    bool FHideSelection = true;
+    bool FHotTrack = false;
+    bool FUseColor = false;
+    TColor FColor = 0xFF000005;     // clWindow
+    TColor FFontColor = 0xFF000008; // clWindowText
+    bool FTransparent = false;
+    bool FAutoSize = true;
+    bool FHot = false;
+    int FButtonRoom = 0;
+    // The underline is the hot track's own, not the font the edit was given.
+    bool FHotUnderlined = false;
+    bool FChangingHotFont = false;
+    void UpdateMargins();
+    void ApplyAutoSize();
+    // The text colours of the line edit's own drawing; set only when they differ, so a
+    // paint does not ask for another.
+    void ApplyTextPalette(const TEditColors& Colors);
     // What the last change left, and the undo state: FUndoArmed makes the next change keep
     // the text before it.
     QString FLastText;

@@ -130,6 +130,12 @@ TColor LightenColor(TColor Color, uint8_t Amount) {
     return WithTop(c, up(GetRValue(c)), up(GetGValue(c)), up(GetBValue(c)));
 }
 
+TColor DarkenColor(TColor Color, uint8_t Amount) {
+    const TColor c = ColorToRGB(Color);
+    auto down = [Amount](uint8_t v) { return v <= Amount ? uint8_t(0) : uint8_t(v - Amount); };
+    return WithTop(c, down(GetRValue(c)), down(GetGValue(c)), down(GetBValue(c)));
+}
+
 TColor ScaleColorBrightness(TColor Color, double Factor) {
     const TColor c = ColorToRGB(Color);
     auto f = [Factor](uint8_t v) { return Clamp255((v + 1) * Factor - 1); };

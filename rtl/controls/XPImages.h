@@ -29,6 +29,8 @@ void ColorToHSL(TColor Color, uint8_t& H, uint8_t& S, uint8_t& L);
 TColor HSLToColor(uint8_t H, uint8_t S, uint8_t L);
 // Per channel c + Amount, or 255 when c >= 255 - Amount; top byte kept.
 TColor LightenColor(TColor Color, uint8_t Amount);
+// Per channel c - Amount, or 0 when c <= Amount; top byte kept.
+TColor DarkenColor(TColor Color, uint8_t Amount);
 // Per channel round((c + 1) x Factor - 1) within 0..255; top byte kept.
 TColor ScaleColorBrightness(TColor Color, double Factor);
 // Per channel round(c x its factor) within 0..255; top byte kept.

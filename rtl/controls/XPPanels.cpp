@@ -1,5 +1,7 @@
 #include "rtl/controls/XPPanels.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include <QBitmap>
@@ -83,8 +85,76 @@ void TXPExtPanel::resizeEvent(QResizeEvent* Event) {
     UpdateRegion();
 }
 
+void TXPExtPanel::RepaintFor(std::initializer_list<TXPExtPanelKind> Kinds) {
+    if (Kinds.size() == 0 || std::find(Kinds.begin(), Kinds.end(), FKind) != Kinds.end()) update();
+}
+
+namespace {
+// Stores Value and says whether it changed.
+template <typename T, typename V> bool Store(T& Field, const V& Value) {
+    if (Field == Value) return false;
+    Field = Value;
+    return true;
+}
+} // namespace
+
+void TXPExtPanel::SetCaption(const QString& Value) {
+    if (Store(Caption, Value)) RepaintFor({epkMSMoney});
+}
+void TXPExtPanel::SetTransparent(bool Value) {
+    if (Store(Transparent, Value)) RepaintFor({});
+}
+void TXPExtPanel::SetBeginColor(TColor Value) {
+    if (Store(BeginColor, Value)) RepaintFor({epkGradient, epkGradientWithBitmap});
+}
+void TXPExtPanel::SetEndColor(TColor Value) {
+    if (Store(EndColor, Value)) RepaintFor({epkGradient, epkGradientWithBitmap});
+}
+void TXPExtPanel::SetGradientStyle(TGradientPanelStyle Value) {
+    if (Store(GradientStyle, Value)) RepaintFor({epkGradient, epkGradientWithBitmap});
+}
+void TXPExtPanel::SetBorderColor(TColor Value) {
+    if (Store(BorderColor, Value)) RepaintFor({epkSimple});
+}
+void TXPExtPanel::SetShowBorder(bool Value) {
+    if (Store(ShowBorder, Value)) RepaintFor({epkSimple});
+}
+void TXPExtPanel::SetShowTop(bool Value) {
+    if (Store(ShowTop, Value)) RepaintFor({});
+}
+void TXPExtPanel::SetShowBottom(bool Value) {
+    if (Store(ShowBottom, Value)) RepaintFor({epkSimple});
+}
+void TXPExtPanel::SetShowLeft(bool Value) {
+    if (Store(ShowLeft, Value)) RepaintFor({epkSimple});
+}
+void TXPExtPanel::SetShowRight(bool Value) {
+    if (Store(ShowRight, Value)) RepaintFor({epkSimple});
+}
+void TXPExtPanel::SetBitmap(const QImage& Value) {
+    // Any change of the bitmap shows, whatever the kind.
+    Bitmap = Value;
+    update();
+}
+void TXPExtPanel::SetBitmapTransparent(bool Value) {
+    if (Store(BitmapTransparent, Value)) RepaintFor({epkBitmap, epkGradientWithBitmap});
+}
+void TXPExtPanel::SetAlignment(TAlignment Value) {
+    if (Store(Alignment, Value)) RepaintFor({epkBitmap, epkGradientWithBitmap});
+}
+void TXPExtPanel::SetLayout(int Value) {
+    if (Store(Layout, Value)) RepaintFor({epkBitmap, epkGradientWithBitmap});
+}
+void TXPExtPanel::SetStretch(bool Value) {
+    if (Store(Stretch, Value)) RepaintFor({epkBitmap, epkGradientWithBitmap});
+}
+
 void TXPExtPanel::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
+    if (OnPaint) {
+        OnPaint(canvas);
+        return;
+    }
     switch (FKind) {
     case epkBackground:
         PaintFrame(canvas);
@@ -155,7 +225,7 @@ void TXPExtPanel::PaintFrame(QPainter& Canvas) {
 
 void TXPExtPanel::PaintBitmap(QPainter& Canvas, bool Full) {
     const QColor brush = ColorToQColor(ColorToRGB(FColor));
-    if (Full && Bitmap.isNull()) {
+    if (Full && (Bitmap.isNull() || !GetDrawingMode().IsEmpty())) {
         Canvas.fillRect(rect(), brush);
         return;
     }
@@ -225,13 +295,16 @@ void TXPExtPanel::PaintWaves(QPainter& Canvas, bool Vertical) {
 
 void TXPExtPanel::PaintCard(QPainter& Canvas) {
     PaintWaves(Canvas, false);
+    if (!GetDrawingMode().IsEmpty()) return;
     uint8_t h = 0, s = 0, l = 0;
     ColorToHSL(FColor, h, s, l);
     const TColor card = HSLToColor(h, s, static_cast<uint8_t>(l * 2 / 3));
     QFont bold = font();
     bold.setBold(true);
     const int lineY = QFontMetrics(bold).height() + 7;
-    DrawSmoothText(Canvas, Rect(67, 7, width(), lineY), StripHotkeyAmpersands(Caption), bold, card,
-                   taLeftJustify, tlCenter, stNoPrefix, epEndEllipsis);
+    // The caption wraps in the room right of the picture; wrapped text starts at the top,
+    // so a one-line caption stands above the rule.
+    DrawSmoothText(Canvas, Rect(67, 7, width(), height()), StripHotkeyAmpersands(Caption), bold, card,
+                   taLeftJustify, tlTop, stNoPrefix | stWordWrap, epEndEllipsis);
     Canvas.fillRect(67, lineY, width() - 7 - 67, 1, ColorToQColor(card));
 }

@@ -3,7 +3,11 @@
 // Children sit inside the panel's contents margins, which follow BorderWidth and Kind.
 #pragma once
 
+#include <functional>
+
 #include <QImage>
+
+#include "platform/Set.h"
 
 #include "rtl/controls/XPControls.h"
 #include "rtl/util/RT_Colors.h"
@@ -19,6 +23,7 @@ enum TXPExtPanelKind : int {
     epkVerticalWavy
 };
 enum TGradientPanelStyle : int { gsLeftToRight, gsTopToBottom, gsTopShadow };
+enum TXPDrawingMode : int { xdmFull, xdmBackground };
 
 // sin(I - N / 2) x 3 + L - I x 20 / N, rounded (ties to even) and kept to 0..255.
 uint8_t WaveLightness(uint8_t L, int I, int N);
@@ -56,11 +61,37 @@ public:
     bool Stretch = false;
     bool Designing = false;
 
+    // Setters that repaint when the value changed and the kind shows it.
+    void SetCaption(const QString& Value);
+    void SetTransparent(bool Value);
+    void SetBeginColor(TColor Value);
+    void SetEndColor(TColor Value);
+    void SetGradientStyle(TGradientPanelStyle Value);
+    void SetBorderColor(TColor Value);
+    void SetShowBorder(bool Value);
+    void SetShowTop(bool Value);
+    void SetShowBottom(bool Value);
+    void SetShowLeft(bool Value);
+    void SetShowRight(bool Value);
+    void SetBitmap(const QImage& Value);
+    void SetBitmapTransparent(bool Value);
+    void SetAlignment(TAlignment Value);
+    void SetLayout(int Value);
+    void SetStretch(bool Value);
+
+    // Set, it paints the panel in place of every kind's drawing.
+    std::function<void(QPainter& Canvas)> OnPaint;
+    // Not empty: the bitmap kind fills plainly and the card kind leaves out its caption
+    // (descendants that draw over the panel ask for it).
+    virtual TSet<TXPDrawingMode> GetDrawingMode() const { return {}; }
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // Repaints when the kind is one of Kinds (none: always).
+    void RepaintFor(std::initializer_list<TXPExtPanelKind> Kinds);
     void UpdateMargins();
     void UpdateRegion();
     void PaintFrame(class QPainter& Canvas);

@@ -399,15 +399,19 @@ TXPCustomSectionsPanel::TXPCustomSectionsPanel(QWidget* Parent)
 }
 
 TXPCustomSectionsPanel::~TXPCustomSectionsPanel() {
-    if (SaveInRegistry) {
-        try {
-            SaveToRegistry();
-        } catch (const Exception& e) {
-            qWarning("Sections layout not saved: %s", qPrintable(e.Message()));
-        }
-    }
+    SaveOnDestruction();
     for (TXPCustomSection* section : FSections)
         section->FPanel = nullptr;
+}
+
+void TXPCustomSectionsPanel::SaveOnDestruction() {
+    if (!SaveInRegistry || FSavedOnDestruction) return;
+    FSavedOnDestruction = true;
+    try {
+        SaveToRegistry();
+    } catch (const Exception& e) {
+        qWarning("Sections layout not saved: %s", qPrintable(e.Message()));
+    }
 }
 
 void TXPCustomSectionsPanel::SetMargin(int Value) {

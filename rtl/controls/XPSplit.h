@@ -153,6 +153,10 @@ public:
     bool SaveInRegistry = false;
     bool Designing = false;
 
+private:
+    bool FSavedOnDestruction = false;
+
+public:
     int SectionCount() const { return static_cast<int>(FSections.size()); }
     TXPCustomSection* SectionByIndex(int Index) const;
     std::vector<TXPCustomSection*> GetShownSections() const;
@@ -188,6 +192,10 @@ public:
 protected:
     virtual void LoadSection(TXPCustomSection* Section, class TCustomIniFile& Ini, int Index);
     virtual void SaveSection(TXPCustomSection* Section, class TCustomIniFile& Ini, int Index);
+    // With SaveInRegistry, saves the layout once as the panel goes. A panel whose
+    // SaveSection writes more calls it from its own destructor, while its writer is still
+    // its own; the base destructor then saves nothing more.
+    void SaveOnDestruction();
     void NormalizeWeights(TCoefList& Weights) const;
     void resizeEvent(QResizeEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;

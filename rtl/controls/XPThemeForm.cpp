@@ -286,9 +286,21 @@ TThemeFormButton ThemeFormButtonAt(const TThemeFormLayout& Layout, const QPoint&
     return tfbNone;
 }
 
+TFormBorderStyle FormBorderStyleOf(const QWidget* Form) {
+    const auto* dialog = dynamic_cast<const QDialog*>(Form);
+    if (!dialog) return bsSizeable;
+    const bool fixed = Form->minimumSize() == Form->maximumSize();
+    if (!fixed && (dialog->isSizeGripEnabled() || (Form->windowFlags() & Qt::WindowMaximizeButtonHint)))
+        return bsSizeable;
+    return bsDialog;
+}
+
 TThemeForm::TThemeForm(QWidget* Form, TFormThemeData& Data)
+    : TThemeForm(Form, Data, FormBorderStyleOf(Form)) {}
+
+TThemeForm::TThemeForm(QWidget* Form, TFormThemeData& Data, TFormBorderStyle Style)
     : QWidget(Form)
-    , BorderStyle(dynamic_cast<QDialog*>(Form) ? bsDialog : bsSizeable)
+    , BorderStyle(Style)
     , FForm(Form)
     , FData(Data)
     , FIcons(Form->windowFlags()) {
@@ -297,7 +309,14 @@ TThemeForm::TThemeForm(QWidget* Form, TFormThemeData& Data)
     const int B = Data.GetMetric(0), CH = Data.GetMetric(1);
     // The frame is now part of the form: it grows so that its client area keeps its size.
     Form->setContentsMargins(B, CH, B, B);
-    Form->resize(Form->width() + 2 * B, Form->height() + CH + B);
+    const QSize framed(Form->width() + 2 * B, Form->height() + CH + B);
+    if (Form->minimumSize() == Form->maximumSize())
+        Form->setFixedSize(framed);
+    else {
+        // Dragged smaller, the caption and the frame's edges stay.
+        Form->setMinimumHeight(std::max(Form->minimumHeight() + CH + B, CH + 4));
+        Form->resize(framed);
+    }
     QPalette pal = Form->palette();
     pal.setColor(QPalette::Window, XPQColor(Data.GetFormColor()));
     Form->setPalette(pal);
@@ -404,7 +423,30 @@ void TThemeForm::SetPressed(TThemeFormButton Value) {
     update();
 }
 
+Qt::Edges TThemeForm::ResizeEdgesAt(const QPoint& Point) const {
+    Qt::Edges edges;
+    if (BorderStyle != bsSizeable && BorderStyle != bsSizeToolWin) return edges;
+    if (FForm->isMaximized() || FForm->minimumSize() == FForm->maximumSize()) return edges;
+    const int B = FData.GetMetric(0);
+    if (Point.x() < B) edges |= Qt::LeftEdge;
+    if (Point.x() >= width() - B) edges |= Qt::RightEdge;
+    if (Point.y() >= height() - B) edges |= Qt::BottomEdge;
+    return edges;
+}
+
 void TThemeForm::mouseMoveEvent(QMouseEvent* Event) {
+    const Qt::Edges edges = ResizeEdgesAt(Event->position().toPoint());
+    // The sizing border shows its cursor, as a system frame would.
+    if (edges == (Qt::LeftEdge | Qt::BottomEdge))
+        setCursor(Qt::SizeBDiagCursor);
+    else if (edges == (Qt::RightEdge | Qt::BottomEdge))
+        setCursor(Qt::SizeFDiagCursor);
+    else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        setCursor(Qt::SizeHorCursor);
+    else if (edges & Qt::BottomEdge)
+        setCursor(Qt::SizeVerCursor);
+    else
+        unsetCursor();
     const TThemeFormButton under = ThemeFormButtonAt(Layout(), Event->position().toPoint());
     if (FCapture != tfbNone) {
         // The button looks pressed only while the cursor is on it.
@@ -425,13 +467,7 @@ void TThemeForm::mousePressEvent(QMouseEvent* Event) {
     }
     QWindow* window = FForm->windowHandle();
     if (!window) return;
-    const int B = FData.GetMetric(0);
-    Qt::Edges edges;
-    if (BorderStyle == bsSizeable || BorderStyle == bsSizeToolWin) {
-        if (at.x() < B) edges |= Qt::LeftEdge;
-        if (at.x() >= width() - B) edges |= Qt::RightEdge;
-        if (at.y() >= height() - B) edges |= Qt::BottomEdge;
-    }
+    const Qt::Edges edges = ResizeEdgesAt(at);
     if (edges)
         window->startSystemResize(edges);
     else if (at.y() < FData.GetMetric(1))
@@ -484,5 +520,18 @@ void TThemeForm::RunCommand(TThemeFormButton Button) {
 }
 
 void ApplyThemeForm(QWidget* Dialog) {
-    if (GetCurrentVisualStyle() == vsXP) new TThemeForm(Dialog, TFormThemeData_WinXP::ThemeDataInstance());
+    ApplyThemeForm(Dialog, FormBorderStyleOf(Dialog));
+}
+
+TThemeForm* FindThemeForm(const QWidget* Form) {
+    // The frame has no meta-object of its own, so it is told from the form's other
+    // children by its type.
+    for (QObject* child : Form->children())
+        if (auto* frame = dynamic_cast<TThemeForm*>(child)) return frame;
+    return nullptr;
+}
+
+void ApplyThemeForm(QWidget* Dialog, TFormBorderStyle Style) {
+    if (GetCurrentVisualStyle() != vsXP || FindThemeForm(Dialog)) return;
+    new TThemeForm(Dialog, TFormThemeData_WinXP::ThemeDataInstance(), Style);
 }

@@ -124,9 +124,17 @@ TThemeFormLayout ThemeFormLayout(const TThemeFormState& State, TFormThemeData& D
 // The caption button under Point (icon and caption count as none).
 TThemeFormButton ThemeFormButtonAt(const TThemeFormLayout& Layout, const QPoint& Point);
 
+// The border style a form has when nothing names it: a dialog with a size grip or a
+// maximize button is sizeable, a fixed-size dialog and any other dialog have the dialog
+// border, other windows are sizeable.
+TFormBorderStyle FormBorderStyleOf(const QWidget* Form);
+
 class TThemeForm : public QWidget {
 public:
     TThemeForm(QWidget* Form, TFormThemeData& Data);
+    TThemeForm(QWidget* Form, TFormThemeData& Data, TFormBorderStyle Style);
+    // The edges a press at Point (form coordinates) resizes: only a sizeable border has them.
+    Qt::Edges ResizeEdgesAt(const QPoint& Point) const;
 
     TFormBorderStyle BorderStyle;
     TThemeFormState State() const;
@@ -160,5 +168,8 @@ private:
     TThemeFormButton FCapture = tfbNone;
 };
 
-// Attaches the frame to a dialog when the library's own XP look is on.
+// The frame attached to Form, or nullptr.
+TThemeForm* FindThemeForm(const QWidget* Form);
+// Attaches the frame to a dialog when the library's own XP look is on, once.
 void ApplyThemeForm(QWidget* Dialog);
+void ApplyThemeForm(QWidget* Dialog, TFormBorderStyle Style);

@@ -13,7 +13,6 @@
 enum TTrackBarOrientation : int { trHorizontal, trVertical };
 enum TTickMark : int { tmBottomRight, tmTopLeft, tmBoth };
 enum TTickStyle : int { tsNone, tsAuto, tsManual };
-enum TPositionToolTip : int { ptNone, ptTop, ptLeft, ptBottom, ptRight };
 
 // Division taken to the nearest integer, halves to the even one.
 int RoundDivEven(int64_t Numerator, int64_t Denominator);

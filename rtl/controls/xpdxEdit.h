@@ -26,10 +26,6 @@ int WordRightIndex(const QString& Text, int Caret);
 // The range [first, second) that a double-click at Index selects.
 std::pair<int, int> WordRangeAt(const QString& Text, int Index);
 
-// Text through the system code page and back through the OEM code page (437): characters
-// either lacks become '?'.
-QString OemRoundTrip(const QString& Text);
-
 // What a cell shows for Value: PasswordChar repeated when one is set, so a password column
 // never shows its values in the grid either.
 QString CellDisplayText(const QString& Value, QChar PasswordChar);

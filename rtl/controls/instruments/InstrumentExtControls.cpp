@@ -71,12 +71,8 @@ void TCustomInstrumentShape::PaintOnPanel(TCustomInstrumentBackgroundPanel* APan
 
 TCustomInstrumentEdit::TCustomInstrumentEdit(QWidget* Parent)
     : TXPEdit(Parent) {
-    setFrame(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAutoFillBackground(false);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, ColorToQColor(0x5A3931));
-    setPalette(palette);
+    // The plate shows through; only the text is drawn.
+    SetTransparent(true);
+    SetFontColor(0x5A3931);
     setFont(InstrumentFont(QStringLiteral("Arial"), 8));
 }

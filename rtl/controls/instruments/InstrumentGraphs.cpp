@@ -117,22 +117,92 @@ void TCustomInstrumentGraph::DeleteSignal(int Index) {
     update();
 }
 
-void TCustomInstrumentGraph::SetPollingEnabled(bool Value) {
-    FPollingEnabled = Value;
-    UpdateTimer();
+// ---- grid, polling, thresholds ----
+
+void TGraphGrid::Changed(bool OnlyWhenVisible) {
+    if (!OnlyWhenVisible || FVisible) FGraph->update();
 }
 
-void TCustomInstrumentGraph::SetPollingInterval(int Value) {
-    FPollingInterval = std::max(1, Value);
-    UpdateTimer();
+void TGraphGrid::SetPen(const QPen& Value) {
+    FPen = Value;
+    Changed(true);
+}
+
+void TGraphGrid::SetVisible(bool Value) {
+    FVisible = Value;
+    Changed(false);
+}
+
+void TGraphGrid::SetXStep(int Value) {
+    FXStep = Value;
+    Changed(true);
+}
+
+void TGraphGrid::SetYStep(int Value) {
+    FYStep = Value;
+    Changed(true);
+}
+
+void TGraphGrid::Shift() {
+    FPhase += FGraph->Shift();
+}
+
+void TGraphGrid::Assign(const TGraphGrid& Source) {
+    FPen = Source.FPen;
+    FVisible = Source.FVisible;
+    FXStep = Source.FXStep;
+    FYStep = Source.FYStep;
+    FPhase = 0;
+    Changed(false);
+}
+
+void TGraphPolling::SetEnabled(bool Value) {
+    FEnabled = Value;
+    FGraph->UpdateTimer();
+}
+
+void TGraphPolling::SetInterval(uint32_t Value) {
+    FInterval = std::max<uint32_t>(1, Value);
+    FGraph->UpdateTimer();
+}
+
+void TGraphPolling::Assign(const TGraphPolling& Source) {
+    FEnabled = Source.FEnabled;
+    FInterval = Source.FInterval;
+    FGraph->UpdateTimer();
+}
+
+void TGraphThreshold::SetEnabled(bool Value) {
+    FEnabled = Value;
+    FGraph->update();
+}
+
+void TGraphThreshold::SetValue(double Value) {
+    FValue = Value;
+    FGraph->update();
+}
+
+void TGraphThreshold::SetPen(const QPen& Value) {
+    FPen = Value;
+    FGraph->update();
+}
+
+void TGraphThreshold::Assign(const TGraphThreshold& Source) {
+    FEnabled = Source.FEnabled;
+    FValue = Source.FValue;
+    FGraph->update();
+}
+
+TGraphThresholds TCustomInstrumentGraph::Thresholds() const {
+    return {FLowThreshold.Enabled(), FLowThreshold.Value(), FHighThreshold.Enabled(), FHighThreshold.Value()};
 }
 
 void TCustomInstrumentGraph::UpdateTimer() {
-    if (Designing || !isEnabled() || !FPollingEnabled) {
+    if (Designing || !isEnabled() || !FPolling.Enabled()) {
         FTimer.stop();
         return;
     }
-    FTimer.setInterval(FPollingInterval);
+    FTimer.setInterval(static_cast<int>(std::min<uint32_t>(FPolling.Interval(), INT32_MAX)));
     if (!FTimer.isActive()) FTimer.start();
 }
 
@@ -184,7 +254,8 @@ void TCustomInstrumentGraph::TrimSamples(int Index) {
             s->FSamples.push_back(s->Value());
         s->FFirstVisible = 0;
     }
-    FGridPhase += FShift * n;
+    for (int i = 0; i < n; ++i)
+        FGrid.Shift();
 }
 
 void TCustomInstrumentGraph::EndSetValues() {
@@ -211,24 +282,25 @@ void TCustomInstrumentGraph::PollTick() {
 }
 
 void TCustomInstrumentGraph::PaintGrid(QPainter& P, const TRect& R) {
-    if (!GridVisible) return;
+    if (!FGrid.Visible()) return;
     P.save();
     P.setRenderHint(QPainter::Antialiasing, false);
-    P.setPen(GridPen);
-    const int xStep = std::max(1, GridXStep), yStep = std::max(1, GridYStep);
-    for (int x = R.Left - (FGridPhase % xStep); x <= R.Right; x += xStep)
+    P.setPen(FGrid.Pen());
+    const int xStep = std::max(1, FGrid.XStep()), yStep = std::max(1, FGrid.YStep());
+    for (int x = R.Left - (FGrid.Phase() % xStep); x <= R.Right; x += xStep)
         P.drawLine(x, R.Top, x, R.Bottom);
     for (int y = R.Bottom - 1; y >= R.Top; y -= yStep)
         P.drawLine(R.Left, y, R.Right, y);
     P.restore();
 }
 
-void TCustomInstrumentGraph::PaintThreshold(QPainter& P, const TRect& R, bool Enabled, double Value) {
-    if (!Enabled || Value < FMin || Value > FMax) return;
+void TCustomInstrumentGraph::PaintThreshold(QPainter& P, const TRect& R, const TGraphThreshold& T) {
+    const double Value = T.Value();
+    if (!T.Enabled() || Value < FMin || Value > FMax) return;
     const int y = GraphValueToY(Value, FMin, FMax, R.Top, R.Bottom);
     P.save();
     P.setRenderHint(QPainter::Antialiasing, false);
-    P.setPen(ThresholdPen);
+    P.setPen(T.Pen());
     P.setBrush(Qt::NoBrush);
     P.drawLine(R.Left, y, R.Right, y);
     P.restore();
@@ -237,18 +309,19 @@ void TCustomInstrumentGraph::PaintThreshold(QPainter& P, const TRect& R, bool En
 void TCustomInstrumentGraph::PaintSignal(QPainter& P, const TRect& R, const TGraphSignal& S) {
     if (S.FSamples.empty()) return;
     auto y = [&](double v) { return GraphValueToY(v, FMin, FMax, R.Top, R.Bottom); };
-    const int lowRow = y(Thresholds.Low), highRow = y(Thresholds.High);
+    const TGraphThresholds thresholds = Thresholds();
+    const int lowRow = y(thresholds.Low), highRow = y(thresholds.High);
     int fillRow = R.Bottom - 1;
-    if (S.RelativeFill && Thresholds.LowEnabled != Thresholds.HighEnabled)
-        fillRow = Thresholds.LowEnabled ? lowRow : highRow;
+    if (S.RelativeFill && thresholds.LowEnabled != thresholds.HighEnabled)
+        fillRow = thresholds.LowEnabled ? lowRow : highRow;
     const QPen* pens[3] = {&S.LowSignal, &S.NormalSignal, &S.HighSignal};
     const QBrush* brushes[3] = {&S.LowFill, &S.NormalFill, &S.HighFill};
     QPoint previous(R.Left - FShift, y(S.FSamples[0]));
-    TGraphZone previousZone = GraphSignalZone(S.FSamples[0], Thresholds);
+    TGraphZone previousZone = GraphSignalZone(S.FSamples[0], thresholds);
     for (size_t k = 0; k < S.FSamples.size(); ++k) {
         const double v = S.FSamples[k];
         const QPoint point(R.Left + static_cast<int>(k) * FShift, y(v));
-        const TGraphZone zone = GraphSignalZone(v, Thresholds);
+        const TGraphZone zone = GraphSignalZone(v, thresholds);
         for (const TGraphPiece& piece :
              GraphSegmentPieces(previous, previousZone, point, zone, lowRow, highRow)) {
             const QBrush& brush = *brushes[piece.Zone];
@@ -257,7 +330,7 @@ void TCustomInstrumentGraph::PaintSignal(QPainter& P, const TRect& R, const TGra
                 P.setRenderHint(QPainter::Antialiasing, false);
                 P.setPen(Qt::NoPen);
                 P.setBrush(brush);
-                P.setBrushOrigin(-FGridPhase, 0);
+                P.setBrushOrigin(-FGrid.Phase(), 0);
                 P.drawPolygon(QPolygon{piece.From, piece.To, QPoint(piece.To.x(), fillRow),
                                        QPoint(piece.From.x(), fillRow)});
             }
@@ -276,7 +349,7 @@ void TCustomInstrumentGraph::PaintInterior(QPainter& ACanvas, const TRect& ARect
     PaintGrid(ACanvas, ARect);
     for (const auto& s : FSignals)
         PaintSignal(ACanvas, ARect, *s);
-    PaintThreshold(ACanvas, ARect, Thresholds.LowEnabled, Thresholds.Low);
-    PaintThreshold(ACanvas, ARect, Thresholds.HighEnabled, Thresholds.High);
+    PaintThreshold(ACanvas, ARect, FLowThreshold);
+    PaintThreshold(ACanvas, ARect, FHighThreshold);
     ACanvas.restore();
 }

@@ -4,6 +4,7 @@
 // threshold lines, with an optional fill under the trace.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,6 +49,76 @@ std::vector<TGraphPiece> GraphSegmentPieces(QPoint From, TGraphZone FromZone, QP
 
 class TCustomInstrumentGraph;
 
+// The graph's grid: a change repaints the graph (pen and steps only while the grid shows).
+class TGraphGrid {
+public:
+    explicit TGraphGrid(TCustomInstrumentGraph* AOwner)
+        : FGraph(AOwner) {}
+    const QPen& Pen() const { return FPen; }
+    void SetPen(const QPen& Value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    int XStep() const { return FXStep; }
+    void SetXStep(int Value);
+    int YStep() const { return FYStep; }
+    void SetYStep(int Value);
+    // Pixels the grid has scrolled left.
+    int Phase() const { return FPhase; }
+    // One sample on: the phase moves by the graph's Shift.
+    void Shift();
+    // Pen, Visible and both steps; the phase starts again at 0.
+    void Assign(const TGraphGrid& Source);
+
+private:
+    friend class TCustomInstrumentGraph;
+    void Changed(bool OnlyWhenVisible);
+    TCustomInstrumentGraph* FGraph;
+    QPen FPen{QColor(0, 128, 0), 0};
+    bool FVisible = true;
+    int FXStep = cDefaultGraphGridSize;
+    int FYStep = cDefaultGraphGridSize;
+    int FPhase = 0;
+};
+
+// The graph's polling timer: a change sets the timer going or stops it.
+class TGraphPolling {
+public:
+    explicit TGraphPolling(TCustomInstrumentGraph* AOwner)
+        : FGraph(AOwner) {}
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    // Milliseconds between samples, at least 1.
+    uint32_t Interval() const { return FInterval; }
+    void SetInterval(uint32_t Value);
+    void Assign(const TGraphPolling& Source);
+
+private:
+    TCustomInstrumentGraph* FGraph;
+    bool FEnabled = true;
+    uint32_t FInterval = cDefaultGraphInterval;
+};
+
+// A threshold line splitting the traces into zones: a change repaints the graph.
+class TGraphThreshold {
+public:
+    explicit TGraphThreshold(TCustomInstrumentGraph* AOwner)
+        : FGraph(AOwner) {}
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    double Value() const { return FValue; }
+    void SetValue(double Value);
+    const QPen& Pen() const { return FPen; }
+    void SetPen(const QPen& Value);
+    // Enabled and Value; the pen stays.
+    void Assign(const TGraphThreshold& Source);
+
+private:
+    TCustomInstrumentGraph* FGraph;
+    bool FEnabled = false;
+    double FValue = 0;
+    QPen FPen{QColor(192, 192, 192), 0, Qt::DotLine};
+};
+
 class TGraphSignal {
 public:
     explicit TGraphSignal(TCustomInstrumentGraph* AGraph);
@@ -84,21 +155,23 @@ public:
     explicit TCustomInstrumentGraph(QWidget* Parent = nullptr);
     ~TCustomInstrumentGraph() override;
 
-    // Grid
-    QPen GridPen{QColor(0, 128, 0), 0};
-    bool GridVisible = true;
-    int GridXStep = cDefaultGraphGridSize;
-    int GridYStep = cDefaultGraphGridSize;
-    int GridPhase() const { return FGridPhase; }
-    // Polling
-    bool PollingEnabled() const { return FPollingEnabled; }
-    void SetPollingEnabled(bool Value);
-    int PollingInterval() const { return FPollingInterval; }
-    void SetPollingInterval(int Value);
+    TGraphGrid& Grid() { return FGrid; }
+    const TGraphGrid& Grid() const { return FGrid; }
+    void SetGrid(const TGraphGrid& Value) { FGrid.Assign(Value); }
+    TGraphPolling& Polling() { return FPolling; }
+    void SetPolling(const TGraphPolling& Value) { FPolling.Assign(Value); }
+    TGraphThreshold& LowThreshold() { return FLowThreshold; }
+    void SetLowThreshold(const TGraphThreshold& Value) { FLowThreshold.Assign(Value); }
+    TGraphThreshold& HighThreshold() { return FHighThreshold; }
+    void SetHighThreshold(const TGraphThreshold& Value) { FHighThreshold.Assign(Value); }
+    int GridPhase() const { return FGrid.Phase(); }
+    bool PollingEnabled() const { return FPolling.Enabled(); }
+    void SetPollingEnabled(bool Value) { FPolling.SetEnabled(Value); }
+    int PollingInterval() const { return static_cast<int>(FPolling.Interval()); }
+    void SetPollingInterval(int Value) { FPolling.SetInterval(static_cast<uint32_t>(std::max(1, Value))); }
     bool TimerActive() const { return FTimer.isActive(); }
-    // Thresholds
-    TGraphThresholds Thresholds;
-    QPen ThresholdPen{QColor(192, 192, 192), 0, Qt::DotLine};
+    // Both thresholds as the zones see them.
+    TGraphThresholds Thresholds() const;
 
     double Min() const { return FMin; }
     virtual void SetMin(double Value);
@@ -125,26 +198,30 @@ public:
     void TrimSamples(int Index);
     void PaintInterior(QPainter& ACanvas, const TRect& ARect) override;
 
+    // Stops the timer at design time or while disabled; else it runs at the polling
+    // interval when polling is enabled.
+    void UpdateTimer();
+
 protected:
     virtual void DoGetValue(double& AValue, int AIndex) = 0;
     void changeEvent(QEvent* Event) override;
-    void UpdateTimer();
 
 private:
     friend class TGraphSignal;
     void PaintGrid(QPainter& P, const TRect& R);
     void PaintSignal(QPainter& P, const TRect& R, const TGraphSignal& S);
-    void PaintThreshold(QPainter& P, const TRect& R, bool Enabled, double Value);
+    void PaintThreshold(QPainter& P, const TRect& R, const TGraphThreshold& T);
 
     std::vector<std::unique_ptr<TGraphSignal>> FSignals;
     QTimer FTimer;
-    bool FPollingEnabled = true;
-    int FPollingInterval = cDefaultGraphInterval;
+    TGraphGrid FGrid{this};
+    TGraphPolling FPolling{this};
+    TGraphThreshold FLowThreshold{this};
+    TGraphThreshold FHighThreshold{this};
     double FMin = 0;
     double FMax = 100;
     int FShift = cDefaultGraphShift;
     int FBatch = 0;
-    int FGridPhase = 0;
 };
 
 class TInstrumentGraph : public TCustomInstrumentGraph {

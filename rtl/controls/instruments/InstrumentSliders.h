@@ -13,8 +13,8 @@
 
 #include "rtl/controls/instruments/InstrumentClasses.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/controls/XPControls.h"
 
-enum TPositionToolTip : int { ptNone, ptTop, ptLeft, ptBottom, ptRight };
 enum TInstrumentKnobStyle : int { iksStandard, iksX50B, iksX80A, iksX80B };
 enum TInstrumentKnobColor : int { ikcBlack, ikcBlue, ikcGreen, ikcRed, ikcYellow };
 

@@ -536,6 +536,65 @@ def scroll_pattern():
     return c
 
 
+
+# --- edit buttons: the face of the own XP look, four cells of 15 x 16 (normal, hot,
+# pressed, disabled), and the glyphs of the button kinds, two cells of 10 x 10 (normal and
+# greyed) whose bottom-left pixel stays clear.
+def edit_button_face():
+    strip = Canvas(15, 16 * 4)
+    for i, (top, bottom, frame) in enumerate(SPIN_FACES):
+        y = 16 * i
+        outer = (0, y, 15, y + 16, 3)
+        clip = (0, y, 15, y + 16)
+        strip.fill(rounded_rect(*outer), rgb(frame), clip)
+        strip.fill(rounded_rect(*inset(outer, 1)), vertical_gradient(top, bottom, y, y + 16), clip)
+    return strip
+
+
+def edit_glyph_strip(draw):
+    cell = Canvas(10, 10)
+    draw(cell)
+    cell.px[9][0] = (0, 0, 0, 0)
+    strip = Canvas(20, 10)
+    strip.paste(cell, 0, 0)
+    strip.paste(greyed(cell), 10, 0)
+    return strip
+
+
+def glyph_combo_xp(c):
+    c.fill(triangle((1.5, 3.5), (8.5, 3.5), (5, 7.2)), rgb(0x4D6185))
+
+
+def glyph_combo_std(c):
+    c.fill(triangle((2, 4), (8, 4), (5, 7)), rgb(0x000000))
+
+
+def glyph_ellipsis(c):
+    for i in range(3):
+        c.fill(lambda x, y, i=i: 1 + 3 * i <= x <= 3 + 3 * i and 6 <= y <= 8, rgb(0x000000))
+
+
+def glyph_dir(c):
+    c.fill(lambda x, y: 1 <= x <= 4.5 and 1.5 <= y <= 3, rgb(0xB08A2E))
+    c.fill(lambda x, y: 1 <= x <= 9 and 2.5 <= y <= 8.5, rgb(0xB08A2E))
+    c.fill(lambda x, y: 1.8 <= x <= 8.2 and 3.8 <= y <= 7.7, rgb(0xF4D77A))
+
+
+def glyph_filename(c):
+    c.fill(lambda x, y: 2 <= x <= 8 and 0.5 <= y <= 9.5 and (x - 2) + (9.5 - y) >= 0 and not (x > 6 and y < 2.5), rgb(0x5A6B8C))
+    c.fill(lambda x, y: 2.8 <= x <= 7.2 and 1.3 <= y <= 8.7 and not (x > 5.5 and y < 3.2), WHITE)
+    for row in (4.5, 6.5):
+        c.fill(lambda x, y, row=row: 3.5 <= x <= 6.5 and row <= y <= row + 0.8, rgb(0x8A9AB8))
+
+
+EDIT_GLYPHS = {
+    "XPCOMBO": glyph_combo_xp,
+    "STDCOMBO": glyph_combo_std,
+    "XPELLIPSIS": glyph_ellipsis,
+    "XPDIR": glyph_dir,
+    "XPFILENAME": glyph_filename,
+}
+
 if __name__ == "__main__":
     write_img("SCROLLARROWS.img", scroll_arrows())
     write_img("SCROLLARROWGLYPHS.img", scroll_arrow_glyphs())
@@ -566,6 +625,9 @@ if __name__ == "__main__":
     for side in ("up", "down", "left", "right"):
         write_img("XPSPINBTN%s.img" % side.upper(), spin_strip(side))
         write_img("XPSPINGLYPH%s.img" % side.upper(), spin_glyph_strip(side))
+    write_img("XPCOMBOBUTTON.img", edit_button_face())
+    for name, draw in EDIT_GLYPHS.items():
+        write_img(name + ".img", edit_glyph_strip(draw))
     # The resource list: each image under its name without the extension.
     with open("rtl_controls.qrc", "w") as f:
         f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n<qresource prefix="/controls">\n')

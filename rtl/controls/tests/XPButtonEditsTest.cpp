@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTest>
 
@@ -22,7 +24,7 @@ protected:
 
 TEST(XPButtonEdit, ButtonClickAndCtrlEnter) {
     CountingEdit edit;
-    edit.Button()->trigger();
+    edit.Button()->click();
     EXPECT_EQ(edit.Clicks, 1) << "without OnButtonClick the edit's own click runs";
     QObject* sender = nullptr;
     edit.OnButtonClick = [&](QObject* s) { sender = s; };
@@ -173,6 +175,59 @@ TEST(XPFileDropEdit, DroppedFilesReachOnDropFilesOnly) {
         DropOn(*edit, web);
         EXPECT_EQ(sender, nullptr) << "a drag that is not all local files is no file drop";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(XPFindFiles, MatchesByMaskAndAttributesAndGoesDownWhenAsked) {
+    const QString root = testing_support::MakeTempDir("find") + "/";
+    for (const char* path :
+         {"a.txt", "B.TXT", "c.log", "noext", ".hidden.txt", "sub/d.txt", "sub/deeper/e.txt", ".git/f.txt"}) {
+        const QString file = root + path;
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile::link(root + "sub", root + "sub/deeper/loop");
+    const struct {
+        const char* Mask;
+        int Attr;
+        bool Recursive;
+        QStringList Want;
+    } cases[] = {
+        {"*.txt", faAnyFile, false, {"a.txt", "B.TXT", ".hidden.txt"}},
+        {"*.*", faArchive, false, {".hidden.txt", "a.txt", "B.TXT", "c.log", "noext"}},
+        {"*.*", faDirectory, false, {".git", "sub"}},
+        {"?.txt", faAnyFile, true, {"a.txt", "B.TXT", "sub/d.txt", "sub/deeper/e.txt"}},
+        {"*.txt", 0, false, {}},
+        {"nothing*", faAnyFile, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Mask);
+        QStringList found;
+        FindFilesToList(root + c.Mask, c.Attr, c.Recursive, found);
+        QStringList want;
+        for (const QString& w : c.Want)
+            want << root + w;
+        found.sort(Qt::CaseInsensitive);
+        want.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(found, want);
+    }
+    EXPECT_EQ(FindFiles(root + "*.txt", faAnyFile, true, nullptr), 0) << "no callback, no search";
+    int seen = 0;
+    const int count =
+        FindFiles(root + "*.txt", faAnyFile, true, [&](const QString&, const TSearchRec&, bool& go) {
+            ++seen;
+            go = false; // only the first of each folder
+        });
+    EXPECT_EQ(count, seen);
+    EXPECT_EQ(count, 3)
+        << "one in the root, one in sub, one in sub/deeper; the link back is not followed again";
+    QStringList kept{"stale"};
+    FindFilesToList(root + "missing/*.*", faAnyFile, false, kept);
+    EXPECT_TRUE(kept.isEmpty()) << "the list is cleared even when nothing matches";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 
 #include "rtl/controls/XPButton.h"
+#include "rtl/controls/XPImages.h"
 #include "rtl/controls/XPScrolls.h"
 #include "rtl/util/RT_ImageList.h"
 
@@ -154,6 +155,71 @@ TEST(XPButtonEx, ImageIndexByStateAndFace) {
     images.reset();
     EXPECT_EQ(button.Images(), nullptr) << "a freed list is forgotten";
     EXPECT_FALSE(button.IsValidImageIndex(0));
+}
+
+} // namespace
+
+namespace {
+
+TEST(XPButton, ApplySystemColorsDerivesEveryColourFromTheButtonFace) {
+    TXPButton button;
+    button.ApplySystemColors();
+    const TColor face = ColorToRGB(clBtnFace);
+    const auto channelwise = [](TColor c, int d) {
+        const auto f = [d](int v) { return std::clamp(v + d, 0, 255); };
+        return TColor(f(GetRValue(c)) | f(GetGValue(c)) << 8 | f(GetBValue(c)) << 16);
+    };
+    EXPECT_EQ(ColorToRGB(button.Color), channelwise(face, 10));
+    EXPECT_EQ(ColorToRGB(button.HotColor), channelwise(face, 20));
+    EXPECT_EQ(ColorToRGB(button.FrameColor), channelwise(face, -30));
+    EXPECT_EQ(ColorToRGB(button.HotFrameColor), channelwise(face, -45));
+    EXPECT_EQ(button.DownColor, clBtnFace);
+    EXPECT_EQ(button.PressedColor, clBtnFace);
+    EXPECT_EQ(QColorToColor(button.palette().color(QPalette::ButtonText)), ColorToRGB(0xFF000015));
+    // The ends of the channel range.
+    EXPECT_EQ(LightenColor(0xF5F6F4, 10), 0xFFFFFEu) << "244 + 10 is 254; 245 + 10 would pass it: 255";
+    EXPECT_EQ(DarkenColor(0x0A0B1E, 10), 0x000114u) << "a channel not above the amount is 0";
+}
+
+TEST(XPGraphicButton, CaptionOrGlyphShiftWhileHeldAndClickOnRelease) {
+    QWidget form;
+    auto* button = new TXPGraphicButton(&form);
+    button->resize(40, 24);
+    button->SetColor(clWhite);
+    QImage glyph(6, 6, QImage::Format_ARGB32);
+    glyph.fill(Qt::black);
+    glyph.setPixelColor(0, 0, Qt::magenta); // the top-left pixel is the glyph's clear colour
+    button->SetGlyph(glyph);
+    int clicks = 0;
+    button->OnClick = [&] { ++clicks; };
+    form.show();
+    const QImage up = button->grab().toImage();
+    EXPECT_EQ(up.pixelColor(18, 10), QColor(Qt::black));
+    EXPECT_EQ(up.pixelColor(17, 9), QColor(Qt::white));
+    EXPECT_EQ(up.pixelColor(0, 0), QColor(Qt::white));
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(button->Pressed());
+    const QImage held = button->grab().toImage();
+    EXPECT_EQ(held.pixelColor(18, 10), QColor(Qt::white)) << "the glyph moved one pixel right and down";
+    EXPECT_EQ(held.pixelColor(19, 11), QColor(Qt::black));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(clicks, 1);
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(80, 5));
+    EXPECT_EQ(clicks, 1) << "released outside: no click";
+    button->SetShiftOnPress(false);
+    button->SetCaption("Go");
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    const QImage caption = button->grab().toImage();
+    const auto inkLeftOfTheGlyph = [](const QImage& Picture) {
+        for (int x = 4; x < 14; ++x)
+            for (int y = 0; y < Picture.height(); ++y)
+                if (Picture.pixelColor(x, y).lightness() < 128) return true;
+        return false;
+    };
+    EXPECT_FALSE(inkLeftOfTheGlyph(up));
+    EXPECT_TRUE(inkLeftOfTheGlyph(caption)) << "a caption replaces the glyph, 4 pixels from the left";
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 } // namespace

@@ -5,16 +5,28 @@
 
 #include "rtl/controls/XPCollapseSections.h"
 
+#include "rtl/controls/tests/FakeRepeatClock.h"
+
 namespace {
 
-// Records the outlines it would animate instead of drawing them.
+// Counts the animations it starts; they play on a clock the test advances.
 class TRecordingPanel : public TXPCollapseSectionsPanel {
 public:
-    using TXPCollapseSectionsPanel::TXPCollapseSectionsPanel;
+    TRecordingPanel() {
+        AnimationClock = [this] {
+            auto clock = std::make_unique<FakeClock>();
+            Clock = clock.get();
+            return clock;
+        };
+    }
     int Animations = 0;
+    FakeClock* Clock = nullptr;
 
 protected:
-    void Animate(const QRect&, const QRect&) override { ++Animations; }
+    void AnimateSection(QWidget* Section, bool Collapsing, const QRect& From, const QRect& To) override {
+        ++Animations;
+        TXPCollapseSectionsPanel::AnimateSection(Section, Collapsing, From, To);
+    }
 };
 
 class XPCollapseSectionsTest : public ::testing::Test {
@@ -158,6 +170,102 @@ TEST_F(XPCollapseSectionsTest, CollapsedStateRoundTripsThroughTheRegistry) {
         EXPECT_EQ(again[size_t(i)]->Collapsed(), expected[i].Collapsed) << i;
         EXPECT_EQ(again[size_t(i)]->SectionVisible(), expected[i].Visible) << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XPCollapseSectionsTest, EachAnimationKindPlaysOnTheClockAndEnds) {
+    panel.show();
+    const struct {
+        TXPAnimationKind Kind;
+        TScreenAnimation::TKind Want;
+    } kinds[] = {{xakFocusRects, TScreenAnimation::akFocusRect},
+                 {xakFading, TScreenAnimation::akFade},
+                 {xakSliding, TScreenAnimation::akSlide}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(int(k.Kind));
+        panel.CollapseProperties().AnimationKind = k.Kind;
+        panel.CollapseProperties().Steps = 3;
+        panel.CollapseProperties().Interval = 30;
+        sections[1]->CollapseButton()->click();
+        TScreenAnimation* animation = panel.Animation();
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(animation->Kind(), k.Want);
+        ASSERT_NE(panel.Clock, nullptr);
+        EXPECT_TRUE(panel.Clock->Running) << "the animation runs on, the click has returned";
+        EXPECT_TRUE(sections[1]->Collapsed());
+        EXPECT_TRUE(animation->Overlay()->isVisible());
+        if (k.Kind == xakFading) {
+            EXPECT_EQ(animation->CurrentAlpha(), 191) << "collapsing fades out";
+            const QRect first = animation->CurrentRect();
+            panel.Clock->Tick();
+            EXPECT_EQ(animation->CurrentAlpha(), 127);
+            EXPECT_NE(animation->CurrentRect(), first) << "and moves towards the button";
+        }
+        if (k.Kind == xakSliding) {
+            const int first = animation->CurrentRect().height();
+            panel.Clock->Tick();
+            EXPECT_LT(animation->CurrentRect().height(), first) << "collapsing closes the slide";
+        }
+        for (int i = 0; i < animation->Steps() && animation->Running(); ++i)
+            panel.Clock->Tick();
+        EXPECT_FALSE(animation->Running());
+        EXPECT_FALSE(animation->Overlay()->isVisible()) << "nothing is left on the screen";
+        EXPECT_FALSE(panel.Clock->Running);
+        Expand(1)->click();
+        EXPECT_FALSE(sections[1]->Collapsed());
+        if (k.Kind == xakFading) EXPECT_EQ(panel.Animation()->CurrentAlpha(), 64) << "expanding fades in";
+    }
+}
+
+TEST(XPCollapseSectionsPanel, APanelFreedWhileASectionIsCollapsedBringsItBackCollapsed) {
+    SectionsRegistryPathHook = [] { return QStringLiteral("\\Software\\Rackmere\\Sections"); };
+    const auto make = [](TXPCollapseSectionsPanel& Panel, std::vector<TXPCollapseSection*>& Sections) {
+        Panel.setObjectName("Panel_Freed");
+        Panel.RegistryKey = "Form_Freed";
+        Panel.SaveInRegistry = true;
+        Panel.resize(200, 300);
+        for (int i = 0; i < 3; ++i)
+            Sections.push_back(new TXPCollapseSection(&Panel));
+    };
+    {
+        TXPCollapseSectionsPanel panel;
+        std::vector<TXPCollapseSection*> sections;
+        make(panel, sections);
+        sections[1]->SetCollapsed(true);
+    }
+    TXPCollapseSectionsPanel reopened;
+    std::vector<TXPCollapseSection*> again;
+    make(reopened, again);
+    reopened.Loaded();
+    reopened.SaveInRegistry = false;
+    SectionsRegistryPathHook = nullptr;
+    EXPECT_TRUE(again[1]->Collapsed());
+    EXPECT_TRUE(again[1]->SectionVisible()) << "collapsed, not hidden";
+    EXPECT_FALSE(again[0]->Collapsed());
+}
+
+TEST(ScreenAnimation, FocusRectStepsStopOneShortAndNoStepsDrawNothing) {
+    auto none = TScreenAnimation::AnimateFocusRect(QRect(0, 0, 10, 10), QRect(100, 100, 10, 10), 0, 10,
+                                                   std::make_unique<FakeClock>());
+    EXPECT_FALSE(none->Running());
+    EXPECT_FALSE(none->Overlay()->isVisible());
+    auto clock = std::make_unique<FakeClock>();
+    FakeClock* ticks = clock.get();
+    auto moving = TScreenAnimation::AnimateFocusRect(QRect(0, 0, 10, 10), QRect(40, 0, 10, 10), 4, 25,
+                                                     std::move(clock));
+    EXPECT_EQ(ticks->Interval, 25);
+    std::vector<int> lefts;
+    bool finished = false;
+    moving->OnFinished = [&] { finished = true; };
+    while (moving->Running()) {
+        lefts.push_back(moving->CurrentRect().left());
+        ticks->Tick();
+    }
+    EXPECT_EQ(lefts, (std::vector<int>{0, 10, 20, 30}));
+    EXPECT_TRUE(finished);
 }
 
 } // namespace

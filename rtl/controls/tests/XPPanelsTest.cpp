@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+
+#include <QApplication>
+#include <QPainter>
 
 #include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPPanels.h"
@@ -51,6 +56,84 @@ TEST(XPPanel, ColoursMarginsAndLooks) {
     const QImage plain = panel.grab().toImage();
     EXPECT_EQ(plain.pixel(50, 20), ColorToQColor(XPColors.BtnFaceColor).rgb())
         << "an empty bitmap paints a plain fill";
+}
+
+} // namespace
+
+namespace {
+
+// Counts the paints a panel gets.
+class CountingPanel : public TXPExtPanel {
+public:
+    int Paints = 0;
+    int Take() {
+        QApplication::processEvents();
+        return std::exchange(Paints, 0);
+    }
+    TSet<TXPDrawingMode> Mode;
+    TSet<TXPDrawingMode> GetDrawingMode() const override { return Mode; }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override {
+        ++Paints;
+        TXPExtPanel::paintEvent(Event);
+    }
+};
+
+TEST(XPPanel, SettersRepaintOnlyWhenTheKindShowsTheChange) {
+    CountingPanel panel;
+    panel.resize(200, 60);
+    panel.show();
+    panel.Take();
+    const struct {
+        TXPExtPanelKind Kind;
+        const char* Name;
+        std::function<void()> Change;
+        bool Repaints;
+    } cases[] = {
+        {epkGradient, "begin colour", [&] { panel.SetBeginColor(clRed); }, true},
+        {epkGradient, "the same begin colour", [&] { panel.SetBeginColor(clRed); }, false},
+        {epkSimple, "begin colour of a simple panel", [&] { panel.SetBeginColor(clBlue); }, false},
+        {epkSimple, "border colour", [&] { panel.SetBorderColor(clRed); }, true},
+        {epkSimple, "show left", [&] { panel.SetShowLeft(false); }, true},
+        {epkBitmap, "show left of a bitmap panel", [&] { panel.SetShowLeft(true); }, false},
+        {epkBitmap, "stretch", [&] { panel.SetStretch(true); }, true},
+        {epkBitmap, "bitmap", [&] { panel.SetBitmap(QImage(4, 4, QImage::Format_RGB32)); }, true},
+        {epkMSMoney, "caption", [&] { panel.SetCaption("Boards"); }, true},
+        {epkWavy, "caption of waves", [&] { panel.SetCaption("Cables"); }, false},
+        {epkWavy, "show top", [&] { panel.SetShowTop(false); }, true},
+        {epkWavy, "transparent", [&] { panel.SetTransparent(false); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        panel.SetKind(c.Kind);
+        panel.Take();
+        c.Change();
+        EXPECT_EQ(panel.Take() > 0, c.Repaints);
+    }
+}
+
+TEST(XPPanel, OnPaintReplacesTheDrawingAndTheDrawingModeLeavesOutTheCaption) {
+    CountingPanel panel;
+    panel.resize(240, 80);
+    panel.SetKind(epkMSMoney);
+    panel.SetColor(0xC08040);
+    panel.SetCaption("Board settings");
+    panel.show();
+    const QImage withCaption = panel.grab().toImage();
+    panel.Mode = {xdmBackground};
+    const QImage withoutCaption = panel.grab().toImage();
+    // Only the caption's place differs: the waves stay.
+    EXPECT_NE(withCaption.copy(67, 7, 120, 16), withoutCaption.copy(67, 7, 120, 16));
+    EXPECT_EQ(withCaption.copy(0, 40, 60, 40), withoutCaption.copy(0, 40, 60, 40));
+    bool called = false;
+    panel.OnPaint = [&](QPainter& Canvas) {
+        called = true;
+        Canvas.fillRect(QRect(0, 0, 240, 80), Qt::magenta);
+    };
+    const QImage own = panel.grab().toImage();
+    EXPECT_TRUE(called);
+    EXPECT_EQ(own.pixelColor(100, 40), QColor(Qt::magenta));
 }
 
 } // namespace

@@ -132,10 +132,10 @@ TEST(XPThemeFormApply, OnlyTheOwnXPLookGetsTheFrame) {
     QWidget plain;
     SetCurrentVisualStyle(vsThemed);
     ApplyThemeForm(&plain);
-    EXPECT_EQ(plain.findChild<TThemeForm*>(), nullptr);
+    EXPECT_EQ(FindThemeForm(&plain), nullptr);
     SetCurrentVisualStyle(vsXP);
     ApplyThemeForm(&plain);
-    EXPECT_NE(plain.findChild<TThemeForm*>(), nullptr);
+    EXPECT_NE(FindThemeForm(&plain), nullptr);
 }
 
 } // namespace

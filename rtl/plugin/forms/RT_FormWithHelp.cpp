@@ -14,6 +14,7 @@
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPThemeForm.h"
 #include "rtl/plugin/forms/RT_ExceptionReport.h"
 #include "rtl/plugin/forms/RT_FormTranslation.h"
 #include "rtl/plugin/RT_FormUtils.h"
@@ -286,6 +287,9 @@ void TServerDialog::CreateWindow() {
     if (OwnedByHostWindow() && !parentWidget())
         if (QWidget* main = HostMainWindow()) setParent(main, windowFlags());
     ApplyBorderIcons();
+    // The library's own XP look draws the frame itself, keeping the sizing border of a
+    // sizeable dialog.
+    ApplyThemeForm(this, FResizable ? bsSizeable : bsDialog);
     CenterOnActiveMonitor();
     RestoreBoundsIfResizable();
 }

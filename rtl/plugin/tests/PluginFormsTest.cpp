@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPEdits.h"
+#include "rtl/controls/XPThemeForm.h"
 #include "rtl/output/Rt_PDF.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
@@ -213,6 +215,42 @@ TEST_F(PluginForms, DialogFramesPlacementAndBounds) {
     designed.CreateWindow();
     EXPECT_TRUE(designed.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(designed.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+}
+
+TEST_F(PluginForms, InTheOwnXPLookASizeableDialogKeepsItsSizingBorderAndCaptionIcon) {
+    SetCurrentVisualStyle(vsXP);
+    TFormThemeData& data = TFormThemeData_WinXP::ThemeDataInstance();
+    const int B = data.GetMetric(0), CH = data.GetMetric(1);
+    TPinDialog sizeable(true);
+    sizeable.CreateWindow();
+    TPinDialog fixed(false);
+    fixed.CreateWindow();
+    auto* sizeableFrame = FindThemeForm(&sizeable);
+    auto* fixedFrame = FindThemeForm(&fixed);
+    ASSERT_NE(sizeableFrame, nullptr) << "the dialog base attaches the theme form";
+    ASSERT_NE(fixedFrame, nullptr);
+    EXPECT_EQ(sizeableFrame->BorderStyle, bsSizeable);
+    EXPECT_EQ(fixedFrame->BorderStyle, bsDialog);
+    sizeable.show();
+    fixed.show();
+    const QSize s = sizeable.size();
+    EXPECT_EQ(sizeableFrame->ResizeEdgesAt(QPoint(1, s.height() / 2)), Qt::LeftEdge);
+    EXPECT_EQ(sizeableFrame->ResizeEdgesAt(QPoint(s.width() - 1, s.height() - 1)),
+              Qt::RightEdge | Qt::BottomEdge);
+    EXPECT_EQ(sizeableFrame->ResizeEdgesAt(QPoint(s.width() / 2, s.height() / 2)), Qt::Edges());
+    EXPECT_FALSE(sizeableFrame->Layout().Icon.isEmpty()) << "a sizeable dialog keeps its caption icon";
+    EXPECT_GE(sizeable.minimumHeight(), CH + 4);
+    EXPECT_EQ(fixedFrame->ResizeEdgesAt(QPoint(1, fixed.height() / 2)), Qt::Edges());
+    EXPECT_TRUE(fixedFrame->Layout().Icon.isEmpty());
+    EXPECT_EQ(fixed.minimumSize(), fixed.maximumSize()) << "the fixed dialog stays fixed, with its frame";
+    EXPECT_EQ(fixed.contentsRect().size(), QSize(300, 200)) << "the client keeps its designed size";
+    EXPECT_EQ(fixed.contentsMargins(), QMargins(B, CH, B, B));
+    QDir().mkpath(testing_support::ScreenshotsDir());
+    const QImage picture = sizeable.grab().toImage();
+    EXPECT_TRUE(picture.save(testing_support::ScreenshotsDir() + "/themed_dialog_sizeable.png"));
+    EXPECT_TRUE(fixed.grab().toImage().save(testing_support::ScreenshotsDir() + "/themed_dialog_fixed.png"));
+    // The gap between the frame and the controls is the form's colour.
+    EXPECT_EQ(picture.pixelColor(B + 2, CH + 2), fixed.palette().color(QPalette::Window));
 }
 
 TEST_F(PluginForms, DialogKeysStayInsideAndF1Help) {

@@ -220,7 +220,10 @@ void BuildGallery(TInstrumentBackgroundPanel& plate) {
     traces->setText(QStringLiteral("SIGNALS"));
     auto* graph = Place<TInstrumentGraph>(&plate, 50, 404, 400, 180);
     graph->SetPollingEnabled(false);
-    graph->Thresholds = {true, 25, true, 75};
+    graph->LowThreshold().SetEnabled(true);
+    graph->LowThreshold().SetValue(25);
+    graph->HighThreshold().SetEnabled(true);
+    graph->HighThreshold().SetValue(75);
     graph->Signal(0).NormalFill = QBrush(QColor(0, 120, 0, 110));
     graph->Signal(0).HighSignal = QPen(QColor(255, 70, 40), 1.2);
     graph->Signal(0).LowSignal = QPen(QColor(80, 160, 255), 1.2);
