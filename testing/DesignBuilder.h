@@ -138,6 +138,31 @@ public:
         return pin;
     }
 
+    // A pin as Pin makes it, also listed among its part's pins (as a placed part's are).
+    atlasdesk::TNetItem& PlacedPin(atlasdesk::TSourceDocument& Sheet, const QString& Name, int32_t Electrical,
+                                   int32_t SubNet = -1) {
+        atlasdesk::TNetItem& pin = Pin(Sheet, Name, Electrical, 0, 0, SubNet);
+        pin.Part->Pins.Add(&pin);
+        return pin;
+    }
+
+    // A bus joiner part (library reference "JB") whose pins "A[0..7]" and "B[0..7]", known
+    // as "<designator>-A" and "<designator>-B", join the slices IndexA and IndexB ("X[0..3]").
+    atlasdesk::TPart& BusJoiner(atlasdesk::TSourceDocument& Sheet, const QString& Designator,
+                                const QString& IndexA, const QString& IndexB) {
+        atlasdesk::TPart& part = Part(Sheet, Designator);
+        part.DesignItemID = QStringLiteral("JB");
+        for (const auto& [side, index] :
+             {std::pair{QStringLiteral("A"), IndexA}, std::pair{QStringLiteral("B"), IndexB}}) {
+            atlasdesk::TNetItem& pin =
+                PlacedPin(Sheet, Designator + u'-' + side + QStringLiteral("[0..7]"), eElectricPassive);
+            pin.AnalyseBus();
+            pin.AddParameter(QStringLiteral("Index") + side, index);
+            FByName[{&Sheet, Designator + u'-' + side}] = &pin;
+        }
+        return part;
+    }
+
     // Any other item, known by its id; a bus range of a label, connector or port also
     // makes its prefix a bus prefix of the sheet.
     atlasdesk::TNetItem& Item(atlasdesk::TSourceDocument& Sheet, int32_t Kind, const QString& Id,
@@ -161,6 +186,7 @@ public:
             if (found == FByName.end()) throw std::invalid_argument("no item " + name.toStdString());
             net.AddNetItem(found->second);
         }
+        GiveSubNet(Sheet, net);
         net.Analyse();
         // Added once named: the document keeps its nets in name order.
         FMadeOn[&net] = &Sheet;
@@ -188,7 +214,9 @@ public:
         auto made = std::make_unique<atlasdesk::TNet>(&Sheet);
         atlasdesk::TNet& net = *made;
         net.NetIndex_Flat = int32_t(FNets.size()) + 1;
-        for (atlasdesk::TNetItem* item : Items) net.AddNetItem(item);
+        for (atlasdesk::TNetItem* item : Items)
+            net.AddNetItem(item);
+        GiveSubNet(Sheet, net);
         net.Analyse();
         FMadeOn[&net] = &Sheet;
         FNets.push_back(made.release());
@@ -211,9 +239,18 @@ public:
         std::erase_if(FNets, madeOnSheet);
         std::erase_if(FMadeOn, [&](const auto& Entry) { return Entry.second == &Sheet; });
         std::erase_if(FByName, [&](const auto& Entry) { return Entry.first.first == &Sheet; });
+        FSubNetCounts.erase(&Sheet);
     }
 
 private:
+    // As the spatial analysis would: the items of a wired net without a sub-net index of
+    // their own get the next index of the sheet.
+    void GiveSubNet(atlasdesk::TSourceDocument& Sheet, atlasdesk::TNet& Net) {
+        const int32_t index = FSubNetCounts[&Sheet]++;
+        for (atlasdesk::TNetItem* item : Net.AllNetItems)
+            if (item->NetIndex_SubNet < 0) item->NetIndex_SubNet = index;
+    }
+
     atlasdesk::TPart& Adopt(atlasdesk::TSourceDocument& Sheet, std::unique_ptr<atlasdesk::TPart> Part) {
         atlasdesk::TPart* part = Part.get();
         // A flattened document lists the parts of the documents it was made from and frees
@@ -262,6 +299,7 @@ private:
     std::map<std::pair<const atlasdesk::TSourceDocument*, QString>, atlasdesk::TNetItem*> FByName;
     // The sheet each part, sheet symbol and net was made on.
     std::map<const void*, const atlasdesk::TSourceDocument*> FMadeOn;
+    std::map<const atlasdesk::TSourceDocument*, int32_t> FSubNetCounts;
     const atlasdesk::TSourceDocument* FNamedSheet = nullptr;
     QString FSheetName;
 };

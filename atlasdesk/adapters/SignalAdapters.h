@@ -17,7 +17,8 @@ class TSignalNode;
 class TSubNet;
 class TInstance;
 
-class TSignalManagerAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<ISignalManagerImpl>> {
+class TSignalManagerAdapter
+    : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<ISignalManagerImpl>> {
 public:
     explicit TSignalManagerAdapter(TSignalManager* AObject);
     InterfacePtr<ISubNet> DM_SubNets(int32_t Index) override;

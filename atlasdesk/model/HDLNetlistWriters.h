@@ -11,7 +11,8 @@
 
 namespace atlasdesk {
 
-using THDLNetlistWriter = std::function<void(const InterfacePtr<IDocument>& Document, const QString& FileName)>;
+using THDLNetlistWriter =
+    std::function<void(const InterfacePtr<IDocument>& Document, const QString& FileName)>;
 
 // Installs (or, with an empty writer, removes) the writer of each language.
 void SetVHDLNetlistWriter(THDLNetlistWriter Writer);

@@ -29,10 +29,10 @@ bool IsNodeKind(int32_t Kind) {
 
 // Sorted insert: before the equal entries when duplicates are accepted, not at all when
 // they are ignored (false then).
-template <class T, class TCompare> bool InsertSorted(std::vector<T*>& List, T* Item, TCompare Compare,
-                                                     bool AcceptDuplicates) {
-    const auto at = std::lower_bound(List.begin(), List.end(), Item,
-                                     [&](T* A, T* B) { return Compare(A, B) < 0; });
+template <class T, class TCompare>
+bool InsertSorted(std::vector<T*>& List, T* Item, TCompare Compare, bool AcceptDuplicates) {
+    const auto at =
+        std::lower_bound(List.begin(), List.end(), Item, [&](T* A, T* B) { return Compare(A, B) < 0; });
     if (!AcceptDuplicates && at != List.end() && Compare(*at, Item) == 0) return false;
     List.insert(at, Item);
     return true;
@@ -62,8 +62,8 @@ bool IsNumber(const QString& Text, int64_t& Value) {
     return ok;
 }
 
-void SubmitSignalViolation(const QString& ClassName, TSourceDocument* Document, const QString& Name, int64_t Bit,
-                           const std::vector<TAbstractObject*>& Related) {
+void SubmitSignalViolation(const QString& ClassName, TSourceDocument* Document, const QString& Name,
+                           int64_t Bit, const std::vector<TAbstractObject*>& Related) {
     SubmitViolationOfClass(ClassName, Document, {{}, Related, {Name}, {Bit}});
 }
 
@@ -122,7 +122,8 @@ QString SignalDirectionAbbreviation(TSignalDirection Direction) {
 
 int CompareSignalObjectNames(TAbstractObject* A, TAbstractObject* B) {
     if (!A || !B) return 0;
-    return CompareStrings(static_cast<TSignalObject*>(A)->GetName(), static_cast<TSignalObject*>(B)->GetName());
+    return CompareStrings(static_cast<TSignalObject*>(A)->GetName(),
+                          static_cast<TSignalObject*>(B)->GetName());
 }
 
 int CompareSignalNodes(TAbstractObject* A, TAbstractObject* B) {
@@ -302,10 +303,11 @@ TSignal* TSignalLink::GetTargetSignal() const {
 }
 QString TSignalLink::GetDescriptor() {
     const auto name = [](TSignal* Signal) { return Signal ? Signal->GetName() : QString(); };
-    return QStringLiteral("D:") + name(GetDriverSignal()) + u'(' + DriverNode->GetRange1() + QStringLiteral("..") +
-           DriverNode->GetRange2() + QStringLiteral(") ") + DriverNode->GetDescriptor() + QStringLiteral("  T:") +
-           name(GetTargetSignal()) + u'(' + TargetNode->GetRange1() + QStringLiteral("..") +
-           TargetNode->GetRange2() + u')' + TargetNode->GetDescriptor();
+    return QStringLiteral("D:") + name(GetDriverSignal()) + u'(' + DriverNode->GetRange1() +
+           QStringLiteral("..") + DriverNode->GetRange2() + QStringLiteral(") ") +
+           DriverNode->GetDescriptor() + QStringLiteral("  T:") + name(GetTargetSignal()) + u'(' +
+           TargetNode->GetRange1() + QStringLiteral("..") + TargetNode->GetRange2() + u')' +
+           TargetNode->GetDescriptor();
 }
 
 // ---------------------------------------------------------------- TSignal
@@ -342,8 +344,8 @@ QString TSignal::GetVHDLDeclaration() const {
         down = v1 > 0;
     else if (n2)
         down = v2 <= 0;
-    return QStringLiteral("STD_LOGIC_VECTOR(") + Range1 + (down ? QStringLiteral(" downto ") : QStringLiteral(" to ")) +
-           Range2 + u')';
+    return QStringLiteral("STD_LOGIC_VECTOR(") + Range1 +
+           (down ? QStringLiteral(" downto ") : QStringLiteral(" to ")) + Range2 + u')';
 }
 
 QString TSignal::GetPowerName() const {
@@ -481,6 +483,13 @@ void TSignal::CollectBitDriverItems(std::vector<TAbstractObject*>& List, int32_t
     }
 }
 
+int32_t TSignal::CountBitDriverNodes(int32_t Bit) const {
+    std::vector<TAbstractObject*> items;
+    CollectBitDriverItems(items, Bit);
+    std::sort(items.begin(), items.end());
+    return int32_t(std::unique(items.begin(), items.end()) - items.begin());
+}
+
 void TSignal::CheckSignal() {
     TSourceDocument* document = Manager->GetDocument();
     const bool numeric = GetRangeMin() >= 0;
@@ -494,9 +503,17 @@ void TSignal::CheckSignal() {
             CollectObjects(objects);
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, Name,
                                   numeric ? bit : 0, objects);
-        } else if (drivers.size() > 1) {
+        } else if (drivers.size() > 1 && CountBitDriverNodes(bit) > 1) {
+            // One driver reaching the bit through several links (itself, a port of its
+            // signal) is still one driver.
             std::vector<TAbstractObject*> objects;
             CollectBitDriverItems(objects, bit);
+            std::erase_if(objects,
+                          [&, seen = std::vector<TAbstractObject*>()](TAbstractObject* Object) mutable {
+                              if (std::find(seen.begin(), seen.end(), Object) != seen.end()) return true;
+                              seen.push_back(Object);
+                              return false;
+                          });
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithMultipleDrivers"), document, Name,
                                   numeric ? bit : 0, objects);
         }
@@ -505,8 +522,8 @@ void TSignal::CheckSignal() {
         if (BitTargets(bit).empty()) {
             std::vector<TAbstractObject*> objects;
             CollectObjects(objects);
-            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, Name, numeric ? bit : 0,
-                                  objects);
+            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, Name,
+                                  numeric ? bit : 0, objects);
         }
 }
 
@@ -530,7 +547,8 @@ QString TSubNet::GetName() {
 
 void TSubNet::AddNode(TSignalNode* Node) {
     InsertSorted(Nodes, Node, CompareSignalNodes, true);
-    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId)) InsertSorted(*list, Node, CompareSignalNodes, true);
+    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId))
+        InsertSorted(*list, Node, CompareSignalNodes, true);
 }
 
 void TSubNet::RemoveNode(TSignalNode* Node) {
@@ -641,7 +659,8 @@ bool TSubNet::ConnectTargetGroups() {
             if (kind != eIdPin && kind != eIdSheetEntry && kind != eIdPort) continue;
             for (size_t j = 0; j < groups.size(); ++j) {
                 if (j == i) continue;
-                for (TSignalNode* driver : groups[j]) Manager->AddLink(driver, target);
+                for (TSignalNode* driver : groups[j])
+                    Manager->AddLink(driver, target);
                 result = true;
             }
         }
@@ -658,7 +677,8 @@ TSignalNode* TSubNet::AddJoinLabel(const QString& Name) {
     return node;
 }
 
-TSignalNode* TSubNet::FindCoveringNode(int32_t Low, int32_t High, std::initializer_list<int32_t> Kinds) const {
+TSignalNode* TSubNet::FindCoveringNode(int32_t Low, int32_t High,
+                                       std::initializer_list<int32_t> Kinds) const {
     for (TSignalNode* node : Nodes) {
         if (IsJoinerPin(*node->NetItem)) continue;
         if (std::find(Kinds.begin(), Kinds.end(), node->NetItem->ObjectId) == Kinds.end()) continue;
@@ -688,7 +708,8 @@ TInstance* TInstance::CreateFromPart(TSignalManager& Manager, TPart& Part) {
     TInstance* instance = Manager.Make<TInstance>(Manager, &Part, nullptr);
     instance->Designator = Part.LogicalDesignator;
     instance->InstanceType = Part.DesignItemID;
-    const TParameter* core = Part.HasParameterList() ? Part.FindParameter(QStringLiteral("Korvo_Core")) : nullptr;
+    const TParameter* core =
+        Part.HasParameterList() ? Part.FindParameter(QStringLiteral("Korvo_Core")) : nullptr;
     const TKorvoCoreKind kind = core ? GetKorvoCoreKindFromString(core->Value) : eKorvoCoreKind_None;
     if (core && (kind == eKorvoCoreKind_Memory_Program || kind == eKorvoCoreKind_Memory_Data))
         instance->InstanceType = QStringLiteral("Memory_") + instance->Designator;
@@ -730,7 +751,8 @@ void TInstance::AnalyseJoiner() {
         else if (node->NetItem->BusPrefix.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
             portB = node;
     }
-    if (!portA || !portB || !portA->NetItem->HasParameterList() || !portB->NetItem->HasParameterList()) return;
+    if (!portA || !portB || !portA->NetItem->HasParameterList() || !portB->NetItem->HasParameterList())
+        return;
     const TParameter* indexA = portA->NetItem->FindParameter(QStringLiteral("IndexA"));
     const TParameter* indexB = portB->NetItem->FindParameter(QStringLiteral("IndexB"));
     if (!indexA || !indexB) return;
@@ -755,8 +777,8 @@ void TInstance::JoinSubNets() {
     const auto cover = [&](TSubNet* SubNet, int32_t Lo, int32_t Hi, const QString& LabelPrefix) {
         TSignalNode* node = SubNet->FindCoveringNode(Lo, Hi, {eIdNetLabel});
         if (node) return node;
-        TSignalNode* first =
-            SubNet->FindFirstNodeOfKinds({eIdPin, eIdSheetEntry, eIdNetLabel, eIdPowerObject, eIdCrossSheet, eIdPort});
+        TSignalNode* first = SubNet->FindFirstNodeOfKinds(
+            {eIdPin, eIdSheetEntry, eIdNetLabel, eIdPowerObject, eIdCrossSheet, eIdPort});
         if (!first) return node;
         SubNet->AddJoinLabel(LabelPrefix + Designator + u'[' + first->GetRange1() + QStringLiteral("..") +
                              first->GetRange2() + u']');
@@ -768,8 +790,8 @@ void TInstance::JoinSubNets() {
     TSubNet* bridge = Manager->Make<TSubNet>(*Manager, nullptr);
     Manager->SubNets.push_back(bridge);
     const auto slice = [](TSignalNode* Node, int32_t V1, int32_t V2) {
-        return Node->NetItem->BusPrefix + u'[' + QString::number(V1) + QStringLiteral("..") + QString::number(V2) +
-               u']';
+        return Node->NetItem->BusPrefix + u'[' + QString::number(V1) + QStringLiteral("..") +
+               QString::number(V2) + u']';
     };
     bridge->AddJoinLabel(slice(nodeA, IndexARangeValue1, IndexARangeValue2));
     bridge->AddJoinLabel(slice(nodeB, IndexBRangeValue1, IndexBRangeValue2));
@@ -796,7 +818,8 @@ void TSignalManager::Clear() {
     InstanceKinds.clear();
     JoinerInstances.clear();
     // Objects go newest first: links before their nodes, nodes before their sub-nets.
-    while (!FAllObjects.empty()) FAllObjects.pop_back();
+    while (!FAllObjects.empty())
+        FAllObjects.pop_back();
 }
 
 TSignal* TSignalManager::CreateSignal(const QString& Name) {
@@ -806,8 +829,9 @@ TSignal* TSignalManager::CreateSignal(const QString& Name) {
 }
 
 TSignal* TSignalManager::FindSignal(const QString& Name) const {
-    const auto at = std::lower_bound(Signals.begin(), Signals.end(), Name,
-                                     [](TSignal* S, const QString& N) { return CompareStrings(S->Name, N) < 0; });
+    const auto at = std::lower_bound(Signals.begin(), Signals.end(), Name, [](TSignal* S, const QString& N) {
+        return CompareStrings(S->Name, N) < 0;
+    });
     return at != Signals.end() && CompareStrings((*at)->Name, Name) == 0 ? *at : nullptr;
 }
 
@@ -933,14 +957,17 @@ void TSignalManager::RemoveEmptySubNets() {
 
 void TSignalManager::CollectEntityPorts() {
     for (TSubNet* subNet : SubNets)
-        for (TSignalNode* node : subNet->PortNodes()) InsertSorted(EntityPorts, node, CompareNodesByNetItem, true);
+        for (TSignalNode* node : subNet->PortNodes())
+            InsertSorted(EntityPorts, node, CompareNodesByNetItem, true);
 }
 
 namespace {
 // The node the build made for an item, by the serial id it left in the item.
 TSignalNode* NodeOf(const TNetItem& Item) {
-    TAbstractObject* object = Item.GeneralField > 0 ? TAbstractObject::FindLiveObject(Item.GeneralField) : nullptr;
-    return object && object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(object) : nullptr;
+    TAbstractObject* object =
+        Item.GeneralField > 0 ? TAbstractObject::FindLiveObject(Item.GeneralField) : nullptr;
+    return object && object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(object)
+                                                                      : nullptr;
 }
 } // namespace
 
@@ -1054,15 +1081,18 @@ void TSignalManager::AssignSignals() {
 }
 
 void TSignalManager::CreateBitLists() {
-    for (TSignal* signal : Signals) signal->CreateBitLists();
+    for (TSignal* signal : Signals)
+        signal->CreateBitLists();
 }
 
 void TSignalManager::ConnectDrivers() {
-    for (TSubNet* subNet : SubNets) subNet->ConnectDrivers();
+    for (TSubNet* subNet : SubNets)
+        subNet->ConnectDrivers();
 }
 
 void TSignalManager::ClearDoneFlags() {
-    for (const auto& object : FAllObjects) object->Done = false;
+    for (const auto& object : FAllObjects)
+        object->Done = false;
 }
 
 bool TSignalManager::PropagateDrivers() {
@@ -1073,7 +1103,8 @@ bool TSignalManager::PropagateDrivers() {
 }
 
 void TSignalManager::ConnectTargetGroups() {
-    for (TSubNet* subNet : SubNets) subNet->ConnectTargetGroups();
+    for (TSubNet* subNet : SubNets)
+        subNet->ConnectTargetGroups();
 }
 
 bool TSignalManager::RemoveRedundantSignals() {
@@ -1081,7 +1112,8 @@ bool TSignalManager::RemoveRedundantSignals() {
 }
 
 void TSignalManager::CheckSignals() {
-    for (TSignal* signal : Signals) signal->CheckSignal();
+    for (TSignal* signal : Signals)
+        signal->CheckSignal();
 }
 
 namespace {
@@ -1092,7 +1124,8 @@ template <class TAdd> void OnNodeBits(TSignalNode& Node, int32_t Index, TAdd Add
     if (!signal || signal->BitCount() == 0) return;
     if (Node.GetRangeValue1() >= 0 && Node.GetRangeValue2() >= 0) {
         const int32_t last = std::min(Node.GetRangeMax(), signal->BitCount() - 1);
-        for (int32_t bit = Node.GetRangeMin(); bit <= last; ++bit) Add(*signal, bit);
+        for (int32_t bit = Node.GetRangeMin(); bit <= last; ++bit)
+            Add(*signal, bit);
     } else if (Index >= 0 && signal->GetRangeMin() <= Index && Index <= signal->GetRangeMax()) {
         Add(*signal, Index);
     } else {
@@ -1122,7 +1155,8 @@ void TSignalManager::AddPortLoad(TSignalNode* Node) {
     if (!signal || signal->BitCount() == 0) return;
     if (Node->GetRangeValue1() >= 0 && Node->GetRangeValue2() >= 0) {
         const int32_t last = std::min(Node->GetRangeMax(), signal->BitCount() - 1);
-        for (int32_t bit = Node->GetRangeMin(); bit <= last; ++bit) signal->AddBitTarget(bit, Node);
+        for (int32_t bit = Node->GetRangeMin(); bit <= last; ++bit)
+            signal->AddBitTarget(bit, Node);
     } else if (index >= 0 && index < signal->BitCount()) {
         signal->AddBitTarget(index, Node);
     } else {

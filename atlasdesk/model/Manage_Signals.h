@@ -168,6 +168,8 @@ public:
     bool HasAnyLoad() const;
     bool IsRedundant() const { return !HasAnyLoad(); }
     void CollectBitDriverItems(std::vector<TAbstractObject*>& List, int32_t Bit) const;
+    // The distinct net items that drive the bit.
+    int32_t CountBitDriverNodes(int32_t Bit) const;
     void CheckSignal();
 
 private:
