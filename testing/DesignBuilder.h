@@ -120,6 +120,16 @@ public:
         return symbol;
     }
 
+    // A sheet symbol on Sheet that places Child (its file name, Child among its child
+    // sheets), with the unique id given or its designator.
+    atlasdesk::TSheetSymbol& Place(atlasdesk::TSourceDocument& Sheet, const QString& Designator,
+                                   atlasdesk::TSourceDocument& Child, const QString& UniqueId = QString()) {
+        atlasdesk::TSheetSymbol& symbol = SheetSymbol(Sheet, Designator, Child.FileName());
+        symbol.ChildSheets.Add(&Child);
+        symbol.UniqueId = UniqueId.isEmpty() ? Designator : UniqueId;
+        return symbol;
+    }
+
     // A model of the part: "DIP14:PCBLIB", current unless told otherwise.
     atlasdesk::TComponentImplementation& Model(atlasdesk::TPart& Part, const QString& NameAndType,
                                                const QString& PortMap = QString(), bool Current = true) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/projects/ChannelSettings.h"
 #include "atlasdesk/projects/Configurations.h"
 
 namespace atlasdesk {
@@ -45,6 +46,7 @@ public:
     bool NetlistSinglePinNets = false;
     TFlattenMode FlattenMode = eFlatten_Smart;
     TChannelRoomNamingStyle ChannelRoomNamingStyle = eChannelRoomNamingStyle_FlatNumericWithNames;
+    TChannelSettings& ChannelSettings() { return FChannelSettings; }
 
     // The project file; empty when the project has none.
     QString FullPath;
@@ -69,6 +71,7 @@ private:
     InterfacePtr<IInterface> FVCSProject;
     std::unique_ptr<TViolationManager> FViolationManager;
     std::vector<int64_t> FLogicalDocumentIds;
+    TChannelSettings FChannelSettings;
 };
 
 // The projects the workspace has open. A project is entered by OpenProjectInWorkspace and
