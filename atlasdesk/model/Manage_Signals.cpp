@@ -1,6 +1,7 @@
 #include "atlasdesk/model/Manage_Signals.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <QDebug>
 
@@ -353,10 +354,26 @@ QString TSignal::GetPowerName() const {
 }
 
 void TSignal::AddNode(TSignalNode* Node) {
-    if (std::find(Nodes.begin(), Nodes.end(), Node) != Nodes.end()) return;
-    InsertSorted(Nodes, Node, CompareSignalNodes, false);
+    // A listed node carries this signal; the order is made once all are added (SortNodes).
+    if (Node->Signal == this) return;
+    Nodes.push_back(Node);
     Node->Signal = this;
     MergeRange(*Node->NetItem);
+}
+
+void TSignal::SortNodes() {
+    // Of equal nodes the first added stays, as a sorted insert that ignores equals keeps it.
+    std::stable_sort(Nodes.begin(), Nodes.end(),
+                     [](TSignalNode* A, TSignalNode* B) { return CompareSignalNodes(A, B) < 0; });
+    Nodes.erase(std::unique(Nodes.begin(), Nodes.end(),
+                            [](TSignalNode* A, TSignalNode* B) { return CompareSignalNodes(A, B) == 0; }),
+                Nodes.end());
+}
+
+void TSignal::SortLinks() {
+    for (TSignalLinks* links : {&DriverLinks, &TargetLinks})
+        std::stable_sort(links->begin(), links->end(),
+                         [](TSignalLink* A, TSignalLink* B) { return CompareSignalLinks(A, B) < 0; });
 }
 
 void TSignal::AddSubNet(TSubNet* SubNet) {
@@ -486,6 +503,14 @@ void TSignal::CollectBitDriverItems(std::vector<TAbstractObject*>& List, int32_t
 int32_t TSignal::CountBitDriverNodes(int32_t Bit) const {
     std::vector<TAbstractObject*> items;
     CollectBitDriverItems(items, Bit);
+    // The power objects of a net are one supply.
+    bool power = false;
+    std::erase_if(items, [&](TAbstractObject* Item) {
+        if (Item->ObjectId != eIdPowerObject) return false;
+        const bool first = !power;
+        power = true;
+        return !first;
+    });
     std::sort(items.begin(), items.end());
     return int32_t(std::unique(items.begin(), items.end()) - items.begin());
 }
@@ -508,12 +533,8 @@ void TSignal::CheckSignal() {
             // signal) is still one driver.
             std::vector<TAbstractObject*> objects;
             CollectBitDriverItems(objects, bit);
-            std::erase_if(objects,
-                          [&, seen = std::vector<TAbstractObject*>()](TAbstractObject* Object) mutable {
-                              if (std::find(seen.begin(), seen.end(), Object) != seen.end()) return true;
-                              seen.push_back(Object);
-                              return false;
-                          });
+            std::unordered_set<TAbstractObject*> seen;
+            std::erase_if(objects, [&](TAbstractObject* Object) { return !seen.insert(Object).second; });
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithMultipleDrivers"), document, Name,
                                   numeric ? bit : 0, objects);
         }
@@ -549,6 +570,18 @@ void TSubNet::AddNode(TSignalNode* Node) {
     InsertSorted(Nodes, Node, CompareSignalNodes, true);
     if (TSignalNodes* list = KindList(Node->NetItem->ObjectId))
         InsertSorted(*list, Node, CompareSignalNodes, true);
+}
+
+void TSubNet::AppendNode(TSignalNode* Node) {
+    Nodes.push_back(Node);
+    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId)) list->push_back(Node);
+}
+
+void TSubNet::SortNodes() {
+    const auto less = [](TSignalNode* A, TSignalNode* B) { return CompareSignalNodes(A, B) < 0; };
+    std::stable_sort(Nodes.begin(), Nodes.end(), less);
+    for (TSignalNodes& list : KindNodes)
+        std::stable_sort(list.begin(), list.end(), less);
 }
 
 void TSubNet::RemoveNode(TSignalNode* Node) {
@@ -846,8 +879,16 @@ bool TSignalManager::Aborted() {
 }
 
 bool TSignalManager::Build() {
+    BuildSteps();
+    // Also after an interrupted build: the lists the links were added to get their order.
+    for (const auto& object : FAllObjects)
+        if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();
+    return true;
+}
+
+void TSignalManager::BuildSteps() {
     TSourceDocument* document = GetDocument();
-    if (!document) return true;
+    if (!document) return;
     document->BuildBusBaseNameIndexOfNets();
     CreateSubNets();
     using TStep = void (TSignalManager::*)();
@@ -857,20 +898,19 @@ bool TSignalManager::Build() {
                        &TSignalManager::RemoveEmptySubNets, &TSignalManager::AssignSignals,
                        &TSignalManager::CreateBitLists, &TSignalManager::ConnectDrivers,
                        &TSignalManager::ClearDoneFlags}) {
-        if (Aborted()) return true;
+        if (Aborted()) return;
         (this->*step)();
     }
-    if (Aborted()) return true;
+    if (Aborted()) return;
     while (PropagateDrivers())
-        if (Aborted()) return true;
-    if (Aborted()) return true;
+        if (Aborted()) return;
+    if (Aborted()) return;
     ConnectTargetGroups();
-    if (Aborted()) return true;
+    if (Aborted()) return;
     while (RemoveRedundantSignals())
-        if (Aborted()) return true;
-    if (Aborted()) return true;
+        if (Aborted()) return;
+    if (Aborted()) return;
     if (!document->ScrapCompiling && ReportViolations) CheckSignals();
-    return true;
 }
 
 bool TSignalManager::BuildWithChecks() {
@@ -944,11 +984,14 @@ void TSignalManager::DistributeNetItems() {
             else
                 node = Make<TSignalNode>(*this, subNet, item);
             item->GeneralField = intptr_t(node->SerialId());
-            subNet->AddNode(node);
+            subNet->AppendNode(node);
             current = subNet;
         }
         (void)current; // the nets' lines go to it once lines are model objects
     }
+    // Sorted once filled: inserting one by one moves the large lists over and over.
+    for (TSubNet* subNet : SubNets)
+        subNet->SortNodes();
 }
 
 void TSignalManager::RemoveEmptySubNets() {
@@ -1078,6 +1121,8 @@ void TSignalManager::AssignSignals() {
         pass(subNet->SheetEntryNodes(), notDriver, &TSignalManager::ShareOrCreate);
         pass(subNet->PortNodes(), notDriver, &TSignalManager::ShareOrCreate);
     }
+    for (TSignal* signal : Signals)
+        signal->SortNodes();
 }
 
 void TSignalManager::CreateBitLists() {
@@ -1139,8 +1184,9 @@ void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
     if (DriverNode != TargetNode || !DriverNode->GetConstantExpression().isEmpty()) {
         DriverNode->Targets.push_back(link);
         TargetNode->Drivers.push_back(link);
-        if (DriverNode->Signal) InsertSorted(DriverNode->Signal->TargetLinks, link, CompareSignalLinks, true);
-        if (TargetNode->Signal) InsertSorted(TargetNode->Signal->DriverLinks, link, CompareSignalLinks, true);
+        // Sorted at the end of the build.
+        if (DriverNode->Signal) DriverNode->Signal->TargetLinks.push_back(link);
+        if (TargetNode->Signal) TargetNode->Signal->DriverLinks.push_back(link);
     }
     OnNodeBits(*TargetNode, TargetNode->GetBusIndex(),
                [&](TSignal& Signal, int32_t Bit) { Signal.AddBitDriver(Bit, link); });

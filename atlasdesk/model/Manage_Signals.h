@@ -147,6 +147,8 @@ public:
     QString GetVHDLDeclaration() const;
     QString GetPowerName() const;
     void AddNode(TSignalNode* Node);
+    void SortNodes();
+    void SortLinks();
     void AddSubNet(TSubNet* SubNet);
     void MergeRange(const TNetItem& Item);
 
@@ -215,7 +217,10 @@ public:
     TSignalNodes* KindList(int32_t Kind);
 
     QString GetName() override;
+    // In order; AppendNode leaves the order to SortNodes.
     void AddNode(TSignalNode* Node);
+    void AppendNode(TSignalNode* Node);
+    void SortNodes();
     void RemoveNode(TSignalNode* Node);
     void AddSignal(TSignal* Signal);
     bool IsSinglePinSubNet() const;
@@ -309,6 +314,7 @@ public:
 
 private:
     // The build's steps.
+    void BuildSteps();
     bool Aborted();
     void CreateSubNets();
     void DistributeNetItems();

@@ -380,3 +380,14 @@ TEST_F(SignalSheet, AJoinerWithBothPortsInOneSubNetJoinsNothing) {
     for (TSubNet* subNet : Manager().SubNets)
         EXPECT_NE(subNet->Net, nullptr);
 }
+
+TEST_F(SignalSheet, PowerObjectsOfOneNetAreOneSupply) {
+    TNetItem& a = Design.NewItem(Sheet, eIdPowerObject, QStringLiteral("GND"), eElectricPower, 0, 0);
+    TNetItem& b = Design.NewItem(Sheet, eIdPowerObject, QStringLiteral("GND"), eElectricPower, 10, 0);
+    TNetItem& pin = Design.NewItem(Sheet, eIdPin, QStringLiteral("1"), eElectricPassive, 0, 0,
+                                   &Design.NewPart(Sheet, "U1"));
+    Design.Wire(Sheet, std::vector<TNetItem*>{&a, &b, &pin});
+    EXPECT_EQ(Compile().join(u'|').toStdString(), "") << "two symbols of one supply are no short";
+    ASSERT_EQ(SignalNames(), QStringList{"PowerSignal_GND"});
+    EXPECT_EQ(Manager().Signals.front()->GetPowerName(), "GND");
+}
