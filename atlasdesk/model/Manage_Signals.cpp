@@ -943,38 +943,43 @@ bool TSignalManager::GenerateHDLNetlist(const QString& FileName) {
 }
 
 void TSignalManager::CreateSubNets() {
+    // One sub-net per index in use, in index order: what the sub-nets of every index from 0
+    // come to once the empty ones are removed, without a sub-net for each unused index.
     TSourceDocument& document = *GetDocument();
-    int64_t items = 0;
-    int32_t maxIndex = 0;
-    for (int32_t i = 0; i < document.Nets.GetCount(); ++i)
-        items += int64_t(static_cast<TNet*>(document.Nets.GetItem(i))->AllNetItems.size());
-    const int64_t bound = SubNetIndexBound(items);
+    FSubNetIndexes.clear();
     for (int32_t i = 0; i < document.Nets.GetCount(); ++i)
         for (const TNetItem* item : static_cast<TNet*>(document.Nets.GetItem(i))->AllNetItems)
-            if (item->NetIndex_SubNet < bound) maxIndex = std::max(maxIndex, item->NetIndex_SubNet);
-    SubNets.reserve(size_t(maxIndex) + 1);
-    for (int32_t index = 0; index <= maxIndex; ++index) {
-        if ((index & 1023) == 0 && Aborted()) return;
+            if (!item->Inferred && item->NetIndex_SubNet >= 0)
+                FSubNetIndexes.push_back(item->NetIndex_SubNet);
+    std::sort(FSubNetIndexes.begin(), FSubNetIndexes.end());
+    FSubNetIndexes.erase(std::unique(FSubNetIndexes.begin(), FSubNetIndexes.end()), FSubNetIndexes.end());
+    SubNets.reserve(FSubNetIndexes.size());
+    for (size_t i = 0; i < FSubNetIndexes.size(); ++i) {
+        if ((i & 1023) == 0 && Aborted()) return;
         SubNets.push_back(Make<TSubNet>(*this, nullptr));
     }
 }
 
 void TSignalManager::DistributeNetItems() {
     TSourceDocument& document = *GetDocument();
+    int64_t leftOut = 0;
+    QString firstLeftOut;
     for (int32_t i = 0; i < document.Nets.GetCount(); ++i) {
         auto* net = static_cast<TNet*>(document.Nets.GetItem(i));
         TSubNet* current = nullptr;
         for (TNetItem* item : net->AllNetItems) {
             if (item->Inferred) continue;
             const int32_t index = item->NetIndex_SubNet;
-            if (index < 0 || size_t(index) >= SubNets.size() || !IsNodeKind(item->ObjectId)) {
+            const auto at = std::lower_bound(FSubNetIndexes.begin(), FSubNetIndexes.end(), index);
+            if (index < 0 || at == FSubNetIndexes.end() || *at != index || !IsNodeKind(item->ObjectId) ||
+                size_t(at - FSubNetIndexes.begin()) >= SubNets.size()) {
                 // The spatial analysis gives every item a sub-net; one without stays out.
-                qWarning().noquote() << QStringLiteral("Signal model: %1 of net %2 has no sub-net (index %3)")
-                                            .arg(item->GetLongDescriptor(), net->GetFullNetName())
-                                            .arg(index);
+                if (leftOut++ == 0)
+                    firstLeftOut =
+                        item->GetLongDescriptor() + QStringLiteral(" of net ") + net->GetFullNetName();
                 continue;
             }
-            TSubNet* subNet = SubNets[size_t(index)];
+            TSubNet* subNet = SubNets[size_t(at - FSubNetIndexes.begin())];
             subNet->Net = net;
             TSignalNode* node = nullptr;
             if (item->ObjectId == eIdPin || item->ObjectId == eIdSheetEntry)
@@ -989,6 +994,12 @@ void TSignalManager::DistributeNetItems() {
         }
         (void)current; // the nets' lines go to it once lines are model objects
     }
+    if (leftOut > 0)
+        qWarning().noquote() << QStringLiteral(
+                                    "Signal model of %1: %2 net items without a sub-net stay out (%3)")
+                                    .arg(document.FileName())
+                                    .arg(leftOut)
+                                    .arg(firstLeftOut);
     // Sorted once filled: inserting one by one moves the large lists over and over.
     for (TSubNet* subNet : SubNets)
         subNet->SortNodes();

@@ -308,10 +308,6 @@ public:
     void AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode);
     void AddPortLoad(TSignalNode* Node);
 
-    // The sub-net indexes an item may carry lie below this bound: more sub-nets than items
-    // can only come from a fault, and would cost memory for nothing.
-    static int64_t SubNetIndexBound(int64_t ItemCount) { return ItemCount + 1; }
-
 private:
     // The build's steps.
     void BuildSteps();
@@ -336,6 +332,8 @@ private:
     void FindOrCreateByName(TSubNet& SubNet, TSignalNode* Node);
 
     std::vector<std::unique_ptr<TSignalObject>> FAllObjects;
+    // The sub-net index of each entry of SubNets while the items are distributed.
+    std::vector<int32_t> FSubNetIndexes;
 };
 
 // ---- names

@@ -212,7 +212,7 @@ TEST_F(SignalSheet, ANetOverTwoSubNetIndexesFeedsBoth) {
     EXPECT_EQ(Manager().SubNets[1]->Nodes.size(), 2u);
 }
 
-TEST_F(SignalSheet, ItemsWithoutAValidSubNetStayOut) {
+TEST_F(SignalSheet, ItemsWithoutASubNetStayOutAndFarIndexesCostNothing) {
     TNetItem& lost = Design.Pin(Sheet, "U1-1", eElectricOutput, 0, 0, -1);
     TNetItem& far = Design.Pin(Sheet, "U2-1", eElectricInput, 0, 0, INT32_MAX);
     Design.Pin(Sheet, "U3-1", eElectricInput, 0, 0, 0);
@@ -221,9 +221,9 @@ TEST_F(SignalSheet, ItemsWithoutAValidSubNetStayOut) {
     net.AddNetItem(&far);
     lost.NetIndex_SubNet = -1;
     Compile();
-    EXPECT_EQ(Manager().SubNets.size(), 1u) << "an index past every item makes no sub-nets";
-    EXPECT_EQ(lost.GeneralField, 0);
-    EXPECT_EQ(far.GeneralField, 0);
+    ASSERT_EQ(Manager().SubNets.size(), 2u) << "one sub-net per index in use, however large";
+    EXPECT_EQ(Manager().SubNets[1]->Nodes.front()->NetItem, &far) << "in index order";
+    EXPECT_EQ(lost.GeneralField, 0) << "no sub-net: no node";
 }
 
 TEST_F(SignalSheet, AHugeBusRangeCostsNoBits) {
