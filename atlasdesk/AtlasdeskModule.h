@@ -9,6 +9,10 @@ class TAtlasdeskServerModule : public TServerModule {
 public:
     explicit TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient)
         : TServerModule(AClient, QStringLiteral("Atlasdesk")) {}
+
+protected:
+    // Project files ("PCBPROJECT", "SCRIPTPROJECT" ...) become project documents.
+    InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override;
 };
 
 } // namespace atlasdesk

@@ -4,8 +4,8 @@
 // union-find groups the wired items into nets, as a reader does), then CompileModel,
 // NumberNets and the whole-document checks. Peer: the same nets built as plain C++ (items
 // in vectors, union-find over the same wires, one name per net by the same priority).
-// Reported per net item: time (thread processor time) and bytes allocated (mallinfo2,
-// the heap in use at the end of the step less that at its start) of each side.
+// Reported per net item: time (thread processor time) and bytes allocated (mallinfo2 and
+// the model's slabs, in use at the end of the step less at its start) of each side.
 // Goals: model time per item at 10^6 within 1.3x of that at 10^5; within 20x of the
 // peer's time and 10x of its memory.
 #include <benchmark/benchmark.h>
@@ -13,10 +13,12 @@
 #include <malloc.h>
 
 #include <ctime>
+#include <string_view>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/PhysicalHierarchy.h"
+#include "atlasdesk/model/ModelPool.h"
 #include "testing/SyntheticSheet.h"
 
 namespace {
@@ -29,8 +31,11 @@ double ThreadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The heap in use: its chunks, the large blocks it maps on their own (a big vector's,
+// depending on how far its mapping threshold has risen) and the model's slabs.
 double HeapInUse() {
-    return double(mallinfo2().uordblks);
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks) + double(heap.hblkhd) + double(ModelPoolStatistics().BytesInUse);
 }
 
 void CompileModelOfSheet(TSourceDocument& Sheet) {
@@ -86,6 +91,71 @@ void ModelCompile(benchmark::State& state) {
     state.counters["model_bytes_per_item"] = modelBytes / (runs * items);
     state.counters["peer_bytes_per_item"] = peerBytes / (runs * items);
     state.counters["memory_ratio"] = peerBytes > 0 ? modelBytes / peerBytes : 0;
+}
+
+
+// The same model side step by step, to see where the time of each size goes: the build
+// (parts and items, the grouping into nets, the nets made and added), the compile steps in
+// CompileModel's order, numbering and the whole-document checks. Per net item, in ns.
+void ModelCompileSteps(benchmark::State& state) {
+    const testing_support::TSyntheticSheet description = testing_support::MakeSyntheticSheet(state.range(0));
+    const double items = double(description.Items.size());
+    std::vector<std::pair<const char*, double>> steps;
+    const auto timed = [&steps](const char* Name, auto&& Run) {
+        const double start = ThreadSeconds();
+        Run();
+        const double spent = ThreadSeconds() - start;
+        for (auto& [name, seconds] : steps)
+            if (std::string_view(name) == Name) {
+                seconds += spent;
+                return;
+            }
+        steps.emplace_back(Name, spent);
+    };
+    for (auto _ : state) {
+        auto design = std::make_unique<testing_support::TDesignBuilder>();
+        design->Project().ViolationManager()->ReportToMessages = false;
+        TSourceDocument& sheet = design->Sheet(QStringLiteral("Synthetic.SchDoc"));
+        double phaseStart = ThreadSeconds();
+        testing_support::BuildSyntheticSheet(*design, sheet, description, [&](const char* Phase) {
+            const double now = ThreadSeconds();
+            timed(Phase, [] {});
+            for (auto& [name, seconds] : steps)
+                if (std::string_view(name) == Phase) seconds += now - phaseStart;
+            phaseStart = ThreadSeconds();
+        });
+        timed("bus_base_names", [&] { sheet.BuildBusBaseNameIndexOfNets(); });
+        timed("analyse", [&] { sheet.AnalyseNets(); });
+        timed("ports", [&] { sheet.CollectPortsAndCrossSheets(); });
+        timed("buses", [&] { sheet.BuildBusStructure(); });
+        timed("components", [&] { sheet.BuildComponents(); });
+        timed("ranges", [&] { sheet.AddRangeParameters(); });
+        timed("pairs", [&] { sheet.BuildDifferentialPairs(); });
+        timed("net_buses", [&] { sheet.CheckNetBuses(); });
+        timed("entries_designators", [&] {
+            sheet.CheckSheetSymbolEntries();
+            sheet.CheckPartDesignators();
+        });
+        timed("duplicate_ports", [&] { sheet.CheckDuplicatePorts(); });
+        timed("connection_codes", [&] { sheet.CheckConnectionCodes(); });
+        timed("multiple_names", [&] { sheet.CheckMultipleNetNames(); });
+        timed("harness_types", [&] { sheet.CheckHarnessNetTypes(); });
+        timed("pair_checks", [&] { sheet.CheckDifferentialPairs(); });
+        int32_t counter = 0;
+        timed("number", [&] { sheet.NumberNets(counter); });
+        timed("single_pin", [&] { sheet.CheckSinglePinNets(); });
+        timed("driving", [&] { sheet.CheckDrivingSources(); });
+        timed("unique_ids", [&] { sheet.CheckDuplicateUniqueIds(); });
+        timed("duplicate_nets", [&] { sheet.CheckDuplicateNets(); });
+        timed("pair_checks", [&] { sheet.CheckDifferentialPairs(); });
+        benchmark::DoNotOptimize(counter);
+        state.PauseTiming();
+        design.reset();
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    for (const auto& [name, seconds] : steps)
+        state.counters[name] = seconds * 1e9 / (runs * items);
 }
 
 } // namespace
@@ -260,3 +330,4 @@ void SignalInterfaceRead(benchmark::State& state) {
 BENCHMARK(SheetCompileWithSignals)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(HierarchicalCompile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SignalInterfaceRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ModelCompileSteps)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

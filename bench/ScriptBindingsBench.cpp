@@ -2,7 +2,8 @@
 // when it starts, beside the host's own start-up (from its start to "Start-up complete" in
 // its log, on one simulated board, not live, offscreen). Each registration pass is a child
 // process of its own (a registry is filled once per module); the best of five passes and the
-// median of five host starts are printed with their ratio. The goal: under a tenth.
+// median of five host starts are printed with their ratio, and the schematic unit's pass
+// alone beside the same start. The goal: under a tenth.
 //
 //   bench_ScriptBindingsBench [host executable]   (default: ../bin/Rackmere beside bench/)
 #include <algorithm>
@@ -25,13 +26,13 @@
 namespace {
 
 // Seconds of one pass in a new child; negative when the child failed.
-double TimeOnePass() {
+template <class Pass> double TimeOnePass(Pass&& pass) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
         const auto start = std::chrono::steady_clock::now();
-        script_bindings::RegisterScriptBindings();
+        pass();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         [[maybe_unused]] const ssize_t written = write(fds[1], &seconds, sizeof seconds);
@@ -87,18 +88,22 @@ int main(int argc, char** argv) {
     const QString host = argc > 1
                              ? QString::fromLocal8Bit(argv[1])
                              : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Rackmere");
-    double best = 1e9;
+    // The schematic unit alone, the largest, into a fresh registry as well.
+    double best = 1e9, schematic = 1e9;
     for (int k = 0; k < 5; ++k) {
-        const double seconds = TimeOnePass();
-        if (seconds < 0) {
+        const double seconds = TimeOnePass([] { script_bindings::RegisterScriptBindings(); });
+        const double unit = TimeOnePass([] { script_bindings::Register_Rt_Schematic_imp(); });
+        if (seconds < 0 || unit < 0) {
             std::printf("registration pass failed\n");
             return 1;
         }
         best = std::min(best, seconds);
+        schematic = std::min(schematic, unit);
     }
     script_bindings::RegisterScriptBindings();
     std::printf("registration pass of every binding unit: %.3f ms; interface types: %zu\n", best * 1e3,
                 RegisteredInterfaceTypes().size());
+    std::printf("registration pass of Rt_Schematic_imp alone: %.3f ms\n", schematic * 1e3);
     if (!QFile::exists(host)) {
         std::printf("host start: %s not found (build it, or name it as the argument)\n", qPrintable(host));
         return 0;
@@ -117,5 +122,8 @@ int main(int argc, char** argv) {
     const double ratio = best * 1e3 / start;
     std::printf("host start (median of 5): %.1f ms; registration / start: %.4f (goal under 0.1: %s)\n", start,
                 ratio, ratio < 0.1 ? "met" : "missed");
+    const double unitRatio = schematic * 1e3 / start;
+    std::printf("Rt_Schematic_imp / start: %.4f (goal under 0.1: %s)\n", unitRatio,
+                unitRatio < 0.1 ? "met" : "missed");
     return 0;
 }

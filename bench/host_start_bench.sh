@@ -52,24 +52,32 @@ first_line_ms() {
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 # The host logs "Start-up complete" once its window is made; it is shown as the loop starts.
+# The first start in a new settings folder also builds the driver module cache (it loads
+# every driver module and checksums its file); it is timed on its own, and the figure for
+# each case is the median of the starts after it, with the cache in place, as a user meets
+# them from the second start on.
 host_ms() {
     local boards=$1 live=$2
-    for _ in 1 2 3 4 5; do
-        local root=$WORK/settings.$RANDOM
-        mkdir -p "$root/Registry"
-        # Live at start or not, as the devices view's preference says.
-        [ "$live" = 1 ] ||
-            printf '[Software\\Varnox2004\\Draftmere\\Preferences\\Gatecraft\\General]\nWasLiveAtShutdown=sz:0\nLiveAtStartup=sz:0\n' \
-                > "$root/Registry/HKEY_CURRENT_USER.ini"
+    local root=$WORK/settings.$RANDOM
+    mkdir -p "$root/Registry"
+    # Live at start or not, as the devices view's preference says.
+    [ "$live" = 1 ] ||
+        printf '[Software\\Varnox2004\\Draftmere\\Preferences\\Gatecraft\\General]\nWasLiveAtShutdown=sz:0\nLiveAtStartup=sz:0\n' \
+            > "$root/Registry/HKEY_CURRENT_USER.ini"
+    local first
+    first=$(RACKMERE_SETTINGS_ROOT=$root RACKMERE_SIM_BOARDS=$boards first_line_ms "Start-up complete" "$HOST")
+    local later
+    later=$(for _ in 1 2 3 4 5; do
         RACKMERE_SETTINGS_ROOT=$root RACKMERE_SIM_BOARDS=$boards first_line_ms "Start-up complete" "$HOST"
-    done | median
+    done | median)
+    echo "$later ms (first start $first ms)"
 }
 
 bare=$(for _ in 1 2 3 4 5; do first_line_ms shown "$WORK/bare"; done | median)
 printf '%-32s %6s ms\n' "bare Qt widgets program" "$bare"
 for boards in 1 4; do
-    printf '%-32s %6s ms\n' "Rackmere, $boards board(s), not live" "$(host_ms $boards 0)"
-    printf '%-32s %6s ms\n' "Rackmere, $boards board(s), live" "$(host_ms $boards 1)"
+    printf '%-32s %6s\n' "Rackmere, $boards board(s), not live" "$(host_ms $boards 0)"
+    printf '%-32s %6s\n' "Rackmere, $boards board(s), live" "$(host_ms $boards 1)"
 done
 
 # Resident memory after the rack has filled, per soft device kind.

@@ -7,6 +7,7 @@
 #include "benchware/PictureFormatUnits.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace benchware {
@@ -99,7 +100,7 @@ const std::vector<TUnitStartup>& Units() {
         {"ClientProcs_imp", script_bindings::Register_ClientProcs_imp, nullptr},
         {"RT_AbstractOutput_imp", script_bindings::Register_RT_AbstractOutput_imp, nullptr},
         {"VFSAPI_imp", script_bindings::Register_VFSAPI_imp, nullptr},
-        BENCHWARE_SCRIPT_UNIT("Rt_Schematic_imp"),
+        {"Rt_Schematic_imp", script_bindings::Register_Rt_Schematic_imp, nullptr},
         {"RT_Util_imp", script_bindings::Register_RT_Util_imp, nullptr},
         BENCHWARE_SCRIPT_UNIT("RT_PCB_imp"),
         BENCHWARE_SCRIPT_UNIT("RT_PCBProcs_imp"),
@@ -167,7 +168,12 @@ void StartUnits() {
     if (gStartCount++ > 0) return;
     for (const TUnitStartup& unit : Units()) {
         qCDebug(lcStartup).noquote() << "start-up" << unit.UnitName;
-        if (unit.Startup) unit.Startup();
+        if (!unit.Startup) continue;
+        // A binding unit's registrations wait for the first script, in their turn.
+        if (QByteArray(unit.UnitName).endsWith("_imp"))
+            DeferScriptRegistrations(unit.Startup);
+        else
+            unit.Startup();
     }
 }
 

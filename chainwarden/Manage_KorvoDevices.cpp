@@ -10,6 +10,7 @@
 #include "platform/StringList.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_InterfaceRefList.h"
 #include "rtl/device/Rt_KorvoDriverObject.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/ClientServerInterfaces.h"
@@ -599,31 +600,6 @@ constexpr char cOptionsServer[] = "Chainwarden";
 constexpr char cOptionsSection[] = "Device Manager";
 constexpr char cOptionsKey[] = "Default Device";
 
-class TInterfaceList : public TInterfacedObject<IInterfaceListImpl> {
-public:
-    void Clear() override { FItems.clear(); }
-    void Delete(int32_t Index) override { FItems.erase(FItems.begin() + CheckedIndex(Index)); }
-    int32_t IndexOf(const InterfacePtr<IInterface>& Item) override {
-        for (size_t i = 0; i < FItems.size(); ++i)
-            if (FItems[i].Get() == Item.Get()) return int32_t(i);
-        return -1;
-    }
-    int32_t Add(const InterfacePtr<IInterface>& Item) override {
-        FItems.push_back(Item);
-        return int32_t(FItems.size()) - 1;
-    }
-    InterfacePtr<IInterface> Get(int32_t Index) override { return FItems[CheckedIndex(Index)]; }
-    int32_t GetCount() override { return int32_t(FItems.size()); }
-
-private:
-    size_t CheckedIndex(int32_t Index) const {
-        if (Index < 0 || size_t(Index) >= FItems.size())
-            throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-        return size_t(Index);
-    }
-    std::vector<InterfacePtr<IInterface>> FItems;
-};
-
 } // namespace
 
 TDeviceManager::TDeviceManager(TKorvoDriverManager& Drivers, InterfacePtr<IOptionsManager> Options,
@@ -836,7 +812,7 @@ bool TDeviceManager::CompareIdCodes(uint32_t IdCode1, uint32_t IdCode2) {
 }
 
 InterfacePtr<IInterfaceList> TDeviceManager::GetAllDevices() {
-    InterfacePtr<IInterfaceList> list(new TInterfaceList());
+    InterfacePtr<IInterfaceList> list(new TInterfaceRefList());
     for (IKorvoDriver* driver : FDrivers.GetAllDrivers())
         list->Add(InterfacePtr<IInterface>(static_cast<IInterface*>(driver)));
     return list;

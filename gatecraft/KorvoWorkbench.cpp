@@ -364,14 +364,15 @@ void TKorvoWorkbench::ScanPorts(bool AFull) {
         FPendingConnected = false;
         Notify(cKorvoConnectionStatusChanged);
     }
+    std::vector<TChannelSet> scanned;
     {
         FScanning = true;
         // A failed scan must not leave the workbench scanning or "connecting" for good.
-        TFinally scanned([this] {
+        TFinally scanning([this] {
             FScanning = false;
             FConnecting = false;
         });
-        ScanAndUpdateChains(AFull);
+        scanned = ScanAndUpdateChains(AFull);
     }
     if (live) {
         SetConnected(FPendingConnected, true);
@@ -381,6 +382,9 @@ void TKorvoWorkbench::ScanPorts(bool AFull) {
                 NotifyPortChainsChanged(InterfacePtr<IKorvoPort>(port.Get()), cAllChannels);
         }
     }
+    const auto ports = VisiblePorts();
+    for (size_t i = 0; i < ports.size() && i < scanned.size(); ++i)
+        if (scanned[i].Contains(eChannel_Soft)) ShowAutoCustomInstruments(InterfacePtr<IKorvoPort>(ports[i].Get()));
     RefreshAllHardDevices(AFull);
 }
 
@@ -647,6 +651,8 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
             ReleaseSoftDevices();
             for (const auto& port : VisiblePorts())
                 CheckSoftDeviceResources(InterfacePtr<IKorvoPort>(port.Get()), true);
+            for (const auto& port : VisiblePorts())
+                ShowAutoCustomInstruments(InterfacePtr<IKorvoPort>(port.Get()));
         }
         return;
     }
@@ -766,6 +772,7 @@ void TKorvoWorkbench::FPGAProgrammed(const InterfacePtr<INotification>& ANotific
     if (programmedPort) {
         ReleasePortSoftDevices(programmedPort);
         CheckSoftDeviceResources(programmedPort, true);
+        ShowAutoCustomInstruments(programmedPort);
         return;
     }
     ReleaseSoftDevices();
@@ -817,6 +824,26 @@ void TKorvoWorkbench::ReleaseSoftDevices() {
     for (const auto& link : AllDevices(eChannel_Soft))
         if (const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice())
             if (const InterfacePtr<IKorvoDriver> driver = device->KorvoDriver()) driver->ReleaseResources();
+}
+
+void TKorvoWorkbench::ShowAutoCustomInstruments(const InterfacePtr<IKorvoPort>& APort) {
+    if (!APort || !FPreferences || !FPreferences->GetAutoShowCustomInstruments() || !FStartupComplete ||
+        !FConnected || APort->GetPortKind() != eKorvoPortKind_JTag)
+        return;
+    // The devices view counts soft devices over the ports with real cables, in port order.
+    int32_t before = 0;
+    for (const auto& port : VisiblePorts()) {
+        if (port.Get() == APort.Get()) break;
+        if (port->GetPortKind() == eKorvoPortKind_JTag) before += port->GetSoftDeviceCount();
+    }
+    for (int32_t i = 0; i < APort->GetSoftDeviceCount(); ++i) {
+        const InterfacePtr<IDeviceLink> link = APort->GetSoftDevice(i);
+        const InterfacePtr<IKorvoDevice> device = link ? link->GetKorvoDevice() : nullptr;
+        InterfacePtr<IKorvoCustomInstrument> instrument;
+        if (!device || !Supports(device->KorvoDriver(), instrument) || !instrument->GetAutoShow()) continue;
+        KorvoWorkbenchCommands().DeviceAction(
+            QStringLiteral("Target=SoftDevice|Index=%1|Action=OnDblClick").arg(before + link->GetIndex() + 1));
+    }
 }
 
 void TKorvoWorkbench::CheckSoftDeviceResources(const InterfacePtr<IKorvoPort>& APort, bool ANotify) {

@@ -266,6 +266,9 @@ private:
     // The visible port holding that hard link; nil when none does.
     InterfacePtr<IKorvoPort> PortOfHardLink(const IDeviceLink* ALink);
     void ReleasePortSoftDevices(const InterfacePtr<IKorvoPort>& APort);
+    // Opens, as a double click would, the panel of every custom instrument of the port that
+    // asks to be shown at start, when the preference says so.
+    void ShowAutoCustomInstruments(const InterfacePtr<IKorvoPort>& APort);
     // The workspace opening or closing an FPGA or embedded project: its project link is
     // made or dropped and the hard devices follow it.
     void HandleDocumentEvent(const InterfacePtr<IDocumentNotification>& ANotification);

@@ -242,6 +242,7 @@ bool TCustomIniFile::ValueExists(const QString& section, const QString& ident) c
 struct TMemIniFile::TSection {
     QString Name;
     TStringList Lines;
+    size_t Slot = 0; // its place in FSections
 };
 
 TMemIniFile::TMemIniFile(const QString& fileName)
@@ -267,27 +268,59 @@ void TMemIniFile::LoadValues() {
 
 void TMemIniFile::Clear() {
     FSections.clear();
+    FIndex.clear();
+    FErasedCount = 0;
+    FHasDuplicateNames = false;
 }
 
 void TMemIniFile::SetCaseSensitive(bool value) {
     FCaseSensitive = value;
     for (auto& section : FSections)
-        section->Lines.SetCaseSensitive(value);
+        if (section) section->Lines.SetCaseSensitive(value);
+    RebuildIndex();
 }
 
-int TMemIniFile::IndexOfSection(const QString& section) const {
-    const Qt::CaseSensitivity cs = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (size_t i = 0; i < FSections.size(); ++i)
-        if (QString::compare(FSections[i]->Name, section, cs) == 0) return static_cast<int>(i);
-    return -1;
+QString TMemIniFile::IndexKey(const QString& section) const {
+    return FCaseSensitive ? section : section.toCaseFolded();
+}
+
+void TMemIniFile::RebuildIndex() {
+    FIndex.clear();
+    FHasDuplicateNames = false;
+    for (auto& section : FSections) {
+        if (!section) continue;
+        // The first section of a name is the one every lookup answers.
+        if (!FIndex.contains(IndexKey(section->Name)))
+            FIndex.insert(IndexKey(section->Name), section.get());
+        else
+            FHasDuplicateNames = true;
+    }
+}
+
+TMemIniFile::TSection* TMemIniFile::FindSection(const QString& section) const {
+    return FIndex.value(IndexKey(section), nullptr);
 }
 
 TStringList& TMemIniFile::AddSection(const QString& section) {
     auto added = std::make_unique<TSection>();
     added->Name = section;
     added->Lines.SetCaseSensitive(FCaseSensitive);
+    added->Slot = FSections.size();
+    const QString key = IndexKey(section);
+    if (!FIndex.contains(key))
+        FIndex.insert(key, added.get());
+    else
+        FHasDuplicateNames = true;
     FSections.push_back(std::move(added));
     return FSections.back()->Lines;
+}
+
+void TMemIniFile::Compact() {
+    if (FErasedCount == 0) return;
+    std::erase(FSections, nullptr);
+    for (size_t i = 0; i < FSections.size(); ++i)
+        FSections[i]->Slot = i;
+    FErasedCount = 0;
 }
 
 void TMemIniFile::SetStrings(const TStringList& list) {
@@ -310,6 +343,7 @@ void TMemIniFile::GetStrings(TStringList& list) const {
     list.BeginUpdate();
     try {
         for (const auto& section : FSections) {
+            if (!section) continue;
             list.Add(u'[' + section->Name + u']');
             list.AddStrings(section->Lines);
             list.Add(QString());
@@ -328,16 +362,15 @@ void TMemIniFile::Rename(const QString& fileName, bool reload) {
 
 QString TMemIniFile::ReadString(const QString& section, const QString& ident,
                                 const QString& defaultValue) const {
-    const int s = IndexOfSection(section);
-    if (s < 0) return defaultValue;
-    const TStringList& lines = FSections[s]->Lines;
-    const int i = lines.IndexOfName(ident);
-    return i >= 0 ? lines.ValueFromIndex(i) : defaultValue;
+    const TSection* s = FindSection(section);
+    if (!s) return defaultValue;
+    const int i = s->Lines.IndexOfName(ident);
+    return i >= 0 ? s->Lines.ValueFromIndex(i) : defaultValue;
 }
 
 void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
-    const int s = IndexOfSection(section);
-    TStringList& lines = s >= 0 ? FSections[s]->Lines : AddSection(section);
+    TSection* s = FindSection(section);
+    TStringList& lines = s ? s->Lines : AddSection(section);
     const QString line = ident + u'=' + value;
     const int i = lines.IndexOfName(ident);
     if (i >= 0)
@@ -349,9 +382,8 @@ void TMemIniFile::WriteString(const QString& section, const QString& ident, cons
 void TMemIniFile::ReadSection(const QString& section, TStringList& strings) const {
     strings.BeginUpdate();
     strings.Clear();
-    const int s = IndexOfSection(section);
-    if (s >= 0) {
-        const TStringList& lines = FSections[s]->Lines;
+    if (const TSection* s = FindSection(section)) {
+        const TStringList& lines = s->Lines;
         for (int i = 0; i < lines.Count(); ++i)
             if (lines[i].contains(u'=')) strings.Add(lines.Names(i));
     }
@@ -362,29 +394,53 @@ void TMemIniFile::ReadSections(TStringList& strings) const {
     strings.BeginUpdate();
     strings.Clear();
     for (const auto& section : FSections)
-        strings.Add(section->Name);
+        if (section) strings.Add(section->Name);
     strings.EndUpdate();
 }
 
 void TMemIniFile::ReadSectionValues(const QString& section, TStringList& strings) const {
     strings.BeginUpdate();
     strings.Clear();
-    const int s = IndexOfSection(section);
-    if (s >= 0) strings.AddStrings(FSections[s]->Lines);
+    if (const TSection* s = FindSection(section)) strings.AddStrings(s->Lines);
     strings.EndUpdate();
 }
 
+bool TMemIniFile::SectionExists(const QString& section) const {
+    const TSection* s = FindSection(section);
+    if (!s) return false;
+    for (const QString& line : s->Lines)
+        if (line.contains(u'=')) return true;
+    return false;
+}
+
+bool TMemIniFile::ValueExists(const QString& section, const QString& ident) const {
+    const TSection* s = FindSection(section);
+    return s && s->Lines.IndexOfName(ident) >= 0;
+}
+
 void TMemIniFile::EraseSection(const QString& section) {
-    const int s = IndexOfSection(section);
-    if (s >= 0) FSections.erase(FSections.begin() + s);
+    const QString key = IndexKey(section);
+    TSection* s = FIndex.value(key, nullptr);
+    if (!s) return;
+    FIndex.remove(key);
+    // The slot is emptied rather than closed up, so that erasing a whole family stays linear;
+    // the gaps are closed once they are the larger part.
+    FSections[s->Slot].reset();
+    ++FErasedCount;
+    if (FHasDuplicateNames)
+        for (auto& slot : FSections)
+            if (slot && IndexKey(slot->Name) == key) {
+                FIndex.insert(key, slot.get());
+                break;
+            }
+    if (FErasedCount * 2 > FSections.size()) Compact();
 }
 
 void TMemIniFile::DeleteKey(const QString& section, const QString& ident) {
-    const int s = IndexOfSection(section);
-    if (s < 0) return;
-    TStringList& lines = FSections[s]->Lines;
-    const int i = lines.IndexOfName(ident);
-    if (i >= 0) lines.Delete(i);
+    TSection* s = FindSection(section);
+    if (!s) return;
+    const int i = s->Lines.IndexOfName(ident);
+    if (i >= 0) s->Lines.Delete(i);
 }
 
 void TMemIniFile::UpdateFile() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 
 #include "platform/DateTime.h"
@@ -93,6 +94,8 @@ public:
     void ReadSection(const QString& section, TStringList& strings) const override;
     void ReadSections(TStringList& strings) const override;
     void ReadSectionValues(const QString& section, TStringList& strings) const override;
+    bool SectionExists(const QString& section) const override;
+    bool ValueExists(const QString& section, const QString& ident) const override;
     void EraseSection(const QString& section) override;
     void DeleteKey(const QString& section, const QString& ident) override;
     // Writes "[Section]" lines, each followed by its lines and a blank line, as UTF-8;
@@ -110,11 +113,20 @@ public:
 
 private:
     struct TSection;
-    int IndexOfSection(const QString& section) const;
+    QString IndexKey(const QString& section) const;
+    TSection* FindSection(const QString& section) const;
     TStringList& AddSection(const QString& section);
+    void RebuildIndex();
+    void Compact();
     void LoadValues();
 
+    // Sections in file order; an erased section leaves an empty slot until Compact.
     std::vector<std::unique_ptr<TSection>> FSections;
+    // The first section of each name (folded unless case-sensitive): lookups are constant
+    // time however many sections the file has.
+    QHash<QString, TSection*> FIndex;
+    size_t FErasedCount = 0;
+    bool FHasDuplicateNames = false;
     bool FCaseSensitive = false;
     QString FCurrentFileName;
 };

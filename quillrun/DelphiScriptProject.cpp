@@ -1,6 +1,7 @@
 #include "quillrun/DelphiScriptProject.h"
 
 #include "quillrun/ScriptUtils.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCScriptUnitForms.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/scriptforms/XPScriptComponents.h"
@@ -282,9 +283,13 @@ InterfacePtr<IInterface> CreateDelphiScriptProject() {
 
 void RegisterDelphiScriptProject() {
     static const bool registered = [] {
-        RegisterDelphiScript();
-        RegisterScriptUnitClasses();
-        RegisterXPScriptComponents();
+        // The language, its unit classes and form components reach the script tables when
+        // the first script or form needs them.
+        DeferScriptRegistrations([] {
+            RegisterDelphiScript();
+            RegisterScriptUnitClasses();
+            RegisterXPScriptComponents();
+        });
         RegisterScriptProjectClass(QStringLiteral(".pas"), [] { return CreateDelphiScriptProject(); });
         return true;
     }();

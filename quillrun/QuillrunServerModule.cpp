@@ -9,6 +9,7 @@
 #include "quillrun/QuillrunSettings.h"
 #include "quillrun/RunProcesses.h"
 #include "quillrun/TCLProject.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 namespace quillrun {
@@ -16,9 +17,9 @@ namespace quillrun {
 TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClient)
     : TServerModule(AClient, QStringLiteral("Quillrun")) {
     // Scripts see the runtime through the binding units, registered into this module's
-    // registry when the module starts.
-    script_bindings::RegisterScriptBindings();
-    Register_ClientAPIReg_imp();
+    // registry when the first script needs it rather than while the host starts.
+    DeferScriptRegistrations([] { script_bindings::RegisterScriptBindings(); });
+    DeferScriptRegistrations(&Register_ClientAPIReg_imp);
     CreateQuillrunSettings();
     RegisterDelphiScriptProject();
     RegisterEnableBasicProject();

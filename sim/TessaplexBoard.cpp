@@ -8,6 +8,7 @@
 #include "sim/SimConfigurableFpga.h"
 #include "sim/SimCrosspointSwitch.h"
 #include "sim/SimDigitalIOBank.h"
+#include "sim/SimCustomInstrument.h"
 #include "sim/SimDigitalIOConfigurable.h"
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
@@ -156,6 +157,8 @@ void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, cons
             board.SoftChain().AddDevice(std::make_unique<TSimNios2>(name));
         else if (name == "MICROBLAZE")
             board.SoftChain().AddDevice(std::make_unique<TSimMicroBlaze>(name));
+        else if (auto custom = TSimCustomInstrument::Create(name))
+            board.SoftChain().AddDevice(std::move(custom));
         else
             board.SoftChain().AddDevice(TSimDigitalIOBank::Create(name));
     }

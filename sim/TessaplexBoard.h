@@ -110,7 +110,9 @@ void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 // address and data bits), the Wishbone probe ("WB_PROBE") and the soft processor cores
 // "COREMP7" and "MRW3000A" (the board controller's firmware core), the 8-bit cores
 // "MRW165A", "MRW165B", "MRW165C", "MRW80", "MRW51", "MRW52", "MRW52W", the Nios II debug
-// modules "NIOS2E", "NIOS2F" and "NIOS2S" and the MicroBlaze debug bridge "MICROBLAZE". An
+// modules "NIOS2E", "NIOS2F" and "NIOS2S", the MicroBlaze debug bridge "MICROBLAZE", and
+// "CUSTOM_INSTRUMENT" and "DIO_APPLICATION", each optionally with ":" and the path of the
+// instrument file its store holds ("CUSTOM_INSTRUMENT:/tmp/panel.tpk"). An
 // unknown name raises
 // std::invalid_argument, and the devices named before it stay. Devices that keep time
 // run on Time (at once without it).

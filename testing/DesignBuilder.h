@@ -13,8 +13,12 @@
 //   design.Wire(sheet, "U1-3 CLK");   // one net of the two items, analysed
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include <QStringList>
@@ -25,6 +29,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
+#include "rtl/workspace/Rt_StrUtils.h"
 
 namespace testing_support {
 
@@ -35,10 +40,10 @@ public:
     ~TDesignBuilder() {
         // Violations name objects by id only; nets and items go before their documents.
         FProject->ViolationManager()->ClearViolations();
-        FNets.clear();
+        FNets.Clear();
         FComponents.clear();
-        FSymbols.clear();
-        FParts.clear();
+        FSymbols.Clear();
+        FParts.Clear();
         FSheets.clear();
         FItems.clear();
     }
@@ -58,7 +63,7 @@ public:
     }
 
     atlasdesk::TPart& Part(atlasdesk::TSourceDocument& Sheet, const QString& Designator) {
-        for (auto& part : FParts)
+        for (atlasdesk::TPart* part : FParts.Objects)
             if (part->OwnerDocument == &Sheet && part->GetPhysicalDesignator() == Designator) return *part;
         return Adopt(Sheet, std::make_unique<atlasdesk::TPart>(&Sheet, Designator));
     }
@@ -106,8 +111,7 @@ public:
     atlasdesk::TSheetSymbol& SheetSymbol(atlasdesk::TSourceDocument& Sheet, const QString& Designator,
                                          const QString& FileNames, const QString& Entries = QString()) {
         auto* symbol_ = new atlasdesk::TSheetSymbol(&Sheet, Designator);
-        FSymbols.push_back(symbol_);
-        FMadeOn[symbol_] = &Sheet;
+        FSymbols.Add(symbol_, Sheet);
         Sheet.SheetSymbols.Add(symbol_);
         atlasdesk::TSheetSymbol& symbol = *symbol_;
         symbol.SheetFileName = FileNames;
@@ -190,7 +194,7 @@ public:
     atlasdesk::TNet& Wire(atlasdesk::TSourceDocument& Sheet, const QString& Description) {
         auto made = std::make_unique<atlasdesk::TNet>(&Sheet);
         atlasdesk::TNet& net = *made;
-        net.NetIndex_Flat = int32_t(FNets.size()) + 1;
+        net.NetIndex_Flat = int32_t(FNets.Objects.size()) + 1;
         for (const QString& name : Description.split(u' ', Qt::SkipEmptyParts)) {
             const auto found = FByName.find({&Sheet, name});
             if (found == FByName.end()) throw std::invalid_argument("no item " + name.toStdString());
@@ -199,8 +203,7 @@ public:
         GiveSubNet(Sheet, net);
         net.Analyse();
         // Added once named: the document keeps its nets in name order.
-        FMadeOn[&net] = &Sheet;
-        FNets.push_back(made.release());
+        FNets.Add(made.release(), Sheet);
         Sheet.Nets.Add(&net);
         return net;
     }
@@ -221,33 +224,85 @@ public:
         return item;
     }
     atlasdesk::TNet& Wire(atlasdesk::TSourceDocument& Sheet, const std::vector<atlasdesk::TNetItem*>& Items) {
-        auto made = std::make_unique<atlasdesk::TNet>(&Sheet);
-        atlasdesk::TNet& net = *made;
-        net.NetIndex_Flat = int32_t(FNets.size()) + 1;
-        for (atlasdesk::TNetItem* item : Items)
-            net.AddNetItem(item);
-        GiveSubNet(Sheet, net);
-        net.Analyse();
-        FMadeOn[&net] = &Sheet;
-        FNets.push_back(made.release());
+        atlasdesk::TNet& net = NewNet(Sheet, Items);
         Sheet.Nets.Add(&net);
         return net;
     }
+    // The same, but the net joins the sheet's list with the others of AddNets.
+    atlasdesk::TNet& NewNet(atlasdesk::TSourceDocument& Sheet, const std::vector<atlasdesk::TNetItem*>& Items) {
+        auto made = std::make_unique<atlasdesk::TNet>(&Sheet);
+        atlasdesk::TNet& net = *made;
+        net.NetIndex_Flat = int32_t(FNets.Objects.size()) + 1;
+        net.AllNetItems.reserve(Items.size());
+        for (atlasdesk::TNetItem* item : Items) net.AddNetItem(item);
+        GiveSubNet(Sheet, net);
+        net.Analyse();
+        FNets.Add(made.release(), Sheet);
+        return net;
+    }
+    // Adds the nets made by NewNet to the sheet's list: in the list's order, so that each
+    // goes in where the last went, in the same order as one by one in the order made (a
+    // stable sort keeps equal names in that order, and the list puts each in front of
+    // its equals either way).
+    void AddNets(atlasdesk::TSourceDocument& Sheet, std::vector<atlasdesk::TNet*> Nets) {
+        // Sorted by keys made once, field for field CompareNetOrder's order; when a text has
+        // no key, by CompareNetOrder itself.
+        // The name's key begins beside the rest, padded with 0 (a shorter key sorts
+        // first, as in the keys' own order): most comparisons read no text of their own.
+        struct TKey {
+            std::u16string Prefix;
+            bool NotSection, NotElement;
+            int32_t Index, Value1, Value2;
+            std::u16string Range1, Range2;
+            std::array<char16_t, 12> NameHead;
+            std::u16string Name;
+            atlasdesk::TNet* Net;
+            auto Tied() const {
+                return std::tie(Prefix, NotSection, NotElement, Index, Value1, Value2, Range1, Range2, NameHead,
+                                Name);
+            }
+        };
+        std::vector<TKey> keys(Nets.size());
+        bool keyed = true;
+        for (size_t i = 0; i < Nets.size() && keyed; ++i) {
+            atlasdesk::TNet& net = *Nets[i];
+            TKey& key = keys[i];
+            key.NotSection = !net.IsBusSection;
+            key.NotElement = !net.IsBusElement;
+            key.Index = net.BusIndex;
+            key.Value1 = net.BusRangeValue1;
+            key.Value2 = net.BusRangeValue2;
+            key.Net = &net;
+            keyed = NaturalSortKey(net.GetBusPrefix(), false, key.Prefix) &&
+                    NaturalSortKey(net.BusRange1, false, key.Range1) &&
+                    NaturalSortKey(net.BusRange2, false, key.Range2) &&
+                    NaturalSortKey(net.GetFullNetName(), false, key.Name);
+            key.NameHead.fill(0);
+            std::copy_n(key.Name.begin(), std::min(key.Name.size(), key.NameHead.size()), key.NameHead.begin());
+        }
+        if (keyed) {
+            std::stable_sort(keys.begin(), keys.end(),
+                             [](const TKey& A, const TKey& B) { return A.Tied() < B.Tied(); });
+            for (size_t i = 0; i < keys.size(); ++i)
+                Nets[i] = keys[i].Net;
+        } else {
+            std::stable_sort(Nets.begin(), Nets.end(), [](atlasdesk::TNet* A, atlasdesk::TNet* B) {
+                return atlasdesk::CompareNetOrder(A, B) < 0;
+            });
+        }
+        for (atlasdesk::TNet* net : Nets)
+            Sheet.Nets.Add(net);
+    }
 
     // The nets made so far, in the order made (the sheets own them).
-    const std::vector<atlasdesk::TNet*>& Nets() const { return FNets; }
+    const std::vector<atlasdesk::TNet*>& Nets() const { return FNets.Objects; }
 
     // Forgets what the sheet's ClearModel freed, so that a reader can build it again. The
     // objects are gone: they are told apart by the sheet they were made on, never read.
     void ForgetModelOf(atlasdesk::TSourceDocument& Sheet) {
-        const auto madeOnSheet = [&](const void* Object) {
-            const auto found = FMadeOn.find(Object);
-            return found != FMadeOn.end() && found->second == &Sheet;
-        };
-        std::erase_if(FParts, madeOnSheet);
-        std::erase_if(FSymbols, madeOnSheet);
-        std::erase_if(FNets, madeOnSheet);
-        std::erase_if(FMadeOn, [&](const auto& Entry) { return Entry.second == &Sheet; });
+        FParts.Forget(Sheet);
+        FSymbols.Forget(Sheet);
+        FNets.Forget(Sheet);
         std::erase_if(FByName, [&](const auto& Entry) { return Entry.first.first == &Sheet; });
         FSubNetCounts.erase(&Sheet);
     }
@@ -260,6 +315,29 @@ private:
         for (atlasdesk::TNetItem* item : Net.AllNetItems)
             if (item->NetIndex_SubNet < 0) item->NetIndex_SubNet = index;
     }
+    // Objects with the sheet each was made on, side by side.
+    template <class T> struct TMadeOn {
+        std::vector<T*> Objects;
+        std::vector<const atlasdesk::TSourceDocument*> Sheets;
+        void Add(T* Object, const atlasdesk::TSourceDocument& Sheet) {
+            Objects.push_back(Object);
+            Sheets.push_back(&Sheet);
+        }
+        void Forget(const atlasdesk::TSourceDocument& Sheet) {
+            size_t kept = 0;
+            for (size_t i = 0; i < Objects.size(); ++i)
+                if (Sheets[i] != &Sheet) {
+                    Objects[kept] = Objects[i];
+                    Sheets[kept++] = Sheets[i];
+                }
+            Objects.resize(kept);
+            Sheets.resize(kept);
+        }
+        void Clear() {
+            Objects.clear();
+            Sheets.clear();
+        }
+    };
 
     atlasdesk::TPart& Adopt(atlasdesk::TSourceDocument& Sheet, std::unique_ptr<atlasdesk::TPart> Part) {
         atlasdesk::TPart* part = Part.get();
@@ -269,8 +347,7 @@ private:
             FFlattenedParts.push_back(std::move(Part));
         else
             Part.release();
-        FParts.push_back(part);
-        FMadeOn[part] = &Sheet;
+        FParts.Add(part, Sheet);
         Sheet.Parts.Add(part);
         return *part;
     }
@@ -301,14 +378,12 @@ private:
     std::vector<std::unique_ptr<atlasdesk::TPart>> FFlattenedParts;
     std::vector<std::unique_ptr<atlasdesk::TSourceDocument>> FSheets;
     // Owned by their sheets.
-    std::vector<atlasdesk::TPart*> FParts;
+    TMadeOn<atlasdesk::TPart> FParts;
     std::vector<std::unique_ptr<atlasdesk::TFullComponent>> FComponents;
-    std::vector<atlasdesk::TSheetSymbol*> FSymbols;
+    TMadeOn<atlasdesk::TSheetSymbol> FSymbols;
     std::vector<std::unique_ptr<atlasdesk::TNetItem>> FItems;
-    std::vector<atlasdesk::TNet*> FNets;
+    TMadeOn<atlasdesk::TNet> FNets;
     std::map<std::pair<const atlasdesk::TSourceDocument*, QString>, atlasdesk::TNetItem*> FByName;
-    // The sheet each part, sheet symbol and net was made on.
-    std::map<const void*, const atlasdesk::TSourceDocument*> FMadeOn;
     std::map<const atlasdesk::TSourceDocument*, int32_t> FSubNetCounts;
     const atlasdesk::TSourceDocument* FNamedSheet = nullptr;
     QString FSheetName;

@@ -1,6 +1,8 @@
 // A small HTTP/1.0 server on 127.0.0.1 for tests of HTTP clients: each path answers a
 // fixed status and body, or stalls (accepts the request and answers nothing) until the
 // test releases it. It runs on its own thread, so a client may block the test's thread.
+// A handler may answer instead from the whole request head (to check headers), and an
+// answer may announce more bytes than it sends (a body cut off).
 #pragma once
 
 #include <arpa/inet.h>
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,7 +32,11 @@ public:
         int Status = 200;
         QByteArray Body;
         bool Stall = false;
+        // Content-Length sent when not negative (else the body's size).
+        long long AnnouncedLength = -1;
     };
+    // Runs on the server's threads for every request, with the request line and headers.
+    using THandler = std::function<TAnswer(const std::string& RequestHead)>;
 
     TLocalHttpServer() {
         FListener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -63,6 +70,10 @@ public:
     void Answer(const std::string& APath, int AStatus, const QByteArray& ABody = QByteArray()) {
         std::lock_guard lock(FLock);
         FAnswers[APath] = TAnswer{AStatus, ABody, false};
+    }
+    void Handle(THandler AHandler) {
+        std::lock_guard lock(FLock);
+        FHandler = std::move(AHandler);
     }
     void Stall(const std::string& APath) {
         std::lock_guard lock(FLock);
@@ -110,7 +121,10 @@ private:
         {
             std::unique_lock lock(FLock);
             ++FRequests[path];
-            if (auto found = FAnswers.find(path); found != FAnswers.end()) answer = found->second;
+            if (auto found = FAnswers.find(path); found != FAnswers.end())
+                answer = found->second;
+            else if (FHandler)
+                answer = FHandler(request.substr(0, request.find("\r\n\r\n")));
             if (answer.Stall) {
                 ++FStalledRequests;
                 FWake.notify_all();
@@ -119,9 +133,10 @@ private:
                 return;
             }
         }
-        const std::string head = "HTTP/1.0 " + std::to_string(answer.Status) +
-                                 " Answer\r\nContent-Length: " + std::to_string(answer.Body.size()) +
-                                 "\r\nConnection: close\r\n\r\n";
+        const std::string head =
+            "HTTP/1.0 " + std::to_string(answer.Status) + " Answer\r\nContent-Length: " +
+            std::to_string(answer.AnnouncedLength >= 0 ? answer.AnnouncedLength : answer.Body.size()) +
+            "\r\nConnection: close\r\n\r\n";
         ::send(AClient, head.data(), head.size(), MSG_NOSIGNAL);
         if (request.rfind("HEAD ", 0) != 0)
             ::send(AClient, answer.Body.constData(), size_t(answer.Body.size()), MSG_NOSIGNAL);
@@ -134,6 +149,7 @@ private:
     std::mutex FLock;
     std::condition_variable FWake;
     std::map<std::string, TAnswer> FAnswers;
+    THandler FHandler;
     std::map<std::string, int> FRequests;
     int FStalledRequests = 0;
     bool FReleased = false;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,10 @@ template <class T> QString RecordedArg(const T& value) {
         return QStringLiteral("[%1]").arg(value.Bits());
     else if constexpr (TIsInterfacePtr<T>::value)
         return value ? QStringLiteral("<interface>") : QStringLiteral("nil");
+    else if constexpr (requires { T::IsScriptRecord; })
+        // A packed record: its bytes in hexadecimal, first to last.
+        return QStringLiteral("{%1}").arg(
+            QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(&value), sizeof(T)).toHex()));
     else
         return QStringLiteral("?");
 }
@@ -60,7 +65,14 @@ template <class R> R RecordedResult(const std::vector<QString>&) {
         return QVariant(7);
     else if constexpr (TIsSet<R>::value)
         return R::FromBits(1);
-    else
+    else if constexpr (requires { R::IsScriptRecord; }) {
+        // A packed record whose bytes count 1, 2, 3 ... from its first.
+        R r{};
+        auto* bytes = reinterpret_cast<unsigned char*>(&r);
+        for (size_t i = 0; i < sizeof(R); ++i)
+            bytes[i] = static_cast<unsigned char>(i + 1);
+        return r;
+    } else
         return R{};
 }
 

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -148,28 +150,52 @@ GroupIntoNets(size_t Count, const std::vector<std::pair<int32_t, int32_t>>& Wire
         const auto [found, added] = byName.emplace(std::move(key), int32_t(i));
         if (!added) sets.Unite(found->second, int32_t(i));
     }
-    std::vector<int32_t> netOfRoot(Count, -1);
-    std::vector<std::vector<int32_t>> nets;
+    // Each item's net first, then the items of each net in turn: the nets' lists are made
+    // and filled one after another, each growing as when filled item by item.
+    std::vector<int32_t> netOfRoot(Count, -1), netOf(Count), starts;
     for (size_t i = 0; i < Count; ++i) {
         int32_t& net = netOfRoot[size_t(sets.Find(int32_t(i)))];
         if (net < 0) {
-            net = int32_t(nets.size());
-            nets.emplace_back();
+            net = int32_t(starts.size());
+            starts.push_back(0);
         }
-        nets[size_t(net)].push_back(int32_t(i));
+        netOf[i] = net;
+        ++starts[size_t(net)];
+    }
+    // The items by net, in ascending order within each (a counting sort).
+    int32_t total = 0;
+    for (int32_t& start : starts)
+        total += std::exchange(start, total);
+    std::vector<int32_t> byNet(Count);
+    std::vector<int32_t> next = starts;
+    for (size_t i = 0; i < Count; ++i)
+        byNet[size_t(next[size_t(netOf[i])]++)] = int32_t(i);
+    // The list of nets grows net by net too, so that it holds the memory it always held.
+    std::vector<std::vector<int32_t>> nets;
+    for (size_t n = 0; n < starts.size(); ++n) {
+        std::vector<int32_t>& net = nets.emplace_back();
+        const size_t end = n + 1 < starts.size() ? size_t(starts[n + 1]) : Count;
+        for (size_t k = size_t(starts[n]); k < end; ++k)
+            net.push_back(byNet[k]);
     }
     return nets;
 }
 
-// Builds the sheet's parts, items and nets into the document, as a reader would.
+// Builds the sheet's parts, items and nets into the document, as a reader would. Phase,
+// when given, is told the end of each phase ("parts", "items", "grouping", "nets", "net_list").
 inline void BuildSyntheticSheet(TDesignBuilder& Design, atlasdesk::TSourceDocument& Document,
-                                const TSyntheticSheet& Sheet) {
+                                const TSyntheticSheet& Sheet,
+                                const std::function<void(const char*)>& Phase = {}) {
+    const auto ended = [&Phase](const char* Name) {
+        if (Phase) Phase(Name);
+    };
     for (const QString& prefix : Sheet.BusPrefixes)
         Document.BusPrefixes << prefix;
     std::vector<atlasdesk::TPart*> parts;
     parts.reserve(Sheet.Designators.size());
     for (const QString& designator : Sheet.Designators)
         parts.push_back(&Design.NewPart(Document, designator));
+    ended("parts");
     std::vector<atlasdesk::TNetItem*> items;
     items.reserve(Sheet.Items.size());
     for (size_t i = 0; i < Sheet.Items.size(); ++i) {
@@ -178,17 +204,39 @@ inline void BuildSyntheticSheet(TDesignBuilder& Design, atlasdesk::TSourceDocume
                                         int32_t(i % 10000) * 10, int32_t(i / 10000) * 10,
                                         item.Part >= 0 ? parts[size_t(item.Part)] : nullptr));
     }
+    ended("items");
     const auto nets = GroupIntoNets(items.size(), Sheet.Wires, [&](int32_t I) {
         const atlasdesk::TNetItem& item = *items[size_t(I)];
         return item.ObjectId == eIdPin ? QString() : item.Id;
     });
+    ended("grouping");
     std::vector<atlasdesk::TNetItem*> members;
-    for (const auto& net : nets) {
+    std::vector<atlasdesk::TNet*> made;
+    made.reserve(nets.size());
+    for (size_t n = 0; n < nets.size(); ++n) {
+        // A net's items lie anywhere among the others: fetched a few nets ahead.
+        if (n + 4 < nets.size())
+            for (int32_t i : nets[n + 4])
+                for (int line = 0; line < 5; ++line)
+                    __builtin_prefetch(reinterpret_cast<const char*>(items[size_t(i)]) + 64 * line);
+        // The texts of its items and the parts of its pins, which name it (their
+        // designators, after the base).
+        if (n + 2 < nets.size())
+            for (int32_t i : nets[n + 2]) {
+                const atlasdesk::TNetItem* item = items[size_t(i)];
+                __builtin_prefetch(item->Id.constData());
+                if (const atlasdesk::TPart* part = item->Part)
+                    for (int line = 2; line < 6; ++line)
+                        __builtin_prefetch(reinterpret_cast<const char*>(part) + 64 * line);
+            }
         members.clear();
-        for (int32_t i : net)
+        for (int32_t i : nets[n])
             members.push_back(items[size_t(i)]);
-        Design.Wire(Document, members);
+        made.push_back(&Design.NewNet(Document, members));
     }
+    ended("nets");
+    Design.AddNets(Document, std::move(made));
+    ended("net_list");
 }
 
 // The same nets as plain C++: items in vectors, grouped the same way, one name per net by

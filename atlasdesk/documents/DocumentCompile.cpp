@@ -167,30 +167,32 @@ void TSourceDocument::RebuildNetItemLists() {
 }
 
 void TSourceDocument::AnalyseNets() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        At<TNet>(Nets, i)->Analyse();
+    ForEachNet<5>(Nets, [](TNet* Net) { Net->Analyse(); });
 }
 
 void TSourceDocument::CollectPortsAndCrossSheets() {
     CrossSheetConnectors.Clear();
     Ports.Clear();
     for (TConnectiveList* list : {&Nets, &HarnessNets})
-        for (int32_t i = 0; i < list->GetCount(); ++i)
-            for (TNetItem* item : At<TNet>(*list, i)->AllNetItems) {
+        ForEachNet<1>(*list, [this](TNet* Net) {
+            for (TNetItem* item : Net->AllNetItems) {
                 if (!item) continue;
                 if (item->ObjectId == eIdPort)
                     Ports.Add(item);
                 else if (item->ObjectId == eIdCrossSheet)
                     CrossSheetConnectors.Add(item);
             }
+        });
 }
 
 void TSourceDocument::BuildBusStructure() {
     Buses.Clear();
+    std::vector<TAbstractObject*> listed;
+    Nets.CopyToList(listed);
     std::vector<TNet*> nets;
-    nets.reserve(size_t(Nets.GetCount()));
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        nets.push_back(At<TNet>(Nets, i));
+    nets.reserve(listed.size());
+    for (TAbstractObject* net : listed)
+        nets.push_back(static_cast<TNet*>(net));
     std::vector<std::unique_ptr<TBus>> buses;
     TBusStructureCreator(this, nets, buses).Execute();
     for (auto& bus : buses)
@@ -212,12 +214,20 @@ void TSourceDocument::BuildComponents() {
         std::unique_ptr<QHash<QString, TFullComponent*>>& Index;
         ~TIndexGuard() { Index.reset(); }
     } guard{FComponentsByPartKey};
-    for (int32_t p = 0; p < Parts.GetCount(); ++p) {
+    // Walked block by block, not searched for each index.
+    std::vector<TAbstractObject*> parts;
+    Parts.CopyToList(parts);
+    for (TAbstractObject* listed : parts) {
         if (CheckUserAbort()) throw EAbort();
-        auto* part = At<TPart>(Parts, p);
+        auto* part = static_cast<TPart*>(listed);
         if (!part) continue;
-        TFullComponent* component = FindComponentForPart(part);
-        if (part->LogicalDesignator.contains(u'?') || !component) {
+        // An R? part always makes a component of its own: it is neither found nor indexed.
+        const bool unnumbered = part->LogicalDesignator.contains(u'?');
+        const QString key = unnumbered ? QString()
+                                       : PartKey(part->GetPhysicalDesignator(), part->LogicalDesignator,
+                                                 LogicalDocumentName(part));
+        TFullComponent* component = unnumbered ? nullptr : FComponentsByPartKey->value(key);
+        if (!component) {
             auto made = std::make_unique<TFullComponent>(this);
             component = made.get();
             component->LogicalDesignator = part->LogicalDesignator;
@@ -258,20 +268,18 @@ void TSourceDocument::BuildComponents() {
             component->Rotation = part->Rotation;
             component->VHDLEntity = part->VHDLEntity;
             Components.Add(made.release());
-            // Only the first component of a key is found again; an R? part never is.
-            if (!part->LogicalDesignator.contains(u'?'))
-                InsertFirst(*FComponentsByPartKey,
-                            PartKey(part->GetPhysicalDesignator(), part->LogicalDesignator,
-                                    LogicalDocumentName(part)),
-                            component);
+            // Only the first component of a key is found again.
+            if (!unnumbered) InsertFirst(*FComponentsByPartKey, key, component);
         }
         component->SubParts.Add(part);
         component->UniqueIdName = part->UniqueIdName;
     }
     const bool flattened = ObjectId == eIdDocumentFlattened;
-    for (int32_t i = 0; i < Components.GetCount(); ++i) {
+    std::vector<TAbstractObject*> components;
+    Components.CopyToList(components);
+    for (int32_t i = 0; i < int32_t(components.size()); ++i) {
         if (CheckUserAbort()) throw EAbort();
-        auto* component = At<TFullComponent>(Components, i);
+        auto* component = static_cast<TFullComponent*>(components[size_t(i)]);
         UniqueComponents.Add(component);
         component->BuildPinsFromSubParts();
         component->GatherParameters();
@@ -279,7 +287,7 @@ void TSourceDocument::BuildComponents() {
         if (flattened) {
             if (TPart* first = component->SubPart(0)) component->ChannelOffset = first->ChannelOffset;
             if (i > 0) {
-                auto* previous = At<TFullComponent>(Components, i - 1);
+                auto* previous = static_cast<TFullComponent*>(components[size_t(i) - 1]);
                 if (component->GetPhysicalDesignator().compare(previous->GetPhysicalDesignator(),
                                                                Qt::CaseInsensitive) == 0 &&
                     component->SubPart(0) && previous->SubPart(0))
@@ -294,14 +302,15 @@ void TSourceDocument::BuildComponents() {
 }
 
 void TSourceDocument::AddRangeParameters() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        for (TNetItem* item : At<TNet>(Nets, i)->AllNetItems) {
+    ForEachNet<1>(Nets, [this](TNet* Net) {
+        for (TNetItem* item : Net->AllNetItems) {
             if (!item || !IsRangedKind(item->ObjectId)) continue;
             if (!item->BusRange1.isEmpty() && item->BusRangeValue1 == -1)
                 AddParameterOfKind(QStringLiteral("Range1"), item->BusRange1, 2);
             if (!item->BusRange2.isEmpty() && item->BusRangeValue2 == -1)
                 AddParameterOfKind(QStringLiteral("Range2"), item->BusRange2, 2);
         }
+    });
 }
 
 void TSourceDocument::BuildDifferentialPairs() {
@@ -310,10 +319,9 @@ void TSourceDocument::BuildDifferentialPairs() {
         auto* pair = At<TDifferentialPair>(DifferentialPairs, i);
         InsertFirst(byName, pair->Name.toLower(), pair);
     }
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) {
-        auto* net = At<TNet>(Nets, i);
+    ForEachNet<0>(Nets, [&](TNet* net) {
         // Counting would make an empty list for every net without parameters.
-        if (!net->HasParameterList()) continue;
+        if (!net->HasParameterList()) return;
         for (int32_t k = 0; k < net->ParameterCount(); ++k) {
             TParameter* parameter = net->Parameter(k);
             if (!parameter ||
@@ -341,14 +349,13 @@ void TSourceDocument::BuildDifferentialPairs() {
             }
             pair->AddNet(net, parameter, polarity);
         }
-    }
+    });
     for (int32_t i = 0; i < DifferentialPairs.GetCount(); ++i)
         At<TDifferentialPair>(DifferentialPairs, i)->Resolve();
 }
 
 void TSourceDocument::NumberNets(int32_t& Counter) {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        At<TNet>(Nets, i)->NetIndex_Flat = ++Counter;
+    ForEachNet<0>(Nets, [&Counter](TNet* Net) { Net->NetIndex_Flat = ++Counter; });
 }
 
 void TSourceDocument::CreateRulesFromParameters() {

@@ -1,6 +1,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -306,13 +307,33 @@ void TSourceDocument::BuildNetNameIndex(bool WithPinIndexes) {
     (void)WithPinIndexes; // nets find their pins by scanning; they keep no pin index yet
     FNetIndexByName = std::make_unique<std::vector<std::pair<QString, TNet*>>>();
     FNetIndexByName->reserve(size_t(Nets.GetCount()));
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) {
-        auto* net = At<TNet>(Nets, i);
-        FNetIndexByName->emplace_back(net->GetFullNetName().toLower(), net);
+    ForEachNet<0>(Nets, [this](TNet* Net) { FNetIndexByName->emplace_back(Net->GetFullNetName().toLower(), Net); });
+    // Stable: nets of one name stay in list order, side by side. Sorted by the names' first
+    // characters held beside each entry, so that most comparisons read no name; equal
+    // heads compare the names.
+    struct TEntry {
+        std::array<char16_t, 12> Head;
+        uint32_t Index;
+    };
+    std::vector<TEntry> entries(FNetIndexByName->size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const QString& name = (*FNetIndexByName)[i].first;
+        // Padded with 0: a shorter name sorts first, as in the names' own order.
+        entries[i].Head.fill(0);
+        std::copy_n(name.utf16(), std::min<size_t>(size_t(name.size()), entries[i].Head.size()),
+                    entries[i].Head.begin());
+        entries[i].Index = uint32_t(i);
     }
-    // Stable: nets of one name stay in list order, side by side.
-    std::stable_sort(FNetIndexByName->begin(), FNetIndexByName->end(),
-                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    const auto& index = *FNetIndexByName;
+    std::stable_sort(entries.begin(), entries.end(), [&index](const TEntry& A, const TEntry& B) {
+        if (A.Head != B.Head) return A.Head < B.Head;
+        return index[A.Index].first < index[B.Index].first;
+    });
+    std::vector<std::pair<QString, TNet*>> sorted;
+    sorted.reserve(entries.size());
+    for (const TEntry& entry : entries)
+        sorted.push_back(std::move((*FNetIndexByName)[entry.Index]));
+    *FNetIndexByName = std::move(sorted);
 }
 
 TNet* TSourceDocument::FindNetByName(const QString& Name) const {
@@ -334,9 +355,8 @@ void TSourceDocument::FreeIndexes() {
 
 void TSourceDocument::BuildBusBaseNameIndex(const TConnectiveList& NetList) {
     BusBaseNames.clear();
-    for (int32_t i = 0; i < NetList.GetCount(); ++i) {
-        auto* net = At<TNet>(NetList, i);
-        if (!net) continue;
+    ForEachNet<3>(NetList, [this](TNet* net) {
+        if (!net) return;
         for (TNetItem* item : net->AllNetItems) {
             if (CheckUserAbort()) throw EAbort();
             if (!item || !IsNamingKind(item->ObjectId)) continue;
@@ -350,7 +370,7 @@ void TSourceDocument::BuildBusBaseNameIndex(const TConnectiveList& NetList) {
             const int v1 = bounds[0].trimmed().toInt(&ok1), v2 = bounds[1].trimmed().toInt(&ok2);
             if (ok1 && ok2 && v1 >= 0 && v2 >= 0) BusBaseNames.insert(item->Id.left(open));
         }
-    }
+    });
 }
 
 void TSourceDocument::SetIndentLevel(TSourceDocument* Document, int32_t Level) {
@@ -470,11 +490,10 @@ void TSourceDocument::ClearModel() {
 // ---- checks
 
 void TSourceDocument::CheckNetBuses() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) {
-        auto* net = At<TNet>(Nets, i);
-        net->CheckBusRangeSyntax();
-        net->CheckBusConsistency();
-    }
+    ForEachNet<5>(Nets, [](TNet* Net) {
+        Net->CheckBusRangeSyntax();
+        Net->CheckBusConsistency();
+    });
 }
 
 void TSourceDocument::CheckSheetSymbolEntries() {
@@ -512,8 +531,7 @@ void TSourceDocument::CheckDuplicatePorts() {
 
 void TSourceDocument::CheckConnectionCodes() {
     const bool flattened = ObjectId == eIdDocumentFlattened;
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        At<TNet>(Nets, i)->CheckConnectionCodes(flattened);
+    ForEachNet<5>(Nets, [flattened](TNet* Net) { Net->CheckConnectionCodes(flattened); });
 }
 
 bool TSourceDocument::ItemKindNamesNet(int32_t Kind) const {
@@ -525,8 +543,13 @@ bool TSourceDocument::ItemKindNamesNet(int32_t Kind) const {
 
 void TSourceDocument::CheckMultipleNetNames() {
     const auto names = [this](int32_t Kind) { return ItemKindNamesNet(Kind); };
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) {
-        auto* net = At<TNet>(Nets, i);
+    ForEachNet<3>(Nets, [&](TNet* net) {
+        // Most nets have one naming item or none: they are passed without a table.
+        int32_t naming = 0;
+        for (const std::vector<TNetItem*>* items : {&net->AllNetItems, &net->RemovedNetItems})
+            for (TNetItem* item : *items)
+                if (item && names(item->ObjectId)) ++naming;
+        if (naming < 2) return;
         QHash<QString, TNetItem*> firstOfName;
         bool anyNotInferred = false;
         for (const std::vector<TNetItem*>* items : {&net->AllNetItems, &net->RemovedNetItems})
@@ -536,13 +559,13 @@ void TSourceDocument::CheckMultipleNetNames() {
                 if (!firstOfName.contains(name)) firstOfName.insert(name, item);
                 if (!item->Inferred) anyNotInferred = true;
             }
-        if (firstOfName.size() < 2 || !anyNotInferred) continue;
+        if (firstOfName.size() < 2 || !anyNotInferred) return;
         std::vector<TAbstractObject*> related(firstOfName.begin(), firstOfName.end());
         std::sort(related.begin(), related.end(), [](TAbstractObject* A, TAbstractObject* B) {
             return CompareNetItemsForDuplicates(A, B) < 0;
         });
         Report("TViolation_MultipleNamesForNet", this, {net}, related);
-    }
+    });
 }
 
 void TSourceDocument::CheckHarnessNetTypes() {
@@ -561,13 +584,11 @@ void TSourceDocument::CheckHarnessNetTypes() {
 }
 
 void TSourceDocument::CheckDrivingSources() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i)
-        At<TNet>(Nets, i)->CheckDrivingSource();
+    ForEachNet<5>(Nets, [](TNet* Net) { Net->CheckDrivingSource(); });
 }
 
 void TSourceDocument::CheckSinglePinNets() {
-    for (int32_t i = 0; i < Nets.GetCount(); ++i) {
-        auto* net = At<TNet>(Nets, i);
+    ForEachNet<1>(Nets, [this](TNet* net) {
         TNetItem* pin = nullptr;
         int32_t pins = 0, others = 0;
         for (TNetItem* item : net->AllNetItems) {
@@ -581,7 +602,7 @@ void TSourceDocument::CheckSinglePinNets() {
         }
         // A net of one pin alone is an unconnected pin, not a single-pin net.
         if (pins == 1 && others > 0) Report("TViolation_SinglePinNet", this, {net}, {pin});
-    }
+    });
 }
 
 void TSourceDocument::CheckDuplicateNets() {

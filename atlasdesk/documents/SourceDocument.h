@@ -43,6 +43,14 @@ public:
     ~TSourceDocument() override;
 
     TProject* Project() const { return FProject; }
+    // The project that holds the document now; nil once it has left every project.
+    void SetProject(TProject* Value) { FProject = Value; }
+    // How the project made it: 2 logical, 3 generated, 5 control panel; 0 otherwise.
+    uint8_t Origin = 0;
+    // Class generation of the document as its project file section keeps it.
+    bool ClassGenCCAutoEnabled = true;
+    bool ClassGenCCAutoRoomEnabled = true;
+    uint8_t ClassGenNCAutoScope = 0; // 0 "None", 1 "Local Nets Only", 2 "All Nets"
     const QString& FullPath() const { return FFullPath; }
     void SetFullPath(const QString& Value) { FFullPath = Value; }
     QString FileName() const;

@@ -28,7 +28,7 @@ bool IsLocationOnGrid(int32_t X, int32_t Y, ISch_Document* SchDocument) {
     InterfacePtr<ISch_ServerInterface> server = SchServer();
     if (!server || !SchDocument) return false;
     InterfacePtr<ISch_Preferences> preferences = server->GetState_SchPreferences();
-    const TUnitSystem units = SchDocument->GetState_UnitSystem();
+    const sch::TUnitSystem units = SchDocument->GetState_UnitSystem();
     const int32_t tolerance = SchDocument->GetState_InternalTolerance();
     bool result = false;
     // The count is asked again before every step: the editor may change its presets.

@@ -120,9 +120,8 @@ void TExternalObject::ReadSchObject(ISch_GraphicalObject* Object) {
     if (!Object) return;
     SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(Object));
     Selected = Object->GetState_Selection();
-    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    Object->BoundingRectangle(x1, y1, x2, y2);
-    Bounds = {x1, y2, x2, y1};
+    const sch::TCoordRect r = Object->BoundingRectangle();
+    Bounds = {r.Left, r.Top, r.Right, r.Bottom};
     EditorObjectKind = Object->GetState_ObjectId();
     Identifier = Object->GetState_IdentifierString();
     DescriptionText = ReadDescription(Object);
@@ -140,7 +139,7 @@ QString TExternalObject::ReadDescription(ISch_GraphicalObject* Object) const {
     const int32_t count = polygon->GetState_VerticesCount();
     if (count > 0 && !description.isEmpty()) description += u'|';
     for (int32_t i = 1; i <= count; ++i) {
-        const TPoint vertex = polygon->GetState_Vertex(i);
+        const sch::TLocation vertex = polygon->GetState_Vertex(i);
         description += QStringLiteral("(%1,%2)").arg(vertex.X).arg(vertex.Y);
     }
     return description;

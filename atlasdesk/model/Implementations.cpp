@@ -47,7 +47,7 @@ TComponentImplementation::TComponentImplementation(TSourceDocument* AOwner, ISch
                 {link->GetState_EntityName(), link->GetState_Location(), link->GetState_FileKind()});
     InterfacePtr<ISch_Iterator> iterator = Source->SchIterator_Create();
     if (!iterator) return;
-    iterator->AddFilter_ObjectSet(uint64_t(1) << cSchParameterKind);
+    iterator->AddFilter_ObjectSet(sch::TSchObjectSet::FromBits(uint64_t(1) << cSchParameterKind));
     for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object;
          object = iterator->NextSchObject()) {
         InterfacePtr<ISch_Parameter> parameter;

@@ -49,6 +49,16 @@ void TConnectiveList::CheckIndex(int32_t Index) const {
 
 int32_t TConnectiveList::Add(TAbstractObject* Item) {
     MakeItems();
+    // An item that sorts after the last goes at the end, where the search would put it:
+    // one comparison for items added in the list's order, as readers often add them.
+    if (Item && FCompare) {
+        const int32_t count = FItems->Count();
+        if (count > 0)
+            if (TAbstractObject* last = FItems->Items(count - 1); last && FCompare(last, Item) < 0) {
+                FItems->InsertAt(count, Item);
+                return count;
+            }
+    }
     return FItems->AddItem(Item);
 }
 
@@ -143,8 +153,10 @@ void TConnectiveList::Resort() {
 }
 
 void TConnectiveList::CopyToList(std::vector<TAbstractObject*>& PlainList) const {
-    for (int32_t i = 0; i < GetCount(); ++i)
-        PlainList.push_back(FItems->Items(i));
+    if (!FItems) return;
+    // Block by block: reading each index alone would search the blocks every time.
+    PlainList.reserve(PlainList.size() + size_t(FItems->Count()));
+    FItems->ForEach([&PlainList](TAbstractObject* const& Item) { PlainList.push_back(Item); });
 }
 
 TdxTreeListNode* TConnectiveList::AddGroupToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode,

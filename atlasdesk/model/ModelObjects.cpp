@@ -142,19 +142,28 @@ constexpr TObjectKind cObjectKinds[cObjectKindCount] = {
 class TLiveObjectTable {
 public:
     void Add(int64_t Id, TAbstractObject* Object) {
-        std::unique_ptr<TPage>& page = FPages[Id >> cPageBits];
-        if (!page) page = std::make_unique<TPage>();
+        TPage* page = PageOf(Id);
+        if (!page) {
+            std::unique_ptr<TPage>& made = FPages[Id >> cPageBits];
+            made = std::make_unique<TPage>();
+            page = made.get();
+            FLastKey = Id >> cPageBits;
+            FLastPage = page;
+        }
         TAbstractObject*& slot = page->Slots[size_t(Id & cPageMask)];
         if (!slot) ++page->Live;
         slot = Object;
     }
     void Remove(int64_t Id) {
-        const auto found = FPages.find(Id >> cPageBits);
-        if (found == FPages.end()) return;
-        TAbstractObject*& slot = found->second->Slots[size_t(Id & cPageMask)];
+        TPage* page = PageOf(Id);
+        if (!page) return;
+        TAbstractObject*& slot = page->Slots[size_t(Id & cPageMask)];
         if (!slot) return;
         slot = nullptr;
-        if (--found->second->Live == 0) FPages.erase(found);
+        if (--page->Live == 0) {
+            if (FLastPage == page) FLastPage = nullptr;
+            FPages.erase(Id >> cPageBits);
+        }
     }
     TAbstractObject* Find(int64_t Id) const {
         const auto found = FPages.find(Id >> cPageBits);
@@ -162,6 +171,19 @@ public:
     }
 
 private:
+    struct TPage;
+    // Objects are made and freed in runs of neighbouring ids: the last page found answers
+    // most of them without a hash look-up.
+    TPage* PageOf(int64_t Id) {
+        const int64_t key = Id >> cPageBits;
+        if (FLastPage && FLastKey == key) return FLastPage;
+        const auto found = FPages.find(key);
+        if (found == FPages.end()) return nullptr;
+        FLastKey = key;
+        FLastPage = found->second.get();
+        return FLastPage;
+    }
+
     static constexpr int cPageBits = 8;
     static constexpr int64_t cPageMask = (int64_t(1) << cPageBits) - 1;
     struct TPage {
@@ -169,6 +191,8 @@ private:
         int32_t Live = 0;
     };
     std::unordered_map<int64_t, std::unique_ptr<TPage>> FPages;
+    int64_t FLastKey = 0;
+    TPage* FLastPage = nullptr;
 };
 
 TLiveObjectTable& LiveObjects() {

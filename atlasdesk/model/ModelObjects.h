@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include "atlasdesk/model/ModelPool.h"
 #include "platform/Interfaces.h"
 #include "rtl/controls/XPTreeList.h"
 #include "rtl/idl/WorkspaceInterfaces.h"
@@ -58,6 +59,10 @@ public:
     virtual ~TAbstractObject();
     TAbstractObject(const TAbstractObject&) = delete;
     TAbstractObject& operator=(const TAbstractObject&) = delete;
+
+    // Model objects come from the model's slabs (ModelPool.h), in creation order.
+    static void* operator new(std::size_t Size) { return AllocateModelObject(Size); }
+    static void operator delete(void* Object, std::size_t Size) noexcept { FreeModelObject(Object, Size); }
 
     static const TModelClass& StaticClass() {
         static const TModelClass c{"TAbstractObject", nullptr};

@@ -274,8 +274,13 @@ TParameter* TConnective::AddParameterFromInterface(ISch_Parameter* P) {
     const qsizetype colon = fullName.indexOf(u':');
     const QString name = colon < 0 ? fullName : fullName.left(colon).left(255);
     const QString configuration = colon < 0 ? QString() : fullName.mid(colon + 1).left(255);
+    // The value with its formula evaluated, where the editor's parameter tells it.
+    InterfacePtr<ISch_CalculatedParameter> calculated;
+    const QString value = Supports(static_cast<IInterface*>(P), calculated)
+                              ? calculated->GetState_CalculatedValueString()
+                              : P->GetState_Text();
     TParameter* p = AddParameterWithFields(
-        name, configuration, P->GetState_CalculatedValueString(), P->GetState_Text(), P->GetState_UniqueId(),
+        name, configuration, value, P->GetState_Text(), P->GetState_UniqueId(),
         P->GetState_DescriptionString(), P->GetState_ParamType(), P->GetState_AllowLibrarySynchronize(),
         P->GetState_AllowDatabaseSynchronize(), P->GetState_Autoposition(), !P->GetState_IsHidden());
     p->SCHObjectHandle = InterfacePtr<IInterface>(P);

@@ -296,8 +296,8 @@ int CompareByIdentity(TAbstractObject* A, TAbstractObject* B) {
 
 TNet::TNet(TSourceDocument* AOwnerDocument, const QString& AName)
     : TConnective(AOwnerDocument)
-    , SubWires(AOwnerDocument, CompareNetOrder, 1, 8, 8)
-    , CalculatedName(AName) {
+    , CalculatedName(AName)
+    , SubWires(AOwnerDocument, CompareNetOrder, 1, 8, 8) {
     ObjectId = eIdNet;
 }
 
@@ -332,7 +332,8 @@ void TNet::ResetBusData() {
 void TNet::Analyse() {
     ResetBusData();
     Inferred = true;
-    const QStringList documentPrefixes = OwnerDocument ? OwnerDocument->BusPrefixes : QStringList();
+    static const QStringList noPrefixes;
+    const QStringList& documentPrefixes = OwnerDocument ? OwnerDocument->BusPrefixes : noPrefixes;
     for (TNetItem* item : AllNetItems) {
         item->AnalyseBus(documentPrefixes);
         MergeItemBusData(*item);
@@ -754,22 +755,23 @@ bool TNet::HasFloatingInputs(bool Flattened) const {
                 return true;
         return false;
     }
-    const auto has = [&](int32_t kind) { return !ItemsOfKind(kind).empty(); };
-    const std::vector<TNetItem*> pins = GetPins();
-    bool allInferred = true;
-    for (const TNetItem* pin : pins)
-        if (!pin->Inferred) allInferred = false;
-    if ((!Flattened && has(eIdPort)) || has(eIdPowerObject) || (!Flattened && has(eIdCrossSheet)) ||
-        (!Flattened && has(eIdSheetEntry)) || pins.empty() || allInferred)
-        return false;
-    int32_t inputs = 0;
+    // One pass, without a list per kind: every net of a design comes here.
+    int32_t pins = 0, inputs = 0;
+    bool allInferred = true, excluded = false;
     for (const TNetItem* item : AllNetItems) {
-        if (Flattened &&
-            (item->ObjectId == eIdSheetEntry || item->ObjectId == eIdCrossSheet || item->ObjectId == eIdPort))
-            continue;
+        const int32_t kind = item->ObjectId;
+        if (kind == eIdPin) {
+            ++pins;
+            if (!item->Inferred) allInferred = false;
+        }
+        if (kind == eIdPowerObject ||
+            (!Flattened && (kind == eIdPort || kind == eIdCrossSheet || kind == eIdSheetEntry)))
+            excluded = true;
+        if (Flattened && (kind == eIdSheetEntry || kind == eIdCrossSheet || kind == eIdPort)) continue;
         if (item->Electrical == eElectricInput) ++inputs;
     }
-    return inputs == int32_t(pins.size());
+    if (excluded || pins == 0 || allInferred) return false;
+    return inputs == pins;
 }
 
 bool TNet::IsDrivenThroughBusSection() const {

@@ -797,11 +797,12 @@ void TFullComponent::GatherImplementations() {
 }
 
 void TFullComponent::GatherParameters() {
+    // Counting would make an empty list for every part and component without parameters.
     for (int32_t i = 0; i < SubParts.GetCount(); ++i)
-        if (TPart* part = SubPart(i))
+        if (TPart* part = SubPart(i); part && part->HasParameterList())
             for (int32_t k = 0; k < part->ParameterCount(); ++k)
                 if (TParameter* parameter = part->Parameter(k)) GetParameters()->Add(parameter);
-    CheckDuplicateParameters();
+    if (HasParameterList()) CheckDuplicateParameters();
 }
 
 void TFullComponent::IncrementallyUpdatePhysicalDesignators(bool HasRecord, bool Locked,

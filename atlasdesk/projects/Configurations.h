@@ -1,17 +1,25 @@
-// A project's configuration: a named set of constraint groups, each group the constraints
-// of one target (a pin by number, a port by name, ...), as the constraint readers make them.
+// A project's configuration: its name, parameters and constraint files, and the constraint
+// groups, each group the constraints of one target (a pin by number, a port by name, ...),
+// as the constraint readers make them.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "atlasdesk/readers/Constraints.h"
 
 namespace atlasdesk {
 
 inline const QString cDefaultAllConstraints = QStringLiteral("Default - All Constraints");
+
+// A name and value of a variant or a configuration.
+struct TProjectParameter {
+    QString Name;
+    QString Value;
+};
 
 class TConfiguration {
 public:
@@ -22,6 +30,9 @@ public:
     TConfiguration& operator=(const TConfiguration&) = delete;
 
     QString Name;
+    std::vector<TProjectParameter> Parameters;
+    // The constraint files, full paths, in the order the project file lists them.
+    QStringList ConstraintFiles;
 
     // A group the configuration owns; its target kind is an object kind.
     TConstraintGroup* AddConstraintGroup(int32_t TargetKind, const QString& TargetId);

@@ -5,19 +5,146 @@
 #include <QDir>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
+#include "atlasdesk/projects/SearchPaths.h"
+#include "atlasdesk/projects/StoredPaths.h"
+#include "platform/DateTime.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/files/Rt_Files.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
+namespace {
+
+bool SameText(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+QString WithBackslash(const QString& Path) {
+    return Path.endsWith(u'\\') || Path.endsWith(u'/') ? Path : Path + u'\\';
+}
+
+bool IsAbsoluteFolderText(const QString& Path) {
+    return Path.contains(u':') || Path.startsWith(QStringLiteral("\\\\")) || Path.startsWith(u'/');
+}
+
+// "Default - All Constraints" first, the others by name.
+bool ConfigurationBefore(const QString& A, const QString& B) {
+    const bool aDefault = SameText(A, cDefaultAllConstraints), bDefault = SameText(B, cDefaultAllConstraints);
+    if (aDefault != bDefault) return aDefault;
+    return A.compare(B, Qt::CaseInsensitive) < 0;
+}
+
+QString BoolText(bool Value) {
+    return Value ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+bool ReadOptionBool(const QString& Text, bool Default) {
+    if (SameText(Text, QStringLiteral("True"))) return true;
+    if (SameText(Text, QStringLiteral("False"))) return false;
+    bool ok = false;
+    const int value = Text.trimmed().toInt(&ok);
+    return ok ? value != 0 : Default;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Comparison options
+
+QString ComparisonKindDescription(int32_t Kind) {
+    switch (Kind) {
+    case eIdNet:
+        return QStringLiteral("Net");
+    case eIdNetClass:
+        return QStringLiteral("Net Class");
+    case eIdComponentClass:
+        return QStringLiteral("Component Class");
+    case eIdRule:
+        return QStringLiteral("Rule");
+    case eIdDifferentialPair:
+        return QStringLiteral("Differential Pair");
+    default:
+        return QString();
+    }
+}
+
+TComparisonOptionSet::TComparisonOptionSet(int32_t AKind)
+    : Kind(AKind) {
+    if (Kind == eIdDifferentialPair) {
+        MinPercent = 50;
+        MinMatch = 1;
+        ShowMatch = Confirm = UseName = false;
+    }
+}
+
+QString TComparisonOptionSet::SaveToText() const {
+    QString text;
+    SetState_ParameterInString(text, QStringLiteral("Kind"), ComparisonKindDescription(Kind));
+    SetState_ParameterInString(text, QStringLiteral("MinPercent"), QString::number(MinPercent));
+    SetState_ParameterInString(text, QStringLiteral("MinMatch"), QString::number(MinMatch));
+    SetState_ParameterInString(text, QStringLiteral("ShowMatch"), BoolText(ShowMatch));
+    SetState_ParameterInString(text, QStringLiteral("Confirm"), BoolText(Confirm));
+    SetState_ParameterInString(text, QStringLiteral("UseName"), BoolText(UseName));
+    SetState_ParameterInString(text, QStringLiteral("InclAllRules"), BoolText(InclAllRules));
+    return text;
+}
+
+void TComparisonOptionSet::LoadFromText(const QString& Text) {
+    QString value;
+    if (!GetState_ParameterFromString(Text, QStringLiteral("Kind"), value) ||
+        !SameText(value, ComparisonKindDescription(Kind)))
+        return;
+    for (auto [name, field] : {std::pair{"MinPercent", &MinPercent}, std::pair{"MinMatch", &MinMatch}})
+        if (GetState_ParameterFromString(Text, QLatin1String(name), value)) {
+            bool ok = false;
+            const int number = value.toInt(&ok);
+            if (ok) *field = number;
+        }
+    for (auto [name, field] : {std::pair{"UseName", &UseName}, std::pair{"ShowMatch", &ShowMatch},
+                               std::pair{"Confirm", &Confirm}, std::pair{"InclAllRules", &InclAllRules}})
+        if (GetState_ParameterFromString(Text, QLatin1String(name), value))
+            *field = ReadOptionBool(value, *field);
+}
+
+// ---------------------------------------------------------------------------------------
+// Device sheet folders
+
+TDeviceSheetFolder::TDeviceSheetFolder(TProject* AProject, const QString& APath, bool AIncludeSubFolders)
+    : TConnective(nullptr)
+    , Project(AProject)
+    , Path(APath)
+    , IncludeSubFolders(AIncludeSubFolders) {}
+
+QString TDeviceSheetFolder::GetFullPath() const {
+    if (IsAbsoluteFolderText(Path) || !Project) return QString(Path).replace(u'\\', u'/');
+    return ExpandStoredPath(Project->GetFullPath(), Path);
+}
+
+// ---------------------------------------------------------------------------------------
+// TProject
+
 TProject::TProject(int32_t AObjectId)
-    : TConnective(nullptr) {
+    : TConnective(nullptr)
+    , ModifiedTime(TDateTime::Now().Value) {
     ObjectId = AObjectId;
-    for (int32_t kind = 0; kind < cErrorKindCount; ++kind)
-        ErrorLevels[size_t(kind)] = GetViolationTypeDefaultLevel(TErrorKind(kind));
+    ResetErrorLevels();
     LoadDefaultConnectionMatrix(ConnectionMatrix);
+    ModificationLevels.fill(1);
+    DifferenceLevels.fill(1);
+    for (int32_t kind : {eIdNet, eIdNetClass, eIdComponentClass, eIdRule, eIdDifferentialPair})
+        ComparisonOptionSets.emplace_back(kind);
     FViolationManager = std::make_unique<TViolationManager>(this);
+    FProjectStructure = std::make_unique<TProjectStructure>(this);
 }
 
 TProject::~TProject() {
@@ -25,6 +152,16 @@ TProject::~TProject() {
     // The violations may name the project's documents: they go first.
     FViolationManager.reset();
     DetachAdapter();
+    // Documents the project holds leave it before any is freed, so none sees a half-freed
+    // project.
+    for (auto& [id, document] : FOwnedDocuments)
+        document->SetProject(nullptr);
+    FOwnedDocuments.clear();
+}
+
+void TProject::ResetErrorLevels() {
+    for (int32_t kind = 0; kind < cErrorKindCount; ++kind)
+        ErrorLevels[size_t(kind)] = GetViolationTypeDefaultLevel(TErrorKind(kind));
 }
 
 TErrorLevel TProject::ErrorLevel(int32_t ErrorKind) const {
@@ -33,17 +170,335 @@ TErrorLevel TProject::ErrorLevel(int32_t ErrorKind) const {
     return ErrorLevels[size_t(ErrorKind)];
 }
 
+TComparisonOptionSet* TProject::FindComparisonOption(int32_t Kind) {
+    for (TComparisonOptionSet& set : ComparisonOptionSets)
+        if (set.Kind == Kind) return &set;
+    return nullptr;
+}
+
+void TProject::AddPropertiesToTree(TXPTreeList* Tree) {
+    TConnective::AddPropertiesToTree(Tree);
+    AddTreeNameValue(Tree, QStringLiteral("Project Name"), GetProjectFileName());
+    AddTreeNameValue(Tree, QStringLiteral("SourceDocument Count"),
+                     QString::number(FLogicalDocuments.GetCount()));
+}
+
+QString TProject::GetDisplayName() const {
+    return QStringLiteral("Project ") + GetProjectFileName();
+}
+
+int32_t TProject::GetImageIndex() {
+    if (CachedImageIndex < 0) CachedImageIndex = GetObjectKindImageIndex(ObjectId);
+    return CachedImageIndex;
+}
+
+InterfacePtr<IServerDocument> TProject::GetServerDocument() {
+    return InterfacePtr<IServerDocument>(ServerDocument);
+}
+
+QString TProject::GetFullPath() const {
+    if (ServerDocument) return ServerDocument->GetFileName();
+    return FullPath;
+}
+
+QString TProject::GetProjectFileName() const {
+    const QString path = GetFullPath();
+    return path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
+}
+
+QString TProject::ToRelativePath(const QString& Path) const {
+    // Constraint files of the installation's library travel by name: the project finds
+    // them again wherever the library lies.
+    if (GetObjectIdOfFile(Path) == eIdDocumentConstraints && IsSystemConstraintFile(Path))
+        return Path.mid(std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\')) + 1);
+    return MakeStoredPath(GetFullPath(), Path);
+}
+
+QString TProject::ToAbsolutePath(const QString& Text) const {
+    const QString path = ExpandStoredPath(GetFullPath(), Text);
+    if (StoredFileExists(path) || Text.contains(u'\\') || Text.contains(u'/')) return path;
+    if (GetObjectIdOfFile(path) != eIdDocumentConstraints) return path;
+    QString found;
+    if (FindFileInFolderBranch(Text, found, SpecialFolder_VarnoxConstraintFiles())) return found;
+    return path;
+}
+
+bool TProject::IsCompileSource(TSourceDocument* Document) {
+    if (!Document) return false;
+    const QString kind = Document->GetDocumentKind();
+    const TStringList& kinds = GetCompileSourceKinds();
+    for (int i = 0; i < kinds.Count(); ++i)
+        if (SameText(kinds[i], kind)) return true;
+    return false;
+}
+
+bool TProject::IsCompileSourceForNetlist(TSourceDocument* Document) {
+    return IsCompileSource(Document) && Document->ObjectId != eIdDocumentC;
+}
+
+const TStringList& TProject::GetCompileSourceKinds() {
+    FCompileSourceKinds.Clear();
+    return FCompileSourceKinds;
+}
+
+bool TProject::IsCompileSourceKind(const QString&) {
+    return false;
+}
+
+bool TProject::IsImplementationDocument(TSourceDocument*) {
+    return false;
+}
+
+bool TProject::SupportsAction(int32_t) {
+    return true;
+}
+
+void TProject::Compile(int32_t, TSourceDocument*, bool& Cancelled) {
+    Cancelled = false;
+    throw Exception(
+        QStringLiteral("The project \"%1\" cannot be compiled as a whole yet").arg(GetProjectFileName()));
+}
+
+void TProject::ApplyConfiguration(const QString&, bool) {}
+
+QString TProject::GetOutputPath() {
+    return OutputPath;
+}
+
+QString TProject::GetLogFolderPath() {
+    return LogFolderPath;
+}
+
+void TProject::SetOutputPath(const QString& Value) {
+    OutputPath = Value;
+}
+
+void TProject::SetLogFolderPath(const QString& Value) {
+    LogFolderPath = Value;
+}
+
+void TProject::SetModified() {
+    if (!ServerDocument) return;
+    ServerDocument->SetModified(-1);
+    ModifiedTime = TDateTime::Now().Value;
+    if (const InterfacePtr<IClient> client = Client())
+        client->BroadcastNotification(InterfacePtr<INotification>(new TDocumentNotification(
+            cDocumentProjectChanged, InterfacePtr<IServerDocument>(ServerDocument))));
+}
+
+void TProject::EnsureDefaults() {
+    if (FVariants.empty()) CreateDefaultVariants();
+    if (FConfigurations.empty()) CreateDefaultConfiguration();
+}
+
+void TProject::CreateDefaultConfiguration() {
+    AddConfiguration(cDefaultAllConstraints);
+}
+
+void TProject::EnsureDefaultSearchPath() {
+    if (FSearchPaths.empty()) FSearchPaths.push_back(std::make_unique<TSearchPath>(this));
+}
+
+bool TProject::IsLibraryDocument(TSourceDocument* Document) {
+    return Document && DocumentHasKindClass(Document->FullPath(), QStringLiteral("LibraryDocument"));
+}
+
+bool TProject::IsNonNetlistDocument(TSourceDocument* Document) {
+    if (!Document) return false;
+    const QString kind = Document->GetDocumentKind();
+    for (const char* name :
+         {"OUTPUTJOB", "CONSTRAINT", "DATABASELINK", "Annotation", "HARNESS", "VENDORCONSTRAINT"})
+        if (SameText(kind, QLatin1String(name))) return true;
+    return false;
+}
+
+// ---- configurations
+
 TConfiguration* TProject::AddConfiguration(const QString& Name) {
     if (TConfiguration* existing = FindConfigurationByName(Name)) return existing;
-    FConfigurations.push_back(std::make_unique<TConfiguration>(Name));
-    return FConfigurations.back().get();
+    auto at = std::find_if(FConfigurations.begin(), FConfigurations.end(),
+                           [&](const auto& c) { return ConfigurationBefore(Name, c->Name); });
+    return FConfigurations.insert(at, std::make_unique<TConfiguration>(Name))->get();
+}
+
+TConfiguration* TProject::GetConfiguration(int32_t Index) const {
+    return Index >= 0 && Index < GetConfigurationCount() ? FConfigurations[size_t(Index)].get() : nullptr;
 }
 
 TConfiguration* TProject::FindConfigurationByName(const QString& Name) const {
     for (const auto& configuration : FConfigurations)
-        if (configuration->Name.compare(Name, Qt::CaseInsensitive) == 0) return configuration.get();
+        if (SameText(configuration->Name, Name)) return configuration.get();
     return nullptr;
 }
+
+std::unique_ptr<TConfiguration> TProject::RemoveConfiguration(TConfiguration* Configuration) {
+    auto found = std::find_if(FConfigurations.begin(), FConfigurations.end(),
+                              [&](const auto& c) { return c.get() == Configuration; });
+    if (found == FConfigurations.end()) return nullptr;
+    std::unique_ptr<TConfiguration> removed = std::move(*found);
+    FConfigurations.erase(found);
+    return removed;
+}
+
+bool TProject::RemoveConfigurationByName(const QString& Name) {
+    return RemoveConfiguration(FindConfigurationByName(Name)) != nullptr;
+}
+
+bool TProject::RemoveAllConfigurations() {
+    bool removed = false;
+    for (size_t i = FConfigurations.size(); i-- > 0;)
+        if (!FConfigurations[i]->IsDefaultAllConstraints()) {
+            FConfigurations.erase(FConfigurations.begin() + ptrdiff_t(i));
+            removed = true;
+        }
+    return removed;
+}
+
+QString TProject::GetDefaultConfigurationName() const {
+    return DefaultConfiguration.isEmpty() ? cDefaultAllConstraints : DefaultConfiguration;
+}
+
+void TProject::SetDefaultConfigurationName(const QString& Name) {
+    DefaultConfiguration = Name;
+    SetModified();
+}
+
+TConfiguration* TProject::GetDefaultConfiguration() const {
+    return FindConfigurationByName(GetDefaultConfigurationName());
+}
+
+// ---- variants, search paths, device sheet folders
+
+TProjectVariant* TProject::AddVariant(const QString& Description) {
+    FVariants.push_back(std::make_unique<TProjectVariant>());
+    FVariants.back()->Description = Description;
+    return FVariants.back().get();
+}
+
+TProjectVariant* TProject::GetVariant(int32_t Index) const {
+    return Index >= 0 && Index < GetVariantCount() ? FVariants[size_t(Index)].get() : nullptr;
+}
+
+TSearchPath* TProject::AddSearchPath(const QString& Path, bool IncludeSubFolders) {
+    auto searchPath = std::make_unique<TSearchPath>(this);
+    searchPath->Path = Path;
+    searchPath->IncludeSubFolders = IncludeSubFolders;
+    FSearchPaths.push_back(std::move(searchPath));
+    return FSearchPaths.back().get();
+}
+
+TSearchPath* TProject::GetSearchPath(int32_t Index) const {
+    return Index >= 0 && Index < GetSearchPathCount() ? FSearchPaths[size_t(Index)].get() : nullptr;
+}
+
+void TProject::ClearSearchPaths() {
+    FSearchPaths.clear();
+}
+
+TDeviceSheetFolder* TProject::AddDeviceSheetFolder(const QString& Path, bool IncludeSubFolders,
+                                                   bool Loading) {
+    for (const auto& folder : FDeviceSheetFolders)
+        if (SameText(WithBackslash(folder->Path), WithBackslash(Path))) {
+            folder->IncludeSubFolders = IncludeSubFolders;
+            return folder.get();
+        }
+    FDeviceSheetFolders.push_back(std::make_unique<TDeviceSheetFolder>(this, Path, IncludeSubFolders));
+    if (!Loading) SetModified();
+    return FDeviceSheetFolders.back().get();
+}
+
+TDeviceSheetFolder* TProject::GetDeviceSheetFolder(int32_t Index) const {
+    return Index >= 0 && Index < GetDeviceSheetFolderCount() ? FDeviceSheetFolders[size_t(Index)].get()
+                                                             : nullptr;
+}
+
+// ---- holds
+
+void TProject::EndRefreshHold() {
+    if (RefreshHoldCount > 0 && --RefreshHoldCount == 0) RefreshInProjectsPanel();
+}
+
+void TProject::RefreshInProjectsPanel() {
+    if (RefreshHoldCount != 0) return;
+    if (IProjectWorkspace* workspace = ProjectWorkspace()) workspace->RefreshProjectNode(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Project kinds
+
+TBoardProject::TBoardProject()
+    : TProject(eIdProjectBoardLevel) {}
+
+const TStringList& TBoardProject::GetCompileSourceKinds() {
+    FKinds.Clear();
+    if (HasDocumentOfKind(QStringLiteral("SCH")))
+        FKinds.Add(QStringLiteral("SCH"));
+    else
+        for (const char* kind : {"MARISKNETLIST", "ULKO16_NETLIST", "EDIF"})
+            FKinds.Add(QLatin1String(kind));
+    return FKinds;
+}
+
+bool TBoardProject::IsCompileSourceKind(const QString& Kind) {
+    for (const char* kind : {"SCH", "MARISKNETLIST", "ULKO16_NETLIST", "EDIF"})
+        if (SameText(Kind, QLatin1String(kind))) return true;
+    return false;
+}
+
+bool TBoardProject::IsImplementationDocument(TSourceDocument* Document) {
+    if (!Document) return false;
+    const int32_t kind = Document->ObjectId;
+    return kind == eIdDocumentEDIF || kind == eIdDocumentMariskNetlist || kind == eIdDocumentULKONetlist ||
+           kind == eIdDocumentPCB || kind == eIdDocumentUlkoPcb;
+}
+
+bool TBoardProject::IsPcbDocument(TSourceDocument* Document) {
+    return Document && Document->ObjectId == eIdDocumentPCB;
+}
+
+namespace {
+// "Order" and "Configurations" are not commands of PCB and script projects.
+bool BoardActionSupported(int32_t Action) {
+    return Action != 27 && Action != 28;
+}
+} // namespace
+
+bool TBoardProject::SupportsAction(int32_t Action) {
+    return BoardActionSupported(Action);
+}
+
+TScriptProject::TScriptProject()
+    : TProject(eIdProjectScript) {}
+
+bool TScriptProject::SupportsAction(int32_t Action) {
+    return BoardActionSupported(Action);
+}
+
+TFreeDocumentsProject::TFreeDocumentsProject()
+    : TProject(eIdProjectFreeDocuments) {
+    TProject::EnsureDefaults();
+}
+
+bool TFreeDocumentsProject::SupportsAction(int32_t Action) {
+    return Action == 0 || Action == 1 || (Action >= 5 && Action <= 9) || (Action >= 14 && Action <= 19) ||
+           (Action >= 22 && Action <= 26);
+}
+
+std::unique_ptr<TProject> CreateProjectOfKind(int32_t ObjectKind) {
+    switch (ObjectKind) {
+    case eIdProjectBoardLevel:
+        return std::make_unique<TBoardProject>();
+    case eIdProjectScript:
+        return std::make_unique<TScriptProject>();
+    case eIdProjectFreeDocuments:
+        return std::make_unique<TFreeDocumentsProject>();
+    default:
+        return std::make_unique<TProject>(ObjectKind);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Open projects
 
 namespace {
 
@@ -73,30 +528,6 @@ TProject* FindProjectByPath(const QString& Path) {
     for (TProject* project : OpenProjects())
         if (NormalPath(project->GetFullPath()).compare(wanted, Qt::CaseInsensitive) == 0) return project;
     return nullptr;
-}
-
-void TProject::AddLogicalDocument(TSourceDocument* Document) {
-    if (!Document) return;
-    const int64_t id = Document->SerialId();
-    if (std::find(FLogicalDocumentIds.begin(), FLogicalDocumentIds.end(), id) == FLogicalDocumentIds.end())
-        FLogicalDocumentIds.push_back(id);
-}
-
-std::vector<TSourceDocument*> TProject::LogicalDocuments() const {
-    std::vector<TSourceDocument*> documents;
-    for (const int64_t id : FLogicalDocumentIds) {
-        TAbstractObject* object = FindLiveObject(id);
-        if (object && object->InheritsFrom(TSourceDocument::StaticClass()))
-            documents.push_back(static_cast<TSourceDocument*>(object));
-    }
-    return documents;
-}
-
-int32_t TProject::MaxSheetIndent() const {
-    int32_t deepest = 0;
-    for (const TSourceDocument* document : LogicalDocuments())
-        deepest = std::max(deepest, document->IndentLevel);
-    return deepest;
 }
 
 } // namespace atlasdesk

@@ -1,26 +1,109 @@
-// A project as the model reads it: its parameters (formula lookups end here), its object
-// kind, the version-control project the interfaces read and replace, and what the
-// compiler's messages read of it: the level of each violation kind, the connection matrix
-// and the violation manager that keeps the project's violations.
+// A design project: the documents it lists (logical, generated, control panels, scrap),
+// its configurations, variants, search paths and device sheet folders, the settings the
+// compiler, annotator and output generators read (the project file's "Design" keys, the
+// error levels and the connection matrix), the holds of its panel refreshes, and the
+// virtual operations the project kinds override. The project file is read and written by
+// SaveToIni/LoadFromIni (ProjectFile.cpp); the document lists live in ProjectDocuments.cpp.
 #pragma once
 
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include <QStringList>
+
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/projects/ChannelSettings.h"
 #include "atlasdesk/projects/Configurations.h"
+#include "atlasdesk/projects/LogicalDocumentList.h"
+#include "platform/StringList.h"
+#include "rtl/plugin/forms/Form_Abstract.h"
+
+class TCustomIniFile;
+class IServerDocument;
 
 namespace atlasdesk {
 
 class TViolationManager;
 class TSourceDocument;
+class TProject;
+class TProjectStructure;
+class TSearchPath;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
+inline constexpr int32_t cModificationKindCount = 68;
+inline constexpr int32_t cDifferenceKindCount = 36;
 using TErrorLevels = std::array<TErrorLevel, cErrorKindCount>;
 using TConnectionMatrix = std::array<std::array<TErrorLevel, cConnectionCodeCount>, cConnectionCodeCount>;
+
+inline const QString cFreeDocumentsPath = QStringLiteral("Free Documents");
+
+// A folder the device sheets of a project are looked for in.
+class TDeviceSheetFolder : public TConnective {
+    ATLASDESK_MODEL_CLASS(TDeviceSheetFolder, TConnective)
+public:
+    TDeviceSheetFolder(TProject* AProject, const QString& APath, bool AIncludeSubFolders);
+    TProject* Project = nullptr; // the owner
+    QString Path;                // as entered: absolute or relative to the project folder
+    bool IncludeSubFolders = true;
+    // Path when absolute, else expanded against the project file's folder.
+    QString GetFullPath() const;
+};
+
+// A variant as the project file keeps it: its description, its parameters and its
+// variation records as "key=value" lines, kept in file order for the variant records to
+// read (they write the same keys back).
+class TProjectVariant {
+public:
+    QString Description;
+    std::vector<TProjectParameter> Parameters;
+    TStringList VariationKeys;
+};
+
+// The matching settings of one compared object kind.
+struct TComparisonOptionSet {
+    int32_t Kind = eIdNet;
+    int32_t MinPercent = 75;
+    int32_t MinMatch = 3;
+    bool ShowMatch = true;
+    bool Confirm = true;
+    bool UseName = true;
+    bool InclAllRules = false;
+    explicit TComparisonOptionSet(int32_t AKind);
+    // "Kind=Net|MinPercent=75|..." with Booleans as -1 and 0.
+    QString SaveToText() const;
+    // Only a text whose "Kind" names this set's own kind is taken; pairs missing keep
+    // their values.
+    void LoadFromText(const QString& Text);
+};
+// "Net", "Net Class", "Component Class", "Rule", "Differential Pair"; empty for others.
+QString ComparisonKindDescription(int32_t Kind);
+
+// A section of the project file whose records another part of the workspace keeps (output
+// groups, annotation, update options, to-do list, smart PDF). Without a hook the section is
+// left in the file as it was.
+struct TProjectFileSectionHook {
+    std::function<void(TProject&, const TCustomIniFile&)> Read;
+    std::function<void(TProject&, TCustomIniFile&)> Write;
+};
+// Sections named: "SmartPDF", "OutputGroup", "Annotate", "LibraryUpdateOptions",
+// "DatabaseUpdateOptions", "ToDoManager". An empty hook removes one.
+void SetProjectFileSectionHook(const QString& Section, TProjectFileSectionHook Hook);
+
+// A sheet symbol of a schematic as the project's device-sheet search needs it.
+struct TSheetSymbolReference {
+    int32_t SymbolType = 0; // TSheetSymbolType
+    QString SheetFileName;
+};
+// The sheet symbols of the schematic at a path, as the schematic editor holds them. The
+// schematic side installs it; without one a schematic has no device sheets.
+using TSheetSymbolSource = std::function<std::vector<TSheetSymbolReference>(const QString& DocumentPath)>;
+TSheetSymbolSource SetSheetSymbolSource(TSheetSymbolSource Source);
 
 class TProject : public TConnective {
     ATLASDESK_MODEL_CLASS(TProject, TConnective)
@@ -29,50 +112,294 @@ public:
     explicit TProject(int32_t AObjectId = eIdProjectBoardLevel);
     ~TProject() override;
 
+    // ---- overrides of the model base
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
+    int32_t GetImageIndex() override;
+    InterfacePtr<IServerDocument> GetServerDocument() override;
+    QString GetContextMenuName() override { return QStringLiteral("MNAtlasdeskMenu_PopupProject"); }
+
+    // ---- the project's own virtual operations, in order
+    virtual QString GetFullPath() const;
+    virtual bool IsCompileSource(TSourceDocument* Document);
+    virtual bool IsCompileSourceForNetlist(TSourceDocument* Document);
+    virtual const TStringList& GetCompileSourceKinds();
+    virtual bool IsCompileSourceKind(const QString& Kind);
+    virtual bool IsImplementationDocument(TSourceDocument* Document);
+    virtual bool SupportsAction(int32_t Action);
+    // The whole-project compile is not built yet: raises rather than answer a compile that
+    // did not run.
+    virtual void Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled);
+    virtual void ApplyConfiguration(const QString& Name, bool UseLogical);
+    virtual void ResetErrorLevels();
+    virtual void FillCompiledTree() {}
+    virtual void FlattenProject() {}
+    virtual TFlattenMode GetHierarchyModeForCompile() { return FlattenMode; }
+    virtual void ShowMessagesOnErrors() {}
+    virtual void CompileProject() {}
+    virtual void CompileDocument(TSourceDocument*) {}
+    virtual void BeginCompile() { Compiling = true; }
+    virtual void EndCompile() { Compiling = false; }
+    virtual QString GetOutputPath();
+    virtual QString GetLogFolderPath();
+    virtual void SetOutputPath(const QString& Value);
+    virtual void SetLogFolderPath(const QString& Value);
+    virtual void BuildPhysicalDocuments() {}
+    virtual void BuildHierarchy() {}
+    virtual void ChooseTopLevelDocument() {}
+    virtual void ReadDocumentInProject(TSourceDocument*) {}
+    virtual void ReadDocuments() {}
+    virtual void BuildConnectivity() {}
+    virtual void CheckDuplicateUniqueIds() {}
+    virtual void BeforeRename() {}
+    virtual void AfterRename() {}
+    virtual void AfterCompile() {}
+    virtual bool IsPcbDocument(TSourceDocument*) { return false; }
+    virtual void SetModified();
+    virtual void RenameDocument(const QString& OldPath, const QString& NewPath);
+    virtual void SaveToIni(TCustomIniFile* Ini);
+    virtual void LoadFromIni(TCustomIniFile* Ini);
+    virtual void SaveToFile(const QString& Path);
+    virtual void LoadFromFile(const QString& Path);
+    virtual void EnsureDefaults();
+    virtual void CreateDefaultVariants() {}
+    virtual void CreateDefaultConfiguration();
+    virtual void EnsureDefaultSearchPath();
+    virtual bool IsLibraryDocument(TSourceDocument* Document);
+    virtual bool IsNonNetlistDocument(TSourceDocument* Document);
+    virtual void Activate() {}
+    virtual void Deactivate() {}
+
+    // ---- names
+    QString GetProjectFileName() const;
+    // "Project " and the project file's name.
+    QString GetDisplayName() const;
+    bool IsFreeDocumentsProject() const { return ObjectId == eIdProjectFreeDocuments; }
+    // The project file's own document; not owned (the document owns the project).
+    IServerDocument* ServerDocument = nullptr;
+    // The project file when the project has no server document.
+    QString FullPath;
+    QString ToRelativePath(const QString& Path) const;
+    QString ToAbsolutePath(const QString& Text) const;
+
     const InterfacePtr<IInterface>& VCSProject() const { return FVCSProject; }
     void SetVCSProject(const InterfacePtr<IInterface>& Value) { FVCSProject = Value; }
 
+    // ---- levels and checks
     // The project's level of a kind; a value outside the kinds answers the table's level.
     TErrorLevel ErrorLevel(int32_t ErrorKind) const;
     TErrorLevels ErrorLevels{};
     TConnectionMatrix ConnectionMatrix{};
+    std::array<uint8_t, cModificationKindCount> ModificationLevels{};
+    std::array<uint8_t, cDifferenceKindCount> DifferenceLevels{};
     TViolationManager* ViolationManager() const { return FViolationManager.get(); }
+    std::vector<TComparisonOptionSet> ComparisonOptionSets;
+    TComparisonOptionSet* FindComparisonOption(int32_t Kind);
+    ::TPrjClassGenerationOptions ClassGenerationOptions;
 
-    // Design options the nets read.
+    // ---- the "Design" settings
     bool NameNetsHierarchically = false;
     bool PowerPortNamesTakePriority = false;
     bool AllowPortNetNames = false;
-    bool AllowSheetEntryNetNames = false;
+    bool AllowSheetEntryNetNames = true;
+    bool AppendSheetNumberToLocalNets = false;
     bool NetlistSinglePinNets = false;
+    // The project's hierarchy mode ("HierarchyMode").
     TFlattenMode FlattenMode = eFlatten_Smart;
     TChannelRoomNamingStyle ChannelRoomNamingStyle = eChannelRoomNamingStyle_FlatNumericWithNames;
     TChannelSettings& ChannelSettings() { return FChannelSettings; }
+    bool TimestampOutput = false;
+    bool ArchiveProject = false;
+    bool SeparateFolders = false;
+    bool OpenOutputs = true;
+    QString OutputPath;
+    QString LogFolderPath;
+    bool PinSwapBy_Netlabel = true;
+    bool PinSwapBy_Pin = true;
+    QString UserID = QStringLiteral("0xFFFFFFFF");
+    QString ChannelDesignatorFormatString = QStringLiteral("$Component_$RoomName");
+    QString ChannelRoomLevelSeperator = QStringLiteral("_");
+    bool PushECOToAnnotationFile = true;
+    bool ReorderDocumentsOnCompile = true;
+    bool DefaultPcbMarisk = true;
+    bool DefaultPcbUlko = false;
+    QString DItemRevisionGUID;
+    QString DefaultConfiguration;
+    bool Compiling = false;
+    bool DatabaseUpdateRunning = false;
+    double LastCompileTime = 0;
+    double ModifiedTime = 0;
+    QStringList OwnedProjects;
+    int32_t CachedImageIndex = -1;
 
-    // The project file; empty when the project has none.
-    QString FullPath;
-    virtual QString GetFullPath() const { return FullPath; }
-
-    // A configuration of that name, made when the project has none of it (ignoring case).
+    // ---- configurations: "Default - All Constraints" first, the others by name
     TConfiguration* AddConfiguration(const QString& Name);
-    TConfiguration* FindConfigurationByName(const QString& Name) const;
     int32_t GetConfigurationCount() const { return int32_t(FConfigurations.size()); }
+    TConfiguration* GetConfiguration(int32_t Index) const;
+    TConfiguration* FindConfigurationByName(const QString& Name) const;
+    // Out of the list, not freed (the caller takes it); true when it was there.
+    std::unique_ptr<TConfiguration> RemoveConfiguration(TConfiguration* Configuration);
+    bool RemoveConfigurationByName(const QString& Name);
+    bool RemoveAllConfigurations();
+    QString GetDefaultConfigurationName() const;
+    void SetDefaultConfigurationName(const QString& Name);
+    TConfiguration* GetDefaultConfiguration() const;
     // Re-reads constraint documents changed since they were read; whether any was. The
     // configurations here are kept as they were made, so nothing is re-read.
     virtual bool RefreshChangedConstraints() { return false; }
 
-    // The logical documents in the order added, held by serial id: a freed one drops out.
+    // ---- variants
+    TProjectVariant* AddVariant(const QString& Description);
+    int32_t GetVariantCount() const { return int32_t(FVariants.size()); }
+    TProjectVariant* GetVariant(int32_t Index) const;
+    // The "Generic_" entries of the project file.
+    std::vector<std::unique_ptr<TExternalParameter>> ExternalParameters;
+
+    // ---- search paths and device sheet folders
+    TSearchPath* AddSearchPath(const QString& Path, bool IncludeSubFolders);
+    int32_t GetSearchPathCount() const { return int32_t(FSearchPaths.size()); }
+    TSearchPath* GetSearchPath(int32_t Index) const;
+    void ClearSearchPaths();
+    TDeviceSheetFolder* AddDeviceSheetFolder(const QString& Path, bool IncludeSubFolders, bool Loading);
+    int32_t GetDeviceSheetFolderCount() const { return int32_t(FDeviceSheetFolders.size()); }
+    TDeviceSheetFolder* GetDeviceSheetFolder(int32_t Index) const;
+
+    TProjectStructure& ProjectStructure() { return *FProjectStructure; }
+
+    // ---- holds
+    int32_t RefreshHoldCount = 0;
+    int32_t UpdateHoldCount = 0;
+    void BeginRefreshHold() { ++RefreshHoldCount; }
+    void EndRefreshHold();
+    void RefreshInProjectsPanel();
+    void BeginUpdate() { ++UpdateHoldCount; }
+    void EndUpdate() {
+        if (UpdateHoldCount > 0) --UpdateHoldCount;
+    }
+
+    // ---- documents (ProjectDocuments.cpp)
+    TLogicalDocumentList& LogicalDocumentList() { return FLogicalDocuments; }
+    const TLogicalDocumentList& LogicalDocumentList() const { return FLogicalDocuments; }
+    // A document of the model's own (the design builder's sheets): listed, not owned.
     void AddLogicalDocument(TSourceDocument* Document);
+    // The logical documents, project-file list first.
     std::vector<TSourceDocument*> LogicalDocuments() const;
     // The deepest sheet indent among the logical documents; 0 without any.
     int32_t MaxSheetIndent() const;
+    std::vector<TSourceDocument*> GeneratedDocuments() const;
+    std::vector<TSourceDocument*> ControlPanels() const;
+    TSourceDocument* FindDocumentByPath(const QString& Path) const;
+    TSourceDocument* FindDocumentByFileName(const QString& FileName) const;
+    bool ContainsDocumentPath(const QString& Path) const;
+    TSourceDocument* GetImplementationDocument(int32_t N);
+    TSourceDocument* GetPrimaryImplementationDocument();
+    const TStringList& GetDocumentKinds();
+    bool HasDocumentOfKind(const QString& Kind);
+    bool HasCompileSourceDocument();
+    TSourceDocument* GetScrapDocument(const QString& Path);
+    // The scrap document leaves the project; the caller takes it.
+    std::unique_ptr<TSourceDocument> RemoveScrapDocument(TSourceDocument* Document);
+
+    // A new document of the class of the file's kind; the project owns it.
+    TSourceDocument* CreateDocument(const QString& Path, uint8_t Origin);
+    TSourceDocument* CreateLogicalDocument(const QString& Path, uint8_t Origin, bool Implicit);
+    TSourceDocument* GetOrAddLogicalDocument(const QString& Path);
+    TSourceDocument* AddSourceDocument(const QString& Path);
+    TSourceDocument* EnsureSourceDocument(const QString& Path);
+    bool AttachLogicalDocument(TSourceDocument* Document);
+    void AddHarnessOfSchematic(TSourceDocument* Document);
+    TSourceDocument* AddImplicitDocument(const QString& Path);
+    void AddImplicitHarness(TSourceDocument* Document);
+    TSourceDocument* AddGeneratedDocument(const QString& Path);
+    TSourceDocument* EnsureGeneratedDocument(const QString& Path);
+    TSourceDocument* AddControlPanel(const QString& Path);
+    TSourceDocument* EnsureControlPanel(const QString& Path);
+    bool AddDocumentsByDialog();
+    bool RemoveDocument(TSourceDocument* Document);
+    void RemoveHarnessOfSchematic(TSourceDocument* Document);
+    bool RemoveDocumentWithHarness(TSourceDocument* Document);
+    void RemoveSourceDocument(TSourceDocument* Document);
+    void ReleaseDocuments(const std::vector<TSourceDocument*>& Documents);
+    bool ConfirmRemoveDocument(TSourceDocument* Document);
+    bool ConfirmRemoveDocuments(const std::vector<TSourceDocument*>& Documents);
+    // Device sheets and their harness companions, found again from the sheet symbols.
+    void RefreshImplicitDocuments(bool ReadSheets);
+    void GetSheetSymbolChildPaths(TSourceDocument* Document, QStringList& List);
+    // The document file list of the older plain-text project form.
+    void ReadLegacyDocumentList(const QString& Path);
+
+    // A document that another project hands over, with its ownership when it had it.
+    std::unique_ptr<TSourceDocument> ReleaseOwnership(TSourceDocument* Document);
+    void TakeOwnership(std::unique_ptr<TSourceDocument> Document);
+    bool OwnsDocument(const TSourceDocument* Document) const;
 
 private:
+    enum TTakeOverTarget { eTakeLogical, eTakeImplicit, eTakeGenerated, eTakeControlPanel };
+    TSourceDocument* TakeOverFromFreeDocuments(const QString& Path, TTakeOverTarget Target);
+    bool HarnessRefused(const QString& Path) const;
+    void FreeIfOrphan(TSourceDocument* Document);
+    void ReadDocumentSection(const TCustomIniFile& Ini, const QString& Section);
+    void ReadVariantSection(const TCustomIniFile& Ini, int32_t N);
+    void ReadConfigurationSection(const TCustomIniFile& Ini, int32_t N);
+    void WriteNumberedFamilies(TCustomIniFile& Ini);
+
     std::vector<std::unique_ptr<TConfiguration>> FConfigurations;
+    std::vector<std::unique_ptr<TProjectVariant>> FVariants;
+    std::vector<std::unique_ptr<TSearchPath>> FSearchPaths;
+    std::vector<std::unique_ptr<TDeviceSheetFolder>> FDeviceSheetFolders;
     InterfacePtr<IInterface> FVCSProject;
     std::unique_ptr<TViolationManager> FViolationManager;
-    std::vector<int64_t> FLogicalDocumentIds;
+    std::unique_ptr<TProjectStructure> FProjectStructure;
+    TLogicalDocumentList FLogicalDocuments;
+    std::vector<int64_t> FGeneratedDocuments;
+    std::vector<int64_t> FControlPanels;
+    // Scrap documents by full path, exact text.
+    std::map<QString, int64_t> FScrapDocuments;
+    // The documents this project made or took over, by serial id.
+    std::unordered_map<int64_t, std::unique_ptr<TSourceDocument>> FOwnedDocuments;
+    TStringList FDocumentKinds;
+    TStringList FCompileSourceKinds;
     TChannelSettings FChannelSettings;
 };
+
+// A PCB project: schematics, or else netlists and EDIF, compile into the board.
+class TBoardProject : public TProject {
+    ATLASDESK_MODEL_CLASS(TBoardProject, TProject)
+public:
+    TBoardProject();
+    const TStringList& GetCompileSourceKinds() override;
+    bool IsCompileSourceKind(const QString& Kind) override;
+    bool IsImplementationDocument(TSourceDocument* Document) override;
+    bool IsPcbDocument(TSourceDocument* Document) override;
+    bool SupportsAction(int32_t Action) override;
+
+private:
+    TStringList FKinds;
+};
+
+class TScriptProject : public TProject {
+    ATLASDESK_MODEL_CLASS(TScriptProject, TProject)
+public:
+    TScriptProject();
+    bool SupportsAction(int32_t Action) override;
+};
+
+// Documents opened outside any project: no file, nothing to read or write.
+class TFreeDocumentsProject : public TProject {
+    ATLASDESK_MODEL_CLASS(TFreeDocumentsProject, TProject)
+public:
+    TFreeDocumentsProject();
+    QString GetFullPath() const override { return cFreeDocumentsPath; }
+    void SaveToIni(TCustomIniFile*) override {}
+    void LoadFromIni(TCustomIniFile*) override {}
+    void SaveToFile(const QString&) override {}
+    void LoadFromFile(const QString&) override {}
+    bool IsLibraryDocument(TSourceDocument*) override { return false; }
+    bool SupportsAction(int32_t Action) override;
+};
+
+// The project of a kind (TBoardProject for 4, TScriptProject for 9, TFreeDocumentsProject
+// for 10, a plain project of that kind otherwise).
+std::unique_ptr<TProject> CreateProjectOfKind(int32_t ObjectKind);
 
 // The projects the workspace has open. A project is entered by OpenProjectInWorkspace and
 // leaves when it is closed or freed; nothing here opens a project.

@@ -190,26 +190,42 @@ TInstrumentViewClass TKorvo_DigitalIOConfigurable::GetInstrumentViewClass() {
 
 LongBool TKorvo_DigitalIOConfigurable::Supports(char* Action) {
     const QString action = QString::fromLatin1(Action ? Action : "");
-    // Without a digital-I/O application around it the bank offers both its viewer and
-    // its custom action.
-    if (action.compare(u"ShowViewer"_qs, Qt::CaseInsensitive) == 0 ||
-        action.compare(u"CustomAction"_qs, Qt::CaseInsensitive) == 0) {
+    const bool viewer = action.compare(u"ShowViewer"_qs, Qt::CaseInsensitive) == 0;
+    if (viewer || action.compare(u"CustomAction"_qs, Qt::CaseInsensitive) == 0) {
         LoadInstrument();
-        return -1;
+        // Without a digital-I/O application around it the bank offers both.
+        if (!Application) return -1;
+        const TDIOAppViewerStyle style = Application->GetInstrumentViewerStyle(InstrumentIndex);
+        if (style == eDIOAppViewerStyle_None) return 0;
+        return (style == eDIOAppViewerStyle_Default) == viewer ? -1 : 0;
     }
     return TKorvo_BaseDIO::Supports(Action);
+}
+
+bool TKorvo_DigitalIOConfigurable::IsScriptInstrument() {
+    LoadInstrument();
+    if (!Application) return false;
+    const TDIOAppViewerStyle style = Application->GetInstrumentViewerStyle(InstrumentIndex);
+    return style == eDIOAppViewerStyle_ScriptForm || style == eDIOAppViewerStyle_ScriptProcedure;
+}
+
+void TKorvo_DigitalIOConfigurable::CustomAction_Execute(int32_t Index) {
+    (void)Index;
+    if (IsScriptInstrument()) Application->RunInstrumentStartUp(InstrumentIndex);
 }
 
 void TKorvo_DigitalIOConfigurable::ReleaseResources() {
     TKorvo_BaseDIO::ReleaseResources();
     SignalsBuilt = false;
     SignalInstrument.Clear();
+    Application = nullptr;
 }
 
 bool TKorvo_DigitalIOConfigurable::InvalidateResources() {
     TKorvo_BaseDIO::InvalidateResources();
     SignalsBuilt = false;
     SignalInstrument.Invalidate();
+    Application = nullptr;
     return true;
 }
 
@@ -233,7 +249,11 @@ void TKorvo_DigitalIOConfigurable::LoadInstrument() {
     } else if (core) {
         InstrumentIndex = uint8_t(core->GetJTagIndex_FromCore());
     }
-    if (core) {
+    Application = live ? FindDigitalIOApplication(workbench, device).Get() : nullptr;
+    if (Application) {
+        Designator = Application->GetInstrumentDesignator(InstrumentIndex);
+        configuration = Application->GetInstrumentConfiguration(InstrumentIndex);
+    } else if (core) {
         Designator = core->GetComponentDesignator();
         configuration = GetSignalParameterText(core);
     }

@@ -15,6 +15,7 @@
 // panel. Every register operation opens the chain's channel around it.
 #pragma once
 
+#include "benchware/DIOApplication/Korvo_Digital_IO_Application_Object.h"
 #include "benchware/SignalPanel/DigitalIO_SignalInstrument.h"
 #include "benchware/SignalPanel/Korvo_BaseDIO_Object.h"
 
@@ -85,14 +86,24 @@ public:
     TInstrumentViewClass GetInstrumentViewClass() override;
     // "ShowViewer" and "CustomAction" (any letter case) are supported; other actions as
     // for every rack instrument.
+    // Without a digital-I/O application on the port, "ShowViewer" and "CustomAction" (any
+    // letter case); in one, what the instrument's viewer style offers: "Default" the viewer,
+    // "Script Form" and "Script Procedure" the custom action, "None" neither. Other actions
+    // as for every rack instrument.
     LongBool Supports(char* Action) override;
+    // A script instrument of an application runs its start-up procedure.
+    void CustomAction_Execute(int32_t Index) override;
     void ReleaseResources() override;
     bool InvalidateResources() override;
+    // After LoadInstrument: in an application whose viewer style for the instrument is
+    // "Script Form" or "Script Procedure".
+    bool IsScriptInstrument();
 
     // Register 4: bits 16 to 23 the core's kind, bits 0 to 7 its index in the design.
     void ReadConfiguration() override;
-    // Once per load cycle: the designator and the signals from the core's configuration
-    // text, then the register widths from the core.
+    // Once per load cycle: the designator and the signals from the application on the
+    // port (its instrument of this index), else from the core's configuration text; then
+    // the register widths from the core.
     void LoadInstrument() override;
     // Replaces the signal lists that the text names ("Input0Name", "Output0Name" ...); a list
     // whose first name is missing keeps its signals. "Designator" sets the designator.
@@ -101,12 +112,15 @@ public:
     TSignalInstrument SignalInstrument;
     QString Designator;
     uint8_t InstrumentIndex = 255;
+    // The digital-I/O application on the same port; its driver lives as long as the port's
+    // devices do (not counted).
+    IKorvo_Digital_IO_Application* Application = nullptr;
     bool SignalsBuilt = false;
 
 protected:
     bool GetInterface(const TGUID& iid, void** obj) noexcept override;
     // The devices view's workbench, through which the bank finds its core.
-    virtual InterfacePtr<IKorvoWorkbench> Workbench();
+    InterfacePtr<IKorvoWorkbench> Workbench() override;
 };
 
 // The digital I/O group of the driver table: 0 the configurable bank, then the fixed

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "rtl/device/Rt_KorvoWorkspace.h"
+
 namespace benchware {
 
 namespace {
@@ -22,6 +24,16 @@ bool InRange(int32_t Index) {
 }
 
 } // namespace
+
+std::optional<bool> BooleanText(const QString& Text) {
+    const QString text = Text.trimmed();
+    bool number = false;
+    const qlonglong value = text.toLongLong(&number);
+    if (number) return value != 0;
+    if (text.compare(u"True", Qt::CaseInsensitive) == 0) return true;
+    if (text.compare(u"False", Qt::CaseInsensitive) == 0) return false;
+    return std::nullopt;
+}
 
 TKorvo_BaseDIO::TKorvo_BaseDIO() = default;
 
@@ -62,6 +74,10 @@ void TKorvo_BaseDIO::ReleaseResources() {
 bool TKorvo_BaseDIO::InvalidateResources() {
     ClearFlags();
     return true;
+}
+
+InterfacePtr<IKorvoWorkbench> TKorvo_BaseDIO::Workbench() {
+    return GetKorvoWorkbench();
 }
 
 std::unique_ptr<TBaseDIOFileReader> TKorvo_BaseDIO::CreateFileReader() {

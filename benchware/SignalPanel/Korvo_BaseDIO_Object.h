@@ -12,12 +12,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QImage>
 
 #include "benchware/framework/RT_CustomInstrument_Internal.h"
 #include "benchware/framework/Rt_RackInstrument.h"
 
 namespace benchware {
+
+// A Boolean of an instrument's "config": a number (non-zero is true) or True / False in any
+// letter case; nullopt for anything else.
+std::optional<bool> BooleanText(const QString& Text);
 
 // Opens Channel around Access, closing it also when Access raises.
 void WithOpenChannel(const InterfacePtr<IJTagChannel>& Channel, const std::function<void()>& Access);
@@ -44,6 +49,10 @@ public:
     virtual void ReadExtConfiguration() {}
     virtual void LoadInstrument();
 
+    // The devices view's workbench, through which the driver and its reader find the
+    // board's connection and the core in the design.
+    virtual InterfacePtr<IKorvoWorkbench> Workbench();
+
     void EnsureConfiguration();
     void EnsureExtConfiguration();
     // Each opens the channel around the access; without a channel they answer 0 / "0"
@@ -66,6 +75,20 @@ private:
     void ClearFlags();
 
     uint32_t FBitmapHandle = 0;
+};
+
+// A reader of class TReader that finds the workbench through its driver.
+template <class TReader> class TDriverFileReader : public TReader {
+public:
+    explicit TDriverFileReader(TKorvo_BaseDIO& ADriver)
+        : TReader(ADriver.GetKorvoDevice())
+        , FDriver(ADriver) {}
+
+protected:
+    InterfacePtr<IKorvoWorkbench> Workbench() override { return FDriver.Workbench(); }
+
+private:
+    TKorvo_BaseDIO& FDriver;
 };
 
 } // namespace benchware

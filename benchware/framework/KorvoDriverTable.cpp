@@ -3,17 +3,19 @@
 #include "benchware/ARM7/Device_ActelMP7_Driver.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
+#include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
+#include "benchware/DIOApplication/Korvo_Digital_IO_Application_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
 #include "benchware/FrequencyGenerator/Korvo_FrequencyGenerator_Object.h"
 #include "benchware/MemoryInstrument/Korvo_MemoryInstrument_Object.h"
+#include "benchware/MicroBlaze/Korvo_Microblaze_Object.h"
 #include "benchware/MRW165/Korvo_Base165_Object.h"
 #include "benchware/MRW3000/Korvo_BaseMRW3000_Object.h"
 #include "benchware/MRW51/Korvo_51_Base.h"
 #include "benchware/MRW80/Korvo_Base80_Object.h"
-#include "benchware/MicroBlaze/Korvo_Microblaze_Object.h"
 #include "benchware/Nios2/Korvo_Nios2_Object.h"
 #include "benchware/PPC405/Korvo_PPC405_Object.h"
 #include "benchware/Terminal/Korvo_Terminal_Object.h"
@@ -28,12 +30,13 @@ namespace {
 // its place of the table.
 constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"generic devices", &GenericDevices_GetDriverCount, &GenericDevices_GetDriver},
-    // The custom instrument's group comes before the crosspoint switch's.
+    {"custom instrument", &CustomInstrumentDriverCount, &CreateCustomInstrumentDriver},
     {"crosspoint switch", &CrosspointSwitchDriverCount, &CreateCrosspointSwitchDriver},
     {"frequency counter", &FrequencyCounterDriverCount, &CreateFrequencyCounterDriver},
     {"frequency generator", &FrequencyGeneratorDriverCount, &CreateFrequencyGeneratorDriver},
     {"terminal", &TerminalDriverCount, &CreateTerminalDriver},
     {"digital I/O", &DigitalIODriverCount, &CreateDigitalIODriver},
+    {"digital I/O application", &DigitalIOApplicationDriverCount, &CreateDigitalIOApplicationDriver},
     // Before the board controllers, whose IDCODEs it shares but for the version field.
     {"MicroBlaze", &MicroBlaze_GetDriverCount, &MicroBlaze_GetDriver},
     {"board controllers", &TessaplexControllers_GetDriverCount, &TessaplexControllers_GetDriver},

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include <curl/curl.h>
 #include <zlib.h>
 
 #include <QDir>
@@ -13,6 +12,8 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamReader>
+
+#include "platform/CurlLibrary.h"
 
 namespace gatecraft {
 
@@ -46,17 +47,16 @@ QString LocalPath(const QString& APath) {
 }
 
 struct TCurlEasy {
-    TCurlEasy() {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        Handle = curl_easy_init();
+    TCurlEasy() : Api(Curl()) {
+        if (Api) Handle = Api->EasyInit();
     }
     ~TCurlEasy() {
-        if (Headers) curl_slist_free_all(Headers);
-        if (Handle) curl_easy_cleanup(Handle);
+        if (Headers) Api->SlistFreeAll(Headers);
+        if (Handle) Api->EasyCleanup(Handle);
     }
     TCurlEasy(const TCurlEasy&) = delete;
     TCurlEasy& operator=(const TCurlEasy&) = delete;
+    const TCurlLibrary* Api;
     CURL* Handle = nullptr;
     curl_slist* Headers = nullptr;
 };
@@ -89,30 +89,30 @@ CURLcode HttpGet(const QString& AUrl, bool AStopAtBody, long& AStatus, TBody& AB
     if (!curl.Handle) return CURLE_FAILED_INIT;
     const QByteArray url = AUrl.toUtf8();
     ABody.StopAtBody = AStopAtBody;
-    curl.Headers = curl_slist_append(curl.Headers, "Pragma: no-cache");
-    curl.Headers = curl_slist_append(curl.Headers, "Cache-Control: no-cache");
-    curl_easy_setopt(curl.Handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl.Handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.Headers = curl.Api->SlistAppend(curl.Headers, "Pragma: no-cache");
+    curl.Headers = curl.Api->SlistAppend(curl.Headers, "Cache-Control: no-cache");
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_URL, url.constData());
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_PROTOCOLS_STR, "http,https");
     const bool secure = QUrl(AUrl).scheme().compare(u"https", Qt::CaseInsensitive) == 0;
-    curl_easy_setopt(curl.Handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(curl.Handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl.Handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_SSL_VERIFYHOST, 2L);
     const QByteArray authorities = QFile::encodeName(GetTrustedCertificatesFile());
-    if (!authorities.isEmpty()) curl_easy_setopt(curl.Handle, CURLOPT_CAINFO, authorities.constData());
-    curl_easy_setopt(curl.Handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl.Handle, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl.Handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.Handle, CURLOPT_USERAGENT, cUserAgent);
-    curl_easy_setopt(curl.Handle, CURLOPT_HTTPHEADER, curl.Headers);
+    if (!authorities.isEmpty()) curl.Api->EasySetopt(curl.Handle, CURLOPT_CAINFO, authorities.constData());
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_MAXREDIRS, 5L);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_NOSIGNAL, 1L);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_USERAGENT, cUserAgent);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_HTTPHEADER, curl.Headers);
     const long timeout = GetTransferTimeoutMs();
-    curl_easy_setopt(curl.Handle, CURLOPT_CONNECTTIMEOUT_MS, timeout);
-    curl_easy_setopt(curl.Handle, CURLOPT_TIMEOUT_MS, timeout);
-    curl_easy_setopt(curl.Handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl.Handle, CURLOPT_XFERINFOFUNCTION, &AbortIfAsked);
-    curl_easy_setopt(curl.Handle, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(curl.Handle, CURLOPT_WRITEDATA, &ABody);
-    const CURLcode code = curl_easy_perform(curl.Handle);
-    curl_easy_getinfo(curl.Handle, CURLINFO_RESPONSE_CODE, &AStatus);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_TIMEOUT_MS, timeout);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_NOPROGRESS, 0L);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_XFERINFOFUNCTION, &AbortIfAsked);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl.Api->EasySetopt(curl.Handle, CURLOPT_WRITEDATA, &ABody);
+    const CURLcode code = curl.Api->EasyPerform(curl.Handle);
+    curl.Api->EasyGetinfo(curl.Handle, CURLINFO_RESPONSE_CODE, &AStatus);
     return code;
 }
 
@@ -143,7 +143,7 @@ TTransferResult FetchBytes(const QString& ASource, QByteArray& ABytes) {
                            .arg(UrlForDisplay(ASource))};
     if (code != CURLE_OK)
         return {false, QStringLiteral("Download of %1 failed: %2")
-                           .arg(UrlForDisplay(ASource), QString::fromUtf8(curl_easy_strerror(code)))};
+                           .arg(UrlForDisplay(ASource), CurlErrorText(code))};
     if (status < 200 || status > 299)
         return {false, QStringLiteral("Download of %1 failed: the server answered HTTP status %2")
                            .arg(UrlForDisplay(ASource))

@@ -533,7 +533,9 @@ TEST(WorkbenchDeviceActionsFiles, TheFlashFileTakesTheDevicesFlashExtension) {
 class TCustomInstrumentDriver : public TNonRefCountedObject<IKorvoDriverStub, IKorvoCustomInstrumentStub> {
 public:
     uint8_t GetID() override { return 0x2A; }
+    bool GetAutoShow() override { return AutoShow; }
     void ReleaseResources() override { ++Released; }
+    bool AutoShow = true;
     bool InvalidateResources() override { return ++Invalidated, false; }
     int Released = 0;
     int Invalidated = 0;
@@ -641,6 +643,36 @@ TEST_F(WorkbenchDeviceActions, InstrumentRequestsReachTheInstrumentWithThatIdent
     // Other messages keep their default answer and reach no instrument.
     EXPECT_EQ(SendMessage(window, cCustomInstrumentMessage + 1, 0x2A, 0), 0);
     EXPECT_EQ(instrument.Calls.size(), 2);
+}
+
+TEST_F(WorkbenchDeviceActions, CustomInstrumentsThatAskToBeShownOpenAtStartWhenThePreferenceSays) {
+    TCustomInstrument instrument;
+    const InterfacePtr<IKorvoCore> core(new TInstrumentCore);
+    THolder holder;
+    Commands().SetCommandsTarget(&holder);
+    const TFinally leave([&] {
+        Commands().SetCommandsTarget(nullptr);
+        DropFakeLinks();
+        Workbench->GetPreferences_Internal()->SetAutoShowCustomInstruments(false);
+    });
+    AddSoftLink(&instrument, core);
+    const auto startUp = [&] {
+        holder.Calls.clear();
+        instrument.Calls.clear();
+        Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(
+            InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)).Get()));
+    };
+    startUp();
+    EXPECT_TRUE(holder.Calls.isEmpty()) << "the preference is off";
+    Workbench->GetPreferences_Internal()->SetAutoShowCustomInstruments(true);
+    startUp();
+    EXPECT_EQ(holder.Calls, QStringList{u"show link"_qs}) << "as a double click: in the rack";
+    instrument.WithViewer = false;
+    startUp();
+    EXPECT_EQ(instrument.Calls, QStringList{u"custom 0"_qs}) << "without a viewer: its own panel";
+    instrument.Driver.AutoShow = false;
+    startUp();
+    EXPECT_TRUE(holder.Calls.isEmpty() && instrument.Calls.isEmpty()) << "it does not ask to be shown";
 }
 
 TEST_F(WorkbenchDeviceActions, ASoftDevicesCustomActionsTellTheirOwnState) {

@@ -100,6 +100,38 @@ TEST(MemIniFile, WritesOnUpdateFileAndReadsBack) {
     }
 }
 
+// The section index must answer what a scan in file order would: the first of two
+// sections of one name, the next one once that is erased, sections in file order after
+// many erasures, and names in any case.
+TEST(MemIniFile, SectionIndexKeepsFileOrderAndTheFirstOfTwoNames) {
+    TMemIniFile ini(WriteIni("[Twice]\nA=first\n[Other]\nB=1\n[twice]\nA=second\n"));
+    EXPECT_EQ(ini.ReadString("TWICE", "a", ""), "first");
+    ini.EraseSection("twice");
+    EXPECT_EQ(ini.ReadString("Twice", "A", ""), "second") << "the second section comes forward";
+    ini.EraseSection("Twice");
+    EXPECT_FALSE(ini.SectionExists("Twice"));
+
+    for (int n = 1; n <= 1000; ++n)
+        ini.WriteString(QStringLiteral("Document%1").arg(n), "DocumentPath", QString::number(n));
+    for (int n = 1; n <= 1000; n += 2)
+        ini.EraseSection(QStringLiteral("document%1").arg(n));
+    ini.WriteString("Document1", "DocumentPath", "again");
+    TStringList sections;
+    ini.ReadSections(sections);
+    ASSERT_EQ(sections.Count(), 502);
+    EXPECT_EQ(sections[0], "Other");
+    EXPECT_EQ(sections[1], "Document2");
+    EXPECT_EQ(sections[500], "Document1000");
+    EXPECT_EQ(sections[501], "Document1") << "a section written anew goes last";
+    EXPECT_EQ(ini.ReadString("DOCUMENT998", "documentpath", ""), "998");
+    EXPECT_TRUE(ini.ValueExists("document2", "DOCUMENTPATH"));
+    EXPECT_FALSE(ini.SectionExists("Document3"));
+
+    ini.SetCaseSensitive(true);
+    EXPECT_EQ(ini.ReadString("document2", "DocumentPath", "none"), "none");
+    EXPECT_EQ(ini.ReadString("Document2", "DocumentPath", "none"), "2");
+}
+
 TEST(MemIniFile, ReadsWindows1252Files) {
     const TMemIniFile ini(WriteIni("[S]\nName=M\xFCller\n"));
     EXPECT_EQ(ini.ReadString("S", "Name", ""), QStringLiteral("Müller"));

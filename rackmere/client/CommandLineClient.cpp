@@ -14,6 +14,7 @@
 #include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rackmere/vfs/VFSDriveMgr.h"
+#include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/idl/InstrumentDriverInterfaces.h"
 #include "rtl/idl/KorvoNotificationInterfaces.h"
@@ -187,10 +188,17 @@ void TCommandLineClient::Teardown() {
                               .arg(QLatin1String(what), QString::fromUtf8(e.what())));
         }
     };
+    // The scripts end first, while everything they may still reach is there; the binder
+    // answers nil unless the scripting plug-in is loaded.
+    step("close the script projects", [&] {
+        if (const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface()) quillrun->FinishAllScripts();
+    });
     step("announce the shut-down", [&] {
         BroadcastNotification(
             InterfacePtr<IViewNotification>(new TViewNotification(cApplicationShutdownStarted)));
     });
+    // The panel windows give their views back before the documents and drives behind them go.
+    step("free the server view windows", [&] { FreeServerViewForms(); });
     FCurrentOutputGenerator.Reset();
     step("close the documents", [&] {
         for (int32_t m = 0; m < GetCount(); ++m) {
@@ -208,7 +216,6 @@ void TCommandLineClient::Teardown() {
         }
     });
     step("free the virtual drives", [&] { VFS_FreeManagers(); });
-    step("free the server view windows", [&] { FreeServerViewForms(); });
     DestroyClient();
     FCurrentView.Reset();
     FModuleManager.reset();

@@ -1,13 +1,13 @@
 #include "rackmere/errors/ClientException.h"
 
 #include "platform/Application.h"
+#include "platform/CurlLibrary.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 
-#include <curl/curl.h>
 #include <dlfcn.h>
 
 #include <QApplication>
@@ -55,11 +55,6 @@ QString RetryQuestion(const QStringList& AMessages) {
     return text + cCrLf + QStringLiteral("Would you like to try again?");
 }
 
-void CurlGlobalInit() {
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
-}
-
 size_t CollectBody(char* AData, size_t ASize, size_t ACount, void* ABody) {
     static_cast<QByteArray*>(ABody)->append(AData, static_cast<qsizetype>(ASize * ACount));
     return ASize * ACount;
@@ -76,46 +71,47 @@ int ShowProgress(void* ABar, curl_off_t, curl_off_t, curl_off_t, curl_off_t AUpl
 // One post of the body; empty when the server answered with success, else the lines of
 // the retry question.
 QStringList Post(const QString& AUrl, const TMsMultiPartFormDataStream& AStream, QProgressBar* ABar) {
-    CurlGlobalInit();
-    CURL* curl = curl_easy_init();
+    const TCurlLibrary* api = Curl();
+    if (!api) return {CurlLoadError()};
+    CURL* curl = api->EasyInit();
     if (!curl) return {QStringLiteral("The HTTP client cannot be created")};
     const QByteArray url = AUrl.toUtf8();
     const QByteArray contentType =
         QStringLiteral("Content-Type: %1").arg(AStream.RequestContentType()).toUtf8();
-    curl_slist* headers = curl_slist_append(nullptr, contentType.constData());
+    curl_slist* headers = api->SlistAppend(nullptr, contentType.constData());
     // The whole body goes at once; no waiting for a 100 Continue the server may not send.
-    headers = curl_slist_append(headers, "Expect:");
+    headers = api->SlistAppend(headers, "Expect:");
     QByteArray response;
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Varnox Designer");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, AStream.Data().constData());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(AStream.Data().size()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &ShowProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, ABar);
-    const CURLcode code = curl_easy_perform(curl);
+    api->EasySetopt(curl, CURLOPT_URL, url.constData());
+    api->EasySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->EasySetopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    api->EasySetopt(curl, CURLOPT_USERAGENT, "Varnox Designer");
+    api->EasySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    api->EasySetopt(curl, CURLOPT_POST, 1L);
+    api->EasySetopt(curl, CURLOPT_POSTFIELDS, AStream.Data().constData());
+    api->EasySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(AStream.Data().size()));
+    api->EasySetopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
+    api->EasySetopt(curl, CURLOPT_WRITEDATA, &response);
+    api->EasySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api->EasySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api->EasySetopt(curl, CURLOPT_XFERINFOFUNCTION, &ShowProgress);
+    api->EasySetopt(curl, CURLOPT_XFERINFODATA, ABar);
+    const CURLcode code = api->EasyPerform(curl);
     long status = 0;
     long systemError = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api->EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api->EasyGetinfo(curl, CURLINFO_OS_ERRNO, &systemError);
+    api->SlistFreeAll(headers);
+    api->EasyCleanup(curl);
 
     QStringList messages;
     if (code != CURLE_OK) {
         if (systemError != 0)
             messages << QString::fromLocal8Bit(std::strerror(static_cast<int>(systemError)));
         messages << (errorText[0] ? QString::fromUtf8(errorText)
-                                  : QString::fromUtf8(curl_easy_strerror(code)));
+                                  : QString::fromUtf8(api->EasyStrerror(code)));
     } else if (status < 200 || status > 299) {
         messages << QStringLiteral("The issue server answered with HTTP status %1").arg(status);
     }

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/XPSplitButton.h"
 #include "rtl/controls/instruments/InstrumentChecks.h"
 #include "sim/TessaplexSimExports.h"
 #include "testing/TestSupport.h"
@@ -237,8 +239,21 @@ TEST(HostHardDeviceViewerChild, DISABLED_ViewerOfTheBoardsFpgaShowsLivePins) {
     gui_fakes::SaveShot(viewer, u"hard-device-viewer-rack-live"_qs);
     QTest::mouseClick(live, Qt::LeftButton, {}, QPoint(8, live->height() / 2));
     EXPECT_FALSE(live->isChecked());
-    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 
+    // "BSDL Information" drops the device's BSDL facts down under its arrow.
+    auto* bsdl = dynamic_cast<TXPSplitButton*>(panel->findChild<QWidget*>(u"Button_BSDL"_qs));
+    ASSERT_TRUE(bsdl);
+    ASSERT_TRUE(bsdl->isEnabled()) << "the FPGA's BSDL file is installed";
+    QTest::mouseClick(bsdl, Qt::LeftButton, {}, bsdl->ArrowRect().center());
+    QWidget* details = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (details = ShownWidget("Panel_Details")); }, cStepTimeout));
+    auto* idcode = details->findChild<QLineEdit*>(u"Edit_IDCODE"_qs);
+    ASSERT_TRUE(idcode);
+    EXPECT_FALSE(idcode->text().isEmpty());
+    gui_fakes::SaveShot(details->window(), u"hard-device-viewer-bsdl-details"_qs);
+    QTest::mouseClick(bsdl, Qt::LeftButton, {}, bsdl->ArrowRect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !details->isVisible(); }, cStepTimeout));
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
 TEST(HostHardDeviceViewerChild, DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga) {

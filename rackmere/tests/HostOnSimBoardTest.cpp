@@ -41,6 +41,7 @@
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "sim/TessaplexSimExports.h"
+#include "testing/CustomInstrumentFile.h"
 #include "testing/TestSupport.h"
 
 using namespace rackmere;
@@ -1253,6 +1254,31 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptWalksTheBoardsChains) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
+// A script run by the scripting plug-in reaches the schematic unit: its records, routines,
+// interrupts builder and constants answer, and without a schematic editor SchServer is nil.
+TEST(HostOnSimBoardChild, DISABLED_ScriptReachesTheSchematicUnit) {
+    THostOnBoard host;
+    TMainForm* form = MainForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }, cStartTimeout));
+    const QStringList lines = RunScriptFileInHost(host, u"L, R, B"_qs, uR"(
+    L := TLocation;
+    L.X := 10000;
+    L.Y := 393701;
+    R := TCoordRect;
+    R.x2 := 5;
+    B := TCorvaneExportedInterruptsBuilder.Create('');
+    B.InterruptExportType[2] := 1;
+    Writeln(F, GetDisplayStringFromLocation(L, eMil), ' ', R.Right, ' ', B.GetMask_Control, ' ', c1_00MM, ' ',
+            CoordUnitToString(10000, eMil), ' ', SchServer = nil);
+    B.InterruptKind[40] := 1;)"_qs);
+    ASSERT_GE(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0].trimmed(), u"(1mil,39.37mil) 5 4 393701 1mil True"_qs);
+    // The message ends the error: a builder write outside the interrupts is refused.
+    EXPECT_TRUE(lines[1].startsWith(u"error: "_qs)) << lines[1].toStdString();
+    EXPECT_EQ(lines.back().trimmed(), u"Interrupt number 40 is outside 0 to 31"_qs);
+}
+
 // Runs one of the child cases in a process of its own, on the simulated boards with the
 // soft and hard devices named (none: the default ones), reached through both cable kinds
 // unless one is named.
@@ -1352,4 +1378,158 @@ TEST(HostOnSimBoard, AScriptBroadcastsANotificationWithAnObjectToTheLiveDevicesV
 
 TEST(HostOnSimBoard, AScriptInTheHostWalksTheBoardsChainsAsTheHostSeesThem) {
     RunHostChild(u"DISABLED_ScriptWalksTheBoardsChains"_qs, QString());
+}
+
+TEST(HostOnSimBoard, AScriptInTheHostReachesTheSchematicUnit) {
+    RunHostChild(u"DISABLED_ScriptReachesTheSchematicUnit"_qs, QString());
+}
+
+// ---------------------------------------------------------------------------------------
+// Custom instruments: a designed panel in the rack and one in a panel of its own
+
+namespace {
+
+// The simulator's pins of a soft device of board 0, as a probe on the board would set and
+// read them.
+struct TSimPinsAccess {
+    TSimPinsAccess() {
+        const HMODULE simulator =
+            LoadLibrary(testing_support::SystemDir() + u'/' + QLatin1String(sim::TessaplexSimModuleName));
+        SetInputPins = reinterpret_cast<TTessaplexSim_SetInputPins>(
+            GetProcAddress(simulator, "TessaplexSim_SetInputPins"));
+        GetOutputPins = reinterpret_cast<TTessaplexSim_GetOutputPins>(
+            GetProcAddress(simulator, "TessaplexSim_GetOutputPins"));
+    }
+    uint32_t Outputs(int32_t ADevice) const {
+        uint32_t value = 0xFFFFFFFFu;
+        if (!GetOutputPins || GetOutputPins(0, ADevice, 0, &value) != 0) return 0xFFFFFFFFu;
+        return value;
+    }
+    TTessaplexSim_SetInputPins SetInputPins = nullptr;
+    TTessaplexSim_GetOutputPins GetOutputPins = nullptr;
+};
+
+// The board's default soft devices come first; the two custom instruments follow.
+constexpr int32_t cRackInstrumentDevice = 6;
+
+QObject* DesignControl(QWidget* AParent, const char* AName) {
+    return AParent ? AParent->findChild<QObject*>(QString::fromLatin1(AName)) : nullptr;
+}
+
+bool ScriptErrorShown(QWidget* ATile) {
+    auto* label = ATile ? ATile->findChild<QWidget*>(u"Label_ScriptError"_qs) : nullptr;
+    return label && label->isVisible();
+}
+
+} // namespace
+
+TEST(HostOnSimBoardChild, DISABLED_CustomInstruments) {
+    TLiveHost live;
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    TInstrumentHolderForm& rack = *live.Form->Manager->Rack();
+    const TSimPinsAccess pins;
+    ASSERT_TRUE(pins.SetInputPins && pins.GetOutputPins);
+
+    // The instrument that asks to be shown at start is in the rack with its designed panel.
+    QWidget* tile = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (tile = TileWith(rack, "KnobLevel")) != nullptr; }, cStepTimeout))
+        << rack.Tiles.size() << " tiles";
+    ASSERT_FALSE(ScriptErrorShown(tile));
+    QObject* knob = DesignControl(tile, "KnobLevel");
+    auto* enable = tile->findChild<QWidget*>(u"ButtonEnable"_qs);
+    auto* clear = tile->findChild<QWidget*>(u"ButtonClear"_qs);
+    QObject* leds = DesignControl(tile, "LedsSwitches");
+    QObject* graph = DesignControl(tile, "GraphSwitches");
+    QObject* polls = DesignControl(tile, "LabelPolls");
+    ASSERT_TRUE(knob && enable && clear && leds && graph && polls);
+
+    // Knob and buttons drive the simulated outputs: Level in bits 0..7, Enable in bit 8,
+    // and the Clear button's script clears Level.
+    knob->setProperty("Value", 90.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pins.Outputs(cRackInstrumentDevice) == 0x05Au; }, cStepTimeout))
+        << std::hex << pins.Outputs(cRackInstrumentDevice);
+    QTest::mouseClick(enable, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pins.Outputs(cRackInstrumentDevice) == 0x15Au; }, cStepTimeout))
+        << std::hex << pins.Outputs(cRackInstrumentDevice);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pins.Outputs(cRackInstrumentDevice) == 0x100u; }, cStepTimeout))
+        << std::hex << pins.Outputs(cRackInstrumentDevice);
+
+    // The LEDs and the graph follow the simulated inputs, and the script's OnReadWrite runs
+    // on every poll.
+    ASSERT_EQ(pins.SetInputPins(0, cRackInstrumentDevice, 0, 0xA5), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return leds->property("Value").toUInt() == 0xA5u && graph->property("Value").toDouble() == 165.0;
+        },
+        cStepTimeout))
+        << leds->property("Value").toUInt();
+    const int before = polls->property("Caption").toInt();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return polls->property("Caption").toInt() >= before + 3; }, cStepTimeout))
+        << polls->property("Caption").toString().toStdString();
+    QTest::qWait(300);
+    SaveShot(tile, u"HostRack_CustomInstrument"_qs);
+
+    // A script error is shown and stops the script; the polls go on reading the inputs.
+    ASSERT_EQ(pins.SetInputPins(0, cRackInstrumentDevice, 0, 0xFF), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScriptErrorShown(tile); }, cStepTimeout));
+    const QString stopped = polls->property("Caption").toString();
+    ASSERT_EQ(pins.SetInputPins(0, cRackInstrumentDevice, 0, 0x0F), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leds->property("Value").toUInt() == 0x0Fu; }, cStepTimeout));
+    EXPECT_EQ(polls->property("Caption").toString(), stopped);
+    QTest::qWait(300);
+    SaveShot(tile, u"HostRack_CustomInstrument_ScriptError"_qs);
+
+    // Restarted (off line and live again), the panel comes back without the error and its
+    // script runs again.
+    GoOffLine(live.Form);
+    ASSERT_NO_FATAL_FAILURE(GoLive(live.Form, live.Dialogs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (tile = TileWith(rack, "KnobLevel")) != nullptr; }, cStepTimeout));
+    polls = DesignControl(tile, "LabelPolls");
+    EXPECT_FALSE(ScriptErrorShown(tile));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return polls->property("Caption").toInt() >= 2; }, cStepTimeout));
+
+    // The instrument whose file asks for a panel of its own opens in its own window.
+    QWidget* window = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->findChild<QWidget*>(u"CustomInstrumentPanelForm"_qs)) window = w;
+            return window != nullptr;
+        },
+        cStepTimeout))
+        << ShownWindowTitles().toStdString();
+    if (window) {
+        QWidget* panel = window->findChild<QWidget*>(u"CustomInstrumentPanelForm"_qs);
+        EXPECT_TRUE(panel->findChild<QWidget*>(u"KnobLevel"_qs));
+        EXPECT_NE(window, rack.window());
+        EXPECT_EQ(panel->windowTitle(), u"Free Blinker"_qs);
+        EXPECT_GE(panel->width(), 600) << window->width() << "x" << window->height();
+        QTest::qWait(300);
+        SaveShot(window->width() > 0 && window->height() > 0 ? window : panel,
+                 u"HostCustomInstrument_FreePanel"_qs);
+    }
+    EXPECT_TRUE(live.Dialogs.Shown.isEmpty()) << live.Dialogs.Shown.join(u'\n').toStdString();
+    GoOffLine(live.Form);
+}
+
+TEST(HostOnSimBoard, CustomInstrumentsRunTheirDesignedPanelsInTheRackAndInAPanelOfTheirOwn) {
+    const QString folder = testing_support::MakeTempDir(u"instruments"_qs);
+    const auto write = [&](const QString& AName, const QString& AConfig) {
+        const std::vector<uint8_t> bytes =
+            custom_test::InstrumentFile(AConfig, custom_test::cCode, custom_test::cDesign, true);
+        QFile file(folder + u'/' + AName);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return file.fileName();
+    };
+    const QString rackFile = write(u"rack.tpk"_qs, custom_test::cConfig);
+    const QString panelFile = write(
+        u"panel.tpk"_qs, QString(custom_test::cConfig).replace(u"Blinker Panel"_qs, u"Free Blinker"_qs) +
+                             u"|CustomPanelViewer=True"_qs);
+    RunHostChild(u"DISABLED_CustomInstruments"_qs,
+                 u"CUSTOM_INSTRUMENT:"_qs + rackFile + u",CUSTOM_INSTRUMENT:"_qs + panelFile);
 }

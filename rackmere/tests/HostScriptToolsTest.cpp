@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -465,12 +466,15 @@ TEST(HostScriptTools, CtrlBreakPausesALoopingScriptAndStopEndsIt) {
     if (display.Name.isEmpty()) GTEST_SKIP() << "Xvfb could not be started";
     const QString dir = testing_support::MakeTempDir(QStringLiteral("busy"));
     const QString out = dir + QStringLiteral("/out.txt");
-    // Long enough for the key, short enough to end by itself when the key is not seen.
+    const QString started = dir + QStringLiteral("/started.txt");
+    // Long enough for the key, short enough to end by itself when the key is not seen. It
+    // says when it runs: the first run of a session also registers the script units first.
     Write(dir + QStringLiteral("/Busy.pas"),
-          QStringLiteral("procedure Spin;\nvar I, F;\nbegin\n  I := 0;\n  while I < 100000000 do\n"
+          QStringLiteral("procedure Spin;\nvar I, F;\nbegin\n  AssignFile(F, %2); Rewrite(F); CloseFile(F);\n"
+                         "  I := 0;\n  while I < 100000000 do\n"
                          "    I := I + 1;\n  AssignFile(F, %1);\n  Rewrite(F);\n  Writeln(F, I);\n"
                          "  CloseFile(F);\nend;\n")
-              .arg(Quoted(out)));
+              .arg(Quoted(out), Quoted(started)));
     TBoxReader boxes;
     THostWithScripts host;
     host.Workspace->AddProject(dir + QStringLiteral("/Busy.PrjScr"), {dir + QStringLiteral("/Busy.pas")});
@@ -478,13 +482,14 @@ TEST(HostScriptTools, CtrlBreakPausesALoopingScriptAndStopEndsIt) {
     ASSERT_TRUE(quillrun);
     const InterfacePtr<IQuillrunDebugger> debugger = quillrun->GetDebugger();
 
-    // The key is pressed until the run pauses; the run grabs it once it has started.
+    // The key is pressed, once the script runs, until the run pauses.
     std::atomic<bool> paused{false};
     std::atomic<int> presses{0};
     std::thread presser([&] {
         for (int i = 0; i < 100 && !paused; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!paused && testing_support::SendCtrlBreak(display.Name)) ++presses;
+            if (QFileInfo::exists(started) && !paused && testing_support::SendCtrlBreak(display.Name))
+                ++presses;
         }
     });
     int seen = 0;
@@ -511,7 +516,7 @@ TEST(HostScriptTools, CtrlBreakPausesALoopingScriptAndStopEndsIt) {
     EXPECT_EQ(Read(out), QStringLiteral("<none>")) << "stopped before its end";
     const QStringList shown = host.EditorCalls.filter(QStringLiteral("ShowExecutionPoint Busy.pas"));
     ASSERT_EQ(shown.size(), 1) << host.EditorCalls.join(u'\n').toStdString();
-    EXPECT_TRUE(shown[0].endsWith(u" 4") || shown[0].endsWith(u" 5")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(u" 5") || shown[0].endsWith(u" 6")) << shown[0].toStdString();
     EXPECT_TRUE(quillrun->GetRunningProjectFileName().isEmpty());
     EXPECT_EQ(boxes.Take(), QStringList());
 }

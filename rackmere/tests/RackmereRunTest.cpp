@@ -60,6 +60,14 @@ TRun RunHost(const QString& executable, int signal, const QString& fakeLog = QSt
     return run;
 }
 
+// The program copied into a program folder of the test's; empty when it cannot be copied.
+QString CopyOfTheHost(const QString& folder) {
+    const QString executable = folder + QStringLiteral("/Rackmere");
+    if (!QFile::copy(testing_support::HostExecutable(), executable)) return QString();
+    QFile::setPermissions(executable, QFile::permissions(executable) | QFileDevice::ExeOwner);
+    return executable;
+}
+
 QStringList Starting(const QStringList& lines, const QString& prefix) {
     QStringList result;
     for (const QString& line : lines)
@@ -108,9 +116,8 @@ TEST(RackmereRun, AnnouncesStartUpToItsServersInStartOrderAndEndsOnSigint) {
         QStringLiteral("[Mappings]\nAtlasdesk=Atlasdesk.so\nGatecraft=Gatecraft.so\nQuillrun=Quillrun.so\n"));
     for (const char* name : {"Atlasdesk", "Gatecraft", "Quillrun"})
         hosttest::InstallFakeModule(folder, QStringLiteral("HostModule"), QString::fromLatin1(name));
-    const QString executable = folder + QStringLiteral("/Rackmere");
-    ASSERT_TRUE(QFile::copy(testing_support::HostExecutable(), executable));
-    QFile::setPermissions(executable, QFile::permissions(executable) | QFileDevice::ExeOwner);
+    const QString executable = CopyOfTheHost(folder);
+    ASSERT_FALSE(executable.isEmpty());
     const QString fakeLog = folder + QStringLiteral("/fake.log");
 
     const TRun run = RunHost(executable, SIGINT, fakeLog);
@@ -125,6 +132,34 @@ TEST(RackmereRun, AnnouncesStartUpToItsServersInStartOrderAndEndsOnSigint) {
     EXPECT_EQ(startupComplete, QStringList({"Atlasdesk: view 6", "Gatecraft: view 6", "Quillrun: view 6"}));
     EXPECT_EQ(shutdownStarted, QStringList({"Atlasdesk: view 7", "Gatecraft: view 7", "Quillrun: view 7"}));
     EXPECT_EQ(events.last(), QStringLiteral("Atlasdesk: destroyed"));
+}
+
+TEST(RackmereRun, ShutDownEndsTheScriptsThenFreesThePanelsBeforeTheDocumentsClose) {
+    // The real scripting plug-in beside a test module that, once started, shows a panel,
+    // opens a document and starts a global script run.
+    const QString folder = hosttest::MakeProgramFolder(QStringLiteral(
+        "[Mappings]\nAtlasdesk=AtlasdeskWatch.so\nGatecraft=Gatecraft.so\nQuillrun=Quillrun.so\n"));
+    hosttest::InstallFakeModule(folder, QStringLiteral("HostModule"), QStringLiteral("AtlasdeskWatch"));
+    hosttest::InstallFakeModule(folder, QStringLiteral("HostModule"), QStringLiteral("Gatecraft"));
+    ASSERT_TRUE(QFile::copy(testing_support::SystemDir() + QStringLiteral("/Quillrun.so"),
+                            folder + QStringLiteral("/System/Quillrun.so")));
+    const QString executable = CopyOfTheHost(folder);
+    ASSERT_FALSE(executable.isEmpty());
+    const QString fakeLog = folder + QStringLiteral("/fake.log");
+
+    const TRun run = RunHost(executable, SIGTERM, fakeLog);
+    EXPECT_EQ(run.ExitCode, 0) << run.Lines.join(u'\n').toStdString();
+    const QStringList events = Starting(
+        QString::fromUtf8(testing_support::ReadFile(fakeLog)).split(u'\n', Qt::SkipEmptyParts),
+        QStringLiteral("AtlasdeskWatch: "));
+    const qsizetype started = events.indexOf(QStringLiteral("AtlasdeskWatch: script run started"));
+    ASSERT_GE(started, 0) << events.join(u'\n').toStdString();
+    // The run ends before the modules hear of the shut-down; the panel goes before the
+    // document is closed (before close 8, closing 2, closed 19).
+    EXPECT_EQ(events.mid(started + 1).join(u'\n').toStdString(),
+              "AtlasdeskWatch: script run released\nAtlasdeskWatch: view 7\nAtlasdeskWatch: panel window gone\n"
+              "AtlasdeskWatch: document 8\nAtlasdeskWatch: document 2\nAtlasdeskWatch: document 19\n"
+              "AtlasdeskWatch: destroyed");
 }
 
 TEST(RackmereRun, AFailingServerEndsStartUpWithAnErrorAndNoCrash) {

@@ -329,10 +329,17 @@ bool OpenFolder(const QString& Path, QWidget*) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Path));
 }
 
-QString FindFileIgnoringCase(const QString& path) {
+namespace {
+
+bool IsWanted(const QString& path, bool folder) {
+    const QFileInfo info(path);
+    return folder ? info.isDir() : info.isFile();
+}
+
+QString FindIgnoringCase(const QString& path, bool folder) {
     const QString unixPath = QString(path).replace(u'\\', u'/');
     if (unixPath.isEmpty()) return QString();
-    if (QFileInfo(unixPath).isFile()) return unixPath;
+    if (IsWanted(unixPath, folder)) return unixPath;
     // Walk the components; a component that is not there as written is looked up among
     // the folder's entries ignoring case.
     const bool absolute = unixPath.startsWith(u'/');
@@ -355,8 +362,18 @@ QString FindFileIgnoringCase(const QString& path) {
         }
         current = next;
     }
-    if (!QFileInfo(current).isFile()) return QString();
+    if (!IsWanted(current, folder)) return QString();
     return absolute || unixPath.startsWith(QStringLiteral("./")) ? current : current.mid(2);
+}
+
+} // namespace
+
+QString FindFileIgnoringCase(const QString& path) {
+    return FindIgnoringCase(path, false);
+}
+
+QString FindFolderIgnoringCase(const QString& path) {
+    return FindIgnoringCase(path, true);
 }
 
 // ---- finding files in well-known places ----

@@ -98,6 +98,8 @@ bool OpenFolder(const QString& Path, QWidget* Parent);
 // match exactly; "\" separators are read as "/". Empty when there is none. Never changes
 // the case of a path that exists as written.
 QString FindFileIgnoringCase(const QString& path);
+// The same for an existing folder.
+QString FindFolderIgnoringCase(const QString& path);
 
 // ---- finding files in well-known places ----
 //

@@ -18,7 +18,6 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -226,10 +225,10 @@ void THardDevicePinsPanel::BuildControls() {
     Edit_TopDocumentFileName->setObjectName(QStringLiteral("Edit_TopDocumentFileName"));
     Edit_TopDocumentFileName->setReadOnly(true);
     top->addWidget(Edit_TopDocumentFileName, 1);
-    Button_BSDL = new QToolButton(this);
+    Button_BSDL = new TXPSplitButton(this);
     Button_BSDL->setObjectName(QStringLiteral("Button_BSDL"));
     Button_BSDL->setText(QStringLiteral("BSDL Information"));
-    Button_BSDL->setCheckable(true);
+    Button_BSDL->setMinimumWidth(Button_BSDL->fontMetrics().horizontalAdvance(Button_BSDL->text()) + 36);
     Button_BSDL->setEnabled(false);
     top->addWidget(Button_BSDL);
     top->addWidget(new QLabel(QStringLiteral("PCB Project And  Component Link"), this));
@@ -242,11 +241,10 @@ void THardDevicePinsPanel::BuildControls() {
     Button_RebuildPCBLinks->setObjectName(QStringLiteral("Button_RebuildPCBLinks"));
     top->addWidget(Button_RebuildPCBLinks);
 
-    // BSDL facts, dropped down by the BSDL button.
+    // BSDL facts, dropped down under the BSDL button.
     Panel_Details = new QFrame(this);
     Panel_Details->setObjectName(QStringLiteral("Panel_Details"));
     Panel_Details->setFrameShape(QFrame::StyledPanel);
-    Panel_Details->hide();
     auto* details = new QHBoxLayout(Panel_Details);
     for (const char* group : {"TAP Controller Pins", "Instructions", "General"}) {
         auto* box = new QGroupBox(QString::fromLatin1(group), Panel_Details);
@@ -254,8 +252,9 @@ void THardDevicePinsPanel::BuildControls() {
         box->setLayout(new QFormLayout);
         details->addWidget(box);
     }
-    layout->addWidget(Panel_Details);
-    connect(Button_BSDL, &QToolButton::toggled, Panel_Details, &QWidget::setVisible);
+    Button_BSDL->SetPopupControl(Panel_Details);
+    // Sized to what the last fill put in it, as it drops down.
+    Button_BSDL->OnBeforeShowPopup = [this] { Panel_Details->adjustSize(); };
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("Splitter_Vertical"));

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include "rtl/controls/XPSplitButton.h"
 #include "rtl/harddevice/Rt_HardDevicePinModel.h"
 #include "rtl/harddevice/Rt_HardDeviceViewer_Painters.h"
 #include "rtl/idl/ClientServerInterfaces.h"
@@ -28,7 +29,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TXPCollapseSection;
@@ -117,7 +117,7 @@ public:
 
     // Controls.
     QLineEdit* Edit_TopDocumentFileName = nullptr;
-    QToolButton* Button_BSDL = nullptr;
+    TXPSplitButton* Button_BSDL = nullptr;
     QComboBox* ComboBox_PCBComponent = nullptr;
     QPushButton* Button_RebuildPCBLinks = nullptr;
     QTreeWidget* PinList = nullptr;

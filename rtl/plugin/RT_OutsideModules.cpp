@@ -253,6 +253,13 @@ HRESULT GetConfiguratorManager(InterfacePtr<IConfiguratorManager>& Manager) {
     }
 }
 
+void rt_plugin_testing::SetTunewrightModule(const QString& AFileName) {
+    static HMODULE taken = nullptr;
+    if (taken) FreeLibrary(taken);
+    taken = AFileName.isEmpty() ? nullptr : LoadLibrary(AFileName);
+    gTunewright = taken;
+}
+
 bool IsConfigurableInstrumentKind(const QString& Kind) {
     return Kind.compare(QStringLiteral("DIGITAL_IO"), Qt::CaseInsensitive) == 0 ||
            Kind.compare(QStringLiteral("MEMORY_INSTRUMENT"), Qt::CaseInsensitive) == 0;

@@ -71,6 +71,12 @@ bool RunCaploaderTests();
 InterfacePtr<IInterface> GetPennantPreferences();
 // The failure status of the configurator's entry point, else 0.
 HRESULT GetConfiguratorManager(InterfacePtr<IConfiguratorManager>& Manager);
+
+namespace rt_plugin_testing {
+// Takes the module of that file as the configurator module (loading it) in place of the
+// installed one; an empty path forgets it, so that the installed module is looked for again.
+void SetTunewrightModule(const QString& AFileName);
+} // namespace rt_plugin_testing
 bool IsConfigurableInstrumentKind(const QString& Kind);
 
 bool IsHostedByDesignPlatform();

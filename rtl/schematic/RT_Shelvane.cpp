@@ -16,6 +16,23 @@ InterfacePtr<IDeviceSheetManager> DeviceSheetManager() {
     return ShelvaneInterface<IDeviceSheetManager>("LibApi_GetDeviceSheetManager");
 }
 
+bool ExtractLibrarySources(const QString& ALibraryPath, QString& AError) {
+    HMODULE module = GetModuleHandle(cShelvaneModuleName);
+    auto extract = module ? reinterpret_cast<TExtractLibrarySourcesProc>(
+                                GetProcAddress(module, cExtractLibrarySourcesExport))
+                          : nullptr;
+    if (!extract) {
+        AError = QStringLiteral("The sources of %1 cannot be extracted: the library module is not loaded")
+                     .arg(ALibraryPath);
+        return false;
+    }
+    if (Failed(extract(ALibraryPath.toUtf8().constData()))) {
+        AError = QStringLiteral("The sources of %1 could not be extracted").arg(ALibraryPath);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 void CheckIndex(int32_t AIndex, size_t ACount) {

@@ -15,6 +15,13 @@
 InterfacePtr<IModelTypeManager> ModelTypeManager();
 InterfacePtr<IShelvaneManager> ShelvaneManager();
 InterfacePtr<IDeviceSheetManager> DeviceSheetManager();
+// Has the module extract an integrated library's schematic and PCB sources into a library
+// package project in the library's folder. False with the reason when the module is not
+// loaded, lacks the export or reports a failure.
+bool ExtractLibrarySources(const QString& ALibraryPath, QString& AError);
+// The export behind it: the library's path in UTF-8.
+using TExtractLibrarySourcesProc = HRESULT (*)(const char* ALibraryPath);
+inline constexpr char cExtractLibrarySourcesExport[] = "LibApi_ExtractLibrarySources";
 
 // A model data file and the names of the entities it holds.
 class TModelDatafile : public TInterfacedObject<IModelDatafileImpl> {

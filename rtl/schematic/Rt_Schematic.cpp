@@ -15,8 +15,11 @@ namespace {
 template <class Visit>
 void ForEachChild(ISch_BasicContainer* AContainer, TObjectId AKind, TIterationDepth ADepth, bool AFromLibrary,
                   bool ACurrentModeOnly, Visit&& AVisit) {
-    InterfacePtr<ISch_Iterator> iterator =
-        AFromLibrary ? AContainer->SchLibIterator_Create() : AContainer->SchIterator_Create();
+    // A library's own iterator walks its components; anything else iterates as a container.
+    InterfacePtr<ISch_Lib> library;
+    InterfacePtr<ISch_Iterator> iterator = AFromLibrary && Supports<ISch_Lib>(AContainer, library)
+                                               ? library->SchLibIterator_Create()
+                                               : AContainer->SchIterator_Create();
     if (!iterator) return;
     struct TGiveBack {
         ISch_BasicContainer* Container;
@@ -30,7 +33,7 @@ void ForEachChild(ISch_BasicContainer* AContainer, TObjectId AKind, TIterationDe
         }
     } giveBack{AContainer, iterator};
     iterator->SetState_IterationDepth(ADepth);
-    iterator->AddFilter_ObjectSet(TObjectSet{AKind}.Bits());
+    iterator->AddFilter_ObjectSet(TObjectSet{AKind});
     if (ACurrentModeOnly) iterator->AddFilter_CurrentDisplayModePrimitives();
     for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object;
          object = iterator->NextSchObject())
@@ -85,6 +88,25 @@ InterfacePtr<ISch_ServerInterface> SchServer() {
     const InterfacePtr<IClient> client = Client();
     if (!client) return nullptr;
     return ServerOfModule<ISch_ServerInterface>(client.Get(), QStringLiteral("SCH"));
+}
+
+TObjectList ChildObjects(ISch_BasicContainer* AContainer, TObjectId AKind, TIterationDepth ADepth,
+                         const TGUID& AIID, bool AFromLibrary, bool ACurrentModeOnly) {
+    TObjectList list;
+    if (!AContainer) return list;
+    ForEachChild(AContainer, AKind, ADepth, AFromLibrary, ACurrentModeOnly, [&](const auto& object) {
+        void* offered = nullptr;
+        const bool offers = Supports(static_cast<IInterface*>(object.Get()), AIID, &offered);
+        // The reference the question took is given back at once; the list holds its own.
+        const InterfacePtr<IInterface> given =
+            InterfacePtr<IInterface>::Adopt(static_cast<IInterface*>(offered));
+        if (!offers)
+            throw EIntfCastError(
+                QStringLiteral("The schematic object does not offer the interface asked for"));
+        list.push_back(object);
+        return true;
+    });
+    return list;
 }
 
 THandleList GetState_AllImplementations(ISch_Component* ASchComponent) {

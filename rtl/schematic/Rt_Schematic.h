@@ -28,6 +28,13 @@ RACKMERE_DECLARE_EXCEPTION(EIntfCastError, Exception)
 
 InterfacePtr<ISch_ServerInterface> SchServer();
 
+using TObjectList = std::vector<InterfacePtr<ISch_BasicContainer>>;
+
+// The children of the kind as counted references, each checked to offer AIID (a library's
+// components when AFromLibrary); a nil container has none.
+TObjectList ChildObjects(ISch_BasicContainer* AContainer, TObjectId AKind, TIterationDepth ADepth,
+                         const TGUID& AIID, bool AFromLibrary = false, bool ACurrentModeOnly = false);
+
 THandleList GetState_AllImplementations(ISch_Component* ASchComponent);
 // Only the pins of the component's current display mode.
 THandleList GetState_PinsForCurrentMode(ISch_Component* ASchComponent);

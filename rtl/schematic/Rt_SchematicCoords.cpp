@@ -267,10 +267,10 @@ TUnitSystem GetCurrentDocumentUnitSystem() {
     const InterfacePtr<ISch_ServerInterface> server = SchServer();
     if (!server) return eImperial;
     const InterfacePtr<ISch_Preferences> preferences = server->GetState_SchPreferences();
-    ::TUnitSystem system = preferences ? preferences->Get_DefaultUnitSystem() : eImperial_System;
+    TUnitSystem system = preferences ? preferences->Get_DefaultUnitSystem() : eImperial;
     if (const InterfacePtr<ISch_Document> document = server->GetCurrentSchDocument())
         system = document->GetState_UnitSystem();
-    return system == eMetric_System ? eMetric : eImperial;
+    return system == eMetric ? eMetric : eImperial;
 }
 
 TUnit GetSchObjectOwnerDocumentUnit(ISch_BasicContainer* AObject) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCSystem.h"
 
 const TMetaClass TCodeDesignerClass("TCodeDesigner", nullptr);
@@ -46,6 +47,7 @@ struct TRegistry {
 
 TRegistry& Registry() {
     static TRegistry registry;
+    MakeDeferredScriptRegistrations();
     return registry;
 }
 

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QWidget>
 
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCWrappers.h"
 
 const TMetaClass TObject_Class("TObject", nullptr);
@@ -38,6 +39,7 @@ struct TComponentTable {
 
 TComponentTable& Table() {
     static TComponentTable table;
+    MakeDeferredScriptRegistrations();
     return table;
 }
 
@@ -547,6 +549,8 @@ void PublishObjectProperty(TClass cls, const QString& name, const QString& typeN
 
 void RegisterComponentModel() {
     static std::once_flag once;
+    // Queued registrations go first: one of them may come back here.
+    MakeDeferredScriptRegistrations();
     std::call_once(once, [] {
         RegisterComponentClass(&TComponent_Class);
         RegisterScriptClasses({&TObject_Class, &TPersistent_Class, &TStrings_Class, &TFont_Class,

@@ -1,6 +1,9 @@
 #include "rtl/script/DCScriptRegistry.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
+#include <mutex>
 #include <set>
 
 TMethodInfo::TMethodInfo(QString name, TScriptSignature signature, TMethodKind kind, TCallConv callConv,
@@ -37,8 +40,49 @@ struct TRegistry {
 
 TRegistry& Registry() {
     static TRegistry registry;
+    MakeDeferredScriptRegistrations();
     return registry;
 }
+
+struct TDeferredRegistrations {
+    std::recursive_mutex Lock;
+    std::deque<void (*)()> Queue;
+    std::atomic<bool> Pending{false};
+};
+
+TDeferredRegistrations& Deferred() {
+    static TDeferredRegistrations deferred;
+    return deferred;
+}
+
+thread_local bool tMakingDeferred = false;
+
+} // namespace
+
+void DeferScriptRegistrations(void (*Register)()) {
+    TDeferredRegistrations& d = Deferred();
+    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+    d.Queue.push_back(Register);
+    d.Pending.store(true, std::memory_order_release);
+}
+
+void MakeDeferredScriptRegistrations() {
+    TDeferredRegistrations& d = Deferred();
+    if (!d.Pending.load(std::memory_order_acquire) || tMakingDeferred) return;
+    const std::lock_guard<std::recursive_mutex> lock(d.Lock);
+    tMakingDeferred = true;
+    struct TDone {
+        ~TDone() { tMakingDeferred = false; }
+    } done;
+    while (!d.Queue.empty()) {
+        void (*next)() = d.Queue.front();
+        d.Queue.pop_front();
+        next();
+    }
+    d.Pending.store(false, std::memory_order_release);
+}
+
+namespace {
 
 TRegisteredClassInfo* ClassEntry(TClass cls) {
     TRegistry& r = Registry();

@@ -286,3 +286,10 @@ bool IsPropertyName(const QString& name);
 // is a reference to a script variable gets the native value written back. Raises
 // EScriptError on a wrong argument count or a value that does not convert.
 TScriptValue InvokeMethod(TScriptable* self, TClass cls, const TMethodInfo& entry, TScriptArgs args);
+
+// Registrations a module makes as it starts, though scripts need them only when one runs:
+// queued here, in order, and made on the first look into the registry (or into a binding
+// table that asks for them), before anything registered after them. Made on one thread
+// under a lock; a registration that looks into the registry itself goes on with it.
+void DeferScriptRegistrations(void (*Register)());
+void MakeDeferredScriptRegistrations();

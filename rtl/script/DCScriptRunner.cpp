@@ -113,6 +113,8 @@ TObjectParamListItem* RegisterScriptRunner(TClass runnerClass, const QString& ex
     // The routines every language's scripts call (sets, Chr, CreateObject) are there as soon
     // as any language is.
     static std::once_flag sharedRoutines;
+    // Queued registrations go first: one of them may come back here.
+    MakeDeferredScriptRegistrations();
     std::call_once(sharedRoutines, [] { RegisterSetRoutines(); });
     if (factory) Factories()[runnerClass] = std::move(factory);
     return RegisterClassWithParams(runnerClass, {cExtension, cDescription}, {extension, language});

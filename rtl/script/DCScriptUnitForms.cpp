@@ -149,6 +149,8 @@ void BindModuleEvents(TComponentAdapter* module, TScriptRunner* runner) {
 
 void RegisterScriptUnitClasses() {
     static std::once_flag once;
+    // Queued registrations go first: one of them may come back here.
+    MakeDeferredScriptRegistrations();
     std::call_once(once, [] {
         RegisterStandardComponents();
         RegisterComponentClass(&TScriptUnitForm_Class).IsContainer = true;

@@ -544,6 +544,8 @@ void HookMouseClick(TComponentAdapter& adapter, QWidget* widget) {
 
 void RegisterStandardComponents() {
     static std::once_flag once;
+    // Queued registrations go first: one of them may come back here.
+    MakeDeferredScriptRegistrations();
     std::call_once(once, [] {
         RegisterComponentModel();
         RegisterEventTypes();

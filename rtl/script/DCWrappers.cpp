@@ -5,6 +5,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "rtl/util/RT_ClassNames.h"
+
 namespace {
 
 enum TMemberKind { mkMethodEntry, mkIntfProp, mkProperty, mkConstant, mkVariable, mkField, mkClass };
@@ -32,6 +34,14 @@ struct TWrapperState {
     std::unordered_map<int64_t, TScriptable*> Handles;
     std::unordered_map<const TScriptable*, int64_t> HandleOf;
     int64_t NextHandle = 1;
+    // Objects still alive when the process ends hold their wrappers, whose destructors look
+    // themselves up in Wrappers: the table is emptied before they run.
+    ~TWrapperState() {
+        std::unordered_map<const TScriptable*, TLive> live;
+        live.swap(Wrappers);
+        std::map<TClass, std::shared_ptr<TDCompWrapper>> classes;
+        classes.swap(ClassWrappers);
+    }
 };
 
 TWrapperState& State() {
@@ -67,10 +77,11 @@ std::vector<TRegisteredIntfInfo*> CollectInterfaces(const TScriptable* object) {
     return out;
 }
 
+// The raised class's own name ("EInOutError" for a failed file operation); errors that are
+// not of the runtime's exception classes are plain "Exception".
 QString ExceptionSource(const std::exception& e) {
-    if (dynamic_cast<const EScriptError*>(&e)) return QStringLiteral("EScriptError");
-    if (dynamic_cast<const EConvertError*>(&e)) return QStringLiteral("EConvertError");
-    return QStringLiteral("Exception");
+    if (!dynamic_cast<const Exception*>(&e)) return QStringLiteral("Exception");
+    return DemangledClassName(typeid(e));
 }
 
 TScriptValue CallEntry(TScriptable* self, TClass cls, const TMethodInfo& m, TScriptArgs args) {

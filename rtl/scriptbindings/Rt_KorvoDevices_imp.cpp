@@ -6,6 +6,7 @@
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"
+#include "rtl/korvo/Rt_ProcessorDevices.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptbindings/ScriptTextMethods.h"
 
@@ -44,6 +45,13 @@ bool DeviceIsTessaplexController_W(const InterfacePtr<IKorvoDevice>& device) {
 // Scripts pass IDCODEs as Integers; the bits are what count.
 bool CompareIdCodes_W(int32_t a, int32_t b) {
     return ::CompareIdCodes(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+}
+
+QString GetDeviceNameForProcessor_W(const InterfacePtr<ISch_Component>& processor) {
+    return ::GetDeviceNameForProcessor(processor.Get());
+}
+InterfacePtr<IDeviceMemoryInformation> GetDeviceMemoryInfoForProcessor_W(const InterfacePtr<ISch_Component>& processor) {
+    return ::GetDeviceMemoryInfoForProcessor(processor.Get());
 }
 
 QString GetFPGAPinNumber_W(const QString& pin, const InterfacePtr<IDeviceInformation>& info) {
@@ -330,6 +338,8 @@ void Register_Rt_KorvoDevices_imp() {
     KORVODEVICES_BIND_W(GetFPGAPinNumber);
     KORVODEVICES_BIND_W(GetFPGASchPinNumber);
     KORVODEVICES_BIND_W(GetFPGAVendorPinNumber);
+    KORVODEVICES_BIND_W(GetDeviceNameForProcessor);
+    KORVODEVICES_BIND_W(GetDeviceMemoryInfoForProcessor);
     KORVODEVICES_BIND(UninstallOldVarnoxUSBJTAGDrivers);
     KORVODEVICES_BIND(IsLatestVarnoxUSBJTAGDriverInstalled);
     KORVODEVICES_BIND(InstallLatestVarnoxUSBJTAGDriver);

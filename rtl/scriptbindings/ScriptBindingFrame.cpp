@@ -72,6 +72,7 @@ InterfacePtr<IInterface> IdentityOf(IInterface* intf) {
 
 std::map<std::pair<QUuid, QString>, int32_t>& Slots() {
     static std::map<std::pair<QUuid, QString>, int32_t> table;
+    MakeDeferredScriptRegistrations();
     return table;
 }
 
@@ -87,6 +88,7 @@ void NoteFailureMessage(const QString& message) {
 
 std::map<QUuid, QUuid>& SharedGuids() {
     static std::map<QUuid, QUuid> table;
+    MakeDeferredScriptRegistrations();
     return table;
 }
 
@@ -188,6 +190,13 @@ void NoteSlot(const QUuid& iid, const QString& name, int32_t slot) {
 
 void BindConstant(TBindingList& list, const char* name, const TScriptValue& value) {
     list.push_back(RegisterConstant(QString::fromLatin1(name), value));
+}
+
+TScriptValue SetBytesConstant(std::initializer_list<uint8_t> lastFirst) {
+    QString text;
+    for (uint8_t b : lastFirst)
+        text.append(QChar(b));
+    return TScriptValue(text);
 }
 
 void BindConstant(TBindingList& list, const char* name, int32_t value) {

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -206,8 +208,22 @@ const void* BindDefaultRoutine(const char* name, TScriptSignature signature,
 
 template <class Rec> using TRecordObject = TDCRecordWrapperOf<Rec>;
 
+// The packed records generated from the interface declarations; scripts hold each as a
+// record object.
+template <class T>
+concept ScriptRecord = requires {
+    T::IsScriptRecord;
+};
+
+// The script class of a record's objects, known once its type is registered.
+template <class Rec> TClass& RecordClassOf() {
+    static TClass cls = nullptr;
+    return cls;
+}
+
 // The record type's name called as a function gives a new, zeroed record object.
 template <class Rec> const void* BindRecordType(TClass cls, const char* name) {
+    if constexpr (ScriptRecord<Rec>) RecordClassOf<Rec>() = cls;
     RegisterScriptClass(cls);
     return RegisterRecordType(QString::fromLatin1(name),
                               [cls] { return std::make_unique<TRecordObject<Rec>>(cls); });
@@ -269,6 +285,114 @@ template <class Rec> Rec* VariantToRecord(const TScriptValue& value) {
         v.Kind() == TScriptValue::vkObject ? dynamic_cast<TRecordObject<Rec>*>(VariantToObject(v)) : nullptr;
     if (!record) throw EScriptError(QStringLiteral("Interface not supported"));
     return &record->Value;
+}
+
+// A set constant stored in more than four bytes: a string of those bytes, the last stored
+// byte first.
+TScriptValue SetBytesConstant(std::initializer_list<uint8_t> lastFirst);
+
+} // namespace script_bindings
+
+// A record crosses as its record object: a result is a new object holding a copy, an
+// argument is read from the object the script gives (see BindIntfWrapper for nil).
+template <script_bindings::ScriptRecord Rec> struct TScriptType<Rec> {
+    static constexpr const char* Name_ = "IDispatch";
+    static constexpr int32_t Size_ = 4;
+    static Rec FromValue(const TScriptValue& v) {
+        const Rec* held = script_bindings::VariantToRecord<Rec>(v);
+        return held ? *held : Rec{};
+    }
+    static TScriptValue ToValue(const Rec& v) {
+        TClass cls = script_bindings::RecordClassOf<Rec>();
+        if (!cls) throw EScriptError(QStringLiteral("The record type is not registered"));
+        return script_bindings::RecordToVariant(cls, v);
+    }
+};
+
+namespace script_bindings {
+
+// One argument of a wrapped method: a plain value converted as for any method...
+template <class A> struct TWrapperArg {
+    using T = ScriptMarshalDetail::TBase<A>;
+    explicit TWrapperArg(const TScriptValue& v)
+        : Value(TScriptType<T>::FromValue(v)) {}
+    bool Nil() const { return false; }
+    T& Get() { return Value; }
+    void WriteBack(const TScriptValue& arg) { ScriptMarshalDetail::WriteBack<A>(arg, Value); }
+    T Value;
+};
+
+// ...a record: an in argument is a copy of the object's record, a var argument the
+// object's own record, changed in place. An object of another record type is refused,
+// so a method never reads or writes past the record it expects.
+template <class A>
+requires ScriptRecord<ScriptMarshalDetail::TBase<A>>
+struct TWrapperArg<A> {
+    using T = ScriptMarshalDetail::TBase<A>;
+    explicit TWrapperArg(const TScriptValue& v)
+        : Held(VariantToRecord<T>(v)) {
+        if (Held) Copy = *Held;
+    }
+    bool Nil() const { return Held == nullptr; }
+    T& Get() {
+        if constexpr (ScriptMarshalDetail::IsVarParam<A>)
+            return *Held;
+        else
+            return Copy;
+    }
+    void WriteBack(const TScriptValue&) {}
+    T* Held;
+    T Copy{};
+};
+
+// What a wrapped method answers when a record argument is nil and nothing is called:
+// False, 0, an empty text or nil.
+template <class R> TScriptValue EmptyResult() {
+    using T = ScriptMarshalDetail::TBase<R>;
+    if constexpr (std::is_void_v<R> || ScriptRecord<T>)
+        return TScriptValue();
+    else
+        return TScriptType<T>::ToValue(T{});
+}
+
+// A method that takes or gives records: nil for a record argument calls nothing; a failing
+// status is a script error and makes no record object.
+template <class R, class... A>
+TScriptSignature IntfWrapperSignature(const TGUID& iid, R (IInterface::*member)(A...)) {
+    using namespace ScriptMarshalDetail;
+    return {ParamDescs<A...>(), ResultName<R>(), mkMethod,
+            [iid, member](TScriptable* self, TClass, TScriptArgs args) {
+                constexpr size_t n = sizeof...(A);
+                CheckCount(args, n);
+                return [&]<size_t... I>(std::index_sequence<I...>)->TScriptValue {
+                    std::tuple<TWrapperArg<A>...> locals{TWrapperArg<A>(args[n - 1 - I])...};
+                    if ((false || ... || std::get<I>(locals).Nil())) return EmptyResult<R>();
+                    IInterface* intf = SelfInterface(self, iid);
+                    TScriptValue result;
+                    try {
+                        if constexpr (std::is_void_v<R>)
+                            (intf->*member)(std::get<I>(locals).Get()...);
+                        else
+                            result =
+                                TScriptType<TBase<R>>::ToValue((intf->*member)(std::get<I>(locals).Get()...));
+                    } catch (const ESafecallException& e) {
+                        RaiseStatusError(e);
+                    }
+                    (std::get<I>(locals).WriteBack(args[n - 1 - I]), ...);
+                    return result;
+                }
+                (std::index_sequence_for<A...>{});
+            }};
+}
+
+template <class I, class R, class... A>
+void BindIntfWrapper(const char* name, int32_t slot, R (I::*member)(A...), TCallConv callConv = ccSafecall) {
+    const QString n = QString::fromLatin1(name);
+    constexpr TGUID key = ScriptTypeKey<I>();
+    if (RegisterInterfaceMethod(
+            ToUuid(key), n, IntfWrapperSignature<R, A...>(key, static_cast<R (IInterface::*)(A...)>(member)),
+            callConv))
+        NoteSlot(ToUuid(key), n, slot);
 }
 
 } // namespace script_bindings

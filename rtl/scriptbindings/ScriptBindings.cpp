@@ -1,12 +1,14 @@
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 #include "platform/Modules.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 
 namespace script_bindings {
 
 TBindingUnitLists& ModuleBindingLists() {
     static TBindingUnitLists lists;
+    MakeDeferredScriptRegistrations();
     return lists;
 }
 
@@ -15,6 +17,9 @@ const TBindingUnitLists& RegisterScriptBindings() {
     Register_ClientProcs_imp();
     Register_RT_AbstractOutput_imp();
     Register_VFSAPI_imp();
+    // The schematic unit comes directly before the general helpers; the names both register
+    // are the schematic unit's.
+    Register_Rt_Schematic_imp();
     Register_RT_Util_imp();
     Register_RT_ClientServerInterface_imp();
     Register_RT_ComponentConfigurator_imp();

@@ -45,6 +45,7 @@ TBindingUnitLists& ModuleBindingLists();
 
 // Each binding unit's registration; it runs once per module, a second call does nothing.
 void Register_RT_Workspace_imp();
+void Register_Rt_Schematic_imp();
 void Register_ClientProcs_imp();
 void Register_RT_AbstractOutput_imp();
 void Register_VFSAPI_imp();

@@ -104,6 +104,8 @@ void RegisterCheckBox() {
 
 void RegisterXPScriptComponents() {
     static std::once_flag once;
+    // Queued registrations go first: one of them may come back here.
+    MakeDeferredScriptRegistrations();
     std::call_once(once, [] {
         RegisterStandardComponents();
         RegisterButton();

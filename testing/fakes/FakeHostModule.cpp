@@ -3,10 +3,17 @@
 // "FailFactory" (the factory fails), "NilFactory" (the factory answers no module),
 // "Sticky" (the module holds a reference to itself and cannot be stopped), "Throwing"
 // (it fails every notification), "Leaky" (it registers a notification handler and never
-// unregisters it). Every module appends what it receives to the file named by
-// $RACKMERE_FAKE_LOG, one "<module>: <event>" line each.
+// unregisters it), "Watch" (once start-up is complete it shows a panel view, opens a
+// document and starts a global script run, and records when the panel's window gives the
+// view back and when the scripting system lets go of the run). Every module appends what it
+// receives to the file named by $RACKMERE_FAKE_LOG, one "<module>: <event>" line each.
 
+#include <QWidget>
+
+#include "rtl/binding/RT_QuillrunBinder.h"
 #include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/plugin/RT_ExternalForm.h"
+#include "rtl/plugin/RT_ServerDocument.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/fakes/ModuleLog.h"
@@ -18,6 +25,34 @@ using fake_module::Record;
 
 class TLeakyHandler : public TInterfacedObject<INotificationHandlerImpl> {
 public:
+    void HandleNotification(const InterfacePtr<INotification>&) override {}
+};
+
+// A panel view over a window of its own.
+class TWatchedPanelView : public TServerPanelView {
+public:
+    TWatchedPanelView()
+        : TServerPanelView(QStringLiteral("WatchedPanel"), new QWidget) {}
+    ~TWatchedPanelView() override { delete Form(); }
+    void SetParentWindow(const InterfacePtr<IExternalFormHolder>& ParentWindow) override {
+        if (!ParentWindow) Record(QStringLiteral("panel window gone"));
+        TServerPanelView::SetParentWindow(ParentWindow);
+    }
+};
+
+class TWatchedDocument : public TServerDocument {
+public:
+    TWatchedDocument(const InterfacePtr<IServerModule>& AModule, const QString& AKind, const QString& AFileName)
+        : TServerDocument(AModule, AKind, AFileName) {}
+
+protected:
+    void CreateViews() override {}
+};
+
+// Handed to the scripting system with the global run; it goes when the run's project does.
+class TScriptLink : public TInterfacedObject<INotificationHandlerImpl> {
+public:
+    ~TScriptLink() override { Record(QStringLiteral("script run released")); }
     void HandleNotification(const InterfacePtr<INotification>&) override {}
 };
 
@@ -41,11 +76,32 @@ public:
             Record(QStringLiteral("module %1 %2").arg(module->GetCode()).arg(module->GetModuleName()));
         else if (Supports(ANotification, view))
             Record(QStringLiteral("view %1").arg(view->GetCode()));
+        InterfacePtr<IDocumentNotification> document;
+        if (Supports(ANotification, document) && FWatched &&
+            document->GetServerDocument().Get() == FWatched)
+            Record(QStringLiteral("document %1").arg(document->GetCode()));
+        if (view && view->GetCode() == cApplicationStartupComplete && OwnName().contains(QStringLiteral("Watch")))
+            Watch();
         if (OwnName().contains(QStringLiteral("Throwing")))
             throw Exception(QStringLiteral("refusing notifications"));
     }
 
 protected:
+    InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override {
+        return TServerDocument::Make<TWatchedDocument>(InterfacePtr<IServerModule>(this), Kind, FileName);
+    }
+
+    void Watch() {
+        const InterfacePtr<IServerView> panel(new TWatchedPanelView);
+        AddServerView(panel);
+        FClient->AddServerView(panel);
+        FWatched = CreateDocumentShowOrHide(QStringLiteral("WATCHED"), QStringLiteral("Watched.txt"), false).Get();
+        const InterfacePtr<IQuillrun> quillrun = GetQuillrunInterface();
+        const bool started = quillrun && quillrun->GetGlobalScriptHost()->StartGlobalRun(
+                                             InterfacePtr<IInterface>(static_cast<INotificationHandlerImpl*>(new TScriptLink))) != 0;
+        Record(started ? QStringLiteral("script run started") : QStringLiteral("no script run"));
+    }
+
     void RegisterCommands() override {
         // Echo answers "Reply=<module>:<Value>" in the caller's buffer.
         CommandLauncher()->RegisterCommand(
@@ -81,6 +137,8 @@ protected:
 
 private:
     InterfacePtr<IServerModule> FSelf;
+    // Only compared: the document's notifications name it up to its last one.
+    const IServerDocument* FWatched = nullptr;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 //   item|LibIdentifierKind|LibraryIdentifier|DesignItemID|DeviceSheetPath (empty: no sheet)
 //   datafile|LibIdentifierKind|LibraryIdentifier|EntityName|FileKind|SourceLibraryPath|LibraryPath
 //   fail|1  (the four manager exports then answer a failure status, a manager left behind)
+// Extracting an integrated library's sources is recorded (FakeShelvane_ExtractedLibraries).
 // The one model type, "PCBLIB" ("Footprint"), has an editor that draws nothing but records
 // what it is asked to draw, highlight and select (FakeShelvane_FootprintCalls), and passes
 // a pin selection a test makes (FakeShelvane_SelectFootprintPins) to its registered
@@ -82,6 +83,7 @@ struct TLibraryData {
     QStringList Installed;
     bool Failing = false;
     QStringList FootprintCalls;
+    QStringList Extracted;
     InterfacePtr<IModelEditorSelectionListener> FootprintListener;
 };
 TLibraryData gData;
@@ -369,4 +371,19 @@ RACKMERE_EXPORT const char* FakeShelvane_FootprintCalls() {
 RACKMERE_EXPORT void FakeShelvane_SelectFootprintPins(const char* PinList) {
     if (gData.FootprintListener)
         gData.FootprintListener->ModelEditorSelectionChanged(QString::fromUtf8(PinList));
+}
+
+// Source extraction of an integrated library: recorded (read and cleared with
+// FakeShelvane_ExtractedLibraries); fails with "fail|1" like the managers.
+RACKMERE_EXPORT HRESULT LibApi_ExtractLibrarySources(const char* ALibraryPath) {
+    if (gData.Failing) return E_FAIL;
+    gData.Extracted << QString::fromUtf8(ALibraryPath);
+    return S_OK;
+}
+
+RACKMERE_EXPORT const char* FakeShelvane_ExtractedLibraries() {
+    static QByteArray text;
+    text = gData.Extracted.join(u'\n').toUtf8();
+    gData.Extracted.clear();
+    return text.constData();
 }

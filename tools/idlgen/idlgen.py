@@ -18,6 +18,7 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
         reserved 2;                       # slots whose operations have no name here
         direct GetCount(): Integer;       # one plain virtual call inside a status-form interface
         noscript DM_AddOutputLine(Line: PAnsiChar);  # has no script name (may follow `direct`)
+        wrapper GetState_Location(): TLocation;     # takes or gives a packed record (see below)
         property VCSProject: IInterface read DM_GetVCSProject write DM_SetVCSProject;
         property Items: WideString read GetItem indexed default;
     end;
@@ -28,13 +29,39 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
         cx: Integer;
         cy: Integer;
         alias Width = cx;                 # a second script name of a field
+        pad 4;                            # bytes that are kept but not published
     end;
+    namespace sch;                        # the unit's enumerations, sets and records in sch::
+    scriptconst kMaxLongChar = 8192;      # script-only constants, registered in their order:
+    scriptconst cZoom = 5E-7 real;        #   a number (unsigned, narrowest width; or `integer`,
+    scriptconst cName = "text";           #   `real`), an 8-bit text,
+    scriptconst enum TUnit;               #   an enumeration's members, here,
+    scriptconst run eFirst, eSecond;      #   names numbered from 0,
+    scriptconst cKinds = set from 16 bytes 6 [23, 25];  # a set stored from element 16 in 6 bytes
 
 A packed record is a C++ struct laid out with no padding (its offsets and size checked
 at compile time, each field zero at creation); its fields are numbers, Booleans, colours
 and enumerations, whose widths are fixed. Scripts get it through ScriptRecords_<Unit>(list):
 the record wrapper class __TName__Wrapper with a property and get<Field>/set<Field> per
 field and alias, and the creator TName, which makes a new zeroed record.
+
+A record may cross to scripts only through an operation marked `wrapper` (and a marked
+operation must take or give one): an in record is a copy of the script's record object, a
+var record is the object's own record, changed in place, and a record result is a new
+object. A nil record argument makes the call not happen and answers the empty value of the
+result (False, 0, '', nil); an object that is no record object of the type is "Interface not
+supported". Records are script types of their own (__TName__Wrapper); the script registration
+binds such an operation with BindIntfWrapper (scriptbindings/ScriptBindingFrame.h).
+
+With a `namespace` line the unit's enumerations, sets and records are declared in that C++
+namespace and named qualified wherever they are used, so that two object models may share
+names. Each set also gets ScriptSetBytes (its byte size as scripts see it) beside it in the
+header, so that every source that converts the set sees one size.
+
+`scriptconst` lines generate no C++: ScriptConstants_<Unit> registers them in their order.
+A unit with any of them registers its enumerations' members only where a `scriptconst enum`
+line names them. A set of one or four bytes is a number, a wider one a string of its stored
+bytes with the last stored byte first.
 
 A `binding` names the interfaces (of any unit) that one binding unit publishes, in the
 order it registers them. `scriptparts N` spreads the unit's script method registrations over
@@ -58,6 +85,7 @@ Interface attributes:
                    the pure virtual <Parent>_Delegate() answers, so that a class which
                    implements the parent already can add this interface without a second
                    copy of the parent's operations
+    noscript       not a script type: nothing of it is registered and it has no recorder
 
 Parameters: `Name: Type`, with `var` (in-out) or `out` before the name. Types are the
 IDL's own names (Integer, Cardinal, Word, Byte, Int64, Boolean, LongBool, Double, Single,
@@ -177,6 +205,7 @@ class Operation:
         self.name = name
         self.direct = direct
         self.script = script
+        self.wrapper = False
         self.params = params
         self.result = result  # None for no result
         self.line = line
@@ -223,6 +252,7 @@ class Unit:
         self.bindings = []  # (name, [interface names], line)
         self.records = []  # Record
         self.script_parts = 1
+        self.namespace = None
 
 
 def strip_comment(line):
@@ -268,6 +298,10 @@ def parse_unit(path):
                 if m.group(2) not in [f[0] for f in record.fields]:
                     raise IdlError(path, number, f"alias {m.group(1)} names no field of {record.name}")
                 record.aliases.append((m.group(1), m.group(2), number))
+                continue
+            m = re.fullmatch(r"pad\s+(\d+)\s*;", line)
+            if m:
+                record.fields.append((f"Pad{len(record.fields)}", f"pad{m.group(1)}", number))
                 continue
             m = re.fullmatch(r"(" + IDENT + r")\s*:\s*(" + IDENT + r")\s*;", line)
             if not m:
@@ -321,6 +355,9 @@ def parse_unit(path):
         if m:
             unit.items.append(("const", m.group(1), m.group(2), m.group(3)))
             continue
+        if line.startswith("scriptconst "):
+            unit.items.append(("scriptconst",) + parse_scriptconst(line[len("scriptconst "):], path, number))
+            continue
         m = re.fullmatch(r"record\s+(" + IDENT + r")\s+packed\s*", line)
         if m:
             record = Record(m.group(1), path, number)
@@ -328,6 +365,10 @@ def parse_unit(path):
         m = re.fullmatch(r"binding\s+(" + IDENT + r")\s*:\s*(" + IDENT + r"(?:\s*,\s*" + IDENT + r")*)\s*;", line)
         if m:
             unit.bindings.append((m.group(1), [n.strip() for n in m.group(2).split(",")], number))
+            continue
+        m = re.fullmatch(r"namespace\s+(" + IDENT + r")\s*;", line)
+        if m:
+            unit.namespace = m.group(1)
             continue
         m = re.fullmatch(r"scriptparts\s+(\d+)\s*;", line)
         if m:
@@ -350,13 +391,40 @@ def parse_unit(path):
     return unit
 
 
+def parse_scriptconst(text, path, line):
+    """(form, name or names, value, type) of a script-only constant line."""
+    m = re.fullmatch(r"enum\s+(" + IDENT + r")\s*;", text)
+    if m:
+        return ("enum", m.group(1), None, None)
+    m = re.fullmatch(r"run\s+(" + IDENT + r"(?:\s*,\s*" + IDENT + r")*)\s*;", text)
+    if m:
+        return ("run", [n.strip() for n in m.group(1).split(",")], None, None)
+    m = re.fullmatch(r"(" + IDENT + r")\s*=\s*set\s+from\s+(\d+)\s+bytes\s+(\d+)\s*\[([\d,\s]*)\]\s*;", text)
+    if m:
+        start, n = int(m.group(2)), int(m.group(3))
+        members = [int(v) for v in m.group(4).split(",") if v.strip()]
+        if start % 8 or any(not start <= v < start + 8 * n for v in members):
+            raise IdlError(path, line, f"set {m.group(1)}: a member lies outside bytes {start // 8} to {start // 8 + n - 1}")
+        stored = [0] * n
+        for v in members:
+            stored[(v - start) // 8] |= 1 << ((v - start) % 8)
+        return ("set", m.group(1), stored, None)
+    m = re.fullmatch(r'(' + IDENT + r')\s*=\s*("(?:[^"\\]|\\.)*")\s*;', text)
+    if m:
+        return ("text", m.group(1), m.group(2), None)
+    m = re.fullmatch(r"(" + IDENT + r")\s*=\s*([0-9.Ee+-]+)\s*(real|integer)?\s*;", text)
+    if m:
+        return ("number", m.group(1), m.group(2), m.group(3) or "unsigned")
+    raise IdlError(path, line, f"malformed scriptconst '{text}'")
+
+
 def parse_attrs(text, path, line):
     attrs = {}
     words = text.split()
     i = 0
     while i < len(words):
         w = words[i]
-        if w in ("direct", "noref", "keepscalars", "delegate"):
+        if w in ("direct", "noref", "keepscalars", "delegate", "noscript"):
             attrs[w] = True
         elif w == "failure" and i + 1 < len(words) and re.fullmatch(r"0x[0-9A-Fa-f]{8}", words[i + 1]):
             attrs["failure"] = words[i + 1]
@@ -393,12 +461,15 @@ def parse_property(line, path, number):
 def parse_operation(line, path, number):
     direct = False
     script = True
+    wrapper = False
     while True:
-        m = re.match(r"(direct|noscript)\s+", line)
+        m = re.match(r"(direct|noscript|wrapper)\s+", line)
         if not m:
             break
         if m.group(1) == "direct":
             direct = True
+        elif m.group(1) == "wrapper":
+            wrapper = True
         else:
             script = False
         line = line[m.end():]
@@ -412,7 +483,9 @@ def parse_operation(line, path, number):
             if not pm:
                 raise IdlError(path, number, f"malformed parameter '{part.strip()}'")
             params.append(Param(pm.group(2), pm.group(3), pm.group(1) or "in"))
-    return Operation(m.group(1), params, m.group(3), number, direct, script)
+    op = Operation(m.group(1), params, m.group(3), number, direct, script)
+    op.wrapper = wrapper
+    return op
 
 
 class Model:
@@ -422,7 +495,11 @@ class Model:
         self.enums = set()
         self.sets = {}
         self.unit_of = {}
+        self.records = {}
         for u in units:
+            for rec in u.records:
+                self.records[rec.name] = rec
+                self.unit_of[rec.name] = u.name
             for item in u.items:
                 if item[0] == "interface":
                     itf = item[1]
@@ -437,6 +514,12 @@ class Model:
         for u in units:
             for fwd in u.forwards:
                 self.interfaces.setdefault(fwd, None)
+            if u.namespace:
+                for item in u.items:
+                    if item[0] in ("enum", "set"):
+                        NAMESPACED[item[1]] = f"{u.namespace}::{item[1]}"
+                for rec in u.records:
+                    NAMESPACED[rec.name] = f"{u.namespace}::{rec.name}"
 
     def is_interface(self, t):
         return t in self.interfaces
@@ -461,7 +544,7 @@ class Model:
 
     def check_type(self, t, itf, line):
         known = (t in VALUE_TYPES or t in TEXT_TYPES or t in RECORD_TYPES or t in PCHAR_TYPES or t in self.enums
-                 or self.is_interface(t))
+                 or self.is_interface(t) or t in self.records)
         if not known and re.fullmatch(r"I[A-Z].*", t):
             raise IdlError(itf.path, line, f"type {t} looks like an interface but none is declared or forwarded")
 
@@ -472,13 +555,18 @@ def kind_of(model, t):
         return "itf"
     if t in TEXT_TYPES:
         return "text"
-    if t in RECORD_TYPES:
+    if t in RECORD_TYPES or t in model.records:
         return "record"
     return "value"
 
 
+# Enumerations, sets and records of a unit with a `namespace` line, by IDL name: their C++
+# names, qualified.
+NAMESPACED = {}
+
+
 def cpp_name(t):
-    return VALUE_TYPES.get(t) or TEXT_TYPES.get(t) or RECORD_TYPES.get(t) or PCHAR_TYPES.get(t) or t
+    return VALUE_TYPES.get(t) or TEXT_TYPES.get(t) or RECORD_TYPES.get(t) or PCHAR_TYPES.get(t) or NAMESPACED.get(t) or t
 
 
 def raw_in(model, t):
@@ -889,7 +977,22 @@ def script_callable(model, op):
     if op.name is None or not op.script:
         return False
     types = [p.type for p in op.params] + ([op.result] if op.result else [])
-    return all(script_type_ok(model, t) for t in types)
+    # A record crosses only through a wrapper, which the operation's mark asks for.
+    return all(script_type_ok(model, t) or (op.wrapper and t in model.records) for t in types)
+
+
+def check_wrapper_marks(model, itf):
+    for op in itf.ops:
+        if op.name is None:
+            continue
+        records = [t for t in [p.type for p in op.params] + ([op.result] if op.result else []) if t in model.records]
+        if op.wrapper and not records:
+            raise IdlError(itf.path, op.line, f"{itf.name}.{op.name} is marked wrapper but takes no record")
+        if op.script and records and not op.wrapper:
+            raise IdlError(itf.path, op.line, f"{itf.name}.{op.name} takes the record {records[0]}: mark it wrapper")
+        for p in op.params:
+            if p.type in model.records and p.mode == "out":
+                raise IdlError(itf.path, op.line, f"{itf.name}.{op.name}: a record is in or var, never out")
 
 
 def script_slots(model, itf):
@@ -910,7 +1013,8 @@ def script_type_name(t):
 
 
 def script_interfaces(unit):
-    return sorted((i[1] for i in unit.items if i[0] == "interface"), key=lambda itf: itf.name.lower())
+    return sorted((i[1] for i in unit.items if i[0] == "interface" and not i[1].attrs.get("noscript")),
+                  key=lambda itf: itf.name.lower())
 
 
 def used_interface_units(model, unit, interfaces):
@@ -945,21 +1049,6 @@ def script_head(model, unit, interfaces):
     ]
     out += [f'#include "rtl/idl/{u}.h"' for u in used_interface_units(model, unit, interfaces)]
     out += ['#include "rtl/scriptbindings/ScriptBindingFrame.h"', ""]
-    sized = []
-    for itf in interfaces:
-        for _, op in script_slots(model, itf):
-            if script_callable(model, op):
-                for t in [p.type for p in op.params] + ([op.result] if op.result else []):
-                    enum = model.sets.get(t)
-                    if enum and enum not in sized and set_bytes(model, enum) is not None:
-                        sized.append(enum)
-    for enum in sized:
-        n = set_bytes(model, enum)
-        out.append(f"// Scripts see a set of {enum} as {'an integer' if n in (1, 2, 4) else 'a byte string'}"
-                   f" of {n} byte{'s' if n > 1 else ''}.")
-        out.append(f"constexpr int32_t ScriptSetBytes(const {enum}*) {{ return {n}; }}")
-    if sized:
-        out.append("")
     out += ["using namespace script_bindings;", ""]
     return out
 
@@ -977,7 +1066,8 @@ def method_lines(model, interfaces):
             args = ", ".join([itf.name, nat_result(model, op.result)] +
                              [natural_param(model, p).rsplit(" ", 1)[0] for p in op.params])
             cc = ", ccRegister" if itf.direct or op.direct else ""
-            lines.append(f'    BindIntfMethod<{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
+            bind = "BindIntfWrapper" if op.wrapper else "BindIntfMethod"
+            lines.append(f'    {bind}<{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
     return lines
 
 
@@ -1005,6 +1095,8 @@ def split_parts(lines, parts):
 def generate_script(unit, model):
     """The unit's script registration sources: the main one, then its further parts."""
     interfaces = script_interfaces(unit)
+    for itf in interfaces:
+        check_wrapper_marks(model, itf)
     bindings = [(b[0], binding_interfaces(model, unit, b)) for b in unit.bindings]
     every = interfaces + [itf for _, itfs in bindings for itf in itfs]
     parts = split_parts(method_lines(model, interfaces), unit.script_parts)
@@ -1029,10 +1121,18 @@ def generate_script(unit, model):
     out.append("}")
     out.append("")
     out.append(f"void ScriptConstants_{unit.name}([[maybe_unused]] TBindingList& list) {{")
+    # A unit with script-only constants registers enumeration members only where a
+    # `scriptconst enum` line places them.
+    placed = any(item[0] == "scriptconst" for item in unit.items)
     for item in unit.items:
-        if item[0] == "enum":
+        if item[0] == "scriptconst":
+            out += scriptconst_lines(model, unit, item)
+        elif item[0] == "enum" and placed:
+            continue
+        elif item[0] == "enum":
+            ns = f"{unit.namespace}::" if unit.namespace else ""
             for member, _ in item[2]:
-                out.append(f'    BindConstant(list, "{member}", static_cast<int32_t>({member}));')
+                out.append(f'    BindConstant(list, "{member}", static_cast<int32_t>({ns}{member}));')
         elif item[0] == "const":
             _, t, name, _ = item
             value = f"QString::fromUtf8({name})" if t in TEXT_TYPES else name
@@ -1047,11 +1147,12 @@ def generate_script(unit, model):
         out.append("")
     out.append(f"void ScriptRecords_{unit.name}([[maybe_unused]] TBindingList& list) {{")
     for rec in unit.records:
-        out.append(f'    list.push_back(BindRecordType<{rec.name}>(&{rec.name}_Class, "{rec.name}"));')
-        for name, _, _ in rec.fields:
-            out.append(f'    BindRecordField(&{rec.name}_Class, "{name}", &{rec.name}::{name});')
+        out.append(f'    list.push_back(BindRecordType<{cpp_name(rec.name)}>(&{rec.name}_Class, "{rec.name}"));')
+        for name, t, _ in rec.fields:
+            if not t.startswith("pad"):
+                out.append(f'    BindRecordField(&{rec.name}_Class, "{name}", &{cpp_name(rec.name)}::{name});')
         for name, field, _ in rec.aliases:
-            out.append(f'    BindRecordField(&{rec.name}_Class, "{name}", &{rec.name}::{field});')
+            out.append(f'    BindRecordField(&{rec.name}_Class, "{name}", &{cpp_name(rec.name)}::{field});')
     out.append("}")
     for name, itfs in bindings:
         out.append("")
@@ -1078,6 +1179,41 @@ def generate_script(unit, model):
     return texts
 
 
+def scriptconst_lines(model, unit, item):
+    """Registrations of a script-only constant: enumeration members and positional runs as
+    unsigned 32-bit numbers, other numbers in the narrowest unsigned width that holds them
+    (or as marked), texts as 8-bit strings, sets by their stored bytes."""
+    _, form, name, value, kind = item
+    if form == "enum":
+        for u in model.units:
+            for it in u.items:
+                if it[0] == "enum" and it[1] == name:
+                    v = -1
+                    lines = []
+                    for member, explicit in it[2]:
+                        v = int(explicit, 0) if explicit is not None else v + 1
+                        lines.append(f'    BindConstant(list, "{member}", TScriptValue(int64_t{{{v}}}));')
+                    return lines
+        raise IdlError(unit.path, 0, f"scriptconst enum {name}: no such enumeration")
+    if form == "run":
+        return [f'    BindConstant(list, "{n}", TScriptValue(int64_t{{{i}}}));' for i, n in enumerate(name)]
+    if form == "text":
+        return [f'    BindConstant(list, "{name}", TScriptValue(QStringLiteral({value})));']
+    if form == "number":
+        if kind == "real":
+            return [f'    BindConstant(list, "{name}", TScriptValue({value}));']
+        return [f'    BindConstant(list, "{name}", TScriptValue(int64_t{{{int(value)}}}));']
+    # A set: one byte or four are a number, more a string with the last stored byte first.
+    stored = value
+    if len(stored) == 1:
+        return [f'    BindConstant(list, "{name}", TScriptValue(int64_t{{{stored[0]}}}));']
+    if len(stored) == 4:
+        n = int.from_bytes(bytes(stored), "little", signed=True)
+        return [f'    BindConstant(list, "{name}", TScriptValue(int64_t{{{n}}}));']
+    chars = ", ".join(str(b) for b in reversed(stored))
+    return [f'    BindConstant(list, "{name}", SetBytesConstant({{{chars}}}));']
+
+
 def script_part_path(path, k):
     """<Unit>ScriptK.cpp beside <Unit>Script.cpp."""
     stem, ext = os.path.splitext(path)
@@ -1085,6 +1221,8 @@ def script_part_path(path, k):
 
 
 def emit_recorder(model, itf, out):
+    if itf.attrs.get("noscript"):
+        return False
     # A delegating interface's inherited operations belong to its delegate, not to it.
     ancestors = [] if itf.attrs.get("delegate") else model.ancestors(itf)
     ops = [(owner, op) for owner, op, slot in stub_operations(model, itf, ancestors)
@@ -1128,6 +1266,8 @@ def set_bytes(model, enum_name):
 
 
 def field_width(model, rec, name, t, line):
+    if t.startswith("pad"):
+        return int(t[3:])
     if t in FIELD_WIDTHS:
         return FIELD_WIDTHS[t]
     if t in model.enums and t not in model.sets:
@@ -1144,13 +1284,18 @@ def emit_record(model, rec, out):
     out.append(f"// Packed: {offset} bytes, each field at its offset with no padding.")
     out.append("#pragma pack(push, 1)")
     out.append(f"struct {rec.name} {{")
+    out.append("    static constexpr bool IsScriptRecord = true;")
     for name, t, _ in layout:
+        if t.startswith("pad"):
+            out.append(f"    uint8_t {name}[{t[3:]}] = {{}};")
+            continue
         zero = "false" if t == "Boolean" else ("{}" if t in model.enums else "0")
         out.append(f"    {cpp_name(t)} {name} = {zero};")
     out.append("};")
     out.append("#pragma pack(pop)")
-    for name, _, off in layout:
-        out.append(f"static_assert(offsetof({rec.name}, {name}) == {off});")
+    for name, t, off in layout:
+        if not t.startswith("pad"):
+            out.append(f"static_assert(offsetof({rec.name}, {name}) == {off});")
     out.append(f"static_assert(sizeof({rec.name}) == {offset});")
     out.append("")
 
@@ -1203,7 +1348,20 @@ def generate(unit, model):
         out.append(f"class {fwd};")
     if forwards:
         out.append("")
+    ns_open = False
     for item in unit.items:
+        # A namespaced unit's enumerations, sets and records stand in its namespace.
+        inside = unit.namespace and item[0] in ("enum", "set", "record")
+        if inside and not ns_open:
+            out.append(f"namespace {unit.namespace} {{")
+            out.append("")
+            ns_open = True
+        elif not inside and ns_open and item[0] != "scriptconst":
+            while out[-1] == "":
+                out.pop()
+            out.append(f"}} // namespace {unit.namespace}")
+            out.append("")
+            ns_open = False
         if item[0] == "enum":
             _, name, members = item
             out.append(f"enum {name} : int {{")
@@ -1212,12 +1370,20 @@ def generate(unit, model):
             out.append("};")
             out.append("")
         elif item[0] == "set":
-            out.append(f"using {item[1]} = TSet<{item[2]}>;")
+            out.append(f"using {item[1]} = TSet<{cpp_name(item[2])}>;")
+            n = set_bytes(model, item[2])
+            if n is not None:
+                # Beside the set, so that every unit that converts it sees the same size.
+                out.append(f"// Scripts see a set of {item[2]} as {'an integer' if n in (1, 2, 4) else 'a byte string'}"
+                           f" of {n} byte{'s' if n > 1 else ''}.")
+                out.append(f"constexpr int32_t ScriptSetBytes(const {cpp_name(item[2])}*) {{ return {n}; }}")
             out.append("")
         elif item[0] == "const":
             _, t, name, value = item
             head, tail = cpp_const(model, t, value)
             out.append(f"{head} {name}{tail};")
+        elif item[0] == "scriptconst":
+            continue
         elif item[0] == "record":
             if out[-1].startswith("inline constexpr"):
                 out.append("")
@@ -1226,6 +1392,8 @@ def generate(unit, model):
             if out[-1].startswith("inline constexpr"):
                 out.append("")
             emit_interface(model, item[1], out, source)
+    if ns_open:
+        out.append(f"}} // namespace {unit.namespace}")
     while out and out[-1] == "":
         out.pop()
     while source and source[-1] == "":

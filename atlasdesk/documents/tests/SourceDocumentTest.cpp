@@ -70,7 +70,8 @@ TEST(SourceDocument, FindComponentPrefersTheUniqueIdIndex) {
 }
 
 TEST(SourceDocument, CompareDocumentsOrdersInstancesByRoomBeforeInstanceName) {
-    TSourceDocument a(nullptr, QStringLiteral("/x/Sheet.SchDoc")), b(nullptr, QStringLiteral("/y/Sheet.SchDoc"));
+    TSourceDocument a(nullptr, QStringLiteral("/x/Sheet.SchDoc")),
+        b(nullptr, QStringLiteral("/y/Sheet.SchDoc"));
     a.PhysicalRoomName = QStringLiteral("RoomB");
     a.PhysicalInstanceName = QStringLiteral("A");
     b.PhysicalRoomName = QStringLiteral("RoomA");
@@ -149,6 +150,8 @@ TEST(SourceDocument, WhichItemsNameANetWithAndWithoutProject) {
     EXPECT_FALSE(alone.ItemKindNamesNet(eIdPin));
     TProject project;
     TSourceDocument member(&project, QStringLiteral("/d/Main.SchDoc"));
+    EXPECT_TRUE(member.ItemKindNamesNet(eIdSheetEntry)) << "a new project names nets by sheet entries";
+    project.AllowSheetEntryNetNames = false;
     EXPECT_FALSE(member.ItemKindNamesNet(eIdSheetEntry));
     project.AllowPortNetNames = true;
     EXPECT_TRUE(member.ItemKindNamesNet(eIdPort));
@@ -160,7 +163,7 @@ TEST(SourceDocument, MultipleNetNamesAreReportedUnlessEveryNamingItemIsInferred)
         const char* Items;
         int Expected;
     } cases[] = {
-        {false, "label entry", 0}, {true, "label entry", 1}, {false, "label label2", 1},
+        {false, "label entry", 0},         {true, "label entry", 1},      {false, "label label2", 1},
         {false, "inferred1 inferred2", 0}, {false, "inferred1 label", 1}, {false, "label label", 0},
     };
     for (const auto& c : cases) {
@@ -203,6 +206,34 @@ TEST(SourceDocument, DuplicateNetsFireForTwoNetsOfOneName) {
     sheet.CheckDuplicateNets();
     EXPECT_EQ(KeptKinds(design.Project()).count(eError_DuplicateNets), 1);
     EXPECT_EQ(sheet.NetNameIndex(), nullptr) << "the index goes after the check";
+}
+
+// The name index orders by the lower-cased names, equal ones in list order, also where
+// names share long beginnings, one is the beginning of another, or holds a NUL.
+TEST(SourceDocument, NetNameIndexOrdersByNameKeepingEqualNamesInListOrder) {
+    testing_support::TModelTestEnvironment env;
+    TDesignBuilder design;
+    auto& sheet = design.Sheet(QStringLiteral("Main.SchDoc"));
+    const QStringList names = {u"NetU1234567_10"_qs, u"NetU1234567_9"_qs, u"NETU1234567_10"_qs,
+                               u"NetU12345678"_qs,  u"NetU1234567"_qs,   u"B"_qs,
+                               u"a"_qs,             u"A\0x"_qs,
+                               u"A"_qs,             u"netu1234567_10"_qs};
+    for (const QString& name : names) {
+        design.Item(sheet, eIdNetLabel, name);
+        design.Wire(sheet, name).OverrideName = name;
+    }
+    sheet.BuildNetNameIndex(false);
+    ASSERT_NE(sheet.NetNameIndex(), nullptr);
+    std::vector<std::pair<QString, TNet*>> expected;
+    for (int32_t i = 0; i < sheet.Nets.GetCount(); ++i) {
+        auto* net = static_cast<TNet*>(sheet.Nets.GetItem(i));
+        expected.emplace_back(net->GetFullNetName().toLower(), net);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& A, const auto& B) { return A.first < B.first; });
+    EXPECT_EQ(*sheet.NetNameIndex(), expected);
+    EXPECT_EQ(sheet.FindNetByName(u"NETU1234567"_qs)->GetFullNetName(), u"NetU1234567"_qs);
+    sheet.FreeNetNameIndex();
 }
 
 TEST(SourceDocument, SinglePinNetsAndDuplicateUniqueIds) {

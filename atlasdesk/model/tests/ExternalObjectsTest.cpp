@@ -72,7 +72,7 @@ TEST(ExternalObjects, APolygonIsDescribedByItsVertices) {
     TSourceDocument sheet(nullptr, QStringLiteral("/design/Main.SchDoc"));
     const struct {
         const char* Description;
-        std::vector<TPoint> Vertices;
+        std::vector<sch::TLocation> Vertices;
         const char* Expected;
     } cases[] = {
         {"Polygon", {{10, 20}, {-30, 40}}, "Polygon|(10,20)(-30,40)"},

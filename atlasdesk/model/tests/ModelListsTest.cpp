@@ -249,3 +249,29 @@ TEST(ModelLists, ManyItemsInRandomOrder) {
     list.Insert(0, objects[4999].get());
     EXPECT_EQ(list.GetItem(0), objects[4999].get());
 }
+
+// Items added in the list's order go at the end at once; an equal one still goes in front
+// of its equals (or is ignored, or refused), whatever came before.
+TEST(ModelLists, ItemsAddedInOrderKeepEachModesRule) {
+    struct TCase {
+        uint8_t Mode;
+        QStringList Expected;
+    } cases[] = {
+        {0, {u"A"_qs, u"B:1"_qs, u"C"_qs}},
+        {1, {u"A"_qs, u"B:2"_qs, u"B:1"_qs, u"C"_qs}},
+    };
+    for (const TCase& c : cases) {
+        TNamed n;
+        TConnectiveList list(nullptr, CompareParameterNames, c.Mode, 4, 4);
+        EXPECT_EQ(list.Add(n.Make(u"A"_qs)), 0);
+        EXPECT_EQ(list.Add(n.Make(u"B"_qs, u"1"_qs)), 1);
+        EXPECT_EQ(list.Add(n.Make(u"B"_qs, u"2"_qs)), 1);
+        list.Add(n.Make(u"C"_qs));
+        EXPECT_EQ(NamesOf(list), c.Expected) << int(c.Mode);
+    }
+    TNamed n;
+    TConnectiveList refusing(nullptr, CompareParameterNames, 2, 4, 4);
+    refusing.Add(n.Make(u"A"_qs));
+    EXPECT_THROW(refusing.Add(n.Make(u"A"_qs)), EListError);
+    EXPECT_EQ(refusing.GetCount(), 1);
+}

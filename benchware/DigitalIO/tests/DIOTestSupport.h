@@ -30,6 +30,8 @@ public:
     TSignalWorkbench()
         : Core(new TSignalCore) {}
     InterfacePtr<IKorvoCore> GetCoreFromDevice(const InterfacePtr<IKorvoDevice>&) override { return Core; }
+    // No port holds a digital-I/O application.
+    int32_t GetKorvoPortCount() override { return 0; }
     TSignalCore& SignalCore() { return *static_cast<TSignalCore*>(Core.Get()); }
 
     InterfacePtr<IKorvoCore> Core;

@@ -9,7 +9,9 @@
 #include "benchware/ARM9/Discrete_Generic_ARM920T_Driver.h"
 #include "benchware/BoardController/Korvo_Tessaplex_Object.h"
 #include "benchware/CrosspointSwitch/Korvo_CrosspointSwitch_Object.h"
+#include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
 #include "benchware/DigitalIO/Korvo_DigitalIO_Object.h"
+#include "benchware/DIOApplication/Korvo_Digital_IO_Application_Object.h"
 #include "benchware/framework/Device_Generic_Driver.h"
 #include "benchware/framework/KorvoDriverTable.h"
 #include "benchware/FrequencyCounter/Korvo_FrequencyCounter_Object.h"
@@ -38,6 +40,7 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TGenericARM7),
                                                &typeid(TARM_Generic_920T),
                                                &typeid(TARM_Generic_920T),
+                                               &typeid(TKorvo_CustomInstrument),
                                                &typeid(TKorvo_CrosspointSwitch),
                                                &typeid(TKorvo_FrequencyCounter),
                                                &typeid(TKorvo_FrequencyGenerator),
@@ -50,6 +53,7 @@ TEST(DriverTable, IndexToClass) {
                                                bank,
                                                bank,
                                                bank,
+                                               &typeid(TKorvo_Digital_IO_Application),
                                                &typeid(TKorvo_Microblaze_Driver),
                                                controller,
                                                controller,
@@ -79,8 +83,8 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MRW51),
                                                &typeid(TKorvo_MRW52),
                                                &typeid(TKorvo_MRW52_Wishbone)};
-    constexpr int32_t cFirstController = 18;
-    constexpr int32_t cFirstMemory = 32;
+    constexpr int32_t cFirstController = 20;
+    constexpr int32_t cFirstMemory = 34;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
     for (int32_t index = 0; index < KorvoDriverCount(); ++index) {
         SCOPED_TRACE(index);

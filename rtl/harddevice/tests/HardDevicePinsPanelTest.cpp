@@ -272,6 +272,17 @@ TEST_F(PinsPanelFixture, BandsCaptionsAndColumns) {
     auto* sample = FPanel->Panel_Details->findChild<QLineEdit*>(QStringLiteral("Edit_IDCODE"));
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->text(), QStringLiteral("1FH  1-1111"));
+    // The facts drop down under the BSDL button's arrow, in a pop-up of their own.
+    EXPECT_FALSE(FPanel->Panel_Details->isVisible());
+    FPanel->show();
+    FPanel->Button_BSDL->setEnabled(true); // as when the device's BSDL file is there
+    QTest::mouseClick(FPanel->Button_BSDL, Qt::LeftButton, {}, FPanel->Button_BSDL->ArrowRect().center());
+    QApplication::processEvents();
+    EXPECT_TRUE(FPanel->Panel_Details->isVisible());
+    EXPECT_NE(FPanel->Panel_Details->window(), FPanel->window());
+    QTest::mouseClick(FPanel->Button_BSDL, Qt::LeftButton, {}, FPanel->Button_BSDL->ArrowRect().center());
+    QApplication::processEvents();
+    EXPECT_FALSE(FPanel->Panel_Details->isVisible());
 
     // Hidden unassigned pins take no part in live update; shown again, they do.
     FPanel->CheckBox_HideUnassignedPins->setChecked(true);

@@ -239,7 +239,7 @@ TEST(FakeSchematicServer, DocumentsLiveValuesAndThePainterView) {
     sheet->Add(new TFakeSchGraphical(eFakeSchWire, QString()));
 
     InterfacePtr<ISch_Iterator> pins = sheet->SchIterator_Create();
-    pins->AddFilter_ObjectSet(uint64_t(1) << eFakeSchPin);
+    pins->AddFilter_ObjectSet(sch::TSchObjectSet::FromBits(uint64_t(1) << eFakeSchPin));
     QStringList designators;
     for (auto object = pins->FirstSchObject(); object; object = pins->NextSchObject()) {
         InterfacePtr<ISch_Pin> pin;

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "platform/Exception.h"
+#include "rtl/util/RT_ClassNames.h"
 
 // A processor fault raised as an error: the code is the fault's number in the table of
 // GetExceptionCodeName.
@@ -41,8 +42,6 @@ QString GetExceptionCodeName(uint32_t Code);
 // The fault code of a fatal signal with its siginfo code (SIGSEGV, SIGBUS, SIGILL, SIGFPE).
 uint32_t SignalFaultCode(int Signal, int SignalCode);
 
-// The class name of a type, without namespaces ("TSelectDocumentKindsForm").
-QString DemangledClassName(const std::type_info& Type);
 // True when the type or one of its bases is named Name (letter case ignored).
 bool ClassNameInAncestry(const std::type_info& Type, const QString& Name);
 // Processor faults, heap exhaustion, failed system calls, missing resources, list index

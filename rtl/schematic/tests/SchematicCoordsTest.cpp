@@ -180,13 +180,13 @@ TEST(SchematicCoords, DocumentUnitsFromTheServer) {
     client->Serve(QStringLiteral("SCH"), server.Get());
     SetClient(client.Get());
     server->Preferences->DefaultUnit = eMM;
-    server->Preferences->DefaultUnitSystem = eMetric_System;
+    server->Preferences->DefaultUnitSystem = sch::eMetric;
     EXPECT_EQ(GetCurrentDocumentUnit(), eMM) << "the preferences without a current document";
     EXPECT_EQ(GetCurrentDocumentUnitSystem(), eMetric);
 
     InterfacePtr<TFakeSchDocument> sheet(new TFakeSchDocument(QStringLiteral("/p/a.schdoc")));
     sheet->Unit = eIN;
-    sheet->UnitSystem = eImperial_System;
+    sheet->UnitSystem = sch::eImperial;
     server->Current = sheet.Get();
     EXPECT_EQ(GetCurrentDocumentUnit(), eIN);
     EXPECT_EQ(GetCurrentDocumentUnitSystem(), eImperial);

@@ -445,7 +445,8 @@ void THalCompiler::CompileProgram() {
     if (IsWord(wBegin)) {
         Next();
         StatementList({wEnd});
-        ExpectWord(wEnd, u"End"_qs);
+        // The final "end" is the last token read: a "." after it is not part of the program.
+        if (!IsWord(wEnd)) FailExpected(u"End"_qs);
     }
     // The frame covers every temporary of the main block, known only now.
     FCode[enter].OperandA = FTables.SlotCounter + 1;
@@ -599,11 +600,16 @@ void THalCompiler::VarSection(bool declare) {
             if (IsIdent()) {
                 const QString name = FTok.Text;
                 const int32_t line = FTok.Line, col = FTok.Col;
+                // The name is entered once read: a redeclaration is reported where reading stands.
+                Next();
                 if (declare && !IsNamedItem(name)) {
                     const int32_t slot = NewVariable();
-                    group.push_back(FTables.Declare(name, slot, line, col));
+                    try {
+                        group.push_back(FTables.Declare(name, slot, line, col));
+                    } catch (const ECompileError& e) {
+                        Fail(e.Message());
+                    }
                 }
-                Next();
             } else if (IsSym(',')) {
                 Next();
             } else {

@@ -781,6 +781,8 @@ void RegisterDelphiSystemRoutines() {
 
 void RegisterDelphiScript() {
     static std::once_flag once;
+    // Queued registrations go first: one of them may come back here.
+    MakeDeferredScriptRegistrations();
     std::call_once(once, [] {
         auto factory = [](TDCScripter* scripter, const QString& name) -> std::unique_ptr<TScriptRunner> {
             return std::make_unique<TDelphiRunner>(scripter, name);

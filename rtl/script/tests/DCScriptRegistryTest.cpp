@@ -1,7 +1,10 @@
 // Script values, sets, the registry and the marshalling of registered entries.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "rtl/script/DCScriptMarshal.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCWrappers.h"
 
 namespace {
@@ -135,6 +138,44 @@ TEST(DCScriptRegistry, FirstRegistrationWinsAndNamesIgnoreCase) {
     UnregisterMethod(nullptr, u"RegAdd"_qs, first);
     EXPECT_EQ(FindMethod(nullptr, u"RegAdd"_qs), nullptr);
     EXPECT_FALSE(IsRoutineName(u"RegAdd"_qs));
+}
+
+// A module queues its registrations as it starts; the first lookup makes them, in order,
+// ahead of what was registered after them, and a once-guarded registration that is both
+// queued and called directly (and looks into the registry inside its once) neither hangs
+// nor runs twice.
+namespace {
+int gDeferredRuns = 0;
+int32_t DeferredValue() {
+    return 1;
+}
+int32_t EagerValue() {
+    return 2;
+}
+void RegisterOnceGuarded() {
+    static std::once_flag once;
+    MakeDeferredScriptRegistrations();
+    std::call_once(once, [] {
+        ++gDeferredRuns;
+        RegisterMethodAs(nullptr, u"RegOnceGuarded"_qs, ScriptRoutine(&DeferredValue));
+    });
+}
+} // namespace
+
+TEST(DCScriptRegistry, DeferredRegistrationsComeFirstOnTheFirstLookup) {
+    DeferScriptRegistrations(
+        [] { RegisterMethodAs(nullptr, u"RegDeferred"_qs, ScriptRoutine(&DeferredValue)); });
+    DeferScriptRegistrations(&RegisterOnceGuarded);
+    // Registered later, under the same name: the queued one still wins.
+    RegisterMethodAs(nullptr, u"RegDeferred"_qs, ScriptRoutine(&EagerValue));
+    const TMethodInfo* found = FindMethod(nullptr, u"RegDeferred"_qs);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Call(found, {}).AsInteger(), 1);
+
+    DeferScriptRegistrations(&RegisterOnceGuarded);
+    RegisterOnceGuarded();
+    EXPECT_EQ(gDeferredRuns, 1);
+    EXPECT_NE(FindMethod(nullptr, u"RegOnceGuarded"_qs), nullptr);
 }
 
 TEST(DCScriptRegistry, AncestorLookupAndHiding) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Modules.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
+#include "testing/TestSupport.h"
 
 namespace binding_test_support {
 
@@ -27,6 +30,23 @@ inline void CheckCalls(std::initializer_list<TCallCase> cases) {
         EXPECT_EQ(run.Output, QString::fromUtf16(c.Output)) << QString::fromUtf16(c.Call).toStdString();
         EXPECT_EQ(ErrorMessage(run), QString::fromUtf16(c.Error)) << QString::fromUtf16(c.Call).toStdString();
     }
+}
+
+// The receiver that keeps a run's output and error in the TScriptRun it is given.
+inline void KeepRun(void* context, const char* output, const char* error) {
+    auto* run = static_cast<TScriptRun*>(context);
+    run->Output = QString::fromUtf8(output);
+    run->Error = QString::fromUtf8(error);
+}
+
+// The script runner of the driver module's own copy of the binding units; nullptr when the
+// module or its export is missing.
+using TModuleScriptRun = int32_t (*)(const char*, TRackmereScriptRunReceiver, void*);
+inline TModuleScriptRun BenchwareScriptRunner() {
+    const QString path = testing_support::SystemDir() + u"/Benchware.kvo"_qs;
+    HMODULE benchware = LoadLibrary(path);
+    if (!benchware) return nullptr;
+    return reinterpret_cast<TModuleScriptRun>(GetProcAddress(benchware, "RackmereScriptBindings_RunScript"));
 }
 
 } // namespace binding_test_support

@@ -7,6 +7,7 @@
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/tests/BindingTestSupport.h"
 #include "testing/ChildProcess.h"
 #include "testing/DeviceTestSupport.h"
 #include "testing/TestSupport.h"
@@ -77,17 +78,10 @@ int32_t OnlyInTheTest() {
     return 7;
 }
 
-void KeepRun(void* context, const char* output, const char* error) {
-    auto* run = static_cast<TScriptRun*>(context);
-    run->Output = QString::fromUtf8(output);
-    run->Error = QString::fromUtf8(error);
-}
-
 // The driver module carries its own copy of the binding units and of the runtime: the same
 // script run with its registry walks the same board through the same JTAG library.
 TEST(KorvoBindingsSim, TheDriverModulesCopyOfTheUnitsSeesTheSameBoard) {
     const QString chainwarden = testing_support::SystemDir() + u"/Chainwarden.so"_qs;
-    const QString benchwarePath = testing_support::SystemDir() + u"/Benchware.kvo"_qs;
     RUN_IN_CHILD_PROCESS_IF_LOADED(chainwarden);
     qputenv("RACKMERE_SIM_BOARDS", "1");
     device_testing::TModuleFolder system(testing_support::SystemDir());
@@ -97,14 +91,11 @@ TEST(KorvoBindingsSim, TheDriverModulesCopyOfTheUnitsSeesTheSameBoard) {
     const TScriptRun own = RunScript(cChainWalk);
     ASSERT_EQ(own.Error, QString());
 
-    HMODULE benchware = LoadLibrary(benchwarePath);
-    ASSERT_TRUE(benchware) << benchwarePath.toStdString();
-    using TRun = int32_t (*)(const char*, TRackmereScriptRunReceiver, void*);
-    auto runInBenchware =
-        reinterpret_cast<TRun>(GetProcAddress(benchware, "RackmereScriptBindings_RunScript"));
+    const auto runInBenchware = binding_test_support::BenchwareScriptRunner();
     ASSERT_TRUE(runInBenchware);
     TScriptRun inBenchware;
-    EXPECT_EQ(runInBenchware(cChainWalk.toUtf8().constData(), &KeepRun, &inBenchware), 0);
+    EXPECT_EQ(runInBenchware(cChainWalk.toUtf8().constData(), &binding_test_support::KeepRun, &inBenchware),
+              0);
     EXPECT_EQ(inBenchware.Error, QString());
     EXPECT_EQ(inBenchware.Output, own.Output);
     EXPECT_EQ(inBenchware.Output, ChainsAsTheRuntimeSeesThem());
@@ -116,7 +107,7 @@ TEST(KorvoBindingsSim, TheDriverModulesCopyOfTheUnitsSeesTheSameBoard) {
         "GetDeviceFamilyFromName('Spartan3') = eDeviceFamily_Spartan3, ' ', cSupplierName_DigiKey, ' ', "
         "cACTELProgram_Designer, ' ', cAlteraSoftwareVersion_3x, ' ', cXilinxProgram_Map) end.";
     TScriptRun constantsInBenchware;
-    EXPECT_EQ(runInBenchware(constants, &KeepRun, &constantsInBenchware), 0);
+    EXPECT_EQ(runInBenchware(constants, &binding_test_support::KeepRun, &constantsInBenchware), 0);
     EXPECT_EQ(constantsInBenchware.Error, QString());
     EXPECT_EQ(constantsInBenchware.Output,
               u"2147483648 4294967295 13 66 45 AMCC True Digi-Key designer 3 MAP"_qs);
@@ -127,10 +118,10 @@ TEST(KorvoBindingsSim, TheDriverModulesCopyOfTheUnitsSeesTheSameBoard) {
     script_bindings::BindRoutine("OnlyInTheTest", ScriptRoutine(&OnlyInTheTest));
     EXPECT_EQ(RunScript(u"begin Write(OnlyInTheTest) end."_qs).Output, u"7"_qs);
     TScriptRun unknown;
-    EXPECT_EQ(runInBenchware("begin Write(OnlyInTheTest) end.", &KeepRun, &unknown), 1);
+    EXPECT_EQ(runInBenchware("begin Write(OnlyInTheTest) end.", &binding_test_support::KeepRun, &unknown), 1);
     EXPECT_EQ(unknown.Output, QString());
     EXPECT_FALSE(unknown.Error.isEmpty());
-    EXPECT_EQ(runInBenchware(nullptr, &KeepRun, &unknown), 2);
+    EXPECT_EQ(runInBenchware(nullptr, &binding_test_support::KeepRun, &unknown), 2);
 }
 
 } // namespace

@@ -229,6 +229,8 @@ TEST_F(KorvoBindings, RoutinesWithoutTheJtagLibrary) {
         {"GetTessaplexKindFromIdCode(0)", "13"},
         {"ElementsEqual(Bit31, Bit31)", "True"},
         {"GetByteFromElement(1, $11223344)", "51"},
+        {"GetDeviceNameForProcessor(nil)", ""},
+        {"GetDeviceMemoryInfoForProcessor(nil) = nil", "True"},
     });
     // Tracing and releasing do nothing without the library; the release keeps its spelling.
     EXPECT_EQ(Run(u"BeginDebugTrace; AddDebugTraceMessage('x'); EndDebugTrace; ReleaseJtagPorts;"_qs).Error,

@@ -15,6 +15,7 @@
 #include "rtl/idl/KorvoTessaplexInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/OutputInterfacesStubs.h"
+#include "rtl/idl/SchServerInterfacesStubs.h"
 #include "rtl/idl/ShelvaneInterfacesStubs.h"
 #include "rtl/idl/SupplierInterfacesStubs.h"
 #include "rtl/idl/VHDLInterfacesStubs.h"
@@ -33,8 +34,38 @@ bool IsIntegerType(const QString& type) {
     return integers.contains(type);
 }
 
+// The record objects a wrapped method may take, tried in turn for each of up to two record
+// parameters: a method refuses a record of another type before it calls anything.
+constexpr int cRecordKinds = 9;
+int gRecordKind = 0;
+int gRecordParam = 0;
+
+TScriptValue RecordSample() {
+    const int kind = (gRecordParam++ == 0 ? gRecordKind : gRecordKind / 3) % 3;
+    switch (kind) {
+    case 0:
+        return RecordToVariant(RecordClassOf<sch::TLocation>(), sch::TLocation{});
+    case 1:
+        return RecordToVariant(RecordClassOf<sch::TCoordRect>(), sch::TCoordRect{});
+    default:
+        return RecordToVariant(RecordClassOf<sch::TLogFont>(), sch::TLogFont{});
+    }
+}
+
+// Calls with each kind of record object until one is taken.
+template <class F> TScriptValue WithRecords(F&& call) {
+    for (gRecordKind = 0;; ++gRecordKind) {
+        try {
+            return call();
+        } catch (const EScriptError& e) {
+            if (gRecordKind + 1 == cRecordKinds || e.Message() != u"Interface not supported"_qs) throw;
+        }
+    }
+}
+
 // A value of the parameter type and the text the recording fake logs for it.
 std::pair<TScriptValue, QString> Sample(const QString& type) {
+    if (type == u"IDispatch"_qs) return {RecordSample(), QString()};
     if (IsIntegerType(type) || type == u"Variant"_qs) return {TScriptValue(int64_t{3}), u"3"_qs};
     if (type == u"Boolean"_qs) return {TScriptValue(true), u"True"_qs};
     if (type == u"Double"_qs || type == u"Single"_qs) return {TScriptValue(1.5), u"1.5"_qs};
@@ -81,11 +112,17 @@ struct TCall {
 
 TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params, int32_t count) {
     TCall call;
+    gRecordParam = 0;
     QStringList texts;
     for (int32_t i = 0; i < count; ++i) {
         const TParamDesc& p = params[size_t(i)];
         auto [value, text] = Sample(p.TypeName);
         call.Args.insert(call.Args.begin(), value);
+        // A record is logged as its bytes.
+        if (p.TypeName == u"IDispatch"_qs) {
+            texts << u"\\{[0-9a-f]*\\}"_qs;
+            continue;
+        }
         texts << (p.ByRef && p.TypeName != u"Variant"_qs
                       ? u"(?:"_qs + QRegularExpression::escape(text) + u"|"_qs +
                             QRegularExpression::escape(Cleared(p.TypeName)) + u")"_qs
@@ -123,7 +160,7 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
           RecorderEntries_KorvoWorkspaceInterfaces(), RecorderEntries_OutputInterfaces(),
           RecorderEntries_DebuggerInterfaces(), RecorderEntries_VHDLInterfaces(),
           RecorderEntries_VHDLSynthesisInterfaces(), RecorderEntries_ShelvaneInterfaces(),
-          RecorderEntries_SupplierInterfaces()})
+          RecorderEntries_SupplierInterfaces(), RecorderEntries_SchServerInterfaces()})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
             // the recorders do not answer; KorvoBindingsTest checks those.
@@ -133,7 +170,7 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
                             u"IDItemRevision"_qs, u"IItemParameter"_qs,       u"ISourceRelationship"_qs,
                             u"IVarnoxLibrary"_qs, u"IVarnoxLibraryManager"_qs};
     for (auto&& list : {RecorderEntries_DeviceFamilyInterfaces(), RecorderEntries_ShelvaneInterfaces(),
-                        RecorderEntries_SupplierInterfaces()})
+                        RecorderEntries_SupplierInterfaces(), RecorderEntries_SchServerInterfaces()})
         for (const testing_support::TRecorderEntry& entry : list)
             if (bound.contains(QString::fromLatin1(entry.Name))) all.push_back(entry);
     return all;
@@ -151,13 +188,18 @@ TEST(ScriptConformance, EveryPublishedMethodReachesItsOperation) {
             const TIntfMethodInfo* method = info->Methods.Find(name);
             testing_support::TNewRecorder recorder = entry.Make();
             const TScriptValue object = InterfaceToVariant(recorder.Object.Get());
-            TCall call = SampleCall(name, method->Params(), method->ParamCount());
-            const TScriptValue result = CallByName(*object.AsObject(), name, DISPATCH_METHOD, call.Args);
+            TCall call;
+            const TScriptValue result = WithRecords([&] {
+                call = SampleCall(name, method->Params(), method->ParamCount());
+                return CallByName(*object.AsObject(), name, DISPATCH_METHOD, call.Args);
+            });
             ASSERT_EQ(recorder.Calls->size(), 1u);
             EXPECT_TRUE(call.Logged.match(recorder.Calls->front()).hasMatch())
                 << recorder.Calls->front().toStdString();
             if (method->ResultType() == u"Set"_qs)
                 EXPECT_TRUE(IsSetOfFirstMember(result));
+            else if (method->ResultType() == u"IDispatch"_qs)
+                EXPECT_EQ(result.Kind(), TScriptValue::vkObject) << "a record result is a new record object";
             else if (!method->ResultType().isEmpty())
                 EXPECT_EQ(result, Answer(method->ResultType()));
             ++methods;
@@ -180,6 +222,7 @@ TEST(ScriptConformance, EveryPropertyGoesThroughItsAccessors) {
             testing_support::TNewRecorder recorder = entry.Make();
             const TScriptValue object = InterfaceToVariant(recorder.Object.Get());
             const int32_t indexes = property->Getter->ParamCount();
+            gRecordKind = 0;
             TCall read = SampleCall(property->Getter->Name(), property->Getter->Params(), indexes);
             CallByName(*object.AsObject(), name, DISPATCH_PROPERTYGET, read.Args);
             ASSERT_EQ(recorder.Calls->size(), 1u);

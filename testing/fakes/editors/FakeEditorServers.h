@@ -275,13 +275,13 @@ public:
 
 class TFakeSchObjectBase;
 
-template <class Stub> class TFakeSchObjectT : public TInterfacedObject<Stub> {
+template <class Stub, class... More> class TFakeSchObjectT : public TInterfacedObject<Stub, More...> {
 public:
     explicit TFakeSchObjectT(const QString& AText = QString())
         : Text(AText) {}
     int32_t GetState_ObjectId() override { return ObjectId; }
     uintptr_t I_ObjectAddress() override {
-        return reinterpret_cast<uintptr_t>(static_cast<IInterface*>(this));
+        return reinterpret_cast<uintptr_t>(static_cast<IInterface*>(static_cast<Stub*>(this)));
     }
     QString GetState_Text() override { return Text; }
     void SetState_Text(const QString& Value) override { Text = Value; }
@@ -292,7 +292,6 @@ public:
     }
     InterfacePtr<ISch_Iterator> SchIterator_Create() override;
     void SchIterator_Destroy(InterfacePtr<ISch_Iterator>& AIterator) override { AIterator = nullptr; }
-    InterfacePtr<ISch_Iterator> SchLibIterator_Create() override { return SchIterator_Create(); }
 
     int32_t ObjectId = 0;
     // The display mode an object is drawn in, and for a component the mode it shows now.
@@ -313,7 +312,7 @@ public:
         : FChildren(std::move(AObjects))
         , FMode(AMode) {}
     void SetState_IterationDepth(int32_t ADepth) override { Depth = ADepth; }
-    void AddFilter_ObjectSet(uint64_t AObjectSet) override { FKinds = AObjectSet; }
+    void AddFilter_ObjectSet(sch::TSchObjectSet AObjectSet) override { FKinds = AObjectSet.Bits(); }
     void AddFilter_CurrentDisplayModePrimitives() override { FModeFilter = true; }
     InterfacePtr<ISch_BasicContainer> FirstSchObject() override {
         FObjects.clear();
@@ -352,13 +351,16 @@ private:
     int FIndex = -1;
 };
 
-template <class Stub> InterfacePtr<ISch_Iterator> TFakeSchObjectT<Stub>::SchIterator_Create() {
+template <class Stub, class... More>
+InterfacePtr<ISch_Iterator> TFakeSchObjectT<Stub, More...>::SchIterator_Create() {
     return InterfacePtr<ISch_Iterator>(new TFakeSchIterator(Children, CurrentDisplayMode));
 }
 
-template <class Stub> class TFakeGraphicalT : public TFakeSchObjectT<Stub> {
+template <class Stub, class... More> class TFakeGraphicalT : public TFakeSchObjectT<Stub, More...> {
 public:
-    using TFakeSchObjectT<Stub>::TFakeSchObjectT;
+    using TFakeSchObjectT<Stub, More...>::TFakeSchObjectT;
+    sch::TLocation GetState_Location() override { return Location; }
+    void SetState_Location(const sch::TLocation& ALocation) override { Location = ALocation; }
     QString GetState_LiveHighlightValue() override { return LiveValue; }
     void SetState_LiveHighlightValue(const QString& Value) override { LiveValue = Value; }
     // The error marker the compiler's messages set.
@@ -373,8 +375,10 @@ public:
             ErrorStrings.prepend(AErrorString);
     }
     bool GetState_Selection() override { return Selection; }
-    void BoundingRectangle(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2) override {
-        X1 = Bounds[0], Y1 = Bounds[1], X2 = Bounds[2], Y2 = Bounds[3];
+    sch::TCoordRect BoundingRectangle() override {
+        sch::TCoordRect r;
+        r.Left = Bounds[0], r.Bottom = Bounds[1], r.Right = Bounds[2], r.Top = Bounds[3];
+        return r;
     }
     QString GetState_IdentifierString() override { return Identifier; }
     QString GetState_DescriptionString() override { return Description; }
@@ -385,6 +389,7 @@ public:
     QStringList ErrorStrings;
     bool Selection = false;
     int32_t Bounds[4] = {0, 0, 0, 0};
+    sch::TLocation Location;
     QString Identifier, Description;
 };
 
@@ -457,7 +462,7 @@ public:
     std::vector<InterfacePtr<TFakeSchDatafileLink>> Links;
 };
 
-class TFakeSchParameter : public TFakeGraphicalT<ISch_ParameterStub> {
+class TFakeSchParameter : public TFakeGraphicalT<ISch_ParameterStub, ISch_CalculatedParameterStub> {
 public:
     TFakeSchParameter(const QString& AName, const QString& AValue)
         : TFakeGraphicalT(AValue)
@@ -472,7 +477,9 @@ public:
     void SetState_ParamType(int32_t Value) override { ParamType = Value; }
     int32_t GetState_ParamType() override { return ParamType; }
     // The text itself unless a calculated value is given.
-    QString GetState_CalculatedValueString() override { return CalculatedValue.isNull() ? Text : CalculatedValue; }
+    QString GetState_CalculatedValueString() override {
+        return CalculatedValue.isNull() ? Text : CalculatedValue;
+    }
     QString GetState_UniqueId() override { return UniqueId; }
     bool GetState_AllowLibrarySynchronize() override { return AllowLibrarySynchronize; }
     bool GetState_AllowDatabaseSynchronize() override { return AllowDatabaseSynchronize; }
@@ -496,13 +503,13 @@ public:
 
 class TFakeSchPolygon : public TFakeGraphicalT<ISch_PolygonStub> {
 public:
-    explicit TFakeSchPolygon(std::vector<TPoint> AVertices)
+    explicit TFakeSchPolygon(std::vector<sch::TLocation> AVertices)
         : Vertices(std::move(AVertices)) {
         ObjectId = 16;
     }
-    TPoint GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
+    sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
     int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
-    std::vector<TPoint> Vertices;
+    std::vector<sch::TLocation> Vertices;
 };
 
 // A code symbol whose code file is its text, with further files of its own.
@@ -538,14 +545,14 @@ public:
         Document = this;
     }
     int32_t GetState_Unit() override { return Unit; }
-    TUnitSystem GetState_UnitSystem() override { return UnitSystem; }
+    sch::TUnitSystem GetState_UnitSystem() override { return UnitSystem; }
     QString GetState_DocumentName() override { return Text; }
     bool GetState_SnapGridOn() override { return SnapGridOn; }
     int32_t GetState_SnapGridSize() override { return SnapGridSize; }
     int32_t GetState_InternalTolerance() override { return InternalTolerance; }
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
     int32_t Unit = 0;
-    TUnitSystem UnitSystem = eImperial_System;
+    sch::TUnitSystem UnitSystem = sch::eImperial;
     bool SnapGridOn = false;
     int32_t SnapGridSize = 10;
     int32_t InternalTolerance = 0;
@@ -592,7 +599,7 @@ public:
 };
 
 // A bus component is a schematic object too, so that it can own ports and pin groups.
-class TFakeCorvaneComponent : public TInterfacedObject<ICorvane_ComponentStub, ISch_BasicContainerStub> {
+class TFakeCorvaneComponent : public TInterfacedObject<ICorvane_ComponentStub> {
 public:
     TFakeCorvaneComponent(int32_t AKind, const QString& ADesignator)
         : Kind(AKind)
@@ -615,7 +622,7 @@ public:
 };
 
 // A group of a bus component's pins; its container is a component or another group.
-class TFakeCorvanePinGroup : public TInterfacedObject<ICorvane_PinGroupStub, ISch_BasicContainerStub> {
+class TFakeCorvanePinGroup : public TInterfacedObject<ICorvane_PinGroupStub> {
 public:
     TFakeCorvanePinGroup(ISch_BasicContainer* AContainer, const QString& ADesignator,
                          const QString& AHarnessType = QString())
@@ -703,16 +710,18 @@ class TFakeSchPreferences : public TInterfacedObject<ISch_PreferencesStub> {
 public:
     int32_t Get_MultiPartNamingMethod() override { return MultiPartNamingMethod; }
     int32_t Get_DefaultUnit() override { return DefaultUnit; }
-    TUnitSystem Get_DefaultUnitSystem() override { return DefaultUnitSystem; }
+    sch::TUnitSystem Get_DefaultUnitSystem() override { return DefaultUnitSystem; }
     bool Get_ViolationDisplayByLevel(int32_t ALevel) override { return ALevel >= 1 && ALevel <= 3; }
     TColor Get_ViolationColorByLevel(int32_t ALevel) override { return TColor(0x100 + ALevel); }
-    int32_t GridPresetsCount(TUnitSystem AUnit) override { return int32_t(GridPresets[AUnit != 0].size()); }
-    InterfacePtr<IGridSetting> GridPresetAt(TUnitSystem AUnit, int32_t AnIndex) override {
+    int32_t GridPresetsCount(sch::TUnitSystem AUnit) override {
+        return int32_t(GridPresets[AUnit != 0].size());
+    }
+    InterfacePtr<IGridSetting> GridPresetAt(sch::TUnitSystem AUnit, int32_t AnIndex) override {
         return GridPresets[AUnit != 0].at(size_t(AnIndex)).Get();
     }
     int32_t MultiPartNamingMethod = 0;
     int32_t DefaultUnit = 0;
-    TUnitSystem DefaultUnitSystem = eImperial_System;
+    sch::TUnitSystem DefaultUnitSystem = sch::eImperial;
     // Imperial first, metric second.
     std::vector<InterfacePtr<TFakeGridSetting>> GridPresets[2];
 };
@@ -815,6 +824,22 @@ public:
     InterfacePtr<IServerModule> Module;
 };
 
+// A window kind with a description and the kind classes it belongs to.
+class TFakeWindowKind : public TInterfacedObject<IServerWindowKindStub> {
+public:
+    TFakeWindowKind(const QString& AName, const QString& ADescription, const QStringList& AClasses)
+        : Name(AName)
+        , Description(ADescription)
+        , Classes(AClasses) {}
+    QString GetName() override { return Name; }
+    QString GetWindowKindDescription() override { return Description; }
+    bool IsOfWindowKindClass(const QString& AClass) override {
+        return Classes.contains(AClass, Qt::CaseInsensitive);
+    }
+    QString Name, Description;
+    QStringList Classes;
+};
+
 // Serves its modules by name; StartServer starts those registered as startable. Document
 // kinds come from the file extension (DocumentKinds: extension -> kind, letter case
 // ignored) and each kind's default extension from DefaultExtensions; documents open and
@@ -826,6 +851,12 @@ public:
         const qsizetype point = file.lastIndexOf(u'.');
         return point < 0 ? QString() : DocumentKinds.value(file.mid(point + 1).toUpper());
     }
+    // Window kinds by kind name (upper case); unknown kinds have none.
+    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& AName) override {
+        const auto found = WindowKinds.find(AName.toUpper());
+        return found == WindowKinds.end() ? nullptr : InterfacePtr<IServerWindowKind>(found->second.Get());
+    }
+    std::map<QString, InterfacePtr<TFakeWindowKind>> WindowKinds;
     QString GetDefaultExtensionForDocumentKind(const QString& DocumentKind) override {
         return DefaultExtensions.value(DocumentKind.toUpper());
     }
@@ -859,7 +890,9 @@ public:
     // The navigation and cross-probe notifications broadcast, in order.
     std::vector<InterfacePtr<INotification>> Navigations;
     std::vector<int32_t> DocumentNotificationCodes;
-    void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override { Shown << ADocument->GetFileName(); }
+    void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override {
+        Shown << ADocument->GetFileName();
+    }
     QStringList Shown;
     QMap<QString, QString> DocumentKinds;
     QMap<QString, QString> DefaultExtensions;

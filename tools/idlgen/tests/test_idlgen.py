@@ -126,6 +126,19 @@ ERRORS = [
      "record TR has no 'end;'"),
     ("a count of script parts out of range", {"Bad.idl": "scriptparts 0;\n"}, "Bad", "Bad.idl:1",
      "scriptparts must be 1 to 16"),
+    ("a record parameter without the wrapper mark",
+     {"Bad.idl": f"record TR packed\n    A: Integer;\nend;\ninterface IA : IInterface {GUID_A}\n    Put(R: TR);\nend;\n"},
+     "Bad", "Bad.idl:5", "IA.Put takes the record TR: mark it wrapper"),
+    ("a wrapper mark on an operation without a record",
+     {"Bad.idl": f"interface IA : IInterface {GUID_A}\n    wrapper Put(A: Integer);\nend;\n"}, "Bad", "Bad.idl:2",
+     "IA.Put is marked wrapper but takes no record"),
+    ("a record as an out parameter",
+     {"Bad.idl": f"record TR packed\n    A: Integer;\nend;\ninterface IA : IInterface {GUID_A}\n"
+                 f"    wrapper Get(out R: TR);\nend;\n"}, "Bad", "Bad.idl:5", "IA.Get: a record is in or var, never out"),
+    ("a set member outside the stored bytes", {"Bad.idl": "\nscriptconst cS = set from 8 bytes 1 [3];\n"}, "Bad",
+     "Bad.idl:2", "set cS: a member lies outside bytes 1 to 1"),
+    ("a script constant of no known form", {"Bad.idl": "scriptconst cS = nothing;\n"}, "Bad", "Bad.idl:1",
+     "malformed scriptconst 'cS = nothing;'"),
 ]
 
 

@@ -30,6 +30,8 @@ enum TGoldenShape : int {
 };
 
 using TGoldenShapes = TSet<TGoldenShape>;
+// Scripts see a set of TGoldenShape as an integer of 1 byte.
+constexpr int32_t ScriptSetBytes(const TGoldenShape*) { return 1; }
 
 class IGoldenItem : public IGoldenBase {
 public:
@@ -230,6 +232,7 @@ protected:
 // Packed: 17 bytes, each field at its offset with no padding.
 #pragma pack(push, 1)
 struct TGoldenSpot {
+    static constexpr bool IsScriptRecord = true;
     int32_t Count = 0;
     bool Flag = false;
     TGoldenShape Shape = {};

@@ -3,9 +3,6 @@
 #include "rtl/idl/GoldenBase.h"
 #include "rtl/scriptbindings/ScriptBindingFrame.h"
 
-// Scripts see a set of TGoldenShape as an integer of 1 byte.
-constexpr int32_t ScriptSetBytes(const TGoldenShape*) { return 1; }
-
 using namespace script_bindings;
 
 void ScriptTypes_Golden() {

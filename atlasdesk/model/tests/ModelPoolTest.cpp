@@ -1,0 +1,73 @@
+// The slabs of model objects: objects of one size follow each other in creation order,
+// freed slots are used again, and a slab goes back to the system with its last object.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "atlasdesk/model/ModelPool.h"
+#include "atlasdesk/model/Nets.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+// An object of a size no other test makes, so that it has its slabs to itself.
+struct TOddSizedObject : TConnective {
+    TOddSizedObject()
+        : TConnective(nullptr) {}
+    char Payload[1872 - sizeof(TConnective)];
+};
+
+} // namespace
+
+TEST(ModelPool, ObjectsFollowInCreationOrderAndSlabsGoWithTheirLastObject) {
+    const TModelPoolStatistics before = ModelPoolStatistics();
+    std::vector<std::unique_ptr<TOddSizedObject>> objects;
+    // Over two slabs' worth.
+    for (int i = 0; i < 2500; ++i)
+        objects.push_back(std::make_unique<TOddSizedObject>());
+    if (ModelPoolStatistics().Slabs == before.Slabs) GTEST_SKIP() << "objects come from the checked heap";
+    EXPECT_GE(ModelPoolStatistics().Slabs, before.Slabs + 2);
+    EXPECT_GE(ModelPoolStatistics().BytesInUse, before.BytesInUse + 2500 * sizeof(TOddSizedObject));
+    int32_t adjacent = 0;
+    for (size_t i = 1; i < objects.size(); ++i)
+        if (reinterpret_cast<char*>(objects[i].get()) - reinterpret_cast<char*>(objects[i - 1].get()) ==
+            std::ptrdiff_t(sizeof(TOddSizedObject)))
+            ++adjacent;
+    // All but the first of each slab.
+    EXPECT_GE(adjacent, 2500 - 4);
+
+    // A freed slot of the slab being carved is taken again by the next object of its size.
+    TOddSizedObject* freed = objects.back().get();
+    objects.back().reset();
+    objects.back() = std::make_unique<TOddSizedObject>();
+    EXPECT_EQ(objects.back().get(), freed);
+    // Objects that outlive the others keep their slab; the rest go back.
+    std::unique_ptr<TOddSizedObject> survivor = std::move(objects[5]);
+    objects.clear();
+    EXPECT_LE(ModelPoolStatistics().Slabs, before.Slabs + 2);
+    survivor.reset();
+    EXPECT_LE(ModelPoolStatistics().Slabs, before.Slabs + 1);
+    EXPECT_EQ(ModelPoolStatistics().BytesInUse, before.BytesInUse);
+}
+
+TEST(ModelPool, ObjectsOfEverySizeLiveTheirWholeLife) {
+    // Net items of every kind and nets, made and freed in mixed order, keep their fields.
+    std::vector<std::unique_ptr<TConnective>> objects;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 3 == 0)
+            objects.push_back(std::make_unique<TNet>(nullptr, QString::number(i)));
+        else
+            objects.push_back(std::make_unique<TNetItem>(nullptr, eIdPin, QString::number(i)));
+        if (i % 7 == 0) objects[size_t(i / 2)].reset();
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (!objects[i]) continue;
+        EXPECT_EQ(TAbstractObject::FindLiveObject(objects[i]->SerialId()), objects[i].get());
+        if (auto* item = dynamic_cast<TNetItem*>(objects[i].get()))
+            EXPECT_EQ(item->Id, QString::number(i));
+        else
+            EXPECT_EQ(static_cast<TNet*>(objects[i].get())->CalculatedName, QString::number(i));
+    }
+}

@@ -1,0 +1,74 @@
+#include "atlasdesk/projects/ProjectDocument.h"
+
+#include <QFileInfo>
+
+#include "atlasdesk/projects/Project.h"
+
+namespace atlasdesk {
+
+namespace {
+
+TForeignProjectExporter& Exporter() {
+    static TForeignProjectExporter exporter;
+    return exporter;
+}
+
+} // namespace
+
+TForeignProjectExporter SetForeignProjectExporter(TForeignProjectExporter AExporter) {
+    std::swap(Exporter(), AExporter);
+    return AExporter;
+}
+
+QString ForeignExportPath(const QString& ProjectPath, const QString& Kind) {
+    const QFileInfo info(ProjectPath);
+    const QString base = info.path() + u'/' + info.completeBaseName();
+    return Kind.contains(QStringLiteral("OrCAD"), Qt::CaseInsensitive) ? base + QStringLiteral(".OrCAD.dsn")
+                                                                       : base + QStringLiteral(".Ulko.pcb");
+}
+
+TProjectDocument::TProjectDocument(const InterfacePtr<IServerModule>& AModule, const QString& AFileName,
+                                   const QString& AKind, int32_t AProjectKind, bool AFlag)
+    : TServerDocument(AModule, AKind, AFileName)
+    , ShownInPanel(!AFlag)
+    , FProject(CreateProjectOfKind(AProjectKind)) {
+    FProject->ServerDocument = static_cast<IServerDocumentImpl*>(this);
+    OpenProjectInWorkspace(FProject.get());
+}
+
+TProjectDocument::~TProjectDocument() {
+    CloseProjectInWorkspace(FProject.get());
+    FProject->ServerDocument = nullptr;
+    FProject.reset();
+}
+
+QString TProjectDocument::SetFileName(const QString& AFileName) {
+    FProject->BeforeRename();
+    const QString old = TServerDocument::SetFileName(AFileName);
+    FProject->AfterRename();
+    return old;
+}
+
+LongBool TProjectDocument::LoadFromFile() {
+    FProject->LoadFromFile(FProject->GetFullPath());
+    return -1;
+}
+
+LongBool TProjectDocument::SaveToFile(const QString& AFormat) {
+    const bool foreign = AFormat.contains(QStringLiteral("OrCAD"), Qt::CaseInsensitive) ||
+                         AFormat.contains(QStringLiteral("Ulko"), Qt::CaseInsensitive);
+    if (!foreign) {
+        FProject->SaveToFile(FProject->GetFullPath());
+        return -1;
+    }
+    if (!Exporter())
+        throw Exception(
+            QStringLiteral("The project cannot be saved as %1: no exporter of that format is installed")
+                .arg(AFormat));
+    // The export goes to a file of its own: written over the project file it would lose
+    // the project.
+    Exporter()(AFormat, FProject->GetFullPath(), ForeignExportPath(FProject->GetFullPath(), AFormat));
+    return -1;
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,44 @@
+// The server document of one project file: it owns the project, reads the file when the
+// host loads it and writes it when the host saves it. Failures reach the host as the
+// interface's error code.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "rtl/plugin/RT_ServerDocument.h"
+
+namespace atlasdesk {
+
+class TProject;
+
+// Writes a project in a foreign format (kinds holding "OrCAD" or "Ulko") from the project
+// file Source to Target. Installed by the module that knows the format.
+using TForeignProjectExporter =
+    std::function<void(const QString& Kind, const QString& Source, const QString& Target)>;
+TForeignProjectExporter SetForeignProjectExporter(TForeignProjectExporter Exporter);
+// Where the export of a kind goes: beside the project file under a name of its own, never
+// the project file itself ("Board.PrjPcb" -> "Board.OrCAD.dsn", "Board.Ulko.pcb").
+QString ForeignExportPath(const QString& ProjectPath, const QString& Kind);
+
+class TProjectDocument : public TServerDocument {
+public:
+    // Makes the project of ProjectKind with this document as its server document.
+    TProjectDocument(const InterfacePtr<IServerModule>& AModule, const QString& AFileName,
+                     const QString& AKind, int32_t AProjectKind, bool AFlag);
+    ~TProjectDocument() override;
+    TProject* Project() const { return FProject.get(); }
+    QString SetFileName(const QString& AFileName) override;
+    // Whether the Projects panel shows the project as opened by the user.
+    bool ShownInPanel = true;
+
+protected:
+    void CreateViews() override {}
+    LongBool LoadFromFile() override;
+    LongBool SaveToFile(const QString& AFormat) override;
+
+private:
+    std::unique_ptr<TProject> FProject;
+};
+
+} // namespace atlasdesk

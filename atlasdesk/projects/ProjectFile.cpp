@@ -1,0 +1,555 @@
+// The project file: every section the project reads and writes, in the order it writes
+// them. Numbered families ("Document1", "Document2" ...) are erased before they are
+// written, so a removed document, variant or search path does not come back; sections and
+// keys the project does not own stay as they were.
+#include <map>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/AnnotationOptions.h"
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/projects/SearchPaths.h"
+#include "atlasdesk/projects/StoredPaths.h"
+#include "platform/IniFiles.h"
+#include "platform/StringList.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/files/Rt_Files.h"
+#include "rtl/idl/DocumentInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace atlasdesk {
+
+namespace {
+
+const QString cDesign = QStringLiteral("Design");
+const QString cVersion = QStringLiteral("1.0");
+const QString cComparisonOptions = QStringLiteral("Comparison Options");
+
+bool SameText(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+QString Numbered(const QString& Family, int32_t N) {
+    return Family + QString::number(N);
+}
+
+// Parameters of variant n share "Parameter" + (n + 1) + "_" + j with those of configuration
+// n in files of older writers; a configuration whose variant of the same number has
+// parameters writes its own under this name, and the reader takes it when it is there.
+const QString cConfigurationParameter = QStringLiteral("ConfigurationParameter");
+
+QString ParameterSection(const QString& Family, int32_t N, int32_t J) {
+    return Family + QString::number(N + 1) + u'_' + QString::number(J);
+}
+
+std::map<QString, TProjectFileSectionHook, std::less<>>& SectionHooks() {
+    static std::map<QString, TProjectFileSectionHook, std::less<>> hooks;
+    return hooks;
+}
+
+const TProjectFileSectionHook* Hook(const QString& Section) {
+    const auto found = SectionHooks().find(Section);
+    return found == SectionHooks().end() ? nullptr : &found->second;
+}
+
+void ReadHook(const QString& Section, TProject& Project, const TCustomIniFile& Ini) {
+    if (const TProjectFileSectionHook* hook = Hook(Section); hook && hook->Read) hook->Read(Project, Ini);
+}
+
+void WriteHook(const QString& Section, TProject& Project, TCustomIniFile& Ini) {
+    if (const TProjectFileSectionHook* hook = Hook(Section); hook && hook->Write) hook->Write(Project, Ini);
+}
+
+// The numbered families and parameter sections the project writes whole: an old one not
+// written again must go.
+bool IsOwnedFamilySection(const QString& Section) {
+    static const QRegularExpression owned(
+        QStringLiteral(
+            "^(Document|Library|ProjectVariant|DocumentVariant|GeneratedDocument|SearchPath|"
+            "DeviceSheetFolder|Parameter|Configuration)\\d+$|^(Configuration)?Parameter\\d+_\\d+$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression outputGroup(QStringLiteral("^OutputGroup\\d+$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (Section.startsWith(QStringLiteral("Generic_"))) return true;
+    if (outputGroup.match(Section).hasMatch()) return Hook(QStringLiteral("OutputGroup")) != nullptr;
+    return owned.match(Section).hasMatch();
+}
+
+void ReadNumberedSections(const QString& Prefix, const std::function<void(int32_t)>& Reader,
+                          const TCustomIniFile& Ini) {
+    for (int32_t n = 1; Ini.SectionExists(Numbered(Prefix, n)); ++n)
+        Reader(n);
+}
+
+void ReadParameters(const TCustomIniFile& Ini, const QString& Family, int32_t N, int32_t Count,
+                    std::vector<TProjectParameter>& Parameters) {
+    for (int32_t j = 1; j <= Count; ++j) {
+        const QString section = ParameterSection(Family, N, j);
+        const QString name = Ini.ReadString(section, QStringLiteral("Name"), QString());
+        if (name.isEmpty()) continue;
+        Parameters.push_back({name, Ini.ReadString(section, QStringLiteral("Value"), QString())});
+    }
+}
+
+void WriteParameters(TCustomIniFile& Ini, const QString& Family, int32_t N,
+                     const std::vector<TProjectParameter>& Parameters) {
+    for (size_t j = 0; j < Parameters.size(); ++j) {
+        const QString section = ParameterSection(Family, N, int32_t(j) + 1);
+        Ini.WriteString(section, QStringLiteral("Name"), Parameters[j].Name);
+        Ini.WriteString(section, QStringLiteral("Value"), Parameters[j].Value);
+    }
+}
+
+const char* const cNetClassScopes[] = {"None", "Local Nets Only", "All Nets"};
+
+QChar LevelLetter(TErrorLevel Level) {
+    static const char letters[] = "NWEF";
+    return Level >= 0 && Level < 4 ? QChar(letters[Level]) : QChar(u'N');
+}
+
+struct TDesignBool {
+    const char* Key;
+    bool TProject::*Field;
+};
+
+// The Booleans of "Design" from OpenOutputs to PushECOToAnnotationFile, in the file's order.
+const TDesignBool cDesignBools[] = {
+    {"OpenOutputs", &TProject::OpenOutputs},
+    {"ArchiveProject", &TProject::ArchiveProject},
+    {"TimestampOutput", &TProject::TimestampOutput},
+    {"SeparateFolders", &TProject::SeparateFolders},
+    {"PinSwapBy_Netlabel", &TProject::PinSwapBy_Netlabel},
+    {"PinSwapBy_Pin", &TProject::PinSwapBy_Pin},
+    {"AllowPortNetNames", &TProject::AllowPortNetNames},
+    {"AllowSheetEntryNetNames", &TProject::AllowSheetEntryNetNames},
+    {"AppendSheetNumberToLocalNets", &TProject::AppendSheetNumberToLocalNets},
+    {"NetlistSinglePinNets", &TProject::NetlistSinglePinNets},
+};
+const TDesignBool cDesignBools2[] = {
+    {"DefaultPcbMarisk", &TProject::DefaultPcbMarisk},
+    {"DefaultPcbUlko", &TProject::DefaultPcbUlko},
+    {"ReorderDocumentsOnCompile", &TProject::ReorderDocumentsOnCompile},
+    {"NameNetsHierarchically", &TProject::NameNetsHierarchically},
+    {"PowerPortNamesTakePriority", &TProject::PowerPortNamesTakePriority},
+    {"PushECOToAnnotationFile", &TProject::PushECOToAnnotationFile},
+};
+
+} // namespace
+
+void SetProjectFileSectionHook(const QString& Section, TProjectFileSectionHook Hook) {
+    if (Hook.Read || Hook.Write)
+        SectionHooks()[Section] = std::move(Hook);
+    else
+        SectionHooks().erase(Section);
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+void TProject::SaveToIni(TCustomIniFile* Ini) {
+    if (!Ini) return;
+    // Numbered families are written whole: what the file held of them before goes first.
+    TStringList sections;
+    Ini->ReadSections(sections);
+    for (int i = 0; i < sections.Count(); ++i)
+        if (IsOwnedFamilySection(sections[i])) Ini->EraseSection(sections[i]);
+
+    Ini->WriteInteger(cDesign, QStringLiteral("HierarchyMode"), FlattenMode);
+    Ini->WriteInteger(cDesign, QStringLiteral("ChannelRoomNamingStyle"), ChannelRoomNamingStyle);
+    Ini->WriteString(cDesign, QStringLiteral("OutputPath"), OutputPath);
+    Ini->WriteString(cDesign, QStringLiteral("LogFolderPath"), LogFolderPath);
+    Ini->WriteString(cDesign, QStringLiteral("ChannelDesignatorFormatString"), ChannelDesignatorFormatString);
+    Ini->WriteString(cDesign, QStringLiteral("ChannelRoomLevelSeperator"), ChannelRoomLevelSeperator);
+    for (const TDesignBool& flag : cDesignBools)
+        Ini->WriteBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+    Ini->WriteString(cDesign, QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
+    Ini->WriteString(cDesign, QStringLiteral("UserID"), UserID);
+    for (const TDesignBool& flag : cDesignBools2)
+        Ini->WriteBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+    Ini->WriteString(cDesign, QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
+
+    WriteNumberedFamilies(*Ini);
+
+    int32_t m = 1;
+    for (int32_t i = 0; i < ParameterCount(); ++i)
+        if (TParameter* parameter = Parameter(i)) {
+            const QString section = Numbered(QStringLiteral("Parameter"), m++);
+            Ini->WriteString(section, QStringLiteral("Name"), parameter->Name);
+            Ini->WriteString(section, QStringLiteral("Value"), parameter->Value);
+        }
+
+    int32_t n = 0;
+    for (const auto& configuration : FConfigurations) {
+        if (configuration->IsDefaultAllConstraints()) continue;
+        const QString section = Numbered(QStringLiteral("Configuration"), ++n);
+        Ini->WriteString(section, QStringLiteral("Name"), configuration->Name);
+        Ini->WriteInteger(section, QStringLiteral("ParameterCount"),
+                          int32_t(configuration->Parameters.size()));
+        Ini->WriteInteger(section, QStringLiteral("ConstraintFileCount"),
+                          int32_t(configuration->ConstraintFiles.size()));
+        for (qsizetype i = 0; i < configuration->ConstraintFiles.size(); ++i)
+            Ini->WriteString(section, QStringLiteral("ConstraintFilePath") + QString::number(i + 1),
+                             ToRelativePath(configuration->ConstraintFiles[i]));
+        const TProjectVariant* variant = GetVariant(n - 1);
+        const bool shared = variant && !variant->Parameters.empty();
+        WriteParameters(*Ini, shared ? cConfigurationParameter : QStringLiteral("Parameter"), n,
+                        configuration->Parameters);
+    }
+
+    for (const auto& parameter : ExternalParameters)
+        Ini->WriteString(QStringLiteral("Generic_") + parameter->Section, parameter->Name, parameter->Value);
+
+    WriteHook(QStringLiteral("OutputGroup"), *this, *Ini);
+
+    for (int32_t i = 0; i < cModificationKindCount; ++i)
+        Ini->WriteInteger(QStringLiteral("Modification Levels"), Numbered(QStringLiteral("Type"), i + 1),
+                          ModificationLevels[size_t(i)]);
+    for (int32_t i = 0; i < cDifferenceKindCount; ++i)
+        Ini->WriteInteger(QStringLiteral("Difference Levels"), Numbered(QStringLiteral("Type"), i + 1),
+                          DifferenceLevels[size_t(i)]);
+    for (int32_t i = 0; i < cErrorKindCount; ++i)
+        Ini->WriteInteger(QStringLiteral("Electrical Rules Check"), Numbered(QStringLiteral("Type"), i + 1),
+                          ErrorLevels[size_t(i)]);
+    for (int32_t row = 0; row < cConnectionCodeCount; ++row) {
+        QString letters;
+        for (int32_t column = 0; column < cConnectionCodeCount; ++column)
+            letters += LevelLetter(ConnectionMatrix[size_t(row)][size_t(column)]);
+        Ini->WriteString(QStringLiteral("ERC Connection Matrix"), Numbered(QStringLiteral("L"), row + 1),
+                         letters);
+    }
+
+    WriteHook(QStringLiteral("Annotate"), *this, *Ini);
+    ClassGenerationOptions.SaveToIni(*Ini);
+    WriteHook(QStringLiteral("LibraryUpdateOptions"), *this, *Ini);
+    WriteHook(QStringLiteral("DatabaseUpdateOptions"), *this, *Ini);
+    WriteHook(QStringLiteral("ToDoManager"), *this, *Ini);
+    for (size_t i = 0; i < ComparisonOptionSets.size(); ++i)
+        Ini->WriteString(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), int32_t(i)),
+                         ComparisonOptionSets[i].SaveToText());
+    WriteHook(QStringLiteral("SmartPDF"), *this, *Ini);
+}
+
+void TProject::WriteNumberedFamilies(TCustomIniFile& Ini) {
+    int32_t n = 0;
+    for (TSourceDocument* document : FLogicalDocuments.Documents()) {
+        const QString section = Numbered(QStringLiteral("Document"), ++n);
+        Ini.WriteString(section, QStringLiteral("DocumentPath"), ToRelativePath(document->FullPath()));
+        document->AnnotationOptions().WriteToProjectFile(Ini, section);
+        Ini.WriteBool(section, QStringLiteral("DoLibraryUpdate"), document->DoLibraryUpdate);
+        Ini.WriteBool(section, QStringLiteral("DoDatabaseUpdate"), document->DoDatabaseUpdate);
+        Ini.WriteBool(section, QStringLiteral("ClassGenCCAutoEnabled"), document->ClassGenCCAutoEnabled);
+        Ini.WriteBool(section, QStringLiteral("ClassGenCCAutoRoomEnabled"),
+                      document->ClassGenCCAutoRoomEnabled);
+        Ini.WriteString(section, QStringLiteral("ClassGenNCAutoScope"),
+                        QLatin1String(cNetClassScopes[std::min<size_t>(document->ClassGenNCAutoScope, 2)]));
+        Ini.WriteString(section, QStringLiteral("DItemRevisionGUID"), document->DItemRevisionGUID);
+    }
+    n = 0;
+    for (const auto& variant : FVariants) {
+        const QString section = Numbered(QStringLiteral("ProjectVariant"), ++n);
+        Ini.WriteString(section, QStringLiteral("Description"), variant->Description);
+        Ini.WriteInteger(section, QStringLiteral("ParameterCount"), int32_t(variant->Parameters.size()));
+        for (int i = 0; i < variant->VariationKeys.Count(); ++i)
+            Ini.WriteString(section, variant->VariationKeys.Names(i),
+                            variant->VariationKeys.ValueFromIndex(i));
+        WriteParameters(Ini, QStringLiteral("Parameter"), n, variant->Parameters);
+    }
+    n = 0;
+    for (TSourceDocument* document : GeneratedDocuments()) {
+        const QString section = Numbered(QStringLiteral("GeneratedDocument"), ++n);
+        Ini.WriteString(section, QStringLiteral("DocumentPath"), ToRelativePath(document->FullPath()));
+        Ini.WriteString(section, QStringLiteral("DItemRevisionGUID"), document->DItemRevisionGUID);
+    }
+    n = 0;
+    for (const auto& searchPath : FSearchPaths) {
+        const QString section = Numbered(QStringLiteral("SearchPath"), ++n);
+        Ini.WriteString(section, QStringLiteral("Path"), searchPath->Path);
+        Ini.WriteBool(section, QStringLiteral("IncludeSubFolders"), searchPath->IncludeSubFolders);
+    }
+    n = 0;
+    for (const auto& folder : FDeviceSheetFolders) {
+        const QString section = Numbered(QStringLiteral("DeviceSheetFolder"), ++n);
+        Ini.WriteString(section, QStringLiteral("Path"), folder->Path);
+        Ini.WriteBool(section, QStringLiteral("IncludeSubFolders"), folder->IncludeSubFolders);
+    }
+}
+
+void TProject::SaveToFile(const QString& Path) {
+    if (!ServerDocument) return;
+    ServerDocument->SetModified(0);
+    // The file's sections and keys this project does not write stay as they were: the new
+    // content is written into a copy of the old one.
+    TMemIniFile ini(Path);
+    ini.WriteString(cDesign, QStringLiteral("Version"), cVersion);
+    SaveToIni(&ini);
+    ini.UpdateFile();
+    VFS_IOResult();
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+void TProject::ReadDocumentSection(const TCustomIniFile& Ini, const QString& Section) {
+    const QString path = ToAbsolutePath(Ini.ReadString(Section, QStringLiteral("DocumentPath"), QString()));
+    if (!StoredFileExists(path)) {
+        const QString message = QFileInfo(path).fileName() +
+                                QStringLiteral(" could not be found and is being removed from the project.");
+        // A release records what it met in its journal rather than stopping for a box.
+        const InterfacePtr<IReleaseManager> release = GetReleaseManager();
+        if (release && release->IsReleaseRunning())
+            release->Log_OutputerMessage(message);
+        else
+            ShowError(message, QStringLiteral("Error"));
+        SetModified();
+        return;
+    }
+    TSourceDocument* document = GetOrAddLogicalDocument(path);
+    document->AnnotationOptions().ReadFromProjectFile(Ini, Section);
+    document->DoLibraryUpdate = Ini.ReadBool(Section, QStringLiteral("DoLibraryUpdate"), true);
+    document->DoDatabaseUpdate = Ini.ReadBool(Section, QStringLiteral("DoDatabaseUpdate"), true);
+    document->ClassGenCCAutoEnabled = Ini.ReadBool(Section, QStringLiteral("ClassGenCCAutoEnabled"), true);
+    document->ClassGenCCAutoRoomEnabled =
+        Ini.ReadBool(Section, QStringLiteral("ClassGenCCAutoRoomEnabled"), true);
+    const QString scope =
+        Ini.ReadString(Section, QStringLiteral("ClassGenNCAutoScope"), QStringLiteral("None"));
+    for (uint8_t i = 0; i < 3; ++i)
+        if (scope == QLatin1String(cNetClassScopes[i])) document->ClassGenNCAutoScope = i;
+    document->DItemRevisionGUID = Ini.ReadString(Section, QStringLiteral("DItemRevisionGUID"), QString());
+}
+
+void TProject::ReadVariantSection(const TCustomIniFile& Ini, int32_t N) {
+    QString section = Numbered(QStringLiteral("ProjectVariant"), N);
+    if (!Ini.SectionExists(section)) section = Numbered(QStringLiteral("DocumentVariant"), N);
+    TProjectVariant* variant = AddVariant(Ini.ReadString(section, QStringLiteral("Description"), QString()));
+    ReadParameters(Ini, QStringLiteral("Parameter"), N,
+                   Ini.ReadInteger(section, QStringLiteral("ParameterCount"), 0), variant->Parameters);
+    TStringList values;
+    Ini.ReadSectionValues(section, values);
+    for (int i = 0; i < values.Count(); ++i) {
+        const QString name = values.Names(i);
+        if (name.isEmpty() || SameText(name, QStringLiteral("Description")) ||
+            SameText(name, QStringLiteral("ParameterCount")))
+            continue;
+        variant->VariationKeys.Add(values[i]);
+    }
+}
+
+void TProject::ReadConfigurationSection(const TCustomIniFile& Ini, int32_t N) {
+    const QString section = Numbered(QStringLiteral("Configuration"), N);
+    TConfiguration* configuration =
+        AddConfiguration(Ini.ReadString(section, QStringLiteral("Name"), QString()));
+    const int32_t count = Ini.ReadInteger(section, QStringLiteral("ParameterCount"), 0);
+    const bool own = Ini.SectionExists(ParameterSection(cConfigurationParameter, N, 1));
+    ReadParameters(Ini, own ? cConfigurationParameter : QStringLiteral("Parameter"), N, count,
+                   configuration->Parameters);
+    const int32_t files = Ini.ReadInteger(section, QStringLiteral("ConstraintFileCount"), 0);
+    for (int32_t i = 1; i <= files; ++i) {
+        const QString text =
+            Ini.ReadString(section, QStringLiteral("ConstraintFilePath") + QString::number(i), QString());
+        if (text.isEmpty()) continue;
+        const QString path = ToAbsolutePath(text);
+        if (StoredFileExists(path)) {
+            configuration->ConstraintFiles << path;
+            if (!ContainsDocumentPath(path)) CreateLogicalDocument(path, 2, false);
+        } else if (!QFileInfo(path).fileName().contains(QStringLiteral("GeneratedPhysicalMemory_"))) {
+            ShowError(QStringLiteral(
+                          "Constraint File Referenced By Configuration is missing\r\r    Configuration: ") +
+                          configuration->Name + QStringLiteral("\r    ConstraintFile: ") +
+                          QFileInfo(path).fileName(),
+                      QStringLiteral("Missing Constraint File"));
+        }
+        if (!StoredFileExists(path)) SetModified();
+    }
+}
+
+void TProject::LoadFromIni(TCustomIniFile* Ini) {
+    if (!Ini) return;
+    OutputPath = Ini->ReadString(cDesign, QStringLiteral("OutputPath"), OutputPath);
+    LogFolderPath = Ini->ReadString(cDesign, QStringLiteral("LogFolderPath"), LogFolderPath);
+    ChannelDesignatorFormatString = Ini->ReadString(cDesign, QStringLiteral("ChannelDesignatorFormatString"),
+                                                    ChannelDesignatorFormatString);
+    ChannelRoomLevelSeperator =
+        Ini->ReadString(cDesign, QStringLiteral("ChannelRoomLevelSeperator"), ChannelRoomLevelSeperator);
+    for (const TDesignBool& flag : cDesignBools)
+        this->*flag.Field = Ini->ReadBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+    for (const TDesignBool& flag : cDesignBools2)
+        this->*flag.Field = Ini->ReadBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+    DefaultConfiguration =
+        Ini->ReadString(cDesign, QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
+    UserID = Ini->ReadString(cDesign, QStringLiteral("UserID"), UserID);
+    DItemRevisionGUID = Ini->ReadString(cDesign, QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
+
+    const TCustomIniFile& ini = *Ini;
+    ReadNumberedSections(
+        QStringLiteral("Document"),
+        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Document"), n)); }, ini);
+    ReadNumberedSections(
+        QStringLiteral("ProjectVariant"), [&](int32_t n) { ReadVariantSection(ini, n); }, ini);
+    // An older file's "DocumentVariant" n is the same variant as its "ProjectVariant" n.
+    ReadNumberedSections(
+        QStringLiteral("DocumentVariant"),
+        [&](int32_t n) {
+            if (!ini.SectionExists(Numbered(QStringLiteral("ProjectVariant"), n))) ReadVariantSection(ini, n);
+        },
+        ini);
+    ReadNumberedSections(
+        QStringLiteral("Configuration"), [&](int32_t n) { ReadConfigurationSection(ini, n); }, ini);
+    ReadNumberedSections(
+        QStringLiteral("GeneratedDocument"),
+        [&](int32_t n) {
+            const QString section = Numbered(QStringLiteral("GeneratedDocument"), n);
+            const QString path =
+                ToAbsolutePath(ini.ReadString(section, QStringLiteral("DocumentPath"), QString()));
+            if (!StoredFileExists(path)) {
+                SetModified();
+                return;
+            }
+            if (TSourceDocument* document = AddGeneratedDocument(path))
+                document->DItemRevisionGUID =
+                    ini.ReadString(section, QStringLiteral("DItemRevisionGUID"), QString());
+        },
+        ini);
+    ReadNumberedSections(
+        QStringLiteral("SearchPath"),
+        [&](int32_t n) {
+            const QString section = Numbered(QStringLiteral("SearchPath"), n);
+            const QString path = ini.ReadString(section, QStringLiteral("Path"), QString());
+            if (path.isEmpty() && ini.ReadString(section, QStringLiteral("Filter"), QString()).isEmpty())
+                return;
+            AddSearchPath(path, ini.ReadBool(section, QStringLiteral("IncludeSubFolders"), true));
+        },
+        ini);
+    ReadNumberedSections(
+        QStringLiteral("DeviceSheetFolder"),
+        [&](int32_t n) {
+            const QString section = Numbered(QStringLiteral("DeviceSheetFolder"), n);
+            const QString path = ini.ReadString(section, QStringLiteral("Path"), QString());
+            if (!path.isEmpty())
+                AddDeviceSheetFolder(path, ini.ReadBool(section, QStringLiteral("IncludeSubFolders"), true),
+                                     true);
+        },
+        ini);
+    ReadNumberedSections(
+        QStringLiteral("Library"),
+        [&](int32_t n) { ReadDocumentSection(ini, Numbered(QStringLiteral("Library"), n)); }, ini);
+    ReadNumberedSections(
+        QStringLiteral("Parameter"),
+        [&](int32_t n) {
+            const QString section = Numbered(QStringLiteral("Parameter"), n);
+            const QString name = ini.ReadString(section, QStringLiteral("Name"), QString());
+            if (!name.isEmpty())
+                AddParameterOfKind(name, ini.ReadString(section, QStringLiteral("Value"), QString()), 0);
+        },
+        ini);
+    ReadHook(QStringLiteral("OutputGroup"), *this, ini);
+    ReadHook(QStringLiteral("SmartPDF"), *this, ini);
+
+    FlattenMode =
+        TFlattenMode(std::clamp(ini.ReadInteger(cDesign, QStringLiteral("HierarchyMode"), 0), 0, 3));
+    ChannelRoomNamingStyle = TChannelRoomNamingStyle(
+        std::clamp(ini.ReadInteger(cDesign, QStringLiteral("ChannelRoomNamingStyle"), 0), 0, 4));
+    const QString primary =
+        ini.ReadString(cDesign, QStringLiteral("PrimaryImplementationDocument"), QString());
+    if (!primary.isEmpty()) {
+        const QString path = ToAbsolutePath(primary);
+        if (StoredFileExists(path)) AddSourceDocument(path);
+    }
+
+    const auto readFlags = [&](const QString& Section, uint8_t* Flags, int32_t Count) {
+        for (int32_t i = 0; i < Count; ++i) {
+            const int32_t value = ini.ReadInteger(Section, Numbered(QStringLiteral("Type"), i + 1), -1);
+            if (value >= 0) Flags[i] = uint8_t(value & 0xFF);
+        }
+    };
+    readFlags(QStringLiteral("Modification Levels"), ModificationLevels.data(), cModificationKindCount);
+    readFlags(QStringLiteral("Difference Levels"), DifferenceLevels.data(), cDifferenceKindCount);
+    for (int32_t i = 0; i < cErrorKindCount; ++i) {
+        const int32_t value = ini.ReadInteger(QStringLiteral("Electrical Rules Check"),
+                                              Numbered(QStringLiteral("Type"), i + 1), -1);
+        if (value >= 0 && value <= eErrorLevelFatal) ErrorLevels[size_t(i)] = TErrorLevel(value);
+    }
+    for (int32_t row = 0; row < cConnectionCodeCount; ++row) {
+        const QString letters = ini.ReadString(QStringLiteral("ERC Connection Matrix"),
+                                               Numbered(QStringLiteral("L"), row + 1), QString());
+        for (int32_t column = 0; column < std::min<int32_t>(cConnectionCodeCount, int32_t(letters.size()));
+             ++column) {
+            const qsizetype level = QStringLiteral("NWEF").indexOf(letters[column]);
+            if (level >= 0) ConnectionMatrix[size_t(row)][size_t(column)] = TErrorLevel(level);
+        }
+    }
+
+    ReadHook(QStringLiteral("Annotate"), *this, ini);
+    ClassGenerationOptions.LoadFromIni(ini);
+    TStringList sections;
+    ini.ReadSections(sections);
+    for (int i = 0; i < sections.Count(); ++i) {
+        if (!sections[i].startsWith(QStringLiteral("Generic_"))) continue;
+        TStringList values;
+        ini.ReadSectionValues(sections[i], values);
+        for (int k = 0; k < values.Count(); ++k)
+            if (values[k].contains(u'=')) {
+                auto parameter = std::make_unique<TExternalParameter>(nullptr);
+                parameter->Section = sections[i].mid(8);
+                parameter->Name = values.Names(k);
+                parameter->Value = values.ValueFromIndex(k);
+                ExternalParameters.push_back(std::move(parameter));
+            }
+    }
+    ReadHook(QStringLiteral("LibraryUpdateOptions"), *this, ini);
+    ReadHook(QStringLiteral("DatabaseUpdateOptions"), *this, ini);
+    ReadHook(QStringLiteral("ToDoManager"), *this, ini);
+
+    const QString version = ini.ReadString(cDesign, QStringLiteral("Version"), QString());
+    if (version != cVersion) {
+        ShowError(QStringLiteral("Unrecognized Project File Version:") + version, QStringLiteral("Error"));
+        return;
+    }
+    for (int32_t n = 0; ini.ValueExists(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), n));
+         ++n) {
+        const QString text =
+            ini.ReadString(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), n), QString());
+        for (TComparisonOptionSet& set : ComparisonOptionSets)
+            set.LoadFromText(text);
+    }
+}
+
+void TProject::LoadFromFile(const QString& Path) {
+    if (!Path.contains(u'/') && !Path.contains(u'\\')) {
+        EnsureDefaults();
+        return;
+    }
+    if (!StoredFileExists(Path) || GetFileSizeByName(Path) == 0) {
+        EnsureDefaults();
+        return;
+    }
+    VFS_IOResult();
+    // A file that is there but cannot be read is an error, not an empty project.
+    if (QFile file(GetFullPath()); !file.open(QIODevice::ReadOnly))
+        throw EFileError(
+            QStringLiteral("The project file %1 cannot be read: %2").arg(GetFullPath(), file.errorString()));
+    BeginRefreshHold();
+    try {
+        TMemIniFile ini(GetFullPath());
+        LoadFromIni(&ini);
+        ProjectStructure().Load();
+    } catch (...) {
+        EndRefreshHold();
+        EnsureDefaults();
+        throw;
+    }
+    EndRefreshHold();
+    EnsureDefaults();
+    if (const InterfacePtr<IClient> client = Client())
+        client->BroadcastNotification(InterfacePtr<INotification>(
+            static_cast<IViewNotification*>(new TViewNotification(cRefreshNavigationPanels))));
+}
+
+} // namespace atlasdesk

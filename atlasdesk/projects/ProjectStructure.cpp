@@ -1,0 +1,125 @@
+#include "atlasdesk/projects/ProjectStructure.h"
+
+#include <QFile>
+
+#include "atlasdesk/projects/Project.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/StringList.h"
+#include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace atlasdesk {
+
+namespace {
+
+const QString cRecord = QStringLiteral("Record");
+
+// Whether Name=Value reads back as that one entry.
+bool IsWritableEntry(const QString& Name, const QString& Value) {
+    return !Name.trimmed().isEmpty() && !Name.contains(u'=') && !Name.contains(u'|') && !Value.contains(u'|');
+}
+
+// A warning in the workspace's message list: the compile goes on without the entry.
+void ReportRefused(const QString& Text) {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    if (messages)
+        messages->AddMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Project Structure"),
+                             QString(), QString(), QString(), 0, false);
+    else
+        qWarning("%s", qPrintable(Text));
+}
+
+} // namespace
+
+TProjectStructureItem::TProjectStructureItem(const QString& AKind)
+    : FKind(AKind)
+    , FText(cRecord + u'=' + AKind) {}
+
+TProjectStructureItem::TProjectStructureItem(const QString& AKind, const QString& AText)
+    : FKind(AKind)
+    , FText(AText) {}
+
+QString TProjectStructureItem::GetParameter(const QString& Name) const {
+    QString value;
+    GetState_ParameterFromString(FText, Name, value);
+    return value;
+}
+
+bool TProjectStructureItem::SetParameter(const QString& Name, const QString& Value) {
+    if (!IsWritableEntry(Name, Value)) {
+        ReportRefused(
+            QStringLiteral("The structure entry \"%1\" of the record \"%2\" holds \"|\" or \"=\" and is "
+                           "left out: \"%3\"")
+                .arg(Name, FKind, Value));
+        return false;
+    }
+    SetState_ParameterInString(FText, Name, Value);
+    return true;
+}
+
+bool TProjectStructureItem::AppendText(const QString& Text) {
+    // Each segment must be an entry of its own: a segment without "=" would be lost and
+    // one naming "Record" would change the item's kind on reading.
+    for (const QString& segment : Text.split(u'|')) {
+        const qsizetype eq = segment.indexOf(u'=');
+        if (eq <= 0 || segment.left(eq).trimmed().compare(cRecord, Qt::CaseInsensitive) == 0) {
+            ReportRefused(
+                QStringLiteral(
+                    "The structure text \"%1\" of the record \"%2\" would not read back and is left out")
+                    .arg(Text, FKind));
+            return false;
+        }
+    }
+    FText += u'|' + Text;
+    return true;
+}
+
+TProjectStructureItem* TProjectStructure::AddItem(const QString& Kind) {
+    FItems.push_back(std::make_unique<TProjectStructureItem>(Kind));
+    return FItems.back().get();
+}
+
+QString TProjectStructure::GetFileName() const {
+    const QString path = FProject ? FProject->GetFullPath() : QString();
+    return path.isEmpty() ? QString() : path + QStringLiteral("Structure");
+}
+
+TProjectStructureItem* TProjectStructure::GetItem(int32_t Index) const {
+    return Index >= 0 && Index < GetCount() ? FItems[size_t(Index)].get() : nullptr;
+}
+
+TProjectStructureItem* TProjectStructure::FindItem(const QString& Kind) const {
+    for (const auto& item : FItems)
+        if (item->GetKind().compare(Kind, Qt::CaseInsensitive) == 0) return item.get();
+    return nullptr;
+}
+
+void TProjectStructure::Load() {
+    Clear();
+    const QString path = GetFileName();
+    if (path.isEmpty() || !QFile::exists(path)) return;
+    for (const QString& line : ReadTextFile(path).split(u'\n')) {
+        const QString text = line.trimmed();
+        if (text.isEmpty()) continue;
+        QString kind;
+        if (!GetState_ParameterFromString(text, cRecord, kind)) continue;
+        FItems.push_back(std::make_unique<TProjectStructureItem>(kind, text));
+    }
+}
+
+void TProjectStructure::Save() const {
+    const QString path = GetFileName();
+    if (path.isEmpty()) return;
+    if (FItems.empty()) {
+        QFile::remove(path);
+        return;
+    }
+    QByteArray content;
+    for (const auto& item : FItems)
+        content += StringToAnsi(item->GetText()) + "\r\n";
+    SaveFileAtomically(path, content);
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,43 @@
+// What a project asks of the workspace that holds it: the free-documents project, the open
+// projects, the focused project and document, and the Projects panel's refreshes. The
+// workspace implements it and installs itself; without one, a project stands alone (no
+// take-over from free documents, no panel to refresh).
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "rtl/idl/WorkspaceTypes.h"
+
+namespace atlasdesk {
+
+class TProject;
+
+class IProjectWorkspace {
+public:
+    virtual ~IProjectWorkspace() = default;
+    // The project of documents opened outside any project; nil while there is none.
+    virtual TProject* FreeDocumentsProject() = 0;
+    // The open projects, the free-documents project among them.
+    virtual std::vector<TProject*> OpenProjects() = 0;
+    virtual TProject* FocusedProject() = 0;
+    // Calls Deactivate of the old and Activate of the new project.
+    virtual void SetFocusedProject(TProject* Project) = 0;
+    // The full path of the document focused in the workspace; empty when none.
+    virtual QString FocusedDocumentPath() = 0;
+    virtual void RefreshProjectNode(TProject* Project) = 0;
+    virtual void RefreshAfterDocumentMove() = 0;
+    virtual void BeginPanelUpdate() = 0;
+    virtual void EndPanelUpdate() = 0;
+    // The open dialog: true with the chosen paths; false when cancelled.
+    virtual bool RunOpenDocumentDialog(const QString& Title, bool MultiSelect, const QString& InitialFile,
+                                       QStringList& Paths, TFilterKind Filter) = 0;
+};
+
+// The installed workspace; nil when none. Returns the previous one. Not owned.
+IProjectWorkspace* SetProjectWorkspace(IProjectWorkspace* Workspace);
+IProjectWorkspace* ProjectWorkspace();
+
+} // namespace atlasdesk

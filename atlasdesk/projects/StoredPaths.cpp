@@ -1,0 +1,72 @@
+#include "atlasdesk/projects/StoredPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/files/Rt_FileUtil.h"
+
+namespace atlasdesk {
+
+namespace {
+
+QString Slashed(const QString& Path) {
+    return QString(Path).replace(u'\\', u'/');
+}
+
+bool IsAbsoluteText(const QString& Text) {
+    return Text.startsWith(u'/') || Text.startsWith(u'\\') || (Text.size() > 1 && Text[1] == u':');
+}
+
+} // namespace
+
+QString StoredPathFolder(const QString& BaseFile) {
+    if (BaseFile.isEmpty()) return QString();
+    const QString base = Slashed(BaseFile);
+    const qsizetype slash = base.lastIndexOf(u'/');
+    return slash < 0 ? QString() : base.left(slash + 1);
+}
+
+bool StoredFileExists(const QString& Path) {
+    if (Path.isEmpty()) return false;
+    if (VfsApiProcedureBound("VFSAPI_VFS_FileExists")) {
+        VFS_IOResult();
+        const bool exists = VFS_FileExists(Path);
+        VFS_IOResult();
+        return exists;
+    }
+    return QFileInfo(Path).isFile();
+}
+
+QString ExpandStoredPath(const QString& BaseFile, const QString& Text) {
+    if (Text.isEmpty()) return QString();
+    if (Text.startsWith(QStringLiteral("\\\\"))) return Text;
+    QString path;
+    if (VfsApiProcedureBound("VFSAPI_VFS_ExpandRelativePath")) path = VFS_ExpandRelativePath(BaseFile, Text);
+    if (path.isEmpty()) {
+        const QString text = Slashed(Text);
+        path =
+            IsAbsoluteText(Text) ? QDir::cleanPath(text) : QDir::cleanPath(StoredPathFolder(BaseFile) + text);
+    }
+    if (StoredFileExists(path)) return path;
+    const QString found = FindFileIgnoringCase(path);
+    return found.isEmpty() ? path : found;
+}
+
+QString MakeStoredPath(const QString& BaseFile, const QString& Path) {
+    if (Path.isEmpty()) return QString();
+    QString relative;
+    if (VfsApiProcedureBound("VFSAPI_VFS_ExtractRelativePath"))
+        relative = VFS_ExtractRelativePath(BaseFile, Path);
+    if (relative.isEmpty()) {
+        const QString folder = StoredPathFolder(BaseFile);
+        if (folder.isEmpty()) return Path;
+        relative = QDir(folder).relativeFilePath(Slashed(Path));
+        // Only the root in common: the path is kept whole.
+        if (relative.count(QStringLiteral("../")) >= folder.count(u'/') - 1) return Path;
+    }
+    if (IsAbsoluteText(relative)) return relative;
+    return relative.replace(u'/', u'\\');
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,23 @@
+// Paths as project files and structure files store them: "\" or "/" as separators, any
+// letter case, relative to the file that names them. Every reader of a stored path goes
+// through ExpandStoredPath, so a path missing as written still finds the file whose name
+// differs only in case.
+#pragma once
+
+#include <QString>
+
+namespace atlasdesk {
+
+// Text made absolute against the folder of BaseFile ("\" read as "/"); a text beginning
+// with two backslashes is taken as it stands. When the result does not exist as written,
+// the existing file that differs from it only in letter case, if there is one.
+QString ExpandStoredPath(const QString& BaseFile, const QString& Text);
+// Path relative to the folder of BaseFile, with "\" separators as project files store
+// them; a path that shares no folder with BaseFile stays absolute.
+QString MakeStoredPath(const QString& BaseFile, const QString& Path);
+// Whether the file exists: through the host's file system when it is bound, else on disk.
+bool StoredFileExists(const QString& Path);
+// The host's folder of BaseFile (with a trailing "/"); empty for an empty BaseFile.
+QString StoredPathFolder(const QString& BaseFile);
+
+} // namespace atlasdesk

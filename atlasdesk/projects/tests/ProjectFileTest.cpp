@@ -1,0 +1,376 @@
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+
+#include "atlasdesk/model/AnnotationOptions.h"
+#include "atlasdesk/projects/ProjectDocument.h"
+#include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/projects/SearchPaths.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "testing/KillDuringSave.h"
+
+using namespace atlasdesk;
+using project_testing::ProjectTest;
+
+namespace {
+
+QString ReadAll(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+int CountOf(const QStringList& Lines, const QString& Part) {
+    int count = 0;
+    for (const QString& line : Lines)
+        count += line.contains(Part) ? 1 : 0;
+    return count;
+}
+
+// A hand-written project file: the files it needs, its text, and what a project must hold
+// after reading it, and again after it was saved and read once more (Round 0 and 1).
+struct TProjectFileCase {
+    const char* Name;
+    QStringList Files;
+    QString Text;
+    // Runs before the first read, on the project about to read.
+    std::function<void(TProject&)> Before;
+    std::function<void(ProjectTest&, TProject&, const QStringList& Boxes, int Round)> Check;
+};
+
+} // namespace
+
+class ProjectFileTable : public ProjectTest {};
+
+TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
+    const QString constraintName =
+        QStringLiteral("W78Board_%1.Constraint").arg(QCoreApplication::applicationPid());
+    const QString libraryFolder = SpecialFolder_VarnoxConstraintFiles() + QStringLiteral("Boards/");
+    QDir().mkpath(libraryFolder);
+    const QString libraryConstraint = testing_support::WriteFile(libraryFolder + constraintName, "x");
+    struct TRemove {
+        QString Path;
+        ~TRemove() { QFile::remove(Path); }
+    } removeLater{libraryConstraint};
+
+    const std::vector<TProjectFileCase> cases = {
+        {"three documents keep their order",
+         {"b.SchDoc", "a.SchDoc", "sub/c.PcbDoc"},
+         "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=b.SchDoc\n[Document2]\nDocumentPath=a.SchDoc\n"
+         "[Document3]\nDocumentPath=sub\\c.PcbDoc\n",
+         nullptr,
+         [](ProjectTest& t, TProject& p, const QStringList& boxes, int) {
+             EXPECT_EQ(
+                 ProjectTest::Paths(p.LogicalDocuments()),
+                 (QStringList{t.Folder + "/b.SchDoc", t.Folder + "/a.SchDoc", t.Folder + "/sub/c.PcbDoc"}));
+             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+         }},
+        {"a deleted document is reported once and dropped by the next save",
+         {"kept.SchDoc"},
+         "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=gone.SchDoc\n[Document2]\nDocumentPath=kept."
+         "SchDoc\n",
+         nullptr,
+         [](ProjectTest& t, TProject& p, const QStringList& boxes, int round) {
+             EXPECT_EQ(ProjectTest::Paths(p.LogicalDocuments()), QStringList{t.Folder + "/kept.SchDoc"});
+             EXPECT_EQ(
+                 CountOf(boxes, "gone.SchDoc could not be found and is being removed from the project."),
+                 round == 0 ? 1 : 0);
+             if (round == 0)
+                 EXPECT_TRUE(p.GetServerDocument()->GetModified()) << "reading dropped a document";
+         }},
+        {"no HierarchyMode gives smart mode whatever the project held",
+         {},
+         "[Design]\nVersion=1.0\n",
+         [](TProject& p) { p.FlattenMode = eFlatten_Flat; },
+         [](ProjectTest&, TProject& p, const QStringList&, int) {
+             EXPECT_EQ(p.FlattenMode, eFlatten_Smart);
+         }},
+        {"AnnotationIgnoreSelected without AnnotateScope",
+         {"a.SchDoc"},
+         "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=a.SchDoc\nAnnotationIgnoreSelected=1\n",
+         nullptr,
+         [](ProjectTest&, TProject& p, const QStringList&, int) {
+             ASSERT_EQ(p.LogicalDocuments().size(), 1u);
+             EXPECT_EQ(p.LogicalDocuments()[0]->AnnotationOptions().Scope, eAnnotateIgnoreSelected);
+         }},
+        {"ERC row NWEF changes four cells",
+         {},
+         "[Design]\nVersion=1.0\n[ERC Connection Matrix]\nL3=NWEF\n",
+         nullptr,
+         [](ProjectTest&, TProject& p, const QStringList&, int) {
+             TProject defaults;
+             for (int column = 0; column < cConnectionCodeCount; ++column) {
+                 const TErrorLevel expected =
+                     column < 4 ? TErrorLevel(column) : defaults.ConnectionMatrix[2][size_t(column)];
+                 EXPECT_EQ(p.ConnectionMatrix[2][size_t(column)], expected) << "column " << column;
+             }
+             EXPECT_EQ(p.ConnectionMatrix[1], defaults.ConnectionMatrix[1]);
+         }},
+        {"a Net Class comparison value under any key number",
+         {},
+         "[Design]\nVersion=1.0\n[Comparison Options]\nComparisonOptions0=Kind=Rule|MinPercent=5\n"
+         "ComparisonOptions1=MinPercent=6\nComparisonOptions2=Kind=Net Class|MinPercent=10|UseName=0\n",
+         nullptr,
+         [](ProjectTest&, TProject& p, const QStringList&, int) {
+             EXPECT_EQ(p.FindComparisonOption(eIdNetClass)->MinPercent, 10);
+             EXPECT_FALSE(p.FindComparisonOption(eIdNetClass)->UseName);
+             EXPECT_EQ(p.FindComparisonOption(eIdNet)->MinPercent, 75)
+                 << "a value without Kind changes nothing";
+             EXPECT_EQ(p.FindComparisonOption(eIdRule)->MinPercent, 5);
+             EXPECT_EQ(p.FindComparisonOption(eIdDifferentialPair)->MinPercent, 50);
+         }},
+        {"Version 1.1 shows the error once and keeps everything else",
+         {"a.SchDoc"},
+         "[Design]\nVersion=1.1\nHierarchyMode=2\n[Document1]\nDocumentPath=a.SchDoc\n"
+         "[Comparison Options]\nComparisonOptions0=Kind=Net|MinPercent=1\n",
+         nullptr,
+         [](ProjectTest&, TProject& p, const QStringList& boxes, int round) {
+             EXPECT_EQ(p.LogicalDocuments().size(), 1u);
+             EXPECT_EQ(p.FlattenMode, eFlatten_Hierarchical);
+             if (round == 0) {
+                 EXPECT_EQ(boxes, QStringList{"Error:Unrecognized Project File Version:1.1"});
+                 EXPECT_EQ(p.FindComparisonOption(eIdNet)->MinPercent, 75);
+             } else {
+                 EXPECT_TRUE(boxes.isEmpty()) << "the save wrote version 1.0";
+             }
+         }},
+        {"Generic_ sections become external parameters",
+         {},
+         "[Design]\nVersion=1.0\n[Generic_Tool]\nMode=fast\nLevel=3\n[generic_Other]\nIgnored=1\n",
+         nullptr,
+         [](ProjectTest&, TProject& p, const QStringList&, int) {
+             ASSERT_EQ(p.ExternalParameters.size(), 2u) << "the prefix is matched with its case";
+             EXPECT_EQ(p.ExternalParameters[0]->Section, "Tool");
+             EXPECT_EQ(p.ExternalParameters[0]->Name, "Mode");
+             EXPECT_EQ(p.ExternalParameters[0]->Value, "fast");
+             EXPECT_EQ(p.ExternalParameters[1]->Name, "Level");
+         }},
+        {"..\\Lib\\a.SchDoc is found as lib/A.schdoc",
+         {"lib/A.schdoc", "proj/p.PrjPcb"},
+         "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=..\\Lib\\a.SchDoc\n",
+         nullptr,
+         [](ProjectTest& t, TProject& p, const QStringList& boxes, int) {
+             EXPECT_EQ(ProjectTest::Paths(p.LogicalDocuments()), QStringList{t.Folder + "/lib/A.schdoc"});
+             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+         }},
+        {"a constraint file of the installation's library travels by name",
+         {},
+         QStringLiteral("[Design]\nVersion=1.0\n[Configuration1]\nName=Board\nConstraintFileCount=1\n"
+                        "ConstraintFilePath1=%1\n")
+             .arg(constraintName),
+         nullptr,
+         [libraryConstraint, constraintName](ProjectTest&, TProject& p, const QStringList& boxes, int) {
+             ASSERT_NE(p.FindConfigurationByName("Board"), nullptr);
+             EXPECT_EQ(p.FindConfigurationByName("Board")->ConstraintFiles, QStringList{libraryConstraint});
+             EXPECT_EQ(p.ToRelativePath(libraryConstraint), constraintName);
+             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+         }},
+    };
+
+    for (const TProjectFileCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Folder = testing_support::MakeTempDir();
+        for (const QString& file : c.Files)
+            File(file);
+        const QString path =
+            c.Files.contains("proj/p.PrjPcb") ? Folder + "/proj/p.PrjPcb" : Folder + "/p.PrjPcb";
+        testing_support::WriteFile(path, c.Text.toUtf8());
+        for (int round = 0; round < 2; ++round) {
+            Answers.Asked.clear();
+            auto project = MakeProject(path);
+            if (round == 0 && c.Before) c.Before(*project);
+            project->LoadFromFile(path);
+            c.Check(*this, *project, Boxes(), round);
+            project->SaveToFile(path);
+            EXPECT_FALSE(project->GetServerDocument()->GetModified()) << "saving clears the modified flag";
+        }
+    }
+}
+
+TEST_F(ProjectTest, NumberedFamiliesAreWrittenWholeAndForeignSectionsStay) {
+    const QString path = File("p.PrjPcb", "[Design]\nVersion=1.0\nToolKey=kept\n[Tool Settings]\nA=1\n");
+    {
+        auto project = Load(path);
+        for (const char* name : {"1.SchDoc", "2.SchDoc", "3.SchDoc", "4.SchDoc", "5.SchDoc"})
+            project->EnsureSourceDocument(File(name));
+        project->AddSearchPath("x\\*.*", true);
+        project->AddSearchPath("y\\*.*", false);
+        project->AddVariant("A");
+        project->AddVariant("B");
+        project->SaveToFile(path);
+    }
+    {
+        auto project = Load(path);
+        ASSERT_EQ(project->LogicalDocuments().size(), 5u);
+        project->RemoveSourceDocument(project->LogicalDocuments()[4]);
+        project->RemoveSourceDocument(project->LogicalDocuments()[0]);
+        project->ClearSearchPaths();
+        project->AddSearchPath("z\\*.*", true);
+        project->SaveToFile(path);
+    }
+    auto project = Load(path);
+    EXPECT_EQ(Paths(project->LogicalDocuments()),
+              (QStringList{Folder + "/2.SchDoc", Folder + "/3.SchDoc", Folder + "/4.SchDoc"}));
+    ASSERT_EQ(project->GetSearchPathCount(), 1);
+    EXPECT_EQ(project->GetSearchPath(0)->Path, "z\\*.*");
+    EXPECT_EQ(project->GetVariantCount(), 2);
+    TMemIniFile ini(path);
+    EXPECT_FALSE(ini.SectionExists("Document4"));
+    EXPECT_FALSE(ini.SectionExists("SearchPath2"));
+    EXPECT_EQ(ini.ReadString("Design", "ToolKey", ""), "kept");
+    EXPECT_EQ(ini.ReadString("Tool Settings", "A", ""), "1");
+    EXPECT_EQ(ini.ReadString("Document1", "DocumentPath", ""), "2.SchDoc");
+}
+
+TEST_F(ProjectTest, VariantAndConfigurationParametersOfOneNumberStayApart) {
+    const QString path = File("p.PrjPcb", "");
+    {
+        auto project = MakeProject(path);
+        project->AddVariant("Assembled")->Parameters = {{"Fit", "yes"}};
+        project->AddConfiguration("Board")->Parameters = {{"Speed", "fast"}, {"Pins", "44"}};
+        project->SaveToFile(path);
+    }
+    {
+        auto project = Load(path);
+        ASSERT_EQ(project->GetVariantCount(), 1);
+        ASSERT_EQ(project->GetVariant(0)->Parameters.size(), 1u);
+        EXPECT_EQ(project->GetVariant(0)->Parameters[0].Name, "Fit");
+        const TConfiguration* board = project->FindConfigurationByName("Board");
+        ASSERT_NE(board, nullptr);
+        ASSERT_EQ(board->Parameters.size(), 2u);
+        EXPECT_EQ(board->Parameters[1].Value, "44");
+    }
+    // An older file: only the configuration uses the shared name, and one variant is kept
+    // in both the new and the old section family.
+    const QString older =
+        File("older.PrjPcb",
+             "[Design]\nVersion=1.0\n[ProjectVariant1]\nDescription=New\n"
+             "[DocumentVariant1]\nDescription=Old\n[Configuration1]\nName=Board\nParameterCount=1\n"
+             "[Parameter2_1]\nName=Speed\nValue=slow\n");
+    auto project = Load(older);
+    ASSERT_EQ(project->GetVariantCount(), 1) << "ProjectVariant1 and DocumentVariant1 are one variant";
+    EXPECT_EQ(project->GetVariant(0)->Description, "New");
+    ASSERT_EQ(project->FindConfigurationByName("Board")->Parameters.size(), 1u);
+    EXPECT_EQ(project->FindConfigurationByName("Board")->Parameters[0].Value, "slow");
+}
+
+TEST_F(ProjectTest, AMissingConstraintFileIsReportedUnlessGenerated) {
+    const QString path = File("p.PrjPcb", "[Design]\nVersion=1.0\n[Configuration1]\nName=Board\n"
+                                          "ConstraintFileCount=2\nConstraintFilePath1=lost.Constraint\n"
+                                          "ConstraintFilePath2=GeneratedPhysicalMemory_1.Constraint\n");
+    auto project = Load(path);
+    EXPECT_EQ(Boxes(),
+              QStringList{"Missing Constraint File:Constraint File Referenced By Configuration is missing"
+                          "\r\r    Configuration: Board\r    ConstraintFile: lost.Constraint"});
+    EXPECT_TRUE(project->FindConfigurationByName("Board")->ConstraintFiles.isEmpty());
+    EXPECT_TRUE(project->GetServerDocument()->GetModified());
+    EXPECT_EQ(project->GetConfigurationCount(), 1) << "the project has a configuration: no default is made";
+}
+
+TEST_F(ProjectTest, AnEmptyOrMissingFileGivesTheDefaultsOnly) {
+    for (const QString& path : {File("empty.PrjPcb", ""), Folder + "/missing.PrjPcb"}) {
+        auto project = Load(path);
+        EXPECT_EQ(project->GetConfigurationCount(), 1);
+        EXPECT_EQ(project->GetDefaultConfigurationName(), cDefaultAllConstraints);
+        EXPECT_TRUE(Boxes().isEmpty());
+    }
+}
+
+TEST_F(ProjectTest, AKillDuringSaveLeavesTheOldOrTheNewProjectFile) {
+    const QString path = File("p.PrjPcb", "");
+    auto project = MakeProject(path);
+    // Few, long values: the save's time goes to writing the file, where a kill must not cut it.
+    for (int i = 0; i < 2; ++i) {
+        auto parameter = std::make_unique<TExternalParameter>(nullptr);
+        parameter->Section = "Tool";
+        parameter->Name = QStringLiteral("Key%1").arg(i);
+        parameter->Value = QString::fromLatin1(
+            testing_support::KillTestContent((8 << 20) / testing_support::KillTestScale, char(i)));
+        project->ExternalParameters.push_back(std::move(parameter));
+    }
+    project->SaveToFile(path);
+    const QByteArray newContent = ReadAll(path).toUtf8();
+    const QByteArray oldContent = "[Design]\nVersion=1.0\n";
+    const testing_support::TKillCounts counts =
+        testing_support::KillDuringSaves(path, oldContent, newContent, [&] { project->SaveToFile(path); });
+    EXPECT_GT(counts.Rounds, 0);
+}
+
+TEST_F(ProjectTest, StructureFileRecordsReadBackAndBadEntriesAreRefused) {
+    const QString path = File("p.PrjPcb", "[Design]\nVersion=1.0\n");
+    const QString structure = path + "Structure";
+    auto project = Load(path);
+    TProjectStructure& items = project->ProjectStructure();
+    testing_support::WriteFile(structure, "old");
+    items.Save();
+    EXPECT_FALSE(QFile::exists(structure)) << "an empty structure leaves no file";
+
+    testing_support::WriteFile(structure, "Record=TopLevelDocument|FileName=Top.SchDoc\n\nFileName=NoRecord\n"
+                                          "Record=SheetSymbol|Designator=U1|Designator=U2\n");
+    items.Load();
+    ASSERT_EQ(items.GetCount(), 2);
+    ASSERT_NE(items.FindItem("toplevelDOCUMENT"), nullptr);
+    EXPECT_EQ(items.FindItem("TopLevelDocument")->GetParameter("FileName"), "Top.SchDoc");
+    EXPECT_EQ(items.FindItem("SheetSymbol")->GetParameter("Designator"), "U1") << "the first of a key wins";
+
+    TProjectStructureItem* symbol = items.AddItem("SheetSymbol");
+    EXPECT_TRUE(symbol->SetParameter("FileName", "a.SchDoc;b.SchDoc"));
+    Env.ClearLines();
+    EXPECT_FALSE(symbol->SetParameter("Designator", "U|1"));
+    EXPECT_FALSE(symbol->SetParameter("Odd=Name", "1"));
+    EXPECT_FALSE(symbol->AppendText("NoEquals"));
+    EXPECT_EQ(Env.Lines().size(), 3) << "each refusal is reported";
+    EXPECT_TRUE(Env.Lines().value(0).contains("\"Designator\" of the record \"SheetSymbol\""));
+    EXPECT_TRUE(symbol->AppendText("ObjectKind=Sheet Symbol"));
+    items.Save();
+    items.Load();
+    ASSERT_EQ(items.GetCount(), 3);
+    EXPECT_EQ(items.GetItem(2)->GetText(),
+              "Record=SheetSymbol|FileName=a.SchDoc;b.SchDoc|ObjectKind=Sheet Symbol");
+    EXPECT_EQ(items.GetItem(2)->GetParameter("Designator"), "") << "the refused entry is left out";
+}
+
+TEST_F(ProjectTest, DeviceSheetFoldersAndConfigurationsFollowTheirRules) {
+    auto project = MakeProject(Folder + "/p.PrjPcb");
+    project->AddDeviceSheetFolder("Sheets\\Common", false, true);
+    project->AddDeviceSheetFolder("sheets\\common\\", true, true);
+    ASSERT_EQ(project->GetDeviceSheetFolderCount(), 1);
+    EXPECT_TRUE(project->GetDeviceSheetFolder(0)->IncludeSubFolders);
+    EXPECT_FALSE(project->GetServerDocument()->GetModified()) << "loading marks nothing";
+    project->AddDeviceSheetFolder("Other", true, false);
+    EXPECT_TRUE(project->GetServerDocument()->GetModified());
+
+    project->EnsureDefaults();
+    EXPECT_FALSE(project->RemoveAllConfigurations()) << "only the default is there";
+    project->AddConfiguration("Zed");
+    project->AddConfiguration("alpha");
+    ASSERT_EQ(project->GetConfigurationCount(), 3);
+    EXPECT_EQ(project->GetConfiguration(0)->Name, cDefaultAllConstraints);
+    EXPECT_EQ(project->GetConfiguration(1)->Name, "alpha");
+    EXPECT_EQ(project->GetConfiguration(3), nullptr);
+    EXPECT_TRUE(project->RemoveAllConfigurations());
+    EXPECT_EQ(project->GetConfigurationCount(), 1);
+}
+
+TEST(ProjectDocument, AForeignFormatIsExportedBesideTheProjectFileNeverOverIt) {
+    const QString folder = testing_support::MakeTempDir();
+    const QString path = testing_support::WriteFile(folder + "/Board.PrjPcb", "[Design]\nVersion=1.0\n");
+    const InterfacePtr<IServerDocument> document = TServerDocument::Make<TProjectDocument>(
+        InterfacePtr<IServerModule>(), path, QStringLiteral("PCBPROJECT"), int32_t(eIdProjectBoardLevel),
+        false);
+    LongBool result = -1;
+    EXPECT_TRUE(Failed(document->Raw_DoFileSave(QStringLiteral("OrCAD Design"), &result)))
+        << "no exporter: the save fails";
+    QStringList exported;
+    const TForeignProjectExporter previous =
+        SetForeignProjectExporter([&](const QString& Kind, const QString& Source, const QString& Target) {
+            exported << Kind << Source << Target;
+        });
+    EXPECT_TRUE(document->DoFileSave(QStringLiteral("Ulko PCB")));
+    SetForeignProjectExporter(previous);
+    EXPECT_EQ(exported, (QStringList{"Ulko PCB", path, folder + "/Board.Ulko.pcb"}));
+    EXPECT_EQ(ReadAll(path), "[Design]\nVersion=1.0\n") << "the project file is untouched";
+    EXPECT_TRUE(document->DoFileSave(QStringLiteral("PCBPROJECT")));
+    EXPECT_TRUE(ReadAll(path).contains("[Electrical Rules Check]"));
+}

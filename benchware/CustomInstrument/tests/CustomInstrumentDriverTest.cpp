@@ -1,0 +1,235 @@
+// The custom instrument on a simulated chain through the JTAG library: its options, the
+// instrument file from the core's store, and the designed panel that runs its script,
+// drives the output register from its knob and buttons and follows the input register.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+
+#include "benchware/CustomInstrument/CustomInstrumentControls.h"
+#include "benchware/CustomInstrument/CustomInstrumentDesignTime.h"
+#include "benchware/CustomInstrument/Form_CustomInstrument_Rack.h"
+#include "benchware/CustomInstrument/Korvo_CustomInstrument_Object.h"
+#include "benchware/tests/InstrumentBench.h"
+#include "rtl/controls/instruments/InstrumentLabels.h"
+#include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
+#include "sim/SimCustomInstrument.h"
+#include "testing/CustomInstrumentFile.h"
+#include "testing/Screenshot.h"
+
+namespace benchware {
+namespace {
+
+using instrument_test::TSimBench;
+
+// The devices view's workbench as the instrument sees it on a connected board.
+class TConnectedWorkbench : public TNonRefCountedObject<IKorvoWorkbenchStub> {
+public:
+    LongBool GetIsConnected() override { return -1; }
+    InterfacePtr<IKorvoCore> GetCoreFromDevice(const InterfacePtr<IKorvoDevice>&) override { return nullptr; }
+};
+
+class TTestInstrument : public TKorvo_CustomInstrument {
+public:
+    InterfacePtr<IKorvoWorkbench> Workbench() override {
+        static TConnectedWorkbench workbench;
+        return InterfacePtr<IKorvoWorkbench>(&workbench);
+    }
+};
+
+using TBench = TSimBench<sim::TSimCustomInstrument, TTestInstrument>;
+
+TEST(CustomInstrumentSignals, FieldsPackFromTheLeastSignificantBit) {
+    // Widths 3 and 5 in an 8-bit register 10110101: 101 is 5, 10110 is 22.
+    EXPECT_EQ(SignalField("10110101", 0, 3, 8), "101");
+    EXPECT_EQ(SignalField("10110101", 3, 5, 8), "10110");
+    EXPECT_EQ(SignalField("101", 0, 3, 8), "101") << "a short text is widened with zeros";
+    EXPECT_EQ(SignalField("10110101", 6, 3, 8), "") << "a field beyond the length is not read";
+    EXPECT_EQ(WithSignalField("00000000", 3, 5, 8, 22), "10110000");
+    EXPECT_EQ(WithSignalField("11111111", 6, 3, 8, 0), "11111111") << "nor written";
+    // D[7..4] of 0x0F set to 0x1A by its control: bits 7..4 take 0xA, the excess is dropped.
+    EXPECT_EQ(MergeControlBits(0x0F, 0x1A, 7, 4), 0xAFu);
+    EXPECT_EQ(MergeControlBits(0x0F, 0x0, 0, 0), 0x0Eu) << "a name alone is bit 0";
+    EXPECT_EQ(MergeControlBits(0x0F, 0xFF, 0, 7), 0x0Fu) << "a range low to high addresses no bits";
+}
+
+TEST(CustomInstrumentDriver, OptionsFromRegistersAndConfig) {
+    struct TCase {
+        uint8_t Kind;
+        uint32_t Options;
+        QString Config;
+        uint8_t Id;
+        bool AutoShow, Panel, Disabled;
+    } cases[] = {
+        {0, 0xE0000007u, "", 0, true, false, false},
+        {1, 0x40000007u, "", 7, false, true, false},
+        {1, 0xA0000010u, "ID=300|AutoShow=false|DisabledInRackmere=0", 44, false, false, false},
+        {0, 0, "CustomPanelViewer=TRUE|AutoShow=maybe", 0, true, true, false},
+    };
+    for (const TCase& c : cases) {
+        TBench bench(sim::TSimCustomInstrument::eCustomInstrument, 8, 8);
+        bench.Sim->SetOptions(c.Kind, c.Options);
+        if (!c.Config.isEmpty()) bench.Sim->SetInstrumentFile(custom_test::InstrumentFile(c.Config, "", ""));
+        TKorvo_CustomInstrument& driver = *bench.Instrument->Driver;
+        InterfacePtr<IKorvoCustomInstrument> info;
+        ASSERT_TRUE(Supports(InterfacePtr<IKorvoDriver>(static_cast<IKorvoDriver*>(&driver)), info));
+        EXPECT_EQ(info->GetID(), c.Id) << c.Config.toStdString();
+        EXPECT_EQ(info->GetAutoShow(), c.AutoShow) << c.Config.toStdString();
+        EXPECT_EQ(info->GetCustomPanelViewer(), c.Panel) << c.Config.toStdString();
+        EXPECT_EQ(info->GetDisabledInRackmere(), c.Disabled) << c.Config.toStdString();
+        char show[] = "ShowViewer", custom[] = "CustomAction", hide[] = "HideViewer";
+        EXPECT_EQ(driver.Supports(show) != 0, !c.Panel);
+        EXPECT_EQ(driver.Supports(custom) != 0, c.Panel);
+        EXPECT_NE(driver.Supports(hide), 0);
+    }
+    EXPECT_EQ(BooleanText(" 2 "), std::optional<bool>(true));
+    EXPECT_EQ(BooleanText("fAlSe"), std::optional<bool>(false));
+    EXPECT_EQ(BooleanText("yes"), std::nullopt);
+}
+
+class CustomInstrumentPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Bench.Sim->SetInstrumentFile(custom_test::InstrumentFile(custom_test::cConfig, custom_test::cCode,
+                                                                 custom_test::cDesign, true));
+        Form = Bench.Instrument->Form<TCustomInstrumentRackForm>();
+        Form->show();
+        Frame = Form->CustomInstrumentFrame;
+    }
+    template <class T> T* Control(const char* Name) { return Frame->DesignedAreaPanel->findChild<T*>(Name); }
+    QString Polls() { return Control<TCustomInstrumentLabel>("LabelPolls")->text(); }
+
+    TBench Bench{sim::TSimCustomInstrument::eCustomInstrument, 8, 12};
+    std::unique_ptr<TCustomInstrumentRackForm> Form;
+    TCustomInstrumentFrame* Frame = nullptr;
+};
+
+TEST_F(CustomInstrumentPanel, ControlsDriveOutputsFollowInputsAndTheScriptRunsEachCycle) {
+    ASSERT_FALSE(Frame->ScriptError) << Frame->ScriptErrorText.toStdString();
+    EXPECT_EQ(Frame->InputLength, 8);
+    EXPECT_EQ(Frame->OutputLength, 12);
+    EXPECT_EQ(Frame->Panel_Main->Title(), "Blinker Panel");
+    auto* knob = Control<CustomInstrumentControls::TInstrumentKnob>("KnobLevel");
+    auto* enable = Control<CustomInstrumentControls::TInstrumentGlyphButton>("ButtonEnable");
+    auto* leds = Control<CustomInstrumentControls::TInstrumentLEDsPanel>("LedsSwitches");
+    auto* graph = Control<CustomInstrumentControls::TInstrumentGraph>("GraphSwitches");
+    ASSERT_TRUE(knob && enable && leds && graph && Control<QWidget>("ButtonClear"));
+
+    // The knob sets Level (bits 0..7), the LED button Enable (bit 8), the Clear button's
+    // script handler clears Level.
+    knob->SetValue(0x5A);
+    EXPECT_EQ(Bench.Sim->OutputPins(0), 0x05Au);
+    QTest::mouseClick(enable, Qt::LeftButton);
+    EXPECT_EQ(Bench.Sim->OutputPins(0), 0x15Au);
+    Control<QAbstractButton>("ButtonClear")->click();
+    EXPECT_EQ(Bench.Sim->OutputPins(0), 0x100u);
+
+    // The switches reach the LEDs and the graph on the next cycle; the script counts cycles.
+    Bench.Sim->SetInputPins(0, 0xA5);
+    const QString before = Polls();
+    Frame->UpdateCycle(false);
+    EXPECT_EQ(leds->Value(), 0xA5u);
+    EXPECT_DOUBLE_EQ(graph->Value(), double(0xA5));
+    EXPECT_EQ(Polls().toInt(), before.toInt() + 1);
+    Frame->UpdateCycle(false);
+    EXPECT_EQ(Polls().toInt(), before.toInt() + 2);
+    Form->grab().save(testing_support::ScreenshotsDir() + "/CustomInstrumentRackForm.png");
+}
+
+TEST_F(CustomInstrumentPanel, AScriptErrorIsShownAndAReloadRecovers) {
+    ASSERT_FALSE(Frame->ScriptError);
+    EXPECT_FALSE(Form->Label_ScriptError->isVisible());
+    // The script raises on an input of 255.
+    Bench.Sim->SetInputPins(0, 0xFF);
+    Frame->UpdateCycle(false);
+    EXPECT_TRUE(Frame->ScriptError);
+    EXPECT_TRUE(Form->Label_ScriptError->isVisible());
+    EXPECT_TRUE(Frame->ScriptErrorText.contains("switches overloaded"))
+        << Frame->ScriptErrorText.toStdString();
+    QTest::qWait(10);
+    // Further cycles read inputs but run no script.
+    const QString stopped = Polls();
+    Bench.Sim->SetInputPins(0, 0x01);
+    Frame->UpdateCycle(false);
+    EXPECT_EQ(Polls(), stopped);
+    EXPECT_EQ(Control<CustomInstrumentControls::TInstrumentLEDsPanel>("LedsSwitches")->Value(), 0x01u);
+    Form->grab().save(testing_support::ScreenshotsDir() + "/CustomInstrumentRackForm_ScriptError.png");
+
+    // A full reload starts the script again.
+    Frame->Reload(true, true);
+    EXPECT_FALSE(Frame->ScriptError);
+    EXPECT_FALSE(Form->Label_ScriptError->isVisible());
+    Frame->UpdateCycle(false);
+    EXPECT_EQ(Polls(), "1");
+}
+
+TEST(CustomInstrumentRackForm, ConfigurationTitlesAndButtons) {
+    EXPECT_EQ(CustomInstrumentTitle(""), "Custom Intrument");
+    EXPECT_EQ(CustomInstrumentTitle("RackTitle=Mine"), "Mine");
+    EXPECT_FALSE(ConfigurationFlag("ShowOptionsButton=False", "ShowOptionsButton", true));
+    EXPECT_TRUE(ConfigurationFlag("", "ShowOptionsButton", true));
+    TBench bench(sim::TSimCustomInstrument::eCustomInstrument, 8, 8);
+    bench.Sim->SetInstrumentFile(
+        custom_test::InstrumentFile("ShowOptionsButton=False|ShowSyncButton=1", "", custom_test::cDesign));
+    auto form = bench.Instrument->Form<TCustomInstrumentRackForm>();
+    form->show();
+    EXPECT_TRUE(form->Button_Options->isHidden());
+    EXPECT_FALSE(form->Button_Synchronize->isHidden());
+    EXPECT_EQ(form->CustomInstrumentFrame->Panel_Main->Title(), "Custom Intrument");
+}
+
+// The designer's list of the instrument's signals.
+class TDesignSignals : public TNonRefCountedObject<IGetSignals_Design> {
+public:
+    TCustomInstrumentInputSignal In{"Switches[7..0]", 8, 0, true};
+    TCustomInstrumentOutputSignal Out{"Level[7..0]", 8, 0, false};
+    int32_t GetInputSignalCount() override { return 1; }
+    TCustomInstrumentSignal* GetInputSignal(int32_t) override { return &In; }
+    int32_t GetOutputSignalCount() override { return 1; }
+    TCustomInstrumentSignal* GetOutputSignal(int32_t) override { return &Out; }
+    TCustomInstrumentSignal* GetSignalByName(const QString&) override { return nullptr; }
+    void CaptureInputs() override {}
+    uint32_t GetInputValue(TCustomInstrumentSignal*) override { return 0; }
+    void WriteOutputs(const std::vector<TCustomInstrumentSignal*>&) override {}
+};
+
+TEST(CustomInstrumentDesignTime, PalettesSignalNamesAndRadioGroupItems) {
+    const TCustomInstrumentDesignTime design = RegisterCustomInstrumentDesignTime();
+    ASSERT_EQ(design.Pages.size(), 2u);
+    EXPECT_EQ(design.Pages[0].Classes.size(), 17);
+    EXPECT_EQ(design.Pages[1].Name, "Instrument Controls");
+    EXPECT_EQ(design.Pages[1].Classes.front(), "TInstrumentBackground");
+    EXPECT_EQ(design.Pages[1].Classes.back(), "TInstrumentTrackBar");
+    EXPECT_FALSE(design.Pages[1].Classes.contains("TInstrumentLEDButton")) << "for streaming only";
+
+    TDesignSignals signals_;
+    CustomInstrumentControls::TInstrumentKnob knob;
+    CustomInstrumentControls::TInstrumentGauge gauge;
+    CustomInstrumentControls::TInstrumentLEDsPanel leds;
+    for (CustomInstrumentControls::TSignalsHolder* holder :
+         std::initializer_list<CustomInstrumentControls::TSignalsHolder*>{&knob, &gauge, &leds})
+        holder->SetGetSignalsIntf(&signals_);
+    EXPECT_EQ(design.SignalNameValues(&knob), QStringList{"Level[7..0]"}) << "a knob drives outputs";
+    EXPECT_EQ(design.SignalNameValues(&gauge), QStringList{"Switches[7..0]"}) << "a gauge shows inputs";
+    EXPECT_EQ(design.SignalNameValues(&leds), QStringList({"Switches[7..0]", "Level[7..0]"}));
+    QObject plain;
+    EXPECT_TRUE(design.SignalNameValues(&plain).isEmpty());
+
+    CustomInstrumentControls::TInstrumentRadioGroup group;
+    const std::pair<QString, QStringList> items[] = {
+        {"D[3..1]", {"D[1]", "D[2]", "D[3]"}}, {"D", {"D[0]"}}, {"D[0..7]", {}}, {"", {}}};
+    for (const auto& [name, expected] : items) {
+        group.SetSignalName(name);
+        EXPECT_EQ(group.Items(), expected) << name.toStdString();
+    }
+    // A designer's caption for a bit is taken.
+    group.OnGetItemCaption = [](QObject*, int32_t Bit, QString& Text) {
+        Text = QStringLiteral("Bit %1").arg(Bit);
+    };
+    group.SetSignalName("E[1..0]");
+    EXPECT_EQ(group.Items(), QStringList({"Bit 0", "Bit 1"}));
+}
+
+} // namespace
+} // namespace benchware

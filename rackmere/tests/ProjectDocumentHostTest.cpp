@@ -1,0 +1,150 @@
+// The workspace module's project documents as the host meets them: the real Atlasdesk.so
+// started by a client beside a recording module.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/Modules.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
+#include "testing/HostTestSupport.h"
+#include "testing/TestSupport.h"
+#include "testing/VFSTestSupport.h"
+
+using namespace hosttest;
+
+namespace {
+
+// Starts the real workspace module by name; every other known name is a recording module.
+class TWorkspaceClient : public TTestClient {
+public:
+    using TTestClient::TTestClient;
+    ~TWorkspaceClient() override {
+        if (FLibrary) FreeLibrary(FLibrary);
+    }
+
+protected:
+    InterfacePtr<IServerModule> CreateServerModule(const QString& AName) override {
+        if (AName.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) != 0)
+            return TTestClient::CreateServerModule(AName);
+        FLibrary = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/Atlasdesk.so"));
+        auto factory = FLibrary
+                           ? reinterpret_cast<TServerFactoryProc>(GetProcAddress(FLibrary, "ServerFactory"))
+                           : nullptr;
+        if (!factory) return nullptr;
+        IServerModule* module = nullptr;
+        if (Failed(factory(ClientInterface().Get(), &module))) return nullptr;
+        return InterfacePtr<IServerModule>::Adopt(module);
+    }
+
+private:
+    HMODULE FLibrary = nullptr;
+};
+
+// The host's file system runs, as the module reaches files through it.
+class ProjectDocumentHost : public vfstest::VfsTest {
+protected:
+    ProjectDocumentHost() { WithFake = false; }
+    void SetUp() override {
+        VfsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        client = std::make_unique<TWorkspaceClient>(events, ProgramFolder);
+        client->KnownModules = {QStringLiteral("Atlasdesk"), QStringLiteral("Recorder")};
+        ASSERT_TRUE(client->StartServer(QStringLiteral("Recorder")));
+        ASSERT_TRUE(client->StartServer(QStringLiteral("Atlasdesk")));
+        workspace = client->ClientInterface()->GetServerModuleByName(QStringLiteral("Atlasdesk"));
+        ASSERT_TRUE(workspace);
+        events.Lines.clear();
+    }
+    void TearDown() override {
+        workspace = nullptr;
+        client.reset();
+        VfsTest::TearDown();
+    }
+    QStringList Recorded() const {
+        QStringList lines;
+        for (const QString& line : events.Lines)
+            if (line.startsWith(QStringLiteral("Recorder view")) ||
+                line.startsWith(QStringLiteral("Recorder document")))
+                lines << line.section(u' ', 1, 2);
+        return lines;
+    }
+
+    TEvents events;
+    TLogCapture log;
+    std::unique_ptr<TWorkspaceClient> client;
+    InterfacePtr<IServerModule> workspace;
+    QString folder = testing_support::MakeTempDir();
+};
+
+} // namespace
+
+TEST_F(ProjectDocumentHost, LoadReadsTheFileAndSaveClearsTheModifiedFlag) {
+    testing_support::WriteFile(folder + "/Top.SchDoc", "x");
+    const QString path = testing_support::WriteFile(
+        folder + "/Board.PrjPcb", "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=Top.SchDoc\n");
+    const InterfacePtr<IServerDocument> document =
+        workspace->CreateDocument(QStringLiteral("PCBPROJECT"), path);
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(document->DoFileLoad());
+    EXPECT_EQ(Recorded(), QStringList{"view 170"}) << events.Lines.join('\n').toStdString();
+    EXPECT_FALSE(document->GetModified());
+
+    // Two generated documents that are gone: reading drops them silently, and each drop is
+    // a change of the project.
+    events.Lines.clear();
+    testing_support::WriteFile(path, "[Design]\nVersion=1.0\n[Document1]\nDocumentPath=Top.SchDoc\n"
+                                     "[GeneratedDocument1]\nDocumentPath=gone1.NET\n"
+                                     "[GeneratedDocument2]\nDocumentPath=gone2.NET\n");
+    EXPECT_TRUE(document->DoFileLoad());
+    EXPECT_EQ(Recorded(), (QStringList{"document 11", "document 9", "document 9", "view 170"}))
+        << events.Lines.join('\n').toStdString();
+    EXPECT_TRUE(document->GetModified());
+
+    events.Lines.clear();
+    EXPECT_TRUE(document->DoFileSave(QStringLiteral("PCBPROJECT")));
+    EXPECT_FALSE(document->GetModified());
+    const QString saved = QString::fromUtf8(testing_support::ReadFile(path));
+    EXPECT_TRUE(saved.contains("DocumentPath=Top.SchDoc"));
+    EXPECT_FALSE(saved.contains("GeneratedDocument")) << "the dropped documents are not written again";
+
+    // A foreign format goes to a file of its own; without its exporter the save fails and
+    // the project file stays.
+    LongBool result = -1;
+    EXPECT_TRUE(Failed(document->Raw_DoFileSave(QStringLiteral("OrCAD Design"), &result)));
+    EXPECT_EQ(QString::fromUtf8(testing_support::ReadFile(path)), saved);
+    workspace->DestroyDocument(document);
+}
+
+TEST_F(ProjectDocumentHost, AnUnreadableProjectFileGivesTheErrorCode) {
+    // A folder anyone may enter holding a file nobody may read; the superuser reads every
+    // file, so the load runs in a child process that has given up its rights.
+    QTemporaryDir open(QStringLiteral("/tmp/w78-project-XXXXXX"));
+    ASSERT_TRUE(open.isValid());
+    QFile::setPermissions(open.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                           QFileDevice::ExeGroup);
+    const QString path =
+        testing_support::WriteFile(open.path() + "/Locked.PrjPcb", "[Design]\nVersion=1.0\n");
+    QFile::setPermissions(path, QFileDevice::Permissions());
+    const InterfacePtr<IServerDocument> document =
+        workspace->CreateDocument(QStringLiteral("PCBPROJECT"), path);
+    ASSERT_TRUE(document);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        LongBool result = -1;
+        const HRESULT status = document->Raw_DoFileLoad(&result);
+        _exit(Failed(status) && result == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the load answered success, or an exception left it";
+    workspace->DestroyDocument(document);
+}

@@ -1,0 +1,65 @@
+// The workspace as projects see it, for one test: a free-documents project, the projects
+// the test opens, a focused project and document, the open dialog's answer, and a record
+// of the panel refreshes. Installs itself while it lives.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <QStringList>
+
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
+
+namespace testing_support {
+
+class TFakeProjectWorkspace : public atlasdesk::IProjectWorkspace {
+public:
+    TFakeProjectWorkspace()
+        : FPrevious(atlasdesk::SetProjectWorkspace(this)) {}
+    ~TFakeProjectWorkspace() override { atlasdesk::SetProjectWorkspace(FPrevious); }
+    TFakeProjectWorkspace(const TFakeProjectWorkspace&) = delete;
+    TFakeProjectWorkspace& operator=(const TFakeProjectWorkspace&) = delete;
+
+    atlasdesk::TProject* FreeDocumentsProject() override { return &Free; }
+    std::vector<atlasdesk::TProject*> OpenProjects() override {
+        std::vector<atlasdesk::TProject*> projects{&Free};
+        projects.insert(projects.end(), Opened.begin(), Opened.end());
+        return projects;
+    }
+    atlasdesk::TProject* FocusedProject() override { return Focused; }
+    void SetFocusedProject(atlasdesk::TProject* Project) override {
+        if (Focused) Focused->Deactivate();
+        Focused = Project;
+        if (Focused) Focused->Activate();
+    }
+    QString FocusedDocumentPath() override { return FocusedDocument; }
+    void RefreshProjectNode(atlasdesk::TProject* Project) override {
+        Refreshed << Project->GetProjectFileName();
+    }
+    void RefreshAfterDocumentMove() override { ++Moves; }
+    void BeginPanelUpdate() override { ++PanelUpdates; }
+    void EndPanelUpdate() override { --PanelUpdates; }
+    bool RunOpenDocumentDialog(const QString& Title, bool, const QString&, QStringList& Paths,
+                               TFilterKind) override {
+        DialogTitles << Title;
+        Paths = Chosen;
+        return !Chosen.isEmpty();
+    }
+
+    atlasdesk::TFreeDocumentsProject Free;
+    std::vector<atlasdesk::TProject*> Opened;
+    atlasdesk::TProject* Focused = nullptr;
+    QString FocusedDocument;
+    QStringList Chosen;
+    QStringList DialogTitles;
+    QStringList Refreshed;
+    int Moves = 0;
+    int PanelUpdates = 0;
+
+private:
+    atlasdesk::IProjectWorkspace* FPrevious;
+};
+
+} // namespace testing_support

@@ -1,0 +1,48 @@
+// Stands in for the component configurator module. It knows two configurators:
+// "KorvoProcessor", whose components are processors named by their library reference (the
+// configuration is "InternalID=<library reference>", and the device is the InternalID),
+// and "PlainPart", which knows no devices. Any other name has no configurator.
+#include "platform/Modules.h"
+#include "platform/Safecall.h"
+#include "rtl/idl/PluginUnitInterfaces.h"
+#include "rtl/idl/SchServerInterfaces.h"
+
+namespace {
+
+const QString cInternalId = QStringLiteral("InternalID=");
+
+class TPlainConfigurator : public TInterfacedObject<IComponentConfiguratorImpl> {
+public:
+    QString GetComponentConfiguration(const InterfacePtr<IPart>&) override { return QString(); }
+    QString GetSchComponentConfiguration(const InterfacePtr<ISch_Component>&) override { return QString(); }
+};
+
+class TProcessorConfigurator
+    : public TInterfacedObject<IComponentConfiguratorImpl, IKorvoDeviceConfiguratorImpl> {
+public:
+    QString GetComponentConfiguration(const InterfacePtr<IPart>&) override { return QString(); }
+    QString GetSchComponentConfiguration(const InterfacePtr<ISch_Component>& Component) override {
+        return Component ? cInternalId + Component->GetState_LibReference() : QString();
+    }
+    QString GetDeviceNameFromConfiguration(const QString& Configuration) override {
+        return Configuration.startsWith(cInternalId) ? Configuration.mid(cInternalId.size()) : QString();
+    }
+};
+
+class TManager : public TInterfacedObject<IConfiguratorManagerImpl> {
+public:
+    InterfacePtr<IComponentConfigurator> GetConfiguratorByName(const QString& Name) override {
+        if (Name.compare(QStringLiteral("KorvoProcessor"), Qt::CaseInsensitive) == 0)
+            return InterfacePtr<IComponentConfigurator>(new TProcessorConfigurator);
+        if (Name.compare(QStringLiteral("PlainPart"), Qt::CaseInsensitive) == 0)
+            return InterfacePtr<IComponentConfigurator>(new TPlainConfigurator);
+        return nullptr;
+    }
+};
+
+} // namespace
+
+RACKMERE_EXPORT HRESULT GetConfiguratorManager(IConfiguratorManager** Manager) {
+    return SafecallInvoke(
+        E_UNEXPECTED, [&] { *Manager = InterfacePtr<IConfiguratorManager>(new TManager).Detach(); }, Manager);
+}
