@@ -9,6 +9,14 @@
 namespace atlasdesk {
 
 namespace {
+// The link lists hold the links of the sub-nets' drivers once they are made.
+template <class T> T& WithLinks(T& Object) {
+    Object.Manager->MakeDriverLinks();
+    return Object;
+}
+} // namespace
+
+namespace {
 
 template <class T> T* At(const std::vector<T*>& List, int32_t Index) {
     if (Index < 0 || size_t(Index) >= List.size())
@@ -82,10 +90,10 @@ InterfacePtr<ISubNet> TSignalAdapter::DM_SubNets(int32_t Index) {
     return Item<ISubNet>(Signal().SubNets, Index);
 }
 InterfacePtr<ISignalLink> TSignalAdapter::DM_DriverLinks(int32_t Index) {
-    return Item<ISignalLink>(Signal().DriverLinks, Index);
+    return Item<ISignalLink>(WithLinks(Signal()).DriverLinks, Index);
 }
 InterfacePtr<ISignalLink> TSignalAdapter::DM_TargetLinks(int32_t Index) {
-    return Item<ISignalLink>(Signal().TargetLinks, Index);
+    return Item<ISignalLink>(WithLinks(Signal()).TargetLinks, Index);
 }
 int32_t TSignalAdapter::DM_NamerCount() {
     return Count(Signal().Nodes);
@@ -94,10 +102,10 @@ int32_t TSignalAdapter::DM_SubNetCount() {
     return Count(Signal().SubNets);
 }
 int32_t TSignalAdapter::DM_DriverLinkCount() {
-    return Count(Signal().DriverLinks);
+    return Count(WithLinks(Signal()).DriverLinks);
 }
 int32_t TSignalAdapter::DM_TargetLinkCount() {
-    return Count(Signal().TargetLinks);
+    return Count(WithLinks(Signal()).TargetLinks);
 }
 const std::vector<TSignalObject*>& TSignalAdapter::Bit(int32_t BitNo, bool Drivers) {
     TSignal& signal = Signal();
@@ -261,16 +269,16 @@ template <class TImpl> int32_t TSignalNodeBody<TImpl>::DM_Width() {
     return Node().GetWidth();
 }
 template <class TImpl> InterfacePtr<ISignalLink> TSignalNodeBody<TImpl>::DM_TargetLinks(int32_t Index) {
-    return Item<ISignalLink>(Node().Targets, Index);
+    return Item<ISignalLink>(WithLinks(Node()).Targets, Index);
 }
 template <class TImpl> InterfacePtr<ISignalLink> TSignalNodeBody<TImpl>::DM_DriverLinks(int32_t Index) {
-    return Item<ISignalLink>(Node().Drivers, Index);
+    return Item<ISignalLink>(WithLinks(Node()).Drivers, Index);
 }
 template <class TImpl> int32_t TSignalNodeBody<TImpl>::DM_TargetLinkCount() {
-    return Count(Node().Targets);
+    return Count(WithLinks(Node()).Targets);
 }
 template <class TImpl> int32_t TSignalNodeBody<TImpl>::DM_DriverLinkCount() {
-    return Count(Node().Drivers);
+    return Count(WithLinks(Node()).Drivers);
 }
 template <class TImpl> InterfacePtr<ISignal> TSignalNodeBody<TImpl>::DM_Signal() {
     return ModelObjectInterface<ISignal>(Node().Signal);

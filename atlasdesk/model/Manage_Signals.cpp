@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include <QDebug>
+#include <QHash>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -55,6 +56,29 @@ void AddOnce(std::vector<TSignalObject*>& List, TSignalObject* Entry) {
 const std::vector<TSignalObject*>& NoEntries() {
     static const std::vector<TSignalObject*> none;
     return none;
+}
+
+// Registers an entry on the bits of a node's range in its signal: every bit of a numeric
+// range, else the node's bus index, else bit 0.
+template <class TAdd> void OnNodeBits(TSignalNode& Node, int32_t Index, TAdd Add) {
+    TSignal* signal = Node.Signal;
+    if (!signal || signal->BitCount() == 0) return;
+    if (Node.GetRangeValue1() >= 0 && Node.GetRangeValue2() >= 0) {
+        const int32_t last = std::min(Node.GetRangeMax(), signal->BitCount() - 1);
+        for (int32_t bit = Node.GetRangeMin(); bit <= last; ++bit)
+            Add(*signal, bit);
+    } else if (Index >= 0 && signal->GetRangeMin() <= Index && Index <= signal->GetRangeMax()) {
+        Add(*signal, Index);
+    } else {
+        Add(*signal, 0);
+    }
+}
+
+// Whether OnNodeBits puts the node's entries on the bit.
+bool IsOnBit(TSignalNode& Node, int32_t Bit) {
+    bool on = false;
+    OnNodeBits(Node, Node.GetBusIndex(), [&](TSignal&, int32_t At) { on = on || At == Bit; });
+    return on;
 }
 
 bool IsNumber(const QString& Text, int64_t& Value) {
@@ -253,12 +277,12 @@ bool TSignalNode::IsBidirectional() const {
     return (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && NetItem->Electrical == 1;
 }
 bool TSignalNode::IsDriven() const {
-    if (!Drivers.empty()) return true;
+    if (!Drivers.empty() || SubNetDriverLinks > 0) return true;
     if (!Signal) return false;
-    if (GetRangeMin() < 0) return !Signal->BitDrivers(0).empty();
+    if (GetRangeMin() < 0) return Signal->HasBitDriver(0);
     for (int32_t bit = GetRangeMin(); bit <= GetRangeMax(); ++bit) {
         if (bit >= Signal->BitCount()) return false;
-        if (Signal->BitDrivers(bit).empty()) return false;
+        if (!Signal->HasBitDriver(bit)) return false;
     }
     return true;
 }
@@ -455,10 +479,12 @@ const TSignal::TBit* TSignal::BitAt(int32_t Bit) const {
 }
 
 const std::vector<TSignalObject*>& TSignal::BitDrivers(int32_t Bit) const {
+    Manager->MakeDriverLinks();
     const TBit* bit = BitAt(Bit);
     return bit ? bit->Drivers : NoEntries();
 }
 const std::vector<TSignalObject*>& TSignal::BitTargets(int32_t Bit) const {
+    Manager->MakeDriverLinks();
     const TBit* bit = BitAt(Bit);
     return bit ? bit->Targets : NoEntries();
 }
@@ -467,6 +493,26 @@ void TSignal::AddBitDriver(int32_t Bit, TSignalObject* Entry) {
 }
 void TSignal::AddBitTarget(int32_t Bit, TSignalObject* Entry) {
     if (TBit* bit = BitAt(Bit, true)) AddOnce(bit->Targets, Entry);
+}
+void TSignal::AddDrivingSubNet(int32_t Bit, TSubNet* SubNet, TSignalNode* Target) {
+    TBit* bit = BitAt(Bit, true);
+    if (!bit) return;
+    // A sub-net's nodes come one after another: its entries are the last ones.
+    for (auto at = bit->DrivingSubNets.rbegin(); at != bit->DrivingSubNets.rend() && at->first == SubNet; ++at)
+        if (!at->second || (Target && at->second->Signal == Target->Signal && at->second->HasSameRangeText(*Target)))
+            return;
+    bit->DrivingSubNets.emplace_back(SubNet, Target);
+}
+void TSignal::AddSubNetLoad(int32_t Bit) {
+    if (TBit* bit = BitAt(Bit, true)) bit->SubNetLoad = true;
+}
+bool TSignal::HasBitDriver(int32_t Bit) const {
+    const TBit* bit = BitAt(Bit);
+    return bit && (!bit->Drivers.empty() || !bit->DrivingSubNets.empty());
+}
+bool TSignal::HasBitTarget(int32_t Bit) const {
+    const TBit* bit = BitAt(Bit);
+    return bit && (!bit->Targets.empty() || bit->SubNetLoad);
 }
 TSignalObject* TSignal::GetBitDriver(int32_t Bit, int32_t Index) const {
     const auto& list = BitDrivers(Bit);
@@ -478,26 +524,35 @@ TSignalObject* TSignal::GetBitTarget(int32_t Bit, int32_t Index) const {
 }
 
 bool TSignal::IsFullyDriven() const {
-    if (GetRangeMin() < 0) return !BitDrivers(0).empty();
+    if (GetRangeMin() < 0) return HasBitDriver(0);
     for (int32_t bit = GetRangeMin(); bit <= GetRangeMax(); ++bit)
-        if (BitDrivers(bit).empty()) return false;
+        if (!HasBitDriver(bit)) return false;
     return true;
 }
 
 bool TSignal::HasAnyLoad() const {
-    if (GetRangeMin() < 0) return !BitTargets(0).empty();
+    if (GetRangeMin() < 0) return HasBitTarget(0);
     for (int32_t bit = GetRangeMin(); bit <= GetRangeMax(); ++bit)
-        if (!BitTargets(bit).empty()) return true;
+        if (HasBitTarget(bit)) return true;
     return false;
 }
 
 void TSignal::CollectBitDriverItems(std::vector<TAbstractObject*>& List, int32_t Bit) const {
-    for (TSignalObject* entry : BitDrivers(Bit)) {
+    const TBit* bit = BitAt(Bit);
+    if (!bit) return;
+    for (TSignalObject* entry : bit->Drivers) {
         if (entry->ObjectId == eIdSignalLink)
             List.push_back(static_cast<TSignalLink*>(entry)->DriverNode->NetItem);
         else
             List.push_back(static_cast<TSignalNode*>(entry)->NetItem);
     }
+    // The drivers of the links not made: a driver of a group's own signal and range drives
+    // the bit only through its link to itself.
+    for (const auto& [subNet, target] : bit->DrivingSubNets)
+        for (TSignalNode* driver : subNet->LinkDrivers)
+            if (!target || driver->Signal != target->Signal || !driver->HasSameRangeText(*target) ||
+                IsOnBit(*driver, Bit))
+                List.push_back(driver->NetItem);
 }
 
 int32_t TSignal::CountBitDriverNodes(int32_t Bit) const {
@@ -522,13 +577,12 @@ void TSignal::CheckSignal() {
     const int32_t last = numeric ? GetRangeMax() : 0;
     // Every bit is examined, also on a fully driven signal: shorted outputs are reported.
     for (int32_t bit = first; bit <= last; ++bit) {
-        const auto& drivers = BitDrivers(bit);
-        if (drivers.empty()) {
+        if (!HasBitDriver(bit)) {
             std::vector<TAbstractObject*> objects;
             CollectObjects(objects);
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, Name,
                                   numeric ? bit : 0, objects);
-        } else if (drivers.size() > 1 && CountBitDriverNodes(bit) > 1) {
+        } else if (CountBitDriverNodes(bit) > 1) {
             // One driver reaching the bit through several links (itself, a port of its
             // signal) is still one driver.
             std::vector<TAbstractObject*> objects;
@@ -540,7 +594,7 @@ void TSignal::CheckSignal() {
         }
     }
     for (int32_t bit = first; bit <= last; ++bit)
-        if (BitTargets(bit).empty()) {
+        if (!HasBitTarget(bit)) {
             std::vector<TAbstractObject*> objects;
             CollectObjects(objects);
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, Name,
@@ -611,24 +665,69 @@ void TSubNet::CheckFloatingPin() {
         SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, name, -1, objects);
 }
 
+namespace {
+// The nodes of one signal and range text in a sub-net: a driver does not link to the plain
+// (not port) nodes of its own group.
+struct TLinkGroupKey {
+    const TSignal* Signal;
+    QString Range1;
+    QString Range2;
+    bool operator==(const TLinkGroupKey& Other) const {
+        return Signal == Other.Signal && Range1 == Other.Range1 && Range2 == Other.Range2;
+    }
+};
+size_t qHash(const TLinkGroupKey& Key, size_t Seed = 0) {
+    return qHashMulti(Seed, Key.Signal, Key.Range1, Key.Range2);
+}
+TLinkGroupKey LinkGroupOf(const TSignalNode& Node) {
+    return {Node.Signal, Node.NetItem->BusRange1, Node.NetItem->BusRange2};
+}
+} // namespace
+
 bool TSubNet::ConnectDrivers() {
+    // Every driver links to itself and to every node but the plain ones of its own signal and
+    // range text: the links are counted here, per node and per bit, and made on demand.
     if (IsSinglePinSubNet()) return false;
-    TSignalNodes drivers;
-    for (TSignalNode* node : Nodes) {
-        if (node->IsDriver())
-            drivers.push_back(node);
+    LinkDrivers.clear();
+    std::vector<char> driving(Nodes.size());
+    for (size_t i = 0; i < Nodes.size(); ++i) {
+        TSignalNode* node = Nodes[i];
+        driving[i] = node->IsDriver();
+        if (driving[i])
+            LinkDrivers.push_back(node);
         else if (node->ObjectId == eIdEntityPort || node->ObjectId == eIdInstancePort)
             Manager->AddPortLoad(node);
     }
+    if (LinkDrivers.empty()) return false;
+    struct TGroup {
+        int64_t Drivers = 0;
+        int64_t PlainNodes = 0;
+    };
+    QHash<TLinkGroupKey, TGroup> groups;
+    for (size_t i = 0; i < Nodes.size(); ++i) {
+        TGroup& group = groups[LinkGroupOf(*Nodes[i])];
+        if (driving[i]) ++group.Drivers;
+        if (!Nodes[i]->IsPort()) ++group.PlainNodes;
+    }
+    const int64_t drivers = int64_t(LinkDrivers.size());
+    const int64_t nodes = int64_t(Nodes.size());
     bool result = false;
-    for (TSignalNode* driver : drivers) {
-        Manager->AddLink(driver, driver);
-        for (TSignalNode* target : Nodes) {
-            if (target == driver) continue;
-            if (!target->IsPort() && target->Signal == driver->Signal && target->HasSameRangeText(*driver))
-                continue;
-            Manager->AddLink(driver, target);
-            result = true;
+    for (size_t i = 0; i < Nodes.size(); ++i) {
+        TSignalNode* node = Nodes[i];
+        const bool port = node->IsPort();
+        const TGroup& group = groups[LinkGroupOf(*node)];
+        // The node's own link to itself is in its lists only with a constant expression.
+        const bool listedSelf = driving[i] && !node->GetConstantExpression().isEmpty();
+        const int64_t onto = port ? drivers : drivers - group.Drivers + (driving[i] ? 1 : 0);
+        node->SubNetDriverLinks += onto - (driving[i] && !listedSelf ? 1 : 0);
+        if (onto > 0)
+            OnNodeBits(*node, node->GetBusIndex(), [&](TSignal& Signal, int32_t Bit) {
+                Signal.AddDrivingSubNet(Bit, this, port ? nullptr : node);
+            });
+        if (driving[i]) {
+            OnNodeBits(*node, node->GetBusIndex(), [](TSignal& Signal, int32_t Bit) { Signal.AddSubNetLoad(Bit); });
+            const int64_t others = nodes - 1 - (group.PlainNodes - (port ? 0 : 1));
+            if (others > 0) result = true;
         }
     }
     return result;
@@ -843,6 +942,7 @@ TSignalManager::~TSignalManager() {
 }
 
 void TSignalManager::Clear() {
+    FDriverLinksMade = false;
     TraceLines.clear();
     EntityPorts.clear();
     Signals.clear();
@@ -889,6 +989,7 @@ bool TSignalManager::Build() {
 void TSignalManager::BuildSteps() {
     TSourceDocument* document = GetDocument();
     if (!document) return;
+    FDriverLinksMade = false;
     document->BuildBusBaseNameIndexOfNets();
     CreateSubNets();
     using TStep = void (TSignalManager::*)();
@@ -1172,23 +1273,6 @@ void TSignalManager::CheckSignals() {
         signal->CheckSignal();
 }
 
-namespace {
-// Registers an entry on the bits of a node's range in its signal: every bit of a numeric
-// range, else the node's bus index, else bit 0.
-template <class TAdd> void OnNodeBits(TSignalNode& Node, int32_t Index, TAdd Add) {
-    TSignal* signal = Node.Signal;
-    if (!signal || signal->BitCount() == 0) return;
-    if (Node.GetRangeValue1() >= 0 && Node.GetRangeValue2() >= 0) {
-        const int32_t last = std::min(Node.GetRangeMax(), signal->BitCount() - 1);
-        for (int32_t bit = Node.GetRangeMin(); bit <= last; ++bit)
-            Add(*signal, bit);
-    } else if (Index >= 0 && signal->GetRangeMin() <= Index && Index <= signal->GetRangeMax()) {
-        Add(*signal, Index);
-    } else {
-        Add(*signal, 0);
-    }
-}
-} // namespace
 
 void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
     TSignalLink* link = Make<TSignalLink>(DriverNode, TargetNode);
@@ -1203,6 +1287,23 @@ void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
                [&](TSignal& Signal, int32_t Bit) { Signal.AddBitDriver(Bit, link); });
     OnNodeBits(*DriverNode, DriverNode->GetBusIndex(),
                [&](TSignal& Signal, int32_t Bit) { Signal.AddBitTarget(Bit, link); });
+}
+
+void TSignalManager::MakeDriverLinks() {
+    if (FDriverLinksMade) return;
+    FDriverLinksMade = true;
+    for (TSubNet* subNet : SubNets)
+        for (TSignalNode* driver : subNet->LinkDrivers) {
+            AddLink(driver, driver);
+            for (TSignalNode* target : subNet->Nodes) {
+                if (target == driver) continue;
+                if (!target->IsPort() && target->Signal == driver->Signal && target->HasSameRangeText(*driver))
+                    continue;
+                AddLink(driver, target);
+            }
+        }
+    for (const auto& object : FAllObjects)
+        if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();
 }
 
 void TSignalManager::AddPortLoad(TSignalNode* Node) {

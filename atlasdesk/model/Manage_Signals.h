@@ -62,9 +62,12 @@ public:
     TNetItem* NetItem;
     TSubNet* SubNet;
     // The links this node drives, and those that drive it, one entry per link made: the
-    // other end of each is the node's target or driver.
+    // other end of each is the node's target or driver. The links of the sub-net's drivers
+    // onto its nodes are in them only once TSignalManager::MakeDriverLinks has made them.
     TSignalLinks Targets;
     TSignalLinks Drivers;
+    // The number of those sub-net driver links onto this node, made or not.
+    int64_t SubNetDriverLinks = 0;
     TSignal* Signal = nullptr;
 
     QString GetName() override;
@@ -134,7 +137,8 @@ public:
     int32_t RangeValue1 = -1;
     int32_t RangeValue2 = -1;
     int32_t BusKind = eBusKindUndefined;
-    // Sorted by CompareSignalLinks, duplicates accepted.
+    // Sorted by CompareSignalLinks, duplicates accepted; the sub-net driver links are in
+    // them once TSignalManager::MakeDriverLinks has made them.
     TSignalLinks DriverLinks;
     TSignalLinks TargetLinks;
 
@@ -159,11 +163,18 @@ public:
     // The number of bits the lists cover (0 before CreateBitLists).
     int32_t BitCount() const { return FBitCount; }
     // The bit's driver or target entries (links, and port nodes among targets); empty for a
-    // bit outside the lists.
+    // bit outside the lists. Asking makes the sub-net driver links (MakeDriverLinks).
     const std::vector<TSignalObject*>& BitDrivers(int32_t Bit) const;
     const std::vector<TSignalObject*>& BitTargets(int32_t Bit) const;
     void AddBitDriver(int32_t Bit, TSignalObject* Entry);
     void AddBitTarget(int32_t Bit, TSignalObject* Entry);
+    // A sub-net whose drivers drive the bit, and a bit that a sub-net's driver drives, by
+    // links not made yet.
+    void AddDrivingSubNet(int32_t Bit, TSubNet* SubNet, TSignalNode* Target);
+    void AddSubNetLoad(int32_t Bit);
+    // Whether the bit has a driver or a target entry, made or not.
+    bool HasBitDriver(int32_t Bit) const;
+    bool HasBitTarget(int32_t Bit) const;
     TSignalObject* GetBitDriver(int32_t Bit, int32_t Index) const;
     TSignalObject* GetBitTarget(int32_t Bit, int32_t Index) const;
     bool IsFullyDriven() const;
@@ -178,6 +189,11 @@ private:
     struct TBit {
         std::vector<TSignalObject*> Drivers;
         std::vector<TSignalObject*> Targets;
+        // The sub-nets whose drivers drive the bit, each with a node of this signal there
+        // that the bit is on: nil for a port (every driver drives it), else one node of each
+        // signal-and-range group (the group's drivers drive it only where they are on it).
+        std::vector<std::pair<TSubNet*, TSignalNode*>> DrivingSubNets;
+        bool SubNetLoad = false;
     };
     TBit* BitAt(int32_t Bit, bool Make);
     const TBit* BitAt(int32_t Bit) const;
@@ -202,6 +218,9 @@ public:
     std::vector<TAbstractObject*> Lines;
     // Never filled.
     TSignalLinks SignalLinks;
+    // Its driving nodes: each drives itself and every node not of its signal and range text
+    // (ports always). The links stand for these pairs, made on demand (MakeDriverLinks).
+    TSignalNodes LinkDrivers;
     // One per name.
     std::vector<TSignal*> Signals;
     // Nil for a bridge sub-net.
@@ -306,6 +325,10 @@ public:
     bool GenerateHDLNetlist(const QString& FileName);
 
     void AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode);
+    // Makes the links of every sub-net's drivers (TSubNet::LinkDrivers) once per build: the
+    // lists that readers walk then hold them. Their number grows with the product of a
+    // sub-net's drivers and nodes, so the build and its checks count them instead.
+    void MakeDriverLinks();
     void AddPortLoad(TSignalNode* Node);
 
 private:
@@ -332,6 +355,7 @@ private:
     void FindOrCreateByName(TSubNet& SubNet, TSignalNode* Node);
 
     std::vector<std::unique_ptr<TSignalObject>> FAllObjects;
+    bool FDriverLinksMade = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
     std::vector<int32_t> FSubNetIndexes;
 };
