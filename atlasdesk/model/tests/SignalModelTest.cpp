@@ -12,6 +12,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "testing/DesignBuilder.h"
+#include "testing/SyntheticSheet.h"
 
 using namespace atlasdesk;
 
@@ -390,4 +391,55 @@ TEST_F(SignalSheet, PowerObjectsOfOneNetAreOneSupply) {
     EXPECT_EQ(Compile().join(u'|').toStdString(), "") << "two symbols of one supply are no short";
     ASSERT_EQ(SignalNames(), QStringList{"PowerSignal_GND"});
     EXPECT_EQ(Manager().Signals.front()->GetPowerName(), "GND");
+}
+
+// The build counts the links of each sub-net's drivers instead of making them; once made for
+// a reader, they must say what the counts said: per node, per bit, and which items drive.
+TEST_F(SignalSheet, TheCountedDriverLinksAreTheOnesMadeLater) {
+    const testing_support::TSyntheticSheet description = testing_support::MakeSyntheticSheet(4000, 7);
+    testing_support::BuildSyntheticSheet(Design, Sheet, description);
+    Compile();
+    std::vector<std::pair<TSignalNode*, int64_t>> nodes;
+    for (const auto& object : Manager().AllObjects())
+        if (object->InheritsFrom(TSignalNode::StaticClass())) {
+            auto* node = static_cast<TSignalNode*>(object.get());
+            nodes.emplace_back(node, int64_t(node->Drivers.size()) + node->SubNetDriverLinks);
+        }
+    struct TBitFacts {
+        TSignal* Signal;
+        int32_t Bit;
+        bool Driven;
+        bool Loaded;
+        std::vector<TAbstractObject*> DrivingItems;
+    };
+    const auto distinct = [](std::vector<TAbstractObject*> Items) {
+        std::sort(Items.begin(), Items.end());
+        Items.erase(std::unique(Items.begin(), Items.end()), Items.end());
+        return Items;
+    };
+    std::vector<TBitFacts> bits;
+    int64_t multiplyDriven = 0;
+    for (TSignal* signal : Manager().Signals)
+        for (int32_t bit = 0; bit < signal->BitCount(); ++bit) {
+            std::vector<TAbstractObject*> items;
+            signal->CollectBitDriverItems(items, bit);
+            bits.push_back({signal, bit, signal->HasBitDriver(bit), signal->HasBitTarget(bit), distinct(items)});
+            if (bits.back().DrivingItems.size() > 1) ++multiplyDriven;
+        }
+    ASSERT_GT(multiplyDriven, 0) << "the power nets have several power objects";
+
+    Manager().MakeDriverLinks();
+    for (const auto& [node, counted] : nodes)
+        EXPECT_EQ(int64_t(node->Drivers.size()), counted) << node->GetDescriptor().toStdString();
+    for (const TBitFacts& facts : bits) {
+        const auto& drivers = facts.Signal->BitDrivers(facts.Bit);
+        EXPECT_EQ(!drivers.empty(), facts.Driven) << facts.Signal->Name.toStdString() << " " << facts.Bit;
+        EXPECT_EQ(!facts.Signal->BitTargets(facts.Bit).empty(), facts.Loaded)
+            << facts.Signal->Name.toStdString() << " " << facts.Bit;
+        std::vector<TAbstractObject*> made;
+        for (TSignalObject* entry : drivers)
+            made.push_back(entry->ObjectId == eIdSignalLink ? static_cast<TSignalLink*>(entry)->DriverNode->NetItem
+                                                            : static_cast<TSignalNode*>(entry)->NetItem);
+        EXPECT_EQ(distinct(made), facts.DrivingItems) << facts.Signal->Name.toStdString() << " " << facts.Bit;
+    }
 }
