@@ -40,6 +40,17 @@ bool InsertSorted(std::vector<T*>& List, T* Item, TCompare Compare, bool AcceptD
     return true;
 }
 
+// The order that sorted inserts of the list's entries, in the list's order, would give:
+// equal entries newest first when duplicates are accepted, else the first of them alone.
+template <class T, class TCompare> void SortAsInserted(std::vector<T*>& List, TCompare Compare, bool AcceptDuplicates) {
+    const auto less = [&](T* A, T* B) { return Compare(A, B) < 0; };
+    if (AcceptDuplicates) std::reverse(List.begin(), List.end());
+    std::stable_sort(List.begin(), List.end(), less);
+    if (!AcceptDuplicates)
+        List.erase(std::unique(List.begin(), List.end(), [&](T* A, T* B) { return Compare(A, B) == 0; }),
+                   List.end());
+}
+
 template <class T> void RemoveEntry(std::vector<T*>& List, const T* Item) {
     const auto at = std::find(List.begin(), List.end(), Item);
     if (at != List.end()) List.erase(at);
@@ -943,6 +954,8 @@ TSignalManager::~TSignalManager() {
 
 void TSignalManager::Clear() {
     FDriverLinksMade = false;
+    FIndexingSignals = false;
+    FSignalIndex.clear();
     TraceLines.clear();
     EntityPorts.clear();
     Signals.clear();
@@ -955,13 +968,31 @@ void TSignalManager::Clear() {
         FAllObjects.pop_back();
 }
 
+bool TSignalManager::TSignalNameOrder::operator()(const TSignal* A, const TSignal* B) const {
+    return CompareStrings(A->Name, B->Name) < 0;
+}
+bool TSignalManager::TSignalNameOrder::operator()(const TSignal* A, const QString& B) const {
+    return CompareStrings(A->Name, B) < 0;
+}
+bool TSignalManager::TSignalNameOrder::operator()(const QString& A, const TSignal* B) const {
+    return CompareStrings(A, B->Name) < 0;
+}
+
 TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
-    InsertSorted(Signals, signal, CompareSignalObjectNames, true);
+    if (FIndexingSignals)
+        // Before the equal names, as the sorted insert into the list puts it.
+        FSignalIndex.insert(FSignalIndex.lower_bound(Name), signal);
+    else
+        InsertSorted(Signals, signal, CompareSignalObjectNames, true);
     return signal;
 }
 
 TSignal* TSignalManager::FindSignal(const QString& Name) const {
+    if (FIndexingSignals) {
+        const auto at = FSignalIndex.lower_bound(Name);
+        return at != FSignalIndex.end() && CompareStrings((*at)->Name, Name) == 0 ? *at : nullptr;
+    }
     const auto at = std::lower_bound(Signals.begin(), Signals.end(), Name, [](TSignal* S, const QString& N) {
         return CompareStrings(S->Name, N) < 0;
     });
@@ -1113,7 +1144,8 @@ void TSignalManager::RemoveEmptySubNets() {
 void TSignalManager::CollectEntityPorts() {
     for (TSubNet* subNet : SubNets)
         for (TSignalNode* node : subNet->PortNodes())
-            InsertSorted(EntityPorts, node, CompareNodesByNetItem, true);
+            EntityPorts.push_back(node);
+    SortAsInserted(EntityPorts, CompareNodesByNetItem, true);
 }
 
 namespace {
@@ -1137,23 +1169,26 @@ void TSignalManager::CreateInstances() {
             if (TSignalNode* node = NodeOf(*pin); node && node->Manager == this) instance->AddPort(node);
         }
         if (IsBusJoinerLibraryReference(part->DesignItemID)) {
-            InsertSorted(JoinerInstances, instance, CompareSignalObjectNames, true);
+            JoinerInstances.push_back(instance);
         } else {
-            InsertSorted(Instances, instance, CompareSignalObjectNames, true);
-            InsertSorted(InstanceKinds, instance, CompareInstanceTypes, false);
+            Instances.push_back(instance);
+            InstanceKinds.push_back(instance);
         }
     }
     for (int32_t i = 0; i < document.SheetSymbols.GetCount(); ++i) {
         auto* symbol = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(i));
         TInstance* instance = TInstance::CreateFromSheetSymbol(*this, *symbol);
-        InsertSorted(Instances, instance, CompareSignalObjectNames, true);
-        InsertSorted(InstanceKinds, instance, CompareInstanceTypes, false);
+        Instances.push_back(instance);
+        InstanceKinds.push_back(instance);
         for (int32_t e = 0; e < symbol->GetSheetEntryCount(); ++e) {
             TNetItem* entry = symbol->Entry(e);
             if (!entry || entry->Inferred) continue;
             if (TSignalNode* node = NodeOf(*entry); node && node->Manager == this) instance->AddPort(node);
         }
     }
+    SortAsInserted(JoinerInstances, CompareSignalObjectNames, true);
+    SortAsInserted(Instances, CompareSignalObjectNames, true);
+    SortAsInserted(InstanceKinds, CompareInstanceTypes, false);
 }
 
 void TSignalManager::JoinBusJoiners() {
@@ -1204,6 +1239,10 @@ void TSignalManager::ShareOrCreate(TSubNet& SubNet, TSignalNode* Node) {
 }
 
 void TSignalManager::AssignSignals() {
+    FSignalIndex.clear();
+    for (TSignal* signal : Signals)
+        FSignalIndex.insert(FSignalIndex.end(), signal);
+    FIndexingSignals = true;
     for (TSubNet* subNet : SubNets) {
         if (subNet->IsSinglePinSubNet()) {
             if (ReportViolations) subNet->CheckFloatingPin();
@@ -1233,6 +1272,9 @@ void TSignalManager::AssignSignals() {
         pass(subNet->SheetEntryNodes(), notDriver, &TSignalManager::ShareOrCreate);
         pass(subNet->PortNodes(), notDriver, &TSignalManager::ShareOrCreate);
     }
+    FIndexingSignals = false;
+    Signals.assign(FSignalIndex.begin(), FSignalIndex.end());
+    FSignalIndex.clear();
     for (TSignal* signal : Signals)
         signal->SortNodes();
 }

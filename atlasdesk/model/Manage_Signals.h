@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QStringList>
@@ -356,6 +357,16 @@ private:
 
     std::vector<std::unique_ptr<TSignalObject>> FAllObjects;
     bool FDriverLinksMade = false;
+    // The signals by name while they are assigned: inserting each into the sorted list
+    // would move it over and over. Equal names keep the list's order (newest first).
+    struct TSignalNameOrder {
+        using is_transparent = void;
+        bool operator()(const TSignal* A, const TSignal* B) const;
+        bool operator()(const TSignal* A, const QString& B) const;
+        bool operator()(const QString& A, const TSignal* B) const;
+    };
+    std::multiset<TSignal*, TSignalNameOrder> FSignalIndex;
+    bool FIndexingSignals = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
     std::vector<int32_t> FSubNetIndexes;
 };
