@@ -645,8 +645,12 @@ void TSubNet::AppendNode(TSignalNode* Node) {
 void TSubNet::SortNodes() {
     const auto less = [](TSignalNode* A, TSignalNode* B) { return CompareSignalNodes(A, B) < 0; };
     std::stable_sort(Nodes.begin(), Nodes.end(), less);
+    // Each kind's list is a part of the whole in the same order: sorted, it is the part of
+    // the sorted whole.
     for (TSignalNodes& list : KindNodes)
-        std::stable_sort(list.begin(), list.end(), less);
+        list.clear();
+    for (TSignalNode* node : Nodes)
+        if (TSignalNodes* list = KindList(node->NetItem->ObjectId)) list->push_back(node);
 }
 
 void TSubNet::RemoveNode(TSignalNode* Node) {
