@@ -396,10 +396,37 @@ void TSignal::AddNode(TSignalNode* Node) {
     MergeRange(*Node->NetItem);
 }
 
+namespace {
+// Stable sort in the order of CompareSignalNodes, each pin's designator text made once
+// rather than at every comparison.
+void SortSignalNodes(TSignalNodes& List) {
+    if (List.size() < 2) return;
+    struct TKeyed {
+        TSignalNode* Node;
+        QString Designator;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(List.size());
+    for (TSignalNode* node : List) {
+        const TNetItem* item = node->NetItem;
+        keyed.push_back(
+            {node, item->ObjectId == eIdPin ? item->GetPhysicalPartDesignator() + u'-' + item->PinNumber : QString()});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+        int result = A.Node->NetItem->ObjectId == eIdPin && B.Node->NetItem->ObjectId == eIdPin
+                         ? CompareStrings(A.Designator, B.Designator)
+                         : CompareNetItemsForDuplicates(A.Node->NetItem, B.Node->NetItem);
+        if (result == 0) result = CompareByIdentity(A.Node->SubNet, B.Node->SubNet);
+        return result < 0;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        List[i] = keyed[i].Node;
+}
+} // namespace
+
 void TSignal::SortNodes() {
     // Of equal nodes the first added stays, as a sorted insert that ignores equals keeps it.
-    std::stable_sort(Nodes.begin(), Nodes.end(),
-                     [](TSignalNode* A, TSignalNode* B) { return CompareSignalNodes(A, B) < 0; });
+    SortSignalNodes(Nodes);
     Nodes.erase(std::unique(Nodes.begin(), Nodes.end(),
                             [](TSignalNode* A, TSignalNode* B) { return CompareSignalNodes(A, B) == 0; }),
                 Nodes.end());
@@ -643,8 +670,7 @@ void TSubNet::AppendNode(TSignalNode* Node) {
 }
 
 void TSubNet::SortNodes() {
-    const auto less = [](TSignalNode* A, TSignalNode* B) { return CompareSignalNodes(A, B) < 0; };
-    std::stable_sort(Nodes.begin(), Nodes.end(), less);
+    SortSignalNodes(Nodes);
     // Each kind's list is a part of the whole in the same order: sorted, it is the part of
     // the sorted whole.
     for (TSignalNodes& list : KindNodes)
