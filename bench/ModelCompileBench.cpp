@@ -15,6 +15,9 @@
 #include <ctime>
 #include <string_view>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/model/Manage_Signals.h"
+#include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/ModelPool.h"
 #include "testing/SyntheticSheet.h"
 
@@ -158,4 +161,173 @@ void ModelCompileSteps(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(ModelCompile)->Arg(100000)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- the signal model
+// The sheet compile ends with the signal model and its checks (an FPGA project, whose
+// checks report); the peer builds the same plain nets and one signal per sub-net (here one
+// per net: the builder gives each wired net its own sub-net). Goals: per item at 10^6
+// within 1.3x of 10^5, within 30x of the peer's time and 12x of its memory.
+
+namespace {
+
+// One signal per sub-net: its name and the items that carry it.
+struct TPlainSignal {
+    std::string Name;
+    std::vector<int32_t> Nodes;
+};
+
+std::vector<TPlainSignal> PlainSignals(const testing_support::TPlainNets& Plain) {
+    std::vector<TPlainSignal> result;
+    result.reserve(Plain.Nets.size());
+    for (size_t n = 0; n < Plain.Nets.size(); ++n)
+        result.push_back({"NamedSignal_" + Plain.Names[n], Plain.Nets[n]});
+    return result;
+}
+
+template <class TModel, class TPeer>
+void Measure(benchmark::State& state, double Items, TModel Model, TPeer Peer) {
+    double modelSeconds = 0, peerSeconds = 0, modelBytes = 0, peerBytes = 0;
+    for (auto _ : state) {
+        {
+            const double heap = HeapInUse();
+            const double start = ThreadSeconds();
+            auto kept = Model();
+            modelSeconds += ThreadSeconds() - start;
+            modelBytes += HeapInUse() - heap;
+            state.PauseTiming();
+            kept.reset();
+            state.ResumeTiming();
+        }
+        {
+            const double heap = HeapInUse();
+            const double start = ThreadSeconds();
+            auto kept = Peer();
+            peerSeconds += ThreadSeconds() - start;
+            peerBytes += HeapInUse() - heap;
+            state.PauseTiming();
+            kept.reset();
+            state.ResumeTiming();
+        }
+    }
+    const double runs = double(state.iterations());
+    state.SetItemsProcessed(int64_t(runs * Items));
+    state.counters["model_ns_per_item"] = modelSeconds * 1e9 / (runs * Items);
+    state.counters["peer_ns_per_item"] = peerSeconds * 1e9 / (runs * Items);
+    state.counters["time_ratio"] = peerSeconds > 0 ? modelSeconds / peerSeconds : 0;
+    state.counters["model_bytes_per_item"] = modelBytes / (runs * Items);
+    state.counters["peer_bytes_per_item"] = peerBytes / (runs * Items);
+    state.counters["memory_ratio"] = peerBytes > 0 ? modelBytes / peerBytes : 0;
+}
+
+struct TPlainDesign {
+    std::vector<testing_support::TPlainNets> Sheets;
+    std::vector<std::vector<TPlainSignal>> Signals;
+};
+
+std::unique_ptr<TPlainDesign> PlainDesign(const testing_support::TSyntheticSheet& Description,
+                                          int32_t Copies) {
+    auto plain = std::make_unique<TPlainDesign>();
+    for (int32_t c = 0; c < Copies; ++c) {
+        plain->Sheets.push_back(testing_support::BuildPlainNets(Description));
+        plain->Signals.push_back(PlainSignals(plain->Sheets.back()));
+    }
+    benchmark::DoNotOptimize(plain->Signals.data());
+    return plain;
+}
+
+void SheetCompileWithSignals(benchmark::State& state) {
+    const testing_support::TSyntheticSheet description = testing_support::MakeSyntheticSheet(state.range(0));
+    Measure(
+        state, double(description.Items.size()),
+        [&] {
+            auto design = std::make_unique<testing_support::TDesignBuilder>(eIdProjectFPGA);
+            design->Project().ViolationManager()->ReportToMessages = false;
+            TSourceDocument& sheet = design->Sheet(QStringLiteral("Synthetic.SchDoc"));
+            testing_support::BuildSyntheticSheet(*design, sheet, description);
+            CompileModelOfSheet(sheet);
+            benchmark::DoNotOptimize(sheet.SignalManager().Signals.data());
+            return design;
+        },
+        [&] { return PlainDesign(description, 1); });
+}
+
+// One sheet repeated over 8 channels and placed once more by a second symbol: nine
+// physical documents, each with its copy of the model, its names and its signal model.
+constexpr int32_t cPlacements = 9;
+
+struct THierarchicalDesign {
+    std::unique_ptr<testing_support::TDesignBuilder> Design;
+    std::unique_ptr<TPhysicalHierarchy> Hierarchy;
+    ~THierarchicalDesign() { Hierarchy.reset(); }
+};
+
+void HierarchicalCompile(benchmark::State& state) {
+    const testing_support::TSyntheticSheet description =
+        testing_support::MakeSyntheticSheet(state.range(0) / cPlacements);
+    Measure(
+        state, double(description.Items.size()) * cPlacements,
+        [&] {
+            auto made = std::make_unique<THierarchicalDesign>();
+            made->Design = std::make_unique<testing_support::TDesignBuilder>(eIdProjectFPGA);
+            testing_support::TDesignBuilder& design = *made->Design;
+            design.Project().ViolationManager()->ReportToMessages = false;
+            TSourceDocument& top = design.Sheet(QStringLiteral("Top.SchDoc"));
+            TSourceDocument& channel = design.Sheet(QStringLiteral("Channel.SchDoc"));
+            testing_support::BuildSyntheticSheet(design, channel, description);
+            CompileModelOfSheet(channel);
+            QString error;
+            ExpandRepeatedSheetSymbol(top, design.Place(top, QStringLiteral("Repeat(CH,1,8)"), channel),
+                                      error);
+            design.Place(top, QStringLiteral("S9"), channel);
+            made->Hierarchy = std::make_unique<TPhysicalHierarchy>(&design.Project());
+            made->Hierarchy->Build(top);
+            for (TSourceDocument* physical : made->Hierarchy->Documents()) {
+                ApplyLocalNetNaming(*physical);
+                physical->BuildSignalModel();
+            }
+            return made;
+        },
+        [&] { return PlainDesign(description, cPlacements); });
+}
+
+// Every signal of a built sheet read through ISignalManager and ISignal, against walking
+// the model's lists. Goal: within 5x.
+void SignalInterfaceRead(benchmark::State& state) {
+    const testing_support::TSyntheticSheet description = testing_support::MakeSyntheticSheet(state.range(0));
+    testing_support::TDesignBuilder design(eIdProjectFPGA);
+    design.Project().ViolationManager()->ReportToMessages = false;
+    TSourceDocument& sheet = design.Sheet(QStringLiteral("Synthetic.SchDoc"));
+    testing_support::BuildSyntheticSheet(design, sheet, description);
+    CompileModelOfSheet(sheet);
+    TSignalManager& model = sheet.SignalManager();
+    InterfacePtr<ISignalManager> manager = ModelObjectInterface<IDocument>(&sheet)->DM_SignalManager();
+    double direct = 0, through = 0;
+    int64_t sum = 0;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        for (TSignal* signal : model.Signals)
+            sum += signal->Name.size() + int64_t(signal->Nodes.size()) + signal->GetWidth() +
+                   signal->RangeValue1;
+        direct += ThreadSeconds() - start;
+        start = ThreadSeconds();
+        const int32_t count = manager->DM_SignalCount();
+        for (int32_t i = 0; i < count; ++i) {
+            InterfacePtr<ISignal> signal = manager->DM_Signals(i);
+            sum += signal->DM_Prefix().size() + signal->DM_NamerCount() + signal->DM_Width() +
+                   signal->DM_RangeValue1();
+        }
+        through += ThreadSeconds() - start;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["signals"] = double(model.Signals.size());
+    state.counters["direct_ns_per_signal"] =
+        direct * 1e9 / (double(state.iterations()) * double(model.Signals.size()));
+    state.counters["interface_ratio"] = direct > 0 ? through / direct : 0;
+}
+
+} // namespace
+
+BENCHMARK(SheetCompileWithSignals)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(HierarchicalCompile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SignalInterfaceRead)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ModelCompileSteps)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -124,6 +124,16 @@ public:
         return symbol;
     }
 
+    // A sheet symbol on Sheet that places Child (its file name, Child among its child
+    // sheets), with the unique id given or its designator.
+    atlasdesk::TSheetSymbol& Place(atlasdesk::TSourceDocument& Sheet, const QString& Designator,
+                                   atlasdesk::TSourceDocument& Child, const QString& UniqueId = QString()) {
+        atlasdesk::TSheetSymbol& symbol = SheetSymbol(Sheet, Designator, Child.FileName());
+        symbol.ChildSheets.Add(&Child);
+        symbol.UniqueId = UniqueId.isEmpty() ? Designator : UniqueId;
+        return symbol;
+    }
+
     // A model of the part: "DIP14:PCBLIB", current unless told otherwise.
     atlasdesk::TComponentImplementation& Model(atlasdesk::TPart& Part, const QString& NameAndType,
                                                const QString& PortMap = QString(), bool Current = true) {
@@ -140,6 +150,31 @@ public:
         pin.PinNumber = pin.Id;
         pin.PinName = pin.Id;
         return pin;
+    }
+
+    // A pin as Pin makes it, also listed among its part's pins (as a placed part's are).
+    atlasdesk::TNetItem& PlacedPin(atlasdesk::TSourceDocument& Sheet, const QString& Name, int32_t Electrical,
+                                   int32_t SubNet = -1) {
+        atlasdesk::TNetItem& pin = Pin(Sheet, Name, Electrical, 0, 0, SubNet);
+        pin.Part->Pins.Add(&pin);
+        return pin;
+    }
+
+    // A bus joiner part (library reference "JB") whose pins "A[0..7]" and "B[0..7]", known
+    // as "<designator>-A" and "<designator>-B", join the slices IndexA and IndexB ("X[0..3]").
+    atlasdesk::TPart& BusJoiner(atlasdesk::TSourceDocument& Sheet, const QString& Designator,
+                                const QString& IndexA, const QString& IndexB) {
+        atlasdesk::TPart& part = Part(Sheet, Designator);
+        part.DesignItemID = QStringLiteral("JB");
+        for (const auto& [side, index] :
+             {std::pair{QStringLiteral("A"), IndexA}, std::pair{QStringLiteral("B"), IndexB}}) {
+            atlasdesk::TNetItem& pin =
+                PlacedPin(Sheet, Designator + u'-' + side + QStringLiteral("[0..7]"), eElectricPassive);
+            pin.AnalyseBus();
+            pin.AddParameter(QStringLiteral("Index") + side, index);
+            FByName[{&Sheet, Designator + u'-' + side}] = &pin;
+        }
+        return part;
     }
 
     // Any other item, known by its id; a bus range of a label, connector or port also
@@ -165,6 +200,7 @@ public:
             if (found == FByName.end()) throw std::invalid_argument("no item " + name.toStdString());
             net.AddNetItem(found->second);
         }
+        GiveSubNet(Sheet, net);
         net.Analyse();
         // Added once named: the document keeps its nets in name order.
         FNets.Add(made.release(), Sheet);
@@ -199,6 +235,7 @@ public:
         net.NetIndex_Flat = int32_t(FNets.Objects.size()) + 1;
         net.AllNetItems.reserve(Items.size());
         for (atlasdesk::TNetItem* item : Items) net.AddNetItem(item);
+        GiveSubNet(Sheet, net);
         net.Analyse();
         FNets.Add(made.release(), Sheet);
         return net;
@@ -267,9 +304,17 @@ public:
         FSymbols.Forget(Sheet);
         FNets.Forget(Sheet);
         std::erase_if(FByName, [&](const auto& Entry) { return Entry.first.first == &Sheet; });
+        FSubNetCounts.erase(&Sheet);
     }
 
 private:
+    // As the spatial analysis would: the items of a wired net without a sub-net index of
+    // their own get the next index of the sheet.
+    void GiveSubNet(atlasdesk::TSourceDocument& Sheet, atlasdesk::TNet& Net) {
+        const int32_t index = FSubNetCounts[&Sheet]++;
+        for (atlasdesk::TNetItem* item : Net.AllNetItems)
+            if (item->NetIndex_SubNet < 0) item->NetIndex_SubNet = index;
+    }
     // Objects with the sheet each was made on, side by side.
     template <class T> struct TMadeOn {
         std::vector<T*> Objects;
@@ -339,6 +384,7 @@ private:
     std::vector<std::unique_ptr<atlasdesk::TNetItem>> FItems;
     TMadeOn<atlasdesk::TNet> FNets;
     std::map<std::pair<const atlasdesk::TSourceDocument*, QString>, atlasdesk::TNetItem*> FByName;
+    std::map<const atlasdesk::TSourceDocument*, int32_t> FSubNetCounts;
     const atlasdesk::TSourceDocument* FNamedSheet = nullptr;
     QString FSheetName;
 };

@@ -10,12 +10,14 @@
 #include "atlasdesk/adapters/NetAdapters.h"
 #include "atlasdesk/adapters/ParameterAdapters.h"
 #include "atlasdesk/adapters/PartAdapters.h"
+#include "atlasdesk/adapters/SignalAdapters.h"
 #include "atlasdesk/adapters/ViolationAdapter.h"
 #include "atlasdesk/adapters/WrapperAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/ExternalObjects.h"
 #include "atlasdesk/model/Implementations.h"
+#include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/readers/Constraints.h"
@@ -70,6 +72,14 @@ const TFactoryRow cFactory[] = {
     {&TSourceDocument::StaticClass, &Make<TSourceDocumentAdapter, TSourceDocument>},
     {&TSpatialBlanket::StaticClass, &Make<TBlanketAdapter, TSpatialBlanket>},
     {&TTextFrame::StaticClass, &Make<TTextFrameAdapter, TTextFrame>},
+    {&TSignalManager::StaticClass, &Make<TSignalManagerAdapter, TSignalManager>},
+    {&TSignal::StaticClass, &Make<TSignalAdapter, TSignal>},
+    {&TSignalLink::StaticClass, &Make<TSignalLinkAdapter, TSignalLink>},
+    {&TSignalNode::StaticClass, &Make<TSignalNodeAdapter, TSignalNode>},
+    {&TSubNet::StaticClass, &Make<TSubNetAdapter, TSubNet>},
+    {&TEntityPort::StaticClass, &Make<TEntityPortAdapter, TSignalNode>},
+    {&TInstancePort::StaticClass, &Make<TInstancePortAdapter, TSignalNode>},
+    {&TInstance::StaticClass, &Make<TInstanceAdapter, TInstance>},
 };
 
 } // namespace

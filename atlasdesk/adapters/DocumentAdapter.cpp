@@ -2,6 +2,7 @@
 
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
@@ -167,8 +168,7 @@ bool TSourceDocumentAdapter::DM_DocumentIsTextual() {
     return Document().IsTextual();
 }
 InterfacePtr<ISignalManager> TSourceDocumentAdapter::DM_SignalManager() {
-    Document();
-    return nullptr;
+    return ModelObjectInterface<ISignalManager>(&Document().SignalManager());
 }
 int32_t TSourceDocumentAdapter::DM_SpatialAnalysisForTest() {
     return Document().SpatialAnalysisForTest();

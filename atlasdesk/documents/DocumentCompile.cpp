@@ -464,14 +464,16 @@ void TSourceDocument::CompileModel() {
     if (project && (project->ObjectId == eIdProjectFPGA || project->ObjectId == eIdProjectCore))
         step([this] { CheckSheetSymbolDesignators(); });
     // A global flatten checks connectivity on the flattened design only.
-    if (project && project->FlattenMode == eFlatten_Global) return;
-    step([this] {
-        CheckDuplicatePorts();
-        CheckConnectionCodes();
-        CheckMultipleNetNames();
-        CheckHarnessNetTypes();
-    });
-    step([this] { CheckDifferentialPairs(); });
+    if (!project || project->FlattenMode != eFlatten_Global) {
+        step([this] {
+            CheckDuplicatePorts();
+            CheckConnectionCodes();
+            CheckMultipleNetNames();
+            CheckHarnessNetTypes();
+        });
+        step([this] { CheckDifferentialPairs(); });
+    }
+    if (HasSignalModel()) step([this] { BuildSignalModel(); });
 }
 
 bool TSourceDocument::CheckUserAbort() {

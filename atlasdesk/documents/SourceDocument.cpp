@@ -13,6 +13,7 @@
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/DifferentialPairs.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
@@ -387,6 +388,32 @@ void TSourceDocument::SetIndentLevel(TSourceDocument* Document, int32_t Level) {
     walk(Document, Level);
 }
 
+// ---- the signal model
+
+TSignalManager& TSourceDocument::SignalManager() {
+    if (!FSignalManager) FSignalManager = std::make_unique<TSignalManager>(this);
+    return *FSignalManager;
+}
+
+bool TSourceDocument::HasSignalModel() {
+    if (ObjectId == eIdDocumentSCH) return true;
+    // A document of no kind of its own is a sheet when its file is one.
+    return ObjectId == eIdSourceDocument && FileName().endsWith(QLatin1String(".SchDoc"), Qt::CaseInsensitive);
+}
+
+bool TSourceDocument::BuildSignalModel() {
+    TSignalManager& manager = SignalManager();
+    manager.Clear();
+    return manager.BuildWithChecks();
+}
+
+bool TSourceDocument::WriteHDLNetlist(const QString& FileName) {
+    TSignalManager& manager = SignalManager();
+    manager.Clear();
+    manager.BuildForHDL();
+    return manager.GenerateHDLNetlist(FileName);
+}
+
 // ---- ClearModel
 
 void TSourceDocument::ClearDocumentMessages() {
@@ -401,6 +428,8 @@ void TSourceDocument::ClearDocumentMessages() {
 
 void TSourceDocument::ClearModel() {
     ClearDocumentMessages();
+    // Its nodes refer to the items freed below.
+    if (FSignalManager) FSignalManager->Clear();
     FreeIndexes();
     auto ownParameters = [this] {
         if (!HasParameterList()) return;

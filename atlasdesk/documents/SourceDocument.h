@@ -27,6 +27,7 @@ class TPart;
 class TFullComponent;
 class TDocumentAnnotationOptions;
 class TDifferentialPair;
+class TSignalManager;
 
 // The user's interruption of a compile: silent, the compile is undone.
 class EAbort : public Exception {
@@ -254,6 +255,18 @@ public:
     // Compiles the document's project on its behalf: false at once without a project.
     bool Compile();
 
+    // ---- the signal model (atlasdesk/model/Manage_Signals.h)
+    // The document's signal manager, made on first use; emptied with the model.
+    TSignalManager& SignalManager();
+    bool HasSignalManager() const { return FSignalManager != nullptr; }
+    // Whether the compile ends with the signal model: the schematic kind's.
+    virtual bool HasSignalModel();
+    // Builds the signal model with its connectivity checks; always true.
+    bool BuildSignalModel();
+    // Builds the signal model without checks and writes its HDL netlist through the HDL
+    // netlist writers; false when none could be written.
+    bool WriteHDLNetlist(const QString& FileName);
+
     // ---- compile steps (DocumentCompile.cpp)
     void RebuildNetItemLists();
     void AnalyseNets();
@@ -291,6 +304,7 @@ private:
 
     TProject* FProject;
     QString FFullPath;
+    std::unique_ptr<TSignalManager> FSignalManager;
     QString FCachedDocumentKind;
     QString FCachedKindPath;
     std::unique_ptr<TDCExpressionEngine> FExpressionEngine;

@@ -17,6 +17,7 @@
 
 #include "atlasdesk/model/ModelObjects.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/projects/ChannelSettings.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/LogicalDocumentList.h"
 #include "platform/StringList.h"
@@ -205,6 +206,7 @@ public:
     // The project's hierarchy mode ("HierarchyMode").
     TFlattenMode FlattenMode = eFlatten_Smart;
     TChannelRoomNamingStyle ChannelRoomNamingStyle = eChannelRoomNamingStyle_FlatNumericWithNames;
+    TChannelSettings& ChannelSettings() { return FChannelSettings; }
     bool TimestampOutput = false;
     bool ArchiveProject = false;
     bool SeparateFolders = false;
@@ -356,6 +358,7 @@ private:
     std::unordered_map<int64_t, std::unique_ptr<TSourceDocument>> FOwnedDocuments;
     TStringList FDocumentKinds;
     TStringList FCompileSourceKinds;
+    TChannelSettings FChannelSettings;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.

@@ -2,7 +2,10 @@
 // its synthesizer writes an EDIF netlist for the project and configuration it is given,
 // in "<project folder>/Synthesis/<configuration>/", named as the project with ".edf", and
 // answers that folder and extension to the flows. Every other call keeps the stub's
-// neutral answer.
+// neutral answer. Its preferences answer what FakePennant_SetPreference set (empty for any
+// other name).
+#include <map>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +43,32 @@ public:
     void VHDL_SynthesizeAbort() override {}
 };
 
+std::map<QString, QString>& Preferences() {
+    static std::map<QString, QString> values;
+    return values;
+}
+
+class TFakePreferences : public TInterfacedObject<IVHDLPreferencesImpl> {
+public:
+    QString GetPreference(const QString& Name) override {
+        const auto found = Preferences().find(Name);
+        return found == Preferences().end() ? QString() : found->second;
+    }
+};
+
 } // namespace
+
+RACKMERE_EXPORT void GetPennantPreferences(IInterface** Preferences) {
+    *Preferences = InterfacePtr<IInterface>(new TFakePreferences).Detach();
+}
+
+// A null value forgets the preference.
+RACKMERE_EXPORT void FakePennant_SetPreference(const char* Name, const char* Value) {
+    if (Value)
+        Preferences()[QString::fromUtf8(Name)] = QString::fromUtf8(Value);
+    else
+        Preferences().erase(QString::fromUtf8(Name));
+}
 
 RACKMERE_EXPORT HRESULT GetPennantSynthesizer(ISmeltry** Synthesizer) {
     return SafecallInvoke(

@@ -68,7 +68,8 @@ TEST(DocumentAdapter, ListsFollowTheDocumentIndexRules) {
 
     // The document's own values.
     EXPECT_FALSE(document->DM_LogicalDocument());
-    EXPECT_FALSE(document->DM_SignalManager());
+    ASSERT_TRUE(document->DM_SignalManager());
+    EXPECT_EQ(document->DM_SignalManager()->DM_SignalCount(), 0) << "nothing is built before a compile";
     EXPECT_EQ(document->DM_ChannelRoomNamingStyle(), eChannelRoomNamingStyle_FlatNumericWithNames);
     design.Project().ChannelRoomNamingStyle = eChannelRoomNamingStyle_AlphaNamePath;
     EXPECT_EQ(document->DM_ChannelRoomNamingStyle(), eChannelRoomNamingStyle_AlphaNamePath);

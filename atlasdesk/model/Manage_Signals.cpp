@@ -1,0 +1,1397 @@
+#include "atlasdesk/model/Manage_Signals.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include <QDebug>
+#include <QHash>
+
+#include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/HDLNetlistWriters.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
+#include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/model/ViolationKinds.h"
+#include "rtl/device/Rt_KorvoDevices.h"
+#include "rtl/idl/VHDLSynthesisInterfaces.h"
+#include "rtl/plugin/RT_OutsideModules.h"
+#include "rtl/util/RT_BusNames.h"
+
+namespace atlasdesk {
+
+namespace {
+
+constexpr int32_t cKindCount = 6;
+
+bool IsNodeKind(int32_t Kind) {
+    return Kind >= eIdPin && Kind <= eIdPort;
+}
+
+// Sorted insert: before the equal entries when duplicates are accepted, not at all when
+// they are ignored (false then).
+template <class T, class TCompare>
+bool InsertSorted(std::vector<T*>& List, T* Item, TCompare Compare, bool AcceptDuplicates) {
+    const auto at =
+        std::lower_bound(List.begin(), List.end(), Item, [&](T* A, T* B) { return Compare(A, B) < 0; });
+    if (!AcceptDuplicates && at != List.end() && Compare(*at, Item) == 0) return false;
+    List.insert(at, Item);
+    return true;
+}
+
+// The order that sorted inserts of the list's entries, in the list's order, would give:
+// equal entries newest first when duplicates are accepted, else the first of them alone.
+template <class T, class TCompare> void SortAsInserted(std::vector<T*>& List, TCompare Compare, bool AcceptDuplicates) {
+    const auto less = [&](T* A, T* B) { return Compare(A, B) < 0; };
+    if (AcceptDuplicates) std::reverse(List.begin(), List.end());
+    std::stable_sort(List.begin(), List.end(), less);
+    if (!AcceptDuplicates)
+        List.erase(std::unique(List.begin(), List.end(), [&](T* A, T* B) { return Compare(A, B) == 0; }),
+                   List.end());
+}
+
+template <class T> void RemoveEntry(std::vector<T*>& List, const T* Item) {
+    const auto at = std::find(List.begin(), List.end(), Item);
+    if (at != List.end()) List.erase(at);
+}
+
+// Per-bit entries are kept in serial-id order, each at most once.
+void AddOnce(std::vector<TSignalObject*>& List, TSignalObject* Entry) {
+    const auto at = std::lower_bound(List.begin(), List.end(), Entry, [](TSignalObject* A, TSignalObject* B) {
+        return A->SerialId() < B->SerialId();
+    });
+    if (at == List.end() || *at != Entry) List.insert(at, Entry);
+}
+
+const std::vector<TSignalObject*>& NoEntries() {
+    static const std::vector<TSignalObject*> none;
+    return none;
+}
+
+// Registers an entry on the bits of a node's range in its signal: every bit of a numeric
+// range, else the node's bus index, else bit 0.
+template <class TAdd> void OnNodeBits(TSignalNode& Node, int32_t Index, TAdd Add) {
+    TSignal* signal = Node.Signal;
+    if (!signal || signal->BitCount() == 0) return;
+    if (Node.GetRangeValue1() >= 0 && Node.GetRangeValue2() >= 0) {
+        const int32_t last = std::min(Node.GetRangeMax(), signal->BitCount() - 1);
+        for (int32_t bit = Node.GetRangeMin(); bit <= last; ++bit)
+            Add(*signal, bit);
+    } else if (Index >= 0 && signal->GetRangeMin() <= Index && Index <= signal->GetRangeMax()) {
+        Add(*signal, Index);
+    } else {
+        Add(*signal, 0);
+    }
+}
+
+// Whether OnNodeBits puts the node's entries on the bit.
+bool IsOnBit(TSignalNode& Node, int32_t Bit) {
+    bool on = false;
+    OnNodeBits(Node, Node.GetBusIndex(), [&](TSignal&, int32_t At) { on = on || At == Bit; });
+    return on;
+}
+
+bool IsNumber(const QString& Text, int64_t& Value) {
+    bool ok = false;
+    Value = Text.toLongLong(&ok);
+    return ok;
+}
+
+void SubmitSignalViolation(const QString& ClassName, TSourceDocument* Document, const QString& Name,
+                           int64_t Bit, const std::vector<TAbstractObject*>& Related) {
+    SubmitViolationOfClass(ClassName, Document, {{}, Related, {Name}, {Bit}});
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- names
+
+QString GetSignalBaseName(const TNetItem& NetItem) {
+    return NetItem.BusPrefix.isEmpty() ? NetItem.Id : NetItem.BusPrefix;
+}
+
+QString MakeSignalName(const TNetItem& NetItem) {
+    const QString base = GetSignalBaseName(NetItem);
+    switch (NetItem.ObjectId) {
+    case eIdPin:
+        if (NetItem.Part) return QStringLiteral("PinSignal_") + NetItem.Part->LogicalDesignator + u'_' + base;
+        break;
+    case eIdSheetEntry:
+        if (NetItem.SheetSymbol)
+            return QStringLiteral("PinSignal_") + NetItem.SheetSymbol->LogicalDesignator + u'_' + base;
+        break;
+    case eIdNetLabel:
+        return QStringLiteral("NamedSignal_") + base;
+    case eIdPowerObject:
+        return QStringLiteral("PowerSignal_") + base;
+    case eIdPort:
+        return QStringLiteral("PortSignal_") + base;
+    default:
+        break;
+    }
+    return QStringLiteral("Signal_") + base;
+}
+
+void StripSignalPrefix(QString& Text) {
+    for (const QLatin1String prefix : {QLatin1String("PortSignal_"), QLatin1String("PinSignal_"),
+                                       QLatin1String("NamedSignal_"), QLatin1String("PowerSignal_")})
+        if (Text.startsWith(prefix, Qt::CaseSensitive)) Text.remove(0, prefix.size());
+}
+
+bool IsBusJoinerLibraryReference(const QString& Text) {
+    for (const char* name : {"BUSCONNECTOR_I_O", "BUSCONNECTOR_O_I", "BUSCONNECTOR_IO", "JB"})
+        if (Text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool IsJoinerPin(const TNetItem& Item) {
+    return Item.ObjectId == eIdPin && Item.Part && IsBusJoinerLibraryReference(Item.Part->DesignItemID);
+}
+
+QString SignalDirectionAbbreviation(TSignalDirection Direction) {
+    static const char* const cTexts[] = {"UnDef", "In   ", "Out  ", "InOut"};
+    return Direction >= 0 && Direction < 4 ? QLatin1String(cTexts[Direction]) : QLatin1String(cTexts[0]);
+}
+
+// ---------------------------------------------------------------- orders
+
+int CompareSignalObjectNames(TAbstractObject* A, TAbstractObject* B) {
+    if (!A || !B) return 0;
+    return CompareStrings(static_cast<TSignalObject*>(A)->GetName(),
+                          static_cast<TSignalObject*>(B)->GetName());
+}
+
+int CompareSignalNodes(TAbstractObject* A, TAbstractObject* B) {
+    if (!A || !B) return 0;
+    auto* a = static_cast<TSignalNode*>(A);
+    auto* b = static_cast<TSignalNode*>(B);
+    int result = a->NetItem->ObjectId == eIdPin && b->NetItem->ObjectId == eIdPin
+                     ? ComparePinsByDesignator(a->NetItem, b->NetItem)
+                     : CompareNetItemsForDuplicates(a->NetItem, b->NetItem);
+    if (result == 0) result = CompareByIdentity(a->SubNet, b->SubNet);
+    return result;
+}
+
+int CompareSignalLinks(TAbstractObject* A, TAbstractObject* B) {
+    if (!A || !B) return 0;
+    auto* a = static_cast<TSignalLink*>(A);
+    auto* b = static_cast<TSignalLink*>(B);
+    if (int c = CompareSignalNodes(a->TargetNode, b->TargetNode)) return c;
+    return CompareSignalNodes(a->DriverNode, b->DriverNode);
+}
+
+int CompareInstanceTypes(TAbstractObject* A, TAbstractObject* B) {
+    if (!A || !B) return 0;
+    return CompareStrings(static_cast<TInstance*>(A)->InstanceType, static_cast<TInstance*>(B)->InstanceType);
+}
+
+int CompareNodesByNetItem(TAbstractObject* A, TAbstractObject* B) {
+    if (!A || !B) return 0;
+    return CompareNetItemsForDuplicates(static_cast<TSignalNode*>(A)->NetItem,
+                                        static_cast<TSignalNode*>(B)->NetItem);
+}
+
+// ---------------------------------------------------------------- TSignalObject
+
+TSignalObject::TSignalObject(TSignalManager& AManager)
+    : TConnective(AManager.GetDocument())
+    , Manager(&AManager) {}
+
+void TSignalObject::CollectObjects(std::vector<TAbstractObject*>&) {}
+
+void TSignalObject::Trace(const QString& Text) {
+    Manager->Trace(Text);
+}
+
+// ---------------------------------------------------------------- TSignalNode
+
+TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem)
+    : TSignalObject(AManager)
+    , NetItem(ANetItem)
+    , SubNet(ASubNet) {
+    ObjectId = eIdSignalNode;
+}
+
+QString TSignalNode::GetName() {
+    return GetSignalBaseName(*NetItem);
+}
+QString TSignalNode::GetDescriptor() {
+    return NetItem->GetLongDescriptor();
+}
+void TSignalNode::CollectObjects(std::vector<TAbstractObject*>& List) {
+    if (!NetItem->Inferred) List.push_back(NetItem);
+}
+QString TSignalNode::GetRange1() const {
+    return NetItem->BusRange1;
+}
+QString TSignalNode::GetRange2() const {
+    return NetItem->BusRange2;
+}
+int32_t TSignalNode::GetRangeValue1() const {
+    return NetItem->BusRangeValue1;
+}
+int32_t TSignalNode::GetRangeValue2() const {
+    return NetItem->BusRangeValue2;
+}
+int32_t TSignalNode::GetRangeMin() const {
+    return std::min(NetItem->BusRangeValue1, NetItem->BusRangeValue2);
+}
+int32_t TSignalNode::GetRangeMax() const {
+    return std::max(NetItem->BusRangeValue1, NetItem->BusRangeValue2);
+}
+int32_t TSignalNode::GetWidth() const {
+    const int32_t v1 = NetItem->BusRangeValue1, v2 = NetItem->BusRangeValue2;
+    return v1 < 0 || v2 < 0 ? 1 : std::abs(v1 - v2) + 1;
+}
+int32_t TSignalNode::GetBusIndex() const {
+    return Signal && Signal->RangeValue1 >= 0 && Signal->RangeValue2 >= 0 ? NetItem->BusIndex : -1;
+}
+QString TSignalNode::GetConstantExpression() const {
+    // Only an item that has parameters can hold one: asking would make the list.
+    if (!NetItem->HasParameterList()) return QString();
+    const TParameter* parameter = NetItem->FindParameter(QStringLiteral("ConstantExpression"));
+    return parameter ? parameter->Value : QString();
+}
+bool TSignalNode::HasSameRangeText(const TSignalNode& Other) const {
+    return NetItem->BusRange1 == Other.NetItem->BusRange1 && NetItem->BusRange2 == Other.NetItem->BusRange2;
+}
+TSignalDirection TSignalNode::GetDirection() const {
+    switch (NetItem->Electrical) {
+    case 0:
+        return eSignalInput;
+    case 1:
+        return eSignalInOut;
+    case 2:
+        return eSignalOutput;
+    default:
+        return eSignalUndefined;
+    }
+}
+bool TSignalNode::IsDriver() const {
+    if (!GetConstantExpression().isEmpty()) return true;
+    const int32_t electrical = NetItem->Electrical;
+    switch (NetItem->ObjectId) {
+    case eIdPin:
+    case eIdSheetEntry:
+        return electrical == 1 || electrical == 2;
+    case eIdPowerObject:
+        return true;
+    case eIdPort:
+        return electrical == 0 || electrical == 1;
+    default:
+        return false;
+    }
+}
+bool TSignalNode::IsBidirectional() const {
+    const int32_t kind = NetItem->ObjectId;
+    return (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && NetItem->Electrical == 1;
+}
+bool TSignalNode::IsDriven() const {
+    if (!Drivers.empty() || SubNetDriverLinks > 0) return true;
+    if (!Signal) return false;
+    if (GetRangeMin() < 0) return Signal->HasBitDriver(0);
+    for (int32_t bit = GetRangeMin(); bit <= GetRangeMax(); ++bit) {
+        if (bit >= Signal->BitCount()) return false;
+        if (!Signal->HasBitDriver(bit)) return false;
+    }
+    return true;
+}
+TSignalNode* TSignalNode::GetEntityPort() const {
+    if (!SubNet) return nullptr;
+    for (TSignalNode* node : SubNet->PortNodes())
+        if (node->IsDriver()) return node;
+    return nullptr;
+}
+bool TSignalNode::IsPort() const {
+    return NetItem->ObjectId == eIdPort;
+}
+
+TEntityPort::TEntityPort(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem)
+    : TSignalNode(AManager, ASubNet, ANetItem) {
+    ObjectId = eIdEntityPort;
+}
+QString TEntityPort::GetDescriptor() {
+    return GetName() + u':' + SignalDirectionAbbreviation(GetDirection());
+}
+
+TInstancePort::TInstancePort(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem)
+    : TSignalNode(AManager, ASubNet, ANetItem) {
+    ObjectId = eIdInstancePort;
+}
+QString TInstancePort::GetDescriptor() {
+    return NetItem->GetShortDescriptor() + u':' + SignalDirectionAbbreviation(GetDirection());
+}
+
+// ---------------------------------------------------------------- TSignalLink
+
+TSignalLink::TSignalLink(TSignalNode* ADriverNode, TSignalNode* ATargetNode)
+    : TSignalObject(*ADriverNode->Manager)
+    , DriverNode(ADriverNode)
+    , TargetNode(ATargetNode) {
+    ObjectId = eIdSignalLink;
+}
+TSignal* TSignalLink::GetDriverSignal() const {
+    return DriverNode->Signal;
+}
+TSignal* TSignalLink::GetTargetSignal() const {
+    return TargetNode->Signal;
+}
+QString TSignalLink::GetDescriptor() {
+    const auto name = [](TSignal* Signal) { return Signal ? Signal->GetName() : QString(); };
+    return QStringLiteral("D:") + name(GetDriverSignal()) + u'(' + DriverNode->GetRange1() +
+           QStringLiteral("..") + DriverNode->GetRange2() + QStringLiteral(") ") +
+           DriverNode->GetDescriptor() + QStringLiteral("  T:") + name(GetTargetSignal()) + u'(' +
+           TargetNode->GetRange1() + QStringLiteral("..") + TargetNode->GetRange2() + u')' +
+           TargetNode->GetDescriptor();
+}
+
+// ---------------------------------------------------------------- TSignal
+
+TSignal::TSignal(TSignalManager& AManager, const QString& AName)
+    : TSignalObject(AManager)
+    , Name(AName) {
+    ObjectId = eIdSignal;
+}
+
+QString TSignal::GetLongDescriptor() {
+    QString text = GetName();
+    if (GetWidth() > 1) text += u'(' + Range1 + QStringLiteral("..") + Range2 + u')';
+    return text;
+}
+int32_t TSignal::GetRangeMin() const {
+    return std::min(RangeValue1, RangeValue2);
+}
+int32_t TSignal::GetRangeMax() const {
+    return std::max(RangeValue1, RangeValue2);
+}
+int32_t TSignal::GetWidth() const {
+    return RangeValue1 < 0 || RangeValue2 < 0 ? 1 : std::abs(RangeValue1 - RangeValue2) + 1;
+}
+
+QString TSignal::GetVHDLDeclaration() const {
+    if (GetWidth() < 2) return QStringLiteral("STD_LOGIC");
+    int64_t v1 = 0, v2 = 0;
+    const bool n1 = IsNumber(Range1, v1), n2 = IsNumber(Range2, v2);
+    bool down = false;
+    if (n1 && n2)
+        down = !(v1 < v2);
+    else if (n1)
+        down = v1 > 0;
+    else if (n2)
+        down = v2 <= 0;
+    return QStringLiteral("STD_LOGIC_VECTOR(") + Range1 +
+           (down ? QStringLiteral(" downto ") : QStringLiteral(" to ")) + Range2 + u')';
+}
+
+QString TSignal::GetPowerName() const {
+    return PowerNode ? PowerNode->GetName() : QString();
+}
+
+void TSignal::AddNode(TSignalNode* Node) {
+    // A listed node carries this signal; the order is made once all are added (SortNodes).
+    if (Node->Signal == this) return;
+    Nodes.push_back(Node);
+    Node->Signal = this;
+    MergeRange(*Node->NetItem);
+}
+
+namespace {
+// Stable sort in the order of CompareSignalNodes, each pin's designator text made once
+// rather than at every comparison.
+void SortSignalNodes(TSignalNodes& List) {
+    if (List.size() < 2) return;
+    struct TKeyed {
+        TSignalNode* Node;
+        QString Designator;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(List.size());
+    for (TSignalNode* node : List) {
+        const TNetItem* item = node->NetItem;
+        keyed.push_back(
+            {node, item->ObjectId == eIdPin ? item->GetPhysicalPartDesignator() + u'-' + item->PinNumber : QString()});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+        int result = A.Node->NetItem->ObjectId == eIdPin && B.Node->NetItem->ObjectId == eIdPin
+                         ? CompareStrings(A.Designator, B.Designator)
+                         : CompareNetItemsForDuplicates(A.Node->NetItem, B.Node->NetItem);
+        if (result == 0) result = CompareByIdentity(A.Node->SubNet, B.Node->SubNet);
+        return result < 0;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        List[i] = keyed[i].Node;
+}
+} // namespace
+
+void TSignal::SortNodes() {
+    // Of equal nodes the first added stays, as a sorted insert that ignores equals keeps it.
+    SortSignalNodes(Nodes);
+    Nodes.erase(std::unique(Nodes.begin(), Nodes.end(),
+                            [](TSignalNode* A, TSignalNode* B) { return CompareSignalNodes(A, B) == 0; }),
+                Nodes.end());
+}
+
+void TSignal::SortLinks() {
+    for (TSignalLinks* links : {&DriverLinks, &TargetLinks})
+        std::stable_sort(links->begin(), links->end(),
+                         [](TSignalLink* A, TSignalLink* B) { return CompareSignalLinks(A, B) < 0; });
+}
+
+void TSignal::AddSubNet(TSubNet* SubNet) {
+    if (std::find(SubNets.begin(), SubNets.end(), SubNet) == SubNets.end()) SubNets.push_back(SubNet);
+}
+
+void TSignal::MergeRange(const TNetItem& Item) {
+    QString prefix, t1, t2;
+    int32_t index = -1, width = -1, v1 = -1, v2 = -1;
+    TBusKind kind = eBusKindUndefined;
+    AnalyseBusString(Item.Id, prefix, index, width, kind, t1, t2, v1, v2);
+    if (prefix.isEmpty() || v1 < 0 || v2 < 0) return;
+    // A range beyond the widest bus is an illegal range value (the item's own check says
+    // so): it gives the signal no bits.
+    if (int64_t(std::abs(int64_t(v1) - v2)) + 1 > TNetItem::cMaxBusWidth) return;
+    if (BusKind == eBusKindUndefined) {
+        BusKind = kind;
+        Range1 = t1;
+        Range2 = t2;
+        RangeValue1 = v1;
+        RangeValue2 = v2;
+        return;
+    }
+    const int32_t lo = std::min({GetRangeMin(), v1, v2});
+    const int32_t hi = std::max({GetRangeMax(), v1, v2});
+    if (int64_t(hi) - lo + 1 > TNetItem::cMaxBusWidth) return;
+    if (BusKind == eBusKindLowValueFirst) {
+        RangeValue1 = lo;
+        RangeValue2 = hi;
+    } else {
+        RangeValue1 = hi;
+        RangeValue2 = lo;
+    }
+    Range1 = QString::number(RangeValue1);
+    Range2 = QString::number(RangeValue2);
+}
+
+void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
+    for (TSignalNode* node : Nodes)
+        if (!node->NetItem->Inferred && std::find(List.begin(), List.end(), node->NetItem) == List.end())
+            List.push_back(node->NetItem);
+    const QString name = GetName();
+    for (TSubNet* subNet : SubNets) {
+        for (TSignalNode* node : subNet->Nodes)
+            if (!node->NetItem->Inferred && node->GetName().compare(name, Qt::CaseInsensitive) == 0)
+                List.push_back(node->NetItem);
+        for (TAbstractObject* line : subNet->Lines)
+            if (!static_cast<TConnective*>(line)->Inferred) List.push_back(line);
+    }
+}
+
+void TSignal::CreateBitLists() {
+    FBits.clear();
+    if (GetRangeMin() < 0) {
+        FFirstBit = 0;
+        FBitCount = 1;
+        FBits.resize(1);
+        return;
+    }
+    FFirstBit = GetRangeMin();
+    FBitCount = GetRangeMax() + 1;
+    FBits.resize(size_t(FBitCount - FFirstBit));
+}
+
+TSignal::TBit* TSignal::BitAt(int32_t Bit, bool Make) {
+    if (Bit < 0 || Bit >= FBitCount) return nullptr;
+    if (Bit < FFirstBit) {
+        if (!Make) return nullptr;
+        // A node's range below the signal's own: the stored bits grow down to it.
+        FBits.insert(FBits.begin(), size_t(FFirstBit - Bit), TBit{});
+        FFirstBit = Bit;
+    }
+    return &FBits[size_t(Bit - FFirstBit)];
+}
+
+const TSignal::TBit* TSignal::BitAt(int32_t Bit) const {
+    if (Bit < FFirstBit || Bit >= FBitCount) return nullptr;
+    return &FBits[size_t(Bit - FFirstBit)];
+}
+
+const std::vector<TSignalObject*>& TSignal::BitDrivers(int32_t Bit) const {
+    Manager->MakeDriverLinks();
+    const TBit* bit = BitAt(Bit);
+    return bit ? bit->Drivers : NoEntries();
+}
+const std::vector<TSignalObject*>& TSignal::BitTargets(int32_t Bit) const {
+    Manager->MakeDriverLinks();
+    const TBit* bit = BitAt(Bit);
+    return bit ? bit->Targets : NoEntries();
+}
+void TSignal::AddBitDriver(int32_t Bit, TSignalObject* Entry) {
+    if (TBit* bit = BitAt(Bit, true)) AddOnce(bit->Drivers, Entry);
+}
+void TSignal::AddBitTarget(int32_t Bit, TSignalObject* Entry) {
+    if (TBit* bit = BitAt(Bit, true)) AddOnce(bit->Targets, Entry);
+}
+void TSignal::AddDrivingSubNet(int32_t Bit, TSubNet* SubNet, TSignalNode* Target) {
+    TBit* bit = BitAt(Bit, true);
+    if (!bit) return;
+    // A sub-net's nodes come one after another: its entries are the last ones.
+    for (auto at = bit->DrivingSubNets.rbegin(); at != bit->DrivingSubNets.rend() && at->first == SubNet; ++at)
+        if (!at->second || (Target && at->second->Signal == Target->Signal && at->second->HasSameRangeText(*Target)))
+            return;
+    bit->DrivingSubNets.emplace_back(SubNet, Target);
+}
+void TSignal::AddSubNetLoad(int32_t Bit) {
+    if (TBit* bit = BitAt(Bit, true)) bit->SubNetLoad = true;
+}
+bool TSignal::HasBitDriver(int32_t Bit) const {
+    const TBit* bit = BitAt(Bit);
+    return bit && (!bit->Drivers.empty() || !bit->DrivingSubNets.empty());
+}
+bool TSignal::HasBitTarget(int32_t Bit) const {
+    const TBit* bit = BitAt(Bit);
+    return bit && (!bit->Targets.empty() || bit->SubNetLoad);
+}
+TSignalObject* TSignal::GetBitDriver(int32_t Bit, int32_t Index) const {
+    const auto& list = BitDrivers(Bit);
+    return Index >= 0 && size_t(Index) < list.size() ? list[size_t(Index)] : nullptr;
+}
+TSignalObject* TSignal::GetBitTarget(int32_t Bit, int32_t Index) const {
+    const auto& list = BitTargets(Bit);
+    return Index >= 0 && size_t(Index) < list.size() ? list[size_t(Index)] : nullptr;
+}
+
+bool TSignal::IsFullyDriven() const {
+    if (GetRangeMin() < 0) return HasBitDriver(0);
+    for (int32_t bit = GetRangeMin(); bit <= GetRangeMax(); ++bit)
+        if (!HasBitDriver(bit)) return false;
+    return true;
+}
+
+bool TSignal::HasAnyLoad() const {
+    if (GetRangeMin() < 0) return HasBitTarget(0);
+    for (int32_t bit = GetRangeMin(); bit <= GetRangeMax(); ++bit)
+        if (HasBitTarget(bit)) return true;
+    return false;
+}
+
+void TSignal::CollectBitDriverItems(std::vector<TAbstractObject*>& List, int32_t Bit) const {
+    const TBit* bit = BitAt(Bit);
+    if (!bit) return;
+    for (TSignalObject* entry : bit->Drivers) {
+        if (entry->ObjectId == eIdSignalLink)
+            List.push_back(static_cast<TSignalLink*>(entry)->DriverNode->NetItem);
+        else
+            List.push_back(static_cast<TSignalNode*>(entry)->NetItem);
+    }
+    // The drivers of the links not made: a driver of a group's own signal and range drives
+    // the bit only through its link to itself.
+    for (const auto& [subNet, target] : bit->DrivingSubNets)
+        for (TSignalNode* driver : subNet->LinkDrivers)
+            if (!target || driver->Signal != target->Signal || !driver->HasSameRangeText(*target) ||
+                IsOnBit(*driver, Bit))
+                List.push_back(driver->NetItem);
+}
+
+int32_t TSignal::CountBitDriverNodes(int32_t Bit) const {
+    std::vector<TAbstractObject*> items;
+    CollectBitDriverItems(items, Bit);
+    // The power objects of a net are one supply.
+    bool power = false;
+    std::erase_if(items, [&](TAbstractObject* Item) {
+        if (Item->ObjectId != eIdPowerObject) return false;
+        const bool first = !power;
+        power = true;
+        return !first;
+    });
+    std::sort(items.begin(), items.end());
+    return int32_t(std::unique(items.begin(), items.end()) - items.begin());
+}
+
+void TSignal::CheckSignal() {
+    TSourceDocument* document = Manager->GetDocument();
+    const bool numeric = GetRangeMin() >= 0;
+    const int32_t first = numeric ? GetRangeMin() : 0;
+    const int32_t last = numeric ? GetRangeMax() : 0;
+    // Every bit is examined, also on a fully driven signal: shorted outputs are reported.
+    for (int32_t bit = first; bit <= last; ++bit) {
+        if (!HasBitDriver(bit)) {
+            std::vector<TAbstractObject*> objects;
+            CollectObjects(objects);
+            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, Name,
+                                  numeric ? bit : 0, objects);
+        } else if (CountBitDriverNodes(bit) > 1) {
+            // One driver reaching the bit through several links (itself, a port of its
+            // signal) is still one driver.
+            std::vector<TAbstractObject*> objects;
+            CollectBitDriverItems(objects, bit);
+            std::unordered_set<TAbstractObject*> seen;
+            std::erase_if(objects, [&](TAbstractObject* Object) { return !seen.insert(Object).second; });
+            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithMultipleDrivers"), document, Name,
+                                  numeric ? bit : 0, objects);
+        }
+    }
+    for (int32_t bit = first; bit <= last; ++bit)
+        if (!HasBitTarget(bit)) {
+            std::vector<TAbstractObject*> objects;
+            CollectObjects(objects);
+            SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, Name,
+                                  numeric ? bit : 0, objects);
+        }
+}
+
+// ---------------------------------------------------------------- TSubNet
+
+TSubNet::TSubNet(TSignalManager& AManager, TNet* ANet)
+    : TSignalObject(AManager)
+    , Net(ANet) {
+    ObjectId = eIdSubNet;
+}
+
+TSubNet::~TSubNet() = default;
+
+TSignalNodes* TSubNet::KindList(int32_t Kind) {
+    return IsNodeKind(Kind) ? &KindNodes[size_t(Kind - eIdPin)] : nullptr;
+}
+
+QString TSubNet::GetName() {
+    return Net ? Net->GetFullNetName() : QString();
+}
+
+void TSubNet::AddNode(TSignalNode* Node) {
+    InsertSorted(Nodes, Node, CompareSignalNodes, true);
+    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId))
+        InsertSorted(*list, Node, CompareSignalNodes, true);
+}
+
+void TSubNet::AppendNode(TSignalNode* Node) {
+    Nodes.push_back(Node);
+    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId)) list->push_back(Node);
+}
+
+void TSubNet::SortNodes() {
+    SortSignalNodes(Nodes);
+    // Each kind's list is a part of the whole in the same order: sorted, it is the part of
+    // the sorted whole.
+    for (TSignalNodes& list : KindNodes)
+        list.clear();
+    for (TSignalNode* node : Nodes)
+        if (TSignalNodes* list = KindList(node->NetItem->ObjectId)) list->push_back(node);
+}
+
+void TSubNet::RemoveNode(TSignalNode* Node) {
+    RemoveEntry(Nodes, Node);
+    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId)) RemoveEntry(*list, Node);
+}
+
+void TSubNet::AddSignal(TSignal* Signal) {
+    if (std::find(Signals.begin(), Signals.end(), Signal) != Signals.end()) return;
+    InsertSorted(Signals, Signal, CompareSignalObjectNames, false);
+}
+
+bool TSubNet::IsSinglePinSubNet() const {
+    return Nodes.size() == 1 && (KindNodes[0].size() == 1 || KindNodes[1].size() == 1);
+}
+
+void TSubNet::CheckFloatingPin() {
+    TSignalNode* node = Nodes.front();
+    const TSignalDirection direction = node->GetDirection();
+    TSourceDocument* document = Manager->GetDocument();
+    const QString name = MakeSignalName(*node->NetItem);
+    std::vector<TAbstractObject*> objects;
+    node->CollectObjects(objects);
+    if (direction == eSignalInput || direction == eSignalInOut)
+        SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, name, -1, objects);
+    if (direction == eSignalOutput || direction == eSignalInOut)
+        SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, name, -1, objects);
+}
+
+namespace {
+// The nodes of one signal and range text in a sub-net: a driver does not link to the plain
+// (not port) nodes of its own group.
+struct TLinkGroupKey {
+    const TSignal* Signal;
+    QString Range1;
+    QString Range2;
+    bool operator==(const TLinkGroupKey& Other) const {
+        return Signal == Other.Signal && Range1 == Other.Range1 && Range2 == Other.Range2;
+    }
+};
+size_t qHash(const TLinkGroupKey& Key, size_t Seed = 0) {
+    return qHashMulti(Seed, Key.Signal, Key.Range1, Key.Range2);
+}
+TLinkGroupKey LinkGroupOf(const TSignalNode& Node) {
+    return {Node.Signal, Node.NetItem->BusRange1, Node.NetItem->BusRange2};
+}
+} // namespace
+
+bool TSubNet::ConnectDrivers() {
+    // Every driver links to itself and to every node but the plain ones of its own signal and
+    // range text: the links are counted here, per node and per bit, and made on demand.
+    if (IsSinglePinSubNet()) return false;
+    LinkDrivers.clear();
+    std::vector<char> driving(Nodes.size());
+    for (size_t i = 0; i < Nodes.size(); ++i) {
+        TSignalNode* node = Nodes[i];
+        driving[i] = node->IsDriver();
+        if (driving[i])
+            LinkDrivers.push_back(node);
+        else if (node->ObjectId == eIdEntityPort || node->ObjectId == eIdInstancePort)
+            Manager->AddPortLoad(node);
+    }
+    if (LinkDrivers.empty()) return false;
+    struct TGroup {
+        int64_t Drivers = 0;
+        int64_t PlainNodes = 0;
+    };
+    QHash<TLinkGroupKey, TGroup> groups;
+    for (size_t i = 0; i < Nodes.size(); ++i) {
+        TGroup& group = groups[LinkGroupOf(*Nodes[i])];
+        if (driving[i]) ++group.Drivers;
+        if (!Nodes[i]->IsPort()) ++group.PlainNodes;
+    }
+    const int64_t drivers = int64_t(LinkDrivers.size());
+    const int64_t nodes = int64_t(Nodes.size());
+    bool result = false;
+    for (size_t i = 0; i < Nodes.size(); ++i) {
+        TSignalNode* node = Nodes[i];
+        const bool port = node->IsPort();
+        const TGroup& group = groups[LinkGroupOf(*node)];
+        // The node's own link to itself is in its lists only with a constant expression.
+        const bool listedSelf = driving[i] && !node->GetConstantExpression().isEmpty();
+        const int64_t onto = port ? drivers : drivers - group.Drivers + (driving[i] ? 1 : 0);
+        node->SubNetDriverLinks += onto - (driving[i] && !listedSelf ? 1 : 0);
+        if (onto > 0)
+            OnNodeBits(*node, node->GetBusIndex(), [&](TSignal& Signal, int32_t Bit) {
+                Signal.AddDrivingSubNet(Bit, this, port ? nullptr : node);
+            });
+        if (driving[i]) {
+            OnNodeBits(*node, node->GetBusIndex(), [](TSignal& Signal, int32_t Bit) { Signal.AddSubNetLoad(Bit); });
+            const int64_t others = nodes - 1 - (group.PlainNodes - (port ? 0 : 1));
+            if (others > 0) result = true;
+        }
+    }
+    return result;
+}
+
+bool TSubNet::PropagateDrivers() {
+    if (IsSinglePinSubNet() || Done) return false;
+    TSignalNodes sources, sinks;
+    for (TSignalNode* node : Nodes) {
+        if (node->IsBidirectional()) {
+            sources.push_back(node);
+            sinks.push_back(node);
+        } else if (node->IsDriver()) {
+            continue;
+        } else if (node->IsDriven()) {
+            const TSignalDirection direction = node->GetDirection();
+            if ((node->ObjectId == eIdInstancePort && direction == eSignalInput) ||
+                (node->ObjectId == eIdEntityPort && direction == eSignalOutput))
+                continue;
+            sources.push_back(node);
+        } else {
+            sinks.push_back(node);
+        }
+    }
+    bool result = false;
+    for (TSignalNode* source : sources)
+        for (TSignalNode* sink : sinks) {
+            if (source == sink) continue;
+            if (source->Signal == sink->Signal && source->HasSameRangeText(*sink)) continue;
+            if (sink->IsDriver() && source->NetItem->ObjectId == eIdNetLabel) continue;
+            Manager->AddLink(source, sink);
+            Done = true;
+            result = true;
+        }
+    return result;
+}
+
+bool TSubNet::ConnectTargetGroups() {
+    if (IsSinglePinSubNet()) return false;
+    bool driven = false;
+    std::vector<TSignalNodes> groups;
+    for (TSignalNode* node : Nodes) {
+        if (node->IsDriver()) continue;
+        if (node->IsDriven()) {
+            driven = true;
+            continue;
+        }
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const TSignalNodes& Group) {
+            return Group.front()->Signal == node->Signal && Group.front()->HasSameRangeText(*node);
+        });
+        if (group == groups.end())
+            groups.push_back({node});
+        else
+            group->push_back(node);
+    }
+    bool result = false;
+    if (driven || groups.size() < 2) return false;
+    for (size_t i = 0; i < groups.size(); ++i)
+        for (TSignalNode* target : groups[i]) {
+            const int32_t kind = target->NetItem->ObjectId;
+            if (kind != eIdPin && kind != eIdSheetEntry && kind != eIdPort) continue;
+            for (size_t j = 0; j < groups.size(); ++j) {
+                if (j == i) continue;
+                for (TSignalNode* driver : groups[j])
+                    Manager->AddLink(driver, target);
+                result = true;
+            }
+        }
+    return result;
+}
+
+TSignalNode* TSubNet::AddJoinLabel(const QString& Name) {
+    auto label = std::make_unique<TNetItem>(Manager->GetDocument(), eIdNetLabel, Name);
+    label->AnalyseBus(Manager->GetDocument() ? Manager->GetDocument()->BusPrefixes : QStringList());
+    TNetItem* item = label.get();
+    OwnedItems.push_back(std::move(label));
+    TSignalNode* node = Manager->Make<TSignalNode>(*Manager, this, item);
+    AddNode(node);
+    return node;
+}
+
+TSignalNode* TSubNet::FindCoveringNode(int32_t Low, int32_t High,
+                                       std::initializer_list<int32_t> Kinds) const {
+    for (TSignalNode* node : Nodes) {
+        if (IsJoinerPin(*node->NetItem)) continue;
+        if (std::find(Kinds.begin(), Kinds.end(), node->NetItem->ObjectId) == Kinds.end()) continue;
+        if (node->GetRangeMin() <= Low && node->GetRangeMax() >= High) return node;
+    }
+    return nullptr;
+}
+
+TSignalNode* TSubNet::FindFirstNodeOfKinds(std::initializer_list<int32_t> Kinds) const {
+    for (TSignalNode* node : Nodes)
+        if (!IsJoinerPin(*node->NetItem) &&
+            std::find(Kinds.begin(), Kinds.end(), node->NetItem->ObjectId) != Kinds.end())
+            return node;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- TInstance
+
+TInstance::TInstance(TSignalManager& AManager, TPart* APart, TSheetSymbol* ASheetSymbol)
+    : TSignalObject(AManager)
+    , Part(APart)
+    , SheetSymbol(ASheetSymbol) {
+    ObjectId = eIdInstance;
+}
+
+TInstance* TInstance::CreateFromPart(TSignalManager& Manager, TPart& Part) {
+    TInstance* instance = Manager.Make<TInstance>(Manager, &Part, nullptr);
+    instance->Designator = Part.LogicalDesignator;
+    instance->InstanceType = Part.DesignItemID;
+    const TParameter* core =
+        Part.HasParameterList() ? Part.FindParameter(QStringLiteral("Korvo_Core")) : nullptr;
+    const TKorvoCoreKind kind = core ? GetKorvoCoreKindFromString(core->Value) : eKorvoCoreKind_None;
+    if (core && (kind == eKorvoCoreKind_Memory_Program || kind == eKorvoCoreKind_Memory_Data))
+        instance->InstanceType = QStringLiteral("Memory_") + instance->Designator;
+    else if (core && kind == eKorvoCoreKind_ClockManager)
+        instance->InstanceType = QStringLiteral("Clock_") + instance->Designator;
+    else if (Part.HasParameterList() && Part.FindParameter(QStringLiteral("ConfigurationParameters")))
+        instance->InstanceType = QStringLiteral("Configurable_") + instance->Designator;
+    if (Part.HasParameterList()) instance->CopyParametersFrom(Part);
+    return instance;
+}
+
+TInstance* TInstance::CreateFromSheetSymbol(TSignalManager& Manager, TSheetSymbol& SheetSymbol) {
+    TInstance* instance = Manager.Make<TInstance>(Manager, nullptr, &SheetSymbol);
+    instance->Designator = SheetSymbol.LogicalDesignator;
+    instance->InstanceType = SheetSymbol.EntityName;
+    if (instance->InstanceType.isEmpty()) {
+        // The extension goes; a folder part stays in the text.
+        QString name = SheetSymbol.SheetFileName;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const qsizetype slash = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'));
+        if (dot > slash) name.truncate(dot);
+        instance->InstanceType = name;
+    }
+    if (SheetSymbol.HasParameterList()) instance->CopyParametersFrom(SheetSymbol);
+    return instance;
+}
+
+void TInstance::AddPort(TSignalNode* Node) {
+    InsertSorted(Ports, Node, CompareNodesByNetItem, true);
+}
+
+void TInstance::AnalyseJoiner() {
+    TSignalNode* portA = nullptr;
+    TSignalNode* portB = nullptr;
+    for (TSignalNode* node : Ports) {
+        if (!IsJoinerPin(*node->NetItem)) continue;
+        if (node->NetItem->BusPrefix.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0)
+            portA = node;
+        else if (node->NetItem->BusPrefix.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
+            portB = node;
+    }
+    if (!portA || !portB || !portA->NetItem->HasParameterList() || !portB->NetItem->HasParameterList())
+        return;
+    const TParameter* indexA = portA->NetItem->FindParameter(QStringLiteral("IndexA"));
+    const TParameter* indexB = portB->NetItem->FindParameter(QStringLiteral("IndexB"));
+    if (!indexA || !indexB) return;
+    const auto analyse = [](const QString& Text, int32_t& V1, int32_t& V2) {
+        QString prefix, t1, t2;
+        int32_t index = -1, width = -1;
+        TBusKind kind = eBusKindUndefined;
+        AnalyseBusString(Text, prefix, index, width, kind, t1, t2, V1, V2);
+    };
+    analyse(indexA->Value, IndexARangeValue1, IndexARangeValue2);
+    analyse(indexB->Value, IndexBRangeValue1, IndexBRangeValue2);
+    SubNetA = portA->SubNet;
+    SubNetB = portB->SubNet;
+}
+
+void TInstance::JoinSubNets() {
+    if (!SubNetA || !SubNetB || SubNetA == SubNetB) return;
+    const int32_t loA = std::min(IndexARangeValue1, IndexARangeValue2);
+    const int32_t hiA = std::max(IndexARangeValue1, IndexARangeValue2);
+    const int32_t loB = std::min(IndexBRangeValue1, IndexBRangeValue2);
+    const int32_t hiB = std::max(IndexBRangeValue1, IndexBRangeValue2);
+    const auto cover = [&](TSubNet* SubNet, int32_t Lo, int32_t Hi, const QString& LabelPrefix) {
+        TSignalNode* node = SubNet->FindCoveringNode(Lo, Hi, {eIdNetLabel});
+        if (node) return node;
+        TSignalNode* first = SubNet->FindFirstNodeOfKinds(
+            {eIdPin, eIdSheetEntry, eIdNetLabel, eIdPowerObject, eIdCrossSheet, eIdPort});
+        if (!first) return node;
+        SubNet->AddJoinLabel(LabelPrefix + Designator + u'[' + first->GetRange1() + QStringLiteral("..") +
+                             first->GetRange2() + u']');
+        return SubNet->FindCoveringNode(Lo, Hi, {eIdNetLabel});
+    };
+    TSignalNode* nodeA = cover(SubNetA, loA, hiA, QStringLiteral("JoinA_"));
+    TSignalNode* nodeB = cover(SubNetB, loB, hiB, QStringLiteral("JoinB_"));
+    if (!nodeA || !nodeB) return;
+    TSubNet* bridge = Manager->Make<TSubNet>(*Manager, nullptr);
+    Manager->SubNets.push_back(bridge);
+    const auto slice = [](TSignalNode* Node, int32_t V1, int32_t V2) {
+        return Node->NetItem->BusPrefix + u'[' + QString::number(V1) + QStringLiteral("..") +
+               QString::number(V2) + u']';
+    };
+    bridge->AddJoinLabel(slice(nodeA, IndexARangeValue1, IndexARangeValue2));
+    bridge->AddJoinLabel(slice(nodeB, IndexBRangeValue1, IndexBRangeValue2));
+}
+
+// ---------------------------------------------------------------- TSignalManager
+
+TSignalManager::TSignalManager(TSourceDocument* ADocument)
+    : TConnective(ADocument) {
+    ObjectId = eIdSignalManager;
+}
+
+TSignalManager::~TSignalManager() {
+    DetachAdapter();
+    Clear();
+}
+
+void TSignalManager::Clear() {
+    FDriverLinksMade = false;
+    FIndexingSignals = false;
+    FSignalIndex.clear();
+    TraceLines.clear();
+    EntityPorts.clear();
+    Signals.clear();
+    SubNets.clear();
+    Instances.clear();
+    InstanceKinds.clear();
+    JoinerInstances.clear();
+    // Objects go newest first: links before their nodes, nodes before their sub-nets.
+    while (!FAllObjects.empty())
+        FAllObjects.pop_back();
+}
+
+bool TSignalManager::TSignalNameOrder::operator()(const TSignal* A, const TSignal* B) const {
+    return CompareStrings(A->Name, B->Name) < 0;
+}
+bool TSignalManager::TSignalNameOrder::operator()(const TSignal* A, const QString& B) const {
+    return CompareStrings(A->Name, B) < 0;
+}
+bool TSignalManager::TSignalNameOrder::operator()(const QString& A, const TSignal* B) const {
+    return CompareStrings(A, B->Name) < 0;
+}
+
+TSignal* TSignalManager::CreateSignal(const QString& Name) {
+    TSignal* signal = Make<TSignal>(*this, Name);
+    if (FIndexingSignals)
+        // Before the equal names, as the sorted insert into the list puts it.
+        FSignalIndex.insert(FSignalIndex.lower_bound(Name), signal);
+    else
+        InsertSorted(Signals, signal, CompareSignalObjectNames, true);
+    return signal;
+}
+
+TSignal* TSignalManager::FindSignal(const QString& Name) const {
+    if (FIndexingSignals) {
+        const auto at = FSignalIndex.lower_bound(Name);
+        return at != FSignalIndex.end() && CompareStrings((*at)->Name, Name) == 0 ? *at : nullptr;
+    }
+    const auto at = std::lower_bound(Signals.begin(), Signals.end(), Name, [](TSignal* S, const QString& N) {
+        return CompareStrings(S->Name, N) < 0;
+    });
+    return at != Signals.end() && CompareStrings((*at)->Name, Name) == 0 ? *at : nullptr;
+}
+
+TSignal* TSignalManager::FindOrCreateSignal(const QString& Name) {
+    TSignal* found = FindSignal(Name);
+    return found ? found : CreateSignal(Name);
+}
+
+bool TSignalManager::Aborted() {
+    TSourceDocument* document = GetDocument();
+    return document && document->CheckUserAbort();
+}
+
+bool TSignalManager::Build() {
+    BuildSteps();
+    // Also after an interrupted build: the lists the links were added to get their order.
+    for (const auto& object : FAllObjects)
+        if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();
+    return true;
+}
+
+void TSignalManager::BuildSteps() {
+    TSourceDocument* document = GetDocument();
+    if (!document) return;
+    FDriverLinksMade = false;
+    document->BuildBusBaseNameIndexOfNets();
+    CreateSubNets();
+    using TStep = void (TSignalManager::*)();
+    for (TStep step : {&TSignalManager::DistributeNetItems, &TSignalManager::RemoveEmptySubNets,
+                       &TSignalManager::CollectEntityPorts, &TSignalManager::CreateInstances,
+                       &TSignalManager::JoinBusJoiners, &TSignalManager::DetachJoinerPorts,
+                       &TSignalManager::RemoveEmptySubNets, &TSignalManager::AssignSignals,
+                       &TSignalManager::CreateBitLists, &TSignalManager::ConnectDrivers,
+                       &TSignalManager::ClearDoneFlags}) {
+        if (Aborted()) return;
+        (this->*step)();
+    }
+    if (Aborted()) return;
+    while (PropagateDrivers())
+        if (Aborted()) return;
+    if (Aborted()) return;
+    ConnectTargetGroups();
+    if (Aborted()) return;
+    while (RemoveRedundantSignals())
+        if (Aborted()) return;
+    if (Aborted()) return;
+    if (!document->ScrapCompiling && ReportViolations) CheckSignals();
+}
+
+bool TSignalManager::BuildWithChecks() {
+    ReportViolations = true;
+    return Build();
+}
+
+bool TSignalManager::BuildForHDL() {
+    ReportViolations = false;
+    struct TRestore {
+        bool& Flag;
+        ~TRestore() { Flag = true; }
+    } restore{ReportViolations};
+    return Build();
+}
+
+bool TSignalManager::GenerateHDLNetlist(const QString& FileName) {
+    InterfacePtr<IDocument> document = ModelObjectInterface<IDocument>(GetDocument());
+    if (!document) return false;
+    bool useVHDL = true;
+    InterfacePtr<IVHDLPreferences> preferences;
+    if (InterfacePtr<IInterface> object = GetPennantPreferences(); object && Supports(object, preferences))
+        useVHDL = preferences->GetPreference(QStringLiteral("UseVHDLForCompilation"))
+                      .compare(QLatin1String("False"), Qt::CaseInsensitive) != 0;
+    QString name = FileName;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'))) name.truncate(dot);
+    return useVHDL ? GenerateVHDLNetlist(document, name + QStringLiteral(".VHD"))
+                   : GenerateVerilogNetlist(document, name + QStringLiteral(".V"));
+}
+
+void TSignalManager::CreateSubNets() {
+    // One sub-net per index in use, in index order: what the sub-nets of every index from 0
+    // come to once the empty ones are removed, without a sub-net for each unused index.
+    TSourceDocument& document = *GetDocument();
+    FSubNetIndexes.clear();
+    for (int32_t i = 0; i < document.Nets.GetCount(); ++i)
+        for (const TNetItem* item : static_cast<TNet*>(document.Nets.GetItem(i))->AllNetItems)
+            if (!item->Inferred && item->NetIndex_SubNet >= 0)
+                FSubNetIndexes.push_back(item->NetIndex_SubNet);
+    std::sort(FSubNetIndexes.begin(), FSubNetIndexes.end());
+    FSubNetIndexes.erase(std::unique(FSubNetIndexes.begin(), FSubNetIndexes.end()), FSubNetIndexes.end());
+    SubNets.reserve(FSubNetIndexes.size());
+    for (size_t i = 0; i < FSubNetIndexes.size(); ++i) {
+        if ((i & 1023) == 0 && Aborted()) return;
+        SubNets.push_back(Make<TSubNet>(*this, nullptr));
+    }
+}
+
+void TSignalManager::DistributeNetItems() {
+    TSourceDocument& document = *GetDocument();
+    int64_t leftOut = 0;
+    QString firstLeftOut;
+    for (int32_t i = 0; i < document.Nets.GetCount(); ++i) {
+        auto* net = static_cast<TNet*>(document.Nets.GetItem(i));
+        TSubNet* current = nullptr;
+        for (TNetItem* item : net->AllNetItems) {
+            if (item->Inferred) continue;
+            const int32_t index = item->NetIndex_SubNet;
+            const auto at = std::lower_bound(FSubNetIndexes.begin(), FSubNetIndexes.end(), index);
+            if (index < 0 || at == FSubNetIndexes.end() || *at != index || !IsNodeKind(item->ObjectId) ||
+                size_t(at - FSubNetIndexes.begin()) >= SubNets.size()) {
+                // The spatial analysis gives every item a sub-net; one without stays out.
+                if (leftOut++ == 0)
+                    firstLeftOut =
+                        item->GetLongDescriptor() + QStringLiteral(" of net ") + net->GetFullNetName();
+                continue;
+            }
+            TSubNet* subNet = SubNets[size_t(at - FSubNetIndexes.begin())];
+            subNet->Net = net;
+            TSignalNode* node = nullptr;
+            if (item->ObjectId == eIdPin || item->ObjectId == eIdSheetEntry)
+                node = Make<TInstancePort>(*this, subNet, item);
+            else if (item->ObjectId == eIdPort)
+                node = Make<TEntityPort>(*this, subNet, item);
+            else
+                node = Make<TSignalNode>(*this, subNet, item);
+            item->GeneralField = intptr_t(node->SerialId());
+            subNet->AppendNode(node);
+            current = subNet;
+        }
+        (void)current; // the nets' lines go to it once lines are model objects
+    }
+    if (leftOut > 0)
+        qWarning().noquote() << QStringLiteral(
+                                    "Signal model of %1: %2 net items without a sub-net stay out (%3)")
+                                    .arg(document.FileName())
+                                    .arg(leftOut)
+                                    .arg(firstLeftOut);
+    // Sorted once filled: inserting one by one moves the large lists over and over.
+    for (TSubNet* subNet : SubNets)
+        subNet->SortNodes();
+}
+
+void TSignalManager::RemoveEmptySubNets() {
+    std::erase_if(SubNets, [](TSubNet* SubNet) { return SubNet->Nodes.empty(); });
+}
+
+void TSignalManager::CollectEntityPorts() {
+    for (TSubNet* subNet : SubNets)
+        for (TSignalNode* node : subNet->PortNodes())
+            EntityPorts.push_back(node);
+    SortAsInserted(EntityPorts, CompareNodesByNetItem, true);
+}
+
+namespace {
+// The node the build made for an item, by the serial id it left in the item.
+TSignalNode* NodeOf(const TNetItem& Item) {
+    TAbstractObject* object =
+        Item.GeneralField > 0 ? TAbstractObject::FindLiveObject(Item.GeneralField) : nullptr;
+    return object && object->InheritsFrom(TSignalNode::StaticClass()) ? static_cast<TSignalNode*>(object)
+                                                                      : nullptr;
+}
+} // namespace
+
+void TSignalManager::CreateInstances() {
+    TSourceDocument& document = *GetDocument();
+    for (int32_t i = 0; i < document.Parts.GetCount(); ++i) {
+        auto* part = static_cast<TPart*>(document.Parts.GetItem(i));
+        TInstance* instance = TInstance::CreateFromPart(*this, *part);
+        for (int32_t p = 0; p < part->Pins.GetCount(); ++p) {
+            auto* pin = static_cast<TNetItem*>(part->Pins.GetItem(p));
+            if (!pin || pin->Inferred) continue;
+            if (TSignalNode* node = NodeOf(*pin); node && node->Manager == this) instance->AddPort(node);
+        }
+        if (IsBusJoinerLibraryReference(part->DesignItemID)) {
+            JoinerInstances.push_back(instance);
+        } else {
+            Instances.push_back(instance);
+            InstanceKinds.push_back(instance);
+        }
+    }
+    for (int32_t i = 0; i < document.SheetSymbols.GetCount(); ++i) {
+        auto* symbol = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(i));
+        TInstance* instance = TInstance::CreateFromSheetSymbol(*this, *symbol);
+        Instances.push_back(instance);
+        InstanceKinds.push_back(instance);
+        for (int32_t e = 0; e < symbol->GetSheetEntryCount(); ++e) {
+            TNetItem* entry = symbol->Entry(e);
+            if (!entry || entry->Inferred) continue;
+            if (TSignalNode* node = NodeOf(*entry); node && node->Manager == this) instance->AddPort(node);
+        }
+    }
+    SortAsInserted(JoinerInstances, CompareSignalObjectNames, true);
+    SortAsInserted(Instances, CompareSignalObjectNames, true);
+    SortAsInserted(InstanceKinds, CompareInstanceTypes, false);
+}
+
+void TSignalManager::JoinBusJoiners() {
+    for (TInstance* instance : JoinerInstances) {
+        instance->AnalyseJoiner();
+        instance->JoinSubNets();
+    }
+}
+
+void TSignalManager::DetachJoinerPorts() {
+    for (TInstance* instance : JoinerInstances)
+        for (TSignalNode* node : instance->Ports)
+            if (node->SubNet) node->SubNet->RemoveNode(node);
+}
+
+void TSignalManager::FindOrCreateByName(TSubNet& SubNet, TSignalNode* Node) {
+    TSignal* signal = FindOrCreateSignal(MakeSignalName(*Node->NetItem));
+    signal->AddSubNet(&SubNet);
+    SubNet.AddSignal(signal);
+    signal->AddNode(Node);
+}
+
+void TSignalManager::CreateAndSweep(TSubNet& SubNet, TSignalNode* Node) {
+    TSignal* signal = CreateSignal(MakeSignalName(*Node->NetItem));
+    signal->PrimaryNode = Node;
+    signal->AddSubNet(&SubNet);
+    SubNet.AddSignal(signal);
+    signal->AddNode(Node);
+    for (TSignalNode* other : SubNet.Nodes)
+        if (!other->Signal) signal->AddNode(other);
+}
+
+void TSignalManager::ShareOrCreate(TSubNet& SubNet, TSignalNode* Node) {
+    TSignal* signal = nullptr;
+    if (!Node->IsPort())
+        for (TSignalNode* other : SubNet.Nodes)
+            if (other != Node && other->Signal && other->HasSameRangeText(*Node)) {
+                signal = other->Signal;
+                break;
+            }
+    if (!signal) {
+        signal = CreateSignal(MakeSignalName(*Node->NetItem));
+        signal->PrimaryNode = Node;
+    }
+    signal->AddSubNet(&SubNet);
+    SubNet.AddSignal(signal);
+    signal->AddNode(Node);
+}
+
+void TSignalManager::AssignSignals() {
+    FSignalIndex.clear();
+    for (TSignal* signal : Signals)
+        FSignalIndex.insert(FSignalIndex.end(), signal);
+    FIndexingSignals = true;
+    for (TSubNet* subNet : SubNets) {
+        if (subNet->IsSinglePinSubNet()) {
+            if (ReportViolations) subNet->CheckFloatingPin();
+            continue;
+        }
+        // Each pass takes a copy: signals may be assigned to nodes of the list meanwhile.
+        const auto pass = [&](const TSignalNodes& List, auto Take, auto Action) {
+            const TSignalNodes nodes = List;
+            for (TSignalNode* node : nodes)
+                if (!node->Signal && Take(node)) (this->*Action)(*subNet, node);
+        };
+        const auto all = [](TSignalNode*) { return true; };
+        const auto constant = [](TSignalNode* N) { return !N->GetConstantExpression().isEmpty(); };
+        const auto plain = [](TSignalNode* N) { return N->GetConstantExpression().isEmpty(); };
+        const auto driver = [](TSignalNode* N) { return N->IsDriver(); };
+        const auto notDriver = [](TSignalNode* N) { return !N->IsDriver(); };
+        pass(subNet->NetLabelNodes(), plain, &TSignalManager::FindOrCreateByName);
+        pass(subNet->NetLabelNodes(), constant, &TSignalManager::CreateAndSweep);
+        pass(subNet->PowerObjectNodes(), all, &TSignalManager::FindOrCreateByName);
+        for (TSignalNode* node : subNet->PowerObjectNodes())
+            if (node->Signal) node->Signal->PowerNode = node;
+        pass(subNet->CrossSheetNodes(), all, &TSignalManager::FindOrCreateByName);
+        pass(subNet->PortNodes(), driver, &TSignalManager::CreateAndSweep);
+        pass(subNet->PinNodes(), driver, &TSignalManager::CreateAndSweep);
+        pass(subNet->SheetEntryNodes(), driver, &TSignalManager::CreateAndSweep);
+        pass(subNet->PinNodes(), notDriver, &TSignalManager::ShareOrCreate);
+        pass(subNet->SheetEntryNodes(), notDriver, &TSignalManager::ShareOrCreate);
+        pass(subNet->PortNodes(), notDriver, &TSignalManager::ShareOrCreate);
+    }
+    FIndexingSignals = false;
+    Signals.assign(FSignalIndex.begin(), FSignalIndex.end());
+    FSignalIndex.clear();
+    for (TSignal* signal : Signals)
+        signal->SortNodes();
+}
+
+void TSignalManager::CreateBitLists() {
+    for (TSignal* signal : Signals)
+        signal->CreateBitLists();
+}
+
+void TSignalManager::ConnectDrivers() {
+    for (TSubNet* subNet : SubNets)
+        subNet->ConnectDrivers();
+}
+
+void TSignalManager::ClearDoneFlags() {
+    for (const auto& object : FAllObjects)
+        object->Done = false;
+}
+
+bool TSignalManager::PropagateDrivers() {
+    bool any = false;
+    for (TSubNet* subNet : SubNets)
+        if (subNet->PropagateDrivers()) any = true;
+    return any;
+}
+
+void TSignalManager::ConnectTargetGroups() {
+    for (TSubNet* subNet : SubNets)
+        subNet->ConnectTargetGroups();
+}
+
+bool TSignalManager::RemoveRedundantSignals() {
+    return std::erase_if(Signals, [](TSignal* Signal) { return Signal->IsRedundant(); }) > 0;
+}
+
+void TSignalManager::CheckSignals() {
+    for (TSignal* signal : Signals)
+        signal->CheckSignal();
+}
+
+
+void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
+    TSignalLink* link = Make<TSignalLink>(DriverNode, TargetNode);
+    if (DriverNode != TargetNode || !DriverNode->GetConstantExpression().isEmpty()) {
+        DriverNode->Targets.push_back(link);
+        TargetNode->Drivers.push_back(link);
+        // Sorted at the end of the build.
+        if (DriverNode->Signal) DriverNode->Signal->TargetLinks.push_back(link);
+        if (TargetNode->Signal) TargetNode->Signal->DriverLinks.push_back(link);
+    }
+    OnNodeBits(*TargetNode, TargetNode->GetBusIndex(),
+               [&](TSignal& Signal, int32_t Bit) { Signal.AddBitDriver(Bit, link); });
+    OnNodeBits(*DriverNode, DriverNode->GetBusIndex(),
+               [&](TSignal& Signal, int32_t Bit) { Signal.AddBitTarget(Bit, link); });
+}
+
+void TSignalManager::MakeDriverLinks() {
+    if (FDriverLinksMade) return;
+    FDriverLinksMade = true;
+    for (TSubNet* subNet : SubNets)
+        for (TSignalNode* driver : subNet->LinkDrivers) {
+            AddLink(driver, driver);
+            for (TSignalNode* target : subNet->Nodes) {
+                if (target == driver) continue;
+                if (!target->IsPort() && target->Signal == driver->Signal && target->HasSameRangeText(*driver))
+                    continue;
+                AddLink(driver, target);
+            }
+        }
+    for (const auto& object : FAllObjects)
+        if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();
+}
+
+void TSignalManager::AddPortLoad(TSignalNode* Node) {
+    const TNet* net = Node->NetItem ? Node->NetItem->OwnerNetLogical : nullptr;
+    const int32_t index = net ? net->BusIndex : -1;
+    TSignal* signal = Node->Signal;
+    if (!signal || signal->BitCount() == 0) return;
+    if (Node->GetRangeValue1() >= 0 && Node->GetRangeValue2() >= 0) {
+        const int32_t last = std::min(Node->GetRangeMax(), signal->BitCount() - 1);
+        for (int32_t bit = Node->GetRangeMin(); bit <= last; ++bit)
+            signal->AddBitTarget(bit, Node);
+    } else if (index >= 0 && index < signal->BitCount()) {
+        signal->AddBitTarget(index, Node);
+    } else {
+        signal->AddBitTarget(0, Node);
+    }
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,391 @@
+// The signal model of a schematic sheet: its connectivity in the terms of a hardware
+// description. Sub-nets group the net items that share a sub-net index; each net item gets a
+// node in its sub-net; signals are the named (possibly multi-bit) wires the nodes carry;
+// links join a driving node to a driven one; instances are the placed parts and sheet
+// symbols, whose pins and entries are their ports, and the sheet's ports are the ports of
+// its entity. Bus joiners become bridge sub-nets that join two bus slices.
+//
+// The manager owns every signal object (AllObjects); every other list refers to them.
+// Nothing is updated in place: Clear, then Build again. The model is read by the sheet's
+// compile (connectivity checks as compiler messages), by the HDL netlist writers through the
+// signal interfaces (atlasdesk/adapters/SignalAdapters.h) and by the debugging tree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QStringList>
+
+#include "atlasdesk/model/ModelObjects.h"
+
+namespace atlasdesk {
+
+class TNet;
+class TNetItem;
+class TPart;
+class TSheetSymbol;
+class TSignal;
+class TSignalLink;
+class TSignalManager;
+class TSignalNode;
+class TSubNet;
+
+class TSignalObject : public TConnective {
+    ATLASDESK_MODEL_CLASS(TSignalObject, TConnective)
+public:
+    // Made only through TSignalManager::Make, which takes ownership.
+    explicit TSignalObject(TSignalManager& AManager);
+
+    TSignalManager* Manager;
+    // Per-build mark of the driver propagation.
+    bool Done = false;
+
+    // Appends the design objects that stand for this object (the objects of its messages).
+    virtual void CollectObjects(std::vector<TAbstractObject*>& List);
+    virtual QString GetName() { return QString(); }
+    virtual QString GetDescriptor() { return GetName(); }
+    // Debugging output; the trace discards it.
+    virtual void Dump() {}
+    void Trace(const QString& Text);
+};
+
+using TSignalNodes = std::vector<TSignalNode*>;
+using TSignalLinks = std::vector<TSignalLink*>;
+
+class TSignalNode : public TSignalObject {
+    ATLASDESK_MODEL_CLASS(TSignalNode, TSignalObject)
+public:
+    TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem);
+
+    TNetItem* NetItem;
+    TSubNet* SubNet;
+    // The links this node drives, and those that drive it, one entry per link made: the
+    // other end of each is the node's target or driver. The links of the sub-net's drivers
+    // onto its nodes are in them only once TSignalManager::MakeDriverLinks has made them.
+    TSignalLinks Targets;
+    TSignalLinks Drivers;
+    // The number of those sub-net driver links onto this node, made or not.
+    int64_t SubNetDriverLinks = 0;
+    TSignal* Signal = nullptr;
+
+    QString GetName() override;
+    QString GetDescriptor() override;
+    void CollectObjects(std::vector<TAbstractObject*>& List) override;
+    QString GetRange1() const;
+    QString GetRange2() const;
+    int32_t GetRangeValue1() const;
+    int32_t GetRangeValue2() const;
+    int32_t GetRangeMin() const;
+    int32_t GetRangeMax() const;
+    int32_t GetWidth() const;
+    int32_t GetBusIndex() const;
+    QString GetConstantExpression() const;
+    bool HasSameRangeText(const TSignalNode& Other) const;
+    TSignalDirection GetDirection() const;
+    bool IsDriver() const;
+    bool IsBidirectional() const;
+    bool IsDriven() const;
+    // The first driving port of the node's sub-net; nil when none.
+    TSignalNode* GetEntityPort() const;
+    bool IsPort() const;
+};
+
+// The node of a port of the sheet: a port of the entity the sheet describes.
+class TEntityPort : public TSignalNode {
+    ATLASDESK_MODEL_CLASS(TEntityPort, TSignalNode)
+public:
+    TEntityPort(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem);
+    QString GetDescriptor() override;
+};
+
+// The node of a pin or sheet entry: a port of an instance.
+class TInstancePort : public TSignalNode {
+    ATLASDESK_MODEL_CLASS(TInstancePort, TSignalNode)
+public:
+    TInstancePort(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem);
+    QString GetDescriptor() override;
+};
+
+class TSignalLink : public TSignalObject {
+    ATLASDESK_MODEL_CLASS(TSignalLink, TSignalObject)
+public:
+    TSignalLink(TSignalNode* ADriverNode, TSignalNode* ATargetNode);
+
+    TSignalNode* DriverNode;
+    TSignalNode* TargetNode;
+
+    TSignal* GetDriverSignal() const;
+    TSignal* GetTargetSignal() const;
+    QString GetDescriptor() override;
+};
+
+class TSignal : public TSignalObject {
+    ATLASDESK_MODEL_CLASS(TSignal, TSignalObject)
+public:
+    TSignal(TSignalManager& AManager, const QString& AName);
+
+    // Sorted by CompareSignalNodes, equal nodes ignored.
+    TSignalNodes Nodes;
+    std::vector<TSubNet*> SubNets;
+    QString Name;
+    TSignalNode* PrimaryNode = nullptr;
+    TSignalNode* PowerNode = nullptr;
+    QString Range1;
+    QString Range2;
+    int32_t RangeValue1 = -1;
+    int32_t RangeValue2 = -1;
+    int32_t BusKind = eBusKindUndefined;
+    // Sorted by CompareSignalLinks, duplicates accepted; the sub-net driver links are in
+    // them once TSignalManager::MakeDriverLinks has made them.
+    TSignalLinks DriverLinks;
+    TSignalLinks TargetLinks;
+
+    QString GetName() override { return Name; }
+    QString GetLongDescriptor() override;
+    void CollectObjects(std::vector<TAbstractObject*>& List) override;
+    int32_t GetRangeMin() const;
+    int32_t GetRangeMax() const;
+    int32_t GetWidth() const;
+    QString GetVHDLDeclaration() const;
+    QString GetPowerName() const;
+    void AddNode(TSignalNode* Node);
+    void SortNodes();
+    void SortLinks();
+    void AddSubNet(TSubNet* SubNet);
+    void MergeRange(const TNetItem& Item);
+
+    // ---- per-bit bookkeeping. Bits are absolute (0 .. GetRangeMax, or bit 0 alone without
+    // a numeric range); only the bits from the range's low end up are stored, so a range
+    // 8..15 keeps 8 lists and bits 0..7 answer empty.
+    void CreateBitLists();
+    // The number of bits the lists cover (0 before CreateBitLists).
+    int32_t BitCount() const { return FBitCount; }
+    // The bit's driver or target entries (links, and port nodes among targets); empty for a
+    // bit outside the lists. Asking makes the sub-net driver links (MakeDriverLinks).
+    const std::vector<TSignalObject*>& BitDrivers(int32_t Bit) const;
+    const std::vector<TSignalObject*>& BitTargets(int32_t Bit) const;
+    void AddBitDriver(int32_t Bit, TSignalObject* Entry);
+    void AddBitTarget(int32_t Bit, TSignalObject* Entry);
+    // A sub-net whose drivers drive the bit, and a bit that a sub-net's driver drives, by
+    // links not made yet.
+    void AddDrivingSubNet(int32_t Bit, TSubNet* SubNet, TSignalNode* Target);
+    void AddSubNetLoad(int32_t Bit);
+    // Whether the bit has a driver or a target entry, made or not.
+    bool HasBitDriver(int32_t Bit) const;
+    bool HasBitTarget(int32_t Bit) const;
+    TSignalObject* GetBitDriver(int32_t Bit, int32_t Index) const;
+    TSignalObject* GetBitTarget(int32_t Bit, int32_t Index) const;
+    bool IsFullyDriven() const;
+    bool HasAnyLoad() const;
+    bool IsRedundant() const { return !HasAnyLoad(); }
+    void CollectBitDriverItems(std::vector<TAbstractObject*>& List, int32_t Bit) const;
+    // The distinct net items that drive the bit.
+    int32_t CountBitDriverNodes(int32_t Bit) const;
+    void CheckSignal();
+
+private:
+    struct TBit {
+        std::vector<TSignalObject*> Drivers;
+        std::vector<TSignalObject*> Targets;
+        // The sub-nets whose drivers drive the bit, each with a node of this signal there
+        // that the bit is on: nil for a port (every driver drives it), else one node of each
+        // signal-and-range group (the group's drivers drive it only where they are on it).
+        std::vector<std::pair<TSubNet*, TSignalNode*>> DrivingSubNets;
+        bool SubNetLoad = false;
+    };
+    TBit* BitAt(int32_t Bit, bool Make);
+    const TBit* BitAt(int32_t Bit) const;
+    std::vector<TBit> FBits;
+    int32_t FFirstBit = 0;
+    int32_t FBitCount = 0;
+};
+
+class TSubNet : public TSignalObject {
+    ATLASDESK_MODEL_CLASS(TSubNet, TSignalObject)
+public:
+    TSubNet(TSignalManager& AManager, TNet* ANet);
+    ~TSubNet() override;
+
+    // The net labels the builder made for bus joiners; owned.
+    std::vector<std::unique_ptr<TNetItem>> OwnedItems;
+    // The nodes by the kind of their net item (pin, sheet entry, net label, power object,
+    // cross-sheet connector, port), and all of them; sorted by CompareSignalNodes.
+    std::array<TSignalNodes, 6> KindNodes;
+    TSignalNodes Nodes;
+    // The graphical lines of the net; not owned.
+    std::vector<TAbstractObject*> Lines;
+    // Never filled.
+    TSignalLinks SignalLinks;
+    // Its driving nodes: each drives itself and every node not of its signal and range text
+    // (ports always). The links stand for these pairs, made on demand (MakeDriverLinks).
+    TSignalNodes LinkDrivers;
+    // One per name.
+    std::vector<TSignal*> Signals;
+    // Nil for a bridge sub-net.
+    TNet* Net;
+
+    TSignalNodes& PinNodes() { return KindNodes[0]; }
+    TSignalNodes& SheetEntryNodes() { return KindNodes[1]; }
+    TSignalNodes& NetLabelNodes() { return KindNodes[2]; }
+    TSignalNodes& PowerObjectNodes() { return KindNodes[3]; }
+    TSignalNodes& CrossSheetNodes() { return KindNodes[4]; }
+    TSignalNodes& PortNodes() { return KindNodes[5]; }
+    // The kind list of a net-item kind; nil for another kind.
+    TSignalNodes* KindList(int32_t Kind);
+
+    QString GetName() override;
+    // In order; AppendNode leaves the order to SortNodes.
+    void AddNode(TSignalNode* Node);
+    void AppendNode(TSignalNode* Node);
+    void SortNodes();
+    void RemoveNode(TSignalNode* Node);
+    void AddSignal(TSignal* Signal);
+    bool IsSinglePinSubNet() const;
+    void CheckFloatingPin();
+    bool ConnectDrivers();
+    bool PropagateDrivers();
+    bool ConnectTargetGroups();
+    // A new net label of the name, owned here, with a plain node in this sub-net.
+    TSignalNode* AddJoinLabel(const QString& Name);
+    TSignalNode* FindCoveringNode(int32_t Low, int32_t High, std::initializer_list<int32_t> Kinds) const;
+    TSignalNode* FindFirstNodeOfKinds(std::initializer_list<int32_t> Kinds) const;
+};
+
+class TInstance : public TSignalObject {
+    ATLASDESK_MODEL_CLASS(TInstance, TSignalObject)
+public:
+    TInstance(TSignalManager& AManager, TPart* APart, TSheetSymbol* ASheetSymbol);
+
+    TPart* Part;
+    TSheetSymbol* SheetSymbol;
+    // Sorted by CompareNodesByNetItem.
+    TSignalNodes Ports;
+    QString Designator;
+    QString InstanceType;
+    int32_t IndexARangeValue1 = 0;
+    int32_t IndexARangeValue2 = 0;
+    int32_t IndexBRangeValue1 = 0;
+    int32_t IndexBRangeValue2 = 0;
+    TSubNet* SubNetA = nullptr;
+    TSubNet* SubNetB = nullptr;
+
+    static TInstance* CreateFromPart(TSignalManager& Manager, TPart& Part);
+    static TInstance* CreateFromSheetSymbol(TSignalManager& Manager, TSheetSymbol& SheetSymbol);
+    void AddPort(TSignalNode* Node);
+    void AnalyseJoiner();
+    void JoinSubNets();
+};
+
+class TSignalManager : public TConnective {
+    ATLASDESK_MODEL_CLASS(TSignalManager, TConnective)
+public:
+    explicit TSignalManager(TSourceDocument* ADocument);
+    ~TSignalManager() override;
+
+    std::vector<TSubNet*> SubNets;
+    // Sorted by CompareSignalObjectNames (duplicates accepted).
+    std::vector<TInstance*> Instances;
+    // The first instance of each instance type.
+    std::vector<TInstance*> InstanceKinds;
+    std::vector<TInstance*> JoinerInstances;
+    // Sorted by CompareSignalObjectNames (duplicates accepted).
+    std::vector<TSignal*> Signals;
+    // Sorted by CompareNodesByNetItem.
+    TSignalNodes EntityPorts;
+    QStringList TraceLines;
+    bool ReportViolations = true;
+
+    // A new object of the class, owned by the manager until Clear.
+    template <class T, class... TArgs> T* Make(TArgs&&... Args) {
+        auto made = std::make_unique<T>(std::forward<TArgs>(Args)...);
+        T* object = made.get();
+        FAllObjects.push_back(std::move(made));
+        return object;
+    }
+    const std::vector<std::unique_ptr<TSignalObject>>& AllObjects() const { return FAllObjects; }
+
+    TSourceDocument* GetDocument() const { return OwnerDocument; }
+    void Clear();
+    void Trace(const QString&) {}
+
+    TSignal* CreateSignal(const QString& Name);
+    // Ignores case and reads digit runs as numbers; one of several of the name.
+    TSignal* FindSignal(const QString& Name) const;
+    TSignal* FindOrCreateSignal(const QString& Name);
+
+    // Always true; an interrupted build leaves a partial model.
+    bool Build();
+    bool BuildWithChecks();
+    bool BuildForHDL();
+    // Writes the netlist through the HDL netlist writer the HDL editor's preference
+    // chooses (VHDL unless "UseVHDLForCompilation" is "False"); false when the document has
+    // no interface or no writer is installed.
+    bool GenerateHDLNetlist(const QString& FileName);
+
+    void AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode);
+    // Makes the links of every sub-net's drivers (TSubNet::LinkDrivers) once per build: the
+    // lists that readers walk then hold them. Their number grows with the product of a
+    // sub-net's drivers and nodes, so the build and its checks count them instead.
+    void MakeDriverLinks();
+    void AddPortLoad(TSignalNode* Node);
+
+private:
+    // The build's steps.
+    void BuildSteps();
+    bool Aborted();
+    void CreateSubNets();
+    void DistributeNetItems();
+    void RemoveEmptySubNets();
+    void CollectEntityPorts();
+    void CreateInstances();
+    void JoinBusJoiners();
+    void DetachJoinerPorts();
+    void AssignSignals();
+    void CreateBitLists();
+    void ConnectDrivers();
+    void ClearDoneFlags();
+    bool PropagateDrivers();
+    void ConnectTargetGroups();
+    bool RemoveRedundantSignals();
+    void CheckSignals();
+    void ShareOrCreate(TSubNet& SubNet, TSignalNode* Node);
+    void CreateAndSweep(TSubNet& SubNet, TSignalNode* Node);
+    void FindOrCreateByName(TSubNet& SubNet, TSignalNode* Node);
+
+    std::vector<std::unique_ptr<TSignalObject>> FAllObjects;
+    bool FDriverLinksMade = false;
+    // The signals by name while they are assigned: inserting each into the sorted list
+    // would move it over and over. Equal names keep the list's order (newest first).
+    struct TSignalNameOrder {
+        using is_transparent = void;
+        bool operator()(const TSignal* A, const TSignal* B) const;
+        bool operator()(const TSignal* A, const QString& B) const;
+        bool operator()(const QString& A, const TSignal* B) const;
+    };
+    std::multiset<TSignal*, TSignalNameOrder> FSignalIndex;
+    bool FIndexingSignals = false;
+    // The sub-net index of each entry of SubNets while the items are distributed.
+    std::vector<int32_t> FSubNetIndexes;
+};
+
+// ---- names
+QString GetSignalBaseName(const TNetItem& NetItem);
+QString MakeSignalName(const TNetItem& NetItem);
+void StripSignalPrefix(QString& Text);
+// Whether the library reference is one of a bus joiner's (ignoring case).
+bool IsBusJoinerLibraryReference(const QString& Text);
+bool IsJoinerPin(const TNetItem& Item);
+// "UnDef", "In   ", "Out  ", "InOut".
+QString SignalDirectionAbbreviation(TSignalDirection Direction);
+
+// ---- orders; each answers 0 when either object is nil
+int CompareSignalObjectNames(TAbstractObject* A, TAbstractObject* B);
+int CompareSignalNodes(TAbstractObject* A, TAbstractObject* B);
+int CompareSignalLinks(TAbstractObject* A, TAbstractObject* B);
+int CompareInstanceTypes(TAbstractObject* A, TAbstractObject* B);
+int CompareNodesByNetItem(TAbstractObject* A, TAbstractObject* B);
+
+} // namespace atlasdesk

@@ -1,0 +1,576 @@
+#include "atlasdesk/model/PhysicalHierarchy.h"
+
+#include <algorithm>
+
+#include <QDebug>
+#include <QFileInfo>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
+#include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/projects/Project.h"
+
+namespace atlasdesk {
+
+namespace {
+
+const QString cComponentPrefix = QStringLiteral("$ComponentPrefix");
+const QString cComponentIndex = QStringLiteral("$ComponentIndex");
+const QString cComponent = QStringLiteral("$Component");
+const QString cRoomName = QStringLiteral("$RoomName");
+const QString cChannelPrefix = QStringLiteral("$ChannelPrefix");
+const QString cChannelIndex = QStringLiteral("$ChannelIndex");
+const QString cChannelAlpha = QStringLiteral("$ChannelAlpha");
+const QString cSheetDesignator = QStringLiteral("$SheetDesignator");
+const QString cSheetNumber = QStringLiteral("$SheetNumber");
+const QString cDocumentNumber = QStringLiteral("$DocumentNumber");
+
+bool IsAsciiLetterOrDigit(QChar C) {
+    const char16_t c = C.unicode();
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+TChannelSettings& SettingsOf(TSourceDocument& Document) {
+    static TChannelSettings defaults;
+    return Document.Project() ? Document.Project()->ChannelSettings() : defaults;
+}
+
+TSourceDocument& LogicalOf(TSourceDocument& Document) {
+    return Document.LogicalDocument ? *Document.LogicalDocument : Document;
+}
+
+bool IsRepeatedLevel(TSourceDocument& Document) {
+    return LogicalOf(Document).PhysicalDocumentCount > 1;
+}
+
+QString ParameterValue(TConnective& Object, const QString& Name) {
+    if (!Object.HasParameterList()) return QString();
+    const TParameter* parameter = Object.FindParameter(Name);
+    return parameter ? parameter->Value : QString();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- names
+
+QString ChannelAlpha(int32_t Number) {
+    return Number > 0 ? TPart::GetPartIdSuffix(Number, true) : QString();
+}
+
+QString RemoveEmptyToken(QString Text, const QString& Token) {
+    if (Token.isEmpty()) return Text;
+    for (qsizetype at = Text.indexOf(Token); at >= 0; at = Text.indexOf(Token)) {
+        qsizetype start = at;
+        while (start > 0 && !IsAsciiLetterOrDigit(Text[start - 1]))
+            --start;
+        Text.remove(start, at - start + Token.size());
+    }
+    return Text;
+}
+
+void SplitDesignator(const QString& Designator, QString& Prefix, QString& Index) {
+    qsizetype start = Designator.size();
+    while (start > 0 && Designator[start - 1] >= u'0' && Designator[start - 1] <= u'9')
+        --start;
+    Prefix = Designator.left(start);
+    Index = Designator.mid(start);
+}
+
+void StripPolarity(const QString& Name, QString& Base, int32_t& Polarity) {
+    if (Name.endsWith(QLatin1String("_P"))) {
+        Polarity = 1;
+        Base = Name.left(Name.size() - 2);
+    } else if (Name.endsWith(QLatin1String("_N"))) {
+        Polarity = 2;
+        Base = Name.left(Name.size() - 2);
+    } else {
+        Polarity = 0;
+        Base = Name;
+    }
+}
+
+void SetNetItemName(TNetItem& Item, const QString& Suffix, QString Base, int32_t Polarity) {
+    if (!Suffix.isEmpty()) Base += u'_' + Suffix;
+    Item.Id = Base + (Polarity == 1   ? QStringLiteral("_P")
+                      : Polarity == 2 ? QStringLiteral("_N")
+                                      : QString());
+}
+
+// ---------------------------------------------------------------- paths and rooms
+
+void ComputeInstancePaths(TSourceDocument& Document) {
+    QStringList names, ids;
+    for (TSourceDocument* level = &Document; level; level = level->PhysicalDocumentParent) {
+        names.prepend(level->PhysicalInstanceName);
+        ids.prepend(level->PhysicalInstanceUniqueId);
+    }
+    Document.PhysicalInstancePath = names.join(u'\\');
+    Document.PhysicalInstanceUniqueIdPath = ids.join(u'\\');
+}
+
+QString GetChannelInstancePath(TSourceDocument& Document) {
+    const QString separator = SettingsOf(Document).ChannelRoomLevelSeperator;
+    QString path;
+    for (TSourceDocument* level = &Document; level; level = level->PhysicalDocumentParent)
+        if (IsRepeatedLevel(*level))
+            path =
+                path.isEmpty() ? level->PhysicalInstanceName : level->PhysicalInstanceName + separator + path;
+    return path;
+}
+
+QString ComputeRoomName(TSourceDocument& Document) {
+    QString result = Document.PhysicalInstanceName;
+    if (Document.ChannelIndex == 0 && !(IsRepeatedLevel(Document) && Document.DuplicateInstanceNumber != 0))
+        return result;
+    const TProject* project = Document.Project();
+    const int32_t style =
+        project ? project->ChannelRoomNamingStyle : eChannelRoomNamingStyle_FlatNumericWithNames;
+    if (style == eChannelRoomNamingStyle_FlatNumericWithNames ||
+        style == eChannelRoomNamingStyle_FlatAlphaWithNames) {
+        const auto form = [&](int32_t N) {
+            return style == eChannelRoomNamingStyle_FlatAlphaWithNames ? ChannelAlpha(N) : QString::number(N);
+        };
+        return Document.ChannelIndex <= 0
+                   ? Document.PhysicalInstanceName + form(Document.DuplicateInstanceNumber)
+                   : Document.ChannelPrefix + form(Document.InstanceNumber);
+    }
+    const QString separator = SettingsOf(Document).ChannelRoomLevelSeperator;
+    bool letter = (Document.IndentLevel % 2) == 0;
+    result.clear();
+    for (TSourceDocument* level = &Document; level; level = level->PhysicalDocumentParent) {
+        if (!IsRepeatedLevel(*level)) continue;
+        const bool byIndex = level->ChannelIndex > 0;
+        const QString name = byIndex ? level->ChannelPrefix : level->PhysicalInstanceName;
+        const int32_t number = byIndex ? level->ChannelIndex : level->InstanceNumber;
+        bool asLetter = style == eChannelRoomNamingStyle_AlphaNamePath;
+        if (style == eChannelRoomNamingStyle_MixedNamePath) {
+            asLetter = letter;
+            letter = !letter;
+        }
+        const QString part = name + (asLetter ? ChannelAlpha(number) : QString::number(number));
+        result = result.isEmpty() ? part : part + separator + result;
+    }
+    return result;
+}
+
+void GetChannelValues(TSourceDocument& Document, const QString& Format, QString& Index, QString& Prefix,
+                      QString& Alpha) {
+    Index.clear();
+    Prefix.clear();
+    Alpha.clear();
+    if (Document.ChannelIndex <= 0 && !IsRepeatedLevel(Document)) return;
+    Prefix = Document.ChannelPrefix;
+    const int32_t number = Document.ChannelIndex <= 0 || !Format.contains(cRoomName) ? Document.InstanceNumber
+                                                                                     : Document.ChannelIndex;
+    Index = QString::number(number);
+    Alpha = ChannelAlpha(number);
+}
+
+// ---------------------------------------------------------------- designators
+
+QString ExpandComponentTokens(const QString& LogicalDesignator, const QString& Prefix, const QString& Index,
+                              QString Format) {
+    if (Prefix.isEmpty()) Format = RemoveEmptyToken(Format, cComponentPrefix);
+    if (Index.isEmpty()) Format = RemoveEmptyToken(Format, cComponentIndex);
+    if (LogicalDesignator.isEmpty()) Format = RemoveEmptyToken(Format, cComponent);
+    // "$Component" begins the other two: they go first.
+    Format.replace(cComponentPrefix, Prefix);
+    Format.replace(cComponentIndex, Index);
+    Format.replace(cComponent, LogicalDesignator);
+    return Format;
+}
+
+QString GetSheetNumber(TSourceDocument& Document) {
+    return ParameterValue(Document, QStringLiteral("SheetNumber"));
+}
+
+QString GetDocumentNumber(TSourceDocument& Document) {
+    const QString number = GetHierarchicalSheetNumber(Document);
+    const QString value = ParameterValue(Document, QStringLiteral("DocumentNumber"));
+    if (value.isEmpty()) return number;
+    return number.isEmpty() ? value : value + u'.' + number;
+}
+
+QString ExpandDocumentTokens(TSourceDocument& Document, QString Format) {
+    QString index, prefix, alpha;
+    GetChannelValues(Document, Format, index, prefix, alpha);
+    const QString values[] = {Document.PhysicalRoomName,
+                              prefix,
+                              index,
+                              alpha,
+                              Document.PhysicalInstanceName,
+                              GetSheetNumber(Document),
+                              GetDocumentNumber(Document)};
+    const QString* tokens[] = {&cRoomName,        &cChannelPrefix, &cChannelIndex,  &cChannelAlpha,
+                               &cSheetDesignator, &cSheetNumber,   &cDocumentNumber};
+    for (size_t i = 0; i < std::size(tokens); ++i)
+        if (values[i].isEmpty()) Format = RemoveEmptyToken(Format, *tokens[i]);
+    for (size_t i = 0; i < std::size(tokens); ++i)
+        Format.replace(*tokens[i], values[i]);
+    return Format;
+}
+
+QString MakePartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format) {
+    QString prefix, index;
+    SplitDesignator(Part.LogicalDesignator, prefix, index);
+    const QString result =
+        ExpandDocumentTokens(Document, ExpandComponentTokens(Part.LogicalDesignator, prefix, index, Format));
+    return result.isEmpty() ? Part.LogicalDesignator : result;
+}
+
+QString PartPhysicalDesignator(TSourceDocument& Document, const TPart& Part, const QString& Format) {
+    if (GetChannelInstancePath(Document).isEmpty() || Document.InstanceNumber <= 0)
+        return Part.LogicalDesignator;
+    return MakePartPhysicalDesignator(Document, Part, Format);
+}
+
+QString PartPhysicalDesignatorDefault(TSourceDocument& Document, const TPart& Part, const QString& Format) {
+    return PartPhysicalDesignator(
+        Document, Part, Format.isEmpty() ? SettingsOf(Document).ChannelDesignatorFormatString : Format);
+}
+
+namespace {
+// A designator or id in the format, the component index empty, no token removed.
+QString ChannelName(TSourceDocument& Document, const QString& Name, QString Format) {
+    if (Document.InstanceNumber <= 0) return Name;
+    Format.replace(cComponentPrefix, Name);
+    Format.replace(cComponentIndex, QString());
+    Format.replace(cComponent, Name);
+    const QString result = ExpandDocumentTokens(Document, Format);
+    return result.isEmpty() ? Name : result;
+}
+} // namespace
+
+QString SheetSymbolPhysicalDesignator(TSourceDocument& Document, const TSheetSymbol& SheetSymbol,
+                                      const QString& Format) {
+    return ChannelName(Document, SheetSymbol.LogicalDesignator, Format);
+}
+
+QString NetItemChannelName(TSourceDocument& Document, const TNetItem& Item, const QString& Format) {
+    return ChannelName(Document, Item.Id, Format);
+}
+
+void AssignPhysicalDesignators(TSourceDocument& Document) {
+    Document.PhysicalRoomName = ComputeRoomName(Document);
+    const QString format = SettingsOf(Document).ChannelDesignatorFormatString;
+    for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
+        auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
+        part->PhysicalPath = Document.PhysicalInstancePath;
+        part->UniqueIdPath = Document.PhysicalInstanceUniqueIdPath;
+        part->AssignedDesignator = TConnective::IsFormulaString(part->LogicalDesignator)
+                                       ? part->EvaluateText(part->LogicalDesignator)
+                                       : PartPhysicalDesignator(Document, *part, format);
+    }
+    if (GetChannelInstancePath(Document).isEmpty()) return;
+    for (int32_t i = 0; i < Document.SheetSymbols.GetCount(); ++i) {
+        auto* symbol = static_cast<TSheetSymbol*>(Document.SheetSymbols.GetItem(i));
+        symbol->CalculatedDesignator = SheetSymbolPhysicalDesignator(Document, *symbol, format);
+    }
+}
+
+void ApplyLocalNetNaming(TSourceDocument& Document) {
+    const TChannelSettings& settings = SettingsOf(Document);
+    const auto rename = [&](TNetItem& Item, const QString& NewId) {
+        Item.Id = NewId;
+        Item.ComputeIdChecksums();
+    };
+    if (!GetChannelInstancePath(Document).isEmpty()) {
+        for (TConnectiveList* list : {&Document.Nets, &Document.HarnessNets})
+            for (int32_t i = 0; i < list->GetCount(); ++i) {
+                auto* net = static_cast<TNet*>(list->GetItem(i));
+                for (std::vector<TNetItem*>* items : {&net->AllNetItems, &net->RemovedNetItems})
+                    for (TNetItem* item : *items) {
+                        if (item->ObjectId == eIdPin || item->ObjectId == eIdPowerObject) continue;
+                        QString base;
+                        int32_t polarity = 0;
+                        StripPolarity(item->Id, base, polarity);
+                        if (polarity == 1 || polarity == 2) {
+                            rename(*item, base);
+                            const QString name =
+                                NetItemChannelName(Document, *item, settings.ChannelDesignatorFormatString);
+                            SetNetItemName(*item, QString(), name, polarity);
+                            item->ComputeIdChecksums();
+                        } else {
+                            rename(*item, NetItemChannelName(Document, *item,
+                                                             settings.ChannelDesignatorFormatString));
+                        }
+                    }
+                net->Analyse();
+            }
+        return;
+    }
+    const QString sheetNumber = GetSheetNumber(Document);
+    if (!settings.AppendSheetNumberToLocalNets || sheetNumber.isEmpty()) return;
+    for (int32_t i = 0; i < Document.Nets.GetCount(); ++i) {
+        auto* net = static_cast<TNet*>(Document.Nets.GetItem(i));
+        if (!net->IsLocal() || net->IsBusElement || net->IsBusSection) continue;
+        for (TNetItem* item : net->AllNetItems) {
+            if (item->ObjectId == eIdPin || item->ObjectId == eIdCrossSheet) continue;
+            QString base;
+            int32_t polarity = 0;
+            StripPolarity(item->Id, base, polarity);
+            SetNetItemName(*item, sheetNumber, base, polarity);
+            item->ComputeIdChecksums();
+        }
+        net->Analyse();
+    }
+}
+
+// ---------------------------------------------------------------- sheet numbers
+
+QString GetHierarchicalSheetNumber(TSourceDocument& Document) {
+    TSourceDocument* parent = Document.PhysicalDocumentParent;
+    const QString parentNumber = parent ? GetHierarchicalSheetNumber(*parent) : QString();
+    int32_t level = Document.ChannelIndex;
+    if (level == 0 && parent) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < parent->ChildDocuments.GetCount(); ++i) {
+            auto* child = static_cast<TSourceDocument*>(parent->ChildDocuments.GetItem(i));
+            if (child->FullPath().compare(Document.FullPath(), Qt::CaseInsensitive) != 0) continue;
+            ++count;
+            if (child == &Document) level = count;
+        }
+        if (parentNumber.isEmpty() && count <= 1) level = 0;
+    }
+    if (level <= 0) return QString();
+    return parentNumber.isEmpty() ? QString::number(level) : parentNumber + u'.' + QString::number(level);
+}
+
+void UpdateSpecialParameters(TSourceDocument& Document, int32_t PhysicalDocumentCount) {
+    if (!Document.ParentSheetSymbols.empty()) {
+        const auto calculate = [](TConnective& Owner) {
+            if (!Owner.HasParameterList()) return;
+            for (int32_t p = 0; p < Owner.ParameterCount(); ++p) {
+                TParameter* parameter = Owner.Parameter(p);
+                parameter->Value = Owner.CalculateParameterValue(*parameter);
+            }
+        };
+        for (TConnectiveList* list : {&Document.Parts, &Document.Buses, &Document.Nets})
+            for (int32_t i = 0; i < list->GetCount(); ++i)
+                calculate(*static_cast<TConnective*>(list->GetItem(i)));
+        for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
+            auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
+            if (TParameter* comment =
+                    part->HasParameterList() ? part->FindParameter(QStringLiteral("Comment")) : nullptr)
+                part->Comment = comment->Value;
+        }
+    }
+    if (TParameter* sheetNumber =
+            Document.HasParameterList() ? Document.FindParameter(QStringLiteral("SheetNumber")) : nullptr) {
+        // No annotation record of sheet numbers is kept yet: the hierarchical number is added.
+        const QString number = GetHierarchicalSheetNumber(Document);
+        if (!number.isEmpty()) sheetNumber->Value += u'.' + number;
+    }
+    if (TParameter* total =
+            Document.HasParameterList() ? Document.FindParameter(QStringLiteral("SheetTotal")) : nullptr)
+        total->Value = QString::number(PhysicalDocumentCount);
+    for (int32_t i = 0; i < Document.ChildDocuments.GetCount(); ++i)
+        UpdateSpecialParameters(*static_cast<TSourceDocument*>(Document.ChildDocuments.GetItem(i)),
+                                PhysicalDocumentCount);
+}
+
+// ---------------------------------------------------------------- repeated sheet symbols
+
+bool ExpandRepeatedSheetSymbol(TSourceDocument& Document, TSheetSymbol& SheetSymbol, QString& Error) {
+    Error.clear();
+    QString name;
+    int32_t first = -1, last = -1;
+    if (!SheetSymbol.ParseRepeatDesignator(name, first, last)) return true;
+    if (first < 1 || last < first || int64_t(last) - first + 1 > cMaxRepeatChannels) {
+        Error = QStringLiteral(
+                    "Sheet symbol %1 repeats channels %2 to %3: at most %4 channels from 1 on can be made")
+                    .arg(SheetSymbol.LogicalDesignator)
+                    .arg(first)
+                    .arg(last)
+                    .arg(cMaxRepeatChannels);
+        qWarning().noquote() << Error;
+        return false;
+    }
+    const QString uniqueId = SheetSymbol.UniqueId;
+    for (int32_t channel = first + 1; channel <= last; ++channel) {
+        std::unique_ptr<TSheetSymbol> copy = SheetSymbol.Clone(&Document);
+        copy->UniqueId = QString::number(channel) + uniqueId;
+        copy->ChannelIndex = channel;
+        copy->ChannelPrefix = name;
+        copy->LogicalDesignator = name + QString::number(channel);
+        Document.SheetSymbols.Add(copy.release());
+    }
+    SheetSymbol.UniqueId = u'1' + uniqueId;
+    SheetSymbol.LogicalDesignator = name + QString::number(first);
+    SheetSymbol.ChannelPrefix = name;
+    SheetSymbol.ChannelIndex = first;
+    return true;
+}
+
+// ---------------------------------------------------------------- TPhysicalHierarchy
+
+TPhysicalHierarchy::TPhysicalHierarchy(TProject* AProject)
+    : FProject(AProject) {}
+
+TPhysicalHierarchy::~TPhysicalHierarchy() {
+    // Children refer to their parents: the last made goes first.
+    while (!FDocuments.empty())
+        FDocuments.pop_back();
+}
+
+namespace {
+
+// The clones of the logical document's objects in the physical one, with pins and entries
+// moved onto the cloned nets.
+void CopyModelTo(TSourceDocument& Logical, TSourceDocument& Physical) {
+    for (int32_t i = 0; i < Logical.Rules.GetCount(); ++i)
+        Physical.Rules.Add(static_cast<TLogicalRule*>(Logical.Rules.GetItem(i))->Clone(&Physical).release());
+    for (auto [from, to] :
+         {std::pair{&Logical.Nets, &Physical.Nets}, std::pair{&Logical.HarnessNets, &Physical.HarnessNets}})
+        for (int32_t i = 0; i < from->GetCount(); ++i)
+            to->Add(static_cast<TNet*>(from->GetItem(i))->Clone(&Physical, false).release());
+    const auto joinClone = [&Physical](TNetItem& Item) {
+        TNet* logical = Item.OwnerNetLogical;
+        Item.OwnerNetPhysical = nullptr;
+        Item.OwnerNetLogical = nullptr;
+        if (logical && logical->CloneLink && logical->CloneLink->OwnerDocument == &Physical)
+            logical->CloneLink->AddNetItem(&Item);
+    };
+    for (int32_t i = 0; i < Logical.Parts.GetCount(); ++i) {
+        TPart* clone = static_cast<TPart*>(Logical.Parts.GetItem(i))->Clone(&Physical).release();
+        Physical.AddPart(clone);
+        for (int32_t p = 0; p < clone->Pins.GetCount(); ++p)
+            if (auto* pin = static_cast<TNetItem*>(clone->Pins.GetItem(p))) {
+                pin->Part = clone;
+                joinClone(*pin);
+            }
+    }
+    for (int32_t i = 0; i < Logical.SheetSymbols.GetCount(); ++i) {
+        TSheetSymbol* clone =
+            static_cast<TSheetSymbol*>(Logical.SheetSymbols.GetItem(i))->Clone(&Physical).release();
+        Physical.SheetSymbols.Add(clone);
+        for (TConnectiveList* entries : {&clone->SheetEntries, &clone->ExpandedHarnessEntries})
+            for (int32_t e = 0; e < entries->GetCount(); ++e)
+                if (auto* entry = static_cast<TNetItem*>(entries->GetItem(e))) {
+                    entry->SheetSymbol = clone;
+                    joinClone(*entry);
+                }
+    }
+    for (int32_t i = 0; i < Logical.HarnessConnectors.GetCount(); ++i)
+        Physical.HarnessConnectors.Add(
+            static_cast<TSheetSymbol*>(Logical.HarnessConnectors.GetItem(i))->Clone(&Physical).release());
+    for (int32_t i = 0; i < Logical.VHDLEntities.GetCount(); ++i)
+        Physical.VHDLEntities.Add(
+            static_cast<TVHDLEntity*>(Logical.VHDLEntities.GetItem(i))->Clone(&Physical).release());
+    for (auto [from, to] : {std::pair{&Logical.TextFrames, &Physical.TextFrames},
+                            std::pair{&Logical.Blankets, &Physical.Blankets}})
+        for (int32_t i = 0; i < from->GetCount(); ++i)
+            to->Add(from->GetItem(i));
+    for (int32_t i = 0; i < Logical.Nets.GetCount(); ++i) {
+        auto* net = static_cast<TNet*>(Logical.Nets.GetItem(i));
+        if (!net->CloneLink || net->SubWires.GetCount() == 0) continue;
+        for (int32_t w = 0; w < net->SubWires.GetCount(); ++w)
+            if (TNet* wire = static_cast<TNet*>(net->SubWires.GetItem(w))->CloneLink) {
+                net->CloneLink->SubWires.Add(wire);
+                wire->BusSectionParent = net->CloneLink;
+            }
+    }
+}
+
+} // namespace
+
+TSourceDocument* TPhysicalHierarchy::CreatePhysicalInstance(TSourceDocument& Logical,
+                                                            TSourceDocument* ParentPhysical,
+                                                            const QString& UniqueId,
+                                                            const QString& InstanceName) {
+    ++Logical.PhysicalDocumentCount;
+    std::unique_ptr<TSourceDocument> made = Logical.CreateSameKind();
+    TSourceDocument& physical = *made;
+    FDocuments.push_back(std::move(made));
+    if (Logical.HasParameterList()) physical.CopyParametersFrom(Logical);
+    physical.LogicalDocument = &Logical;
+    physical.IsPhysical = true;
+    physical.InstanceNumber = Logical.PhysicalDocumentCount;
+    physical.ChannelIndex = Logical.ChannelIndex;
+    physical.ChannelPrefix = Logical.ChannelPrefix;
+    physical.IndentLevel = Logical.IndentLevel;
+    physical.BusPrefixes = Logical.BusPrefixes;
+    CopyModelTo(Logical, physical);
+    physical.PhysicalInstanceName = InstanceName;
+    physical.PhysicalRoomName.clear();
+    physical.PhysicalInstanceUniqueId = UniqueId;
+    physical.PhysicalDocumentParent = ParentPhysical;
+    return &physical;
+}
+
+TSourceDocument* TPhysicalHierarchy::CreateTopPhysicalInstance(TSourceDocument& Logical) {
+    return CreatePhysicalInstance(Logical, nullptr, QString(),
+                                  QFileInfo(Logical.FullPath()).completeBaseName());
+}
+
+void TPhysicalHierarchy::BuildPhysicalHierarchy(TSourceDocument& Physical) {
+    FOrder.push_back(&Physical);
+    FPath.push_back(&LogicalOf(Physical));
+    const auto entered = [&](TSourceDocument* Child) {
+        if (std::find(FPath.begin(), FPath.end(), Child) == FPath.end()) return false;
+        qWarning().noquote() << QStringLiteral("%1 places itself through %2: that placement is left out")
+                                    .arg(Child->FileName(), Physical.FileName());
+        return true;
+    };
+    for (int32_t i = 0; i < Physical.SheetSymbols.GetCount(); ++i) {
+        auto* symbol = static_cast<TSheetSymbol*>(Physical.SheetSymbols.GetItem(i));
+        std::vector<TSourceDocument*> made;
+        for (int32_t c = 0; c < symbol->ChildSheets.GetCount(); ++c) {
+            auto* child = static_cast<TSourceDocument*>(symbol->ChildSheets.GetItem(c));
+            if (!child || child->IsPhysical || entered(child)) continue;
+            TSourceDocument* document =
+                CreatePhysicalInstance(*child, &Physical, symbol->UniqueId, symbol->GetPhysicalDesignator());
+            document->ChannelIndex = symbol->ChannelIndex;
+            document->ChannelPrefix = symbol->ChannelPrefix;
+            document->ParentSheetSymbols.push_back(symbol);
+            document->ParentDocuments.Add(symbol->OwnerDocument);
+            Physical.ChildDocuments.Add(document);
+            made.push_back(document);
+            BuildPhysicalHierarchy(*document);
+        }
+        symbol->ChildSheets.Clear();
+        for (TSourceDocument* document : made)
+            symbol->ChildSheets.Add(document);
+    }
+    for (int32_t i = 0; i < Physical.Parts.GetCount(); ++i) {
+        auto* part = static_cast<TPart*>(Physical.Parts.GetItem(i));
+        TSourceDocument* child = part->ChildProjectSheet;
+        if (!child || child->IsPhysical || entered(child)) continue;
+        TSourceDocument* document =
+            CreatePhysicalInstance(*child, &Physical, part->UniqueIdName, part->GetPhysicalDesignator());
+        Physical.ChildDocuments.Add(document);
+        part->ChildProjectSheet = document;
+        BuildPhysicalHierarchy(*document);
+    }
+    FPath.pop_back();
+}
+
+void TPhysicalHierarchy::NumberDuplicateInstances() {
+    for (size_t i = 0; i < FOrder.size();) {
+        size_t end = i + 1;
+        while (end < FOrder.size() && FOrder[end]->PhysicalInstanceName == FOrder[i]->PhysicalInstanceName)
+            ++end;
+        for (size_t k = i; k < end; ++k)
+            FOrder[k]->DuplicateInstanceNumber = end - i > 1 ? int32_t(k - i + 1) : 0;
+        i = end;
+    }
+}
+
+TSourceDocument* TPhysicalHierarchy::Build(TSourceDocument& TopLogical) {
+    TSourceDocument::SetIndentLevel(&TopLogical, 0);
+    TSourceDocument* top = CreateTopPhysicalInstance(TopLogical);
+    BuildPhysicalHierarchy(*top);
+    NumberDuplicateInstances();
+    for (TSourceDocument* document : FOrder) {
+        ComputeInstancePaths(*document);
+        AssignPhysicalDesignators(*document);
+    }
+    UpdateSpecialParameters(*top, int32_t(FOrder.size()));
+    (void)FProject;
+    return top;
+}
+
+} // namespace atlasdesk

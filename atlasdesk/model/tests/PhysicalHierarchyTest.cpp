@@ -1,0 +1,204 @@
+// Physical documents of hierarchical designs: instances, channel paths, room names, the
+// physical designators and channel net names, sheet numbers, and the designs the walk
+// refuses (a sheet placing itself, an oversized repeat).
+#include <gtest/gtest.h>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
+#include "atlasdesk/model/PhysicalHierarchy.h"
+#include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/projects/Project.h"
+#include "testing/DesignBuilder.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+class Hierarchy : public ::testing::Test {
+protected:
+    Hierarchy()
+        : Top(Design.Sheet(QStringLiteral("Top.SchDoc")))
+        , Child(Design.Sheet(QStringLiteral("Child.SchDoc"))) {}
+
+    // The documents of the last build, Top's first.
+    const std::vector<TSourceDocument*>& Build() {
+        FHierarchy = std::make_unique<TPhysicalHierarchy>(&Design.Project());
+        FHierarchy->Build(Top);
+        return FHierarchy->Documents();
+    }
+    static TPart* PartOf(TSourceDocument& Document, const QString& Logical) {
+        for (int32_t i = 0; i < Document.Parts.GetCount(); ++i)
+            if (auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
+                part->LogicalDesignator == Logical)
+                return part;
+        return nullptr;
+    }
+
+    testing_support::TDesignBuilder Design;
+    TSourceDocument& Top;
+    TSourceDocument& Child;
+
+private:
+    // Freed before the builder's sheets.
+    std::unique_ptr<TPhysicalHierarchy> FHierarchy;
+
+protected:
+    void TearDown() override { FHierarchy.reset(); }
+};
+
+} // namespace
+
+TEST_F(Hierarchy, ASheetPlacedByTwoSymbolsGivesTwoInstances) {
+    TSourceDocument& once = Design.Sheet(QStringLiteral("Once.SchDoc"));
+    Design.Place(Top, QStringLiteral("S1"), Child);
+    Design.Place(Top, QStringLiteral("S2"), Child);
+    Design.Place(Top, QStringLiteral("S3"), once);
+    Design.Part(Child, QStringLiteral("R1"));
+    Design.Part(once, QStringLiteral("R1"));
+    Design.Part(Top, QStringLiteral("R1"));
+    const auto& documents = Build();
+    ASSERT_EQ(documents.size(), 4u);
+    QStringList rows;
+    for (TSourceDocument* d : documents)
+        rows << QStringLiteral("%1 #%2 %3 [%4] %5 %6")
+                    .arg(d->FileName())
+                    .arg(d->InstanceNumber)
+                    .arg(d->PhysicalInstanceName, GetChannelInstancePath(*d), d->PhysicalInstancePath,
+                         PartOf(*d, QStringLiteral("R1"))->GetPhysicalDesignator());
+    EXPECT_EQ(rows, (QStringList{"Top.SchDoc #1 Top [] Top R1", "Child.SchDoc #1 S1 [S1] Top\\S1 R1_S1",
+                                 "Child.SchDoc #2 S2 [S2] Top\\S2 R1_S2", "Once.SchDoc #1 S3 [] Top\\S3 R1"}))
+        << "the room of an instance placed by a symbol is the symbol's name";
+    EXPECT_EQ(documents[1]->LogicalDocument, &Child);
+    EXPECT_TRUE(documents[1]->IsPhysical);
+    EXPECT_EQ(documents[1]->PhysicalDocumentParent, documents[0]);
+}
+
+TEST_F(Hierarchy, ARepeatedSheetNamesPartsAndLabelsByChannel) {
+    TSheetSymbol& symbol = Design.Place(Top, QStringLiteral("Repeat(CH,1,2)"), Child);
+    QString error;
+    ASSERT_TRUE(ExpandRepeatedSheetSymbol(Top, symbol, error)) << error.toStdString();
+    ASSERT_EQ(Top.SheetSymbols.GetCount(), 2);
+    Design.Part(Child, QStringLiteral("R1"));
+    Design.Part(Top, QStringLiteral("R1"));
+    Design.Item(Child, eIdNetLabel, "DATA_P");
+    Design.Item(Child, eIdNetLabel, "CLK");
+    Design.Wire(Child, "DATA_P");
+    Design.Wire(Child, "CLK");
+    const auto& documents = Build();
+    ASSERT_EQ(documents.size(), 3u);
+    EXPECT_EQ(PartOf(*documents[0], QStringLiteral("R1"))->GetPhysicalDesignator(), "R1") << "not repeated";
+    for (int32_t channel : {1, 2}) {
+        TSourceDocument& d = *documents[size_t(channel)];
+        const QString room = QStringLiteral("CH%1").arg(channel);
+        EXPECT_EQ(d.PhysicalRoomName, room);
+        EXPECT_EQ(PartOf(d, QStringLiteral("R1"))->GetPhysicalDesignator(), "R1_" + room);
+        ApplyLocalNetNaming(d);
+        QStringList ids;
+        for (int32_t i = 0; i < d.Nets.GetCount(); ++i)
+            for (TNetItem* item : static_cast<TNet*>(d.Nets.GetItem(i))->AllNetItems)
+                ids << item->Id;
+        ids.sort();
+        EXPECT_EQ(ids, (QStringList{"CLK_" + room, "DATA_" + room + "_P"}))
+            << "the polarity stays at the end";
+    }
+}
+
+TEST_F(Hierarchy, SheetNumbersOfRepeatedAndSingleSheets) {
+    TSourceDocument& once = Design.Sheet(QStringLiteral("Once.SchDoc"));
+    Child.AddParameter(QStringLiteral("SheetNumber"), QStringLiteral("3"));
+    once.AddParameter(QStringLiteral("SheetNumber"), QStringLiteral("3"));
+    Child.AddParameter(QStringLiteral("SheetTotal"), QStringLiteral("?"));
+    Design.Place(Top, QStringLiteral("S1"), Child);
+    Design.Place(Top, QStringLiteral("S2"), Child);
+    Design.Place(Top, QStringLiteral("S3"), once);
+    const auto& documents = Build();
+    ASSERT_EQ(documents.size(), 4u);
+    EXPECT_EQ(GetSheetNumber(*documents[1]), "3.1");
+    EXPECT_EQ(GetSheetNumber(*documents[2]), "3.2");
+    EXPECT_EQ(GetSheetNumber(*documents[3]), "3") << "placed once";
+    EXPECT_EQ(documents[2]->FindParameter(QStringLiteral("SheetTotal"))->Value, "4");
+    EXPECT_EQ(GetSheetNumber(Child), "3") << "the logical sheet keeps its number";
+}
+
+TEST_F(Hierarchy, ASheetThatPlacesItselfIsCutOff) {
+    Design.Place(Top, QStringLiteral("S1"), Child);
+    Design.Place(Child, QStringLiteral("S2"), Top);
+    Design.Place(Child, QStringLiteral("S3"), Child);
+    const auto& documents = Build();
+    EXPECT_EQ(documents.size(), 2u) << "Top and Child once each";
+}
+
+TEST_F(Hierarchy, AnOversizedRepeatIsRefused) {
+    TSheetSymbol& symbol = Design.Place(Top, QStringLiteral("Repeat(A,1,1000000000)"), Child);
+    QString error;
+    EXPECT_FALSE(ExpandRepeatedSheetSymbol(Top, symbol, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("at most 4096"))) << error.toStdString();
+    EXPECT_EQ(Top.SheetSymbols.GetCount(), 1);
+    TSheetSymbol& four = Design.Place(Top, QStringLiteral("Repeat(B,1,4)"), Child);
+    EXPECT_TRUE(ExpandRepeatedSheetSymbol(Top, four, error));
+    EXPECT_EQ(Top.SheetSymbols.GetCount(), 5);
+    EXPECT_EQ(four.LogicalDesignator, "B1");
+    EXPECT_EQ(four.ChannelIndex, 1);
+}
+
+TEST_F(Hierarchy, AFormulaDesignatorIsEvaluated) {
+    Design.Place(Top, QStringLiteral("S1"), Child);
+    Design.Place(Top, QStringLiteral("S2"), Child);
+    TPart& part = Design.Part(Child, QStringLiteral("R5"));
+    part.LogicalDesignator = QStringLiteral("='R'+'7'");
+    const auto& documents = Build();
+    EXPECT_EQ(PartOf(*documents[1], part.LogicalDesignator)->GetPhysicalDesignator(), "R7")
+        << "evaluated, not formatted";
+}
+
+TEST(PhysicalNames, TokensLettersAndPolarity) {
+    EXPECT_EQ(RemoveEmptyToken(QStringLiteral("$Component_$RoomName"), QStringLiteral("$RoomName")),
+              "$Component");
+    EXPECT_EQ(RemoveEmptyToken(QStringLiteral("$A-$B_$B"), QStringLiteral("$B")), "$A");
+    EXPECT_EQ(RemoveEmptyToken(QStringLiteral("X"), QStringLiteral("$B")), "X");
+    for (auto [n, letters] : {std::pair{1, "A"}, std::pair{26, "Z"}, std::pair{27, "AA"}, std::pair{28, "AB"},
+                              std::pair{702, "ZZ"}, std::pair{0, ""}})
+        EXPECT_EQ(ChannelAlpha(n), letters) << n << ": letters only, never bus syntax";
+    QString prefix, index;
+    SplitDesignator(QStringLiteral("U12"), prefix, index);
+    EXPECT_EQ(prefix + u'|' + index, "U|12");
+    SplitDesignator(QStringLiteral("J"), prefix, index);
+    EXPECT_EQ(prefix + u'|' + index, "J|");
+    QString base;
+    int32_t polarity = -1;
+    for (auto [name, b, p] : {std::tuple{"DATA_P", "DATA", 1}, std::tuple{"CLK_N", "CLK", 2},
+                              std::tuple{"DATA_p", "DATA_p", 0}, std::tuple{"_P", "", 1}}) {
+        StripPolarity(QString::fromLatin1(name), base, polarity);
+        EXPECT_EQ(base, b) << name;
+        EXPECT_EQ(polarity, p) << name;
+    }
+}
+
+TEST(PhysicalNames, MixedNamePathAlternatesLettersAndNumbers) {
+    testing_support::TDesignBuilder design;
+    design.Project().ChannelRoomNamingStyle = eChannelRoomNamingStyle_MixedNamePath;
+    TSourceDocument& outer = design.Sheet(QStringLiteral("Outer.SchDoc"));
+    TSourceDocument& inner = design.Sheet(QStringLiteral("Inner.SchDoc"));
+    outer.PhysicalDocumentCount = 2;
+    inner.PhysicalDocumentCount = 2;
+    TSourceDocument parent(&design.Project(), outer.FullPath());
+    parent.LogicalDocument = &outer;
+    parent.InstanceNumber = 2;
+    parent.PhysicalInstanceName = QStringLiteral("P");
+    TSourceDocument document(&design.Project(), inner.FullPath());
+    document.LogicalDocument = &inner;
+    document.PhysicalDocumentParent = &parent;
+    document.InstanceNumber = 1;
+    document.IndentLevel = 2;
+    document.DuplicateInstanceNumber = 1;
+    document.PhysicalInstanceName = QStringLiteral("S");
+    EXPECT_EQ(ComputeRoomName(document), "P2_SA");
+    document.IndentLevel = 1;
+    EXPECT_EQ(ComputeRoomName(document), "PB_S1");
+    design.Project().ChannelRoomNamingStyle = eChannelRoomNamingStyle_NumericNamePath;
+    EXPECT_EQ(ComputeRoomName(document), "P2_S1");
+    design.Project().ChannelRoomNamingStyle = eChannelRoomNamingStyle_FlatAlphaWithNames;
+    EXPECT_EQ(ComputeRoomName(document), "SA");
+}

@@ -1,0 +1,445 @@
+// The signal model of small sheets, built by the sheet's compile: its sub-nets, signals,
+// ranges, instances and bus joiners, and the connectivity messages of each case.
+#include <algorithm>
+#include <climits>
+
+#include <gtest/gtest.h>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/Manage_Signals.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/Project.h"
+#include "testing/DesignBuilder.h"
+#include "testing/SyntheticSheet.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+// An FPGA project, whose sheets report their signal checks as warnings.
+class SignalSheet : public ::testing::Test {
+protected:
+    SignalSheet()
+        : Design(eIdProjectFPGA)
+        , Sheet(Design.Sheet(QStringLiteral("Main.SchDoc"))) {
+        for (int32_t kind :
+             {eError_SignalWithNoLoad, eError_SignalWithNoDriver, eError_SignalWithMultipleDrivers})
+            Design.Project().ErrorLevels[size_t(kind)] = eErrorLevelWarning;
+    }
+
+    TSignalManager& Manager() { return Sheet.SignalManager(); }
+
+    // The signal messages the compile keeps, sorted.
+    QStringList Compile() {
+        Sheet.CompileModel();
+        return SignalMessages();
+    }
+    QStringList SignalMessages() {
+        QStringList lines;
+        TViolationManager* violations = Design.Project().ViolationManager();
+        for (int32_t i = 0; i < violations->GetCount(); ++i) {
+            TViolation* v = violations->GetViolation(i);
+            if (v->ErrorKind >= eError_SignalWithNoLoad && v->ErrorKind <= eError_SignalWithMultipleDrivers)
+                lines << v->DetailText();
+        }
+        lines.sort();
+        return lines;
+    }
+    QStringList SignalNames() {
+        QStringList names;
+        for (TSignal* signal : Manager().Signals)
+            names << signal->Name;
+        return names;
+    }
+
+    testing_support::TDesignBuilder Design;
+    TSourceDocument& Sheet;
+};
+
+} // namespace
+
+TEST_F(SignalSheet, AnEmptySheetHasNoSubNets) {
+    EXPECT_EQ(Compile(), QStringList());
+    EXPECT_TRUE(Manager().SubNets.empty()) << "sub-net 0 is made and dropped again";
+    EXPECT_TRUE(Manager().Signals.empty());
+}
+
+TEST_F(SignalSheet, OneOutputAndTwoInputsMakeOneDrivenAndLoadedSignal) {
+    Design.Pin(Sheet, "U1-1", eElectricOutput);
+    Design.Pin(Sheet, "U2-1", eElectricInput);
+    Design.Pin(Sheet, "U3-1", eElectricInput);
+    Design.Wire(Sheet, "U1-1 U2-1 U3-1");
+    EXPECT_EQ(Compile(), QStringList());
+    ASSERT_EQ(SignalNames(), QStringList{"PinSignal_U1_1"});
+    TSignal& signal = *Manager().Signals.front();
+    EXPECT_EQ(signal.BitDrivers(0).size(), 1u) << "the output's link to itself";
+    EXPECT_EQ(signal.BitTargets(0).size(), 3u) << "the self-link and the two inputs as loads";
+    EXPECT_EQ(signal.PrimaryNode->NetItem->Part->LogicalDesignator, "U1");
+    EXPECT_EQ(Manager().Instances.size(), 3u);
+}
+
+// Each small sheet and the messages its compile gives.
+struct TSheetCase {
+    const char* Name;
+    std::function<void(testing_support::TDesignBuilder&, TSourceDocument&)> Draw;
+    QStringList Messages;
+};
+
+class SmallSheets : public SignalSheet, public ::testing::WithParamInterface<int> {};
+
+static const std::vector<TSheetCase>& SheetCases() {
+    using B = testing_support::TDesignBuilder;
+    static const std::vector<TSheetCase> cases = {
+        {"two inputs have no driver",
+         [](B& D, TSourceDocument& S) {
+             D.Pin(S, "U1-1", eElectricInput);
+             D.Pin(S, "U2-1", eElectricInput);
+             D.Wire(S, "U1-1 U2-1");
+         },
+         {"Signal PinSignal_U1_1[0] has no driver"}},
+        {"labels only: removed, silent",
+         [](B& D, TSourceDocument& S) {
+             D.Item(S, eIdNetLabel, "X");
+             D.Item(S, eIdNetLabel, "Y");
+             D.Wire(S, "X Y");
+         },
+         {}},
+        {"a lone IO pin has neither driver nor load",
+         [](B& D, TSourceDocument& S) {
+             D.Pin(S, "U1-1", eElectricIO);
+             D.Wire(S, "U1-1");
+         },
+         {"Signal PinSignal_U1_1 has no driver", "Signal PinSignal_U1_1 has no load"}},
+        {"a lone input pin has no driver",
+         [](B& D, TSourceDocument& S) {
+             D.Pin(S, "U1-1", eElectricInput);
+             D.Wire(S, "U1-1");
+         },
+         {"Signal PinSignal_U1_1 has no driver"}},
+        {"a label with a constant expression drives",
+         [](B& D, TSourceDocument& S) {
+             D.Item(S, eIdNetLabel, "EN<='1'");
+             D.Pin(S, "U1-1", eElectricInput);
+             D.Wire(S, "EN<='1' U1-1");
+         },
+         {}},
+        {"a plain label does not drive",
+         [](B& D, TSourceDocument& S) {
+             D.Item(S, eIdNetLabel, "EN");
+             D.Pin(S, "U1-1", eElectricInput);
+             D.Wire(S, "EN U1-1");
+         },
+         {"Signal NamedSignal_EN[0] has no driver"}},
+        {"an input port drives",
+         [](B& D, TSourceDocument& S) {
+             D.Item(S, eIdPort, "P", 0, 0, eElectricInput);
+             D.Pin(S, "U1-1", eElectricInput);
+             D.Wire(S, "P U1-1");
+         },
+         {}},
+        {"an output port is a load, no driver",
+         [](B& D, TSourceDocument& S) {
+             D.Item(S, eIdPort, "P", 0, 0, eElectricOutput);
+             D.Pin(S, "U1-1", eElectricOutput);
+             D.Wire(S, "P U1-1");
+         },
+         {}},
+        // Shorted outputs: every bit has a driver, and each has two.
+        {"two outputs on one net are multiple drivers",
+         [](B& D, TSourceDocument& S) {
+             D.Pin(S, "U1-1", eElectricOutput);
+             D.Pin(S, "U2-1", eElectricOutput);
+             D.Wire(S, "U1-1 U2-1");
+         },
+         {"Signal PinSignal_U1_1[0] has multiple drivers (1,1)"}},
+    };
+    return cases;
+}
+
+TEST_P(SmallSheets, CompileGivesTheMessagesOfTheCase) {
+    const TSheetCase& c = SheetCases()[size_t(GetParam())];
+    c.Draw(Design, Sheet);
+    EXPECT_EQ(Compile().join(u'|').toStdString(), c.Messages.join(u'|').toStdString()) << c.Name;
+}
+
+TEST_P(SmallSheets, NothingIsReportedWhenBuiltForHDL) {
+    const TSheetCase& c = SheetCases()[size_t(GetParam())];
+    c.Draw(Design, Sheet);
+    Manager().Clear();
+    EXPECT_TRUE(Manager().BuildForHDL());
+    EXPECT_EQ(SignalMessages(), QStringList()) << c.Name;
+    EXPECT_TRUE(Manager().ReportViolations);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmallSheets, ::testing::Range(0, int(SheetCases().size())));
+
+TEST_F(SignalSheet, LabelsOnlyAreRedundant) {
+    Design.Item(Sheet, eIdNetLabel, "X");
+    Design.Item(Sheet, eIdNetLabel, "Y");
+    Design.Wire(Sheet, "X Y");
+    Compile();
+    EXPECT_EQ(SignalNames(), QStringList()) << "no link reaches them: removed";
+    EXPECT_EQ(Manager().SubNets.size(), 1u);
+}
+
+TEST_F(SignalSheet, ABusDrivenOnBitZeroOnlyReportsTheOtherBits) {
+    // D[0..3] alone; an output driving D0; an input loading D2.
+    Design.Item(Sheet, eIdNetLabel, "D[0..3]");
+    Design.Wire(Sheet, "D[0..3]");
+    Design.Pin(Sheet, "U1-1", eElectricOutput);
+    Design.Item(Sheet, eIdNetLabel, "D0");
+    Design.Wire(Sheet, "U1-1 D0");
+    Design.Pin(Sheet, "U2-1", eElectricInput);
+    Design.Item(Sheet, eIdNetLabel, "D2");
+    Design.Wire(Sheet, "U2-1 D2");
+    EXPECT_EQ(Compile(),
+              (QStringList{"Signal NamedSignal_D[0] has no load", "Signal NamedSignal_D[1] has no driver",
+                           "Signal NamedSignal_D[1] has no load", "Signal NamedSignal_D[2] has no driver",
+                           "Signal NamedSignal_D[3] has no driver", "Signal NamedSignal_D[3] has no load"}));
+}
+
+TEST_F(SignalSheet, ANetOverTwoSubNetIndexesFeedsBoth) {
+    Design.Pin(Sheet, "U1-1", eElectricOutput, 0, 0, 0);
+    Design.Item(Sheet, eIdNetLabel, "A", 0, 0, eElectricPassive, 1);
+    Design.Pin(Sheet, "U2-1", eElectricInput, 0, 0, 1);
+    TNet& net = Design.Wire(Sheet, "U1-1 A U2-1");
+    Compile();
+    ASSERT_EQ(Manager().SubNets.size(), 2u);
+    for (TSubNet* subNet : Manager().SubNets)
+        EXPECT_EQ(subNet->Net, &net);
+    EXPECT_EQ(Manager().SubNets[0]->Nodes.size(), 1u);
+    EXPECT_EQ(Manager().SubNets[1]->Nodes.size(), 2u);
+}
+
+TEST_F(SignalSheet, ItemsWithoutASubNetStayOutAndFarIndexesCostNothing) {
+    TNetItem& lost = Design.Pin(Sheet, "U1-1", eElectricOutput, 0, 0, -1);
+    TNetItem& far = Design.Pin(Sheet, "U2-1", eElectricInput, 0, 0, INT32_MAX);
+    Design.Pin(Sheet, "U3-1", eElectricInput, 0, 0, 0);
+    TNet& net = Design.Wire(Sheet, "U3-1");
+    net.AddNetItem(&lost);
+    net.AddNetItem(&far);
+    lost.NetIndex_SubNet = -1;
+    Compile();
+    ASSERT_EQ(Manager().SubNets.size(), 2u) << "one sub-net per index in use, however large";
+    EXPECT_EQ(Manager().SubNets[1]->Nodes.front()->NetItem, &far) << "in index order";
+    EXPECT_EQ(lost.GeneralField, 0) << "no sub-net: no node";
+}
+
+TEST_F(SignalSheet, AHugeBusRangeCostsNoBits) {
+    Design.Pin(Sheet, "U1-1", eElectricOutput);
+    Design.Item(Sheet, eIdNetLabel, "D[0..2000000000]");
+    Design.Wire(Sheet, "U1-1 D[0..2000000000]");
+    Compile();
+    for (TSignal* signal : Manager().Signals)
+        EXPECT_LE(signal->BitCount(), 1) << signal->Name.toStdString();
+}
+
+TEST_F(SignalSheet, ADrivingPinGetsItsOwnSignalBesideALabel) {
+    Design.Pin(Sheet, "U1-1", eElectricOutput);
+    Design.Pin(Sheet, "U2-1", eElectricInput);
+    Design.Item(Sheet, eIdNetLabel, "CLK");
+    Design.Wire(Sheet, "U1-1 U2-1 CLK");
+    Compile();
+    EXPECT_EQ(SignalNames(), QStringList{"PinSignal_U1_1"}) << "the label's signal drives nothing: removed";
+    TSubNet& subNet = *Manager().SubNets.front();
+    for (TSignalNode* node : subNet.PinNodes())
+        EXPECT_EQ(node->Signal->Name, "PinSignal_U1_1") << "the input joins the driving pin";
+    EXPECT_EQ(subNet.NetLabelNodes().front()->Signal->Name, "NamedSignal_CLK");
+}
+
+TEST(SignalModel, RangesMergeAndKeepTheirFirstKind) {
+    testing_support::TDesignBuilder design;
+    TSourceDocument& sheet = design.Sheet(QStringLiteral("S.SchDoc"));
+    TSignalManager& manager = sheet.SignalManager();
+    const auto merged = [&](std::initializer_list<const char*> Ids) {
+        TSignal* signal = manager.CreateSignal(QStringLiteral("NamedSignal_D"));
+        for (const char* id : Ids)
+            signal->MergeRange(TNetItem(&sheet, eIdNetLabel, QString::fromLatin1(id)));
+        return signal;
+    };
+    const TSignal* low = merged({"D[0..3]", "D[4..7]"});
+    EXPECT_EQ(low->RangeValue1, 0);
+    EXPECT_EQ(low->RangeValue2, 7);
+    EXPECT_EQ(low->BusKind, eBusKindLowValueFirst);
+    const TSignal* widened = merged({"D[0..3]", "D[4..7]", "D[9..8]"});
+    EXPECT_EQ(widened->RangeValue1, 0);
+    EXPECT_EQ(widened->RangeValue2, 9);
+    EXPECT_EQ(widened->BusKind, eBusKindLowValueFirst);
+    const TSignal* high = merged({"D[7..0]", "D[9..8]"});
+    EXPECT_EQ(high->RangeValue1, 9);
+    EXPECT_EQ(high->RangeValue2, 0);
+    EXPECT_EQ(high->Range1, "9");
+    EXPECT_EQ(high->Range2, "0");
+    EXPECT_EQ(high->GetVHDLDeclaration(), "STD_LOGIC_VECTOR(9 downto 0)");
+    manager.Clear();
+}
+
+TEST(SignalModel, DeclarationsNamesAndLookups) {
+    testing_support::TDesignBuilder design;
+    TSourceDocument& sheet = design.Sheet(QStringLiteral("S.SchDoc"));
+    TSignalManager& manager = sheet.SignalManager();
+    struct TRow {
+        const char *R1, *R2;
+        int32_t V1, V2;
+        const char* Declaration;
+    };
+    for (const TRow& row : {TRow{"A", "B", 0, 1, "STD_LOGIC_VECTOR(A to B)"},
+                            TRow{"7", "0", 7, 0, "STD_LOGIC_VECTOR(7 downto 0)"},
+                            TRow{"0", "7", 0, 7, "STD_LOGIC_VECTOR(0 to 7)"},
+                            TRow{"3", "3", 3, 3, "STD_LOGIC"}, TRow{"", "", -1, -1, "STD_LOGIC"}}) {
+        TSignal* signal = manager.CreateSignal(QStringLiteral("S"));
+        signal->Range1 = row.R1;
+        signal->Range2 = row.R2;
+        signal->RangeValue1 = row.V1;
+        signal->RangeValue2 = row.V2;
+        EXPECT_EQ(signal->GetVHDLDeclaration(), row.Declaration) << row.R1 << ".." << row.R2;
+    }
+    TSignal* data = manager.CreateSignal(QStringLiteral("NamedSignal_data"));
+    EXPECT_EQ(manager.FindSignal(QStringLiteral("NamedSignal_DATA")), data);
+    EXPECT_EQ(manager.FindSignal(QStringLiteral("NamedSignal_DAT")), nullptr);
+
+    for (auto [text, stripped] :
+         {std::pair{"PortSignal_PinSignal_X", "X"}, std::pair{"Signal_X", "Signal_X"},
+          std::pair{"PowerSignal_GND", "GND"}, std::pair{"namedsignal_A", "namedsignal_A"}}) {
+        QString t = QString::fromLatin1(text);
+        StripSignalPrefix(t);
+        EXPECT_EQ(t, stripped) << text;
+    }
+    TPart& part = design.Part(sheet, QStringLiteral("U7"));
+    TNetItem& pin = design.Pin(sheet, QStringLiteral("U7-A[0..3]"), eElectricInput);
+    pin.AnalyseBus();
+    EXPECT_EQ(MakeSignalName(pin), "PinSignal_U7_A");
+    EXPECT_EQ(part.LogicalDesignator, "U7");
+    EXPECT_EQ(MakeSignalName(TNetItem(&sheet, eIdCrossSheet, QStringLiteral("X"))), "Signal_X");
+    EXPECT_EQ(MakeSignalName(TNetItem(&sheet, eIdPowerObject, QStringLiteral("GND"))), "PowerSignal_GND");
+    manager.Clear();
+}
+
+TEST(SignalModel, BusJoinersAndInstanceTypes) {
+    for (auto [reference, joiner] :
+         {std::pair{"jb", true}, std::pair{"JB", true}, std::pair{"BusConnector_IO", true},
+          std::pair{"BUSCONNECTOR", false}, std::pair{"JB1", false}})
+        EXPECT_EQ(IsBusJoinerLibraryReference(QString::fromLatin1(reference)), joiner) << reference;
+}
+
+TEST_F(SignalSheet, InstancesTakeTheirTypes) {
+    TPart& memory = Design.Part(Sheet, QStringLiteral("U5"));
+    memory.DesignItemID = QStringLiteral("RAM");
+    memory.AddParameter(QStringLiteral("Korvo_Core"), QStringLiteral("Memory_Data"));
+    TPart& configurable = Design.Part(Sheet, QStringLiteral("U6"));
+    configurable.DesignItemID = QStringLiteral("CPU");
+    configurable.AddParameter(QStringLiteral("Korvo_Core"), QStringLiteral("Processor_Hard"));
+    configurable.AddParameter(QStringLiteral("ConfigurationParameters"), QStringLiteral("x"));
+    for (const char* designator : {"R1", "R2"})
+        Design.Part(Sheet, QString::fromLatin1(designator)).DesignItemID = "RES";
+    TSheetSymbol& symbol =
+        Design.SheetSymbol(Sheet, QStringLiteral("S1"), QStringLiteral("sub\\Child.SchDoc"));
+    (void)symbol;
+    Compile();
+    QStringList types;
+    for (TInstance* instance : Manager().Instances)
+        types << instance->Designator + u'=' + instance->InstanceType;
+    types.sort();
+    EXPECT_EQ(types,
+              (QStringList{"R1=RES", "R2=RES", "S1=sub\\Child", "U5=Memory_U5", "U6=Configurable_U6"}));
+    EXPECT_EQ(Manager().InstanceKinds.size(), 4u) << "the two resistors are one kind";
+}
+
+TEST_F(SignalSheet, ABusJoinerBecomesABridgeSubNet) {
+    Design.BusJoiner(Sheet, "J1", "X[0..3]", "X[4..7]");
+    Design.Item(Sheet, eIdPort, "DIN[0..7]", 0, 0, eElectricInput);
+    Design.Item(Sheet, eIdNetLabel, "DOUT[0..7]");
+    Design.Wire(Sheet, "J1-A DIN[0..7]");
+    Design.Wire(Sheet, "J1-B DOUT[0..7]");
+    Compile();
+    ASSERT_EQ(Manager().JoinerInstances.size(), 1u);
+    const TInstance& joiner = *Manager().JoinerInstances.front();
+    EXPECT_EQ(joiner.Ports.size(), 2u);
+    EXPECT_EQ(joiner.IndexBRangeValue1, 4);
+    EXPECT_TRUE(Manager().Instances.empty()) << "a joiner is no instance";
+    const auto bridge = std::find_if(Manager().SubNets.begin(), Manager().SubNets.end(),
+                                     [](TSubNet* S) { return S->Net == nullptr; });
+    ASSERT_NE(bridge, Manager().SubNets.end());
+    QStringList labels;
+    for (TSignalNode* node : (*bridge)->NetLabelNodes())
+        labels << node->NetItem->Id;
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"DOUT[4..7]", "JoinA_J1[0..3]"}))
+        << "port A's sub-net had no covering label: one was made from its port";
+    for (TSubNet* subNet : Manager().SubNets)
+        for (TSignalNode* node : subNet->Nodes)
+            EXPECT_FALSE(IsJoinerPin(*node->NetItem)) << "joiner ports detached";
+}
+
+TEST_F(SignalSheet, AJoinerWithBothPortsInOneSubNetJoinsNothing) {
+    Design.BusJoiner(Sheet, "J1", "X[0..3]", "X[4..7]");
+    Design.Item(Sheet, eIdNetLabel, "DOUT[0..7]");
+    Design.Wire(Sheet, "J1-A J1-B DOUT[0..7]");
+    Compile();
+    for (TSubNet* subNet : Manager().SubNets)
+        EXPECT_NE(subNet->Net, nullptr);
+}
+
+TEST_F(SignalSheet, PowerObjectsOfOneNetAreOneSupply) {
+    TNetItem& a = Design.NewItem(Sheet, eIdPowerObject, QStringLiteral("GND"), eElectricPower, 0, 0);
+    TNetItem& b = Design.NewItem(Sheet, eIdPowerObject, QStringLiteral("GND"), eElectricPower, 10, 0);
+    TNetItem& pin = Design.NewItem(Sheet, eIdPin, QStringLiteral("1"), eElectricPassive, 0, 0,
+                                   &Design.NewPart(Sheet, "U1"));
+    Design.Wire(Sheet, std::vector<TNetItem*>{&a, &b, &pin});
+    EXPECT_EQ(Compile().join(u'|').toStdString(), "") << "two symbols of one supply are no short";
+    ASSERT_EQ(SignalNames(), QStringList{"PowerSignal_GND"});
+    EXPECT_EQ(Manager().Signals.front()->GetPowerName(), "GND");
+}
+
+// The build counts the links of each sub-net's drivers instead of making them; once made for
+// a reader, they must say what the counts said: per node, per bit, and which items drive.
+TEST_F(SignalSheet, TheCountedDriverLinksAreTheOnesMadeLater) {
+    const testing_support::TSyntheticSheet description = testing_support::MakeSyntheticSheet(4000, 7);
+    testing_support::BuildSyntheticSheet(Design, Sheet, description);
+    Compile();
+    std::vector<std::pair<TSignalNode*, int64_t>> nodes;
+    for (const auto& object : Manager().AllObjects())
+        if (object->InheritsFrom(TSignalNode::StaticClass())) {
+            auto* node = static_cast<TSignalNode*>(object.get());
+            nodes.emplace_back(node, int64_t(node->Drivers.size()) + node->SubNetDriverLinks);
+        }
+    struct TBitFacts {
+        TSignal* Signal;
+        int32_t Bit;
+        bool Driven;
+        bool Loaded;
+        std::vector<TAbstractObject*> DrivingItems;
+    };
+    const auto distinct = [](std::vector<TAbstractObject*> Items) {
+        std::sort(Items.begin(), Items.end());
+        Items.erase(std::unique(Items.begin(), Items.end()), Items.end());
+        return Items;
+    };
+    std::vector<TBitFacts> bits;
+    int64_t multiplyDriven = 0;
+    for (TSignal* signal : Manager().Signals)
+        for (int32_t bit = 0; bit < signal->BitCount(); ++bit) {
+            std::vector<TAbstractObject*> items;
+            signal->CollectBitDriverItems(items, bit);
+            bits.push_back({signal, bit, signal->HasBitDriver(bit), signal->HasBitTarget(bit), distinct(items)});
+            if (bits.back().DrivingItems.size() > 1) ++multiplyDriven;
+        }
+    ASSERT_GT(multiplyDriven, 0) << "the power nets have several power objects";
+
+    Manager().MakeDriverLinks();
+    for (const auto& [node, counted] : nodes)
+        EXPECT_EQ(int64_t(node->Drivers.size()), counted) << node->GetDescriptor().toStdString();
+    for (const TBitFacts& facts : bits) {
+        const auto& drivers = facts.Signal->BitDrivers(facts.Bit);
+        EXPECT_EQ(!drivers.empty(), facts.Driven) << facts.Signal->Name.toStdString() << " " << facts.Bit;
+        EXPECT_EQ(!facts.Signal->BitTargets(facts.Bit).empty(), facts.Loaded)
+            << facts.Signal->Name.toStdString() << " " << facts.Bit;
+        std::vector<TAbstractObject*> made;
+        for (TSignalObject* entry : drivers)
+            made.push_back(entry->ObjectId == eIdSignalLink ? static_cast<TSignalLink*>(entry)->DriverNode->NetItem
+                                                            : static_cast<TSignalNode*>(entry)->NetItem);
+        EXPECT_EQ(distinct(made), facts.DrivingItems) << facts.Signal->Name.toStdString() << " " << facts.Bit;
+    }
+}
