@@ -219,10 +219,14 @@ void TCustomInstrumentPanelForm::resizeEvent(QResizeEvent* Event) {
         CustomInstrumentFrame->SetFrameSize(width(), height());
 }
 
+// Part of the view: a reference to it is one to the view, which the view's QueryInterface has
+// already counted, so releasing it must go to the view too.
 class TCustomInstrumentPanelView::TOptions : public TNonRefCountedObject<ICustomInstrumentPanelViewImpl> {
 public:
     explicit TOptions(TCustomInstrumentPanelView& AView)
         : View(AView) {}
+    int32_t _AddRef() noexcept override { return View._AddRef(); }
+    int32_t _Release() noexcept override { return View._Release(); }
     QString GetInstrumentUniqueId() override {
         TCustomInstrumentPanelForm* form = View.PanelForm();
         return form && form->Device ? form->Device->GetUniqueId() : QString();

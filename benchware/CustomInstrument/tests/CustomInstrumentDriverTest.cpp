@@ -179,6 +179,22 @@ TEST(CustomInstrumentRackForm, ConfigurationTitlesAndButtons) {
     EXPECT_EQ(form->CustomInstrumentFrame->Panel_Main->Title(), "Custom Intrument");
 }
 
+// The free panel's view hands out its panel options as part of itself: a reference taken
+// through them is one to the view, and giving it back leaves the view's count as it was.
+TEST(CustomInstrumentPanelView, ThePanelOptionsCountAsTheView) {
+    InterfacePtr<TCustomInstrumentPanelView> view(new TCustomInstrumentPanelView(u"Free"_qs, nullptr));
+    const int32_t before = view->RefCount();
+    {
+        InterfacePtr<ICustomInstrumentPanelView> options;
+        ASSERT_TRUE(Supports<ICustomInstrumentPanelView>(static_cast<IInterface*>(
+                                                             static_cast<IServerView*>(view.Get())),
+                                                         options));
+        EXPECT_EQ(view->RefCount(), before + 1);
+        EXPECT_TRUE(options->GetInstrumentUniqueId().isEmpty());
+    }
+    EXPECT_EQ(view->RefCount(), before);
+}
+
 // The designer's list of the instrument's signals.
 class TDesignSignals : public TNonRefCountedObject<IGetSignals_Design> {
 public:
