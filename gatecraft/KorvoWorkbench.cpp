@@ -115,7 +115,9 @@ void TKorvoWorkbench::Initialize() {
         if (FCheckUSBDriver != before) SaveGeneralOptions();
     }
     if (FPreferences) FPreferences->NotifyChanged();
-    FFirmwareUpdates->StartFirmwareIndexing();
+    // In the program the catalogue is fetched once start-up is complete: its thread loading
+    // the HTTP library beside the plug-ins' own loading would hold the start up.
+    if (!Client()) FFirmwareUpdates->StartFirmwareIndexing();
     if (scan) ScanPorts(true);
     UpdatePollTimer();
 }
@@ -642,6 +644,7 @@ void TKorvoWorkbench::HandleKorvoWorkbenchNotification(const InterfacePtr<INotif
     if (Supports(ANotification, view)) {
         if (view->GetCode() == cApplicationStartupComplete) {
             FStartupComplete = true;
+            FFirmwareUpdates->StartFirmwareIndexing();
             // Results of runs from before are not this session's.
             for (const auto& link : AllDevices(eChannel_Hard)) {
                 InterfacePtr<IDeviceLink_Hard> hard;

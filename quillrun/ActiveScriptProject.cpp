@@ -2,6 +2,7 @@
 
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/active/AxScriptRunner.h"
 
 namespace quillrun {
@@ -67,7 +68,8 @@ void TActiveScriptProject::Stop() {
 
 void RegisterActiveScriptProjects() {
     static const bool registered = [] {
-        RegisterActiveScripting();
+        // The languages reach the script tables when the first script needs them.
+        DeferScriptRegistrations(&RegisterActiveScripting);
         RegisterScriptProjectClass(u".vbs"_qs, [] {
             return InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(new TVBScriptProject));
         });

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/active/AxRunExternal.h"
 #include "rtl/script/active/JavaScriptEngine.h"
 #include "rtl/script/active/VbScriptEngine.h"
@@ -28,6 +29,7 @@ const QString cEngineCantStart = QStringLiteral("Scripting engine can't be start
 
 std::map<QUuid, TScriptEngineFactory>& EngineFactories() {
     static std::map<QUuid, TScriptEngineFactory> factories;
+    MakeDeferredScriptRegistrations();
     return factories;
 }
 
@@ -110,6 +112,8 @@ void TAxScriptRunner::GetVariableNames(QStringList& names) {
 
 void RegisterActiveScripting() {
     static std::once_flag once;
+    // Queued registrations go first: one of them may come back here.
+    MakeDeferredScriptRegistrations();
     std::call_once(once, [] {
         RegisterScriptEngine(cJScriptClassId,
                              [](TAxScriptRunner& runner) { return CreateJavaScriptEngine(runner); });
