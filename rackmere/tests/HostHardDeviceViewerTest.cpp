@@ -327,38 +327,13 @@ TEST(HostHardDeviceViewerChild, DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga) {
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
-namespace {
-
-// Runs a child case in a process of its own on that many simulated boards, reached by the
-// cables named (none: both kinds).
-void RunViewerChild(const QString& ACase, const QString& ABoards, const QString& ACables = QString()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"RACKMERE_SIM_BOARDS"_qs, ABoards);
-    if (ACables.isEmpty())
-        env.remove(u"RACKMERE_SIM_CABLES"_qs);
-    else
-        env.insert(u"RACKMERE_SIM_CABLES"_qs, ACables);
-    for (const char* name : {"RACKMERE_SIM_SOFT_DEVICES", "RACKMERE_SIM_HARD_DEVICES"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter=HostHardDeviceViewerChild."_qs + ACase});
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
-}
-
-} // namespace
 
 TEST(HostHardDeviceViewer, InstrumentOnTheBoardsFpgaOpensTheViewerWithLivePins) {
-    RunViewerChild(u"DISABLED_ViewerOfTheBoardsFpgaShowsLivePins"_qs, u"1"_qs);
+    host_driver::RunChildScenario(u"HostHardDeviceViewerChild.DISABLED_ViewerOfTheBoardsFpgaShowsLivePins"_qs,
+                                  QString());
 }
 
 TEST(HostHardDeviceViewer, OnTwoBoardsTheViewersButtonsActOnItsOwnFpga) {
-    RunViewerChild(u"DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga"_qs, u"2"_qs, u"usb"_qs);
+    host_driver::RunChildScenario(u"HostHardDeviceViewerChild.DISABLED_TwoBoardsTheViewerActsOnItsOwnFpga"_qs, QString(),
+                                   u"2"_qs, u"usb"_qs);
 }
