@@ -7,6 +7,29 @@
 
 namespace quillrun {
 
+bool TAxPauseHooks::IsStepping() {
+    // The break key and Pause only raise the project's flag; it becomes a step stop here.
+    if (FProject && FProject->PauseRequested()) {
+        FProject->ClearPauseRequest();
+        FStepping.store(true);
+    }
+    return FStepping.load();
+}
+
+bool TAxPauseHooks::IsStopRequested() {
+    return FProject && FProject->StopRequested();
+}
+
+void TAxPauseHooks::Pause(bool Paused) {
+    if (Paused && FProject) FProject->PausedAt(FUnit);
+}
+
+TAxScripter::TAxScripter(TActiveScriptProject* AProject)
+    : TCustomScripter(AProject)
+    , FHooks(AProject, *this) {
+    PauseHooks = &FHooks;
+}
+
 TActiveScriptProject::~TActiveScriptProject() {
     Terminate();
 }
@@ -25,16 +48,6 @@ TCustomScripter* TActiveScriptProject::CreateScripter(const QString& ScriptName)
     return scripter;
 }
 
-void TActiveScriptProject::Terminate() {
-    for (const auto& unit : Units())
-        if (TScriptRunner* runner = unit->GetScriptRunner()) runner->Stop();
-}
-
-void TActiveScriptProject::RunToCursor(const QString& UnitName, int32_t Line) {
-    (void)Line;
-    if (FindUnit(UnitName, true)) RunMain(false);
-}
-
 namespace {
 
 template <class R, class F> R ReportingEngineFailure(TActiveScriptProject& Project, F&& Run) {
@@ -49,12 +62,56 @@ template <class R, class F> R ReportingEngineFailure(TActiveScriptProject& Proje
 
 } // namespace
 
+template <class R, class F> R TActiveScriptProject::Running(F&& Run) {
+    // A stop ends one run only; a run asked for while paused goes on with the paused one.
+    if (!IsPaused()) FStopRequested.store(false);
+    return ReportingEngineFailure<R>(*this, std::forward<F>(Run));
+}
+
+void TActiveScriptProject::Terminate() {
+    FStopRequested.store(true);
+    for (const auto& unit : Units())
+        if (TScriptRunner* runner = unit->GetScriptRunner()) runner->Stop();
+}
+
+void TActiveScriptProject::RunToCursor(const QString& UnitName, int32_t Line) {
+    (void)Line;
+    // Paused: the script goes on when the pause loop returns.
+    if (!IsPaused() && FindUnit(UnitName, true)) Running<QVariant>([this] { return RunMain(false); });
+}
+
+void TActiveScriptProject::Step() {
+    if (FPausedUnit) {
+        FPausedUnit->Hooks().SetStepping(true);
+        return;
+    }
+    // A step with nothing running starts the run held at its first statement.
+    RequestPause();
+    Running<QVariant>([this] { return RunMain(false); });
+}
+
+void TActiveScriptProject::PausedAt(TAxScripter& Unit) {
+    if (FPausedUnit) return;
+    const auto* runner = dynamic_cast<TAxScriptRunner*>(Unit.GetScriptRunner());
+    TActiveScriptEngine* engine = runner ? runner->Engine() : nullptr;
+    const int32_t line = engine ? engine->CurrentLine() - 1 : -1;
+    if (!ShowPosition(Unit.GetProjectFileName(), Unit.ScriptName, line)) {
+        // Nothing is shown: the pause ends at once, and so does the windows' disabled state.
+        EndSuspend();
+        EnableScriptWindows();
+        return;
+    }
+    FPausedUnit = &Unit;
+    WaitWhilePaused();
+    FPausedUnit = nullptr;
+}
+
 QVariant TActiveScriptProject::Run() {
-    return ReportingEngineFailure<QVariant>(*this, [this] { return TScripterProject::Run(); });
+    return Running<QVariant>([this] { return TScripterProject::Run(); });
 }
 
 QVariant TActiveScriptProject::RunPrepared() {
-    return ReportingEngineFailure<QVariant>(*this, [this] { return TScripterProject::RunPrepared(); });
+    return Running<QVariant>([this] { return TScripterProject::RunPrepared(); });
 }
 
 LongBool TActiveScriptProject::Compile() {

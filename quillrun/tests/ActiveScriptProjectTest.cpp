@@ -1,16 +1,25 @@
 // The VBScript and JScript project kinds run by the scripting-system object: one project
 // of units of both languages, the start procedure with its parameters, the units calling one
 // another by unit name, run-time errors reported at their line, the kinds without an engine,
-// and a stop that ends an endless loop. Scripts report through ShowInfo boxes (answered OK).
+// a stop that ends an endless loop, and a pause that holds a busy loop between two statements.
+// Scripts report through ShowInfo boxes (answered OK).
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QTimer>
 
 #include "rtl/binding/Rt_Dialogs.h"
 
 #include "quillrun/ActiveScriptProject.h"
 #include "quillrun/Debugger.h"
 #include "quillrun/RunProcesses.h"
+#include "quillrun/ServiceThread.h"
 #include "quillrun/tests/ScriptRunFixture.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "testing/FakeScriptHost.h"
 
 using namespace quillrun;
 
@@ -88,6 +97,82 @@ TEST_F(ActiveScriptProject, FilesWithoutAnEngineRunNothing) {
         CommandRunScriptFile(Face(), u"FileName=%1"_qs.arg(file));
         EXPECT_EQ(Messages(), QStringList{u"Scripting engine can't be started"_qs});
         EXPECT_FALSE(Quillrun->Running());
+    }
+}
+
+// A loop that calls nothing of the host: the pause (as the break key raises it from another
+// thread) holds it at a statement with the line shown (inside the loop, or at an earlier
+// statement when the run starts late), a step goes on to the next statement
+// and pauses again, and Stop ends the run from the pause.
+TEST(ActiveScriptPause, PauseStepAndStopInABusyLoopOfEachLanguage) {
+    struct TCase {
+        const char* Unit;
+        const char* Text;
+        std::initializer_list<int> Lines; // 0-based: the unit's statements
+    };
+    const TCase cases[] = {
+        {"/scripts/Busy.vbs", "Sub Busy\n  i = 0\n  Do\n    i = i + 1\n  Loop\nEnd Sub\n", {0, 1, 2, 3, 4, 5}},
+        // The engine also stops at the loop's closing brace, where it jumps back.
+        {"/scripts/Busy.js", "function Busy() {\n  var i = 0;\n  for (;;) {\n    i = i + 1;\n  }\n}\n", {0, 1, 2, 3, 4, 5}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Unit);
+        testing_support::TFakeScriptHost host;
+        RegisterActiveScriptProjects();
+        const QString unit = QString::fromLatin1(c.Unit);
+        InterfacePtr<TDebugger> debugger(new TDebugger);
+        InterfacePtr<TActiveScriptProject> project(unit.endsWith(u".js"_qs)
+                                                       ? static_cast<TActiveScriptProject*>(new TJavaScriptProject)
+                                                       : new TVBScriptProject);
+        project->AddModule(unit, QString::fromLatin1(c.Text));
+        project->SetStartProcedure(unit, u"Busy"_qs, QVariant(QVariantList()));
+        project->SetDebugger(InterfacePtr<IQuillrunDebugger>(static_cast<IQuillrunDebugger*>(debugger.Get())));
+        ASSERT_TRUE(project->Compile());
+        debugger->SetProject(InterfacePtr<IInterface>(static_cast<IBasicScriptProject*>(project.Get())));
+
+        std::atomic<bool> done{false};
+        std::thread presser([&] {
+            for (int i = 0; i < 500 && debugger->GetState() != cDebuggerState_Running; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            project->RequestPause();
+            // Never a hanging test: a run that does not pause is stopped after a while.
+            for (int i = 0; i < 500 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!done) project->Terminate();
+        });
+        int pauses = 0;
+        QTimer driver;
+        driver.setInterval(5);
+        driver.callOnTimeout([&] {
+            if (debugger->GetState() != cDebuggerState_Paused) return;
+            EXPECT_TRUE(project->IsPaused());
+            if (++pauses == 1) {
+                debugger->StepInto();
+            } else {
+                done = true;
+                debugger->Stop();
+            }
+        });
+        driver.start();
+        debugger->Run();
+        done = true;
+        presser.join();
+        EXPECT_EQ(pauses, 2);
+        EXPECT_FALSE(project->IsPaused());
+        const QStringList shown = host.Client.Calls.filter(u"ShowExecutionPoint"_qs);
+        ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+        for (const QString& call : shown) {
+            const int line = call.section(u' ', -1).toInt();
+            EXPECT_TRUE(call.startsWith(u"ShowExecutionPoint "_qs + unit + u' '));
+            EXPECT_NE(std::find(c.Lines.begin(), c.Lines.end(), line), c.Lines.end())
+                << call.toStdString();
+        }
+        // The step went on: the second stop is at another statement than the first.
+        EXPECT_NE(shown[0], shown[1]);
+        debugger->SetProject(nullptr);
+        debugger->SetState(cDebuggerState_Idle);
+        StopServiceThread();
     }
 }
 

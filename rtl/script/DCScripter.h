@@ -121,6 +121,9 @@ public:
     std::function<bool(TDCScripter* sender, const QString& name, TScriptValue& value)> ConstantResolver;
     std::function<void(TDCScripter* sender)> BeforeModuleLoad;
     TAbstractDebugObject* DebugObject = nullptr;
+    // Asked at every statement by the engines without a debugger of their own, whose errors
+    // still go the scripter's way: whether to pause there (IsStepping, Pause) or stop.
+    TAbstractDebugObject* PauseHooks = nullptr;
     // Set by the unit-form reader: the module's events are bound to the runner at preparation.
     bool LinkModuleEvents = false;
 

@@ -4,7 +4,9 @@
 #include <mutex>
 
 #include "rtl/script/DCScriptRegistry.h"
+#include "rtl/script/DCScripter.h"
 #include "rtl/script/active/AxRunExternal.h"
+#include "rtl/script/delphi/DCBinProg.h"
 #include "rtl/script/active/JavaScriptEngine.h"
 #include "rtl/script/active/VbScriptEngine.h"
 
@@ -69,6 +71,7 @@ void TAxScriptRunner::Start() {
     if (FClassId.isNull() || it == EngineFactories().end()) throw EScriptEngineRunException(cEngineCantStart);
     FEngine = it->second(*this);
     if (!FEngine) throw EScriptEngineRunException(cEngineCantStart);
+    FEngine->SetPauseHooks(Scripter() ? Scripter()->PauseHooks : nullptr);
     FClosed = false;
 }
 
@@ -79,7 +82,9 @@ void TAxScriptRunner::Close() {
 }
 
 TScriptObjectPtr TAxScriptRunner::GetDispatch() {
-    if (!FEngine || FClosed) throw EScriptEngineRunException(QStringLiteral("The script engine was closed"));
+    // A stopped run calls nothing more, and says nothing about it.
+    if (FClosed) throw EScriptAbort(QStringLiteral("The script was stopped"));
+    if (!FEngine) throw EScriptEngineRunException(QStringLiteral("The script engine was closed"));
     return FEngine->GetScriptDispatch();
 }
 

@@ -49,6 +49,11 @@ public:
     virtual void Close() = 0;
     // Asks a running script to end at its next statement; callable from any thread.
     virtual void Interrupt() = 0;
+    // The hooks asked at every statement whether to pause there (IsStepping) and that hold
+    // the script while it is paused (Pause(true)); nil: never pauses. Given before ParseText.
+    virtual void SetPauseHooks(TAbstractDebugObject* hooks) { (void)hooks; }
+    // The unit's 1-based line of the statement running now; 0 when none runs.
+    virtual int32_t CurrentLine() { return 0; }
 };
 
 using TScriptEngineFactory = std::function<std::unique_ptr<TActiveScriptEngine>(TAxScriptRunner& runner)>;

@@ -7,6 +7,12 @@
 #include <QJSValue>
 #include <QJSValueIterator>
 #include <QObject>
+#include <QScopeGuard>
+// The engine's statement hook: the only way to stop a running script between two
+// statements and go on later (an interrupt cannot be resumed).
+#include <private/qv4debugging_p.h>
+#include <private/qv4engine_p.h>
+#include <private/qv4stackframe_p.h>
 
 #include "platform/StringList.h"
 #include "rtl/script/DCLangParsers.h"
@@ -53,6 +59,22 @@ const char* const cPrelude = R"JS((function (b) {
 }))JS";
 
 class TJavaScriptEngine;
+
+// Called by the engine at the first instruction of every line of code compiled after it was
+// installed (the prelude is compiled before, so its proxies never pause).
+class TJsStatementHook final : public QV4::Debugging::Debugger {
+public:
+    explicit TJsStatementHook(TJavaScriptEngine& engine)
+        : FEngine(engine) {}
+    bool pauseAtNextOpportunity() const override;
+    void maybeBreakAtInstruction() override;
+    void enteringFunction() override {}
+    void leavingFunction(const QV4::ReturnedValue&) override {}
+    void aboutToThrow() override {}
+
+private:
+    TJavaScriptEngine& FEngine;
+};
 
 // The identifiers of the text that are neither members ("a.name") nor declared by it
 // ("var name", "function name", ...), each once.
@@ -142,7 +164,14 @@ public:
         FScriptName = scriptName;
         // A function expression is parsed but not run: its syntax errors carry the text's
         // own lines, since nothing is put before the first line.
-        const QJSValue check = FEngine.evaluate(u"(function () {"_qs + text + u"\n})"_qs, scriptName);
+        QJSValue check;
+        {
+            // The check runs no statement of the script: nothing to pause at.
+            FChecking = true;
+            const auto checked = qScopeGuard([this] { FChecking = false; });
+            check = FEngine.evaluate(u"(function () {"_qs + text + u"\n})"_qs, scriptName);
+        }
+        if (FEngine.isInterrupted()) return false;
         if (check.isError()) {
             Report(check);
             return false;
@@ -176,6 +205,25 @@ public:
 
     void Close() override { FEngine.setInterrupted(true); }
     void Interrupt() override { FEngine.setInterrupted(true); }
+
+    void SetPauseHooks(TAbstractDebugObject* hooks) override {
+        FPauseHooks = hooks;
+        // Code compiled with the hook runs in the interpreter only, so it is installed only
+        // when something may pause the script.
+        if (hooks && !FEngine.handle()->debugger())
+            FEngine.handle()->setDebugger(new TJsStatementHook(*this));
+    }
+    int32_t CurrentLine() override { return FCurrentLine; }
+    bool PauseWanted() const {
+        return FPauseHooks && !FChecking && !FEngine.isInterrupted() && FPauseHooks->IsStepping();
+    }
+    void PauseAtCurrentLine() {
+        const QV4::CppStackFrame* frame = FEngine.handle()->currentStackFrame;
+        FCurrentLine = frame ? frame->lineNumber() : 0;
+        FPauseHooks->SetStepping(false);
+        FPauseHooks->Pause(true);
+        if (FPauseHooks->IsStopRequested()) FEngine.setInterrupted(true);
+    }
 
     // ---- the bridge's side
     bool HasGlobal(const QString& name) {
@@ -325,6 +373,9 @@ private:
     }
 
     TAxScriptRunner& FRunner;
+    TAbstractDebugObject* FPauseHooks = nullptr;
+    int32_t FCurrentLine = 0;
+    bool FChecking = false;
     QJSEngine FEngine;
     TJsBridge FBridge;
     QJSValue FBridgeValue;
@@ -340,6 +391,14 @@ private:
     std::vector<TScriptObjectPtr> FObjects;
     std::map<const IScriptObject*, int> FObjectIds;
 };
+
+bool TJsStatementHook::pauseAtNextOpportunity() const {
+    return FEngine.PauseWanted();
+}
+
+void TJsStatementHook::maybeBreakAtInstruction() {
+    FEngine.PauseAtCurrentLine();
+}
 
 TScriptValue TJavaScriptEngine::FromJs(const QJSValue& value) {
     if (value.isUndefined()) return TScriptValue();

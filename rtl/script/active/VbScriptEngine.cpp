@@ -211,6 +211,9 @@ public:
 
     void Close() override { FProgram.Stop(); }
     void Interrupt() override { FProgram.Stop(); }
+    // The executor asks the hooks at each line; the translated text keeps the unit's lines.
+    void SetPauseHooks(TAbstractDebugObject* hooks) override { FProgram.SetDebugObject(hooks); }
+    int32_t CurrentLine() override { return FProgram.GetCurrentLine(); }
 
     TDelphiRunner& Program() { return FProgram; }
 
