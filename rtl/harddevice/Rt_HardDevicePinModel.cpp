@@ -431,6 +431,9 @@ void THardDevicePinModel::ApplyPinStateToDocument(TNetLink* ANetLink, TDocumentL
 void THardDevicePinModel::PushPinStates() {
     std::vector<std::pair<TScanPinLink*, int32_t>> falling, rising;
     for (const auto& link : PinLinks) {
+        // A pin on no net has nothing to write: its value is not even read (half the pins
+        // of a large device, and each read is a call through the pin's interface).
+        if (link->NetLinks.empty()) continue;
         const int32_t value = link->ScanPin->GetCurrentValue();
         if (link->FLiveUpdate && value != link->LastValue)
             (value != 0 ? rising : falling).emplace_back(link.get(), value);
