@@ -32,6 +32,40 @@ namespace host_driver {
 
 using namespace rackmere;
 
+// Records the message boxes that the host shows and answers OK. The modules' own runtime
+// shows theirs itself: those are read and closed from the event loop they wait in. With
+// WarnAtEnd, the boxes shown also go to the log when the recorder goes.
+class TShownDialogs {
+public:
+    explicit TShownDialogs(bool AWarnAtEnd = false)
+        : FWarnAtEnd(AWarnAtEnd)
+        , FPrevious(SetDialogHook([this](TDialogRequest& ARequest) {
+            Shown << ARequest.Caption + QStringLiteral(": ") + ARequest.Msg;
+            return int32_t(mrOk);
+        })) {
+        QObject::connect(&FWatch, &QTimer::timeout, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                    Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
+                    box->done(QMessageBox::Ok);
+                }
+        });
+        FWatch.start(100);
+    }
+    ~TShownDialogs() {
+        SetDialogHook(FPrevious);
+        if (FWarnAtEnd && !Shown.isEmpty()) qWarning("Dialogs shown: %s", qPrintable(Shown.join(u'\n')));
+    }
+    TShownDialogs(const TShownDialogs&) = delete;
+    TShownDialogs& operator=(const TShownDialogs&) = delete;
+    QStringList Shown;
+
+private:
+    bool FWarnAtEnd;
+    TDialogHook FPrevious;
+    QTimer FWatch;
+};
+
 // The build's System folder with the test driver module beside its modules, as links.
 inline QString SystemFolderWithTestDriver() {
     const QString folder = testing_support::MakeTempDir(u"System"_qs);

@@ -44,30 +44,7 @@ constexpr uint32_t cBoardFpgaIdCode = 0x0141C093u;
 constexpr int cPinNameColumn = 0;
 constexpr int cValueColumn = 9;
 
-// The message boxes the program shows, answered and recorded.
-class TShownDialogs {
-public:
-    TShownDialogs()
-        : FPrevious(SetDialogHook([this](TDialogRequest& ARequest) {
-            Shown << ARequest.Caption + QStringLiteral(": ") + ARequest.Msg;
-            return int32_t(mrOk);
-        })) {
-        QObject::connect(&FWatch, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                    Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
-                    box->done(QMessageBox::Ok);
-                }
-        });
-        FWatch.start(100);
-    }
-    ~TShownDialogs() { SetDialogHook(FPrevious); }
-    QStringList Shown;
-
-private:
-    TDialogHook FPrevious;
-    QTimer FWatch;
-};
+using host_driver::TShownDialogs;
 
 void SwitchLive(TMainForm* AForm) {
     ASSERT_TRUE(AForm->PopupMenuPopup());

@@ -34,6 +34,7 @@
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rackmere/tests/HostDriverSupport.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/instruments/InstrumentComms.h"
@@ -161,33 +162,11 @@ private:
     QByteArray FErrors;
 };
 
-// Records the message boxes that the host shows and answers OK. The modules' own runtime
-// shows theirs itself: those are read and closed from the event loop they wait in.
-class TDialogLog {
+// The boxes a case saw also go to its log.
+class TDialogLog : public host_driver::TShownDialogs {
 public:
     TDialogLog()
-        : FPrevious(SetDialogHook([this](TDialogRequest& ARequest) {
-            Shown << ARequest.Caption + QStringLiteral(": ") + ARequest.Msg;
-            return int32_t(mrOk);
-        })) {
-        QObject::connect(&FWatch, &QTimer::timeout, [this] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
-                    Shown << box->windowTitle() + QStringLiteral(": ") + box->text();
-                    box->done(QMessageBox::Ok);
-                }
-        });
-        FWatch.start(100);
-    }
-    ~TDialogLog() {
-        SetDialogHook(FPrevious);
-        if (!Shown.isEmpty()) qWarning("Dialogs shown: %s", qPrintable(Shown.join(u'\n')));
-    }
-    QStringList Shown;
-
-private:
-    TDialogHook FPrevious;
-    QTimer FWatch;
+        : TShownDialogs(true) {}
 };
 
 // The host's start and end as its program body runs them, with the program folder of the
