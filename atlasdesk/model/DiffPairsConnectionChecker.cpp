@@ -27,16 +27,6 @@ struct TDeviceInstance {
         [](const QString& A, const QString& B) { return CompareStrings(A, B) < 0; }};
 };
 
-// The device pin number of a schematic pin; empty when the number is not one the device
-// can have (a malformed number matches no device pin and the check goes on).
-QString DevicePinNumber(const QString& PinNumber, IDeviceInformation* Information) {
-    try {
-        return GetFPGAPinNumber(PinNumber, Information);
-    } catch (const EConvertError&) {
-        return QString();
-    }
-}
-
 QString PinKey(const TNetItem* Pin) {
     return Pin->Part ? Pin->Part->GetPhysicalDesignator() + u'-' + Pin->PinNumber : Pin->PinNumber;
 }

@@ -548,7 +548,8 @@ QString SubProjectPath(const QString& FileName, const TSourceDocument* Document)
     return QDir::cleanPath(QFileInfo(QString(projectPath).replace(u'\\', u'/')).path() + u'/' + name);
 }
 
-// The pin number as the device names it; empty when the device cannot have it.
+} // namespace
+
 QString DevicePinNumber(const QString& PinNumber, IDeviceInformation* Information) {
     try {
         return GetFPGAPinNumber(PinNumber, Information);
@@ -556,8 +557,6 @@ QString DevicePinNumber(const QString& PinNumber, IDeviceInformation* Informatio
         return QString();
     }
 }
-
-} // namespace
 
 void TPart::RemoveConfigurationParameters() {
     for (const TAddedParameter& added : FConfigurationParameters) {

@@ -13,6 +13,7 @@
 #include "atlasdesk/model/ModelLists.h"
 #include "rtl/idl/ClientServerInterfaces.h"
 
+class IDeviceInformation;
 class ISch_Implementation;
 
 namespace atlasdesk {
@@ -82,6 +83,10 @@ private:
 
 // "Normal" for 0, else "Alternate " and the mode.
 QString GetDisplayModeName(uint8_t Mode);
+
+// The pin number as the device names it; empty when the device cannot have it (a malformed
+// number matches no device pin and the caller goes on).
+QString DevicePinNumber(const QString& PinNumber, IDeviceInformation* Information);
 
 class TPart : public TConnective {
     ATLASDESK_MODEL_CLASS(TPart, TConnective)
