@@ -62,6 +62,14 @@ QString StripComment(const QString& Line) {
     return (comment < 0 ? Line : Line.left(comment)).trimmed();
 }
 
+// Into a parameter list: it puts a parameter before those of its name already there, so
+// they go in from the last to keep the order written.
+void MoveParameters(std::vector<TParameter*>& Parameters, TParametersList& List) {
+    for (auto parameter = Parameters.rbegin(); parameter != Parameters.rend(); ++parameter)
+        List.Add(*parameter);
+    Parameters.clear();
+}
+
 void FreeParameters(std::vector<TParameter*>& Parameters) {
     for (TParameter*& parameter : Parameters) {
         delete parameter;
@@ -310,9 +318,7 @@ TNet* TReaderConstraints::CreatePortNet(const QString& Id, int32_t LineNumber,
     auto label = std::make_unique<TNetItem>(FDocument, eIdNetLabel, Id);
     label->Inferred = true;
     net->OverrideName = Id;
-    for (TParameter* parameter : Parameters)
-        port->GetParameters()->Add(parameter);
-    Parameters.clear();
+    MoveParameters(Parameters, *port->GetParameters());
     for (TConnective* object : {static_cast<TConnective*>(net.get()), static_cast<TConnective*>(port.get()),
                                 static_cast<TConnective*>(label.get())}) {
         object->LocationX = 1;
@@ -330,9 +336,7 @@ TNet* TReaderConstraints::CreateNetLabelNet(const QString& Id, int32_t LineNumbe
     auto net = std::make_unique<TNet>(FDocument);
     auto label = std::make_unique<TNetItem>(FDocument, eIdNetLabel, Id);
     net->OverrideName = Id;
-    for (TParameter* parameter : Parameters)
-        label->GetParameters()->Add(parameter);
-    Parameters.clear();
+    MoveParameters(Parameters, *label->GetParameters());
     net->LocationX = label->LocationX = 1;
     net->LocationY = label->LocationY = LineNumber;
     net->AddNetItem(label.get());
