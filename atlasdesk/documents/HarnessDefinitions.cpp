@@ -232,7 +232,9 @@ void THarnessDefinitions_Project::LoadDefinitions() {
     if (!Project) return;
     THarnessDefinitionVector read;
     for (TSourceDocument* document : Project->LogicalDocuments())
-        if (document && SameText(document->GetDocumentKind(), QStringLiteral("HARNESS"))) LoadFile(document, read);
+        if (document && (document->ObjectId == eIdDocumentHarnessDefinitions ||
+                         SameText(document->GetDocumentKind(), QStringLiteral("HARNESS"))))
+            LoadFile(document, read);
     AddAll(read);
 }
 
