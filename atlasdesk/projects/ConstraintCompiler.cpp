@@ -193,6 +193,7 @@ bool TConstraint_Board::Load(TSourceDocument* ADocument) {
     if (!board) return false;
     Document = ADocument;
     Mergers.clear();
+    MergerIndex.clear();
     for (int32_t i = 0; i < groups.GetCount(); ++i) {
         TConstraintGroup* group = groupAt(i);
         if (!group) continue;
@@ -220,9 +221,7 @@ void TConstraint_Board::AddGroup(const TConstraintGroup& Group) {
         Groups.push_back(Group.Clone());
         return;
     }
-    TConstraint_BusMerger* merger = nullptr;
-    for (const auto& candidate : Mergers)
-        if (SameText(candidate->Name, id.Base)) merger = candidate.get();
+    TConstraint_BusMerger*& merger = MergerIndex[id.Base.toUpper()];
     if (!merger) {
         Mergers.push_back(std::make_unique<TConstraint_BusMerger>());
         merger = Mergers.back().get();
@@ -334,10 +333,19 @@ void TConstraint_Board::EmitMergedBuses() {
 
 // ---- instances and connections
 
+TConstraint_Connector* TConstraint_BoardInstance::AddConnector(const QString& ConnectorName) {
+    auto connector = std::make_unique<TConstraint_Connector>();
+    connector->Name = ConnectorName;
+    connector->Instance = this;
+    // Of two connectors of one name the first is found, as a walk in order would.
+    const QString key = ConnectorName.toUpper();
+    if (!FConnectorIndex.contains(key)) FConnectorIndex.insert(key, connector.get());
+    Connectors.push_back(std::move(connector));
+    return Connectors.back().get();
+}
+
 TConstraint_Connector* TConstraint_BoardInstance::FindConnector(const QString& ConnectorName) const {
-    for (const auto& connector : Connectors)
-        if (SameText(connector->Name, ConnectorName)) return connector.get();
-    return nullptr;
+    return FConnectorIndex.value(ConnectorName.toUpper());
 }
 
 void TConstraint_BoardInstance::AddPortConnection(const QString& Base, int32_t ElementIndex, TConstraint_PortBus* Bus,
@@ -578,12 +586,7 @@ void TConstraint_Compiler::CreateInstances() {
         instance->Board = board;
         ++board->InstanceCount;
         for (const auto& boardGroup : board->Groups)
-            if (boardGroup->TargetKind == eIdConnector) {
-                auto connector = std::make_unique<TConstraint_Connector>();
-                connector->Name = boardGroup->TargetId;
-                connector->Instance = instance.get();
-                instance->Connectors.push_back(std::move(connector));
-            }
+            if (boardGroup->TargetKind == eIdConnector) instance->AddConnector(boardGroup->TargetId);
         Instances.push_back(std::move(instance));
     }
 }

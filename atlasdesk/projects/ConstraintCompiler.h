@@ -52,6 +52,8 @@ public:
     TSourceDocument* Document = nullptr;
     QString Name;
     std::vector<std::unique_ptr<TConstraint_BusMerger>> Mergers;
+    // The mergers by upper-case name.
+    QHash<QString, TConstraint_BusMerger*> MergerIndex;
     TConstraintGroupList Groups;
     int32_t InstanceCount = 0;
 
@@ -132,6 +134,7 @@ public:
     std::vector<std::unique_ptr<TConstraint_PortBus>> PortBuses;
     TConstraintGroupList OtherGroups;
 
+    TConstraint_Connector* AddConnector(const QString& ConnectorName);
     TConstraint_Connector* FindConnector(const QString& ConnectorName) const;
     bool ConnectPort(const TConstraintGroup& Group);
     bool ConnectConnectors(const TConstraintGroup& Group);
@@ -141,6 +144,8 @@ private:
     void AddPortConnection(const QString& Base, int32_t ElementIndex, TConstraint_PortBus* Bus,
                            const TConstraintGroup& Group, int32_t Pin, const QString& ConnectorName);
     void AddConnectorLink(const QString& NameA, int32_t PinA, const QString& NameB, int32_t PinB);
+    // The first connector of each upper-case name.
+    QHash<QString, TConstraint_Connector*> FConnectorIndex;
 };
 
 class TConstraint_Compiler {
