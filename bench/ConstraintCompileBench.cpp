@@ -54,12 +54,12 @@ std::unique_ptr<TFiles> MakeFiles(int Records) {
         for (int p = 0; p < cPinsPerConnector; ++p)
             pins << "P" + QByteArray::number(++pin);
         fpga += Record("TargetKind=Connector|TargetId=J" + n) +
-                Record("TargetKind=Connection|TargetId=J" + n + "-[1.." + QByteArray::number(cPinsPerConnector) +
-                       "]|FPGA_PINNUM=" + pins.join(','));
+                Record("TargetKind=Connection|TargetId=J" + n + "-[1.." +
+                       QByteArray::number(cPinsPerConnector) + "]|FPGA_PINNUM=" + pins.join(','));
         io += Record("TargetKind=Connector|TargetId=K" + n);
         for (int p = 1; p <= cPinsPerConnector; ++p)
-            io += Record("TargetKind=Port|TargetId=L" + n + "_" + QByteArray::number(p) + "|ConnectTo=K" + n + "-" +
-                         QByteArray::number(p));
+            io += Record("TargetKind=Port|TargetId=L" + n + "_" + QByteArray::number(p) + "|ConnectTo=K" + n +
+                         "-" + QByteArray::number(p));
         system += Record("TargetKind=ConnectorMap|TargetId=FPGA.J" + n + "|ConnectTo=IO.K" + n);
     }
     const int rest = std::max(0, Records - (connectors * (cPinsPerConnector + 4) + 4));
@@ -67,10 +67,11 @@ std::unique_ptr<TFiles> MakeFiles(int Records) {
     for (int i = 0; i < rest; ++i) {
         const QByteArray n = QByteArray::number(i);
         if (i % 5 == 4)
-            ports += Record("TargetKind=Port|TargetId=D" + n + "[7..0]|FPGA_PINNUM=A" + n + ",B" + n + ",C" + n +
-                            ",D" + n + ",E" + n + ",F" + n + ",G" + n + ",H" + n);
+            ports += Record("TargetKind=Port|TargetId=D" + n + "[7..0]|FPGA_PINNUM=A" + n + ",B" + n + ",C" +
+                            n + ",D" + n + ",E" + n + ",F" + n + ",G" + n + ",H" + n);
         else
-            ports += Record("TargetKind=Port|TargetId=S" + n + "|FPGA_PINNUM=Q" + n + "|FPGA_IOSTANDARD=LVCMOS33");
+            ports +=
+                Record("TargetKind=Port|TargetId=S" + n + "|FPGA_PINNUM=Q" + n + "|FPGA_IOSTANDARD=LVCMOS33");
     }
     Write(*files, QStringLiteral("Ports.Constraint"), ports);
     Write(*files, QStringLiteral("Fpga.Constraint"), fpga);
@@ -99,10 +100,15 @@ void ConstraintCompile(benchmark::State& State) {
         documents.clear();
     }
     State.counters["groups"] = double(groups);
-    State.counters["per_record"] =
-        benchmark::Counter(double(records), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    State.counters["per_record"] = benchmark::Counter(
+        double(records), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(ConstraintCompile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ConstraintCompile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -56,7 +56,8 @@ public:
     static QStringList Groups(const atlasdesk::TSourceDocument& Document) {
         QStringList groups;
         for (int32_t i = 0; i < Document.ConstraintGroups.GetCount(); ++i)
-            groups << GroupText(*static_cast<atlasdesk::TConstraintGroup*>(Document.ConstraintGroups.GetItem(i)));
+            groups << GroupText(
+                *static_cast<atlasdesk::TConstraintGroup*>(Document.ConstraintGroups.GetItem(i)));
         return groups;
     }
     static QStringList Groups(const atlasdesk::TConfiguration& Configuration) {
@@ -73,7 +74,8 @@ public:
         for (int32_t i = 0; i < manager.GetCount(); ++i) {
             atlasdesk::TViolation* violation = manager.GetViolation(i);
             if (Kind < 0 || violation->ErrorKind == Kind)
-                messages << (Kind < 0 ? QString::number(violation->ErrorKind) + QStringLiteral(": ") : QString()) +
+                messages << (Kind < 0 ? QString::number(violation->ErrorKind) + QStringLiteral(": ")
+                                      : QString()) +
                                 violation->GetDetailString();
         }
         return messages;

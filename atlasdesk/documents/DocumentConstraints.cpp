@@ -92,9 +92,10 @@ void FreeParameters(std::vector<TParameter*>& Parameters) {
 } // namespace
 
 void ReportUnreadableFile(TSourceDocument* Document, const QString& Path, const QString& Reason) {
-    auto violation = CreateGenericViolation(
-        Document, QStringLiteral("File could not be read: ") + Path + (Reason.isEmpty() ? QString() : u' ' + Reason),
-        eError_MissingChildDocument);
+    auto violation = CreateGenericViolation(Document,
+                                            QStringLiteral("File could not be read: ") + Path +
+                                                (Reason.isEmpty() ? QString() : u' ' + Reason),
+                                            eError_MissingChildDocument);
     TViolation::Submit(std::move(violation));
 }
 
@@ -204,7 +205,8 @@ bool TReaderConstraints::HasFileHeader(const QString& Line) {
     QString record, id;
     header.GetState_ParameterAsString(QStringLiteral("Record"), record);
     header.GetState_ParameterAsString(QStringLiteral("Id"), id);
-    return SameText(record, QStringLiteral("FileHeader")) && SameText(id, QStringLiteral("JKW Constraints v1.0"));
+    return SameText(record, QStringLiteral("FileHeader")) &&
+           SameText(id, QStringLiteral("JKW Constraints v1.0"));
 }
 
 void TReaderConstraints::Read() {
@@ -268,8 +270,10 @@ void TReaderConstraints::ReadTargetSettingsFile(const TStringList& Lines) {
             ReadRecord(start + QStringLiteral("Board|TargetId=") + id, 0);
         } else if (SameText(token, QStringLiteral("PortParameter"))) {
             QString port, name, value, unused;
-            if (!tokens.Next(port) || !tokens.Next(name) || !tokens.Next(value) || !tokens.Next(unused)) break;
-            if (value.startsWith(u'<') && value.indexOf(u'>') == value.size() - 1) value = value.mid(1, value.size() - 2);
+            if (!tokens.Next(port) || !tokens.Next(name) || !tokens.Next(value) || !tokens.Next(unused))
+                break;
+            if (value.startsWith(u'<') && value.indexOf(u'>') == value.size() - 1)
+                value = value.mid(1, value.size() - 2);
             if (!port.isEmpty() && !name.isEmpty() && !value.isEmpty() && !unused.isEmpty())
                 ReadRecord(start + QStringLiteral("Port|TargetId=") + port + u'|' + name + u'=' + value, 0);
         }

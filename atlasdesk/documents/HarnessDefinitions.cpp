@@ -98,7 +98,8 @@ QString THarnessDefinition::GetLongDescriptor() {
 }
 
 bool SameHarnessDefinition(const IHarnessDescriptor& A, const IHarnessDescriptor& B) {
-    if (!SameText(A.GetHarnessType(), B.GetHarnessType()) || A.GetEntryCount() != B.GetEntryCount()) return false;
+    if (!SameText(A.GetHarnessType(), B.GetHarnessType()) || A.GetEntryCount() != B.GetEntryCount())
+        return false;
     for (int32_t i = 0; i < A.GetEntryCount(); ++i)
         if (B.FindEntry(A.GetEntry(i)) < 0) return false;
     return true;
@@ -113,9 +114,10 @@ THarnessDefinitions_List::THarnessDefinitions_List(bool AAcceptDuplicates)
 THarnessDefinitions_List::~THarnessDefinitions_List() = default;
 
 bool THarnessDefinitions_List::Find(const QString& HarnessType, int32_t& Index) const {
-    const auto first = std::lower_bound(FItems.begin(), FItems.end(), HarnessType, [](const auto& Item, const QString& Type) {
-        return Item->HarnessType.compare(Type, Qt::CaseInsensitive) < 0;
-    });
+    const auto first = std::lower_bound(FItems.begin(), FItems.end(), HarnessType,
+                                        [](const auto& Item, const QString& Type) {
+                                            return Item->HarnessType.compare(Type, Qt::CaseInsensitive) < 0;
+                                        });
     Index = int32_t(first - FItems.begin());
     return first != FItems.end() && SameText((*first)->HarnessType, HarnessType);
 }
@@ -212,7 +214,8 @@ void THarnessDefinitions_Abstract::CollectDefinitions(std::vector<THarnessDefini
     if (THarnessDefinition* held = FindDefinition(HarnessType)) List.push_back(held);
     int32_t index = 0;
     if (!Conflicts.Find(HarnessType, index)) return;
-    for (; index < Conflicts.GetCount() && SameText(Conflicts.GetDefinition(index)->HarnessType, HarnessType); ++index)
+    for (; index < Conflicts.GetCount() && SameText(Conflicts.GetDefinition(index)->HarnessType, HarnessType);
+         ++index)
         List.push_back(Conflicts.GetDefinition(index));
 }
 
@@ -250,7 +253,8 @@ void THarnessDefinitions_DeviceSheets::LoadDefinitions() {
 void THarnessDefinitions_DeviceSheets::LoadFolder(const QString& Path) {
     THarnessDefinitionVector read;
     const QDir folder(Path);
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+    for (const QFileInfo& entry :
+         folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         if (entry.isDir()) {
             if (Recursive && !entry.isSymLink()) LoadFolder(entry.filePath());
         } else if (entry.suffix().compare(QStringLiteral("Harness"), Qt::CaseInsensitive) == 0) {
@@ -266,7 +270,8 @@ void THarnessDefinitions_DeviceSheets::AddDefinition(std::unique_ptr<THarnessDef
     int32_t index = 0;
     if (Find(Definition->HarnessType, index)) {
         bool differs = false;
-        for (; index < GetCount() && SameText(GetDefinition(index)->HarnessType, Definition->HarnessType); ++index)
+        for (; index < GetCount() && SameText(GetDefinition(index)->HarnessType, Definition->HarnessType);
+             ++index)
             if (!SameHarnessDefinition(*GetDefinition(index), *Definition)) {
                 differs = true;
                 break;

@@ -99,7 +99,8 @@ void TConfiguration::Compile() {
             for (const QString& path : ConstraintFiles)
                 paths.emplace(path.toLower(), path);
             for (const auto& [key, path] : paths)
-                if (TSourceDocument* document = Project->FindDocumentByPath(path)) documents.push_back(document);
+                if (TSourceDocument* document = Project->FindDocumentByPath(path))
+                    documents.push_back(document);
         }
     }
     {
@@ -136,13 +137,13 @@ void TConfiguration::CheckConstraints() {
         if (group->TargetKind == eIdPart) devices.emplace(group->TargetId.toLower(), group.get());
     if (devices.empty()) {
         if (!FGroups.empty())
-            SubmitViolationOfClass(QStringLiteral("TViolation_MissingConfigurationTarget"), FGroups[0]->OwnerDocument,
-                                   {{}, {}, {Name}, {}});
+            SubmitViolationOfClass(QStringLiteral("TViolation_MissingConfigurationTarget"),
+                                   FGroups[0]->OwnerDocument, {{}, {}, {Name}, {}});
     } else {
         for (auto next = std::next(devices.begin()); next != devices.end(); ++next) {
             TConstraintGroup* first = std::prev(next)->second;
-            SubmitViolationOfClass(QStringLiteral("TViolation_MultipleConfigurationTargets"), first->OwnerDocument,
-                                   {{first, next->second}, {}, {Name}, {}});
+            SubmitViolationOfClass(QStringLiteral("TViolation_MultipleConfigurationTargets"),
+                                   first->OwnerDocument, {{first, next->second}, {}, {Name}, {}});
         }
     }
     for (const auto& group : FGroups)

@@ -69,8 +69,8 @@ void Report(const char* ClassName, const TConstraintGroup& Group, QStringList Te
 
 // The pin search through connector links and mates; each connector pin is entered once,
 // so looped wiring ends the search.
-TConstraint_ConnectionToPin* FindPin(TConstraint_Connector* Connector, int32_t Pin, const TConstraint_Connection* Skip,
-                                     const TConstraint_Connector* From,
+TConstraint_ConnectionToPin* FindPin(TConstraint_Connector* Connector, int32_t Pin,
+                                     const TConstraint_Connection* Skip, const TConstraint_Connector* From,
                                      std::set<std::pair<const TConstraint_Connector*, int32_t>>& Visited) {
     if (!Connector || !Visited.insert({Connector, Pin}).second) return nullptr;
     for (TConstraint_Connection* connection : Connector->Connections) {
@@ -94,7 +94,8 @@ TConstraint_ConnectionToPin* FindPin(TConstraint_Connector* Connector, int32_t P
             follow(link->PinB, link->ConnectorA, link->PinA);
         if (found) return found;
     }
-    if (Connector->Mate && Connector->Mate != From) return FindPin(Connector->Mate, Pin, Skip, Connector, Visited);
+    if (Connector->Mate && Connector->Mate != From)
+        return FindPin(Connector->Mate, Pin, Skip, Connector, Visited);
     return nullptr;
 }
 
@@ -151,7 +152,8 @@ bool ParsePortIdentifier(const QString& Id, TPortIdentifier& Result) {
 
 // ---- messages
 
-void TConstraint_ErrorReporter::ReportPortWithoutPin(const TConstraintGroup& Group, const QString& ConfigurationName) {
+void TConstraint_ErrorReporter::ReportPortWithoutPin(const TConstraintGroup& Group,
+                                                     const QString& ConfigurationName) {
     Report("TViolation_ConstraintPortWithoutPin", Group, {Group.TargetId, ConfigurationName});
 }
 
@@ -168,13 +170,13 @@ void TConstraint_ErrorReporter::ReportDuplicateInstance(const TConstraintGroup& 
 }
 
 void TConstraint_ErrorReporter::ReportRangeTooWide(const TConstraintGroup& Group, int64_t Width) {
-    auto violation = CreateGenericViolation(
-        Group.OwnerDocument,
-        QStringLiteral("Range of %1 elements is wider than %2 and is not expanded: %3")
-            .arg(Width)
-            .arg(cMaxConstraintBusWidth)
-            .arg(Group.GetRecordText()),
-        eError_IllegalBusRangeValue);
+    auto violation =
+        CreateGenericViolation(Group.OwnerDocument,
+                               QStringLiteral("Range of %1 elements is wider than %2 and is not expanded: %3")
+                                   .arg(Width)
+                                   .arg(cMaxConstraintBusWidth)
+                                   .arg(Group.GetRecordText()),
+                               eError_IllegalBusRangeValue);
     const std::vector<int64_t> location = LocationOf(Group);
     violation->LocationX = int32_t(location[0]);
     violation->LocationY = int32_t(location[1]);
@@ -234,7 +236,8 @@ void TConstraint_Board::AddGroup(const TConstraintGroup& Group) {
     for (const auto& member : merger->Members)
         if (SameText(member->TargetId, Group.TargetId)) {
             for (int32_t c = 0; c < Group.GetConstraintCount(); ++c)
-                if (TConstraint* constraint = Group.GetConstraint(c); !member->FindConstraint(constraint->Name))
+                if (TConstraint* constraint = Group.GetConstraint(c);
+                    !member->FindConstraint(constraint->Name))
                     member->AddConstraint(constraint->Name, constraint->Value);
             return;
         }
@@ -348,9 +351,9 @@ TConstraint_Connector* TConstraint_BoardInstance::FindConnector(const QString& C
     return FConnectorIndex.value(ConnectorName.toUpper());
 }
 
-void TConstraint_BoardInstance::AddPortConnection(const QString& Base, int32_t ElementIndex, TConstraint_PortBus* Bus,
-                                                  const TConstraintGroup& Group, int32_t Pin,
-                                                  const QString& ConnectorName) {
+void TConstraint_BoardInstance::AddPortConnection(const QString& Base, int32_t ElementIndex,
+                                                  TConstraint_PortBus* Bus, const TConstraintGroup& Group,
+                                                  int32_t Pin, const QString& ConnectorName) {
     TConstraint_Connector* connector = FindConnector(ConnectorName);
     if (!connector) return;
     auto connection = std::make_unique<TConstraint_ConnectionToPort>();
@@ -504,7 +507,8 @@ TConstraintGroup* TConstraint_ConnectionToPort::Resolve(const QString& Configura
     Resolved = Group->Clone();
     for (int32_t c = 0; c < found->Group->GetConstraintCount(); ++c) {
         const TConstraint* constraint = found->Group->GetConstraint(c);
-        if (!SameText(constraint->Name, cConnectTo)) Resolved->AddConstraint(constraint->Name, constraint->Value);
+        if (!SameText(constraint->Name, cConnectTo))
+            Resolved->AddConstraint(constraint->Name, constraint->Value);
     }
     return Resolved.get();
 }
@@ -598,7 +602,8 @@ bool TConstraint_Compiler::AcceptMap(TConstraint_Connector& Connector, const TCo
     for (int side = 0; side < 2; ++side) {
         QString instanceName, connectorName, otherInstanceName, otherConnectorName;
         ParseMapSide(sides[side], instanceName, connectorName);
-        if (!SameText(instanceName, Connector.Instance->Name) || !SameText(connectorName, Connector.Name)) continue;
+        if (!SameText(instanceName, Connector.Instance->Name) || !SameText(connectorName, Connector.Name))
+            continue;
         ParseMapSide(sides[1 - side], otherInstanceName, otherConnectorName);
         TConstraint_BoardInstance* other = FindInstance(otherInstanceName);
         if (!other) continue;

@@ -19,7 +19,9 @@ protected:
         FNets.push_back(std::make_unique<TNet>(&FSheet));
         for (const auto& [kind, id] : Items) {
             FSheet.OwnedNetItems.push_back(std::make_unique<TNetItem>(&FSheet, kind, QLatin1String(id)));
-            if (Value) FSheet.OwnedNetItems.back()->AddParameter(QStringLiteral("FPGA_PINNUM"), QLatin1String(Value));
+            if (Value)
+                FSheet.OwnedNetItems.back()->AddParameter(QStringLiteral("FPGA_PINNUM"),
+                                                          QLatin1String(Value));
             FNets.back()->AddNetItem(FSheet.OwnedNetItems.back().get());
         }
         return *FNets.back();

@@ -34,7 +34,8 @@ TEST_P(ConstraintFile, ReadsItsGroups) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConstraintFile,
     ::testing::Values(
-        TFileCase{"Compact", cHeader + "Record=Constraint|TargetKind=Port|TargetId=CLK|FPGA_PINNUM=P12\n",
+        TFileCase{"Compact",
+                  cHeader + "Record=Constraint|TargetKind=Port|TargetId=CLK|FPGA_PINNUM=P12\n",
                   {"Port CLK line 2: FPGA_PINNUM=P12"}},
         // Blanks around every "|" and "=", the kind in lower case: as the compact form.
         TFileCase{"BlanksAndLowerCase",
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Port D1 inferred line 2: FPGA_PINNUM=A3", "Port D2 inferred line 2: FPGA_PINNUM=A2",
                    "Port D3 inferred line 2: FPGA_PINNUM=A1"}},
         // A shorter list repeats its last entry.
-        TFileCase{"ShortPinList", cHeader + "Record=Constraint|TargetKind=Port|TargetId=D[3..0]|FPGA_PINNUM=P1,P2\n",
+        TFileCase{"ShortPinList",
+                  cHeader + "Record=Constraint|TargetKind=Port|TargetId=D[3..0]|FPGA_PINNUM=P1,P2\n",
                   {"Port D[3..0] line 2: FPGA_PINNUM=P1,P2", "Port D0 inferred line 2: FPGA_PINNUM=P2",
                    "Port D1 inferred line 2: FPGA_PINNUM=P2", "Port D2 inferred line 2: FPGA_PINNUM=P2",
                    "Port D3 inferred line 2: FPGA_PINNUM=P1"}},
@@ -58,16 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Part XC3S400 line 3:", "PCB B1 line 4:", "Net Label N1 line 2: X=1"}},
         // Comments and empty lines are dropped, the record keeps its own line.
         TFileCase{"LineNumbersAfterComments",
-                  "; made by hand\n\n" + cHeader.trimmed() + " ; the header\n;\n\n"
-                  "Record=Constraint|TargetKind=Port|TargetId=A|X=1 ; pin\n",
+                  "; made by hand\n\n" + cHeader.trimmed() +
+                      " ; the header\n;\n\n"
+                      "Record=Constraint|TargetKind=Port|TargetId=A|X=1 ; pin\n",
                   {"Port A line 6: X=1"}},
         TFileCase{"HeaderWithMoreEntries",
                   "Record=FileHeader|Id=jkw constraints V1.0|Version=2|By=hand\n"
                   "Record=Constraint|TargetKind=PCBInstance|TargetId=FPGA|PCB=B1\n",
                   {"PCBInstance FPGA line 2: PCB=B1"}},
-        TFileCase{"WrongHeaderId",
-                  "Record=FileHeader|Id=JKW Constraints v2.0\nRecord=Constraint|TargetKind=Port|TargetId=A|X=1\n",
-                  {}},
+        TFileCase{
+            "WrongHeaderId",
+            "Record=FileHeader|Id=JKW Constraints v2.0\nRecord=Constraint|TargetKind=Port|TargetId=A|X=1\n",
+            {}},
         TFileCase{"NoHeader", "Record=Constraint|TargetKind=Port|TargetId=A|X=1\n", {}},
         TFileCase{"Empty", "", {}},
         // Two entries of one name both count; a value may hold "=".
@@ -102,10 +106,10 @@ TEST(ConstraintFileConflicts, ValuesDifferingOnlyInCaseDoNotConflict) {
 
 TEST(ConstraintFileRanges, ARangeTooWideIsOneGroupAndOneMessage) {
     TConstraintProject files;
-    TDocumentConstraints& document = files.Read(
-        QStringLiteral("Wide.Constraint"),
-        cHeader + "Record=Constraint|TargetKind=Port|TargetId=D[0..2000000000]|FPGA_PINNUM=A1,A2\n"
-                  "Record=Constraint|TargetKind=Port|TargetId=E[1..0]|FPGA_PINNUM=B1\n");
+    TDocumentConstraints& document =
+        files.Read(QStringLiteral("Wide.Constraint"),
+                   cHeader + "Record=Constraint|TargetKind=Port|TargetId=D[0..2000000000]|FPGA_PINNUM=A1,A2\n"
+                             "Record=Constraint|TargetKind=Port|TargetId=E[1..0]|FPGA_PINNUM=B1\n");
     const QStringList groups = TConstraintProject::Groups(document);
     ASSERT_EQ(groups.size(), 1 + 1 + 2);
     EXPECT_TRUE(groups.contains(QStringLiteral("Port E[1..0] line 3: FPGA_PINNUM=B1")));
@@ -113,7 +117,8 @@ TEST(ConstraintFileRanges, ARangeTooWideIsOneGroupAndOneMessage) {
     EXPECT_TRUE(groups.contains(QStringLiteral("Port D[0..2000000000] line 2: FPGA_PINNUM=A1,A2")));
     const QStringList messages = files.Messages();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("TargetId=D[0..2000000000]"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("TargetId=D[0..2000000000]")))
+        << messages[0].toStdString();
 }
 
 TEST(ConstraintFileReading, AnUnreadableFileIsEmptyAndReported) {
@@ -129,13 +134,14 @@ TEST(ConstraintFileReading, AnUnreadableFileIsEmptyAndReported) {
 
 TEST(ConstraintFileReading, AChangedFileIsReadAgainWhenTheProjectAsks) {
     TConstraintProject files;
-    TDocumentConstraints& document =
-        files.Read(QStringLiteral("Pins.Constraint"), cHeader + "Record=Constraint|TargetKind=Port|TargetId=A|X=1\n");
+    TDocumentConstraints& document = files.Read(
+        QStringLiteral("Pins.Constraint"), cHeader + "Record=Constraint|TargetKind=Port|TargetId=A|X=1\n");
     TConfiguration* all = files.Project.AddConfiguration(cDefaultAllConstraints);
     EXPECT_TRUE(files.Project.RefreshChangedConstraints()) << "never compiled";
     EXPECT_FALSE(document.NeedsRefresh());
     EXPECT_FALSE(files.Project.RefreshChangedConstraints());
-    testing_support::WriteFile(document.FullPath(), cHeader + "Record=Constraint|TargetKind=Port|TargetId=A|X=2\n");
+    testing_support::WriteFile(document.FullPath(),
+                               cHeader + "Record=Constraint|TargetKind=Port|TargetId=A|X=2\n");
     QFile file(document.FullPath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));

@@ -87,7 +87,8 @@ TEST_F(HarnessFiles, OtherEntriesMakeAConflictingType) {
 
 TEST_F(HarnessFiles, ALockedDefinitionReplacesAnUnlockedOne) {
     THarnessDefinitions_Project& list = Load({"Bus=A,B\n", "LOCKED;Bus=X,Y\nLOCKED;Bus=P,Q\n"});
-    EXPECT_EQ(Describe(list.FindDefinition(QStringLiteral("Bus"))), QStringLiteral("LOCKED;Bus=X,Y X Y column 8 line 1"));
+    EXPECT_EQ(Describe(list.FindDefinition(QStringLiteral("Bus"))),
+              QStringLiteral("LOCKED;Bus=X,Y X Y column 8 line 1"));
     EXPECT_EQ(list.Conflicts.GetCount(), 2);
     EXPECT_EQ(list.FindDefinition(QStringLiteral("Bus"))->GetDocumentPath(), FHarness[1]->FullPath());
 }
@@ -128,8 +129,8 @@ TEST_F(HarnessFiles, AFailedSaveKeepsTheOldFileAndIsReported) {
 }
 
 TEST_F(HarnessFiles, AnUnreadableFileGivesNothingAndAMessage) {
-    FHarness.push_back(
-        std::make_unique<TDocumentHarnessDefinitions>(&FFiles.Project, FFiles.Folder + QStringLiteral("/Gone.Harness")));
+    FHarness.push_back(std::make_unique<TDocumentHarnessDefinitions>(
+        &FFiles.Project, FFiles.Folder + QStringLiteral("/Gone.Harness")));
     FFiles.Project.AddLogicalDocument(FHarness.back().get());
     THarnessDefinitions_Project& list = Load({"Bus=A\n"});
     EXPECT_EQ(list.GetCount(), 1);

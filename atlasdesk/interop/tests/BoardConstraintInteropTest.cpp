@@ -22,14 +22,17 @@ TEST(BoardConstraintInterop, TheControllersFilesCompileAndPlaceTheInstances) {
             path, (QStringList{benchware::ConstraintFileHeader()} + Records).join(u'\n').toUtf8());
     };
     const QString mainFile =
-        library(main, {c + "PCB | TargetId=" + main + " | Description=Main", c + "Connector | TargetId=HDR_DB1 | Index=1",
+        library(main, {c + "PCB | TargetId=" + main + " | Description=Main",
+                       c + "Connector | TargetId=HDR_DB1 | Index=1",
                        c + "Connection | TargetId=HDR_DB1-[1..4] | FPGA_PINNUM=P10,P11,P12,P13"});
-    const QString plugInFile = library(plugIn, {c + "PCB | TargetId=" + plugIn, c + "Connector | TargetId=J1 | Index=1",
-                                                c + "Port | TargetId=LED0 | ConnectTo=J1-3"});
+    const QString plugInFile =
+        library(plugIn, {c + "PCB | TargetId=" + plugIn, c + "Connector | TargetId=J1 | Index=1",
+                         c + "Port | TargetId=LED0 | ConnectTo=J1-3"});
     constraint_testing::TConstraintProject files;
-    const QStringList mapping{benchware::ConstraintFileHeader(), benchware::PCBInstanceRecord(main),
-                              benchware::PCBInstanceRecord(plugIn),
-                              benchware::ConnectorMapRecord(main, plugIn, QStringLiteral("HDR_DB1"), QStringLiteral("J1"))};
+    const QStringList mapping{
+        benchware::ConstraintFileHeader(), benchware::PCBInstanceRecord(main),
+        benchware::PCBInstanceRecord(plugIn),
+        benchware::ConnectorMapRecord(main, plugIn, QStringLiteral("HDR_DB1"), QStringLiteral("J1"))};
     TDocumentConstraints& instances =
         files.Add(QStringLiteral("TP2_08_Instance.Constraint"), mapping.join(u'\n').toUtf8());
     TConfiguration* configuration = files.Project.AddConfiguration(benchware::MakeInstanceName(main));
@@ -43,7 +46,9 @@ TEST(BoardConstraintInterop, TheControllersFilesCompileAndPlaceTheInstances) {
 
     EXPECT_EQ(files.Messages(), QStringList());
     EXPECT_EQ(configuration->Boards, QStringList({plugIn, main}));
-    TConstraint* pin = configuration->FindPortConstraint(QStringLiteral("DB31_01.LED0"), QStringLiteral("FPGA_PINNUM"));
-    ASSERT_NE(pin, nullptr) << constraint_testing::TConstraintProject::Groups(*configuration).join(u'\n').toStdString();
+    TConstraint* pin =
+        configuration->FindPortConstraint(QStringLiteral("DB31_01.LED0"), QStringLiteral("FPGA_PINNUM"));
+    ASSERT_NE(pin, nullptr)
+        << constraint_testing::TConstraintProject::Groups(*configuration).join(u'\n').toStdString();
     EXPECT_EQ(pin->Value, QStringLiteral("P12"));
 }

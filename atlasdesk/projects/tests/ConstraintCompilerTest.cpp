@@ -21,8 +21,8 @@ QByteArray File(std::initializer_list<const char*> Records) {
 
 const QByteArray cFpgaBoard = File({"TargetKind=Board|TargetId=B1", "TargetKind=Connector|TargetId=J1",
                                     "TargetKind=Connection|TargetId=J1-[1..4]|FPGA_PINNUM=A1,A2,A3,A4"});
-const QByteArray cIoBoard =
-    File({"TargetKind=Board|TargetId=B2", "TargetKind=Connector|TargetId=J2", "TargetKind=Port|TargetId=LED0|ConnectTo=J2-3"});
+const QByteArray cIoBoard = File({"TargetKind=Board|TargetId=B2", "TargetKind=Connector|TargetId=J2",
+                                  "TargetKind=Port|TargetId=LED0|ConnectTo=J2-3"});
 
 class BoardConstraints : public ::testing::Test {
 protected:
@@ -36,7 +36,8 @@ protected:
         return *configuration;
     }
     QString Pin(const TConfiguration& Configuration, const char* Port) {
-        TConstraint* pin = Configuration.FindPortConstraint(QLatin1String(Port), QStringLiteral("FPGA_PINNUM"));
+        TConstraint* pin =
+            Configuration.FindPortConstraint(QLatin1String(Port), QStringLiteral("FPGA_PINNUM"));
         return pin ? pin->Value : QStringLiteral("(none)");
     }
     // The compiled groups of ports, as text.
@@ -55,9 +56,9 @@ TEST_F(BoardConstraints, APortIsTracedThroughMatedConnectorsFromEitherSideOfTheM
         SCOPED_TRACE(map);
         TConstraintProject files;
         int n = 0;
-        for (const QByteArray& text :
-             {cFpgaBoard, cIoBoard,
-              File({"TargetKind=PCBInstance|TargetId=FPGA|PCB=B1", "TargetKind=PCBInstance|TargetId=IO|PCB=B2", map})})
+        for (const QByteArray& text : {cFpgaBoard, cIoBoard,
+                                       File({"TargetKind=PCBInstance|TargetId=FPGA|PCB=B1",
+                                             "TargetKind=PCBInstance|TargetId=IO|PCB=B2", map})})
             files.Read(QStringLiteral("File%1.Constraint").arg(++n), text);
         TConfiguration* configuration = files.Project.AddConfiguration(cDefaultAllConstraints);
         configuration->Compile();
@@ -77,13 +78,14 @@ TEST_F(BoardConstraints, BusPortsOfABoardMergeIntoRunsAndExpand) {
         {"adjacent ranges merge",
          File({"TargetKind=Board|TargetId=B1", "TargetKind=Port|TargetId=D[7..4]|FPGA_PINNUM=P7,P6,P5,P4",
                "TargetKind=Port|TargetId=D[3..0]|FPGA_PINNUM=P3,P2,P1,P0"}),
-         {"Port D0: FPGA_PINNUM=P0", "Port D1: FPGA_PINNUM=P1", "Port D2: FPGA_PINNUM=P2", "Port D3: FPGA_PINNUM=P3",
-          "Port D4: FPGA_PINNUM=P4", "Port D5: FPGA_PINNUM=P5", "Port D6: FPGA_PINNUM=P6", "Port D7: FPGA_PINNUM=P7",
+         {"Port D0: FPGA_PINNUM=P0", "Port D1: FPGA_PINNUM=P1", "Port D2: FPGA_PINNUM=P2",
+          "Port D3: FPGA_PINNUM=P3", "Port D4: FPGA_PINNUM=P4", "Port D5: FPGA_PINNUM=P5",
+          "Port D6: FPGA_PINNUM=P6", "Port D7: FPGA_PINNUM=P7",
           "Port D[7..0]: FPGA_PINNUM=P7,P6,P5,P4,P3,P2,P1,P0"}},
         {"one range alone",
          File({"TargetKind=Board|TargetId=B1", "TargetKind=Port|TargetId=D[7..4]|FPGA_PINNUM=P7,P6,P5,P4"}),
-         {"Port D4: FPGA_PINNUM=P4", "Port D5: FPGA_PINNUM=P5", "Port D6: FPGA_PINNUM=P6", "Port D7: FPGA_PINNUM=P7",
-          "Port D[7..4]: FPGA_PINNUM=P7,P6,P5,P4"}},
+         {"Port D4: FPGA_PINNUM=P4", "Port D5: FPGA_PINNUM=P5", "Port D6: FPGA_PINNUM=P6",
+          "Port D7: FPGA_PINNUM=P7", "Port D[7..4]: FPGA_PINNUM=P7,P6,P5,P4"}},
         {"single elements apart",
          File({"TargetKind=Board|TargetId=B1", "TargetKind=Port|TargetId=D5|FPGA_PINNUM=P5",
                "TargetKind=Port|TargetId=D7|FPGA_PINNUM=P7"}),
@@ -91,13 +93,13 @@ TEST_F(BoardConstraints, BusPortsOfABoardMergeIntoRunsAndExpand) {
         // Element 0 keeps the first pin written.
         {"an ascending range turns",
          File({"TargetKind=Board|TargetId=B1", "TargetKind=Port|TargetId=D[0..3]|FPGA_PINNUM=A,B,C,D"}),
-         {"Port D0: FPGA_PINNUM=A", "Port D1: FPGA_PINNUM=B", "Port D2: FPGA_PINNUM=C", "Port D3: FPGA_PINNUM=D",
-          "Port D[3..0]: FPGA_PINNUM=D,C,B,A"}},
+         {"Port D0: FPGA_PINNUM=A", "Port D1: FPGA_PINNUM=B", "Port D2: FPGA_PINNUM=C",
+          "Port D3: FPGA_PINNUM=D", "Port D[3..0]: FPGA_PINNUM=D,C,B,A"}},
         // No board: the elements past the list are empty.
         {"a short list outside boards",
          File({"TargetKind=Port|TargetId=D[3..0]|FPGA_PINNUM=A,B"}),
-         {"Port D0: FPGA_PINNUM=", "Port D1: FPGA_PINNUM=", "Port D2: FPGA_PINNUM=B", "Port D3: FPGA_PINNUM=A",
-          "Port D[3..0]: FPGA_PINNUM=A,B"}},
+         {"Port D0: FPGA_PINNUM=", "Port D1: FPGA_PINNUM=", "Port D2: FPGA_PINNUM=B",
+          "Port D3: FPGA_PINNUM=A", "Port D[3..0]: FPGA_PINNUM=A,B"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -110,18 +112,19 @@ TEST_F(BoardConstraints, BusPortsOfABoardMergeIntoRunsAndExpand) {
 }
 
 TEST_F(BoardConstraints, AnAliasEntersThePortTwice) {
-    TConfiguration& configuration = Compile(
-        {File({"TargetKind=Board|TargetId=B1", "TargetKind=Port|TargetId=LED0|TargetIdAlias=LED_A|FPGA_PINNUM=P1"})});
+    TConfiguration& configuration =
+        Compile({File({"TargetKind=Board|TargetId=B1",
+                       "TargetKind=Port|TargetId=LED0|TargetIdAlias=LED_A|FPGA_PINNUM=P1"})});
     EXPECT_EQ(Pin(configuration, "LED0"), QStringLiteral("P1"));
     EXPECT_EQ(Pin(configuration, "LED_A"), QStringLiteral("P1"));
 }
 
 TEST_F(BoardConstraints, ARepeatedInstanceIsOneInstanceAndOneMessage) {
-    TConfiguration& configuration =
-        Compile({cFpgaBoard, cIoBoard,
-                 File({"TargetKind=PCBInstance|TargetId=IO|PCB=B2", "TargetKind=PCBInstance|TargetId=IO|PCB=B2",
-                       "TargetKind=PCBInstance|TargetId=FPGA|PCB=B1", "TargetKind=PCBInstance|TargetId=X|PCB=B9",
-                       "TargetKind=ConnectorMap|TargetId=FPGA.J1|ConnectTo=IO.J2"})});
+    TConfiguration& configuration = Compile(
+        {cFpgaBoard, cIoBoard,
+         File({"TargetKind=PCBInstance|TargetId=IO|PCB=B2", "TargetKind=PCBInstance|TargetId=IO|PCB=B2",
+               "TargetKind=PCBInstance|TargetId=FPGA|PCB=B1", "TargetKind=PCBInstance|TargetId=X|PCB=B9",
+               "TargetKind=ConnectorMap|TargetId=FPGA.J1|ConnectTo=IO.J2"})});
     EXPECT_EQ(Pin(configuration, "IO.LED0"), QStringLiteral("A3"));
     EXPECT_EQ(Files_.Messages(eError_ConstraintDuplicateBoardInstance),
               QStringList{"Board instance with the same name found: "
@@ -144,22 +147,23 @@ TEST_F(BoardConstraints, LoopedWiringEndsTheSearchWithAMessage) {
                                   "TargetKind=Connection|TargetId=J3|ConnectTo=J1"});
     const QByteArray io = File({"TargetKind=Board|TargetId=B2", "TargetKind=Connector|TargetId=J4",
                                 "TargetKind=Port|TargetId=LED0|ConnectTo=J4-1"});
-    TConfiguration& configuration =
-        Compile({ring, io,
-                 File({"TargetKind=PCBInstance|TargetId=FPGA|PCB=B1", "TargetKind=PCBInstance|TargetId=IO|PCB=B2",
-                       "TargetKind=ConnectorMap|TargetId=FPGA.J1|ConnectTo=IO.J4"})});
+    TConfiguration& configuration = Compile(
+        {ring, io,
+         File({"TargetKind=PCBInstance|TargetId=FPGA|PCB=B1", "TargetKind=PCBInstance|TargetId=IO|PCB=B2",
+               "TargetKind=ConnectorMap|TargetId=FPGA.J1|ConnectTo=IO.J4"})});
     EXPECT_EQ(Ports(configuration), QStringList());
-    EXPECT_EQ(Files_.Messages(eError_ConstraintPortWithoutPin),
-              QStringList{"Configuration Default - All Constraints has port in constraint file without any pin "
-                          "mapped: LED0"});
+    EXPECT_EQ(
+        Files_.Messages(eError_ConstraintPortWithoutPin),
+        QStringList{"Configuration Default - All Constraints has port in constraint file without any pin "
+                    "mapped: LED0"});
 }
 
 TEST_F(BoardConstraints, ARangeTooWideIsReportedAndNotExpanded) {
-    TConfiguration& configuration = Compile(
-        {File({"TargetKind=Board|TargetId=B1", "TargetKind=Connector|TargetId=J1",
-               "TargetKind=Connection|TargetId=J1-[0..2000000000]|FPGA_PINNUM=A1",
-               "TargetKind=Port|TargetId=Q[0..2000000000]|ConnectTo=J1-[0..2000000000]"}),
-         File({"TargetKind=PCBInstance|TargetId=FPGA|PCB=B1"})});
+    TConfiguration& configuration =
+        Compile({File({"TargetKind=Board|TargetId=B1", "TargetKind=Connector|TargetId=J1",
+                       "TargetKind=Connection|TargetId=J1-[0..2000000000]|FPGA_PINNUM=A1",
+                       "TargetKind=Port|TargetId=Q[0..2000000000]|ConnectTo=J1-[0..2000000000]"}),
+                 File({"TargetKind=PCBInstance|TargetId=FPGA|PCB=B1"})});
     EXPECT_EQ(Ports(configuration).size(), 2) << Ports(configuration).join(u'\n').toStdString();
     const QStringList messages = Files_.Messages(eError_IllegalBusRangeValue);
     EXPECT_GE(messages.size(), 2);
@@ -198,7 +202,8 @@ TEST(Configurations, DevicesInTwoLetterCasesAreOneAndTwoDevicesAreReported) {
     for (const TCase c : {TCase{"xc3s400", 0}, TCase{"XC3S1000", 1}}) {
         TConstraintProject files;
         files.Read(QStringLiteral("A.Constraint"), File({"TargetKind=Device|TargetId=XC3S400"}));
-        files.Read(QStringLiteral("B.Constraint"), File({(QByteArray("TargetKind=Device|TargetId=") + c.Second).constData()}));
+        files.Read(QStringLiteral("B.Constraint"),
+                   File({(QByteArray("TargetKind=Device|TargetId=") + c.Second).constData()}));
         TConfiguration* configuration = files.Project.AddConfiguration(cDefaultAllConstraints);
         configuration->Compile();
         configuration->CheckConstraints();
@@ -215,10 +220,12 @@ TEST(Configurations, APositiveLegFindsItsPairOnlyWithADifferentialStandard) {
         configuration.AddConstraintGroup(eIdPort, QStringLiteral("LVDS_IN"))
             ->AddConstraint(QStringLiteral("FPGA_IOSTANDARD"), QLatin1String(standard));
         const bool differential = QByteArray(standard) == "LVDS33";
-        EXPECT_EQ(configuration.FindConstraintGroup(QStringLiteral("Port"), QStringLiteral("lvds_in_p")) != nullptr,
+        EXPECT_EQ(configuration.FindConstraintGroup(QStringLiteral("Port"), QStringLiteral("lvds_in_p")) !=
+                      nullptr,
                   differential)
             << standard;
-        EXPECT_NE(configuration.FindConstraintGroup(QStringLiteral("Port"), QStringLiteral("LVDS_IN")), nullptr);
+        EXPECT_NE(configuration.FindConstraintGroup(QStringLiteral("Port"), QStringLiteral("LVDS_IN")),
+                  nullptr);
     }
 }
 
