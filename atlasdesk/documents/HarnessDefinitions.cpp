@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/StringList.h"
+#include "rtl/workspace/Rt_StrUtils.h"
 
 namespace atlasdesk {
 
@@ -103,6 +104,72 @@ bool SameHarnessDefinition(const IHarnessDescriptor& A, const IHarnessDescriptor
     for (int32_t i = 0; i < A.GetEntryCount(); ++i)
         if (B.FindEntry(A.GetEntry(i)) < 0) return false;
     return true;
+}
+
+// ---- THarnessConnectorInstance
+
+THarnessConnectorInstance::THarnessConnectorInstance(TSourceDocument* AOwner)
+    : TSheetSymbol(AOwner) {}
+
+THarnessConnectorInstance::~THarnessConnectorInstance() = default;
+
+TNetItem* THarnessConnectorInstance::AddHarnessEntry(std::unique_ptr<TNetItem> Entry) {
+    TNetItem* entry = AddEntry(std::move(Entry));
+    SortEntries();
+    return entry;
+}
+
+void THarnessConnectorInstance::SortEntries() {
+    SheetEntries.Sort(CompareHarnessConnectorEntries);
+}
+
+std::unique_ptr<THarnessConnectorInstance> THarnessConnectorInstance::Copy(TSourceDocument* Document) const {
+    auto copy = std::make_unique<THarnessConnectorInstance>(Document);
+    CopyTo(copy.get(), Document);
+    copy->HarnessType = HarnessType;
+    copy->SortEntries();
+    return copy;
+}
+
+QString THarnessConnectorInstance::GetEntry(int32_t Index) const {
+    const TNetItem* entry = Index >= 0 && Index + 1 < GetSheetEntryCount() ? Entry(Index + 1) : nullptr;
+    if (!entry) return QString();
+    const QString type = entry->GetSignalType();
+    const QString name = entry->GetIdWithoutSignalType();
+    return type.isEmpty() ? name : u'{' + name + u':' + type + u'}';
+}
+
+int32_t THarnessConnectorInstance::FindEntry(const QString& Name) const {
+    for (int32_t i = 0; i < GetEntryCount(); ++i)
+        if (SameText(GetEntry(i), Name)) return i;
+    return -1;
+}
+
+QString THarnessConnectorInstance::GetDocumentPath() const {
+    return OwnerDocument ? OwnerDocument->FullPath() : QString();
+}
+
+int CompareHarnessConnectorEntries(TAbstractObject* A, TAbstractObject* B) {
+    if (!A || !B) return 0;
+    const auto& a = static_cast<const TNetItem&>(*A);
+    const auto& b = static_cast<const TNetItem&>(*B);
+    if (a.Id.isEmpty() != b.Id.isEmpty()) return a.Id.isEmpty() ? -1 : 1;
+    if (a.LocationX != b.LocationX) return a.LocationX < b.LocationX ? -1 : 1;
+    if (a.LocationY != b.LocationY) return a.LocationY > b.LocationY ? -1 : 1;
+    const auto natural = [](const QString& X, const QString& Y) { return CompareStringsNatural(X, Y, false); };
+    if (int c = natural(a.Id, b.Id)) return c;
+    const auto documentName = [](const TNetItem& Item) {
+        return Item.OwnerDocument ? Item.OwnerDocument->FileName() : QString();
+    };
+    if (int c = natural(documentName(a), documentName(b))) return c;
+    if (a.ObjectId != b.ObjectId) return a.ObjectId < b.ObjectId ? -1 : 1;
+    const auto symbolType = [](const TNetItem& Item) {
+        return Item.SheetSymbol && Item.SheetSymbol->InheritsFrom(THarnessConnectorInstance::StaticClass())
+                   ? static_cast<const THarnessConnectorInstance*>(Item.SheetSymbol)->HarnessType
+                   : QString();
+    };
+    if (int c = natural(symbolType(a), symbolType(b))) return c;
+    return natural(a.GetPhysicalPartDesignator(), b.GetPhysicalPartDesignator());
 }
 
 // ---- THarnessDefinitions_List

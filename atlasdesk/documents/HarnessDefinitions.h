@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/model/SheetSymbols.h"
 
 namespace atlasdesk {
 
@@ -62,6 +63,36 @@ public:
 
 // Same type (ignoring case), same entry count and every entry of A found in B.
 bool SameHarnessDefinition(const IHarnessDescriptor& A, const IHarnessDescriptor& B);
+
+// A harness connector placed on a schematic, as the schematic reader builds it: a sheet
+// symbol of a harness type whose entries are kept in order: its own entry (no name) first,
+// then by X ascending, Y descending, name, document, kind, the owning symbol's harness type
+// and the owning part's designator.
+class THarnessConnectorInstance : public TSheetSymbol, public IHarnessDescriptor {
+    ATLASDESK_MODEL_CLASS(THarnessConnectorInstance, TSheetSymbol)
+public:
+    explicit THarnessConnectorInstance(TSourceDocument* AOwner);
+    ~THarnessConnectorInstance() override;
+
+    QString HarnessType;
+
+    // Adds an entry the connector owns and puts it in its place.
+    TNetItem* AddHarnessEntry(std::unique_ptr<TNetItem> Entry);
+    void SortEntries();
+    // A new connector in the document with this one's fields and copies of its entries.
+    std::unique_ptr<THarnessConnectorInstance> Copy(TSourceDocument* Document) const;
+
+    // The entries after the connector's own: the name, or "{name:type}" with a signal type.
+    QString GetEntry(int32_t Index) const override;
+    QString GetHarnessType() const override { return HarnessType; }
+    int32_t GetEntryCount() const override { return std::max(0, GetSheetEntryCount() - 1); }
+    int32_t FindEntry(const QString& Name) const override;
+    QString GetDocumentPath() const override;
+    QString GetLongDescriptor() override { return QStringLiteral("Harness Connector ") + HarnessType; }
+    int32_t GetImageIndex() override { return 148; }
+};
+
+int CompareHarnessConnectorEntries(TAbstractObject* A, TAbstractObject* B);
 
 using THarnessDefinitionVector = std::vector<std::unique_ptr<THarnessDefinition>>;
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/DocumentConstraints.h"
 #include "testing/ConstraintFiles.h"
 
@@ -150,6 +151,20 @@ TEST(ConstraintFileReading, AChangedFileIsReadAgainWhenTheProjectAsks) {
     EXPECT_TRUE(files.Project.RefreshChangedConstraints());
     EXPECT_EQ(TConstraintProject::Groups(document), QStringList{"Port A line 2: X=2"});
     EXPECT_EQ(TConstraintProject::Groups(*all), QStringList{"Port A: X=2"});
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConstraintDocumentClasses, ConstraintAndHarnessFilesGetTheirOwnClasses) {
+    TProject project;
+    const auto constraints = CreateDocumentOfKind(eIdDocumentConstraints, &project, QStringLiteral("/d/Pins.Constraint"));
+    const auto harness = CreateDocumentOfKind(eIdDocumentHarnessDefinitions, &project, QStringLiteral("/d/Top.Harness"));
+    EXPECT_TRUE(constraints->InheritsFrom(TDocumentConstraints::StaticClass()));
+    EXPECT_TRUE(harness->InheritsFrom(TDocumentHarnessDefinitions::StaticClass()));
+    EXPECT_EQ(harness->ObjectId, eIdDocumentHarnessDefinitions);
+    EXPECT_EQ(harness->CreateSameKind()->ObjectId, eIdDocumentHarnessDefinitions);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "atlasdesk/documents/DocumentConstraints.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
+#include "atlasdesk/model/Nets.h"
 #include "platform/Exception.h"
 #include "testing/ConstraintFiles.h"
 #include "testing/TestSupport.h"
@@ -154,6 +155,41 @@ TEST(HarnessDeviceSheets, OnlyADefinitionEqualToEveryHeldOneIsDropped) {
         EXPECT_EQ(lines, recursive ? QStringList({"Bus=A,C", "Bus=A,B", "Bus=B,A"}) : QStringList{"Bus=A,B"});
         EXPECT_EQ(list.GetListName(), folder);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HarnessConnector, KeepsItsEntriesInPlaceAndMatchesADefinitionInAnyOrder) {
+    TSourceDocument sheet(nullptr, QStringLiteral("/design/Top.SchDoc"));
+    THarnessConnectorInstance connector(&sheet);
+    connector.HarnessType = QStringLiteral("Bus");
+    struct TEntry {
+        const char* Id;
+        int32_t X, Y;
+    };
+    for (const TEntry e : {TEntry{"B", 10, 5}, TEntry{"", 0, 0}, TEntry{"A:uint8", 10, 9}, TEntry{"C", 20, 1}}) {
+        auto entry = std::make_unique<TNetItem>(&sheet, eIdSheetEntry, QLatin1String(e.Id));
+        entry->LocationX = e.X;
+        entry->LocationY = e.Y;
+        connector.AddHarnessEntry(std::move(entry));
+    }
+    const auto entries = [](const IHarnessDescriptor& Descriptor) {
+        QStringList texts;
+        for (int32_t i = 0; i < Descriptor.GetEntryCount(); ++i)
+            texts << Descriptor.GetEntry(i);
+        return texts;
+    };
+    EXPECT_EQ(entries(connector), QStringList({"{A:uint8}", "B", "C"}));
+    EXPECT_EQ(connector.FindEntry(QStringLiteral("b")), 1);
+    EXPECT_EQ(connector.GetLongDescriptor(), QStringLiteral("Harness Connector Bus"));
+    const auto copy = connector.Copy(&sheet);
+    EXPECT_EQ(entries(*copy), entries(connector));
+    EXPECT_EQ(copy->Entry(1)->SheetSymbol, copy.get());
+    const auto definition = THarnessDefinition::Parse(QStringLiteral("bus=C,B,{A:uint8}"), 1, nullptr);
+    EXPECT_TRUE(SameHarnessDefinition(connector, *definition));
+    EXPECT_FALSE(SameHarnessDefinition(connector, *THarnessDefinition::Parse(QStringLiteral("Bus=C,B"), 1, nullptr)));
 }
 
 } // namespace
