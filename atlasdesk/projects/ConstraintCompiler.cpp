@@ -59,7 +59,8 @@ void SetConstraintValue(TConstraintGroup& Group, const QString& Name, const QStr
 
 // The location of the line the group (or the group it was copied from) was read from.
 std::vector<int64_t> LocationOf(const TConstraintGroup& Group) {
-    const TConstraintGroup* located = Group.HasLocation() || !Group.SourceGroup ? &Group : Group.SourceGroup;
+    const TConstraintGroup* source = Group.HasLocation() ? nullptr : Group.SourceGroup();
+    const TConstraintGroup* located = source ? source : &Group;
     return {located->LocationX, located->LocationY};
 }
 

@@ -31,11 +31,17 @@ TConstraint* TConstraintGroup::AddConstraint(const QString& Kind, const QString&
     return c;
 }
 
+TConstraintGroup* TConstraintGroup::SourceGroup() const {
+    TAbstractObject* source = FindLiveObject(FSourceGroupId);
+    return source && source->InheritsFrom(TConstraintGroup::StaticClass()) ? static_cast<TConstraintGroup*>(source)
+                                                                           : nullptr;
+}
+
 std::unique_ptr<TConstraintGroup> TConstraintGroup::Clone() const {
     auto clone = std::make_unique<TConstraintGroup>(OwnerDocument);
     clone->TargetKind = TargetKind;
     clone->TargetId = TargetId;
-    clone->SourceGroup = SourceGroup;
+    clone->FSourceGroupId = FSourceGroupId;
     clone->BusIndex = BusIndex;
     clone->BusPrefix = BusPrefix;
     clone->Inferred = Inferred;

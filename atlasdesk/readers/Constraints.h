@@ -39,8 +39,10 @@ public:
     // An object kind ("Port" 55, "Part" 37 ...).
     int32_t TargetKind = eIdConnective;
     QString TargetId;
-    // The group this one was copied from: itself for a group read from a file.
-    TConstraintGroup* SourceGroup = this;
+    // The group this one was copied from: itself for a group read from a file; nil once
+    // that group is freed (its document read again), so a copy never reaches a freed one.
+    TConstraintGroup* SourceGroup() const;
+    void SetSourceGroup(const TConstraintGroup* Group) { FSourceGroupId = Group ? Group->SerialId() : 0; }
     int32_t BusIndex = -1;
     QString BusPrefix;
 
@@ -69,6 +71,7 @@ public:
     QString GetShortDescriptor() override { return QStringLiteral("TargetID=") + TargetId; }
 
 private:
+    int64_t FSourceGroupId = SerialId();
     TParametersList* Constraints() const { return const_cast<TConstraintGroup*>(this)->GetParameters(); }
 };
 
