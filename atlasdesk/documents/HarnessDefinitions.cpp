@@ -156,7 +156,9 @@ int CompareHarnessConnectorEntries(TAbstractObject* A, TAbstractObject* B) {
     if (a.Id.isEmpty() != b.Id.isEmpty()) return a.Id.isEmpty() ? -1 : 1;
     if (a.LocationX != b.LocationX) return a.LocationX < b.LocationX ? -1 : 1;
     if (a.LocationY != b.LocationY) return a.LocationY > b.LocationY ? -1 : 1;
-    const auto natural = [](const QString& X, const QString& Y) { return CompareStringsNatural(X, Y, false); };
+    const auto natural = [](const QString& X, const QString& Y) {
+        return CompareStringsNatural(X, Y, false);
+    };
     if (int c = natural(a.Id, b.Id)) return c;
     const auto documentName = [](const TNetItem& Item) {
         return Item.OwnerDocument ? Item.OwnerDocument->FileName() : QString();

@@ -33,8 +33,9 @@ TConstraint* TConstraintGroup::AddConstraint(const QString& Kind, const QString&
 
 TConstraintGroup* TConstraintGroup::SourceGroup() const {
     TAbstractObject* source = FindLiveObject(FSourceGroupId);
-    return source && source->InheritsFrom(TConstraintGroup::StaticClass()) ? static_cast<TConstraintGroup*>(source)
-                                                                           : nullptr;
+    return source && source->InheritsFrom(TConstraintGroup::StaticClass())
+               ? static_cast<TConstraintGroup*>(source)
+               : nullptr;
 }
 
 std::unique_ptr<TConstraintGroup> TConstraintGroup::Clone() const {

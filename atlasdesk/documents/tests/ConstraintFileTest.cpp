@@ -159,8 +159,10 @@ namespace {
 
 TEST(ConstraintDocumentClasses, ConstraintAndHarnessFilesGetTheirOwnClasses) {
     TProject project;
-    const auto constraints = CreateDocumentOfKind(eIdDocumentConstraints, &project, QStringLiteral("/d/Pins.Constraint"));
-    const auto harness = CreateDocumentOfKind(eIdDocumentHarnessDefinitions, &project, QStringLiteral("/d/Top.Harness"));
+    const auto constraints =
+        CreateDocumentOfKind(eIdDocumentConstraints, &project, QStringLiteral("/d/Pins.Constraint"));
+    const auto harness =
+        CreateDocumentOfKind(eIdDocumentHarnessDefinitions, &project, QStringLiteral("/d/Top.Harness"));
     EXPECT_TRUE(constraints->InheritsFrom(TDocumentConstraints::StaticClass()));
     EXPECT_TRUE(harness->InheritsFrom(TDocumentHarnessDefinitions::StaticClass()));
     EXPECT_EQ(harness->ObjectId, eIdDocumentHarnessDefinitions);

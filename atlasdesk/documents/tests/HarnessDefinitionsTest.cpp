@@ -169,7 +169,8 @@ TEST(HarnessConnector, KeepsItsEntriesInPlaceAndMatchesADefinitionInAnyOrder) {
         const char* Id;
         int32_t X, Y;
     };
-    for (const TEntry e : {TEntry{"B", 10, 5}, TEntry{"", 0, 0}, TEntry{"A:uint8", 10, 9}, TEntry{"C", 20, 1}}) {
+    for (const TEntry e :
+         {TEntry{"B", 10, 5}, TEntry{"", 0, 0}, TEntry{"A:uint8", 10, 9}, TEntry{"C", 20, 1}}) {
         auto entry = std::make_unique<TNetItem>(&sheet, eIdSheetEntry, QLatin1String(e.Id));
         entry->LocationX = e.X;
         entry->LocationY = e.Y;
@@ -189,7 +190,8 @@ TEST(HarnessConnector, KeepsItsEntriesInPlaceAndMatchesADefinitionInAnyOrder) {
     EXPECT_EQ(copy->Entry(1)->SheetSymbol, copy.get());
     const auto definition = THarnessDefinition::Parse(QStringLiteral("bus=C,B,{A:uint8}"), 1, nullptr);
     EXPECT_TRUE(SameHarnessDefinition(connector, *definition));
-    EXPECT_FALSE(SameHarnessDefinition(connector, *THarnessDefinition::Parse(QStringLiteral("Bus=C,B"), 1, nullptr)));
+    EXPECT_FALSE(
+        SameHarnessDefinition(connector, *THarnessDefinition::Parse(QStringLiteral("Bus=C,B"), 1, nullptr)));
 }
 
 } // namespace
