@@ -687,9 +687,11 @@ void TConstraint_Compiler::EmitGroups() {
 }
 
 void TConstraint_Compiler::ExpandToOutput() {
-    for (const auto& group : Groups) {
+    // The last step: the groups move to the output instead of being copied.
+    for (auto& owned : Groups) {
+        TConstraintGroup* group = owned.get();
         if (group->TargetKind == eIdPort && group->Inferred) continue;
-        Output.push_back(group->Clone());
+        Output.push_back(std::move(owned));
         if (group->TargetKind != eIdPort) continue;
         TPortIdentifier id;
         if (!ParsePortIdentifier(group->TargetId, id) || !id.Range) continue;
@@ -714,6 +716,7 @@ void TConstraint_Compiler::ExpandToOutput() {
             Output.push_back(std::move(element));
         }
     }
+    Groups.clear();
 }
 
 } // namespace atlasdesk
