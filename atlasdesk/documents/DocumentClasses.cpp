@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "atlasdesk/documents/DocumentConstraints.h"
 #include "atlasdesk/documents/PassiveDocuments.h"
 
 namespace atlasdesk {
@@ -26,6 +27,7 @@ void RegisterDocumentClass(int32_t ObjectKind, TDocumentFactory Factory) {
 std::unique_ptr<TSourceDocument> CreateDocumentOfKind(int32_t ObjectKind, TProject* Project,
                                                       const QString& Path) {
     RegisterPassiveDocumentClasses();
+    RegisterConstraintDocumentClasses();
     const auto found = Table().find(ObjectKind);
     if (found != Table().end()) return found->second(Project, Path);
     // Kinds whose readers have no class yet keep their object kind on the model's own

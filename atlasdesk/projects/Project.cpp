@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ErrorLevels.h"
@@ -39,9 +40,7 @@ bool IsAbsoluteFolderText(const QString& Path) {
 
 // "Default - All Constraints" first, the others by name.
 bool ConfigurationBefore(const QString& A, const QString& B) {
-    const bool aDefault = SameText(A, cDefaultAllConstraints), bDefault = SameText(B, cDefaultAllConstraints);
-    if (aDefault != bDefault) return aDefault;
-    return A.compare(B, Qt::CaseInsensitive) < 0;
+    return CompareConfigurationNames(A, B) < 0;
 }
 
 QString BoolText(bool Value) {
@@ -151,6 +150,9 @@ TProject::~TProject() {
     CloseProjectInWorkspace(this);
     // The violations may name the project's documents: they go first.
     FViolationManager.reset();
+    // Compiled constraint groups and harness definitions name the documents.
+    FHarnessDefinitions.reset();
+    FConfigurations.clear();
     DetachAdapter();
     // Documents the project holds leave it before any is freed, so none sees a half-freed
     // project.
@@ -318,7 +320,7 @@ TConfiguration* TProject::AddConfiguration(const QString& Name) {
     if (TConfiguration* existing = FindConfigurationByName(Name)) return existing;
     auto at = std::find_if(FConfigurations.begin(), FConfigurations.end(),
                            [&](const auto& c) { return ConfigurationBefore(Name, c->Name); });
-    return FConfigurations.insert(at, std::make_unique<TConfiguration>(Name))->get();
+    return FConfigurations.insert(at, std::make_unique<TConfiguration>(Name, this))->get();
 }
 
 TConfiguration* TProject::GetConfiguration(int32_t Index) const {

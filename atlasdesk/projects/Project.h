@@ -33,6 +33,8 @@ class TSourceDocument;
 class TProject;
 class TProjectStructure;
 class TSearchPath;
+class THarnessDefinition;
+class THarnessDefinitions_Project;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -243,9 +245,20 @@ public:
     QString GetDefaultConfigurationName() const;
     void SetDefaultConfigurationName(const QString& Name);
     TConfiguration* GetDefaultConfiguration() const;
-    // Re-reads constraint documents changed since they were read; whether any was. The
-    // configurations here are kept as they were made, so nothing is re-read.
-    virtual bool RefreshChangedConstraints() { return false; }
+    // When a constraint document changed since it was read or a configuration changed
+    // since it was compiled: every constraint document is read again and every
+    // configuration compiled (ProjectConstraints.cpp). Whether anything was.
+    virtual bool RefreshChangedConstraints();
+    // The constraint checks of every configuration.
+    void CheckConfigurations();
+
+    // ---- harness definitions (ProjectConstraints.cpp)
+    THarnessDefinitions_Project& HarnessDefinitions();
+    THarnessDefinition* FindHarnessDefinition(const QString& HarnessType);
+    // Reads every harness document of the project again.
+    void ReloadHarnessDefinitions();
+    // Adds the ".Harness" file beside each schematic that has one and is not listed yet.
+    void AddMissingHarnessFiles();
 
     // ---- variants
     TProjectVariant* AddVariant(const QString& Description);
@@ -359,6 +372,7 @@ private:
     TStringList FDocumentKinds;
     TStringList FCompileSourceKinds;
     TChannelSettings FChannelSettings;
+    std::unique_ptr<THarnessDefinitions_Project> FHarnessDefinitions;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.
