@@ -18,7 +18,8 @@
 // executes per iteration of each program, counted by callgrind (valgrind) on a child
 // process, less those of the same process with nothing to run (DelphiScript: compiled but
 // not run; the others: an empty program). The integer loop runs 10^6 iterations there.
-// The child for DelphiScript is this program: --run-one N [--no-run] [--scaled].
+// The child for DelphiScript is this program: --run-one N [--no-run] [--scaled]. With
+// --no-table only the Google benchmarks run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -553,13 +554,16 @@ int main(int argc, char** argv) {
         return RunOne(arguments[at + 1].toInt(), !arguments.contains(u"--no-run"_qs),
                       arguments.contains(u"--scaled"_qs));
     const bool callgrind = arguments.contains(u"--callgrind"_qs);
+    // --no-table: the Google benchmarks alone (to compare whole processes run after run).
+    const bool table = !arguments.contains(u"--no-table"_qs);
     // Google Benchmark refuses flags it does not know.
     std::vector<char*> rest;
     for (int k = 0; k < argc; ++k)
-        if (std::strcmp(argv[k], "--callgrind") != 0) rest.push_back(argv[k]);
+        if (std::strcmp(argv[k], "--callgrind") != 0 && std::strcmp(argv[k], "--no-table") != 0)
+            rest.push_back(argv[k]);
     argc = static_cast<int>(rest.size());
     argv = rest.data();
-    PrintComparison();
+    if (table) PrintComparison();
     if (callgrind) PrintCallgrind();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
