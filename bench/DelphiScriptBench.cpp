@@ -30,6 +30,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -243,13 +244,27 @@ struct TLanguage {
     const char* Extension;
     const char* TProgram::*Source;
     const char* Empty;
+    // A program that prints the interpreter's own file, for a command on the path that
+    // is a launcher (a shell script choosing a version) rather than the interpreter.
+    const char* Self = nullptr;
 };
 
 const TLanguage cLanguages[] = {
     {"Tcl 8.6", "tclsh", "tcl", &TProgram::Tcl, ""},
-    {"Python 3", "python3", "py", &TProgram::Python, ""},
+    {"Python 3", "python3", "py", &TProgram::Python, "", "import sys\nsys.stdout.write(sys.executable)\n"},
     {"Lua 5.4", "lua5.4", "lua", &TProgram::Lua, ""},
 };
+
+// The interpreter's executable, empty when it is not installed.
+QString Interpreter(const TLanguage& language) {
+    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(language.Program));
+    if (found.isEmpty() || !language.Self) return found;
+    QProcess process;
+    process.start(found, {u"-c"_qs, QString::fromUtf8(language.Self)});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return found;
+    const QString self = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return QFileInfo(self).isExecutable() ? self : found;
+}
 
 using TClock = std::chrono::steady_clock;
 
@@ -350,7 +365,7 @@ std::optional<double> RunChild(const QString& executable, const QString& file, Q
 // time left to compare: *swamped is set then.
 std::optional<double> TimeChild(const TLanguage& language, const TProgram& program, const QTemporaryDir& dir,
                                 bool* swamped) {
-    const QString executable = QStandardPaths::findExecutable(QString::fromLatin1(language.Program));
+    const QString executable = Interpreter(language);
     if (executable.isEmpty()) return std::nullopt;
     auto write = [&](const QString& name, const char* text) {
         QFile file(dir.filePath(name));
@@ -451,19 +466,25 @@ std::optional<double> CallgrindInstructions(const QString& program, const QStrin
     if (valgrind.isEmpty()) return std::nullopt;
     QProcess process;
     process.start(valgrind,
-                  QStringList{u"--tool=callgrind"_qs,
-                              u"--callgrind-out-file="_qs + dir.filePath(u"callgrind.out"_qs), program} +
+                  QStringList{u"--tool=callgrind"_qs, u"--trace-children=yes"_qs,
+                              u"--callgrind-out-file="_qs + dir.filePath(u"callgrind.out.%p"_qs), program} +
                       arguments);
     if (!process.waitForFinished(1800000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return std::nullopt;
-    // valgrind's summary: "==pid== Collected : N".
+    // valgrind's summary, one per process: "==pid== Collected : N". A launcher in front
+    // of the interpreter (a shell script that runs it) counts in the empty program too.
     const QString log = QString::fromUtf8(process.readAllStandardError());
-    const qsizetype at = log.lastIndexOf(u"Collected :"_qs);
-    if (at < 0) return std::nullopt;
-    bool ok = false;
-    const double count = log.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(count) : std::nullopt;
+    double count = 0;
+    bool found = false;
+    for (qsizetype at = log.indexOf(u"Collected :"_qs); at >= 0;
+         at = log.indexOf(u"Collected :"_qs, at + 1)) {
+        bool ok = false;
+        count += log.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble(&ok);
+        if (!ok) return std::nullopt;
+        found = true;
+    }
+    return found ? std::optional<double>(count) : std::nullopt;
 }
 
 // Instructions per iteration of each program in each language.
@@ -489,7 +510,7 @@ void PrintCallgrind() {
         const double ours = (*run - *base) / iterations;
         std::printf("%-16s %-12s %14.1f %12s\n", program.Name, "DelphiScript", ours, "1.00");
         for (const TLanguage& language : cLanguages) {
-            const QString executable = QStandardPaths::findExecutable(QString::fromLatin1(language.Program));
+            const QString executable = Interpreter(language);
             if (executable.isEmpty()) {
                 std::printf("%-16s %-12s skipped: %s is not installed\n", program.Name, language.Name,
                             language.Program);
