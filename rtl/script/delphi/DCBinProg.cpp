@@ -210,11 +210,14 @@ TScriptValue TDataStack::Pop() {
 
 void TDataStack::Cut(int32_t size) {
     if (size < 0) size = 0;
+    // Page by page, from the top down; most slots a frame leaves are Empty already (pushed
+    // arguments were popped).
     while (FSize > size) {
-        --FSize;
-        // Most slots a frame leaves are Empty already (pushed arguments were popped).
-        TScriptValue& slot = FPages[FSize >> cPageShift][FSize & cPageMask];
-        if (!slot.IsEmpty()) slot = TScriptValue();
+        const int32_t low = std::max(size, (FSize - 1) & ~cPageMask);
+        TScriptValue* const page = FPages[static_cast<size_t>((FSize - 1) >> cPageShift)].get();
+        for (int32_t k = (FSize - 1) & cPageMask, end = low & cPageMask; k >= end; --k)
+            if (!page[k].IsEmpty()) page[k] = TScriptValue();
+        FSize = low;
     }
     // One spare page stays, so a loop that calls across a page boundary does not thrash.
     const size_t keep = static_cast<size_t>((FSize >> cPageShift) + 2);
