@@ -49,9 +49,12 @@ const char* const cExpectedString = "2999979";
 const char* const cExpectedFib = "196418";
 const char* const cExpectedArray = "4500000";
 const char* const cExpectedCalls = "500000500000";
-// The integer loop's count, and the smaller one it has under callgrind.
+// The integer loop's count, and the smaller one it has under callgrind (Python's range
+// names the count plus one).
 const char* const cFullCount = "10000000";
 const char* const cScaledCount = "1000000";
+const char* const cFullRangeEnd = "10000001";
+const char* const cScaledRangeEnd = "1000001";
 
 // The native routine the call loop binds: the larger of two integers.
 int32_t BenchBoundMax(int32_t a, int32_t b) {
@@ -449,7 +452,9 @@ void PrintComparison() {
 
 // The text of a program as it runs under callgrind: the integer loop 10 times shorter.
 QString ScaledSource(const char* source) {
-    return QString::fromUtf8(source).replace(QLatin1String(cFullCount), QLatin1String(cScaledCount));
+    return QString::fromUtf8(source)
+        .replace(QLatin1String(cFullRangeEnd), QLatin1String(cScaledRangeEnd))
+        .replace(QLatin1String(cFullCount), QLatin1String(cScaledCount));
 }
 
 double ScaledIterations(const TProgram& program) {
