@@ -13,14 +13,24 @@
 // runners), with the ratio of VBScript to DelphiScript and of JScript to Python 3.
 //
 // The in-process DelphiScript runs are also Google benchmarks (run after the table).
+//
+// With --callgrind the table is followed by a second one: the instructions each language
+// executes per iteration of each program, counted by callgrind (valgrind) on a child
+// process, less those of the same process with nothing to run (DelphiScript: compiled but
+// not run; the others: an empty program). The integer loop runs 10^6 iterations there.
+// The child for DelphiScript is this program: --run-one N [--no-run] [--scaled]. With
+// --no-table only the Google benchmarks run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <tuple>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -39,6 +49,12 @@ const char* const cExpectedString = "2999979";
 const char* const cExpectedFib = "196418";
 const char* const cExpectedArray = "4500000";
 const char* const cExpectedCalls = "500000500000";
+// The integer loop's count, and the smaller one it has under callgrind (Python's range
+// names the count plus one).
+const char* const cFullCount = "10000000";
+const char* const cScaledCount = "1000000";
+const char* const cFullRangeEnd = "10000001";
+const char* const cScaledRangeEnd = "1000001";
 
 // The native routine the call loop binds: the larger of two integers.
 int32_t BenchBoundMax(int32_t a, int32_t b) {
@@ -52,6 +68,8 @@ struct TProgram {
     const char* Python;
     const char* Lua;
     const char* Expected;
+    // What one iteration is: the loop turns, the calls of Fib, the items filled and summed.
+    double Iterations;
     // The engine-hosted languages, for the loop programs (they write with Write).
     const char* VBScript = nullptr;
     const char* JScript = nullptr;
@@ -66,7 +84,7 @@ const TProgram cPrograms[] = {
      "  puts -nonewline $s\n}\nmain\n",
      "import sys\ndef main():\n    s = 0\n    for i in range(1, 10000001):\n        s += i % 7\n"
      "    sys.stdout.write(str(s))\nmain()\n",
-     "local s = 0\nfor i = 1, 10000000 do\n  s = s + i % 7\nend\nio.write(s)\n", cExpectedInt,
+     "local s = 0\nfor i = 1, 10000000 do\n  s = s + i % 7\nend\nio.write(s)\n", cExpectedInt, 1e7,
      "s = 0\nFor i = 1 To 10000000\n  s = s + i Mod 7\nNext\nWrite s\n",
      "var s = 0;\nfor (var i = 1; i <= 10000000; i++)\n  s += i % 7;\nWrite(s);\n"},
     {"string loop",
@@ -120,7 +138,7 @@ const TProgram cPrograms[] = {
      "  n = n + (s:find('ba', 1, true) or 0)\n"
      "end\n"
      "io.write(n)\n",
-     cExpectedString,
+     cExpectedString, 1e6,
      "s = \"\"\n"
      "n = 0\n"
      "For i = 1 To 1000000\n"
@@ -165,7 +183,9 @@ const TProgram cPrograms[] = {
      "  return fib(n - 1) + fib(n - 2)\n"
      "end\n"
      "io.write(fib(27))\n",
-     cExpectedFib},
+     cExpectedFib,
+     // Fib(27) makes 2 Fib(28) - 1 calls.
+     635621},
     {"array fill+sum",
      "var a: array[1..1000000] of Integer;\n"
      "    i, s: Integer;\n"
@@ -208,7 +228,7 @@ const TProgram cPrograms[] = {
      "  s = s + a[i]\n"
      "end\n"
      "io.write(s)\n",
-     cExpectedArray},
+     cExpectedArray, 2e6},
     {"bound calls",
      "var i: Integer;\n    s: Int64;\nbegin\n  s := 0;\n  for i := 1 to 1000000 do\n    s := s + "
      "BenchBoundMax(i, 7);"
@@ -218,7 +238,7 @@ const TProgram cPrograms[] = {
      "import sys\ndef main():\n    s = 0\n    for i in range(1, 1000001):\n        s += max(i, 7)\n"
      "    sys.stdout.write(str(s - 21))\nmain()\n",
      "local s = 0\nlocal max = math.max\nfor i = 1, 1000000 do\n  s = s + max(i, 7)\nend\nio.write(s - 21)\n",
-     cExpectedCalls},
+     cExpectedCalls, 1e6},
 };
 
 struct TLanguage {
@@ -227,13 +247,27 @@ struct TLanguage {
     const char* Extension;
     const char* TProgram::*Source;
     const char* Empty;
+    // A program that prints the interpreter's own file, for a command on the path that
+    // is a launcher (a shell script choosing a version) rather than the interpreter.
+    const char* Self = nullptr;
 };
 
 const TLanguage cLanguages[] = {
     {"Tcl 8.6", "tclsh", "tcl", &TProgram::Tcl, ""},
-    {"Python 3", "python3", "py", &TProgram::Python, ""},
+    {"Python 3", "python3", "py", &TProgram::Python, "", "import sys\nsys.stdout.write(sys.executable)\n"},
     {"Lua 5.4", "lua5.4", "lua", &TProgram::Lua, ""},
 };
+
+// The interpreter's executable, empty when it is not installed.
+QString Interpreter(const TLanguage& language) {
+    const QString found = QStandardPaths::findExecutable(QString::fromLatin1(language.Program));
+    if (found.isEmpty() || !language.Self) return found;
+    QProcess process;
+    process.start(found, {u"-c"_qs, QString::fromUtf8(language.Self)});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return found;
+    const QString self = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return QFileInfo(self).isExecutable() ? self : found;
+}
 
 using TClock = std::chrono::steady_clock;
 
@@ -334,7 +368,7 @@ std::optional<double> RunChild(const QString& executable, const QString& file, Q
 // time left to compare: *swamped is set then.
 std::optional<double> TimeChild(const TLanguage& language, const TProgram& program, const QTemporaryDir& dir,
                                 bool* swamped) {
-    const QString executable = QStandardPaths::findExecutable(QString::fromLatin1(language.Program));
+    const QString executable = Interpreter(language);
     if (executable.isEmpty()) return std::nullopt;
     auto write = [&](const QString& name, const char* text) {
         QFile file(dir.filePath(name));
@@ -399,6 +433,12 @@ void PrintComparison() {
             }
             std::printf("%-16s %-10s %10.3f %12.2f\n", program.Name, language.Name, *theirs, *theirs / *ours);
             if (QLatin1String(language.Program) == QLatin1String("python3")) python = theirs;
+            // The goals: at most Lua's time on the two loops, 1.3 times it on the others,
+            // and faster than Python and Tcl everywhere.
+            const bool isLua = QLatin1String(language.Program) == QLatin1String("lua5.4");
+            const double goal = isLua ? (&program - cPrograms < 2 ? 1.0 : 1.3) : 1.0;
+            std::printf("%-16s DelphiScript / %s %.2f (goal at most %.2f: %s)\n", program.Name, language.Name,
+                        *ours / *theirs, goal, *ours / *theirs <= goal ? "met" : "not met");
         }
         // VBScript runs on the DelphiScript executor: its goal is 1.3 times DelphiScript.
         if (vbscript)
@@ -408,6 +448,112 @@ void PrintComparison() {
             std::printf("%-16s JScript / Python 3 %.2f\n", program.Name, *jscript / *python);
     }
     std::fflush(stdout);
+}
+
+// The text of a program as it runs under callgrind: the integer loop 10 times shorter.
+QString ScaledSource(const char* source) {
+    return QString::fromUtf8(source)
+        .replace(QLatin1String(cFullRangeEnd), QLatin1String(cScaledRangeEnd))
+        .replace(QLatin1String(cFullCount), QLatin1String(cScaledCount));
+}
+
+double ScaledIterations(const TProgram& program) {
+    return QString::fromUtf8(program.DelphiScript).contains(QLatin1String(cFullCount))
+               ? program.Iterations * QByteArray(cScaledCount).toDouble() / QByteArray(cFullCount).toDouble()
+               : program.Iterations;
+}
+
+// The instructions a child process executes, counted by callgrind; nullopt when valgrind
+// is missing or the child fails.
+std::optional<double> CallgrindInstructions(const QString& program, const QStringList& arguments,
+                                            const QTemporaryDir& dir) {
+    const QString valgrind = QStandardPaths::findExecutable(u"valgrind"_qs);
+    if (valgrind.isEmpty()) return std::nullopt;
+    QProcess process;
+    process.start(valgrind,
+                  QStringList{u"--tool=callgrind"_qs, u"--trace-children=yes"_qs,
+                              u"--callgrind-out-file="_qs + dir.filePath(u"callgrind.out.%p"_qs), program} +
+                      arguments);
+    if (!process.waitForFinished(1800000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    // valgrind's summary, one per process: "==pid== Collected : N". A launcher in front
+    // of the interpreter (a shell script that runs it) counts in the empty program too.
+    const QString log = QString::fromUtf8(process.readAllStandardError());
+    double count = 0;
+    bool found = false;
+    for (qsizetype at = log.indexOf(u"Collected :"_qs); at >= 0;
+         at = log.indexOf(u"Collected :"_qs, at + 1)) {
+        bool ok = false;
+        count += log.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble(&ok);
+        if (!ok) return std::nullopt;
+        found = true;
+    }
+    return found ? std::optional<double>(count) : std::nullopt;
+}
+
+// Instructions per iteration of each program in each language.
+void PrintCallgrind() {
+    QTemporaryDir dir;
+    if (QStandardPaths::findExecutable(u"valgrind"_qs).isEmpty()) {
+        std::printf("callgrind: skipped, valgrind is not installed\n");
+        return;
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    std::printf("\n%-16s %-12s %14s %12s\n", "program", "language", "instr / iter", "us / them");
+    for (const TProgram& program : cPrograms) {
+        const double iterations = ScaledIterations(program);
+        const QString index = QString::number(&program - cPrograms);
+        const std::optional<double> base =
+            CallgrindInstructions(self, {u"--run-one"_qs, index, u"--no-run"_qs, u"--scaled"_qs}, dir);
+        const std::optional<double> run =
+            CallgrindInstructions(self, {u"--run-one"_qs, index, u"--scaled"_qs}, dir);
+        if (!base || !run) {
+            std::printf("%-16s %-12s failed\n", program.Name, "DelphiScript");
+            continue;
+        }
+        const double ours = (*run - *base) / iterations;
+        std::printf("%-16s %-12s %14.1f %12s\n", program.Name, "DelphiScript", ours, "1.00");
+        for (const TLanguage& language : cLanguages) {
+            const QString executable = Interpreter(language);
+            if (executable.isEmpty()) {
+                std::printf("%-16s %-12s skipped: %s is not installed\n", program.Name, language.Name,
+                            language.Program);
+                continue;
+            }
+            auto write = [&](const QString& name, const QByteArray& text) {
+                QFile file(dir.filePath(name));
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+                file.write(text);
+                return file.fileName();
+            };
+            const QString extension = QString::fromLatin1(language.Extension);
+            const QString empty = write(u"empty."_qs + extension, language.Empty);
+            const QString source =
+                write(u"program."_qs + extension, ScaledSource(program.*language.Source).toUtf8());
+            const std::optional<double> e = CallgrindInstructions(executable, {empty}, dir);
+            const std::optional<double> r = CallgrindInstructions(executable, {source}, dir);
+            if (!e || !r) {
+                std::printf("%-16s %-12s failed\n", program.Name, language.Name);
+                continue;
+            }
+            const double theirs = (*r - *e) / iterations;
+            std::printf("%-16s %-12s %14.1f %12.2f\n", program.Name, language.Name, theirs, ours / theirs);
+        }
+    }
+    std::fflush(stdout);
+}
+
+// The child of PrintCallgrind: compiles program index and runs it once (or not at all).
+int RunOne(int index, bool run, bool scaled) {
+    if (index < 0 || index >= static_cast<int>(std::size(cPrograms))) return 2;
+    const TProgram& program = cPrograms[index];
+    TDelphiRunner runner(nullptr, u"DelphiScript"_qs);
+    runner.Output = [](const QString&) {};
+    runner.Compile(scaled ? ScaledSource(program.DelphiScript) : QString::fromUtf8(program.DelphiScript),
+                   QString());
+    if (run) runner.RunMain();
+    return 0;
 }
 
 void BM_DelphiScript(benchmark::State& state, const TProgram* program) {
@@ -429,7 +575,22 @@ BENCHMARK_CAPTURE(BM_DelphiScript, BoundCalls, &cPrograms[4])->Unit(benchmark::k
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     script_bindings::BindRoutine("BenchBoundMax", ScriptRoutine(&BenchBoundMax));
-    PrintComparison();
+    const QStringList arguments = app.arguments();
+    if (const qsizetype at = arguments.indexOf(u"--run-one"_qs); at > 0 && at + 1 < arguments.size())
+        return RunOne(arguments[at + 1].toInt(), !arguments.contains(u"--no-run"_qs),
+                      arguments.contains(u"--scaled"_qs));
+    const bool callgrind = arguments.contains(u"--callgrind"_qs);
+    // --no-table: the Google benchmarks alone (to compare whole processes run after run).
+    const bool table = !arguments.contains(u"--no-table"_qs);
+    // Google Benchmark refuses flags it does not know.
+    std::vector<char*> rest;
+    for (int k = 0; k < argc; ++k)
+        if (std::strcmp(argv[k], "--callgrind") != 0 && std::strcmp(argv[k], "--no-table") != 0)
+            rest.push_back(argv[k]);
+    argc = static_cast<int>(rest.size());
+    argv = rest.data();
+    if (table) PrintComparison();
+    if (callgrind) PrintCallgrind();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

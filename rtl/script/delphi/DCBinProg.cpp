@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCScripter.h"
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/DCExternalProcs.h"
 #include "rtl/script/delphi/DCSymbols.h"
@@ -210,9 +210,14 @@ TScriptValue TDataStack::Pop() {
 
 void TDataStack::Cut(int32_t size) {
     if (size < 0) size = 0;
+    // Page by page, from the top down; most slots a frame leaves are Empty already (pushed
+    // arguments were popped).
     while (FSize > size) {
-        --FSize;
-        FPages[FSize >> cPageShift][FSize & cPageMask] = TScriptValue();
+        const int32_t low = std::max(size, (FSize - 1) & ~cPageMask);
+        TScriptValue* const page = FPages[static_cast<size_t>((FSize - 1) >> cPageShift)].get();
+        for (int32_t k = (FSize - 1) & cPageMask, end = low & cPageMask; k >= end; --k)
+            if (!page[k].IsEmpty()) page[k] = TScriptValue();
+        FSize = low;
     }
     // One spare page stays, so a loop that calls across a page boundary does not thrash.
     const size_t keep = static_cast<size_t>((FSize >> cPageShift) + 2);
@@ -240,7 +245,8 @@ TBinProg::TBinProg(const TDelphiProgramImage& image, std::vector<const TIdentLis
 void TBinProg::DecodeFastOps() {
     auto kind = [&](int32_t v) -> uint8_t {
         if (v < cRefBase) return okFrame;
-        if (v >= cGlobalBase) return static_cast<uint32_t>(v - cGlobalBase) < FGlobalCount ? okGlobal : okNone;
+        if (v >= cGlobalBase)
+            return static_cast<uint32_t>(v - cGlobalBase) < FGlobalCount ? okGlobal : okNone;
         return okRef;
     };
     FOps.resize(static_cast<size_t>(FCount));
@@ -265,6 +271,11 @@ void TBinProg::DecodeFastOps() {
         if (op.KindA == okGlobal) op.PA = FGlobalData + (op.A - cGlobalBase);
         if (op.KindB == okGlobal) op.PB = FGlobalData + (op.B - cGlobalBase);
         if (constForm) op.PB = FImage.Constants.data() + op.B;
+        // The four tests against an immediate as one: skip when (a > Imm) != Invert.
+        const int64_t b = ins.OperandB;
+        if (ins.Opcode == bcSkipIfLessEqImm || ins.Opcode == bcSkipIfLessImm) op.Invert = true;
+        if (ins.Opcode == bcSkipIfLessEqImm || ins.Opcode == bcSkipIfGreaterImm) op.Imm = b;
+        if (ins.Opcode == bcSkipIfGreaterEqImm || ins.Opcode == bcSkipIfLessImm) op.Imm = b - 1;
         // A call by name: where its extension records end and the offsets of its
         // arguments, first first (the records hold the name, then the arguments).
         const int32_t argCount = ins.OperandB;
@@ -286,8 +297,8 @@ void TBinProg::FuseFastOps() {
         return op.Sub == bcAdd || op.Sub == bcSub || op.Sub == bcMul || op.Sub == bcIntDiv || op.Sub == bcMod;
     };
     auto isImmTest = [](int32_t opcode) {
-        return opcode == bcSkipIfLessEqImm || opcode == bcSkipIfGreaterEqImm || opcode == bcSkipIfGreaterImm ||
-               opcode == bcSkipIfLessImm;
+        return opcode == bcSkipIfLessEqImm || opcode == bcSkipIfGreaterEqImm ||
+               opcode == bcSkipIfGreaterImm || opcode == bcSkipIfLessImm;
     };
     // The second record is read from the original code: a record may be the first of one
     // pair and the second of another.
@@ -425,6 +436,10 @@ uint8_t TBinProg::HandlerOf(uint16_t op) {
         return fhPop;
     case bcCall:
         return fhCall;
+    case bcEnter:
+        return fhEnter;
+    case bcReturn:
+        return fhReturn;
     default:
         return fhGeneral;
     }
@@ -569,95 +584,119 @@ bool TBinProg::RunFast() {
     const auto count = static_cast<uint32_t>(FCount);
     // The running frame's page: its slots are reached by offset from the frame base.
     // Only the general executor and calls change frames or the stack, so it is taken anew
-    // after them.
+    // after them. The helpers below are macros, not lambdas: a lambda capturing these by
+    // reference keeps them in memory behind pointers (a load per use, and a stack store
+    // whose address may alias a value's slot), where a macro leaves them in registers.
     TScriptValue* frame = nullptr;
     int32_t frameLo = 0;
     uint32_t frameSpan = 0;
-    auto enterFrame = [&]() __attribute__((always_inline)) {
-        const int32_t base = v.FrameBase;
-        frame = v.Data.At(base);
-        frameLo = frame ? v.Data.PageStart(base) - base : 0;
-        frameSpan = frame ? static_cast<uint32_t>(v.Data.PageEnd(base) - v.Data.PageStart(base)) : 0;
-    };
-    // The helpers are forced inline: a call would keep the frame's fields in memory.
-    auto slot = [&](uint8_t kind, int32_t at) __attribute__((always_inline)) -> TScriptValue* {
-        // Only frame offsets are this small: reference and global operands lie far above.
-        if (__builtin_expect(static_cast<uint32_t>(at - frameLo) < frameSpan, 1)) return frame + at;
-        return SlowAddr(kind, at);
-    };
-    auto addrA = [&](const TFastOp& op) __attribute__((always_inline)) -> TScriptValue* {
-        return op.PA ? op.PA : slot(op.KindA, op.A);
-    };
-    auto addrB = [&](const TFastOp& op) __attribute__((always_inline)) -> const TScriptValue* {
-        return op.PB ? op.PB : slot(op.KindB, op.B);
-    };
+#define RF_ENTER_FRAME()                                                                                     \
+    do {                                                                                                     \
+        const int32_t rfBase_ = v.FrameBase;                                                                 \
+        frame = v.Data.At(rfBase_);                                                                          \
+        frameLo = frame ? v.Data.PageStart(rfBase_) - rfBase_ : 0;                                           \
+        frameSpan = frame ? static_cast<uint32_t>(v.Data.PageEnd(rfBase_) - v.Data.PageStart(rfBase_)) : 0;  \
+    } while (0)
+    // Only frame offsets are this small: reference and global operands lie far above.
+#define RF_SLOT(kind_, at_)                                                                                  \
+    ({                                                                                                       \
+        const int32_t rfAt_ = (at_);                                                                         \
+        __builtin_expect(static_cast<uint32_t>(rfAt_ - frameLo) < frameSpan, 1) ? frame + rfAt_              \
+                                                                                : SlowAddr((kind_), rfAt_);  \
+    })
+#define RF_ADDR_A(op_)                                                                                       \
+    ({                                                                                                       \
+        const TFastOp& rfOp_ = (op_);                                                                        \
+        rfOp_.PA ? rfOp_.PA : RF_SLOT(rfOp_.KindA, rfOp_.A);                                                 \
+    })
+#define RF_ADDR_B(op_)                                                                                       \
+    ({                                                                                                       \
+        const TFastOp& rfOp_ = (op_);                                                                        \
+        rfOp_.PB ? rfOp_.PB : RF_SLOT(rfOp_.KindB, rfOp_.B);                                                 \
+    })
     int32_t pc = v.Pc;
     // Goes to target; every loop jumps back, so a jump back answers a stop request (true:
     // the run stops there).
-    auto jumpStops = [&](int32_t target) __attribute__((always_inline)) {
-        if (target <= pc && Stopped()) {
-            v.Pc = target;
-            return true;
-        }
-        pc = target;
-        return false;
-    };
+#define RF_JUMP_STOPS(target_)                                                                               \
+    ({                                                                                                       \
+        const int32_t rfTarget_ = (target_);                                                                 \
+        bool rfStops_ = false;                                                                               \
+        if (rfTarget_ <= pc && Stopped()) {                                                                  \
+            v.Pc = rfTarget_;                                                                                \
+            rfStops_ = true;                                                                                 \
+        } else {                                                                                             \
+            pc = rfTarget_;                                                                                  \
+        }                                                                                                    \
+        rfStops_;                                                                                            \
+    })
     // A loop test against an immediate; a loop's test is followed by its jump back, taken
     // here, saving one dispatch. True: the run stops at the jump. The end records after
-    // the code are no jumps, so a test at the end needs no bound check.
-    auto testImm = [&](const TFastOp& op, int64_t a) __attribute__((always_inline)) {
-        const int64_t b = op.B;
-        const bool skip = op.Op == bcSkipIfLessEqImm      ? a <= b
-                          : op.Op == bcSkipIfGreaterEqImm ? a >= b
-                          : op.Op == bcSkipIfGreaterImm   ? a > b
-                                                          : a < b;
-        pc += skip ? 2 : 1;
-        return !skip && ops[pc].Op == bcJump && jumpStops(ops[pc].A);
-    };
+    // the code are no jumps, so a test at the end needs no bound check. The decoder turned
+    // every test into "skip when a > Imm", inverted or not.
+#define RF_TEST_IMM(op_, a_)                                                                                 \
+    ({                                                                                                       \
+        const TFastOp& rfTest_ = (op_);                                                                      \
+        const bool rfSkip_ = ((a_) > rfTest_.Imm) != rfTest_.Invert;                                         \
+        pc += rfSkip_ ? 2 : 1;                                                                               \
+        !rfSkip_&& ops[pc].Op == bcJump&& RF_JUMP_STOPS(ops[pc].A);                                          \
+    })
     // x := y; x := x op z at pc, with x, y and z integers: false when it is not that (the
-    // records then run one by one); *result is x's integer.
-    auto moveArith = [&](int64_t*& result) __attribute__((always_inline)) {
-        const TFastOp& op = ops[pc];
-        const TFastOp& second = ops[pc + 1];
-        int64_t* a = nullptr;
-        const int64_t* b = nullptr;
-        const int64_t* c = nullptr;
-        if (TScriptValue* x = addrA(op)) {
-            a = x->IntegerPtr();
-            if (const TScriptValue* y = addrB(op)) b = y->IntegerPtr();
-            if (const TScriptValue* z = addrB(second)) {
-                // z may be x itself, which holds y's value by then.
-                c = &z->Deref() == x ? b : z->Deref().IntegerPtr();
-            }
-        }
-        int64_t r;
-        if (!a || !b || !c || !IntegerArith(second.Sub, *b, *c, r)) return false;
-        *a = r;
-        result = a;
-        return true;
-    };
+    // records then run one by one); result_ is set to x's integer.
+#define RF_MOVE_ARITH(result_)                                                                               \
+    ({                                                                                                       \
+        const TFastOp& rfFirst_ = ops[pc];                                                                   \
+        const TFastOp& rfSecond_ = ops[pc + 1];                                                              \
+        int64_t* rfA_ = nullptr;                                                                             \
+        const int64_t* rfB_ = nullptr;                                                                       \
+        const int64_t* rfC_ = nullptr;                                                                       \
+        TScriptValue* const rfX_ = RF_ADDR_A(rfFirst_);                                                      \
+        if (rfX_) {                                                                                          \
+            rfA_ = rfX_->IntegerPtr();                                                                       \
+            if (const TScriptValue* rfY_ = RF_ADDR_B(rfFirst_)) rfB_ = rfY_->IntegerPtr();                   \
+            /* z may be x itself, which holds y's value by then. */                                          \
+            if (const TScriptValue* rfZ_ = RF_ADDR_B(rfSecond_))                                             \
+                rfC_ = &rfZ_->Deref() == rfX_ ? rfB_ : rfZ_->Deref().IntegerPtr();                           \
+        }                                                                                                    \
+        int64_t rfR_;                                                                                        \
+        const bool rfDone_ = rfB_ && rfC_ && IntegerArith(rfSecond_.Sub, *rfB_, *rfC_, rfR_);                \
+        if (rfDone_) {                                                                                       \
+            /* x of another kind (a routine's fresh local) is overwritten by the move anyway. */             \
+            if (rfA_)                                                                                        \
+                *rfA_ = rfR_;                                                                                \
+            else                                                                                             \
+                rfA_ = (*rfX_ = TScriptValue(rfR_)).IntegerPtr();                                            \
+            result_ = rfA_;                                                                                  \
+        }                                                                                                    \
+        rfDone_;                                                                                             \
+    })
     // Any address operand.
-    auto anyAddr = [&](int32_t at) __attribute__((always_inline)) -> TScriptValue* {
-        return at < cRefBase ? slot(okFrame, at) : OperandAddr(at);
-    };
+#define RF_ANY_ADDR(at_)                                                                                     \
+    ({                                                                                                       \
+        const int32_t rfAny_ = (at_);                                                                        \
+        rfAny_ < cRefBase ? RF_SLOT(okFrame, rfAny_) : OperandAddr(rfAny_);                                  \
+    })
     // The element i of an array held directly or through references, nullptr when the
     // value is no array or i lies outside it (the general executor then decides).
     auto element = [](const TScriptValue& container, int64_t i) __attribute__((always_inline)) {
         const TScriptArray* items =
             container.Kind() == TScriptValue::vkArray ? &container.AsArray() : nullptr;
         return items && i >= 0 && i < static_cast<int64_t>(items->size()) ? &(*items)[static_cast<size_t>(i)]
-                                                                            : nullptr;
+                                                                          : nullptr;
     };
-    auto compare = [](int32_t sub, const TScriptValue& a, const TScriptValue& b) __attribute__((always_inline)) {
-        return sub == bcEqual ? ScriptEqual(a, b) : sub == bcNotEqual ? !ScriptEqual(a, b) : Compare(sub, a, b);
+    auto compare =
+        [](int32_t sub, const TScriptValue& a, const TScriptValue& b) __attribute__((always_inline)) {
+        return sub == bcEqual      ? ScriptEqual(a, b)
+               : sub == bcNotEqual ? !ScriptEqual(a, b)
+                                   : Compare(sub, a, b);
     };
     // The handlers in the order of TFastHandler. Each handler ends in a dispatch of its
     // own, so the processor predicts each one's successor apart.
     static const void* const cHandlers[fhCount] = {
-        &&general,   &&end,         &&nop,      &&jump,       &&move,      &&arith,    &&compareOp,
-        &&compareJump, &&skip,      &&skipImm,  &&incTest,    &&moveArith, &&arithMove, &&jumpCond,
-        &&loadConst, &&loadInt,     &&incDec,   &&makeRef,    &&popObject, &&callByName, &&callMember,
-        &&moveArithMove, &&moveMoveArith, &&indexGet, &&indexPut, &&push, &&pop, &&call,
+        &&general,   &&end,         &&nop,        &&jump,          &&move,          &&arith,
+        &&compareOp, &&compareJump, &&skip,       &&skipImm,       &&incTest,       &&moveArith,
+        &&arithMove, &&jumpCond,    &&loadConst,  &&loadInt,       &&incDec,        &&makeRef,
+        &&popObject, &&callByName,  &&callMember, &&moveArithMove, &&moveMoveArith, &&indexGet,
+        &&indexPut,  &&push,        &&pop,        &&call,          &&enter,         &&ret,
     };
 #define RACKMERE_DISPATCH() goto* cHandlers[ops[pc].Handler]
     // Errors name the record that raised them: the fast records leave that to the handler
@@ -665,7 +704,7 @@ bool TBinProg::RunFast() {
     // a record of its own by the time its error arrives here).
     bool delegated = false;
     try {
-        enterFrame();
+        RF_ENTER_FRAME();
         if (static_cast<uint32_t>(pc) >= count) goto end;
         RACKMERE_DISPATCH();
 
@@ -679,13 +718,13 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
 
     jump:
-        if (jumpStops(ops[pc].A)) return false;
+        if (RF_JUMP_STOPS(ops[pc].A)) return false;
         RACKMERE_DISPATCH();
 
-    move: {
+    move : {
         const TFastOp& op = ops[pc];
-        TScriptValue* x = addrA(op);
-        const TScriptValue* y = addrB(op);
+        TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
         if (!x || !y) goto general;
         int64_t* a = x->IntegerPtr();
         const int64_t* b = y->IntegerPtr();
@@ -697,10 +736,10 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    arith: {
+    arith : {
         const TFastOp& op = ops[pc];
-        TScriptValue* x = addrA(op);
-        const TScriptValue* y = addrB(op);
+        TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
         if (!x || !y) goto general;
         const TScriptValue& b = y->Deref();
         if (FastArith(op.Sub, *x, b)) {
@@ -712,21 +751,21 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    compareOp: {
+    compareOp : {
         const TFastOp& op = ops[pc];
-        TScriptValue* x = addrA(op);
-        const TScriptValue* y = addrB(op);
+        TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
         if (!x || !y) goto general;
         *x = compare(op.Sub, x->Deref(), y->Deref());
         ++pc;
         RACKMERE_DISPATCH();
     }
 
-    compareJump: {
+    compareJump : {
         // x := a op b; if not x then goto the target.
         const TFastOp& op = ops[pc];
-        TScriptValue* x = addrA(op);
-        const TScriptValue* y = addrB(op);
+        TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
         if (!x || !y) goto general;
         const bool r = compare(op.Sub, x->Deref(), y->Deref());
         *x = r;
@@ -735,14 +774,14 @@ bool TBinProg::RunFast() {
             ++pc;
             RACKMERE_DISPATCH();
         }
-        if (jumpStops(ops[pc].B)) return false;
+        if (RF_JUMP_STOPS(ops[pc].B)) return false;
         RACKMERE_DISPATCH();
     }
 
-    skip: {
+    skip : {
         const TFastOp& op = ops[pc];
-        const TScriptValue* x = addrA(op);
-        const TScriptValue* y = addrB(op);
+        const TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
         if (!x || !y) goto general;
         const TScriptValue& a = x->Deref();
         const TScriptValue& b = y->Deref();
@@ -769,43 +808,43 @@ bool TBinProg::RunFast() {
         }
         pc += skipped ? 2 : 1;
         // An if's test is followed by its jump past the then part: take it here.
-        if (!skipped && ops[pc].Op == bcJump && jumpStops(ops[pc].A)) return false;
+        if (!skipped && ops[pc].Op == bcJump && RF_JUMP_STOPS(ops[pc].A)) return false;
         RACKMERE_DISPATCH();
     }
 
-    skipImm: {
+    skipImm : {
         const TFastOp& op = ops[pc];
-        const TScriptValue* x = addrA(op);
+        const TScriptValue* x = RF_ADDR_A(op);
         const int64_t* a = x ? x->Deref().IntegerPtr() : nullptr;
         if (!a) goto general;
-        if (testImm(op, *a)) return false;
+        if (RF_TEST_IMM(op, *a)) return false;
         RACKMERE_DISPATCH();
     }
 
-    incTest: {
+    incTest : {
         // The test reads the variable through any reference, the increment does not:
         // both see the same integer only when it is held directly.
-        TScriptValue* x = addrA(ops[pc]);
+        TScriptValue* x = RF_ADDR_A(ops[pc]);
         int64_t* a = x ? x->IntegerPtr() : nullptr;
         if (!a || *a == INT64_MAX) goto general;
         ++*a;
         ++pc;
-        if (testImm(ops[pc], *a)) return false;
+        if (RF_TEST_IMM(ops[pc], *a)) return false;
         RACKMERE_DISPATCH();
     }
 
-    moveArith: {
-        int64_t* a;
-        if (!moveArith(a)) goto general;
+    moveArith : {
+        [[maybe_unused]] int64_t* a;
+        if (!RF_MOVE_ARITH(a)) goto general;
         pc += 2;
         RACKMERE_DISPATCH();
     }
 
-    moveArithMove: {
+    moveArithMove : {
         // x := y; x := x op z; d := x. When d holds no integer the move runs alone.
         int64_t* a;
-        if (!moveArith(a)) goto general;
-        TScriptValue* d = addrA(ops[pc + 2]);
+        if (!RF_MOVE_ARITH(a)) goto general;
+        TScriptValue* d = RF_ADDR_A(ops[pc + 2]);
         int64_t* e = d ? d->IntegerPtr() : nullptr;
         if (!e) {
             pc += 2;
@@ -816,43 +855,46 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    moveMoveArith: {
+    moveMoveArith : {
         // x := y with x and y integers, then the pair u := w; u := u op z, which runs as
         // its records would when its values are no integers.
         const TFastOp& op = ops[pc];
-        TScriptValue* x = addrA(op);
-        const TScriptValue* y = addrB(op);
+        TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
         int64_t* a = x ? x->IntegerPtr() : nullptr;
         const int64_t* b = y ? y->IntegerPtr() : nullptr;
         if (!a || !b) goto move;
         *a = *b;
         ++pc;
-        if (!moveArith(a)) goto general;
+        if (!RF_MOVE_ARITH(a)) goto general;
         pc += 2;
         RACKMERE_DISPATCH();
     }
 
-    arithMove: {
-        // x := x op y; d := x, with x, y and d integers.
+    arithMove : {
+        // x := x op y; d := x, with x and y integers.
         const TFastOp& op = ops[pc];
         const TFastOp& second = ops[pc + 1];
-        TScriptValue* x = addrA(op);
-        const TScriptValue* y = addrB(op);
-        TScriptValue* d = addrA(second);
+        TScriptValue* x = RF_ADDR_A(op);
+        const TScriptValue* y = RF_ADDR_B(op);
+        TScriptValue* d = RF_ADDR_A(second);
         int64_t* a = x ? x->IntegerPtr() : nullptr;
         const int64_t* b = y ? y->Deref().IntegerPtr() : nullptr;
-        int64_t* e = d ? d->IntegerPtr() : nullptr;
         int64_t r;
-        if (!a || !b || !e || !IntegerArith(op.Sub, *a, *b, r)) goto general;
+        if (!a || !b || !d || !IntegerArith(op.Sub, *a, *b, r)) goto general;
         *a = r;
-        *e = r;
+        // A destination of another kind (a function's fresh result) takes the integer.
+        if (int64_t* e = d->IntegerPtr())
+            *e = r;
+        else
+            *d = TScriptValue(r);
         pc += 2;
         RACKMERE_DISPATCH();
     }
 
-    jumpCond: {
+    jumpCond : {
         const TFastOp& op = ops[pc];
-        const TScriptValue* x = addrA(op);
+        const TScriptValue* x = RF_ADDR_A(op);
         if (!x) goto general;
         const TScriptValue& a = x->Deref();
         const bool isBoolean = a.Kind() == TScriptValue::vkBoolean;
@@ -870,13 +912,13 @@ bool TBinProg::RunFast() {
             ++pc;
             RACKMERE_DISPATCH();
         }
-        if (jumpStops(op.B)) return false;
+        if (RF_JUMP_STOPS(op.B)) return false;
         RACKMERE_DISPATCH();
     }
 
-    loadConst: {
+    loadConst : {
         const TFastOp& op = ops[pc];
-        TScriptValue* x = addrA(op);
+        TScriptValue* x = RF_ADDR_A(op);
         if (!x) goto general;
         const TScriptValue& c = constants[op.B];
         // A loop loads the same text on every turn: a slot that still shares the
@@ -888,9 +930,9 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    loadInt: {
+    loadInt : {
         const TFastOp& op = ops[pc];
-        TScriptValue* x = addrA(op);
+        TScriptValue* x = RF_ADDR_A(op);
         if (!x) goto general;
         if (int64_t* a = x->IntegerPtr())
             *a = op.B;
@@ -900,9 +942,9 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    incDec: {
+    incDec : {
         const TFastOp& op = ops[pc];
-        TScriptValue* x = addrA(op);
+        TScriptValue* x = RF_ADDR_A(op);
         int64_t* a = x ? x->IntegerPtr() : nullptr;
         int64_t r;
         if (!a || (op.Op == bcInc ? __builtin_add_overflow(*a, 1, &r) : __builtin_sub_overflow(*a, 1, &r)))
@@ -912,11 +954,11 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    makeRef: {
+    makeRef : {
         const TFastOp& op = ops[pc];
-        TScriptValue* x = addrA(op);
+        TScriptValue* x = RF_ADDR_A(op);
         if (!x) goto general;
-        TScriptValue* target = op.PB ? FGlobalData + (op.B - cGlobalBase) : slot(op.KindB, op.B);
+        TScriptValue* target = op.PB ? FGlobalData + (op.B - cGlobalBase) : RF_SLOT(op.KindB, op.B);
         // A loop makes the same reference on every turn: one that already leads
         // there stays.
         if (!target || !x->IsRef() || &x->Deref() != &target->Deref())
@@ -925,11 +967,11 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    indexGet: {
+    indexGet : {
         // i := container[i], the slot of the index taking the element itself.
         const TFastOp& op = ops[pc];
-        const TScriptValue* y = addrB(op);
-        TScriptValue* a = anyAddr(op.Extra);
+        const TScriptValue* y = RF_ADDR_B(op);
+        TScriptValue* a = RF_ANY_ADDR(op.Extra);
         const int64_t* i = a ? a->Deref().IntegerPtr() : nullptr;
         const TScriptValue* item = y && i ? element(y->Deref(), *i) : nullptr;
         if (!item) goto general;
@@ -943,13 +985,13 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    indexPut: {
+    indexPut : {
         // container[i] := value, on an array of the script's own (shared ones are copied
         // first, as the general executor does).
         const TFastOp& op = ops[pc];
-        const TScriptValue* x = addrA(op);
-        TScriptValue* c = op.KindB == okGlobal ? FGlobalData + (op.B - cGlobalBase) : slot(op.KindB, op.B);
-        const TScriptValue* value = anyAddr(op.Extra);
+        const TScriptValue* x = RF_ADDR_A(op);
+        TScriptValue* c = op.KindB == okGlobal ? FGlobalData + (op.B - cGlobalBase) : RF_SLOT(op.KindB, op.B);
+        const TScriptValue* value = RF_ANY_ADDR(op.Extra);
         const int64_t* i = x ? x->Deref().IntegerPtr() : nullptr;
         if (!c || !value || !i || !element(c->Deref(), *i)) goto general;
         TScriptValue& target = (*c->Deref().MutableArray())[static_cast<size_t>(*i)].Deref();
@@ -963,33 +1005,55 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
     }
 
-    push: {
+    push : {
         // An argument or a function's result slot. The frame's page may grow with it.
         const TFastOp& op = ops[pc];
         if (op.Op == bcPush) {
-            const TScriptValue* x = addrA(op);
+            const TScriptValue* x = RF_ADDR_A(op);
             if (!x) goto general;
             v.Data.Push(*x);
         } else {
             v.Data.Push();
         }
-        enterFrame();
+        RF_ENTER_FRAME();
         ++pc;
         RACKMERE_DISPATCH();
     }
 
-    pop: {
+    pop : {
         // The slot is named after the value left the stack, as the general executor does.
         TScriptValue top = v.Data.Pop();
-        enterFrame();
-        if (TScriptValue* target = anyAddr(ops[pc].A)) *target = std::move(top);
+        RF_ENTER_FRAME();
+        if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) *target = std::move(top);
         ++pc;
         RACKMERE_DISPATCH();
     }
 
     call:
         v.ReturnStack.push_back(pc + 1);
-        if (jumpStops(ops[pc].A)) return false;
+        if (RF_JUMP_STOPS(ops[pc].A)) return false;
+        RACKMERE_DISPATCH();
+
+    enter:
+        // A routine's frame; the entry of a call between script routines.
+        FCurrent = pc;
+        Enter(ops[pc].A, ops[pc].B);
+        RF_ENTER_FRAME();
+        ++pc;
+        RACKMERE_DISPATCH();
+
+    ret:
+        // Leaves the frame, through any finally blocks the routine is inside.
+        FCurrent = pc;
+        v.Pc = pc + 1;
+        if (!Return()) {
+            v.Pc = -1;
+            return true;
+        }
+        pc = v.Pc;
+        if (Stopped()) return false;
+        RF_ENTER_FRAME();
+        if (static_cast<uint32_t>(pc) >= count) goto end;
         RACKMERE_DISPATCH();
 
     popObject:
@@ -997,7 +1061,7 @@ bool TBinProg::RunFast() {
         ++pc;
         RACKMERE_DISPATCH();
 
-    callByName: {
+    callByName : {
         // A call site whose routine has a direct form: the arguments are read where
         // they lie and the result goes straight to its slot.
         const TFastOp& op = ops[pc];
@@ -1006,13 +1070,13 @@ bool TBinProg::RunFast() {
             const TDirectRoutine direct = site.Routine ? site.Routine->Direct() : nullptr;
             const int32_t* fields = FCallFields.data() + op.Extra;
             const int32_t argCount = op.B;
-            TScriptValue* dest = slot(okFrame, op.A);
+            TScriptValue* dest = RF_SLOT(okFrame, op.A);
             if (direct && site.Valid && !site.IsNamed && !site.Routine->HasSelf() && v.WithStack.empty() &&
                 site.Generation == FRunner->NamesGeneration() && dest && argCount <= cDirectArgs) {
                 const TScriptValue* args[cDirectArgs];
                 bool ready = true;
                 for (int32_t k = 0; k < argCount && ready; ++k)
-                    ready = (args[k] = slot(okFrame, fields[k + 1])) != nullptr;
+                    ready = (args[k] = RF_SLOT(okFrame, fields[k + 1])) != nullptr;
                 FCurrent = pc;
                 if (ready && direct(args, argCount, *dest)) {
                     // The result is no object: the object the call leaves for the
@@ -1032,7 +1096,7 @@ bool TBinProg::RunFast() {
         }
     }
     // A call the direct form does not take goes on as the general call.
-    callMember: {
+    callMember : {
         const TFastOp& op = ops[pc];
         FCurrent = pc;
         v.Pc = pc + 1;
@@ -1057,7 +1121,7 @@ bool TBinProg::RunFast() {
         delegated = false;
         pc = v.Pc;
         if (Stopped()) return false;
-        enterFrame();
+        RF_ENTER_FRAME();
         if (static_cast<uint32_t>(pc) >= count) goto end;
         RACKMERE_DISPATCH();
     } catch (...) {
@@ -1065,6 +1129,14 @@ bool TBinProg::RunFast() {
         throw;
     }
 #undef RACKMERE_DISPATCH
+#undef RF_ENTER_FRAME
+#undef RF_SLOT
+#undef RF_ADDR_A
+#undef RF_ADDR_B
+#undef RF_JUMP_STOPS
+#undef RF_TEST_IMM
+#undef RF_MOVE_ARITH
+#undef RF_ANY_ADDR
 }
 
 void TBinProg::DebugHook() {
@@ -1143,7 +1215,7 @@ void TBinProg::Enter(int32_t locals, int32_t identIndex) {
             }
             OnEnterProc(tCurrentLine, tStatementLine, ident->FullName, args);
         }
-        v.CallNames.append(ident->FullName);
+        v.CallNames.push_back(&ident->FullName);
     }
     int32_t owned = params + locals;
     if (locals > 0) {
@@ -1158,7 +1230,7 @@ void TBinProg::CloseFrame() {
     const int32_t owned = PopBack(v.FrameStack);
     v.Data.Cut(v.Data.Size() - owned);
     v.FrameBase = PopBack(v.FrameStack);
-    if (!v.CallNames.isEmpty()) v.CallNames.removeLast();
+    if (!v.CallNames.empty()) v.CallNames.pop_back();
     if (FDebugMode && OnLeaveProc) OnLeaveProc(CurrentLineAt(), tStatementLine, QString(), {});
 }
 
@@ -1226,8 +1298,8 @@ bool TBinProg::Unwind() {
     v.ObjectStack.resize(std::min(v.ObjectStack.size(), static_cast<size_t>(t.ObjectCount)));
     v.WithStack.resize(std::min(v.WithStack.size(), static_cast<size_t>(t.WithCount)));
     // Routines left by the exception leave the call names too.
-    for (int32_t k = frames; k > t.FrameCount && !v.CallNames.isEmpty(); --k)
-        v.CallNames.removeLast();
+    for (int32_t k = frames; k > t.FrameCount && !v.CallNames.empty(); --k)
+        v.CallNames.pop_back();
     v.OperandCursor = 0;
     if (t.IsFinally) {
         v.Pc = handler + 1;
@@ -1942,7 +2014,7 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
     v.ReturnStack.clear();
     const int32_t dataSize = v.Data.Size(), frameBase = v.FrameBase;
     const size_t frames = v.FrameStack.size(), objects = v.ObjectStack.size(), withs = v.WithStack.size();
-    const qsizetype names = v.CallNames.size();
+    const size_t names = v.CallNames.size();
     auto restore = [&] {
         TAbstractDebugObject* debug = FRunner ? FRunner->GetDebugObject() : nullptr;
         if (FDestroying || (debug && debug->IsStopRequested())) return;
@@ -2005,8 +2077,7 @@ void TBinProg::CallProc(int32_t entry, const std::vector<TScriptValue>& argsLast
             v.FrameStack.resize(std::min(v.FrameStack.size(), frames));
             v.ObjectStack.resize(std::min(v.ObjectStack.size(), objects));
             v.WithStack.resize(std::min(v.WithStack.size(), withs));
-            while (v.CallNames.size() > names)
-                v.CallNames.removeLast();
+            v.CallNames.resize(std::min(v.CallNames.size(), names));
         }
         restore();
         throw;

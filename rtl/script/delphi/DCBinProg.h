@@ -125,7 +125,8 @@ struct TBinProgThreadVars {
     int32_t PendingTarget = 0;
     TDataStack Data;
     int32_t FrameBase = 0;
-    QStringList CallNames;
+    // The names of the running routines, innermost last (they live in the identifier table).
+    std::vector<const QString*> CallNames;
     int32_t PendingAction = 0;
     int32_t FrameCount() const { return static_cast<int32_t>(FrameStack.size() / 2); }
 };
@@ -134,7 +135,8 @@ class TBinProg {
 public:
     // The identifier table is the compiler's, in its sorted order (frames name their
     // routine by index); the runner receives error reports and lookups.
-    TBinProg(const TDelphiProgramImage& image, std::vector<const TIdentListItem*> idents, TDelphiRunner* runner);
+    TBinProg(const TDelphiProgramImage& image, std::vector<const TIdentListItem*> idents,
+             TDelphiRunner* runner);
     ~TBinProg();
     TBinProg(const TBinProg&) = delete;
     TBinProg& operator=(const TBinProg&) = delete;
@@ -181,7 +183,7 @@ public:
     TScriptValue& Global(int32_t index) { return FGlobals[static_cast<size_t>(index)]; }
     int32_t GlobalCount() const { return FImage.GlobalCount; }
     // The running routine's name (the last call name), empty at the global level.
-    QString CurrentRoutine() const { return FVars.CallNames.isEmpty() ? QString() : FVars.CallNames.last(); }
+    QString CurrentRoutine() const { return FVars.CallNames.empty() ? QString() : *FVars.CallNames.back(); }
 
     TProcHook OnEnterProc;
     TProcHook OnLeaveProc;
@@ -203,9 +205,12 @@ private:
         // The values of address operands that never move (globals, constants), else nullptr.
         TScriptValue* PA = nullptr;
         const TScriptValue* PB = nullptr;
+        // A loop test against an immediate skips when (a > Imm) != Invert.
+        int64_t Imm = 0;
         int32_t A = 0;
         int32_t B = 0;
         uint16_t Op = 0;
+        bool Invert = false;
         uint8_t Sub = 0;
         uint8_t KindA = 0;
         uint8_t KindB = 0;
@@ -225,14 +230,46 @@ private:
     // triples: a move, an operation and a move of its result (d := y op z), and a move
     // before a move and an operation (the operands of y op (w op z)).
     enum TFusedOp : uint16_t {
-        foMoveArith = 0xFF00, foArithMove, foIncTest, foCompareJump, foMoveArithMove, foMoveMoveArith
+        foMoveArith = 0xFF00,
+        foArithMove,
+        foIncTest,
+        foCompareJump,
+        foMoveArithMove,
+        foMoveMoveArith
     };
     // The handlers of the plain loop; fhEnd runs the end records that follow the code.
     enum TFastHandler : uint8_t {
-        fhGeneral, fhEnd, fhNop, fhJump, fhMove, fhArith, fhCompare, fhCompareJump, fhSkip, fhSkipImm, fhIncTest,
-        fhMoveArith, fhArithMove, fhJumpCond, fhLoadConst, fhLoadInt, fhIncDec, fhMakeRef, fhPopObject,
-        fhCallByName, fhCallMember, fhMoveArithMove, fhMoveMoveArith, fhIndexGet, fhIndexPut, fhPush, fhPop,
-        fhCall, fhCount
+        fhGeneral,
+        fhEnd,
+        fhNop,
+        fhJump,
+        fhMove,
+        fhArith,
+        fhCompare,
+        fhCompareJump,
+        fhSkip,
+        fhSkipImm,
+        fhIncTest,
+        fhMoveArith,
+        fhArithMove,
+        fhJumpCond,
+        fhLoadConst,
+        fhLoadInt,
+        fhIncDec,
+        fhMakeRef,
+        fhPopObject,
+        fhCallByName,
+        fhCallMember,
+        fhMoveArithMove,
+        fhMoveMoveArith,
+        fhIndexGet,
+        fhIndexPut,
+        fhPush,
+        fhPop,
+        fhCall,
+        fhEnter,
+        fhReturn,
+        fhCount
     };
     static uint8_t HandlerOf(uint16_t op);
     void FuseFastOps();

@@ -356,6 +356,34 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "    s := s + a[i];\n  Write(s);\nend.",
         "procedure Fill(var a: array of Integer; var i: Integer); begin for i := 0 to 2 do a[i] := i + 1; end; "
         "var b: array[0..2] of Integer; k: Integer; begin Fill(b, k); Write(b[0], b[1], b[2], '/', k); end.",
+        // A routine's fresh local and its result take an integer result in place, also
+        // when the operation leaves 64 bits or divides by zero there.
+        "function F(a: Integer): Integer; var t: Integer; begin t := a * 3; Result := t + a; end; "
+        "begin Write(F(4), ' ', F(-5)); end.",
+        "function F(a: Integer): Integer;\nvar t: Integer;\nbegin\n  t := a * 3;\n  Result := t;\nend;\n"
+        "begin\n  Write(F(4611686018427387904));\nend.",
+        "function F(a, b: Integer): Integer;\nbegin\n  Result := a + b;\nend;\n"
+        "begin\n  Write(F(1, 2), ' ', F(9223372036854775807, 1));\nend.",
+        "function D(a, b: Integer): Integer;\nvar t: Integer;\nbegin\n  t := a div b;\n  Result := t;\nend;\n"
+        "begin\n  Write(D(7, 2));\n  Write(D(1, 0));\nend.",
+        "function F(s: String): String; var t: String; begin t := s + '!'; Result := t + s; end; "
+        "begin Write(F('ab')); end.",
+        // An exception inside a call: caught by the caller, and left unhandled (a runaway
+        // recursion, then a zero divisor two calls deep).
+        "function F(n: Integer): Integer; begin if n = 3 then raise('deep'); Result := F(n + 1) + 1; end; "
+        "var r: Integer; begin r := 5; try r := F(0); except Write(ExceptionMessage, ' ', r); end; "
+        "Write('/', F(4)); end.",
+        "function F(n: Integer): Integer;\nbegin\n  if n = 2 then\n    Result := n div (n - 2)\n  else\n"
+        "    Result := F(n + 1);\nend;\nbegin\n  Write(F(0));\nend.",
+        // Returns through finally blocks; a routine left from inside a loop.
+        "function F(n: Integer): Integer; begin try Result := n; if n > 1 then exit; Result := -n; finally "
+        "Write('f', n); end; end; begin Write(F(2), F(1)); end.",
+        "function F(n: Integer): Integer; var i: Integer; begin Result := 0; for i := 1 to n do begin "
+        "if i = 3 then exit; Result := Result + i; end; end; begin Write(F(2), ' ', F(10)); end.",
+        // Loop tests against immediates at the ends of 32 bits, up and down.
+        "var i: Integer; begin for i := -2147483648 to -2147483646 do Write(i, ' '); for i := 2147483646 to "
+        "2147483647 do Write(i, ' '); for i := -2147483647 downto -2147483648 do Write(i, ' '); "
+        "for i := 3 downto 3 do Write(i); for i := 3 downto 4 do Write('x'); Write('/', i); end.",
     };
     // The error text carries its position, so both runs must name the same record.
     auto run = [](const char* source, bool general) {
