@@ -2,6 +2,7 @@
 
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "platform/Exception.h"
@@ -21,6 +22,60 @@ TSourceDocument* At(const std::vector<TSourceDocument*>& Documents, int32_t Inde
                             .arg(Index)
                             .arg(int(Documents.size()) - 1));
     return Documents[size_t(Index)];
+}
+
+// A configuration of a project as IConfiguration: found again by the project's serial id
+// and the configuration's name on every call, so a configuration removed or a project
+// freed meanwhile is an error, never a dangling object. Its IDMObject part is the project's.
+// The constraint groups come with the configuration compile: until then there are none.
+class TConfigurationAdapter : public TInterfacedObject<TDMObjectBody<IConfigurationImpl>> {
+public:
+    TConfigurationAdapter(TProject& Project, const QString& Name)
+        : FProject(Project.SerialId())
+        , FName(Name) {}
+    QString DM_Name() override { return Configuration().Name; }
+    int32_t DM_ConstraintGroupCount() override { return 0; }
+    InterfacePtr<IConstraintGroup> DM_ConstraintGroups(int32_t Index) override {
+        throw Exception(QStringLiteral("Constraint group index %1 is out of range").arg(Index));
+    }
+    int32_t DM_ConstraintsFileCount() override { return int32_t(Configuration().ConstraintFiles.size()); }
+    QString DM_ConstraintsFilePath(int32_t Index) override {
+        const QStringList& files = Configuration().ConstraintFiles;
+        if (Index < 0 || Index >= files.size())
+            throw Exception(QStringLiteral("Constraint file index %1 is out of range").arg(Index));
+        return files[Index];
+    }
+    void DM_AddConstraintFile(const QString& Path) override {
+        if (!Configuration().ConstraintFiles.contains(Path, Qt::CaseInsensitive))
+            Configuration().ConstraintFiles << Path;
+    }
+    QString DM_GetTargetDeviceName() override { return QString(); }
+
+protected:
+    TConnective& Model() override { return Project(); }
+
+private:
+    TProject& Project() {
+        auto* object = TAbstractObject::FindLiveObject(FProject);
+        if (!object || !object->InheritsFrom(TProject::StaticClass()))
+            throw EInvalidAccessToObject(QStringLiteral("Object accessed after being destroyed"));
+        return static_cast<TProject&>(*object);
+    }
+    TConfiguration& Configuration() {
+        TConfiguration* configuration = Project().FindConfigurationByName(FName);
+        if (!configuration)
+            throw Exception(
+                QStringLiteral("The configuration \"%1\" is no longer in the project").arg(FName));
+        return *configuration;
+    }
+
+    int64_t FProject;
+    QString FName;
+};
+
+InterfacePtr<IConfiguration> ConfigurationInterface(TProject& Project, TConfiguration* Configuration) {
+    if (!Configuration) return nullptr;
+    return InterfacePtr<IConfiguration>(new TConfigurationAdapter(Project, Configuration->Name));
 }
 
 } // namespace
@@ -56,8 +111,10 @@ InterfacePtr<IDeviceSheetFolder> TProjectAdapter::DM_DeviceSheetFolders(int32_t)
     throw NotAvailable("DM_DeviceSheetFolders");
 }
 
-InterfacePtr<IConfiguration> TProjectAdapter::DM_Configurations(int32_t) {
-    throw NotAvailable("DM_Configurations");
+InterfacePtr<IConfiguration> TProjectAdapter::DM_Configurations(int32_t Index) {
+    if (Index < 0 || Index >= P().GetConfigurationCount())
+        throw Exception(QStringLiteral("Configuration index %1 is out of range").arg(Index));
+    return ConfigurationInterface(P(), P().GetConfiguration(Index));
 }
 
 InterfacePtr<IOutputer> TProjectAdapter::DM_Outputers(const QString&) {
@@ -113,7 +170,7 @@ void TProjectAdapter::DM_AddGeneratedDocument(const QString& Filename) {
 }
 
 void TProjectAdapter::DM_AddSourceDocument(const QString& Filename) {
-    P().AddSourceDocument(Filename);
+    P().EnsureSourceDocument(Filename);
 }
 
 void TProjectAdapter::DM_AddControlPanel(const QString& Filename) {
@@ -245,7 +302,7 @@ LongBool TProjectAdapter::DM_EditOptions(const QString&) {
 }
 
 LongBool TProjectAdapter::DM_UpdateConstraints() {
-    throw NotAvailable("DM_UpdateConstraints");
+    return P().RefreshChangedConstraints() ? -1 : 0;
 }
 
 InterfacePtr<INavigationHistory> TProjectAdapter::GetNavigationHistory() {
@@ -253,7 +310,8 @@ InterfacePtr<INavigationHistory> TProjectAdapter::GetNavigationHistory() {
 }
 
 InterfacePtr<IOptionsStorage> TProjectAdapter::DM_OptionsStorage() {
-    throw NotAvailable("DM_OptionsStorage");
+    // The project's option storage comes with the project settings: none yet.
+    return nullptr;
 }
 
 InterfacePtr<IToDoManager> TProjectAdapter::DM_ToDoManager() {
@@ -296,24 +354,24 @@ InterfacePtr<IDocument> TProjectAdapter::DM_GetScrapDocument(const QString&) {
     throw NotAvailable("DM_GetScrapDocument");
 }
 
-InterfacePtr<IConfiguration> TProjectAdapter::DM_GetConfigurationByName(const QString&) {
-    throw NotAvailable("DM_GetConfigurationByName");
+InterfacePtr<IConfiguration> TProjectAdapter::DM_GetConfigurationByName(const QString& Configuration) {
+    return ConfigurationInterface(P(), P().FindConfigurationByName(Configuration));
 }
 
-InterfacePtr<IConfiguration> TProjectAdapter::DM_AddConfiguration(const QString&) {
-    throw NotAvailable("DM_AddConfiguration");
+InterfacePtr<IConfiguration> TProjectAdapter::DM_AddConfiguration(const QString& Configuration) {
+    return ConfigurationInterface(P(), P().AddConfiguration(Configuration));
 }
 
-bool TProjectAdapter::DM_RemoveConfigurationByName(const QString&) {
-    throw NotAvailable("DM_RemoveConfigurationByName");
+bool TProjectAdapter::DM_RemoveConfigurationByName(const QString& Configuration) {
+    return P().RemoveConfigurationByName(Configuration);
 }
 
 bool TProjectAdapter::DM_RemoveAllConfigurations() {
-    throw NotAvailable("DM_RemoveAllConfigurations");
+    return P().RemoveAllConfigurations();
 }
 
 InterfacePtr<IConfiguration> TProjectAdapter::DM_GetDefaultConfiguration() {
-    throw NotAvailable("DM_GetDefaultConfiguration");
+    return ConfigurationInterface(P(), P().GetDefaultConfiguration());
 }
 
 QString TProjectAdapter::DM_GetDefaultConfigurationName() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include <QDebug>
+
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -214,8 +216,14 @@ void TWorkspace::SetFocusedProjectTo(TProject* Project) {
     if (FFocusedProject) FFocusedProject->Activate();
     if (InterfacePtr<IClient> client = Client()) {
         const InterfacePtr<IServerDocument> document = Project ? Project->GetServerDocument() : nullptr;
-        client->BroadcastNotification(InterfacePtr<IDocumentNotification>(
-            new TDocumentNotification(cDocumentProjectActivating, document)));
+        // The focus has moved whatever a listener makes of the news: its failure is its own.
+        try {
+            client->BroadcastNotification(InterfacePtr<IDocumentNotification>(
+                new TDocumentNotification(cDocumentProjectActivating, document)));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << QStringLiteral("A listener failed on the focused project's news:")
+                                 << e.what();
+        }
     }
     RefreshPanels();
 }

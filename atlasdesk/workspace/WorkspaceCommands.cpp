@@ -177,14 +177,19 @@ QStringList FilesOwnedByOthers(const QStringList& Paths) {
     return owned;
 }
 
-// Answers "Result=True" in place of the whole text, or refuses when the caller's buffer
-// cannot take it (nothing changes then).
-void AnswerResultTrueAlone(TProcessCall& Call) {
-    const QString answer = QStringLiteral("Result=True");
-    if (Call.Capacity() < answer.toUtf8().size() + 1)
+const QString cResultTrue = QStringLiteral("Result=True");
+
+// Refuses a call whose buffer cannot take the answer, before anything is done.
+void RequireRoomFor(const TProcessCall& Call, const QString& Answer) {
+    if (Call.Capacity() < Answer.toUtf8().size() + 1)
         throw EParameterError(QStringLiteral("The answer \"%1\" does not fit the caller's buffer of %2 bytes")
-                                  .arg(answer)
+                                  .arg(Answer)
                                   .arg(Call.Capacity()));
+}
+
+// Answers "Result=True" in place of the whole text.
+void AnswerResultTrueAlone(TProcessCall& Call) {
+    RequireRoomFor(Call, cResultTrue);
     QStringList names;
     for (int i = 0; i < Call.GetParameterCount(); ++i)
         names << Call.GetParameterName(i);
@@ -371,6 +376,7 @@ void RegisterWorkspaceCommands(TCommandLauncher& Launcher) {
     Launcher.RegisterCommand(
         QStringLiteral("CloseObject"),
         [](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+            RequireRoomFor(Call, cResultTrue);
             if (CloseObjects(Context, ParametersOf(Call))) AnswerResultTrueAlone(Call);
         },
         [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool& Enabled,
@@ -386,6 +392,11 @@ void RegisterWorkspaceCommands(TCommandLauncher& Launcher) {
     Launcher.RegisterCommand(
         QStringLiteral("SaveObject"),
         [](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+            // "Result=False" is the longer answer: the call must have room for either.
+            TParameterList answered;
+            answered.SetState_FromString(ParametersOf(Call));
+            answered.SetState_SetParameter(QStringLiteral("Result"), QStringLiteral("False"));
+            RequireRoomFor(Call, answered.GetState_ToString());
             const bool ok = SaveObjects(Context, ParametersOf(Call));
             Call.SetState_Parameter(QStringLiteral("Result"),
                                     ok ? QStringLiteral("True") : QStringLiteral("False"));

@@ -120,7 +120,7 @@ void TWorkspaceInterface::DM_AddDocumentToActiveProject(const QString& DocumentP
 }
 
 InterfacePtr<IOptionsStorage> TWorkspaceInterface::DM_OptionsStorage() {
-    throw NotAvailable("DM_OptionsStorage");
+    return nullptr;
 }
 
 void TWorkspaceInterface::DM_SetRecoveryParameters(bool IsEnabled, int32_t Interval) {
@@ -129,11 +129,11 @@ void TWorkspaceInterface::DM_SetRecoveryParameters(bool IsEnabled, int32_t Inter
 }
 
 InterfacePtr<IChangeManager> TWorkspaceInterface::DM_ChangeManager() {
-    throw NotAvailable("DM_ChangeManager");
+    return nullptr;
 }
 
 InterfacePtr<IMessagesManager> TWorkspaceInterface::DM_MessagesManager() {
-    throw NotAvailable("DM_MessagesManager");
+    return nullptr;
 }
 
 bool TWorkspaceInterface::DM_PromptForDefaultPcbType(QString& PcbType) {
@@ -157,11 +157,11 @@ void TWorkspaceInterface::DM_SetNavigationZoomPrecision(int32_t ZoomPrecision) {
 }
 
 InterfacePtr<ILocalHistoryManager> TWorkspaceInterface::DM_LocalHistoryManager() {
-    throw NotAvailable("DM_LocalHistoryManager");
+    return nullptr;
 }
 
 InterfacePtr<IWorkspacePreferences> TWorkspaceInterface::DM_Preferences() {
-    throw NotAvailable("DM_Preferences");
+    return nullptr;
 }
 
 void TWorkspaceInterface::DM_FileOwnership_BulkWarnStart() {

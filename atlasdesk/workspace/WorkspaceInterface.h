@@ -1,8 +1,8 @@
 // The workspace as IWorkspace, answered by the workspace itself: its file, its projects
-// and focus, lookups, the bulk warning and its preferences. Managers and panels that are
-// not built yet (options storage, change and messages managers, local history, harness
-// lists, the Output panel) answer as the missing panel does (no lines) or fail with an
-// error code that names them.
+// and focus, lookups, the bulk warning and its preferences. Managers that are not built yet
+// (options storage, change and messages managers, local history, the preferences object)
+// answer nil, the missing Output panel has no lines, and what would make something new (a
+// document of a kind, harness lists) fails with an error code that names it.
 #pragma once
 
 #include "atlasdesk/adapters/ConnectiveAdapter.h"
