@@ -2,6 +2,9 @@
 
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include <QDir>
+
+#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
@@ -214,7 +217,8 @@ InterfacePtr<IComponentMappings> TProjectAdapter::DM_ComponentMappings(const QSt
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_DocumentFlattened() {
-    throw NotAvailable("DM_DocumentFlattened");
+    // The flattened document is made by the project's compile, which is not built yet.
+    return nullptr;
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_PrimaryImplementationDocument() {
@@ -226,7 +230,8 @@ InterfacePtr<IProjectVariant> TProjectAdapter::DM_CurrentProjectVariant() {
 }
 
 int32_t TProjectAdapter::DM_ViolationCount() {
-    throw NotAvailable("DM_ViolationCount");
+    TViolationManager* violations = P().ViolationManager();
+    return violations ? violations->GetCount() : 0;
 }
 
 InterfacePtr<IViolation> TProjectAdapter::DM_Violations(int32_t) {
@@ -234,7 +239,7 @@ InterfacePtr<IViolation> TProjectAdapter::DM_Violations(int32_t) {
 }
 
 void TProjectAdapter::DM_ClearViolations() {
-    throw NotAvailable("DM_ClearViolations");
+    if (TViolationManager* violations = P().ViolationManager()) violations->ClearViolations();
 }
 
 TErrorLevel TProjectAdapter::DM_ErrorLevels(TErrorKind AErrorKind) {
@@ -278,7 +283,10 @@ void TProjectAdapter::DM_DoCrossSelection() {
 }
 
 QString TProjectAdapter::DM_InitializeOutputPath(const QString&) {
-    throw NotAvailable("DM_InitializeOutputPath");
+    // Every kind of output goes to the project's output folder, made when missing.
+    const QString path = P().GetOutputPath();
+    if (!path.isEmpty()) QDir().mkpath(path);
+    return path;
 }
 
 void TProjectAdapter::DM_SetOutputPath(const QString& AnOutputPath) {
