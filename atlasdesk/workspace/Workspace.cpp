@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 
 #include <QDebug>
 
@@ -76,6 +77,11 @@ TWorkspace::TWorkspace(IServerDocument* ServerDocument)
 }
 
 TWorkspace::~TWorkspace() {
+    try {
+        FlushRecentDocuments();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("The recent documents could not be saved:") << e.what();
+    }
     SetFileOwnershipServices(FPreviousOwnershipServices);
     SetProjectWorkspace(FPreviousProjectWorkspace);
     if (gCurrentWorkspace == this) gCurrentWorkspace = nullptr;
@@ -411,6 +417,7 @@ void TWorkspace::Idle() {
     // A project may close while another idles: walk a copy.
     // Documents have no idle work of their own yet; the pass is counted.
     ++FIdleCount;
+    FlushRecentDocuments();
 }
 
 void TWorkspace::OpenAllProjectDocuments() {
@@ -470,51 +477,75 @@ QString RecentListFile() {
     return LocalApplicationDataFolder() + QStringLiteral("/RecentDocuments.ini");
 }
 
-void SaveRecentList(const TStringList& Lines) {
-    QByteArray text;
-    for (int i = 0; i < Lines.Count(); ++i)
-        text += Lines[i].toUtf8() + "\n";
-    SaveFileAtomically(RecentListFile(), text);
+// The three lists, read once and written when they changed at the next flush: a workspace
+// that opens a thousand projects writes the file once, not a thousand times.
+struct TRecentLists {
+    bool Loaded = false;
+    bool Changed = false;
+    QString File;
+    std::map<int, QStringList> Lists;
+
+    QStringList& List(TRecentKind Kind) {
+        if (!Loaded || File != RecentListFile()) {
+            Lists.clear();
+            File = RecentListFile();
+            TMemIniFile ini(File);
+            for (TRecentKind kind : {eRecentDocuments, eRecentProjects, eRecentWorkspaces}) {
+                TStringList lines;
+                ini.ReadSectionValues(RecentKey(kind), lines);
+                for (int i = 0; i < lines.Count(); ++i)
+                    Lists[kind] << lines.ValueFromIndex(i);
+            }
+            Loaded = true;
+            Changed = false;
+        }
+        return Lists[Kind];
+    }
+    void Flush() {
+        if (!Loaded || !Changed) return;
+        TMemIniFile ini(QString{});
+        for (const auto& [kind, paths] : Lists)
+            for (int i = 0; i < paths.size(); ++i)
+                ini.WriteString(RecentKey(TRecentKind(kind)), QStringLiteral("File%1").arg(i + 1), paths[i]);
+        TStringList lines;
+        ini.GetStrings(lines);
+        QByteArray text;
+        for (int i = 0; i < lines.Count(); ++i)
+            text += lines[i].toUtf8() + "\n";
+        SaveFileAtomically(File, text);
+        Changed = false;
+    }
+};
+
+TRecentLists& Recent() {
+    static TRecentLists lists;
+    return lists;
 }
 
 } // namespace
 
 QStringList RecentDocuments(TRecentKind Kind) {
-    TMemIniFile ini(RecentListFile());
-    TStringList lines;
-    ini.ReadSectionValues(RecentKey(Kind), lines);
-    QStringList paths;
-    for (int i = 0; i < lines.Count(); ++i)
-        paths << lines.ValueFromIndex(i);
-    return paths;
+    return Recent().List(Kind);
 }
 
 void AddRecentDocument(TRecentKind Kind, const QString& Path) {
     if (Path.isEmpty()) return;
-    QStringList paths = RecentDocuments(Kind);
+    QStringList& paths = Recent().List(Kind);
+    if (!paths.isEmpty() && Same(paths.first(), Path)) return;
     paths.removeIf([&](const QString& p) { return Same(p, Path); });
     paths.prepend(Path);
     while (paths.size() > cRecentListLength)
         paths.removeLast();
-    TMemIniFile ini(RecentListFile());
-    ini.EraseSection(RecentKey(Kind));
-    for (int i = 0; i < paths.size(); ++i)
-        ini.WriteString(RecentKey(Kind), QStringLiteral("File%1").arg(i + 1), paths[i]);
-    TStringList lines;
-    ini.GetStrings(lines);
-    SaveRecentList(lines);
+    Recent().Changed = true;
 }
 
 void RemoveRecentDocument(TRecentKind Kind, const QString& Path) {
-    QStringList paths = RecentDocuments(Kind);
-    if (paths.removeIf([&](const QString& p) { return Same(p, Path); }) == 0) return;
-    TMemIniFile ini(RecentListFile());
-    ini.EraseSection(RecentKey(Kind));
-    for (int i = 0; i < paths.size(); ++i)
-        ini.WriteString(RecentKey(Kind), QStringLiteral("File%1").arg(i + 1), paths[i]);
-    TStringList lines;
-    ini.GetStrings(lines);
-    SaveRecentList(lines);
+    if (Recent().List(Kind).removeIf([&](const QString& p) { return Same(p, Path); }) > 0)
+        Recent().Changed = true;
+}
+
+void FlushRecentDocuments() {
+    Recent().Flush();
 }
 
 } // namespace atlasdesk

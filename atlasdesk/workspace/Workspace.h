@@ -224,6 +224,8 @@ enum TRecentKind : int { eRecentDocuments = 2, eRecentProjects = 3, eRecentWorks
 QStringList RecentDocuments(TRecentKind Kind);
 void AddRecentDocument(TRecentKind Kind, const QString& Path);
 void RemoveRecentDocument(TRecentKind Kind, const QString& Path);
+// Writes the lists when they changed (the idle work and the workspace's end do).
+void FlushRecentDocuments();
 
 // The workspace of the one workspace document; nil when there is none.
 TWorkspace* GetCurrentWorkspace();
