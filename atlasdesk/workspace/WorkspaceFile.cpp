@@ -226,8 +226,8 @@ InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show)
     InterfacePtr<IClient> client = Client();
     if (!client) return nullptr;
     const QString kind = client->GetDocumentKindFromDocumentPath(Path);
-    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(Path);
-    if (!document) document = client->OpenDocumentShowOrHide(kind, Path, Show);
+    // The client hands out a document it has open already.
+    InterfacePtr<IServerDocument> document = client->OpenDocumentShowOrHide(kind, Path, Show);
     if (document && Show) client->ShowDocument(document);
     return document;
 }
