@@ -113,6 +113,14 @@ THost& Host() {
     return *gHost;
 }
 
+// The started host, or none after the case is marked failed.
+THost* ReadyHost(benchmark::State& state) {
+    THost& host = Host();
+    if (host.Ready()) return &host;
+    state.SkipWithError("the workspace module did not start");
+    return nullptr;
+}
+
 double Seconds(std::chrono::steady_clock::time_point Start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 }
@@ -120,11 +128,9 @@ double Seconds(std::chrono::steady_clock::time_point Start) {
 void WorkspaceLoad(benchmark::State& state) {
     const int projects = int(state.range(0));
     TFixture& fixture = Fixture(projects);
-    THost& host = Host();
-    if (!host.Ready()) {
-        state.SkipWithError("the workspace module did not start");
-        return;
-    }
+    THost* ready = ReadyHost(state);
+    if (!ready) return;
+    THost& host = *ready;
     double load = 0, plain = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -152,11 +158,9 @@ void WorkspaceLoad(benchmark::State& state) {
 void WorkspaceSave(benchmark::State& state) {
     const int projects = int(state.range(0));
     TFixture& fixture = Fixture(projects);
-    THost& host = Host();
-    if (!host.Ready()) {
-        state.SkipWithError("the workspace module did not start");
-        return;
-    }
+    THost* ready = ReadyHost(state);
+    if (!ready) return;
+    THost& host = *ready;
     host.Load(fixture.WorkspacePath);
     double save = 0;
     for (auto _ : state) {

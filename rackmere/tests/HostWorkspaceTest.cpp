@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -273,6 +274,28 @@ TEST_F(HostWorkspace, LoadingBracketsItsWorkAndAMissingFileChangesNothing) {
     EXPECT_TRUE(document->DoFileSave(QStringLiteral("ProjectGroup")));
     EXPECT_EQ(J(Codes().mid(0, 1)), "103");
     EXPECT_TRUE(Codes().contains("104"));
+}
+
+TEST_F(HostWorkspace, ACancelledLoadChangesNothingAndLeavesNoCopyBehind) {
+    const QString a = Project("A.PrjFpg", {"a.vhd"});
+    Project("B.PrjFpg");
+    ASSERT_TRUE(Load("[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=A.PrjFpg\r\n"));
+    const QString first = document->GetFileName();
+    workspace->DM_Projects(1)->DM_AddSourceDocument(testing_support::WriteFile(folder + "/extra.vhd", "x"));
+    const QStringList before = QDir::temp().entryList(QDir::Files);
+    {
+        // The open documents must close first: the user cancels that.
+        TModalAnswers answers({"Cancel"});
+        const QString other = testing_support::WriteFile(
+            folder + "/Other.DsnWrk",
+            "[ProjectGroup]\r\nVersion=1.0\r\n[Project1]\r\nProjectPath=B.PrjFpg\r\n");
+        EXPECT_FALSE(module->CreateDocument(QStringLiteral("ProjectGroup"), other));
+        EXPECT_EQ(J(answers.Asked), "Save changes to A.PrjFpg?");
+    }
+    EXPECT_EQ(document->GetFileName(), first);
+    EXPECT_EQ(J(ProjectPaths()), "Free Documents | A.PrjFpg");
+    EXPECT_EQ(J(QDir::temp().entryList(QDir::Files)), J(before)) << "no copy of the file is left";
+    EXPECT_FALSE(workspace->DM_FileOwnership_BulkWarnRegister(a)) << "no bulk warning is left open";
 }
 
 TEST_F(HostWorkspace, ThreeHundredProjectsAllOpenAndAreAllSavedAgain) {
