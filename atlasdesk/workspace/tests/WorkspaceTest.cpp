@@ -7,6 +7,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;
@@ -15,6 +16,8 @@ namespace {
 
 class WorkspaceModel : public ::testing::Test {
 protected:
+    WorkspaceModel() { SetCurrentWorkspace(&Workspace); }
+    ~WorkspaceModel() override { SetCurrentWorkspace(nullptr); }
     InterfacePtr<IServerDocument> Open(const QString& Name) {
         const QString path = testing_support::WriteFile(FFolder + u'/' + Name, "[Design]\r\nVersion=1.0\r\n");
         return TServerDocument::Make<TProjectDocument>(InterfacePtr<IServerModule>(), path,
@@ -100,6 +103,30 @@ TEST_F(WorkspaceModel, APanelRefreshAskedForDuringAHoldRunsOnceAtItsEnd) {
     }
     EXPECT_EQ(Workspace.PanelRefreshCount(), before + 1);
     EXPECT_EQ(Workspace.PanelHoldCount(), 0);
+}
+
+TEST_F(WorkspaceModel, ClosingAProjectTreeTakesTheSubProjectsOnlyItOwns) {
+    const InterfacePtr<IServerDocument> top = Open("Top.PrjFpg"), only = Open("Only.PrjFpg"),
+                                        shared = Open("Shared.PrjFpg"), other = Open("Other.PrjFpg");
+    TProject* topProject = Workspace.FindProjectByPath(top->GetFileName());
+    topProject->OwnedProjects = {only->GetFileName(), shared->GetFileName()};
+    Workspace.FindProjectByPath(other->GetFileName())->OwnedProjects = {shared->GetFileName()};
+    Workspace.SetFocusedProjectTo(topProject);
+    const auto names = [](const QStringList& Paths) {
+        QStringList result;
+        for (const QString& path : Paths)
+            result << QFileInfo(path).fileName();
+        return result;
+    };
+    EXPECT_EQ(names(CollectObjectPaths("FocusedProjectTree", QString(), false)),
+              (QStringList{"Only.PrjFpg", "Top.PrjFpg"}))
+        << "a sub-project another open project owns too stays open";
+    EXPECT_EQ(names(CollectObjectPaths("FocusedProjectTreeAndSubProjects", QString(), false)),
+              (QStringList{"Only.PrjFpg", "Shared.PrjFpg", "Top.PrjFpg"}));
+    EXPECT_EQ(GetObjectKindFromParameters("ObjectKind=focusedprojecttree"), "FocusedProjectTree");
+    EXPECT_EQ(GetObjectKindFromParameters("ObjectKind=Nonsense"), "Document");
+    EXPECT_EQ(GetSaveModeFromParameters("SaveMode= saveas "), "SaveAs");
+    EXPECT_EQ(GetSaveModeFromParameters("SaveMode=Other"), "Standard");
 }
 
 TEST(WorkspaceCompileMode, TheActionOrTheTargetChoosesTheMode) {
