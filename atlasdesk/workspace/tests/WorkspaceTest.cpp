@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "atlasdesk/AtlasdeskModule.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -145,4 +146,23 @@ TEST(WorkspaceCompileMode, TheActionOrTheTargetChoosesTheMode) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetCompileMode(QString::fromLatin1(c.Parameters)), c.Mode) << c.Parameters;
+}
+
+TEST(WorkspaceModule, IdleWorkRunsAtMostOnceASecondAndAtOnceWhenTheTickCounterWraps) {
+    const InterfacePtr<IServerModule> module =
+        TServerModule::Make<TAtlasdeskServerModule>(InterfacePtr<IClient>());
+    auto* atlasdesk = static_cast<TAtlasdeskServerModule*>(static_cast<IServerModuleImpl*>(module.Get()));
+    TWorkspace workspace(nullptr);
+    SetCurrentWorkspace(&workspace);
+    // Two calls set the module's last run to 2000 whatever the tick count was at its start.
+    atlasdesk->IdleAt(0);
+    atlasdesk->IdleAt(2000);
+    const int32_t runs = workspace.IdleCount();
+    atlasdesk->IdleAt(2500);
+    EXPECT_EQ(workspace.IdleCount(), runs) << "half a second later: not yet";
+    atlasdesk->IdleAt(3001);
+    EXPECT_EQ(workspace.IdleCount(), runs + 1);
+    atlasdesk->IdleAt(100); // the counter wrapped
+    EXPECT_EQ(workspace.IdleCount(), runs + 2);
+    SetCurrentWorkspace(nullptr);
 }
