@@ -2,8 +2,9 @@
 // client and the real workspace module, beside reading the same project files with
 // TMemIniFile alone in the same run.
 // Reported: time per project of the load (the workspace file read, every project opened
-// through the client, its file read, the notifications handled) and of the save, and the
-// plain read's time per project.
+// through the client, its file read, the notifications handled) and of the save, the plain
+// read's time per project, and the time per project of opening the same projects through
+// the client one by one (what the load costs without the workspace file).
 // Goals: time per project flat (1,000 within 1.5x of 10); the load no slower than 3x the
 // plain read of the same project files.
 #include <benchmark/benchmark.h>
@@ -89,6 +90,11 @@ public:
     bool Ready() const { return FDocument != nullptr; }
     void Load(const QString& Path) { FModule->CreateDocument(QStringLiteral("ProjectGroup"), Path); }
     void Save() { FDocument->DoFileSave(QStringLiteral("ProjectGroup")); }
+    // Each project opened through the client alone, as the load opens them.
+    void OpenEach(const QStringList& Paths) {
+        for (const QString& path : Paths)
+            FClient->OpenDocumentShowOrHide(QStringLiteral("FPGAPROJECT"), path, true);
+    }
     void CloseAll() {
         QByteArray process("Atlasdesk:CloseObject"), buffer(64, '\0');
         qstrncpy(buffer.data(), "ObjectKind=All", size_t(buffer.size()));
@@ -131,7 +137,7 @@ void WorkspaceLoad(benchmark::State& state) {
     THost* ready = ReadyHost(state);
     if (!ready) return;
     THost& host = *ready;
-    double load = 0, plain = 0;
+    double load = 0, plain = 0, client = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         host.Load(fixture.WorkspacePath);
@@ -147,9 +153,14 @@ void WorkspaceLoad(benchmark::State& state) {
         plain += Seconds(start);
         state.PauseTiming();
         host.CloseAll();
+        start = std::chrono::steady_clock::now();
+        host.OpenEach(fixture.ProjectPaths);
+        client += Seconds(start);
+        host.CloseAll();
         state.ResumeTiming();
     }
     const double iterations = double(state.iterations());
+    state.counters["client_open_us_per_project"] = client * 1e6 / projects / iterations;
     state.counters["load_us_per_project"] = load * 1e6 / projects / iterations;
     state.counters["ini_read_us_per_project"] = plain * 1e6 / projects / iterations;
     state.counters["load_vs_ini_read"] = plain > 0 ? load / plain : 0;
