@@ -1,18 +1,32 @@
 // The workspace's server module: what the host starts under the name "Atlasdesk".
 #pragma once
 
+#include <cstdint>
+
 #include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace atlasdesk {
 
 class TAtlasdeskServerModule : public TServerModule {
 public:
-    explicit TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient)
-        : TServerModule(AClient, QStringLiteral("Atlasdesk")) {}
+    explicit TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient);
+    ~TAtlasdeskServerModule() override;
+
+    void ReceiveNotification(const InterfacePtr<INotification>& ANotification) override;
+    void ApplicationIdle() override;
+    // Runs the workspace's idle work when the tick count wrapped or moved on by more than
+    // 1000 ms since the last run.
+    void IdleAt(uint32_t TickCount);
 
 protected:
-    // Project files ("PCBPROJECT", "SCRIPTPROJECT" ...) become project documents.
-    InterfacePtr<IServerDocument> DoCreateDocument(const QString& Kind, const QString& FileName) override;
+    void RegisterCommands() override;
+    // Project files ("PCBPROJECT", "SCRIPTPROJECT" ...) become project documents, the one
+    // "ProjectGroup" document is the workspace.
+    InterfacePtr<IServerDocument> DoCreateDocumentShowOrHide(const QString& Kind, const QString& FileName,
+                                                             bool Show) override;
+
+private:
+    uint32_t FLastIdle = 0;
 };
 
 } // namespace atlasdesk

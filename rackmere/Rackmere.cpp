@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
     }
     SetClient(client->ClientInterface().Get());
     rackmere::CreateMainForm();
+    // Workspaces, projects and documents named on the command line.
+    client->OpenDocumentsNamed(app.arguments().mid(1));
     rackmere::HostLog_Write(QStringLiteral("Start-up complete"));
     // A session that crashed left its report: offer it once the loop runs.
     if (rackmere::CrashHandler_TakePendingReport(rackmere::CrashHandler_DefaultReportFile()))

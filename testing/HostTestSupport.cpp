@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "platform/Modules.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/TestSupport.h"
 
@@ -101,6 +102,31 @@ void InstallFakeModule(const QString& AProgramFolder, const QString& AFakeName, 
     QFile::remove(target);
     if (!QFile::copy(testing_support::FakeModule(AFakeName), target))
         throw Exception(QStringLiteral("Cannot copy the fake module %1 to %2").arg(AFakeName, target));
+}
+
+TRealWorkspaceClient::~TRealWorkspaceClient() {
+    if (FLibrary) FreeLibrary(FLibrary);
+}
+
+InterfacePtr<IServerModule> TRealWorkspaceClient::CreateServerModule(const QString& AName) {
+    if (AName.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) != 0)
+        return TTestClient::CreateServerModule(AName);
+    if (!FLibrary) FLibrary = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/Atlasdesk.so"));
+    auto factory =
+        FLibrary ? reinterpret_cast<TServerFactoryProc>(GetProcAddress(FLibrary, "ServerFactory")) : nullptr;
+    if (!factory) return nullptr;
+    IServerModule* module = nullptr;
+    if (Failed(factory(ClientInterface().Get(), &module))) return nullptr;
+    return InterfacePtr<IServerModule>::Adopt(module);
+}
+
+InterfacePtr<IWorkspace> TRealWorkspaceClient::WorkspaceExport() const {
+    using TGetWorkspace = HRESULT (*)(IWorkspace**);
+    auto proc =
+        FLibrary ? reinterpret_cast<TGetWorkspace>(GetProcAddress(FLibrary, "GetWorkspace")) : nullptr;
+    IWorkspace* workspace = nullptr;
+    if (!proc || Failed(proc(&workspace))) return nullptr;
+    return InterfacePtr<IWorkspace>::Adopt(workspace);
 }
 
 } // namespace hosttest

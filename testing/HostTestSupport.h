@@ -8,9 +8,11 @@
 
 #include <QStringList>
 
+#include "platform/Modules.h"
 #include "rackmere/client/CommandLineClient.h"
 #include "rackmere/client/HostLog.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace hosttest {
@@ -111,6 +113,21 @@ protected:
 
 private:
     TEvents& FEvents;
+};
+
+// Starts the real workspace module (System/Atlasdesk.so) by name; every other known name is
+// a recording module. WorkspaceExport calls the module's "GetWorkspace".
+class TRealWorkspaceClient : public TTestClient {
+public:
+    using TTestClient::TTestClient;
+    ~TRealWorkspaceClient() override;
+    InterfacePtr<IWorkspace> WorkspaceExport() const;
+
+protected:
+    InterfacePtr<IServerModule> CreateServerModule(const QString& AName) override;
+
+private:
+    HMODULE FLibrary = nullptr;
 };
 
 // Collects the host log's lines while it lives.

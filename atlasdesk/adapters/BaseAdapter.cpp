@@ -10,6 +10,7 @@
 #include "atlasdesk/adapters/NetAdapters.h"
 #include "atlasdesk/adapters/ParameterAdapters.h"
 #include "atlasdesk/adapters/PartAdapters.h"
+#include "atlasdesk/adapters/ProjectAdapter.h"
 #include "atlasdesk/adapters/SignalAdapters.h"
 #include "atlasdesk/adapters/ViolationAdapter.h"
 #include "atlasdesk/adapters/WrapperAdapter.h"
@@ -20,6 +21,9 @@
 #include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspaceInterface.h"
 #include "atlasdesk/readers/Constraints.h"
 #include "atlasdesk/readers/SpatialBlanket.h"
 #include "atlasdesk/readers/TextFrame.h"
@@ -80,6 +84,8 @@ const TFactoryRow cFactory[] = {
     {&TEntityPort::StaticClass, &Make<TEntityPortAdapter, TSignalNode>},
     {&TInstancePort::StaticClass, &Make<TInstancePortAdapter, TSignalNode>},
     {&TInstance::StaticClass, &Make<TInstanceAdapter, TInstance>},
+    {&TProject::StaticClass, &Make<TProjectAdapter, TProject>},
+    {&TWorkspace::StaticClass, &Make<TWorkspaceInterface, TWorkspace>},
 };
 
 } // namespace

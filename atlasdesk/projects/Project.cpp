@@ -516,12 +516,15 @@ QString NormalPath(const QString& Path) {
 } // namespace
 
 void OpenProjectInWorkspace(TProject* Project) {
-    if (Project && std::find(OpenProjects().begin(), OpenProjects().end(), Project) == OpenProjects().end())
+    if (Project && std::find(OpenProjects().begin(), OpenProjects().end(), Project) == OpenProjects().end()) {
         OpenProjects().push_back(Project);
+        if (IProjectWorkspace* workspace = ProjectWorkspace()) workspace->ProjectOpened(Project);
+    }
 }
 
 void CloseProjectInWorkspace(TProject* Project) {
-    std::erase(OpenProjects(), Project);
+    if (std::erase(OpenProjects(), Project) == 0) return;
+    if (IProjectWorkspace* workspace = ProjectWorkspace()) workspace->ProjectClosed(Project);
 }
 
 TProject* FindProjectByPath(const QString& Path) {

@@ -180,6 +180,8 @@ public:
     IServerDocument* ServerDocument = nullptr;
     // The project file when the project has no server document.
     QString FullPath;
+    // Opened hidden: in the workspace's list, not written to its file until shown.
+    bool Hidden = false;
     QString ToRelativePath(const QString& Path) const;
     QString ToAbsolutePath(const QString& Text) const;
 

@@ -33,6 +33,7 @@ TProjectDocument::TProjectDocument(const InterfacePtr<IServerModule>& AModule, c
     , ShownInPanel(!AFlag)
     , FProject(CreateProjectOfKind(AProjectKind)) {
     FProject->ServerDocument = static_cast<IServerDocumentImpl*>(this);
+    FProject->Hidden = AFlag;
     OpenProjectInWorkspace(FProject.get());
 }
 

@@ -34,6 +34,9 @@ public:
     // The open dialog: true with the chosen paths; false when cancelled.
     virtual bool RunOpenDocumentDialog(const QString& Title, bool MultiSelect, const QString& InitialFile,
                                        QStringList& Paths, TFilterKind Filter) = 0;
+    // A project document made or freed its project.
+    virtual void ProjectOpened(TProject*) {}
+    virtual void ProjectClosed(TProject*) {}
 };
 
 // The installed workspace; nil when none. Returns the previous one. Not owned.

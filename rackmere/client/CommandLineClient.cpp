@@ -221,6 +221,28 @@ void TCommandLineClient::Teardown() {
     FModuleManager.reset();
 }
 
+void TCommandLineClient::OpenDocumentsNamed(const QStringList& Paths) {
+    for (const QString& named : Paths) {
+        const QString path = QFileInfo(named).absoluteFilePath();
+        if (!QFileInfo(path).isFile()) {
+            HostLog_Write(QStringLiteral("Cannot open \"%1\": there is no such file").arg(named));
+            continue;
+        }
+        const QString kind = GetDocumentKindFromDocumentPath(path);
+        if (kind.isEmpty()) {
+            HostLog_Write(QStringLiteral("Cannot open \"%1\": its kind of document is not known").arg(named));
+            continue;
+        }
+        try {
+            if (const InterfacePtr<IServerDocument> document = OpenDocument(kind, path))
+                ShowDocument(document);
+        } catch (const std::exception& e) {
+            HostLog_Write(
+                QStringLiteral("Opening \"%1\" failed: %2").arg(named, QString::fromUtf8(e.what())));
+        }
+    }
+}
+
 void TCommandLineClient::HandleApplicationIdle() {
     TClient::HandleApplicationIdle();
     BroadcastNotification(InterfacePtr<IKorvoNotification>(new TKorvoIdleNotification));

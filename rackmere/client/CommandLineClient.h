@@ -29,6 +29,10 @@ public:
     explicit TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers = cHostServers);
     ~TCommandLineClient() override;
 
+    // Opens the documents named on the command line (a workspace is read into the
+    // workspace); a file that is missing or of no known kind is logged and skipped.
+    void OpenDocumentsNamed(const QStringList& Paths);
+
     void HandleApplicationIdle() override;
     void CloseDocument(const InterfacePtr<IServerDocument>& ADocument) override;
     void DispatchNotification(const InterfacePtr<IServerModule>& AServerModule,

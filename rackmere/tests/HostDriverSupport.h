@@ -102,13 +102,16 @@ public:
         }
         SetClient(nullptr);
     }
-    void SendCommand(const char* AProcess, const QString& AParameters) {
+    // Answers the parameter text as the process left it.
+    QByteArray SendCommand(const char* AProcess, const QString& AParameters) {
         QByteArray process(AProcess);
         QByteArray buffer(1024, '\0');
         qstrncpy(buffer.data(), AParameters.toUtf8().constData(), size_t(buffer.size()));
         FClient->ProcessLauncher()->SendMessage(process.data(), buffer.data(), int32_t(buffer.size()),
                                                 nullptr);
+        return QByteArray(buffer.constData());
     }
+    TCommandLineClient& Client() { return *FClient; }
 
 private:
     std::unique_ptr<TCommandLineClient> FClient;

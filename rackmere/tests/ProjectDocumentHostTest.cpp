@@ -18,32 +18,6 @@ using namespace hosttest;
 
 namespace {
 
-// Starts the real workspace module by name; every other known name is a recording module.
-class TWorkspaceClient : public TTestClient {
-public:
-    using TTestClient::TTestClient;
-    ~TWorkspaceClient() override {
-        if (FLibrary) FreeLibrary(FLibrary);
-    }
-
-protected:
-    InterfacePtr<IServerModule> CreateServerModule(const QString& AName) override {
-        if (AName.compare(QStringLiteral("Atlasdesk"), Qt::CaseInsensitive) != 0)
-            return TTestClient::CreateServerModule(AName);
-        FLibrary = LoadLibrary(testing_support::SystemDir() + QStringLiteral("/Atlasdesk.so"));
-        auto factory = FLibrary
-                           ? reinterpret_cast<TServerFactoryProc>(GetProcAddress(FLibrary, "ServerFactory"))
-                           : nullptr;
-        if (!factory) return nullptr;
-        IServerModule* module = nullptr;
-        if (Failed(factory(ClientInterface().Get(), &module))) return nullptr;
-        return InterfacePtr<IServerModule>::Adopt(module);
-    }
-
-private:
-    HMODULE FLibrary = nullptr;
-};
-
 // The host's file system runs, as the module reaches files through it.
 class ProjectDocumentHost : public vfstest::VfsTest {
 protected:
@@ -51,7 +25,7 @@ protected:
     void SetUp() override {
         VfsTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        client = std::make_unique<TWorkspaceClient>(events, ProgramFolder);
+        client = std::make_unique<TRealWorkspaceClient>(events, ProgramFolder);
         client->KnownModules = {QStringLiteral("Atlasdesk"), QStringLiteral("Recorder")};
         ASSERT_TRUE(client->StartServer(QStringLiteral("Recorder")));
         ASSERT_TRUE(client->StartServer(QStringLiteral("Atlasdesk")));
@@ -75,7 +49,7 @@ protected:
 
     TEvents events;
     TLogCapture log;
-    std::unique_ptr<TWorkspaceClient> client;
+    std::unique_ptr<TRealWorkspaceClient> client;
     InterfacePtr<IServerModule> workspace;
     QString folder = testing_support::MakeTempDir();
 };

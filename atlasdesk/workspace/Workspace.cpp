@@ -1,0 +1,551 @@
+#include "atlasdesk/workspace/Workspace.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+
+#include <QDebug>
+
+#include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/AtomicFile.h"
+#include "platform/IniFiles.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_Files.h"
+#include "rtl/util/Rt_Param.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace atlasdesk {
+
+namespace {
+
+TWorkspace* gCurrentWorkspace = nullptr;
+
+bool Same(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString WorkspacePanelName(int Index) {
+    static const char* const cNames[cWorkspacePanelCount] = {
+        "NewDocuments",       "Workspace", "Messages",    "ToDo",   "Navigator",
+        "InternalProperties", "Errors",    "Differences", "Output", "Clipboard"};
+    return Index >= 0 && Index < cWorkspacePanelCount ? QString::fromLatin1(cNames[Index]) : QString();
+}
+
+int32_t GetCompileMode(const QString& Parameters) {
+    QString action;
+    if (GetState_ParameterFromString(Parameters, QStringLiteral("Action"), action)) {
+        if (Same(action, QStringLiteral("CompileDocument"))) return 1;
+        if (Same(action, QStringLiteral("Recompile"))) return 2;
+        return 3;
+    }
+    QString target;
+    GetState_ParameterFromString(Parameters, QStringLiteral("Target"), target);
+    return Same(target, QStringLiteral("Document")) ? 1 : 3;
+}
+
+TWorkspace* GetCurrentWorkspace() {
+    return gCurrentWorkspace;
+}
+
+void SetCurrentWorkspace(TWorkspace* Workspace) {
+    gCurrentWorkspace = Workspace;
+}
+
+// ---------------------------------------------------------------------------------------
+// Life
+
+TWorkspace::TWorkspace(IServerDocument* ServerDocument)
+    : TConnective(nullptr)
+    , FServerDocument(ServerDocument) {
+    ObjectId = eIdWorkspace;
+    FFreeDocuments = std::make_unique<TFreeDocumentsProject>();
+    FPreviousProjectWorkspace = SetProjectWorkspace(this);
+    FPreviousOwnershipServices = SetFileOwnershipServices(this);
+    AddProject(FFreeDocuments.get());
+    SetFocusedProjectTo(FFreeDocuments.get());
+    MarkUnmodified();
+    FNewWorkspace = false;
+}
+
+TWorkspace::~TWorkspace() {
+    try {
+        FlushRecentDocuments();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("The recent documents could not be saved:") << e.what();
+    }
+    SetFileOwnershipServices(FPreviousOwnershipServices);
+    SetProjectWorkspace(FPreviousProjectWorkspace);
+    if (gCurrentWorkspace == this) gCurrentWorkspace = nullptr;
+    // Holders of the workspace's interface get an error from now on.
+    DetachAdapter();
+    GenericParameters.clear();
+    FProjects.clear();
+    FFocusedProject = FContextProject = nullptr;
+    FFreeDocuments.reset();
+}
+
+InterfacePtr<IServerDocument> TWorkspace::GetServerDocument() {
+    return InterfacePtr<IServerDocument>(FServerDocument);
+}
+
+InterfacePtr<IWorkspace> TWorkspace::WorkspaceInterface() {
+    return ModelObjectInterface<IWorkspace>(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Projects
+
+TFreeDocumentsProject* TWorkspace::FreeDocuments() const {
+    return FFreeDocuments.get();
+}
+
+TProject* TWorkspace::FreeDocumentsProject() {
+    return FFreeDocuments.get();
+}
+
+void TWorkspace::AddProject(TProject* Project) {
+    if (!Project || IsProjectOpen(Project)) return;
+    FProjects.push_back(Project);
+    if (Project->Hidden) FHiddenProjects.push_back(Project);
+    MarkModified();
+    RefreshProjectNode(Project);
+}
+
+void TWorkspace::RemoveProject(TProject* Project) {
+    auto it = std::find(FProjects.begin(), FProjects.end(), Project);
+    if (it == FProjects.end()) return;
+    FProjects.erase(it);
+    std::erase(FHiddenProjects, Project);
+    if (FContextProject == Project) FContextProject = nullptr;
+    if (FFocusedProject == Project) {
+        TProject* next = FProjects.empty()
+                             ? (Project == FFreeDocuments.get() ? nullptr : FFreeDocuments.get())
+                             : FProjects.back();
+        // The removed project is gone: it is neither deactivated nor announced again.
+        FFocusedProject = nullptr;
+        SetFocusedProjectTo(next);
+    }
+    MarkModified();
+    RefreshPanels();
+}
+
+bool TWorkspace::IsProjectOpen(const TProject* Project) const {
+    return Project && std::find(FProjects.begin(), FProjects.end(), Project) != FProjects.end();
+}
+
+bool TWorkspace::IsProjectHidden(const TProject* Project) const {
+    return std::find(FHiddenProjects.begin(), FHiddenProjects.end(), Project) != FHiddenProjects.end();
+}
+
+void TWorkspace::ShowHiddenProject(TProject* Project) {
+    if (!Project) return;
+    Project->Hidden = false;
+    std::erase(FHiddenProjects, Project);
+    RefreshPanels();
+}
+
+TProject* TWorkspace::FindProjectByPath(const QString& Path) const {
+    if (Path.isEmpty()) return nullptr;
+    for (TProject* project : FProjects)
+        if (Same(project->GetFullPath(), Path)) return project;
+    return nullptr;
+}
+
+TSourceDocument* TWorkspace::FindDocumentByPath(const QString& Path) const {
+    if (Path.isEmpty()) return nullptr;
+    if (TProject* current = GetCurrentProject())
+        if (TSourceDocument* document = current->FindDocumentByPath(Path)) return document;
+    for (TProject* project : FProjects)
+        if (TSourceDocument* document = project->FindDocumentByPath(Path)) return document;
+    return nullptr;
+}
+
+bool TWorkspace::IsProjectPath(const QString& Path) const {
+    return IsProjectFile(Path);
+}
+
+bool TWorkspace::IsControlPanelDocument(const QString& Path) const {
+    return DocumentHasKindClass(Path, QStringLiteral("ControlPanel"));
+}
+
+bool TWorkspace::IsFreeControlPanel(TSourceDocument* Document) const {
+    return Document && Document->Project() == FFreeDocuments.get() &&
+           IsControlPanelDocument(Document->FullPath());
+}
+
+bool TWorkspace::IsProjectReferenced(TProject* Project) const {
+    if (!Project) return false;
+    for (TProject* project : FProjects)
+        for (const QString& owned : project->OwnedProjects)
+            if (Same(owned, Project->GetFullPath())) return true;
+    return false;
+}
+
+bool TWorkspace::IsReferencedAsDeviceSheet(const QString& Path) const {
+    for (TProject* project : FProjects)
+        if (TSourceDocument* document = project->FindDocumentByPath(Path))
+            if (project->LogicalDocumentList().IsImplicitDocument(document)) return true;
+    return false;
+}
+
+void TWorkspace::SetProjectOrder(const std::vector<TProject*>& Order) {
+    std::vector<TProject*> projects{FFreeDocuments.get()};
+    for (TProject* project : Order)
+        if (project != FFreeDocuments.get() && IsProjectOpen(project) &&
+            std::find(projects.begin(), projects.end(), project) == projects.end())
+            projects.push_back(project);
+    // Projects the order left out keep their places after the ordered ones.
+    for (TProject* project : FProjects)
+        if (std::find(projects.begin(), projects.end(), project) == projects.end())
+            projects.push_back(project);
+    FProjects = std::move(projects);
+    MarkModified();
+    RefreshPanels();
+}
+
+// ---------------------------------------------------------------------------------------
+// Focus and context
+
+void TWorkspace::SetFocusedProjectTo(TProject* Project) {
+    if (Project == FFocusedProject) return;
+    if (FFocusedProject) FFocusedProject->Deactivate();
+    FFocusedProject = Project;
+    if (FFocusedProject) FFocusedProject->Activate();
+    if (InterfacePtr<IClient> client = Client()) {
+        const InterfacePtr<IServerDocument> document = Project ? Project->GetServerDocument() : nullptr;
+        // The focus has moved whatever a listener makes of the news: its failure is its own.
+        try {
+            client->BroadcastNotification(InterfacePtr<IDocumentNotification>(
+                new TDocumentNotification(cDocumentProjectActivating, document)));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << QStringLiteral("A listener failed on the focused project's news:")
+                                 << e.what();
+        }
+    }
+    RefreshPanels();
+}
+
+void TWorkspace::SetProjectContext(TProject* Project) {
+    if (Project == FContextProject) return;
+    if (Project) {
+        if (Project != FFocusedProject) {
+            if (FFocusedProject) FFocusedProject->Deactivate();
+            Project->Activate();
+        }
+        FContextProject = Project;
+        return;
+    }
+    TProject* previous = FContextProject;
+    FContextProject = nullptr;
+    if (previous != FFocusedProject) {
+        previous->Deactivate();
+        if (FFocusedProject) FFocusedProject->Activate();
+    }
+}
+
+bool TWorkspace::CanFocusProject(TProject* Project) const {
+    if (!Project) return false;
+    TSourceDocument* focused = GetFocusedDocument();
+    if (!focused) return true;
+    if (Project->FindDocumentByPath(focused->FullPath())) return true;
+    return IsFreeControlPanel(focused);
+}
+
+QString TWorkspace::GetActiveViewDocumentPath() const {
+    InterfacePtr<IClient> client = Client();
+    if (!client) return QString();
+    const InterfacePtr<IServerDocumentView> view = client->GetCurrentView();
+    if (!view) return QString();
+    const InterfacePtr<IServerDocument> owner = view->GetOwnerDocument();
+    return owner ? owner->GetFileName() : QString();
+}
+
+TSourceDocument* TWorkspace::GetFocusedDocument() const {
+    if (ContextDocument) return ContextDocument;
+    return FindDocumentByPath(GetActiveViewDocumentPath());
+}
+
+QString TWorkspace::FocusedDocumentPath() {
+    TSourceDocument* document = GetFocusedDocument();
+    return document ? document->FullPath() : QString();
+}
+
+// ---------------------------------------------------------------------------------------
+// The file and its state
+
+QString TWorkspace::GetFullPath() const {
+    return FServerDocument ? FServerDocument->GetFileName() : QString();
+}
+
+void TWorkspace::MarkModified() {
+    if (FServerDocument && IsFullPathToExistingFile(GetFullPath())) FServerDocument->SetModified(-1);
+}
+
+void TWorkspace::MarkUnmodified() {
+    if (FServerDocument) FServerDocument->SetModified(0);
+}
+
+void TWorkspace::ReadGenericParameters(const TCustomIniFile& Ini) {
+    GenericParameters.clear();
+    TStringList sections;
+    Ini.ReadSections(sections);
+    for (int i = 0; i < sections.Count(); ++i) {
+        const QString section = sections[i];
+        if (!section.startsWith(QStringLiteral("Generic_"))) continue;
+        TStringList lines;
+        Ini.ReadSectionValues(section, lines);
+        for (int j = 0; j < lines.Count(); ++j) {
+            auto parameter = std::make_unique<TExternalParameter>(nullptr);
+            parameter->Section = section.mid(8);
+            parameter->Name = lines.Names(j);
+            parameter->Value = lines.ValueFromIndex(j);
+            GenericParameters.push_back(std::move(parameter));
+        }
+    }
+}
+
+void TWorkspace::WriteGenericParameters(TCustomIniFile& Ini) const {
+    for (const auto& parameter : GenericParameters)
+        Ini.WriteString(QStringLiteral("Generic_") + parameter->Section, parameter->Name, parameter->Value);
+}
+
+// ---------------------------------------------------------------------------------------
+// Panels
+
+QWidget* TWorkspace::Panel(int Index) const {
+    return Index >= 0 && Index < cWorkspacePanelCount ? FPanels[size_t(Index)] : nullptr;
+}
+
+void TWorkspace::RefreshPanels() {
+    if (FPanelHold > 0) {
+        FPanelRefreshPending = true;
+        return;
+    }
+    ++FPanelRefreshCount;
+}
+
+void TWorkspace::EndPanelHold() {
+    if (FPanelHold > 0) --FPanelHold;
+    if (FPanelHold == 0 && FPanelRefreshPending) {
+        FPanelRefreshPending = false;
+        RefreshPanels();
+    }
+}
+
+void TWorkspace::SelectInProjectsPanel(const QString&) {
+    RefreshPanels();
+}
+
+bool TWorkspace::RunOpenDocumentDialog(const QString& Title, bool MultiSelect, const QString& InitialFile,
+                                       QStringList& Paths, TFilterKind) {
+    QString path = InitialFile, type, editor;
+    TStringList chosen;
+    if (!::RunOpenDocumentDialog(Title, MultiSelect, path, type, editor, nullptr, &chosen)) return false;
+    Paths.clear();
+    for (int i = 0; i < chosen.Count(); ++i)
+        Paths << chosen[i];
+    if (Paths.isEmpty() && !path.isEmpty()) Paths << path;
+    return !Paths.isEmpty();
+}
+
+// ---------------------------------------------------------------------------------------
+// File-ownership bulk warnings
+
+void TWorkspace::FileOwnershipBulkWarnStart() {
+    if (FBulkWarningDepth <= 0) {
+        FBulkWarningFiles.clear();
+        FBulkWarningDepth = 0;
+    }
+    ++FBulkWarningDepth;
+}
+
+bool TWorkspace::FileOwnershipBulkWarnRegister(const QString& Path) {
+    if (FBulkWarningDepth <= 0) return false;
+    FBulkWarningFiles << Path;
+    return true;
+}
+
+void TWorkspace::FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel Level) {
+    if (FBulkWarningDepth > 0) --FBulkWarningDepth;
+    if (FBulkWarningDepth > 0) return;
+    if (Level != eFileOwnershipWarningLevel_Message && Level != eFileOwnershipWarningLevel_Dialog) return;
+    const QStringList files = std::exchange(FBulkWarningFiles, QStringList());
+    TOwnerGroups groups;
+    for (const QString& path : files) {
+        QString computer, user;
+        if (IsFileLockedByOther(path, computer, user)) AddFileToOwnerGroup(groups, path, computer, user);
+    }
+    if (groups.Count() > 0) ShowOwnerGroupWarnings(groups, Level);
+}
+
+std::optional<TFileOwnershipPreferences> TWorkspace::Preferences() {
+    const TWorkspacePreferences& preferences = WorkspacePreferences();
+    TFileOwnershipPreferences result;
+    result.Enabled = preferences.FileOwnershipEnabled();
+    result.EnabledOutputDirectory = preferences.FileOwnershipEnabledOutputDirectory();
+    result.WarningLevelOpen = preferences.FileOwnershipWarningLevelOpen();
+    result.WarningLevelSave = preferences.FileOwnershipWarningLevelSave();
+    return result;
+}
+
+bool TWorkspace::AddMessage(const TFileOwnershipMessage& Message) {
+    Messages << Message.MessageClass + QStringLiteral(": ") + Message.Text;
+    return true;
+}
+
+std::vector<TFileOwnershipProject> TWorkspace::Projects() {
+    std::vector<TFileOwnershipProject> projects;
+    for (TProject* project : FProjects)
+        if (!project->IsFreeDocumentsProject())
+            projects.push_back({project->GetFullPath(), project->OutputPath});
+    return projects;
+}
+
+// ---------------------------------------------------------------------------------------
+// Work of all projects
+
+void TWorkspace::Idle() {
+    // A project may close while another idles: walk a copy.
+    // Documents have no idle work of their own yet; the pass is counted.
+    ++FIdleCount;
+    FlushRecentDocuments();
+}
+
+void TWorkspace::OpenAllProjectDocuments() {
+    const std::vector<TProject*> projects = FProjects;
+    for (TProject* project : projects) {
+        if (!IsProjectOpen(project)) continue;
+        QStringList paths;
+        for (TSourceDocument* document : project->LogicalDocuments())
+            paths << document->FullPath();
+        TFileOwnershipBulkWarning warning(*this);
+        for (const QString& path : paths)
+            OpenDocumentByPath(path, true);
+    }
+}
+
+void TWorkspace::RecordOpenProjectsAsRecent() {
+    for (TProject* project : FProjects)
+        if (!project->IsFreeDocumentsProject()) AddRecentDocument(eRecentProjects, project->GetFullPath());
+}
+
+// ---------------------------------------------------------------------------------------
+// Bulk-warning guard
+
+TFileOwnershipBulkWarning::TFileOwnershipBulkWarning(TWorkspace& Workspace)
+    : FWorkspace(Workspace) {
+    FWorkspace.FileOwnershipBulkWarnStart();
+}
+
+TFileOwnershipBulkWarning::~TFileOwnershipBulkWarning() {
+    try {
+        FWorkspace.FileOwnershipBulkWarnEnd(WorkspacePreferences().FileOwnershipWarningLevelOpen());
+    } catch (const std::exception&) {
+        // The report is lost, the depth is lowered all the same.
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Recent lists
+
+namespace {
+
+QString RecentKey(TRecentKind Kind) {
+    switch (Kind) {
+    case eRecentDocuments:
+        return QStringLiteral("Recent Documents");
+    case eRecentProjects:
+        return QStringLiteral("Recent Projects");
+    case eRecentWorkspaces:
+        return QStringLiteral("Recent Workspaces");
+    }
+    return QString();
+}
+
+constexpr int cRecentListLength = 20;
+
+QString RecentListFile() {
+    return LocalApplicationDataFolder() + QStringLiteral("/RecentDocuments.ini");
+}
+
+// The three lists, read once and written when they changed at the next flush: a workspace
+// that opens a thousand projects writes the file once, not a thousand times.
+struct TRecentLists {
+    bool Loaded = false;
+    bool Changed = false;
+    QString File;
+    std::map<int, QStringList> Lists;
+
+    QStringList& List(TRecentKind Kind) {
+        if (!Loaded || File != RecentListFile()) {
+            Lists.clear();
+            File = RecentListFile();
+            TMemIniFile ini(File);
+            for (TRecentKind kind : {eRecentDocuments, eRecentProjects, eRecentWorkspaces}) {
+                TStringList lines;
+                ini.ReadSectionValues(RecentKey(kind), lines);
+                for (int i = 0; i < lines.Count(); ++i)
+                    Lists[kind] << lines.ValueFromIndex(i);
+            }
+            Loaded = true;
+            Changed = false;
+        }
+        return Lists[Kind];
+    }
+    void Flush() {
+        if (!Loaded || !Changed) return;
+        TMemIniFile ini(QString{});
+        for (const auto& [kind, paths] : Lists)
+            for (int i = 0; i < paths.size(); ++i)
+                ini.WriteString(RecentKey(TRecentKind(kind)), QStringLiteral("File%1").arg(i + 1), paths[i]);
+        TStringList lines;
+        ini.GetStrings(lines);
+        QByteArray text;
+        for (int i = 0; i < lines.Count(); ++i)
+            text += lines[i].toUtf8() + "\n";
+        SaveFileAtomically(File, text);
+        Changed = false;
+    }
+};
+
+TRecentLists& Recent() {
+    static TRecentLists lists;
+    return lists;
+}
+
+} // namespace
+
+QStringList RecentDocuments(TRecentKind Kind) {
+    return Recent().List(Kind);
+}
+
+void AddRecentDocument(TRecentKind Kind, const QString& Path) {
+    if (Path.isEmpty()) return;
+    QStringList& paths = Recent().List(Kind);
+    if (!paths.isEmpty() && Same(paths.first(), Path)) return;
+    paths.removeIf([&](const QString& p) { return Same(p, Path); });
+    paths.prepend(Path);
+    while (paths.size() > cRecentListLength)
+        paths.removeLast();
+    Recent().Changed = true;
+}
+
+void RemoveRecentDocument(TRecentKind Kind, const QString& Path) {
+    if (Recent().List(Kind).removeIf([&](const QString& p) { return Same(p, Path); }) > 0)
+        Recent().Changed = true;
+}
+
+void FlushRecentDocuments() {
+    Recent().Flush();
+}
+
+} // namespace atlasdesk

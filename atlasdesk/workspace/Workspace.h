@@ -1,0 +1,241 @@
+// The workspace: the one project group of the module. It holds the open projects (the
+// free-documents project first), the focused project, a context project and document, the
+// ten panel slots, the workspace-level generic parameters and the file-ownership bulk
+// warning, and turns the client's notifications into updates of its projects. The
+// workspace document (WorkspaceDocument.h) owns it and reads and writes its file.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
+#include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/plugin/RT_FileOwnership.h"
+
+class QWidget;
+class TCustomIniFile;
+class IWorkspace;
+
+namespace atlasdesk {
+
+class TProject;
+class TFreeDocumentsProject;
+class TSourceDocument;
+class TExternalParameter;
+class TWorkspaceInterface;
+
+constexpr int cWorkspacePanelCount = 10;
+// The panel names by panel index ("NewDocuments", "Workspace", "Messages", ...).
+QString WorkspacePanelName(int Index);
+
+// Compile modes of the compile and report processes.
+int32_t GetCompileMode(const QString& Parameters);
+
+class TWorkspace : public TConnective, public IProjectWorkspace, public TFileOwnershipServices {
+    ATLASDESK_MODEL_CLASS(TWorkspace, TConnective)
+public:
+    // ServerDocument is the workspace document's interface (not counted: it owns this).
+    explicit TWorkspace(IServerDocument* ServerDocument);
+    ~TWorkspace() override;
+
+    InterfacePtr<IServerDocument> GetServerDocument() override;
+    QString GetPopupMenuName() { return QStringLiteral("MNAtlasdeskMenu_Workspace"); }
+
+    // ---- projects
+    const std::vector<TProject*>& ProjectList() const { return FProjects; }
+    TFreeDocumentsProject* FreeDocuments() const;
+    // The project list entry kinds 4 to 10 make; nil for any other kind. Projects are
+    // owned by their project documents.
+    void AddProject(TProject* Project);
+    void RemoveProject(TProject* Project);
+    bool IsProjectOpen(const TProject* Project) const;
+    bool IsProjectHidden(const TProject* Project) const;
+    void ShowHiddenProject(TProject* Project);
+    TProject* FindProjectByPath(const QString& Path) const;
+    TSourceDocument* FindDocumentByPath(const QString& Path) const;
+    bool IsProjectPath(const QString& Path) const;
+    bool IsControlPanelDocument(const QString& Path) const;
+    bool IsFreeControlPanel(TSourceDocument* Document) const;
+    bool IsProjectReferenced(TProject* Project) const;
+    bool IsReferencedAsDeviceSheet(const QString& Path) const;
+    // Moves the projects into this order; the free-documents project stays first.
+    void SetProjectOrder(const std::vector<TProject*>& Order);
+
+    // ---- focus and context
+    TProject* GetFocusedProject() const { return FFocusedProject; }
+    TProject* GetContextProject() const { return FContextProject; }
+    TProject* GetCurrentProject() const { return FContextProject ? FContextProject : FFocusedProject; }
+    void SetFocusedProjectTo(TProject* Project);
+    void SetProjectContext(TProject* Project);
+    bool CanFocusProject(TProject* Project) const;
+    TSourceDocument* ContextDocument = nullptr;
+    TSourceDocument* GetFocusedDocument() const;
+    QString GetActiveViewDocumentPath() const;
+
+    // ---- the file and its state
+    QString GetFullPath() const;
+    void MarkModified();
+    void MarkUnmodified();
+    void SetNewWorkspace(bool Value) { FNewWorkspace = Value; }
+    bool IsNewWorkspace() const { return FNewWorkspace; }
+    std::vector<std::unique_ptr<TExternalParameter>> GenericParameters;
+    void ReadGenericParameters(const TCustomIniFile& Ini);
+    void WriteGenericParameters(TCustomIniFile& Ini) const;
+    // Reads a workspace file into this workspace (false when it did not: missing file,
+    // cancelled close); raises on a failure of the file.
+    bool LoadFromFile(const QString& Path);
+    void SaveToFile(const QString& Path);
+    void SaveLastWorkspace();
+    void ReopenLastWorkspace();
+
+    // ---- panels: ten slots, empty until the panels are built
+    QWidget* Panel(int Index) const;
+    void RefreshPanels();
+    void SelectInProjectsPanel(const QString& Path);
+    int32_t PanelRefreshCount() const { return FPanelRefreshCount; }
+    // The Projects panel's counted hold; a refresh asked for meanwhile runs at the last end.
+    void BeginPanelHold() { ++FPanelHold; }
+    void EndPanelHold();
+    int32_t PanelHoldCount() const { return FPanelHold; }
+
+    // ---- the update hold: renames are not processed while it is above zero
+    void BeginUpdate() { ++FUpdateHoldCount; }
+    void EndUpdate() {
+        if (FUpdateHoldCount > 0) --FUpdateHoldCount;
+    }
+    int32_t UpdateHoldCount() const { return FUpdateHoldCount; }
+
+    // ---- file-ownership bulk warnings
+    void FileOwnershipBulkWarnStart();
+    bool FileOwnershipBulkWarnRegister(const QString& Path);
+    void FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel Level);
+    int32_t BulkWarningDepth() const { return FBulkWarningDepth; }
+
+    // ---- work of all projects
+    void Idle();
+    int32_t IdleCount() const { return FIdleCount; }
+    void OpenAllProjectDocuments();
+    void RecordOpenProjectsAsRecent();
+
+    // ---- notifications
+    // Every notification the client dispatches. One that arrives while another is handled
+    // (a handler broadcasts, or opens a document) waits and is handled after it, in order.
+    void HandleNotification(const InterfacePtr<INotification>& Notification);
+    bool IsHandlingNotification() const { return FHandlingNotification; }
+
+    // ---- IWorkspace, answered by the workspace itself
+    InterfacePtr<IWorkspace> WorkspaceInterface();
+
+    // IProjectWorkspace
+    TProject* FreeDocumentsProject() override;
+    std::vector<TProject*> OpenProjects() override { return FProjects; }
+    TProject* FocusedProject() override { return GetCurrentProject(); }
+    void SetFocusedProject(TProject* Project) override { SetFocusedProjectTo(Project); }
+    QString FocusedDocumentPath() override;
+    void RefreshProjectNode(TProject*) override { ++FPanelRefreshCount; }
+    void RefreshAfterDocumentMove() override { RefreshPanels(); }
+    void BeginPanelUpdate() override { BeginPanelHold(); }
+    void EndPanelUpdate() override { EndPanelHold(); }
+    bool RunOpenDocumentDialog(const QString& Title, bool MultiSelect, const QString& InitialFile,
+                               QStringList& Paths, TFilterKind Filter) override;
+    void ProjectOpened(TProject* Project) override { AddProject(Project); }
+    void ProjectClosed(TProject* Project) override { RemoveProject(Project); }
+
+    // TFileOwnershipServices
+    std::optional<TFileOwnershipPreferences> Preferences() override;
+    bool BulkWarnRegister(const QString& DocumentPath) override {
+        return FileOwnershipBulkWarnRegister(DocumentPath);
+    }
+    bool AddMessage(const TFileOwnershipMessage& Message) override;
+    std::vector<TFileOwnershipProject> Projects() override;
+
+    // Messages the workspace shows in its message list, kept until the panel exists.
+    QStringList Messages;
+
+private:
+    void HandleOne(const InterfacePtr<INotification>& Notification);
+    void HandleDocumentNotification(const InterfacePtr<IDocumentNotification>& Notification);
+    void DocumentOpening(const QString& Path);
+    void DocumentClosing(const QString& Path);
+    void DocumentActivating(const QString& Path);
+    void DocumentNameChanging(const QString& OldPath, const QString& NewPath);
+    void DocumentCompiled(const QString& Path);
+    TProject* ProjectOfPath(const QString& Path) const;
+    void BroadcastDocumentNotification(int32_t Code);
+
+    IServerDocument* FServerDocument;
+    TProject* FFocusedProject = nullptr;
+    TProject* FContextProject = nullptr;
+    std::vector<TProject*> FProjects;
+    std::vector<const TProject*> FHiddenProjects;
+    std::unique_ptr<TFreeDocumentsProject> FFreeDocuments;
+    std::array<QWidget*, cWorkspacePanelCount> FPanels{};
+    bool FNewWorkspace = false;
+    QStringList FBulkWarningFiles;
+    int32_t FBulkWarningDepth = 0;
+    int32_t FUpdateHoldCount = 0;
+    int32_t FPanelHold = 0;
+    bool FPanelRefreshPending = false;
+    int32_t FPanelRefreshCount = 0;
+    int32_t FIdleCount = 0;
+    bool FHandlingNotification = false;
+    std::deque<InterfacePtr<INotification>> FPendingNotifications;
+    IProjectWorkspace* FPreviousProjectWorkspace = nullptr;
+    TFileOwnershipServices* FPreviousOwnershipServices = nullptr;
+};
+
+// Brackets work that opens many documents: files held by other users are reported once,
+// at the outermost end, with the open warning level; the end runs also on an exception.
+class TFileOwnershipBulkWarning {
+public:
+    explicit TFileOwnershipBulkWarning(TWorkspace& Workspace);
+    ~TFileOwnershipBulkWarning();
+    TFileOwnershipBulkWarning(const TFileOwnershipBulkWarning&) = delete;
+    TFileOwnershipBulkWarning& operator=(const TFileOwnershipBulkWarning&) = delete;
+
+private:
+    TWorkspace& FWorkspace;
+};
+
+// Holds the Projects panel for a scope; released also on an exception.
+class TPanelHold {
+public:
+    explicit TPanelHold(TWorkspace& Workspace)
+        : FWorkspace(Workspace) {
+        FWorkspace.BeginPanelHold();
+    }
+    ~TPanelHold() { FWorkspace.EndPanelHold(); }
+    TPanelHold(const TPanelHold&) = delete;
+    TPanelHold& operator=(const TPanelHold&) = delete;
+
+private:
+    TWorkspace& FWorkspace;
+};
+
+// The recent lists (kinds 2, 3 and 4): newest first, at most 20 entries, kept in the
+// user's local application data folder.
+enum TRecentKind : int { eRecentDocuments = 2, eRecentProjects = 3, eRecentWorkspaces = 4 };
+QStringList RecentDocuments(TRecentKind Kind);
+void AddRecentDocument(TRecentKind Kind, const QString& Path);
+void RemoveRecentDocument(TRecentKind Kind, const QString& Path);
+// Writes the lists when they changed (the idle work and the workspace's end do).
+void FlushRecentDocuments();
+
+// The workspace of the one workspace document; nil when there is none.
+TWorkspace* GetCurrentWorkspace();
+void SetCurrentWorkspace(TWorkspace* Workspace);
+
+// The folder of the remembered unnamed workspace ("<local data>/LastWorkspace/").
+QString GetLastWorkspaceFolder();
+
+// Opens a document through the client (and shows it when asked); nil when the client has
+// no document of that path afterwards. A project group path is read into the workspace.
+InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show);
+
+} // namespace atlasdesk

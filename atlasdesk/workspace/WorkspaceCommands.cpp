@@ -1,0 +1,418 @@
+#include "atlasdesk/workspace/WorkspaceCommands.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/DocumentDialogs.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/Exception.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_Process.h"
+#include "rtl/binding/Rt_ProcessCall.h"
+#include "rtl/files/Rt_Files.h"
+#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
+#include "rtl/util/Rt_Param.h"
+
+namespace atlasdesk {
+
+namespace {
+
+const char* const cObjectKinds[] = {"NewAnything",
+                                    "DocumentList",
+                                    "RecentDocument",
+                                    "RecentProject",
+                                    "RecentWorkspace",
+                                    "Document",
+                                    "FocusedDocument",
+                                    "Variant",
+                                    "Project",
+                                    "FocusedProject",
+                                    "ProjectAndDocuments",
+                                    "FocusedProjectAndDocuments",
+                                    "ProjectDocuments",
+                                    "FocusedProjectDocuments",
+                                    "WorkspaceDocuments",
+                                    "Workspace",
+                                    "LastWorkspace",
+                                    "PrimaryDocument",
+                                    "MessageView",
+                                    "MessageViewSelection",
+                                    "CreateProjectsFromPath",
+                                    "All",
+                                    "Assembly",
+                                    "Fabrication",
+                                    "Report",
+                                    "Netlist",
+                                    "Documentation",
+                                    "OtherOutput",
+                                    "OutputSingle",
+                                    "OutputBatch",
+                                    "OutputSelected",
+                                    "OutputDuplicate",
+                                    "OutputMedium",
+                                    "DatabaseLink",
+                                    "OutputPreferences",
+                                    "ControlPanel",
+                                    "AllExceptControlPanels",
+                                    "AllExceptFreeControlPanels",
+                                    "FocusedCategory",
+                                    "FocusedProjectTree",
+                                    "SelectProjectDocument",
+                                    "FocusedProjectTreeAndSubProjects"};
+static_assert(std::size(cObjectKinds) == 42);
+
+bool Is(const QString& Kind, const char* Name) {
+    return Kind.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
+}
+
+bool Flag(const QString& Parameters, const QString& Name) {
+    QString value;
+    return GetState_ParameterFromString(Parameters, Name, value) &&
+           value.trimmed().compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+}
+
+// The sorted, duplicate-free path list of a request.
+class TPathCollector {
+public:
+    TPathCollector(TWorkspace* Workspace, bool ModifiedOnly)
+        : FWorkspace(Workspace)
+        , FModifiedOnly(ModifiedOnly) {}
+
+    void Add(const QString& Path) {
+        if (Path.isEmpty()) return;
+        if (FModifiedOnly) {
+            InterfacePtr<IClient> client = Client();
+            const InterfacePtr<IServerDocument> document = client ? client->GetDocumentByPath(Path) : nullptr;
+            if (!document || !document->GetModified()) return;
+        }
+        AddAlways(Path);
+    }
+    void AddAlways(const QString& Path) {
+        if (Path.isEmpty()) return;
+        if (std::none_of(FPaths.begin(), FPaths.end(),
+                         [&](const QString& p) { return p.compare(Path, Qt::CaseInsensitive) == 0; }))
+            FPaths << Path;
+    }
+    // The project file, then its never-saved documents whatever ModifiedOnly says.
+    void ProjectRule(TProject* Project) {
+        if (!Project || Project->IsFreeDocumentsProject()) return;
+        Add(Project->GetFullPath());
+        for (TSourceDocument* document : Project->LogicalDocuments())
+            if (!IsFullPathToExistingFile(document->FullPath())) AddAlways(document->FullPath());
+        for (TSourceDocument* document : Project->GeneratedDocuments())
+            if (!IsFullPathToExistingFile(document->FullPath())) Add(document->FullPath());
+    }
+    void AllDocuments(TProject* Project, bool ControlPanels) {
+        if (!Project) return;
+        for (TSourceDocument* document : Project->LogicalDocuments())
+            Add(document->FullPath());
+        for (TSourceDocument* document : Project->GeneratedDocuments())
+            Add(document->FullPath());
+        if (ControlPanels)
+            for (TSourceDocument* document : Project->ControlPanels())
+                Add(document->FullPath());
+    }
+    void TreeRule(TProject* Project, bool SubProjectsWithoutTest) {
+        if (!Project) return;
+        AllDocuments(Project, true);
+        ProjectRule(Project);
+        for (const QString& owned : Project->OwnedProjects) {
+            TProject* sub = FWorkspace->FindProjectByPath(owned);
+            if (!sub || sub == Project) continue;
+            if (SubProjectsWithoutTest || OwnedOnlyInside(sub)) TreeRule(sub, false);
+        }
+    }
+    QStringList Sorted() const {
+        QStringList paths = FPaths;
+        std::sort(paths.begin(), paths.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        return paths;
+    }
+
+private:
+    bool OwnedOnlyInside(TProject* Sub) const {
+        for (TProject* project : FWorkspace->ProjectList())
+            if (project->OwnedProjects.contains(Sub->GetFullPath(), Qt::CaseInsensitive) &&
+                !FPaths.contains(project->GetFullPath(), Qt::CaseInsensitive))
+                return false;
+        return true;
+    }
+
+    TWorkspace* FWorkspace;
+    bool FModifiedOnly;
+    QStringList FPaths;
+};
+
+QStringList RemoveControlPanelPaths(TWorkspace* Workspace, QStringList Paths) {
+    Paths.removeIf([&](const QString& path) { return Workspace->IsControlPanelDocument(path); });
+    return Paths;
+}
+
+QStringList RemoveFilesOwnedByOthers(QStringList Paths, TFileOwnershipWarningLevel Level) {
+    TStringList files;
+    files.SetSorted(true);
+    for (const QString& path : Paths)
+        files.Add(path);
+    WarnAndRemoveFilesLockedByOthers(files, Level);
+    QStringList kept;
+    for (const QString& path : Paths)
+        if (files.IndexOf(path) >= 0) kept << path;
+    return kept;
+}
+
+QStringList FilesOwnedByOthers(const QStringList& Paths) {
+    QStringList owned;
+    for (const QString& path : Paths) {
+        QString computer, user;
+        if (IsFileLockedByOther(path, computer, user)) owned << path;
+    }
+    return owned;
+}
+
+const QString cResultTrue = QStringLiteral("Result=True");
+
+// Refuses a call whose buffer cannot take the answer, before anything is done.
+void RequireRoomFor(const TProcessCall& Call, const QString& Answer) {
+    if (Call.Capacity() < Answer.toUtf8().size() + 1)
+        throw EParameterError(QStringLiteral("The answer \"%1\" does not fit the caller's buffer of %2 bytes")
+                                  .arg(Answer)
+                                  .arg(Call.Capacity()));
+}
+
+// Answers "Result=True" in place of the whole text.
+void AnswerResultTrueAlone(TProcessCall& Call) {
+    RequireRoomFor(Call, cResultTrue);
+    QStringList names;
+    for (int i = 0; i < Call.GetParameterCount(); ++i)
+        names << Call.GetParameterName(i);
+    for (const QString& name : names)
+        Call.SetState_RemoveParameter(name);
+    Call.SetState_Parameter(QStringLiteral("Result"), QStringLiteral("True"));
+}
+
+QString ParametersOf(const TProcessCall& Call) {
+    return Call.Parameters().GetState_ToString();
+}
+
+} // namespace
+
+QString GetObjectKindFromParameters(const QString& Parameters) {
+    QString value;
+    if (GetState_ParameterFromString(Parameters, QStringLiteral("ObjectKind"), value))
+        for (const char* kind : cObjectKinds)
+            if (Is(value.trimmed(), kind)) return QString::fromLatin1(kind);
+    return QStringLiteral("Document");
+}
+
+QString GetSaveModeFromParameters(const QString& Parameters) {
+    QString value;
+    GetState_ParameterFromString(Parameters, QStringLiteral("SaveMode"), value);
+    for (const char* mode : {"Standard", "SaveAs", "SaveCopyAs", "SaveToClipboard"})
+        if (Is(value.trimmed(), mode)) return QString::fromLatin1(mode);
+    return QStringLiteral("Standard");
+}
+
+QStringList CollectObjectPaths(const QString& Kind, const QString& Parameters, bool ModifiedOnly) {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (!workspace) return {};
+    TPathCollector paths(workspace, ModifiedOnly);
+    TSourceDocument* document = workspace->GetFocusedDocument();
+    TProject* project = workspace->GetCurrentProject();
+    if (Is(Kind, "DocumentList")) {
+        for (int n = 1;; ++n) {
+            QString value;
+            if (!GetState_ParameterFromString(Parameters, QStringLiteral("Document%1").arg(n), value) ||
+                value.isEmpty())
+                break;
+            paths.Add(value.left(255));
+        }
+    } else if (Is(Kind, "Document") || Is(Kind, "FocusedDocument")) {
+        if (document) paths.Add(document->FullPath());
+    } else if (Is(Kind, "Project") || Is(Kind, "FocusedProject")) {
+        paths.ProjectRule(project);
+    } else if (Is(Kind, "ProjectAndDocuments") || Is(Kind, "FocusedProjectAndDocuments")) {
+        paths.AllDocuments(project, true);
+        paths.ProjectRule(project);
+    } else if (Is(Kind, "ProjectDocuments") || Is(Kind, "FocusedProjectDocuments")) {
+        if (project) paths.AllDocuments(project, !project->IsFreeDocumentsProject());
+    } else if (Is(Kind, "WorkspaceDocuments")) {
+        for (TProject* open : workspace->ProjectList())
+            paths.AllDocuments(open, false);
+    } else if (Is(Kind, "Workspace")) {
+        paths.Add(workspace->GetFullPath());
+    } else if (Is(Kind, "All") || Is(Kind, "AllExceptControlPanels") ||
+               Is(Kind, "AllExceptFreeControlPanels")) {
+        if (workspace->IsNewWorkspace() || IsFullPathToExistingFile(workspace->GetFullPath()))
+            paths.Add(workspace->GetFullPath());
+        for (TProject* open : workspace->ProjectList()) {
+            paths.ProjectRule(open);
+            const bool panels = Is(Kind, "All") ||
+                                (Is(Kind, "AllExceptFreeControlPanels") && !open->IsFreeDocumentsProject());
+            paths.AllDocuments(open, panels);
+        }
+    } else if (Is(Kind, "FocusedProjectTree") || Is(Kind, "FocusedProjectTreeAndSubProjects")) {
+        paths.TreeRule(project, Is(Kind, "FocusedProjectTreeAndSubProjects"));
+    }
+    return paths.Sorted();
+}
+
+bool SaveDocumentByPath(const QString& Path, const QString& SaveMode, const QString& FileFormat) {
+    InterfacePtr<IClient> client = Client();
+    const InterfacePtr<IServerDocument> document = client ? client->GetDocumentByPath(Path) : nullptr;
+    if (!document) return true;
+    const QString format = FileFormat.isEmpty() ? QStringLiteral("Binary") : FileFormat;
+    if (SaveMode == QStringLiteral("Standard")) return document->DoSafeFileSave(format) != 0;
+    // Save As and its kin ask for a file name first; cancelled, nothing is saved.
+    const QString target = RunSaveFileDialog(QStringLiteral("Save %1 As").arg(QFileInfo(Path).fileName()),
+                                             QString(), QString(), Path);
+    if (target.isEmpty()) return false;
+    return document->DoSafeChangeFileNameAndSave(target, format) != 0;
+}
+
+bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters) {
+    (void)Context;
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (!workspace) return false;
+    THourGlass busy;
+    QString kind = GetObjectKindFromParameters(Parameters);
+    if (Is(kind, "Project") || Is(kind, "FocusedProject") || Is(kind, "ProjectAndDocuments") ||
+        Is(kind, "FocusedProjectAndDocuments"))
+        kind = QStringLiteral("FocusedProjectTree");
+    else if (Is(kind, "Workspace"))
+        kind = QStringLiteral("AllExceptFreeControlPanels");
+
+    InterfacePtr<IClient> client = Client();
+    for (const QString& path : CollectObjectPaths(kind, Parameters, false)) {
+        const InterfacePtr<IServerDocument> document = client ? client->GetDocumentByPath(path) : nullptr;
+        if (!document) continue;
+        if (!document->GetCanClose()) return false;
+        auto* request = new TDocumentRequest(cDocumentCanClose, 0, document);
+        InterfacePtr<IDocumentRequest> held(request);
+        client->BroadcastNotification(held);
+        if (held->GetRequestResult() != 0) return false;
+    }
+
+    // Modified files another user holds cannot be saved here: they are listed as such, and
+    // the close goes on only when the user agrees to lose those edits.
+    const QStringList modified =
+        RemoveControlPanelPaths(workspace, CollectObjectPaths(kind, Parameters, true));
+    const QStringList lockedByOthers = FilesOwnedByOthers(modified);
+    QStringList savable = modified;
+    for (const QString& path : lockedByOthers)
+        savable.removeAll(path);
+    if (!lockedByOthers.isEmpty() && !ConfirmDiscardFilesOwnedByOthers(lockedByOthers)) return false;
+    if (!savable.isEmpty() && !ConfirmSaveModifiedDocuments(savable)) return false;
+
+    if (Is(kind, "FocusedProjectTree")) {
+        TProject* context = workspace->GetContextProject();
+        if (context && context != workspace->GetFocusedProject()) {
+            workspace->SetFocusedProjectTo(context);
+            workspace->SetProjectContext(nullptr);
+        }
+    }
+    QStringList paths = CollectObjectPaths(kind, Parameters, false);
+    const bool quitting = Flag(Parameters, QStringLiteral("Quit"));
+    if (quitting) {
+        paths << workspace->GetFullPath();
+        if (client)
+            client->BroadcastNotification(
+                InterfacePtr<IViewNotification>(new TViewNotification(cApplicationShutdownStarted)));
+    }
+    TPanelHold hold(*workspace);
+    CloseDocumentPaths(paths, quitting);
+    return true;
+}
+
+bool SaveObjects(const InterfacePtr<IServerDocumentView>&, const QString& Parameters) {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (!workspace) return false;
+    const QString mode = GetSaveModeFromParameters(Parameters);
+    QString kind = GetObjectKindFromParameters(Parameters);
+    if (Is(kind, "All")) kind = QStringLiteral("AllExceptControlPanels");
+    QStringList paths =
+        CollectObjectPaths(kind, Parameters, Flag(Parameters, QStringLiteral("ModifiedOnly")));
+    if (mode == QStringLiteral("Standard"))
+        paths = RemoveFilesOwnedByOthers(paths, WorkspacePreferences().FileOwnershipWarningLevelSave());
+    paths = RemoveControlPanelPaths(workspace, paths);
+    QString format;
+    GetState_ParameterFromString(Parameters, QStringLiteral("FileFormat"), format);
+
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    const QString openPath = preferences.DefaultOpenPath();
+    struct TRestore {
+        TWorkspacePreferences& Preferences;
+        QString Value;
+        ~TRestore() {
+            try {
+                Preferences.SetDefaultOpenPath(Value);
+            } catch (const std::exception&) {}
+        }
+    } restore{preferences, openPath};
+    bool ok = true;
+    for (int pass = 1; pass <= 3 && ok; ++pass) {
+        for (const QString& path : paths) {
+            const int category = IsProjectGroupFile(path) ? 3 : IsProjectFile(path) ? 2 : 1;
+            if (category != pass || path.isEmpty()) continue;
+            if (!SaveDocumentByPath(path, mode, format)) {
+                ok = false;
+                break;
+            }
+            preferences.SetDefaultOpenPath(QDir::currentPath());
+        }
+    }
+    if (Is(kind, "Workspace")) workspace->RefreshPanels();
+    return ok;
+}
+
+void RegisterWorkspaceCommands(TCommandLauncher& Launcher) {
+    Launcher.RegisterCommand(
+        QStringLiteral("CloseObject"),
+        [](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+            RequireRoomFor(Call, cResultTrue);
+            if (CloseObjects(Context, ParametersOf(Call))) AnswerResultTrueAlone(Call);
+        },
+        [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool& Enabled,
+           LongBool& Checked, LongBool& Visible, char*, char*) {
+            (void)Checked;
+            const QString text = Parameters.GetState_ToString();
+            QString kind = GetObjectKindFromParameters(text);
+            if (Is(kind, "Workspace")) kind = QStringLiteral("AllExceptFreeControlPanels");
+            const QStringList paths = CollectObjectPaths(kind, text, false);
+            if (!Is(kind, "All")) Enabled = paths.isEmpty() ? 0 : -1;
+            if (!Enabled && (Is(kind, "Document") || Is(kind, "FocusedDocument"))) Visible = 0;
+        });
+    Launcher.RegisterCommand(
+        QStringLiteral("SaveObject"),
+        [](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
+            // "Result=False" is the longer answer: the call must have room for either.
+            TParameterList answered;
+            answered.SetState_FromString(ParametersOf(Call));
+            answered.SetState_SetParameter(QStringLiteral("Result"), QStringLiteral("False"));
+            RequireRoomFor(Call, answered.GetState_ToString());
+            const bool ok = SaveObjects(Context, ParametersOf(Call));
+            Call.SetState_Parameter(QStringLiteral("Result"),
+                                    ok ? QStringLiteral("True") : QStringLiteral("False"));
+        },
+        [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool& Enabled,
+           LongBool&, LongBool& Visible, char*, char*) {
+            const QString text = Parameters.GetState_ToString();
+            const QString kind = GetObjectKindFromParameters(text);
+            InterfacePtr<IClient> client = Client();
+            bool any = false;
+            for (const QString& path :
+                 CollectObjectPaths(kind, text, Flag(text, QStringLiteral("ModifiedOnly"))))
+                if (client && client->GetDocumentByPath(path)) any = true;
+            Enabled = any ? -1 : 0;
+            if (!any && (Is(kind, "Document") || Is(kind, "FocusedDocument"))) Visible = 0;
+        });
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,39 @@
+// The workspace's processes "CloseObject" and "SaveObject" and what every process of the
+// module shares: the object kind of a request, its target document and project, and the
+// collector of the file paths a close or a save walks.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "rtl/binding/ClientServer.h"
+
+class TCommandLauncher;
+class TProcessCall;
+
+namespace atlasdesk {
+
+class TProject;
+class TSourceDocument;
+
+// The 42 object kinds in their order; an absent or unknown "ObjectKind" is "Document".
+QString GetObjectKindFromParameters(const QString& Parameters);
+// "Standard", "SaveAs", "SaveCopyAs" or "SaveToClipboard"; "Standard" for anything else.
+QString GetSaveModeFromParameters(const QString& Parameters);
+
+// The paths a request of that kind acts on: sorted ignoring case, without duplicates.
+QStringList CollectObjectPaths(const QString& Kind, const QString& Parameters, bool ModifiedOnly);
+
+// The close: true when nothing refused or cancelled and the paths were closed.
+bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters);
+// The save of the paths of a kind in three passes; false at the first failed or cancelled
+// save, after which nothing more is saved.
+bool SaveObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters);
+
+// "SaveDocumentByPath": saves the client's open document of the path; a path that is not
+// open counts as saved.
+bool SaveDocumentByPath(const QString& Path, const QString& SaveMode, const QString& FileFormat);
+
+void RegisterWorkspaceCommands(TCommandLauncher& Launcher);
+
+} // namespace atlasdesk

@@ -1,0 +1,235 @@
+// The workspace file (".DsnWrk"): "[ProjectGroup]" with "Version=1.0", one "[ProjectN]"
+// section per saved project with its path relative to the file ("/" written, "\" or "/"
+// read), and the "Generic_" sections of the workspace's generic parameters. Loading reads
+// the file and never writes it; saving replaces it in one step.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/StoredPaths.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspaceCommands.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/AtomicFile.h"
+#include "platform/Exception.h"
+#include "platform/IniFiles.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/binding/Rt_VFSAPI.h"
+#include "rtl/files/Rt_Files.h"
+#include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace atlasdesk {
+
+namespace {
+
+const QString cVersion = QStringLiteral("1.0");
+const QString cDefaultWorkspaceName = QStringLiteral("Workspace1.DsnWrk");
+
+// Sends a notification about the workspace document when the scope ends, also on an
+// exception, so that listeners always see the end of what they saw begin.
+class TEndNotification {
+public:
+    TEndNotification(IServerDocument* Document, int32_t Code)
+        : FDocument(Document)
+        , FCode(Code) {}
+    ~TEndNotification() {
+        try {
+            if (InterfacePtr<IClient> client = Client())
+                client->BroadcastNotification(InterfacePtr<IDocumentNotification>(
+                    new TDocumentNotification(FCode, InterfacePtr<IServerDocument>(FDocument))));
+        } catch (const std::exception&) {
+            // Nothing more can be told.
+        }
+    }
+    TEndNotification(const TEndNotification&) = delete;
+    TEndNotification& operator=(const TEndNotification&) = delete;
+
+private:
+    IServerDocument* FDocument;
+    int32_t FCode;
+};
+
+// The file's lines: through the host's file system when it is bound (the workspace may sit
+// in a container), else from disk. Raises EFileError when it cannot be read.
+TStringList ReadWorkspaceLines(const QString& Path) {
+    QByteArray content;
+    if (VfsApiProcedureBound("VFSAPI_CopyVFSFileToFile")) {
+        // The copy lives only while it is read.
+        const QString local = QDir::tempPath() + QStringLiteral("/rackmere-workspace-%1-%2.DsnWrk")
+                                                     .arg(QCoreApplication::applicationPid())
+                                                     .arg(quintptr(&content), 0, 16);
+        CopyVFSFileToFile(Path, local);
+        VFS_IOResult();
+        QFile file(local);
+        const bool read = file.open(QIODevice::ReadOnly);
+        if (read) content = file.readAll();
+        file.close();
+        QFile::remove(local);
+        if (!read) {
+            QFile direct(Path);
+            if (!direct.open(QIODevice::ReadOnly))
+                throw EFileError(QStringLiteral("Cannot read the workspace file \"%1\"").arg(Path));
+            content = direct.readAll();
+        }
+    } else {
+        QFile file(Path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFileError(QStringLiteral("Cannot read the workspace file \"%1\"").arg(Path));
+        content = file.readAll();
+    }
+    TStringList lines;
+    for (const QByteArray& line : content.split('\n')) {
+        QByteArray text = line;
+        if (text.endsWith('\r')) text.chop(1);
+        lines.Add(QString::fromUtf8(text));
+    }
+    return lines;
+}
+
+bool FileExists(const QString& Path) {
+    return StoredFileExists(Path);
+}
+
+} // namespace
+
+bool TWorkspace::LoadFromFile(const QString& Path) {
+    if (Path.isEmpty() || !FileExists(Path)) return false;
+    DeleteStaleFileLock(Path);
+    // Read before anything closes: a file that cannot be read changes nothing.
+    TMemIniFile ini(QString{});
+    ini.SetStrings(ReadWorkspaceLines(Path));
+
+    if (!CloseObjects(nullptr, QStringLiteral("ObjectKind=AllExceptControlPanels"))) return false;
+
+    TFileOwnershipBulkWarning warning(*this);
+    {
+        if (FServerDocument) FServerDocument->ReleaseFileOwnership();
+        BroadcastDocumentNotification(cDocumentWorkspaceLoad_Begin);
+        TEndNotification end(FServerDocument, cDocumentWorkspaceLoad_End);
+        struct TUnmodified {
+            TWorkspace& Workspace;
+            ~TUnmodified() { Workspace.MarkUnmodified(); }
+        } unmodified{*this};
+        if (FServerDocument) FServerDocument->SetFileName(Path);
+        const QString version =
+            ini.ReadString(QStringLiteral("ProjectGroup"), QStringLiteral("Version"), QString());
+        if (version != cVersion) {
+            ShowError(QStringLiteral("Unrecognized Workspace File Version:") + version);
+        } else {
+            // Every numbered section up to the first gap opens, however many there are.
+            for (int n = 1;; ++n) {
+                const QString stored = ini.ReadString(QStringLiteral("Project%1").arg(n),
+                                                      QStringLiteral("ProjectPath"), QString());
+                if (stored.isEmpty()) break;
+                const QString path = ExpandStoredPath(Path, stored);
+                if (FileExists(path) && IsProjectFile(path)) OpenDocumentByPath(path, true);
+            }
+        }
+        ReadGenericParameters(ini);
+    }
+    TProject* focus = nullptr;
+    for (auto it = FProjects.rbegin(); it != FProjects.rend(); ++it)
+        if (*it != FFreeDocuments.get()) {
+            focus = *it;
+            break;
+        }
+    if (!FProjects.empty()) SetFocusedProjectTo(focus ? focus : FFreeDocuments.get());
+    return true;
+}
+
+void TWorkspace::SaveToFile(const QString& Path) {
+    BroadcastDocumentNotification(cDocumentWorkspaceSave_Begin);
+    TEndNotification end(FServerDocument, cDocumentWorkspaceSave_End);
+    TMemIniFile ini(QString{});
+    ini.WriteString(QStringLiteral("ProjectGroup"), QStringLiteral("Version"), cVersion);
+    int n = 0;
+    for (TProject* project : FProjects) {
+        if (project == FFreeDocuments.get() || IsProjectHidden(project)) continue;
+        const QString full = project->GetFullPath();
+        if (full.isEmpty()) continue;
+        const QString stored = MakeStoredPath(Path, full).replace(u'\\', u'/');
+        ini.WriteString(QStringLiteral("Project%1").arg(++n), QStringLiteral("ProjectPath"), stored);
+    }
+    WriteGenericParameters(ini);
+    TStringList lines;
+    ini.GetStrings(lines);
+    QByteArray text;
+    for (int i = 0; i < lines.Count(); ++i)
+        text += lines[i].toUtf8() + "\r\n";
+    RequireFileNotOwnedByOther(Path);
+    SaveFileAtomically(Path, text);
+    MarkUnmodified();
+}
+
+void TWorkspace::BroadcastDocumentNotification(int32_t Code) {
+    if (InterfacePtr<IClient> client = Client())
+        client->BroadcastNotification(
+            InterfacePtr<IDocumentNotification>(new TDocumentNotification(Code, GetServerDocument())));
+}
+
+// ---------------------------------------------------------------------------------------
+// The last workspace from one run to the next
+
+QString GetLastWorkspaceFolder() {
+    return LocalApplicationDataFolder() + QStringLiteral("/LastWorkspace/");
+}
+
+void TWorkspace::SaveLastWorkspace() {
+    const QString folder = GetLastWorkspaceFolder();
+    QDir().mkpath(folder);
+    if (!QFileInfo(folder).isDir()) return;
+    TWorkspacePreferences& preferences = WorkspacePreferences();
+    if (IsFullPathToExistingFile(GetFullPath())) {
+        preferences.SetLastWorkspace(GetFullPath());
+        return;
+    }
+    SaveToFile(folder + cDefaultWorkspaceName);
+    preferences.SetLastWorkspace(cDefaultWorkspaceName);
+}
+
+void TWorkspace::ReopenLastWorkspace() {
+    const QString folder = GetLastWorkspaceFolder();
+    if (!QFileInfo(folder).isDir()) return;
+    const QString last = WorkspacePreferences().LastWorkspace();
+    if (!last.isEmpty() && IsFullPathToExistingFile(last)) {
+        LoadFromFile(last);
+        return;
+    }
+    if (last.compare(cDefaultWorkspaceName, Qt::CaseInsensitive) == 0 &&
+        QFileInfo(folder + cDefaultWorkspaceName).isFile()) {
+        if (LoadFromFile(folder + cDefaultWorkspaceName) && FServerDocument) {
+            // The restored workspace is an unnamed one again.
+            FServerDocument->SetFileName(cDefaultWorkspaceName);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening documents through the client
+
+InterfacePtr<IServerDocument> OpenDocumentByPath(const QString& Path, bool Show) {
+    if (Path.isEmpty()) return nullptr;
+    if (IsProjectGroupFile(Path)) {
+        if (TWorkspace* workspace = GetCurrentWorkspace()) {
+            workspace->LoadFromFile(Path);
+            return workspace->GetServerDocument();
+        }
+        return nullptr;
+    }
+    InterfacePtr<IClient> client = Client();
+    if (!client) return nullptr;
+    const QString kind = client->GetDocumentKindFromDocumentPath(Path);
+    // The client hands out a document it has open already.
+    InterfacePtr<IServerDocument> document = client->OpenDocumentShowOrHide(kind, Path, Show);
+    if (document && Show) client->ShowDocument(document);
+    return document;
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,204 @@
+#include "atlasdesk/workspace/WorkspaceInterface.h"
+
+#include <QFileInfo>
+
+#include "atlasdesk/adapters/PartAdapters.h"
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/Exception.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace atlasdesk {
+
+namespace {
+
+Exception NotAvailable(const char* Operation) {
+    return Exception(QStringLiteral("IWorkspace.%1 is not available yet").arg(QLatin1String(Operation)));
+}
+
+// Hands out the chosen paths of the open dialog; owns its list.
+class TOwnedStrings : public TInterfacedObject<IStringsImpl> {
+public:
+    explicit TOwnedStrings(const QStringList& Paths) {
+        for (const QString& path : Paths)
+            FStrings.Add(path);
+    }
+    int32_t GetCount() override { return FStrings.Count(); }
+    QString GetItem(int32_t Index) override { return FStrings[Index]; }
+    int32_t IndexOf(const QString& Value) override { return FStrings.IndexOf(Value); }
+
+private:
+    TStringList FStrings;
+};
+
+} // namespace
+
+TWorkspaceInterface::TWorkspaceInterface(TWorkspace* AWorkspace)
+    : TInterfacedExtends(AWorkspace) {}
+
+TWorkspace& TWorkspaceInterface::W() {
+    return static_cast<TWorkspace&>(Model());
+}
+
+QString TWorkspaceInterface::DM_WorkspaceFullPath() {
+    return W().GetFullPath();
+}
+
+QString TWorkspaceInterface::DM_WorkspaceFileName() {
+    return QFileInfo(W().GetFullPath()).fileName();
+}
+
+InterfacePtr<IProject> TWorkspaceInterface::DM_Projects(int32_t Index) {
+    const std::vector<TProject*>& projects = W().ProjectList();
+    if (Index < 0 || size_t(Index) >= projects.size())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return InterfaceOf<IProject>(projects[size_t(Index)]);
+}
+
+InterfacePtr<IDocument> TWorkspaceInterface::DM_InstalledLibraries(int32_t Index) {
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+}
+
+int32_t TWorkspaceInterface::DM_ProjectCount() {
+    return int32_t(W().ProjectList().size());
+}
+
+InterfacePtr<IProject> TWorkspaceInterface::DM_FocusedProject() {
+    return InterfaceOf<IProject>(W().GetCurrentProject());
+}
+
+InterfacePtr<IDocument> TWorkspaceInterface::DM_FocusedDocument() {
+    return InterfaceOf<IDocument>(W().GetFocusedDocument());
+}
+
+QString TWorkspaceInterface::DM_GenerateUniqueID() {
+    return GenerateUniqueId();
+}
+
+int32_t TWorkspaceInterface::DM_ImageIndexForDocumentKind(const QString& ADocumentKind) {
+    // The image list of the Projects panel comes with the panel; the object kind stands in.
+    return DocumentKindToObjectId(ADocumentKind);
+}
+
+InterfacePtr<IDocument> TWorkspaceInterface::DM_GetDocumentFromPath(const QString& DocumentPath) {
+    return InterfaceOf<IDocument>(W().FindDocumentByPath(DocumentPath));
+}
+
+InterfacePtr<IProject> TWorkspaceInterface::DM_GetProjectFromPath(const QString& ProjectPath) {
+    return InterfaceOf<IProject>(W().FindProjectByPath(ProjectPath));
+}
+
+QString TWorkspaceInterface::DM_ViolationTypeDescription(TErrorKind ErrorKind) {
+    return GetViolationTypeDescription(ErrorKind);
+}
+
+TErrorGroup TWorkspaceInterface::DM_ViolationTypeGroup(TErrorKind ErrorKind) {
+    return GetViolationTypeGroup(ErrorKind);
+}
+
+InterfacePtr<IProject> TWorkspaceInterface::DM_OpenProject(const QString& ProjectPath, bool Show) {
+    OpenDocumentByPath(ProjectPath, Show);
+    return InterfaceOf<IProject>(W().FindProjectByPath(ProjectPath));
+}
+
+InterfacePtr<IProject> TWorkspaceInterface::DM_FreeDocumentsProject() {
+    return InterfaceOf<IProject>(W().FreeDocumentsProject());
+}
+
+QString TWorkspaceInterface::DM_CreateNewDocument(const QString&) {
+    throw NotAvailable("DM_CreateNewDocument");
+}
+
+void TWorkspaceInterface::DM_AddDocumentToActiveProject(const QString& DocumentPath) {
+    InterfacePtr<IClient> client = Client();
+    if (!client || !client->GetDocumentByPath(DocumentPath)) return;
+    if (TProject* project = W().GetCurrentProject()) project->AddSourceDocument(DocumentPath);
+}
+
+InterfacePtr<IOptionsStorage> TWorkspaceInterface::DM_OptionsStorage() {
+    return nullptr;
+}
+
+void TWorkspaceInterface::DM_SetRecoveryParameters(bool IsEnabled, int32_t Interval) {
+    FRecoveryEnabled = IsEnabled;
+    FRecoveryInterval = Interval;
+}
+
+InterfacePtr<IChangeManager> TWorkspaceInterface::DM_ChangeManager() {
+    return nullptr;
+}
+
+InterfacePtr<IMessagesManager> TWorkspaceInterface::DM_MessagesManager() {
+    return nullptr;
+}
+
+bool TWorkspaceInterface::DM_PromptForDefaultPcbType(QString& PcbType) {
+    PcbType = QStringLiteral("PCB");
+    return true;
+}
+
+QString TWorkspaceInterface::DM_GetDefaultPcbType() {
+    const TWorkspacePreferences& preferences = WorkspacePreferences();
+    if (preferences.DefaultPcbIsMarisk()) return QStringLiteral("PCB");
+    if (preferences.DefaultPcbIsUlko()) return QStringLiteral("ULKOPCB");
+    return QStringLiteral("Prompt");
+}
+
+int32_t TWorkspaceInterface::DM_NavigationZoomPrecision() {
+    return WorkspacePreferences().NavigationZoomPrecision();
+}
+
+void TWorkspaceInterface::DM_SetNavigationZoomPrecision(int32_t ZoomPrecision) {
+    WorkspacePreferences().SetNavigationZoomPrecision(ZoomPrecision);
+}
+
+InterfacePtr<ILocalHistoryManager> TWorkspaceInterface::DM_LocalHistoryManager() {
+    return nullptr;
+}
+
+InterfacePtr<IWorkspacePreferences> TWorkspaceInterface::DM_Preferences() {
+    return nullptr;
+}
+
+void TWorkspaceInterface::DM_FileOwnership_BulkWarnStart() {
+    W().FileOwnershipBulkWarnStart();
+}
+
+void TWorkspaceInterface::DM_FileOwnership_BulkWarnEnd(TFileOwnershipWarningLevel AWarningLevel) {
+    W().FileOwnershipBulkWarnEnd(AWarningLevel);
+}
+
+bool TWorkspaceInterface::DM_FileOwnership_BulkWarnRegister(const QString& AFileName) {
+    return W().FileOwnershipBulkWarnRegister(AFileName);
+}
+
+InterfacePtr<IProject> TWorkspaceInterface::DM_LoadProjectHidden(const QString& ProjectPath) {
+    OpenDocumentByPath(ProjectPath, false);
+    return InterfaceOf<IProject>(W().FindProjectByPath(ProjectPath));
+}
+
+LongBool TWorkspaceInterface::DM_RunOpenDocumentDialog(const QString& Caption, LongBool AllowMultiSelect,
+                                                       QString& Path, TFilterKind FilterKind, int32_t,
+                                                       InterfacePtr<IStrings>& DocumentPaths) {
+    QStringList paths;
+    DocumentPaths = nullptr;
+    if (!W().RunOpenDocumentDialog(Caption, AllowMultiSelect != 0, Path, paths, FilterKind)) return 0;
+    Path = paths.value(0);
+    DocumentPaths = InterfacePtr<IStrings>(new TOwnedStrings(paths));
+    return -1;
+}
+
+InterfacePtr<IHarnessDefinitionList>
+TWorkspaceInterface::DM_CreateHarnessDefinitionList_DeviceSheets(const QString&, bool) {
+    throw NotAvailable("DM_CreateHarnessDefinitionList_DeviceSheets");
+}
+
+bool TWorkspaceInterface::DM_IsReferencedAsDeviceSheet(const QString& AFilePath) {
+    return W().IsReferencedAsDeviceSheet(AFilePath);
+}
+
+} // namespace atlasdesk

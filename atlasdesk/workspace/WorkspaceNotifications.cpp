@@ -1,0 +1,187 @@
+// How the workspace follows the client's notifications: documents that open, activate,
+// close, are renamed or compiled.
+#include <exception>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+
+namespace atlasdesk {
+
+namespace {
+
+// Marks the workspace busy with a notification until the scope ends, also by an exception.
+class THandlingGuard {
+public:
+    explicit THandlingGuard(bool& Flag)
+        : FFlag(Flag) {
+        FFlag = true;
+    }
+    ~THandlingGuard() { FFlag = false; }
+    THandlingGuard(const THandlingGuard&) = delete;
+    THandlingGuard& operator=(const THandlingGuard&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+bool InRecoverySave() {
+    InterfacePtr<IClient> client = Client();
+    return client && client->InRecoverySave();
+}
+
+} // namespace
+
+void TWorkspace::HandleNotification(const InterfacePtr<INotification>& Notification) {
+    if (!Notification) return;
+    // A handler that broadcasts (the focused project, an opened document) brings the
+    // client back here: that notification waits for the current one, so its effect is not
+    // lost and nothing is handled twice at once.
+    if (FHandlingNotification) {
+        FPendingNotifications.push_back(Notification);
+        return;
+    }
+    THandlingGuard guard(FHandlingNotification);
+    std::exception_ptr failure;
+    FPendingNotifications.push_back(Notification);
+    while (!FPendingNotifications.empty()) {
+        const InterfacePtr<INotification> next = FPendingNotifications.front();
+        FPendingNotifications.pop_front();
+        try {
+            HandleOne(next);
+        } catch (...) {
+            // The others still run; the first failure reaches the caller.
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TWorkspace::HandleOne(const InterfacePtr<INotification>& Notification) {
+    InterfacePtr<IDocumentNotification> document;
+    if (Supports(Notification, document)) {
+        HandleDocumentNotification(document);
+        return;
+    }
+    InterfacePtr<IViewNotification> view;
+    if (Supports(Notification, view)) {
+        // Start-up complete activates the Projects panel once it exists; the navigation
+        // notifications go to the Navigator, which is not built yet.
+        if (view->GetCode() == cApplicationStartupComplete) RefreshPanels();
+    }
+}
+
+void TWorkspace::HandleDocumentNotification(const InterfacePtr<IDocumentNotification>& Notification) {
+    const InterfacePtr<IServerDocument> document = Notification->GetServerDocument();
+    if (!document) return;
+    const QString path = document->GetFileName();
+    switch (Notification->GetCode()) {
+    case cDocumentLoading:
+        if (!IsProjectPath(path)) SelectInProjectsPanel(path);
+        break;
+    case cDocumentOpening:
+        DocumentOpening(path);
+        break;
+    case cDocumentClosing:
+        DocumentClosing(path);
+        break;
+    case cDocumentActivating:
+        DocumentActivating(path);
+        break;
+    case cDocumentNameChanging:
+        DocumentNameChanging(Notification->GetOldFileName(), path);
+        break;
+    case cDocumentCompiled:
+        DocumentCompiled(path);
+        break;
+    case cDocumentSaved:
+        if (!InRecoverySave()) SelectInProjectsPanel(path);
+        break;
+    case cDocumentModifiedChanged:
+    case cDocumentHidden:
+    case cDocumentOwnershipChanged:
+        SelectInProjectsPanel(path);
+        break;
+    default:
+        break;
+    }
+}
+
+TProject* TWorkspace::ProjectOfPath(const QString& Path) const {
+    TProject* project = FindProjectByPath(Path);
+    if (!project)
+        if (TSourceDocument* document = FindDocumentByPath(Path)) project = document->Project();
+    return IsProjectOpen(project) ? project : nullptr;
+}
+
+void TWorkspace::DocumentOpening(const QString& Path) {
+    RemoveRecentDocument(eRecentDocuments, Path);
+    if (IsProjectPath(Path)) {
+        AddRecentDocument(eRecentProjects, Path);
+        RefreshPanels();
+        return;
+    }
+    if (TSourceDocument* document = FindDocumentByPath(Path)) {
+        if (!IsFreeControlPanel(document) && document->Project()) SetFocusedProjectTo(document->Project());
+        return;
+    }
+    if (IsControlPanelDocument(Path))
+        FFreeDocuments->AddControlPanel(Path);
+    else
+        FFreeDocuments->AddSourceDocument(Path);
+    FFreeDocuments->RefreshInProjectsPanel();
+}
+
+void TWorkspace::DocumentClosing(const QString& Path) {
+    if (IsProjectPath(Path)) {
+        AddRecentDocument(eRecentProjects, Path);
+        if (TProject* project = FindProjectByPath(Path)) RemoveProject(project);
+        RefreshPanels();
+        return;
+    }
+    if (IsProjectGroupFile(Path)) return;
+    AddRecentDocument(eRecentDocuments, Path);
+    if (TSourceDocument* document = FFreeDocuments->FindDocumentByPath(Path)) {
+        if (ContextDocument == document) ContextDocument = nullptr;
+        FFreeDocuments->RemoveDocumentWithHarness(document);
+        FFreeDocuments->ReleaseOwnership(document).reset();
+        FFreeDocuments->RefreshInProjectsPanel();
+    } else {
+        for (TProject* project : FProjects)
+            if (TSourceDocument* owned = project->FindDocumentByPath(Path))
+                if (ContextDocument == owned) ContextDocument = nullptr;
+    }
+    RefreshPanels();
+}
+
+void TWorkspace::DocumentActivating(const QString& Path) {
+    SelectInProjectsPanel(Path);
+    RemoveRecentDocument(eRecentDocuments, Path);
+    TSourceDocument* document = FindDocumentByPath(Path);
+    if (!document || IsFreeControlPanel(document) || !document->Project()) return;
+    TProject* project = document->Project();
+    if (!IsProjectOpen(project)) return;
+    SetFocusedProjectTo(project);
+    if (IsProjectHidden(project)) ShowHiddenProject(project);
+}
+
+void TWorkspace::DocumentNameChanging(const QString& OldPath, const QString& NewPath) {
+    if (FUpdateHoldCount > 0) return;
+    if (InRecoverySave()) return;
+    if (IsProjectPath(OldPath) || IsProjectPath(NewPath) || IsProjectGroupFile(OldPath) ||
+        IsProjectGroupFile(NewPath)) {
+        MarkModified();
+        RefreshPanels();
+        return;
+    }
+    for (TProject* project : FProjects)
+        if (project->FindDocumentByPath(OldPath)) project->RenameDocument(OldPath, NewPath);
+}
+
+void TWorkspace::DocumentCompiled(const QString& Path) {
+    if (ProjectOfPath(Path)) RefreshPanels();
+}
+
+} // namespace atlasdesk

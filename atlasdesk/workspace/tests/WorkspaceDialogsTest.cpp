@@ -1,0 +1,273 @@
+// The workspace's dialogs offscreen: the documents to save and to reload, the order
+// dialogs and the device sheet usage, over a workspace of real project documents and a
+// client that knows which documents are open.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPushButton>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectDocument.h"
+#include "atlasdesk/workspace/DocumentDialogs.h"
+#include "atlasdesk/workspace/Form_DeviceSheetUsage.h"
+#include "atlasdesk/workspace/Form_Order.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/DocumentInterfacesStubs.h"
+#include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "testing/DialogAnswers.h"
+#include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+// An open document as the client holds it; a save writes "saved" into the file unless it is
+// to fail.
+class TOpenDocument : public TInterfacedObject<IServerDocumentStub> {
+public:
+    TOpenDocument(const QString& Path, QStringList& Saved)
+        : FPath(Path)
+        , FSaved(Saved) {}
+    QString GetFileName() override { return FPath; }
+    LongBool GetModified() override { return -1; }
+    LongBool DoSafeFileSave(const QString&) override {
+        if (Fails) return 0;
+        FSaved << QFileInfo(FPath).fileName();
+        return -1;
+    }
+    bool Fails = false;
+
+private:
+    QString FPath;
+    QStringList& FSaved;
+};
+
+class TDialogClient : public TInterfacedObject<IClientStub> {
+public:
+    QString GetDocumentKindFromDocumentPath(const QString& Path) override {
+        const QString ext = QFileInfo(Path).suffix().toLower();
+        if (ext == u"schdoc") return QStringLiteral("SCH");
+        if (ext == u"vhd") return QStringLiteral("VHDL");
+        if (ext == u"prjpcb") return QStringLiteral("PCBPROJECT");
+        if (ext == u"prjfpg") return QStringLiteral("FPGAPROJECT");
+        if (ext == u"dsnwrk") return QStringLiteral("ProjectGroup");
+        return QStringLiteral("TEXT");
+    }
+    InterfacePtr<IServerDocument> GetDocumentByPath(const QString& Path) override {
+        for (const auto& document : Open)
+            if (document->GetFileName().compare(Path, Qt::CaseInsensitive) == 0)
+                return InterfacePtr<IServerDocument>(document.Get());
+        return nullptr;
+    }
+    InterfacePtr<IServerModule> GetServerModuleByName(const QString&) override { return nullptr; }
+    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString&) override { return nullptr; }
+    InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
+    void BroadcastNotification(const InterfacePtr<INotification>&) override {}
+    void CloseDocument(const InterfacePtr<IServerDocument>& Document) override {
+        Closed << QFileInfo(Document->GetFileName()).fileName();
+    }
+    LongBool InRecoverySave() override { return 0; }
+    void QuerySystemFont(TFontQueryMode, bool& AUseSysFont, QString&, int32_t&, TFontStyles&, TColor&,
+                         TFontCharset&) override {
+        AUseSysFont = false;
+    }
+    InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
+    // No other modules, windows or services.
+    bool StartServer(const QString&) override { return false; }
+    int32_t GetApplicationHandle() override { return 0; }
+    int32_t GetMainWindowHandle() override { return 0; }
+    uint32_t GetRealMainWindowHandle() override { return 0; }
+    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
+    InterfacePtr<IServerRecord> GetServerRecordByName(const QString&) override { return nullptr; }
+    bool IsQuitting() override { return false; }
+    InterfacePtr<INavigationSystem> GetNavigationSystem() override { return nullptr; }
+    InterfacePtr<IOptionsManager> GetOptionsManager() override { return nullptr; }
+    InterfacePtr<IDocumentPreviewManager> GetDocumentPreviewManager() override { return nullptr; }
+    TOpenDocument* OpenDocumentOf(const QString& Path) {
+        Open.push_back(InterfacePtr<TOpenDocument>(new TOpenDocument(Path, Saved)));
+        return Open.back().Get();
+    }
+    std::vector<InterfacePtr<TOpenDocument>> Open;
+    QStringList Saved, Closed;
+};
+
+class WorkspaceDialogs : public ::testing::Test {
+protected:
+    WorkspaceDialogs() {
+        SetClient(FClient.Get());
+        SetCurrentWorkspace(&FWorkspace);
+    }
+    ~WorkspaceDialogs() override {
+        SetModalFormHook(FPreviousHook);
+        FProjects.clear();
+        SetCurrentWorkspace(nullptr);
+        SetClient(nullptr);
+    }
+    TProject* OpenProject(const QString& Name, int32_t Kind) {
+        const QString path = testing_support::WriteFile(FFolder + u'/' + Name, "[Design]\r\nVersion=1.0\r\n");
+        FProjects.push_back(TServerDocument::Make<TProjectDocument>(InterfacePtr<IServerModule>(), path,
+                                                                    QStringLiteral("PROJECT"), Kind, false));
+        return FWorkspace.FindProjectByPath(path);
+    }
+    QString Path(const QString& Name) { return FFolder + u'/' + Name; }
+    // Runs Body when the next dialog shows, and keeps its picture.
+    void OnShow(const QString& Screenshot, std::function<int32_t(QDialog&)> Body) {
+        FPreviousHook = SetModalFormHook([=](TFormWithHelp& Form) {
+            Form.show();
+            if (!Screenshot.isEmpty()) SaveScreenshot(Form, Screenshot);
+            return Body(Form);
+        });
+    }
+    static void Click(QWidget& Form, const char* Button) {
+        QPushButton* button = Form.findChild<QPushButton*>(QLatin1String(Button));
+        ASSERT_TRUE(button) << Button;
+        button->click();
+    }
+
+    QString FFolder = testing_support::MakeTempDir();
+    InterfacePtr<TDialogClient> FClient{new TDialogClient};
+    TWorkspace FWorkspace{nullptr};
+    std::vector<InterfacePtr<IServerDocument>> FProjects;
+    TModalFormHook FPreviousHook;
+};
+
+} // namespace
+
+TEST_F(WorkspaceDialogs, DocumentsToSaveGroupsOpenDocumentsByKindAndCountsThoseWithoutARow) {
+    FClient->OpenDocumentOf(Path("Top.SchDoc"));
+    FClient->OpenDocumentOf(Path("Sub.SchDoc"));
+    const QStringList paths{Path("Sub.SchDoc"), Path("Top.SchDoc"), Path("NotOpen.SchDoc")};
+    QString caption, afterNone;
+    int rows = 0, groups = 0;
+    OnShow(QStringLiteral("workspace-documents-to-save"), [&](QDialog& Form) {
+        auto& dialog = static_cast<TDocumentsToSaveForm&>(Form);
+        caption = dialog.windowTitle();
+        rows = dialog.DocumentRowCount();
+        groups = dialog.Grid()->TopCount();
+        Click(Form, "Button_None");
+        afterNone = dialog.windowTitle();
+        Click(Form, "Button_OK");
+        return int32_t(Form.result());
+    });
+    EXPECT_TRUE(ConfirmSaveModifiedDocuments(paths)) << "OK goes on with the close";
+    EXPECT_EQ(groups, 1);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(caption, "Confirm Save for (2) Modified Documents,   Not Saving (1) Modified Documents");
+    EXPECT_EQ(afterNone, "Confirm Save for (0) Modified Documents,   Not Saving (3) Modified Documents");
+    EXPECT_TRUE(FClient->Saved.isEmpty());
+    EXPECT_EQ(FClient->Closed, (QStringList{"Sub.SchDoc", "Top.SchDoc"}))
+        << "documents never saved and not to be saved are thrown away";
+}
+
+TEST_F(WorkspaceDialogs, AFailedSaveInTheDialogStopsTheSavesAndTheClose) {
+    testing_support::WriteFile(Path("a.vhd"), "x");
+    testing_support::WriteFile(Path("b.vhd"), "x");
+    testing_support::WriteFile(Path("c.vhd"), "x");
+    FClient->OpenDocumentOf(Path("a.vhd"));
+    FClient->OpenDocumentOf(Path("b.vhd"))->Fails = true;
+    FClient->OpenDocumentOf(Path("c.vhd"));
+    OnShow(QString(), [&](QDialog& Form) {
+        Click(Form, "Button_OK");
+        return int32_t(Form.result());
+    });
+    EXPECT_FALSE(ConfirmSaveModifiedDocuments({Path("a.vhd"), Path("b.vhd"), Path("c.vhd")}));
+    EXPECT_EQ(FClient->Saved, QStringList{"a.vhd"});
+}
+
+TEST_F(WorkspaceDialogs, OneModifiedDocumentAnsweredNoClosesWithoutSaving) {
+    FClient->OpenDocumentOf(Path("a.vhd"));
+    testing_support::DialogAnswers no(mrNo);
+    EXPECT_TRUE(ConfirmSaveModifiedDocuments({Path("a.vhd")}));
+    ASSERT_EQ(no.Asked.size(), 1u);
+    EXPECT_EQ(no.Asked[0].Msg, "Save changes to a.vhd?");
+    EXPECT_TRUE(FClient->Saved.isEmpty());
+}
+
+TEST_F(WorkspaceDialogs, DocumentsToReloadMarksOnlyTheChosenEntries) {
+    FClient->OpenDocumentOf(Path("a.vhd"));
+    FClient->OpenDocumentOf(Path("b.vhd"));
+    QString caption;
+    OnShow(QStringLiteral("workspace-documents-to-reload"), [&](QDialog& Form) {
+        auto& dialog = static_cast<TDocumentsToReloadForm&>(Form);
+        dialog.SetDecision(0, QStringLiteral("0"));
+        dialog.RefreshCaption();
+        caption = dialog.windowTitle();
+        Click(Form, "Button_OK");
+        return int32_t(Form.result());
+    });
+    std::vector<int> marks;
+    EXPECT_TRUE(AskDocumentsToReload({Path("a.vhd"), Path("b.vhd")}, marks));
+    EXPECT_EQ(caption, "Confirm Reload for (1) Modified Documents,   Not Reloading (1) Modified Documents");
+    EXPECT_EQ(marks, (std::vector<int>{0, 1}));
+
+    // Cancel: nothing is marked, whatever was shown.
+    OnShow(QString(), [&](QDialog& Form) {
+        Click(Form, "Button_Cancel");
+        return int32_t(Form.result());
+    });
+    EXPECT_FALSE(AskDocumentsToReload({Path("a.vhd"), Path("b.vhd")}, marks));
+    EXPECT_EQ(marks, (std::vector<int>{0, 0}));
+}
+
+TEST_F(WorkspaceDialogs, OneDocumentToReloadAnsweredNoIsNotMarked) {
+    testing_support::DialogAnswers no(mrNo);
+    std::vector<int> marks;
+    EXPECT_FALSE(AskDocumentsToReload({Path("a.vhd")}, marks));
+    EXPECT_EQ(marks, std::vector<int>{0});
+    ASSERT_EQ(no.Asked.size(), 1u);
+    EXPECT_TRUE(
+        no.Asked[0].Msg.startsWith(QStringLiteral("Document ") + Path("a.vhd") + " has been modified at "));
+}
+
+TEST_F(WorkspaceDialogs, WorkspaceOrderLeavesTheFreeDocumentsFirstAndMovesStopAtTheEnds) {
+    OpenProject("A.PrjPcb", eIdProjectBoardLevel);
+    OpenProject("B.PrjFpg", eIdProjectFPGA);
+    OpenProject("C.PrjFpg", eIdProjectFPGA);
+    QStringList shown;
+    QString caption;
+    OnShow(QStringLiteral("workspace-order"), [&](QDialog& Form) {
+        auto& dialog = static_cast<TOrderForm&>(Form);
+        caption = Form.windowTitle();
+        for (int i = 0; i < dialog.Grid()->TopCount(); ++i)
+            shown << dialog.Grid()->Values(dialog.Grid()->TopNodes(i), 0);
+        dialog.FocusRow(0);
+        dialog.MoveUp(); // the first row stays
+        dialog.FocusRow(2);
+        dialog.MoveDown(); // the last row stays
+        dialog.MoveUp();   // C before B
+        Click(Form, "Button_OK");
+        return int32_t(Form.result());
+    });
+    EXPECT_TRUE(EditWorkspaceOrder(FWorkspace));
+    EXPECT_EQ(caption, "Workspace Order");
+    EXPECT_EQ(shown, (QStringList{"A.PrjPcb", "B.PrjFpg", "C.PrjFpg"})) << "the free documents are not shown";
+    QStringList order;
+    for (TProject* project : FWorkspace.ProjectList())
+        order << project->GetProjectFileName();
+    EXPECT_EQ(order, (QStringList{"Free Documents", "A.PrjPcb", "C.PrjFpg", "B.PrjFpg"}));
+}
+
+TEST_F(WorkspaceDialogs, ADeviceSheetUsedByTwoProjectsCountsTwo) {
+    TProject* a = OpenProject("A.PrjPcb", eIdProjectBoardLevel);
+    TProject* b = OpenProject("B.PrjPcb", eIdProjectBoardLevel);
+    ASSERT_TRUE(a && b);
+    a->AddImplicitDocument(testing_support::WriteFile(Path("Sheets/Power.SchDoc"), "x"));
+    b->AddImplicitDocument(Path("Sheets/Power.SchDoc"));
+    b->AddImplicitDocument(testing_support::WriteFile(Path("Sheets/Usb.SchDoc"), "x"));
+    TDeviceSheetUsageForm form;
+    form.Fill(FWorkspace);
+    TXPTreeList* grid = form.Grid();
+    ASSERT_EQ(grid->TopCount(), 2);
+    EXPECT_EQ(grid->Values(grid->TopNodes(0), 0), "Power.SchDoc");
+    EXPECT_EQ(grid->Values(grid->TopNodes(0), 1), "2");
+    ASSERT_EQ(grid->ChildCount(grid->TopNodes(0)), 2);
+    EXPECT_EQ(grid->Values(grid->Child(grid->TopNodes(0), 0), 0), "A.PrjPcb");
+    EXPECT_EQ(grid->Values(grid->Child(grid->TopNodes(0), 1), 0), "B.PrjPcb");
+    EXPECT_EQ(grid->Values(grid->TopNodes(1), 1), "1");
+    form.show();
+    SaveScreenshot(form, QStringLiteral("workspace-device-sheet-usage"));
+}

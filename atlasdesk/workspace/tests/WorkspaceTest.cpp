@@ -1,0 +1,168 @@
+// The workspace's own rules: the project list with the free documents first, focus after a
+// project closes, lookups by path, the bulk warning's nesting and the compile modes.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "atlasdesk/AtlasdeskModule.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectDocument.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspaceCommands.h"
+#include "testing/TestSupport.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+class WorkspaceModel : public ::testing::Test {
+protected:
+    WorkspaceModel() { SetCurrentWorkspace(&Workspace); }
+    ~WorkspaceModel() override { SetCurrentWorkspace(nullptr); }
+    InterfacePtr<IServerDocument> Open(const QString& Name) {
+        const QString path = testing_support::WriteFile(FFolder + u'/' + Name, "[Design]\r\nVersion=1.0\r\n");
+        return TServerDocument::Make<TProjectDocument>(InterfacePtr<IServerModule>(), path,
+                                                       QStringLiteral("FPGAPROJECT"), int32_t(eIdProjectFPGA),
+                                                       false);
+    }
+    QStringList Names() const {
+        QStringList names;
+        for (TProject* project : Workspace.ProjectList())
+            names << project->GetProjectFileName();
+        return names;
+    }
+    QString Focused() const {
+        return Workspace.GetFocusedProject() ? Workspace.GetFocusedProject()->GetProjectFileName()
+                                             : QString();
+    }
+
+    QString FFolder = testing_support::MakeTempDir();
+    TWorkspace Workspace{nullptr};
+};
+
+} // namespace
+
+TEST_F(WorkspaceModel, TheFreeDocumentsComeFirstAndClosingTheFocusedProjectFocusesTheLastOne) {
+    EXPECT_EQ(Names(), QStringList{"Free Documents"});
+    EXPECT_EQ(Focused(), "Free Documents");
+    InterfacePtr<IServerDocument> a = Open("A.PrjFpg"), b = Open("B.PrjFpg");
+    EXPECT_EQ(Names(), (QStringList{"Free Documents", "A.PrjFpg", "B.PrjFpg"}));
+    Workspace.SetFocusedProjectTo(Workspace.ProjectList()[2]);
+    EXPECT_EQ(Focused(), "B.PrjFpg");
+    b = nullptr; // the project document frees its project
+    EXPECT_EQ(Focused(), "A.PrjFpg");
+    a = nullptr;
+    EXPECT_EQ(Focused(), "Free Documents");
+    EXPECT_EQ(Names(), QStringList{"Free Documents"});
+}
+
+TEST_F(WorkspaceModel, ProjectsAreFoundByTheirPathIgnoringCaseButNotOtherwiseRewritten) {
+    const InterfacePtr<IServerDocument> a = Open("A.PrjFpg");
+    const QString path = a->GetFileName();
+    EXPECT_TRUE(Workspace.FindProjectByPath(path.toUpper()));
+    EXPECT_FALSE(Workspace.FindProjectByPath(FFolder + "/./A.PrjFpg"));
+    EXPECT_FALSE(Workspace.FindProjectByPath(QString(path).replace(u'/', u'\\')));
+    EXPECT_FALSE(Workspace.FindProjectByPath(QString()));
+}
+
+TEST_F(WorkspaceModel, TheContextProjectIsTheCurrentOneWhileItIsSet) {
+    const InterfacePtr<IServerDocument> a = Open("A.PrjFpg"), b = Open("B.PrjFpg");
+    TProject* first = Workspace.ProjectList()[1];
+    TProject* second = Workspace.ProjectList()[2];
+    Workspace.SetFocusedProjectTo(first);
+    Workspace.SetProjectContext(second);
+    EXPECT_EQ(Workspace.GetCurrentProject(), second);
+    EXPECT_EQ(Workspace.GetFocusedProject(), first);
+    Workspace.SetProjectContext(nullptr);
+    EXPECT_EQ(Workspace.GetCurrentProject(), first);
+}
+
+TEST_F(WorkspaceModel, BulkWarningsNestAndAreClosedByTheirGuardAlsoOnAnException) {
+    EXPECT_FALSE(Workspace.FileOwnershipBulkWarnRegister("x")) << "outside a bulk warning";
+    try {
+        TFileOwnershipBulkWarning outer(Workspace);
+        {
+            TFileOwnershipBulkWarning inner(Workspace);
+            EXPECT_TRUE(Workspace.FileOwnershipBulkWarnRegister("x"));
+            EXPECT_EQ(Workspace.BulkWarningDepth(), 2);
+        }
+        EXPECT_EQ(Workspace.BulkWarningDepth(), 1);
+        throw std::runtime_error("an open failed");
+    } catch (const std::runtime_error&) {}
+    EXPECT_EQ(Workspace.BulkWarningDepth(), 0) << "the next open warns again";
+    EXPECT_FALSE(Workspace.FileOwnershipBulkWarnRegister("x"));
+}
+
+TEST_F(WorkspaceModel, APanelRefreshAskedForDuringAHoldRunsOnceAtItsEnd) {
+    const int before = Workspace.PanelRefreshCount();
+    {
+        TPanelHold outer(Workspace);
+        TPanelHold inner(Workspace);
+        Workspace.RefreshPanels();
+        Workspace.RefreshPanels();
+        EXPECT_EQ(Workspace.PanelRefreshCount(), before);
+    }
+    EXPECT_EQ(Workspace.PanelRefreshCount(), before + 1);
+    EXPECT_EQ(Workspace.PanelHoldCount(), 0);
+}
+
+TEST_F(WorkspaceModel, ClosingAProjectTreeTakesTheSubProjectsOnlyItOwns) {
+    const InterfacePtr<IServerDocument> top = Open("Top.PrjFpg"), only = Open("Only.PrjFpg"),
+                                        shared = Open("Shared.PrjFpg"), other = Open("Other.PrjFpg");
+    TProject* topProject = Workspace.FindProjectByPath(top->GetFileName());
+    topProject->OwnedProjects = {only->GetFileName(), shared->GetFileName()};
+    Workspace.FindProjectByPath(other->GetFileName())->OwnedProjects = {shared->GetFileName()};
+    Workspace.SetFocusedProjectTo(topProject);
+    const auto names = [](const QStringList& Paths) {
+        QStringList result;
+        for (const QString& path : Paths)
+            result << QFileInfo(path).fileName();
+        return result;
+    };
+    EXPECT_EQ(names(CollectObjectPaths("FocusedProjectTree", QString(), false)),
+              (QStringList{"Only.PrjFpg", "Top.PrjFpg"}))
+        << "a sub-project another open project owns too stays open";
+    EXPECT_EQ(names(CollectObjectPaths("FocusedProjectTreeAndSubProjects", QString(), false)),
+              (QStringList{"Only.PrjFpg", "Shared.PrjFpg", "Top.PrjFpg"}));
+    EXPECT_EQ(GetObjectKindFromParameters("ObjectKind=focusedprojecttree"), "FocusedProjectTree");
+    EXPECT_EQ(GetObjectKindFromParameters("ObjectKind=Nonsense"), "Document");
+    EXPECT_EQ(GetSaveModeFromParameters("SaveMode= saveas "), "SaveAs");
+    EXPECT_EQ(GetSaveModeFromParameters("SaveMode=Other"), "Standard");
+}
+
+TEST(WorkspaceCompileMode, TheActionOrTheTargetChoosesTheMode) {
+    const struct {
+        const char* Parameters;
+        int32_t Mode;
+    } cases[] = {
+        {"Action=Recompile", 2},
+        {"Action=compiledocument", 1},
+        {"Action=Compile", 3},
+        {"Action=Whatever", 3},
+        {"Target=Document", 1},
+        {"Target=Project", 3},
+        {"", 3},
+        {"Action=Compile|Target=Document", 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetCompileMode(QString::fromLatin1(c.Parameters)), c.Mode) << c.Parameters;
+}
+
+TEST(WorkspaceModule, IdleWorkRunsAtMostOnceASecondAndAtOnceWhenTheTickCounterWraps) {
+    const InterfacePtr<IServerModule> module =
+        TServerModule::Make<TAtlasdeskServerModule>(InterfacePtr<IClient>());
+    auto* atlasdesk = static_cast<TAtlasdeskServerModule*>(static_cast<IServerModuleImpl*>(module.Get()));
+    TWorkspace workspace(nullptr);
+    SetCurrentWorkspace(&workspace);
+    // Two calls set the module's last run to 2000 whatever the tick count was at its start.
+    atlasdesk->IdleAt(0);
+    atlasdesk->IdleAt(2000);
+    const int32_t runs = workspace.IdleCount();
+    atlasdesk->IdleAt(2500);
+    EXPECT_EQ(workspace.IdleCount(), runs) << "half a second later: not yet";
+    atlasdesk->IdleAt(3001);
+    EXPECT_EQ(workspace.IdleCount(), runs + 1);
+    atlasdesk->IdleAt(100); // the counter wrapped
+    EXPECT_EQ(workspace.IdleCount(), runs + 2);
+    SetCurrentWorkspace(nullptr);
+}

@@ -1,0 +1,204 @@
+// Loading and saving workspaces of 10, 100 and 1,000 small projects through the host's own
+// client and the real workspace module, beside reading the same project files with
+// TMemIniFile alone in the same run.
+// Reported: time per project of the load (the workspace file read, every project opened
+// through the client, its file read, the notifications handled) and of the save, the plain
+// read's time per project, and the time per project of opening the same projects through
+// the client one by one (what the load costs without the workspace file).
+// Goals: time per project flat (1,000 within 1.5x of 10); the load no slower than 3x the
+// plain read of the same project files.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/IniFiles.h"
+#include "rackmere/client/CommandLineClient.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace {
+
+struct TFixture {
+    QTemporaryDir Folder;
+    QString WorkspacePath;
+    QStringList ProjectPaths;
+};
+
+// Each project names two documents, as a small FPGA project does.
+TFixture& Fixture(int Projects) {
+    static std::map<int, std::unique_ptr<TFixture>> fixtures;
+    auto& fixture = fixtures[Projects];
+    if (fixture) return *fixture;
+    fixture = std::make_unique<TFixture>();
+    const QString folder = fixture->Folder.path();
+    QString workspace = QStringLiteral("[ProjectGroup]\r\nVersion=1.0\r\n\r\n");
+    for (int n = 1; n <= Projects; ++n) {
+        const QString sub = folder + QStringLiteral("/P%1").arg(n);
+        QDir().mkpath(sub);
+        for (const char* name : {"/top.vhd", "/top.Constraint"}) {
+            QFile document(sub + QLatin1String(name));
+            document.open(QIODevice::WriteOnly);
+        }
+        const QString path = sub + QStringLiteral("/P%1.PrjFpg").arg(n);
+        QFile project(path);
+        project.open(QIODevice::WriteOnly);
+        project.write("[Design]\r\nVersion=1.0\r\n\r\n[Document1]\r\nDocumentPath=top.vhd\r\n\r\n"
+                      "[Document2]\r\nDocumentPath=top.Constraint\r\n\r\n");
+        fixture->ProjectPaths << path;
+        workspace += QStringLiteral("[Project%1]\r\nProjectPath=P%1/P%1.PrjFpg\r\n\r\n").arg(n);
+    }
+    fixture->WorkspacePath = folder + QStringLiteral("/Bench.DsnWrk");
+    QFile file(fixture->WorkspacePath);
+    file.open(QIODevice::WriteOnly);
+    file.write(workspace.toUtf8());
+    return *fixture;
+}
+
+// The build's run-time tree, beside the benchmarks' folder.
+QString BinFolder() {
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath();
+}
+
+// The host's client with the workspace module started, as Rackmere starts it.
+class THost {
+public:
+    THost() {
+        rackmere::FileExtensions_Create(BinFolder());
+        FClient = std::make_unique<rackmere::TCommandLineClient>(BinFolder(), QStringList{"Atlasdesk"});
+        SetClient(FClient->ClientInterface().Get());
+        FModule = FClient->ClientInterface()->GetServerModuleByName(QStringLiteral("Atlasdesk"));
+        for (int i = 0; FModule && i < FModule->GetDocumentCount(); ++i)
+            if (FModule->GetDocuments(i)->GetKind() == QStringLiteral("ProjectGroup"))
+                FDocument = FModule->GetDocuments(i);
+    }
+    ~THost() {
+        FDocument = nullptr;
+        FModule = nullptr;
+        FClient.reset();
+        SetClient(nullptr);
+        rackmere::FileExtensions_Free();
+    }
+    bool Ready() const { return FDocument != nullptr; }
+    void Load(const QString& Path) { FModule->CreateDocument(QStringLiteral("ProjectGroup"), Path); }
+    void Save() { FDocument->DoFileSave(QStringLiteral("ProjectGroup")); }
+    // Each project opened through the client alone, as the load opens them.
+    void OpenEach(const QStringList& Paths) {
+        for (const QString& path : Paths)
+            FClient->OpenDocumentShowOrHide(QStringLiteral("FPGAPROJECT"), path, true);
+    }
+    void CloseAll() {
+        QByteArray process("Atlasdesk:CloseObject"), buffer(64, '\0');
+        qstrncpy(buffer.data(), "ObjectKind=All", size_t(buffer.size()));
+        FClient->ProcessLauncher()->SendMessage(process.data(), buffer.data(), int32_t(buffer.size()),
+                                                nullptr);
+    }
+    int32_t ProjectCount() {
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        return workspace ? workspace->DM_ProjectCount() : 0;
+    }
+
+private:
+    std::unique_ptr<rackmere::TCommandLineClient> FClient;
+    InterfacePtr<IServerModule> FModule;
+    InterfacePtr<IServerDocument> FDocument;
+};
+
+std::unique_ptr<THost> gHost;
+
+THost& Host() {
+    if (!gHost) gHost = std::make_unique<THost>();
+    return *gHost;
+}
+
+// The started host, or none after the case is marked failed.
+THost* ReadyHost(benchmark::State& state) {
+    THost& host = Host();
+    if (host.Ready()) return &host;
+    state.SkipWithError("the workspace module did not start");
+    return nullptr;
+}
+
+double Seconds(std::chrono::steady_clock::time_point Start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+}
+
+void WorkspaceLoad(benchmark::State& state) {
+    const int projects = int(state.range(0));
+    TFixture& fixture = Fixture(projects);
+    THost* ready = ReadyHost(state);
+    if (!ready) return;
+    THost& host = *ready;
+    double load = 0, plain = 0, client = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        host.Load(fixture.WorkspacePath);
+        load += Seconds(start);
+        if (host.ProjectCount() != projects + 1) state.SkipWithError("projects were lost");
+        // The same project files read with the INI reader alone.
+        start = std::chrono::steady_clock::now();
+        for (const QString& path : fixture.ProjectPaths) {
+            TMemIniFile ini(path);
+            benchmark::DoNotOptimize(
+                ini.ReadString(QStringLiteral("Document1"), QStringLiteral("DocumentPath"), QString()));
+        }
+        plain += Seconds(start);
+        state.PauseTiming();
+        host.CloseAll();
+        start = std::chrono::steady_clock::now();
+        host.OpenEach(fixture.ProjectPaths);
+        client += Seconds(start);
+        host.CloseAll();
+        state.ResumeTiming();
+    }
+    const double iterations = double(state.iterations());
+    state.counters["client_open_us_per_project"] = client * 1e6 / projects / iterations;
+    state.counters["load_us_per_project"] = load * 1e6 / projects / iterations;
+    state.counters["ini_read_us_per_project"] = plain * 1e6 / projects / iterations;
+    state.counters["load_vs_ini_read"] = plain > 0 ? load / plain : 0;
+}
+
+void WorkspaceSave(benchmark::State& state) {
+    const int projects = int(state.range(0));
+    TFixture& fixture = Fixture(projects);
+    THost* ready = ReadyHost(state);
+    if (!ready) return;
+    THost& host = *ready;
+    host.Load(fixture.WorkspacePath);
+    double save = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        host.Save();
+        save += Seconds(start);
+    }
+    state.counters["save_us_per_project"] = save * 1e6 / projects / double(state.iterations());
+    host.CloseAll();
+}
+
+} // namespace
+
+BENCHMARK(WorkspaceLoad)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WorkspaceSave)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Offscreen, with settings of its own: the module writes its preferences and recent lists.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    qputenv("RACKMERE_SETTINGS_ROOT", settings.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The host goes while the application it runs in is still there.
+    gHost.reset();
+    benchmark::Shutdown();
+    return 0;
+}
