@@ -15,6 +15,6 @@ InterfacePtr<IServerDocument> TAtlasdeskServerModule::DoCreateDocument(const QSt
 
 } // namespace atlasdesk
 
-RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) noexcept {
     return ServerFactoryInvoke<atlasdesk::TAtlasdeskServerModule>(AClient, AServerModule);
 }

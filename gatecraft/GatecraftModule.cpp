@@ -176,6 +176,6 @@ InterfacePtr<IServerDocument> TGatecraftModule::DoCreateDocument(const QString& 
 
 } // namespace gatecraft
 
-RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) noexcept {
     return ServerFactoryInvoke<gatecraft::TGatecraftModule>(AClient, AServerModule);
 }

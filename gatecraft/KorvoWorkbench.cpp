@@ -1043,7 +1043,7 @@ void SetGatecraftModule(IServerModule* AModule) {
 
 } // namespace gatecraft
 
-RACKMERE_EXPORT HRESULT GetKorvoWorkspace(IKorvoWorkbench** Workbench) {
+RACKMERE_EXPORT HRESULT GetKorvoWorkspace(IKorvoWorkbench** Workbench) noexcept {
     return SafecallInvoke(
         E_UNEXPECTED,
         [&] { *Workbench = InterfacePtr<IKorvoWorkbench>(gatecraft::KorvoWorkbench()).Detach(); }, Workbench);
