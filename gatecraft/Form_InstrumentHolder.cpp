@@ -32,12 +32,13 @@ TDeviceHolderRacks::TDeviceHolderRacks()
     : FSoftDevices(std::make_unique<TInstrumentHolderForm>())
     , FBoardDevices(std::make_unique<TTessaplexDeviceHolderForm>())
     , FHardDevices(std::make_unique<TPhysicalDeviceHolderForm>()) {
-    KorvoWorkbenchCommands().SetCommandsTarget(this);
+    if (TKorvoWorkbenchCommands* commands = WorkbenchCommands()) commands->Shared.SetCommandsTarget(this);
 }
 
 TDeviceHolderRacks::~TDeviceHolderRacks() {
-    if (KorvoWorkbenchCommands().GetCommandsTarget() == this)
-        KorvoWorkbenchCommands().SetCommandsTarget(nullptr);
+    if (TKorvoWorkbenchCommands* commands = WorkbenchCommands();
+        commands && commands->Shared.GetCommandsTarget() == this)
+        commands->Shared.SetCommandsTarget(nullptr);
 }
 
 std::vector<TDeviceHolderForm*> TDeviceHolderRacks::All() const {

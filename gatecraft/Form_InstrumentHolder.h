@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gatecraft/Form_DeviceHolder.h"
-#include "gatecraft/WorkbenchCommands.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
 
 class IHostInstrumentRack;
 

@@ -165,15 +165,16 @@ std::span<const TMenuEntry> MenuEntries(const QString& AName) {
 
 TWorkbenchCommandState QueryCommandState(const QString& AProcess, const QString& AParameters) {
     TWorkbenchCommandState state;
-    TKorvoWorkbenchCommandsExecutor& commands = KorvoWorkbenchCommands();
+    TKorvoWorkbenchCommands* commands = WorkbenchCommands();
+    if (!commands) return state;
     if (AProcess == QStringLiteral("DeviceAction"))
-        commands.GetDeviceActionState(AParameters, state);
+        commands->DeviceActions.GetDeviceActionState(AParameters, state);
     else if (AProcess == QStringLiteral("Configure"))
-        commands.GetConfigureState(AParameters, state);
+        commands->Configuration.GetConfigureState(AParameters, state);
     else if (AProcess == QStringLiteral("FlowAction"))
-        commands.GetFlowActionState(AParameters, state);
+        commands->Flows.GetFlowActionState(AParameters, state);
     else if (AProcess == QStringLiteral("RunDiagnostic"))
-        commands.GetRunDiagnosticState(AParameters, state);
+        commands->Diagnostics.GetRunDiagnosticState(AParameters, state);
     return state;
 }
 
@@ -198,10 +199,12 @@ TKorvoWorkbenchForm::TCommandHandler TKorvoWorkbenchForm::SetCommandHandler(TCom
 
 void TKorvoWorkbenchForm::RunWorkbenchCommand(TKorvoWorkbenchForm* AForm, TCommand ACommand,
                                               const QString& AParameter) {
-    TKorvoWorkbenchCommandsExecutor& commands = KorvoWorkbenchCommands();
+    TKorvoWorkbenchCommands* installed = WorkbenchCommands();
+    if (!installed) return;
+    TKorvoWorkbenchCommands& commands = *installed;
     switch (ACommand) {
     case eCommand_DeviceAction:
-        commands.DeviceAction(AParameter);
+        commands.DeviceActions.DeviceAction(AParameter);
         break;
     case eCommand_ShowMenu:
         if (AForm) {
@@ -215,23 +218,23 @@ void TKorvoWorkbenchForm::RunWorkbenchCommand(TKorvoWorkbenchForm* AForm, TComma
         const QString process = AParameter.left(bar).section(u':', 1);
         const QString parameters = bar < 0 ? QString() : AParameter.mid(bar + 1);
         if (process == QStringLiteral("DeviceAction"))
-            commands.DeviceAction(parameters);
+            commands.DeviceActions.DeviceAction(parameters);
         else if (process == QStringLiteral("Configure"))
-            commands.Configure(parameters);
+            commands.Configuration.Configure(parameters);
         else if (process == QStringLiteral("FlowAction"))
-            commands.FlowAction(parameters);
+            commands.Flows.FlowAction(parameters);
         else if (process == QStringLiteral("RunDiagnostic"))
-            commands.RunDiagnostic(parameters);
+            commands.Diagnostics.RunDiagnostic(parameters);
         break;
     }
     case eCommand_CompileSoftDeviceProgram:
-        if (AForm) commands.CompileSoftDeviceProgram(AForm->GetFocusedSoftDevice());
+        if (AForm) commands.Flows.CompileSoftDeviceProgram(AForm->GetFocusedSoftDevice());
         break;
     case eCommand_DownloadSoftDeviceProgram:
-        if (AForm) commands.DownloadSoftDeviceProgram(AForm->GetFocusedSoftDevice());
+        if (AForm) commands.Flows.DownloadSoftDeviceProgram(AForm->GetFocusedSoftDevice());
         break;
     case eCommand_AddHardDeviceCopyToVirtualPort:
-        if (AForm) commands.AddHardDeviceCopyToVirtualPort(AForm->DraggedDevice());
+        if (AForm) commands.Configuration.AddHardDeviceCopyToVirtualPort(AForm->DraggedDevice());
         break;
     }
 }
@@ -939,7 +942,7 @@ void TKorvoWorkbenchForm::RunCommand(TCommand ACommand, const QString& AParamete
 QMenu* TKorvoWorkbenchForm::BuildNamedMenu(const QString& AName) {
     // The lists the entries count in are read afresh, and the entries sent later count in
     // the same lists.
-    KorvoWorkbenchCommands().InvalidateDeviceLists();
+    if (TKorvoWorkbenchCommands* commands = WorkbenchCommands()) commands->Shared.InvalidateDeviceLists();
     auto* menu = new QMenu(this);
     menu->setObjectName(AName);
     std::vector<std::pair<QString, QMenu*>> submenus;
@@ -1148,12 +1151,14 @@ IKorvoWorkbenchServices* TKorvoWorkbenchForm::Workbench() {
 
 void TKorvoWorkbenchForm::RunHardDeviceFlow(const InterfacePtr<IDeviceLink_Hard>& ALink, bool ARebuild,
                                             bool ADownloadOnly) {
-    KorvoWorkbenchCommands().RunHardDeviceFlow(InterfacePtr<IDeviceLink>(ALink), ARebuild, ADownloadOnly);
+    if (TKorvoWorkbenchCommands* commands = WorkbenchCommands())
+        commands->Flows.RunHardDeviceFlow(InterfacePtr<IDeviceLink>(ALink), ARebuild, ADownloadOnly);
 }
 
 void TKorvoWorkbenchForm::RunHardDeviceFlowStage(const InterfacePtr<IDeviceLink_Hard>& ALink,
                                                  const InterfacePtr<IProcessFlow>& AFlow, bool ARunAll) {
-    KorvoWorkbenchCommands().RunHardDeviceFlowStage(InterfacePtr<IDeviceLink>(ALink), AFlow, ARunAll);
+    if (TKorvoWorkbenchCommands* commands = WorkbenchCommands())
+        commands->Flows.RunHardDeviceFlowStage(InterfacePtr<IDeviceLink>(ALink), AFlow, ARunAll);
 }
 
 } // namespace gatecraft

@@ -19,7 +19,7 @@
 #include "gatecraft/FlowControls.h"
 #include "gatecraft/KorvoPort.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
-#include "gatecraft/WorkbenchCommands.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
 
 class TScrollBoxWrapper;
 class TXPLabel;

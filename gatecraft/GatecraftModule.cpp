@@ -7,7 +7,7 @@
 #include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
 #include "gatecraft/StartupScan.h"
-#include "gatecraft/WorkbenchCommands.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 
@@ -39,7 +39,8 @@ bool IsDevicesViewKind(const QString& AKind) {
 } // namespace
 
 TGatecraftModule::TGatecraftModule(const InterfacePtr<IClient>& AClient)
-    : TServerModule(AClient, QStringLiteral("Gatecraft")) {
+    : TServerModule(AClient, QStringLiteral("Gatecraft"))
+    , FCommands(std::make_unique<TInstalledWorkbenchCommands>()) {
     SetGatecraftModule(static_cast<IServerModuleImpl*>(this));
     try {
         FRacks = std::make_unique<TDeviceHolderRacks>();
@@ -129,7 +130,7 @@ void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& AN
 }
 
 void TGatecraftModule::RegisterCommands() {
-    RegisterWorkbenchCommands(*CommandLauncher());
+    RegisterWorkbenchCommands(*CommandLauncher(), *FCommands);
 }
 
 void TGatecraftModule::RegisterOptionsPages() {

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "gatecraft/commands/WorkbenchCommands.h"
 #include "gatecraft/DeviceLink.h"
 #include "gatecraft/Finally.h"
 #include "gatecraft/Firmware/FirmwareBoards.h"
@@ -13,7 +14,6 @@
 #include "gatecraft/ProjectLink.h"
 #include "gatecraft/UsbDriverCheck.h"
 #include "gatecraft/Utils_KorvoWorkbench.h"
-#include "gatecraft/WorkbenchCommands.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "platform/Modules.h"
@@ -386,7 +386,8 @@ void TKorvoWorkbench::ScanPorts(bool AFull) {
     }
     const auto ports = VisiblePorts();
     for (size_t i = 0; i < ports.size() && i < scanned.size(); ++i)
-        if (scanned[i].Contains(eChannel_Soft)) ShowAutoCustomInstruments(InterfacePtr<IKorvoPort>(ports[i].Get()));
+        if (scanned[i].Contains(eChannel_Soft))
+            ShowAutoCustomInstruments(InterfacePtr<IKorvoPort>(ports[i].Get()));
     RefreshAllHardDevices(AFull);
 }
 
@@ -789,7 +790,8 @@ void TKorvoWorkbench::ReleasePortSoftDevices(const InterfacePtr<IKorvoPort>& APo
     for (int32_t i = 0; i < APort->GetSoftDeviceCount(); ++i)
         if (const InterfacePtr<IDeviceLink> link = APort->GetSoftDevice(i))
             if (const InterfacePtr<IKorvoDevice> device = link->GetKorvoDevice())
-                if (const InterfacePtr<IKorvoDriver> driver = device->KorvoDriver()) driver->ReleaseResources();
+                if (const InterfacePtr<IKorvoDriver> driver = device->KorvoDriver())
+                    driver->ReleaseResources();
 }
 
 bool TKorvoWorkbench::AnyHardDeviceFlowsRunning() {
@@ -814,8 +816,9 @@ void TKorvoWorkbench::PostInstrumentAction(const InterfacePtr<INotification>& AN
     if (!Supports(ANotification, withInterface) || !Supports(withInterface->GetData(), data)) return;
     // Posted, so that the instrument is shown or hidden after every module has heard the
     // notification.
-    PostMessage(KorvoWorkbenchCommands().GetMessageWindowHandle(), cCustomInstrumentMessage,
-                data->GetInstrumentID(), data->GetAction());
+    if (TKorvoWorkbenchCommands* commands = WorkbenchCommands())
+        PostMessage(commands->DeviceActions.GetMessageWindowHandle(), cCustomInstrumentMessage,
+                    data->GetInstrumentID(), data->GetAction());
 }
 
 void TKorvoWorkbench::SetBeforeSoftDevicesReleased(std::function<void()> AHandler) {
@@ -844,8 +847,10 @@ void TKorvoWorkbench::ShowAutoCustomInstruments(const InterfacePtr<IKorvoPort>& 
         const InterfacePtr<IKorvoDevice> device = link ? link->GetKorvoDevice() : nullptr;
         InterfacePtr<IKorvoCustomInstrument> instrument;
         if (!device || !Supports(device->KorvoDriver(), instrument) || !instrument->GetAutoShow()) continue;
-        KorvoWorkbenchCommands().DeviceAction(
-            QStringLiteral("Target=SoftDevice|Index=%1|Action=OnDblClick").arg(before + link->GetIndex() + 1));
+        if (TKorvoWorkbenchCommands* commands = WorkbenchCommands())
+            commands->DeviceActions.DeviceAction(
+                QStringLiteral("Target=SoftDevice|Index=%1|Action=OnDblClick")
+                    .arg(before + link->GetIndex() + 1));
     }
 }
 
@@ -922,13 +927,15 @@ void TKorvoWorkbench::LoadGeneralOptions() {
     FRecentDevices.clear();
     // Earlier builds of this program counted the keys from 0: such a first entry is kept.
     const QString legacyKey = QStringLiteral("RecentDevice0");
-    if (reader->ValueExists(section, legacyKey)) AddRecentDevice(reader->ReadString(section, legacyKey, QString()));
+    if (reader->ValueExists(section, legacyKey))
+        AddRecentDevice(reader->ReadString(section, legacyKey, QString()));
     for (int32_t i = 1;; ++i) {
         const QString key = QStringLiteral("RecentDevice%1").arg(i);
         if (!reader->ValueExists(section, key)) break;
         AddRecentDevice(reader->ReadString(section, key, QString()));
     }
-    if (FRecentDevices.isEmpty()) FRecentDevices << QStringLiteral("XC2S300E-6PQ208C") << QStringLiteral("EP1C12Q240C6");
+    if (FRecentDevices.isEmpty())
+        FRecentDevices << QStringLiteral("XC2S300E-6PQ208C") << QStringLiteral("EP1C12Q240C6");
 }
 
 void TKorvoWorkbench::SaveGeneralOptions() {

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "gatecraft/commands/WorkbenchCommands.h"
 #include "gatecraft/KorvoWorkbenchServices.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
-#include "gatecraft/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/util/Rt_Param.h"
@@ -142,12 +142,13 @@ TKorvoWorkspaceDevicesView::TKorvoWorkspaceDevicesView(const QString& AViewName,
     , FWindow(AWindow)
     , FWindowWidget(AWindow->Widget()) {
     // The newest view is the one the commands act on until it goes.
-    KorvoWorkbenchCommands().SetContext(this);
+    if (TKorvoWorkbenchCommands* commands = WorkbenchCommands()) commands->Shared.SetContext(this);
 }
 
 TKorvoWorkspaceDevicesView::~TKorvoWorkspaceDevicesView() {
-    if (KorvoWorkbenchCommands().GetContext() == static_cast<IKorvoWorkbenchContext*>(this))
-        KorvoWorkbenchCommands().SetContext(nullptr);
+    if (TKorvoWorkbenchCommands* commands = WorkbenchCommands();
+        commands && commands->Shared.GetContext() == static_cast<IKorvoWorkbenchContext*>(this))
+        commands->Shared.SetContext(nullptr);
     delete FWindowWidget.data();
 }
 

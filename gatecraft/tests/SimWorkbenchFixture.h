@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
+#include "gatecraft/commands/WorkbenchCommands.h"
 #include "gatecraft/KorvoWorkbench.h"
 #include "gatecraft/KorvoWorkspaceDocument.h"
 #include "gatecraft/KorvoWorkspacePreferences.h"
@@ -217,8 +219,18 @@ private:
     TTessaplexSim_RemoveSoftDevices FRemove = nullptr;
 };
 
+// The command group of type G in a set of commands, for tests that name a state query by
+// its member.
+template <class G> G& CommandGroup(TKorvoWorkbenchCommands& ACommands) {
+    return std::get<G&>(std::tie(ACommands.Views, ACommands.Configuration, ACommands.Flows,
+                                 ACommands.DeviceActions, ACommands.Diagnostics, ACommands.Firmware));
+}
+
 class KorvoWorkbenchOnSimBoards : public ::testing::Test {
 protected:
+    // Each test its own commands, which the forms and the workbench reach while it runs.
+    std::unique_ptr<TInstalledWorkbenchCommands> InstalledCommands =
+        std::make_unique<TInstalledWorkbenchCommands>();
     void Start(int ABoards, const QString& AModuleFolder = testing_support::SystemDir()) {
         qputenv(sim::SimBoardsVariable, QByteArray::number(ABoards));
         rt_device_testing::ForgetAllBindings();
