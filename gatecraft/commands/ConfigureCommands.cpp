@@ -3,11 +3,11 @@
 #include <QFileInfo>
 
 #include "gatecraft/commands/WorkbenchCommandHelpers.h"
-#include "gatecraft/DeviceLink.h"
-#include "gatecraft/Form_EditDeviceList.h"
-#include "gatecraft/KorvoPort.h"
-#include "gatecraft/KorvoWorkbench.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/forms/Form_EditDeviceList.h"
+#include "gatecraft/model/KorvoPort.h"
+#include "gatecraft/model/KorvoWorkbench.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"

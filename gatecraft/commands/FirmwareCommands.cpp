@@ -1,7 +1,7 @@
 #include "gatecraft/commands/FirmwareCommands.h"
 
-#include "gatecraft/Firmware/FirmwareProgrammer.h"
-#include "gatecraft/KorvoWorkbench.h"
+#include "gatecraft/firmware/FirmwareProgrammer.h"
+#include "gatecraft/model/KorvoWorkbench.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/binding/Rt_ProcessCall.h"

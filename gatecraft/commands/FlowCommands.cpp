@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "gatecraft/commands/WorkbenchCommandHelpers.h"
-#include "gatecraft/DeviceLink.h"
-#include "gatecraft/KorvoWorkbench.h"
-#include "gatecraft/KorvoWorkbenchServices.h"
-#include "gatecraft/ProcessFlowRunner.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/model/KorvoWorkbench.h"
+#include "gatecraft/model/KorvoWorkbenchServices.h"
+#include "gatecraft/flows/ProcessFlowRunner.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/idl/WorkspaceInterfaces.h"

@@ -1,8 +1,8 @@
 #include "gatecraft/commands/ViewCommands.h"
 
 #include "gatecraft/commands/WorkbenchCommandHelpers.h"
-#include "gatecraft/KorvoWorkbench.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/model/KorvoWorkbench.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"

@@ -1,8 +1,8 @@
 #include "gatecraft/commands/WorkbenchCommandHelpers.h"
 
-#include "gatecraft/DeviceLink.h"
-#include "gatecraft/KorvoPort.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/model/KorvoPort.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace gatecraft::command_helpers {

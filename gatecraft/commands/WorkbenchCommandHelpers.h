@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "gatecraft/Finally.h"
-#include "gatecraft/KorvoWorkbench.h"
+#include "gatecraft/model/Finally.h"
+#include "gatecraft/model/KorvoWorkbench.h"
 #include "platform/Interfaces.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"

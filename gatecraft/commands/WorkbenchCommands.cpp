@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "gatecraft/KorvoWorkbench.h"
+#include "gatecraft/model/KorvoWorkbench.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 

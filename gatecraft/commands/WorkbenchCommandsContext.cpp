@@ -1,9 +1,9 @@
 #include "gatecraft/commands/WorkbenchCommandsContext.h"
 
 #include "gatecraft/commands/WorkbenchCommandHelpers.h"
-#include "gatecraft/DeviceLink.h"
-#include "gatecraft/KorvoWorkbench.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/model/KorvoWorkbench.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/idl/WorkspaceInterfaces.h"

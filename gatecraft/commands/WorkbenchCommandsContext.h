@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
 #include "platform/Interfaces.h"
 #include "platform/StringList.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"

@@ -10,9 +10,9 @@
 #include <QMenu>
 #include <QTest>
 
-#include "gatecraft/Form_DeviceHolder.h"
-#include "gatecraft/Form_PhysicalDeviceHolder.h"
-#include "gatecraft/Form_TessaplexDeviceHolder.h"
+#include "gatecraft/forms/Form_DeviceHolder.h"
+#include "gatecraft/forms/Form_PhysicalDeviceHolder.h"
+#include "gatecraft/forms/Form_TessaplexDeviceHolder.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"

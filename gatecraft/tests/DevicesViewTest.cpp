@@ -9,12 +9,12 @@
 #include <QTimer>
 
 #include "gatecraft/commands/WorkbenchCommands.h"
-#include "gatecraft/DevicePanels.h"
-#include "gatecraft/Form_InstrumentHolder.h"
-#include "gatecraft/Form_KorvoWorkbench.h"
-#include "gatecraft/Form_PhysicalDeviceHolder.h"
-#include "gatecraft/Form_TessaplexDeviceHolder.h"
-#include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/forms/DevicePanels.h"
+#include "gatecraft/forms/Form_InstrumentHolder.h"
+#include "gatecraft/forms/Form_KorvoWorkbench.h"
+#include "gatecraft/forms/Form_PhysicalDeviceHolder.h"
+#include "gatecraft/forms/Form_TessaplexDeviceHolder.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gatecraft/Firmware/FirmwareProgrammer.h"
-#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/firmware/FirmwareProgrammer.h"
+#include "gatecraft/firmware/Manage_FirmwareVersions.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "gatecraft/commands/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Dialogs.h"

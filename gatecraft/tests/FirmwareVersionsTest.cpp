@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QThread>
 
-#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/firmware/Manage_FirmwareVersions.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestSupport.h"

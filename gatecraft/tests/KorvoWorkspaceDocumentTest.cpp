@@ -7,8 +7,8 @@
 #include <QLineEdit>
 
 #include "gatecraft/commands/WorkbenchCommands.h"
-#include "gatecraft/KorvoWorkspaceDocument.h"
-#include "gatecraft/LiveLock.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
+#include "gatecraft/model/LiveLock.h"
 #include "gatecraft/tests/DeviceFakes.h"
 #include "gatecraft/tests/PeripheryFakes.h"
 #include "rtl/binding/Rt_ClientAPI.h"

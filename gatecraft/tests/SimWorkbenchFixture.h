@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "gatecraft/commands/WorkbenchCommands.h"
-#include "gatecraft/KorvoWorkbench.h"
-#include "gatecraft/KorvoWorkspaceDocument.h"
-#include "gatecraft/KorvoWorkspacePreferences.h"
+#include "gatecraft/model/KorvoWorkbench.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
+#include "gatecraft/model/KorvoWorkspacePreferences.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_ModuleBinder.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gatecraft/commands/WorkbenchCommands.h"
-#include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
 #include "gatecraft/tests/DeviceFakes.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/binding/Rt_Dialogs.h"

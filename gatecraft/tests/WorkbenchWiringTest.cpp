@@ -7,11 +7,11 @@
 #include <QThread>
 #include <QTimer>
 
-#include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
+#include "gatecraft/firmware/Manage_FirmwareUpdates.h"
 #include "gatecraft/tests/DesignFixture.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/DocumentInterfaces.h"
 
