@@ -9,28 +9,8 @@
 #include <QString>
 
 #include "platform/Interfaces.h"
+#include "rtl/idl/GatecraftInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
-
-// Plain calls inside the devices view.
-class IKorvoWorkbenchLastStateManager : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{1BCB9B96-CBD7-48E4-AFFA-9D2C38A8BDB5}");
-    using Interface = IKorvoWorkbenchLastStateManager;
-    using Parent = IInterface;
-    static constexpr bool IsReferenceCounted = true;
-
-    // 0 for a port that is not known.
-    virtual int32_t GetRememberedDeviceCount(const QString& APortUniqueId) = 0;
-    // Empty texts for an unknown port or an index out of range.
-    virtual void GetRememberedDevice(const QString& APortUniqueId, int32_t AIndex, QString& ADeviceName,
-                                     QString& AProjectPath, QString& AConfiguration) = 0;
-    // Replaces what was remembered of the port by its current hard devices; a port without
-    // hard devices keeps what it had.
-    virtual void RememberPort(const InterfacePtr<IKorvoPort>& APort) = 0;
-
-protected:
-    ~IKorvoWorkbenchLastStateManager() = default;
-};
 
 namespace gatecraft {
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/Interfaces.h"
+#include "rtl/idl/GatecraftInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/plugin/RT_ExternalForm.h"
 #include "rtl/plugin/RT_ServerDocument.h"
@@ -20,33 +21,6 @@
 namespace gatecraft {
 class IKorvoWorkbenchServices;
 }
-
-// What a devices view shows, for the commands and flows that act on "the current device".
-// Plain calls; devices are counted over the visible ports in their order.
-class IKorvoWorkbenchContext : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{29E87711-A8BE-4ED4-B3CA-D7719BBDD0A0}");
-    using Interface = IKorvoWorkbenchContext;
-    using Parent = IInterface;
-    static constexpr bool IsReferenceCounted = true;
-
-    virtual int32_t GetVisiblePortCount() = 0;
-    virtual InterfacePtr<IKorvoPort> GetVisiblePort(int32_t AIndex) = 0;
-    virtual int32_t GetVisibleBoardDeviceCount() = 0;
-    virtual InterfacePtr<IDeviceLink> GetVisibleBoardDevice(int32_t AIndex) = 0;
-    virtual int32_t GetVisibleHardDeviceCount() = 0;
-    virtual InterfacePtr<IDeviceLink> GetVisibleHardDevice(int32_t AIndex) = 0;
-    virtual int32_t GetVisibleSoftDeviceCount() = 0;
-    virtual InterfacePtr<IDeviceLink> GetVisibleSoftDevice(int32_t AIndex) = 0;
-    virtual InterfacePtr<IKorvoPort> GetFocusedPort() = 0;
-    virtual InterfacePtr<IDeviceLink> GetFocusedBoardDevice() = 0;
-    virtual InterfacePtr<IDeviceLink> GetFocusedHardDevice() = 0;
-    virtual InterfacePtr<IDeviceLink> GetFocusedSoftDevice() = 0;
-    virtual InterfacePtr<IKorvoPort> GetSelectedDevicePort() = 0;
-
-protected:
-    ~IKorvoWorkbenchContext() = default;
-};
 
 // The view's side of the process "VisiblePorts" and of saving a view configuration.
 class IKorvoDevicesView_Internal : public IKorvoDevicesViewImpl {

@@ -16,6 +16,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_ModuleBinder.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/GatecraftInterfacesStubs.h"
 #include "rtl/options/OptionsManager.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 #include "sim/TessaplexSimExports.h"
@@ -153,7 +154,7 @@ private:
 };
 
 // A devices view showing all the workbench's ports, with the focus the test sets.
-class TWorkbenchTestContext : public TInterfacedObject<IKorvoWorkbenchContext> {
+class TWorkbenchTestContext : public TInterfacedObject<IKorvoWorkbenchContextStub> {
 public:
     explicit TWorkbenchTestContext(IKorvoWorkbench_Internal* AWorkbench)
         : FWorkbench(AWorkbench) {}

@@ -21,6 +21,7 @@
 #include "platform/Messages.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/GatecraftInterfacesStubs.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/InstrumentDriverInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
@@ -88,23 +89,20 @@ public:
 };
 
 // A devices view whose focus the test sets.
-class TFocusContext : public TInterfacedObject<IKorvoWorkbenchContext> {
+// A view with no ports of its own: what the commands may ask of it; anything else is an
+// unexpected call.
+class TFocusContext : public TInterfacedObject<IKorvoWorkbenchContextStub> {
 public:
     int32_t GetVisiblePortCount() override { return 0; }
-    InterfacePtr<IKorvoPort> GetVisiblePort(int32_t) override { return nullptr; }
     int32_t GetVisibleBoardDeviceCount() override { return 0; }
-    InterfacePtr<IDeviceLink> GetVisibleBoardDevice(int32_t) override { return nullptr; }
     int32_t GetVisibleHardDeviceCount() override { return int32_t(VisibleHard.size()); }
     InterfacePtr<IDeviceLink> GetVisibleHardDevice(int32_t AIndex) override {
         return VisibleHard.at(size_t(AIndex));
     }
     int32_t GetVisibleSoftDeviceCount() override { return 0; }
-    InterfacePtr<IDeviceLink> GetVisibleSoftDevice(int32_t) override { return nullptr; }
-    InterfacePtr<IKorvoPort> GetFocusedPort() override { return nullptr; }
     InterfacePtr<IDeviceLink> GetFocusedBoardDevice() override { return FocusedBoard; }
     InterfacePtr<IDeviceLink> GetFocusedHardDevice() override { return FocusedHard; }
     InterfacePtr<IDeviceLink> GetFocusedSoftDevice() override { return nullptr; }
-    InterfacePtr<IKorvoPort> GetSelectedDevicePort() override { return nullptr; }
     InterfacePtr<IDeviceLink> FocusedBoard;
     InterfacePtr<IDeviceLink> FocusedHard;
     std::vector<InterfacePtr<IDeviceLink>> VisibleHard;
