@@ -154,13 +154,11 @@ TEST_F(ConstraintFile, NoFileLeavesAnEmptyUsableMap) {
     EXPECT_EQ(info->GetDefaultROMLogicalSection(rom.Put()), S_OK);
     EXPECT_FALSE(rom);
 
-    InterfacePtr<benchware::IDeviceProcessorInformation> processor;
-    ASSERT_EQ(driver.QueryInterface(benchware::IDeviceProcessorInformation::IID,
-                                    reinterpret_cast<void**>(processor.Put())),
-              S_OK);
-    QString core;
-    processor->GetDeviceProcessorCoreString(&core);
-    EXPECT_EQ(core, "MRW3000");
+    InterfacePtr<IDeviceProcessorInformation> processor;
+    ASSERT_EQ(
+        driver.QueryInterface(IDeviceProcessorInformation::IID, reinterpret_cast<void**>(processor.Put())),
+        S_OK);
+    EXPECT_EQ(processor->GetDeviceProcessorCoreString(), "MRW3000");
 }
 
 TEST_F(ConstraintFile, FileIsReadOnceForTheDriversLife) {
