@@ -75,7 +75,7 @@ void TAtlasdeskServerModule::IdleAt(uint32_t Now) {
 
 } // namespace atlasdesk
 
-RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) noexcept {
     const HRESULT result = ServerFactoryInvoke<atlasdesk::TAtlasdeskServerModule>(AClient, AServerModule);
     if (Failed(result) || !*AServerModule) return result;
     try {
@@ -92,11 +92,11 @@ RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerM
                     workspace->GetFullPath() == QLatin1String(atlasdesk::TWorkspaceDocument::cDefaultName) &&
                     atlasdesk::WorkspacePreferences().ReopenWorkspace())
                     workspace->ReopenLastWorkspace();
-            } catch (const std::exception&) {
+            } catch (...) {
                 // A last workspace that cannot be read leaves the empty one.
             }
         });
-    } catch (const std::exception&) {
+    } catch (...) {
         (*AServerModule)->_Release();
         *AServerModule = nullptr;
         return E_UNEXPECTED;
@@ -104,7 +104,7 @@ RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerM
     return result;
 }
 
-RACKMERE_EXPORT HRESULT GetWorkspace(IWorkspace** AWorkspace) {
+RACKMERE_EXPORT HRESULT GetWorkspace(IWorkspace** AWorkspace) noexcept {
     return SafecallInvoke(
         E_UNEXPECTED,
         [&] {

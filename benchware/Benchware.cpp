@@ -29,12 +29,12 @@ TModuleLifetime gModuleLifetime;
 } // namespace
 } // namespace benchware
 
-RACKMERE_EXPORT HRESULT GetKorvoDriverCount(int32_t* Count) {
+RACKMERE_EXPORT HRESULT GetKorvoDriverCount(int32_t* Count) noexcept {
     return SafecallInvoke(
         E_UNEXPECTED, [&] { *Count = benchware::KorvoDriverCount(); }, Count);
 }
 
-RACKMERE_EXPORT HRESULT GetKorvoDriver(int32_t Index, IKorvoDriver** Driver) {
+RACKMERE_EXPORT HRESULT GetKorvoDriver(int32_t Index, IKorvoDriver** Driver) noexcept {
     // An index outside the table answers success and no driver.
     return SafecallInvoke(
         E_UNEXPECTED, [&] { *Driver = benchware::KorvoDriverAt(Index); }, Driver);

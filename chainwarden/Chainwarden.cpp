@@ -94,7 +94,7 @@ TDeviceManagerUnit& DeviceManagerUnit() {
 
 } // namespace
 
-RACKMERE_EXPORT HRESULT GetJTagPortCount(int32_t* Count) {
+RACKMERE_EXPORT HRESULT GetJTagPortCount(int32_t* Count) noexcept {
     return SafecallInvoke(
         E_UNEXPECTED,
         [&] {
@@ -104,14 +104,14 @@ RACKMERE_EXPORT HRESULT GetJTagPortCount(int32_t* Count) {
         Count);
 }
 
-RACKMERE_EXPORT HRESULT ScanJTagPorts() {
+RACKMERE_EXPORT HRESULT ScanJTagPorts() noexcept {
     return SafecallInvoke(E_UNEXPECTED, [] {
         DeviceManagerUnit();
         GLibrary.Ports.ScanJTagPorts();
     });
 }
 
-RACKMERE_EXPORT HRESULT ReleaseJTagPorts() {
+RACKMERE_EXPORT HRESULT ReleaseJTagPorts() noexcept {
     return SafecallInvoke(E_UNEXPECTED, [] {
         GLibrary.Ports.ReleaseJTagPorts();
         // The manager may free its ports after this; they are asked for again on the next scan.
@@ -119,17 +119,17 @@ RACKMERE_EXPORT HRESULT ReleaseJTagPorts() {
     });
 }
 
-RACKMERE_EXPORT HRESULT GetJTagPort(int32_t Index, IJtagPort** Port) {
+RACKMERE_EXPORT HRESULT GetJTagPort(int32_t Index, IJtagPort** Port) noexcept {
     return SafecallInvoke(
         E_UNEXPECTED, [&] { *Port = InterfacePtr<IJtagPort>(GLibrary.Ports.GetJTagPort(Index)).Detach(); },
         Port);
 }
 
-RACKMERE_EXPORT HRESULT SetJTagTicks(int32_t Ticks) {
+RACKMERE_EXPORT HRESULT SetJTagTicks(int32_t Ticks) noexcept {
     return SafecallInvoke(E_UNEXPECTED, [&] { GLibrary.Ports.SetJTagTicks(Ticks); });
 }
 
-RACKMERE_EXPORT HRESULT GetDeviceManager(IDeviceManager** Manager) {
+RACKMERE_EXPORT HRESULT GetDeviceManager(IDeviceManager** Manager) noexcept {
     return SafecallInvoke(
         E_UNEXPECTED,
         [&] {
@@ -140,7 +140,7 @@ RACKMERE_EXPORT HRESULT GetDeviceManager(IDeviceManager** Manager) {
 }
 
 RACKMERE_EXPORT HRESULT SetDebuggerPanelProcs(TChainwarden_DebuggerPanelProc Added,
-                                              TChainwarden_DebuggerPanelProc Removed) {
+                                              TChainwarden_DebuggerPanelProc Removed) noexcept {
     return SafecallInvoke(E_UNEXPECTED, [&] { InstallDebuggerPanelProcs(Added, Removed); });
 }
 

@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-#include "hardware/ParallelPortManager.h"
+#include "hardware/PinferryExports.h"
 #include "platform/Modules.h"
 
 namespace chainwarden {

@@ -1,13 +1,13 @@
 #include "gatecraft/GatecraftModule.h"
 
-#include "gatecraft/Firmware/Form_FPGAPrefs_FirmwareUpdates.h"
-#include "gatecraft/Form_InstrumentHolder.h"
-#include "gatecraft/Form_KorvoWorkbench.h"
-#include "gatecraft/KorvoWorkbench.h"
-#include "gatecraft/KorvoWorkspaceDocument.h"
-#include "gatecraft/KorvoWorkspacePreferences.h"
-#include "gatecraft/StartupScan.h"
-#include "gatecraft/WorkbenchCommands.h"
+#include "gatecraft/firmware/Form_FPGAPrefs_FirmwareUpdates.h"
+#include "gatecraft/forms/Form_InstrumentHolder.h"
+#include "gatecraft/forms/Form_KorvoWorkbench.h"
+#include "gatecraft/model/KorvoWorkbench.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
+#include "gatecraft/model/KorvoWorkspacePreferences.h"
+#include "gatecraft/model/StartupScan.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 
@@ -39,7 +39,8 @@ bool IsDevicesViewKind(const QString& AKind) {
 } // namespace
 
 TGatecraftModule::TGatecraftModule(const InterfacePtr<IClient>& AClient)
-    : TServerModule(AClient, QStringLiteral("Gatecraft")) {
+    : TServerModule(AClient, QStringLiteral("Gatecraft"))
+    , FCommands(std::make_unique<TInstalledWorkbenchCommands>()) {
     SetGatecraftModule(static_cast<IServerModuleImpl*>(this));
     try {
         FRacks = std::make_unique<TDeviceHolderRacks>();
@@ -129,7 +130,7 @@ void TGatecraftModule::ReceiveNotification(const InterfacePtr<INotification>& AN
 }
 
 void TGatecraftModule::RegisterCommands() {
-    RegisterWorkbenchCommands(*CommandLauncher());
+    RegisterWorkbenchCommands(*CommandLauncher(), *FCommands);
 }
 
 void TGatecraftModule::RegisterOptionsPages() {
@@ -176,6 +177,6 @@ InterfacePtr<IServerDocument> TGatecraftModule::DoCreateDocument(const QString& 
 
 } // namespace gatecraft
 
-RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) noexcept {
     return ServerFactoryInvoke<gatecraft::TGatecraftModule>(AClient, AServerModule);
 }

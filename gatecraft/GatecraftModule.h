@@ -10,6 +10,7 @@
 namespace gatecraft {
 
 class TDeviceHolderRacks;
+class TInstalledWorkbenchCommands;
 
 class TGatecraftModule : public TServerModule {
 public:
@@ -40,6 +41,8 @@ private:
     void StopWorkbench();
     // What the destructor undoes; also run when the construction fails.
     void Teardown();
+    // The commands of the devices view; made first, so that the racks and views find them.
+    std::unique_ptr<TInstalledWorkbenchCommands> FCommands;
     // The instrument racks of soft devices, board controllers and hard devices, shown by
     // the host as panels; they live as long as the module.
     std::unique_ptr<TDeviceHolderRacks> FRacks;

@@ -20,13 +20,14 @@ public:
 
     // BaseFolder: the program folder; the package and helper lie in System/Drivers below it.
     explicit TDriverInstaller(QString BaseFolder);
+    virtual ~TDriverInstaller() = default;
     void SetBaseFolder(const QString& BaseFolder) { FBaseFolder = BaseFolder; }
 
     QString PackagePath() const;
     QString HelperPath() const;
     // The helper's exit code; a helper that cannot be started answers a failure code of
     // its own (never 0).
-    uint32_t RunInstallProgram(const QString& Operation, const QString& Package) const;
+    virtual uint32_t RunInstallProgram(const QString& Operation, const QString& Package) const;
     // Whether Code means success; when it does not, Message gets the status text.
     static bool Classify(uint32_t Code, const QString& Package, QString& Message);
 

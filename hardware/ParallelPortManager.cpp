@@ -6,6 +6,7 @@
 
 #include "hardware/Form_ParallelPort.h"
 #include "platform/Registry.h"
+#include "platform/Safecall.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "sim/TessaplexSimExports.h"
@@ -307,6 +308,10 @@ void TPinferry::GetPort(int32_t Index, InterfacePtr<IParallelPort>& Port) {
     if (Index < 0 || size_t(Index) >= FPorts.size())
         throw Exception(QStringLiteral("List index out of bounds"));
     Port = FPorts[size_t(Index)].get();
+}
+
+HRESULT GetPinferryFrom(const std::function<IPinferry*()>& Instance, IPinferry** Manager) noexcept {
+    return SafecallInvoke(E_UNEXPECTED, [&] { *Manager = Instance(); }, Manager);
 }
 
 } // namespace hardware

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "hardware/PinferryExports.h"
 #include "hardware/RingboltExports.h"
 #include "rtl/idl/PinferryInterfaces.h"
 
@@ -178,10 +179,7 @@ private:
     std::unique_ptr<TParallelPort> FDefaultPort;
 };
 
-constexpr const char* PinferryModuleName = "Pinferry.so";
+// GetPinferry's body: the manager that Instance answers, through the export barrier.
+HRESULT GetPinferryFrom(const std::function<IPinferry*()>& Instance, IPinferry** Manager) noexcept;
 
 } // namespace hardware
-
-extern "C" {
-using TPinferry_GetPinferry = HRESULT (*)(IPinferry** Manager);
-}

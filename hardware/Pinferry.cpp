@@ -46,15 +46,8 @@ hardware::TPinferry& Manager() {
 
 } // namespace
 
-RACKMERE_EXPORT HRESULT GetPinferry(IPinferry** Manager_) {
-    if (!Manager_) return static_cast<HRESULT>(0x80004003u);
-    try {
-        *Manager_ = &Manager();
-        return 0;
-    } catch (...) {
-        *Manager_ = nullptr;
-        return static_cast<HRESULT>(0x8000FFFFu);
-    }
+RACKMERE_EXPORT HRESULT GetPinferry(IPinferry** Manager_) noexcept {
+    return hardware::GetPinferryFrom([] { return &Manager(); }, Manager_);
 }
 
 static_assert(std::is_same_v<decltype(&GetPinferry), TPinferry_GetPinferry>);

@@ -2,17 +2,16 @@
 // file) through the helper program beside it.
 #include <dlfcn.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include "hardware/DriverInstaller.h"
+#include "hardware/PlugwrightLibrary.h"
 #include "platform/Modules.h"
 
 namespace {
 
-using TCallback = void (*)();
-using TMessageCallback = void (*)(const char16_t* Text);
+using TCallback = hardware::TPlugwrightLibrary::TCallback;
+using TMessageCallback = hardware::TPlugwrightLibrary::TMessageCallback;
 
 QString ProgramFolder() {
     // The host's folder; the module itself lies in its System folder.
@@ -22,51 +21,31 @@ QString ProgramFolder() {
            QStringLiteral("/..");
 }
 
-hardware::TDriverInstaller& Installer() {
-    static hardware::TDriverInstaller installer(QDir::cleanPath(ProgramFolder()));
-    return installer;
-}
-
-hardware::TDriverInstaller::TNotify Notify(TCallback Callback) {
-    if (!Callback) return nullptr;
-    return [Callback] { Callback(); };
-}
-
-hardware::TDriverInstaller::TMessage Message(TMessageCallback Callback) {
-    if (!Callback) return nullptr;
-    return [Callback](const QString& text) { Callback(reinterpret_cast<const char16_t*>(text.utf16())); };
-}
+// The installer is made at the first call, inside its barrier.
+hardware::TPlugwrightLibrary GPlugwright([] {
+    return std::make_unique<hardware::TDriverInstaller>(QDir::cleanPath(ProgramFolder()));
+});
 
 } // namespace
 
 RACKMERE_EXPORT int32_t UninstallOldVarnoxUSBJTAGDrivers(TCallback OnBegin, TCallback OnEnd,
-                                                         TMessageCallback OnMessage) {
-    // Older packages live in Drivers/old; each one still installed is removed.
-    const QDir old(QFileInfo(Installer().PackagePath()).absolutePath() + QStringLiteral("/old"));
-    for (const QFileInfo& file : old.entryInfoList({QStringLiteral("*.rules")}, QDir::Files, QDir::Name))
-        if (Installer().IsPackageInstalled(file.filePath()))
-            Installer().UninstallPackage(Notify(OnBegin), Notify(OnEnd), Message(OnMessage), file.filePath());
-    return 0;
+                                                         TMessageCallback OnMessage) noexcept {
+    return GPlugwright.UninstallOldVarnoxUSBJTAGDrivers(OnBegin, OnEnd, OnMessage);
 }
 
 RACKMERE_EXPORT int32_t InstallLatestVarnoxUSBJTAGDriver(TCallback OnBegin, TCallback OnEnd,
-                                                         TMessageCallback OnMessage) {
-    return Installer().InstallPackage(Notify(OnBegin), Notify(OnEnd), Message(OnMessage),
-                                      Installer().PackagePath())
-               ? -1
-               : 0;
+                                                         TMessageCallback OnMessage) noexcept {
+    return GPlugwright.InstallLatestVarnoxUSBJTAGDriver(OnBegin, OnEnd, OnMessage);
 }
 
-RACKMERE_EXPORT int32_t IsLatestVarnoxUSBJTAGDriverInstalled() {
-    return Installer().IsPackageInstalled(Installer().PackagePath()) ? -1 : 0;
+RACKMERE_EXPORT int32_t IsLatestVarnoxUSBJTAGDriverInstalled() noexcept {
+    return GPlugwright.IsLatestVarnoxUSBJTAGDriverInstalled();
 }
 
-RACKMERE_EXPORT uint32_t InstallLatestVarnoxUSBJTAGDriverMSI(uint32_t Handle) {
-    (void)Handle;
-    return Installer().InstallPackage(nullptr, nullptr, nullptr, Installer().PackagePath()) ? 0u : 1602u;
+RACKMERE_EXPORT uint32_t InstallLatestVarnoxUSBJTAGDriverMSI(uint32_t Handle) noexcept {
+    return GPlugwright.InstallLatestVarnoxUSBJTAGDriverMSI(Handle);
 }
 
-RACKMERE_EXPORT uint32_t UninstallLatestVarnoxUSBJTAGDriverMSI(uint32_t Handle) {
-    (void)Handle;
-    return Installer().UninstallPackage(nullptr, nullptr, nullptr, Installer().PackagePath()) ? 0u : 1602u;
+RACKMERE_EXPORT uint32_t UninstallLatestVarnoxUSBJTAGDriverMSI(uint32_t Handle) noexcept {
+    return GPlugwright.UninstallLatestVarnoxUSBJTAGDriverMSI(Handle);
 }

@@ -3,13 +3,10 @@
 // "installing the driver" is a check of that access, whose failure names what to do.
 #include <dlfcn.h>
 
-#include <cstring>
-#include <memory>
-
 #include <QFileInfo>
 
-#include "hardware/PortIO.h"
 #include "hardware/RingboltExports.h"
+#include "hardware/RingboltLibrary.h"
 #include "platform/Modules.h"
 
 namespace {
@@ -20,75 +17,49 @@ QString ModuleFolder() {
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
-struct TRingbolt {
-    std::unique_ptr<hardware::TPortIO> IO = hardware::MakePortIO(ModuleFolder());
-    // Why the last check failed, for the caller to show once; the ports stay out of use.
-    QString Message;
-
-    bool Check() {
-        const bool ok = IO->Check();
-        Message = ok ? QString() : IO->Message();
-        return ok;
-    }
-};
-
-TRingbolt& Ringbolt() {
-    static TRingbolt ringbolt;
-    return ringbolt;
-}
+// The ports are reached at the first call, inside its barrier.
+hardware::TRingboltLibrary GRingbolt([] { return hardware::MakePortIO(ModuleFolder()); });
 
 } // namespace
 
-RACKMERE_EXPORT bool LoadIODriver() {
-    return Ringbolt().Check();
+RACKMERE_EXPORT bool LoadIODriver() noexcept {
+    return GRingbolt.LoadIODriver();
 }
 
-RACKMERE_EXPORT bool UnLoadIODriver() {
-    return true;
+RACKMERE_EXPORT bool UnLoadIODriver() noexcept {
+    return GRingbolt.UnLoadIODriver();
 }
 
-RACKMERE_EXPORT bool ActivateIo() {
-    return Ringbolt().IO->Activate();
+RACKMERE_EXPORT bool ActivateIo() noexcept {
+    return GRingbolt.ActivateIo();
 }
 
-RACKMERE_EXPORT bool DeActivateIo() {
-    Ringbolt().IO->Deactivate();
-    return true;
+RACKMERE_EXPORT bool DeActivateIo() noexcept {
+    return GRingbolt.DeActivateIo();
 }
 
-RACKMERE_EXPORT uint8_t ReadByte(uint32_t Port) {
-    return Ringbolt().IO->ReadByte(Port);
+RACKMERE_EXPORT uint8_t ReadByte(uint32_t Port) noexcept {
+    return GRingbolt.ReadByte(Port);
 }
 
-RACKMERE_EXPORT void WriteByte(uint32_t Port, uint32_t Value) {
-    Ringbolt().IO->WriteByte(Port, Value);
+RACKMERE_EXPORT void WriteByte(uint32_t Port, uint32_t Value) noexcept {
+    GRingbolt.WriteByte(Port, Value);
 }
 
-RACKMERE_EXPORT uint32_t InstallIODriver(uint32_t Handle) {
-    (void)Handle;
-    return Ringbolt().Check() ? 0u : 1602u;
+RACKMERE_EXPORT uint32_t InstallIODriver(uint32_t Handle) noexcept {
+    return GRingbolt.InstallIODriver(Handle);
 }
 
-RACKMERE_EXPORT uint32_t UninstallIODriver(uint32_t Handle) {
-    (void)Handle;
-    return 0;
+RACKMERE_EXPORT uint32_t UninstallIODriver(uint32_t Handle) noexcept {
+    return GRingbolt.UninstallIODriver(Handle);
 }
 
-RACKMERE_EXPORT int32_t GetIOPortAddresses(uint16_t* Addresses, int32_t Capacity) {
-    const std::vector<uint16_t> addresses = Ringbolt().IO->Addresses();
-    for (int32_t i = 0; i < Capacity && size_t(i) < addresses.size(); ++i)
-        Addresses[i] = addresses[size_t(i)];
-    return static_cast<int32_t>(addresses.size());
+RACKMERE_EXPORT int32_t GetIOPortAddresses(uint16_t* Addresses, int32_t Capacity) noexcept {
+    return GRingbolt.GetIOPortAddresses(Addresses, Capacity);
 }
 
-RACKMERE_EXPORT int32_t GetIODriverMessage(char* Buffer, int32_t Capacity) {
-    const QByteArray text = Ringbolt().Message.toUtf8();
-    if (Buffer && Capacity > 0) {
-        const int32_t n = std::min<int32_t>(Capacity - 1, int32_t(text.size()));
-        std::memcpy(Buffer, text.constData(), size_t(n));
-        Buffer[n] = '\0';
-    }
-    return static_cast<int32_t>(text.size());
+RACKMERE_EXPORT int32_t GetIODriverMessage(char* Buffer, int32_t Capacity) noexcept {
+    return GRingbolt.GetIODriverMessage(Buffer, Capacity);
 }
 
 static_assert(std::is_same_v<decltype(&LoadIODriver), TRingbolt_LoadIODriver>);

@@ -34,3 +34,22 @@ HRESULT SafecallInvoke(HRESULT failure, Body&& body, Outs*... outs) noexcept {
         return HandleSafecallException(failure);
     }
 }
+
+// The same barrier for exported functions whose result is not a status: the body's value,
+// or `failure` when it raises (the message goes to the safecall hook, as above). A void
+// body takes no failure value.
+template <class T, class Body> T ExportInvoke(T failure, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        HandleSafecallException(E_UNEXPECTED);
+        return failure;
+    }
+}
+template <class Body> void ExportInvoke(Body&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+        HandleSafecallException(E_UNEXPECTED);
+    }
+}

@@ -1,22 +1,17 @@
 #include "quillrun/QuillrunModule.h"
 #include "quillrun/Quillrun.h"
 
-RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) {
+#include "platform/Safecall.h"
+
+RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerModule) noexcept {
     return ServerFactoryInvoke<quillrun::TQuillrunServerModule>(AClient, AServerModule);
 }
 
 // The one scripting-system object of the process: made at the first call, the same one
 // afterwards.
-RACKMERE_EXPORT HRESULT GetQuillrun(IQuillrun** AQuillrun) {
-    if (!AQuillrun) return E_POINTER;
-    *AQuillrun = nullptr;
-    try {
-        InterfacePtr<IQuillrun> quillrun = quillrun::QuillrunInstance();
-        *AQuillrun = quillrun.Detach();
-        return S_OK;
-    } catch (...) {
-        return HandleSafecallException(E_FAIL);
-    }
+RACKMERE_EXPORT HRESULT GetQuillrun(IQuillrun** AQuillrun) noexcept {
+    return SafecallInvoke(
+        E_FAIL, [&] { *AQuillrun = InterfacePtr<IQuillrun>(quillrun::QuillrunInstance()).Detach(); }, AQuillrun);
 }
 
 namespace {

@@ -348,44 +348,37 @@ void TSimARM7::SetProgramCounter(uint32_t address, bool thumb) {
     FCpsr = thumb ? FCpsr | 0x20 : FCpsr & ~0x20u;
 }
 
-// Written apart from the debug driver's own condition check, so that a fault in either
-// shows up against the other.
+// The condition field as the architecture tabulates it: for each of the 16 codes, the
+// combinations of the N, Z, C and V flags under which the instruction executes, as a
+// 16-bit set indexed by NZCV (N the most significant). Kept apart from the debug driver's
+// own condition check, so that a fault in either shows up against the other.
+namespace {
+constexpr uint16_t cConditionPassSets[16] = {
+    0xF0F0, // EQ: Z set
+    0x0F0F, // NE: Z clear
+    0xCCCC, // CS/HS: C set
+    0x3333, // CC/LO: C clear
+    0xFF00, // MI: N set
+    0x00FF, // PL: N clear
+    0xAAAA, // VS: V set
+    0x5555, // VC: V clear
+    0x0C0C, // HI: C set and Z clear
+    0xF3F3, // LS: C clear or Z set
+    0xAA55, // GE: N equals V
+    0x55AA, // LT: N differs from V
+    0x0A05, // GT: Z clear and N equals V
+    0xF5FA, // LE: Z set or N differs from V
+    0xFFFF, // AL: always
+    0x0000, // NV: never on this core
+};
+} // namespace
+
+bool TSimARM7::ConditionPasses(uint32_t cond, uint32_t cpsr) {
+    return (cConditionPassSets[cond & 0xF] >> (cpsr >> 28)) & 1;
+}
+
 bool TSimARM7::Condition(uint32_t cond) const {
-    const bool n = FCpsr >> 31 & 1, z = FCpsr >> 30 & 1, c = FCpsr >> 29 & 1, v = FCpsr >> 28 & 1;
-    switch (cond & 0xF) {
-    case 0:
-        return z;
-    case 1:
-        return !z;
-    case 2:
-        return c;
-    case 3:
-        return !c;
-    case 4:
-        return n;
-    case 5:
-        return !n;
-    case 6:
-        return v;
-    case 7:
-        return !v;
-    case 8:
-        return c && !z;
-    case 9:
-        return !c || z;
-    case 10:
-        return n == v;
-    case 11:
-        return n != v;
-    case 12:
-        return !z && n == v;
-    case 13:
-        return z || n != v;
-    case 14:
-        return true;
-    default:
-        return false;
-    }
+    return ConditionPasses(cond, FCpsr);
 }
 
 void TSimARM7::SetNZ(uint32_t result) {

@@ -51,6 +51,10 @@ public:
     static constexpr uint32_t InstructionIntest = 0xC;
     static constexpr uint32_t InstructionIdcode = 0xE;
     static constexpr uint32_t RamSize = 0x10000;
+
+    // Whether an instruction with the 4-bit condition field cond executes under the flags
+    // of cpsr.
+    static bool ConditionPasses(uint32_t cond, uint32_t cpsr);
     // What the core runs after power-up: a loop that counts R0 up and stores it at 0x1000.
     static constexpr uint32_t CounterAddress = 0x1000;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Modules.h"
+#include "platform/Safecall.h"
 #include "sim/SimConfigurableFpga.h"
 #include "sim/SimKorvo8Core.h"
 #include "sim/SimMRW3000.h"
@@ -105,79 +106,97 @@ TSimBench& Bench() {
 
 } // namespace
 
-RACKMERE_EXPORT int32_t TessaplexSim_PortCount() {
-    return static_cast<int32_t>(Bench().Ports.size());
+RACKMERE_EXPORT int32_t TessaplexSim_PortCount() noexcept {
+    return ExportInvoke(int32_t(0), [&] { return static_cast<int32_t>(Bench().Ports.size()); });
 }
 
-RACKMERE_EXPORT uint16_t TessaplexSim_PortAddress(int32_t Index) {
-    auto& ports = Bench().Ports;
-    return Index >= 0 && size_t(Index) < ports.size() ? ports[size_t(Index)]->Base() : 0;
+RACKMERE_EXPORT uint16_t TessaplexSim_PortAddress(int32_t Index) noexcept {
+    return ExportInvoke(uint16_t(0), [&] {
+        auto& ports = Bench().Ports;
+        return Index >= 0 && size_t(Index) < ports.size() ? ports[size_t(Index)]->Base() : 0;
+    });
 }
 
-RACKMERE_EXPORT uint8_t TessaplexSim_ReadByte(uint32_t Port) {
-    sim::TSimParallelPort* port = Bench().PortAt(Port & 0xFFFF);
-    return port ? port->ReadByte(Port & 0xFFFF) : 0xFF;
+RACKMERE_EXPORT uint8_t TessaplexSim_ReadByte(uint32_t Port) noexcept {
+    return ExportInvoke(uint8_t(0xFF), [&] {
+        sim::TSimParallelPort* port = Bench().PortAt(Port & 0xFFFF);
+        return port ? port->ReadByte(Port & 0xFFFF) : 0xFF;
+    });
 }
 
-RACKMERE_EXPORT void TessaplexSim_WriteByte(uint32_t Port, uint32_t Value) {
-    if (sim::TSimParallelPort* port = Bench().PortAt(Port & 0xFFFF))
-        port->WriteByte(Port & 0xFFFF, static_cast<uint8_t>(Value));
+RACKMERE_EXPORT void TessaplexSim_WriteByte(uint32_t Port, uint32_t Value) noexcept {
+    ExportInvoke([&] {
+        if (sim::TSimParallelPort* port = Bench().PortAt(Port & 0xFFFF))
+            port->WriteByte(Port & 0xFFFF, static_cast<uint8_t>(Value));
+    });
 }
 
-RACKMERE_EXPORT int32_t TessaplexSim_UsbCount() {
-    return static_cast<int32_t>(Bench().UsbCables.size());
+RACKMERE_EXPORT int32_t TessaplexSim_UsbCount() noexcept {
+    return ExportInvoke(int32_t(0), [&] { return static_cast<int32_t>(Bench().UsbCables.size()); });
 }
 
-RACKMERE_EXPORT int32_t TessaplexSim_UsbWrite(int32_t Index, const uint8_t* Data, int32_t Length) {
-    auto& cables = Bench().UsbCables;
-    if (Index < 0 || size_t(Index) >= cables.size() || Length < 0) return -1;
-    cables[size_t(Index)]->Write(Data, size_t(Length));
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_UsbWrite(int32_t Index, const uint8_t* Data, int32_t Length) noexcept {
+    return ExportInvoke(int32_t(-1), [&] {
+        auto& cables = Bench().UsbCables;
+        if (Index < 0 || size_t(Index) >= cables.size() || Length < 0) return -1;
+        cables[size_t(Index)]->Write(Data, size_t(Length));
+        return 0;
+    });
 }
 
-RACKMERE_EXPORT int32_t TessaplexSim_UsbRead(int32_t Index, uint8_t* Data, int32_t* Length) {
-    auto& cables = Bench().UsbCables;
-    if (Index < 0 || size_t(Index) >= cables.size() || *Length < 0) return -1;
-    *Length = static_cast<int32_t>(cables[size_t(Index)]->ReadAnswers(Data, size_t(*Length)));
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_UsbRead(int32_t Index, uint8_t* Data, int32_t* Length) noexcept {
+    return ExportInvoke(int32_t(-1), [&] {
+        auto& cables = Bench().UsbCables;
+        if (!Length || Index < 0 || size_t(Index) >= cables.size() || *Length < 0) return -1;
+        *Length = static_cast<int32_t>(cables[size_t(Index)]->ReadAnswers(Data, size_t(*Length)));
+        return 0;
+    });
 }
 
-RACKMERE_EXPORT int32_t TessaplexSim_AdvanceTime(int64_t Nanoseconds) {
-    if (Nanoseconds < 0) return -1;
-    Bench().Time.Advance(Nanoseconds);
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_AdvanceTime(int64_t Nanoseconds) noexcept {
+    return ExportInvoke(int32_t(-1), [&] {
+        if (Nanoseconds < 0) return -1;
+        Bench().Time.Advance(Nanoseconds);
+        return 0;
+    });
 }
 
 RACKMERE_EXPORT int32_t TessaplexSim_SetInputPins(int32_t Board, int32_t Device, int32_t Channel,
-                                                  uint32_t Value) {
-    sim::TSimPins* pins = Bench().PinsAt(Board, Device);
-    if (!pins || Channel < 0 || Channel >= pins->PinChannelCount()) return -1;
-    try {
-        pins->SetInputPins(Channel, Value);
-        return 0;
-    } catch (const std::exception&) {
-        return -1; // a switch output is not an input
-    }
+                                                  uint32_t Value) noexcept {
+    return ExportInvoke(int32_t(-1), [&] {
+        sim::TSimPins* pins = Bench().PinsAt(Board, Device);
+        if (!pins || Channel < 0 || Channel >= pins->PinChannelCount()) return -1;
+        try {
+            pins->SetInputPins(Channel, Value);
+            return 0;
+        } catch (const std::exception&) {
+            return -1; // a switch output is not an input
+        }
+    });
 }
 
 RACKMERE_EXPORT int32_t TessaplexSim_GetOutputPins(int32_t Board, int32_t Device, int32_t Channel,
-                                                   uint32_t* Value) {
-    if (Value) *Value = 0;
-    sim::TSimPins* pins = Bench().PinsAt(Board, Device);
-    if (!pins || !Value || Channel < 0 || Channel >= pins->PinChannelCount()) return -1;
-    try {
-        *Value = pins->OutputPins(Channel);
-        return 0;
-    } catch (const std::exception&) {
-        return -1;
-    }
+                                                   uint32_t* Value) noexcept {
+    return ExportInvoke(int32_t(-1), [&] {
+        if (Value) *Value = 0;
+        sim::TSimPins* pins = Bench().PinsAt(Board, Device);
+        if (!pins || !Value || Channel < 0 || Channel >= pins->PinChannelCount()) return -1;
+        try {
+            *Value = pins->OutputPins(Channel);
+            return 0;
+        } catch (const std::exception&) {
+            return -1;
+        }
+    });
 }
 
-RACKMERE_EXPORT int32_t TessaplexSim_SetLoopBack(int32_t Board, int32_t Device, int32_t On) {
-    sim::TSimPins* pins = Bench().PinsAt(Board, Device);
-    if (!pins) return -1;
-    pins->SetLoopBack(On != 0);
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_SetLoopBack(int32_t Board, int32_t Device, int32_t On) noexcept {
+    return ExportInvoke(int32_t(-1), [&] {
+        sim::TSimPins* pins = Bench().PinsAt(Board, Device);
+        if (!pins) return -1;
+        pins->SetLoopBack(On != 0);
+        return 0;
+    });
 }
 
 static_assert(std::is_same_v<decltype(&TessaplexSim_SetInputPins), TTessaplexSim_SetInputPins>);
@@ -192,11 +211,13 @@ static_assert(std::is_same_v<decltype(&TessaplexSim_PortAddress), TTessaplexSim_
 static_assert(std::is_same_v<decltype(&TessaplexSim_ReadByte), TTessaplexSim_ReadByte>);
 static_assert(std::is_same_v<decltype(&TessaplexSim_WriteByte), TTessaplexSim_WriteByte>);
 
-RACKMERE_EXPORT int32_t TessaplexSim_SetCableAttached(int32_t Board, int32_t Attached) {
-    auto& ports = Bench().Ports;
-    if (Board < 0 || Board >= static_cast<int32_t>(ports.size())) return 1;
-    ports[size_t(Board)]->SetCableAttached(Attached != 0);
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_SetCableAttached(int32_t Board, int32_t Attached) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        auto& ports = Bench().Ports;
+        if (Board < 0 || Board >= static_cast<int32_t>(ports.size())) return 1;
+        ports[size_t(Board)]->SetCableAttached(Attached != 0);
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_SetCableAttached), TTessaplexSim_SetCableAttached>);
 
@@ -206,171 +227,202 @@ static sim::TTessaplexBoard* BoardAt(int32_t Board) {
     return boards[size_t(Board)].get();
 }
 
-RACKMERE_EXPORT int32_t TessaplexSim_AddSoftDevices(int32_t Board, const char* Names) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || !Names) return 1;
-    try {
-        sim::AddSoftDevicesByName(*board, Names, &Bench().Time);
-    } catch (const std::invalid_argument&) {
-        return 2;
-    }
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_AddSoftDevices(int32_t Board, const char* Names) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || !Names) return 1;
+        try {
+            sim::AddSoftDevicesByName(*board, Names, &Bench().Time);
+        } catch (const std::invalid_argument&) {
+            return 2;
+        }
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_AddSoftDevices), TTessaplexSim_AddSoftDevices>);
 
-RACKMERE_EXPORT int32_t TessaplexSim_RemoveSoftDevices(int32_t Board, int32_t Count) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || Count < 0 || Count > board->SoftChain().DeviceCount()) return 1;
-    board->SoftChain().RemoveLastDevices(Count);
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_RemoveSoftDevices(int32_t Board, int32_t Count) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || Count < 0 || Count > board->SoftChain().DeviceCount()) return 1;
+        board->SoftChain().RemoveLastDevices(Count);
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_RemoveSoftDevices), TTessaplexSim_RemoveSoftDevices>);
 
 RACKMERE_EXPORT int32_t TessaplexSim_ReadCoreMemory(int32_t Board, int32_t Device, uint32_t Address,
-                                                    uint8_t* Data, int32_t Length) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || !Data || Length < 0 || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
-    const auto* core = dynamic_cast<const sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
-    if (!core) return 1;
-    for (int32_t i = 0; i < Length; ++i)
-        Data[i] = core->MemoryByte(Address + uint32_t(i));
-    return 0;
+                                                    uint8_t* Data, int32_t Length) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || !Data || Length < 0 || Device < 0 || Device >= board->SoftChain().DeviceCount())
+            return 1;
+        const auto* core = dynamic_cast<const sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
+        if (!core) return 1;
+        for (int32_t i = 0; i < Length; ++i)
+            Data[i] = core->MemoryByte(Address + uint32_t(i));
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_ReadCoreMemory), TTessaplexSim_ReadCoreMemory>);
 
 RACKMERE_EXPORT int32_t TessaplexSim_SetCoreStuckBit(int32_t Board, int32_t Device, uint32_t Address,
-                                                     int32_t Bit, int32_t Value) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
-    if (auto* small = dynamic_cast<sim::TSimKorvo8Core*>(&board->SoftChain().Device(Device))) {
-        small->SetStuckBit(Address, Bit, Value != 0);
+                                                     int32_t Bit, int32_t Value) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
+        if (auto* small = dynamic_cast<sim::TSimKorvo8Core*>(&board->SoftChain().Device(Device))) {
+            small->SetStuckBit(Address, Bit, Value != 0);
+            return 0;
+        }
+        auto* core = dynamic_cast<sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
+        if (!core) return 1;
+        core->SetStuckBit(Address, Bit, Value != 0);
         return 0;
-    }
-    auto* core = dynamic_cast<sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
-    if (!core) return 1;
-    core->SetStuckBit(Address, Bit, Value != 0);
-    return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_SetCoreStuckBit), TTessaplexSim_SetCoreStuckBit>);
 
 RACKMERE_EXPORT int32_t TessaplexSim_SetCoreStuckRegisterBit(int32_t Board, int32_t Device, int32_t Register,
-                                                             int32_t Bit, int32_t Value) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
-    auto* core = dynamic_cast<sim::TSimKorvo8Core*>(&board->SoftChain().Device(Device));
-    if (!core) return 1;
-    core->SetStuckRegisterBit(Register, Bit, Value != 0);
-    return 0;
+                                                             int32_t Bit, int32_t Value) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
+        auto* core = dynamic_cast<sim::TSimKorvo8Core*>(&board->SoftChain().Device(Device));
+        if (!core) return 1;
+        core->SetStuckRegisterBit(Register, Bit, Value != 0);
+        return 0;
+    });
 }
 static_assert(
     std::is_same_v<decltype(&TessaplexSim_SetCoreStuckRegisterBit), TTessaplexSim_SetCoreStuckRegisterBit>);
 
 RACKMERE_EXPORT int32_t TessaplexSim_GetAgentCommands(int32_t Board, int32_t Device, uint32_t* Words,
-                                                      int32_t Capacity, int32_t* Count) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || !Count || Capacity < 0 || (Capacity > 0 && !Words) || Device < 0 ||
-        Device >= board->SoftChain().DeviceCount())
-        return 1;
-    const auto* core = dynamic_cast<const sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
-    if (!core) return 1;
-    const auto& log = core->AgentCommands();
-    *Count = int32_t(log.size());
-    int32_t at = 0;
-    for (const auto& command : log)
-        for (uint32_t word : command)
-            if (at < Capacity) Words[at++] = word;
-    return 0;
+                                                      int32_t Capacity, int32_t* Count) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || !Count || Capacity < 0 || (Capacity > 0 && !Words) || Device < 0 ||
+            Device >= board->SoftChain().DeviceCount())
+            return 1;
+        const auto* core = dynamic_cast<const sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
+        if (!core) return 1;
+        const auto& log = core->AgentCommands();
+        *Count = int32_t(log.size());
+        int32_t at = 0;
+        for (const auto& command : log)
+            for (uint32_t word : command)
+                if (at < Capacity) Words[at++] = word;
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_GetAgentCommands), TTessaplexSim_GetAgentCommands>);
 
-RACKMERE_EXPORT int32_t TessaplexSim_SoftChainClocks(int32_t Board, uint64_t* Clocks) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || !Clocks) return 1;
-    *Clocks = board->SoftChain().ClockCount();
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_SoftChainClocks(int32_t Board, uint64_t* Clocks) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || !Clocks) return 1;
+        *Clocks = board->SoftChain().ClockCount();
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_SoftChainClocks), TTessaplexSim_SoftChainClocks>);
 
-RACKMERE_EXPORT int32_t TessaplexSim_HardChainClocks(int32_t Board, uint64_t* Clocks) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || !Clocks) return 1;
-    *Clocks = board->HardChain().ClockCount();
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_HardChainClocks(int32_t Board, uint64_t* Clocks) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || !Clocks) return 1;
+        *Clocks = board->HardChain().ClockCount();
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_HardChainClocks), TTessaplexSim_HardChainClocks>);
 
 RACKMERE_EXPORT int32_t TessaplexSim_GetFpgaClears(int32_t Board, int32_t Device, int32_t* Configured,
-                                                   int32_t* Clears, int32_t* LastClearLength) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || !Configured || !Clears || !LastClearLength || Device < 0 ||
-        Device >= board->HardChain().DeviceCount())
-        return 1;
-    const auto* core = dynamic_cast<const sim::TSimPPC405*>(&board->HardChain().Device(Device));
-    if (!core) return 1;
-    *Configured = core->Configured() ? 1 : 0;
-    *Clears = core->Clears();
-    *LastClearLength = core->LastClearLength();
-    return 0;
+                                                   int32_t* Clears, int32_t* LastClearLength) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || !Configured || !Clears || !LastClearLength || Device < 0 ||
+            Device >= board->HardChain().DeviceCount())
+            return 1;
+        const auto* core = dynamic_cast<const sim::TSimPPC405*>(&board->HardChain().Device(Device));
+        if (!core) return 1;
+        *Configured = core->Configured() ? 1 : 0;
+        *Clears = core->Clears();
+        *LastClearLength = core->LastClearLength();
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_GetFpgaClears), TTessaplexSim_GetFpgaClears>);
 
 RACKMERE_EXPORT int32_t TessaplexSim_GetFpgaConfiguration(int32_t Board, int32_t Device, int32_t* Done,
-                                                          uint32_t* Words, int32_t Capacity, int32_t* Count) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || !Done || !Count || Capacity < 0 || (Capacity > 0 && !Words) || Device < 0 ||
-        Device >= board->HardChain().DeviceCount())
-        return 1;
-    const auto* fpga = dynamic_cast<const sim::TSimConfigurableFpga*>(&board->HardChain().Device(Device));
-    if (!fpga) return 1;
-    *Done = fpga->Done() ? 1 : 0;
-    const std::vector<uint32_t>& stream = fpga->Stream();
-    *Count = int32_t(stream.size());
-    std::copy_n(stream.begin(), std::min<size_t>(stream.size(), size_t(Capacity)), Words);
-    return 0;
+                                                          uint32_t* Words, int32_t Capacity,
+                                                          int32_t* Count) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || !Done || !Count || Capacity < 0 || (Capacity > 0 && !Words) || Device < 0 ||
+            Device >= board->HardChain().DeviceCount())
+            return 1;
+        const auto* fpga = dynamic_cast<const sim::TSimConfigurableFpga*>(&board->HardChain().Device(Device));
+        if (!fpga) return 1;
+        *Done = fpga->Done() ? 1 : 0;
+        const std::vector<uint32_t>& stream = fpga->Stream();
+        *Count = int32_t(stream.size());
+        std::copy_n(stream.begin(), std::min<size_t>(stream.size(), size_t(Capacity)), Words);
+        return 0;
+    });
 }
 static_assert(
     std::is_same_v<decltype(&TessaplexSim_GetFpgaConfiguration), TTessaplexSim_GetFpgaConfiguration>);
 
-RACKMERE_EXPORT int32_t TessaplexSim_ReconfigureDebugModule(int32_t Board, int32_t Device) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
-    auto* core = dynamic_cast<sim::TSimNios2*>(&board->SoftChain().Device(Device));
-    if (!core) return 1;
-    core->ClearDebugRam();
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_ReconfigureDebugModule(int32_t Board, int32_t Device) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || Device < 0 || Device >= board->SoftChain().DeviceCount()) return 1;
+        auto* core = dynamic_cast<sim::TSimNios2*>(&board->SoftChain().Device(Device));
+        if (!core) return 1;
+        core->ClearDebugRam();
+        return 0;
+    });
 }
-static_assert(std::is_same_v<decltype(&TessaplexSim_ReconfigureDebugModule),
-                             TTessaplexSim_ReconfigureDebugModule>);
+static_assert(
+    std::is_same_v<decltype(&TessaplexSim_ReconfigureDebugModule), TTessaplexSim_ReconfigureDebugModule>);
 
-RACKMERE_EXPORT int32_t TessaplexSim_SetFlashWeakByte(int32_t Board, int32_t Device, int64_t Address) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || Device < 0 || Device > 255) return 1;
-    sim::TSimSpiSlave* slave = board->SpiBus().Slave(Device);
-    if (auto* flash = dynamic_cast<sim::TSimSpiFlash*>(slave))
-        flash->SetWeakByte(Address);
-    else if (auto* inSystem = dynamic_cast<sim::TSimInSystemFlash*>(slave))
-        inSystem->SetWeakByte(Address);
-    else
-        return 1;
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_SetFlashWeakByte(int32_t Board, int32_t Device,
+                                                      int64_t Address) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || Device < 0 || Device > 255) return 1;
+        sim::TSimSpiSlave* slave = board->SpiBus().Slave(Device);
+        if (auto* flash = dynamic_cast<sim::TSimSpiFlash*>(slave))
+            flash->SetWeakByte(Address);
+        else if (auto* inSystem = dynamic_cast<sim::TSimInSystemFlash*>(slave))
+            inSystem->SetWeakByte(Address);
+        else
+            return 1;
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_SetFlashWeakByte), TTessaplexSim_SetFlashWeakByte>);
 
-RACKMERE_EXPORT int32_t TessaplexSim_SetSelfTestResult(int32_t Board, int32_t Test, int32_t Result) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board || Test < 0 || Test > 31 || Result < -1 || Result > 0xFFFF) return 1;
-    if (Result < 0)
-        board->Firmware().SetTestUnanswered(Test);
-    else
-        board->Firmware().SetTestResult(Test, uint16_t(Result));
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_SetSelfTestResult(int32_t Board, int32_t Test, int32_t Result) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board || Test < 0 || Test > 31 || Result < -1 || Result > 0xFFFF) return 1;
+        if (Result < 0)
+            board->Firmware().SetTestUnanswered(Test);
+        else
+            board->Firmware().SetTestResult(Test, uint16_t(Result));
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_SetSelfTestResult), TTessaplexSim_SetSelfTestResult>);
 
-RACKMERE_EXPORT int32_t TessaplexSim_SetSelfTestsHung(int32_t Board, int32_t Hung) {
-    sim::TTessaplexBoard* board = BoardAt(Board);
-    if (!board) return 1;
-    board->Firmware().SetTestsHung(Hung != 0);
-    return 0;
+RACKMERE_EXPORT int32_t TessaplexSim_SetSelfTestsHung(int32_t Board, int32_t Hung) noexcept {
+    return ExportInvoke(int32_t(1), [&] {
+        sim::TTessaplexBoard* board = BoardAt(Board);
+        if (!board) return 1;
+        board->Firmware().SetTestsHung(Hung != 0);
+        return 0;
+    });
 }
 static_assert(std::is_same_v<decltype(&TessaplexSim_SetSelfTestsHung), TTessaplexSim_SetSelfTestsHung>);

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QWidget>
 
 #include "testing/TestSupport.h"
 
-inline void SaveScreenshot(QWidget& Widget, const QString& Name) {
+// Answers the picture, so that the test can also check what it shows.
+inline QImage SaveScreenshot(QWidget& Widget, const QString& Name) {
     QDir().mkpath(testing_support::ScreenshotsDir());
-    EXPECT_TRUE(Widget.grab().save(testing_support::ScreenshotsDir() + QLatin1Char('/') + Name +
-                                   QStringLiteral(".png")));
+    const QImage image = Widget.grab().toImage();
+    EXPECT_TRUE(
+        image.save(testing_support::ScreenshotsDir() + QLatin1Char('/') + Name + QStringLiteral(".png")));
+    return image;
 }

@@ -333,9 +333,7 @@ QString TKorvoProcessorDriver::ConstraintFileName() {
         if (name.isEmpty()) continue;
         if (QFileInfo(folder + name + extension).isFile()) return folder + name + extension;
     }
-    QString toolChain;
-    FProcessorInformation->GetDeviceProcessorToolChainString(&toolChain);
-    return folder + toolChain + extension;
+    return folder + FProcessorInformation->GetDeviceProcessorToolChainString() + extension;
 }
 
 void TKorvoProcessorDriver::LoadConstraintFile(const QString& FileName) {

@@ -1,6 +1,6 @@
 #include "benchware/framework/Rt_DeviceMemoryInformation.h"
 
-#include "platform/Safecall.h"
+#include "platform/Exception.h"
 #include "rtl/util/RT_Numbers.h"
 #include "rtl/util/Rt_Param.h"
 
@@ -8,48 +8,8 @@ namespace benchware {
 
 namespace {
 
-// Plain field access: a getter copies the field to its out value, a setter stores it.
-#define SECTION_GETTER(Class, Name, Type, Field)                                                             \
-    HRESULT Class::Get##Name(Type* Value) noexcept {                                                         \
-        return SafecallInvoke(                                                                               \
-            E_FAIL, [&] { *Value = Field; }, Value);                                                         \
-    }
-#define SECTION_SETTER(Class, Name, Type, Field)                                                             \
-    HRESULT Class::Set##Name(Type Value) noexcept {                                                          \
-        return SafecallInvoke(E_FAIL, [&] { Field = Value; });                                               \
-    }
-
-template <class T> HRESULT GiveRef(const InterfacePtr<T>& Source, T** Out) noexcept {
-    return SafecallInvoke(
-        E_FAIL, [&] { *Out = InterfacePtr<T>(Source).Detach(); }, Out);
-}
-
-template <class T>
-HRESULT GiveAt(const std::vector<InterfacePtr<T>>& List, uint64_t Index, T** Out) noexcept {
-    return SafecallInvoke(
-        E_FAIL,
-        [&] {
-            if (Index < List.size()) *Out = InterfacePtr<T>(List[Index]).Detach();
-        },
-        Out);
-}
-
-template <class Section> QString TextOf(Section* S, HRESULT (Section::*Getter)(QString*) noexcept) {
-    QString v;
-    (S->*Getter)(&v);
-    return v;
-}
-
-struct TRange {
-    uint32_t Start = 0;
-    uint32_t Size = 0;
-};
-
-template <class Section> TRange RangeOf(Section* S) {
-    TRange r;
-    S->GetStartAddress(&r.Start);
-    S->GetSize(&r.Size);
-    return r;
+template <class T> InterfacePtr<T> At(const std::vector<InterfacePtr<T>>& List, uint32_t Index) {
+    return Index < List.size() ? List[Index] : nullptr;
 }
 
 bool IsTrueText(const QString& Text) {
@@ -67,73 +27,15 @@ bool SectionRangeHolds(uint32_t OuterStart, uint32_t OuterSize, uint32_t InnerSt
     return OuterStart <= InnerStart && uint64_t(InnerStart) + InnerSize <= uint64_t(OuterStart) + OuterSize;
 }
 
-SECTION_GETTER(TDeviceMemoryArchitectureSection, DeviceMemoryIndex, int32_t, FDeviceMemoryIndex)
-SECTION_GETTER(TDeviceMemoryArchitectureSection, BusName, QString, FBusName)
-SECTION_GETTER(TDeviceMemoryArchitectureSection, Description, QString, FDescription)
-SECTION_GETTER(TDeviceMemoryArchitectureSection, BusType, QString, FBusType)
-SECTION_GETTER(TDeviceMemoryArchitectureSection, StartAddress, uint32_t, FStartAddress)
-SECTION_GETTER(TDeviceMemoryArchitectureSection, Size, uint32_t, FSize)
-SECTION_GETTER(TDeviceMemoryArchitectureSection, IsMappedIO, bool, FIsMappedIO)
-SECTION_GETTER(TDeviceMemoryArchitectureSection, AddressWidth, int32_t, FAddressWidth)
-SECTION_GETTER(TDeviceMemoryArchitectureSection, Designator, QString, FDesignator)
-SECTION_SETTER(TDeviceMemoryArchitectureSection, DeviceMemoryIndex, int32_t, FDeviceMemoryIndex)
-SECTION_SETTER(TDeviceMemoryArchitectureSection, BusName, const QString&, FBusName)
-SECTION_SETTER(TDeviceMemoryArchitectureSection, Description, const QString&, FDescription)
-SECTION_SETTER(TDeviceMemoryArchitectureSection, BusType, const QString&, FBusType)
-SECTION_SETTER(TDeviceMemoryArchitectureSection, StartAddress, uint32_t, FStartAddress)
-SECTION_SETTER(TDeviceMemoryArchitectureSection, Size, uint32_t, FSize)
-SECTION_SETTER(TDeviceMemoryArchitectureSection, AddressWidth, int32_t, FAddressWidth)
-SECTION_SETTER(TDeviceMemoryArchitectureSection, IsMappedIO, bool, FIsMappedIO)
-SECTION_SETTER(TDeviceMemoryArchitectureSection, Designator, const QString&, FDesignator)
-
-HRESULT TDeviceMemoryArchitectureSection::AddLogicalSection(IDeviceMemoryLogicalSection* Section) noexcept {
-    return SafecallInvoke(E_FAIL, [&] { FChildMaps.emplace_back(Section); });
+int32_t TDeviceMemoryArchitectureSection::AddLogicalSection(
+    const InterfacePtr<IDeviceMemoryLogicalSection>& Section) {
+    FChildMaps.push_back(Section);
+    return 0;
 }
 
-HRESULT TDeviceMemoryArchitectureSection::GetChildMapCount(int32_t* Value) noexcept {
-    return SafecallInvoke(
-        E_FAIL, [&] { *Value = int32_t(FChildMaps.size()); }, Value);
+InterfacePtr<IDeviceMemoryLogicalSection> TDeviceMemoryArchitectureSection::GetChildMap(uint32_t Index) {
+    return At(FChildMaps, Index);
 }
-
-HRESULT TDeviceMemoryArchitectureSection::GetChildMap(int32_t Index,
-                                                      IDeviceMemoryLogicalSection** Section) noexcept {
-    if (Index < 0)
-        return SafecallInvoke(
-            E_FAIL, [] {}, Section);
-    return GiveAt(FChildMaps, uint64_t(Index), Section);
-}
-
-SECTION_GETTER(TDeviceMemoryLogicalSection, DeviceMemoryIndex, int32_t, FDeviceMemoryIndex)
-SECTION_GETTER(TDeviceMemoryLogicalSection, BusName, QString, FBusName)
-SECTION_GETTER(TDeviceMemoryLogicalSection, BusType, QString, FBusType)
-SECTION_GETTER(TDeviceMemoryLogicalSection, UsageType, QString, FUsageType)
-SECTION_GETTER(TDeviceMemoryLogicalSection, PhysicalType, QString, FPhysicalType)
-SECTION_GETTER(TDeviceMemoryLogicalSection, StartAddress, uint32_t, FStartAddress)
-SECTION_GETTER(TDeviceMemoryLogicalSection, Size, uint32_t, FSize)
-SECTION_GETTER(TDeviceMemoryLogicalSection, MAU, int32_t, FMAU)
-SECTION_GETTER(TDeviceMemoryLogicalSection, IsDefault, bool, FIsDefault)
-SECTION_GETTER(TDeviceMemoryLogicalSection, Designator, QString, FDesignator)
-SECTION_SETTER(TDeviceMemoryLogicalSection, DeviceMemoryIndex, int32_t, FDeviceMemoryIndex)
-SECTION_SETTER(TDeviceMemoryLogicalSection, IsDefault, bool, FIsDefault)
-SECTION_SETTER(TDeviceMemoryLogicalSection, MAU, int32_t, FMAU)
-SECTION_SETTER(TDeviceMemoryLogicalSection, BusName, const QString&, FBusName)
-SECTION_SETTER(TDeviceMemoryLogicalSection, BusType, const QString&, FBusType)
-SECTION_SETTER(TDeviceMemoryLogicalSection, Size, uint32_t, FSize)
-SECTION_SETTER(TDeviceMemoryLogicalSection, StartAddress, uint32_t, FStartAddress)
-SECTION_SETTER(TDeviceMemoryLogicalSection, UsageType, const QString&, FUsageType)
-SECTION_SETTER(TDeviceMemoryLogicalSection, PhysicalType, const QString&, FPhysicalType)
-SECTION_SETTER(TDeviceMemoryLogicalSection, Designator, const QString&, FDesignator)
-
-HRESULT TDeviceMemoryLogicalSection::GetParentMap(IDeviceMemoryArchitectureSection** Value) noexcept {
-    return GiveRef(FParentMap, Value);
-}
-
-HRESULT TDeviceMemoryLogicalSection::SetParentMap(IDeviceMemoryArchitectureSection* Value) noexcept {
-    return SafecallInvoke(E_FAIL, [&] { FParentMap = Value; });
-}
-
-#undef SECTION_GETTER
-#undef SECTION_SETTER
 
 TDeviceMemoryInformation::~TDeviceMemoryInformation() {
     for (auto& section : FArchitectureSections)
@@ -142,107 +44,59 @@ TDeviceMemoryInformation::~TDeviceMemoryInformation() {
         section->SetParentMap(nullptr);
 }
 
-HRESULT
-TDeviceMemoryInformation::GetDefaultROMLogicalSection(IDeviceMemoryLogicalSection** Section) noexcept {
-    return GiveRef(FDefaultROM, Section);
-}
-HRESULT
-TDeviceMemoryInformation::GetDefaultRAMLogicalSection(IDeviceMemoryLogicalSection** Section) noexcept {
-    return GiveRef(FDefaultRAM, Section);
-}
-HRESULT
-TDeviceMemoryInformation::GetDefaultFlashLogicalSection(IDeviceMemoryLogicalSection** Section) noexcept {
-    return GiveRef(FDefaultFlash, Section);
+InterfacePtr<IDeviceMemoryLogicalSection> TDeviceMemoryInformation::GetLogicalSection(uint32_t Index) {
+    return At(FLogicalSections, Index);
 }
 
-HRESULT TDeviceMemoryInformation::GetArchitectureSectionCount(uint32_t* Count) noexcept {
-    return SafecallInvoke(
-        E_FAIL, [&] { *Count = uint32_t(FArchitectureSections.size()); }, Count);
-}
-HRESULT TDeviceMemoryInformation::GetLogicalSectionCount(uint32_t* Count) noexcept {
-    return SafecallInvoke(
-        E_FAIL, [&] { *Count = uint32_t(FLogicalSections.size()); }, Count);
-}
-HRESULT TDeviceMemoryInformation::GetLogicalSection(uint32_t Index,
-                                                    IDeviceMemoryLogicalSection** Section) noexcept {
-    return GiveAt(FLogicalSections, Index, Section);
-}
-HRESULT
-TDeviceMemoryInformation::GetArchitectureSection(uint32_t Index,
-                                                 IDeviceMemoryArchitectureSection** Section) noexcept {
-    return GiveAt(FArchitectureSections, Index, Section);
+InterfacePtr<IDeviceMemoryArchitectureSection>
+TDeviceMemoryInformation::GetArchitectureSection(uint32_t Index) {
+    return At(FArchitectureSections, Index);
 }
 
-HRESULT TDeviceMemoryInformation::AddArchitectureSection(IDeviceMemoryArchitectureSection* Section,
-                                                         int32_t* Refused) noexcept {
-    return SafecallInvoke(
-        E_FAIL,
-        [&] {
-            if (!Section) throw EConvertError(QStringLiteral("No architecture section to add"));
-            const QString busType = TextOf(Section, &IDeviceMemoryArchitectureSection::GetBusType);
-            const TRange range = RangeOf(Section);
-            for (auto& existing : FArchitectureSections) {
-                const TRange other = RangeOf(existing.Get());
-                if (TextOf(existing.Get(), &IDeviceMemoryArchitectureSection::GetBusType) == busType &&
-                    SectionRangesOverlap(other.Start, other.Size, range.Start, range.Size)) {
-                    *Refused = -1;
-                    return;
-                }
-            }
-            FArchitectureSections.emplace_back(Section);
-            *Refused = 0;
-        },
-        Refused);
+int32_t TDeviceMemoryInformation::AddArchitectureSection(
+    const InterfacePtr<IDeviceMemoryArchitectureSection>& Section) {
+    if (!Section) throw EConvertError(QStringLiteral("No architecture section to add"));
+    const QString busType = Section->GetBusType();
+    const uint32_t start = Section->GetStartAddress(), size = Section->GetSize();
+    for (auto& existing : FArchitectureSections)
+        if (existing->GetBusType() == busType &&
+            SectionRangesOverlap(existing->GetStartAddress(), existing->GetSize(), start, size))
+            return -1;
+    FArchitectureSections.push_back(Section);
+    return 0;
 }
 
-HRESULT TDeviceMemoryInformation::AddLogicalSection(IDeviceMemoryLogicalSection* Section,
-                                                    int32_t* Refused) noexcept {
-    return SafecallInvoke(
-        E_FAIL,
-        [&] {
-            if (!Section) throw EConvertError(QStringLiteral("No logical section to add"));
-            InterfacePtr<IDeviceMemoryLogicalSection> keep(Section);
-            const QString busType = TextOf(Section, &IDeviceMemoryLogicalSection::GetBusType);
-            const TRange range = RangeOf(Section);
-            *Refused = -1;
-            for (auto& parent : FArchitectureSections) {
-                const TRange outer = RangeOf(parent.Get());
-                if (TextOf(parent.Get(), &IDeviceMemoryArchitectureSection::GetBusType) != busType ||
-                    !SectionRangeHolds(outer.Start, outer.Size, range.Start, range.Size))
-                    continue;
-                int32_t index = 0;
-                parent->GetDeviceMemoryIndex(&index);
-                Section->SetParentMap(parent.Get());
-                Section->SetBusName(TextOf(parent.Get(), &IDeviceMemoryArchitectureSection::GetBusName));
-                Section->SetDeviceMemoryIndex(index);
-                parent->AddLogicalSection(Section);
-                FLogicalSections.push_back(keep);
-                int32_t unused = 0;
-                AddDefaultSection(Section, &unused);
-                *Refused = 0;
-                return;
-            }
-        },
-        Refused);
+int32_t
+TDeviceMemoryInformation::AddLogicalSection(const InterfacePtr<IDeviceMemoryLogicalSection>& Section) {
+    if (!Section) throw EConvertError(QStringLiteral("No logical section to add"));
+    const QString busType = Section->GetBusType();
+    const uint32_t start = Section->GetStartAddress(), size = Section->GetSize();
+    for (auto& parent : FArchitectureSections) {
+        if (parent->GetBusType() != busType ||
+            !SectionRangeHolds(parent->GetStartAddress(), parent->GetSize(), start, size))
+            continue;
+        Section->SetParentMap(parent);
+        Section->SetBusName(parent->GetBusName());
+        Section->SetDeviceMemoryIndex(parent->GetDeviceMemoryIndex());
+        parent->AddLogicalSection(Section);
+        FLogicalSections.push_back(Section);
+        AddDefaultSection(Section);
+        return 0;
+    }
+    return -1;
 }
 
-HRESULT TDeviceMemoryInformation::AddDefaultSection(IDeviceMemoryLogicalSection* Section,
-                                                    int32_t* Result) noexcept {
-    return SafecallInvoke(
-        E_FAIL,
-        [&] {
-            *Result = 0;
-            bool isDefault = false;
-            if (!Section || Failed(Section->GetIsDefault(&isDefault)) || !isDefault) return;
-            const QString type = TextOf(Section, &IDeviceMemoryLogicalSection::GetPhysicalType);
-            if (type.compare(QLatin1String("rom"), Qt::CaseInsensitive) == 0)
-                FDefaultROM = Section;
-            else if (type.compare(QLatin1String("ram"), Qt::CaseInsensitive) == 0)
-                FDefaultRAM = Section;
-            else if (type.compare(QLatin1String("flash"), Qt::CaseInsensitive) == 0)
-                FDefaultFlash = Section;
-        },
-        Result);
+int32_t
+TDeviceMemoryInformation::AddDefaultSection(const InterfacePtr<IDeviceMemoryLogicalSection>& Section) {
+    if (!Section || !Section->GetIsDefault()) return 0;
+    const QString type = Section->GetPhysicalType();
+    if (type.compare(QLatin1String("rom"), Qt::CaseInsensitive) == 0)
+        FDefaultROM = Section;
+    else if (type.compare(QLatin1String("ram"), Qt::CaseInsensitive) == 0)
+        FDefaultRAM = Section;
+    else if (type.compare(QLatin1String("flash"), Qt::CaseInsensitive) == 0)
+        FDefaultFlash = Section;
+    return 0;
 }
 
 bool TDeviceMemoryInformation::AddConstraintRecord(const QString& Line,
@@ -266,23 +120,23 @@ bool TDeviceMemoryInformation::AddConstraintRecord(const QString& Line,
         s->SetSize(number("Memory_Depth"));
         int32_t width = 0;
         Str2Int(text("Memory_Width"), width);
-        s->SetAddressWidth(width);
+        s->SetAddressWidth(uint32_t(width));
         s->SetIsMappedIO(IsTrueText(text("Memory_MappedIO")));
-        if (MemoryIndexOfBus) s->SetDeviceMemoryIndex(MemoryIndexOfBus(text("Memory_BusName")));
-        AddArchitectureSection(s.Get(), &refused);
+        if (MemoryIndexOfBus) s->SetDeviceMemoryIndex(uint32_t(MemoryIndexOfBus(text("Memory_BusName"))));
+        refused = AddArchitectureSection(InterfacePtr<IDeviceMemoryArchitectureSection>(s.Get()));
     } else if (record.compare(QLatin1String("KORVO_CORE"), Qt::CaseInsensitive) == 0) {
         InterfacePtr<TDeviceMemoryLogicalSection> s(new TDeviceMemoryLogicalSection);
         s->SetBusName(text("Memory_BusName"));
         s->SetDesignator(text("ComponentDesignator"));
         s->SetIsDefault(IsTrueText(text("Default")));
-        const int32_t mau = int32_t(number("Memory_Mau"));
+        const uint32_t mau = number("Memory_Mau");
         s->SetMAU(mau == 0 ? 8 : mau);
         s->SetSize(number("Memory_Depth"));
         s->SetStartAddress(number("ProgramDownloadAddress"));
         s->SetUsageType(text("Memory_UsageType"));
         s->SetPhysicalType(text("Memory_PhysicalType"));
         s->SetBusType(text("Memory_BusType"));
-        AddLogicalSection(s.Get(), &refused);
+        refused = AddLogicalSection(InterfacePtr<IDeviceMemoryLogicalSection>(s.Get()));
     }
     return refused == 0;
 }

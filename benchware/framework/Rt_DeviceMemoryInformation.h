@@ -13,162 +13,85 @@
 #include <QString>
 
 #include "platform/Interfaces.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
 
 namespace benchware {
 
-class IDeviceMemoryLogicalSection;
-
-class IDeviceMemoryArchitectureSection : public IInterface {
+class TDeviceMemoryArchitectureSection : public TInterfacedObject<IDeviceMemoryArchitectureSectionImpl> {
 public:
-    static constexpr TGUID IID = TGUID::Parse("{CB579B8C-25C1-41B6-874F-156F3135229E}");
-    using Interface = IDeviceMemoryArchitectureSection;
-    using Parent = IInterface;
-    virtual HRESULT GetDeviceMemoryIndex(int32_t* Value) noexcept = 0;
-    virtual HRESULT GetBusName(QString* Value) noexcept = 0;
-    virtual HRESULT GetDescription(QString* Value) noexcept = 0;
-    virtual HRESULT GetBusType(QString* Value) noexcept = 0;
-    virtual HRESULT GetStartAddress(uint32_t* Value) noexcept = 0;
-    virtual HRESULT GetSize(uint32_t* Value) noexcept = 0;
-    virtual HRESULT GetIsMappedIO(bool* Value) noexcept = 0;
-    virtual HRESULT GetAddressWidth(int32_t* Value) noexcept = 0;
-    virtual HRESULT GetDesignator(QString* Value) noexcept = 0;
-    virtual HRESULT SetDeviceMemoryIndex(int32_t Value) noexcept = 0;
-    virtual HRESULT SetBusName(const QString& Value) noexcept = 0;
-    virtual HRESULT SetDescription(const QString& Value) noexcept = 0;
-    virtual HRESULT SetBusType(const QString& Value) noexcept = 0;
-    virtual HRESULT SetStartAddress(uint32_t Value) noexcept = 0;
-    virtual HRESULT SetSize(uint32_t Value) noexcept = 0;
-    virtual HRESULT SetAddressWidth(int32_t Value) noexcept = 0;
-    virtual HRESULT SetIsMappedIO(bool Value) noexcept = 0;
-    virtual HRESULT SetDesignator(const QString& Value) noexcept = 0;
-    // Appends without any check; placing is the memory information's job.
-    virtual HRESULT AddLogicalSection(IDeviceMemoryLogicalSection* Section) noexcept = 0;
-    virtual HRESULT GetChildMapCount(int32_t* Value) noexcept = 0;
-    // A counted reference, or null when Index is out of range.
-    virtual HRESULT GetChildMap(int32_t Index, IDeviceMemoryLogicalSection** Section) noexcept = 0;
-};
-
-class IDeviceMemoryLogicalSection : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{661BF72C-49E9-4B0C-B6B6-4976BDB106B9}");
-    using Interface = IDeviceMemoryLogicalSection;
-    using Parent = IInterface;
-    virtual HRESULT GetDeviceMemoryIndex(int32_t* Value) noexcept = 0;
-    virtual HRESULT GetBusName(QString* Value) noexcept = 0;
-    virtual HRESULT GetBusType(QString* Value) noexcept = 0;
-    virtual HRESULT GetUsageType(QString* Value) noexcept = 0;
-    virtual HRESULT GetPhysicalType(QString* Value) noexcept = 0;
-    virtual HRESULT GetStartAddress(uint32_t* Value) noexcept = 0;
-    virtual HRESULT GetSize(uint32_t* Value) noexcept = 0;
-    virtual HRESULT GetMAU(int32_t* Value) noexcept = 0;
-    virtual HRESULT GetIsDefault(bool* Value) noexcept = 0;
-    virtual HRESULT GetParentMap(IDeviceMemoryArchitectureSection** Value) noexcept = 0;
-    virtual HRESULT GetDesignator(QString* Value) noexcept = 0;
-    virtual HRESULT SetDeviceMemoryIndex(int32_t Value) noexcept = 0;
-    virtual HRESULT SetIsDefault(bool Value) noexcept = 0;
-    virtual HRESULT SetMAU(int32_t Value) noexcept = 0;
-    virtual HRESULT SetBusName(const QString& Value) noexcept = 0;
-    virtual HRESULT SetBusType(const QString& Value) noexcept = 0;
-    virtual HRESULT SetParentMap(IDeviceMemoryArchitectureSection* Value) noexcept = 0;
-    virtual HRESULT SetSize(uint32_t Value) noexcept = 0;
-    virtual HRESULT SetStartAddress(uint32_t Value) noexcept = 0;
-    virtual HRESULT SetUsageType(const QString& Value) noexcept = 0;
-    virtual HRESULT SetPhysicalType(const QString& Value) noexcept = 0;
-    virtual HRESULT SetDesignator(const QString& Value) noexcept = 0;
-};
-
-class IDeviceMemoryInformation : public IInterface {
-public:
-    static constexpr TGUID IID = TGUID::Parse("{55933B24-CA0C-40AC-A60A-E425359FE792}");
-    using Interface = IDeviceMemoryInformation;
-    using Parent = IInterface;
-    virtual HRESULT GetDefaultROMLogicalSection(IDeviceMemoryLogicalSection** Section) noexcept = 0;
-    virtual HRESULT GetDefaultRAMLogicalSection(IDeviceMemoryLogicalSection** Section) noexcept = 0;
-    virtual HRESULT GetDefaultFlashLogicalSection(IDeviceMemoryLogicalSection** Section) noexcept = 0;
-    virtual HRESULT GetArchitectureSectionCount(uint32_t* Count) noexcept = 0;
-    virtual HRESULT GetLogicalSectionCount(uint32_t* Count) noexcept = 0;
-    virtual HRESULT GetLogicalSection(uint32_t Index, IDeviceMemoryLogicalSection** Section) noexcept = 0;
-    virtual HRESULT GetArchitectureSection(uint32_t Index,
-                                           IDeviceMemoryArchitectureSection** Section) noexcept = 0;
-    // Refused is 0 when the section was added, -1 when its range conflicts.
-    virtual HRESULT AddArchitectureSection(IDeviceMemoryArchitectureSection* Section,
-                                           int32_t* Refused) noexcept = 0;
-    // Refused is 0 when an architecture section of its bus type holds it, else -1.
-    virtual HRESULT AddLogicalSection(IDeviceMemoryLogicalSection* Section, int32_t* Refused) noexcept = 0;
-    virtual HRESULT AddDefaultSection(IDeviceMemoryLogicalSection* Section, int32_t* Result) noexcept = 0;
-};
-
-class TDeviceMemoryArchitectureSection : public TInterfacedObject<IDeviceMemoryArchitectureSection> {
-public:
-    HRESULT GetDeviceMemoryIndex(int32_t* Value) noexcept override;
-    HRESULT GetBusName(QString* Value) noexcept override;
-    HRESULT GetDescription(QString* Value) noexcept override;
-    HRESULT GetBusType(QString* Value) noexcept override;
-    HRESULT GetStartAddress(uint32_t* Value) noexcept override;
-    HRESULT GetSize(uint32_t* Value) noexcept override;
-    HRESULT GetIsMappedIO(bool* Value) noexcept override;
-    HRESULT GetAddressWidth(int32_t* Value) noexcept override;
-    HRESULT GetDesignator(QString* Value) noexcept override;
-    HRESULT SetDeviceMemoryIndex(int32_t Value) noexcept override;
-    HRESULT SetBusName(const QString& Value) noexcept override;
-    HRESULT SetDescription(const QString& Value) noexcept override;
-    HRESULT SetBusType(const QString& Value) noexcept override;
-    HRESULT SetStartAddress(uint32_t Value) noexcept override;
-    HRESULT SetSize(uint32_t Value) noexcept override;
-    HRESULT SetAddressWidth(int32_t Value) noexcept override;
-    HRESULT SetIsMappedIO(bool Value) noexcept override;
-    HRESULT SetDesignator(const QString& Value) noexcept override;
-    HRESULT AddLogicalSection(IDeviceMemoryLogicalSection* Section) noexcept override;
-    HRESULT GetChildMapCount(int32_t* Value) noexcept override;
-    HRESULT GetChildMap(int32_t Index, IDeviceMemoryLogicalSection** Section) noexcept override;
+    uint32_t GetDeviceMemoryIndex() override { return FDeviceMemoryIndex; }
+    QString GetBusName() override { return FBusName; }
+    QString GetDescription() override { return FDescription; }
+    QString GetBusType() override { return FBusType; }
+    uint32_t GetStartAddress() override { return FStartAddress; }
+    uint32_t GetSize() override { return FSize; }
+    bool GetIsMappedIO() override { return FIsMappedIO; }
+    uint32_t GetAddressWidth() override { return FAddressWidth; }
+    QString GetDesignator() override { return FDesignator; }
+    void SetDeviceMemoryIndex(uint32_t Value) override { FDeviceMemoryIndex = Value; }
+    void SetBusName(const QString& Value) override { FBusName = Value; }
+    void SetDescription(const QString& Value) override { FDescription = Value; }
+    void SetBusType(const QString& Value) override { FBusType = Value; }
+    void SetStartAddress(uint32_t Value) override { FStartAddress = Value; }
+    void SetSize(uint32_t Value) override { FSize = Value; }
+    void SetAddressWidth(uint32_t Value) override { FAddressWidth = Value; }
+    void SetIsMappedIO(bool Value) override { FIsMappedIO = Value; }
+    void SetDesignator(const QString& Value) override { FDesignator = Value; }
+    // Appends without any check (placing is the memory information's job); answers 0.
+    int32_t AddLogicalSection(const InterfacePtr<IDeviceMemoryLogicalSection>& Section) override;
+    uint32_t GetChildMapCount() override { return uint32_t(FChildMaps.size()); }
+    // Null when Index is out of range.
+    InterfacePtr<IDeviceMemoryLogicalSection> GetChildMap(uint32_t Index) override;
 
     // Drops the children; the memory information calls it to break the parent-child cycle.
     void ClearChildMaps() { FChildMaps.clear(); }
 
 private:
-    int32_t FDeviceMemoryIndex = 0;
+    uint32_t FDeviceMemoryIndex = 0;
     QString FBusName;
     QString FDescription;
     QString FBusType;
     uint32_t FStartAddress = 0;
     uint32_t FSize = 0;
-    int32_t FAddressWidth = 0;
+    uint32_t FAddressWidth = 0;
     bool FIsMappedIO = false;
     QString FDesignator;
     std::vector<InterfacePtr<IDeviceMemoryLogicalSection>> FChildMaps;
 };
 
-class TDeviceMemoryLogicalSection : public TInterfacedObject<IDeviceMemoryLogicalSection> {
+class TDeviceMemoryLogicalSection : public TInterfacedObject<IDeviceMemoryLogicalSectionImpl> {
 public:
-    HRESULT GetDeviceMemoryIndex(int32_t* Value) noexcept override;
-    HRESULT GetBusName(QString* Value) noexcept override;
-    HRESULT GetBusType(QString* Value) noexcept override;
-    HRESULT GetUsageType(QString* Value) noexcept override;
-    HRESULT GetPhysicalType(QString* Value) noexcept override;
-    HRESULT GetStartAddress(uint32_t* Value) noexcept override;
-    HRESULT GetSize(uint32_t* Value) noexcept override;
-    HRESULT GetMAU(int32_t* Value) noexcept override;
-    HRESULT GetIsDefault(bool* Value) noexcept override;
-    HRESULT GetParentMap(IDeviceMemoryArchitectureSection** Value) noexcept override;
-    HRESULT GetDesignator(QString* Value) noexcept override;
-    HRESULT SetDeviceMemoryIndex(int32_t Value) noexcept override;
-    HRESULT SetIsDefault(bool Value) noexcept override;
-    HRESULT SetMAU(int32_t Value) noexcept override;
-    HRESULT SetBusName(const QString& Value) noexcept override;
-    HRESULT SetBusType(const QString& Value) noexcept override;
-    HRESULT SetParentMap(IDeviceMemoryArchitectureSection* Value) noexcept override;
-    HRESULT SetSize(uint32_t Value) noexcept override;
-    HRESULT SetStartAddress(uint32_t Value) noexcept override;
-    HRESULT SetUsageType(const QString& Value) noexcept override;
-    HRESULT SetPhysicalType(const QString& Value) noexcept override;
-    HRESULT SetDesignator(const QString& Value) noexcept override;
+    uint32_t GetDeviceMemoryIndex() override { return FDeviceMemoryIndex; }
+    QString GetBusName() override { return FBusName; }
+    QString GetBusType() override { return FBusType; }
+    QString GetUsageType() override { return FUsageType; }
+    QString GetPhysicalType() override { return FPhysicalType; }
+    uint32_t GetStartAddress() override { return FStartAddress; }
+    uint32_t GetSize() override { return FSize; }
+    uint32_t GetMAU() override { return FMAU; }
+    bool GetIsDefault() override { return FIsDefault; }
+    InterfacePtr<IDeviceMemoryArchitectureSection> GetParentMap() override { return FParentMap; }
+    QString GetDesignator() override { return FDesignator; }
+    void SetDeviceMemoryIndex(uint32_t Value) override { FDeviceMemoryIndex = Value; }
+    void SetIsDefault(bool Value) override { FIsDefault = Value; }
+    void SetMAU(uint32_t Value) override { FMAU = Value; }
+    void SetBusName(const QString& Value) override { FBusName = Value; }
+    void SetBusType(const QString& Value) override { FBusType = Value; }
+    void SetParentMap(const InterfacePtr<IDeviceMemoryArchitectureSection>& Value) override {
+        FParentMap = Value;
+    }
+    void SetSize(uint32_t Value) override { FSize = Value; }
+    void SetStartAddress(uint32_t Value) override { FStartAddress = Value; }
+    void SetUsageType(const QString& Value) override { FUsageType = Value; }
+    void SetPhysicalType(const QString& Value) override { FPhysicalType = Value; }
+    void SetDesignator(const QString& Value) override { FDesignator = Value; }
 
 private:
-    int32_t FDeviceMemoryIndex = 0;
+    uint32_t FDeviceMemoryIndex = 0;
     QString FBusName;
     QString FBusType;
     bool FIsDefault = false;
-    int32_t FMAU = 8;
+    uint32_t FMAU = 8;
     InterfacePtr<IDeviceMemoryArchitectureSection> FParentMap;
     uint32_t FSize = 0;
     uint32_t FStartAddress = 0;
@@ -177,24 +100,28 @@ private:
     QString FDesignator;
 };
 
-class TDeviceMemoryInformation : public TInterfacedObject<IDeviceMemoryInformation> {
+class TDeviceMemoryInformation : public TInterfacedObject<IDeviceMemoryInformationImpl> {
 public:
     TDeviceMemoryInformation() = default;
     // Unlinks parents and children so that every section is released with the map.
     ~TDeviceMemoryInformation() override;
 
-    HRESULT GetDefaultROMLogicalSection(IDeviceMemoryLogicalSection** Section) noexcept override;
-    HRESULT GetDefaultRAMLogicalSection(IDeviceMemoryLogicalSection** Section) noexcept override;
-    HRESULT GetDefaultFlashLogicalSection(IDeviceMemoryLogicalSection** Section) noexcept override;
-    HRESULT GetArchitectureSectionCount(uint32_t* Count) noexcept override;
-    HRESULT GetLogicalSectionCount(uint32_t* Count) noexcept override;
-    HRESULT GetLogicalSection(uint32_t Index, IDeviceMemoryLogicalSection** Section) noexcept override;
-    HRESULT GetArchitectureSection(uint32_t Index,
-                                   IDeviceMemoryArchitectureSection** Section) noexcept override;
-    HRESULT AddArchitectureSection(IDeviceMemoryArchitectureSection* Section,
-                                   int32_t* Refused) noexcept override;
-    HRESULT AddLogicalSection(IDeviceMemoryLogicalSection* Section, int32_t* Refused) noexcept override;
-    HRESULT AddDefaultSection(IDeviceMemoryLogicalSection* Section, int32_t* Result) noexcept override;
+    InterfacePtr<IDeviceMemoryLogicalSection> GetDefaultROMLogicalSection() override { return FDefaultROM; }
+    InterfacePtr<IDeviceMemoryLogicalSection> GetDefaultRAMLogicalSection() override { return FDefaultRAM; }
+    InterfacePtr<IDeviceMemoryLogicalSection> GetDefaultFlashLogicalSection() override {
+        return FDefaultFlash;
+    }
+    uint32_t GetArchitectureSectionCount() override { return uint32_t(FArchitectureSections.size()); }
+    uint32_t GetLogicalSectionCount() override { return uint32_t(FLogicalSections.size()); }
+    // Null when Index is out of range.
+    InterfacePtr<IDeviceMemoryLogicalSection> GetLogicalSection(uint32_t Index) override;
+    InterfacePtr<IDeviceMemoryArchitectureSection> GetArchitectureSection(uint32_t Index) override;
+    // 0 when the section was added, -1 when its range conflicts with one of its bus type.
+    int32_t AddArchitectureSection(const InterfacePtr<IDeviceMemoryArchitectureSection>& Section) override;
+    // 0 when an architecture section of its bus type holds it, else -1.
+    int32_t AddLogicalSection(const InterfacePtr<IDeviceMemoryLogicalSection>& Section) override;
+    // A default section becomes the default of its physical type; answers 0.
+    int32_t AddDefaultSection(const InterfacePtr<IDeviceMemoryLogicalSection>& Section) override;
 
     // Gives the driver memory space of a bus name; none keeps index 0.
     using TBusMemoryIndex = std::function<int32_t(const QString& BusName)>;

@@ -1,7 +1,6 @@
 #include "benchware/framework/Rt_DeviceProcessorInformation.h"
 
 #include "platform/Exception.h"
-#include "platform/Safecall.h"
 
 namespace benchware {
 
@@ -100,26 +99,24 @@ TDeviceProcessorInformation::TDeviceProcessorInformation(uint8_t ProcessorKind)
     DeviceProcessorNames(ProcessorKind);
 }
 
-HRESULT TDeviceProcessorInformation::Give(const char* TDeviceProcessorNames::*Column,
-                                          QString* Value) noexcept {
-    return SafecallInvoke(
-        E_FAIL, [&] { *Value = QString::fromLatin1(DeviceProcessorNames(FProcessorKind).*Column); }, Value);
+QString TDeviceProcessorInformation::Give(const char* TDeviceProcessorNames::*Column) const {
+    return QString::fromLatin1(DeviceProcessorNames(FProcessorKind).*Column);
 }
 
-HRESULT TDeviceProcessorInformation::GetDeviceProcessorFamilyString(QString* Value) noexcept {
-    return Give(&TDeviceProcessorNames::Family, Value);
+QString TDeviceProcessorInformation::GetDeviceProcessorFamilyString() {
+    return Give(&TDeviceProcessorNames::Family);
 }
-HRESULT TDeviceProcessorInformation::GetDeviceProcessorArchString(QString* Value) noexcept {
-    return Give(&TDeviceProcessorNames::Arch, Value);
+QString TDeviceProcessorInformation::GetDeviceProcessorArchString() {
+    return Give(&TDeviceProcessorNames::Arch);
 }
-HRESULT TDeviceProcessorInformation::GetDeviceProcessorCoreString(QString* Value) noexcept {
-    return Give(&TDeviceProcessorNames::Core, Value);
+QString TDeviceProcessorInformation::GetDeviceProcessorCoreString() {
+    return Give(&TDeviceProcessorNames::Core);
 }
-HRESULT TDeviceProcessorInformation::GetDeviceProcessorToolChainTargetString(QString* Value) noexcept {
-    return Give(&TDeviceProcessorNames::ToolChainTarget, Value);
+QString TDeviceProcessorInformation::GetDeviceProcessorToolChainTargetString() {
+    return Give(&TDeviceProcessorNames::ToolChainTarget);
 }
-HRESULT TDeviceProcessorInformation::GetDeviceProcessorToolChainString(QString* Value) noexcept {
-    return Give(&TDeviceProcessorNames::ToolChain, Value);
+QString TDeviceProcessorInformation::GetDeviceProcessorToolChainString() {
+    return Give(&TDeviceProcessorNames::ToolChain);
 }
 
 } // namespace benchware

@@ -8,7 +8,9 @@
 #include <type_traits>
 
 #include <QDir>
+#include <QImage>
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -129,9 +131,13 @@ private:
     TModalFormHook FPrevious;
 };
 
-inline void SaveShot(QWidget& Widget, const QString& Name) {
+// Answers the picture, so that the test can also check what it shows.
+inline QImage SaveShot(QWidget& Widget, const QString& Name) {
     QDir().mkpath(testing_support::ScreenshotsDir());
-    Widget.grab().save(testing_support::ScreenshotsDir() + u'/' + Name + QStringLiteral(".png"));
+    const QImage picture = Widget.grab().toImage();
+    EXPECT_TRUE(picture.save(testing_support::ScreenshotsDir() + u'/' + Name + QStringLiteral(".png")))
+        << Name.toStdString();
+    return picture;
 }
 
 // The default simulated board with drivers bound to its soft instruments.

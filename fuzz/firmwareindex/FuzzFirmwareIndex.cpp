@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
-#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/firmware/Manage_FirmwareVersions.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gatecraft/KorvoDesignServices.h"
+#include "gatecraft/model/KorvoDesignServices.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeKorvoDesign.h"

@@ -11,8 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "gatecraft/KorvoWorkbench.h"
-#include "gatecraft/ProjectLink.h"
+#include "gatecraft/model/KorvoWorkbench.h"
+#include "gatecraft/model/ProjectLink.h"
 #include "platform/Modules.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/device/Rt_ModuleBinder.h"

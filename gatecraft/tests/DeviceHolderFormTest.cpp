@@ -8,11 +8,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 
-#include "gatecraft/Form_DeviceHolder.h"
-#include "gatecraft/Form_PhysicalDeviceHolder.h"
-#include "gatecraft/Form_TessaplexDeviceHolder.h"
+#include "gatecraft/forms/Form_DeviceHolder.h"
+#include "gatecraft/forms/Form_PhysicalDeviceHolder.h"
+#include "gatecraft/forms/Form_TessaplexDeviceHolder.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/ExternalFormComponent.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
@@ -21,12 +22,15 @@
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
-#include "testing/TestSupport.h"
 #include "testing/Screenshot.h"
+#include "testing/TestSupport.h"
 
 using namespace gatecraft;
 
 namespace {
+
+// The fill of the instruments' views below.
+constexpr QRgb cInstrumentFill = 0xFF203040;
 
 // An instrument view: a coloured label that goes where the panel's holder is, recording
 // what the rack tells it.
@@ -256,7 +260,11 @@ TEST_F(DeviceHolderForm, ShowPanelStacksThePanelsAndHidePanelPutsTheHostPanelAwa
     EXPECT_EQ(Rack->ContentHeight, top + 2);
     EXPECT_EQ(GUI().Visibility.last(), u"TestPanel=1"_qs);
     EXPECT_EQ(GUI().Resized.last(), QStringLiteral("TestPanel 724x%1").arg(Rack->ContentHeight));
-    SaveScreenshot(*Rack, u"DeviceHolderForm"_qs);
+    Rack->resize(724, Rack->ContentHeight); // as the host fits the panel
+    const QImage picture = SaveScreenshot(*Rack, u"DeviceHolderForm"_qs);
+    // Each instrument shows in its panel's place, left of its centred caption.
+    for (TInstrumentRackPanel* panel : Rack->Panels)
+        EXPECT_EQ(picture.pixel(20, panel->geometry().center().y()), cInstrumentFill) << panel->y();
 
     Rack->HidePanel(Link(1));
     EXPECT_EQ(Order(), (QStringList{u"Instrument0"_qs, u"Instrument2"_qs}));
@@ -352,7 +360,13 @@ TEST_F(DeviceHolderForm, DraggingAPanelOntoAnotherMovesItThere) {
     auto* frame = Rack->findChild<QWidget*>(u"DragFocusFrame"_qs);
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->isVisible());
-    SaveScreenshot(*Rack, u"DeviceHolderForm_Drag"_qs);
+    const QImage picture = SaveScreenshot(*Rack, u"DeviceHolderForm_Drag"_qs);
+    // The frame's black and white rim lies on the target's edge; the target shows through it.
+    const QRect focus = Rack->Dragger()->FocusRect();
+    for (const QPoint at : {focus.topLeft() + QPoint(1, 1), focus.bottomRight() - QPoint(1, 1)})
+        EXPECT_TRUE(QSet<QRgb>({0xFF000000, 0xFFFFFFFF}).contains(picture.pixel(at)))
+            << at.x() << "," << at.y() << ": " << std::hex << picture.pixel(at);
+    EXPECT_EQ(picture.pixel(focus.left() + 20, focus.center().y()), cInstrumentFill);
     QTest::keyClick(Rack.get(), Qt::Key_Escape);
     EXPECT_FALSE(Rack->Dragger());
     EXPECT_FALSE(frame->isVisible());
@@ -436,7 +450,16 @@ template <class TRack> void ShowTwoAndSave(const QString& AName) {
         rack.ShowPanel(rack.GetDevice(i));
     ASSERT_EQ(rack.Panels.size(), 2u);
     rack.resize(rack.MaxContentWidth, rack.ContentHeight);
-    SaveScreenshot(rack, AName);
+    const QImage picture = SaveScreenshot(rack, AName);
+    // Both instruments, one below the other from the top, each in its own colours.
+    EXPECT_EQ(rack.Panels[0]->y(), -2);
+    EXPECT_EQ(rack.Panels[1]->y(), rack.Panels[0]->y() + rack.Panels[0]->height());
+    for (TInstrumentRackPanel* panel : rack.Panels) {
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(picture.pixel(20, panel->geometry().center().y()), cInstrumentFill) << panel->y();
+    }
+    EXPECT_EQ(rack.Panels[0]->View()->GetCaption(), u"Instrument0"_qs);
+    EXPECT_EQ(rack.Panels[1]->View()->GetCaption(), u"Instrument1"_qs);
 }
 
 TEST_F(DeviceHolderForm, ScreenshotsOfEachRack) {

@@ -3,8 +3,8 @@
 // link shows, and a port's workspace record written and read back.
 #include <gtest/gtest.h>
 
-#include "gatecraft/DeviceLink.h"
-#include "gatecraft/KorvoPort.h"
+#include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/model/KorvoPort.h"
 #include "gatecraft/tests/DesignFixture.h"
 #include "rtl/options/OptionsManager.h"
 

@@ -6,8 +6,8 @@
 
 #include <QTreeWidget>
 
-#include "gatecraft/Form_DeviceInformation.h"
-#include "gatecraft/Form_EditDeviceList.h"
+#include "gatecraft/forms/Form_DeviceInformation.h"
+#include "gatecraft/forms/Form_EditDeviceList.h"
 #include "gatecraft/tests/DesignFixture.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/WinXPButtons.h"

@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QTreeWidget>
 
-#include "gatecraft/Form_KorvoWorkbench.h"
-#include "gatecraft/PCBProjectLink.h"
+#include "gatecraft/forms/Form_KorvoWorkbench.h"
+#include "gatecraft/model/PCBProjectLink.h"
 #include "gatecraft/tests/DesignFixture.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"

@@ -8,14 +8,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gatecraft/DevicePanels.h"
-#include "gatecraft/Form_InstrumentHolder.h"
-#include "gatecraft/Form_KorvoWorkbench.h"
-#include "gatecraft/Form_PhysicalDeviceHolder.h"
-#include "gatecraft/Form_TessaplexDeviceHolder.h"
-#include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
+#include "gatecraft/forms/DevicePanels.h"
+#include "gatecraft/forms/Form_InstrumentHolder.h"
+#include "gatecraft/forms/Form_KorvoWorkbench.h"
+#include "gatecraft/forms/Form_PhysicalDeviceHolder.h"
+#include "gatecraft/forms/Form_TessaplexDeviceHolder.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
-#include "gatecraft/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
@@ -335,16 +335,17 @@ TEST_F(DevicesViewOnSimBoards, TheProcessOpensTheWiredWindow) {
     } restore{Client.Get(), previous};
 
     TCommandLauncher launcher;
-    RegisterWorkbenchCommands(launcher);
+    RegisterWorkbenchCommands(launcher, *WorkbenchCommands());
     QByteArray name("ShowDevicesView");
     QByteArray parameters(64, '\0');
     launcher.LaunchCommand(name.data(), parameters.data(), int32_t(parameters.size()), nullptr);
     ASSERT_TRUE(document && form) << "the process opens the devices document and the host shows it";
     EXPECT_EQ(document->GetKind(), "GATECRAFT");
     auto context = QueryInterfacePtr<IKorvoWorkbenchContext>(document->GetView(0).Get());
-    EXPECT_EQ(KorvoWorkbenchCommands().GetContext(), context.Get()) << "the commands act on the view";
+    EXPECT_EQ(WorkbenchCommands()->Shared.GetContext(), context.Get()) << "the commands act on the view";
     context = nullptr;
-    EXPECT_EQ(KorvoWorkbenchCommands().GetCommandsTarget(), static_cast<IDevicesViewCommandsTarget*>(&racks))
+    EXPECT_EQ(WorkbenchCommands()->Shared.GetCommandsTarget(),
+              static_cast<IDevicesViewCommandsTarget*>(&racks))
         << "instruments show in the racks";
     QCoreApplication::processEvents();
     ASSERT_GE(ShownPanelCountOf(form), 1);
@@ -399,10 +400,10 @@ TEST_F(DevicesViewOnSimBoards, TheProcessOpensTheWiredWindow) {
         }
 
     // "HideViewer" through the commands takes the panel out of the rack.
-    KorvoWorkbenchCommands().SoftDeviceAction(softLink, eKorvoAction_HideViewer, QString());
+    WorkbenchCommands()->DeviceActions.SoftDeviceAction(softLink, eKorvoAction_HideViewer, QString());
     EXPECT_FALSE(rack->IsShown(softLink));
     document = nullptr;
-    EXPECT_FALSE(KorvoWorkbenchCommands().GetContext()) << "the view clears itself as it goes";
+    EXPECT_FALSE(WorkbenchCommands()->Shared.GetContext()) << "the view clears itself as it goes";
 }
 
 // The window inside its document, so that the commands act on its selection, with the

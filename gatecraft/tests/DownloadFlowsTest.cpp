@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gatecraft/Manage_DownloadFlows.h"
+#include "gatecraft/flows/Manage_DownloadFlows.h"
 #include "gatecraft/tests/DesignFakes.h"
 
 using namespace gatecraft;

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QThread>
 
-#include "gatecraft/Firmware/FirmwareBoards.h"
-#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/firmware/FirmwareBoards.h"
+#include "gatecraft/firmware/Manage_FirmwareVersions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 

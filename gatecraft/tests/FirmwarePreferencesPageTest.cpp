@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "gatecraft/Firmware/Form_FPGAPrefs_FirmwareUpdates.h"
-#include "gatecraft/Firmware/Frame_FirmwareProviders.h"
-#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
-#include "gatecraft/KorvoWorkspacePreferences.h"
-#include "gatecraft/LiveLock.h"
+#include "gatecraft/firmware/Form_FPGAPrefs_FirmwareUpdates.h"
+#include "gatecraft/firmware/Frame_FirmwareProviders.h"
+#include "gatecraft/firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/model/KorvoWorkspacePreferences.h"
+#include "gatecraft/model/LiveLock.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"

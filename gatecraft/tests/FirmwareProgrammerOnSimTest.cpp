@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gatecraft/Firmware/FirmwareProgrammer.h"
-#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/firmware/FirmwareProgrammer.h"
+#include "gatecraft/firmware/Manage_FirmwareVersions.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
-#include "gatecraft/WorkbenchCommands.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 
@@ -200,7 +200,7 @@ TEST_F(FirmwareProgrammerOnSim, TheProcessRefusesAPortItCannotFind) {
     ASSERT_TRUE(core.Added);
     GoLive();
     TCommandLauncher launcher;
-    RegisterWorkbenchCommands(launcher);
+    RegisterWorkbenchCommands(launcher, *WorkbenchCommands());
     const QString file = testing_support::WriteFile(Dir + u"/abc.bin"_qs, "abc");
     TProgrammerDialogs dialogs;
     QByteArray name("ProgramFirmware");

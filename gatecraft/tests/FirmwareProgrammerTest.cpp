@@ -2,8 +2,8 @@
 // in the MRW3000A core's program memory, in that order, and the program files it reads.
 #include <gtest/gtest.h>
 
-#include "gatecraft/Firmware/FirmwareProgrammer.h"
-#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/firmware/FirmwareProgrammer.h"
+#include "gatecraft/firmware/Manage_FirmwareVersions.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/FakeProcessorDevice.h"

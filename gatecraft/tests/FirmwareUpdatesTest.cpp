@@ -6,8 +6,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/firmware/Manage_FirmwareUpdates.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"

@@ -3,13 +3,15 @@
 // released) and from a local TLS server (redirects that leave https are refused), image checks before use, and the worker that refreshes the catalogue.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 
-#include "gatecraft/Firmware/Manage_FirmwareVersions.h"
+#include "gatecraft/firmware/Manage_FirmwareVersions.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestSupport.h"
@@ -19,6 +21,16 @@ using gatecraft_testing::WaitForRefresh;
 using testing_support::TLocalHttpServer;
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// How long AWork took. The deadlines below are far above what the work needs and far below
+// what waiting on the network would take, so that a loaded machine still passes them.
+template <class F> std::chrono::milliseconds Duration(F&& AWork) {
+    const auto start = std::chrono::steady_clock::now();
+    AWork();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
 
 struct TIndexFirmware {
     QString Version;
@@ -259,7 +271,9 @@ TEST_F(FirmwareTransfers, ReachableMeans200Or401) {
 TEST_F(FirmwareTransfers, AStalledServerEndsInATimeoutNotAHang) {
     Server.Stall("/slow.bin");
     SetTransferTimeoutMs(200);
-    const TTransferResult result = DownloadUrlToFile(Server.Url(u"/slow.bin"_qs), Destination);
+    TTransferResult result;
+    const auto took = Duration([&] { result = DownloadUrlToFile(Server.Url(u"/slow.bin"_qs), Destination); });
+    EXPECT_LT(took, 10s) << "the 200 ms limit ends the transfer";
     EXPECT_FALSE(result.Ok);
     EXPECT_FALSE(result.Error.isEmpty());
     EXPECT_FALSE(QFile::exists(Destination));
@@ -350,9 +364,12 @@ TEST_F(FirmwareTransfers, TheCatalogueAnswersWhileAProviderStalls) {
     manager.SetProviders(Server.Url(u"/slow"_qs));
     manager.StartIndexing();
     Server.WaitForStalledRequest();
-    EXPECT_FALSE(manager.GetLatestVersion(u"TP"_qs));
-    manager.SetProviders(Server.Url(u"/other"_qs));
-    EXPECT_EQ(manager.GetProviderList(), QStringList{Server.Url(u"/other/index.xml"_qs)});
+    const auto took = Duration([&] {
+        EXPECT_FALSE(manager.GetLatestVersion(u"TP"_qs));
+        manager.SetProviders(Server.Url(u"/other"_qs));
+        EXPECT_EQ(manager.GetProviderList(), QStringList{Server.Url(u"/other/index.xml"_qs)});
+    });
+    EXPECT_LT(took, 5s) << "the reads did not wait for the stalled provider";
     Server.ReleaseStalls();
 }
 
@@ -365,15 +382,14 @@ TEST_F(FirmwareTransfers, GoesWhileAProviderStalls) {
     manager->SetProviders(Server.Url(u"/slow"_qs));
     manager->StartIndexing();
     Server.WaitForStalledRequest();
-    manager.reset();
-    SUCCEED();
+    EXPECT_LT(Duration([&] { manager.reset(); }), 10s) << "the stalled transfer ends with the manager";
 }
 
 TEST(FirmwareManager, GoesWithoutEverStarting) {
     auto manager = std::make_unique<TFirmwareManager>();
     manager->SetProviders(u"http://127.0.0.1:9/"_qs);
-    manager.reset(); // the worker waits for the start signal and must still end
-    SUCCEED();
+    // The worker waits for the start signal and must still end.
+    EXPECT_LT(Duration([&] { manager.reset(); }), 10s);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "gatecraft/Firmware/Form_TessaplexUpdate.h"
+#include "gatecraft/firmware/Form_TessaplexUpdate.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "testing/TestSupport.h"

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "gatecraft/Form_FlowSummary.h"
-#include "gatecraft/KorvoWorkspacePreferences.h"
-#include "gatecraft/LiveLock.h"
+#include "gatecraft/forms/Form_FlowSummary.h"
+#include "gatecraft/model/KorvoWorkspacePreferences.h"
+#include "gatecraft/model/LiveLock.h"
 #include "gatecraft/tests/FlowTestSupport.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/controls/XPTreeList.h"
 #include "rtl/util/RT_Colors.h"
 #include "testing/TestSupport.h"

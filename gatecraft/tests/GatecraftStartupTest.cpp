@@ -2,8 +2,8 @@
 // simulated board through the JTAG library, logged line by line.
 #include <gtest/gtest.h>
 
-#include "gatecraft/StartupScan.h"
-#include "gatecraft/UsbDriverCheck.h"
+#include "gatecraft/model/StartupScan.h"
+#include "gatecraft/model/UsbDriverCheck.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_ModuleBinder.h"
 #include "testing/TestSupport.h"

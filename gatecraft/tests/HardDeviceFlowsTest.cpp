@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gatecraft/HardDeviceFlows.h"
-#include "gatecraft/Manage_KorvoCores.h"
-#include "gatecraft/Manage_SynthFlows.h"
+#include "gatecraft/flows/HardDeviceFlows.h"
+#include "gatecraft/model/Manage_KorvoCores.h"
+#include "gatecraft/flows/Manage_SynthFlows.h"
 #include "gatecraft/tests/DesignFakes.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gatecraft/Manage_KorvoCoreKinds.h"
+#include "gatecraft/model/Manage_KorvoCoreKinds.h"
 #include "gatecraft/tests/DesignFakes.h"
 #include "rtl/util/Rt_Param.h"
 

@@ -6,10 +6,10 @@
 
 #include <QTreeWidget>
 
-#include "gatecraft/DeviceLink.h"
-#include "gatecraft/Form_DeviceInformation.h"
-#include "gatecraft/KorvoWorkbenchLastState.h"
-#include "gatecraft/ProjectLink.h"
+#include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/forms/Form_DeviceInformation.h"
+#include "gatecraft/model/KorvoWorkbenchLastState.h"
+#include "gatecraft/model/ProjectLink.h"
 #include "gatecraft/tests/DeviceFakes.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
 #include "rtl/device/Rt_KorvoTessaplex.h"

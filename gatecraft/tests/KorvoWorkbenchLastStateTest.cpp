@@ -1,7 +1,7 @@
 // The last-state store: what it remembers of each port, by unique id in any letter case.
 #include <gtest/gtest.h>
 
-#include "gatecraft/KorvoWorkbenchLastState.h"
+#include "gatecraft/model/KorvoWorkbenchLastState.h"
 #include "gatecraft/tests/DeviceFakes.h"
 
 using namespace gatecraft;

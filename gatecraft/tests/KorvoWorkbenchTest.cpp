@@ -6,7 +6,7 @@
 #include <QDir>
 
 #include "gatecraft/tests/SimWorkbenchFixture.h"
-#include "gatecraft/UsbDriverCheck.h"
+#include "gatecraft/model/UsbDriverCheck.h"
 #include "rtl/binding/Rt_Dialogs.h"
 
 using namespace gatecraft;

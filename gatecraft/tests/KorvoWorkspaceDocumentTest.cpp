@@ -6,16 +6,16 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "gatecraft/KorvoWorkspaceDocument.h"
-#include "gatecraft/LiveLock.h"
-#include "gatecraft/WorkbenchCommands.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
+#include "gatecraft/model/LiveLock.h"
 #include "gatecraft/tests/DeviceFakes.h"
 #include "gatecraft/tests/PeripheryFakes.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
-#include "rtl/plugin/RT_ServerImplementation.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 #include "rtl/util/Rt_Param.h"
 #include "testing/TestSupport.h"
 
@@ -70,6 +70,8 @@ protected:
     QStringList TakeCalls() { return std::exchange(Workbench.Calls, {}); }
 
     TClientScope ClientScope;
+    // Made before the document, so that its view becomes the commands' context.
+    TInstalledWorkbenchCommands InstalledCommands;
     QString Path = TestSettingsRoot() + QStringLiteral("/Devices.Gatecraft");
     gatecraft_testing::TFakeWorkbench Workbench;
     InterfacePtr<TKorvoWorkspacePreferences> Preferences{new TKorvoWorkspacePreferences(
@@ -194,7 +196,7 @@ TEST_F(DevicesViewDocument, TheProcessVisiblePortsActsOnTheDevicesViewThatLaunch
         {QStringLiteral("Virtual"), QStringLiteral("VIRTUALPORT"), QStringLiteral("Virtual Devices")});
     Window().AddPortGroup({QStringLiteral("USB 1"), QStringLiteral("USB:1"), QStringLiteral("USB port 1")});
     TCommandLauncher launcher;
-    RegisterWorkbenchCommands(launcher);
+    RegisterWorkbenchCommands(launcher, InstalledCommands);
     const InterfacePtr<IServerDocumentView> view = Document->GetView(0);
     QByteArray name("VisiblePorts");
     const auto launch = [&](const InterfacePtr<IServerDocumentView>& AContext) {
@@ -210,7 +212,8 @@ TEST_F(DevicesViewDocument, TheProcessVisiblePortsActsOnTheDevicesViewThatLaunch
     const auto enabled = [&] {
         QByteArray parameters;
         LongBool on = 0, checked = 0, visible = 0;
-        launcher.GetCommandState(name.data(), parameters.data(), view, on, checked, visible, nullptr, nullptr);
+        launcher.GetCommandState(name.data(), parameters.data(), view, on, checked, visible, nullptr,
+                                 nullptr);
         return on != 0 && visible != 0;
     };
     EXPECT_TRUE(enabled());

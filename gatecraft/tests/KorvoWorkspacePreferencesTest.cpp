@@ -6,8 +6,8 @@
 
 #include <QDir>
 
-#include "gatecraft/LiveLock.h"
-#include "gatecraft/ProcessFlowRunner.h"
+#include "gatecraft/model/LiveLock.h"
+#include "gatecraft/flows/ProcessFlowRunner.h"
 #include "gatecraft/tests/PeripheryFakes.h"
 #include "platform/Exception.h"
 #include "rtl/controls/WinXPButtons.h"

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-#include "gatecraft/LiveLock.h"
+#include "gatecraft/model/LiveLock.h"
 #include "gatecraft/tests/PeripheryFakes.h"
 #include "testing/TestSupport.h"
 

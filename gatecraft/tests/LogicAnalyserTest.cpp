@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-#include "gatecraft/Rt_LogicAnalyser.h"
+#include "gatecraft/model/Rt_LogicAnalyser.h"
 
 using namespace gatecraft;
 

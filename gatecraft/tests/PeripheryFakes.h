@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-#include "gatecraft/KorvoWorkbenchServices.h"
-#include "gatecraft/KorvoWorkspacePreferences.h"
+#include "gatecraft/model/KorvoWorkbenchServices.h"
+#include "gatecraft/model/KorvoWorkspacePreferences.h"
 
 namespace gatecraft_testing {
 

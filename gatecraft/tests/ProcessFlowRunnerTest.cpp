@@ -2,10 +2,10 @@
 // running stage, summary sections, and the results written to the Output panel.
 #include <gtest/gtest.h>
 
-#include "gatecraft/LiveLock.h"
-#include "gatecraft/ProcessFlowRunner.h"
+#include "gatecraft/model/LiveLock.h"
+#include "gatecraft/flows/ProcessFlowRunner.h"
 #include "gatecraft/tests/PeripheryFakes.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/flow/Rt_ProcessFlow.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"

@@ -4,8 +4,8 @@
 // regard to case.
 #include <gtest/gtest.h>
 
-#include "gatecraft/PCBProjectLink.h"
-#include "gatecraft/ProjectLink.h"
+#include "gatecraft/model/PCBProjectLink.h"
+#include "gatecraft/model/ProjectLink.h"
 #include "gatecraft/tests/DesignFakes.h"
 #include "gatecraft/tests/DesignFixture.h"
 

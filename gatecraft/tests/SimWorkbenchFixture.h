@@ -4,16 +4,19 @@
 #pragma once
 
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
-#include "gatecraft/KorvoWorkbench.h"
-#include "gatecraft/KorvoWorkspaceDocument.h"
-#include "gatecraft/KorvoWorkspacePreferences.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
+#include "gatecraft/model/KorvoWorkbench.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
+#include "gatecraft/model/KorvoWorkspacePreferences.h"
 #include "platform/Modules.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/device/Rt_ModuleBinder.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/GatecraftInterfacesStubs.h"
 #include "rtl/options/OptionsManager.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 #include "sim/TessaplexSimExports.h"
@@ -151,7 +154,7 @@ private:
 };
 
 // A devices view showing all the workbench's ports, with the focus the test sets.
-class TWorkbenchTestContext : public TInterfacedObject<IKorvoWorkbenchContext> {
+class TWorkbenchTestContext : public TInterfacedObject<IKorvoWorkbenchContextStub> {
 public:
     explicit TWorkbenchTestContext(IKorvoWorkbench_Internal* AWorkbench)
         : FWorkbench(AWorkbench) {}
@@ -217,8 +220,18 @@ private:
     TTessaplexSim_RemoveSoftDevices FRemove = nullptr;
 };
 
+// The command group of type G in a set of commands, for tests that name a state query by
+// its member.
+template <class G> G& CommandGroup(TKorvoWorkbenchCommands& ACommands) {
+    return std::get<G&>(std::tie(ACommands.Views, ACommands.Configuration, ACommands.Flows,
+                                 ACommands.DeviceActions, ACommands.Diagnostics, ACommands.Firmware));
+}
+
 class KorvoWorkbenchOnSimBoards : public ::testing::Test {
 protected:
+    // Each test its own commands, which the forms and the workbench reach while it runs.
+    std::unique_ptr<TInstalledWorkbenchCommands> InstalledCommands =
+        std::make_unique<TInstalledWorkbenchCommands>();
     void Start(int ABoards, const QString& AModuleFolder = testing_support::SystemDir()) {
         qputenv(sim::SimBoardsVariable, QByteArray::number(ABoards));
         rt_device_testing::ForgetAllBindings();

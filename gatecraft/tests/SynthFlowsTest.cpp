@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "gatecraft/Manage_KorvoCores.h"
-#include "gatecraft/Manage_SynthFlows.h"
+#include "gatecraft/model/Manage_KorvoCores.h"
+#include "gatecraft/flows/Manage_SynthFlows.h"
 #include "gatecraft/tests/DesignFakes.h"
 
 using namespace gatecraft;

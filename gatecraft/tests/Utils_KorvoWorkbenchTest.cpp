@@ -2,7 +2,7 @@
 // the device-to-core matching that needs no device manager.
 #include <gtest/gtest.h>
 
-#include "gatecraft/Utils_KorvoWorkbench.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 
 using namespace gatecraft;

@@ -2,10 +2,10 @@
 // their index conventions, and the flash utility reached from a processor's driver.
 #include <gtest/gtest.h>
 
-#include "gatecraft/KorvoWorkspaceDocument.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
 #include "gatecraft/tests/DeviceFakes.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
-#include "gatecraft/WorkbenchCommands.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/idl/FlashUtilityInterfaces.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
@@ -26,27 +26,27 @@ protected:
         ASSERT_GE(Workbench->GetHardDeviceCount(), 2);
     }
     void TearDown() override {
-        Commands().SetContext(nullptr);
+        Commands().Shared.SetContext(nullptr);
         Context = nullptr;
         KorvoWorkbenchOnSimBoards::TearDown();
     }
-    static TKorvoWorkbenchCommandsExecutor& Commands() { return KorvoWorkbenchCommands(); }
+    TKorvoWorkbenchCommands& Commands() { return *InstalledCommands; }
     TTestContext* AttachContext() {
         Context = InterfacePtr<TTestContext>(new TTestContext(Workbench));
-        Commands().SetContext(Context.Get());
+        Commands().Shared.SetContext(Context.Get());
         return Context.Get();
     }
     // Adds a copy of the first board's FPGA to the port without a cable.
     void AddVirtualHardDevice() {
         const QString name = Workbench->GetHardDevice(0)->GetDeviceName();
-        Commands().Configure(QStringLiteral("Action=AddHardDevice|DeviceName=") + name);
+        Commands().Configuration.Configure(QStringLiteral("Action=AddHardDevice|DeviceName=") + name);
         ASSERT_EQ(Workbench->GetKorvoPort(0)->GetHardDeviceCount(), 1);
     }
-    TWorkbenchCommandState State(void (TKorvoWorkbenchCommandsExecutor::*AQuery)(const QString&,
-                                                                                 TWorkbenchCommandState&),
+    template <class G>
+    TWorkbenchCommandState State(void (G::*AQuery)(const QString&, TWorkbenchCommandState&),
                                  const QString& AParameters) {
         TWorkbenchCommandState state;
-        (Commands().*AQuery)(AParameters, state);
+        (CommandGroup<G>(Commands()).*AQuery)(AParameters, state);
         return state;
     }
 
@@ -75,8 +75,8 @@ TEST_F(WorkbenchCommandsOnSimBoards, ShowDevicesViewStateFollowsTargetAndZeroBas
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameters);
-        const TWorkbenchCommandState state = State(&TKorvoWorkbenchCommandsExecutor::GetShowDevicesViewState,
-                                                   QString::fromLatin1(c.parameters));
+        const TWorkbenchCommandState state =
+            State(&TViewCommands::GetShowDevicesViewState, QString::fromLatin1(c.parameters));
         EXPECT_EQ(state.Enabled, c.shown);
         EXPECT_EQ(state.Visible, c.shown);
         EXPECT_EQ(state.Caption, c.captionPort < 0
@@ -105,11 +105,11 @@ TEST_F(WorkbenchCommandsOnSimBoards, DeviceActionIndexIsOneBasedAndConfigureInde
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         const QString index = c.index == INT32_MIN ? QString() : QStringLiteral("|Index=%1").arg(c.index);
-        EXPECT_EQ(State(&TKorvoWorkbenchCommandsExecutor::GetDeviceActionState,
+        EXPECT_EQ(State(&TDeviceActionCommands::GetDeviceActionState,
                         QStringLiteral("Target=HardDevice|Action=ShowViewer") + index)
                       .Enabled,
                   c.deviceActionEnabled);
-        EXPECT_EQ(State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
+        EXPECT_EQ(State(&TConfigureCommands::GetConfigureState,
                         QStringLiteral("Action=RemoveCurrentHardDevice") + index)
                       .Visible,
                   c.removeVisible);
@@ -120,11 +120,11 @@ TEST_F(WorkbenchCommandsOnSimBoards, OnTheVirtualPortOnlyShowAboutDialogIsOffere
     AddVirtualHardDevice();
     for (const char* action : {"ResetDevice", "ShowViewer", "CustomAction", "WriteToFlash"}) {
         SCOPED_TRACE(action);
-        EXPECT_FALSE(State(&TKorvoWorkbenchCommandsExecutor::GetDeviceActionState,
+        EXPECT_FALSE(State(&TDeviceActionCommands::GetDeviceActionState,
                            QStringLiteral("Target=HardDevice|Index=1|Action=") + QLatin1String(action))
                          .Enabled);
     }
-    EXPECT_TRUE(State(&TKorvoWorkbenchCommandsExecutor::GetDeviceActionState,
+    EXPECT_TRUE(State(&TDeviceActionCommands::GetDeviceActionState,
                       QStringLiteral("Target=HardDevice|Index=1|Action=ShowAboutDialog"))
                     .Enabled);
 }
@@ -140,7 +140,7 @@ TEST_F(WorkbenchCommandsOnSimBoards, RemoveAsksUnlessForcedAndAnnouncesTheEmptie
         asked << ARequest.Msg;
         return int32_t(mrNo);
     });
-    Commands().Configure(QStringLiteral("Action=RemoveCurrentHardDevice|Index=0"));
+    Commands().Configuration.Configure(QStringLiteral("Action=RemoveCurrentHardDevice|Index=0"));
     SetDialogHook(previous);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Do you wish to remove '") + name + QStringLiteral("'?")});
     EXPECT_EQ(virtualPort->GetHardDeviceCount(), 1) << "No keeps the device";
@@ -151,7 +151,7 @@ TEST_F(WorkbenchCommandsOnSimBoards, RemoveAsksUnlessForcedAndAnnouncesTheEmptie
         return int32_t(mrNo);
     });
     // "Index" 0 is the context's first hard link: the virtual port's.
-    Commands().Configure(QStringLiteral("Action=RemoveCurrentHardDevice|Index=0|Force=true"));
+    Commands().Configuration.Configure(QStringLiteral("Action=RemoveCurrentHardDevice|Index=0|Force=true"));
     SetDialogHook(failing);
     EXPECT_EQ(virtualPort->GetHardDeviceCount(), 0);
     EXPECT_TRUE(Client->Broadcast.contains(cKorvoPortsChanged)) << Codes(Client->Broadcast).toStdString();
@@ -165,7 +165,7 @@ TEST_F(WorkbenchCommandsOnSimBoards, CopyOfACableDeviceGoesToTheEmptyVirtualPort
     AttachContext()->FocusedHard = Workbench->GetHardDevice(0);
     const QString name = Workbench->GetHardDevice(0)->GetDeviceName();
     ClearRecords();
-    Commands().Configure(QStringLiteral("Action=AddCurrentHardDeviceCopyToVirtualPort"));
+    Commands().Configuration.Configure(QStringLiteral("Action=AddCurrentHardDeviceCopyToVirtualPort"));
     const InterfacePtr<IKorvoPort> virtualPort = Workbench->GetKorvoPort(0);
     ASSERT_EQ(virtualPort->GetHardDeviceCount(), 1);
     EXPECT_EQ(virtualPort->GetHardDevice(0)->GetDeviceName(), name);
@@ -173,7 +173,7 @@ TEST_F(WorkbenchCommandsOnSimBoards, CopyOfACableDeviceGoesToTheEmptyVirtualPort
 
     // A link on the virtual port is not copied again.
     Context->FocusedHard = virtualPort->GetHardDevice(0);
-    Commands().Configure(QStringLiteral("Action=AddCurrentHardDeviceCopyToVirtualPort"));
+    Commands().Configuration.Configure(QStringLiteral("Action=AddCurrentHardDeviceCopyToVirtualPort"));
     EXPECT_EQ(virtualPort->GetHardDeviceCount(), 1);
 }
 
@@ -183,9 +183,9 @@ TEST_F(WorkbenchCommandsOnSimBoards, ListPositionsAreOneBasedAndZeroSelectsNothi
     const QString known = Workbench->GetHardDevice(0)->GetDeviceName();
     Workbench->AddRecentDevice(known);
     Workbench->AddRecentDevice(QStringLiteral("EP1C6"));
-    Commands().InvalidateDeviceLists();
+    Commands().Shared.InvalidateDeviceLists();
     // Devices the workbench met before are in the list too; it is sorted without regard to case.
-    const QStringList topical = Commands().TopicalDeviceList();
+    const QStringList topical = Commands().Shared.TopicalDeviceList();
     ASSERT_TRUE(topical.contains(QStringLiteral("EP1C6")) && topical.contains(known));
     QStringList sorted = topical;
     sorted.sort(Qt::CaseInsensitive);
@@ -208,17 +208,16 @@ TEST_F(WorkbenchCommandsOnSimBoards, ListPositionsAreOneBasedAndZeroSelectsNothi
             {QStringLiteral("Action=AddHardDevice|TopicalIndex=%1").arg(n), true, topical.at(n - 1)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameters.toStdString());
-        const TWorkbenchCommandState state =
-            State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState, c.parameters);
+        const TWorkbenchCommandState state = State(&TConfigureCommands::GetConfigureState, c.parameters);
         EXPECT_EQ(state.Enabled, c.offered);
         EXPECT_EQ(state.Visible, c.offered);
         EXPECT_EQ(state.Caption, c.caption);
     }
     // The command takes the same position as the menu entry.
-    Commands().Configure(QStringLiteral("Action=AddHardDevice|TopicalIndex=0"));
+    Commands().Configuration.Configure(QStringLiteral("Action=AddHardDevice|TopicalIndex=0"));
     EXPECT_EQ(Workbench->GetKorvoPort(0)->GetHardDeviceCount(), 0);
     const int32_t position = int32_t(topical.indexOf(known)) + 1;
-    Commands().Configure(QStringLiteral("Action=AddHardDevice|TopicalIndex=%1").arg(position));
+    Commands().Configuration.Configure(QStringLiteral("Action=AddHardDevice|TopicalIndex=%1").arg(position));
     ASSERT_EQ(Workbench->GetKorvoPort(0)->GetHardDeviceCount(), 1);
     EXPECT_EQ(Workbench->GetKorvoPort(0)->GetHardDevice(0)->GetDeviceName(), known);
 }
@@ -241,7 +240,7 @@ TEST_F(WorkbenchCommandsOnSimBoards, DebugParametersCarryTheDeviceIdThatTheWorkb
 
 TEST_F(WorkbenchCommandsOnSimBoards, ProcessesAreRegisteredWithTheirStateQueries) {
     TCommandLauncher launcher;
-    RegisterWorkbenchCommands(launcher);
+    RegisterWorkbenchCommands(launcher, *WorkbenchCommands());
     for (const char* name : {"Configure", "DeviceAction", "RunDiagnostic", "FlowAction",
                              "BrowsePhysicalDevices", "ProgramFirmware", "ShowDevicesView"}) {
         SCOPED_TRACE(name);
@@ -299,13 +298,13 @@ private:
 TEST(WorkbenchCommands, WriteToFlashShowsTheProcessorDriversFlashUtility) {
     TFlashProcessor processor;
     const InterfacePtr<IDeviceLink> link(new TProcessorLink(&processor));
-    TKorvoWorkbenchCommandsExecutor commands;
-    commands.SoftDeviceAction(link, eKorvoAction_WriteToFlash, QString());
+    TKorvoWorkbenchCommands commands;
+    commands.DeviceActions.SoftDeviceAction(link, eKorvoAction_WriteToFlash, QString());
     ASSERT_EQ(processor.FlashDriver.Shown.size(), 1u);
     EXPECT_EQ(processor.FlashDriver.Shown.front(), link);
 
     processor.WithLauncher = false; // a driver without the utility: nothing happens
-    commands.SoftDeviceAction(link, eKorvoAction_WriteToFlash, QString());
+    commands.DeviceActions.SoftDeviceAction(link, eKorvoAction_WriteToFlash, QString());
     EXPECT_EQ(processor.FlashDriver.Shown.size(), 1u);
 }
 

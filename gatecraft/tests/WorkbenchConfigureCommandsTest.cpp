@@ -10,14 +10,14 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "gatecraft/DeviceLink.h"
-#include "gatecraft/Form_DeviceInformation.h"
-#include "gatecraft/Form_EditDeviceList.h"
-#include "gatecraft/KorvoWorkspaceDocument.h"
-#include "gatecraft/ProjectLink.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
+#include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/forms/Form_DeviceInformation.h"
+#include "gatecraft/forms/Form_EditDeviceList.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
+#include "gatecraft/model/ProjectLink.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
-#include "gatecraft/WorkbenchCommands.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
@@ -27,8 +27,6 @@
 
 namespace gatecraft_testing {
 namespace {
-
-using TStateQuery = void (TKorvoWorkbenchCommandsExecutor::*)(const QString&, TWorkbenchCommandState&);
 
 TEST(DevicesStringList, GenericNamesSortFirstAndRepeatsAreIgnored) {
     TDevicesStringList list;
@@ -60,8 +58,8 @@ protected:
         Start(ABoards);
         GoLive();
         Context = InterfacePtr<TWorkbenchTestContext>(new TWorkbenchTestContext(Workbench));
-        Commands().SetContext(Context.Get());
-        Commands().InvalidateDeviceLists();
+        Commands().Shared.SetContext(Context.Get());
+        Commands().Shared.InvalidateDeviceLists();
     }
     void TearDown() override {
         // The JTAG library keeps the names chosen for the board's devices for the whole
@@ -71,17 +69,19 @@ protected:
             fpga->SetDeviceNameAndLink(QStringLiteral("GenericDevice"));
         if (Workbench && Workbench->GetKorvoPortCount() > 1 && CableLink(eChannel_Soft, 0))
             CableLink(eChannel_Soft, 0)->SetDeviceName(QStringLiteral("GenericDevice"));
-        Commands().SetContext(nullptr);
+        Commands().Shared.SetContext(nullptr);
         Context = nullptr;
         SetModalFormHook(nullptr);
         SetDialogHook(nullptr);
         rt_workspace_testing::SetWorkspaceOverride(nullptr);
         KorvoWorkbenchOnSimBoards::TearDown();
     }
-    static TKorvoWorkbenchCommandsExecutor& Commands() { return KorvoWorkbenchCommands(); }
-    static TWorkbenchCommandState State(TStateQuery AQuery, const QString& AParameters) {
+    TKorvoWorkbenchCommands& Commands() { return *InstalledCommands; }
+    template <class G>
+    TWorkbenchCommandState State(void (G::*AQuery)(const QString&, TWorkbenchCommandState&),
+                                 const QString& AParameters) {
         TWorkbenchCommandState state;
-        (Commands().*AQuery)(AParameters, state);
+        (CommandGroup<G>(Commands()).*AQuery)(AParameters, state);
         return state;
     }
     // The errors shown while the test runs.
@@ -109,9 +109,10 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersTheOtherNamesOfTheIdCode
     const InterfacePtr<IDeviceLink> link = CableLink(eChannel_Hard, 0);
     ASSERT_EQ(link->GetDeviceName(), "GenericDevice");
     Context->FocusedHard = link;
-    Commands().InvalidateDeviceLists();
-    EXPECT_EQ(Commands().SameIdDeviceList(), (QStringList{"GenericARM7Device", "GenericARM920TDevice"}));
-    EXPECT_TRUE(Commands().SameIdConfigurationList().isEmpty()) << "no project targets either";
+    Commands().Shared.InvalidateDeviceLists();
+    EXPECT_EQ(Commands().Shared.SameIdDeviceList(),
+              (QStringList{"GenericARM7Device", "GenericARM920TDevice"}));
+    EXPECT_TRUE(Commands().Shared.SameIdConfigurationList().isEmpty()) << "no project targets either";
     struct Case {
         const char* parameters;
         const char* caption; // nullptr: not offered
@@ -128,7 +129,7 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersTheOtherNamesOfTheIdCode
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameters);
         const TWorkbenchCommandState state =
-            State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState, QLatin1String(c.parameters));
+            State(&TConfigureCommands::GetConfigureState, QLatin1String(c.parameters));
         EXPECT_EQ(state.Enabled, c.caption != nullptr);
         EXPECT_EQ(state.Visible, c.caption != nullptr);
         EXPECT_EQ(state.Caption, c.caption ? QString::fromLatin1(c.caption) : QString());
@@ -139,23 +140,24 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersTheOtherNamesOfTheIdCode
     ASSERT_TRUE(generic && jtag);
     const QString association =
         generic->GetAssociatedBSDLFileName(jtag->GetIdCodeFromDevice(), jtag->GetIndex());
-    Commands().Configure(QStringLiteral("Action=SwitchDevices|IDIndex=0"));
+    Commands().Configuration.Configure(QStringLiteral("Action=SwitchDevices|IDIndex=0"));
     EXPECT_EQ(link->GetDeviceName(), "GenericDevice") << "position 0 selects nothing";
     ClearRecords();
-    Commands().Configure(QStringLiteral("Action=SwitchDevices|IDIndex=1"));
+    Commands().Configuration.Configure(QStringLiteral("Action=SwitchDevices|IDIndex=1"));
     EXPECT_EQ(link->GetDeviceName(), "GenericARM7Device");
     EXPECT_TRUE(Client->ChainsData.contains(6)) << Codes(Client->ChainsData).toStdString();
     EXPECT_EQ(generic->GetAssociatedBSDLFileName(jtag->GetIdCodeFromDevice(), jtag->GetIndex()), association)
         << "a device name is no BSDL file";
 
     // Menus and commands keep their numbering until the lists are invalidated.
-    EXPECT_EQ(Commands().SameIdDeviceList(), (QStringList{"GenericARM7Device", "GenericARM920TDevice"}));
-    EXPECT_FALSE(State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
-                       QStringLiteral("Action=SwitchDevices|IDIndex=1"))
-                     .Visible)
+    EXPECT_EQ(Commands().Shared.SameIdDeviceList(),
+              (QStringList{"GenericARM7Device", "GenericARM920TDevice"}));
+    EXPECT_FALSE(
+        State(&TConfigureCommands::GetConfigureState, QStringLiteral("Action=SwitchDevices|IDIndex=1"))
+            .Visible)
         << "the link's own name is not offered";
-    Commands().InvalidateDeviceLists();
-    EXPECT_EQ(Commands().SameIdDeviceList(), (QStringList{"GenericARM920TDevice", "GenericDevice"}));
+    Commands().Shared.InvalidateDeviceLists();
+    EXPECT_EQ(Commands().Shared.SameIdDeviceList(), (QStringList{"GenericARM920TDevice", "GenericDevice"}));
 }
 
 // A name an open FPGA project targets is offered by "ConfigIndex", with the project and
@@ -173,13 +175,13 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersProjectTargetsWithTheirC
 
     const InterfacePtr<IDeviceLink> link = CableLink(eChannel_Hard, 0);
     Context->FocusedHard = link;
-    Commands().InvalidateDeviceLists();
-    EXPECT_EQ(Commands().SameIdConfigurationList(),
+    Commands().Shared.InvalidateDeviceLists();
+    EXPECT_EQ(Commands().Shared.SameIdConfigurationList(),
               (QStringList{"GenericARM7Device", "GenericARM920TDevice"}));
-    EXPECT_TRUE(Commands().SameIdDeviceList().isEmpty());
+    EXPECT_TRUE(Commands().Shared.SameIdDeviceList().isEmpty());
     const auto caption = [&](const char* AParameters) {
         const TWorkbenchCommandState state =
-            State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState, QLatin1String(AParameters));
+            State(&TConfigureCommands::GetConfigureState, QLatin1String(AParameters));
         EXPECT_EQ(state.Enabled, !state.Caption.isEmpty()) << AParameters;
         return state.Caption;
     };
@@ -187,12 +189,13 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchDevicesOffersProjectTargetsWithTheirC
     EXPECT_EQ(caption("Action=SwitchDevices|ConfigIndex=0"), "");
     EXPECT_EQ(caption("Action=SwitchDevices|IDIndex=1"), "");
 
-    Commands().Configure(QStringLiteral("Action=SwitchDevices|ConfigIndex=1"));
+    Commands().Configuration.Configure(QStringLiteral("Action=SwitchDevices|ConfigIndex=1"));
     EXPECT_EQ(link->GetDeviceName(), "GenericARM7Device");
     EXPECT_EQ(link->GetConfiguration(), "Board");
     // "GenericDevice" is pin compatible with the target the link follows now.
-    Commands().InvalidateDeviceLists();
-    EXPECT_EQ(Commands().SameIdConfigurationList(), (QStringList{"GenericARM920TDevice", "GenericDevice"}));
+    Commands().Shared.InvalidateDeviceLists();
+    EXPECT_EQ(Commands().Shared.SameIdConfigurationList(),
+              (QStringList{"GenericARM920TDevice", "GenericDevice"}));
     EXPECT_EQ(caption("Action=SwitchDevices|ConfigIndex=1"), "");
 
     Workbench->RemoveProjectLink(InterfacePtr<IProjectLink>(projectLink.Get()));
@@ -205,31 +208,31 @@ TEST_F(ConfigureCommandsOnSimBoards, SwitchSoftDevicesOffersTheIdCodesOtherNames
     ASSERT_EQ(core->GetDeviceName(), "GenericDevice");
     ASSERT_EQ(terminal->GetDeviceName(), "TERMINAL");
     Context->FocusedSoft = terminal;
-    EXPECT_TRUE(Commands().SoftDeviceCandidates().isEmpty());
-    EXPECT_FALSE(State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
-                       QStringLiteral("Action=SwitchSoftDevices|IDIndex=1"))
-                     .Enabled);
+    EXPECT_TRUE(Commands().Shared.SoftDeviceCandidates().isEmpty());
+    EXPECT_FALSE(
+        State(&TConfigureCommands::GetConfigureState, QStringLiteral("Action=SwitchSoftDevices|IDIndex=1"))
+            .Enabled);
 
     Context->FocusedSoft = core;
     // The PowerPC 405's driver answers IDCODE 0, as its core, which has none, reads.
-    EXPECT_EQ(Commands().SoftDeviceCandidates(),
+    EXPECT_EQ(Commands().Shared.SoftDeviceCandidates(),
               (QStringList{"GenericARM7Device", "GenericARM920TDevice", "PPC405A"}));
     for (const char* index : {"0", "4", "x"}) {
         SCOPED_TRACE(index);
         const TWorkbenchCommandState state =
-            State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
+            State(&TConfigureCommands::GetConfigureState,
                   QStringLiteral("Action=SwitchSoftDevices|IDIndex=") + QLatin1String(index));
         EXPECT_FALSE(state.Enabled || state.Visible);
     }
-    const TWorkbenchCommandState offered = State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState,
-                                                 QStringLiteral("Action=SwitchSoftDevices|IDIndex=1"));
+    const TWorkbenchCommandState offered =
+        State(&TConfigureCommands::GetConfigureState, QStringLiteral("Action=SwitchSoftDevices|IDIndex=1"));
     EXPECT_TRUE(offered.Enabled && offered.Visible);
     EXPECT_EQ(offered.Caption, "GenericARM7Device");
 
-    Commands().Configure(QStringLiteral("Action=SwitchSoftDevices|IDIndex=0"));
+    Commands().Configuration.Configure(QStringLiteral("Action=SwitchSoftDevices|IDIndex=0"));
     EXPECT_EQ(core->GetDeviceName(), "GenericDevice");
     ClearRecords();
-    Commands().Configure(QStringLiteral("Action=SwitchSoftDevices|IDIndex=1"));
+    Commands().Configuration.Configure(QStringLiteral("Action=SwitchSoftDevices|IDIndex=1"));
     EXPECT_EQ(core->GetDeviceName(), "GenericARM7Device");
     EXPECT_TRUE(Client->ChainsData.contains(4)) << Codes(Client->ChainsData).toStdString();
 }
@@ -254,7 +257,7 @@ TEST_F(ConfigureCommandsOnSimBoards, EditDeviceListGrowsAndShrinksTheVirtualPort
             return AResult;
         });
         ClearRecords();
-        Commands().Configure(QStringLiteral("Action=EditDeviceList"));
+        Commands().Configuration.Configure(QStringLiteral("Action=EditDeviceList"));
         SetModalFormHook(nullptr);
     };
     const auto append = [](QTreeWidget* AGrid, const QString& AName) {
@@ -263,8 +266,7 @@ TEST_F(ConfigureCommandsOnSimBoards, EditDeviceListGrowsAndShrinksTheVirtualPort
     const auto portsChanged = [&] { return Client->Broadcast.count(cKorvoPortsChanged); };
 
     EXPECT_TRUE(
-        State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState, QStringLiteral("Action=EditDeviceList"))
-            .Enabled);
+        State(&TConfigureCommands::GetConfigureState, QStringLiteral("Action=EditDeviceList")).Enabled);
     edit(
         [&](QTreeWidget* AGrid) {
             append(AGrid, QStringLiteral("COREMP7"));
@@ -341,11 +343,11 @@ TEST_P(ChainListingsOnSimBoards, ChainListingsShowEveryAnsweringPortsDevices) {
             packageShown = !form.MainGrid->isColumnHidden(eDeviceColumn_Package);
             return int32_t(mrOk);
         });
-        Commands().RunDiagnostic(QStringLiteral("Action=") + QLatin1String(c.action));
+        Commands().Diagnostics.RunDiagnostic(QStringLiteral("Action=") + QLatin1String(c.action));
         EXPECT_EQ(title, DeviceListCaption(c.kind, total));
         EXPECT_EQ(listed, expected);
         EXPECT_EQ(packageShown, c.kind == eChannel_Hard);
-        EXPECT_TRUE(State(&TKorvoWorkbenchCommandsExecutor::GetRunDiagnosticState,
+        EXPECT_TRUE(State(&TDiagnosticCommands::GetRunDiagnosticState,
                           QStringLiteral("Action=") + QLatin1String(c.action))
                         .Enabled);
     }
@@ -362,14 +364,13 @@ TEST_F(ConfigureCommandsOnSimBoards, OffLineNoPortAnswersAndTheListingSaysSo) {
         ADD_FAILURE() << "shown: " << AForm.windowTitle().toStdString();
         return int32_t(mrOk);
     });
-    Commands().RunDiagnostic(QStringLiteral("Action=ScanFpgaChain"));
+    Commands().Diagnostics.RunDiagnostic(QStringLiteral("Action=ScanFpgaChain"));
     EXPECT_EQ(*errors, QStringList{"No JTAG Devices Found"});
     EXPECT_FALSE(
-        State(&TKorvoWorkbenchCommandsExecutor::GetRunDiagnosticState, QStringLiteral("Action=ScanFpgaChain"))
+        State(&TDiagnosticCommands::GetRunDiagnosticState, QStringLiteral("Action=ScanFpgaChain")).Enabled);
+    EXPECT_FALSE(
+        State(&TDiagnosticCommands::GetRunDiagnosticState, QStringLiteral("Action=ParallelPortDebugger"))
             .Enabled);
-    EXPECT_FALSE(State(&TKorvoWorkbenchCommandsExecutor::GetRunDiagnosticState,
-                       QStringLiteral("Action=ParallelPortDebugger"))
-                     .Enabled);
 }
 
 TEST_F(ConfigureCommandsOnSimBoards, ParallelPortDebuggerMonitorsTheParallelCablesPort) {
@@ -386,7 +387,7 @@ TEST_F(ConfigureCommandsOnSimBoards, ParallelPortDebuggerMonitorsTheParallelCabl
         }
     });
     closer.start(0);
-    Commands().RunDiagnostic(QStringLiteral("Action=ParallelPortDebugger"));
+    Commands().Diagnostics.RunDiagnostic(QStringLiteral("Action=ParallelPortDebugger"));
     EXPECT_EQ(shown, "Parallel-Port Status/Control");
     EXPECT_TRUE(errors->isEmpty()) << errors->join(u'|').toStdString();
 }
@@ -403,9 +404,9 @@ TEST_F(ConfigureCommandsOnSimBoards, SupportPagesOpenTheirWebAddresses) {
     for (const char* action : {"VendorToolSupport", "VendorDeviceSupport", "TessaplexUpdates"}) {
         SCOPED_TRACE(action);
         const TWorkbenchCommandState state =
-            State(&TKorvoWorkbenchCommandsExecutor::GetConfigureState, QStringLiteral("Action=") + action);
+            State(&TConfigureCommands::GetConfigureState, QStringLiteral("Action=") + action);
         EXPECT_TRUE(state.Enabled && state.Visible);
-        Commands().Configure(QStringLiteral("Action=") + QLatin1String(action));
+        Commands().Configuration.Configure(QStringLiteral("Action=") + QLatin1String(action));
     }
     SetNavigationOpeners(previous);
     Client->Navigation = nullptr;

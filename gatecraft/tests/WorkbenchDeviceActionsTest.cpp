@@ -8,24 +8,25 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "gatecraft/DeviceLink.h"
-#include "gatecraft/Finally.h"
-#include "gatecraft/Form_FlowSummary.h"
-#include "gatecraft/HardDeviceFlows.h"
-#include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
-#include "gatecraft/KorvoWorkspaceDocument.h"
-#include "gatecraft/ProjectLink.h"
+#include "gatecraft/commands/WorkbenchCommands.h"
+#include "gatecraft/model/DeviceLink.h"
+#include "gatecraft/model/Finally.h"
+#include "gatecraft/firmware/Manage_FirmwareUpdates.h"
+#include "gatecraft/forms/Form_FlowSummary.h"
+#include "gatecraft/flows/HardDeviceFlows.h"
+#include "gatecraft/model/KorvoWorkspaceDocument.h"
+#include "gatecraft/model/ProjectLink.h"
 #include "gatecraft/tests/FirmwareFakes.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
-#include "gatecraft/WorkbenchCommands.h"
 #include "platform/Messages.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/idl/GatecraftInterfacesStubs.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "rtl/idl/InstrumentDriverInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeKorvoDesign.h"
 #include "testing/Screenshot.h"
@@ -88,23 +89,20 @@ public:
 };
 
 // A devices view whose focus the test sets.
-class TFocusContext : public TInterfacedObject<IKorvoWorkbenchContext> {
+// A view with no ports of its own: what the commands may ask of it; anything else is an
+// unexpected call.
+class TFocusContext : public TInterfacedObject<IKorvoWorkbenchContextStub> {
 public:
     int32_t GetVisiblePortCount() override { return 0; }
-    InterfacePtr<IKorvoPort> GetVisiblePort(int32_t) override { return nullptr; }
     int32_t GetVisibleBoardDeviceCount() override { return 0; }
-    InterfacePtr<IDeviceLink> GetVisibleBoardDevice(int32_t) override { return nullptr; }
     int32_t GetVisibleHardDeviceCount() override { return int32_t(VisibleHard.size()); }
     InterfacePtr<IDeviceLink> GetVisibleHardDevice(int32_t AIndex) override {
         return VisibleHard.at(size_t(AIndex));
     }
     int32_t GetVisibleSoftDeviceCount() override { return 0; }
-    InterfacePtr<IDeviceLink> GetVisibleSoftDevice(int32_t) override { return nullptr; }
-    InterfacePtr<IKorvoPort> GetFocusedPort() override { return nullptr; }
     InterfacePtr<IDeviceLink> GetFocusedBoardDevice() override { return FocusedBoard; }
     InterfacePtr<IDeviceLink> GetFocusedHardDevice() override { return FocusedHard; }
     InterfacePtr<IDeviceLink> GetFocusedSoftDevice() override { return nullptr; }
-    InterfacePtr<IKorvoPort> GetSelectedDevicePort() override { return nullptr; }
     InterfacePtr<IDeviceLink> FocusedBoard;
     InterfacePtr<IDeviceLink> FocusedHard;
     std::vector<InterfacePtr<IDeviceLink>> VisibleHard;
@@ -178,13 +176,13 @@ protected:
     }
     void TearDown() override {
         SetDialogHook(FPreviousHook);
-        Commands().SetContext(nullptr);
-        Commands().SetCommandsTarget(nullptr);
+        Commands().Shared.SetContext(nullptr);
+        Commands().Shared.SetCommandsTarget(nullptr);
         rt_workspace_testing::SetWorkspaceOverride(nullptr);
         DropFakeLinks();
         KorvoWorkbenchOnSimBoards::TearDown();
     }
-    static TKorvoWorkbenchCommandsExecutor& Commands() { return KorvoWorkbenchCommands(); }
+    TKorvoWorkbenchCommands& Commands() { return *InstalledCommands; }
     // The links made for devices of the test leave the chain and the view, and let their
     // devices go without handing them to the JTAG library, which did not make them.
     void DropFakeLinks() {
@@ -210,18 +208,20 @@ protected:
         const InterfacePtr<IDeviceLink_Internal> link(new TDeviceLink_Board(CablePort(), ADevice));
         FFakeLinks.push_back(link);
         Context->FocusedBoard = link;
-        Commands().SetContext(Context.Get());
+        Commands().Shared.SetContext(Context.Get());
     }
     // A soft link on the first cable port for a device of the test.
-    InterfacePtr<IDeviceLink_Internal> AddSoftLink(IKorvoDevice* ADevice, const InterfacePtr<IKorvoCore>& ACore) {
-        const InterfacePtr<IDeviceLink_Internal> link(new TDeviceLink_Soft(CablePort(), ADevice, nullptr, ACore, ACore));
+    InterfacePtr<IDeviceLink_Internal> AddSoftLink(IKorvoDevice* ADevice,
+                                                   const InterfacePtr<IKorvoCore>& ACore) {
+        const InterfacePtr<IDeviceLink_Internal> link(
+            new TDeviceLink_Soft(CablePort(), ADevice, nullptr, ACore, ACore));
         FFakeLinks.push_back(link);
         CablePort()->AddSoftDevice(link);
         return link;
     }
     TWorkbenchCommandState DeviceActionState(const QString& AParameters) {
         TWorkbenchCommandState state;
-        Commands().GetDeviceActionState(AParameters, state);
+        Commands().DeviceActions.GetDeviceActionState(AParameters, state);
         return state;
     }
 
@@ -302,9 +302,9 @@ TEST_F(WorkbenchDeviceActions, FirmwareCommandsFollowTheBoardIdAndItsAutoUpdateS
     const QString simToggle = simBoard + u"ToggleFirmwareAutoUpdate"_qs;
     EXPECT_TRUE(DeviceActionState(simToggle).Visible);
     const bool simChecked = DeviceActionState(simToggle).Checked;
-    Commands().DeviceAction(simToggle);
+    Commands().DeviceActions.DeviceAction(simToggle);
     EXPECT_EQ(DeviceActionState(simToggle).Checked, !simChecked);
-    Commands().DeviceAction(simToggle);
+    Commands().DeviceActions.DeviceAction(simToggle);
     EXPECT_EQ(DeviceActionState(simToggle).Checked, simChecked);
 
     // Boards with ids, found by the update manager among its own boards.
@@ -334,15 +334,15 @@ TEST_F(WorkbenchDeviceActions, FirmwareCommandsFollowTheBoardIdAndItsAutoUpdateS
     const QString toggle = QStringLiteral("Target=BoardDevice|Action=ToggleFirmwareAutoUpdate");
     EXPECT_TRUE(DeviceActionState(toggle).Visible);
     EXPECT_TRUE(DeviceActionState(toggle).Checked) << "boards are checked automatically until switched off";
-    Commands().DeviceAction(toggle);
+    Commands().DeviceActions.DeviceAction(toggle);
     EXPECT_FALSE(DeviceActionState(toggle).Checked);
     EXPECT_FALSE(Workbench->FirmwareUpdates().GetAutoUpdateCheck(QStringLiteral("NORMAL01")));
     EXPECT_TRUE(Workbench->FirmwareUpdates().GetAutoUpdateCheck(QStringLiteral("UPDATE01")))
         << "each board has its own switch";
-    Commands().DeviceAction(toggle);
+    Commands().DeviceActions.DeviceAction(toggle);
     EXPECT_TRUE(DeviceActionState(toggle).Checked);
 
-    Commands().DeviceAction(QStringLiteral("Target=BoardDevice|Action=UpdateFirmware"));
+    Commands().DeviceActions.DeviceAction(QStringLiteral("Target=BoardDevice|Action=UpdateFirmware"));
     EXPECT_EQ(wizards, QStringList{QStringLiteral("NORMAL01")});
 }
 
@@ -356,12 +356,11 @@ TEST_F(WorkbenchDeviceActions, ANewerFirmwareInTheCatalogueIsOfferedForTheSimula
     const QString folder = testing_support::MakeTempDir();
     const QByteArray image = "image";
     const QString file = testing_support::WriteFile(folder + u"/board.bin"_qs, image);
-    testing_support::WriteFile(folder + u"/index.xml"_qs,
-                               "<releases><class id='" + classId.toUtf8() +
-                                   "'><firmware><version>99.0.0</version><url>" + file.toUtf8() +
-                                   "</url><length>5</length><crc32>" +
-                                   QByteArray::number(Crc32Of(image), 16) +
-                                   "</crc32></firmware></class></releases>");
+    testing_support::WriteFile(
+        folder + u"/index.xml"_qs,
+        "<releases><class id='" + classId.toUtf8() + "'><firmware><version>99.0.0</version><url>" +
+            file.toUtf8() + "</url><length>5</length><crc32>" + QByteArray::number(Crc32Of(image), 16) +
+            "</crc32></firmware></class></releases>");
     // The workbench's own update manager, which finds the boards through the workbench.
     Workbench->SetFirmwareUpdates(std::make_unique<TFirmwareUpdateManager>());
     TFirmwareUpdateManager& updates = Workbench->FirmwareUpdates();
@@ -395,7 +394,7 @@ protected:
         Space->Add(new TFakeEmbeddedDesignProject(QStringLiteral("/projects/c/Code.PrjEmb")));
         rt_workspace_testing::SetWorkspaceOverride(InterfacePtr<IWorkspace>(Space.Get()));
         FocusBoard(&Board);
-        Commands().InvalidateDeviceLists();
+        Commands().Shared.InvalidateDeviceLists();
     }
     TCurrentProject& Project(const char* APath) {
         return static_cast<TCurrentProject&>(*Space->DM_GetProjectFromPath(QLatin1String(APath)).Get());
@@ -431,7 +430,8 @@ TEST_F(ConfigureFpgaProject, MenuOffersTheWorkspacesFpgaProjectsByPositionAndANe
 }
 
 TEST_F(ConfigureFpgaProject, TheChosenProjectIsConfiguredMadeCurrentAndItsConfigurationsOpen) {
-    Commands().DeviceAction(QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|ConfigIndex=2"));
+    Commands().DeviceActions.DeviceAction(
+        QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|ConfigIndex=2"));
     EXPECT_EQ(Board.Configured, QStringList{QStringLiteral("/projects/b/Beta.PrjFpg")});
     EXPECT_EQ(Project("/projects/b/Beta.PrjFpg").MadeCurrent, 1);
     EXPECT_EQ(
@@ -442,8 +442,10 @@ TEST_F(ConfigureFpgaProject, TheChosenProjectIsConfiguredMadeCurrentAndItsConfig
     // A board that cannot configure the project, and a position past the list.
     Board.Succeeds = false;
     Launching->Launcher->Sent.clear();
-    Commands().DeviceAction(QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|ConfigIndex=1"));
-    Commands().DeviceAction(QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|ConfigIndex=9"));
+    Commands().DeviceActions.DeviceAction(
+        QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|ConfigIndex=1"));
+    Commands().DeviceActions.DeviceAction(
+        QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|ConfigIndex=9"));
     EXPECT_EQ(Board.Configured.size(), 2) << "nothing to configure past the list";
     EXPECT_EQ(Project("/projects/a/alpha.PrjFpg").MadeCurrent, 0);
     EXPECT_TRUE(Launching->Launcher->Sent.isEmpty());
@@ -457,14 +459,16 @@ TEST_F(ConfigureFpgaProject, ANewProjectIsConfiguredOnlyWhenItWasSaved) {
         QStringLiteral("Atlasdesk:OpenObject(ObjectKind=NewAnything|Kind=FpgaProject)"),
         QStringLiteral("Atlasdesk:SaveObject(ObjectKind=Project|SaveMode=SaveAs|Result=False)")};
 
-    Commands().DeviceAction(QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|NewProject=True"));
+    Commands().DeviceActions.DeviceAction(
+        QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|NewProject=True"));
     EXPECT_EQ(Launching->Launcher->Sent, opened);
     EXPECT_TRUE(Board.Configured.isEmpty()) << "the save was cancelled";
     EXPECT_EQ(Dialogs.size(), 1);
 
     Launching->Launcher->Sent.clear();
     Launching->Launcher->Saves = true;
-    Commands().DeviceAction(QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|NewProject=True"));
+    Commands().DeviceActions.DeviceAction(
+        QStringLiteral("Target=BoardDevice|Action=ConfigureFpgaProject|NewProject=True"));
     EXPECT_EQ(Board.Configured, QStringList{QStringLiteral("/projects/a/alpha.PrjFpg")});
     EXPECT_EQ(Launching->Launcher->Sent.size(), 3);
     EXPECT_EQ(Project("/projects/a/alpha.PrjFpg").MadeCurrent, 1);
@@ -488,26 +492,29 @@ TEST_F(WorkbenchDeviceActions, ChooseAndDownloadProgramsTheGivenFileOrTheChosenO
     const QString reached = QStringLiteral("Error:Unable To Reset Device:") + device->GetDeviceDescription() +
                             QStringLiteral("\r\rIt may be necessary to Power-Down the Device");
 
-    Commands().DeviceAction(action); // no file: the user cancels the chooser
+    Commands().DeviceActions.DeviceAction(action); // no file: the user cancels the chooser
     EXPECT_EQ(Dialogs, QStringList{chooser});
 
     Dialogs.clear();
-    Commands().DeviceAction(action + QStringLiteral("|ActionParameter=") + file);
+    Commands().DeviceActions.DeviceAction(action + QStringLiteral("|ActionParameter=") + file);
     EXPECT_EQ(Dialogs, QStringList{reached}) << "an existing file is used as it is";
 
     Dialogs.clear();
     ChosenFile = file;
-    Commands().DeviceAction(action + QStringLiteral("|ActionParameter=") + folder.filePath(u"gone.bit"_qs));
+    Commands().DeviceActions.DeviceAction(action + QStringLiteral("|ActionParameter=") +
+                                          folder.filePath(u"gone.bit"_qs));
     EXPECT_EQ(Dialogs, QStringList({chooser, reached})) << "a missing file is chosen anew";
 
     Dialogs.clear();
     ChosenFile.clear();
-    Commands().DeviceAction(QStringLiteral("Target=HardDevice|Index=1|Action=Flash_ChooseAndDownload"));
+    Commands().DeviceActions.DeviceAction(
+        QStringLiteral("Target=HardDevice|Index=1|Action=Flash_ChooseAndDownload"));
     EXPECT_EQ(Dialogs, QStringList{chooser}) << "the flash is always programmed from a chosen file";
 
     // Without a download flow there is no flash file, so nothing happens.
     Dialogs.clear();
-    Commands().DeviceAction(QStringLiteral("Target=HardDevice|Index=1|Action=Flash_DownloadDevice"));
+    Commands().DeviceActions.DeviceAction(
+        QStringLiteral("Target=HardDevice|Index=1|Action=Flash_DownloadDevice"));
     EXPECT_TRUE(Dialogs.isEmpty()) << Dialogs.join(u'\n').toStdString();
 }
 
@@ -594,13 +601,13 @@ TEST_F(WorkbenchDeviceActions, InstrumentRequestsReachTheInstrumentWithThatIdent
     TCustomInstrument instrument;
     const InterfacePtr<IKorvoCore> core(new TInstrumentCore);
     THolder holder;
-    Commands().SetCommandsTarget(&holder);
+    Commands().Shared.SetCommandsTarget(&holder);
     // The instrument leaves the chain before it goes.
     const TFinally leave([&] {
-        Commands().SetCommandsTarget(nullptr);
+        Commands().Shared.SetCommandsTarget(nullptr);
         DropFakeLinks();
     });
-    QObject* window = Commands().GetMessageWindowHandle();
+    QObject* window = Commands().DeviceActions.GetMessageWindowHandle();
     ASSERT_TRUE(window);
     // The instrument joins the first cable port's soft chain (again after a rescan).
     const auto request = [&](uint8_t AId, uint8_t AAction) {
@@ -649,9 +656,9 @@ TEST_F(WorkbenchDeviceActions, CustomInstrumentsThatAskToBeShownOpenAtStartWhenT
     TCustomInstrument instrument;
     const InterfacePtr<IKorvoCore> core(new TInstrumentCore);
     THolder holder;
-    Commands().SetCommandsTarget(&holder);
+    Commands().Shared.SetCommandsTarget(&holder);
     const TFinally leave([&] {
-        Commands().SetCommandsTarget(nullptr);
+        Commands().Shared.SetCommandsTarget(nullptr);
         DropFakeLinks();
         Workbench->GetPreferences_Internal()->SetAutoShowCustomInstruments(false);
     });
@@ -696,10 +703,10 @@ TEST_F(WorkbenchDeviceActions, ASoftDevicesCustomActionsTellTheirOwnState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameter);
-        const TWorkbenchCommandState state =
-            DeviceActionState(QStringLiteral("Target=SoftDevice|Index=%1|Action=CustomAction|ActionParameter=%2")
-                                  .arg(index)
-                                  .arg(QString::fromLatin1(c.parameter)));
+        const TWorkbenchCommandState state = DeviceActionState(
+            QStringLiteral("Target=SoftDevice|Index=%1|Action=CustomAction|ActionParameter=%2")
+                .arg(index)
+                .arg(QString::fromLatin1(c.parameter)));
         EXPECT_EQ(state.Enabled, c.enabled);
         EXPECT_EQ(state.Checked, c.checked);
         EXPECT_EQ(state.Visible, c.visible);
@@ -745,17 +752,19 @@ TEST_F(WorkbenchDeviceActions, AStoppedFlowEndsBetweenStagesAndASecondRunIsRefus
     project.WhileCompiling = [&] {
         sawRunning = Workbench->AnyHardDeviceFlowsRunning();
         TWorkbenchCommandState stop, second;
-        Commands().GetFlowActionState(QStringLiteral("Action=StopHardDeviceFlow"), stop);
-        Commands().GetFlowActionState(QStringLiteral("Action=DownloadAllExistingHardDeviceFiles"), second);
+        Commands().Flows.GetFlowActionState(QStringLiteral("Action=StopHardDeviceFlow"), stop);
+        Commands().Flows.GetFlowActionState(QStringLiteral("Action=DownloadAllExistingHardDeviceFiles"),
+                                            second);
         stopOffered = stop.Enabled;
         secondOffered = second.Enabled;
         // The compiler has something to tell: the run has a summary.
-        runner->AddSummaryLine(QStringLiteral("Compile"), QStringLiteral("Warnings"), QStringLiteral("0"), QString());
-        Commands().FlowAction(QStringLiteral("Action=DownloadAllExistingHardDeviceFiles"));
-        Commands().FlowAction(QStringLiteral("Action=StopHardDeviceFlow"));
+        runner->AddSummaryLine(QStringLiteral("Compile"), QStringLiteral("Warnings"), QStringLiteral("0"),
+                               QString());
+        Commands().Flows.FlowAction(QStringLiteral("Action=DownloadAllExistingHardDeviceFiles"));
+        Commands().Flows.FlowAction(QStringLiteral("Action=StopHardDeviceFlow"));
     };
     Client->Broadcast.clear();
-    Commands().RunHardDeviceFlow(InterfacePtr<IDeviceLink>(hard.Get()), true, false);
+    Commands().Flows.RunHardDeviceFlow(InterfacePtr<IDeviceLink>(hard.Get()), true, false);
 
     EXPECT_TRUE(sawRunning);
     EXPECT_TRUE(stopOffered);
@@ -769,18 +778,18 @@ TEST_F(WorkbenchDeviceActions, AStoppedFlowEndsBetweenStagesAndASecondRunIsRefus
     ASSERT_EQ(summaries.size(), 1);
     EXPECT_NE(summaries.front(), u"another form"_qs);
     TWorkbenchCommandState stop;
-    Commands().GetFlowActionState(QStringLiteral("Action=StopHardDeviceFlow"), stop);
+    Commands().Flows.GetFlowActionState(QStringLiteral("Action=StopHardDeviceFlow"), stop);
     EXPECT_FALSE(stop.Enabled) << "nothing left to stop";
 
     // The next run is not stopped by the last one's request.
     project.WhileCompiling = nullptr;
-    Commands().RunHardDeviceFlow(InterfacePtr<IDeviceLink>(hard.Get()), true, false);
+    Commands().Flows.RunHardDeviceFlow(InterfacePtr<IDeviceLink>(hard.Get()), true, false);
     EXPECT_EQ(project.CompileCalls.size(), 2);
     EXPECT_NE(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun) << "the download was tried";
 
     // A new session starts without the results of the runs before it.
-    Workbench->HandleKorvoWorkbenchNotification(
-        InterfacePtr<INotification>(InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)).Get()));
+    Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(
+        InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)).Get()));
     EXPECT_EQ(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun);
     EXPECT_EQ(hard->ProcessFlow()->LastRunResult(), eFlowRun_DidNotRun);
 }
@@ -805,8 +814,10 @@ TEST_F(WorkbenchDeviceActions, AStopDuringARunOverAllHardDevicesEndsTheWholeRun)
     });
     const TModalFormHook previous = SetModalFormHook([](TFormWithHelp&) { return int32_t(mrOk); });
     const TFinally unhook([&] { SetModalFormHook(previous); });
-    project.WhileCompiling = [&] { Commands().FlowAction(QStringLiteral("Action=StopHardDeviceFlow")); };
-    Commands().FlowAction(QStringLiteral("Action=CompileAllHardDeviceFilesAndDownload"));
+    project.WhileCompiling = [&] {
+        Commands().Flows.FlowAction(QStringLiteral("Action=StopHardDeviceFlow"));
+    };
+    Commands().Flows.FlowAction(QStringLiteral("Action=CompileAllHardDeviceFilesAndDownload"));
     EXPECT_EQ(project.CompileCalls.size(), 1) << "the second device did not start";
     for (const auto& hard : links)
         EXPECT_EQ(hard->DownloadFlow()->LastRunResult(), eFlowRun_DidNotRun);
@@ -843,26 +854,26 @@ TEST_F(WorkbenchDeviceActions, AFlowActionNamingItsDeviceRunsOnThatDeviceNotTheF
     }
     ASSERT_GT(first, 0);
     Context->FocusedHard = InterfacePtr<IDeviceLink>(links[1].Get());
-    Commands().SetContext(Context.Get());
+    Commands().Shared.SetContext(Context.Get());
 
     const QString compileFirst = QStringLiteral("Action=CompileHardDeviceFile|Index=%1").arg(first);
     TWorkbenchCommandState state;
-    Commands().GetFlowActionState(compileFirst, state);
+    Commands().Flows.GetFlowActionState(compileFirst, state);
     EXPECT_TRUE(state.Enabled);
-    Commands().FlowAction(compileFirst);
+    Commands().Flows.FlowAction(compileFirst);
     EXPECT_EQ(projects[0]->CompileCalls.size(), 1) << "the named device";
     EXPECT_EQ(projects[1]->CompileCalls.size(), 0) << "not the focused one";
     // A number naming no device runs nothing; without one the focused device is meant.
     for (const char* parameters :
          {"Action=CompileHardDeviceFile|Index=99", "Action=CompileHardDeviceFile|Index=x"}) {
         TWorkbenchCommandState none;
-        Commands().GetFlowActionState(QString::fromLatin1(parameters), none);
+        Commands().Flows.GetFlowActionState(QString::fromLatin1(parameters), none);
         EXPECT_FALSE(none.Enabled) << parameters;
-        Commands().FlowAction(QString::fromLatin1(parameters));
+        Commands().Flows.FlowAction(QString::fromLatin1(parameters));
     }
     EXPECT_EQ(projects[0]->CompileCalls.size(), 1);
     EXPECT_EQ(projects[1]->CompileCalls.size(), 0);
-    Commands().FlowAction(QStringLiteral("Action=CompileHardDeviceFile"));
+    Commands().Flows.FlowAction(QStringLiteral("Action=CompileHardDeviceFile"));
     EXPECT_EQ(projects[0]->CompileCalls.size(), 1);
     EXPECT_EQ(projects[1]->CompileCalls.size(), 1);
 }
@@ -876,8 +887,9 @@ TEST_F(WorkbenchDeviceActions, AProgrammedFpgaReleasesAndRescansItsPortsSoftDevi
     Workbench->SetBeforeSoftDevicesReleased([&] { ++panelsHidden; });
     const TFinally unhook([&] { Workbench->SetBeforeSoftDevicesReleased(nullptr); });
     const auto programmed = [&](void* AData) {
-        Workbench->HandleKorvoWorkbenchNotification(InterfacePtr<INotification>(
-            static_cast<IKorvoNotificationWithObject*>(new TKorvoNotificationWithObject(cKorvoFPGAProgrammed, AData))));
+        Workbench->HandleKorvoWorkbenchNotification(
+            InterfacePtr<INotification>(static_cast<IKorvoNotificationWithObject*>(
+                new TKorvoNotificationWithObject(cKorvoFPGAProgrammed, AData))));
     };
     // The link as our own download flow sends it.
     const InterfacePtr<IDeviceLink> hard = CablePort()->GetHardDevice(0);
@@ -891,7 +903,6 @@ TEST_F(WorkbenchDeviceActions, AProgrammedFpgaReleasesAndRescansItsPortsSoftDevi
     EXPECT_EQ(instrument.Driver.Released, 2);
     EXPECT_EQ(instrument.Driver.Invalidated, 2);
 }
-
 
 } // namespace
 } // namespace gatecraft_testing

@@ -3,7 +3,7 @@
 // configuration for it; the project closing drops the link and frees the device.
 #include <gtest/gtest.h>
 
-#include "gatecraft/DeviceLink.h"
+#include "gatecraft/model/DeviceLink.h"
 #include "gatecraft/tests/DesignFixture.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"

@@ -7,11 +7,11 @@
 #include <QThread>
 #include <QTimer>
 
-#include "gatecraft/Firmware/Manage_FirmwareUpdates.h"
-#include "gatecraft/Utils_KorvoWorkbench.h"
-#include "gatecraft/tests/FirmwareFakes.h"
+#include "gatecraft/firmware/Manage_FirmwareUpdates.h"
 #include "gatecraft/tests/DesignFixture.h"
+#include "gatecraft/tests/FirmwareFakes.h"
 #include "gatecraft/tests/SimWorkbenchFixture.h"
+#include "gatecraft/model/Utils_KorvoWorkbench.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/DocumentInterfaces.h"
 
@@ -198,8 +198,10 @@ TEST(GatecraftModulePages, TheRacksArePanelsAndTheFirmwareUpdatesPageIsMadeByNam
             const InterfacePtr<IServerDocument> first =
                 module->CreateDocumentShowOrHide(u"GATECRAFT"_qs, u"Devices.Gatecraft"_qs, false);
             ASSERT_TRUE(first);
-            EXPECT_EQ(module->CreateDocumentShowOrHide(u"gatecraft"_qs, u"Devices.Gatecraft"_qs, false), first);
-            EXPECT_EQ(StartupMessages(), QStringList{u"Creating Devices View"_qs}) << "once, for the new view";
+            EXPECT_EQ(module->CreateDocumentShowOrHide(u"gatecraft"_qs, u"Devices.Gatecraft"_qs, false),
+                      first);
+            EXPECT_EQ(StartupMessages(), QStringList{u"Creating Devices View"_qs})
+                << "once, for the new view";
             module->DestroyDocument(first);
             const InterfacePtr<IServerDocument> second =
                 module->CreateDocumentShowOrHide(u"GATECRAFT"_qs, u"Devices.Gatecraft"_qs, false);

@@ -181,11 +181,11 @@ protected:
             [this, Grant](TRingboltRoutines& r) {
                 ++Binds;
                 r = Regs.Routines();
-                r.Load = [] { return true; };
-                r.UnLoad = [] { return true; };
-                r.Activate = Grant ? +[] { return true; } : +[] { return false; };
-                r.DeActivate = [] { return true; };
-                r.Message = [](char* buffer, int32_t capacity) {
+                r.Load = []() noexcept { return true; };
+                r.UnLoad = []() noexcept { return true; };
+                r.Activate = Grant ? +[]() noexcept { return true; } : +[]() noexcept { return false; };
+                r.DeActivate = []() noexcept { return true; };
+                r.Message = [](char* buffer, int32_t capacity) noexcept {
                     const char text[] = "Add your user to the group \"lp\".";
                     std::snprintf(buffer, size_t(capacity), "%s", text);
                     return int32_t(sizeof text - 1);

@@ -13,6 +13,7 @@
 #include "rtl/controls/XPButtonEdits.h"
 
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/plugin/RT_StrUtils.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 
@@ -46,30 +47,11 @@ QString TToDoItem::NewUID() {
 }
 
 QString TToDoItem::EscapeName(const QString& Name) {
-    QString text = Name;
-    text.replace(u"~"_qs, u"~~"_qs);
-    text.replace(u"\r\n"_qs, u"~1"_qs);
-    text.replace(u"|"_qs, u"~2"_qs);
-    return text;
+    return EncodeLineBreaks(Name);
 }
 
 QString TToDoItem::UnescapeName(const QString& Text) {
-    QString result;
-    result.reserve(Text.size());
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (Text[i] != u'~' || i + 1 == Text.size()) {
-            result += Text[i];
-            continue;
-        }
-        const QChar next = Text[++i];
-        if (next == u'1')
-            result += u"\r\n"_qs;
-        else if (next == u'2')
-            result += u'|';
-        else if (next == u'~')
-            result += u'~';
-    }
-    return result;
+    return DecodeLineBreaks(Text);
 }
 
 void TToDoItem::LoadFromText(const QString& Text) {

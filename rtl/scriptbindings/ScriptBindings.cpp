@@ -1,6 +1,7 @@
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 #include "platform/Modules.h"
+#include "platform/Safecall.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 
@@ -48,16 +49,13 @@ const TBindingUnitLists& RegisterScriptBindings() {
 
 // For tests of modules loaded side by side: this module's own registry entry of a global
 // routine (nullptr when it holds none).
-RACKMERE_EXPORT const void* RackmereScriptBindings_FindRoutine(const char* name) {
-    return FindMethod(nullptr, QString::fromUtf8(name));
+RACKMERE_EXPORT const void* RackmereScriptBindings_FindRoutine(const char* name) noexcept {
+    return ExportInvoke(static_cast<const void*>(nullptr),
+                        [&]() -> const void* { return FindMethod(nullptr, QString::fromUtf8(name)); });
 }
 
-// For the same tests: runs a DelphiScript text with this module's registry and hands its
-// output and error to Receive. Answers 0 when the script ran to its end, 1 when it failed
-// (Receive is told why), 2 for a missing argument.
-RACKMERE_EXPORT int32_t RackmereScriptBindings_RunScript(const char* Source,
-                                                         TRackmereScriptRunReceiver Receive, void* Context) {
-    if (!Source || !Receive) return 2;
+namespace {
+int32_t RunScriptWith(const char* Source, TRackmereScriptRunReceiver Receive, void* Context) {
     QString output;
     QString error;
     try {
@@ -76,4 +74,15 @@ RACKMERE_EXPORT int32_t RackmereScriptBindings_RunScript(const char* Source,
     }
     Receive(Context, output.toUtf8().constData(), error.toUtf8().constData());
     return error.isEmpty() ? 0 : 1;
+}
+} // namespace
+
+// For the same tests: runs a DelphiScript text with this module's registry and hands its
+// output and error to Receive. Answers 0 when the script ran to its end, 1 when it failed
+// (Receive is told why), 2 for a missing argument.
+RACKMERE_EXPORT int32_t RackmereScriptBindings_RunScript(const char* Source,
+                                                         TRackmereScriptRunReceiver Receive,
+                                                         void* Context) noexcept {
+    if (!Source || !Receive) return 2;
+    return ExportInvoke(int32_t(1), [&] { return RunScriptWith(Source, Receive, Context); });
 }

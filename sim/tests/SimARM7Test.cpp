@@ -197,3 +197,33 @@ TEST(SimARM7, DebugRequestStopsAndWatchpointCatchesTheBreakpointPattern) {
     EXPECT_TRUE(bench.Core->InDebugState());
     EXPECT_EQ(bench.Core->ProgramCounter(), 8u);
 }
+
+// The condition field against the architecture's wording of each code, for every
+// combination of the four flags.
+TEST(SimARM7, ConditionFieldFollowsTheFlagsForAllSixteenCodes) {
+    using TRule = bool (*)(bool n, bool z, bool c, bool v);
+    const std::pair<const char*, TRule> rules[16] = {
+        {"EQ", [](bool, bool z, bool, bool) { return z; }},
+        {"NE", [](bool, bool z, bool, bool) { return !z; }},
+        {"CS", [](bool, bool, bool c, bool) { return c; }},
+        {"CC", [](bool, bool, bool c, bool) { return !c; }},
+        {"MI", [](bool n, bool, bool, bool) { return n; }},
+        {"PL", [](bool n, bool, bool, bool) { return !n; }},
+        {"VS", [](bool, bool, bool, bool v) { return v; }},
+        {"VC", [](bool, bool, bool, bool v) { return !v; }},
+        {"HI", [](bool, bool z, bool c, bool) { return c && !z; }},
+        {"LS", [](bool, bool z, bool c, bool) { return !c || z; }},
+        {"GE", [](bool n, bool, bool, bool v) { return n == v; }},
+        {"LT", [](bool n, bool, bool, bool v) { return n != v; }},
+        {"GT", [](bool n, bool z, bool, bool v) { return !z && n == v; }},
+        {"LE", [](bool n, bool z, bool, bool v) { return z || n != v; }},
+        {"AL", [](bool, bool, bool, bool) { return true; }},
+        {"NV", [](bool, bool, bool, bool) { return false; }},
+    };
+    for (uint32_t cond = 0; cond < 16; ++cond)
+        for (uint32_t flags = 0; flags < 16; ++flags) {
+            const bool n = flags & 8, z = flags & 4, c = flags & 2, v = flags & 1;
+            EXPECT_EQ(TSimARM7::ConditionPasses(cond, flags << 28 | 0xD3), rules[cond].second(n, z, c, v))
+                << rules[cond].first << " with NZCV " << flags;
+        }
+}

@@ -4,7 +4,7 @@
 
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
-#include "gatecraft/ProjectLink.h"
+#include "gatecraft/model/ProjectLink.h"
 #include "testing/TestSupport.h"
 
 using namespace atlasdesk;

@@ -425,6 +425,39 @@ TEST(ARM7Drivers, ConditionCodes) {
     EXPECT_TRUE(TARM_BaseDriver::ConditionPasses(12, 0x90000000));  // GT
     EXPECT_TRUE(TARM_BaseDriver::ConditionPasses(8, 0x20000000));   // HI
     EXPECT_FALSE(TARM_BaseDriver::ConditionPasses(15, 0));
+    // Every code under every flag combination, against the simulated core's own table.
+    for (uint32_t cond = 0; cond < 16; ++cond)
+        for (uint32_t flags = 0; flags < 16; ++flags) {
+            const uint32_t psr = flags << 28 | 0xD3;
+            EXPECT_EQ(TARM_BaseDriver::ConditionPasses(cond, psr), sim::TSimARM7::ConditionPasses(cond, psr))
+                << "condition " << cond << " with NZCV " << flags;
+        }
+}
+
+// A step over MOVcc R9,#1 for every condition and flag combination: the instruction runs
+// (R9 becomes 1) exactly when the core's condition table says it does, the step always ends
+// on the next instruction and the flags stay as they were.
+TEST_F(ARM7Board, SteppingAConditionalInstructionFollowsTheCoreForEveryCodeAndFlags) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
+    auto core = Attach(LittleCore);
+    TARM_BaseDriver& arm = *core->Driver;
+    arm.PauseProcessor();
+    ASSERT_TRUE(arm.ProcessorIsPaused());
+    for (uint32_t cond = 0; cond < 16; ++cond) {
+        WriteMem(arm, 0x200, Program({cond << 28 | 0x03A09001}, true));
+        for (uint32_t flags = 0; flags < 16; ++flags) {
+            SCOPED_TRACE(testing::Message() << "condition " << cond << " with NZCV " << flags);
+            const uint32_t psr = flags << 28 | 0xD3;
+            arm.SetProcessorRegisterValue(CPSR, psr);
+            arm.SetProcessorRegisterValue(9, 0);
+            arm.SetProcessorRegisterValue(LC, 0x200);
+            arm.SingleStepProcessor();
+            EXPECT_EQ(arm.GetProcessorRegisterValue(9), sim::TSimARM7::ConditionPasses(cond, psr) ? 1u : 0u);
+            EXPECT_EQ(arm.GetProcessorRegisterValue(LC), 0x204u);
+            EXPECT_EQ(arm.GetProcessorRegisterValue(CPSR) & 0xF0000000, psr & 0xF0000000);
+            if (HasFailure()) return; // one fault is enough to show
+        }
+    }
 }
 
 namespace {

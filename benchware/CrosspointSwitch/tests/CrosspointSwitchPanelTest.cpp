@@ -136,6 +136,16 @@ QWidget* Row(TCrosspointSwitchForm& Form, const char* Kind, int Index) {
     return Form.findChild<QWidget*>(QStringLiteral("%1Row%2").arg(QLatin1String(Kind)).arg(Index));
 }
 
+// How bright the picture of the form is where the connections box has the point (X, Y),
+// over the pixel rows around it (the lines are drawn smoothed).
+int BoxBrightness(const QImage& Picture, TCrosspointSwitchForm& Form, int X, int Y) {
+    int brightest = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        brightest =
+            std::max(brightest, qGray(Picture.pixel(Form.PBox_Connections->mapTo(&Form, QPoint(X, Y + dy)))));
+    return brightest;
+}
+
 std::function<void()> Click(TCrosspointSwitchForm& Form, const char* Kind, int Index) {
     return [&Form, Kind, Index] {
         QWidget* row = Row(Form, Kind, Index);
@@ -393,8 +403,21 @@ TEST_F(CrosspointOnSimBoard, Screenshot) {
     Form->Button_Apply->click();
     Connect({2, 0, -1, 1});
     Form->UpdateSyncState();
-    SaveShot(*Form, QStringLiteral("CrosspointPanel"));
+    // Halfway across the box: the line from input B (row 1) to output Z (row 3) passes the
+    // height of row 2's centre; a line from D[0] to Z would run along row 3's.
+    const int middle = Form->PBox_Connections->width() / 2;
+    const int row2 = 24 * 2 + 11, row3 = 24 * 3 + 11;
+    const QImage pending = SaveShot(*Form, QStringLiteral("CrosspointPanel"));
+    EXPECT_FALSE(Form->Check_Synchronized->Checked());
+    EXPECT_EQ(Form->Label_Synchronized->text(), "Not Synchronized");
+    EXPECT_GT(BoxBrightness(pending, *Form, middle, row2), BoxBrightness(pending, *Form, middle, row3) + 40)
+        << "B to Z is drawn, D[0] to Z is not";
     Connect({2, 0, -1, 3});
     Form->UpdateSyncState();
-    SaveShot(*Form, QStringLiteral("CrosspointPanelSynchronized"));
+    const QImage applied = SaveShot(*Form, QStringLiteral("CrosspointPanelSynchronized"));
+    EXPECT_TRUE(Form->Check_Synchronized->Checked());
+    EXPECT_EQ(Form->Label_Synchronized->text(), "Synchronized");
+    EXPECT_TRUE(Form->Label_Synchronized->isVisible());
+    EXPECT_GT(BoxBrightness(applied, *Form, middle, row3), BoxBrightness(applied, *Form, middle, row2) + 40)
+        << "D[0] to Z is drawn, B to Z is not";
 }

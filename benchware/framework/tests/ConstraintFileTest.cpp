@@ -39,11 +39,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(Text);
     }
-    static uint32_t Start(benchware::IDeviceMemoryLogicalSection* S) {
-        uint32_t v = 0;
-        S->GetStartAddress(&v);
-        return v;
-    }
+    static uint32_t Start(IDeviceMemoryLogicalSection* S) { return S->GetStartAddress(); }
 };
 
 constexpr const char* cBus = "Record=BUS_LAYOUT_INFO|Memory_BusName=%1|Memory_BusType=mem|"
@@ -94,13 +90,12 @@ TEST_F(ConstraintFile, RecordsBecomeSectionsInFileOrder) {
               "Record=Korvo_Core|Memory_BusType=mem|ProgramDownloadAddress=0x100|Memory_Depth=0x100|"
               "Default=true|Memory_PhysicalType=Flash|Memory_Mau=16\n");
     TConstraintProcessor driver(Dir.path());
-    InterfacePtr<benchware::IDeviceMemoryInformation> info;
+    InterfacePtr<IDeviceMemoryInformation> info;
     ASSERT_EQ(
-        driver.QueryInterface(benchware::IDeviceMemoryInformation::IID, reinterpret_cast<void**>(info.Put())),
+        driver.QueryInterface(IDeviceMemoryInformation::IID, reinterpret_cast<void**>(info.Put())),
         S_OK);
 
-    uint32_t count = 0;
-    info->GetArchitectureSectionCount(&count);
+    uint32_t count = info->GetArchitectureSectionCount();
     ASSERT_EQ(count, 3u);
     // Bus names find their memory space in any letter case; the last match wins, no match
     // keeps 0.
@@ -110,66 +105,45 @@ TEST_F(ConstraintFile, RecordsBecomeSectionsInFileOrder) {
         uint32_t Start;
     } buses[] = {{"Code", 0, 0}, {"DATA", 2, 0x10000000}, {"Other", 0, 0}};
     for (uint32_t i = 0; i < count; ++i) {
-        InterfacePtr<benchware::IDeviceMemoryArchitectureSection> bus;
-        info->GetArchitectureSection(i, bus.Put());
-        QString name;
-        int32_t index = -1;
-        uint32_t start = 1;
-        bus->GetBusName(&name);
-        bus->GetDeviceMemoryIndex(&index);
-        bus->GetStartAddress(&start);
+        const InterfacePtr<IDeviceMemoryArchitectureSection> bus = info->GetArchitectureSection(i);
+        const QString name = bus->GetBusName();
         EXPECT_EQ(name, buses[i].BusName);
-        EXPECT_EQ(index, buses[i].MemoryIndex) << name.toStdString();
-        EXPECT_EQ(start, buses[i].Start) << name.toStdString();
+        EXPECT_EQ(int32_t(bus->GetDeviceMemoryIndex()), buses[i].MemoryIndex) << name.toStdString();
+        EXPECT_EQ(bus->GetStartAddress(), buses[i].Start) << name.toStdString();
     }
 
-    info->GetLogicalSectionCount(&count);
-    ASSERT_EQ(count, 2u);
-    InterfacePtr<benchware::IDeviceMemoryLogicalSection> ram, flash;
-    info->GetDefaultRAMLogicalSection(ram.Put());
-    info->GetDefaultFlashLogicalSection(flash.Put());
+    ASSERT_EQ(info->GetLogicalSectionCount(), 2u);
+    const InterfacePtr<IDeviceMemoryLogicalSection> ram = info->GetDefaultRAMLogicalSection(),
+                                                    flash = info->GetDefaultFlashLogicalSection();
     ASSERT_TRUE(ram && flash);
     EXPECT_EQ(Start(ram.Get()), 0x10000010u);
     EXPECT_EQ(Start(flash.Get()), 0x100u);
     // Placed sections take their parent's memory index.
-    int32_t index = -1, mau = 0;
-    ram->GetDeviceMemoryIndex(&index);
-    ram->GetMAU(&mau);
-    EXPECT_EQ(index, 2);
-    EXPECT_EQ(mau, 8);
-    flash->GetMAU(&mau);
-    EXPECT_EQ(mau, 16);
+    EXPECT_EQ(ram->GetDeviceMemoryIndex(), 2u);
+    EXPECT_EQ(ram->GetMAU(), 8u);
+    EXPECT_EQ(flash->GetMAU(), 16u);
 }
 
 TEST_F(ConstraintFile, NoFileLeavesAnEmptyUsableMap) {
     TConstraintProcessor driver(Dir.path() + "/missing");
-    InterfacePtr<benchware::IDeviceMemoryInformation> info;
+    InterfacePtr<IDeviceMemoryInformation> info;
     ASSERT_EQ(
-        driver.QueryInterface(benchware::IDeviceMemoryInformation::IID, reinterpret_cast<void**>(info.Put())),
+        driver.QueryInterface(IDeviceMemoryInformation::IID, reinterpret_cast<void**>(info.Put())),
         S_OK);
-    uint32_t count = 1;
-    info->GetArchitectureSectionCount(&count);
-    EXPECT_EQ(count, 0u);
-    InterfacePtr<benchware::IDeviceMemoryLogicalSection> rom;
-    EXPECT_EQ(info->GetDefaultROMLogicalSection(rom.Put()), S_OK);
-    EXPECT_FALSE(rom);
+    EXPECT_EQ(info->GetArchitectureSectionCount(), 0u);
+    EXPECT_FALSE(info->GetDefaultROMLogicalSection());
 
-    InterfacePtr<benchware::IDeviceProcessorInformation> processor;
-    ASSERT_EQ(driver.QueryInterface(benchware::IDeviceProcessorInformation::IID,
-                                    reinterpret_cast<void**>(processor.Put())),
-              S_OK);
-    QString core;
-    processor->GetDeviceProcessorCoreString(&core);
-    EXPECT_EQ(core, "MRW3000");
+    InterfacePtr<IDeviceProcessorInformation> processor;
+    ASSERT_EQ(
+        driver.QueryInterface(IDeviceProcessorInformation::IID, reinterpret_cast<void**>(processor.Put())),
+        S_OK);
+    EXPECT_EQ(processor->GetDeviceProcessorCoreString(), "MRW3000");
 }
 
 TEST_F(ConstraintFile, FileIsReadOnceForTheDriversLife) {
     Write("TestCore.Constraint", BusLine("Code", "0"));
     TConstraintProcessor driver(Dir.path());
-    uint32_t count = 0;
-    driver.MemoryInformation().GetArchitectureSectionCount(&count);
-    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(driver.MemoryInformation().GetArchitectureSectionCount(), 1u);
     Write("TestCore.Constraint", BusLine("Code", "0") + BusLine("Data", "0x10000"));
-    driver.MemoryInformation().GetArchitectureSectionCount(&count);
-    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(driver.MemoryInformation().GetArchitectureSectionCount(), 1u);
 }

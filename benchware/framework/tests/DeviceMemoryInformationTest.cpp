@@ -29,15 +29,17 @@ InterfacePtr<TDeviceMemoryLogicalSection> Memory(const char* busType, uint32_t s
     return s;
 }
 
+// Through the interface as another module calls it: the status and the answer.
 int32_t AddBus(TDeviceMemoryInformation& info, const InterfacePtr<TDeviceMemoryArchitectureSection>& s) {
     int32_t refused = 7;
-    EXPECT_EQ(info.AddArchitectureSection(s.Get(), &refused), S_OK);
+    EXPECT_EQ(static_cast<IDeviceMemoryInformation&>(info).Raw_AddArchitectureSection(s.Get(), &refused),
+              S_OK);
     return refused;
 }
 
 int32_t AddMemory(TDeviceMemoryInformation& info, const InterfacePtr<TDeviceMemoryLogicalSection>& s) {
     int32_t refused = 7;
-    EXPECT_EQ(info.AddLogicalSection(s.Get(), &refused), S_OK);
+    EXPECT_EQ(static_cast<IDeviceMemoryInformation&>(info).Raw_AddLogicalSection(s.Get(), &refused), S_OK);
     return refused;
 }
 
@@ -69,9 +71,7 @@ TEST(DeviceMemoryInformation, ArchitectureSectionConflicts) {
         InterfacePtr<TDeviceMemoryInformation> info(new TDeviceMemoryInformation);
         ASSERT_EQ(AddBus(*info, Bus("A", 0x1000, 0x1000)), 0);
         EXPECT_EQ(AddBus(*info, Bus(c.SecondType, c.SecondStart, c.SecondSize)), c.Refused);
-        uint32_t count = 0;
-        info->GetArchitectureSectionCount(&count);
-        EXPECT_EQ(count, c.Refused == 0 ? 2u : 1u);
+        EXPECT_EQ(info->GetArchitectureSectionCount(), c.Refused == 0 ? 2u : 1u);
     }
 }
 
@@ -115,13 +115,9 @@ TEST(DeviceMemoryInformation, LogicalSectionPlacement) {
         auto memory = Memory(c.Type, c.Start, c.Size);
         memory->SetBusName(QStringLiteral("mine"));
         EXPECT_EQ(AddMemory(*info, memory), c.Refused);
-        uint32_t count = 9;
-        info->GetLogicalSectionCount(&count);
-        EXPECT_EQ(count, c.Refused == 0 ? 1u : 0u);
-        InterfacePtr<IDeviceMemoryArchitectureSection> parent;
-        memory->GetParentMap(parent.Put());
-        QString busName;
-        memory->GetBusName(&busName);
+        EXPECT_EQ(info->GetLogicalSectionCount(), c.Refused == 0 ? 1u : 0u);
+        const InterfacePtr<IDeviceMemoryArchitectureSection> parent = memory->GetParentMap();
+        const QString busName = memory->GetBusName();
         if (!c.Parent) {
             EXPECT_FALSE(parent);
             EXPECT_EQ(busName, QStringLiteral("mine"));
@@ -129,16 +125,10 @@ TEST(DeviceMemoryInformation, LogicalSectionPlacement) {
         }
         ASSERT_TRUE(parent);
         EXPECT_EQ(busName, QLatin1String(c.Parent));
-        int32_t index = -1, children = 0;
-        memory->GetDeviceMemoryIndex(&index);
-        EXPECT_EQ(index, QLatin1String(c.Parent) == QLatin1String("lo") ? 3 : 0);
-        parent->GetChildMapCount(&children);
-        ASSERT_EQ(children, 1);
-        InterfacePtr<IDeviceMemoryLogicalSection> child, beyond;
-        EXPECT_EQ(parent->GetChildMap(0, child.Put()), S_OK);
-        EXPECT_EQ(child.Get(), static_cast<IDeviceMemoryLogicalSection*>(memory.Get()));
-        EXPECT_EQ(parent->GetChildMap(1, beyond.Put()), S_OK);
-        EXPECT_FALSE(beyond);
+        EXPECT_EQ(memory->GetDeviceMemoryIndex(), QLatin1String(c.Parent) == QLatin1String("lo") ? 3u : 0u);
+        ASSERT_EQ(parent->GetChildMapCount(), 1u);
+        EXPECT_EQ(parent->GetChildMap(0).Get(), static_cast<IDeviceMemoryLogicalSection*>(memory.Get()));
+        EXPECT_FALSE(parent->GetChildMap(1));
     }
 }
 
@@ -152,16 +142,32 @@ TEST(DeviceMemoryInformation, DefaultSectionsLastOfEachRoleWins) {
     auto other = Memory("A", 0x0400, 0x100, "eeprom", true);
     for (auto* s : {&ramUpper, &ramLower, &rom, &flashNotDefault, &other})
         EXPECT_EQ(AddMemory(*info, *s), 0);
-    InterfacePtr<IDeviceMemoryLogicalSection> ram, romOut, flash;
-    info->GetDefaultRAMLogicalSection(ram.Put());
-    info->GetDefaultROMLogicalSection(romOut.Put());
-    info->GetDefaultFlashLogicalSection(flash.Put());
-    EXPECT_EQ(ram.Get(), static_cast<IDeviceMemoryLogicalSection*>(ramLower.Get()));
-    EXPECT_EQ(romOut.Get(), static_cast<IDeviceMemoryLogicalSection*>(rom.Get()));
-    EXPECT_FALSE(flash);
-    InterfacePtr<IDeviceMemoryLogicalSection> none;
-    EXPECT_EQ(info->GetLogicalSection(5, none.Put()), S_OK);
-    EXPECT_FALSE(none);
+    EXPECT_EQ(info->GetDefaultRAMLogicalSection().Get(),
+              static_cast<IDeviceMemoryLogicalSection*>(ramLower.Get()));
+    EXPECT_EQ(info->GetDefaultROMLogicalSection().Get(),
+              static_cast<IDeviceMemoryLogicalSection*>(rom.Get()));
+    EXPECT_FALSE(info->GetDefaultFlashLogicalSection());
+    EXPECT_FALSE(info->GetLogicalSection(5));
+}
+
+// A section added to a bus through the interface answers its result like every other
+// operation, and a missing section is a failure, not a crash.
+TEST(DeviceMemoryInformation, ArchitectureSectionsAnswerThroughTheInterface) {
+    InterfacePtr<TDeviceMemoryArchitectureSection> bus = Bus("A", 0, 0x100);
+    InterfacePtr<TDeviceMemoryLogicalSection> memory = Memory("A", 0, 0x10);
+    int32_t result = 7;
+    EXPECT_EQ(
+        static_cast<IDeviceMemoryArchitectureSection&>(*bus).Raw_AddLogicalSection(memory.Get(), &result),
+        S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bus->GetChildMapCount(), 1u);
+    bus->ClearChildMaps();
+    InterfacePtr<TDeviceMemoryInformation> info(new TDeviceMemoryInformation);
+    result = 7;
+    EXPECT_TRUE(
+        Failed(static_cast<IDeviceMemoryInformation&>(*info).Raw_AddArchitectureSection(nullptr, &result)));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(info->GetArchitectureSectionCount(), 0u);
 }
 
 TEST(DeviceMemoryInformation, MapReleasesLinkedSections) {
@@ -193,37 +199,20 @@ TEST(DeviceMemoryInformation, ConstraintRecords) {
     EXPECT_FALSE(info->AddConstraintRecord(
         "Record=KORVO_CORE|Memory_BusType=mem|ProgramDownloadAddress=0x1FFF_0000|Memory_Depth=1m"));
 
-    InterfacePtr<IDeviceMemoryArchitectureSection> bus;
-    ASSERT_EQ(info->GetArchitectureSection(0, bus.Put()), S_OK);
+    const InterfacePtr<IDeviceMemoryArchitectureSection> bus = info->GetArchitectureSection(0);
     ASSERT_TRUE(bus);
-    uint32_t start = 0, size = 0;
-    int32_t width = 0;
-    bool mapped = false;
-    QString designator;
-    bus->GetStartAddress(&start);
-    bus->GetSize(&size);
-    bus->GetAddressWidth(&width);
-    bus->GetIsMappedIO(&mapped);
-    bus->GetDesignator(&designator);
-    EXPECT_EQ(start, 268435456u);
-    EXPECT_EQ(size, 0x10000000u);
-    EXPECT_EQ(width, 32);
-    EXPECT_TRUE(mapped);
-    EXPECT_EQ(designator, QStringLiteral("U1"));
+    EXPECT_EQ(bus->GetStartAddress(), 268435456u);
+    EXPECT_EQ(bus->GetSize(), 0x10000000u);
+    EXPECT_EQ(bus->GetAddressWidth(), 32u);
+    EXPECT_TRUE(bus->GetIsMappedIO());
+    EXPECT_EQ(bus->GetDesignator(), QStringLiteral("U1"));
 
-    InterfacePtr<IDeviceMemoryLogicalSection> flash;
-    info->GetDefaultFlashLogicalSection(flash.Put());
+    const InterfacePtr<IDeviceMemoryLogicalSection> flash = info->GetDefaultFlashLogicalSection();
     ASSERT_TRUE(flash);
-    int32_t mau = 0;
-    QString busName, usage;
-    flash->GetSize(&size);
-    flash->GetMAU(&mau);
-    flash->GetBusName(&busName);
-    flash->GetUsageType(&usage);
-    EXPECT_EQ(size, 65536u);
-    EXPECT_EQ(mau, 8);
-    EXPECT_EQ(busName, QStringLiteral("Data"));
-    EXPECT_EQ(usage, QStringLiteral("data"));
+    EXPECT_EQ(flash->GetSize(), 65536u);
+    EXPECT_EQ(flash->GetMAU(), 8u);
+    EXPECT_EQ(flash->GetBusName(), QStringLiteral("Data"));
+    EXPECT_EQ(flash->GetUsageType(), QStringLiteral("data"));
 }
 
 TEST(DeviceMemoryInformation, AddressTexts) {

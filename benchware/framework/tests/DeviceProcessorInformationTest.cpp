@@ -17,12 +17,10 @@ struct Names {
 
 Names Ask(uint8_t kind) {
     InterfacePtr<IDeviceProcessorInformation> info(new TDeviceProcessorInformation(kind));
-    QString core, arch, family, toolChain, target;
-    EXPECT_EQ(info->GetDeviceProcessorCoreString(&core), S_OK);
-    EXPECT_EQ(info->GetDeviceProcessorArchString(&arch), S_OK);
-    EXPECT_EQ(info->GetDeviceProcessorFamilyString(&family), S_OK);
-    EXPECT_EQ(info->GetDeviceProcessorToolChainString(&toolChain), S_OK);
-    EXPECT_EQ(info->GetDeviceProcessorToolChainTargetString(&target), S_OK);
+    const QString core = info->GetDeviceProcessorCoreString(), arch = info->GetDeviceProcessorArchString(),
+                  family = info->GetDeviceProcessorFamilyString(),
+                  toolChain = info->GetDeviceProcessorToolChainString(),
+                  target = info->GetDeviceProcessorToolChainTargetString();
     return {core.toStdString(), arch.toStdString(), family.toStdString(), toolChain.toStdString(),
             target.toStdString()};
 }

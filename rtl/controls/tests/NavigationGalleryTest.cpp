@@ -1,6 +1,9 @@
 // Puts the outlook bar, the page control, the wizard, the split button with its pop-up and
-// the check-box set on forms and saves one picture of each for a person to check.
+// the check-box set on forms, saves one picture of each for a person to check, and checks
+// what each picture must show: the parts laid out, the states and the images' colours.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +22,25 @@
 #include "testing/TestSupport.h"
 
 namespace {
+
+constexpr QRgb cBlue = qRgb(0x31, 0x6A, 0xC5);
+constexpr QRgb cGreen = qRgb(0x2E, 0x9E, 0x4F);
+constexpr QRgb cOrange = qRgb(0xD0, 0x6A, 0x20);
+constexpr QRgb cWhite = qRgb(0xFF, 0xFF, 0xFF);
+
+// Whether some pixel of Area in Picture has about that colour (images are smoothed).
+bool ShowsColour(const QImage& Picture, const QRect& Area, QRgb Colour) {
+    const QRect inside = Area.intersected(Picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = Picture.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(Colour)) + std::abs(qGreen(p) - qGreen(Colour)) +
+                    std::abs(qBlue(p) - qBlue(Colour)) <
+                30)
+                return true;
+        }
+    return false;
+}
 
 QImage Disc(QRgb Colour) {
     QImage image(16, 16, QImage::Format_ARGB32);
@@ -45,11 +67,13 @@ protected:
         UpdateXPColors();
         dir = testing_support::ScreenshotsDir();
         QDir().mkpath(dir);
-        for (QRgb c : {qRgb(0x31, 0x6A, 0xC5), qRgb(0x2E, 0x9E, 0x4F), qRgb(0xD0, 0x6A, 0x20)})
+        for (QRgb c : {cBlue, cGreen, cOrange})
             images.Add(Disc(c));
     }
-    void Save(QWidget& Widget, const QString& Name) {
-        EXPECT_TRUE(Widget.grab().toImage().save(dir + "/" + Name + ".png")) << Name.toStdString();
+    QImage Save(QWidget& Widget, const QString& Name) {
+        const QImage picture = Widget.grab().toImage();
+        EXPECT_TRUE(picture.save(dir + "/" + Name + ".png")) << Name.toStdString();
+        return picture;
     }
 
     QString dir;
@@ -72,7 +96,21 @@ TEST_F(NavigationGallery, OutlookBar) {
     bar.AddGroup("Other places (collapsed)");
     bar.show();
     QTest::mouseMove(&bar, boards->Items(1)->CaptionRect().center()); // a hot item
-    Save(bar, "XPOutbar");
+    const QImage picture = Save(bar, "XPOutbar");
+    // Each item's image left of its caption, the items in order down the bar.
+    const std::pair<TXPOutbarGroup*, std::vector<QRgb>> groups[] = {{create, {cBlue, cBlue, cBlue}},
+                                                                    {boards, {cGreen, cOrange}}};
+    int previous = -1;
+    for (const auto& [group, colours] : groups)
+        for (size_t i = 0; i < colours.size(); ++i) {
+            const QRect caption = group->Items(int(i))->CaptionRect();
+            EXPECT_GT(caption.top(), previous);
+            previous = caption.top();
+            EXPECT_TRUE(bar.rect().contains(caption));
+            EXPECT_TRUE(
+                ShowsColour(picture, QRect(0, caption.top(), caption.left(), caption.height()), colours[i]))
+                << group->Items(int(i))->Caption().toStdString();
+        }
 }
 
 TEST_F(NavigationGallery, PageControl) {
@@ -94,7 +132,17 @@ TEST_F(NavigationGallery, PageControl) {
         bottom->AddPage(QStringLiteral("Sheet %1").arg(i));
     bottom->SetTabIndex(4); // scrolled strip
     form.show();
-    Save(form, "XPPageControl");
+    const QImage picture = Save(form, "XPPageControl");
+    // The cable page is up with its image on its tab; the other pages are not shown.
+    EXPECT_EQ(top->TabIndex(), 1);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_FALSE(top->Pages(0)->isVisible());
+    EXPECT_TRUE(ShowsColour(picture, top->TabRect(1).translated(top->pos()), cGreen));
+    EXPECT_FALSE(ShowsColour(picture, top->TabRect(2).translated(top->pos()), cGreen));
+    // The bottom strip is scrolled so that the fifth sheet's tab shows whole.
+    EXPECT_EQ(bottom->TabIndex(), 4);
+    EXPECT_GT(bottom->FirstVisibleTab(), 0);
+    EXPECT_TRUE(bottom->rect().contains(bottom->TabRect(4)));
 }
 
 TEST_F(NavigationGallery, Wizard) {
@@ -127,7 +175,15 @@ TEST_F(NavigationGallery, Wizard) {
     wizard->SetPageControl(pages);
     wizard->GoNext();
     form.show();
-    Save(form, "XPWizard");
+    const QImage shown = Save(form, "XPWizard");
+    // The second page under its caption, with the caption's picture at the right.
+    EXPECT_EQ(wizard->CurrentPage(), 1);
+    EXPECT_TRUE(checks->isVisible());
+    EXPECT_TRUE(checks->Checked(1));
+    EXPECT_FALSE(checks->Checked(0));
+    EXPECT_TRUE(ShowsColour(shown, QRect(form.width() - 100, 0, 100, 60), cBlue));
+    EXPECT_FALSE(ShowsColour(shown, QRect(0, 0, form.width() - 100, 60), cBlue));
+    EXPECT_TRUE(wizard->Button(wbBack)->isVisible());
 }
 
 TEST_F(NavigationGallery, SplitButtonAndCheckSet) {
@@ -159,7 +215,16 @@ TEST_F(NavigationGallery, SplitButtonAndCheckSet) {
     QApplication::processEvents();
     Save(form, "XPSplitButton");
     ASSERT_NE(button->Container(), nullptr);
-    Save(*button->Container(), "XPSplitButtonPopup");
+    const QImage popup = Save(*button->Container(), "XPSplitButtonPopup");
+    // The pop-up opens below the button and holds the three boxes.
+    EXPECT_TRUE(button->Container()->isVisible());
+    EXPECT_GE(button->Container()->geometry().top(),
+              button->mapToGlobal(QPoint(0, button->height())).y() - 1);
+    EXPECT_GE(popup.width(), panel->width());
+    EXPECT_GE(popup.height(), panel->height());
+    EXPECT_TRUE(checks->Checked(2));
+    EXPECT_FALSE(checks->CBEnabled(3));
+    EXPECT_TRUE(checks->CBEnabled(2));
 }
 
 TEST_F(NavigationGallery, CollapsibleSections) {
@@ -184,7 +249,18 @@ TEST_F(NavigationGallery, CollapsibleSections) {
     sections[1]->SetCollapsed(true); // alone: a single expand button
     sections[3]->SetCollapsed(true); // with its neighbour: the button for several
     sections[4]->SetCollapsed(true);
-    Save(form, "XPCollapseSections");
+    const QImage picture = Save(form, "XPCollapseSections");
+    // The two open sections share the height, each in its own white face; the others are
+    // folded away.
+    for (int i : {1, 3, 4})
+        EXPECT_TRUE(sections[size_t(i)]->Collapsed()) << i;
+    EXPECT_LT(sections[0]->geometry().bottom(), sections[2]->geometry().top());
+    EXPECT_NEAR(sections[0]->height(), sections[2]->height(), 4);
+    EXPECT_GT(sections[0]->height(), 100);
+    for (int i : {0, 2}) {
+        const QPoint centre = sections[size_t(i)]->geometry().center();
+        EXPECT_EQ(picture.pixel(centre), cWhite) << i;
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/Safecall.h"
 #include "platform/ComStream.h"
 #include "platform/Modules.h"
 #include "platform/SettingsRoot.h"
@@ -278,15 +279,13 @@ int32_t TNativeFileSystem::FindFirst(const char* Path, int32_t Attr, TVFS_Search
 } // namespace
 
 // The default provider is never chosen by a connection string.
-RACKMERE_EXPORT LongBool VFSIsValidConnectionStringFunc(const char*) {
+RACKMERE_EXPORT LongBool VFSIsValidConnectionStringFunc(const char*) noexcept {
     return 0;
 }
 
-RACKMERE_EXPORT void VirtualFileSystemFactory(IVirtualFileSystem** FileSystem, const char*) {
-    if (!FileSystem) return;
-    *FileSystem = nullptr;
-    try {
-        auto fs = InterfacePtr<IVirtualFileSystem>(new TNativeFileSystem);
-        *FileSystem = fs.Detach();
-    } catch (...) {}
+// A provider that cannot be made answers none; why goes to the safecall hook.
+RACKMERE_EXPORT void VirtualFileSystemFactory(IVirtualFileSystem** FileSystem, const char*) noexcept {
+    SafecallInvoke(
+        E_UNEXPECTED, [&] { *FileSystem = InterfacePtr<IVirtualFileSystem>(new TNativeFileSystem).Detach(); },
+        FileSystem);
 }

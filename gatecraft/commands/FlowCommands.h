@@ -1,0 +1,30 @@
+// "FlowAction": the build and download flows of the hard devices, and the programs of the
+// soft devices' cores.
+#pragma once
+
+#include "gatecraft/commands/WorkbenchCommandsContext.h"
+
+namespace gatecraft {
+
+class TFlowCommands : public TWorkbenchCommandGroup {
+public:
+    using TWorkbenchCommandGroup::TWorkbenchCommandGroup;
+    void FlowAction(const QString& AParameters);
+    void GetFlowActionState(const QString& AParameters, TWorkbenchCommandState& AState);
+    // The hard device a flow action names by "Index", else the focused one.
+    InterfacePtr<IDeviceLink> FlowActionLink(const QString& AParameters);
+    // Compile when out of date (rebuild with ARebuild, neither with ADownloadOnly), then
+    // download; cKorvoFPGAProgrammed follows a successful download.
+    void RunHardDeviceFlow(const InterfacePtr<IDeviceLink>& ALink, bool ARebuild, bool ADownloadOnly);
+    // One stage of the link's flows (its children too with ARunAll), framed as a whole run.
+    void RunHardDeviceFlowStage(const InterfacePtr<IDeviceLink>& ALink,
+                                const InterfacePtr<IProcessFlow>& AStage, bool ARunAll);
+    // The single-device flow action: compile or rebuild, then download when that succeeded.
+    void RunHardDeviceFlowAction(const InterfacePtr<IDeviceLink>& ALink, bool ACompile, bool ADownload,
+                                 bool ARebuild);
+    // Compiles the embedded project of the soft link's core, then refreshes its host.
+    void CompileSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink);
+    void DownloadSoftDeviceProgram(const InterfacePtr<IDeviceLink>& ALink);
+};
+
+} // namespace gatecraft

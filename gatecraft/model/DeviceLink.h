@@ -1,0 +1,267 @@
+// One position of one chain of a port: the JTAG device found there, the Korvo device the
+// device manager made for the chosen name and, by kind, the design side: a hard device's
+// project link and configuration, or a soft device's cores and the FPGA that hosts it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+
+#include "gatecraft/flows/HardDeviceFlows.h"
+#include "platform/Interfaces.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
+
+class IKorvoPort_Internal;
+
+// The devices view's own operations on a link. Plain calls.
+class IDeviceLink_Internal : public IDeviceLinkImpl {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{08BFC67A-E945-4DC0-AAFD-568026AF2194}");
+    using Interface = IDeviceLink_Internal;
+    using Parent = IDeviceLink;
+    static constexpr bool IsReferenceCounted = true;
+
+    // Binds the Korvo device to its chain position again and reads the shown state; true
+    // when the shown name or state text changed.
+    virtual bool UpdateState() = 0;
+    virtual void DetachFromChain() = 0;
+    virtual IKorvoPort_Internal* GetKorvoPort() = 0;
+    virtual QString GetPortAndIndexText() = 0;
+    // Drops the Korvo device (without handing it back: the link that replaces this one
+    // holds it now) and the port.
+    virtual void Release() = 0;
+
+protected:
+    ~IDeviceLink_Internal() = default;
+};
+
+// Marks board links.
+class IDeviceLink_Board : public IDeviceLink_Internal {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{3E42755B-25DF-445C-B757-A0F6C4555C44}");
+    using Interface = IDeviceLink_Board;
+    using Parent = IDeviceLink_Internal;
+    static constexpr bool IsReferenceCounted = true;
+
+protected:
+    ~IDeviceLink_Board() = default;
+};
+
+class IDeviceLink_Hard : public IDeviceLink_Internal {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{0011CECB-3DE2-4338-8E5F-9671C1850611}");
+    using Interface = IDeviceLink_Hard;
+    using Parent = IDeviceLink_Internal;
+    static constexpr bool IsReferenceCounted = true;
+
+    virtual InterfacePtr<IProjectLink> GetProjectLink() = 0;
+    virtual void UpdateBasePaths() = 0;
+    virtual void RebuildFlows() = 0;
+    virtual void ResetFlowResults() = 0;
+    virtual bool UpdateFlowStates() = 0;
+    virtual bool GetVendorToolsPresent() = 0;
+    virtual bool GetVendorToolsUpToDate() = 0;
+    virtual QString GetVendorToolsDescriptor() = 0;
+    virtual bool GetCanBuild() = 0;
+    virtual bool ProgrammingFileExists() = 0;
+    virtual bool HasMatchingProjectLink() = 0;
+    virtual QString GetMatchingConfigurations(const InterfacePtr<IProjectLink>& AProjectLink) = 0;
+    virtual bool SetProjectLink(const InterfacePtr<IProjectLink>& AProjectLink,
+                                const QString& AConfiguration) = 0;
+    virtual void SetProjectLinkByUser(const InterfacePtr<IProjectLink>& AProjectLink,
+                                      const QString& AConfiguration) = 0;
+    virtual bool AutoLink(const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration) = 0;
+    virtual bool AutoLinkAny(const InterfacePtr<IProjectLink>& AProjectLink,
+                             const QString& AConfiguration) = 0;
+    virtual void SetDeviceNameAndLink(const QString& AName) = 0;
+    virtual void AdoptJTagDevice(const InterfacePtr<IJTagDevice>& AJTagDevice) = 0;
+
+protected:
+    ~IDeviceLink_Hard() = default;
+};
+
+class IDeviceLink_Soft : public IDeviceLink_Internal {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{6588A42D-7337-46C2-9DEA-2B3D460080CB}");
+    using Interface = IDeviceLink_Soft;
+    using Parent = IDeviceLink_Internal;
+    static constexpr bool IsReferenceCounted = true;
+
+    virtual void SetCores(const InterfacePtr<IKorvoCore>& AMatched,
+                          const InterfacePtr<IKorvoCore>& AExpected) = 0;
+    virtual InterfacePtr<IKorvoCore> GetExpectedCore() = 0;
+    virtual InterfacePtr<IDeviceLink_Hard> GetHostDevice() = 0;
+    virtual InterfacePtr<IProject> FindEmbeddedProject() = 0;
+
+protected:
+    ~IDeviceLink_Soft() = default;
+};
+
+namespace gatecraft {
+
+// What the three kinds share. ALink is the most derived interface of the kind, so that
+// one table serves IDeviceLink, IDeviceLink_Internal and the kind's interface.
+template <class ALink> class TDeviceLinkBase : public TInterfacedObject<ALink> {
+public:
+    ~TDeviceLinkBase() override;
+
+    InterfacePtr<IProcessFlow> ProcessFlow() override { return nullptr; }
+    InterfacePtr<IProcessFlow> DownloadFlow() override { return nullptr; }
+    bool AnyFlowsRunning() override;
+    InterfacePtr<IKorvoDevice> GetKorvoDevice() override { return FKorvoDevice; }
+    InterfacePtr<IKorvoCore> GetKorvoCore() override { return nullptr; }
+    InterfacePtr<IProject> GetProject() override { return nullptr; }
+    QString GetConfiguration() override { return QString(); }
+    InterfacePtr<IJTagDevice> GetJTAGDevice() override;
+    QString GetDeviceName() override;
+    QString GetUniqueDescription() override { return QString(); }
+    int32_t GetIndex() override;
+    int32_t GetJTAGIndex() override;
+    void SetDeviceName(const QString& AName) override;
+    InterfacePtr<IProject> GetFPGAProject() override { return nullptr; }
+
+    bool UpdateState() override;
+    void DetachFromChain() override;
+    IKorvoPort_Internal* GetKorvoPort() override { return FPort; }
+    QString GetPortAndIndexText() override;
+    void Release() override;
+
+protected:
+    explicit TDeviceLinkBase(IKorvoPort_Internal* APort)
+        : FPort(APort) {}
+    // The chain of the link's kind on the port's JTAG port; nil without one.
+    virtual InterfacePtr<IJTagChannel> GetJTagChannel() = 0;
+    virtual QString GetStateText() = 0;
+    // The port's list of this kind (by index), for GetIndex.
+    virtual TChannel Chain() const = 0;
+    // Attaches the Korvo device to the chain and the JTAG port.
+    virtual void BindDevice();
+    // Name then " (IDCODE)" when a device is present.
+    QString NameAndIdCode();
+    // Makes the link by name or around a device; called by the kinds' constructors, as
+    // BindDevice is virtual.
+    void Setup(const QString& AName, const InterfacePtr<IKorvoDevice>& ADevice);
+
+    // Not counted: the port holds the counted reference to the link.
+    IKorvoPort_Internal* FPort;
+    InterfacePtr<IKorvoDevice> FKorvoDevice;
+    QString FLastJTagName;
+    QString FLastStateText;
+};
+
+class TDeviceLink_Board : public TDeviceLinkBase<IDeviceLink_Board> {
+public:
+    TDeviceLink_Board(IKorvoPort_Internal* APort, const QString& AName);
+    TDeviceLink_Board(IKorvoPort_Internal* APort, const InterfacePtr<IKorvoDevice>& ADevice);
+
+    QString GetShortDescription() override { return NameAndIdCode(); }
+
+protected:
+    InterfacePtr<IJTagChannel> GetJTagChannel() override;
+    QString GetStateText() override { return QString(); }
+    TChannel Chain() const override { return eChannel_Board; }
+};
+
+class TDeviceLink_Hard : public TDeviceLinkBase<IDeviceLink_Hard> {
+public:
+    TDeviceLink_Hard(IKorvoPort_Internal* APort, const QString& AName,
+                     const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration);
+    TDeviceLink_Hard(IKorvoPort_Internal* APort, const InterfacePtr<IKorvoDevice>& ADevice,
+                     const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration);
+
+    InterfacePtr<IProject> GetProject() override;
+    QString GetConfiguration() override { return FConfiguration; }
+    QString GetUniqueDescription() override { return QStringLiteral("Device ") + GetPortAndIndexText(); }
+    QString GetShortDescription() override { return NameAndIdCode(); }
+    InterfacePtr<IProject> GetFPGAProject() override;
+
+    InterfacePtr<IProcessFlow> ProcessFlow() override { return FFlows.ProcessFlow(); }
+    InterfacePtr<IProcessFlow> DownloadFlow() override { return FFlows.DownloadFlow(); }
+    void Release() override;
+
+    InterfacePtr<IProjectLink> GetProjectLink() override { return FProjectLink; }
+    void UpdateBasePaths() override { FFlows.UpdateBasePaths(); }
+    void RebuildFlows() override { FFlows.RebuildFlows(); }
+    void ResetFlowResults() override { FFlows.ResetFlowResults(); }
+    bool UpdateFlowStates() override { return FFlows.UpdateFlowStates(); }
+    bool GetVendorToolsPresent() override { return FVendorToolsPresent; }
+    bool GetVendorToolsUpToDate() override { return FVendorToolsUpToDate; }
+    QString GetVendorToolsDescriptor() override { return FVendorToolsDescriptor; }
+    bool GetCanBuild() override;
+    bool ProgrammingFileExists() override { return FFlows.ProgrammingFileExists(); }
+    bool HasMatchingProjectLink() override;
+    QString GetMatchingConfigurations(const InterfacePtr<IProjectLink>& AProjectLink) override;
+    bool SetProjectLink(const InterfacePtr<IProjectLink>& AProjectLink,
+                        const QString& AConfiguration) override;
+    void SetProjectLinkByUser(const InterfacePtr<IProjectLink>& AProjectLink,
+                              const QString& AConfiguration) override;
+    bool AutoLink(const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration) override;
+    bool AutoLinkAny(const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration) override;
+    void SetDeviceNameAndLink(const QString& AName) override;
+    void AdoptJTagDevice(const InterfacePtr<IJTagDevice>& AJTagDevice) override;
+
+protected:
+    InterfacePtr<IJTagChannel> GetJTagChannel() override;
+    QString GetStateText() override;
+    TChannel Chain() const override { return eChannel_Hard; }
+    void BindDevice() override;
+
+private:
+    void SetupProject(const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration);
+    void ValidateConfiguration();
+    void RememberPort();
+    void ApplyProjectLink(const InterfacePtr<IProjectLink>& AProjectLink, const QString& AConfiguration);
+    bool LinkToProjectForDevice(const QString& AName, int32_t AMode);
+    bool PortIsJTag();
+
+    InterfacePtr<IProjectLink> FProjectLink;
+    QString FConfiguration;
+    bool FVendorToolsPresent = false;
+    bool FVendorToolsUpToDate = false;
+    QString FVendorToolsDescriptor;
+    // Follows the Korvo device and the project link; rebuilt when either changes.
+    THardDeviceFlows FFlows;
+};
+
+class TDeviceLink_Soft : public TDeviceLinkBase<IDeviceLink_Soft> {
+public:
+    TDeviceLink_Soft(IKorvoPort_Internal* APort, const QString& AName,
+                     const InterfacePtr<IDeviceLink_Hard>& AHost, const InterfacePtr<IKorvoCore>& AExpected,
+                     const InterfacePtr<IKorvoCore>& AMatched);
+    TDeviceLink_Soft(IKorvoPort_Internal* APort, const InterfacePtr<IKorvoDevice>& ADevice,
+                     const InterfacePtr<IDeviceLink_Hard>& AHost, const InterfacePtr<IKorvoCore>& AExpected,
+                     const InterfacePtr<IKorvoCore>& AMatched);
+
+    InterfacePtr<IKorvoCore> GetKorvoCore() override { return FMatchedCore; }
+    InterfacePtr<IProject> GetProject() override;
+    QString GetUniqueDescription() override;
+    QString GetShortDescription() override;
+    InterfacePtr<IProject> GetFPGAProject() override;
+    void Release() override;
+
+    void SetCores(const InterfacePtr<IKorvoCore>& AMatched,
+                  const InterfacePtr<IKorvoCore>& AExpected) override;
+    InterfacePtr<IKorvoCore> GetExpectedCore() override { return FExpectedCore; }
+    InterfacePtr<IDeviceLink_Hard> GetHostDevice() override { return FHost; }
+    InterfacePtr<IProject> FindEmbeddedProject() override;
+
+protected:
+    InterfacePtr<IJTagChannel> GetJTagChannel() override;
+    QString GetStateText() override;
+    TChannel Chain() const override { return eChannel_Soft; }
+
+private:
+    InterfacePtr<IKorvoCore> FMatchedCore;
+    InterfacePtr<IKorvoCore> FExpectedCore;
+    // Counted: a hard chain rebuilt on its own (a project chosen by the user) must not
+    // leave the soft links pointing at a freed host. Hard links never hold soft links.
+    InterfacePtr<IDeviceLink_Hard> FHost;
+};
+
+// The state text of a hard device's TDeviceState; empty outside the table.
+QString HardDeviceStateText(int32_t AState);
+// Double quote characters around AName unless it already starts and ends with one.
+QString QuotedConfigurationName(const QString& AName);
+
+} // namespace gatecraft

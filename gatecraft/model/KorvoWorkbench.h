@@ -1,0 +1,323 @@
+// The devices view's workbench: the JTAG ports and their devices, going live, scanning and
+// polling the cables, and the Korvo notifications that tell the system what changed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "gatecraft/model/KorvoPort.h"
+#include "gatecraft/model/KorvoWorkbenchServices.h"
+#include "platform/Interfaces.h"
+#include "rtl/device/Rt_KorvoWorkspace.h"
+
+class QTimer;
+class IKorvoWorkbenchPreferences_Internal;
+class IKorvoWorkbenchLastStateManager;
+class IProcessFlowRunner_Internal;
+class IServerModule;
+
+// The workbench as the devices view's own units reach it. Plain calls that let exceptions
+// pass.
+class IKorvoWorkbench_Internal : public IKorvoWorkbenchImpl {
+public:
+    static constexpr TGUID IID = TGUID::Parse("{8A6E1EB5-0332-4E1E-B5AB-9C67458961D2}");
+    using Interface = IKorvoWorkbench_Internal;
+    using Parent = IKorvoWorkbench;
+    static constexpr bool IsReferenceCounted = true;
+
+    virtual void ScanPorts(bool AFull) = 0;
+    // Re-reads a hard link's flow states and the program files of its project's cores;
+    // announces the link's flow status when something changed or AForce. Skipped while
+    // a scan runs and for a link that is not a hard link.
+    virtual void RefreshHardDevice(const InterfacePtr<IDeviceLink>& ALink, bool AForce) = 0;
+    virtual void RefreshPortHardDevices(const InterfacePtr<IKorvoPort>& APort, bool AForce) = 0;
+    virtual void RefreshAllHardDevices(bool AForce) = 0;
+    // 0 off-line, 1 connecting, 2 connecting and connected, 3 connected, 4 live refused.
+    virtual int32_t GetConnectionState() = 0;
+    virtual bool GetScanConnected() = 0;
+    virtual void SetConnected(bool AValue, bool AForce) = 0;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    virtual void PollIfDue() = 0;
+    virtual void UpdatePollTimer() = 0;
+    virtual int32_t IndexOfKorvoPort(const InterfacePtr<IKorvoPort>& APort) = 0;
+    virtual int32_t GetBoardDeviceCount() = 0;
+    virtual InterfacePtr<IDeviceLink> GetBoardDevice(int32_t AIndex) = 0;
+    virtual int32_t GetHardDeviceCount() = 0;
+    virtual InterfacePtr<IDeviceLink> GetHardDevice(int32_t AIndex) = 0;
+    virtual int32_t GetSoftDeviceCount() = 0;
+    virtual InterfacePtr<IDeviceLink> GetSoftDevice(int32_t AIndex) = 0;
+    virtual int32_t GetProcessorDeviceCount() = 0;
+    virtual InterfacePtr<IDeviceLink> GetProcessorDevice(int32_t AIndex) = 0;
+    virtual void SendKorvoNotification(const InterfacePtr<IKorvoNotification>& ANotification) = 0;
+    virtual void HandleKorvoWorkbenchNotification(const InterfacePtr<INotification>& ANotification) = 0;
+    virtual void NotifyPortChainsChanged(const InterfacePtr<IKorvoPort>& APort, TChannelSet AChannels) = 0;
+    virtual void ReleaseSoftDevices() = 0;
+    // Runs before the soft devices' drivers let their resources go, so that whoever shows
+    // their instruments can take them away first.
+    virtual void SetBeforeSoftDevicesReleased(std::function<void()> AHandler) = 0;
+    virtual void CheckSoftDeviceResources(const InterfacePtr<IKorvoPort>& APort, bool ANotify) = 0;
+    virtual InterfacePtr<IKorvoPort_Internal> FindKorvoPort(const QString& AUniqueId) = 0;
+    virtual int32_t GetRecentDeviceCount() = 0;
+    virtual QString GetRecentDevice(int32_t AIndex) = 0;
+    virtual void AddRecentDevice(const QString& AName) = 0;
+    virtual InterfacePtr<IKorvoWorkbenchLastStateManager> GetLastStateManager() = 0;
+    // Writes the real ports to section "Ports" of the options.
+    virtual void SavePorts() = 0;
+    // Port refreshes running; RefreshAllHardDevices waits while any does.
+    virtual void IncreaseScanDepth() = 0;
+    virtual void DecreaseScanDepth() = 0;
+    // The open projects' links, in the order the projects opened.
+    virtual void AddProjectLink(const InterfacePtr<IProjectLink>& ALink) = 0;
+    virtual void RemoveProjectLink(const InterfacePtr<IProjectLink>& ALink) = 0;
+    virtual void AddPCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) = 0;
+    virtual void RemovePCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) = 0;
+    // The first project link with a configuration whose target device matches ADeviceName
+    // in AMode (0 name, 1 pin compatible, 2 IDCODE); false leaves both empty.
+    virtual bool FindProjectLinkForDevice(const QString& ADeviceName, int32_t AMode,
+                                          InterfacePtr<IProjectLink>& AProjectLink,
+                                          QString& AConfiguration) = 0;
+    // Before a programming run: the workspace's violations and messages are cleared and
+    // the messages panel shown unless the output or messages panel already is.
+    virtual void PrepareMessagesForRun() = 0;
+    // A board controller's firmware, by its board id; a device without one has no update,
+    // no automatic-update switch and cannot be updated.
+    virtual bool IsFirmwareUpdateOffered(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
+    virtual void UpdateFirmwareNow(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
+    virtual void ToggleFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
+    virtual bool GetFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
+    virtual bool CanUpdateFirmware(const InterfacePtr<IKorvoDevice>& ADevice) = 0;
+    // Asks the process and download flows of every hard link with a project to stop; a
+    // stage that is running finishes, the next one does not start.
+    virtual void StopAllFlows() = 0;
+    // Whether StopAllFlows was asked since the current run began (FlowRunStarting).
+    virtual bool FlowStopRequested() = 0;
+    virtual void FlowRunStarting() = 0;
+
+protected:
+    ~IKorvoWorkbench_Internal() = default;
+};
+
+namespace gatecraft {
+
+class TFirmwareUpdateManager;
+
+// The JTAG library as the workbench scans it; the default goes to Chainwarden.
+class IKorvoPortSource {
+public:
+    virtual ~IKorvoPortSource() = default;
+    // False when the library is not there (reported once by the workbench); raises when
+    // the library reports a failure.
+    virtual bool ScanJTagPorts() = 0;
+    virtual int32_t GetJTagPortCount() = 0;
+    virtual InterfacePtr<IJtagPort> GetJTagPort(int32_t AIndex) = 0;
+};
+std::unique_ptr<IKorvoPortSource> MakeChainwardenPortSource();
+
+// What the workbench needs of the preferences object it creates, so tests can hand in
+// one of their own.
+using TPreferencesFactory =
+    std::function<InterfacePtr<IKorvoWorkbenchPreferences_Internal>(IKorvoWorkbenchServices*)>;
+
+class TKorvoWorkbench : public TInterfacedObject<IKorvoWorkbench_Internal, INotificationHandlerImpl>,
+                        public IKorvoWorkbenchServices {
+public:
+    explicit TKorvoWorkbench(std::unique_ptr<IKorvoPortSource> APorts = nullptr,
+                             TPreferencesFactory APreferences = nullptr);
+    ~TKorvoWorkbench() override;
+
+    // IKorvoWorkbench
+    LongBool GetIsConnected() override { return FConnected ? -1 : 0; }
+    int32_t GetKorvoPortCount() override;
+    InterfacePtr<IKorvoPort> GetKorvoPort(int32_t AIndex) override;
+    int32_t GetProjectLinkCount() override { return static_cast<int32_t>(FProjectLinks.size()); }
+    InterfacePtr<IProjectLink> GetProjectLink(int32_t AIndex) override;
+    int32_t GetPCBProjectLinkCount() override { return static_cast<int32_t>(FPCBProjectLinks.size()); }
+    InterfacePtr<IPCBProjectLink> GetPCBProjectLink(int32_t AIndex) override;
+    InterfacePtr<IDeviceLink> GetSoftDeviceFromDeviceId(const QString& AnId) override;
+    InterfacePtr<IDeviceLink> GetProcessorDeviceFromDeviceId(const QString& AnId) override;
+    InterfacePtr<IProcessFlowRunner> ProcessFlowRunner() override;
+    InterfacePtr<IKorvoWorkbenchPreferences> Preferences() override;
+    void SynthesizeCoresForProject(const InterfacePtr<IAbstractVHDLProject>&, const QString&) override {}
+    // The core of that designator in the project's link; nil when the project has no link.
+    InterfacePtr<IKorvoCore> GetCoreFromDesignator(const QString& ADesignator,
+                                                   const InterfacePtr<IProject>& AProject) override;
+    InterfacePtr<IKorvoCore> GetCoreFromDevice(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    InterfacePtr<IProject> GetProjectFromDevice(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    void Initialize() override;
+    void LoadGeneralOptions() override;
+    void SaveGeneralOptions() override;
+
+    // INotificationHandler
+    void HandleNotification(const InterfacePtr<INotification>& ANotification) override {
+        HandleKorvoWorkbenchNotification(ANotification);
+    }
+
+    // IKorvoWorkbench_Internal
+    void ScanPorts(bool AFull) override;
+    void RefreshHardDevice(const InterfacePtr<IDeviceLink>& ALink, bool AForce) override;
+    void RefreshPortHardDevices(const InterfacePtr<IKorvoPort>& APort, bool AForce) override;
+    void RefreshAllHardDevices(bool AForce) override;
+    int32_t GetConnectionState() override;
+    bool GetScanConnected() override { return FConnecting ? FPendingConnected : FConnected; }
+    void SetConnected(bool AValue, bool AForce) override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    void PollIfDue() override;
+    void UpdatePollTimer() override;
+    int32_t IndexOfKorvoPort(const InterfacePtr<IKorvoPort>& APort) override;
+    int32_t GetBoardDeviceCount() override { return DeviceCount(eChannel_Board); }
+    InterfacePtr<IDeviceLink> GetBoardDevice(int32_t AIndex) override {
+        return Device(eChannel_Board, AIndex);
+    }
+    int32_t GetHardDeviceCount() override { return DeviceCount(eChannel_Hard); }
+    InterfacePtr<IDeviceLink> GetHardDevice(int32_t AIndex) override { return Device(eChannel_Hard, AIndex); }
+    int32_t GetSoftDeviceCount() override { return DeviceCount(eChannel_Soft); }
+    InterfacePtr<IDeviceLink> GetSoftDevice(int32_t AIndex) override { return Device(eChannel_Soft, AIndex); }
+    int32_t GetProcessorDeviceCount() override { return DeviceCount(cProcessors); }
+    InterfacePtr<IDeviceLink> GetProcessorDevice(int32_t AIndex) override {
+        return Device(cProcessors, AIndex);
+    }
+    void SendKorvoNotification(const InterfacePtr<IKorvoNotification>& ANotification) override;
+    void HandleKorvoWorkbenchNotification(const InterfacePtr<INotification>& ANotification) override;
+    void NotifyPortChainsChanged(const InterfacePtr<IKorvoPort>& APort, TChannelSet AChannels) override;
+    void ReleaseSoftDevices() override;
+    void CheckSoftDeviceResources(const InterfacePtr<IKorvoPort>& APort, bool ANotify) override;
+    InterfacePtr<IKorvoPort_Internal> FindKorvoPort(const QString& AUniqueId) override;
+    int32_t GetRecentDeviceCount() override { return static_cast<int32_t>(FRecentDevices.size()); }
+    QString GetRecentDevice(int32_t AIndex) override;
+    void AddRecentDevice(const QString& AName) override;
+    InterfacePtr<IKorvoWorkbenchLastStateManager> GetLastStateManager() override;
+    void SavePorts() override;
+    void IncreaseScanDepth() override { ++FScanDepth; }
+    void DecreaseScanDepth() override {
+        if (FScanDepth > 0) --FScanDepth;
+    }
+    void AddProjectLink(const InterfacePtr<IProjectLink>& ALink) override;
+    void RemoveProjectLink(const InterfacePtr<IProjectLink>& ALink) override;
+    void AddPCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) override;
+    void RemovePCBProjectLink(const InterfacePtr<IPCBProjectLink>& ALink) override;
+    bool FindProjectLinkForDevice(const QString& ADeviceName, int32_t AMode,
+                                  InterfacePtr<IProjectLink>& AProjectLink, QString& AConfiguration) override;
+    void PrepareMessagesForRun() override;
+    bool IsFirmwareUpdateOffered(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    void UpdateFirmwareNow(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    void ToggleFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    bool GetFirmwareAutoUpdate(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    bool CanUpdateFirmware(const InterfacePtr<IKorvoDevice>& ADevice) override;
+    void StopAllFlows() override;
+    bool FlowStopRequested() override { return FFlowStopRequested; }
+    void FlowRunStarting() override { FFlowStopRequested = false; }
+    // The first project link of that very project; nil when none.
+    InterfacePtr<IProjectLink> FindProjectLink(const InterfacePtr<IProject>& AProject);
+
+    // IKorvoWorkbenchServices
+    void StoreConfiguration(const QString& AName, const QString& AValue) override;
+    QString GetDefaultViewParameters(const QString& AFileName) override;
+    void BeforeLiveChange() override;
+    void AfterLiveChange() override;
+    bool AnyHardDeviceFlowsRunning() override;
+    void FirmwarePreferencesChanged() override;
+    IKorvoWorkbenchPreferences_Internal* GetPreferences_Internal() override { return FPreferences.Get(); }
+
+    // The timer's event: marks a poll due.
+    void PollWorkbench();
+    bool PollDue() const { return FPollDue; }
+    bool PollTimerActive() const;
+    // The real-port list, restored ports without cables included.
+    int32_t RealPortCount() const { return static_cast<int32_t>(FPorts.size()); }
+    // Whether the JTAG library was found missing (reported once).
+    bool JTagLibraryMissing() const { return FJTagLibraryMissing; }
+    // The board controllers' automatic firmware update, owned.
+    TFirmwareUpdateManager& FirmwareUpdates() { return *FFirmwareUpdates; }
+    // Tests hand in a manager over boards of their own.
+    void SetFirmwareUpdates(std::unique_ptr<TFirmwareUpdateManager> AManager);
+    void SetBeforeSoftDevicesReleased(std::function<void()> AHandler) override;
+
+private:
+    static constexpr int cProcessors = 3;
+    bool Live();
+    // The visible ports: the virtual port, then the real ports when live.
+    std::vector<InterfacePtr<IKorvoPort_Internal>> VisiblePorts();
+    int32_t DeviceCount(int AKind);
+    InterfacePtr<IDeviceLink> Device(int AKind, int32_t AIndex);
+    std::vector<InterfacePtr<IDeviceLink>> AllDevices(int AKind);
+    std::vector<TChannelSet> ScanAndUpdateChains(bool AFull);
+    bool RebuildPortList();
+    void Notify(int32_t ACode);
+    InterfacePtr<IOptionsReader> OptionsReader(const QString& AFileName = QString());
+    InterfacePtr<IOptionsWriter> OptionsWriter();
+    void LoadStoredConfigurations();
+    void SaveStoredConfigurations();
+    void LoadPorts();
+    // Re-evaluates the boards for firmware updates, then tells the system which firmware
+    // each board controller of the real ports runs.
+    void BroadcastBoardFirmwareVersions();
+    // Hands a custom instrument's show or hide request to the command object's window.
+    void PostInstrumentAction(const InterfacePtr<INotification>& ANotification);
+    // After an FPGA was programmed: the soft devices of its port (all ports when the
+    // notification names no link of ours) let their panels and resources go and are
+    // looked for again.
+    void FPGAProgrammed(const InterfacePtr<INotification>& ANotification);
+    // The visible port holding that hard link; nil when none does.
+    InterfacePtr<IKorvoPort> PortOfHardLink(const IDeviceLink* ALink);
+    void ReleasePortSoftDevices(const InterfacePtr<IKorvoPort>& APort);
+    // Opens, as a double click would, the panel of every custom instrument of the port that
+    // asks to be shown at start, when the preference says so.
+    void ShowAutoCustomInstruments(const InterfacePtr<IKorvoPort>& APort);
+    // The workspace opening or closing an FPGA or embedded project: its project link is
+    // made or dropped and the hard devices follow it.
+    void HandleDocumentEvent(const InterfacePtr<IDocumentNotification>& ANotification);
+    void AddProjectLinkForProject(const InterfacePtr<IProject>& AProject, bool ALoadCores);
+    void RemoveProjectLinkForProject(const InterfacePtr<IProject>& AProject);
+    void NotifyProjectCoreTreeChanged();
+
+    std::unique_ptr<IKorvoPortSource> FPortSource;
+    InterfacePtr<IProcessFlowRunner> FFlowRunner;
+    InterfacePtr<IKorvoWorkbenchPreferences_Internal> FPreferences;
+    InterfacePtr<IKorvoWorkbenchLastStateManager> FLastStateManager;
+    InterfacePtr<IKorvoPort_Internal> FVirtualPort;
+    std::vector<InterfacePtr<IKorvoPort_Internal>> FPorts;
+    QStringList FStoredConfigurations; // Name=Value, names without regard to case
+    QStringList FRecentDevices;
+    std::vector<InterfacePtr<IProjectLink>> FProjectLinks;
+    std::vector<InterfacePtr<IPCBProjectLink>> FPCBProjectLinks;
+    int32_t FScanDepth = 0;
+    bool FCheckUSBDriver = true;
+    bool FWasLiveAtShutdown = true;
+    int32_t FUpdateCount = 0;
+    std::unique_ptr<QTimer> FPollTimer;
+    bool FPollDue = false;
+    bool FConnected = false;
+    bool FConnecting = false;
+    bool FPendingConnected = false;
+    bool FHandlingNotification = false;
+    bool FScanning = false;
+    int32_t FPortRebuildCount = 0;
+    bool FLiveChange = false;
+    bool FNotifyingChains = false;
+    bool FStartupComplete = false;
+    bool FJTagLibraryMissing = false;
+    bool FFlowStopRequested = false;
+    QStringList FSavedPorts; // what the options hold of the ports, to write only on a change
+    std::unique_ptr<TFirmwareUpdateManager> FFirmwareUpdates;
+    std::function<void()> FBeforeSoftDevicesReleased;
+};
+
+// The unit's workbench: ensure makes it when there is none, start also initialises it,
+// release lets it go (the last reference frees it and writes its options).
+InterfacePtr<IKorvoWorkbench_Internal> KorvoWorkbench();
+InterfacePtr<IKorvoWorkbench_Internal> EnsureKorvoWorkbench();
+void StartKorvoWorkbench();
+void ReleaseKorvoWorkbench();
+// Replaces the unit's workbench (tests hand in one with their own port source).
+void SetKorvoWorkbench(const InterfacePtr<IKorvoWorkbench_Internal>& AWorkbench);
+// The module that module-only Korvo notifications go to; not counted (the module clears it
+// when it goes).
+void SetGatecraftModule(IServerModule* AModule);
+
+} // namespace gatecraft
