@@ -63,6 +63,8 @@ template <class F> TScriptValue WithRecords(F&& call) {
     }
 }
 
+constexpr uintptr_t cSampleAddress = 0x1234;
+
 // A value of the parameter type and the text the recording fake logs for it.
 std::pair<TScriptValue, QString> Sample(const QString& type) {
     if (type == u"IDispatch"_qs) return {RecordSample(), QString()};
@@ -72,6 +74,9 @@ std::pair<TScriptValue, QString> Sample(const QString& type) {
     if (type == u"string"_qs) return {TScriptValue(u"a"_qs), u"'a'"_qs};
     if (type == u"IInterface"_qs) return {TScriptValue::Null(), u"nil"_qs};
     if (type == u"Set"_qs) return {TScriptValue(int64_t{1}), u"[1]"_qs};
+    // A raw address crosses as a handle the table gave out; the fake sees the address.
+    if (type == u"Pointer"_qs)
+        return {TScriptValue(TScriptHandles::Module().Handle(cSampleAddress)), QString()};
     ADD_FAILURE() << "no sample of " << type.toStdString();
     return {};
 }
@@ -118,6 +123,11 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
         const TParamDesc& p = params[size_t(i)];
         auto [value, text] = Sample(p.TypeName);
         call.Args.insert(call.Args.begin(), value);
+        // An address is logged as its number, or as an address when the operation takes a pointer.
+        if (p.TypeName == u"Pointer"_qs) {
+            texts << u"(?:4660|<address>)"_qs;
+            continue;
+        }
         // A record is logged as its bytes.
         if (p.TypeName == u"IDispatch"_qs) {
             texts << u"\\{[0-9a-f]*\\}"_qs;
@@ -198,7 +208,11 @@ TEST(ScriptConformance, EveryPublishedMethodReachesItsOperation) {
                 << recorder.Calls->front().toStdString();
             if (method->ResultType() == u"Set"_qs)
                 EXPECT_TRUE(IsSetOfFirstMember(result));
-            else if (method->ResultType() == u"IDispatch"_qs)
+            else if (method->ResultType() == u"Pointer"_qs) {
+                // The fake's address (7, or nil for a pointer) comes back as its handle.
+                EXPECT_TRUE(result.AsInteger() == 0 || result.AsInteger() == TScriptHandles::Module().Find(7))
+                    << result.AsInteger();
+            } else if (method->ResultType() == u"IDispatch"_qs)
                 EXPECT_EQ(result.Kind(), TScriptValue::vkObject) << "a record result is a new record object";
             else if (!method->ResultType().isEmpty())
                 EXPECT_EQ(result, Answer(method->ResultType()));
