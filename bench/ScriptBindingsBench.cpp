@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
         const double unit = TimeOnePass([] { script_bindings::Register_Rt_Schematic_imp(); });
         const double both = TimeOnePass([] {
             script_bindings::Register_Rt_Schematic_imp();
+            script_bindings::Register_RT_PCB_imp();
+            script_bindings::Register_RT_PCBProcs_imp();
             script_bindings::Register_pcbtypes_wrapper_imp();
             script_bindings::Register_rtl_imp();
         });

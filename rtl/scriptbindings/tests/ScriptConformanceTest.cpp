@@ -15,6 +15,7 @@
 #include "rtl/idl/KorvoTessaplexInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/OutputInterfacesStubs.h"
+#include "rtl/idl/PCBServerInterfacesStubs.h"
 #include "rtl/idl/SchServerInterfacesStubs.h"
 #include "rtl/idl/ShelvaneInterfacesStubs.h"
 #include "rtl/idl/SupplierInterfacesStubs.h"
@@ -22,6 +23,7 @@
 #include "rtl/idl/VHDLSynthesisInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/output/Rt_AbstractOutput.h"
+#include "rtl/scriptbindings/PCBRecords.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 using namespace script_bindings;
@@ -36,17 +38,19 @@ bool IsIntegerType(const QString& type) {
 
 // The record objects a wrapped method may take, tried in turn for each of up to two record
 // parameters: a method refuses a record of another type before it calls anything.
-constexpr int cRecordKinds = 9;
+constexpr int cRecordKinds = 16;
 int gRecordKind = 0;
 int gRecordParam = 0;
 
 TScriptValue RecordSample() {
-    const int kind = (gRecordParam++ == 0 ? gRecordKind : gRecordKind / 3) % 3;
+    const int kind = (gRecordParam++ == 0 ? gRecordKind : gRecordKind / 4) % 4;
     switch (kind) {
     case 0:
         return RecordToVariant(RecordClassOf<sch::TLocation>(), sch::TLocation{});
     case 1:
         return RecordToVariant(RecordClassOf<sch::TCoordRect>(), sch::TCoordRect{});
+    case 2:
+        return LayerRecordToVariant(0);
     default:
         return RecordToVariant(RecordClassOf<sch::TLogFont>(), sch::TLogFont{});
     }
@@ -130,7 +134,7 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
         }
         // A record is logged as its bytes.
         if (p.TypeName == u"IDispatch"_qs) {
-            texts << u"\\{[0-9a-f]*\\}"_qs;
+            texts << u"(?:\\{[0-9a-f]*\\}|0)"_qs;
             continue;
         }
         texts << (p.ByRef && p.TypeName != u"Variant"_qs
@@ -148,6 +152,8 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
 bool IsHandBound(const char* intf, const QString& name) {
     // The methods that read an 8-bit text take a string of their own form.
     if (name == u"Supports"_qs || name == u"Import_FromParameters"_qs) return true;
+    // The layer-set family's array forms take a script's array of layer records.
+    if (name == u"IncludeA"_qs || name == u"ExcludeA"_qs || name == u"FactoryA"_qs) return true;
     if (qstrcmp(intf, "IServerModel") == 0 &&
         (name == u"Name"_qs || name == u"PortName"_qs || name == u"AddPort"_qs || name == u"PortNames"_qs))
         return true;
@@ -170,7 +176,8 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
           RecorderEntries_KorvoWorkspaceInterfaces(), RecorderEntries_OutputInterfaces(),
           RecorderEntries_DebuggerInterfaces(), RecorderEntries_VHDLInterfaces(),
           RecorderEntries_VHDLSynthesisInterfaces(), RecorderEntries_ShelvaneInterfaces(),
-          RecorderEntries_SupplierInterfaces(), RecorderEntries_SchServerInterfaces()})
+          RecorderEntries_SupplierInterfaces(), RecorderEntries_SchServerInterfaces(),
+          RecorderEntries_PCBServerInterfaces()})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
             // the recorders do not answer; KorvoBindingsTest checks those.
