@@ -140,11 +140,11 @@ TV6_Layer String2Layer_W(const QString& s) {
 // fonts are those the system's font database knows.
 void EnumFontsW_W(const TScriptValue& dc, const QString& fontName,
                   const InterfacePtr<IPCB_WideStrings>& items) {
-    (void)HandleArgument(dc);
+    (void)HandleArgument(dc, hkDC);
     ::EnumFontsW(fontName, items.Get());
 }
 void EnumFontsA_W(const TScriptValue& dc, const QString& fontName, TScriptStrings* items) {
-    (void)HandleArgument(dc);
+    (void)HandleArgument(dc, hkDC);
     if (!items) throw EScriptError(QStringLiteral("EnumFontsA needs a string list"));
     TStringList names(items->Get());
     ::EnumFontsA(fontName, names);

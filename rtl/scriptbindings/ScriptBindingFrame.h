@@ -389,7 +389,8 @@ void BindIntfWrapper(const char* name, int32_t slot, R (I::*member)(A...), TCall
 // ---- converted positions: a method whose pointer, device-context, bitmap or 8-bit text
 // buffer parameters and results cross as handles of the module's table (ScriptHandles.h),
 // and whose PCB layers cross as TV7_Layer record objects. Bit i of a mask marks parameter
-// i, bit 31 the result. A nil layer argument calls nothing and answers the empty result.
+// i, bit 31 the result; Kinds holds each handle's THandleKind in bits 2i and 2i+1 (bits 62
+// and 63 for the result). A nil layer argument calls nothing and answers the empty result.
 
 inline constexpr uint32_t cConvertResult = 0x80000000u;
 enum TArgForm { afPlain, afHandle, afLayer };
@@ -412,23 +413,23 @@ template <class T> uintptr_t ToHandleAddress(T value) {
         return static_cast<uintptr_t>(value);
 }
 
-template <class A, TArgForm Form> struct TConvertedArg : TWrapperArg<A> {
+template <class A, TArgForm Form, THandleKind Kind = hkPointer> struct TConvertedArg : TWrapperArg<A> {
     using TWrapperArg<A>::TWrapperArg;
 };
-template <class A> struct TConvertedArg<A, afHandle> {
+template <class A, THandleKind Kind> struct TConvertedArg<A, afHandle, Kind> {
     using T = ScriptMarshalDetail::TBase<A>;
     explicit TConvertedArg(const TScriptValue& v)
-        : Value(FromHandleAddress<T>(HandleArgument(v))) {}
+        : Value(FromHandleAddress<T>(HandleArgument(v, Kind))) {}
     bool Nil() const { return false; }
     T& Get() { return Value; }
     void WriteBack(const TScriptValue& arg) {
         if constexpr (ScriptMarshalDetail::IsVarParam<A>)
             if (std::shared_ptr<TScriptValue> target = arg.RefTarget())
-                *target = HandleResult(ToHandleAddress(Value));
+                *target = HandleResult(ToHandleAddress(Value), Kind);
     }
     T Value;
 };
-template <class A> struct TConvertedArg<A, afLayer> {
+template <class A, THandleKind Kind> struct TConvertedArg<A, afLayer, Kind> {
     using T = ScriptMarshalDetail::TBase<A>;
     explicit TConvertedArg(const TScriptValue& v)
         : Held(LayerRecordOf(v)) {
@@ -450,36 +451,46 @@ template <uint32_t Handles, uint32_t Layers, size_t I> constexpr TArgForm FormAt
         return afPlain;
 }
 
-template <class A, TArgForm Form> TParamDesc ConvertedParamDesc() {
+template <uint64_t Kinds, size_t I> constexpr THandleKind KindAt() {
+    return static_cast<THandleKind>((Kinds >> (2 * I)) & 3u);
+}
+
+// The type a handle's kind is declared as.
+inline QString HandleTypeName(THandleKind kind) {
+    static const char* const names[] = {"Pointer", "HDC", "HBITMAP", "PAnsiChar"};
+    return QString::fromLatin1(names[kind]);
+}
+
+template <class A, TArgForm Form, THandleKind Kind> TParamDesc ConvertedParamDesc() {
     if constexpr (Form == afHandle)
-        return TParamDesc{QStringLiteral("Pointer"), 4, ScriptMarshalDetail::IsVarParam<A>, false};
+        return TParamDesc{HandleTypeName(Kind), 4, ScriptMarshalDetail::IsVarParam<A>, false};
     else if constexpr (Form == afLayer)
         return TParamDesc{QStringLiteral("IDispatch"), 4, false, true};
     else
         return ScriptMarshalDetail::ParamDescs<A>().front();
 }
 
-template <uint32_t Handles, uint32_t Layers, class R, class... A>
+template <uint32_t Handles, uint64_t Kinds, uint32_t Layers, class R, class... A>
 TScriptSignature IntfConvertedSignature(const TGUID& iid, R (IInterface::*member)(A...)) {
     using namespace ScriptMarshalDetail;
     constexpr TArgForm resultForm = FormAt<Handles, Layers, 31>();
     return [&]<size_t... I>(std::index_sequence<I...>) {
         QString resultName;
         if constexpr (resultForm == afHandle)
-            resultName = QStringLiteral("Pointer");
+            resultName = HandleTypeName(KindAt<Kinds, 31>());
         else if constexpr (resultForm == afLayer)
             resultName = QStringLiteral("IDispatch");
         else
             resultName = ResultName<R>();
         return TScriptSignature{
-            {ConvertedParamDesc<A, FormAt<Handles, Layers, I>()>()...},
+            {ConvertedParamDesc<A, FormAt<Handles, Layers, I>(), KindAt<Kinds, I>()>()...},
             resultName,
             mkMethod,
             [iid, member](TScriptable* self, TClass, TScriptArgs args) {
                 constexpr size_t n = sizeof...(A);
                 CheckCount(args, n);
-                std::tuple<TConvertedArg<A, FormAt<Handles, Layers, I>()>...> locals{
-                    TConvertedArg<A, FormAt<Handles, Layers, I>()>(args[n - 1 - I])...};
+                std::tuple<TConvertedArg<A, FormAt<Handles, Layers, I>(), KindAt<Kinds, I>()>...> locals{
+                    TConvertedArg<A, FormAt<Handles, Layers, I>(), KindAt<Kinds, I>()>(args[n - 1 - I])...};
                 if ((false || ... || std::get<I>(locals).Nil())) {
                     if constexpr (FormAt<Handles, Layers, 31>() != afPlain)
                         return TScriptValue();
@@ -492,7 +503,8 @@ TScriptSignature IntfConvertedSignature(const TGUID& iid, R (IInterface::*member
                     if constexpr (std::is_void_v<R>)
                         (intf->*member)(std::get<I>(locals).Get()...);
                     else if constexpr (FormAt<Handles, Layers, 31>() == afHandle)
-                        result = HandleResult(ToHandleAddress((intf->*member)(std::get<I>(locals).Get()...)));
+                        result = HandleResult(ToHandleAddress((intf->*member)(std::get<I>(locals).Get()...)),
+                                              KindAt<Kinds, 31>());
                     else if constexpr (FormAt<Handles, Layers, 31>() == afLayer)
                         result = LayerRecordToVariant(
                             static_cast<uint32_t>((intf->*member)(std::get<I>(locals).Get()...)));
@@ -509,21 +521,21 @@ TScriptSignature IntfConvertedSignature(const TGUID& iid, R (IInterface::*member
     (std::index_sequence_for<A...>{});
 }
 
-template <uint32_t Handles, uint32_t Layers, class I, class R, class... A>
+template <uint32_t Handles, uint64_t Kinds, uint32_t Layers, class I, class R, class... A>
 void BindIntfConverted(const char* name, int32_t slot, R (I::*member)(A...),
                        TCallConv callConv = ccSafecall) {
     const QString n = QString::fromLatin1(name);
     constexpr TGUID key = ScriptTypeKey<I>();
     if (RegisterInterfaceMethod(ToUuid(key), n,
-                                IntfConvertedSignature<Handles, Layers, R, A...>(
+                                IntfConvertedSignature<Handles, Kinds, Layers, R, A...>(
                                     key, static_cast<R (IInterface::*)(A...)>(member)),
                                 callConv))
         NoteSlot(ToUuid(key), n, slot);
 }
 
-template <uint32_t Handles, class I, class R, class... A>
+template <uint32_t Handles, uint64_t Kinds, class I, class R, class... A>
 void BindIntfHandles(const char* name, int32_t slot, R (I::*member)(A...), TCallConv callConv = ccSafecall) {
-    BindIntfConverted<Handles, 0, I, R, A...>(name, slot, member, callConv);
+    BindIntfConverted<Handles, Kinds, 0, I, R, A...>(name, slot, member, callConv);
 }
 
 } // namespace script_bindings

@@ -69,8 +69,11 @@ With `handles;` the unit's operations that take or give Pointer, HDC, HBITMAP or
 values are published too: such a value crosses as a handle of the module's table of live
 objects (scriptbindings/ScriptHandles.h), a number the table gave out for the address, and
 a number it never gave out is refused before the operation is called. The registration
-binds such an operation with BindIntfHandles and a mask of the handle positions (bit i for
-parameter i, bit 31 for the result). A wrapped operation takes no handles.
+binds such an operation with BindIntfHandles, a mask of the handle positions (bit i for
+parameter i, bit 31 for the result) and their kinds (two bits each: 0 Pointer, 1 HDC,
+2 HBITMAP, 3 PAnsiChar), so that a handle of one kind is refused where another is taken. A
+wrapped operation takes no handles. A `V7Layer` (a PCB layer ID) crosses as a TV7_Layer
+record object: a nil one calls nothing and answers the empty result (BindIntfConverted).
 
 A `binding` names the interfaces (of any unit) that one binding unit publishes, in the
 order it registers them.
@@ -1012,6 +1015,8 @@ def script_type_ok(model, t):
 # Raw addresses that cross, in a unit with the line `handles;`, as handles of the module's
 # table of live objects (scriptbindings/ScriptHandles.h).
 HANDLE_TYPES = {"Pointer", "HDC", "HBITMAP", "PAnsiChar"}
+# Each handle's kind (THandleKind): a handle of one kind is refused where another is taken.
+HANDLE_KINDS = {"Pointer": 0, "HDC": 1, "HBITMAP": 2, "PAnsiChar": 3}
 
 
 def uses_handles(op):
@@ -1034,6 +1039,16 @@ def handle_mask(op):
     if op.result in HANDLE_TYPES:
         mask |= 1 << 31
     return mask
+
+
+def handle_kinds(op):
+    """Two bits per handle position: parameter i at bit 2i, the result at bit 62."""
+    if not uses_handles(op):
+        return 0
+    kinds = sum(HANDLE_KINDS[p.type] << (2 * i) for i, p in enumerate(op.params) if p.type in HANDLE_TYPES)
+    if op.result in HANDLE_TYPES:
+        kinds |= HANDLE_KINDS[op.result] << 62
+    return kinds
 
 
 def script_callable(model, op):
@@ -1136,11 +1151,12 @@ def method_lines(model, interfaces):
             cc = ", ccRegister" if itf.direct or op.direct else ""
             mask = handle_mask(op)
             if layer_mask(op):
-                lines.append(f'    BindIntfConverted<0x{mask:X}u, 0x{layer_mask(op):X}u, {args}>("{op.name}", {slot}, '
-                             f'&{itf.name}::{op.name}{cc});')
+                lines.append(f'    BindIntfConverted<0x{mask:X}u, 0x{handle_kinds(op):X}ull, 0x{layer_mask(op):X}u, '
+                             f'{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
                 continue
             if mask:
-                lines.append(f'    BindIntfHandles<0x{mask:X}u, {args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
+                lines.append(f'    BindIntfHandles<0x{mask:X}u, 0x{handle_kinds(op):X}ull, {args}>("{op.name}", {slot}, '
+                             f'&{itf.name}::{op.name}{cc});')
                 continue
             bind = "BindIntfWrapper" if op.wrapper else "BindIntfMethod"
             lines.append(f'    {bind}<{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')

@@ -70,6 +70,12 @@ TEST_F(PCBBindings, HandlesAreStablePerAddressAndUnknownOnesAreRefused) {
     for (int64_t unknown :
          {int64_t{1}, int64_t{-1}, TScriptHandles::cFirstHandle - 1, table.Handle(b) + 1000000})
         EXPECT_THROW(table.Lookup(unknown), EScriptError) << unknown;
+    // One address of two kinds is two handles, each refused as the other kind.
+    const int64_t asBitmap = table.Handle(a, hkBitmap);
+    EXPECT_NE(asBitmap, ha);
+    EXPECT_EQ(table.Lookup(asBitmap, hkBitmap), a);
+    EXPECT_THROW(table.Lookup(asBitmap, hkText), EScriptError);
+    EXPECT_THROW(table.Lookup(ha, hkDC), EScriptError);
 }
 
 TEST_F(PCBBindings, SchematicSlotsWithRawAddressesTakeAndGiveHandles) {
@@ -83,35 +89,43 @@ TEST_F(PCBBindings, SchematicSlotsWithRawAddressesTakeAndGiveHandles) {
     const TScriptValue documentValue = InterfaceToVariant(document.Object.Get());
     const TScriptValue robotsValue = InterfaceToVariant(robots.Object.Get());
 
-    // The editor's bitmap (the recorder answers 7) reaches the script as a handle...
+    // The editor's bitmap (the recorder answers 7) reaches the script as a handle, the same for
+    // the same bitmap.
     const TScriptValue bitmap =
         Call(serverValue, u"PaintComponentThumbnail"_qs,
              {TScriptValue(int64_t{16}), TScriptValue(int64_t{16}), TScriptValue(int64_t{0}),
               TScriptValue(u"lib"_qs), TScriptValue(u"R1"_qs)});
     ASSERT_EQ(bitmap.Kind(), TScriptValue::vkInteger);
-    EXPECT_EQ(bitmap.AsInteger(), TScriptHandles::Module().Find(7));
+    EXPECT_EQ(bitmap.AsInteger(), TScriptHandles::Module().Find(7, hkBitmap));
     EXPECT_EQ(Call(serverValue, u"PaintComponentThumbnail"_qs,
                    {TScriptValue(int64_t{1}), TScriptValue(int64_t{1}), TScriptValue(int64_t{0}),
                     TScriptValue(u"lib"_qs), TScriptValue(u"R2"_qs)}),
               bitmap);
-    // ...and back as the editor's value.
-    Call(documentValue, u"RedrawToDC"_qs, {TScriptValue(int64_t{2}), TScriptValue(int64_t{1}), bitmap});
-    EXPECT_EQ(document.Calls->back(), u"ISch_Document::RedrawToDC(7, 1, 2)"_qs);
-    // A number that is no handle never reaches the editor.
-    const size_t calls = document.Calls->size();
+    // A handle of another kind, or a number that is no handle, never reaches the editor.
+    EXPECT_EQ(CallError(documentValue, u"RedrawToDC"_qs,
+                        {TScriptValue(int64_t{2}), TScriptValue(int64_t{1}), bitmap}),
+              u"Handle %1 stands for a bitmap, not a device context"_qs.arg(bitmap.AsInteger()));
     EXPECT_TRUE(
         CallError(documentValue, u"RedrawToDC"_qs,
                   {TScriptValue(int64_t{0}), TScriptValue(int64_t{0}), TScriptValue(int64_t{123456789})})
             .startsWith(u"Unknown handle 123456789"_qs));
-    EXPECT_EQ(document.Calls->size(), calls);
+    EXPECT_TRUE(document.Calls->empty());
     EXPECT_TRUE(CallError(robotsValue, u"SendMessage"_qs,
                           {TScriptValue(int64_t{0}), TScriptValue(int64_t{3}), TScriptValue(int64_t{0}),
                            TScriptValue(int64_t{5})})
                     .startsWith(u"Unknown handle 5"_qs));
+    EXPECT_EQ(CallError(serverValue, u"ReportSchObjectsDifferences"_qs,
+                        {bitmap, TScriptValue(false), TScriptValue::Null(), TScriptValue::Null()}),
+              u"Handle %1 stands for a bitmap, not a text buffer"_qs.arg(bitmap.AsInteger()));
     EXPECT_TRUE(robots.Calls->empty());
-    // nil is the null address; an object's handle is its address.
+    // nil is the null address; an object's handle (Obj2Int) is its address.
+    Call(documentValue, u"RedrawToDC"_qs,
+         {TScriptValue(int64_t{2}), TScriptValue(int64_t{1}), TScriptValue::Null()});
+    EXPECT_EQ(document.Calls->back(), u"ISch_Document::RedrawToDC(0, 1, 2)"_qs);
+    std::vector<TScriptValue> robotsArg{robotsValue};
+    const TScriptValue object = FindMethod(nullptr, u"Obj2Int"_qs)->Adapter()(nullptr, nullptr, robotsArg);
     Call(robotsValue, u"SendMessage"_qs,
-         {TScriptValue::Null(), TScriptValue(int64_t{3}), TScriptValue::Null(), bitmap});
+         {TScriptValue::Null(), TScriptValue(int64_t{3}), TScriptValue::Null(), object});
     EXPECT_EQ(robots.Calls->back(), u"ISch_RobotManager::SendMessage(<address>, nil, 3, nil)"_qs);
 }
 

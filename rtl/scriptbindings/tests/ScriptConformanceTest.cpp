@@ -69,6 +69,11 @@ template <class F> TScriptValue WithRecords(F&& call) {
 
 constexpr uintptr_t cSampleAddress = 0x1234;
 
+// The kind of a handle type's values, -1 for other types.
+int HandleKindOf(const QString& type) {
+    return int(QStringList{u"Pointer"_qs, u"HDC"_qs, u"HBITMAP"_qs, u"PAnsiChar"_qs}.indexOf(type));
+}
+
 // A value of the parameter type and the text the recording fake logs for it.
 std::pair<TScriptValue, QString> Sample(const QString& type) {
     if (type == u"IDispatch"_qs) return {RecordSample(), QString()};
@@ -79,8 +84,8 @@ std::pair<TScriptValue, QString> Sample(const QString& type) {
     if (type == u"IInterface"_qs) return {TScriptValue::Null(), u"nil"_qs};
     if (type == u"Set"_qs) return {TScriptValue(int64_t{1}), u"[1]"_qs};
     // A raw address crosses as a handle the table gave out; the fake sees the address.
-    if (type == u"Pointer"_qs)
-        return {TScriptValue(TScriptHandles::Module().Handle(cSampleAddress)), QString()};
+    if (const int kind = HandleKindOf(type); kind >= 0)
+        return {TScriptValue(TScriptHandles::Module().Handle(cSampleAddress, THandleKind(kind))), QString()};
     ADD_FAILURE() << "no sample of " << type.toStdString();
     return {};
 }
@@ -128,7 +133,7 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
         auto [value, text] = Sample(p.TypeName);
         call.Args.insert(call.Args.begin(), value);
         // An address is logged as its number, or as an address when the operation takes a pointer.
-        if (p.TypeName == u"Pointer"_qs) {
+        if (HandleKindOf(p.TypeName) >= 0) {
             texts << u"(?:4660|<address>)"_qs;
             continue;
         }
@@ -215,9 +220,10 @@ TEST(ScriptConformance, EveryPublishedMethodReachesItsOperation) {
                 << recorder.Calls->front().toStdString();
             if (method->ResultType() == u"Set"_qs)
                 EXPECT_TRUE(IsSetOfFirstMember(result));
-            else if (method->ResultType() == u"Pointer"_qs) {
+            else if (const int kind = HandleKindOf(method->ResultType()); kind >= 0) {
                 // The fake's address (7, or nil for a pointer) comes back as its handle.
-                EXPECT_TRUE(result.AsInteger() == 0 || result.AsInteger() == TScriptHandles::Module().Find(7))
+                EXPECT_TRUE(result.AsInteger() == 0 ||
+                            result.AsInteger() == TScriptHandles::Module().Find(7, THandleKind(kind)))
                     << result.AsInteger();
             } else if (method->ResultType() == u"IDispatch"_qs)
                 EXPECT_EQ(result.Kind(), TScriptValue::vkObject) << "a record result is a new record object";
