@@ -83,7 +83,8 @@ up the build: a unit of more operations than the bound of `partsize I M` (20 int
 300 operations by default) writes the implementation bases' slots to <Unit>.cpp,
 <Unit>2.cpp ... and its script method registrations to <Unit>Script.cpp,
 <Unit>Script2.cpp ..., each part holding whole interfaces, at most I of them and at most M
-operations (an interface above the bound stands alone). `scriptparts N` instead spreads the
+operations (an interface above the bound stands alone); such a unit's property and
+constant registrations follow in two parts of their own. `scriptparts N` instead spreads the
 script method registrations over exactly N parts of about equal length. `--parts` prints
 each unit's counts ("<Unit> <source parts> <script parts>"); CMake reads them when it
 configures, to know the files.
@@ -1215,7 +1216,12 @@ def script_groups(unit, model):
 
 def part_counts(unit, model):
     """(sources of the implementation bases, sources of the script registrations)."""
-    scripts = unit.script_parts if unit.explicit_parts else len(script_groups(unit, model))
+    if unit.explicit_parts:
+        scripts = unit.script_parts
+    else:
+        groups = len(script_groups(unit, model))
+        # The properties and the constants of a unit spread by size go to parts of their own.
+        scripts = groups + 2 if groups > 1 else 1
     return len(source_groups(unit, model)), scripts
 
 
@@ -1240,6 +1246,7 @@ def generate_script(unit, model):
         groups = script_groups(unit, model)
         nparts = len(groups)
         parts = [method_lines(model, [by_name[n] for n in group]) for group in groups]
+    extra_parts = not unit.explicit_parts and nparts > 1
     out = script_head(model, unit, every)
     out.append(f"void ScriptTypes_{unit.name}() {{")
     for itf in interfaces:
@@ -1256,10 +1263,18 @@ def generate_script(unit, model):
         out.append(f"    ScriptMethods_{unit.name}_{k}();")
     out.append("}")
     out.append("")
+    # A unit spread over parts by size has its properties and constants in two parts of
+    # their own, after the methods' parts.
+    main = out
+    extra = [[], []]
+    if extra_parts:
+        out = extra[0]
     out.append(f"void ScriptProperties_{unit.name}() {{")
     out += property_lines(model, interfaces)
     out.append("}")
     out.append("")
+    if extra_parts:
+        out = extra[1]
     out.append(f"void ScriptConstants_{unit.name}([[maybe_unused]] TBindingList& list) {{")
     # A unit with script-only constants registers enumeration members only where a
     # `scriptconst enum` line places them.
@@ -1279,6 +1294,7 @@ def generate_script(unit, model):
             out.append(f'    BindConstant(list, "{name}", {value});')
     out.append("}")
     out.append("")
+    out = main
     if unit.records:
         out.append("namespace {")
         for rec in unit.records:
@@ -1316,6 +1332,11 @@ def generate_script(unit, model):
         part += parts[k - 1]
         part.append("}")
         texts.append("\n".join(part) + "\n")
+    if extra_parts:
+        for lines in extra:
+            while lines and lines[-1] == "":
+                lines.pop()
+            texts.append("\n".join(script_head(model, unit, interfaces) + lines) + "\n")
     return texts
 
 

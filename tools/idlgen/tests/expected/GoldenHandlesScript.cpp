@@ -22,11 +22,5 @@ void ScriptMethods_GoldenHandles() {
     ScriptMethods_GoldenHandles_3();
 }
 
-void ScriptProperties_GoldenHandles() {
-}
-
-void ScriptConstants_GoldenHandles([[maybe_unused]] TBindingList& list) {
-}
-
 void ScriptRecords_GoldenHandles([[maybe_unused]] TBindingList& list) {
 }
