@@ -52,7 +52,9 @@ void Register_RT_PCB_imp() {
     if (std::exchange(done, true)) return;
     TBindingUnitLists& lists = ModuleBindingLists();
     ScriptTypes_PCBServerInterfaces();
-    BindLayerRecord(lists.Add(QStringLiteral("RT_PCB_imp.Records")));
+    TBindingList& records = lists.Add(QStringLiteral("RT_PCB_imp.Records"));
+    ScriptRecords_PCBServerInterfaces(records);
+    BindLayerRecord(records);
     BindRoutine("PCBServer", ScriptRoutine(&::PCBServer));
     BindRoutine("TracegateServer", ScriptRoutine(&::TracegateServer));
     BindRoutine("GetStateString_PcbObjectId", ScriptRoutine(&GetStateString_PcbObjectId_W));

@@ -299,6 +299,32 @@ TEST_F(PCBBindings, LayerRecordsOverlayOneLayerIDAndEachReadIsANewObject) {
     });
 }
 
+// The PCB records as the editor lays them out: overlaid names share their bytes, one-byte
+// fields stay within their byte, and each creator call is a new zeroed object.
+TEST_F(PCBBindings, RecordsKeepTheirFieldsAtTheirPlaces) {
+    CheckScripts({
+        {u"L := TCoordLine; L.x1 := 5; L.ey := 7; Write(L.sx, ' ', L.y2, ' ', L.getex)", u"5 7 0", u""},
+        {u"L := TCoordRect3D; L.lz := 3; L.hy := 4; Write(L.z1, ' ', L.y2, ' ', L.x1)", u"3 4 0", u""},
+        {u"S := TSerialParameters; S.Baud := 300; S.HandShaking := 2; Write(S.Baud, ' ', S.StopBits, ' ', "
+         u"S.HandShaking)",
+         u"", u"300 is out of the range of Byte"},
+        {u"S := TSerialParameters; S.Baud := 9; S.HandShaking := 2; Write(S.Baud, ' ', S.StopBits, ' ', "
+         u"S.HandShaking, ' ', S.DataBits)",
+         u"9 0 2 0", u""},
+        {u"S := TPolySegment; Write(S.Kind, ' ', S.vx, ' ', S.Radius, ' ', S.Angle1, ' ', S.Angle2)",
+         u"0 0 0 0 0", u""},
+        {u"S := TPolySegment; S.Angle2 := 1.5; S.Kind := 3; Write(S.Angle2, ' ', S.Kind, ' ', S.Angle1)",
+         u"1.5 3 0", u""},
+        {u"A := TCoordPoint; B := TCoordPoint; A.x := 1; Write(B.x, ' ', A <> B)", u"0 True", u""},
+        {u"A := TCoordPoint3D; A.z := 9; B := TPlotterPen; B.Thickness := 2; B := TStrokeRecord; "
+         u"Write(A.z, ' ', B.y2)",
+         u"9 0", u""},
+        // The schematic unit's TCoordRect is the one scripts make.
+        {u"A := TCoordRect; A.x1 := 4; Write(A.Left)", u"4", u""},
+        {u"A := TMechanicalLayerPair; Write(A <> nil)", u"True", u""},
+    });
+}
+
 TEST_F(PCBBindings, LayerSetsAreTheRuntimesAndNilLayersCallNothing) {
     CheckScripts({
         // The service routines answer the module's one object of each kind.
