@@ -89,21 +89,31 @@ int main(int argc, char** argv) {
                              ? QString::fromLocal8Bit(argv[1])
                              : QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/Rackmere");
     // The schematic unit alone, the largest, into a fresh registry as well.
-    double best = 1e9, schematic = 1e9;
+    // The schematic and PCB units together, as a module carrying both registers them.
+    double best = 1e9, schematic = 1e9, models = 1e9;
     for (int k = 0; k < 5; ++k) {
         const double seconds = TimeOnePass([] { script_bindings::RegisterScriptBindings(); });
         const double unit = TimeOnePass([] { script_bindings::Register_Rt_Schematic_imp(); });
-        if (seconds < 0 || unit < 0) {
+        const double both = TimeOnePass([] {
+            script_bindings::Register_Rt_Schematic_imp();
+            script_bindings::Register_RT_PCB_imp();
+            script_bindings::Register_RT_PCBProcs_imp();
+            script_bindings::Register_pcbtypes_wrapper_imp();
+            script_bindings::Register_rtl_imp();
+        });
+        if (seconds < 0 || unit < 0 || both < 0) {
             std::printf("registration pass failed\n");
             return 1;
         }
         best = std::min(best, seconds);
         schematic = std::min(schematic, unit);
+        models = std::min(models, both);
     }
     script_bindings::RegisterScriptBindings();
     std::printf("registration pass of every binding unit: %.3f ms; interface types: %zu\n", best * 1e3,
                 RegisteredInterfaceTypes().size());
     std::printf("registration pass of Rt_Schematic_imp alone: %.3f ms\n", schematic * 1e3);
+    std::printf("registration pass of the schematic and PCB units: %.3f ms\n", models * 1e3);
     if (!QFile::exists(host)) {
         std::printf("host start: %s not found (build it, or name it as the argument)\n", qPrintable(host));
         return 0;
@@ -125,5 +135,8 @@ int main(int argc, char** argv) {
     const double unitRatio = schematic * 1e3 / start;
     std::printf("Rt_Schematic_imp / start: %.4f (goal under 0.1: %s)\n", unitRatio,
                 unitRatio < 0.1 ? "met" : "missed");
+    const double modelsRatio = models * 1e3 / start;
+    std::printf("schematic and PCB units / start: %.4f (goal under 0.1: %s)\n", modelsRatio,
+                modelsRatio < 0.1 ? "met" : "missed");
     return 0;
 }

@@ -33,6 +33,9 @@ template <class T> QString RecordedArg(const T& value) {
         return QString::number(static_cast<int64_t>(value));
     else if constexpr (std::is_arithmetic_v<T>)
         return QString::number(value);
+    else if constexpr (std::is_pointer_v<T>)
+        // An address is not the same from run to run: only whether it is one is logged.
+        return value ? QStringLiteral("<address>") : QStringLiteral("nil");
     else if constexpr (std::is_same_v<T, QVariant>)
         return value.toString();
     else if constexpr (TIsSet<T>::value)

@@ -49,6 +49,8 @@ void Register_RT_ClientServerInterface_imp() {
     BindRoutine("GetSceneManager", ScriptRoutine(&::GetSceneManager));
     BindRoutine("DocBarGroupingToString", ScriptRoutine(&::DocBarGroupingToString));
     BindRoutine("StringToDocBarGrouping", ScriptRoutine(&::StringToDocBarGrouping));
+    // Ahead of the generated methods, so that this form of StopServer is the one in force.
+    BindStopServer();
     ScriptMethods_ClientServerInterfaces();
     ScriptMethods_HostServiceInterfaces();
 

@@ -110,6 +110,30 @@ TScriptValue InterfaceToVariant(IInterface* intf) {
     return OwnedObjectToVariant(std::make_unique<TInterfaceHolder>(identity.Get()));
 }
 
+void BindRecordAccessors(TClass cls, const QString& name, const QString& type, int32_t size,
+                         TScriptAdapter getter, TScriptAdapter setter) {
+    RegisterProperty(cls, name, getter, setter, type);
+    RegisterMethodAs(cls, QStringLiteral("get") + name,
+                     {{}, type, mkMethod, [getter](TScriptable* s, TClass c, TScriptArgs a) {
+                          ScriptMarshalDetail::CheckCount(a, 0);
+                          return getter(s, c, a);
+                      }});
+    RegisterMethodAs(
+        cls, QStringLiteral("set") + name,
+        {{TParamDesc{type, size}}, QString(), mkMethod, [setter](TScriptable* s, TClass c, TScriptArgs a) {
+             ScriptMarshalDetail::CheckCount(a, 1);
+             return setter(s, c, a);
+         }});
+}
+
+uintptr_t ScriptObjectAddress(const TScriptValue& value) {
+    TScriptable* object = VariantToObject(value.Deref());
+    if (!object) throw EScriptError(QStringLiteral("An object is expected"));
+    if (auto* holder = dynamic_cast<TInterfaceHolder*>(object))
+        return reinterpret_cast<uintptr_t>(holder->Identity());
+    return reinterpret_cast<uintptr_t>(object);
+}
+
 IInterface* VariantToInterface(const TScriptValue& value, const TGUID& iid) {
     const TScriptValue& v = value.Deref();
     if (v.IsNull() || v.IsEmpty()) return nullptr;

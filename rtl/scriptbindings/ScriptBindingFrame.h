@@ -26,6 +26,7 @@
 #include "rtl/device/Rt_SharedGuidTypes.h"
 #include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/DCWrappers.h"
+#include "rtl/scriptbindings/ScriptHandles.h"
 
 class IDeviceManager;
 class IConfiguratorManager;
@@ -229,6 +230,10 @@ template <class Rec> const void* BindRecordType(TClass cls, const char* name) {
                               [cls] { return std::make_unique<TRecordObject<Rec>>(cls); });
 }
 
+// A record field's property and its get<Field> and set<Field> methods.
+void BindRecordAccessors(TClass cls, const QString& name, const QString& type, int32_t size,
+                         TScriptAdapter getter, TScriptAdapter setter);
+
 // Plain fields are copied as bytes: a packed record's field may sit at any address, where a
 // load of its type would be misaligned.
 template <class Rec, class T> void BindRecordField(TClass cls, const char* name, T Rec::*field) {
@@ -252,22 +257,8 @@ template <class Rec, class T> void BindRecordField(TClass cls, const char* name,
         }
         return TScriptValue();
     };
-    const QString n = QString::fromLatin1(name);
-    const QString type = QString::fromLatin1(TScriptType<T>::Name_);
-    RegisterProperty(cls, n, getter, setter, type);
-    RegisterMethodAs(cls, QStringLiteral("get") + n,
-                     {{}, type, mkMethod, [getter](TScriptable* s, TClass c, TScriptArgs a) {
-                          ScriptMarshalDetail::CheckCount(a, 0);
-                          return getter(s, c, a);
-                      }});
-    RegisterMethodAs(cls, QStringLiteral("set") + n,
-                     {{TParamDesc{type, TScriptType<T>::Size_}},
-                      QString(),
-                      mkMethod,
-                      [setter](TScriptable* s, TClass c, TScriptArgs a) {
-                          ScriptMarshalDetail::CheckCount(a, 1);
-                          return setter(s, c, a);
-                      }});
+    BindRecordAccessors(cls, QString::fromLatin1(name), QString::fromLatin1(TScriptType<T>::Name_),
+                        TScriptType<T>::Size_, std::move(getter), std::move(setter));
 }
 
 // A new record object holding a copy of value: each result is independent of the others.
@@ -393,6 +384,158 @@ void BindIntfWrapper(const char* name, int32_t slot, R (I::*member)(A...), TCall
             ToUuid(key), n, IntfWrapperSignature<R, A...>(key, static_cast<R (IInterface::*)(A...)>(member)),
             callConv))
         NoteSlot(ToUuid(key), n, slot);
+}
+
+// ---- converted positions: a method whose pointer, device-context, bitmap or 8-bit text
+// buffer parameters and results cross as handles of the module's table (ScriptHandles.h),
+// and whose PCB layers cross as TV7_Layer record objects. Bit i of a mask marks parameter
+// i, bit 31 the result; Kinds holds each handle's THandleKind in bits 2i and 2i+1 (bits 62
+// and 63 for the result). A nil layer argument calls nothing and answers the empty result.
+
+inline constexpr uint32_t cConvertResult = 0x80000000u;
+enum TArgForm { afPlain, afHandle, afLayer };
+
+// A new TV7_Layer record object, and the layer of a script's one (nullptr for nil); they
+// live with the PCB records (PCBRecords.h).
+TScriptValue LayerRecordToVariant(uint32_t layer);
+const uint32_t* LayerRecordOf(const TScriptValue& value);
+
+template <class T> T FromHandleAddress(uintptr_t address) {
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<T>(address); // an address the table was given, never a script's number
+    else
+        return static_cast<T>(address);
+}
+template <class T> uintptr_t ToHandleAddress(T value) {
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<uintptr_t>(value);
+    else
+        return static_cast<uintptr_t>(value);
+}
+
+template <class A, TArgForm Form, THandleKind Kind = hkPointer> struct TConvertedArg : TWrapperArg<A> {
+    using TWrapperArg<A>::TWrapperArg;
+};
+template <class A, THandleKind Kind> struct TConvertedArg<A, afHandle, Kind> {
+    using T = ScriptMarshalDetail::TBase<A>;
+    explicit TConvertedArg(const TScriptValue& v)
+        : Value(FromHandleAddress<T>(HandleArgument(v, Kind))) {}
+    bool Nil() const { return false; }
+    T& Get() { return Value; }
+    void WriteBack(const TScriptValue& arg) {
+        if constexpr (ScriptMarshalDetail::IsVarParam<A>)
+            if (std::shared_ptr<TScriptValue> target = arg.RefTarget())
+                *target = HandleResult(ToHandleAddress(Value), Kind);
+    }
+    T Value;
+};
+template <class A, THandleKind Kind> struct TConvertedArg<A, afLayer, Kind> {
+    using T = ScriptMarshalDetail::TBase<A>;
+    explicit TConvertedArg(const TScriptValue& v)
+        : Held(LayerRecordOf(v)) {
+        if (Held) Value = static_cast<T>(*Held);
+    }
+    bool Nil() const { return Held == nullptr; }
+    T& Get() { return Value; }
+    void WriteBack(const TScriptValue&) {}
+    const uint32_t* Held;
+    T Value{};
+};
+
+template <uint32_t Handles, uint32_t Layers, size_t I> constexpr TArgForm FormAt() {
+    if constexpr (((Handles >> I) & 1u) != 0)
+        return afHandle;
+    else if constexpr (((Layers >> I) & 1u) != 0)
+        return afLayer;
+    else
+        return afPlain;
+}
+
+template <uint64_t Kinds, size_t I> constexpr THandleKind KindAt() {
+    return static_cast<THandleKind>((Kinds >> (2 * I)) & 3u);
+}
+
+// The type a handle's kind is declared as.
+inline QString HandleTypeName(THandleKind kind) {
+    static const char* const names[] = {"Pointer", "HDC", "HBITMAP", "PAnsiChar"};
+    return QString::fromLatin1(names[kind]);
+}
+
+template <class A, TArgForm Form, THandleKind Kind> TParamDesc ConvertedParamDesc() {
+    if constexpr (Form == afHandle)
+        return TParamDesc{HandleTypeName(Kind), 4, ScriptMarshalDetail::IsVarParam<A>, false};
+    else if constexpr (Form == afLayer)
+        return TParamDesc{QStringLiteral("IDispatch"), 4, false, true};
+    else
+        return ScriptMarshalDetail::ParamDescs<A>().front();
+}
+
+template <uint32_t Handles, uint64_t Kinds, uint32_t Layers, class R, class... A>
+TScriptSignature IntfConvertedSignature(const TGUID& iid, R (IInterface::*member)(A...)) {
+    using namespace ScriptMarshalDetail;
+    constexpr TArgForm resultForm = FormAt<Handles, Layers, 31>();
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+        QString resultName;
+        if constexpr (resultForm == afHandle)
+            resultName = HandleTypeName(KindAt<Kinds, 31>());
+        else if constexpr (resultForm == afLayer)
+            resultName = QStringLiteral("IDispatch");
+        else
+            resultName = ResultName<R>();
+        return TScriptSignature{
+            {ConvertedParamDesc<A, FormAt<Handles, Layers, I>(), KindAt<Kinds, I>()>()...},
+            resultName,
+            mkMethod,
+            [iid, member](TScriptable* self, TClass, TScriptArgs args) {
+                constexpr size_t n = sizeof...(A);
+                CheckCount(args, n);
+                std::tuple<TConvertedArg<A, FormAt<Handles, Layers, I>(), KindAt<Kinds, I>()>...> locals{
+                    TConvertedArg<A, FormAt<Handles, Layers, I>(), KindAt<Kinds, I>()>(args[n - 1 - I])...};
+                if ((false || ... || std::get<I>(locals).Nil())) {
+                    if constexpr (FormAt<Handles, Layers, 31>() != afPlain)
+                        return TScriptValue();
+                    else
+                        return EmptyResult<R>();
+                }
+                IInterface* intf = SelfInterface(self, iid);
+                TScriptValue result;
+                try {
+                    if constexpr (std::is_void_v<R>)
+                        (intf->*member)(std::get<I>(locals).Get()...);
+                    else if constexpr (FormAt<Handles, Layers, 31>() == afHandle)
+                        result = HandleResult(ToHandleAddress((intf->*member)(std::get<I>(locals).Get()...)),
+                                              KindAt<Kinds, 31>());
+                    else if constexpr (FormAt<Handles, Layers, 31>() == afLayer)
+                        result = LayerRecordToVariant(
+                            static_cast<uint32_t>((intf->*member)(std::get<I>(locals).Get()...)));
+                    else
+                        result =
+                            TScriptType<TBase<R>>::ToValue((intf->*member)(std::get<I>(locals).Get()...));
+                } catch (const ESafecallException& e) {
+                    RaiseStatusError(e);
+                }
+                (std::get<I>(locals).WriteBack(args[n - 1 - I]), ...);
+                return result;
+            }};
+    }
+    (std::index_sequence_for<A...>{});
+}
+
+template <uint32_t Handles, uint64_t Kinds, uint32_t Layers, class I, class R, class... A>
+void BindIntfConverted(const char* name, int32_t slot, R (I::*member)(A...),
+                       TCallConv callConv = ccSafecall) {
+    const QString n = QString::fromLatin1(name);
+    constexpr TGUID key = ScriptTypeKey<I>();
+    if (RegisterInterfaceMethod(ToUuid(key), n,
+                                IntfConvertedSignature<Handles, Kinds, Layers, R, A...>(
+                                    key, static_cast<R (IInterface::*)(A...)>(member)),
+                                callConv))
+        NoteSlot(ToUuid(key), n, slot);
+}
+
+template <uint32_t Handles, uint64_t Kinds, class I, class R, class... A>
+void BindIntfHandles(const char* name, int32_t slot, R (I::*member)(A...), TCallConv callConv = ccSafecall) {
+    BindIntfConverted<Handles, Kinds, 0, I, R, A...>(name, slot, member, callConv);
 }
 
 } // namespace script_bindings

@@ -22,6 +22,9 @@ const TBindingUnitLists& RegisterScriptBindings() {
     // are the schematic unit's.
     Register_Rt_Schematic_imp();
     Register_RT_Util_imp();
+    // The PCB units, after the general helpers (whose names they leave in force).
+    Register_RT_PCB_imp();
+    Register_RT_PCBProcs_imp();
     Register_RT_ClientServerInterface_imp();
     Register_RT_ComponentConfigurator_imp();
     Register_RT_Shelvane_imp();
@@ -42,6 +45,9 @@ const TBindingUnitLists& RegisterScriptBindings() {
     Register_RT_Library_imp();
     Register_Rt_VarnoxLibrary_imp();
     Register_Rt_Supplier_imp();
+    // The PCB name tables and the general routines, ahead of the control bindings.
+    Register_pcbtypes_wrapper_imp();
+    Register_rtl_imp();
     return ModuleBindingLists();
 }
 

@@ -70,6 +70,14 @@ void Register_Rt_AbstractFPGA_imp();
 void Register_Rt_AlteraFPGA_imp();
 void Register_Rt_ActelFPGA_imp();
 void Register_Rt_XilinxFPGA_imp();
+// The PCB units and the general routines that complete the others' registrations.
+void Register_RT_PCB_imp();
+void Register_RT_PCBProcs_imp();
+void Register_pcbtypes_wrapper_imp();
+void Register_rtl_imp();
+// IClient.StopServer, refusing the module that runs the calling script; registered by the
+// first unit that publishes IClient's methods.
+void BindStopServer();
 
 // Runs every unit in their order (the ones run already are left out). Answers the
 // module's unit lists.

@@ -38,6 +38,8 @@ IDL format (one declaration per line or block; '#' and '//' start comments):
     scriptconst enum TUnit;               #   an enumeration's members, here,
     scriptconst run eFirst, eSecond;      #   names numbered from 0,
     scriptconst cKinds = set from 16 bytes 6 [23, 25];  # a set stored from element 16 in 6 bytes
+    handles;                              # raw addresses cross to scripts as handles (below)
+    partsize 20 300;                      # bounds of one generated source (the default)
 
 A packed record is a C++ struct laid out with no padding (its offsets and size checked
 at compile time, each field zero at creation); its fields are numbers, Booleans, colours
@@ -63,10 +65,29 @@ A unit with any of them registers its enumerations' members only where a `script
 line names them. A set of one or four bytes is a number, a wider one a string of its stored
 bytes with the last stored byte first.
 
+With `handles;` the unit's operations that take or give Pointer, HDC, HBITMAP or PAnsiChar
+values are published too: such a value crosses as a handle of the module's table of live
+objects (scriptbindings/ScriptHandles.h), a number the table gave out for the address, and
+a number it never gave out is refused before the operation is called. The registration
+binds such an operation with BindIntfHandles, a mask of the handle positions (bit i for
+parameter i, bit 31 for the result) and their kinds (two bits each: 0 Pointer, 1 HDC,
+2 HBITMAP, 3 PAnsiChar), so that a handle of one kind is refused where another is taken. A
+wrapped operation takes no handles. A `V7Layer` (a PCB layer ID) crosses as a TV7_Layer
+record object: a nil one calls nothing and answers the empty result (BindIntfConverted).
+
 A `binding` names the interfaces (of any unit) that one binding unit publishes, in the
-order it registers them. `scriptparts N` spreads the unit's script method registrations over
-N sources (<Unit>Script.cpp, <Unit>Script2.cpp ... <Unit>ScriptN.cpp), so that a large unit
-compiles in parallel; CMake reads the line to know the files.
+order it registers them.
+
+Large units spread their generated C++ over several sources, so that no one source holds
+up the build: a unit of more operations than the bound of `partsize I M` (20 interfaces,
+300 operations by default) writes the implementation bases' slots to <Unit>.cpp,
+<Unit>2.cpp ... and its script method registrations to <Unit>Script.cpp,
+<Unit>Script2.cpp ..., each part holding whole interfaces, at most I of them and at most M
+operations (an interface above the bound stands alone); such a unit's property and
+constant registrations follow in two parts of their own. `scriptparts N` instead spreads the
+script method registrations over exactly N parts of about equal length. `--parts` prints
+each unit's counts ("<Unit> <source parts> <script parts>"); CMake reads them when it
+configures, to know the files.
 
 Every named operation is also the name scripts call it by, unless marked `noscript`.
 Properties generate no C++; they are kept in the parsed model (Interface.properties, with
@@ -134,7 +155,7 @@ Script registrations (--script-out, a source file of the script bindings library
   (RACKMERE_IDL_SCRIPT_STEPS declares them);
   - for each `binding B`: ScriptTypes_B(), ScriptMethods_B() and ScriptProperties_B() over
   the interfaces it names, in its order (RACKMERE_IDL_BINDING_STEPS declares them);
-  - with `scriptparts N`, ScriptMethods_<Unit>() registers the first part and then calls
+  - with several parts, ScriptMethods_<Unit>() registers the first part and then calls
   ScriptMethods_<Unit>_2() ... _N(), each in a source of its own, in slot order.
 Recording fakes (in the stub header): class IFooRecorder per interface with at least one
   script-callable operation, deriving from IFooStub, overrides each such operation (its
@@ -179,6 +200,8 @@ VALUE_TYPES = {
     "Pointer": "void*",
     "NativeInt": "intptr_t",
     "NativeUInt": "uintptr_t",
+    # A PCB layer: its 32-bit ID here, a TV7_Layer record object for scripts.
+    "V7Layer": "uint32_t",
 }
 TEXT_TYPES = {"WideString": "QString", "string": "QString", "UnicodeString": "QString", "Text": "QString"}
 RECORD_TYPES = {"TRect": "TRect", "TPoint": "TPoint", "TMsg": "TMsg", "TGUID": "TGUID", "Variant": "QVariant",
@@ -252,6 +275,9 @@ class Unit:
         self.bindings = []  # (name, [interface names], line)
         self.records = []  # Record
         self.script_parts = 1
+        self.explicit_parts = False
+        self.part_limits = (20, 300)
+        self.handles = False
         self.namespace = None
 
 
@@ -375,6 +401,16 @@ def parse_unit(path):
             if not 1 <= int(m.group(1)) <= 16:
                 raise IdlError(path, number, "scriptparts must be 1 to 16")
             unit.script_parts = int(m.group(1))
+            unit.explicit_parts = True
+            continue
+        m = re.fullmatch(r"partsize\s+(\d+)\s+(\d+)\s*;", line)
+        if m:
+            if int(m.group(1)) < 1 or int(m.group(2)) < 1:
+                raise IdlError(path, number, "partsize needs at least one interface and one operation")
+            unit.part_limits = (int(m.group(1)), int(m.group(2)))
+            continue
+        if line == "handles;":
+            unit.handles = True
             continue
         m = re.fullmatch(r"interface\s+(" + IDENT + r")\s*:\s*(" + IDENT + r")\s+(" + GUID_RE + r")\s*(.*)", line)
         if m:
@@ -512,6 +548,10 @@ class Model:
                 if item[0] in ("enum", "set"):
                     self.enums.add(item[1])
         for u in units:
+            for item in u.items:
+                if item[0] == "interface":
+                    for op in item[1].ops:
+                        op.handles = u.handles
             for fwd in u.forwards:
                 self.interfaces.setdefault(fwd, None)
             if u.namespace:
@@ -973,12 +1013,52 @@ def script_type_ok(model, t):
     return t == "IInterface" or (t in model.interfaces and model.interfaces[t] is not None)
 
 
+# Raw addresses that cross, in a unit with the line `handles;`, as handles of the module's
+# table of live objects (scriptbindings/ScriptHandles.h).
+HANDLE_TYPES = {"Pointer", "HDC", "HBITMAP", "PAnsiChar"}
+# Each handle's kind (THandleKind): a handle of one kind is refused where another is taken.
+HANDLE_KINDS = {"Pointer": 0, "HDC": 1, "HBITMAP": 2, "PAnsiChar": 3}
+
+
+def uses_handles(op):
+    return getattr(op, "handles", False)
+
+
+def layer_mask(op):
+    """Bit i for a layer parameter i, bit 31 for a layer result."""
+    mask = sum(1 << i for i, p in enumerate(op.params) if p.type == "V7Layer")
+    if op.result == "V7Layer":
+        mask |= 1 << 31
+    return mask
+
+
+def handle_mask(op):
+    """Bit i for parameter i, bit 31 for the result; 0 when nothing crosses as a handle."""
+    if not uses_handles(op):
+        return 0
+    mask = sum(1 << i for i, p in enumerate(op.params) if p.type in HANDLE_TYPES)
+    if op.result in HANDLE_TYPES:
+        mask |= 1 << 31
+    return mask
+
+
+def handle_kinds(op):
+    """Two bits per handle position: parameter i at bit 2i, the result at bit 62."""
+    if not uses_handles(op):
+        return 0
+    kinds = sum(HANDLE_KINDS[p.type] << (2 * i) for i, p in enumerate(op.params) if p.type in HANDLE_TYPES)
+    if op.result in HANDLE_TYPES:
+        kinds |= HANDLE_KINDS[op.result] << 62
+    return kinds
+
+
 def script_callable(model, op):
     if op.name is None or not op.script:
         return False
     types = [p.type for p in op.params] + ([op.result] if op.result else [])
     # A record crosses only through a wrapper, which the operation's mark asks for.
-    return all(script_type_ok(model, t) or (op.wrapper and t in model.records) for t in types)
+    return all(script_type_ok(model, t) or (op.wrapper and t in model.records) or t == "V7Layer" or
+               (uses_handles(op) and t in HANDLE_TYPES) for t in types)
 
 
 def check_wrapper_marks(model, itf):
@@ -988,6 +1068,8 @@ def check_wrapper_marks(model, itf):
         records = [t for t in [p.type for p in op.params] + ([op.result] if op.result else []) if t in model.records]
         if op.wrapper and not records:
             raise IdlError(itf.path, op.line, f"{itf.name}.{op.name} is marked wrapper but takes no record")
+        if op.wrapper and (handle_mask(op) or layer_mask(op)):
+            raise IdlError(itf.path, op.line, f"{itf.name}.{op.name}: a wrapped operation takes no handles")
         if op.script and records and not op.wrapper:
             raise IdlError(itf.path, op.line, f"{itf.name}.{op.name} takes the record {records[0]}: mark it wrapper")
         for p in op.params:
@@ -1009,6 +1091,8 @@ def member_type(model, itf, op):
 def script_type_name(t):
     if t in TEXT_TYPES:
         return "string"
+    if t == "V7Layer":
+        return "TV7_Layer"
     return t
 
 
@@ -1066,6 +1150,15 @@ def method_lines(model, interfaces):
             args = ", ".join([itf.name, nat_result(model, op.result)] +
                              [natural_param(model, p).rsplit(" ", 1)[0] for p in op.params])
             cc = ", ccRegister" if itf.direct or op.direct else ""
+            mask = handle_mask(op)
+            if layer_mask(op):
+                lines.append(f'    BindIntfConverted<0x{mask:X}u, 0x{handle_kinds(op):X}ull, 0x{layer_mask(op):X}u, '
+                             f'{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
+                continue
+            if mask:
+                lines.append(f'    BindIntfHandles<0x{mask:X}u, 0x{handle_kinds(op):X}ull, {args}>("{op.name}", {slot}, '
+                             f'&{itf.name}::{op.name}{cc});')
+                continue
             bind = "BindIntfWrapper" if op.wrapper else "BindIntfMethod"
             lines.append(f'    {bind}<{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
     return lines
@@ -1086,6 +1179,52 @@ def property_lines(model, interfaces):
     return lines
 
 
+def group_by_limits(entries, limits):
+    """Contiguous groups of (name, operations) entries: one group when all of them hold at
+    most limits[1] operations, else groups of at most limits[0] entries and limits[1]
+    operations each (an entry above the bound makes a group of its own)."""
+    # A unit within the bound of operations stays one source, however many interfaces it has.
+    if sum(n for _, n in entries) <= limits[1]:
+        return [[name for name, _ in entries]]
+    groups, current, ops = [], [], 0
+    for name, n in entries:
+        if current and (len(current) >= limits[0] or ops + n > limits[1]):
+            groups.append(current)
+            current, ops = [], 0
+        current.append(name)
+        ops += n
+    if current:
+        groups.append(current)
+    return groups or [[]]
+
+
+def impl_slot_count(model, itf):
+    """Status slots that the interface's implementation base defines in the unit's source."""
+    owners = [itf] if itf.attrs.get("delegate") else model.ancestors(itf) + [itf]
+    return sum(1 for o in owners for op in o.ops if op.name is not None and not op.direct)
+
+
+def source_groups(unit, model):
+    entries = [(i[1].name, impl_slot_count(model, i[1])) for i in unit.items
+               if i[0] == "interface" and not i[1].direct]
+    return group_by_limits(entries, unit.part_limits)
+
+
+def script_groups(unit, model):
+    return group_by_limits([(itf.name, len(itf.ops)) for itf in script_interfaces(unit)], unit.part_limits)
+
+
+def part_counts(unit, model):
+    """(sources of the implementation bases, sources of the script registrations)."""
+    if unit.explicit_parts:
+        scripts = unit.script_parts
+    else:
+        groups = len(script_groups(unit, model))
+        # The properties and the constants of a unit spread by size go to parts of their own.
+        scripts = groups + 2 if groups > 1 else 1
+    return len(source_groups(unit, model)), scripts
+
+
 def split_parts(lines, parts):
     """Contiguous chunks of about equal length, first to last."""
     size = -(-len(lines) // parts) if lines else 0
@@ -1099,27 +1238,43 @@ def generate_script(unit, model):
         check_wrapper_marks(model, itf)
     bindings = [(b[0], binding_interfaces(model, unit, b)) for b in unit.bindings]
     every = interfaces + [itf for _, itfs in bindings for itf in itfs]
-    parts = split_parts(method_lines(model, interfaces), unit.script_parts)
+    if unit.explicit_parts:
+        nparts = unit.script_parts
+        parts = split_parts(method_lines(model, interfaces), nparts)
+    else:
+        by_name = {itf.name: itf for itf in interfaces}
+        groups = script_groups(unit, model)
+        nparts = len(groups)
+        parts = [method_lines(model, [by_name[n] for n in group]) for group in groups]
+    extra_parts = not unit.explicit_parts and nparts > 1
     out = script_head(model, unit, every)
     out.append(f"void ScriptTypes_{unit.name}() {{")
     for itf in interfaces:
         out.append(f'    BindInterfaceType<{itf.name}>("{itf.name}");')
     out.append("}")
     out.append("")
-    for k in range(2, unit.script_parts + 1):
+    for k in range(2, nparts + 1):
         out.append(f"void ScriptMethods_{unit.name}_{k}();")
-    if unit.script_parts > 1:
+    if nparts > 1:
         out.append("")
     out.append(f"void ScriptMethods_{unit.name}() {{")
     out += parts[0]
-    for k in range(2, unit.script_parts + 1):
+    for k in range(2, nparts + 1):
         out.append(f"    ScriptMethods_{unit.name}_{k}();")
     out.append("}")
     out.append("")
+    # A unit spread over parts by size has its properties and constants in two parts of
+    # their own, after the methods' parts.
+    main = out
+    extra = [[], []]
+    if extra_parts:
+        out = extra[0]
     out.append(f"void ScriptProperties_{unit.name}() {{")
     out += property_lines(model, interfaces)
     out.append("}")
     out.append("")
+    if extra_parts:
+        out = extra[1]
     out.append(f"void ScriptConstants_{unit.name}([[maybe_unused]] TBindingList& list) {{")
     # A unit with script-only constants registers enumeration members only where a
     # `scriptconst enum` line places them.
@@ -1139,6 +1294,7 @@ def generate_script(unit, model):
             out.append(f'    BindConstant(list, "{name}", {value});')
     out.append("}")
     out.append("")
+    out = main
     if unit.records:
         out.append("namespace {")
         for rec in unit.records:
@@ -1170,12 +1326,17 @@ def generate_script(unit, model):
         out += property_lines(model, itfs)
         out.append("}")
     texts = ["\n".join(out) + "\n"]
-    for k in range(2, unit.script_parts + 1):
+    for k in range(2, nparts + 1):
         part = script_head(model, unit, interfaces)
         part.append(f"void ScriptMethods_{unit.name}_{k}() {{")
         part += parts[k - 1]
         part.append("}")
         texts.append("\n".join(part) + "\n")
+    if extra_parts:
+        for lines in extra:
+            while lines and lines[-1] == "":
+                lines.pop()
+            texts.append("\n".join(script_head(model, unit, interfaces) + lines) + "\n")
     return texts
 
 
@@ -1215,7 +1376,7 @@ def scriptconst_lines(model, unit, item):
 
 
 def script_part_path(path, k):
-    """<Unit>ScriptK.cpp beside <Unit>Script.cpp."""
+    """<Unit>ScriptK.cpp beside <Unit>Script.cpp, <Unit>K.cpp beside <Unit>.cpp."""
     stem, ext = os.path.splitext(path)
     return f"{stem}{k}{ext}"
 
@@ -1312,11 +1473,12 @@ def generate(unit, model):
     The slots are compiled once there rather than in every unit that derives from an
     implementation base: each wraps its call in an exception barrier, and there are
     thousands."""
-    source = [
+    source_head = [
         f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         f'#include "rtl/idl/{unit.name}.h"',
         "",
     ]
+    chunks = {}
     out = [
         f"// Generated from {os.path.basename(unit.path)} by tools/idlgen; do not edit.",
         "#pragma once",
@@ -1391,35 +1553,53 @@ def generate(unit, model):
         else:
             if out[-1].startswith("inline constexpr"):
                 out.append("")
-            emit_interface(model, item[1], out, source)
+            chunks[item[1].name] = []
+            emit_interface(model, item[1], out, chunks[item[1].name])
     if ns_open:
         out.append(f"}} // namespace {unit.namespace}")
     while out and out[-1] == "":
         out.pop()
-    while source and source[-1] == "":
-        source.pop()
-    return "\n".join(out) + "\n", "\n".join(source) + "\n"
+    # The implementation bases' slots spread over sources of bounded size, so that no one
+    # source of a large unit holds up the build.
+    sources = []
+    for group in source_groups(unit, model):
+        source = list(source_head)
+        for name in group:
+            source += chunks[name]
+        while source and source[-1] == "":
+            source.pop()
+        sources.append("\n".join(source) + "\n")
+    return "\n".join(out) + "\n", sources
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--idl-dir", required=True, help="folder of all IDL files (for cross references)")
-    ap.add_argument("--out", required=True, help="header to write")
+    ap.add_argument("--out", help="header to write")
     ap.add_argument("--stubs-out", help="test stub header to write as well")
     ap.add_argument("--script-out", help="script registration source to write as well")
     ap.add_argument("--source-out", help="source of the implementation bases to write as well")
-    ap.add_argument("idl", help="the IDL file to generate")
+    ap.add_argument("--parts", action="store_true",
+                    help="print '<Unit> <source parts> <script parts>' for every IDL file and stop")
+    ap.add_argument("idl", nargs="?", help="the IDL file to generate")
     args = ap.parse_args()
+    if not args.parts and (not args.idl or not args.out):
+        ap.error("an IDL file and --out are needed")
     try:
         units = [parse_unit(os.path.join(args.idl_dir, f)) for f in sorted(os.listdir(args.idl_dir))
                  if f.endswith(".idl")]
         model = Model(units)
+        if args.parts:
+            for u in units:
+                print(u.name, *part_counts(u, model))
+            return 0
         target = os.path.abspath(args.idl)
         unit = next((u for u in units if os.path.abspath(u.path) == target), None) or parse_unit(args.idl)
-        header, source = generate(unit, model)
+        header, sources = generate(unit, model)
         outputs = [(args.out, header)]
         if args.source_out:
-            outputs.append((args.source_out, source))
+            for k, text in enumerate(sources, 1):
+                outputs.append((args.source_out if k == 1 else script_part_path(args.source_out, k), text))
         if args.stubs_out:
             outputs.append((args.stubs_out, generate_stubs(unit, model)))
         if args.script_out:

@@ -15,6 +15,7 @@
 #include "rtl/idl/KorvoTessaplexInterfacesStubs.h"
 #include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
 #include "rtl/idl/OutputInterfacesStubs.h"
+#include "rtl/idl/PCBServerInterfacesStubs.h"
 #include "rtl/idl/SchServerInterfacesStubs.h"
 #include "rtl/idl/ShelvaneInterfacesStubs.h"
 #include "rtl/idl/SupplierInterfacesStubs.h"
@@ -22,6 +23,7 @@
 #include "rtl/idl/VHDLSynthesisInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/output/Rt_AbstractOutput.h"
+#include "rtl/scriptbindings/PCBRecords.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 
 using namespace script_bindings;
@@ -36,17 +38,19 @@ bool IsIntegerType(const QString& type) {
 
 // The record objects a wrapped method may take, tried in turn for each of up to two record
 // parameters: a method refuses a record of another type before it calls anything.
-constexpr int cRecordKinds = 9;
+constexpr int cRecordKinds = 16;
 int gRecordKind = 0;
 int gRecordParam = 0;
 
 TScriptValue RecordSample() {
-    const int kind = (gRecordParam++ == 0 ? gRecordKind : gRecordKind / 3) % 3;
+    const int kind = (gRecordParam++ == 0 ? gRecordKind : gRecordKind / 4) % 4;
     switch (kind) {
     case 0:
         return RecordToVariant(RecordClassOf<sch::TLocation>(), sch::TLocation{});
     case 1:
         return RecordToVariant(RecordClassOf<sch::TCoordRect>(), sch::TCoordRect{});
+    case 2:
+        return LayerRecordToVariant(0);
     default:
         return RecordToVariant(RecordClassOf<sch::TLogFont>(), sch::TLogFont{});
     }
@@ -63,6 +67,13 @@ template <class F> TScriptValue WithRecords(F&& call) {
     }
 }
 
+constexpr uintptr_t cSampleAddress = 0x1234;
+
+// The kind of a handle type's values, -1 for other types.
+int HandleKindOf(const QString& type) {
+    return int(QStringList{u"Pointer"_qs, u"HDC"_qs, u"HBITMAP"_qs, u"PAnsiChar"_qs}.indexOf(type));
+}
+
 // A value of the parameter type and the text the recording fake logs for it.
 std::pair<TScriptValue, QString> Sample(const QString& type) {
     if (type == u"IDispatch"_qs) return {RecordSample(), QString()};
@@ -72,6 +83,9 @@ std::pair<TScriptValue, QString> Sample(const QString& type) {
     if (type == u"string"_qs) return {TScriptValue(u"a"_qs), u"'a'"_qs};
     if (type == u"IInterface"_qs) return {TScriptValue::Null(), u"nil"_qs};
     if (type == u"Set"_qs) return {TScriptValue(int64_t{1}), u"[1]"_qs};
+    // A raw address crosses as a handle the table gave out; the fake sees the address.
+    if (const int kind = HandleKindOf(type); kind >= 0)
+        return {TScriptValue(TScriptHandles::Module().Handle(cSampleAddress, THandleKind(kind))), QString()};
     ADD_FAILURE() << "no sample of " << type.toStdString();
     return {};
 }
@@ -118,9 +132,14 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
         const TParamDesc& p = params[size_t(i)];
         auto [value, text] = Sample(p.TypeName);
         call.Args.insert(call.Args.begin(), value);
+        // An address is logged as its number, or as an address when the operation takes a pointer.
+        if (HandleKindOf(p.TypeName) >= 0) {
+            texts << u"(?:4660|<address>)"_qs;
+            continue;
+        }
         // A record is logged as its bytes.
         if (p.TypeName == u"IDispatch"_qs) {
-            texts << u"\\{[0-9a-f]*\\}"_qs;
+            texts << u"(?:\\{[0-9a-f]*\\}|0)"_qs;
             continue;
         }
         texts << (p.ByRef && p.TypeName != u"Variant"_qs
@@ -138,6 +157,8 @@ TCall SampleCall(const QString& operation, const std::vector<TParamDesc>& params
 bool IsHandBound(const char* intf, const QString& name) {
     // The methods that read an 8-bit text take a string of their own form.
     if (name == u"Supports"_qs || name == u"Import_FromParameters"_qs) return true;
+    // The layer-set family's array forms take a script's array of layer records.
+    if (name == u"IncludeA"_qs || name == u"ExcludeA"_qs || name == u"FactoryA"_qs) return true;
     if (qstrcmp(intf, "IServerModel") == 0 &&
         (name == u"Name"_qs || name == u"PortName"_qs || name == u"AddPort"_qs || name == u"PortNames"_qs))
         return true;
@@ -160,7 +181,8 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
           RecorderEntries_KorvoWorkspaceInterfaces(), RecorderEntries_OutputInterfaces(),
           RecorderEntries_DebuggerInterfaces(), RecorderEntries_VHDLInterfaces(),
           RecorderEntries_VHDLSynthesisInterfaces(), RecorderEntries_ShelvaneInterfaces(),
-          RecorderEntries_SupplierInterfaces(), RecorderEntries_SchServerInterfaces()})
+          RecorderEntries_SupplierInterfaces(), RecorderEntries_SchServerInterfaces(),
+          RecorderEntries_PCBServerInterfaces()})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
             // the recorders do not answer; KorvoBindingsTest checks those.
@@ -198,7 +220,12 @@ TEST(ScriptConformance, EveryPublishedMethodReachesItsOperation) {
                 << recorder.Calls->front().toStdString();
             if (method->ResultType() == u"Set"_qs)
                 EXPECT_TRUE(IsSetOfFirstMember(result));
-            else if (method->ResultType() == u"IDispatch"_qs)
+            else if (const int kind = HandleKindOf(method->ResultType()); kind >= 0) {
+                // The fake's address (7, or nil for a pointer) comes back as its handle.
+                EXPECT_TRUE(result.AsInteger() == 0 ||
+                            result.AsInteger() == TScriptHandles::Module().Find(7, THandleKind(kind)))
+                    << result.AsInteger();
+            } else if (method->ResultType() == u"IDispatch"_qs)
                 EXPECT_EQ(result.Kind(), TScriptValue::vkObject) << "a record result is a new record object";
             else if (!method->ResultType().isEmpty())
                 EXPECT_EQ(result, Answer(method->ResultType()));

@@ -39,7 +39,8 @@ def run_idlgen(idl_dir, unit, out_dir):
 
 
 def script_parts(script):
-    """The further parts written beside a unit's script registrations (<Unit>Script2.cpp...)."""
+    """The further parts written beside a unit's script registrations (<Unit>Script2.cpp...) or
+    beside the source of its implementation bases (<Unit>2.cpp...)."""
     stem, ext = os.path.splitext(script)
     parts, k = [], 2
     while os.path.exists(f"{stem}{k}{ext}"):
@@ -66,7 +67,7 @@ class GoldenHeaders(unittest.TestCase):
                 with self.subTest(unit=unit):
                     status, errors, header, stubs, script, source = run_idlgen(GOLDEN, unit, out)
                     self.assertEqual((status, errors), (0, ""))
-                    for path in [header, stubs, script, source] + script_parts(script):
+                    for path in [header, stubs, script, source] + script_parts(script) + script_parts(source):
                         expected = os.path.join(EXPECTED, os.path.basename(path))
                         self.assertEqual(read(path), read(expected),
                                          f"{os.path.basename(path)} differs from expected/ (--update rewrites it)")
@@ -126,6 +127,12 @@ ERRORS = [
      "record TR has no 'end;'"),
     ("a count of script parts out of range", {"Bad.idl": "scriptparts 0;\n"}, "Bad", "Bad.idl:1",
      "scriptparts must be 1 to 16"),
+    ("a part size of no interface", {"Bad.idl": "\npartsize 0 300;\n"}, "Bad", "Bad.idl:2",
+     "partsize needs at least one interface and one operation"),
+    ("handles on a wrapped operation",
+     {"Bad.idl": f"handles;\nrecord TR packed\n    A: Integer;\nend;\ninterface IA : IInterface {GUID_A}\n"
+                 f"    wrapper Put(R: TR; P: Pointer);\nend;\n"}, "Bad", "Bad.idl:6",
+     "IA.Put: a wrapped operation takes no handles"),
     ("a record parameter without the wrapper mark",
      {"Bad.idl": f"record TR packed\n    A: Integer;\nend;\ninterface IA : IInterface {GUID_A}\n    Put(R: TR);\nend;\n"},
      "Bad", "Bad.idl:5", "IA.Put takes the record TR: mark it wrapper"),
@@ -162,7 +169,7 @@ def update():
             status, errors, header, stubs, script, source = run_idlgen(GOLDEN, unit, out)
             if status != 0:
                 sys.exit(errors)
-            for path in [header, stubs, script, source] + script_parts(script):
+            for path in [header, stubs, script, source] + script_parts(script) + script_parts(source):
                 with open(os.path.join(EXPECTED, os.path.basename(path)), "w", encoding="utf-8") as f:
                     f.write(read(path))
                 print("wrote", os.path.join("expected", os.path.basename(path)))

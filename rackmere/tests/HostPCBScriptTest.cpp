@@ -1,0 +1,78 @@
+// A script run by the host's scripting plug-in reaches the PCB units of the plug-in's own
+// copy of the bindings: the layer model's sets and records, the layer procedures, the PCB
+// name tables and the general routines; and it cannot stop the plug-in that runs it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/Registry.h"
+#include "rackmere/client/CommandLineClient.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "testing/ChildProcess.h"
+#include "testing/TestSupport.h"
+
+TEST(HostPCBScript, ScriptReachesThePCBUnitsAndCannotStopItsOwnPlugin) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(testing_support::SystemDir() + QStringLiteral("/Quillrun.so"));
+    const QString dir = testing_support::MakeTempDir(QStringLiteral("pcb script"));
+    const QString out = dir + QStringLiteral("/out.txt");
+    testing_support::WriteFile(dir + QStringLiteral("/Board.PcbDoc"), "board");
+    const QString script =
+        testing_support::WriteFile(dir + QStringLiteral("/Pcb.pas"), QStringLiteral(R"(procedure Main;
+var F, L, S;
+begin
+  AssignFile(F, '%1');
+  Rewrite(F);
+  L := TV7_Layer;
+  L.ID := 32;
+  S := LayerSetUtils.EmptySet;
+  S.Include(L);
+  Writeln(F, 'layers ', S.Contains(L), ' ', S.Include(nil) = nil, ' ', LayerUtils.ToString(L), ' ',
+          cLayerStrings(32), ' ', kDielectricTypeStrings(2));
+  Writeln(F, 'area ', SqrCoordToUnitString(1550003100, eMetric), ' ', Obj2Int(S) = Obj2Int(S));
+  try
+    LayerSetUtils.AllLayers.LayerIterator;
+  except
+    Writeln(F, 'error ', ExceptionMessage);
+  end;
+  Writeln(F, 'copy ', CopyFile('%2/Board.PcbDoc', '%2/Board.PcbDoc', True), ' ',
+          CopyFile('%2/Board.PcbDoc', '%2/Copy.PcbDoc', True));
+  try
+    Client.StopServer('Quillrun', True);
+  except
+    Writeln(F, 'error ', ExceptionMessage);
+  end;
+  CloseFile(F);
+end;
+)")
+                                                                         .arg(out, dir)
+                                                                         .toUtf8());
+    {
+        auto client = std::make_unique<rackmere::TCommandLineClient>(testing_support::BinDir(),
+                                                                     QStringList{QStringLiteral("Quillrun")});
+        SetClient(client->ClientInterface().Get());
+        QByteArray process("Quillrun:RunScriptFile");
+        QByteArray buffer = QStringLiteral("FileName=%1|ProcName=Main").arg(script).toUtf8();
+        buffer.resize(1024, '\0');
+        client->ProcessLauncher()->SendMessage(process.data(), buffer.data(), int32_t(buffer.size()),
+                                               nullptr);
+        TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);
+        client.reset();
+        SetClient(nullptr);
+    }
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the script did not run";
+    // The script's text file ends its lines with CR LF.
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    ASSERT_EQ(lines.size(), 7) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("layers True True Bottom Layer BottomLayer Prepreg"));
+    EXPECT_EQ(lines[1], QStringLiteral("area 0.01 sq. mm True"));
+    // An exception's message is its class's name and its text, a line each.
+    EXPECT_EQ(lines[2], QStringLiteral("error EPCB_LayerSetException"));
+    EXPECT_EQ(lines[3], QStringLiteral("Iterating an infinite layer set"));
+    EXPECT_EQ(lines[4], QStringLiteral("copy False True"));
+    EXPECT_EQ(testing_support::ReadFile(dir + QStringLiteral("/Copy.PcbDoc")), QByteArray("board"));
+    EXPECT_EQ(lines[6],
+              QStringLiteral("StopServer: Quillrun runs this script and cannot be stopped from it"));
+}

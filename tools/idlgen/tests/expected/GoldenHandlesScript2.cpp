@@ -1,0 +1,9 @@
+// Script registrations generated from GoldenHandles.idl by tools/idlgen; do not edit.
+#include "rtl/idl/GoldenHandles.h"
+#include "rtl/scriptbindings/ScriptBindingFrame.h"
+
+using namespace script_bindings;
+
+void ScriptMethods_GoldenHandles_2() {
+    BindIntfMethod<IGoldenCanvasChild, void>("Clear", 7, &IGoldenCanvasChild::Clear);
+}
