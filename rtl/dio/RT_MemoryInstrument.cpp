@@ -90,6 +90,10 @@ InterfacePtr<IMemoryInstrumentManager> MemoryInstrumentManager() {
 }
 
 uint64_t AllocateByteArray(uint32_t ALength) {
+    if (ALength > cMaxByteArrayLength)
+        throw EByteArrayError(QStringLiteral("A byte array of %1 bytes is longer than the %2 bytes allowed")
+                                  .arg(ALength)
+                                  .arg(cMaxByteArrayLength));
     const uint64_t handle = ++FLastHandle;
     FBuffers.emplace(handle, QByteArray(static_cast<qsizetype>(ALength), '\0'));
     return handle;

@@ -49,7 +49,12 @@ protected:
 // Dropped when the application object goes.
 InterfacePtr<IMemoryInstrumentManager> MemoryInstrumentManager();
 
-// A new buffer of ALength bytes, all 0; its handle is never 0.
+// The longest buffer: far beyond any instrument's memory, and short of what the process
+// could not allocate.
+inline constexpr uint32_t cMaxByteArrayLength = 256u << 20;
+
+// A new buffer of ALength bytes, all 0; its handle is never 0. Raises EByteArrayError for a
+// length above cMaxByteArrayLength.
 uint64_t AllocateByteArray(uint32_t ALength);
 // Raises EByteArrayError for a handle that is not a live buffer (freed already included).
 void FreeByteArray(uint64_t ABuffer);

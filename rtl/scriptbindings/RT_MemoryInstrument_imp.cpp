@@ -31,7 +31,7 @@ uint64_t HandleOf(int64_t buffer) {
 }
 
 int64_t AllocateByteArray_W(uint32_t length) {
-    return static_cast<int64_t>(::AllocateByteArray(length));
+    return Checked([&] { return static_cast<int64_t>(::AllocateByteArray(length)); });
 }
 
 void FreeByteArray_W(int64_t buffer) {

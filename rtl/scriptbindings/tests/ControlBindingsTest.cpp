@@ -321,6 +321,7 @@ TEST_F(ControlBindings, ByteArrayMisuseIsAScriptError) {
              {u"P := AllocateByteArray(1); FreeByteArray(P); SetByteArrayElement(P, 0, 1);",
               u"is not a byte array"},
              {u"Write(GetByteArrayElement(0, 0));", u"0 is not a byte array"},
+             {u"P := AllocateByteArray($FFFFFFFF);", u"longer than the 268435456 bytes allowed"},
          }) {
         const TScriptRun run = RunScript(u"var P; begin "_qs + QString::fromUtf16(c.Body) + u" end."_qs);
         EXPECT_TRUE(run.Error.contains(QString::fromUtf16(c.Message))) << run.Error.toStdString();
@@ -350,6 +351,27 @@ TEST_F(ControlBindings, SignalsManagersAndVisualData) {
                   u"ReleaseSignalInstrumentManager; Write(' ', SignalInstrumentManager = nil); end."_qs);
     EXPECT_EQ(run.Error, QString());
     EXPECT_EQ(run.Output, u"True 250 True"_qs);
+}
+
+} // namespace
+
+namespace {
+
+// The driver module carries the instrument widget, digital-I/O and memory units too, with
+// the same registrations: constants, records and byte buffers answer there as here.
+TEST(ControlBindingsSim, TheDriverModuleCarriesTheInstrumentUnits) {
+    const auto runInBenchware = binding_test_support::BenchwareScriptRunner();
+    ASSERT_TRUE(runInBenchware);
+    const char* script =
+        "var P, B; begin Write(dsRedLed, ' ', cLengthInfinite, ' ', cDefaultPollingInterval, ' ', iaShow, ' "
+        "', "
+        "ikcYellow, ' '); P := TPointF; P.X := 1.5; Write(P.X, ' '); B := AllocateByteArray(2); "
+        "SetByteArrayElement(B, 1, 9); Write(GetByteArrayElement(B, 1)); FreeByteArray(B); "
+        "Write(' ', MemoryInstrumentManager = MemoryInstrumentManager); FreeByteArray(B); end.";
+    TScriptRun run;
+    EXPECT_EQ(runInBenchware(script, &binding_test_support::KeepRun, &run), 1);
+    EXPECT_EQ(run.Output, u"10 0 250 0 4 1.5 9 True"_qs);
+    EXPECT_TRUE(run.Error.contains(u"is not a byte array"_qs)) << run.Error.toStdString();
 }
 
 } // namespace
