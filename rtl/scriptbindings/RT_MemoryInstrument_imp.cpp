@@ -83,6 +83,27 @@ template <bool Write> TScriptSignature TransferSignature() {
             }};
 }
 
+// The designator as the method's result, as scripts call it (the interface hands it back
+// through its argument).
+void BindDesignator() {
+    const QUuid key = ToUuid(ScriptTypeKey<IMemoryInstrument>());
+    TScriptSignature signature{
+        {}, QStringLiteral("WideString"), mkMethod, [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 0);
+            auto* instrument =
+                static_cast<IMemoryInstrument*>(SelfInterface(self, ScriptTypeKey<IMemoryInstrument>()));
+            QString designator;
+            try {
+                instrument->GetDesignator(designator);
+            } catch (const ESafecallException& e) {
+                RaiseStatusError(e);
+            }
+            return TScriptValue(designator);
+        }};
+    if (RegisterInterfaceMethod(key, QStringLiteral("GetDesignator"), std::move(signature), ccSafecall))
+        NoteSlot(key, QStringLiteral("GetDesignator"), 3);
+}
+
 void BindTransfers() {
     const QUuid key = ToUuid(ScriptTypeKey<IMemoryInstrument>());
     if (RegisterInterfaceMethod(key, QStringLiteral("Read"), TransferSignature<false>(), ccSafecall))
@@ -103,6 +124,7 @@ void Register_RT_MemoryInstrument_imp() {
     BindRoutine("FreeByteArray", ScriptRoutine(&FreeByteArray_W));
     BindRoutine("GetByteArrayElement", ScriptRoutine(&GetByteArrayElement_W));
     BindRoutine("SetByteArrayElement", ScriptRoutine(&SetByteArrayElement_W));
+    BindDesignator();
     ScriptMethods_MemoryInstrumentInterfaces();
     BindTransfers();
 
