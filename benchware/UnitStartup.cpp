@@ -9,6 +9,7 @@
 #include "rtl/binding/Rt_VFSAPI.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
 
 namespace benchware {
 
@@ -142,13 +143,13 @@ const std::vector<TUnitStartup>& Units() {
         BENCHWARE_SCRIPT_UNIT("InstrumentPanels_imp"),
         BENCHWARE_SCRIPT_UNIT("InstrumentProgress_imp"),
         BENCHWARE_SCRIPT_UNIT("InstrumentScrolls_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentSliders_imp"),
-        BENCHWARE_SCRIPT_UNIT("InstrumentTypes_imp"),
-        BENCHWARE_SCRIPT_UNIT("XPTypes_imp"),
-        BENCHWARE_SCRIPT_UNIT("RT_BaseDIO_imp"),
-        BENCHWARE_SCRIPT_UNIT("RT_CustomInstrument_imp"),
-        BENCHWARE_SCRIPT_UNIT("RT_Digital_IO_imp"),
-        BENCHWARE_SCRIPT_UNIT("RT_MemoryInstrument_imp"),
+        {"InstrumentSliders_imp", script_bindings::Register_InstrumentSliders_imp, nullptr},
+        {"InstrumentTypes_imp", script_bindings::Register_InstrumentTypes_imp, nullptr},
+        {"XPTypes_imp", script_bindings::Register_XPTypes_imp, nullptr},
+        {"RT_BaseDIO_imp", script_bindings::Register_RT_BaseDIO_imp, nullptr},
+        {"RT_CustomInstrument_imp", script_bindings::Register_RT_CustomInstrument_imp, nullptr},
+        {"RT_Digital_IO_imp", script_bindings::Register_RT_Digital_IO_imp, nullptr},
+        {"RT_MemoryInstrument_imp", script_bindings::Register_RT_MemoryInstrument_imp, nullptr},
     };
     return units;
 }

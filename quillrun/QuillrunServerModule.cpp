@@ -12,6 +12,7 @@
 #include "quillrun/TCLProject.h"
 #include "rtl/script/DCScriptRegistry.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
 
 namespace quillrun {
 
@@ -20,6 +21,8 @@ TQuillrunServerModule::TQuillrunServerModule(const InterfacePtr<IClient>& AClien
     // Scripts see the runtime through the binding units, registered into this module's
     // registry when the first script needs it rather than while the host starts.
     DeferScriptRegistrations([] { script_bindings::RegisterScriptBindings(); });
+    // The themed control and instrument widget units, for script forms.
+    DeferScriptRegistrations([] { script_bindings::RegisterControlBindings(); });
     DeferScriptRegistrations(&Register_ClientAPIReg_imp);
     CreateQuillrunSettings();
     RegisterDelphiScriptProject();

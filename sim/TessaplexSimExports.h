@@ -42,8 +42,8 @@ using TTessaplexSim_AddSoftDevices = int32_t (*)(int32_t Board, const char* Name
 using TTessaplexSim_RemoveSoftDevices = int32_t (*)(int32_t Board, int32_t Count) noexcept;
 // Length bytes of the memory of the soft processor core at Device of board Board's
 // soft-device chain (counted from the TDI end), from Address on, as the core's bus sees
-// them. 0 on success, non-zero for a board or device that is not there or a device without
-// memory of its own.
+// them (a memory instrument's bytes, lane by lane of each word). 0 on success, non-zero for
+// a board or device that is not there or a device without memory of its own.
 using TTessaplexSim_ReadCoreMemory = int32_t (*)(int32_t Board, int32_t Device, uint32_t Address,
                                                  uint8_t* Data, int32_t Length) noexcept;
 // Makes data bit Bit of the RAM byte at Address of that core read Value (0 or 1) from now

@@ -13,6 +13,7 @@
 #include "platform/Safecall.h"
 #include "sim/SimConfigurableFpga.h"
 #include "sim/SimKorvo8Core.h"
+#include "sim/SimMemoryInstrument.h"
 #include "sim/SimMRW3000.h"
 #include "sim/SimNios2.h"
 #include "sim/SimParallelPort.h"
@@ -257,10 +258,19 @@ RACKMERE_EXPORT int32_t TessaplexSim_ReadCoreMemory(int32_t Board, int32_t Devic
         sim::TTessaplexBoard* board = BoardAt(Board);
         if (!board || !Data || Length < 0 || Device < 0 || Device >= board->SoftChain().DeviceCount())
             return 1;
-        const auto* core = dynamic_cast<const sim::TSimMRW3000*>(&board->SoftChain().Device(Device));
-        if (!core) return 1;
-        for (int32_t i = 0; i < Length; ++i)
-            Data[i] = core->MemoryByte(Address + uint32_t(i));
+        if (const auto* core = dynamic_cast<const sim::TSimMRW3000*>(&board->SoftChain().Device(Device))) {
+            for (int32_t i = 0; i < Length; ++i)
+                Data[i] = core->MemoryByte(Address + uint32_t(i));
+            return 0;
+        }
+        // A memory instrument's bytes: byte lane n of a word is its bits 8n..8n+7.
+        const auto* memory = dynamic_cast<const sim::TSimMemoryInstrument*>(&board->SoftChain().Device(Device));
+        if (!memory) return 1;
+        const uint32_t lanes = uint32_t(memory->BytesPerWord());
+        for (int32_t i = 0; i < Length; ++i) {
+            const uint32_t byte = Address + uint32_t(i);
+            Data[i] = uint8_t(memory->Word(byte / lanes) >> (8 * (byte % lanes)));
+        }
         return 0;
     });
 }

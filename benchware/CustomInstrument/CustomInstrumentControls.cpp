@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include <QAbstractButton>
-#include <QMetaProperty>
 
 #include "rtl/script/DCStdComponents.h"
+#include "rtl/scriptforms/XPReg.h"
 
 namespace CustomInstrumentControls {
 
@@ -96,53 +96,6 @@ std::vector<std::unique_ptr<TFamilyClass>>& Family() {
         return f;
     }();
     return family;
-}
-
-TScriptValue FromVariant(const QVariant& Value) {
-    switch (Value.typeId()) {
-    case QMetaType::Bool:
-        return TScriptValue(Value.toBool());
-    case QMetaType::Int:
-        return TScriptValue(int64_t{Value.toInt()});
-    case QMetaType::UInt:
-        return TScriptValue(int64_t{Value.toUInt()});
-    case QMetaType::Double:
-        return TScriptValue(Value.toDouble());
-    default:
-        return TScriptValue(Value.toString());
-    }
-}
-
-QVariant ToVariant(const TScriptValue& Value, int TypeId) {
-    const TScriptValue v = Value.Deref();
-    switch (TypeId) {
-    case QMetaType::Bool:
-        return QVariant(v.AsBoolean());
-    case QMetaType::Int:
-        return QVariant(int(v.AsInteger()));
-    case QMetaType::UInt:
-        return QVariant(uint(v.AsInteger()));
-    case QMetaType::Double:
-        return QVariant(v.AsReal());
-    default:
-        return QVariant(v.AsText());
-    }
-}
-
-// The properties the Qt class declares beyond QWidget's, readable and writable from form
-// files and scripts through the object's meta-object.
-void PublishQtProperties(TClass Class, const QMetaObject* QtClass) {
-    for (int i = QWidget::staticMetaObject.propertyCount(); i < QtClass->propertyCount(); ++i) {
-        const QMetaProperty property = QtClass->property(i);
-        const QString name = QString::fromLatin1(property.name());
-        const int type = property.typeId();
-        PublishProperty<QObject, TScriptValue>(
-            Class, name, QString::fromLatin1(property.typeName()),
-            [name](QObject* o) { return FromVariant(o->property(name.toLatin1().constData())); },
-            [name, type](QObject* o, TScriptValue v) {
-                o->setProperty(name.toLatin1().constData(), ToVariant(v, type));
-            });
-    }
 }
 
 } // namespace

@@ -263,19 +263,24 @@ inline void ExpectShownProgrammed(const QString& ADevice, const QString& AShot) 
 }
 
 // Runs one disabled case of this executable in a child process on that many simulated boards
-// with the hard devices named (RACKMERE_SIM_HARD_DEVICES; none: the board's own), reached by
+// with the hard devices named (RACKMERE_SIM_HARD_DEVICES; none: the board's own) and extra soft
+// devices (RACKMERE_SIM_SOFT_DEVICES; none: only the board's own), reached by
 // the cables named (none: the default), offscreen and with a settings folder of its own, and
 // expects it to pass: the JTAG library reads the board configuration and finds its driver
 // modules once per process.
 inline void RunChildScenario(const QString& ACase, const QString& AHardDevices,
-                             const QString& ABoards = u"1"_qs, const QString& ACables = QString()) {
+                             const QString& ABoards = u"1"_qs, const QString& ACables = QString(),
+                             const QString& ASoftDevices = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"RACKMERE_SIM_BOARDS"_qs, ABoards);
     if (ACables.isEmpty())
         env.remove(u"RACKMERE_SIM_CABLES"_qs);
     else
         env.insert(u"RACKMERE_SIM_CABLES"_qs, ACables);
-    env.remove(u"RACKMERE_SIM_SOFT_DEVICES"_qs);
+    if (ASoftDevices.isEmpty())
+        env.remove(u"RACKMERE_SIM_SOFT_DEVICES"_qs);
+    else
+        env.insert(u"RACKMERE_SIM_SOFT_DEVICES"_qs, ASoftDevices);
     if (AHardDevices.isEmpty())
         env.remove(u"RACKMERE_SIM_HARD_DEVICES"_qs);
     else

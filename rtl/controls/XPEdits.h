@@ -59,6 +59,13 @@ public:
     void SetNumberRadix(TRadix Value);
     TPrecision NumberPrecision() const { return FNumberPrecision; }
     void SetNumberPrecision(TPrecision Value);
+    // The Text property's writer; an edit that checks what it is given overrides it.
+    virtual void SetText(const QString& Value) { setText(Value); }
+    // Public adapters of protected steps that scripts may call; each runs the class's own.
+    void CallChangeHotFont(bool Hot) { ChangeHotFont(Hot); }
+    void CallNumberFormatChanged() { NumberFormatChanged(); }
+    // Where the caret is, in the edit's coordinates.
+    QPoint CaretPoint() const { return cursorRect().topLeft(); }
     // Text that is not a number reads as 0.
     double NumberValue() const;
     void SetNumberValue(double Value);
@@ -268,7 +275,7 @@ public:
     // An empty or unreadable text reads as MinValue.
     TInt Value() const;
     void SetValue(TInt Value);
-    void SetText(const QString& Text);
+    void SetText(const QString& Text) override;
     TInt ClampValue(TInt Value) const;
     bool EditorEnabled() const { return FEditorEnabled; }
     void SetEditorEnabled(bool Value) { FEditorEnabled = Value; }

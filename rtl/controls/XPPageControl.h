@@ -60,6 +60,13 @@ public:
     int FindNextTab(int Start, bool GoForward, bool ShownOnly) const;
     // Rebuilds the strip from the tabs; selects the first shown tab when none is.
     void TabsChanged();
+    // Public adapters of protected steps that scripts may call; each runs the class's own.
+    bool CallCanShowTab(int Index) const { return CanShowTab(Index); }
+    bool CallIsTabVisible(int Index) const { return IsTabVisible(Index); }
+    void CallSetActiveTabIndex(int Index) { SetActiveTabIndex(Index); }
+    void CallSetFocusAfterTabChange() { SetFocusAfterTabChange(); }
+    bool CallCanChange() { return CanChange(); }
+    void CallChange() { Change(); }
     // The area the pages fill: the pane less 4 pixels all round.
     QRect PageRect() const;
     QRect PaneRect() const;

@@ -72,6 +72,14 @@ public:
     std::function<void()> OnChange;
     std::function<void(TScrollCode Code, int& Position)> OnScroll;
 
+    // Public adapters of protected steps that scripts may call; each runs the class's own.
+    bool CallIsCustomDrawn() const { return IsCustomDrawn(); }
+    void CallDrawTrack(class QPainter& Canvas, const QRect& Rect, int State) { DrawTrack(Canvas, Rect, State); }
+    void CallDrawArrowButton(class QPainter& Canvas, const QRect& Rect, int State, bool FirstArrow, int GlyphOffset) {
+        DrawArrowButton(Canvas, Rect, State, FirstArrow, GlyphOffset);
+    }
+    void CallDrawThumb(class QPainter& Canvas, const QRect& Rect, int State) { DrawThumb(Canvas, Rect, State); }
+
 protected:
     // True paints the parts with the three operations below in every look; part states are
     // 0 normal, 1 hot, 2 pressed, 3 disabled.

@@ -97,6 +97,14 @@ public:
     // A double click on a button that is down.
     std::function<void()> OnDblClick;
 
+    // Public adapters of protected steps that scripts may call; each runs the class's own.
+    void CallVCLClick() { VCLClick(); }
+    int CallGetImageState() const { return GetImageState(); }
+    bool CallGetShiftContentIfPressed() const { return GetShiftContentIfPressed(); }
+    bool CallNeedPaintDropdown() const { return NeedPaintDropdown(); }
+    bool CallPushOnClick() const { return PushOnClick(); }
+    bool CallGetFadingEnabled() const { return GetFadingEnabled(); }
+
 protected:
     // The steps of painting, for buttons that look otherwise.
     virtual bool GetShiftContentIfPressed() const { return true; }

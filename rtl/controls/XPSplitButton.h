@@ -49,6 +49,9 @@ public:
     std::function<void()> PopupControlEnter;
     std::function<void()> PopupControlExit;
 
+    // Public adapters of protected steps that scripts may call; each runs the class's own.
+    void CallAfterHidePopup() { AfterHidePopup(); }
+    void CallBeforeShowPopup() { BeforeShowPopup(); }
     bool Dropped() const { return FDropped; }
     bool ArrowPressed() const { return FArrowPressed; }
     QRect ArrowRect() const;

@@ -152,7 +152,9 @@ bool TSignalInstrumentManager::AcceptInstrument(const InterfacePtr<IDeviceLink>&
     const InterfacePtr<IKorvoDriver> driver = device ? device->KorvoDriver() : nullptr;
     InterfacePtr<ISignalInstrument> signalInstrument;
     if (!driver || !Supports(driver, signalInstrument)) return false;
-    Instrument = InterfacePtr<IInterface>(signalInstrument.Get());
+    // The driver is kept: the instrument's face need not answer the driver's interfaces,
+    // which the look-up by JTAG index asks for.
+    Instrument = InterfacePtr<IInterface>(driver.Get());
     return true;
 }
 

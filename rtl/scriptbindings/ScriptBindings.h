@@ -79,6 +79,15 @@ void Register_rtl_imp();
 // first unit that publishes IClient's methods.
 void BindStopServer();
 
+// The digital-I/O, custom instrument and memory instrument units, which the scripting
+// plug-in and the driver module both carry.
+void Register_RT_BaseDIO_imp();
+void Register_RT_CustomInstrument_imp();
+void Register_RT_Digital_IO_imp();
+void Register_RT_MemoryInstrument_imp();
+// The instrument widget units (controls/ControlBindings.h) and the four above, in order.
+void RegisterInstrumentBindings();
+
 // Runs every unit in their order (the ones run already are left out). Answers the
 // module's unit lists.
 const TBindingUnitLists& RegisterScriptBindings();

@@ -7,11 +7,12 @@
 #include "rtl/controls/XPEdits.h"
 #include "rtl/controls/XPLabels.h"
 #include "rtl/script/DCStdComponents.h"
+#include "rtl/scriptforms/XPReg.h"
 
-const TMetaClass TXPButton_Class("TXPButton", &TWinControl_Class);
-const TMetaClass TXPEdit_Class("TXPEdit", &TWinControl_Class);
+const TMetaClass TXPButton_Class("TXPButton", &TXPCustomButton_Class);
+const TMetaClass TXPEdit_Class("TXPEdit", &TCustomXPEdit_Class);
 const TMetaClass TXPLabel_Class("TXPLabel", &TControl_Class);
-const TMetaClass TXPCheckBox_Class("TXPCheckBox", &TWinControl_Class);
+const TMetaClass TXPCheckBox_Class("TXPCheckBox", &TXPCheckControl_Class);
 
 namespace {
 
@@ -46,7 +47,7 @@ void RegisterEdit() {
     });
     PublishProperty<TXPEdit, QString>(
         &TXPEdit_Class, u"Text"_qs, u"TCaption"_qs, [](TXPEdit* e) { return e->text(); },
-        [](TXPEdit* e, QString v) { e->setText(v); });
+        [](TXPEdit* e, QString v) { e->SetText(v); });
     PublishProperty<TXPEdit, bool>(
         &TXPEdit_Class, u"ReadOnly"_qs, u"Boolean"_qs, [](TXPEdit* e) { return e->isReadOnly(); },
         [](TXPEdit* e, bool v) { e->setReadOnly(v); });
@@ -112,5 +113,6 @@ void RegisterXPScriptComponents() {
         RegisterEdit();
         RegisterLabel();
         RegisterCheckBox();
+        RegisterXPControlComponents();
     });
 }

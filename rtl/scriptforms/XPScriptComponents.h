@@ -1,6 +1,6 @@
 // The themed controls as components of script forms: TXPButton, TXPEdit, TXPLabel and
 // TXPCheckBox in the component-class table, with the properties and events form files and
-// scripts use. The other themed classes come with the control bindings.
+// scripts use, and with them (XPReg.h) every other themed and instrument control class.
 #pragma once
 
 #include "rtl/script/DCComponents.h"

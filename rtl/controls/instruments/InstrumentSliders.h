@@ -109,6 +109,12 @@ public:
     QLabel* HintWindow() const { return FHint; }
     virtual double GetPositionFromMouse(int X, int Y) const = 0;
     virtual QRect GetToolTipReferenceRect() const = 0;
+    // Public adapters of protected steps that scripts may call; each runs the class's own.
+    void CallDoGetHintText(double AValue, QString& AText) { DoGetHintText(AValue, AText); }
+    void CallDoGetScaleLabel(double AValue, TInstrumentSide ASide, QString& AText) {
+        DoGetScaleLabel(AValue, ASide, AText);
+    }
+    void CallChanged() { Changed(); }
     void ShowValueToolTip();
 
 protected:

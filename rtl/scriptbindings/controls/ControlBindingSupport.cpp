@@ -1,0 +1,86 @@
+#include "rtl/scriptbindings/controls/ControlBindings.h"
+
+#include "rtl/script/DCScriptRegistry.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
+
+namespace script_bindings {
+
+TScriptValue ControlToVariant(QObject* control, TClass cls) {
+    return ObjectToVariant(control ? ScriptableOf(control, cls) : nullptr);
+}
+
+TScriptValue RectToVariant(TClass cls, const QRect& rect) {
+    // Right and Bottom lie outside the rectangle, as the control library counts them.
+    return RecordToVariant(cls, TRectRecord{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+}
+
+TScriptValue PointToVariant(TClass cls, const QPoint& point) {
+    return RecordToVariant(cls, TPointRecord{point.x(), point.y()});
+}
+
+const TRectRecord* VariantToRect(const TScriptValue& value) {
+    return VariantToRecord<TRectRecord>(value);
+}
+
+const TPointRecord* VariantToPoint(const TScriptValue& value) {
+    return VariantToRecord<TPointRecord>(value);
+}
+
+QRect ToQRect(const TRectRecord& rect) {
+    return QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1));
+}
+
+void BindEnumConstants(TBindingList& list, std::initializer_list<const char*> members) {
+    int32_t ordinal = 0;
+    for (const char* member : members)
+        BindConstant(list, member, ordinal++);
+}
+
+void BindRectFields(TClass cls) {
+    RegisterScriptClass(cls);
+    BindRecordField(cls, "Left", &TRectRecord::Left);
+    BindRecordField(cls, "Top", &TRectRecord::Top);
+    BindRecordField(cls, "Right", &TRectRecord::Right);
+    BindRecordField(cls, "Bottom", &TRectRecord::Bottom);
+}
+
+void BindPointFields(TClass cls) {
+    RegisterScriptClass(cls);
+    BindRecordField(cls, "X", &TPointRecord::X);
+    BindRecordField(cls, "Y", &TPointRecord::Y);
+}
+
+void RegisterControlBindings() {
+    Register_PathLabel_imp();
+    Register_WinXPButtons_imp();
+    Register_XPButton_imp();
+    Register_XPButtonSet_imp();
+    Register_XPCheckSet_imp();
+    Register_XPCombo_imp();
+    Register_XPEdits2_imp();
+    Register_XPExtCtrls_imp();
+    Register_XPExtEdits_imp();
+    Register_XPGroups_imp();
+    Register_XPImages_imp();
+    Register_XPLists_imp();
+    Register_XPPageControl_imp();
+    Register_XPPanels_imp();
+    Register_XPProgress_imp();
+    Register_XPScrolls_imp();
+    Register_XPSplitButton_imp();
+    Register_xpstatus_imp();
+    Register_XPTrack_imp();
+    RegisterInstrumentBindings();
+}
+
+void RegisterInstrumentBindings() {
+    Register_XPTypes_imp();
+    Register_InstrumentSliders_imp();
+    Register_InstrumentTypes_imp();
+    Register_RT_BaseDIO_imp();
+    Register_RT_CustomInstrument_imp();
+    Register_RT_Digital_IO_imp();
+    Register_RT_MemoryInstrument_imp();
+}
+
+} // namespace script_bindings

@@ -1,0 +1,65 @@
+// InstrumentSliders_imp: the instrument sliders, track bars and knobs: their value and
+// range setters (a knob's own override runs), the position under the mouse, the tool-tip
+// rectangle as a new record object, the hint and scale label texts, and the knob styles.
+#include <utility>
+
+#include "rtl/controls/instruments/InstrumentSliders.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptforms/XPReg.h"
+
+namespace script_bindings {
+
+namespace {
+
+const TMetaClass TRect_Wrapper_Class("__TRect__Wrapper", nullptr);
+
+TInstrumentSize CheckedSize(int32_t value) {
+    if (value < isSmall || value > isLarge)
+        throw EScriptError(QStringLiteral("Invalid instrument size %1").arg(value));
+    return static_cast<TInstrumentSize>(value);
+}
+
+TInstrumentSide CheckedSide(int32_t value) {
+    if (value < isdLeftOrTop || value > isdRightOrBottom)
+        throw EScriptError(QStringLiteral("Invalid instrument side %1").arg(value));
+    return static_cast<TInstrumentSide>(value);
+}
+
+} // namespace
+
+void Register_InstrumentSliders_imp() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    TBindingUnitLists& lists = ModuleBindingLists();
+    BindRectFields(&TRect_Wrapper_Class);
+    using TSlider = TCustomInstrumentSlider;
+    const TClass slider = &TCustomInstrumentSlider_Class;
+    BindControlMethod<TSlider>(
+        slider, "SetHandleSize", +[](TSlider* s, int32_t v) { s->SetHandleSize(CheckedSize(v)); });
+    BindControlMethod<TSlider>(
+        slider, "SetMinValue", +[](TSlider* s, double v) { s->SetMinValue(v); });
+    BindControlMethod<TSlider>(
+        slider, "SetMaxValue", +[](TSlider* s, double v) { s->SetMaxValue(v); });
+    BindControlMethod<TSlider>(
+        slider, "GetPositionFromMouse",
+        +[](TSlider* s, int32_t x, int32_t y) { return s->GetPositionFromMouse(x, y); });
+    BindControlMethod<TSlider>(
+        slider, "GetToolTipReferenceRect",
+        +[](TSlider* s) { return RectToVariant(&TRect_Wrapper_Class, s->GetToolTipReferenceRect()); });
+    BindControlMethod<TSlider>(
+        slider, "DoGetHintText", +[](TSlider* s, double v, QString& text) { s->CallDoGetHintText(v, text); });
+    BindControlMethod<TSlider>(
+        slider, "DoGetScaleLabel", +[](TSlider* s, double v, int32_t side, QString& text) {
+            s->CallDoGetScaleLabel(v, CheckedSide(side), text);
+        });
+    BindControlMethod<TSlider>(
+        slider, "Changed", +[](TSlider* s) { s->CallChanged(); });
+    RegisterScriptClasses({&TCustomInstrumentKnob_Class, slider, &TCustomInstrumentTrackBar_Class,
+                           &TInstrumentKnob_Class, &TInstrumentTrackBar_Class});
+    TBindingList& constants = lists.Add(QStringLiteral("InstrumentSliders_imp.Constants"));
+    BindEnumConstants(constants, {"ikcBlack", "ikcBlue", "ikcGreen", "ikcRed", "ikcYellow"});
+    BindEnumConstants(constants, {"iksStandard", "iksX50B", "iksX80A", "iksX80B"});
+}
+
+} // namespace script_bindings

@@ -1,0 +1,21 @@
+// XPButtonSet_imp: the multi-button and its click event with the button's index.
+#include <utility>
+
+#include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptforms/XPReg.h"
+
+namespace script_bindings {
+
+void Register_XPButtonSet_imp() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    RegisterEventType(QStringLiteral("TButtonClickEvent"),
+                      TScriptSignature{{TParamDesc{QStringLiteral("TObject"), 4, false, false},
+                                        TParamDesc{QStringLiteral("Integer"), 4, false, false}},
+                                       {},
+                                       mkMethod,
+                                       {}});
+    RegisterScriptClasses({&TXPMultiButton_Class});
+}
+
+} // namespace script_bindings

@@ -1,0 +1,64 @@
+// XPButton_imp: the flat themed buttons, the caption panel and the scroll box: their
+// states, hover event, scroll methods and caption positions.
+#include <utility>
+
+#include "rtl/controls/XPButton.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptforms/XPReg.h"
+
+namespace script_bindings {
+
+namespace {
+
+TXPFlatButtonState CheckedButtonState(int32_t value) {
+    if (value < xbsNormal || value > xbsMenuDropped)
+        throw EScriptError(QStringLiteral("Invalid button state %1").arg(value));
+    return static_cast<TXPFlatButtonState>(value);
+}
+
+} // namespace
+
+void Register_XPButton_imp() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    TBindingUnitLists& lists = ModuleBindingLists();
+    BindControlMethod<TXPPanel>(
+        &TXPPanel_Class, "IsPointOnCaptionText",
+        +[](TXPPanel* p, int32_t x, int32_t y) { return p->IsPointOnCaptionText(x, y); });
+    BindControlMethod<TXPScrollBox>(
+        &TXPScrollBox_Class, "Reset", +[](TXPScrollBox* b) { b->Reset(); });
+    BindControlMethod<TXPScrollBox>(
+        &TXPScrollBox_Class, "UpdateScrollButtons", +[](TXPScrollBox* b) { b->UpdateScrollButtons(); });
+
+    RegisterEventType(QStringLiteral("TXPMouseHoverEvent"),
+                      TScriptSignature{{TParamDesc{QStringLiteral("TObject"), 4, false, false},
+                                        TParamDesc{QStringLiteral("TMouseState"), 1, false, false}},
+                                       {},
+                                       mkMethod,
+                                       {}});
+    RegisterScriptClasses({&TXPButton_Class, &TXPButtonEx_Class, &TXPCustomButton_Class,
+                           &TXPCustomGraphicButton_Class, &TXPGraphicButton_Class, &TXPPanel_Class,
+                           &TXPScrollBox_Class, &TXPScrollDownButton_Class, &TXPScrollUpButton_Class});
+
+    TBindingList& constants = lists.Add(QStringLiteral("XPButton_imp.Constants"));
+    BindEnumConstants(constants, {"xbsNone", "xbsHot", "xbsPressed", "xbsMenuDropped"});
+    BindEnumConstants(constants, {"msEntered", "msLeaved"});
+    BindEnumConstants(constants, {"cpTop", "cpLeft", "cpRight", "cpBottom"});
+
+    BindControlProperty<TXPButton, bool>(
+        &TXPCustomButton_Class, "MenuDropped", "Boolean", +[](TXPButton* b) { return b->MenuDropped(); },
+        +[](TXPButton* b, bool v) { b->SetMenuDropped(v); });
+    BindControlProperty<TXPButton, int32_t>(
+        &TXPCustomButton_Class, "State", "TXPButtonState", +[](TXPButton* b) { return int32_t{b->State()}; },
+        +[](TXPButton* b, int32_t v) { b->SetState(CheckedButtonState(v)); });
+    BindControlProperty<TXPScrollBox, bool>(
+        &TXPScrollBox_Class, "EnableScrollButtons", "Boolean",
+        +[](TXPScrollBox* b) { return b->EnableScrollButtons(); },
+        +[](TXPScrollBox* b, bool v) { b->SetEnableScrollButtons(v); });
+    BindControlProperty<TXPScrollBox, int32_t>(
+        &TXPScrollBox_Class, "Position", "Integer", +[](TXPScrollBox* b) { return b->Position(); },
+        +[](TXPScrollBox* b, int32_t v) { b->SetPosition(v); });
+}
+
+} // namespace script_bindings

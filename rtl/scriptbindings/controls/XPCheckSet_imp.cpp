@@ -1,0 +1,140 @@
+// XPCheckSet_imp: the set of check boxes: its indexed Checked and CBEnabled, its items as a
+// collection whose Items is the default property, and the update brackets.
+#include <memory>
+#include <utility>
+
+#include "rtl/controls/XPCheckSet.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptforms/XPReg.h"
+
+namespace script_bindings {
+
+namespace {
+
+// One item of a set, by its place; it reads the set each time, so it never outlives it.
+class TCheckBoxItemObject final : public TScriptable {
+public:
+    TCheckBoxItemObject(TXPCheckBoxesControl* Set, int32_t Index)
+        : FSet(Set)
+        , FIndex(Index) {}
+    TClass ScriptClass() const override { return &TXPCheckBoxItem_Class; }
+    TXPCheckBoxItem& Item() const {
+        if (!FSet) throw EScriptError(QStringLiteral("The check box set no longer exists"));
+        if (FIndex < 0 || FIndex >= FSet->Count())
+            throw EScriptError(QStringLiteral("Check box item index out of bounds (%1)").arg(FIndex));
+        return *FSet->Items(FIndex);
+    }
+
+private:
+    QPointer<TXPCheckBoxesControl> FSet;
+    int32_t FIndex;
+};
+
+// The items of a set as a collection.
+class TCheckBoxItemsObject final : public TScriptable {
+public:
+    explicit TCheckBoxItemsObject(TXPCheckBoxesControl* Set)
+        : FSet(Set) {}
+    TClass ScriptClass() const override { return &TXPCheckBoxItems_Class; }
+    TXPCheckBoxesControl& Set() const {
+        if (!FSet) throw EScriptError(QStringLiteral("The check box set no longer exists"));
+        return *FSet;
+    }
+
+private:
+    QPointer<TXPCheckBoxesControl> FSet;
+};
+
+TXPCheckBoxItem& ItemOf(TScriptable* self) {
+    return ScriptMarshalDetail::SelfAs<TCheckBoxItemObject>(self)->Item();
+}
+
+template <class T>
+void ItemProperty(const char* name, const char* type, T (TXPCheckBoxItem::*get)() const,
+                  void (TXPCheckBoxItem::*set)(T)) {
+    RegisterProperty(
+        &TXPCheckBoxItem_Class, QString::fromLatin1(name),
+        [get](TScriptable* self, TClass, TScriptArgs) {
+            return TScriptType<T>::ToValue((ItemOf(self).*get)());
+        },
+        [set](TScriptable* self, TClass, TScriptArgs args) {
+            (ItemOf(self).*set)(TScriptType<T>::FromValue(args[0]));
+            return TScriptValue();
+        },
+        QString::fromLatin1(type));
+}
+
+void ItemTextProperty() {
+    RegisterProperty(
+        &TXPCheckBoxItem_Class, QStringLiteral("Caption"),
+        [](TScriptable* self, TClass, TScriptArgs) { return TScriptValue(ItemOf(self).Caption()); },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ItemOf(self).SetCaption(args[0].Deref().AsText());
+            return TScriptValue();
+        },
+        QStringLiteral("TCaption"));
+}
+
+} // namespace
+
+void Register_XPCheckSet_imp() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    TBindingUnitLists& lists = ModuleBindingLists();
+    BindControlMethod<TXPCheckBoxesControl>(
+        &TXPCheckBoxesControl_Class, "BeginUpdate", +[](TXPCheckBoxesControl* c) { c->BeginUpdate(); });
+    BindControlMethod<TXPCheckBoxesControl>(
+        &TXPCheckBoxesControl_Class, "EndUpdate", +[](TXPCheckBoxesControl* c) { c->EndUpdate(); });
+    RegisterScriptClasses(
+        {&TXPCheckBox_Class, &TXPCheckBoxesControl_Class, &TXPCheckBoxItem_Class, &TXPCheckBoxItems_Class});
+    BindConstant(lists.Add(QStringLiteral("XPCheckSet_imp.Constants")), "CHorzGap", 8);
+
+    BindIndexedProperty<TXPCheckBoxesControl, bool>(
+        &TXPCheckBoxesControl_Class, "Checked", "Boolean",
+        +[](TXPCheckBoxesControl* c, int32_t i) { return c->Checked(i); },
+        +[](TXPCheckBoxesControl* c, int32_t i, bool v) { c->SetChecked(i, v); });
+    BindIndexedProperty<TXPCheckBoxesControl, bool>(
+        &TXPCheckBoxesControl_Class, "CBEnabled", "Boolean",
+        +[](TXPCheckBoxesControl* c, int32_t i) { return c->CBEnabled(i); },
+        +[](TXPCheckBoxesControl* c, int32_t i, bool v) { c->SetCBEnabled(i, v); });
+    PublishObjectProperty(&TXPCheckBoxesControl_Class, QStringLiteral("Items"),
+                          QStringLiteral("TXPCheckBoxItems"), [](TComponentAdapter& a) {
+                              return std::make_unique<TCheckBoxItemsObject>(
+                                  a.ObjectAs<TXPCheckBoxesControl>());
+                          });
+    RegisterPropertyEx(
+        &TXPCheckBoxItems_Class, QStringLiteral("Items"), 1, true,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            TXPCheckBoxesControl& set = ScriptMarshalDetail::SelfAs<TCheckBoxItemsObject>(self)->Set();
+            const int32_t index = TScriptType<int32_t>::FromValue(args[0]);
+            auto item = std::make_unique<TCheckBoxItemObject>(&set, index);
+            item->Item();
+            return OwnedObjectToVariant(std::move(item));
+        },
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 2);
+            TXPCheckBoxesControl& set = ScriptMarshalDetail::SelfAs<TCheckBoxItemsObject>(self)->Set();
+            auto* source = dynamic_cast<TCheckBoxItemObject*>(VariantToObject(args[0].Deref()));
+            if (!source) throw EScriptError(QStringLiteral("A check box item is expected"));
+            const int32_t index = TScriptType<int32_t>::FromValue(args[1]);
+            if (index < 0 || index >= set.Count())
+                throw EScriptError(QStringLiteral("Check box item index out of bounds (%1)").arg(index));
+            set.SetItems(index, source->Item());
+            return TScriptValue();
+        },
+        QStringLiteral("TXPCheckBoxItem"));
+    RegisterProperty(
+        &TXPCheckBoxItems_Class, QStringLiteral("Count"),
+        [](TScriptable* self, TClass, TScriptArgs) {
+            return TScriptValue(
+                int64_t{ScriptMarshalDetail::SelfAs<TCheckBoxItemsObject>(self)->Set().Count()});
+        },
+        nullptr, QStringLiteral("Integer"));
+    ItemTextProperty();
+    ItemProperty<bool>("Checked", "Boolean", &TXPCheckBoxItem::Checked, &TXPCheckBoxItem::SetChecked);
+    ItemProperty<bool>("Enabled", "Boolean", &TXPCheckBoxItem::Enabled, &TXPCheckBoxItem::SetEnabled);
+}
+
+} // namespace script_bindings

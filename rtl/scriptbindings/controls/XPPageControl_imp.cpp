@@ -1,0 +1,114 @@
+// XPPageControl_imp: the themed tab and page controls and their sheets: tab queries,
+// tab rectangles as new record objects each call, page calls and the page properties.
+#include <utility>
+
+#include "rtl/controls/XPPageControl.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/ScriptBindings.h"
+#include "rtl/scriptforms/XPReg.h"
+
+namespace script_bindings {
+
+namespace {
+
+const TMetaClass TRect_Wrapper_Class("__TRect__Wrapper", nullptr);
+
+TWinXPTabSheet* SheetOf(const TScriptValue& value) {
+    TComponentAdapter* adapter = VariantToComponent(value.Deref());
+    auto* sheet = adapter ? adapter->ObjectAs<TWinXPTabSheet>() : nullptr;
+    if (!sheet) throw EScriptError(QStringLiteral("A tab sheet is expected"));
+    return sheet;
+}
+
+void CheckPage(TWinXPPageControl* c, int32_t index) {
+    if (index < 0 || index >= c->PageCount())
+        throw EScriptError(QStringLiteral("Page index out of bounds (%1)").arg(index));
+}
+
+void BindTabMethods(TClass tabs) {
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "CanShowTab", +[](TWinXPCustomTabControl* c, int32_t i) { return c->CallCanShowTab(i); });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "Change", +[](TWinXPCustomTabControl* c) { c->CallChange(); });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "CanChange", +[](TWinXPCustomTabControl* c) { return c->CallCanChange(); });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "GetTabIndex", +[](TWinXPCustomTabControl* c) { return int32_t(c->TabIndex()); });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "IsTabVisible", +[](TWinXPCustomTabControl* c, int32_t i) { return c->CallIsTabVisible(i); });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "SetActiveTabIndex",
+        +[](TWinXPCustomTabControl* c, int32_t i) { c->CallSetActiveTabIndex(i); });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "SetFocusAfterTabChange", +[](TWinXPCustomTabControl* c) { c->CallSetFocusAfterTabChange(); });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "IndexOfTabAt", +[](TWinXPCustomTabControl* c, int32_t x, int32_t y) {
+            return int32_t(c->Bar()->tabAt(c->Bar()->mapFrom(c, QPoint(x, y))));
+        });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "TabRect", +[](TWinXPCustomTabControl* c, int32_t i) {
+            const QRect bar = c->Bar()->tabRect(i);
+            return RectToVariant(&TRect_Wrapper_Class,
+                                 bar.isValid() ? bar.translated(c->Bar()->pos()) : QRect());
+        });
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "SelectNextPage", +[](TWinXPCustomTabControl* c, bool forward) { c->SelectNextPage(forward); });
+}
+
+void BindPageMethods(TClass pages) {
+    BindControlMethod<TWinXPPageControl>(
+        pages, "InsertPage", +[](TWinXPPageControl* c, TScriptValue page) { c->InsertPage(SheetOf(page)); });
+    BindControlMethod<TWinXPPageControl>(
+        pages, "RemovePage", +[](TWinXPPageControl* c, TScriptValue page) { c->RemovePage(SheetOf(page)); });
+    BindControlMethod<TWinXPPageControl>(
+        pages, "InsertPageAt",
+        +[](TWinXPPageControl* c, int32_t i, TScriptValue page) { c->InsertPageAt(i, SheetOf(page)); });
+}
+
+} // namespace
+
+void Register_XPPageControl_imp() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    TBindingUnitLists& lists = ModuleBindingLists();
+    BindRectFields(&TRect_Wrapper_Class);
+    BindTabMethods(&TWinXPCustomTabControl_Class);
+    BindPageMethods(&TWinXPPageControl_Class);
+    RegisterScriptClasses({&TWinXPCustomTabControl_Class, &TWinXPPageControl_Class, &TWinXPTabControl_Class,
+                           &TWinXPTabSheet_Class});
+    BindEnumConstants(lists.Add(QStringLiteral("XPPageControl_imp.Constants")), {"tpTop", "tpBottom"});
+
+    BindControlProperty<TWinXPCustomTabControl, int32_t>(
+        &TWinXPCustomTabControl_Class, "TabIndex", "Integer",
+        +[](TWinXPCustomTabControl* c) { return int32_t(c->TabIndex()); },
+        +[](TWinXPCustomTabControl* c, int32_t v) { c->SetTabIndex(v); });
+    BindControlProperty<TWinXPPageControl, int32_t>(
+        &TWinXPPageControl_Class, "ActivePageIndex", "Integer",
+        +[](TWinXPPageControl* c) { return int32_t(c->ActivePageIndex()); },
+        +[](TWinXPPageControl* c, int32_t v) { c->CallSetActiveTabIndex(v); });
+    BindControlProperty<TWinXPPageControl, int32_t>(
+        &TWinXPPageControl_Class, "PageCount", "Integer",
+        +[](TWinXPPageControl* c) { return int32_t(c->PageCount()); }, nullptr);
+    RegisterPropertyEx(
+        &TWinXPPageControl_Class, QStringLiteral("Pages"), 1, false,
+        [](TScriptable* self, TClass, TScriptArgs args) {
+            ScriptMarshalDetail::CheckCount(args, 1);
+            auto* c = ControlOf<TWinXPPageControl>(self);
+            const int32_t index = TScriptType<int32_t>::FromValue(args[0]);
+            CheckPage(c, index);
+            return ControlToVariant(c->Pages(index), &TWinXPTabSheet_Class);
+        },
+        nullptr, QStringLiteral("TWinXPTabSheet"));
+    BindControlProperty<TWinXPTabSheet, int32_t>(
+        &TWinXPTabSheet_Class, "TabIndex", "Integer",
+        +[](TWinXPTabSheet* s) { return int32_t(s->TabIndex()); }, nullptr);
+    BindControlProperty<TWinXPTabSheet, TScriptValue>(
+        &TWinXPTabSheet_Class, "PageControl", "TWinXPPageControl",
+        +[](TWinXPTabSheet* s) { return ControlToVariant(s->PageControl(), &TWinXPPageControl_Class); },
+        +[](TWinXPTabSheet* s, TScriptValue v) {
+            TComponentAdapter* adapter = VariantToComponent(v.Deref());
+            s->SetPageControl(adapter ? adapter->ObjectAs<TWinXPPageControl>() : nullptr);
+        });
+}
+
+} // namespace script_bindings

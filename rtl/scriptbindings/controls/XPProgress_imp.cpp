@@ -1,0 +1,25 @@
+// XPProgress_imp: the themed progress bar's steps and its parent colour switch.
+#include <utility>
+
+#include "rtl/controls/XPProgress.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptforms/XPReg.h"
+
+namespace script_bindings {
+
+void Register_XPProgress_imp() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    BindControlMethod<TXPProgressBar>(
+        &TXPProgressBar_Class, "StepIt", +[](TXPProgressBar* b) { b->StepIt(); });
+    BindControlMethod<TXPProgressBar>(
+        &TXPProgressBar_Class, "StepBy", +[](TXPProgressBar* b, int32_t delta) { b->StepBy(delta); });
+    RegisterScriptClasses({&TXPProgressBar_Class});
+    // The bar takes its parent's background when set.
+    BindControlProperty<TXPProgressBar, bool>(
+        &TXPProgressBar_Class, "ParentColor", "Boolean",
+        +[](TXPProgressBar* b) { return !b->autoFillBackground(); },
+        +[](TXPProgressBar* b, bool v) { b->setAutoFillBackground(!v); });
+}
+
+} // namespace script_bindings

@@ -1,0 +1,377 @@
+// The control library's and instrument widgets' binding units as scripts see them: the
+// units' constants, indexed and default properties, record results and arguments, the
+// virtual calls that reach a control's own override, and the digital-I/O and memory
+// routines with their byte buffers.
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include "rtl/controls/XPCheckSet.h"
+#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/XPExtCtrls.h"
+#include "rtl/controls/XPGroups.h"
+#include "rtl/controls/XPLists.h"
+#include "rtl/controls/XPScrolls.h"
+#include "rtl/dio/DigitalIOControls.h"
+#include "rtl/dio/RT_MemoryInstrument.h"
+#include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/tests/BindingTestSupport.h"
+#include "rtl/scriptforms/XPReg.h"
+
+using binding_test_support::ErrorMessage;
+
+namespace {
+
+// Each call run as a script with a variable P, with the output and error it must give.
+void CheckCalls(std::initializer_list<binding_test_support::TCallCase> cases) {
+    for (const binding_test_support::TCallCase& c : cases) {
+        const TScriptRun run = RunScript(u"var P; begin "_qs + QString::fromUtf16(c.Call) + u" end."_qs);
+        EXPECT_EQ(run.Output, QString::fromUtf16(c.Output)) << QString::fromUtf16(c.Call).toStdString();
+        EXPECT_EQ(ErrorMessage(run), QString::fromUtf16(c.Error)) << QString::fromUtf16(c.Call).toStdString();
+    }
+}
+
+// The control a script gets from TheControl, with the class its object takes.
+QPointer<QObject> gControl;
+TClass gControlClass = nullptr;
+
+QPointer<QObject> gBar;
+
+TScriptValue TheControl() {
+    return script_bindings::ControlToVariant(gControl.data(), gControlClass);
+}
+
+TScriptValue TheScrollBar() {
+    return script_bindings::ControlToVariant(gBar.data(), &TXPScrollBar_Class);
+}
+
+class ControlBindings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterXPScriptComponents();
+        script_bindings::RegisterScriptBindings();
+        script_bindings::RegisterControlBindings();
+        static const bool bound = [] {
+            script_bindings::BindRoutine("TheControl", ScriptRoutine(&TheControl));
+            script_bindings::BindRoutine("TheScrollBar", ScriptRoutine(&TheScrollBar));
+            return true;
+        }();
+        (void)bound;
+    }
+    void TearDown() override { gControl = nullptr; }
+
+    // Hands the control to the scripts of this test.
+    template <class W> W* Give(std::unique_ptr<W>& AOwned, TClass AClass) {
+        gControl = AOwned.get();
+        gControlClass = AClass;
+        return AOwned.get();
+    }
+    static TScriptRun Run(const QString& ABody) {
+        return RunScript(u"var C, R, R2, P; begin C := TheControl; "_qs + ABody + u" end."_qs);
+    }
+};
+
+TEST_F(ControlBindings, ConstantsOfTheUnits) {
+    CheckCalls({
+        {u"Write(xbsMenuDropped, ' ', msLeaved, ' ', cpBottom);", u"3 1 3", u""},
+        {u"Write(SBButtonRepeatInterval, ' ', SBButtonStartInterval, ' ', GripperSize, ' ', pseEndButton);",
+         u"30 200 20 5", u""},
+        {u"Write(CDefOpenOptions, ' ', CMaxDropWidth, ' ', CXPEditExtraDelta, ' ', pssAutoVertical);",
+         u"525060 400 2 6", u""},
+        {u"Write(DOCHOSTUIFLAG_ACTIVATE_CLIENTHIT_ONLY, ' ', DOCHOSTUIDBLCLK_SHOWCODE, ' ', "
+         u"cXPPanelCloseBtn);",
+         u"512 2 XPCOLLAPSECLOSE", u""},
+        {u"Write(dsRedLed, ' ', ipsGrayBlue, ' ', icsWhite, ' ', lcsWhite, ' ', iksX80B, ' ', ikcYellow);",
+         u"10 12 14 8 3 4", u""},
+        {u"Write(rdxHexadecimal, ' ', ntFloat, ' ', CHorzGap, ' ', epkVerticalWavy, ' ', "
+         u"CBkgndPanelBorderSize);",
+         u"3 3 8 7 3", u""},
+        {u"Write(cDefaultPollingInterval, ' ', cLengthInfinite, ' ', iskNone, ' ', oskKnob, ' ', iaHide);",
+         u"250 0 5 4 1", u""},
+        {u"Write(cMemoryInstrumentFamilyDescription, ' ', cWishboneProbeInstrumentDeviceName, ' ', "
+         u"tpBottom);",
+         u"Memory Instrument Modules WB_PROBE 1", u""},
+    });
+}
+
+// The edit unit's LoadThemeImages came after the button unit's: scripts reach the first.
+TEST_F(ControlBindings, LoadThemeImagesIsTheButtonUnitsRoutine) {
+    const script_bindings::TBindingUnitLists& lists = script_bindings::ModuleBindingLists();
+    ASSERT_TRUE(lists.Find(u"WinXPButtons_imp.Routines"_qs) && lists.Find(u"XPEdits2_imp.Routines"_qs));
+    EXPECT_EQ(lists.Find(u"XPEdits2_imp.Routines"_qs)->front(), nullptr);
+    EXPECT_EQ(lists.Find(u"WinXPButtons_imp.Routines"_qs)->front(),
+              FindMethod(nullptr, u"LoadThemeImages"_qs));
+    EXPECT_EQ(RunScript(u"begin LoadThemeImages; Write('ok') end."_qs).Output, u"ok"_qs);
+}
+
+TEST_F(ControlBindings, CheckBoxSetIndexedAndDefaultProperties) {
+    auto set = std::make_unique<TXPCheckBoxesControl>();
+    for (const char* caption : {"zero", "one", "two"})
+        set->Add(QString::fromLatin1(caption));
+    Give(set, &TXPCheckBoxesControl_Class);
+    TScriptRun run =
+        Run(u"C.Checked[2] := True; Write(C.Checked[2], ' ', C.Checked[1], ' ', C.CBEnabled[0]);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"True False True"_qs);
+    EXPECT_TRUE(set->Checked(2));
+    EXPECT_FALSE(set->Checked(1));
+
+    // Items of the collection is its default property.
+    run = Run(u"Write(C.Items[1].Caption, ' ', C.Items.Items[2].Checked, ' ', C.Items.Count); "
+              u"C.Items[0].Caption := 'first'; P := C.Items; P[1] := P[2];"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"one True 3"_qs);
+    EXPECT_EQ(set->Items(0)->Caption(), u"first"_qs);
+    EXPECT_EQ(set->Items(1)->Caption(), u"two"_qs);
+    EXPECT_TRUE(set->Items(1)->Checked());
+    EXPECT_TRUE(ErrorMessage(Run(u"Write(C.Items[3].Caption);"_qs)).contains(u"out of bounds (3)"_qs));
+}
+
+TEST_F(ControlBindings, RadioGroupButtonsAreReadOnly) {
+    auto group = std::make_unique<TXPRadioGroup>();
+    group->SetItems({u"A"_qs, u"B"_qs});
+    Give(group, &TXPRadioGroup_Class);
+    TScriptRun run = Run(u"Write(C.Buttons[1].Caption, ' ', C.Buttons[0].Checked);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"B False"_qs);
+    run = Run(u"C.Buttons[0] := C.Buttons[1];"_qs);
+    EXPECT_FALSE(run.Error.isEmpty());
+    EXPECT_EQ(group->ButtonCount(), 2);
+}
+
+TEST_F(ControlBindings, ListBoxRecordsAndTheirArguments) {
+    auto list = std::make_unique<TXPListBox>();
+    list->resize(120, 80);
+    list->SetItems({u"a"_qs, u"b"_qs, u"c"_qs});
+    Give(list, &TXPListBox_Class);
+    const QRect first = list->ItemRect(0);
+    // Two results are two objects: changing one leaves the other.
+    TScriptRun run =
+        Run(u"R := C.ItemRect(0); R2 := C.ItemRect(0); Write(R.Left, ' ', R.Top, ' ', R.Bottom = R2.Bottom); "
+            u"R.Left := 99; Write(' ', R.Left, ' ', R2.Left);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, QStringLiteral("%1 %2 True 99 %1").arg(first.left()).arg(first.top()));
+
+    // Nil answers 0 and leaves the list as it was; a point record asks the list.
+    list->SetItemIndex(2);
+    run = Run(u"Write(C.ItemAtPos(nil, True), ' ', C.ItemIndex, ' ', C.Count);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"0 2 3"_qs);
+    // A rectangle record where a point is expected is refused, never read as one.
+    EXPECT_EQ(ErrorMessage(Run(u"R := C.ItemRect(1); Write(C.ItemAtPos(R, True));"_qs)),
+              u"Interface not supported"_qs);
+    EXPECT_EQ(ErrorMessage(Run(u"Write(C.Selected[3]);"_qs)), u"List index out of bounds (3)"_qs);
+}
+
+// Draws nothing itself: keeps the rectangles its thumb was asked to draw in.
+class TRecordingScrollBar final : public TXPScrollBar {
+public:
+    using TXPScrollBar::TXPScrollBar;
+    std::vector<QRect> Thumbs;
+
+protected:
+    void DrawThumb(QPainter&, const QRect& Rect, int) override { Thumbs.push_back(Rect); }
+};
+
+TEST_F(ControlBindings, RectangleArgumentsNilAndOtherRecords) {
+    auto bar = std::make_unique<TRecordingScrollBar>();
+    bar->resize(200, 17);
+    gBar = bar.get();
+    auto list = std::make_unique<TXPListBox>();
+    list->resize(120, 80);
+    list->SetItems({u"a"_qs});
+    Give(list, &TXPListBox_Class);
+    // Nil calls nothing.
+    TScriptRun run = Run(u"P := TheScrollBar; P.DrawThumb(nil, 1);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_TRUE(bar->Thumbs.empty());
+    // A rectangle record of the list's unit is the rectangle the bar's own method gets.
+    run = Run(u"P := TheScrollBar; R := C.ItemRect(0); P.DrawThumb(R, 2);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    ASSERT_EQ(bar->Thumbs.size(), 1u);
+    EXPECT_EQ(bar->Thumbs[0], list->ItemRect(0));
+    // A record of another type is refused before anything is drawn.
+    run = Run(u"P := TheScrollBar; R := TPointF; P.DrawThumb(R, 2);"_qs);
+    EXPECT_EQ(ErrorMessage(run), u"Interface not supported"_qs);
+    EXPECT_EQ(bar->Thumbs.size(), 1u);
+}
+
+TEST_F(ControlBindings, WritingTextRunsTheEditsOwnSetter) {
+    auto spin = std::make_unique<TXPSpinEdit>();
+    spin->SetMinValue(0);
+    spin->SetMaxValue(10);
+    Give(spin, &TXPSpinEdit_Class);
+    // The spin edit checks the text it is given: 500 is held to its maximum.
+    TScriptRun run = Run(u"C.Text := '500'; Write(C.Text, ' ', C.Value);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"10 10"_qs);
+    auto edit = std::make_unique<TXPEdit>();
+    Give(edit, &TXPEdit_Class);
+    run =
+        Run(u"C.Text := '500'; C.SelectAll; Write(C.Text, ' ', C.SelLength, ' ', C.GetCursorPos.X >= 0);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"500 3 True"_qs);
+}
+
+// A browser host that answers its own information.
+class TAnsweringBrowser final : public TxpWebBrowser {
+public:
+    using TxpWebBrowser::TxpWebBrowser;
+    HRESULT GetHostInfo(TDocHostUIInfo& Info) override {
+        Info.cbSize = 28;
+        Info.dwFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO;
+        Info.dwDoubleClick = DOCHOSTUIDBLCLK_SHOWCODE;
+        return S_OK;
+    }
+};
+
+TEST_F(ControlBindings, GetHostInfoFillsTheScriptsRecord) {
+    auto browser = std::make_unique<TAnsweringBrowser>();
+    Give(browser, &TxpWebBrowser_Class);
+    TScriptRun run = Run(u"R := TDocHostUIInfo; Write(R.cbSize, R.dwFlags, R.dwDoubleClick, ' '); "
+                         u"Write(C.GetHostInfo(R), ' ', R.cbSize, ' ', R.dwFlags, ' ', R.dwDoubleClick, ' ', "
+                         u"C.GetHostInfo(nil), ' ', C.HideUI);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"000 0 28 12 2 0 0"_qs);
+    EXPECT_EQ(ErrorMessage(Run(u"R := TPointF; C.GetHostInfo(R);"_qs)), u"Interface not supported"_qs);
+}
+
+// A panel that collapses and keeps what it was asked.
+class TCollapsingPanel final : public QWidget, public IXPPanelCollapse {
+public:
+    bool GetExpanded() const override {
+        Calls << u"GetExpanded"_qs;
+        return FExpanded;
+    }
+    void SetExpanded(bool Value) override {
+        Calls << QStringLiteral("SetExpanded %1").arg(Value);
+        FExpanded = Value;
+    }
+    void SwitchHeight(bool Value) override { Calls << QStringLiteral("SwitchHeight %1").arg(Value); }
+    mutable QStringList Calls;
+
+private:
+    bool FExpanded = true;
+};
+
+TEST_F(ControlBindings, ExpandedGoesThroughTheCollapseAccessors) {
+    auto panel = std::make_unique<TCollapsingPanel>();
+    Give(panel, &TWinControl_Class);
+    TScriptRun run =
+        Run(u"Write(C.Expanded); C.Expanded := False; C.SwitchHeight(True); Write(' ', C.GetExpanded);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"True False"_qs);
+    EXPECT_EQ(panel->Calls,
+              QStringList({u"GetExpanded"_qs, u"SetExpanded 0"_qs, u"SwitchHeight 1"_qs, u"GetExpanded"_qs}));
+    // A control without the interface refuses it.
+    auto plain = std::make_unique<TXPEdit>();
+    Give(plain, &TXPEdit_Class);
+    EXPECT_EQ(ErrorMessage(Run(u"Write(C.Expanded);"_qs)), u"Interface not supported"_qs);
+}
+
+TEST_F(ControlBindings, PointFIsSinglePrecision) {
+    CheckCalls({
+        {u"P := TPointF; Write(P.X, ' ', P.Y);", u"0 0", u""},
+        {u"P := TPointF; P.X := 1.5; Write(P.X);", u"1.5", u""},
+        {u"P := TPointF; P.Y := 0.1; Write(P.Y = 0.1, ' ', Abs(P.Y - 0.1) < 1E-7);", u"False True", u""},
+    });
+}
+
+// A knob with its own maximum rule: the script's call reaches it.
+class TOwnMaximumKnob final : public DigitalIOControls::TInstrumentKnob {
+public:
+    using TInstrumentKnob::TInstrumentKnob;
+    void SetMaxValue(double Value) override {
+        Maxima.push_back(Value);
+        TInstrumentKnob::SetMaxValue(Value * 2);
+    }
+    std::vector<double> Maxima;
+};
+
+TEST_F(ControlBindings, SetMaxValueReachesTheKnobsOverride) {
+    auto knob = std::make_unique<TOwnMaximumKnob>();
+    Give(knob, &TInstrumentKnob_Class);
+    TScriptRun run = Run(u"C.SetMaxValue(50); Write(C.MaxValue, ' '); C.SetMinValue(5); Write(C.MinValue); "
+                         u"R := C.GetToolTipReferenceRect; Write(' ', R.Right >= R.Left);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"100 5 True"_qs);
+    EXPECT_EQ(knob->Maxima, std::vector<double>{50});
+}
+
+TEST_F(ControlBindings, ByteArraysAreHandlesCheckedOnEveryUse) {
+    const int32_t live = LiveByteArrayCount();
+    CheckCalls({
+        {u"P := AllocateByteArray(4); Write(GetByteArrayElement(P, 0), GetByteArrayElement(P, 3)); "
+         u"SetByteArrayElement(P, 3, 200); Write(' ', GetByteArrayElement(P, 3)); FreeByteArray(P);",
+         u"00 200", u""},
+    });
+    EXPECT_EQ(LiveByteArrayCount(), live);
+}
+
+TEST_F(ControlBindings, ByteArrayMisuseIsAScriptError) {
+    struct TCase {
+        const char16_t* Body;
+        const char16_t* Message;
+    };
+    for (const TCase& c : std::initializer_list<TCase>{
+             {u"P := AllocateByteArray(4); try GetByteArrayElement(P, 4) finally FreeByteArray(P) end;",
+              u"Index 4 is outside byte array"},
+             {u"P := AllocateByteArray(2); FreeByteArray(P); FreeByteArray(P);", u"is not a byte array"},
+             {u"FreeByteArray(123456789);", u"123456789 is not a byte array"},
+             {u"P := AllocateByteArray(1); FreeByteArray(P); SetByteArrayElement(P, 0, 1);",
+              u"is not a byte array"},
+             {u"Write(GetByteArrayElement(0, 0));", u"0 is not a byte array"},
+             {u"P := AllocateByteArray($FFFFFFFF);", u"longer than the 268435456 bytes allowed"},
+         }) {
+        const TScriptRun run = RunScript(u"var P; begin "_qs + QString::fromUtf16(c.Body) + u" end."_qs);
+        EXPECT_TRUE(run.Error.contains(QString::fromUtf16(c.Message))) << run.Error.toStdString();
+    }
+}
+
+TEST_F(ControlBindings, SignalsManagersAndVisualData) {
+    CheckCalls({
+        {u"P := TBaseDIOSignal.Create('LEDS', 8, 5, False); P.Value := $1FF; "
+         u"Write(P.Name, ' ', P.Width, ' ', P.Value, ' ', P.IsInput, ' ', P.Clone.Equals(P));",
+         u"LEDS 8 511 False True", u""},
+        {u"P := TBaseDIOSignal.Create('A', 4, 0, True); P.InternalValue := 7; Write(P.GetValue);", u"7", u""},
+        {u"Write(SignalInstrumentManager = nil, ' ', SignalManager = nil);", u"True True", u""},
+        {u"Write(MemoryInstrumentManager = MemoryInstrumentManager, ' ', "
+         u"MemoryInstrumentManager.GetMemoryInstrumentCount);",
+         u"True 0", u""},
+        {u"P := TInputSignalVisualData; P.SegRadix := 2; P.NumRadix := 3; "
+         u"Write(P.LEDStyle, P.SegStyle, P.BarStyle, P.SegRadix);",
+         u"3332", u""},
+        {u"P := TOutputSignalVisualData; P.LEDStyle := 14; Write(P.NumRadix, ' ', P.SegRadix);", u"14 0",
+         u""},
+    });
+    TScriptRun run =
+        RunScript(u"var A; begin CreateSignalInstrumentManager; A := SignalInstrumentManager; "
+                  u"CreateSignalInstrumentManager; Write(A = SignalInstrumentManager, ' ', "
+                  u"A.PollingInterval); ReleaseSignalInstrumentManager; "
+                  u"ReleaseSignalInstrumentManager; Write(' ', SignalInstrumentManager = nil); end."_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"True 250 True"_qs);
+}
+
+} // namespace
+
+namespace {
+
+// The driver module carries the instrument widget, digital-I/O and memory units too, with
+// the same registrations: constants, records and byte buffers answer there as here.
+TEST(ControlBindingsSim, TheDriverModuleCarriesTheInstrumentUnits) {
+    const auto runInBenchware = binding_test_support::BenchwareScriptRunner();
+    ASSERT_TRUE(runInBenchware);
+    const char* script =
+        "var P, B; begin Write(dsRedLed, ' ', cLengthInfinite, ' ', cDefaultPollingInterval, ' ', iaShow, ' "
+        "', "
+        "ikcYellow, ' '); P := TPointF; P.X := 1.5; Write(P.X, ' '); B := AllocateByteArray(2); "
+        "SetByteArrayElement(B, 1, 9); Write(GetByteArrayElement(B, 1)); FreeByteArray(B); "
+        "Write(' ', MemoryInstrumentManager = MemoryInstrumentManager); FreeByteArray(B); end.";
+    TScriptRun run;
+    EXPECT_EQ(runInBenchware(script, &binding_test_support::KeepRun, &run), 1);
+    EXPECT_EQ(run.Output, u"10 0 250 0 4 1.5 9 True"_qs);
+    EXPECT_TRUE(run.Error.contains(u"is not a byte array"_qs)) << run.Error.toStdString();
+}
+
+} // namespace

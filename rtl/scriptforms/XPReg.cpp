@@ -1,0 +1,687 @@
+#include "rtl/scriptforms/XPReg.h"
+
+#include <mutex>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMetaProperty>
+#include <QPointer>
+
+#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPButton.h"
+#include "rtl/controls/XPButtonEdits.h"
+#include "rtl/controls/XPButtonSet.h"
+#include "rtl/controls/XPCheckSet.h"
+#include "rtl/controls/XPCombo.h"
+#include "rtl/controls/XPEdits.h"
+#include "rtl/controls/XPExtCtrls.h"
+#include "rtl/controls/XPGroups.h"
+#include "rtl/controls/XPImages.h"
+#include "rtl/controls/XPLabels.h"
+#include "rtl/controls/XPLists.h"
+#include "rtl/controls/XPPageControl.h"
+#include "rtl/controls/XPPanels.h"
+#include "rtl/controls/XPProgress.h"
+#include "rtl/controls/XPScrolls.h"
+#include "rtl/controls/XPSpeedButton.h"
+#include "rtl/controls/XPSplitButton.h"
+#include "rtl/controls/XPStatus.h"
+#include "rtl/controls/XPTrack.h"
+#include "rtl/dio/DigitalIOControls.h"
+#include "rtl/script/DCStdComponents.h"
+
+#define XP_CLASS(Name, Parent) const TMetaClass Name##_Class(#Name, &Parent##_Class);
+XP_CLASS(TWinXPCustomButtonControl, TWinControl)
+XP_CLASS(TWinXPCustomButton, TWinXPCustomButtonControl)
+XP_CLASS(TWinXPButton, TWinXPCustomButton)
+XP_CLASS(TXPCustomBitBtn, TWinXPCustomButton)
+XP_CLASS(TXPBitBtn, TXPCustomBitBtn)
+XP_CLASS(TXPCheckControl, TWinXPCustomButtonControl)
+XP_CLASS(TXPRadioButton, TXPCheckControl)
+XP_CLASS(TXPCustomButton, TWinControl)
+XP_CLASS(TXPButtonEx, TXPButton)
+XP_CLASS(TXPCustomGraphicButton, TControl)
+XP_CLASS(TXPGraphicButton, TXPCustomGraphicButton)
+XP_CLASS(TXPPanel, TWinControl)
+XP_CLASS(TXPScrollBox, TWinControl)
+XP_CLASS(TXPScrollUpButton, TControl)
+XP_CLASS(TXPScrollDownButton, TControl)
+XP_CLASS(TXPMultiButton, TWinControl)
+XP_CLASS(TXPCheckBoxesControl, TWinControl)
+XP_CLASS(TXPCheckBoxItem, TCollectionItem)
+XP_CLASS(TXPCheckBoxItems, TCollection)
+XP_CLASS(TXPCustomGroupBox, TWinControl)
+XP_CLASS(TXPGroupBox, TXPCustomGroupBox)
+XP_CLASS(TXPCustomRadioGroup, TXPCustomGroupBox)
+XP_CLASS(TXPRadioGroup, TXPCustomRadioGroup)
+XP_CLASS(TCompressedBitmap, TPersistent)
+XP_CLASS(TXPImageList, TComponent)
+XP_CLASS(TXPCustomExtPanel, TWinControl)
+XP_CLASS(TXPExtPanel, TXPCustomExtPanel)
+XP_CLASS(TXPProgressBar, TWinControl)
+XP_CLASS(TCustomXPScrollBar, TWinControl)
+XP_CLASS(TXPScrollBar, TCustomXPScrollBar)
+XP_CLASS(_TWinControl, TWinControl)
+XP_CLASS(TXPSplitButton, TXPBitBtn)
+XP_CLASS(TXStatusBar, TWinControl)
+XP_CLASS(TXStatusPanel, TCollectionItem)
+XP_CLASS(TXStatusPanels, TCollection)
+XP_CLASS(TXPTrackBar, TWinControl)
+XP_CLASS(TXPCustomComboBox, TWinControl)
+XP_CLASS(TXPComboBox, TXPCustomComboBox)
+XP_CLASS(TXPPopupListBox, TWinControl)
+XP_CLASS(TCustomXPEdit, TWinControl)
+XP_CLASS(TBaseXPSpinEdit, TXPEdit)
+XP_CLASS(TCustomXPSpinEdit, TBaseXPSpinEdit)
+XP_CLASS(TXPSpinEdit, TCustomXPSpinEdit)
+XP_CLASS(TCustomXPWideSpinEdit, TBaseXPSpinEdit)
+XP_CLASS(TXPWideSpinEdit, TCustomXPWideSpinEdit)
+XP_CLASS(TXPCustomButtonEdit, TXPEdit)
+XP_CLASS(TXPEditButton, TPersistent)
+XP_CLASS(TXPButtonEdit, TXPCustomButtonEdit)
+XP_CLASS(TXPDirectoryEdit, TXPButtonEdit)
+XP_CLASS(TXPFileNameEdit, TXPButtonEdit)
+XP_CLASS(TXPHistoryEdit, TWinControl)
+XP_CLASS(TCustomXPListBox, TWinControl)
+XP_CLASS(TXPListBox, TCustomXPListBox)
+XP_CLASS(TWinXPCustomTabControl, TWinControl)
+XP_CLASS(TWinXPPageControl, TWinXPCustomTabControl)
+XP_CLASS(TWinXPTabControl, TWinXPCustomTabControl)
+XP_CLASS(TWinXPTabSheet, TWinControl)
+XP_CLASS(TXPCustomSpeedButton, TControl)
+XP_CLASS(TXPSpeedButton, TXPCustomSpeedButton)
+XP_CLASS(TXPSpeedButtonActionLink, TObject)
+XP_CLASS(TXPDoubleRect, TComponent)
+XP_CLASS(TXPHotLink, TControl)
+XP_CLASS(TXPSplitter, TControl)
+XP_CLASS(TXPTransButton, TControl)
+XP_CLASS(TXPUnicodeLabel, TControl)
+XP_CLASS(TXPUpDown, TWinControl)
+XP_CLASS(TXPURLLabel, TControl)
+XP_CLASS(TxpWebBrowser, TWinControl)
+XP_CLASS(TPathLabel, TControl)
+XP_CLASS(TCustomInstrumentSlider, TWinControl)
+XP_CLASS(TCustomInstrumentTrackBar, TCustomInstrumentSlider)
+XP_CLASS(TCustomInstrumentKnob, TCustomInstrumentSlider)
+XP_CLASS(TInstrumentTrackBar, TCustomInstrumentTrackBar)
+XP_CLASS(TInstrumentKnob, TCustomInstrumentKnob)
+XP_CLASS(TSignalLinkManager, TComponent)
+XP_CLASS(TSignalInstrumentManagerWrapper, TSignalLinkManager)
+XP_CLASS(TIOSignalLink, TComponent)
+XP_CLASS(TInputIOSignalLink, TIOSignalLink)
+XP_CLASS(TOutputIOSignalLink, TIOSignalLink)
+#undef XP_CLASS
+
+namespace {
+
+// The instrument controls other than the knob and the track bar, which the slider
+// bindings place under their own class chain.
+#define INSTRUMENT_CLASS(Name) const TMetaClass Name##_Class(#Name, &TWinControl_Class);
+INSTRUMENT_CLASS(TInstrumentBackgroundPanel)
+INSTRUMENT_CLASS(TInstrumentBackground)
+INSTRUMENT_CLASS(TInstrumentButton)
+INSTRUMENT_CLASS(TInstrumentCaption)
+INSTRUMENT_CLASS(TInstrumentCheckBox)
+INSTRUMENT_CLASS(TInstrumentEdit)
+INSTRUMENT_CLASS(TInstrumentGauge)
+INSTRUMENT_CLASS(TInstrumentGlyphButton)
+INSTRUMENT_CLASS(TInstrumentGraph)
+INSTRUMENT_CLASS(TInstrumentLabel)
+INSTRUMENT_CLASS(TInstrumentLEDDigits)
+INSTRUMENT_CLASS(TInstrumentLEDsPanel)
+INSTRUMENT_CLASS(TInstrumentMultiGraph)
+INSTRUMENT_CLASS(TInstrumentNumericPanel)
+INSTRUMENT_CLASS(TInstrumentPanel)
+INSTRUMENT_CLASS(TInstrumentProgressBar)
+INSTRUMENT_CLASS(TInstrumentRadioButton)
+INSTRUMENT_CLASS(TInstrumentRadioGroup)
+INSTRUMENT_CLASS(TInstrumentScrollBar)
+INSTRUMENT_CLASS(TInstrumentShape)
+INSTRUMENT_CLASS(TInstrumentSilkScreen)
+INSTRUMENT_CLASS(TInstrumentTerminal)
+#undef INSTRUMENT_CLASS
+
+// A label that shows a path, shortened in its middle when it does not fit.
+class TPathLabelWidget final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QString Path;
+    void SetPath(const QString& Value) {
+        Path = Value;
+        Elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override {
+        QLabel::resizeEvent(Event);
+        Elide();
+    }
+
+private:
+    void Elide() { setText(fontMetrics().elidedText(Path, Qt::ElideMiddle, std::max(width(), 1))); }
+};
+
+template <class W> QObject* Make(QObject* Parent) {
+    return new W(qobject_cast<QWidget*>(Parent));
+}
+
+// Fires the event named from a std::function member of the control, while the adapter lives.
+template <class W>
+void HookNotify(TComponentAdapter& Adapter, W* Control, std::function<void()> W::*Member,
+                const QString& Event) {
+    QPointer<TComponentAdapter> adapter = &Adapter;
+    Control->*Member = [adapter, Event] {
+        if (adapter && !adapter->Loading) adapter->FireNotify(Event);
+    };
+}
+
+void HookClicked(TComponentAdapter& Adapter, QObject* Object) {
+    if (auto* button = qobject_cast<QAbstractButton*>(Object))
+        QObject::connect(button, &QAbstractButton::clicked, &Adapter,
+                         [a = &Adapter] { a->FireNotify(u"OnClick"_qs); });
+}
+
+TComponentClassInfo& Control(TClass Class, TComponentFactory Factory = {}, TComponentHookup Hookup = {},
+                             const QMetaObject* QtClass = nullptr) {
+    TComponentClassInfo& info = RegisterComponentClass(Class, std::move(Factory), std::move(Hookup), QtClass);
+    info.IsControl = true;
+    return info;
+}
+
+template <class W>
+void CaptionProperty(TClass Class, QString (W::*Get)() const, void (W::*Set)(const QString&)) {
+    PublishProperty<W, QString>(
+        Class, u"Caption"_qs, u"TCaption"_qs, [Get](W* w) { return (w->*Get)(); },
+        [Set](W* w, QString v) { (w->*Set)(v); });
+}
+
+template <class W>
+void IntProperty(TClass Class, const char* Name, int (W::*Get)() const, void (W::*Set)(int)) {
+    PublishProperty<W, int32_t>(
+        Class, QString::fromLatin1(Name), u"Integer"_qs, [Get](W* w) { return (w->*Get)(); },
+        [Set](W* w, int32_t v) { (w->*Set)(v); });
+}
+
+template <class W>
+void BoolProperty(TClass Class, const char* Name, bool (W::*Get)() const, void (W::*Set)(bool)) {
+    PublishProperty<W, bool>(
+        Class, QString::fromLatin1(Name), u"Boolean"_qs, [Get](W* w) { return (w->*Get)(); },
+        [Set](W* w, bool v) { (w->*Set)(v); });
+}
+
+// Items of a list-like control as a string list object.
+template <class W>
+void ItemsProperty(TClass Class, const char* Name, QStringList (*Get)(W*),
+                   void (*Set)(W*, const QStringList&)) {
+    PublishObjectProperty(Class, QString::fromLatin1(Name), u"TStrings"_qs, [Get, Set](TComponentAdapter& a) {
+        QPointer<QObject> object = a.Object();
+        return std::make_unique<TScriptStrings>(
+            [object, Get] { return object ? Get(dynamic_cast<W*>(object.data())) : QStringList(); },
+            [object, Set](const QStringList& lines) {
+                if (object) Set(dynamic_cast<W*>(object.data()), lines);
+            });
+    });
+}
+
+void RegisterButtons() {
+    Control(&TWinXPCustomButtonControl_Class);
+    Control(&TWinXPCustomButton_Class);
+    Control(&TXPCustomBitBtn_Class);
+    Control(&TXPCheckControl_Class);
+    PublishProperty<QAbstractButton, QString>(
+        &TWinXPCustomButtonControl_Class, u"Caption"_qs, u"TCaption"_qs,
+        [](QAbstractButton* b) { return b->text(); }, [](QAbstractButton* b, QString v) { b->setText(v); });
+    Control(&TWinXPButton_Class, &Make<TWinXPCustomButton>, &HookClicked);
+    Control(&TXPBitBtn_Class, &Make<TXPBitBtn>, &HookClicked);
+    Control(&TXPSplitButton_Class, &Make<TXPSplitButton>, &HookClicked);
+    Control(&_TWinControl_Class);
+    Control(&TXPRadioButton_Class, &Make<TXPRadioButton>, &HookClicked);
+    PublishProperty<TXPRadioButton, bool>(
+        &TXPRadioButton_Class, u"Checked"_qs, u"Boolean"_qs, [](TXPRadioButton* b) { return b->isChecked(); },
+        [](TXPRadioButton* b, bool v) { b->setChecked(v); });
+
+    Control(&TXPCustomButton_Class);
+    Control(&TXPButtonEx_Class, &Make<TXPButtonEx>, &HookClicked);
+    Control(&TXPCustomGraphicButton_Class);
+    Control(&TXPGraphicButton_Class, &Make<TXPGraphicButton>);
+    CaptionProperty<TXPGraphicButton>(&TXPGraphicButton_Class, &TXPGraphicButton::Caption,
+                                      &TXPGraphicButton::SetCaption);
+    Control(&TXPPanel_Class, &Make<TXPPanel>).IsContainer = true;
+    CaptionProperty<TXPPanel>(&TXPPanel_Class, &TXPPanel::Caption, &TXPPanel::SetCaption);
+    Control(&TXPScrollBox_Class, [](QObject* p) {
+        return new TXPScrollBox(qobject_cast<QWidget*>(p));
+    }).IsContainer = true;
+    Control(&TXPScrollUpButton_Class);
+    Control(&TXPScrollDownButton_Class);
+    Control(&TXPMultiButton_Class, &Make<TXPMultiButton>);
+    BoolProperty<TXPMultiButton>(&TXPMultiButton_Class, "MultilineCaption", &TXPMultiButton::MultilineCaption,
+                                 &TXPMultiButton::SetMultilineCaption);
+    Control(
+        &TXPSpeedButton_Class, [](QObject* p) { return new TXPSpeedButton(qobject_cast<QWidget*>(p)); },
+        &HookClicked);
+    Control(&TXPCustomSpeedButton_Class);
+    PublishProperty<TXPSpeedButton, QString>(
+        &TXPSpeedButton_Class, u"Caption"_qs, u"TCaption"_qs, [](TXPSpeedButton* b) { return b->text(); },
+        [](TXPSpeedButton* b, QString v) { b->setText(v); });
+    BoolProperty<TXPSpeedButton>(&TXPSpeedButton_Class, "Down", &TXPSpeedButton::Down,
+                                 &TXPSpeedButton::SetDown);
+    Control(
+        &TXPTransButton_Class,
+        [](QObject* p) { return new TXPTransButton(qobject_cast<QWidget*>(p), QString(), false); },
+        [](TComponentAdapter& a, QObject* o) {
+            HookNotify<TXPTransButton>(a, dynamic_cast<TXPTransButton*>(o), &TXPTransButton::OnClick,
+                                       u"OnClick"_qs);
+        });
+    Control(&TXPUpDown_Class, &Make<TXPUpDown>);
+}
+
+void RegisterGroupsAndPanels() {
+    Control(&TXPCheckBoxesControl_Class, &Make<TXPCheckBoxesControl>);
+    BoolProperty<TXPCheckBoxesControl>(&TXPCheckBoxesControl_Class, "AutoSize",
+                                       &TXPCheckBoxesControl::AutoSize, &TXPCheckBoxesControl::SetAutoSize);
+    // Captions of the boxes, one a line: a form file lists them as it lists a group's items.
+    ItemsProperty<TXPCheckBoxesControl>(
+        &TXPCheckBoxesControl_Class, "Captions",
+        [](TXPCheckBoxesControl* c) {
+            QStringList lines;
+            for (int i = 0; c && i < c->Count(); ++i)
+                lines << c->Items(i)->Caption();
+            return lines;
+        },
+        [](TXPCheckBoxesControl* c, const QStringList& lines) {
+            if (!c) return;
+            c->BeginUpdate();
+            while (c->Count() > 0)
+                c->Delete(c->Count() - 1);
+            for (const QString& line : lines)
+                c->Add(line);
+            c->EndUpdate();
+        });
+    RegisterComponentClass(&TXPCheckBoxItem_Class);
+    RegisterComponentClass(&TXPCheckBoxItems_Class);
+    Control(&TXPCustomGroupBox_Class).IsContainer = true;
+    CaptionProperty<TXPCustomGroupBox>(&TXPCustomGroupBox_Class, &TXPCustomGroupBox::Caption,
+                                       &TXPCustomGroupBox::SetCaption);
+    Control(&TXPGroupBox_Class, &Make<TXPGroupBox>).IsContainer = true;
+    Control(&TXPCustomRadioGroup_Class).IsContainer = true;
+    Control(&TXPRadioGroup_Class, &Make<TXPRadioGroup>, [](TComponentAdapter& a, QObject* o) {
+        HookNotify<TXPCustomRadioGroup>(a, dynamic_cast<TXPCustomRadioGroup*>(o),
+                                        &TXPCustomRadioGroup::OnClick, u"OnClick"_qs);
+    });
+    IntProperty<TXPCustomRadioGroup>(&TXPCustomRadioGroup_Class, "ItemIndex", &TXPCustomRadioGroup::ItemIndex,
+                                     &TXPCustomRadioGroup::SetItemIndex);
+    IntProperty<TXPCustomRadioGroup>(&TXPCustomRadioGroup_Class, "Columns", &TXPCustomRadioGroup::Columns,
+                                     &TXPCustomRadioGroup::SetColumns);
+    ItemsProperty<TXPCustomRadioGroup>(
+        &TXPCustomRadioGroup_Class, "Items",
+        [](TXPCustomRadioGroup* g) { return g ? g->Items().ToStringList() : QStringList(); },
+        [](TXPCustomRadioGroup* g, const QStringList& lines) {
+            if (g) g->SetItems(lines);
+        });
+    RegisterComponentClass(&TCompressedBitmap_Class);
+    RegisterComponentClass(&TXPImageList_Class, [](QObject* p) { return new TXPImageList(p); });
+    Control(&TXPCustomExtPanel_Class).IsContainer = true;
+    Control(&TXPExtPanel_Class, &Make<TXPExtPanel>).IsContainer = true;
+    PublishProperty<TXPExtPanel, int32_t>(
+        &TXPExtPanel_Class, u"Kind"_qs, u"TXPExtPanelKind"_qs,
+        [](TXPExtPanel* p) { return int32_t{p->Kind()}; },
+        [](TXPExtPanel* p, int32_t v) {
+            if (v < epkBackground || v > epkVerticalWavy)
+                throw EScriptError(QStringLiteral("Invalid panel kind %1").arg(v));
+            p->SetKind(static_cast<TXPExtPanelKind>(v));
+        });
+    IntProperty<TXPExtPanel>(&TXPExtPanel_Class, "BorderWidth", &TXPExtPanel::BorderWidth,
+                             &TXPExtPanel::SetBorderWidth);
+    Control(&TXStatusBar_Class, &Make<TXStatusBar>);
+    ItemsProperty<TXStatusBar>(
+        &TXStatusBar_Class, "PanelTexts",
+        [](TXStatusBar* b) {
+            QStringList lines;
+            for (int i = 0; b && i < b->PanelCount(); ++i)
+                lines << b->Panels(i)->Text();
+            return lines;
+        },
+        [](TXStatusBar* b, const QStringList& lines) {
+            if (!b) return;
+            while (b->PanelCount() > 0)
+                b->DeletePanel(b->PanelCount() - 1);
+            for (const QString& line : lines)
+                b->AddPanel(120, line);
+        });
+    RegisterComponentClass(&TXStatusPanel_Class);
+    RegisterComponentClass(&TXStatusPanels_Class);
+}
+
+void RegisterRanges() {
+    Control(&TXPProgressBar_Class, &Make<TXPProgressBar>);
+    IntProperty<TXPProgressBar>(&TXPProgressBar_Class, "Min", &TXPProgressBar::Min, &TXPProgressBar::SetMin);
+    IntProperty<TXPProgressBar>(&TXPProgressBar_Class, "Max", &TXPProgressBar::Max, &TXPProgressBar::SetMax);
+    IntProperty<TXPProgressBar>(&TXPProgressBar_Class, "Position", &TXPProgressBar::Position,
+                                &TXPProgressBar::SetPosition);
+    PublishProperty<TXPProgressBar, int32_t>(
+        &TXPProgressBar_Class, u"Step"_qs, u"Integer"_qs, [](TXPProgressBar* b) { return b->Step(); },
+        [](TXPProgressBar* b, int32_t v) { b->SetStep(v); });
+    Control(&TCustomXPScrollBar_Class);
+    Control(
+        &TXPScrollBar_Class, [](QObject* p) { return new TXPScrollBar(qobject_cast<QWidget*>(p)); },
+        [](TComponentAdapter& a, QObject* o) {
+            HookNotify<TXPScrollBar>(a, dynamic_cast<TXPScrollBar*>(o), &TXPScrollBar::OnChange,
+                                     u"OnChange"_qs);
+        });
+    PublishProperty<TXPScrollBar, int32_t>(
+        &TCustomXPScrollBar_Class, u"Position"_qs, u"Integer"_qs,
+        [](TXPScrollBar* b) { return b->Position(); }, [](TXPScrollBar* b, int32_t v) { b->SetPosition(v); });
+    PublishProperty<TXPScrollBar, int32_t>(
+        &TCustomXPScrollBar_Class, u"Max"_qs, u"Integer"_qs, [](TXPScrollBar* b) { return b->Max(); },
+        [](TXPScrollBar* b, int32_t v) { b->SetMax(v); });
+    PublishEvent(&TCustomXPScrollBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+    Control(
+        &TXPTrackBar_Class, [](QObject* p) { return new TXPTrackBar(qobject_cast<QWidget*>(p)); },
+        [](TComponentAdapter& a, QObject* o) {
+            HookNotify<TXPTrackBar>(a, dynamic_cast<TXPTrackBar*>(o), &TXPTrackBar::OnChange, u"OnChange"_qs);
+        });
+    IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "Min", &TXPTrackBar::Min, &TXPTrackBar::SetMin);
+    IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "Max", &TXPTrackBar::Max, &TXPTrackBar::SetMax);
+    IntProperty<TXPTrackBar>(&TXPTrackBar_Class, "Position", &TXPTrackBar::Position,
+                             &TXPTrackBar::SetPosition);
+    PublishEvent(&TXPTrackBar_Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+}
+
+void RegisterEditsAndLists() {
+    Control(&TXPCustomComboBox_Class);
+    Control(&TXPComboBox_Class, &Make<TXPComboBox>);
+    PublishProperty<TXPComboBox, QString>(
+        &TXPCustomComboBox_Class, u"Text"_qs, u"TCaption"_qs, [](TXPComboBox* c) { return c->currentText(); },
+        [](TXPComboBox* c, QString v) { c->SetText(v); });
+    PublishProperty<TXPComboBox, int32_t>(
+        &TXPCustomComboBox_Class, u"ItemIndex"_qs, u"Integer"_qs,
+        [](TXPComboBox* c) { return c->currentIndex(); },
+        [](TXPComboBox* c, int32_t v) { c->setCurrentIndex(v); });
+    ItemsProperty<QComboBox>(
+        &TXPCustomComboBox_Class, "Items",
+        [](QComboBox* c) {
+            QStringList lines;
+            for (int i = 0; c && i < c->count(); ++i)
+                lines << c->itemText(i);
+            return lines;
+        },
+        [](QComboBox* c, const QStringList& lines) {
+            if (!c) return;
+            c->clear();
+            c->addItems(lines);
+        });
+    Control(&TXPPopupListBox_Class);
+    Control(&TCustomXPEdit_Class);
+    Control(&TBaseXPSpinEdit_Class);
+    Control(&TCustomXPSpinEdit_Class);
+    Control(&TXPSpinEdit_Class, &Make<TXPSpinEdit>);
+    PublishProperty<TXPSpinEdit, int32_t>(
+        &TCustomXPSpinEdit_Class, u"Value"_qs, u"Integer"_qs, [](TXPSpinEdit* e) { return e->Value(); },
+        [](TXPSpinEdit* e, int32_t v) { e->SetValue(v); });
+    PublishProperty<TXPSpinEdit, int32_t>(
+        &TCustomXPSpinEdit_Class, u"MaxValue"_qs, u"Integer"_qs, [](TXPSpinEdit* e) { return e->MaxValue(); },
+        [](TXPSpinEdit* e, int32_t v) { e->SetMaxValue(v); });
+    Control(&TCustomXPWideSpinEdit_Class);
+    Control(&TXPWideSpinEdit_Class, &Make<TXPWideSpinEdit>);
+    PublishProperty<TXPWideSpinEdit, int64_t>(
+        &TCustomXPWideSpinEdit_Class, u"Value"_qs, u"Int64"_qs, [](TXPWideSpinEdit* e) { return e->Value(); },
+        [](TXPWideSpinEdit* e, int64_t v) { e->SetValue(v); });
+    Control(&TXPCustomButtonEdit_Class);
+    RegisterComponentClass(&TXPEditButton_Class);
+    Control(&TXPButtonEdit_Class, &Make<TXPButtonEdit>);
+    Control(&TXPDirectoryEdit_Class, &Make<TXPDirectoryEdit>);
+    Control(&TXPFileNameEdit_Class, &Make<TXPFileNameEdit>);
+    Control(&TXPHistoryEdit_Class, &Make<TXPHistoryEdit>);
+    PublishProperty<TXPHistoryEdit, QString>(
+        &TXPHistoryEdit_Class, u"Text"_qs, u"TCaption"_qs, [](TXPHistoryEdit* e) { return e->currentText(); },
+        [](TXPHistoryEdit* e, QString v) { e->setEditText(v); });
+    Control(&TCustomXPListBox_Class);
+    Control(&TXPListBox_Class, &Make<TXPListBox>, [](TComponentAdapter& a, QObject* o) {
+        QObject::connect(dynamic_cast<TXPListBox*>(o), &QListWidget::itemClicked, &a,
+                         [ap = &a] { ap->FireNotify(u"OnClick"_qs); });
+    });
+    ItemsProperty<TXPListBox>(
+        &TCustomXPListBox_Class, "Items", [](TXPListBox* l) { return l ? l->Items() : QStringList(); },
+        [](TXPListBox* l, const QStringList& lines) {
+            if (l) l->SetItems(lines);
+        });
+    Control(&TWinXPCustomTabControl_Class).IsContainer = true;
+    Control(&TWinXPPageControl_Class, &Make<TWinXPPageControl>).IsContainer = true;
+    Control(&TWinXPTabControl_Class, &Make<TWinXPTabControl>);
+    // A sheet read inside a page control becomes one of its pages.
+    Control(&TWinXPTabSheet_Class, [](QObject* p) -> QObject* {
+        auto* sheet = new TWinXPTabSheet(qobject_cast<QWidget*>(p));
+        if (auto* pages = dynamic_cast<TWinXPPageControl*>(p)) sheet->SetPageControl(pages);
+        return sheet;
+    }).IsContainer = true;
+    CaptionProperty<TWinXPTabSheet>(&TWinXPTabSheet_Class, &TWinXPTabSheet::Caption,
+                                    &TWinXPTabSheet::SetCaption);
+}
+
+void RegisterLabels() {
+    Control(&TXPHotLink_Class, &Make<TXPHotLink>);
+    Control(&TXPURLLabel_Class, &Make<TXPURLLabel>);
+    PublishProperty<TXPURLLabel, QString>(
+        &TXPURLLabel_Class, u"URL"_qs, u"string"_qs, [](TXPURLLabel* l) { return l->URL(); },
+        [](TXPURLLabel* l, QString v) { l->SetURL(v); });
+    Control(&TXPUnicodeLabel_Class, &Make<QLabel>);
+    for (TClass cls : {&TXPHotLink_Class, &TXPURLLabel_Class, &TXPUnicodeLabel_Class})
+        PublishProperty<QLabel, QString>(
+            cls, u"Caption"_qs, u"TCaption"_qs, [](QLabel* l) { return l->text(); },
+            [](QLabel* l, QString v) { l->setText(v); });
+    Control(&TPathLabel_Class, &Make<TPathLabelWidget>);
+    PublishProperty<TPathLabelWidget, QString>(
+        &TPathLabel_Class, u"Caption"_qs, u"TCaption"_qs, [](TPathLabelWidget* l) { return l->Path; },
+        [](TPathLabelWidget* l, QString v) { l->SetPath(v); });
+    Control(&TXPSplitter_Class,
+            [](QObject* p) { return new TXPSplitter(Qt::Horizontal, qobject_cast<QWidget*>(p)); });
+    RegisterComponentClass(&TXPDoubleRect_Class);
+    RegisterComponentClass(&TXPSpeedButtonActionLink_Class);
+    Control(&TxpWebBrowser_Class, &Make<TxpWebBrowser>);
+    PublishProperty<TxpWebBrowser, QString>(
+        &TxpWebBrowser_Class, u"HTML"_qs, u"string"_qs, [](TxpWebBrowser* b) { return b->toHtml(); },
+        [](TxpWebBrowser* b, QString v) { b->setHtml(v); });
+}
+
+struct TInstrumentEntry {
+    const TMetaClass* Class;
+    TComponentFactory Factory;
+    const QMetaObject* QtClass;
+};
+
+template <class W> TInstrumentEntry Instrument(const TMetaClass& Class) {
+    return {&Class, &Make<W>, &W::staticMetaObject};
+}
+
+const std::vector<TInstrumentEntry>& InstrumentEntries() {
+    static const std::vector<TInstrumentEntry> entries{
+        Instrument<DigitalIOControls::TInstrumentBackgroundPanel>(TInstrumentBackgroundPanel_Class),
+        Instrument<DigitalIOControls::TInstrumentBackground>(TInstrumentBackground_Class),
+        Instrument<DigitalIOControls::TInstrumentButton>(TInstrumentButton_Class),
+        Instrument<DigitalIOControls::TInstrumentCaption>(TInstrumentCaption_Class),
+        Instrument<DigitalIOControls::TInstrumentCheckBox>(TInstrumentCheckBox_Class),
+        Instrument<DigitalIOControls::TInstrumentEdit>(TInstrumentEdit_Class),
+        Instrument<DigitalIOControls::TInstrumentGauge>(TInstrumentGauge_Class),
+        Instrument<DigitalIOControls::TInstrumentGlyphButton>(TInstrumentGlyphButton_Class),
+        Instrument<DigitalIOControls::TInstrumentGraph>(TInstrumentGraph_Class),
+        Instrument<DigitalIOControls::TInstrumentKnob>(TInstrumentKnob_Class),
+        Instrument<DigitalIOControls::TInstrumentLabel>(TInstrumentLabel_Class),
+        Instrument<DigitalIOControls::TInstrumentLEDDigits>(TInstrumentLEDDigits_Class),
+        Instrument<DigitalIOControls::TInstrumentLEDsPanel>(TInstrumentLEDsPanel_Class),
+        Instrument<DigitalIOControls::TInstrumentMultiGraph>(TInstrumentMultiGraph_Class),
+        Instrument<DigitalIOControls::TInstrumentNumericPanel>(TInstrumentNumericPanel_Class),
+        Instrument<DigitalIOControls::TInstrumentPanel>(TInstrumentPanel_Class),
+        Instrument<DigitalIOControls::TInstrumentProgressBar>(TInstrumentProgressBar_Class),
+        Instrument<DigitalIOControls::TInstrumentRadioButton>(TInstrumentRadioButton_Class),
+        Instrument<DigitalIOControls::TInstrumentRadioGroup>(TInstrumentRadioGroup_Class),
+        Instrument<DigitalIOControls::TInstrumentScrollBar>(TInstrumentScrollBar_Class),
+        Instrument<DigitalIOControls::TInstrumentShape>(TInstrumentShape_Class),
+        Instrument<DigitalIOControls::TInstrumentSilkScreen>(TInstrumentSilkScreen_Class),
+        Instrument<DigitalIOControls::TInstrumentTerminal>(TInstrumentTerminal_Class),
+        Instrument<DigitalIOControls::TInstrumentTrackBar>(TInstrumentTrackBar_Class),
+    };
+    return entries;
+}
+
+// Fires OnClick for buttons and OnChange for a change the user makes.
+void HookInstrument(TComponentAdapter& Adapter, QObject* Object) {
+    HookClicked(Adapter, Object);
+    const QMetaObject* meta = Object->metaObject();
+    const int signal = meta->indexOfSignal("OnUserChange()");
+    if (signal < 0) return;
+    auto* relay = new TScriptEventRelay(&Adapter, u"OnChange"_qs);
+    QObject::connect(Object, meta->method(signal), relay,
+                     relay->metaObject()->method(relay->metaObject()->indexOfSlot("Fire()")));
+}
+
+void RegisterInstruments() {
+    Control(&TCustomInstrumentSlider_Class);
+    Control(&TCustomInstrumentTrackBar_Class);
+    Control(&TCustomInstrumentKnob_Class);
+    for (const TInstrumentEntry& entry : InstrumentEntries()) {
+        TComponentClassInfo& info = Control(entry.Class, entry.Factory, &HookInstrument, entry.QtClass);
+        PublishQtProperties(entry.Class, entry.QtClass);
+        PublishEvent(entry.Class, u"OnChange"_qs, u"TNotifyEvent"_qs);
+        if (entry.Class == &TInstrumentBackgroundPanel_Class || entry.Class == &TInstrumentPanel_Class ||
+            entry.Class == &TInstrumentBackground_Class)
+            info.IsContainer = true;
+    }
+    for (const TMetaClass* cls : {&TSignalLinkManager_Class, &TSignalInstrumentManagerWrapper_Class}) {
+        RegisterComponentClass(
+            cls,
+            cls == &TSignalLinkManager_Class
+                ? TComponentFactory(&Make<TSignalLinkManager>)
+                : TComponentFactory(&Make<DigitalIOControls::TSignalInstrumentManagerWrapper>),
+            {},
+            cls == &TSignalLinkManager_Class
+                ? &TSignalLinkManager::staticMetaObject
+                : &DigitalIOControls::TSignalInstrumentManagerWrapper::staticMetaObject);
+    }
+    PublishQtProperties(&TSignalLinkManager_Class, &TSignalLinkManager::staticMetaObject);
+    RegisterComponentClass(&TIOSignalLink_Class);
+    RegisterComponentClass(&TInputIOSignalLink_Class, &Make<TInputIOSignalLink>, {},
+                           &TInputIOSignalLink::staticMetaObject);
+    RegisterComponentClass(&TOutputIOSignalLink_Class, &Make<TOutputIOSignalLink>, {},
+                           &TOutputIOSignalLink::staticMetaObject);
+    PublishQtProperties(&TIOSignalLink_Class, &TIOSignalLink::staticMetaObject);
+}
+
+// What every control can be asked to do.
+void RegisterControlMethods() {
+    auto widgetCall = [](void (*call)(QWidget*)) {
+        return TScriptSignature{{}, {}, mkMethod, [call](TScriptable* self, TClass, TScriptArgs args) {
+                                    ScriptMarshalDetail::CheckCount(args, 0);
+                                    auto* w = AdapterOf(self).ObjectAs<QWidget>();
+                                    if (!w)
+                                        throw EScriptError(
+                                            QStringLiteral("The component has no live object"));
+                                    call(w);
+                                    return TScriptValue();
+                                }};
+    };
+    RegisterMethodAs(&TControl_Class, u"Repaint"_qs, widgetCall([](QWidget* w) { w->repaint(); }));
+    RegisterMethodAs(&TControl_Class, u"Invalidate"_qs, widgetCall([](QWidget* w) { w->update(); }));
+    RegisterMethodAs(&TControl_Class, u"Show"_qs, widgetCall([](QWidget* w) { w->show(); }));
+    RegisterMethodAs(&TControl_Class, u"Hide"_qs, widgetCall([](QWidget* w) { w->hide(); }));
+    RegisterMethodAs(&TControl_Class, u"BringToFront"_qs, widgetCall([](QWidget* w) { w->raise(); }));
+}
+
+} // namespace
+
+TScriptEventRelay::TScriptEventRelay(TComponentAdapter* Adapter, QString Event)
+    : QObject(Adapter)
+    , FAdapter(Adapter)
+    , FEvent(std::move(Event)) {}
+
+void TScriptEventRelay::Fire() {
+    if (FAdapter && !FAdapter->Loading) FAdapter->FireNotify(FEvent);
+}
+
+TClass InstrumentControlClass(const QString& Name) {
+    for (const TInstrumentEntry& entry : InstrumentEntries())
+        if (entry.Class->ClassName().compare(Name, Qt::CaseInsensitive) == 0) return entry.Class;
+    return nullptr;
+}
+
+const QStringList& ScriptFormPaletteClasses() {
+    static const QStringList names = [] {
+        QStringList list{
+            u"TWinXPPageControl"_qs, u"TWinXPTabControl"_qs, u"TXPBitBtn"_qs,      u"TXPButton"_qs,
+            u"TXPButtonEdit"_qs,     u"TXPButtonEx"_qs,      u"TXPCheckBox"_qs,    u"TXPComboBox"_qs,
+            u"TXPDirectoryEdit"_qs,  u"TXPEdit"_qs,          u"TXPExtPanel"_qs,    u"TXPFileNameEdit"_qs,
+            u"TXPGroupBox"_qs,       u"TXPHistoryEdit"_qs,   u"TXPImageList"_qs,   u"TXPLabel"_qs,
+            u"TXPListBox"_qs,        u"TXPProgressBar"_qs,   u"TXPRadioButton"_qs, u"TXPRadioGroup"_qs,
+            u"TXPScrollBar"_qs,      u"TXPSpeedButton"_qs,   u"TXPSpinEdit"_qs,    u"TXPSplitButton"_qs,
+            u"TXPSplitter"_qs,       u"TXPTrackBar"_qs,      u"TXStatusBar"_qs};
+        list << DigitalIOControls::InstrumentControlsPaletteClasses()
+             << DigitalIOControls::InstrumentControlsNoIconClasses();
+        list << u"TPathLabel"_qs << u"TXPUnicodeLabel"_qs << u"TWinXPTabSheet"_qs;
+        list.removeDuplicates();
+        return list;
+    }();
+    return names;
+}
+
+TScriptValue QtValueToScript(const QVariant& Value) {
+    switch (Value.typeId()) {
+    case QMetaType::Bool:
+        return TScriptValue(Value.toBool());
+    case QMetaType::Int:
+        return TScriptValue(int64_t{Value.toInt()});
+    case QMetaType::UInt:
+        return TScriptValue(int64_t{Value.toUInt()});
+    case QMetaType::Double:
+        return TScriptValue(Value.toDouble());
+    default:
+        return TScriptValue(Value.toString());
+    }
+}
+
+QVariant ScriptValueToQt(const TScriptValue& Value, int TypeId) {
+    const TScriptValue v = Value.Deref();
+    switch (TypeId) {
+    case QMetaType::Bool:
+        return QVariant(v.AsBoolean());
+    case QMetaType::Int:
+        return QVariant(int(v.AsInteger()));
+    case QMetaType::UInt:
+        return QVariant(uint(v.AsInteger()));
+    case QMetaType::Double:
+        return QVariant(v.AsReal());
+    default:
+        return QVariant(v.AsText());
+    }
+}
+
+void PublishQtProperties(TClass Class, const QMetaObject* QtClass) {
+    const QMetaObject* base = QtClass->inherits(&QWidget::staticMetaObject) ? &QWidget::staticMetaObject
+                                                                            : &QObject::staticMetaObject;
+    for (int i = base->propertyCount(); i < QtClass->propertyCount(); ++i) {
+        const QMetaProperty property = QtClass->property(i);
+        // Objects held by pointer are linked by the form reader, not converted as values.
+        if (QByteArray(property.typeName()).endsWith('*')) continue;
+        const QString name = QString::fromLatin1(property.name());
+        const int type = property.typeId();
+        std::function<void(QObject*, TScriptValue)> set;
+        if (property.isWritable())
+            set = [name, type](QObject* o, TScriptValue v) {
+                o->setProperty(name.toLatin1().constData(), ScriptValueToQt(v, type));
+            };
+        PublishProperty<QObject, TScriptValue>(
+            Class, name, QString::fromLatin1(property.typeName()),
+            [name](QObject* o) { return QtValueToScript(o->property(name.toLatin1().constData())); }, set);
+    }
+}
+
+void RegisterXPControlComponents() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterButtons();
+        RegisterGroupsAndPanels();
+        RegisterRanges();
+        RegisterEditsAndLists();
+        RegisterLabels();
+        RegisterInstruments();
+        RegisterControlMethods();
+    });
+}

@@ -1,0 +1,182 @@
+// A script form written by hand with one of every class a form file may hold: the palette
+// classes of the themed control library, the classes registered for form streaming and the
+// instrument controls. Its unit's Exercise writes one property of each control, reads it
+// back and calls one method of each, writing "Name=value" per control into a file; OnClick
+// of the themed button and OnChange of the track bar add to the unit's Events list, which
+// the themed label then shows.
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+namespace script_form_all_controls {
+
+struct TControlCase {
+    const char* Class;
+    const char* Name;
+    // Property written and read back, the value written (script text), what it reads back.
+    const char* Property;
+    const char* Value;
+    const char* Expected;
+    // One method call on the control.
+    const char* Call;
+};
+
+// In the order of the palette pages, then the streaming classes.
+inline const TControlCase cControls[] = {
+    {"TWinXPPageControl", "PageControl1", "ActivePageIndex", "1", "1", "SelectNextPage(True)"},
+    {"TWinXPTabControl", "TabControl1", "Hint", "'tabs'", "tabs", "GetTabIndex"},
+    {"TXPBitBtn", "BitBtn1", "Caption", "'Bit'", "Bit", "ButtonMouseUp(1, 1)"},
+    {"TXPButton", "XPButton1", "State", "xbsHot", "1", "Repaint"},
+    {"TXPButtonEdit", "ButtonEdit1", "Text", "'button edit'", "button edit", "SelectAll"},
+    {"TXPButtonEx", "ButtonEx1", "Caption", "'Ex'", "Ex", "Invalidate"},
+    {"TXPCheckBox", "CheckBox1", "Checked", "True", "True", "GetChecked"},
+    {"TXPComboBox", "ComboBox1", "Text", "'combo'", "combo", "CloseUp"},
+    {"TXPDirectoryEdit", "DirectoryEdit1", "Text", "'/tmp'", "/tmp", "ClearUndo"},
+    {"TXPEdit", "Edit1", "Text", "'edit'", "edit", "SelectAll"},
+    {"TXPExtPanel", "ExtPanel1", "Kind", "epkGradient", "2", "GetDrawingMode"},
+    {"TXPFileNameEdit", "FileNameEdit1", "Text", "'a.txt'", "a.txt", "Undo"},
+    {"TXPGroupBox", "GroupBox1", "Caption", "'Group'", "Group", "Repaint"},
+    {"TXPHistoryEdit", "HistoryEdit1", "Text", "'history'", "history", "HistoryChanged"},
+    {"TXPImageList", "ImageList1", "Tag", "7", "7", "FindComponent('none')"},
+    {"TXPLabel", "XPLabel1", "Caption", "'Themed label'", "Themed label", "Repaint"},
+    {"TXPListBox", "ListBox1", "ItemIndex", "1", "1", "SelectAll"},
+    {"TXPProgressBar", "ProgressBar1", "Position", "40", "40", "StepBy(10)"},
+    {"TXPRadioButton", "RadioButton1", "Checked", "True", "True", "GetChecked"},
+    {"TXPRadioGroup", "RadioGroup1", "ItemIndex", "1", "1", "Repaint"},
+    {"TXPScrollBar", "ScrollBar1", "Position", "30", "30", "SetParams(30, 0, 100)"},
+    {"TXPSpeedButton", "SpeedButton1", "Caption", "'Speed'", "Speed", "GetImageState"},
+    {"TXPSpinEdit", "SpinEdit1", "Value", "5", "5", "InternalIncrementValue"},
+    {"TXPSplitButton", "SplitButton1", "Caption", "'Split'", "Split", "AfterHidePopup"},
+    {"TXPSplitter", "Splitter1", "Hint", "'splitter'", "splitter", "Repaint"},
+    {"TXPTrackBar", "TrackBar1", "Position", "3", "3", "SetTick(2)"},
+    {"TXStatusBar", "StatusBar1", "Hint", "'status'", "status", "UpdatePanel"},
+    {"TSignalLinkManager", "SignalLinkManager1", "Tag", "3", "3", "ClearSignalLinks"},
+    {"TInstrumentBackgroundPanel", "InstrumentBackgroundPanel1", "Hint", "'background panel'",
+     "background panel", "Repaint"},
+    {"TInstrumentBackground", "InstrumentBackground1", "Hint", "'background'", "background", "Repaint"},
+    {"TInstrumentButton", "InstrumentButton1", "Caption", "'Press'", "Press", "Repaint"},
+    {"TInstrumentCaption", "InstrumentCaption1", "Hint", "'caption'", "caption", "Repaint"},
+    {"TInstrumentCheckBox", "InstrumentCheckBox1", "Checked", "True", "True", "Repaint"},
+    {"TInstrumentEdit", "InstrumentEdit1", "Text", "'12'", "12", "Repaint"},
+    {"TInstrumentGauge", "InstrumentGauge1", "Position", "60", "60", "Repaint"},
+    {"TInstrumentGlyphButton", "InstrumentGlyphButton1", "Caption", "'Glyph'", "Glyph", "Repaint"},
+    {"TInstrumentGraph", "InstrumentGraph1", "Max", "200", "200", "Repaint"},
+    {"TInstrumentKnob", "InstrumentKnob1", "Value", "25", "25", "SetMaxValue(80)"},
+    {"TInstrumentLabel", "InstrumentLabel1", "Hint", "'label'", "label", "Repaint"},
+    {"TInstrumentLEDDigits", "InstrumentLEDDigits1", "Value", "42", "42", "Repaint"},
+    {"TInstrumentLEDsPanel", "InstrumentLEDsPanel1", "Value", "5", "5", "Repaint"},
+    {"TInstrumentMultiGraph", "InstrumentMultiGraph1", "Max", "300", "300", "Repaint"},
+    {"TInstrumentNumericPanel", "InstrumentNumericPanel1", "Value", "77", "77", "Repaint"},
+    {"TInstrumentPanel", "InstrumentPanel1", "Hint", "'panel'", "panel", "Repaint"},
+    {"TInstrumentProgressBar", "InstrumentProgressBar1", "Position", "70", "70", "Repaint"},
+    {"TInstrumentRadioButton", "InstrumentRadioButton1", "Checked", "True", "True", "Repaint"},
+    {"TInstrumentRadioGroup", "InstrumentRadioGroup1", "Hint", "'group'", "group", "Repaint"},
+    {"TInstrumentScrollBar", "InstrumentScrollBar1", "Hint", "'scroll'", "scroll", "Repaint"},
+    {"TInstrumentShape", "InstrumentShape1", "Radius", "4", "4", "Repaint"},
+    {"TInstrumentSilkScreen", "InstrumentSilkScreen1", "Hint", "'silk'", "silk", "Repaint"},
+    {"TInstrumentTerminal", "InstrumentTerminal1", "Hint", "'terminal'", "terminal", "Repaint"},
+    {"TInstrumentTrackBar", "InstrumentTrackBar1", "Value", "30", "30", "SetMinValue(10)"},
+    {"TSignalInstrumentManagerWrapper", "SignalInstrumentManagerWrapper1", "Tag", "4", "4", "DoPoll"},
+    {"TPathLabel", "PathLabel1", "Caption", "'/home/user/designs/board/top.pas'",
+     "/home/user/designs/board/top.pas", "Repaint"},
+    {"TXPUnicodeLabel", "UnicodeLabel1", "Caption", "'Unicode \u00e9t\u00e9'", "Unicode \u00e9t\u00e9",
+     "Repaint"},
+    {"TWinXPTabSheet", "TabSheet1", "Caption", "'First'", "First", "Repaint"},
+};
+
+// Classes that hold no visual control: no place on the form.
+inline bool IsComponentOnly(const char* Class) {
+    const QString c = QString::fromLatin1(Class);
+    return c == u"TXPImageList" || c == u"TSignalLinkManager" || c == u"TSignalInstrumentManagerWrapper";
+}
+
+inline bool IsBackground(const char* Class) {
+    const QString c = QString::fromLatin1(Class);
+    return c == u"TInstrumentBackgroundPanel" || c == u"TInstrumentBackground";
+}
+
+inline constexpr int cColumns = 4;
+inline constexpr int cCellWidth = 200;
+inline constexpr int cCellHeight = 58;
+
+// The form file: a grid of the controls, the sheets inside the page control. AFormLines are
+// further property lines of the form ("  FormKind = fkNormal\n" where the scripting plug-in
+// shows it).
+inline QString FormText(const QString& AFormName, const QString& AClassName, const QString& ACaption,
+                        const QString& AFormLines = QString()) {
+    QString text = QStringLiteral("object %1: %2\n  Left = 40\n  Top = 40\n  Width = %3\n  Height = %4\n"
+                                  "  Caption = '%5'\n")
+                       .arg(AFormName, AClassName)
+                       .arg(cColumns * cCellWidth + 16)
+                       .arg(15 * cCellHeight + 40)
+                       .arg(ACaption) +
+                   AFormLines;
+    // The instrument backgrounds fill the form: read first, they lie under the rest.
+    std::vector<const TControlCase*> order;
+    for (const TControlCase& c : cControls)
+        if (IsBackground(c.Class)) order.push_back(&c);
+    for (const TControlCase& c : cControls)
+        if (!IsBackground(c.Class)) order.push_back(&c);
+    int cell = 0;
+    for (const TControlCase* entry : order) {
+        const TControlCase& c = *entry;
+        const QString cls = QString::fromLatin1(c.Class);
+        if (cls == u"TWinXPTabSheet") continue;
+        text += QStringLiteral("  object %1: %2\n").arg(QLatin1String(c.Name), cls);
+        if (!IsComponentOnly(c.Class)) {
+            text += QStringLiteral("    Left = %1\n    Top = %2\n    Width = %3\n    Height = %4\n")
+                        .arg(8 + (cell % cColumns) * cCellWidth)
+                        .arg(8 + (cell / cColumns) * cCellHeight)
+                        .arg(cCellWidth - 16)
+                        .arg(cCellHeight - 12);
+            ++cell;
+        }
+        if (cls == u"TWinXPPageControl")
+            text += QStringLiteral("    object TabSheet1: TWinXPTabSheet\n      Caption = 'One'\n    end\n"
+                                   "    object TabSheet2: TWinXPTabSheet\n      Caption = 'Two'\n    end\n");
+        if (cls == u"TXPRadioGroup" || cls == u"TXPListBox" || cls == u"TXPComboBox")
+            text += QStringLiteral("    Items.Strings = (\n      'Alpha'\n      'Beta')\n");
+        if (cls == u"TXPButton")
+            text += QStringLiteral("    Caption = 'Click me'\n    OnClick = XPButton1Click\n");
+        if (cls == u"TXPTrackBar") text += QStringLiteral("    Max = 10\n    OnChange = TrackBar1Change\n");
+        if (cls == u"TXPLabel" || cls == u"TXPGroupBox" || cls == u"TXPBitBtn")
+            text += QStringLiteral("    Caption = '%1'\n").arg(QLatin1String(c.Name));
+        text += QStringLiteral("  end\n");
+    }
+    return text + QStringLiteral("end\n");
+}
+
+// The unit: Exercise writes "Name=value" lines in the table's order into the file it is
+// given; the two handlers keep what ran in Events and show it in the themed label.
+inline QString UnitText(const QString& AFormName) {
+    QString text =
+        QStringLiteral("var Events;\n\n"
+                       "procedure XPButton1Click(Sender);\nbegin\n  Events := Events + 'click;';\n"
+                       "  %1.XPLabel1.Caption := Events;\nend;\n\n"
+                       "procedure TrackBar1Change(Sender);\nbegin\n  Events := Events + 'change;';\n"
+                       "  %1.XPLabel1.Caption := Events;\nend;\n\n"
+                       "function GetEvents;\nbegin\n  Result := Events;\nend;\n\n"
+                       "procedure Exercise(AFileName);\nvar F;\nbegin\n  AssignFile(F, AFileName);\n"
+                       "  Rewrite(F);\n")
+            .arg(AFormName);
+    for (const TControlCase& c : cControls) {
+        const QString control = AFormName + u'.' + QLatin1String(c.Name);
+        text += QStringLiteral("  %1.%2 := %3;\n  Writeln(F, '%4=', %1.%2);\n  %1.%5;\n")
+                    .arg(control, QLatin1String(c.Property), QString::fromUtf8(c.Value),
+                         QLatin1String(c.Name), QLatin1String(c.Call));
+    }
+    return text + QStringLiteral("  CloseFile(F);\nend;\n\nbegin\nend.\n");
+}
+
+// What Exercise writes, one line per control.
+inline QString ExpectedExercise() {
+    QStringList lines;
+    for (const TControlCase& c : cControls)
+        lines << QLatin1String(c.Name) + u'=' + QString::fromUtf8(c.Expected);
+    return lines.join(u'\n');
+}
+
+} // namespace script_form_all_controls
