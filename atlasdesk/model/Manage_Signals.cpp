@@ -1,6 +1,8 @@
 #include "atlasdesk/model/Manage_Signals.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include <QDebug>
@@ -18,6 +20,7 @@
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
 #include "rtl/plugin/RT_OutsideModules.h"
 #include "rtl/util/RT_BusNames.h"
+#include "rtl/workspace/Rt_StrUtils.h"
 
 namespace atlasdesk {
 
@@ -397,39 +400,144 @@ void TSignal::AddNode(TSignalNode* Node) {
 }
 
 namespace {
-// Stable sort in the order of CompareSignalNodes, each pin's designator text made once
-// rather than at every comparison.
-void SortSignalNodes(TSignalNodes& List) {
-    if (List.size() < 2) return;
-    struct TKeyed {
-        TSignalNode* Node;
-        QString Designator;
-    };
-    std::vector<TKeyed> keyed;
-    keyed.reserve(List.size());
-    for (TSignalNode* node : List) {
-        const TNetItem* item = node->NetItem;
-        keyed.push_back(
-            {node, item->ObjectId == eIdPin ? item->GetPhysicalPartDesignator() + u'-' + item->PinNumber : QString()});
+// Natural-order keys of texts, made once per sort and kept in one buffer: comparing two keys
+// is a plain comparison, where comparing the texts parses both every time.
+class TNaturalKeys {
+public:
+    // The key of the text; -1 when it has none (the texts then compare as they are).
+    int32_t Add(const QString& Text) {
+        if (!NaturalSortKey(Text, false, FScratch)) return -1;
+        FSpans.push_back({uint32_t(FBuffer.size()), uint32_t(FScratch.size())});
+        FBuffer += FScratch;
+        return int32_t(FSpans.size() - 1);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
-        int result = A.Node->NetItem->ObjectId == eIdPin && B.Node->NetItem->ObjectId == eIdPin
-                         ? CompareStrings(A.Designator, B.Designator)
-                         : CompareNetItemsForDuplicates(A.Node->NetItem, B.Node->NetItem);
-        if (result == 0) result = CompareByIdentity(A.Node->SubNet, B.Node->SubNet);
-        return result < 0;
-    });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        List[i] = keyed[i].Node;
+    std::u16string_view At(int32_t Key) const {
+        const TSpan& span = FSpans[size_t(Key)];
+        return std::u16string_view(FBuffer).substr(span.Offset, span.Length);
+    }
+    // The sign of CompareStrings(A, B) for texts of keys KeyA and KeyB.
+    int Compare(int32_t KeyA, int32_t KeyB, const QString& A, const QString& B) const {
+        if (KeyA < 0 || KeyB < 0) return CompareStrings(A, B);
+        const int c = At(KeyA).compare(At(KeyB));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+
+private:
+    struct TSpan {
+        uint32_t Offset;
+        uint32_t Length;
+    };
+    std::u16string FBuffer;
+    std::u16string FScratch;
+    std::vector<TSpan> FSpans;
+};
+
+// A pin's physical designator and pin number as ComparePinsByDesignator compares them.
+void PinDesignatorText(const TNetItem& Pin, QString& Text) {
+    Text.resize(0);
+    if (Pin.Part)
+        Text += Pin.Part->AssignedDesignator.isEmpty() ? Pin.Part->LogicalDesignator : Pin.Part->AssignedDesignator;
+    Text += u'-';
+    Text += Pin.PinNumber;
+}
+
+// The nodes of a list in the order of CompareSignalNodes, each text's key made once and
+// only when a comparison needs it.
+class TNodeSorter {
+public:
+    explicit TNodeSorter(const TSignalNodes& List) {
+        FEntries.reserve(List.size());
+        for (TSignalNode* node : List)
+            FEntries.push_back({node});
+    }
+
+    // The entries' indexes, stably sorted.
+    std::vector<uint32_t> Order() {
+        std::vector<uint32_t> order(FEntries.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [this](uint32_t A, uint32_t B) { return Compare(A, B) < 0; });
+        return order;
+    }
+    TSignalNode* Node(uint32_t Index) const { return FEntries[Index].Node; }
+
+    // CompareSignalNodes of two entries.
+    int Compare(uint32_t A, uint32_t B) {
+        TEntry& a = FEntries[A];
+        TEntry& b = FEntries[B];
+        const TNetItem* itemA = a.Node->NetItem;
+        const TNetItem* itemB = b.Node->NetItem;
+        int result = 0;
+        if (itemA->ObjectId == eIdPin && itemB->ObjectId == eIdPin) {
+            result = CompareDesignators(a, b);
+        } else {
+            result = CompareText(a.Id, b.Id, itemA->Id, itemB->Id);
+            if (result == 0) result = CompareText(a.ParentId, b.ParentId, itemA->ParentId, itemB->ParentId);
+            if (result == 0) result = itemA->ObjectId < itemB->ObjectId ? -1 : itemA->ObjectId > itemB->ObjectId ? 1 : 0;
+            if (result == 0 && itemA->SheetSymbol && itemB->SheetSymbol)
+                result = CompareText(a.Symbol, b.Symbol, itemA->SheetSymbol->LogicalDesignator,
+                                     itemB->SheetSymbol->LogicalDesignator);
+            if (result == 0 && itemA->Part && itemB->Part)
+                result = CompareText(a.Part, b.Part, itemA->Part->LogicalDesignator, itemB->Part->LogicalDesignator);
+        }
+        if (result == 0) result = CompareByIdentity(a.Node->SubNet, b.Node->SubNet);
+        return result;
+    }
+
+private:
+    static constexpr int32_t cNotMade = -2;
+    struct TEntry {
+        TSignalNode* Node;
+        int32_t Designator = cNotMade;
+        int32_t Id = cNotMade;
+        int32_t ParentId = cNotMade;
+        int32_t Symbol = cNotMade;
+        int32_t Part = cNotMade;
+    };
+
+    int CompareText(int32_t& KeyA, int32_t& KeyB, const QString& A, const QString& B) {
+        if (KeyA == cNotMade) KeyA = FKeys.Add(A);
+        if (KeyB == cNotMade) KeyB = FKeys.Add(B);
+        return FKeys.Compare(KeyA, KeyB, A, B);
+    }
+    int CompareDesignators(TEntry& A, TEntry& B) {
+        for (TEntry* entry : {&A, &B})
+            if (entry->Designator == cNotMade) {
+                PinDesignatorText(*entry->Node->NetItem, FText);
+                entry->Designator = FKeys.Add(FText);
+            }
+        if (A.Designator >= 0 && B.Designator >= 0) return FKeys.Compare(A.Designator, B.Designator, FText, FText);
+        QString textB;
+        PinDesignatorText(*A.Node->NetItem, FText);
+        PinDesignatorText(*B.Node->NetItem, textB);
+        return CompareStrings(FText, textB);
+    }
+
+    std::vector<TEntry> FEntries;
+    TNaturalKeys FKeys;
+    QString FText;
+};
+
+// Stable sort in the order of CompareSignalNodes; with Unique, of equal nodes only the first
+// stays.
+void SortSignalNodes(TSignalNodes& List, bool Unique) {
+    if (List.size() < 2) return;
+    TNodeSorter sorter(List);
+    const std::vector<uint32_t> order = sorter.Order();
+    List.clear();
+    uint32_t kept = order.front();
+    List.push_back(sorter.Node(kept));
+    for (size_t i = 1; i < order.size(); ++i)
+        if (!Unique || sorter.Compare(kept, order[i]) != 0) {
+            kept = order[i];
+            List.push_back(sorter.Node(kept));
+        }
 }
 } // namespace
 
 void TSignal::SortNodes() {
     // Of equal nodes the first added stays, as a sorted insert that ignores equals keeps it.
-    SortSignalNodes(Nodes);
-    Nodes.erase(std::unique(Nodes.begin(), Nodes.end(),
-                            [](TSignalNode* A, TSignalNode* B) { return CompareSignalNodes(A, B) == 0; }),
-                Nodes.end());
+    SortSignalNodes(Nodes, true);
 }
 
 void TSignal::SortLinks() {
@@ -670,7 +778,7 @@ void TSubNet::AppendNode(TSignalNode* Node) {
 }
 
 void TSubNet::SortNodes() {
-    SortSignalNodes(Nodes);
+    SortSignalNodes(Nodes, false);
     // Each kind's list is a part of the whole in the same order: sorted, it is the part of
     // the sorted whole.
     for (TSignalNodes& list : KindNodes)
