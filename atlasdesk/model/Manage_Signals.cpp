@@ -533,6 +533,19 @@ void SortSignalNodes(TSignalNodes& List, bool Unique) {
             List.push_back(sorter.Node(kept));
         }
 }
+// Stable sort in the order of CompareSignalObjectNames, each name's key made once.
+void SortSignalsByName(std::vector<TSignal*>& List) {
+    TNaturalKeys keys;
+    std::vector<std::pair<int32_t, TSignal*>> keyed;
+    keyed.reserve(List.size());
+    for (TSignal* signal : List)
+        keyed.emplace_back(keys.Add(signal->Name), signal);
+    std::stable_sort(keyed.begin(), keyed.end(), [&keys](const auto& A, const auto& B) {
+        return keys.Compare(A.first, B.first, A.second->Name, B.second->Name) < 0;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        List[i] = keyed[i].second;
+}
 } // namespace
 
 void TSignal::SortNodes() {
@@ -1093,7 +1106,9 @@ TSignalManager::~TSignalManager() {
 void TSignalManager::Clear() {
     FDriverLinksMade = false;
     FIndexingSignals = false;
-    FSignalIndex.clear();
+    // Freed, not only emptied: the model keeps no bookkeeping of its build.
+    decltype(FSignalIndex)().swap(FSignalIndex);
+    FIndexedSignals.clear();
     TraceLines.clear();
     EntityPorts.clear();
     Signals.clear();
@@ -1106,30 +1121,41 @@ void TSignalManager::Clear() {
         FAllObjects.pop_back();
 }
 
-bool TSignalManager::TSignalNameOrder::operator()(const TSignal* A, const TSignal* B) const {
-    return CompareStrings(A->Name, B->Name) < 0;
+namespace {
+char16_t FoldAscii(char16_t C) {
+    return C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C;
 }
-bool TSignalManager::TSignalNameOrder::operator()(const TSignal* A, const QString& B) const {
-    return CompareStrings(A->Name, B) < 0;
+} // namespace
+
+size_t TSignalManager::TFoldedHash::operator()(QStringView Text) const {
+    size_t hash = 14695981039346656037ull;
+    for (const QChar c : Text)
+        hash = (hash ^ FoldAscii(c.unicode())) * 1099511628211ull;
+    return hash;
 }
-bool TSignalManager::TSignalNameOrder::operator()(const QString& A, const TSignal* B) const {
-    return CompareStrings(A, B->Name) < 0;
+bool TSignalManager::TFoldedEqual::operator()(QStringView A, QStringView B) const {
+    if (A.size() != B.size()) return false;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (FoldAscii(A[i].unicode()) != FoldAscii(B[i].unicode())) return false;
+    return true;
 }
 
 TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
-    if (FIndexingSignals)
-        // Before the equal names, as the sorted insert into the list puts it.
-        FSignalIndex.insert(FSignalIndex.lower_bound(Name), signal);
-    else
+    if (FIndexingSignals) {
+        FIndexedSignals.push_back(signal);
+        // The newest of a name is the one found: it goes before the equal names.
+        FSignalIndex[QStringView(signal->Name)] = signal;
+    } else {
         InsertSorted(Signals, signal, CompareSignalObjectNames, true);
+    }
     return signal;
 }
 
 TSignal* TSignalManager::FindSignal(const QString& Name) const {
     if (FIndexingSignals) {
-        const auto at = FSignalIndex.lower_bound(Name);
-        return at != FSignalIndex.end() && CompareStrings((*at)->Name, Name) == 0 ? *at : nullptr;
+        const auto at = FSignalIndex.find(QStringView(Name));
+        return at != FSignalIndex.end() ? at->second : nullptr;
     }
     const auto at = std::lower_bound(Signals.begin(), Signals.end(), Name, [](TSignal* S, const QString& N) {
         return CompareStrings(S->Name, N) < 0;
@@ -1378,8 +1404,10 @@ void TSignalManager::ShareOrCreate(TSubNet& SubNet, TSignalNode* Node) {
 
 void TSignalManager::AssignSignals() {
     FSignalIndex.clear();
+    FIndexedSignals.clear();
+    // Of equal names already listed the first is found.
     for (TSignal* signal : Signals)
-        FSignalIndex.insert(FSignalIndex.end(), signal);
+        FSignalIndex.try_emplace(QStringView(signal->Name), signal);
     FIndexingSignals = true;
     for (TSubNet* subNet : SubNets) {
         if (subNet->IsSinglePinSubNet()) {
@@ -1411,8 +1439,15 @@ void TSignalManager::AssignSignals() {
         pass(subNet->PortNodes(), notDriver, &TSignalManager::ShareOrCreate);
     }
     FIndexingSignals = false;
-    Signals.assign(FSignalIndex.begin(), FSignalIndex.end());
-    FSignalIndex.clear();
+    // Freed, not only emptied: the model keeps no bookkeeping of its build.
+    decltype(FSignalIndex)().swap(FSignalIndex);
+    // The order the sorted inserts would give: equal names newest first, before those
+    // listed already.
+    std::vector<TSignal*> all(FIndexedSignals.rbegin(), FIndexedSignals.rend());
+    all.insert(all.end(), Signals.begin(), Signals.end());
+    std::vector<TSignal*>().swap(FIndexedSignals);
+    SortSignalsByName(all);
+    Signals = std::move(all);
     for (TSignal* signal : Signals)
         signal->SortNodes();
 }

@@ -14,7 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include <QStringList>
@@ -357,15 +357,18 @@ private:
 
     std::vector<std::unique_ptr<TSignalObject>> FAllObjects;
     bool FDriverLinksMade = false;
-    // The signals by name while they are assigned: inserting each into the sorted list
-    // would move it over and over. Equal names keep the list's order (newest first).
-    struct TSignalNameOrder {
-        using is_transparent = void;
-        bool operator()(const TSignal* A, const TSignal* B) const;
-        bool operator()(const TSignal* A, const QString& B) const;
-        bool operator()(const QString& A, const TSignal* B) const;
+    // The signals by name (ignoring case, as FindSignal compares) while they are assigned:
+    // inserting each into the sorted list would move it over and over. Of equal names the
+    // index holds the one FindSignal finds in the sorted list: the newest.
+    struct TFoldedHash {
+        size_t operator()(QStringView Text) const;
     };
-    std::multiset<TSignal*, TSignalNameOrder> FSignalIndex;
+    struct TFoldedEqual {
+        bool operator()(QStringView A, QStringView B) const;
+    };
+    std::unordered_map<QStringView, TSignal*, TFoldedHash, TFoldedEqual> FSignalIndex;
+    // The signals made while indexing, oldest first.
+    std::vector<TSignal*> FIndexedSignals;
     bool FIndexingSignals = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
     std::vector<int32_t> FSubNetIndexes;
