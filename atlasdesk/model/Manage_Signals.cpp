@@ -214,6 +214,9 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
     , NetItem(ANetItem)
     , SubNet(ASubNet) {
     ObjectId = eIdSignalNode;
+    // The build asks these of every node again and again; its items do not change meanwhile.
+    FHasConstantExpression = !GetConstantExpression().isEmpty();
+    FIsDriver = IsDriverItem();
 }
 
 QString TSignalNode::GetName() {
@@ -272,7 +275,10 @@ TSignalDirection TSignalNode::GetDirection() const {
     }
 }
 bool TSignalNode::IsDriver() const {
-    if (!GetConstantExpression().isEmpty()) return true;
+    return FIsDriver;
+}
+bool TSignalNode::IsDriverItem() const {
+    if (FHasConstantExpression) return true;
     const int32_t electrical = NetItem->Electrical;
     switch (NetItem->ObjectId) {
     case eIdPin:
@@ -447,8 +453,11 @@ class TNodeSorter {
 public:
     explicit TNodeSorter(const TSignalNodes& List) {
         FEntries.reserve(List.size());
-        for (TSignalNode* node : List)
-            FEntries.push_back({node});
+        for (TSignalNode* node : List) {
+            const TNetItem* item = node->NetItem;
+            FEntries.push_back({node, item, item->ObjectId, node->SubNet ? node->SubNet->SerialId() : -1});
+            FAllPins = FAllPins && item->ObjectId == eIdPin;
+        }
     }
 
     // The entries' indexes, stably sorted.
@@ -456,7 +465,11 @@ public:
         std::vector<uint32_t> order(FEntries.size());
         for (uint32_t i = 0; i < order.size(); ++i)
             order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [this](uint32_t A, uint32_t B) { return Compare(A, B) < 0; });
+        const auto less = [this](uint32_t A, uint32_t B) { return Compare(A, B) < 0; };
+        // Pins alone are in a strict weak order (designator, then sub-net), whose stable sort
+        // leaves a list in order as it is; the other orders are left to the sort itself.
+        if (FAllPins && std::is_sorted(order.begin(), order.end(), less)) return order;
+        std::stable_sort(order.begin(), order.end(), less);
         return order;
     }
     TSignalNode* Node(uint32_t Index) const { return FEntries[Index].Node; }
@@ -465,29 +478,34 @@ public:
     int Compare(uint32_t A, uint32_t B) {
         TEntry& a = FEntries[A];
         TEntry& b = FEntries[B];
-        const TNetItem* itemA = a.Node->NetItem;
-        const TNetItem* itemB = b.Node->NetItem;
+        const TNetItem* itemA = a.Item;
+        const TNetItem* itemB = b.Item;
         int result = 0;
-        if (itemA->ObjectId == eIdPin && itemB->ObjectId == eIdPin) {
+        if (a.Kind == eIdPin && b.Kind == eIdPin) {
             result = CompareDesignators(a, b);
         } else {
             result = CompareText(a.Id, b.Id, itemA->Id, itemB->Id);
             if (result == 0) result = CompareText(a.ParentId, b.ParentId, itemA->ParentId, itemB->ParentId);
-            if (result == 0) result = itemA->ObjectId < itemB->ObjectId ? -1 : itemA->ObjectId > itemB->ObjectId ? 1 : 0;
+            if (result == 0) result = a.Kind < b.Kind ? -1 : a.Kind > b.Kind ? 1 : 0;
             if (result == 0 && itemA->SheetSymbol && itemB->SheetSymbol)
                 result = CompareText(a.Symbol, b.Symbol, itemA->SheetSymbol->LogicalDesignator,
                                      itemB->SheetSymbol->LogicalDesignator);
             if (result == 0 && itemA->Part && itemB->Part)
                 result = CompareText(a.Part, b.Part, itemA->Part->LogicalDesignator, itemB->Part->LogicalDesignator);
         }
-        if (result == 0) result = CompareByIdentity(a.Node->SubNet, b.Node->SubNet);
+        // CompareByIdentity: a node without sub-net compares equal.
+        if (result == 0 && a.SubNet >= 0 && b.SubNet >= 0) result = a.SubNet < b.SubNet ? -1 : a.SubNet > b.SubNet ? 1 : 0;
         return result;
     }
 
 private:
     static constexpr int32_t cNotMade = -2;
+    // What the comparisons read, kept together rather than behind the node and its item.
     struct TEntry {
         TSignalNode* Node;
+        const TNetItem* Item;
+        int32_t Kind;
+        int64_t SubNet; // its serial id, -1 for none
         int32_t Designator = cNotMade;
         int32_t Id = cNotMade;
         int32_t ParentId = cNotMade;
@@ -503,19 +521,20 @@ private:
     int CompareDesignators(TEntry& A, TEntry& B) {
         for (TEntry* entry : {&A, &B})
             if (entry->Designator == cNotMade) {
-                PinDesignatorText(*entry->Node->NetItem, FText);
+                PinDesignatorText(*entry->Item, FText);
                 entry->Designator = FKeys.Add(FText);
             }
         if (A.Designator >= 0 && B.Designator >= 0) return FKeys.Compare(A.Designator, B.Designator, FText, FText);
         QString textB;
-        PinDesignatorText(*A.Node->NetItem, FText);
-        PinDesignatorText(*B.Node->NetItem, textB);
+        PinDesignatorText(*A.Item, FText);
+        PinDesignatorText(*B.Item, textB);
         return CompareStrings(FText, textB);
     }
 
     std::vector<TEntry> FEntries;
     TNaturalKeys FKeys;
     QString FText;
+    bool FAllPins = true;
 };
 
 // Stable sort in the order of CompareSignalNodes; with Unique, of equal nodes only the first
@@ -533,6 +552,7 @@ void SortSignalNodes(TSignalNodes& List, bool Unique) {
             List.push_back(sorter.Node(kept));
         }
 }
+
 // Stable sort in the order of CompareSignalObjectNames, each name's key made once.
 void SortSignalsByName(std::vector<TSignal*>& List) {
     TNaturalKeys keys;
@@ -595,9 +615,10 @@ void TSignal::MergeRange(const TNetItem& Item) {
 }
 
 void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
+    // Each node's item once: a set of those listed, not a search of the list per node.
+    std::unordered_set<TAbstractObject*> listed(List.begin(), List.end());
     for (TSignalNode* node : Nodes)
-        if (!node->NetItem->Inferred && std::find(List.begin(), List.end(), node->NetItem) == List.end())
-            List.push_back(node->NetItem);
+        if (!node->NetItem->Inferred && listed.insert(node->NetItem).second) List.push_back(node->NetItem);
     const QString name = GetName();
     for (TSubNet* subNet : SubNets) {
         for (TSignalNode* node : subNet->Nodes)
@@ -734,13 +755,19 @@ void TSignal::CheckSignal() {
     const bool numeric = GetRangeMin() >= 0;
     const int32_t first = numeric ? GetRangeMin() : 0;
     const int32_t last = numeric ? GetRangeMax() : 0;
+    // The signal's objects, the same for each bit's message: collected once.
+    std::vector<TAbstractObject*> signalObjects;
+    bool collected = false;
+    const auto objectsOfSignal = [&]() -> const std::vector<TAbstractObject*>& {
+        if (!collected) CollectObjects(signalObjects);
+        collected = true;
+        return signalObjects;
+    };
     // Every bit is examined, also on a fully driven signal: shorted outputs are reported.
     for (int32_t bit = first; bit <= last; ++bit) {
         if (!HasBitDriver(bit)) {
-            std::vector<TAbstractObject*> objects;
-            CollectObjects(objects);
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, Name,
-                                  numeric ? bit : 0, objects);
+                                  numeric ? bit : 0, objectsOfSignal());
         } else if (CountBitDriverNodes(bit) > 1) {
             // One driver reaching the bit through several links (itself, a port of its
             // signal) is still one driver.
@@ -753,12 +780,9 @@ void TSignal::CheckSignal() {
         }
     }
     for (int32_t bit = first; bit <= last; ++bit)
-        if (!HasBitTarget(bit)) {
-            std::vector<TAbstractObject*> objects;
-            CollectObjects(objects);
+        if (!HasBitTarget(bit))
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, Name,
-                                  numeric ? bit : 0, objects);
-        }
+                                  numeric ? bit : 0, objectsOfSignal());
 }
 
 // ---------------------------------------------------------------- TSubNet
@@ -879,7 +903,7 @@ bool TSubNet::ConnectDrivers() {
         const bool port = node->IsPort();
         const TGroup& group = groups[LinkGroupOf(*node)];
         // The node's own link to itself is in its lists only with a constant expression.
-        const bool listedSelf = driving[i] && !node->GetConstantExpression().isEmpty();
+        const bool listedSelf = driving[i] && node->HasConstantExpression();
         const int64_t onto = port ? drivers : drivers - group.Drivers + (driving[i] ? 1 : 0);
         node->SubNetDriverLinks += onto - (driving[i] && !listedSelf ? 1 : 0);
         if (onto > 0)
@@ -1421,8 +1445,8 @@ void TSignalManager::AssignSignals() {
                 if (!node->Signal && Take(node)) (this->*Action)(*subNet, node);
         };
         const auto all = [](TSignalNode*) { return true; };
-        const auto constant = [](TSignalNode* N) { return !N->GetConstantExpression().isEmpty(); };
-        const auto plain = [](TSignalNode* N) { return N->GetConstantExpression().isEmpty(); };
+        const auto constant = [](TSignalNode* N) { return N->HasConstantExpression(); };
+        const auto plain = [](TSignalNode* N) { return !N->HasConstantExpression(); };
         const auto driver = [](TSignalNode* N) { return N->IsDriver(); };
         const auto notDriver = [](TSignalNode* N) { return !N->IsDriver(); };
         pass(subNet->NetLabelNodes(), plain, &TSignalManager::FindOrCreateByName);
@@ -1491,7 +1515,7 @@ void TSignalManager::CheckSignals() {
 
 void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
     TSignalLink* link = Make<TSignalLink>(DriverNode, TargetNode);
-    if (DriverNode != TargetNode || !DriverNode->GetConstantExpression().isEmpty()) {
+    if (DriverNode != TargetNode || DriverNode->HasConstantExpression()) {
         DriverNode->Targets.push_back(link);
         TargetNode->Drivers.push_back(link);
         // Sorted at the end of the build.

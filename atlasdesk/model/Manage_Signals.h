@@ -83,6 +83,8 @@ public:
     int32_t GetWidth() const;
     int32_t GetBusIndex() const;
     QString GetConstantExpression() const;
+    // Whether the item held a constant expression when the node was made.
+    bool HasConstantExpression() const { return FHasConstantExpression; }
     bool HasSameRangeText(const TSignalNode& Other) const;
     TSignalDirection GetDirection() const;
     bool IsDriver() const;
@@ -91,6 +93,11 @@ public:
     // The first driving port of the node's sub-net; nil when none.
     TSignalNode* GetEntityPort() const;
     bool IsPort() const;
+
+private:
+    bool IsDriverItem() const;
+    bool FHasConstantExpression = false;
+    bool FIsDriver = false;
 };
 
 // The node of a port of the sheet: a port of the entity the sheet describes.
