@@ -269,16 +269,16 @@ template <class TImpl> int32_t TSignalNodeBody<TImpl>::DM_Width() {
     return Node().GetWidth();
 }
 template <class TImpl> InterfacePtr<ISignalLink> TSignalNodeBody<TImpl>::DM_TargetLinks(int32_t Index) {
-    return Item<ISignalLink>(WithLinks(Node()).Targets, Index);
+    return Item<ISignalLink>(WithLinks(Node()).Targets(), Index);
 }
 template <class TImpl> InterfacePtr<ISignalLink> TSignalNodeBody<TImpl>::DM_DriverLinks(int32_t Index) {
-    return Item<ISignalLink>(WithLinks(Node()).Drivers, Index);
+    return Item<ISignalLink>(WithLinks(Node()).Drivers(), Index);
 }
 template <class TImpl> int32_t TSignalNodeBody<TImpl>::DM_TargetLinkCount() {
-    return Count(WithLinks(Node()).Targets);
+    return Count(WithLinks(Node()).Targets());
 }
 template <class TImpl> int32_t TSignalNodeBody<TImpl>::DM_DriverLinkCount() {
-    return Count(WithLinks(Node()).Drivers);
+    return Count(WithLinks(Node()).Drivers());
 }
 template <class TImpl> InterfacePtr<ISignal> TSignalNodeBody<TImpl>::DM_Signal() {
     return ModelObjectInterface<ISignal>(Node().Signal);

@@ -219,6 +219,25 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
     FIsDriver = IsDriverItem();
 }
 
+TSignalNode::~TSignalNode() = default;
+
+const TSignalLinks& TSignalNode::Targets() const {
+    static const TSignalLinks none;
+    return FLinks ? FLinks->Targets : none;
+}
+const TSignalLinks& TSignalNode::Drivers() const {
+    static const TSignalLinks none;
+    return FLinks ? FLinks->Drivers : none;
+}
+void TSignalNode::AddTarget(TSignalLink* Link) {
+    if (!FLinks) FLinks = std::make_unique<TLinks>();
+    FLinks->Targets.push_back(Link);
+}
+void TSignalNode::AddDriver(TSignalLink* Link) {
+    if (!FLinks) FLinks = std::make_unique<TLinks>();
+    FLinks->Drivers.push_back(Link);
+}
+
 QString TSignalNode::GetName() {
     return GetSignalBaseName(*NetItem);
 }
@@ -297,7 +316,7 @@ bool TSignalNode::IsBidirectional() const {
     return (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && NetItem->Electrical == 1;
 }
 bool TSignalNode::IsDriven() const {
-    if (!Drivers.empty() || SubNetDriverLinks > 0) return true;
+    if (!Drivers().empty() || SubNetDriverLinks > 0) return true;
     if (!Signal) return false;
     if (GetRangeMin() < 0) return Signal->HasBitDriver(0);
     for (int32_t bit = GetRangeMin(); bit <= GetRangeMax(); ++bit) {
@@ -543,14 +562,17 @@ void SortSignalNodes(TSignalNodes& List, bool Unique) {
     if (List.size() < 2) return;
     TNodeSorter sorter(List);
     const std::vector<uint32_t> order = sorter.Order();
-    List.clear();
+    // A new list of the exact size: the one filled entry by entry has room to spare.
+    TSignalNodes sorted;
+    sorted.reserve(order.size());
     uint32_t kept = order.front();
-    List.push_back(sorter.Node(kept));
+    sorted.push_back(sorter.Node(kept));
     for (size_t i = 1; i < order.size(); ++i)
         if (!Unique || sorter.Compare(kept, order[i]) != 0) {
             kept = order[i];
-            List.push_back(sorter.Node(kept));
+            sorted.push_back(sorter.Node(kept));
         }
+    List = std::move(sorted);
 }
 
 // Stable sort in the order of CompareSignalObjectNames, each name's key made once.
@@ -818,8 +840,13 @@ void TSubNet::SortNodes() {
     SortSignalNodes(Nodes, false);
     // Each kind's list is a part of the whole in the same order: sorted, it is the part of
     // the sorted whole.
-    for (TSignalNodes& list : KindNodes)
-        list.clear();
+    std::array<size_t, cKindCount> counts{};
+    for (TSignalNode* node : Nodes)
+        if (IsNodeKind(node->NetItem->ObjectId)) ++counts[size_t(node->NetItem->ObjectId - eIdPin)];
+    for (size_t kind = 0; kind < KindNodes.size(); ++kind) {
+        KindNodes[kind] = TSignalNodes();
+        KindNodes[kind].reserve(counts[kind]);
+    }
     for (TSignalNode* node : Nodes)
         if (TSignalNodes* list = KindList(node->NetItem->ObjectId)) list->push_back(node);
 }
@@ -1516,8 +1543,8 @@ void TSignalManager::CheckSignals() {
 void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
     TSignalLink* link = Make<TSignalLink>(DriverNode, TargetNode);
     if (DriverNode != TargetNode || DriverNode->HasConstantExpression()) {
-        DriverNode->Targets.push_back(link);
-        TargetNode->Drivers.push_back(link);
+        DriverNode->AddTarget(link);
+        TargetNode->AddDriver(link);
         // Sorted at the end of the build.
         if (DriverNode->Signal) DriverNode->Signal->TargetLinks.push_back(link);
         if (TargetNode->Signal) TargetNode->Signal->DriverLinks.push_back(link);

@@ -57,16 +57,23 @@ using TSignalLinks = std::vector<TSignalLink*>;
 
 class TSignalNode : public TSignalObject {
     ATLASDESK_MODEL_CLASS(TSignalNode, TSignalObject)
+    // First, where they fill the base's tail: one node per net item, so its size counts.
+    bool FHasConstantExpression = false;
+    bool FIsDriver = false;
+
 public:
     TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem);
+    ~TSignalNode() override;
 
     TNetItem* NetItem;
     TSubNet* SubNet;
     // The links this node drives, and those that drive it, one entry per link made: the
     // other end of each is the node's target or driver. The links of the sub-net's drivers
     // onto its nodes are in them only once TSignalManager::MakeDriverLinks has made them.
-    TSignalLinks Targets;
-    TSignalLinks Drivers;
+    const TSignalLinks& Targets() const;
+    const TSignalLinks& Drivers() const;
+    void AddTarget(TSignalLink* Link);
+    void AddDriver(TSignalLink* Link);
     // The number of those sub-net driver links onto this node, made or not.
     int64_t SubNetDriverLinks = 0;
     TSignal* Signal = nullptr;
@@ -96,8 +103,12 @@ public:
 
 private:
     bool IsDriverItem() const;
-    bool FHasConstantExpression = false;
-    bool FIsDriver = false;
+    // Most nodes have no link made: the lists are made with the first.
+    struct TLinks {
+        TSignalLinks Targets;
+        TSignalLinks Drivers;
+    };
+    std::unique_ptr<TLinks> FLinks;
 };
 
 // The node of a port of the sheet: a port of the entity the sheet describes.

@@ -403,7 +403,7 @@ TEST_F(SignalSheet, TheCountedDriverLinksAreTheOnesMadeLater) {
     for (const auto& object : Manager().AllObjects())
         if (object->InheritsFrom(TSignalNode::StaticClass())) {
             auto* node = static_cast<TSignalNode*>(object.get());
-            nodes.emplace_back(node, int64_t(node->Drivers.size()) + node->SubNetDriverLinks);
+            nodes.emplace_back(node, int64_t(node->Drivers().size()) + node->SubNetDriverLinks);
         }
     struct TBitFacts {
         TSignal* Signal;
@@ -430,7 +430,7 @@ TEST_F(SignalSheet, TheCountedDriverLinksAreTheOnesMadeLater) {
 
     Manager().MakeDriverLinks();
     for (const auto& [node, counted] : nodes)
-        EXPECT_EQ(int64_t(node->Drivers.size()), counted) << node->GetDescriptor().toStdString();
+        EXPECT_EQ(int64_t(node->Drivers().size()), counted) << node->GetDescriptor().toStdString();
     for (const TBitFacts& facts : bits) {
         const auto& drivers = facts.Signal->BitDrivers(facts.Bit);
         EXPECT_EQ(!drivers.empty(), facts.Driven) << facts.Signal->Name.toStdString() << " " << facts.Bit;
