@@ -90,10 +90,10 @@ InterfacePtr<ISubNet> TSignalAdapter::DM_SubNets(int32_t Index) {
     return Item<ISubNet>(Signal().SubNets, Index);
 }
 InterfacePtr<ISignalLink> TSignalAdapter::DM_DriverLinks(int32_t Index) {
-    return Item<ISignalLink>(WithLinks(Signal()).DriverLinks, Index);
+    return Item<ISignalLink>(WithLinks(Signal()).DriverLinks(), Index);
 }
 InterfacePtr<ISignalLink> TSignalAdapter::DM_TargetLinks(int32_t Index) {
-    return Item<ISignalLink>(WithLinks(Signal()).TargetLinks, Index);
+    return Item<ISignalLink>(WithLinks(Signal()).TargetLinks(), Index);
 }
 int32_t TSignalAdapter::DM_NamerCount() {
     return Count(Signal().Nodes);
@@ -102,10 +102,10 @@ int32_t TSignalAdapter::DM_SubNetCount() {
     return Count(Signal().SubNets);
 }
 int32_t TSignalAdapter::DM_DriverLinkCount() {
-    return Count(WithLinks(Signal()).DriverLinks);
+    return Count(WithLinks(Signal()).DriverLinks());
 }
 int32_t TSignalAdapter::DM_TargetLinkCount() {
-    return Count(WithLinks(Signal()).TargetLinks);
+    return Count(WithLinks(Signal()).TargetLinks());
 }
 const std::vector<TSignalObject*>& TSignalAdapter::Bit(int32_t BitNo, bool Drivers) {
     TSignal& signal = Signal();
@@ -315,10 +315,10 @@ int32_t TSubNetAdapter::KindCount(int32_t Kind) {
     return Count(*SubNet().KindList(Kind));
 }
 InterfacePtr<ILine> TSubNetAdapter::DM_Lines(int32_t Index) {
-    return Item<ILine>(SubNet().Lines, Index);
+    return Item<ILine>(SubNet().Lines(), Index);
 }
 InterfacePtr<ISignalLink> TSubNetAdapter::DM_SignalLinks(int32_t Index) {
-    return Item<ISignalLink>(SubNet().SignalLinks, Index);
+    return Item<ISignalLink>(SubNet().SignalLinks(), Index);
 }
 InterfacePtr<ISignal> TSubNetAdapter::DM_Signals(int32_t Index) {
     return Item<ISignal>(SubNet().Signals, Index);
@@ -345,10 +345,10 @@ InterfacePtr<ISignalNode> TSubNetAdapter::DM_CrossSheetNodes(int32_t Index) {
     return KindNode(eIdCrossSheet, Index);
 }
 int32_t TSubNetAdapter::DM_LineCount() {
-    return Count(SubNet().Lines);
+    return Count(SubNet().Lines());
 }
 int32_t TSubNetAdapter::DM_SignalLinkCount() {
-    return Count(SubNet().SignalLinks);
+    return Count(SubNet().SignalLinks());
 }
 int32_t TSubNetAdapter::DM_SignalCount() {
     return Count(SubNet().Signals);

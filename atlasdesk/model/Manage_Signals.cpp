@@ -195,6 +195,17 @@ int CompareNodesByNetItem(TAbstractObject* A, TAbstractObject* B) {
                                         static_cast<TSignalNode*>(B)->NetItem);
 }
 
+// ---------------------------------------------------------------- TLinkLists
+
+const TSignalLinks& TLinkLists::None() {
+    static const TSignalLinks none;
+    return none;
+}
+TLinkLists::TLists& TLinkLists::Make() {
+    if (!FLists) FLists = std::make_unique<TLists>();
+    return *FLists;
+}
+
 // ---------------------------------------------------------------- TSignalObject
 
 TSignalObject::TSignalObject(TSignalManager& AManager)
@@ -220,23 +231,6 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
 }
 
 TSignalNode::~TSignalNode() = default;
-
-const TSignalLinks& TSignalNode::Targets() const {
-    static const TSignalLinks none;
-    return FLinks ? FLinks->Targets : none;
-}
-const TSignalLinks& TSignalNode::Drivers() const {
-    static const TSignalLinks none;
-    return FLinks ? FLinks->Drivers : none;
-}
-void TSignalNode::AddTarget(TSignalLink* Link) {
-    if (!FLinks) FLinks = std::make_unique<TLinks>();
-    FLinks->Targets.push_back(Link);
-}
-void TSignalNode::AddDriver(TSignalLink* Link) {
-    if (!FLinks) FLinks = std::make_unique<TLinks>();
-    FLinks->Drivers.push_back(Link);
-}
 
 QString TSignalNode::GetName() {
     return GetSignalBaseName(*NetItem);
@@ -596,7 +590,8 @@ void TSignal::SortNodes() {
 }
 
 void TSignal::SortLinks() {
-    for (TSignalLinks* links : {&DriverLinks, &TargetLinks})
+    if (DriverLinks().empty() && TargetLinks().empty()) return;
+    for (TSignalLinks* links : {&FLinks.MakeDrivers(), &FLinks.MakeTargets()})
         std::stable_sort(links->begin(), links->end(),
                          [](TSignalLink* A, TSignalLink* B) { return CompareSignalLinks(A, B) < 0; });
 }
@@ -646,7 +641,7 @@ void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
         for (TSignalNode* node : subNet->Nodes)
             if (!node->NetItem->Inferred && node->GetName().compare(name, Qt::CaseInsensitive) == 0)
                 List.push_back(node->NetItem);
-        for (TAbstractObject* line : subNet->Lines)
+        for (TAbstractObject* line : subNet->Lines())
             if (!static_cast<TConnective*>(line)->Inferred) List.push_back(line);
     }
 }
@@ -816,6 +811,15 @@ TSubNet::TSubNet(TSignalManager& AManager, TNet* ANet)
 }
 
 TSubNet::~TSubNet() = default;
+
+const std::vector<TAbstractObject*>& TSubNet::Lines() const {
+    static const std::vector<TAbstractObject*> none;
+    return none;
+}
+const TSignalLinks& TSubNet::SignalLinks() const {
+    static const TSignalLinks none;
+    return none;
+}
 
 TSignalNodes* TSubNet::KindList(int32_t Kind) {
     return IsNodeKind(Kind) ? &KindNodes[size_t(Kind - eIdPin)] : nullptr;
@@ -1016,7 +1020,8 @@ TSignalNode* TSubNet::AddJoinLabel(const QString& Name) {
     auto label = std::make_unique<TNetItem>(Manager->GetDocument(), eIdNetLabel, Name);
     label->AnalyseBus(Manager->GetDocument() ? Manager->GetDocument()->BusPrefixes : QStringList());
     TNetItem* item = label.get();
-    OwnedItems.push_back(std::move(label));
+    if (!FOwnedItems) FOwnedItems = std::make_unique<std::vector<std::unique_ptr<TNetItem>>>();
+    FOwnedItems->push_back(std::move(label));
     TSignalNode* node = Manager->Make<TSignalNode>(*Manager, this, item);
     AddNode(node);
     return node;
@@ -1546,8 +1551,8 @@ void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
         DriverNode->AddTarget(link);
         TargetNode->AddDriver(link);
         // Sorted at the end of the build.
-        if (DriverNode->Signal) DriverNode->Signal->TargetLinks.push_back(link);
-        if (TargetNode->Signal) TargetNode->Signal->DriverLinks.push_back(link);
+        if (DriverNode->Signal) DriverNode->Signal->AddTargetLink(link);
+        if (TargetNode->Signal) TargetNode->Signal->AddDriverLink(link);
     }
     OnNodeBits(*TargetNode, TargetNode->GetBusIndex(),
                [&](TSignal& Signal, int32_t Bit) { Signal.AddBitDriver(Bit, link); });

@@ -55,6 +55,25 @@ public:
 using TSignalNodes = std::vector<TSignalNode*>;
 using TSignalLinks = std::vector<TSignalLink*>;
 
+// The links of a node or a signal, made with its first link: most have none, and there is
+// an object per net item.
+class TLinkLists {
+public:
+    const TSignalLinks& Drivers() const { return FLists ? FLists->Drivers : None(); }
+    const TSignalLinks& Targets() const { return FLists ? FLists->Targets : None(); }
+    TSignalLinks& MakeDrivers() { return Make().Drivers; }
+    TSignalLinks& MakeTargets() { return Make().Targets; }
+
+private:
+    struct TLists {
+        TSignalLinks Drivers;
+        TSignalLinks Targets;
+    };
+    static const TSignalLinks& None();
+    TLists& Make();
+    std::unique_ptr<TLists> FLists;
+};
+
 class TSignalNode : public TSignalObject {
     ATLASDESK_MODEL_CLASS(TSignalNode, TSignalObject)
     // First, where they fill the base's tail: one node per net item, so its size counts.
@@ -70,10 +89,10 @@ public:
     // The links this node drives, and those that drive it, one entry per link made: the
     // other end of each is the node's target or driver. The links of the sub-net's drivers
     // onto its nodes are in them only once TSignalManager::MakeDriverLinks has made them.
-    const TSignalLinks& Targets() const;
-    const TSignalLinks& Drivers() const;
-    void AddTarget(TSignalLink* Link);
-    void AddDriver(TSignalLink* Link);
+    const TSignalLinks& Targets() const { return FLinks.Targets(); }
+    const TSignalLinks& Drivers() const { return FLinks.Drivers(); }
+    void AddTarget(TSignalLink* Link) { FLinks.MakeTargets().push_back(Link); }
+    void AddDriver(TSignalLink* Link) { FLinks.MakeDrivers().push_back(Link); }
     // The number of those sub-net driver links onto this node, made or not.
     int64_t SubNetDriverLinks = 0;
     TSignal* Signal = nullptr;
@@ -103,12 +122,7 @@ public:
 
 private:
     bool IsDriverItem() const;
-    // Most nodes have no link made: the lists are made with the first.
-    struct TLinks {
-        TSignalLinks Targets;
-        TSignalLinks Drivers;
-    };
-    std::unique_ptr<TLinks> FLinks;
+    TLinkLists FLinks;
 };
 
 // The node of a port of the sheet: a port of the entity the sheet describes.
@@ -158,8 +172,11 @@ public:
     int32_t BusKind = eBusKindUndefined;
     // Sorted by CompareSignalLinks, duplicates accepted; the sub-net driver links are in
     // them once TSignalManager::MakeDriverLinks has made them.
-    TSignalLinks DriverLinks;
-    TSignalLinks TargetLinks;
+    const TSignalLinks& DriverLinks() const { return FLinks.Drivers(); }
+    const TSignalLinks& TargetLinks() const { return FLinks.Targets(); }
+    // Appended; SortLinks puts them in order.
+    void AddDriverLink(TSignalLink* Link) { FLinks.MakeDrivers().push_back(Link); }
+    void AddTargetLink(TSignalLink* Link) { FLinks.MakeTargets().push_back(Link); }
 
     QString GetName() override { return Name; }
     QString GetLongDescriptor() override;
@@ -219,6 +236,7 @@ private:
     std::vector<TBit> FBits;
     int32_t FFirstBit = 0;
     int32_t FBitCount = 0;
+    TLinkLists FLinks;
 };
 
 class TSubNet : public TSignalObject {
@@ -227,16 +245,14 @@ public:
     TSubNet(TSignalManager& AManager, TNet* ANet);
     ~TSubNet() override;
 
-    // The net labels the builder made for bus joiners; owned.
-    std::vector<std::unique_ptr<TNetItem>> OwnedItems;
     // The nodes by the kind of their net item (pin, sheet entry, net label, power object,
     // cross-sheet connector, port), and all of them; sorted by CompareSignalNodes.
     std::array<TSignalNodes, 6> KindNodes;
     TSignalNodes Nodes;
-    // The graphical lines of the net; not owned.
-    std::vector<TAbstractObject*> Lines;
+    // The graphical lines of the net (not owned); none yet, as nets have no line objects.
+    const std::vector<TAbstractObject*>& Lines() const;
     // Never filled.
-    TSignalLinks SignalLinks;
+    const TSignalLinks& SignalLinks() const;
     // Its driving nodes: each drives itself and every node not of its signal and range text
     // (ports always). The links stand for these pairs, made on demand (MakeDriverLinks).
     TSignalNodes LinkDrivers;
@@ -270,6 +286,10 @@ public:
     TSignalNode* AddJoinLabel(const QString& Name);
     TSignalNode* FindCoveringNode(int32_t Low, int32_t High, std::initializer_list<int32_t> Kinds) const;
     TSignalNode* FindFirstNodeOfKinds(std::initializer_list<int32_t> Kinds) const;
+
+private:
+    // The net labels the builder made for bus joiners; owned. Few sub-nets have any.
+    std::unique_ptr<std::vector<std::unique_ptr<TNetItem>>> FOwnedItems;
 };
 
 class TInstance : public TSignalObject {
