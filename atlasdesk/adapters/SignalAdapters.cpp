@@ -18,17 +18,18 @@ template <class T> T& WithLinks(T& Object) {
 
 namespace {
 
-template <class T> T* At(const std::vector<T*>& List, int32_t Index) {
+// A list is a vector or a span of model object pointers.
+template <class TList> auto* At(const TList& List, int32_t Index) {
     if (Index < 0 || size_t(Index) >= List.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
     return List[size_t(Index)];
 }
 
-template <class I, class T> InterfacePtr<I> Item(const std::vector<T*>& List, int32_t Index) {
+template <class I, class TList> InterfacePtr<I> Item(const TList& List, int32_t Index) {
     return ModelObjectInterface<I>(At(List, Index));
 }
 
-template <class T> int32_t Count(const std::vector<T*>& List) {
+template <class TList> int32_t Count(const TList& List) {
     return int32_t(List.size());
 }
 
@@ -309,10 +310,10 @@ TSubNet& TSubNetAdapter::SubNet() {
     return static_cast<TSubNet&>(Model());
 }
 InterfacePtr<ISignalNode> TSubNetAdapter::KindNode(int32_t Kind, int32_t Index) {
-    return Item<ISignalNode>(*SubNet().KindList(Kind), Index);
+    return Item<ISignalNode>(SubNet().KindNodes(Kind), Index);
 }
 int32_t TSubNetAdapter::KindCount(int32_t Kind) {
-    return Count(*SubNet().KindList(Kind));
+    return Count(SubNet().KindNodes(Kind));
 }
 InterfacePtr<ILine> TSubNetAdapter::DM_Lines(int32_t Index) {
     return Item<ILine>(SubNet().Lines(), Index);

@@ -821,43 +821,68 @@ const TSignalLinks& TSubNet::SignalLinks() const {
     return none;
 }
 
-TSignalNodes* TSubNet::KindList(int32_t Kind) {
-    return IsNodeKind(Kind) ? &KindNodes[size_t(Kind - eIdPin)] : nullptr;
+TSubNet::TNodeSpan TSubNet::KindNodes(int32_t Kind) const {
+    if (!IsNodeKind(Kind)) return {};
+    const size_t kind = size_t(Kind - eIdPin);
+    return TNodeSpan(FKindNodes).subspan(FKindStarts[kind], FKindStarts[kind + 1] - FKindStarts[kind]);
+}
+TSubNet::TNodeSpan TSubNet::PinNodes() const {
+    return KindNodes(eIdPin);
+}
+TSubNet::TNodeSpan TSubNet::SheetEntryNodes() const {
+    return KindNodes(eIdSheetEntry);
+}
+TSubNet::TNodeSpan TSubNet::NetLabelNodes() const {
+    return KindNodes(eIdNetLabel);
+}
+TSubNet::TNodeSpan TSubNet::PowerObjectNodes() const {
+    return KindNodes(eIdPowerObject);
+}
+TSubNet::TNodeSpan TSubNet::CrossSheetNodes() const {
+    return KindNodes(eIdCrossSheet);
+}
+TSubNet::TNodeSpan TSubNet::PortNodes() const {
+    return KindNodes(eIdPort);
 }
 
 QString TSubNet::GetName() {
     return Net ? Net->GetFullNetName() : QString();
 }
 
+void TSubNet::GroupKinds() {
+    // Each kind's list is a part of the whole in the same order: sorted, it is the part of
+    // the sorted whole.
+    std::array<uint32_t, cKindCount> counts{};
+    for (TSignalNode* node : Nodes)
+        if (IsNodeKind(node->NetItem->ObjectId)) ++counts[size_t(node->NetItem->ObjectId - eIdPin)];
+    FKindStarts[0] = 0;
+    for (size_t kind = 0; kind < counts.size(); ++kind)
+        FKindStarts[kind + 1] = FKindStarts[kind] + counts[kind];
+    TSignalNodes grouped(FKindStarts.back());
+    std::array<uint32_t, cKindCount> next{};
+    std::copy_n(FKindStarts.begin(), cKindCount, next.begin());
+    for (TSignalNode* node : Nodes)
+        if (IsNodeKind(node->NetItem->ObjectId)) grouped[next[size_t(node->NetItem->ObjectId - eIdPin)]++] = node;
+    FKindNodes = std::move(grouped);
+}
+
 void TSubNet::AddNode(TSignalNode* Node) {
     InsertSorted(Nodes, Node, CompareSignalNodes, true);
-    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId))
-        InsertSorted(*list, Node, CompareSignalNodes, true);
+    GroupKinds();
 }
 
 void TSubNet::AppendNode(TSignalNode* Node) {
     Nodes.push_back(Node);
-    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId)) list->push_back(Node);
 }
 
 void TSubNet::SortNodes() {
     SortSignalNodes(Nodes, false);
-    // Each kind's list is a part of the whole in the same order: sorted, it is the part of
-    // the sorted whole.
-    std::array<size_t, cKindCount> counts{};
-    for (TSignalNode* node : Nodes)
-        if (IsNodeKind(node->NetItem->ObjectId)) ++counts[size_t(node->NetItem->ObjectId - eIdPin)];
-    for (size_t kind = 0; kind < KindNodes.size(); ++kind) {
-        KindNodes[kind] = TSignalNodes();
-        KindNodes[kind].reserve(counts[kind]);
-    }
-    for (TSignalNode* node : Nodes)
-        if (TSignalNodes* list = KindList(node->NetItem->ObjectId)) list->push_back(node);
+    GroupKinds();
 }
 
 void TSubNet::RemoveNode(TSignalNode* Node) {
     RemoveEntry(Nodes, Node);
-    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId)) RemoveEntry(*list, Node);
+    GroupKinds();
 }
 
 void TSubNet::AddSignal(TSignal* Signal) {
@@ -866,7 +891,7 @@ void TSubNet::AddSignal(TSignal* Signal) {
 }
 
 bool TSubNet::IsSinglePinSubNet() const {
-    return Nodes.size() == 1 && (KindNodes[0].size() == 1 || KindNodes[1].size() == 1);
+    return Nodes.size() == 1 && (PinNodes().size() == 1 || SheetEntryNodes().size() == 1);
 }
 
 void TSubNet::CheckFloatingPin() {
@@ -1470,10 +1495,9 @@ void TSignalManager::AssignSignals() {
             if (ReportViolations) subNet->CheckFloatingPin();
             continue;
         }
-        // Each pass takes a copy: signals may be assigned to nodes of the list meanwhile.
-        const auto pass = [&](const TSignalNodes& List, auto Take, auto Action) {
-            const TSignalNodes nodes = List;
-            for (TSignalNode* node : nodes)
+        // Assigning signals changes no list of the sub-net: each pass walks its list itself.
+        const auto pass = [&](TSubNet::TNodeSpan List, auto Take, auto Action) {
+            for (TSignalNode* node : List)
                 if (!node->Signal && Take(node)) (this->*Action)(*subNet, node);
         };
         const auto all = [](TSignalNode*) { return true; };

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -245,9 +246,7 @@ public:
     TSubNet(TSignalManager& AManager, TNet* ANet);
     ~TSubNet() override;
 
-    // The nodes by the kind of their net item (pin, sheet entry, net label, power object,
-    // cross-sheet connector, port), and all of them; sorted by CompareSignalNodes.
-    std::array<TSignalNodes, 6> KindNodes;
+    // Its nodes, sorted by CompareSignalNodes.
     TSignalNodes Nodes;
     // The graphical lines of the net (not owned); none yet, as nets have no line objects.
     const std::vector<TAbstractObject*>& Lines() const;
@@ -261,14 +260,16 @@ public:
     // Nil for a bridge sub-net.
     TNet* Net;
 
-    TSignalNodes& PinNodes() { return KindNodes[0]; }
-    TSignalNodes& SheetEntryNodes() { return KindNodes[1]; }
-    TSignalNodes& NetLabelNodes() { return KindNodes[2]; }
-    TSignalNodes& PowerObjectNodes() { return KindNodes[3]; }
-    TSignalNodes& CrossSheetNodes() { return KindNodes[4]; }
-    TSignalNodes& PortNodes() { return KindNodes[5]; }
-    // The kind list of a net-item kind; nil for another kind.
-    TSignalNodes* KindList(int32_t Kind);
+    // The nodes of one kind of net item (pin, sheet entry, net label, power object,
+    // cross-sheet connector, port) in the order of Nodes; none for another kind.
+    using TNodeSpan = std::span<TSignalNode* const>;
+    TNodeSpan KindNodes(int32_t Kind) const;
+    TNodeSpan PinNodes() const;
+    TNodeSpan SheetEntryNodes() const;
+    TNodeSpan NetLabelNodes() const;
+    TNodeSpan PowerObjectNodes() const;
+    TNodeSpan CrossSheetNodes() const;
+    TNodeSpan PortNodes() const;
 
     QString GetName() override;
     // In order; AppendNode leaves the order to SortNodes.
@@ -288,6 +289,11 @@ public:
     TSignalNode* FindFirstNodeOfKinds(std::initializer_list<int32_t> Kinds) const;
 
 private:
+    void GroupKinds();
+    // The nodes grouped by kind, in the order of the kinds, and where each group starts:
+    // one list for all kinds, as most sub-nets have nodes of one or two.
+    TSignalNodes FKindNodes;
+    std::array<uint32_t, 7> FKindStarts{};
     // The net labels the builder made for bus joiners; owned. Few sub-nets have any.
     std::unique_ptr<std::vector<std::unique_ptr<TNetItem>>> FOwnedItems;
 };
