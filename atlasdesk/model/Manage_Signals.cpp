@@ -824,7 +824,8 @@ const TSignalLinks& TSubNet::SignalLinks() const {
 TSubNet::TNodeSpan TSubNet::KindNodes(int32_t Kind) const {
     if (!IsNodeKind(Kind)) return {};
     const size_t kind = size_t(Kind - eIdPin);
-    return TNodeSpan(FKindNodes).subspan(FKindStarts[kind], FKindStarts[kind + 1] - FKindStarts[kind]);
+    return TNodeSpan(FKindsInNodes ? Nodes : FKindNodes)
+        .subspan(FKindStarts[kind], FKindStarts[kind + 1] - FKindStarts[kind]);
 }
 TSubNet::TNodeSpan TSubNet::PinNodes() const {
     return KindNodes(eIdPin);
@@ -858,6 +859,12 @@ void TSubNet::GroupKinds() {
     FKindStarts[0] = 0;
     for (size_t kind = 0; kind < counts.size(); ++kind)
         FKindStarts[kind + 1] = FKindStarts[kind] + counts[kind];
+    // Nodes of one kind alone (most sub-nets) are their own group.
+    FKindsInNodes = std::find(counts.begin(), counts.end(), uint32_t(Nodes.size())) != counts.end();
+    if (FKindsInNodes) {
+        FKindNodes = TSignalNodes();
+        return;
+    }
     TSignalNodes grouped(FKindStarts.back());
     std::array<uint32_t, cKindCount> next{};
     std::copy_n(FKindStarts.begin(), cKindCount, next.begin());
@@ -1256,6 +1263,9 @@ bool TSignalManager::Aborted() {
 
 bool TSignalManager::Build() {
     BuildSteps();
+    // The model stays until the next build: the room the lists grew into goes back.
+    FAllObjects.shrink_to_fit();
+    Signals.shrink_to_fit();
     // Also after an interrupted build: the lists the links were added to get their order.
     for (const auto& object : FAllObjects)
         if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();

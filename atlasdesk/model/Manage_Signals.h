@@ -291,9 +291,11 @@ public:
 private:
     void GroupKinds();
     // The nodes grouped by kind, in the order of the kinds, and where each group starts:
-    // one list for all kinds, as most sub-nets have nodes of one or two.
+    // one list for all kinds, as most sub-nets have nodes of one or two. When all are of
+    // one kind, Nodes is that group.
     TSignalNodes FKindNodes;
     std::array<uint32_t, 7> FKindStarts{};
+    bool FKindsInNodes = true;
     // The net labels the builder made for bus joiners; owned. Few sub-nets have any.
     std::unique_ptr<std::vector<std::unique_ptr<TNetItem>>> FOwnedItems;
 };
