@@ -638,9 +638,13 @@ void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
         if (!node->NetItem->Inferred && listed.insert(node->NetItem).second) List.push_back(node->NetItem);
     const QString name = GetName();
     for (TSubNet* subNet : SubNets) {
-        for (TSignalNode* node : subNet->Nodes)
-            if (!node->NetItem->Inferred && node->GetName().compare(name, Qt::CaseInsensitive) == 0)
+        for (TSignalNode* node : subNet->Nodes) {
+            // The node's name (GetSignalBaseName), read in place.
+            const TNetItem& item = *node->NetItem;
+            const QString& nodeName = item.BusPrefix.isEmpty() ? item.Id : item.BusPrefix;
+            if (!item.Inferred && QStringView(nodeName).compare(name, Qt::CaseInsensitive) == 0)
                 List.push_back(node->NetItem);
+        }
         for (TAbstractObject* line : subNet->Lines())
             if (!static_cast<TConnective*>(line)->Inferred) List.push_back(line);
     }
@@ -1351,22 +1355,34 @@ void TSignalManager::DistributeNetItems() {
     TSourceDocument& document = *GetDocument();
     int64_t leftOut = 0;
     QString firstLeftOut;
+    // The position of each index in use, looked up directly while the indexes are dense (a
+    // reader numbers them from 0), else searched.
+    std::vector<int32_t> positions;
+    if (!FSubNetIndexes.empty() && size_t(FSubNetIndexes.back()) < 4 * FSubNetIndexes.size() + 1024) {
+        positions.assign(size_t(FSubNetIndexes.back()) + 1, -1);
+        for (size_t i = 0; i < FSubNetIndexes.size(); ++i)
+            positions[size_t(FSubNetIndexes[i])] = int32_t(i);
+    }
+    const auto positionOf = [&](int32_t Index) -> int64_t {
+        if (Index < 0) return -1;
+        if (!positions.empty()) return size_t(Index) < positions.size() ? positions[size_t(Index)] : -1;
+        const auto at = std::lower_bound(FSubNetIndexes.begin(), FSubNetIndexes.end(), Index);
+        return at != FSubNetIndexes.end() && *at == Index ? at - FSubNetIndexes.begin() : -1;
+    };
     for (int32_t i = 0; i < document.Nets.GetCount(); ++i) {
         auto* net = static_cast<TNet*>(document.Nets.GetItem(i));
         TSubNet* current = nullptr;
         for (TNetItem* item : net->AllNetItems) {
             if (item->Inferred) continue;
-            const int32_t index = item->NetIndex_SubNet;
-            const auto at = std::lower_bound(FSubNetIndexes.begin(), FSubNetIndexes.end(), index);
-            if (index < 0 || at == FSubNetIndexes.end() || *at != index || !IsNodeKind(item->ObjectId) ||
-                size_t(at - FSubNetIndexes.begin()) >= SubNets.size()) {
+            const int64_t position = positionOf(item->NetIndex_SubNet);
+            if (position < 0 || !IsNodeKind(item->ObjectId) || size_t(position) >= SubNets.size()) {
                 // The spatial analysis gives every item a sub-net; one without stays out.
                 if (leftOut++ == 0)
                     firstLeftOut =
                         item->GetLongDescriptor() + QStringLiteral(" of net ") + net->GetFullNetName();
                 continue;
             }
-            TSubNet* subNet = SubNets[size_t(at - FSubNetIndexes.begin())];
+            TSubNet* subNet = SubNets[size_t(position)];
             subNet->Net = net;
             TSignalNode* node = nullptr;
             if (item->ObjectId == eIdPin || item->ObjectId == eIdSheetEntry)
