@@ -1124,7 +1124,13 @@ TInstance* TInstance::CreateFromSheetSymbol(TSignalManager& Manager, TSheetSymbo
 }
 
 void TInstance::AddPort(TSignalNode* Node) {
-    InsertSorted(Ports, Node, CompareNodesByNetItem, true);
+    Ports.push_back(Node);
+}
+
+void TInstance::SortPorts() {
+    // As the sorted inserts put them, in a list of its exact size.
+    SortAsInserted(Ports, CompareNodesByNetItem, true);
+    Ports.shrink_to_fit();
 }
 
 void TInstance::AnalyseJoiner() {
@@ -1439,6 +1445,7 @@ void TSignalManager::CreateInstances() {
             if (!pin || pin->Inferred) continue;
             if (TSignalNode* node = NodeOf(*pin); node && node->Manager == this) instance->AddPort(node);
         }
+        instance->SortPorts();
         if (IsBusJoinerLibraryReference(part->DesignItemID)) {
             JoinerInstances.push_back(instance);
         } else {
@@ -1456,6 +1463,7 @@ void TSignalManager::CreateInstances() {
             if (!entry || entry->Inferred) continue;
             if (TSignalNode* node = NodeOf(*entry); node && node->Manager == this) instance->AddPort(node);
         }
+        instance->SortPorts();
     }
     SortAsInserted(JoinerInstances, CompareSignalObjectNames, true);
     SortAsInserted(Instances, CompareSignalObjectNames, true);

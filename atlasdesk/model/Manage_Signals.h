@@ -320,7 +320,9 @@ public:
 
     static TInstance* CreateFromPart(TSignalManager& Manager, TPart& Part);
     static TInstance* CreateFromSheetSymbol(TSignalManager& Manager, TSheetSymbol& SheetSymbol);
+    // Appends; SortPorts puts the list in order once it is filled.
     void AddPort(TSignalNode* Node);
+    void SortPorts();
     void AnalyseJoiner();
     void JoinSubNets();
 };
