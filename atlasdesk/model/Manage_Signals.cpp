@@ -1412,6 +1412,8 @@ void TSignalManager::DistributeNetItems() {
     // Sorted once filled: inserting one by one moves the large lists over and over.
     for (TSubNet* subNet : SubNets)
         subNet->SortNodes();
+    // Needed no more, and as long as the items were many.
+    std::vector<int32_t>().swap(FSubNetIndexes);
 }
 
 void TSignalManager::RemoveEmptySubNets() {
