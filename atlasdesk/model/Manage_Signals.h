@@ -272,7 +272,7 @@ public:
     TNodeSpan PortNodes() const;
 
     QString GetName() override;
-    // In order; AppendNode leaves the order to SortNodes.
+    // In order; AppendNode leaves the order and the kind groups to SortNodes.
     void AddNode(TSignalNode* Node);
     void AppendNode(TSignalNode* Node);
     void SortNodes();
