@@ -18,17 +18,18 @@ template <class T> T& WithLinks(T& Object) {
 
 namespace {
 
-template <class T> T* At(const std::vector<T*>& List, int32_t Index) {
+// A list is a vector or a span of model object pointers.
+template <class TList> auto* At(const TList& List, int32_t Index) {
     if (Index < 0 || size_t(Index) >= List.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
     return List[size_t(Index)];
 }
 
-template <class I, class T> InterfacePtr<I> Item(const std::vector<T*>& List, int32_t Index) {
+template <class I, class TList> InterfacePtr<I> Item(const TList& List, int32_t Index) {
     return ModelObjectInterface<I>(At(List, Index));
 }
 
-template <class T> int32_t Count(const std::vector<T*>& List) {
+template <class TList> int32_t Count(const TList& List) {
     return int32_t(List.size());
 }
 
@@ -90,10 +91,10 @@ InterfacePtr<ISubNet> TSignalAdapter::DM_SubNets(int32_t Index) {
     return Item<ISubNet>(Signal().SubNets, Index);
 }
 InterfacePtr<ISignalLink> TSignalAdapter::DM_DriverLinks(int32_t Index) {
-    return Item<ISignalLink>(WithLinks(Signal()).DriverLinks, Index);
+    return Item<ISignalLink>(WithLinks(Signal()).DriverLinks(), Index);
 }
 InterfacePtr<ISignalLink> TSignalAdapter::DM_TargetLinks(int32_t Index) {
-    return Item<ISignalLink>(WithLinks(Signal()).TargetLinks, Index);
+    return Item<ISignalLink>(WithLinks(Signal()).TargetLinks(), Index);
 }
 int32_t TSignalAdapter::DM_NamerCount() {
     return Count(Signal().Nodes);
@@ -102,10 +103,10 @@ int32_t TSignalAdapter::DM_SubNetCount() {
     return Count(Signal().SubNets);
 }
 int32_t TSignalAdapter::DM_DriverLinkCount() {
-    return Count(WithLinks(Signal()).DriverLinks);
+    return Count(WithLinks(Signal()).DriverLinks());
 }
 int32_t TSignalAdapter::DM_TargetLinkCount() {
-    return Count(WithLinks(Signal()).TargetLinks);
+    return Count(WithLinks(Signal()).TargetLinks());
 }
 const std::vector<TSignalObject*>& TSignalAdapter::Bit(int32_t BitNo, bool Drivers) {
     TSignal& signal = Signal();
@@ -269,16 +270,16 @@ template <class TImpl> int32_t TSignalNodeBody<TImpl>::DM_Width() {
     return Node().GetWidth();
 }
 template <class TImpl> InterfacePtr<ISignalLink> TSignalNodeBody<TImpl>::DM_TargetLinks(int32_t Index) {
-    return Item<ISignalLink>(WithLinks(Node()).Targets, Index);
+    return Item<ISignalLink>(WithLinks(Node()).Targets(), Index);
 }
 template <class TImpl> InterfacePtr<ISignalLink> TSignalNodeBody<TImpl>::DM_DriverLinks(int32_t Index) {
-    return Item<ISignalLink>(WithLinks(Node()).Drivers, Index);
+    return Item<ISignalLink>(WithLinks(Node()).Drivers(), Index);
 }
 template <class TImpl> int32_t TSignalNodeBody<TImpl>::DM_TargetLinkCount() {
-    return Count(WithLinks(Node()).Targets);
+    return Count(WithLinks(Node()).Targets());
 }
 template <class TImpl> int32_t TSignalNodeBody<TImpl>::DM_DriverLinkCount() {
-    return Count(WithLinks(Node()).Drivers);
+    return Count(WithLinks(Node()).Drivers());
 }
 template <class TImpl> InterfacePtr<ISignal> TSignalNodeBody<TImpl>::DM_Signal() {
     return ModelObjectInterface<ISignal>(Node().Signal);
@@ -309,16 +310,16 @@ TSubNet& TSubNetAdapter::SubNet() {
     return static_cast<TSubNet&>(Model());
 }
 InterfacePtr<ISignalNode> TSubNetAdapter::KindNode(int32_t Kind, int32_t Index) {
-    return Item<ISignalNode>(*SubNet().KindList(Kind), Index);
+    return Item<ISignalNode>(SubNet().KindNodes(Kind), Index);
 }
 int32_t TSubNetAdapter::KindCount(int32_t Kind) {
-    return Count(*SubNet().KindList(Kind));
+    return Count(SubNet().KindNodes(Kind));
 }
 InterfacePtr<ILine> TSubNetAdapter::DM_Lines(int32_t Index) {
-    return Item<ILine>(SubNet().Lines, Index);
+    return Item<ILine>(SubNet().Lines(), Index);
 }
 InterfacePtr<ISignalLink> TSubNetAdapter::DM_SignalLinks(int32_t Index) {
-    return Item<ISignalLink>(SubNet().SignalLinks, Index);
+    return Item<ISignalLink>(SubNet().SignalLinks(), Index);
 }
 InterfacePtr<ISignal> TSubNetAdapter::DM_Signals(int32_t Index) {
     return Item<ISignal>(SubNet().Signals, Index);
@@ -345,10 +346,10 @@ InterfacePtr<ISignalNode> TSubNetAdapter::DM_CrossSheetNodes(int32_t Index) {
     return KindNode(eIdCrossSheet, Index);
 }
 int32_t TSubNetAdapter::DM_LineCount() {
-    return Count(SubNet().Lines);
+    return Count(SubNet().Lines());
 }
 int32_t TSubNetAdapter::DM_SignalLinkCount() {
-    return Count(SubNet().SignalLinks);
+    return Count(SubNet().SignalLinks());
 }
 int32_t TSubNetAdapter::DM_SignalCount() {
     return Count(SubNet().Signals);

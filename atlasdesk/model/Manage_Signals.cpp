@@ -1,6 +1,8 @@
 #include "atlasdesk/model/Manage_Signals.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include <QDebug>
@@ -18,6 +20,7 @@
 #include "rtl/idl/VHDLSynthesisInterfaces.h"
 #include "rtl/plugin/RT_OutsideModules.h"
 #include "rtl/util/RT_BusNames.h"
+#include "rtl/workspace/Rt_StrUtils.h"
 
 namespace atlasdesk {
 
@@ -192,6 +195,17 @@ int CompareNodesByNetItem(TAbstractObject* A, TAbstractObject* B) {
                                         static_cast<TSignalNode*>(B)->NetItem);
 }
 
+// ---------------------------------------------------------------- TLinkLists
+
+const TSignalLinks& TLinkLists::None() {
+    static const TSignalLinks none;
+    return none;
+}
+TLinkLists::TLists& TLinkLists::Make() {
+    if (!FLists) FLists = std::make_unique<TLists>();
+    return *FLists;
+}
+
 // ---------------------------------------------------------------- TSignalObject
 
 TSignalObject::TSignalObject(TSignalManager& AManager)
@@ -211,7 +225,12 @@ TSignalNode::TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* A
     , NetItem(ANetItem)
     , SubNet(ASubNet) {
     ObjectId = eIdSignalNode;
+    // The build asks these of every node again and again; its items do not change meanwhile.
+    FHasConstantExpression = !GetConstantExpression().isEmpty();
+    FIsDriver = IsDriverItem();
 }
+
+TSignalNode::~TSignalNode() = default;
 
 QString TSignalNode::GetName() {
     return GetSignalBaseName(*NetItem);
@@ -269,7 +288,10 @@ TSignalDirection TSignalNode::GetDirection() const {
     }
 }
 bool TSignalNode::IsDriver() const {
-    if (!GetConstantExpression().isEmpty()) return true;
+    return FIsDriver;
+}
+bool TSignalNode::IsDriverItem() const {
+    if (FHasConstantExpression) return true;
     const int32_t electrical = NetItem->Electrical;
     switch (NetItem->ObjectId) {
     case eIdPin:
@@ -288,7 +310,7 @@ bool TSignalNode::IsBidirectional() const {
     return (kind == eIdPin || kind == eIdSheetEntry || kind == eIdPort) && NetItem->Electrical == 1;
 }
 bool TSignalNode::IsDriven() const {
-    if (!Drivers.empty() || SubNetDriverLinks > 0) return true;
+    if (!Drivers().empty() || SubNetDriverLinks > 0) return true;
     if (!Signal) return false;
     if (GetRangeMin() < 0) return Signal->HasBitDriver(0);
     for (int32_t bit = GetRangeMin(); bit <= GetRangeMax(); ++bit) {
@@ -397,43 +419,179 @@ void TSignal::AddNode(TSignalNode* Node) {
 }
 
 namespace {
-// Stable sort in the order of CompareSignalNodes, each pin's designator text made once
-// rather than at every comparison.
-void SortSignalNodes(TSignalNodes& List) {
-    if (List.size() < 2) return;
-    struct TKeyed {
-        TSignalNode* Node;
-        QString Designator;
-    };
-    std::vector<TKeyed> keyed;
-    keyed.reserve(List.size());
-    for (TSignalNode* node : List) {
-        const TNetItem* item = node->NetItem;
-        keyed.push_back(
-            {node, item->ObjectId == eIdPin ? item->GetPhysicalPartDesignator() + u'-' + item->PinNumber : QString()});
+// Natural-order keys of texts, made once per sort and kept in one buffer: comparing two keys
+// is a plain comparison, where comparing the texts parses both every time.
+class TNaturalKeys {
+public:
+    // The key of the text; -1 when it has none (the texts then compare as they are).
+    int32_t Add(const QString& Text) {
+        if (!NaturalSortKey(Text, false, FScratch)) return -1;
+        FSpans.push_back({uint32_t(FBuffer.size()), uint32_t(FScratch.size())});
+        FBuffer += FScratch;
+        return int32_t(FSpans.size() - 1);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& A, const TKeyed& B) {
-        int result = A.Node->NetItem->ObjectId == eIdPin && B.Node->NetItem->ObjectId == eIdPin
-                         ? CompareStrings(A.Designator, B.Designator)
-                         : CompareNetItemsForDuplicates(A.Node->NetItem, B.Node->NetItem);
-        if (result == 0) result = CompareByIdentity(A.Node->SubNet, B.Node->SubNet);
-        return result < 0;
+    std::u16string_view At(int32_t Key) const {
+        const TSpan& span = FSpans[size_t(Key)];
+        return std::u16string_view(FBuffer).substr(span.Offset, span.Length);
+    }
+    // The sign of CompareStrings(A, B) for texts of keys KeyA and KeyB.
+    int Compare(int32_t KeyA, int32_t KeyB, const QString& A, const QString& B) const {
+        if (KeyA < 0 || KeyB < 0) return CompareStrings(A, B);
+        const int c = At(KeyA).compare(At(KeyB));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+
+private:
+    struct TSpan {
+        uint32_t Offset;
+        uint32_t Length;
+    };
+    std::u16string FBuffer;
+    std::u16string FScratch;
+    std::vector<TSpan> FSpans;
+};
+
+// A pin's physical designator and pin number as ComparePinsByDesignator compares them.
+void PinDesignatorText(const TNetItem& Pin, QString& Text) {
+    Text.resize(0);
+    if (Pin.Part)
+        Text += Pin.Part->AssignedDesignator.isEmpty() ? Pin.Part->LogicalDesignator : Pin.Part->AssignedDesignator;
+    Text += u'-';
+    Text += Pin.PinNumber;
+}
+
+// The nodes of a list in the order of CompareSignalNodes, each text's key made once and
+// only when a comparison needs it.
+class TNodeSorter {
+public:
+    explicit TNodeSorter(const TSignalNodes& List) {
+        FEntries.reserve(List.size());
+        for (TSignalNode* node : List) {
+            const TNetItem* item = node->NetItem;
+            FEntries.push_back({node, item, item->ObjectId, node->SubNet ? node->SubNet->SerialId() : -1});
+            FAllPins = FAllPins && item->ObjectId == eIdPin;
+        }
+    }
+
+    // The entries' indexes, stably sorted.
+    std::vector<uint32_t> Order() {
+        std::vector<uint32_t> order(FEntries.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const auto less = [this](uint32_t A, uint32_t B) { return Compare(A, B) < 0; };
+        // Pins alone are in a strict weak order (designator, then sub-net), whose stable sort
+        // leaves a list in order as it is; the other orders are left to the sort itself.
+        if (FAllPins && std::is_sorted(order.begin(), order.end(), less)) return order;
+        std::stable_sort(order.begin(), order.end(), less);
+        return order;
+    }
+    TSignalNode* Node(uint32_t Index) const { return FEntries[Index].Node; }
+
+    // CompareSignalNodes of two entries.
+    int Compare(uint32_t A, uint32_t B) {
+        TEntry& a = FEntries[A];
+        TEntry& b = FEntries[B];
+        const TNetItem* itemA = a.Item;
+        const TNetItem* itemB = b.Item;
+        int result = 0;
+        if (a.Kind == eIdPin && b.Kind == eIdPin) {
+            result = CompareDesignators(a, b);
+        } else {
+            result = CompareText(a.Id, b.Id, itemA->Id, itemB->Id);
+            if (result == 0) result = CompareText(a.ParentId, b.ParentId, itemA->ParentId, itemB->ParentId);
+            if (result == 0) result = a.Kind < b.Kind ? -1 : a.Kind > b.Kind ? 1 : 0;
+            if (result == 0 && itemA->SheetSymbol && itemB->SheetSymbol)
+                result = CompareText(a.Symbol, b.Symbol, itemA->SheetSymbol->LogicalDesignator,
+                                     itemB->SheetSymbol->LogicalDesignator);
+            if (result == 0 && itemA->Part && itemB->Part)
+                result = CompareText(a.Part, b.Part, itemA->Part->LogicalDesignator, itemB->Part->LogicalDesignator);
+        }
+        // CompareByIdentity: a node without sub-net compares equal.
+        if (result == 0 && a.SubNet >= 0 && b.SubNet >= 0) result = a.SubNet < b.SubNet ? -1 : a.SubNet > b.SubNet ? 1 : 0;
+        return result;
+    }
+
+private:
+    static constexpr int32_t cNotMade = -2;
+    // What the comparisons read, kept together rather than behind the node and its item.
+    struct TEntry {
+        TSignalNode* Node;
+        const TNetItem* Item;
+        int32_t Kind;
+        int64_t SubNet; // its serial id, -1 for none
+        int32_t Designator = cNotMade;
+        int32_t Id = cNotMade;
+        int32_t ParentId = cNotMade;
+        int32_t Symbol = cNotMade;
+        int32_t Part = cNotMade;
+    };
+
+    int CompareText(int32_t& KeyA, int32_t& KeyB, const QString& A, const QString& B) {
+        if (KeyA == cNotMade) KeyA = FKeys.Add(A);
+        if (KeyB == cNotMade) KeyB = FKeys.Add(B);
+        return FKeys.Compare(KeyA, KeyB, A, B);
+    }
+    int CompareDesignators(TEntry& A, TEntry& B) {
+        for (TEntry* entry : {&A, &B})
+            if (entry->Designator == cNotMade) {
+                PinDesignatorText(*entry->Item, FText);
+                entry->Designator = FKeys.Add(FText);
+            }
+        if (A.Designator >= 0 && B.Designator >= 0) return FKeys.Compare(A.Designator, B.Designator, FText, FText);
+        QString textB;
+        PinDesignatorText(*A.Item, FText);
+        PinDesignatorText(*B.Item, textB);
+        return CompareStrings(FText, textB);
+    }
+
+    std::vector<TEntry> FEntries;
+    TNaturalKeys FKeys;
+    QString FText;
+    bool FAllPins = true;
+};
+
+// Stable sort in the order of CompareSignalNodes; with Unique, of equal nodes only the first
+// stays.
+void SortSignalNodes(TSignalNodes& List, bool Unique) {
+    if (List.size() < 2) return;
+    TNodeSorter sorter(List);
+    const std::vector<uint32_t> order = sorter.Order();
+    // A new list of the exact size: the one filled entry by entry has room to spare.
+    TSignalNodes sorted;
+    sorted.reserve(order.size());
+    uint32_t kept = order.front();
+    sorted.push_back(sorter.Node(kept));
+    for (size_t i = 1; i < order.size(); ++i)
+        if (!Unique || sorter.Compare(kept, order[i]) != 0) {
+            kept = order[i];
+            sorted.push_back(sorter.Node(kept));
+        }
+    List = std::move(sorted);
+}
+
+// Stable sort in the order of CompareSignalObjectNames, each name's key made once.
+void SortSignalsByName(std::vector<TSignal*>& List) {
+    TNaturalKeys keys;
+    std::vector<std::pair<int32_t, TSignal*>> keyed;
+    keyed.reserve(List.size());
+    for (TSignal* signal : List)
+        keyed.emplace_back(keys.Add(signal->Name), signal);
+    std::stable_sort(keyed.begin(), keyed.end(), [&keys](const auto& A, const auto& B) {
+        return keys.Compare(A.first, B.first, A.second->Name, B.second->Name) < 0;
     });
     for (size_t i = 0; i < keyed.size(); ++i)
-        List[i] = keyed[i].Node;
+        List[i] = keyed[i].second;
 }
 } // namespace
 
 void TSignal::SortNodes() {
     // Of equal nodes the first added stays, as a sorted insert that ignores equals keeps it.
-    SortSignalNodes(Nodes);
-    Nodes.erase(std::unique(Nodes.begin(), Nodes.end(),
-                            [](TSignalNode* A, TSignalNode* B) { return CompareSignalNodes(A, B) == 0; }),
-                Nodes.end());
+    SortSignalNodes(Nodes, true);
 }
 
 void TSignal::SortLinks() {
-    for (TSignalLinks* links : {&DriverLinks, &TargetLinks})
+    if (DriverLinks().empty() && TargetLinks().empty()) return;
+    for (TSignalLinks* links : {&FLinks.MakeDrivers(), &FLinks.MakeTargets()})
         std::stable_sort(links->begin(), links->end(),
                          [](TSignalLink* A, TSignalLink* B) { return CompareSignalLinks(A, B) < 0; });
 }
@@ -474,15 +632,20 @@ void TSignal::MergeRange(const TNetItem& Item) {
 }
 
 void TSignal::CollectObjects(std::vector<TAbstractObject*>& List) {
+    // Each node's item once: a set of those listed, not a search of the list per node.
+    std::unordered_set<TAbstractObject*> listed(List.begin(), List.end());
     for (TSignalNode* node : Nodes)
-        if (!node->NetItem->Inferred && std::find(List.begin(), List.end(), node->NetItem) == List.end())
-            List.push_back(node->NetItem);
+        if (!node->NetItem->Inferred && listed.insert(node->NetItem).second) List.push_back(node->NetItem);
     const QString name = GetName();
     for (TSubNet* subNet : SubNets) {
-        for (TSignalNode* node : subNet->Nodes)
-            if (!node->NetItem->Inferred && node->GetName().compare(name, Qt::CaseInsensitive) == 0)
+        for (TSignalNode* node : subNet->Nodes) {
+            // The node's name (GetSignalBaseName), read in place.
+            const TNetItem& item = *node->NetItem;
+            const QString& nodeName = item.BusPrefix.isEmpty() ? item.Id : item.BusPrefix;
+            if (!item.Inferred && QStringView(nodeName).compare(name, Qt::CaseInsensitive) == 0)
                 List.push_back(node->NetItem);
-        for (TAbstractObject* line : subNet->Lines)
+        }
+        for (TAbstractObject* line : subNet->Lines())
             if (!static_cast<TConnective*>(line)->Inferred) List.push_back(line);
     }
 }
@@ -613,13 +776,19 @@ void TSignal::CheckSignal() {
     const bool numeric = GetRangeMin() >= 0;
     const int32_t first = numeric ? GetRangeMin() : 0;
     const int32_t last = numeric ? GetRangeMax() : 0;
+    // The signal's objects, the same for each bit's message: collected once.
+    std::vector<TAbstractObject*> signalObjects;
+    bool collected = false;
+    const auto objectsOfSignal = [&]() -> const std::vector<TAbstractObject*>& {
+        if (!collected) CollectObjects(signalObjects);
+        collected = true;
+        return signalObjects;
+    };
     // Every bit is examined, also on a fully driven signal: shorted outputs are reported.
     for (int32_t bit = first; bit <= last; ++bit) {
         if (!HasBitDriver(bit)) {
-            std::vector<TAbstractObject*> objects;
-            CollectObjects(objects);
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoDriver"), document, Name,
-                                  numeric ? bit : 0, objects);
+                                  numeric ? bit : 0, objectsOfSignal());
         } else if (CountBitDriverNodes(bit) > 1) {
             // One driver reaching the bit through several links (itself, a port of its
             // signal) is still one driver.
@@ -632,12 +801,9 @@ void TSignal::CheckSignal() {
         }
     }
     for (int32_t bit = first; bit <= last; ++bit)
-        if (!HasBitTarget(bit)) {
-            std::vector<TAbstractObject*> objects;
-            CollectObjects(objects);
+        if (!HasBitTarget(bit))
             SubmitSignalViolation(QStringLiteral("TViolation_SignalWithNoLoad"), document, Name,
-                                  numeric ? bit : 0, objects);
-        }
+                                  numeric ? bit : 0, objectsOfSignal());
 }
 
 // ---------------------------------------------------------------- TSubNet
@@ -650,38 +816,86 @@ TSubNet::TSubNet(TSignalManager& AManager, TNet* ANet)
 
 TSubNet::~TSubNet() = default;
 
-TSignalNodes* TSubNet::KindList(int32_t Kind) {
-    return IsNodeKind(Kind) ? &KindNodes[size_t(Kind - eIdPin)] : nullptr;
+const std::vector<TAbstractObject*>& TSubNet::Lines() const {
+    static const std::vector<TAbstractObject*> none;
+    return none;
+}
+const TSignalLinks& TSubNet::SignalLinks() const {
+    static const TSignalLinks none;
+    return none;
+}
+
+TSubNet::TNodeSpan TSubNet::KindNodes(int32_t Kind) const {
+    if (!IsNodeKind(Kind)) return {};
+    const size_t kind = size_t(Kind - eIdPin);
+    const TNodeSpan grouped(FKindsInNodes ? Nodes : FKindNodes);
+    // Groups made before the list was changed behind the sub-net's back give nothing.
+    if (FKindStarts.back() > grouped.size()) return {};
+    return grouped.subspan(FKindStarts[kind], FKindStarts[kind + 1] - FKindStarts[kind]);
+}
+TSubNet::TNodeSpan TSubNet::PinNodes() const {
+    return KindNodes(eIdPin);
+}
+TSubNet::TNodeSpan TSubNet::SheetEntryNodes() const {
+    return KindNodes(eIdSheetEntry);
+}
+TSubNet::TNodeSpan TSubNet::NetLabelNodes() const {
+    return KindNodes(eIdNetLabel);
+}
+TSubNet::TNodeSpan TSubNet::PowerObjectNodes() const {
+    return KindNodes(eIdPowerObject);
+}
+TSubNet::TNodeSpan TSubNet::CrossSheetNodes() const {
+    return KindNodes(eIdCrossSheet);
+}
+TSubNet::TNodeSpan TSubNet::PortNodes() const {
+    return KindNodes(eIdPort);
 }
 
 QString TSubNet::GetName() {
     return Net ? Net->GetFullNetName() : QString();
 }
 
+void TSubNet::GroupKinds() {
+    // Each kind's list is a part of the whole in the same order: sorted, it is the part of
+    // the sorted whole.
+    std::array<uint32_t, cKindCount> counts{};
+    for (TSignalNode* node : Nodes)
+        if (IsNodeKind(node->NetItem->ObjectId)) ++counts[size_t(node->NetItem->ObjectId - eIdPin)];
+    FKindStarts[0] = 0;
+    for (size_t kind = 0; kind < counts.size(); ++kind)
+        FKindStarts[kind + 1] = FKindStarts[kind] + counts[kind];
+    // Nodes of one kind alone (most sub-nets) are their own group.
+    FKindsInNodes = std::find(counts.begin(), counts.end(), uint32_t(Nodes.size())) != counts.end();
+    if (FKindsInNodes) {
+        FKindNodes = TSignalNodes();
+        return;
+    }
+    TSignalNodes grouped(FKindStarts.back());
+    std::array<uint32_t, cKindCount> next{};
+    std::copy_n(FKindStarts.begin(), cKindCount, next.begin());
+    for (TSignalNode* node : Nodes)
+        if (IsNodeKind(node->NetItem->ObjectId)) grouped[next[size_t(node->NetItem->ObjectId - eIdPin)]++] = node;
+    FKindNodes = std::move(grouped);
+}
+
 void TSubNet::AddNode(TSignalNode* Node) {
     InsertSorted(Nodes, Node, CompareSignalNodes, true);
-    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId))
-        InsertSorted(*list, Node, CompareSignalNodes, true);
+    GroupKinds();
 }
 
 void TSubNet::AppendNode(TSignalNode* Node) {
     Nodes.push_back(Node);
-    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId)) list->push_back(Node);
 }
 
 void TSubNet::SortNodes() {
-    SortSignalNodes(Nodes);
-    // Each kind's list is a part of the whole in the same order: sorted, it is the part of
-    // the sorted whole.
-    for (TSignalNodes& list : KindNodes)
-        list.clear();
-    for (TSignalNode* node : Nodes)
-        if (TSignalNodes* list = KindList(node->NetItem->ObjectId)) list->push_back(node);
+    SortSignalNodes(Nodes, false);
+    GroupKinds();
 }
 
 void TSubNet::RemoveNode(TSignalNode* Node) {
     RemoveEntry(Nodes, Node);
-    if (TSignalNodes* list = KindList(Node->NetItem->ObjectId)) RemoveEntry(*list, Node);
+    GroupKinds();
 }
 
 void TSubNet::AddSignal(TSignal* Signal) {
@@ -690,7 +904,7 @@ void TSubNet::AddSignal(TSignal* Signal) {
 }
 
 bool TSubNet::IsSinglePinSubNet() const {
-    return Nodes.size() == 1 && (KindNodes[0].size() == 1 || KindNodes[1].size() == 1);
+    return Nodes.size() == 1 && (PinNodes().size() == 1 || SheetEntryNodes().size() == 1);
 }
 
 void TSubNet::CheckFloatingPin() {
@@ -758,7 +972,7 @@ bool TSubNet::ConnectDrivers() {
         const bool port = node->IsPort();
         const TGroup& group = groups[LinkGroupOf(*node)];
         // The node's own link to itself is in its lists only with a constant expression.
-        const bool listedSelf = driving[i] && !node->GetConstantExpression().isEmpty();
+        const bool listedSelf = driving[i] && node->HasConstantExpression();
         const int64_t onto = port ? drivers : drivers - group.Drivers + (driving[i] ? 1 : 0);
         node->SubNetDriverLinks += onto - (driving[i] && !listedSelf ? 1 : 0);
         if (onto > 0)
@@ -844,7 +1058,8 @@ TSignalNode* TSubNet::AddJoinLabel(const QString& Name) {
     auto label = std::make_unique<TNetItem>(Manager->GetDocument(), eIdNetLabel, Name);
     label->AnalyseBus(Manager->GetDocument() ? Manager->GetDocument()->BusPrefixes : QStringList());
     TNetItem* item = label.get();
-    OwnedItems.push_back(std::move(label));
+    if (!FOwnedItems) FOwnedItems = std::make_unique<std::vector<std::unique_ptr<TNetItem>>>();
+    FOwnedItems->push_back(std::move(label));
     TSignalNode* node = Manager->Make<TSignalNode>(*Manager, this, item);
     AddNode(node);
     return node;
@@ -911,7 +1126,13 @@ TInstance* TInstance::CreateFromSheetSymbol(TSignalManager& Manager, TSheetSymbo
 }
 
 void TInstance::AddPort(TSignalNode* Node) {
-    InsertSorted(Ports, Node, CompareNodesByNetItem, true);
+    Ports.push_back(Node);
+}
+
+void TInstance::SortPorts() {
+    // As the sorted inserts put them, in a list of its exact size.
+    SortAsInserted(Ports, CompareNodesByNetItem, true);
+    Ports.shrink_to_fit();
 }
 
 void TInstance::AnalyseJoiner() {
@@ -985,7 +1206,9 @@ TSignalManager::~TSignalManager() {
 void TSignalManager::Clear() {
     FDriverLinksMade = false;
     FIndexingSignals = false;
-    FSignalIndex.clear();
+    // Freed, not only emptied: the model keeps no bookkeeping of its build.
+    decltype(FSignalIndex)().swap(FSignalIndex);
+    FIndexedSignals.clear();
     TraceLines.clear();
     EntityPorts.clear();
     Signals.clear();
@@ -998,30 +1221,41 @@ void TSignalManager::Clear() {
         FAllObjects.pop_back();
 }
 
-bool TSignalManager::TSignalNameOrder::operator()(const TSignal* A, const TSignal* B) const {
-    return CompareStrings(A->Name, B->Name) < 0;
+namespace {
+char16_t FoldAscii(char16_t C) {
+    return C >= u'A' && C <= u'Z' ? char16_t(C + (u'a' - u'A')) : C;
 }
-bool TSignalManager::TSignalNameOrder::operator()(const TSignal* A, const QString& B) const {
-    return CompareStrings(A->Name, B) < 0;
+} // namespace
+
+size_t TSignalManager::TFoldedHash::operator()(QStringView Text) const {
+    size_t hash = 14695981039346656037ull;
+    for (const QChar c : Text)
+        hash = (hash ^ FoldAscii(c.unicode())) * 1099511628211ull;
+    return hash;
 }
-bool TSignalManager::TSignalNameOrder::operator()(const QString& A, const TSignal* B) const {
-    return CompareStrings(A, B->Name) < 0;
+bool TSignalManager::TFoldedEqual::operator()(QStringView A, QStringView B) const {
+    if (A.size() != B.size()) return false;
+    for (qsizetype i = 0; i < A.size(); ++i)
+        if (FoldAscii(A[i].unicode()) != FoldAscii(B[i].unicode())) return false;
+    return true;
 }
 
 TSignal* TSignalManager::CreateSignal(const QString& Name) {
     TSignal* signal = Make<TSignal>(*this, Name);
-    if (FIndexingSignals)
-        // Before the equal names, as the sorted insert into the list puts it.
-        FSignalIndex.insert(FSignalIndex.lower_bound(Name), signal);
-    else
+    if (FIndexingSignals) {
+        FIndexedSignals.push_back(signal);
+        // The newest of a name is the one found: it goes before the equal names.
+        FSignalIndex[QStringView(signal->Name)] = signal;
+    } else {
         InsertSorted(Signals, signal, CompareSignalObjectNames, true);
+    }
     return signal;
 }
 
 TSignal* TSignalManager::FindSignal(const QString& Name) const {
     if (FIndexingSignals) {
-        const auto at = FSignalIndex.lower_bound(Name);
-        return at != FSignalIndex.end() && CompareStrings((*at)->Name, Name) == 0 ? *at : nullptr;
+        const auto at = FSignalIndex.find(QStringView(Name));
+        return at != FSignalIndex.end() ? at->second : nullptr;
     }
     const auto at = std::lower_bound(Signals.begin(), Signals.end(), Name, [](TSignal* S, const QString& N) {
         return CompareStrings(S->Name, N) < 0;
@@ -1041,6 +1275,9 @@ bool TSignalManager::Aborted() {
 
 bool TSignalManager::Build() {
     BuildSteps();
+    // The model stays until the next build: the room the lists grew into goes back.
+    FAllObjects.shrink_to_fit();
+    Signals.shrink_to_fit();
     // Also after an interrupted build: the lists the links were added to get their order.
     for (const auto& object : FAllObjects)
         if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();
@@ -1126,22 +1363,34 @@ void TSignalManager::DistributeNetItems() {
     TSourceDocument& document = *GetDocument();
     int64_t leftOut = 0;
     QString firstLeftOut;
+    // The position of each index in use, looked up directly while the indexes are dense (a
+    // reader numbers them from 0), else searched.
+    std::vector<int32_t> positions;
+    if (!FSubNetIndexes.empty() && size_t(FSubNetIndexes.back()) < 4 * FSubNetIndexes.size() + 1024) {
+        positions.assign(size_t(FSubNetIndexes.back()) + 1, -1);
+        for (size_t i = 0; i < FSubNetIndexes.size(); ++i)
+            positions[size_t(FSubNetIndexes[i])] = int32_t(i);
+    }
+    const auto positionOf = [&](int32_t Index) -> int64_t {
+        if (Index < 0) return -1;
+        if (!positions.empty()) return size_t(Index) < positions.size() ? positions[size_t(Index)] : -1;
+        const auto at = std::lower_bound(FSubNetIndexes.begin(), FSubNetIndexes.end(), Index);
+        return at != FSubNetIndexes.end() && *at == Index ? at - FSubNetIndexes.begin() : -1;
+    };
     for (int32_t i = 0; i < document.Nets.GetCount(); ++i) {
         auto* net = static_cast<TNet*>(document.Nets.GetItem(i));
         TSubNet* current = nullptr;
         for (TNetItem* item : net->AllNetItems) {
             if (item->Inferred) continue;
-            const int32_t index = item->NetIndex_SubNet;
-            const auto at = std::lower_bound(FSubNetIndexes.begin(), FSubNetIndexes.end(), index);
-            if (index < 0 || at == FSubNetIndexes.end() || *at != index || !IsNodeKind(item->ObjectId) ||
-                size_t(at - FSubNetIndexes.begin()) >= SubNets.size()) {
+            const int64_t position = positionOf(item->NetIndex_SubNet);
+            if (position < 0 || !IsNodeKind(item->ObjectId) || size_t(position) >= SubNets.size()) {
                 // The spatial analysis gives every item a sub-net; one without stays out.
                 if (leftOut++ == 0)
                     firstLeftOut =
                         item->GetLongDescriptor() + QStringLiteral(" of net ") + net->GetFullNetName();
                 continue;
             }
-            TSubNet* subNet = SubNets[size_t(at - FSubNetIndexes.begin())];
+            TSubNet* subNet = SubNets[size_t(position)];
             subNet->Net = net;
             TSignalNode* node = nullptr;
             if (item->ObjectId == eIdPin || item->ObjectId == eIdSheetEntry)
@@ -1165,6 +1414,8 @@ void TSignalManager::DistributeNetItems() {
     // Sorted once filled: inserting one by one moves the large lists over and over.
     for (TSubNet* subNet : SubNets)
         subNet->SortNodes();
+    // Needed no more, and as long as the items were many.
+    std::vector<int32_t>().swap(FSubNetIndexes);
 }
 
 void TSignalManager::RemoveEmptySubNets() {
@@ -1198,6 +1449,7 @@ void TSignalManager::CreateInstances() {
             if (!pin || pin->Inferred) continue;
             if (TSignalNode* node = NodeOf(*pin); node && node->Manager == this) instance->AddPort(node);
         }
+        instance->SortPorts();
         if (IsBusJoinerLibraryReference(part->DesignItemID)) {
             JoinerInstances.push_back(instance);
         } else {
@@ -1215,6 +1467,7 @@ void TSignalManager::CreateInstances() {
             if (!entry || entry->Inferred) continue;
             if (TSignalNode* node = NodeOf(*entry); node && node->Manager == this) instance->AddPort(node);
         }
+        instance->SortPorts();
     }
     SortAsInserted(JoinerInstances, CompareSignalObjectNames, true);
     SortAsInserted(Instances, CompareSignalObjectNames, true);
@@ -1270,23 +1523,24 @@ void TSignalManager::ShareOrCreate(TSubNet& SubNet, TSignalNode* Node) {
 
 void TSignalManager::AssignSignals() {
     FSignalIndex.clear();
+    FIndexedSignals.clear();
+    // Of equal names already listed the first is found.
     for (TSignal* signal : Signals)
-        FSignalIndex.insert(FSignalIndex.end(), signal);
+        FSignalIndex.try_emplace(QStringView(signal->Name), signal);
     FIndexingSignals = true;
     for (TSubNet* subNet : SubNets) {
         if (subNet->IsSinglePinSubNet()) {
             if (ReportViolations) subNet->CheckFloatingPin();
             continue;
         }
-        // Each pass takes a copy: signals may be assigned to nodes of the list meanwhile.
-        const auto pass = [&](const TSignalNodes& List, auto Take, auto Action) {
-            const TSignalNodes nodes = List;
-            for (TSignalNode* node : nodes)
+        // Assigning signals changes no list of the sub-net: each pass walks its list itself.
+        const auto pass = [&](TSubNet::TNodeSpan List, auto Take, auto Action) {
+            for (TSignalNode* node : List)
                 if (!node->Signal && Take(node)) (this->*Action)(*subNet, node);
         };
         const auto all = [](TSignalNode*) { return true; };
-        const auto constant = [](TSignalNode* N) { return !N->GetConstantExpression().isEmpty(); };
-        const auto plain = [](TSignalNode* N) { return N->GetConstantExpression().isEmpty(); };
+        const auto constant = [](TSignalNode* N) { return N->HasConstantExpression(); };
+        const auto plain = [](TSignalNode* N) { return !N->HasConstantExpression(); };
         const auto driver = [](TSignalNode* N) { return N->IsDriver(); };
         const auto notDriver = [](TSignalNode* N) { return !N->IsDriver(); };
         pass(subNet->NetLabelNodes(), plain, &TSignalManager::FindOrCreateByName);
@@ -1303,8 +1557,15 @@ void TSignalManager::AssignSignals() {
         pass(subNet->PortNodes(), notDriver, &TSignalManager::ShareOrCreate);
     }
     FIndexingSignals = false;
-    Signals.assign(FSignalIndex.begin(), FSignalIndex.end());
-    FSignalIndex.clear();
+    // Freed, not only emptied: the model keeps no bookkeeping of its build.
+    decltype(FSignalIndex)().swap(FSignalIndex);
+    // The order the sorted inserts would give: equal names newest first, before those
+    // listed already.
+    std::vector<TSignal*> all(FIndexedSignals.rbegin(), FIndexedSignals.rend());
+    all.insert(all.end(), Signals.begin(), Signals.end());
+    std::vector<TSignal*>().swap(FIndexedSignals);
+    SortSignalsByName(all);
+    Signals = std::move(all);
     for (TSignal* signal : Signals)
         signal->SortNodes();
 }
@@ -1348,12 +1609,12 @@ void TSignalManager::CheckSignals() {
 
 void TSignalManager::AddLink(TSignalNode* DriverNode, TSignalNode* TargetNode) {
     TSignalLink* link = Make<TSignalLink>(DriverNode, TargetNode);
-    if (DriverNode != TargetNode || !DriverNode->GetConstantExpression().isEmpty()) {
-        DriverNode->Targets.push_back(link);
-        TargetNode->Drivers.push_back(link);
+    if (DriverNode != TargetNode || DriverNode->HasConstantExpression()) {
+        DriverNode->AddTarget(link);
+        TargetNode->AddDriver(link);
         // Sorted at the end of the build.
-        if (DriverNode->Signal) DriverNode->Signal->TargetLinks.push_back(link);
-        if (TargetNode->Signal) TargetNode->Signal->DriverLinks.push_back(link);
+        if (DriverNode->Signal) DriverNode->Signal->AddTargetLink(link);
+        if (TargetNode->Signal) TargetNode->Signal->AddDriverLink(link);
     }
     OnNodeBits(*TargetNode, TargetNode->GetBusIndex(),
                [&](TSignal& Signal, int32_t Bit) { Signal.AddBitDriver(Bit, link); });

@@ -14,7 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include <QStringList>
@@ -55,18 +56,44 @@ public:
 using TSignalNodes = std::vector<TSignalNode*>;
 using TSignalLinks = std::vector<TSignalLink*>;
 
+// The links of a node or a signal, made with its first link: most have none, and there is
+// an object per net item.
+class TLinkLists {
+public:
+    const TSignalLinks& Drivers() const { return FLists ? FLists->Drivers : None(); }
+    const TSignalLinks& Targets() const { return FLists ? FLists->Targets : None(); }
+    TSignalLinks& MakeDrivers() { return Make().Drivers; }
+    TSignalLinks& MakeTargets() { return Make().Targets; }
+
+private:
+    struct TLists {
+        TSignalLinks Drivers;
+        TSignalLinks Targets;
+    };
+    static const TSignalLinks& None();
+    TLists& Make();
+    std::unique_ptr<TLists> FLists;
+};
+
 class TSignalNode : public TSignalObject {
     ATLASDESK_MODEL_CLASS(TSignalNode, TSignalObject)
+    // First, where they fill the base's tail: one node per net item, so its size counts.
+    bool FHasConstantExpression = false;
+    bool FIsDriver = false;
+
 public:
     TSignalNode(TSignalManager& AManager, TSubNet* ASubNet, TNetItem* ANetItem);
+    ~TSignalNode() override;
 
     TNetItem* NetItem;
     TSubNet* SubNet;
     // The links this node drives, and those that drive it, one entry per link made: the
     // other end of each is the node's target or driver. The links of the sub-net's drivers
     // onto its nodes are in them only once TSignalManager::MakeDriverLinks has made them.
-    TSignalLinks Targets;
-    TSignalLinks Drivers;
+    const TSignalLinks& Targets() const { return FLinks.Targets(); }
+    const TSignalLinks& Drivers() const { return FLinks.Drivers(); }
+    void AddTarget(TSignalLink* Link) { FLinks.MakeTargets().push_back(Link); }
+    void AddDriver(TSignalLink* Link) { FLinks.MakeDrivers().push_back(Link); }
     // The number of those sub-net driver links onto this node, made or not.
     int64_t SubNetDriverLinks = 0;
     TSignal* Signal = nullptr;
@@ -83,6 +110,8 @@ public:
     int32_t GetWidth() const;
     int32_t GetBusIndex() const;
     QString GetConstantExpression() const;
+    // Whether the item held a constant expression when the node was made.
+    bool HasConstantExpression() const { return FHasConstantExpression; }
     bool HasSameRangeText(const TSignalNode& Other) const;
     TSignalDirection GetDirection() const;
     bool IsDriver() const;
@@ -91,6 +120,10 @@ public:
     // The first driving port of the node's sub-net; nil when none.
     TSignalNode* GetEntityPort() const;
     bool IsPort() const;
+
+private:
+    bool IsDriverItem() const;
+    TLinkLists FLinks;
 };
 
 // The node of a port of the sheet: a port of the entity the sheet describes.
@@ -140,8 +173,11 @@ public:
     int32_t BusKind = eBusKindUndefined;
     // Sorted by CompareSignalLinks, duplicates accepted; the sub-net driver links are in
     // them once TSignalManager::MakeDriverLinks has made them.
-    TSignalLinks DriverLinks;
-    TSignalLinks TargetLinks;
+    const TSignalLinks& DriverLinks() const { return FLinks.Drivers(); }
+    const TSignalLinks& TargetLinks() const { return FLinks.Targets(); }
+    // Appended; SortLinks puts them in order.
+    void AddDriverLink(TSignalLink* Link) { FLinks.MakeDrivers().push_back(Link); }
+    void AddTargetLink(TSignalLink* Link) { FLinks.MakeTargets().push_back(Link); }
 
     QString GetName() override { return Name; }
     QString GetLongDescriptor() override;
@@ -201,6 +237,7 @@ private:
     std::vector<TBit> FBits;
     int32_t FFirstBit = 0;
     int32_t FBitCount = 0;
+    TLinkLists FLinks;
 };
 
 class TSubNet : public TSignalObject {
@@ -209,16 +246,12 @@ public:
     TSubNet(TSignalManager& AManager, TNet* ANet);
     ~TSubNet() override;
 
-    // The net labels the builder made for bus joiners; owned.
-    std::vector<std::unique_ptr<TNetItem>> OwnedItems;
-    // The nodes by the kind of their net item (pin, sheet entry, net label, power object,
-    // cross-sheet connector, port), and all of them; sorted by CompareSignalNodes.
-    std::array<TSignalNodes, 6> KindNodes;
+    // Its nodes, sorted by CompareSignalNodes.
     TSignalNodes Nodes;
-    // The graphical lines of the net; not owned.
-    std::vector<TAbstractObject*> Lines;
+    // The graphical lines of the net (not owned); none yet, as nets have no line objects.
+    const std::vector<TAbstractObject*>& Lines() const;
     // Never filled.
-    TSignalLinks SignalLinks;
+    const TSignalLinks& SignalLinks() const;
     // Its driving nodes: each drives itself and every node not of its signal and range text
     // (ports always). The links stand for these pairs, made on demand (MakeDriverLinks).
     TSignalNodes LinkDrivers;
@@ -227,17 +260,19 @@ public:
     // Nil for a bridge sub-net.
     TNet* Net;
 
-    TSignalNodes& PinNodes() { return KindNodes[0]; }
-    TSignalNodes& SheetEntryNodes() { return KindNodes[1]; }
-    TSignalNodes& NetLabelNodes() { return KindNodes[2]; }
-    TSignalNodes& PowerObjectNodes() { return KindNodes[3]; }
-    TSignalNodes& CrossSheetNodes() { return KindNodes[4]; }
-    TSignalNodes& PortNodes() { return KindNodes[5]; }
-    // The kind list of a net-item kind; nil for another kind.
-    TSignalNodes* KindList(int32_t Kind);
+    // The nodes of one kind of net item (pin, sheet entry, net label, power object,
+    // cross-sheet connector, port) in the order of Nodes; none for another kind.
+    using TNodeSpan = std::span<TSignalNode* const>;
+    TNodeSpan KindNodes(int32_t Kind) const;
+    TNodeSpan PinNodes() const;
+    TNodeSpan SheetEntryNodes() const;
+    TNodeSpan NetLabelNodes() const;
+    TNodeSpan PowerObjectNodes() const;
+    TNodeSpan CrossSheetNodes() const;
+    TNodeSpan PortNodes() const;
 
     QString GetName() override;
-    // In order; AppendNode leaves the order to SortNodes.
+    // In order; AppendNode leaves the order and the kind groups to SortNodes.
     void AddNode(TSignalNode* Node);
     void AppendNode(TSignalNode* Node);
     void SortNodes();
@@ -252,6 +287,17 @@ public:
     TSignalNode* AddJoinLabel(const QString& Name);
     TSignalNode* FindCoveringNode(int32_t Low, int32_t High, std::initializer_list<int32_t> Kinds) const;
     TSignalNode* FindFirstNodeOfKinds(std::initializer_list<int32_t> Kinds) const;
+
+private:
+    void GroupKinds();
+    // The nodes grouped by kind, in the order of the kinds, and where each group starts:
+    // one list for all kinds, as most sub-nets have nodes of one or two. When all are of
+    // one kind, Nodes is that group.
+    TSignalNodes FKindNodes;
+    std::array<uint32_t, 7> FKindStarts{};
+    bool FKindsInNodes = true;
+    // The net labels the builder made for bus joiners; owned. Few sub-nets have any.
+    std::unique_ptr<std::vector<std::unique_ptr<TNetItem>>> FOwnedItems;
 };
 
 class TInstance : public TSignalObject {
@@ -274,7 +320,9 @@ public:
 
     static TInstance* CreateFromPart(TSignalManager& Manager, TPart& Part);
     static TInstance* CreateFromSheetSymbol(TSignalManager& Manager, TSheetSymbol& SheetSymbol);
+    // Appends; SortPorts puts the list in order once it is filled.
     void AddPort(TSignalNode* Node);
+    void SortPorts();
     void AnalyseJoiner();
     void JoinSubNets();
 };
@@ -357,15 +405,18 @@ private:
 
     std::vector<std::unique_ptr<TSignalObject>> FAllObjects;
     bool FDriverLinksMade = false;
-    // The signals by name while they are assigned: inserting each into the sorted list
-    // would move it over and over. Equal names keep the list's order (newest first).
-    struct TSignalNameOrder {
-        using is_transparent = void;
-        bool operator()(const TSignal* A, const TSignal* B) const;
-        bool operator()(const TSignal* A, const QString& B) const;
-        bool operator()(const QString& A, const TSignal* B) const;
+    // The signals by name (ignoring case, as FindSignal compares) while they are assigned:
+    // inserting each into the sorted list would move it over and over. Of equal names the
+    // index holds the one FindSignal finds in the sorted list: the newest.
+    struct TFoldedHash {
+        size_t operator()(QStringView Text) const;
     };
-    std::multiset<TSignal*, TSignalNameOrder> FSignalIndex;
+    struct TFoldedEqual {
+        bool operator()(QStringView A, QStringView B) const;
+    };
+    std::unordered_map<QStringView, TSignal*, TFoldedHash, TFoldedEqual> FSignalIndex;
+    // The signals made while indexing, oldest first.
+    std::vector<TSignal*> FIndexedSignals;
     bool FIndexingSignals = false;
     // The sub-net index of each entry of SubNets while the items are distributed.
     std::vector<int32_t> FSubNetIndexes;

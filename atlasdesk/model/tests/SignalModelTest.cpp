@@ -403,7 +403,7 @@ TEST_F(SignalSheet, TheCountedDriverLinksAreTheOnesMadeLater) {
     for (const auto& object : Manager().AllObjects())
         if (object->InheritsFrom(TSignalNode::StaticClass())) {
             auto* node = static_cast<TSignalNode*>(object.get());
-            nodes.emplace_back(node, int64_t(node->Drivers.size()) + node->SubNetDriverLinks);
+            nodes.emplace_back(node, int64_t(node->Drivers().size()) + node->SubNetDriverLinks);
         }
     struct TBitFacts {
         TSignal* Signal;
@@ -430,7 +430,7 @@ TEST_F(SignalSheet, TheCountedDriverLinksAreTheOnesMadeLater) {
 
     Manager().MakeDriverLinks();
     for (const auto& [node, counted] : nodes)
-        EXPECT_EQ(int64_t(node->Drivers.size()), counted) << node->GetDescriptor().toStdString();
+        EXPECT_EQ(int64_t(node->Drivers().size()), counted) << node->GetDescriptor().toStdString();
     for (const TBitFacts& facts : bits) {
         const auto& drivers = facts.Signal->BitDrivers(facts.Bit);
         EXPECT_EQ(!drivers.empty(), facts.Driven) << facts.Signal->Name.toStdString() << " " << facts.Bit;
@@ -442,4 +442,66 @@ TEST_F(SignalSheet, TheCountedDriverLinksAreTheOnesMadeLater) {
                                                             : static_cast<TSignalNode*>(entry)->NetItem);
         EXPECT_EQ(distinct(made), facts.DrivingItems) << facts.Signal->Name.toStdString() << " " << facts.Bit;
     }
+}
+
+// The build sorts by keys made once per sort and finds signals by a case-blind hash: the
+// lists must stand in the orders the comparisons give, with names that differ in case and
+// leading zeros, designators in natural order and names met more than once.
+TEST_F(SignalSheet, TheListsStandInTheOrdersOfTheComparisons) {
+    const testing_support::TSyntheticSheet description = testing_support::MakeSyntheticSheet(3000, 11);
+    testing_support::BuildSyntheticSheet(Design, Sheet, description);
+    Design.Pin(Sheet, "R10-1", eElectricOutput);
+    Design.Pin(Sheet, "r9-2", eElectricInput);
+    Design.Pin(Sheet, "R9-1", eElectricInput);
+    Design.Pin(Sheet, "R009-10", eElectricInput);
+    Design.Item(Sheet, eIdNetLabel, "x10");
+    Design.Wire(Sheet, "R10-1 r9-2 R9-1 R009-10 x10");
+    int32_t n = 0;
+    for (const char* name : {"X10", "x9", "X010", "X9"}) {
+        const QString pin = QStringLiteral("Q%1-1").arg(++n);
+        Design.Pin(Sheet, pin, eElectricInput);
+        Design.Item(Sheet, eIdNetLabel, QLatin1String(name));
+        Design.Wire(Sheet, pin + u' ' + QLatin1String(name));
+    }
+    Compile();
+    const auto inOrder = [](const auto& List, auto Compare, bool Strict) {
+        for (size_t i = 1; i < List.size(); ++i) {
+            const int c = Compare(List[i - 1], List[i]);
+            if (c > 0 || (Strict && c == 0)) return false;
+        }
+        return true;
+    };
+    ASSERT_GT(Manager().Signals.size(), 100u);
+    EXPECT_TRUE(inOrder(Manager().Signals, CompareSignalObjectNames, false));
+    // Of equal names the newest stands first, as a sorted insert puts it.
+    for (size_t i = 1; i < Manager().Signals.size(); ++i) {
+        TSignal* a = Manager().Signals[i - 1];
+        TSignal* b = Manager().Signals[i];
+        if (CompareSignalObjectNames(a, b) == 0) EXPECT_GT(a->SerialId(), b->SerialId()) << a->Name.toStdString();
+    }
+    for (TSignal* signal : Manager().Signals) {
+        EXPECT_TRUE(inOrder(signal->Nodes, CompareSignalNodes, true)) << signal->Name.toStdString();
+        EXPECT_EQ(Manager().FindSignal(signal->Name.toLower()), Manager().FindSignal(signal->Name));
+    }
+    for (TSubNet* subNet : Manager().SubNets) {
+        EXPECT_TRUE(inOrder(subNet->Nodes, CompareSignalNodes, false));
+        size_t grouped = 0;
+        for (int32_t kind = eIdPin; kind <= eIdPort; ++kind) {
+            TSignalNodes expected;
+            for (TSignalNode* node : subNet->Nodes)
+                if (node->NetItem->ObjectId == kind) expected.push_back(node);
+            const auto nodes = subNet->KindNodes(kind);
+            EXPECT_EQ(TSignalNodes(nodes.begin(), nodes.end()), expected) << "kind " << kind;
+            grouped += nodes.size();
+        }
+        EXPECT_EQ(grouped, subNet->Nodes.size());
+    }
+    // The output's signal takes the other pins: in the natural order of their designators.
+    TSignal* named = Manager().FindSignal(QStringLiteral("pinsignal_r10_1"));
+    ASSERT_TRUE(named);
+    QStringList pins;
+    for (TSignalNode* node : named->Nodes)
+        if (node->NetItem->ObjectId == eIdPin && node->NetItem->Part->LogicalDesignator.startsWith(u'R', Qt::CaseInsensitive))
+            pins << node->NetItem->Part->LogicalDesignator + u'-' + node->NetItem->PinNumber;
+    EXPECT_EQ(pins, (QStringList{"R9-1", "r9-2", "R009-10", "R10-1"}));
 }
