@@ -7,6 +7,9 @@
 
 namespace atlasdesk {
 
+class TNetItem;
+class TSpatialAnalyser;
+
 class TSpatialBlanket : public TConnective {
     ATLASDESK_MODEL_CLASS(TSpatialBlanket, TConnective)
 public:
@@ -40,6 +43,12 @@ public:
     }
     // Exactly on one of the four sides.
     bool IsOnBorder(int32_t PX, int32_t PY) const;
+    // Both corners of the editor object's bounding rectangle inside.
+    bool IsObjectInside(IInterface* Object) const;
+    // A copy of the item on the border for every member, placed on it and entered into the
+    // analyser of its kind, so that the search puts it into the member's net; sheet symbols
+    // get theirs as attached items. The copies belong to their documents.
+    void ApplyBorderItem(const TNetItem& BorderItem, TSpatialAnalyser& Bus, TSpatialAnalyser& Wire);
 
     // What the document's interfaces read: the lines as bus lines, wires, harness lines and
     // the net items as bus items, wire items, harness items, one after the other; nil
