@@ -2,7 +2,6 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/documents/SpatialAnalyser.h"
-#include "atlasdesk/documents/SpatialMasks.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
@@ -39,13 +38,6 @@ TSpatialBlanket::TSpatialBlanket(TSourceDocument* AOwner)
     ObjectId = eIdSpatialBlanket;
 }
 
-void TSpatialBlanket::SetRectangle(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2) {
-    X1 = std::min(AX1, AX2);
-    X2 = std::max(AX1, AX2);
-    Y1 = std::min(AY1, AY2);
-    Y2 = std::max(AY1, AY2);
-}
-
 bool TSpatialBlanket::IsOnBorder(int32_t PX, int32_t PY) const {
     return ((PX == X1 || PX == X2) && Y1 <= PY && PY <= Y2) ||
            ((PY == Y1 || PY == Y2) && X1 <= PX && PX <= X2);
@@ -69,10 +61,6 @@ TAbstractObject* TSpatialBlanket::NetItem(int32_t Index) const {
 
 TAbstractObject* TSpatialBlanket::SheetSymbol(int32_t Index) const {
     return Concatenated({&SheetSymbols}, Index);
-}
-
-bool TSpatialBlanket::IsObjectInside(IInterface* Object) const {
-    return IsSchObjectInside(Object, X1, Y1, X2, Y2);
 }
 
 namespace {
