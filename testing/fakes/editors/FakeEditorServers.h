@@ -558,6 +558,25 @@ public:
     int32_t InternalTolerance = 0;
 };
 
+// A schematic sheet as its harness definitions' flag reads it.
+class TFakeSchSheet : public TFakeSchObjectT<ISch_SheetStub> {
+public:
+    explicit TFakeSchSheet(const QString& APath)
+        : TFakeSchObjectT(APath) {
+        ObjectId = eFakeSchDocument;
+    }
+    sch::TUnitSystem GetState_UnitSystem() override { return UnitSystem; }
+    bool GetState_HarnessDefinitionsChanged() override { return HarnessDefinitionsChanged; }
+    void Reset_HarnessDefinitionsChanged() override {
+        HarnessDefinitionsChanged = false;
+        ++Resets;
+    }
+    void Raise_HarnessDefinitionsChanged() override { HarnessDefinitionsChanged = true; }
+    sch::TUnitSystem UnitSystem = sch::eImperial;
+    bool HarnessDefinitionsChanged = false;
+    int32_t Resets = 0;
+};
+
 // ---- on-FPGA bus objects
 
 class TFakeCorvaneLink;
@@ -719,9 +738,11 @@ public:
     InterfacePtr<IGridSetting> GridPresetAt(sch::TUnitSystem AUnit, int32_t AnIndex) override {
         return GridPresets[AUnit != 0].at(size_t(AnIndex)).Get();
     }
+    bool Get_AllowDeviceSheetEditing() override { return AllowDeviceSheetEditing; }
     int32_t MultiPartNamingMethod = 0;
     int32_t DefaultUnit = 0;
     sch::TUnitSystem DefaultUnitSystem = sch::eImperial;
+    bool AllowDeviceSheetEditing = false;
     // Imperial first, metric second.
     std::vector<InterfacePtr<TFakeGridSetting>> GridPresets[2];
 };
