@@ -12,6 +12,7 @@ namespace atlasdesk {
 
 class THarnessDefinitions_Document;
 class THarnessConnectorInstance;
+class TNetItem;
 
 class TDocumentSCH : public TSourceDocument {
     ATLASDESK_MODEL_CLASS(TDocumentSCH, TSourceDocument)
@@ -35,6 +36,10 @@ public:
     void CheckHarnessType(const QString& HarnessType);
     void CheckHarnessDefinitions() override { CheckHarnessTypes(); }
     void CheckHarnessTypes();
+    // Writes, changes or removes the named parameter of the port's editor object, between
+    // the editor's opening and closing robot messages (the closing ones also when the editor
+    // fails, whose error then passes on), and says so in the message list.
+    void SetPortParameter(TNetItem& Port, const QString& Name, const QString& Value);
 
 private:
     std::unique_ptr<THarnessDefinitions_Document> FHarnessDefinitions;

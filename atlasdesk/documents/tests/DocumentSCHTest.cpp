@@ -6,9 +6,11 @@
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "testing/DesignBuilder.h"
 #include "testing/FakeProjectWorkspace.h"
 
 using namespace atlasdesk;
+using testing_support::TDesignBuilder;
 
 namespace {
 
@@ -109,6 +111,61 @@ TEST_F(SchematicDocument, OneConflictingDefinitionsCheckPerType) {
     sheet.HarnessDefinitions().AddDefinition(Definition(QStringLiteral("I2C"), {QStringLiteral("SDA")}));
     sheet.CheckHarnessTypes();
     EXPECT_EQ(Count(eError_HarnessDefinitionConflict), 1);
+}
+
+} // namespace
+
+namespace {
+
+struct PortParameter : testing::Test {
+    testing_support::TModelTestEnvironment Env;
+    // Outlives the builder's items, which it owns none of.
+    TDocumentSCH Sheet{nullptr, QStringLiteral("/design/Main.SchDoc")};
+    TDesignBuilder Design;
+    InterfacePtr<fake_editors::TFakeSchPort> Editor{new fake_editors::TFakeSchPort(QStringLiteral("P1"))};
+    TNetItem& Port = Design.Item(Sheet, eIdPort, QStringLiteral("P1"));
+    std::vector<uint16_t> Sent() const { return Env.Sch->Robot->Ids(); }
+    PortParameter() {
+        Port.SCHObjectHandle = InterfacePtr<IInterface>(static_cast<ISch_Port*>(Editor.Get()));
+    }
+};
+
+TEST_F(PortParameter, AnEmptyValueWithoutTheParameterSendsOnlyTheBracketMessages) {
+    Sheet.SetPortParameter(Port, QStringLiteral("PINNUM"), QString());
+    EXPECT_EQ(Sent(), (std::vector<uint16_t>{12, 8, 9, 4, 11}));
+    EXPECT_TRUE(Env.Lines().isEmpty());
+    EXPECT_TRUE(Editor->Children.empty());
+}
+
+TEST_F(PortParameter, CreatedThenUpdatedThenDeleted) {
+    Editor->Bounds[0] = 100, Editor->Bounds[1] = 50, Editor->Bounds[2] = 300, Editor->Bounds[3] = 20;
+    Sheet.SetPortParameter(Port, QStringLiteral("PINNUM"), QStringLiteral("A7"));
+    EXPECT_EQ(Sent(), (std::vector<uint16_t>{12, 8, 1, 9, 4, 11}));
+    ASSERT_EQ(Editor->Children.size(), 1u);
+    InterfacePtr<ISch_Parameter> editorParameter;
+    ASSERT_TRUE(Supports(Editor->Children[0], editorParameter));
+    auto* made = static_cast<fake_editors::TFakeSchParameter*>(editorParameter.Get());
+    EXPECT_EQ(made->Name, QStringLiteral("PINNUM"));
+    EXPECT_EQ(made->Text, QStringLiteral("A7"));
+    EXPECT_TRUE(made->ShowName);
+    EXPECT_EQ(made->Location.X, 100);
+    EXPECT_EQ(made->Location.Y, 8);
+    ASSERT_EQ(Env.Lines().size(), 1);
+    EXPECT_TRUE(Env.Lines()[0].contains(QStringLiteral("Created PINNUM parameter of Port P1")))
+        << Env.Lines()[0].toStdString();
+
+    // The reader would now hold the parameter: link the model's to the editor's.
+    TParameter* parameter = Port.AddParameter(QStringLiteral("PINNUM"), QStringLiteral("A7"));
+    parameter->SCHObjectHandle = InterfacePtr<IInterface>(Editor->Children[0].Get());
+    Env.Sch->Robot->Sent.clear();
+    Sheet.SetPortParameter(Port, QStringLiteral("pinnum"), QStringLiteral("B2"));
+    EXPECT_EQ(Sent(), (std::vector<uint16_t>{12, 8, 2, 3, 9, 4, 11}));
+    EXPECT_EQ(made->Text, QStringLiteral("B2"));
+    Env.Sch->Robot->Sent.clear();
+    Sheet.SetPortParameter(Port, QStringLiteral("PINNUM"), QString());
+    EXPECT_EQ(Sent(), (std::vector<uint16_t>{12, 8, 1, 9, 4, 11}));
+    EXPECT_TRUE(Editor->Children.empty());
+    EXPECT_EQ(Env.Lines().size(), 3);
 }
 
 } // namespace
