@@ -73,6 +73,20 @@ struct SpatialSheet : testing::Test {
     TSourceDocument& Sheet = Design.Sheet(QStringLiteral("Main.SchDoc"));
 };
 
+TEST_F(SpatialSheet, BindingADocumentTakesTheToleranceOfItsUnitSystem) {
+    TToleranceScope restore(0);
+    InterfacePtr<fake_editors::TFakeSchDocument> editor(
+        new fake_editors::TFakeSchDocument(QStringLiteral("Main")));
+    editor->UnitSystem = sch::eMetric;
+    Sheet.SCHObjectHandle = InterfacePtr<IInterface>(static_cast<ISch_Document*>(editor.Get()));
+    TSpatialAnalyser wire(QStringLiteral("Wire"));
+    wire.SetDocument(&Sheet);
+    EXPECT_EQ(SpatialTolerance(), 20000);
+    wire.SetUnitSystem(0);
+    EXPECT_EQ(SpatialTolerance(), 0);
+    Sheet.SCHObjectHandle = nullptr;
+}
+
 TEST_F(SpatialSheet, SplittingAtEndsAndAcrossTwoBuckets) {
     TToleranceScope metric(1);
     THorizontalVertical vertical(true);
