@@ -411,3 +411,34 @@ TEST_F(SpatialSheet, ConnectionPointsAndQueries) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SpatialAnalyserReuse, FiftySheetsInARowWithResetBetween) {
+    testing_support::TModelTestEnvironment env;
+    TDesignBuilder design;
+    TSpatialAnalyser wire(QStringLiteral("Wire"));
+    for (int32_t i = 0; i < 50; ++i) {
+        TSourceDocument& sheet = design.Sheet(QStringLiteral("S%1.SchDoc").arg(i));
+        wire.SetDocument(&sheet);
+        wire.AddLine({0, 0}, {100, 0});
+        wire.AddPin(&design.Pin(sheet, QStringLiteral("U%1-1").arg(i), eElectricPassive, 0, 0));
+        wire.AddNetItem(&design.Item(sheet, eIdNetLabel, QStringLiteral("N"), 50, 0));
+        // Left unconnected and never handed over: freed with the sheet's reset.
+        wire.AddLine({0, 500}, {100, 500});
+        wire.CollectLineEnds();
+        wire.BuildNets();
+        int32_t a = 0, b = 0;
+        wire.Finish(a, b);
+        ASSERT_EQ(wire.GraphicalNets.size(), 2u) << "sheet " << i;
+        EXPECT_EQ(b, 2);
+        TNet* named =
+            wire.GraphicalNets[0]->AllNetItems.empty() ? wire.GraphicalNets[1] : wire.GraphicalNets[0];
+        EXPECT_EQ(named->OwnerDocument, &sheet);
+        if (i % 2 == 0) wire.HandNetsToDocument();
+        wire.Reset();
+        EXPECT_EQ(sheet.Nets.GetCount(), i % 2 == 0 ? 2 : 0);
+    }
+}
+
+} // namespace
