@@ -204,10 +204,12 @@ void TSpatialAnalyser::SetUnitSystem(int32_t Index) {
 void TSpatialAnalyser::Reset() {
     // Nets not handed to the document go with the sheet; their items and lines stay the
     // document's.
-    for (TNet* net : FOwnedNets)
-        delete net;
-    for (TNet* net : FRetiredNets)
-        delete net;
+    for (std::vector<TNet*>* list : {&FOwnedNets, &FRetiredNets})
+        for (TNet* net : *list) {
+            for (TNetItem* item : net->AllNetItems)
+                if (item->OwnerNetLogical == net) item->OwnerNetLogical = nullptr;
+            delete net;
+        }
     FOwnedNets.clear();
     FRetiredNets.clear();
     GraphicalNets.clear();

@@ -435,9 +435,12 @@ TEST(SpatialAnalyserReuse, FiftySheetsInARowWithResetBetween) {
         TNet* named =
             wire.GraphicalNets[0]->AllNetItems.empty() ? wire.GraphicalNets[1] : wire.GraphicalNets[0];
         EXPECT_EQ(named->OwnerDocument, &sheet);
+        TNetItem* label = named->AllNetItems.back();
         if (i % 2 == 0) wire.HandNetsToDocument();
         wire.Reset();
         EXPECT_EQ(sheet.Nets.GetCount(), i % 2 == 0 ? 2 : 0);
+        // An item of a net freed with the reset names no net.
+        EXPECT_EQ(label->OwnerNetLogical != nullptr, i % 2 == 0);
     }
 }
 
