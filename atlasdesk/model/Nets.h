@@ -16,6 +16,7 @@ namespace atlasdesk {
 class TNet;
 
 class TSheetSymbol;
+class TSpatialLine;
 
 // A pin, sheet entry, net label, power object, cross-sheet connector, port or directive:
 // ObjectId is its kind. Readers fill it with Setup; its net analyses its bus syntax.
@@ -160,6 +161,11 @@ public:
     // The harness type of a harness net; empty for a wire net.
     QString HarnessType;
     QString HiddenNetName;
+    // The wire, bus or harness segments the sheet's spatial analysis gave the net; the
+    // document owns them (its SpatialObjects).
+    std::vector<TSpatialLine*> Lines;
+    // Set when a segment or a harness connector's entry of the net is a signal harness.
+    bool IsHarness = false;
 
     // A copy in Document, analysed afresh from cloned items: pins stay behind, and sheet
     // entries unless WithSheetEntries; the cloned items are Document's to free. Nil without

@@ -1,5 +1,11 @@
 #include "atlasdesk/readers/SpatialBlanket.h"
 
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/documents/SpatialAnalyser.h"
+#include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/SheetSymbols.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -32,13 +38,6 @@ TSpatialBlanket::TSpatialBlanket(TSourceDocument* AOwner)
     ObjectId = eIdSpatialBlanket;
 }
 
-void TSpatialBlanket::SetRectangle(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2) {
-    X1 = std::min(AX1, AX2);
-    X2 = std::max(AX1, AX2);
-    Y1 = std::min(AY1, AY2);
-    Y2 = std::max(AY1, AY2);
-}
-
 bool TSpatialBlanket::IsOnBorder(int32_t PX, int32_t PY) const {
     return ((PX == X1 || PX == X2) && Y1 <= PY && PY <= Y2) ||
            ((PY == Y1 || PY == Y2) && X1 <= PX && PX <= X2);
@@ -62,6 +61,60 @@ TAbstractObject* TSpatialBlanket::NetItem(int32_t Index) const {
 
 TAbstractObject* TSpatialBlanket::SheetSymbol(int32_t Index) const {
     return Concatenated({&SheetSymbols}, Index);
+}
+
+namespace {
+
+// A copy of the item in Document, which owns it; nil for an item that copies to nothing.
+TNetItem* CloneInto(const TNetItem& Item, TSourceDocument* Document) {
+    if (!Document) return nullptr;
+    std::unique_ptr<TNetItem> clone = Item.Clone(Document);
+    if (!clone) return nullptr;
+    TNetItem* made = clone.get();
+    Document->OwnedNetItems.push_back(std::move(clone));
+    return made;
+}
+
+} // namespace
+
+void TSpatialBlanket::ApplyBorderItem(const TNetItem& BorderItem, TSpatialAnalyser& Bus,
+                                      TSpatialAnalyser& Wire) {
+    auto place = [&](int32_t X, int32_t Y, TSpatialAnalyser* Analyser) {
+        TNetItem* clone = CloneInto(BorderItem, BorderItem.OwnerDocument);
+        if (!clone) return;
+        clone->LocationX = X;
+        clone->LocationY = Y;
+        if (!Analyser) {
+            // A harness member goes to the bus analyser only when that alone holds it.
+            const TSpatialPoint p{X, Y};
+            bool onBus = Bus.FindLineAt(p) != nullptr, onWire = Wire.FindLineAt(p) != nullptr;
+            if (!onBus && !onWire) {
+                onBus = Bus.HasObjectAt(p);
+                onWire = Wire.HasObjectAt(p);
+            }
+            Analyser = onBus && !onWire ? &Bus : &Wire;
+        }
+        Analyser->AddNetItem(clone);
+    };
+    auto lines = [&](const TConnectiveList& List, TSpatialAnalyser* Analyser) {
+        for (int32_t i = 0; i < List.GetCount(); ++i)
+            if (auto* line = static_cast<TSpatialLine*>(List.GetItem(i))) place(line->LX, line->LY, Analyser);
+    };
+    auto items = [&](const TConnectiveList& List, TSpatialAnalyser* Analyser) {
+        for (int32_t i = 0; i < List.GetCount(); ++i)
+            if (auto* item = static_cast<TNetItem*>(List.GetItem(i)))
+                place(item->LocationX, item->LocationY, Analyser);
+    };
+    lines(BusLines, &Bus);
+    lines(HarnessLines, nullptr);
+    lines(WireLines, &Wire);
+    items(BusItems, &Bus);
+    items(HarnessItems, nullptr);
+    items(WireItems, &Wire);
+    for (int32_t i = 0; i < SheetSymbols.GetCount(); ++i)
+        if (auto* symbol = static_cast<TSheetSymbol*>(SheetSymbols.GetItem(i)))
+            if (TNetItem* clone = CloneInto(BorderItem, symbol->OwnerDocument))
+                symbol->AttachedItems.Add(clone);
 }
 
 } // namespace atlasdesk

@@ -4,17 +4,19 @@
 #pragma once
 
 #include "atlasdesk/model/ModelLists.h"
+#include "atlasdesk/readers/SpatialRectangle.h"
 
 namespace atlasdesk {
 
-class TSpatialBlanket : public TConnective {
+class TNetItem;
+class TSpatialAnalyser;
+
+class TSpatialBlanket : public TConnective, public TSpatialRectangle {
     ATLASDESK_MODEL_CLASS(TSpatialBlanket, TConnective)
 public:
     explicit TSpatialBlanket(TSourceDocument* AOwner);
     ~TSpatialBlanket() override { DetachAdapter(); }
 
-    // Always ordered: X1 <= X2 and Y1 <= Y2.
-    int32_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
     TConnectiveList BusLines;
     TConnectiveList HarnessLines;
     TConnectiveList WireLines;
@@ -23,8 +25,6 @@ public:
     TConnectiveList WireItems;
     TConnectiveList SheetSymbols;
 
-    // Stores the rectangle of two corners in any order.
-    void SetRectangle(int32_t AX1, int32_t AY1, int32_t AX2, int32_t AY2);
     void AddBusLine(TConnective* Line) { BusLines.Add(Line); }
     void AddHarnessLine(TConnective* Line) { HarnessLines.Add(Line); }
     void AddWireLine(TConnective* Line) { WireLines.Add(Line); }
@@ -33,13 +33,12 @@ public:
     void AddWireItem(TConnective* Item) { WireItems.Add(Item); }
     void AddSheetSymbol(TConnective* Symbol) { SheetSymbols.Add(Symbol); }
 
-    // Strictly inside: a point on the border is not.
-    bool IsInside(int32_t PX, int32_t PY) const { return X1 < PX && PX < X2 && Y1 < PY && PY < Y2; }
-    bool IsSegmentInside(int32_t AX, int32_t AY, int32_t BX, int32_t BY) const {
-        return IsInside(AX, AY) && IsInside(BX, BY);
-    }
     // Exactly on one of the four sides.
     bool IsOnBorder(int32_t PX, int32_t PY) const;
+    // A copy of the item on the border for every member, placed on it and entered into the
+    // analyser of its kind, so that the search puts it into the member's net; sheet symbols
+    // get theirs as attached items. The copies belong to their documents.
+    void ApplyBorderItem(const TNetItem& BorderItem, TSpatialAnalyser& Bus, TSpatialAnalyser& Wire);
 
     // What the document's interfaces read: the lines as bus lines, wires, harness lines and
     // the net items as bus items, wire items, harness items, one after the other; nil

@@ -1,3 +1,4 @@
+#include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/PassiveDocuments.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -127,7 +128,7 @@ TEST_F(DocumentLists, DocumentsAreMadeOfTheirKindsClass) {
         {"c.pld", TDocumentCUPL::StaticClass(), eIdDocumentCUPL},
         {"i.IntLib", TDocumentIntLib::StaticClass(), eIdDocumentIntegratedLib},
         {"o.odd", TDocumentGeneric::StaticClass(), eIdDocumentGeneric},
-        {"s.SchDoc", TSourceDocument::StaticClass(), eIdDocumentSCH},
+        {"s.SchDoc", TDocumentSCH::StaticClass(), eIdDocumentSCH},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.File);

@@ -471,6 +471,7 @@ public:
     }
     void SetState_IsHidden(bool Value) override { Hidden = Value; }
     bool GetState_IsHidden() override { return Hidden; }
+    void SetState_ShowName(bool Value) override { ShowName = Value; }
     QString GetState_Name() override { return Name; }
     void SetState_Name(const QString& Value) override { Name = Value; }
     void SetState_ReadOnlyState(int32_t Value) override { ReadOnlyState = Value; }
@@ -486,6 +487,7 @@ public:
     bool GetState_Autoposition() override { return Autoposition; }
     QString Name;
     bool Hidden = false;
+    bool ShowName = false;
     int32_t ReadOnlyState = 0;
     int32_t ParamType = 0;
     QString CalculatedValue, UniqueId;
@@ -556,6 +558,54 @@ public:
     bool SnapGridOn = false;
     int32_t SnapGridSize = 10;
     int32_t InternalTolerance = 0;
+};
+
+// A port as a container of its parameters.
+class TFakeSchPort : public TFakeGraphicalT<ISch_PortStub> {
+public:
+    using TFakeGraphicalT::TFakeGraphicalT;
+    void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
+        std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });
+    }
+};
+
+// Records the robot messages: source, destination, number and data, addresses as numbers.
+class TFakeSchRobot : public TInterfacedObject<ISch_RobotManagerStub> {
+public:
+    void SendMessage(void* Source, void* Destination, uint16_t MessageID, void* MessageData) override {
+        Sent.push_back({uintptr_t(Source), uintptr_t(Destination), MessageID, uintptr_t(MessageData)});
+    }
+    struct TMessage {
+        uintptr_t Source, Destination;
+        uint16_t Id;
+        uintptr_t Data;
+    };
+    std::vector<TMessage> Sent;
+    std::vector<uint16_t> Ids() const {
+        std::vector<uint16_t> ids;
+        for (const TMessage& m : Sent)
+            ids.push_back(m.Id);
+        return ids;
+    }
+};
+
+// A schematic sheet as its harness definitions' flag reads it.
+class TFakeSchSheet : public TFakeSchObjectT<ISch_SheetStub> {
+public:
+    explicit TFakeSchSheet(const QString& APath)
+        : TFakeSchObjectT(APath) {
+        ObjectId = eFakeSchDocument;
+    }
+    sch::TUnitSystem GetState_UnitSystem() override { return UnitSystem; }
+    bool GetState_HarnessDefinitionsChanged() override { return HarnessDefinitionsChanged; }
+    void Reset_HarnessDefinitionsChanged() override {
+        HarnessDefinitionsChanged = false;
+        ++Resets;
+    }
+    void Raise_HarnessDefinitionsChanged() override { HarnessDefinitionsChanged = true; }
+    sch::TUnitSystem UnitSystem = sch::eImperial;
+    bool HarnessDefinitionsChanged = false;
+    int32_t Resets = 0;
 };
 
 // ---- on-FPGA bus objects
@@ -719,9 +769,11 @@ public:
     InterfacePtr<IGridSetting> GridPresetAt(sch::TUnitSystem AUnit, int32_t AnIndex) override {
         return GridPresets[AUnit != 0].at(size_t(AnIndex)).Get();
     }
+    bool Get_AllowDeviceSheetEditing() override { return AllowDeviceSheetEditing; }
     int32_t MultiPartNamingMethod = 0;
     int32_t DefaultUnit = 0;
     sch::TUnitSystem DefaultUnitSystem = sch::eImperial;
+    bool AllowDeviceSheetEditing = false;
     // Imperial first, metric second.
     std::vector<InterfacePtr<TFakeGridSetting>> GridPresets[2];
 };
@@ -732,6 +784,7 @@ public:
         : TFakeModuleT(QStringLiteral("SCH")) {}
     InterfacePtr<ISch_Document> GetCurrentSchDocument() override { return Current; }
     InterfacePtr<ISch_Preferences> GetState_SchPreferences() override { return Preferences.Get(); }
+    InterfacePtr<ISch_RobotManager> GetState_RobotManager() override { return Robot.Get(); }
     // Makes parameters only; other kinds are not modelled and give nil.
     InterfacePtr<ISch_BasicContainer> SchObjectFactory(int32_t AObjectId, int32_t ACreationMode) override {
         Created << QStringLiteral("%1 %2").arg(AObjectId).arg(ACreationMode);
@@ -750,6 +803,7 @@ public:
     // The children of an owner this fake made (a document or a component).
     static std::vector<InterfacePtr<ISch_BasicContainer>>* ChildrenOf(ISch_BasicContainer* AOwner);
     InterfacePtr<TFakeSchPreferences> Preferences{new TFakeSchPreferences};
+    InterfacePtr<TFakeSchRobot> Robot{new TFakeSchRobot};
     QStringList Created;
     std::vector<uintptr_t> Destroyed;
     // The components of the libraries: library reference -> part count.

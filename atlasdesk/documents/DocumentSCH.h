@@ -1,0 +1,57 @@
+// The source document of a schematic sheet (kinds "SCH" and "CORVANE"): besides what every
+// source document holds, the sheet's own harness definitions with their companion
+// ".Harness" file, and the harness type checks against the project's definitions.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "atlasdesk/documents/SourceDocument.h"
+
+namespace atlasdesk {
+
+class THarnessDefinitions_Document;
+class THarnessConnectorInstance;
+class TNetItem;
+
+class TDocumentSCH : public TSourceDocument {
+    ATLASDESK_MODEL_CLASS(TDocumentSCH, TSourceDocument)
+public:
+    TDocumentSCH(TProject* AProject, const QString& AFullPath);
+    ~TDocumentSCH() override;
+
+    THarnessDefinitions_Document& HarnessDefinitions() { return *FHarnessDefinitions; }
+    // The sheet's path with the extension ".Harness".
+    QString HarnessFilePath() const;
+
+    std::unique_ptr<TSourceDocument> CreateSameKind() override;
+    void ClearModel() override;
+    void LoadHarnessDefinitions() override;
+    // Writes the companion file when the sheet says its definitions changed, or deletes it
+    // (and drops it from the project) when none is left. A file that cannot be written or
+    // deleted stays as it was and gives a compiler message.
+    void SaveHarnessDefinitions() override;
+    void GetHarnessInstancesOfType(std::vector<THarnessConnectorInstance*>& List,
+                                   const QString& HarnessType) const;
+    void CheckHarnessType(const QString& HarnessType);
+    void CheckHarnessDefinitions() override { CheckHarnessTypes(); }
+    void CheckHarnessTypes();
+    // Writes, changes or removes the named parameter of the port's editor object, between
+    // the editor's opening and closing robot messages (the closing ones also when the editor
+    // fails, whose error then passes on), and says so in the message list.
+    void SetPortParameter(TNetItem& Port, const QString& Name, const QString& Value);
+
+private:
+    std::unique_ptr<THarnessDefinitions_Document> FHarnessDefinitions;
+};
+
+// Clears the read-only attribute of a read-only sheet or harness file in one of the
+// project's device-sheet folders when editing device sheets is allowed (the schematic
+// editor's preference); true when it did.
+bool MakeDeviceSheetWritable(TProject* Project, const QString& FileName, bool EditingAllowed);
+// The companion-file half of SaveHarnessDefinitions (DeviceSheetFiles.cpp).
+void WriteHarnessCompanion(TDocumentSCH& Sheet, bool DeviceSheetEditingAllowed);
+
+void RegisterSchematicDocumentClasses();
+
+} // namespace atlasdesk
