@@ -11,9 +11,11 @@
 #include "atlasdesk/adapters/ParameterAdapters.h"
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ProjectAdapter.h"
+#include "atlasdesk/adapters/ProjectItemAdapters.h"
 #include "atlasdesk/adapters/SignalAdapters.h"
 #include "atlasdesk/adapters/ViolationAdapter.h"
 #include "atlasdesk/adapters/WrapperAdapter.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/ExternalObjects.h"
@@ -22,6 +24,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
 #include "atlasdesk/readers/Constraints.h"
@@ -85,6 +88,10 @@ const TFactoryRow cFactory[] = {
     {&TInstancePort::StaticClass, &Make<TInstancePortAdapter, TSignalNode>},
     {&TInstance::StaticClass, &Make<TInstanceAdapter, TInstance>},
     {&TProject::StaticClass, &Make<TProjectAdapter, TProject>},
+    {&TSearchPath::StaticClass, &Make<TSearchPathAdapter, TSearchPath>},
+    {&TDeviceSheetFolder::StaticClass, &Make<TDeviceSheetFolderAdapter, TDeviceSheetFolder>},
+    {&THarnessDefinition::StaticClass, &Make<THarnessDefinitionAdapter, THarnessDefinition>},
+    {&THarnessDefinitions_List::StaticClass, &Make<THarnessDefinitionListAdapter, THarnessDefinitions_List>},
     {&TWorkspace::StaticClass, &Make<TWorkspaceInterface, TWorkspace>},
 };
 

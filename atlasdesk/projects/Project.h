@@ -266,6 +266,8 @@ public:
     TProjectVariant* AddVariant(const QString& Description);
     int32_t GetVariantCount() const { return int32_t(FVariants.size()); }
     TProjectVariant* GetVariant(int32_t Index) const;
+    // Frees the variant at the index; false when there is none there.
+    bool RemoveVariant(int32_t Index);
     // The "Generic_" entries of the project file.
     std::vector<std::unique_ptr<TExternalParameter>> ExternalParameters;
 

@@ -1,8 +1,11 @@
 #include "atlasdesk/workspace/WorkspaceInterface.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "atlasdesk/adapters/PartAdapters.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/Project.h"
@@ -39,6 +42,8 @@ private:
 
 TWorkspaceInterface::TWorkspaceInterface(TWorkspace* AWorkspace)
     : TInterfacedExtends(AWorkspace) {}
+
+TWorkspaceInterface::~TWorkspaceInterface() = default;
 
 TWorkspace& TWorkspaceInterface::W() {
     return static_cast<TWorkspace&>(Model());
@@ -193,8 +198,25 @@ LongBool TWorkspaceInterface::DM_RunOpenDocumentDialog(const QString& Caption, L
 }
 
 InterfacePtr<IHarnessDefinitionList>
-TWorkspaceInterface::DM_CreateHarnessDefinitionList_DeviceSheets(const QString&, bool) {
-    throw NotAvailable("DM_CreateHarnessDefinitionList_DeviceSheets");
+TWorkspaceInterface::DM_CreateHarnessDefinitionList_DeviceSheets(const QString& AFolderPath, bool ARecursive) {
+    W();
+    auto list = std::make_unique<THarnessDefinitions_DeviceSheets>(AFolderPath, ARecursive);
+    list->LoadDefinitions();
+    InterfacePtr<IHarnessDefinitionList> result = ModelObjectInterface<IHarnessDefinitionList>(list.get());
+    FHarnessLists.push_back(std::move(list));
+    return result;
+}
+
+void TWorkspaceInterface::DM_DestroyHarnessDefinitionList(const InterfacePtr<IHarnessDefinitionList>& AList) {
+    // Only a list this workspace made and has not freed yet; a project's or a document's own
+    // list, a foreign interface or one freed before is refused, never freed.
+    W();
+    auto* list = ModelObjectFromInterface<THarnessDefinitions_DeviceSheets>(AList.Get());
+    auto made = std::find_if(FHarnessLists.begin(), FHarnessLists.end(),
+                             [&](const auto& held) { return list && held.get() == list; });
+    if (made == FHarnessLists.end())
+        throw Exception(QStringLiteral("The harness definition list was not made by this workspace or is freed"));
+    FHarnessLists.erase(made);
 }
 
 bool TWorkspaceInterface::DM_IsReferencedAsDeviceSheet(const QString& AFilePath) {

@@ -2,18 +2,23 @@
 // and focus, lookups, the bulk warning and its preferences. Managers that are not built yet
 // (options storage, change and messages managers, local history, the preferences object)
 // answer nil, the missing Output panel has no lines, and what would make something new (a
-// document of a kind, harness lists) fails with an error code that names it.
+// document of a kind) fails with an error code that names it.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "atlasdesk/adapters/ConnectiveAdapter.h"
 
 namespace atlasdesk {
 
 class TWorkspace;
+class THarnessDefinitions_DeviceSheets;
 
 class TWorkspaceInterface : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<IWorkspaceImpl>> {
 public:
     explicit TWorkspaceInterface(TWorkspace* AWorkspace);
+    ~TWorkspaceInterface() override;
 
     QString DM_WorkspaceFullPath() override;
     QString DM_WorkspaceFileName() override;
@@ -60,9 +65,10 @@ public:
                                       TFilterKind FilterKind, int32_t FilterIndex,
                                       InterfacePtr<IStrings>& DocumentPaths) override;
     void DM_SetNavigationZoomPrecision(int32_t ZoomPrecision) override;
-    InterfacePtr<IHarnessDefinitionList> DM_CreateHarnessDefinitionList_DeviceSheets(const QString&,
-                                                                                     bool) override;
-    void DM_DestroyHarnessDefinitionList(const InterfacePtr<IHarnessDefinitionList>&) override {}
+    // The harness files of a folder as a list the workspace keeps until it is destroyed.
+    InterfacePtr<IHarnessDefinitionList> DM_CreateHarnessDefinitionList_DeviceSheets(const QString& AFolderPath,
+                                                                                     bool ARecursive) override;
+    void DM_DestroyHarnessDefinitionList(const InterfacePtr<IHarnessDefinitionList>& AList) override;
     bool DM_IsReferencedAsDeviceSheet(const QString& AFilePath) override;
     int32_t DM_GetOutputCharCount() override { return 0; }
 
@@ -71,6 +77,7 @@ protected:
 
 private:
     TWorkspace& W();
+    std::vector<std::unique_ptr<THarnessDefinitions_DeviceSheets>> FHarnessLists;
     bool FRecoveryEnabled = false;
     int32_t FRecoveryInterval = 0;
 };
