@@ -92,7 +92,7 @@ const TFactoryRow cFactory[] = {
     {&TDeviceSheetFolder::StaticClass, &Make<TDeviceSheetFolderAdapter, TDeviceSheetFolder>},
     {&THarnessDefinition::StaticClass, &Make<THarnessDefinitionAdapter, THarnessDefinition>},
     {&THarnessDefinitions_List::StaticClass, &Make<THarnessDefinitionListAdapter, THarnessDefinitions_List>},
-    {&TWorkspace::StaticClass, &Make<TWorkspaceInterface, TWorkspace>},
+    {&TWorkspace::StaticClass, &Make<TWorkspaceAdapter, TWorkspace>},
 };
 
 } // namespace
