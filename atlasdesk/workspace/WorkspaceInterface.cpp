@@ -214,6 +214,21 @@ uint32_t TWorkspaceAdapter::RegisterCustomClipboardFormat(const QString& AFormat
     return number;
 }
 
+bool TWorkspaceAdapter::DownloadProgram(const InterfacePtr<IInterface>&, const InterfacePtr<IKorvoDevice>&) {
+    return false;
+}
+
+bool TWorkspaceAdapter::PrepareDeviceMemory(const InterfacePtr<IInterface>& AProject,
+                                            const InterfacePtr<IKorvoDevice>& ADevice) {
+    if (!AProject || !ADevice) return false;
+    // Only this processor's program memory needs preparing, and nothing here can prepare it.
+    return !ADevice->GetDeviceName().contains(QLatin1String("PPC405CR"), Qt::CaseInsensitive);
+}
+
+TDateTime TWorkspaceAdapter::GetProgramTimeStamp(const InterfacePtr<IInterface>&) {
+    return TDateTime();
+}
+
 QString CustomClipboardMimeType(const QString& FormatName) {
     return QStringLiteral("application/x-atlasdesk-clipboard;format=\"%1\"").arg(FormatName);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "atlasdesk/adapters/ConnectiveAdapter.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
 
 namespace atlasdesk {
 
@@ -17,7 +18,8 @@ class THarnessDefinitions_DeviceSheets;
 class TOutputLines;
 
 class TWorkspaceAdapter
-    : public TInterfacedExtends<TConnectiveAdapter, ICustomClipboardFormatImpl, TDMObjectBody<IWorkspaceImpl>> {
+    : public TInterfacedExtends<TConnectiveAdapter, IWorkspaceProgramDownloadImpl, ICustomClipboardFormatImpl,
+                                TDMObjectBody<IWorkspaceImpl>> {
 public:
     explicit TWorkspaceAdapter(TWorkspace* AWorkspace);
     ~TWorkspaceAdapter() override;
@@ -78,6 +80,13 @@ public:
     // A number for the format name, the same for the name in any case on every call; the
     // data goes on the clipboard under CustomClipboardMimeType of that name.
     uint32_t RegisterCustomClipboardFormat(const QString& AFormatName) override;
+
+    // No program downloader is installed in this build: nothing is downloaded or prepared,
+    // and a project has no program files.
+    bool DownloadProgram(const InterfacePtr<IInterface>& AProject, const InterfacePtr<IKorvoDevice>& ADevice) override;
+    bool PrepareDeviceMemory(const InterfacePtr<IInterface>& AProject,
+                             const InterfacePtr<IKorvoDevice>& ADevice) override;
+    TDateTime GetProgramTimeStamp(const InterfacePtr<IInterface>& AProject) override;
 
 protected:
     TConnective& Model() override { return TConnectiveAdapter::Model(); }

@@ -116,3 +116,13 @@ TEST(WorkspaceAdapter, AClipboardFormatNameHasOneNumberInAnyCase) {
     EXPECT_NE(static_cast<uint32_t>(clipboard->Raw_RegisterCustomClipboardFormat("", &id)), 0u);
     EXPECT_NE(CustomClipboardMimeType("A"), CustomClipboardMimeType("B"));
 }
+
+TEST(WorkspaceAdapter, ProgramDownloadAnswersWhatHappenedWithoutADownloader) {
+    TWorkspace workspace{nullptr};
+    InterfacePtr<IWorkspace> intf = workspace.WorkspaceInterface();
+    InterfacePtr<IWorkspaceProgramDownload> download;
+    ASSERT_TRUE(Supports<IWorkspaceProgramDownload>(intf.Get(), download));
+    EXPECT_FALSE(download->DownloadProgram(nullptr, nullptr));
+    EXPECT_FALSE(download->PrepareDeviceMemory(nullptr, nullptr)) << "no device is no success";
+    EXPECT_EQ(download->GetProgramTimeStamp(nullptr).Value, 0.0);
+}
