@@ -87,7 +87,7 @@ const TFactoryRow cFactory[] = {
     {&TEntityPort::StaticClass, &Make<TEntityPortAdapter, TSignalNode>},
     {&TInstancePort::StaticClass, &Make<TInstancePortAdapter, TSignalNode>},
     {&TInstance::StaticClass, &Make<TInstanceAdapter, TInstance>},
-    {&TProject::StaticClass, &Make<TProjectAdapter, TProject>},
+    {&TProject::StaticClass, &MakeProjectAdapter},
     {&TSearchPath::StaticClass, &Make<TSearchPathAdapter, TSearchPath>},
     {&TDeviceSheetFolder::StaticClass, &Make<TDeviceSheetFolderAdapter, TDeviceSheetFolder>},
     {&THarnessDefinition::StaticClass, &Make<THarnessDefinitionAdapter, THarnessDefinition>},

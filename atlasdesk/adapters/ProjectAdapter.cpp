@@ -2,6 +2,7 @@
 
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include <QDir>
 
@@ -567,6 +568,29 @@ QString TProjectAdapter::DM_GetDItemRevisionGUID() {
 
 void TProjectAdapter::DM_SetDItemRevisionGUID(const QString& S) {
     P().DItemRevisionGUID = S;
+}
+
+} // namespace atlasdesk
+
+namespace atlasdesk {
+
+InterfacePtr<IHarnessDefinitionList> THarnessProjectAdapter::DM_GetHarnessDefinitionList() {
+    TProject& project = static_cast<TProject&>(Model());
+    project.AddMissingHarnessFiles();
+    return ModelObjectInterface<IHarnessDefinitionList>(&project.HarnessDefinitions());
+}
+
+TBaseAdapter* MakeProjectAdapter(TAbstractObject* Project) {
+    auto* project = static_cast<TProject*>(Project);
+    switch (project->ObjectId) {
+    case eIdProjectBoardLevel:
+    case eIdProjectFPGA:
+    case eIdProjectCore:
+    case eIdProjectFreeDocuments:
+        return new THarnessProjectAdapter(project);
+    default:
+        return new TProjectAdapter(project);
+    }
 }
 
 } // namespace atlasdesk

@@ -141,3 +141,20 @@ private:
 };
 
 } // namespace atlasdesk
+
+namespace atlasdesk {
+
+// The kinds that use harnesses (board, FPGA, core and free-documents projects) also answer
+// ISignalHarnessProject: the project's harness definitions, after the companion ".Harness"
+// file of each of its schematics that exists has joined the project.
+class THarnessProjectAdapter : public TInterfacedExtends<TProjectAdapter, ISignalHarnessProjectImpl> {
+public:
+    explicit THarnessProjectAdapter(TProject* AObject)
+        : TInterfacedExtends(AObject) {}
+    InterfacePtr<IHarnessDefinitionList> DM_GetHarnessDefinitionList() override;
+};
+
+// The adapter of a project by its kind.
+TBaseAdapter* MakeProjectAdapter(TAbstractObject* Project);
+
+} // namespace atlasdesk

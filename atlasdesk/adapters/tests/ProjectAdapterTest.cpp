@@ -256,3 +256,33 @@ TEST_F(ProjectAdapters, OnlyHarnessListsTheWorkspaceMadeAreDestroyedAndOnlyOnce)
     EXPECT_EQ(static_cast<uint32_t>(bus->Raw_DM_GetState_HarnessID(&entry)), cProjectCallFailed);
     EXPECT_EQ(deep->DM_GetState_HarnessDefinitionCount(), 2);
 }
+
+TEST_F(ProjectAdapters, TheKindsThatUseHarnessesAnswerForThemAndTakeInASchematicsCompanion) {
+    struct Kind {
+        int32_t Id;
+        bool Harness;
+    };
+    for (const Kind kind : {Kind{eIdProjectBoardLevel, true}, Kind{eIdProjectFPGA, true}, Kind{eIdProjectCore, true},
+                            Kind{eIdProjectFreeDocuments, true}, Kind{eIdProjectScript, false},
+                            Kind{eIdProjectEmbedded, false}, Kind{eIdProjectLibrary, false}}) {
+        auto project = MakeProject(Folder + QStringLiteral("/k%1.PrjPcb").arg(kind.Id), kind.Id);
+        InterfacePtr<ISignalHarnessProject> harness;
+        EXPECT_EQ(Supports<ISignalHarnessProject>(ModelObjectInterface<IProject>(project.get()).Get(), harness),
+                  kind.Harness)
+            << kind.Id;
+        EXPECT_TRUE(ModelObjectInterface<IProjectProperties>(project.get())) << kind.Id;
+    }
+
+    // The companion appears after the schematic joined: asking for the list takes it in.
+    const QString companion = Folder + "/a.Harness";
+    ASSERT_FALSE(Project->FindDocumentByPath(companion));
+    File("a.Harness", "Bus=D0,D1\n");
+    InterfacePtr<ISignalHarnessProject> harness;
+    ASSERT_TRUE(Supports<ISignalHarnessProject>(Intf.Get(), harness));
+    InterfacePtr<IHarnessDefinitionList> list = harness->DM_GetHarnessDefinitionList();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(Project->FindDocumentByPath(companion));
+    list->DM_LoadHarnessDefinitions();
+    EXPECT_EQ(list->DM_GetState_HarnessDefinitionCount(), 1);
+    EXPECT_EQ(list->DM_GetState_Name(), Project->HarnessDefinitions().GetListName());
+}
