@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "atlasdesk/adapters/AnnotationAdapters.h"
+#include "atlasdesk/adapters/ChangeManagerAdapter.h"
 #include "atlasdesk/adapters/ClassAdapters.h"
 #include "atlasdesk/adapters/DesignIntentAdapters.h"
 #include "atlasdesk/adapters/DocumentAdapter.h"
@@ -23,6 +24,7 @@
 #include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -88,6 +90,7 @@ const TFactoryRow cFactory[] = {
     {&TInstancePort::StaticClass, &Make<TInstancePortAdapter, TSignalNode>},
     {&TInstance::StaticClass, &Make<TInstanceAdapter, TInstance>},
     {&TProject::StaticClass, &MakeProjectAdapter},
+    {&TChangeManager::StaticClass, &Make<TChangeManagerAdapter, TChangeManager>},
     {&TSearchPath::StaticClass, &Make<TSearchPathAdapter, TSearchPath>},
     {&TDeviceSheetFolder::StaticClass, &Make<TDeviceSheetFolderAdapter, TDeviceSheetFolder>},
     {&THarnessDefinition::StaticClass, &Make<THarnessDefinitionAdapter, THarnessDefinition>},

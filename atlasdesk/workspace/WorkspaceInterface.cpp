@@ -11,6 +11,7 @@
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/OutputLines.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -139,7 +140,9 @@ void TWorkspaceAdapter::DM_SetRecoveryParameters(bool IsEnabled, int32_t Interva
 }
 
 InterfacePtr<IChangeManager> TWorkspaceAdapter::DM_ChangeManager() {
-    return nullptr;
+    W();
+    if (!FChangeManager) FChangeManager = std::make_unique<TChangeManager>();
+    return ModelObjectInterface<IChangeManager>(FChangeManager.get());
 }
 
 InterfacePtr<IMessagesManager> TWorkspaceAdapter::DM_MessagesManager() {

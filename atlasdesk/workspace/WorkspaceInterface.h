@@ -1,6 +1,6 @@
 // The workspace as IWorkspace, answered by the workspace itself: its file, its projects
 // and focus, lookups, the bulk warning and its preferences. Managers that are not built yet
-// (options storage, change and messages managers, local history) answer nil, and what would make something new (a
+// (options storage, messages manager, local history) answer nil, and what would make something new (a
 // document of a kind) fails with an error code that names it.
 #pragma once
 
@@ -16,6 +16,7 @@ class TWorkspace;
 class THarnessDefinitions_DeviceSheets;
 
 class TOutputLines;
+class TChangeManager;
 
 class TWorkspaceAdapter
     : public TInterfacedExtends<TConnectiveAdapter, IWorkspaceProgramDownloadImpl, ICustomClipboardFormatImpl,
@@ -95,6 +96,7 @@ private:
     TWorkspace& W();
     std::vector<std::unique_ptr<THarnessDefinitions_DeviceSheets>> FHarnessLists;
     std::unique_ptr<TOutputLines> FOutputLines;
+    std::unique_ptr<TChangeManager> FChangeManager;
     bool FRecoveryEnabled = false;
     int32_t FRecoveryInterval = 0;
 };

@@ -8,10 +8,12 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/OutputLines.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
 #include "platform/Modules.h"
+#include "testing/FakeWorkspace.h"
 #include "testing/TestSupport.h"
 
 RACKMERE_EXPORT HRESULT GetWorkspace(IWorkspace** AWorkspace);
@@ -125,4 +127,23 @@ TEST(WorkspaceAdapter, ProgramDownloadAnswersWhatHappenedWithoutADownloader) {
     EXPECT_FALSE(download->DownloadProgram(nullptr, nullptr));
     EXPECT_FALSE(download->PrepareDeviceMemory(nullptr, nullptr)) << "no device is no success";
     EXPECT_EQ(download->GetProgramTimeStamp(nullptr).Value, 0.0);
+}
+
+TEST(WorkspaceAdapter, TheChangeManagerTakesOnlyThisModulesLiveProjectsBack) {
+    TWorkspace workspace{nullptr};
+    InterfacePtr<IWorkspace> intf = workspace.WorkspaceInterface();
+    InterfacePtr<IChangeManager> changes = intf->DM_ChangeManager();
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(intf->DM_ChangeManager().Get(), changes.Get()) << "kept";
+
+    auto project = CreateProjectOfKind(eIdProjectBoardLevel);
+    EXPECT_EQ(static_cast<uint32_t>(changes->Raw_DM_SetProject1(ModelObjectInterface<IProject>(project.get()).Get())),
+              0u);
+    InterfacePtr<IProject> foreign(new testing_support::TFakeProject(QStringLiteral("/design/other.PrjPcb")));
+    EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_SetProject2(foreign.Get())), 0u) << "never read as ours";
+    EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_SetProject2(nullptr)), 0u);
+    EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_CreateECO_SwapPin(nullptr, nullptr, nullptr, "1", "A", "B")), 0u);
+    LongBool done = 0;
+    EXPECT_NE(static_cast<uint32_t>(changes->Raw_DM_ExecuteChanges(-1, &done)), 0u) << "no change order ran";
+    EXPECT_EQ(done, 0);
 }
