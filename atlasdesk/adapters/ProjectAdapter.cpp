@@ -68,7 +68,8 @@ TProject& TProjectAdapter::P() {
 }
 
 InterfacePtr<IProjectVariant> TProjectAdapter::DM_ProjectVariants(int32_t Index) {
-    if (!ModelListItem(P().GetVariantCount(), Index, &TProject::GetVariant, P())) return nullptr;
+    if (!P().VariantListUsed()) return nullptr;
+    if (Index < 0 || Index >= P().GetVariantCount()) ListIndexError(Index);
     throw NotAvailable("DM_ProjectVariants");
 }
 

@@ -375,6 +375,7 @@ TConfiguration* TProject::GetDefaultConfiguration() const {
 
 TProjectVariant* TProject::AddVariant(const QString& Description) {
     FVariants.push_back(std::make_unique<TProjectVariant>());
+    FVariantListUsed = true;
     FVariants.back()->Description = Description;
     return FVariants.back().get();
 }

@@ -137,6 +137,10 @@ TEST_F(ProjectAdapters, ConfigurationsVariantsFoldersAndThePcbType) {
     EXPECT_EQ(Project->GetVariant(0)->Description, "B");
     EXPECT_EQ((Item<IProjectVariant>([&](IProjectVariant** o) { return Intf->Raw_DM_ProjectVariants(1, o); })),
               std::make_pair(cProjectCallFailed, true));
+    Intf->DM_RemoveProjectVariant(0);
+    EXPECT_EQ((Item<IProjectVariant>([&](IProjectVariant** o) { return Intf->Raw_DM_ProjectVariants(0, o); })),
+              std::make_pair(cProjectCallFailed, true))
+        << "a list that held a variant raises outside its range even when empty again";
 
     // Device sheet folders match in any case, with or without the trailing separator.
     Intf->DM_AddDeviceSheetFolder("Sheets", true);
