@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "atlasdesk/adapters/AnnotationAdapters.h"
+#include "atlasdesk/adapters/ChangeManagerAdapter.h"
 #include "atlasdesk/adapters/ClassAdapters.h"
 #include "atlasdesk/adapters/DesignIntentAdapters.h"
 #include "atlasdesk/adapters/DocumentAdapter.h"
@@ -11,9 +12,11 @@
 #include "atlasdesk/adapters/ParameterAdapters.h"
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ProjectAdapter.h"
+#include "atlasdesk/adapters/ProjectItemAdapters.h"
 #include "atlasdesk/adapters/SignalAdapters.h"
 #include "atlasdesk/adapters/ViolationAdapter.h"
 #include "atlasdesk/adapters/WrapperAdapter.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/ExternalObjects.h"
@@ -21,7 +24,9 @@
 #include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
 #include "atlasdesk/readers/Constraints.h"
@@ -84,8 +89,13 @@ const TFactoryRow cFactory[] = {
     {&TEntityPort::StaticClass, &Make<TEntityPortAdapter, TSignalNode>},
     {&TInstancePort::StaticClass, &Make<TInstancePortAdapter, TSignalNode>},
     {&TInstance::StaticClass, &Make<TInstanceAdapter, TInstance>},
-    {&TProject::StaticClass, &Make<TProjectAdapter, TProject>},
-    {&TWorkspace::StaticClass, &Make<TWorkspaceInterface, TWorkspace>},
+    {&TProject::StaticClass, &MakeProjectAdapter},
+    {&TChangeManager::StaticClass, &Make<TChangeManagerAdapter, TChangeManager>},
+    {&TSearchPath::StaticClass, &Make<TSearchPathAdapter, TSearchPath>},
+    {&TDeviceSheetFolder::StaticClass, &Make<TDeviceSheetFolderAdapter, TDeviceSheetFolder>},
+    {&THarnessDefinition::StaticClass, &Make<THarnessDefinitionAdapter, THarnessDefinition>},
+    {&THarnessDefinitions_List::StaticClass, &Make<THarnessDefinitionListAdapter, THarnessDefinitions_List>},
+    {&TWorkspace::StaticClass, &Make<TWorkspaceAdapter, TWorkspace>},
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "atlasdesk/adapters/ProjectAdapter.h"
 
 #include "atlasdesk/adapters/PartAdapters.h"
+#include "atlasdesk/adapters/ProjectItemAdapters.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include <QDir>
 
@@ -8,6 +10,8 @@
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
+#include "atlasdesk/projects/SearchPaths.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
 
 namespace atlasdesk {
@@ -15,7 +19,7 @@ namespace atlasdesk {
 namespace {
 
 Exception NotAvailable(const char* Operation) {
-    return Exception(QStringLiteral("IProject.%1 is not available for workspace projects yet")
+    return Exception(QStringLiteral("%1 is not available for workspace projects yet")
                          .arg(QLatin1String(Operation)));
 }
 
@@ -27,58 +31,31 @@ TSourceDocument* At(const std::vector<TSourceDocument*>& Documents, int32_t Inde
     return Documents[size_t(Index)];
 }
 
-// A configuration of a project as IConfiguration: found again by the project's serial id
-// and the configuration's name on every call, so a configuration removed or a project
-// freed meanwhile is an error, never a dangling object. Its IDMObject part is the project's.
-// The constraint groups come with the configuration compile: until then there are none.
-class TConfigurationAdapter : public TInterfacedObject<TDMObjectBody<IConfigurationImpl>> {
-public:
-    TConfigurationAdapter(TProject& Project, const QString& Name)
-        : FProject(Project.SerialId())
-        , FName(Name) {}
-    QString DM_Name() override { return Configuration().Name; }
-    int32_t DM_ConstraintGroupCount() override { return 0; }
-    InterfacePtr<IConstraintGroup> DM_ConstraintGroups(int32_t Index) override {
-        throw Exception(QStringLiteral("Constraint group index %1 is out of range").arg(Index));
-    }
-    int32_t DM_ConstraintsFileCount() override { return int32_t(Configuration().ConstraintFiles.size()); }
-    QString DM_ConstraintsFilePath(int32_t Index) override {
-        const QStringList& files = Configuration().ConstraintFiles;
-        if (Index < 0 || Index >= files.size())
-            throw Exception(QStringLiteral("Constraint file index %1 is out of range").arg(Index));
-        return files[Index];
-    }
-    void DM_AddConstraintFile(const QString& Path) override {
-        if (!Configuration().ConstraintFiles.contains(Path, Qt::CaseInsensitive))
-            Configuration().ConstraintFiles << Path;
-    }
-    QString DM_GetTargetDeviceName() override { return QString(); }
+// A list of the project's own objects that has never held one answers nil for any index;
+// a filled one raises outside its range.
+template <class T> T* ModelListItem(int32_t Count, int32_t Index, T* (TProject::*Get)(int32_t) const, TProject& P) {
+    if (Count == 0) return nullptr;
+    if (Index < 0 || Index >= Count) ListIndexError(Index);
+    return (P.*Get)(Index);
+}
 
-protected:
-    TConnective& Model() override { return Project(); }
+// The project-file documents, then the implicit ones; their index errors always raise.
+TSourceDocument* LogicalAt(const TLogicalDocumentList& List, int32_t First, int32_t Count, int32_t Index) {
+    if (Index < 0 || Index >= Count) ListIndexError(Index);
+    TSourceDocument* document = List.GetItem(First + Index);
+    if (!document) ListIndexError(Index);
+    return document;
+}
 
-private:
-    TProject& Project() {
-        auto* object = TAbstractObject::FindLiveObject(FProject);
-        if (!object || !object->InheritsFrom(TProject::StaticClass()))
-            throw EInvalidAccessToObject(QStringLiteral("Object accessed after being destroyed"));
-        return static_cast<TProject&>(*object);
-    }
-    TConfiguration& Configuration() {
-        TConfiguration* configuration = Project().FindConfigurationByName(FName);
-        if (!configuration)
-            throw Exception(
-                QStringLiteral("The configuration \"%1\" is no longer in the project").arg(FName));
-        return *configuration;
-    }
+void CheckErrorKind(int32_t Kind) {
+    if (Kind < 0 || Kind >= cErrorKindCount)
+        throw Exception(QStringLiteral("Error kind %1 is out of range (0 to %2)").arg(Kind).arg(cErrorKindCount - 1));
+}
 
-    int64_t FProject;
-    QString FName;
-};
-
-InterfacePtr<IConfiguration> ConfigurationInterface(TProject& Project, TConfiguration* Configuration) {
-    if (!Configuration) return nullptr;
-    return InterfacePtr<IConfiguration>(new TConfigurationAdapter(Project, Configuration->Name));
+void CheckConnectionCode(int32_t Code) {
+    if (Code < 0 || Code >= cConnectionCodeCount)
+        throw Exception(
+            QStringLiteral("Connection code %1 is out of range (0 to %2)").arg(Code).arg(cConnectionCodeCount - 1));
 }
 
 } // namespace
@@ -90,7 +67,9 @@ TProject& TProjectAdapter::P() {
     return static_cast<TProject&>(Model());
 }
 
-InterfacePtr<IProjectVariant> TProjectAdapter::DM_ProjectVariants(int32_t) {
+InterfacePtr<IProjectVariant> TProjectAdapter::DM_ProjectVariants(int32_t Index) {
+    if (!P().VariantListUsed()) return nullptr;
+    if (Index < 0 || Index >= P().GetVariantCount()) ListIndexError(Index);
     throw NotAvailable("DM_ProjectVariants");
 }
 
@@ -99,29 +78,31 @@ InterfacePtr<IDocument> TProjectAdapter::DM_GeneratedDocuments(int32_t Index) {
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_LogicalDocuments(int32_t Index) {
-    return InterfaceOf<IDocument>(At(P().LogicalDocuments(), Index));
+    const TLogicalDocumentList& list = P().LogicalDocumentList();
+    return InterfaceOf<IDocument>(LogicalAt(list, 0, list.GetCount(), Index));
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_PhysicalDocuments(int32_t) {
-    throw NotAvailable("DM_PhysicalDocuments");
+    // Physical documents are made by the project's compile; the list has never held one.
+    return nullptr;
 }
 
-InterfacePtr<ISearchPath> TProjectAdapter::DM_SearchPaths(int32_t) {
-    throw NotAvailable("DM_SearchPaths");
+InterfacePtr<ISearchPath> TProjectAdapter::DM_SearchPaths(int32_t Index) {
+    return InterfaceOf<ISearchPath>(ModelListItem(P().GetSearchPathCount(), Index, &TProject::GetSearchPath, P()));
 }
 
-InterfacePtr<IDeviceSheetFolder> TProjectAdapter::DM_DeviceSheetFolders(int32_t) {
-    throw NotAvailable("DM_DeviceSheetFolders");
+InterfacePtr<IDeviceSheetFolder> TProjectAdapter::DM_DeviceSheetFolders(int32_t Index) {
+    return InterfaceOf<IDeviceSheetFolder>(
+        ModelListItem(P().GetDeviceSheetFolderCount(), Index, &TProject::GetDeviceSheetFolder, P()));
 }
 
 InterfacePtr<IConfiguration> TProjectAdapter::DM_Configurations(int32_t Index) {
-    if (Index < 0 || Index >= P().GetConfigurationCount())
-        throw Exception(QStringLiteral("Configuration index %1 is out of range").arg(Index));
     return ConfigurationInterface(P(), P().GetConfiguration(Index));
 }
 
 InterfacePtr<IOutputer> TProjectAdapter::DM_Outputers(const QString&) {
-    throw NotAvailable("DM_Outputers");
+    // The project's output groups come with the project settings: no output has a name yet.
+    return nullptr;
 }
 
 int32_t TProjectAdapter::DM_ProjectVariantCount() {
@@ -152,24 +133,31 @@ int32_t TProjectAdapter::DM_ConfigurationCount() {
     return P().GetConfigurationCount();
 }
 
-int32_t TProjectAdapter::DM_IndexOfSourceDocument(const QString&) {
-    throw NotAvailable("DM_IndexOfSourceDocument");
+int32_t TProjectAdapter::DM_IndexOfSourceDocument(const QString& Filename) {
+    TSourceDocument* document = P().FindDocumentByPath(Filename);
+    return document ? P().LogicalDocumentList().IndexOf(document) : -1;
 }
 
-void TProjectAdapter::DM_MoveSourceDocument(const QString&, int32_t) {
-    throw NotAvailable("DM_MoveSourceDocument");
+void TProjectAdapter::DM_MoveSourceDocument(const QString& Filename, int32_t NewIndex) {
+    TSourceDocument* document = P().FindDocumentByPath(Filename);
+    if (!document) return;
+    TLogicalDocumentList& list = P().LogicalDocumentList();
+    if (NewIndex < 0 || NewIndex >= list.ProjectFileCount()) ListIndexError(NewIndex);
+    list.MoveTo(document, NewIndex);
+    P().SetModified();
+    P().RefreshInProjectsPanel();
 }
 
-void TProjectAdapter::DM_AddConfigurationParameters(const QString&) {
-    throw NotAvailable("DM_AddConfigurationParameters");
+void TProjectAdapter::DM_AddConfigurationParameters(const QString& Configuration) {
+    P().ApplyConfiguration(Configuration, true);
 }
 
-void TProjectAdapter::DM_AddConfigurationParameters_Physical(const QString&) {
-    throw NotAvailable("DM_AddConfigurationParameters_Physical");
+void TProjectAdapter::DM_AddConfigurationParameters_Physical(const QString& Configuration) {
+    P().ApplyConfiguration(Configuration, false);
 }
 
 void TProjectAdapter::DM_AddGeneratedDocument(const QString& Filename) {
-    P().AddGeneratedDocument(Filename);
+    P().EnsureGeneratedDocument(Filename);
 }
 
 void TProjectAdapter::DM_AddSourceDocument(const QString& Filename) {
@@ -177,11 +165,13 @@ void TProjectAdapter::DM_AddSourceDocument(const QString& Filename) {
 }
 
 void TProjectAdapter::DM_AddControlPanel(const QString& Filename) {
+    if (P().FindDocumentByPath(Filename)) return;
     P().AddControlPanel(Filename);
+    P().SetModified();
 }
 
 void TProjectAdapter::DM_RemoveSourceDocument(const QString& Filename) {
-    P().RemoveSourceDocument(P().FindDocumentByPath(Filename));
+    if (TSourceDocument* document = P().FindDocumentByPath(Filename)) P().RemoveSourceDocument(document);
 }
 
 void TProjectAdapter::DM_AddSearchPath(const QString& SearchPath, bool IncludeSubFolders) {
@@ -205,15 +195,18 @@ TFlattenMode TProjectAdapter::DM_HierarchyMode() {
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_TopLevelLogicalDocument() {
-    throw NotAvailable("DM_TopLevelLogicalDocument");
+    // Set by the project's compile; none has run.
+    return nullptr;
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_TopLevelPhysicalDocument() {
-    throw NotAvailable("DM_TopLevelPhysicalDocument");
+    return nullptr;
 }
 
 InterfacePtr<IComponentMappings> TProjectAdapter::DM_ComponentMappings(const QString&) {
-    throw NotAvailable("DM_ComponentMappings");
+    // Mappings are made against the flattened design, which only the project's compile
+    // makes: without it there are none.
+    return nullptr;
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_DocumentFlattened() {
@@ -222,11 +215,12 @@ InterfacePtr<IDocument> TProjectAdapter::DM_DocumentFlattened() {
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_PrimaryImplementationDocument() {
-    throw NotAvailable("DM_PrimaryImplementationDocument");
+    return InterfaceOf<IDocument>(P().GetPrimaryImplementationDocument());
 }
 
 InterfacePtr<IProjectVariant> TProjectAdapter::DM_CurrentProjectVariant() {
-    throw NotAvailable("DM_CurrentProjectVariant");
+    // No variant is chosen as current yet.
+    return nullptr;
 }
 
 int32_t TProjectAdapter::DM_ViolationCount() {
@@ -234,8 +228,9 @@ int32_t TProjectAdapter::DM_ViolationCount() {
     return violations ? violations->GetCount() : 0;
 }
 
-InterfacePtr<IViolation> TProjectAdapter::DM_Violations(int32_t) {
-    throw NotAvailable("DM_Violations");
+InterfacePtr<IViolation> TProjectAdapter::DM_Violations(int32_t Index) {
+    if (Index < 0 || Index >= DM_ViolationCount()) return nullptr;
+    return InterfaceOf<IViolation>(P().ViolationManager()->GetViolation(Index));
 }
 
 void TProjectAdapter::DM_ClearViolations() {
@@ -243,11 +238,13 @@ void TProjectAdapter::DM_ClearViolations() {
 }
 
 TErrorLevel TProjectAdapter::DM_ErrorLevels(TErrorKind AErrorKind) {
+    CheckErrorKind(AErrorKind);
     return P().ErrorLevel(AErrorKind);
 }
 
-void TProjectAdapter::DM_SetErrorLevels(TErrorKind, TErrorLevel) {
-    throw NotAvailable("DM_SetErrorLevels");
+void TProjectAdapter::DM_SetErrorLevels(TErrorKind AErrorKind, TErrorLevel AErrorLevel) {
+    CheckErrorKind(AErrorKind);
+    P().ErrorLevels[size_t(AErrorKind)] = AErrorLevel;
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_GetDocumentFromPath(const QString& DocumentPath) {
@@ -285,7 +282,8 @@ void TProjectAdapter::DM_DoCrossSelection() {
 QString TProjectAdapter::DM_InitializeOutputPath(const QString&) {
     // Every kind of output goes to the project's output folder, made when missing.
     const QString path = P().GetOutputPath();
-    if (!path.isEmpty()) QDir().mkpath(path);
+    if (!path.isEmpty() && !QDir().mkpath(path))
+        throw Exception(QStringLiteral("The output folder \"%1\" cannot be made").arg(path));
     return path;
 }
 
@@ -314,7 +312,8 @@ LongBool TProjectAdapter::DM_UpdateConstraints() {
 }
 
 InterfacePtr<INavigationHistory> TProjectAdapter::GetNavigationHistory() {
-    throw NotAvailable("GetNavigationHistory");
+    // The project keeps no navigation history yet.
+    return nullptr;
 }
 
 InterfacePtr<IOptionsStorage> TProjectAdapter::DM_OptionsStorage() {
@@ -323,7 +322,8 @@ InterfacePtr<IOptionsStorage> TProjectAdapter::DM_OptionsStorage() {
 }
 
 InterfacePtr<IToDoManager> TProjectAdapter::DM_ToDoManager() {
-    throw NotAvailable("DM_ToDoManager");
+    // The to-do list comes with the project settings: none yet.
+    return nullptr;
 }
 
 void TProjectAdapter::DM_SetAsCurrentProject() {
@@ -358,8 +358,8 @@ void TProjectAdapter::DM_SetHierarchyMode(TFlattenMode AFlatten) {
     P().FlattenMode = AFlatten;
 }
 
-InterfacePtr<IDocument> TProjectAdapter::DM_GetScrapDocument(const QString&) {
-    throw NotAvailable("DM_GetScrapDocument");
+InterfacePtr<IDocument> TProjectAdapter::DM_GetScrapDocument(const QString& DocumentPath) {
+    return InterfaceOf<IDocument>(P().GetScrapDocument(DocumentPath));
 }
 
 InterfacePtr<IConfiguration> TProjectAdapter::DM_GetConfigurationByName(const QString& Configuration) {
@@ -391,11 +391,22 @@ void TProjectAdapter::DM_SetDefaultConfigurationName(const QString& Configuratio
 }
 
 QString TProjectAdapter::DM_GetDefaultPcbType() {
-    throw NotAvailable("DM_GetDefaultPcbType");
+    if (P().ObjectId == eIdProjectBoardLevel)
+        return P().DefaultPcbUlko ? QStringLiteral("ULKOPCB") : QStringLiteral("PCB");
+    const TWorkspacePreferences& preferences = WorkspacePreferences();
+    if (preferences.DefaultPcbIsMarisk()) return QStringLiteral("PCB");
+    if (preferences.DefaultPcbIsUlko()) return QStringLiteral("ULKOPCB");
+    return QStringLiteral("Prompt");
 }
 
-void TProjectAdapter::DM_SetDefaultPcbType(const QString&) {
-    throw NotAvailable("DM_SetDefaultPcbType");
+void TProjectAdapter::DM_SetDefaultPcbType(const QString& PcbType) {
+    if (PcbType.compare(QLatin1String("PCB"), Qt::CaseInsensitive) == 0) {
+        P().DefaultPcbMarisk = true;
+        P().DefaultPcbUlko = false;
+    } else if (PcbType.compare(QLatin1String("ULKOPCB"), Qt::CaseInsensitive) == 0) {
+        P().DefaultPcbMarisk = false;
+        P().DefaultPcbUlko = true;
+    }
 }
 
 TFlattenMode TProjectAdapter::DM_HierarchyModeForCompile() {
@@ -407,19 +418,27 @@ void TProjectAdapter::DM_RefreshInWorkspaceForm() {
 }
 
 InterfacePtr<IDocumentBackups> TProjectAdapter::DM_DocumentBackups() {
-    throw NotAvailable("DM_DocumentBackups");
+    // Document backups come with the workspace's local history: none yet.
+    return nullptr;
 }
 
 InterfacePtr<IDocumentStructure> TProjectAdapter::DM_GetTopLevelDocumentStructure() {
-    throw NotAvailable("DM_GetTopLevelDocumentStructure");
+    // The document structure is built by the project's compile; none has run.
+    return nullptr;
 }
 
 int32_t TProjectAdapter::DM_OwnedProjectCount() {
     return int32_t(P().OwnedProjects.size());
 }
 
-InterfacePtr<IProject> TProjectAdapter::DM_OwnedProjects(int32_t) {
-    throw NotAvailable("DM_OwnedProjects");
+InterfacePtr<IProject> TProjectAdapter::DM_OwnedProjects(int32_t Index) {
+    if (Index < 0 || Index >= P().OwnedProjects.size()) ListIndexError(Index);
+    const QString& path = P().OwnedProjects[Index];
+    if (IProjectWorkspace* workspace = ProjectWorkspace())
+        for (TProject* project : workspace->OpenProjects())
+            if (project->GetFullPath().compare(path, Qt::CaseInsensitive) == 0)
+                return InterfaceOf<IProject>(project);
+    return nullptr;
 }
 
 bool TProjectAdapter::DM_GetPinSwapBy_Netlabel() {
@@ -442,8 +461,137 @@ InterfacePtr<IProjectVariant> TProjectAdapter::DM_AddProjectVariant() {
     throw NotAvailable("DM_AddProjectVariant");
 }
 
-void TProjectAdapter::DM_RemoveProjectVariant(int32_t) {
-    throw NotAvailable("DM_RemoveProjectVariant");
+void TProjectAdapter::DM_RemoveProjectVariant(int32_t Index) {
+    // The variant taken out is freed with the project's current-variant mark, so nothing
+    // is left that names it.
+    if (Index >= 0 && Index < P().GetVariantCount()) {
+        P().RemoveVariant(Index);
+        P().SetModified();
+    }
+}
+
+} // namespace atlasdesk
+
+namespace atlasdesk {
+
+void TProjectAdapter::DM_DesignatorRecord_ECOEnd() {
+    throw NotAvailable("DM_DesignatorRecord_ECOEnd");
+}
+
+void TProjectAdapter::DM_DesignatorRecord_ECOAnnotatePhysicalComponent(const InterfacePtr<IPart>& APart) {
+    // Only a live part of this module is taken back; a foreign interface is never read.
+    if (!ModelObjectFromInterface<TPart>(APart.Get()))
+        throw Exception(QStringLiteral("The part is not an object of this workspace"));
+    throw NotAvailable("DM_DesignatorRecord_ECOAnnotatePhysicalComponent");
+}
+
+void TProjectAdapter::DM_DesignatorRecord_ECOChangeComponentDesignator(const InterfacePtr<IComponent>& AReferenceComponent,
+                                                                       const InterfacePtr<IComponent>& ATargetComponent) {
+    if (!ModelObjectFromInterface<TFullComponent>(AReferenceComponent.Get()) ||
+        !ModelObjectFromInterface<TFullComponent>(ATargetComponent.Get()))
+        throw Exception(QStringLiteral("The component is not an object of this workspace"));
+    throw NotAvailable("DM_DesignatorRecord_ECOChangeComponentDesignator");
+}
+
+int32_t TProjectAdapter::DM_ProjectDocumentCount() {
+    return P().LogicalDocumentList().ProjectFileCount();
+}
+
+InterfacePtr<IDocument> TProjectAdapter::DM_ProjectDocuments(int32_t Index) {
+    const TLogicalDocumentList& list = P().LogicalDocumentList();
+    return InterfaceOf<IDocument>(LogicalAt(list, 0, list.ProjectFileCount(), Index));
+}
+
+int32_t TProjectAdapter::DM_DeviceSheetCount() {
+    return P().LogicalDocumentList().ImplicitCount();
+}
+
+InterfacePtr<IDocument> TProjectAdapter::DM_DeviceSheets(int32_t Index) {
+    const TLogicalDocumentList& list = P().LogicalDocumentList();
+    return InterfaceOf<IDocument>(LogicalAt(list, list.ProjectFileCount(), list.ImplicitCount(), Index));
+}
+
+QString TProjectAdapter::DM_InitializeLogFolderPath() {
+    QString path = P().GetLogFolderPath();
+    if (!path.endsWith(u'/')) path += u'/';
+    if (!QDir(path).exists() && !QDir().mkpath(path))
+        throw Exception(QStringLiteral("The log folder \"%1\" cannot be made").arg(path));
+    return path;
+}
+
+void TProjectAdapter::DM_SetLogFolderPath(const QString& ALogFolderPath) {
+    P().SetLogFolderPath(ALogFolderPath);
+}
+
+QString TProjectAdapter::DM_GetLogFolderPath() {
+    return P().GetLogFolderPath();
+}
+
+TErrorLevel TProjectAdapter::DM_ErrorLevelsForConnections(TConnectionCode H, TConnectionCode V) {
+    CheckConnectionCode(H);
+    CheckConnectionCode(V);
+    return P().ConnectionMatrix[size_t(H)][size_t(V)];
+}
+
+void TProjectAdapter::DM_SetErrorLevelsForConnections(TConnectionCode H, TConnectionCode V, TErrorLevel ErrorLevel) {
+    CheckConnectionCode(H);
+    CheckConnectionCode(V);
+    P().ConnectionMatrix[size_t(H)][size_t(V)] = ErrorLevel;
+}
+
+bool TProjectAdapter::DM_GetNetlistSinglePinNets() {
+    return P().NetlistSinglePinNets;
+}
+
+void TProjectAdapter::DM_SetNetlistSinglePinNets(bool AValue) {
+    P().NetlistSinglePinNets = AValue;
+}
+
+bool TProjectAdapter::DM_RunComponentVariationForm(const InterfacePtr<IInterface>&, const QString&) {
+    throw NotAvailable("DM_RunComponentVariationForm");
+}
+
+bool TProjectAdapter::DM_RunDesignatorAnnotationForm(const InterfacePtr<IInterface>&, const QString&) {
+    throw NotAvailable("DM_RunDesignatorAnnotationForm");
+}
+
+bool TProjectAdapter::DM_RunParameterVariationForm(const InterfacePtr<IInterface>&, const QString&) {
+    throw NotAvailable("DM_RunParameterVariationForm");
+}
+
+bool TProjectAdapter::DM_RunProjectDistributorWizard(TReleaseDistributionPartSet) {
+    throw NotAvailable("DM_RunProjectDistributorWizard");
+}
+
+QString TProjectAdapter::DM_GetDItemRevisionGUID() {
+    return P().DItemRevisionGUID;
+}
+
+void TProjectAdapter::DM_SetDItemRevisionGUID(const QString& S) {
+    P().DItemRevisionGUID = S;
+}
+
+} // namespace atlasdesk
+
+namespace atlasdesk {
+
+InterfacePtr<IHarnessDefinitionList> THarnessProjectAdapter::DM_GetHarnessDefinitionList() {
+    TProject& project = static_cast<TProject&>(Model());
+    project.AddMissingHarnessFiles();
+    return ModelObjectInterface<IHarnessDefinitionList>(&project.HarnessDefinitions());
+}
+
+TBaseAdapter* MakeProjectAdapter(TAbstractObject* Project) {
+    auto* project = static_cast<TProject*>(Project);
+    switch (project->ObjectId) {
+    case eIdProjectBoardLevel:
+    case eIdProjectFPGA:
+    case eIdProjectCore:
+    case eIdProjectFreeDocuments:
+        return new THarnessProjectAdapter(project);
+    default:
+        return new TProjectAdapter(project);
+    }
 }
 
 } // namespace atlasdesk

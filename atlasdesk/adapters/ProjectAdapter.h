@@ -1,6 +1,8 @@
-// A project as IProject: its paths, documents, lists' counts, design settings and focus.
-// Operations whose subsystems are not built yet (compile, variants, outputs, navigation)
-// fail with an error code that names them, never with a false success.
+// A project as IProject and IProjectProperties: its paths, documents, lists, design
+// settings, report levels and focus. Every project kind without an adapter of its own gets
+// this one. Operations whose services are not built yet (compile, navigation, annotation,
+// the variant dialogs) fail with an error code that names them, never with a false
+// success; lookups of what is not there yet (outputs, the compiled design) answer nil.
 #pragma once
 
 #include "atlasdesk/adapters/ConnectiveAdapter.h"
@@ -9,9 +11,39 @@ namespace atlasdesk {
 
 class TProject;
 
-class TProjectAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<IProjectImpl>> {
+class TProjectAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<IProjectPropertiesImpl>,
+                                                   TDMObjectBody<IProjectImpl>> {
 public:
     explicit TProjectAdapter(TProject* AObject);
+
+    // ---- IProjectProperties
+    void DM_DesignatorRecord_ECOBegin() override {}
+    void DM_DesignatorRecord_ECOEnd() override;
+    void DM_DesignatorRecord_ECOAnnotatePhysicalComponent(const InterfacePtr<IPart>& APart) override;
+    void DM_DesignatorRecord_ECOChangeComponentDesignator(const InterfacePtr<IComponent>& AReferenceComponent,
+                                                          const InterfacePtr<IComponent>& ATargetComponent) override;
+    int32_t DM_ProjectDocumentCount() override;
+    InterfacePtr<IDocument> DM_ProjectDocuments(int32_t Index) override;
+    int32_t DM_DeviceSheetCount() override;
+    InterfacePtr<IDocument> DM_DeviceSheets(int32_t Index) override;
+    QString DM_InitializeLogFolderPath() override;
+    void DM_SetLogFolderPath(const QString& ALogFolderPath) override;
+    QString DM_GetLogFolderPath() override;
+    TErrorLevel DM_ErrorLevelsForConnections(TConnectionCode H, TConnectionCode V) override;
+    void DM_SetErrorLevelsForConnections(TConnectionCode H, TConnectionCode V, TErrorLevel ErrorLevel) override;
+    bool DM_GetNetlistSinglePinNets() override;
+    void DM_SetNetlistSinglePinNets(bool AValue) override;
+    bool DM_RunComponentVariationForm(const InterfacePtr<IInterface>& Sch_Component,
+                                      const QString& PhysicalSheetName) override;
+    bool DM_RunDesignatorAnnotationForm(const InterfacePtr<IInterface>& Sch_Designator,
+                                        const QString& PhysicalSheetName) override;
+    bool DM_RunParameterVariationForm(const InterfacePtr<IInterface>& Sch_Parameter,
+                                      const QString& PhysicalSheetName) override;
+    bool DM_RunProjectDistributorWizard(TReleaseDistributionPartSet PartSet) override;
+    QString DM_GetDItemRevisionGUID() override;
+    void DM_SetDItemRevisionGUID(const QString& S) override;
+
+    // ---- IProject
 
     InterfacePtr<IProjectVariant> DM_ProjectVariants(int32_t Index) override;
     InterfacePtr<IDocument> DM_GeneratedDocuments(int32_t Index) override;
@@ -107,5 +139,22 @@ protected:
 private:
     TProject& P();
 };
+
+} // namespace atlasdesk
+
+namespace atlasdesk {
+
+// The kinds that use harnesses (board, FPGA, core and free-documents projects) also answer
+// ISignalHarnessProject: the project's harness definitions, after the companion ".Harness"
+// file of each of its schematics that exists has joined the project.
+class THarnessProjectAdapter : public TInterfacedExtends<TProjectAdapter, ISignalHarnessProjectImpl> {
+public:
+    explicit THarnessProjectAdapter(TProject* AObject)
+        : TInterfacedExtends(AObject) {}
+    InterfacePtr<IHarnessDefinitionList> DM_GetHarnessDefinitionList() override;
+};
+
+// The adapter of a project by its kind.
+TBaseAdapter* MakeProjectAdapter(TAbstractObject* Project);
 
 } // namespace atlasdesk

@@ -30,8 +30,10 @@ bool SameText(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-QString WithBackslash(const QString& Path) {
-    return Path.endsWith(u'\\') || Path.endsWith(u'/') ? Path : Path + u'\\';
+// A folder text compared with either separator and with or without a trailing one.
+QString FolderKey(const QString& Path) {
+    QString key = QString(Path).replace(u'\\', u'/');
+    return key.endsWith(u'/') ? key : key + u'/';
 }
 
 bool IsAbsoluteFolderText(const QString& Path) {
@@ -373,12 +375,19 @@ TConfiguration* TProject::GetDefaultConfiguration() const {
 
 TProjectVariant* TProject::AddVariant(const QString& Description) {
     FVariants.push_back(std::make_unique<TProjectVariant>());
+    FVariantListUsed = true;
     FVariants.back()->Description = Description;
     return FVariants.back().get();
 }
 
 TProjectVariant* TProject::GetVariant(int32_t Index) const {
     return Index >= 0 && Index < GetVariantCount() ? FVariants[size_t(Index)].get() : nullptr;
+}
+
+bool TProject::RemoveVariant(int32_t Index) {
+    if (Index < 0 || Index >= GetVariantCount()) return false;
+    FVariants.erase(FVariants.begin() + Index);
+    return true;
 }
 
 TSearchPath* TProject::AddSearchPath(const QString& Path, bool IncludeSubFolders) {
@@ -400,7 +409,7 @@ void TProject::ClearSearchPaths() {
 TDeviceSheetFolder* TProject::AddDeviceSheetFolder(const QString& Path, bool IncludeSubFolders,
                                                    bool Loading) {
     for (const auto& folder : FDeviceSheetFolders)
-        if (SameText(WithBackslash(folder->Path), WithBackslash(Path))) {
+        if (SameText(FolderKey(folder->Path), FolderKey(Path))) {
             folder->IncludeSubFolders = IncludeSubFolders;
             return folder.get();
         }

@@ -266,6 +266,11 @@ public:
     TProjectVariant* AddVariant(const QString& Description);
     int32_t GetVariantCount() const { return int32_t(FVariants.size()); }
     TProjectVariant* GetVariant(int32_t Index) const;
+    // Frees the variant at the index; false when there is none there.
+    bool RemoveVariant(int32_t Index);
+    // Whether the variant list ever held a variant (an index outside a list that never did
+    // answers nothing rather than an error).
+    bool VariantListUsed() const { return FVariantListUsed; }
     // The "Generic_" entries of the project file.
     std::vector<std::unique_ptr<TExternalParameter>> ExternalParameters;
 
@@ -359,6 +364,7 @@ private:
 
     std::vector<std::unique_ptr<TConfiguration>> FConfigurations;
     std::vector<std::unique_ptr<TProjectVariant>> FVariants;
+    bool FVariantListUsed = false;
     std::vector<std::unique_ptr<TSearchPath>> FSearchPaths;
     std::vector<std::unique_ptr<TDeviceSheetFolder>> FDeviceSheetFolders;
     InterfacePtr<IInterface> FVCSProject;

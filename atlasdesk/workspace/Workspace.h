@@ -28,7 +28,7 @@ class TProject;
 class TFreeDocumentsProject;
 class TSourceDocument;
 class TExternalParameter;
-class TWorkspaceInterface;
+class TWorkspaceAdapter;
 
 constexpr int cWorkspacePanelCount = 10;
 // The panel names by panel index ("NewDocuments", "Workspace", "Messages", ...).

@@ -1,11 +1,19 @@
 #include "atlasdesk/workspace/WorkspaceInterface.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include "atlasdesk/adapters/PartAdapters.h"
+#include "atlasdesk/adapters/WorkspacePreferencesAdapter.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/OutputLines.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
@@ -37,151 +45,215 @@ private:
 
 } // namespace
 
-TWorkspaceInterface::TWorkspaceInterface(TWorkspace* AWorkspace)
-    : TInterfacedExtends(AWorkspace) {}
+TWorkspaceAdapter::TWorkspaceAdapter(TWorkspace* AWorkspace)
+    : TInterfacedExtends(AWorkspace)
+    , FOutputLines(std::make_unique<TOutputLines>()) {}
 
-TWorkspace& TWorkspaceInterface::W() {
+TWorkspaceAdapter::~TWorkspaceAdapter() = default;
+
+TWorkspace& TWorkspaceAdapter::W() {
     return static_cast<TWorkspace&>(Model());
 }
 
-QString TWorkspaceInterface::DM_WorkspaceFullPath() {
+QString TWorkspaceAdapter::DM_WorkspaceFullPath() {
     return W().GetFullPath();
 }
 
-QString TWorkspaceInterface::DM_WorkspaceFileName() {
+QString TWorkspaceAdapter::DM_WorkspaceFileName() {
     return QFileInfo(W().GetFullPath()).fileName();
 }
 
-InterfacePtr<IProject> TWorkspaceInterface::DM_Projects(int32_t Index) {
+InterfacePtr<IProject> TWorkspaceAdapter::DM_Projects(int32_t Index) {
     const std::vector<TProject*>& projects = W().ProjectList();
     if (Index < 0 || size_t(Index) >= projects.size())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
     return InterfaceOf<IProject>(projects[size_t(Index)]);
 }
 
-InterfacePtr<IDocument> TWorkspaceInterface::DM_InstalledLibraries(int32_t Index) {
+InterfacePtr<IDocument> TWorkspaceAdapter::DM_InstalledLibraries(int32_t Index) {
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
-int32_t TWorkspaceInterface::DM_ProjectCount() {
+int32_t TWorkspaceAdapter::DM_ProjectCount() {
     return int32_t(W().ProjectList().size());
 }
 
-InterfacePtr<IProject> TWorkspaceInterface::DM_FocusedProject() {
+InterfacePtr<IProject> TWorkspaceAdapter::DM_FocusedProject() {
     return InterfaceOf<IProject>(W().GetCurrentProject());
 }
 
-InterfacePtr<IDocument> TWorkspaceInterface::DM_FocusedDocument() {
+InterfacePtr<IDocument> TWorkspaceAdapter::DM_FocusedDocument() {
     return InterfaceOf<IDocument>(W().GetFocusedDocument());
 }
 
-QString TWorkspaceInterface::DM_GenerateUniqueID() {
+QString TWorkspaceAdapter::DM_GenerateUniqueID() {
     return GenerateUniqueId();
 }
 
-int32_t TWorkspaceInterface::DM_ImageIndexForDocumentKind(const QString& ADocumentKind) {
+int32_t TWorkspaceAdapter::DM_ImageIndexForDocumentKind(const QString& ADocumentKind) {
     // The image list of the Projects panel comes with the panel; the object kind stands in.
     return DocumentKindToObjectId(ADocumentKind);
 }
 
-InterfacePtr<IDocument> TWorkspaceInterface::DM_GetDocumentFromPath(const QString& DocumentPath) {
+InterfacePtr<IDocument> TWorkspaceAdapter::DM_GetDocumentFromPath(const QString& DocumentPath) {
     return InterfaceOf<IDocument>(W().FindDocumentByPath(DocumentPath));
 }
 
-InterfacePtr<IProject> TWorkspaceInterface::DM_GetProjectFromPath(const QString& ProjectPath) {
+InterfacePtr<IProject> TWorkspaceAdapter::DM_GetProjectFromPath(const QString& ProjectPath) {
     return InterfaceOf<IProject>(W().FindProjectByPath(ProjectPath));
 }
 
-QString TWorkspaceInterface::DM_ViolationTypeDescription(TErrorKind ErrorKind) {
+QString TWorkspaceAdapter::DM_ViolationTypeDescription(TErrorKind ErrorKind) {
     return GetViolationTypeDescription(ErrorKind);
 }
 
-TErrorGroup TWorkspaceInterface::DM_ViolationTypeGroup(TErrorKind ErrorKind) {
+TErrorGroup TWorkspaceAdapter::DM_ViolationTypeGroup(TErrorKind ErrorKind) {
     return GetViolationTypeGroup(ErrorKind);
 }
 
-InterfacePtr<IProject> TWorkspaceInterface::DM_OpenProject(const QString& ProjectPath, bool Show) {
+InterfacePtr<IProject> TWorkspaceAdapter::DM_OpenProject(const QString& ProjectPath, bool Show) {
     OpenDocumentByPath(ProjectPath, Show);
     return InterfaceOf<IProject>(W().FindProjectByPath(ProjectPath));
 }
 
-InterfacePtr<IProject> TWorkspaceInterface::DM_FreeDocumentsProject() {
+InterfacePtr<IProject> TWorkspaceAdapter::DM_FreeDocumentsProject() {
     return InterfaceOf<IProject>(W().FreeDocumentsProject());
 }
 
-QString TWorkspaceInterface::DM_CreateNewDocument(const QString&) {
+QString TWorkspaceAdapter::DM_CreateNewDocument(const QString&) {
     throw NotAvailable("DM_CreateNewDocument");
 }
 
-void TWorkspaceInterface::DM_AddDocumentToActiveProject(const QString& DocumentPath) {
+void TWorkspaceAdapter::DM_AddDocumentToActiveProject(const QString& DocumentPath) {
     InterfacePtr<IClient> client = Client();
     if (!client || !client->GetDocumentByPath(DocumentPath)) return;
     if (TProject* project = W().GetCurrentProject()) project->AddSourceDocument(DocumentPath);
 }
 
-InterfacePtr<IOptionsStorage> TWorkspaceInterface::DM_OptionsStorage() {
+InterfacePtr<IOptionsStorage> TWorkspaceAdapter::DM_OptionsStorage() {
     return nullptr;
 }
 
-void TWorkspaceInterface::DM_SetRecoveryParameters(bool IsEnabled, int32_t Interval) {
+void TWorkspaceAdapter::DM_SetRecoveryParameters(bool IsEnabled, int32_t Interval) {
     FRecoveryEnabled = IsEnabled;
     FRecoveryInterval = Interval;
 }
 
-InterfacePtr<IChangeManager> TWorkspaceInterface::DM_ChangeManager() {
+InterfacePtr<IChangeManager> TWorkspaceAdapter::DM_ChangeManager() {
+    W();
+    if (!FChangeManager) FChangeManager = std::make_unique<TChangeManager>();
+    return ModelObjectInterface<IChangeManager>(FChangeManager.get());
+}
+
+InterfacePtr<IMessagesManager> TWorkspaceAdapter::DM_MessagesManager() {
     return nullptr;
 }
 
-InterfacePtr<IMessagesManager> TWorkspaceInterface::DM_MessagesManager() {
-    return nullptr;
-}
-
-bool TWorkspaceInterface::DM_PromptForDefaultPcbType(QString& PcbType) {
+bool TWorkspaceAdapter::DM_PromptForDefaultPcbType(QString& PcbType) {
     PcbType = QStringLiteral("PCB");
     return true;
 }
 
-QString TWorkspaceInterface::DM_GetDefaultPcbType() {
+QString TWorkspaceAdapter::DM_GetDefaultPcbType() {
     const TWorkspacePreferences& preferences = WorkspacePreferences();
     if (preferences.DefaultPcbIsMarisk()) return QStringLiteral("PCB");
     if (preferences.DefaultPcbIsUlko()) return QStringLiteral("ULKOPCB");
     return QStringLiteral("Prompt");
 }
 
-int32_t TWorkspaceInterface::DM_NavigationZoomPrecision() {
+int32_t TWorkspaceAdapter::DM_NavigationZoomPrecision() {
     return WorkspacePreferences().NavigationZoomPrecision();
 }
 
-void TWorkspaceInterface::DM_SetNavigationZoomPrecision(int32_t ZoomPrecision) {
+void TWorkspaceAdapter::DM_SetNavigationZoomPrecision(int32_t ZoomPrecision) {
     WorkspacePreferences().SetNavigationZoomPrecision(ZoomPrecision);
 }
 
-InterfacePtr<ILocalHistoryManager> TWorkspaceInterface::DM_LocalHistoryManager() {
+InterfacePtr<ILocalHistoryManager> TWorkspaceAdapter::DM_LocalHistoryManager() {
     return nullptr;
 }
 
-InterfacePtr<IWorkspacePreferences> TWorkspaceInterface::DM_Preferences() {
-    return nullptr;
+InterfacePtr<IWorkspacePreferences> TWorkspaceAdapter::DM_Preferences() {
+    W();
+    return InterfacePtr<IWorkspacePreferences>(new TSystemPreferencesAdapter());
 }
 
-void TWorkspaceInterface::DM_FileOwnership_BulkWarnStart() {
+void TWorkspaceAdapter::DM_AddOutputLine(char* Line, bool ReplaceLast) {
+    W();
+    FOutputLines->Add(Line ? QString::fromLocal8Bit(Line) : QString(), ReplaceLast);
+}
+
+QString TWorkspaceAdapter::DM_GetOutputLine(int32_t Index) {
+    W();
+    return FOutputLines->Line(Index);
+}
+
+int32_t TWorkspaceAdapter::DM_GetOutputLineCount() {
+    W();
+    return FOutputLines->Count();
+}
+
+void TWorkspaceAdapter::DM_ClearOutputLines() {
+    W();
+    FOutputLines->Clear();
+}
+
+int32_t TWorkspaceAdapter::DM_GetOutputCharCount() {
+    W();
+    return FOutputLines->CharCount();
+}
+
+uint32_t TWorkspaceAdapter::RegisterCustomClipboardFormat(const QString& AFormatName) {
+    // Numbers from the range the platform gives registered formats, one per name.
+    static QMutex lock;
+    static QHash<QString, uint32_t> formats;
+    if (AFormatName.isEmpty()) throw Exception(QStringLiteral("A clipboard format needs a name"));
+    QMutexLocker locker(&lock);
+    const QString key = AFormatName.toLower();
+    auto found = formats.constFind(key);
+    if (found != formats.constEnd()) return found.value();
+    const uint32_t number = 0xC000u + uint32_t(formats.size());
+    formats.insert(key, number);
+    return number;
+}
+
+bool TWorkspaceAdapter::DownloadProgram(const InterfacePtr<IInterface>&, const InterfacePtr<IKorvoDevice>&) {
+    return false;
+}
+
+bool TWorkspaceAdapter::PrepareDeviceMemory(const InterfacePtr<IInterface>& AProject,
+                                            const InterfacePtr<IKorvoDevice>& ADevice) {
+    if (!AProject || !ADevice) return false;
+    // Only this processor's program memory needs preparing, and nothing here can prepare it.
+    return !ADevice->GetDeviceName().contains(QLatin1String("PPC405CR"), Qt::CaseInsensitive);
+}
+
+TDateTime TWorkspaceAdapter::GetProgramTimeStamp(const InterfacePtr<IInterface>&) {
+    return TDateTime();
+}
+
+QString CustomClipboardMimeType(const QString& FormatName) {
+    return QStringLiteral("application/x-atlasdesk-clipboard;format=\"%1\"").arg(FormatName);
+}
+
+void TWorkspaceAdapter::DM_FileOwnership_BulkWarnStart() {
     W().FileOwnershipBulkWarnStart();
 }
 
-void TWorkspaceInterface::DM_FileOwnership_BulkWarnEnd(TFileOwnershipWarningLevel AWarningLevel) {
+void TWorkspaceAdapter::DM_FileOwnership_BulkWarnEnd(TFileOwnershipWarningLevel AWarningLevel) {
     W().FileOwnershipBulkWarnEnd(AWarningLevel);
 }
 
-bool TWorkspaceInterface::DM_FileOwnership_BulkWarnRegister(const QString& AFileName) {
+bool TWorkspaceAdapter::DM_FileOwnership_BulkWarnRegister(const QString& AFileName) {
     return W().FileOwnershipBulkWarnRegister(AFileName);
 }
 
-InterfacePtr<IProject> TWorkspaceInterface::DM_LoadProjectHidden(const QString& ProjectPath) {
+InterfacePtr<IProject> TWorkspaceAdapter::DM_LoadProjectHidden(const QString& ProjectPath) {
     OpenDocumentByPath(ProjectPath, false);
     return InterfaceOf<IProject>(W().FindProjectByPath(ProjectPath));
 }
 
-LongBool TWorkspaceInterface::DM_RunOpenDocumentDialog(const QString& Caption, LongBool AllowMultiSelect,
+LongBool TWorkspaceAdapter::DM_RunOpenDocumentDialog(const QString& Caption, LongBool AllowMultiSelect,
                                                        QString& Path, TFilterKind FilterKind, int32_t,
                                                        InterfacePtr<IStrings>& DocumentPaths) {
     QStringList paths;
@@ -193,11 +265,28 @@ LongBool TWorkspaceInterface::DM_RunOpenDocumentDialog(const QString& Caption, L
 }
 
 InterfacePtr<IHarnessDefinitionList>
-TWorkspaceInterface::DM_CreateHarnessDefinitionList_DeviceSheets(const QString&, bool) {
-    throw NotAvailable("DM_CreateHarnessDefinitionList_DeviceSheets");
+TWorkspaceAdapter::DM_CreateHarnessDefinitionList_DeviceSheets(const QString& AFolderPath, bool ARecursive) {
+    W();
+    auto list = std::make_unique<THarnessDefinitions_DeviceSheets>(AFolderPath, ARecursive);
+    list->LoadDefinitions();
+    InterfacePtr<IHarnessDefinitionList> result = ModelObjectInterface<IHarnessDefinitionList>(list.get());
+    FHarnessLists.push_back(std::move(list));
+    return result;
 }
 
-bool TWorkspaceInterface::DM_IsReferencedAsDeviceSheet(const QString& AFilePath) {
+void TWorkspaceAdapter::DM_DestroyHarnessDefinitionList(const InterfacePtr<IHarnessDefinitionList>& AList) {
+    // Only a list this workspace made and has not freed yet; a project's or a document's own
+    // list, a foreign interface or one freed before is refused, never freed.
+    W();
+    auto* list = ModelObjectFromInterface<THarnessDefinitions_DeviceSheets>(AList.Get());
+    auto made = std::find_if(FHarnessLists.begin(), FHarnessLists.end(),
+                             [&](const auto& held) { return list && held.get() == list; });
+    if (made == FHarnessLists.end())
+        throw Exception(QStringLiteral("The harness definition list was not made by this workspace or is freed"));
+    FHarnessLists.erase(made);
+}
+
+bool TWorkspaceAdapter::DM_IsReferencedAsDeviceSheet(const QString& AFilePath) {
     return W().IsReferencedAsDeviceSheet(AFilePath);
 }
 

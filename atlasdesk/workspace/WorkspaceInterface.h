@@ -1,19 +1,29 @@
 // The workspace as IWorkspace, answered by the workspace itself: its file, its projects
 // and focus, lookups, the bulk warning and its preferences. Managers that are not built yet
-// (options storage, change and messages managers, local history, the preferences object)
-// answer nil, the missing Output panel has no lines, and what would make something new (a
-// document of a kind, harness lists) fails with an error code that names it.
+// (options storage, messages manager, local history) answer nil, and what would make something new (a
+// document of a kind) fails with an error code that names it.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "atlasdesk/adapters/ConnectiveAdapter.h"
+#include "rtl/idl/WorkspaceToolInterfaces.h"
 
 namespace atlasdesk {
 
 class TWorkspace;
+class THarnessDefinitions_DeviceSheets;
 
-class TWorkspaceInterface : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<IWorkspaceImpl>> {
+class TOutputLines;
+class TChangeManager;
+
+class TWorkspaceAdapter
+    : public TInterfacedExtends<TConnectiveAdapter, IWorkspaceProgramDownloadImpl, ICustomClipboardFormatImpl,
+                                TDMObjectBody<IWorkspaceImpl>> {
 public:
-    explicit TWorkspaceInterface(TWorkspace* AWorkspace);
+    explicit TWorkspaceAdapter(TWorkspace* AWorkspace);
+    ~TWorkspaceAdapter() override;
 
     QString DM_WorkspaceFullPath() override;
     QString DM_WorkspaceFileName() override;
@@ -35,11 +45,11 @@ public:
     InterfacePtr<IProject> DM_FreeDocumentsProject() override;
     QString DM_CreateNewDocument(const QString& ADocKind) override;
     void DM_AddDocumentToActiveProject(const QString& DocumentPath) override;
-    // No Output panel window yet: nothing is added, there are no lines.
-    void DM_AddOutputLine(char*, bool) override {}
-    QString DM_GetOutputLine(int32_t) override { return QString(); }
-    int32_t DM_GetOutputLineCount() override { return 0; }
-    void DM_ClearOutputLines() override {}
+    // The Output panel's lines; one added off the main thread arrives there queued.
+    void DM_AddOutputLine(char* Line, bool ReplaceLast) override;
+    QString DM_GetOutputLine(int32_t Index) override;
+    int32_t DM_GetOutputLineCount() override;
+    void DM_ClearOutputLines() override;
     InterfacePtr<IOptionsStorage> DM_OptionsStorage() override;
     void DM_SetRecoveryParameters(bool IsEnabled, int32_t Interval) override;
     bool DM_GetRecoveryIsEnabled() override { return FRecoveryEnabled; }
@@ -60,19 +70,38 @@ public:
                                       TFilterKind FilterKind, int32_t FilterIndex,
                                       InterfacePtr<IStrings>& DocumentPaths) override;
     void DM_SetNavigationZoomPrecision(int32_t ZoomPrecision) override;
-    InterfacePtr<IHarnessDefinitionList> DM_CreateHarnessDefinitionList_DeviceSheets(const QString&,
-                                                                                     bool) override;
-    void DM_DestroyHarnessDefinitionList(const InterfacePtr<IHarnessDefinitionList>&) override {}
+    // The harness files of a folder as a list the workspace keeps until it is destroyed.
+    InterfacePtr<IHarnessDefinitionList> DM_CreateHarnessDefinitionList_DeviceSheets(const QString& AFolderPath,
+                                                                                     bool ARecursive) override;
+    void DM_DestroyHarnessDefinitionList(const InterfacePtr<IHarnessDefinitionList>& AList) override;
     bool DM_IsReferencedAsDeviceSheet(const QString& AFilePath) override;
-    int32_t DM_GetOutputCharCount() override { return 0; }
+    int32_t DM_GetOutputCharCount() override;
+    TOutputLines& OutputLines() { return *FOutputLines; }
+
+    // A number for the format name, the same for the name in any case on every call; the
+    // data goes on the clipboard under CustomClipboardMimeType of that name.
+    uint32_t RegisterCustomClipboardFormat(const QString& AFormatName) override;
+
+    // No program downloader is installed in this build: nothing is downloaded or prepared,
+    // and a project has no program files.
+    bool DownloadProgram(const InterfacePtr<IInterface>& AProject, const InterfacePtr<IKorvoDevice>& ADevice) override;
+    bool PrepareDeviceMemory(const InterfacePtr<IInterface>& AProject,
+                             const InterfacePtr<IKorvoDevice>& ADevice) override;
+    TDateTime GetProgramTimeStamp(const InterfacePtr<IInterface>& AProject) override;
 
 protected:
     TConnective& Model() override { return TConnectiveAdapter::Model(); }
 
 private:
     TWorkspace& W();
+    std::vector<std::unique_ptr<THarnessDefinitions_DeviceSheets>> FHarnessLists;
+    std::unique_ptr<TOutputLines> FOutputLines;
+    std::unique_ptr<TChangeManager> FChangeManager;
     bool FRecoveryEnabled = false;
     int32_t FRecoveryInterval = 0;
 };
+
+// The clipboard type custom data of a registered format name travels under.
+QString CustomClipboardMimeType(const QString& FormatName);
 
 } // namespace atlasdesk

@@ -1,0 +1,72 @@
+#include "atlasdesk/adapters/WorkspacePreferencesAdapter.h"
+
+#include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/Exception.h"
+
+namespace atlasdesk {
+
+QString TSystemPreferencesAdapter::GetDefaultTemplateFile(const QString&) {
+    // The preferences keep no template list yet: no kind has a default template.
+    return QString();
+}
+
+bool TSystemPreferencesAdapter::GetFileOwnership_Enabled() {
+    return WorkspacePreferences().FileOwnershipEnabled();
+}
+
+bool TSystemPreferencesAdapter::GetFileOwnership_EnabledOutputDirectory() {
+    return WorkspacePreferences().FileOwnershipEnabledOutputDirectory();
+}
+
+TFileOwnershipWarningLevel TSystemPreferencesAdapter::GetFileOwnership_WarningLevelOpen() {
+    return WorkspacePreferences().FileOwnershipWarningLevelOpen();
+}
+
+TFileOwnershipWarningLevel TSystemPreferencesAdapter::GetFileOwnership_WarningLevelSave() {
+    return WorkspacePreferences().FileOwnershipWarningLevelSave();
+}
+
+QString TSystemPreferencesAdapter::GetDefaultLibraryPath() {
+    QString path = WorkspacePreferences().DefaultLibraryPath().replace(u'\\', u'/');
+    if (!path.isEmpty() && !path.endsWith(u'/')) path += u'/';
+    return path;
+}
+
+THighlightMethodSet TSystemPreferencesAdapter::GetHighlightMethodSet() {
+    return THighlightMethodSet{eHighlight_Zoom, eHighlight_Dim};
+}
+
+TWorkspaceObjectIdSet TSystemPreferencesAdapter::GetObjectsToDisplay() {
+    return TWorkspaceObjectIdSet{eIdSheetSymbol, eIdPin, eIdSheetEntry, eIdNetLabel, eIdCrossSheet, eIdPort};
+}
+
+bool TSystemPreferencesAdapter::GetHighlightConnectedPowerParts() {
+    return WorkspacePreferences().IncludePower();
+}
+
+void TSystemPreferencesAdapter::SetDefaultTemplateFile(const QString& ADocKind, const QString&) {
+    throw Exception(QStringLiteral("No default template can be kept for the kind \"%1\" yet").arg(ADocKind));
+}
+
+void TSystemPreferencesAdapter::SetFileOwnership_Enabled(bool AValue) {
+    WorkspacePreferences().SetFileOwnershipEnabled(AValue);
+}
+
+void TSystemPreferencesAdapter::SetFileOwnership_EnabledOutputDirectory(bool AValue) {
+    WorkspacePreferences().SetFileOwnershipEnabledOutputDirectory(AValue);
+}
+
+void TSystemPreferencesAdapter::SetFileOwnership_WarningLevelOpen(TFileOwnershipWarningLevel AValue) {
+    WorkspacePreferences().SetFileOwnershipWarningLevelOpen(AValue);
+}
+
+void TSystemPreferencesAdapter::SetFileOwnership_WarningLevelSave(TFileOwnershipWarningLevel AValue) {
+    WorkspacePreferences().SetFileOwnershipWarningLevelSave(AValue);
+}
+
+InterfacePtr<IVariantOption> TSystemPreferencesAdapter::GetVariantOption() {
+    // The variant display options are not kept by the preferences yet.
+    return nullptr;
+}
+
+} // namespace atlasdesk
