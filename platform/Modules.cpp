@@ -1,5 +1,6 @@
 #include "platform/Modules.h"
 
+#include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -82,6 +83,12 @@ bool FreeLibrary(HMODULE module) {
 
 QString LastModuleError() {
     return lastError;
+}
+
+bool IsLoadedExport(const void* address, const char* name) {
+    Dl_info info{};
+    return address && dladdr(address, &info) && info.dli_saddr == address && info.dli_sname &&
+           std::strcmp(info.dli_sname, name) == 0;
 }
 
 QString GetModuleFileName(const void* address) {

@@ -25,3 +25,6 @@ QString LastModuleError();
 // File name of the module that contains `address` (a function of that module), with
 // symbolic links resolved.
 QString GetModuleFileName(const void* address);
+// Whether `address` is still an export named `name` of a loaded module: a cached export of
+// a module unloaded since is not (its address is unmapped or belongs to another module).
+bool IsLoadedExport(const void* address, const char* name);

@@ -363,6 +363,12 @@ InterfacePtr<IWorkspace>& WorkspaceOverride() {
 
 InterfacePtr<IWorkspace> GetWorkspace() {
     if (WorkspaceOverride()) return WorkspaceOverride();
+    // The bound export goes with its module: one stopped (and perhaps started again) since
+    // is looked for anew, never called at its old address.
+    if (WorkspaceExport() && !IsLoadedExport(WorkspaceExport(), "GetWorkspace")) {
+        WorkspaceModule().Forget();
+        WorkspaceExport() = nullptr;
+    }
     if (!WorkspaceModule().CachedHandle()) {
         if (!WorkspaceModule().HandleIfLoaded()) return nullptr;
         WorkspaceExport() = WorkspaceModule().Export("GetWorkspace");

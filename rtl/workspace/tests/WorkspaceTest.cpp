@@ -8,7 +8,9 @@
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "testing/TestSupport.h"
 #include "testing/UnexpectedCall.h"
+#include "platform/Modules.h"
 #include "rtl/device/Rt_ModuleBinder.h"
 #include "rtl/workspace/Rt_StrUtils.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -305,6 +307,26 @@ TEST(WorkspaceBinders, AbsentWorkspaceAnswersNilAndIsLookedForAgain) {
     EXPECT_EQ(rt_device_testing::ModuleBindCount(), before + 2);
     EXPECT_FALSE(GetProjectOfDocument(u"/tmp/a.SchDoc"_qs));
     EXPECT_TRUE(IsFreeDocument(u"/tmp/a.SchDoc"_qs));
+}
+
+// The workspace plug-in stopped and started again (a script may stop a server): the binder
+// never calls the export at the address of the module that went.
+TEST(WorkspaceBinders, AWorkspaceModuleLoadedAgainIsBoundAgain) {
+    rt_workspace_testing::ForgetWorkspaceBinding();
+    using TSetWorkspace = void (*)(IWorkspace*);
+    const InterfacePtr<IWorkspace> first(new TInterfacedObject<IWorkspaceStub>), second(new TInterfacedObject<IWorkspaceStub>);
+    for (const InterfacePtr<IWorkspace>& workspace : {first, second}) {
+        const HMODULE module = LoadLibrary(testing_support::FakeModule(u"Atlasdesk"_qs));
+        ASSERT_TRUE(module) << LastModuleError().toStdString();
+        const auto setWorkspace = reinterpret_cast<TSetWorkspace>(GetProcAddress(module, "FakeAtlasdesk_SetWorkspace"));
+        ASSERT_TRUE(setWorkspace);
+        setWorkspace(workspace.Get());
+        EXPECT_EQ(GetWorkspace().Get(), workspace.Get());
+        setWorkspace(nullptr);
+        ASSERT_TRUE(FreeLibrary(module));
+        ASSERT_FALSE(GetModuleHandle(u"Atlasdesk.so"_qs)) << "the fake module stayed loaded";
+        EXPECT_FALSE(GetWorkspace());
+    }
 }
 
 // A variant with named parameters, through the model interfaces.
