@@ -216,6 +216,16 @@ void TCommandLineClient::Teardown() {
         }
     });
     step("free the virtual drives", [&] { VFS_FreeManagers(); });
+    // Forms and views the modules gave back to be freed by the event loop go now, while the
+    // modules' code is still loaded: the loop does not run again. Freeing one may give back
+    // another (a form holding a view), hence a few passes.
+    step("free what waits for the event loop", [&] {
+        if (!QCoreApplication::instance()) return;
+        for (int pass = 0; pass < 8; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    });
     DestroyClient();
     FCurrentView.Reset();
     FModuleManager.reset();
