@@ -4,6 +4,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/panels/ProjectsPanelModel.h"
+#include "atlasdesk/projects/LogicalDocumentList.h"
 #include "atlasdesk/projects/Project.h"
 
 namespace atlasdesk {
@@ -109,6 +110,50 @@ TDropDecision EvaluateDrop(const TDropNode& Source, TDropNode Target, TProject* 
     else
         decision.Position = targetLibrary || targetGenerated ? eDropLast : eDropAtTarget;
     return decision;
+}
+
+TDropOutcome ApplyDocumentDrop(const TDropNode& Source, const TDropDecision& Decision, TProject* Target,
+                               bool Copy) {
+    TDropOutcome outcome;
+    if (!Decision.Accepted() || !Target || !Source.Project) return outcome;
+    std::vector<TSourceDocument*> dragged;
+    if (Source.Kind == eDropNodeCategory && Source.Category)
+        dragged = Source.Category->CollectDocuments();
+    else if (Source.Document)
+        dragged.push_back(Source.Document);
+    TLogicalDocumentList& list = Target->LogicalDocumentList();
+    int32_t index = Decision.TargetDocument ? list.IndexOf(Decision.TargetDocument) : -1;
+    if (Decision.Position == eDropFirst) index = 0;
+    const bool append = Decision.Position == eDropLast || index >= list.GetCount() - 1;
+    if (!append && index < 0) return outcome;
+    for (TSourceDocument* document : dragged) {
+        if (document->GetDocumentKind().compare(QLatin1String("EmbeddedStack"), Qt::CaseInsensitive) == 0 &&
+            Target->HasDocumentOfKind(QStringLiteral("EmbeddedStack"))) {
+            outcome.Warning =
+                QStringLiteral("Warning: You already have one .SwPlatform file added to the project");
+            break;
+        }
+        TSourceDocument* placed = nullptr;
+        if (Decision.Reorder) {
+            placed = document;
+        } else if (Copy) {
+            placed = Target->AddSourceDocument(document->FullPath());
+        } else {
+            // The very object moves with its ownership, so that holders of it stay valid.
+            Source.Project->RemoveDocumentWithHarness(document);
+            std::unique_ptr<TSourceDocument> owned = Source.Project->ReleaseOwnership(document);
+            if (owned) Target->TakeOwnership(std::move(owned));
+            placed = Target->AttachLogicalDocument(document) ? document : nullptr;
+        }
+        if (!placed) continue;
+        if (!append) list.MoveTo(placed, index++);
+        ++outcome.Handled;
+    }
+    if (outcome.Handled > 0) {
+        Source.Project->SetModified();
+        if (Target != Source.Project) Target->SetModified();
+    }
+    return outcome;
 }
 
 } // namespace atlasdesk

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <QString>
 
 namespace atlasdesk {
 
@@ -44,5 +45,18 @@ struct TDropDecision {
 // A missing target (Kind none) is the free documents project as a project target.
 TDropDecision EvaluateDrop(const TDropNode& Source, TDropNode Target, TProject* FreeDocuments, bool Ctrl,
                            bool SortByOrder);
+
+// What a drop did.
+struct TDropOutcome {
+    int32_t Handled = 0;
+    // The message shown when the drop stopped early; empty otherwise.
+    QString Warning;
+};
+
+// Moves (or with Copy, copies) the dragged document or the members of the dragged
+// category to the target project at the decided position. Whenever any document moved or
+// was copied, both projects are marked modified, also when a later one stopped the drop.
+TDropOutcome ApplyDocumentDrop(const TDropNode& Source, const TDropDecision& Decision, TProject* Target,
+                               bool Copy);
 
 } // namespace atlasdesk

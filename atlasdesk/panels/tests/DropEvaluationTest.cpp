@@ -132,3 +132,63 @@ TEST_F(DropEvaluation, ADocumentTheTargetHoldsAlreadyAndACategoryTargetsFirstMem
                      .Accepted())
         << "a document dropped on its own category's first member is itself";
 }
+
+TEST_F(DropEvaluation, DropsReorderMoveAndCopyAndMarkBothProjectsModified) {
+    auto modified = [](TProject& Project) {
+        return static_cast<project_testing::TProjectFileDocument*>(Project.ServerDocument)->Modified;
+    };
+    // Reorder: a1 onto a2.
+    TDropDecision d = EvaluateDrop(Doc(A.get(), A1), Doc(A.get(), A2), Free.get(), false, true);
+    EXPECT_EQ(ApplyDocumentDrop(Doc(A.get(), A1), d, A.get(), false).Handled, 1);
+    EXPECT_EQ(Paths(A->LogicalDocuments()).join(u',').remove(Folder + u'/'),
+              "a2.SchDoc,a1.SchDoc,alib.SchLib");
+    EXPECT_TRUE(modified(*A));
+
+    // Move: the very object goes to B, ahead of b1.
+    static_cast<project_testing::TProjectFileDocument*>(A->ServerDocument)->Modified = false;
+    const int64_t id = A1->SerialId();
+    d = EvaluateDrop(Doc(A.get(), A1), Doc(B.get(), B1), Free.get(), false, true);
+    EXPECT_EQ(ApplyDocumentDrop(Doc(A.get(), A1), d, B.get(), false).Handled, 1);
+    EXPECT_EQ(Paths(B->LogicalDocuments()).join(u',').remove(Folder + u'/'),
+              "a1.SchDoc,b1.SchDoc,blib.SchLib");
+    EXPECT_EQ(Paths(A->LogicalDocuments()).join(u',').remove(Folder + u'/'), "a2.SchDoc,alib.SchLib");
+    EXPECT_EQ(TAbstractObject::FindLiveObject(id), A1);
+    EXPECT_TRUE(B->OwnsDocument(A1));
+    EXPECT_FALSE(A->OwnsDocument(A1));
+    EXPECT_TRUE(modified(*A));
+    EXPECT_TRUE(modified(*B));
+
+    // Ctrl-copy: both keep one, as two objects.
+    d = EvaluateDrop(Doc(A.get(), A2), Proj(B.get()), Free.get(), true, true);
+    EXPECT_EQ(ApplyDocumentDrop(Doc(A.get(), A2), d, B.get(), true).Handled, 1);
+    EXPECT_NE(A->FindDocumentByPath(A2->FullPath()), nullptr);
+    TSourceDocument* copy = B->FindDocumentByPath(A2->FullPath());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, A2);
+    EXPECT_EQ(B->LogicalDocuments().front(), copy) << "dropped on the project node: first";
+
+    // A generated document made a document of its project.
+    d = EvaluateDrop(Doc(A.get(), AGen), Doc(A.get(), A2), Free.get(), false, true);
+    ASSERT_TRUE(d.Accepted());
+    EXPECT_EQ(ApplyDocumentDrop(Doc(A.get(), AGen), d, A.get(), false).Handled, 1);
+    EXPECT_TRUE(A->GeneratedDocuments().empty());
+    EXPECT_EQ(A->LogicalDocuments().front(), AGen);
+}
+
+TEST_F(DropEvaluation, AWarningThatStopsADropStillMarksWhatMovedInBothProjects) {
+    Env.Client->DocumentKinds["SWPLATFORM"] = "EmbeddedStack";
+    TSourceDocument* stack = A->AddSourceDocument(File("a.SwPlatform"));
+    ASSERT_NE(B->AddSourceDocument(File("b.SwPlatform")), nullptr);
+    const TDocumentCategory sources(eCategorySource, A.get(), QString(), QString());
+    std::vector<TSourceDocument*> members = sources.CollectDocuments();
+    ASSERT_EQ(members.back(), stack);
+    const TDropNode category{eDropNodeCategory, A.get(), nullptr, &sources};
+    const TDropDecision d = EvaluateDrop(category, Proj(B.get()), Free.get(), false, true);
+    const TDropOutcome outcome = ApplyDocumentDrop(category, d, B.get(), false);
+    EXPECT_EQ(outcome.Handled, 2) << "a1 and a2 moved before the platform file stopped the drop";
+    EXPECT_EQ(outcome.Warning, "Warning: You already have one .SwPlatform file added to the project");
+    EXPECT_EQ(A->FindDocumentByPath(stack->FullPath()), stack) << "the platform file stays";
+    for (TProject* project : {A.get(), B.get()})
+        EXPECT_TRUE(static_cast<project_testing::TProjectFileDocument*>(project->ServerDocument)->Modified)
+            << "both projects hold changes to save";
+}
