@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeData>
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
@@ -728,6 +729,32 @@ QVariant TProjectsTreeModel::headerData(int Section, Qt::Orientation Orientation
     if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section == eColumnMain)
         return QStringLiteral("Projects");
     return {};
+}
+
+QStringList TProjectsTreeModel::mimeTypes() const {
+    return {QString::fromLatin1(cNodeMimeType)};
+}
+
+QMimeData* TProjectsTreeModel::mimeData(const QModelIndexList& Indexes) const {
+    if (Indexes.isEmpty()) return nullptr;
+    QStringList rows;
+    for (QModelIndex at = Indexes.first().siblingAtColumn(0); at.isValid(); at = at.parent())
+        rows.prepend(QString::number(at.row()));
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(cNodeMimeType), rows.join(u'/').toLatin1());
+    return data;
+}
+
+QModelIndex TProjectsTreeModel::NodeOfMimeData(const QMimeData* Data) const {
+    if (!Data || !Data->hasFormat(QString::fromLatin1(cNodeMimeType))) return {};
+    QModelIndex at;
+    for (const QByteArray& row : Data->data(QString::fromLatin1(cNodeMimeType)).split('/')) {
+        bool ok = false;
+        const int r = row.toInt(&ok);
+        at = ok ? index(r, 0, at) : QModelIndex();
+        if (!at.isValid()) return {};
+    }
+    return at;
 }
 
 Qt::ItemFlags TProjectsTreeModel::flags(const QModelIndex& Index) const {

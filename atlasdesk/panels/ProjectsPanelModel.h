@@ -168,6 +168,13 @@ public:
     int columnCount(const QModelIndex& Parent = {}) const override;
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+    // A drag carries the dragged node's row path in this model.
+    static constexpr const char* cNodeMimeType = "application/x-atlasdesk-projects-node";
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& Indexes) const override;
+    QModelIndex NodeOfMimeData(const QMimeData* Data) const;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
 private:

@@ -1,6 +1,7 @@
 #include "atlasdesk/panels/WorkspaceForm.h"
 
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 
 namespace atlasdesk {
@@ -272,6 +274,12 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     FMainGrid->setMouseTracking(true);
     FMainGrid->header()->setStretchLastSection(false);
     FMainGrid->header()->setSectionResizeMode(eColumnMain, QHeaderView::Stretch);
+    FMainGrid->setDragEnabled(true);
+    FMainGrid->setAcceptDrops(true);
+    FMainGrid->setDropIndicatorShown(true);
+    FMainGrid->setDragDropMode(QAbstractItemView::DragDrop);
+    FMainGrid->viewport()->setAcceptDrops(true);
+    FMainGrid->viewport()->installEventFilter(this);
     layout->addWidget(FMainGrid, 1);
     ApplyColumns();
 
@@ -458,6 +466,94 @@ void TWorkspaceForm::PopupMenu_HandlePopup(const QModelIndex& Index) {
         ShowNamedMenu(name);
     } else if (InterfacePtr<IClient> client = Client()) {
         if (InterfacePtr<IGUIManager> gui = client->GetGUIManager()) gui->ShowTreeAsPopup(name);
+    }
+}
+
+TDropNode TWorkspaceForm::DropNodeOf(const QModelIndex& Source) const {
+    TDropNode node;
+    if (!Source.isValid()) return node;
+    if (TProject* project = FModel->ProjectOf(Source)) {
+        node.Kind = eDropNodeProject;
+        node.Project = project;
+        node.SubProject = Source.parent().isValid();
+    } else if (TSourceDocument* document = FModel->DocumentOf(Source)) {
+        node.Kind = eDropNodeDocument;
+        node.Document = document;
+        node.Project = FModel->OwningProjectOf(Source);
+        node.Category = FModel->CategoryOf(Source.parent());
+        node.Implicit = node.Project && node.Project->LogicalDocumentList().IsImplicitDocument(document);
+    } else if (const TDocumentCategory* category = FModel->CategoryOf(Source)) {
+        node.Kind = eDropNodeCategory;
+        node.Category = category;
+        node.Project = category->Project();
+    }
+    return node;
+}
+
+bool TWorkspaceForm::DropNode(const QModelIndex& Dragged, const QModelIndex& Target, bool Ctrl, bool Apply,
+                              QString* Warning) {
+    if (!FWorkspace) return false;
+    // Nodes of objects freed meanwhile go before anything reads them.
+    const QPersistentModelIndex dragged(Dragged);
+    const QPersistentModelIndex target(FProxy->mapToSource(Target.siblingAtColumn(0)));
+    FModel->DropDeadNodes();
+    if (!dragged.isValid() || (Target.isValid() && !target.isValid())) return false;
+    const TDropNode source = DropNodeOf(dragged);
+    const TDropNode onto = DropNodeOf(target);
+    const TDropDecision decision = EvaluateDrop(source, onto, FWorkspace->FreeDocuments(), Ctrl,
+                                                FModel->Settings().Sort == eSortByOrder);
+    if (!decision.Accepted() || !Apply) return decision.Accepted();
+    bool changed = false;
+    if (source.Kind == eDropNodeProject) {
+        std::vector<TProject*> order = FWorkspace->ProjectList();
+        const auto at = std::find(order.begin(), order.end(), onto.Project);
+        if (at != order.end()) {
+            const auto index = at - order.begin();
+            std::erase(order, source.Project);
+            order.insert(order.begin() + std::min<ptrdiff_t>(index, ptrdiff_t(order.size())), source.Project);
+            FWorkspace->SetProjectOrder(order);
+            changed = true;
+        }
+    } else {
+        TProject* targetProject = onto.Kind == eDropNodeNone ? FWorkspace->FreeDocuments() : onto.Project;
+        const TDropOutcome outcome = ApplyDocumentDrop(source, decision, targetProject, Ctrl);
+        if (Warning) *Warning = outcome.Warning;
+        if (!outcome.Warning.isEmpty()) ShowWarning(outcome.Warning);
+        changed = outcome.Handled > 0;
+    }
+    if (changed) FWorkspace->RefreshPanels();
+    return changed;
+}
+
+bool TWorkspaceForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched != FMainGrid->viewport()) return TWorkspacePanelForm::eventFilter(Watched, Event);
+    switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(Event);
+        const QModelIndex dragged = FModel->NodeOfMimeData(drag->mimeData());
+        const bool ctrl = drag->modifiers().testFlag(Qt::ControlModifier);
+        if (dragged.isValid() &&
+            DropNode(dragged, FMainGrid->indexAt(drag->position().toPoint()), ctrl, false)) {
+            drag->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(Event);
+        const QModelIndex dragged = FModel->NodeOfMimeData(drop->mimeData());
+        const bool ctrl = drop->modifiers().testFlag(Qt::ControlModifier);
+        // The model is rebuilt here; the view must not remove the dragged rows itself.
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        if (dragged.isValid()) DropNode(dragged, FMainGrid->indexAt(drop->position().toPoint()), ctrl, true);
+        return true;
+    }
+    default:
+        return TWorkspacePanelForm::eventFilter(Watched, Event);
     }
 }
 

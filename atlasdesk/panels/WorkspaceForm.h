@@ -6,6 +6,7 @@
 #include <functional>
 #include <QStyledItemDelegate>
 
+#include "atlasdesk/panels/DropEvaluation.h"
 #include "atlasdesk/panels/ProjectsPanelModel.h"
 #include "atlasdesk/panels/WorkspacePanelForm.h"
 
@@ -61,12 +62,21 @@ public:
     void MainGridDblClick(const QModelIndex& Index);
     // Sets the context of the node, shows the named menu, clears the context again.
     void PopupMenu_HandlePopup(const QModelIndex& Index);
+    // A drop of the dragged node (source model) on the view's node under the mouse (proxy
+    // index, invalid for empty space); true when anything changed. The panel is rebuilt
+    // whenever anything moved.
+    bool DropNode(const QModelIndex& Dragged, const QModelIndex& Target, bool Ctrl, bool Apply,
+                  QString* Warning = nullptr);
     // How a named menu is shown; the host's GUI manager by default.
     std::function<void(const QString& MenuName)> ShowNamedMenu;
     // The last menu name asked for.
     QString LastMenuName() const { return FLastMenuName; }
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
+    TDropNode DropNodeOf(const QModelIndex& Source) const;
     void RefreshProjectSelector();
     void ApplyColumns();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QTreeView>
 
@@ -155,4 +156,50 @@ TEST_F(ProjectsPanelForm, TheWorkspacesRefreshesRebuildThePanelOnceAfterAHold) {
     EXPECT_TRUE(form->Model().ProjectNode(added).isValid()) << "opening a project refreshes the panel";
     ProjectDocuments.pop_back(); // closes it
     EXPECT_FALSE(Node(*form, "Second.PrjPcb").isValid());
+}
+
+TEST_F(ProjectsPanelForm, DropsOnTheViewMoveDocumentsAndReorderProjects) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc", "b.SchDoc"});
+    TProject* second = Open("Second.PrjPcb", {"c.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTreeView* tree = form->MainGrid();
+    // Drags as the view gets them: the dragged node's data from the model, at a node's place.
+    auto drop = [&](const QString& Dragged, const QString& Onto, Qt::KeyboardModifiers Modifiers = {}) {
+        const QModelIndex source = form->Proxy().mapToSource(Node(*form, Dragged));
+        std::unique_ptr<QMimeData> data(form->Model().mimeData({source}));
+        const QPointF at = tree->visualRect(Node(*form, Onto)).center();
+        // The enter makes the view the drag's target, as a real drag does.
+        QDragEnterEvent enter(at.toPoint(), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton,
+                              Modifiers);
+        QCoreApplication::sendEvent(tree->viewport(), &enter);
+        const bool accepted = enter.isAccepted();
+        QDropEvent event(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, Modifiers);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+        return accepted;
+    };
+    auto names = [&](TProject* Project) {
+        QStringList list;
+        for (TSourceDocument* document : Project->LogicalDocuments())
+            list << document->FileName();
+        return list;
+    };
+    EXPECT_TRUE(drop("b.SchDoc", "a.SchDoc"));
+    EXPECT_EQ(names(first), (QStringList{"b.SchDoc", "a.SchDoc"})) << "reordered inside the project";
+    EXPECT_TRUE(drop("a.SchDoc", "c.SchDoc"));
+    EXPECT_EQ(names(first), QStringList{"b.SchDoc"});
+    EXPECT_EQ(names(second), (QStringList{"c.SchDoc", "a.SchDoc"})) << "onto the last document: appended";
+    EXPECT_TRUE(Node(*form, "a.SchDoc").isValid()) << "the panel was rebuilt";
+    EXPECT_TRUE(drop("b.SchDoc", "Second.PrjPcb", Qt::ControlModifier));
+    EXPECT_EQ(names(first), QStringList{"b.SchDoc"}) << "a copy keeps the original";
+    EXPECT_EQ(names(second).first(), "b.SchDoc");
+    EXPECT_FALSE(drop("c.SchDoc", "c.SchDoc")) << "onto itself";
+
+    EXPECT_TRUE(drop("Second.PrjPcb", "First.PrjPcb"));
+    ASSERT_EQ(Workspace.ProjectList().size(), 3u);
+    EXPECT_EQ(Workspace.ProjectList()[1], second);
+    EXPECT_EQ(Workspace.ProjectList()[2], first);
+    SaveScreenshot(*form, QStringLiteral("workspace-projects-drop-offscreen"));
 }
