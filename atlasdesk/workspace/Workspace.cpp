@@ -10,6 +10,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/AtomicFile.h"
@@ -82,6 +83,10 @@ TWorkspace::~TWorkspace() {
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("The recent documents could not be saved:") << e.what();
     }
+    for (QWidget*& panel : FPanels) {
+        delete panel;
+        panel = nullptr;
+    }
     SetFileOwnershipServices(FPreviousOwnershipServices);
     SetProjectWorkspace(FPreviousProjectWorkspace);
     if (gCurrentWorkspace == this) gCurrentWorkspace = nullptr;
@@ -126,6 +131,7 @@ void TWorkspace::RemoveProject(TProject* Project) {
     FProjects.erase(it);
     std::erase(FHiddenProjects, Project);
     if (FContextProject == Project) FContextProject = nullptr;
+    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->ProjectClosed(Project);
     if (FFocusedProject == Project) {
         TProject* next = FProjects.empty()
                              ? (Project == FFreeDocuments.get() ? nullptr : FFreeDocuments.get())
@@ -325,12 +331,24 @@ QWidget* TWorkspace::Panel(int Index) const {
     return Index >= 0 && Index < cWorkspacePanelCount ? FPanels[size_t(Index)] : nullptr;
 }
 
+void TWorkspace::SetPanel(int Index, QWidget* Form) {
+    if (Index < 0 || Index >= cWorkspacePanelCount) return;
+    if (FPanels[size_t(Index)] != Form) delete FPanels[size_t(Index)];
+    FPanels[size_t(Index)] = Form;
+}
+
 void TWorkspace::RefreshPanels() {
     if (FPanelHold > 0) {
         FPanelRefreshPending = true;
         return;
     }
     ++FPanelRefreshCount;
+    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->RefreshWorkspace();
+}
+
+void TWorkspace::RefreshProjectNode(TProject* Project) {
+    ++FPanelRefreshCount;
+    if (auto* projects = dynamic_cast<TWorkspaceForm*>(Panel(1))) projects->RefreshProject(Project);
 }
 
 void TWorkspace::EndPanelHold() {

@@ -27,6 +27,7 @@ namespace atlasdesk {
 class TProject;
 class TFreeDocumentsProject;
 class TSourceDocument;
+class TDocumentCategory;
 class TExternalParameter;
 class TWorkspaceAdapter;
 
@@ -75,6 +76,8 @@ public:
     void SetProjectContext(TProject* Project);
     bool CanFocusProject(TProject* Project) const;
     TSourceDocument* ContextDocument = nullptr;
+    // The category a right click in the Projects panel set; the panel owns it.
+    const TDocumentCategory* ContextCategory = nullptr;
     TSourceDocument* GetFocusedDocument() const;
     QString GetActiveViewDocumentPath() const;
 
@@ -96,6 +99,8 @@ public:
 
     // ---- panels: ten slots, empty until the panels are built
     QWidget* Panel(int Index) const;
+    // Puts a panel in its slot; the workspace owns it from then on.
+    void SetPanel(int Index, QWidget* Form);
     void RefreshPanels();
     void SelectInProjectsPanel(const QString& Path);
     int32_t PanelRefreshCount() const { return FPanelRefreshCount; }
@@ -138,7 +143,7 @@ public:
     TProject* FocusedProject() override { return GetCurrentProject(); }
     void SetFocusedProject(TProject* Project) override { SetFocusedProjectTo(Project); }
     QString FocusedDocumentPath() override;
-    void RefreshProjectNode(TProject*) override { ++FPanelRefreshCount; }
+    void RefreshProjectNode(TProject* Project) override;
     void RefreshAfterDocumentMove() override { RefreshPanels(); }
     void BeginPanelUpdate() override { BeginPanelHold(); }
     void EndPanelUpdate() override { EndPanelHold(); }

@@ -39,11 +39,13 @@ public:
     // The store's key below HKEY_CURRENT_USER.
     static QString StoreKey();
 
+    // The panels' own flags ("PRP ..."), read and written by key.
+    bool ReadBool(const char* Key, bool Default) const;
+    void WriteBool(const char* Key, bool Value);
+
 private:
     QString ReadString(const char* Key, const QString& Default) const;
     void WriteString(const char* Key, const QString& Value);
-    bool ReadBool(const char* Key, bool Default) const;
-    void WriteBool(const char* Key, bool Value);
     int32_t ReadInteger(const char* Key, int32_t Default) const;
     void WriteInteger(const char* Key, int32_t Value);
     TFileOwnershipWarningLevel ReadLevel(const char* Key) const;

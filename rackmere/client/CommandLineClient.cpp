@@ -1,13 +1,16 @@
 #include "rackmere/client/CommandLineClient.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDate>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMenu>
 
 #include "platform/Application.h"
 #include "platform/SettingsRoot.h"
 #include "rackmere/client/HostLog.h"
+#include "rackmere/client/NamedMenus.h"
 #include "rackmere/client/rt_TimerManager.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
@@ -33,14 +36,63 @@ public:
     int32_t GetCode() override { return TNotificationWithCode::GetCode(); }
 };
 
-// Every operation succeeds; panel visibility and progress are the only ones that act.
+bool gNamedMenuShown = false;
+
+// The menu's entries run through the client: registered when the server's module is
+// loaded (or the client itself), states from the process launchers.
+TNamedMenuHost ClientMenuHost(TClient& Client) {
+    TNamedMenuHost host;
+    host.IsRegistered = [&Client](const QString& Server) {
+        return Server.compare(QStringLiteral("Client"), Qt::CaseInsensitive) == 0 ||
+               Client.GetServerModuleByName(Server) != nullptr;
+    };
+    host.State = [&Client](const QString& Process, const QString& Parameters, bool& Enabled, bool& Checked,
+                           bool& Visible) {
+        QByteArray process = Process.toUtf8(), parameters = Parameters.toUtf8();
+        QByteArray caption(256, '\0'), image(256, '\0');
+        LongBool enabled = -1, checked = 0, visible = -1;
+        Client.GetCommandState(process.data(), parameters.data(), nullptr, enabled, checked, visible,
+                               caption.data(), image.data());
+        Enabled = enabled != 0;
+        Checked = checked != 0;
+        Visible = visible != 0;
+    };
+    host.Run = [&Client](const QString& Process, const QString& Parameters) {
+        QByteArray process = Process.toUtf8();
+        QByteArray parameters = Parameters.toUtf8();
+        parameters.resize(qMax<qsizetype>(parameters.size() + 1, 4096), '\0');
+        Client.SendMessage(process.data(), parameters.data(), int32_t(parameters.size()), nullptr);
+    };
+    return host;
+}
+
+void ShowNamedMenuAt(const QString& Name, const QPoint& At) {
+    TClient* client = GlobalClient();
+    if (!client || gNamedMenuShown) return;
+    std::vector<TNamedMenuEntry> entries;
+    QString error;
+    const bool read = ReadNamedMenu(Name, entries, error);
+    if (!error.isEmpty()) HostLog_Write(QStringLiteral("Menu: ") + error);
+    if (!read) return;
+    const std::unique_ptr<QMenu> menu = BuildNamedMenu(entries, ClientMenuHost(*client));
+    menu->setObjectName(Name);
+    if (menu->actions().isEmpty()) return;
+    gNamedMenuShown = true;
+    struct TShown {
+        ~TShown() { gNamedMenuShown = false; }
+    } shown;
+    menu->exec(At);
+}
+
+// Every operation succeeds; panel visibility, progress and named menus are the ones that act.
 class TDummyGuiManager : public TInterfacedObject<IGUIManagerImpl> {
 public:
     void LaunchCurrentHotkey() override {}
     LongBool AddKeyStrokeAndLaunch(uint16_t) override { return 0; }
     LongBool AddKeyToBuffer(int32_t, LongBool, LongBool, LongBool) override { return 0; }
     LongBool ProcessMessage(const TMsg&) override { return 0; }
-    void ShowTreeAsPopup(const QString&) override {}
+    // The module's named menu from System/Menus at the mouse cursor.
+    void ShowTreeAsPopup(const QString& TreeID) override { ShowNamedMenuAt(TreeID, QCursor::pos()); }
     void InitTransparentToolbars(const TRect&) override {}
     void DoneTransparentToolbars() override {}
     void UpdateTransparentToolbars() override {}
@@ -88,8 +140,10 @@ public:
     QString JKWShortcutToControlShortcut(const QString&) override { return QString(); }
     LongBool GetPanelIsOpenInAnyForm(const QString&) override { return 0; }
     LongBool GetPanelIsVisibleInAnyForm(const QString&) override { return 0; }
-    LongBool HasTreeShownAsPopup() override { return 0; }
-    void ShowTreeAsPopupAt(const QString&, const TPoint&) override {}
+    LongBool HasTreeShownAsPopup() override { return gNamedMenuShown ? -1 : 0; }
+    void ShowTreeAsPopupAt(const QString& TreeID, const TPoint& Position) override {
+        ShowNamedMenuAt(TreeID, QPoint(Position.X, Position.Y));
+    }
     void ShowDragImage() override {}
     void HideDragImage() override {}
     LongBool Dragging() override { return 0; }

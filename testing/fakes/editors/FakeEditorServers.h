@@ -870,9 +870,13 @@ public:
     LongBool GetIsShown() override { return Shown; }
     InterfacePtr<IServerModule> GetServerModule() override { return Module; }
     void Focus() override { Focused = true; }
+    LongBool GetModified() override { return Modified ? -1 : 0; }
+    void SetModified(LongBool Value) override { Modified = Value != 0; }
+    bool OwnsFile() override { return false; }
     QString Path;
     QString Kind;
     bool Shown = false;
+    bool Modified = false;
     bool Focused = false;
     // The editor module the document is open in; nil unless a test sets it.
     InterfacePtr<IServerModule> Module;
@@ -932,6 +936,14 @@ public:
         std::erase_if(Documents, [&](const auto& d) {
             return static_cast<IServerDocument*>(d.Get()) == ADocument.Get();
         });
+    }
+    // Panels run without the host's timers and GUI manager.
+    InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
+    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
+    InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
+    void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
+                         TFontCharset&) override {
+        Use = false;
     }
     // The codes of the document notifications broadcast, in order.
     void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {

@@ -1,0 +1,795 @@
+#include "atlasdesk/panels/ProjectsPanelModel.h"
+
+#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "rtl/workspace/Rt_StrUtils.h"
+
+namespace atlasdesk {
+
+namespace {
+
+bool SameAscii(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+template <class T> T* LiveObject(int64_t SerialId) {
+    return dynamic_cast<T*>(TAbstractObject::FindLiveObject(SerialId));
+}
+
+QString CategoryCaption(TCategoryType Type, const QString& Kind, const QString& SubFolder) {
+    if (!Kind.isEmpty() && Type != eCategoryNoDocuments)
+        return PluralizeWord(GetDocumentKindDescription(Kind));
+    switch (Type) {
+    case eCategorySource:
+        return QStringLiteral("Source Documents");
+    case eCategoryGenerated:
+        return SubFolder.isEmpty() ? QStringLiteral("Generated")
+                                   : QStringLiteral("Generated (%1)").arg(SubFolder);
+    case eCategorySettings:
+        return QStringLiteral("Settings");
+    case eCategoryLibraries:
+        return QStringLiteral("Libraries");
+    case eCategoryNoDocuments:
+        return QStringLiteral("No Documents Added");
+    case eCategoryDocumentation:
+        return QStringLiteral("Documentation");
+    case eCategoryHeader:
+        return QStringLiteral("Header Documents");
+    }
+    return QString();
+}
+
+bool InList(const std::vector<TSourceDocument*>& List, const TSourceDocument* Document) {
+    return std::find(List.begin(), List.end(), Document) != List.end();
+}
+
+struct TStatusValue {
+    const char* Value;
+    const char* Hint;
+};
+// By image index.
+const TStatusValue cStatusValues[] = {
+    {"20 Visible", "Open"},
+    {"10 Open and modified", "Hidden / Modified"},
+    {"30 Open", "Hidden"},
+    {"0 Visible and modified", "Open / Modified"},
+    {"0 Modified", "Modified"},
+    {"21 Visible and locked by other", "Visible and locked by other"},
+    {"11 Open and modified and locked by other", "Open and modified and locked by other"},
+    {"31 Open and locked by other", "Open and locked by other"},
+    {"1 Visible and modified and locked by other", "Visible and modified and locked by other"},
+    {"1 Modified and locked by other", "Modified and locked by other"},
+    {"22 Visible and locked by self", "Visible and locked by self"},
+    {"12 Open and modified and locked by self", "Open and modified and locked by self"},
+    {"32 Open and locked by self", "Open and locked by self"},
+    {"2 Visible and modified and locked by self", "Visible and modified and locked by self"},
+    {"2 Modified and locked by self", "Modified and locked by self"},
+    {"6 Open and locked by other", "Locked by other"},
+    {"1 Modified and locked by other", "Modified and locked by other"},
+    {"ZZ 0 Modified", "Modified"},
+    {"ZZ 1 Modified and locked by other", "Modified and locked by other"},
+    {"ZZ 6 Open and locked by other", "Locked by other"},
+    {"2 Modified and locked by self", "Modified and locked by self"},
+    {"ZZ 2 Modified and locked by self", "Modified and locked by self"},
+    {"40 Not Open", "Not Open"},
+    {"10 Not Modified", "Not Modified"},
+    {"12 Not modified and locked by self", "Not modified and locked by self"},
+    {"ZZ 12 Not modified and locked by self", "Not modified and locked by self"},
+    {"ZZ 10 Not Modified", "Not Modified"},
+};
+
+QString RankedText(int32_t Rank, QString Words, const TServerDocumentState& State) {
+    if (State.LockedByOther) {
+        Rank += 1;
+        Words += QStringLiteral(" and locked by other");
+    } else if (State.LockedBySelf) {
+        Rank += 2;
+        Words += QStringLiteral(" and locked by self");
+    }
+    return QString::number(Rank) + u' ' + Words;
+}
+
+} // namespace
+
+// ---- document tests and positions
+
+bool IsSettingsDocument(TProject* Project, TSourceDocument* Document) {
+    return Project && Project->IsNonNetlistDocument(Document);
+}
+
+bool IsDocumentationDocument(TSourceDocument* Document) {
+    const QString kind = Document->GetDocumentKind();
+    return kind.contains(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) ||
+           SameAscii(kind, QStringLiteral("TEXT")) || SameAscii(kind, QStringLiteral("PDF"));
+}
+
+bool IsHeaderDocument(TSourceDocument* Document) {
+    return SameAscii(Document->GetDocumentKind(), QStringLiteral("H"));
+}
+
+QString GeneratedSubFolder(TProject* Project, TSourceDocument* Document) {
+    QString output = Project->GetOutputPath();
+    if (output.isEmpty()) return QString();
+    if (QDir::isRelativePath(output)) output = QFileInfo(Project->GetFullPath()).path() + u'/' + output;
+    const QString folder = QFileInfo(Document->FullPath()).path();
+    const QString relative = QDir(output).relativeFilePath(folder);
+    // Outside the output folder the relative path climbs out of it; the folder itself is ".".
+    if (relative == folder || relative == QLatin1String(".") || relative.startsWith(QLatin1String("..")) ||
+        relative.contains(u'\\'))
+        return QString();
+    return relative;
+}
+
+int32_t GetDocumentPosition(TProject* Project, TSourceDocument* Document) {
+    const std::vector<TSourceDocument*> logical = Project->LogicalDocuments();
+    const auto at = std::find(logical.begin(), logical.end(), Document);
+    if (at != logical.end()) {
+        int32_t position = int32_t(at - logical.begin()) + 1;
+        if (IsSettingsDocument(Project, Document))
+            position += 1000;
+        else if (Project->IsLibraryDocument(Document))
+            position += 2000;
+        else if (IsDocumentationDocument(Document))
+            position += 3000;
+        return position;
+    }
+    const std::vector<TSourceDocument*> generated = Project->GeneratedDocuments();
+    const auto g = std::find(generated.begin(), generated.end(), Document);
+    if (g != generated.end()) return int32_t(g - generated.begin()) + int32_t(logical.size()) + 4001;
+    return -1;
+}
+
+// ---- categories
+
+TDocumentCategory::TDocumentCategory(TCategoryType AType, TProject* AProject, const QString& AKind,
+                                     const QString& ASubFolder)
+    : FType(AType)
+    , FProjectId(AProject ? AProject->SerialId() : 0)
+    , FKind(AKind)
+    , FSubFolder(ASubFolder)
+    , FCaption(CategoryCaption(AType, AKind, ASubFolder)) {}
+
+TProject* TDocumentCategory::Project() const {
+    return FProjectId ? LiveObject<TProject>(FProjectId) : nullptr;
+}
+
+bool TDocumentCategory::IsMemberDocument(TSourceDocument* Document) const {
+    TProject* project = Project();
+    if (!project || !Document || FType == eCategoryNoDocuments) return false;
+    if (!FKind.isEmpty() && !SameAscii(Document->GetDocumentKind(), FKind)) return false;
+    if (FType == eCategoryGenerated)
+        return InList(project->GeneratedDocuments(), Document) &&
+               SameAscii(GeneratedSubFolder(project, Document), FSubFolder);
+    if (!InList(project->LogicalDocuments(), Document)) return false;
+    const bool settings = IsSettingsDocument(project, Document);
+    const bool library = project->IsLibraryDocument(Document);
+    const bool documentation = IsDocumentationDocument(Document);
+    const bool header = IsHeaderDocument(Document);
+    switch (FType) {
+    case eCategorySettings:
+        return settings;
+    case eCategoryLibraries:
+        return library;
+    case eCategoryDocumentation:
+        return documentation;
+    case eCategoryHeader:
+        return header;
+    case eCategorySource:
+        return !settings && !library && !documentation && !header;
+    default:
+        return false;
+    }
+}
+
+std::vector<TSourceDocument*> TDocumentCategory::CollectDocuments() const {
+    std::vector<TSourceDocument*> members;
+    TProject* project = Project();
+    if (!project || FType == eCategoryNoDocuments) return members;
+    const auto list =
+        FType == eCategoryGenerated ? project->GeneratedDocuments() : project->LogicalDocuments();
+    for (TSourceDocument* document : list)
+        if (IsMemberDocument(document)) members.push_back(document);
+    return members;
+}
+
+TSourceDocument* TDocumentCategory::FirstDocument() const {
+    const auto members = CollectDocuments();
+    return members.empty() ? nullptr : members.front();
+}
+
+// ---- status
+
+QString DocumentStatusText(const TServerDocumentState& State) {
+    if (!State.Exists) return RankedText(40, QStringLiteral("Not open"), State);
+    if (State.Modified)
+        return State.Shown ? RankedText(0, QStringLiteral("Visible and modified"), State)
+                           : RankedText(10, QStringLiteral("Open and modified"), State);
+    return State.Shown ? RankedText(20, QStringLiteral("Visible"), State)
+                       : RankedText(30, QStringLiteral("Open"), State);
+}
+
+QString ProjectStatusText(const TServerDocumentState& State) {
+    if (State.Exists && State.Modified) return RankedText(0, QStringLiteral("Modified"), State);
+    if (State.Exists && State.LockedByOther) return RankedText(5, QStringLiteral("Open"), State);
+    return RankedText(10, QStringLiteral("Not modified"), State);
+}
+
+int32_t StatusImageIndex(const QString& Value) {
+    for (size_t i = 0; i < std::size(cStatusValues); ++i)
+        if (SameAscii(Value, QLatin1String(cStatusValues[i].Value))) return int32_t(i);
+    return -1;
+}
+
+QString StatusHint(const QString& Value) {
+    const int32_t image = StatusImageIndex(Value);
+    return image < 0 ? QString() : QString::fromLatin1(cStatusValues[image].Hint);
+}
+
+// ---- settings
+
+namespace {
+struct TChoice {
+    const char* Key;
+    int Value;
+};
+const TChoice cGroupings[] = {{"PRP Group None", eGroupNone},
+                              {"PRP Group By Class", eGroupByClass},
+                              {"PRP Group By Type", eGroupByType}};
+const TChoice cSorts[] = {{"PRP Sort By Order", eSortByOrder},
+                          {"PRP Sort By Name", eSortByName},
+                          {"PRP Sort By Status", eSortByStatus},
+                          {"PRP Sort By VCS Status", eSortByVCSStatus}};
+const TChoice cClicks[] = {{"PRP One Click Open", eClickOpen}, {"PRP One Click Activate", eClickActivate}};
+const TChoice cExpansions[] = {{"PRP Expand None", eExpandNone},
+                               {"PRP Expand One Level", eExpandOneLevel},
+                               {"PRP Expand Source", eExpandSource},
+                               {"PRP Expand All", eExpandAll}};
+
+// One radio group: the first key that is on, else the default (whose key reads as on).
+template <size_t N>
+int ReadChoice(const TWorkspacePreferences& Prefs, const TChoice (&Choices)[N], int Default, int None) {
+    for (const TChoice& choice : Choices)
+        if (Prefs.ReadBool(choice.Key, choice.Value == Default)) return choice.Value;
+    return None;
+}
+template <size_t N> void WriteChoice(TWorkspacePreferences& Prefs, const TChoice (&Choices)[N], int Value) {
+    for (const TChoice& choice : Choices)
+        Prefs.WriteBool(choice.Key, choice.Value == Value);
+}
+} // namespace
+
+TProjectsPanelSettings TProjectsPanelSettings::Load() {
+    const TWorkspacePreferences& prefs = WorkspacePreferences();
+    TProjectsPanelSettings s;
+    s.Grouping = TPanelGrouping(ReadChoice(prefs, cGroupings, eGroupByType, eGroupNone));
+    s.Sort = TPanelSort(ReadChoice(prefs, cSorts, eSortByOrder, eSortByOrder));
+    s.Click = TPanelClick(ReadChoice(prefs, cClicks, eClickActivate, eClickNothing));
+    s.Expansion = TPanelExpansion(ReadChoice(prefs, cExpansions, eExpandSource, eExpandSource));
+    s.Ascending = prefs.ReadBool("PRP Sort Ascending", true);
+    s.ShowStatus = prefs.ReadBool("PRP Show Status", true);
+    s.ShowVCSStatus = prefs.ReadBool("PRP Show VCS Status", true);
+    s.ShowPosition = prefs.ReadBool("PRP Show Position", false);
+    s.ShowGrid = prefs.ReadBool("PRP Show Grid", true);
+    s.ShowProjectStructure = prefs.ReadBool("PRP Show Project Structure", true);
+    s.ShowDocumentStructure = prefs.ReadBool("PRP Show Document Structure", true);
+    s.PathInformation = prefs.ReadBool("Path Information", true);
+    return s;
+}
+
+void TProjectsPanelSettings::Store() const {
+    TWorkspacePreferences& prefs = WorkspacePreferences();
+    WriteChoice(prefs, cGroupings, Grouping);
+    WriteChoice(prefs, cSorts, Sort);
+    WriteChoice(prefs, cClicks, Click);
+    WriteChoice(prefs, cExpansions, Expansion);
+    prefs.WriteBool("PRP Sort Ascending", Ascending);
+    prefs.WriteBool("PRP Show Status", ShowStatus);
+    prefs.WriteBool("PRP Show VCS Status", ShowVCSStatus);
+    prefs.WriteBool("PRP Show Position", ShowPosition);
+    prefs.WriteBool("PRP Show Grid", ShowGrid);
+    prefs.WriteBool("PRP Show Project Structure", ShowProjectStructure);
+    prefs.WriteBool("PRP Show Document Structure", ShowDocumentStructure);
+    prefs.WriteBool("Path Information", PathInformation);
+}
+
+// ---- the tree
+
+struct TProjectsTreeModel::TNode {
+    TProjectsNodeKind Kind = eNodeCategory;
+    int64_t ObjectId = 0;                  // project or document
+    TDocumentCategory* Category = nullptr; // owned by the model's category list
+    int32_t Image = -1;
+    QString Texts[eColumnCount];
+    QString Path; // the full path of a project or document, for hints and lookups
+    TNode* Parent = nullptr;
+    std::vector<std::unique_ptr<TNode>> Children;
+
+    int Row() const {
+        if (!Parent) return 0;
+        for (size_t i = 0; i < Parent->Children.size(); ++i)
+            if (Parent->Children[i].get() == this) return int(i);
+        return 0;
+    }
+    TNode* Add(std::unique_ptr<TNode> Child) {
+        Child->Parent = this;
+        Children.push_back(std::move(Child));
+        return Children.back().get();
+    }
+};
+
+TProjectsTreeModel::TProjectsTreeModel(TSource Source, QObject* Parent)
+    : QAbstractItemModel(Parent)
+    , FSource(std::move(Source))
+    , FRoot(std::make_unique<TNode>()) {}
+
+TProjectsTreeModel::~TProjectsTreeModel() = default;
+
+void TProjectsTreeModel::Activate() {
+    FActive = true;
+    RefreshWorkspace();
+}
+
+void TProjectsTreeModel::RefreshWorkspace() {
+    if (!FActive) return;
+    if (FHold > 0) {
+        FRefreshPending = true;
+        return;
+    }
+    Rebuild();
+}
+
+void TProjectsTreeModel::RefreshProject(TProject* Project) {
+    // A whole rebuild keeps categories, keys and sub-project nodes consistent; the tree
+    // holds at most a few thousand nodes.
+    (void)Project;
+    RefreshWorkspace();
+}
+
+void TProjectsTreeModel::RefreshDocument(TSourceDocument* Document) {
+    if (!FActive) return;
+    if (FHold > 0) {
+        FRefreshPending = true;
+        return;
+    }
+    // Only the status and caption of the document's nodes change: refill them in place.
+    const QModelIndexList nodes = Document ? DocumentNodes(Document->FullPath()) : QModelIndexList();
+    if (nodes.isEmpty()) {
+        Rebuild();
+        return;
+    }
+    const TServerDocumentState state =
+        FSource.State ? FSource.State(Document->FullPath()) : TServerDocumentState{};
+    const QString status = DocumentStatusText(state);
+    for (const QModelIndex& index : nodes) {
+        TNode* node = NodeOf(index);
+        QString caption = node->Texts[eColumnMain];
+        if (caption.endsWith(QLatin1String(" *"))) caption.chop(2);
+        if (status.contains(QLatin1String("modified"))) caption += QStringLiteral(" *");
+        node->Texts[eColumnMain] = caption;
+        node->Texts[eColumnStatus] = status;
+        emit dataChanged(index, index.siblingAtColumn(eColumnCount - 1));
+    }
+}
+
+void TProjectsTreeModel::ProjectClosed(TProject* Project) {
+    if (const QModelIndex node = ProjectNode(Project); node.isValid()) {
+        beginRemoveRows(node.parent(), node.row(), node.row());
+        TNode* n = NodeOf(node);
+        n->Parent->Children.erase(n->Parent->Children.begin() + node.row());
+        endRemoveRows();
+    }
+    if (FHold > 0) FRefreshPending = true;
+}
+
+void TProjectsTreeModel::BeginUpdate() {
+    if (FHold++ == 0) FRefreshPending = false;
+}
+
+void TProjectsTreeModel::EndUpdate() {
+    if (FHold == 0) return;
+    if (--FHold > 0 || !FRefreshPending) return;
+    FRefreshPending = false;
+    if (OnRefreshPanels)
+        OnRefreshPanels();
+    else
+        RefreshWorkspace();
+}
+
+bool TProjectsTreeModel::IsProjectShown(TProject* Project) const {
+    if (!Project->IsFreeDocumentsProject()) return !Project->Hidden;
+    if (!Project->GeneratedDocuments().empty()) return true;
+    for (TSourceDocument* document : Project->LogicalDocuments())
+        if (IsDocumentShown(Project, document)) return true;
+    return false;
+}
+
+bool TProjectsTreeModel::IsDocumentShown(TProject* Project, TSourceDocument* Document) const {
+    if (!Project->IsFreeDocumentsProject()) return true;
+    if (FSource.IsControlPanel && FSource.IsControlPanel(Document->FullPath())) return false;
+    const TServerDocumentState state =
+        FSource.State ? FSource.State(Document->FullPath()) : TServerDocumentState{};
+    return state.Shown || !IsSettingsDocument(Project, Document);
+}
+
+bool TProjectsTreeModel::IsProjectReferenced(TProject* Project,
+                                             const std::vector<TProject*>& Projects) const {
+    for (TProject* other : Projects)
+        if (other != Project)
+            for (const QString& owned : other->OwnedProjects)
+                if (SameAscii(owned, Project->GetFullPath())) return true;
+    return false;
+}
+
+void TProjectsTreeModel::Rebuild() {
+    beginResetModel();
+    FRoot = std::make_unique<TNode>();
+    FCategories.clear();
+    const std::vector<TProject*> projects = FSource.Projects ? FSource.Projects() : std::vector<TProject*>{};
+    for (TProject* project : projects) {
+        if (FSettings.ShowProjectStructure && IsProjectReferenced(project, projects)) continue;
+        AddProjectNode(project, FRoot.get(), projects, 0);
+    }
+    for (auto& top : FRoot->Children)
+        SetCategoryKeys(top.get());
+    endResetModel();
+    ++FRebuildCount;
+}
+
+void TProjectsTreeModel::AddProjectNode(TProject* Project, TNode* Parent,
+                                        const std::vector<TProject*>& Projects, int32_t Depth) {
+    if (!IsProjectShown(Project)) return;
+    auto node = std::make_unique<TNode>();
+    node->Kind = eNodeProject;
+    node->ObjectId = Project->SerialId();
+    node->Path = Project->GetFullPath();
+    node->Image = Project->GetImageIndex();
+    const TServerDocumentState state =
+        FSource.State ? FSource.State(Project->GetFullPath()) : TServerDocumentState{};
+    const QString status = ProjectStatusText(state);
+    QString caption = Project->GetProjectFileName();
+    if (status.contains(QLatin1String("Modified"))) caption += QStringLiteral(" *");
+    node->Texts[eColumnMain] = caption;
+    if (Depth == 0) {
+        const auto at = std::find(Projects.begin(), Projects.end(), Project);
+        node->Texts[eColumnPositionSort] =
+            Project->IsFreeDocumentsProject() ? QStringLiteral("Z") : QString::number(at - Projects.begin());
+        node->Texts[eColumnStatus] = status;
+        node->Texts[eColumnNameSort] = caption;
+    } else {
+        node->Texts[eColumnPositionSort] = u'Z' + QString::number(Parent->Children.size());
+        node->Texts[eColumnStatus] = QStringLiteral("ZZ ") + status;
+        node->Texts[eColumnNameSort] = QString(25, u'Z') + caption;
+    }
+    TNode* added = Parent->Add(std::move(node));
+    FillProjectNode(added, Project, Projects, Depth);
+}
+
+void TProjectsTreeModel::FillProjectNode(TNode* Node, TProject* Project,
+                                         const std::vector<TProject*>& Projects, int32_t Depth) {
+    const std::vector<TSourceDocument*> logical = Project->LogicalDocuments();
+    const std::vector<TSourceDocument*> generated = Project->GeneratedDocuments();
+    std::vector<TSourceDocument*> added;
+    auto add = [&](TSourceDocument* document) {
+        if (InList(added, document) || !IsDocumentShown(Project, document)) return;
+        added.push_back(document);
+        AddDocumentNode(Project, document, Node);
+    };
+    for (TSourceDocument* document : logical)
+        if (SameAscii(document->GetDocumentKind(), QStringLiteral("SVNDATABASELIB"))) add(document);
+    for (TSourceDocument* document : logical)
+        add(document);
+    for (TSourceDocument* document : generated)
+        AddDocumentNode(Project, document, Node);
+    // A project that owns itself through a chain would recurse without end.
+    if (FSettings.ShowProjectStructure && Depth < 16)
+        for (const QString& owned : Project->OwnedProjects)
+            for (TProject* other : Projects)
+                if (other != Project && SameAscii(other->GetFullPath(), owned))
+                    AddProjectNode(other, Node, Projects, Depth + 1);
+    if (logical.empty() && generated.empty()) {
+        TNode* none = CategoryNode(Node, eCategoryNoDocuments, Project, QString(), QString());
+        none->Image = 9;
+    }
+}
+
+TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCategoryType Type,
+                                                            TProject* Project, const QString& Kind,
+                                                            const QString& SubFolder) {
+    const QString caption = CategoryCaption(Type, Kind, SubFolder);
+    for (auto& child : Parent->Children)
+        if (child->Kind == eNodeCategory && SameAscii(child->Texts[eColumnMain], caption)) return child.get();
+    FCategories.push_back(std::make_unique<TDocumentCategory>(Type, Project, Kind, SubFolder));
+    auto node = std::make_unique<TNode>();
+    node->Category = FCategories.back().get();
+    node->Image = 6;
+    node->Texts[eColumnMain] = caption;
+    static const QString cZ22 = QString(22, u'Z');
+    QString last;
+    switch (Type) {
+    case eCategoryGenerated:
+        last = QStringLiteral("Z");
+        break;
+    case eCategoryDocumentation:
+        last = QStringLiteral("Y");
+        break;
+    case eCategoryLibraries:
+        last = QStringLiteral("X");
+        break;
+    case eCategorySettings:
+        last = QStringLiteral("W");
+        break;
+    default:
+        break;
+    }
+    if (last.isEmpty()) {
+        node->Texts[eColumnNameSort] = caption;
+    } else {
+        node->Texts[eColumnNameSort] = cZ22 + last;
+        node->Texts[eColumnPositionSort] = node->Texts[eColumnStatus] = node->Texts[eColumnVCSStatus] = last;
+    }
+    return Parent->Add(std::move(node));
+}
+
+void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode) {
+    TNode* parent = ProjectNode;
+    const bool isGenerated = InList(Project->GeneratedDocuments(), Document);
+    if (FSettings.Grouping != eGroupNone) {
+        TCategoryType classType = eCategorySource;
+        bool hasClass = true;
+        QString subFolder;
+        if (isGenerated) {
+            classType = eCategoryGenerated;
+            subFolder = GeneratedSubFolder(Project, Document);
+        } else if (Project->IsLibraryDocument(Document))
+            classType = eCategoryLibraries;
+        else if (IsSettingsDocument(Project, Document))
+            classType = eCategorySettings;
+        else if (IsDocumentationDocument(Document))
+            classType = eCategoryDocumentation;
+        else
+            hasClass = false;
+        if (FSettings.Grouping == eGroupByType) {
+            const QString kind = Document->GetDocumentKind();
+            if (hasClass) {
+                parent = CategoryNode(parent, classType, Project, QString(), subFolder);
+                parent = CategoryNode(parent, classType, Project, kind, subFolder);
+            } else if (IsHeaderDocument(Document)) {
+                parent = CategoryNode(parent, eCategoryHeader, Project, QString(), QString());
+            } else if (FSettings.ShowDocumentStructure) {
+                parent = CategoryNode(parent, eCategorySource, Project, QString(), QString());
+            } else {
+                parent = CategoryNode(parent, eCategorySource, Project, kind, QString());
+            }
+        } else if (hasClass) {
+            parent = CategoryNode(parent, classType, Project, QString(), subFolder);
+        }
+    }
+    auto node = std::make_unique<TNode>();
+    node->Kind = eNodeDocument;
+    node->ObjectId = Document->SerialId();
+    node->Path = Document->FullPath();
+    node->Image = Document->GetImageIndex();
+    const TServerDocumentState state =
+        FSource.State ? FSource.State(Document->FullPath()) : TServerDocumentState{};
+    const QString status = DocumentStatusText(state);
+    const int32_t position = GetDocumentPosition(Project, Document);
+    QString caption = Document->FileName();
+    if (FSettings.ShowPosition && !isGenerated && position > 0)
+        caption += QStringLiteral(" (%1)").arg(position % 1000);
+    if (status.contains(QLatin1String("modified"))) caption += QStringLiteral(" *");
+    node->Texts[eColumnMain] = caption;
+    node->Texts[eColumnPositionSort] = QString::number(position);
+    node->Texts[eColumnStatus] = status;
+    node->Texts[eColumnNameSort] = caption;
+    parent->Add(std::move(node));
+}
+
+void TProjectsTreeModel::SetCategoryKeys(TNode* Node) {
+    // A category directly under a project sorts with its first member.
+    for (auto& child : Node->Children) {
+        if (child->Kind != eNodeCategory || child->Children.empty()) continue;
+        for (int column : {int(eColumnPositionSort), int(eColumnStatus), int(eColumnVCSStatus)}) {
+            QString best = child->Children.front()->Texts[column];
+            for (auto& member : child->Children) {
+                const int c = CompareStringsNatural(member->Texts[column], best, false);
+                if (FSettings.Ascending ? c < 0 : c > 0) best = member->Texts[column];
+            }
+            child->Texts[column] = column == eColumnPositionSort ? best : best + u'X';
+        }
+    }
+}
+
+TProjectsTreeModel::TNode* TProjectsTreeModel::NodeOf(const QModelIndex& Index) const {
+    return Index.isValid() ? static_cast<TNode*>(Index.internalPointer()) : FRoot.get();
+}
+
+QModelIndex TProjectsTreeModel::IndexOfNode(TNode* Node) const {
+    return !Node || Node == FRoot.get() ? QModelIndex() : createIndex(Node->Row(), 0, Node);
+}
+
+TProject* TProjectsTreeModel::ProjectOf(const QModelIndex& Index) const {
+    const TNode* node = Index.isValid() ? NodeOf(Index) : nullptr;
+    return node && node->Kind == eNodeProject ? LiveObject<TProject>(node->ObjectId) : nullptr;
+}
+
+TSourceDocument* TProjectsTreeModel::DocumentOf(const QModelIndex& Index) const {
+    const TNode* node = Index.isValid() ? NodeOf(Index) : nullptr;
+    return node && node->Kind == eNodeDocument ? LiveObject<TSourceDocument>(node->ObjectId) : nullptr;
+}
+
+const TDocumentCategory* TProjectsTreeModel::CategoryOf(const QModelIndex& Index) const {
+    const TNode* node = Index.isValid() ? NodeOf(Index) : nullptr;
+    return node && node->Kind == eNodeCategory ? node->Category : nullptr;
+}
+
+TProjectsNodeKind TProjectsTreeModel::KindOf(const QModelIndex& Index) const {
+    return NodeOf(Index)->Kind;
+}
+
+TProject* TProjectsTreeModel::OwningProjectOf(const QModelIndex& Index) const {
+    for (QModelIndex at = Index.siblingAtColumn(0); at.isValid(); at = at.parent())
+        if (TProject* project = ProjectOf(at)) return project;
+    return nullptr;
+}
+
+void TProjectsTreeModel::CollectDead(TNode* Node, std::vector<TNode*>& Dead) const {
+    for (auto& child : Node->Children) {
+        const bool gone = (child->Kind == eNodeProject && !LiveObject<TProject>(child->ObjectId)) ||
+                          (child->Kind == eNodeDocument && !LiveObject<TSourceDocument>(child->ObjectId));
+        if (gone)
+            Dead.push_back(child.get());
+        else
+            CollectDead(child.get(), Dead);
+    }
+}
+
+int32_t TProjectsTreeModel::DropDeadNodes() {
+    std::vector<TNode*> dead;
+    CollectDead(FRoot.get(), dead);
+    // Deepest first, so that a parent's row is still valid when its child goes.
+    for (auto it = dead.rbegin(); it != dead.rend(); ++it) {
+        TNode* node = *it;
+        const int row = node->Row();
+        beginRemoveRows(IndexOfNode(node->Parent), row, row);
+        node->Parent->Children.erase(node->Parent->Children.begin() + row);
+        endRemoveRows();
+    }
+    return int32_t(dead.size());
+}
+
+QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
+    QModelIndexList found;
+    std::function<void(TNode*)> walk = [&](TNode* node) {
+        for (auto& child : node->Children) {
+            if (child->Kind == eNodeDocument && SameAscii(child->Path, Path))
+                found << IndexOfNode(child.get());
+            walk(child.get());
+        }
+    };
+    walk(FRoot.get());
+    return found;
+}
+
+QModelIndex TProjectsTreeModel::ProjectNode(TProject* Project) const {
+    if (!Project) return {};
+    for (auto& child : FRoot->Children)
+        if (child->Kind == eNodeProject && child->ObjectId == Project->SerialId())
+            return IndexOfNode(child.get());
+    return {};
+}
+
+QModelIndex TProjectsTreeModel::index(int Row, int Column, const QModelIndex& Parent) const {
+    TNode* parent = NodeOf(Parent);
+    if (Row < 0 || Column < 0 || Column >= eColumnCount || size_t(Row) >= parent->Children.size()) return {};
+    return createIndex(Row, Column, parent->Children[size_t(Row)].get());
+}
+
+QModelIndex TProjectsTreeModel::parent(const QModelIndex& Child) const {
+    if (!Child.isValid()) return {};
+    return IndexOfNode(NodeOf(Child)->Parent);
+}
+
+int TProjectsTreeModel::rowCount(const QModelIndex& Parent) const {
+    if (Parent.isValid() && Parent.column() != 0) return 0;
+    return int(NodeOf(Parent)->Children.size());
+}
+
+int TProjectsTreeModel::columnCount(const QModelIndex&) const {
+    return eColumnCount;
+}
+
+QVariant TProjectsTreeModel::data(const QModelIndex& Index, int Role) const {
+    if (!Index.isValid()) return {};
+    const TNode* node = NodeOf(Index);
+    switch (Role) {
+    case Qt::DisplayRole:
+        return node->Texts[Index.column()];
+    case Qt::ToolTipRole:
+        if (Index.column() == eColumnStatus) return StatusHint(node->Texts[eColumnStatus]);
+        return FSettings.PathInformation && !node->Path.isEmpty() ? node->Path : node->Texts[eColumnMain];
+    case cNodeKindRole:
+        return int(node->Kind);
+    case cStatusImageRole:
+        return StatusImageIndex(node->Texts[eColumnStatus]);
+    case Qt::UserRole:
+        return node->Image;
+    default:
+        return {};
+    }
+}
+
+QVariant TProjectsTreeModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+    if (Orientation == Qt::Horizontal && Role == Qt::DisplayRole && Section == eColumnMain)
+        return QStringLiteral("Projects");
+    return {};
+}
+
+QStringList TProjectsTreeModel::mimeTypes() const {
+    return {QString::fromLatin1(cNodeMimeType)};
+}
+
+QMimeData* TProjectsTreeModel::mimeData(const QModelIndexList& Indexes) const {
+    if (Indexes.isEmpty()) return nullptr;
+    QStringList rows;
+    for (QModelIndex at = Indexes.first().siblingAtColumn(0); at.isValid(); at = at.parent())
+        rows.prepend(QString::number(at.row()));
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(cNodeMimeType), rows.join(u'/').toLatin1());
+    return data;
+}
+
+QModelIndex TProjectsTreeModel::NodeOfMimeData(const QMimeData* Data) const {
+    if (!Data || !Data->hasFormat(QString::fromLatin1(cNodeMimeType))) return {};
+    QModelIndex at;
+    for (const QByteArray& row : Data->data(QString::fromLatin1(cNodeMimeType)).split('/')) {
+        bool ok = false;
+        const int r = row.toInt(&ok);
+        at = ok ? index(r, 0, at) : QModelIndex();
+        if (!at.isValid()) return {};
+    }
+    return at;
+}
+
+Qt::ItemFlags TProjectsTreeModel::flags(const QModelIndex& Index) const {
+    if (!Index.isValid()) return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+// ---- sorting
+
+TProjectsSortProxy::TProjectsSortProxy(TProjectsTreeModel* Source, QObject* Parent)
+    : QSortFilterProxyModel(Parent)
+    , FSource(Source) {
+    setSourceModel(Source);
+    setDynamicSortFilter(true);
+    ApplySettings();
+}
+
+void TProjectsSortProxy::ApplySettings() {
+    sort(eColumnMain, FSource->Settings().Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    invalidate();
+}
+
+bool TProjectsSortProxy::lessThan(const QModelIndex& Left, const QModelIndex& Right) const {
+    const TProjectsPanelSettings& s = FSource->Settings();
+    std::vector<int> keys;
+    if (s.Sort == eSortByName) keys.push_back(eColumnNameSort);
+    if (s.Sort == eSortByStatus) keys.push_back(eColumnStatus);
+    if (s.Sort == eSortByVCSStatus) keys.push_back(eColumnVCSStatus);
+    keys.push_back(eColumnPositionSort);
+    for (int column : keys) {
+        const QString a = FSource->data(Left.siblingAtColumn(column)).toString();
+        const QString b = FSource->data(Right.siblingAtColumn(column)).toString();
+        if (const int c = CompareStringsNatural(a, b, false)) return c < 0;
+    }
+    return false;
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,224 @@
+// The Projects panel's tree as a Qt item model: the workspace's projects with their
+// documents grouped in categories, generated documents and sub-projects, five text columns
+// per node (caption, position key, status, version-control status, name key) and a sort
+// proxy over the active keys in natural order.
+//
+// A node names its project or document by the model object's serial id, never by address:
+// a project freed while the panel is held (its rebuild deferred) leaves a node whose object
+// is gone, and such a node is dropped, never read.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <QAbstractItemModel>
+#include <QSortFilterProxyModel>
+#include <vector>
+
+namespace atlasdesk {
+
+class TProject;
+class TSourceDocument;
+
+enum TCategoryType : uint8_t {
+    eCategorySource = 0,
+    eCategoryGenerated = 1,
+    eCategorySettings = 2,
+    eCategoryLibraries = 3,
+    eCategoryNoDocuments = 4,
+    eCategoryDocumentation = 5,
+    eCategoryHeader = 6,
+};
+
+// The document tests that pick a category.
+bool IsSettingsDocument(TProject* Project, TSourceDocument* Document);
+bool IsDocumentationDocument(TSourceDocument* Document);
+bool IsHeaderDocument(TSourceDocument* Document);
+
+// The generated document's folder relative to the project's output folder; empty when it
+// is the output folder itself or lies elsewhere.
+QString GeneratedSubFolder(TProject* Project, TSourceDocument* Document);
+// 1-based index in the logical list (+1000 settings, +2000 library, +3000 documentation),
+// else after all logical ones + 4001 for generated documents; -1 for neither.
+int32_t GetDocumentPosition(TProject* Project, TSourceDocument* Document);
+
+class TDocumentCategory {
+public:
+    TDocumentCategory(TCategoryType AType, TProject* AProject, const QString& AKind,
+                      const QString& ASubFolder);
+    TCategoryType Type() const { return FType; }
+    // Nil once the project is freed.
+    TProject* Project() const;
+    const QString& Kind() const { return FKind; }
+    const QString& SubFolder() const { return FSubFolder; }
+    const QString& Caption() const { return FCaption; }
+    bool IsMemberDocument(TSourceDocument* Document) const;
+    std::vector<TSourceDocument*> CollectDocuments() const;
+    TSourceDocument* FirstDocument() const;
+
+private:
+    TCategoryType FType;
+    int64_t FProjectId;
+    QString FKind, FSubFolder, FCaption;
+};
+
+// What the client knows of a file's open document.
+struct TServerDocumentState {
+    bool Exists = false;
+    bool Shown = false;
+    bool Modified = false;
+    bool LockedByOther = false;
+    bool LockedBySelf = false;
+};
+QString DocumentStatusText(const TServerDocumentState& State);
+QString ProjectStatusText(const TServerDocumentState& State);
+// The status column's value list: image and hint of a status value, -1 and empty without a
+// match (case-insensitive, the first match wins).
+int32_t StatusImageIndex(const QString& Value);
+QString StatusHint(const QString& Value);
+
+enum TPanelGrouping { eGroupNone, eGroupByClass, eGroupByType };
+enum TPanelSort { eSortByOrder, eSortByName, eSortByStatus, eSortByVCSStatus };
+enum TPanelExpansion { eExpandNone, eExpandOneLevel, eExpandSource, eExpandAll };
+enum TPanelClick { eClickNothing, eClickOpen, eClickActivate };
+
+// The "PRP" preferences with their defaults.
+struct TProjectsPanelSettings {
+    TPanelGrouping Grouping = eGroupByType;
+    TPanelSort Sort = eSortByOrder;
+    bool Ascending = true;
+    bool ShowStatus = true;
+    bool ShowVCSStatus = true;
+    bool ShowPosition = false;
+    bool ShowGrid = true;
+    TPanelClick Click = eClickActivate;
+    TPanelExpansion Expansion = eExpandSource;
+    bool ShowProjectStructure = true;
+    bool ShowDocumentStructure = true;
+    bool PathInformation = true;
+
+    static TProjectsPanelSettings Load();
+    void Store() const;
+};
+
+enum TProjectsColumn {
+    eColumnMain,
+    eColumnPositionSort,
+    eColumnStatus,
+    eColumnVCSStatus,
+    eColumnNameSort,
+    eColumnCount
+};
+enum TProjectsNodeKind { eNodeProject, eNodeDocument, eNodeCategory };
+
+// Roles beyond Qt's: the node's kind and the status image.
+constexpr int cNodeKindRole = Qt::UserRole + 1;
+constexpr int cStatusImageRole = Qt::UserRole + 2;
+
+class TProjectsTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    struct TSource {
+        // The workspace's projects in list order.
+        std::function<std::vector<TProject*>()> Projects;
+        // The free-documents project's filter: control panels are never shown.
+        std::function<bool(const QString& Path)> IsControlPanel;
+        // The client's open document of a path; nothing known by default.
+        std::function<TServerDocumentState(const QString& Path)> State;
+    };
+
+    explicit TProjectsTreeModel(TSource Source, QObject* Parent = nullptr);
+    ~TProjectsTreeModel() override;
+
+    TProjectsPanelSettings& Settings() { return FSettings; }
+
+    // Refresh requests are ignored before the panel is active.
+    void Activate();
+    bool IsActive() const { return FActive; }
+    void RefreshWorkspace();
+    void RefreshProject(TProject* Project);
+    void RefreshDocument(TSourceDocument* Document);
+    // Frees the nodes of a project that is closing; held, the refresh waits.
+    void ProjectClosed(TProject* Project);
+    // The counted hold: one rebuild at the last end when one was asked for meanwhile.
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const { return FHold > 0; }
+    void RequestRefresh() { FRefreshPending = true; }
+    int32_t RebuildCount() const { return FRebuildCount; }
+    // Called at the last end of a hold with a refresh pending; the panel asks the
+    // workspace for its refresh, which comes back as RefreshWorkspace.
+    std::function<void()> OnRefreshPanels;
+
+    // The node's object; nil for another kind or once the object is gone.
+    TProject* ProjectOf(const QModelIndex& Index) const;
+    TSourceDocument* DocumentOf(const QModelIndex& Index) const;
+    const TDocumentCategory* CategoryOf(const QModelIndex& Index) const;
+    TProjectsNodeKind KindOf(const QModelIndex& Index) const;
+    // The node's project: its own, its category's or its document's.
+    TProject* OwningProjectOf(const QModelIndex& Index) const;
+    // Drops every node whose project or document is gone; answers how many were dropped.
+    int32_t DropDeadNodes();
+    // The nodes of documents with the full path (ASCII case-insensitive).
+    QModelIndexList DocumentNodes(const QString& Path) const;
+    QModelIndex ProjectNode(TProject* Project) const;
+
+    QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
+    QModelIndex parent(const QModelIndex& Child) const override;
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    int columnCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+    // A drag carries the dragged node's row path in this model.
+    static constexpr const char* cNodeMimeType = "application/x-atlasdesk-projects-node";
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& Indexes) const override;
+    QModelIndex NodeOfMimeData(const QMimeData* Data) const;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+
+private:
+    struct TNode;
+    TNode* NodeOf(const QModelIndex& Index) const;
+    QModelIndex IndexOfNode(TNode* Node) const;
+    bool IsProjectShown(TProject* Project) const;
+    bool IsDocumentShown(TProject* Project, TSourceDocument* Document) const;
+    bool IsProjectReferenced(TProject* Project, const std::vector<TProject*>& Projects) const;
+    void Rebuild();
+    void AddProjectNode(TProject* Project, TNode* Parent, const std::vector<TProject*>& Projects,
+                        int32_t Depth);
+    void FillProjectNode(TNode* Node, TProject* Project, const std::vector<TProject*>& Projects,
+                         int32_t Depth);
+    void AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode);
+    TNode* CategoryNode(TNode* Parent, TCategoryType Type, TProject* Project, const QString& Kind,
+                        const QString& SubFolder);
+    void SetCategoryKeys(TNode* Node);
+    void CollectDead(TNode* Node, std::vector<TNode*>& Dead) const;
+
+    TSource FSource;
+    TProjectsPanelSettings FSettings;
+    std::unique_ptr<TNode> FRoot;
+    std::vector<std::unique_ptr<TDocumentCategory>> FCategories;
+    bool FActive = false;
+    int32_t FHold = 0;
+    bool FRefreshPending = false;
+    int32_t FRebuildCount = 0;
+};
+
+// Sorts siblings by the active keys (name, status, version-control status, then always
+// position) in natural order, in the direction of the settings.
+class TProjectsSortProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit TProjectsSortProxy(TProjectsTreeModel* Source, QObject* Parent = nullptr);
+    // Re-sorts after the settings changed.
+    void ApplySettings();
+
+protected:
+    bool lessThan(const QModelIndex& Left, const QModelIndex& Right) const override;
+
+private:
+    TProjectsTreeModel* FSource;
+};
+
+} // namespace atlasdesk

@@ -1,0 +1,568 @@
+#include "atlasdesk/panels/WorkspaceForm.h"
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/plugin/RT_FileOwnership.h"
+
+namespace atlasdesk {
+
+namespace {
+
+constexpr QRgb cGridColour = 0xE0E0E0;
+
+bool SameAscii(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+TServerDocumentState ClientState(const QString& Path) {
+    TServerDocumentState state;
+    InterfacePtr<IClient> client = Client();
+    if (!client || Path.isEmpty()) return state;
+    InterfacePtr<IServerDocument> document = client->GetDocumentByPath(Path);
+    if (!document) return state;
+    state.Exists = true;
+    state.Shown = document->GetIsShown() != 0;
+    state.Modified = document->GetModified() != 0;
+    state.LockedBySelf = document->OwnsFile() != 0;
+    QString computer, user;
+    state.LockedByOther = IsFileLockedByOther(document->GetFileName(), computer, user);
+    return state;
+}
+
+// The menu context of a right click: set for the menu's life and cleared afterwards,
+// also when the process the menu ran failed; then the focused project is announced.
+class TMenuContextGuard {
+public:
+    TMenuContextGuard(TWorkspace* Workspace, QWidget* Tree)
+        : FWorkspace(Workspace)
+        , FTree(Tree) {}
+    ~TMenuContextGuard() {
+        if (!FSet || !FWorkspace) return;
+        FWorkspace->ContextDocument = nullptr;
+        FWorkspace->ContextCategory = nullptr;
+        FWorkspace->SetProjectContext(nullptr);
+        if (InterfacePtr<IClient> client = Client()) {
+            TProject* focused = FWorkspace->GetFocusedProject();
+            InterfacePtr<IServerDocument> document(focused ? focused->ServerDocument : nullptr);
+            client->BroadcastNotification(
+                InterfacePtr<INotification>(new TDocumentNotification(cDocumentProjectActivating, document)));
+        }
+        FTree->update();
+    }
+    void Set(TProject* Project, TSourceDocument* Document, const TDocumentCategory* Category) {
+        if (!FWorkspace) return;
+        FWorkspace->ContextDocument = Document;
+        FWorkspace->ContextCategory = Category;
+        FWorkspace->SetProjectContext(Project);
+        FSet = true;
+        FTree->update();
+    }
+    TMenuContextGuard(const TMenuContextGuard&) = delete;
+    TMenuContextGuard& operator=(const TMenuContextGuard&) = delete;
+
+private:
+    TWorkspace* FWorkspace;
+    QWidget* FTree;
+    bool FSet = false;
+};
+
+} // namespace
+
+// ---- drawing
+
+TProjectsCellDelegate::TProjectsCellDelegate(TWorkspace* Workspace, TProjectsTreeModel* Model,
+                                             QObject* Parent)
+    : QStyledItemDelegate(Parent)
+    , FWorkspace(Workspace)
+    , FModel(Model) {}
+
+QPixmap TProjectsCellDelegate::StatusImage(int32_t Image) {
+    if (Image < 0) return QPixmap();
+    // Images by the value list's order: the rank's digits tell shown, open and modified,
+    // the words the lock.
+    static const char* const cKinds = "VOHVMVOHVMVOHVMLMMMLMMNNNNN";
+    const char kind = cKinds[Image];
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool modified = (Image % 5 == 1 || Image % 5 == 3 || Image % 5 == 4) && Image < 15;
+    QColor fill = kind == 'V'   ? QColor(0x2E, 0xA0, 0x3C)
+                  : kind == 'N' ? QColor(0xC8, 0xC8, 0xC8)
+                                : QColor(0x9A, 0xB8, 0xD8);
+    if (modified || kind == 'M') fill = QColor(0xD8, 0x3A, 0x2A);
+    painter.setBrush(fill);
+    painter.setPen(fill.darker(140));
+    painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    const bool lockedByOther =
+        (Image >= 5 && Image <= 9) || Image == 15 || Image == 16 || Image == 18 || Image == 19;
+    const bool lockedBySelf =
+        (Image >= 10 && Image <= 14) || Image == 20 || Image == 21 || Image == 24 || Image == 25;
+    if (lockedByOther || lockedBySelf) {
+        painter.setBrush(lockedByOther ? QColor(0x60, 0x30, 0x90) : QColor(0xE0, 0xB0, 0x20));
+        painter.setPen(Qt::NoPen);
+        painter.drawRect(QRectF(6, 6, 6, 6));
+    }
+    return pixmap;
+}
+
+void TProjectsCellDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+                                  const QModelIndex& Index) const {
+    const auto* proxy = qobject_cast<const QSortFilterProxyModel*>(Index.model());
+    const QModelIndex source = proxy ? proxy->mapToSource(Index) : Index;
+    const QModelIndex first = source.siblingAtColumn(eColumnMain);
+    const TProjectsNodeKind kind = FModel->KindOf(first);
+    const QPalette& palette = Option.palette;
+    QColor text = palette.color(QPalette::WindowText), back = palette.color(QPalette::Base);
+    QFont font = Option.font;
+    if (kind == eNodeProject) {
+        font.setBold(true);
+        TProject* project = FModel->ProjectOf(first);
+        if (project && FWorkspace && project == FWorkspace->GetCurrentProject()) {
+            text = palette.color(QPalette::HighlightedText);
+            back = palette.color(QPalette::Highlight).lighter(130);
+        }
+    } else if (FWorkspace) {
+        const TDocumentCategory* category = FModel->CategoryOf(first);
+        TSourceDocument* document = FModel->DocumentOf(first);
+        TSourceDocument* focused = nullptr;
+        try {
+            focused = FWorkspace->GetFocusedDocument();
+        } catch (const std::exception&) {
+            // Painting goes on without the highlight when the client cannot tell.
+        }
+        if ((category && category == FWorkspace->ContextCategory) ||
+            (document && focused && SameAscii(document->FullPath(), focused->FullPath()))) {
+            text = palette.color(QPalette::HighlightedText);
+            back = palette.color(QPalette::Highlight);
+        }
+    }
+    const QRect cell = Option.rect;
+    Painter->save();
+    Painter->fillRect(cell, back);
+    if (FModel->Settings().ShowGrid) {
+        const QColor grid = back == palette.color(QPalette::Base) ? QColor(cGridColour) : back;
+        Painter->setPen(grid);
+        if (Index.column() != eColumnMain) Painter->drawLine(cell.topLeft(), cell.bottomLeft());
+        Painter->drawLine(cell.topLeft(), cell.topRight());
+    }
+    if (source.column() == eColumnStatus || source.column() == eColumnVCSStatus) {
+        if (source.column() == eColumnStatus && kind != eNodeCategory) {
+            const QPixmap image = StatusImage(source.data(cStatusImageRole).toInt());
+            if (!image.isNull()) Painter->drawPixmap(cell.topLeft() + QPoint(2, 1), image);
+        }
+    } else {
+        QRect textRect = cell.adjusted(3, 2, -3, 0);
+        if (Index.column() == eColumnMain) {
+            // The node's image: a small glyph by kind, the document's outside its project's folder marked.
+            const QRect imageRect(textRect.left(), cell.top() + (cell.height() - 12) / 2, 12, 12);
+            Painter->setPen(Qt::NoPen);
+            Painter->setBrush(kind == eNodeProject    ? QColor(0x4A, 0x78, 0xB0)
+                              : kind == eNodeDocument ? QColor(0xF4, 0xF4, 0xF4)
+                                                      : QColor(0xE8, 0xC8, 0x60));
+            Painter->drawRect(imageRect.adjusted(1, 0, -1, 0));
+            Painter->setPen(QColor(0x70, 0x70, 0x70));
+            Painter->setBrush(Qt::NoBrush);
+            Painter->drawRect(imageRect.adjusted(1, 0, -2, -1));
+            if (TSourceDocument* document = FModel->DocumentOf(first)) {
+                TProject* project = document->Project();
+                const QString folder = project ? QFileInfo(project->GetFullPath()).path() : QString();
+                if (project && !folder.isEmpty() &&
+                    !document->FullPath().startsWith(folder, Qt::CaseInsensitive)) {
+                    Painter->setBrush(QColor(0xD0, 0x30, 0x30));
+                    Painter->setPen(Qt::NoPen);
+                    Painter->drawEllipse(imageRect.right() - 4, imageRect.bottom() - 4, 5, 5);
+                }
+            }
+            textRect.setLeft(imageRect.right() + 5);
+        }
+        Painter->setFont(font);
+        Painter->setPen(text);
+        Painter->drawText(
+            textRect, Qt::AlignLeft | Qt::AlignVCenter,
+            Option.fontMetrics.elidedText(Index.data().toString(), Qt::ElideRight, textRect.width()));
+    }
+    Painter->restore();
+}
+
+// ---- the form
+
+TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
+    : TWorkspacePanelForm(Owner)
+    , FWorkspace(Workspace) {
+    setObjectName(QStringLiteral("WorkspaceForm"));
+    setWindowTitle(QStringLiteral("Projects"));
+    SetPanelName(QStringLiteral("Workspace"));
+    TProjectsTreeModel::TSource source;
+    source.Projects = [this] { return FWorkspace ? FWorkspace->ProjectList() : std::vector<TProject*>{}; };
+    source.IsControlPanel = [this](const QString& Path) {
+        return FWorkspace && FWorkspace->IsControlPanelDocument(Path);
+    };
+    source.State = ClientState;
+    FModel = std::make_unique<TProjectsTreeModel>(std::move(source));
+    FModel->Settings() = TProjectsPanelSettings::Load();
+    FModel->OnRefreshPanels = [this] {
+        if (FWorkspace)
+            FWorkspace->RefreshPanels();
+        else
+            RefreshWorkspace();
+    };
+    FProxy = new TProjectsSortProxy(FModel.get(), this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(3);
+    auto* workspaceRow = new QHBoxLayout;
+    auto* workspaceButton = new QPushButton(QStringLiteral("Workspace"), this);
+    workspaceButton->setObjectName(QStringLiteral("Button_Workspace"));
+    FWorkspaceList = new QComboBox(this);
+    FWorkspaceList->setObjectName(QStringLiteral("WorkspaceList"));
+    workspaceRow->addWidget(FWorkspaceList, 1);
+    workspaceRow->addWidget(workspaceButton);
+    layout->addLayout(workspaceRow);
+    auto* projectRow = new QHBoxLayout;
+    FProjectList = new QComboBox(this);
+    FProjectList->setObjectName(QStringLiteral("ProjectList"));
+    FProjectLabel = new QLabel(this);
+    FProjectLabel->setObjectName(QStringLiteral("ProjectLabel"));
+    auto* projectButton = new QPushButton(QStringLiteral("Project"), this);
+    projectButton->setObjectName(QStringLiteral("Button_Project"));
+    projectRow->addWidget(FProjectList, 1);
+    projectRow->addWidget(FProjectLabel, 1);
+    projectRow->addWidget(projectButton);
+    layout->addLayout(projectRow);
+    auto* viewRow = new QHBoxLayout;
+    auto* radioFile = new QRadioButton(QStringLiteral("File View"), this);
+    radioFile->setObjectName(QStringLiteral("Radio_File"));
+    radioFile->setChecked(true);
+    auto* radioStructure = new QRadioButton(QStringLiteral("Structure Editor"), this);
+    radioStructure->setObjectName(QStringLiteral("Radio_Structure"));
+    auto* update = new QPushButton(this);
+    update->setObjectName(QStringLiteral("btnUpdate"));
+    update->setToolTip(QStringLiteral("Compile all projects"));
+    update->setFixedWidth(24);
+    viewRow->addWidget(radioFile);
+    viewRow->addWidget(radioStructure);
+    viewRow->addStretch(1);
+    viewRow->addWidget(update);
+    layout->addLayout(viewRow);
+
+    FMainGrid = new QTreeView(this);
+    FMainGrid->setObjectName(QStringLiteral("MainGrid"));
+    FMainGrid->setModel(FProxy);
+    FMainGrid->setItemDelegate(new TProjectsCellDelegate(FWorkspace, FModel.get(), FMainGrid));
+    FMainGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    FMainGrid->setUniformRowHeights(true);
+    FMainGrid->setExpandsOnDoubleClick(false);
+    FMainGrid->setMouseTracking(true);
+    FMainGrid->header()->setStretchLastSection(false);
+    FMainGrid->header()->setSectionResizeMode(eColumnMain, QHeaderView::Stretch);
+    FMainGrid->setDragEnabled(true);
+    FMainGrid->setAcceptDrops(true);
+    FMainGrid->setDropIndicatorShown(true);
+    FMainGrid->setDragDropMode(QAbstractItemView::DragDrop);
+    FMainGrid->viewport()->setAcceptDrops(true);
+    FMainGrid->viewport()->installEventFilter(this);
+    layout->addWidget(FMainGrid, 1);
+    ApplyColumns();
+
+    connect(FMainGrid, &QTreeView::clicked, this, [this](const QModelIndex& i) { MainGridClick(i); });
+    connect(FMainGrid, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& i) { MainGridDblClick(i); });
+    connect(FMainGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { PopupMenu_HandlePopup(FMainGrid->indexAt(At)); });
+    connect(projectButton, &QPushButton::clicked, this,
+            [this] { PopupMenu_HandlePopup(FMainGrid->currentIndex()); });
+    connect(workspaceButton, &QPushButton::clicked, this, [this] { PopupMenu_HandlePopup(QModelIndex()); });
+    connect(FProjectList, &QComboBox::activated, this, [this](int Row) {
+        if (FSettingProjectList || !FWorkspace) return;
+        const QString path = FProjectList->itemData(Row).toString();
+        if (TProject* project = FWorkspace->FindProjectByPath(path)) FWorkspace->SetFocusedProjectTo(project);
+    });
+    connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
+        // The default expansion: projects and source categories open.
+        const TPanelExpansion expansion = FModel->Settings().Expansion;
+        std::function<void(const QModelIndex&)> expand = [&](const QModelIndex& parent) {
+            for (int row = 0; row < FProxy->rowCount(parent); ++row) {
+                const QModelIndex index = FProxy->index(row, 0, parent);
+                const QModelIndex source = FProxy->mapToSource(index);
+                bool open = expansion == eExpandAll;
+                if (FModel->KindOf(source) == eNodeProject)
+                    open = expansion != eExpandNone;
+                else if (const TDocumentCategory* category = FModel->CategoryOf(source))
+                    open = open || (expansion == eExpandSource && (category->Type() == eCategorySource ||
+                                                                   category->Type() == eCategoryHeader));
+                if (open) FMainGrid->expand(index);
+                expand(index);
+            }
+        };
+        expand(QModelIndex());
+    });
+}
+
+TWorkspaceForm::~TWorkspaceForm() {
+    FMainGrid->setModel(nullptr);
+}
+
+void TWorkspaceForm::ApplyColumns() {
+    const TProjectsPanelSettings& s = FModel->Settings();
+    FMainGrid->setColumnHidden(eColumnPositionSort, true);
+    FMainGrid->setColumnHidden(eColumnNameSort, true);
+    FMainGrid->setColumnHidden(eColumnStatus, !s.ShowStatus);
+    FMainGrid->setColumnHidden(eColumnVCSStatus, !s.ShowVCSStatus);
+    FMainGrid->header()->resizeSection(eColumnStatus, 18);
+    FMainGrid->header()->resizeSection(eColumnVCSStatus, 18);
+    FMainGrid->header()->setSectionResizeMode(eColumnStatus, QHeaderView::Fixed);
+    FMainGrid->header()->setSectionResizeMode(eColumnVCSStatus, QHeaderView::Fixed);
+}
+
+void TWorkspaceForm::Activate() {
+    FModel->Activate();
+    RefreshProjectSelector();
+}
+
+void TWorkspaceForm::RefreshWorkspace() {
+    if (FWorkspace) {
+        FSettingWorkspaceText = true;
+        const QString path = FWorkspace->GetFullPath();
+        QString text = QFileInfo(path).fileName();
+        if (ProjectStatusText(ClientState(path)).contains(QLatin1String("Modified")))
+            text += QStringLiteral(" *");
+        FWorkspaceList->clear();
+        FWorkspaceList->addItem(text.isEmpty() ? QStringLiteral("(none)") : text);
+        FWorkspaceList->setToolTip(path);
+        FSettingWorkspaceText = false;
+    }
+    ApplyColumns();
+    FModel->RefreshWorkspace();
+    FProxy->ApplySettings();
+    RefreshProjectSelector();
+}
+
+void TWorkspaceForm::RefreshProject(TProject* Project) {
+    FModel->RefreshProject(Project);
+    RefreshProjectSelector();
+}
+
+void TWorkspaceForm::RefreshDocument(TSourceDocument* Document) {
+    FModel->RefreshDocument(Document);
+}
+
+void TWorkspaceForm::ProjectClosed(TProject* Project) {
+    FModel->ProjectClosed(Project);
+}
+
+void TWorkspaceForm::PreferencesChanged() {
+    FModel->Settings() = TProjectsPanelSettings::Load();
+    RefreshWorkspace();
+}
+
+void TWorkspaceForm::RevealDocument(const QString& Path) {
+    if (FModel->IsUpdating()) return;
+    for (const QModelIndex& node : FModel->DocumentNodes(Path)) {
+        const QModelIndex index = FProxy->mapFromSource(node);
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            FMainGrid->expand(up);
+        FMainGrid->scrollTo(index);
+    }
+}
+
+TProject* TWorkspaceForm::GetSelectionRootProject() const {
+    QModelIndex at = FProxy->mapToSource(FMainGrid->currentIndex());
+    const bool context = FWorkspace && (FWorkspace->GetContextProject() || FWorkspace->ContextDocument ||
+                                        FWorkspace->ContextCategory);
+    if (!context && FWorkspace) at = FModel->ProjectNode(FWorkspace->GetCurrentProject());
+    if (!at.isValid()) return nullptr;
+    while (at.parent().isValid())
+        at = at.parent();
+    return FModel->ProjectOf(at);
+}
+
+void TWorkspaceForm::ClearPanel() {
+    FWorkspaceList->clear();
+    FProjectList->clear();
+    FProjectLabel->clear();
+}
+
+void TWorkspaceForm::RefreshProjectSelector() {
+    if (!FWorkspace) return;
+    FSettingProjectList = true;
+    FProjectList->clear();
+    for (TProject* project : FWorkspace->ProjectList())
+        if (!project->IsFreeDocumentsProject() && !project->Hidden)
+            FProjectList->addItem(project->GetProjectFileName(), project->GetFullPath());
+    TProject* focused = FWorkspace->GetFocusedProject();
+    FProjectList->setCurrentIndex(focused ? FProjectList->findData(focused->GetFullPath()) : -1);
+    FProjectLabel->setText(FProjectList->currentText());
+    FProjectList->setVisible(FProjectList->count() > 1);
+    FProjectLabel->setVisible(FProjectList->count() < 2);
+    FSettingProjectList = false;
+}
+
+void TWorkspaceForm::MainGridClick(const QModelIndex& Index) {
+    const QModelIndex source = FProxy->mapToSource(Index.siblingAtColumn(0));
+    if (!source.isValid() || !FWorkspace) return;
+    if (TSourceDocument* document = FModel->DocumentOf(source)) {
+        const TPanelClick click = FModel->Settings().Click;
+        if (click == eClickOpen || (click == eClickActivate && document->IsOpenInEditor()))
+            MainGridDblClick(Index);
+        return;
+    }
+    TProject* project = FModel->OwningProjectOf(source);
+    if (project && FWorkspace->CanFocusProject(project)) FWorkspace->SetFocusedProjectTo(project);
+}
+
+void TWorkspaceForm::MainGridDblClick(const QModelIndex& Index) {
+    const QModelIndex source = FProxy->mapToSource(Index.siblingAtColumn(0));
+    if (!source.isValid() || !FWorkspace) return;
+    TProject* project = FModel->OwningProjectOf(source);
+    if (TSourceDocument* document = FModel->DocumentOf(source)) {
+        if (project) FWorkspace->SetFocusedProjectTo(project);
+        // Looked up again by path: focusing may have rebuilt the project's lists.
+        TSourceDocument* again = project ? project->FindDocumentByPath(document->FullPath()) : document;
+        if (again) again->ShowInEditor();
+        FMainGrid->viewport()->update();
+        return;
+    }
+    if (project && FWorkspace->CanFocusProject(project)) FWorkspace->SetFocusedProjectTo(project);
+}
+
+void TWorkspaceForm::PopupMenu_HandlePopup(const QModelIndex& Index) {
+    QString name = QStringLiteral("MNAtlasdeskMenu_Workspace");
+    TMenuContextGuard context(FWorkspace, FMainGrid->viewport());
+    const QModelIndex source = FProxy->mapToSource(Index.siblingAtColumn(0));
+    if (source.isValid()) {
+        FModel->DropDeadNodes();
+        if (const TDocumentCategory* category = FModel->CategoryOf(source)) {
+            context.Set(category->Project(), nullptr, category);
+            name = QStringLiteral("MNAtlasdeskMenu_Category");
+        } else if (TSourceDocument* document = FModel->DocumentOf(source)) {
+            context.Set(FModel->OwningProjectOf(source), document, nullptr);
+            name = document->GetContextMenuName();
+        } else if (TProject* project = FModel->ProjectOf(source)) {
+            context.Set(project, nullptr, nullptr);
+            name = QStringLiteral("MNAtlasdeskMenu_PopupProject");
+        }
+    }
+    FLastMenuName = name;
+    if (ShowNamedMenu) {
+        ShowNamedMenu(name);
+    } else if (InterfacePtr<IClient> client = Client()) {
+        if (InterfacePtr<IGUIManager> gui = client->GetGUIManager()) gui->ShowTreeAsPopup(name);
+    }
+}
+
+TDropNode TWorkspaceForm::DropNodeOf(const QModelIndex& Source) const {
+    TDropNode node;
+    if (!Source.isValid()) return node;
+    if (TProject* project = FModel->ProjectOf(Source)) {
+        node.Kind = eDropNodeProject;
+        node.Project = project;
+        node.SubProject = Source.parent().isValid();
+    } else if (TSourceDocument* document = FModel->DocumentOf(Source)) {
+        node.Kind = eDropNodeDocument;
+        node.Document = document;
+        node.Project = FModel->OwningProjectOf(Source);
+        node.Category = FModel->CategoryOf(Source.parent());
+        node.Implicit = node.Project && node.Project->LogicalDocumentList().IsImplicitDocument(document);
+    } else if (const TDocumentCategory* category = FModel->CategoryOf(Source)) {
+        node.Kind = eDropNodeCategory;
+        node.Category = category;
+        node.Project = category->Project();
+    }
+    return node;
+}
+
+bool TWorkspaceForm::DropNode(const QModelIndex& Dragged, const QModelIndex& Target, bool Ctrl, bool Apply,
+                              QString* Warning) {
+    if (!FWorkspace) return false;
+    // Nodes of objects freed meanwhile go before anything reads them.
+    const QPersistentModelIndex dragged(Dragged);
+    const QPersistentModelIndex target(FProxy->mapToSource(Target.siblingAtColumn(0)));
+    FModel->DropDeadNodes();
+    if (!dragged.isValid() || (Target.isValid() && !target.isValid())) return false;
+    const TDropNode source = DropNodeOf(dragged);
+    const TDropNode onto = DropNodeOf(target);
+    const TDropDecision decision = EvaluateDrop(source, onto, FWorkspace->FreeDocuments(), Ctrl,
+                                                FModel->Settings().Sort == eSortByOrder);
+    if (!decision.Accepted() || !Apply) return decision.Accepted();
+    bool changed = false;
+    if (source.Kind == eDropNodeProject) {
+        std::vector<TProject*> order = FWorkspace->ProjectList();
+        const auto at = std::find(order.begin(), order.end(), onto.Project);
+        if (at != order.end()) {
+            const auto index = at - order.begin();
+            std::erase(order, source.Project);
+            order.insert(order.begin() + std::min<ptrdiff_t>(index, ptrdiff_t(order.size())), source.Project);
+            FWorkspace->SetProjectOrder(order);
+            changed = true;
+        }
+    } else {
+        TProject* targetProject = onto.Kind == eDropNodeNone ? FWorkspace->FreeDocuments() : onto.Project;
+        const TDropOutcome outcome = ApplyDocumentDrop(source, decision, targetProject, Ctrl);
+        if (Warning) *Warning = outcome.Warning;
+        if (!outcome.Warning.isEmpty()) ShowWarning(outcome.Warning);
+        changed = outcome.Handled > 0;
+    }
+    if (changed) FWorkspace->RefreshPanels();
+    return changed;
+}
+
+bool TWorkspaceForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched != FMainGrid->viewport()) return TWorkspacePanelForm::eventFilter(Watched, Event);
+    switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(Event);
+        const QModelIndex dragged = FModel->NodeOfMimeData(drag->mimeData());
+        const bool ctrl = drag->modifiers().testFlag(Qt::ControlModifier);
+        if (dragged.isValid() &&
+            DropNode(dragged, FMainGrid->indexAt(drag->position().toPoint()), ctrl, false)) {
+            drag->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(Event);
+        const QModelIndex dragged = FModel->NodeOfMimeData(drop->mimeData());
+        const bool ctrl = drop->modifiers().testFlag(Qt::ControlModifier);
+        // The model is rebuilt here; the view must not remove the dragged rows itself.
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        if (dragged.isValid()) DropNode(dragged, FMainGrid->indexAt(drop->position().toPoint()), ctrl, true);
+        return true;
+    }
+    default:
+        return TWorkspacePanelForm::eventFilter(Watched, Event);
+    }
+}
+
+TWorkspaceForm* ProjectsPanel(TWorkspace& Workspace) {
+    if (auto* form = dynamic_cast<TWorkspaceForm*>(Workspace.Panel(1))) return form;
+    auto* form = new TWorkspaceForm(&Workspace);
+    Workspace.SetPanel(1, form);
+    form->Activate();
+    return form;
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,98 @@
+// The Projects panel ("Projects"): the workspace line with its recent workspaces, the
+// project selector, the file view tree over TProjectsTreeModel, and the context set around
+// the named menus that the host shows for a right click.
+#pragma once
+
+#include <functional>
+#include <QStyledItemDelegate>
+
+#include "atlasdesk/panels/DropEvaluation.h"
+#include "atlasdesk/panels/ProjectsPanelModel.h"
+#include "atlasdesk/panels/WorkspacePanelForm.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QTreeView;
+
+namespace atlasdesk {
+
+class TWorkspace;
+
+// Paints every cell itself: the current project and the focused document or context
+// category highlighted (the view's own selection is not), grid lines, status images.
+class TProjectsCellDelegate : public QStyledItemDelegate {
+public:
+    TProjectsCellDelegate(TWorkspace* Workspace, TProjectsTreeModel* Model, QObject* Parent);
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override;
+    // The status column's image for its image index (-1: none).
+    static QPixmap StatusImage(int32_t Image);
+
+private:
+    TWorkspace* FWorkspace;
+    TProjectsTreeModel* FModel;
+};
+
+class TWorkspaceForm : public TWorkspacePanelForm {
+public:
+    explicit TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner = nullptr);
+    ~TWorkspaceForm() override;
+
+    TProjectsTreeModel& Model() { return *FModel; }
+    TProjectsSortProxy& Proxy() { return *FProxy; }
+    QTreeView* MainGrid() const { return FMainGrid; }
+
+    void Activate();
+    void RefreshWorkspace();
+    void RefreshProject(TProject* Project);
+    void RefreshDocument(TSourceDocument* Document);
+    void ProjectClosed(TProject* Project);
+    void BeginUpdate() { FModel->BeginUpdate(); }
+    void EndUpdate() { FModel->EndUpdate(); }
+    void PreferencesChanged();
+    void RevealDocument(const QString& Path);
+    TProject* GetSelectionRootProject() const;
+    void ClearPanel();
+
+    // Interaction on a node of the view (proxy indexes).
+    void MainGridClick(const QModelIndex& Index);
+    void MainGridDblClick(const QModelIndex& Index);
+    // Sets the context of the node, shows the named menu, clears the context again.
+    void PopupMenu_HandlePopup(const QModelIndex& Index);
+    // A drop of the dragged node (source model) on the view's node under the mouse (proxy
+    // index, invalid for empty space); true when anything changed. The panel is rebuilt
+    // whenever anything moved.
+    bool DropNode(const QModelIndex& Dragged, const QModelIndex& Target, bool Ctrl, bool Apply,
+                  QString* Warning = nullptr);
+    // How a named menu is shown; the host's GUI manager by default.
+    std::function<void(const QString& MenuName)> ShowNamedMenu;
+    // The last menu name asked for.
+    QString LastMenuName() const { return FLastMenuName; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    TDropNode DropNodeOf(const QModelIndex& Source) const;
+    void RefreshProjectSelector();
+    void ApplyColumns();
+
+    TWorkspace* FWorkspace;
+    std::unique_ptr<TProjectsTreeModel> FModel;
+    TProjectsSortProxy* FProxy = nullptr;
+    QComboBox* FWorkspaceList = nullptr;
+    QComboBox* FProjectList = nullptr;
+    QLabel* FProjectLabel = nullptr;
+    QTreeView* FMainGrid = nullptr;
+    QString FLastMenuName;
+    bool FSettingWorkspaceText = false;
+    bool FSettingProjectList = false;
+};
+
+// The Projects panel of the workspace, made and put in its slot on the first call.
+TWorkspaceForm* ProjectsPanel(TWorkspace& Workspace);
+
+} // namespace atlasdesk

@@ -1,0 +1,205 @@
+// The Projects panel in the workspace: double clicks focus and open, a right click sets the
+// menu context for the named menu and clears it afterwards, also when the menu's process
+// failed, and the panel follows the workspace's refreshes.
+#include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeView>
+
+#include "atlasdesk/panels/WorkspaceForm.h"
+#include "atlasdesk/projects/ProjectDocument.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "testing/Screenshot.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+class ProjectsPanelForm : public project_testing::ProjectTest {
+protected:
+    ProjectsPanelForm() { SetCurrentWorkspace(&Workspace); }
+    ~ProjectsPanelForm() override {
+        Workspace.SetPanel(1, nullptr);
+        SetCurrentWorkspace(nullptr);
+    }
+    TProject* Open(const QString& Name, const QStringList& Documents) {
+        const QString path = File(Name, "[Design]\r\nVersion=1.0\r\n");
+        ProjectDocuments.push_back(TServerDocument::Make<TProjectDocument>(
+            InterfacePtr<IServerModule>(), path, QStringLiteral("PCBPROJECT"), int32_t(eIdProjectBoardLevel),
+            false));
+        TProject* project = Workspace.FindProjectByPath(path);
+        EXPECT_NE(project, nullptr);
+        for (const QString& document : Documents)
+            EXPECT_TRUE(project->AddSourceDocument(File(document)));
+        return project;
+    }
+    // The view's index of the node with the caption.
+    QModelIndex Node(TWorkspaceForm& Form, const QString& Caption) {
+        const QModelIndexList found = Form.Proxy().match(Form.Proxy().index(0, 0), Qt::DisplayRole, Caption,
+                                                         1, Qt::MatchRecursive | Qt::MatchFixedString);
+        return found.value(0);
+    }
+    void RightClick(TWorkspaceForm& Form, const QModelIndex& Index) {
+        QTreeView* tree = Form.MainGrid();
+        const QPoint at = tree->visualRect(Index).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+    }
+
+    TWorkspace Workspace{nullptr};
+    std::vector<InterfacePtr<IServerDocument>> ProjectDocuments;
+};
+
+} // namespace
+
+TEST_F(ProjectsPanelForm, ARightClickSetsTheContextForTheNamedMenuAndClearsItAfterwards) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc"});
+    TProject* second = Open("Second.PrjPcb", {"b.SchDoc", "c.Constraint"});
+    Workspace.SetFocusedProjectTo(first);
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+
+    struct TSeen {
+        QString Menu;
+        TProject* Project;
+        TSourceDocument* Document;
+        const TDocumentCategory* Category;
+    };
+    std::vector<TSeen> seen;
+    form->ShowNamedMenu = [&](const QString& Menu) {
+        seen.push_back(
+            {Menu, Workspace.GetContextProject(), Workspace.ContextDocument, Workspace.ContextCategory});
+    };
+    struct TCase {
+        const char* Caption;
+        const char* Menu;
+        TProject* Project;
+        bool Document, Category;
+    } const cases[] = {
+        {"b.SchDoc", "MNAtlasdeskMenu_Document", second, true, false},
+        {"Settings", "MNAtlasdeskMenu_Category", second, false, true},
+        {"Second.PrjPcb", "MNAtlasdeskMenu_PopupProject", second, false, false},
+    };
+    for (const TCase& c : cases) {
+        const QModelIndex node = Node(*form, c.Caption);
+        ASSERT_TRUE(node.isValid()) << c.Caption;
+        Env.Client->DocumentNotificationCodes.clear();
+        RightClick(*form, node);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().Menu, c.Menu);
+        EXPECT_EQ(seen.back().Project, c.Project) << c.Caption;
+        EXPECT_EQ(seen.back().Document != nullptr, c.Document) << c.Caption;
+        EXPECT_EQ(seen.back().Category != nullptr, c.Category) << c.Caption;
+        EXPECT_EQ(Workspace.GetContextProject(), nullptr) << "cleared after the menu";
+        EXPECT_EQ(Workspace.ContextDocument, nullptr);
+        EXPECT_EQ(Workspace.ContextCategory, nullptr);
+        EXPECT_EQ(Env.Client->DocumentNotificationCodes,
+                  std::vector<int32_t>(1, int32_t(cDocumentProjectActivating)));
+    }
+    EXPECT_EQ(seen.back().Category, nullptr);
+    SaveScreenshot(*form, QStringLiteral("workspace-projects-panel-offscreen"));
+
+    // A process of the menu that fails still leaves no context behind.
+    form->ShowNamedMenu = [&](const QString&) {
+        EXPECT_EQ(Workspace.GetContextProject(), second);
+        throw std::runtime_error("CloseObject failed");
+    };
+    EXPECT_THROW(RightClick(*form, Node(*form, "b.SchDoc")), std::runtime_error);
+    EXPECT_EQ(Workspace.GetContextProject(), nullptr);
+    EXPECT_EQ(Workspace.ContextDocument, nullptr);
+}
+
+TEST_F(ProjectsPanelForm, ADoubleClickFocusesTheDocumentsProjectAndOpensIt) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc"});
+    TProject* second = Open("Second.PrjPcb", {"b.SchDoc"});
+    Workspace.SetFocusedProjectTo(first);
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    const QModelIndex node = Node(*form, "b.SchDoc");
+    ASSERT_TRUE(node.isValid());
+    QTreeView* tree = form->MainGrid();
+    int doubleClicks = 0;
+    QObject::connect(tree, &QTreeView::doubleClicked, [&] { ++doubleClicks; });
+    const QPoint at = tree->visualRect(node).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(Workspace.GetFocusedProject(), second);
+    EXPECT_TRUE(Env.Client->Opened.join(u'\n').contains("b.SchDoc"))
+        << qPrintable(Env.Client->Opened.join(u'\n'));
+
+    // A click on a project node focuses it.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualRect(Node(*form, "First.PrjPcb")).center());
+    EXPECT_EQ(Workspace.GetFocusedProject(), first);
+}
+
+TEST_F(ProjectsPanelForm, TheWorkspacesRefreshesRebuildThePanelOnceAfterAHold) {
+    Open("First.PrjPcb", {"a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    const int32_t before = form->Model().RebuildCount();
+    {
+        TPanelHold hold(Workspace);
+        TPanelHold inner(Workspace);
+        Workspace.RefreshPanels();
+        Workspace.RefreshPanels();
+    }
+    EXPECT_EQ(form->Model().RebuildCount(), before + 1);
+    TProject* added = Open("Second.PrjPcb", {});
+    EXPECT_TRUE(form->Model().ProjectNode(added).isValid()) << "opening a project refreshes the panel";
+    ProjectDocuments.pop_back(); // closes it
+    EXPECT_FALSE(Node(*form, "Second.PrjPcb").isValid());
+}
+
+TEST_F(ProjectsPanelForm, DropsOnTheViewMoveDocumentsAndReorderProjects) {
+    TProject* first = Open("First.PrjPcb", {"a.SchDoc", "b.SchDoc"});
+    TProject* second = Open("Second.PrjPcb", {"c.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    form->resize(320, 400);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTreeView* tree = form->MainGrid();
+    // Drags as the view gets them: the dragged node's data from the model, at a node's place.
+    auto drop = [&](const QString& Dragged, const QString& Onto, Qt::KeyboardModifiers Modifiers = {}) {
+        const QModelIndex source = form->Proxy().mapToSource(Node(*form, Dragged));
+        std::unique_ptr<QMimeData> data(form->Model().mimeData({source}));
+        const QPointF at = tree->visualRect(Node(*form, Onto)).center();
+        // The enter makes the view the drag's target, as a real drag does.
+        QDragEnterEvent enter(at.toPoint(), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton,
+                              Modifiers);
+        QCoreApplication::sendEvent(tree->viewport(), &enter);
+        const bool accepted = enter.isAccepted();
+        QDropEvent event(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, Modifiers);
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+        return accepted;
+    };
+    auto names = [&](TProject* Project) {
+        QStringList list;
+        for (TSourceDocument* document : Project->LogicalDocuments())
+            list << document->FileName();
+        return list;
+    };
+    EXPECT_TRUE(drop("b.SchDoc", "a.SchDoc"));
+    EXPECT_EQ(names(first), (QStringList{"b.SchDoc", "a.SchDoc"})) << "reordered inside the project";
+    EXPECT_TRUE(drop("a.SchDoc", "c.SchDoc"));
+    EXPECT_EQ(names(first), QStringList{"b.SchDoc"});
+    EXPECT_EQ(names(second), (QStringList{"c.SchDoc", "a.SchDoc"})) << "onto the last document: appended";
+    EXPECT_TRUE(Node(*form, "a.SchDoc").isValid()) << "the panel was rebuilt";
+    EXPECT_TRUE(drop("b.SchDoc", "Second.PrjPcb", Qt::ControlModifier));
+    EXPECT_EQ(names(first), QStringList{"b.SchDoc"}) << "a copy keeps the original";
+    EXPECT_EQ(names(second).first(), "b.SchDoc");
+    EXPECT_FALSE(drop("c.SchDoc", "c.SchDoc")) << "onto itself";
+
+    EXPECT_TRUE(drop("Second.PrjPcb", "First.PrjPcb"));
+    ASSERT_EQ(Workspace.ProjectList().size(), 3u);
+    EXPECT_EQ(Workspace.ProjectList()[1], second);
+    EXPECT_EQ(Workspace.ProjectList()[2], first);
+    SaveScreenshot(*form, QStringLiteral("workspace-projects-drop-offscreen"));
+}

@@ -1,0 +1,112 @@
+// Named menus: the file grammar, the entries left out for unregistered or hidden
+// processes, and the menus the workspace module ships.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMenu>
+
+#include "rackmere/client/NamedMenus.h"
+#include "testing/TestSupport.h"
+
+namespace {
+
+QString Shape(const std::vector<TNamedMenuEntry>& Entries, int Depth = 0) {
+    QString text;
+    for (const TNamedMenuEntry& e : Entries) {
+        text += QString(Depth * 2, u' ') +
+                (e.Separator ? QStringLiteral("-") : e.Caption + u'|' + e.Process + u'|' + e.Parameters) +
+                u'\n';
+        text += Shape(e.Children, Depth + 1);
+    }
+    return text;
+}
+
+QString Shape(const QMenu& Menu, int Depth = 0) {
+    QString text;
+    for (QAction* action : Menu.actions()) {
+        text += QString(Depth * 2, u' ') + (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (!action->isEnabled()) text += QStringLiteral(" (disabled)");
+        text += u'\n';
+        if (action->menu()) text += Shape(*action->menu(), Depth + 1);
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(NamedMenus, LinesGiveEntriesSeparatorsAndIndentedSubmenus) {
+    struct TCase {
+        const char* Text;
+        const char* Shape;
+        int Errors;
+    } const cases[] = {
+        {"Close, Atlasdesk:CloseObject, ObjectKind=Document\r\n",
+         "Close|Atlasdesk:CloseObject|ObjectKind=Document\n", 0},
+        {"# comment\n\nSave, A:SaveObject\n-\nOpen, A:OpenObject, K=1,2|X=3\n",
+         "Save|A:SaveObject|\n-\nOpen|A:OpenObject|K=1,2|X=3\n", 0},
+        {"New\n  PCB, A:New, P=1\n  More\n    FPGA, A:New, P=2\nLast, A:L\n",
+         "New||\n  PCB|A:New|P=1\n  More||\n    FPGA|A:New|P=2\nLast|A:L|\n", 0},
+        {"Bad, NoColon\n, A:X\nGood, A:G\nEnd, A:\n", "Good|A:G|\n", 3},
+    };
+    for (const TCase& c : cases) {
+        QStringList errors;
+        const auto entries = ParseNamedMenu(QString::fromUtf8(c.Text), errors);
+        EXPECT_EQ(Shape(entries).toStdString(), c.Shape) << c.Text;
+        EXPECT_EQ(errors.size(), c.Errors) << errors.join(u'\n').toStdString();
+    }
+    QStringList errors;
+    ParseNamedMenu(QStringLiteral("ok, A:B\nBad, NoColon\n"), errors);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("line 2: ")) << errors[0].toStdString();
+}
+
+TEST(NamedMenus, TheMenuAsksEachEntrysStateAndLeavesOutWhatCannotRun) {
+    QStringList errors;
+    const auto entries = ParseNamedMenu(QStringLiteral("-\nOpen, Atlasdesk:OpenObject, K=D\n"
+                                                       "Hidden, Atlasdesk:HideObject\n-\n-\n"
+                                                       "Elsewhere, Missing:Run\n"
+                                                       "Off, Atlasdesk:SaveObject\n"
+                                                       "Sub\n  Gone, Missing:Run\n-\n"),
+                                        errors);
+    ASSERT_TRUE(errors.isEmpty());
+    QStringList asked, ran;
+    TNamedMenuHost host;
+    host.IsRegistered = [](const QString& Server) { return Server == "Atlasdesk"; };
+    host.State = [&](const QString& Process, const QString&, bool& Enabled, bool&, bool& Visible) {
+        asked << Process;
+        Visible = !Process.endsWith("HideObject");
+        Enabled = !Process.endsWith("SaveObject");
+    };
+    host.Run = [&](const QString& Process, const QString& Parameters) { ran << Process + u' ' + Parameters; };
+    const auto menu = BuildNamedMenu(entries, host);
+    EXPECT_EQ(Shape(*menu), "Open\n-\nOff (disabled)\n")
+        << "no leading, doubled or trailing separators; empty submenus left out";
+    EXPECT_EQ(asked, (QStringList{"Atlasdesk:OpenObject", "Atlasdesk:HideObject", "Atlasdesk:SaveObject"}))
+        << "processes of unregistered servers are not asked";
+    menu->actions().first()->trigger();
+    EXPECT_EQ(ran, QStringList{"Atlasdesk:OpenObject K=D"});
+}
+
+TEST(NamedMenus, AMenuIsReadByNameOnlyAndTheShippedMenusParse) {
+    const QString folder = testing_support::MakeTempDir() + u'/';
+    std::vector<TNamedMenuEntry> entries;
+    QString error;
+    for (const char* name : {"../Secret", "a/b", "", ".hidden"}) {
+        EXPECT_FALSE(ReadNamedMenu(QString::fromLatin1(name), entries, error, folder)) << name;
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_FALSE(ReadNamedMenu(QStringLiteral("Missing"), entries, error, folder));
+    EXPECT_TRUE(error.contains("Missing.txt")) << error.toStdString();
+
+    const QString shipped = QStringLiteral(RACKMERE_EXAMPLES_DIR "/../atlasdesk/System/Menus/");
+    const QStringList names = QDir(shipped).entryList({"*.txt"});
+    EXPECT_EQ(names.size(), 4);
+    for (const QString& name : names) {
+        ASSERT_TRUE(ReadNamedMenu(QFileInfo(name).completeBaseName(), entries, error, shipped))
+            << error.toStdString();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_FALSE(entries.empty()) << name.toStdString();
+    }
+    ASSERT_TRUE(ReadNamedMenu(QStringLiteral("MNAtlasdeskMenu_Document"), entries, error, shipped));
+    EXPECT_TRUE(Shape(entries).contains("Close|Atlasdesk:CloseObject|ObjectKind=Document\n"));
+}
