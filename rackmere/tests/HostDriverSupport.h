@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -267,10 +268,12 @@ inline void ExpectShownProgrammed(const QString& ADevice, const QString& AShot) 
 // devices (RACKMERE_SIM_SOFT_DEVICES; none: only the board's own), reached by
 // the cables named (none: the default), offscreen and with a settings folder of its own, and
 // expects it to pass: the JTAG library reads the board configuration and finds its driver
-// modules once per process.
+// modules once per process. With AOnXServer the child draws on a virtual X server of its own,
+// as on a desktop: what the window shows there is what reached the screen, which offscreen
+// windows cannot tell.
 inline void RunChildScenario(const QString& ACase, const QString& AHardDevices,
                              const QString& ABoards = u"1"_qs, const QString& ACables = QString(),
-                             const QString& ASoftDevices = QString()) {
+                             const QString& ASoftDevices = QString(), bool AOnXServer = false) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"RACKMERE_SIM_BOARDS"_qs, ABoards);
     if (ACables.isEmpty())
@@ -290,8 +293,18 @@ inline void RunChildScenario(const QString& ACase, const QString& AHardDevices,
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter="_qs + ACase});
+    const QStringList arguments{u"--gtest_also_run_disabled_tests"_qs, u"--gtest_filter="_qs + ACase};
+    if (AOnXServer) {
+        const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_qs);
+        if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+        // The test main asks for offscreen windows; the command line's platform comes first.
+        child.start(xvfbRun,
+                    QStringList{u"-a"_qs, u"-s"_qs, u"-screen 0 1280x1024x24"_qs,
+                                QCoreApplication::applicationFilePath(), u"-platform"_qs, u"xcb"_qs} +
+                        arguments);
+    } else {
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+    }
     ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -1260,48 +1260,12 @@ TEST(HostOnSimBoardChild, DISABLED_ScriptReachesTheSchematicUnit) {
 
 // Runs one of the child cases in a process of its own, on the simulated boards with the
 // soft and hard devices named (none: the default ones), reached through both cable kinds
-// unless one is named.
-// With AOnXServer the child draws on a virtual X server of its own, as on a desktop: what
-// the window shows there is what reached the screen, which offscreen windows cannot tell.
+// unless one is named; AOnXServer: on a virtual X server of its own.
 void RunHostChild(const QString& ACase, const QString& ASoftDevices, const QString& AHardDevices = QString(),
                   const QString& ABoards = u"1"_qs, const QString& ACables = QString(),
                   bool AOnXServer = false) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"RACKMERE_SIM_BOARDS"_qs, ABoards);
-    if (ACables.isEmpty())
-        env.remove(u"RACKMERE_SIM_CABLES"_qs);
-    else
-        env.insert(u"RACKMERE_SIM_CABLES"_qs, ACables);
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-    env.insert(u"XDG_CONFIG_HOME"_qs, testing_support::MakeTempDir(u"config"_qs));
-    if (ASoftDevices.isEmpty())
-        env.remove(u"RACKMERE_SIM_SOFT_DEVICES"_qs);
-    else
-        env.insert(u"RACKMERE_SIM_SOFT_DEVICES"_qs, ASoftDevices);
-    if (AHardDevices.isEmpty())
-        env.remove(u"RACKMERE_SIM_HARD_DEVICES"_qs);
-    else
-        env.insert(u"RACKMERE_SIM_HARD_DEVICES"_qs, AHardDevices);
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList arguments{u"--gtest_also_run_disabled_tests"_qs,
-                                u"--gtest_filter=HostOnSimBoardChild."_qs + ACase};
-    if (AOnXServer) {
-        const QString xvfbRun = QStandardPaths::findExecutable(u"xvfb-run"_qs);
-        if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
-        // The test main asks for offscreen windows; the command line's platform comes first.
-        child.start(xvfbRun,
-                    QStringList{u"-a"_qs, u"-s"_qs, u"-screen 0 1280x1024x24"_qs,
-                                QCoreApplication::applicationFilePath(), u"-platform"_qs, u"xcb"_qs} +
-                        arguments);
-    } else {
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-    }
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the child did not end";
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_qs)) << output.toStdString();
+    host_driver::RunChildScenario(u"HostOnSimBoardChild."_qs + ACase, AHardDevices, ABoards, ACables, ASoftDevices,
+                                  AOnXServer);
 }
 
 TEST(HostOnSimBoard, GoesLiveFromTheSwitchAndDrivesTheBoardsInstrumentsFromTheRack) {
