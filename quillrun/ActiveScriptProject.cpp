@@ -1,5 +1,7 @@
 #include "quillrun/ActiveScriptProject.h"
 
+#include <QScopeGuard>
+
 #include "quillrun/ScriptUtils.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/script/DCScriptRegistry.h"
@@ -95,15 +97,9 @@ void TActiveScriptProject::PausedAt(TAxScripter& Unit) {
     const auto* runner = dynamic_cast<TAxScriptRunner*>(Unit.GetScriptRunner());
     TActiveScriptEngine* engine = runner ? runner->Engine() : nullptr;
     const int32_t line = engine ? engine->CurrentLine() - 1 : -1;
-    if (!ShowPosition(Unit.GetProjectFileName(), Unit.ScriptName, line)) {
-        // Nothing is shown: the pause ends at once, and so does the windows' disabled state.
-        EndSuspend();
-        EnableScriptWindows();
-        return;
-    }
     FPausedUnit = &Unit;
-    WaitWhilePaused();
-    FPausedUnit = nullptr;
+    const auto resume = qScopeGuard([this] { FPausedUnit = nullptr; });
+    HoldAt(Unit.GetProjectFileName(), Unit.ScriptName, line);
 }
 
 QVariant TActiveScriptProject::Run() {

@@ -148,14 +148,7 @@ void TDelphiScriptProject::PausedAt(TDCScripter* Unit) {
     // The innermost call is shown at the line it stopped on.
     if (!FCallStack.empty() && line >= 0) FCallStack.back().Line = line;
     auto* unit = dynamic_cast<TCustomScripter*>(Unit);
-    const QString projectFile = unit ? unit->GetProjectFileName() : GetFileName();
-    if (ShowPosition(projectFile, Unit->ScriptName, line)) {
-        WaitWhilePaused();
-    } else {
-        // Nothing is shown: the pause ends at once, and so do the windows' disabled state.
-        EndSuspend();
-        EnableScriptWindows();
-    }
+    HoldAt(unit ? unit->GetProjectFileName() : GetFileName(), Unit->ScriptName, line);
 }
 
 void TDelphiScriptProject::WaitWhilePaused() {

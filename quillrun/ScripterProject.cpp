@@ -537,6 +537,15 @@ bool TScripterProject::ShowPosition(const QString& ProjectFileName, const QStrin
     return TScriptProject::ShowPosition(ProjectFileName, UnitFileName, Line);
 }
 
+void TScripterProject::HoldAt(const QString& ProjectFileName, const QString& UnitFileName, int32_t Line) {
+    if (ShowPosition(ProjectFileName, UnitFileName, Line)) {
+        WaitWhilePaused();
+        return;
+    }
+    EndSuspend();
+    EnableScriptWindows();
+}
+
 void TScripterProject::WaitWhilePaused() {
     // The windows come back on every way out of the pause, an exception included.
     struct TRestore {

@@ -118,6 +118,10 @@ public:
     bool MainWindowChanged() const { return FMainWindowChanged; }
 
 protected:
+    // Shows the unit's line and holds the run there until the user goes on or stops; when
+    // the editor cannot show it, the pause ends at once, and so does the windows' disabled
+    // state.
+    void HoldAt(const QString& ProjectFileName, const QString& UnitFileName, int32_t Line);
     bool Prepare();
     QVariant RunMain(bool Ready);
     // Calls Call with interface I of every linked project that offers it, in list order.
