@@ -258,7 +258,7 @@ TEST_F(MRW51Board, RunningProgramHitsABreakpointStepsAndContinues) {
     EXPECT_EQ(m52.SaveDepth(), 0);
 }
 
-TEST_F(MRW51Board, SelfTestPassesHealthyCoresAndReportsFaultsLeavingTheCoreAsItWas) {
+TEST_F(MRW51Board, SelfTestPassesHealthyCoresLeavingThemAsTheyWere) {
     RUN_IN_CHILD_PROCESS_IF_LOADED();
     for (T51* driver : Drivers()) {
         SCOPED_TRACE(driver->GetDeviceDisplayName().toStdString());
@@ -277,7 +277,12 @@ TEST_F(MRW51Board, SelfTestPassesHealthyCoresAndReportsFaultsLeavingTheCoreAsItW
     EXPECT_EQ(M52W->Driver->DiagnosticLines().filter(u"Testing Memory "_qs),
               QStringList({"Testing Memory code", "Testing Memory data", "Testing Memory idata",
                            "Testing Memory bdata"}));
+}
 
+// The self-test is slow on the simulated chain, so its healthy, faulty and SFR-less runs are
+// cases of their own.
+TEST_F(MRW51Board, SelfTestReportsTheFaultsOfAFaultyCoreLeavingItAsItWas) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     // A stuck bit of B on the MRW51, cells of RAM that lose bit 5: failure lines, and
     // everything reads as it did before.
     T51& m51 = *M51->Driver;
@@ -306,7 +311,10 @@ TEST_F(MRW51Board, SelfTestPassesHealthyCoresAndReportsFaultsLeavingTheCoreAsItW
     ASSERT_EQ(SetStuckRegisterBit(0, simIndex, 0xF0, -1, 0), 0);
     for (uint32_t address = 0x20; address < 0x80; ++address)
         ASSERT_EQ(SetStuckBit(0, simIndex, address, -1, 0), 0);
+}
 
+TEST_F(MRW51Board, SelfTestSkipsTheSfrSpaceOfAVariantWithoutTestedSfrs) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED();
     // A variant whose tested registers have no SFR: the SFR space is skipped, not drawn for
     // ever.
     class TWithoutSfrs : public TKorvo_MRW51 {
