@@ -134,11 +134,6 @@ TEST_F(FirmwareProgrammerOnSim, WritesImageCrcLengthAndMarkerIntoTheCoresMemory)
 }
 
 TEST_F(FirmwareProgrammerOnSim, TwoBoardsWithCoresAndNoPortAreRefused) {
-#if defined(__SANITIZE_ADDRESS__)
-    // In the sanitizer build the leak checker's own thread faults when it stops this
-    // two-board process at exit (no report, a crash of the checker); the plain build runs it.
-    GTEST_SKIP() << "the leak checker faults at exit in this two-board case";
-#endif
     StartBoards(2);
     const TAddedSoftDevices first("MRW3000A", 1, 0);
     const TAddedSoftDevices second("MRW3000A", 1, 1);

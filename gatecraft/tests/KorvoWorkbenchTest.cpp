@@ -149,11 +149,6 @@ TEST_F(KorvoWorkbenchOnSimBoards, PollsKeepThePortsAndFollowACableUnpluggedAndPl
 }
 
 TEST_F(KorvoWorkbenchOnSimBoards, TwoBoardsAreNumberedAcrossThePorts) {
-#if defined(__SANITIZE_ADDRESS__)
-    // In the sanitizer build the leak checker's own thread faults when it stops this
-    // two-board process at exit (no report, a crash of the checker); the plain build runs it.
-    GTEST_SKIP() << "the leak checker faults at exit in this two-board case";
-#endif
     Start(2);
     GoLive();
     // The second parallel port is looked at once the first has asked for the ports.
