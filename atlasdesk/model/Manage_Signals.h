@@ -181,6 +181,10 @@ public:
 
     QString GetName() override { return Name; }
     QString GetLongDescriptor() override;
+    // The signal with the signals its links join it to and its instance ports; column 1
+    // of a tree with two columns shows the width.
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
     void CollectObjects(std::vector<TAbstractObject*>& List) override;
     int32_t GetRangeMin() const;
     int32_t GetRangeMax() const;
