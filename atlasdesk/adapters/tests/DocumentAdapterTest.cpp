@@ -11,6 +11,7 @@
 #include "rtl/controls/XPTreeList.h"
 #include "testing/DesignBuilder.h"
 #include "testing/ModelTestEnvironment.h"
+#include "testing/ModelTreeRows.h"
 
 using namespace atlasdesk;
 
@@ -230,13 +231,7 @@ TEST(TextFrame, ShowsOneRowPerLine) {
     EXPECT_TRUE(frame.GetLines(lines));
     EXPECT_EQ(lines.size(), 3);
 
-    TXPTreeList tree;
-    tree.CreateColumn(QStringLiteral("Name"), QStringLiteral("Name"));
-    tree.CreateColumn(QStringLiteral("Value"), QStringLiteral("Value"));
-    frame.AddPropertiesToTree(&tree);
-    QStringList rows;
-    for (int i = 0; i < tree.TopCount(); ++i)
-        rows << tree.Values(tree.TopNodes(i), 0) + u'|' + tree.Values(tree.TopNodes(i), 1);
+    const QStringList rows = testing_support::PropertyRows(frame);
     ASSERT_GE(rows.size(), 3);
     EXPECT_EQ(rows.mid(rows.size() - 3),
               (QStringList{QStringLiteral("Line 1|First line"), QStringLiteral("Line 2|Second"),

@@ -2,6 +2,8 @@
 // parameter list, freeing, and the debugging tree.
 #include <gtest/gtest.h>
 
+#include "testing/ModelTreeRows.h"
+
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/projects/Project.h"
@@ -42,16 +44,7 @@ public:
     QString GetSecondaryCrossProbeString() override { return Secondary; }
 };
 
-QStringList PropertyRows(TConnective& object) {
-    TXPTreeList tree;
-    tree.CreateColumn(u"Name"_qs, u"Name"_qs);
-    tree.CreateColumn(u"Value"_qs, u"Value"_qs);
-    object.AddPropertiesToTree(&tree);
-    QStringList rows;
-    for (int i = 0; i < tree.TopCount(); ++i)
-        rows << tree.Values(tree.TopNodes(i), 0) + u'|' + tree.Values(tree.TopNodes(i), 1);
-    return rows;
-}
+using testing_support::PropertyRows;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "testing/DesignBuilder.h"
+#include "testing/ModelTreeRows.h"
 #include "testing/SyntheticSheet.h"
 
 using namespace atlasdesk;
@@ -506,24 +507,8 @@ TEST_F(SignalSheet, TheListsStandInTheOrdersOfTheComparisons) {
     EXPECT_EQ(pins, (QStringList{"R9-1", "r9-2", "R009-10", "R10-1"}));
 }
 
-namespace {
-
-// The tree's captions, each under its parent's, indented by depth.
-QStringList TreeLines(QStandardItem* Node, int Depth = 0) {
-    QStringList lines{QString(Depth * 2, u' ') + Node->text()};
-    for (int row = 0; row < Node->rowCount(); ++row)
-        lines += TreeLines(Node->child(row), Depth + 1);
-    return lines;
-}
-
-QStringList PropertyLines(TXPTreeList& Tree) {
-    QStringList lines;
-    for (int row = 0; row < Tree.TopCount(); ++row)
-        lines << Tree.Values(Tree.TopNodes(row), 0) + u'=' + Tree.Values(Tree.TopNodes(row), 1);
-    return lines;
-}
-
-} // namespace
+using testing_support::PropertyRows;
+using testing_support::TreeCaptions;
 
 // A pin driving a port and an input; a bus between ports of opposite orders and a label:
 // pairs bit by bit, sorted, each once, named by what the other end is.
@@ -545,28 +530,21 @@ TEST_F(SignalSheet, TheDebuggingTreeShowsASignalsLinksPortsAndProperties) {
         if (Columns > 1) list.CreateColumn(QStringLiteral("Width"), QStringLiteral("Width"));
         TdxTreeListNode* node = Signal.AddToTree(&list, nullptr);
         EXPECT_EQ(TreeNodeDataId(&list, node), Signal.SerialId());
-        return TreeLines(node) << (Columns > 1 ? list.Values(node, 1) : QStringLiteral("-"));
-    };
-    const auto properties = [](TSignal& Signal) {
-        TXPTreeList list;
-        list.CreateColumn(QStringLiteral("Name"), QStringLiteral("Name"));
-        list.CreateColumn(QStringLiteral("Value"), QStringLiteral("Value"));
-        Signal.AddPropertiesToTree(&list);
-        return PropertyLines(list);
+        return TreeCaptions(node) << (Columns > 1 ? list.Values(node, 1) : QStringLiteral("-"));
     };
     TSignal& pin = *Manager().Signals[0];
     EXPECT_EQ(tree(pin, 2), (QStringList{"U1_1", "  Q Driven By Pin U1_1", "  Driven By Node Pin U1-1",
                                          "  Driving Node Pin U2-1", "1"}));
     EXPECT_EQ(tree(pin, 1).last(), "-") << "one column: no width";
-    const QStringList pinProperties = properties(pin);
+    const QStringList pinProperties = PropertyRows(pin);
     EXPECT_EQ(pinProperties.mid(3),
-              (QStringList{"Name=PinSignal_U1_1", "VHDL Declaration=STD_LOGIC", "Description=PinSignal_U1_1",
-                           "Prefix=PinSignal_U1_1", "Bus Type=Undefined", "Range 1=", "Range 2=",
-                           "Range Value 1=-1", "Range Value 2=-1", "Width=1", "Fully Driven=True",
-                           "Has Any Load=True", "Node Count=3", "Linked Net Count=1", "Driver Count=1",
-                           "Target Count=1", "Driven By Signal=Q Driven By Pin U1_1",
-                           "Driven By Node=Pin U1-1", "Driving Node=Pin U2-1"}));
-    EXPECT_EQ(pinProperties.first(), "Owner Document=Main.SchDoc");
+              (QStringList{"Name|PinSignal_U1_1", "VHDL Declaration|STD_LOGIC", "Description|PinSignal_U1_1",
+                           "Prefix|PinSignal_U1_1", "Bus Type|Undefined", "Range 1|", "Range 2|",
+                           "Range Value 1|-1", "Range Value 2|-1", "Width|1", "Fully Driven|True",
+                           "Has Any Load|True", "Node Count|3", "Linked Net Count|1", "Driver Count|1",
+                           "Target Count|1", "Driven By Signal|Q Driven By Pin U1_1",
+                           "Driven By Node|Pin U1-1", "Driving Node|Pin U2-1"}));
+    EXPECT_EQ(pinProperties.first(), "Owner Document|Main.SchDoc");
 
     TSignal& bus = *Manager().Signals[1];
     EXPECT_EQ(tree(bus, 2),
@@ -574,9 +552,9 @@ TEST_F(SignalSheet, TheDebuggingTreeShowsASignalsLinksPortsAndProperties) {
                            "  B(1) Driven By Port B(2)", "  B(1) Driving Signal A(2) As Net Label",
                            "  B(2) Driven By Port B(1)", "  B(2) Driving Signal A(1) As Net Label",
                            "  B(3) Driven By Port B(0)", "  B(3) Driving Signal A(0) As Net Label", "4"}));
-    const QStringList busProperties = properties(bus);
-    EXPECT_TRUE(busProperties.contains("Bus Type=High value first"));
-    EXPECT_TRUE(busProperties.contains("Width=4"));
-    EXPECT_TRUE(busProperties.contains("Driving Signal=B(3) Driving Signal A(0) As Net Label"));
-    EXPECT_EQ(busProperties.filter("Signal=").size(), 8);
+    const QStringList busProperties = PropertyRows(bus);
+    EXPECT_TRUE(busProperties.contains("Bus Type|High value first"));
+    EXPECT_TRUE(busProperties.contains("Width|4"));
+    EXPECT_TRUE(busProperties.contains("Driving Signal|B(3) Driving Signal A(0) As Net Label"));
+    EXPECT_EQ(busProperties.filter("Signal|").size(), 8);
 }
