@@ -13,11 +13,14 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Process.h"
 #include "rtl/controls/XPImages.h"
+#include "rtl/controls/XPLabels.h"
+#include "rtl/controls/XPSplit.h"
 #include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/plugin/forms/RT_ContextHelp.h"
 #include "rtl/plugin/forms/RT_ExceptionReport.h"
 #include "rtl/plugin/forms/RT_FormTranslation.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/RT_FormUtils.h"
 
 namespace {
@@ -105,6 +108,12 @@ void InitializePluginUI() {
         QCoreApplication::instance()->installEventFilter(gFilter);
     }
     SetFormsRegistryKey(SpecialKey_SoftwareVarnoxAppJKW());
+    // The themed controls reach the framework only through these hooks: links navigate
+    // as every other destination does (a view opens in a window of its own either way),
+    // and sections panels keep their layout below the forms' registry path.
+    LinkNavigateHook = [](const QString& Address) { NavigateToDestination(Address); };
+    LinkNavigateNewWindowHook = LinkNavigateHook;
+    SectionsRegistryPathHook = [] { return GetFormsRegistryKey(); };
     InstallApplicationExceptionHandler();
     InterfacePtr<ITranslationManager> manager = GetTranslationManager();
     SetTranslationFlag(manager && manager->HasTranslationData());
@@ -119,5 +128,8 @@ void FinalizePluginUI() {
         gFilter = nullptr;
     }
     RemoveApplicationExceptionHandler();
+    LinkNavigateHook = nullptr;
+    LinkNavigateNewWindowHook = nullptr;
+    SectionsRegistryPathHook = nullptr;
     SetTranslationFlag(false);
 }

@@ -10,9 +10,13 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPEdits.h"
+#include "rtl/controls/XPLabels.h"
+#include "rtl/controls/XPSplit.h"
 #include "rtl/output/Rt_PDF.h"
 #include "rtl/plugin/forms/RT_Navigation.h"
 #include "rtl/plugin/forms/RT_OptionsForms.h"
+#include "rtl/plugin/forms/RT_PluginUI.h"
+#include "rtl/plugin/RT_FormUtils.h"
 #include "rtl/plugin/tests/PluginFormsFakes.h"
 
 namespace {
@@ -283,6 +287,27 @@ TEST_F(Navigation, DestinationsGoWhereTheyBelong) {
     EXPECT_TRUE(browser->NavigatedTo.isEmpty());
     EXPECT_TRUE(NavigateToDestination(u"JKW://Tasks"_qs));
     EXPECT_EQ(browser->NavigatedTo, QStringList({u"JKW://Tasks"_qs}));
+}
+
+// A module's start gives its themed labels and sections panels the framework's navigation
+// and forms registry path; its end takes them back.
+TEST_F(Navigation, TheModuleStartHooksTheThemedLabelsAndSectionsPanels) {
+    InitializePluginUI();
+    TXPLabel label;
+    label.SetCaption(u"Pins"_qs);
+    label.LinkAddress = u"HTTPS://example.invalid/pins"_qs;
+    label.show();
+    for (const TXPLinkStyle style : {xlsNavigate, xlsNavigateInNewWindow}) {
+        label.LinkStyle = style;
+        QTest::mouseClick(&label, Qt::LeftButton);
+    }
+    ASSERT_TRUE(SectionsRegistryPathHook);
+    EXPECT_EQ(SectionsRegistryPathHook(), GetFormsRegistryKey());
+    EXPECT_TRUE(GetFormsRegistryKey().endsWith(u"\\Forms"_qs)) << GetFormsRegistryKey().toStdString();
+    FinalizePluginUI();
+    QTest::mouseClick(&label, Qt::LeftButton);
+    EXPECT_EQ(FOpened, QStringList(2, u"shell HTTPS://example.invalid/pins"_qs));
+    EXPECT_FALSE(LinkNavigateHook || LinkNavigateNewWindowHook || SectionsRegistryPathHook);
 }
 
 namespace {
