@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "chainwarden/forms/DeviceFormSupport.h"
+#include "chainwarden/forms/DevicePreviewViewers.h"
 #include "chainwarden/forms/Form_AboutDevice.h"
 #include "chainwarden/forms/Form_FullDeviceInfo.h"
 #include "chainwarden/Manage_KorvoDrivers.h"
@@ -51,7 +52,7 @@ TDeviceLibraryManagerSource& LibrarySource() {
 
 TDeviceLibraryManager* LibraryManager() {
     const TDeviceLibraryManagerSource& source = LibrarySource();
-    return source ? source() : nullptr;
+    return source ? source() : LoadedLibraryModuleManager();
 }
 
 QString Key(const QStringList& Parts) {
@@ -222,8 +223,11 @@ struct TChooseDeviceForm::TPreviewPane {
     QLabel* Hider = nullptr;
     TXPCheckBox* Check = nullptr;
     QString ServerName;
-    QString ModelType;        // empty for the schematic symbol
-    QLabel* Holder = nullptr; // the viewer, made on first use
+    QString ModelType; // empty for the schematic symbol
+    // The viewer, made on the first preview; a pane whose viewer could not be made keeps
+    // its caption.
+    std::unique_ptr<TDevicePreviewViewer> Viewer;
+    bool ViewerTried = false;
     bool Wanted() const { return Check->Checked() && Hider->isHidden(); }
 };
 
@@ -1269,35 +1273,13 @@ void TChooseDeviceForm::ShowPreview(TPreviewPane& Pane, const QString& DeviceNam
                                     const QString& LibraryName) {
     TDeviceLibraryManager* manager = LibraryManager();
     if (!manager) return;
-    const bool symbol = Pane.ModelType.isEmpty();
-    if (!Pane.Holder) {
-        if (!symbol && !manager->HasModelType(Pane.ModelType)) return;
-        // The viewer of the outside module: this holder stands in its place and names what it shows.
-        Pane.Holder = new QLabel(Pane.View);
-        Pane.Holder->setObjectName(Pane.View->objectName() + QStringLiteral("_Holder"));
-        Pane.Holder->setAlignment(Qt::AlignCenter);
-        Pane.Holder->setWordWrap(true);
-        Pane.Holder->setAutoFillBackground(true);
-        Pane.Holder->setFrameShape(QFrame::StyledPanel);
-        auto* layout = new QVBoxLayout(Pane.View);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(Pane.Holder);
+    if (!Pane.ViewerTried) {
+        Pane.ViewerTried = true;
+        Pane.Viewer = Pane.ModelType.isEmpty()
+                          ? TDevicePreviewViewer::MakeSymbolViewer(Pane.View)
+                          : TDevicePreviewViewer::MakeModelViewer(Pane.View, *manager, Pane.ModelType);
     }
-    QString model, location;
-    if (!DeviceName.isEmpty()) {
-        if (symbol) {
-            location = manager->GetComponentLocation(DeviceName, LibraryName);
-            model = DeviceName;
-        } else {
-            model = manager->ModelName(DeviceName, LibraryName, Pane.ModelType, 0);
-            location = model.isEmpty() ? QString()
-                                       : manager->GetComponentDatafileLocation(0, model, Pane.ModelType,
-                                                                               DeviceName, LibraryName);
-        }
-    }
-    const bool shown = !model.isEmpty() && !location.isEmpty();
-    Pane.Holder->setText(shown ? model + u'\n' + location : QString());
-    Pane.Holder->setVisible(shown);
+    if (Pane.Viewer) Pane.Viewer->Show(*manager, DeviceName, LibraryName);
 }
 
 void TChooseDeviceForm::WriteDeviceSupportReport() {

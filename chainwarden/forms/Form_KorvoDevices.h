@@ -17,11 +17,13 @@
 #include <QStringList>
 
 #include "platform/Color.h"
+#include "platform/Interfaces.h"
 #include "platform/StringList.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 #include "rtl/plugin/RT_StrUtils.h"
 
 class IKorvoDriver;
+class IModelEditor;
 class QLabel;
 class QPlainTextEdit;
 class QTreeWidget;
@@ -77,8 +79,9 @@ public:
     virtual int32_t InstalledLibraryCount() = 0;
     virtual QString InstalledLibraryPath(int32_t Index) = 0;
     virtual QString GetComponentLocation(const QString& Component, const QString& Library) = 0;
-    // Model types "PCBLIB" and "PCB3DLIB"; false when the module has no such model type.
-    virtual bool HasModelType(const QString& ModelType) = 0;
+    // The editor of model type "PCBLIB" or "PCB3DLIB"; nil when the module has no such
+    // model type.
+    virtual InterfacePtr<IModelEditor> ModelEditor(const QString& ModelType) = 0;
     virtual QString ModelName(const QString& Component, const QString& Library, const QString& ModelType,
                               int32_t Index) = 0;
     virtual QString GetComponentDatafileLocation(int32_t Index, const QString& ModelName,
@@ -86,8 +89,8 @@ public:
                                                  const QString& Library) = 0;
 };
 
-// How the chooser finds the library manager: nil while the module is not loaded (the
-// default). Answers the previous source.
+// How the chooser finds the library manager; without one (the default) it is the loaded
+// library module's, nil while the module is not loaded. Answers the previous source.
 using TDeviceLibraryManagerSource = std::function<TDeviceLibraryManager*()>;
 TDeviceLibraryManagerSource SetDeviceLibraryManagerSource(TDeviceLibraryManagerSource Source);
 

@@ -190,6 +190,7 @@ public:
     void InstallLibrary(const QString& APath) override {
         if (!gData.Installed.contains(APath, Qt::CaseInsensitive)) gData.Installed << APath;
     }
+    void UninstallLibrary(const QString& APath) override { gData.Installed.removeAll(APath); }
     int32_t InstalledLibraryCount() override { return int32_t(gData.Installed.size()); }
     QString InstalledLibraryPath(int32_t AIndex) override { return gData.Installed.at(AIndex); }
     QString FindDatafileEntitySourceLibraryPath(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,

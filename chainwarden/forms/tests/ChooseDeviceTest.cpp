@@ -5,6 +5,7 @@
 #include "chainwarden/forms/Form_KorvoDevices.h"
 #include "chainwarden/forms/tests/DeviceFormsFixture.h"
 #include "platform/Registry.h"
+#include "rtl/idl/PCBServerInterfaces.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPExtCtrls.h"
@@ -56,7 +57,7 @@ public:
     QString GetComponentLocation(const QString& Component, const QString& Library) override {
         return Library.startsWith(u'X') ? Library + u'/' + Component : QString();
     }
-    bool HasModelType(const QString&) override { return true; }
+    InterfacePtr<IModelEditor> ModelEditor(const QString&) override { return nullptr; }
     QString ModelName(const QString& Component, const QString& Library, const QString& ModelType,
                       int32_t) override {
         return Library.startsWith(u'X') ? Component + u'_' + ModelType : QString();
@@ -313,11 +314,8 @@ TEST_F(ChooseDeviceTest, InstallsLibrariesForPreviewsAndRemovesTheTemporaryOnes)
         libraries.Installed << ac2; // there before the chooser opened
         {
             auto form = Open(eChooseDeviceMode_Choose, cDefault);
-            EXPECT_EQ(form->ViewPanel_Footprint->findChild<QLabel*>()->text(),
-                      "XC9K72-10TQ100C_PCBLIB\nXC9K Integrated.IntLib/XC9K72-10TQ100C_PCBLIB");
             form->SelectDevice(QStringLiteral("AC2-20-7F484C"));
             form->SelectDevice(QStringLiteral("XF2-100-4FG256C"));
-            // The Altera library has no models: that pane's viewer is hidden.
             EXPECT_EQ(form->InstalledLibraries(), QStringList({xc9k, xf2})) << c.Name;
             form->AutoInstallCheckBox->SetChecked(c.AutoInstall);
             form->done(c.Result);
