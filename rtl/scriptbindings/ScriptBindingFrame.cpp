@@ -227,6 +227,52 @@ void BindConstant(TBindingList& list, const char* name, int32_t value) {
     BindConstant(list, name, TScriptValue(value));
 }
 
+void BindInterfaceTypes(std::span<const TInterfaceTypeEntry> types) {
+    for (const TInterfaceTypeEntry& type : types) {
+        if (type.DeclaredIid) SharedGuids()[ToUuid(*type.Key)] = ToUuid(*type.DeclaredIid);
+        RegisterInterfaceType(ToUuid(*type.Key), QString::fromLatin1(type.Name),
+                              type.ParentKey ? ToUuid(*type.ParentKey) : QUuid());
+    }
+}
+
+void BindIntfMethods(std::span<const TIntfMethodEntry> methods) {
+    for (const TIntfMethodEntry& method : methods) {
+        const QString name = QString::fromLatin1(method.Name);
+        const QUuid iid = ToUuid(*method.Key);
+        if (RegisterInterfaceMethod(iid, name, method.Make(*method.Key, method.Member), method.CallConv))
+            NoteSlot(iid, name, method.Slot);
+    }
+}
+
+void BindIntfProperties(std::span<const TIntfPropertyEntry> properties) {
+    for (const TIntfPropertyEntry& p : properties)
+        RegisterInterfaceProperty(ToUuid(*p.Key), QString::fromLatin1(p.Name), QString::fromLatin1(p.Getter),
+                                  QString::fromLatin1(p.Setter), QString::fromLatin1(p.TypeName));
+}
+
+void BindConstants(TBindingList& list, std::span<const TConstantEntry> constants) {
+    for (const TConstantEntry& c : constants) {
+        switch (c.Form) {
+        case TConstantEntry::cfInteger:
+            BindConstant(list, c.Name, TScriptValue(c.Integer));
+            break;
+        case TConstantEntry::cfReal:
+            BindConstant(list, c.Name, TScriptValue(c.Real));
+            break;
+        case TConstantEntry::cfText:
+            BindConstant(list, c.Name, TScriptValue(QString::fromUtf8(c.Text)));
+            break;
+        case TConstantEntry::cfSetBytes: {
+            QString text;
+            for (int32_t i = 0; i < c.Count; ++i)
+                text.append(QChar(static_cast<uint8_t>(c.Text[i])));
+            BindConstant(list, c.Name, TScriptValue(text));
+            break;
+        }
+        }
+    }
+}
+
 const void* BindDefaultRoutine(const char* name, TScriptSignature signature,
                                std::vector<TScriptValue> defaults) {
     const QString routine = QString::fromLatin1(name);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -537,6 +538,105 @@ template <uint32_t Handles, uint64_t Kinds, class I, class R, class... A>
 void BindIntfHandles(const char* name, int32_t slot, R (I::*member)(A...), TCallConv callConv = ccSafecall) {
     BindIntfConverted<Handles, Kinds, 0, I, R, A...>(name, slot, member, callConv);
 }
+
+// ---- registration tables: the generated registrations are data (names, slots, keys and
+// one signature maker per distinct signature), read by the Bind* routines below, so that
+// a source of several hundred methods costs little more to compile than its declarations.
+// Each entry registers exactly what the single Bind* call of its kind above does.
+
+// The key an interface is registered under, as an object a table can point at.
+template <class I> inline constexpr TGUID cScriptTypeKey = ScriptTypeKey<I>();
+
+struct TInterfaceTypeEntry {
+    const char* Name;
+    const TGUID* Key;
+    const TGUID* ParentKey;   // nullptr for an interface derived from IInterface itself
+    const TGUID* DeclaredIid; // the interface's own GUID where its key is a shared one's type id
+};
+
+template <class I> constexpr TInterfaceTypeEntry InterfaceTypeEntry(const char* name) {
+    const TGUID* parent = nullptr;
+    if constexpr (!std::is_same_v<typename I::Parent, IInterface>) parent = &cScriptTypeKey<typename I::Parent>;
+    const TGUID* declared = nullptr;
+    if constexpr (TScriptTypeId<I>::Shared) declared = &I::IID;
+    return {name, &cScriptTypeKey<I>, parent, declared};
+}
+
+void BindInterfaceTypes(std::span<const TInterfaceTypeEntry> types);
+
+// A method's member function pointer, converted to one of IInterface's, as a constant
+// object that a table points at; only the maker of its own signature reads it back.
+template <class M, auto Member> inline constexpr M cIntfMember = static_cast<M>(Member);
+using TSignatureMaker = TScriptSignature (*)(const TGUID& iid, const void* member);
+
+template <class R, class... A> TScriptSignature MakeIntfSignature(const TGUID& iid, const void* member) {
+    return IntfSignature<R, A...>(iid, *static_cast<R (IInterface::* const*)(A...)>(member));
+}
+template <class R, class... A> TScriptSignature MakeIntfWrapperSignature(const TGUID& iid, const void* member) {
+    return IntfWrapperSignature<R, A...>(iid, *static_cast<R (IInterface::* const*)(A...)>(member));
+}
+template <uint32_t Handles, uint64_t Kinds, uint32_t Layers, class R, class... A>
+TScriptSignature MakeIntfConvertedSignature(const TGUID& iid, const void* member) {
+    return IntfConvertedSignature<Handles, Kinds, Layers, R, A...>(
+        iid, *static_cast<R (IInterface::* const*)(A...)>(member));
+}
+
+// What BindIntfMethod, BindIntfWrapper, BindIntfConverted or BindIntfHandles registers:
+// Make is the maker of the kind and signature, Member a cIntfMember of that signature.
+struct TIntfMethodEntry {
+    const TGUID* Key;
+    const char* Name;
+    int32_t Slot;
+    TSignatureMaker Make;
+    const void* Member;
+    TCallConv CallConv;
+};
+
+void BindIntfMethods(std::span<const TIntfMethodEntry> methods);
+
+struct TIntfPropertyEntry {
+    const TGUID* Key;
+    const char* Name;
+    const char* Getter;
+    const char* Setter;
+    const char* TypeName;
+};
+
+template <class I>
+constexpr TIntfPropertyEntry IntfProperty(const char* name, const char* getter, const char* setter,
+                                          const char* typeName) {
+    return {&cScriptTypeKey<I>, name, getter, setter, typeName};
+}
+
+void BindIntfProperties(std::span<const TIntfPropertyEntry> properties);
+
+// A constant: an integer, a real, a UTF-8 text, or a set's stored bytes (Count of them in
+// Text, the last stored byte first) that SetBytesConstant makes a string of.
+struct TConstantEntry {
+    enum TForm : uint8_t { cfInteger, cfReal, cfText, cfSetBytes };
+    const char* Name;
+    TForm Form;
+    int64_t Integer;
+    double Real;
+    const char* Text;
+    int32_t Count;
+};
+
+constexpr TConstantEntry IntegerConstant(const char* name, int64_t value) {
+    return {name, TConstantEntry::cfInteger, value, 0.0, nullptr, 0};
+}
+constexpr TConstantEntry RealConstant(const char* name, double value) {
+    return {name, TConstantEntry::cfReal, 0, value, nullptr, 0};
+}
+constexpr TConstantEntry TextConstant(const char* name, const char* utf8) {
+    return {name, TConstantEntry::cfText, 0, 0.0, utf8, 0};
+}
+constexpr TConstantEntry SetBytesConstantEntry(const char* name, const char* lastFirst, int32_t count) {
+    return {name, TConstantEntry::cfSetBytes, 0, 0.0, lastFirst, count};
+}
+
+// Registers the constants in their order, each added to the list as BindConstant does.
+void BindConstants(TBindingList& list, std::span<const TConstantEntry> constants);
 
 } // namespace script_bindings
 

@@ -53,7 +53,7 @@ var record is the object's own record, changed in place, and a record result is 
 object. A nil record argument makes the call not happen and answers the empty value of the
 result (False, 0, '', nil); an object that is no record object of the type is "Interface not
 supported". Records are script types of their own (__TName__Wrapper); the script registration
-binds such an operation with BindIntfWrapper (scriptbindings/ScriptBindingFrame.h).
+binds such an operation through MakeIntfWrapperSignature (scriptbindings/ScriptBindingFrame.h).
 
 With a `namespace` line the unit's enumerations, sets and records are declared in that C++
 namespace and named qualified wherever they are used, so that two object models may share
@@ -69,11 +69,11 @@ With `handles;` the unit's operations that take or give Pointer, HDC, HBITMAP or
 values are published too: such a value crosses as a handle of the module's table of live
 objects (scriptbindings/ScriptHandles.h), a number the table gave out for the address, and
 a number it never gave out is refused before the operation is called. The registration
-binds such an operation with BindIntfHandles, a mask of the handle positions (bit i for
+binds such an operation through MakeIntfConvertedSignature, a mask of the handle positions (bit i for
 parameter i, bit 31 for the result) and their kinds (two bits each: 0 Pointer, 1 HDC,
 2 HBITMAP, 3 PAnsiChar), so that a handle of one kind is refused where another is taken. A
 wrapped operation takes no handles. A `V7Layer` (a PCB layer ID) crosses as a TV7_Layer
-record object: a nil one calls nothing and answers the empty result (BindIntfConverted).
+record object: a nil one calls nothing and answers the empty result (the same maker).
 
 A `binding` names the interfaces (of any unit) that one binding unit publishes, in the
 order it registers them.
@@ -157,6 +157,9 @@ Script registrations (--script-out, a source file of the script bindings library
   the interfaces it names, in its order (RACKMERE_IDL_BINDING_STEPS declares them);
   - with several parts, ScriptMethods_<Unit>() registers the first part and then calls
   ScriptMethods_<Unit>_2() ... _N(), each in a source of its own, in slot order.
+  Types, methods, properties and constants are written as tables of entries (static data
+  with one signature maker per distinct signature) that one Bind* routine of the frame
+  reads, so a part compiles about as fast as the declarations it includes.
 Recording fakes (in the stub header): class IFooRecorder per interface with at least one
   script-callable operation, deriving from IFooStub, overrides each such operation (its
   ancestors' included) with a line "IFoo::Op(arg, ...)" appended to Calls and a result
@@ -1145,23 +1148,31 @@ def method_lines(model, interfaces):
                 continue
             if not script_callable(model, op):
                 why = "noscript" if not op.script else "a type without script form"
-                lines.append(f"    // slot {slot} {op.name}: not published ({why})")
+                lines.append(f"        // slot {slot} {op.name}: not published ({why})")
                 continue
-            args = ", ".join([itf.name, nat_result(model, op.result)] +
-                             [natural_param(model, p).rsplit(" ", 1)[0] for p in op.params])
-            cc = ", ccRegister" if itf.direct or op.direct else ""
+            params = [natural_param(model, p).rsplit(" ", 1)[0] for p in op.params]
+            result = nat_result(model, op.result)
+            signature = ", ".join([result] + params)
+            cc = "ccRegister" if itf.direct or op.direct else "ccSafecall"
             mask = handle_mask(op)
-            if layer_mask(op):
-                lines.append(f'    BindIntfConverted<0x{mask:X}u, 0x{handle_kinds(op):X}ull, 0x{layer_mask(op):X}u, '
-                             f'{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
-                continue
-            if mask:
-                lines.append(f'    BindIntfHandles<0x{mask:X}u, 0x{handle_kinds(op):X}ull, {args}>("{op.name}", {slot}, '
-                             f'&{itf.name}::{op.name}{cc});')
-                continue
-            bind = "BindIntfWrapper" if op.wrapper else "BindIntfMethod"
-            lines.append(f'    {bind}<{args}>("{op.name}", {slot}, &{itf.name}::{op.name}{cc});')
+            if layer_mask(op) or mask:
+                make = (f"MakeIntfConvertedSignature<0x{mask:X}u, 0x{handle_kinds(op):X}ull, "
+                        f"0x{layer_mask(op):X}u, {signature}>")
+            elif op.wrapper:
+                make = f"MakeIntfWrapperSignature<{signature}>"
+            else:
+                make = f"MakeIntfSignature<{signature}>"
+            member = f"cIntfMember<{result} (IInterface::*)({', '.join(params)}), &{itf.name}::{op.name}>"
+            lines.append(f'        {{&cScriptTypeKey<{itf.name}>, "{op.name}", {slot}, &{make}, &{member}, {cc}}},')
     return lines
+
+
+def table(entry_type, name, lines, bind):
+    """A function body's registration table, compiled to data, and the call that reads it;
+    nothing for no entries."""
+    if not any(not line.lstrip().startswith("//") for line in lines):
+        return [line[4:] for line in lines]
+    return [f"    static constexpr {entry_type} {name}[] = {{"] + lines + ["    };", f"    {bind};"]
 
 
 def property_lines(model, interfaces):
@@ -1171,11 +1182,11 @@ def property_lines(model, interfaces):
         for prop in itf.properties:
             # A property is published only through accessors that scripts may call.
             if not script_callable(model, ops[prop["read"]]):
-                lines.append(f'    // property {prop["name"]}: not published (its reader is not)')
+                lines.append(f'        // property {prop["name"]}: not published (its reader is not)')
                 continue
             write = prop["write"] if prop["write"] and script_callable(model, ops[prop["write"]]) else ""
-            lines.append(f'    BindIntfProperty<{itf.name}>("{prop["name"]}", "{prop["read"]}", "{write}", '
-                         f'"{script_type_name(prop["type"])}");')
+            lines.append(f'        IntfProperty<{itf.name}>("{prop["name"]}", "{prop["read"]}", "{write}", '
+                         f'"{script_type_name(prop["type"])}"),')
     return lines
 
 
@@ -1231,6 +1242,20 @@ def split_parts(lines, parts):
     return [lines[i * size:(i + 1) * size] for i in range(parts)]
 
 
+def method_table(lines):
+    return table("TIntfMethodEntry", "methods", lines, "BindIntfMethods(methods)")
+
+
+def property_table(lines):
+    return table("TIntfPropertyEntry", "properties", lines, "BindIntfProperties(properties)")
+
+
+def type_table(interfaces):
+    return table("TInterfaceTypeEntry", "types",
+                 [f'        InterfaceTypeEntry<{itf.name}>("{itf.name}"),' for itf in interfaces],
+                 "BindInterfaceTypes(types)")
+
+
 def generate_script(unit, model):
     """The unit's script registration sources: the main one, then its further parts."""
     interfaces = script_interfaces(unit)
@@ -1249,8 +1274,7 @@ def generate_script(unit, model):
     extra_parts = not unit.explicit_parts and nparts > 1
     out = script_head(model, unit, every)
     out.append(f"void ScriptTypes_{unit.name}() {{")
-    for itf in interfaces:
-        out.append(f'    BindInterfaceType<{itf.name}>("{itf.name}");')
+    out += type_table(interfaces)
     out.append("}")
     out.append("")
     for k in range(2, nparts + 1):
@@ -1258,7 +1282,7 @@ def generate_script(unit, model):
     if nparts > 1:
         out.append("")
     out.append(f"void ScriptMethods_{unit.name}() {{")
-    out += parts[0]
+    out += method_table(parts[0])
     for k in range(2, nparts + 1):
         out.append(f"    ScriptMethods_{unit.name}_{k}();")
     out.append("}")
@@ -1270,7 +1294,7 @@ def generate_script(unit, model):
     if extra_parts:
         out = extra[0]
     out.append(f"void ScriptProperties_{unit.name}() {{")
-    out += property_lines(model, interfaces)
+    out += property_table(property_lines(model, interfaces))
     out.append("}")
     out.append("")
     if extra_parts:
@@ -1279,19 +1303,25 @@ def generate_script(unit, model):
     # A unit with script-only constants registers enumeration members only where a
     # `scriptconst enum` line places them.
     placed = any(item[0] == "scriptconst" for item in unit.items)
+    constants = []
     for item in unit.items:
         if item[0] == "scriptconst":
-            out += scriptconst_lines(model, unit, item)
+            constants += scriptconst_lines(model, unit, item)
         elif item[0] == "enum" and placed:
             continue
         elif item[0] == "enum":
             ns = f"{unit.namespace}::" if unit.namespace else ""
             for member, _ in item[2]:
-                out.append(f'    BindConstant(list, "{member}", static_cast<int32_t>({ns}{member}));')
+                constants.append(f'        IntegerConstant("{member}", static_cast<int32_t>({ns}{member})),')
         elif item[0] == "const":
+            # As BindConstant(list, name, value) takes them: texts as UTF-8, everything
+            # else (numbers, Booleans, enumeration members) as a 32-bit integer.
             _, t, name, _ = item
-            value = f"QString::fromUtf8({name})" if t in TEXT_TYPES else name
-            out.append(f'    BindConstant(list, "{name}", {value});')
+            if t in TEXT_TYPES:
+                constants.append(f'        TextConstant("{name}", {name}),')
+            else:
+                constants.append(f'        IntegerConstant("{name}", static_cast<int32_t>({name})),')
+    out += table("TConstantEntry", "constants", constants, "BindConstants(list, constants)")
     out.append("}")
     out.append("")
     out = main
@@ -1314,22 +1344,21 @@ def generate_script(unit, model):
         out.append("")
         out.append(f"// The binding unit {name}: its interfaces in its order.")
         out.append(f"void ScriptTypes_{name}() {{")
-        for itf in itfs:
-            out.append(f'    BindInterfaceType<{itf.name}>("{itf.name}");')
+        out += type_table(itfs)
         out.append("}")
         out.append("")
         out.append(f"void ScriptMethods_{name}() {{")
-        out += method_lines(model, itfs)
+        out += method_table(method_lines(model, itfs))
         out.append("}")
         out.append("")
         out.append(f"void ScriptProperties_{name}() {{")
-        out += property_lines(model, itfs)
+        out += property_table(property_lines(model, itfs))
         out.append("}")
     texts = ["\n".join(out) + "\n"]
     for k in range(2, nparts + 1):
         part = script_head(model, unit, interfaces)
         part.append(f"void ScriptMethods_{unit.name}_{k}() {{")
-        part += parts[k - 1]
+        part += method_table(parts[k - 1])
         part.append("}")
         texts.append("\n".join(part) + "\n")
     if extra_parts:
@@ -1353,26 +1382,26 @@ def scriptconst_lines(model, unit, item):
                     lines = []
                     for member, explicit in it[2]:
                         v = int(explicit, 0) if explicit is not None else v + 1
-                        lines.append(f'    BindConstant(list, "{member}", TScriptValue(int64_t{{{v}}}));')
+                        lines.append(f'        IntegerConstant("{member}", int64_t{{{v}}}),')
                     return lines
         raise IdlError(unit.path, 0, f"scriptconst enum {name}: no such enumeration")
     if form == "run":
-        return [f'    BindConstant(list, "{n}", TScriptValue(int64_t{{{i}}}));' for i, n in enumerate(name)]
+        return [f'        IntegerConstant("{n}", int64_t{{{i}}}),' for i, n in enumerate(name)]
     if form == "text":
-        return [f'    BindConstant(list, "{name}", TScriptValue(QStringLiteral({value})));']
+        return [f'        TextConstant("{name}", {value}),']
     if form == "number":
         if kind == "real":
-            return [f'    BindConstant(list, "{name}", TScriptValue({value}));']
-        return [f'    BindConstant(list, "{name}", TScriptValue(int64_t{{{int(value)}}}));']
+            return [f'        RealConstant("{name}", {value}),']
+        return [f'        IntegerConstant("{name}", int64_t{{{int(value)}}}),']
     # A set: one byte or four are a number, more a string with the last stored byte first.
     stored = value
     if len(stored) == 1:
-        return [f'    BindConstant(list, "{name}", TScriptValue(int64_t{{{stored[0]}}}));']
+        return [f'        IntegerConstant("{name}", int64_t{{{stored[0]}}}),']
     if len(stored) == 4:
         n = int.from_bytes(bytes(stored), "little", signed=True)
-        return [f'    BindConstant(list, "{name}", TScriptValue(int64_t{{{n}}}));']
-    chars = ", ".join(str(b) for b in reversed(stored))
-    return [f'    BindConstant(list, "{name}", SetBytesConstant({{{chars}}}));']
+        return [f'        IntegerConstant("{name}", int64_t{{{n}}}),']
+    chars = "".join(f"\\x{b:02X}" for b in reversed(stored))
+    return [f'        SetBytesConstantEntry("{name}", "{chars}", {len(stored)}),']
 
 
 def script_part_path(path, k):

@@ -6,22 +6,8 @@
 
 #include <QRegularExpression>
 
-#include "rtl/idl/ClientServerInterfacesStubs.h"
-#include "rtl/idl/DebuggerInterfacesStubs.h"
-#include "rtl/idl/DeviceFamilyInterfacesStubs.h"
-#include "rtl/idl/HostServiceInterfacesStubs.h"
-#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
-#include "rtl/idl/KorvoNotificationInterfacesStubs.h"
-#include "rtl/idl/KorvoTessaplexInterfacesStubs.h"
-#include "rtl/idl/KorvoWorkspaceInterfacesStubs.h"
-#include "rtl/idl/OutputInterfacesStubs.h"
-#include "rtl/idl/PCBServerInterfacesStubs.h"
-#include "rtl/idl/SchServerInterfacesStubs.h"
-#include "rtl/idl/ShelvaneInterfacesStubs.h"
-#include "rtl/idl/SupplierInterfacesStubs.h"
-#include "rtl/idl/VHDLInterfacesStubs.h"
-#include "rtl/idl/VHDLSynthesisInterfacesStubs.h"
-#include "rtl/idl/WorkspaceInterfacesStubs.h"
+#include "rtl/scriptbindings/tests/ConformanceRecorders.h"
+#include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/output/Rt_AbstractOutput.h"
 #include "rtl/scriptbindings/PCBRecords.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
@@ -174,15 +160,13 @@ bool IsSharedGuid(const QUuid& iid) {
 
 std::vector<testing_support::TRecorderEntry> AllRecorders() {
     std::vector<testing_support::TRecorderEntry> all;
+    using namespace conformance;
     for (auto&& list :
-         {RecorderEntries_WorkspaceInterfaces(), RecorderEntries_ClientServerInterfaces(),
-          RecorderEntries_HostServiceInterfaces(), RecorderEntries_KorvoDeviceInterfaces(),
-          RecorderEntries_KorvoNotificationInterfaces(), RecorderEntries_KorvoTessaplexInterfaces(),
-          RecorderEntries_KorvoWorkspaceInterfaces(), RecorderEntries_OutputInterfaces(),
-          RecorderEntries_DebuggerInterfaces(), RecorderEntries_VHDLInterfaces(),
-          RecorderEntries_VHDLSynthesisInterfaces(), RecorderEntries_ShelvaneInterfaces(),
-          RecorderEntries_SupplierInterfaces(), RecorderEntries_SchServerInterfaces(),
-          RecorderEntries_PCBServerInterfaces()})
+         {WorkspaceRecorders(), UnitRecorders("ClientServer"), UnitRecorders("HostService"),
+          KorvoDeviceRecorders(), UnitRecorders("KorvoNotification"), UnitRecorders("KorvoTessaplex"),
+          UnitRecorders("KorvoWorkspace"), UnitRecorders("Output"), UnitRecorders("Debugger"),
+          UnitRecorders("VHDL"), UnitRecorders("VHDLSynthesis"), UnitRecorders("Shelvane"),
+          UnitRecorders("Supplier"), SchServerRecorders(), UnitRecorders("PCBServer")})
         for (const testing_support::TRecorderEntry& entry : list)
             // An interface whose GUID is shared is registered under its type id, which
             // the recorders do not answer; KorvoBindingsTest checks those.
@@ -191,8 +175,8 @@ std::vector<testing_support::TRecorderEntry> AllRecorders() {
     const QStringList bound{u"IDeviceFamily"_qs,  u"IDeviceFamilyManager"_qs, u"IDeviceSheet"_qs,
                             u"IDItemRevision"_qs, u"IItemParameter"_qs,       u"ISourceRelationship"_qs,
                             u"IVarnoxLibrary"_qs, u"IVarnoxLibraryManager"_qs};
-    for (auto&& list : {RecorderEntries_DeviceFamilyInterfaces(), RecorderEntries_ShelvaneInterfaces(),
-                        RecorderEntries_SupplierInterfaces(), RecorderEntries_SchServerInterfaces()})
+    for (auto&& list : {UnitRecorders("DeviceFamily"), UnitRecorders("Shelvane"), UnitRecorders("Supplier"),
+                        SchServerRecorders()})
         for (const testing_support::TRecorderEntry& entry : list)
             if (bound.contains(QString::fromLatin1(entry.Name))) all.push_back(entry);
     return all;

@@ -5,22 +5,31 @@
 using namespace script_bindings;
 
 void ScriptTypes_GoldenBase() {
-    BindInterfaceType<IGoldenBase>("IGoldenBase");
+    static constexpr TInterfaceTypeEntry types[] = {
+        InterfaceTypeEntry<IGoldenBase>("IGoldenBase"),
+    };
+    BindInterfaceTypes(types);
 }
 
 void ScriptMethods_GoldenBase() {
-    BindIntfMethod<IGoldenBase, QString>("GetName", 3, &IGoldenBase::GetName);
-    BindIntfMethod<IGoldenBase, void, TGoldenMode>("SetMode", 5, &IGoldenBase::SetMode);
+    static constexpr TIntfMethodEntry methods[] = {
+        {&cScriptTypeKey<IGoldenBase>, "GetName", 3, &MakeIntfSignature<QString>, &cIntfMember<QString (IInterface::*)(), &IGoldenBase::GetName>, ccSafecall},
+        {&cScriptTypeKey<IGoldenBase>, "SetMode", 5, &MakeIntfSignature<void, TGoldenMode>, &cIntfMember<void (IInterface::*)(TGoldenMode), &IGoldenBase::SetMode>, ccSafecall},
+    };
+    BindIntfMethods(methods);
 }
 
 void ScriptProperties_GoldenBase() {
 }
 
 void ScriptConstants_GoldenBase([[maybe_unused]] TBindingList& list) {
-    BindConstant(list, "eGoldenMode_Off", static_cast<int32_t>(eGoldenMode_Off));
-    BindConstant(list, "eGoldenMode_On", static_cast<int32_t>(eGoldenMode_On));
-    BindConstant(list, "cGoldenLimit", cGoldenLimit);
-    BindConstant(list, "cGoldenName", QString::fromUtf8(cGoldenName));
+    static constexpr TConstantEntry constants[] = {
+        IntegerConstant("eGoldenMode_Off", static_cast<int32_t>(eGoldenMode_Off)),
+        IntegerConstant("eGoldenMode_On", static_cast<int32_t>(eGoldenMode_On)),
+        IntegerConstant("cGoldenLimit", static_cast<int32_t>(cGoldenLimit)),
+        TextConstant("cGoldenName", cGoldenName),
+    };
+    BindConstants(list, constants);
 }
 
 void ScriptRecords_GoldenBase([[maybe_unused]] TBindingList& list) {

@@ -5,19 +5,25 @@
 using namespace script_bindings;
 
 void ScriptTypes_GoldenHandles() {
-    BindInterfaceType<IGoldenCanvas>("IGoldenCanvas");
-    BindInterfaceType<IGoldenCanvasChild>("IGoldenCanvasChild");
-    BindInterfaceType<IGoldenPalette>("IGoldenPalette");
+    static constexpr TInterfaceTypeEntry types[] = {
+        InterfaceTypeEntry<IGoldenCanvas>("IGoldenCanvas"),
+        InterfaceTypeEntry<IGoldenCanvasChild>("IGoldenCanvasChild"),
+        InterfaceTypeEntry<IGoldenPalette>("IGoldenPalette"),
+    };
+    BindInterfaceTypes(types);
 }
 
 void ScriptMethods_GoldenHandles_2();
 void ScriptMethods_GoldenHandles_3();
 
 void ScriptMethods_GoldenHandles() {
-    BindIntfHandles<0x80000001u, 0x8000000000000001ull, IGoldenCanvas, HBITMAP, HDC, int32_t>("Paint", 3, &IGoldenCanvas::Paint);
-    BindIntfHandles<0x80000000u, 0x0ull, IGoldenCanvas, void*>("Address", 4, &IGoldenCanvas::Address);
-    BindIntfHandles<0x1u, 0x0ull, IGoldenCanvas, void, void*&>("Place", 5, &IGoldenCanvas::Place);
-    BindIntfHandles<0x1u, 0x3ull, IGoldenCanvas, int32_t, char*>("Describe", 6, &IGoldenCanvas::Describe);
+    static constexpr TIntfMethodEntry methods[] = {
+        {&cScriptTypeKey<IGoldenCanvas>, "Paint", 3, &MakeIntfConvertedSignature<0x80000001u, 0x8000000000000001ull, 0x0u, HBITMAP, HDC, int32_t>, &cIntfMember<HBITMAP (IInterface::*)(HDC, int32_t), &IGoldenCanvas::Paint>, ccSafecall},
+        {&cScriptTypeKey<IGoldenCanvas>, "Address", 4, &MakeIntfConvertedSignature<0x80000000u, 0x0ull, 0x0u, void*>, &cIntfMember<void* (IInterface::*)(), &IGoldenCanvas::Address>, ccSafecall},
+        {&cScriptTypeKey<IGoldenCanvas>, "Place", 5, &MakeIntfConvertedSignature<0x1u, 0x0ull, 0x0u, void, void*&>, &cIntfMember<void (IInterface::*)(void*&), &IGoldenCanvas::Place>, ccSafecall},
+        {&cScriptTypeKey<IGoldenCanvas>, "Describe", 6, &MakeIntfConvertedSignature<0x1u, 0x3ull, 0x0u, int32_t, char*>, &cIntfMember<int32_t (IInterface::*)(char*), &IGoldenCanvas::Describe>, ccSafecall},
+    };
+    BindIntfMethods(methods);
     ScriptMethods_GoldenHandles_2();
     ScriptMethods_GoldenHandles_3();
 }

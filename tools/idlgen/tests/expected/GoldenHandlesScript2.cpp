@@ -5,5 +5,8 @@
 using namespace script_bindings;
 
 void ScriptMethods_GoldenHandles_2() {
-    BindIntfMethod<IGoldenCanvasChild, void>("Clear", 7, &IGoldenCanvasChild::Clear);
+    static constexpr TIntfMethodEntry methods[] = {
+        {&cScriptTypeKey<IGoldenCanvasChild>, "Clear", 7, &MakeIntfSignature<void>, &cIntfMember<void (IInterface::*)(), &IGoldenCanvasChild::Clear>, ccSafecall},
+    };
+    BindIntfMethods(methods);
 }

@@ -5,5 +5,8 @@
 using namespace script_bindings;
 
 void ScriptMethods_GoldenHandles_3() {
-    BindIntfMethod<IGoldenPalette, int32_t>("Count", 3, &IGoldenPalette::Count);
+    static constexpr TIntfMethodEntry methods[] = {
+        {&cScriptTypeKey<IGoldenPalette>, "Count", 3, &MakeIntfSignature<int32_t>, &cIntfMember<int32_t (IInterface::*)(), &IGoldenPalette::Count>, ccSafecall},
+    };
+    BindIntfMethods(methods);
 }

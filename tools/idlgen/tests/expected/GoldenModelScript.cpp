@@ -5,32 +5,44 @@
 using namespace script_bindings;
 
 void ScriptTypes_GoldenModel() {
-    BindInterfaceType<IGoldenShape>("IGoldenShape");
+    static constexpr TInterfaceTypeEntry types[] = {
+        InterfaceTypeEntry<IGoldenShape>("IGoldenShape"),
+    };
+    BindInterfaceTypes(types);
 }
 
 void ScriptMethods_GoldenModel() {
-    BindIntfWrapper<IGoldenShape, gold::TGoldenPoint>("GetState_Origin", 3, &IGoldenShape::GetState_Origin);
-    BindIntfWrapper<IGoldenShape, void, const gold::TGoldenPoint&>("SetState_Origin", 4, &IGoldenShape::SetState_Origin);
-    BindIntfWrapper<IGoldenShape, bool, gold::TGoldenPoint&, const QString&>("Pick", 5, &IGoldenShape::Pick);
-    BindIntfMethod<IGoldenShape, gold::TGoldenSide>("GetState_Side", 6, &IGoldenShape::GetState_Side);
+    static constexpr TIntfMethodEntry methods[] = {
+        {&cScriptTypeKey<IGoldenShape>, "GetState_Origin", 3, &MakeIntfWrapperSignature<gold::TGoldenPoint>, &cIntfMember<gold::TGoldenPoint (IInterface::*)(), &IGoldenShape::GetState_Origin>, ccSafecall},
+        {&cScriptTypeKey<IGoldenShape>, "SetState_Origin", 4, &MakeIntfWrapperSignature<void, const gold::TGoldenPoint&>, &cIntfMember<void (IInterface::*)(const gold::TGoldenPoint&), &IGoldenShape::SetState_Origin>, ccSafecall},
+        {&cScriptTypeKey<IGoldenShape>, "Pick", 5, &MakeIntfWrapperSignature<bool, gold::TGoldenPoint&, const QString&>, &cIntfMember<bool (IInterface::*)(gold::TGoldenPoint&, const QString&), &IGoldenShape::Pick>, ccSafecall},
+        {&cScriptTypeKey<IGoldenShape>, "GetState_Side", 6, &MakeIntfSignature<gold::TGoldenSide>, &cIntfMember<gold::TGoldenSide (IInterface::*)(), &IGoldenShape::GetState_Side>, ccSafecall},
+    };
+    BindIntfMethods(methods);
 }
 
 void ScriptProperties_GoldenModel() {
-    BindIntfProperty<IGoldenShape>("Origin", "GetState_Origin", "SetState_Origin", "TGoldenPoint");
+    static constexpr TIntfPropertyEntry properties[] = {
+        IntfProperty<IGoldenShape>("Origin", "GetState_Origin", "SetState_Origin", "TGoldenPoint"),
+    };
+    BindIntfProperties(properties);
 }
 
 void ScriptConstants_GoldenModel([[maybe_unused]] TBindingList& list) {
-    BindConstant(list, "cGoldenText", TScriptValue(QStringLiteral("a # b")));
-    BindConstant(list, "cGoldenSmall", TScriptValue(int64_t{200}));
-    BindConstant(list, "cGoldenSigned", TScriptValue(int64_t{5}));
-    BindConstant(list, "cGoldenReal", TScriptValue(1.5E-5));
-    BindConstant(list, "eGoldenLeft", TScriptValue(int64_t{0}));
-    BindConstant(list, "eGoldenRight", TScriptValue(int64_t{1}));
-    BindConstant(list, "eGoldenFirst", TScriptValue(int64_t{0}));
-    BindConstant(list, "eGoldenSecond", TScriptValue(int64_t{1}));
-    BindConstant(list, "cGoldenByteSet", TScriptValue(int64_t{10}));
-    BindConstant(list, "cGoldenWordSet", TScriptValue(int64_t{65552}));
-    BindConstant(list, "cGoldenWideSet", SetBytesConstant({4, 0, 0, 0, 0, 128}));
+    static constexpr TConstantEntry constants[] = {
+        TextConstant("cGoldenText", "a # b"),
+        IntegerConstant("cGoldenSmall", int64_t{200}),
+        IntegerConstant("cGoldenSigned", int64_t{5}),
+        RealConstant("cGoldenReal", 1.5E-5),
+        IntegerConstant("eGoldenLeft", int64_t{0}),
+        IntegerConstant("eGoldenRight", int64_t{1}),
+        IntegerConstant("eGoldenFirst", int64_t{0}),
+        IntegerConstant("eGoldenSecond", int64_t{1}),
+        IntegerConstant("cGoldenByteSet", int64_t{10}),
+        IntegerConstant("cGoldenWordSet", int64_t{65552}),
+        SetBytesConstantEntry("cGoldenWideSet", "\x04\x00\x00\x00\x00\x80", 6),
+    };
+    BindConstants(list, constants);
 }
 
 namespace {

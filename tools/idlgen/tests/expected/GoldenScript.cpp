@@ -6,35 +6,47 @@
 using namespace script_bindings;
 
 void ScriptTypes_Golden() {
-    BindInterfaceType<IGoldenEmpty>("IGoldenEmpty");
-    BindInterfaceType<IGoldenExtension>("IGoldenExtension");
-    BindInterfaceType<IGoldenItem>("IGoldenItem");
-    BindInterfaceType<IGoldenKept>("IGoldenKept");
-    BindInterfaceType<IGoldenKeptChild>("IGoldenKeptChild");
-    BindInterfaceType<IGoldenSink>("IGoldenSink");
+    static constexpr TInterfaceTypeEntry types[] = {
+        InterfaceTypeEntry<IGoldenEmpty>("IGoldenEmpty"),
+        InterfaceTypeEntry<IGoldenExtension>("IGoldenExtension"),
+        InterfaceTypeEntry<IGoldenItem>("IGoldenItem"),
+        InterfaceTypeEntry<IGoldenKept>("IGoldenKept"),
+        InterfaceTypeEntry<IGoldenKeptChild>("IGoldenKeptChild"),
+        InterfaceTypeEntry<IGoldenSink>("IGoldenSink"),
+    };
+    BindInterfaceTypes(types);
 }
 
 void ScriptMethods_Golden_2();
 
 void ScriptMethods_Golden() {
-    BindIntfMethod<IGoldenExtension, int32_t, int32_t>("Extend", 6, &IGoldenExtension::Extend);
-    BindIntfMethod<IGoldenItem, int32_t>("GetCount", 6, &IGoldenItem::GetCount);
-    BindIntfMethod<IGoldenItem, InterfacePtr<IGoldenItem>, int32_t>("GetItem", 7, &IGoldenItem::GetItem);
-    BindIntfMethod<IGoldenItem, bool, QString&, InterfacePtr<IGoldenItem>&, TGoldenShape>("Exchange", 8, &IGoldenItem::Exchange);
-    // slot 9 Place: not published (a type without script form)
-    BindIntfMethod<IGoldenItem, int64_t, uint32_t>("Tick", 10, &IGoldenItem::Tick, ccRegister);
-    // slot 11 Hide: not published (noscript)
+    static constexpr TIntfMethodEntry methods[] = {
+        {&cScriptTypeKey<IGoldenExtension>, "Extend", 6, &MakeIntfSignature<int32_t, int32_t>, &cIntfMember<int32_t (IInterface::*)(int32_t), &IGoldenExtension::Extend>, ccSafecall},
+        {&cScriptTypeKey<IGoldenItem>, "GetCount", 6, &MakeIntfSignature<int32_t>, &cIntfMember<int32_t (IInterface::*)(), &IGoldenItem::GetCount>, ccSafecall},
+        {&cScriptTypeKey<IGoldenItem>, "GetItem", 7, &MakeIntfSignature<InterfacePtr<IGoldenItem>, int32_t>, &cIntfMember<InterfacePtr<IGoldenItem> (IInterface::*)(int32_t), &IGoldenItem::GetItem>, ccSafecall},
+        {&cScriptTypeKey<IGoldenItem>, "Exchange", 8, &MakeIntfSignature<bool, QString&, InterfacePtr<IGoldenItem>&, TGoldenShape>, &cIntfMember<bool (IInterface::*)(QString&, InterfacePtr<IGoldenItem>&, TGoldenShape), &IGoldenItem::Exchange>, ccSafecall},
+        // slot 9 Place: not published (a type without script form)
+        {&cScriptTypeKey<IGoldenItem>, "Tick", 10, &MakeIntfSignature<int64_t, uint32_t>, &cIntfMember<int64_t (IInterface::*)(uint32_t), &IGoldenItem::Tick>, ccRegister},
+        // slot 11 Hide: not published (noscript)
+    };
+    BindIntfMethods(methods);
     ScriptMethods_Golden_2();
 }
 
 void ScriptProperties_Golden() {
-    BindIntfProperty<IGoldenItem>("Count", "GetCount", "", "Integer");
-    BindIntfProperty<IGoldenItem>("Name", "GetName", "", "string");
+    static constexpr TIntfPropertyEntry properties[] = {
+        IntfProperty<IGoldenItem>("Count", "GetCount", "", "Integer"),
+        IntfProperty<IGoldenItem>("Name", "GetName", "", "string"),
+    };
+    BindIntfProperties(properties);
 }
 
 void ScriptConstants_Golden([[maybe_unused]] TBindingList& list) {
-    BindConstant(list, "eGoldenShape_Round", static_cast<int32_t>(eGoldenShape_Round));
-    BindConstant(list, "eGoldenShape_Square", static_cast<int32_t>(eGoldenShape_Square));
+    static constexpr TConstantEntry constants[] = {
+        IntegerConstant("eGoldenShape_Round", static_cast<int32_t>(eGoldenShape_Round)),
+        IntegerConstant("eGoldenShape_Square", static_cast<int32_t>(eGoldenShape_Square)),
+    };
+    BindConstants(list, constants);
 }
 
 namespace {
@@ -52,16 +64,22 @@ void ScriptRecords_Golden([[maybe_unused]] TBindingList& list) {
 
 // The binding unit Golden_imp: its interfaces in its order.
 void ScriptTypes_Golden_imp() {
-    BindInterfaceType<IGoldenKept>("IGoldenKept");
-    BindInterfaceType<IGoldenBase>("IGoldenBase");
+    static constexpr TInterfaceTypeEntry types[] = {
+        InterfaceTypeEntry<IGoldenKept>("IGoldenKept"),
+        InterfaceTypeEntry<IGoldenBase>("IGoldenBase"),
+    };
+    BindInterfaceTypes(types);
 }
 
 void ScriptMethods_Golden_imp() {
-    BindIntfMethod<IGoldenKept, int32_t>("GetCount", 3, &IGoldenKept::GetCount);
-    BindIntfMethod<IGoldenKept, QString>("GetName", 4, &IGoldenKept::GetName);
-    BindIntfMethod<IGoldenKept, void, int32_t&, QString&>("Read", 5, &IGoldenKept::Read);
-    BindIntfMethod<IGoldenBase, QString>("GetName", 3, &IGoldenBase::GetName);
-    BindIntfMethod<IGoldenBase, void, TGoldenMode>("SetMode", 5, &IGoldenBase::SetMode);
+    static constexpr TIntfMethodEntry methods[] = {
+        {&cScriptTypeKey<IGoldenKept>, "GetCount", 3, &MakeIntfSignature<int32_t>, &cIntfMember<int32_t (IInterface::*)(), &IGoldenKept::GetCount>, ccSafecall},
+        {&cScriptTypeKey<IGoldenKept>, "GetName", 4, &MakeIntfSignature<QString>, &cIntfMember<QString (IInterface::*)(), &IGoldenKept::GetName>, ccSafecall},
+        {&cScriptTypeKey<IGoldenKept>, "Read", 5, &MakeIntfSignature<void, int32_t&, QString&>, &cIntfMember<void (IInterface::*)(int32_t&, QString&), &IGoldenKept::Read>, ccSafecall},
+        {&cScriptTypeKey<IGoldenBase>, "GetName", 3, &MakeIntfSignature<QString>, &cIntfMember<QString (IInterface::*)(), &IGoldenBase::GetName>, ccSafecall},
+        {&cScriptTypeKey<IGoldenBase>, "SetMode", 5, &MakeIntfSignature<void, TGoldenMode>, &cIntfMember<void (IInterface::*)(TGoldenMode), &IGoldenBase::SetMode>, ccSafecall},
+    };
+    BindIntfMethods(methods);
 }
 
 void ScriptProperties_Golden_imp() {

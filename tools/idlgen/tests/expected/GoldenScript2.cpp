@@ -5,11 +5,14 @@
 using namespace script_bindings;
 
 void ScriptMethods_Golden_2() {
-    BindIntfMethod<IGoldenItem, void, TGoldenShapes>("SetShapes", 12, &IGoldenItem::SetShapes);
-    BindIntfMethod<IGoldenKept, int32_t>("GetCount", 3, &IGoldenKept::GetCount);
-    BindIntfMethod<IGoldenKept, QString>("GetName", 4, &IGoldenKept::GetName);
-    BindIntfMethod<IGoldenKept, void, int32_t&, QString&>("Read", 5, &IGoldenKept::Read);
-    BindIntfMethod<IGoldenKeptChild, bool>("GetFlag", 6, &IGoldenKeptChild::GetFlag);
-    BindIntfMethod<IGoldenSink, void, const InterfacePtr<IGoldenItem>&, bool&>("Receive", 3, &IGoldenSink::Receive, ccRegister);
-    BindIntfMethod<IGoldenSink, TColor>("GetColor", 5, &IGoldenSink::GetColor, ccRegister);
+    static constexpr TIntfMethodEntry methods[] = {
+        {&cScriptTypeKey<IGoldenItem>, "SetShapes", 12, &MakeIntfSignature<void, TGoldenShapes>, &cIntfMember<void (IInterface::*)(TGoldenShapes), &IGoldenItem::SetShapes>, ccSafecall},
+        {&cScriptTypeKey<IGoldenKept>, "GetCount", 3, &MakeIntfSignature<int32_t>, &cIntfMember<int32_t (IInterface::*)(), &IGoldenKept::GetCount>, ccSafecall},
+        {&cScriptTypeKey<IGoldenKept>, "GetName", 4, &MakeIntfSignature<QString>, &cIntfMember<QString (IInterface::*)(), &IGoldenKept::GetName>, ccSafecall},
+        {&cScriptTypeKey<IGoldenKept>, "Read", 5, &MakeIntfSignature<void, int32_t&, QString&>, &cIntfMember<void (IInterface::*)(int32_t&, QString&), &IGoldenKept::Read>, ccSafecall},
+        {&cScriptTypeKey<IGoldenKeptChild>, "GetFlag", 6, &MakeIntfSignature<bool>, &cIntfMember<bool (IInterface::*)(), &IGoldenKeptChild::GetFlag>, ccSafecall},
+        {&cScriptTypeKey<IGoldenSink>, "Receive", 3, &MakeIntfSignature<void, const InterfacePtr<IGoldenItem>&, bool&>, &cIntfMember<void (IInterface::*)(const InterfacePtr<IGoldenItem>&, bool&), &IGoldenSink::Receive>, ccRegister},
+        {&cScriptTypeKey<IGoldenSink>, "GetColor", 5, &MakeIntfSignature<TColor>, &cIntfMember<TColor (IInterface::*)(), &IGoldenSink::GetColor>, ccRegister},
+    };
+    BindIntfMethods(methods);
 }
