@@ -96,6 +96,9 @@ public:
     void SaveToFile(const QString& Path);
     void SaveLastWorkspace();
     void ReopenLastWorkspace();
+    // Brings the focus stored in a saved workspace file up to date, changing nothing else of
+    // it; a file of another version, read-only or held by another user is left alone.
+    void UpdateStoredFocus(const QString& Path);
 
     // ---- panels: ten slots, empty until the panels are built
     QWidget* Panel(int Index) const;
@@ -173,6 +176,10 @@ private:
     void DocumentCompiled(const QString& Path);
     TProject* ProjectOfPath(const QString& Path) const;
     void BroadcastDocumentNotification(int32_t Code);
+    // Whether the file lists the project: not the free documents, hidden or unnamed ones.
+    bool IsProjectWritten(const TProject* Project) const;
+    // The focused project's path as a file at Path stores it; empty when it is not listed.
+    QString StoredFocus(const QString& Path) const;
 
     IServerDocument* FServerDocument;
     TProject* FFocusedProject = nullptr;

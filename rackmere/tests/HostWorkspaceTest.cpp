@@ -196,8 +196,32 @@ TEST_F(HostWorkspace, TheWorkspaceFileLoadsAndSavesCaseByCase) {
          header + "[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project2]\r\nProjectPath=sub\\B.PrjPcb\r\n",
          {freeName, "A.PrjFpg", "B.PrjPcb"},
          "B.PrjPcb",
-         savedHeader +
-             QStringList{"[Project1]", "ProjectPath=A.PrjFpg", "[Project2]", "ProjectPath=sub/B.PrjPcb"},
+         savedHeader + QStringList{"FocusedProject=sub/B.PrjPcb", "[Project1]", "ProjectPath=A.PrjFpg",
+                                   "[Project2]", "ProjectPath=sub/B.PrjPcb"},
+         {}},
+        {"A and B, A focused as the file says",
+         header + "FocusedProject=A.PrjFpg\r\n[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project2]\r\n"
+                  "ProjectPath=sub\\B.PrjPcb\r\n",
+         {freeName, "A.PrjFpg", "B.PrjPcb"},
+         "A.PrjFpg",
+         savedHeader + QStringList{"FocusedProject=A.PrjFpg", "[Project1]", "ProjectPath=A.PrjFpg",
+                                   "[Project2]", "ProjectPath=sub/B.PrjPcb"},
+         {}},
+        {"B focused, written with \"\\\"",
+         header + "FocusedProject=sub\\B.PrjPcb\r\n[Project1]\r\nProjectPath=sub\\B.PrjPcb\r\n[Project2]\r\n"
+                  "ProjectPath=A.PrjFpg\r\n",
+         {freeName, "B.PrjPcb", "A.PrjFpg"},
+         "B.PrjPcb",
+         savedHeader + QStringList{"FocusedProject=sub/B.PrjPcb", "[Project1]", "ProjectPath=sub/B.PrjPcb",
+                                   "[Project2]", "ProjectPath=A.PrjFpg"},
+         {}},
+        {"the focused project fails to open",
+         header + "FocusedProject=Gone.PrjFpg\r\n[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project2]\r\n"
+                  "ProjectPath=Gone.PrjFpg\r\n[Project3]\r\nProjectPath=C.PrjFpg\r\n",
+         {freeName, "A.PrjFpg", "C.PrjFpg"},
+         "C.PrjFpg",
+         savedHeader + QStringList{"FocusedProject=C.PrjFpg", "[Project1]", "ProjectPath=A.PrjFpg",
+                                   "[Project2]", "ProjectPath=C.PrjFpg"},
          {}},
         {"version 1.00",
          "[ProjectGroup]\r\nVersion=1.00\r\n[Project1]\r\nProjectPath=A.PrjFpg\r\n",
@@ -215,13 +239,13 @@ TEST_F(HostWorkspace, TheWorkspaceFileLoadsAndSavesCaseByCase) {
          header + "[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project3]\r\nProjectPath=C.PrjFpg\r\n",
          {freeName, "A.PrjFpg"},
          "A.PrjFpg",
-         savedHeader + QStringList{"[Project1]", "ProjectPath=A.PrjFpg"},
+         savedHeader + QStringList{"FocusedProject=A.PrjFpg", "[Project1]", "ProjectPath=A.PrjFpg"},
          {}},
         {"the last project fails to open",
          header + "[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project2]\r\nProjectPath=Gone.PrjFpg\r\n",
          {freeName, "A.PrjFpg"},
          "A.PrjFpg",
-         savedHeader + QStringList{"[Project1]", "ProjectPath=A.PrjFpg"},
+         savedHeader + QStringList{"FocusedProject=A.PrjFpg", "[Project1]", "ProjectPath=A.PrjFpg"},
          {}},
         {"none opens",
          header + "[Project1]\r\nProjectPath=Gone.PrjFpg\r\n",
@@ -234,8 +258,8 @@ TEST_F(HostWorkspace, TheWorkspaceFileLoadsAndSavesCaseByCase) {
                   "Other]\r\nX=1\r\n",
          {freeName, "C.PrjFpg"},
          "C.PrjFpg",
-         savedHeader +
-             QStringList{"[Project1]", "ProjectPath=C.PrjFpg", "[Generic_Options]", "Colour=Blue", "Size=3"},
+         savedHeader + QStringList{"FocusedProject=C.PrjFpg", "[Project1]", "ProjectPath=C.PrjFpg",
+                                   "[Generic_Options]", "Colour=Blue", "Size=3"},
          {}},
     };
     for (const TCase& c : cases) {
@@ -308,7 +332,7 @@ TEST_F(HostWorkspace, ThreeHundredProjectsAllOpenAndAreAllSavedAgain) {
     EXPECT_EQ(workspace->DM_ProjectCount(), 301);
     EXPECT_EQ(Focused(), "P300.PrjFpg");
     const QStringList saved = SavedLines();
-    EXPECT_EQ(saved.size(), 2 + 2 * 300);
+    EXPECT_EQ(saved.size(), 3 + 2 * 300);
     EXPECT_EQ(saved.last(), "ProjectPath=P300.PrjFpg");
 }
 
