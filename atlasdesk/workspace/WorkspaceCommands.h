@@ -24,6 +24,16 @@ QString GetSaveModeFromParameters(const QString& Parameters);
 // The paths a request of that kind acts on: sorted ignoring case, without duplicates.
 QStringList CollectObjectPaths(const QString& Kind, const QString& Parameters, bool ModifiedOnly);
 
+// What a menu shows for "CloseObject" with these parameters: a caption only for a project
+// tree ("Close Project Tree" when the project owns sub-projects or another project owns
+// it, else "Close Project").
+struct TCloseObjectState {
+    bool Enabled = true;
+    bool Visible = true;
+    QString Caption;
+};
+TCloseObjectState GetCloseObjectState(const QString& Parameters);
+
 // The close: true when nothing refused or cancelled and the paths were closed.
 bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters);
 // The save of the paths of a kind in three passes; false at the first failed or cancelled
