@@ -44,6 +44,12 @@ bool SaveObjects(const InterfacePtr<IServerDocumentView>& Context, const QString
 // open counts as saved.
 bool SaveDocumentByPath(const QString& Path, const QString& SaveMode, const QString& FileFormat);
 
+// "OpenObject" as far as the workspace answers it today: a "FileName" opens that file; the
+// recent kinds open their Index-th entry (1 to 9) or show the recent documents dialog for
+// any other Index; "LastWorkspace" reopens the last workspace when the user keeps it. Other
+// kinds do nothing yet.
+void OpenObjects(const QString& Parameters);
+
 void RegisterWorkspaceCommands(TCommandLauncher& Launcher);
 
 } // namespace atlasdesk

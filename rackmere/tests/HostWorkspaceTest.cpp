@@ -19,6 +19,7 @@
 #include "platform/Registry.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -543,27 +544,6 @@ QString DemoWorkspace() {
     return QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/Demo.DsnWrk");
 }
 
-// Rackmere's start with its command line, inside this child process: the host's modules,
-// the simulated board's cable, the file kinds, then the documents named.
-class THostWithWorkspace {
-public:
-    explicit THostWithWorkspace(const QStringList& Arguments) {
-        rackmere::FileExtensions_Create(testing_support::BinDir());
-        FHost = std::make_unique<host_driver::TDriverHost>(testing_support::SystemDir());
-        FHost->Client().OpenDocumentsNamed(Arguments);
-    }
-    ~THostWithWorkspace() {
-        FHost.reset();
-        rackmere::FileExtensions_Free();
-    }
-    QByteArray Send(const char* Process, const QString& Parameters) {
-        return FHost->SendCommand(Process, Parameters);
-    }
-
-private:
-    std::unique_ptr<host_driver::TDriverHost> FHost;
-};
-
 QStringList ProjectNames(const InterfacePtr<IWorkspace>& Workspace) {
     QStringList names;
     for (int i = 0; i < Workspace->DM_ProjectCount(); ++i)
@@ -585,7 +565,7 @@ TEST(HostWorkspaceChild, DISABLED_OpensTheWorkspaceNamedOnItsCommandLine) {
     QDir().mkpath(copy);
     ASSERT_EQ(QProcess::execute("cp", {"-r", QFileInfo(DemoWorkspace()).path() + "/.", copy}), 0);
     const QString path = copy + "/Demo.DsnWrk";
-    THostWithWorkspace host({path});
+    host_driver::TWorkspaceHost host({path});
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     ASSERT_TRUE(workspace) << "the devices view reaches the workspace by its export";
     EXPECT_EQ(Slashed(workspace->DM_WorkspaceFullPath()), path);
@@ -598,7 +578,7 @@ TEST(HostWorkspaceChild, DISABLED_OpensTheWorkspaceNamedOnItsCommandLine) {
 
 TEST(HostWorkspaceChild, DISABLED_ReopensTheLastWorkspace) {
     const QString path = SharedFolder() + "/demo/Demo.DsnWrk";
-    THostWithWorkspace host({});
+    host_driver::TWorkspaceHost host({});
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     ASSERT_TRUE(workspace);
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->DM_ProjectCount() == 3; }, 10000));

@@ -12,6 +12,7 @@
 #include "atlasdesk/workspace/DocumentDialogs.h"
 #include "atlasdesk/workspace/Form_DeviceSheetUsage.h"
 #include "atlasdesk/workspace/Form_Order.h"
+#include "atlasdesk/workspace/Form_RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -389,4 +390,63 @@ TEST_F(WorkspaceProcesses, TheCloseStateNamesAProjectOrItsTreeAndHidesWhatCannot
     EXPECT_TRUE(state.Enabled && state.Visible);
     EXPECT_TRUE(State("SaveObject", "ObjectKind=FocusedDocument").Enabled);
     FWorkspace.ContextDocument = nullptr;
+}
+
+TEST_F(WorkspaceDialogs, RecentDocumentsListTheFilesThatStillExistInFixedGroupsAndFocusTheKindAsked) {
+    const QString p9 = testing_support::WriteFile(Path("P9/P9.PrjFpg"), "x");
+    const QString p10 = testing_support::WriteFile(Path("P10/P10.PrjFpg"), "x");
+    AddRecentDocument(eRecentProjects, p10);
+    AddRecentDocument(eRecentProjects, Path("Gone.PrjFpg"));
+    AddRecentDocument(eRecentProjects, p9);
+    AddRecentDocument(eRecentDocuments, testing_support::WriteFile(Path("P9/top.vhd"), "x"));
+    AddRecentDocument(eRecentWorkspaces, testing_support::WriteFile(Path("Demo.DsnWrk"), "x"));
+    TRecentDocumentsForm form;
+    form.Fill(eRecentProjects);
+    TXPTreeList* grid = form.Grid();
+    const auto rows = [&](TdxTreeListNode* Parent) {
+        QStringList names;
+        const int count = Parent ? grid->ChildCount(Parent) : grid->TopCount();
+        for (int i = 0; i < count; ++i)
+            names << grid->Values(Parent ? grid->Child(Parent, i) : grid->TopNodes(i), 0);
+        return names;
+    };
+    const QStringList groups{"Recent Documents", "Recent Projects", "Recent Design Workspaces"};
+    EXPECT_EQ(form.windowTitle(), "Recent Documents, Projects and Workspaces");
+    EXPECT_EQ(rows(nullptr), groups);
+    TdxTreeListNode* projects = form.GroupRow(eRecentProjects);
+    EXPECT_EQ(grid->FocusedNode(), projects);
+    EXPECT_TRUE(grid->Expanded(projects));
+    EXPECT_EQ(rows(projects), (QStringList{"P9.PrjFpg", "P10.PrjFpg"}))
+        << "a file that is gone is not listed";
+    EXPECT_EQ(grid->Values(grid->Child(projects, 0), 2), Path("P9/"));
+    EXPECT_FALSE(grid->Values(grid->Child(projects, 0), 3).isEmpty()) << "the file's date";
+    form.show();
+    SaveScreenshot(form, QStringLiteral("workspace-recent-documents"));
+
+    // Numbers sort by value, and the groups keep their order whichever way a column sorts.
+    grid->SetColumnSorted(grid->Columns(0), csDown, false);
+    EXPECT_EQ(rows(projects), (QStringList{"P10.PrjFpg", "P9.PrjFpg"}));
+    EXPECT_EQ(rows(nullptr), groups);
+    grid->SetColumnSorted(grid->Columns(0), csUp, false);
+    EXPECT_EQ(rows(projects), (QStringList{"P9.PrjFpg", "P10.PrjFpg"}));
+    EXPECT_EQ(rows(nullptr), groups);
+
+    // Group rows and files gone meanwhile open nothing.
+    grid->SetSelected(projects, true);
+    grid->SetSelected(grid->Child(projects, 1), true);
+    EXPECT_EQ(form.SelectedPaths(), QStringList{p10});
+    QFile::remove(p10);
+    EXPECT_TRUE(form.SelectedPaths().isEmpty());
+}
+
+TEST(WorkspaceRecentSortKey, NumbersCompareByValueAndTextWithoutCase) {
+    const struct {
+        const char* Less;
+        const char* More;
+    } cases[] = {
+        {"P9", "p10"}, {"a", "B"}, {"File007", "file8"}, {"x1y2", "x1y10"}, {"", "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_LT(RecentSortKey(QLatin1String(c.Less)), RecentSortKey(QLatin1String(c.More))) << c.Less;
+    EXPECT_EQ(RecentSortKey("ABC12"), RecentSortKey("abc012"));
 }
