@@ -8,6 +8,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -191,6 +192,8 @@ private:
     bool FNewWorkspace = false;
     QStringList FBulkWarningFiles;
     int32_t FBulkWarningDepth = 0;
+    // The file-ownership preferences as the outermost bulk warning first read them.
+    std::optional<TFileOwnershipPreferences> FBulkPreferences;
     int32_t FUpdateHoldCount = 0;
     int32_t FPanelHold = 0;
     bool FPanelRefreshPending = false;
