@@ -61,34 +61,30 @@ private:
     int32_t FCode;
 };
 
-// The file's lines: through the host's file system when it is bound (the workspace may sit
-// in a container), else from disk. Raises EFileError when it cannot be read.
+// The file's bytes from disk; raises EFileError when it cannot be read.
+QByteArray ReadFileDirectly(const QString& Path) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot read the workspace file \"%1\"").arg(Path));
+    return file.readAll();
+}
+
+// The file's lines: read through the host's file system when it is bound (the workspace may
+// sit in a container), else from disk. Nothing is copied or written on the way. Raises
+// EFileError when it cannot be read.
 TStringList ReadWorkspaceLines(const QString& Path) {
     QByteArray content;
-    if (VfsApiProcedureBound("VFSAPI_CopyVFSFileToFile")) {
-        // The copy lives only while it is read.
-        const QString local = QDir::tempPath() + QStringLiteral("/rackmere-workspace-%1-%2.DsnWrk")
-                                                     .arg(QCoreApplication::applicationPid())
-                                                     .arg(quintptr(&content), 0, 16);
-        CopyVFSFileToFile(Path, local);
+    bool read = false;
+    if (VfsApiProcedureBound("VFSAPI_VFS_StreamCreate")) {
         VFS_IOResult();
-        QFile file(local);
-        const bool read = file.open(QIODevice::ReadOnly);
-        if (read) content = file.readAll();
-        file.close();
-        QFile::remove(local);
-        if (!read) {
-            QFile direct(Path);
-            if (!direct.open(QIODevice::ReadOnly))
-                throw EFileError(QStringLiteral("Cannot read the workspace file \"%1\"").arg(Path));
-            content = direct.readAll();
+        TVFS_Stream stream(Path, 0);
+        if (VFS_IOResult() == 0 && stream.Handle()) {
+            content.resize(qsizetype(stream.Size()));
+            read = stream.Read(content.data(), content.size()) == content.size();
         }
-    } else {
-        QFile file(Path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFileError(QStringLiteral("Cannot read the workspace file \"%1\"").arg(Path));
-        content = file.readAll();
+        VFS_IOResult();
     }
+    if (!read) content = ReadFileDirectly(Path);
     TStringList lines;
     for (const QByteArray& line : content.split('\n')) {
         QByteArray text = line;
