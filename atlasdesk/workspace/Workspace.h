@@ -113,7 +113,8 @@ public:
     void EndPanelHold();
     int32_t PanelHoldCount() const { return FPanelHold; }
 
-    // ---- the update hold: renames are not processed while it is above zero
+    // ---- the update hold: renames are not processed while it is above zero; held through
+    // TWorkspaceUpdateHold
     void BeginUpdate() { ++FUpdateHoldCount; }
     void EndUpdate() {
         if (FUpdateHoldCount > 0) --FUpdateHoldCount;
@@ -228,6 +229,22 @@ public:
     ~TPanelHold() { FWorkspace.EndPanelHold(); }
     TPanelHold(const TPanelHold&) = delete;
     TPanelHold& operator=(const TPanelHold&) = delete;
+
+private:
+    TWorkspace& FWorkspace;
+};
+
+// Holds the workspace's update count for a scope (renames are not processed meanwhile);
+// released also on an exception.
+class TWorkspaceUpdateHold {
+public:
+    explicit TWorkspaceUpdateHold(TWorkspace& Workspace)
+        : FWorkspace(Workspace) {
+        FWorkspace.BeginUpdate();
+    }
+    ~TWorkspaceUpdateHold() { FWorkspace.EndUpdate(); }
+    TWorkspaceUpdateHold(const TWorkspaceUpdateHold&) = delete;
+    TWorkspaceUpdateHold& operator=(const TWorkspaceUpdateHold&) = delete;
 
 private:
     TWorkspace& FWorkspace;

@@ -357,6 +357,16 @@ TEST_F(WorkspaceProcesses, SaveAsCancelledOnTheSecondOfThreeDocumentsSavesOnlyTh
     EXPECT_EQ(FClient->Saved, QStringList{"a.vhd as a2.vhd"}) << "the list is walked in its sorted order";
 }
 
+TEST_F(WorkspaceProcesses, SaveObjectSavesDocumentsThenProjectFilesThenWorkspaces) {
+    for (const char* name : {"W.DsnWrk", "A.PrjFpg", "z.vhd", "b.vhd"})
+        FClient->OpenDocumentOf(testing_support::WriteFile(Path(QLatin1String(name)), "x"));
+    const QString parameters =
+        QStringLiteral("ObjectKind=DocumentList|Document1=%1|Document2=%2|Document3=%3|Document4=%4")
+            .arg(Path("W.DsnWrk"), Path("A.PrjFpg"), Path("z.vhd"), Path("b.vhd"));
+    EXPECT_TRUE(Run("SaveObject", parameters).endsWith("|Result=True"));
+    EXPECT_EQ(FClient->Saved, (QStringList{"b.vhd", "z.vhd", "A.PrjFpg", "W.DsnWrk"}));
+}
+
 TEST_F(WorkspaceProcesses, TheCloseStateNamesAProjectOrItsTreeAndHidesWhatCannotClose) {
     TProject* a = OpenProject("A.PrjFpg", eIdProjectFPGA);
     TProject* b = OpenProject("B.PrjFpg", eIdProjectFPGA);
