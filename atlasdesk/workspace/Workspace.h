@@ -219,36 +219,25 @@ private:
     TWorkspace& FWorkspace;
 };
 
-// Holds the Projects panel for a scope; released also on an exception.
-class TPanelHold {
+// Holds one of the workspace's counted brackets for a scope; released also on an exception.
+template <void (TWorkspace::*Begin)(), void (TWorkspace::*End)()> class TWorkspaceHold {
 public:
-    explicit TPanelHold(TWorkspace& Workspace)
+    explicit TWorkspaceHold(TWorkspace& Workspace)
         : FWorkspace(Workspace) {
-        FWorkspace.BeginPanelHold();
+        (FWorkspace.*Begin)();
     }
-    ~TPanelHold() { FWorkspace.EndPanelHold(); }
-    TPanelHold(const TPanelHold&) = delete;
-    TPanelHold& operator=(const TPanelHold&) = delete;
+    ~TWorkspaceHold() { (FWorkspace.*End)(); }
+    TWorkspaceHold(const TWorkspaceHold&) = delete;
+    TWorkspaceHold& operator=(const TWorkspaceHold&) = delete;
 
 private:
     TWorkspace& FWorkspace;
 };
 
-// Holds the workspace's update count for a scope (renames are not processed meanwhile);
-// released also on an exception.
-class TWorkspaceUpdateHold {
-public:
-    explicit TWorkspaceUpdateHold(TWorkspace& Workspace)
-        : FWorkspace(Workspace) {
-        FWorkspace.BeginUpdate();
-    }
-    ~TWorkspaceUpdateHold() { FWorkspace.EndUpdate(); }
-    TWorkspaceUpdateHold(const TWorkspaceUpdateHold&) = delete;
-    TWorkspaceUpdateHold& operator=(const TWorkspaceUpdateHold&) = delete;
-
-private:
-    TWorkspace& FWorkspace;
-};
+// The Projects panel's hold: a refresh asked for meanwhile runs at the last end.
+using TPanelHold = TWorkspaceHold<&TWorkspace::BeginPanelHold, &TWorkspace::EndPanelHold>;
+// The update hold: renames are not processed meanwhile.
+using TWorkspaceUpdateHold = TWorkspaceHold<&TWorkspace::BeginUpdate, &TWorkspace::EndUpdate>;
 
 // The recent lists (kinds 2, 3 and 4): newest first, at most 20 entries, kept in the
 // user's local application data folder.
