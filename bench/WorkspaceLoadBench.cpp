@@ -142,7 +142,11 @@ void WorkspaceLoad(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         host.Load(fixture.WorkspacePath);
         load += Seconds(start);
-        if (host.ProjectCount() != projects + 1) state.SkipWithError("projects were lost");
+        if (const int32_t count = host.ProjectCount(); count != projects + 1) {
+            fprintf(stderr, "loaded %d of %d projects\n", count, projects + 1);
+            state.SkipWithError("projects were lost");
+            break;
+        }
         // The same project files read with the INI reader alone.
         start = std::chrono::steady_clock::now();
         for (const QString& path : fixture.ProjectPaths) {

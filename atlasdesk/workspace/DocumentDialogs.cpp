@@ -40,6 +40,21 @@ InterfacePtr<IServerDocument> OpenDocumentOf(const QString& Path) {
 
 } // namespace
 
+QPushButton* AddDialogButton(QWidget* Form, QBoxLayout* Row, const QString& Caption, const char* Name) {
+    auto* button = new QPushButton(Caption, Form);
+    button->setObjectName(QLatin1String(Name));
+    Row->addWidget(button);
+    return button;
+}
+
+void AddOkCancelButtons(QDialog* Form, QBoxLayout* Row) {
+    QPushButton* ok = AddDialogButton(Form, Row, QStringLiteral("&OK"), "Button_OK");
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, Form, &QDialog::accept);
+    QObject::connect(AddDialogButton(Form, Row, QStringLiteral("&Cancel"), "Button_Cancel"),
+                     &QPushButton::clicked, Form, &QDialog::reject);
+}
+
 // ---------------------------------------------------------------------------------------
 // The modified-documents dialog
 

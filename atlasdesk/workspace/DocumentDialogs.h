@@ -9,6 +9,7 @@
 #include "rtl/controls/XPTreeList.h"
 #include "rtl/plugin/forms/Form_Abstract.h"
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -78,6 +79,11 @@ bool ConfirmSaveModifiedDocuments(const QStringList& Paths);
 bool ConfirmDiscardFilesOwnedByOthers(const QStringList& Paths);
 // True when the caller is to reload the entries whose mark is 1.
 bool AskDocumentsToReload(const QStringList& Paths, std::vector<int>& Marks);
+
+// A button of a workspace dialog, named so that tests find it, added to Row.
+QPushButton* AddDialogButton(QWidget* Form, QBoxLayout* Row, const QString& Caption, const char* Name);
+// "&OK" (the default, accepting) and "&Cancel" (rejecting), added to Row.
+void AddOkCancelButtons(QDialog* Form, QBoxLayout* Row);
 
 void CloseOrDiscardDocument(const QString& Path);
 // Documents first, then project files, then the workspace; remembers the workspace when

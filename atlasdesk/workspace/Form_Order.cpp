@@ -10,6 +10,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/DocumentDialogs.h"
 #include "atlasdesk/workspace/Workspace.h"
 
 namespace atlasdesk {
@@ -28,21 +29,12 @@ TOrderForm::TOrderForm(QWidget* Owner)
     FGrid->setDragDropMode(QAbstractItemView::InternalMove);
     layout->addWidget(FGrid);
     auto* buttons = new QVBoxLayout;
-    const auto add = [&](const QString& caption, const char* name) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(QLatin1String(name));
-        buttons->addWidget(button);
-        return button;
-    };
-    connect(add(QStringLiteral("Move &Up"), "Button_MoveUp"), &QPushButton::clicked, this,
-            &TOrderForm::MoveUp);
-    connect(add(QStringLiteral("Move &Down"), "Button_MoveDown"), &QPushButton::clicked, this,
-            &TOrderForm::MoveDown);
+    connect(AddDialogButton(this, buttons, QStringLiteral("Move &Up"), "Button_MoveUp"),
+            &QPushButton::clicked, this, &TOrderForm::MoveUp);
+    connect(AddDialogButton(this, buttons, QStringLiteral("Move &Down"), "Button_MoveDown"),
+            &QPushButton::clicked, this, &TOrderForm::MoveDown);
     buttons->addStretch();
-    QPushButton* ok = add(QStringLiteral("&OK"), "Button_OK");
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(add(QStringLiteral("&Cancel"), "Button_Cancel"), &QPushButton::clicked, this, &QDialog::reject);
+    AddOkCancelButtons(this, buttons);
     layout->addLayout(buttons);
 }
 

@@ -381,6 +381,7 @@ bool TWorkspace::RunOpenDocumentDialog(const QString& Title, bool MultiSelect, c
 void TWorkspace::FileOwnershipBulkWarnStart() {
     if (FBulkWarningDepth <= 0) {
         FBulkWarningFiles.clear();
+        FBulkPreferences.reset();
         FBulkWarningDepth = 0;
     }
     ++FBulkWarningDepth;
@@ -395,6 +396,7 @@ bool TWorkspace::FileOwnershipBulkWarnRegister(const QString& Path) {
 void TWorkspace::FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel Level) {
     if (FBulkWarningDepth > 0) --FBulkWarningDepth;
     if (FBulkWarningDepth > 0) return;
+    FBulkPreferences.reset();
     if (Level != eFileOwnershipWarningLevel_Message && Level != eFileOwnershipWarningLevel_Dialog) return;
     const QStringList files = std::exchange(FBulkWarningFiles, QStringList());
     TOwnerGroups groups;
@@ -406,12 +408,15 @@ void TWorkspace::FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel Level) {
 }
 
 std::optional<TFileOwnershipPreferences> TWorkspace::Preferences() {
+    // Every document a bulk open opens asks: the store is read once for all of them.
+    if (FBulkWarningDepth > 0 && FBulkPreferences) return FBulkPreferences;
     const TWorkspacePreferences& preferences = WorkspacePreferences();
     TFileOwnershipPreferences result;
     result.Enabled = preferences.FileOwnershipEnabled();
     result.EnabledOutputDirectory = preferences.FileOwnershipEnabledOutputDirectory();
     result.WarningLevelOpen = preferences.FileOwnershipWarningLevelOpen();
     result.WarningLevelSave = preferences.FileOwnershipWarningLevelSave();
+    if (FBulkWarningDepth > 0) FBulkPreferences = result;
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -96,6 +97,9 @@ public:
     void SaveToFile(const QString& Path);
     void SaveLastWorkspace();
     void ReopenLastWorkspace();
+    // Brings the focus stored in a saved workspace file up to date, changing nothing else of
+    // it; a file of another version, read-only or held by another user is left alone.
+    void UpdateStoredFocus(const QString& Path);
 
     // ---- panels: ten slots, empty until the panels are built
     QWidget* Panel(int Index) const;
@@ -109,7 +113,8 @@ public:
     void EndPanelHold();
     int32_t PanelHoldCount() const { return FPanelHold; }
 
-    // ---- the update hold: renames are not processed while it is above zero
+    // ---- the update hold: renames are not processed while it is above zero; held through
+    // TWorkspaceUpdateHold
     void BeginUpdate() { ++FUpdateHoldCount; }
     void EndUpdate() {
         if (FUpdateHoldCount > 0) --FUpdateHoldCount;
@@ -173,6 +178,10 @@ private:
     void DocumentCompiled(const QString& Path);
     TProject* ProjectOfPath(const QString& Path) const;
     void BroadcastDocumentNotification(int32_t Code);
+    // Whether the file lists the project: not the free documents, hidden or unnamed ones.
+    bool IsProjectWritten(const TProject* Project) const;
+    // The focused project's path as a file at Path stores it; empty when it is not listed.
+    QString StoredFocus(const QString& Path) const;
 
     IServerDocument* FServerDocument;
     TProject* FFocusedProject = nullptr;
@@ -184,6 +193,8 @@ private:
     bool FNewWorkspace = false;
     QStringList FBulkWarningFiles;
     int32_t FBulkWarningDepth = 0;
+    // The file-ownership preferences as the outermost bulk warning first read them.
+    std::optional<TFileOwnershipPreferences> FBulkPreferences;
     int32_t FUpdateHoldCount = 0;
     int32_t FPanelHold = 0;
     bool FPanelRefreshPending = false;
@@ -208,20 +219,25 @@ private:
     TWorkspace& FWorkspace;
 };
 
-// Holds the Projects panel for a scope; released also on an exception.
-class TPanelHold {
+// Holds one of the workspace's counted brackets for a scope; released also on an exception.
+template <void (TWorkspace::*Begin)(), void (TWorkspace::*End)()> class TWorkspaceHold {
 public:
-    explicit TPanelHold(TWorkspace& Workspace)
+    explicit TWorkspaceHold(TWorkspace& Workspace)
         : FWorkspace(Workspace) {
-        FWorkspace.BeginPanelHold();
+        (FWorkspace.*Begin)();
     }
-    ~TPanelHold() { FWorkspace.EndPanelHold(); }
-    TPanelHold(const TPanelHold&) = delete;
-    TPanelHold& operator=(const TPanelHold&) = delete;
+    ~TWorkspaceHold() { (FWorkspace.*End)(); }
+    TWorkspaceHold(const TWorkspaceHold&) = delete;
+    TWorkspaceHold& operator=(const TWorkspaceHold&) = delete;
 
 private:
     TWorkspace& FWorkspace;
 };
+
+// The Projects panel's hold: a refresh asked for meanwhile runs at the last end.
+using TPanelHold = TWorkspaceHold<&TWorkspace::BeginPanelHold, &TWorkspace::EndPanelHold>;
+// The update hold: renames are not processed meanwhile.
+using TWorkspaceUpdateHold = TWorkspaceHold<&TWorkspace::BeginUpdate, &TWorkspace::EndUpdate>;
 
 // The recent lists (kinds 2, 3 and 4): newest first, at most 20 entries, kept in the
 // user's local application data folder.

@@ -1,6 +1,8 @@
 #include "atlasdesk/workspace/WorkspaceCommands.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/DocumentDialogs.h"
+#include "atlasdesk/workspace/Form_RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
@@ -202,6 +205,27 @@ QString ParametersOf(const TProcessCall& Call) {
     return Call.Parameters().GetState_ToString();
 }
 
+// Closing a project closes its tree; closing the workspace keeps the free documents'
+// control panels.
+QString NormalisedCloseKind(const QString& Parameters) {
+    const QString kind = GetObjectKindFromParameters(Parameters);
+    if (Is(kind, "Project") || Is(kind, "FocusedProject") || Is(kind, "ProjectAndDocuments") ||
+        Is(kind, "FocusedProjectAndDocuments"))
+        return QStringLiteral("FocusedProjectTree");
+    if (Is(kind, "Workspace")) return QStringLiteral("AllExceptFreeControlPanels");
+    return kind;
+}
+
+// The host's menus hand state procedures caption buffers of this size.
+constexpr int cCaptionCapacity = 256;
+
+void CopyCaption(const QString& Text, char* Caption) {
+    if (!Caption || Text.isEmpty()) return;
+    QByteArray bytes = Text.toUtf8();
+    bytes.truncate(cCaptionCapacity - 1);
+    std::memcpy(Caption, bytes.constData(), size_t(bytes.size()) + 1);
+}
+
 } // namespace
 
 QString GetObjectKindFromParameters(const QString& Parameters) {
@@ -277,17 +301,42 @@ bool SaveDocumentByPath(const QString& Path, const QString& SaveMode, const QStr
     return document->DoSafeChangeFileNameAndSave(target, format) != 0;
 }
 
+TCloseObjectState GetCloseObjectState(const QString& Parameters) {
+    TCloseObjectState state;
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (!workspace) return state;
+    const QString kind = NormalisedCloseKind(Parameters);
+    const QStringList paths = CollectObjectPaths(kind, Parameters, false);
+    if (!Is(kind, "All")) {
+        // Something to close: a file that is no project's document (a project or the
+        // workspace file) or a document an editor shows.
+        state.Enabled = std::any_of(paths.begin(), paths.end(), [&](const QString& path) {
+            TSourceDocument* document = workspace->FindDocumentByPath(path);
+            return !document || document->IsOpenInEditor();
+        });
+    }
+    TProject* project = workspace->GetCurrentProject();
+    const bool tree = Is(kind, "FocusedProjectTree");
+    if (tree && project && project->IsFreeDocumentsProject()) state.Enabled = state.Visible = false;
+    if (!state.Enabled &&
+        (Is(kind, "Document") || Is(kind, "FocusedDocument") || Is(kind, "FocusedProjectDocuments")))
+        state.Visible = false;
+    if (tree && project) {
+        const bool ownsSubProjects = std::any_of(project->OwnedProjects.begin(), project->OwnedProjects.end(),
+                                                 [&](const QString& owned) { return !owned.isEmpty(); });
+        state.Caption = workspace->IsProjectReferenced(project) || ownsSubProjects
+                            ? QStringLiteral("Close Project Tree")
+                            : QStringLiteral("Close Project");
+    }
+    return state;
+}
+
 bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters) {
     (void)Context;
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!workspace) return false;
     THourGlass busy;
-    QString kind = GetObjectKindFromParameters(Parameters);
-    if (Is(kind, "Project") || Is(kind, "FocusedProject") || Is(kind, "ProjectAndDocuments") ||
-        Is(kind, "FocusedProjectAndDocuments"))
-        kind = QStringLiteral("FocusedProjectTree");
-    else if (Is(kind, "Workspace"))
-        kind = QStringLiteral("AllExceptFreeControlPanels");
+    const QString kind = NormalisedCloseKind(Parameters);
 
     InterfacePtr<IClient> client = Client();
     for (const QString& path : CollectObjectPaths(kind, Parameters, false)) {
@@ -372,7 +421,44 @@ bool SaveObjects(const InterfacePtr<IServerDocumentView>&, const QString& Parame
     return ok;
 }
 
+void OpenObjects(const QString& Parameters) {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (!workspace) return;
+    std::optional<TPanelHold> hold(std::in_place, *workspace);
+    QString fileName;
+    if (GetState_ParameterFromString(Parameters, QStringLiteral("FileName"), fileName)) {
+        OpenDocumentByPath(fileName, true);
+        return;
+    }
+    const QString kind = GetObjectKindFromParameters(Parameters);
+    if (Is(kind, "LastWorkspace")) {
+        if (WorkspacePreferences().ReopenWorkspace()) workspace->ReopenLastWorkspace();
+        return;
+    }
+    const TRecentKind recent = Is(kind, "RecentDocument")    ? eRecentDocuments
+                               : Is(kind, "RecentProject")   ? eRecentProjects
+                               : Is(kind, "RecentWorkspace") ? eRecentWorkspaces
+                                                             : TRecentKind(0);
+    if (recent == 0) return;
+    QString indexText;
+    GetState_ParameterFromString(Parameters, QStringLiteral("Index"), indexText);
+    bool number = false;
+    const int index = indexText.trimmed().toInt(&number);
+    if (number && index >= 1 && index <= 9) {
+        const QStringList entries = RecentDocuments(recent);
+        if (index <= entries.size()) OpenDocumentByPath(entries[index - 1], true);
+        return;
+    }
+    // The dialog is modal: the Projects panel is not held while the user chooses.
+    hold.reset();
+    ShowRecentDocuments(recent);
+}
+
 void RegisterWorkspaceCommands(TCommandLauncher& Launcher) {
+    Launcher.RegisterCommand(QStringLiteral("OpenObject"),
+                             [](const InterfacePtr<IServerDocumentView>&, TProcessCall& Call) {
+                                 OpenObjects(ParametersOf(Call));
+                             });
     Launcher.RegisterCommand(
         QStringLiteral("CloseObject"),
         [](const InterfacePtr<IServerDocumentView>& Context, TProcessCall& Call) {
@@ -380,14 +466,11 @@ void RegisterWorkspaceCommands(TCommandLauncher& Launcher) {
             if (CloseObjects(Context, ParametersOf(Call))) AnswerResultTrueAlone(Call);
         },
         [](const InterfacePtr<IServerDocumentView>&, const TParameterList& Parameters, LongBool& Enabled,
-           LongBool& Checked, LongBool& Visible, char*, char*) {
-            (void)Checked;
-            const QString text = Parameters.GetState_ToString();
-            QString kind = GetObjectKindFromParameters(text);
-            if (Is(kind, "Workspace")) kind = QStringLiteral("AllExceptFreeControlPanels");
-            const QStringList paths = CollectObjectPaths(kind, text, false);
-            if (!Is(kind, "All")) Enabled = paths.isEmpty() ? 0 : -1;
-            if (!Enabled && (Is(kind, "Document") || Is(kind, "FocusedDocument"))) Visible = 0;
+           LongBool&, LongBool& Visible, char* Caption, char*) {
+            const TCloseObjectState state = GetCloseObjectState(Parameters.GetState_ToString());
+            Enabled = state.Enabled ? -1 : 0;
+            Visible = state.Visible ? -1 : 0;
+            CopyCaption(state.Caption, Caption);
         });
     Launcher.RegisterCommand(
         QStringLiteral("SaveObject"),
@@ -407,8 +490,10 @@ void RegisterWorkspaceCommands(TCommandLauncher& Launcher) {
             const QString kind = GetObjectKindFromParameters(text);
             InterfacePtr<IClient> client = Client();
             bool any = false;
-            for (const QString& path :
-                 CollectObjectPaths(kind, text, Flag(text, QStringLiteral("ModifiedOnly"))))
+            TWorkspace* workspace = GetCurrentWorkspace();
+            if (!workspace) return;
+            for (const QString& path : RemoveControlPanelPaths(
+                     workspace, CollectObjectPaths(kind, text, Flag(text, QStringLiteral("ModifiedOnly")))))
                 if (client && client->GetDocumentByPath(path)) any = true;
             Enabled = any ? -1 : 0;
             if (!any && (Is(kind, "Document") || Is(kind, "FocusedDocument"))) Visible = 0;

@@ -24,6 +24,16 @@ QString GetSaveModeFromParameters(const QString& Parameters);
 // The paths a request of that kind acts on: sorted ignoring case, without duplicates.
 QStringList CollectObjectPaths(const QString& Kind, const QString& Parameters, bool ModifiedOnly);
 
+// What a menu shows for "CloseObject" with these parameters: a caption only for a project
+// tree ("Close Project Tree" when the project owns sub-projects or another project owns
+// it, else "Close Project").
+struct TCloseObjectState {
+    bool Enabled = true;
+    bool Visible = true;
+    QString Caption;
+};
+TCloseObjectState GetCloseObjectState(const QString& Parameters);
+
 // The close: true when nothing refused or cancelled and the paths were closed.
 bool CloseObjects(const InterfacePtr<IServerDocumentView>& Context, const QString& Parameters);
 // The save of the paths of a kind in three passes; false at the first failed or cancelled
@@ -33,6 +43,12 @@ bool SaveObjects(const InterfacePtr<IServerDocumentView>& Context, const QString
 // "SaveDocumentByPath": saves the client's open document of the path; a path that is not
 // open counts as saved.
 bool SaveDocumentByPath(const QString& Path, const QString& SaveMode, const QString& FileFormat);
+
+// "OpenObject" as far as the workspace answers it today: a "FileName" opens that file; the
+// recent kinds open their Index-th entry (1 to 9) or show the recent documents dialog for
+// any other Index; "LastWorkspace" reopens the last workspace when the user keeps it. Other
+// kinds do nothing yet.
+void OpenObjects(const QString& Parameters);
 
 void RegisterWorkspaceCommands(TCommandLauncher& Launcher);
 

@@ -1,8 +1,11 @@
-// The workspace file (".DsnWrk"): "[ProjectGroup]" with "Version=1.0", one "[ProjectN]"
+// The workspace file (".DsnWrk"): "[ProjectGroup]" with "Version=1.0" and the focused
+// project ("FocusedProject", its path as stored in its own section), one "[ProjectN]"
 // section per saved project with its path relative to the file ("/" written, "\" or "/"
 // read), and the "Generic_" sections of the workspace's generic parameters. Loading reads
-// the file and never writes it; saving replaces it in one step.
+// the file and never writes it; saving replaces it in one step. A file without the focus
+// key focuses its last project, as files written before the key existed expect.
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +34,8 @@ namespace {
 
 const QString cVersion = QStringLiteral("1.0");
 const QString cDefaultWorkspaceName = QStringLiteral("Workspace1.DsnWrk");
+const QString cProjectGroup = QStringLiteral("ProjectGroup");
+const QString cFocusedProject = QStringLiteral("FocusedProject");
 
 // Sends a notification about the workspace document when the scope ends, also on an
 // exception, so that listeners always see the end of what they saw begin.
@@ -56,34 +61,30 @@ private:
     int32_t FCode;
 };
 
-// The file's lines: through the host's file system when it is bound (the workspace may sit
-// in a container), else from disk. Raises EFileError when it cannot be read.
+// The file's bytes from disk; raises EFileError when it cannot be read.
+QByteArray ReadFileDirectly(const QString& Path) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot read the workspace file \"%1\"").arg(Path));
+    return file.readAll();
+}
+
+// The file's lines: read through the host's file system when it is bound (the workspace may
+// sit in a container), else from disk. Nothing is copied or written on the way. Raises
+// EFileError when it cannot be read.
 TStringList ReadWorkspaceLines(const QString& Path) {
     QByteArray content;
-    if (VfsApiProcedureBound("VFSAPI_CopyVFSFileToFile")) {
-        // The copy lives only while it is read.
-        const QString local = QDir::tempPath() + QStringLiteral("/rackmere-workspace-%1-%2.DsnWrk")
-                                                     .arg(QCoreApplication::applicationPid())
-                                                     .arg(quintptr(&content), 0, 16);
-        CopyVFSFileToFile(Path, local);
+    bool read = false;
+    if (VfsApiProcedureBound("VFSAPI_VFS_StreamCreate")) {
         VFS_IOResult();
-        QFile file(local);
-        const bool read = file.open(QIODevice::ReadOnly);
-        if (read) content = file.readAll();
-        file.close();
-        QFile::remove(local);
-        if (!read) {
-            QFile direct(Path);
-            if (!direct.open(QIODevice::ReadOnly))
-                throw EFileError(QStringLiteral("Cannot read the workspace file \"%1\"").arg(Path));
-            content = direct.readAll();
+        TVFS_Stream stream(Path, 0);
+        if (VFS_IOResult() == 0 && stream.Handle()) {
+            content.resize(qsizetype(stream.Size()));
+            read = stream.Read(content.data(), content.size()) == content.size();
         }
-    } else {
-        QFile file(Path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFileError(QStringLiteral("Cannot read the workspace file \"%1\"").arg(Path));
-        content = file.readAll();
+        VFS_IOResult();
     }
+    if (!read) content = ReadFileDirectly(Path);
     TStringList lines;
     for (const QByteArray& line : content.split('\n')) {
         QByteArray text = line;
@@ -91,6 +92,15 @@ TStringList ReadWorkspaceLines(const QString& Path) {
         lines.Add(QString::fromUtf8(text));
     }
     return lines;
+}
+
+QByteArray IniText(const TMemIniFile& Ini) {
+    TStringList lines;
+    Ini.GetStrings(lines);
+    QByteArray text;
+    for (int i = 0; i < lines.Count(); ++i)
+        text += lines[i].toUtf8() + "\r\n";
+    return text;
 }
 
 bool FileExists(const QString& Path) {
@@ -109,6 +119,7 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
     if (!CloseObjects(nullptr, QStringLiteral("ObjectKind=AllExceptControlPanels"))) return false;
 
     TFileOwnershipBulkWarning warning(*this);
+    QString focusPath;
     {
         if (FServerDocument) FServerDocument->ReleaseFileOwnership();
         BroadcastDocumentNotification(cDocumentWorkspaceLoad_Begin);
@@ -123,6 +134,8 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
         if (version != cVersion) {
             ShowError(QStringLiteral("Unrecognized Workspace File Version:") + version);
         } else {
+            const QString stored = ini.ReadString(cProjectGroup, cFocusedProject, QString());
+            if (!stored.isEmpty()) focusPath = ExpandStoredPath(Path, stored);
             // Every numbered section up to the first gap opens, however many there are.
             for (int n = 1;; ++n) {
                 const QString stored = ini.ReadString(QStringLiteral("Project%1").arg(n),
@@ -134,8 +147,10 @@ bool TWorkspace::LoadFromFile(const QString& Path) {
         }
         ReadGenericParameters(ini);
     }
-    TProject* focus = nullptr;
-    for (auto it = FProjects.rbegin(); it != FProjects.rend(); ++it)
+    // The project the file names as focused when it opened, else the last one that did.
+    TProject* focus = focusPath.isEmpty() ? nullptr : FindProjectByPath(focusPath);
+    if (focus && IsProjectHidden(focus)) focus = nullptr;
+    for (auto it = FProjects.rbegin(); !focus && it != FProjects.rend(); ++it)
         if (*it != FFreeDocuments.get()) {
             focus = *it;
             break;
@@ -148,24 +163,42 @@ void TWorkspace::SaveToFile(const QString& Path) {
     BroadcastDocumentNotification(cDocumentWorkspaceSave_Begin);
     TEndNotification end(FServerDocument, cDocumentWorkspaceSave_End);
     TMemIniFile ini(QString{});
-    ini.WriteString(QStringLiteral("ProjectGroup"), QStringLiteral("Version"), cVersion);
+    ini.WriteString(cProjectGroup, QStringLiteral("Version"), cVersion);
+    const QString focus = StoredFocus(Path);
+    if (!focus.isEmpty()) ini.WriteString(cProjectGroup, cFocusedProject, focus);
     int n = 0;
     for (TProject* project : FProjects) {
-        if (project == FFreeDocuments.get() || IsProjectHidden(project)) continue;
-        const QString full = project->GetFullPath();
-        if (full.isEmpty()) continue;
-        const QString stored = MakeStoredPath(Path, full).replace(u'\\', u'/');
+        if (!IsProjectWritten(project)) continue;
+        const QString stored = MakeStoredPath(Path, project->GetFullPath()).replace(u'\\', u'/');
         ini.WriteString(QStringLiteral("Project%1").arg(++n), QStringLiteral("ProjectPath"), stored);
     }
     WriteGenericParameters(ini);
-    TStringList lines;
-    ini.GetStrings(lines);
-    QByteArray text;
-    for (int i = 0; i < lines.Count(); ++i)
-        text += lines[i].toUtf8() + "\r\n";
     RequireFileNotOwnedByOther(Path);
-    SaveFileAtomically(Path, text);
+    SaveFileAtomically(Path, IniText(ini));
     MarkUnmodified();
+}
+
+bool TWorkspace::IsProjectWritten(const TProject* Project) const {
+    return Project && Project != FFreeDocuments.get() && !IsProjectHidden(Project) &&
+           !Project->GetFullPath().isEmpty();
+}
+
+QString TWorkspace::StoredFocus(const QString& Path) const {
+    if (!IsProjectWritten(FFocusedProject)) return {};
+    return MakeStoredPath(Path, FFocusedProject->GetFullPath()).replace(u'\\', u'/');
+}
+
+void TWorkspace::UpdateStoredFocus(const QString& Path) {
+    const QString focus = StoredFocus(Path);
+    QString computer, user;
+    if (focus.isEmpty() || !QFileInfo(Path).isWritable() || IsFileLockedByOther(Path, computer, user)) return;
+    TMemIniFile ini(QString{});
+    ini.SetStrings(ReadWorkspaceLines(Path));
+    // A file of another version is not this workspace's to touch.
+    if (ini.ReadString(cProjectGroup, QStringLiteral("Version"), QString()) != cVersion) return;
+    if (ini.ReadString(cProjectGroup, cFocusedProject, QString()) == focus) return;
+    ini.WriteString(cProjectGroup, cFocusedProject, focus);
+    SaveFileAtomically(Path, IniText(ini));
 }
 
 void TWorkspace::BroadcastDocumentNotification(int32_t Code) {
@@ -188,6 +221,16 @@ void TWorkspace::SaveLastWorkspace() {
     TWorkspacePreferences& preferences = WorkspacePreferences();
     if (IsFullPathToExistingFile(GetFullPath())) {
         preferences.SetLastWorkspace(GetFullPath());
+        // The next start focuses what is focused now; a file with unsaved changes the user
+        // declined to save is left as it is.
+        if (!FServerDocument || !FServerDocument->GetModified()) {
+            try {
+                UpdateStoredFocus(GetFullPath());
+            } catch (const std::exception& e) {
+                qWarning().noquote() << QStringLiteral("The focused project was not stored in \"%1\": %2")
+                                            .arg(GetFullPath(), QString::fromUtf8(e.what()));
+            }
+        }
         return;
     }
     SaveToFile(folder + cDefaultWorkspaceName);

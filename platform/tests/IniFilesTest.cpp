@@ -33,6 +33,16 @@ QStringList Items(const TStringList& list) {
 
 } // namespace
 
+TEST(MemIniFile, SectionNamesBeyondAsciiAreFoundWithoutRegardToCaseToo) {
+    TMemIniFile ini(QString{});
+    ini.WriteString(QStringLiteral("Größe_Ä"), "Key", "1");
+    ini.WriteString("Project10", "Key", "2");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("GRÖßE_ä"), "key", "d"), "1") << "folded as Unicode folds it";
+    EXPECT_EQ(ini.ReadString(QStringLiteral("größe_ä"), "key", "d"), "1");
+    EXPECT_EQ(ini.ReadString("PROJECT10", "key", "d"), "2");
+    EXPECT_EQ(ini.ReadString("Project1", "key", "d"), "d");
+}
+
 TEST(MemIniFile, ReadsSectionsAndKeysWithoutRegardToCase) {
     const TMemIniFile ini(WriteIni(SampleIni));
     EXPECT_EQ(ini.ReadString("general", "NAME", "d"), "Value with spaces");

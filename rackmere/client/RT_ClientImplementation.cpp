@@ -287,6 +287,26 @@ void TClient::EndDocumentLoad(LongBool AShow) {
     }
 }
 
+namespace {
+
+// Whether two document paths name the same file, case ignored. The documents of a workspace
+// mostly share a long folder and differ near the end, so the comparison starts there and
+// rejects at the first pair of ASCII characters that differ in more than case; anything else
+// is left to the full comparison. Case folding keeps a text's length.
+bool SameDocumentPath(const QString& A, const QString& B) {
+    if (A.size() != B.size()) return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = A.size() - 1; i >= 0; --i) {
+        const char16_t a = A[i].unicode(), b = B[i].unicode();
+        if (a == b) continue;
+        if (a >= 0x80 || b >= 0x80) break;
+        if (lower(a) != lower(b)) return false;
+    }
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 InterfacePtr<IServerDocument> TClient::GetDocumentByPath(const QString& AFilePath) {
     for (size_t m = 0; m < FServerModules.size(); ++m) {
         const InterfacePtr<IServerModule> module = FServerModules[m];
@@ -294,8 +314,7 @@ InterfacePtr<IServerDocument> TClient::GetDocumentByPath(const QString& AFilePat
         const int32_t count = module->GetDocumentCount();
         for (int32_t d = 0; d < count; ++d) {
             InterfacePtr<IServerDocument> document = module->GetDocuments(d);
-            if (document && document->GetFileName().compare(AFilePath, Qt::CaseInsensitive) == 0)
-                return document;
+            if (document && SameDocumentPath(document->GetFileName(), AFilePath)) return document;
         }
     }
     return nullptr;

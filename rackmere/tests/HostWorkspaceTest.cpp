@@ -19,6 +19,7 @@
 #include "platform/Registry.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/tests/HostWorkspaceSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
@@ -196,8 +197,32 @@ TEST_F(HostWorkspace, TheWorkspaceFileLoadsAndSavesCaseByCase) {
          header + "[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project2]\r\nProjectPath=sub\\B.PrjPcb\r\n",
          {freeName, "A.PrjFpg", "B.PrjPcb"},
          "B.PrjPcb",
-         savedHeader +
-             QStringList{"[Project1]", "ProjectPath=A.PrjFpg", "[Project2]", "ProjectPath=sub/B.PrjPcb"},
+         savedHeader + QStringList{"FocusedProject=sub/B.PrjPcb", "[Project1]", "ProjectPath=A.PrjFpg",
+                                   "[Project2]", "ProjectPath=sub/B.PrjPcb"},
+         {}},
+        {"A and B, A focused as the file says",
+         header + "FocusedProject=A.PrjFpg\r\n[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project2]\r\n"
+                  "ProjectPath=sub\\B.PrjPcb\r\n",
+         {freeName, "A.PrjFpg", "B.PrjPcb"},
+         "A.PrjFpg",
+         savedHeader + QStringList{"FocusedProject=A.PrjFpg", "[Project1]", "ProjectPath=A.PrjFpg",
+                                   "[Project2]", "ProjectPath=sub/B.PrjPcb"},
+         {}},
+        {"B focused, written with \"\\\"",
+         header + "FocusedProject=sub\\B.PrjPcb\r\n[Project1]\r\nProjectPath=sub\\B.PrjPcb\r\n[Project2]\r\n"
+                  "ProjectPath=A.PrjFpg\r\n",
+         {freeName, "B.PrjPcb", "A.PrjFpg"},
+         "B.PrjPcb",
+         savedHeader + QStringList{"FocusedProject=sub/B.PrjPcb", "[Project1]", "ProjectPath=sub/B.PrjPcb",
+                                   "[Project2]", "ProjectPath=A.PrjFpg"},
+         {}},
+        {"the focused project fails to open",
+         header + "FocusedProject=Gone.PrjFpg\r\n[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project2]\r\n"
+                  "ProjectPath=Gone.PrjFpg\r\n[Project3]\r\nProjectPath=C.PrjFpg\r\n",
+         {freeName, "A.PrjFpg", "C.PrjFpg"},
+         "C.PrjFpg",
+         savedHeader + QStringList{"FocusedProject=C.PrjFpg", "[Project1]", "ProjectPath=A.PrjFpg",
+                                   "[Project2]", "ProjectPath=C.PrjFpg"},
          {}},
         {"version 1.00",
          "[ProjectGroup]\r\nVersion=1.00\r\n[Project1]\r\nProjectPath=A.PrjFpg\r\n",
@@ -215,13 +240,13 @@ TEST_F(HostWorkspace, TheWorkspaceFileLoadsAndSavesCaseByCase) {
          header + "[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project3]\r\nProjectPath=C.PrjFpg\r\n",
          {freeName, "A.PrjFpg"},
          "A.PrjFpg",
-         savedHeader + QStringList{"[Project1]", "ProjectPath=A.PrjFpg"},
+         savedHeader + QStringList{"FocusedProject=A.PrjFpg", "[Project1]", "ProjectPath=A.PrjFpg"},
          {}},
         {"the last project fails to open",
          header + "[Project1]\r\nProjectPath=A.PrjFpg\r\n[Project2]\r\nProjectPath=Gone.PrjFpg\r\n",
          {freeName, "A.PrjFpg"},
          "A.PrjFpg",
-         savedHeader + QStringList{"[Project1]", "ProjectPath=A.PrjFpg"},
+         savedHeader + QStringList{"FocusedProject=A.PrjFpg", "[Project1]", "ProjectPath=A.PrjFpg"},
          {}},
         {"none opens",
          header + "[Project1]\r\nProjectPath=Gone.PrjFpg\r\n",
@@ -234,8 +259,8 @@ TEST_F(HostWorkspace, TheWorkspaceFileLoadsAndSavesCaseByCase) {
                   "Other]\r\nX=1\r\n",
          {freeName, "C.PrjFpg"},
          "C.PrjFpg",
-         savedHeader +
-             QStringList{"[Project1]", "ProjectPath=C.PrjFpg", "[Generic_Options]", "Colour=Blue", "Size=3"},
+         savedHeader + QStringList{"FocusedProject=C.PrjFpg", "[Project1]", "ProjectPath=C.PrjFpg",
+                                   "[Generic_Options]", "Colour=Blue", "Size=3"},
          {}},
     };
     for (const TCase& c : cases) {
@@ -308,7 +333,7 @@ TEST_F(HostWorkspace, ThreeHundredProjectsAllOpenAndAreAllSavedAgain) {
     EXPECT_EQ(workspace->DM_ProjectCount(), 301);
     EXPECT_EQ(Focused(), "P300.PrjFpg");
     const QStringList saved = SavedLines();
-    EXPECT_EQ(saved.size(), 2 + 2 * 300);
+    EXPECT_EQ(saved.size(), 3 + 2 * 300);
     EXPECT_EQ(saved.last(), "ProjectPath=P300.PrjFpg");
 }
 
@@ -519,27 +544,6 @@ QString DemoWorkspace() {
     return QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/Demo.DsnWrk");
 }
 
-// Rackmere's start with its command line, inside this child process: the host's modules,
-// the simulated board's cable, the file kinds, then the documents named.
-class THostWithWorkspace {
-public:
-    explicit THostWithWorkspace(const QStringList& Arguments) {
-        rackmere::FileExtensions_Create(testing_support::BinDir());
-        FHost = std::make_unique<host_driver::TDriverHost>(testing_support::SystemDir());
-        FHost->Client().OpenDocumentsNamed(Arguments);
-    }
-    ~THostWithWorkspace() {
-        FHost.reset();
-        rackmere::FileExtensions_Free();
-    }
-    QByteArray Send(const char* Process, const QString& Parameters) {
-        return FHost->SendCommand(Process, Parameters);
-    }
-
-private:
-    std::unique_ptr<host_driver::TDriverHost> FHost;
-};
-
 QStringList ProjectNames(const InterfacePtr<IWorkspace>& Workspace) {
     QStringList names;
     for (int i = 0; i < Workspace->DM_ProjectCount(); ++i)
@@ -561,7 +565,7 @@ TEST(HostWorkspaceChild, DISABLED_OpensTheWorkspaceNamedOnItsCommandLine) {
     QDir().mkpath(copy);
     ASSERT_EQ(QProcess::execute("cp", {"-r", QFileInfo(DemoWorkspace()).path() + "/.", copy}), 0);
     const QString path = copy + "/Demo.DsnWrk";
-    THostWithWorkspace host({path});
+    host_driver::TWorkspaceHost host({path});
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     ASSERT_TRUE(workspace) << "the devices view reaches the workspace by its export";
     EXPECT_EQ(Slashed(workspace->DM_WorkspaceFullPath()), path);
@@ -574,7 +578,7 @@ TEST(HostWorkspaceChild, DISABLED_OpensTheWorkspaceNamedOnItsCommandLine) {
 
 TEST(HostWorkspaceChild, DISABLED_ReopensTheLastWorkspace) {
     const QString path = SharedFolder() + "/demo/Demo.DsnWrk";
-    THostWithWorkspace host({});
+    host_driver::TWorkspaceHost host({});
     const InterfacePtr<IWorkspace> workspace = GetWorkspace();
     ASSERT_TRUE(workspace);
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->DM_ProjectCount() == 3; }, 10000));

@@ -12,11 +12,14 @@
 #include "atlasdesk/workspace/DocumentDialogs.h"
 #include "atlasdesk/workspace/Form_DeviceSheetUsage.h"
 #include "atlasdesk/workspace/Form_Order.h"
+#include "atlasdesk/workspace/Form_RecentDocuments.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspaceCommands.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
 #include "rtl/idl/DocumentInterfacesStubs.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
+#include "rtl/plugin/RT_ServerImplementation.h"
 #include "testing/DialogAnswers.h"
 #include "testing/Screenshot.h"
 #include "testing/TestSupport.h"
@@ -39,6 +42,12 @@ public:
         FSaved << QFileInfo(FPath).fileName();
         return -1;
     }
+    LongBool DoSafeChangeFileNameAndSave(const QString& Target, const QString&) override {
+        FSaved << QFileInfo(FPath).fileName() + " as " + QFileInfo(Target).fileName();
+        return -1;
+    }
+    LongBool GetCanClose() override { return -1; }
+    QString GetKind() override { return QString(); } // the client's kind of the path
     bool Fails = false;
 
 private:
@@ -55,8 +64,21 @@ public:
         if (ext == u"prjpcb") return QStringLiteral("PCBPROJECT");
         if (ext == u"prjfpg") return QStringLiteral("FPGAPROJECT");
         if (ext == u"dsnwrk") return QStringLiteral("ProjectGroup");
+        if (ext == u"pnl") return QStringLiteral("PANEL");
         return QStringLiteral("TEXT");
     }
+    // "PANEL" documents are control panels; no other kind has a window kind.
+    class TPanelWindowKind : public TInterfacedObject<IServerWindowKindStub> {
+    public:
+        bool IsOfWindowKindClass(const QString& Class) override {
+            return Class == QStringLiteral("ControlPanel");
+        }
+    };
+    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& Kind) override {
+        if (Kind != QStringLiteral("PANEL")) return nullptr;
+        return InterfacePtr<IServerWindowKind>(new TPanelWindowKind);
+    }
+    LongBool IsDocumentOpen(const QString& Path) override { return GetDocumentByPath(Path) ? -1 : 0; }
     InterfacePtr<IServerDocument> GetDocumentByPath(const QString& Path) override {
         for (const auto& document : Open)
             if (document->GetFileName().compare(Path, Qt::CaseInsensitive) == 0)
@@ -64,7 +86,6 @@ public:
         return nullptr;
     }
     InterfacePtr<IServerModule> GetServerModuleByName(const QString&) override { return nullptr; }
-    InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString&) override { return nullptr; }
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
     void BroadcastNotification(const InterfacePtr<INotification>&) override {}
     void CloseDocument(const InterfacePtr<IServerDocument>& Document) override {
@@ -270,4 +291,172 @@ TEST_F(WorkspaceDialogs, ADeviceSheetUsedByTwoProjectsCountsTwo) {
     EXPECT_EQ(grid->Values(grid->TopNodes(1), 1), "1");
     form.show();
     SaveScreenshot(form, QStringLiteral("workspace-device-sheet-usage"));
+}
+
+// ---------------------------------------------------------------------------------------
+// "CloseObject" and "SaveObject" through the module's command launcher
+
+namespace {
+
+class WorkspaceProcesses : public WorkspaceDialogs {
+protected:
+    WorkspaceProcesses() { RegisterWorkspaceCommands(FLauncher); }
+    QByteArray Run(const char* Process, const QString& Parameters) {
+        QByteArray name(Process), buffer(1024, '\0');
+        qstrncpy(buffer.data(), Parameters.toUtf8().constData(), size_t(buffer.size()));
+        FLauncher.LaunchCommand(name.data(), buffer.data(), int32_t(buffer.size()), nullptr);
+        return QByteArray(buffer.constData());
+    }
+    struct TState {
+        bool Enabled, Visible;
+        QString Caption;
+    };
+    TState State(const char* Process, const QString& Parameters) {
+        QByteArray name(Process), parameters = Parameters.toUtf8(), caption(256, 'x'), image(256, '\0');
+        LongBool enabled = 0, checked = 0, visible = 0;
+        FLauncher.GetCommandState(name.data(), parameters.data(), nullptr, enabled, checked, visible,
+                                  caption.data(), image.data());
+        return {enabled != 0, visible != 0, QString::fromUtf8(caption.constData())};
+    }
+    TCommandLauncher FLauncher;
+};
+
+} // namespace
+
+TEST_F(WorkspaceProcesses, ClosingTheWorkspaceKeepsTheFreeDocumentsControlPanelsAndAllClosesThem) {
+    TProject* project = OpenProject("A.PrjFpg", eIdProjectFPGA);
+    ASSERT_TRUE(project);
+    project->AddControlPanel(testing_support::WriteFile(Path("Project.pnl"), "x"));
+    FWorkspace.FreeDocuments()->AddControlPanel(testing_support::WriteFile(Path("Free.pnl"), "x"));
+    FClient->OpenDocumentOf(Path("Project.pnl"));
+    FClient->OpenDocumentOf(Path("Free.pnl"));
+    EXPECT_EQ(Run("CloseObject", "ObjectKind=Workspace"), "Result=True");
+    EXPECT_EQ(FClient->Closed, QStringList{"Project.pnl"}) << "the free control panel stays open";
+    FClient->Closed.clear();
+    EXPECT_EQ(Run("CloseObject", "ObjectKind=All"), "Result=True");
+    EXPECT_TRUE(FClient->Closed.contains("Free.pnl")) << FClient->Closed.join(' ').toStdString();
+}
+
+TEST_F(WorkspaceProcesses, SaveAsCancelledOnTheSecondOfThreeDocumentsSavesOnlyTheFirst) {
+    for (const char* name : {"a.vhd", "b.vhd", "c.vhd"})
+        FClient->OpenDocumentOf(testing_support::WriteFile(Path(QLatin1String(name)), "x"));
+    int asked = 0;
+    const TDialogHook previous = SetDialogHook([&](TDialogRequest& Request) {
+        // The first Save As gets a new name, the second is cancelled.
+        Request.Msg = ++asked == 1 ? Path("a2.vhd") : QString();
+        return int32_t(Request.Msg.isEmpty() ? mrCancel : mrOk);
+    });
+    const QString parameters =
+        QStringLiteral("ObjectKind=DocumentList|SaveMode=SaveAs|Document1=%1|Document2=%2|"
+                       "Document3=%3")
+            .arg(Path("c.vhd"), Path("a.vhd"), Path("b.vhd"));
+    const QByteArray answer = Run("SaveObject", parameters);
+    SetDialogHook(previous);
+    EXPECT_TRUE(answer.endsWith("|Result=False")) << answer.constData();
+    EXPECT_EQ(asked, 2) << "nothing is asked after the cancel";
+    EXPECT_EQ(FClient->Saved, QStringList{"a.vhd as a2.vhd"}) << "the list is walked in its sorted order";
+}
+
+TEST_F(WorkspaceProcesses, SaveObjectSavesDocumentsThenProjectFilesThenWorkspaces) {
+    for (const char* name : {"W.DsnWrk", "A.PrjFpg", "z.vhd", "b.vhd"})
+        FClient->OpenDocumentOf(testing_support::WriteFile(Path(QLatin1String(name)), "x"));
+    const QString parameters =
+        QStringLiteral("ObjectKind=DocumentList|Document1=%1|Document2=%2|Document3=%3|Document4=%4")
+            .arg(Path("W.DsnWrk"), Path("A.PrjFpg"), Path("z.vhd"), Path("b.vhd"));
+    EXPECT_TRUE(Run("SaveObject", parameters).endsWith("|Result=True"));
+    EXPECT_EQ(FClient->Saved, (QStringList{"b.vhd", "z.vhd", "A.PrjFpg", "W.DsnWrk"}));
+}
+
+TEST_F(WorkspaceProcesses, TheCloseStateNamesAProjectOrItsTreeAndHidesWhatCannotClose) {
+    TProject* a = OpenProject("A.PrjFpg", eIdProjectFPGA);
+    TProject* b = OpenProject("B.PrjFpg", eIdProjectFPGA);
+    ASSERT_TRUE(a && b);
+    FWorkspace.SetFocusedProjectTo(a);
+    TState state = State("CloseObject", "ObjectKind=Project");
+    EXPECT_TRUE(state.Enabled && state.Visible);
+    EXPECT_EQ(state.Caption, "Close Project");
+    a->OwnedProjects = {b->GetFullPath()};
+    EXPECT_EQ(State("CloseObject", "ObjectKind=FocusedProject").Caption, "Close Project Tree")
+        << "a project that owns another closes as a tree";
+    FWorkspace.SetFocusedProjectTo(b);
+    EXPECT_EQ(State("CloseObject", "ObjectKind=FocusedProjectTree").Caption, "Close Project Tree")
+        << "so does one another project owns";
+    EXPECT_EQ(State("CloseObject", "ObjectKind=Document").Caption, "") << "other kinds name nothing";
+
+    FWorkspace.SetFocusedProjectTo(FWorkspace.FreeDocuments());
+    state = State("CloseObject", "ObjectKind=Project");
+    EXPECT_FALSE(state.Enabled || state.Visible) << "the free documents are not closed as a project";
+
+    // A focused document no editor shows has nothing to close.
+    FWorkspace.SetFocusedProjectTo(a);
+    FWorkspace.ContextDocument = a->AddSourceDocument(testing_support::WriteFile(Path("top.vhd"), "x"));
+    ASSERT_TRUE(FWorkspace.ContextDocument);
+    state = State("CloseObject", "ObjectKind=FocusedDocument");
+    EXPECT_FALSE(state.Enabled || state.Visible);
+    state = State("SaveObject", "ObjectKind=FocusedDocument");
+    EXPECT_FALSE(state.Enabled || state.Visible);
+    FClient->OpenDocumentOf(Path("top.vhd"));
+    state = State("CloseObject", "ObjectKind=FocusedDocument");
+    EXPECT_TRUE(state.Enabled && state.Visible);
+    EXPECT_TRUE(State("SaveObject", "ObjectKind=FocusedDocument").Enabled);
+    FWorkspace.ContextDocument = nullptr;
+}
+
+TEST_F(WorkspaceDialogs, RecentDocumentsListTheFilesThatStillExistInFixedGroupsAndFocusTheKindAsked) {
+    const QString p9 = testing_support::WriteFile(Path("P9/P9.PrjFpg"), "x");
+    const QString p10 = testing_support::WriteFile(Path("P10/P10.PrjFpg"), "x");
+    AddRecentDocument(eRecentProjects, p10);
+    AddRecentDocument(eRecentProjects, Path("Gone.PrjFpg"));
+    AddRecentDocument(eRecentProjects, p9);
+    AddRecentDocument(eRecentDocuments, testing_support::WriteFile(Path("P9/top.vhd"), "x"));
+    AddRecentDocument(eRecentWorkspaces, testing_support::WriteFile(Path("Demo.DsnWrk"), "x"));
+    TRecentDocumentsForm form;
+    form.Fill(eRecentProjects);
+    TXPTreeList* grid = form.Grid();
+    const auto rows = [&](TdxTreeListNode* Parent) {
+        QStringList names;
+        const int count = Parent ? grid->ChildCount(Parent) : grid->TopCount();
+        for (int i = 0; i < count; ++i)
+            names << grid->Values(Parent ? grid->Child(Parent, i) : grid->TopNodes(i), 0);
+        return names;
+    };
+    const QStringList groups{"Recent Documents", "Recent Projects", "Recent Design Workspaces"};
+    EXPECT_EQ(form.windowTitle(), "Recent Documents, Projects and Workspaces");
+    EXPECT_EQ(rows(nullptr), groups);
+    TdxTreeListNode* projects = form.GroupRow(eRecentProjects);
+    EXPECT_EQ(grid->FocusedNode(), projects);
+    EXPECT_TRUE(grid->Expanded(projects));
+    EXPECT_EQ(rows(projects), (QStringList{"P9.PrjFpg", "P10.PrjFpg"}))
+        << "a file that is gone is not listed";
+    EXPECT_EQ(grid->Values(grid->Child(projects, 0), 2), Path("P9/"));
+    EXPECT_FALSE(grid->Values(grid->Child(projects, 0), 3).isEmpty()) << "the file's date";
+    form.show();
+    SaveScreenshot(form, QStringLiteral("workspace-recent-documents"));
+
+    // Numbers sort by value, and the groups keep their order whichever way a column sorts.
+    grid->SetColumnSorted(grid->Columns(0), csDown, false);
+    EXPECT_EQ(rows(projects), (QStringList{"P10.PrjFpg", "P9.PrjFpg"}));
+    EXPECT_EQ(rows(nullptr), groups);
+    grid->SetColumnSorted(grid->Columns(0), csUp, false);
+    EXPECT_EQ(rows(projects), (QStringList{"P9.PrjFpg", "P10.PrjFpg"}));
+    EXPECT_EQ(rows(nullptr), groups);
+
+    // Group rows and files gone meanwhile open nothing.
+    grid->SetSelected(projects, true);
+    grid->SetSelected(grid->Child(projects, 1), true);
+    EXPECT_EQ(form.SelectedPaths(), QStringList{p10});
+    QFile::remove(p10);
+    EXPECT_TRUE(form.SelectedPaths().isEmpty());
+}
+
+TEST(WorkspaceRecentSortKey, NumbersCompareByValueAndTextWithoutCase) {
+    const struct {
+        const char* Less;
+        const char* More;
+    } cases[] = {
+        {"P9", "p10"}, {"a", "B"}, {"File007", "file8"}, {"x1y2", "x1y10"}, {"", "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_LT(RecentSortKey(QLatin1String(c.Less)), RecentSortKey(QLatin1String(c.More))) << c.Less;
+    EXPECT_EQ(RecentSortKey("ABC12"), RecentSortKey("abc012"));
 }

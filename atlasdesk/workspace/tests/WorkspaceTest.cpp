@@ -93,6 +93,16 @@ TEST_F(WorkspaceModel, BulkWarningsNestAndAreClosedByTheirGuardAlsoOnAnException
     EXPECT_FALSE(Workspace.FileOwnershipBulkWarnRegister("x"));
 }
 
+TEST_F(WorkspaceModel, TheUpdateHoldIsReleasedByItsGuardAlsoOnAnException) {
+    try {
+        TWorkspaceUpdateHold outer(Workspace);
+        TWorkspaceUpdateHold inner(Workspace);
+        EXPECT_EQ(Workspace.UpdateHoldCount(), 2);
+        throw std::runtime_error("a rename failed");
+    } catch (const std::runtime_error&) {}
+    EXPECT_EQ(Workspace.UpdateHoldCount(), 0) << "renames are processed again";
+}
+
 TEST_F(WorkspaceModel, APanelRefreshAskedForDuringAHoldRunsOnceAtItsEnd) {
     const int before = Workspace.PanelRefreshCount();
     {

@@ -195,6 +195,29 @@ TEST_F(ClientCore, OpeningShowingAndClosingDocumentsSendTheirNotifications) {
     EXPECT_TRUE(client->IsDocumentOpen(QStringLiteral("/X/B.TXT")));
 }
 
+TEST_F(ClientCore, DocumentsAreFoundByTheirPathWithoutRegardToCase) {
+    StartWithWorkspace();
+    const QString folder = QStringLiteral("/work/Projects/Long Folder Name/");
+    const char16_t* names[] = {u"A1.txt", u"A2.txt", u"Ärger.txt", u"P10.txt"};
+    std::vector<InterfacePtr<IServerDocument>> open;
+    for (const char16_t* name : names)
+        open.push_back(client->OpenDocument(QStringLiteral("Text"), folder + QString::fromUtf16(name)));
+    const struct {
+        const char16_t* Path;
+        int Document; // -1: none
+    } cases[] = {
+        {u"/work/Projects/Long Folder Name/A1.txt", 0},  {u"/WORK/projects/long folder name/a1.TXT", 0},
+        {u"/work/Projects/Long Folder Name/A2.txt", 1},  {u"/work/projects/long folder name/ärger.TXT", 2},
+        {u"/work/Projects/Long Folder Name/P1.txt", -1}, {u"/work/Projects/Long Folder Name/P10.txt ", -1},
+        {u"/work/Projects/Long Folder Nam/P10.txt", -1}, {u"/work/Projects/Long_Folder Name/A1.txt", -1},
+    };
+    for (const auto& c : cases) {
+        const InterfacePtr<IServerDocument> found = Intf().GetDocumentByPath(QString::fromUtf16(c.Path));
+        EXPECT_EQ(found.Get(), c.Document < 0 ? nullptr : open[size_t(c.Document)].Get())
+            << QString::fromUtf16(c.Path).toStdString();
+    }
+}
+
 TEST(ProcessNames, SplitAtTheFirstColon) {
     const struct {
         const char* text;

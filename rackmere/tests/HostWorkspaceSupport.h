@@ -1,0 +1,49 @@
+// Rackmere's start with its command line inside a child test process, as the workspace's
+// host cases run it: the host's modules, the simulated board's cable, the file kinds, then
+// the documents named on the command line.
+#pragma once
+
+#include <memory>
+
+#include <QStringList>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "testing/TestSupport.h"
+
+namespace host_driver {
+
+class TWorkspaceHost {
+public:
+    explicit TWorkspaceHost(const QStringList& Arguments) {
+        rackmere::FileExtensions_Create(testing_support::BinDir());
+        FHost = std::make_unique<TDriverHost>(testing_support::SystemDir());
+        FHost->Client().OpenDocumentsNamed(Arguments);
+    }
+    ~TWorkspaceHost() {
+        FHost.reset();
+        rackmere::FileExtensions_Free();
+    }
+    TWorkspaceHost(const TWorkspaceHost&) = delete;
+    TWorkspaceHost& operator=(const TWorkspaceHost&) = delete;
+
+    QByteArray Send(const char* Process, const QString& Parameters) {
+        return FHost->SendCommand(Process, Parameters);
+    }
+    // The caption a menu entry of the process shows; Shown tells whether it is enabled and
+    // visible.
+    QString Caption(const char* Process, const QString& Parameters, bool& Shown) {
+        QByteArray process(Process), parameters = Parameters.toUtf8(), caption(256, '\0'), image(256, '\0');
+        LongBool enabled = 0, checked = 0, visible = 0;
+        FHost->Client().GetCommandState(process.data(), parameters.data(), nullptr, enabled, checked, visible,
+                                        caption.data(), image.data());
+        Shown = enabled != 0 && visible != 0;
+        return QString::fromUtf8(caption.constData());
+    }
+    rackmere::TCommandLineClient& Client() { return FHost->Client(); }
+
+private:
+    std::unique_ptr<TDriverHost> FHost;
+};
+
+} // namespace host_driver
