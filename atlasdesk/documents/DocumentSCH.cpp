@@ -6,6 +6,7 @@
 
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
+#include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/ModelSchServer.h"
@@ -79,6 +80,56 @@ std::unique_ptr<TSourceDocument> TDocumentSCH::CreateSameKind() {
 void TDocumentSCH::ClearModel() {
     FHarnessDefinitions->Clear();
     TSourceDocument::ClearModel();
+}
+
+namespace {
+
+// Leaves the shared reader reset whatever the read did.
+struct TReadScope {
+    explicit TReadScope(TDocumentSCH* Document) { TReaderSCH::Shared().AttachDocument(Document); }
+    ~TReadScope() { TReaderSCH::Shared().Reset(); }
+    TReaderSCH& Reader() { return TReaderSCH::Shared(); }
+};
+
+} // namespace
+
+void TDocumentSCH::ReadModel() {
+    TReadScope read(this);
+    read.Reader().ReadDocument(false);
+}
+
+void TDocumentSCH::ReadPartsOnly() {
+    TReadScope read(this);
+    read.Reader().ReadDocument(true);
+}
+
+bool TDocumentSCH::DocumentIsLoaded() {
+    if (FullPath().isEmpty()) return false;
+    InterfacePtr<ISch_ServerInterface> server = SchServer();
+    return server && server->GetSchDocumentByPath(FullPath()) != nullptr;
+}
+
+bool TDocumentSCH::LoadDocument() {
+    if (!DocumentIsLoaded()) TSourceDocument::LoadDocument();
+    return DocumentIsLoaded();
+}
+
+int32_t TDocumentSCH::SpatialAnalysis() {
+    InterfacePtr<ISch_ServerInterface> server = SchServer();
+    InterfacePtr<ISch_Sheet> sheet;
+    if (!server || !Supports(server->GetSchDocumentByPath(FullPath()), sheet)) return 0;
+    SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(sheet.Get()));
+    ClearModel();
+    int32_t nets = 0;
+    {
+        // Reset at once: a reader left attached would hold the items of a document that
+        // may be gone by the next attach.
+        TReadScope read(this);
+        read.Reader().ReadSpatialOnly(sheet.Get());
+        nets = int32_t(read.Reader().WireAnalyser.GraphicalNets.size());
+    }
+    SCHObjectHandle = nullptr;
+    return nets;
 }
 
 void TDocumentSCH::LoadHarnessDefinitions() {

@@ -26,6 +26,17 @@ public:
 
     std::unique_ptr<TSourceDocument> CreateSameKind() override;
     void ClearModel() override;
+    // Reads the sheet the schematic editor holds open through the shared reader.
+    void ReadModel() override;
+    // Only the sheet's parts, into SecondaryParts.
+    void ReadPartsOnly();
+    // The editor runs and holds the sheet of the document's path open.
+    bool DocumentIsLoaded() override;
+    bool LoadDocument() override;
+    // The number of wire nets of the open sheet (0 without it), with the editor's
+    // connection display brought up to date.
+    int32_t SpatialAnalysis();
+    int32_t SpatialAnalysisForTest() override { return SpatialAnalysis(); }
     void LoadHarnessDefinitions() override;
     // Writes the companion file when the sheet says its definitions changed, or deletes it
     // (and drops it from the project) when none is left. A file that cannot be written or
