@@ -169,15 +169,44 @@ void TDocumentSCH::CheckHarnessType(const QString& HarnessType) {
     SubmitViolationOfClass(QStringLiteral("TViolation_ConflictingHarnessDefinitions"), this, values);
 }
 
+namespace {
+
+// Types in the order first met, each once whatever its letter case.
+struct TTypeSet {
+    QStringList Types;
+    QSet<QString> Seen;
+    void Add(const QString& Type) {
+        if (Seen.contains(Type.toUpper())) return;
+        Seen.insert(Type.toUpper());
+        Types << Type;
+    }
+};
+
+} // namespace
+
+void TDocumentSCH::CheckHarnessInstances() {
+    if (!Project()) return;
+    TTypeSet types;
+    for (int32_t i = 0; i < HarnessConnectors.GetCount(); ++i)
+        if (auto* instance = dynamic_cast<THarnessConnectorInstance*>(HarnessConnectors.GetItem(i)))
+            if (THarnessDefinition* held = Project()->FindHarnessDefinition(instance->HarnessType);
+                held && !SameHarnessDefinition(*instance, *held))
+                types.Add(instance->HarnessType);
+    for (const QString& type : types.Types)
+        CheckHarnessType(type);
+}
+
+void TDocumentSCH::RefreshHarnessDefinitions() {
+    InterfacePtr<ISch_ServerInterface> server = SchServer();
+    InterfacePtr<ISch_Sheet> sheet;
+    if (server && Supports(server->GetSchDocumentByPath(FullPath()), sheet)) sheet->Raise_HarnessDefinitionsChanged();
+    ScrapCompile(true);
+}
+
 void TDocumentSCH::CheckHarnessTypes() {
-    QStringList types;
-    QSet<QString> seen;
-    auto add = [&](const QString& Type) {
-        if (!seen.contains(Type.toUpper())) {
-            seen.insert(Type.toUpper());
-            types << Type;
-        }
-    };
+    TTypeSet typeSet;
+    QStringList& types = typeSet.Types;
+    auto add = [&](const QString& Type) { typeSet.Add(Type); };
     for (const QString& type : FHarnessDefinitions->ConflictingTypes)
         add(type);
     if (Project())

@@ -47,6 +47,12 @@ public:
     void CheckHarnessType(const QString& HarnessType);
     void CheckHarnessDefinitions() override { CheckHarnessTypes(); }
     void CheckHarnessTypes();
+    // The types of the sheet's connectors that differ from the project's definition, each
+    // checked once.
+    void CheckHarnessConnectors() override { CheckHarnessInstances(); }
+    void CheckHarnessInstances();
+    // Marks the open sheet's definitions changed and compiles the document alone, forced.
+    void RefreshHarnessDefinitions();
     // Writes, changes or removes the named parameter of the port's editor object, between
     // the editor's opening and closing robot messages (the closing ones also when the editor
     // fails, whose error then passes on), and says so in the message list.

@@ -191,6 +191,9 @@ void TReaderSCH::AttachDocument(TDocumentSCH* ADocument) {
 }
 
 void TReaderSCH::Reset() {
+    // The nets not handed over go first: they still name the pins of the parts below.
+    WireAnalyser.Reset();
+    BusAnalyser.Reset();
     // What a read made and could not hand over (the editor failed, or the read stopped
     // before the transfer) goes with the reader's lists.
     if (!FHandedOver) {
@@ -210,8 +213,6 @@ void TReaderSCH::Reset() {
     VccBusCounter = 0;
     Junctions.clear();
     PinLocationOffsets.Clear();
-    WireAnalyser.Reset();
-    BusAnalyser.Reset();
     Document = nullptr;
     Project = nullptr;
     FSheet = nullptr;

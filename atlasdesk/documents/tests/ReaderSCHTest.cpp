@@ -387,6 +387,27 @@ TEST_F(SchematicReader, WithoutTheEditorOrTheSheetNothingIsRead) {
     EXPECT_EQ(sheet.Parts.GetCount(), 0) << "no editor, no read";
 }
 
+// Fails when asked to show the connection points, after the nets were built.
+class TFailingConnections : public fake_editors::TFakeSchConnections {
+public:
+    void ResetAllConnections() override { throw Exception(QStringLiteral("The editor failed")); }
+};
+
+TEST_F(SchematicReader, AnEditorFailurePassesOnAndLeavesNothingHalfRead) {
+    TDocumentSCH& document =
+        Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})"}));
+    Editor->WireConnections = InterfacePtr<fake_editors::TFakeSchConnections>(new TFailingConnections);
+    EXPECT_THROW(document.ReadModel(), Exception);
+    EXPECT_EQ(TReaderSCH::Shared().Document, nullptr);
+    EXPECT_EQ(document.Parts.GetCount(), 0) << "the parts went with the reader's reset";
+    EXPECT_EQ(document.Nets.GetCount(), 0);
+    // The reader serves the next sheet as ever.
+    Editor->WireConnections = InterfacePtr<fake_editors::TFakeSchConnections>(new fake_editors::TFakeSchConnections);
+    document.ClearModel();
+    document.ReadModel();
+    EXPECT_EQ(NetsText(document), QStringLiteral("R1-1|R1-2 R2-1|R2-2"));
+}
+
 TEST_F(SchematicReader, FiftySheetFilesInARowThroughTheSharedReader) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
