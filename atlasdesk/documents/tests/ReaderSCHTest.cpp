@@ -128,6 +128,11 @@ struct TReaderCase {
     std::map<int32_t, int32_t> Violations;
 };
 
+// A failing case prints by its name.
+inline void PrintTo(const TReaderCase& Case, std::ostream* Stream) {
+    *Stream << Case.Name;
+}
+
 // R1 pin 2's hot spot is (120, 0), R2 pin 1's (280, 0).
 const QString cR1 = Resistor("R1", 100, 0);
 const QString cR2 = Resistor("R2", 300, 0);
