@@ -13,6 +13,7 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/readers/SpatialBlanket.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/ModelTestEnvironment.h"
 
@@ -341,6 +342,29 @@ TEST_F(SchematicReader, WhatTheReadWritesBackIntoTheSheet) {
     // The connection points the wire analyser reported are the editor's now.
     EXPECT_NE(Editor->WireConnections->GetConnectionAt(sch::TLocation{200, 0}), nullptr);
     EXPECT_GE(Editor->WireConnections->Resets, 1);
+}
+
+TEST_F(SchematicReader, DirectivesHandTheirParametersToTheirNetAndBlanketsGatherWhatTheyCover) {
+    Project->ErrorLevels[size_t(eError_NetParameterInvalidValue)] = eErrorLevelError;
+    TDocumentSCH& document = Read(Objects(
+        {cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
+         R"({"kind": "parameterset", "at": [200, 0], "parameters": {"NetClass": "Fast", "Empty": ""}})",
+         R"({"kind": "blanket", "bounds": [150, -50, 250, 50]})",
+         R"({"kind": "label", "text": "IN", "at": [210, 0]})",
+         R"({"kind": "wire", "vertices": [[160, 20], [240, 20]]})"}));
+    EXPECT_EQ(Count(eError_NetParameterInvalidValue), 1);
+    TNet* net = FindItem(document, eIdNetLabel, QStringLiteral("IN"))->OwnerNetLogical;
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(net->FindParameter(QStringLiteral("NetClass")), nullptr);
+    EXPECT_EQ(net->FindParameter(QStringLiteral("NetClass"))->Value, QStringLiteral("Fast"));
+    TNetItem* directive = FindItem(document, eIdDirective);
+    ASSERT_NE(directive, nullptr);
+    EXPECT_EQ(directive->OwnerNetLogical, net);
+    EXPECT_EQ(directive->ParameterCount(), 0) << "its parameters are the net's now";
+    ASSERT_EQ(document.Blankets.GetCount(), 1);
+    auto* blanket = static_cast<TSpatialBlanket*>(document.Blankets.GetItem(0));
+    EXPECT_EQ(blanket->WireLines.GetCount(), 1) << "only the wire wholly inside";
+    EXPECT_EQ(blanket->WireItems.GetCount(), 1);
 }
 
 TEST_F(SchematicReader, HarnessFlagsFollowTheItemsLevel) {
