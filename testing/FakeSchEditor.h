@@ -99,8 +99,9 @@ public:
 
     void Read(const QJsonObject& Description) {
         FSheet->UnitSystem =
-            Description.value(QLatin1String("unitSystem")).toString() == QLatin1String("metric") ? sch::eMetric
-                                                                                               : sch::eImperial;
+            Description.value(QLatin1String("unitSystem")).toString() == QLatin1String("metric")
+                ? sch::eMetric
+                : sch::eImperial;
         const QJsonObject size = Description.value(QLatin1String("sheet")).toObject();
         FSheet->CustomX = size.value(QLatin1String("x")).toInt();
         FSheet->CustomY = size.value(QLatin1String("y")).toInt();
@@ -136,8 +137,9 @@ private:
         const QString kind = D.value(QLatin1String("kind")).toString();
         const QString text = D.value(QLatin1String("text")).toString();
         static const std::map<QString, int32_t> marks = {
-            {QStringLiteral("label"), 22},    {QStringLiteral("power"), 37},    {QStringLiteral("crosssheet"), 46},
-            {QStringLiteral("junction"), 15}, {QStringLiteral("noerc"), 33},    {QStringLiteral("textframe"), 13}};
+            {QStringLiteral("label"), 22},      {QStringLiteral("power"), 37},
+            {QStringLiteral("crosssheet"), 46}, {QStringLiteral("junction"), 15},
+            {QStringLiteral("noerc"), 33},      {QStringLiteral("textframe"), 13}};
         static const std::map<QString, int32_t> lines = {
             {QStringLiteral("wire"), 18}, {QStringLiteral("bus"), 19}, {QStringLiteral("harness"), 54}};
         if (auto line = lines.find(kind); line != lines.end()) {
@@ -163,9 +165,10 @@ private:
             Place(port, D, kind);
             port->Width = D.value(QLatin1String("width")).toInt();
             port->Style = sch::TPortArrowStyle(D.value(QLatin1String("style")).toInt(2));
-            static const std::map<QString, sch::TPortIO> io = {{QStringLiteral("output"), sch::ePortOutput},
-                                                               {QStringLiteral("input"), sch::ePortInput},
-                                                               {QStringLiteral("bidirectional"), sch::ePortBidirectional}};
+            static const std::map<QString, sch::TPortIO> io = {
+                {QStringLiteral("output"), sch::ePortOutput},
+                {QStringLiteral("input"), sch::ePortInput},
+                {QStringLiteral("bidirectional"), sch::ePortBidirectional}};
             const auto found = io.find(D.value(QLatin1String("io")).toString());
             port->IOType = found == io.end() ? sch::ePortUnspecified : found->second;
             port->HarnessType = D.value(QLatin1String("harnessType")).toString();
@@ -184,12 +187,13 @@ private:
         component->Kind = TComponentKind(D.value(QLatin1String("componentKind")).toInt());
         component->DesignItemId = D.value(QLatin1String("designItemId")).toString();
         component->UniqueId = D.value(QLatin1String("uniqueId")).toString();
-        auto* designator = component->Add(new TFakeSchDesignator(D.value(QLatin1String("designator")).toString()));
+        auto* designator =
+            component->Add(new TFakeSchDesignator(D.value(QLatin1String("designator")).toString()));
         designator->Location = component->Location;
         component->Designator = designator;
         if (D.contains(QLatin1String("comment"))) {
-            auto* comment = component->Add(
-                new TFakeSchParameter(QStringLiteral("Comment"), D.value(QLatin1String("comment")).toString()));
+            auto* comment = component->Add(new TFakeSchParameter(
+                QStringLiteral("Comment"), D.value(QLatin1String("comment")).toString()));
             component->Comment = comment;
         }
         AddParameters(component, D);

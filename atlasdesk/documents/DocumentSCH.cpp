@@ -199,7 +199,8 @@ void TDocumentSCH::CheckHarnessInstances() {
 void TDocumentSCH::RefreshHarnessDefinitions() {
     InterfacePtr<ISch_ServerInterface> server = SchServer();
     InterfacePtr<ISch_Sheet> sheet;
-    if (server && Supports(server->GetSchDocumentByPath(FullPath()), sheet)) sheet->Raise_HarnessDefinitionsChanged();
+    if (server && Supports(server->GetSchDocumentByPath(FullPath()), sheet))
+        sheet->Raise_HarnessDefinitionsChanged();
     ScrapCompile(true);
 }
 

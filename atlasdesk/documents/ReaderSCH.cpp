@@ -272,7 +272,8 @@ void TReaderSCH::ReadSheet(ISch_Sheet* Sheet, bool PartsOnly) {
     }
     ReadPass(Sheet, PartsOnly ? TSchObjectSet{eSchComponent, eCorvaneComponent} : MainPassKinds(),
              &TReaderSCH::ReadMainObject);
-    if (!PartsOnly) ReadPass(Sheet, TSchObjectSet{eProbe, eParameterSet, eNoERC}, &TReaderSCH::ReadDirectiveObject);
+    if (!PartsOnly)
+        ReadPass(Sheet, TSchObjectSet{eProbe, eParameterSet, eNoERC}, &TReaderSCH::ReadDirectiveObject);
 }
 
 void TReaderSCH::ReadSheetSize(ISch_Sheet* Sheet) {
@@ -311,20 +312,21 @@ void TReaderSCH::ReadMaskOrBlanket(ISch_GraphicalObject* Object) {
     if (!Supports(static_cast<IInterface*>(Object), rectangle) || rectangle->GetState_Collapsed()) return;
     const sch::TCoordRect r = Object->BoundingRectangle();
     const bool mask = Object->GetState_ObjectId() == sch::eCompileMask;
-    TConnective* made = nullptr;
+    const auto take = [&](TConnective& Made) {
+        Made.SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(Object));
+        Made.Selected = Object->GetState_Selection();
+    };
     if (mask) {
-        auto* m = new TSpatialCompileMask(Document);
-        m->SetRectangle(r.Left, r.Bottom, r.Right, r.Top);
-        CompileMasks.Add(m);
-        made = m;
+        auto made = std::make_unique<TSpatialCompileMask>(Document);
+        made->SetRectangle(r.Left, r.Bottom, r.Right, r.Top);
+        take(*made);
+        CompileMasks.Add(made.release());
     } else {
-        auto* b = new TSpatialBlanket(Document);
-        b->SetRectangle(r.Left, r.Bottom, r.Right, r.Top);
-        Blankets.Add(b);
-        made = b;
+        auto made = std::make_unique<TSpatialBlanket>(Document);
+        made->SetRectangle(r.Left, r.Bottom, r.Right, r.Top);
+        take(*made);
+        Blankets.Add(made.release());
     }
-    made->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(Object));
-    made->Selected = Object->GetState_Selection();
 }
 
 void TReaderSCH::ReadLines(ISch_GraphicalObject* Object) {
@@ -355,7 +357,8 @@ void TReaderSCH::ReadPolyline(ISch_GraphicalObject* Object) {
         if (a == to) continue;
         bool masked = false;
         for (int32_t m = 0; m < CompileMasks.GetCount() && !masked; ++m)
-            masked = static_cast<TSpatialCompileMask*>(CompileMasks.GetItem(m))->IsSegmentInside(a.X, a.Y, to.X, to.Y);
+            masked = static_cast<TSpatialCompileMask*>(CompileMasks.GetItem(m))
+                         ->IsSegmentInside(a.X, a.Y, to.X, to.Y);
         wire->SetState_CompilationMaskedSegment(i, masked);
         if (masked) continue;
         TSpatialLine* line = analyser.AddLine(a, to);
@@ -418,11 +421,11 @@ void TReaderSCH::ReadMainObject(ISch_GraphicalObject* Object) {
 }
 
 void TReaderSCH::ReadTextFrame(ISch_GraphicalObject* Object) {
-    auto* frame = new TTextFrame(Document);
+    auto frame = std::make_unique<TTextFrame>(Document);
     frame->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(Object));
     frame->Selected = Object->GetState_Selection();
     frame->Text = Object->GetState_Text();
-    TextFrames.Add(frame);
+    TextFrames.Add(frame.release());
 }
 
 TNetItem* TReaderSCH::NewItem(int32_t Kind, ISch_GraphicalObject* Object) {
@@ -456,8 +459,9 @@ void TReaderSCH::ReadPowerObject(ISch_GraphicalObject* Object) {
         const int32_t number = ground ? ++GndBusCounter : ++VccBusCounter;
         const QString power = ground ? QStringLiteral("GND") : QStringLiteral("VCC");
         TNetItem* label = NewItem(eIdNetLabel, Object);
-        label->Setup(at.X, at.Y, QString(), power + QString::number(number) + QStringLiteral("_BUS[..] <= ") + power,
-                     QString(), eElectricPassive, false);
+        label->Setup(at.X, at.Y, QString(),
+                     power + QString::number(number) + QStringLiteral("_BUS[..] <= ") + power, QString(),
+                     eElectricPassive, false);
         RegisterItem(label, Object);
         return;
     }
@@ -500,7 +504,8 @@ void TReaderSCH::ReadPort(ISch_GraphicalObject* Object) {
                                 : farHits             ? sch::ePortConnectedEnd_Extremity
                                                       : sch::ePortConnectedEnd_None);
     TNetItem* item = NewItem(eIdPort, Object);
-    item->Setup(origin.X, origin.Y, QString(), name, harnessType, PortElectrical(port->GetState_IOType()), false);
+    item->Setup(origin.X, origin.Y, QString(), name, harnessType, PortElectrical(port->GetState_IOType()),
+                false);
     item->OffsetX = far.X;
     item->OffsetY = far.Y;
     if (!CompilingAlone()) AddParametersOf(*item, Object);
@@ -535,7 +540,8 @@ void TReaderSCH::PlaceDirective(TNetItem* Directive) {
     for (int32_t i = 0; i < Directive->ParameterCount(); ++i)
         if (TParameter* parameter = Directive->Parameter(i)) {
             if (parameter->Name.isEmpty()) Report("TViolation_NetParameterInvalidName", Document, Directive);
-            if (parameter->Value.isEmpty()) Report("TViolation_NetParameterInvalidValue", Document, Directive);
+            if (parameter->Value.isEmpty())
+                Report("TViolation_NetParameterInvalidValue", Document, Directive);
         }
     const TSpatialPoint at = ItemLocation(*Directive);
     for (int32_t i = 0; i < Blankets.GetCount(); ++i) {
@@ -552,10 +558,12 @@ void TReaderSCH::PlaceDirective(TNetItem* Directive) {
 }
 
 void TReaderSCH::AddParametersOf(TConnective& Target, ISch_BasicContainer* Object, const QString& Except) {
-    for (const InterfacePtr<ISch_GraphicalObject>& child : FirstLevel(Object, sch::TSchObjectSet{sch::eParameter})) {
+    for (const InterfacePtr<ISch_GraphicalObject>& child :
+         FirstLevel(Object, sch::TSchObjectSet{sch::eParameter})) {
         InterfacePtr<ISch_Parameter> parameter;
         if (!Supports(child, parameter)) continue;
-        if (!Except.isEmpty() && parameter->GetState_Name().compare(Except, Qt::CaseInsensitive) == 0) continue;
+        if (!Except.isEmpty() && parameter->GetState_Name().compare(Except, Qt::CaseInsensitive) == 0)
+            continue;
         Target.AddParameterFromInterface(parameter.Get());
     }
 }
@@ -575,7 +583,8 @@ int32_t TReaderSCH::LevelOf(const TNetItem& Item, const TSpatialPoint* FarEnd) c
 
 void TReaderSCH::UpdateHarnessFlag(ISch_GraphicalObject* Object, int32_t Level) {
     InterfacePtr<IHarnessTypeHolder> holder;
-    if (!Object || !ProjectHasHarnesses(Project) || !Supports(static_cast<IInterface*>(Object), holder)) return;
+    if (!Object || !ProjectHasHarnesses(Project) || !Supports(static_cast<IInterface*>(Object), holder))
+        return;
     const bool harness = Level == cHarnessLevel;
     if (holder->GetState_IsHarnessObject() == harness) return;
     holder->SetState_IsHarnessObject(harness);
@@ -726,11 +735,13 @@ void TReaderSCH::TransferToDocument(bool PartsOnly) {
         std::vector<TParameter*> pairs;
         for (int32_t p = 0; p < bus->ParameterCount(); ++p)
             if (TParameter* parameter = bus->Parameter(p);
-                parameter && parameter->Name.compare(QLatin1String("DifferentialPair"), Qt::CaseInsensitive) == 0)
+                parameter &&
+                parameter->Name.compare(QLatin1String("DifferentialPair"), Qt::CaseInsensitive) == 0)
                 pairs.push_back(parameter);
         for (TParameter* parameter : pairs) {
             for (int32_t w = 0; w < bus->SubWires.GetCount(); ++w)
-                if (auto* member = dynamic_cast<TNet*>(bus->SubWires.GetItem(w))) member->AddParameterCopy(*parameter);
+                if (auto* member = dynamic_cast<TNet*>(bus->SubWires.GetItem(w)))
+                    member->AddParameterCopy(*parameter);
             bus->GetParameters()->Remove(parameter);
             delete parameter;
         }

@@ -120,7 +120,8 @@ void TReaderSCH::ReadComponent(ISch_Component* Component) {
     if (hiddenPowerCount == 1 && ordinaryCount == 0) {
         const sch::TLocation at = hiddenPower->GetState_Location();
         TNetItem* power = NewItem(eIdPowerObject, hiddenPower);
-        power->Setup(at.X, at.Y, QString(), hiddenPower->GetState_Designator(), QString(), eElectricPower, false);
+        power->Setup(at.X, at.Y, QString(), hiddenPower->GetState_Designator(), QString(), eElectricPower,
+                     false);
         RegisterItem(power, hiddenPower);
         return;
     }
@@ -226,7 +227,8 @@ TNetItem* TReaderSCH::ReadComponentPin(TPart& Part, ISch_Component* Component, I
     Part.AddPin(std::move(made));
     if (!CompilingAlone()) AddParametersOf(pin, Pin);
     // Pins of the other parts and display modes stay listed but connect nothing.
-    if ((ownerPart != 0 && ownerPart != currentPart) || pin.DisplayMode != Component->GetState_DisplayMode()) {
+    if ((ownerPart != 0 && ownerPart != currentPart) ||
+        pin.DisplayMode != Component->GetState_DisplayMode()) {
         pin.Inferred = true;
         return &pin;
     }
@@ -300,7 +302,8 @@ void TReaderSCH::ApplyBusJoinerRanges(TPart& Part) {
     const auto lastParameter = [&](const char* Name) {
         TParameter* found = nullptr;
         for (int32_t i = 0; i < Part.ParameterCount(); ++i)
-            if (TParameter* p = Part.Parameter(i); p && p->Name.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0)
+            if (TParameter* p = Part.Parameter(i);
+                p && p->Name.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0)
                 found = p;
         return found;
     };
@@ -334,7 +337,8 @@ void TReaderSCH::ApplyBusJoinerRanges(TPart& Part) {
 }
 
 void TReaderSCH::AddPart(TPart* Part) {
-    if (IsBusJoiner(*Part)) Part->LogicalDesignator = QStringLiteral("JB_C") + QString::number(++JoinerCounter);
+    if (IsBusJoiner(*Part))
+        Part->LogicalDesignator = QStringLiteral("JB_C") + QString::number(++JoinerCounter);
     Parts.Add(Part);
 }
 

@@ -118,9 +118,10 @@ TEST_F(SchematicDocument, ConnectorsDifferingFromTheProjectGiveOneCheckOfTheirTy
     Project->HarnessDefinitions().AddDefinition(Definition(QStringLiteral("USB"), {"DP", "DM"}));
     TDocumentSCH& sheet = Sheet(File("power.SchDoc"));
     for (int i = 0; i < 2; ++i) {
-        auto* instance = new THarnessConnectorInstance(&sheet);
+        auto instance = std::make_unique<THarnessConnectorInstance>(&sheet);
         instance->HarnessType = i == 0 ? QStringLiteral("usb") : QStringLiteral("USB");
-        sheet.HarnessConnectors.Add(instance);
+        // The document frees its connectors.
+        sheet.HarnessConnectors.Add(instance.release());
     }
     sheet.CheckHarnessInstances();
     EXPECT_EQ(Count(eError_HarnessDefinitionConflict), 1);

@@ -151,7 +151,8 @@ const TReaderCase cReaderCases[] = {
      {}},
     {"labels of one name join two wires, blind to case",
      {cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [150, 0]]})",
-      R"({"kind": "wire", "vertices": [[250, 0], [280, 0]]})", R"({"kind": "label", "text": "clk", "at": [140, 0]})",
+      R"({"kind": "wire", "vertices": [[250, 0], [280, 0]]})",
+      R"({"kind": "label", "text": "clk", "at": [140, 0]})",
       R"({"kind": "label", "text": "CLK", "at": [260, 0]})"},
      "CLK CLK R1-2 R2-1|R1-1|R2-2",
      {}},
@@ -193,7 +194,8 @@ const TReaderCase cReaderCases[] = {
      {R"({"kind": "component", "designator": "X1", "at": [0, 0], "bounds": [0, 0, 0, 0],
          "parameters": {"portcomponent": ""},
          "pins": [{"designator": "dIn", "name": "p", "at": [0, 0], "electrical": 0}]})",
-      R"({"kind": "wire", "vertices": [[0, 0], [50, 0]]})", R"({"kind": "label", "text": "N", "at": [25, 0]})"},
+      R"({"kind": "wire", "vertices": [[0, 0], [50, 0]]})",
+      R"({"kind": "label", "text": "N", "at": [25, 0]})"},
      ">dIn N",
      {}},
     {"the other part's pins connect nothing",
@@ -245,9 +247,8 @@ TEST_F(SchematicReader, PowerBusesTakeNumberedLabelsThatRestartWithEachRead) {
 }
 
 TEST_F(SchematicReader, OnlyPartsAreReadWhenAskedForPartsOnly) {
-    TDocumentSCH& document =
-        Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
-                       R"({"kind": "label", "text": "N", "at": [200, 0]})"}));
+    TDocumentSCH& document = Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
+                                            R"({"kind": "label", "text": "N", "at": [200, 0]})"}));
     document.ReadPartsOnly();
     EXPECT_EQ(document.SecondaryParts.GetCount(), 2);
     EXPECT_EQ(document.Parts.GetCount(), 0);
@@ -274,17 +275,18 @@ TEST_F(SchematicReader, PartsTakeTheirFieldsAndTheCentreOfTheirBox) {
 }
 
 TEST_F(SchematicReader, ComponentsShowingHiddenPinsArePartsAndOtherPartsPinsStayInferred) {
-    TDocumentSCH& document = Read(Objects({QStringLiteral(
-        R"({"kind": "component", "designator": "#PWR2", "at": [0, 0], "bounds": [0, 0, 0, 0],
+    TDocumentSCH& document = Read(
+        Objects({QStringLiteral(
+                     R"({"kind": "component", "designator": "#PWR2", "at": [0, 0], "bounds": [0, 0, 0, 0],
             "showHiddenPins": true, "pins": [{"designator": "VCC", "at": [0, 0], "electrical": 7, "hidden": true}]})"),
-                                           QStringLiteral(
-        R"({"kind": "component", "designator": "U2", "at": [500, 0], "bounds": [500, 0, 500, 0],
+                 QStringLiteral(
+                     R"({"kind": "component", "designator": "U2", "at": [500, 0], "bounds": [500, 0, 500, 0],
             "parts": 2, "currentPart": 1, "pins": [{"designator": "1", "at": [500, 0], "part": 1},
             {"designator": "5", "at": [600, 0], "part": 2}]})")}));
     ASSERT_EQ(document.Parts.GetCount(), 2);
     EXPECT_EQ(FindItem(document, eIdPowerObject), nullptr);
     TPart* u2 = PartAt(document, 0)->LogicalDesignator == QLatin1String("U2") ? PartAt(document, 0)
-                                                                               : PartAt(document, 1);
+                                                                              : PartAt(document, 1);
     TNetItem* other = PinOf(*u2, QStringLiteral("5"));
     ASSERT_NE(other, nullptr) << "the other part's pin stays in the part's lists";
     EXPECT_TRUE(other->Inferred);
@@ -294,14 +296,15 @@ TEST_F(SchematicReader, ComponentsShowingHiddenPinsArePartsAndOtherPartsPinsStay
 
 TEST_F(SchematicReader, BusJoinersAreNumberedAndTakeTheirRanges) {
     const auto joiner = [](const char* IndexA, const char* IndexB, int X) {
-        return QStringLiteral(R"({"kind": "component", "designator": "JB?", "designItemId": "jb", "at": [%3, 0],
+        return QStringLiteral(
+                   R"({"kind": "component", "designator": "JB?", "designItemId": "jb", "at": [%3, 0],
             "bounds": [%3, 0, %3, 0], "parameters": {"IndexA": "%1", "IndexB": "%2"}, "pins": [
               {"designator": "A[0..0]", "at": [%3, 0]}, {"designator": "B[0..0]", "at": [%3, 50]}]})")
             .arg(QLatin1String(IndexA), QLatin1String(IndexB))
             .arg(X);
     };
-    TDocumentSCH& document =
-        Read(Objects({joiner("[7..0]", "no range", 0), joiner("3..1", "[0..0]", 1000), joiner("", "", 2000)}));
+    TDocumentSCH& document = Read(
+        Objects({joiner("[7..0]", "no range", 0), joiner("3..1", "[0..0]", 1000), joiner("", "", 2000)}));
     ASSERT_EQ(document.Parts.GetCount(), 3);
     QStringList designators;
     for (int32_t i = 0; i < 3; ++i)
@@ -323,22 +326,24 @@ TEST_F(SchematicReader, BusJoinersAreNumberedAndTakeTheirRanges) {
 }
 
 TEST_F(SchematicReader, WhatTheReadWritesBackIntoTheSheet) {
-    Read(Objects({cR1, cR2,
-                  // Two segments: the second lies inside the mask.
-                  R"({"kind": "wire", "id": "W", "vertices": [[120, 0], [200, 0], [200, 50], [200, 300]]})",
-                  R"({"kind": "wire", "id": "X", "vertices": [[200, 0], [280, 0]]})",
-                  R"({"kind": "mask", "bounds": [150, 20, 400, 500]})",
-                  R"({"kind": "label", "id": "Hidden", "text": "Q", "at": [250, 100], "bounds": [245, 95, 255, 105]})",
-                  R"({"kind": "junction", "at": [200, 0]})", R"({"kind": "junction", "at": [120, 0]})",
-                  R"({"kind": "port", "id": "P", "text": "P", "at": [280, 0], "width": 30, "style": 2})",
-                  R"({"kind": "port", "id": "Q", "text": "Q", "at": [900, 900], "width": 30, "style": 2})"}));
+    Read(Objects(
+        {cR1, cR2,
+         // Two segments: the second lies inside the mask.
+         R"({"kind": "wire", "id": "W", "vertices": [[120, 0], [200, 0], [200, 50], [200, 300]]})",
+         R"({"kind": "wire", "id": "X", "vertices": [[200, 0], [280, 0]]})",
+         R"({"kind": "mask", "bounds": [150, 20, 400, 500]})",
+         R"({"kind": "label", "id": "Hidden", "text": "Q", "at": [250, 100], "bounds": [245, 95, 255, 105]})",
+         R"({"kind": "junction", "at": [200, 0]})", R"({"kind": "junction", "at": [120, 0]})",
+         R"({"kind": "port", "id": "P", "text": "P", "at": [280, 0], "width": 30, "style": 2})",
+         R"({"kind": "port", "id": "Q", "text": "Q", "at": [900, 900], "width": 30, "style": 2})"}));
     const QStringList& record = Editor->WriteBacks;
     EXPECT_TRUE(record.contains(QStringLiteral("masked Hidden")));
     EXPECT_EQ(record.filter(QStringLiteral("masked W")), QStringList{QStringLiteral("masked W segment 3")});
     EXPECT_TRUE(record.contains(QStringLiteral("connected P 1"))) << record.join(u'\n').toStdString();
     EXPECT_TRUE(record.contains(QStringLiteral("connected Q 0")));
-    EXPECT_EQ(record.filter(QStringLiteral("manual junction")),
-              QStringList({QStringLiteral("manual junction 200,0"), QStringLiteral("manual junction 120,0")}));
+    EXPECT_EQ(
+        record.filter(QStringLiteral("manual junction")),
+        QStringList({QStringLiteral("manual junction 200,0"), QStringLiteral("manual junction 120,0")}));
     // The connection points the wire analyser reported are the editor's now.
     EXPECT_NE(Editor->WireConnections->GetConnectionAt(sch::TLocation{200, 0}), nullptr);
     EXPECT_GE(Editor->WireConnections->Resets, 1);
@@ -372,7 +377,8 @@ TEST_F(SchematicReader, HarnessFlagsFollowTheItemsLevel) {
                   R"({"kind": "label", "id": "OnHarness", "text": "H", "at": [50, 0]})",
                   R"({"kind": "wire", "vertices": [[0, 100], [100, 100]]})",
                   R"({"kind": "label", "id": "OnWire", "text": "W", "at": [50, 100]})"}));
-    EXPECT_TRUE(Editor->WriteBacks.contains(QStringLiteral("harness OnHarness 1"))) << Editor->WriteBacks.join(u'\n').toStdString();
+    EXPECT_TRUE(Editor->WriteBacks.contains(QStringLiteral("harness OnHarness 1")))
+        << Editor->WriteBacks.join(u'\n').toStdString();
     EXPECT_FALSE(Editor->WriteBacks.filter(QStringLiteral("OnWire")).size() > 0)
         << "a wire-level item not flagged stays as it is";
 }
@@ -396,9 +402,8 @@ TEST_F(SchematicReader, TheSheetCompilesAloneThroughTheDocumentsSteps) {
 }
 
 TEST_F(SchematicReader, SpatialAnalysisCountsTheWireNets) {
-    TDocumentSCH& document =
-        Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
-                       R"({"kind": "wire", "vertices": [[0, 500], [50, 500]]})"}));
+    TDocumentSCH& document = Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
+                                            R"({"kind": "wire", "vertices": [[0, 500], [50, 500]]})"}));
     EXPECT_EQ(document.SpatialAnalysis(), 4);
     EXPECT_EQ(document.SCHObjectHandle, nullptr);
     TDocumentSCH missing(Project.get(), QStringLiteral("/design/Missing.SchDoc"));
@@ -431,7 +436,8 @@ TEST_F(SchematicReader, AnEditorFailurePassesOnAndLeavesNothingHalfRead) {
     EXPECT_EQ(document.Parts.GetCount(), 0) << "the parts went with the reader's reset";
     EXPECT_EQ(document.Nets.GetCount(), 0);
     // The reader serves the next sheet as ever.
-    Editor->WireConnections = InterfacePtr<fake_editors::TFakeSchConnections>(new fake_editors::TFakeSchConnections);
+    Editor->WireConnections =
+        InterfacePtr<fake_editors::TFakeSchConnections>(new fake_editors::TFakeSchConnections);
     document.ClearModel();
     document.ReadModel();
     EXPECT_EQ(NetsText(document), QStringLiteral("R1-1|R1-2 R2-1|R2-2"));

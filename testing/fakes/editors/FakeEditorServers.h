@@ -318,7 +318,8 @@ public:
 // children. The display-mode filter passes the objects of the container's current mode.
 class TFakeSchIterator : public TInterfacedObject<ISch_IteratorStub> {
 public:
-    TFakeSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t AMode, int32_t APart = 0)
+    TFakeSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t AMode,
+                     int32_t APart = 0)
         : FChildren(std::move(AObjects))
         , FMode(AMode)
         , FPart(APart) {}
@@ -724,7 +725,9 @@ public:
         return nullptr;
     }
     int32_t GetState_ConnectionsCount() override { return int32_t(Points.size()); }
-    InterfacePtr<IConnection> GetState_Connection(int32_t Index) override { return Points.at(size_t(Index)).Get(); }
+    InterfacePtr<IConnection> GetState_Connection(int32_t Index) override {
+        return Points.at(size_t(Index)).Get();
+    }
     TFakeSchConnection& At(int32_t X, int32_t Y) {
         for (const auto& point : Points)
             if (point->X == X && point->Y == Y) return *point;
@@ -1037,7 +1040,8 @@ inline bool TFakeSchIterator::Passes(const InterfacePtr<ISch_BasicContainer>& AO
     }
     if (FPartFilter) {
         InterfacePtr<ISch_GraphicalObject> drawn;
-        if (Supports(AObject, drawn) && drawn->GetState_OwnerPartId() != 0 && drawn->GetState_OwnerPartId() != FPart)
+        if (Supports(AObject, drawn) && drawn->GetState_OwnerPartId() != 0 &&
+            drawn->GetState_OwnerPartId() != FPart)
             return false;
     }
     return true;
