@@ -321,10 +321,7 @@ void TReaderSCH::ApplyBusJoinerRanges(TPart& Part) {
     TNetItem* pinB = lastPin("B[0..0]");
     if (!indexA || !indexB || !pinA || !pinB) return;
     for (auto [pin, parameter] : {std::pair{pinA, indexA}, std::pair{pinB, indexB}}) {
-        TRange value = AnalyseRange(parameter->Value);
-        // A bare range (7..0) reads as the bracketed one.
-        if ((value.From < 0 || value.To < 0) && !parameter->Value.contains(u'['))
-            value = AnalyseRange(u'[' + parameter->Value + u']');
+        const TRange value = AnalyseRange(parameter->Value);
         const TRange id = AnalyseRange(pin->Id);
         if (value.From >= 0 && value.To >= 0 && id.From == 0 && id.To == 0) {
             pin->Id = id.Prefix + u'[' + value.FromText + QStringLiteral("..") + value.ToText + u']';

@@ -304,7 +304,7 @@ TEST_F(SchematicReader, BusJoinersAreNumberedAndTakeTheirRanges) {
             .arg(X);
     };
     TDocumentSCH& document = Read(
-        Objects({joiner("[7..0]", "no range", 0), joiner("3..1", "[0..0]", 1000), joiner("", "", 2000)}));
+        Objects({joiner("[7..0]", "no range", 0), joiner("[3..1]", "[0..0]", 1000), joiner("", "", 2000)}));
     ASSERT_EQ(document.Parts.GetCount(), 3);
     QStringList designators;
     for (int32_t i = 0; i < 3; ++i)
@@ -312,9 +312,16 @@ TEST_F(SchematicReader, BusJoinersAreNumberedAndTakeTheirRanges) {
     designators.sort();
     EXPECT_EQ(designators.join(u' '), QStringLiteral("JB_C1 JB_C2 JB_C3"));
     TPart* first = nullptr;
-    for (int32_t i = 0; i < 3; ++i)
-        if (PartAt(document, i)->LocationX == 0) first = PartAt(document, i);
+    TPart* second = nullptr;
+    for (int32_t i = 0; i < 3; ++i) {
+        TPart* part = PartAt(document, i);
+        if (part->LocationX == 0) first = part;
+        if (part->LocationX == 1000) second = part;
+    }
     ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(PinOf(*second, QStringLiteral("A[3..1]")), nullptr);
+    EXPECT_NE(PinOf(*second, QStringLiteral("B[0..0]")), nullptr);
     TNetItem* a = PinOf(*first, QStringLiteral("A[7..0]"));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->PinName, QStringLiteral("A[7..0]"));
