@@ -716,28 +716,31 @@ public:
     void AddConnectionXY_WithSize(int32_t X, int32_t Y, sch::TSize) override { At(X, Y).Count++; }
     void ResetAllConnections() override {
         Points.clear();
+        FIndex.clear();
         ++Resets;
     }
     void GraphicallyInvalidate() override { ++Invalidations; }
     InterfacePtr<IConnection> GetConnectionAt(const sch::TLocation& ALocation) override {
-        for (const auto& point : Points)
-            if (point->X == ALocation.X && point->Y == ALocation.Y) return point.Get();
-        return nullptr;
+        const auto found = FIndex.find({ALocation.X, ALocation.Y});
+        return found == FIndex.end() ? nullptr : InterfacePtr<IConnection>(Points[found->second].Get());
     }
     int32_t GetState_ConnectionsCount() override { return int32_t(Points.size()); }
     InterfacePtr<IConnection> GetState_Connection(int32_t Index) override {
         return Points.at(size_t(Index)).Get();
     }
     TFakeSchConnection& At(int32_t X, int32_t Y) {
-        for (const auto& point : Points)
-            if (point->X == X && point->Y == Y) return *point;
-        Points.push_back(InterfacePtr<TFakeSchConnection>(new TFakeSchConnection(X, Y, Log)));
-        return *Points.back();
+        const auto [found, added] = FIndex.emplace(std::pair{X, Y}, Points.size());
+        if (added) Points.push_back(InterfacePtr<TFakeSchConnection>(new TFakeSchConnection(X, Y, Log)));
+        return *Points[found->second];
     }
+    // In the order first reported.
     std::vector<InterfacePtr<TFakeSchConnection>> Points;
     int32_t Resets = 0;
     int32_t Invalidations = 0;
     QStringList* Log;
+
+private:
+    std::map<std::pair<int32_t, int32_t>, size_t> FIndex;
 };
 
 // A schematic sheet: its harness definitions' flag, its size and grid, and its records of
