@@ -232,7 +232,7 @@ void TReaderSCH::ReadDocument(bool PartsOnly) {
 }
 
 void TReaderSCH::ReadSpatialOnly(ISch_Sheet* Sheet) {
-    if (!Sheet) return;
+    if (!Sheet || !Document) return;
     ReadSheet(Sheet, false);
     WireAnalyser.CollectLineEnds();
     BusAnalyser.CollectLineEnds();
@@ -256,8 +256,10 @@ void TReaderSCH::ReadPass(ISch_Sheet* Sheet, const sch::TSchObjectSet& Filter,
 
 void TReaderSCH::ReadSheet(ISch_Sheet* Sheet, bool PartsOnly) {
     using namespace sch;
+    // What the reader makes belongs to a document: without one there is nothing to read into.
+    if (!Document || !Sheet) return;
     FSheet = Sheet;
-    if (Document) Document->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(Sheet));
+    Document->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(Sheet));
     const int32_t unitSystem = int32_t(Sheet->GetState_UnitSystem());
     WireAnalyser.SetUnitSystem(unitSystem);
     BusAnalyser.SetUnitSystem(unitSystem);
