@@ -14,6 +14,7 @@
 #include "atlasdesk/readers/SpatialBlanket.h"
 #include "atlasdesk/readers/TextFrame.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/plugin/RT_Forms.h"
 #include "rtl/schematic/Rt_Schematic.h"
 
 namespace atlasdesk {
@@ -224,6 +225,8 @@ void TReaderSCH::ReadDocument(bool PartsOnly) {
     if (!server) return;
     InterfacePtr<ISch_Sheet> sheet;
     if (!Supports(server->GetSchDocumentByPath(Document->FullPath()), sheet)) return;
+    SetStatusBarState(cStatusBar_Panel3,
+                      QStringLiteral("Compiling ") + Document->FileName() + QStringLiteral("..."));
     ReadSheet(sheet.Get(), PartsOnly);
     if (!PartsOnly) BuildSheetNets(sheet.Get());
     TransferToDocument(PartsOnly);

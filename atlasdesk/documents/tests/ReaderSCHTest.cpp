@@ -14,6 +14,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/SpatialBlanket.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/ModelTestEnvironment.h"
 
@@ -406,6 +407,23 @@ TEST_F(SchematicReader, TheSheetCompilesAloneThroughTheDocumentsSteps) {
     document.ClearModel();
     document.ReadModel();
     EXPECT_EQ(document.Nets.GetCount(), 3);
+}
+
+// Records the status-bar texts, by pane.
+class TStatusBar : public TInterfacedObject<IGUIManagerStub> {
+public:
+    void StatusBar_SetState(int32_t Index, const QString& S) override {
+        Texts << QString::number(Index) + u' ' + S;
+    }
+    QStringList Texts;
+};
+
+TEST_F(SchematicReader, TheStatusBarNamesTheSheetBeingCompiled) {
+    InterfacePtr<TStatusBar> statusBar(new TStatusBar);
+    Env.Client->GUIManager = InterfacePtr<IGUIManager>(statusBar.Get());
+    Read(Objects({cR1}));
+    Env.Client->GUIManager = nullptr;
+    EXPECT_EQ(statusBar->Texts, QStringList{QStringLiteral("3 Compiling Main.SchDoc...")});
 }
 
 TEST_F(SchematicReader, SpatialAnalysisCountsTheWireNets) {

@@ -1137,9 +1137,11 @@ public:
             return static_cast<IServerDocument*>(d.Get()) == ADocument.Get();
         });
     }
-    // Panels run without the host's timers and GUI manager.
+    // Panels run without the host's timers, and without its GUI manager unless a test gives
+    // one.
     InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
-    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
+    InterfacePtr<IGUIManager> GetGUIManager() override { return GUIManager; }
+    InterfacePtr<IGUIManager> GUIManager;
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
     void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
                          TFontCharset&) override {
