@@ -65,6 +65,8 @@ protected:
     TDocumentSCH& Sheet(const QString& Json, const QString& Name = QStringLiteral("Main.SchDoc")) {
         const QString path = QStringLiteral("/design/") + Name;
         Editor = fake_editors::SheetFromJson(path, Json.toUtf8());
+        // A new sheet of a path replaces the one the editor held.
+        std::erase_if(Env.Sch->Sheets, [&](const auto& Open) { return Open.first == path; });
         Env.Sch->Sheets.emplace_back(path, InterfacePtr<ISch_Document>(Editor.Get()));
         Documents.push_back(std::make_unique<TDocumentSCH>(Project.get(), path));
         return *Documents.back();
@@ -407,6 +409,21 @@ TEST_F(SchematicReader, TheSheetCompilesAloneThroughTheDocumentsSteps) {
     document.ClearModel();
     document.ReadModel();
     EXPECT_EQ(document.Nets.GetCount(), 3);
+}
+
+TEST_F(SchematicReader, TheSheetsUnitSystemSetsTheConnectionTolerance) {
+    for (const char* units : {"imperial", "metric"}) {
+        TDocumentSCH& document = Read(QStringLiteral(R"({"unitSystem": "%1", "objects": [%2,
+            {"kind": "wire", "vertices": [[10120, 0], [90000, 0]]}]})")
+                                          .arg(QLatin1String(units), cR1));
+        // Within the metric tolerance a pin 10000 from the wire's end reaches it, and the
+        // resistor's two pins 40 apart touch.
+        EXPECT_EQ(NetsText(document),
+                  units[0] == 'm' ? QStringLiteral("R1-1 R1-2") : QStringLiteral("-|R1-1|R1-2"))
+            << units;
+    }
+    // The tolerance is the process's: the next sheet sets its own, tests expect none.
+    SetSpatialToleranceIndex(0);
 }
 
 // Records the status-bar texts, by pane.
