@@ -412,6 +412,10 @@ TEST_F(SchematicReader, TheSheetCompilesAloneThroughTheDocumentsSteps) {
 }
 
 TEST_F(SchematicReader, TheSheetsUnitSystemSetsTheConnectionTolerance) {
+    // The tolerance is the process's: the next sheet sets its own, other tests expect none.
+    struct TRestore {
+        ~TRestore() { SetSpatialToleranceIndex(0); }
+    } restore;
     for (const char* units : {"imperial", "metric"}) {
         TDocumentSCH& document = Read(QStringLiteral(R"({"unitSystem": "%1", "objects": [%2,
             {"kind": "wire", "vertices": [[10120, 0], [90000, 0]]}]})")
@@ -422,8 +426,6 @@ TEST_F(SchematicReader, TheSheetsUnitSystemSetsTheConnectionTolerance) {
                   units[0] == 'm' ? QStringLiteral("R1-1 R1-2") : QStringLiteral("-|R1-1|R1-2"))
             << units;
     }
-    // The tolerance is the process's: the next sheet sets its own, tests expect none.
-    SetSpatialToleranceIndex(0);
 }
 
 // Records the status-bar texts, by pane.
