@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include "atlasdesk/documents/DocumentSCH.h"
@@ -14,6 +15,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/SpatialBlanket.h"
+#include "rtl/controls/XPTreeList.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/ModelTestEnvironment.h"
@@ -426,6 +428,44 @@ TEST_F(SchematicReader, TheSheetsUnitSystemSetsTheConnectionTolerance) {
                   units[0] == 'm' ? QStringLiteral("R1-1 R1-2") : QStringLiteral("-|R1-1|R1-2"))
             << units;
     }
+}
+
+QString ChildCaptions(TdxTreeListNode* Node) {
+    QStringList captions;
+    for (int row = 0; Node && row < Node->rowCount(); ++row)
+        captions << Node->child(row)->text();
+    return captions.join(u'|');
+}
+
+TEST_F(SchematicReader, TheReadersTreeShowsItsPartsAndEachAnalysersNets) {
+    TDocumentSCH& document =
+        Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})"}));
+    TReaderSCH& reader = TReaderSCH::Shared();
+    struct TReset {
+        ~TReset() { TReaderSCH::Shared().Reset(); }
+    } reset;
+    reader.AttachDocument(&document);
+    reader.ReadDocument(false);
+    TXPTreeList tree;
+    tree.CreateColumn(QStringLiteral("Name"), QStringLiteral("Name"));
+    reader.AddToTree(&tree, nullptr);
+    QStringList top;
+    for (int i = 0; i < tree.TopCount(); ++i)
+        top << tree.TopNodes(i)->text();
+    EXPECT_EQ(top.join(u'|'), QStringLiteral("Parts|Wire|Bus"));
+    EXPECT_EQ(ChildCaptions(tree.TopNodes(1)), QStringLiteral("Graphical Nets"));
+    EXPECT_EQ(tree.TopNodes(1)->child(0)->rowCount(), 3);
+    EXPECT_EQ(ChildCaptions(tree.TopNodes(2)), QString()) << "an analyser without nets has no groups";
+    TXPTreeList rows;
+    rows.CreateColumn(QStringLiteral("Name"), QStringLiteral("Name"));
+    rows.CreateColumn(QStringLiteral("Value"), QStringLiteral("Value"));
+    reader.WireAnalyser.AddPropertiesToTree(&rows);
+    reader.AddPropertiesToTree(&rows);
+    QStringList pairs;
+    for (int i = 0; i < rows.TopCount(); ++i)
+        pairs << rows.TopNodes(i)->text() + u'=' + rows.Model()->item(i, 1)->text();
+    EXPECT_EQ(pairs.join(u' '), QStringLiteral("Graphical Net Count=3 Hidden Net Count=0 Part Count=2 "
+                                               "Sheet Symbol Count=0"));
 }
 
 // Records the status-bar texts, by pane.
