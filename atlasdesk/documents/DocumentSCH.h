@@ -37,6 +37,8 @@ public:
     // connection display brought up to date.
     int32_t SpatialAnalysis();
     int32_t SpatialAnalysisForTest() override { return SpatialAnalysis(); }
+    // Both kinds end their compile with the signal model.
+    bool HasSignalModel() override { return true; }
     void LoadHarnessDefinitions() override;
     // Writes the companion file when the sheet says its definitions changed, or deletes it
     // (and drops it from the project) when none is left. A file that cannot be written or

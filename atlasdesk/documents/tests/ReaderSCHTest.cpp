@@ -485,6 +485,17 @@ TEST_F(SchematicReader, TheStatusBarNamesTheSheetBeingCompiled) {
     EXPECT_EQ(statusBar->Texts, QStringList{QStringLiteral("3 Compiling Main.SchDoc...")});
 }
 
+TEST_F(SchematicReader, BusDrawingsCompileToSignalsLikeSheets) {
+    TDocumentSCH& document =
+        Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})"}),
+              QStringLiteral("Bus.SchDoc"));
+    document.ObjectId = eIdDocumentCorvane;
+    EXPECT_TRUE(document.HasSignalModel());
+    document.ReadModel();
+    document.CompileModel();
+    EXPECT_TRUE(document.HasSignalManager()) << "the compile built the signal model";
+}
+
 TEST_F(SchematicReader, SpatialAnalysisCountsTheWireNets) {
     TDocumentSCH& document = Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
                                             R"({"kind": "wire", "vertices": [[0, 500], [50, 500]]})"}));
