@@ -20,7 +20,8 @@
 //
 // Kinds: wire, bus, harness (vertices), label, power, crosssheet, junction, noerc, textframe,
 // parameterset (at, text, parameters), port, mask and blanket (bounds, collapsed), component
-// (pins, parameters, objects, designItemId, showHiddenPins, displayMode, kind). Every object
+// (pins, parameters, objects, designItemId, showHiddenPins, displayMode, componentKind,
+// subProject and its configuration). Every object
 // may give "id" (its name in the write-back record, else kind and number), "bounds" and
 // "selected".
 #pragma once
@@ -187,6 +188,8 @@ private:
         component->Kind = TComponentKind(D.value(QLatin1String("componentKind")).toInt());
         component->DesignItemId = D.value(QLatin1String("designItemId")).toString();
         component->UniqueId = D.value(QLatin1String("uniqueId")).toString();
+        component->SheetPartFileName = D.value(QLatin1String("subProject")).toString();
+        component->TargetFileName = D.value(QLatin1String("configuration")).toString();
         auto* designator =
             component->Add(new TFakeSchDesignator(D.value(QLatin1String("designator")).toString()));
         designator->Location = component->Location;

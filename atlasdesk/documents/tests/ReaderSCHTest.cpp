@@ -279,6 +279,22 @@ TEST_F(SchematicReader, PartsTakeTheirFieldsAndTheCentreOfTheirBox) {
         << "a pin without a designator takes its name";
 }
 
+TEST_F(SchematicReader, AComponentNamingASubProjectGetsItsModelAndGraphicalOnesAreSkipped) {
+    TDocumentSCH& document = Read(Objects(
+        {QStringLiteral(
+             R"({"kind": "component", "designator": "U1", "at": [0, 0], "subProject": "Child.PrjPcb",
+            "configuration": "Board", "pins": []})"),
+         QStringLiteral(
+             R"({"kind": "component", "designator": "U2", "at": [0, 0], "subProject": "*", "pins": []})"),
+         QStringLiteral(
+             R"({"kind": "component", "designator": "LOGO", "at": [0, 0], "componentKind": 2, "pins": []})")}));
+    ASSERT_EQ(document.Parts.GetCount(), 2) << "a graphical component makes no part";
+    TPart& u1 = *PartAt(document, 0);
+    EXPECT_EQ(u1.GetSubProject(), QStringLiteral("Child.PrjPcb"));
+    EXPECT_EQ(u1.GetSubProjectConfiguration(), QStringLiteral("Board"));
+    EXPECT_EQ(PartAt(document, 1)->GetSubProject(), QString()) << "\"*\" names none";
+}
+
 TEST_F(SchematicReader, ComponentsShowingHiddenPinsArePartsAndOtherPartsPinsStayInferred) {
     TDocumentSCH& document = Read(
         Objects({QStringLiteral(
