@@ -25,34 +25,6 @@ TSpatialPoint PointOf(const sch::TLocation& L) {
     return {L.X, L.Y};
 }
 
-// The first-level objects of a container that pass the kinds, collected before any is read
-// so that the write-backs never run under the editor's iterator.
-std::vector<InterfacePtr<ISch_GraphicalObject>> FirstLevel(ISch_BasicContainer* Container,
-                                                           const sch::TSchObjectSet& Kinds,
-                                                           bool CurrentPartAndModeOnly = false) {
-    std::vector<InterfacePtr<ISch_GraphicalObject>> objects;
-    if (!Container) return objects;
-    InterfacePtr<ISch_Iterator> iterator = Container->SchIterator_Create();
-    if (!iterator) return objects;
-    struct TGiveBack {
-        ISch_BasicContainer* Container;
-        InterfacePtr<ISch_Iterator>& Iterator;
-        ~TGiveBack() { Container->SchIterator_Destroy(Iterator); }
-    } giveBack{Container, iterator};
-    iterator->SetState_IterationDepth(sch::eIterateFirstLevel);
-    iterator->AddFilter_ObjectSet(Kinds);
-    if (CurrentPartAndModeOnly) {
-        iterator->AddFilter_CurrentPartPrimitives();
-        iterator->AddFilter_CurrentDisplayModePrimitives();
-    }
-    for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object;
-         object = iterator->NextSchObject()) {
-        InterfacePtr<ISch_GraphicalObject> graphical;
-        if (Supports(object, graphical)) objects.push_back(graphical);
-    }
-    return objects;
-}
-
 // Every kind the editor knows, less those a sheet's passes read apart from the main pass.
 sch::TSchObjectSet MainPassKinds() {
     using namespace sch;
@@ -173,6 +145,34 @@ TReaderSCH::~TReaderSCH() {
 TReaderSCH& TReaderSCH::Shared() {
     static const std::unique_ptr<TReaderSCH> reader = std::make_unique<TReaderSCH>();
     return *reader;
+}
+
+// The first-level objects of a container that pass the kinds, collected before any is read
+// so that the write-backs never run under the editor's iterator.
+std::vector<InterfacePtr<ISch_GraphicalObject>> TReaderSCH::FirstLevel(ISch_BasicContainer* Container,
+                                                                       const sch::TSchObjectSet& Kinds,
+                                                                       bool CurrentPartAndModeOnly) {
+    std::vector<InterfacePtr<ISch_GraphicalObject>> objects;
+    if (!Container) return objects;
+    InterfacePtr<ISch_Iterator> iterator = Container->SchIterator_Create();
+    if (!iterator) return objects;
+    struct TGiveBack {
+        ISch_BasicContainer* Container;
+        InterfacePtr<ISch_Iterator>& Iterator;
+        ~TGiveBack() { Container->SchIterator_Destroy(Iterator); }
+    } giveBack{Container, iterator};
+    iterator->SetState_IterationDepth(sch::eIterateFirstLevel);
+    iterator->AddFilter_ObjectSet(Kinds);
+    if (CurrentPartAndModeOnly) {
+        iterator->AddFilter_CurrentPartPrimitives();
+        iterator->AddFilter_CurrentDisplayModePrimitives();
+    }
+    for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object;
+         object = iterator->NextSchObject()) {
+        InterfacePtr<ISch_GraphicalObject> graphical;
+        if (Supports(object, graphical)) objects.push_back(graphical);
+    }
+    return objects;
 }
 
 bool TReaderSCH::Interrupted() const {
@@ -470,18 +470,20 @@ void TReaderSCH::ReadPowerObject(ISch_GraphicalObject* Object) {
         RegisterItem(label, Object);
         return;
     }
-    TNetItem* item = NewItem(eIdPowerObject, Object);
-    item->Setup(at.X, at.Y, QString(), text, QString(), eElectricPower, false);
-    RegisterItem(item, Object);
-    WireAnalyser.AddBreakPoint(PointOf(at));
-    BusAnalyser.AddBreakPoint(PointOf(at));
+    PlaceCuttingItem(eIdPowerObject, Object, text, eElectricPower);
 }
 
 void TReaderSCH::ReadCrossSheetConnector(ISch_GraphicalObject* Object) {
+    PlaceCuttingItem(eIdCrossSheet, Object, Object->GetState_Text(), eElectricPassive);
+}
+
+void TReaderSCH::PlaceCuttingItem(int32_t Kind, ISch_GraphicalObject* Object, const QString& Text,
+                                  int32_t Electrical) {
     const sch::TLocation at = Object->GetState_Location();
-    TNetItem* item = NewItem(eIdCrossSheet, Object);
-    item->Setup(at.X, at.Y, QString(), Object->GetState_Text(), QString(), eElectricPassive, false);
+    TNetItem* item = NewItem(Kind, Object);
+    item->Setup(at.X, at.Y, QString(), Text, QString(), Electrical, false);
     RegisterItem(item, Object);
+    // Wires are cut where it sits, in both analysers.
     WireAnalyser.AddBreakPoint(PointOf(at));
     BusAnalyser.AddBreakPoint(PointOf(at));
 }

@@ -69,6 +69,11 @@ public:
     TNetItem* CreatePortFromPin(ISch_Component* Component, ISch_Pin* Pin, const QString& Name,
                                 const QString& ParentId);
     static TSpatialPoint PinHotSpot(ISch_Pin* Pin);
+    // The first-level objects of a container that pass the kinds, collected before any is
+    // read so that the write-backs never run under the editor's iterator.
+    static std::vector<InterfacePtr<ISch_GraphicalObject>> FirstLevel(ISch_BasicContainer* Container,
+                                                                      const sch::TSchObjectSet& Kinds,
+                                                                      bool CurrentPartAndModeOnly = false);
 
     // ---- the steps of a read (ReadDocument runs them in this order)
     void ReadSheet(ISch_Sheet* Sheet, bool PartsOnly);
@@ -93,6 +98,9 @@ private:
     void ReadNetLabel(ISch_GraphicalObject* Object);
     void ReadPowerObject(ISch_GraphicalObject* Object);
     void ReadCrossSheetConnector(ISch_GraphicalObject* Object);
+    // A power object or cross-sheet connector: an item that also cuts the wires it sits on.
+    void PlaceCuttingItem(int32_t Kind, ISch_GraphicalObject* Object, const QString& Text,
+                          int32_t Electrical);
     void ReadPort(ISch_GraphicalObject* Object);
     void ReadSchComponent(ISch_GraphicalObject* Object);
     void ReadSheetSize(ISch_Sheet* Sheet);

@@ -79,21 +79,8 @@ void TReaderSCH::ReadSchComponent(ISch_GraphicalObject* Object) {
         component->GetState_ComponentKind() == eComponentKind_Graphical)
         return;
     // The ports and labels drawn inside it, of its current part and display mode.
-    for (const InterfacePtr<ISch_GraphicalObject>& inner : [&] {
-             std::vector<InterfacePtr<ISch_GraphicalObject>> objects;
-             InterfacePtr<ISch_Iterator> iterator = Object->SchIterator_Create();
-             if (!iterator) return objects;
-             iterator->SetState_IterationDepth(sch::eIterateFirstLevel);
-             iterator->AddFilter_ObjectSet(sch::TSchObjectSet{sch::eNetLabel, sch::ePort});
-             iterator->AddFilter_CurrentPartPrimitives();
-             iterator->AddFilter_CurrentDisplayModePrimitives();
-             for (auto object = iterator->FirstSchObject(); object; object = iterator->NextSchObject()) {
-                 InterfacePtr<ISch_GraphicalObject> graphical;
-                 if (Supports(object, graphical)) objects.push_back(graphical);
-             }
-             Object->SchIterator_Destroy(iterator);
-             return objects;
-         }()) {
+    for (const InterfacePtr<ISch_GraphicalObject>& inner :
+         FirstLevel(Object, sch::TSchObjectSet{sch::eNetLabel, sch::ePort}, true)) {
         inner->SetState_CompilationMasked(IsMasked(inner.Get()));
         if (inner->GetState_CompilationMasked()) continue;
         if (inner->GetState_ObjectId() == sch::ePort)
