@@ -6,6 +6,7 @@
 
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
+#include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/ModelSchServer.h"
@@ -81,6 +82,56 @@ void TDocumentSCH::ClearModel() {
     TSourceDocument::ClearModel();
 }
 
+namespace {
+
+// Leaves the shared reader reset whatever the read did.
+struct TReadScope {
+    explicit TReadScope(TDocumentSCH* Document) { TReaderSCH::Shared().AttachDocument(Document); }
+    ~TReadScope() { TReaderSCH::Shared().Reset(); }
+    TReaderSCH& Reader() { return TReaderSCH::Shared(); }
+};
+
+} // namespace
+
+void TDocumentSCH::ReadModel() {
+    TReadScope read(this);
+    read.Reader().ReadDocument(false);
+}
+
+void TDocumentSCH::ReadPartsOnly() {
+    TReadScope read(this);
+    read.Reader().ReadDocument(true);
+}
+
+bool TDocumentSCH::DocumentIsLoaded() {
+    if (FullPath().isEmpty()) return false;
+    InterfacePtr<ISch_ServerInterface> server = SchServer();
+    return server && server->GetSchDocumentByPath(FullPath()) != nullptr;
+}
+
+bool TDocumentSCH::LoadDocument() {
+    if (!DocumentIsLoaded()) TSourceDocument::LoadDocument();
+    return DocumentIsLoaded();
+}
+
+int32_t TDocumentSCH::SpatialAnalysis() {
+    InterfacePtr<ISch_ServerInterface> server = SchServer();
+    InterfacePtr<ISch_Sheet> sheet;
+    if (!server || !Supports(server->GetSchDocumentByPath(FullPath()), sheet)) return 0;
+    SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(sheet.Get()));
+    ClearModel();
+    int32_t nets = 0;
+    {
+        // Reset at once: a reader left attached would hold the items of a document that
+        // may be gone by the next attach.
+        TReadScope read(this);
+        read.Reader().ReadSpatialOnly(sheet.Get());
+        nets = int32_t(read.Reader().WireAnalyser.GraphicalNets.size());
+    }
+    SCHObjectHandle = nullptr;
+    return nets;
+}
+
 void TDocumentSCH::LoadHarnessDefinitions() {
     FHarnessDefinitions->Clear();
     FHarnessDefinitions->LoadForSchematic(this);
@@ -118,15 +169,45 @@ void TDocumentSCH::CheckHarnessType(const QString& HarnessType) {
     SubmitViolationOfClass(QStringLiteral("TViolation_ConflictingHarnessDefinitions"), this, values);
 }
 
+namespace {
+
+// Types in the order first met, each once whatever its letter case.
+struct TTypeSet {
+    QStringList Types;
+    QSet<QString> Seen;
+    void Add(const QString& Type) {
+        if (Seen.contains(Type.toUpper())) return;
+        Seen.insert(Type.toUpper());
+        Types << Type;
+    }
+};
+
+} // namespace
+
+void TDocumentSCH::CheckHarnessInstances() {
+    if (!Project()) return;
+    TTypeSet types;
+    for (int32_t i = 0; i < HarnessConnectors.GetCount(); ++i)
+        if (auto* instance = dynamic_cast<THarnessConnectorInstance*>(HarnessConnectors.GetItem(i)))
+            if (THarnessDefinition* held = Project()->FindHarnessDefinition(instance->HarnessType);
+                held && !SameHarnessDefinition(*instance, *held))
+                types.Add(instance->HarnessType);
+    for (const QString& type : types.Types)
+        CheckHarnessType(type);
+}
+
+void TDocumentSCH::RefreshHarnessDefinitions() {
+    InterfacePtr<ISch_ServerInterface> server = SchServer();
+    InterfacePtr<ISch_Sheet> sheet;
+    if (server && Supports(server->GetSchDocumentByPath(FullPath()), sheet))
+        sheet->Raise_HarnessDefinitionsChanged();
+    ScrapCompile(true);
+}
+
 void TDocumentSCH::CheckHarnessTypes() {
-    QStringList types;
-    QSet<QString> seen;
-    auto add = [&](const QString& Type) {
-        if (!seen.contains(Type.toUpper())) {
-            seen.insert(Type.toUpper());
-            types << Type;
-        }
-    };
+    TTypeSet typeSet;
+    QStringList& types = typeSet.Types;
+    auto add = [&](const QString& Type) { typeSet.Add(Type); };
     for (const QString& type : FHarnessDefinitions->ConflictingTypes)
         add(type);
     if (Project())

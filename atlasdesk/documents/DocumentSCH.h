@@ -26,6 +26,19 @@ public:
 
     std::unique_ptr<TSourceDocument> CreateSameKind() override;
     void ClearModel() override;
+    // Reads the sheet the schematic editor holds open through the shared reader.
+    void ReadModel() override;
+    // Only the sheet's parts, into SecondaryParts.
+    void ReadPartsOnly();
+    // The editor runs and holds the sheet of the document's path open.
+    bool DocumentIsLoaded() override;
+    bool LoadDocument() override;
+    // The number of wire nets of the open sheet (0 without it), with the editor's
+    // connection display brought up to date.
+    int32_t SpatialAnalysis();
+    int32_t SpatialAnalysisForTest() override { return SpatialAnalysis(); }
+    // Both kinds end their compile with the signal model.
+    bool HasSignalModel() override { return true; }
     void LoadHarnessDefinitions() override;
     // Writes the companion file when the sheet says its definitions changed, or deletes it
     // (and drops it from the project) when none is left. A file that cannot be written or
@@ -36,6 +49,12 @@ public:
     void CheckHarnessType(const QString& HarnessType);
     void CheckHarnessDefinitions() override { CheckHarnessTypes(); }
     void CheckHarnessTypes();
+    // The types of the sheet's connectors that differ from the project's definition, each
+    // checked once.
+    void CheckHarnessConnectors() override { CheckHarnessInstances(); }
+    void CheckHarnessInstances();
+    // Marks the open sheet's definitions changed and compiles the document alone, forced.
+    void RefreshHarnessDefinitions();
     // Writes, changes or removes the named parameter of the port's editor object, between
     // the editor's opening and closing robot messages (the closing ones also when the editor
     // fails, whose error then passes on), and says so in the message list.

@@ -228,6 +228,26 @@ void TSpatialAnalyser::Reset() {
     FReported.clear();
 }
 
+TdxTreeListNode* TSpatialAnalyser::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
+    TdxTreeListNode* node =
+        AddTreeObjectNode(Tree, ParentNode, Name, this, GetObjectKindImageIndex(ObjectId));
+    const auto group = [&](const std::vector<TNet*>& Nets, const QString& Caption) {
+        if (Nets.empty()) return;
+        TdxTreeListNode* nets = AddTreeObjectNode(Tree, node, Caption, nullptr, 6);
+        for (TNet* net : Nets)
+            if (net) net->AddToTree(Tree, nets);
+    };
+    group(GraphicalNets, QStringLiteral("Graphical Nets"));
+    group(HiddenNets, QStringLiteral("Hidden Nets"));
+    return node;
+}
+
+void TSpatialAnalyser::AddPropertiesToTree(TXPTreeList* Tree) {
+    TAbstractObject::AddPropertiesToTree(Tree);
+    AddTreeNameValue(Tree, QStringLiteral("Graphical Net Count"), QString::number(GraphicalNets.size()));
+    AddTreeNameValue(Tree, QStringLiteral("Hidden Net Count"), QString::number(HiddenNets.size()));
+}
+
 void TSpatialAnalyser::HandNetsToDocument() {
     if (!Document) return;
     for (TNet* net : GraphicalNets) {

@@ -80,6 +80,11 @@ public:
     void CheckPowerObjectScope();
 
     QString GetLongDescriptor() override { return Name; }
+    // A node of the analyser's name with the groups "Graphical Nets" and "Hidden Nets",
+    // each only when it holds nets.
+    TdxTreeListNode* AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) override;
+    // "Graphical Net Count" and "Hidden Net Count".
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
     // The violations of a kind this analyser reported since its sheet began (the project's
     // manager keeps one of those with equal texts).
     int32_t ReportedCount(int32_t Kind) const;

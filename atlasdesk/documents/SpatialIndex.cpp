@@ -347,14 +347,18 @@ TSpatialLine* THorizontalVertical::FindLineThrough(const TSpatialPoint& P) const
     const int32_t along = FByX ? P.X : P.Y, across = FByX ? P.Y : P.X;
     TSpatialLineArray* bucket = Slot(along);
     if (!bucket) return nullptr;
-    for (TAbstractObject* member : bucket->Members()) {
+    // Only the lines that reach across to the point can hold it: a reader asks for every
+    // item it places, so a bucket of many lines must not be walked whole each time.
+    TSpatialLine* found = nullptr;
+    bucket->ForEachAcross(across, across, [&](TAbstractObject* member) {
+        if (found) return;
         auto* line = static_cast<TSpatialLine*>(member);
         const bool onAxis =
             FByX ? (line->LX == along && line->HX == along) : (line->LY == along && line->HY == along);
         const int32_t lo = FByX ? line->LY : line->LX, hi = FByX ? line->HY : line->HX;
-        if (onAxis && lo <= across && across <= hi) return line;
-    }
-    return nullptr;
+        if (onAxis && lo <= across && across <= hi) found = line;
+    });
+    return found;
 }
 
 TSpatialLine* THorizontalVertical::FindHorizontalLineAt(const TSpatialPoint& P) const {

@@ -113,6 +113,20 @@ TEST_F(SchematicDocument, OneConflictingDefinitionsCheckPerType) {
     EXPECT_EQ(Count(eError_HarnessDefinitionConflict), 1);
 }
 
+TEST_F(SchematicDocument, ConnectorsDifferingFromTheProjectGiveOneCheckOfTheirType) {
+    Project->ErrorLevels[size_t(eError_HarnessDefinitionConflict)] = eErrorLevelError;
+    Project->HarnessDefinitions().AddDefinition(Definition(QStringLiteral("USB"), {"DP", "DM"}));
+    TDocumentSCH& sheet = Sheet(File("power.SchDoc"));
+    for (int i = 0; i < 2; ++i) {
+        auto instance = std::make_unique<THarnessConnectorInstance>(&sheet);
+        instance->HarnessType = i == 0 ? QStringLiteral("usb") : QStringLiteral("USB");
+        // The document frees its connectors.
+        sheet.HarnessConnectors.Add(instance.release());
+    }
+    sheet.CheckHarnessInstances();
+    EXPECT_EQ(Count(eError_HarnessDefinitionConflict), 1);
+}
+
 } // namespace
 
 namespace {

@@ -130,6 +130,11 @@ struct TSheetCase {
     int32_t ProjectKind = eIdProjectBoardLevel;
 };
 
+// A failing case prints by its name.
+inline void PrintTo(const TSheetCase& Case, std::ostream* Stream) {
+    *Stream << Case.Name;
+}
+
 QString ItemText(const TNetItem& Item) {
     switch (Item.ObjectId) {
     case eIdPin:

@@ -10,6 +10,7 @@
 // the servers answer only for addresses in their own table of live objects.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -275,6 +276,12 @@ public:
 
 class TFakeSchObjectBase;
 
+// Marks the objects of a described sheet (testing/FakeSchSheet.h), whose display mode the
+// iterator's filter reads.
+struct TFakeSchSheetObject {
+    virtual ~TFakeSchSheetObject() = default;
+};
+
 template <class Stub, class... More> class TFakeSchObjectT : public TInterfacedObject<Stub, More...> {
 public:
     explicit TFakeSchObjectT(const QString& AText = QString())
@@ -294,9 +301,12 @@ public:
     void SchIterator_Destroy(InterfacePtr<ISch_Iterator>& AIterator) override { AIterator = nullptr; }
 
     int32_t ObjectId = 0;
-    // The display mode an object is drawn in, and for a component the mode it shows now.
+    // The display mode an object is drawn in, and for a component the mode it shows now;
+    // likewise the part an object belongs to (0 all parts) and a component's current part.
     int32_t DisplayMode = 0;
     int32_t CurrentDisplayMode = 0;
+    int32_t OwnerPartId = 0;
+    int32_t CurrentPartId = 0;
     QString Text;
     ISch_Document* Document = nullptr;    // the document outlives its objects
     ISch_BasicContainer* Owner = nullptr; // so does the owner
@@ -308,12 +318,16 @@ public:
 // children. The display-mode filter passes the objects of the container's current mode.
 class TFakeSchIterator : public TInterfacedObject<ISch_IteratorStub> {
 public:
-    TFakeSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t AMode)
+    TFakeSchIterator(std::vector<InterfacePtr<ISch_BasicContainer>> AObjects, int32_t AMode,
+                     int32_t APart = 0)
         : FChildren(std::move(AObjects))
-        , FMode(AMode) {}
+        , FMode(AMode)
+        , FPart(APart) {}
     void SetState_IterationDepth(int32_t ADepth) override { Depth = ADepth; }
     void AddFilter_ObjectSet(sch::TSchObjectSet AObjectSet) override { FKinds = AObjectSet.Bits(); }
     void AddFilter_CurrentDisplayModePrimitives() override { FModeFilter = true; }
+    // Objects of the container's current part, and those of all parts (0).
+    void AddFilter_CurrentPartPrimitives() override { FPartFilter = true; }
     InterfacePtr<ISch_BasicContainer> FirstSchObject() override {
         FObjects.clear();
         Collect(FChildren);
@@ -346,14 +360,16 @@ private:
     std::vector<InterfacePtr<ISch_BasicContainer>> FChildren;
     std::vector<InterfacePtr<ISch_BasicContainer>> FObjects;
     int32_t FMode;
+    int32_t FPart;
     uint64_t FKinds = 0;
     bool FModeFilter = false;
+    bool FPartFilter = false;
     int FIndex = -1;
 };
 
 template <class Stub, class... More>
 InterfacePtr<ISch_Iterator> TFakeSchObjectT<Stub, More...>::SchIterator_Create() {
-    return InterfacePtr<ISch_Iterator>(new TFakeSchIterator(Children, CurrentDisplayMode));
+    return InterfacePtr<ISch_Iterator>(new TFakeSchIterator(Children, CurrentDisplayMode, CurrentPartId));
 }
 
 template <class Stub, class... More> class TFakeGraphicalT : public TFakeSchObjectT<Stub, More...> {
@@ -382,6 +398,22 @@ public:
     }
     QString GetState_IdentifierString() override { return Identifier; }
     QString GetState_DescriptionString() override { return Description; }
+    int32_t GetState_OwnerPartId() override { return this->OwnerPartId; }
+    uint8_t GetState_OwnerPartDisplayMode() override { return uint8_t(this->DisplayMode); }
+    // What a compile writes back: error marks cleared, the mask flag, redraws.
+    void ResetErrorFields() override { ++ErrorResets; }
+    bool GetState_CompilationMasked() override { return Masked; }
+    void SetState_CompilationMasked(bool Value) override {
+        Masked = Value;
+        if (Value && Log) Log->append(QStringLiteral("masked ") + Name);
+    }
+    void GraphicallyInvalidate() override { ++Invalidations; }
+    int32_t ErrorResets = 0;
+    int32_t Invalidations = 0;
+    bool Masked = false;
+    // The name a sheet's record of write-backs gives the object, and that record.
+    QString Name;
+    QStringList* Log = nullptr;
     QString LiveValue;
     int32_t ErrorKind = 63; // none
     TColor ErrorColor = 0;
@@ -422,6 +454,19 @@ public:
         ObjectId = eFakeSchPin;
     }
     QString GetState_Designator() override { return Text; }
+    QString GetState_Name() override { return PinName; }
+    TPinElectrical GetState_Electrical() override { return Electrical; }
+    QString GetState_HiddenNetName() override { return HiddenNetName; }
+    bool GetState_IsHidden() override { return Hidden; }
+    sch::TRotationBy90 GetState_Orientation() override { return Orientation; }
+    int32_t GetState_PinLength() override { return PinLength; }
+    QString GetState_SwapIdPart() override { return SwapIdPart; }
+    QString GetState_SwapIdPin() override { return SwapIdPin; }
+    QString PinName, HiddenNetName, SwapIdPart, SwapIdPin;
+    TPinElectrical Electrical = eElectricPassive;
+    bool Hidden = false;
+    sch::TRotationBy90 Orientation = sch::eRotate0;
+    int32_t PinLength = 0;
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
 };
 
@@ -536,7 +581,34 @@ public:
     int32_t GetState_PartCountNoPart0() override { return Parts; }
     QString GetState_LibReference() override { return Text; }
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    TComponentKind GetState_ComponentKind() override { return Kind; }
+    bool GetState_ShowHiddenPins() override { return ShowHiddenPins; }
+    int32_t GetState_CurrentPartID() override { return CurrentPartId; }
+    uint8_t GetState_DisplayMode() override { return uint8_t(CurrentDisplayMode); }
+    QString GetState_UniqueId() override { return UniqueId; }
+    bool GetState_UseLibraryName() override { return true; }
+    bool GetState_UseDBTableName() override { return true; }
+    TLibIdentifierKind GetState_LibIdentifierKind() override { return eLibIdentifierKind_Any; }
+    QString GetState_LibraryIdentifier() override { return LibraryIdentifier; }
+    QString GetState_DesignItemId() override { return DesignItemId; }
+    QString GetState_SymbolReference() override { return Text; }
+    QString GetState_DatabaseTableName() override { return QString(); }
+    QString GetState_ConfiguratorName() override { return QString(); }
+    QString GetState_SourceLibraryName() override { return LibraryIdentifier; }
+    QString GetState_ComponentDescription() override { return Description; }
+    bool GetState_DesignatorLocked() override { return false; }
+    bool GetState_PartIdLocked() override { return false; }
+    QString GetState_SheetPartFileName() override { return SheetPartFileName; }
+    QString GetState_TargetFileName() override { return TargetFileName; }
+    InterfacePtr<ISch_Designator> GetState_SchDesignator() override { return Designator; }
+    InterfacePtr<ISch_Parameter> GetState_SchComment() override { return Comment; }
     int32_t Parts;
+    TComponentKind Kind = eComponentKind_Standard;
+    bool ShowHiddenPins = false;
+    QString UniqueId, LibraryIdentifier, DesignItemId, SheetPartFileName, TargetFileName;
+    // Children of the component, set by whoever adds them.
+    ISch_Designator* Designator = nullptr;
+    ISch_Parameter* Comment = nullptr;
 };
 
 class TFakeSchDocument : public TFakeSchObjectT<ISch_DocumentStub> {
@@ -560,13 +632,38 @@ public:
     int32_t InternalTolerance = 0;
 };
 
-// A port as a container of its parameters.
-class TFakeSchPort : public TFakeGraphicalT<ISch_PortStub> {
+// A port as a container of its parameters, with its shape, its harness type and the ends
+// a compile finds connected.
+class TFakeSchPort : public TFakeGraphicalT<ISch_PortStub, IHarnessTypeHolderStub> {
 public:
     using TFakeGraphicalT::TFakeGraphicalT;
     void RemoveSchObject(const InterfacePtr<ISch_BasicContainer>& AObject) override {
         std::erase_if(Children, [&](const auto& c) { return c.Get() == AObject.Get(); });
     }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    QString GetState_Name() override { return Text; }
+    sch::TPortArrowStyle GetState_Style() override { return Style; }
+    sch::TPortIO GetState_IOType() override { return IOType; }
+    int32_t GetState_Width() override { return Width; }
+    void SetState_ConnectedEnd(sch::TPortConnectedEnd Value) override {
+        ConnectedEnd = Value;
+        if (Log) Log->append(QStringLiteral("connected %1 %2").arg(Name).arg(int(Value)));
+    }
+    sch::TPortConnectedEnd GetState_ConnectedEnd() override { return ConnectedEnd; }
+    QString GetState_HarnessType() override { return HarnessType; }
+    void SetState_HarnessTypeInferred(bool Value) override { HarnessTypeInferred = Value; }
+    bool GetState_IsHarnessObject() override { return IsHarnessObject; }
+    void SetState_IsHarnessObject(bool Value) override {
+        IsHarnessObject = Value;
+        if (Log) Log->append(QStringLiteral("harness %1 %2").arg(Name).arg(Value ? 1 : 0));
+    }
+    sch::TPortArrowStyle Style = sch::ePortRight;
+    sch::TPortIO IOType = sch::ePortUnspecified;
+    int32_t Width = 0;
+    sch::TPortConnectedEnd ConnectedEnd = sch::ePortConnectedEnd_None;
+    QString HarnessType;
+    bool HarnessTypeInferred = true;
+    bool IsHarnessObject = false;
 };
 
 // Records the robot messages: source, destination, number and data, addresses as numbers.
@@ -589,14 +686,95 @@ public:
     }
 };
 
-// A schematic sheet as its harness definitions' flag reads it.
+// A point where the editor shows wires meeting: how many ends and objects were reported
+// there, and whether the user placed its junction.
+class TFakeSchConnection : public TInterfacedObject<IConnectionStub> {
+public:
+    TFakeSchConnection(int32_t AX, int32_t AY, QStringList* ALog)
+        : X(AX)
+        , Y(AY)
+        , Log(ALog) {}
+    sch::TLocation GetState_Location() override { return sch::TLocation{X, Y}; }
+    int32_t GetState_ObjectsCount() override { return Count; }
+    bool GetState_IsManualJunction() override { return Manual; }
+    void SetState_IsManualJunction(bool Value) override {
+        Manual = Value;
+        if (Log) Log->append(QStringLiteral("manual junction %1,%2").arg(X).arg(Y));
+    }
+    int32_t X, Y;
+    int32_t Count = 0;
+    bool Manual = false;
+    QStringList* Log;
+};
+
+// A sheet's record of connection points, filled as the compile reports them.
+class TFakeSchConnections : public TInterfacedObject<IConnectionsArrayStub> {
+public:
+    explicit TFakeSchConnections(QStringList* ALog = nullptr)
+        : Log(ALog) {}
+    void AddConnectionXY(int32_t X, int32_t Y) override { At(X, Y).Count++; }
+    void AddConnectionXY_WithSize(int32_t X, int32_t Y, sch::TSize) override { At(X, Y).Count++; }
+    void ResetAllConnections() override {
+        Points.clear();
+        FIndex.clear();
+        ++Resets;
+    }
+    void GraphicallyInvalidate() override { ++Invalidations; }
+    InterfacePtr<IConnection> GetConnectionAt(const sch::TLocation& ALocation) override {
+        const auto found = FIndex.find({ALocation.X, ALocation.Y});
+        return found == FIndex.end() ? nullptr : InterfacePtr<IConnection>(Points[found->second].Get());
+    }
+    int32_t GetState_ConnectionsCount() override { return int32_t(Points.size()); }
+    InterfacePtr<IConnection> GetState_Connection(int32_t Index) override {
+        return Points.at(size_t(Index)).Get();
+    }
+    TFakeSchConnection& At(int32_t X, int32_t Y) {
+        const auto [found, added] = FIndex.emplace(std::pair{X, Y}, Points.size());
+        if (added) Points.push_back(InterfacePtr<TFakeSchConnection>(new TFakeSchConnection(X, Y, Log)));
+        return *Points[found->second];
+    }
+    // In the order first reported.
+    std::vector<InterfacePtr<TFakeSchConnection>> Points;
+    int32_t Resets = 0;
+    int32_t Invalidations = 0;
+    QStringList* Log;
+
+private:
+    std::map<std::pair<int32_t, int32_t>, size_t> FIndex;
+};
+
+// A schematic sheet: its harness definitions' flag, its size and grid, and its records of
+// connection points.
 class TFakeSchSheet : public TFakeSchObjectT<ISch_SheetStub> {
 public:
     explicit TFakeSchSheet(const QString& APath)
         : TFakeSchObjectT(APath) {
         ObjectId = eFakeSchDocument;
+        Document = this;
     }
     sch::TUnitSystem GetState_UnitSystem() override { return UnitSystem; }
+    bool GetState_UseCustomSheet() override { return UseCustomSheet; }
+    int32_t GetState_CustomX() override { return CustomX; }
+    int32_t GetState_CustomY() override { return CustomY; }
+    int32_t GetState_CustomXZones() override { return CustomXZones; }
+    int32_t GetState_CustomYZones() override { return CustomYZones; }
+    sch::TSheetStyle GetState_SheetStyle() override { return SheetStyle; }
+    sch::TSheetOrientation GetState_WorkspaceOrientation() override { return Orientation; }
+    bool GetState_SnapGridOn() override { return false; }
+    int32_t GetState_SnapGridSize() override { return 10; }
+    QString GetState_DocumentName() override { return Text; }
+    InterfacePtr<IConnectionsArray> GetState_WireConnections() override { return WireConnections.Get(); }
+    InterfacePtr<IConnectionsArray> GetState_BusConnections() override { return BusConnections.Get(); }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    // A custom size of 0 makes no off-sheet check.
+    bool UseCustomSheet = true;
+    int32_t CustomX = 0, CustomY = 0, CustomXZones = 4, CustomYZones = 4;
+    sch::TSheetStyle SheetStyle = sch::eSheetA4;
+    sch::TSheetOrientation Orientation = sch::eLandscape;
+    // What the compile wrote back into the sheet's objects, in order.
+    QStringList WriteBacks;
+    InterfacePtr<TFakeSchConnections> WireConnections{new TFakeSchConnections(&WriteBacks)};
+    InterfacePtr<TFakeSchConnections> BusConnections{new TFakeSchConnections(&WriteBacks)};
     bool GetState_HarnessDefinitionsChanged() override { return HarnessDefinitionsChanged; }
     void Reset_HarnessDefinitionsChanged() override {
         HarnessDefinitionsChanged = false;
@@ -783,6 +961,18 @@ public:
     TFakeSchServer()
         : TFakeModuleT(QStringLiteral("SCH")) {}
     InterfacePtr<ISch_Document> GetCurrentSchDocument() override { return Current; }
+    // The sheets open by path (letter case ignored); a path not open yet is opened by
+    // OpenSheetFile when a test sets it (testing/FakeSchSheet.h reads described sheets).
+    InterfacePtr<ISch_Document> GetSchDocumentByPath(const QString& APath) override {
+        for (const auto& [path, sheet] : Sheets)
+            if (path.compare(APath, Qt::CaseInsensitive) == 0) return sheet;
+        if (!OpenSheetFile) return nullptr;
+        InterfacePtr<ISch_Document> opened = OpenSheetFile(APath);
+        if (opened) Sheets.emplace_back(APath, opened);
+        return opened;
+    }
+    std::vector<std::pair<QString, InterfacePtr<ISch_Document>>> Sheets;
+    std::function<InterfacePtr<ISch_Document>(const QString& Path)> OpenSheetFile;
     InterfacePtr<ISch_Preferences> GetState_SchPreferences() override { return Preferences.Get(); }
     InterfacePtr<ISch_RobotManager> GetState_RobotManager() override { return Robot.Get(); }
     // Makes parameters only; other kinds are not modelled and give nil.
@@ -846,6 +1036,16 @@ inline bool TFakeSchIterator::Passes(const InterfacePtr<ISch_BasicContainer>& AO
         InterfacePtr<ISch_BasicContainer> holder = AObject;
         // Only the fake's own objects carry a display mode; others always pass.
         if (auto* pin = dynamic_cast<TFakeSchPin*>(holder.Get())) return pin->DisplayMode == FMode;
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (dynamic_cast<TFakeSchSheetObject*>(holder.Get()) && Supports(holder, drawn) &&
+            drawn->GetState_OwnerPartDisplayMode() != FMode)
+            return false;
+    }
+    if (FPartFilter) {
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (Supports(AObject, drawn) && drawn->GetState_OwnerPartId() != 0 &&
+            drawn->GetState_OwnerPartId() != FPart)
+            return false;
     }
     return true;
 }
@@ -937,9 +1137,11 @@ public:
             return static_cast<IServerDocument*>(d.Get()) == ADocument.Get();
         });
     }
-    // Panels run without the host's timers and GUI manager.
+    // Panels run without the host's timers, and without its GUI manager unless a test gives
+    // one.
     InterfacePtr<ITimerManager> GetTimerManager() override { return nullptr; }
-    InterfacePtr<IGUIManager> GetGUIManager() override { return nullptr; }
+    InterfacePtr<IGUIManager> GetGUIManager() override { return GUIManager; }
+    InterfacePtr<IGUIManager> GUIManager;
     InterfacePtr<IServerDocumentView> GetCurrentView() override { return nullptr; }
     void QuerySystemFont(TFontQueryMode, bool& Use, QString&, int32_t&, TFontStyles&, TColor&,
                          TFontCharset&) override {

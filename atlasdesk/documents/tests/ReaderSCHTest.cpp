@@ -1,0 +1,595 @@
+// The schematic reader on sheets of the fake editor described in JSON: which nets, items
+// and parts each sheet gives, what the reader writes back into the editor's objects, and
+// a long run of sheets through the one shared reader.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include "atlasdesk/documents/DocumentSCH.h"
+#include "atlasdesk/documents/ReaderSCH.h"
+#include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/ModelParameters.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/readers/SpatialBlanket.h"
+#include "rtl/controls/XPTreeList.h"
+#include "rtl/idl/HostServiceInterfacesStubs.h"
+#include "testing/FakeSchEditor.h"
+#include "testing/ModelTestEnvironment.h"
+
+using namespace atlasdesk;
+
+// Named, so that its helpers stay apart from those of the other tests built with it.
+namespace reader_sch_test {
+
+QString ItemText(const TNetItem& Item) {
+    switch (Item.ObjectId) {
+    case eIdPin:
+        return (Item.Part ? Item.Part->LogicalDesignator : QString()) + u'-' + Item.Id;
+    case eIdPowerObject:
+        return u'$' + Item.Id;
+    case eIdPort:
+        return u'>' + Item.Id;
+    case eIdDirective:
+        return QStringLiteral("!");
+    default:
+        return Item.Id;
+    }
+}
+
+// The document's nets, each its items sorted ("-" for wires alone), sorted, "|" between.
+QString NetsText(const TSourceDocument& Document) {
+    QStringList nets;
+    for (int32_t i = 0; i < Document.Nets.GetCount(); ++i) {
+        QStringList items;
+        for (TNetItem* item : static_cast<TNet*>(Document.Nets.GetItem(i))->AllNetItems)
+            items << ItemText(*item);
+        items.sort();
+        nets << (items.isEmpty() ? QStringLiteral("-") : items.join(u' '));
+    }
+    nets.sort();
+    return nets.join(u'|');
+}
+
+class SchematicReader : public testing::Test {
+protected:
+    explicit SchematicReader(int32_t ProjectKind = eIdProjectBoardLevel)
+        : Project(std::make_unique<TProject>(ProjectKind)) {}
+    ~SchematicReader() override {
+        Project->ViolationManager()->ClearViolations();
+        Documents.clear();
+    }
+
+    // A sheet of the description, open in the fake editor, and its document.
+    TDocumentSCH& Sheet(const QString& Json, const QString& Name = QStringLiteral("Main.SchDoc")) {
+        const QString path = QStringLiteral("/design/") + Name;
+        Editor = fake_editors::SheetFromJson(path, Json.toUtf8());
+        // A new sheet of a path replaces the one the editor held.
+        std::erase_if(Env.Sch->Sheets, [&](const auto& Open) { return Open.first == path; });
+        Env.Sch->Sheets.emplace_back(path, InterfacePtr<ISch_Document>(Editor.Get()));
+        Documents.push_back(std::make_unique<TDocumentSCH>(Project.get(), path));
+        return *Documents.back();
+    }
+    TDocumentSCH& Read(const QString& Json) {
+        TDocumentSCH& document = Sheet(Json);
+        document.ReadModel();
+        return document;
+    }
+    int32_t Count(int32_t Kind) const {
+        int32_t count = 0;
+        for (int32_t i = 0; i < Project->ViolationManager()->GetCount(); ++i)
+            if (Project->ViolationManager()->GetViolation(i)->ErrorKind == Kind) ++count;
+        return count;
+    }
+    static TNetItem* FindItem(TSourceDocument& Document, int32_t Kind, const QString& Id = {}) {
+        for (const auto& item : Document.OwnedNetItems)
+            if (item->ObjectId == Kind && (Id.isNull() || item->Id == Id)) return item.get();
+        return nullptr;
+    }
+    static TPart* PartAt(TSourceDocument& Document, int32_t Index) {
+        return static_cast<TPart*>(Document.Parts.GetItem(Index));
+    }
+    static TNetItem* PinOf(TPart& Part, const QString& Id) {
+        for (int32_t mode = 0; mode < 2; ++mode)
+            if (TConnectiveList* list = Part.PinListsByDisplayMode.GetList(uint8_t(mode)))
+                for (int32_t i = 0; i < list->GetCount(); ++i)
+                    if (auto* pin = static_cast<TNetItem*>(list->GetItem(i)); pin->Id == Id) return pin;
+        return nullptr;
+    }
+
+    testing_support::TModelTestEnvironment Env;
+    std::unique_ptr<TProject> Project;
+    InterfacePtr<fake_editors::TFakeSchSheet> Editor;
+    std::vector<std::unique_ptr<TDocumentSCH>> Documents;
+};
+
+// A two-pin component, pins 1 at (X - 10, Y) facing left and 2 at (X + 10, Y) facing right,
+// their hot spots 10 further out.
+QString Resistor(const char* Designator, int X, int Y, const char* Extra = "") {
+    return QStringLiteral(R"({"kind": "component", "id": "%1", "designator": "%1", "at": [%2, %3],
+        "bounds": [%4, %6, %5, %7], "pins": [
+          {"designator": "1", "name": "A", "at": [%4, %3], "length": 10, "orientation": 2},
+          {"designator": "2", "name": "B", "at": [%5, %3], "length": 10, "orientation": 0}]%8})")
+        .arg(QLatin1String(Designator))
+        .arg(X)
+        .arg(Y)
+        .arg(X - 10)
+        .arg(X + 10)
+        .arg(Y - 5)
+        .arg(Y + 5)
+        .arg(QLatin1String(Extra));
+}
+
+QString Objects(const QStringList& Objects) {
+    return QStringLiteral(R"({"objects": [%1]})").arg(Objects.join(u','));
+}
+
+struct TReaderCase {
+    const char* Name;
+    QStringList Objects;
+    const char* Nets;
+    std::map<int32_t, int32_t> Violations;
+};
+
+// A failing case prints by its name.
+inline void PrintTo(const TReaderCase& Case, std::ostream* Stream) {
+    *Stream << Case.Name;
+}
+
+// R1 pin 2's hot spot is (120, 0), R2 pin 1's (280, 0).
+const QString cR1 = Resistor("R1", 100, 0);
+const QString cR2 = Resistor("R2", 300, 0);
+
+const TReaderCase cReaderCases[] = {
+    {"a one-vertex wire and a zero-length segment make no line",
+     {cR1, cR2, R"({"kind": "wire", "vertices": [[500, 500]]})",
+      R"({"kind": "wire", "vertices": [[120, 0], [120, 0], [280, 0]]})"},
+     "R1-1|R1-2 R2-1|R2-2",
+     {{eError_UnconnectedWire, 0}}},
+    {"a blank label makes nothing",
+     {cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
+      R"({"kind": "label", "text": "   ", "at": [200, 0]})"},
+     "R1-1|R1-2 R2-1|R2-2",
+     {}},
+    {"labels of one name join two wires, blind to case",
+     {cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [150, 0]]})",
+      R"({"kind": "wire", "vertices": [[250, 0], [280, 0]]})",
+      R"({"kind": "label", "text": "clk", "at": [140, 0]})",
+      R"({"kind": "label", "text": "CLK", "at": [260, 0]})"},
+     "CLK CLK R1-2 R2-1|R1-1|R2-2",
+     {}},
+    {"cross-sheet connectors of one name join their wires",
+     {cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [150, 0]]})",
+      R"({"kind": "wire", "vertices": [[250, 0], [280, 0]]})",
+      R"({"kind": "crosssheet", "text": "x", "at": [150, 0]})",
+      R"({"kind": "crosssheet", "text": "X", "at": [250, 0]})"},
+     "R1-1|R1-2 R2-1 X X|R2-2",
+     {}},
+    {"a label whose name holds .. on a wire is a mismatched bus and wire",
+     {cR1, R"({"kind": "wire", "vertices": [[120, 0], [200, 0]]})",
+      R"({"kind": "label", "text": "D[0..3]", "at": [150, 0]})"},
+     "D[0..3]|R1-1|R1-2",
+     {{eError_MismatchedBusAndWire, 1}}},
+    {"a vertical port reaches its wire at its far end",
+     {cR1, R"({"kind": "wire", "vertices": [[120, 0], [120, 100]]})",
+      R"({"kind": "port", "id": "P", "text": "OUT", "at": [120, 130], "width": -30, "style": 5})"},
+     ">OUT R1-2|R1-1",
+     {}},
+    {"a junction joins crossing wires, a no-ERC mark joins its net",
+     {cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
+      R"({"kind": "wire", "vertices": [[200, -50], [200, 50]]})", R"({"kind": "junction", "at": [200, 0]})",
+      R"({"kind": "noerc", "at": [200, 50]})"},
+     "! R1-2 R2-1|R1-1|R2-2",
+     {}},
+    {"a harness port on the inferred line of a port on a wire is no harness item on a wire",
+     {cR1, R"({"kind": "wire", "vertices": [[120, 0], [200, 0]]})",
+      R"({"kind": "port", "text": "P", "at": [200, 0], "width": 40, "style": 2})",
+      R"({"kind": "port", "text": "H", "at": [220, 0], "width": 0, "style": 2, "harnessType": "Bundle"})"},
+     ">H|>P R1-2|R1-1",
+     {{eError_HarnessItemOnWireNet, 0}}},
+    {"a component of one hidden power pin is a power object",
+     {cR1, R"({"kind": "wire", "vertices": [[120, 0], [200, 0]]})",
+      R"({"kind": "component", "designator": "#PWR1", "at": [200, 0], "bounds": [200, 0, 200, 0],
+         "pins": [{"designator": "VCC", "at": [200, 0], "electrical": 7, "hidden": true}]})"},
+     "$VCC R1-2|R1-1",
+     {}},
+    {"two hidden power pins make a part whose pins join their hidden nets",
+     {R"({"kind": "component", "designator": "U1", "at": [0, 0], "bounds": [0, 0, 0, 0], "pins": [
+          {"designator": "7", "at": [0, 0], "electrical": 7, "hidden": true, "hiddenNet": "GND"},
+          {"designator": "14", "at": [0, 10], "electrical": 7, "hidden": true, "hiddenNet": "VCC"}]})"},
+     "$GND U1-7|$VCC U1-14",
+     {{eError_AddingHiddenNet, 2}}},
+    {"a port component's input pin is an output port keeping its case",
+     {R"({"kind": "component", "designator": "X1", "at": [0, 0], "bounds": [0, 0, 0, 0],
+         "parameters": {"portcomponent": ""},
+         "pins": [{"designator": "dIn", "name": "p", "at": [0, 0], "electrical": 0}]})",
+      R"({"kind": "wire", "vertices": [[0, 0], [50, 0]]})",
+      R"({"kind": "label", "text": "N", "at": [25, 0]})"},
+     ">dIn N",
+     {}},
+    {"the other part's pins connect nothing",
+     {R"({"kind": "component", "designator": "U2", "at": [0, 0], "bounds": [0, 0, 0, 0], "parts": 2,
+         "currentPart": 1, "pins": [
+           {"designator": "1", "at": [0, 0], "part": 1},
+           {"designator": "5", "at": [0, 0], "part": 2}]})"},
+     "U2-1",
+     {}},
+};
+
+class ReaderCases : public SchematicReader, public testing::WithParamInterface<TReaderCase> {};
+
+TEST_P(ReaderCases, NetsAndViolations) {
+    const TReaderCase& c = GetParam();
+    for (int32_t kind : {eError_UnconnectedWire, eError_MismatchedBusAndWire, eError_HarnessItemOnWireNet,
+                         eError_AddingHiddenNet})
+        Project->ErrorLevels[size_t(kind)] = eErrorLevelError;
+    TDocumentSCH& document = Read(Objects(c.Objects));
+    EXPECT_EQ(NetsText(document), QLatin1String(c.Nets)) << c.Name;
+    for (const auto& [kind, count] : c.Violations)
+        EXPECT_EQ(Count(kind), count) << c.Name << ", violation kind " << kind;
+    // Every item of a net names it.
+    for (int32_t i = 0; i < document.Nets.GetCount(); ++i)
+        for (TNetItem* item : static_cast<TNet*>(document.Nets.GetItem(i))->AllNetItems)
+            EXPECT_EQ(item->OwnerNetLogical, document.Nets.GetItem(i)) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallSheets, ReaderCases, testing::ValuesIn(cReaderCases),
+                         [](const testing::TestParamInfo<TReaderCase>& Info) {
+                             return "Case" + std::to_string(Info.index);
+                         });
+
+TEST_F(SchematicReader, PowerBusesTakeNumberedLabelsThatRestartWithEachRead) {
+    const QString sheet = Objects({R"({"kind": "power", "text": "GNDBUS[0..3]", "at": [0, 0]})",
+                                   R"({"kind": "power", "text": "gndbus[1..2]", "at": [0, 100]})",
+                                   R"({"kind": "power", "text": "VCCBUS[]", "at": [0, 200]})"});
+    for (int round = 0; round < 2; ++round) {
+        TDocumentSCH& document = Read(sheet);
+        for (const char* id : {"GND1_BUS[..]", "GND2_BUS[..]", "VCC1_BUS[..]"}) {
+            TNetItem* label = FindItem(document, eIdNetLabel, QLatin1String(id));
+            ASSERT_NE(label, nullptr) << id << ", read " << round;
+            ASSERT_NE(label->FindParameter(QStringLiteral("ConstantExpression")), nullptr);
+            EXPECT_EQ(label->FindParameter(QStringLiteral("ConstantExpression"))->Value.trimmed(),
+                      QLatin1String(id).left(3));
+        }
+        EXPECT_EQ(FindItem(document, eIdPowerObject), nullptr);
+    }
+}
+
+TEST_F(SchematicReader, OnlyPartsAreReadWhenAskedForPartsOnly) {
+    TDocumentSCH& document = Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
+                                            R"({"kind": "label", "text": "N", "at": [200, 0]})"}));
+    document.ReadPartsOnly();
+    EXPECT_EQ(document.SecondaryParts.GetCount(), 2);
+    EXPECT_EQ(document.Parts.GetCount(), 0);
+    EXPECT_EQ(document.Nets.GetCount(), 0);
+    EXPECT_EQ(FindItem(document, eIdNetLabel), nullptr);
+}
+
+TEST_F(SchematicReader, PartsTakeTheirFieldsAndTheCentreOfTheirBox) {
+    TDocumentSCH& document = Read(Objects({QStringLiteral(
+        R"({"kind": "component", "designator": "U7", "comment": "74HC00", "at": [40, 40],
+            "bounds": [-3, 10, 10, 21], "designItemId": "NAND", "uniqueId": "ABCD",
+            "parameters": {"Value": "x"}, "pins": [{"designator": "", "name": "Y", "at": [0, 0]}]})")}));
+    ASSERT_EQ(document.Parts.GetCount(), 1);
+    TPart& part = *PartAt(document, 0);
+    EXPECT_EQ(part.LogicalDesignator, QStringLiteral("U7"));
+    EXPECT_EQ(part.Comment, QStringLiteral("74HC00"));
+    EXPECT_EQ(part.DesignItemID, QStringLiteral("NAND"));
+    EXPECT_EQ(part.LocationX, 3) << "(-3 + 10) halved toward minus infinity";
+    EXPECT_EQ(part.LocationY, 15);
+    ASSERT_NE(part.FindParameter(QStringLiteral("Value")), nullptr);
+    ASSERT_EQ(part.Pins.GetCount(), 1);
+    EXPECT_EQ(static_cast<TNetItem*>(part.Pins.GetItem(0))->Id, QStringLiteral("Y"))
+        << "a pin without a designator takes its name";
+}
+
+TEST_F(SchematicReader, AComponentNamingASubProjectGetsItsModelAndGraphicalOnesAreSkipped) {
+    TDocumentSCH& document = Read(Objects(
+        {QStringLiteral(
+             R"({"kind": "component", "designator": "U1", "at": [0, 0], "subProject": "Child.PrjPcb",
+            "configuration": "Board", "pins": []})"),
+         QStringLiteral(
+             R"({"kind": "component", "designator": "U2", "at": [0, 0], "subProject": "*", "pins": []})"),
+         QStringLiteral(
+             R"({"kind": "component", "designator": "LOGO", "at": [0, 0], "componentKind": 2, "pins": []})")}));
+    ASSERT_EQ(document.Parts.GetCount(), 2) << "a graphical component makes no part";
+    TPart& u1 = *PartAt(document, 0);
+    EXPECT_EQ(u1.GetSubProject(), QStringLiteral("Child.PrjPcb"));
+    EXPECT_EQ(u1.GetSubProjectConfiguration(), QStringLiteral("Board"));
+    EXPECT_EQ(PartAt(document, 1)->GetSubProject(), QString()) << "\"*\" names none";
+}
+
+TEST_F(SchematicReader, ComponentsShowingHiddenPinsArePartsAndOtherPartsPinsStayInferred) {
+    TDocumentSCH& document = Read(
+        Objects({QStringLiteral(
+                     R"({"kind": "component", "designator": "#PWR2", "at": [0, 0], "bounds": [0, 0, 0, 0],
+            "showHiddenPins": true, "pins": [{"designator": "VCC", "at": [0, 0], "electrical": 7, "hidden": true}]})"),
+                 QStringLiteral(
+                     R"({"kind": "component", "designator": "U2", "at": [500, 0], "bounds": [500, 0, 500, 0],
+            "parts": 2, "currentPart": 1, "pins": [{"designator": "1", "at": [500, 0], "part": 1},
+            {"designator": "5", "at": [600, 0], "part": 2}]})")}));
+    ASSERT_EQ(document.Parts.GetCount(), 2);
+    EXPECT_EQ(FindItem(document, eIdPowerObject), nullptr);
+    TPart* u2 = PartAt(document, 0)->LogicalDesignator == QLatin1String("U2") ? PartAt(document, 0)
+                                                                              : PartAt(document, 1);
+    TNetItem* other = PinOf(*u2, QStringLiteral("5"));
+    ASSERT_NE(other, nullptr) << "the other part's pin stays in the part's lists";
+    EXPECT_TRUE(other->Inferred);
+    EXPECT_EQ(other->OwnerNetLogical, nullptr);
+    EXPECT_FALSE(PinOf(*u2, QStringLiteral("1"))->Inferred);
+}
+
+TEST_F(SchematicReader, BusJoinersAreNumberedAndTakeTheirRanges) {
+    const auto joiner = [](const char* IndexA, const char* IndexB, int X) {
+        return QStringLiteral(
+                   R"({"kind": "component", "designator": "JB?", "designItemId": "jb", "at": [%3, 0],
+            "bounds": [%3, 0, %3, 0], "parameters": {"IndexA": "%1", "IndexB": "%2"}, "pins": [
+              {"designator": "A[0..0]", "at": [%3, 0]}, {"designator": "B[0..0]", "at": [%3, 50]}]})")
+            .arg(QLatin1String(IndexA), QLatin1String(IndexB))
+            .arg(X);
+    };
+    TDocumentSCH& document = Read(
+        Objects({joiner("[7..0]", "no range", 0), joiner("[3..1]", "[0..0]", 1000), joiner("", "", 2000)}));
+    ASSERT_EQ(document.Parts.GetCount(), 3);
+    QStringList designators;
+    for (int32_t i = 0; i < 3; ++i)
+        designators << PartAt(document, i)->LogicalDesignator;
+    designators.sort();
+    EXPECT_EQ(designators.join(u' '), QStringLiteral("JB_C1 JB_C2 JB_C3"));
+    TPart* first = nullptr;
+    TPart* second = nullptr;
+    for (int32_t i = 0; i < 3; ++i) {
+        TPart* part = PartAt(document, i);
+        if (part->LocationX == 0) first = part;
+        if (part->LocationX == 1000) second = part;
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(PinOf(*second, QStringLiteral("A[3..1]")), nullptr);
+    EXPECT_NE(PinOf(*second, QStringLiteral("B[0..0]")), nullptr);
+    TNetItem* a = PinOf(*first, QStringLiteral("A[7..0]"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->PinName, QStringLiteral("A[7..0]"));
+    EXPECT_EQ(a->PinNumber, QStringLiteral("A[7..0]"));
+    EXPECT_NE(a->FindParameter(QStringLiteral("IndexA")), nullptr);
+    TNetItem* b = PinOf(*first, QStringLiteral("B[0..0]"));
+    ASSERT_NE(b, nullptr) << "a value without both numbers leaves the pin";
+    EXPECT_NE(b->FindParameter(QStringLiteral("IndexB")), nullptr) << "but still copies the parameter";
+}
+
+TEST_F(SchematicReader, WhatTheReadWritesBackIntoTheSheet) {
+    Read(Objects(
+        {cR1, cR2,
+         // Two segments: the second lies inside the mask.
+         R"({"kind": "wire", "id": "W", "vertices": [[120, 0], [200, 0], [200, 50], [200, 300]]})",
+         R"({"kind": "wire", "id": "X", "vertices": [[200, 0], [280, 0]]})",
+         R"({"kind": "mask", "bounds": [150, 20, 400, 500]})",
+         R"({"kind": "label", "id": "Hidden", "text": "Q", "at": [250, 100], "bounds": [245, 95, 255, 105]})",
+         R"({"kind": "junction", "at": [200, 0]})", R"({"kind": "junction", "at": [120, 0]})",
+         R"({"kind": "port", "id": "P", "text": "P", "at": [280, 0], "width": 30, "style": 2})",
+         R"({"kind": "port", "id": "Q", "text": "Q", "at": [900, 900], "width": 30, "style": 2})"}));
+    const QStringList& record = Editor->WriteBacks;
+    EXPECT_TRUE(record.contains(QStringLiteral("masked Hidden")));
+    EXPECT_EQ(record.filter(QStringLiteral("masked W")), QStringList{QStringLiteral("masked W segment 3")});
+    EXPECT_TRUE(record.contains(QStringLiteral("connected P 1"))) << record.join(u'\n').toStdString();
+    EXPECT_TRUE(record.contains(QStringLiteral("connected Q 0")));
+    EXPECT_EQ(
+        record.filter(QStringLiteral("manual junction")),
+        QStringList({QStringLiteral("manual junction 200,0"), QStringLiteral("manual junction 120,0")}));
+    // The connection points the wire analyser reported are the editor's now.
+    EXPECT_NE(Editor->WireConnections->GetConnectionAt(sch::TLocation{200, 0}), nullptr);
+    EXPECT_GE(Editor->WireConnections->Resets, 1);
+}
+
+TEST_F(SchematicReader, DirectivesHandTheirParametersToTheirNetAndBlanketsGatherWhatTheyCover) {
+    Project->ErrorLevels[size_t(eError_NetParameterInvalidValue)] = eErrorLevelError;
+    TDocumentSCH& document = Read(Objects(
+        {cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
+         R"({"kind": "parameterset", "at": [200, 0], "parameters": {"NetClass": "Fast", "Empty": ""}})",
+         R"({"kind": "blanket", "bounds": [150, -50, 250, 50]})",
+         R"({"kind": "label", "text": "IN", "at": [210, 0]})",
+         R"({"kind": "wire", "vertices": [[160, 20], [240, 20]]})"}));
+    EXPECT_EQ(Count(eError_NetParameterInvalidValue), 1);
+    TNet* net = FindItem(document, eIdNetLabel, QStringLiteral("IN"))->OwnerNetLogical;
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(net->FindParameter(QStringLiteral("NetClass")), nullptr);
+    EXPECT_EQ(net->FindParameter(QStringLiteral("NetClass"))->Value, QStringLiteral("Fast"));
+    TNetItem* directive = FindItem(document, eIdDirective);
+    ASSERT_NE(directive, nullptr);
+    EXPECT_EQ(directive->OwnerNetLogical, net);
+    EXPECT_EQ(directive->ParameterCount(), 0) << "its parameters are the net's now";
+    ASSERT_EQ(document.Blankets.GetCount(), 1);
+    auto* blanket = static_cast<TSpatialBlanket*>(document.Blankets.GetItem(0));
+    EXPECT_EQ(blanket->WireLines.GetCount(), 1) << "only the wire wholly inside";
+    EXPECT_EQ(blanket->WireItems.GetCount(), 1);
+}
+
+TEST_F(SchematicReader, HarnessFlagsFollowTheItemsLevel) {
+    Read(Objects({R"({"kind": "harness", "vertices": [[0, 0], [100, 0]]})",
+                  R"({"kind": "label", "id": "OnHarness", "text": "H", "at": [50, 0]})",
+                  R"({"kind": "wire", "vertices": [[0, 100], [100, 100]]})",
+                  R"({"kind": "label", "id": "OnWire", "text": "W", "at": [50, 100]})"}));
+    EXPECT_TRUE(Editor->WriteBacks.contains(QStringLiteral("harness OnHarness 1")))
+        << Editor->WriteBacks.join(u'\n').toStdString();
+    EXPECT_FALSE(Editor->WriteBacks.filter(QStringLiteral("OnWire")).size() > 0)
+        << "a wire-level item not flagged stays as it is";
+}
+
+TEST_F(SchematicReader, TheSheetCompilesAloneThroughTheDocumentsSteps) {
+    TDocumentSCH& document = Sheet(Objects(
+        {cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
+         R"({"kind": "port", "text": "IO", "at": [120, 0], "width": 0, "style": 2, "io": "bidirectional"})"}));
+    document.ClearModel();
+    document.LoadHarnessDefinitions();
+    document.ReadModel();
+    document.SaveHarnessDefinitions();
+    document.CheckHarnessDefinitions();
+    document.CompileModel();
+    EXPECT_EQ(document.Ports.GetCount(), 1);
+    EXPECT_EQ(NetsText(document), QStringLiteral(">IO R1-2 R2-1|R1-1|R2-2"));
+    // A second read replaces the first.
+    document.ClearModel();
+    document.ReadModel();
+    EXPECT_EQ(document.Nets.GetCount(), 3);
+}
+
+TEST_F(SchematicReader, TheSheetsUnitSystemSetsTheConnectionTolerance) {
+    // The tolerance is the process's: the next sheet sets its own, other tests expect none.
+    struct TRestore {
+        ~TRestore() { SetSpatialToleranceIndex(0); }
+    } restore;
+    for (const char* units : {"imperial", "metric"}) {
+        TDocumentSCH& document = Read(QStringLiteral(R"({"unitSystem": "%1", "objects": [%2,
+            {"kind": "wire", "vertices": [[10120, 0], [90000, 0]]}]})")
+                                          .arg(QLatin1String(units), cR1));
+        // Within the metric tolerance a pin 10000 from the wire's end reaches it, and the
+        // resistor's two pins 40 apart touch.
+        EXPECT_EQ(NetsText(document),
+                  units[0] == 'm' ? QStringLiteral("R1-1 R1-2") : QStringLiteral("-|R1-1|R1-2"))
+            << units;
+    }
+}
+
+QString ChildCaptions(TdxTreeListNode* Node) {
+    QStringList captions;
+    for (int row = 0; Node && row < Node->rowCount(); ++row)
+        captions << Node->child(row)->text();
+    return captions.join(u'|');
+}
+
+TEST_F(SchematicReader, TheReadersTreeShowsItsPartsAndEachAnalysersNets) {
+    TDocumentSCH& document =
+        Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})"}));
+    TReaderSCH& reader = TReaderSCH::Shared();
+    struct TReset {
+        ~TReset() { TReaderSCH::Shared().Reset(); }
+    } reset;
+    reader.AttachDocument(&document);
+    reader.ReadDocument(false);
+    TXPTreeList tree;
+    tree.CreateColumn(QStringLiteral("Name"), QStringLiteral("Name"));
+    reader.AddToTree(&tree, nullptr);
+    QStringList top;
+    for (int i = 0; i < tree.TopCount(); ++i)
+        top << tree.TopNodes(i)->text();
+    EXPECT_EQ(top.join(u'|'), QStringLiteral("Parts|Wire|Bus"));
+    EXPECT_EQ(ChildCaptions(tree.TopNodes(1)), QStringLiteral("Graphical Nets"));
+    EXPECT_EQ(tree.TopNodes(1)->child(0)->rowCount(), 3);
+    EXPECT_EQ(ChildCaptions(tree.TopNodes(2)), QString()) << "an analyser without nets has no groups";
+    TXPTreeList rows;
+    rows.CreateColumn(QStringLiteral("Name"), QStringLiteral("Name"));
+    rows.CreateColumn(QStringLiteral("Value"), QStringLiteral("Value"));
+    reader.WireAnalyser.AddPropertiesToTree(&rows);
+    reader.AddPropertiesToTree(&rows);
+    QStringList pairs;
+    for (int i = 0; i < rows.TopCount(); ++i)
+        pairs << rows.TopNodes(i)->text() + u'=' + rows.Model()->item(i, 1)->text();
+    EXPECT_EQ(pairs.join(u' '), QStringLiteral("Graphical Net Count=3 Hidden Net Count=0 Part Count=2 "
+                                               "Sheet Symbol Count=0"));
+}
+
+// Records the status-bar texts, by pane.
+class TStatusBar : public TInterfacedObject<IGUIManagerStub> {
+public:
+    void StatusBar_SetState(int32_t Index, const QString& S) override {
+        Texts << QString::number(Index) + u' ' + S;
+    }
+    QStringList Texts;
+};
+
+TEST_F(SchematicReader, TheStatusBarNamesTheSheetBeingCompiled) {
+    InterfacePtr<TStatusBar> statusBar(new TStatusBar);
+    Env.Client->GUIManager = InterfacePtr<IGUIManager>(statusBar.Get());
+    Read(Objects({cR1}));
+    Env.Client->GUIManager = nullptr;
+    EXPECT_EQ(statusBar->Texts, QStringList{QStringLiteral("3 Compiling Main.SchDoc...")});
+}
+
+TEST_F(SchematicReader, BusDrawingsCompileToSignalsLikeSheets) {
+    TDocumentSCH& document =
+        Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})"}),
+              QStringLiteral("Bus.SchDoc"));
+    document.ObjectId = eIdDocumentCorvane;
+    EXPECT_TRUE(document.HasSignalModel());
+    document.ReadModel();
+    document.CompileModel();
+    EXPECT_TRUE(document.HasSignalManager()) << "the compile built the signal model";
+}
+
+TEST_F(SchematicReader, SpatialAnalysisCountsTheWireNets) {
+    TDocumentSCH& document = Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})",
+                                            R"({"kind": "wire", "vertices": [[0, 500], [50, 500]]})"}));
+    EXPECT_EQ(document.SpatialAnalysis(), 4);
+    EXPECT_EQ(document.SCHObjectHandle, nullptr);
+    TDocumentSCH missing(Project.get(), QStringLiteral("/design/Missing.SchDoc"));
+    EXPECT_EQ(missing.SpatialAnalysis(), 0);
+}
+
+TEST_F(SchematicReader, WithoutTheEditorOrTheSheetNothingIsRead) {
+    TDocumentSCH missing(Project.get(), QStringLiteral("/design/Missing.SchDoc"));
+    missing.ReadModel();
+    EXPECT_EQ(missing.Nets.GetCount(), 0);
+    EXPECT_EQ(missing.Parts.GetCount(), 0);
+    Env.Client->Serve(QStringLiteral("SCH"), nullptr);
+    TDocumentSCH& sheet = Sheet(Objects({cR1}));
+    sheet.ReadModel();
+    EXPECT_EQ(sheet.Parts.GetCount(), 0) << "no editor, no read";
+}
+
+// Fails when asked to show the connection points, after the nets were built.
+class TFailingConnections : public fake_editors::TFakeSchConnections {
+public:
+    void ResetAllConnections() override { throw Exception(QStringLiteral("The editor failed")); }
+};
+
+TEST_F(SchematicReader, AnEditorFailurePassesOnAndLeavesNothingHalfRead) {
+    TDocumentSCH& document =
+        Sheet(Objects({cR1, cR2, R"({"kind": "wire", "vertices": [[120, 0], [280, 0]]})"}));
+    Editor->WireConnections = InterfacePtr<fake_editors::TFakeSchConnections>(new TFailingConnections);
+    EXPECT_THROW(document.ReadModel(), Exception);
+    EXPECT_EQ(TReaderSCH::Shared().Document, nullptr);
+    EXPECT_EQ(document.Parts.GetCount(), 0) << "the parts went with the reader's reset";
+    EXPECT_EQ(document.Nets.GetCount(), 0);
+    // The reader serves the next sheet as ever.
+    Editor->WireConnections =
+        InterfacePtr<fake_editors::TFakeSchConnections>(new fake_editors::TFakeSchConnections);
+    document.ClearModel();
+    document.ReadModel();
+    EXPECT_EQ(NetsText(document), QStringLiteral("R1-1|R1-2 R2-1|R2-2"));
+}
+
+TEST_F(SchematicReader, FiftySheetFilesInARowThroughTheSharedReader) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    fake_editors::InstallSheetFiles(*Env.Sch);
+    for (int32_t i = 0; i < 50; ++i) {
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("S%1.SchDoc").arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Sheet i: a chain of i + 2 resistors, and one lone wire.
+        QStringList objects;
+        for (int32_t k = 0; k < i + 2; ++k) {
+            objects << Resistor(qPrintable(QStringLiteral("R%1").arg(k + 1)), 200 * k, 0);
+            if (k > 0)
+                objects << QStringLiteral(R"({"kind": "wire", "vertices": [[%1, 0], [%2, 0]]})")
+                               .arg(200 * (k - 1) + 20)
+                               .arg(200 * k - 20);
+        }
+        objects << QStringLiteral(R"({"kind": "wire", "vertices": [[0, 900], [10, 900]]})");
+        file.write(Objects(objects).toUtf8());
+        file.close();
+        auto document = std::make_unique<TDocumentSCH>(Project.get(), path);
+        document->ReadModel();
+        // i + 1 joined pairs, the two open ends, the lone wire.
+        EXPECT_EQ(document->Nets.GetCount(), i + 4) << "sheet " << i;
+        EXPECT_EQ(document->Parts.GetCount(), i + 2);
+        EXPECT_EQ(TReaderSCH::Shared().Document, nullptr) << "reset after each read";
+        // Every other document goes at once, the rest with the fixture.
+        if (i % 2) Documents.push_back(std::move(document));
+    }
+}
+
+} // namespace reader_sch_test

@@ -1,0 +1,242 @@
+// Schematic sheets described in JSON for the fake "SCH" server of
+// testing/fakes/editors/FakeEditorServers.h: InstallSheetFiles makes the server open a
+// sheet file by reading its description, and every object of the sheet records what a
+// compile writes back into it (the sheet's WriteBacks). Objects derive from the generated
+// stubs, so a call outside what they answer fails the test.
+//
+//   {"unitSystem": "metric",
+//    "sheet": {"x": 11500, "y": 7600, "zonesX": 6, "zonesY": 4, "portrait": false},
+//    "objects": [
+//      {"kind": "wire", "id": "W1", "vertices": [[0, 0], [100, 0]]},
+//      {"kind": "label", "text": "CLK", "at": [50, 0]},
+//      {"kind": "port", "text": "P", "at": [100, 0], "width": 30, "style": 2, "io": "input",
+//       "harnessType": ""},
+//      {"kind": "component", "id": "U1", "designator": "U1", "at": [0, 0],
+//       "bounds": [-10, -10, 10, 10], "currentPart": 1, "parts": 1, "parameters": {"Value": "1k"},
+//       "pins": [{"designator": "1", "name": "A", "at": [-10, 0], "length": 10,
+//                 "orientation": 2, "electrical": 4, "hidden": false, "hiddenNet": "",
+//                 "part": 1, "mode": 0}],
+//       "objects": [ ... drawn inside it ... ]}]}
+//
+// Kinds: wire, bus, harness (vertices), label, power, crosssheet, junction, noerc, textframe,
+// parameterset (at, text, parameters), port, mask and blanket (bounds, collapsed), component
+// (pins, parameters, objects, designItemId, showHiddenPins, displayMode, componentKind,
+// subProject and its configuration). Every object
+// may give "id" (its name in the write-back record, else kind and number), "bounds" and
+// "selected".
+#pragma once
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "testing/fakes/editors/FakeEditorServers.h"
+
+namespace fake_editors {
+
+// Wires, buses and signal harnesses: their vertices (numbered from 1) and masked segments.
+class TFakeSchWire : public TFakeGraphicalT<ISch_WireStub>, public TFakeSchSheetObject {
+public:
+    explicit TFakeSchWire(int32_t AKind) { ObjectId = AKind; }
+    int32_t GetState_VerticesCount() override { return int32_t(Vertices.size()); }
+    sch::TLocation GetState_Vertex(int32_t I) override { return Vertices.at(size_t(I - 1)); }
+    sch::TSize GetState_LineWidth() override { return sch::eSmall; }
+    void SetState_CompilationMaskedSegment(int32_t AIndex, bool AValue) override {
+        MaskedSegments[AIndex] = AValue;
+        if (AValue && Log) Log->append(QStringLiteral("masked %1 segment %2").arg(Name).arg(AIndex));
+    }
+    bool GetState_CompilationMaskedSegment(int32_t AIndex) override { return MaskedSegments[AIndex]; }
+    std::vector<sch::TLocation> Vertices;
+    std::map<int32_t, bool> MaskedSegments;
+};
+
+// Net labels, power objects, cross-sheet connectors, junctions, no-ERC marks and text
+// frames: a text at a location, with a harness flag the compile sets.
+class TFakeSchMark : public TFakeGraphicalT<ISch_GraphicalObjectStub, IHarnessTypeHolderStub>,
+                     public TFakeSchSheetObject {
+public:
+    TFakeSchMark(int32_t AKind, const QString& AText)
+        : TFakeGraphicalT(AText) {
+        ObjectId = AKind;
+    }
+    QString GetState_HarnessType() override { return HarnessType; }
+    void SetState_HarnessTypeInferred(bool) override {}
+    bool GetState_IsHarnessObject() override { return IsHarnessObject; }
+    void SetState_IsHarnessObject(bool Value) override {
+        IsHarnessObject = Value;
+        if (Log) Log->append(QStringLiteral("harness %1 %2").arg(Name).arg(Value ? 1 : 0));
+    }
+    QString HarnessType;
+    bool IsHarnessObject = false;
+};
+
+// A compile mask or a blanket.
+class TFakeSchBlanket : public TFakeGraphicalT<ISch_BlanketStub>, public TFakeSchSheetObject {
+public:
+    explicit TFakeSchBlanket(int32_t AKind) { ObjectId = AKind; }
+    bool GetState_Collapsed() override { return Collapsed; }
+    bool Collapsed = false;
+};
+
+class TFakeSchDesignator : public TFakeGraphicalT<ISch_DesignatorStub>, public TFakeSchSheetObject {
+public:
+    explicit TFakeSchDesignator(const QString& AText)
+        : TFakeGraphicalT(AText) {
+        ObjectId = 23;
+    }
+};
+
+class TFakeSchParameterSet : public TFakeGraphicalT<ISch_ParameterSetStub>, public TFakeSchSheetObject {
+public:
+    explicit TFakeSchParameterSet(int32_t AKind) { ObjectId = AKind; }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+};
+
+class TFakeSchSheetReader {
+public:
+    explicit TFakeSchSheetReader(TFakeSchSheet* ASheet)
+        : FSheet(ASheet) {}
+
+    void Read(const QJsonObject& Description) {
+        FSheet->UnitSystem =
+            Description.value(QLatin1String("unitSystem")).toString() == QLatin1String("metric")
+                ? sch::eMetric
+                : sch::eImperial;
+        const QJsonObject size = Description.value(QLatin1String("sheet")).toObject();
+        FSheet->CustomX = size.value(QLatin1String("x")).toInt();
+        FSheet->CustomY = size.value(QLatin1String("y")).toInt();
+        FSheet->CustomXZones = size.value(QLatin1String("zonesX")).toInt(4);
+        FSheet->CustomYZones = size.value(QLatin1String("zonesY")).toInt(4);
+        if (size.value(QLatin1String("portrait")).toBool()) FSheet->Orientation = sch::ePortrait;
+        for (const QJsonValue& object : Description.value(QLatin1String("objects")).toArray())
+            AddObject(FSheet, object.toObject());
+    }
+
+private:
+    static sch::TLocation Point(const QJsonValue& Value) {
+        const QJsonArray a = Value.toArray();
+        return sch::TLocation{a.at(0).toInt(), a.at(1).toInt()};
+    }
+    template <class T> void Place(T* Object, const QJsonObject& D, const QString& Kind) {
+        Object->Name = D.value(QLatin1String("id")).toString(Kind + QString::number(++FNumbers[Kind]));
+        Object->Log = &FSheet->WriteBacks;
+        Object->Location = Point(D.value(QLatin1String("at")));
+        Object->Selection = D.value(QLatin1String("selected")).toBool();
+        Object->OwnerPartId = D.value(QLatin1String("part")).toInt();
+        Object->DisplayMode = D.value(QLatin1String("mode")).toInt();
+        const QJsonArray b = D.value(QLatin1String("bounds")).toArray();
+        for (int i = 0; i < 4 && i < b.size(); ++i)
+            Object->Bounds[i] = b.at(i).toInt();
+    }
+    template <class Owner> void AddParameters(Owner* AOwner, const QJsonObject& D) {
+        const QJsonObject parameters = D.value(QLatin1String("parameters")).toObject();
+        for (auto it = parameters.begin(); it != parameters.end(); ++it)
+            AOwner->Add(new TFakeSchParameter(it.key(), it.value().toString()));
+    }
+    template <class Owner> void AddObject(Owner* AOwner, const QJsonObject& D) {
+        const QString kind = D.value(QLatin1String("kind")).toString();
+        const QString text = D.value(QLatin1String("text")).toString();
+        static const std::map<QString, int32_t> marks = {
+            {QStringLiteral("label"), 22},      {QStringLiteral("power"), 37},
+            {QStringLiteral("crosssheet"), 46}, {QStringLiteral("junction"), 15},
+            {QStringLiteral("noerc"), 33},      {QStringLiteral("textframe"), 13}};
+        static const std::map<QString, int32_t> lines = {
+            {QStringLiteral("wire"), 18}, {QStringLiteral("bus"), 19}, {QStringLiteral("harness"), 54}};
+        if (auto line = lines.find(kind); line != lines.end()) {
+            auto* wire = AOwner->Add(new TFakeSchWire(line->second));
+            Place(wire, D, kind);
+            for (const QJsonValue& vertex : D.value(QLatin1String("vertices")).toArray())
+                wire->Vertices.push_back(Point(vertex));
+        } else if (auto mark = marks.find(kind); mark != marks.end()) {
+            auto* made = AOwner->Add(new TFakeSchMark(mark->second, text));
+            Place(made, D, kind);
+            made->HarnessType = D.value(QLatin1String("harnessType")).toString();
+        } else if (kind == QLatin1String("mask") || kind == QLatin1String("blanket")) {
+            auto* rectangle = AOwner->Add(new TFakeSchBlanket(kind == QLatin1String("mask") ? 47 : 59));
+            Place(rectangle, D, kind);
+            rectangle->Collapsed = D.value(QLatin1String("collapsed")).toBool();
+        } else if (kind == QLatin1String("parameterset") || kind == QLatin1String("probe")) {
+            auto* set = AOwner->Add(new TFakeSchParameterSet(kind == QLatin1String("probe") ? 3 : 26));
+            Place(set, D, kind);
+            AddParameters(set, D);
+        } else if (kind == QLatin1String("port")) {
+            auto* port = AOwner->Add(new TFakeSchPort(text));
+            port->ObjectId = 36;
+            Place(port, D, kind);
+            port->Width = D.value(QLatin1String("width")).toInt();
+            port->Style = sch::TPortArrowStyle(D.value(QLatin1String("style")).toInt(2));
+            static const std::map<QString, sch::TPortIO> io = {
+                {QStringLiteral("output"), sch::ePortOutput},
+                {QStringLiteral("input"), sch::ePortInput},
+                {QStringLiteral("bidirectional"), sch::ePortBidirectional}};
+            const auto found = io.find(D.value(QLatin1String("io")).toString());
+            port->IOType = found == io.end() ? sch::ePortUnspecified : found->second;
+            port->HarnessType = D.value(QLatin1String("harnessType")).toString();
+            AddParameters(port, D);
+        } else if (kind == QLatin1String("component")) {
+            AddComponent(AOwner, D);
+        }
+    }
+    template <class Owner> void AddComponent(Owner* AOwner, const QJsonObject& D) {
+        auto* component = AOwner->Add(new TFakeSchComponent(D.value(QLatin1String("library")).toString(),
+                                                            D.value(QLatin1String("parts")).toInt(1)));
+        Place(component, D, QStringLiteral("component"));
+        component->CurrentPartId = D.value(QLatin1String("currentPart")).toInt(1);
+        component->CurrentDisplayMode = D.value(QLatin1String("displayMode")).toInt();
+        component->ShowHiddenPins = D.value(QLatin1String("showHiddenPins")).toBool();
+        component->Kind = TComponentKind(D.value(QLatin1String("componentKind")).toInt());
+        component->DesignItemId = D.value(QLatin1String("designItemId")).toString();
+        component->UniqueId = D.value(QLatin1String("uniqueId")).toString();
+        component->SheetPartFileName = D.value(QLatin1String("subProject")).toString();
+        component->TargetFileName = D.value(QLatin1String("configuration")).toString();
+        auto* designator =
+            component->Add(new TFakeSchDesignator(D.value(QLatin1String("designator")).toString()));
+        designator->Location = component->Location;
+        component->Designator = designator;
+        if (D.contains(QLatin1String("comment"))) {
+            auto* comment = component->Add(new TFakeSchParameter(
+                QStringLiteral("Comment"), D.value(QLatin1String("comment")).toString()));
+            component->Comment = comment;
+        }
+        AddParameters(component, D);
+        for (const QJsonValue& value : D.value(QLatin1String("pins")).toArray()) {
+            const QJsonObject p = value.toObject();
+            auto* pin = component->Add(new TFakeSchPin(p.value(QLatin1String("designator")).toString()));
+            Place(pin, p, QStringLiteral("pin"));
+            if (!p.contains(QLatin1String("id")))
+                pin->Name = component->Name + u'-' + p.value(QLatin1String("designator")).toString();
+            pin->PinName = p.value(QLatin1String("name")).toString();
+            pin->PinLength = p.value(QLatin1String("length")).toInt();
+            pin->Orientation = sch::TRotationBy90(p.value(QLatin1String("orientation")).toInt());
+            pin->Electrical = TPinElectrical(p.value(QLatin1String("electrical")).toInt(eElectricPassive));
+            pin->Hidden = p.value(QLatin1String("hidden")).toBool();
+            pin->HiddenNetName = p.value(QLatin1String("hiddenNet")).toString();
+        }
+        for (const QJsonValue& inner : D.value(QLatin1String("objects")).toArray())
+            AddObject(component, inner.toObject());
+    }
+
+    TFakeSchSheet* FSheet;
+    std::map<QString, int> FNumbers;
+};
+
+// A sheet of the description; raises nothing, an unreadable description gives an empty
+// sheet.
+inline InterfacePtr<TFakeSchSheet> SheetFromJson(const QString& Path, const QByteArray& Json) {
+    InterfacePtr<TFakeSchSheet> sheet(new TFakeSchSheet(Path));
+    TFakeSchSheetReader(sheet.Get()).Read(QJsonDocument::fromJson(Json).object());
+    return sheet;
+}
+
+// Makes the server open sheet files by their descriptions; a file that cannot be read is
+// no sheet.
+inline void InstallSheetFiles(TFakeSchServer& Server) {
+    Server.OpenSheetFile = [](const QString& Path) -> InterfacePtr<ISch_Document> {
+        QFile file(Path);
+        if (!file.open(QIODevice::ReadOnly)) return nullptr;
+        return InterfacePtr<ISch_Document>(SheetFromJson(Path, file.readAll()).Get());
+    };
+}
+
+} // namespace fake_editors
