@@ -565,4 +565,10 @@ TWorkspaceForm* ProjectsPanel(TWorkspace& Workspace) {
     return form;
 }
 
+void ShowProjectsPanel() {
+    InterfacePtr<IClient> client = Client();
+    if (InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
+        gui->SetPanelVisibleInCurrentForm(cProjectsViewName, -1);
+}
+
 } // namespace atlasdesk

@@ -95,4 +95,10 @@ private:
 // The Projects panel of the workspace, made and put in its slot on the first call.
 TWorkspaceForm* ProjectsPanel(TWorkspace& Workspace);
 
+// The names under which the host shows the workspace's panels.
+inline const QString cProjectsViewName = QStringLiteral("Projects");
+inline const QString cFilesViewName = QStringLiteral("Files");
+// Asks the host to show the Projects panel.
+void ShowProjectsPanel();
+
 } // namespace atlasdesk
