@@ -437,7 +437,14 @@ void TWorkspaceForm::MainGridDblClick(const QModelIndex& Index) {
         if (project) FWorkspace->SetFocusedProjectTo(project);
         // Looked up again by path: focusing may have rebuilt the project's lists.
         TSourceDocument* again = project ? project->FindDocumentByPath(document->FullPath()) : document;
-        if (again) again->ShowInEditor();
+        try {
+            if (again) again->ShowInEditor();
+        } catch (const std::exception& e) {
+            // A document without an editor here, or one that cannot be read: said, never thrown
+            // out of the click.
+            ShowWarning(QStringLiteral("%1 cannot be opened: %2")
+                            .arg(document->FileName(), QString::fromUtf8(e.what())));
+        }
         FMainGrid->viewport()->update();
         return;
     }
