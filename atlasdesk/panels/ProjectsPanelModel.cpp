@@ -384,6 +384,7 @@ void TProjectsTreeModel::ProjectClosed(TProject* Project) {
         TNode* n = NodeOf(node);
         n->Parent->Children.erase(n->Parent->Children.begin() + node.row());
         endRemoveRows();
+        IndexDocumentNodes();
     }
     if (FHold > 0) FRefreshPending = true;
 }
@@ -438,6 +439,7 @@ void TProjectsTreeModel::Rebuild() {
     }
     for (auto& top : FRoot->Children)
         SetCategoryKeys(top.get());
+    IndexDocumentNodes();
     endResetModel();
     ++FRebuildCount;
 }
@@ -475,18 +477,20 @@ void TProjectsTreeModel::FillProjectNode(TNode* Node, TProject* Project,
                                          const std::vector<TProject*>& Projects, int32_t Depth) {
     const std::vector<TSourceDocument*> logical = Project->LogicalDocuments();
     const std::vector<TSourceDocument*> generated = Project->GeneratedDocuments();
-    std::vector<TSourceDocument*> added;
-    auto add = [&](TSourceDocument* document) {
-        if (InList(added, document) || !IsDocumentShown(Project, document)) return;
-        added.push_back(document);
-        AddDocumentNode(Project, document, Node);
+    // Each logical document once, the version-control libraries first; positions from the
+    // lists themselves, so that a rebuild stays linear in the documents.
+    std::vector<bool> added(logical.size(), false);
+    auto add = [&](size_t Index) {
+        if (added[Index] || !IsDocumentShown(Project, logical[Index])) return;
+        added[Index] = true;
+        AddDocumentNode(Project, logical[Index], Node, false, int32_t(Index) + 1);
     };
-    for (TSourceDocument* document : logical)
-        if (SameAscii(document->GetDocumentKind(), QStringLiteral("SVNDATABASELIB"))) add(document);
-    for (TSourceDocument* document : logical)
-        add(document);
-    for (TSourceDocument* document : generated)
-        AddDocumentNode(Project, document, Node);
+    for (size_t i = 0; i < logical.size(); ++i)
+        if (SameAscii(logical[i]->GetDocumentKind(), QStringLiteral("SVNDATABASELIB"))) add(i);
+    for (size_t i = 0; i < logical.size(); ++i)
+        add(i);
+    for (size_t i = 0; i < generated.size(); ++i)
+        AddDocumentNode(Project, generated[i], Node, true, int32_t(i + logical.size()) + 4001);
     // A project that owns itself through a chain would recurse without end.
     if (FSettings.ShowProjectStructure && Depth < 16)
         for (const QString& owned : Project->OwnedProjects)
@@ -537,9 +541,11 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
     return Parent->Add(std::move(node));
 }
 
-void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode) {
+void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode,
+                                         bool IsGenerated, int32_t Position) {
     TNode* parent = ProjectNode;
-    const bool isGenerated = InList(Project->GeneratedDocuments(), Document);
+    const bool isGenerated = IsGenerated;
+    int32_t position = Position;
     if (FSettings.Grouping != eGroupNone) {
         TCategoryType classType = eCategorySource;
         bool hasClass = true;
@@ -555,6 +561,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
             classType = eCategoryDocumentation;
         else
             hasClass = false;
+        if (!isGenerated && hasClass) position = GetDocumentPosition(Project, Document);
         if (FSettings.Grouping == eGroupByType) {
             const QString kind = Document->GetDocumentKind();
             if (hasClass) {
@@ -579,7 +586,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     const TServerDocumentState state =
         FSource.State ? FSource.State(Document->FullPath()) : TServerDocumentState{};
     const QString status = DocumentStatusText(state);
-    const int32_t position = GetDocumentPosition(Project, Document);
+    if (FSettings.Grouping == eGroupNone && !isGenerated) position = GetDocumentPosition(Project, Document);
     QString caption = Document->FileName();
     if (FSettings.ShowPosition && !isGenerated && position > 0)
         caption += QStringLiteral(" (%1)").arg(position % 1000);
@@ -661,20 +668,30 @@ int32_t TProjectsTreeModel::DropDeadNodes() {
         node->Parent->Children.erase(node->Parent->Children.begin() + row);
         endRemoveRows();
     }
+    if (!dead.empty()) IndexDocumentNodes();
     return int32_t(dead.size());
 }
 
 QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
     QModelIndexList found;
-    std::function<void(TNode*)> walk = [&](TNode* node) {
-        for (auto& child : node->Children) {
-            if (child->Kind == eNodeDocument && SameAscii(child->Path, Path))
-                found << IndexOfNode(child.get());
+    const auto nodes = FDocumentIndex.constFind(Path.toCaseFolded());
+    if (nodes == FDocumentIndex.cend()) return found;
+    for (TNode* node : *nodes)
+        found << IndexOfNode(node);
+    return found;
+}
+
+void TProjectsTreeModel::IndexDocumentNodes() {
+    FDocumentIndex.clear();
+    // In tree order, as a walk of the tree would find them.
+    std::function<void(TNode*)> walk = [&](TNode* Node) {
+        for (auto& child : Node->Children) {
+            if (child->Kind == eNodeDocument)
+                FDocumentIndex[child->Path.toCaseFolded()].push_back(child.get());
             walk(child.get());
         }
     };
     walk(FRoot.get());
-    return found;
 }
 
 QModelIndex TProjectsTreeModel::ProjectNode(TProject* Project) const {

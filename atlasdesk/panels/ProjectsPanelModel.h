@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <vector>
 
@@ -189,16 +190,23 @@ private:
                         int32_t Depth);
     void FillProjectNode(TNode* Node, TProject* Project, const std::vector<TProject*>& Projects,
                          int32_t Depth);
-    void AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode);
+    // Position: the document's 1-based place in the logical list, or for a generated one
+    // its place after all logical ones (before the class offsets).
+    void AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode, bool IsGenerated,
+                         int32_t Position);
     TNode* CategoryNode(TNode* Parent, TCategoryType Type, TProject* Project, const QString& Kind,
                         const QString& SubFolder);
     void SetCategoryKeys(TNode* Node);
     void CollectDead(TNode* Node, std::vector<TNode*>& Dead) const;
+    // The document nodes by folded path, so that a document's refresh finds its nodes
+    // without walking the tree; made again whenever nodes come or go.
+    void IndexDocumentNodes();
 
     TSource FSource;
     TProjectsPanelSettings FSettings;
     std::unique_ptr<TNode> FRoot;
     std::vector<std::unique_ptr<TDocumentCategory>> FCategories;
+    QHash<QString, std::vector<TNode*>> FDocumentIndex;
     bool FActive = false;
     int32_t FHold = 0;
     bool FRefreshPending = false;
