@@ -10,10 +10,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/ClientServer.h"
@@ -254,6 +256,7 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     radioFile->setChecked(true);
     auto* radioStructure = new QRadioButton(QStringLiteral("Structure Editor"), this);
     radioStructure->setObjectName(QStringLiteral("Radio_Structure"));
+    FRadioStructure = radioStructure;
     auto* update = new QPushButton(this);
     update->setObjectName(QStringLiteral("btnUpdate"));
     update->setToolTip(QStringLiteral("Compile all projects"));
@@ -264,7 +267,7 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     viewRow->addWidget(update);
     layout->addLayout(viewRow);
 
-    FMainGrid = new QTreeView(this);
+    FMainGrid = new QTreeView;
     FMainGrid->setObjectName(QStringLiteral("MainGrid"));
     FMainGrid->setModel(FProxy);
     FMainGrid->setItemDelegate(new TProjectsCellDelegate(FWorkspace, FModel.get(), FMainGrid));
@@ -280,7 +283,12 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     FMainGrid->setDragDropMode(QAbstractItemView::DragDrop);
     FMainGrid->viewport()->setAcceptDrops(true);
     FMainGrid->viewport()->installEventFilter(this);
-    layout->addWidget(FMainGrid, 1);
+    FViews = new QStackedWidget(this);
+    FViews->addWidget(FMainGrid);
+    FStructureEditor = new TStructureEditorFrame(FWorkspace, FViews);
+    FViews->addWidget(FStructureEditor);
+    layout->addWidget(FViews, 1);
+    connect(radioStructure, &QRadioButton::toggled, this, [this](bool On) { ShowStructureEditor(On); });
     ApplyColumns();
 
     connect(FMainGrid, &QTreeView::clicked, this, [this](const QModelIndex& i) { MainGridClick(i); });
@@ -353,7 +361,14 @@ void TWorkspaceForm::RefreshWorkspace() {
     ApplyColumns();
     FModel->RefreshWorkspace();
     FProxy->ApplySettings();
+    if (FViews->currentWidget() == FStructureEditor && !FModel->IsUpdating()) FStructureEditor->Rebuild();
     RefreshProjectSelector();
+}
+
+void TWorkspaceForm::ShowStructureEditor(bool Show) {
+    if (FRadioStructure->isChecked() != Show) FRadioStructure->setChecked(Show);
+    if (Show) FStructureEditor->Rebuild();
+    FViews->setCurrentWidget(Show ? static_cast<QWidget*>(FStructureEditor) : FMainGrid);
 }
 
 void TWorkspaceForm::RefreshProject(TProject* Project) {

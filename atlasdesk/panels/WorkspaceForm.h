@@ -14,11 +14,13 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QToolButton;
 class QTreeView;
 
 namespace atlasdesk {
 
+class TStructureEditorFrame;
 class TWorkspace;
 
 // Paints every cell itself: the current project and the focused document or context
@@ -44,6 +46,9 @@ public:
     TProjectsTreeModel& Model() { return *FModel; }
     TProjectsSortProxy& Proxy() { return *FProxy; }
     QTreeView* MainGrid() const { return FMainGrid; }
+    TStructureEditorFrame* StructureEditor() const { return FStructureEditor; }
+    // The file view or, with "Structure Editor" chosen, the structure view.
+    void ShowStructureEditor(bool Show);
 
     void Activate();
     void RefreshWorkspace();
@@ -87,6 +92,9 @@ private:
     QComboBox* FProjectList = nullptr;
     QLabel* FProjectLabel = nullptr;
     QTreeView* FMainGrid = nullptr;
+    QStackedWidget* FViews = nullptr;
+    QRadioButton* FRadioStructure = nullptr;
+    TStructureEditorFrame* FStructureEditor = nullptr;
     QString FLastMenuName;
     bool FSettingWorkspaceText = false;
     bool FSettingProjectList = false;
