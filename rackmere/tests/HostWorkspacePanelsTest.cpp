@@ -15,9 +15,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
@@ -74,6 +76,19 @@ QStringList Captions(QTreeView* Tree) {
         }
     };
     walk(QModelIndex(), 0);
+    return captions;
+}
+
+// A tree widget's captions, indented by depth.
+QStringList ItemCaptions(QTreeWidget* Tree) {
+    QStringList captions;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* Node, int Depth) {
+        captions << QString(Depth * 2, u' ') + Node->text(0);
+        for (int i = 0; i < Node->childCount(); ++i)
+            walk(Node->child(i), Depth + 1);
+    };
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+        walk(Tree->topLevelItem(i), 0);
     return captions;
 }
 
@@ -241,6 +256,22 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
               "[ProjectGroup]\nVersion=1.0\n\n[Project1]\nProjectPath=Blinky/Blinky.PrjFpg\n\n[Project2]\n"
               "ProjectPath=Board/Board.PrjPcb\n\n");
     EXPECT_EQ(Captions(tree).value(0), "Blinky.PrjFpg") << "saved: no longer marked";
+
+    // The Structure Editor: the board project and the FPGA project it does not use yet as
+    // roots, the FPGA project with its constraint file among the linkable sub-projects.
+    auto* radioStructure = window->findChild<QRadioButton*>(QStringLiteral("Radio_Structure"));
+    ASSERT_TRUE(radioStructure);
+    radioStructure->click();
+    auto* structure = window->findChild<QTreeWidget*>(QStringLiteral("StructureGrid"));
+    auto* subProjects = window->findChild<QTreeWidget*>(QStringLiteral("SubProjectsGrid"));
+    ASSERT_TRUE(structure && subProjects);
+    EXPECT_TRUE(structure->isVisible());
+    EXPECT_EQ(ItemCaptions(structure).join(u'|').toStdString(), "Board.PrjPcb|Blinky.PrjFpg");
+    EXPECT_EQ(ItemCaptions(subProjects).join(u'|').toStdString(),
+              "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");
+    Save(window->grab().toImage(), QStringLiteral("workspace-structure-editor"));
+    window->findChild<QRadioButton*>(QStringLiteral("Radio_File"))->click();
+    EXPECT_TRUE(tree->isVisible());
 
     // "Close Project" from the project's menu closes the project the right click chose.
     ChooseFromMenu(tree, NodeOf(tree, QStringLiteral("Blinky.PrjFpg")), QStringLiteral("Close Project"));
