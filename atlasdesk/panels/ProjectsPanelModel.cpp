@@ -324,10 +324,27 @@ struct TProjectsTreeModel::TNode {
     }
 };
 
+TVersionControlReporter& VersionControlReporter() {
+    // Made by the first panel's model, on the panel's thread.
+    static TVersionControlReporter reporter;
+    return reporter;
+}
+
 TProjectsTreeModel::TProjectsTreeModel(TSource Source, QObject* Parent)
     : QAbstractItemModel(Parent)
     , FSource(std::move(Source))
-    , FRoot(std::make_unique<TNode>()) {}
+    , FRoot(std::make_unique<TNode>()) {
+    connect(&VersionControlReporter(), &TVersionControlReporter::StatusReported, this,
+            &TProjectsTreeModel::SetVersionControlStatus, Qt::QueuedConnection);
+}
+
+void TProjectsTreeModel::SetVersionControlStatus(const QString& Path, const QString& Status) {
+    FVersionControlStatus.insert(Path.toCaseFolded(), Status);
+    for (const QModelIndex& index : DocumentNodes(Path)) {
+        NodeOf(index)->Texts[eColumnVCSStatus] = Status;
+        emit dataChanged(index.siblingAtColumn(eColumnVCSStatus), index.siblingAtColumn(eColumnVCSStatus));
+    }
+}
 
 TProjectsTreeModel::~TProjectsTreeModel() = default;
 
@@ -595,6 +612,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     node->Texts[eColumnPositionSort] = QString::number(position);
     node->Texts[eColumnStatus] = status;
     node->Texts[eColumnNameSort] = caption;
+    node->Texts[eColumnVCSStatus] = FVersionControlStatus.value(node->Path.toCaseFolded());
     parent->Add(std::move(node));
 }
 

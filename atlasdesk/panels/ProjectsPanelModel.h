@@ -111,6 +111,19 @@ enum TProjectsColumn {
 };
 enum TProjectsNodeKind { eNodeProject, eNodeDocument, eNodeCategory };
 
+// Where the version-control manager reports a file's status. The report carries the path
+// and the text by value and reaches each model through a queued connection, so a report
+// made on the manager's thread, or one that arrives after the panel's nodes went, never
+// reaches an object by address.
+class TVersionControlReporter : public QObject {
+    Q_OBJECT
+public:
+    void Report(const QString& Path, const QString& Status) { emit StatusReported(Path, Status); }
+signals:
+    void StatusReported(const QString& Path, const QString& Status);
+};
+TVersionControlReporter& VersionControlReporter();
+
 // Roles beyond Qt's: the node's kind and the status image.
 constexpr int cNodeKindRole = Qt::UserRole + 1;
 constexpr int cStatusImageRole = Qt::UserRole + 2;
@@ -162,6 +175,8 @@ public:
     // The nodes of documents with the full path (ASCII case-insensitive).
     QModelIndexList DocumentNodes(const QString& Path) const;
     QModelIndex ProjectNode(TProject* Project) const;
+    // The version-control column of the file's nodes; kept for the next rebuilds too.
+    void SetVersionControlStatus(const QString& Path, const QString& Status);
 
     QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
     QModelIndex parent(const QModelIndex& Child) const override;
@@ -207,6 +222,9 @@ private:
     std::unique_ptr<TNode> FRoot;
     std::vector<std::unique_ptr<TDocumentCategory>> FCategories;
     QHash<QString, std::vector<TNode*>> FDocumentIndex;
+    // The statuses reported so far, by folded path: the column is filled lazily, as the
+    // manager reports, and a rebuild keeps what it knows.
+    QHash<QString, QString> FVersionControlStatus;
     bool FActive = false;
     int32_t FHold = 0;
     bool FRefreshPending = false;
