@@ -21,8 +21,10 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
 #include "rackmere/forms/tests/HostGuiHelpers.h"
 #include "rackmere/tests/HostDriverSupport.h"
 #include "rackmere/vfs/FileExtensions.h"
@@ -196,6 +198,14 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     QAction* projects = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Projects"));
     ASSERT_TRUE(projects && projects->isVisible()) << gui_fakes::MenuTexts(main->PopupMenu);
     ASSERT_TRUE(gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Files")));
+    if (rackmere::TInstrumentHolderForm* rack = main->Manager ? main->Manager->Rack() : nullptr) {
+        const std::unique_ptr<QMenu> rackMenu(rack->BuildPopupMenu());
+        EXPECT_TRUE(gui_fakes::MenuItem(rackMenu.get(), QStringLiteral("Projects")))
+            << gui_fakes::MenuTexts(rackMenu.get());
+        EXPECT_TRUE(gui_fakes::MenuItem(rackMenu.get(), QStringLiteral("Files")));
+    } else {
+        ADD_FAILURE() << "the host has no rack";
+    }
     projects->trigger();
     rackmere::TServerViewPanelForm* window = ViewWindow(QStringLiteral("Projects"));
     ASSERT_TRUE(window);
