@@ -4,7 +4,7 @@
 // document, which should stay flat as the workspace grows (within 1.5x from 10^3 to 10^4).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 
 #include <QCoreApplication>
@@ -18,6 +18,13 @@
 namespace {
 
 using namespace atlasdesk;
+
+// The thread's CPU time: the machine may be busy with other work, which wall time would count.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 constexpr int cProjects = 100;
 
@@ -72,7 +79,7 @@ std::unique_ptr<TProjectsTreeModel> PanelModel(TWorkspaceFixture& Fixture) {
 // The panel's rows in a plain item model: per project a node, a category and the documents,
 // five text columns each, sorted by the name column as the panel's proxy sorts.
 double FillStandardModel(TWorkspaceFixture& Fixture) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     QStandardItemModel model(0, eColumnCount);
     const auto row = [](const QString& Caption, const QString& Key) {
         QList<QStandardItem*> items;
@@ -93,7 +100,7 @@ double FillStandardModel(TWorkspaceFixture& Fixture) {
     proxy.setSourceModel(&model);
     proxy.sort(eColumnNameSort);
     benchmark::DoNotOptimize(proxy.rowCount());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return CpuSeconds() - start;
 }
 
 void ProjectsPanelFullRebuild(benchmark::State& state) {
@@ -103,16 +110,17 @@ void ProjectsPanelFullRebuild(benchmark::State& state) {
     TProjectsSortProxy proxy(model.get());
     double panel = 0, plain = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         model->RefreshWorkspace();
         proxy.ApplySettings();
         benchmark::DoNotOptimize(proxy.rowCount());
-        panel += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        panel += CpuSeconds() - start;
         state.PauseTiming();
         plain += FillStandardModel(fixture);
         state.ResumeTiming();
     }
     if (proxy.rowCount() != cProjects) state.SkipWithError("projects were lost");
+    // CPU milliseconds per rebuild of each.
     state.counters["panel_ms"] = panel * 1e3 / double(state.iterations());
     state.counters["standard_model_ms"] = plain * 1e3 / double(state.iterations());
     state.counters["ratio"] = plain > 0 ? panel / plain : 0;

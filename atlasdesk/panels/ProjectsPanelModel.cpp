@@ -612,7 +612,8 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     node->Texts[eColumnPositionSort] = QString::number(position);
     node->Texts[eColumnStatus] = status;
     node->Texts[eColumnNameSort] = caption;
-    node->Texts[eColumnVCSStatus] = FVersionControlStatus.value(node->Path.toCaseFolded());
+    if (!FVersionControlStatus.isEmpty())
+        node->Texts[eColumnVCSStatus] = FVersionControlStatus.value(node->Path.toCaseFolded());
     parent->Add(std::move(node));
 }
 
@@ -692,10 +693,17 @@ int32_t TProjectsTreeModel::DropDeadNodes() {
 
 QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
     QModelIndexList found;
-    const auto nodes = FDocumentIndex.constFind(Path.toCaseFolded());
-    if (nodes == FDocumentIndex.cend()) return found;
-    for (TNode* node : *nodes)
-        found << IndexOfNode(node);
+    const auto nodes = FDocumentIndex.constFind(Path);
+    if (nodes != FDocumentIndex.cend()) {
+        for (TNode* node : *nodes)
+            found << IndexOfNode(node);
+        return found;
+    }
+    // Spelled otherwise than the project spells it: compared ignoring case.
+    for (auto it = FDocumentIndex.cbegin(); it != FDocumentIndex.cend(); ++it)
+        if (SameAscii(it.key(), Path))
+            for (TNode* node : it.value())
+                found << IndexOfNode(node);
     return found;
 }
 
@@ -704,8 +712,7 @@ void TProjectsTreeModel::IndexDocumentNodes() {
     // In tree order, as a walk of the tree would find them.
     std::function<void(TNode*)> walk = [&](TNode* Node) {
         for (auto& child : Node->Children) {
-            if (child->Kind == eNodeDocument)
-                FDocumentIndex[child->Path.toCaseFolded()].push_back(child.get());
+            if (child->Kind == eNodeDocument) FDocumentIndex[child->Path].push_back(child.get());
             walk(child.get());
         }
     };
@@ -738,6 +745,11 @@ int TProjectsTreeModel::rowCount(const QModelIndex& Parent) const {
 
 int TProjectsTreeModel::columnCount(const QModelIndex&) const {
     return eColumnCount;
+}
+
+const QString& TProjectsTreeModel::Text(const QModelIndex& Index, int Column) const {
+    static const QString cNone;
+    return Index.isValid() && Column >= 0 && Column < eColumnCount ? NodeOf(Index)->Texts[Column] : cNone;
 }
 
 QVariant TProjectsTreeModel::data(const QModelIndex& Index, int Role) const {
@@ -814,15 +826,16 @@ void TProjectsSortProxy::ApplySettings() {
 
 bool TProjectsSortProxy::lessThan(const QModelIndex& Left, const QModelIndex& Right) const {
     const TProjectsPanelSettings& s = FSource->Settings();
-    std::vector<int> keys;
-    if (s.Sort == eSortByName) keys.push_back(eColumnNameSort);
-    if (s.Sort == eSortByStatus) keys.push_back(eColumnStatus);
-    if (s.Sort == eSortByVCSStatus) keys.push_back(eColumnVCSStatus);
-    keys.push_back(eColumnPositionSort);
-    for (int column : keys) {
-        const QString a = FSource->data(Left.siblingAtColumn(column)).toString();
-        const QString b = FSource->data(Right.siblingAtColumn(column)).toString();
-        if (const int c = CompareStringsNatural(a, b, false)) return c < 0;
+    // The active key, then always the position; read in place, as a sort asks often.
+    const int first = s.Sort == eSortByName        ? eColumnNameSort
+                      : s.Sort == eSortByStatus    ? eColumnStatus
+                      : s.Sort == eSortByVCSStatus ? eColumnVCSStatus
+                                                   : -1;
+    for (int column : {first, int(eColumnPositionSort)}) {
+        if (column < 0) continue;
+        if (const int c =
+                CompareStringsNatural(FSource->Text(Left, column), FSource->Text(Right, column), false))
+            return c < 0;
     }
     return false;
 }

@@ -183,6 +183,8 @@ public:
     int rowCount(const QModelIndex& Parent = {}) const override;
     int columnCount(const QModelIndex& Parent = {}) const override;
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+    // The node's text of a column (any column of the node's row), without a QVariant.
+    const QString& Text(const QModelIndex& Index, int Column) const;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
     // A drag carries the dragged node's row path in this model.
     static constexpr const char* cNodeMimeType = "application/x-atlasdesk-projects-node";
@@ -213,8 +215,8 @@ private:
                         const QString& SubFolder);
     void SetCategoryKeys(TNode* Node);
     void CollectDead(TNode* Node, std::vector<TNode*>& Dead) const;
-    // The document nodes by folded path, so that a document's refresh finds its nodes
-    // without walking the tree; made again whenever nodes come or go.
+    // The document nodes by path as the projects spell it, so that a document's refresh
+    // finds its nodes without walking the tree; made again whenever nodes come or go.
     void IndexDocumentNodes();
 
     TSource FSource;
