@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -236,6 +237,28 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     workspaceButton->setObjectName(QStringLiteral("Button_Workspace"));
     FWorkspaceList = new QComboBox(this);
     FWorkspaceList->setObjectName(QStringLiteral("WorkspaceList"));
+    FWorkspaceList->setEditable(true);
+    FWorkspaceList->lineEdit()->setReadOnly(true);
+    PostProcess = [](const QString& Process, const QString& Parameters) {
+        InterfacePtr<IClient> client = Client();
+        InterfacePtr<IProcessLauncher> launcher;
+        if (!client ||
+            Failed(client->QueryInterface(IProcessLauncher::IID, reinterpret_cast<void**>(launcher.Put()))) ||
+            !launcher)
+            return;
+        QByteArray process = Process.toUtf8();
+        QByteArray parameters = Parameters.toUtf8();
+        try {
+            launcher->PostMessage(process.data(), parameters.data(), 0, nullptr);
+        } catch (const std::exception& e) {
+            ShowWarning(QStringLiteral("%1 could not be run: %2").arg(Process, QString::fromUtf8(e.what())));
+        }
+    };
+    connect(FWorkspaceList, &QComboBox::activated, this, [this](int Row) {
+        if (FSettingWorkspaceText || Row < 0) return;
+        PostProcess(QStringLiteral("Atlasdesk:OpenObject"),
+                    QStringLiteral("ObjectKind=RecentWorkspace|Index=%1").arg(Row + 1));
+    });
     workspaceRow->addWidget(FWorkspaceList, 1);
     workspaceRow->addWidget(workspaceButton);
     layout->addLayout(workspaceRow);
@@ -353,8 +376,13 @@ void TWorkspaceForm::RefreshWorkspace() {
         QString text = QFileInfo(path).fileName();
         if (ProjectStatusText(ClientState(path)).contains(QLatin1String("Modified")))
             text += QStringLiteral(" *");
+        // The recent workspaces 1 to 9 to choose from; the text is the workspace's own.
         FWorkspaceList->clear();
-        FWorkspaceList->addItem(text.isEmpty() ? QStringLiteral("(none)") : text);
+        const QStringList recent = RecentDocuments(eRecentWorkspaces);
+        for (int i = 0; i < recent.size() && i < 9; ++i)
+            FWorkspaceList->addItem(QFileInfo(recent[i]).fileName(), recent[i]);
+        FWorkspaceList->setCurrentIndex(-1);
+        FWorkspaceList->setEditText(text.isEmpty() ? QStringLiteral("(none)") : text);
         FWorkspaceList->setToolTip(path);
         FSettingWorkspaceText = false;
     }

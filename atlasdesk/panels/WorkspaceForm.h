@@ -72,6 +72,10 @@ public:
     // whenever anything moved.
     bool DropNode(const QModelIndex& Dragged, const QModelIndex& Target, bool Ctrl, bool Apply,
                   QString* Warning = nullptr);
+    // Posts a process without waiting for it (the recent workspaces' "OpenObject"); the
+    // client's process launcher by default.
+    std::function<void(const QString& Process, const QString& Parameters)> PostProcess;
+    QComboBox* WorkspaceList() const { return FWorkspaceList; }
     // How a named menu is shown; the host's GUI manager by default.
     std::function<void(const QString& MenuName)> ShowNamedMenu;
     // The last menu name asked for.

@@ -3,6 +3,7 @@
 // failed, and the panel follows the workspace's refreshes.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMimeData>
 #include <QTest>
@@ -202,4 +203,24 @@ TEST_F(ProjectsPanelForm, DropsOnTheViewMoveDocumentsAndReorderProjects) {
     EXPECT_EQ(Workspace.ProjectList()[1], second);
     EXPECT_EQ(Workspace.ProjectList()[2], first);
     SaveScreenshot(*form, QStringLiteral("workspace-projects-drop-offscreen"));
+}
+
+TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOneChosen) {
+    for (const QString& path : RecentDocuments(eRecentWorkspaces))
+        RemoveRecentDocument(eRecentWorkspaces, path);
+    for (int i = 12; i >= 1; --i)
+        AddRecentDocument(eRecentWorkspaces, Folder + QStringLiteral("/W%1.DsnWrk").arg(i));
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    QStringList posted;
+    form->PostProcess = [&](const QString& Process, const QString& Parameters) {
+        posted << Process + u' ' + Parameters;
+    };
+    form->RefreshWorkspace();
+    QComboBox* list = form->WorkspaceList();
+    ASSERT_EQ(list->count(), 9) << "entries 1 to 9";
+    EXPECT_EQ(list->itemText(0), "W1.DsnWrk");
+    EXPECT_EQ(list->itemText(8), "W9.DsnWrk");
+    EXPECT_TRUE(posted.isEmpty()) << "filling the list chooses nothing";
+    list->activated(1);
+    EXPECT_EQ(posted, QStringList("Atlasdesk:OpenObject ObjectKind=RecentWorkspace|Index=2"));
 }
