@@ -14,6 +14,8 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 
@@ -64,6 +66,43 @@ bool DefaultPinCompatible(const QString& PartName, const QString& DeviceName) {
 TProject* OpenProject(TWorkspace* Workspace, const QString& Path) {
     return Workspace && !Path.isEmpty() ? Workspace->FindProjectByPath(Path) : nullptr;
 }
+
+// Clears the structure view's menu context when the menu is done, also when its process
+// threw; a project made the context takes the document and category context with it.
+class TStructureMenuContext {
+public:
+    TStructureMenuContext(TWorkspace* Workspace, TComponentStructure*& Component,
+                          TConfiguration*& Configuration, QTreeWidget* Tree)
+        : FWorkspace(Workspace)
+        , FComponent(Component)
+        , FConfiguration(Configuration)
+        , FTree(Tree) {}
+    ~TStructureMenuContext() {
+        FComponent = nullptr;
+        FConfiguration = nullptr;
+        if (FProjectSet && FWorkspace) {
+            FWorkspace->ContextDocument = nullptr;
+            FWorkspace->ContextCategory = nullptr;
+            FWorkspace->SetProjectContext(nullptr);
+        }
+        FTree->viewport()->update();
+    }
+    void SetProject(TProject* Project) {
+        if (!FWorkspace || !Project) return;
+        FWorkspace->SetProjectContext(Project);
+        FProjectSet = true;
+        FTree->viewport()->update();
+    }
+    TStructureMenuContext(const TStructureMenuContext&) = delete;
+    TStructureMenuContext& operator=(const TStructureMenuContext&) = delete;
+
+private:
+    TWorkspace* FWorkspace;
+    TComponentStructure*& FComponent;
+    TConfiguration*& FConfiguration;
+    QTreeWidget* FTree;
+    bool FProjectSet = false;
+};
 
 } // namespace
 
@@ -138,6 +177,73 @@ TStructureEditorFrame::TStructureEditorFrame(TWorkspace* Workspace, QWidget* Par
     FSubProjectsGrid = grid("SubProjectsGrid", QStringLiteral("Valid Sub Projects and Configurations"));
     FFrame->setStretchFactor(0, 3);
     FFrame->setStretchFactor(1, 2);
+    ShowNamedMenu = [](const QString& MenuName) {
+        InterfacePtr<IClient> client = Client();
+        if (InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
+            gui->ShowTreeAsPopup(MenuName);
+    };
+    for (QTreeWidget* tree : {FStructureGrid, FSubProjectsGrid})
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FStructureGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { StructureGridPopup(FStructureGrid->itemAt(At)); });
+    connect(FSubProjectsGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { SubProjectsGridPopup(FSubProjectsGrid->itemAt(At)); });
+    connect(FStructureGrid, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* Node) { StructureGridClick(Node, false); });
+    connect(FStructureGrid, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* Node) { StructureGridClick(Node, true); });
+}
+
+void TStructureEditorFrame::StructureGridClick(QTreeWidgetItem* Node, bool AsDoubleClick) {
+    if (!Node || !FWorkspace) return;
+    if (TProject* project = ProjectOf(Node)) {
+        if (FWorkspace->CanFocusProject(project)) FWorkspace->SetFocusedProjectTo(project);
+        return;
+    }
+    if (KindOf(Node) != eStructureNodeDocument) return;
+    TProject* project = LiveProject(Node->data(0, cProjectRole).toLongLong());
+    if (!project) return;
+    TSourceDocument* document = nullptr;
+    for (TSourceDocument* candidate : project->LogicalDocuments())
+        if (SameAscii(candidate->FileName(), Node->data(0, cNameRole).toString())) document = candidate;
+    if (!document) return;
+    const bool open =
+        AsDoubleClick || ClickPreference == 1 || (ClickPreference == 2 && document->IsOpenInEditor());
+    if (!open) return;
+    FWorkspace->SetFocusedProjectTo(project);
+    try {
+        document->ShowInEditor();
+    } catch (const std::exception& e) {
+        ShowWarning(
+            QStringLiteral("%1 cannot be opened: %2").arg(document->FileName(), QString::fromUtf8(e.what())));
+    }
+}
+
+void TStructureEditorFrame::StructureGridPopup(QTreeWidgetItem* Node) {
+    NodePopup(Node);
+}
+
+void TStructureEditorFrame::SubProjectsGridPopup(QTreeWidgetItem* Node) {
+    NodePopup(Node);
+}
+
+// Components sit only in the structure tree, configurations only in the list: one way
+// serves both.
+void TStructureEditorFrame::NodePopup(QTreeWidgetItem* Node) {
+    QString name = QStringLiteral("MNAtlasdeskMenu_Workspace");
+    TStructureMenuContext context(FWorkspace, FContextComponent, FContextConfiguration, FStructureGrid);
+    if (TProject* project = ProjectOf(Node)) {
+        context.SetProject(project);
+        name = QStringLiteral("MNAtlasdeskMenu_PopupProject");
+    } else if (TComponentStructure* component = ComponentOf(Node)) {
+        FContextComponent = component;
+        name = QStringLiteral("MNAtlasdeskMenu_Workspace_Component");
+    } else if (TConfiguration* configuration = ConfigurationOf(Node)) {
+        context.SetProject(LiveProject(Node->data(0, cProjectRole).toLongLong()));
+        FContextConfiguration = configuration;
+        name = QStringLiteral("MNAtlasdeskMenu_Workspace_Configuration");
+    }
+    if (ShowNamedMenu) ShowNamedMenu(name);
 }
 
 QTreeWidgetItem* TStructureEditorFrame::NewNode(QTreeWidgetItem* Parent, QTreeWidget* Tree,

@@ -89,6 +89,19 @@ public:
     TPinCompatibility PinCompatible;
     std::function<void(TProject* Project)> CompileProject;
 
+    // Clicks by the panel's click preference (0 nothing, 1 open, 2 activate an open one):
+    // a project is focused, a document's project focused and the document shown.
+    int32_t ClickPreference = 2;
+    void StructureGridClick(QTreeWidgetItem* Node, bool AsDoubleClick);
+    // The right click's context for the named menu, cleared again afterwards, also when the
+    // menu's process fails.
+    void StructureGridPopup(QTreeWidgetItem* Node);
+    void SubProjectsGridPopup(QTreeWidgetItem* Node);
+    std::function<void(const QString& MenuName)> ShowNamedMenu;
+    // What the menu's processes act on while it is shown.
+    TComponentStructure* ContextComponent() const { return FContextComponent; }
+    TConfiguration* ContextConfiguration() const { return FContextConfiguration; }
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -101,6 +114,7 @@ private:
                           int32_t Depth);
     QTreeWidgetItem* NewNode(QTreeWidgetItem* Parent, QTreeWidget* Tree, const QString& Caption,
                              TStructureNodeKind Kind, TProject* Project);
+    void NodePopup(QTreeWidgetItem* Node);
     void PaintDropTargets(bool Dragging);
     bool HandleDragEvent(QTreeWidget* Tree, QEvent* Event);
     void EndDrag();
@@ -110,6 +124,8 @@ private:
     QTreeWidget* FStructureGrid = nullptr;
     QTreeWidget* FSubProjectsGrid = nullptr;
     QTreeWidgetItem* FDragNode = nullptr;
+    TComponentStructure* FContextComponent = nullptr;
+    TConfiguration* FContextConfiguration = nullptr;
 };
 
 } // namespace atlasdesk

@@ -395,6 +395,7 @@ void TWorkspaceForm::RefreshWorkspace() {
 
 void TWorkspaceForm::ShowStructureEditor(bool Show) {
     if (FRadioStructure->isChecked() != Show) FRadioStructure->setChecked(Show);
+    FStructureEditor->ClickPreference = int32_t(FModel->Settings().Click);
     if (Show) FStructureEditor->Rebuild();
     FViews->setCurrentWidget(Show ? static_cast<QWidget*>(FStructureEditor) : FMainGrid);
 }

@@ -308,3 +308,59 @@ TEST_F(StructureEditor, ConstraintFilesMoveAndCopyBetweenConfigurations) {
     EXPECT_FALSE(first->FindDocumentByPath(spare));
     EXPECT_FALSE(Node(list, "spare.Constraint"));
 }
+
+TEST_F(StructureEditor, ARightClickSetsTheMenuContextAndAClickFocusesTheProject) {
+    TProject* board = Board();
+    TProject* fpga = Fpga("Blinky.PrjFpg", {{"Small", "TX400"}});
+    Workspace.SetFocusedProjectTo(board);
+    TStructureEditorFrame* editor = Editor();
+    struct TSeen {
+        QString Menu;
+        TProject* Project;
+        TComponentStructure* Component;
+        TConfiguration* Configuration;
+    };
+    std::vector<TSeen> seen;
+    editor->ShowNamedMenu = [&](const QString& Menu) {
+        seen.push_back({Menu, Workspace.GetContextProject(), editor->ContextComponent(),
+                        editor->ContextConfiguration()});
+    };
+    QTreeWidget* structure = editor->StructureGrid();
+    QTreeWidget* list = editor->SubProjectsGrid();
+    struct TCase {
+        QTreeWidget* Tree;
+        const char* Caption; // nullptr: empty space
+        const char* Menu;
+        TProject* Project;
+        bool Component, Configuration;
+    } const cases[] = {
+        {structure, "Board.PrjPcb", "MNAtlasdeskMenu_PopupProject", board, false, false},
+        {structure, "U1 [TX400]", "MNAtlasdeskMenu_Workspace_Component", nullptr, true, false},
+        {structure, nullptr, "MNAtlasdeskMenu_Workspace", nullptr, false, false},
+        {list, "Small [TX400]", "MNAtlasdeskMenu_Workspace_Configuration", fpga, false, true},
+        {list, "Blinky.PrjFpg", "MNAtlasdeskMenu_PopupProject", fpga, false, false},
+    };
+    for (const TCase& c : cases) {
+        QTreeWidgetItem* node = c.Caption ? Node(c.Tree, c.Caption) : nullptr;
+        if (c.Tree == structure)
+            editor->StructureGridPopup(node);
+        else
+            editor->SubProjectsGridPopup(node);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().Menu, c.Menu) << (c.Caption ? c.Caption : "empty");
+        EXPECT_EQ(seen.back().Project, c.Project) << (c.Caption ? c.Caption : "empty");
+        EXPECT_EQ(seen.back().Component != nullptr, c.Component);
+        EXPECT_EQ(seen.back().Configuration != nullptr, c.Configuration);
+        EXPECT_EQ(Workspace.GetContextProject(), nullptr) << "cleared after the menu";
+        EXPECT_EQ(editor->ContextComponent(), nullptr);
+        EXPECT_EQ(editor->ContextConfiguration(), nullptr);
+    }
+    // A failing process of the menu leaves no context behind.
+    editor->ShowNamedMenu = [](const QString&) { throw std::runtime_error("the process failed"); };
+    EXPECT_THROW(editor->SubProjectsGridPopup(Node(list, "Small [TX400]")), std::runtime_error);
+    EXPECT_EQ(Workspace.GetContextProject(), nullptr);
+    EXPECT_EQ(editor->ContextConfiguration(), nullptr);
+
+    editor->StructureGridClick(Node(structure, "Blinky.PrjFpg"), false);
+    EXPECT_EQ(Workspace.GetFocusedProject(), fpga);
+}
