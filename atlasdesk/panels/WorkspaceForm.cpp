@@ -16,12 +16,14 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/panels/PanelOptionsFrame.h"
 #include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/XPSplitButton.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 
 namespace atlasdesk {
@@ -280,10 +282,14 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     auto* radioStructure = new QRadioButton(QStringLiteral("Structure Editor"), this);
     radioStructure->setObjectName(QStringLiteral("Radio_Structure"));
     FRadioStructure = radioStructure;
-    auto* update = new QPushButton(this);
+    auto* update = new TXPSplitButton(this);
     update->setObjectName(QStringLiteral("btnUpdate"));
     update->setToolTip(QStringLiteral("Compile all projects"));
-    update->setFixedWidth(24);
+    update->setFixedWidth(34);
+    FOptions = new TProjectPanelOptionsFrame(this);
+    update->SetPopupControl(FOptions);
+    update->OnBeforeShowPopup = [this] { FOptions->Load(FModel->Settings()); };
+    FOptions->OnChange = [this](const TProjectsPanelSettings& Settings) { ApplySettings(Settings); };
     viewRow->addWidget(radioFile);
     viewRow->addWidget(radioStructure);
     viewRow->addStretch(1);
@@ -411,6 +417,13 @@ void TWorkspaceForm::RefreshDocument(TSourceDocument* Document) {
 
 void TWorkspaceForm::ProjectClosed(TProject* Project) {
     FModel->ProjectClosed(Project);
+}
+
+void TWorkspaceForm::ApplySettings(const TProjectsPanelSettings& Settings) {
+    FModel->Settings() = Settings;
+    Settings.Store();
+    FStructureEditor->ClickPreference = int32_t(Settings.Click);
+    RefreshWorkspace();
 }
 
 void TWorkspaceForm::PreferencesChanged() {

@@ -20,6 +20,7 @@ class QTreeView;
 
 namespace atlasdesk {
 
+class TProjectPanelOptionsFrame;
 class TStructureEditorFrame;
 class TWorkspace;
 
@@ -58,6 +59,9 @@ public:
     void BeginUpdate() { FModel->BeginUpdate(); }
     void EndUpdate() { FModel->EndUpdate(); }
     void PreferencesChanged();
+    // The settings chosen in the split button's drop-down: stored and applied.
+    void ApplySettings(const TProjectsPanelSettings& Settings);
+    TProjectPanelOptionsFrame* OptionsFrame() const { return FOptions; }
     void RevealDocument(const QString& Path);
     TProject* GetSelectionRootProject() const;
     void ClearPanel();
@@ -99,6 +103,7 @@ private:
     QStackedWidget* FViews = nullptr;
     QRadioButton* FRadioStructure = nullptr;
     TStructureEditorFrame* FStructureEditor = nullptr;
+    TProjectPanelOptionsFrame* FOptions = nullptr;
     QString FLastMenuName;
     bool FSettingWorkspaceText = false;
     bool FSettingProjectList = false;

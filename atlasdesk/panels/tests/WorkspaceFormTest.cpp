@@ -3,12 +3,14 @@
 // failed, and the panel follows the workspace's refreshes.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
 
+#include "atlasdesk/panels/PanelOptionsFrame.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -223,4 +225,23 @@ TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOn
     EXPECT_TRUE(posted.isEmpty()) << "filling the list chooses nothing";
     list->activated(1);
     EXPECT_EQ(posted, QStringList("Atlasdesk:OpenObject ObjectKind=RecentWorkspace|Index=2"));
+}
+
+TEST_F(ProjectsPanelForm, TheSettingsDropDownStoresAndAppliesAChange) {
+    Open("First.PrjPcb", {"b.SchDoc", "a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    TProjectPanelOptionsFrame* options = form->OptionsFrame();
+    ASSERT_TRUE(options);
+    options->Load(form->Model().Settings());
+    EXPECT_TRUE(Node(*form, "Source Documents").isValid());
+    options->findChild<QComboBox*>("Combo_Grouping")->setCurrentIndex(int(eGroupNone));
+    EXPECT_FALSE(Node(*form, "Source Documents").isValid()) << "applied at once";
+    EXPECT_EQ(TProjectsPanelSettings::Load().Grouping, eGroupNone) << "stored";
+    options->findChild<QCheckBox*>("Check_ShowStatus")->setChecked(false);
+    EXPECT_TRUE(form->MainGrid()->isColumnHidden(eColumnStatus));
+    EXPECT_FALSE(TProjectsPanelSettings::Load().ShowStatus);
+    // Loading the controls by program changes nothing.
+    TProjectsPanelSettings other;
+    options->Load(other);
+    EXPECT_EQ(TProjectsPanelSettings::Load().Grouping, eGroupNone);
 }
