@@ -747,6 +747,13 @@ int TProjectsTreeModel::columnCount(const QModelIndex&) const {
     return eColumnCount;
 }
 
+QString TProjectsTreeModel::NodeKey(const QModelIndex& Index) const {
+    if (!Index.isValid()) return QString();
+    const TNode* node = NodeOf(Index);
+    if (!node->Path.isEmpty()) return QString::number(int(node->Kind)) + node->Path;
+    return NodeKey(IndexOfNode(node->Parent)) + u'|' + node->Texts[eColumnMain];
+}
+
 const QString& TProjectsTreeModel::Text(const QModelIndex& Index, int Column) const {
     static const QString cNone;
     return Index.isValid() && Column >= 0 && Column < eColumnCount ? NodeOf(Index)->Texts[Column] : cNone;

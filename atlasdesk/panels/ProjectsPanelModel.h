@@ -175,6 +175,9 @@ public:
     // The nodes of documents with the full path (ASCII case-insensitive).
     QModelIndexList DocumentNodes(const QString& Path) const;
     QModelIndex ProjectNode(TProject* Project) const;
+    // A key of the node that a rebuild gives the same node again: the project's or
+    // document's path, a category's place under its owner; empty for none.
+    QString NodeKey(const QModelIndex& Index) const;
     // The version-control column of the file's nodes; kept for the next rebuilds too.
     void SetVersionControlStatus(const QString& Path, const QString& Status);
 

@@ -333,6 +333,23 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
         const QString path = FProjectList->itemData(Row).toString();
         if (TProject* project = FWorkspace->FindProjectByPath(path)) FWorkspace->SetFocusedProjectTo(project);
     });
+    // The tree's state goes over a rebuild: what was open stays open, the current node stays
+    // current; nodes that are new get the default expansion.
+    connect(FProxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        FTreeState.Known.clear();
+        FTreeState.Expanded.clear();
+        FTreeState.Current = FModel->NodeKey(FProxy->mapToSource(FMainGrid->currentIndex()));
+        std::function<void(const QModelIndex&)> store = [&](const QModelIndex& parent) {
+            for (int row = 0; row < FProxy->rowCount(parent); ++row) {
+                const QModelIndex index = FProxy->index(row, 0, parent);
+                const QString key = FModel->NodeKey(FProxy->mapToSource(index));
+                FTreeState.Known.insert(key);
+                if (FMainGrid->isExpanded(index)) FTreeState.Expanded.insert(key);
+                store(index);
+            }
+        };
+        store(QModelIndex());
+    });
     connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
         // The default expansion: projects and source categories open.
         const TPanelExpansion expansion = FModel->Settings().Expansion;
@@ -340,13 +357,18 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
             for (int row = 0; row < FProxy->rowCount(parent); ++row) {
                 const QModelIndex index = FProxy->index(row, 0, parent);
                 const QModelIndex source = FProxy->mapToSource(index);
+                const QString key = FModel->NodeKey(source);
                 bool open = expansion == eExpandAll;
-                if (FModel->KindOf(source) == eNodeProject)
+                if (FTreeState.Known.contains(key))
+                    open = FTreeState.Expanded.contains(key);
+                else if (FModel->KindOf(source) == eNodeProject)
                     open = expansion != eExpandNone;
                 else if (const TDocumentCategory* category = FModel->CategoryOf(source))
                     open = open || (expansion == eExpandSource && (category->Type() == eCategorySource ||
                                                                    category->Type() == eCategoryHeader));
                 if (open) FMainGrid->expand(index);
+                if (!FTreeState.Current.isEmpty() && key == FTreeState.Current)
+                    FMainGrid->setCurrentIndex(index);
                 expand(index);
             }
         };

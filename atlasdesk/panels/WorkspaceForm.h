@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include "atlasdesk/panels/DropEvaluation.h"
@@ -105,6 +106,11 @@ private:
     TStructureEditorFrame* FStructureEditor = nullptr;
     TProjectPanelOptionsFrame* FOptions = nullptr;
     QString FLastMenuName;
+    // The tree's node state kept over a rebuild, by node key.
+    struct TTreeState {
+        QSet<QString> Known, Expanded;
+        QString Current;
+    } FTreeState;
     bool FSettingWorkspaceText = false;
     bool FSettingProjectList = false;
 };

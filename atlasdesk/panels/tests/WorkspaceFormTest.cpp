@@ -245,3 +245,23 @@ TEST_F(ProjectsPanelForm, TheSettingsDropDownStoresAndAppliesAChange) {
     options->Load(other);
     EXPECT_EQ(TProjectsPanelSettings::Load().Grouping, eGroupNone);
 }
+
+TEST_F(ProjectsPanelForm, ARebuildKeepsWhatWasOpenAndTheCurrentNode) {
+    Open("First.PrjPcb", {"a.SchDoc", "c.Constraint"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    QTreeView* tree = form->MainGrid();
+    const QModelIndex settings = Node(*form, "Settings");
+    ASSERT_TRUE(settings.isValid());
+    EXPECT_FALSE(tree->isExpanded(settings)) << "closed by default";
+    tree->expand(settings);
+    tree->collapse(Node(*form, "Source Documents"));
+    tree->setCurrentIndex(Node(*form, "a.SchDoc"));
+    form->RefreshWorkspace();
+    EXPECT_TRUE(tree->isExpanded(Node(*form, "Settings")));
+    EXPECT_FALSE(tree->isExpanded(Node(*form, "Source Documents")));
+    EXPECT_EQ(tree->currentIndex(), Node(*form, "a.SchDoc"));
+    // A project new to the tree opens as the preference says.
+    Open("Second.PrjPcb", {"b.SchDoc"});
+    form->RefreshWorkspace();
+    EXPECT_TRUE(tree->isExpanded(Node(*form, "Second.PrjPcb")));
+}
