@@ -78,9 +78,13 @@ std::unique_ptr<TProjectsTreeModel> PanelModel(TWorkspaceFixture& Fixture) {
 
 // The panel's rows in a plain item model: per project a node, a category and the documents,
 // five text columns each, sorted by the name column as the panel's proxy sorts.
-double FillStandardModel(TWorkspaceFixture& Fixture) {
+// The plain model is filled anew as the panel rebuilds: its previous rows go first, in the
+// time measured, as the panel's previous tree does.
+double FillStandardModel(TWorkspaceFixture& Fixture, QStandardItemModel& model,
+                         QSortFilterProxyModel& proxy) {
     const double start = CpuSeconds();
-    QStandardItemModel model(0, eColumnCount);
+    model.clear();
+    model.setColumnCount(eColumnCount);
     const auto row = [](const QString& Caption, const QString& Key) {
         QList<QStandardItem*> items;
         items << new QStandardItem(Caption) << new QStandardItem(Key) << new QStandardItem(QString())
@@ -96,8 +100,6 @@ double FillStandardModel(TWorkspaceFixture& Fixture) {
         projectRow.first()->appendRow(categoryRow);
         model.appendRow(projectRow);
     }
-    QSortFilterProxyModel proxy;
-    proxy.setSourceModel(&model);
     proxy.sort(eColumnNameSort);
     benchmark::DoNotOptimize(proxy.rowCount());
     return CpuSeconds() - start;
@@ -108,6 +110,9 @@ void ProjectsPanelFullRebuild(benchmark::State& state) {
     TWorkspaceFixture& fixture = *owned;
     auto model = PanelModel(fixture);
     TProjectsSortProxy proxy(model.get());
+    QStandardItemModel plainModel;
+    QSortFilterProxyModel plainProxy;
+    plainProxy.setSourceModel(&plainModel);
     double panel = 0, plain = 0;
     for (auto _ : state) {
         const double start = CpuSeconds();
@@ -116,7 +121,7 @@ void ProjectsPanelFullRebuild(benchmark::State& state) {
         benchmark::DoNotOptimize(proxy.rowCount());
         panel += CpuSeconds() - start;
         state.PauseTiming();
-        plain += FillStandardModel(fixture);
+        plain += FillStandardModel(fixture, plainModel, plainProxy);
         state.ResumeTiming();
     }
     if (proxy.rowCount() != cProjects) state.SkipWithError("projects were lost");
