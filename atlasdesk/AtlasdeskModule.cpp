@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
@@ -29,7 +30,14 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
     FLastIdle = TickCount();
 }
 
-TAtlasdeskServerModule::~TAtlasdeskServerModule() = default;
+TAtlasdeskServerModule::~TAtlasdeskServerModule() {
+    FPanelViews.reset();
+}
+
+void TAtlasdeskServerModule::RegisterPanelViews() {
+    TWorkspace* workspace = GetCurrentWorkspace();
+    if (!FPanelViews && workspace) FPanelViews = std::make_unique<TWorkspacePanelViews>(*workspace, FClient);
+}
 
 void TAtlasdeskServerModule::RegisterCommands() {
     RegisterWorkspaceCommands(*CommandLauncher());
@@ -83,6 +91,8 @@ RACKMERE_EXPORT HRESULT ServerFactory(IClient* AClient, IServerModule** AServerM
         (*AServerModule)
             ->CreateDocument(QStringLiteral("ProjectGroup"),
                              QString::fromLatin1(atlasdesk::TWorkspaceDocument::cDefaultName));
+        if (auto* module = dynamic_cast<atlasdesk::TAtlasdeskServerModule*>(*AServerModule))
+            module->RegisterPanelViews();
         // Once the host has the module: reopening opens projects through the host, and a
         // workspace the host was asked to open meanwhile stays.
         QTimer::singleShot(0, qApp, [] {

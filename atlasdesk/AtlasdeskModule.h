@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace atlasdesk {
+
+class TWorkspacePanelViews;
 
 class TAtlasdeskServerModule : public TServerModule {
 public:
@@ -17,6 +20,8 @@ public:
     // Runs the workspace's idle work when the tick count wrapped or moved on by more than
     // 1000 ms since the last run.
     void IdleAt(uint32_t TickCount);
+    // Lends the workspace's Projects and Files panels to the host as its views.
+    void RegisterPanelViews();
 
 protected:
     void RegisterCommands() override;
@@ -27,6 +32,7 @@ protected:
 
 private:
     uint32_t FLastIdle = 0;
+    std::unique_ptr<TWorkspacePanelViews> FPanelViews;
 };
 
 } // namespace atlasdesk

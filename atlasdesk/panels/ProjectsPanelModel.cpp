@@ -324,10 +324,27 @@ struct TProjectsTreeModel::TNode {
     }
 };
 
+TVersionControlReporter& VersionControlReporter() {
+    // Made by the first panel's model, on the panel's thread.
+    static TVersionControlReporter reporter;
+    return reporter;
+}
+
 TProjectsTreeModel::TProjectsTreeModel(TSource Source, QObject* Parent)
     : QAbstractItemModel(Parent)
     , FSource(std::move(Source))
-    , FRoot(std::make_unique<TNode>()) {}
+    , FRoot(std::make_unique<TNode>()) {
+    connect(&VersionControlReporter(), &TVersionControlReporter::StatusReported, this,
+            &TProjectsTreeModel::SetVersionControlStatus, Qt::QueuedConnection);
+}
+
+void TProjectsTreeModel::SetVersionControlStatus(const QString& Path, const QString& Status) {
+    FVersionControlStatus.insert(Path.toCaseFolded(), Status);
+    for (const QModelIndex& index : DocumentNodes(Path)) {
+        NodeOf(index)->Texts[eColumnVCSStatus] = Status;
+        emit dataChanged(index.siblingAtColumn(eColumnVCSStatus), index.siblingAtColumn(eColumnVCSStatus));
+    }
+}
 
 TProjectsTreeModel::~TProjectsTreeModel() = default;
 
@@ -384,6 +401,7 @@ void TProjectsTreeModel::ProjectClosed(TProject* Project) {
         TNode* n = NodeOf(node);
         n->Parent->Children.erase(n->Parent->Children.begin() + node.row());
         endRemoveRows();
+        IndexDocumentNodes();
     }
     if (FHold > 0) FRefreshPending = true;
 }
@@ -438,6 +456,7 @@ void TProjectsTreeModel::Rebuild() {
     }
     for (auto& top : FRoot->Children)
         SetCategoryKeys(top.get());
+    IndexDocumentNodes();
     endResetModel();
     ++FRebuildCount;
 }
@@ -475,18 +494,20 @@ void TProjectsTreeModel::FillProjectNode(TNode* Node, TProject* Project,
                                          const std::vector<TProject*>& Projects, int32_t Depth) {
     const std::vector<TSourceDocument*> logical = Project->LogicalDocuments();
     const std::vector<TSourceDocument*> generated = Project->GeneratedDocuments();
-    std::vector<TSourceDocument*> added;
-    auto add = [&](TSourceDocument* document) {
-        if (InList(added, document) || !IsDocumentShown(Project, document)) return;
-        added.push_back(document);
-        AddDocumentNode(Project, document, Node);
+    // Each logical document once, the version-control libraries first; positions from the
+    // lists themselves, so that a rebuild stays linear in the documents.
+    std::vector<bool> added(logical.size(), false);
+    auto add = [&](size_t Index) {
+        if (added[Index] || !IsDocumentShown(Project, logical[Index])) return;
+        added[Index] = true;
+        AddDocumentNode(Project, logical[Index], Node, false, int32_t(Index) + 1);
     };
-    for (TSourceDocument* document : logical)
-        if (SameAscii(document->GetDocumentKind(), QStringLiteral("SVNDATABASELIB"))) add(document);
-    for (TSourceDocument* document : logical)
-        add(document);
-    for (TSourceDocument* document : generated)
-        AddDocumentNode(Project, document, Node);
+    for (size_t i = 0; i < logical.size(); ++i)
+        if (SameAscii(logical[i]->GetDocumentKind(), QStringLiteral("SVNDATABASELIB"))) add(i);
+    for (size_t i = 0; i < logical.size(); ++i)
+        add(i);
+    for (size_t i = 0; i < generated.size(); ++i)
+        AddDocumentNode(Project, generated[i], Node, true, int32_t(i + logical.size()) + 4001);
     // A project that owns itself through a chain would recurse without end.
     if (FSettings.ShowProjectStructure && Depth < 16)
         for (const QString& owned : Project->OwnedProjects)
@@ -537,9 +558,11 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
     return Parent->Add(std::move(node));
 }
 
-void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode) {
+void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode,
+                                         bool IsGenerated, int32_t Position) {
     TNode* parent = ProjectNode;
-    const bool isGenerated = InList(Project->GeneratedDocuments(), Document);
+    const bool isGenerated = IsGenerated;
+    int32_t position = Position;
     if (FSettings.Grouping != eGroupNone) {
         TCategoryType classType = eCategorySource;
         bool hasClass = true;
@@ -555,6 +578,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
             classType = eCategoryDocumentation;
         else
             hasClass = false;
+        if (!isGenerated && hasClass) position = GetDocumentPosition(Project, Document);
         if (FSettings.Grouping == eGroupByType) {
             const QString kind = Document->GetDocumentKind();
             if (hasClass) {
@@ -579,7 +603,7 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     const TServerDocumentState state =
         FSource.State ? FSource.State(Document->FullPath()) : TServerDocumentState{};
     const QString status = DocumentStatusText(state);
-    const int32_t position = GetDocumentPosition(Project, Document);
+    if (FSettings.Grouping == eGroupNone && !isGenerated) position = GetDocumentPosition(Project, Document);
     QString caption = Document->FileName();
     if (FSettings.ShowPosition && !isGenerated && position > 0)
         caption += QStringLiteral(" (%1)").arg(position % 1000);
@@ -588,6 +612,8 @@ void TProjectsTreeModel::AddDocumentNode(TProject* Project, TSourceDocument* Doc
     node->Texts[eColumnPositionSort] = QString::number(position);
     node->Texts[eColumnStatus] = status;
     node->Texts[eColumnNameSort] = caption;
+    if (!FVersionControlStatus.isEmpty())
+        node->Texts[eColumnVCSStatus] = FVersionControlStatus.value(node->Path.toCaseFolded());
     parent->Add(std::move(node));
 }
 
@@ -661,20 +687,36 @@ int32_t TProjectsTreeModel::DropDeadNodes() {
         node->Parent->Children.erase(node->Parent->Children.begin() + row);
         endRemoveRows();
     }
+    if (!dead.empty()) IndexDocumentNodes();
     return int32_t(dead.size());
 }
 
 QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
     QModelIndexList found;
-    std::function<void(TNode*)> walk = [&](TNode* node) {
-        for (auto& child : node->Children) {
-            if (child->Kind == eNodeDocument && SameAscii(child->Path, Path))
-                found << IndexOfNode(child.get());
+    const auto nodes = FDocumentIndex.constFind(Path);
+    if (nodes != FDocumentIndex.cend()) {
+        for (TNode* node : *nodes)
+            found << IndexOfNode(node);
+        return found;
+    }
+    // Spelled otherwise than the project spells it: compared ignoring case.
+    for (auto it = FDocumentIndex.cbegin(); it != FDocumentIndex.cend(); ++it)
+        if (SameAscii(it.key(), Path))
+            for (TNode* node : it.value())
+                found << IndexOfNode(node);
+    return found;
+}
+
+void TProjectsTreeModel::IndexDocumentNodes() {
+    FDocumentIndex.clear();
+    // In tree order, as a walk of the tree would find them.
+    std::function<void(TNode*)> walk = [&](TNode* Node) {
+        for (auto& child : Node->Children) {
+            if (child->Kind == eNodeDocument) FDocumentIndex[child->Path].push_back(child.get());
             walk(child.get());
         }
     };
     walk(FRoot.get());
-    return found;
 }
 
 QModelIndex TProjectsTreeModel::ProjectNode(TProject* Project) const {
@@ -703,6 +745,18 @@ int TProjectsTreeModel::rowCount(const QModelIndex& Parent) const {
 
 int TProjectsTreeModel::columnCount(const QModelIndex&) const {
     return eColumnCount;
+}
+
+QString TProjectsTreeModel::NodeKey(const QModelIndex& Index) const {
+    if (!Index.isValid()) return QString();
+    const TNode* node = NodeOf(Index);
+    if (!node->Path.isEmpty()) return QString::number(int(node->Kind)) + node->Path;
+    return NodeKey(IndexOfNode(node->Parent)) + u'|' + node->Texts[eColumnMain];
+}
+
+const QString& TProjectsTreeModel::Text(const QModelIndex& Index, int Column) const {
+    static const QString cNone;
+    return Index.isValid() && Column >= 0 && Column < eColumnCount ? NodeOf(Index)->Texts[Column] : cNone;
 }
 
 QVariant TProjectsTreeModel::data(const QModelIndex& Index, int Role) const {
@@ -779,15 +833,16 @@ void TProjectsSortProxy::ApplySettings() {
 
 bool TProjectsSortProxy::lessThan(const QModelIndex& Left, const QModelIndex& Right) const {
     const TProjectsPanelSettings& s = FSource->Settings();
-    std::vector<int> keys;
-    if (s.Sort == eSortByName) keys.push_back(eColumnNameSort);
-    if (s.Sort == eSortByStatus) keys.push_back(eColumnStatus);
-    if (s.Sort == eSortByVCSStatus) keys.push_back(eColumnVCSStatus);
-    keys.push_back(eColumnPositionSort);
-    for (int column : keys) {
-        const QString a = FSource->data(Left.siblingAtColumn(column)).toString();
-        const QString b = FSource->data(Right.siblingAtColumn(column)).toString();
-        if (const int c = CompareStringsNatural(a, b, false)) return c < 0;
+    // The active key, then always the position; read in place, as a sort asks often.
+    const int first = s.Sort == eSortByName        ? eColumnNameSort
+                      : s.Sort == eSortByStatus    ? eColumnStatus
+                      : s.Sort == eSortByVCSStatus ? eColumnVCSStatus
+                                                   : -1;
+    for (int column : {first, int(eColumnPositionSort)}) {
+        if (column < 0) continue;
+        if (const int c =
+                CompareStringsNatural(FSource->Text(Left, column), FSource->Text(Right, column), false))
+            return c < 0;
     }
     return false;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <vector>
 
@@ -110,6 +111,19 @@ enum TProjectsColumn {
 };
 enum TProjectsNodeKind { eNodeProject, eNodeDocument, eNodeCategory };
 
+// Where the version-control manager reports a file's status. The report carries the path
+// and the text by value and reaches each model through a queued connection, so a report
+// made on the manager's thread, or one that arrives after the panel's nodes went, never
+// reaches an object by address.
+class TVersionControlReporter : public QObject {
+    Q_OBJECT
+public:
+    void Report(const QString& Path, const QString& Status) { emit StatusReported(Path, Status); }
+signals:
+    void StatusReported(const QString& Path, const QString& Status);
+};
+TVersionControlReporter& VersionControlReporter();
+
 // Roles beyond Qt's: the node's kind and the status image.
 constexpr int cNodeKindRole = Qt::UserRole + 1;
 constexpr int cStatusImageRole = Qt::UserRole + 2;
@@ -161,12 +175,19 @@ public:
     // The nodes of documents with the full path (ASCII case-insensitive).
     QModelIndexList DocumentNodes(const QString& Path) const;
     QModelIndex ProjectNode(TProject* Project) const;
+    // A key of the node that a rebuild gives the same node again: the project's or
+    // document's path, a category's place under its owner; empty for none.
+    QString NodeKey(const QModelIndex& Index) const;
+    // The version-control column of the file's nodes; kept for the next rebuilds too.
+    void SetVersionControlStatus(const QString& Path, const QString& Status);
 
     QModelIndex index(int Row, int Column, const QModelIndex& Parent = {}) const override;
     QModelIndex parent(const QModelIndex& Child) const override;
     int rowCount(const QModelIndex& Parent = {}) const override;
     int columnCount(const QModelIndex& Parent = {}) const override;
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+    // The node's text of a column (any column of the node's row), without a QVariant.
+    const QString& Text(const QModelIndex& Index, int Column) const;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
     // A drag carries the dragged node's row path in this model.
     static constexpr const char* cNodeMimeType = "application/x-atlasdesk-projects-node";
@@ -189,16 +210,26 @@ private:
                         int32_t Depth);
     void FillProjectNode(TNode* Node, TProject* Project, const std::vector<TProject*>& Projects,
                          int32_t Depth);
-    void AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode);
+    // Position: the document's 1-based place in the logical list, or for a generated one
+    // its place after all logical ones (before the class offsets).
+    void AddDocumentNode(TProject* Project, TSourceDocument* Document, TNode* ProjectNode, bool IsGenerated,
+                         int32_t Position);
     TNode* CategoryNode(TNode* Parent, TCategoryType Type, TProject* Project, const QString& Kind,
                         const QString& SubFolder);
     void SetCategoryKeys(TNode* Node);
     void CollectDead(TNode* Node, std::vector<TNode*>& Dead) const;
+    // The document nodes by path as the projects spell it, so that a document's refresh
+    // finds its nodes without walking the tree; made again whenever nodes come or go.
+    void IndexDocumentNodes();
 
     TSource FSource;
     TProjectsPanelSettings FSettings;
     std::unique_ptr<TNode> FRoot;
     std::vector<std::unique_ptr<TDocumentCategory>> FCategories;
+    QHash<QString, std::vector<TNode*>> FDocumentIndex;
+    // The statuses reported so far, by folded path: the column is filled lazily, as the
+    // manager reports, and a rebuild keeps what it knows.
+    QHash<QString, QString> FVersionControlStatus;
     bool FActive = false;
     int32_t FHold = 0;
     bool FRefreshPending = false;

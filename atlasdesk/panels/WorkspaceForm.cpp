@@ -6,19 +6,24 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/panels/PanelOptionsFrame.h"
+#include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/controls/XPSplitButton.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 
 namespace atlasdesk {
@@ -234,6 +239,28 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     workspaceButton->setObjectName(QStringLiteral("Button_Workspace"));
     FWorkspaceList = new QComboBox(this);
     FWorkspaceList->setObjectName(QStringLiteral("WorkspaceList"));
+    FWorkspaceList->setEditable(true);
+    FWorkspaceList->lineEdit()->setReadOnly(true);
+    PostProcess = [](const QString& Process, const QString& Parameters) {
+        InterfacePtr<IClient> client = Client();
+        InterfacePtr<IProcessLauncher> launcher;
+        if (!client ||
+            Failed(client->QueryInterface(IProcessLauncher::IID, reinterpret_cast<void**>(launcher.Put()))) ||
+            !launcher)
+            return;
+        QByteArray process = Process.toUtf8();
+        QByteArray parameters = Parameters.toUtf8();
+        try {
+            launcher->PostMessage(process.data(), parameters.data(), 0, nullptr);
+        } catch (const std::exception& e) {
+            ShowWarning(QStringLiteral("%1 could not be run: %2").arg(Process, QString::fromUtf8(e.what())));
+        }
+    };
+    connect(FWorkspaceList, &QComboBox::activated, this, [this](int Row) {
+        if (FSettingWorkspaceText || Row < 0) return;
+        PostProcess(QStringLiteral("Atlasdesk:OpenObject"),
+                    QStringLiteral("ObjectKind=RecentWorkspace|Index=%1").arg(Row + 1));
+    });
     workspaceRow->addWidget(FWorkspaceList, 1);
     workspaceRow->addWidget(workspaceButton);
     layout->addLayout(workspaceRow);
@@ -254,17 +281,22 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     radioFile->setChecked(true);
     auto* radioStructure = new QRadioButton(QStringLiteral("Structure Editor"), this);
     radioStructure->setObjectName(QStringLiteral("Radio_Structure"));
-    auto* update = new QPushButton(this);
+    FRadioStructure = radioStructure;
+    auto* update = new TXPSplitButton(this);
     update->setObjectName(QStringLiteral("btnUpdate"));
     update->setToolTip(QStringLiteral("Compile all projects"));
-    update->setFixedWidth(24);
+    update->setFixedWidth(34);
+    FOptions = new TProjectPanelOptionsFrame(this);
+    update->SetPopupControl(FOptions);
+    update->OnBeforeShowPopup = [this] { FOptions->Load(FModel->Settings()); };
+    FOptions->OnChange = [this](const TProjectsPanelSettings& Settings) { ApplySettings(Settings); };
     viewRow->addWidget(radioFile);
     viewRow->addWidget(radioStructure);
     viewRow->addStretch(1);
     viewRow->addWidget(update);
     layout->addLayout(viewRow);
 
-    FMainGrid = new QTreeView(this);
+    FMainGrid = new QTreeView;
     FMainGrid->setObjectName(QStringLiteral("MainGrid"));
     FMainGrid->setModel(FProxy);
     FMainGrid->setItemDelegate(new TProjectsCellDelegate(FWorkspace, FModel.get(), FMainGrid));
@@ -280,7 +312,12 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
     FMainGrid->setDragDropMode(QAbstractItemView::DragDrop);
     FMainGrid->viewport()->setAcceptDrops(true);
     FMainGrid->viewport()->installEventFilter(this);
-    layout->addWidget(FMainGrid, 1);
+    FViews = new QStackedWidget(this);
+    FViews->addWidget(FMainGrid);
+    FStructureEditor = new TStructureEditorFrame(FWorkspace, FViews);
+    FViews->addWidget(FStructureEditor);
+    layout->addWidget(FViews, 1);
+    connect(radioStructure, &QRadioButton::toggled, this, [this](bool On) { ShowStructureEditor(On); });
     ApplyColumns();
 
     connect(FMainGrid, &QTreeView::clicked, this, [this](const QModelIndex& i) { MainGridClick(i); });
@@ -296,6 +333,23 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
         const QString path = FProjectList->itemData(Row).toString();
         if (TProject* project = FWorkspace->FindProjectByPath(path)) FWorkspace->SetFocusedProjectTo(project);
     });
+    // The tree's state goes over a rebuild: what was open stays open, the current node stays
+    // current; nodes that are new get the default expansion.
+    connect(FProxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        FTreeState.Known.clear();
+        FTreeState.Expanded.clear();
+        FTreeState.Current = FModel->NodeKey(FProxy->mapToSource(FMainGrid->currentIndex()));
+        std::function<void(const QModelIndex&)> store = [&](const QModelIndex& parent) {
+            for (int row = 0; row < FProxy->rowCount(parent); ++row) {
+                const QModelIndex index = FProxy->index(row, 0, parent);
+                const QString key = FModel->NodeKey(FProxy->mapToSource(index));
+                FTreeState.Known.insert(key);
+                if (FMainGrid->isExpanded(index)) FTreeState.Expanded.insert(key);
+                store(index);
+            }
+        };
+        store(QModelIndex());
+    });
     connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] {
         // The default expansion: projects and source categories open.
         const TPanelExpansion expansion = FModel->Settings().Expansion;
@@ -303,13 +357,18 @@ TWorkspaceForm::TWorkspaceForm(TWorkspace* Workspace, QWidget* Owner)
             for (int row = 0; row < FProxy->rowCount(parent); ++row) {
                 const QModelIndex index = FProxy->index(row, 0, parent);
                 const QModelIndex source = FProxy->mapToSource(index);
+                const QString key = FModel->NodeKey(source);
                 bool open = expansion == eExpandAll;
-                if (FModel->KindOf(source) == eNodeProject)
+                if (FTreeState.Known.contains(key))
+                    open = FTreeState.Expanded.contains(key);
+                else if (FModel->KindOf(source) == eNodeProject)
                     open = expansion != eExpandNone;
                 else if (const TDocumentCategory* category = FModel->CategoryOf(source))
                     open = open || (expansion == eExpandSource && (category->Type() == eCategorySource ||
                                                                    category->Type() == eCategoryHeader));
                 if (open) FMainGrid->expand(index);
+                if (!FTreeState.Current.isEmpty() && key == FTreeState.Current)
+                    FMainGrid->setCurrentIndex(index);
                 expand(index);
             }
         };
@@ -345,15 +404,28 @@ void TWorkspaceForm::RefreshWorkspace() {
         QString text = QFileInfo(path).fileName();
         if (ProjectStatusText(ClientState(path)).contains(QLatin1String("Modified")))
             text += QStringLiteral(" *");
+        // The recent workspaces 1 to 9 to choose from; the text is the workspace's own.
         FWorkspaceList->clear();
-        FWorkspaceList->addItem(text.isEmpty() ? QStringLiteral("(none)") : text);
+        const QStringList recent = RecentDocuments(eRecentWorkspaces);
+        for (int i = 0; i < recent.size() && i < 9; ++i)
+            FWorkspaceList->addItem(QFileInfo(recent[i]).fileName(), recent[i]);
+        FWorkspaceList->setCurrentIndex(-1);
+        FWorkspaceList->setEditText(text.isEmpty() ? QStringLiteral("(none)") : text);
         FWorkspaceList->setToolTip(path);
         FSettingWorkspaceText = false;
     }
     ApplyColumns();
     FModel->RefreshWorkspace();
     FProxy->ApplySettings();
+    if (FViews->currentWidget() == FStructureEditor && !FModel->IsUpdating()) FStructureEditor->Rebuild();
     RefreshProjectSelector();
+}
+
+void TWorkspaceForm::ShowStructureEditor(bool Show) {
+    if (FRadioStructure->isChecked() != Show) FRadioStructure->setChecked(Show);
+    FStructureEditor->ClickPreference = int32_t(FModel->Settings().Click);
+    if (Show) FStructureEditor->Rebuild();
+    FViews->setCurrentWidget(Show ? static_cast<QWidget*>(FStructureEditor) : FMainGrid);
 }
 
 void TWorkspaceForm::RefreshProject(TProject* Project) {
@@ -367,6 +439,13 @@ void TWorkspaceForm::RefreshDocument(TSourceDocument* Document) {
 
 void TWorkspaceForm::ProjectClosed(TProject* Project) {
     FModel->ProjectClosed(Project);
+}
+
+void TWorkspaceForm::ApplySettings(const TProjectsPanelSettings& Settings) {
+    FModel->Settings() = Settings;
+    Settings.Store();
+    FStructureEditor->ClickPreference = int32_t(Settings.Click);
+    RefreshWorkspace();
 }
 
 void TWorkspaceForm::PreferencesChanged() {
@@ -437,7 +516,14 @@ void TWorkspaceForm::MainGridDblClick(const QModelIndex& Index) {
         if (project) FWorkspace->SetFocusedProjectTo(project);
         // Looked up again by path: focusing may have rebuilt the project's lists.
         TSourceDocument* again = project ? project->FindDocumentByPath(document->FullPath()) : document;
-        if (again) again->ShowInEditor();
+        try {
+            if (again) again->ShowInEditor();
+        } catch (const std::exception& e) {
+            // A document without an editor here, or one that cannot be read: said, never thrown
+            // out of the click.
+            ShowWarning(QStringLiteral("%1 cannot be opened: %2")
+                            .arg(document->FileName(), QString::fromUtf8(e.what())));
+        }
         FMainGrid->viewport()->update();
         return;
     }
@@ -563,6 +649,12 @@ TWorkspaceForm* ProjectsPanel(TWorkspace& Workspace) {
     Workspace.SetPanel(1, form);
     form->Activate();
     return form;
+}
+
+void ShowProjectsPanel() {
+    InterfacePtr<IClient> client = Client();
+    if (InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
+        gui->SetPanelVisibleInCurrentForm(cProjectsViewName, -1);
 }
 
 } // namespace atlasdesk

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include "atlasdesk/panels/DropEvaluation.h"
@@ -14,11 +15,14 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QToolButton;
 class QTreeView;
 
 namespace atlasdesk {
 
+class TProjectPanelOptionsFrame;
+class TStructureEditorFrame;
 class TWorkspace;
 
 // Paints every cell itself: the current project and the focused document or context
@@ -44,6 +48,9 @@ public:
     TProjectsTreeModel& Model() { return *FModel; }
     TProjectsSortProxy& Proxy() { return *FProxy; }
     QTreeView* MainGrid() const { return FMainGrid; }
+    TStructureEditorFrame* StructureEditor() const { return FStructureEditor; }
+    // The file view or, with "Structure Editor" chosen, the structure view.
+    void ShowStructureEditor(bool Show);
 
     void Activate();
     void RefreshWorkspace();
@@ -53,6 +60,9 @@ public:
     void BeginUpdate() { FModel->BeginUpdate(); }
     void EndUpdate() { FModel->EndUpdate(); }
     void PreferencesChanged();
+    // The settings chosen in the split button's drop-down: stored and applied.
+    void ApplySettings(const TProjectsPanelSettings& Settings);
+    TProjectPanelOptionsFrame* OptionsFrame() const { return FOptions; }
     void RevealDocument(const QString& Path);
     TProject* GetSelectionRootProject() const;
     void ClearPanel();
@@ -67,6 +77,10 @@ public:
     // whenever anything moved.
     bool DropNode(const QModelIndex& Dragged, const QModelIndex& Target, bool Ctrl, bool Apply,
                   QString* Warning = nullptr);
+    // Posts a process without waiting for it (the recent workspaces' "OpenObject"); the
+    // client's process launcher by default.
+    std::function<void(const QString& Process, const QString& Parameters)> PostProcess;
+    QComboBox* WorkspaceList() const { return FWorkspaceList; }
     // How a named menu is shown; the host's GUI manager by default.
     std::function<void(const QString& MenuName)> ShowNamedMenu;
     // The last menu name asked for.
@@ -87,12 +101,27 @@ private:
     QComboBox* FProjectList = nullptr;
     QLabel* FProjectLabel = nullptr;
     QTreeView* FMainGrid = nullptr;
+    QStackedWidget* FViews = nullptr;
+    QRadioButton* FRadioStructure = nullptr;
+    TStructureEditorFrame* FStructureEditor = nullptr;
+    TProjectPanelOptionsFrame* FOptions = nullptr;
     QString FLastMenuName;
+    // The tree's node state kept over a rebuild, by node key.
+    struct TTreeState {
+        QSet<QString> Known, Expanded;
+        QString Current;
+    } FTreeState;
     bool FSettingWorkspaceText = false;
     bool FSettingProjectList = false;
 };
 
 // The Projects panel of the workspace, made and put in its slot on the first call.
 TWorkspaceForm* ProjectsPanel(TWorkspace& Workspace);
+
+// The names under which the host shows the workspace's panels.
+inline const QString cProjectsViewName = QStringLiteral("Projects");
+inline const QString cFilesViewName = QStringLiteral("Files");
+// Asks the host to show the Projects panel.
+void ShowProjectsPanel();
 
 } // namespace atlasdesk

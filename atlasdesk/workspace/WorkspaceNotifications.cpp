@@ -4,6 +4,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/panels/NewDocumentForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -117,9 +118,9 @@ TProject* TWorkspace::ProjectOfPath(const QString& Path) const {
 }
 
 void TWorkspace::DocumentOpening(const QString& Path) {
-    RemoveRecentDocument(eRecentDocuments, Path);
+    RecordDocumentOpened(*this, Path);
     if (IsProjectPath(Path)) {
-        AddRecentDocument(eRecentProjects, Path);
+        RecordDocumentClosed(*this, Path);
         RefreshPanels();
         return;
     }
@@ -136,13 +137,13 @@ void TWorkspace::DocumentOpening(const QString& Path) {
 
 void TWorkspace::DocumentClosing(const QString& Path) {
     if (IsProjectPath(Path)) {
-        AddRecentDocument(eRecentProjects, Path);
+        RecordDocumentClosed(*this, Path);
         if (TProject* project = FindProjectByPath(Path)) RemoveProject(project);
         RefreshPanels();
         return;
     }
     if (IsProjectGroupFile(Path)) return;
-    AddRecentDocument(eRecentDocuments, Path);
+    RecordDocumentClosed(*this, Path);
     if (TSourceDocument* document = FFreeDocuments->FindDocumentByPath(Path)) {
         if (ContextDocument == document) ContextDocument = nullptr;
         FFreeDocuments->RemoveDocumentWithHarness(document);
@@ -158,7 +159,7 @@ void TWorkspace::DocumentClosing(const QString& Path) {
 
 void TWorkspace::DocumentActivating(const QString& Path) {
     SelectInProjectsPanel(Path);
-    RemoveRecentDocument(eRecentDocuments, Path);
+    RecordDocumentOpened(*this, Path);
     TSourceDocument* document = FindDocumentByPath(Path);
     if (!document || IsFreeControlPanel(document) || !document->Project()) return;
     TProject* project = document->Project();

@@ -71,7 +71,11 @@ void ShowNamedMenuAt(const QString& Name, const QPoint& At) {
     if (!client || gNamedMenuShown) return;
     std::vector<TNamedMenuEntry> entries;
     QString error;
-    const bool read = ReadNamedMenu(Name, entries, error);
+    // The menus of the modules the client loaded, beside them in their System folder.
+    auto* commandLine = dynamic_cast<TCommandLineClient*>(client);
+    const QString folder =
+        commandLine ? commandLine->ModuleManager().SystemFolder() + QStringLiteral("/Menus/") : QString();
+    const bool read = ReadNamedMenu(Name, entries, error, folder);
     if (!error.isEmpty()) HostLog_Write(QStringLiteral("Menu: ") + error);
     if (!read) return;
     const std::unique_ptr<QMenu> menu = BuildNamedMenu(entries, ClientMenuHost(*client));

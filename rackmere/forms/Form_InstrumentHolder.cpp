@@ -378,6 +378,9 @@ QMenu* TInstrumentHolderForm::BuildPopupMenu() {
     if (main) {
         menu->addSeparator();
         menu->addAction(main->ActionDevices);
+        main->UpdatePanelActions();
+        for (QAction* panel : {main->ActionProjects, main->ActionFiles})
+            if (panel->isVisible()) menu->addAction(panel);
     }
     // Without a tray this menu is the only way to the program's commands.
     if (main && !main->HasTray() && FManager) {

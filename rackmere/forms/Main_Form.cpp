@@ -120,6 +120,16 @@ TMainForm::TMainForm(QWidget* AOwner)
     ActionDevices =
         makeAction("ActionDevices", QStringLiteral("&Devices..."), &TMainForm::ActionDevicesExecute);
 
+    const auto makePanelAction = [this](const char* AName, const QString& AViewName) {
+        auto* action = new QAction(AViewName, this);
+        action->setObjectName(QString::fromLatin1(AName));
+        connect(action, &QAction::triggered, this, [this, AViewName] { ShowPanelView(AViewName); });
+        action->setVisible(false); // until a module has the view
+        return action;
+    };
+    ActionProjects = makePanelAction("ActionProjects", QStringLiteral("Projects"));
+    ActionFiles = makePanelAction("ActionFiles", QStringLiteral("Files"));
+
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     // Disabled entries say why in their tool tips.
@@ -141,6 +151,8 @@ TMainForm::TMainForm(QWidget* AOwner)
     MenuItemOpen->setFont(bold);
     PopupMenu->setDefaultAction(MenuItemOpen);
     MenuItemDevices = item("MenuItemDevices", ActionDevices);
+    MenuItemProjects = item("MenuItemProjects", ActionProjects);
+    MenuItemFiles = item("MenuItemFiles", ActionFiles);
     N3 = separator("N3");
     Options1 = item("Options1", ActionOptions);
     Options1->setText(QStringLiteral("O&ptions..."));
@@ -295,6 +307,18 @@ void TMainForm::ActionDevicesExecute() {
     SendProcessMessageToCurrentView(QStringLiteral("Gatecraft:ShowDevicesView"), QString());
 }
 
+void TMainForm::ShowPanelView(const QString& AViewName) {
+    const InterfacePtr<IClient> client = Client();
+    if (const InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
+        gui->SetPanelVisibleInCurrentForm(AViewName, -1);
+}
+
+void TMainForm::UpdatePanelActions() {
+    const InterfacePtr<IClient> client = Client();
+    for (QAction* action : {ActionProjects, ActionFiles})
+        action->setVisible(client && client->GetServerViewFromName(action->text()));
+}
+
 void TMainForm::ActionAboutExecute() {
     // One about window at a time: a second command brings the open one to the front.
     if (!FAbout || FAbout->isHidden()) FAbout = new TAboutForm(nullptr);
@@ -314,6 +338,7 @@ void TMainForm::ActionExitExecute() {
 
 bool TMainForm::PopupMenuPopup() {
     if (MenuSuppressed || !Manager) return false;
+    UpdatePanelActions();
     return Manager->BuildTrayMenu(PopupMenu);
 }
 

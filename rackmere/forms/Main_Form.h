@@ -52,6 +52,10 @@ public:
     // Opens the devices view through its process.
     void ActionDevicesExecute();
     void ActionAboutExecute();
+    // Shows a plug-in's panel view by name ("Projects", "Files").
+    void ShowPanelView(const QString& AViewName);
+    // The panel entries shown only while a module has a view of their name.
+    void UpdatePanelActions();
     void ActionExitExecute();
     // False when the popup is refused.
     bool PopupMenuPopup();
@@ -85,6 +89,8 @@ public:
     QAction* N1;
     QAction* MenuItemOpen;
     QAction* MenuItemDevices;
+    QAction* MenuItemProjects;
+    QAction* MenuItemFiles;
     QAction* N3;
     QAction* Options1;
     QAction* N2;
@@ -95,6 +101,8 @@ public:
     QAction* ActionOptions;
     QAction* ActionDevices;
     QAction* ActionAbout;
+    QAction* ActionProjects;
+    QAction* ActionFiles;
     QTimer* DoubleClickTimer;
     QSystemTrayIcon* CoolTrayIcon; // none when the desktop has no tray
     QTimer* TimerLive;

@@ -1,8 +1,10 @@
 // The Projects panel's tree: categories per grouping, keys in natural order, the status
-// column's texts and images, counted holds and nodes whose objects are gone.
+// column's texts and images, counted holds, nodes whose objects are gone and the
+// version-control statuses reported from another thread.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 #include "atlasdesk/panels/ProjectsPanelModel.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -331,4 +333,31 @@ TEST_F(ProjectsPanelModel, SettingsRoundTripThroughThePreferences) {
     EXPECT_EQ(read.Sort, eSortByStatus);
     EXPECT_EQ(read.Click, eClickNothing);
     EXPECT_TRUE(read.ShowPosition);
+}
+
+TEST_F(ProjectsPanelModel, VersionControlStatusesArriveByValueThroughTheEventLoop) {
+    TProject* p = AddProject("p.PrjPcb");
+    const QString a = File("a.SchDoc");
+    p->AddSourceDocument(a);
+    p->AddSourceDocument(File("b.SchDoc"));
+    auto model = MakeModel();
+    model->Activate();
+    const auto status = [&](const QString& Path) {
+        const QModelIndex node = model->DocumentNodes(Path).value(0);
+        return node.siblingAtColumn(eColumnVCSStatus).data().toString();
+    };
+    // Reported on the manager's own thread: nothing changes until the panel's loop runs.
+    std::thread manager([&] { VersionControlReporter().Report(a.toUpper(), QStringLiteral("Modified")); });
+    manager.join();
+    EXPECT_EQ(status(a), "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status(a), "Modified") << "the path matches ignoring case";
+    EXPECT_EQ(status(Folder + "/b.SchDoc"), "");
+    model->RefreshWorkspace();
+    EXPECT_EQ(status(a), "Modified") << "kept over a rebuild";
+
+    // A report still queued when the panel goes reaches nothing.
+    VersionControlReporter().Report(a, QStringLiteral("Up To Date"));
+    model.reset();
+    QCoreApplication::processEvents();
 }

@@ -3,11 +3,14 @@
 // failed, and the panel follows the workspace's refreshes.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeView>
 
+#include "atlasdesk/panels/PanelOptionsFrame.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
@@ -202,4 +205,63 @@ TEST_F(ProjectsPanelForm, DropsOnTheViewMoveDocumentsAndReorderProjects) {
     EXPECT_EQ(Workspace.ProjectList()[1], second);
     EXPECT_EQ(Workspace.ProjectList()[2], first);
     SaveScreenshot(*form, QStringLiteral("workspace-projects-drop-offscreen"));
+}
+
+TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOneChosen) {
+    for (const QString& path : RecentDocuments(eRecentWorkspaces))
+        RemoveRecentDocument(eRecentWorkspaces, path);
+    for (int i = 12; i >= 1; --i)
+        AddRecentDocument(eRecentWorkspaces, Folder + QStringLiteral("/W%1.DsnWrk").arg(i));
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    QStringList posted;
+    form->PostProcess = [&](const QString& Process, const QString& Parameters) {
+        posted << Process + u' ' + Parameters;
+    };
+    form->RefreshWorkspace();
+    QComboBox* list = form->WorkspaceList();
+    ASSERT_EQ(list->count(), 9) << "entries 1 to 9";
+    EXPECT_EQ(list->itemText(0), "W1.DsnWrk");
+    EXPECT_EQ(list->itemText(8), "W9.DsnWrk");
+    EXPECT_TRUE(posted.isEmpty()) << "filling the list chooses nothing";
+    list->activated(1);
+    EXPECT_EQ(posted, QStringList("Atlasdesk:OpenObject ObjectKind=RecentWorkspace|Index=2"));
+}
+
+TEST_F(ProjectsPanelForm, TheSettingsDropDownStoresAndAppliesAChange) {
+    Open("First.PrjPcb", {"b.SchDoc", "a.SchDoc"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    TProjectPanelOptionsFrame* options = form->OptionsFrame();
+    ASSERT_TRUE(options);
+    options->Load(form->Model().Settings());
+    EXPECT_TRUE(Node(*form, "Source Documents").isValid());
+    options->findChild<QComboBox*>("Combo_Grouping")->setCurrentIndex(int(eGroupNone));
+    EXPECT_FALSE(Node(*form, "Source Documents").isValid()) << "applied at once";
+    EXPECT_EQ(TProjectsPanelSettings::Load().Grouping, eGroupNone) << "stored";
+    options->findChild<QCheckBox*>("Check_ShowStatus")->setChecked(false);
+    EXPECT_TRUE(form->MainGrid()->isColumnHidden(eColumnStatus));
+    EXPECT_FALSE(TProjectsPanelSettings::Load().ShowStatus);
+    // Loading the controls by program changes nothing.
+    TProjectsPanelSettings other;
+    options->Load(other);
+    EXPECT_EQ(TProjectsPanelSettings::Load().Grouping, eGroupNone);
+}
+
+TEST_F(ProjectsPanelForm, ARebuildKeepsWhatWasOpenAndTheCurrentNode) {
+    Open("First.PrjPcb", {"a.SchDoc", "c.Constraint"});
+    TWorkspaceForm* form = ProjectsPanel(Workspace);
+    QTreeView* tree = form->MainGrid();
+    const QModelIndex settings = Node(*form, "Settings");
+    ASSERT_TRUE(settings.isValid());
+    EXPECT_FALSE(tree->isExpanded(settings)) << "closed by default";
+    tree->expand(settings);
+    tree->collapse(Node(*form, "Source Documents"));
+    tree->setCurrentIndex(Node(*form, "a.SchDoc"));
+    form->RefreshWorkspace();
+    EXPECT_TRUE(tree->isExpanded(Node(*form, "Settings")));
+    EXPECT_FALSE(tree->isExpanded(Node(*form, "Source Documents")));
+    EXPECT_EQ(tree->currentIndex(), Node(*form, "a.SchDoc"));
+    // A project new to the tree opens as the preference says.
+    Open("Second.PrjPcb", {"b.SchDoc"});
+    form->RefreshWorkspace();
+    EXPECT_TRUE(tree->isExpanded(Node(*form, "Second.PrjPcb")));
 }

@@ -35,8 +35,9 @@ inline void SaveShot(QWidget* AWidget, const QString& AName) {
 // The menu's captions joined with "|" ("-" for a separator).
 inline std::string MenuTexts(QMenu* AMenu) {
     QStringList texts;
+    // What the user sees: entries hidden for now are left out.
     for (QAction* action : AMenu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (action->isVisible()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return texts.join(u'|').toStdString();
 }
 

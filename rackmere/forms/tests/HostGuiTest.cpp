@@ -110,7 +110,8 @@ TEST_F(HostGui, TrayMenuListsTheRackInstrumentsInReverseOrder) {
     EXPECT_TRUE(MenuItem(form.PopupMenu, u"1/3: COUNTER instrument"_qs)->isEnabled());
     // Rebuilt each time: the entries do not pile up.
     ASSERT_TRUE(form.PopupMenuPopup());
-    EXPECT_EQ(form.PopupMenu->actions().size(), 13);
+    const QList<QAction*> actions = form.PopupMenu->actions();
+    EXPECT_EQ(std::count_if(actions.begin(), actions.end(), [](QAction* a) { return a->isVisible(); }), 13);
 }
 
 TEST_F(HostGui, TrayMenuWhileNotLiveOffersOnlyTheLiveSwitch) {

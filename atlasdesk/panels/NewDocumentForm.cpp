@@ -1,0 +1,449 @@
+#include "atlasdesk/panels/NewDocumentForm.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/panels/WorkspaceForm.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
+#include "platform/Color.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_ProcessLauncher.h"
+#include "rtl/controls/XPOutbar.h"
+#include "rtl/util/RT_ImageList.h"
+
+namespace atlasdesk {
+
+namespace {
+
+bool SameAscii(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+// The shared list's images of the kinds that have their own.
+struct TKindImage {
+    const char* Kind;
+    int32_t Image;
+};
+constexpr TKindImage cKindImages[] = {
+    {"PCB", 1},           {"ULKOPCB", 1},
+    {"DefaultPcb", 1},    {"SCH", 2},
+    {"PCBLIB", 3},        {"ULKOLIB", 3},
+    {"DefaultPcbLib", 3}, {"SCHLIB", 4},
+    {"VHDL", 5},          {"VERILOG", 7},
+    {"VHDTST", 5},        {"VERTST", 7},
+    {"VHDLIB", 5},        {"C", 8},
+    {"CPP", 8},           {"H", 8},
+    {"ASM", 9},           {"EDITSCRIPT", 10},
+    {"CONSTRAINT", 11},   {"VENDORCONSTRAINT", 11},
+    {"PCBPROJECT", 14},   {"FPGAPROJECT", 15},
+    {"COREPROJECT", 16},  {"EMBEDDEDPROJECT", 17},
+    {"SHELVANE", 18},     {"SCRIPTPROJECT", 21},
+    {"CORVANE", 22},      {"OUTPUTJOB", 23},
+    {"PCB3DLIB", 3},      {"EmbeddedStack", 24},
+    {"DATABASELIB", 25},  {"DATABASELINK", 25},
+    {"GLIMMERIX", 26},    {"MDL", 27},
+    {"NSX", 27},          {"CKT", 27},
+    {"EDIF", 28},         {"MARISKNETLIST", 28},
+    {"TEXT", 29},         {"ProjectGroup", 30},
+};
+constexpr int32_t cGenericDocumentImage = 29;
+constexpr int32_t cOtherDocumentImage = 62;
+constexpr int32_t cChooseImage = 70;
+constexpr int32_t cMoreRecentImage = 6;
+constexpr int32_t cMoreImage = 68;
+
+// L(c, f): a system colour with each component scaled and limited to 255, as 0x00BBGGRR.
+TColor Scaled(const QPalette& Palette, QPalette::ColorRole Role, double Factor) {
+    const QColor c = Palette.color(Role);
+    const auto part = [Factor](int v) { return std::min(255, int(v * Factor)); };
+    return TColor(part(c.red()) | (part(c.green()) << 8) | (part(c.blue()) << 16));
+}
+
+TRecentKind RecentKindOf(const QString& Path) {
+    if (IsProjectGroupFile(Path)) return eRecentWorkspaces;
+    if (IsProjectFile(Path)) return eRecentProjects;
+    return eRecentDocuments;
+}
+
+} // namespace
+
+int32_t ImageIndexForDocumentKind(const QString& Kind) {
+    for (const TKindImage& entry : cKindImages)
+        if (SameAscii(Kind, QLatin1String(entry.Kind))) return entry.Image;
+    return cGenericDocumentImage;
+}
+
+const std::vector<TOtherDocumentEntry>& OtherDocumentEntries() {
+    static const std::vector<TOtherDocumentEntry> entries = {
+        {"DefaultPcb"},
+        {"SCH"},
+        {"CORVANE"},
+        {"DefaultPcbLib"},
+        {"SCHLIB"},
+        {"PCB3DLIB"},
+        {"-"},
+        {"VHDL"},
+        {"VERILOG"},
+        {"VHDTST"},
+        {"VERTST"},
+        {"VHDLIB"},
+        {"-"},
+        {"C"},
+        {"CPP"},
+        {"H"},
+        {"ASM"},
+        {"EmbeddedStack"},
+        {"EDITSCRIPT"},
+        {"-"},
+        {"DATABASELIB"},
+        {"DATABASELINK"},
+        {"OUTPUTJOB"},
+        {"GLIMMERIX"},
+        {"CONSTRAINT"},
+        {"VENDORCONSTRAINT"},
+        {"-"},
+        {"MDL", "Mixed-Signal Simulation"},
+        {"NSX", "Mixed-Signal Simulation"},
+        {"CKT", "Mixed-Signal Simulation"},
+        {"EDIF", "Other"},
+        {"MARISKNETLIST", "Other"},
+        {"TEXT", "Other"},
+    };
+    return entries;
+}
+
+TNewDocumentForm::TNewDocumentForm(TWorkspace* Workspace, QWidget* Owner)
+    : TWorkspacePanelForm(Owner)
+    , FWorkspace(Workspace) {
+    setObjectName(QStringLiteral("NewDocumentForm"));
+    setWindowTitle(QStringLiteral("Files"));
+    SetPanelName(QStringLiteral("NewDocuments"));
+    resize(230, 560);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FOutbar = new TXPOutbar(this);
+    FOutbar->setObjectName(QStringLiteral("Outbar"));
+    FOutbar->SetImages(MainImageList());
+    FOutbar->SetScrollTime(0);
+    layout->addWidget(FOutbar);
+    FPopupMenu = new QMenu(this);
+    FPopupMenu->setObjectName(QStringLiteral("PopupMenu_NewDocument"));
+
+    RunOpenObject = [this](const QString& Parameters) {
+        OpenObjectCalls << Parameters;
+        qInfo().noquote() << QStringLiteral("Files panel: OpenObject") << Parameters;
+    };
+    SendProcess = [](const QString& Process, const QString& Parameters, int32_t Capacity) {
+        if (Capacity <= 0) {
+            SendProcessMessageToCurrentView(Process, Parameters);
+            return;
+        }
+        QByteArray buffer = Parameters.toUtf8();
+        buffer.resize(std::max<qsizetype>(Capacity, buffer.size() + 1), '\0');
+        SendProcessMessage(Process, buffer.data(), int32_t(buffer.size()), nullptr);
+    };
+    PopupOtherMenu = [](QMenu* Menu) { Menu->popup(QCursor::pos()); };
+    CreateNewDocumentOfKind = [](const QString& Kind, bool Show) {
+        InterfacePtr<IClient> client = Client();
+        InterfacePtr<IServerDocument> document =
+            client ? client->OpenNewDocument(Kind, QString(), QString(), false) : nullptr;
+        if (document && Show) client->ShowDocument(document);
+        return document;
+    };
+
+    const char* const captions[] = {"Open a document", "Open a project", "New", "New from existing file",
+                                    "New from template"};
+    QFont bold = FOutbar->font();
+    bold.setBold(true);
+    for (const char* caption : captions) {
+        TXPOutbarGroup* group = FOutbar->AddGroup(QString::fromLatin1(caption));
+        group->SetFont(bold);
+        group->SetExpanded(true);
+    }
+    RefreshRecentGroups();
+    AddFixedItems();
+    ApplyColours();
+}
+
+TNewDocumentForm::~TNewDocumentForm() {
+    try {
+        if (FWorkspace) FWorkspace->RecordOpenProjectsAsRecent();
+        FlushRecentDocuments();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("Files panel: the recent documents were not saved:")
+                             << e.what();
+    }
+}
+
+TXPOutbarItem* TNewDocumentForm::AddItem(TXPOutbarGroup* Group, const QString& Caption, int32_t Image,
+                                         std::function<void()> Action) {
+    TXPOutbarItem* item = Group->AddItem(Caption);
+    item->SetImageIndex(Image);
+    item->OnClick = [Action = std::move(Action)](TXPOutbarItem*) { Action(); };
+    return item;
+}
+
+void TNewDocumentForm::ClickItem(TXPOutbarItem* Item) {
+    if (Item && Item->OnClick) Item->OnClick(Item);
+}
+
+void TNewDocumentForm::AddFixedItems() {
+    TXPOutbarGroup* newGroup = FOutbar->Groups(eGroupNew);
+    const auto document = [this, newGroup](const char* Caption, const char* Kind) {
+        const QString kind = QString::fromLatin1(Kind);
+        AddItem(newGroup, QString::fromLatin1(Caption), ImageIndexForDocumentKind(kind),
+                [this, kind] { NewDocumentOfKind(kind); });
+    };
+    const auto project = [this, newGroup](const char* Caption, const char* Kind) {
+        const QString kind = QString::fromLatin1(Kind);
+        AddItem(newGroup, QString::fromLatin1(Caption), ImageIndexForDocumentKind(kind),
+                [this, kind] { NewProjectOfKind(kind); });
+    };
+    const auto openObject = [this](TXPOutbarGroup* Group, const char* Caption, int32_t Image,
+                                   const char* Text) {
+        const QString text = QString::fromLatin1(Text);
+        AddItem(Group, QString::fromLatin1(Caption), Image, [this, text] { RunOpenObject(text); });
+    };
+    document("PCB File", "DefaultPcb");
+    document("Schematic Sheet", "SCH");
+    document("Corvane System Document", "CORVANE");
+    document("VHDL File", "VHDL");
+    document("Verilog File", "VERILOG");
+    project("Blank Project (PCB)", "PCBPROJECT");
+    project("Blank Project (FPGA)", "FPGAPROJECT");
+    project("Blank Project (Core)", "COREPROJECT");
+    project("Blank Project (Embedded)", "EMBEDDEDPROJECT");
+    project("Blank Project (Library Package)", "SHELVANE");
+    project("Blank Script Project", "SCRIPTPROJECT");
+    AddItem(newGroup, QStringLiteral("Other Document"), cOtherDocumentImage,
+            [this] { ShowOtherDocumentMenu(); });
+
+    TXPOutbarGroup* existing = FOutbar->Groups(eGroupFromExisting);
+    openObject(existing, "Choose Document...", cChooseImage, "ObjectKind=Document|OpenMode=NewFromExisting");
+    openObject(existing, "Choose Project...", cChooseImage, "ObjectKind=Project|OpenMode=NewFromExisting");
+
+    TXPOutbarGroup* templates = FOutbar->Groups(eGroupFromTemplate);
+    openObject(templates, "PCB Templates...", ImageIndexForDocumentKind(QStringLiteral("PCB")),
+               "ObjectKind=Document|OpenMode=NewFromTemplate|Ext=*.PCBDOC|DocumentType=PCB");
+    openObject(templates, "Schematic Templates...", ImageIndexForDocumentKind(QStringLiteral("SCH")),
+               "ObjectKind=Document|OpenMode=NewFromTemplate|Ext=*.SCHDOC|DocumentType=SCH");
+    const std::pair<const char*, const char*> projectTemplates[] = {
+        {"PCB Projects...", "PCBPROJECT"},
+        {"FPGA Projects...", "FPGAPROJECT"},
+        {"Core Projects...", "COREPROJECT"},
+        {"Embedded Projects...", "EMBEDDEDPROJECT"}};
+    for (const auto& [caption, kind] : projectTemplates)
+        openObject(templates, caption, ImageIndexForDocumentKind(QString::fromLatin1(kind)),
+                   "ObjectKind=Project|OpenMode=NewFromTemplate");
+    AddItem(templates, QStringLiteral("PCB Board Wizard..."),
+            ImageIndexForDocumentKind(QStringLiteral("PCB")),
+            [this] { SendProcess(QStringLiteral("Loomcraft:RunDocumentWizard"), QString(), 255); });
+}
+
+void TNewDocumentForm::FillRecentGroup(TXPOutbarGroup* Group, const QStringList& Paths, int Count) {
+    while (Group->ItemCount() > 0)
+        Group->DeleteItem(Group->ItemCount() - 1);
+    for (int i = 0; i < Paths.size() && i < Count; ++i) {
+        const QString path = Paths[i];
+        AddItem(Group, QFileInfo(path).fileName(), ImageIndexForDocumentKind(GetDocumentKindOfFile(path)),
+                [this, path] { OpenRecentItem(path); });
+    }
+}
+
+void TNewDocumentForm::RefreshRecentGroups() {
+    TXPOutbarGroup* documents = FOutbar->Groups(eGroupOpenDocument);
+    FillRecentGroup(documents, RecentDocuments(eRecentDocuments), cRecentDocumentItems);
+    AddItem(documents, QStringLiteral("More Recent Documents..."), cMoreRecentImage, [this] {
+        SendProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=RecentDocument"), 0);
+    });
+    AddItem(documents, QStringLiteral("More Documents..."), cMoreImage, [this] { RunOpenObject(QString()); });
+    TXPOutbarGroup* projects = FOutbar->Groups(eGroupOpenProject);
+    FillRecentGroup(projects, RecentDocuments(eRecentProjects), cRecentProjectItems);
+    AddItem(projects, QStringLiteral("More Recent Projects..."), cMoreRecentImage, [this] {
+        SendProcess(QStringLiteral("Atlasdesk:OpenObject"), QStringLiteral("ObjectKind=RecentProject"), 0);
+    });
+    AddItem(projects, QStringLiteral("More Projects..."), cMoreImage,
+            [this] { RunOpenObject(QStringLiteral("ObjectKind=Project")); });
+    FOutbar->Realign();
+    FOutbar->update();
+}
+
+void TNewDocumentForm::OpenRecentItem(const QString& Path) {
+    for (TRecentKind kind : {eRecentDocuments, eRecentProjects, eRecentWorkspaces})
+        RemoveRecentDocument(kind, Path);
+    // The click's item goes with the rebuild: the rest runs after the click has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this, Path] {
+            OpenDocumentByPath(Path, true);
+            RefreshRecentGroups();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path) {
+    const QFileInfo info(Path);
+    if (info.path().isEmpty() || info.path() == QLatin1String(".") || !info.exists()) return true;
+    InterfacePtr<IClient> client = Client();
+    return client &&
+           SameAscii(client->GetDocumentKindFromDocumentPath(Path), QStringLiteral("EDITSCRIPTINSTRUMENT"));
+}
+
+void TNewDocumentForm::DocumentClosed(const QString& Path) {
+    if (IsScriptInstrumentDocument(Path)) return;
+    AddRecentDocument(RecentKindOf(Path), Path);
+    RefreshRecentGroups();
+}
+
+void TNewDocumentForm::DocumentOpened(const QString& Path) {
+    const QStringList before = RecentDocuments(eRecentDocuments) + RecentDocuments(eRecentProjects);
+    if (!before.contains(Path, Qt::CaseInsensitive)) return;
+    RemoveRecentDocument(eRecentDocuments, Path);
+    RemoveRecentDocument(eRecentProjects, Path);
+    RefreshRecentGroups();
+}
+
+void TNewDocumentForm::NewDocumentOfKind(const QString& Kind) {
+    TProject* target = FWorkspace ? FWorkspace->GetCurrentProject() : nullptr;
+    QString kind = Kind;
+    const bool board = SameAscii(Kind, QStringLiteral("DefaultPcb"));
+    const bool library = SameAscii(Kind, QStringLiteral("DefaultPcbLib"));
+    if (board || library) {
+        QString type;
+        if (target && target->ObjectId == eIdProjectBoardLevel)
+            type = target->DefaultPcbUlko ? QStringLiteral("ULKOPCB") : QStringLiteral("PCB");
+        else if (WorkspacePreferences().DefaultPcbIsMarisk())
+            type = QStringLiteral("PCB");
+        else if (WorkspacePreferences().DefaultPcbIsUlko())
+            type = QStringLiteral("ULKOPCB");
+        // "Prompt": the user's choice; the native kind when nothing can ask.
+        if (!SameAscii(type, QStringLiteral("PCB")) && !SameAscii(type, QStringLiteral("ULKOPCB")))
+            type = QStringLiteral("PCB");
+        if (SameAscii(type, QStringLiteral("PCB")))
+            kind = board ? QStringLiteral("PCB") : QStringLiteral("PCBLIB");
+        else
+            kind = board ? QStringLiteral("ULKOPCB") : QStringLiteral("ULKOLIB");
+    }
+    InterfacePtr<IServerDocument> document =
+        kind.isEmpty() || !CreateNewDocumentOfKind ? nullptr : CreateNewDocumentOfKind(kind, true);
+    if (document && FWorkspace && !FWorkspace->IsControlPanelDocument(document->GetFileName())) {
+        if (target) target->AddSourceDocument(document->GetFileName());
+        if (InterfacePtr<IClient> client = Client())
+            client->BroadcastNotification(
+                InterfacePtr<INotification>(new TDocumentNotification(cDocumentActivating, document)));
+        FWorkspace->RefreshPanels();
+    }
+    ShowProjectsPanel();
+}
+
+void TNewDocumentForm::NewProjectOfKind(const QString& Kind) {
+    QString type;
+    if (SameAscii(Kind, QStringLiteral("PCBPROJECT"))) {
+        // "Prompt" takes the native kind: nothing here asks.
+        type = WorkspacePreferences().DefaultPcbIsUlko() && !WorkspacePreferences().DefaultPcbIsMarisk()
+                   ? QStringLiteral("ULKOPCB")
+                   : QStringLiteral("PCB");
+    }
+    InterfacePtr<IServerDocument> document =
+        CreateNewDocumentOfKind ? CreateNewDocumentOfKind(Kind, false) : nullptr;
+    TProject* project =
+        document && FWorkspace ? FWorkspace->FindProjectByPath(document->GetFileName()) : nullptr;
+    if (project) {
+        if (project->ObjectId == eIdProjectBoardLevel)
+            project->DefaultPcbUlko = type == QLatin1String("ULKOPCB");
+        FWorkspace->SetFocusedProjectTo(project);
+        project->EnsureDefaults();
+    }
+    ShowProjectsPanel();
+}
+
+void TNewDocumentForm::FillOtherDocumentMenu() {
+    FPopupMenu->clear();
+    QMenu* submenu = nullptr;
+    QString submenuCaption;
+    TImageList* images = MainImageList();
+    for (const TOtherDocumentEntry& entry : OtherDocumentEntries()) {
+        const QString kind = QString::fromLatin1(entry.Kind);
+        if (kind == QLatin1String("-")) {
+            FPopupMenu->addSeparator();
+            continue;
+        }
+        QMenu* into = FPopupMenu;
+        if (entry.Submenu) {
+            if (!submenu || submenuCaption != QLatin1String(entry.Submenu)) {
+                submenuCaption = QString::fromLatin1(entry.Submenu);
+                submenu = FPopupMenu->addMenu(submenuCaption);
+            }
+            into = submenu;
+        }
+        QAction* action =
+            into->addAction(images->Icon(ImageIndexForDocumentKind(kind)), GetDocumentKindDescription(kind));
+        action->setObjectName(QStringLiteral("MI") + kind);
+        connect(action, &QAction::triggered, this, [this, action] {
+            const QString name = action->objectName();
+            if (name.size() > 2) NewDocumentOfKind(name.mid(2));
+        });
+    }
+}
+
+void TNewDocumentForm::ShowOtherDocumentMenu() {
+    FillOtherDocumentMenu();
+    if (PopupOtherMenu) PopupOtherMenu(FPopupMenu);
+}
+
+void TNewDocumentForm::ApplyColours() {
+    FOutbar->HighColors().SetBeginColor(Scaled(palette(), QPalette::Button, 1));
+    FOutbar->HighColors().SetEndColor(Scaled(palette(), QPalette::Dark, 1));
+    for (int i = 0; i < FOutbar->GroupCount(); ++i) {
+        TXPOutGroupColors& colours = FOutbar->Groups(i)->HighColors();
+        colours.SetBeginColor(Scaled(palette(), QPalette::Button, 1.1));
+        colours.SetEndColor(Scaled(palette(), QPalette::Dark, 1));
+        colours.SetColor(Scaled(palette(), QPalette::Button, 1.15));
+        colours.SetFontColor(Scaled(palette(), QPalette::ButtonText, 1));
+        colours.SetArrowColor(0x734431);
+        colours.SetArrowHotColor(0x7C7C7E);
+        colours.SetHotColor(0x7C7C7E);
+        colours.SetButtonFrameColor(0xA39B9A);
+    }
+}
+
+void TNewDocumentForm::changeEvent(QEvent* Event) {
+    TWorkspacePanelForm::changeEvent(Event);
+    if (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::ThemeChange ||
+        Event->type() == QEvent::StyleChange)
+        ApplyColours();
+}
+
+TNewDocumentForm* FilesPanel(TWorkspace& Workspace) {
+    if (auto* form = dynamic_cast<TNewDocumentForm*>(Workspace.Panel(0))) return form;
+    auto* form = new TNewDocumentForm(&Workspace);
+    Workspace.SetPanel(0, form);
+    return form;
+}
+
+void RecordDocumentClosed(TWorkspace& Workspace, const QString& Path) {
+    if (auto* files = dynamic_cast<TNewDocumentForm*>(Workspace.Panel(0))) {
+        files->DocumentClosed(Path);
+        return;
+    }
+    if (!TNewDocumentForm::IsScriptInstrumentDocument(Path)) AddRecentDocument(RecentKindOf(Path), Path);
+}
+
+void RecordDocumentOpened(TWorkspace& Workspace, const QString& Path) {
+    if (auto* files = dynamic_cast<TNewDocumentForm*>(Workspace.Panel(0))) {
+        files->DocumentOpened(Path);
+        return;
+    }
+    RemoveRecentDocument(eRecentDocuments, Path);
+}
+
+} // namespace atlasdesk

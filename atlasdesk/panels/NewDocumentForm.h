@@ -1,0 +1,104 @@
+// The Files panel ("Files"): one outbar with the recent documents and projects, the fixed
+// items that create documents and projects, and the "Other Document" menu of every
+// creatable document kind. Opening and choosing go through the workspace's "OpenObject"
+// process with a parameter text per item.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+#include "atlasdesk/panels/WorkspacePanelForm.h"
+#include "rtl/idl/ClientServerInterfaces.h"
+
+class QMenu;
+class TXPOutbar;
+class TXPOutbarGroup;
+class TXPOutbarItem;
+
+namespace atlasdesk {
+
+class TWorkspace;
+
+// The outbar's groups by index.
+enum TFilesGroup { eGroupOpenDocument, eGroupOpenProject, eGroupNew, eGroupFromExisting, eGroupFromTemplate };
+
+// How many recent entries each recent group shows.
+constexpr int cRecentDocumentItems = 5;
+constexpr int cRecentProjectItems = 3;
+
+// The shared image list's image of a document kind (the generic document image for a kind
+// without one of its own).
+int32_t ImageIndexForDocumentKind(const QString& Kind);
+
+// One entry of the "Other Document" menu: a kind, a separator ("-"), or a submenu caption
+// followed by its kinds.
+struct TOtherDocumentEntry {
+    const char* Kind;
+    const char* Submenu = nullptr;
+};
+
+class TNewDocumentForm : public TWorkspacePanelForm {
+public:
+    explicit TNewDocumentForm(TWorkspace* Workspace, QWidget* Owner = nullptr);
+    ~TNewDocumentForm() override;
+
+    TXPOutbar* Outbar() const { return FOutbar; }
+    QMenu* PopupMenu_NewDocument() const { return FPopupMenu; }
+
+    void NewDocumentOfKind(const QString& Kind);
+    void NewProjectOfKind(const QString& Kind);
+    // A document or project closed: to the front of its recent list (never a script
+    // instrument); the recent groups are rebuilt.
+    void DocumentClosed(const QString& Path);
+    // A document opened or came forward: out of the recent lists.
+    void DocumentOpened(const QString& Path);
+    // No folder, no such file, or the client's kind "EDITSCRIPTINSTRUMENT".
+    static bool IsScriptInstrumentDocument(const QString& Path);
+    void RefreshRecentGroups();
+    // Fills the menu afresh and shows it at the mouse.
+    void ShowOtherDocumentMenu();
+    void FillOtherDocumentMenu();
+    void ApplyColours();
+    // Clicks the item as the user would.
+    static void ClickItem(TXPOutbarItem* Item);
+
+    // The workspace's "OpenObject" process, run with the item's parameter text. Until the
+    // process is registered the texts are recorded and logged.
+    std::function<void(const QString& Parameters)> RunOpenObject;
+    QStringList OpenObjectCalls;
+    // Another server's process, sent through the client's process launcher.
+    std::function<void(const QString& Process, const QString& Parameters, int32_t Capacity)> SendProcess;
+    // How the menu is shown; at the mouse by default.
+    std::function<void(QMenu* Menu)> PopupOtherMenu;
+    // Creates a new document or project of the kind through the client; nil when none
+    // resulted.
+    std::function<InterfacePtr<IServerDocument>(const QString& Kind, bool Show)> CreateNewDocumentOfKind;
+
+protected:
+    void changeEvent(QEvent* Event) override;
+
+private:
+    TXPOutbarItem* AddItem(TXPOutbarGroup* Group, const QString& Caption, int32_t Image,
+                           std::function<void()> Action);
+    void AddFixedItems();
+    void OpenRecentItem(const QString& Path);
+    void FillRecentGroup(TXPOutbarGroup* Group, const QStringList& Paths, int Count);
+
+    TWorkspace* FWorkspace;
+    TXPOutbar* FOutbar = nullptr;
+    QMenu* FPopupMenu = nullptr;
+};
+
+// The "Other Document" menu's entries in order.
+const std::vector<TOtherDocumentEntry>& OtherDocumentEntries();
+
+// The Files panel of the workspace, made and put in its slot on the first call.
+TNewDocumentForm* FilesPanel(TWorkspace& Workspace);
+
+// The workspace's recent-list updates, through the Files panel when there is one.
+void RecordDocumentClosed(TWorkspace& Workspace, const QString& Path);
+void RecordDocumentOpened(TWorkspace& Workspace, const QString& Path);
+
+} // namespace atlasdesk

@@ -1,0 +1,29 @@
+#include "atlasdesk/panels/PanelViews.h"
+
+#include "atlasdesk/panels/NewDocumentForm.h"
+#include "atlasdesk/panels/WorkspaceForm.h"
+#include "rtl/plugin/RT_ExternalForm.h"
+
+namespace atlasdesk {
+
+TWorkspacePanelViews::TWorkspacePanelViews(TWorkspace& Workspace, IClient* Client)
+    : FClient(Client) {
+    if (!FClient) return;
+    FViews.emplace_back(new TServerPanelView(cProjectsViewName, ProjectsPanel(Workspace)));
+    FViews.emplace_back(new TServerPanelView(cFilesViewName, FilesPanel(Workspace)));
+    for (const InterfacePtr<IServerView>& view : FViews)
+        FClient->AddServerView(view);
+}
+
+TWorkspacePanelViews::~TWorkspacePanelViews() {
+    if (!FClient) return;
+    for (const InterfacePtr<IServerView>& view : FViews) {
+        try {
+            FClient->RemoveServerView(view);
+        } catch (...) {
+            // A client going away itself has let go of its windows already.
+        }
+    }
+}
+
+} // namespace atlasdesk

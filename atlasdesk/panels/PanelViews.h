@@ -1,0 +1,28 @@
+// The workspace's panels as the host's views: "Projects" and "Files" registered with the
+// client, which shows each in a window of its own when asked. The workspace keeps owning
+// the panels; the views only lend them to the host's windows.
+#pragma once
+
+#include <vector>
+
+#include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/idl/DocumentInterfaces.h"
+
+namespace atlasdesk {
+
+class TWorkspace;
+
+class TWorkspacePanelViews {
+public:
+    TWorkspacePanelViews(TWorkspace& Workspace, IClient* Client);
+    // The views leave the client before the panels can go with the workspace.
+    ~TWorkspacePanelViews();
+    TWorkspacePanelViews(const TWorkspacePanelViews&) = delete;
+    TWorkspacePanelViews& operator=(const TWorkspacePanelViews&) = delete;
+
+private:
+    IClient* FClient; // not counted: the host outlives every module
+    std::vector<InterfacePtr<IServerView>> FViews;
+};
+
+} // namespace atlasdesk

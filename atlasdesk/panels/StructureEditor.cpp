@@ -1,0 +1,596 @@
+#include "atlasdesk/panels/StructureEditor.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/panels/DocumentStructure.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/device/Rt_KorvoDeviceBinders.h"
+#include "rtl/idl/KorvoDeviceInterfaces.h"
+
+namespace atlasdesk {
+
+namespace {
+
+constexpr int cKindRole = Qt::UserRole;
+constexpr int cProjectRole = Qt::UserRole + 1;
+constexpr int cNameRole = Qt::UserRole + 2;
+constexpr int cComponentRole = Qt::UserRole + 3;
+constexpr QRgb cDropTargetColour = 0xA6CAF0; // 0xF0CAA6 as 0x00BBGGRR
+constexpr int32_t cMaxDepth = 16;
+
+bool SameAscii(const QString& A, const QString& B) {
+    return A.compare(B, Qt::CaseInsensitive) == 0;
+}
+
+TProject* LiveProject(qint64 SerialId) {
+    return SerialId ? dynamic_cast<TProject*>(TAbstractObject::FindLiveObject(SerialId)) : nullptr;
+}
+
+bool Contains(const TComponentStructure& Component, const TComponentStructure* Wanted) {
+    if (&Component == Wanted) return true;
+    for (const auto& child : Component.Children)
+        if (Contains(*child, Wanted)) return true;
+    return false;
+}
+
+bool Contains(const TDocumentStructure& Structure, const TComponentStructure* Wanted) {
+    for (const auto& component : Structure.Components)
+        if (Contains(*component, Wanted)) return true;
+    for (const auto& child : Structure.Children)
+        if (Contains(*child, Wanted)) return true;
+    return false;
+}
+
+bool DefaultPinCompatible(const QString& PartName, const QString& DeviceName) {
+    try {
+        const InterfacePtr<IDeviceManager> manager = GetDeviceManager();
+        return manager && !DeviceName.isEmpty() &&
+               manager->AreDevicesPinCompatible(PartName, DeviceName) != 0;
+    } catch (const std::exception&) {
+        return false; // no device manager: nothing links
+    }
+}
+
+TProject* OpenProject(TWorkspace* Workspace, const QString& Path) {
+    return Workspace && !Path.isEmpty() ? Workspace->FindProjectByPath(Path) : nullptr;
+}
+
+// Clears the structure view's menu context when the menu is done, also when its process
+// threw; a project made the context takes the document and category context with it.
+class TStructureMenuContext {
+public:
+    TStructureMenuContext(TWorkspace* Workspace, TComponentStructure*& Component,
+                          TConfiguration*& Configuration, QTreeWidget* Tree)
+        : FWorkspace(Workspace)
+        , FComponent(Component)
+        , FConfiguration(Configuration)
+        , FTree(Tree) {}
+    ~TStructureMenuContext() {
+        FComponent = nullptr;
+        FConfiguration = nullptr;
+        if (FProjectSet && FWorkspace) {
+            FWorkspace->ContextDocument = nullptr;
+            FWorkspace->ContextCategory = nullptr;
+            FWorkspace->SetProjectContext(nullptr);
+        }
+        FTree->viewport()->update();
+    }
+    void SetProject(TProject* Project) {
+        if (!FWorkspace || !Project) return;
+        FWorkspace->SetProjectContext(Project);
+        FProjectSet = true;
+        FTree->viewport()->update();
+    }
+    TStructureMenuContext(const TStructureMenuContext&) = delete;
+    TStructureMenuContext& operator=(const TStructureMenuContext&) = delete;
+
+private:
+    TWorkspace* FWorkspace;
+    TComponentStructure*& FComponent;
+    TConfiguration*& FConfiguration;
+    QTreeWidget* FTree;
+    bool FProjectSet = false;
+};
+
+} // namespace
+
+QString ConfigurationDevice(TProject* Project, const TConfiguration* Configuration) {
+    if (!Project || !Configuration) return QString();
+    const TProjectStructure& structure = Project->ProjectStructure();
+    for (int32_t i = 0; i < structure.GetCount(); ++i) {
+        const TProjectStructureItem* item = structure.GetItem(i);
+        if (SameAscii(item->GetKind(), QStringLiteral("Configuration")) &&
+            SameAscii(item->GetParameter(QStringLiteral("Name")), Configuration->Name))
+            return item->GetParameter(QStringLiteral("DeviceName"));
+    }
+    return QString();
+}
+
+bool CanLinkToComponent(const TComponentStructure& Component, TProject* Project,
+                        const TConfiguration* Configuration, const TPinCompatibility& PinCompatible) {
+    if (!Project) return false;
+    switch (Project->ObjectId) {
+    case eIdProjectFPGA: {
+        if (Component.Kind != eStructureFPGA || !PinCompatible) return false;
+        if (Configuration)
+            return PinCompatible(Component.PartName, ConfigurationDevice(Project, Configuration));
+        for (int32_t i = 0; i < Project->GetConfigurationCount(); ++i)
+            if (PinCompatible(Component.PartName, ConfigurationDevice(Project, Project->GetConfiguration(i))))
+                return true;
+        return false;
+    }
+    case eIdProjectEmbedded:
+        return Component.Kind == eStructureProcessor ||
+               (Component.Kind == eStructureKorvoCore &&
+                (Component.CoreKind == eKorvoCoreKind_Processor_OCDS ||
+                 Component.CoreKind == eKorvoCoreKind_Processor_Standard ||
+                 Component.CoreKind == eKorvoCoreKind_Processor_Hard));
+    case eIdProjectCore:
+        return Component.Kind == eStructureCore &&
+               SameAscii(Component.PartName, QFileInfo(Project->GetProjectFileName()).completeBaseName());
+    case eIdProjectScript:
+        return Component.Kind == eStructureKorvoCore && Component.CoreKind == eKorvoCoreKind_Instrument &&
+               SameAscii(Component.PartName, QStringLiteral("TESSAPLEX_INTERFACE"));
+    default:
+        return false;
+    }
+}
+
+TStructureEditorFrame::TStructureEditorFrame(TWorkspace* Workspace, QWidget* Parent)
+    : QWidget(Parent)
+    , FWorkspace(Workspace)
+    , PinCompatible(DefaultPinCompatible) {
+    setObjectName(QStringLiteral("StructureEditor"));
+    CompileProject = [](TProject* Project) {
+        bool cancelled = false;
+        Project->Compile(0, nullptr, cancelled);
+    };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FFrame = new QSplitter(Qt::Vertical, this);
+    FFrame->setObjectName(QStringLiteral("Frame_StructureGrid"));
+    layout->addWidget(FFrame);
+    const auto grid = [this](const char* Name, const QString& Header) {
+        auto* tree = new QTreeWidget(FFrame);
+        tree->setObjectName(QString::fromLatin1(Name));
+        tree->setHeaderLabels({Header});
+        tree->setDragEnabled(true);
+        tree->setAcceptDrops(true);
+        tree->setDragDropMode(QAbstractItemView::DragDrop);
+        tree->viewport()->installEventFilter(this);
+        connect(tree, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* Item) { BeginDrag(Item); });
+        return tree;
+    };
+    FStructureGrid = grid("StructureGrid", QStringLiteral("Workspace"));
+    FSubProjectsGrid = grid("SubProjectsGrid", QStringLiteral("Valid Sub Projects and Configurations"));
+    FFrame->setStretchFactor(0, 3);
+    FFrame->setStretchFactor(1, 2);
+    ShowNamedMenu = [](const QString& MenuName) {
+        InterfacePtr<IClient> client = Client();
+        if (InterfacePtr<IGUIManager> gui = client ? client->GetGUIManager() : nullptr)
+            gui->ShowTreeAsPopup(MenuName);
+    };
+    for (QTreeWidget* tree : {FStructureGrid, FSubProjectsGrid})
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FStructureGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { StructureGridPopup(FStructureGrid->itemAt(At)); });
+    connect(FSubProjectsGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { SubProjectsGridPopup(FSubProjectsGrid->itemAt(At)); });
+    connect(FStructureGrid, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* Node) { StructureGridClick(Node, false); });
+    connect(FStructureGrid, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* Node) { StructureGridClick(Node, true); });
+}
+
+void TStructureEditorFrame::StructureGridClick(QTreeWidgetItem* Node, bool AsDoubleClick) {
+    if (!Node || !FWorkspace) return;
+    if (TProject* project = ProjectOf(Node)) {
+        if (FWorkspace->CanFocusProject(project)) FWorkspace->SetFocusedProjectTo(project);
+        return;
+    }
+    if (KindOf(Node) != eStructureNodeDocument) return;
+    TProject* project = LiveProject(Node->data(0, cProjectRole).toLongLong());
+    if (!project) return;
+    TSourceDocument* document = nullptr;
+    for (TSourceDocument* candidate : project->LogicalDocuments())
+        if (SameAscii(candidate->FileName(), Node->data(0, cNameRole).toString())) document = candidate;
+    if (!document) return;
+    const bool open =
+        AsDoubleClick || ClickPreference == 1 || (ClickPreference == 2 && document->IsOpenInEditor());
+    if (!open) return;
+    FWorkspace->SetFocusedProjectTo(project);
+    try {
+        document->ShowInEditor();
+    } catch (const std::exception& e) {
+        ShowWarning(
+            QStringLiteral("%1 cannot be opened: %2").arg(document->FileName(), QString::fromUtf8(e.what())));
+    }
+}
+
+void TStructureEditorFrame::StructureGridPopup(QTreeWidgetItem* Node) {
+    NodePopup(Node);
+}
+
+void TStructureEditorFrame::SubProjectsGridPopup(QTreeWidgetItem* Node) {
+    NodePopup(Node);
+}
+
+// Components sit only in the structure tree, configurations only in the list: one way
+// serves both.
+void TStructureEditorFrame::NodePopup(QTreeWidgetItem* Node) {
+    QString name = QStringLiteral("MNAtlasdeskMenu_Workspace");
+    TStructureMenuContext context(FWorkspace, FContextComponent, FContextConfiguration, FStructureGrid);
+    if (TProject* project = ProjectOf(Node)) {
+        context.SetProject(project);
+        name = QStringLiteral("MNAtlasdeskMenu_PopupProject");
+    } else if (TComponentStructure* component = ComponentOf(Node)) {
+        FContextComponent = component;
+        name = QStringLiteral("MNAtlasdeskMenu_Workspace_Component");
+    } else if (TConfiguration* configuration = ConfigurationOf(Node)) {
+        context.SetProject(LiveProject(Node->data(0, cProjectRole).toLongLong()));
+        FContextConfiguration = configuration;
+        name = QStringLiteral("MNAtlasdeskMenu_Workspace_Configuration");
+    }
+    if (ShowNamedMenu) ShowNamedMenu(name);
+}
+
+QTreeWidgetItem* TStructureEditorFrame::NewNode(QTreeWidgetItem* Parent, QTreeWidget* Tree,
+                                                const QString& Caption, TStructureNodeKind Kind,
+                                                TProject* Project) {
+    auto* node = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(Tree);
+    node->setText(0, Caption);
+    node->setData(0, cKindRole, int(Kind));
+    node->setData(0, cProjectRole, Project ? qint64(Project->SerialId()) : qint64(0));
+    if (Kind == eStructureNodeProject) {
+        QFont bold = node->font(0);
+        bold.setBold(true);
+        node->setFont(0, bold);
+    }
+    return node;
+}
+
+TStructureNodeKind TStructureEditorFrame::KindOf(const QTreeWidgetItem* Node) {
+    return Node ? TStructureNodeKind(Node->data(0, cKindRole).toInt()) : TStructureNodeKind(0);
+}
+
+TProject* TStructureEditorFrame::ProjectOf(QTreeWidgetItem* Node) const {
+    return Node && KindOf(Node) == eStructureNodeProject
+               ? LiveProject(Node->data(0, cProjectRole).toLongLong())
+               : nullptr;
+}
+
+TConfiguration* TStructureEditorFrame::ConfigurationOf(QTreeWidgetItem* Node) const {
+    if (!Node || KindOf(Node) != eStructureNodeConfiguration) return nullptr;
+    TProject* project = LiveProject(Node->data(0, cProjectRole).toLongLong());
+    return project ? project->FindConfigurationByName(Node->data(0, cNameRole).toString()) : nullptr;
+}
+
+TSourceDocument* TStructureEditorFrame::ConstraintOf(QTreeWidgetItem* Node) const {
+    if (!Node || KindOf(Node) != eStructureNodeConstraint) return nullptr;
+    TProject* project = LiveProject(Node->data(0, cProjectRole).toLongLong());
+    return project ? project->FindDocumentByPath(Node->data(0, cNameRole).toString()) : nullptr;
+}
+
+TComponentStructure* TStructureEditorFrame::ComponentOf(QTreeWidgetItem* Node) const {
+    if (!Node || KindOf(Node) != eStructureNodeComponent) return nullptr;
+    TProject* project = LiveProject(Node->data(0, cProjectRole).toLongLong());
+    TDocumentStructure* structure = GetDocumentStructure(project);
+    auto* wanted =
+        reinterpret_cast<const TComponentStructure*>(Node->data(0, cComponentRole).value<quintptr>());
+    // The address is only compared until the project's structure is known to hold it.
+    return structure && Contains(*structure, wanted) ? const_cast<TComponentStructure*>(wanted) : nullptr;
+}
+
+// ---- the structure tree
+
+void TStructureEditorFrame::RebuildStructureView() {
+    FDragNode = nullptr;
+    FStructureGrid->clear();
+    if (!FWorkspace) return;
+    const std::vector<TProject*>& projects = FWorkspace->ProjectList();
+    const auto referenced = [&](TProject* Project) {
+        for (TProject* other : projects)
+            if (other != Project)
+                if (TDocumentStructure* structure = GetDocumentStructure(other);
+                    structure && structure->ReferencesProject(Project->GetFullPath()))
+                    return true;
+        return false;
+    };
+    for (TProject* project : projects)
+        if (project->ObjectId == eIdProjectBoardLevel) AddProjectNode(project, nullptr, nullptr, 0);
+    for (TProject* project : projects)
+        if (project->ObjectId == eIdProjectFPGA && !referenced(project))
+            AddProjectNode(project, nullptr, nullptr, 0);
+    for (TProject* project : projects)
+        if (project->ObjectId != eIdProjectBoardLevel && project->ObjectId != eIdProjectFPGA &&
+            !project->IsFreeDocumentsProject() && !referenced(project))
+            AddProjectNode(project, nullptr, nullptr, 0);
+    FStructureGrid->expandAll();
+}
+
+QTreeWidgetItem* TStructureEditorFrame::AddProjectNode(TProject* Project, QTreeWidgetItem* Parent,
+                                                       TComponentStructure* Component, int32_t Depth) {
+    QString caption = Project->GetProjectFileName();
+    if (Component && Project->ObjectId == eIdProjectFPGA)
+        caption += QStringLiteral(" / ") + (Component->LinkedConfigurationName.isEmpty()
+                                                ? QStringLiteral("No linked configuration")
+                                                : Component->LinkedConfigurationName);
+    QTreeWidgetItem* node = NewNode(Parent, FStructureGrid, caption, eStructureNodeProject, Project);
+    node->setToolTip(0, Project->GetFullPath());
+    TDocumentStructure* structure = GetDocumentStructure(Project);
+    // A chain of projects that holds itself would recurse without end.
+    if (!structure || Depth >= cMaxDepth) return node;
+    if (ShowComponents || ShowSchematicDocuments || ShowSheetSymbols) {
+        AddStructureNodes(Project, *structure, node, Depth);
+    } else {
+        QStringList paths;
+        structure->CollectSubProjectPaths(paths, true);
+        for (const QString& path : paths)
+            if (TProject* sub = OpenProject(FWorkspace, path)) AddProjectNode(sub, node, nullptr, Depth + 1);
+    }
+    return node;
+}
+
+void TStructureEditorFrame::AddStructureNodes(TProject* Project, TDocumentStructure& Structure,
+                                              QTreeWidgetItem* Parent, int32_t Depth) {
+    QTreeWidgetItem* under = Parent;
+    if (ShowSchematicDocuments) {
+        under = NewNode(Parent, FStructureGrid, Structure.FileName, eStructureNodeDocument, Project);
+        under->setData(0, cNameRole, Structure.FileName);
+    }
+    if (ShowSheetSymbols) {
+        for (const auto& symbol : Structure.SheetSymbols) {
+            QTreeWidgetItem* node =
+                NewNode(under, FStructureGrid, symbol->Caption, eStructureNodeSheetSymbol, Project);
+            node->setToolTip(0, symbol->Hint);
+            for (const QString& name : symbol->ChildFileNames)
+                if (TDocumentStructure* child = Structure.GetChildByName(name))
+                    AddStructureNodes(Project, *child, node, Depth);
+        }
+    } else {
+        for (const auto& child : Structure.Children)
+            AddStructureNodes(Project, *child, under, Depth);
+    }
+    if (ShowComponents) {
+        for (const auto& component : Structure.Components)
+            AddComponentNode(Project, *component, under, Depth);
+    } else {
+        for (const QString& path : Structure.SubProjectPaths)
+            if (TProject* sub = OpenProject(FWorkspace, path)) AddProjectNode(sub, under, nullptr, Depth + 1);
+    }
+}
+
+void TStructureEditorFrame::AddComponentNode(TProject* Project, TComponentStructure& Component,
+                                             QTreeWidgetItem* Parent, int32_t Depth) {
+    QTreeWidgetItem* node = NewNode(Parent, FStructureGrid,
+                                    Component.Designator + QStringLiteral(" [") + Component.PartName + u']',
+                                    eStructureNodeComponent, Project);
+    node->setData(0, cComponentRole, QVariant::fromValue(quintptr(&Component)));
+    node->setToolTip(0, Component.Hint);
+    if (TProject* sub = OpenProject(FWorkspace, Component.LinkedSubProjectPath))
+        AddProjectNode(sub, node, &Component, Depth + 1);
+    for (const auto& child : Component.Children)
+        AddComponentNode(Project, *child, node, Depth);
+}
+
+// ---- the sub-projects list
+
+void TStructureEditorFrame::RebuildSubProjectsList() {
+    FDragNode = nullptr;
+    FSubProjectsGrid->clear();
+    if (!FWorkspace) return;
+    const std::vector<TProject*>& projects = FWorkspace->ProjectList();
+    std::vector<TProject*> listed;
+    for (TProject* project : projects)
+        if (project->ObjectId == eIdProjectFPGA) listed.push_back(project);
+    for (TProject* project : projects)
+        if (project->ObjectId == eIdProjectEmbedded || project->ObjectId == eIdProjectScript)
+            listed.push_back(project);
+    for (TProject* project : projects)
+        if (project->ObjectId == eIdProjectCore) listed.push_back(project);
+    for (TProject* project : listed) {
+        QTreeWidgetItem* node =
+            NewNode(nullptr, FSubProjectsGrid, project->GetProjectFileName(), eStructureNodeProject, project);
+        if (project->ObjectId != eIdProjectFPGA) continue;
+        QStringList listedFiles;
+        for (int32_t i = 0; i < project->GetConfigurationCount(); ++i) {
+            TConfiguration* configuration = project->GetConfiguration(i);
+            const QString device = ConfigurationDevice(project, configuration);
+            QTreeWidgetItem* config =
+                NewNode(node, FSubProjectsGrid,
+                        configuration->Name + (device.isEmpty() ? QStringLiteral(" [No target device]")
+                                                                : QStringLiteral(" [") + device + u']'),
+                        eStructureNodeConfiguration, project);
+            config->setData(0, cNameRole, configuration->Name);
+            for (const QString& path : configuration->ConstraintFiles) {
+                if (!project->FindDocumentByPath(path)) continue;
+                QTreeWidgetItem* file = NewNode(config, FSubProjectsGrid, QFileInfo(path).fileName(),
+                                                eStructureNodeConstraint, project);
+                file->setData(0, cNameRole, path);
+                listedFiles << path;
+            }
+        }
+        for (TSourceDocument* document : project->LogicalDocuments())
+            if (document->ObjectId == eIdDocumentConstraints &&
+                !listedFiles.contains(document->FullPath(), Qt::CaseInsensitive)) {
+                QTreeWidgetItem* file =
+                    NewNode(node, FSubProjectsGrid, document->FileName(), eStructureNodeConstraint, project);
+                file->setData(0, cNameRole, document->FullPath());
+            }
+    }
+    FSubProjectsGrid->expandAll();
+}
+
+// ---- drags
+
+void TStructureEditorFrame::BeginDrag(QTreeWidgetItem* Node) {
+    FDragNode = Node;
+}
+
+void TStructureEditorFrame::EndDrag() {
+    FDragNode = nullptr;
+    PaintDropTargets(false);
+}
+
+bool TStructureEditorFrame::EvaluateStructureDrop(QTreeWidgetItem* Target) {
+    if (!FDragNode) return false;
+    TProject* project = ProjectOf(FDragNode);
+    TConfiguration* configuration = nullptr;
+    if (!project && KindOf(FDragNode) == eStructureNodeConfiguration) {
+        configuration = ConfigurationOf(FDragNode);
+        project = ProjectOf(FDragNode->parent());
+    }
+    if (!project) return false;
+    if (!Target)
+        return FDragNode->treeWidget() == FStructureGrid && ComponentOf(FDragNode->parent()) != nullptr;
+    const TComponentStructure* component = ComponentOf(Target);
+    return component && CanLinkToComponent(*component, project, configuration, PinCompatible);
+}
+
+bool TStructureEditorFrame::StructureGridDragDrop(QTreeWidgetItem* Target) {
+    const bool accepted = EvaluateStructureDrop(Target);
+    QTreeWidgetItem* dragged = FDragNode;
+    if (!accepted) {
+        EndDrag();
+        return false;
+    }
+    TProject* project = ProjectOf(dragged);
+    TConfiguration* configuration = nullptr;
+    if (!project) {
+        configuration = ConfigurationOf(dragged);
+        project = ProjectOf(dragged->parent());
+    }
+    const QString configurationName = configuration ? configuration->Name : QString();
+    bool linked = false;
+    if (Target)
+        linked = ComponentOf(Target)->LinkSubProject(project->GetFullPath(), configurationName);
+    else
+        linked = ComponentOf(dragged->parent())->LinkSubProject(QString(), configurationName);
+    EndDrag();
+    if (linked && CompileProject) CompileProject(project);
+    Rebuild();
+    return linked;
+}
+
+bool TStructureEditorFrame::EvaluateSubProjectDrop(QTreeWidgetItem* Target) const {
+    if (!FDragNode || FDragNode->treeWidget() != FSubProjectsGrid || !ConstraintOf(FDragNode)) return false;
+    if (!Target) return true;
+    TConfiguration* source = ConfigurationOf(FDragNode->parent());
+    TConfiguration* target = ConfigurationOf(Target);
+    return target && target != source;
+}
+
+bool TStructureEditorFrame::SubProjectsGridDragDrop(QTreeWidgetItem* Target, bool Ctrl) {
+    if (!EvaluateSubProjectDrop(Target)) {
+        EndDrag();
+        return false;
+    }
+    TSourceDocument* document = ConstraintOf(FDragNode);
+    const QString path = document->FullPath();
+    TProject* sourceProject = LiveProject(FDragNode->data(0, cProjectRole).toLongLong());
+    TConfiguration* source = ConfigurationOf(FDragNode->parent());
+    const auto removeFrom = [&path](TConfiguration* Configuration) {
+        Configuration->ConstraintFiles.removeIf([&path](const QString& p) { return SameAscii(p, path); });
+        Configuration->Touch();
+    };
+    EndDrag();
+    if (Target) {
+        TConfiguration* target = ConfigurationOf(Target);
+        TProject* targetProject =
+            target->Project ? target->Project : LiveProject(Target->data(0, cProjectRole).toLongLong());
+        if (!targetProject->FindDocumentByPath(path)) targetProject->AddSourceDocument(path);
+        if (!target->ConstraintFiles.contains(path, Qt::CaseInsensitive)) target->AddConstraintFile(path);
+        targetProject->SetModified();
+        if (!Ctrl && source) {
+            removeFrom(source);
+            if (sourceProject != targetProject) sourceProject->SetModified();
+        }
+        if (CompileProject) {
+            CompileProject(targetProject);
+            if (sourceProject != targetProject) CompileProject(sourceProject);
+        }
+    } else {
+        if (!Ctrl) {
+            if (source)
+                removeFrom(source);
+            else
+                sourceProject->RemoveDocument(document);
+            sourceProject->SetModified();
+        }
+        if (CompileProject) CompileProject(sourceProject);
+    }
+    RebuildSubProjectsList();
+    return true;
+}
+
+void TStructureEditorFrame::PaintDropTargets(bool Dragging) {
+    std::function<void(QTreeWidgetItem*)> paint = [&](QTreeWidgetItem* Node) {
+        if (KindOf(Node) == eStructureNodeComponent) {
+            const bool target = Dragging && EvaluateStructureDrop(Node);
+            Node->setBackground(0, target ? QBrush(QColor(cDropTargetColour)) : QBrush());
+        }
+        for (int i = 0; i < Node->childCount(); ++i)
+            paint(Node->child(i));
+    };
+    for (int i = 0; i < FStructureGrid->topLevelItemCount(); ++i)
+        paint(FStructureGrid->topLevelItem(i));
+}
+
+bool TStructureEditorFrame::HandleDragEvent(QTreeWidget* Tree, QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(Event);
+        if (Event->type() == QEvent::DragEnter) PaintDropTargets(true);
+        QTreeWidgetItem* target = Tree->itemAt(drag->position().toPoint());
+        const bool ctrl = drag->modifiers().testFlag(Qt::ControlModifier);
+        const bool accepted =
+            Tree == FStructureGrid ? EvaluateStructureDrop(target) : EvaluateSubProjectDrop(target);
+        // A drag that may end anywhere is let in, and refused where it cannot end.
+        drag->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
+        if (Event->type() == QEvent::DragEnter || accepted)
+            drag->accept();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(Event);
+        QTreeWidgetItem* target = Tree->itemAt(drop->position().toPoint());
+        const bool ctrl = drop->modifiers().testFlag(Qt::ControlModifier);
+        // The lists are rebuilt from the model; the tree must not move the items itself.
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        if (Tree == FStructureGrid)
+            StructureGridDragDrop(target);
+        else
+            SubProjectsGridDragDrop(target, ctrl);
+        return true;
+    }
+    case QEvent::DragLeave:
+        PaintDropTargets(false);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TStructureEditorFrame::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FStructureGrid->viewport() && HandleDragEvent(FStructureGrid, Event)) return true;
+    if (Watched == FSubProjectsGrid->viewport() && HandleDragEvent(FSubProjectsGrid, Event)) return true;
+    return QWidget::eventFilter(Watched, Event);
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,220 @@
+// The Files panel: its recent groups follow the recent lists (five documents and three
+// projects shown, twenty kept, opened ones dropped, script instruments never listed), each
+// fixed item runs its process with its parameter text, and the "Other Document" menu
+// creates the kind chosen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+
+#include "atlasdesk/panels/NewDocumentForm.h"
+#include "atlasdesk/projects/ProjectDocument.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "rtl/controls/XPOutbar.h"
+#include "rtl/util/RT_ImageList.h"
+#include "testing/Screenshot.h"
+
+using namespace atlasdesk;
+
+namespace {
+
+class TCreatedDocument : public TInterfacedObject<IServerDocumentStub> {
+public:
+    explicit TCreatedDocument(const QString& APath)
+        : Path(APath) {}
+    QString GetFileName() override { return Path; }
+    QString Path;
+};
+
+class FilesPanel_ : public project_testing::ProjectTest {
+protected:
+    FilesPanel_() {
+        Env.Client->DocumentKinds.insert("INSTSCR", "EDITSCRIPTINSTRUMENT");
+        SetCurrentWorkspace(&Workspace);
+        for (TRecentKind kind : {eRecentDocuments, eRecentProjects})
+            for (const QString& path : RecentDocuments(kind))
+                RemoveRecentDocument(kind, path);
+    }
+    ~FilesPanel_() override {
+        Workspace.SetPanel(0, nullptr);
+        Workspace.SetPanel(1, nullptr);
+        SetCurrentWorkspace(nullptr);
+    }
+    TNewDocumentForm* Panel() {
+        TNewDocumentForm* form = FilesPanel(Workspace);
+        form->CreateNewDocumentOfKind = [this](const QString& Kind, bool) {
+            Created << Kind;
+            return InterfacePtr<IServerDocument>(new TCreatedDocument(File("new/" + Kind + ".txt")));
+        };
+        form->SendProcess = [this](const QString& Process, const QString& Parameters, int32_t Capacity) {
+            Sent << QStringLiteral("%1 %2 %3").arg(Process, Parameters).arg(Capacity);
+        };
+        return form;
+    }
+    static QStringList Captions(TXPOutbarGroup* Group) {
+        QStringList captions;
+        for (int i = 0; i < Group->ItemCount(); ++i)
+            captions << Group->Items(i)->Caption();
+        return captions;
+    }
+    static TXPOutbarItem* Item(TNewDocumentForm& Form, const QString& Caption) {
+        for (int g = 0; g < Form.Outbar()->GroupCount(); ++g)
+            for (int i = 0; i < Form.Outbar()->Groups(g)->ItemCount(); ++i)
+                if (Form.Outbar()->Groups(g)->Items(i)->Caption() == Caption)
+                    return Form.Outbar()->Groups(g)->Items(i);
+        return nullptr;
+    }
+    TProject* OpenProject(const QString& Name) {
+        const QString path = File(Name, "[Design]\r\nVersion=1.0\r\n");
+        ProjectDocuments.push_back(TServerDocument::Make<TProjectDocument>(
+            InterfacePtr<IServerModule>(), path, QStringLiteral("PCBPROJECT"), int32_t(eIdProjectBoardLevel),
+            false));
+        return Workspace.FindProjectByPath(path);
+    }
+
+    TWorkspace Workspace{nullptr};
+    std::vector<InterfacePtr<IServerDocument>> ProjectDocuments;
+    QStringList Created, Sent;
+};
+
+} // namespace
+
+TEST_F(FilesPanel_, TheRecentGroupsShowTheNewestEntriesAndFollowOpensAndCloses) {
+    TNewDocumentForm* form = Panel();
+    QStringList documents;
+    for (int i = 1; i <= 7; ++i) {
+        documents << File(QStringLiteral("doc%1.SchDoc").arg(i));
+        form->DocumentClosed(documents.back());
+    }
+    const QString project = File("Board.PrjPcb");
+    form->DocumentClosed(project);
+    EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).join(u'|'),
+              "doc7.SchDoc|doc6.SchDoc|doc5.SchDoc|doc4.SchDoc|doc3.SchDoc|More Recent Documents...|More "
+              "Documents...");
+    EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenProject)).join(u'|'),
+              "Board.PrjPcb|More Recent Projects...|More Projects...");
+
+    // Opened: out of the list; closed again: back at the top.
+    form->DocumentOpened(documents[5]);
+    EXPECT_FALSE(Captions(form->Outbar()->Groups(eGroupOpenDocument)).contains("doc6.SchDoc"));
+    form->DocumentClosed(documents[5]);
+    EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "doc6.SchDoc");
+
+    // A script instrument, a name without a folder and a file that is not there are never listed.
+    for (const QString& path :
+         {File("probe.INSTSCR"), QStringLiteral("bare.SchDoc"), Folder + "/gone.SchDoc"}) {
+        form->DocumentClosed(path);
+        EXPECT_FALSE(RecentDocuments(eRecentDocuments).contains(path, Qt::CaseInsensitive))
+            << path.toStdString();
+    }
+
+    // Twenty per list, the oldest dropped.
+    for (int i = 1; i <= 25; ++i)
+        form->DocumentClosed(File(QStringLiteral("many%1.SchDoc").arg(i)));
+    const QStringList kept = RecentDocuments(eRecentDocuments);
+    EXPECT_EQ(kept.size(), 20);
+    EXPECT_TRUE(kept.first().endsWith("many25.SchDoc"));
+    EXPECT_TRUE(kept.last().endsWith("many6.SchDoc"));
+
+    // The workspace's own notifications reach the panel.
+    RecordDocumentOpened(Workspace, kept.first());
+    EXPECT_FALSE(Captions(form->Outbar()->Groups(eGroupOpenDocument)).contains("many25.SchDoc"));
+    RecordDocumentClosed(Workspace, kept.first());
+    EXPECT_EQ(Captions(form->Outbar()->Groups(eGroupOpenDocument)).value(0), "many25.SchDoc");
+}
+
+TEST_F(FilesPanel_, EachFixedItemRunsItsProcessWithItsParameterText) {
+    TNewDocumentForm* form = Panel();
+    struct TCase {
+        const char* Caption;
+        const char* OpenObject; // nullptr: not through OpenObject
+        const char* Sent;
+    } const cases[] = {
+        {"Choose Document...", "ObjectKind=Document|OpenMode=NewFromExisting", nullptr},
+        {"Choose Project...", "ObjectKind=Project|OpenMode=NewFromExisting", nullptr},
+        {"PCB Templates...", "ObjectKind=Document|OpenMode=NewFromTemplate|Ext=*.PCBDOC|DocumentType=PCB",
+         nullptr},
+        {"Schematic Templates...",
+         "ObjectKind=Document|OpenMode=NewFromTemplate|Ext=*.SCHDOC|DocumentType=SCH", nullptr},
+        {"PCB Projects...", "ObjectKind=Project|OpenMode=NewFromTemplate", nullptr},
+        {"FPGA Projects...", "ObjectKind=Project|OpenMode=NewFromTemplate", nullptr},
+        {"Core Projects...", "ObjectKind=Project|OpenMode=NewFromTemplate", nullptr},
+        {"Embedded Projects...", "ObjectKind=Project|OpenMode=NewFromTemplate", nullptr},
+        {"More Documents...", "", nullptr},
+        {"More Projects...", "ObjectKind=Project", nullptr},
+        {"PCB Board Wizard...", nullptr, "Loomcraft:RunDocumentWizard  255"},
+        {"More Recent Documents...", nullptr, "Atlasdesk:OpenObject ObjectKind=RecentDocument 0"},
+        {"More Recent Projects...", nullptr, "Atlasdesk:OpenObject ObjectKind=RecentProject 0"},
+    };
+    for (const TCase& c : cases) {
+        form->OpenObjectCalls.clear();
+        Sent.clear();
+        TXPOutbarItem* item = Item(*form, QString::fromLatin1(c.Caption));
+        ASSERT_TRUE(item) << c.Caption;
+        TNewDocumentForm::ClickItem(item);
+        if (c.OpenObject)
+            EXPECT_EQ(form->OpenObjectCalls, QStringList(QString::fromLatin1(c.OpenObject))) << c.Caption;
+        else
+            EXPECT_TRUE(form->OpenObjectCalls.isEmpty()) << c.Caption;
+        EXPECT_EQ(Sent.join(u';'), QString::fromLatin1(c.Sent ? c.Sent : "")) << c.Caption;
+    }
+    EXPECT_EQ(
+        Captions(form->Outbar()->Groups(eGroupNew)).join(u'|'),
+        "PCB File|Schematic Sheet|Corvane System Document|VHDL File|Verilog File|Blank Project (PCB)|Blank "
+        "Project (FPGA)|Blank Project (Core)|Blank Project (Embedded)|Blank Project (Library Package)|Blank "
+        "Script Project|Other Document");
+    EXPECT_EQ(form->Outbar()->GroupCount(), 5);
+    for (int g = 0; g < form->Outbar()->GroupCount(); ++g)
+        EXPECT_TRUE(form->Outbar()->Groups(g)->Expanded());
+}
+
+TEST_F(FilesPanel_, NewDocumentsGoIntoTheCurrentProjectWithTheKindOfItsBoards) {
+    TNewDocumentForm* form = Panel();
+    TProject* board = OpenProject("Board.PrjPcb");
+    ASSERT_TRUE(board);
+    Workspace.SetFocusedProjectTo(board);
+    board->DefaultPcbUlko = true;
+    TNewDocumentForm::ClickItem(Item(*form, "PCB File"));
+    board->DefaultPcbUlko = false;
+    TNewDocumentForm::ClickItem(Item(*form, "PCB File"));
+    TNewDocumentForm::ClickItem(Item(*form, "VHDL File"));
+    EXPECT_EQ(Created.join(u'|'), "ULKOPCB|PCB|VHDL");
+    EXPECT_TRUE(board->FindDocumentByPath(Folder + "/new/VHDL.txt")) << "moved into the current project";
+    EXPECT_EQ(Env.Client->DocumentNotificationCodes.back(), int32_t(cDocumentActivating));
+
+    // The menu is filled afresh each time, at the mouse; "MDL" sits in its submenu.
+    int shown = 0;
+    form->PopupOtherMenu = [&](QMenu*) { ++shown; };
+    TNewDocumentForm::ClickItem(Item(*form, "Other Document"));
+    TNewDocumentForm::ClickItem(Item(*form, "Other Document"));
+    EXPECT_EQ(shown, 2);
+    QMenu* menu = form->PopupMenu_NewDocument();
+    int separators = 0;
+    for (QAction* action : menu->actions())
+        separators += action->isSeparator();
+    EXPECT_EQ(separators, 4) << "filled once, not twice";
+    auto* mdl = menu->findChild<QAction*>("MIMDL");
+    ASSERT_TRUE(mdl);
+    auto* submenu = qobject_cast<QMenu*>(mdl->parent());
+    ASSERT_TRUE(submenu);
+    EXPECT_EQ(submenu->title(), "Mixed-Signal Simulation");
+    mdl->trigger();
+    EXPECT_EQ(Created.back(), "MDL");
+    menu->findChild<QAction*>("MIDefaultPcbLib")->trigger();
+    EXPECT_EQ(Created.back(), "PCBLIB");
+}
+
+TEST_F(FilesPanel_, AThemeChangeRecolorsTheGroups) {
+    TNewDocumentForm* form = Panel();
+    form->resize(230, 640);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Button, QColor(0x20, 0x40, 0x60));
+    form->setPalette(palette);
+    const TColor expected = 0x24 | (0x49 << 8) | (0x6E << 16); // 0x20, 0x40, 0x60 times 1.15
+    EXPECT_EQ(form->Outbar()->Groups(eGroupNew)->HighColors().Color(), expected);
+    EXPECT_EQ(form->Outbar()->Groups(eGroupNew)->HighColors().ArrowColor(), TColor(0x734431));
+    form->setPalette(QApplication::palette());
+    form->show();
+    SaveScreenshot(*form, QStringLiteral("workspace-files-panel-offscreen"));
+}

@@ -1,0 +1,316 @@
+// The workspace's panels in the running program: Rackmere, with Atlasdesk.so loaded by name,
+// opens the demo workspace; "Projects" and "Files" from the rack's menu show the panels in
+// windows of their own; a double click focuses a project, a drag moves a document between
+// the projects, the named menus run their processes, and the files written are checked.
+// Run in a child process, so that the host's modules are loaded by this run alone.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "rackmere/forms/Form_InstrumentHolder.h"
+#include "rackmere/forms/Form_InstrumentPanel.h"
+#include "rackmere/forms/Main_Form.h"
+#include "rackmere/forms/Manage_DeviceViews.h"
+#include "rackmere/forms/tests/HostGuiHelpers.h"
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/controls/XPOutbar.h"
+#include "rtl/util/RT_ImageList.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/TestSupport.h"
+
+namespace workspace_panels_host {
+
+// The host's start with the documents named on its command line, inside this process.
+class THostWithDocuments {
+public:
+    explicit THostWithDocuments(const QStringList& Arguments) {
+        rackmere::FileExtensions_Create(testing_support::BinDir());
+        FHost = std::make_unique<host_driver::TDriverHost>(testing_support::SystemDir());
+        FHost->Client().OpenDocumentsNamed(Arguments);
+    }
+    ~THostWithDocuments() {
+        FHost.reset();
+        rackmere::FileExtensions_Free();
+    }
+    rackmere::TCommandLineClient& Client() { return FHost->Client(); }
+
+private:
+    std::unique_ptr<host_driver::TDriverHost> FHost;
+};
+
+// The host's window of a view, shown or not.
+rackmere::TServerViewPanelForm* ViewWindow(const QString& Name) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<rackmere::TServerViewPanelForm*>(widget))
+            if (form->View && form->View->GetViewName() == Name) return form;
+    return nullptr;
+}
+
+QModelIndex NodeOf(QTreeView* Tree, const QString& Caption) {
+    QAbstractItemModel* model = Tree->model();
+    return model
+        ->match(model->index(0, 0), Qt::DisplayRole, Caption, 1, Qt::MatchRecursive | Qt::MatchFixedString)
+        .value(0);
+}
+
+QStringList Captions(QTreeView* Tree) {
+    QStringList captions;
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& Parent, int Depth) {
+        for (int row = 0; row < Tree->model()->rowCount(Parent); ++row) {
+            const QModelIndex index = Tree->model()->index(row, 0, Parent);
+            captions << QString(Depth * 2, u' ') + index.data().toString();
+            walk(index, Depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+    return captions;
+}
+
+// A tree widget's captions, indented by depth.
+QStringList ItemCaptions(QTreeWidget* Tree) {
+    QStringList captions;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* Node, int Depth) {
+        captions << QString(Depth * 2, u' ') + Node->text(0);
+        for (int i = 0; i < Node->childCount(); ++i)
+            walk(Node->child(i), Depth + 1);
+    };
+    for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+        walk(Tree->topLevelItem(i), 0);
+    return captions;
+}
+
+// The window's picture with the open menu drawn where it pops up.
+QImage WithMenu(QWidget* Window, QMenu* Menu) {
+    QImage picture = Window->grab().toImage();
+    QPainter painter(&picture);
+    Menu->adjustSize();
+    const QPixmap menu = Menu->grab();
+    // Where the menu popped up, kept inside the picture.
+    QPoint at = Window->mapFromGlobal(Menu->pos());
+    at.setX(std::clamp(at.x(), 0, std::max(0, picture.width() - menu.width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, picture.height() - menu.height())));
+    painter.drawPixmap(at, menu);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(QRect(at, menu.size()).adjusted(0, 0, -1, -1));
+    return picture;
+}
+
+void Save(const QImage& Picture, const QString& Name) {
+    QDir().mkpath(testing_support::ScreenshotsDir());
+    EXPECT_TRUE(Picture.save(testing_support::ScreenshotsDir() + u'/' + Name + QStringLiteral(".png")));
+}
+
+// Right-clicks the node (empty space for an invalid one); when the named menu shows, its
+// entry of that caption is chosen. Answers the menu's captions; empty when none showed.
+QStringList ChooseFromMenu(QTreeView* Tree, const QModelIndex& Node, const QString& Caption,
+                           const QString& Shot = QString()) {
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        poll.stop();
+        for (QAction* action : menu->actions())
+            seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        if (!Shot.isEmpty()) Save(WithMenu(Tree->window(), menu), Shot);
+        QAction* chosen = gui_fakes::MenuItem(menu, Caption);
+        if (chosen) menu->setActiveAction(chosen);
+        menu->close();
+        if (chosen) chosen->trigger();
+    });
+    poll.start();
+    const QPoint at =
+        Node.isValid() ? Tree->visualRect(Node).center() : QPoint(10, Tree->viewport()->height() - 10);
+    // The host shows the menu at the mouse, which a right click leaves there.
+    QCursor::setPos(Tree->viewport()->mapToGlobal(at));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(Tree->viewport(), &event);
+    poll.stop();
+    return seen;
+}
+
+// A drag of one node onto another as the view receives it.
+bool Drag(QTreeView* Tree, const QString& Dragged, const QString& Onto) {
+    const QModelIndex source = NodeOf(Tree, Dragged);
+    const QModelIndex target = NodeOf(Tree, Onto);
+    if (!source.isValid() || !target.isValid()) return false;
+    std::unique_ptr<QMimeData> data(Tree->model()->mimeData({source}));
+    const QPoint at = Tree->visualRect(target).center();
+    QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Tree->viewport(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Tree->viewport(), &drop);
+    return true;
+}
+
+QString FocusedProjectName() {
+    const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    const InterfacePtr<IProject> focused = workspace ? workspace->DM_FocusedProject() : nullptr;
+    return focused ? focused->DM_ProjectFileName() : QString();
+}
+
+QString Text(const QString& Path) {
+    return QString::fromUtf8(testing_support::ReadFile(Path))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The project file's document paths in order.
+QString DocumentPaths(const QString& Path) {
+    QStringList paths;
+    for (const QString& line : Text(Path).split(u'\n'))
+        if (line.startsWith(QStringLiteral("DocumentPath="))) paths << line.mid(13);
+    return paths.join(u'|');
+}
+
+} // namespace workspace_panels_host
+
+using namespace workspace_panels_host;
+
+TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAndMovesADocument) {
+    const QString copy = testing_support::MakeTempDir(QStringLiteral("demo"));
+    ASSERT_EQ(QProcess::execute("cp", {"-r", QStringLiteral(RACKMERE_EXAMPLES_DIR "/Workspace/."), copy}), 0);
+    const QString path = copy + "/Demo.DsnWrk";
+    THostWithDocuments host({path});
+    host_driver::TShownDialogs dialogs;
+    rackmere::TMainForm* main = rackmere::MainForm();
+    ASSERT_TRUE(main);
+    main->show();
+
+    // "Projects" from the tray's menu and from the rack's.
+    ASSERT_TRUE(main->PopupMenuPopup());
+    QAction* projects = gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Projects"));
+    ASSERT_TRUE(projects && projects->isVisible()) << gui_fakes::MenuTexts(main->PopupMenu);
+    ASSERT_TRUE(gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Files")));
+    if (rackmere::TInstrumentHolderForm* rack = main->Manager ? main->Manager->Rack() : nullptr) {
+        const std::unique_ptr<QMenu> rackMenu(rack->BuildPopupMenu());
+        EXPECT_TRUE(gui_fakes::MenuItem(rackMenu.get(), QStringLiteral("Projects")))
+            << gui_fakes::MenuTexts(rackMenu.get());
+        EXPECT_TRUE(gui_fakes::MenuItem(rackMenu.get(), QStringLiteral("Files")));
+    } else {
+        ADD_FAILURE() << "the host has no rack";
+    }
+    projects->trigger();
+    rackmere::TServerViewPanelForm* window = ViewWindow(QStringLiteral("Projects"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    window->resize(340, 460);
+    auto* tree = window->findChild<QTreeView*>(QStringLiteral("MainGrid"));
+    ASSERT_TRUE(tree) << "the Projects panel sits in the host's window";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(Captions(tree).join(u'|').toStdString(),
+              "Blinky.PrjFpg|  Source Documents|    Blinky.vhd|    Blinky.edf|  Settings|    Documents|      "
+              "Blinky.Constraint|Board.PrjPcb|  Source Documents|    Board.SchDoc");
+    Save(window->grab().toImage(), QStringLiteral("workspace-projects-panel"));
+
+    // A double click on a document of the other project focuses its project; the document
+    // has no editor in this program, which is said, not thrown.
+    const auto doubleClick = [&](const QString& Caption) {
+        const QModelIndex node = NodeOf(tree, Caption);
+        ASSERT_TRUE(node.isValid()) << Caption.toStdString();
+        int seen = 0;
+        const auto counted = QObject::connect(tree, &QTreeView::doubleClicked, [&] { ++seen; });
+        const QPointF at = tree->visualRect(node).center();
+        const QPointF global = tree->viewport()->mapToGlobal(at);
+        for (QEvent::Type type :
+             {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+        QObject::disconnect(counted);
+        EXPECT_EQ(seen, 1) << Caption.toStdString();
+    };
+    EXPECT_EQ(FocusedProjectName(), "Board.PrjPcb");
+    doubleClick(QStringLiteral("Blinky.vhd"));
+    EXPECT_EQ(FocusedProjectName(), "Blinky.PrjFpg");
+    EXPECT_TRUE(dialogs.Shown.join(u'\n').contains("Blinky.vhd cannot be opened"))
+        << dialogs.Shown.join(u'\n').toStdString();
+    doubleClick(QStringLiteral("Board.SchDoc"));
+    EXPECT_EQ(FocusedProjectName(), "Board.PrjPcb");
+
+    // The document's named menu from its file, in the picture.
+    const QStringList documentMenu = ChooseFromMenu(tree, NodeOf(tree, QStringLiteral("Blinky.vhd")),
+                                                    QString(), QStringLiteral("workspace-projects-menu"));
+    EXPECT_EQ(documentMenu.join(u'|').toStdString(), "Open|-|Close|Remove from Project...");
+
+    // A drag moves a document into the other project; "Save All" from the workspace's menu
+    // writes both projects.
+    EXPECT_TRUE(Drag(tree, QStringLiteral("Blinky.edf"), QStringLiteral("Board.SchDoc")));
+    EXPECT_EQ(Captions(tree).join(u'|').toStdString(),
+              "Blinky.PrjFpg *|  Source Documents|    Blinky.vhd|  Settings|    Documents|      "
+              "Blinky.Constraint|Board.PrjPcb *|  Source Documents|    Board.SchDoc|    Blinky.edf");
+    const QStringList workspaceMenu = ChooseFromMenu(tree, QModelIndex(), QStringLiteral("Save All"));
+    EXPECT_TRUE(workspaceMenu.contains("Save All")) << workspaceMenu.join(u'|').toStdString();
+    EXPECT_EQ(DocumentPaths(copy + "/Blinky/Blinky.PrjFpg").toStdString(), "Blinky.vhd|Blinky.Constraint");
+    EXPECT_EQ(DocumentPaths(copy + "/Board/Board.PrjPcb").toStdString(),
+              "Board.SchDoc|..\\Blinky\\Blinky.edf");
+    EXPECT_EQ(Text(path).toStdString(),
+              "[ProjectGroup]\nVersion=1.0\n\n[Project1]\nProjectPath=Blinky/Blinky.PrjFpg\n\n[Project2]\n"
+              "ProjectPath=Board/Board.PrjPcb\n\n");
+    EXPECT_EQ(Captions(tree).value(0), "Blinky.PrjFpg") << "saved: no longer marked";
+
+    // The Structure Editor: the board project and the FPGA project it does not use yet as
+    // roots, the FPGA project with its constraint file among the linkable sub-projects.
+    auto* radioStructure = window->findChild<QRadioButton*>(QStringLiteral("Radio_Structure"));
+    ASSERT_TRUE(radioStructure);
+    radioStructure->click();
+    auto* structure = window->findChild<QTreeWidget*>(QStringLiteral("StructureGrid"));
+    auto* subProjects = window->findChild<QTreeWidget*>(QStringLiteral("SubProjectsGrid"));
+    ASSERT_TRUE(structure && subProjects);
+    EXPECT_TRUE(structure->isVisible());
+    EXPECT_EQ(ItemCaptions(structure).join(u'|').toStdString(), "Board.PrjPcb|Blinky.PrjFpg");
+    EXPECT_EQ(ItemCaptions(subProjects).join(u'|').toStdString(),
+              "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");
+    Save(window->grab().toImage(), QStringLiteral("workspace-structure-editor"));
+    window->findChild<QRadioButton*>(QStringLiteral("Radio_File"))->click();
+    EXPECT_TRUE(tree->isVisible());
+
+    // "Close Project" from the project's menu closes the project the right click chose.
+    ChooseFromMenu(tree, NodeOf(tree, QStringLiteral("Blinky.PrjFpg")), QStringLiteral("Close Project"));
+    EXPECT_FALSE(NodeOf(tree, QStringLiteral("Blinky.PrjFpg")).isValid())
+        << Captions(tree).join(u'|').toStdString();
+    EXPECT_EQ(GetWorkspace()->DM_ProjectCount(), 2);
+
+    // "Files" lists the closed project among the recent ones; its item opens it again.
+    ASSERT_TRUE(main->PopupMenuPopup());
+    gui_fakes::MenuItem(main->PopupMenu, QStringLiteral("Files"))->trigger();
+    rackmere::TServerViewPanelForm* files = ViewWindow(QStringLiteral("Files"));
+    ASSERT_TRUE(files && files->isVisible());
+    files->resize(240, 720);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(files));
+    Save(files->grab().toImage(), QStringLiteral("workspace-files-panel"));
+    auto* outbar = dynamic_cast<TXPOutbar*>(files->findChild<QWidget*>(QStringLiteral("Outbar")));
+    ASSERT_TRUE(outbar);
+    TXPOutbarGroup* recentProjects = outbar->Groups(1);
+    ASSERT_EQ(recentProjects->Caption(), "Open a project");
+    ASSERT_GT(recentProjects->ItemCount(), 0);
+    EXPECT_EQ(recentProjects->Items(0)->Caption(), "Blinky.PrjFpg");
+    QTest::mouseClick(outbar, Qt::LeftButton, {}, recentProjects->Items(0)->CaptionRect().center());
+    EXPECT_TRUE(QTest::qWaitFor([] { return GetWorkspace()->DM_ProjectCount() == 3; }, 5000))
+        << "the recent project's item opens it";
+    EXPECT_TRUE(NodeOf(tree, QStringLiteral("Blinky.PrjFpg")).isValid());
+}
+
+TEST(HostWorkspacePanelsRun, RackmereShowsTheWorkspacesPanelsFromItsMenus) {
+    host_driver::RunChildScenario(
+        u"HostWorkspacePanelsChild.DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAndMovesADocument"_qs,
+        QString());
+}
