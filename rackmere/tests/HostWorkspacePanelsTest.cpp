@@ -246,10 +246,11 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     doubleClick(QStringLiteral("Board.SchDoc"));
     EXPECT_EQ(FocusedProjectName(), "Board.PrjPcb");
 
-    // The document's named menu from its file, in the picture.
+    // The document's named menu from its file, in the picture; "Close" is hidden, as no
+    // editor shows the document.
     const QStringList documentMenu = ChooseFromMenu(tree, NodeOf(tree, QStringLiteral("Blinky.vhd")),
                                                     QString(), QStringLiteral("workspace-projects-menu"));
-    EXPECT_EQ(documentMenu.join(u'|').toStdString(), "Open|-|Close|Remove from Project...");
+    EXPECT_EQ(documentMenu.join(u'|').toStdString(), "Open|-|Remove from Project...");
 
     // A drag moves a document into the other project; "Save All" from the workspace's menu
     // writes both projects.
@@ -263,8 +264,8 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     EXPECT_EQ(DocumentPaths(copy + "/Board/Board.PrjPcb").toStdString(),
               "Board.SchDoc|..\\Blinky\\Blinky.edf");
     EXPECT_EQ(Text(path).toStdString(),
-              "[ProjectGroup]\nVersion=1.0\n\n[Project1]\nProjectPath=Blinky/Blinky.PrjFpg\n\n[Project2]\n"
-              "ProjectPath=Board/Board.PrjPcb\n\n");
+              "[ProjectGroup]\nVersion=1.0\nFocusedProject=Board/Board.PrjPcb\n\n[Project1]\n"
+              "ProjectPath=Blinky/Blinky.PrjFpg\n\n[Project2]\nProjectPath=Board/Board.PrjPcb\n\n");
     EXPECT_EQ(Captions(tree).value(0), "Blinky.PrjFpg") << "saved: no longer marked";
 
     // The Structure Editor: the board project and the FPGA project it does not use yet as
