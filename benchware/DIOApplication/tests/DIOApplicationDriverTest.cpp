@@ -270,6 +270,12 @@ TEST_F(DIOApplication, ABankInTheApplicationTakesItsInstrumentAndOffersWhatItsVi
         EXPECT_EQ(driver.Designator, c.Designator);
         // The application's configuration of the instrument names its signals.
         EXPECT_EQ(driver.SignalInstrument.GetInputSignalCount(), c.Index == 3 ? 1 : 0);
+        // A script instrument offers its start-up as "Instrument..." while the view is connected.
+        LongBool enabled = 0, checked = 0, visible = 0;
+        char caption[1024] = {}, image[1024] = {};
+        driver.CustomAction_GetState(0, enabled, checked, visible, caption, image);
+        EXPECT_EQ(enabled != 0 && visible != 0, c.Custom);
+        EXPECT_STREQ(caption, c.Custom ? "Instrument..." : "");
         Quillrun->Runs.clear();
         driver.CustomAction_Execute(0);
         EXPECT_EQ(Quillrun->Runs.join(""), c.Run);
