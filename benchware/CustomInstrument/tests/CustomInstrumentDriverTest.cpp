@@ -275,6 +275,8 @@ TEST(CustomInstrumentDesignTime, PalettesSignalNamesAndRadioGroupItems) {
     EXPECT_EQ(design.Pages[1].Classes.front(), "TInstrumentBackground");
     EXPECT_EQ(design.Pages[1].Classes.back(), "TInstrumentTrackBar");
     EXPECT_FALSE(design.Pages[1].Classes.contains("TInstrumentLEDButton")) << "for streaming only";
+    EXPECT_EQ(design.Pages[1].Classes.size(), 23);
+    EXPECT_EQ(design.Pages[1].Classes.indexOf("TInstrumentMultiGraph"), 12);
 
     TDesignSignals signals_;
     CustomInstrumentControls::TInstrumentKnob knob;
@@ -288,6 +290,20 @@ TEST(CustomInstrumentDesignTime, PalettesSignalNamesAndRadioGroupItems) {
     EXPECT_EQ(design.SignalNameValues(&leds), QStringList({"Switches[7..0]", "Level[7..0]"}));
     QObject plain;
     EXPECT_TRUE(design.SignalNameValues(&plain).isEmpty());
+
+    // A multi-graph's items show inputs; its Signals opens the collection editor.
+    QWidget form;
+    auto* graph = new CustomInstrumentControls::TInstrumentMultiGraph(&form);
+    graph->setObjectName("GraphBoth");
+    auto* item = dynamic_cast<CustomInstrumentControls::TInstrumentGraphSignal*>(graph->Signals().Add());
+    ASSERT_TRUE(item);
+    item->SetGetSignalsIntf(&signals_);
+    item->SignalName = "Switches[3..0]";
+    EXPECT_EQ(design.SignalNameValues(item), QStringList{"Switches[7..0]"});
+    TCollectionEditorForm* editor = design.EditCollection({}, graph, "Signals");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->RowTexts(), QStringList{"0 - Switches[3..0]"});
+    delete editor;
 
     CustomInstrumentControls::TInstrumentRadioGroup group;
     const std::pair<QString, QStringList> items[] = {
