@@ -6,17 +6,20 @@
 // for one bank, and a procedure that fills the memory instrument the application names.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <typeinfo>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 
 #include "platform/Modules.h"
+#include "platform/Registry.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Main_Form.h"
 #include "rackmere/forms/Manage_DeviceViews.h"
@@ -27,6 +30,8 @@
 #include "rtl/controls/instruments/InstrumentLabels.h"
 #include "rtl/device/Rt_KorvoDeviceBinders.h"
 #include "sim/TessaplexSimExports.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/StorageSignature.h"
 #include "testing/TessapackFixture.h"
 #include "testing/TestSupport.h"
 
@@ -69,8 +74,9 @@ const char* const cPanelForm = R"(object FormPanel: TFormPanel
 end
 )";
 
-// The application file as the core's memory holds it: the project inside the container.
-QByteArray ApplicationFile(const QString& AReport) {
+// The application's script project: a unit whose procedure fills the memory instrument the
+// application names and reports to AReport, and a form unit.
+testing_support::TTessapackEntries ProjectEntries(const QString& AReport) {
     const QString main = uR"(procedure FillScratch;
 var I, B, K, F;
 begin
@@ -94,13 +100,34 @@ end;
                              "'Started by the application';\nend;\n";
     const QByteArray project = "[Design]\nVersion=1.0\n\n[Document1]\nDocumentPath=Main.pas\n\n"
                                "[Document2]\nDocumentPath=Panel.pas\n";
-    return testing_support::MakeTessapack({{u"config"_qs, "ID=Blinker|StorageType=1"},
-                                           {u"instruments"_qs, cInstruments},
-                                           {u"app/Blinker.PrjScr"_qs, project},
-                                           {u"app/Main.pas"_qs, main.toUtf8()},
-                                           {u"app/Panel.pas"_qs, panel},
-                                           {u"app/Panel.dfm"_qs, cPanelForm}});
+    return {{u"app/Blinker.PrjScr"_qs, project},
+            {u"app/Main.pas"_qs, main.toUtf8()},
+            {u"app/Panel.pas"_qs, panel},
+            {u"app/Panel.dfm"_qs, cPanelForm}};
 }
+
+// The application file as the core's memory holds it, with its project inside (storage
+// type 1) or with the project in cloud storage (2).
+QByteArray ApplicationFile(const QString& AReport, int AStorageType) {
+    testing_support::TTessapackEntries entries{
+        {u"config"_qs, "ID=Blinker|StorageType=" + QByteArray::number(AStorageType)},
+        {u"instruments"_qs, cInstruments}};
+    if (AStorageType == 1)
+        for (const auto& entry : ProjectEntries(AReport))
+            entries.push_back(entry);
+    return testing_support::MakeTessapack(entries);
+}
+
+QString WriteApplicationFile(const QString& AFolder, const QByteArray& AData) {
+    const QString file = AFolder + u"/Blinker.DIOApp"_qs;
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(AData);
+    return file;
+}
+
+const QString cKeyId = u"AKIAHOSTTESTEXAMPLE"_qs;
+const QString cSecret = u"host/Test+Secret/Key/ForTheLocalServer"_qs;
 
 // The instrument widgets are the driver module's: the same class here reads them once the
 // type's name says it is one.
@@ -151,6 +178,18 @@ QString ReadText(const QString& APath) {
 TEST(HostDIOApplicationChild, DISABLED_ApplicationFromTheCoresMemory) {
     const gui_fakes::TTrayScope tray(true);
     host_driver::TShownDialogs dialogs(true);
+    // Cloud storage as the user sets it, when the application's project is kept there.
+    const QString endpoint = qEnvironmentVariable("DIO_APPLICATION_ENDPOINT");
+    if (!endpoint.isEmpty()) {
+        TRegistryBatch writes(HKEY_CURRENT_USER);
+        TRegistry registry(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey(u"\\Software\\Varnox2004\\DIOApplication\\AmazonS3"_qs, true));
+        for (const auto& [name, value] :
+             {std::pair{u"Endpoint"_qs, endpoint}, std::pair{u"Bucket"_qs, u"dioapps"_qs},
+              std::pair{u"AccountLabel"_qs, u"Bench"_qs}, std::pair{u"AccessKeyId"_qs, cKeyId},
+              std::pair{u"SecretAccessKey"_qs, cSecret}})
+            registry.WriteString(name, value);
+    }
     // The document kinds of file names, as the program body reads them before its client.
     rackmere::FileExtensions_Create(testing_support::BinDir());
     host_driver::TDriverHost host(testing_support::SystemDir());
@@ -204,8 +243,10 @@ TEST(HostDIOApplicationChild, DISABLED_ApplicationFromTheCoresMemory) {
     auto* label = panel->findChild<QLabel*>(u"LabelState"_qs);
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), u"Started by the application"_qs);
-    EXPECT_TRUE(quillrun->GetRunningProjectFileName().endsWith(u"/Blinker.PrjScr"_qs))
-        << quillrun->GetRunningProjectFileName().toStdString();
+    const QString project = quillrun->GetRunningProjectFileName();
+    EXPECT_TRUE(project.endsWith(
+        (endpoint.isEmpty() ? u"/app/Blinker.PrjScr"_qs : u"/external-storage/app/Blinker.PrjScr"_qs)))
+        << project.toStdString();
     QApplication::processEvents();
     gui_fakes::SaveShot(panel, u"HostDIOApplication_ScriptForm"_qs);
     panel->close();
@@ -214,20 +255,46 @@ TEST(HostDIOApplicationChild, DISABLED_ApplicationFromTheCoresMemory) {
 
     // Off line, the application lets go of its working folder and its project.
     ASSERT_NO_FATAL_FAILURE(host_driver::GoOffline(form));
+    EXPECT_FALSE(QFileInfo::exists(project)) << project.toStdString();
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << dialogs.Shown.join(u'\n').toStdString();
 }
 
 TEST(HostDIOApplication, AnApplicationFromTheCoresMemoryShowsItsBankAndRunsItsProceduresInTheHost) {
     const QString folder = testing_support::MakeTempDir(u"application"_qs);
     const QString report = folder + u"/report.txt"_qs;
-    const QString file = folder + u"/Blinker.DIOApp"_qs;
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(ApplicationFile(report));
-    }
+    const QString file = WriteApplicationFile(folder, ApplicationFile(report, 1));
     qputenv("DIO_APPLICATION_REPORT", report.toUtf8());
     host_driver::RunChildScenario(u"HostDIOApplicationChild.DISABLED_ApplicationFromTheCoresMemory"_qs,
                                   QString(), u"1"_qs, QString(), cSoftDevices.arg(file));
     qunsetenv("DIO_APPLICATION_REPORT");
+}
+
+// The same application with its project in cloud storage: the running host fetches it with
+// a signed request, which the local server checks with its own digest of the request.
+TEST(HostDIOApplication, AnApplicationWhoseProjectIsInCloudStorageFetchesItSignedAndRunsIt) {
+    const QString folder = testing_support::MakeTempDir(u"application"_qs);
+    const QString report = folder + u"/report.txt"_qs;
+    const QString file = WriteApplicationFile(folder, ApplicationFile(report, 2));
+    const QByteArray stored = testing_support::MakeTessapack(ProjectEntries(report));
+    std::atomic<int> fetched{0}, refused{0};
+    testing_support::TLocalHttpServer server;
+    server.Handle([&](const std::string& AHead) {
+        using TAnswer = testing_support::TLocalHttpServer::TAnswer;
+        if (!testing_support::SignatureMatches(AHead, cKeyId.toStdString(), cSecret.toStdString())) {
+            ++refused;
+            return TAnswer{403, "<Error><Code>SignatureDoesNotMatch</Code></Error>"};
+        }
+        if (testing_support::RequestPath(AHead) != "/dioapps/Blinker%2FBlinker%2EDIOApp")
+            return TAnswer{404, "<Error><Code>NoSuchKey</Code></Error>"};
+        ++fetched;
+        return TAnswer{200, stored};
+    });
+    qputenv("DIO_APPLICATION_REPORT", report.toUtf8());
+    qputenv("DIO_APPLICATION_ENDPOINT", server.Url(QString()).toUtf8());
+    host_driver::RunChildScenario(u"HostDIOApplicationChild.DISABLED_ApplicationFromTheCoresMemory"_qs,
+                                  QString(), u"1"_qs, QString(), cSoftDevices.arg(file));
+    qunsetenv("DIO_APPLICATION_ENDPOINT");
+    qunsetenv("DIO_APPLICATION_REPORT");
+    EXPECT_GE(fetched.load(), 1);
+    EXPECT_EQ(refused.load(), 0);
 }
