@@ -10,6 +10,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "platform/Modules.h"
 #include "platform/Registry.h"
@@ -44,6 +47,7 @@ constexpr int cStepTimeout = 60000;
 // The board's six soft devices come first (its configurable bank at 4); the test's follow
 // in the order it names them.
 constexpr int32_t cApplicationBank = 4;
+constexpr int32_t cApplicationDevice = 6;
 constexpr int32_t cScriptFormBank = 7;
 constexpr int32_t cScratchMemory = 8;
 const QString cSoftDevices = u"DIO_APPLICATION:%1,DIGITAL_IO@1,RAM_10x32@2"_qs;
@@ -233,6 +237,33 @@ TEST(HostDIOApplicationChild, DISABLED_ApplicationFromTheCoresMemory) {
     // The simulator answers a word lane 0 first; the instrument's buffers hold the most
     // significant byte first.
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(bytes), 4).toHex(), QByteArray("a3a2a1a0"));
+
+    // The application's own entry runs its start procedure; its project stores none, so the
+    // user picks one in "Select Item To Run".
+    QFile::remove(report);
+    bool picked = false;
+    QTimer pick;
+    pick.setInterval(50);
+    pick.callOnTimeout([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->objectName() != u"Form_RunScriptParameters"_qs) continue;
+            auto* tree = window->findChild<QTreeWidget*>(u"tvProcedures"_qs);
+            auto* ok = window->findChild<QAbstractButton*>(u"btnOk"_qs);
+            const QList<QTreeWidgetItem*> found =
+                tree ? tree->findItems(u"FillScratch"_qs, Qt::MatchExactly | Qt::MatchRecursive)
+                     : QList<QTreeWidgetItem*>();
+            if (found.isEmpty() || !ok) continue;
+            tree->setCurrentItem(found.first());
+            gui_fakes::SaveShot(window, u"HostDIOApplication_SelectItemToRun"_qs);
+            picked = true;
+            ok->click();
+        }
+    });
+    pick.start();
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTray(form, cApplicationDevice));
+    pick.stop();
+    EXPECT_TRUE(picked) << "Select Item To Run offered the application's procedures";
+    EXPECT_EQ(ReadText(report), u"filled U_APP_SCRATCH"_qs) << dialogs.Shown.join(u'\n').toStdString();
 
     // The script-form bank's custom action opens the application's form in the host.
     ASSERT_NO_FATAL_FAILURE(ChooseFromTray(form, cScriptFormBank));
