@@ -1,9 +1,11 @@
 // A digital-I/O application in the running host on the simulated board: its file comes
 // from the application core's memory through the devices view, the JTAG library, the
-// cable layer and TessaplexSim.so; the configurable bank it names shows in the rack with
-// the application's signals, and the instruments whose viewer style is a script run their
-// start-up procedures in the real scripting plug-in on the real workspace: a script form
-// for one bank, and a procedure that fills the memory instrument the application names.
+// cable layer and TessaplexSim.so, with its script project inside or fetched from cloud
+// storage (a local server that checks each request's signature). The configurable bank it
+// names shows in the rack with the application's signals, and the instruments whose viewer
+// style is a script run their start-up procedures in the real scripting plug-in on the real
+// workspace: a procedure that fills the memory instrument the application names, and a
+// script form for one bank; the application's own entry runs the procedure the user picks.
 #include <gtest/gtest.h>
 
 #include <atomic>
