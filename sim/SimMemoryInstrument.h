@@ -77,6 +77,7 @@ public:
     void SetWord(uint64_t index, uint64_t value); // also for a ROM: the contents it was built with
     uint64_t Address() const { return FAddress; }
     void SetApplicationNumber(uint8_t number) { FApplicationNumber = number; }
+    uint8_t ApplicationNumber() const { return FApplicationNumber; }
     int WordWrites() const { return FWordWrites; }
 
 protected:

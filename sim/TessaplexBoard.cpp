@@ -1,14 +1,15 @@
 #include "sim/TessaplexBoard.h"
 
 #include <sstream>
+#include <stdexcept>
 
 #include "sim/SimARM7.h"
 #include "sim/SimARM920T.h"
 #include "sim/SimBoardFpga.h"
 #include "sim/SimConfigurableFpga.h"
 #include "sim/SimCrosspointSwitch.h"
-#include "sim/SimDigitalIOBank.h"
 #include "sim/SimCustomInstrument.h"
+#include "sim/SimDigitalIOBank.h"
 #include "sim/SimDigitalIOConfigurable.h"
 #include "sim/SimFrequencyCounter.h"
 #include "sim/SimFrequencyGenerator.h"
@@ -141,10 +142,35 @@ std::unique_ptr<TSimDevice> CreateKorvo8Core(const std::string& name) {
 }
 } // namespace
 
+namespace {
+// "<name>@<n>" of a memory instrument or a configurable bank: the instrument's number
+// inside a digital-I/O application (its extended configuration, or the bank's index).
+bool AddNumberedInstrument(TTessaplexBoard& board, const std::string& name) {
+    const size_t at = name.find('@');
+    if (at == std::string::npos || name.find(':') != std::string::npos) return false;
+    const std::string base = name.substr(0, at), number = name.substr(at + 1);
+    if (number.empty() || number.size() > 3 || number.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(number) > 255)
+        throw std::invalid_argument("the instrument number of " + name + " is not 0 to 255");
+    const auto n = uint8_t(std::stoi(number));
+    if (base == "DIGITAL_IO") {
+        board.SoftChain().AddDevice(std::make_unique<TSimDigitalIOConfigurable>(16, 16, n));
+        return true;
+    }
+    if (auto memory = TSimMemoryInstrument::Create(base)) {
+        memory->SetApplicationNumber(n);
+        board.SoftChain().AddDevice(std::move(memory));
+        return true;
+    }
+    throw std::invalid_argument("no numbered soft device " + name);
+}
+} // namespace
+
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time) {
     std::stringstream list(names);
     for (std::string name; std::getline(list, name, ',');) {
         if (name.empty()) continue;
+        if (AddNumberedInstrument(board, name)) continue;
         if (auto memory = CreateMemoryDevice(name))
             board.SoftChain().AddDevice(std::move(memory));
         else if (name == "COREMP7")

@@ -90,8 +90,8 @@ private:
 class TSimTime;
 
 // What a simulated board carries unless a test builds its own chains: an FPGA on the
-// hard-device chain (made from its BSDL file, SimBoardFpga.h) and, in its design, a soft core with RAM and flash that runs flash
-// agents (TSimRemoteAgentCore), and the frequency counter, frequency generator and
+// hard-device chain (made from its BSDL file, SimBoardFpga.h) and, in its design, a soft core with RAM and
+// flash that runs flash agents (TSimRemoteAgentCore), and the frequency counter, frequency generator and
 // terminal instruments on the soft-device chain. The generator's output is
 // wired to the counter's channel A, a 32 768 Hz clock to channel B, and the terminal's
 // design sends back what it receives. The instruments run on the given time.
@@ -112,8 +112,10 @@ void AddBoardSpiDevices(TTessaplexBoard& board, const TSimTime& time);
 // "MRW165A", "MRW165B", "MRW165C", "MRW80", "MRW51", "MRW52", "MRW52W", the Nios II debug
 // modules "NIOS2E", "NIOS2F" and "NIOS2S", the MicroBlaze debug bridge "MICROBLAZE", and
 // "CUSTOM_INSTRUMENT" and "DIO_APPLICATION", each optionally with ":" and the path of the
-// instrument file its store holds ("CUSTOM_INSTRUMENT:/tmp/panel.tpk"). An
-// unknown name raises
+// instrument file its store holds ("CUSTOM_INSTRUMENT:/tmp/panel.tpk"). A memory
+// instrument or "DIGITAL_IO" (a configurable 16 x 16 bank) followed by "@" and a number
+// ("RAM_10x32@2", "DIGITAL_IO@1") carries that instrument number inside a digital-I/O
+// application. An unknown name raises
 // std::invalid_argument, and the devices named before it stay. Devices that keep time
 // run on Time (at once without it).
 void AddSoftDevicesByName(TTessaplexBoard& board, const std::string& names, const TSimTime* time = nullptr);

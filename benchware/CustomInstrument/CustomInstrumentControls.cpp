@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 
+#include "rtl/script/DCScriptRegistry.h"
 #include "rtl/script/DCStdComponents.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -44,9 +45,14 @@ void TInstrumentLEDsPanel::SetUseDefaultDigitClick(bool Value) {
     LEDClickAction = Value ? lcaToggle : lcaNone;
 }
 
+std::unique_ptr<TBaseDIOGraphSignal> TInstrumentMultiGraph::CreateGraphSignal() {
+    return std::make_unique<TInstrumentGraphSignal>(this);
+}
+
 } // namespace CustomInstrumentControls
 
 const TMetaClass TDesignedAreaPanel_Class("TDesignedAreaPanel", &TWinControl_Class);
+const TMetaClass TInstrumentGraphSignal_Class("TInstrumentGraphSignal", &TCollectionItem_Class);
 
 namespace {
 
@@ -82,6 +88,7 @@ std::vector<std::unique_ptr<TFamilyClass>>& Family() {
         f.push_back(Member<CustomInstrumentControls::TInstrumentLabel>("TInstrumentLabel"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentLEDDigits>("TInstrumentLEDDigits"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentLEDsPanel>("TInstrumentLEDsPanel"));
+        f.push_back(Member<CustomInstrumentControls::TInstrumentMultiGraph>("TInstrumentMultiGraph"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentNumericPanel>("TInstrumentNumericPanel"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentPanel>("TInstrumentPanel"));
         f.push_back(Member<CustomInstrumentControls::TInstrumentProgressBar>("TInstrumentProgressBar"));
@@ -128,6 +135,22 @@ void RegisterCustomInstrumentControls() {
             PublishControlProperties(&member->Class);
             PublishQtProperties(&member->Class, member->QtClass);
         }
+        RegisterScriptClasses({&TInstrumentGraphSignal_Class});
+        PublishStoredProperty(&TInstrumentGraphSignal_Class, u"SignalName"_qs, u"string"_qs,
+                              TScriptValue(QString()));
+        for (const std::unique_ptr<TFamilyClass>& member : Family())
+            if (member->QtClass == &CustomInstrumentControls::TInstrumentMultiGraph::staticMetaObject)
+                PublishObjectProperty(
+                    &member->Class, u"Signals"_qs, u"TInstrumentGraphSignals"_qs,
+                    [](TComponentAdapter& a) -> std::unique_ptr<TScriptable> {
+                        QPointer<TBaseDIOMultiGraph> graph = a.ObjectAs<TBaseDIOMultiGraph>();
+                        return std::make_unique<TScriptCollection>(
+                            &TInstrumentGraphSignal_Class,
+                            [graph]() -> QObject* { return graph ? graph->Signals().Add() : nullptr; },
+                            [graph] {
+                                if (graph) graph->Signals().Clear();
+                            });
+                    });
         // The frame makes its area itself and reads the design into it.
         TComponentClassInfo& area = RegisterComponentClass(&TDesignedAreaPanel_Class);
         area.IsControl = true;

@@ -95,6 +95,25 @@ public:
     void SetUseDefaultDigitClick(bool Value);
 };
 
+// An item of a multi-graph's signal list: the bits it shows.
+class TInstrumentGraphSignal : public TBaseDIOGraphSignal, public TSignalsHolder {
+    Q_OBJECT
+    Q_PROPERTY(QString SignalName MEMBER SignalName)
+public:
+    using TBaseDIOGraphSignal::TBaseDIOGraphSignal;
+    QString SignalName;
+};
+
+// A graph of several signals; a design lists them in its Signals collection.
+class TInstrumentMultiGraph : public TBaseDIOMultiGraph, public TSignalsHolder {
+    Q_OBJECT
+public:
+    using TBaseDIOMultiGraph::TBaseDIOMultiGraph;
+
+protected:
+    std::unique_ptr<TBaseDIOGraphSignal> CreateGraphSignal() override;
+};
+
 #define CUSTOM_INSTRUMENT_PLAIN_CONTROL(Name, Base)                                                          \
     class Name : public Base {                                                                               \
         Q_OBJECT                                                                                             \
@@ -143,6 +162,7 @@ QStringList InstrumentControlClassNames();
 } // namespace CustomInstrumentControls
 
 extern const TMetaClass TDesignedAreaPanel_Class;
+extern const TMetaClass TInstrumentGraphSignal_Class;
 
 // Once per process: the family and TDesignedAreaPanel in the component-class table.
 void RegisterCustomInstrumentControls();

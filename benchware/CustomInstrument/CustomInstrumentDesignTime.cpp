@@ -43,6 +43,10 @@ TCustomInstrumentDesignTime RegisterCustomInstrumentDesignTime() {
                 if (TCustomInstrumentSignal* signal = signals_->GetOutputSignal(i)) names << signal->Name;
         return names;
     };
+    design.EditCollection = [](const TCollectionEditorDesigner& Designer, QObject* Edited,
+                               const QString& PropertyName) {
+        return TXPCollectionProperty(Designer, Edited, PropertyName).Edit();
+    };
     return design;
 }
 

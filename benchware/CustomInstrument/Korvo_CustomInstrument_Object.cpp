@@ -109,10 +109,7 @@ void TKorvo_CustomInstrument::CustomAction_GetState(int32_t Index, LongBool& Ena
     TKorvo_BaseDIO::CustomAction_GetState(Index, Enabled, Checked, Visible, Caption, ImageFile);
     EnsureOptions();
     if (!CustomPanelViewer || Index != 0) return;
-    const InterfacePtr<IKorvoWorkbench> workbench = Workbench();
-    Enabled = workbench && workbench->GetIsConnected() ? -1 : 0;
-    Visible = -1;
-    if (Caption) qstrncpy(Caption, "Custom Panel Instrument...", 256);
+    OfferConnectedAction(Workbench(), Enabled, Visible, Caption, "Custom Panel Instrument...");
 }
 
 void TKorvo_CustomInstrument::ReleaseResources() {

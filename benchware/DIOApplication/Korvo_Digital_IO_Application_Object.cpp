@@ -9,6 +9,7 @@
 #include "benchware/DIOApplication/DIOApplication_ExternalStorage.h"
 #include "benchware/DIOApplication/Rt_AmazonS3.h"
 #include "benchware/framework/KorvoDriverTable.h"
+#include "benchware/MemoryInstrument/MemoryInstrumentConfig.h"
 #include "platform/IniFiles.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/RT_QuillrunBinder.h"
@@ -50,8 +51,10 @@ void TDigitalIOApplicationFileReader::DecodeDescriptor(uint32_t Value) {
 
 // ---------------------------------------------------------------------------------------
 
+// Also what the memory instruments on the same port ask of the application.
 class TKorvo_Digital_IO_Application::TApplication
-    : public TNonRefCountedObject<IKorvo_Digital_IO_Application> {
+    : public TNonRefCountedObject<IKorvo_Digital_IO_Application>,
+      public TMemoryInstrumentApplication {
 public:
     explicit TApplication(TKorvo_Digital_IO_Application& AOwner)
         : Owner(AOwner) {}
@@ -63,6 +66,12 @@ public:
         return Owner.GetInstrumentViewerStyle(Number);
     }
     void RunInstrumentStartUp(int32_t Number) override { Owner.RunInstrumentStartUp(Number); }
+
+    QString GetInstrumentDesignator(uint8_t Number) override { return Owner.GetInstrumentDesignator(Number); }
+    int32_t GetInstrumentViewerStyle(uint8_t Number) override {
+        return Owner.GetInstrumentViewerStyle(Number);
+    }
+    void RunInstrumentStartUp(uint8_t Number) override { Owner.RunInstrumentStartUp(Number); }
 
 private:
     TKorvo_Digital_IO_Application& Owner;
@@ -151,10 +160,7 @@ void TKorvo_Digital_IO_Application::CustomAction_GetState(int32_t Index, LongBoo
                                                           LongBool& Visible, char* Caption, char* ImageFile) {
     TKorvo_BaseDIO::CustomAction_GetState(Index, Enabled, Checked, Visible, Caption, ImageFile);
     if (Index != 0) return;
-    const InterfacePtr<IKorvoWorkbench> workbench = Workbench();
-    Enabled = workbench && workbench->GetIsConnected() ? -1 : 0;
-    Visible = -1;
-    if (Caption) qstrncpy(Caption, "Run Application...", 256);
+    OfferConnectedAction(Workbench(), Enabled, Visible, Caption, "Run Application...");
 }
 
 void TKorvo_Digital_IO_Application::ReleaseResources() {
@@ -344,9 +350,41 @@ FindDigitalIOApplication(const InterfacePtr<IKorvoWorkbench>& Workbench,
     return nullptr;
 }
 
-namespace {
-const TDriverMaker cApplicationDrivers[] = {[] { return MakeDriver<TKorvo_Digital_IO_Application>(); }};
+InterfacePtr<IKorvo_Digital_IO_Application>
+FindDigitalIOApplicationOnChannel(const InterfacePtr<IKorvoWorkbench>& Workbench,
+                                  const InterfacePtr<IJTagChannel>& Channel) {
+    const InterfacePtr<IJtagPort> jtagPort = Workbench && Channel ? Channel->GetOwnerJtagPort() : nullptr;
+    if (!jtagPort) return nullptr;
+    for (int32_t p = 0; p < Workbench->GetKorvoPortCount(); ++p) {
+        const InterfacePtr<IKorvoPort> port = Workbench->GetKorvoPort(p);
+        if (!port || port->GetJtagPort().Get() != jtagPort.Get()) continue;
+        for (int32_t i = 0; i < port->GetSoftDeviceCount(); ++i) {
+            const InterfacePtr<IDeviceLink> link = port->GetSoftDevice(i);
+            const InterfacePtr<IKorvoDevice> device = link ? link->GetKorvoDevice() : nullptr;
+            InterfacePtr<IKorvo_Digital_IO_Application> found;
+            if (device && Supports(device->KorvoDriver(), found)) return found;
+        }
+        return nullptr;
+    }
+    return nullptr;
 }
+
+namespace {
+
+// Every implementation of the application interface is this module's TApplication, which
+// also answers the memory instruments; the instrument holds it no longer than its driver.
+TMemoryInstrumentApplication*
+MemoryInstrumentApplicationOnChannel(const InterfacePtr<IJTagChannel>& Channel) {
+    const InterfacePtr<IKorvo_Digital_IO_Application> application =
+        FindDigitalIOApplicationOnChannel(GetKorvoWorkbench(), Channel);
+    return application ? dynamic_cast<TMemoryInstrumentApplication*>(application.Get()) : nullptr;
+}
+
+[[maybe_unused]] const bool cMemoryInstrumentLookupInstalled =
+    (SetMemoryInstrumentApplicationLookup(MemoryInstrumentApplicationOnChannel), true);
+
+const TDriverMaker cApplicationDrivers[] = {[] { return MakeDriver<TKorvo_Digital_IO_Application>(); }};
+} // namespace
 
 HRESULT DigitalIOApplicationDriverCount(int32_t* Count) noexcept {
     return DriverGroupCount(cApplicationDrivers, Count);

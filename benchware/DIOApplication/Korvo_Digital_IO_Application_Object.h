@@ -112,6 +112,12 @@ InterfacePtr<IKorvo_Digital_IO_Application>
 FindDigitalIOApplication(const InterfacePtr<IKorvoWorkbench>& Workbench,
                          const InterfacePtr<IKorvoDevice>& Device);
 
+// The application driver on the JTAG port that owns Channel (the devices view's port
+// bound to that port), or nil.
+InterfacePtr<IKorvo_Digital_IO_Application>
+FindDigitalIOApplicationOnChannel(const InterfacePtr<IKorvoWorkbench>& Workbench,
+                                  const InterfacePtr<IJTagChannel>& Channel);
+
 HRESULT DigitalIOApplicationDriverCount(int32_t* Count) noexcept;
 HRESULT CreateDigitalIOApplicationDriver(int32_t LocalIndex, IKorvoDriver** Driver) noexcept;
 

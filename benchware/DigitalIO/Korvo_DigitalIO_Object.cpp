@@ -214,6 +214,13 @@ void TKorvo_DigitalIOConfigurable::CustomAction_Execute(int32_t Index) {
     if (IsScriptInstrument()) Application->RunInstrumentStartUp(InstrumentIndex);
 }
 
+void TKorvo_DigitalIOConfigurable::CustomAction_GetState(int32_t Index, LongBool& Enabled, LongBool& Checked,
+                                                         LongBool& Visible, char* Caption, char* ImageFile) {
+    TKorvo_BaseDIO::CustomAction_GetState(Index, Enabled, Checked, Visible, Caption, ImageFile);
+    if (Index != 0 || !IsScriptInstrument()) return;
+    OfferConnectedAction(Workbench(), Enabled, Visible, Caption, "Instrument...");
+}
+
 void TKorvo_DigitalIOConfigurable::ReleaseResources() {
     TKorvo_BaseDIO::ReleaseResources();
     SignalsBuilt = false;

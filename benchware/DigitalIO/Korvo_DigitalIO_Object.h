@@ -93,6 +93,9 @@ public:
     LongBool Supports(char* Action) override;
     // A script instrument of an application runs its start-up procedure.
     void CustomAction_Execute(int32_t Index) override;
+    // A script instrument's action 0 is "Instrument...", enabled while the devices view is connected.
+    void CustomAction_GetState(int32_t Index, LongBool& Enabled, LongBool& Checked, LongBool& Visible,
+                               char* Caption, char* ImageFile) override;
     void ReleaseResources() override;
     bool InvalidateResources() override;
     // After LoadInstrument: in an application whose viewer style for the instrument is

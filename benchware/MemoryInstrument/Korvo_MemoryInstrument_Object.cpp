@@ -511,10 +511,7 @@ void TKorvo_MemoryInstrument::CustomAction_GetState(int32_t Index, LongBool& Ena
                                                     LongBool& Visible, char* Caption, char* ImageFile) {
     TRackInstrument::CustomAction_GetState(Index, Enabled, Checked, Visible, Caption, ImageFile);
     if (Index != 0 || !CustomActionAvailable()) return;
-    const InterfacePtr<IKorvoWorkbench> workbench = GetKorvoWorkbench();
-    Enabled = workbench && workbench->GetIsConnected() ? -1 : 0;
-    Visible = -1;
-    if (Caption) std::strcpy(Caption, "Instrument...");
+    OfferConnectedAction(GetKorvoWorkbench(), Enabled, Visible, Caption, "Instrument...");
 }
 
 void TKorvo_MemoryInstrument::ClearResolved() {

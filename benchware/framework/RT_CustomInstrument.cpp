@@ -16,6 +16,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
 #include "rtl/device/Rt_KorvoWorkspace.h"
+#include "rtl/dio/RT_Digital_IO.h"
 #include "rtl/plugin/forms/RT_FormWithHelp.h"
 
 namespace benchware {
@@ -182,6 +183,9 @@ void TCustomInstrumentSignalManager::SignalValueChanged(TCustomInstrumentSignal*
         UpdateBoundControl(component, baseName, value);
         if (auto* multi = dynamic_cast<IMultiSignalControl*>(component))
             for (QObject* item : multi->GetSignalItems())
+                UpdateBoundControl(item, baseName, value);
+        else if (auto* graph = qobject_cast<IGraphSignalList*>(component))
+            for (QObject* item : graph->GetGraphSignals())
                 UpdateBoundControl(item, baseName, value);
     }
     if (!Signal->IsInput) Signal->ForceGetSetValue();

@@ -1,5 +1,6 @@
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
 
+#include <cstring>
 #include <map>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -10,6 +11,7 @@
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/device/Rt_KorvoDevices.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/KorvoWorkspaceInterfaces.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/util/RT_Colors.h"
 
@@ -524,6 +526,15 @@ void TKorvoDriver::CustomAction_GetState(int32_t, LongBool& Enabled, LongBool&, 
                                          char*) {
     Enabled = 0;
     Visible = 0;
+}
+
+void TKorvoDriver::OfferConnectedAction(const InterfacePtr<IKorvoWorkbench>& Workbench, LongBool& Enabled,
+                                        LongBool& Visible, char* Caption, const char* Text) {
+    Enabled = Workbench && Workbench->GetIsConnected() ? -1 : 0;
+    Visible = -1;
+    // Only the text and its terminator: the caller's buffer has no stated size, and a
+    // padded copy would run past a small one.
+    if (Caption) std::strcpy(Caption, Text);
 }
 
 bool TKorvoDriver::EPM_Download(const QString&, const QString& FileName, const QString&) {

@@ -30,6 +30,8 @@
 #include "rtl/idl/ProcessFlowInterfaces.h"
 #include "rtl/plugin/RT_ExternalForm.h"
 
+class IKorvoWorkbench;
+
 namespace benchware {
 
 class TInstrumentForm;
@@ -277,6 +279,10 @@ public:
     void EPM_SetPercentCallBack(const InterfacePtr<IPercentCallback>& ACallBack) override;
 
     // ---- Shared machinery ----
+    // A custom action that runs while the devices view is connected: enabled then, visible,
+    // with its caption (a short text, copied with its terminator only).
+    static void OfferConnectedAction(const InterfacePtr<IKorvoWorkbench>& Workbench, LongBool& Enabled,
+                                     LongBool& Visible, char* Caption, const char* Text);
     InterfacePtr<IJTagChannel> JTagChannel();
     int32_t JTagIndex();
     InterfacePtr<IJTagDevice> GetJTagDevice();

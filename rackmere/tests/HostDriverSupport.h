@@ -205,23 +205,25 @@ inline QString ShownLabels() {
 inline constexpr int cHostStartTimeout = 60000;
 inline constexpr int cBoardStepTimeout = 120000;
 
-// The main form shown and live (live at the start, as the host goes by default, or from
-// the Live switch), and then the first hard device whose name starts with the text, once
-// the devices view has found it; its index among all ports' hard devices goes to AIndex.
-// Failures are fatal and explain themselves with the boxes shown and the devices found.
+// The main form shown and live: live at the start, as the host goes by default, or from
+// the Live switch. Failures are fatal and name the boxes shown.
+inline void GoLive(TMainForm* AForm, const QStringList& AShown) {
+    ASSERT_TRUE(AForm);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AForm->isVisible(); }, cHostStartTimeout));
+    ASSERT_TRUE(KorvoWorkbench()) << "the devices view is loaded";
+    if (!AForm->Manager->Live()) {
+        ASSERT_TRUE(AForm->PopupMenuPopup());
+        gui_fakes::MenuItem(AForm->PopupMenu, u"Live"_qs)->trigger();
+    }
+    ASSERT_TRUE(AForm->Manager->Live()) << AShown.join(u'\n').toStdString();
+}
+
+// The main form live (GoLive), and then the first hard device whose name starts with the
+// text, once the devices view has found it; its index among all ports' hard devices goes to
+// AIndex. Failures are fatal and explain themselves with the boxes shown and the devices found.
 inline InterfacePtr<IDeviceLink> LiveWithHardDevice(TMainForm* AForm, const QStringList& AShown,
                                                     const QString& APrefix, int32_t& AIndex) {
-    const auto live = [&] {
-        ASSERT_TRUE(AForm);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return AForm->isVisible(); }, cHostStartTimeout));
-        ASSERT_TRUE(KorvoWorkbench()) << "the devices view is loaded";
-        if (!AForm->Manager->Live()) {
-            ASSERT_TRUE(AForm->PopupMenuPopup());
-            gui_fakes::MenuItem(AForm->PopupMenu, u"Live"_qs)->trigger();
-        }
-        ASSERT_TRUE(AForm->Manager->Live()) << AShown.join(u'\n').toStdString();
-    };
-    live();
+    GoLive(AForm, AShown);
     if (::testing::Test::HasFatalFailure()) return nullptr;
     InterfacePtr<IDeviceLink> found;
     QTest::qWaitFor(

@@ -170,6 +170,16 @@ void TInstrumentGraphSignals::Delete(int Index) {
     FGraph->DeleteSignal(Index);
 }
 
+void TInstrumentGraphSignals::Move(int From, int To) {
+    FGraph->MoveSignal(From, To);
+}
+
+int TInstrumentGraphSignals::IndexOf(const QObject* Item) const {
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i) == Item) return i;
+    return -1;
+}
+
 void TInstrumentGraphSignals::Clear() {
     while (Count() > 0)
         FGraph->DeleteSignal(Count() - 1);

@@ -267,6 +267,10 @@ public:
     // A new item at the end; OnAdded is told, so that a designer can select it.
     TBaseDIOGraphSignal* Add();
     void Delete(int Index);
+    // The item at From goes to the place To (EListError outside the list).
+    void Move(int From, int To);
+    // The item's place, or -1 for an object that is not an item here.
+    int IndexOf(const QObject* Item) const;
     void Clear();
 
     std::function<void(TBaseDIOGraphSignal* AItem)> OnAdded;

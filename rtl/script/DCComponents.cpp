@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include <QFont>
+#include <QMetaProperty>
 #include <QWidget>
 
 #include "rtl/script/DCScriptRegistry.h"
@@ -491,9 +492,52 @@ TComponentAdapter& AdapterOf(TScriptable* self) {
 }
 
 TScriptCollectionItem* TScriptCollection::Add() {
-    FItems.push_back(std::make_unique<TScriptCollectionItem>(FItemClass));
+    auto item = std::make_unique<TScriptCollectionItem>(FItemClass);
+    if (FMakeLive) {
+        item->Live = FMakeLive();
+        if (!item->Live) throw EScriptError(QStringLiteral("The collection cannot make an item"));
+    }
+    FItems.push_back(std::move(item));
     return FItems.back().get();
 }
+
+void TScriptCollection::Clear() {
+    FItems.clear();
+    if (FClearLive) FClearLive();
+}
+
+namespace {
+
+// The value in the live item's Qt property of that name, converted to the property's type.
+void SetLiveItemProperty(QObject& live, const QString& name, const TScriptValue& value) {
+    const QMetaObject* meta = live.metaObject();
+    const int index = meta->indexOfProperty(name.toLatin1().constData());
+    if (index < 0) throw EScriptError(QStringLiteral("Property %1 of the item does not exist").arg(name));
+    const QMetaProperty property = meta->property(index);
+    QVariant converted;
+    switch (property.metaType().id()) {
+    case QMetaType::QString:
+        converted = value.AsText();
+        break;
+    case QMetaType::Bool:
+        converted = value.AsBoolean();
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        converted = QVariant::fromValue(value.AsInteger());
+        break;
+    case QMetaType::Double:
+        converted = value.AsReal();
+        break;
+    default:
+        throw EScriptError(QStringLiteral("Property %1 of the item cannot be set").arg(name));
+    }
+    if (!property.write(&live, converted))
+        throw EScriptError(QStringLiteral("Property %1 of the item cannot be set").arg(name));
+}
+
+} // namespace
 
 TScriptCollectionItem* TScriptCollection::Item(int32_t index) const {
     if (index < 0 || index >= Count())
@@ -516,9 +560,10 @@ void PublishStoredProperty(TClass cls, const QString& name, const QString& typeN
         },
         [name](TScriptable* self, TClass, TScriptArgs args) {
             ScriptMarshalDetail::CheckCount(args, 1);
-            if (auto* item = dynamic_cast<TScriptCollectionItem*>(self))
+            if (auto* item = dynamic_cast<TScriptCollectionItem*>(self)) {
+                if (item->Live) SetLiveItemProperty(*item->Live, name, args[0].Deref());
                 item->Values[name.toUpper()] = args[0].Deref();
-            else
+            } else
                 AdapterOf(self).SetStoredValue(name, args[0]);
             return TScriptValue();
         },

@@ -187,36 +187,47 @@ private:
     std::function<void(const QStringList&)> FSet;
 };
 
-// Items of a collection property: each item keeps the values of its class's properties.
+// Items of a collection property: each item keeps the values of its class's properties,
+// and an item of a live collection also hands them to its live object.
 class TScriptCollectionItem final : public TScriptable {
 public:
     explicit TScriptCollectionItem(TClass cls)
         : FClass(cls) {}
     TClass ScriptClass() const override { return FClass; }
     std::map<QString, TScriptValue> Values;
+    QPointer<QObject> Live;
 
 private:
     TClass FClass;
 };
 
+// A collection property. A live one stands for the items of a live control (the signals
+// of a graph): adding an item makes the live item through MakeLive, clearing removes the
+// live items through ClearLive.
 class TScriptCollection final : public TScriptable {
 public:
-    explicit TScriptCollection(TClass itemClass)
-        : FItemClass(itemClass) {}
+    explicit TScriptCollection(TClass itemClass, std::function<QObject*()> makeLive = {},
+                               std::function<void()> clearLive = {})
+        : FItemClass(itemClass)
+        , FMakeLive(std::move(makeLive))
+        , FClearLive(std::move(clearLive)) {}
     TClass ScriptClass() const override { return &TCollection_Class; }
     TScriptCollectionItem* Add();
-    void Clear() { FItems.clear(); }
+    void Clear();
     int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
     TScriptCollectionItem* Item(int32_t index) const;
     TClass ItemClass() const { return FItemClass; }
 
 private:
     TClass FItemClass;
+    std::function<QObject*()> FMakeLive;
+    std::function<void()> FClearLive;
     std::vector<std::unique_ptr<TScriptCollectionItem>> FItems;
 };
 
 // Publishes a property kept in the adapter's stored values, or, for collection items, in
-// the item's values.
+// the item's values; a live item's object also gets the value in its Qt property of that
+// name (text, Boolean, integer or real).
 void PublishStoredProperty(TClass cls, const QString& name, const QString& typeName,
                            const TScriptValue& initial = TScriptValue());
 // Publishes a property of a live object of Qt class W through a getter and a setter; the

@@ -3,6 +3,7 @@
 // contents, bus cycles that finish or hang, and the names that put them on a board.
 #include <gtest/gtest.h>
 
+#include "sim/SimDigitalIOConfigurable.h"
 #include "sim/SimMemoryInstrument.h"
 #include "sim/TessaplexBoard.h"
 #include "sim/tests/SimTestDriver.h"
@@ -94,4 +95,22 @@ TEST(SimMemoryInstrument, NamesPutThemOnTheSoftChain) {
     EXPECT_EQ(board.SoftChain().Device(0).Idcode(), TSimMemoryInstrument::Idcode);
     EXPECT_EQ(board.SoftChain().Device(1).Idcode(), TSimBusProbe::Idcode);
     EXPECT_THROW(AddSoftDevicesByName(board, "RAM_12"), std::invalid_argument);
+}
+
+TEST(SimMemoryInstrument, NumberedNamesCarryTheirNumberInsideAnApplication) {
+    TTessaplexBoard board;
+    AddSoftDevicesByName(board, "RAM_10x32@2,DIGITAL_IO@1,DIGITAL_IO@255");
+    ASSERT_EQ(board.SoftChain().DeviceCount(), 3);
+    const auto* memory = dynamic_cast<const TSimMemoryInstrument*>(&board.SoftChain().Device(0));
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(memory->ApplicationNumber(), 2);
+    EXPECT_EQ(memory->AddressWidth(), 10);
+    for (const auto& [device, index] : {std::pair{1, 1}, std::pair{2, 255}}) {
+        const auto* bank = dynamic_cast<const TSimDigitalIOConfigurable*>(&board.SoftChain().Device(device));
+        ASSERT_TRUE(bank);
+        EXPECT_EQ(bank->InstrumentIndex(), index);
+    }
+    for (const char* bad : {"DIGITAL_IO@", "DIGITAL_IO@256", "DIGITAL_IO@x", "WB_PROBE@1", "IOB_1x8@1"})
+        EXPECT_THROW(AddSoftDevicesByName(board, bad), std::invalid_argument) << bad;
+    EXPECT_EQ(board.SoftChain().DeviceCount(), 3);
 }

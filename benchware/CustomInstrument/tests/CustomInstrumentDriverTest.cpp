@@ -164,6 +164,64 @@ TEST_F(CustomInstrumentPanel, AScriptErrorIsShownAndAReloadRecovers) {
     EXPECT_EQ(Polls(), "1");
 }
 
+// A multi-graph whose Signals collection names two fields of the switches; a design whose
+// item names a property items do not have is refused with the property's name.
+TEST(CustomInstrumentMultiGraph, TheDesignsSignalItemsFollowTheirBits) {
+    const QString design = QStringLiteral(R"(object DesignedAreaPanel: TDesignedAreaPanel
+  Width = 300
+  Height = 120
+  object GraphNibbles: TInstrumentMultiGraph
+    Left = 8
+    Top = 8
+    Width = 280
+    Height = 100
+    Min = 0
+    Max = 15
+    Signals = <
+      item
+        SignalName = 'Switches[3..0]'
+      end
+      item
+        SignalName = 'Switches[7..4]'
+      end>
+  end
+end
+)");
+    TBench bench{sim::TSimCustomInstrument::eCustomInstrument, 8, 12};
+    bench.Sim->SetInstrumentFile(custom_test::InstrumentFile(custom_test::cConfig, QString(), design));
+    auto form = bench.Instrument->Form<TCustomInstrumentRackForm>();
+    form->show();
+    TCustomInstrumentFrame* frame = form->CustomInstrumentFrame;
+    ASSERT_FALSE(frame->ScriptError) << frame->ScriptErrorText.toStdString();
+    auto* graph =
+        frame->DesignedAreaPanel->findChild<CustomInstrumentControls::TInstrumentMultiGraph*>("GraphNibbles");
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(graph->Signals().Count(), 2);
+    auto* low = dynamic_cast<CustomInstrumentControls::TInstrumentGraphSignal*>(graph->Signals().Items(0));
+    auto* high = dynamic_cast<CustomInstrumentControls::TInstrumentGraphSignal*>(graph->Signals().Items(1));
+    ASSERT_TRUE(low && high);
+    EXPECT_EQ(low->SignalName, "Switches[3..0]");
+    EXPECT_EQ(high->SignalName, "Switches[7..4]");
+    bench.Sim->SetInputPins(0, 0x9C);
+    frame->UpdateCycle(false);
+    EXPECT_DOUBLE_EQ(low->Value(), 0xC);
+    EXPECT_DOUBLE_EQ(high->Value(), 0x9);
+    // A few more cycles draw both traces.
+    for (uint32_t i = 0; i < 40; ++i) {
+        bench.Sim->SetInputPins(0, (i % 16) | (15 - i % 16) << 4);
+        frame->UpdateCycle(false);
+        graph->PollTick();
+    }
+    form->grab().save(testing_support::ScreenshotsDir() + "/CustomInstrumentMultiGraph.png");
+
+    QString wrong = design;
+    wrong.replace("SignalName = 'Switches[7..4]'", "Colour = 3");
+    bench.Sim->SetInstrumentFile(custom_test::InstrumentFile(custom_test::cConfig, QString(), wrong));
+    frame->Reload(true, true);
+    EXPECT_TRUE(frame->ScriptError);
+    EXPECT_TRUE(frame->ScriptErrorText.contains("Colour")) << frame->ScriptErrorText.toStdString();
+}
+
 TEST(CustomInstrumentRackForm, ConfigurationTitlesAndButtons) {
     EXPECT_EQ(CustomInstrumentTitle(""), "Custom Intrument");
     EXPECT_EQ(CustomInstrumentTitle("RackTitle=Mine"), "Mine");
@@ -186,9 +244,8 @@ TEST(CustomInstrumentPanelView, ThePanelOptionsCountAsTheView) {
     const int32_t before = view->RefCount();
     {
         InterfacePtr<ICustomInstrumentPanelView> options;
-        ASSERT_TRUE(Supports<ICustomInstrumentPanelView>(static_cast<IInterface*>(
-                                                             static_cast<IServerView*>(view.Get())),
-                                                         options));
+        ASSERT_TRUE(Supports<ICustomInstrumentPanelView>(
+            static_cast<IInterface*>(static_cast<IServerView*>(view.Get())), options));
         EXPECT_EQ(view->RefCount(), before + 1);
         EXPECT_TRUE(options->GetInstrumentUniqueId().isEmpty());
     }
@@ -218,6 +275,8 @@ TEST(CustomInstrumentDesignTime, PalettesSignalNamesAndRadioGroupItems) {
     EXPECT_EQ(design.Pages[1].Classes.front(), "TInstrumentBackground");
     EXPECT_EQ(design.Pages[1].Classes.back(), "TInstrumentTrackBar");
     EXPECT_FALSE(design.Pages[1].Classes.contains("TInstrumentLEDButton")) << "for streaming only";
+    EXPECT_EQ(design.Pages[1].Classes.size(), 23);
+    EXPECT_EQ(design.Pages[1].Classes.indexOf("TInstrumentMultiGraph"), 12);
 
     TDesignSignals signals_;
     CustomInstrumentControls::TInstrumentKnob knob;
@@ -231,6 +290,20 @@ TEST(CustomInstrumentDesignTime, PalettesSignalNamesAndRadioGroupItems) {
     EXPECT_EQ(design.SignalNameValues(&leds), QStringList({"Switches[7..0]", "Level[7..0]"}));
     QObject plain;
     EXPECT_TRUE(design.SignalNameValues(&plain).isEmpty());
+
+    // A multi-graph's items show inputs; its Signals opens the collection editor.
+    QWidget form;
+    auto* graph = new CustomInstrumentControls::TInstrumentMultiGraph(&form);
+    graph->setObjectName("GraphBoth");
+    auto* item = dynamic_cast<CustomInstrumentControls::TInstrumentGraphSignal*>(graph->Signals().Add());
+    ASSERT_TRUE(item);
+    item->SetGetSignalsIntf(&signals_);
+    item->SignalName = "Switches[3..0]";
+    EXPECT_EQ(design.SignalNameValues(item), QStringList{"Switches[7..0]"});
+    TCollectionEditorForm* editor = design.EditCollection({}, graph, "Signals");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->RowTexts(), QStringList{"0 - Switches[3..0]"});
+    delete editor;
 
     CustomInstrumentControls::TInstrumentRadioGroup group;
     const std::pair<QString, QStringList> items[] = {

@@ -12,6 +12,7 @@
 #include "benchware/DIOApplication/DIOApplication_AmazonS3Provider.h"
 #include "benchware/DIOApplication/Korvo_Digital_IO_Application_Object.h"
 #include "benchware/tests/InstrumentBench.h"
+#include "rtl/idl/KorvoDeviceInterfacesStubs.h"
 #include "rtl/idl/RT_QuillrunStubs.h"
 #include "sim/SimCustomInstrument.h"
 #include "sim/SimDigitalIOConfigurable.h"
@@ -237,6 +238,45 @@ public:
     InterfacePtr<IKorvoPort> GetKorvoPort(int32_t) override { return Port; }
 };
 
+class TJtagPort : public TInterfacedObject<IJtagPortStub> {};
+
+class TPortChannel : public TInterfacedObject<IJTagChannelStub> {
+public:
+    explicit TPortChannel(InterfacePtr<IJtagPort> APort)
+        : Port(std::move(APort)) {}
+    InterfacePtr<IJtagPort> GetOwnerJtagPort() override { return Port; }
+    InterfacePtr<IJtagPort> Port;
+};
+
+// A port that says which JTAG port it stands for.
+class TBoundPort : public TApplicationPort {
+public:
+    InterfacePtr<IJtagPort> GetJtagPort() override { return Jtag; }
+    InterfacePtr<IJtagPort> Jtag;
+};
+
+// Memory instruments look the application up by their channel's port: the application of
+// the devices view's port bound to that port, none on another port or without a channel.
+TEST_F(DIOApplication, TheApplicationOfAChannelIsTheOneOnTheSamePort) {
+    TPortWorkbench ports;
+    auto* port = new TBoundPort;
+    ports.Port = InterfacePtr<IKorvoPort>(port);
+    port->Jtag = InterfacePtr<IJtagPort>(new TJtagPort);
+    port->Links.push_back(InterfacePtr<IDeviceLink>(new TDevicesLink(Bench.Instrument->Device.get())));
+    const InterfacePtr<IKorvoWorkbench> workbench(&ports);
+    const InterfacePtr<IJTagChannel> same(new TPortChannel(port->Jtag));
+    const InterfacePtr<IJTagChannel> other(new TPortChannel(InterfacePtr<IJtagPort>(new TJtagPort)));
+    const InterfacePtr<IKorvo_Digital_IO_Application> found =
+        FindDigitalIOApplicationOnChannel(workbench, same);
+    ASSERT_TRUE(found);
+    const InterfacePtr<IKorvoDevice> device(Bench.Instrument->Device.get());
+    EXPECT_EQ(found.Get(), FindDigitalIOApplication(workbench, device).Get())
+        << "the lookup by device agrees";
+    EXPECT_FALSE(FindDigitalIOApplicationOnChannel(workbench, other));
+    EXPECT_FALSE(FindDigitalIOApplicationOnChannel(workbench, nullptr));
+    EXPECT_FALSE(FindDigitalIOApplicationOnChannel(nullptr, same));
+}
+
 TPortWorkbench* gPortWorkbench = nullptr;
 
 class TBankInApplication : public TKorvo_DigitalIOConfigurable {
@@ -270,6 +310,12 @@ TEST_F(DIOApplication, ABankInTheApplicationTakesItsInstrumentAndOffersWhatItsVi
         EXPECT_EQ(driver.Designator, c.Designator);
         // The application's configuration of the instrument names its signals.
         EXPECT_EQ(driver.SignalInstrument.GetInputSignalCount(), c.Index == 3 ? 1 : 0);
+        // A script instrument offers its start-up as "Instrument..." while the view is connected.
+        LongBool enabled = 0, checked = 0, visible = 0;
+        char caption[1024] = {}, image[1024] = {};
+        driver.CustomAction_GetState(0, enabled, checked, visible, caption, image);
+        EXPECT_EQ(enabled != 0 && visible != 0, c.Custom);
+        EXPECT_STREQ(caption, c.Custom ? "Instrument..." : "");
         Quillrun->Runs.clear();
         driver.CustomAction_Execute(0);
         EXPECT_EQ(Quillrun->Runs.join(""), c.Run);

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "platform/Exception.h"
+
 int GraphMaxSamples(int ClientWidth, int Margin, bool Border, int Shift) {
     const int n = (ClientWidth - 2 * Margin - (Border ? 2 : 0)) / std::max(1, Shift);
     return n < 2 ? 1 : n;
@@ -114,6 +116,17 @@ TGraphSignal& TCustomInstrumentGraph::AddSignal(std::unique_ptr<TGraphSignal> AS
 void TCustomInstrumentGraph::DeleteSignal(int Index) {
     const std::unique_ptr<TGraphSignal> signal = std::move(FSignals.at(static_cast<size_t>(Index)));
     FSignals.erase(FSignals.begin() + Index);
+    update();
+}
+
+void TCustomInstrumentGraph::MoveSignal(int From, int To) {
+    const int count = SignalCount();
+    if (From < 0 || From >= count || To < 0 || To >= count)
+        throw EListError(QStringLiteral("Graph signal index out of bounds (%1 to %2)").arg(From).arg(To));
+    if (From == To) return;
+    std::unique_ptr<TGraphSignal> signal = std::move(FSignals[static_cast<size_t>(From)]);
+    FSignals.erase(FSignals.begin() + From);
+    FSignals.insert(FSignals.begin() + To, std::move(signal));
     update();
 }
 

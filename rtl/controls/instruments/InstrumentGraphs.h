@@ -189,6 +189,9 @@ public:
     // Takes the signal out of the list before destroying it, so that its destructor sees
     // the graph without it.
     void DeleteSignal(int Index);
+    // Takes the signal at From to the place To, the others keeping their order; an index
+    // outside the list raises EListError.
+    void MoveSignal(int From, int To);
 
     void BeginSetValues() { ++FBatch; }
     void EndSetValues();
