@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/Application.h"
 #include "rackmere/forms/Form_InstrumentHolder.h"
 #include "rackmere/forms/Form_InstrumentPanel.h"
 #include "rackmere/forms/Main_Form.h"
@@ -410,12 +411,18 @@ bool TDeviceViewManager::BuildTrayMenu(QMenu* AMenu) {
 }
 
 void TDeviceViewManager::InstrumentMenuItemClick(int32_t ATag) {
-    const InterfacePtr<IDeviceLink> link = GetSoftDeviceLink(ATag);
-    if (!link->GetKorvoDevice()) return;
-    if (IsInstrumentShown(link))
-        HideInstrument(link);
-    else
-        ShowInstrument(link);
+    // A driver's custom action may raise; from a menu's signal that would end the program,
+    // so the error is shown as any other is.
+    try {
+        const InterfacePtr<IDeviceLink> link = GetSoftDeviceLink(ATag);
+        if (!link->GetKorvoDevice()) return;
+        if (IsInstrumentShown(link))
+            HideInstrument(link);
+        else
+            ShowInstrument(link);
+    } catch (...) {
+        ApplicationHandleException(std::current_exception());
+    }
 }
 
 QAction* TDeviceViewManager::NewLiveItem(QObject* AOwner) {
