@@ -14,6 +14,7 @@
 #include "atlasdesk/adapters/ProjectAdapter.h"
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
 #include "atlasdesk/adapters/SignalAdapters.h"
+#include "atlasdesk/adapters/VariantAdapters.h"
 #include "atlasdesk/adapters/ViolationAdapter.h"
 #include "atlasdesk/adapters/WrapperAdapter.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
@@ -26,6 +27,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectVariants.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
@@ -96,6 +98,9 @@ const TFactoryRow cFactory[] = {
     {&THarnessDefinition::StaticClass, &Make<THarnessDefinitionAdapter, THarnessDefinition>},
     {&THarnessDefinitions_List::StaticClass, &Make<THarnessDefinitionListAdapter, THarnessDefinitions_List>},
     {&TWorkspace::StaticClass, &Make<TWorkspaceAdapter, TWorkspace>},
+    {&TProjectVariant::StaticClass, &Make<TProjectVariantAdapter, TProjectVariant>},
+    {&TComponentVariation::StaticClass, &Make<TComponentVariationAdapter, TComponentVariation>},
+    {&TParameterVariation::StaticClass, &Make<TParameterVariationAdapter, TParameterVariation>},
 };
 
 } // namespace

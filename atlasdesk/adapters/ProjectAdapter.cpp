@@ -70,7 +70,7 @@ TProject& TProjectAdapter::P() {
 InterfacePtr<IProjectVariant> TProjectAdapter::DM_ProjectVariants(int32_t Index) {
     if (!P().VariantListUsed()) return nullptr;
     if (Index < 0 || Index >= P().GetVariantCount()) ListIndexError(Index);
-    throw NotAvailable("DM_ProjectVariants");
+    return InterfaceOf<IProjectVariant>(P().GetVariant(Index));
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_GeneratedDocuments(int32_t Index) {
@@ -458,7 +458,9 @@ void TProjectAdapter::DM_SetPinSwapBy_Pin(bool AAllow) {
 }
 
 InterfacePtr<IProjectVariant> TProjectAdapter::DM_AddProjectVariant() {
-    throw NotAvailable("DM_AddProjectVariant");
+    TProjectVariant* variant = P().AddDefaultVariant();
+    P().SetModified();
+    return InterfaceOf<IProjectVariant>(variant);
 }
 
 void TProjectAdapter::DM_RemoveProjectVariant(int32_t Index) {

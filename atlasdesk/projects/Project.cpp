@@ -374,9 +374,14 @@ TConfiguration* TProject::GetDefaultConfiguration() const {
 // ---- variants, search paths, device sheet folders
 
 TProjectVariant* TProject::AddVariant(const QString& Description) {
-    FVariants.push_back(std::make_unique<TProjectVariant>());
+    TProjectVariant* variant = AddDefaultVariant();
+    variant->Description = Description;
+    return variant;
+}
+
+TProjectVariant* TProject::AddDefaultVariant() {
+    FVariants.push_back(std::make_unique<TProjectVariant>(this));
     FVariantListUsed = true;
-    FVariants.back()->Description = Description;
     return FVariants.back().get();
 }
 

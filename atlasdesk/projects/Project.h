@@ -20,6 +20,7 @@
 #include "atlasdesk/projects/ChannelSettings.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/LogicalDocumentList.h"
+#include "atlasdesk/projects/ProjectVariants.h"
 #include "platform/StringList.h"
 #include "rtl/plugin/forms/Form_Abstract.h"
 
@@ -55,16 +56,6 @@ public:
     bool IncludeSubFolders = true;
     // Path when absolute, else expanded against the project file's folder.
     QString GetFullPath() const;
-};
-
-// A variant as the project file keeps it: its description, its parameters and its
-// variation records as "key=value" lines, kept in file order for the variant records to
-// read (they write the same keys back).
-class TProjectVariant {
-public:
-    QString Description;
-    std::vector<TProjectParameter> Parameters;
-    TStringList VariationKeys;
 };
 
 // The matching settings of one compared object kind.
@@ -263,7 +254,10 @@ public:
     void AddMissingHarnessFiles();
 
     // ---- variants
+    // A new variant with the defaults, then the description given.
     TProjectVariant* AddVariant(const QString& Description);
+    // A new variant with the defaults ("Variant", "Variant of " and the project's name).
+    TProjectVariant* AddDefaultVariant();
     int32_t GetVariantCount() const { return int32_t(FVariants.size()); }
     TProjectVariant* GetVariant(int32_t Index) const;
     // Frees the variant at the index; false when there is none there.
