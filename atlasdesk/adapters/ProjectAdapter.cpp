@@ -1,6 +1,7 @@
 #include "atlasdesk/adapters/ProjectAdapter.h"
 
 #include "atlasdesk/adapters/PartAdapters.h"
+#include "atlasdesk/adapters/ProjectKindAdapters.h"
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -587,10 +588,15 @@ TBaseAdapter* MakeProjectAdapter(TAbstractObject* Project) {
     auto* project = static_cast<TProject*>(Project);
     switch (project->ObjectId) {
     case eIdProjectBoardLevel:
+        return new TBoardProjectAdapter(project);
     case eIdProjectFPGA:
+        return new TFPGAProjectAdapter(project);
     case eIdProjectCore:
+        return new TCoreProjectAdapter(project);
     case eIdProjectFreeDocuments:
-        return new THarnessProjectAdapter(project);
+        return new TFreeDocumentsProjectAdapter(project);
+    case eIdProjectLibrary:
+        return new TShelvaneProjectAdapter(project);
     default:
         return new TProjectAdapter(project);
     }

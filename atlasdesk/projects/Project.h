@@ -214,6 +214,10 @@ public:
     QString ChannelDesignatorFormatString = QStringLiteral("$Component_$RoomName");
     QString ChannelRoomLevelSeperator = QStringLiteral("_");
     bool PushECOToAnnotationFile = true;
+    // FPGA and core projects: the HDL dialects; core projects: whether models are archived.
+    bool VHDL87 = false;
+    bool Verilog95 = false;
+    bool IncludeModelsInArchive = false;
     bool ReorderDocumentsOnCompile = true;
     bool DefaultPcbMarisk = true;
     bool DefaultPcbUlko = false;

@@ -192,6 +192,16 @@ const TDesignBool cDesignBools2[] = {
     {"PowerPortNamesTakePriority", &TProject::PowerPortNamesTakePriority},
     {"PushECOToAnnotationFile", &TProject::PushECOToAnnotationFile},
 };
+// The HDL options that only FPGA and core projects keep (the last one core projects only).
+const TDesignBool cHDLBools[] = {
+    {"VHDL87", &TProject::VHDL87},
+    {"Verilog95", &TProject::Verilog95},
+    {"IncludeModelsInArchive", &TProject::IncludeModelsInArchive},
+};
+// How many of the HDL options a project of the kind keeps.
+size_t HDLBoolCount(int32_t Kind) {
+    return Kind == eIdProjectCore ? 3 : Kind == eIdProjectFPGA ? 2 : 0;
+}
 
 } // namespace
 
@@ -225,6 +235,8 @@ void TProject::SaveToIni(TCustomIniFile* Ini) {
     Ini->WriteString(cDesign, QStringLiteral("UserID"), UserID);
     for (const TDesignBool& flag : cDesignBools2)
         Ini->WriteBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+    for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
+        Ini->WriteBool(cDesign, QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
     Ini->WriteString(cDesign, QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
 
     WriteNumberedFamilies(*Ini);
@@ -437,6 +449,8 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         this->*flag.Field = Ini->ReadBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
     for (const TDesignBool& flag : cDesignBools2)
         this->*flag.Field = Ini->ReadBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+    for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
+        this->*cHDLBools[i].Field = Ini->ReadBool(cDesign, QLatin1String(cHDLBools[i].Key), false);
     DefaultConfiguration =
         Ini->ReadString(cDesign, QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
     UserID = Ini->ReadString(cDesign, QStringLiteral("UserID"), UserID);
