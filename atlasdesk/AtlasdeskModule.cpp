@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -25,11 +26,19 @@ uint32_t TickCount() {
 } // namespace
 
 TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient)
-    : TServerModule(AClient, QStringLiteral("Atlasdesk")) {
+    : TInterfacedExtends(AClient, QStringLiteral("Atlasdesk")) {
     FLastIdle = TickCount();
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() = default;
+
+InterfacePtr<IDQV_OutputJobDocument> TAtlasdeskServerModule::GetOutputJobDocumentByPath(const QString& aPath) {
+    return FindOutputJobDocument(*this, aPath);
+}
+
+InterfacePtr<IReleaseManager> TAtlasdeskServerModule::GetReleaseManager() {
+    return ReleaseManagerInterface();
+}
 
 void TAtlasdeskServerModule::RegisterCommands() {
     RegisterWorkspaceCommands(*CommandLauncher());

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace atlasdesk {
 
-class TAtlasdeskServerModule : public TServerModule {
+// Other modules reach the release manager and output jobs through IDQV_ServerInterface.
+class TAtlasdeskServerModule : public TInterfacedExtends<TServerModule, IDQV_ServerInterfaceImpl> {
 public:
     explicit TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient);
     ~TAtlasdeskServerModule() override;
@@ -17,6 +19,8 @@ public:
     // Runs the workspace's idle work when the tick count wrapped or moved on by more than
     // 1000 ms since the last run.
     void IdleAt(uint32_t TickCount);
+    InterfacePtr<IDQV_OutputJobDocument> GetOutputJobDocumentByPath(const QString& aPath) override;
+    InterfacePtr<IReleaseManager> GetReleaseManager() override;
 
 protected:
     void RegisterCommands() override;

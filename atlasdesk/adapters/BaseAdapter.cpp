@@ -13,6 +13,7 @@
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ProjectAdapter.h"
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
+#include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/adapters/SignalAdapters.h"
 #include "atlasdesk/adapters/VariantAdapters.h"
 #include "atlasdesk/adapters/ViolationAdapter.h"
@@ -28,6 +29,7 @@
 #include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"
+#include "atlasdesk/projects/ReleaseManager.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
@@ -101,6 +103,7 @@ const TFactoryRow cFactory[] = {
     {&TProjectVariant::StaticClass, &Make<TProjectVariantAdapter, TProjectVariant>},
     {&TComponentVariation::StaticClass, &Make<TComponentVariationAdapter, TComponentVariation>},
     {&TParameterVariation::StaticClass, &Make<TParameterVariationAdapter, TParameterVariation>},
+    {&TReleaseManager::StaticClass, &Make<TReleaseManagerAdapter, TReleaseManager>},
 };
 
 } // namespace
