@@ -9,6 +9,7 @@
 #include "atlasdesk/adapters/DocumentAdapter.h"
 #include "atlasdesk/adapters/ImplementationAdapters.h"
 #include "atlasdesk/adapters/NetAdapters.h"
+#include "atlasdesk/adapters/OutputAdapters.h"
 #include "atlasdesk/adapters/ParameterAdapters.h"
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ProjectAdapter.h"
@@ -27,6 +28,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/ChangeManager.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "atlasdesk/projects/ReleaseManager.h"
@@ -104,6 +106,11 @@ const TFactoryRow cFactory[] = {
     {&TComponentVariation::StaticClass, &Make<TComponentVariationAdapter, TComponentVariation>},
     {&TParameterVariation::StaticClass, &Make<TParameterVariationAdapter, TParameterVariation>},
     {&TReleaseManager::StaticClass, &Make<TReleaseManagerAdapter, TReleaseManager>},
+    {&TOutputConfiguration::StaticClass, &Make<TOutputConfigurationAdapter, TOutputConfiguration>},
+    {&TOutputConfig_SCHPrint::StaticClass, &Make<TOutputConfig_SCHPrintAdapter, TOutputConfiguration>},
+    {&TOutputConfig_PCBPrint::StaticClass, &Make<TOutputConfig_PCBPrintAdapter, TOutputConfiguration>},
+    {&TOutputGroup::StaticClass, &Make<TOutputGroupAdapter, TOutputGroup>},
+    {&TOutputMedium::StaticClass, &Make<TOutputMediumAdapter, TOutputMedium>},
 };
 
 } // namespace
