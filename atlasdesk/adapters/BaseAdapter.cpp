@@ -33,6 +33,7 @@
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "atlasdesk/projects/SearchPaths.h"
+#include "atlasdesk/projects/VariantOption.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
 #include "atlasdesk/readers/Constraints.h"
@@ -111,6 +112,7 @@ const TFactoryRow cFactory[] = {
     {&TOutputConfig_PCBPrint::StaticClass, &Make<TOutputConfig_PCBPrintAdapter, TOutputConfiguration>},
     {&TOutputGroup::StaticClass, &Make<TOutputGroupAdapter, TOutputGroup>},
     {&TOutputMedium::StaticClass, &Make<TOutputMediumAdapter, TOutputMedium>},
+    {&TVariantOption::StaticClass, &Make<TVariantOptionAdapter, TVariantOption>},
 };
 
 } // namespace

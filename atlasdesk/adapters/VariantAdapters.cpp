@@ -4,6 +4,7 @@
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectVariants.h"
+#include "atlasdesk/projects/VariantOption.h"
 
 namespace atlasdesk {
 
@@ -179,6 +180,164 @@ void TParameterVariationAdapter::DM_SetParameterName(const QString& Value) {
 
 void TParameterVariationAdapter::DM_SetVariedValue(const QString& Value) {
     P().VariedValue = Value;
+}
+
+// ---- variant drawing options
+
+TVariantOptionAdapter::TVariantOptionAdapter(TVariantOption* AObject)
+    : TInterfacedExtends(AObject) {}
+
+const TVariantOption& TVariantOptionAdapter::O() {
+    CheckAlive();
+    return static_cast<const TVariantOption&>(*ModelObject());
+}
+
+bool TVariantOptionAdapter::DM_SCHUseGraphics() {
+    return O().V.SCHUseGraphics;
+}
+
+TVariantGraphics TVariantOptionAdapter::DM_SCHGraphics() {
+    return static_cast<TVariantGraphics>(O().V.SCHGraphics);
+}
+
+bool TVariantOptionAdapter::DM_SCHUseText() {
+    return O().V.SCHUseText;
+}
+
+QString TVariantOptionAdapter::DM_SCHText() {
+    return O().V.SCHText;
+}
+
+QString TVariantOptionAdapter::DM_SCHTextFontName() {
+    return O().V.SCHTextFont.Name;
+}
+
+int32_t TVariantOptionAdapter::DM_SCHTextSize() {
+    return O().V.SCHTextFont.Size;
+}
+
+bool TVariantOptionAdapter::DM_SCHTextItalic() {
+    return O().V.SCHTextFont.Italic;
+}
+
+bool TVariantOptionAdapter::DM_SCHTextBold() {
+    return O().V.SCHTextFont.Bold;
+}
+
+bool TVariantOptionAdapter::DM_SCHTextUnderline() {
+    return O().V.SCHTextFont.Underline;
+}
+
+bool TVariantOptionAdapter::DM_SCHTextStrikeOut() {
+    return O().V.SCHTextFont.StrikeOut;
+}
+
+TColor TVariantOptionAdapter::DM_SCHTextColor() {
+    return O().V.SCHTextFont.Color;
+}
+
+bool TVariantOptionAdapter::DM_PCBShowComponent() {
+    return O().V.PCBShowComponent;
+}
+
+bool TVariantOptionAdapter::DM_PCBStrikeThroughDesignator() {
+    return O().V.PCBStrikeThroughDesignator;
+}
+
+bool TVariantOptionAdapter::DM_PCBUseGraphics() {
+    return O().V.PCBUseGraphics;
+}
+
+TVariantGraphics TVariantOptionAdapter::DM_PCBGraphics() {
+    return static_cast<TVariantGraphics>(O().V.PCBGraphics);
+}
+
+TColor TVariantOptionAdapter::DM_PCBGraphicsColor() {
+    return O().V.PCBGraphicsColor;
+}
+
+bool TVariantOptionAdapter::DM_PCBUseText() {
+    return O().V.PCBUseText;
+}
+
+QString TVariantOptionAdapter::DM_PCBText() {
+    return O().V.PCBText;
+}
+
+TColor TVariantOptionAdapter::DM_PCBTextColor() {
+    return O().V.PCBTextColor;
+}
+
+int32_t TVariantOptionAdapter::DM_PCBTextHeight() {
+    return O().V.PCBTextHeight;
+}
+
+bool TVariantOptionAdapter::DM_PCBTextUseTTFont() {
+    return O().V.PCBTextUseTTFont;
+}
+
+QString TVariantOptionAdapter::DM_PCBTextStrokeFontName() {
+    return O().V.PCBTextStrokeFontName;
+}
+
+int32_t TVariantOptionAdapter::DM_PCBTextStrokeWidth() {
+    return O().V.PCBTextStrokeWidth;
+}
+
+QString TVariantOptionAdapter::DM_PCBTextTTFontName() {
+    return O().V.PCBTextTTFontName;
+}
+
+bool TVariantOptionAdapter::DM_PCBTextTTBold() {
+    return O().V.PCBTextTTBold;
+}
+
+bool TVariantOptionAdapter::DM_PCBTextTTItalic() {
+    return O().V.PCBTextTTItalic;
+}
+
+bool TVariantOptionAdapter::DM_PCBTextTTInverted() {
+    return O().V.PCBTextTTInverted;
+}
+
+int32_t TVariantOptionAdapter::DM_PCBTextTTInvertedBorder() {
+    return O().V.PCBTextTTInvertedBorder;
+}
+
+bool TVariantOptionAdapter::DM_SCHParamModifyText() {
+    return O().V.SCHParamModifyText;
+}
+
+QString TVariantOptionAdapter::DM_SCHParamSuffix() {
+    return O().V.SCHParamSuffix;
+}
+
+QString TVariantOptionAdapter::DM_SCHParamFontName() {
+    return O().V.SCHParamFont.Name;
+}
+
+int32_t TVariantOptionAdapter::DM_SCHParamSize() {
+    return O().V.SCHParamFont.Size;
+}
+
+bool TVariantOptionAdapter::DM_SCHParamItalic() {
+    return O().V.SCHParamFont.Italic;
+}
+
+bool TVariantOptionAdapter::DM_SCHParamBold() {
+    return O().V.SCHParamFont.Bold;
+}
+
+bool TVariantOptionAdapter::DM_SCHParamUnderline() {
+    return O().V.SCHParamFont.Underline;
+}
+
+bool TVariantOptionAdapter::DM_SCHParamStrikeOut() {
+    return O().V.SCHParamFont.StrikeOut;
+}
+
+TColor TVariantOptionAdapter::DM_SCHParamColor() {
+    return O().V.SCHParamFont.Color;
 }
 
 } // namespace atlasdesk

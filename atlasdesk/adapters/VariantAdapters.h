@@ -11,6 +11,7 @@ namespace atlasdesk {
 class TProjectVariant;
 class TComponentVariation;
 class TParameterVariation;
+class TVariantOption;
 
 class TProjectVariantAdapter
     : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<IProjectVariantImpl>> {
@@ -78,6 +79,52 @@ protected:
 
 private:
     TParameterVariation& P();
+};
+
+// The variant drawing options: read-only, edited in the preferences.
+class TVariantOptionAdapter : public TInterfacedExtends<TBaseAdapter, IVariantOptionImpl> {
+public:
+    explicit TVariantOptionAdapter(TVariantOption* AObject);
+    bool DM_SCHUseGraphics() override;
+    TVariantGraphics DM_SCHGraphics() override;
+    bool DM_SCHUseText() override;
+    QString DM_SCHText() override;
+    QString DM_SCHTextFontName() override;
+    int32_t DM_SCHTextSize() override;
+    bool DM_SCHTextItalic() override;
+    bool DM_SCHTextBold() override;
+    bool DM_SCHTextUnderline() override;
+    bool DM_SCHTextStrikeOut() override;
+    TColor DM_SCHTextColor() override;
+    bool DM_PCBShowComponent() override;
+    bool DM_PCBStrikeThroughDesignator() override;
+    bool DM_PCBUseGraphics() override;
+    TVariantGraphics DM_PCBGraphics() override;
+    TColor DM_PCBGraphicsColor() override;
+    bool DM_PCBUseText() override;
+    QString DM_PCBText() override;
+    TColor DM_PCBTextColor() override;
+    int32_t DM_PCBTextHeight() override;
+    bool DM_PCBTextUseTTFont() override;
+    QString DM_PCBTextStrokeFontName() override;
+    int32_t DM_PCBTextStrokeWidth() override;
+    QString DM_PCBTextTTFontName() override;
+    bool DM_PCBTextTTBold() override;
+    bool DM_PCBTextTTItalic() override;
+    bool DM_PCBTextTTInverted() override;
+    int32_t DM_PCBTextTTInvertedBorder() override;
+    bool DM_SCHParamModifyText() override;
+    QString DM_SCHParamSuffix() override;
+    QString DM_SCHParamFontName() override;
+    int32_t DM_SCHParamSize() override;
+    bool DM_SCHParamItalic() override;
+    bool DM_SCHParamBold() override;
+    bool DM_SCHParamUnderline() override;
+    bool DM_SCHParamStrikeOut() override;
+    TColor DM_SCHParamColor() override;
+
+private:
+    const TVariantOption& O();
 };
 
 } // namespace atlasdesk

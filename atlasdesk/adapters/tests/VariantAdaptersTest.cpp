@@ -6,7 +6,10 @@
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/IniFiles.h"
+#include "platform/Registry.h"
 #include "testing/FakeProjectWorkspace.h"
 
 using namespace atlasdesk;
@@ -193,4 +196,39 @@ TEST_F(VariantAdapters, TheProjectFileKeepsTheVariations) {
     EXPECT_EQ(saved.ReadString("ProjectVariant1", "CustomKey", ""), "kept");
     EXPECT_EQ(saved.ReadString("ProjectVariant1", "Variation2", ""),
               "Designator=U2|UniqueId=|Kind=2|AlternatePart=Y");
+}
+
+TEST(VariantOptionAdapter, TheDrawingOptionsAreThePreferencesOnesWithTheirDefaults) {
+    TWorkspace workspace{nullptr};
+    const InterfacePtr<IVariantOption> defaults =
+        workspace.WorkspaceInterface()->DM_Preferences()->GetVariantOption();
+    ASSERT_TRUE(defaults);
+    EXPECT_TRUE(defaults->DM_SCHUseGraphics());
+    EXPECT_EQ(defaults->DM_SCHGraphics(), eVariantGraphics_Cross);
+    EXPECT_EQ(defaults->DM_SCHTextFontName(), "Times New Roman");
+    EXPECT_EQ(defaults->DM_SCHTextSize(), 10);
+    EXPECT_FALSE(defaults->DM_SCHTextBold());
+    EXPECT_EQ(defaults->DM_SCHTextColor(), 0x0000FFu) << "red";
+    EXPECT_TRUE(defaults->DM_SCHParamBold());
+    EXPECT_TRUE(defaults->DM_SCHParamItalic());
+    EXPECT_EQ(defaults->DM_SCHParamColor(), 0x008000u) << "green";
+    EXPECT_TRUE(defaults->DM_PCBStrikeThroughDesignator());
+    EXPECT_EQ(defaults->DM_PCBGraphicsColor(), 0x00FF00u);
+    EXPECT_EQ(defaults->DM_PCBTextHeight(), 600000);
+    EXPECT_EQ(defaults->DM_PCBTextStrokeWidth(), 100000);
+    EXPECT_EQ(defaults->DM_PCBTextStrokeFontName(), "Default");
+
+    {
+        TRegistryBatch batch;
+        TRegistryIniFile store(TWorkspacePreferences::StoreKey());
+        store.WriteString(TWorkspacePreferences::cSection, "Variant_PCBGraphics", "Mesh Box");
+        store.WriteInteger(TWorkspacePreferences::cSection, "Variant_SCHTextSize", 14);
+        store.WriteString(TWorkspacePreferences::cSection, "Varient_SCHParamSuffix", "*");
+    }
+    const InterfacePtr<IVariantOption> stored =
+        workspace.WorkspaceInterface()->DM_Preferences()->GetVariantOption();
+    EXPECT_EQ(stored->DM_PCBGraphics(), eVariantGraphics_MeshBox);
+    EXPECT_EQ(stored->DM_SCHTextSize(), 14);
+    EXPECT_EQ(stored->DM_SCHParamSuffix(), "*");
+    EXPECT_EQ(stored->DM_SCHTextFontName(), "Times New Roman") << "what is not stored keeps its default";
 }
