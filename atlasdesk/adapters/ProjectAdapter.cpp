@@ -220,8 +220,7 @@ InterfacePtr<IDocument> TProjectAdapter::DM_PrimaryImplementationDocument() {
 }
 
 InterfacePtr<IProjectVariant> TProjectAdapter::DM_CurrentProjectVariant() {
-    // No variant is chosen as current yet.
-    return nullptr;
+    return InterfaceOf<IProjectVariant>(P().CurrentVariant());
 }
 
 int32_t TProjectAdapter::DM_ViolationCount() {

@@ -264,8 +264,14 @@ public:
     TProjectVariant* AddDefaultVariant();
     int32_t GetVariantCount() const { return int32_t(FVariants.size()); }
     TProjectVariant* GetVariant(int32_t Index) const;
-    // Frees the variant at the index; false when there is none there.
+    // Frees the variant at the index (no longer current when it was); false when there is
+    // none there.
     bool RemoveVariant(int32_t Index);
+    // The variant the outputs and editors show; nil for the base design.
+    TProjectVariant* CurrentVariant() const { return FCurrentVariant; }
+    // Stores it (nil allowed; a variant of another project is refused) and tells every
+    // module, for the project's document, that the project's variant changed.
+    void SetCurrentVariant(TProjectVariant* Variant);
     // Whether the variant list ever held a variant (an index outside a list that never did
     // answers nothing rather than an error).
     bool VariantListUsed() const { return FVariantListUsed; }
@@ -363,6 +369,7 @@ private:
     std::vector<std::unique_ptr<TConfiguration>> FConfigurations;
     std::vector<std::unique_ptr<TProjectVariant>> FVariants;
     bool FVariantListUsed = false;
+    TProjectVariant* FCurrentVariant = nullptr;
     std::vector<std::unique_ptr<TSearchPath>> FSearchPaths;
     std::vector<std::unique_ptr<TDeviceSheetFolder>> FDeviceSheetFolders;
     InterfacePtr<IInterface> FVCSProject;

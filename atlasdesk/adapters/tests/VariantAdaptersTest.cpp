@@ -232,3 +232,21 @@ TEST(VariantOptionAdapter, TheDrawingOptionsAreThePreferencesOnesWithTheirDefaul
     EXPECT_EQ(stored->DM_SCHParamSuffix(), "*");
     EXPECT_EQ(stored->DM_SCHTextFontName(), "Times New Roman") << "what is not stored keeps its default";
 }
+
+TEST_F(VariantAdapters, TheCurrentVariantIsAnnouncedAndGoesWithItsVariant) {
+    EXPECT_FALSE(Intf->DM_CurrentProjectVariant()) << "the base design at first";
+    Project->SetCurrentVariant(Project->GetVariant(0));
+    ASSERT_TRUE(Intf->DM_CurrentProjectVariant());
+    EXPECT_EQ(Intf->DM_CurrentProjectVariant()->DM_Description(), "Variant of board");
+    const auto& codes = Env.Client->DocumentNotificationCodes;
+    EXPECT_NE(std::find(codes.begin(), codes.end(), cProjectVariantChanged), codes.end());
+
+    // A variant of another project is refused, the current one kept.
+    const auto other = MakeProject(Folder + "/other.PrjPcb");
+    EXPECT_THROW(Project->SetCurrentVariant(other->AddDefaultVariant()), Exception);
+    EXPECT_EQ(Project->CurrentVariant(), Project->GetVariant(0));
+
+    Intf->DM_RemoveProjectVariant(0);
+    EXPECT_EQ(Project->CurrentVariant(), nullptr) << "nothing names the freed variant";
+    EXPECT_FALSE(Intf->DM_CurrentProjectVariant());
+}
