@@ -1,9 +1,13 @@
-// The release manager through IReleaseManager and through the workspace module's server
-// interface, as other modules reach it.
+// The services the workspace hands out for releases and change orders: the release manager
+// through IReleaseManager, and the change manager's orders over live model objects.
 #include <gtest/gtest.h>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
+#include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/ReleaseManager.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
@@ -59,4 +63,25 @@ TEST_F(ReleaseManagerAdapter, ReleasesGoBesideTheProjectOrBelowTheCommonFolder) 
     EXPECT_EQ(static_cast<uint32_t>(Manager->Raw_GetAllReleasesBasePath(foreign.Get(), &out)), 0x8000FFFFu);
     EXPECT_EQ(static_cast<uint32_t>(Manager->Raw_GetAllReleasesBasePath(nullptr, &out)), 0x8000FFFFu);
     EXPECT_TRUE(out.isEmpty());
+}
+
+using ChangeManagerOrders = ReleaseManagerAdapter;
+
+TEST_F(ChangeManagerOrders, APinSwapOrderOfLiveObjectsSucceedsAndChangesNothing) {
+    const auto project = MakeProject(Folder + "/b.PrjPcb");
+    TSourceDocument* sheet = project->EnsureSourceDocument(File("a.SchDoc"));
+    ASSERT_TRUE(sheet);
+    TFullComponent component(sheet);
+    component.Comment = "10k";
+    TNetItem pin(sheet, eIdPin);
+    TChangeManager manager;
+    const auto changes = ModelObjectInterface<IChangeManager>(&manager);
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(
+        static_cast<uint32_t>(changes->Raw_DM_CreateECO_SwapPin(
+            ModelObjectInterface<IDocument>(sheet).Get(), ModelObjectInterface<IComponent>(&component).Get(),
+            ModelObjectInterface<INetItem>(&pin).Get(), "1", "A", "B")),
+        0u);
+    EXPECT_EQ(component.Comment, "10k");
+    EXPECT_EQ(project->LogicalDocuments().size(), 1u);
 }
