@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/projects/ProjectDocument.h"
@@ -26,7 +27,7 @@ uint32_t TickCount() {
 } // namespace
 
 TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient)
-    : TServerModule(AClient, QStringLiteral("Atlasdesk")) {
+    : TInterfacedExtends(AClient, QStringLiteral("Atlasdesk")) {
     FLastIdle = TickCount();
 }
 
@@ -37,6 +38,14 @@ TAtlasdeskServerModule::~TAtlasdeskServerModule() {
 void TAtlasdeskServerModule::RegisterPanelViews() {
     TWorkspace* workspace = GetCurrentWorkspace();
     if (!FPanelViews && workspace) FPanelViews = std::make_unique<TWorkspacePanelViews>(*workspace, FClient);
+}
+
+InterfacePtr<IDQV_OutputJobDocument> TAtlasdeskServerModule::GetOutputJobDocumentByPath(const QString& aPath) {
+    return FindOutputJobDocument(*this, aPath);
+}
+
+InterfacePtr<IReleaseManager> TAtlasdeskServerModule::GetReleaseManager() {
+    return ReleaseManagerInterface();
 }
 
 void TAtlasdeskServerModule::RegisterCommands() {

@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "rtl/idl/WorkspaceInterfaces.h"
 #include "rtl/plugin/RT_ServerImplementation.h"
 
 namespace atlasdesk {
 
 class TWorkspacePanelViews;
 
-class TAtlasdeskServerModule : public TServerModule {
+// Other modules reach the release manager and output jobs through IDQV_ServerInterface.
+class TAtlasdeskServerModule : public TInterfacedExtends<TServerModule, IDQV_ServerInterfaceImpl> {
 public:
     explicit TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient);
     ~TAtlasdeskServerModule() override;
@@ -22,6 +24,8 @@ public:
     void IdleAt(uint32_t TickCount);
     // Lends the workspace's Projects and Files panels to the host as its views.
     void RegisterPanelViews();
+    InterfacePtr<IDQV_OutputJobDocument> GetOutputJobDocumentByPath(const QString& aPath) override;
+    InterfacePtr<IReleaseManager> GetReleaseManager() override;
 
 protected:
     void RegisterCommands() override;

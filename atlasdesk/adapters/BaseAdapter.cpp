@@ -9,11 +9,14 @@
 #include "atlasdesk/adapters/DocumentAdapter.h"
 #include "atlasdesk/adapters/ImplementationAdapters.h"
 #include "atlasdesk/adapters/NetAdapters.h"
+#include "atlasdesk/adapters/OutputAdapters.h"
 #include "atlasdesk/adapters/ParameterAdapters.h"
 #include "atlasdesk/adapters/PartAdapters.h"
 #include "atlasdesk/adapters/ProjectAdapter.h"
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
+#include "atlasdesk/adapters/ReleaseManagerAdapter.h"
 #include "atlasdesk/adapters/SignalAdapters.h"
+#include "atlasdesk/adapters/VariantAdapters.h"
 #include "atlasdesk/adapters/ViolationAdapter.h"
 #include "atlasdesk/adapters/WrapperAdapter.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
@@ -25,8 +28,12 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/ChangeManager.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectVariants.h"
+#include "atlasdesk/projects/ReleaseManager.h"
 #include "atlasdesk/projects/SearchPaths.h"
+#include "atlasdesk/projects/VariantOption.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceInterface.h"
 #include "atlasdesk/readers/Constraints.h"
@@ -96,6 +103,16 @@ const TFactoryRow cFactory[] = {
     {&THarnessDefinition::StaticClass, &Make<THarnessDefinitionAdapter, THarnessDefinition>},
     {&THarnessDefinitions_List::StaticClass, &Make<THarnessDefinitionListAdapter, THarnessDefinitions_List>},
     {&TWorkspace::StaticClass, &Make<TWorkspaceAdapter, TWorkspace>},
+    {&TProjectVariant::StaticClass, &Make<TProjectVariantAdapter, TProjectVariant>},
+    {&TComponentVariation::StaticClass, &Make<TComponentVariationAdapter, TComponentVariation>},
+    {&TParameterVariation::StaticClass, &Make<TParameterVariationAdapter, TParameterVariation>},
+    {&TReleaseManager::StaticClass, &Make<TReleaseManagerAdapter, TReleaseManager>},
+    {&TOutputConfiguration::StaticClass, &Make<TOutputConfigurationAdapter, TOutputConfiguration>},
+    {&TOutputConfig_SCHPrint::StaticClass, &Make<TOutputConfig_SCHPrintAdapter, TOutputConfiguration>},
+    {&TOutputConfig_PCBPrint::StaticClass, &Make<TOutputConfig_PCBPrintAdapter, TOutputConfiguration>},
+    {&TOutputGroup::StaticClass, &Make<TOutputGroupAdapter, TOutputGroup>},
+    {&TOutputMedium::StaticClass, &Make<TOutputMediumAdapter, TOutputMedium>},
+    {&TVariantOption::StaticClass, &Make<TVariantOptionAdapter, TVariantOption>},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "atlasdesk/adapters/ProjectAdapter.h"
 
 #include "atlasdesk/adapters/PartAdapters.h"
+#include "atlasdesk/adapters/ProjectKindAdapters.h"
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -70,7 +71,7 @@ TProject& TProjectAdapter::P() {
 InterfacePtr<IProjectVariant> TProjectAdapter::DM_ProjectVariants(int32_t Index) {
     if (!P().VariantListUsed()) return nullptr;
     if (Index < 0 || Index >= P().GetVariantCount()) ListIndexError(Index);
-    throw NotAvailable("DM_ProjectVariants");
+    return InterfaceOf<IProjectVariant>(P().GetVariant(Index));
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_GeneratedDocuments(int32_t Index) {
@@ -219,8 +220,7 @@ InterfacePtr<IDocument> TProjectAdapter::DM_PrimaryImplementationDocument() {
 }
 
 InterfacePtr<IProjectVariant> TProjectAdapter::DM_CurrentProjectVariant() {
-    // No variant is chosen as current yet.
-    return nullptr;
+    return InterfaceOf<IProjectVariant>(P().CurrentVariant());
 }
 
 int32_t TProjectAdapter::DM_ViolationCount() {
@@ -458,7 +458,9 @@ void TProjectAdapter::DM_SetPinSwapBy_Pin(bool AAllow) {
 }
 
 InterfacePtr<IProjectVariant> TProjectAdapter::DM_AddProjectVariant() {
-    throw NotAvailable("DM_AddProjectVariant");
+    TProjectVariant* variant = P().AddDefaultVariant();
+    P().SetModified();
+    return InterfaceOf<IProjectVariant>(variant);
 }
 
 void TProjectAdapter::DM_RemoveProjectVariant(int32_t Index) {
@@ -585,10 +587,15 @@ TBaseAdapter* MakeProjectAdapter(TAbstractObject* Project) {
     auto* project = static_cast<TProject*>(Project);
     switch (project->ObjectId) {
     case eIdProjectBoardLevel:
+        return new TBoardProjectAdapter(project);
     case eIdProjectFPGA:
+        return new TFPGAProjectAdapter(project);
     case eIdProjectCore:
+        return new TCoreProjectAdapter(project);
     case eIdProjectFreeDocuments:
-        return new THarnessProjectAdapter(project);
+        return new TFreeDocumentsProjectAdapter(project);
+    case eIdProjectLibrary:
+        return new TShelvaneProjectAdapter(project);
     default:
         return new TProjectAdapter(project);
     }

@@ -1,5 +1,7 @@
 #include "atlasdesk/adapters/WorkspacePreferencesAdapter.h"
 
+#include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/projects/VariantOption.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
 
@@ -65,8 +67,7 @@ void TSystemPreferencesAdapter::SetFileOwnership_WarningLevelSave(TFileOwnership
 }
 
 InterfacePtr<IVariantOption> TSystemPreferencesAdapter::GetVariantOption() {
-    // The variant display options are not kept by the preferences yet.
-    return nullptr;
+    return ModelObjectInterface<IVariantOption>(&VariantOption());
 }
 
 } // namespace atlasdesk

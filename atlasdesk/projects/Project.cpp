@@ -374,9 +374,14 @@ TConfiguration* TProject::GetDefaultConfiguration() const {
 // ---- variants, search paths, device sheet folders
 
 TProjectVariant* TProject::AddVariant(const QString& Description) {
-    FVariants.push_back(std::make_unique<TProjectVariant>());
+    TProjectVariant* variant = AddDefaultVariant();
+    variant->Description = Description;
+    return variant;
+}
+
+TProjectVariant* TProject::AddDefaultVariant() {
+    FVariants.push_back(std::make_unique<TProjectVariant>(this));
     FVariantListUsed = true;
-    FVariants.back()->Description = Description;
     return FVariants.back().get();
 }
 
@@ -386,8 +391,19 @@ TProjectVariant* TProject::GetVariant(int32_t Index) const {
 
 bool TProject::RemoveVariant(int32_t Index) {
     if (Index < 0 || Index >= GetVariantCount()) return false;
+    if (FCurrentVariant == FVariants[size_t(Index)].get()) SetCurrentVariant(nullptr);
     FVariants.erase(FVariants.begin() + Index);
     return true;
+}
+
+void TProject::SetCurrentVariant(TProjectVariant* Variant) {
+    if (Variant && Variant->Project != this)
+        throw Exception(QStringLiteral("The variant \"%1\" is not one of this project's").arg(Variant->Description));
+    FCurrentVariant = Variant;
+    if (!ServerDocument) return;
+    if (const InterfacePtr<IClient> client = Client())
+        client->BroadcastNotification(InterfacePtr<INotification>(
+            new TDocumentNotification(cProjectVariantChanged, InterfacePtr<IServerDocument>(ServerDocument))));
 }
 
 TSearchPath* TProject::AddSearchPath(const QString& Path, bool IncludeSubFolders) {

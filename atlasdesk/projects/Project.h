@@ -20,6 +20,7 @@
 #include "atlasdesk/projects/ChannelSettings.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/LogicalDocumentList.h"
+#include "atlasdesk/projects/ProjectVariants.h"
 #include "platform/StringList.h"
 #include "rtl/plugin/forms/Form_Abstract.h"
 
@@ -55,16 +56,6 @@ public:
     bool IncludeSubFolders = true;
     // Path when absolute, else expanded against the project file's folder.
     QString GetFullPath() const;
-};
-
-// A variant as the project file keeps it: its description, its parameters and its
-// variation records as "key=value" lines, kept in file order for the variant records to
-// read (they write the same keys back).
-class TProjectVariant {
-public:
-    QString Description;
-    std::vector<TProjectParameter> Parameters;
-    TStringList VariationKeys;
 };
 
 // The matching settings of one compared object kind.
@@ -223,6 +214,10 @@ public:
     QString ChannelDesignatorFormatString = QStringLiteral("$Component_$RoomName");
     QString ChannelRoomLevelSeperator = QStringLiteral("_");
     bool PushECOToAnnotationFile = true;
+    // FPGA and core projects: the HDL dialects; core projects: whether models are archived.
+    bool VHDL87 = false;
+    bool Verilog95 = false;
+    bool IncludeModelsInArchive = false;
     bool ReorderDocumentsOnCompile = true;
     bool DefaultPcbMarisk = true;
     bool DefaultPcbUlko = false;
@@ -263,11 +258,20 @@ public:
     void AddMissingHarnessFiles();
 
     // ---- variants
+    // A new variant with the defaults, then the description given.
     TProjectVariant* AddVariant(const QString& Description);
+    // A new variant with the defaults ("Variant", "Variant of " and the project's name).
+    TProjectVariant* AddDefaultVariant();
     int32_t GetVariantCount() const { return int32_t(FVariants.size()); }
     TProjectVariant* GetVariant(int32_t Index) const;
-    // Frees the variant at the index; false when there is none there.
+    // Frees the variant at the index (no longer current when it was); false when there is
+    // none there.
     bool RemoveVariant(int32_t Index);
+    // The variant the outputs and editors show; nil for the base design.
+    TProjectVariant* CurrentVariant() const { return FCurrentVariant; }
+    // Stores it (nil allowed; a variant of another project is refused) and tells every
+    // module, for the project's document, that the project's variant changed.
+    void SetCurrentVariant(TProjectVariant* Variant);
     // Whether the variant list ever held a variant (an index outside a list that never did
     // answers nothing rather than an error).
     bool VariantListUsed() const { return FVariantListUsed; }
@@ -365,6 +369,7 @@ private:
     std::vector<std::unique_ptr<TConfiguration>> FConfigurations;
     std::vector<std::unique_ptr<TProjectVariant>> FVariants;
     bool FVariantListUsed = false;
+    TProjectVariant* FCurrentVariant = nullptr;
     std::vector<std::unique_ptr<TSearchPath>> FSearchPaths;
     std::vector<std::unique_ptr<TDeviceSheetFolder>> FDeviceSheetFolders;
     InterfacePtr<IInterface> FVCSProject;

@@ -41,6 +41,57 @@ QString Numbered(const QString& Family, int32_t N) {
     return Family + QString::number(N);
 }
 
+// A variant's component variations, one record each, and their parameter variations
+// under the designator of the variation they belong to.
+void WriteVariations(TCustomIniFile& Ini, const QString& Section, const TProjectVariant& Variant) {
+    Ini.WriteInteger(Section, QStringLiteral("VariationCount"), Variant.ComponentVariationCount());
+    int32_t k = 0;
+    for (int32_t i = 0; i < Variant.ComponentVariationCount(); ++i) {
+        const TComponentVariation& variation = *Variant.ComponentVariation(i);
+        Ini.WriteString(Section, QStringLiteral("Variation") + QString::number(i + 1), variation.ToText());
+        for (int32_t p = 0; p < variation.ParameterVariationCount(); ++p) {
+            ++k;
+            Ini.WriteString(Section, QStringLiteral("ParamDesignator") + QString::number(k),
+                            variation.PhysicalDesignator);
+            Ini.WriteString(Section, QStringLiteral("ParamVariation") + QString::number(k),
+                            variation.ParameterVariation(p)->ToText());
+        }
+    }
+    Ini.WriteInteger(Section, QStringLiteral("ParamVariationCount"), k);
+}
+
+void ReadVariations(const TCustomIniFile& Ini, const QString& Section, TProjectVariant& Variant) {
+    // By designator, ignoring case; the first variation of a designator takes its
+    // parameter variations.
+    std::map<QString, TComponentVariation*> byDesignator;
+    const int32_t count = Ini.ReadInteger(Section, QStringLiteral("VariationCount"), 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        const QString text = Ini.ReadString(Section, QStringLiteral("Variation") + QString::number(i), QString());
+        if (text.isEmpty()) continue;
+        TComponentVariation* variation = Variant.AddComponentVariation();
+        variation->FromText(text);
+        byDesignator.emplace(variation->PhysicalDesignator.toLower(), variation);
+    }
+    const int32_t parameters = Ini.ReadInteger(Section, QStringLiteral("ParamVariationCount"), 0);
+    for (int32_t k = 1; k <= parameters; ++k) {
+        const QString designator =
+            Ini.ReadString(Section, QStringLiteral("ParamDesignator") + QString::number(k), QString());
+        const QString text = Ini.ReadString(Section, QStringLiteral("ParamVariation") + QString::number(k), QString());
+        const auto it = designator.isEmpty() ? byDesignator.end() : byDesignator.find(designator.toLower());
+        if (it == byDesignator.end() || text.isEmpty()) continue;
+        TParameterVariation read(nullptr);
+        read.FromText(text);
+        if (TParameterVariation* existing = it->second->FindParameterVariation(read.ParameterName)) {
+            existing->ParameterName = read.ParameterName;
+            existing->VariedValue = read.VariedValue;
+        } else {
+            TParameterVariation* added = it->second->AddEmptyParameterVariation();
+            added->ParameterName = read.ParameterName;
+            added->VariedValue = read.VariedValue;
+        }
+    }
+}
+
 // Parameters of variant n share "Parameter" + (n + 1) + "_" + j with those of configuration
 // n in files of older writers; a configuration whose variant of the same number has
 // parameters writes its own under this name, and the reader takes it when it is there.
@@ -141,6 +192,16 @@ const TDesignBool cDesignBools2[] = {
     {"PowerPortNamesTakePriority", &TProject::PowerPortNamesTakePriority},
     {"PushECOToAnnotationFile", &TProject::PushECOToAnnotationFile},
 };
+// The HDL options that only FPGA and core projects keep (the last one core projects only).
+const TDesignBool cHDLBools[] = {
+    {"VHDL87", &TProject::VHDL87},
+    {"Verilog95", &TProject::Verilog95},
+    {"IncludeModelsInArchive", &TProject::IncludeModelsInArchive},
+};
+// How many of the HDL options a project of the kind keeps.
+size_t HDLBoolCount(int32_t Kind) {
+    return Kind == eIdProjectCore ? 3 : Kind == eIdProjectFPGA ? 2 : 0;
+}
 
 } // namespace
 
@@ -174,6 +235,8 @@ void TProject::SaveToIni(TCustomIniFile* Ini) {
     Ini->WriteString(cDesign, QStringLiteral("UserID"), UserID);
     for (const TDesignBool& flag : cDesignBools2)
         Ini->WriteBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+    for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
+        Ini->WriteBool(cDesign, QLatin1String(cHDLBools[i].Key), this->*cHDLBools[i].Field);
     Ini->WriteString(cDesign, QStringLiteral("DItemRevisionGUID"), DItemRevisionGUID);
 
     WriteNumberedFamilies(*Ini);
@@ -260,6 +323,7 @@ void TProject::WriteNumberedFamilies(TCustomIniFile& Ini) {
         for (int i = 0; i < variant->VariationKeys.Count(); ++i)
             Ini.WriteString(section, variant->VariationKeys.Names(i),
                             variant->VariationKeys.ValueFromIndex(i));
+        WriteVariations(Ini, section, *variant);
         WriteParameters(Ini, QStringLiteral("Parameter"), n, variant->Parameters);
     }
     n = 0;
@@ -331,13 +395,16 @@ void TProject::ReadVariantSection(const TCustomIniFile& Ini, int32_t N) {
     TProjectVariant* variant = AddVariant(Ini.ReadString(section, QStringLiteral("Description"), QString()));
     ReadParameters(Ini, QStringLiteral("Parameter"), N,
                    Ini.ReadInteger(section, QStringLiteral("ParameterCount"), 0), variant->Parameters);
+    ReadVariations(Ini, section, *variant);
     TStringList values;
     Ini.ReadSectionValues(section, values);
+    static const QRegularExpression records(
+        QStringLiteral("^(Description|ParameterCount|VariationCount|ParamVariationCount|Variation\\d+|"
+                       "ParamDesignator\\d+|ParamVariation\\d+)$"),
+        QRegularExpression::CaseInsensitiveOption);
     for (int i = 0; i < values.Count(); ++i) {
         const QString name = values.Names(i);
-        if (name.isEmpty() || SameText(name, QStringLiteral("Description")) ||
-            SameText(name, QStringLiteral("ParameterCount")))
-            continue;
+        if (name.isEmpty() || records.match(name).hasMatch()) continue;
         variant->VariationKeys.Add(values[i]);
     }
 }
@@ -382,6 +449,8 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         this->*flag.Field = Ini->ReadBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
     for (const TDesignBool& flag : cDesignBools2)
         this->*flag.Field = Ini->ReadBool(cDesign, QLatin1String(flag.Key), this->*flag.Field);
+    for (size_t i = 0; i < HDLBoolCount(ObjectId); ++i)
+        this->*cHDLBools[i].Field = Ini->ReadBool(cDesign, QLatin1String(cHDLBools[i].Key), false);
     DefaultConfiguration =
         Ini->ReadString(cDesign, QStringLiteral("DefaultConfiguration"), DefaultConfiguration);
     UserID = Ini->ReadString(cDesign, QStringLiteral("UserID"), UserID);

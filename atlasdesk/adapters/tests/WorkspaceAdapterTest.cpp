@@ -54,7 +54,7 @@ TEST(WorkspaceAdapter, EachPreferencesRequestGivesItsOwnObjectWithTheSameAnswers
     EXPECT_EQ(one->GetObjectsToDisplay(),
               (TWorkspaceObjectIdSet{eIdSheetSymbol, eIdPin, eIdSheetEntry, eIdNetLabel, eIdCrossSheet, eIdPort}));
     EXPECT_EQ(one->GetDefaultTemplateFile("SCH"), "");
-    EXPECT_FALSE(one->GetVariantOption());
+    EXPECT_TRUE(one->GetVariantOption()) << "the variant drawing options, at their defaults";
 
     // Written through one object, read through the other; the store is put back after.
     const TFileOwnershipWarningLevel open = two->GetFileOwnership_WarningLevelOpen();

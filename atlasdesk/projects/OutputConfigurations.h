@@ -1,0 +1,130 @@
+// A project's outputs as the output job keeps them: groups of configured outputs (a print,
+// a report, a set of generated files) and the media they go to (printer, PDF, web,
+// generated files). The generators that produce outputs belong to the editors; an output
+// is connected to one only while it is generated.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "atlasdesk/model/ModelObjects.h"
+#include "platform/Interfaces.h"
+
+namespace atlasdesk {
+
+class TProject;
+class TOutputGroup;
+
+// The page options of an output: its print scale and how it is applied.
+struct TOutputPageOptions {
+    enum TScaleMode : int32_t { eScaledPrint = 0, eFitDocumentOnPage = 1 };
+    double PrintScale = 1.0;
+    int32_t PrintScaleMode = eScaledPrint;
+};
+
+class TOutputConfiguration : public TConnective {
+    ATLASDESK_MODEL_CLASS(TOutputConfiguration, TConnective)
+public:
+    // GeneratorName names the output module of the output's definition; empty without one.
+    TOutputConfiguration(TOutputGroup* AGroup, const QString& AName, const QString& AGeneratorName);
+    TOutputGroup* Group = nullptr; // the owner
+    QString Name;
+    QString DocumentPath;
+    QString VariantName;
+    TOutputPageOptions PageOptions;
+    // The generator while the output is connected for generation; nil otherwise.
+    InterfacePtr<IInterface> Generator;
+
+    QString GetGeneratorName() const { return FGeneratorName; }
+
+private:
+    QString FGeneratorName;
+};
+
+class TOutputConfig_SCHPrint : public TOutputConfiguration {
+    ATLASDESK_MODEL_CLASS(TOutputConfig_SCHPrint, TOutputConfiguration)
+public:
+    using TOutputConfiguration::TOutputConfiguration;
+};
+
+class TOutputConfig_PCBPrint : public TOutputConfiguration {
+    ATLASDESK_MODEL_CLASS(TOutputConfig_PCBPrint, TOutputConfiguration)
+public:
+    using TOutputConfiguration::TOutputConfiguration;
+};
+
+// A PCB print when the module is "PCB Print", a schematic print when the definition is
+// "Schematic Print" (any case), a plain output otherwise.
+std::unique_ptr<TOutputConfiguration> CreateOutputConfiguration(TOutputGroup* Group, const QString& Name,
+                                                                const QString& ModuleName,
+                                                                const QString& DefinitionName);
+
+class TOutputGroup : public TConnective {
+    ATLASDESK_MODEL_CLASS(TOutputGroup, TConnective)
+public:
+    explicit TOutputGroup(TProject* AProject);
+    ~TOutputGroup() override;
+    TProject* Project = nullptr; // the owner
+    QString Name;
+    QString OutputPath;
+
+    TOutputConfiguration* AddOutputConfiguration(std::unique_ptr<TOutputConfiguration> Output);
+    int32_t OutputerCount() const { return int32_t(FOutputs.size()); }
+    // Nil outside the list.
+    TOutputConfiguration* Outputer(int32_t Index) const;
+
+private:
+    std::vector<std::unique_ptr<TOutputConfiguration>> FOutputs;
+};
+
+class TOutputMedium : public TConnective {
+    ATLASDESK_MODEL_CLASS(TOutputMedium, TConnective)
+public:
+    explicit TOutputMedium(const QString& AName)
+        : TConnective(nullptr)
+        , Name(AName) {}
+    QString Name;
+    // The kind's type text and where it puts its output; empty for the base.
+    virtual QString TypeString() const { return QString(); }
+    virtual QString OutputPath() const { return QString(); }
+};
+
+class TOutputMedium_Printer : public TOutputMedium {
+    ATLASDESK_MODEL_CLASS(TOutputMedium_Printer, TOutputMedium)
+public:
+    using TOutputMedium::TOutputMedium;
+    QString PrinterName;
+    QString TypeString() const override { return QStringLiteral("Print"); }
+    QString OutputPath() const override { return PrinterName; }
+};
+
+class TOutputMedium_PublishToPDF : public TOutputMedium {
+    ATLASDESK_MODEL_CLASS(TOutputMedium_PublishToPDF, TOutputMedium)
+public:
+    using TOutputMedium::TOutputMedium;
+    QString PublishOutputPath;
+    QString TypeString() const override { return QStringLiteral("PDF"); }
+    QString OutputPath() const override { return PublishOutputPath; }
+};
+
+class TOutputMedium_PublishToWeb : public TOutputMedium {
+    ATLASDESK_MODEL_CLASS(TOutputMedium_PublishToWeb, TOutputMedium)
+public:
+    using TOutputMedium::TOutputMedium;
+    QString WebPath;
+    QString TypeString() const override { return QStringLiteral("Web"); }
+    QString OutputPath() const override { return WebPath; }
+};
+
+class TOutputMedium_GeneratedFiles : public TOutputMedium {
+    ATLASDESK_MODEL_CLASS(TOutputMedium_GeneratedFiles, TOutputMedium)
+public:
+    using TOutputMedium::TOutputMedium;
+    QString OutputFolder;
+    QString TypeString() const override { return QStringLiteral("Generate Files"); }
+    QString OutputPath() const override { return OutputFolder; }
+};
+
+} // namespace atlasdesk
