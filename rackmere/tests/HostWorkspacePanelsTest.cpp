@@ -32,6 +32,7 @@
 #include "rtl/util/RT_ImageList.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/TestSupport.h"
+#include "testing/TreeCaptions.h"
 
 namespace workspace_panels_host {
 
@@ -78,19 +79,6 @@ QStringList Captions(QTreeView* Tree) {
         }
     };
     walk(QModelIndex(), 0);
-    return captions;
-}
-
-// A tree widget's captions, indented by depth.
-QStringList ItemCaptions(QTreeWidget* Tree) {
-    QStringList captions;
-    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* Node, int Depth) {
-        captions << QString(Depth * 2, u' ') + Node->text(0);
-        for (int i = 0; i < Node->childCount(); ++i)
-            walk(Node->child(i), Depth + 1);
-    };
-    for (int i = 0; i < Tree->topLevelItemCount(); ++i)
-        walk(Tree->topLevelItem(i), 0);
     return captions;
 }
 
@@ -277,8 +265,8 @@ TEST(HostWorkspacePanelsChild, DISABLED_TheProjectsPanelShowsTheDemoWorkspaceAnd
     auto* subProjects = window->findChild<QTreeWidget*>(QStringLiteral("SubProjectsGrid"));
     ASSERT_TRUE(structure && subProjects);
     EXPECT_TRUE(structure->isVisible());
-    EXPECT_EQ(ItemCaptions(structure).join(u'|').toStdString(), "Board.PrjPcb|Blinky.PrjFpg");
-    EXPECT_EQ(ItemCaptions(subProjects).join(u'|').toStdString(),
+    EXPECT_EQ(testing_support::TreeCaptions(structure).join(u'|').toStdString(), "Board.PrjPcb|Blinky.PrjFpg");
+    EXPECT_EQ(testing_support::TreeCaptions(subProjects).join(u'|').toStdString(),
               "Blinky.PrjFpg|  Default - All Constraints [No target device]|  Blinky.Constraint");
     Save(window->grab().toImage(), QStringLiteral("workspace-structure-editor"));
     window->findChild<QRadioButton*>(QStringLiteral("Radio_File"))->click();

@@ -18,6 +18,7 @@
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "testing/Screenshot.h"
+#include "testing/TreeCaptions.h"
 
 using namespace atlasdesk;
 
@@ -82,17 +83,7 @@ protected:
             Tree->findItems(Caption, Qt::MatchFixedString | Qt::MatchRecursive);
         return found.value(0);
     }
-    static QStringList Captions(QTreeWidget* Tree) {
-        QStringList captions;
-        std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* Node, int Depth) {
-            captions << QString(Depth * 2, u' ') + Node->text(0);
-            for (int i = 0; i < Node->childCount(); ++i)
-                walk(Node->child(i), Depth + 1);
-        };
-        for (int i = 0; i < Tree->topLevelItemCount(); ++i)
-            walk(Tree->topLevelItem(i), 0);
-        return captions;
-    }
+    static QStringList Captions(QTreeWidget* Tree) { return testing_support::TreeCaptions(Tree); }
     TStructureEditorFrame* Editor() {
         TWorkspaceForm* form = ProjectsPanel(Workspace);
         TStructureEditorFrame* editor = form->StructureEditor();
