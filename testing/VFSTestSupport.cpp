@@ -12,6 +12,11 @@
 
 namespace vfstest {
 
+HostFilesTest::HostFilesTest() {
+    WithFake = false;
+    FileExtensionsTxt = testing_support::ReadFile(testing_support::SystemDir() + "/FileExtensions.Txt");
+}
+
 QString NativeProviderPath() {
     return testing_support::SystemDir() + QStringLiteral("/FileSystem_Native.so");
 }

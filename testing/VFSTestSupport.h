@@ -26,6 +26,13 @@ protected:
     QString Work; // ends without a separator
 };
 
+// The native file system alone, with the program's own file-extension table: for cases
+// that run the real modules.
+class HostFilesTest : public VfsTest {
+protected:
+    HostFilesTest();
+};
+
 QString NativeProviderPath();
 // The same bytes for the same size.
 QByteArray RandomBytes(int ASize);

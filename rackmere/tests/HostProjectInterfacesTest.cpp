@@ -17,13 +17,7 @@ using namespace hosttest;
 
 namespace {
 
-class HostProjectInterfaces : public vfstest::VfsTest {
-protected:
-    HostProjectInterfaces() {
-        WithFake = false;
-        FileExtensionsTxt = testing_support::ReadFile(testing_support::SystemDir() + "/FileExtensions.Txt");
-    }
-};
+class HostProjectInterfaces : public vfstest::HostFilesTest {};
 
 } // namespace
 

@@ -16,13 +16,7 @@ using namespace hosttest;
 
 namespace {
 
-class HostProjectKinds : public vfstest::VfsTest {
-protected:
-    HostProjectKinds() {
-        WithFake = false;
-        FileExtensionsTxt = testing_support::ReadFile(testing_support::SystemDir() + "/FileExtensions.Txt");
-    }
-};
+class HostProjectKinds : public vfstest::HostFilesTest {};
 
 } // namespace
 

@@ -81,14 +81,10 @@ private:
     QTimer FTimer;
 };
 
-class HostWorkspace : public vfstest::VfsTest {
+class HostWorkspace : public vfstest::HostFilesTest {
 protected:
-    HostWorkspace() {
-        WithFake = false;
-        FileExtensionsTxt = testing_support::ReadFile(testing_support::SystemDir() + "/FileExtensions.Txt");
-    }
     void SetUp() override {
-        VfsTest::SetUp();
+        HostFilesTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         rackmere::FileExtensions_Create(ProgramFolder);
         client = std::make_unique<TRealWorkspaceClient>(events, ProgramFolder);
@@ -111,7 +107,7 @@ protected:
         module = nullptr;
         client.reset();
         rackmere::FileExtensions_Free();
-        VfsTest::TearDown();
+        HostFilesTest::TearDown();
     }
 
     QString Project(const QString& Name, const QStringList& Documents = {}) {
