@@ -538,8 +538,9 @@ int32_t TEdifScanner::ScanEdifIdentifier() {
         ++p;
     FScanPos = p;
     const ptrdiff_t length = p - FTokenStart;
-    if (length > FLongestWord || *FTokenStart == '&' || std::memchr(FTokenStart, '_', size_t(length)))
-        return tkIdentifier;
+    if (length > FLongestWord || *FTokenStart == '&') return tkIdentifier;
+    for (const char* q = FTokenStart; q < p; ++q)
+        if (*q == '_') return tkIdentifier;
     const uint32_t hash = WordHash(FTokenStart, length);
     for (uint32_t i = hash >> (32 - cWordSlotBits);; i = (i + 1) & (cWordSlots - 1)) {
         const TWordSlot& slot = FWordSlots[i];
@@ -715,11 +716,18 @@ QString TEdifParser::SharedText(const char* begin, const char* end) {
         hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
     if (FShared.empty()) FShared.resize(cSharedSlots);
     TSharedText& slot = FShared[(hash ^ (hash >> 16)) & (cSharedSlots - 1)];
-    if (slot.Length != length || !slot.Begin || std::memcmp(slot.Begin, begin, length) != 0) {
-        slot.Text = QString::fromUtf8(begin, qsizetype(length));
-        slot.Begin = begin;
-        slot.Length = length;
+    if (slot.Begin && slot.Hash == hash && slot.Length == length) {
+        const char* seen = length <= cInlineSharedText ? slot.Bytes : slot.Begin;
+        size_t k = 0;
+        while (k < length && seen[k] == begin[k])
+            ++k;
+        if (k == length) return slot.Text;
     }
+    slot.Text = QString::fromUtf8(begin, qsizetype(length));
+    slot.Begin = begin;
+    slot.Hash = hash;
+    slot.Length = static_cast<uint32_t>(length);
+    if (length <= cInlineSharedText) std::memcpy(slot.Bytes, begin, length);
     return slot.Text;
 }
 

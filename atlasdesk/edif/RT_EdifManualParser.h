@@ -484,10 +484,15 @@ private:
     QString FSourcePath;
     bool FSkipViewContents = false;
 
-    struct TSharedText {
+    // One cache line each. A short text's bytes are kept in the slot, so a hit compares
+    // them there instead of reading the source where the text was last seen.
+    static constexpr size_t cInlineSharedText = 16;
+    struct alignas(64) TSharedText {
         QString Text;
         const char* Begin = nullptr;
-        size_t Length = 0;
+        uint32_t Hash = 0;
+        uint32_t Length = 0;
+        char Bytes[cInlineSharedText] = {};
     };
     static constexpr size_t cSharedSlots = 4096;
     static constexpr size_t cMaxSharedText = 64;
