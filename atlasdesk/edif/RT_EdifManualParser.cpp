@@ -449,7 +449,7 @@ TEdifScanner::TEdifScanner() {
         uint32_t slot = hash >> (32 - cWordSlotBits);
         while (FWordSlots[slot].ID >= 0)
             slot = (slot + 1) & (cWordSlots - 1);
-        FWordSlots[slot] = {hash, i};
+        FWordSlots[slot] = {hash, i, ptrdiff_t(std::strlen(EdifKeywords[i]))};
         // The shortcut in ScanEdifIdentifier holds while no word has "_" or "&" in it.
         Q_ASSERT(!std::strpbrk(EdifKeywords[i], "_&") || EdifKeywords[i][1] == 0);
     }
@@ -467,6 +467,61 @@ TEdifScanner::TEdifScanner() {
     AddCharHandler("\"", EdifRoutine(&TEdifScanner::ScanEdifString));
     AddCharHandler(CharRange('0', '9') + "+-", EdifRoutine(&TEdifScanner::ScanEdifNumber));
     AddLineBreakHandlers(0);
+    // The same routing as the routines above, in the same order.
+    for (int c = '!'; c <= 255; ++c)
+        FClasses[c] = eOther;
+    for (int c = 0; c < 256; ++c)
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '&') FClasses[c] = eIdentifier;
+    for (char c : symbols)
+        FClasses[static_cast<uint8_t>(c)] = eSymbolWord;
+    FClasses['"'] = eString;
+    for (int c = '0'; c <= '9'; ++c)
+        FClasses[c] = eNumber;
+    FClasses['+'] = FClasses['-'] = eNumber;
+    FClasses['\r'] = FClasses['\n'] = eLineBreak;
+}
+
+void TEdifScanner::SetEdifSource(const char* begin, const char* end) {
+    SetSource(begin, end);
+    FLineFirstHigh = nullptr;
+}
+
+int32_t TEdifScanner::ScanEdif() {
+    for (;;) {
+        const char* p = FScanPos;
+        TCharClass c;
+        while ((c = FClasses[static_cast<uint8_t>(*p)]) == eSkip) {
+            if (*p == 0 && p >= FTextEnd) {
+                FScanPos = FTokenStart = p;
+                return FToken = tkEof;
+            }
+            ++p;
+        }
+        FScanPos = FTokenStart = p;
+        int32_t kind;
+        switch (c) {
+        case eIdentifier:
+            kind = ScanEdifIdentifier();
+            break;
+        case eSymbolWord:
+            kind = ScanEdifSymbol();
+            break;
+        case eString:
+            kind = ScanEdifString();
+            break;
+        case eNumber:
+            kind = ScanEdifNumber();
+            break;
+        case eLineBreak:
+            ScanLineBreak();
+            continue;
+        default:
+            if (static_cast<uint8_t>(*p) >= 0x80) NoteHigh(p);
+            kind = ScanSymbol();
+            break;
+        }
+        return FToken = kind;
+    }
 }
 
 int32_t TEdifScanner::ScanEdifSymbol() {
@@ -478,26 +533,25 @@ int32_t TEdifScanner::ScanEdifSymbol() {
 int32_t TEdifScanner::ScanEdifIdentifier() {
     // Reserved words are letters and digits only: a word with "_" or "&" in it, or longer
     // than every reserved word, is a name without looking it up.
-    bool plain = *FScanPos != '_' && *FScanPos != '&';
-    ++FScanPos;
-    while (IsIdentChar(*FScanPos)) {
-        plain = plain && *FScanPos != '_';
-        ++FScanPos;
-    }
-    const ptrdiff_t length = FScanPos - FTokenStart;
-    if (!plain || length > FLongestWord) return tkIdentifier;
+    const char* p = FScanPos + 1;
+    while (IsIdentChar(*p))
+        ++p;
+    FScanPos = p;
+    const ptrdiff_t length = p - FTokenStart;
+    if (length > FLongestWord || *FTokenStart == '&') return tkIdentifier;
+    for (const char* q = FTokenStart; q < p; ++q)
+        if (*q == '_') return tkIdentifier;
     const uint32_t hash = WordHash(FTokenStart, length);
     for (uint32_t i = hash >> (32 - cWordSlotBits);; i = (i + 1) & (cWordSlots - 1)) {
         const TWordSlot& slot = FWordSlots[i];
         if (slot.ID < 0) return tkIdentifier;
-        if (slot.Hash != hash) continue;
+        if (slot.Hash != hash || slot.Length != length) continue;
+        // Both are letters and digits here, where setting bit 5 folds case and nothing else.
         const char* word = EdifKeywords[slot.ID];
-        if (ptrdiff_t(std::strlen(word)) != length) continue;
-        bool same = true;
-        for (ptrdiff_t k = 0; k < length && same; ++k)
-            same = FoldWordChar(static_cast<uint8_t>(FTokenStart[k])) ==
-                   FoldWordChar(static_cast<uint8_t>(word[k]));
-        if (!same) continue;
+        ptrdiff_t k = 0;
+        while (k < length && (FTokenStart[k] | 0x20) == (word[k] | 0x20))
+            ++k;
+        if (k < length) continue;
         FResWordID = slot.ID;
         return tkResWord;
     }
@@ -539,6 +593,7 @@ int32_t TEdifScanner::ScanEdifString() {
             return tkString;
         }
         if (c == 0 && FScanPos >= FTextEnd) return cEdifOpenString;
+        if (static_cast<uint8_t>(c) >= 0x80) NoteHigh(FScanPos);
         if (c == '\r' || c == '\n') {
             // The string goes on on the next line.
             const char other = c == '\r' ? '\n' : '\r';
@@ -564,7 +619,7 @@ TEdifParser::TEdifParser(int32_t tag, QString sourcePath, bool skipViewContents)
 void TEdifParser::SetText(const QByteArray& text) {
     ErrorLine = ErrorColumn = -1;
     FText = text;
-    FScanner.SetSource(FText.constData(), FText.constData() + FText.size());
+    FScanner.SetEdifSource(FText.constData(), FText.constData() + FText.size());
     FHead = FCount = 0;
     FColumnLine = FColumnAt = nullptr;
     // The cached texts point into the previous text.
@@ -616,7 +671,7 @@ const TEdifToken& TEdifParser::Fill(int n) {
     Q_ASSERT(n < int(FBuffer.size()) - 1);
     while (FCount <= n) {
         TEdifToken& t = FBuffer[(FHead + FCount) % FBuffer.size()];
-        t.Kind = FScanner.NextToken();
+        t.Kind = FScanner.ScanEdif();
         t.ResWordID = t.Kind == tkResWord ? FScanner.ResWordID() : -1;
         if ((t.Kind == tkString || t.Kind == cEdifOpenString) && FScanner.StringCrossedLines) {
             t.Line = FScanner.StringLine;
@@ -625,12 +680,19 @@ const TEdifToken& TEdifParser::Fill(int n) {
             t.MultiLine = true;
         } else {
             t.Line = FScanner.LineIndex();
-            t.Column = -1; // counted when asked for
+            t.Column = -1;
             t.LineStart = FScanner.LineStart();
             t.MultiLine = false;
         }
         t.Begin = FScanner.TokenStart();
         t.End = FScanner.ScanPos();
+        // All ASCII before it on its line: the column is the offset; else counted when asked.
+        if (!t.MultiLine) {
+            const char* high = FScanner.LineFirstHigh();
+            const ptrdiff_t offset = t.Begin - t.LineStart;
+            if ((!high || high < t.LineStart || high >= t.Begin) && offset <= std::numeric_limits<int32_t>::max())
+                t.Column = static_cast<int32_t>(offset);
+        }
         ++FCount;
     }
     return FBuffer[(FHead + n) % FBuffer.size()];
@@ -654,11 +716,18 @@ QString TEdifParser::SharedText(const char* begin, const char* end) {
         hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
     if (FShared.empty()) FShared.resize(cSharedSlots);
     TSharedText& slot = FShared[(hash ^ (hash >> 16)) & (cSharedSlots - 1)];
-    if (slot.Length != length || !slot.Begin || std::memcmp(slot.Begin, begin, length) != 0) {
-        slot.Text = QString::fromUtf8(begin, qsizetype(length));
-        slot.Begin = begin;
-        slot.Length = length;
+    if (slot.Begin && slot.Hash == hash && slot.Length == length) {
+        const char* seen = length <= cInlineSharedText ? slot.Bytes : slot.Begin;
+        size_t k = 0;
+        while (k < length && seen[k] == begin[k])
+            ++k;
+        if (k == length) return slot.Text;
     }
+    slot.Text = QString::fromUtf8(begin, qsizetype(length));
+    slot.Begin = begin;
+    slot.Hash = hash;
+    slot.Length = static_cast<uint32_t>(length);
+    if (length <= cInlineSharedText) std::memcpy(slot.Bytes, begin, length);
     return slot.Text;
 }
 
@@ -894,9 +963,9 @@ void TEdifParser::Resolve(TEdif& root) {
 
 int64_t TEdifParser::CountTokens(const QByteArray& text) {
     TEdifScanner scanner;
-    scanner.SetSource(text.constData(), text.constData() + text.size());
+    scanner.SetEdifSource(text.constData(), text.constData() + text.size());
     int64_t count = 0;
-    while (scanner.NextToken() != tkEof)
+    while (scanner.ScanEdif() != tkEof)
         ++count;
     return count;
 }

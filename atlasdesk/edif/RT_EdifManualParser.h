@@ -337,6 +337,12 @@ public:
 class TEdifScanner : public TCustomDCParser {
 public:
     TEdifScanner();
+    // Starts scanning [begin, end).
+    void SetEdifSource(const char* begin, const char* end);
+    // The next token, as the engine's table of routines would scan it, dispatched by a
+    // table of character classes that the compiler sees through.
+    int32_t ScanEdif();
+    int32_t NextToken() override { return ScanEdif(); }
     int32_t ScanEdifSymbol();
     int32_t ScanEdifString();
     int32_t ScanEdifNumber();
@@ -349,14 +355,24 @@ public:
     int32_t StringLine = 0;
     const char* StringLineStart = nullptr;
     bool StringCrossedLines = false;
+    // The first byte outside ASCII on the current line scanned so far; one before the
+    // line's start (or null) when there is none. Before it a column is the byte offset.
+    const char* LineFirstHigh() const { return FLineFirstHigh; }
 
 private:
+    enum TCharClass : uint8_t { eSkip, eIdentifier, eSymbolWord, eString, eNumber, eLineBreak, eOther };
+    void NoteHigh(const char* p) {
+        if (!FLineFirstHigh || FLineFirstHigh < FLineStart) FLineFirstHigh = p;
+    }
+    std::array<TCharClass, 256> FClasses{};
+    const char* FLineFirstHigh = nullptr;
     ptrdiff_t FLongestWord = 0;
     std::array<int32_t, 256> FSymbolIDs{};
     // The reserved words by a hash of their upper-cased letters (open addressing).
     struct TWordSlot {
         uint32_t Hash = 0;
         int32_t ID = -1;
+        ptrdiff_t Length = 0;
     };
     static constexpr uint32_t cWordSlotBits = 10;
     static constexpr uint32_t cWordSlots = 1u << cWordSlotBits;
@@ -468,10 +484,15 @@ private:
     QString FSourcePath;
     bool FSkipViewContents = false;
 
-    struct TSharedText {
+    // One cache line each. A short text's bytes are kept in the slot, so a hit compares
+    // them there instead of reading the source where the text was last seen.
+    static constexpr size_t cInlineSharedText = 16;
+    struct alignas(64) TSharedText {
         QString Text;
         const char* Begin = nullptr;
-        size_t Length = 0;
+        uint32_t Hash = 0;
+        uint32_t Length = 0;
+        char Bytes[cInlineSharedText] = {};
     };
     static constexpr size_t cSharedSlots = 4096;
     static constexpr size_t cMaxSharedText = 64;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 #include "atlasdesk/edif/RT_EdifManualParser.h"
@@ -202,6 +204,11 @@ TEST(EdifReader, BadInputEndsInOneLocatedError) {
          "Syntax Error - Found \"cell\"\rExpected "
          "Status,ExternalLibraries,InternalLibraries,Designs,Comments,UserDataList",
          1, 93},
+        {"letters outside ASCII on an earlier line count for nothing",
+         head + " (comment \"\xc3\xa4\xf0\x9f\x98\x80\")\n (cell x)", eEdifError_Syntax,
+         "Syntax Error - Found \"cell\"\rExpected "
+         "Status,ExternalLibraries,InternalLibraries,Designs,Comments,UserDataList",
+         2, 3},
         {"enumeration",
          EdifWrap("(cell top (cellType GENERIC) (view v (viewType NETLIST) (interface (port a "
                   "(direction SIDEWAYS))))))"),
@@ -492,4 +499,47 @@ TEST(EdifReader, NodesGoWithTheirDesignWhereverItIsFreed) {
     std::unique_ptr<TAutoEdifPort> port = p.Read_Port();
     ASSERT_TRUE(port);
     EXPECT_EQ(static_cast<TEdifPort*>(port.get())->GetName(), "a");
+}
+
+namespace {
+// The scanner with the engine's table of routines reachable, to check the class table
+// against it.
+class TRoutineScanner : public TEdifScanner {
+public:
+    using TCustomDCParser::ScanToken;
+};
+} // namespace
+
+TEST(EdifReader, ClassTableScansAsTheRoutineTable) {
+    QList<QByteArray> texts = {
+        QByteArray("\x00\x01\xff\xfe(\x80\x7f", 8),
+        "(edif &12 (a_b \"two\r\nlines\" \"\xc3\xa4\" \xc3\xa4 \xf0\x9f\x98\x80 \xe2\x82) -1 +2 - 3.5e-2 .x\n\r",
+        "(Rename  x_1 \"\"\"q\"\"\" ) [ ] ; @ \\ ^ ` { | } ~ < = > \t\x01(userdata u (f 1.5))\r(",
+        "(string \"never closed\n ",
+    };
+    for (const QString& dir : {QStringLiteral(EDIF_FIXTURES_DIR), QStringLiteral(EDIF_FIXTURES_DIR "/yosys")})
+        for (const QFileInfo& file : QDir(dir).entryInfoList({QStringLiteral("*.edf")}, QDir::Files)) {
+            QFile f(file.filePath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.filePath().toStdString();
+            texts << f.readAll();
+        }
+    ASSERT_GT(texts.size(), 8);
+    for (const QByteArray& text : texts) {
+        TRoutineScanner byClass, byRoutine;
+        const char* begin = text.constData();
+        byClass.SetEdifSource(begin, begin + text.size());
+        byRoutine.SetEdifSource(begin, begin + text.size());
+        for (int64_t n = 0;; ++n) {
+            const int32_t kind = byClass.ScanEdif();
+            ASSERT_EQ(kind, byRoutine.ScanToken()) << "token " << n << " of " << text.left(40).toStdString();
+            ASSERT_EQ(byClass.TokenStart(), byRoutine.TokenStart()) << n;
+            ASSERT_EQ(byClass.ScanPos(), byRoutine.ScanPos()) << n;
+            ASSERT_EQ(byClass.LineIndex(), byRoutine.LineIndex()) << n;
+            ASSERT_EQ(byClass.LineStart(), byRoutine.LineStart()) << n;
+            if (kind == tkResWord) {
+                ASSERT_EQ(byClass.ResWordID(), byRoutine.ResWordID()) << n;
+            }
+            if (kind == tkEof) break;
+        }
+    }
 }
