@@ -21,7 +21,10 @@
 // Kinds: wire, bus, harness (vertices), label, power, crosssheet, junction, noerc, textframe,
 // parameterset (at, text, parameters), port, mask and blanket (bounds, collapsed), component
 // (pins, parameters, objects, designItemId, showHiddenPins, displayMode, componentKind,
-// subProject and its configuration). Every object
+// subProject and its configuration), sheetsymbol and codesymbol (text: the sheet name, file,
+// symbolType, designItemId, library, uniqueId, parameters, entries with text, at, io,
+// harnessType), harnessconnector (type, attachment, entries with text, at, harnessType).
+// Every object
 // may give "id" (its name in the write-back record, else kind and number), "bounds" and
 // "selected".
 #pragma once
@@ -91,6 +94,75 @@ class TFakeSchParameterSet : public TFakeGraphicalT<ISch_ParameterSetStub>, publ
 public:
     explicit TFakeSchParameterSet(int32_t AKind) { ObjectId = AKind; }
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+};
+
+// The text objects of sheet symbols and harness connectors: the sheet name, the sheet
+// file name and the connector's type.
+template <class Stub> class TFakeSchTextT : public TFakeGraphicalT<Stub> {
+public:
+    explicit TFakeSchTextT(const QString& AText)
+        : TFakeGraphicalT<Stub>(AText) {}
+};
+
+// A sheet symbol (kind 39) or code symbol (56): its sheet name and file name, its type and
+// design item, and the entries among its children.
+template <class Stub> class TFakeSchSymbolT : public TFakeGraphicalT<Stub>, public TFakeSchSheetObject {
+public:
+    TFakeSchSymbolT(int32_t AKind, const QString& AName, const QString& AFileName)
+        : SheetName(new TFakeSchTextT<ISch_SheetNameStub>(AName))
+        , SheetFileName(new TFakeSchTextT<ISch_SheetFileNameStub>(AFileName)) {
+        this->ObjectId = AKind;
+    }
+    InterfacePtr<ISch_SheetName> GetState_SchSheetName() override { return SheetName.Get(); }
+    InterfacePtr<ISch_SheetFileName> GetState_SchSheetFileName() override { return SheetFileName.Get(); }
+    sch::TSheetSymbolType GetState_SymbolType() override { return SymbolType; }
+    QString GetState_DesignItemId() override { return DesignItemId; }
+    QString GetState_SourceLibraryName() override { return SourceLibraryName; }
+    QString GetState_UniqueId() override { return UniqueId; }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    InterfacePtr<TFakeSchTextT<ISch_SheetNameStub>> SheetName;
+    InterfacePtr<TFakeSchTextT<ISch_SheetFileNameStub>> SheetFileName;
+    sch::TSheetSymbolType SymbolType = sch::eSheetSymbolType_Normal;
+    QString DesignItemId, SourceLibraryName, UniqueId;
+};
+
+// A sheet entry (38) or code entry (57) of a symbol, or a harness entry (52) of a
+// connector: a name, a direction and a harness type.
+template <class Stub> class TFakeSchEntryT : public TFakeGraphicalT<Stub, IHarnessTypeHolderStub>,
+                                             public TFakeSchSheetObject {
+public:
+    TFakeSchEntryT(int32_t AKind, const QString& AName)
+        : EntryName(AName) {
+        this->ObjectId = AKind;
+    }
+    QString GetState_Name() override { return EntryName; }
+    QString GetState_HarnessType() override { return HarnessType; }
+    void SetState_HarnessTypeInferred(bool) override {}
+    bool GetState_IsHarnessObject() override { return IsHarnessObject; }
+    void SetState_IsHarnessObject(bool Value) override { IsHarnessObject = Value; }
+    QString EntryName, HarnessType;
+    bool IsHarnessObject = false;
+};
+
+class TFakeSchSheetEntry : public TFakeSchEntryT<ISch_SheetEntryStub> {
+public:
+    using TFakeSchEntryT::TFakeSchEntryT;
+    sch::TPortIO GetState_IOType() override { return IOType; }
+    sch::TPortIO IOType = sch::ePortUnspecified;
+};
+
+// A harness connector (51): its type text, the point its harness attaches to, its entries.
+class TFakeSchHarnessConnector : public TFakeGraphicalT<ISch_HarnessConnectorStub>, public TFakeSchSheetObject {
+public:
+    explicit TFakeSchHarnessConnector(const QString& AType)
+        : Type(new TFakeSchTextT<ISch_HarnessConnectorTypeStub>(AType)) {
+        ObjectId = 51;
+    }
+    InterfacePtr<ISch_HarnessConnectorType> GetState_SchHarnessConnectorType() override { return Type.Get(); }
+    sch::TLocation GetState_MasterEntryLocation() override { return Attachment; }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    InterfacePtr<TFakeSchTextT<ISch_HarnessConnectorTypeStub>> Type;
+    sch::TLocation Attachment;
 };
 
 class TFakeSchSheetReader {
@@ -176,6 +248,43 @@ private:
             AddParameters(port, D);
         } else if (kind == QLatin1String("component")) {
             AddComponent(AOwner, D);
+        } else if (kind == QLatin1String("sheetsymbol")) {
+            AddSymbol<ISch_SheetSymbolStub>(AOwner, D, 39, 38);
+        } else if (kind == QLatin1String("codesymbol")) {
+            AddSymbol<ISch_HighLevelCodeSymbolStub>(AOwner, D, 56, 57);
+        } else if (kind == QLatin1String("harnessconnector")) {
+            auto* connector = AOwner->Add(new TFakeSchHarnessConnector(D.value(QLatin1String("type")).toString()));
+            Place(connector, D, kind);
+            connector->Attachment = Point(D.value(QLatin1String("attachment")));
+            for (const QJsonValue& value : D.value(QLatin1String("entries")).toArray()) {
+                const QJsonObject e = value.toObject();
+                auto* entry = connector->Add(
+                    new TFakeSchEntryT<ISch_HarnessEntryStub>(52, e.value(QLatin1String("text")).toString()));
+                Place(entry, e, QStringLiteral("harnessentry"));
+                entry->HarnessType = e.value(QLatin1String("harnessType")).toString();
+            }
+        }
+    }
+    template <class Stub, class Owner>
+    void AddSymbol(Owner* AOwner, const QJsonObject& D, int32_t Kind, int32_t EntryKind) {
+        auto* symbol = AOwner->Add(new TFakeSchSymbolT<Stub>(Kind, D.value(QLatin1String("text")).toString(),
+                                                             D.value(QLatin1String("file")).toString()));
+        Place(symbol, D, D.value(QLatin1String("kind")).toString());
+        symbol->SymbolType = sch::TSheetSymbolType(D.value(QLatin1String("symbolType")).toInt());
+        symbol->DesignItemId = D.value(QLatin1String("designItemId")).toString();
+        symbol->SourceLibraryName = D.value(QLatin1String("library")).toString();
+        symbol->UniqueId = D.value(QLatin1String("uniqueId")).toString();
+        AddParameters(symbol, D);
+        static const std::map<QString, sch::TPortIO> io = {{QStringLiteral("output"), sch::ePortOutput},
+                                                           {QStringLiteral("input"), sch::ePortInput},
+                                                           {QStringLiteral("bidirectional"), sch::ePortBidirectional}};
+        for (const QJsonValue& value : D.value(QLatin1String("entries")).toArray()) {
+            const QJsonObject e = value.toObject();
+            auto* entry = symbol->Add(new TFakeSchSheetEntry(EntryKind, e.value(QLatin1String("text")).toString()));
+            Place(entry, e, QStringLiteral("sheetentry"));
+            entry->HarnessType = e.value(QLatin1String("harnessType")).toString();
+            const auto found = io.find(e.value(QLatin1String("io")).toString());
+            entry->IOType = found == io.end() ? sch::ePortUnspecified : found->second;
         }
     }
     template <class Owner> void AddComponent(Owner* AOwner, const QJsonObject& D) {

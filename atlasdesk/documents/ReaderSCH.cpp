@@ -71,19 +71,6 @@ sch::TSchObjectSet MainPassKinds() {
     return kinds;
 }
 
-int32_t PortElectrical(sch::TPortIO IO) {
-    switch (IO) {
-    case sch::ePortOutput:
-        return eElectricOutput;
-    case sch::ePortInput:
-        return eElectricInput;
-    case sch::ePortBidirectional:
-        return eElectricIO;
-    default:
-        return eElectricPassive;
-    }
-}
-
 void Report(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object) {
     TViolationValues values;
     values.Kept.push_back(Object);
@@ -126,6 +113,19 @@ private:
 };
 
 } // namespace
+
+int32_t PortElectrical(sch::TPortIO IO) {
+    switch (IO) {
+    case sch::ePortOutput:
+        return eElectricOutput;
+    case sch::ePortInput:
+        return eElectricInput;
+    case sch::ePortBidirectional:
+        return eElectricIO;
+    default:
+        return eElectricPassive;
+    }
+}
 
 TReaderSCH::TReaderSCH()
     : TAbstractObject(nullptr)
@@ -201,7 +201,10 @@ void TReaderSCH::Reset() {
         Parts.FreeAndClear();
         TextFrames.FreeAndClear();
         Blankets.FreeAndClear();
+        SheetSymbols.FreeAndClear();
+        HarnessConnectors.FreeAndClear();
     }
+    SymbolTypes.clear();
     Parts.Clear();
     TextFrames.Clear();
     Blankets.Clear();
@@ -271,9 +274,9 @@ void TReaderSCH::ReadSheet(ISch_Sheet* Sheet, bool PartsOnly) {
     ReadPass(Sheet, TSchObjectSet{eBlanket}, &TReaderSCH::ReadMaskOrBlanket);
     if (!PartsOnly) {
         ReadPass(Sheet, TSchObjectSet{eWire, eBus, eSchComponent, eSignalHarness}, &TReaderSCH::ReadLines);
-        // Harness connectors are only flagged here: their reading comes with the sheet
-        // symbols' (the project compile).
         ReadPass(Sheet, TSchObjectSet{eHarnessConnector}, &TReaderSCH::ReadMainObject);
+        ReadHarnessEntries();
+        BuildHarnessDefinitions();
     }
     ReadPass(Sheet, PartsOnly ? TSchObjectSet{eSchComponent, eCorvaneComponent} : MainPassKinds(),
              &TReaderSCH::ReadMainObject);
@@ -418,9 +421,16 @@ void TReaderSCH::ReadMainObject(ISch_GraphicalObject* Object) {
     case sch::eCrossSheetConnector:
         ReadCrossSheetConnector(Object);
         break;
+    case sch::eSheetSymbol:
+    case sch::eHighLevelCodeSymbol:
+        ReadSheetSymbol(Object);
+        break;
+    case sch::eHarnessConnector:
+        ReadHarnessConnector(Object);
+        break;
     default:
-        // Sheet symbols, harness connectors and the on-FPGA bus objects are read by the
-        // project compile's own steps; the rest carries no connectivity.
+        // The on-FPGA bus objects are wired at the end of the sheet; the rest carries no
+        // connectivity.
         break;
     }
 }
@@ -585,6 +595,8 @@ int32_t TReaderSCH::LevelOf(const TNetItem& Item, const TSpatialPoint* FarEnd) c
         return line && line->ReaderFlag;
     };
     if (onHarness(ItemLocation(Item)) || (FarEnd && onHarness(*FarEnd))) return cHarnessLevel;
+    if (OnHarnessConnectorEntry(ItemLocation(Item)) || (FarEnd && OnHarnessConnectorEntry(*FarEnd)))
+        return cHarnessLevel;
     return cWireLevel;
 }
 
@@ -690,6 +702,8 @@ void TReaderSCH::BuildSheetNets(ISch_Sheet* Sheet) {
             BusAnalyser.Finish(subNets, sheetNets);
         },
         [&] { WireAnalyser.LinkItemsToNets(); },
+        [&] { ExpandRepeatedSheetSymbols(); },
+        [&] { ExpandSheetBusNets(); },
         [&] { WireAnalyser.Finish(subNets, sheetNets); },
         [&] {
             WireAnalyser.MergeHiddenNets();
@@ -717,10 +731,16 @@ void TReaderSCH::TransferToDocument(bool PartsOnly) {
         // Nothing else of the sheet stays with the document.
         TextFrames.FreeAndClear();
         Blankets.FreeAndClear();
+        SheetSymbols.FreeAndClear();
+        HarnessConnectors.FreeAndClear();
         return;
     }
     for (int32_t i = 0; i < Parts.GetCount(); ++i)
         Document->AddPart(static_cast<TPart*>(Parts.GetItem(i)));
+    for (int32_t i = 0; i < SheetSymbols.GetCount(); ++i)
+        Document->SheetSymbols.Add(SheetSymbols.GetItem(i));
+    for (int32_t i = 0; i < HarnessConnectors.GetCount(); ++i)
+        Document->HarnessConnectors.Add(HarnessConnectors.GetItem(i));
     for (int32_t i = 0; i < TextFrames.GetCount(); ++i)
         Document->TextFrames.Add(TextFrames.GetItem(i));
     for (int32_t i = 0; i < Blankets.GetCount(); ++i)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "atlasdesk/documents/SpatialAnalyser.h"
@@ -23,6 +24,10 @@ class TDocumentSCH;
 class TNetItem;
 class TPart;
 class TProject;
+class TSheetSymbol;
+
+// The electrical type of a port's or sheet entry's direction.
+int32_t PortElectrical(sch::TPortIO IO);
 
 class TReaderSCH : public TAbstractObject {
     ATLASDESK_MODEL_CLASS(TReaderSCH, TAbstractObject)
@@ -54,6 +59,8 @@ public:
     int32_t VccBusCounter = 0;
     // The junctions read from the sheet, at their locations.
     std::vector<TSpatialPoint> Junctions;
+    // The editor's symbol type (normal, device sheet, design item) of each sheet symbol.
+    std::map<const TSheetSymbol*, int32_t> SymbolTypes;
     TPinLocationOffset PinLocationOffsets;
 
     void AttachDocument(TDocumentSCH* ADocument);
@@ -74,6 +81,16 @@ public:
     static std::vector<InterfacePtr<ISch_GraphicalObject>> FirstLevel(ISch_BasicContainer* Container,
                                                                       const sch::TSchObjectSet& Kinds,
                                                                       bool CurrentPartAndModeOnly = false);
+
+    // ---- sheet symbols, sheet entries, harness connectors and repeated channels
+    void ReadSheetSymbol(ISch_GraphicalObject* Object);
+    void ReadSheetEntry(TSheetSymbol& Symbol, ISch_GraphicalObject* Object, bool KeepCase);
+    void ReadHarnessConnector(ISch_GraphicalObject* Object);
+    void ReadHarnessEntries();
+    void BuildHarnessDefinitions();
+    void ExpandRepeatedSheetSymbols();
+    // A "SheetSymbol" item of the project's structure for the symbol.
+    void EnterInStructure(const TSheetSymbol& Symbol, const QString& SchDesignator);
 
     // ---- the steps of a read (ReadDocument runs them in this order)
     void ReadSheet(ISch_Sheet* Sheet, bool PartsOnly);
@@ -109,6 +126,10 @@ private:
     // A new item of the document, owned by it, with the object's handle and selection.
     TNetItem* NewItem(int32_t Kind, ISch_GraphicalObject* Object);
     int32_t LevelOf(const TNetItem& Item, const TSpatialPoint* FarEnd = nullptr) const;
+    // Where a harness connector's harness attaches.
+    bool OnHarnessConnectorEntry(const TSpatialPoint& P) const;
+    // Every ranged net split into its element nets, which join the wire nets.
+    void ExpandSheetBusNets();
     TSpatialAnalyser& AnalyserOf(int32_t Level) { return Level == cWireLevel ? WireAnalyser : BusAnalyser; }
     // Enters a net label, power object, cross-sheet connector or port.
     void RegisterItem(TNetItem* Item, ISch_GraphicalObject* Object, const TSpatialPoint* FarEnd = nullptr);

@@ -12,6 +12,9 @@
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
+#include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/readers/SpatialBlanket.h"
@@ -35,6 +38,8 @@ QString ItemText(const TNetItem& Item) {
         return u'>' + Item.Id;
     case eIdDirective:
         return QStringLiteral("!");
+    case eIdSheetEntry:
+        return (Item.SheetSymbol ? Item.SheetSymbol->LogicalDesignator : QString()) + u'.' + Item.Id;
     default:
         return Item.Id;
     }
@@ -171,7 +176,7 @@ const TReaderCase cReaderCases[] = {
     {"a label whose name holds .. on a wire is a mismatched bus and wire",
      {cR1, R"({"kind": "wire", "vertices": [[120, 0], [200, 0]]})",
       R"({"kind": "label", "text": "D[0..3]", "at": [150, 0]})"},
-     "D[0..3]|R1-1|R1-2",
+     "D0|D1|D2|D3|D[0..3]|R1-1|R1-2",
      {{eError_MismatchedBusAndWire, 1}}},
     {"a vertical port reaches its wire at its far end",
      {cR1, R"({"kind": "wire", "vertices": [[120, 0], [120, 100]]})",
@@ -590,6 +595,147 @@ TEST_F(SchematicReader, FiftySheetFilesInARowThroughTheSharedReader) {
         // Every other document goes at once, the rest with the fixture.
         if (i % 2) Documents.push_back(std::move(document));
     }
+}
+
+// ---- sheet symbols, repeated channels and harness connectors
+
+QString Symbol(const QString& Name, const QString& File = QStringLiteral("Child.SchDoc"),
+               const QString& Entries = {}, const QString& Extra = {}) {
+    return QString::fromUtf8(R"({"kind": "sheetsymbol", "text": "%1", "file": "%2", "uniqueId": "U",
+        "at": [100, 100], "bounds": [0, 0, 100, 200], "entries": [%3]%4})")
+        .arg(Name, File, Entries, Extra);
+}
+
+// Each sheet symbol as designator:channel:unique id, in the document's order.
+QString SymbolsText(const TSourceDocument& Document) {
+    QStringList symbols;
+    for (int32_t i = 0; i < Document.SheetSymbols.GetCount(); ++i) {
+        auto* symbol = static_cast<TSheetSymbol*>(Document.SheetSymbols.GetItem(i));
+        symbols << QStringLiteral("%1:%2:%3").arg(symbol->LogicalDesignator).arg(symbol->ChannelIndex).arg(symbol->UniqueId);
+    }
+    return symbols.join(u' ');
+}
+
+struct TRepeatCase {
+    const char* Designator;
+    const char* Symbols;
+    int32_t StructureItems;
+};
+
+inline void PrintTo(const TRepeatCase& Case, std::ostream* Stream) {
+    *Stream << Case.Designator;
+}
+
+class RepeatCases : public SchematicReader, public testing::WithParamInterface<TRepeatCase> {};
+
+const TRepeatCase cRepeatCases[] = {
+    {"Repeat(CH, 1, 3)", "CH1:1:1U CH2:2:2U CH3:3:3U", 3},
+    {" rePEAT ( CH , 1 ,3 ) ", "CH1:1:1U CH2:2:2U CH3:3:3U", 3},
+    {"Repeat(CH, 2, 3)", "CH2:1:1U CH3:3:3U", 2},
+    {"Repeat(CH, 3, 2)", "CH3:1:1U", 0},
+    {"Repeat(CH, 0, 3)", "Repeat(CH, 0, 3):0:U", 0},
+    {"Repeat(CH, 1, 5000)", "Repeat(CH, 1, 5000):0:U", 0},
+    {"Plain", "Plain:0:U", 1},
+};
+
+TEST_P(RepeatCases, ChannelsOfARepeatedSymbol) {
+    const TRepeatCase& c = GetParam();
+    TDocumentSCH& document = Read(Objects({Symbol(QLatin1String(c.Designator))}));
+    EXPECT_EQ(SymbolsText(document), QLatin1String(c.Symbols));
+    EXPECT_EQ(Project->ProjectStructure().GetCount(), c.StructureItems);
+    for (int32_t i = 0; i < Project->ProjectStructure().GetCount(); ++i)
+        EXPECT_EQ(Project->ProjectStructure().GetItem(i)->GetParameter(QStringLiteral("SchDesignator")),
+                  QString(QLatin1String(c.Designator)).trimmed());
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallSheets, RepeatCases, testing::ValuesIn(cRepeatCases));
+
+TEST_F(SchematicReader, ARepeatedEntryGivesEachChannelACopyOfItsNet) {
+    TDocumentSCH& document = Read(Objects(
+        {Symbol(QStringLiteral("Repeat(CH,1,3)"), QStringLiteral("Child.SchDoc"),
+                QString::fromUtf8(R"j({"text": "Repeat(D)", "at": [100, 120], "io": "output"},
+                                   {"text": "CLK", "at": [100, 150], "io": "input"})j")),
+         R"({"kind": "wire", "vertices": [[100, 120], [200, 120]]})",
+         R"({"kind": "label", "text": "D", "at": [150, 120]})",
+         R"({"kind": "wire", "vertices": [[100, 150], [200, 150]]})",
+         R"({"kind": "label", "text": "CLK", "at": [150, 150]})"}));
+    EXPECT_EQ(NetsText(document), QStringLiteral("CH1.CLK CH2.CLK CH3.CLK CLK|CH1.D D1|CH2.D D2|CH3.D D3"));
+    auto* second = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(1));
+    ASSERT_EQ(second->GetSheetEntryCount(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(second->Entry(i)->SheetSymbol, second);
+    EXPECT_EQ(second->ReaderValue, 1) << "a repeated copy";
+    EXPECT_EQ(second->ChannelPrefix, QStringLiteral("CH"));
+}
+
+TEST_F(SchematicReader, SheetSymbolsTakeTheirFilesEntitiesAndEntriesCase) {
+    Env.Client->DocumentKinds.insert(QStringLiteral("VHD"), QStringLiteral("VHDL"));
+    TDocumentSCH& document = Read(Objects(
+        {Symbol(QStringLiteral("Code"), QStringLiteral("Child.vhd"),
+                QString::fromUtf8(R"({"text": "clk", "at": [100, 120], "io": "input"})"),
+                QString::fromUtf8(R"(, "parameters": {"VHDLEntity": "top_e"})")),
+         Symbol(QStringLiteral("Sheet"), QStringLiteral("Sub/Child.SchDoc"),
+                QString::fromUtf8(R"({"text": "clk", "at": [100, 120], "io": "bidirectional"})"))}));
+    ASSERT_EQ(document.SheetSymbols.GetCount(), 2);
+    auto* code = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(0));
+    auto* sheet = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(1));
+    EXPECT_EQ(code->EntityName, QStringLiteral("top_e"));
+    EXPECT_EQ(code->Entry(0)->Id, QStringLiteral("clk"));
+    EXPECT_EQ(code->Entry(0)->Electrical, eElectricInput);
+    EXPECT_EQ(code->Entry(0)->ParentId, QStringLiteral("Child.vhd"));
+    EXPECT_EQ(sheet->EntityName, QStringLiteral("Child"));
+    EXPECT_EQ(sheet->Entry(0)->Id, QStringLiteral("CLK"));
+    EXPECT_EQ(sheet->Entry(0)->Electrical, eElectricIO);
+    ASSERT_EQ(Project->ProjectStructure().GetCount(), 2);
+    const TProjectStructureItem* item = Project->ProjectStructure().GetItem(0);
+    EXPECT_EQ(item->GetKind(), QStringLiteral("SheetSymbol"));
+    EXPECT_EQ(item->GetParameter(QStringLiteral("SourceDocument")), QStringLiteral("Main.SchDoc"));
+    EXPECT_EQ(item->GetParameter(QStringLiteral("Designator")), QStringLiteral("Code"));
+    EXPECT_EQ(item->GetParameter(QStringLiteral("FileName")), QStringLiteral("Child.vhd"));
+    EXPECT_EQ(item->GetParameter(QStringLiteral("SymbolType")), QStringLiteral("Normal"));
+}
+
+TEST_F(SchematicReader, AMaskedSheetEntryIsFlaggedAndLeftOut) {
+    TDocumentSCH& document = Read(Objects(
+        {R"({"kind": "mask", "bounds": [90, 110, 110, 130]})",
+         Symbol(QStringLiteral("S"), QStringLiteral("Child.SchDoc"),
+                QString::fromUtf8(R"({"id": "E1", "text": "A", "at": [100, 120], "bounds": [95, 115, 105, 125]},
+                                  {"id": "E2", "text": "B", "at": [100, 150]})"))}));
+    ASSERT_EQ(document.SheetSymbols.GetCount(), 1);
+    auto* symbol = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(0));
+    ASSERT_EQ(symbol->GetSheetEntryCount(), 1);
+    EXPECT_EQ(symbol->Entry(0)->Id, QStringLiteral("B"));
+    EXPECT_TRUE(Editor->WriteBacks.contains(QStringLiteral("masked E1")));
+}
+
+const char* const cHarnessConnectors = R"(
+    {"kind": "harnessconnector", "type": "Bad.Type", "at": [0, 500], "attachment": [0, 520]},
+    {"kind": "harnessconnector", "type": "USB", "at": [0, 0], "attachment": [50, 20],
+     "entries": [{"text": "DP", "at": [0, 10]}, {"text": "DM", "at": [0, 20], "harnessType": "Diff"},
+                 {"text": "ID", "at": [50, 20]}]})";
+
+TEST_F(SchematicReader, HarnessConnectorsWithTheirEntriesAndDefinitions) {
+    TDocumentSCH& document = Sheet(Objects({QLatin1String(cHarnessConnectors)}));
+    document.ScrapCompiling = true;
+    document.ReadModel();
+    ASSERT_EQ(document.HarnessConnectors.GetCount(), 2) << "a bad type still reads";
+    THarnessDefinition* usb = document.HarnessDefinitions().FindDefinition(QStringLiteral("USB"));
+    ASSERT_NE(usb, nullptr);
+    // The entry where the harness attaches takes the connector's type.
+    EXPECT_EQ(usb->Entries.join(u' '), QStringLiteral("{DM:Diff} DP {ID:USB}"));
+    std::vector<THarnessConnectorInstance*> instances;
+    document.GetHarnessInstancesOfType(instances, QStringLiteral("USB"));
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_EQ(instances[0]->GetEntryCount(), 3);
+    EXPECT_EQ(instances[0]->Entry(0)->Id, QString()) << "the connector's own entry first";
+    EXPECT_EQ(instances[0]->Entry(0)->ParentId, QStringLiteral("{USB}"));
+}
+
+TEST_F(SchematicReader, HarnessDefinitionsAreBuiltOnlyWhenTheSheetCompilesAloneAndBadTypesReported) {
+    TDocumentSCH& document = Read(Objects({QLatin1String(cHarnessConnectors)}));
+    EXPECT_EQ(document.HarnessDefinitions().FindDefinition(QStringLiteral("USB")), nullptr);
+    EXPECT_EQ(document.HarnessConnectors.GetCount(), 2);
+    EXPECT_EQ(Count(eError_HarnessConnectorNameSyntax), 1) << "the bad type, reported";
 }
 
 } // namespace reader_sch_test
