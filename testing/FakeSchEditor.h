@@ -64,6 +64,10 @@ public:
         ObjectId = AKind;
     }
     QString GetState_HarnessType() override { return HarnessType; }
+    void SetState_HarnessType(const QString& Value) override {
+        HarnessType = Value;
+        if (Log) Log->append(QStringLiteral("harness type %1 %2").arg(Name, Value));
+    }
     void SetState_HarnessTypeInferred(bool) override {}
     bool GetState_IsHarnessObject() override { return IsHarnessObject; }
     void SetState_IsHarnessObject(bool Value) override {
@@ -137,6 +141,10 @@ public:
     }
     QString GetState_Name() override { return EntryName; }
     QString GetState_HarnessType() override { return HarnessType; }
+    void SetState_HarnessType(const QString& Value) override {
+        HarnessType = Value;
+        if (this->Log) this->Log->append(QStringLiteral("harness type %1 %2").arg(this->Name, Value));
+    }
     void SetState_HarnessTypeInferred(bool) override {}
     bool GetState_IsHarnessObject() override { return IsHarnessObject; }
     void SetState_IsHarnessObject(bool Value) override { IsHarnessObject = Value; }

@@ -205,6 +205,7 @@ void TReaderSCH::Reset() {
         HarnessConnectors.FreeAndClear();
     }
     SymbolTypes.clear();
+    Harnesses.Clear();
     Parts.Clear();
     TextFrames.Clear();
     Blankets.Clear();
@@ -698,6 +699,12 @@ void TReaderSCH::BuildSheetNets(ISch_Sheet* Sheet) {
             WireAnalyser.LinkItemsToNets();
         },
         [&] {
+            if (!ProjectHasHarnesses(Project)) return;
+            Harnesses.Document = Document;
+            Harnesses.Project = Project;
+            Harnesses.Run(HarnessConnectors);
+        },
+        [&] {
             BusAnalyser.LinkItemsToNets();
             BusAnalyser.Finish(subNets, sheetNets);
         },
@@ -708,6 +715,11 @@ void TReaderSCH::BuildSheetNets(ISch_Sheet* Sheet) {
         [&] {
             WireAnalyser.MergeHiddenNets();
             BusAnalyser.MergeHiddenNets();
+        },
+        [&] {
+            // An FPGA or core project resolves its directions across the hierarchy.
+            const QString kind = ProjectFileKind(Project);
+            if (!ProjectKeepsPowerObjectScope(kind)) DeriveInferredDirections(WireAnalyser.GraphicalNets);
         },
         [&] {
             if (ProjectKeepsPowerObjectScope(ProjectFileKind(Project))) return;
@@ -780,6 +792,12 @@ void TReaderSCH::TransferToDocument(bool PartsOnly) {
         }
         analyser->HandNetsToDocument();
     }
+    // Expanded harnesses go on as their signals' nets; the harness nets themselves apart.
+    for (int32_t i = Document->Nets.GetCount() - 1; i >= 0; --i)
+        if (auto* net = static_cast<TNet*>(Document->Nets.GetItem(i)); net && net->IsHarness && Harnesses.IsExpanded(net)) {
+            Document->Nets.Delete(i);
+            Document->HarnessNets.Add(net);
+        }
 }
 
 // ---- the property tree

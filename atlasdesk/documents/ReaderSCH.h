@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "atlasdesk/documents/HarnessExpansion.h"
 #include "atlasdesk/documents/SpatialAnalyser.h"
 #include "atlasdesk/documents/SpatialMasks.h"
 #include "atlasdesk/model/ModelLists.h"
@@ -55,6 +56,7 @@ public:
     TConnectiveList HarnessConnectors;
     TSpatialAnalyser WireAnalyser{QStringLiteral("Wire")};
     TSpatialAnalyser BusAnalyser{QStringLiteral("Bus")};
+    THarnessExpansion Harnesses{WireAnalyser, BusAnalyser};
     int32_t GndBusCounter = 0;
     int32_t VccBusCounter = 0;
     // The junctions read from the sheet, at their locations.

@@ -651,6 +651,10 @@ public:
     }
     sch::TPortConnectedEnd GetState_ConnectedEnd() override { return ConnectedEnd; }
     QString GetState_HarnessType() override { return HarnessType; }
+    void SetState_HarnessType(const QString& Value) override {
+        HarnessType = Value;
+        if (Log) Log->append(QStringLiteral("harness type %1 %2").arg(Name, Value));
+    }
     void SetState_HarnessTypeInferred(bool Value) override { HarnessTypeInferred = Value; }
     bool GetState_IsHarnessObject() override { return IsHarnessObject; }
     void SetState_IsHarnessObject(bool Value) override {
