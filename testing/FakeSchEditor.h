@@ -23,7 +23,9 @@
 // (pins, parameters, objects, designItemId, showHiddenPins, displayMode, componentKind,
 // subProject and its configuration), sheetsymbol and codesymbol (text: the sheet name, file,
 // symbolType, designItemId, library, uniqueId, parameters, entries with text, at, io,
-// harnessType), harnessconnector (type, attachment, entries with text, at, harnessType).
+// harnessType), harnessconnector (type, attachment, entries with text, at, harnessType),
+// buscomponent (a component with busKind and busPorts: name, type, number, prefix,
+// addrWidth, dataWidth, select, inputData, outputData) and buslink (in, out: "id.port").
 // Every object
 // may give "id" (its name in the write-back record, else kind and number), "bounds" and
 // "selected".
@@ -173,6 +175,45 @@ public:
     sch::TLocation Attachment;
 };
 
+// A bus component on a sheet: a schematic component that is a bus component too, with
+// its bus ports.
+class TFakeSchBusComponent : public TInterfacedExtends<TFakeSchComponent, ICorvane_ComponentStub> {
+public:
+    using TInterfacedExtends::TInterfacedExtends;
+    int32_t GetState_Kind() override { return BusKind; }
+    QString GetState_Designator() override { return Designator ? Designator->GetState_Text() : QString(); }
+    InterfacePtr<ICorvane_PortCollection> GetState_SchPorts() override { return Ports.Get(); }
+    ISch_BasicContainer* AsSchContainer() { return static_cast<ISch_Component*>(this); }
+    TFakeCorvanePort* AddPort(int32_t AType) {
+        auto* port = new TFakeCorvanePort(AsSchContainer(), AType);
+        Ports->Ports.push_back(InterfacePtr<ICorvane_Port>(port));
+        return port;
+    }
+    int32_t BusKind = 0;
+    InterfacePtr<TFakeCorvanePortCollection> Ports{new TFakeCorvanePortCollection};
+
+protected:
+    // The schematic side answers the interfaces both sides share.
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        return TFakeSchComponent::GetInterface(iid, obj) || TInterfacedExtends::GetInterface(iid, obj);
+    }
+};
+
+// A link between two bus ports (kind 49).
+class TFakeSchBusLink : public TFakeGraphicalT<ICorvane_LinkStub>, public TFakeSchSheetObject {
+public:
+    TFakeSchBusLink(TFakeCorvanePort* AIn, TFakeCorvanePort* AOut)
+        : In(AIn)
+        , Out(AOut) {
+        ObjectId = 49;
+        if (In) In->Link = this;
+        if (Out) Out->Link = this;
+    }
+    InterfacePtr<ICorvane_Port> GetState_PortIn() override { return In; }
+    InterfacePtr<ICorvane_Port> GetState_PortOut() override { return Out; }
+    InterfacePtr<TFakeCorvanePort> In, Out;
+};
+
 class TFakeSchSheetReader {
 public:
     explicit TFakeSchSheetReader(TFakeSchSheet* ASheet)
@@ -256,6 +297,30 @@ private:
             AddParameters(port, D);
         } else if (kind == QLatin1String("component")) {
             AddComponent(AOwner, D);
+        } else if (kind == QLatin1String("buscomponent")) {
+            auto* component = AddComponent<TFakeSchBusComponent>(AOwner, D);
+            component->ObjectId = 48;
+            component->BusKind = D.value(QLatin1String("busKind")).toInt();
+            for (const QJsonValue& value : D.value(QLatin1String("busPorts")).toArray()) {
+                const QJsonObject p = value.toObject();
+                TFakeCorvanePort* port = component->AddPort(p.value(QLatin1String("type")).toInt());
+                port->Name = p.value(QLatin1String("name")).toString();
+                port->Prefix = p.value(QLatin1String("prefix")).toString();
+                port->Number = p.value(QLatin1String("number")).toInt();
+                port->AddrWidth = p.value(QLatin1String("addrWidth")).toInt();
+                port->DataWidth = p.value(QLatin1String("dataWidth")).toInt();
+                port->HasSelectLines = p.value(QLatin1String("select")).toBool();
+                port->HasInputData = p.value(QLatin1String("inputData")).toBool();
+                port->HasOutputData = p.value(QLatin1String("outputData")).toBool();
+                FBusPorts[component->Name + u'.' + port->Name] = port;
+            }
+        } else if (kind == QLatin1String("buslink")) {
+            const auto port = [&](const char* End) {
+                const auto found = FBusPorts.find(D.value(QLatin1String(End)).toString());
+                return found == FBusPorts.end() ? nullptr : found->second;
+            };
+            auto* link = AOwner->Add(new TFakeSchBusLink(port("in"), port("out")));
+            Place(link, D, kind);
         } else if (kind == QLatin1String("sheetsymbol")) {
             AddSymbol<ISch_SheetSymbolStub>(AOwner, D, 39, 38);
         } else if (kind == QLatin1String("codesymbol")) {
@@ -295,9 +360,9 @@ private:
             entry->IOType = found == io.end() ? sch::ePortUnspecified : found->second;
         }
     }
-    template <class Owner> void AddComponent(Owner* AOwner, const QJsonObject& D) {
-        auto* component = AOwner->Add(new TFakeSchComponent(D.value(QLatin1String("library")).toString(),
-                                                            D.value(QLatin1String("parts")).toInt(1)));
+    template <class Made = TFakeSchComponent, class Owner> Made* AddComponent(Owner* AOwner, const QJsonObject& D) {
+        auto* component = AOwner->Add(
+            new Made(D.value(QLatin1String("library")).toString(), D.value(QLatin1String("parts")).toInt(1)));
         Place(component, D, QStringLiteral("component"));
         component->CurrentPartId = D.value(QLatin1String("currentPart")).toInt(1);
         component->CurrentDisplayMode = D.value(QLatin1String("displayMode")).toInt();
@@ -332,10 +397,13 @@ private:
         }
         for (const QJsonValue& inner : D.value(QLatin1String("objects")).toArray())
             AddObject(component, inner.toObject());
+        return component;
     }
 
     TFakeSchSheet* FSheet;
     std::map<QString, int> FNumbers;
+    // Bus ports by component id and port name, for the links that follow.
+    std::map<QString, TFakeCorvanePort*> FBusPorts;
 };
 
 // A sheet of the description; raises nothing, an unreadable description gives an empty

@@ -206,6 +206,7 @@ void TReaderSCH::Reset() {
     }
     SymbolTypes.clear();
     Harnesses.Clear();
+    Corvane.Clear();
     Parts.Clear();
     TextFrames.Clear();
     Blankets.Clear();
@@ -283,6 +284,7 @@ void TReaderSCH::ReadSheet(ISch_Sheet* Sheet, bool PartsOnly) {
              &TReaderSCH::ReadMainObject);
     if (!PartsOnly)
         ReadPass(Sheet, TSchObjectSet{eProbe, eParameterSet, eNoERC}, &TReaderSCH::ReadDirectiveObject);
+    if (!Interrupted()) Corvane.FinishSheet();
 }
 
 void TReaderSCH::ReadSheetSize(ISch_Sheet* Sheet) {
@@ -428,6 +430,13 @@ void TReaderSCH::ReadMainObject(ISch_GraphicalObject* Object) {
         break;
     case sch::eHarnessConnector:
         ReadHarnessConnector(Object);
+        break;
+    case sch::eCorvaneComponent:
+        if (InterfacePtr<ICorvane_Component> component; Supports(static_cast<IInterface*>(Object), component))
+            Corvane.AddComponent(component);
+        break;
+    case sch::eCorvaneLink:
+        if (InterfacePtr<ICorvane_Link> link; Supports(static_cast<IInterface*>(Object), link)) Corvane.AddLink(link);
         break;
     default:
         // The on-FPGA bus objects are wired at the end of the sheet; the rest carries no

@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "atlasdesk/documents/CorvaneSignalWirer.h"
 #include "atlasdesk/documents/HarnessExpansion.h"
 #include "atlasdesk/documents/SpatialAnalyser.h"
 #include "atlasdesk/documents/SpatialMasks.h"
@@ -57,6 +58,7 @@ public:
     TSpatialAnalyser WireAnalyser{QStringLiteral("Wire")};
     TSpatialAnalyser BusAnalyser{QStringLiteral("Bus")};
     THarnessExpansion Harnesses{WireAnalyser, BusAnalyser};
+    TCorvaneSignalWirer Corvane{*this};
     int32_t GndBusCounter = 0;
     int32_t VccBusCounter = 0;
     // The junctions read from the sheet, at their locations.
@@ -103,6 +105,7 @@ public:
     void AddPropertiesToTree(TXPTreeList* Tree) override;
 
 private:
+    friend class TCorvaneSignalWirer;
     bool Interrupted() const;
     bool CompilingAlone() const;
     bool IsMasked(ISch_GraphicalObject* Object);

@@ -856,4 +856,124 @@ TEST(HarnessDirections, ResolveNetsFindsADirectionOnlyWhereTheOthersGiveOne) {
     EXPECT_FALSE(ResolveNets({&none}, true)) << "a reset candidate with nothing else";
     EXPECT_EQ(none.AllNetItems.front()->Electrical, eElectricPassive);
 }
+// ---- on-FPGA bus drawings
+
+// A bus component of the kind with one bus port: "name type number addrWidth dataWidth
+// flags", flags of s (select), i (input data), o (output data).
+QString BusComponent(const char* Designator, int Kind, const char* Port) {
+    const QStringList p = QString::fromLatin1(Port).split(u' ');
+    const QString flags = p.value(5);
+    return QStringLiteral(R"({"kind": "buscomponent", "id": "%1", "designator": "%1", "busKind": %2,
+        "busPorts": [{"name": "%3", "type": %4, "number": %5, "addrWidth": %6, "dataWidth": %7,
+                      "select": %8, "inputData": %9, "outputData": %10}]})")
+        .arg(QLatin1String(Designator))
+        .arg(Kind)
+        .arg(p.value(0), p.value(1), p.value(2), p.value(3), p.value(4))
+        .arg(flags.contains(u's') ? "true" : "false", flags.contains(u'i') ? "true" : "false",
+             flags.contains(u'o') ? "true" : "false");
+}
+
+QString BusLink(const char* In, const char* Out) {
+    return QStringLiteral(R"({"kind": "buslink", "in": "%1", "out": "%2"})").arg(QLatin1String(In), QLatin1String(Out));
+}
+
+// Each part's pins, sorted, the parts by designator: "U1: A B|U2: C".
+QString PinsText(TSourceDocument& Document) {
+    QStringList parts;
+    for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
+        auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
+        QStringList pins;
+        if (TConnectiveList* list = part->PinListsByDisplayMode.GetList(part->DisplayMode))
+            for (int32_t p = 0; p < list->GetCount(); ++p)
+                pins << static_cast<TNetItem*>(list->GetItem(p))->Id;
+        pins.sort();
+        parts << part->LogicalDesignator + QStringLiteral(": ") + pins.join(u' ');
+    }
+    parts.sort();
+    return parts.join(u'|');
+}
+
+struct TBusLinkCase {
+    const char* Name;
+    QStringList Objects;
+    const char* Pins;
+    std::map<int32_t, int32_t> Violations;
+};
+
+inline void PrintTo(const TBusLinkCase& Case, std::ostream* Stream) {
+    *Stream << Case.Name;
+}
+
+class BusLinkCases : public SchematicReader, public testing::WithParamInterface<TBusLinkCase> {};
+
+const TBusLinkCase cBusLinkCases[] = {
+    {"a processor's master on an interconnect's slave numbered 2",
+     {BusComponent("CPU", 0, "m0 1 0 24 0 sio"), BusComponent("BUS", 2, "s2 2 2 0 0 -"), BusLink("BUS.s2", "CPU.m0")},
+     "BUS: m2_ACK_O m2_ADR_I[23..0] m2_CYC_I m2_DAT_I[31..0] m2_DAT_O[31..0] m2_SEL_I[3..0] m2_STB_I m2_WE_I|"
+     "CPU: ACK_I ADR_O[23..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O",
+     {{eError_CorvaneLinkForbidden, 0}}},
+    {"a slave without output data or select lines, on an interconnect's master",
+     {BusComponent("BUS", 2, "m1 1 1 0 0 -"), BusComponent("PER", 3, "s0 2 0 8 0 i"), BusLink("PER.s0", "BUS.m1")},
+     "BUS: s1_ACK_I s1_ADR_O[7..0] s1_CYC_O s1_DAT_I[31..0] s1_DAT_O[31..0] s1_SEL_O[3..0] s1_STB_O s1_WE_O|"
+     "PER: ACK_O ADR_I[7..0] CYC_I DAT_I[31..0] STB_I WE_I",
+     {}},
+    {"8 data bits and a 1-bit address",
+     {BusComponent("CPU", 0, "m0 1 0 1 2 sio"), BusComponent("MEM", 4, "s0 2 0 1 2 sio"), BusLink("MEM.s0", "CPU.m0")},
+     "CPU: ACK_I ADR_O CYC_O DAT_I[7..0] DAT_O[7..0] SEL_O[3..0] STB_O WE_O|"
+     "MEM: ACK_O ADR_I CYC_I DAT_I[7..0] DAT_O[7..0] SEL_I[3..0] STB_I WE_I",
+     {}},
+    {"two masters linked are forbidden and still wired",
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("DMA", 0, "m0 1 0 8 0 sio"), BusLink("CPU.m0", "DMA.m0")},
+     "CPU: ACK_I ADR_O[7..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O|"
+     "DMA: ACK_O ADR_I[7..0] CYC_I DAT_I[31..0] DAT_O[31..0] SEL_I[3..0] STB_I WE_I",
+     {{eError_CorvaneLinkForbidden, 1}}},
+    {"a terminator takes the flags of the end it closes",
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("TRM", 6, "s0 2 0 8 0 -"), BusLink("TRM.s0", "CPU.m0")},
+     "CPU: ACK_I ADR_O[7..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O|"
+     "TRM: ACK_O ADR_I[7..0] CYC_I DAT_I[31..0] DAT_O[31..0] SEL_I[3..0] STB_I WE_I",
+     {}},
+    {"a connector of another address width is a mismatch",
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("CON", 5, "s0 2 0 4 0 -"), BusLink("CON.s0", "CPU.m0")},
+     "CON: |CPU: ",
+     {{eError_CorvaneLinkMismatchingPorts, 1}}},
+    {"a memory wider than its processor is a mismatch and not wired",
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 16 0 sio"), BusLink("MEM.s0", "CPU.m0")},
+     "CPU: |MEM: ",
+     {{eError_CorvaneLinkMismatchingPorts, 1}}},
+};
+
+TEST_P(BusLinkCases, EachLinkGivesBothSidesTheirBusSignals) {
+    const TBusLinkCase& c = GetParam();
+    Env.Client->DocumentKinds.insert(QStringLiteral("BUSDOC"), QStringLiteral("CORVANE"));
+    TDocumentSCH& document = Sheet(Objects(c.Objects), QStringLiteral("Bus.BusDoc"));
+    document.ReadModel();
+    EXPECT_EQ(PinsText(document), QLatin1String(c.Pins));
+    for (const auto& [kind, count] : c.Violations)
+        EXPECT_EQ(Count(kind), count) << "kind " << kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallSheets, BusLinkCases, testing::ValuesIn(cBusLinkCases));
+
+TEST_F(SchematicReader, LinkedBusPinsMeetOnNetsOfTheLinksNameAndMissingDataGoesToGround) {
+    Env.Client->DocumentKinds.insert(QStringLiteral("BUSDOC"), QStringLiteral("CORVANE"));
+    TDocumentSCH& document = Sheet(Objects({BusComponent("BUS", 2, "m1 1 1 0 0 -"),
+                                            BusComponent("PER", 3, "s0 2 0 8 0 i"), BusLink("PER.s0", "BUS.m1")}),
+                                   QStringLiteral("Bus.BusDoc"));
+    document.ReadModel();
+    const QString nets = NetsText(document);
+    EXPECT_TRUE(nets.split(u'|').contains(QStringLiteral("BUS-s1_STB_O BUS_M1_S0_PER_STB BUS_M1_S0_PER_STB PER-STB_I")))
+        << qPrintable(nets);
+    EXPECT_TRUE(nets.split(u'|').contains(
+        QStringLiteral("BUS-s1_DAT_I[31..0] BUS_M1_S0_PER_DATOI[31..0] BUS_M1_S0_PER_DATOI[31..0] GND1_BUS[31..0]")))
+        << "the slave gives no data: the master's input is tied to ground";
+    EXPECT_TRUE(nets.split(u'|').contains(QStringLiteral("BUS-S1_ADR_O7 BUS_M1_S0_PER_ADR7 BUS_M1_S0_PER_ADR7 PER-ADR_I7")))
+        << "ranged signals split into their elements";
+}
+
+TEST_F(SchematicReader, BusComponentsOfADocumentOfAnotherKindAreNotWired) {
+    TDocumentSCH& document = Read(Objects(
+        {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 8 0 sio"), BusLink("MEM.s0", "CPU.m0")}));
+    EXPECT_EQ(document.Parts.GetCount(), 0);
+    EXPECT_EQ(document.Nets.GetCount(), 0);
+}
 } // namespace reader_sch_test
