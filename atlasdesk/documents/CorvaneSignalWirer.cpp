@@ -163,15 +163,18 @@ void TCorvaneSignalWirer::WireLink(ICorvane_Link* Link) {
     ICorvane_Component* ownerB = inIsMaster ? outOwner.Get() : inOwner.Get();
     TPart* partA = FindPart(ownerA);
     TPart* partB = FindPart(ownerB);
-    const auto report = [&](const char* ClassName) {
+    const auto portText = [](ICorvane_Component* Owner, ICorvane_Port* Port) {
+        return Owner->GetState_Designator() + u'.' + Port->GetState_Name();
+    };
+    const auto report = [&](const char* ClassName, const QString& First, const QString& Second) {
         TViolationValues values;
-        values.Kept.push_back(Reader.Document);
         if (partA) values.Related.push_back(partA);
         if (partB) values.Related.push_back(partB);
+        values.Texts << First << Second;
         SubmitViolationOfClass(QLatin1String(ClassName), Reader.Document, values);
     };
     if (!CorvaneLinkAllowed(sch::GetCorvanePortKind(in.Get()), sch::GetCorvanePortKind(out.Get())))
-        report("TViolation_CorvaneLinkForbidden");
+        report("TViolation_CorvaneLinkForbidden", portText(inOwner.Get(), in.Get()), portText(outOwner.Get(), out.Get()));
     if (!partA || !partB) return;
     const QString prefix = ownerA->GetState_Designator() + u'_' + a->GetState_Name() + u'_' + b->GetState_Name() +
                            u'_' + ownerB->GetState_Designator();
@@ -210,13 +213,13 @@ void TCorvaneSignalWirer::WireLink(ICorvane_Link* Link) {
         pinB = Numbered("s", b);
     } else if (IsDevice(kindA) && IsDevice(kindB)) {
         if (wb.Address > wa.Address || wa.Data != wb.Data) {
-            report("TViolation_CorvaneLinkMismatchingPorts");
+            report("TViolation_CorvaneLinkMismatchingPorts", portText(ownerA, a), portText(ownerB, b));
             return;
         }
         sideA.Data = wb.Data;
     } else if ((IsEnd(kindA) && IsConnector(kindB)) || (IsConnector(kindA) && IsEnd(kindB))) {
         if (wa.Address != wb.Address || wa.Data != wb.Data) {
-            report("TViolation_CorvaneLinkMismatchingPorts");
+            report("TViolation_CorvaneLinkMismatchingPorts", portText(ownerA, a), portText(ownerB, b));
             return;
         }
         // The end component's side gives widths and flags to the connector's.

@@ -970,6 +970,17 @@ TEST_F(SchematicReader, LinkedBusPinsMeetOnNetsOfTheLinksNameAndMissingDataGoesT
         << "ranged signals split into their elements";
 }
 
+TEST_F(SchematicReader, ALinkReportNamesBothPorts) {
+    Env.Client->DocumentKinds.insert(QStringLiteral("BUSDOC"), QStringLiteral("CORVANE"));
+    TDocumentSCH& document = Sheet(Objects({BusComponent("CPU", 0, "m0 1 0 8 0 sio"),
+                                            BusComponent("MEM", 4, "s0 2 0 16 0 sio"), BusLink("MEM.s0", "CPU.m0")}),
+                                   QStringLiteral("Bus.BusDoc"));
+    document.ReadModel();
+    ASSERT_EQ(Project->ViolationManager()->GetCount(), 1);
+    EXPECT_EQ(Project->ViolationManager()->GetViolation(0)->GetDetailString(),
+              QStringLiteral("Address/data width of CPU.m0 doesn't match address/data width of MEM.s0"));
+}
+
 TEST_F(SchematicReader, BusComponentsOfADocumentOfAnotherKindAreNotWired) {
     TDocumentSCH& document = Read(Objects(
         {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 8 0 sio"), BusLink("MEM.s0", "CPU.m0")}));
