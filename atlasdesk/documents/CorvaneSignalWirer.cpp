@@ -1,5 +1,7 @@
 #include "atlasdesk/documents/CorvaneSignalWirer.h"
 
+#include <set>
+
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/model/Nets.h"
@@ -136,6 +138,34 @@ void TCorvaneSignalWirer::FinishSheet() {
     }
     for (const InterfacePtr<ICorvane_Link>& link : Links)
         WireLink(link.Get());
+    CheckTopology();
+}
+
+void TCorvaneSignalWirer::CheckTopology() {
+    std::set<QString> pairs;
+    for (const InterfacePtr<ICorvane_Component>& component : Components) {
+        if (Reader.Document && Reader.Document->CheckUserAbort()) return;
+        if (component->GetState_Kind() != cInterconnect) continue;
+        InterfacePtr<ICorvane_PortCollection> ports = component->GetState_SchPorts();
+        for (int32_t i = 0; ports && i < ports->GetCount(); ++i) {
+            InterfacePtr<ICorvane_Port> port = ports->GetPortsSch(i);
+            if (!port || !port->GetState_SchLink()) continue;
+            InterfacePtr<ICorvane_Port> far =
+                sch::FindTerminalCorvanePort(port.Get(), sch::TCorvaneFindPortOptions{sch::cvfpStopAtArbiter});
+            InterfacePtr<ICorvane_Component> other = OwnerOf(far.Get());
+            if (!other || other->GetState_Kind() != cInterconnect ||
+                other->GetState_Designator() == component->GetState_Designator())
+                continue;
+            QStringList names{component->GetState_Designator(), other->GetState_Designator()};
+            names.sort(Qt::CaseInsensitive);
+            if (!pairs.insert(names.join(u'|').toUpper()).second) continue;
+            TViolationValues values;
+            for (ICorvane_Component* end : {component.Get(), other.Get()})
+                if (TPart* part = FindPart(end)) values.Related.push_back(part);
+            values.Texts << component->GetState_Designator() << other->GetState_Designator();
+            SubmitViolationOfClass(QStringLiteral("TViolation_CorvaneCascadedInterconnects"), Reader.Document, values);
+        }
+    }
 }
 
 TPart* TCorvaneSignalWirer::FindPart(IInterface* Object) const {

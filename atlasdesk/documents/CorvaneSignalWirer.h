@@ -30,6 +30,8 @@ public:
     // Wires the sheet's links when its document is of kind "CORVANE".
     void FinishSheet();
     void WireLink(ICorvane_Link* Link);
+    // Interconnects reaching each other (through connectors), each pair reported once.
+    void CheckTopology();
     // The part read from the object, or nil.
     TPart* FindPart(IInterface* Object) const;
     // One side of a link's bus signals on a part; Master picks the master side's pin names.

@@ -981,6 +981,15 @@ TEST_F(SchematicReader, ALinkReportNamesBothPorts) {
               QStringLiteral("Address/data width of CPU.m0 doesn't match address/data width of MEM.s0"));
 }
 
+TEST_F(SchematicReader, TwoInterconnectsLinkedToEachOtherAreReportedOnce) {
+    Env.Client->DocumentKinds.insert(QStringLiteral("BUSDOC"), QStringLiteral("CORVANE"));
+    TDocumentSCH& document = Sheet(Objects({BusComponent("BUS1", 2, "m0 1 0 8 0 sio"),
+                                            BusComponent("BUS2", 2, "s0 2 0 8 0 sio"), BusLink("BUS2.s0", "BUS1.m0")}),
+                                   QStringLiteral("Bus.BusDoc"));
+    document.ReadModel();
+    EXPECT_EQ(Count(eError_CorvaneCascadedInterconnects), 1);
+}
+
 TEST_F(SchematicReader, BusComponentsOfADocumentOfAnotherKindAreNotWired) {
     TDocumentSCH& document = Read(Objects(
         {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 8 0 sio"), BusLink("MEM.s0", "CPU.m0")}));
