@@ -78,6 +78,8 @@ protected:
         Documents.push_back(std::make_unique<TDocumentSCH>(Project.get(), path));
         return *Documents.back();
     }
+    // A sheet of a bus-drawing document, read.
+    TDocumentSCH& ReadBusDrawing(const QStringList& Objects);
     TDocumentSCH& Read(const QString& Json) {
         TDocumentSCH& document = Sheet(Json);
         document.ReadModel();
@@ -877,6 +879,13 @@ QString BusLink(const char* In, const char* Out) {
     return QStringLiteral(R"({"kind": "buslink", "in": "%1", "out": "%2"})").arg(QLatin1String(In), QLatin1String(Out));
 }
 
+TDocumentSCH& SchematicReader::ReadBusDrawing(const QStringList& List) {
+    Env.Client->DocumentKinds.insert(QStringLiteral("BUSDOC"), QStringLiteral("CORVANE"));
+    TDocumentSCH& document = Sheet(Objects(List), QStringLiteral("Bus.BusDoc"));
+    document.ReadModel();
+    return document;
+}
+
 // Each part's pins, sorted, the parts by designator: "U1: A B|U2: C".
 QString PinsText(TSourceDocument& Document) {
     QStringList parts;
@@ -944,9 +953,7 @@ const TBusLinkCase cBusLinkCases[] = {
 
 TEST_P(BusLinkCases, EachLinkGivesBothSidesTheirBusSignals) {
     const TBusLinkCase& c = GetParam();
-    Env.Client->DocumentKinds.insert(QStringLiteral("BUSDOC"), QStringLiteral("CORVANE"));
-    TDocumentSCH& document = Sheet(Objects(c.Objects), QStringLiteral("Bus.BusDoc"));
-    document.ReadModel();
+    TDocumentSCH& document = ReadBusDrawing(c.Objects);
     EXPECT_EQ(PinsText(document), QLatin1String(c.Pins));
     for (const auto& [kind, count] : c.Violations)
         EXPECT_EQ(Count(kind), count) << "kind " << kind;
@@ -955,11 +962,8 @@ TEST_P(BusLinkCases, EachLinkGivesBothSidesTheirBusSignals) {
 INSTANTIATE_TEST_SUITE_P(SmallSheets, BusLinkCases, testing::ValuesIn(cBusLinkCases));
 
 TEST_F(SchematicReader, LinkedBusPinsMeetOnNetsOfTheLinksNameAndMissingDataGoesToGround) {
-    Env.Client->DocumentKinds.insert(QStringLiteral("BUSDOC"), QStringLiteral("CORVANE"));
-    TDocumentSCH& document = Sheet(Objects({BusComponent("BUS", 2, "m1 1 1 0 0 -"),
-                                            BusComponent("PER", 3, "s0 2 0 8 0 i"), BusLink("PER.s0", "BUS.m1")}),
-                                   QStringLiteral("Bus.BusDoc"));
-    document.ReadModel();
+    TDocumentSCH& document = ReadBusDrawing({BusComponent("BUS", 2, "m1 1 1 0 0 -"),
+                                            BusComponent("PER", 3, "s0 2 0 8 0 i"), BusLink("PER.s0", "BUS.m1")});
     const QString nets = NetsText(document);
     EXPECT_TRUE(nets.split(u'|').contains(QStringLiteral("BUS-s1_STB_O BUS_M1_S0_PER_STB BUS_M1_S0_PER_STB PER-STB_I")))
         << qPrintable(nets);
@@ -971,22 +975,16 @@ TEST_F(SchematicReader, LinkedBusPinsMeetOnNetsOfTheLinksNameAndMissingDataGoesT
 }
 
 TEST_F(SchematicReader, ALinkReportNamesBothPorts) {
-    Env.Client->DocumentKinds.insert(QStringLiteral("BUSDOC"), QStringLiteral("CORVANE"));
-    TDocumentSCH& document = Sheet(Objects({BusComponent("CPU", 0, "m0 1 0 8 0 sio"),
-                                            BusComponent("MEM", 4, "s0 2 0 16 0 sio"), BusLink("MEM.s0", "CPU.m0")}),
-                                   QStringLiteral("Bus.BusDoc"));
-    document.ReadModel();
+    TDocumentSCH& document = ReadBusDrawing({BusComponent("CPU", 0, "m0 1 0 8 0 sio"),
+                                            BusComponent("MEM", 4, "s0 2 0 16 0 sio"), BusLink("MEM.s0", "CPU.m0")});
     ASSERT_EQ(Project->ViolationManager()->GetCount(), 1);
     EXPECT_EQ(Project->ViolationManager()->GetViolation(0)->GetDetailString(),
               QStringLiteral("Address/data width of CPU.m0 doesn't match address/data width of MEM.s0"));
 }
 
 TEST_F(SchematicReader, TwoInterconnectsLinkedToEachOtherAreReportedOnce) {
-    Env.Client->DocumentKinds.insert(QStringLiteral("BUSDOC"), QStringLiteral("CORVANE"));
-    TDocumentSCH& document = Sheet(Objects({BusComponent("BUS1", 2, "m0 1 0 8 0 sio"),
-                                            BusComponent("BUS2", 2, "s0 2 0 8 0 sio"), BusLink("BUS2.s0", "BUS1.m0")}),
-                                   QStringLiteral("Bus.BusDoc"));
-    document.ReadModel();
+    TDocumentSCH& document = ReadBusDrawing({BusComponent("BUS1", 2, "m0 1 0 8 0 sio"),
+                                            BusComponent("BUS2", 2, "s0 2 0 8 0 sio"), BusLink("BUS2.s0", "BUS1.m0")});
     EXPECT_EQ(Count(eError_CorvaneCascadedInterconnects), 1);
 }
 
