@@ -134,8 +134,8 @@ public:
 
 // A sheet entry (38) or code entry (57) of a symbol, or a harness entry (52) of a
 // connector: a name, a direction and a harness type.
-template <class Stub> class TFakeSchEntryT : public TFakeGraphicalT<Stub, IHarnessTypeHolderStub>,
-                                             public TFakeSchSheetObject {
+template <class Stub>
+class TFakeSchEntryT : public TFakeGraphicalT<Stub, IHarnessTypeHolderStub>, public TFakeSchSheetObject {
 public:
     TFakeSchEntryT(int32_t AKind, const QString& AName)
         : EntryName(AName) {
@@ -162,7 +162,8 @@ public:
 };
 
 // A harness connector (51): its type text, the point its harness attaches to, its entries.
-class TFakeSchHarnessConnector : public TFakeGraphicalT<ISch_HarnessConnectorStub>, public TFakeSchSheetObject {
+class TFakeSchHarnessConnector : public TFakeGraphicalT<ISch_HarnessConnectorStub>,
+                                 public TFakeSchSheetObject {
 public:
     explicit TFakeSchHarnessConnector(const QString& AType)
         : Type(new TFakeSchTextT<ISch_HarnessConnectorTypeStub>(AType)) {
@@ -326,7 +327,8 @@ private:
         } else if (kind == QLatin1String("codesymbol")) {
             AddSymbol<ISch_HighLevelCodeSymbolStub>(AOwner, D, 56, 57);
         } else if (kind == QLatin1String("harnessconnector")) {
-            auto* connector = AOwner->Add(new TFakeSchHarnessConnector(D.value(QLatin1String("type")).toString()));
+            auto* connector =
+                AOwner->Add(new TFakeSchHarnessConnector(D.value(QLatin1String("type")).toString()));
             Place(connector, D, kind);
             connector->Attachment = Point(D.value(QLatin1String("attachment")));
             for (const QJsonValue& value : D.value(QLatin1String("entries")).toArray()) {
@@ -348,19 +350,22 @@ private:
         symbol->SourceLibraryName = D.value(QLatin1String("library")).toString();
         symbol->UniqueId = D.value(QLatin1String("uniqueId")).toString();
         AddParameters(symbol, D);
-        static const std::map<QString, sch::TPortIO> io = {{QStringLiteral("output"), sch::ePortOutput},
-                                                           {QStringLiteral("input"), sch::ePortInput},
-                                                           {QStringLiteral("bidirectional"), sch::ePortBidirectional}};
+        static const std::map<QString, sch::TPortIO> io = {
+            {QStringLiteral("output"), sch::ePortOutput},
+            {QStringLiteral("input"), sch::ePortInput},
+            {QStringLiteral("bidirectional"), sch::ePortBidirectional}};
         for (const QJsonValue& value : D.value(QLatin1String("entries")).toArray()) {
             const QJsonObject e = value.toObject();
-            auto* entry = symbol->Add(new TFakeSchSheetEntry(EntryKind, e.value(QLatin1String("text")).toString()));
+            auto* entry =
+                symbol->Add(new TFakeSchSheetEntry(EntryKind, e.value(QLatin1String("text")).toString()));
             Place(entry, e, QStringLiteral("sheetentry"));
             entry->HarnessType = e.value(QLatin1String("harnessType")).toString();
             const auto found = io.find(e.value(QLatin1String("io")).toString());
             entry->IOType = found == io.end() ? sch::ePortUnspecified : found->second;
         }
     }
-    template <class Made = TFakeSchComponent, class Owner> Made* AddComponent(Owner* AOwner, const QJsonObject& D) {
+    template <class Made = TFakeSchComponent, class Owner>
+    Made* AddComponent(Owner* AOwner, const QJsonObject& D) {
         auto* component = AOwner->Add(
             new Made(D.value(QLatin1String("library")).toString(), D.value(QLatin1String("parts")).toInt(1)));
         Place(component, D, QStringLiteral("component"));

@@ -17,7 +17,8 @@ namespace {
 enum : int32_t { cProcessor, cArbiter, cInterconnect, cPeripheral, cMemory, cConnector, cTerminator };
 
 bool IsEnd(int32_t Kind) {
-    return Kind == cProcessor || Kind == cPeripheral || Kind == cMemory || Kind == cConnector || Kind == cTerminator;
+    return Kind == cProcessor || Kind == cPeripheral || Kind == cMemory || Kind == cConnector ||
+           Kind == cTerminator;
 }
 
 bool IsDevice(int32_t Kind) {
@@ -129,12 +130,13 @@ void TCorvaneSignalWirer::FinishSheet() {
     TDocumentSCH* document = Reader.Document;
     InterfacePtr<IClient> client = Client();
     if (!document || !client ||
-        client->GetDocumentKindFromDocumentPath(document->FullPath()).compare(QLatin1String("CORVANE"),
-                                                                               Qt::CaseInsensitive) != 0)
+        client->GetDocumentKindFromDocumentPath(document->FullPath())
+                .compare(QLatin1String("CORVANE"), Qt::CaseInsensitive) != 0)
         return;
     for (const InterfacePtr<ICorvane_Component>& component : Components) {
         InterfacePtr<ISch_Component> schematic;
-        if (!FindPart(component.Get()) && Supports(component, schematic)) Reader.ReadComponent(schematic.Get());
+        if (!FindPart(component.Get()) && Supports(component, schematic))
+            Reader.ReadComponent(schematic.Get());
     }
     for (const InterfacePtr<ICorvane_Link>& link : Links)
         WireLink(link.Get());
@@ -150,8 +152,8 @@ void TCorvaneSignalWirer::CheckTopology() {
         for (int32_t i = 0; ports && i < ports->GetCount(); ++i) {
             InterfacePtr<ICorvane_Port> port = ports->GetPortsSch(i);
             if (!port || !port->GetState_SchLink()) continue;
-            InterfacePtr<ICorvane_Port> far =
-                sch::FindTerminalCorvanePort(port.Get(), sch::TCorvaneFindPortOptions{sch::cvfpStopAtArbiter});
+            InterfacePtr<ICorvane_Port> far = sch::FindTerminalCorvanePort(
+                port.Get(), sch::TCorvaneFindPortOptions{sch::cvfpStopAtArbiter});
             InterfacePtr<ICorvane_Component> other = OwnerOf(far.Get());
             if (!other || other->GetState_Kind() != cInterconnect ||
                 other->GetState_Designator() == component->GetState_Designator())
@@ -163,7 +165,8 @@ void TCorvaneSignalWirer::CheckTopology() {
             for (ICorvane_Component* end : {component.Get(), other.Get()})
                 if (TPart* part = FindPart(end)) values.Related.push_back(part);
             values.Texts << component->GetState_Designator() << other->GetState_Designator();
-            SubmitViolationOfClass(QStringLiteral("TViolation_CorvaneCascadedInterconnects"), Reader.Document, values);
+            SubmitViolationOfClass(QStringLiteral("TViolation_CorvaneCascadedInterconnects"), Reader.Document,
+                                   values);
         }
     }
 }
@@ -175,7 +178,8 @@ TPart* TCorvaneSignalWirer::FindPart(IInterface* Object) const {
     for (int32_t i = 0; i < Reader.Parts.GetCount(); ++i) {
         auto* part = static_cast<TPart*>(Reader.Parts.GetItem(i));
         InterfacePtr<ISch_BasicContainer> handle;
-        if (part->SCHObjectHandle && Supports(part->SCHObjectHandle, handle) && handle->I_ObjectAddress() == address)
+        if (part->SCHObjectHandle && Supports(part->SCHObjectHandle, handle) &&
+            handle->I_ObjectAddress() == address)
             return part;
     }
     return nullptr;
@@ -204,10 +208,11 @@ void TCorvaneSignalWirer::WireLink(ICorvane_Link* Link) {
         SubmitViolationOfClass(QLatin1String(ClassName), Reader.Document, values);
     };
     if (!CorvaneLinkAllowed(sch::GetCorvanePortKind(in.Get()), sch::GetCorvanePortKind(out.Get())))
-        report("TViolation_CorvaneLinkForbidden", portText(inOwner.Get(), in.Get()), portText(outOwner.Get(), out.Get()));
+        report("TViolation_CorvaneLinkForbidden", portText(inOwner.Get(), in.Get()),
+               portText(outOwner.Get(), out.Get()));
     if (!partA || !partB) return;
-    const QString prefix = ownerA->GetState_Designator() + u'_' + a->GetState_Name() + u'_' + b->GetState_Name() +
-                           u'_' + ownerB->GetState_Designator();
+    const QString prefix = ownerA->GetState_Designator() + u'_' + a->GetState_Name() + u'_' +
+                           b->GetState_Name() + u'_' + ownerB->GetState_Designator();
     const int32_t kindA = ownerA->GetState_Kind(), kindB = ownerB->GetState_Kind();
     const TWidths wa = WidthsOf(a), wb = WidthsOf(b);
     TWidths sideA = wa, sideB = wb;
@@ -224,7 +229,8 @@ void TCorvaneSignalWirer::WireLink(ICorvane_Link* Link) {
         pinB = Numbered("s", b);
         flagsB = a;
         if (wa.Address < arbiter.Address)
-            TieToGround(*partA, prefix + QStringLiteral("_ADR[%1..%2]").arg(arbiter.Address - 1).arg(wa.Address));
+            TieToGround(*partA,
+                        prefix + QStringLiteral("_ADR[%1..%2]").arg(arbiter.Address - 1).arg(wa.Address));
     } else if (kindA == cArbiter && IsEnd(kindB)) {
         sideA = wb;
         pinA = Numbered("m", a);
@@ -268,15 +274,17 @@ void TCorvaneSignalWirer::WireLink(ICorvane_Link* Link) {
 }
 
 void TCorvaneSignalWirer::GenerateBusSignals(TPart& Part, const QString& NetPrefix, bool HasInputData,
-                                             bool HasOutputData, bool HasSelectLines, bool Master, int32_t DataBits,
-                                             int32_t AddressWidth, const QString& PinPrefix) {
+                                             bool HasOutputData, bool HasSelectLines, bool Master,
+                                             int32_t DataBits, int32_t AddressWidth,
+                                             const QString& PinPrefix) {
     const QString data = QStringLiteral("[%1..0]").arg(DataBits - 1);
     const QString address = AddressWidth > 1 ? QStringLiteral("[%1..0]").arg(AddressWidth - 1) : QString();
     InterfacePtr<ICorvane_Component> component;
-    const int32_t kind = Part.SCHObjectHandle && Supports(Part.SCHObjectHandle, component) ? component->GetState_Kind() : -1;
+    const int32_t kind =
+        Part.SCHObjectHandle && Supports(Part.SCHObjectHandle, component) ? component->GetState_Kind() : -1;
     const bool hub = kind == cArbiter || kind == cInterconnect;
-    const auto add = [&](const char* SlavePin, const char* MasterPin, const QString& Range, const QString& Net,
-                         int32_t SlaveElectrical, int32_t MasterElectrical) {
+    const auto add = [&](const char* SlavePin, const char* MasterPin, const QString& Range,
+                         const QString& Net, int32_t SlaveElectrical, int32_t MasterElectrical) {
         AddVirtualPin(Part, NetPrefix + Net, Master ? MasterElectrical : SlaveElectrical,
                       PinPrefix + QLatin1String(Master ? MasterPin : SlavePin) + Range);
     };
@@ -295,7 +303,8 @@ void TCorvaneSignalWirer::GenerateBusSignals(TPart& Part, const QString& NetPref
     else if (Master)
         TieToGround(Part, NetPrefix + dataIn);
     if (HasSelectLines || hub)
-        add("SEL_I", "SEL_O", QStringLiteral("[3..0]"), QStringLiteral("_SEL[3..0]"), eElectricInput, eElectricOutput);
+        add("SEL_I", "SEL_O", QStringLiteral("[3..0]"), QStringLiteral("_SEL[3..0]"), eElectricInput,
+            eElectricOutput);
     else
         TieToGround(Part, NetPrefix + QStringLiteral("_SEL[3..0]"));
     add("WE_I", "WE_O", {}, QStringLiteral("_WE"), eElectricInput, eElectricOutput);
@@ -303,7 +312,8 @@ void TCorvaneSignalWirer::GenerateBusSignals(TPart& Part, const QString& NetPref
     Part.CheckDisplayModePins();
 }
 
-void TCorvaneSignalWirer::AddVirtualPin(TPart& Part, const QString& Net, int32_t Electrical, const QString& PinName) {
+void TCorvaneSignalWirer::AddVirtualPin(TPart& Part, const QString& Net, int32_t Electrical,
+                                        const QString& PinName) {
     const int32_t y = Reader.PinLocationOffsets.OffsetFor(0);
     auto made = std::make_unique<TNetItem>(Reader.Document, eIdPin);
     TNetItem& pin = *made;
@@ -327,8 +337,7 @@ void TCorvaneSignalWirer::AddVirtualPin(TPart& Part, const QString& Net, int32_t
 
 void TCorvaneSignalWirer::TieToGround(TPart& Part, const QString& Net) {
     const int32_t y = Reader.PinLocationOffsets.OffsetFor(0);
-    for (const QString& text :
-         {Net, QStringLiteral("GND%1_BUS[..] <= GND").arg(++Reader.GndBusCounter)}) {
+    for (const QString& text : {Net, QStringLiteral("GND%1_BUS[..] <= GND").arg(++Reader.GndBusCounter)}) {
         TNetItem* label = Reader.NewItem(eIdNetLabel, nullptr);
         label->SCHObjectHandle = Part.SCHObjectHandle;
         label->Setup(0, y, QString(), text, QString(), eElectricPassive, false);

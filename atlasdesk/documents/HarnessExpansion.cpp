@@ -38,7 +38,8 @@ std::vector<TNetItem*> EntriesOf(const TSheetSymbol& Symbol) {
     return entries;
 }
 
-void Report(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object, const QString& Text = {}) {
+void Report(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object,
+            const QString& Text = {}) {
     TViolationValues values;
     values.Kept.push_back(Object);
     if (!Text.isNull()) values.Texts << Text;
@@ -194,7 +195,8 @@ void THarnessExpansion::TakeHarnessTypes() {
     for (TNet* net : Bus.GraphicalNets) {
         if (!net->IsHarness || !net->SignalType.isEmpty()) continue;
         for (const TNetItem* item : net->AllNetItems)
-            if ((item->ObjectId == eIdSheetEntry || item->ObjectId == eIdPort) && !item->HarnessType.isEmpty()) {
+            if ((item->ObjectId == eIdSheetEntry || item->ObjectId == eIdPort) &&
+                !item->HarnessType.isEmpty()) {
                 net->SignalType = item->HarnessType;
                 break;
             }
@@ -204,7 +206,8 @@ void THarnessExpansion::TakeHarnessTypes() {
 TNetItem* THarnessExpansion::CopyItem(const TNetItem& Item) {
     std::unique_ptr<TNetItem> copy = Item.Clone(Document);
     if (!copy) return nullptr;
-    if (copy->ObjectId == eIdSheetEntry && Item.SheetSymbol) return Item.SheetSymbol->AddEntry(std::move(copy));
+    if (copy->ObjectId == eIdSheetEntry && Item.SheetSymbol)
+        return Item.SheetSymbol->AddEntry(std::move(copy));
     Document->OwnedNetItems.push_back(std::move(copy));
     return Document->OwnedNetItems.back().get();
 }
@@ -275,8 +278,9 @@ void THarnessExpansion::DuplicateForSignal(TNet& Net, const QString& Signal) {
     (ranged ? Bus : Wire).AdoptNet(std::move(duplicate));
 }
 
-void THarnessExpansion::ExpandByDefinition(TNet& Net, const THarnessDefinition& Definition, const QString& Prefix,
-                                           bool SignalsOnly, std::vector<QString>& Path) {
+void THarnessExpansion::ExpandByDefinition(TNet& Net, const THarnessDefinition& Definition,
+                                           const QString& Prefix, bool SignalsOnly,
+                                           std::vector<QString>& Path) {
     Path.push_back(Definition.HarnessType.toUpper());
     for (const QString& text : Definition.Entries) {
         QString type, name;
@@ -303,9 +307,11 @@ void THarnessExpansion::ExpandTypedEntries(const TConnectiveList& Connectors) {
             TNet* net = entry->OwnerNetLogical;
             if (!net || handled.count(net)) continue;
             handled.insert(net);
-            THarnessDefinition* definition = Project ? Project->FindHarnessDefinition(entry->HarnessType) : nullptr;
+            THarnessDefinition* definition =
+                Project ? Project->FindHarnessDefinition(entry->HarnessType) : nullptr;
             if (!definition) {
-                Report("TViolation_UnknownHarnessDefinitionName_OnHarnessEntry", Document, entry, entry->HarnessType);
+                Report("TViolation_UnknownHarnessDefinitionName_OnHarnessEntry", Document, entry,
+                       entry->HarnessType);
                 continue;
             }
             const bool holdsTypeEntry = std::any_of(net->AllNetItems.begin(), net->AllNetItems.end(),
@@ -324,10 +330,9 @@ void THarnessExpansion::ExpandFreeHarnessNets() {
     const std::vector<TNet*> nets = Bus.GraphicalNets;
     for (TNet* net : nets) {
         if (!net->IsHarness || IsExpanded(net)) continue;
-        const bool attached =
-            RemovedHarnessEntries.count(net) > 0 ||
-            std::any_of(net->AllNetItems.begin(), net->AllNetItems.end(),
-                        [](const TNetItem* Item) { return IsConnectorEntry(*Item); });
+        const bool attached = RemovedHarnessEntries.count(net) > 0 ||
+                              std::any_of(net->AllNetItems.begin(), net->AllNetItems.end(),
+                                          [](const TNetItem* Item) { return IsConnectorEntry(*Item); });
         if (attached) continue;
         if (net->SignalType.isEmpty()) {
             Report("TViolation_HarnessNetMissingHarnessType", Document, net);

@@ -436,7 +436,8 @@ void TReaderSCH::ReadMainObject(ISch_GraphicalObject* Object) {
             Corvane.AddComponent(component);
         break;
     case sch::eCorvaneLink:
-        if (InterfacePtr<ICorvane_Link> link; Supports(static_cast<IInterface*>(Object), link)) Corvane.AddLink(link);
+        if (InterfacePtr<ICorvane_Link> link; Supports(static_cast<IInterface*>(Object), link))
+            Corvane.AddLink(link);
         break;
     default:
         // The on-FPGA bus objects are wired at the end of the sheet; the rest carries no
@@ -803,7 +804,8 @@ void TReaderSCH::TransferToDocument(bool PartsOnly) {
     }
     // Expanded harnesses go on as their signals' nets; the harness nets themselves apart.
     for (int32_t i = Document->Nets.GetCount() - 1; i >= 0; --i)
-        if (auto* net = static_cast<TNet*>(Document->Nets.GetItem(i)); net && net->IsHarness && Harnesses.IsExpanded(net)) {
+        if (auto* net = static_cast<TNet*>(Document->Nets.GetItem(i));
+            net && net->IsHarness && Harnesses.IsExpanded(net)) {
             Document->Nets.Delete(i);
             Document->HarnessNets.Add(net);
         }

@@ -72,8 +72,8 @@ void TReaderSCH::ReadSheetSymbol(ISch_GraphicalObject* Object) {
     InterfacePtr<ISch_SheetSymbol> editor;
     if (!Supports(static_cast<IInterface*>(Object), editor)) return;
     const bool code = Object->GetState_ObjectId() == sch::eHighLevelCodeSymbol;
-    std::unique_ptr<TSheetSymbol> made = code ? std::make_unique<THighLevelCodeSymbol>(Document)
-                                              : std::make_unique<TSheetSymbol>(Document);
+    std::unique_ptr<TSheetSymbol> made =
+        code ? std::make_unique<THighLevelCodeSymbol>(Document) : std::make_unique<TSheetSymbol>(Document);
     TSheetSymbol& symbol = *made;
     symbol.ObjectId = code ? eIdHighLevelCodeSymbol : eIdSheetSymbol;
     symbol.SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(Object));
@@ -86,15 +86,16 @@ void TReaderSCH::ReadSheetSymbol(ISch_GraphicalObject* Object) {
     switch (type) {
     case sch::eSheetSymbolType_DeviceSheet:
         symbol.LibrarySheetFileName = fileText;
-        symbol.SheetFileName = QFileInfo(sch::ConvertSheetFileNameToFullPath_DeviceSheet(fileText)).fileName();
+        symbol.SheetFileName =
+            QFileInfo(sch::ConvertSheetFileNameToFullPath_DeviceSheet(fileText)).fileName();
         break;
     case sch::eSheetSymbolType_DesignItem: {
         symbol.LibrarySheetFileName = fileText;
         symbol.DesignItemId = editor->GetState_DesignItemId();
         symbol.SourceLibraryName = editor->GetState_SourceLibraryName();
         // Without the library module no path can be had: the drawn file name stands.
-        const QString path = sch::GetDeviceSheetFullPath_DesignItem(symbol.DesignItemId, symbol.SourceLibraryName,
-                                                                    TLibIdentifierKind(0));
+        const QString path = sch::GetDeviceSheetFullPath_DesignItem(
+            symbol.DesignItemId, symbol.SourceLibraryName, TLibIdentifierKind(0));
         symbol.SheetFileName = QFileInfo(path.isEmpty() ? fileText : path).fileName();
         break;
     }
@@ -216,7 +217,8 @@ TNetItem* TypeEntryOf(const THarnessConnectorInstance& Instance) {
 void TReaderSCH::ReadHarnessEntries() {
     std::vector<TNetItem*> typeEntries;
     for (int32_t i = 0; i < HarnessConnectors.GetCount(); ++i)
-        if (TNetItem* entry = TypeEntryOf(*static_cast<THarnessConnectorInstance*>(HarnessConnectors.GetItem(i))))
+        if (TNetItem* entry =
+                TypeEntryOf(*static_cast<THarnessConnectorInstance*>(HarnessConnectors.GetItem(i))))
             typeEntries.push_back(entry);
     for (int32_t i = 0; i < HarnessConnectors.GetCount(); ++i) {
         auto* instance = static_cast<THarnessConnectorInstance*>(HarnessConnectors.GetItem(i));
@@ -246,8 +248,8 @@ void TReaderSCH::ReadHarnessEntries() {
             auto entry = std::make_unique<TSheetEntry>(Document);
             entry->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(child.Get()));
             entry->Selected = child->GetState_Selection();
-            entry->Setup(at.X, at.Y, u'{' + instance->LogicalDesignator + u'}', harnessEntry->GetState_Name(), type,
-                         eElectricIO, false);
+            entry->Setup(at.X, at.Y, u'{' + instance->LogicalDesignator + u'}', harnessEntry->GetState_Name(),
+                         type, eElectricIO, false);
             RegisterItem(instance->AddHarnessEntry(std::move(entry)), child.Get());
         }
     }
@@ -276,7 +278,8 @@ void TReaderSCH::BuildHarnessDefinitions() {
 
 bool TReaderSCH::OnHarnessConnectorEntry(const TSpatialPoint& P) const {
     for (int32_t i = 0; i < HarnessConnectors.GetCount(); ++i)
-        if (const TNetItem* entry = TypeEntryOf(*static_cast<THarnessConnectorInstance*>(HarnessConnectors.GetItem(i))))
+        if (const TNetItem* entry =
+                TypeEntryOf(*static_cast<THarnessConnectorInstance*>(HarnessConnectors.GetItem(i))))
             if (PointsMatch(ItemLocation(*entry), P)) return true;
     return false;
 }
@@ -339,7 +342,8 @@ void TReaderSCH::ExpandRepeatedSheetSymbols() {
         symbol->ChannelPrefix = name;
         symbol->ChannelIndex = 1;
         if (first <= last) EnterInStructure(*symbol, schDesignator);
-        for (TSheetSymbol* copy : channels) EnterInStructure(*copy, schDesignator);
+        for (TSheetSymbol* copy : channels)
+            EnterInStructure(*copy, schDesignator);
 
         for (TSheetSymbol* copy : channels) {
             const QString suffix = QString::number(copy->ChannelIndex);
@@ -379,7 +383,8 @@ void TReaderSCH::ExpandRepeatedSheetSymbols() {
             if (entry->OwnerNetLogical) AppendToNetLabels(*entry->OwnerNetLogical, QString::number(first));
         }
     }
-    for (TSheetSymbol* copy : copies) SheetSymbols.Add(copy);
+    for (TSheetSymbol* copy : copies)
+        SheetSymbols.Add(copy);
 }
 
 } // namespace atlasdesk

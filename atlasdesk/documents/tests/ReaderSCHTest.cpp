@@ -8,15 +8,15 @@
 #include <QTemporaryDir>
 
 #include "atlasdesk/documents/DocumentSCH.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
-#include "atlasdesk/documents/HarnessDefinitions.h"
-#include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/readers/SpatialBlanket.h"
 #include "rtl/controls/XPTreeList.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
@@ -613,7 +613,10 @@ QString SymbolsText(const TSourceDocument& Document) {
     QStringList symbols;
     for (int32_t i = 0; i < Document.SheetSymbols.GetCount(); ++i) {
         auto* symbol = static_cast<TSheetSymbol*>(Document.SheetSymbols.GetItem(i));
-        symbols << QStringLiteral("%1:%2:%3").arg(symbol->LogicalDesignator).arg(symbol->ChannelIndex).arg(symbol->UniqueId);
+        symbols << QStringLiteral("%1:%2:%3")
+                       .arg(symbol->LogicalDesignator)
+                       .arg(symbol->ChannelIndex)
+                       .arg(symbol->UniqueId);
     }
     return symbols.join(u' ');
 }
@@ -653,14 +656,14 @@ TEST_P(RepeatCases, ChannelsOfARepeatedSymbol) {
 INSTANTIATE_TEST_SUITE_P(SmallSheets, RepeatCases, testing::ValuesIn(cRepeatCases));
 
 TEST_F(SchematicReader, ARepeatedEntryGivesEachChannelACopyOfItsNet) {
-    TDocumentSCH& document = Read(Objects(
-        {Symbol(QStringLiteral("Repeat(CH,1,3)"), QStringLiteral("Child.SchDoc"),
-                QString::fromUtf8(R"j({"text": "Repeat(D)", "at": [100, 120], "io": "output"},
+    TDocumentSCH& document =
+        Read(Objects({Symbol(QStringLiteral("Repeat(CH,1,3)"), QStringLiteral("Child.SchDoc"),
+                             QString::fromUtf8(R"j({"text": "Repeat(D)", "at": [100, 120], "io": "output"},
                                    {"text": "CLK", "at": [100, 150], "io": "input"})j")),
-         R"({"kind": "wire", "vertices": [[100, 120], [200, 120]]})",
-         R"({"kind": "label", "text": "D", "at": [150, 120]})",
-         R"({"kind": "wire", "vertices": [[100, 150], [200, 150]]})",
-         R"({"kind": "label", "text": "CLK", "at": [150, 150]})"}));
+                      R"({"kind": "wire", "vertices": [[100, 120], [200, 120]]})",
+                      R"({"kind": "label", "text": "D", "at": [150, 120]})",
+                      R"({"kind": "wire", "vertices": [[100, 150], [200, 150]]})",
+                      R"({"kind": "label", "text": "CLK", "at": [150, 150]})"}));
     EXPECT_EQ(NetsText(document), QStringLiteral("CH1.CLK CH2.CLK CH3.CLK CLK|CH1.D D1|CH2.D D2|CH3.D D3"));
     auto* second = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(1));
     ASSERT_EQ(second->GetSheetEntryCount(), 2);
@@ -672,12 +675,12 @@ TEST_F(SchematicReader, ARepeatedEntryGivesEachChannelACopyOfItsNet) {
 
 TEST_F(SchematicReader, SheetSymbolsTakeTheirFilesEntitiesAndEntriesCase) {
     Env.Client->DocumentKinds.insert(QStringLiteral("VHD"), QStringLiteral("VHDL"));
-    TDocumentSCH& document = Read(Objects(
-        {Symbol(QStringLiteral("Code"), QStringLiteral("Child.vhd"),
-                QString::fromUtf8(R"({"text": "clk", "at": [100, 120], "io": "input"})"),
-                QString::fromUtf8(R"(, "parameters": {"VHDLEntity": "top_e"})")),
-         Symbol(QStringLiteral("Sheet"), QStringLiteral("Sub/Child.SchDoc"),
-                QString::fromUtf8(R"({"text": "clk", "at": [100, 120], "io": "bidirectional"})"))}));
+    TDocumentSCH& document = Read(
+        Objects({Symbol(QStringLiteral("Code"), QStringLiteral("Child.vhd"),
+                        QString::fromUtf8(R"({"text": "clk", "at": [100, 120], "io": "input"})"),
+                        QString::fromUtf8(R"(, "parameters": {"VHDLEntity": "top_e"})")),
+                 Symbol(QStringLiteral("Sheet"), QStringLiteral("Sub/Child.SchDoc"),
+                        QString::fromUtf8(R"({"text": "clk", "at": [100, 120], "io": "bidirectional"})"))}));
     ASSERT_EQ(document.SheetSymbols.GetCount(), 2);
     auto* code = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(0));
     auto* sheet = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(1));
@@ -698,10 +701,11 @@ TEST_F(SchematicReader, SheetSymbolsTakeTheirFilesEntitiesAndEntriesCase) {
 }
 
 TEST_F(SchematicReader, AMaskedSheetEntryIsFlaggedAndLeftOut) {
-    TDocumentSCH& document = Read(Objects(
-        {R"({"kind": "mask", "bounds": [90, 110, 110, 130]})",
-         Symbol(QStringLiteral("S"), QStringLiteral("Child.SchDoc"),
-                QString::fromUtf8(R"({"id": "E1", "text": "A", "at": [100, 120], "bounds": [95, 115, 105, 125]},
+    TDocumentSCH& document = Read(
+        Objects({R"({"kind": "mask", "bounds": [90, 110, 110, 130]})",
+                 Symbol(QStringLiteral("S"), QStringLiteral("Child.SchDoc"),
+                        QString::fromUtf8(
+                            R"({"id": "E1", "text": "A", "at": [100, 120], "bounds": [95, 115, 105, 125]},
                                   {"id": "E2", "text": "B", "at": [100, 150]})"))}));
     ASSERT_EQ(document.SheetSymbols.GetCount(), 1);
     auto* symbol = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(0));
@@ -741,7 +745,8 @@ TEST_F(SchematicReader, HarnessDefinitionsAreBuiltOnlyWhenTheSheetCompilesAloneA
 
 // A pin of the electrical type at (X, Y), its hot spot 10 to the right.
 QString DrivingPin(const char* Designator, int X, int Y, int Electrical) {
-    return QStringLiteral(R"({"kind": "component", "designator": "%1", "at": [%2, %3], "bounds": [%2, %3, %2, %3],
+    return QStringLiteral(
+               R"({"kind": "component", "designator": "%1", "at": [%2, %3], "bounds": [%2, %3, %2, %3],
         "pins": [{"designator": "1", "at": [%2, %3], "length": 10, "orientation": 0, "electrical": %4}]})")
         .arg(QLatin1String(Designator))
         .arg(X)
@@ -778,9 +783,9 @@ TEST_F(SchematicReader, AHarnessFromAConnectorToAPortGivesThePortOnePerSignalWit
     EXPECT_TRUE(ItemOf(a, QStringLiteral("P.A"))->Inferred);
     EXPECT_EQ(ItemOf(NetHolding(document, QStringLiteral("P.B")), QStringLiteral("P.B"))->Electrical,
               eElectricOutput);
-    EXPECT_TRUE(std::any_of(a->Lines.begin(), a->Lines.end(),
-                            [](const TSpatialLine* Line) { return Line->InferredFromHarness; }))
-        << "the harness's lines copied into the signal's net";
+    EXPECT_TRUE(std::any_of(a->Lines.begin(), a->Lines.end(), [](const TSpatialLine* Line) {
+        return Line->InferredFromHarness;
+    })) << "the harness's lines copied into the signal's net";
     ASSERT_EQ(document.HarnessNets.GetCount(), 1) << "the harness net itself, expanded";
     EXPECT_TRUE(Editor->WriteBacks.contains(QStringLiteral("harness type P Pair")));
 }
@@ -810,8 +815,16 @@ const THarnessCase cFreeHarnessCases[] = {
      "A",
      ">P.X|>P.Y",
      {}},
-    {"a ranged signal makes a bus net", {QStringLiteral("Wide=D[0..1]")}, "Wide", ">P.D0|>P.D1|>P.D[0..1]", {}},
-    {"an unknown type is reported and the harness stays a net of its own", {}, "None", ">P", {{eError_UnknownHarnessDefinitionName, 1}}},
+    {"a ranged signal makes a bus net",
+     {QStringLiteral("Wide=D[0..1]")},
+     "Wide",
+     ">P.D0|>P.D1|>P.D[0..1]",
+     {}},
+    {"an unknown type is reported and the harness stays a net of its own",
+     {},
+     "None",
+     ">P",
+     {{eError_UnknownHarnessDefinitionName, 1}}},
     {"a harness without a type is reported once", {}, "", ">P", {{eError_HarnessNetMissingHarnessType, 1}}},
 };
 
@@ -826,7 +839,8 @@ TEST_P(FreeHarnessCases, ExpandedByTheProjectsDefinitions) {
     }
     TDocumentSCH& document = Read(Objects(
         {R"({"kind": "harness", "vertices": [[50, 20], [150, 20]]})",
-         QStringLiteral(R"({"kind": "port", "text": "P", "at": [150, 20], "width": 30, "style": 2, "harnessType": "%1"})")
+         QStringLiteral(
+             R"({"kind": "port", "text": "P", "at": [150, 20], "width": 30, "style": 2, "harnessType": "%1"})")
              .arg(QLatin1String(c.PortType))}));
     EXPECT_EQ(NetsText(document), QLatin1String(c.Nets));
     for (const auto& [kind, count] : c.Violations)
@@ -876,7 +890,8 @@ QString BusComponent(const char* Designator, int Kind, const char* Port) {
 }
 
 QString BusLink(const char* In, const char* Out) {
-    return QStringLiteral(R"({"kind": "buslink", "in": "%1", "out": "%2"})").arg(QLatin1String(In), QLatin1String(Out));
+    return QStringLiteral(R"({"kind": "buslink", "in": "%1", "out": "%2"})")
+        .arg(QLatin1String(In), QLatin1String(Out));
 }
 
 TDocumentSCH& SchematicReader::ReadBusDrawing(const QStringList& List) {
@@ -917,36 +932,43 @@ class BusLinkCases : public SchematicReader, public testing::WithParamInterface<
 
 const TBusLinkCase cBusLinkCases[] = {
     {"a processor's master on an interconnect's slave numbered 2",
-     {BusComponent("CPU", 0, "m0 1 0 24 0 sio"), BusComponent("BUS", 2, "s2 2 2 0 0 -"), BusLink("BUS.s2", "CPU.m0")},
+     {BusComponent("CPU", 0, "m0 1 0 24 0 sio"), BusComponent("BUS", 2, "s2 2 2 0 0 -"),
+      BusLink("BUS.s2", "CPU.m0")},
      "BUS: m2_ACK_O m2_ADR_I[23..0] m2_CYC_I m2_DAT_I[31..0] m2_DAT_O[31..0] m2_SEL_I[3..0] m2_STB_I m2_WE_I|"
      "CPU: ACK_I ADR_O[23..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O",
      {{eError_CorvaneLinkForbidden, 0}}},
     {"a slave without output data or select lines, on an interconnect's master",
-     {BusComponent("BUS", 2, "m1 1 1 0 0 -"), BusComponent("PER", 3, "s0 2 0 8 0 i"), BusLink("PER.s0", "BUS.m1")},
+     {BusComponent("BUS", 2, "m1 1 1 0 0 -"), BusComponent("PER", 3, "s0 2 0 8 0 i"),
+      BusLink("PER.s0", "BUS.m1")},
      "BUS: s1_ACK_I s1_ADR_O[7..0] s1_CYC_O s1_DAT_I[31..0] s1_DAT_O[31..0] s1_SEL_O[3..0] s1_STB_O s1_WE_O|"
      "PER: ACK_O ADR_I[7..0] CYC_I DAT_I[31..0] STB_I WE_I",
      {}},
     {"8 data bits and a 1-bit address",
-     {BusComponent("CPU", 0, "m0 1 0 1 2 sio"), BusComponent("MEM", 4, "s0 2 0 1 2 sio"), BusLink("MEM.s0", "CPU.m0")},
+     {BusComponent("CPU", 0, "m0 1 0 1 2 sio"), BusComponent("MEM", 4, "s0 2 0 1 2 sio"),
+      BusLink("MEM.s0", "CPU.m0")},
      "CPU: ACK_I ADR_O CYC_O DAT_I[7..0] DAT_O[7..0] SEL_O[3..0] STB_O WE_O|"
      "MEM: ACK_O ADR_I CYC_I DAT_I[7..0] DAT_O[7..0] SEL_I[3..0] STB_I WE_I",
      {}},
     {"two masters linked are forbidden and still wired",
-     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("DMA", 0, "m0 1 0 8 0 sio"), BusLink("CPU.m0", "DMA.m0")},
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("DMA", 0, "m0 1 0 8 0 sio"),
+      BusLink("CPU.m0", "DMA.m0")},
      "CPU: ACK_I ADR_O[7..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O|"
      "DMA: ACK_O ADR_I[7..0] CYC_I DAT_I[31..0] DAT_O[31..0] SEL_I[3..0] STB_I WE_I",
      {{eError_CorvaneLinkForbidden, 1}}},
     {"a terminator takes the flags of the end it closes",
-     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("TRM", 6, "s0 2 0 8 0 -"), BusLink("TRM.s0", "CPU.m0")},
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("TRM", 6, "s0 2 0 8 0 -"),
+      BusLink("TRM.s0", "CPU.m0")},
      "CPU: ACK_I ADR_O[7..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O|"
      "TRM: ACK_O ADR_I[7..0] CYC_I DAT_I[31..0] DAT_O[31..0] SEL_I[3..0] STB_I WE_I",
      {}},
     {"a connector of another address width is a mismatch",
-     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("CON", 5, "s0 2 0 4 0 -"), BusLink("CON.s0", "CPU.m0")},
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("CON", 5, "s0 2 0 4 0 -"),
+      BusLink("CON.s0", "CPU.m0")},
      "CON: |CPU: ",
      {{eError_CorvaneLinkMismatchingPorts, 1}}},
     {"a memory wider than its processor is a mismatch and not wired",
-     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 16 0 sio"), BusLink("MEM.s0", "CPU.m0")},
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 16 0 sio"),
+      BusLink("MEM.s0", "CPU.m0")},
      "CPU: |MEM: ",
      {{eError_CorvaneLinkMismatchingPorts, 1}}},
 };
@@ -962,35 +984,41 @@ TEST_P(BusLinkCases, EachLinkGivesBothSidesTheirBusSignals) {
 INSTANTIATE_TEST_SUITE_P(SmallSheets, BusLinkCases, testing::ValuesIn(cBusLinkCases));
 
 TEST_F(SchematicReader, LinkedBusPinsMeetOnNetsOfTheLinksNameAndMissingDataGoesToGround) {
-    TDocumentSCH& document = ReadBusDrawing({BusComponent("BUS", 2, "m1 1 1 0 0 -"),
-                                            BusComponent("PER", 3, "s0 2 0 8 0 i"), BusLink("PER.s0", "BUS.m1")});
+    TDocumentSCH& document =
+        ReadBusDrawing({BusComponent("BUS", 2, "m1 1 1 0 0 -"), BusComponent("PER", 3, "s0 2 0 8 0 i"),
+                        BusLink("PER.s0", "BUS.m1")});
     const QString nets = NetsText(document);
-    EXPECT_TRUE(nets.split(u'|').contains(QStringLiteral("BUS-s1_STB_O BUS_M1_S0_PER_STB BUS_M1_S0_PER_STB PER-STB_I")))
-        << qPrintable(nets);
     EXPECT_TRUE(nets.split(u'|').contains(
-        QStringLiteral("BUS-s1_DAT_I[31..0] BUS_M1_S0_PER_DATOI[31..0] BUS_M1_S0_PER_DATOI[31..0] GND1_BUS[31..0]")))
+        QStringLiteral("BUS-s1_STB_O BUS_M1_S0_PER_STB BUS_M1_S0_PER_STB PER-STB_I")))
+        << qPrintable(nets);
+    EXPECT_TRUE(nets.split(u'|').contains(QStringLiteral(
+        "BUS-s1_DAT_I[31..0] BUS_M1_S0_PER_DATOI[31..0] BUS_M1_S0_PER_DATOI[31..0] GND1_BUS[31..0]")))
         << "the slave gives no data: the master's input is tied to ground";
-    EXPECT_TRUE(nets.split(u'|').contains(QStringLiteral("BUS-S1_ADR_O7 BUS_M1_S0_PER_ADR7 BUS_M1_S0_PER_ADR7 PER-ADR_I7")))
+    EXPECT_TRUE(nets.split(u'|').contains(
+        QStringLiteral("BUS-S1_ADR_O7 BUS_M1_S0_PER_ADR7 BUS_M1_S0_PER_ADR7 PER-ADR_I7")))
         << "ranged signals split into their elements";
 }
 
 TEST_F(SchematicReader, ALinkReportNamesBothPorts) {
-    TDocumentSCH& document = ReadBusDrawing({BusComponent("CPU", 0, "m0 1 0 8 0 sio"),
-                                            BusComponent("MEM", 4, "s0 2 0 16 0 sio"), BusLink("MEM.s0", "CPU.m0")});
+    TDocumentSCH& document =
+        ReadBusDrawing({BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 16 0 sio"),
+                        BusLink("MEM.s0", "CPU.m0")});
     ASSERT_EQ(Project->ViolationManager()->GetCount(), 1);
     EXPECT_EQ(Project->ViolationManager()->GetViolation(0)->GetDetailString(),
               QStringLiteral("Address/data width of CPU.m0 doesn't match address/data width of MEM.s0"));
 }
 
 TEST_F(SchematicReader, TwoInterconnectsLinkedToEachOtherAreReportedOnce) {
-    TDocumentSCH& document = ReadBusDrawing({BusComponent("BUS1", 2, "m0 1 0 8 0 sio"),
-                                            BusComponent("BUS2", 2, "s0 2 0 8 0 sio"), BusLink("BUS2.s0", "BUS1.m0")});
+    TDocumentSCH& document =
+        ReadBusDrawing({BusComponent("BUS1", 2, "m0 1 0 8 0 sio"), BusComponent("BUS2", 2, "s0 2 0 8 0 sio"),
+                        BusLink("BUS2.s0", "BUS1.m0")});
     EXPECT_EQ(Count(eError_CorvaneCascadedInterconnects), 1);
 }
 
 TEST_F(SchematicReader, BusComponentsOfADocumentOfAnotherKindAreNotWired) {
-    TDocumentSCH& document = Read(Objects(
-        {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 8 0 sio"), BusLink("MEM.s0", "CPU.m0")}));
+    TDocumentSCH& document =
+        Read(Objects({BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 8 0 sio"),
+                      BusLink("MEM.s0", "CPU.m0")}));
     EXPECT_EQ(document.Parts.GetCount(), 0);
     EXPECT_EQ(document.Nets.GetCount(), 0);
 }
