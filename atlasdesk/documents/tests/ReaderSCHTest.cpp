@@ -874,19 +874,24 @@ TEST(HarnessDirections, ResolveNetsFindsADirectionOnlyWhereTheOthersGiveOne) {
 }
 // ---- on-FPGA bus drawings
 
-// A bus component of the kind with one bus port: "name type number addrWidth dataWidth
-// flags", flags of s (select), i (input data), o (output data).
-QString BusComponent(const char* Designator, int Kind, const char* Port) {
-    const QStringList p = QString::fromLatin1(Port).split(u' ');
-    const QString flags = p.value(5);
-    return QStringLiteral(R"({"kind": "buscomponent", "id": "%1", "designator": "%1", "busKind": %2,
-        "busPorts": [{"name": "%3", "type": %4, "number": %5, "addrWidth": %6, "dataWidth": %7,
-                      "select": %8, "inputData": %9, "outputData": %10}]})")
+// A bus component of the kind with its bus ports, ";" between them, each "name type number
+// addrWidth dataWidth flags", flags of s (select), i (input data), o (output data).
+QString BusComponent(const char* Designator, int Kind, const char* Ports) {
+    QStringList ports;
+    for (const QString& port : QString::fromLatin1(Ports).split(u';')) {
+        const QStringList p = port.trimmed().split(u' ');
+        const QString flags = p.value(5);
+        ports << QStringLiteral(R"({"name": "%1", "type": %2, "number": %3, "addrWidth": %4, "dataWidth": %5,
+                                    "select": %6, "inputData": %7, "outputData": %8})")
+                     .arg(p.value(0), p.value(1), p.value(2), p.value(3), p.value(4))
+                     .arg(flags.contains(u's') ? "true" : "false", flags.contains(u'i') ? "true" : "false",
+                          flags.contains(u'o') ? "true" : "false");
+    }
+    return QStringLiteral(
+               R"({"kind": "buscomponent", "id": "%1", "designator": "%1", "busKind": %2, "busPorts": [%3]})")
         .arg(QLatin1String(Designator))
         .arg(Kind)
-        .arg(p.value(0), p.value(1), p.value(2), p.value(3), p.value(4))
-        .arg(flags.contains(u's') ? "true" : "false", flags.contains(u'i') ? "true" : "false",
-             flags.contains(u'o') ? "true" : "false");
+        .arg(ports.join(u','));
 }
 
 QString BusLink(const char* In, const char* Out) {
@@ -955,6 +960,14 @@ const TBusLinkCase cBusLinkCases[] = {
      "CPU: ACK_I ADR_O[7..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O|"
      "DMA: ACK_O ADR_I[7..0] CYC_I DAT_I[31..0] DAT_O[31..0] SEL_I[3..0] STB_I WE_I",
      {{eError_CorvaneLinkForbidden, 1}}},
+    {"an arbiter between a processor and a wider memory",
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("ARB", 1, "s0 2 0 0 0 -; m1 1 1 0 0 -"),
+      BusComponent("MEM", 4, "s0 2 0 16 0 sio"), BusLink("ARB.s0", "CPU.m0"), BusLink("MEM.s0", "ARB.m1")},
+     "ARB: m1_ACK_I m1_ADR_O[15..0] m1_CYC_O m1_DAT_I[31..0] m1_DAT_O[31..0] m1_SEL_O[3..0] m1_STB_O m1_WE_O "
+     "s0_ACK_O s0_ADR_I[15..0] s0_CYC_I s0_DAT_I[31..0] s0_DAT_O[31..0] s0_SEL_I[3..0] s0_STB_I s0_WE_I|"
+     "CPU: ACK_I ADR_O[7..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O|"
+     "MEM: ACK_O ADR_I[15..0] CYC_I DAT_I[31..0] DAT_O[31..0] SEL_I[3..0] STB_I WE_I",
+     {{eError_CorvaneLinkForbidden, 0}}},
     {"a terminator takes the flags of the end it closes",
      {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("TRM", 6, "s0 2 0 8 0 -"),
       BusLink("TRM.s0", "CPU.m0")},
@@ -997,6 +1010,16 @@ TEST_F(SchematicReader, LinkedBusPinsMeetOnNetsOfTheLinksNameAndMissingDataGoesT
     EXPECT_TRUE(nets.split(u'|').contains(
         QStringLiteral("BUS-S1_ADR_O7 BUS_M1_S0_PER_ADR7 BUS_M1_S0_PER_ADR7 PER-ADR_I7")))
         << "ranged signals split into their elements";
+}
+
+TEST_F(SchematicReader, AnArbitersWiderAddressTiesTheProcessorsUpperBitsToGround) {
+    TDocumentSCH& document = ReadBusDrawing({BusComponent("CPU", 0, "m0 1 0 8 0 sio"),
+                                             BusComponent("ARB", 1, "s0 2 0 0 0 -; m1 1 1 0 0 -"),
+                                             BusComponent("MEM", 4, "s0 2 0 16 0 sio"),
+                                             BusLink("ARB.s0", "CPU.m0"), BusLink("MEM.s0", "ARB.m1")});
+    const QStringList nets = NetsText(document).split(u'|');
+    EXPECT_TRUE(nets.contains(QStringLiteral("CPU_M0_S0_ARB_ADR[15..8] GND1_BUS[15..8]")))
+        << qPrintable(nets.join(u'|'));
 }
 
 TEST_F(SchematicReader, ALinkReportNamesBothPorts) {
