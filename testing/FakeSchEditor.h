@@ -24,8 +24,9 @@
 // subProject and its configuration), sheetsymbol and codesymbol (text: the sheet name, file,
 // symbolType, designItemId, library, uniqueId, parameters, entries with text, at, io,
 // harnessType), harnessconnector (type, attachment, entries with text, at, harnessType),
-// buscomponent (a component with busKind and busPorts: name, type, number, prefix,
-// addrWidth, dataWidth, select, inputData, outputData) and buslink (in, out: "id.port").
+// buscomponent (a component with busKind, busPorts: name, type, number, prefix,
+// addrWidth, dataWidth, select, inputData, outputData, and resetPins and clockPins: pins
+// with parameters) and buslink (in, out: "id.port").
 // Every object
 // may give "id" (its name in the write-back record, else kind and number), "bounds" and
 // "selected".
@@ -176,6 +177,12 @@ public:
     sch::TLocation Attachment;
 };
 
+// A container of a bus component's reset or clock pins.
+class TFakeSchPinContainer : public TFakeSchObjectT<ISch_BasicContainerStub> {
+public:
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+};
+
 // A bus component on a sheet: a schematic component that is a bus component too, with
 // its bus ports.
 class TFakeSchBusComponent : public TInterfacedExtends<TFakeSchComponent, ICorvane_ComponentStub> {
@@ -183,6 +190,12 @@ public:
     using TInterfacedExtends::TInterfacedExtends;
     int32_t GetState_Kind() override { return BusKind; }
     QString GetState_Designator() override { return Designator ? Designator->GetState_Text() : QString(); }
+    InterfacePtr<ISch_BasicContainer> GetContainer_InternalPins(sch::TCorvaneInternalPinType AType) override {
+        const auto found = InternalPins.find(int32_t(AType));
+        return found == InternalPins.end() ? nullptr : InterfacePtr<ISch_BasicContainer>(found->second.Get());
+    }
+    // By pin type: 0 interrupts, 1 reset, 2 clock.
+    std::map<int32_t, InterfacePtr<TFakeSchPinContainer>> InternalPins;
     InterfacePtr<ICorvane_PortCollection> GetState_SchPorts() override { return Ports.Get(); }
     ISch_BasicContainer* AsSchContainer() { return static_cast<ISch_Component*>(this); }
     TFakeCorvanePort* AddPort(int32_t AType) {
@@ -198,6 +211,15 @@ protected:
     bool GetInterface(const TGUID& iid, void** obj) noexcept override {
         return TFakeSchComponent::GetInterface(iid, obj) || TInterfacedExtends::GetInterface(iid, obj);
     }
+};
+
+// The open document of a bus drawing, with its default reset and clock nets.
+class TFakeBusServerDocument : public TInterfacedExtends<TFakeServerDocument, ICorvane_DocumentStub> {
+public:
+    using TInterfacedExtends::TInterfacedExtends;
+    QString GetDefaultReset() override { return DefaultReset; }
+    QString GetDefaultClock() override { return DefaultClock; }
+    QString DefaultReset, DefaultClock;
 };
 
 // A link between two bus ports (kind 49).
@@ -314,6 +336,24 @@ private:
                 port->HasInputData = p.value(QLatin1String("inputData")).toBool();
                 port->HasOutputData = p.value(QLatin1String("outputData")).toBool();
                 FBusPorts[component->Name + u'.' + port->Name] = port;
+            }
+            static const std::map<QString, int32_t> containers = {{QStringLiteral("resetPins"), 1},
+                                                                  {QStringLiteral("clockPins"), 2}};
+            for (const auto& [key, type] : containers) {
+                if (!D.contains(key)) continue;
+                auto* container = new TFakeSchPinContainer;
+                container->Document = FSheet;
+                component->InternalPins[type] = InterfacePtr<TFakeSchPinContainer>(container);
+                for (const QJsonValue& value : D.value(key).toArray()) {
+                    const QJsonObject p = value.toObject();
+                    auto* pin =
+                        container->Add(new TFakeSchPin(p.value(QLatin1String("designator")).toString()));
+                    Place(pin, p, QStringLiteral("pin"));
+                    pin->PinName = p.value(QLatin1String("name")).toString();
+                    pin->Electrical =
+                        TPinElectrical(p.value(QLatin1String("electrical")).toInt(eElectricInput));
+                    AddParameters(pin, p);
+                }
             }
         } else if (kind == QLatin1String("buslink")) {
             const auto port = [&](const char* End) {

@@ -2,12 +2,15 @@
 
 #include <set>
 
+#include <QSet>
+
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/schematic/Rt_Schematic.h"
 #include "rtl/schematic/Rt_SchematicCorvane.h"
 
 namespace atlasdesk {
@@ -140,7 +143,49 @@ void TCorvaneSignalWirer::FinishSheet() {
     }
     for (const InterfacePtr<ICorvane_Link>& link : Links)
         WireLink(link.Get());
+    WireInternalPins();
     CheckTopology();
+}
+
+void TCorvaneSignalWirer::WireInternalPins() {
+    QString defaults[3];
+    InterfacePtr<IClient> client = Client();
+    InterfacePtr<ICorvane_Document> document;
+    if (client && Supports(client->GetDocumentByPath(Reader.Document->FullPath()), document)) {
+        defaults[sch::iptReset] = document->GetDefaultReset();
+        defaults[sch::iptClock] = document->GetDefaultClock();
+    }
+    QSet<QString> ported;
+    for (const InterfacePtr<ICorvane_Component>& component : Components) {
+        TPart* part = FindPart(component.Get());
+        InterfacePtr<ISch_Component> schematic;
+        if (!part || !Supports(component, schematic)) continue;
+        for (const sch::TCorvaneInternalPinType type : {sch::iptReset, sch::iptClock}) {
+            InterfacePtr<ISch_BasicContainer> container = component->GetContainer_InternalPins(type);
+            for (const InterfacePtr<ISch_GraphicalObject>& object :
+                 TReaderSCH::FirstLevel(container.Get(), sch::TSchObjectSet{sch::ePin})) {
+                InterfacePtr<ISch_Pin> pin;
+                if (!Supports(object, pin)) continue;
+                const InterfacePtr<ISch_Parameter> parameter =
+                    sch::FindParameterByName(pin.Get(), QStringLiteral("Net"));
+                const QString net = parameter ? parameter->GetState_Text() : defaults[type];
+                TNetItem* read = Reader.ReadComponentPin(*part, schematic.Get(), pin.Get());
+                if (!read) continue;
+                TNetItem* label = Reader.NewItem(eIdNetLabel, nullptr);
+                label->SCHObjectHandle = part->SCHObjectHandle;
+                label->Setup(read->LocationX, read->LocationY, QString(), net, QString(), eElectricPassive,
+                             false);
+                Reader.RegisterItem(label, nullptr);
+                if (ported.contains(net.toUpper())) continue;
+                ported.insert(net.toUpper());
+                TNetItem* port = Reader.NewItem(eIdPort, object.Get());
+                port->Setup(read->LocationX, read->LocationY, QString(), net, QString(), read->Electrical,
+                            false);
+                Reader.RegisterItem(port, nullptr);
+            }
+        }
+        part->RebuildPinsForDisplayMode();
+    }
 }
 
 void TCorvaneSignalWirer::CheckTopology() {

@@ -30,6 +30,9 @@ public:
     // Wires the sheet's links when its document is of kind "CORVANE".
     void FinishSheet();
     void WireLink(ICorvane_Link* Link);
+    // Reset and clock pins on the nets their "Net" parameter names, else the document's
+    // default reset and clock; each net once a port.
+    void WireInternalPins();
     // Interconnects reaching each other (through connectors), each pair reported once.
     void CheckTopology();
     // The part read from the object, or nil.

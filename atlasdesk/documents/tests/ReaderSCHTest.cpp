@@ -1022,6 +1022,35 @@ TEST_F(SchematicReader, AnArbitersWiderAddressTiesTheProcessorsUpperBitsToGround
         << qPrintable(nets.join(u'|'));
 }
 
+TEST_F(SchematicReader, ResetAndClockPinsMeetOnTheirNetsWithOnePortEach) {
+    auto* open = new fake_editors::TFakeBusServerDocument(QStringLiteral("/design/Bus.BusDoc"),
+                                                          QStringLiteral("CORVANE"));
+    open->DefaultReset = QStringLiteral("RST");
+    open->DefaultClock = QStringLiteral("CLK");
+    Env.Client->Documents.push_back(InterfacePtr<fake_editors::TFakeServerDocument>(open));
+    // Each pin at a point of its own below the sheet, as the editor places them.
+    const auto component = [](const char* Designator, const char* ClockNet, int Y) {
+        QString component = BusComponent(Designator, 3, "s0 2 0 8 0 sio");
+        component.chop(1);
+        const QString net =
+            *ClockNet ? QStringLiteral(R"(, "parameters": {"Net": "%1"})").arg(QLatin1String(ClockNet))
+                      : QString();
+        return component + QStringLiteral(R"(, "resetPins": [{"designator": "RST_I", "at": [0, %1]}],
+            "clockPins": [{"designator": "CLK_I", "at": [0, %2]%3}]})")
+                               .arg(Y)
+                               .arg(Y - 100000)
+                               .arg(net);
+    };
+    TDocumentSCH& document = ReadBusDrawing(
+        {component("P1", "", -9000000), component("P2", "", -9200000), component("P3", "FAST", -9400000)});
+    const QStringList nets = NetsText(document).split(u'|');
+    EXPECT_TRUE(nets.contains(QStringLiteral(">CLK CLK CLK P1-CLK_I P2-CLK_I")))
+        << qPrintable(nets.join(u'|'));
+    EXPECT_TRUE(nets.contains(QStringLiteral(">RST P1-RST_I P2-RST_I P3-RST_I RST RST RST")))
+        << qPrintable(nets.join(u'|'));
+    EXPECT_TRUE(nets.contains(QStringLiteral(">FAST FAST P3-CLK_I"))) << qPrintable(nets.join(u'|'));
+}
+
 TEST_F(SchematicReader, ALinkReportNamesBothPorts) {
     TDocumentSCH& document =
         ReadBusDrawing({BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 16 0 sio"),
