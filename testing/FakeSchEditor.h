@@ -222,21 +222,6 @@ public:
     QString DefaultReset, DefaultClock;
 };
 
-// A link between two bus ports (kind 49).
-class TFakeSchBusLink : public TFakeGraphicalT<ICorvane_LinkStub>, public TFakeSchSheetObject {
-public:
-    TFakeSchBusLink(TFakeCorvanePort* AIn, TFakeCorvanePort* AOut)
-        : In(AIn)
-        , Out(AOut) {
-        ObjectId = 49;
-        if (In) In->Link = this;
-        if (Out) Out->Link = this;
-    }
-    InterfacePtr<ICorvane_Port> GetState_PortIn() override { return In; }
-    InterfacePtr<ICorvane_Port> GetState_PortOut() override { return Out; }
-    InterfacePtr<TFakeCorvanePort> In, Out;
-};
-
 class TFakeSchSheetReader {
 public:
     explicit TFakeSchSheetReader(TFakeSchSheet* ASheet)
@@ -360,7 +345,7 @@ private:
                 const auto found = FBusPorts.find(D.value(QLatin1String(End)).toString());
                 return found == FBusPorts.end() ? nullptr : found->second;
             };
-            auto* link = AOwner->Add(new TFakeSchBusLink(port("in"), port("out")));
+            auto* link = AOwner->Add(new TFakeCorvaneLink(port("in"), port("out")));
             Place(link, D, kind);
         } else if (kind == QLatin1String("sheetsymbol")) {
             AddSymbol<ISch_SheetSymbolStub>(AOwner, D, 39, 38);

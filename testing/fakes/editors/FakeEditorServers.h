@@ -826,13 +826,15 @@ public:
     ICorvane_Link* Link = nullptr; // links are held by the test's fixture
 };
 
-class TFakeCorvaneLink : public TInterfacedObject<ICorvane_LinkStub> {
+// A link between two bus ports; on a described sheet an object of kind 49 as well.
+class TFakeCorvaneLink : public TFakeGraphicalT<ICorvane_LinkStub>, public TFakeSchSheetObject {
 public:
     TFakeCorvaneLink(TFakeCorvanePort* AIn, TFakeCorvanePort* AOut)
         : In(AIn)
         , Out(AOut) {
-        In->Link = this;
-        Out->Link = this;
+        ObjectId = 49;
+        if (In) In->Link = this;
+        if (Out) Out->Link = this;
     }
     InterfacePtr<ICorvane_Port> GetState_PortIn() override { return In; }
     InterfacePtr<ICorvane_Port> GetState_PortOut() override { return Out; }
