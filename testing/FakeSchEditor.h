@@ -21,7 +21,13 @@
 // Kinds: wire, bus, harness (vertices), label, power, crosssheet, junction, noerc, textframe,
 // parameterset (at, text, parameters), port, mask and blanket (bounds, collapsed), component
 // (pins, parameters, objects, designItemId, showHiddenPins, displayMode, componentKind,
-// subProject and its configuration). Every object
+// subProject and its configuration), sheetsymbol and codesymbol (text: the sheet name, file,
+// symbolType, designItemId, library, uniqueId, parameters, entries with text, at, io,
+// harnessType), harnessconnector (type, attachment, entries with text, at, harnessType),
+// buscomponent (a component with busKind, busPorts: name, type, number, prefix,
+// addrWidth, dataWidth, select, inputData, outputData, and resetPins and clockPins: pins
+// with parameters) and buslink (in, out: "id.port").
+// Every object
 // may give "id" (its name in the write-back record, else kind and number), "bounds" and
 // "selected".
 #pragma once
@@ -61,6 +67,10 @@ public:
         ObjectId = AKind;
     }
     QString GetState_HarnessType() override { return HarnessType; }
+    void SetState_HarnessType(const QString& Value) override {
+        HarnessType = Value;
+        if (Log) Log->append(QStringLiteral("harness type %1 %2").arg(Name, Value));
+    }
     void SetState_HarnessTypeInferred(bool) override {}
     bool GetState_IsHarnessObject() override { return IsHarnessObject; }
     void SetState_IsHarnessObject(bool Value) override {
@@ -91,6 +101,125 @@ class TFakeSchParameterSet : public TFakeGraphicalT<ISch_ParameterSetStub>, publ
 public:
     explicit TFakeSchParameterSet(int32_t AKind) { ObjectId = AKind; }
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+};
+
+// The text objects of sheet symbols and harness connectors: the sheet name, the sheet
+// file name and the connector's type.
+template <class Stub> class TFakeSchTextT : public TFakeGraphicalT<Stub> {
+public:
+    explicit TFakeSchTextT(const QString& AText)
+        : TFakeGraphicalT<Stub>(AText) {}
+};
+
+// A sheet symbol (kind 39) or code symbol (56): its sheet name and file name, its type and
+// design item, and the entries among its children.
+template <class Stub> class TFakeSchSymbolT : public TFakeGraphicalT<Stub>, public TFakeSchSheetObject {
+public:
+    TFakeSchSymbolT(int32_t AKind, const QString& AName, const QString& AFileName)
+        : SheetName(new TFakeSchTextT<ISch_SheetNameStub>(AName))
+        , SheetFileName(new TFakeSchTextT<ISch_SheetFileNameStub>(AFileName)) {
+        this->ObjectId = AKind;
+    }
+    InterfacePtr<ISch_SheetName> GetState_SchSheetName() override { return SheetName.Get(); }
+    InterfacePtr<ISch_SheetFileName> GetState_SchSheetFileName() override { return SheetFileName.Get(); }
+    sch::TSheetSymbolType GetState_SymbolType() override { return SymbolType; }
+    QString GetState_DesignItemId() override { return DesignItemId; }
+    QString GetState_SourceLibraryName() override { return SourceLibraryName; }
+    QString GetState_UniqueId() override { return UniqueId; }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    InterfacePtr<TFakeSchTextT<ISch_SheetNameStub>> SheetName;
+    InterfacePtr<TFakeSchTextT<ISch_SheetFileNameStub>> SheetFileName;
+    sch::TSheetSymbolType SymbolType = sch::eSheetSymbolType_Normal;
+    QString DesignItemId, SourceLibraryName, UniqueId;
+};
+
+// A sheet entry (38) or code entry (57) of a symbol, or a harness entry (52) of a
+// connector: a name, a direction and a harness type.
+template <class Stub>
+class TFakeSchEntryT : public TFakeGraphicalT<Stub, IHarnessTypeHolderStub>, public TFakeSchSheetObject {
+public:
+    TFakeSchEntryT(int32_t AKind, const QString& AName)
+        : EntryName(AName) {
+        this->ObjectId = AKind;
+    }
+    QString GetState_Name() override { return EntryName; }
+    QString GetState_HarnessType() override { return HarnessType; }
+    void SetState_HarnessType(const QString& Value) override {
+        HarnessType = Value;
+        if (this->Log) this->Log->append(QStringLiteral("harness type %1 %2").arg(this->Name, Value));
+    }
+    void SetState_HarnessTypeInferred(bool) override {}
+    bool GetState_IsHarnessObject() override { return IsHarnessObject; }
+    void SetState_IsHarnessObject(bool Value) override { IsHarnessObject = Value; }
+    QString EntryName, HarnessType;
+    bool IsHarnessObject = false;
+};
+
+class TFakeSchSheetEntry : public TFakeSchEntryT<ISch_SheetEntryStub> {
+public:
+    using TFakeSchEntryT::TFakeSchEntryT;
+    sch::TPortIO GetState_IOType() override { return IOType; }
+    sch::TPortIO IOType = sch::ePortUnspecified;
+};
+
+// A harness connector (51): its type text, the point its harness attaches to, its entries.
+class TFakeSchHarnessConnector : public TFakeGraphicalT<ISch_HarnessConnectorStub>,
+                                 public TFakeSchSheetObject {
+public:
+    explicit TFakeSchHarnessConnector(const QString& AType)
+        : Type(new TFakeSchTextT<ISch_HarnessConnectorTypeStub>(AType)) {
+        ObjectId = 51;
+    }
+    InterfacePtr<ISch_HarnessConnectorType> GetState_SchHarnessConnectorType() override { return Type.Get(); }
+    sch::TLocation GetState_MasterEntryLocation() override { return Attachment; }
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+    InterfacePtr<TFakeSchTextT<ISch_HarnessConnectorTypeStub>> Type;
+    sch::TLocation Attachment;
+};
+
+// A container of a bus component's reset or clock pins.
+class TFakeSchPinContainer : public TFakeSchObjectT<ISch_BasicContainerStub> {
+public:
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
+};
+
+// A bus component on a sheet: a schematic component that is a bus component too, with
+// its bus ports.
+class TFakeSchBusComponent : public TInterfacedExtends<TFakeSchComponent, ICorvane_ComponentStub> {
+public:
+    using TInterfacedExtends::TInterfacedExtends;
+    int32_t GetState_Kind() override { return BusKind; }
+    QString GetState_Designator() override { return Designator ? Designator->GetState_Text() : QString(); }
+    InterfacePtr<ISch_BasicContainer> GetContainer_InternalPins(sch::TCorvaneInternalPinType AType) override {
+        const auto found = InternalPins.find(int32_t(AType));
+        return found == InternalPins.end() ? nullptr : InterfacePtr<ISch_BasicContainer>(found->second.Get());
+    }
+    // By pin type: 0 interrupts, 1 reset, 2 clock.
+    std::map<int32_t, InterfacePtr<TFakeSchPinContainer>> InternalPins;
+    InterfacePtr<ICorvane_PortCollection> GetState_SchPorts() override { return Ports.Get(); }
+    ISch_BasicContainer* AsSchContainer() { return static_cast<ISch_Component*>(this); }
+    TFakeCorvanePort* AddPort(int32_t AType) {
+        auto* port = new TFakeCorvanePort(AsSchContainer(), AType);
+        Ports->Ports.push_back(InterfacePtr<ICorvane_Port>(port));
+        return port;
+    }
+    int32_t BusKind = 0;
+    InterfacePtr<TFakeCorvanePortCollection> Ports{new TFakeCorvanePortCollection};
+
+protected:
+    // The schematic side answers the interfaces both sides share.
+    bool GetInterface(const TGUID& iid, void** obj) noexcept override {
+        return TFakeSchComponent::GetInterface(iid, obj) || TInterfacedExtends::GetInterface(iid, obj);
+    }
+};
+
+// The open document of a bus drawing, with its default reset and clock nets.
+class TFakeBusServerDocument : public TInterfacedExtends<TFakeServerDocument, ICorvane_DocumentStub> {
+public:
+    using TInterfacedExtends::TInterfacedExtends;
+    QString GetDefaultReset() override { return DefaultReset; }
+    QString GetDefaultClock() override { return DefaultClock; }
+    QString DefaultReset, DefaultClock;
 };
 
 class TFakeSchSheetReader {
@@ -176,11 +305,94 @@ private:
             AddParameters(port, D);
         } else if (kind == QLatin1String("component")) {
             AddComponent(AOwner, D);
+        } else if (kind == QLatin1String("buscomponent")) {
+            auto* component = AddComponent<TFakeSchBusComponent>(AOwner, D);
+            component->ObjectId = 48;
+            component->BusKind = D.value(QLatin1String("busKind")).toInt();
+            for (const QJsonValue& value : D.value(QLatin1String("busPorts")).toArray()) {
+                const QJsonObject p = value.toObject();
+                TFakeCorvanePort* port = component->AddPort(p.value(QLatin1String("type")).toInt());
+                port->Name = p.value(QLatin1String("name")).toString();
+                port->Prefix = p.value(QLatin1String("prefix")).toString();
+                port->Number = p.value(QLatin1String("number")).toInt();
+                port->AddrWidth = p.value(QLatin1String("addrWidth")).toInt();
+                port->DataWidth = p.value(QLatin1String("dataWidth")).toInt();
+                port->HasSelectLines = p.value(QLatin1String("select")).toBool();
+                port->HasInputData = p.value(QLatin1String("inputData")).toBool();
+                port->HasOutputData = p.value(QLatin1String("outputData")).toBool();
+                FBusPorts[component->Name + u'.' + port->Name] = port;
+            }
+            static const std::map<QString, int32_t> containers = {{QStringLiteral("resetPins"), 1},
+                                                                  {QStringLiteral("clockPins"), 2}};
+            for (const auto& [key, type] : containers) {
+                if (!D.contains(key)) continue;
+                auto* container = new TFakeSchPinContainer;
+                container->Document = FSheet;
+                component->InternalPins[type] = InterfacePtr<TFakeSchPinContainer>(container);
+                for (const QJsonValue& value : D.value(key).toArray()) {
+                    const QJsonObject p = value.toObject();
+                    auto* pin =
+                        container->Add(new TFakeSchPin(p.value(QLatin1String("designator")).toString()));
+                    Place(pin, p, QStringLiteral("pin"));
+                    pin->PinName = p.value(QLatin1String("name")).toString();
+                    pin->Electrical =
+                        TPinElectrical(p.value(QLatin1String("electrical")).toInt(eElectricInput));
+                    AddParameters(pin, p);
+                }
+            }
+        } else if (kind == QLatin1String("buslink")) {
+            const auto port = [&](const char* End) {
+                const auto found = FBusPorts.find(D.value(QLatin1String(End)).toString());
+                return found == FBusPorts.end() ? nullptr : found->second;
+            };
+            auto* link = AOwner->Add(new TFakeCorvaneLink(port("in"), port("out")));
+            Place(link, D, kind);
+        } else if (kind == QLatin1String("sheetsymbol")) {
+            AddSymbol<ISch_SheetSymbolStub>(AOwner, D, 39, 38);
+        } else if (kind == QLatin1String("codesymbol")) {
+            AddSymbol<ISch_HighLevelCodeSymbolStub>(AOwner, D, 56, 57);
+        } else if (kind == QLatin1String("harnessconnector")) {
+            auto* connector =
+                AOwner->Add(new TFakeSchHarnessConnector(D.value(QLatin1String("type")).toString()));
+            Place(connector, D, kind);
+            connector->Attachment = Point(D.value(QLatin1String("attachment")));
+            for (const QJsonValue& value : D.value(QLatin1String("entries")).toArray()) {
+                const QJsonObject e = value.toObject();
+                auto* entry = connector->Add(
+                    new TFakeSchEntryT<ISch_HarnessEntryStub>(52, e.value(QLatin1String("text")).toString()));
+                Place(entry, e, QStringLiteral("harnessentry"));
+                entry->HarnessType = e.value(QLatin1String("harnessType")).toString();
+            }
         }
     }
-    template <class Owner> void AddComponent(Owner* AOwner, const QJsonObject& D) {
-        auto* component = AOwner->Add(new TFakeSchComponent(D.value(QLatin1String("library")).toString(),
-                                                            D.value(QLatin1String("parts")).toInt(1)));
+    template <class Stub, class Owner>
+    void AddSymbol(Owner* AOwner, const QJsonObject& D, int32_t Kind, int32_t EntryKind) {
+        auto* symbol = AOwner->Add(new TFakeSchSymbolT<Stub>(Kind, D.value(QLatin1String("text")).toString(),
+                                                             D.value(QLatin1String("file")).toString()));
+        Place(symbol, D, D.value(QLatin1String("kind")).toString());
+        symbol->SymbolType = sch::TSheetSymbolType(D.value(QLatin1String("symbolType")).toInt());
+        symbol->DesignItemId = D.value(QLatin1String("designItemId")).toString();
+        symbol->SourceLibraryName = D.value(QLatin1String("library")).toString();
+        symbol->UniqueId = D.value(QLatin1String("uniqueId")).toString();
+        AddParameters(symbol, D);
+        static const std::map<QString, sch::TPortIO> io = {
+            {QStringLiteral("output"), sch::ePortOutput},
+            {QStringLiteral("input"), sch::ePortInput},
+            {QStringLiteral("bidirectional"), sch::ePortBidirectional}};
+        for (const QJsonValue& value : D.value(QLatin1String("entries")).toArray()) {
+            const QJsonObject e = value.toObject();
+            auto* entry =
+                symbol->Add(new TFakeSchSheetEntry(EntryKind, e.value(QLatin1String("text")).toString()));
+            Place(entry, e, QStringLiteral("sheetentry"));
+            entry->HarnessType = e.value(QLatin1String("harnessType")).toString();
+            const auto found = io.find(e.value(QLatin1String("io")).toString());
+            entry->IOType = found == io.end() ? sch::ePortUnspecified : found->second;
+        }
+    }
+    template <class Made = TFakeSchComponent, class Owner>
+    Made* AddComponent(Owner* AOwner, const QJsonObject& D) {
+        auto* component = AOwner->Add(
+            new Made(D.value(QLatin1String("library")).toString(), D.value(QLatin1String("parts")).toInt(1)));
         Place(component, D, QStringLiteral("component"));
         component->CurrentPartId = D.value(QLatin1String("currentPart")).toInt(1);
         component->CurrentDisplayMode = D.value(QLatin1String("displayMode")).toInt();
@@ -215,10 +427,13 @@ private:
         }
         for (const QJsonValue& inner : D.value(QLatin1String("objects")).toArray())
             AddObject(component, inner.toObject());
+        return component;
     }
 
     TFakeSchSheet* FSheet;
     std::map<QString, int> FNumbers;
+    // Bus ports by component id and port name, for the links that follow.
+    std::map<QString, TFakeCorvanePort*> FBusPorts;
 };
 
 // A sheet of the description; raises nothing, an unreadable description gives an empty

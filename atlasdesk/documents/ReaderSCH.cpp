@@ -71,19 +71,6 @@ sch::TSchObjectSet MainPassKinds() {
     return kinds;
 }
 
-int32_t PortElectrical(sch::TPortIO IO) {
-    switch (IO) {
-    case sch::ePortOutput:
-        return eElectricOutput;
-    case sch::ePortInput:
-        return eElectricInput;
-    case sch::ePortBidirectional:
-        return eElectricIO;
-    default:
-        return eElectricPassive;
-    }
-}
-
 void Report(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object) {
     TViolationValues values;
     values.Kept.push_back(Object);
@@ -126,6 +113,19 @@ private:
 };
 
 } // namespace
+
+int32_t PortElectrical(sch::TPortIO IO) {
+    switch (IO) {
+    case sch::ePortOutput:
+        return eElectricOutput;
+    case sch::ePortInput:
+        return eElectricInput;
+    case sch::ePortBidirectional:
+        return eElectricIO;
+    default:
+        return eElectricPassive;
+    }
+}
 
 TReaderSCH::TReaderSCH()
     : TAbstractObject(nullptr)
@@ -201,7 +201,12 @@ void TReaderSCH::Reset() {
         Parts.FreeAndClear();
         TextFrames.FreeAndClear();
         Blankets.FreeAndClear();
+        SheetSymbols.FreeAndClear();
+        HarnessConnectors.FreeAndClear();
     }
+    SymbolTypes.clear();
+    Harnesses.Clear();
+    Corvane.Clear();
     Parts.Clear();
     TextFrames.Clear();
     Blankets.Clear();
@@ -271,14 +276,15 @@ void TReaderSCH::ReadSheet(ISch_Sheet* Sheet, bool PartsOnly) {
     ReadPass(Sheet, TSchObjectSet{eBlanket}, &TReaderSCH::ReadMaskOrBlanket);
     if (!PartsOnly) {
         ReadPass(Sheet, TSchObjectSet{eWire, eBus, eSchComponent, eSignalHarness}, &TReaderSCH::ReadLines);
-        // Harness connectors are only flagged here: their reading comes with the sheet
-        // symbols' (the project compile).
         ReadPass(Sheet, TSchObjectSet{eHarnessConnector}, &TReaderSCH::ReadMainObject);
+        ReadHarnessEntries();
+        BuildHarnessDefinitions();
     }
     ReadPass(Sheet, PartsOnly ? TSchObjectSet{eSchComponent, eCorvaneComponent} : MainPassKinds(),
              &TReaderSCH::ReadMainObject);
     if (!PartsOnly)
         ReadPass(Sheet, TSchObjectSet{eProbe, eParameterSet, eNoERC}, &TReaderSCH::ReadDirectiveObject);
+    if (!Interrupted()) Corvane.FinishSheet();
 }
 
 void TReaderSCH::ReadSheetSize(ISch_Sheet* Sheet) {
@@ -418,9 +424,24 @@ void TReaderSCH::ReadMainObject(ISch_GraphicalObject* Object) {
     case sch::eCrossSheetConnector:
         ReadCrossSheetConnector(Object);
         break;
+    case sch::eSheetSymbol:
+    case sch::eHighLevelCodeSymbol:
+        ReadSheetSymbol(Object);
+        break;
+    case sch::eHarnessConnector:
+        ReadHarnessConnector(Object);
+        break;
+    case sch::eCorvaneComponent:
+        if (InterfacePtr<ICorvane_Component> component; Supports(static_cast<IInterface*>(Object), component))
+            Corvane.AddComponent(component);
+        break;
+    case sch::eCorvaneLink:
+        if (InterfacePtr<ICorvane_Link> link; Supports(static_cast<IInterface*>(Object), link))
+            Corvane.AddLink(link);
+        break;
     default:
-        // Sheet symbols, harness connectors and the on-FPGA bus objects are read by the
-        // project compile's own steps; the rest carries no connectivity.
+        // The on-FPGA bus objects are wired at the end of the sheet; the rest carries no
+        // connectivity.
         break;
     }
 }
@@ -585,6 +606,8 @@ int32_t TReaderSCH::LevelOf(const TNetItem& Item, const TSpatialPoint* FarEnd) c
         return line && line->ReaderFlag;
     };
     if (onHarness(ItemLocation(Item)) || (FarEnd && onHarness(*FarEnd))) return cHarnessLevel;
+    if (OnHarnessConnectorEntry(ItemLocation(Item)) || (FarEnd && OnHarnessConnectorEntry(*FarEnd)))
+        return cHarnessLevel;
     return cWireLevel;
 }
 
@@ -686,14 +709,27 @@ void TReaderSCH::BuildSheetNets(ISch_Sheet* Sheet) {
             WireAnalyser.LinkItemsToNets();
         },
         [&] {
+            if (!ProjectHasHarnesses(Project)) return;
+            Harnesses.Document = Document;
+            Harnesses.Project = Project;
+            Harnesses.Run(HarnessConnectors);
+        },
+        [&] {
             BusAnalyser.LinkItemsToNets();
             BusAnalyser.Finish(subNets, sheetNets);
         },
         [&] { WireAnalyser.LinkItemsToNets(); },
+        [&] { ExpandRepeatedSheetSymbols(); },
+        [&] { ExpandSheetBusNets(); },
         [&] { WireAnalyser.Finish(subNets, sheetNets); },
         [&] {
             WireAnalyser.MergeHiddenNets();
             BusAnalyser.MergeHiddenNets();
+        },
+        [&] {
+            // An FPGA or core project resolves its directions across the hierarchy.
+            const QString kind = ProjectFileKind(Project);
+            if (!ProjectKeepsPowerObjectScope(kind)) DeriveInferredDirections(WireAnalyser.GraphicalNets);
         },
         [&] {
             if (ProjectKeepsPowerObjectScope(ProjectFileKind(Project))) return;
@@ -717,10 +753,16 @@ void TReaderSCH::TransferToDocument(bool PartsOnly) {
         // Nothing else of the sheet stays with the document.
         TextFrames.FreeAndClear();
         Blankets.FreeAndClear();
+        SheetSymbols.FreeAndClear();
+        HarnessConnectors.FreeAndClear();
         return;
     }
     for (int32_t i = 0; i < Parts.GetCount(); ++i)
         Document->AddPart(static_cast<TPart*>(Parts.GetItem(i)));
+    for (int32_t i = 0; i < SheetSymbols.GetCount(); ++i)
+        Document->SheetSymbols.Add(SheetSymbols.GetItem(i));
+    for (int32_t i = 0; i < HarnessConnectors.GetCount(); ++i)
+        Document->HarnessConnectors.Add(HarnessConnectors.GetItem(i));
     for (int32_t i = 0; i < TextFrames.GetCount(); ++i)
         Document->TextFrames.Add(TextFrames.GetItem(i));
     for (int32_t i = 0; i < Blankets.GetCount(); ++i)
@@ -760,6 +802,13 @@ void TReaderSCH::TransferToDocument(bool PartsOnly) {
         }
         analyser->HandNetsToDocument();
     }
+    // Expanded harnesses go on as their signals' nets; the harness nets themselves apart.
+    for (int32_t i = Document->Nets.GetCount() - 1; i >= 0; --i)
+        if (auto* net = static_cast<TNet*>(Document->Nets.GetItem(i));
+            net && net->IsHarness && Harnesses.IsExpanded(net)) {
+            Document->Nets.Delete(i);
+            Document->HarnessNets.Add(net);
+        }
 }
 
 // ---- the property tree

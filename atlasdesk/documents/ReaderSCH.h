@@ -10,8 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
+#include "atlasdesk/documents/CorvaneSignalWirer.h"
+#include "atlasdesk/documents/HarnessExpansion.h"
 #include "atlasdesk/documents/SpatialAnalyser.h"
 #include "atlasdesk/documents/SpatialMasks.h"
 #include "atlasdesk/model/ModelLists.h"
@@ -23,6 +26,10 @@ class TDocumentSCH;
 class TNetItem;
 class TPart;
 class TProject;
+class TSheetSymbol;
+
+// The electrical type of a port's or sheet entry's direction.
+int32_t PortElectrical(sch::TPortIO IO);
 
 class TReaderSCH : public TAbstractObject {
     ATLASDESK_MODEL_CLASS(TReaderSCH, TAbstractObject)
@@ -50,10 +57,14 @@ public:
     TConnectiveList HarnessConnectors;
     TSpatialAnalyser WireAnalyser{QStringLiteral("Wire")};
     TSpatialAnalyser BusAnalyser{QStringLiteral("Bus")};
+    THarnessExpansion Harnesses{WireAnalyser, BusAnalyser};
+    TCorvaneSignalWirer Corvane{*this};
     int32_t GndBusCounter = 0;
     int32_t VccBusCounter = 0;
     // The junctions read from the sheet, at their locations.
     std::vector<TSpatialPoint> Junctions;
+    // The editor's symbol type (normal, device sheet, design item) of each sheet symbol.
+    std::map<const TSheetSymbol*, int32_t> SymbolTypes;
     TPinLocationOffset PinLocationOffsets;
 
     void AttachDocument(TDocumentSCH* ADocument);
@@ -75,6 +86,16 @@ public:
                                                                       const sch::TSchObjectSet& Kinds,
                                                                       bool CurrentPartAndModeOnly = false);
 
+    // ---- sheet symbols, sheet entries, harness connectors and repeated channels
+    void ReadSheetSymbol(ISch_GraphicalObject* Object);
+    void ReadSheetEntry(TSheetSymbol& Symbol, ISch_GraphicalObject* Object, bool KeepCase);
+    void ReadHarnessConnector(ISch_GraphicalObject* Object);
+    void ReadHarnessEntries();
+    void BuildHarnessDefinitions();
+    void ExpandRepeatedSheetSymbols();
+    // A "SheetSymbol" item of the project's structure for the symbol.
+    void EnterInStructure(const TSheetSymbol& Symbol, const QString& SchDesignator);
+
     // ---- the steps of a read (ReadDocument runs them in this order)
     void ReadSheet(ISch_Sheet* Sheet, bool PartsOnly);
     void BuildSheetNets(ISch_Sheet* Sheet);
@@ -84,6 +105,7 @@ public:
     void AddPropertiesToTree(TXPTreeList* Tree) override;
 
 private:
+    friend class TCorvaneSignalWirer;
     bool Interrupted() const;
     bool CompilingAlone() const;
     bool IsMasked(ISch_GraphicalObject* Object);
@@ -109,6 +131,10 @@ private:
     // A new item of the document, owned by it, with the object's handle and selection.
     TNetItem* NewItem(int32_t Kind, ISch_GraphicalObject* Object);
     int32_t LevelOf(const TNetItem& Item, const TSpatialPoint* FarEnd = nullptr) const;
+    // Where a harness connector's harness attaches.
+    bool OnHarnessConnectorEntry(const TSpatialPoint& P) const;
+    // Every ranged net split into its element nets, which join the wire nets.
+    void ExpandSheetBusNets();
     TSpatialAnalyser& AnalyserOf(int32_t Level) { return Level == cWireLevel ? WireAnalyser : BusAnalyser; }
     // Enters a net label, power object, cross-sheet connector or port.
     void RegisterItem(TNetItem* Item, ISch_GraphicalObject* Object, const TSpatialPoint* FarEnd = nullptr);

@@ -127,6 +127,14 @@ TNet* TSpatialAnalyser::NewNet(const QString& NetName) {
     return net;
 }
 
+TNet* TSpatialAnalyser::AdoptNet(std::unique_ptr<TNet> Net) {
+    if (!Net) return nullptr;
+    TNet* net = Net.release();
+    FOwnedNets.push_back(net);
+    GraphicalNets.push_back(net);
+    return net;
+}
+
 void TSpatialAnalyser::FreeNet(TNet* Net) {
     FOwnedNets.erase(std::remove(FOwnedNets.begin(), FOwnedNets.end(), Net), FOwnedNets.end());
     delete Net;

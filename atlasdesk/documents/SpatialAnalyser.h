@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -55,6 +56,8 @@ public:
     // A hidden pin joins the hidden net of its net name (trimmed, upper case); a pin with
     // an empty name is left alone.
     void AddHiddenPin(TNetItem* Pin, const QString& HiddenNetName);
+    // A net made elsewhere joins the graphical nets, owned here until handed over.
+    TNet* AdoptNet(std::unique_ptr<TNet> Net);
 
     // ---- queries
     TSpatialLine* FindLineAt(const TSpatialPoint& P) const;

@@ -8,12 +8,15 @@
 #include <QTemporaryDir>
 
 #include "atlasdesk/documents/DocumentSCH.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/readers/SpatialBlanket.h"
 #include "rtl/controls/XPTreeList.h"
 #include "rtl/idl/HostServiceInterfacesStubs.h"
@@ -35,6 +38,8 @@ QString ItemText(const TNetItem& Item) {
         return u'>' + Item.Id;
     case eIdDirective:
         return QStringLiteral("!");
+    case eIdSheetEntry:
+        return (Item.SheetSymbol ? Item.SheetSymbol->LogicalDesignator : QString()) + u'.' + Item.Id;
     default:
         return Item.Id;
     }
@@ -73,6 +78,8 @@ protected:
         Documents.push_back(std::make_unique<TDocumentSCH>(Project.get(), path));
         return *Documents.back();
     }
+    // A sheet of a bus-drawing document, read.
+    TDocumentSCH& ReadBusDrawing(const QStringList& Objects);
     TDocumentSCH& Read(const QString& Json) {
         TDocumentSCH& document = Sheet(Json);
         document.ReadModel();
@@ -171,7 +178,7 @@ const TReaderCase cReaderCases[] = {
     {"a label whose name holds .. on a wire is a mismatched bus and wire",
      {cR1, R"({"kind": "wire", "vertices": [[120, 0], [200, 0]]})",
       R"({"kind": "label", "text": "D[0..3]", "at": [150, 0]})"},
-     "D[0..3]|R1-1|R1-2",
+     "D0|D1|D2|D3|D[0..3]|R1-1|R1-2",
      {{eError_MismatchedBusAndWire, 1}}},
     {"a vertical port reaches its wire at its far end",
      {cR1, R"({"kind": "wire", "vertices": [[120, 0], [120, 100]]})",
@@ -592,4 +599,479 @@ TEST_F(SchematicReader, FiftySheetFilesInARowThroughTheSharedReader) {
     }
 }
 
+// ---- sheet symbols, repeated channels and harness connectors
+
+QString Symbol(const QString& Name, const QString& File = QStringLiteral("Child.SchDoc"),
+               const QString& Entries = {}, const QString& Extra = {}) {
+    return QString::fromUtf8(R"({"kind": "sheetsymbol", "text": "%1", "file": "%2", "uniqueId": "U",
+        "at": [100, 100], "bounds": [0, 0, 100, 200], "entries": [%3]%4})")
+        .arg(Name, File, Entries, Extra);
+}
+
+// Each sheet symbol as designator:channel:unique id, in the document's order.
+QString SymbolsText(const TSourceDocument& Document) {
+    QStringList symbols;
+    for (int32_t i = 0; i < Document.SheetSymbols.GetCount(); ++i) {
+        auto* symbol = static_cast<TSheetSymbol*>(Document.SheetSymbols.GetItem(i));
+        symbols << QStringLiteral("%1:%2:%3")
+                       .arg(symbol->LogicalDesignator)
+                       .arg(symbol->ChannelIndex)
+                       .arg(symbol->UniqueId);
+    }
+    return symbols.join(u' ');
+}
+
+struct TRepeatCase {
+    const char* Designator;
+    const char* Symbols;
+    int32_t StructureItems;
+};
+
+inline void PrintTo(const TRepeatCase& Case, std::ostream* Stream) {
+    *Stream << Case.Designator;
+}
+
+class RepeatCases : public SchematicReader, public testing::WithParamInterface<TRepeatCase> {};
+
+const TRepeatCase cRepeatCases[] = {
+    {"Repeat(CH, 1, 3)", "CH1:1:1U CH2:2:2U CH3:3:3U", 3},
+    {" rePEAT ( CH , 1 ,3 ) ", "CH1:1:1U CH2:2:2U CH3:3:3U", 3},
+    {"Repeat(CH, 2, 3)", "CH2:1:1U CH3:3:3U", 2},
+    {"Repeat(CH, 3, 2)", "CH3:1:1U", 0},
+    {"Repeat(CH, 0, 3)", "Repeat(CH, 0, 3):0:U", 0},
+    {"Repeat(CH, 1, 5000)", "Repeat(CH, 1, 5000):0:U", 0},
+    {"Plain", "Plain:0:U", 1},
+};
+
+TEST_P(RepeatCases, ChannelsOfARepeatedSymbol) {
+    const TRepeatCase& c = GetParam();
+    TDocumentSCH& document = Read(Objects({Symbol(QLatin1String(c.Designator))}));
+    EXPECT_EQ(SymbolsText(document), QLatin1String(c.Symbols));
+    EXPECT_EQ(Project->ProjectStructure().GetCount(), c.StructureItems);
+    for (int32_t i = 0; i < Project->ProjectStructure().GetCount(); ++i)
+        EXPECT_EQ(Project->ProjectStructure().GetItem(i)->GetParameter(QStringLiteral("SchDesignator")),
+                  QString(QLatin1String(c.Designator)).trimmed());
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallSheets, RepeatCases, testing::ValuesIn(cRepeatCases));
+
+TEST_F(SchematicReader, ARepeatedEntryGivesEachChannelACopyOfItsNet) {
+    TDocumentSCH& document =
+        Read(Objects({Symbol(QStringLiteral("Repeat(CH,1,3)"), QStringLiteral("Child.SchDoc"),
+                             QString::fromUtf8(R"j({"text": "Repeat(D)", "at": [100, 120], "io": "output"},
+                                   {"text": "CLK", "at": [100, 150], "io": "input"})j")),
+                      R"({"kind": "wire", "vertices": [[100, 120], [200, 120]]})",
+                      R"({"kind": "label", "text": "D", "at": [150, 120]})",
+                      R"({"kind": "wire", "vertices": [[100, 150], [200, 150]]})",
+                      R"({"kind": "label", "text": "CLK", "at": [150, 150]})"}));
+    EXPECT_EQ(NetsText(document), QStringLiteral("CH1.CLK CH2.CLK CH3.CLK CLK|CH1.D D1|CH2.D D2|CH3.D D3"));
+    auto* second = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(1));
+    ASSERT_EQ(second->GetSheetEntryCount(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(second->Entry(i)->SheetSymbol, second);
+    EXPECT_EQ(second->ReaderValue, 1) << "a repeated copy";
+    EXPECT_EQ(second->ChannelPrefix, QStringLiteral("CH"));
+}
+
+TEST_F(SchematicReader, SheetSymbolsTakeTheirFilesEntitiesAndEntriesCase) {
+    Env.Client->DocumentKinds.insert(QStringLiteral("VHD"), QStringLiteral("VHDL"));
+    TDocumentSCH& document = Read(
+        Objects({Symbol(QStringLiteral("Code"), QStringLiteral("Child.vhd"),
+                        QString::fromUtf8(R"({"text": "clk", "at": [100, 120], "io": "input"})"),
+                        QString::fromUtf8(R"(, "parameters": {"VHDLEntity": "top_e"})")),
+                 Symbol(QStringLiteral("Sheet"), QStringLiteral("Sub/Child.SchDoc"),
+                        QString::fromUtf8(R"({"text": "clk", "at": [100, 120], "io": "bidirectional"})"))}));
+    ASSERT_EQ(document.SheetSymbols.GetCount(), 2);
+    auto* code = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(0));
+    auto* sheet = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(1));
+    EXPECT_EQ(code->EntityName, QStringLiteral("top_e"));
+    EXPECT_EQ(code->Entry(0)->Id, QStringLiteral("clk"));
+    EXPECT_EQ(code->Entry(0)->Electrical, eElectricInput);
+    EXPECT_EQ(code->Entry(0)->ParentId, QStringLiteral("Child.vhd"));
+    EXPECT_EQ(sheet->EntityName, QStringLiteral("Child"));
+    EXPECT_EQ(sheet->Entry(0)->Id, QStringLiteral("CLK"));
+    EXPECT_EQ(sheet->Entry(0)->Electrical, eElectricIO);
+    ASSERT_EQ(Project->ProjectStructure().GetCount(), 2);
+    const TProjectStructureItem* item = Project->ProjectStructure().GetItem(0);
+    EXPECT_EQ(item->GetKind(), QStringLiteral("SheetSymbol"));
+    EXPECT_EQ(item->GetParameter(QStringLiteral("SourceDocument")), QStringLiteral("Main.SchDoc"));
+    EXPECT_EQ(item->GetParameter(QStringLiteral("Designator")), QStringLiteral("Code"));
+    EXPECT_EQ(item->GetParameter(QStringLiteral("FileName")), QStringLiteral("Child.vhd"));
+    EXPECT_EQ(item->GetParameter(QStringLiteral("SymbolType")), QStringLiteral("Normal"));
+}
+
+TEST_F(SchematicReader, AMaskedSheetEntryIsFlaggedAndLeftOut) {
+    TDocumentSCH& document = Read(
+        Objects({R"({"kind": "mask", "bounds": [90, 110, 110, 130]})",
+                 Symbol(QStringLiteral("S"), QStringLiteral("Child.SchDoc"),
+                        QString::fromUtf8(
+                            R"({"id": "E1", "text": "A", "at": [100, 120], "bounds": [95, 115, 105, 125]},
+                                  {"id": "E2", "text": "B", "at": [100, 150]})"))}));
+    ASSERT_EQ(document.SheetSymbols.GetCount(), 1);
+    auto* symbol = static_cast<TSheetSymbol*>(document.SheetSymbols.GetItem(0));
+    ASSERT_EQ(symbol->GetSheetEntryCount(), 1);
+    EXPECT_EQ(symbol->Entry(0)->Id, QStringLiteral("B"));
+    EXPECT_TRUE(Editor->WriteBacks.contains(QStringLiteral("masked E1")));
+}
+
+const char* const cHarnessConnectors = R"(
+    {"kind": "harnessconnector", "type": "Bad.Type", "at": [0, 500], "attachment": [0, 520]},
+    {"kind": "harnessconnector", "type": "USB", "at": [0, 0], "attachment": [50, 20],
+     "entries": [{"text": "DP", "at": [0, 10]}, {"text": "DM", "at": [0, 20], "harnessType": "Diff"},
+                 {"text": "ID", "at": [50, 20]}]})";
+
+TEST_F(SchematicReader, HarnessConnectorsWithTheirEntriesAndDefinitions) {
+    TDocumentSCH& document = Sheet(Objects({QLatin1String(cHarnessConnectors)}));
+    document.ScrapCompiling = true;
+    document.ReadModel();
+    ASSERT_EQ(document.HarnessConnectors.GetCount(), 2) << "a bad type still reads";
+    THarnessDefinition* usb = document.HarnessDefinitions().FindDefinition(QStringLiteral("USB"));
+    ASSERT_NE(usb, nullptr);
+    // The entry where the harness attaches takes the connector's type.
+    EXPECT_EQ(usb->Entries.join(u' '), QStringLiteral("{DM:Diff} DP {ID:USB}"));
+    std::vector<THarnessConnectorInstance*> instances;
+    document.GetHarnessInstancesOfType(instances, QStringLiteral("USB"));
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_EQ(instances[0]->Entry(0)->Id, QString()) << "the connector's own entry first";
+    EXPECT_EQ(instances[0]->Entry(0)->ParentId, QStringLiteral("{USB}"));
+}
+
+TEST_F(SchematicReader, HarnessDefinitionsAreBuiltOnlyWhenTheSheetCompilesAloneAndBadTypesReported) {
+    TDocumentSCH& document = Read(Objects({QLatin1String(cHarnessConnectors)}));
+    EXPECT_EQ(document.HarnessDefinitions().FindDefinition(QStringLiteral("USB")), nullptr);
+    EXPECT_EQ(document.HarnessConnectors.GetCount(), 2);
+    EXPECT_EQ(Count(eError_HarnessConnectorNameSyntax), 1) << "the bad type, reported";
+}
+
+// A pin of the electrical type at (X, Y), its hot spot 10 to the right.
+QString DrivingPin(const char* Designator, int X, int Y, int Electrical) {
+    return QStringLiteral(
+               R"({"kind": "component", "designator": "%1", "at": [%2, %3], "bounds": [%2, %3, %2, %3],
+        "pins": [{"designator": "1", "at": [%2, %3], "length": 10, "orientation": 0, "electrical": %4}]})")
+        .arg(QLatin1String(Designator))
+        .arg(X)
+        .arg(Y)
+        .arg(Electrical);
+}
+
+TNet* NetHolding(const TSourceDocument& Document, const QString& Id) {
+    for (int32_t i = 0; i < Document.Nets.GetCount(); ++i)
+        for (TNetItem* item : static_cast<TNet*>(Document.Nets.GetItem(i))->AllNetItems)
+            if (item->Id == Id) return static_cast<TNet*>(Document.Nets.GetItem(i));
+    return nullptr;
+}
+
+TNetItem* ItemOf(const TNet* Net, const QString& Id) {
+    if (Net)
+        for (TNetItem* item : Net->AllNetItems)
+            if (item->Id == Id) return item;
+    return nullptr;
+}
+
+TEST_F(SchematicReader, AHarnessFromAConnectorToAPortGivesThePortOnePerSignalWithItsDirection) {
+    TDocumentSCH& document = Read(Objects(
+        {R"({"kind": "harnessconnector", "type": "Pair", "at": [0, 0], "attachment": [50, 20],
+             "entries": [{"text": "A", "at": [0, 10]}, {"text": "B", "at": [0, 20]}]})",
+         DrivingPin("U1", -100, 10, eElectricInput), R"({"kind": "wire", "vertices": [[-90, 10], [0, 10]]})",
+         DrivingPin("U2", -100, 20, eElectricOutput), R"({"kind": "wire", "vertices": [[-90, 20], [0, 20]]})",
+         R"({"kind": "harness", "vertices": [[50, 20], [150, 20]]})",
+         R"({"kind": "port", "id": "P", "text": "P", "at": [150, 20], "width": 30, "style": 2})"}));
+    EXPECT_EQ(NetsText(document), QStringLiteral(">P.A U1-1|>P.B U2-1"));
+    TNet* a = NetHolding(document, QStringLiteral("P.A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(ItemOf(a, QStringLiteral("P.A"))->Electrical, eElectricInput);
+    EXPECT_TRUE(ItemOf(a, QStringLiteral("P.A"))->Inferred);
+    EXPECT_EQ(ItemOf(NetHolding(document, QStringLiteral("P.B")), QStringLiteral("P.B"))->Electrical,
+              eElectricOutput);
+    EXPECT_TRUE(std::any_of(a->Lines.begin(), a->Lines.end(), [](const TSpatialLine* Line) {
+        return Line->InferredFromHarness;
+    })) << "the harness's lines copied into the signal's net";
+    ASSERT_EQ(document.HarnessNets.GetCount(), 1) << "the harness net itself, expanded";
+    EXPECT_TRUE(Editor->WriteBacks.contains(QStringLiteral("harness type P Pair")));
+}
+
+struct THarnessCase {
+    const char* Name;
+    QStringList Definitions; // "Type=entry,entry"
+    const char* PortType;
+    const char* Nets;
+    std::map<int32_t, int32_t> Violations;
+};
+
+inline void PrintTo(const THarnessCase& Case, std::ostream* Stream) {
+    *Stream << Case.Name;
+}
+
+class FreeHarnessCases : public SchematicReader, public testing::WithParamInterface<THarnessCase> {};
+
+const THarnessCase cFreeHarnessCases[] = {
+    {"signals and a nested harness, one of the definition's own type skipped",
+     {QStringLiteral("Bus=D0,D1,CTRL.{T2},{Bus}"), QStringLiteral("T2=RD,WR")},
+     "Bus",
+     ">P.CTRL.RD|>P.CTRL.WR|>P.D0|>P.D1",
+     {}},
+    {"definitions naming each other stop at the first repeat",
+     {QStringLiteral("A=X,{B}"), QStringLiteral("B=Y,{A}")},
+     "A",
+     ">P.X|>P.Y",
+     {}},
+    {"a ranged signal makes a bus net",
+     {QStringLiteral("Wide=D[0..1]")},
+     "Wide",
+     ">P.D0|>P.D1|>P.D[0..1]",
+     {}},
+    {"an unknown type is reported and the harness stays a net of its own",
+     {},
+     "None",
+     ">P",
+     {{eError_UnknownHarnessDefinitionName, 1}}},
+    {"a harness without a type is reported once", {}, "", ">P", {{eError_HarnessNetMissingHarnessType, 1}}},
+};
+
+TEST_P(FreeHarnessCases, ExpandedByTheProjectsDefinitions) {
+    const THarnessCase& c = GetParam();
+    for (const QString& line : c.Definitions) {
+        const QString type = line.section(u'=', 0, 0);
+        auto definition = std::make_unique<THarnessDefinition>(nullptr, type);
+        for (const QString& entry : line.section(u'=', 1).split(u','))
+            definition->Entries << entry;
+        Project->HarnessDefinitions().AddDefinition(std::move(definition));
+    }
+    TDocumentSCH& document = Read(Objects(
+        {R"({"kind": "harness", "vertices": [[50, 20], [150, 20]]})",
+         QStringLiteral(
+             R"({"kind": "port", "text": "P", "at": [150, 20], "width": 30, "style": 2, "harnessType": "%1"})")
+             .arg(QLatin1String(c.PortType))}));
+    EXPECT_EQ(NetsText(document), QLatin1String(c.Nets));
+    for (const auto& [kind, count] : c.Violations)
+        EXPECT_EQ(Count(kind), count) << "kind " << kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallSheets, FreeHarnessCases, testing::ValuesIn(cFreeHarnessCases));
+
+TEST(HarnessDirections, ResolveNetsFindsADirectionOnlyWhereTheOthersGiveOne) {
+    TSourceDocument document(nullptr, QStringLiteral("/d/S.SchDoc"));
+    const auto item = [&](int32_t Kind, int32_t Electrical, bool Inferred) {
+        auto made = std::make_unique<TNetItem>(&document, Kind);
+        made->Electrical = Electrical;
+        made->Inferred = Inferred;
+        document.OwnedNetItems.push_back(std::move(made));
+        return document.OwnedNetItems.back().get();
+    };
+    TNet one(&document), two(&document), none(&document);
+    one.AddNetItem(item(eIdPin, eElectricInput, false));
+    TNetItem* port = item(eIdPort, eElectricPassive, true);
+    one.AddNetItem(port);
+    EXPECT_TRUE(ResolveNets({&one}, false));
+    EXPECT_EQ(port->Electrical, eElectricInput) << "one candidate before inputs only";
+    two.AddNetItem(item(eIdPin, eElectricInput, false));
+    two.AddNetItem(item(eIdPort, eElectricPassive, true));
+    two.AddNetItem(item(eIdPort, eElectricPassive, true));
+    EXPECT_FALSE(ResolveNets({&two}, false)) << "two candidates before inputs only";
+    none.AddNetItem(item(eIdSheetEntry, eElectricOutput, true));
+    EXPECT_FALSE(ResolveNets({&none}, true)) << "a reset candidate with nothing else";
+    EXPECT_EQ(none.AllNetItems.front()->Electrical, eElectricPassive);
+}
+// ---- on-FPGA bus drawings
+
+// A bus component of the kind with its bus ports, ";" between them, each "name type number
+// addrWidth dataWidth flags", flags of s (select), i (input data), o (output data).
+QString BusComponent(const char* Designator, int Kind, const char* Ports) {
+    QStringList ports;
+    for (const QString& port : QString::fromLatin1(Ports).split(u';')) {
+        const QStringList p = port.trimmed().split(u' ');
+        const QString flags = p.value(5);
+        ports << QStringLiteral(R"({"name": "%1", "type": %2, "number": %3, "addrWidth": %4, "dataWidth": %5,
+                                    "select": %6, "inputData": %7, "outputData": %8})")
+                     .arg(p.value(0), p.value(1), p.value(2), p.value(3), p.value(4))
+                     .arg(flags.contains(u's') ? "true" : "false", flags.contains(u'i') ? "true" : "false",
+                          flags.contains(u'o') ? "true" : "false");
+    }
+    return QStringLiteral(
+               R"({"kind": "buscomponent", "id": "%1", "designator": "%1", "busKind": %2, "busPorts": [%3]})")
+        .arg(QLatin1String(Designator))
+        .arg(Kind)
+        .arg(ports.join(u','));
+}
+
+QString BusLink(const char* In, const char* Out) {
+    return QStringLiteral(R"({"kind": "buslink", "in": "%1", "out": "%2"})")
+        .arg(QLatin1String(In), QLatin1String(Out));
+}
+
+TDocumentSCH& SchematicReader::ReadBusDrawing(const QStringList& List) {
+    Env.Client->DocumentKinds.insert(QStringLiteral("BUSDOC"), QStringLiteral("CORVANE"));
+    TDocumentSCH& document = Sheet(Objects(List), QStringLiteral("Bus.BusDoc"));
+    document.ReadModel();
+    return document;
+}
+
+// Each part's pins, sorted, the parts by designator: "U1: A B|U2: C".
+QString PinsText(TSourceDocument& Document) {
+    QStringList parts;
+    for (int32_t i = 0; i < Document.Parts.GetCount(); ++i) {
+        auto* part = static_cast<TPart*>(Document.Parts.GetItem(i));
+        QStringList pins;
+        if (TConnectiveList* list = part->PinListsByDisplayMode.GetList(part->DisplayMode))
+            for (int32_t p = 0; p < list->GetCount(); ++p)
+                pins << static_cast<TNetItem*>(list->GetItem(p))->Id;
+        pins.sort();
+        parts << part->LogicalDesignator + QStringLiteral(": ") + pins.join(u' ');
+    }
+    parts.sort();
+    return parts.join(u'|');
+}
+
+struct TBusLinkCase {
+    const char* Name;
+    QStringList Objects;
+    const char* Pins;
+    std::map<int32_t, int32_t> Violations;
+};
+
+inline void PrintTo(const TBusLinkCase& Case, std::ostream* Stream) {
+    *Stream << Case.Name;
+}
+
+class BusLinkCases : public SchematicReader, public testing::WithParamInterface<TBusLinkCase> {};
+
+const TBusLinkCase cBusLinkCases[] = {
+    {"a processor's master on an interconnect's slave numbered 2",
+     {BusComponent("CPU", 0, "m0 1 0 24 0 sio"), BusComponent("BUS", 2, "s2 2 2 0 0 -"),
+      BusLink("BUS.s2", "CPU.m0")},
+     "BUS: m2_ACK_O m2_ADR_I[23..0] m2_CYC_I m2_DAT_I[31..0] m2_DAT_O[31..0] m2_SEL_I[3..0] m2_STB_I m2_WE_I|"
+     "CPU: ACK_I ADR_O[23..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O",
+     {{eError_CorvaneLinkForbidden, 0}}},
+    {"a slave without output data or select lines, on an interconnect's master",
+     {BusComponent("BUS", 2, "m1 1 1 0 0 -"), BusComponent("PER", 3, "s0 2 0 8 0 i"),
+      BusLink("PER.s0", "BUS.m1")},
+     "BUS: s1_ACK_I s1_ADR_O[7..0] s1_CYC_O s1_DAT_I[31..0] s1_DAT_O[31..0] s1_SEL_O[3..0] s1_STB_O s1_WE_O|"
+     "PER: ACK_O ADR_I[7..0] CYC_I DAT_I[31..0] STB_I WE_I",
+     {}},
+    {"8 data bits and a 1-bit address",
+     {BusComponent("CPU", 0, "m0 1 0 1 2 sio"), BusComponent("MEM", 4, "s0 2 0 1 2 sio"),
+      BusLink("MEM.s0", "CPU.m0")},
+     "CPU: ACK_I ADR_O CYC_O DAT_I[7..0] DAT_O[7..0] SEL_O[3..0] STB_O WE_O|"
+     "MEM: ACK_O ADR_I CYC_I DAT_I[7..0] DAT_O[7..0] SEL_I[3..0] STB_I WE_I",
+     {}},
+    {"two masters linked are forbidden and still wired",
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("DMA", 0, "m0 1 0 8 0 sio"),
+      BusLink("CPU.m0", "DMA.m0")},
+     "CPU: ACK_I ADR_O[7..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O|"
+     "DMA: ACK_O ADR_I[7..0] CYC_I DAT_I[31..0] DAT_O[31..0] SEL_I[3..0] STB_I WE_I",
+     {{eError_CorvaneLinkForbidden, 1}}},
+    {"an arbiter between a processor and a wider memory",
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("ARB", 1, "s0 2 0 0 0 -; m1 1 1 0 0 -"),
+      BusComponent("MEM", 4, "s0 2 0 16 0 sio"), BusLink("ARB.s0", "CPU.m0"), BusLink("MEM.s0", "ARB.m1")},
+     "ARB: m1_ACK_I m1_ADR_O[15..0] m1_CYC_O m1_DAT_I[31..0] m1_DAT_O[31..0] m1_SEL_O[3..0] m1_STB_O m1_WE_O "
+     "s0_ACK_O s0_ADR_I[15..0] s0_CYC_I s0_DAT_I[31..0] s0_DAT_O[31..0] s0_SEL_I[3..0] s0_STB_I s0_WE_I|"
+     "CPU: ACK_I ADR_O[7..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O|"
+     "MEM: ACK_O ADR_I[15..0] CYC_I DAT_I[31..0] DAT_O[31..0] SEL_I[3..0] STB_I WE_I",
+     {{eError_CorvaneLinkForbidden, 0}}},
+    {"a terminator takes the flags of the end it closes",
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("TRM", 6, "s0 2 0 8 0 -"),
+      BusLink("TRM.s0", "CPU.m0")},
+     "CPU: ACK_I ADR_O[7..0] CYC_O DAT_I[31..0] DAT_O[31..0] SEL_O[3..0] STB_O WE_O|"
+     "TRM: ACK_O ADR_I[7..0] CYC_I DAT_I[31..0] DAT_O[31..0] SEL_I[3..0] STB_I WE_I",
+     {}},
+    {"a connector of another address width is a mismatch",
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("CON", 5, "s0 2 0 4 0 -"),
+      BusLink("CON.s0", "CPU.m0")},
+     "CON: |CPU: ",
+     {{eError_CorvaneLinkMismatchingPorts, 1}}},
+    {"a memory wider than its processor is a mismatch and not wired",
+     {BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 16 0 sio"),
+      BusLink("MEM.s0", "CPU.m0")},
+     "CPU: |MEM: ",
+     {{eError_CorvaneLinkMismatchingPorts, 1}}},
+};
+
+TEST_P(BusLinkCases, EachLinkGivesBothSidesTheirBusSignals) {
+    const TBusLinkCase& c = GetParam();
+    TDocumentSCH& document = ReadBusDrawing(c.Objects);
+    EXPECT_EQ(PinsText(document), QLatin1String(c.Pins));
+    for (const auto& [kind, count] : c.Violations)
+        EXPECT_EQ(Count(kind), count) << "kind " << kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallSheets, BusLinkCases, testing::ValuesIn(cBusLinkCases));
+
+TEST_F(SchematicReader, LinkedBusPinsMeetOnNetsOfTheLinksNameAndMissingDataGoesToGround) {
+    TDocumentSCH& document =
+        ReadBusDrawing({BusComponent("BUS", 2, "m1 1 1 0 0 -"), BusComponent("PER", 3, "s0 2 0 8 0 i"),
+                        BusLink("PER.s0", "BUS.m1")});
+    const QString nets = NetsText(document);
+    EXPECT_TRUE(nets.split(u'|').contains(
+        QStringLiteral("BUS-s1_STB_O BUS_M1_S0_PER_STB BUS_M1_S0_PER_STB PER-STB_I")))
+        << qPrintable(nets);
+    EXPECT_TRUE(nets.split(u'|').contains(QStringLiteral(
+        "BUS-s1_DAT_I[31..0] BUS_M1_S0_PER_DATOI[31..0] BUS_M1_S0_PER_DATOI[31..0] GND1_BUS[31..0]")))
+        << "the slave gives no data: the master's input is tied to ground";
+    EXPECT_TRUE(nets.split(u'|').contains(
+        QStringLiteral("BUS-S1_ADR_O7 BUS_M1_S0_PER_ADR7 BUS_M1_S0_PER_ADR7 PER-ADR_I7")))
+        << "ranged signals split into their elements";
+}
+
+TEST_F(SchematicReader, AnArbitersWiderAddressTiesTheProcessorsUpperBitsToGround) {
+    TDocumentSCH& document = ReadBusDrawing({BusComponent("CPU", 0, "m0 1 0 8 0 sio"),
+                                             BusComponent("ARB", 1, "s0 2 0 0 0 -; m1 1 1 0 0 -"),
+                                             BusComponent("MEM", 4, "s0 2 0 16 0 sio"),
+                                             BusLink("ARB.s0", "CPU.m0"), BusLink("MEM.s0", "ARB.m1")});
+    const QStringList nets = NetsText(document).split(u'|');
+    EXPECT_TRUE(nets.contains(QStringLiteral("CPU_M0_S0_ARB_ADR[15..8] GND1_BUS[15..8]")))
+        << qPrintable(nets.join(u'|'));
+}
+
+TEST_F(SchematicReader, ResetAndClockPinsMeetOnTheirNetsWithOnePortEach) {
+    auto* open = new fake_editors::TFakeBusServerDocument(QStringLiteral("/design/Bus.BusDoc"),
+                                                          QStringLiteral("CORVANE"));
+    open->DefaultReset = QStringLiteral("RST");
+    open->DefaultClock = QStringLiteral("CLK");
+    Env.Client->Documents.push_back(InterfacePtr<fake_editors::TFakeServerDocument>(open));
+    // Each pin at a point of its own below the sheet, as the editor places them.
+    const auto component = [](const char* Designator, const char* ClockNet, int Y) {
+        QString component = BusComponent(Designator, 3, "s0 2 0 8 0 sio");
+        component.chop(1);
+        const QString net =
+            *ClockNet ? QStringLiteral(R"(, "parameters": {"Net": "%1"})").arg(QLatin1String(ClockNet))
+                      : QString();
+        return component + QStringLiteral(R"(, "resetPins": [{"designator": "RST_I", "at": [0, %1]}],
+            "clockPins": [{"designator": "CLK_I", "at": [0, %2]%3}]})")
+                               .arg(Y)
+                               .arg(Y - 100000)
+                               .arg(net);
+    };
+    TDocumentSCH& document = ReadBusDrawing(
+        {component("P1", "", -9000000), component("P2", "", -9200000), component("P3", "FAST", -9400000)});
+    const QStringList nets = NetsText(document).split(u'|');
+    EXPECT_TRUE(nets.contains(QStringLiteral(">CLK CLK CLK P1-CLK_I P2-CLK_I")))
+        << qPrintable(nets.join(u'|'));
+    EXPECT_TRUE(nets.contains(QStringLiteral(">RST P1-RST_I P2-RST_I P3-RST_I RST RST RST")))
+        << qPrintable(nets.join(u'|'));
+    EXPECT_TRUE(nets.contains(QStringLiteral(">FAST FAST P3-CLK_I"))) << qPrintable(nets.join(u'|'));
+}
+
+TEST_F(SchematicReader, ALinkReportNamesBothPorts) {
+    TDocumentSCH& document =
+        ReadBusDrawing({BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 16 0 sio"),
+                        BusLink("MEM.s0", "CPU.m0")});
+    ASSERT_EQ(Project->ViolationManager()->GetCount(), 1);
+    EXPECT_EQ(Project->ViolationManager()->GetViolation(0)->GetDetailString(),
+              QStringLiteral("Address/data width of CPU.m0 doesn't match address/data width of MEM.s0"));
+}
+
+TEST_F(SchematicReader, TwoInterconnectsLinkedToEachOtherAreReportedOnce) {
+    TDocumentSCH& document =
+        ReadBusDrawing({BusComponent("BUS1", 2, "m0 1 0 8 0 sio"), BusComponent("BUS2", 2, "s0 2 0 8 0 sio"),
+                        BusLink("BUS2.s0", "BUS1.m0")});
+    EXPECT_EQ(Count(eError_CorvaneCascadedInterconnects), 1);
+}
+
+TEST_F(SchematicReader, BusComponentsOfADocumentOfAnotherKindAreNotWired) {
+    TDocumentSCH& document =
+        Read(Objects({BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 8 0 sio"),
+                      BusLink("MEM.s0", "CPU.m0")}));
+    EXPECT_EQ(document.Parts.GetCount(), 0);
+    EXPECT_EQ(document.Nets.GetCount(), 0);
+}
 } // namespace reader_sch_test

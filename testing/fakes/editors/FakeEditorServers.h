@@ -439,11 +439,19 @@ enum TFakeSchKind : int32_t {
     eFakeCorvanePinGroup = 58
 };
 
+// The object as a schematic container; an object that is one twice over names the one.
+template <class T> ISch_BasicContainer* SchContainerOf(T* AObject) {
+    if constexpr (requires { AObject->AsSchContainer(); })
+        return AObject->AsSchContainer();
+    else
+        return AObject;
+}
+
 // Adds AObject as a child of AOwner, in AOwner's document.
 template <class Owner, class T> T* AddSchChild(Owner* AOwner, T* AObject) {
-    AObject->Owner = AOwner;
+    AObject->Owner = SchContainerOf(AOwner);
     AObject->Document = AOwner->Document;
-    AOwner->Children.push_back(InterfacePtr<ISch_BasicContainer>(AObject));
+    AOwner->Children.push_back(InterfacePtr<ISch_BasicContainer>(SchContainerOf(AObject)));
     return AObject;
 }
 
@@ -651,6 +659,10 @@ public:
     }
     sch::TPortConnectedEnd GetState_ConnectedEnd() override { return ConnectedEnd; }
     QString GetState_HarnessType() override { return HarnessType; }
+    void SetState_HarnessType(const QString& Value) override {
+        HarnessType = Value;
+        if (Log) Log->append(QStringLiteral("harness type %1 %2").arg(Name, Value));
+    }
     void SetState_HarnessTypeInferred(bool Value) override { HarnessTypeInferred = Value; }
     bool GetState_IsHarnessObject() override { return IsHarnessObject; }
     void SetState_IsHarnessObject(bool Value) override {
@@ -798,18 +810,31 @@ public:
     InterfacePtr<ISch_BasicContainer> GetState_SchOwner() override { return Owner; }
     int32_t GetState_PortType() override { return Type; }
     InterfacePtr<ICorvane_Link> GetState_SchLink() override { return Link; }
+    QString GetState_Prefix() override { return Prefix; }
+    QString GetState_Name() override { return Name; }
+    int32_t GetState_Number() override { return Number; }
+    int32_t GetState_AddrWidth() override { return AddrWidth; }
+    int32_t GetState_DataWidth() override { return DataWidth; }
+    bool GetState_HasSelectLines() override { return HasSelectLines; }
+    bool GetState_HasOutputData() override { return HasOutputData; }
+    bool GetState_HasInputData() override { return HasInputData; }
     ISch_BasicContainer* Owner; // the owner outlives its ports
     int32_t Type;
+    QString Prefix, Name;
+    int32_t Number = 0, AddrWidth = 0, DataWidth = 0;
+    bool HasSelectLines = false, HasOutputData = false, HasInputData = false;
     ICorvane_Link* Link = nullptr; // links are held by the test's fixture
 };
 
-class TFakeCorvaneLink : public TInterfacedObject<ICorvane_LinkStub> {
+// A link between two bus ports; on a described sheet an object of kind 49 as well.
+class TFakeCorvaneLink : public TFakeGraphicalT<ICorvane_LinkStub>, public TFakeSchSheetObject {
 public:
     TFakeCorvaneLink(TFakeCorvanePort* AIn, TFakeCorvanePort* AOut)
         : In(AIn)
         , Out(AOut) {
-        In->Link = this;
-        Out->Link = this;
+        ObjectId = 49;
+        if (In) In->Link = this;
+        if (Out) Out->Link = this;
     }
     InterfacePtr<ICorvane_Port> GetState_PortIn() override { return In; }
     InterfacePtr<ICorvane_Port> GetState_PortOut() override { return Out; }

@@ -1,0 +1,393 @@
+#include "atlasdesk/documents/CorvaneSignalWirer.h"
+
+#include <set>
+
+#include <QSet>
+
+#include "atlasdesk/documents/DocumentSCH.h"
+#include "atlasdesk/documents/ReaderSCH.h"
+#include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
+#include "atlasdesk/model/ViolationKinds.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/schematic/Rt_Schematic.h"
+#include "rtl/schematic/Rt_SchematicCorvane.h"
+
+namespace atlasdesk {
+
+namespace {
+
+enum : int32_t { cProcessor, cArbiter, cInterconnect, cPeripheral, cMemory, cConnector, cTerminator };
+
+bool IsEnd(int32_t Kind) {
+    return Kind == cProcessor || Kind == cPeripheral || Kind == cMemory || Kind == cConnector ||
+           Kind == cTerminator;
+}
+
+bool IsDevice(int32_t Kind) {
+    return Kind == cProcessor || Kind == cPeripheral || Kind == cMemory;
+}
+
+bool IsConnector(int32_t Kind) {
+    return Kind == cConnector || Kind == cTerminator;
+}
+
+InterfacePtr<ICorvane_Component> OwnerOf(ICorvane_Port* Port) {
+    InterfacePtr<ICorvane_Component> owner;
+    if (Port) Supports(Port->GetState_SchOwner(), owner);
+    return owner;
+}
+
+struct TWidths {
+    int32_t Address = 0;
+    int32_t Data = 32;
+};
+
+TWidths WidthsOf(ICorvane_Port* Port) {
+    return {Port->GetState_AddrWidth(), CorvaneDataBits(Port->GetState_DataWidth())};
+}
+
+InterfacePtr<ICorvane_Port> OtherEnd(ICorvane_Port* Port) {
+    InterfacePtr<ICorvane_Link> link = Port->GetState_SchLink();
+    if (!link) return nullptr;
+    InterfacePtr<ICorvane_Port> in = link->GetState_PortIn(), out = link->GetState_PortOut();
+    return in.Get() == Port ? out : in;
+}
+
+// The widths of the ports an arbiter's linked master ports reach, the last one counting;
+// the search ends at a master port without a link.
+TWidths ArbiterMasterWidths(ICorvane_Component* Arbiter, TWidths Seed) {
+    InterfacePtr<ICorvane_PortCollection> ports = Arbiter->GetState_SchPorts();
+    for (int32_t i = 0; ports && i < ports->GetCount(); ++i) {
+        InterfacePtr<ICorvane_Port> port = ports->GetPortsSch(i);
+        if (!port || port->GetState_PortType() != sch::cvptMaster) continue;
+        InterfacePtr<ICorvane_Port> other = OtherEnd(port.Get());
+        if (!other) break;
+        Seed = WidthsOf(other.Get());
+    }
+    return Seed;
+}
+
+// The largest widths reached through an arbiter's linked ports that are no masters.
+TWidths ArbiterSlaveMaxima(ICorvane_Component* Arbiter, TWidths Seed) {
+    InterfacePtr<ICorvane_PortCollection> ports = Arbiter->GetState_SchPorts();
+    TWidths maxima{0, 0};
+    bool any = false;
+    for (int32_t i = 0; ports && i < ports->GetCount(); ++i) {
+        InterfacePtr<ICorvane_Port> port = ports->GetPortsSch(i);
+        if (!port || port->GetState_PortType() == sch::cvptMaster) continue;
+        InterfacePtr<ICorvane_Port> other = OtherEnd(port.Get());
+        if (!other) continue;
+        const TWidths w = WidthsOf(other.Get());
+        maxima.Address = std::max(maxima.Address, w.Address);
+        maxima.Data = std::max(maxima.Data, w.Data);
+        any = true;
+    }
+    return any ? maxima : Seed;
+}
+
+QString Numbered(const char* Letter, ICorvane_Port* Port) {
+    return QLatin1String(Letter) + QString::number(Port->GetState_Number()) + u'_';
+}
+
+} // namespace
+
+int32_t CorvaneDataBits(int32_t DataWidth) {
+    switch (DataWidth) {
+    case 1:
+        return 16;
+    case 2:
+        return 8;
+    default:
+        return 32;
+    }
+}
+
+bool CorvaneLinkAllowed(int32_t InKind, int32_t OutKind) {
+    const auto among = [OutKind](std::initializer_list<int32_t> Kinds) {
+        return std::find(Kinds.begin(), Kinds.end(), OutKind) != Kinds.end();
+    };
+    switch (InKind) {
+    case sch::cvpkPeripheralSlave:
+    case sch::cvpkConnectorSlave:
+        return among({0, 2, 4, 6});
+    case sch::cvpkArbiterMaster:
+        return among({1, 5, 7});
+    case sch::cvpkArbiterSlave:
+        return among({0, 4, 6});
+    case sch::cvpkInterconMaster:
+        return among({1, 3, 7});
+    case sch::cvpkInterconSlave:
+        return among({0, 2, 6});
+    default:
+        return among({1, 3, 5, 7});
+    }
+}
+
+void TCorvaneSignalWirer::Clear() {
+    Components.clear();
+    Links.clear();
+}
+
+void TCorvaneSignalWirer::FinishSheet() {
+    TDocumentSCH* document = Reader.Document;
+    InterfacePtr<IClient> client = Client();
+    if (!document || !client ||
+        client->GetDocumentKindFromDocumentPath(document->FullPath())
+                .compare(QLatin1String("CORVANE"), Qt::CaseInsensitive) != 0)
+        return;
+    for (const InterfacePtr<ICorvane_Component>& component : Components) {
+        InterfacePtr<ISch_Component> schematic;
+        if (!FindPart(component.Get()) && Supports(component, schematic))
+            Reader.ReadComponent(schematic.Get());
+    }
+    for (const InterfacePtr<ICorvane_Link>& link : Links)
+        WireLink(link.Get());
+    WireInternalPins();
+    CheckTopology();
+}
+
+void TCorvaneSignalWirer::WireInternalPins() {
+    QString defaults[3];
+    InterfacePtr<IClient> client = Client();
+    InterfacePtr<ICorvane_Document> document;
+    if (client && Supports(client->GetDocumentByPath(Reader.Document->FullPath()), document)) {
+        defaults[sch::iptReset] = document->GetDefaultReset();
+        defaults[sch::iptClock] = document->GetDefaultClock();
+    }
+    QSet<QString> ported;
+    for (const InterfacePtr<ICorvane_Component>& component : Components) {
+        TPart* part = FindPart(component.Get());
+        InterfacePtr<ISch_Component> schematic;
+        if (!part || !Supports(component, schematic)) continue;
+        for (const sch::TCorvaneInternalPinType type : {sch::iptReset, sch::iptClock}) {
+            InterfacePtr<ISch_BasicContainer> container = component->GetContainer_InternalPins(type);
+            for (const InterfacePtr<ISch_GraphicalObject>& object :
+                 TReaderSCH::FirstLevel(container.Get(), sch::TSchObjectSet{sch::ePin})) {
+                InterfacePtr<ISch_Pin> pin;
+                if (!Supports(object, pin)) continue;
+                const InterfacePtr<ISch_Parameter> parameter =
+                    sch::FindParameterByName(pin.Get(), QStringLiteral("Net"));
+                const QString net = parameter ? parameter->GetState_Text() : defaults[type];
+                TNetItem* read = Reader.ReadComponentPin(*part, schematic.Get(), pin.Get());
+                if (!read) continue;
+                TNetItem* label = Reader.NewItem(eIdNetLabel, nullptr);
+                label->SCHObjectHandle = part->SCHObjectHandle;
+                label->Setup(read->LocationX, read->LocationY, QString(), net, QString(), eElectricPassive,
+                             false);
+                Reader.RegisterItem(label, nullptr);
+                if (ported.contains(net.toUpper())) continue;
+                ported.insert(net.toUpper());
+                TNetItem* port = Reader.NewItem(eIdPort, object.Get());
+                port->Setup(read->LocationX, read->LocationY, QString(), net, QString(), read->Electrical,
+                            false);
+                Reader.RegisterItem(port, nullptr);
+            }
+        }
+        part->RebuildPinsForDisplayMode();
+    }
+}
+
+void TCorvaneSignalWirer::CheckTopology() {
+    std::set<QString> pairs;
+    for (const InterfacePtr<ICorvane_Component>& component : Components) {
+        if (Reader.Document && Reader.Document->CheckUserAbort()) return;
+        if (component->GetState_Kind() != cInterconnect) continue;
+        InterfacePtr<ICorvane_PortCollection> ports = component->GetState_SchPorts();
+        for (int32_t i = 0; ports && i < ports->GetCount(); ++i) {
+            InterfacePtr<ICorvane_Port> port = ports->GetPortsSch(i);
+            if (!port || !port->GetState_SchLink()) continue;
+            InterfacePtr<ICorvane_Port> far = sch::FindTerminalCorvanePort(
+                port.Get(), sch::TCorvaneFindPortOptions{sch::cvfpStopAtArbiter});
+            InterfacePtr<ICorvane_Component> other = OwnerOf(far.Get());
+            if (!other || other->GetState_Kind() != cInterconnect ||
+                other->GetState_Designator() == component->GetState_Designator())
+                continue;
+            QStringList names{component->GetState_Designator(), other->GetState_Designator()};
+            names.sort(Qt::CaseInsensitive);
+            if (!pairs.insert(names.join(u'|').toUpper()).second) continue;
+            TViolationValues values;
+            for (ICorvane_Component* end : {component.Get(), other.Get()})
+                if (TPart* part = FindPart(end)) values.Related.push_back(part);
+            values.Texts << component->GetState_Designator() << other->GetState_Designator();
+            SubmitViolationOfClass(QStringLiteral("TViolation_CorvaneCascadedInterconnects"), Reader.Document,
+                                   values);
+        }
+    }
+}
+
+TPart* TCorvaneSignalWirer::FindPart(IInterface* Object) const {
+    InterfacePtr<ISch_BasicContainer> wanted;
+    if (!Supports(Object, wanted)) return nullptr;
+    const uintptr_t address = wanted->I_ObjectAddress();
+    for (int32_t i = 0; i < Reader.Parts.GetCount(); ++i) {
+        auto* part = static_cast<TPart*>(Reader.Parts.GetItem(i));
+        InterfacePtr<ISch_BasicContainer> handle;
+        if (part->SCHObjectHandle && Supports(part->SCHObjectHandle, handle) &&
+            handle->I_ObjectAddress() == address)
+            return part;
+    }
+    return nullptr;
+}
+
+void TCorvaneSignalWirer::WireLink(ICorvane_Link* Link) {
+    if (!Link) return;
+    InterfacePtr<ICorvane_Port> in = Link->GetState_PortIn(), out = Link->GetState_PortOut();
+    InterfacePtr<ICorvane_Component> inOwner = OwnerOf(in.Get()), outOwner = OwnerOf(out.Get());
+    if (!inOwner || !outOwner) return;
+    const bool inIsMaster = in->GetState_PortType() == sch::cvptMaster;
+    ICorvane_Port* a = inIsMaster ? in.Get() : out.Get();
+    ICorvane_Port* b = inIsMaster ? out.Get() : in.Get();
+    ICorvane_Component* ownerA = inIsMaster ? inOwner.Get() : outOwner.Get();
+    ICorvane_Component* ownerB = inIsMaster ? outOwner.Get() : inOwner.Get();
+    TPart* partA = FindPart(ownerA);
+    TPart* partB = FindPart(ownerB);
+    const auto portText = [](ICorvane_Component* Owner, ICorvane_Port* Port) {
+        return Owner->GetState_Designator() + u'.' + Port->GetState_Name();
+    };
+    const auto report = [&](const char* ClassName, const QString& First, const QString& Second) {
+        TViolationValues values;
+        if (partA) values.Related.push_back(partA);
+        if (partB) values.Related.push_back(partB);
+        values.Texts << First << Second;
+        SubmitViolationOfClass(QLatin1String(ClassName), Reader.Document, values);
+    };
+    if (!CorvaneLinkAllowed(sch::GetCorvanePortKind(in.Get()), sch::GetCorvanePortKind(out.Get())))
+        report("TViolation_CorvaneLinkForbidden", portText(inOwner.Get(), in.Get()),
+               portText(outOwner.Get(), out.Get()));
+    if (!partA || !partB) return;
+    const QString prefix = ownerA->GetState_Designator() + u'_' + a->GetState_Name() + u'_' +
+                           b->GetState_Name() + u'_' + ownerB->GetState_Designator();
+    const int32_t kindA = ownerA->GetState_Kind(), kindB = ownerB->GetState_Kind();
+    const TWidths wa = WidthsOf(a), wb = WidthsOf(b);
+    TWidths sideA = wa, sideB = wb;
+    QString pinA = a->GetState_Prefix(), pinB = b->GetState_Prefix();
+    ICorvane_Port* flagsA = a;
+    ICorvane_Port* flagsB = b;
+    if (IsEnd(kindA) && kindB == cInterconnect) {
+        sideB = wa;
+        pinB = Numbered("m", b);
+        flagsB = a;
+    } else if (IsEnd(kindA) && kindB == cArbiter) {
+        const TWidths arbiter = ArbiterMasterWidths(ownerB, wa);
+        sideB = {arbiter.Address, wa.Data};
+        pinB = Numbered("s", b);
+        flagsB = a;
+        if (wa.Address < arbiter.Address)
+            TieToGround(*partA,
+                        prefix + QStringLiteral("_ADR[%1..%2]").arg(arbiter.Address - 1).arg(wa.Address));
+    } else if (kindA == cArbiter && IsEnd(kindB)) {
+        sideA = wb;
+        pinA = Numbered("m", a);
+        flagsA = b;
+    } else if (kindA == cArbiter && kindB == cInterconnect) {
+        sideA = sideB = ArbiterSlaveMaxima(ownerA, wa);
+        pinA = Numbered("m", a);
+        pinB = Numbered("m", b);
+    } else if (kindA == cInterconnect && IsEnd(kindB)) {
+        sideA = wb;
+        pinA = Numbered("s", a);
+        flagsA = b;
+    } else if (kindA == cInterconnect && kindB == cArbiter) {
+        sideA = sideB = ArbiterMasterWidths(ownerB, wb);
+        pinA = Numbered("s", a);
+        pinB = Numbered("s", b);
+    } else if (IsDevice(kindA) && IsDevice(kindB)) {
+        if (wb.Address > wa.Address || wa.Data != wb.Data) {
+            report("TViolation_CorvaneLinkMismatchingPorts", portText(ownerA, a), portText(ownerB, b));
+            return;
+        }
+        sideA.Data = wb.Data;
+    } else if ((IsEnd(kindA) && IsConnector(kindB)) || (IsConnector(kindA) && IsEnd(kindB))) {
+        if (wa.Address != wb.Address || wa.Data != wb.Data) {
+            report("TViolation_CorvaneLinkMismatchingPorts", portText(ownerA, a), portText(ownerB, b));
+            return;
+        }
+        // The end component's side gives widths and flags to the connector's.
+        if (IsConnector(kindB)) {
+            sideB = wa;
+            flagsB = a;
+        } else {
+            sideA = wb;
+            flagsA = b;
+        }
+    }
+    GenerateBusSignals(*partA, prefix, flagsA->GetState_HasInputData(), flagsA->GetState_HasOutputData(),
+                       flagsA->GetState_HasSelectLines(), true, sideA.Data, sideA.Address, pinA);
+    GenerateBusSignals(*partB, prefix, flagsB->GetState_HasInputData(), flagsB->GetState_HasOutputData(),
+                       flagsB->GetState_HasSelectLines(), false, sideB.Data, sideB.Address, pinB);
+}
+
+void TCorvaneSignalWirer::GenerateBusSignals(TPart& Part, const QString& NetPrefix, bool HasInputData,
+                                             bool HasOutputData, bool HasSelectLines, bool Master,
+                                             int32_t DataBits, int32_t AddressWidth,
+                                             const QString& PinPrefix) {
+    const QString data = QStringLiteral("[%1..0]").arg(DataBits - 1);
+    const QString address = AddressWidth > 1 ? QStringLiteral("[%1..0]").arg(AddressWidth - 1) : QString();
+    InterfacePtr<ICorvane_Component> component;
+    const int32_t kind =
+        Part.SCHObjectHandle && Supports(Part.SCHObjectHandle, component) ? component->GetState_Kind() : -1;
+    const bool hub = kind == cArbiter || kind == cInterconnect;
+    const auto add = [&](const char* SlavePin, const char* MasterPin, const QString& Range,
+                         const QString& Net, int32_t SlaveElectrical, int32_t MasterElectrical) {
+        AddVirtualPin(Part, NetPrefix + Net, Master ? MasterElectrical : SlaveElectrical,
+                      PinPrefix + QLatin1String(Master ? MasterPin : SlavePin) + Range);
+    };
+    add("STB_I", "STB_O", {}, QStringLiteral("_STB"), eElectricInput, eElectricOutput);
+    add("CYC_I", "CYC_O", {}, QStringLiteral("_CYC"), eElectricInput, eElectricOutput);
+    add("ACK_O", "ACK_I", {}, QStringLiteral("_ACK"), eElectricOutput, eElectricInput);
+    if (AddressWidth > 0)
+        add("ADR_I", "ADR_O", address, QStringLiteral("_ADR") + address, eElectricInput, eElectricOutput);
+    const QString dataOut = QStringLiteral("_DATOI") + data, dataIn = QStringLiteral("_DATIO") + data;
+    if (Master ? (HasInputData || hub) : (HasOutputData || hub))
+        add("DAT_O", "DAT_I", data, dataOut, eElectricOutput, eElectricInput);
+    else if (!Master)
+        TieToGround(Part, NetPrefix + dataOut);
+    if (Master ? (HasOutputData || hub) : (HasInputData || hub))
+        add("DAT_I", "DAT_O", data, dataIn, eElectricInput, eElectricOutput);
+    else if (Master)
+        TieToGround(Part, NetPrefix + dataIn);
+    if (HasSelectLines || hub)
+        add("SEL_I", "SEL_O", QStringLiteral("[3..0]"), QStringLiteral("_SEL[3..0]"), eElectricInput,
+            eElectricOutput);
+    else
+        TieToGround(Part, NetPrefix + QStringLiteral("_SEL[3..0]"));
+    add("WE_I", "WE_O", {}, QStringLiteral("_WE"), eElectricInput, eElectricOutput);
+    Part.RebuildPinsForDisplayMode();
+    Part.CheckDisplayModePins();
+}
+
+void TCorvaneSignalWirer::AddVirtualPin(TPart& Part, const QString& Net, int32_t Electrical,
+                                        const QString& PinName) {
+    const int32_t y = Reader.PinLocationOffsets.OffsetFor(0);
+    auto made = std::make_unique<TNetItem>(Reader.Document, eIdPin);
+    TNetItem& pin = *made;
+    pin.SCHObjectHandle = Part.SCHObjectHandle;
+    pin.Id = PinName;
+    pin.PinName = PinName;
+    pin.PinNumber = PinName;
+    pin.Electrical = Electrical;
+    pin.PartID = Part.PartID;
+    pin.DisplayMode = Part.DisplayMode;
+    pin.LocationX = 0;
+    pin.LocationY = y;
+    pin.ComputeIdChecksums();
+    Part.AddPin(std::move(made));
+    Reader.RegisterPin(&pin, QString());
+    TNetItem* label = Reader.NewItem(eIdNetLabel, nullptr);
+    label->SCHObjectHandle = Part.SCHObjectHandle;
+    label->Setup(0, y, QString(), Net, QString(), eElectricPassive, false);
+    Reader.RegisterItem(label, nullptr);
+}
+
+void TCorvaneSignalWirer::TieToGround(TPart& Part, const QString& Net) {
+    const int32_t y = Reader.PinLocationOffsets.OffsetFor(0);
+    for (const QString& text : {Net, QStringLiteral("GND%1_BUS[..] <= GND").arg(++Reader.GndBusCounter)}) {
+        TNetItem* label = Reader.NewItem(eIdNetLabel, nullptr);
+        label->SCHObjectHandle = Part.SCHObjectHandle;
+        label->Setup(0, y, QString(), text, QString(), eElectricPassive, false);
+        Reader.RegisterItem(label, nullptr);
+    }
+}
+
+} // namespace atlasdesk

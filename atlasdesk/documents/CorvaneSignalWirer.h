@@ -1,0 +1,53 @@
+// The connectivity of an on-FPGA bus drawing: such a sheet has no wires, so every link
+// between two bus ports gets its bus signals (strobe, cycle, acknowledge, address, data in
+// and out, select, write enable) as generated pins on both components' parts with net
+// labels beside them, all at virtual points below the sheet where only they meet.
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "rtl/idl/SchServerInterfaces.h"
+
+namespace atlasdesk {
+
+class TPart;
+class TReaderSCH;
+
+class TCorvaneSignalWirer {
+public:
+    explicit TCorvaneSignalWirer(TReaderSCH& AReader)
+        : Reader(AReader) {}
+
+    TReaderSCH& Reader;
+    std::vector<InterfacePtr<ICorvane_Component>> Components;
+    std::vector<InterfacePtr<ICorvane_Link>> Links;
+
+    void AddComponent(const InterfacePtr<ICorvane_Component>& Component) { Components.push_back(Component); }
+    void AddLink(const InterfacePtr<ICorvane_Link>& Link) { Links.push_back(Link); }
+    void Clear();
+    // Wires the sheet's links when its document is of kind "CORVANE".
+    void FinishSheet();
+    void WireLink(ICorvane_Link* Link);
+    // Reset and clock pins on the nets their "Net" parameter names, else the document's
+    // default reset and clock; each net once a port.
+    void WireInternalPins();
+    // Interconnects reaching each other (through connectors), each pair reported once.
+    void CheckTopology();
+    // The part read from the object, or nil.
+    TPart* FindPart(IInterface* Object) const;
+    // One side of a link's bus signals on a part; Master picks the master side's pin names.
+    void GenerateBusSignals(TPart& Part, const QString& NetPrefix, bool HasInputData, bool HasOutputData,
+                            bool HasSelectLines, bool Master, int32_t DataBits, int32_t AddressWidth,
+                            const QString& PinPrefix);
+    void AddVirtualPin(TPart& Part, const QString& Net, int32_t Electrical, const QString& PinName);
+    void TieToGround(TPart& Part, const QString& Net);
+};
+
+// 32, 16 or 8 bits by a port's data width index; 32 for an index outside.
+int32_t CorvaneDataBits(int32_t DataWidth);
+// Whether a link from a port of the in kind to one of the out kind is allowed.
+bool CorvaneLinkAllowed(int32_t InKind, int32_t OutKind);
+
+} // namespace atlasdesk

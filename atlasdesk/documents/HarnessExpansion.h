@@ -1,0 +1,67 @@
+// The expansion of a sheet's signal harnesses into one net per signal, and the directions
+// that expanded ports and sheet entries take from the other objects of their nets.
+//
+// A harness ends at harness connectors, at ports and sheet entries carrying a harness type,
+// or at nothing. Every harness net is copied once per signal of its type, the copies'
+// items and lines marked inferred, so that each signal continues as an ordinary net.
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include <QString>
+
+namespace atlasdesk {
+
+class TConnectiveList;
+class THarnessDefinition;
+class TNet;
+class TNetItem;
+class TProject;
+class TSourceDocument;
+class TSpatialAnalyser;
+
+class THarnessExpansion {
+public:
+    THarnessExpansion(TSpatialAnalyser& AWire, TSpatialAnalyser& ABus)
+        : Wire(AWire)
+        , Bus(ABus) {}
+
+    TSpatialAnalyser& Wire;
+    TSpatialAnalyser& Bus;
+    TSourceDocument* Document = nullptr;
+    TProject* Project = nullptr;
+    // The harness nets expanded, and the connector entries taken out of each net.
+    std::set<const TNet*> Expanded;
+    std::map<const TNet*, std::vector<TNetItem*>> RemovedHarnessEntries;
+
+    // The sheet-level steps in their order, over the sheet's harness connectors.
+    void Run(const TConnectiveList& Connectors);
+    void TakeHarnessTypes();
+    void ExpandHarnessConnectors(const TConnectiveList& Connectors);
+    void ExpandTypedEntries(const TConnectiveList& Connectors);
+    void ExpandFreeHarnessNets();
+    void DetachConnectorEntries(const TConnectiveList& Connectors);
+    bool IsExpanded(const TNet* Net) const { return Expanded.count(Net) > 0; }
+    void Clear();
+
+private:
+    // One copy of the net per signal of the definition, nested harnesses followed; a type
+    // already being expanded on the way down is skipped (definitions may name each other).
+    void ExpandByDefinition(TNet& Net, const THarnessDefinition& Definition, const QString& Prefix,
+                            bool SignalsOnly, std::vector<QString>& Path);
+    void DuplicateForSignal(TNet& Net, const QString& Signal);
+    // A copy of the item in the document: a sheet entry joins its symbol, others the document.
+    TNetItem* CopyItem(const TNetItem& Item);
+};
+
+bool NetHasElectrical(const TNet& Net, int32_t Electrical);
+// Passive, then what its net says: a net fed from inside the sheet drives a sheet entry
+// out and a port in; one with an output gives the opposite.
+void DeriveDirection(TNetItem& Item);
+void DeriveInferredDirections(const std::vector<TNet*>& Nets);
+// False when a net's inferred ports or entries find no direction from the others.
+bool ResolveNets(const std::vector<TNet*>& Nets, bool Reset);
+
+} // namespace atlasdesk
