@@ -7,6 +7,7 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/readers/Constraints.h"
@@ -17,10 +18,6 @@
 namespace atlasdesk {
 
 namespace {
-
-bool SameText(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 // The tokens of the older layout: blanks, line ends, NUL, commas, parentheses and quotes
 // separate; a quoted token runs to the next quote.

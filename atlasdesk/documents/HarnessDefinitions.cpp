@@ -6,6 +6,7 @@
 #include "atlasdesk/documents/DocumentConstraints.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -15,10 +16,6 @@
 namespace atlasdesk {
 
 namespace {
-
-bool SameText(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 const QString cLocked = QStringLiteral("LOCKED;");
 

@@ -8,16 +8,13 @@
 #include "atlasdesk/model/ModelLists.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/idl/SchServerInterfaces.h"
 
 namespace atlasdesk {
 
 namespace {
-
-int64_t AbsDiff(int32_t A, int32_t B) {
-    return std::llabs(int64_t(A) - int64_t(B));
-}
 
 // Letter case of ASCII letters only, as the editor's names compare.
 int CompareAsciiNoCase(const QString& A, const QString& B) {

@@ -7,6 +7,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "rtl/idl/SchServerInterfaces.h"
 
 namespace atlasdesk {
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int32_t cTolerances[] = {0, 20000};
 int32_t gToleranceIndex = 0;
-
-int64_t AbsDiff(int32_t A, int32_t B) {
-    return std::llabs(int64_t(A) - int64_t(B));
-}
 
 TSpatialLine* NewLine(TSourceDocument* Document, const TSpatialPoint& P, const TSpatialPoint& Q) {
     if (!Document) return nullptr;

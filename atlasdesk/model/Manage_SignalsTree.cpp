@@ -4,6 +4,7 @@
 
 #include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/controls/XPTreeList.h"
 
 namespace atlasdesk {
@@ -112,19 +113,6 @@ std::vector<TPortRow> InstancePortRows(const TSignal& Signal) {
                         node->NetItem});
     }
     return rows;
-}
-
-QString BusKindName(int32_t Kind) {
-    switch (Kind) {
-    case eBusKindLowValueFirst:
-        return QStringLiteral("Low value first");
-    case eBusKindHighValueFirst:
-        return QStringLiteral("High value first");
-    case eBusKindGeneric:
-        return QStringLiteral("Generic");
-    default:
-        return QStringLiteral("Undefined");
-    }
 }
 
 QString BooleanText(bool Value) {

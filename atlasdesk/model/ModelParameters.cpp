@@ -6,6 +6,7 @@
 
 #include "atlasdesk/dialogs/Form_Parameter.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/idl/SchServerInterfaces.h"
 #include "rtl/plugin/Rt_ExpressionEngine.h"
@@ -51,10 +52,6 @@ const QString cFormulaFunction = QStringLiteral("CalculateFormula");
 TParameterViolationReporter& Reporter() {
     static TParameterViolationReporter reporter;
     return reporter;
-}
-
-bool SameText(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 TParameter* FindIn(TConnective& object, const QString& name) {

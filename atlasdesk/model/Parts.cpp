@@ -11,6 +11,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/projects/Project.h"
 #include "platform/Exception.h"
@@ -24,16 +25,8 @@ namespace atlasdesk {
 
 namespace {
 
-int CompareIntegers(int64_t A, int64_t B) {
-    return A < B ? -1 : A > B ? 1 : 0;
-}
-
 TNetItem* PinAt(const TConnectiveList& List, int32_t Index) {
     return static_cast<TNetItem*>(List.GetItem(Index));
-}
-
-bool SameText(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
 const char* const cComponentKindNames[] = {"Standard",         "Mechanical", "Graphical",

@@ -3,16 +3,13 @@
 #include <QFileInfo>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/idl/SchServerInterfaces.h"
 
 namespace atlasdesk {
 
 namespace {
-
-int CompareIntegers(int64_t A, int64_t B) {
-    return A < B ? -1 : A > B ? 1 : 0;
-}
 
 // The source document's item order: kind, the owning symbols' designators, Id, ParentId.
 int CompareEntries(TAbstractObject* A, TAbstractObject* B) {

@@ -8,6 +8,7 @@
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/workspace/RT_Workspace.h"
@@ -23,10 +24,6 @@ constexpr int32_t cStageTreeImage = 4;
 constexpr int32_t cFirstLevelTreeImage = 6;
 constexpr int32_t cFirstLevelMessageImage = 71;
 const QString cShowErrorKey = QStringLiteral("ShowError=");
-
-int CompareIntegers(int64_t A, int64_t B) {
-    return A < B ? -1 : A > B ? 1 : 0;
-}
 
 QString Counted(const QString& Caption, int32_t Count) {
     return Caption + u'(' + QString::number(Count) + u')';

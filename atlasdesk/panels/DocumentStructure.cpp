@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -9,10 +10,6 @@
 namespace atlasdesk {
 
 namespace {
-
-bool SameAscii(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 std::unordered_map<int64_t, std::unique_ptr<TDocumentStructure>>& Structures() {
     static std::unordered_map<int64_t, std::unique_ptr<TDocumentStructure>> structures;
@@ -48,8 +45,8 @@ bool TComponentStructure::LinkSubProject(const QString& Path, const QString& Con
     std::vector<std::pair<QString, QString>> kept;
     for (int32_t i = 0; i < structure.GetCount(); ++i) {
         const TProjectStructureItem* item = structure.GetItem(i);
-        if (SameAscii(item->GetKind(), QStringLiteral("SubProject")) &&
-            SameAscii(item->GetParameter(QStringLiteral("Designator")), Designator))
+        if (SameText(item->GetKind(), QStringLiteral("SubProject")) &&
+            SameText(item->GetParameter(QStringLiteral("Designator")), Designator))
             continue;
         kept.emplace_back(item->GetKind(), item->GetText());
     }
@@ -66,7 +63,7 @@ bool TComponentStructure::LinkSubProject(const QString& Path, const QString& Con
     owner->OwnedProjects.clear();
     for (int32_t i = 0; i < structure.GetCount(); ++i)
         if (const TProjectStructureItem* item = structure.GetItem(i);
-            SameAscii(item->GetKind(), QStringLiteral("SubProject")))
+            SameText(item->GetKind(), QStringLiteral("SubProject")))
             AddPath(owner->OwnedProjects, item->GetParameter(QStringLiteral("Path")));
     return true;
 }
@@ -85,7 +82,7 @@ TComponentStructure* TDocumentStructure::AddComponent(std::unique_ptr<TComponent
 
 TDocumentStructure* TDocumentStructure::GetChildByName(const QString& Name) const {
     for (const auto& child : Children)
-        if (SameAscii(child->FileName, Name)) return child.get();
+        if (SameText(child->FileName, Name)) return child.get();
     return nullptr;
 }
 

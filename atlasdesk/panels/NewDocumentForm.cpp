@@ -9,6 +9,7 @@
 
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/panels/WorkspaceForm.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/Workspace.h"
@@ -23,10 +24,6 @@
 namespace atlasdesk {
 
 namespace {
-
-bool SameAscii(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 // The shared list's images of the kinds that have their own.
 struct TKindImage {
@@ -78,7 +75,7 @@ TRecentKind RecentKindOf(const QString& Path) {
 
 int32_t ImageIndexForDocumentKind(const QString& Kind) {
     for (const TKindImage& entry : cKindImages)
-        if (SameAscii(Kind, QLatin1String(entry.Kind))) return entry.Image;
+        if (SameText(Kind, QLatin1String(entry.Kind))) return entry.Image;
     return cGenericDocumentImage;
 }
 
@@ -295,7 +292,7 @@ bool TNewDocumentForm::IsScriptInstrumentDocument(const QString& Path) {
     if (info.path().isEmpty() || info.path() == QLatin1String(".") || !info.exists()) return true;
     InterfacePtr<IClient> client = Client();
     return client &&
-           SameAscii(client->GetDocumentKindFromDocumentPath(Path), QStringLiteral("EDITSCRIPTINSTRUMENT"));
+           SameText(client->GetDocumentKindFromDocumentPath(Path), QStringLiteral("EDITSCRIPTINSTRUMENT"));
 }
 
 void TNewDocumentForm::DocumentClosed(const QString& Path) {
@@ -315,8 +312,8 @@ void TNewDocumentForm::DocumentOpened(const QString& Path) {
 void TNewDocumentForm::NewDocumentOfKind(const QString& Kind) {
     TProject* target = FWorkspace ? FWorkspace->GetCurrentProject() : nullptr;
     QString kind = Kind;
-    const bool board = SameAscii(Kind, QStringLiteral("DefaultPcb"));
-    const bool library = SameAscii(Kind, QStringLiteral("DefaultPcbLib"));
+    const bool board = SameText(Kind, QStringLiteral("DefaultPcb"));
+    const bool library = SameText(Kind, QStringLiteral("DefaultPcbLib"));
     if (board || library) {
         QString type;
         if (target && target->ObjectId == eIdProjectBoardLevel)
@@ -326,9 +323,9 @@ void TNewDocumentForm::NewDocumentOfKind(const QString& Kind) {
         else if (WorkspacePreferences().DefaultPcbIsUlko())
             type = QStringLiteral("ULKOPCB");
         // "Prompt": the user's choice; the native kind when nothing can ask.
-        if (!SameAscii(type, QStringLiteral("PCB")) && !SameAscii(type, QStringLiteral("ULKOPCB")))
+        if (!SameText(type, QStringLiteral("PCB")) && !SameText(type, QStringLiteral("ULKOPCB")))
             type = QStringLiteral("PCB");
-        if (SameAscii(type, QStringLiteral("PCB")))
+        if (SameText(type, QStringLiteral("PCB")))
             kind = board ? QStringLiteral("PCB") : QStringLiteral("PCBLIB");
         else
             kind = board ? QStringLiteral("ULKOPCB") : QStringLiteral("ULKOLIB");
@@ -347,7 +344,7 @@ void TNewDocumentForm::NewDocumentOfKind(const QString& Kind) {
 
 void TNewDocumentForm::NewProjectOfKind(const QString& Kind) {
     QString type;
-    if (SameAscii(Kind, QStringLiteral("PCBPROJECT"))) {
+    if (SameText(Kind, QStringLiteral("PCBPROJECT"))) {
         // "Prompt" takes the native kind: nothing here asks.
         type = WorkspacePreferences().DefaultPcbIsUlko() && !WorkspacePreferences().DefaultPcbIsMarisk()
                    ? QStringLiteral("ULKOPCB")

@@ -7,6 +7,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "rtl/workspace/Rt_StrUtils.h"
@@ -14,10 +15,6 @@
 namespace atlasdesk {
 
 namespace {
-
-bool SameAscii(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 template <class T> T* LiveObject(int64_t SerialId) {
     return dynamic_cast<T*>(TAbstractObject::FindLiveObject(SerialId));
@@ -107,11 +104,11 @@ bool IsSettingsDocument(TProject* Project, TSourceDocument* Document) {
 bool IsDocumentationDocument(TSourceDocument* Document) {
     const QString kind = Document->GetDocumentKind();
     return kind.contains(QLatin1String("UNKNOWN"), Qt::CaseInsensitive) ||
-           SameAscii(kind, QStringLiteral("TEXT")) || SameAscii(kind, QStringLiteral("PDF"));
+           SameText(kind, QStringLiteral("TEXT")) || SameText(kind, QStringLiteral("PDF"));
 }
 
 bool IsHeaderDocument(TSourceDocument* Document) {
-    return SameAscii(Document->GetDocumentKind(), QStringLiteral("H"));
+    return SameText(Document->GetDocumentKind(), QStringLiteral("H"));
 }
 
 QString GeneratedSubFolder(TProject* Project, TSourceDocument* Document) {
@@ -163,10 +160,10 @@ TProject* TDocumentCategory::Project() const {
 bool TDocumentCategory::IsMemberDocument(TSourceDocument* Document) const {
     TProject* project = Project();
     if (!project || !Document || FType == eCategoryNoDocuments) return false;
-    if (!FKind.isEmpty() && !SameAscii(Document->GetDocumentKind(), FKind)) return false;
+    if (!FKind.isEmpty() && !SameText(Document->GetDocumentKind(), FKind)) return false;
     if (FType == eCategoryGenerated)
         return InList(project->GeneratedDocuments(), Document) &&
-               SameAscii(GeneratedSubFolder(project, Document), FSubFolder);
+               SameText(GeneratedSubFolder(project, Document), FSubFolder);
     if (!InList(project->LogicalDocuments(), Document)) return false;
     const bool settings = IsSettingsDocument(project, Document);
     const bool library = project->IsLibraryDocument(Document);
@@ -223,7 +220,7 @@ QString ProjectStatusText(const TServerDocumentState& State) {
 
 int32_t StatusImageIndex(const QString& Value) {
     for (size_t i = 0; i < std::size(cStatusValues); ++i)
-        if (SameAscii(Value, QLatin1String(cStatusValues[i].Value))) return int32_t(i);
+        if (SameText(Value, QLatin1String(cStatusValues[i].Value))) return int32_t(i);
     return -1;
 }
 
@@ -441,7 +438,7 @@ bool TProjectsTreeModel::IsProjectReferenced(TProject* Project,
     for (TProject* other : Projects)
         if (other != Project)
             for (const QString& owned : other->OwnedProjects)
-                if (SameAscii(owned, Project->GetFullPath())) return true;
+                if (SameText(owned, Project->GetFullPath())) return true;
     return false;
 }
 
@@ -503,7 +500,7 @@ void TProjectsTreeModel::FillProjectNode(TNode* Node, TProject* Project,
         AddDocumentNode(Project, logical[Index], Node, false, int32_t(Index) + 1);
     };
     for (size_t i = 0; i < logical.size(); ++i)
-        if (SameAscii(logical[i]->GetDocumentKind(), QStringLiteral("SVNDATABASELIB"))) add(i);
+        if (SameText(logical[i]->GetDocumentKind(), QStringLiteral("SVNDATABASELIB"))) add(i);
     for (size_t i = 0; i < logical.size(); ++i)
         add(i);
     for (size_t i = 0; i < generated.size(); ++i)
@@ -512,7 +509,7 @@ void TProjectsTreeModel::FillProjectNode(TNode* Node, TProject* Project,
     if (FSettings.ShowProjectStructure && Depth < 16)
         for (const QString& owned : Project->OwnedProjects)
             for (TProject* other : Projects)
-                if (other != Project && SameAscii(other->GetFullPath(), owned))
+                if (other != Project && SameText(other->GetFullPath(), owned))
                     AddProjectNode(other, Node, Projects, Depth + 1);
     if (logical.empty() && generated.empty()) {
         TNode* none = CategoryNode(Node, eCategoryNoDocuments, Project, QString(), QString());
@@ -525,7 +522,7 @@ TProjectsTreeModel::TNode* TProjectsTreeModel::CategoryNode(TNode* Parent, TCate
                                                             const QString& SubFolder) {
     const QString caption = CategoryCaption(Type, Kind, SubFolder);
     for (auto& child : Parent->Children)
-        if (child->Kind == eNodeCategory && SameAscii(child->Texts[eColumnMain], caption)) return child.get();
+        if (child->Kind == eNodeCategory && SameText(child->Texts[eColumnMain], caption)) return child.get();
     FCategories.push_back(std::make_unique<TDocumentCategory>(Type, Project, Kind, SubFolder));
     auto node = std::make_unique<TNode>();
     node->Category = FCategories.back().get();
@@ -701,7 +698,7 @@ QModelIndexList TProjectsTreeModel::DocumentNodes(const QString& Path) const {
     }
     // Spelled otherwise than the project spells it: compared ignoring case.
     for (auto it = FDocumentIndex.cbegin(); it != FDocumentIndex.cend(); ++it)
-        if (SameAscii(it.key(), Path))
+        if (SameText(it.key(), Path))
             for (TNode* node : it.value())
                 found << IndexOfNode(node);
     return found;

@@ -10,6 +10,7 @@
 
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/panels/DocumentStructure.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
@@ -29,10 +30,6 @@ constexpr int cNameRole = Qt::UserRole + 2;
 constexpr int cComponentRole = Qt::UserRole + 3;
 constexpr QRgb cDropTargetColour = 0xA6CAF0; // 0xF0CAA6 as 0x00BBGGRR
 constexpr int32_t cMaxDepth = 16;
-
-bool SameAscii(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 TProject* LiveProject(qint64 SerialId) {
     return SerialId ? dynamic_cast<TProject*>(TAbstractObject::FindLiveObject(SerialId)) : nullptr;
@@ -111,8 +108,8 @@ QString ConfigurationDevice(TProject* Project, const TConfiguration* Configurati
     const TProjectStructure& structure = Project->ProjectStructure();
     for (int32_t i = 0; i < structure.GetCount(); ++i) {
         const TProjectStructureItem* item = structure.GetItem(i);
-        if (SameAscii(item->GetKind(), QStringLiteral("Configuration")) &&
-            SameAscii(item->GetParameter(QStringLiteral("Name")), Configuration->Name))
+        if (SameText(item->GetKind(), QStringLiteral("Configuration")) &&
+            SameText(item->GetParameter(QStringLiteral("Name")), Configuration->Name))
             return item->GetParameter(QStringLiteral("DeviceName"));
     }
     return QString();
@@ -139,10 +136,10 @@ bool CanLinkToComponent(const TComponentStructure& Component, TProject* Project,
                  Component.CoreKind == eKorvoCoreKind_Processor_Hard));
     case eIdProjectCore:
         return Component.Kind == eStructureCore &&
-               SameAscii(Component.PartName, QFileInfo(Project->GetProjectFileName()).completeBaseName());
+               SameText(Component.PartName, QFileInfo(Project->GetProjectFileName()).completeBaseName());
     case eIdProjectScript:
         return Component.Kind == eStructureKorvoCore && Component.CoreKind == eKorvoCoreKind_Instrument &&
-               SameAscii(Component.PartName, QStringLiteral("TESSAPLEX_INTERFACE"));
+               SameText(Component.PartName, QStringLiteral("TESSAPLEX_INTERFACE"));
     default:
         return false;
     }
@@ -205,7 +202,7 @@ void TStructureEditorFrame::StructureGridClick(QTreeWidgetItem* Node, bool AsDou
     if (!project) return;
     TSourceDocument* document = nullptr;
     for (TSourceDocument* candidate : project->LogicalDocuments())
-        if (SameAscii(candidate->FileName(), Node->data(0, cNameRole).toString())) document = candidate;
+        if (SameText(candidate->FileName(), Node->data(0, cNameRole).toString())) document = candidate;
     if (!document) return;
     const bool open =
         AsDoubleClick || ClickPreference == 1 || (ClickPreference == 2 && document->IsOpenInEditor());
@@ -502,7 +499,7 @@ bool TStructureEditorFrame::SubProjectsGridDragDrop(QTreeWidgetItem* Target, boo
     TProject* sourceProject = LiveProject(FDragNode->data(0, cProjectRole).toLongLong());
     TConfiguration* source = ConfigurationOf(FDragNode->parent());
     const auto removeFrom = [&path](TConfiguration* Configuration) {
-        Configuration->ConstraintFiles.removeIf([&path](const QString& p) { return SameAscii(p, path); });
+        Configuration->ConstraintFiles.removeIf([&path](const QString& p) { return SameText(p, path); });
         Configuration->Touch();
     };
     EndDrag();

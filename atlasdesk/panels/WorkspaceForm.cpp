@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/panels/PanelOptionsFrame.h"
 #include "atlasdesk/panels/StructureEditor.h"
 #include "atlasdesk/projects/Project.h"
@@ -31,10 +32,6 @@ namespace atlasdesk {
 namespace {
 
 constexpr QRgb cGridColour = 0xE0E0E0;
-
-bool SameAscii(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 TServerDocumentState ClientState(const QString& Path) {
     TServerDocumentState state;
@@ -154,7 +151,7 @@ void TProjectsCellDelegate::paint(QPainter* Painter, const QStyleOptionViewItem&
             // Painting goes on without the highlight when the client cannot tell.
         }
         if ((category && category == FWorkspace->ContextCategory) ||
-            (document && focused && SameAscii(document->FullPath(), focused->FullPath()))) {
+            (document && focused && SameText(document->FullPath(), focused->FullPath()))) {
             text = palette.color(QPalette::HighlightedText);
             back = palette.color(QPalette::Highlight);
         }

@@ -5,6 +5,7 @@
 
 #include "atlasdesk/documents/DocumentConstraints.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/projects/ConstraintCompiler.h"
 #include "atlasdesk/projects/Project.h"
@@ -15,10 +16,6 @@
 namespace atlasdesk {
 
 namespace {
-
-bool SameText(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 double Now() {
     return TDateTime::Now().Value;

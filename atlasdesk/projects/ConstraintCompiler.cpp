@@ -4,16 +4,13 @@
 #include <set>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/model/Violations.h"
 
 namespace atlasdesk {
 
 namespace {
-
-bool SameText(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 const QString cConnectTo = QStringLiteral("ConnectTo");
 const QString cPinNumber = QStringLiteral("FPGA_PINNUM");

@@ -8,6 +8,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ErrorLevels.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
@@ -25,10 +26,6 @@
 namespace atlasdesk {
 
 namespace {
-
-bool SameText(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 // A folder text compared with either separator and with or without a trailing one.
 QString FolderKey(const QString& Path) {

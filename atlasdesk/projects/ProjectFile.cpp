@@ -11,6 +11,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/AnnotationOptions.h"
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/SearchPaths.h"
@@ -32,10 +33,6 @@ namespace {
 const QString cDesign = QStringLiteral("Design");
 const QString cVersion = QStringLiteral("1.0");
 const QString cComparisonOptions = QStringLiteral("Comparison Options");
-
-bool SameText(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 QString Numbered(const QString& Family, int32_t N) {
     return Family + QString::number(N);

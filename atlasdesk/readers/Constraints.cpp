@@ -1,6 +1,7 @@
 #include "atlasdesk/readers/Constraints.h"
 
 #include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "platform/StringList.h"
 #include "rtl/workspace/Rt_StrUtils.h"
@@ -8,10 +9,6 @@
 namespace atlasdesk {
 
 namespace {
-
-bool SameText(const QString& A, const QString& B) {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
-}
 
 void AddConstraintCopy(TConstraintGroup& Group, const TParameter& Source) {
     TConstraint* constraint = Group.AddConstraint(Source.Name, Source.Value);

@@ -1,4 +1,5 @@
 #include "rtl/files/Rt_Files.h"
+#include "platform/InterfaceList.h"
 
 #include <QDateTime>
 #include <QDir>

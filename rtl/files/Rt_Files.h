@@ -8,8 +8,9 @@
 #include <QString>
 
 #include "platform/DateTime.h"
-#include "platform/InterfaceList.h"
 #include "platform/Interfaces.h"
+
+class IInterfaceList;
 
 class QFontMetrics;
 class TMemoryStream;
@@ -65,4 +66,5 @@ void ReverseList(TStringList& List);
 int64_t CopyStreamIntoMemoryStream(TMemoryStream& Target, TStream& Source, int64_t Count);
 
 // A new, empty list of interface references, freed with its last reference.
+// The standard list of platform/InterfaceList.h.
 InterfacePtr<IInterfaceList> CreateInterfaceList();

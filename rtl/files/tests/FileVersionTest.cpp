@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "platform/Exception.h"
+#include "platform/InterfaceList.h"
 #include "platform/ModuleVersion.h"
 #include "rtl/files/Rt_Files.h"
 #include "testing/TestSupport.h"
