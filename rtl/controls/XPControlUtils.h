@@ -50,6 +50,7 @@ constexpr TColor clBtnShadow = 0xFF000010;
 constexpr TColor clGrayText = 0xFF000011;
 constexpr TColor clBtnText = 0xFF000012;
 constexpr TColor clBtnHighlight = 0xFF000014;
+constexpr TColor cl3DDkShadow = 0xFF000015;
 constexpr TColor clWindowFrame = 0xFF000006;
 
 // The palette: module variables read at every paint, filled by UpdateXPColors.

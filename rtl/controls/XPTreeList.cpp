@@ -33,7 +33,6 @@ namespace {
 
 constexpr int cNodeDataRole = Qt::UserRole + 1;
 constexpr TColor clHotLight = 0xFF00001A;
-constexpr TColor cl3DDkShadow = 0xFF000015;
 constexpr TColor cBandColor = 0xE8E8E8;
 
 // Position of a row in tree order: the row indexes from the top down.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPPanels.h"
 #include "rtl/controls/XPStyleHelpers.h"
 #include "rtl/controls/XPTabs.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int ButtonBarHeight = 41;
 constexpr int CaptionBandHeight = 80;
-constexpr TColor cl3DDkShadow = 0xFF000015;
 // The buttons' left edges, counted from the wizard's right edge.
 constexpr std::array<int, 4> ButtonOffsets{327, 243, 168, 83};
 

@@ -5,6 +5,7 @@
 
 #include "rtl/controls/instruments/InstrumentGraphics.h"
 #include "rtl/controls/instruments/InstrumentPanels.h"
+#include "rtl/controls/XPGraphics.h"
 
 TCustomInstrumentScrollBar::TCustomInstrumentScrollBar(QWidget* Parent)
     : TXPScrollBar(Parent) {}
@@ -23,10 +24,6 @@ TDrawInstrumentButtonFlags TCustomInstrumentScrollBar::PartFlags(int State) cons
 }
 
 namespace {
-TRect ToTRect(const QRect& R) {
-    return {R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
-}
-
 // The arrow glyph of a button, pointing along Direction (0 left, 1 right, 2 up, 3 down).
 void DrawArrowGlyph(QPainter& P, const QRect& R, int Direction, const QColor& Color, bool Pressed) {
     const QPointF c = QRectF(R).center() + (Pressed ? QPointF(1, 1) : QPointF(0, 0));
