@@ -197,7 +197,7 @@ TEST_F(ClientCore, OpeningShowingAndClosingDocumentsSendTheirNotifications) {
 
 TEST_F(ClientCore, DocumentsAreFoundByTheirPathWithoutRegardToCase) {
     StartWithWorkspace();
-    const QString folder = QStringLiteral("/work/Projects/Long Folder Name/");
+    const QString folder = QStringLiteral("/x/Projects/Long Folder Name/");
     const char16_t* names[] = {u"A1.txt", u"A2.txt", u"Ärger.txt", u"P10.txt"};
     std::vector<InterfacePtr<IServerDocument>> open;
     for (const char16_t* name : names)
@@ -206,10 +206,10 @@ TEST_F(ClientCore, DocumentsAreFoundByTheirPathWithoutRegardToCase) {
         const char16_t* Path;
         int Document; // -1: none
     } cases[] = {
-        {u"/work/Projects/Long Folder Name/A1.txt", 0},  {u"/WORK/projects/long folder name/a1.TXT", 0},
-        {u"/work/Projects/Long Folder Name/A2.txt", 1},  {u"/work/projects/long folder name/ärger.TXT", 2},
-        {u"/work/Projects/Long Folder Name/P1.txt", -1}, {u"/work/Projects/Long Folder Name/P10.txt ", -1},
-        {u"/work/Projects/Long Folder Nam/P10.txt", -1}, {u"/work/Projects/Long_Folder Name/A1.txt", -1},
+        {u"/x/Projects/Long Folder Name/A1.txt", 0},  {u"/X/projects/long folder name/a1.TXT", 0},
+        {u"/x/Projects/Long Folder Name/A2.txt", 1},  {u"/x/projects/long folder name/ärger.TXT", 2},
+        {u"/x/Projects/Long Folder Name/P1.txt", -1}, {u"/x/Projects/Long Folder Name/P10.txt ", -1},
+        {u"/x/Projects/Long Folder Nam/P10.txt", -1}, {u"/x/Projects/Long_Folder Name/A1.txt", -1},
     };
     for (const auto& c : cases) {
         const InterfacePtr<IServerDocument> found = Intf().GetDocumentByPath(QString::fromUtf16(c.Path));
