@@ -1,5 +1,7 @@
 #include "atlasdesk/projects/VariantOption.h"
 
+#include <utility>
+
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Registry.h"
 
@@ -35,6 +37,17 @@ public:
     void Graphics(const char* Key, int32_t& Value) const {
         Value = GraphicsFromText(FStore.ReadString(Section(), QLatin1String(Key), QString()), Value);
     }
+    // A font's seven keys: Prefix followed by "FontName", "Size", "Italic" and so on.
+    void Font(const QString& Prefix, TVariantFontProperties& Value) const {
+        const auto key = [&](const char* Name) { return Prefix + QLatin1String(Name); };
+        Value.Name = FStore.ReadString(Section(), key("FontName"), Value.Name);
+        Value.Size = FStore.ReadInteger(Section(), key("Size"), Value.Size);
+        for (const auto& [name, flag] : {std::pair{"Italic", &Value.Italic}, std::pair{"Bold", &Value.Bold},
+                                         std::pair{"Underline", &Value.Underline},
+                                         std::pair{"StrikeOut", &Value.StrikeOut}})
+            *flag = FStore.ReadInteger(Section(), key(name), *flag ? 1 : 0) != 0;
+        Value.Color = TColor(FStore.ReadInteger(Section(), key("Color"), int32_t(Value.Color)));
+    }
 
 private:
     static QString Section() { return QLatin1String(TWorkspacePreferences::cSection); }
@@ -57,23 +70,11 @@ void TVariantOption::LoadFromPreferences() {
     r.Graphics("Variant_SCHGraphics", V.SCHGraphics);
     r.Bool("Variant_SCHUseText", V.SCHUseText);
     r.Text("Variant_SCHText", V.SCHText);
-    r.Text("Variant_SCHTextFontName", V.SCHTextFont.Name);
-    r.Int("Variant_SCHTextSize", V.SCHTextFont.Size);
-    r.Bool("Variant_SCHTextItalic", V.SCHTextFont.Italic);
-    r.Bool("Variant_SCHTextBold", V.SCHTextFont.Bold);
-    r.Bool("Variant_SCHTextUnderline", V.SCHTextFont.Underline);
-    r.Bool("Variant_SCHTextStrikeOut", V.SCHTextFont.StrikeOut);
-    r.Color("Variant_SCHTextColor", V.SCHTextFont.Color);
+    r.Font(QStringLiteral("Variant_SCHText"), V.SCHTextFont);
     r.Bool("Variant_SCHParamModifyText", V.SCHParamModifyText);
     // The key is spelled so in the stored preferences.
     r.Text("Varient_SCHParamSuffix", V.SCHParamSuffix);
-    r.Text("Variant_SCHParamFontName", V.SCHParamFont.Name);
-    r.Int("Variant_SCHParamSize", V.SCHParamFont.Size);
-    r.Bool("Variant_SCHParamItalic", V.SCHParamFont.Italic);
-    r.Bool("Variant_SCHParamBold", V.SCHParamFont.Bold);
-    r.Bool("Variant_SCHParamUnderline", V.SCHParamFont.Underline);
-    r.Bool("Variant_SCHParamStrikeOut", V.SCHParamFont.StrikeOut);
-    r.Color("Variant_SCHParamColor", V.SCHParamFont.Color);
+    r.Font(QStringLiteral("Variant_SCHParam"), V.SCHParamFont);
     r.Bool("Variant_PCBShowComponent", V.PCBShowComponent);
     r.Bool("Variant_PCBStrikeThroughDesignator", V.PCBStrikeThroughDesignator);
     r.Bool("Variant_PCBUseGraphics", V.PCBUseGraphics);
