@@ -28,8 +28,8 @@
 // addrWidth, dataWidth, select, inputData, outputData, and resetPins and clockPins: pins
 // with parameters) and buslink (in, out: "id.port").
 // Every object
-// may give "id" (its name in the write-back record, else kind and number), "bounds" and
-// "selected".
+// may give "id" (its name in the write-back record, else kind and number), "bounds",
+// "color" and "selected".
 #pragma once
 
 #include <QFile>
@@ -159,6 +159,9 @@ class TFakeSchSheetEntry : public TFakeSchEntryT<ISch_SheetEntryStub> {
 public:
     using TFakeSchEntryT::TFakeSchEntryT;
     sch::TPortIO GetState_IOType() override { return IOType; }
+    void SetState_HarnessColor(TColor Value) override {
+        if (Log) Log->append(QStringLiteral("harness colour %1 %2").arg(Name).arg(Value));
+    }
     sch::TPortIO IOType = sch::ePortUnspecified;
 };
 
@@ -254,6 +257,7 @@ private:
         Object->Selection = D.value(QLatin1String("selected")).toBool();
         Object->OwnerPartId = D.value(QLatin1String("part")).toInt();
         Object->DisplayMode = D.value(QLatin1String("mode")).toInt();
+        Object->Color = TColor(D.value(QLatin1String("color")).toInt());
         const QJsonArray b = D.value(QLatin1String("bounds")).toArray();
         for (int i = 0; i < 4 && i < b.size(); ++i)
             Object->Bounds[i] = b.at(i).toInt();

@@ -408,6 +408,8 @@ public:
         if (Value && Log) Log->append(QStringLiteral("masked ") + Name);
     }
     void GraphicallyInvalidate() override { ++Invalidations; }
+    TColor GetState_Color() override { return Color; }
+    TColor Color = 0;
     int32_t ErrorResets = 0;
     int32_t Invalidations = 0;
     bool Masked = false;
@@ -668,6 +670,9 @@ public:
     void SetState_IsHarnessObject(bool Value) override {
         IsHarnessObject = Value;
         if (Log) Log->append(QStringLiteral("harness %1 %2").arg(Name).arg(Value ? 1 : 0));
+    }
+    void SetState_HarnessColor(TColor Value) override {
+        if (Log) Log->append(QStringLiteral("harness colour %1 %2").arg(Name).arg(Value));
     }
     sch::TPortArrowStyle Style = sch::ePortRight;
     sch::TPortIO IOType = sch::ePortUnspecified;
