@@ -24,9 +24,10 @@
 // subProject and its configuration), sheetsymbol and codesymbol (text: the sheet name, file,
 // symbolType, designItemId, library, uniqueId, parameters, entries with text, at, io,
 // harnessType), harnessconnector (type, attachment, entries with text, at, harnessType),
-// buscomponent (a component with busKind, busPorts: name, type, number, prefix,
-// addrWidth, dataWidth, select, inputData, outputData, and resetPins and clockPins: pins
-// with parameters) and buslink (in, out: "id.port").
+// buscomponent (a component with busKind, interfaceType, busPorts: name, type, number,
+// prefix, addrWidth, dataWidth, select, inputData, outputData; interruptPins, resetPins
+// and clockPins: pins with parameters; pinGroups: designator, harnessType, pins and nested
+// groups) and buslink (in, out: "id.port").
 // Every object
 // may give "id" (its name in the write-back record, else kind and number), "bounds",
 // "color" and "selected".
@@ -187,27 +188,20 @@ public:
 };
 
 // A bus component on a sheet: a schematic component that is a bus component too, with
-// its bus ports.
-class TFakeSchBusComponent : public TInterfacedExtends<TFakeSchComponent, ICorvane_ComponentStub> {
+// its bus ports, its reset, clock and interrupt pins and its pin groups.
+class TFakeSchBusComponent
+    : public TFakeCorvaneComponentT<TInterfacedExtends<TFakeSchComponent, ICorvane_ComponentStub>> {
 public:
-    using TInterfacedExtends::TInterfacedExtends;
-    int32_t GetState_Kind() override { return BusKind; }
+    using TFakeCorvaneComponentT::TFakeCorvaneComponentT;
     QString GetState_Designator() override { return Designator ? Designator->GetState_Text() : QString(); }
+    bool GetState_CompilationMasked() override { return Masked; }
     InterfacePtr<ISch_BasicContainer> GetContainer_InternalPins(sch::TCorvaneInternalPinType AType) override {
         const auto found = InternalPins.find(int32_t(AType));
         return found == InternalPins.end() ? nullptr : InterfacePtr<ISch_BasicContainer>(found->second.Get());
     }
     // By pin type: 0 interrupts, 1 reset, 2 clock.
     std::map<int32_t, InterfacePtr<TFakeSchPinContainer>> InternalPins;
-    InterfacePtr<ICorvane_PortCollection> GetState_SchPorts() override { return Ports.Get(); }
     ISch_BasicContainer* AsSchContainer() { return static_cast<ISch_Component*>(this); }
-    TFakeCorvanePort* AddPort(int32_t AType) {
-        auto* port = new TFakeCorvanePort(AsSchContainer(), AType);
-        Ports->Ports.push_back(InterfacePtr<ICorvane_Port>(port));
-        return port;
-    }
-    int32_t BusKind = 0;
-    InterfacePtr<TFakeCorvanePortCollection> Ports{new TFakeCorvanePortCollection};
 
 protected:
     // The schematic side answers the interfaces both sides share.
@@ -326,7 +320,12 @@ private:
                 port->HasOutputData = p.value(QLatin1String("outputData")).toBool();
                 FBusPorts[component->Name + u'.' + port->Name] = port;
             }
-            static const std::map<QString, int32_t> containers = {{QStringLiteral("resetPins"), 1},
+            component->InterfaceType =
+                sch::TCorvaneComponentInterfaceType(D.value(QLatin1String("interfaceType")).toInt());
+            for (const QJsonValue& value : D.value(QLatin1String("pinGroups")).toArray())
+                AddPinGroup(component, component->AsSchContainer(), value.toObject());
+            static const std::map<QString, int32_t> containers = {{QStringLiteral("interruptPins"), 0},
+                                                                  {QStringLiteral("resetPins"), 1},
                                                                   {QStringLiteral("clockPins"), 2}};
             for (const auto& [key, type] : containers) {
                 if (!D.contains(key)) continue;
@@ -368,6 +367,21 @@ private:
                 entry->HarnessType = e.value(QLatin1String("harnessType")).toString();
             }
         }
+    }
+    // A pin group with its pins and nested groups, as a child of the owner.
+    template <class Owner>
+    void AddPinGroup(Owner* AOwner, ISch_BasicContainer* Container, const QJsonObject& D) {
+        auto* group =
+            AOwner->Add(new TFakeCorvanePinGroup(Container, D.value(QLatin1String("designator")).toString(),
+                                                 D.value(QLatin1String("harnessType")).toString()));
+        for (const QJsonValue& value : D.value(QLatin1String("pins")).toArray()) {
+            const QJsonObject p = value.toObject();
+            auto* pin = group->Add(new TFakeSchPin(p.value(QLatin1String("designator")).toString()));
+            Place(pin, p, QStringLiteral("pin"));
+            AddParameters(pin, p);
+        }
+        for (const QJsonValue& value : D.value(QLatin1String("groups")).toArray())
+            AddPinGroup(group, group, value.toObject());
     }
     template <class Stub, class Owner>
     void AddSymbol(Owner* AOwner, const QJsonObject& D, int32_t Kind, int32_t EntryKind) {

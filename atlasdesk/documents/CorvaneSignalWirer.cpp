@@ -5,13 +5,16 @@
 #include <QSet>
 
 #include "atlasdesk/documents/DocumentSCH.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/ReaderSCH.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/schematic/Rt_Schematic.h"
 #include "rtl/schematic/Rt_SchematicCorvane.h"
+#include "rtl/schematic/RT_Shelvane.h"
 
 namespace atlasdesk {
 
@@ -86,6 +89,27 @@ TWidths ArbiterSlaveMaxima(ICorvane_Component* Arbiter, TWidths Seed) {
     return any ? maxima : Seed;
 }
 
+// The container's objects of the kinds, at the depth; bus components' pin groups are
+// no graphical objects, so they are taken as the iterator gives them.
+std::vector<InterfacePtr<ISch_BasicContainer>>
+ObjectsBelow(ISch_BasicContainer* Container, const sch::TSchObjectSet& Kinds, sch::TIterationDepth Depth) {
+    std::vector<InterfacePtr<ISch_BasicContainer>> found;
+    InterfacePtr<ISch_Iterator> iterator = Container ? Container->SchIterator_Create() : nullptr;
+    if (!iterator) return found;
+    iterator->SetState_IterationDepth(Depth);
+    iterator->AddFilter_ObjectSet(Kinds);
+    for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object;
+         object = iterator->NextSchObject())
+        found.push_back(object);
+    Container->SchIterator_Destroy(iterator);
+    return found;
+}
+
+uintptr_t AddressOf(IInterface* Object) {
+    InterfacePtr<ISch_BasicContainer> container;
+    return Object && Supports(Object, container) ? container->I_ObjectAddress() : 0;
+}
+
 QString Numbered(const char* Letter, ICorvane_Port* Port) {
     return QLatin1String(Letter) + QString::number(Port->GetState_Number()) + u'_';
 }
@@ -136,6 +160,8 @@ void TCorvaneSignalWirer::FinishSheet() {
         client->GetDocumentKindFromDocumentPath(document->FullPath())
                 .compare(QLatin1String("CORVANE"), Qt::CaseInsensitive) != 0)
         return;
+    InstallGenericLibrary();
+    AddPinGroupHarnessDefinitions();
     for (const InterfacePtr<ICorvane_Component>& component : Components) {
         InterfacePtr<ISch_Component> schematic;
         if (!FindPart(component.Get()) && Supports(component, schematic))
@@ -145,6 +171,47 @@ void TCorvaneSignalWirer::FinishSheet() {
         WireLink(link.Get());
     WireInternalPins();
     CheckTopology();
+}
+
+void TCorvaneSignalWirer::InstallGenericLibrary() {
+    InterfacePtr<IShelvaneManager> manager = ShelvaneManager();
+    if (!manager) return;
+    QString path, table;
+    if (manager->FindLibraryInformation(TLibIdentifierKind(1), QStringLiteral("FPGA Generic"),
+                                        QStringLiteral("J16S_16B"), path, table))
+        return;
+    manager->InstallLibrary(SpecialFolder_VarnoxLibrary() + QStringLiteral("FPGA/FPGA Generic.IntLib"));
+}
+
+void TCorvaneSignalWirer::AddPinGroupHarnessDefinitions() {
+    if (!Reader.CompilingAlone() || !Reader.Document) return;
+    for (const InterfacePtr<ICorvane_Component>& component : Components) {
+        if (component->GetState_InterfaceType() != sch::cvcitHarness) continue;
+        InterfacePtr<ISch_BasicContainer> container;
+        if (!Supports(component, container)) continue;
+        for (const InterfacePtr<ISch_BasicContainer>& object :
+             ObjectsBelow(container.Get(), sch::TSchObjectSet{sch::eCorvanePinGroup}, sch::eIterateAllLevels))
+            if (InterfacePtr<ICorvane_PinGroup> group; Supports(object, group))
+                Reader.Document->HarnessDefinitions().AddDefinition(
+                    HarnessDefinitionFromPinGroup(group.Get(), Reader.Document));
+    }
+}
+
+std::unique_ptr<THarnessDefinition> HarnessDefinitionFromPinGroup(ICorvane_PinGroup* Group,
+                                                                  TSourceDocument* Document) {
+    auto definition =
+        std::make_unique<THarnessDefinition>(Document, sch::GetCorvanePinGroup_HarnessType(Group));
+    definition->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(Group));
+    for (const InterfacePtr<ISch_BasicContainer>& child :
+         ObjectsBelow(Group, sch::TSchObjectSet{sch::ePin, sch::eCorvanePinGroup}, sch::eIterateFirstLevel)) {
+        if (InterfacePtr<ISch_Pin> pin; Supports(child, pin)) {
+            definition->AddEntry(sch::GetState_CorvanePin_HarnessEntry(pin.Get()));
+        } else if (InterfacePtr<ICorvane_PinGroup> nested; Supports(child, nested)) {
+            definition->AddEntry(QStringLiteral("{%1:%2}").arg(
+                nested->GetState_Designator(), sch::GetCorvanePinGroup_HarnessType(nested.Get())));
+        }
+    }
+    return definition;
 }
 
 void TCorvaneSignalWirer::WireInternalPins() {
@@ -189,6 +256,61 @@ void TCorvaneSignalWirer::WireInternalPins() {
 }
 
 void TCorvaneSignalWirer::CheckTopology() {
+    CheckCascadedInterconnects();
+    CheckArbiterLoops();
+}
+
+void TCorvaneSignalWirer::CheckArbiterLoops() {
+    const auto finalPort = [](ICorvane_Port* Port) {
+        return sch::FindTerminalCorvanePort(Port, sch::TCorvaneFindPortOptions{sch::cvfpStopAtArbiter});
+    };
+    for (const InterfacePtr<ICorvane_Component>& arbiter : Components) {
+        if (Reader.Document && Reader.Document->CheckUserAbort()) return;
+        if (arbiter->GetState_Kind() != cArbiter) continue;
+        const uintptr_t self = AddressOf(arbiter.Get());
+        // The processors reached, by the address of the processor; one port of each.
+        std::set<uintptr_t> processors;
+        std::set<ICorvane_Port*> collected;
+        bool loop = false;
+        InterfacePtr<ICorvane_PortCollection> ports = arbiter->GetState_SchPorts();
+        for (int32_t i = 0; !loop && ports && i < ports->GetCount(); ++i) {
+            InterfacePtr<ICorvane_Port> start = ports->GetPortsSch(i);
+            InterfacePtr<ICorvane_Port> first = start ? finalPort(start.Get()) : nullptr;
+            if (!first || first.Get() == start.Get()) continue;
+            // Walked with a stack: bus drawings may chain many components.
+            std::set<ICorvane_Port*> visited;
+            std::vector<InterfacePtr<ICorvane_Port>> pending{first};
+            while (!pending.empty() && !loop) {
+                InterfacePtr<ICorvane_Port> port = pending.back();
+                pending.pop_back();
+                if (!visited.insert(port.Get()).second) continue;
+                InterfacePtr<ICorvane_Component> owner = OwnerOf(port.Get());
+                if (!owner) continue;
+                const int32_t kind = owner->GetState_Kind();
+                if (kind == cProcessor) {
+                    if (collected.insert(port.Get()).second &&
+                        !processors.insert(AddressOf(owner.Get())).second)
+                        loop = true;
+                    continue;
+                }
+                if (kind == cPeripheral || kind == cMemory || AddressOf(owner.Get()) == self) continue;
+                InterfacePtr<ICorvane_PortCollection> others = owner->GetState_SchPorts();
+                for (int32_t o = 0; others && o < others->GetCount(); ++o)
+                    if (InterfacePtr<ICorvane_Port> other = others->GetPortsSch(o);
+                        other && other.Get() != port.Get())
+                        if (InterfacePtr<ICorvane_Port> next = finalPort(other.Get()))
+                            pending.push_back(next);
+            }
+        }
+        if (!loop) continue;
+        TViolationValues values;
+        if (TPart* part = FindPart(arbiter.Get())) values.Related.push_back(part);
+        values.Texts << arbiter->GetState_Designator();
+        SubmitViolationOfClass(QStringLiteral("TViolation_CorvaneArbiterLoop"), Reader.Document, values);
+    }
+}
+
+void TCorvaneSignalWirer::CheckCascadedInterconnects() {
     std::set<QString> pairs;
     for (const InterfacePtr<ICorvane_Component>& component : Components) {
         if (Reader.Document && Reader.Document->CheckUserAbort()) return;

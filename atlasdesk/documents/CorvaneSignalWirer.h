@@ -4,6 +4,7 @@
 // labels beside them, all at virtual points below the sheet where only they meet.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QString>
@@ -12,8 +13,10 @@
 
 namespace atlasdesk {
 
+class THarnessDefinition;
 class TPart;
 class TReaderSCH;
+class TSourceDocument;
 
 class TCorvaneSignalWirer {
 public:
@@ -29,12 +32,21 @@ public:
     void Clear();
     // Wires the sheet's links when its document is of kind "CORVANE".
     void FinishSheet();
+    // The generic library with the interrupt joiners, installed when the library manager
+    // does not know it.
+    void InstallGenericLibrary();
+    // Components with a harness interface define a harness per pin group; only while the
+    // sheet compiles alone.
+    void AddPinGroupHarnessDefinitions();
     void WireLink(ICorvane_Link* Link);
     // Reset and clock pins on the nets their "Net" parameter names, else the document's
     // default reset and clock; each net once a port.
     void WireInternalPins();
-    // Interconnects reaching each other (through connectors), each pair reported once.
+    // Interconnects reaching each other (through connectors), each pair reported once, and
+    // arbiters through which one processor reaches itself.
     void CheckTopology();
+    void CheckCascadedInterconnects();
+    void CheckArbiterLoops();
     // The part read from the object, or nil.
     TPart* FindPart(IInterface* Object) const;
     // One side of a link's bus signals on a part; Master picks the master side's pin names.
@@ -44,6 +56,11 @@ public:
     void AddVirtualPin(TPart& Part, const QString& Net, int32_t Electrical, const QString& PinName);
     void TieToGround(TPart& Part, const QString& Net);
 };
+
+// A harness type of the group's name whose entries are its pins' harness entries and its
+// nested groups as "{designator:type}".
+std::unique_ptr<THarnessDefinition> HarnessDefinitionFromPinGroup(ICorvane_PinGroup* Group,
+                                                                  TSourceDocument* Document);
 
 // 32, 16 or 8 bits by a port's data width index; 32 for an index outside.
 int32_t CorvaneDataBits(int32_t DataWidth);
