@@ -33,6 +33,9 @@
 // "color" and "selected".
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -207,6 +210,47 @@ protected:
     // The schematic side answers the interfaces both sides share.
     bool GetInterface(const TGUID& iid, void** obj) noexcept override {
         return TFakeSchComponent::GetInterface(iid, obj) || TInterfacedExtends::GetInterface(iid, obj);
+    }
+};
+
+// The generic library's interrupt joiner "J16S_16B" as the server hands it out: inputs
+// I0 to I15 down its left side, the output O[15..0] on its right; moving it moves its pins,
+// and where it was moved to is recorded.
+class TFakeSchJoiner : public TFakeSchComponent {
+public:
+    explicit TFakeSchJoiner(QStringList* ALog)
+        : TFakeSchComponent(QStringLiteral("J16S_16B"), 1) {
+        Log = ALog;
+        Name = QStringLiteral("J16S_16B");
+        const int32_t bounds[4] = {0, 0, 100, 170};
+        std::copy(std::begin(bounds), std::end(bounds), Bounds);
+        Designator = Add(new TFakeSchDesignator(QString()));
+        for (int32_t line = 0; line < 16; ++line)
+            AddPin(u'I' + QString::number(line), {0, 10 * (line + 1)}, sch::eRotate180);
+        AddPin(QStringLiteral("O[15..0]"), {100, 80}, sch::eRotate0);
+    }
+    void SetState_UniqueId(const QString& AValue) override { UniqueId = AValue; }
+    void SetState_xSizeySize() override {}
+    void ResetAllSchParametersPosition() override {}
+    void MoveToXY(int32_t X, int32_t Y) override {
+        const int32_t dx = X - Location.X, dy = Y - Location.Y;
+        Location = {X, Y};
+        for (int i = 0; i < 4; ++i)
+            Bounds[i] += i % 2 == 0 ? dx : dy;
+        for (TFakeSchPin* pin : Pins)
+            pin->Location = {pin->Location.X + dx, pin->Location.Y + dy};
+        if (Log) Log->append(QStringLiteral("joiner at %1 %2").arg(X).arg(Y));
+    }
+    std::vector<TFakeSchPin*> Pins;
+
+private:
+    void AddPin(const QString& ADesignator, sch::TLocation At, sch::TRotationBy90 Orientation) {
+        auto* pin = Add(new TFakeSchPin(ADesignator));
+        pin->Location = At;
+        pin->PinLength = 10;
+        pin->Orientation = Orientation;
+        pin->Electrical = ADesignator.startsWith(u'O') ? eElectricOutput : eElectricInput;
+        Pins.push_back(pin);
     }
 };
 

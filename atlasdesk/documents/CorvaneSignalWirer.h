@@ -42,6 +42,10 @@ public:
     // Reset and clock pins on the nets their "Net" parameter names, else the document's
     // default reset and clock; each net once a port.
     void WireInternalPins();
+    // A processor's interrupt lines come in through two 16-line joiners of the generic
+    // library placed below the sheet; each peripheral interrupt pin names the processor
+    // and line it drives, the other lines are exported as ports or tied to the default net.
+    void WireInterrupts();
     // Interconnects reaching each other (through connectors), each pair reported once, and
     // arbiters through which one processor reaches itself.
     void CheckTopology();
@@ -55,6 +59,32 @@ public:
                             const QString& PinPrefix);
     void AddVirtualPin(TPart& Part, const QString& Net, int32_t Electrical, const QString& PinName);
     void TieToGround(TPart& Part, const QString& Net);
+
+private:
+    // A joiner made for a processor: its part, and the editor's component until the sheet
+    // is done with it.
+    struct TJoiner {
+        TPart* Part = nullptr;
+        InterfacePtr<ISch_Component> Component;
+    };
+    struct TInterruptProcessor {
+        TPart* Part = nullptr;
+        InterfacePtr<ISch_Component> Component;
+        TJoiner Low, High;
+    };
+    bool CreateInterruptJoiner(TPart& Processor, const QString& Suffix, const QString& Range,
+                               TJoiner& Joiner);
+    void WireInterruptInputs(const TInterruptProcessor& Processor, const TJoiner& Joiner, int32_t Base,
+                             const QStringList& Used);
+    // The peripheral's interrupt pin's parameters: the line of a processor each drives.
+    void WirePeripheralInterrupt(TPart& Peripheral, ISch_Pin* Pin,
+                                 const std::vector<TInterruptProcessor>& Processors, QStringList& Used);
+    TNetItem* AddLabel(const TPart& Part, int32_t X, int32_t Y, const QString& Name);
+    // Joiners are placed one below the other, starting below the sheet.
+    bool FJoinerPlaced = false;
+    int32_t FJoinerY = 0;
+    int32_t FJoinerHeight = 0;
+    std::vector<InterfacePtr<ISch_Component>> FJoiners;
 };
 
 // A harness type of the group's name whose entries are its pins' harness entries and its

@@ -4,6 +4,7 @@
 
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/tests/SchematicSheetFixture.h"
+#include "rtl/schematic/Rt_SchematicCorvane.h"
 #include "rtl/schematic/RT_Shelvane.h"
 #include "testing/FakeShelvaneModule.h"
 
@@ -131,6 +132,136 @@ TEST_F(GenericLibrary, IsLeftAloneWhenTheManagerKnowsItsJoiner) {
     Shelvane.SetLibraryData("component|FPGA Generic|J16S_16B|/libraries/FPGA Generic.IntLib||");
     ReadBusDrawing(Drawing);
     EXPECT_TRUE(Installed().isEmpty());
+}
+
+// ---- interrupts
+
+// The component's description with more fields.
+QString With(QString Component, const QString& Fields) {
+    Component.chop(1);
+    return Component + QStringLiteral(", ") + Fields + u'}';
+}
+
+// A processor "CPU" with its interrupt input bus and the parameters given.
+QString InterruptProcessor(const QString& Parameters = {}) {
+    return With(BusComponent("CPU", 0, "m0 1 0 8 0 sio"),
+                QStringLiteral(R"("interruptPins": [{"designator": "INT_I[31..0]", "name": "INT_I[31..0]",
+                                  "at": [0, -3000000]}],
+                                  "parameters": {%1})")
+                    .arg(Parameters));
+}
+
+// A peripheral with one interrupt pin of the name, its parameters naming the lines it drives.
+QString InterruptPeripheral(const char* Designator, const char* PinName, const QString& Parameters, int Y) {
+    return With(BusComponent(Designator, 3, "s0 2 0 8 0 sio"),
+                QStringLiteral(R"("interruptPins": [{"designator": "IRQ", "name": "%1", "at": [0, %2],
+                                  "parameters": {%3}}])")
+                    .arg(QLatin1String(PinName))
+                    .arg(Y)
+                    .arg(Parameters));
+}
+
+class Interrupts : public SchematicReader {
+protected:
+    Interrupts() {
+        Env.Sch->MakeComponent = [this](TLibIdentifierKind, const QString& Library,
+                                        const QString& Item) -> InterfacePtr<ISch_Component> {
+            if (!WithLibrary || Library != QLatin1String("FPGA Generic") || Item != QLatin1String("J16S_16B"))
+                return nullptr;
+            Joiners.emplace_back(new fake_editors::TFakeSchJoiner(&Placed));
+            return InterfacePtr<ISch_Component>(Joiners.back().Get());
+        };
+    }
+    ~Interrupts() override { Env.Sch->MakeComponent = nullptr; }
+    // The nets holding all the items, as NetsText writes them.
+    QStringList NetsWith(TSourceDocument& Document, const QStringList& Items) {
+        QStringList found;
+        for (const QString& net : NetsText(Document).split(u'|')) {
+            const QStringList items = net.split(u' ');
+            if (std::all_of(Items.begin(), Items.end(),
+                            [&](const QString& Item) { return items.contains(Item); }))
+                found << net;
+        }
+        return found;
+    }
+
+    bool WithLibrary = true;
+    QStringList Placed;
+    std::vector<InterfacePtr<fake_editors::TFakeSchJoiner>> Joiners;
+};
+
+TEST_F(Interrupts, APeripheralsLineReachesItsProcessorThroughAJoinerAndTheRestGoToGround) {
+    TDocumentSCH& document = ReadBusDrawing(
+        {InterruptProcessor(), InterruptPeripheral("PER", "INT_O", R"("Proc::CPU": "INT_I20")", -3100000)});
+    EXPECT_EQ(Placed, QStringList({QStringLiteral("joiner at 5000000 -1000000"),
+                                   QStringLiteral("joiner at 5000000 -2000170")}))
+        << "below the sheet, one under the other";
+    EXPECT_EQ(Env.Sch->Destroyed.size(), 2u) << "the joiners go back once wired";
+    EXPECT_EQ(NetsWith(document, {QStringLiteral("PER-IRQ")}),
+              QStringList{QStringLiteral("CPU_HI-I4 PER-IRQ PER_INT_O PER_INT_O")})
+        << "line 20 is the high joiner's input 4";
+    const QStringList ground = NetsWith(document, {QStringLiteral("$GND"), QStringLiteral("CPU_LO-I0")});
+    ASSERT_EQ(ground.size(), 1);
+    EXPECT_EQ(ground.front().count(QStringLiteral("$GND")), 31) << "every line but the one in use";
+    EXPECT_FALSE(ground.front().contains(QStringLiteral("CPU_HI-I4")));
+    EXPECT_EQ(NetsWith(document, {QStringLiteral("INTERRUPT_CPU_INT_I[15..0]")}).size(), 1)
+        << "the low joiner's output meets the processor's interrupt bus";
+    EXPECT_EQ(
+        NetsWith(document, {QStringLiteral("CPU-INT_I20")}),
+        QStringList{QStringLiteral("CPU-INT_I20 CPU_HI-O4 INTERRUPT_CPU_INT_I20 INTERRUPT_CPU_INT_I20")})
+        << "line 20 of the processor's bus is the high joiner's output 4";
+}
+
+TEST_F(Interrupts, ExportedLinesBecomePortsAndUnusedOnesTakeTheDefaultNet) {
+    sch::TCorvaneExportedInterruptsBuilder plan{QString()};
+    plan.SetInterruptExportType(3, sch::TCorvaneInterruptExportType(2));
+    plan.SetInterruptExportType(17, sch::TCorvaneInterruptExportType(3));
+    TDocumentSCH& document = ReadBusDrawing(
+        {InterruptProcessor(QStringLiteral(R"("ExportedInterrupts": "%1", "DefaultInterruptNet": "VCC")")
+                                .arg(plan.GetEncodedString())),
+         InterruptPeripheral("OFF", "INT_O", R"("Proc::CPU": "not connected")", -3100000),
+         InterruptPeripheral("BAD", "INT_O", R"("Proc::CPU": "INT_Ix")", -3200000),
+         InterruptPeripheral("FAR", "INT_O", R"("Proc::DSP": "INT_I1")", -3300000)});
+    const QStringList out = NetsWith(document, {QStringLiteral(">CPU_INT_I3")});
+    EXPECT_EQ(out, QStringList{QStringLiteral(">CPU_INT_I3 CPU_LO-I3")});
+    EXPECT_EQ(NetsWith(document, {QStringLiteral(">CPU_INT_I17")}),
+              QStringList{QStringLiteral(">CPU_INT_I17 CPU_HI-I1")});
+    TNetItem* port = FindItem(document, eIdPort, QStringLiteral("CPU_INT_I3"));
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->Electrical, eElectricOutput);
+    EXPECT_EQ(FindItem(document, eIdPort, QStringLiteral("CPU_INT_I17"))->Electrical, eElectricInput);
+    const QStringList power = NetsWith(document, {QStringLiteral("$VCC")});
+    ASSERT_EQ(power.size(), 1);
+    EXPECT_EQ(power.front().count(QStringLiteral("$VCC")), 30);
+    EXPECT_TRUE(NetsWith(document, {QStringLiteral("$GND")}).isEmpty());
+    for (const char* peripheral : {"OFF-IRQ", "BAD-IRQ", "FAR-IRQ"})
+        EXPECT_EQ(NetsWith(document, {QLatin1String(peripheral)}).front().count(u' '), 1)
+            << peripheral << ": its own label only";
+}
+
+TEST_F(Interrupts, ABusPinDrivesOneLinePerParameter) {
+    TDocumentSCH& document = ReadBusDrawing(
+        {InterruptProcessor(),
+         InterruptPeripheral("PER", "IRQ[1..0]", R"("Proc::CPU~0": "INT_I2", "Proc::CPU~1": "INT_I3")",
+                             -3100000)});
+    EXPECT_EQ(NetsWith(document, {QStringLiteral("CPU_LO-I2"), QStringLiteral("PER_IRQ0")}).size(), 1)
+        << qPrintable(NetsText(document));
+    EXPECT_EQ(NetsWith(document, {QStringLiteral("CPU_LO-I3"), QStringLiteral("PER_IRQ1")}).size(), 1);
+    EXPECT_EQ(NetsWith(document, {QStringLiteral("CPU_LO-I2"), QStringLiteral("$GND")}).size(), 0);
+}
+
+TEST_F(Interrupts, WithoutTheLibraryTheLinesStayUnwiredAndNothingIsReported) {
+    WithLibrary = false;
+    TDocumentSCH& document = ReadBusDrawing({InterruptProcessor()});
+    EXPECT_EQ(Env.Sch->LoadedComponents, QStringList{QStringLiteral("FPGA Generic/J16S_16B")});
+    EXPECT_EQ(PinsText(document), QStringLiteral("CPU: INT_I[31..0]"));
+    EXPECT_EQ(
+        NetsWith(document, {QStringLiteral("CPU-INT_I[31..0]"), QStringLiteral("INTERRUPT_CPU_INT_I[31..0]")})
+            .size(),
+        1)
+        << qPrintable(NetsText(document));
+    for (int32_t i = 0; i < Project->ViolationManager()->GetCount(); ++i)
+        ADD_FAILURE() << qPrintable(Project->ViolationManager()->GetViolation(i)->GetDetailString());
 }
 
 } // namespace reader_sch_test

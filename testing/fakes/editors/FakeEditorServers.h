@@ -1047,6 +1047,16 @@ public:
     InterfacePtr<TFakeSchRobot> Robot{new TFakeSchRobot};
     QStringList Created;
     std::vector<uintptr_t> Destroyed;
+    // Components of libraries by identifier kind, library and item, as a test makes them;
+    // every request is recorded ("library/item").
+    std::function<InterfacePtr<ISch_Component>(TLibIdentifierKind, const QString&, const QString&)>
+        MakeComponent;
+    QStringList LoadedComponents;
+    InterfacePtr<ISch_Component> LoadComponent(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                                               const QString& ADesignItemID) override {
+        LoadedComponents << ALibraryIdentifier + u'/' + ADesignItemID;
+        return MakeComponent ? MakeComponent(AKind, ALibraryIdentifier, ADesignItemID) : nullptr;
+    }
     // The components of the libraries: library reference -> part count.
     std::map<QString, int32_t> LibraryParts;
     InterfacePtr<ISch_Component> LoadComponentFromLibrary(const QString& ALibReference,
