@@ -191,16 +191,22 @@ void TCorvaneSignalWirer::InstallGenericLibrary() {
 
 void TCorvaneSignalWirer::AddPinGroupHarnessDefinitions() {
     if (!Reader.CompilingAlone() || !Reader.Document) return;
-    for (const InterfacePtr<ICorvane_Component>& component : Components) {
-        if (component->GetState_InterfaceType() != sch::cvcitHarness) continue;
-        InterfacePtr<ISch_BasicContainer> container;
-        if (!Supports(component, container)) continue;
-        for (const InterfacePtr<ISch_BasicContainer>& object :
-             ObjectsBelow(container.Get(), sch::TSchObjectSet{sch::eCorvanePinGroup}, sch::eIterateAllLevels))
-            if (InterfacePtr<ICorvane_PinGroup> group; Supports(object, group))
-                Reader.Document->HarnessDefinitions().AddDefinition(
-                    HarnessDefinitionFromPinGroup(group.Get(), Reader.Document));
-    }
+    for (const InterfacePtr<ICorvane_Component>& component : Components)
+        for (const InterfacePtr<ICorvane_PinGroup>& group : HarnessPinGroupsOf(component.Get()))
+            Reader.Document->HarnessDefinitions().AddDefinition(
+                HarnessDefinitionFromPinGroup(group.Get(), Reader.Document));
+}
+
+std::vector<InterfacePtr<ICorvane_PinGroup>> HarnessPinGroupsOf(ICorvane_Component* Component) {
+    std::vector<InterfacePtr<ICorvane_PinGroup>> groups;
+    InterfacePtr<ISch_BasicContainer> container;
+    if (!Component || Component->GetState_InterfaceType() != sch::cvcitHarness ||
+        !Supports(Component, container))
+        return groups;
+    for (const InterfacePtr<ISch_BasicContainer>& object :
+         ObjectsBelow(container.Get(), sch::TSchObjectSet{sch::eCorvanePinGroup}, sch::eIterateAllLevels))
+        if (InterfacePtr<ICorvane_PinGroup> group; Supports(object, group)) groups.push_back(group);
+    return groups;
 }
 
 std::unique_ptr<THarnessDefinition> HarnessDefinitionFromPinGroup(ICorvane_PinGroup* Group,

@@ -87,6 +87,9 @@ private:
     std::vector<InterfacePtr<ISch_Component>> FJoiners;
 };
 
+// The pin groups at any depth of a bus component with a harness interface; none for one
+// with pins.
+std::vector<InterfacePtr<ICorvane_PinGroup>> HarnessPinGroupsOf(ICorvane_Component* Component);
 // A harness type of the group's name whose entries are its pins' harness entries and its
 // nested groups as "{designator:type}".
 std::unique_ptr<THarnessDefinition> HarnessDefinitionFromPinGroup(ICorvane_PinGroup* Group,

@@ -99,6 +99,33 @@ TEST_F(SchematicReader, PinGroupsOfAHarnessInterfaceDefineHarnessesWhenTheSheetC
         << "the project's compile has the definitions of its own";
 }
 
+TEST_F(SchematicReader, PinGroupsDefiningATypeOtherwiseThanTheProjectAreReportedOncePerType) {
+    for (const char* line : {"MEM=A0,A1", "CPU=ADR0,A1,{D:DATA}"}) {
+        const QString text = QLatin1String(line);
+        auto definition = std::make_unique<THarnessDefinition>(nullptr, text.section(u'=', 0, 0));
+        for (const QString& entry : text.section(u'=', 1).split(u','))
+            definition->Entries << entry;
+        Project->HarnessDefinitions().AddDefinition(std::move(definition));
+    }
+    // Two processors whose groups "MEM" hold other pins than the project's definition.
+    const auto processor = [](const char* Designator) {
+        QString component = BusComponent(Designator, 0, "m0 1 0 8 0 sio");
+        component.chop(1);
+        return component + QStringLiteral(R"(, "interfaceType": 1, "pinGroups": [{"designator": "M",
+            "harnessType": "mem", "pins": [{"designator": "B0"}]}]})");
+    };
+    TDocumentSCH& document = ReadBusDrawing({processor("CPU1"), processor("CPU2"), HarnessProcessor(1)});
+    document.CheckHarnessInstances();
+    ASSERT_EQ(Count(eError_HarnessDefinitionConflict), 1) << "the CPU type matches the project's";
+    TViolation* violation = Project->ViolationManager()->GetViolation(0);
+    EXPECT_EQ(violation->GetDetailString(), QStringLiteral("Conflicting Harness Definition for mem"));
+    QStringList kept;
+    for (int32_t i = 0; i < 8; ++i)
+        if (auto* part = dynamic_cast<TPart*>(violation->KeptObject(i))) kept << part->LogicalDesignator;
+    EXPECT_EQ(kept, QStringList({QStringLiteral("CPU1"), QStringLiteral("CPU2")}))
+        << "each part using it, once";
+}
+
 // ---- the generic library
 
 class GenericLibrary : public SchematicReader {
