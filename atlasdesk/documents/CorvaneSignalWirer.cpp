@@ -346,11 +346,16 @@ void TCorvaneSignalWirer::WirePeripheralInterrupt(TPart& Peripheral, ISch_Pin* P
         const qsizetype tilde = name.indexOf(u'~');
         if (bus && tilde < 0) continue;
         const QString processorName = bus ? name.mid(6, tilde - 6) : name.mid(6);
-        // "INT_I<n>": a value without a line number wires nothing.
+        // "INT_I<n>": a value without a line number wires nothing, and the rest of the sheet
+        // is read all the same.
         const QString numberText = value.mid(5);
         bool isNumber = false;
         const int32_t number = numberText.toInt(&isNumber);
-        if (!isNumber) continue;
+        if (!isNumber) {
+            WarnOfInterrupt(QStringLiteral("Interrupt %1 of pin %2 of %3 names no interrupt line")
+                                .arg(value, pinName, Peripheral.LogicalDesignator));
+            continue;
+        }
         const auto processor =
             std::find_if(Processors.begin(), Processors.end(), [&](const TInterruptProcessor& P) {
                 return P.Part->LogicalDesignator.compare(processorName, Qt::CaseInsensitive) == 0;
@@ -366,6 +371,14 @@ void TCorvaneSignalWirer::WirePeripheralInterrupt(TPart& Peripheral, ISch_Pin* P
                      : Peripheral.LogicalDesignator + u'_' + pinName);
         Used << processorName + QStringLiteral("_INT_I") + numberText;
     }
+}
+
+void TCorvaneSignalWirer::WarnOfInterrupt(const QString& Text) {
+    InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    if (!messages || !Reader.Document) return;
+    messages->AddMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Schematic"),
+                         Reader.Document->FileName(), QString(), QString(), 72, false);
 }
 
 bool TCorvaneSignalWirer::CreateInterruptJoiner(TPart& Processor, const QString& Suffix, const QString& Range,

@@ -80,6 +80,7 @@ private:
     void WirePeripheralInterrupt(TPart& Peripheral, ISch_Pin* Pin,
                                  const std::vector<TInterruptProcessor>& Processors, QStringList& Used);
     TNetItem* AddLabel(const TPart& Part, int32_t X, int32_t Y, const QString& Name);
+    void WarnOfInterrupt(const QString& Text);
     // Joiners are placed one below the other, starting below the sheet.
     bool FJoinerPlaced = false;
     int32_t FJoinerY = 0;

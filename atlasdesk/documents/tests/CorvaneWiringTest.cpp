@@ -224,6 +224,9 @@ TEST_F(Interrupts, APeripheralsLineReachesItsProcessorThroughAJoinerAndTheRestGo
                                    QStringLiteral("joiner at 5000000 -2000170")}))
         << "below the sheet, one under the other";
     EXPECT_EQ(Env.Sch->Destroyed.size(), 2u) << "the joiners go back once wired";
+    ASSERT_EQ(Joiners.size(), 2u);
+    EXPECT_FALSE(Joiners[0]->UniqueId.isEmpty());
+    EXPECT_NE(Joiners[0]->UniqueId, Joiners[1]->UniqueId);
     EXPECT_EQ(NetsWith(document, {QStringLiteral("PER-IRQ")}),
               QStringList{QStringLiteral("CPU_HI-I4 PER-IRQ PER_INT_O PER_INT_O")})
         << "line 20 is the high joiner's input 4";
@@ -264,6 +267,9 @@ TEST_F(Interrupts, ExportedLinesBecomePortsAndUnusedOnesTakeTheDefaultNet) {
     for (const char* peripheral : {"OFF-IRQ", "BAD-IRQ", "FAR-IRQ"})
         EXPECT_EQ(NetsWith(document, {QLatin1String(peripheral)}).front().count(u' '), 1)
             << peripheral << ": its own label only";
+    EXPECT_EQ(Env.Workspace->Messages().Messages.filter(QStringLiteral("Interrupt")),
+              QStringList{QStringLiteral("Class=[Warning]|Text=Interrupt INT_Ix of pin INT_O of BAD names no "
+                                         "interrupt line / ")});
 }
 
 TEST_F(Interrupts, ABusPinDrivesOneLinePerParameter) {
