@@ -78,12 +78,13 @@ void JoinEntryNet(TNetItem& Copy, const TNetItem& Entry) {
     Copy.OwnerNetLogical->AddNetItem(&Copy);
 }
 
-// The first harness line of the net with an end at the point.
-const TSpatialLine* HarnessLineEndingAt(const TNet& Net, const TSpatialPoint& At) {
+// The first harness line of the net with an end at either point.
+const TSpatialLine* HarnessLineEndingAt(const TNet& Net, const TSpatialPoint& At, const TSpatialPoint& Or) {
+    const auto endsAt = [](const TSpatialLine& Line, const TSpatialPoint& P) {
+        return PointsMatch(P, LineFirstCorner(Line)) || PointsMatch(P, LineSecondCorner(Line));
+    };
     for (const TSpatialLine* line : Net.Lines)
-        if (line->ReaderFlag == 1 &&
-            (PointsMatch(At, LineFirstCorner(*line)) || PointsMatch(At, LineSecondCorner(*line))))
-            return line;
+        if (line->ReaderFlag == 1 && (endsAt(*line, At) || endsAt(*line, Or))) return line;
     return nullptr;
 }
 
@@ -190,8 +191,10 @@ void CopyHarnessColours(const TNet& Net) {
     for (const TNetItem* item : Net.AllNetItems) {
         const bool entry = item->ObjectId == eIdSheetEntry;
         if (!entry && item->ObjectId != eIdPort) continue;
-        const TSpatialLine* line = HarnessLineEndingAt(Net, {item->LocationX, item->LocationY});
-        if (!line && !entry) line = HarnessLineEndingAt(Net, {item->OffsetX, item->OffsetY});
+        // A port reaches its harness with either end.
+        const TSpatialPoint at{item->LocationX, item->LocationY};
+        const TSpatialLine* line =
+            HarnessLineEndingAt(Net, at, entry ? at : TSpatialPoint{item->OffsetX, item->OffsetY});
         InterfacePtr<ISch_GraphicalObject> drawn;
         if (!line || !item->SCHObjectHandle || !Supports(line->SCHObjectHandle, drawn)) continue;
         const TColor colour = drawn->GetState_Color();
