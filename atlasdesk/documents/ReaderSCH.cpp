@@ -84,6 +84,10 @@ bool ProjectHasHarnesses(const TProject* Project) {
            kind == eIdProjectFreeDocuments;
 }
 
+bool IsFPGAOrCoreProject(const TProject* Project) {
+    return Project && (Project->ObjectId == eIdProjectFPGA || Project->ObjectId == eIdProjectCore);
+}
+
 // The kind of the project's file as the client names it, else by the project's class.
 QString ProjectFileKind(const TProject* Project) {
     if (!Project) return {};
@@ -393,7 +397,11 @@ void TReaderSCH::ReadPolyline(ISch_GraphicalObject* Object) {
 void TReaderSCH::ReadMainObject(ISch_GraphicalObject* Object) {
     const bool masked = IsMasked(Object);
     Object->SetState_CompilationMasked(masked);
-    if (masked) return;
+    if (masked) {
+        const int32_t kind = Object->GetState_ObjectId();
+        if (kind == sch::eSheetSymbol || kind == sch::eHighLevelCodeSymbol) MarkMaskedSymbolDocuments(Object);
+        return;
+    }
     switch (Object->GetState_ObjectId()) {
     case sch::eTextFrame:
         ReadTextFrame(Object);
@@ -720,6 +728,7 @@ void TReaderSCH::BuildSheetNets(ISch_Sheet* Sheet) {
         },
         [&] { WireAnalyser.LinkItemsToNets(); },
         [&] { ExpandRepeatedSheetSymbols(); },
+        [&] { Document->RegisterItemNames(BusAnalyser.GraphicalNets); },
         [&] { ExpandSheetBusNets(); },
         [&] { WireAnalyser.Finish(subNets, sheetNets); },
         [&] {
@@ -727,9 +736,15 @@ void TReaderSCH::BuildSheetNets(ISch_Sheet* Sheet) {
             BusAnalyser.MergeHiddenNets();
         },
         [&] {
-            // An FPGA or core project resolves its directions across the hierarchy.
-            const QString kind = ProjectFileKind(Project);
-            if (!ProjectKeepsPowerObjectScope(kind)) DeriveInferredDirections(WireAnalyser.GraphicalNets);
+            // An FPGA or core project resolves its directions across the hierarchy too,
+            // starting from what the sheet itself says.
+            if (!IsFPGAOrCoreProject(Project)) {
+                DeriveInferredDirections(WireAnalyser.GraphicalNets);
+                return;
+            }
+            const bool wires = ResolveNets(WireAnalyser.GraphicalNets, true);
+            const bool buses = ResolveBusNets(BusAnalyser.GraphicalNets);
+            Document->PortsResolved = wires && buses;
         },
         [&] {
             if (ProjectKeepsPowerObjectScope(ProjectFileKind(Project))) return;
