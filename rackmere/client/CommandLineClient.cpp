@@ -1,11 +1,14 @@
 #include "rackmere/client/CommandLineClient.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QTimer>
 
 #include "platform/Application.h"
 #include "platform/SettingsRoot.h"
@@ -215,19 +218,46 @@ public:
 
 } // namespace
 
-TCommandLineClient::TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers)
-    : FModuleManager(std::make_unique<TModuleManager>(AProgramFolder)) {
+TCommandLineClient::TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers,
+                                       TServerStart AStart)
+    : FServersToStart(AServers)
+    , FModuleManager(std::make_unique<TModuleManager>(AProgramFolder)) {
     try {
         VFS_CreateManagers(AProgramFolder);
         SetInitialized(true);
-        for (const QString& server : AServers)
-            StartServer(server);
-        BroadcastNotification(
-            InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)));
+        if (AStart == TServerStart::WithClient) StartServers();
     } catch (...) {
         Teardown();
         throw;
     }
+}
+
+void TCommandLineClient::StartServers() {
+    const QStringList servers = std::exchange(FServersToStart, QStringList());
+    for (const QString& server : servers)
+        StartServer(server);
+    BroadcastNotification(
+        InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)));
+}
+
+void TCommandLineClient::ShowMainFormThenStartServers(std::function<void()> AStarted,
+                                                      std::function<void(const QString&)> AFailed) {
+    SetServersStartPending(true);
+    CreateMainForm();
+    // After the form's own show, which CreateMainForm queued first.
+    QTimer::singleShot(0, MainForm(), [this, AStarted = std::move(AStarted), AFailed = std::move(AFailed)] {
+        HostLog_Write(QStringLiteral("Rack window shown"));
+        try {
+            StartServers();
+        } catch (...) {
+            if (AFailed) AFailed(ExceptionMessage(std::current_exception()));
+            return;
+        }
+        // Only now does the rack ask the devices view, which has started whole.
+        SetServersStartPending(false);
+        MainForm_ServersStarted();
+        if (AStarted) AStarted();
+    });
 }
 
 TCommandLineClient::~TCommandLineClient() {
