@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/Application.h"
 #include "platform/SettingsRoot.h"
@@ -240,12 +241,52 @@ void TCommandLineClient::StartServers() {
         InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)));
 }
 
+namespace {
+
+// Runs its step once the watched window is on the screen (exposed, which paints it), or
+// after a short while without that, as for a window that is not shown. It goes with the
+// window: a window gone first runs nothing.
+class TAfterExposed : public QObject {
+public:
+    TAfterExposed(QWidget* AWindow, std::function<void()> AStep)
+        : QObject(AWindow)
+        , FWindow(AWindow)
+        , FStep(std::move(AStep)) {
+        AWindow->installEventFilter(this);
+        QTimer::singleShot(cNotShownWait, this, [this] { Run(); });
+    }
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        // The platform window exists once the widget is shown.
+        if (AWatched == FWindow && AEvent->type() == QEvent::Show && FWindow->windowHandle())
+            FWindow->windowHandle()->installEventFilter(this);
+        else if (AEvent->type() == QEvent::Expose && FWindow->windowHandle() == AWatched &&
+                 FWindow->windowHandle()->isExposed())
+            // After the expose, so that the window has painted first.
+            QTimer::singleShot(0, this, [this] { Run(); });
+        return false;
+    }
+
+private:
+    static constexpr int cNotShownWait = 500;
+    void Run() {
+        if (!FStep) return;
+        FWindow->removeEventFilter(this);
+        if (QWindow* handle = FWindow->windowHandle()) handle->removeEventFilter(this);
+        const std::function<void()> step = std::exchange(FStep, nullptr);
+        deleteLater();
+        step();
+    }
+    QWidget* FWindow;
+    std::function<void()> FStep;
+};
+
+} // namespace
+
 void TCommandLineClient::ShowMainFormThenStartServers(std::function<void()> AStarted,
                                                       std::function<void(const QString&)> AFailed) {
     SetServersStartPending(true);
     CreateMainForm();
-    // After the form's own show, which CreateMainForm queued first.
-    QTimer::singleShot(0, MainForm(), [this, AStarted = std::move(AStarted), AFailed = std::move(AFailed)] {
+    new TAfterExposed(MainForm(), [this, AStarted = std::move(AStarted), AFailed = std::move(AFailed)] {
         HostLog_Write(QStringLiteral("Rack window shown"));
         try {
             StartServers();

@@ -1,10 +1,11 @@
-// The program's start as its body runs it: the rack's window is shown before any server
-// starts, the servers then start in their order and announce the end of start-up, and once
+// The program's start as its body runs it: the rack's window is shown, and on the screen,
+// before any server starts, the servers then start in their order and announce the end of start-up, and once
 // live the rack fills with the simulated board's instruments. The scenario runs in a child
 // process of its own, as the JTAG library reads the board configuration once per process.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QWindow>
 
 #include "platform/Modules.h"
 #include "platform/Registry.h"
@@ -51,7 +52,14 @@ TEST(HostShowsItsWindowFirstChild, DISABLED_WindowThenServersThenALiveRack) {
     for (const char* name : {"Chainwarden.so", "Pinferry.so", "Plugwright.so"})
         ASSERT_TRUE(LoadLibrary(testing_support::SystemDir() + u'/' + QLatin1String(name))) << name;
     QStringList log;
-    const THostLogListener previous = SetHostLogListener([&](const QString& ALine) { log << ALine; });
+    bool exposedAtFirstServer = false;
+    const THostLogListener previous = SetHostLogListener([&](const QString& ALine) {
+        if (log.filter(u"> SUCCEDED To Start Server DLL"_qs).isEmpty() &&
+            ALine.startsWith(u"> SUCCEDED To Start Server DLL"_qs))
+            exposedAtFirstServer =
+                MainForm() && MainForm()->windowHandle() && MainForm()->windowHandle()->isExposed();
+        log << ALine;
+    });
     {
         TCommandLineClient client(testing_support::BinDir(), cHostServers,
                                   TCommandLineClient::TServerStart::Later);
@@ -70,6 +78,7 @@ TEST(HostShowsItsWindowFirstChild, DISABLED_WindowThenServersThenALiveRack) {
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
         EXPECT_EQ(shownWith.Servers.join(u' ').toStdString(), "Atlasdesk- Gatecraft- Quillrun-")
             << "the window is shown before the servers start";
+        EXPECT_TRUE(exposedAtFirstServer) << "the window is on the screen before the servers start";
         QStringList order;
         for (const QString& line : log)
             if (line == u"Rack window shown"_qs || line.startsWith(u"> SUCCEDED To Start Server DLL: "_qs))
