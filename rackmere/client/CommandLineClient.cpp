@@ -286,7 +286,7 @@ void TCommandLineClient::ShowMainFormThenStartServers(std::function<void()> ASta
                                                       std::function<void(const QString&)> AFailed) {
     SetServersStartPending(true);
     CreateMainForm();
-    new TAfterExposed(MainForm(), [this, AStarted = std::move(AStarted), AFailed = std::move(AFailed)] {
+    auto start = [this, AStarted = std::move(AStarted), AFailed = std::move(AFailed)] {
         HostLog_Write(QStringLiteral("Rack window shown"));
         try {
             StartServers();
@@ -298,7 +298,11 @@ void TCommandLineClient::ShowMainFormThenStartServers(std::function<void()> ASta
         SetServersStartPending(false);
         MainForm_ServersStarted();
         if (AStarted) AStarted();
-    });
+    };
+    if (TMainForm* form = MainForm())
+        new TAfterExposed(form, std::move(start)); // owned by the form
+    else
+        QTimer::singleShot(0, qApp, std::move(start));
 }
 
 TCommandLineClient::~TCommandLineClient() {
