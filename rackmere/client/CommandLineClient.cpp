@@ -294,10 +294,11 @@ void TCommandLineClient::ShowMainFormThenStartServers(std::function<void()> ASta
             if (AFailed) AFailed(ExceptionMessage(std::current_exception()));
             return;
         }
-        // Only now does the rack ask the devices view, which has started whole.
+        // Only now does the rack ask the devices view, which has started whole; it fills
+        // once the start is through.
         SetServersStartPending(false);
-        MainForm_ServersStarted();
         if (AStarted) AStarted();
+        MainForm_ServersStarted();
     };
     if (TMainForm* form = MainForm())
         new TAfterExposed(form, std::move(start)); // owned by the form

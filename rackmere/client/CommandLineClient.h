@@ -40,9 +40,9 @@ public:
     // are left to the destruction.
     void StartServers();
     // The program's start with TServerStart::Later: the main form is made and shown as the
-    // message loop starts; once it is on the screen the servers start and the rack takes
-    // what the devices view has found. AStarted runs after the start; AFailed gets the
-    // message of a server that failed to start. Nothing runs when the main form is gone first.
+    // message loop starts; once it is on the screen the servers start, AStarted runs, and
+    // the rack takes what the devices view has found. AFailed gets the message of a server
+    // that failed to start. Nothing runs when the main form is gone first.
     void ShowMainFormThenStartServers(std::function<void()> AStarted,
                                       std::function<void(const QString&)> AFailed);
 
