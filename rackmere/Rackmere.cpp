@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
         return FailStart(QStringLiteral("Start-up failed: ") + QString::fromUtf8(e.what()));
     }
     SetClient(client->ClientInterface().Get());
-    // The window comes first: the servers start right after it is shown, with the rack
-    // already on the screen (a rack that goes live fills as the devices view finds the boards).
+    // The window comes first: the servers start once it is on the screen (a rack that goes
+    // live fills as the devices view finds the boards).
     int startStatus = 0;
     client->ShowMainFormThenStartServers(
         [&] {
