@@ -27,6 +27,12 @@ public:
                 Add(unit, unit, unit->Name);
             } else if (unit->Kind == eUnitEntity) {
                 TUnitPtr arch = FLibrary.LatestArchitecture(unit->Name);
+                if (arch && ArchitectureCount(unit->Name) > 1)
+                    FDb.AddMessage(
+                        eMessageNote,
+                        QStringLiteral("entity '%1' is elaborated with its latest architecture '%2'")
+                            .arg(unit->Name, arch->Name),
+                        arch->Where);
                 Add(unit, arch, arch ? unit->Name + u'(' + arch->Name + u')' : unit->Name);
             }
         }
@@ -38,6 +44,13 @@ public:
     }
 
 private:
+    int32_t ArchitectureCount(const QString& Entity) const {
+        int32_t n = 0;
+        for (const TUnitPtr& u : FLibrary.Units())
+            if (u->Kind == eUnitArchitecture && u->Owner.compare(Entity, Qt::CaseInsensitive) == 0) ++n;
+        return n;
+    }
+
     struct TNetIndex {
         QHash<QString, std::vector<TNetNode*>> Bits; // lower-case name -> bits, left first
         QHash<QString, TRange> Ranges;
