@@ -1,9 +1,9 @@
-// The module's entry points (rtl/plugin/RT_HdlAnalyserExports.h).
+// The module's entry points (rtl/binding/RT_HdlAnalyserExports.h).
 #include "atlasdesk/hdlanalyser/HdlAnalyser.h"
 #include <type_traits>
 
 #include "platform/Modules.h"
-#include "rtl/plugin/RT_HdlAnalyserExports.h"
+#include "rtl/binding/RT_HdlAnalyserExports.h"
 
 namespace {
 
