@@ -241,16 +241,29 @@ private:
         }
     }
 
+    // The ports of a view by lower-case name (the bits, left first) and in declaration
+    // order, made once per view.
+    struct TPortMap {
+        QHash<QString, std::vector<TPortNode*>> Bits;
+        std::vector<QString> Order;
+    };
+    const TPortMap& PortsOf(TNetlist* View) {
+        auto [it, made] = FPortMaps.try_emplace(View);
+        if (made)
+            for (const auto& p : View->Ports) {
+                const QString base = (p->Bus ? p->Bus->Name : p->Name).toLower();
+                if (!it->second.Bits.contains(base)) it->second.Order.push_back(base);
+                it->second.Bits[base].push_back(p.get());
+            }
+        return it->second;
+    }
+
     void Connect(TNetlist& N, TInstanceNode& Inst, const TInstanceDecl& Decl) {
         const TUnitPtr& viewUnit = Inst.View->Unit;
-        // ports of the view by lower-case name: the bits, left first
-        QHash<QString, std::vector<TPortNode*>> ports;
-        std::vector<QString> order;
-        for (const auto& p : Inst.View->Ports) {
-            const QString base = (p->Bus ? p->Bus->Name : p->Name).toLower();
-            if (!ports.contains(base)) order.push_back(base);
-            ports[base].push_back(p.get());
-        }
+        const TPortMap& map = PortsOf(Inst.View);
+        const QHash<QString, std::vector<TPortNode*>>& ports = map.Bits;
+        const std::vector<QString>& order = map.Order;
+        Inst.Refs.reserve(Inst.View->Ports.size());
         auto bind = [&](const std::vector<TPortNode*>& bits, const std::vector<TNetNode*>& nets,
                         int64_t first) {
             // right-aligned as in Verilog when the widths differ (the low bits meet)
@@ -361,6 +374,7 @@ private:
     std::map<TNetlist*, TNetIndex> FIndexes;
     std::vector<std::pair<TNetlist*, const TDesignUnit*>> FBodies;
     QHash<QString, TNetlist*> FMadeUp;
+    std::unordered_map<TNetlist*, TPortMap> FPortMaps;
 };
 
 } // namespace
