@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
+#include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/projects/ProjectDocument.h"
@@ -33,6 +34,7 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     FPanelViews.reset();
+    UnloadHdlAnalyser();
 }
 
 void TAtlasdeskServerModule::RegisterPanelViews() {
@@ -40,7 +42,8 @@ void TAtlasdeskServerModule::RegisterPanelViews() {
     if (!FPanelViews && workspace) FPanelViews = std::make_unique<TWorkspacePanelViews>(*workspace, FClient);
 }
 
-InterfacePtr<IDQV_OutputJobDocument> TAtlasdeskServerModule::GetOutputJobDocumentByPath(const QString& aPath) {
+InterfacePtr<IDQV_OutputJobDocument>
+TAtlasdeskServerModule::GetOutputJobDocumentByPath(const QString& aPath) {
     return FindOutputJobDocument(*this, aPath);
 }
 

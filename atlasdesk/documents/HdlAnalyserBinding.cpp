@@ -263,6 +263,12 @@ void UseInstalledAnalyserModule() {
     Loader().Override.reset();
 }
 
+void UseCompiler(InterfacePtr<IHdlCompiler> Compiler) {
+    UseAnalyserModule(QString());
+    Loader().Tried = true;
+    Loader().Compiler = std::move(Compiler);
+}
+
 } // namespace hdl_binding_testing
 
 } // namespace atlasdesk

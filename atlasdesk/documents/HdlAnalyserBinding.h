@@ -53,6 +53,8 @@ namespace hdl_binding_testing {
 // all), dropping what was loaded; Reset goes back to the installed one.
 void UseAnalyserModule(const QString& FileName);
 void UseInstalledAnalyserModule();
+// Takes Compiler as the kept compiler, with no module (no library set, no browser).
+void UseCompiler(InterfacePtr<IHdlCompiler> Compiler);
 } // namespace hdl_binding_testing
 
 } // namespace atlasdesk

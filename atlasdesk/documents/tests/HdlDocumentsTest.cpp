@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/DocumentHDL.h"
@@ -17,6 +18,7 @@
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectStructure.h"
+#include "rtl/idl/HdlAnalyserInterfacesStubs.h"
 #include "rtl/workspace/RT_Workspace.h"
 #include "testing/FakeWorkspace.h"
 #include "testing/TestSupport.h"
@@ -360,4 +362,56 @@ TEST_F(HdlDocuments, WithoutTheModuleEveryServiceAnswersFalseAndReadsNothing) {
     EXPECT_FALSE(AnalyzeVhdlFile(QDir(FFolder).filePath(QStringLiteral("none.vhd")), QStringLiteral("work"),
                                  false, false));
     EXPECT_TRUE(FWorkspace->OutputLines.isEmpty());
+}
+
+namespace {
+
+// What the services hand the compiler.
+class TRecordingCompiler : public TInterfacedObject<IHdlCompilerStub> {
+public:
+    int32_t AnalyzeVhdl(const QString& File, const QString& Library, int32_t Mode) override {
+        Calls << QStringLiteral("vhdl %1 %2 %3").arg(QFileInfo(File).fileName(), Library).arg(Mode);
+        return 1;
+    }
+    int32_t AnalyzeVerilog(const QString& File, const QString& Library, int32_t Mode) override {
+        Calls << QStringLiteral("verilog %1 %2 %3").arg(QFileInfo(File).fileName(), Library).arg(Mode);
+        return 1;
+    }
+    int32_t TryAnalyzeVhdl(const QString& File, const QString& Library, int32_t Mode) override {
+        Calls << QStringLiteral("try %1 %2 %3").arg(QFileInfo(File).fileName(), Library).arg(Mode);
+        return 0;
+    }
+    int32_t AddIncludePath(const QString& Folder) override {
+        Calls << QStringLiteral("add ") + Folder;
+        return 0;
+    }
+    int32_t RemoveIncludePath(const QString& Folder) override {
+        Calls << QStringLiteral("remove ") + Folder;
+        return 0;
+    }
+    int32_t GetMessageCount() override { return 0; }
+    void ClearMessages() override { Calls << QStringLiteral("clear"); }
+    QStringList Calls;
+};
+
+} // namespace
+
+TEST_F(HdlDocuments, VhdlPassesTheModeFlagAndVerilogItsInverse) {
+    InterfacePtr<TRecordingCompiler> compiler(new TRecordingCompiler);
+    hdl_binding_testing::UseCompiler(InterfacePtr<IHdlCompiler>(compiler.Get()));
+    const QString vhd = Write(QStringLiteral("m.vhd"), "entity m is end;\n");
+    const QString v = Write(QStringLiteral("m.v"), "module m; endmodule\n");
+    EXPECT_TRUE(AnalyzeVhdlFile(vhd, QStringLiteral("work"), true, true));
+    EXPECT_TRUE(AnalyzeVhdlFile(vhd, QStringLiteral("work"), false, true));
+    EXPECT_TRUE(AnalyzeVerilogFile(v, QStringLiteral("work"), true, true));
+    EXPECT_TRUE(AnalyzeVerilogFileForProject(v, QStringLiteral("work"), QStringLiteral("/inc"), true, false));
+    EXPECT_FALSE(TryAnalyzeVhdlFile(vhd, QStringLiteral("lib"), true));
+    EXPECT_EQ(
+        compiler->Calls,
+        QStringList({QStringLiteral("vhdl m.vhd work 1"), QStringLiteral("clear"),
+                     QStringLiteral("vhdl m.vhd work 0"), QStringLiteral("clear"),
+                     QStringLiteral("add ") + FFolder, QStringLiteral("verilog m.v work 0"),
+                     QStringLiteral("remove ") + FFolder, QStringLiteral("clear"), QStringLiteral("add /inc"),
+                     QStringLiteral("verilog m.v work 1"), QStringLiteral("remove /inc"),
+                     QStringLiteral("clear"), QStringLiteral("try m.vhd lib 1"), QStringLiteral("clear")}));
 }
