@@ -42,8 +42,7 @@ void TAtlasdeskServerModule::RegisterPanelViews() {
     if (!FPanelViews && workspace) FPanelViews = std::make_unique<TWorkspacePanelViews>(*workspace, FClient);
 }
 
-InterfacePtr<IDQV_OutputJobDocument>
-TAtlasdeskServerModule::GetOutputJobDocumentByPath(const QString& aPath) {
+InterfacePtr<IDQV_OutputJobDocument> TAtlasdeskServerModule::GetOutputJobDocumentByPath(const QString& aPath) {
     return FindOutputJobDocument(*this, aPath);
 }
 
