@@ -177,6 +177,12 @@ void TReaderVerific::CommitNets() {
     FPendingNets.clear();
 }
 
+void TReaderVerific::AddBusPrefix(const QString& Prefix) {
+    // a label d_PortNet3 is an element of the bus d_PortNet[..] only where the prefix is
+    // the document's
+    if (!FDocument->BusPrefixes.contains(Prefix, Qt::CaseInsensitive)) FDocument->BusPrefixes << Prefix;
+}
+
 TNet* TReaderVerific::NewNet(const QString& Name) {
     auto net = std::make_unique<TNet>(FDocument, Name);
     net->VHDLEntity = FEntity;
@@ -237,6 +243,7 @@ void TReaderVerific::ReadPort(IHdlPort* Port) {
 void TReaderVerific::ReadPortBus(IHdlPortBus* Bus) {
     if (Find(FPortBuses, Bus->Name())) return;
     TNet* net = NewNet(PortBusNetName(Bus));
+    AddBusPrefix(Bus->Name() + QStringLiteral("_PortNet"));
     InterfacePtr<IHdlLineFile> where = Bus->LineFile();
     std::unique_ptr<TNetItem> port(NewItem(eIdPort,
                                            BusItemName(Bus->Name(), Bus->LeftIndex(), Bus->RightIndex()),
@@ -312,6 +319,7 @@ TNetItem* TReaderVerific::ReadPinBus(IHdlPortBus* Bus, const QString& InstanceNa
     if (Find(FPinBuses, key)) return nullptr;
     const QString prefix = PinBusPrefix(InstanceName, Bus->Name());
     TNet* net = NewNet(BusItemName(prefix, Bus->LeftIndex(), Bus->RightIndex()));
+    AddBusPrefix(prefix);
     InterfacePtr<IHdlLineFile> where = Bus->LineFile();
     const QString id = BusItemName(Bus->Name(), Bus->LeftIndex(), Bus->RightIndex());
     TNetItem* pin = NewItem(eIdPin, id, DirectionToElectrical(Bus->Direction()), where.Get());

@@ -66,6 +66,7 @@ private:
     void RecordChildInstance(IHdlInstance* Instance);
     TNet* FindSignalNet(IHdlNet* Net) const;
     TNet* NewNet(const QString& Name);
+    void AddBusPrefix(const QString& Prefix);
     TNetItem* NewItem(int32_t Kind, const QString& Id, int32_t Electrical, IHdlLineFile* Where);
     void AddAuxiliaryLabel(TNet* Net, const QString& Text);
     // Completes the nets made for the entity and hands them to the document.

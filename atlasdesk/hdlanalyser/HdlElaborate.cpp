@@ -39,6 +39,10 @@ public:
         for (auto& [netlist, body] : FBodies)
             Instances(*netlist, *body);
         FindCycles();
+        // an instance of a netlist that is not read as elaborated makes nothing of it
+        for (const auto& n : FResult->Netlists)
+            for (const auto& inst : n->Instances)
+                if (inst->View->Flag != 0 && inst->View->Where.Valid()) inst->Flag = 0;
         FDb.Elaborated = FResult;
         return FDb.ErrorCountSince(firstMessage) == 0;
     }

@@ -12,6 +12,7 @@
 #include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/documents/ReaderVerific.h"
+#include "atlasdesk/model/BusStructure.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
@@ -105,7 +106,8 @@ protected:
         return out;
     }
 
-    TProject FProject;
+    // HDL documents belong to FPGA projects, whose buses are keyed by their items
+    TProject FProject{eIdProjectFPGA};
     InterfacePtr<testing_support::TFakeWorkspace> FWorkspace{new testing_support::TFakeWorkspace};
     InterfacePtr<TRecordingMessages> FMessages{new TRecordingMessages};
     QString FFolder;
@@ -183,9 +185,55 @@ TEST_F(HdlDocuments, TheReaderMakesEntitiesNetsPortsAndParts) {
     EXPECT_EQ(first->GetParameter(QStringLiteral("Designator")), QStringLiteral("u1"));
     EXPECT_EQ(first->GetParameter(QStringLiteral("FileName")), QStringLiteral("top.v"));
 
-    // the connectivity steps run and leave the auxiliary labels off the nets
+    // each instance's pin bus has a net of its own
+    int pinBusNets = 0;
+    for (int32_t i = 0; i < doc->Nets.GetCount(); ++i) {
+        const QStringList items = Items(*static_cast<TNet*>(doc->Nets.GetItem(i)));
+        if (items.contains(QStringLiteral("aux u1_d_PinNet[7..0]")) ||
+            items.contains(QStringLiteral("aux u2_d_PinNet[7..0]"))) {
+            EXPECT_TRUE(items.contains(QStringLiteral("pin d[7..0]")));
+            ++pinBusNets;
+        }
+    }
+    EXPECT_EQ(pinBusNets, 2);
+
+    // the connectivity steps join bit 3 of port d (net d3) to its element of the bus net,
+    // and leave the auxiliary labels off the nets
     doc->CompileModel();
     EXPECT_FALSE(Items(*d3).contains(QStringLiteral("aux d_PortNet3")));
+    bool joined = false;
+    QStringList buses;
+    for (int32_t i = 0; i < doc->Buses.GetCount(); ++i) {
+        auto* bus = static_cast<TBus*>(doc->Buses.GetItem(i));
+        buses << bus->BusName;
+        if (bus->BusName.compare(QLatin1String("d_PortNet"), Qt::CaseInsensitive) == 0)
+            joined = std::find(bus->Wires.begin(), bus->Wires.end(), d3) != bus->Wires.end();
+    }
+    EXPECT_TRUE(joined) << buses.join(u',').toStdString();
+}
+
+TEST_F(HdlDocuments, ANetlistOnAnInstantiationCycleIsNotReadNorAreItsInstances) {
+    auto doc = Read<TDocumentVerilog>(Write(QStringLiteral("cycle.v"),
+                                            "module loop(input a);\n  loop again(.a(a));\nendmodule\n"
+                                            "module top(input a);\n  loop u(.a(a));\nendmodule\n"));
+    ASSERT_EQ(doc->VHDLEntities.GetCount(), 1);
+    EXPECT_EQ(static_cast<TVHDLEntity*>(doc->VHDLEntities.GetItem(0))->Name, QStringLiteral("top"));
+    EXPECT_EQ(doc->Parts.GetCount(), 0);
+    EXPECT_EQ(FProject.ProjectStructure().GetCount(), 0);
+    ASSERT_EQ(FMessages->Lines.size(), 1);
+    EXPECT_TRUE(FMessages->Lines.first().contains(
+        QStringLiteral("'loop' instantiates itself through instance 'again'")));
+}
+
+TEST_F(HdlDocuments, OnlyTheInstallationsSystemFolderIsLookedIn) {
+    // a module of that name in the current folder is never loaded
+    const QString planted = QDir(FFolder).filePath(QStringLiteral("HdlAnalyser.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HDL_ANALYSER_MODULE), planted));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(FFolder);
+    hdl_binding_testing::UseInstalledAnalyserModule();
+    EXPECT_FALSE(GetHdlCompiler());
+    QDir::setCurrent(previous);
 }
 
 TEST_F(HdlDocuments, UnitsOfAnotherDocumentAreNotRead) {
