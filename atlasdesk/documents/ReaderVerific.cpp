@@ -131,7 +131,8 @@ void TReaderVerific::ReadNamedUnit(const QString& EntityName, const QString& Sec
     InterfacePtr<IHdlUnit> unit = work ? work->FindUnit(EntityName, SecondName) : nullptr;
     InterfacePtr<IHdlLineFile> where = unit ? unit->LineFile() : nullptr;
     if (!where) return;
-    FDocument->SetFullPath(BackslashPath(where->FileName()).replace(u'\\', u'/'));
+    // the document made for a child entity points at the file that declares it
+    FDocument->SetFullPath(where->FileName());
     ReadUnit(unit.Get());
 }
 

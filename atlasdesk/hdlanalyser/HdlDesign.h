@@ -47,11 +47,21 @@ struct TRange {
     // A range that names no bit (a descending-only range written ascending, [-1:0] of a
     // zero-width parameter in a cell library).
     bool Empty = false;
+    // Any two 64-bit bounds (junk text can give them) without overflow; saturates.
     int64_t Width() const {
-        return Empty ? 0 : Present ? (Left >= Right ? Left - Right : Right - Left) + 1 : 1;
+        if (Empty) return 0;
+        if (!Present) return 1;
+        const __int128 d = __int128(Left) - __int128(Right);
+        const __int128 w = (d < 0 ? -d : d) + 1;
+        return w > INT64_MAX ? INT64_MAX : int64_t(w);
     }
-    // The index of the I-th bit from the left.
-    int64_t At(int64_t I) const { return Left >= Right ? Left - I : Left + I; }
+    // The index of the I-th bit from the left (I below Width()).
+    int64_t At(int64_t I) const { return int64_t(Left >= Right ? __int128(Left) - I : __int128(Left) + I); }
+    // The place of index Index counted from the left; -1 outside the range.
+    int64_t Offset(int64_t Index) const {
+        const __int128 o = Left >= Right ? __int128(Left) - Index : __int128(Index) - Left;
+        return o < 0 || o >= Width() ? -1 : int64_t(o);
+    }
 };
 
 struct TPortDecl {

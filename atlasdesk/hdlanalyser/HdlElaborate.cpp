@@ -210,8 +210,7 @@ private:
             const int64_t step = a.Left >= a.Right ? -1 : 1;
             for (int64_t i = a.Left;; i += step) {
                 // the position of index i in the declared range
-                const int64_t offset =
-                    r.Present ? (r.Left >= r.Right ? r.Left - i : i - r.Left) : (i == 0 ? 0 : -1);
+                const int64_t offset = r.Present ? r.Offset(i) : (i == 0 ? 0 : -1);
                 out.push_back(offset >= 0 && offset < int64_t(bits.size()) ? bits[size_t(offset)] : nullptr);
                 if (i == a.Right || int64_t(out.size()) > cMaxBusWidth) break;
             }
@@ -323,7 +322,7 @@ private:
                 const TPortBusNode* bus = bits.front()->Bus;
                 if (!bus) continue;
                 const int64_t l = bus->Left, r = bus->Right;
-                auto offset = [&](int64_t i) { return l >= r ? l - i : i - l; };
+                auto offset = [&](int64_t i) { return int64_t(l >= r ? __int128(l) - i : __int128(i) - l); };
                 const int64_t from = std::min(offset(c.FormalLeft), offset(c.FormalRight));
                 const int64_t to = std::max(offset(c.FormalLeft), offset(c.FormalRight));
                 for (int64_t b = from, k = 0; b <= to && k < int64_t(nets.size()); ++b, ++k)

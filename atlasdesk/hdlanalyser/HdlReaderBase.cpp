@@ -373,7 +373,7 @@ std::optional<int64_t> THdlReaderBase::Unary(const TLookup& Lookup, bool Vhdl) {
         Next();
         const auto v = Binary(12, Lookup, Vhdl);
         if (!v) return std::nullopt;
-        return isAbs ? (*v < 0 ? -*v : *v) : ~*v;
+        return isAbs ? int64_t(*v < 0 ? 0 - uint64_t(*v) : uint64_t(*v)) : ~*v;
     }
     if (t.Kind == eTokNumber) {
         int64_t v = 0;

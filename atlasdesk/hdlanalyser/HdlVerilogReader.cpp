@@ -1001,7 +1001,7 @@ private:
         } else if (left) {
             // [N] as a packed size: N bits
             r.Present = true;
-            r.Left = *left - 1;
+            r.Left = int64_t(uint64_t(*left) - 1);
             r.Right = 0;
         }
         SkipExpression({']'});
@@ -1032,7 +1032,7 @@ private:
                 width = r.Width();
                 first = false;
             } else {
-                width *= r.Width();
+                width = int64_t(std::min<__int128>(__int128(width) * r.Width(), INT64_MAX));
                 total.Present = true;
                 total.Left = width - 1;
                 total.Right = 0;

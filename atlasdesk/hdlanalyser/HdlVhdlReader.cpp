@@ -1004,7 +1004,8 @@ private:
             EndGenerate(Label);
             return;
         }
-        const int64_t count = down ? *left - *right + 1 : *right - *left + 1;
+        const __int128 span = down ? __int128(*left) - *right + 1 : __int128(*right) - *left + 1;
+        const int64_t count = span > cMaxGenerateCount ? cMaxGenerateCount + 1 : int64_t(span);
         if (count > 0 && (count > cMaxGenerateCount || FUnrolled + count > cMaxGenerateCount)) {
             Error(rangeTok, QStringLiteral("generate '%1' unrolls to more than %2 copies")
                                 .arg(Label.String())

@@ -340,3 +340,24 @@ TEST_F(HdlAnalyser, AModuleThatInstantiatesItselfIsNotReadAsElaborated) {
     EXPECT_EQ(m->Flag(), 1);
     EXPECT_EQ(Walk<IHdlInstance>(m->Instances()).front()->Flag(), 0);
 }
+
+TEST_F(HdlAnalyser, ExtremeBoundsNeitherOverflowNorExpandWithoutLimit) {
+    const QByteArray verilog =
+        "module m(input [64'h7FFFFFFFFFFFFFFF:-64'h7FFFFFFFFFFFFFFF] a, output [0:-1] b);\n"
+        "  wire [63:0] w [0:1];\n"
+        "  leaf u(.x(a[64'h7FFFFFFFFFFFFFFF -: 2]), .y({a, a}));\n"
+        "endmodule\n";
+    ASSERT_TRUE(
+        FCompiler->AnalyzeVerilog(Write(QStringLiteral("wide.v"), verilog), QStringLiteral("work"), 1));
+    FCompiler->Elaborate(QStringLiteral("work"));
+    InterfacePtr<IHdlNetlist> m = Netlist(QStringLiteral("m"));
+    ASSERT_TRUE(m);
+    // a bus wider than any drawing gets its first 65536 bits
+    EXPECT_EQ(Walk<IHdlPort>(m->Ports()).size(), size_t(65536 + 2));
+    const QByteArray vhdl =
+        "entity e is end;\narchitecture a of e is\n  component c end component;\nbegin\n"
+        "  g : for i in -9223372036854775807 to 9223372036854775807 generate u : c; end generate;\nend;\n";
+    FCompiler->Reset();
+    EXPECT_FALSE(FCompiler->AnalyzeVhdl(Write(QStringLiteral("wide.vhd"), vhdl), QStringLiteral("work"), 0));
+    EXPECT_TRUE(Messages(QStringLiteral("Error")).first().contains(QStringLiteral("unrolls to more than")));
+}
