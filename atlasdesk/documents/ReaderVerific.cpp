@@ -97,7 +97,11 @@ TReaderVerific::TReaderVerific(TSourceDocument* ADocument)
     ObjectId = eIdReaderVerific;
 }
 
-TReaderVerific::~TReaderVerific() = default;
+TReaderVerific::~TReaderVerific() {
+    // nets of an entity whose read ended early still join the document: its items refer to them
+    for (std::unique_ptr<TNet>& net : FPendingNets)
+        FDocument->Nets.Add(net.release());
+}
 
 void TReaderVerific::ReadDocument() {
     FSingleEntity = false;
@@ -191,7 +195,8 @@ TNet* TReaderVerific::NewNet(const QString& Name) {
     return FPendingNets.back().get();
 }
 
-TNetItem* TReaderVerific::NewItem(int32_t Kind, const QString& Id, int32_t Electrical, IHdlLineFile* Where) {
+std::unique_ptr<TNetItem> TReaderVerific::NewItem(int32_t Kind, const QString& Id, int32_t Electrical,
+                                                  IHdlLineFile* Where) {
     auto item = std::make_unique<TNetItem>(FDocument, Kind);
     const int32_t x = Where ? Where->ColumnStart() : -9999;
     const int32_t y = Where ? Where->LineStart() : -9999;
@@ -199,11 +204,11 @@ TNetItem* TReaderVerific::NewItem(int32_t Kind, const QString& Id, int32_t Elect
     // the item reads its own bus notation (d[7..0])
     item->AnalyseBus();
     item->VHDLEntity = FEntity;
-    return item.release();
+    return item;
 }
 
 void TReaderVerific::AddAuxiliaryLabel(TNet* Net, const QString& Text) {
-    std::unique_ptr<TNetItem> label(NewItem(eIdNetLabel, Text, eElectricPassive, nullptr));
+    std::unique_ptr<TNetItem> label = NewItem(eIdNetLabel, Text, eElectricPassive, nullptr);
     // marked: the compile moves it to the net's removed items once the buses are built
     label->RemovalMark = true;
     Net->AddNetItem(label.get());
@@ -216,7 +221,7 @@ void TReaderVerific::ReadNet(IHdlNet* Net) {
     const QString key = SignalNetKey(Net);
     if (Find(FSignalNets, key)) return;
     TNet* net = NewNet(key);
-    std::unique_ptr<TNetItem> label(NewItem(eIdNetLabel, key, eElectricPassive, where.Get()));
+    std::unique_ptr<TNetItem> label = NewItem(eIdNetLabel, key, eElectricPassive, where.Get());
     net->AddNetItem(label.get());
     FDocument->OwnedNetItems.push_back(std::move(label));
     FSignalNets[Key(key)] = net;
@@ -234,8 +239,8 @@ void TReaderVerific::ReadPort(IHdlPort* Port) {
         return;
     }
     InterfacePtr<IHdlLineFile> where = Port->LineFile();
-    std::unique_ptr<TNetItem> port(
-        NewItem(eIdPort, Port->Name(), DirectionToElectrical(Port->Direction()), where.Get()));
+    std::unique_ptr<TNetItem> port =
+        NewItem(eIdPort, Port->Name(), DirectionToElectrical(Port->Direction()), where.Get());
     if (TNet* net = FindSignalNet(Port->Net().Get())) net->AddNetItem(port.get());
     FDocument->Ports.Add(port.get());
     FDocument->OwnedNetItems.push_back(std::move(port));
@@ -246,9 +251,9 @@ void TReaderVerific::ReadPortBus(IHdlPortBus* Bus) {
     TNet* net = NewNet(PortBusNetName(Bus));
     AddBusPrefix(Bus->Name() + QStringLiteral("_PortNet"));
     InterfacePtr<IHdlLineFile> where = Bus->LineFile();
-    std::unique_ptr<TNetItem> port(NewItem(eIdPort,
-                                           BusItemName(Bus->Name(), Bus->LeftIndex(), Bus->RightIndex()),
-                                           DirectionToElectrical(Bus->Direction()), where.Get()));
+    std::unique_ptr<TNetItem> port =
+        NewItem(eIdPort, BusItemName(Bus->Name(), Bus->LeftIndex(), Bus->RightIndex()),
+                DirectionToElectrical(Bus->Direction()), where.Get());
     net->AddNetItem(port.get());
     FPortBuses[Key(Bus->Name())] = port.get();
     FDocument->Ports.Add(port.get());
@@ -288,10 +293,11 @@ void TReaderVerific::ReadInstance(IHdlInstance* Instance) {
         return nullptr;
     };
     Walk<IHdlPort>(view->Ports(), [&](IHdlPort* port) {
-        TNetItem* pin = ReadPin(port, instanceName);
-        if (pin) {
+        TNetItem* pin = nullptr;
+        if (std::unique_ptr<TNetItem> read = ReadPin(port, instanceName)) {
+            pin = read.get();
             pin->Part = made;
-            made->AddPin(std::unique_ptr<TNetItem>(pin));
+            made->AddPin(std::move(read));
         }
         TNet* net = netOnPort(port->Name());
         if (!net) return;
@@ -306,16 +312,17 @@ void TReaderVerific::ReadInstance(IHdlInstance* Instance) {
     if (!FSingleEntity) RecordChildInstance(Instance);
 }
 
-TNetItem* TReaderVerific::ReadPin(IHdlPort* Port, const QString& InstanceName) {
+std::unique_ptr<TNetItem> TReaderVerific::ReadPin(IHdlPort* Port, const QString& InstanceName) {
     if (InterfacePtr<IHdlPortBus> bus = Port->Bus()) return ReadPinBus(bus.Get(), InstanceName);
     InterfacePtr<IHdlLineFile> where = Port->LineFile();
-    TNetItem* pin = NewItem(eIdPin, Port->Name(), DirectionToElectrical(Port->Direction()), where.Get());
+    std::unique_ptr<TNetItem> pin =
+        NewItem(eIdPin, Port->Name(), DirectionToElectrical(Port->Direction()), where.Get());
     pin->PinName = Port->Name();
     pin->PartID = 1;
     return pin;
 }
 
-TNetItem* TReaderVerific::ReadPinBus(IHdlPortBus* Bus, const QString& InstanceName) {
+std::unique_ptr<TNetItem> TReaderVerific::ReadPinBus(IHdlPortBus* Bus, const QString& InstanceName) {
     const QString key = InstanceName + u'/' + Bus->Name();
     if (Find(FPinBuses, key)) return nullptr;
     const QString prefix = PinBusPrefix(InstanceName, Bus->Name());
@@ -323,11 +330,11 @@ TNetItem* TReaderVerific::ReadPinBus(IHdlPortBus* Bus, const QString& InstanceNa
     AddBusPrefix(prefix);
     InterfacePtr<IHdlLineFile> where = Bus->LineFile();
     const QString id = BusItemName(Bus->Name(), Bus->LeftIndex(), Bus->RightIndex());
-    TNetItem* pin = NewItem(eIdPin, id, DirectionToElectrical(Bus->Direction()), where.Get());
+    std::unique_ptr<TNetItem> pin = NewItem(eIdPin, id, DirectionToElectrical(Bus->Direction()), where.Get());
     pin->PinName = id;
     pin->PartID = 1;
-    net->AddNetItem(pin);
-    FPinBuses[Key(key)] = pin;
+    net->AddNetItem(pin.get());
+    FPinBuses[Key(key)] = pin.get();
     AddAuxiliaryLabel(net, BusItemName(prefix, Bus->LeftIndex(), Bus->RightIndex()));
     FPinBusNets[Key(key)] = net;
     return pin;

@@ -61,13 +61,14 @@ private:
     void ReadPort(IHdlPort* Port);
     void ReadPortBus(IHdlPortBus* Bus);
     void ReadInstance(IHdlInstance* Instance);
-    TNetItem* ReadPin(IHdlPort* Port, const QString& InstanceName);
-    TNetItem* ReadPinBus(IHdlPortBus* Bus, const QString& InstanceName);
+    std::unique_ptr<TNetItem> ReadPin(IHdlPort* Port, const QString& InstanceName);
+    std::unique_ptr<TNetItem> ReadPinBus(IHdlPortBus* Bus, const QString& InstanceName);
     void RecordChildInstance(IHdlInstance* Instance);
     TNet* FindSignalNet(IHdlNet* Net) const;
     TNet* NewNet(const QString& Name);
     void AddBusPrefix(const QString& Prefix);
-    TNetItem* NewItem(int32_t Kind, const QString& Id, int32_t Electrical, IHdlLineFile* Where);
+    std::unique_ptr<TNetItem> NewItem(int32_t Kind, const QString& Id, int32_t Electrical,
+                                      IHdlLineFile* Where);
     void AddAuxiliaryLabel(TNet* Net, const QString& Text);
     // Completes the nets made for the entity and hands them to the document.
     void CommitNets();
