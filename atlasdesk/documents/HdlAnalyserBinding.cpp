@@ -25,6 +25,7 @@ struct TLoader {
     THdlCreateBrowser CreateBrowser = nullptr;
     InterfacePtr<IHdlCompiler> Compiler;
     InterfacePtr<IInterface> Browser;
+    InterfacePtr<IHdlLibrarySet> LibrarySet; // a test's, in place of the module's
     // Set by the tests: the file to load in place of the installed module; empty: none.
     std::optional<QString> Override;
 };
@@ -79,6 +80,7 @@ void Finish(IHdlCompiler* Compiler, bool Quiet, const QString& DocumentFilter, c
 InterfacePtr<IHdlLibrarySet> GetHdlLibrarySet() {
     Load();
     TLoader& l = Loader();
+    if (l.LibrarySet) return l.LibrarySet;
     if (!l.CreateLibset) return nullptr;
     IHdlLibrarySet* set = nullptr;
     if (Failed(l.CreateLibset(&set))) return nullptr;
@@ -109,6 +111,7 @@ void UnloadHdlAnalyser() {
     TLoader& l = Loader();
     l.Compiler.Reset();
     l.Browser.Reset();
+    l.LibrarySet.Reset();
     // The module stays mapped: objects of it that a caller still holds keep working.
     l.CreateLibset = nullptr;
     l.CreateCompiler = nullptr;
@@ -263,10 +266,11 @@ void UseInstalledAnalyserModule() {
     Loader().Override.reset();
 }
 
-void UseCompiler(InterfacePtr<IHdlCompiler> Compiler) {
+void UseCompiler(InterfacePtr<IHdlCompiler> Compiler, InterfacePtr<IHdlLibrarySet> LibrarySet) {
     UseAnalyserModule(QString());
     Loader().Tried = true;
     Loader().Compiler = std::move(Compiler);
+    Loader().LibrarySet = std::move(LibrarySet);
 }
 
 } // namespace hdl_binding_testing

@@ -53,8 +53,9 @@ namespace hdl_binding_testing {
 // all), dropping what was loaded; Reset goes back to the installed one.
 void UseAnalyserModule(const QString& FileName);
 void UseInstalledAnalyserModule();
-// Takes Compiler as the kept compiler, with no module (no library set, no browser).
-void UseCompiler(InterfacePtr<IHdlCompiler> Compiler);
+// Takes Compiler as the kept compiler, with no module (no browser); LibrarySet, when given,
+// is what every request for a library set answers.
+void UseCompiler(InterfacePtr<IHdlCompiler> Compiler, InterfacePtr<IHdlLibrarySet> LibrarySet = nullptr);
 } // namespace hdl_binding_testing
 
 } // namespace atlasdesk

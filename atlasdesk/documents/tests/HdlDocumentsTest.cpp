@@ -463,3 +463,145 @@ TEST_F(HdlDocuments, VhdlPassesTheModeFlagAndVerilogItsInverse) {
                      QStringLiteral("verilog m.v work 1"), QStringLiteral("remove /inc"),
                      QStringLiteral("clear"), QStringLiteral("try m.vhd lib 1"), QStringLiteral("clear")}));
 }
+
+namespace {
+
+// A design database of the test's own, for what the real analyser never gives (two units
+// of one entity name, flags set by hand).
+class TFakeLineFile : public TInterfacedObject<IHdlLineFileStub> {
+public:
+    TFakeLineFile(QString AFile, int32_t ALine)
+        : FFile(std::move(AFile))
+        , FLine(ALine) {}
+    QString FileName() override { return FFile; }
+    int32_t ColumnStart() override { return 1; }
+    int32_t ColumnEnd() override { return 1; }
+    int32_t LineStart() override { return FLine; }
+    int32_t LineEnd() override { return FLine; }
+
+private:
+    QString FFile;
+    int32_t FLine;
+};
+
+class TFakeIterator : public TInterfacedObject<IHdlIteratorStub> {
+public:
+    explicit TFakeIterator(std::vector<InterfacePtr<IInterface>> AItems)
+        : FItems(std::move(AItems)) {}
+    InterfacePtr<IInterface> First() override {
+        FNext = 0;
+        return Next();
+    }
+    InterfacePtr<IInterface> Next() override { return FNext < FItems.size() ? FItems[FNext++] : nullptr; }
+
+private:
+    std::vector<InterfacePtr<IInterface>> FItems;
+    size_t FNext = 0;
+};
+
+class TFakeUnit;
+
+class TFakeNetlist : public TInterfacedObject<IHdlNetlistStub> {
+public:
+    InterfacePtr<IHdlLineFile> LineFile() override { return Where; }
+    InterfacePtr<IHdlUnit> Unit() override;
+    InterfacePtr<IHdlIterator> Ports() override { return InterfacePtr<IHdlIterator>(new TFakeIterator({})); }
+    InterfacePtr<IHdlIterator> Nets() override { return InterfacePtr<IHdlIterator>(new TFakeIterator({})); }
+    InterfacePtr<IHdlIterator> Instances() override {
+        return InterfacePtr<IHdlIterator>(new TFakeIterator(InstanceList));
+    }
+    int32_t Flag() override { return FlagValue; }
+    InterfacePtr<IHdlLineFile> Where;
+    IHdlUnit* Owner = nullptr; // the unit holds the netlist
+    std::vector<InterfacePtr<IInterface>> InstanceList;
+    int32_t FlagValue = 0;
+};
+
+class TFakeUnit : public TInterfacedObject<IHdlUnitStub> {
+public:
+    TFakeUnit(QString AName, const QString& File, int32_t Line, int32_t NetlistFlag)
+        : FName(std::move(AName))
+        , FWhere(new TFakeLineFile(File, Line))
+        , Netlist_(new TFakeNetlist) {
+        Netlist_->Where = FWhere;
+        Netlist_->Owner = this;
+        Netlist_->FlagValue = NetlistFlag;
+    }
+    QString Name() override { return FName; }
+    InterfacePtr<IHdlLineFile> LineFile() override { return FWhere; }
+    InterfacePtr<IHdlNetlist> Netlist() override { return InterfacePtr<IHdlNetlist>(Netlist_.Get()); }
+    InterfacePtr<TFakeNetlist> Netlist_;
+
+private:
+    QString FName;
+    InterfacePtr<IHdlLineFile> FWhere;
+};
+
+InterfacePtr<IHdlUnit> TFakeNetlist::Unit() {
+    return Owner;
+}
+
+class TFakeInstance : public TInterfacedObject<IHdlInstanceStub> {
+public:
+    TFakeInstance(QString AName, TFakeUnit* AView, int32_t AFlag)
+        : FName(std::move(AName))
+        , FView(AView)
+        , FFlag(AFlag) {}
+    QString Name() override { return FName; }
+    InterfacePtr<IHdlLineFile> LineFile() override { return FView->LineFile(); }
+    InterfacePtr<IHdlNetlist> View() override { return FView->Netlist(); }
+    InterfacePtr<IHdlIterator> PortRefs() override {
+        return InterfacePtr<IHdlIterator>(new TFakeIterator({}));
+    }
+    int32_t Flag() override { return FFlag; }
+
+private:
+    QString FName;
+    TFakeUnit* FView; // the library holds the units
+    int32_t FFlag;
+};
+
+class TFakeLibrary : public TInterfacedObject<IHdlLibraryStub> {
+public:
+    InterfacePtr<IHdlIterator> GetUnits() override {
+        std::vector<InterfacePtr<IInterface>> items(Units.begin(), Units.end());
+        return InterfacePtr<IHdlIterator>(new TFakeIterator(items));
+    }
+    std::vector<InterfacePtr<IInterface>> Units;
+};
+
+class TFakeLibrarySet : public TInterfacedObject<IHdlLibrarySetStub> {
+public:
+    InterfacePtr<IHdlLibrary> GetLibrary(const QString& Name) override {
+        return Name == QLatin1String("work") ? InterfacePtr<IHdlLibrary>(Work.Get()) : nullptr;
+    }
+    void ClearAll() override {}
+    InterfacePtr<TFakeLibrary> Work{new TFakeLibrary};
+};
+
+} // namespace
+
+TEST_F(HdlDocuments, OnlyTheFirstUnitOfAnEntityNameAndOnlyUnflaggedNetlistsAreRead) {
+    const QString path = QDir(FFolder).filePath(QStringLiteral("fake.vhd"));
+    InterfacePtr<TFakeLibrarySet> set(new TFakeLibrarySet);
+    auto* first = new TFakeUnit(QStringLiteral("e(a)"), path, 1, 0);
+    auto* second = new TFakeUnit(QStringLiteral("e(b)"), path, 5, 0);
+    auto* flagged = new TFakeUnit(QStringLiteral("flagged"), path, 9, 1);
+    auto* leaf =
+        new TFakeUnit(QStringLiteral("leaf(x)"), QDir(FFolder).filePath(QStringLiteral("other.vhd")), 1, 0);
+    for (TFakeUnit* u : {first, second, flagged, leaf})
+        set->Work->Units.push_back(InterfacePtr<IInterface>(static_cast<IHdlUnit*>(u)));
+    first->Netlist_->InstanceList = {InterfacePtr<IInterface>(static_cast<IHdlInstance*>(
+                                         new TFakeInstance(QStringLiteral("U0"), leaf, 0))),
+                                     InterfacePtr<IInterface>(static_cast<IHdlInstance*>(
+                                         new TFakeInstance(QStringLiteral("U1"), leaf, 1)))};
+    hdl_binding_testing::UseCompiler(nullptr, InterfacePtr<IHdlLibrarySet>(set.Get()));
+    TDocumentVHDL doc(&FProject, path);
+    doc.ReadModel();
+    ASSERT_EQ(doc.VHDLEntities.GetCount(), 1);
+    EXPECT_EQ(static_cast<TVHDLEntity*>(doc.VHDLEntities.GetItem(0))->AlternateName, QStringLiteral("e(a)"));
+    // the instance whose flag is 0 makes no part
+    ASSERT_EQ(doc.Parts.GetCount(), 1);
+    EXPECT_EQ(static_cast<TPart*>(doc.Parts.GetItem(0))->LogicalDesignator, QStringLiteral("U1"));
+    EXPECT_EQ(static_cast<TPart*>(doc.Parts.GetItem(0))->DesignItemID, QStringLiteral("leaf"));
+}
