@@ -180,10 +180,8 @@ bool ElaborateWorkForProject(TProject* Project, bool Quiet) {
 }
 
 QString VhdlLibraryFolder() {
-    // Upper-cased as the design's library folder is named; the case-insensitive lookup of
-    // the analyser's own finds it whatever the disk spells.
-    return (QCoreApplication::applicationDirPath() + QStringLiteral("/Library/VHDL/")).toUpper() +
-           QStringLiteral("VHDL93/");
+    // Paths are never upper-cased here: the folder is the installation's as spelt on disk.
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Library/VHDL/VHDL93/");
 }
 
 void ResetHdlAnalyser() {

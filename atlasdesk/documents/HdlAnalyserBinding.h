@@ -38,8 +38,8 @@ bool ElaborateWorkForProject(TProject* Project, bool Quiet);
 void ResetHdlAnalyser();
 void ClearHdlMessages();
 
-// The folder of the precompiled VHDL libraries: the program's folder and "Library/VHDL/",
-// upper-cased, then "VHDL93/".
+// The folder of the precompiled VHDL libraries: the program's folder, then
+// "Library/VHDL/VHDL93/".
 QString VhdlLibraryFolder();
 
 // Every message of the compiler to the output lines; errors and warnings also to the
