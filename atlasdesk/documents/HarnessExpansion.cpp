@@ -28,7 +28,7 @@ bool IsConnectorEntry(const TNetItem& Item) {
     return Item.ObjectId == eIdSheetEntry && Item.SheetSymbol && Item.SheetSymbol->IsHarnessSymbol();
 }
 
-TNetItem* TypeEntryOf(const TSheetSymbol& Connector) {
+TNetItem* ConnectorTypeEntry(const TSheetSymbol& Connector) {
     for (int32_t i = 0; i < Connector.GetSheetEntryCount(); ++i)
         if (TNetItem* entry = Connector.Entry(i); entry && IsTypeEntry(*entry)) return entry;
     return nullptr;
@@ -41,7 +41,7 @@ std::vector<TNetItem*> EntriesOf(const TSheetSymbol& Symbol) {
     return entries;
 }
 
-void Report(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object,
+void ReportHarness(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object,
             const QString& Text = {}) {
     TViolationValues values;
     values.Kept.push_back(Object);
@@ -375,7 +375,7 @@ TNetItem* THarnessExpansion::CopyItem(const TNetItem& Item) {
 void THarnessExpansion::ExpandHarnessConnectors(const TConnectiveList& Connectors) {
     for (int32_t c = 0; c < Connectors.GetCount(); ++c) {
         auto* connector = static_cast<TSheetSymbol*>(Connectors.GetItem(c));
-        TNetItem* typeEntry = TypeEntryOf(*connector);
+        TNetItem* typeEntry = ConnectorTypeEntry(*connector);
         TNet* harness = typeEntry ? typeEntry->OwnerNetLogical : nullptr;
         if (!harness) continue;
         CopyHarnessColours(*harness);
@@ -472,7 +472,7 @@ void THarnessExpansion::ExpandTypedEntries(const TConnectiveList& Connectors) {
             THarnessDefinition* definition =
                 Project ? Project->FindHarnessDefinition(entry->HarnessType) : nullptr;
             if (!definition) {
-                Report("TViolation_UnknownHarnessDefinitionName_OnHarnessEntry", Document, entry,
+                ReportHarness("TViolation_UnknownHarnessDefinitionName_OnHarnessEntry", Document, entry,
                        entry->HarnessType);
                 continue;
             }
@@ -498,12 +498,12 @@ void THarnessExpansion::ExpandFreeHarnessNets() {
         if (attached) continue;
         CopyHarnessColours(*net);
         if (net->SignalType.isEmpty()) {
-            Report("TViolation_HarnessNetMissingHarnessType", Document, net);
+            ReportHarness("TViolation_HarnessNetMissingHarnessType", Document, net);
             continue;
         }
         THarnessDefinition* definition = Project ? Project->FindHarnessDefinition(net->SignalType) : nullptr;
         if (!definition) {
-            Report("TViolation_UnknownHarnessDefinitionName_OnNet", Document, net, net->SignalType);
+            ReportHarness("TViolation_UnknownHarnessDefinitionName_OnNet", Document, net, net->SignalType);
             continue;
         }
         std::vector<QString> path;

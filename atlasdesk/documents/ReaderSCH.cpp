@@ -71,7 +71,7 @@ sch::TSchObjectSet MainPassKinds() {
     return kinds;
 }
 
-void Report(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object) {
+void ReportOnSheet(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object) {
     TViolationValues values;
     values.Kept.push_back(Object);
     SubmitViolationOfClass(QLatin1String(ClassName), Document, values);
@@ -575,9 +575,9 @@ void TReaderSCH::ReadDirectiveObject(ISch_GraphicalObject* Object) {
 void TReaderSCH::PlaceDirective(TNetItem* Directive) {
     for (int32_t i = 0; i < Directive->ParameterCount(); ++i)
         if (TParameter* parameter = Directive->Parameter(i)) {
-            if (parameter->Name.isEmpty()) Report("TViolation_NetParameterInvalidName", Document, Directive);
+            if (parameter->Name.isEmpty()) ReportOnSheet("TViolation_NetParameterInvalidName", Document, Directive);
             if (parameter->Value.isEmpty())
-                Report("TViolation_NetParameterInvalidValue", Document, Directive);
+                ReportOnSheet("TViolation_NetParameterInvalidValue", Document, Directive);
         }
     const TSpatialPoint at = ItemLocation(*Directive);
     for (int32_t i = 0; i < Blankets.GetCount(); ++i) {
@@ -648,19 +648,19 @@ void TReaderSCH::CheckLinesAt(TNetItem* Item, int32_t Level, const TSpatialPoint
     const TSpatialLine* bus = BusAnalyser.FindLineAt(P);
     switch (Level) {
     case cWireLevel:
-        if (bus && !bus->ReaderFlag) Report("TViolation_MismatchedBusAndWire", Document, Item);
+        if (bus && !bus->ReaderFlag) ReportOnSheet("TViolation_MismatchedBusAndWire", Document, Item);
         break;
     case cBusLevel:
         if (wire)
-            Report("TViolation_MismatchedBusAndWire", Document, Item);
+            ReportOnSheet("TViolation_MismatchedBusAndWire", Document, Item);
         else if (bus && bus->ReaderFlag)
-            Report("TViolation_BusNetItemOnHarnessNet", Document, Item);
+            ReportOnSheet("TViolation_BusNetItemOnHarnessNet", Document, Item);
         break;
     default:
         if (wire && !wire->Inferred)
-            Report("TViolation_HarnessItemOnWireNet", Document, Item);
+            ReportOnSheet("TViolation_HarnessItemOnWireNet", Document, Item);
         else if (bus && !bus->ReaderFlag && !bus->Inferred)
-            Report("TViolation_HarnessItemOnBusNet", Document, Item);
+            ReportOnSheet("TViolation_HarnessItemOnBusNet", Document, Item);
         break;
     }
 }

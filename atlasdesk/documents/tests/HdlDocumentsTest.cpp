@@ -175,8 +175,12 @@ TEST_F(HdlDocuments, TheReaderMakesEntitiesNetsPortsAndParts) {
     auto* u2 = static_cast<TPart*>(doc->Parts.GetItem(1));
     for (int32_t k = 0; k < u2->Pins.GetCount(); ++k) {
         auto* pin = static_cast<TNetItem*>(u2->Pins.GetItem(k));
-        if (pin->Id == QLatin1String("c")) EXPECT_EQ(pin->OwnerNetLogical, nullptr);
-        if (pin->Id == QLatin1String("q")) EXPECT_NE(pin->OwnerNetLogical, nullptr);
+        if (pin->Id == QLatin1String("c")) {
+            EXPECT_EQ(pin->OwnerNetLogical, nullptr);
+        }
+        if (pin->Id == QLatin1String("q")) {
+            EXPECT_NE(pin->OwnerNetLogical, nullptr);
+        }
     }
     // one project-structure entry per child instance
     ASSERT_GE(FProject.ProjectStructure().GetCount(), 2);
@@ -520,9 +524,9 @@ public:
 class TFakeUnit : public TInterfacedObject<IHdlUnitStub> {
 public:
     TFakeUnit(QString AName, const QString& File, int32_t Line, int32_t NetlistFlag)
-        : FName(std::move(AName))
-        , FWhere(new TFakeLineFile(File, Line))
-        , Netlist_(new TFakeNetlist) {
+        : Netlist_(new TFakeNetlist)
+        , FName(std::move(AName))
+        , FWhere(new TFakeLineFile(File, Line)) {
         Netlist_->Where = FWhere;
         Netlist_->Owner = this;
         Netlist_->FlagValue = NetlistFlag;

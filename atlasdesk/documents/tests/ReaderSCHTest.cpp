@@ -857,18 +857,16 @@ TEST_F(SchematicReader, ResetAndClockPinsMeetOnTheirNetsWithOnePortEach) {
 }
 
 TEST_F(SchematicReader, ALinkReportNamesBothPorts) {
-    TDocumentSCH& document =
-        ReadBusDrawing({BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 16 0 sio"),
-                        BusLink("MEM.s0", "CPU.m0")});
+    ReadBusDrawing({BusComponent("CPU", 0, "m0 1 0 8 0 sio"), BusComponent("MEM", 4, "s0 2 0 16 0 sio"),
+                    BusLink("MEM.s0", "CPU.m0")});
     ASSERT_EQ(Project->ViolationManager()->GetCount(), 1);
     EXPECT_EQ(Project->ViolationManager()->GetViolation(0)->GetDetailString(),
               QStringLiteral("Address/data width of CPU.m0 doesn't match address/data width of MEM.s0"));
 }
 
 TEST_F(SchematicReader, TwoInterconnectsLinkedToEachOtherAreReportedOnce) {
-    TDocumentSCH& document =
-        ReadBusDrawing({BusComponent("BUS1", 2, "m0 1 0 8 0 sio"), BusComponent("BUS2", 2, "s0 2 0 8 0 sio"),
-                        BusLink("BUS2.s0", "BUS1.m0")});
+    ReadBusDrawing({BusComponent("BUS1", 2, "m0 1 0 8 0 sio"), BusComponent("BUS2", 2, "s0 2 0 8 0 sio"),
+                    BusLink("BUS2.s0", "BUS1.m0")});
     EXPECT_EQ(Count(eError_CorvaneCascadedInterconnects), 1);
 }
 

@@ -315,7 +315,9 @@ TEST_F(HdlAnalyser, HostileTextEndsInLocatedErrors) {
                             ? FCompiler->AnalyzeVerilog(path, QStringLiteral("work"), 1)
                             : FCompiler->AnalyzeVhdl(path, QStringLiteral("work"), 0);
         const bool elaborated = FCompiler->Elaborate(QStringLiteral("work"));
-        if (ok) EXPECT_EQ(elaborated, c.Elaborates) << c.Name;
+        if (ok) {
+            EXPECT_EQ(elaborated, c.Elaborates) << c.Name;
+        }
         EXPECT_EQ(!Messages(QStringLiteral("Error")).isEmpty(), c.Errors) << c.Name;
         for (int32_t i = 0; i < FCompiler->GetMessageCount(); ++i) {
             InterfacePtr<IHdlMessage> m = FCompiler->GetMessage(i);
