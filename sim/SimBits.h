@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,33 +22,61 @@ std::string BitsToText(const TBits& bits);
 TBits BitsFromText(std::string_view text);
 
 // A packed run of bits, 64 to a word (bit i in word i / 64 at position i % 64), for the
-// streams that long shifts move through the chain word by word.
+// streams that long shifts move through the chain word by word. A stream of up to 256
+// bits (every instruction and most data registers) lives inside the object, so that the
+// many short scans of a debug protocol allocate nothing.
 class TBitStream {
 public:
     TBitStream() = default;
-    TBitStream(std::vector<uint64_t> words, int64_t size);
+    // Words beyond the size are ignored; missing ones read as 0.
+    TBitStream(std::span<const uint64_t> words, int64_t size);
     explicit TBitStream(const TBits& bits);
+    TBitStream(const TBitStream& other) { CopyFrom(other); }
+    TBitStream(TBitStream&& other) noexcept { TakeFrom(other); }
+    TBitStream& operator=(const TBitStream& other);
+    TBitStream& operator=(TBitStream&& other) noexcept;
+    ~TBitStream() = default;
 
     int64_t Size() const { return FSize; }
-    bool Get(int64_t i) const { return (FWords[size_t(i >> 6)] >> (i & 63)) & 1u; }
+    bool Get(int64_t i) const { return (Data()[size_t(i >> 6)] >> (i & 63)) & 1u; }
     void Set(int64_t i, bool bit);
     void Push(bool bit);
     // Appends bits [from, from + count) of source; source may be this stream.
     void PushRange(const TBitStream& source, int64_t from, int64_t count);
     // Appends count copies of bit.
     void PushFill(bool bit, int64_t count);
+    // Appends the low count (at most 64) bits of value, bit 0 first.
+    void PushWord(uint64_t value, int count);
     // Index of the first set bit at or after from, or Size() when none.
     int64_t NextSet(int64_t from) const;
-    void Clear() {
-        FWords.clear();
-        FSize = 0;
-    }
+    // Empties the stream; the room it had stays for the next use.
+    void Clear();
 
     TBits ToBits() const;
-    const std::vector<uint64_t>& Words() const { return FWords; }
+    // The low (at most 64) count bits from bit from, bit from lowest.
+    uint64_t Word(int64_t from, int count) const;
+    std::span<const uint64_t> Words() const { return {Data(), WordCount()}; }
 
 private:
-    std::vector<uint64_t> FWords; // bits at and above FSize are 0
+    static constexpr size_t cInlineWords = 4;
+
+    size_t WordCount() const { return size_t((FSize + 63) >> 6); }
+    const uint64_t* Data() const { return FHeap.empty() ? FInline : FHeap.data(); }
+    uint64_t* Data() { return FHeap.empty() ? FInline : FHeap.data(); }
+    size_t Room() const { return FHeap.empty() ? cInlineWords : FHeap.size(); }
+    // Room for at least words words; the new room holds zeros.
+    void Reserve(size_t words) {
+        if (words > Room()) Grow(words);
+    }
+    void Grow(size_t words);
+    // Both expect this stream empty.
+    void CopyFrom(const TBitStream& other);
+    void TakeFrom(TBitStream& other);
+
+    // Every bit of the room at and above FSize is 0.
+    uint64_t FInline[cInlineWords] = {};
+    // The room once the stream outgrows FInline (its size is the room), else empty.
+    std::vector<uint64_t> FHeap;
     int64_t FSize = 0;
 };
 

@@ -40,6 +40,11 @@ class TSimBypassRegister : public TSimDataRegister {
 public:
     int Length() const override { return 1; }
     TBits Capture() override { return TBits{false}; }
+    TBitStream CaptureStream() override {
+        TBitStream bits;
+        bits.Push(false);
+        return bits;
+    }
 };
 
 class TSimIdcodeRegister : public TSimDataRegister {
@@ -48,6 +53,11 @@ public:
         : FIdcode(idcode) {}
     int Length() const override { return 32; }
     TBits Capture() override { return BitsFromWord(FIdcode, 32); }
+    TBitStream CaptureStream() override {
+        TBitStream bits;
+        bits.PushWord(FIdcode, 32);
+        return bits;
+    }
 
 private:
     uint32_t FIdcode;
@@ -114,7 +124,7 @@ public:
     // Observation for tests and for device models built on this one.
     TapState State() const { return FTap.State(); }
     // The low 32 bits of the current instruction, and the whole of it.
-    uint32_t Instruction() const { return static_cast<uint32_t>(WordFromBits(FInstruction)); }
+    uint32_t Instruction() const { return static_cast<uint32_t>(FInstructionWord); }
     const TBits& InstructionBits() const { return FInstruction; }
     TSimScanRecord LastIrScan() const { return FLastIr.Record(); }
     TSimScanRecord LastDrScan() const { return FLastDr.Record(); }
@@ -127,7 +137,7 @@ public:
     void ShiftRun(const TBitStream& in, int64_t from, int64_t count, TBitStream& out);
 
 protected:
-    TSimDataRegister& SelectedRegister();
+    TSimDataRegister& SelectedRegister() { return *FSelected; }
     // For devices whose status shows in the instruction capture.
     void SetIrCapture(uint64_t irCapture) { FIrCapture = irCapture; }
     // Told after Update-IR has loaded a new instruction, for devices that act on one.
@@ -148,6 +158,8 @@ private:
         TSimScanRecord Record() const { return {Received.ToBits(), Sent.ToBits(), Count}; }
     };
     void ResetInstruction();
+    // Looks up the register of the current instruction, which every scan then uses.
+    void SelectRegister();
 
     std::string FName;
     int FIrLength;
@@ -156,10 +168,15 @@ private:
     uint32_t FIdcodeOpcode;
     TSimTap FTap;
     TBits FInstruction;
+    uint64_t FInstructionWord = 0; // its low 64 bits
     std::vector<std::unique_ptr<TSimDataRegister>> FRegisters;
     std::map<TBits, TSimDataRegister*> FInstructions;
+    // The same by opcode word, looked up at every instruction update while the register
+    // has no more than 64 bits.
+    std::vector<std::pair<uint64_t, TSimDataRegister*>> FWordInstructions;
     TSimBypassRegister FBypass;
     TSimDataRegister* FIdcodeRegister = nullptr;
+    TSimDataRegister* FSelected = &FBypass;
     // The register of the DR scan in progress when it streams, else null.
     TSimDataRegister* FStreaming = nullptr;
     // The shift stage as a ring: bit FHead is the next bit out of TDO.
