@@ -19,6 +19,14 @@ uint64_t WordFromBits(const TBits& bits) {
     return value;
 }
 
+uint32_t ReverseBits32(uint32_t value) {
+    value = ((value >> 1) & 0x55555555u) | ((value & 0x55555555u) << 1);
+    value = ((value >> 2) & 0x33333333u) | ((value & 0x33333333u) << 2);
+    value = ((value >> 4) & 0x0F0F0F0Fu) | ((value & 0x0F0F0F0Fu) << 4);
+    value = ((value >> 8) & 0x00FF00FFu) | ((value & 0x00FF00FFu) << 8);
+    return (value >> 16) | (value << 16);
+}
+
 std::string BitsToText(const TBits& bits) {
     std::string text(bits.size(), '0');
     for (size_t i = 0; i < bits.size(); ++i)
@@ -102,25 +110,10 @@ void TBitStream::Clear() {
     FSize = 0;
 }
 
-void TBitStream::Set(int64_t i, bool bit) {
-    uint64_t& word = Data()[size_t(i >> 6)];
-    word = (word & ~(uint64_t(1) << (i & 63))) | (uint64_t(bit) << (i & 63));
-}
-
 void TBitStream::Push(bool bit) {
     if (FSize % 64 == 0) Reserve(WordCount() + 1);
     Data()[size_t(FSize >> 6)] |= uint64_t(bit) << (FSize % 64);
     ++FSize;
-}
-
-uint64_t TBitStream::Word(int64_t from, int count) const {
-    if (count <= 0) return 0;
-    const uint64_t* data = Data();
-    const size_t s = size_t(from >> 6);
-    const int shift = int(from & 63);
-    uint64_t word = data[s] >> shift;
-    if (shift != 0 && shift + count > 64) word |= data[s + 1] << (64 - shift);
-    return count < 64 ? word & ((uint64_t(1) << count) - 1) : word;
 }
 
 void TBitStream::PushRange(const TBitStream& source, int64_t from, int64_t count) {

@@ -16,6 +16,8 @@ using TBits = std::vector<bool>;
 TBits BitsFromWord(uint64_t value, int count);
 // Bits 0..63 as a number; further bits are ignored.
 uint64_t WordFromBits(const TBits& bits);
+// value with its 32 bits in the opposite order.
+uint32_t ReverseBits32(uint32_t value);
 // Most significant bit first, as the JTAG library writes register texts.
 std::string BitsToText(const TBits& bits);
 // The inverse of BitsToText; any character but '1' reads as 0.
@@ -39,12 +41,28 @@ public:
 
     int64_t Size() const { return FSize; }
     bool Get(int64_t i) const { return (Data()[size_t(i >> 6)] >> (i & 63)) & 1u; }
-    void Set(int64_t i, bool bit);
+    void Set(int64_t i, bool bit) {
+        uint64_t& word = Data()[size_t(i >> 6)];
+        word = (word & ~(uint64_t(1) << (i & 63))) | (uint64_t(bit) << (i & 63));
+    }
     void Push(bool bit);
     // Appends bits [from, from + count) of source; source may be this stream.
     void PushRange(const TBitStream& source, int64_t from, int64_t count);
     // Appends count copies of bit.
     void PushFill(bool bit, int64_t count);
+    // Overwrites the count (at most 64) bits from bit at, which lie within, with the low
+    // bits of value.
+    void SetWord(int64_t at, uint64_t value, int count) {
+        if (count <= 0) return;
+        const uint64_t mask = count < 64 ? (uint64_t(1) << count) - 1 : ~uint64_t(0);
+        value &= mask;
+        uint64_t* data = Data();
+        const size_t s = size_t(at >> 6);
+        const int shift = int(at & 63);
+        data[s] = (data[s] & ~(mask << shift)) | (value << shift);
+        if (shift != 0 && shift + count > 64)
+            data[s + 1] = (data[s + 1] & ~(mask >> (64 - shift))) | (value >> (64 - shift));
+    }
     // Appends the low count (at most 64) bits of value, bit 0 first.
     void PushWord(uint64_t value, int count);
     // Index of the first set bit at or after from, or Size() when none.
@@ -54,7 +72,15 @@ public:
 
     TBits ToBits() const;
     // The low (at most 64) count bits from bit from, bit from lowest.
-    uint64_t Word(int64_t from, int count) const;
+    uint64_t Word(int64_t from, int count) const {
+        if (count <= 0) return 0;
+        const uint64_t* data = Data();
+        const size_t s = size_t(from >> 6);
+        const int shift = int(from & 63);
+        uint64_t word = data[s] >> shift;
+        if (shift != 0 && shift + count > 64) word |= data[s + 1] << (64 - shift);
+        return count < 64 ? word & ((uint64_t(1) << count) - 1) : word;
+    }
     std::span<const uint64_t> Words() const { return {Data(), WordCount()}; }
 
 private:

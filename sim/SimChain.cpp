@@ -27,6 +27,7 @@ void TSimChain::SetLines(bool tck, bool tms, bool tdi) {
 void TSimChain::RisingEdge(bool tms, bool tdi) {
     ++FClockCount;
     if (FRecording) FRecord.push_back({tms, tdi});
+    if (FDevices.size() == 1) return FDevices[0]->RisingEdge(tms, tdi);
     // Every device samples what its neighbour drove before this edge.
     FInputs.resize(FDevices.size());
     for (size_t i = 0; i < FDevices.size(); ++i)
@@ -62,9 +63,9 @@ bool TSimChain::Clock(bool tms, bool tdi) {
 
 void TSimChain::Clocks(const TBitStream& tms, const TBitStream& tdi, TBitStream& tdo) {
     const int64_t count = tms.Size();
-    // Kept between calls, so that their room is reused.
-    TBitStream& stretch = FStretch;
-    TBitStream& next = FNext;
+    // Kept between calls, so that their room is reused; the two change places per device.
+    TBitStream* stretch = &FStretch;
+    TBitStream* next = &FNext;
     for (int64_t i = 0; i < count;) {
         bool shifting = !FTck && !FRecording;
         for (size_t d = 0; shifting && d < FDevices.size(); ++d)
@@ -81,11 +82,11 @@ void TSimChain::Clocks(const TBitStream& tms, const TBitStream& tdi, TBitStream&
             ++i;
             continue;
         }
-        stretch.Clear();
-        stretch.PushRange(tdi, i, run);
+        stretch->Clear();
+        stretch->PushRange(tdi, i, run);
         for (auto& device : FDevices) {
-            next.Clear();
-            device->ShiftRun(stretch, 0, run, next);
+            next->Clear();
+            device->ShiftRun(*stretch, 0, run, *next);
             std::swap(stretch, next);
         }
         switch (FFault) {
@@ -96,7 +97,7 @@ void TSimChain::Clocks(const TBitStream& tms, const TBitStream& tdi, TBitStream&
             tdo.PushFill(false, run);
             break;
         case TdoFault::None:
-            tdo.PushRange(stretch, 0, run);
+            tdo.PushRange(*stretch, 0, run);
             break;
         }
         FTdi = tdi.Get(i + run - 1);

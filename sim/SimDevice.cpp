@@ -115,15 +115,27 @@ TBitStream TSimDevice::ShiftStage() const {
     return bits;
 }
 
-bool TSimDevice::Shifting() const {
-    return FTdoDriven && !FStreaming &&
-           (FTap.State() == TapState::ShiftDR || FTap.State() == TapState::ShiftIR);
-}
-
 void TSimDevice::ShiftRun(const TBitStream& in, int64_t from, int64_t count, TBitStream& out) {
+    const int64_t length = FShift.Size();
+    if (count < length && count <= 64) {
+        // A few bits: through the ring in place, as single clocks would, in at most two
+        // pieces either side of the ring's end.
+        const int64_t outStart = out.Size();
+        for (int64_t done = 0; done < count;) {
+            const int piece = int(std::min(count - done, length - FHead));
+            out.PushRange(FShift, FHead, piece);
+            FShift.SetWord(FHead, in.Word(from + done, piece), piece);
+            FHead += piece;
+            if (FHead == length) FHead = 0;
+            done += piece;
+        }
+        FCurrent.Received.PushRange(in, from, count);
+        FCurrent.Sent.PushRange(out, outStart, count);
+        FTdo = FShift.Get(FHead);
+        return;
+    }
     // The stage in shift order followed by the new bits: the first `count` of them leave,
     // the last `length` stay.
-    const int64_t length = FShift.Size();
     const TBitStream stage = ShiftStage();
     const int64_t outStart = out.Size();
     TBitStream kept;
@@ -198,16 +210,14 @@ void TSimDevice::FallingEdge() {
         SelectRegister();
     }
         FCurrent.Count = FLastIr.Count + 1;
-        FLastIr = std::move(FCurrent);
-        FCurrent = TRecording{};
+        FCurrent.KeepAs(FLastIr);
         InstructionLoaded();
         break;
     case TapState::UpdateDR:
         FStreaming = nullptr;
         SelectedRegister().UpdateStream(ShiftStage());
         FCurrent.Count = FLastDr.Count + 1;
-        FLastDr = std::move(FCurrent);
-        FCurrent = TRecording{};
+        FCurrent.KeepAs(FLastDr);
         break;
     default:
         break;

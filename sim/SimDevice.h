@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/SimBits.h"
@@ -45,6 +46,7 @@ public:
         bits.Push(false);
         return bits;
     }
+    void UpdateStream(const TBitStream&) override {}
 };
 
 class TSimIdcodeRegister : public TSimDataRegister {
@@ -58,6 +60,7 @@ public:
         bits.PushWord(FIdcode, 32);
         return bits;
     }
+    void UpdateStream(const TBitStream&) override {}
 
 private:
     uint32_t FIdcode;
@@ -131,7 +134,10 @@ public:
 
     // Whether the device sits in Shift-DR or Shift-IR with its TDO driven, so that its
     // shift stage is one stretch of the chain's shift register.
-    bool Shifting() const;
+    bool Shifting() const {
+        return FTdoDriven && !FStreaming &&
+               (FTap.State() == TapState::ShiftDR || FTap.State() == TapState::ShiftIR);
+    }
     // `count` clocks with TMS 0 while Shifting(): the bits [from, from + count) of `in`
     // enter from TDI, and the bits that leave through TDO are appended to `out`.
     void ShiftRun(const TBitStream& in, int64_t from, int64_t count, TBitStream& out);
@@ -156,6 +162,15 @@ private:
         TBitStream Sent;
         int Count = 0;
         TSimScanRecord Record() const { return {Received.ToBits(), Sent.ToBits(), Count}; }
+        // Makes this the last scan and starts empty, keeping the room of both.
+        void KeepAs(TRecording& Last) {
+            std::swap(Received, Last.Received);
+            std::swap(Sent, Last.Sent);
+            Last.Count = Count;
+            Received.Clear();
+            Sent.Clear();
+            Count = 0;
+        }
     };
     void ResetInstruction();
     // Looks up the register of the current instruction, which every scan then uses.
