@@ -105,18 +105,7 @@ void TBitStream::TakeFrom(TBitStream& other) {
     other.FSize = 0;
 }
 
-void TBitStream::Clear() {
-    std::fill_n(Data(), WordCount(), 0);
-    FSize = 0;
-}
-
-void TBitStream::Push(bool bit) {
-    if (FSize % 64 == 0) Reserve(WordCount() + 1);
-    Data()[size_t(FSize >> 6)] |= uint64_t(bit) << (FSize % 64);
-    ++FSize;
-}
-
-void TBitStream::PushRange(const TBitStream& source, int64_t from, int64_t count) {
+void TBitStream::PushWords(const TBitStream& source, int64_t from, int64_t count) {
     if (count <= 0) return;
     // The source may be this stream: its words before the new end stay where they are.
     Reserve(size_t((FSize + count + 63) >> 6));

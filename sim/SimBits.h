@@ -45,9 +45,19 @@ public:
         uint64_t& word = Data()[size_t(i >> 6)];
         word = (word & ~(uint64_t(1) << (i & 63))) | (uint64_t(bit) << (i & 63));
     }
-    void Push(bool bit);
+    void Push(bool bit) {
+        if ((FSize & 63) == 0) Reserve(WordCount() + 1);
+        Data()[size_t(FSize >> 6)] |= uint64_t(bit) << (FSize & 63);
+        ++FSize;
+    }
     // Appends bits [from, from + count) of source; source may be this stream.
-    void PushRange(const TBitStream& source, int64_t from, int64_t count);
+    void PushRange(const TBitStream& source, int64_t from, int64_t count) {
+        // Bit-level protocols move one bit at a time: that one needs no word merging.
+        if (count == 1)
+            Push(source.Get(from));
+        else
+            PushWords(source, from, count);
+    }
     // Appends count copies of bit.
     void PushFill(bool bit, int64_t count);
     // Overwrites the count (at most 64) bits from bit at, which lie within, with the low
@@ -68,7 +78,12 @@ public:
     // Index of the first set bit at or after from, or Size() when none.
     int64_t NextSet(int64_t from) const;
     // Empties the stream; the room it had stays for the next use.
-    void Clear();
+    void Clear() {
+        uint64_t* data = Data();
+        for (size_t i = 0, n = WordCount(); i < n; ++i)
+            data[i] = 0;
+        FSize = 0;
+    }
 
     TBits ToBits() const;
     // The low (at most 64) count bits from bit from, bit from lowest.
@@ -95,6 +110,7 @@ private:
         if (words > Room()) Grow(words);
     }
     void Grow(size_t words);
+    void PushWords(const TBitStream& source, int64_t from, int64_t count);
     // Both expect this stream empty.
     void CopyFrom(const TBitStream& other);
     void TakeFrom(TBitStream& other);
