@@ -189,8 +189,9 @@ TBitVector TJTagChannel::FlushQueue() {
     const int64_t expected = FQueue.Captured;
     TBitVector tdo;
     if (FCable) {
-        tdo = FCable->Transfer(FQueue.Tms, FQueue.Tdi, expected > 0 ? FQueue.Capture : TBitVector(),
-                               FQueue.Delays);
+        // The mask by reference: a copy of it would cost every capturing scan an allocation.
+        static const TBitVector noCapture;
+        tdo = FCable->Transfer(FQueue.Tms, FQueue.Tdi, expected > 0 ? FQueue.Capture : noCapture, FQueue.Delays);
     } else if (expected > 0) {
         FQueue.Clear();
         throw EJTagError(QStringLiteral("%1: no cable is attached to read the chain from.").arg(FName));

@@ -135,8 +135,8 @@ protected:
 
     // Scan chains.
     virtual int ChainLength() const;
-    virtual TBits CaptureChain();
-    virtual void UpdateChain(const TBits& bits);
+    virtual TBitStream CaptureChain();
+    virtual void UpdateChain(const TBitStream& bits);
     void Chain1Update(uint32_t word, bool breakpt);
     virtual uint32_t ReadIce(int index) const;
     virtual void WriteIce(int index, uint32_t value);
