@@ -525,6 +525,19 @@ TEST_F(ControlBindings, PaintingMethodsReachTheOverrideOnTheCanvas) {
     EXPECT_EQ(Run(u"C.DrawThumb(Rect(40, 0, 80, 17), 1); C.DrawShaft(nil, 0);"_qs).Error, QString());
     EXPECT_GT(CanvasPointsDrawn(*bar), 0);
 
+    // The edit's background and frame in the colours given, inside the rectangle only.
+    auto edit = std::make_unique<TXPEdit>();
+    edit->resize(120, 22);
+    Give(edit, &TXPEdit_Class);
+    run = Run(u"Write(C.GetPartId, ' ', C.GetEditState); C.DrawInside(nil, 0, 0, 0, 0, 0);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"1 2"_qs);
+    EXPECT_FALSE(HasCanvas(*edit));
+    EXPECT_EQ(Run(u"C.DrawInside(Rect(0, 0, 60, 22), $0000FF, $FF0000, 0, 0, 0);"_qs).Error, QString());
+    const TDrawn inside = DrawnOn(*edit, QRect(0, 0, 60, 22));
+    EXPECT_GT(inside.Red, 0);
+    EXPECT_EQ(inside.Outside, 0);
+
     // A tab is drawn where TabRect places it, in the control's coordinates.
     auto tabs = std::make_unique<TWinXPTabControl>();
     tabs->resize(200, 120);
