@@ -165,7 +165,9 @@ Signature adapters (--adapters-out ScriptAdapters.cpp, one run over the whole ID
   kinds, with the argument conversions behind it) is instantiated once for all the units,
   in ScriptAdapters.cpp, ScriptAdapters2.cpp ..., parts of about equal weight that include
   only the unit headers their signatures name; every registration source declares the
-  makers it points at `extern template`, so it compiles none of them. `--parts` prints
+  makers it points at `extern template`, so it compiles none of them. A maker names the
+  types of its signature by their C++ type (LongBool and HRESULT are int32_t, TColor is
+  uint32_t, a set is its TSet<>), so one signature has one maker. `--parts` prints
   "adapters <parts>" after the units' lines.
 Recording fakes (in the stub header): class IFooRecorder per interface with at least one
   script-callable operation, deriving from IFooStub, overrides each such operation (its
@@ -1150,7 +1152,7 @@ def script_head(model, unit, interfaces):
 # C++ names of one type under several IDL names, by the name the makers use, so that one
 # signature is one maker whichever names its declaration takes (a set is its TSet<>).
 SAME_TYPES = {
-    "LongBool": "int32_t", "TColor": "uint32_t", "V7Layer": "uint32_t", "WordBool": "int16_t",
+    "LongBool": "int32_t", "HRESULT": "int32_t", "TColor": "uint32_t", "V7Layer": "uint32_t", "WordBool": "int16_t",
     "TFontCharset": "uint8_t", "HWND": "uintptr_t", "HDC": "uintptr_t", "HBITMAP": "uintptr_t",
     "HICON": "uintptr_t", "HMENU": "uintptr_t", "THandle": "uintptr_t",
 }
