@@ -19,6 +19,7 @@
 #include "rtl/controls/XPPageControl.h"
 #include "rtl/controls/XPPanels.h"
 #include "rtl/controls/XPScrolls.h"
+#include "rtl/controls/XPSpeedButton.h"
 #include "rtl/dio/DigitalIOControls.h"
 #include "rtl/dio/RT_MemoryInstrument.h"
 #include "rtl/script/DCScripter.h"
@@ -537,6 +538,24 @@ TEST_F(ControlBindings, PaintingMethodsReachTheOverrideOnTheCanvas) {
     const TDrawn inside = DrawnOn(*edit, QRect(0, 0, 60, 22));
     EXPECT_GT(inside.Red, 0);
     EXPECT_EQ(inside.Outside, 0);
+
+    // The speed button's steps: the face in its rectangle, the caption in the colour given.
+    auto speed = std::make_unique<TXPSpeedButton>();
+    speed->resize(80, 24);
+    Give(speed, &TXPSpeedButton_Class);
+    EXPECT_EQ(Run(u"C.PaintStandard(Rect(0, 0, 80, 24), nil, False); C.RedrawCaption(nil, 'x', 0); "
+                  "C.PaintFading(nil, True); C.RedrawInside(nil, 0);"_qs)
+                  .Error,
+              QString());
+    EXPECT_FALSE(HasCanvas(*speed));
+    EXPECT_EQ(ErrorMessage(Run(u"C.PaintStandard(Rect(0, 0, 80, 24), TPointF, False);"_qs)),
+              u"Interface not supported"_qs);
+    EXPECT_EQ(Run(u"C.RedrawCaption(Rect(4, 2, 76, 22), 'WWWW', $0000FF);"_qs).Error, QString());
+    const TDrawn speedCaption = DrawnOn(*speed, QRect(4, 2, 72, 20));
+    EXPECT_GT(speedCaption.Red, 0);
+    EXPECT_EQ(speedCaption.Outside, 0);
+    EXPECT_EQ(Run(u"C.PaintStandard(Rect(0, 0, 60, 24), Rect(60, 0, 80, 24), True);"_qs).Error, QString());
+    EXPECT_GT(DrawnOn(*speed, QRect(0, 0, 80, 24)).All, speedCaption.All);
 
     // A tab is drawn where TabRect places it, in the control's coordinates.
     auto tabs = std::make_unique<TWinXPTabControl>();
