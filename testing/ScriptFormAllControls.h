@@ -168,6 +168,12 @@ inline QString UnitText(const QString& AFormName) {
                     .arg(control, QLatin1String(c.Property), QString::fromUtf8(c.Value),
                          QLatin1String(c.Name), QLatin1String(c.Call));
     }
+    // The painting side: a frame drawn on the extended panel's canvas.
+    text +=
+        QStringLiteral("  %1.ExtPanel1.Canvas.Pen.Color := $0000FF;\n  %1.ExtPanel1.Canvas.Pen.Width := 2;\n"
+                       "  %1.ExtPanel1.Canvas.Brush.Color := $FFFFFF;\n"
+                       "  %1.ExtPanel1.Canvas.Rectangle(4, 4, 60, 30);\n")
+            .arg(AFormName);
     return text + QStringLiteral("  CloseFile(F);\nend;\n\nbegin\nend.\n");
 }
 

@@ -359,13 +359,22 @@ template <class QtBase> void TXPCheckControlT<QtBase>::changeEvent(QEvent* Event
     }
 }
 
+template <class QtBase> int TXPCheckControlT<QtBase>::BoxWidth() const {
+    const TXPVisualStyle look = GetCurrentVisualStyle();
+    if (look == vsXP) return 13;
+    QStyle* style = look == vsClassic ? ClassicLookStyle() : this->style();
+    QStyleOptionButton option;
+    option.initFrom(this);
+    return style->pixelMetric(IsRadio() ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                              &option, this);
+}
+
 template <class QtBase> void TXPCheckControlT<QtBase>::paintEvent(QPaintEvent*) {
     QPainter canvas(this);
     const TXPVisualStyle look = GetCurrentVisualStyle();
     TColor textColor = QColorToColor(this->palette().color(QPalette::WindowText));
     if (!this->isEnabled()) textColor = look == vsClassic ? clGrayText : XPColors.BtnShadowColor;
     const bool boxLeft = FAlignment == taRightJustify;
-    int boxW = 13;
     const QRect box(boxLeft ? 0 : this->width() - 14, (this->height() - 13) / 2, 13, 13);
     if (look == vsXP) {
         const int tile = ValueIndex() * 4 + StateOffset();
@@ -374,9 +383,7 @@ template <class QtBase> void TXPCheckControlT<QtBase>::paintEvent(QPaintEvent*) 
         QStyle* style = look == vsClassic ? ClassicLookStyle() : this->style();
         QStyleOptionButton option;
         option.initFrom(this);
-        const QStyle::PixelMetric metric =
-            IsRadio() ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth;
-        boxW = style->pixelMetric(metric, &option, this);
+        const int boxW = BoxWidth();
         option.rect = QRect(boxLeft ? 0 : this->width() - boxW - 1, (this->height() - boxW) / 2, boxW, boxW);
         option.state |= ValueIndex() == 1 ? QStyle::State_On
                                           : (ValueIndex() == 2 ? QStyle::State_NoChange : QStyle::State_Off);
@@ -384,13 +391,19 @@ template <class QtBase> void TXPCheckControlT<QtBase>::paintEvent(QPaintEvent*) 
         style->drawPrimitive(IsRadio() ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox,
                              &option, &canvas, this);
     }
+    ReDrawCaption(canvas, textColor);
+}
+
+template <class QtBase> void TXPCheckControlT<QtBase>::ReDrawCaption(QPainter& Canvas, TColor TextColor) {
     // Caption: 3 pixels after the box, left-aligned and vertically centred.
+    const bool boxLeft = FAlignment == taRightJustify;
+    const int boxW = BoxWidth();
     QRect textRect = boxLeft ? QRect(boxW + 3, 0, this->width() - boxW - 3, this->height())
                              : QRect(0, 0, this->width() - boxW - 4, this->height());
     textRect = textRect.intersected(this->rect().adjusted(1, 1, -1, -1));
     const int flags =
         (this->hasFocus() && FDrawFocusRect ? stFocusRect : 0) | (this->SmoothDraw() ? stSmooth : 0);
-    DrawSmoothText(canvas, ToTRect(textRect), this->text(), this->font(), textColor, taLeftJustify, tlCenter,
+    DrawSmoothText(Canvas, ToTRect(textRect), this->text(), this->font(), TextColor, taLeftJustify, tlCenter,
                    flags, epNone);
 }
 

@@ -63,6 +63,14 @@ public:
 
     std::function<void()> OnClick;
 
+    // The painting steps as the script bindings call them, on a canvas of their own.
+    void CallReDrawInside(class QPainter& Canvas, const QRect& Rect, TColor TextColor) {
+        ReDrawInside(Canvas, Rect, TextColor);
+    }
+    void CallReDrawCaption(class QPainter& Canvas, const QRect& Rect, TColor TextColor) {
+        ReDrawCaption(Canvas, Rect, TextColor);
+    }
+
 protected:
     bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -140,6 +148,11 @@ public:
     }
     // S of the tile: 3 disabled, 2 pressed, 1 hot, 0 normal.
     int StateOffset() const;
+    // 0 unchecked, 1 checked, 2 grayed.
+    virtual int ValueIndex() const = 0;
+    virtual bool IsRadio() const = 0;
+    // The caption beside the box in TextColor, over what the control painted there.
+    void ReDrawCaption(class QPainter& Canvas, TColor TextColor);
     bool Loading = false;
     std::function<void()> OnClick;
 
@@ -148,12 +161,12 @@ protected:
     void changeEvent(QEvent* Event) override;
     // The whole control takes the mouse, not only the box and the caption's text.
     bool hitButton(const QPoint& Pos) const override { return this->rect().contains(Pos); }
-    // 0 unchecked, 1 checked, 2 grayed.
-    virtual int ValueIndex() const = 0;
     virtual const QImage& TileImage() const = 0;
-    virtual bool IsRadio() const = 0;
 
 private:
+    // The box's width in the current look.
+    int BoxWidth() const;
+
     TAlignment FAlignment = taRightJustify;
     bool FDrawFocusRect = true;
 };
@@ -171,11 +184,11 @@ public:
     void SetAllowGrayed(bool Value) { setTristate(Value); }
     bool IsValueChanged() const override { return State() != FStoredState; }
     void StoreValue() override { FStoredState = State(); }
+    int ValueIndex() const override;
+    bool IsRadio() const override { return false; }
 
 protected:
-    int ValueIndex() const override;
     const QImage& TileImage() const override;
-    bool IsRadio() const override { return false; }
 
 private:
     TCheckBoxState FStoredState = cbUnchecked;
@@ -194,11 +207,11 @@ public:
     void Loaded();
     bool IsValueChanged() const override { return isChecked() != FStoredChecked; }
     void StoreValue() override { FStoredChecked = isChecked(); }
+    int ValueIndex() const override { return isChecked() ? 1 : 0; }
+    bool IsRadio() const override { return true; }
 
 protected:
-    int ValueIndex() const override { return isChecked() ? 1 : 0; }
     const QImage& TileImage() const override;
-    bool IsRadio() const override { return true; }
     void nextCheckState() override {}
     void mousePressEvent(QMouseEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;

@@ -207,7 +207,7 @@ void TXPScrollBox::ScrollContents(int Delta) {
     for (QObject* child : FContents->children())
         if (auto* w = qobject_cast<QWidget*>(child)) w->move(w->x(), w->y() + Delta);
     UpdateScrollButtons();
-    if (OnScroll) OnScroll();
+    DoScroll();
 }
 
 void TXPScrollBox::Reset() {
@@ -340,13 +340,13 @@ void TXPButton::UpdateStateFromCursor() {
 void TXPButton::enterEvent(QEnterEvent* Event) {
     TXPCustomControlT<QPushButton>::enterEvent(Event);
     if (FState != xbsMenuDropped) SetState(FPressed ? xbsPressed : xbsHot);
-    if (OnMouseHover) OnMouseHover(msEntered);
+    DoMouseHover(msEntered);
 }
 
 void TXPButton::leaveEvent(QEvent* Event) {
     TXPCustomControlT<QPushButton>::leaveEvent(Event);
     if ((FState == xbsHot && !FPressed) || (FState == xbsPressed && FPressed)) SetState(xbsNormal);
-    if (OnMouseHover) OnMouseHover(msLeaved);
+    DoMouseHover(msLeaved);
 }
 
 void TXPButton::mousePressEvent(QMouseEvent* Event) {

@@ -96,6 +96,10 @@ public:
     TXPScrollArrowButton* DownButton() const { return FDownButton; }
 
     std::function<void()> OnScroll;
+    // Fires OnScroll; every scroll of the contents calls it.
+    virtual void DoScroll() {
+        if (OnScroll) OnScroll();
+    }
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -160,6 +164,12 @@ public:
     const QImage& ChosenBitmap() const;
 
     std::function<void(TMouseState State)> OnMouseHover;
+    // Fires OnMouseHover; the mouse entering and leaving the button calls it.
+    virtual void DoMouseHover(TMouseState State) {
+        if (OnMouseHover) OnMouseHover(State);
+    }
+    // The painting step inside the frame as the script bindings call it, on a canvas of their own.
+    void CallInternalPaint(class QPainter& Canvas, QRect Rect) { InternalPaint(Canvas, Rect); }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -135,6 +135,8 @@ public:
     };
     // The colours of the next paint, from the look, the state and the settings.
     TEditColors EditColors() const;
+    // The frame painting step as the script bindings call it, on a canvas of their own.
+    void CallPaintFrame(QPainter& Canvas, const TEditColors& Colors) { PaintFrame(Canvas, Colors); }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

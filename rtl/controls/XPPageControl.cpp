@@ -61,7 +61,6 @@ void TXPTabBar::paintEvent(QPaintEvent* Event) {
         return;
     }
     QPainter canvas(this);
-    const QPoint mouse = mapFromGlobal(QCursor::pos());
     const bool bottom = shape() == RoundedSouth;
     const auto drawTab = [&](int i) {
         if (!isTabVisible(i)) return;
@@ -71,56 +70,61 @@ void TXPTabBar::paintEvent(QPaintEvent* Event) {
             r = bottom ? r.adjusted(0, 0, 0, -2) : r.adjusted(0, 2, 0, 0);
         else
             r = bottom ? r.adjusted(-2, -1, 2, 0) : r.adjusted(-2, 0, 2, 1);
-        const bool hot = !selected && underMouse() && r.contains(mouse) && isTabEnabled(i);
-        // The frame is drawn for a strip at the top; at the bottom it is mirrored.
-        canvas.save();
-        QRect f = r;
-        if (bottom) {
-            canvas.setTransform(QTransform(1, 0, 0, -1, 0, height() - 1));
-            f = QRect(r.left(), height() - 1 - r.bottom(), r.width(), r.height());
-        }
-        const TRect face = XPTRect(f.adjusted(1, 1, -1, 0));
-        if (selected)
-            canvas.fillRect(f, XPQColor(CTabPane));
-        else
-            GradientFillRect(canvas, face, 0x00FFFFFF, 0x00E6EBEC, false);
-        canvas.setPen(XPQColor(CTabBorder));
-        canvas.drawLine(f.left(), f.top() + 2, f.left(), f.bottom());
-        canvas.drawLine(f.right(), f.top() + 2, f.right(), f.bottom());
-        canvas.drawLine(f.left() + 2, f.top(), f.right() - 2, f.top());
-        canvas.drawPoint(f.left() + 1, f.top() + 1);
-        canvas.drawPoint(f.right() - 1, f.top() + 1);
-        if (selected || hot) {
-            canvas.setPen(XPQColor(selected ? CTabSelected : CTabHot));
-            canvas.drawLine(f.left() + 2, f.top(), f.right() - 2, f.top());
-            canvas.drawLine(f.left() + 1, f.top() + 1, f.right() - 1, f.top() + 1);
-            canvas.setPen(XPQColor(CTabHot));
-            canvas.drawLine(f.left() + 1, f.top() + 2, f.right() - 1, f.top() + 2);
-        }
-        canvas.restore();
-        const TColor color = isTabEnabled(i) && isEnabled() ? clBtnText : clGrayText;
-        QRect text = bottom ? r.adjusted(selected ? 8 : 6, selected ? 2 : 0, 0, -2)
-                            : r.adjusted(selected ? 8 : 6, 2, 0, selected ? -2 : 0);
-        DrawSmoothText(canvas, XPTRect(text), tabText(i), font(), color, taLeftJustify, tlCenter,
-                       FControl->SmoothDraw() ? stSmooth : 0, epNone);
-        // The tab's picture follows its caption.
-        if (!tabIcon(i).isNull()) {
-            const QSize size = iconSize();
-            const int x = text.left() + QFontMetrics(font()).horizontalAdvance(tabText(i)) + 2;
-            tabIcon(i).paint(
-                &canvas, QRect(QPoint(x, text.top() + (text.height() - size.height()) / 2), size),
-                Qt::AlignCenter, isTabEnabled(i) && isEnabled() ? QIcon::Normal : QIcon::Disabled);
-        }
-        if (selected && FControl->hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = r.adjusted(3, 3, -3, -2);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &canvas, this);
-        }
+        DrawTab(canvas, i, r, selected);
     };
     for (int i = 0; i < count(); ++i)
         if (i != currentIndex()) drawTab(i);
     if (currentIndex() >= 0) drawTab(currentIndex());
+}
+
+void TXPTabBar::DrawTab(QPainter& canvas, int i, QRect r, bool selected) {
+    const QPoint mouse = mapFromGlobal(QCursor::pos());
+    const bool bottom = shape() == RoundedSouth;
+    const bool hot = !selected && underMouse() && r.contains(mouse) && isTabEnabled(i);
+    // The frame is drawn for a strip at the top; at the bottom it is mirrored.
+    canvas.save();
+    QRect f = r;
+    if (bottom) {
+        canvas.setTransform(QTransform(1, 0, 0, -1, 0, height() - 1));
+        f = QRect(r.left(), height() - 1 - r.bottom(), r.width(), r.height());
+    }
+    const TRect face = XPTRect(f.adjusted(1, 1, -1, 0));
+    if (selected)
+        canvas.fillRect(f, XPQColor(CTabPane));
+    else
+        GradientFillRect(canvas, face, 0x00FFFFFF, 0x00E6EBEC, false);
+    canvas.setPen(XPQColor(CTabBorder));
+    canvas.drawLine(f.left(), f.top() + 2, f.left(), f.bottom());
+    canvas.drawLine(f.right(), f.top() + 2, f.right(), f.bottom());
+    canvas.drawLine(f.left() + 2, f.top(), f.right() - 2, f.top());
+    canvas.drawPoint(f.left() + 1, f.top() + 1);
+    canvas.drawPoint(f.right() - 1, f.top() + 1);
+    if (selected || hot) {
+        canvas.setPen(XPQColor(selected ? CTabSelected : CTabHot));
+        canvas.drawLine(f.left() + 2, f.top(), f.right() - 2, f.top());
+        canvas.drawLine(f.left() + 1, f.top() + 1, f.right() - 1, f.top() + 1);
+        canvas.setPen(XPQColor(CTabHot));
+        canvas.drawLine(f.left() + 1, f.top() + 2, f.right() - 1, f.top() + 2);
+    }
+    canvas.restore();
+    const TColor color = isTabEnabled(i) && isEnabled() ? clBtnText : clGrayText;
+    QRect text = bottom ? r.adjusted(selected ? 8 : 6, selected ? 2 : 0, 0, -2)
+                        : r.adjusted(selected ? 8 : 6, 2, 0, selected ? -2 : 0);
+    DrawSmoothText(canvas, XPTRect(text), tabText(i), font(), color, taLeftJustify, tlCenter,
+                   FControl->SmoothDraw() ? stSmooth : 0, epNone);
+    // The tab's picture follows its caption.
+    if (!tabIcon(i).isNull()) {
+        const QSize size = iconSize();
+        const int x = text.left() + QFontMetrics(font()).horizontalAdvance(tabText(i)) + 2;
+        tabIcon(i).paint(&canvas, QRect(QPoint(x, text.top() + (text.height() - size.height()) / 2), size),
+                         Qt::AlignCenter, isTabEnabled(i) && isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+    if (selected && FControl->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = r.adjusted(3, 3, -3, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &canvas, this);
+    }
 }
 
 // --- the base control ----------------------------------------------------------------------

@@ -26,6 +26,9 @@ class TWinXPCustomTabControl;
 class TXPTabBar : public QTabBar {
 public:
     explicit TXPTabBar(TWinXPCustomTabControl* Control);
+    // One tab of the library's own look in Rect (the strip's coordinates), as the selected
+    // tab when Active.
+    void DrawTab(class QPainter& Canvas, int Index, QRect Rect, bool Active);
 
 protected:
     void mousePressEvent(QMouseEvent* Event) override;

@@ -104,6 +104,21 @@ public:
     bool CallNeedPaintDropdown() const { return NeedPaintDropdown(); }
     bool CallPushOnClick() const { return PushOnClick(); }
     bool CallGetFadingEnabled() const { return GetFadingEnabled(); }
+    int CallGetDrawCaptionFlags() const { return GetDrawCaptionFlags(); }
+    // The painting steps, on a canvas of the caller's.
+    void CallPaintStandard(class QPainter& Canvas, const QRect& Rect, const QRect& RectDrop, bool Pushed) {
+        PaintStandard(Canvas, Rect, RectDrop, Pushed);
+    }
+    void CallPaintFading(class QPainter& Canvas, const QRect& RectDrop, bool Pushed) {
+        PaintFading(Canvas, RectDrop, Pushed);
+    }
+    void CallRedrawCaption(class QPainter& Canvas, const QRect& Rect, const QString& Caption,
+                           TColor FontColor) {
+        RedrawCaption(Canvas, Rect, Caption, FontColor);
+    }
+    void CallRedrawInside(class QPainter& Canvas, const QRect& Rect, TColor FontColor) {
+        RedrawInside(Canvas, Rect, FontColor);
+    }
 
 protected:
     // The steps of painting, for buttons that look otherwise.

@@ -241,16 +241,23 @@ void RegisterButtons() {
         [](TXPRadioButton* b, bool v) { b->setChecked(v); });
 
     Control(&TXPCustomButton_Class);
-    Control(&TXPButtonEx_Class, &Make<TXPButtonEx>, &HookClicked);
+    Control(&TXPButtonEx_Class, &Make<TXPButtonEx>, [](TComponentAdapter& a, QObject* o) {
+        HookClicked(a, o);
+        HookMouseHover(a, o);
+    });
     Control(&TXPCustomGraphicButton_Class);
     Control(&TXPGraphicButton_Class, &Make<TXPGraphicButton>);
     CaptionProperty<TXPGraphicButton>(&TXPGraphicButton_Class, &TXPGraphicButton::Caption,
                                       &TXPGraphicButton::SetCaption);
     Control(&TXPPanel_Class, &Make<TXPPanel>).IsContainer = true;
     CaptionProperty<TXPPanel>(&TXPPanel_Class, &TXPPanel::Caption, &TXPPanel::SetCaption);
-    Control(&TXPScrollBox_Class, [](QObject* p) {
-        return new TXPScrollBox(qobject_cast<QWidget*>(p));
-    }).IsContainer = true;
+    Control(
+        &TXPScrollBox_Class, [](QObject* p) { return new TXPScrollBox(qobject_cast<QWidget*>(p)); },
+        [](TComponentAdapter& a, QObject* o) {
+            HookNotify(a, dynamic_cast<TXPScrollBox*>(o), &TXPScrollBox::OnScroll, u"OnScroll"_qs);
+        })
+        .IsContainer = true;
+    PublishEvent(&TXPScrollBox_Class, u"OnScroll"_qs, u"TNotifyEvent"_qs);
     Control(&TXPScrollUpButton_Class);
     Control(&TXPScrollDownButton_Class);
     Control(&TXPMultiButton_Class, &Make<TXPMultiButton>);

@@ -20,11 +20,28 @@ template <class W> QObject* Make(QObject* parent) {
     return new W(qobject_cast<QWidget*>(parent));
 }
 
+} // namespace
+
+void HookMouseHover(TComponentAdapter& Adapter, QObject* Object) {
+    auto* button = dynamic_cast<TXPButton*>(Object);
+    if (!button) return;
+    QPointer<TComponentAdapter> adapter = &Adapter;
+    button->OnMouseHover = [adapter](TMouseState State) {
+        if (!adapter || adapter->Loading) return;
+        std::vector<TScriptValue> args{ObjectToVariant(adapter.data()), TScriptValue(int64_t{State})};
+        adapter->FireEvent(u"OnMouseHover"_qs, args);
+    };
+}
+
+namespace {
+
 void RegisterButton() {
     RegisterComponentClass(&TXPButton_Class, &Make<TXPButton>, [](TComponentAdapter& a, QObject* o) {
         QObject::connect(dynamic_cast<TXPButton*>(o), &QPushButton::clicked, &a,
                          [&a] { a.FireNotify(u"OnClick"_qs); });
+        HookMouseHover(a, o);
     });
+    PublishEvent(&TXPCustomButton_Class, u"OnMouseHover"_qs, u"TXPMouseHoverEvent"_qs);
     PublishProperty<TXPButton, QString>(
         &TXPButton_Class, u"Caption"_qs, u"TCaption"_qs, [](TXPButton* b) { return b->text(); },
         [](TXPButton* b, QString v) { b->setText(v); });

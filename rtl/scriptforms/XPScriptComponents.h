@@ -10,5 +10,9 @@ extern const TMetaClass TXPEdit_Class;
 extern const TMetaClass TXPLabel_Class;
 extern const TMetaClass TXPCheckBox_Class;
 
+// Fires OnMouseHover (Sender, State) of a flat button (TXPButton and its descendants) when
+// the mouse enters or leaves it.
+void HookMouseHover(TComponentAdapter& Adapter, QObject* Object);
+
 // Registers the classes (and the standard ones they build on); once per process.
 void RegisterXPScriptComponents();

@@ -160,6 +160,15 @@ Script registrations (--script-out, a source file of the script bindings library
   Types, methods, properties and constants are written as tables of entries (static data
   with one signature maker per distinct signature) that one Bind* routine of the frame
   reads, so a part compiles about as fast as the declarations it includes.
+Signature adapters (--adapters-out ScriptAdapters.cpp, one run over the whole IDL folder):
+  each distinct signature's maker (MakeIntfSignature<R, A...> and its wrapped and converted
+  kinds, with the argument conversions behind it) is instantiated once for all the units,
+  in ScriptAdapters.cpp, ScriptAdapters2.cpp ..., parts of about equal weight that include
+  only the unit headers their signatures name; every registration source declares the
+  makers it points at `extern template`, so it compiles none of them. A maker names the
+  types of its signature by their C++ type (LongBool and HRESULT are int32_t, TColor is
+  uint32_t, a set is its TSet<>), so one signature has one maker. `--parts` prints
+  "adapters <parts>" after the units' lines.
 Recording fakes (in the stub header): class IFooRecorder per interface with at least one
   script-callable operation, deriving from IFooStub, overrides each such operation (its
   ancestors' included) with a line "IFoo::Op(arg, ...)" appended to Calls and a result
@@ -1140,6 +1149,39 @@ def script_head(model, unit, interfaces):
     return out
 
 
+# C++ names of one type under several IDL names, by the name the makers use, so that one
+# signature is one maker whichever names its declaration takes (a set is its TSet<>).
+SAME_TYPES = {
+    "LongBool": "int32_t", "HRESULT": "int32_t", "TColor": "uint32_t", "V7Layer": "uint32_t", "WordBool": "int16_t",
+    "TFontCharset": "uint8_t", "HWND": "uintptr_t", "HDC": "uintptr_t", "HBITMAP": "uintptr_t",
+    "HICON": "uintptr_t", "HMENU": "uintptr_t", "THandle": "uintptr_t",
+}
+
+
+def canonical_signature(model, signature):
+    if not hasattr(model, "same_types"):
+        names = dict(SAME_TYPES)
+        for name, enum in model.sets.items():
+            names[cpp_name(name)] = f"TSet<{cpp_name(enum)}>"
+        alternatives = "|".join(re.escape(n) for n in sorted(names, key=len, reverse=True))
+        model.same_types = (names, re.compile(r"(?<![\w:])(" + alternatives + r")\b"))
+    names, pattern = model.same_types
+    return pattern.sub(lambda m: names[m.group(1)], signature)
+
+
+def signature_maker(model, op):
+    """The maker of the operation's script signature, as a registration table names it."""
+    params = [natural_param(model, p).rsplit(" ", 1)[0] for p in op.params]
+    signature = canonical_signature(model, ", ".join([nat_result(model, op.result)] + params))
+    mask = handle_mask(op)
+    if layer_mask(op) or mask:
+        return (f"MakeIntfConvertedSignature<0x{mask:X}u, 0x{handle_kinds(op):X}ull, "
+                f"0x{layer_mask(op):X}u, {signature}>")
+    if op.wrapper:
+        return f"MakeIntfWrapperSignature<{signature}>"
+    return f"MakeIntfSignature<{signature}>"
+
+
 def method_lines(model, interfaces):
     lines = []
     for itf in interfaces:
@@ -1152,19 +1194,99 @@ def method_lines(model, interfaces):
                 continue
             params = [natural_param(model, p).rsplit(" ", 1)[0] for p in op.params]
             result = nat_result(model, op.result)
-            signature = ", ".join([result] + params)
             cc = "ccRegister" if itf.direct or op.direct else "ccSafecall"
-            mask = handle_mask(op)
-            if layer_mask(op) or mask:
-                make = (f"MakeIntfConvertedSignature<0x{mask:X}u, 0x{handle_kinds(op):X}ull, "
-                        f"0x{layer_mask(op):X}u, {signature}>")
-            elif op.wrapper:
-                make = f"MakeIntfWrapperSignature<{signature}>"
-            else:
-                make = f"MakeIntfSignature<{signature}>"
+            make = signature_maker(model, op)
             member = f"cIntfMember<{result} (IInterface::*)({', '.join(params)}), &{itf.name}::{op.name}>"
             lines.append(f'        {{&cScriptTypeKey<{itf.name}>, "{op.name}", {slot}, &{make}, &{member}, {cc}}},')
     return lines
+
+
+# ---- the adapters of the signatures: each distinct signature's maker is compiled once for
+# the whole set of IDL files, in ScriptAdapters.cpp, ScriptAdapters2.cpp ..., and every
+# registration source only declares the makers it points at (extern template), so that the
+# argument conversions of a signature are not compiled again in each source that uses it.
+
+ADAPTERS_STEM = "ScriptAdapters"
+# The weight that one adapter part may hold: an adapter weighs one and one more per
+# parameter, and a wrapped or converted one twice that (its arguments are held and written
+# back), which keeps each part's compile time near the others'.
+ADAPTER_PART_WEIGHT = 150
+
+
+def adapter_declaration(make, extern):
+    name, args = make.split("<", 1)
+    return (f"{'extern ' if extern else ''}template TScriptSignature script_bindings::{name}<{args}"
+            f"(const TGUID&, const void*);")
+
+
+def adapter_block(makers):
+    """What a registration source declares of the shared adapters it points at."""
+    if not makers:
+        return []
+    return ([f"// The adapters are compiled once for every IDL file, in {ADAPTERS_STEM}*.cpp."] +
+            [adapter_declaration(m, True) for m in sorted(makers)] + [""])
+
+
+def type_units(model):
+    """The unit that declares each interface, enumeration, set and record."""
+    units = dict(model.unit_of)
+    for u in model.units:
+        for item in u.items:
+            if item[0] in ("enum", "set"):
+                units.setdefault(item[1], u.name)
+    return units
+
+
+def adapter_weight(make, op):
+    weight = 1 + len(op.params)
+    return weight if make.startswith("MakeIntfSignature<") else 2 * weight
+
+
+def adapter_groups(model):
+    """The adapter parts: lists of (maker, units its types are declared in), deterministic.
+    Signatures that need the same headers stand together, so that each part includes few."""
+    owners = type_units(model)
+    found = {}
+    for unit in model.units:
+        interfaces = script_interfaces(unit) + [itf for b in unit.bindings for itf in binding_interfaces(model, unit, b)]
+        for itf in interfaces:
+            for _, op in script_slots(model, itf):
+                if not script_callable(model, op):
+                    continue
+                make = signature_maker(model, op)
+                if make in found:
+                    continue
+                # The interfaces, records, enumerations and sets it names are declared by
+                # their own units; the other types by the frame.
+                needed = {owners[t] for t in [p.type for p in op.params] + ([op.result] if op.result else [])
+                          if t in owners}
+                found[make] = (tuple(sorted(needed)), adapter_weight(make, op))
+    ordered = sorted(found.items(), key=lambda item: (item[1][0], item[0]))
+    groups, current, weight = [], [], 0
+    for make, (needed, w) in ordered:
+        if current and weight + w > ADAPTER_PART_WEIGHT:
+            groups.append(current)
+            current, weight = [], 0
+        current.append((make, needed))
+        weight += w
+    if current or not groups:
+        groups.append(current)
+    return groups
+
+
+def generate_adapters(model):
+    """The sources of the shared adapters, first to last."""
+    texts = []
+    for k, group in enumerate(adapter_groups(model), 1):
+        units = sorted({u for _, needed in group for u in needed})
+        out = [f"// The script signatures' adapters of every IDL file, part {k}, generated by tools/idlgen; do not edit."]
+        # The platform's types that the IDL names without a unit of its own.
+        out += ['#include "platform/DateTime.h"', '#include "platform/WinTypes.h"']
+        out += [f'#include "rtl/idl/{u}.h"' for u in units]
+        out += ['#include "rtl/scriptbindings/ScriptBindingFrame.h"', ""]
+        out += [adapter_declaration(make, False) for make, _ in group]
+        texts.append("\n".join(out) + "\n")
+    return texts
 
 
 def table(entry_type, name, lines, bind):
@@ -1242,6 +1364,16 @@ def split_parts(lines, parts):
     return [lines[i * size:(i + 1) * size] for i in range(parts)]
 
 
+def used_makers(lines):
+    """The signature makers that registration lines point at."""
+    makers = set()
+    for line in lines:
+        m = re.match(r'\s*\{&cScriptTypeKey<\w+>, "\w+", \d+, &(Make\w+<.*>), &cIntfMember<', line)
+        if m:
+            makers.add(m.group(1))
+    return makers
+
+
 def method_table(lines):
     return table("TIntfMethodEntry", "methods", lines, "BindIntfMethods(methods)")
 
@@ -1272,7 +1404,10 @@ def generate_script(unit, model):
         nparts = len(groups)
         parts = [method_lines(model, [by_name[n] for n in group]) for group in groups]
     extra_parts = not unit.explicit_parts and nparts > 1
-    out = script_head(model, unit, every)
+    # The bindings' tables stand in the main part, beside the part's own first methods.
+    binding_methods = [method_lines(model, itfs) for _, itfs in bindings]
+    main_makers = used_makers(parts[0] + [line for lines in binding_methods for line in lines])
+    out = script_head(model, unit, every) + adapter_block(main_makers)
     out.append(f"void ScriptTypes_{unit.name}() {{")
     out += type_table(interfaces)
     out.append("}")
@@ -1340,7 +1475,7 @@ def generate_script(unit, model):
         for name, field, _ in rec.aliases:
             out.append(f'    BindRecordField(&{rec.name}_Class, "{name}", &{cpp_name(rec.name)}::{field});')
     out.append("}")
-    for name, itfs in bindings:
+    for (name, itfs), methods in zip(bindings, binding_methods):
         out.append("")
         out.append(f"// The binding unit {name}: its interfaces in its order.")
         out.append(f"void ScriptTypes_{name}() {{")
@@ -1348,7 +1483,7 @@ def generate_script(unit, model):
         out.append("}")
         out.append("")
         out.append(f"void ScriptMethods_{name}() {{")
-        out += method_table(method_lines(model, itfs))
+        out += method_table(methods)
         out.append("}")
         out.append("")
         out.append(f"void ScriptProperties_{name}() {{")
@@ -1356,7 +1491,7 @@ def generate_script(unit, model):
         out.append("}")
     texts = ["\n".join(out) + "\n"]
     for k in range(2, nparts + 1):
-        part = script_head(model, unit, interfaces)
+        part = script_head(model, unit, interfaces) + adapter_block(used_makers(parts[k - 1]))
         part.append(f"void ScriptMethods_{unit.name}_{k}() {{")
         part += method_table(parts[k - 1])
         part.append("}")
@@ -1610,9 +1745,12 @@ def main():
     ap.add_argument("--source-out", help="source of the implementation bases to write as well")
     ap.add_argument("--parts", action="store_true",
                     help="print '<Unit> <source parts> <script parts>' for every IDL file and stop")
+    ap.add_argument("--adapters-out",
+                    help=f"write the shared signature adapters of all IDL files to this source "
+                         f"({ADAPTERS_STEM}.cpp) and its further parts, and stop")
     ap.add_argument("idl", nargs="?", help="the IDL file to generate")
     args = ap.parse_args()
-    if not args.parts and (not args.idl or not args.out):
+    if not args.parts and not args.adapters_out and (not args.idl or not args.out):
         ap.error("an IDL file and --out are needed")
     try:
         units = [parse_unit(os.path.join(args.idl_dir, f)) for f in sorted(os.listdir(args.idl_dir))
@@ -1621,6 +1759,12 @@ def main():
         if args.parts:
             for u in units:
                 print(u.name, *part_counts(u, model))
+            print("adapters", len(adapter_groups(model)))
+            return 0
+        if args.adapters_out:
+            texts = generate_adapters(model)
+            for k, text in enumerate(texts, 1):
+                write_if_changed(args.adapters_out if k == 1 else script_part_path(args.adapters_out, k), text)
             return 0
         target = os.path.abspath(args.idl)
         unit = next((u for u in units if os.path.abspath(u.path) == target), None) or parse_unit(args.idl)

@@ -8,6 +8,7 @@
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPThemeImages.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -20,6 +21,85 @@ void LoadThemeImages_W() {
     GetPushButtonAlphaImage();
     GetCheckBoxAlphaImage();
     GetRadioButtonAlphaImage();
+}
+
+// Themed button elements: the push button's normal, hot, pressed, disabled and defaulted
+// faces from 2, the radio button's from 7 and the check box's from 15, four faces (normal,
+// hot, pressed, disabled) for each of their values.
+constexpr int32_t cPushButtonNormal = 2, cRadioButtonBase = 7, cCheckBoxBase = 15;
+// The classic frame-control flags of a check box or radio button.
+constexpr int32_t cFrameRadio = 0x0004, cFrameInactive = 0x0100, cFramePushed = 0x0200,
+                  cFrameChecked = 0x0400, cFrameAdjustRect = 0x2000;
+
+// The face offset of a state: 3 disabled, 2 pressed, 1 hot, 0 normal.
+int32_t FaceOffset(bool enabled, bool down, bool hot) {
+    return !enabled ? 3 : down ? 2 : hot ? 1 : 0;
+}
+
+// Runs f on the check box or the radio button behind the control, with whether it is the
+// radio button; another control is refused.
+template <class F> auto OnCheckControl(QAbstractButton* b, F f) {
+    if (auto* box = dynamic_cast<TXPCheckBox*>(b)) return f(*box, false);
+    if (auto* radio = dynamic_cast<TXPRadioButton*>(b)) return f(*radio, true);
+    throw EScriptError(QStringLiteral("The method needs a check box or a radio button"));
+}
+
+void BindPaintingAndStates() {
+    // The push button's content moves one pixel while it is held.
+    BindControlMethod<TWinXPCustomButton>(
+        &TWinXPCustomButton_Class, "GetShiftContentIfPressed", +[](TWinXPCustomButton*) { return true; });
+    BindControlMethod<TWinXPCustomButton>(
+        &TWinXPCustomButton_Class, "ReDrawCaption",
+        +[](TWinXPCustomButton* b, TScriptValue rect, TColor color) {
+            PaintInRect(b, rect, [&](QPainter& p, const QRect& r) { b->CallReDrawCaption(p, r, color); });
+        });
+    // The glyph button's own step draws its glyph as well.
+    BindControlMethod<TWinXPCustomButton>(
+        &TWinXPCustomButton_Class, "ReDrawInside",
+        +[](TWinXPCustomButton* b, TScriptValue rect, TColor color) {
+            PaintInRect(b, rect, [&](QPainter& p, const QRect& r) { b->CallReDrawInside(p, r, color); });
+        });
+    BindControlMethod<QAbstractButton>(
+        &TWinXPCustomButtonControl_Class, "GetControlState",
+        +[](QAbstractButton* b, bool enabled, bool down, bool hot) -> int32_t {
+            if (auto* push = dynamic_cast<TWinXPCustomButton*>(b)) {
+                if (enabled && !down && !hot && push->IsActive()) return cPushButtonNormal + 4;
+                return cPushButtonNormal + FaceOffset(enabled, down, hot);
+            }
+            return OnCheckControl(b, [&](auto& c, bool radio) {
+                return (radio ? cRadioButtonBase : cCheckBoxBase) + 4 * c.ValueIndex() +
+                       FaceOffset(enabled, down, hot);
+            });
+        });
+    BindControlMethod<QAbstractButton>(
+        &TXPCheckControl_Class, "ReDrawCaption", +[](QAbstractButton* b, TColor, TColor fontColor) {
+            // The caption is drawn over what lies behind it: the back colour is the control's.
+            OnCheckControl(b, [&](auto& c, bool) {
+                PaintOnCanvas(&c, [&](QPainter& p) { c.ReDrawCaption(p, fontColor); });
+                return 0;
+            });
+        });
+    BindControlMethod<QAbstractButton>(
+        &TXPCheckControl_Class, "GetPartId", +[](QAbstractButton* b) {
+            return OnCheckControl(b, [](auto&, bool radio) { return radio ? 2 : 3; });
+        });
+    BindControlMethod<QAbstractButton>(
+        &TXPCheckControl_Class, "GetStateBase", +[](QAbstractButton* b) {
+            return OnCheckControl(b,
+                                  [](auto&, bool radio) { return radio ? cRadioButtonBase : cCheckBoxBase; });
+        });
+    BindControlMethod<QAbstractButton>(
+        &TXPCheckControl_Class, "GetFrameCtrlStateFlags", +[](QAbstractButton* b) {
+            return OnCheckControl(b, [](auto& c, bool radio) {
+                const int32_t value = c.ValueIndex();
+                int32_t flags = (radio ? cFrameRadio : 0) | cFrameAdjustRect;
+                // A grayed check box looks inactive too.
+                if (!c.isEnabled() || value == 2) flags |= cFrameInactive;
+                if (c.isDown()) flags |= cFramePushed;
+                if (radio ? value == 1 : value != 0) flags |= cFrameChecked;
+                return flags;
+            });
+        });
 }
 
 } // namespace
@@ -46,6 +126,7 @@ void Register_WinXPButtons_imp() {
     // The button's own step to its next state: a check box that allows grayed passes it.
     BindControlMethod<QAbstractButton>(
         &TXPCheckControl_Class, "Toggle", +[](QAbstractButton* b) { b->toggle(); });
+    BindPaintingAndStates();
 
     RegisterScriptClasses({&TWinXPButton_Class, &TWinXPCustomButton_Class, &TWinXPCustomButtonControl_Class,
                            &TXPBitBtn_Class, &TXPCheckBox_Class, &TXPCheckControl_Class,

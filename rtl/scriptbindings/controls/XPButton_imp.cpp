@@ -4,6 +4,7 @@
 
 #include "rtl/controls/XPButton.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -26,6 +27,22 @@ void Register_XPButton_imp() {
     BindControlMethod<TXPPanel>(
         &TXPPanel_Class, "IsPointOnCaptionText",
         +[](TXPPanel* p, int32_t x, int32_t y) { return p->IsPointOnCaptionText(x, y); });
+    BindControlMethod<TXPButton>(
+        &TXPCustomButton_Class, "DoMouseHover", +[](TXPButton* b, int32_t state) {
+            if (state != msEntered && state != msLeaved)
+                throw EScriptError(QStringLiteral("Invalid mouse state %1").arg(state));
+            b->DoMouseHover(static_cast<TMouseState>(state));
+        });
+    // The contents inside the frame, drawn on the button's canvas; nil draws nothing.
+    BindControlMethod<TXPButton>(
+        &TXPCustomButton_Class, "InternalPaint", +[](TXPButton* b, TScriptValue rect) {
+            PaintInRect(b, rect, [&](QPainter& p, const QRect& r) { b->CallInternalPaint(p, r); });
+        });
+    // The flat buttons draw nothing before their frame: the hook only checks its rectangle.
+    BindControlMethod<TXPButton>(
+        &TXPCustomButton_Class, "Prepaint", +[](TXPButton*, TScriptValue rect) { VariantToRect(rect); });
+    BindControlMethod<TXPScrollBox>(
+        &TXPScrollBox_Class, "DoScroll", +[](TXPScrollBox* b) { b->DoScroll(); });
     BindControlMethod<TXPScrollBox>(
         &TXPScrollBox_Class, "Reset", +[](TXPScrollBox* b) { b->Reset(); });
     BindControlMethod<TXPScrollBox>(

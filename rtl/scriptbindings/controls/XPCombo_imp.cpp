@@ -5,6 +5,7 @@
 
 #include "rtl/controls/XPCombo.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -13,6 +14,7 @@ namespace script_bindings {
 void Register_XPCombo_imp() {
     static bool done = false;
     if (std::exchange(done, true)) return;
+    BindCanvasProperty(&TXPCustomComboBox_Class);
     TBindingUnitLists& lists = ModuleBindingLists();
     BindControlMethod<TXPComboBox>(
         &TXPCustomComboBox_Class, "DropDown", +[](TXPComboBox* c) { c->showPopup(); });

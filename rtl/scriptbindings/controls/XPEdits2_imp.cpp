@@ -4,9 +4,11 @@
 #include <utility>
 
 #include <QApplication>
+#include <QImage>
 
 #include "rtl/controls/XPEdits.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -68,6 +70,27 @@ void Register_XPEdits2_imp() {
         +[](TXPEdit* e) { return RectToVariant(&TRect_Wrapper_Class, e->GetEditorBounds()); });
     BindControlMethod<TXPEdit>(
         edit, "NumberFormatChanged", +[](TXPEdit* e) { e->CallNumberFormatChanged(); });
+    // The edit's background and frame in the colours given, inside the rectangle; nil draws nothing.
+    BindControlMethod<TXPEdit>(
+        edit, "DrawInside",
+        +[](TXPEdit* e, TScriptValue rect, TColor color, TColor frame, TColor hlText, TColor hl,
+            TColor font) {
+            PaintInRect(e, rect, [&](QPainter& p, const QRect& r) {
+                // The frame step paints the whole control: only the rectangle of it is kept.
+                QImage face(e->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+                face.fill(Qt::transparent);
+                {
+                    QPainter facePainter(&face);
+                    e->CallPaintFrame(facePainter, TXPEdit::TEditColors{color, frame, font, hlText, hl});
+                }
+                p.drawImage(r.topLeft(), face, r);
+            });
+        });
+    // The theme part of the edit's text area.
+    BindControlMethod<TXPEdit>(
+        edit, "GetPartId", +[](TXPEdit*) { return int32_t{1}; });
+    BindControlMethod<TXPEdit>(
+        edit, "GetEditState", +[](TXPEdit* e) { return int32_t(e->GetEditState()); });
     BindControlMethod<TXPEdit>(
         edit, "GetCursorPos",
         +[](TXPEdit* e) { return PointToVariant(&TPoint_Wrapper_Class, e->CaretPoint()); });

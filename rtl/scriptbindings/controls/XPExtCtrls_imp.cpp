@@ -13,6 +13,7 @@
 #include "rtl/controls/XPExtCtrls.h"
 #include "rtl/controls/XPSpeedButton.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -123,6 +124,32 @@ void BindSpeedButton() {
         speed, "PushOnClick", +[](TXPSpeedButton* b) { return b->CallPushOnClick(); });
     BindControlMethod<TXPSpeedButton>(
         speed, "GetFadingEnabled", +[](TXPSpeedButton* b) { return b->CallGetFadingEnabled(); });
+    BindControlMethod<TXPSpeedButton>(
+        speed, "GetDrawCaptionFlags",
+        +[](TXPSpeedButton* b) { return int32_t(b->CallGetDrawCaptionFlags()); });
+    // The painting steps draw on the button's canvas; a nil rectangle draws nothing.
+    BindControlMethod<TXPSpeedButton>(
+        speed, "PaintStandard",
+        +[](TXPSpeedButton* b, TScriptValue rect, TScriptValue rectDrop, bool pushed) {
+            const TRectRecord* drop = VariantToRect(rectDrop);
+            if (!drop) return;
+            PaintInRect(b, rect, [&](QPainter& p, const QRect& r) {
+                b->CallPaintStandard(p, r, ToQRect(*drop), pushed);
+            });
+        });
+    BindControlMethod<TXPSpeedButton>(
+        speed, "PaintFading", +[](TXPSpeedButton* b, TScriptValue rectDrop, bool pushed) {
+            PaintInRect(b, rectDrop, [&](QPainter& p, const QRect& r) { b->CallPaintFading(p, r, pushed); });
+        });
+    BindControlMethod<TXPSpeedButton>(
+        speed, "RedrawCaption", +[](TXPSpeedButton* b, TScriptValue rect, QString caption, TColor color) {
+            PaintInRect(b, rect,
+                        [&](QPainter& p, const QRect& r) { b->CallRedrawCaption(p, r, caption, color); });
+        });
+    BindControlMethod<TXPSpeedButton>(
+        speed, "RedrawInside", +[](TXPSpeedButton* b, TScriptValue rect, TColor color) {
+            PaintInRect(b, rect, [&](QPainter& p, const QRect& r) { b->CallRedrawInside(p, r, color); });
+        });
     BindControlMethod<TXPHotLink>(
         &TXPHotLink_Class, "GetTextLeftOffset",
         +[](TXPHotLink* l) { return int32_t(l->GetTextLeftOffset()); });

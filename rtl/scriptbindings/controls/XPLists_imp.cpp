@@ -4,6 +4,7 @@
 
 #include "rtl/controls/XPLists.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -30,6 +31,7 @@ int32_t ItemAtPos_W(TXPListBox* l, TScriptValue pos, bool existing) {
 void Register_XPLists_imp() {
     static bool done = false;
     if (std::exchange(done, true)) return;
+    BindCanvasProperty(&TXPListBox_Class);
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRectFields(&TRect_Wrapper_Class);
     const TClass list = &TCustomXPListBox_Class;

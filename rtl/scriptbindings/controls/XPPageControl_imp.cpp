@@ -4,6 +4,7 @@
 
 #include "rtl/controls/XPPageControl.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -53,6 +54,17 @@ void BindTabMethods(TClass tabs) {
         });
     BindControlMethod<TWinXPCustomTabControl>(
         tabs, "SelectNextPage", +[](TWinXPCustomTabControl* c, bool forward) { c->SelectNextPage(forward); });
+    // A tab drawn on the control's canvas, in the control's coordinates as TabRect gives them.
+    BindControlMethod<TWinXPCustomTabControl>(
+        tabs, "DrawTab", +[](TWinXPCustomTabControl* c, int32_t i, TScriptValue rect, bool active) {
+            if (i < 0 || i >= c->Bar()->count())
+                throw EScriptError(QStringLiteral("Tab index out of bounds (%1)").arg(i));
+            PaintInRect(c, rect, [&](QPainter& p, const QRect& r) {
+                const QPoint at = c->Bar()->pos();
+                p.translate(at);
+                c->Bar()->DrawTab(p, i, r.translated(-at), active);
+            });
+        });
 }
 
 void BindPageMethods(TClass pages) {
@@ -70,6 +82,7 @@ void BindPageMethods(TClass pages) {
 void Register_XPPageControl_imp() {
     static bool done = false;
     if (std::exchange(done, true)) return;
+    BindCanvasProperty(&TWinXPCustomTabControl_Class);
     TBindingUnitLists& lists = ModuleBindingLists();
     BindRectFields(&TRect_Wrapper_Class);
     BindTabMethods(&TWinXPCustomTabControl_Class);

@@ -4,6 +4,7 @@
 
 #include "rtl/controls/XPPanels.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
@@ -12,6 +13,7 @@ namespace script_bindings {
 void Register_XPPanels_imp() {
     static bool done = false;
     if (std::exchange(done, true)) return;
+    BindCanvasProperty(&TXPCustomExtPanel_Class);
     TBindingUnitLists& lists = ModuleBindingLists();
     // The mode set as the Integer of its bits; the panel's own class answers it.
     BindControlMethod<TXPExtPanel>(

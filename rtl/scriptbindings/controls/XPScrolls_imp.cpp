@@ -2,29 +2,13 @@
 // elements, and the repeat timing of its buttons.
 #include <utility>
 
-#include <QImage>
-#include <QPainter>
-
 #include "rtl/controls/XPScrolls.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/ScriptBindings.h"
 #include "rtl/scriptforms/XPReg.h"
 
 namespace script_bindings {
-
-namespace {
-
-// Runs a painting step on a canvas of the bar's size with the rectangle behind the record.
-template <class Paint> void PaintOn(TXPScrollBar* bar, const TScriptValue& rect, Paint paint) {
-    const TRectRecord* r = VariantToRect(rect);
-    if (!r) return;
-    QImage canvas(bar->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    paint(painter, ToQRect(*r));
-}
-
-} // namespace
 
 void Register_XPScrolls_imp() {
     static bool done = false;
@@ -46,17 +30,18 @@ void Register_XPScrolls_imp() {
     // The painting steps draw on the bar's canvas of the call; nil draws nothing.
     BindControlMethod<TXPScrollBar>(
         &TCustomXPScrollBar_Class, "DrawShaft", +[](TXPScrollBar* b, TScriptValue rect, int32_t state) {
-            PaintOn(b, rect, [&](QPainter& p, const QRect& r) { b->CallDrawTrack(p, r, state); });
+            PaintInRect(b, rect, [&](QPainter& p, const QRect& r) { b->CallDrawTrack(p, r, state); });
         });
     BindControlMethod<TXPScrollBar>(
         &TCustomXPScrollBar_Class, "DrawArrowBtn",
         +[](TXPScrollBar* b, TScriptValue rect, int32_t state, int32_t offset, bool up) {
-            PaintOn(b, rect,
-                    [&](QPainter& p, const QRect& r) { b->CallDrawArrowButton(p, r, state, up, offset); });
+            PaintInRect(b, rect, [&](QPainter& p, const QRect& r) {
+                b->CallDrawArrowButton(p, r, state, up, offset);
+            });
         });
     BindControlMethod<TXPScrollBar>(
         &TCustomXPScrollBar_Class, "DrawThumb", +[](TXPScrollBar* b, TScriptValue rect, int32_t state) {
-            PaintOn(b, rect, [&](QPainter& p, const QRect& r) { b->CallDrawThumb(p, r, state); });
+            PaintInRect(b, rect, [&](QPainter& p, const QRect& r) { b->CallDrawThumb(p, r, state); });
         });
     BindControlMethod<TXPScrollBar>(
         &TCustomXPScrollBar_Class, "SetParams",

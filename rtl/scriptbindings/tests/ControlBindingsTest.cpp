@@ -1,22 +1,36 @@
 // The control library's and instrument widgets' binding units as scripts see them: the
 // units' constants, indexed and default properties, record results and arguments, the
-// virtual calls that reach a control's own override, and the digital-I/O and memory
-// routines with their byte buffers.
+// virtual calls that reach a control's own override, the Canvas of a control that scripts
+// and the painting methods draw on, the buttons' theme states, the hover and scroll hooks
+// running a form's handlers, and the digital-I/O and memory routines with their byte buffers.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 
+#include "rtl/controls/WinXPButtons.h"
+#include "rtl/controls/XPButton.h"
 #include "rtl/controls/XPCheckSet.h"
 #include "rtl/controls/XPEdits.h"
 #include "rtl/controls/XPExtCtrls.h"
 #include "rtl/controls/XPGroups.h"
 #include "rtl/controls/XPLists.h"
+#include "rtl/controls/XPPageControl.h"
+#include "rtl/controls/XPPanels.h"
 #include "rtl/controls/XPScrolls.h"
+#include "rtl/controls/XPSpeedButton.h"
 #include "rtl/dio/DigitalIOControls.h"
 #include "rtl/dio/RT_MemoryInstrument.h"
+#include "rtl/script/DCScripter.h"
+#include "rtl/script/DCScriptUnitForms.h"
+#include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/scriptbindings/controls/ControlBindings.h"
+#include "rtl/scriptbindings/controls/ScriptCanvas.h"
 #include "rtl/scriptbindings/tests/BindingTestSupport.h"
 #include "rtl/scriptforms/XPReg.h"
+#include "testing/DialogAnswers.h"
+#include "testing/Screenshot.h"
 
 using binding_test_support::ErrorMessage;
 
@@ -372,6 +386,305 @@ TEST(ControlBindingsSim, TheDriverModuleCarriesTheInstrumentUnits) {
     EXPECT_EQ(runInBenchware(script, &binding_test_support::KeepRun, &run), 1);
     EXPECT_EQ(run.Output, u"10 0 250 0 4 1.5 9 True"_qs);
     EXPECT_TRUE(run.Error.contains(u"is not a byte array"_qs)) << run.Error.toStdString();
+}
+
+// The colour the control shows at a point, as Pixels reads it.
+int64_t ShownAt(QWidget& AControl, QPoint AAt) {
+    return QColorToColor(AControl.grab(QRect(AAt, QSize(1, 1))).toImage().pixelColor(0, 0));
+}
+
+// Points of the control's canvas that were drawn on, and how many of them lie outside AIn.
+struct TDrawn {
+    int All = 0, Outside = 0, Red = 0;
+};
+TDrawn DrawnOn(QWidget& AControl, const QRect& AIn = QRect()) {
+    const QImage& image = script_bindings::TCanvasLayer::Of(&AControl).Image();
+    TDrawn drawn;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb rgb = image.pixel(x, y);
+            if (qAlpha(rgb) == 0) continue;
+            ++drawn.All;
+            if (AIn.isValid() && !AIn.contains(x, y)) ++drawn.Outside;
+            if (qRed(rgb) > qBlue(rgb) + 64) ++drawn.Red;
+        }
+    return drawn;
+}
+bool HasCanvas(QWidget& AControl) {
+    for (QObject* child : AControl.children())
+        if (dynamic_cast<script_bindings::TCanvasLayer*>(child)) return true;
+    return false;
+}
+int CanvasPointsDrawn(QWidget& AControl) {
+    return DrawnOn(AControl).All;
+}
+
+TEST_F(ControlBindings, TheCanvasDrawsOverTheControlsOwnLook) {
+    auto panel = std::make_unique<TXPExtPanel>();
+    panel->resize(60, 40);
+    panel->SetKind(epkSimple);
+    Give(panel, &TXPExtPanel_Class);
+    const int64_t face = ShownAt(*panel, QPoint(30, 20));
+    TScriptRun run =
+        Run(u"P := C.Canvas; Write(P.Pixels[30, 20], ' '); "
+            "P.Brush.Color := $0000FF; P.FillRect(Rect(10, 10, 20, 20)); "
+            "Write(P.Pixels[15, 15], ' ', P.Pixels[19, 19], ' ', P.Pixels[20, 20] = P.Pixels[30, 20], ' ', "
+            "P.Pixels[60, 5]); "
+            "P.Pixels[1, 1] := $00FF00; Write(' ', P.Pixels[1, 1], ' ', P.Pixels[2, 1] = P.Pixels[30, 20]); "
+            "P.Pen.Color := $FF0000; P.MoveTo(0, 30); P.LineTo(59, 30); Write(' ', P.Pixels[40, 30], ' ', "
+            "P.Pen.Width); "
+            "P.Pixels[-1, 3] := $00FF00; Write(' ', P.TextWidth('WW') > 0, ' ', P.TextHeight('W') > 0);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, QStringLiteral("%1 255 255 True -1 65280 True 16711680 1 True True").arg(face));
+    // The drawing stays on the control, which still paints itself beneath it.
+    EXPECT_EQ(ShownAt(*panel, QPoint(15, 15)), 255);
+    EXPECT_EQ(ShownAt(*panel, QPoint(30, 20)), face);
+    // It grows with the control and keeps what was drawn.
+    panel->resize(100, 60);
+    EXPECT_EQ(
+        Run(u"P := C.Canvas; Write(P.Pixels[15, 15], ' ', P.Pixels[90, 50] = P.Pixels[30, 20]); P.Clear; "
+            "Write(' ', P.Pixels[15, 15] = P.Pixels[30, 20]);"_qs)
+            .Output,
+        u"255 True True"_qs);
+}
+
+TEST_F(ControlBindings, CanvasMisuseIsAScriptError) {
+    auto panel = std::make_unique<TXPExtPanel>();
+    panel->resize(40, 30);
+    Give(panel, &TXPExtPanel_Class);
+    const binding_test_support::TCallCase cases[] = {
+        {u"C.Canvas := nil;", u"", u"Property Canvas cannot be assigned"},
+        {u"C.Canvas.FillRect(nil);", u"", u"The rectangle is nil"},
+        {u"C.Canvas.FillRect(TPointF);", u"", u"Interface not supported"},
+        {u"C.Canvas.Pen.Width := -1;", u"", u"Invalid pen width -1"},
+    };
+    for (const auto& c : cases) {
+        const TScriptRun run = Run(QString::fromUtf16(c.Call));
+        EXPECT_EQ(run.Output, QString::fromUtf16(c.Output)) << QString::fromUtf16(c.Call).toStdString();
+        EXPECT_EQ(ErrorMessage(run), QString::fromUtf16(c.Error)) << QString::fromUtf16(c.Call).toStdString();
+    }
+    EXPECT_EQ(CanvasPointsDrawn(*panel), 0);
+}
+
+// A push button and a flat button that record what their painting steps were given.
+class TPaintRecordingPushButton : public TWinXPCustomButton {
+public:
+    std::vector<QRect> Insides;
+
+protected:
+    void ReDrawInside(QPainter& Canvas, const QRect& Rect, TColor TextColor) override {
+        Insides.push_back(Rect);
+        TWinXPCustomButton::ReDrawInside(Canvas, Rect, TextColor);
+    }
+};
+
+class TPaintRecordingFlatButton : public TXPButton {
+public:
+    std::vector<QRect> Contents;
+
+protected:
+    void InternalPaint(QPainter& Canvas, QRect Rect) override {
+        Contents.push_back(Rect);
+        TXPButton::InternalPaint(Canvas, Rect);
+    }
+};
+
+TEST_F(ControlBindings, PaintingMethodsReachTheOverrideOnTheCanvas) {
+    auto push = std::make_unique<TPaintRecordingPushButton>();
+    push->resize(75, 25);
+    push->setText(u"WWWW"_qs);
+    Give(push, &TWinXPButton_Class);
+    // Nil calls nothing and makes no canvas.
+    EXPECT_EQ(Run(u"C.ReDrawInside(nil, $0000FF); C.ReDrawCaption(nil, 0);"_qs).Error, QString());
+    EXPECT_TRUE(push->Insides.empty());
+    EXPECT_TRUE(!HasCanvas(*push));
+    TScriptRun run =
+        Run(u"C.ReDrawInside(Rect(2, 3, 40, 20), $0000FF); Write(C.GetShiftContentIfPressed);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"True"_qs);
+    ASSERT_EQ(push->Insides.size(), 1u);
+    EXPECT_EQ(push->Insides[0], QRect(2, 3, 38, 17));
+    // The caption is drawn in the colour given, inside the rectangle only.
+    const TDrawn caption = DrawnOn(*push, QRect(2, 3, 38, 17));
+    EXPECT_GT(caption.Red, 0);
+    EXPECT_EQ(caption.Outside, 0);
+
+    auto flat = std::make_unique<TPaintRecordingFlatButton>();
+    flat->resize(60, 22);
+    Give(flat, &TXPButton_Class);
+    run = Run(u"C.InternalPaint(Rect(1, 1, 59, 21)); C.InternalPaint(nil); C.Prepaint(Rect(0, 0, 5, 5)); "
+              "C.Prepaint(nil);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    ASSERT_EQ(flat->Contents.size(), 1u);
+    EXPECT_EQ(flat->Contents[0], QRect(1, 1, 58, 20));
+    EXPECT_EQ(ErrorMessage(Run(u"C.Prepaint(TPointF);"_qs)), u"Interface not supported"_qs);
+
+    // The scroll bar's steps draw on its canvas too.
+    auto bar = std::make_unique<TXPScrollBar>();
+    bar->resize(200, 17);
+    Give(bar, &TXPScrollBar_Class);
+    EXPECT_EQ(Run(u"C.DrawThumb(Rect(40, 0, 80, 17), 1); C.DrawShaft(nil, 0);"_qs).Error, QString());
+    EXPECT_GT(CanvasPointsDrawn(*bar), 0);
+
+    // The edit's background and frame in the colours given, inside the rectangle only.
+    auto edit = std::make_unique<TXPEdit>();
+    edit->resize(120, 22);
+    Give(edit, &TXPEdit_Class);
+    run = Run(u"Write(C.GetPartId, ' ', C.GetEditState); C.DrawInside(nil, 0, 0, 0, 0, 0);"_qs);
+    EXPECT_EQ(run.Error, QString());
+    EXPECT_EQ(run.Output, u"1 2"_qs);
+    EXPECT_FALSE(HasCanvas(*edit));
+    EXPECT_EQ(Run(u"C.DrawInside(Rect(0, 0, 60, 22), $0000FF, $FF0000, 0, 0, 0);"_qs).Error, QString());
+    const TDrawn inside = DrawnOn(*edit, QRect(0, 0, 60, 22));
+    EXPECT_GT(inside.Red, 0);
+    EXPECT_EQ(inside.Outside, 0);
+
+    // The speed button's steps: the face in its rectangle, the caption in the colour given.
+    auto speed = std::make_unique<TXPSpeedButton>();
+    speed->resize(80, 24);
+    Give(speed, &TXPSpeedButton_Class);
+    EXPECT_EQ(Run(u"C.PaintStandard(Rect(0, 0, 80, 24), nil, False); C.RedrawCaption(nil, 'x', 0); "
+                  "C.PaintFading(nil, True); C.RedrawInside(nil, 0);"_qs)
+                  .Error,
+              QString());
+    EXPECT_FALSE(HasCanvas(*speed));
+    EXPECT_EQ(ErrorMessage(Run(u"C.PaintStandard(Rect(0, 0, 80, 24), TPointF, False);"_qs)),
+              u"Interface not supported"_qs);
+    EXPECT_EQ(Run(u"C.RedrawCaption(Rect(4, 2, 76, 22), 'WWWW', $0000FF);"_qs).Error, QString());
+    const TDrawn speedCaption = DrawnOn(*speed, QRect(4, 2, 72, 20));
+    EXPECT_GT(speedCaption.Red, 0);
+    EXPECT_EQ(speedCaption.Outside, 0);
+    EXPECT_EQ(Run(u"C.PaintStandard(Rect(0, 0, 60, 24), Rect(60, 0, 80, 24), True);"_qs).Error, QString());
+    EXPECT_GT(DrawnOn(*speed, QRect(0, 0, 80, 24)).All, speedCaption.All);
+
+    // A tab is drawn where TabRect places it, in the control's coordinates.
+    auto tabs = std::make_unique<TWinXPTabControl>();
+    tabs->resize(200, 120);
+    tabs->SetTabs({u"One"_qs, u"Two"_qs});
+    Give(tabs, &TWinXPTabControl_Class);
+    EXPECT_EQ(ErrorMessage(Run(u"C.DrawTab(2, C.TabRect(1), True);"_qs)), u"Tab index out of bounds (2)"_qs);
+    EXPECT_EQ(Run(u"C.DrawTab(1, nil, True);"_qs).Error, QString());
+    EXPECT_TRUE(!HasCanvas(*tabs));
+    EXPECT_EQ(Run(u"C.DrawTab(1, C.TabRect(1), False);"_qs).Error, QString());
+    const TDrawn tab = DrawnOn(*tabs, tabs->Bar()->tabRect(1).translated(tabs->Bar()->pos()));
+    EXPECT_GT(tab.All, 0);
+    EXPECT_EQ(tab.Outside, 0);
+}
+
+TEST_F(ControlBindings, ThemeStatesOfTheButtons) {
+    auto check = std::make_unique<TXPCheckBox>();
+    auto radio = std::make_unique<TXPRadioButton>();
+    auto push = std::make_unique<TWinXPCustomButton>();
+    struct TCase {
+        const char16_t* Setup;
+        QAbstractButton* Button;
+        TClass Class;
+        const char16_t* Calls;
+        const char16_t* Output;
+    };
+    // The theme elements: push buttons from 2, radio buttons from 7 and check boxes from 15,
+    // four faces (normal, hot, pressed, disabled) per value; classic frame flags: radio 4,
+    // inactive $100, pushed $200, checked $400, adjust rectangle $2000.
+    const TCase cases[] = {
+        {u"", check.get(), &TXPCheckBox_Class,
+         u"Write(C.GetPartId, ' ', C.GetStateBase, ' ', C.GetControlState(True, False, False), ' ', "
+         "C.GetControlState(True, False, True), ' ', C.GetFrameCtrlStateFlags);",
+         u"3 15 15 16 8192"},
+        {u"C.Checked := True;", check.get(), &TXPCheckBox_Class,
+         u"Write(C.GetControlState(True, True, False), ' ', C.GetControlState(False, False, False), ' ', "
+         "C.GetFrameCtrlStateFlags);",
+         u"21 22 9216"},
+        {u"C.AllowGrayed := True; C.State := cbGrayed;", check.get(), &TXPCheckBox_Class,
+         u"Write(C.GetControlState(True, False, False), ' ', C.GetFrameCtrlStateFlags);", u"23 9472"},
+        {u"", radio.get(), &TXPRadioButton_Class,
+         u"Write(C.GetPartId, ' ', C.GetStateBase, ' ', C.GetControlState(False, False, False), ' ', "
+         "C.GetFrameCtrlStateFlags);",
+         u"2 7 10 8196"},
+        {u"C.Checked := True;", radio.get(), &TXPRadioButton_Class,
+         u"Write(C.GetControlState(True, False, True), ' ', C.GetFrameCtrlStateFlags);", u"12 9220"},
+        {u"", push.get(), &TWinXPButton_Class,
+         u"Write(C.GetControlState(True, False, False), ' ', C.GetControlState(True, True, False), ' ', "
+         "C.GetControlState(False, False, False));",
+         u"2 4 5"},
+    };
+    for (const TCase& c : cases) {
+        gControl = c.Button;
+        gControlClass = c.Class;
+        const TScriptRun run = Run(QString::fromUtf16(c.Setup) + QString::fromUtf16(c.Calls));
+        EXPECT_EQ(run.Error, QString()) << QString::fromUtf16(c.Calls).toStdString();
+        EXPECT_EQ(run.Output, QString::fromUtf16(c.Output)) << QString::fromUtf16(c.Calls).toStdString();
+    }
+    // A disabled check box is inactive in the classic look as well.
+    check->setEnabled(false);
+    gControl = check.get();
+    gControlClass = &TXPCheckBox_Class;
+    EXPECT_EQ(Run(u"C.State := cbUnchecked; Write(C.GetFrameCtrlStateFlags);"_qs).Output, u"8448"_qs);
+    // The check control's caption step draws the caption in the colour given.
+    check->setEnabled(true);
+    check->resize(113, 17);
+    check->setText(u"WWWW"_qs);
+    EXPECT_EQ(Run(u"C.ReDrawCaption(0, $0000FF);"_qs).Error, QString());
+    EXPECT_GT(CanvasPointsDrawn(*check), 0);
+}
+
+void WritePaintedFile(const QString& APath, const QString& AText) {
+    QFile f(APath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(AText.toUtf8());
+}
+
+TEST(ControlPaintingForm, HoverAndScrollHooksRunTheFormsHandlers) {
+    RegisterDelphiScript();
+    RegisterXPScriptComponents();
+    RegisterScriptUnitClasses();
+    script_bindings::RegisterScriptBindings();
+    script_bindings::RegisterControlBindings();
+    testing_support::DialogAnswers answers{mrOk};
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WritePaintedFile(
+        dir.filePath(u"Main.dfm"_qs),
+        u"object Painted: TPainted\n  Left = 40\n  Top = 40\n  Width = 260\n  Height = 160\n"
+        "  Caption = 'Painted'\n"
+        "  object XPButton1: TXPButton\n    Left = 8\n    Top = 8\n    Width = 90\n    Height = 24\n"
+        "    Caption = 'Hover'\n    OnMouseHover = XPButton1Hover\n  end\n"
+        "  object XPScrollBox1: TXPScrollBox\n    Left = 110\n    Top = 8\n    Width = 130\n    Height = 60\n"
+        "    OnScroll = XPScrollBox1Scroll\n  end\n"
+        "  object XPExtPanel1: TXPExtPanel\n    Left = 8\n    Top = 80\n    Width = 232\n    Height = 40\n"
+        "  end\n"
+        "end\n"_qs);
+    WritePaintedFile(
+        dir.filePath(u"Main.pas"_qs),
+        u"var Events;\n\n"
+        "procedure XPButton1Hover(Sender, State);\nbegin\n"
+        "  if State = msEntered then Events := Events + 'in;' else Events := Events + 'out;';\nend;\n\n"
+        "procedure XPScrollBox1Scroll(Sender);\nbegin\n  Events := Events + 'scroll;';\nend;\n\n"
+        "function Exercise;\nvar P;\nbegin\n"
+        "  Painted.XPButton1.DoMouseHover(msEntered);\n  Painted.XPButton1.DoMouseHover(msLeaved);\n"
+        "  Painted.XPScrollBox1.DoScroll;\n"
+        "  P := Painted.XPExtPanel1.Canvas;\n  P.Brush.Color := $0000FF;\n  P.FillRect(Rect(4, 4, 60, 36));\n"
+        "  P.Pen.Color := $FF0000;\n  P.Pen.Width := 3;\n  P.Rectangle(70, 4, 130, 36);\n"
+        "  P.TextOut(140, 12, 'drawn by the script');\n"
+        "  Result := Events;\nend;\n\nbegin\nend.\n"_qs);
+    TDCScripter scripter;
+    scripter.SetScriptFile(dir.filePath(u"Main.pas"_qs));
+    ASSERT_TRUE(scripter.CheckPrepared());
+    auto* form = static_cast<QWidget*>(scripter.Module());
+    ASSERT_TRUE(form);
+    form->show();
+    EXPECT_EQ(scripter.CallProcedure(u"Exercise"_qs).AsText(), u"in;out;scroll;"_qs);
+    // A scroll of the box's contents runs the handler as well.
+    auto* box = form->findChild<TXPScrollBox*>(u"XPScrollBox1"_qs);
+    ASSERT_TRUE(box);
+    box->ScrollContents(-5);
+    EXPECT_EQ(scripter.CallProcedure(u"Exercise"_qs).AsText(), u"in;out;scroll;scroll;in;out;scroll;"_qs);
+    auto* panel = form->findChild<TXPExtPanel*>(u"XPExtPanel1"_qs);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(ShownAt(*panel, QPoint(20, 20)), 255);
+    EXPECT_EQ(ShownAt(*panel, QPoint(71, 20)), 0xFF0000);
+    QApplication::processEvents();
+    SaveScreenshot(*form, u"script-canvas-painting"_qs);
+    EXPECT_TRUE(answers.Asked.empty()) << (answers.Asked.empty() ? "" : answers.Asked[0].Msg.toStdString());
 }
 
 } // namespace

@@ -94,6 +94,10 @@ TEST_F(ScriptFormAllControls, EveryControlLoadsAndAnswersItsScript) {
     EXPECT_EQ(Control<TXPProgressBar>("ProgressBar1")->Position(), 50);
     EXPECT_EQ(Control<TXPSpinEdit>("SpinEdit1")->Value(), 6);
     EXPECT_DOUBLE_EQ(Control<TCustomInstrumentSlider>("InstrumentKnob1")->MaxValue(), 80);
+    // The frame drawn on the panel's canvas shows over the panel.
+    QWidget* panel = Control<QWidget>("ExtPanel1");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->grab(QRect(4, 15, 1, 1)).toImage().pixelColor(0, 0), QColor(Qt::red));
 
     // Events: the themed button's click and the track bar's change run their procedures.
     form->show();

@@ -72,6 +72,19 @@ class GoldenHeaders(unittest.TestCase):
                         self.assertEqual(read(path), read(expected),
                                          f"{os.path.basename(path)} differs from expected/ (--update rewrites it)")
 
+    def test_the_shared_adapters_are_the_expected_ones(self):
+        # One adapter per distinct signature of all the units, however many use it.
+        with tempfile.TemporaryDirectory() as out:
+            first = os.path.join(out, "ScriptAdapters.cpp")
+            done = subprocess.run([sys.executable, IDLGEN, "--idl-dir", GOLDEN, "--adapters-out", first],
+                                  capture_output=True, text=True)
+            self.assertEqual((done.returncode, done.stderr), (0, ""))
+            written = sorted(os.listdir(out))
+            self.assertEqual(written, sorted(f for f in os.listdir(EXPECTED) if f.startswith("ScriptAdapters")))
+            for name in written:
+                self.assertEqual(read(os.path.join(out, name)), read(os.path.join(EXPECTED, name)),
+                                 f"{name} differs from expected/ (--update rewrites it)")
+
     def test_an_unchanged_header_is_not_written_again(self):
         # Its time stamp stays, so nothing that includes it is compiled again.
         with tempfile.TemporaryDirectory() as out:
@@ -173,6 +186,15 @@ def update():
                 with open(os.path.join(EXPECTED, os.path.basename(path)), "w", encoding="utf-8") as f:
                     f.write(read(path))
                 print("wrote", os.path.join("expected", os.path.basename(path)))
+        adapters = os.path.join(out, "adapters")
+        done = subprocess.run([sys.executable, IDLGEN, "--idl-dir", GOLDEN, "--adapters-out",
+                               os.path.join(adapters, "ScriptAdapters.cpp")], capture_output=True, text=True)
+        if done.returncode != 0:
+            sys.exit(done.stderr)
+        for name in sorted(os.listdir(adapters)):
+            with open(os.path.join(EXPECTED, name), "w", encoding="utf-8") as f:
+                f.write(read(os.path.join(adapters, name)))
+            print("wrote", os.path.join("expected", name))
 
 
 if __name__ == "__main__":

@@ -4,6 +4,10 @@
 
 using namespace script_bindings;
 
+// The adapters are compiled once for every IDL file, in ScriptAdapters*.cpp.
+extern template TScriptSignature script_bindings::MakeIntfSignature<QString>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfSignature<void, TGoldenMode>(const TGUID&, const void*);
+
 void ScriptTypes_GoldenBase() {
     static constexpr TInterfaceTypeEntry types[] = {
         InterfaceTypeEntry<IGoldenBase>("IGoldenBase"),

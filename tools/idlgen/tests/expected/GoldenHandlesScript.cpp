@@ -4,6 +4,12 @@
 
 using namespace script_bindings;
 
+// The adapters are compiled once for every IDL file, in ScriptAdapters*.cpp.
+extern template TScriptSignature script_bindings::MakeIntfConvertedSignature<0x1u, 0x0ull, 0x0u, void, void*&>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfConvertedSignature<0x1u, 0x3ull, 0x0u, int32_t, char*>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfConvertedSignature<0x80000000u, 0x0ull, 0x0u, void*>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfConvertedSignature<0x80000001u, 0x8000000000000001ull, 0x0u, uintptr_t, uintptr_t, int32_t>(const TGUID&, const void*);
+
 void ScriptTypes_GoldenHandles() {
     static constexpr TInterfaceTypeEntry types[] = {
         InterfaceTypeEntry<IGoldenCanvas>("IGoldenCanvas"),
@@ -18,7 +24,7 @@ void ScriptMethods_GoldenHandles_3();
 
 void ScriptMethods_GoldenHandles() {
     static constexpr TIntfMethodEntry methods[] = {
-        {&cScriptTypeKey<IGoldenCanvas>, "Paint", 3, &MakeIntfConvertedSignature<0x80000001u, 0x8000000000000001ull, 0x0u, HBITMAP, HDC, int32_t>, &cIntfMember<HBITMAP (IInterface::*)(HDC, int32_t), &IGoldenCanvas::Paint>, ccSafecall},
+        {&cScriptTypeKey<IGoldenCanvas>, "Paint", 3, &MakeIntfConvertedSignature<0x80000001u, 0x8000000000000001ull, 0x0u, uintptr_t, uintptr_t, int32_t>, &cIntfMember<HBITMAP (IInterface::*)(HDC, int32_t), &IGoldenCanvas::Paint>, ccSafecall},
         {&cScriptTypeKey<IGoldenCanvas>, "Address", 4, &MakeIntfConvertedSignature<0x80000000u, 0x0ull, 0x0u, void*>, &cIntfMember<void* (IInterface::*)(), &IGoldenCanvas::Address>, ccSafecall},
         {&cScriptTypeKey<IGoldenCanvas>, "Place", 5, &MakeIntfConvertedSignature<0x1u, 0x0ull, 0x0u, void, void*&>, &cIntfMember<void (IInterface::*)(void*&), &IGoldenCanvas::Place>, ccSafecall},
         {&cScriptTypeKey<IGoldenCanvas>, "Describe", 6, &MakeIntfConvertedSignature<0x1u, 0x3ull, 0x0u, int32_t, char*>, &cIntfMember<int32_t (IInterface::*)(char*), &IGoldenCanvas::Describe>, ccSafecall},

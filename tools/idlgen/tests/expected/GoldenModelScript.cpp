@@ -4,6 +4,12 @@
 
 using namespace script_bindings;
 
+// The adapters are compiled once for every IDL file, in ScriptAdapters*.cpp.
+extern template TScriptSignature script_bindings::MakeIntfSignature<gold::TGoldenSide>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfWrapperSignature<bool, gold::TGoldenPoint&, const QString&>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfWrapperSignature<gold::TGoldenPoint>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfWrapperSignature<void, const gold::TGoldenPoint&>(const TGUID&, const void*);
+
 void ScriptTypes_GoldenModel() {
     static constexpr TInterfaceTypeEntry types[] = {
         InterfaceTypeEntry<IGoldenShape>("IGoldenShape"),

@@ -5,6 +5,16 @@
 
 using namespace script_bindings;
 
+// The adapters are compiled once for every IDL file, in ScriptAdapters*.cpp.
+extern template TScriptSignature script_bindings::MakeIntfSignature<InterfacePtr<IGoldenItem>, int32_t>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfSignature<QString>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfSignature<bool, QString&, InterfacePtr<IGoldenItem>&, TGoldenShape>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfSignature<int32_t, int32_t>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfSignature<int32_t>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfSignature<int64_t, uint32_t>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfSignature<void, TGoldenMode>(const TGUID&, const void*);
+extern template TScriptSignature script_bindings::MakeIntfSignature<void, int32_t&, QString&>(const TGUID&, const void*);
+
 void ScriptTypes_Golden() {
     static constexpr TInterfaceTypeEntry types[] = {
         InterfaceTypeEntry<IGoldenEmpty>("IGoldenEmpty"),
