@@ -122,9 +122,9 @@ public:
     int32_t UpdateHoldCount() const { return FUpdateHoldCount; }
 
     // ---- file-ownership bulk warnings
-    void FileOwnershipBulkWarnStart();
+    void FileOwnershipBulkWarnStart() override;
     bool FileOwnershipBulkWarnRegister(const QString& Path);
-    void FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel Level);
+    void FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel Level) override;
     int32_t BulkWarningDepth() const { return FBulkWarningDepth; }
 
     // ---- work of all projects

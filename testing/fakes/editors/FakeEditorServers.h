@@ -775,6 +775,14 @@ public:
     bool GetState_SnapGridOn() override { return false; }
     int32_t GetState_SnapGridSize() override { return 10; }
     QString GetState_DocumentName() override { return Text; }
+    // A message on the whole document marks the sheet.
+    int32_t GetState_ErrorKind() override { return ErrorKind; }
+    void SetState_ErrorKind(int32_t Value) override { ErrorKind = Value; }
+    void SetState_ErrorColor(TColor) override {}
+    void SetState_DisplayError(bool) override {}
+    void AddErrorString(const QString& AErrorString, LongBool) override { ErrorStrings << AErrorString; }
+    int32_t ErrorKind = 63; // none
+    QStringList ErrorStrings;
     InterfacePtr<IConnectionsArray> GetState_WireConnections() override { return WireConnections.Get(); }
     InterfacePtr<IConnectionsArray> GetState_BusConnections() override { return BusConnections.Get(); }
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
@@ -981,10 +989,33 @@ public:
     std::vector<InterfacePtr<TFakeGridSetting>> GridPresets[2];
 };
 
+// The editor's junction-convert settings: the compile sets batch mode and the dialog switch
+// while it runs; Log records each change as "batch 1", "dialog 0".
+class TFakeSchJunctionSettings : public TInterfacedObject<ISch_JunctionConvertSettingsStub> {
+public:
+    bool GetBatchMode() override { return BatchMode; }
+    void SetBatchMode(bool AValue) override {
+        BatchMode = AValue;
+        Log << QStringLiteral("batch %1").arg(AValue ? 1 : 0);
+    }
+    bool GetShowDialog() override { return ShowDialog; }
+    void SetShowDialog(bool AValue) override {
+        ShowDialog = AValue;
+        Log << QStringLiteral("dialog %1").arg(AValue ? 1 : 0);
+    }
+    bool BatchMode = false;
+    bool ShowDialog = false;
+    QStringList Log;
+};
+
 class TFakeSchServer : public TFakeModuleT<ISch_ServerInterfaceStub> {
 public:
     TFakeSchServer()
         : TFakeModuleT(QStringLiteral("SCH")) {}
+    InterfacePtr<ISch_JunctionConvertSettings> GetState_JunctionConvertSettings() override {
+        return JunctionSettings.Get();
+    }
+    InterfacePtr<TFakeSchJunctionSettings> JunctionSettings{new TFakeSchJunctionSettings};
     InterfacePtr<ISch_Document> GetCurrentSchDocument() override { return Current; }
     // The sheets open by path (letter case ignored); a path not open yet is opened by
     // OpenSheetFile when a test sets it (testing/FakeSchSheet.h reads described sheets).
@@ -1172,17 +1203,27 @@ public:
                          TFontCharset&) override {
         Use = false;
     }
-    // The codes of the document notifications broadcast, in order.
+    // The codes of the document notifications broadcast, in order; Broadcasts has them as
+    // "document <code>" beside the document requests as "request <code>". OnBroadcast sees
+    // each notification first (it may answer a request, or start a compile).
     void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
+        if (OnBroadcast) OnBroadcast(ANotification);
+        InterfacePtr<IDocumentRequest> request;
+        if (ANotification && Supports(ANotification.Get(), request))
+            Broadcasts << QStringLiteral("request %1").arg(request->GetCode());
         InterfacePtr<IDocumentNotification> document;
-        if (ANotification && Supports(ANotification.Get(), document))
+        if (ANotification && Supports(ANotification.Get(), document)) {
             DocumentNotificationCodes.push_back(document->GetCode());
+            Broadcasts << QStringLiteral("document %1").arg(document->GetCode());
+        }
         InterfacePtr<INavigationNotification> navigation;
         if (ANotification && Supports(ANotification.Get(), navigation)) Navigations.push_back(ANotification);
     }
     // The navigation and cross-probe notifications broadcast, in order.
     std::vector<InterfacePtr<INotification>> Navigations;
     std::vector<int32_t> DocumentNotificationCodes;
+    QStringList Broadcasts;
+    std::function<void(const InterfacePtr<INotification>&)> OnBroadcast;
     void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override {
         Shown << ADocument->GetFileName();
     }
