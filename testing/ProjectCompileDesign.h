@@ -96,9 +96,9 @@ inline QString WriteDesign(const QString& Folder, int HierarchyMode) {
 }
 
 // The flattened nets of the design in each hierarchy mode (smart, flat, hierarchical,
-// global), R1 carrying the annotation file's designator R100: each net its items sorted,
-// the nets sorted, "|" between. Items: a pin as physical designator-number, a port ">" and
-// its name, a power object "$" and its name, a sheet entry symbol.entry, a label its text.
+// global): each net its items sorted, the nets sorted, "|" between. Items: a pin as
+// physical designator-number, a port ">" and its name, a power object "$" and its name, a
+// sheet entry symbol.entry, a label its text.
 struct TExpectedNets {
     int Mode;
     const char* Nets;
@@ -109,15 +109,15 @@ struct TExpectedNets {
 // power objects join across the design. Flat: the ports SIG of both children join, the
 // labels stay on their sheets. Global: the labels join too.
 inline constexpr const char* cHierarchicalNets =
-    "$GND $GND $GND $GND R2-1 R3_CH1-1 R3_CH2-1 R3_CH3-1|D0 D0 R100-2|D1|D[0..1]|"
-    "LOCAL_CH1 LOCAL_CH2 LOCAL_CH3 R100-1 R2-2 R3_CH1-2 R3_CH2-2 R3_CH3-2 SIG SIG SIG";
+    "$GND $GND $GND $GND R2-1 R3_CH1-1 R3_CH2-1 R3_CH3-1|D0 D0 R1-2|D1|D[0..1]|"
+    "LOCAL_CH1 LOCAL_CH2 LOCAL_CH3 R1-1 R2-2 R3_CH1-2 R3_CH2-2 R3_CH3-2 SIG SIG SIG";
 inline const TExpectedNets cDesignNets[] = {
     {0, cHierarchicalNets},
-    {1, "$GND $GND R2-1 R3-1|>SIG >SIG LOCAL R2-2 R3-2 SIG|CH1.SIG CH2.SIG CH3.SIG R100-1 S1.SIG SIG SIG|"
-        "D0 D0 R100-2|D1|D[0..1]"},
+    {1, "$GND $GND R2-1 R3-1|>SIG >SIG LOCAL R2-2 R3-2 SIG|CH1.SIG CH2.SIG CH3.SIG R1-1 S1.SIG SIG SIG|"
+        "D0 D0 R1-2|D1|D[0..1]"},
     {2, cHierarchicalNets},
-    {3, "$GND $GND R2-1 R3-1|>SIG >SIG CH1.SIG CH2.SIG CH3.SIG LOCAL R100-1 R2-2 R3-2 S1.SIG SIG SIG SIG|"
-        "D0 D0 R100-2|D1|D[0..1]"},
+    {3, "$GND $GND R2-1 R3-1|>SIG >SIG CH1.SIG CH2.SIG CH3.SIG LOCAL R1-1 R2-2 R3-2 S1.SIG SIG SIG SIG|"
+        "D0 D0 R1-2|D1|D[0..1]"},
 };
 
 } // namespace compile_design

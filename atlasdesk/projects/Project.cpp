@@ -231,6 +231,7 @@ QString TProject::ToAbsolutePath(const QString& Text) const {
 bool TProject::IsCompileSource(TSourceDocument* Document) {
     if (!Document) return false;
     const QString kind = Document->GetDocumentKind();
+    if (FCompileSourceKindsHeld) return FCompileSourceKindsHeld->contains(kind, Qt::CaseInsensitive);
     const TStringList& kinds = GetCompileSourceKinds();
     for (int i = 0; i < kinds.Count(); ++i)
         if (SameText(kinds[i], kind)) return true;

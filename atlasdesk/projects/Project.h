@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -435,6 +436,9 @@ private:
     std::unique_ptr<TDocumentFlattened> FFlattened;
     // Serial ids of the documents with the compile mark.
     QSet<int64_t> FCompileMarks;
+    // The compile-source kinds while a compile runs: asking them walks every document.
+    std::optional<QStringList> FCompileSourceKindsHeld;
+    friend class TCompileSourceKindsHold;
     void CompileWholeProject(int32_t Mode, bool& Cancelled, bool& Result);
 };
 

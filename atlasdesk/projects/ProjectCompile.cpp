@@ -159,6 +159,26 @@ void CompileOneDocument(TProject& Project, TSourceDocument& Document) {
 
 using namespace project_compile;
 
+// The project's compile-source kinds, asked once for the whole compile.
+class TCompileSourceKindsHold {
+public:
+    explicit TCompileSourceKindsHold(TProject& AProject)
+        : FProject(AProject) {
+        FProject.FCompileSourceKindsHeld.reset();
+        const TStringList& kinds = FProject.GetCompileSourceKinds();
+        QStringList held;
+        for (int i = 0; i < kinds.Count(); ++i)
+            held << kinds[i];
+        FProject.FCompileSourceKindsHeld = held;
+    }
+    ~TCompileSourceKindsHold() { FProject.FCompileSourceKindsHeld.reset(); }
+    TCompileSourceKindsHold(const TCompileSourceKindsHold&) = delete;
+    TCompileSourceKindsHold& operator=(const TCompileSourceKindsHold&) = delete;
+
+private:
+    TProject& FProject;
+};
+
 // ---------------------------------------------------------------- services and cancel
 
 ICompileDifferences* SetCompileDifferences(ICompileDifferences* Service) {
@@ -280,6 +300,7 @@ bool TProject::CompileProject(int32_t Mode, bool& Cancelled) {
 
 void TProject::CompileWholeProject(int32_t Mode, bool& Cancelled, bool& Result) {
     Cancelled = false;
+    TCompileSourceKindsHold kinds(*this);
     const std::vector<TSourceDocument*> working = LogicalDocuments();
     MarkDocumentsForCompile();
     RefreshChangedConstraints();

@@ -6,6 +6,7 @@
 // sheet that places one of its ancestors is reported once and not entered again.
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include <QFileInfo>
 #include <QHash>
@@ -36,14 +37,15 @@ bool IsHdlOrC(const TSourceDocument* Document) {
     return IsHdl(Document) || Document->ObjectId == eIdDocumentC;
 }
 
-bool Contains(const TConnectiveList& List, const TAbstractObject* Object) {
-    return List.IndexOf(Object) >= 0;
-}
+// The links made so far in one hierarchy build, so that a document placing thousands of
+// children links each once without searching its list.
+using TLinks = std::set<std::pair<const TSourceDocument*, const TSourceDocument*>>;
 
 // Child and parent both ways; each document once in the other's list.
-void LinkDocuments(TSourceDocument& Parent, TSourceDocument& Child) {
-    if (!Contains(Parent.ChildDocuments, &Child)) Parent.ChildDocuments.Add(&Child);
-    if (!Contains(Child.ParentDocuments, &Parent)) Child.ParentDocuments.Add(&Parent);
+void LinkDocuments(TLinks& Links, TSourceDocument& Parent, TSourceDocument& Child) {
+    if (!Links.insert({&Parent, &Child}).second) return;
+    Parent.ChildDocuments.Add(&Child);
+    Child.ParentDocuments.Add(&Parent);
 }
 
 // The identifier a sheet entry and a port are matched by: without the signal type, in
@@ -127,6 +129,7 @@ void TProject::BuildHierarchy() {
                 if (auto* entity = static_cast<TVHDLEntity*>(document->VHDLEntities.GetItem(e)))
                     if (!entities.contains(entity->Name.toUpper())) entities.insert(entity->Name.toUpper(), document);
     }
+    TLinks links;
     const auto find = [&sources](const QString& Name) {
         return sources.value(QFileInfo(QString(Name).replace(u'\\', u'/')).fileName().toUpper());
     };
@@ -141,7 +144,7 @@ void TProject::BuildHierarchy() {
                 TSourceDocument* child = name.isEmpty() ? nullptr : find(name);
                 if (!child) continue;
                 symbol->ChildSheets.Add(child);
-                LinkDocuments(*document, *child);
+                LinkDocuments(links, *document, *child);
                 child->ParentSheetSymbols.push_back(symbol);
             }
             if (symbol->ChildSheets.GetCount() == 0) {
@@ -169,7 +172,7 @@ void TProject::BuildHierarchy() {
             if (subDesign.isEmpty()) continue;
             if (TSourceDocument* child = find(subDesign)) {
                 part->ChildProjectSheet = child;
-                LinkDocuments(*document, *child);
+                LinkDocuments(links, *document, *child);
             } else {
                 SubmitViolationOfClass(QStringLiteral("TViolation_MissingChildProject"), document,
                                        {{part}, {}, {}, {}});

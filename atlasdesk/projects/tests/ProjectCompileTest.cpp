@@ -209,10 +209,7 @@ TEST_F(ProjectCompile, ASheetPlacingItsAncestorIsReportedOnceAndNotEnteredAgain)
 // ---- the whole design in each mode
 
 TEST_F(ProjectCompile, TheDesignFlattensByItsHierarchyMode) {
-    TRecordingServices services;
     for (const compile_design::TExpectedNets& expected : compile_design::cDesignNets) {
-        services.Calls.clear();
-        Env.Sch->Sheets.clear();
         Open(compile_design::WriteDesign(Folder, expected.Mode));
         ASSERT_TRUE(Project->CompileAndReport());
         ASSERT_NE(Project->FlattenedDocument(), nullptr);

@@ -1020,8 +1020,21 @@ public:
     // The sheets open by path (letter case ignored); a path not open yet is opened by
     // OpenSheetFile when a test sets it (testing/FakeSchSheet.h reads described sheets).
     InterfacePtr<ISch_Document> GetSchDocumentByPath(const QString& APath) override {
-        for (const auto& [path, sheet] : Sheets)
-            if (path.compare(APath, Qt::CaseInsensitive) == 0) return sheet;
+        // Found through an index of Sheets (which tests also change directly), checked
+        // against the list and made again when it does not match: a design of thousands of
+        // sheets is looked up sheet by sheet.
+        const QString key = APath.toLower();
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto found = FSheetIndex.find(key);
+            if (found != FSheetIndex.end() && found->second < Sheets.size() &&
+                Sheets[found->second].first.compare(APath, Qt::CaseInsensitive) == 0)
+                return Sheets[found->second].second;
+            if (pass == 0) {
+                FSheetIndex.clear();
+                for (size_t i = Sheets.size(); i-- > 0;)
+                    FSheetIndex[Sheets[i].first.toLower()] = i;
+            }
+        }
         if (!OpenSheetFile) return nullptr;
         InterfacePtr<ISch_Document> opened = OpenSheetFile(APath);
         if (opened) Sheets.emplace_back(APath, opened);
@@ -1083,6 +1096,7 @@ public:
 
 private:
     std::map<void*, InterfacePtr<IInterface>> FLive;
+    std::map<QString, size_t> FSheetIndex;
 };
 
 inline bool TFakeSchIterator::Passes(const InterfacePtr<ISch_BasicContainer>& AObject) const {
