@@ -31,7 +31,6 @@
 #include "rtl/binding/ClientServer.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
-#include "rtl/binding/Rt_Process.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 #include "rtl/plugin/RT_Forms.h"
 
@@ -243,7 +242,8 @@ bool TProject::Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled)
     TJunctionSettingsHold settings(client);
     Broadcast(client, cDocumentCompileStart, notified);
     TBracket ended([&] { Broadcast(client, cDocumentCompileEnd, notified); });
-    THourGlass busy;
+    InitProcess();
+    TBracket cursor([] { ResetProcess(); });
     ClearCompileCancel();
     TCancelWatch cancelWatch;
 
@@ -260,7 +260,8 @@ bool TFreeDocumentsProject::Compile(int32_t Mode, TSourceDocument* Document, boo
     const InterfacePtr<IClient> client = Client();
     const InterfacePtr<IServerDocument> open = client ? client->GetDocumentByPath(Document->FullPath()) : nullptr;
     if (!open) return false;
-    THourGlass busy;
+    InitProcess();
+    TBracket cursor([] { ResetProcess(); });
     TJunctionSettingsHold settings(client);
     Broadcast(client, cDocumentCompileStart, open);
     TBracket ended([&] { Broadcast(client, cDocumentCompileEnd, open); });
