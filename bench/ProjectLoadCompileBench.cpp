@@ -13,15 +13,15 @@
 #include <sys/resource.h>
 
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ModelMeasures.h"
+#include "OffscreenApplication.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
-#include "ModelMeasures.h"
 #include "testing/FakeSchEditor.h"
 #include "testing/ModelTestEnvironment.h"
 #include "testing/ProjectCompileDesign.h"
@@ -30,17 +30,6 @@ namespace {
 
 using namespace atlasdesk;
 
-// The compile shows its progress: it needs an application, offscreen.
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
 
 double PeakResidentKiB() {
     rusage usage{};
@@ -109,7 +98,7 @@ QString TopSheet(int Children) {
 // A generated design of Documents sheets, open in the fake editor, and its project file.
 struct TGeneratedDesign {
     explicit TGeneratedDesign(int Documents) {
-        App();
+        OffscreenApplication();
         Environment.Client->DocumentKinds = {{QStringLiteral("SCHDOC"), QStringLiteral("SCH")}};
         const QString folder = Folder.path();
         QString project = QStringLiteral("[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Top.SchDoc\r\n");
