@@ -497,7 +497,12 @@ void TProject::CheckHarnessDefinitionConflicts() {
                 sheet->HarnessDefinitions().CollectDefinitions(collected, first->HarnessType);
         std::sort(collected.begin(), collected.end());
         collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
-        if (collected.size() < 2) continue;
+        // A sheet's definitions are also its companion file's, read into the project's: only
+        // definitions of the name that differ conflict.
+        QSet<QString> contents;
+        for (THarnessDefinition* definition : collected)
+            contents.insert(definition->Entries.join(u',').toUpper());
+        if (collected.size() < 2 || contents.size() < 2) continue;
         TViolationValues values;
         values.Kept.push_back(first);
         for (THarnessDefinition* definition : collected)

@@ -206,6 +206,24 @@ TEST_F(ProjectCompile, ASheetPlacingItsAncestorIsReportedOnceAndNotEnteredAgain)
     EXPECT_EQ(MessagesMatching(QStringLiteral("above it")).size(), 1);
 }
 
+TEST_F(ProjectCompile, OnlyDifferingHarnessDefinitionsOfANameConflict) {
+    const struct {
+        const char* Second;
+        int Conflicts;
+    } cases[] = {{"Bus=A,B\n", 0}, {"Bus=A,C\n", 1}};
+    for (const auto& c : cases) {
+        File(QStringLiteral("A.Harness"), "Bus=A,B\n");
+        File(QStringLiteral("B.Harness"), c.Second);
+        MakeDesign({{QStringLiteral("A.SchDoc"), compile_design::Sheet({})},
+                    {QStringLiteral("B.SchDoc"), compile_design::Sheet({})}});
+        ASSERT_TRUE(Compile());
+        int conflicts = 0;
+        for (int32_t i = 0; i < Project->ViolationManager()->GetCount(); ++i)
+            if (Project->ViolationManager()->GetViolation(i)->ErrorKind == eError_HarnessDefinitionConflict) ++conflicts;
+        EXPECT_EQ(conflicts, c.Conflicts) << c.Second;
+    }
+}
+
 // ---- the whole design in each mode
 
 TEST_F(ProjectCompile, TheDesignFlattensByItsHierarchyMode) {
