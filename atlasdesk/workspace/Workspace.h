@@ -155,6 +155,8 @@ public:
     bool RunOpenDocumentDialog(const QString& Title, bool MultiSelect, const QString& InitialFile,
                                QStringList& Paths, TFilterKind Filter) override;
     void ProjectOpened(TProject* Project) override { AddProject(Project); }
+    // Shows the Messages panel, when it is built.
+    void ShowMessagesPanel(TProject* Project) override;
     void ProjectClosed(TProject* Project) override { RemoveProject(Project); }
 
     // TFileOwnershipServices

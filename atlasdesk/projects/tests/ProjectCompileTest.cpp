@@ -169,10 +169,12 @@ TEST_F(ProjectCompile, TheTopLevelIsTheCandidateWithMoreChildrenAndSeveralAreRep
 TEST_F(ProjectCompile, AMissingChildIsReportedOnItsParentAndTheCompileGoesOn) {
     TProject& project = MakeDesign({{QStringLiteral("Top.SchDoc"),
                                      compile_design::Sheet({Symbol("S", "Nowhere.SchDoc")})}});
-    ASSERT_TRUE(Compile());
+    ASSERT_TRUE(project.CompileAndReport());
     EXPECT_EQ(MessagesMatching(QStringLiteral("Missing")),
               QStringList{QStringLiteral("Missing child-sheet in Nowhere.SchDoc in Symbol S")});
     EXPECT_NE(project.FlattenedDocument(), nullptr);
+    // An error shows the Messages panel for the project.
+    EXPECT_EQ(Workspace.MessagesShown, QStringList{QStringLiteral("P.PrjPcb")});
 }
 
 TEST_F(ProjectCompile, RunsOfEqualInstanceNamesAreNumberedAsChannels) {
