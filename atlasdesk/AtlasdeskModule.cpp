@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "atlasdesk/adapters/ReleaseManagerAdapter.h"
+#include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/PanelViews.h"
 #include "atlasdesk/projects/ProjectDocument.h"
@@ -33,6 +34,7 @@ TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& ACli
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {
     FPanelViews.reset();
+    UnloadHdlAnalyser();
 }
 
 void TAtlasdeskServerModule::RegisterPanelViews() {

@@ -51,13 +51,14 @@ first_line_ms() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-# The host logs "Start-up complete" once its window is made; it is shown as the loop starts.
-# The first start in a new settings folder also builds the driver module cache (it loads
-# every driver module and checksums its file); it is timed on its own, and the figure for
-# each case is the median of the starts after it, with the cache in place, as a user meets
-# them from the second start on.
+# The host logs "Rack window shown" once its window is shown (its servers start right after
+# it) and "Start-up complete" once the servers have started. The first start in a new
+# settings folder also builds the driver module cache (it loads every driver module and
+# checksums its file); it is timed on its own, and the figure for each case is the median
+# of the starts after it, with the cache in place, as a user meets them from the second
+# start on.
 host_ms() {
-    local boards=$1 live=$2
+    local boards=$1 live=$2 marker=$3
     local root=$WORK/settings.$RANDOM
     mkdir -p "$root/Registry"
     # Live at start or not, as the devices view's preference says.
@@ -65,19 +66,22 @@ host_ms() {
         printf '[Software\\Varnox2004\\Draftmere\\Preferences\\Gatecraft\\General]\nWasLiveAtShutdown=sz:0\nLiveAtStartup=sz:0\n' \
             > "$root/Registry/HKEY_CURRENT_USER.ini"
     local first
-    first=$(RACKMERE_SETTINGS_ROOT=$root RACKMERE_SIM_BOARDS=$boards first_line_ms "Start-up complete" "$HOST")
+    first=$(RACKMERE_SETTINGS_ROOT=$root RACKMERE_SIM_BOARDS=$boards first_line_ms "$marker" "$HOST")
     local later
     later=$(for _ in 1 2 3 4 5; do
-        RACKMERE_SETTINGS_ROOT=$root RACKMERE_SIM_BOARDS=$boards first_line_ms "Start-up complete" "$HOST"
+        RACKMERE_SETTINGS_ROOT=$root RACKMERE_SIM_BOARDS=$boards first_line_ms "$marker" "$HOST"
     done | median)
     echo "$later ms (first start $first ms)"
 }
 
 bare=$(for _ in 1 2 3 4 5; do first_line_ms shown "$WORK/bare"; done | median)
-printf '%-32s %6s ms\n' "bare Qt widgets program" "$bare"
+printf '%-44s %6s ms\n' "bare Qt widgets program" "$bare"
 for boards in 1 4; do
-    printf '%-32s %6s\n' "Rackmere, $boards board(s), not live" "$(host_ms $boards 0)"
-    printf '%-32s %6s\n' "Rackmere, $boards board(s), live" "$(host_ms $boards 1)"
+    for live in 0 1; do
+        kind=$([ $live = 1 ] && echo "live" || echo "not live")
+        printf '%-44s %6s\n' "Rackmere, $boards board(s), $kind: window" "$(host_ms $boards $live "Rack window shown")"
+        printf '%-44s %6s\n' "Rackmere, $boards board(s), $kind: servers up" "$(host_ms $boards $live "Start-up complete")"
+    done
 done
 
 # Resident memory after the rack has filled, per soft device kind.
@@ -92,8 +96,8 @@ rss_kb() {
     echo "$rss"
 }
 base=$(rss_kb "")
-printf '%-32s %6s MB\n' "Rackmere, default devices" "$((base / 1024))"
+printf '%-44s %6s MB\n' "Rackmere, default devices" "$((base / 1024))"
 for kind in IOB_1x8 RAM_16x32 ROM_16x32 WB_PROBE COREMP7 MRW3000A; do
     rss=$(rss_kb "$kind")
-    printf '%-32s %6s MB of its own\n' "  + $kind" "$(((rss - base) / 1024))"
+    printf '%-44s %6s MB of its own\n' "  + $kind" "$(((rss - base) / 1024))"
 done

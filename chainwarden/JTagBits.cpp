@@ -75,12 +75,6 @@ void TBitVector::Clear() {
     FSize = 0;
 }
 
-void TBitVector::Append(bool Bit) {
-    if ((FSize & 63) == 0) FWords.push_back(0);
-    if (Bit) FWords.back() |= uint64_t(1) << (FSize & 63);
-    ++FSize;
-}
-
 void TBitVector::AppendWord(uint64_t Value, int Count) {
     if (Count <= 0) return;
     Value &= LowMask(Count);

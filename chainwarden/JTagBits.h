@@ -30,7 +30,11 @@ public:
     void Clear();
     void Reserve(int64_t Count) { FWords.reserve(size_t((Count + 63) >> 6)); }
 
-    void Append(bool Bit);
+    void Append(bool Bit) {
+        if ((FSize & 63) == 0) FWords.push_back(0);
+        if (Bit) FWords.back() |= uint64_t(1) << (FSize & 63);
+        ++FSize;
+    }
     // The low Count (at most 64) bits of Value.
     void AppendWord(uint64_t Value, int Count);
     // Count copies of Bit.

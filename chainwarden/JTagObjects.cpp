@@ -189,8 +189,9 @@ TBitVector TJTagChannel::FlushQueue() {
     const int64_t expected = FQueue.Captured;
     TBitVector tdo;
     if (FCable) {
-        tdo = FCable->Transfer(FQueue.Tms, FQueue.Tdi, expected > 0 ? FQueue.Capture : TBitVector(),
-                               FQueue.Delays);
+        // The mask by reference: a copy of it would cost every capturing scan an allocation.
+        static const TBitVector noCapture;
+        tdo = FCable->Transfer(FQueue.Tms, FQueue.Tdi, expected > 0 ? FQueue.Capture : noCapture, FQueue.Delays);
     } else if (expected > 0) {
         FQueue.Clear();
         throw EJTagError(QStringLiteral("%1: no cable is attached to read the chain from.").arg(FName));
@@ -942,6 +943,19 @@ InterfacePtr<ISPIChannel> TJtagChainPort::GetSPIChannel() {
 // ---------------------------------------------------------------------------------------
 // Device
 
+namespace {
+
+// Whether AName is the only device of the family besides "GenericDevice".
+bool NamesTheWholeFamily(IDeviceManager& AManager, const QString& AName, const QString& AFamily) {
+    for (const QString& each : AManager.GetDevicesForFamily(AFamily).split(u',', Qt::SkipEmptyParts)) {
+        const QString name = each.trimmed();
+        if (!StringsEqual(name, AName) && !StringsEqual(name, QStringLiteral("GenericDevice"))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TJTagDevice::TJTagDevice(TJTagChannel* Channel, uint32_t IdCode)
     : FChannel(Channel)
     , FIdCode(IdCode) {
@@ -956,11 +970,24 @@ TJTagDevice::TJTagDevice(TJTagChannel* Channel, uint32_t IdCode)
             break;
         }
     // The last name outside the "Generic" family wins.
+    bool specific = false;
+    std::vector<int32_t> generic; // the generic drivers' names, but "GenericDevice"
     for (qsizetype i = 0; i < FNames.size(); ++i) {
         InterfacePtr<IDeviceInformation> info = manager->GetDeviceInformation(FNames[i]);
-        if (!(info && StringsEqual(info->GetFamilyName(), QStringLiteral("Generic"))))
+        if (!(info && StringsEqual(info->GetFamilyName(), QStringLiteral("Generic")))) {
             FCurrentIndex = static_cast<int32_t>(i);
+            specific = true;
+        } else if (!StringsEqual(FNames[i], QStringLiteral("GenericDevice"))) {
+            generic.push_back(static_cast<int32_t>(i));
+        }
     }
+    // All generic: one generic driver made for this IDCODE alone (a processor's debug
+    // driver) names it. An IDCODE that no driver claims is offered the whole generic
+    // family, and one that two drivers share stays the generic device until the user
+    // switches it.
+    if (!specific && generic.size() == 1 &&
+        !NamesTheWholeFamily(*manager, FNames[generic.front()], QStringLiteral("Generic")))
+        FCurrentIndex = generic.front();
     if (HasCurrentName())
         if (InterfacePtr<IDeviceInformation> info = manager->GetDeviceInformation(FNames[FCurrentIndex]))
             FInstructionLength = info->GetInstructionLength();

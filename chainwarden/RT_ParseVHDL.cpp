@@ -9,121 +9,12 @@
 #include "platform/AtomicFile.h"
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/plugin/RT_Forms.h"
+#include "rtl/script/DCVHDLTokens.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace chainwarden {
 
 namespace {
-
-// Position in this table is the word's id. The first 24 are the delimiters.
-const char* const cVHDLWords[] = {"'",
-                                  "-",
-                                  "\"",
-                                  "&",
-                                  "(",
-                                  ")",
-                                  "*",
-                                  "**",
-                                  ",",
-                                  ".",
-                                  "/",
-                                  "/=",
-                                  ":",
-                                  ":=",
-                                  ";",
-                                  "|",
-                                  "+",
-                                  "<",
-                                  "<=",
-                                  "<>",
-                                  "=",
-                                  "=>",
-                                  ">",
-                                  ">=",
-                                  "abs",
-                                  "access",
-                                  "after",
-                                  "alias",
-                                  "all",
-                                  "and",
-                                  "architecture",
-                                  "array",
-                                  "assert",
-                                  "attribute",
-                                  "begin",
-                                  "block",
-                                  "body",
-                                  "buffer",
-                                  "bus",
-                                  "case",
-                                  "component",
-                                  "configuration",
-                                  "constant",
-                                  "disconnect",
-                                  "downto",
-                                  "else",
-                                  "elsif",
-                                  "end",
-                                  "entity",
-                                  "exit",
-                                  "file",
-                                  "for",
-                                  "function",
-                                  "generate",
-                                  "generic",
-                                  "guarded",
-                                  "if",
-                                  "in",
-                                  "inout",
-                                  "is",
-                                  "label",
-                                  "library",
-                                  "linkage",
-                                  "literal",
-                                  "loop",
-                                  "map",
-                                  "mod",
-                                  "nand",
-                                  "new",
-                                  "next",
-                                  "nor",
-                                  "not",
-                                  "null",
-                                  "of",
-                                  "off",
-                                  "on",
-                                  "open",
-                                  "or",
-                                  "others",
-                                  "out",
-                                  "package",
-                                  "port",
-                                  "procedure",
-                                  "process",
-                                  "range",
-                                  "record",
-                                  "register",
-                                  "rem",
-                                  "report",
-                                  "return",
-                                  "rtl_synthesis",
-                                  "select",
-                                  "severity",
-                                  "signal",
-                                  "subtype",
-                                  "synopsys",
-                                  "then",
-                                  "to",
-                                  "transport",
-                                  "translate_on",
-                                  "translate_off",
-                                  "type",
-                                  "units",
-                                  "until",
-                                  "use",
-                                  "variable"};
-constexpr int32_t cVHDLWordCount = int32_t(sizeof(cVHDLWords) / sizeof(cVHDLWords[0]));
-static_assert(cVHDLWordCount == 106);
 
 int32_t W(const char* word) {
     return TVHDLParser::WordId(word);
@@ -301,57 +192,20 @@ int32_t TEntity::CountOfKind(int32_t Kind) const {
 // ---- Parser ----
 
 int32_t TVHDLParser::WordId(const char* Word) {
-    for (int32_t i = 0; i < cVHDLWordCount; ++i)
-        if (std::strcmp(cVHDLWords[i], Word) == 0) return i;
-    return -1;
+    return VHDLWordId(Word);
 }
 
 QString TVHDLParser::WordText(int32_t Id) {
-    return Id >= 0 && Id < cVHDLWordCount ? QString::fromLatin1(cVHDLWords[Id]) : QString();
+    return VHDLWordText(Id);
 }
 
 TVHDLParser::TVHDLParser(TEntityList& Entities, QString FileName)
     : FEntities(Entities)
     , FFileName(std::move(FileName)) {
-    {
-        TStringList& words = WordList();
-        words.BeginUpdate();
-        words.Clear();
-        for (int32_t i = 0; i < cVHDLWordCount; ++i)
-            words.AddObject(QString::fromLatin1(cVHDLWords[i]), TStringList::IntToObject(i));
-        words.EndUpdate();
-    }
-    AddCharHandler(CharRange('!', 255), &TCustomDCParser::ScanSymbol);
-    QByteArray identStart = CharRange('A', 'Z') + CharRange('a', 'z') + QByteArray("_");
-    AddCharHandler(identStart, &TCustomDCParser::ScanIdentifier);
-    AddCharHandler(CharRange('0', '9'), &TCustomDCParser::ScanNumber);
-    AddCharHandler(QByteArray("\"&'()*+,-./:;<=>|"), static_cast<TScanRoutine>(&TVHDLParser::ScanDelimiter));
-    AddCharHandler(QByteArray("\""), &TCustomDCParser::ScanDoubleQuotedString);
-    AddCharHandler(QByteArray("-"), static_cast<TScanRoutine>(&TVHDLParser::ScanMinus));
-    AddLineBreakHandlers(0);
+    InitVHDLTables(false);
 }
 
 TVHDLParser::~TVHDLParser() = default;
-
-int32_t TVHDLParser::ScanDelimiter() {
-    if (InLine(FScanPos[1]) && FScanPos[1] != 0 && LookupResWord(FScanPos, 2) && FResWordID < 24) {
-        FScanPos += 2;
-        return tkResWord;
-    }
-    LookupResWord(FScanPos, 1);
-    ++FScanPos;
-    return tkResWord;
-}
-
-int32_t TVHDLParser::ScanMinus() {
-    if (FScanPos[1] == '-' && FPragmaState < 0) {
-        while (InLine(*FScanPos) && FScanPos < FTextEnd)
-            ++FScanPos;
-        return tkComment;
-    }
-    ++FScanPos;
-    return tkSymbol;
-}
 
 int32_t TVHDLParser::NextToken() {
     const int32_t kind = TStringsParser::NextToken();
@@ -377,6 +231,7 @@ void TVHDLParser::CheckPragma() {
     // Everything up to the closing pragma is one comment; "--" inside it is read as two
     // symbols so that the closing words are seen.
     FPragmaState = 0;
+    FCommentsAsSymbols = true;
     for (;;) {
         const int32_t kind = TStringsParser::NextToken();
         if (kind == tkEof) break;
@@ -384,6 +239,7 @@ void TVHDLParser::CheckPragma() {
             TStringsParser::NextToken();
             if (!(FToken == tkResWord && FResWordID == on)) {
                 FPragmaState = -1;
+                FCommentsAsSymbols = false;
                 SyntaxError(QStringLiteral("Expected ") + WordText(on));
             }
             FScanPos = FTextEnd;
@@ -391,6 +247,7 @@ void TVHDLParser::CheckPragma() {
         }
     }
     FPragmaState = -1;
+    FCommentsAsSymbols = false;
     FToken = tkComment;
 }
 
@@ -508,6 +365,7 @@ void TVHDLParser::Parse(const TStringList& Lines) {
     FErrorMessage.clear();
     FArchitectureMode = false;
     FPragmaState = -1;
+    FCommentsAsSymbols = false;
     SetStrings(&Lines);
     Reset();
     TokenStack().clear();

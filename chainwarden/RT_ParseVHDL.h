@@ -33,6 +33,7 @@
 #include "platform/StringList.h"
 #include "rtl/idl/KorvoDeviceInterfaces.h"
 #include "rtl/script/DCParser.h"
+#include "rtl/script/DCVHDLTokens.h"
 
 namespace chainwarden {
 
@@ -205,7 +206,7 @@ public:
 // The parsed entities by upper-case name, owned.
 using TEntityList = std::map<QString, std::unique_ptr<TEntity>>;
 
-class TVHDLParser : public TStringsParser {
+class TVHDLParser : public TVHDLScanner<TStringsParser> {
 public:
     TVHDLParser(TEntityList& Entities, QString FileName);
     ~TVHDLParser() override;
@@ -233,8 +234,6 @@ public:
     int32_t NextToken() override;
 
 protected:
-    int32_t ScanDelimiter();
-    int32_t ScanMinus();
     void CheckPragma();
 
 private:

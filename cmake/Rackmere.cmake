@@ -14,6 +14,45 @@ function(rackmere_sources var)
     set(${var} ${result} PARENT_SCOPE)
 endfunction()
 
+# rackmere_unity_by_folder(<target> [ALONE <sources...>]): the target compiles a few units
+# of one folder at a time in one unit, so each heavy header is read once per batch. Batches
+# never mix folders: a unit added to one folder re-batches only that folder, and its
+# file-local names need only differ from its neighbours'. ALONE names sources (absolute, or
+# relative to the current CMakeLists.txt) that compile by themselves.
+function(rackmere_unity_by_folder target)
+    cmake_parse_arguments(ARG "" "" "ALONE" ${ARGN})
+    set(alone)
+    foreach(source IN LISTS ARG_ALONE)
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        list(APPEND alone ${source})
+    endforeach()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(SORT sources)
+    set(batch_size 6)
+    set(folder_seen)
+    foreach(source IN LISTS sources)
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        if(source IN_LIST alone)
+            set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                                        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+            continue()
+        endif()
+        get_filename_component(folder ${source} DIRECTORY)
+        string(MAKE_C_IDENTIFIER "${folder}" key)
+        if(NOT DEFINED count_${key})
+            set(count_${key} 0)
+        endif()
+        math(EXPR batch "${count_${key}} / ${batch_size}")
+        math(EXPR count_${key} "${count_${key}} + 1")
+        file(RELATIVE_PATH group ${CMAKE_SOURCE_DIR} ${folder})
+        string(MAKE_C_IDENTIFIER "${group}_${batch}" group)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+                                    PROPERTIES UNITY_GROUP ${group})
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
 # rackmere_include_root(<target> <folder> [PUBLIC|PRIVATE|INTERFACE]): headers of the
 # source folder <folder> are included as "<folder>/...". The include path is a folder of
 # the build tree holding only a link to <folder>, so a target sees the headers of what it

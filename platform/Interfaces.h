@@ -2,7 +2,9 @@
 // functions that crosses a module boundary.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -35,6 +37,11 @@ struct TGUID {
     uint8_t D4[8] = {};
 
     friend constexpr bool operator==(const TGUID& a, const TGUID& b) {
+        if (!std::is_constant_evaluated()) {
+            // Every interface lookup compares GUIDs: two 64-bit words each.
+            const auto words = [](const TGUID& g) { return std::bit_cast<std::array<uint64_t, 2>>(g); };
+            return words(a) == words(b);
+        }
         if (a.D1 != b.D1 || a.D2 != b.D2 || a.D3 != b.D3) return false;
         for (int i = 0; i < 8; ++i)
             if (a.D4[i] != b.D4[i]) return false;
@@ -92,6 +99,7 @@ struct TGUID {
         return g;
     }
 };
+static_assert(sizeof(TGUID) == 16 && std::has_unique_object_representations_v<TGUID>);
 
 // The root of every interface. Objects are freed through _Release, never through a
 // pointer to an interface, so the destructor is protected and not virtual.

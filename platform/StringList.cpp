@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Exception.h"
+#include "platform/SortedFind.h"
 
 namespace {
 
@@ -282,24 +283,8 @@ int TStringList::CompareStrings(const QString& s1, const QString& s2) const {
 }
 
 bool TStringList::Find(const QString& s, int& index) const {
-    bool found = false;
-    int low = 0;
-    int high = Count() - 1;
-    while (low <= high) {
-        const int mid = (low + high) / 2;
-        const int c = CompareStrings(FList[mid].FString, s);
-        if (c < 0) {
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-            if (c == 0) {
-                found = true;
-                if (FDuplicates != dupAccept) low = mid;
-            }
-        }
-    }
-    index = low;
-    return found;
+    return platform::SortedFind(
+        Count(), [&](int i) { return CompareStrings(FList[i].FString, s); }, FDuplicates == dupAccept, index);
 }
 
 int TStringList::IndexOf(const QString& s) const {

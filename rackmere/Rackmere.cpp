@@ -107,24 +107,35 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<rackmere::TCommandLineClient> client;
     try {
-        client = std::make_unique<rackmere::TCommandLineClient>(ProgramFolder());
+        client = std::make_unique<rackmere::TCommandLineClient>(
+            ProgramFolder(), rackmere::cHostServers, rackmere::TCommandLineClient::TServerStart::Later);
     } catch (const std::exception& e) {
         rackmere::FileExtensions_Free();
         return FailStart(QStringLiteral("Start-up failed: ") + QString::fromUtf8(e.what()));
     }
     SetClient(client->ClientInterface().Get());
-    rackmere::CreateMainForm();
-    // Workspaces, projects and documents named on the command line.
-    client->OpenDocumentsNamed(app.arguments().mid(1));
-    rackmere::HostLog_Write(QStringLiteral("Start-up complete"));
-    // A session that crashed left its report: offer it once the loop runs.
-    if (rackmere::CrashHandler_TakePendingReport(rackmere::CrashHandler_DefaultReportFile()))
-        QTimer::singleShot(0, &app, [] {
-            rackmere::TExceptionHandler().HandleException(
-                QStringLiteral("The previous session of Rackmere ended with a fatal error."));
+    // The window comes first: the servers start once it is on the screen (a rack that goes
+    // live fills as the devices view finds the boards).
+    int startStatus = 0;
+    client->ShowMainFormThenStartServers(
+        [&] {
+            // Workspaces, projects and documents named on the command line.
+            client->OpenDocumentsNamed(app.arguments().mid(1));
+            rackmere::HostLog_Write(QStringLiteral("Start-up complete"));
+            // A session that crashed left its report: offer it now that the modules run.
+            if (rackmere::CrashHandler_TakePendingReport(rackmere::CrashHandler_DefaultReportFile()))
+                QTimer::singleShot(0, &app, [] {
+                    rackmere::TExceptionHandler().HandleException(
+                        QStringLiteral("The previous session of Rackmere ended with a fatal error."));
+                });
+        },
+        [&](const QString& AMessage) {
+            startStatus = FailStart(QStringLiteral("Start-up failed: ") + AMessage);
+            QCoreApplication::exit(startStatus);
         });
 
-    const int exitCode = gSessionEnding ? 0 : app.exec();
+    const int loopStatus = gSessionEnding ? 0 : app.exec();
+    const int exitCode = startStatus != 0 ? startStatus : loopStatus;
     {
         // Form bounds and the settings the modules write as they stop: one save of the store.
         TRegistryBatch shutDownWrites(HKEY_CURRENT_USER);

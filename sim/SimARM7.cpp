@@ -61,6 +61,14 @@ public:
     void Update(const TBits& bits) override {
         FCore.FChain = int(WordFromBits(bits) & ((1u << FCore.ScanNLength()) - 1));
     }
+    TBitStream CaptureStream() override {
+        TBitStream bits;
+        bits.PushWord(0x8, FCore.ScanNLength());
+        return bits;
+    }
+    void UpdateStream(const TBitStream& bits) override {
+        FCore.FChain = int(bits.Word(0, FCore.ScanNLength()) & ((1u << FCore.ScanNLength()) - 1));
+    }
 
 private:
     TSimARM7& FCore;
@@ -71,8 +79,10 @@ public:
     explicit TChainRegister(TSimARM7& core)
         : FCore(core) {}
     int Length() const override { return FCore.ChainLength(); }
-    TBits Capture() override { return FCore.CaptureChain(); }
-    void Update(const TBits& bits) override { FCore.UpdateChain(bits); }
+    TBits Capture() override { return FCore.CaptureChain().ToBits(); }
+    void Update(const TBits& bits) override { FCore.UpdateChain(TBitStream(bits)); }
+    TBitStream CaptureStream() override { return FCore.CaptureChain(); }
+    void UpdateStream(const TBitStream& bits) override { FCore.UpdateChain(bits); }
 
 private:
     TSimARM7& FCore;
@@ -111,61 +121,57 @@ int TSimARM7::ChainLength() const {
     }
 }
 
-TBits TSimARM7::CaptureChain() {
+TBitStream TSimARM7::CaptureChain() {
     Run(InstructionsPerAccess);
+    TBitStream bits;
     switch (FChain) {
     case 1: {
+        // The breakpoint cell, then the data bus most significant bit first.
         const uint32_t bus = FFault == TFault::StuckDataBus ? 0 : FBus;
-        TBits bits(33, false);
-        for (int i = 0; i < 32; ++i)
-            bits[size_t(32 - i)] = (bus >> i) & 1;
-        return bits;
+        bits.Push(false);
+        bits.PushWord(ReverseBits32(bus), 32);
+        break;
     }
-    case 2: {
-        TBits bits = BitsFromWord(ReadIce(FIceReadAddress), 32);
-        const TBits address = BitsFromWord(uint32_t(FIceReadAddress), 5);
-        bits.insert(bits.end(), address.begin(), address.end());
-        bits.push_back(false);
-        return bits;
-    }
+    case 2:
+        bits.PushWord(ReadIce(FIceReadAddress), 32);
+        bits.PushWord(uint32_t(FIceReadAddress), 5);
+        bits.Push(false);
+        break;
     case 15: {
         const uint32_t value = FCp15ReadAddress == 1   ? FCp15Control
                                : FCp15ReadAddress == 0 ? 0x41007700u
                                                        : 0u;
-        TBits bits = BitsFromWord(value, 32);
-        const TBits address = BitsFromWord(uint32_t(FCp15ReadAddress), 4);
-        bits.insert(bits.end(), address.begin(), address.end());
-        bits.push_back(false);
-        return bits;
-    }
-    default:
-        return TBits{false};
-    }
-}
-
-void TSimARM7::UpdateChain(const TBits& bits) {
-    switch (FChain) {
-    case 1: {
-        if (FFault == TFault::StuckDataBus) return;
-        uint32_t word = 0;
-        for (int i = 0; i < 32; ++i)
-            if (bits[size_t(32 - i)]) word |= 1u << i;
-        Chain1Update(word, bits[0]);
+        bits.PushWord(value, 32);
+        bits.PushWord(uint32_t(FCp15ReadAddress), 4);
+        bits.Push(false);
         break;
     }
+    default:
+        bits.Push(false);
+        break;
+    }
+    return bits;
+}
+
+void TSimARM7::UpdateChain(const TBitStream& bits) {
+    switch (FChain) {
+    case 1:
+        if (FFault == TFault::StuckDataBus) return;
+        Chain1Update(ReverseBits32(uint32_t(bits.Word(1, 32))), bits.Get(0));
+        break;
     case 2: {
-        const uint32_t value = uint32_t(WordFromBits(TBits(bits.begin(), bits.begin() + 32)));
-        const int address = int(WordFromBits(TBits(bits.begin() + 32, bits.begin() + 37)));
-        if (bits[37])
+        const uint32_t value = uint32_t(bits.Word(0, 32));
+        const int address = int(bits.Word(32, 5));
+        if (bits.Get(37))
             WriteIce(address, value);
         else
             FIceReadAddress = address;
         break;
     }
     case 15: {
-        const uint32_t value = uint32_t(WordFromBits(TBits(bits.begin(), bits.begin() + 32)));
-        const int address = int(WordFromBits(TBits(bits.begin() + 32, bits.begin() + 36)));
-        if (bits[36]) {
+        const uint32_t value = uint32_t(bits.Word(0, 32));
+        const int address = int(bits.Word(32, 4));
+        if (bits.Get(36)) {
             if (address == 1) FCp15Control = value;
         } else {
             FCp15ReadAddress = address;

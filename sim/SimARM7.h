@@ -42,7 +42,9 @@ namespace sim {
 
 class TSimARM7 : public TSimDevice {
 public:
-    static constexpr uint32_t IdcodeARM7TDMI = 0x3F1F0F0Fu;
+    // The board's ARM7 part has a part number of its own: the ARM cores' shared code
+    // (0x0F1F0F0F, the ARM920T's) names no one core.
+    static constexpr uint32_t IdcodeARM7TDMI = 0x3F1F1F0Fu;
     static constexpr uint32_t IdcodeCoreMP7 = 0x1F1F005Fu;
     static constexpr uint32_t InstructionExtest = 0x0;
     static constexpr uint32_t InstructionScanN = 0x2;
@@ -133,8 +135,8 @@ protected:
 
     // Scan chains.
     virtual int ChainLength() const;
-    virtual TBits CaptureChain();
-    virtual void UpdateChain(const TBits& bits);
+    virtual TBitStream CaptureChain();
+    virtual void UpdateChain(const TBitStream& bits);
     void Chain1Update(uint32_t word, bool breakpt);
     virtual uint32_t ReadIce(int index) const;
     virtual void WriteIce(int index, uint32_t value);

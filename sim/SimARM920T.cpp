@@ -7,17 +7,12 @@ namespace {
 constexpr int cInstructionsPerAccess = 8;
 constexpr uint32_t cCp15Id = 0x41129200;
 
-uint32_t Field(const TBits& bits, int from, int count) {
-    uint32_t value = 0;
-    for (int i = 0; i < count; ++i)
-        if (bits[size_t(from + i)]) value |= 1u << i;
-    return value;
-}
-
 } // namespace
 
 TSimARM920T::TSimARM920T(std::string name, bool bigEndian)
-    : TSimARM7(std::move(name), IdcodeARM920T, bigEndian) {}
+    : TSimARM7(std::move(name), IdcodeARM920T, bigEndian) {
+    FChain1.PushFill(false, 67);
+}
 
 void TSimARM920T::SetFaultRegisters(uint32_t dfsr, uint32_t far, uint32_t ifsr, uint32_t ifar) {
     FDfsr = dfsr;
@@ -46,52 +41,50 @@ int TSimARM920T::ChainLength() const {
     }
 }
 
-TBits TSimARM920T::CaptureChain() {
+TBitStream TSimARM920T::CaptureChain() {
     if (FChain == 2) return TSimARM7::CaptureChain();
     Run(cInstructionsPerAccess);
+    TBitStream bits;
     if (FChain == 1) {
-        TBits bits(67, false);
-        for (int i = 0; i < 32; ++i)
-            bits[size_t(i)] = (FBus >> i) & 1;
-        for (size_t i = 32; i < 67; ++i)
-            bits[i] = FChain1[i];
-        return bits;
-    }
-    if (FChain == 15) {
+        // The data bus, then the cells above it as the last update left them.
+        bits.PushWord(FBus, 32);
+        bits.PushRange(FChain1, 32, 35);
+    } else if (FChain == 15) {
         const uint32_t value = FCp15ReadAddress == 1    ? FCp15Control
                                : FCp15ReadAddress == 15 ? FCp15Test
                                : FCp15ReadAddress == 0  ? cCp15Id
                                                         : 0u;
-        TBits bits(40, false);
-        for (int i = 0; i < 32; ++i)
-            bits[size_t(1 + i)] = (value >> i) & 1;
-        return bits;
+        bits.Push(false);
+        bits.PushWord(value, 32);
+        bits.PushFill(false, 7);
+    } else {
+        bits.Push(false);
     }
-    return TBits{false};
+    return bits;
 }
 
-void TSimARM920T::UpdateChain(const TBits& bits) {
+void TSimARM920T::UpdateChain(const TBitStream& bits) {
     if (FChain == 2) return TSimARM7::UpdateChain(bits);
     if (FChain == 1) {
-        for (size_t i = 0; i < 67; ++i)
-            FChain1[i] = bits[i];
+        FChain1.Clear();
+        FChain1.PushRange(bits, 0, 67);
         if (!FDebug) return;
+        // The instruction bus runs most significant bit first from cell 35.
         TSlot slot;
         slot.Word = true;
-        for (int b = 0; b < 32; ++b)
-            if (bits[size_t(66 - b)]) slot.Instruction |= 1u << b;
-        slot.SystemSpeed = bits[34];
-        Clock(slot, Field(bits, 0, 32), true);
+        slot.Instruction = ReverseBits32(uint32_t(bits.Word(35, 32)));
+        slot.SystemSpeed = bits.Get(34);
+        Clock(slot, uint32_t(bits.Word(0, 32)), true);
         return;
     }
     if (FChain == 15) {
-        if (!bits[0]) { // interpreted: the coprocessor instruction for the next system-speed access
-            FCp15Instruction = Field(bits, 1, 32);
+        if (!bits.Get(0)) { // interpreted: the coprocessor instruction for the next system-speed access
+            FCp15Instruction = uint32_t(bits.Word(1, 32));
             return;
         }
-        const uint32_t value = Field(bits, 1, 32);
-        const int reg = int(Field(bits, 34, 4));
-        if (bits[39]) {
+        const uint32_t value = uint32_t(bits.Word(1, 32));
+        const int reg = int(bits.Word(34, 4));
+        if (bits.Get(39)) {
             if (reg == 1) FCp15Control = value;
             if (reg == 15) FCp15Test = value;
         } else {
@@ -103,7 +96,7 @@ void TSimARM920T::UpdateChain(const TBits& bits) {
 void TSimARM920T::IdleClock() {
     // Only the core the debugger addresses counts these clocks: the others sit in BYPASS.
     if (!FDebug || FChain != 1 || Instruction() != InstructionIntest) return;
-    Clock(TSlot{}, Field(TBits(FChain1.begin(), FChain1.begin() + 32), 0, 32), true);
+    Clock(TSlot{}, uint32_t(FChain1.Word(0, 32)), true);
 }
 
 // ---- Debug state ----

@@ -76,8 +76,8 @@ public:
 protected:
     int ScanNLength() const override { return 5; }
     int ChainLength() const override;
-    TBits CaptureChain() override;
-    void UpdateChain(const TBits& bits) override;
+    TBitStream CaptureChain() override;
+    void UpdateChain(const TBitStream& bits) override;
     uint32_t ReadIce(int index) const override;
     void WriteIce(int index, uint32_t value) override;
     void EnterDebug(uint32_t next) override;
@@ -107,7 +107,7 @@ private:
     TLine& Fill(std::map<uint32_t, TLine>& cache, uint32_t line);
     uint32_t FromLine(const TLine& line, uint32_t address, int size) const;
 
-    std::array<bool, 67> FChain1{};
+    TBitStream FChain1; // the 67 cells as the last update left them
     uint32_t FTtb = 0;
     uint32_t FDfsr = 0, FFar = 0, FIfsr = 0, FIfar = 0;
     uint32_t FCp15Test = 0;

@@ -19,6 +19,14 @@ uint64_t WordFromBits(const TBits& bits) {
     return value;
 }
 
+uint32_t ReverseBits32(uint32_t value) {
+    value = ((value >> 1) & 0x55555555u) | ((value & 0x55555555u) << 1);
+    value = ((value >> 2) & 0x33333333u) | ((value & 0x33333333u) << 2);
+    value = ((value >> 4) & 0x0F0F0F0Fu) | ((value & 0x0F0F0F0Fu) << 4);
+    value = ((value >> 8) & 0x00FF00FFu) | ((value & 0x00FF00FFu) << 8);
+    return (value >> 16) | (value << 16);
+}
+
 std::string BitsToText(const TBits& bits) {
     std::string text(bits.size(), '0');
     for (size_t i = 0; i < bits.size(); ++i)
@@ -33,74 +41,116 @@ TBits BitsFromText(std::string_view text) {
     return bits;
 }
 
-TBitStream::TBitStream(std::vector<uint64_t> words, int64_t size)
-    : FWords(std::move(words))
-    , FSize(size) {
-    FWords.resize(size_t((size + 63) / 64));
-    if (size % 64) FWords.back() &= (uint64_t(1) << (size % 64)) - 1;
+TBitStream::TBitStream(std::span<const uint64_t> words, int64_t size) {
+    FSize = size > 0 ? size : 0;
+    const size_t count = WordCount();
+    Reserve(count);
+    uint64_t* data = Data();
+    std::copy_n(words.begin(), std::min(count, words.size()), data);
+    if (FSize % 64) data[count - 1] &= (uint64_t(1) << (FSize % 64)) - 1;
 }
 
-TBitStream::TBitStream(const TBits& bits)
-    : FWords((bits.size() + 63) / 64, 0)
-    , FSize(int64_t(bits.size())) {
+TBitStream::TBitStream(const TBits& bits) {
+    FSize = int64_t(bits.size());
+    Reserve(WordCount());
+    uint64_t* data = Data();
     for (size_t i = 0; i < bits.size(); ++i)
-        if (bits[i]) FWords[i / 64] |= uint64_t(1) << (i % 64);
+        if (bits[i]) data[i / 64] |= uint64_t(1) << (i % 64);
 }
 
-void TBitStream::Set(int64_t i, bool bit) {
-    uint64_t& word = FWords[size_t(i >> 6)];
-    word = (word & ~(uint64_t(1) << (i & 63))) | (uint64_t(bit) << (i & 63));
+TBitStream& TBitStream::operator=(const TBitStream& other) {
+    if (this != &other) {
+        Clear();
+        CopyFrom(other);
+    }
+    return *this;
 }
 
-void TBitStream::Push(bool bit) {
-    if (FSize % 64 == 0) FWords.push_back(0);
-    FWords.back() |= uint64_t(bit) << (FSize % 64);
-    ++FSize;
+TBitStream& TBitStream::operator=(TBitStream&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        TakeFrom(other);
+    }
+    return *this;
 }
 
-void TBitStream::PushRange(const TBitStream& source, int64_t from, int64_t count) {
+void TBitStream::Grow(size_t words) {
+    if (FHeap.empty()) {
+        FHeap.assign(std::max(words, 2 * cInlineWords), 0);
+        std::copy_n(FInline, cInlineWords, FHeap.begin());
+        std::fill_n(FInline, cInlineWords, 0);
+    } else {
+        FHeap.resize(std::max(words, 2 * FHeap.size()), 0);
+    }
+}
+
+void TBitStream::CopyFrom(const TBitStream& other) {
+    const size_t count = other.WordCount();
+    Reserve(count);
+    std::copy_n(other.Data(), count, Data());
+    FSize = other.FSize;
+}
+
+void TBitStream::TakeFrom(TBitStream& other) {
+    if (!other.FHeap.empty()) {
+        FHeap = std::move(other.FHeap);
+        other.FHeap.clear();
+    } else {
+        const size_t count = other.WordCount();
+        Reserve(count);
+        std::copy_n(other.FInline, count, Data());
+        std::fill_n(other.FInline, count, 0);
+    }
+    FSize = other.FSize;
+    other.FSize = 0;
+}
+
+void TBitStream::PushWords(const TBitStream& source, int64_t from, int64_t count) {
     if (count <= 0) return;
-    // Bit by bit up to a word boundary of this stream, then one whole word at a time.
-    while (count > 0 && FSize % 64 != 0) {
-        Push(source.Get(from++));
-        --count;
+    // The source may be this stream: its words before the new end stay where they are.
+    Reserve(size_t((FSize + count + 63) >> 6));
+    // A word at a time, merged into the destination at its bit offset.
+    while (count > 0) {
+        const int chunk = int(std::min<int64_t>(count, 64 - (FSize & 63)));
+        const uint64_t bits = source.Word(from, chunk);
+        Data()[size_t(FSize >> 6)] |= bits << (FSize & 63);
+        FSize += chunk;
+        from += chunk;
+        count -= chunk;
     }
-    if (count == 0) return;
-    const size_t first = size_t(FSize / 64);
-    FSize += count;
-    FWords.resize(size_t((FSize + 63) / 64));
-    const uint64_t* src = source.FWords.data();
-    const size_t srcWords = source.FWords.size();
-    const int shift = int(from % 64);
-    size_t s = size_t(from / 64);
-    for (size_t d = first; d < FWords.size(); ++d, ++s) {
-        uint64_t word = src[s] >> shift;
-        if (shift != 0 && s + 1 < srcWords) word |= src[s + 1] << (64 - shift);
-        FWords[d] = word;
-    }
-    if (FSize % 64) FWords.back() &= (uint64_t(1) << (FSize % 64)) - 1;
 }
 
 void TBitStream::PushFill(bool bit, int64_t count) {
     if (count <= 0) return;
+    Reserve(size_t((FSize + count + 63) >> 6));
     if (!bit) {
         FSize += count;
-        FWords.resize(size_t((FSize + 63) / 64), 0);
         return;
     }
-    while (count > 0 && FSize % 64 != 0) {
-        Push(true);
-        --count;
+    while (count > 0) {
+        const int chunk = int(std::min<int64_t>(count, 64 - (FSize & 63)));
+        const uint64_t ones = chunk == 64 ? ~uint64_t(0) : (uint64_t(1) << chunk) - 1;
+        Data()[size_t(FSize >> 6)] |= ones << (FSize & 63);
+        FSize += chunk;
+        count -= chunk;
     }
-    for (; count >= 64; count -= 64, FSize += 64)
-        FWords.push_back(~uint64_t(0));
-    while (count-- > 0)
-        Push(true);
+}
+
+void TBitStream::PushWord(uint64_t value, int count) {
+    if (count <= 0) return;
+    if (count < 64) value &= (uint64_t(1) << count) - 1;
+    Reserve(size_t((FSize + count + 63) >> 6));
+    const int offset = int(FSize & 63);
+    uint64_t* data = Data();
+    data[size_t(FSize >> 6)] |= value << offset;
+    if (offset != 0 && offset + count > 64) data[size_t(FSize >> 6) + 1] |= value >> (64 - offset);
+    FSize += count;
 }
 
 int64_t TBitStream::NextSet(int64_t from) const {
+    const uint64_t* data = Data();
     for (int64_t i = from; i < FSize;) {
-        const uint64_t word = FWords[size_t(i / 64)] >> (i % 64);
+        const uint64_t word = data[size_t(i / 64)] >> (i % 64);
         if (word != 0) return std::min(FSize, i + std::countr_zero(word));
         i = (i / 64 + 1) * 64;
     }

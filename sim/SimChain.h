@@ -71,6 +71,9 @@ public:
     }
 
 private:
+    void RisingEdge(bool tms, bool tdi);
+    void FallingEdge();
+
     std::vector<std::unique_ptr<TSimDevice>> FDevices;
     bool FTck = false;
     bool FTdi = false;
@@ -78,7 +81,8 @@ private:
     uint64_t FClockCount = 0;
     bool FRecording = false;
     std::vector<TSimClock> FRecord;
-    std::vector<bool> FInputs; // scratch for one edge
+    std::vector<char> FInputs; // scratch for one edge
+    TBitStream FStretch, FNext; // scratch for the shift runs of Clocks
 };
 
 } // namespace sim

@@ -1,5 +1,6 @@
 #include "sim/SimDevice.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sim {
@@ -59,22 +60,42 @@ void TSimDevice::BindInstruction(const TBits& opcode, TSimDataRegister& reg) {
     if (static_cast<int>(opcode.size()) != FIrLength)
         throw std::invalid_argument("the opcode's length differs from the instruction register's");
     FInstructions[opcode] = &reg;
+    if (FIrLength <= 64) {
+        const uint64_t word = WordFromBits(opcode);
+        auto found = std::find_if(FWordInstructions.begin(), FWordInstructions.end(),
+                                  [&](const auto& Entry) { return Entry.first == word; });
+        if (found != FWordInstructions.end())
+            found->second = &reg;
+        else
+            FWordInstructions.emplace_back(word, &reg);
+    }
+    SelectRegister();
 }
 
 void TSimDevice::ResetInstruction() {
     FStreaming = nullptr;
     FInstruction = FIdcodeRegister ? BitsFromWord(FIdcodeOpcode, FIrLength) : TBits(FIrLength, true);
+    FInstructionWord = WordFromBits(FInstruction);
+    SelectRegister();
 }
 
-TSimDataRegister& TSimDevice::SelectedRegister() {
+void TSimDevice::SelectRegister() {
+    FSelected = &FBypass;
+    if (FIrLength <= 64) {
+        for (const auto& [word, reg] : FWordInstructions)
+            if (word == FInstructionWord) FSelected = reg;
+        return;
+    }
     const auto it = FInstructions.find(FInstruction);
-    return it == FInstructions.end() ? static_cast<TSimDataRegister&>(FBypass) : *it->second;
+    if (it != FInstructions.end()) FSelected = it->second;
 }
 
 void TSimDevice::Capture(TBitStream bits) {
     FShift = std::move(bits);
     FHead = 0;
-    FCurrent = TRecording{};
+    FCurrent.Received.Clear();
+    FCurrent.Sent.Clear();
+    FCurrent.Count = 0;
 }
 
 bool TSimDevice::ShiftOne(bool tdi) {
@@ -94,15 +115,27 @@ TBitStream TSimDevice::ShiftStage() const {
     return bits;
 }
 
-bool TSimDevice::Shifting() const {
-    return FTdoDriven && !FStreaming &&
-           (FTap.State() == TapState::ShiftDR || FTap.State() == TapState::ShiftIR);
-}
-
 void TSimDevice::ShiftRun(const TBitStream& in, int64_t from, int64_t count, TBitStream& out) {
+    const int64_t length = FShift.Size();
+    if (count < length && count <= 64) {
+        // A few bits: through the ring in place, as single clocks would, in at most two
+        // pieces either side of the ring's end.
+        const int64_t outStart = out.Size();
+        for (int64_t done = 0; done < count;) {
+            const int piece = int(std::min(count - done, length - FHead));
+            out.PushRange(FShift, FHead, piece);
+            FShift.SetWord(FHead, in.Word(from + done, piece), piece);
+            FHead += piece;
+            if (FHead == length) FHead = 0;
+            done += piece;
+        }
+        FCurrent.Received.PushRange(in, from, count);
+        FCurrent.Sent.PushRange(out, outStart, count);
+        FTdo = FShift.Get(FHead);
+        return;
+    }
     // The stage in shift order followed by the new bits: the first `count` of them leave,
     // the last `length` stay.
-    const int64_t length = FShift.Size();
     const TBitStream stage = ShiftStage();
     const int64_t outStart = out.Size();
     TBitStream kept;
@@ -127,7 +160,12 @@ void TSimDevice::RisingEdge(bool tms, bool tdi) {
     switch (FTap.State()) {
     case TapState::CaptureIR:
         FStreaming = nullptr;
-        Capture(TBitStream(BitsFromWord(FIrCapture, FIrLength)));
+    {
+        TBitStream bits;
+        bits.PushWord(FIrCapture, std::min(64, FIrLength));
+        bits.PushFill(false, FIrLength - 64);
+        Capture(std::move(bits));
+    }
         break;
     case TapState::CaptureDR: {
         TSimDataRegister& reg = SelectedRegister();
@@ -162,18 +200,24 @@ void TSimDevice::FallingEdge() {
         FTdo = FStreaming && FTap.State() == TapState::ShiftDR ? FStreaming->StreamOut() : FShift.Get(FHead);
         return;
     case TapState::UpdateIR:
-        FInstruction = ShiftStage().ToBits();
+    {
+        // In place: the instruction keeps its length, and its room.
+        const TBitStream stage = ShiftStage();
+        FInstruction.resize(size_t(stage.Size()));
+        for (int64_t i = 0; i < stage.Size(); ++i)
+            FInstruction[size_t(i)] = stage.Get(i);
+        FInstructionWord = stage.Word(0, int(std::min<int64_t>(64, stage.Size())));
+        SelectRegister();
+    }
         FCurrent.Count = FLastIr.Count + 1;
-        FLastIr = std::move(FCurrent);
-        FCurrent = TRecording{};
+        FCurrent.KeepAs(FLastIr);
         InstructionLoaded();
         break;
     case TapState::UpdateDR:
         FStreaming = nullptr;
         SelectedRegister().UpdateStream(ShiftStage());
         FCurrent.Count = FLastDr.Count + 1;
-        FLastDr = std::move(FCurrent);
-        FCurrent = TRecording{};
+        FCurrent.KeepAs(FLastDr);
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/SimBits.h"
@@ -40,6 +41,12 @@ class TSimBypassRegister : public TSimDataRegister {
 public:
     int Length() const override { return 1; }
     TBits Capture() override { return TBits{false}; }
+    TBitStream CaptureStream() override {
+        TBitStream bits;
+        bits.Push(false);
+        return bits;
+    }
+    void UpdateStream(const TBitStream&) override {}
 };
 
 class TSimIdcodeRegister : public TSimDataRegister {
@@ -48,6 +55,12 @@ public:
         : FIdcode(idcode) {}
     int Length() const override { return 32; }
     TBits Capture() override { return BitsFromWord(FIdcode, 32); }
+    TBitStream CaptureStream() override {
+        TBitStream bits;
+        bits.PushWord(FIdcode, 32);
+        return bits;
+    }
+    void UpdateStream(const TBitStream&) override {}
 
 private:
     uint32_t FIdcode;
@@ -114,20 +127,23 @@ public:
     // Observation for tests and for device models built on this one.
     TapState State() const { return FTap.State(); }
     // The low 32 bits of the current instruction, and the whole of it.
-    uint32_t Instruction() const { return static_cast<uint32_t>(WordFromBits(FInstruction)); }
+    uint32_t Instruction() const { return static_cast<uint32_t>(FInstructionWord); }
     const TBits& InstructionBits() const { return FInstruction; }
     TSimScanRecord LastIrScan() const { return FLastIr.Record(); }
     TSimScanRecord LastDrScan() const { return FLastDr.Record(); }
 
     // Whether the device sits in Shift-DR or Shift-IR with its TDO driven, so that its
     // shift stage is one stretch of the chain's shift register.
-    bool Shifting() const;
+    bool Shifting() const {
+        return FTdoDriven && !FStreaming &&
+               (FTap.State() == TapState::ShiftDR || FTap.State() == TapState::ShiftIR);
+    }
     // `count` clocks with TMS 0 while Shifting(): the bits [from, from + count) of `in`
     // enter from TDI, and the bits that leave through TDO are appended to `out`.
     void ShiftRun(const TBitStream& in, int64_t from, int64_t count, TBitStream& out);
 
 protected:
-    TSimDataRegister& SelectedRegister();
+    TSimDataRegister& SelectedRegister() { return *FSelected; }
     // For devices whose status shows in the instruction capture.
     void SetIrCapture(uint64_t irCapture) { FIrCapture = irCapture; }
     // Told after Update-IR has loaded a new instruction, for devices that act on one.
@@ -146,8 +162,19 @@ private:
         TBitStream Sent;
         int Count = 0;
         TSimScanRecord Record() const { return {Received.ToBits(), Sent.ToBits(), Count}; }
+        // Makes this the last scan and starts empty, keeping the room of both.
+        void KeepAs(TRecording& Last) {
+            std::swap(Received, Last.Received);
+            std::swap(Sent, Last.Sent);
+            Last.Count = Count;
+            Received.Clear();
+            Sent.Clear();
+            Count = 0;
+        }
     };
     void ResetInstruction();
+    // Looks up the register of the current instruction, which every scan then uses.
+    void SelectRegister();
 
     std::string FName;
     int FIrLength;
@@ -156,10 +183,15 @@ private:
     uint32_t FIdcodeOpcode;
     TSimTap FTap;
     TBits FInstruction;
+    uint64_t FInstructionWord = 0; // its low 64 bits
     std::vector<std::unique_ptr<TSimDataRegister>> FRegisters;
     std::map<TBits, TSimDataRegister*> FInstructions;
+    // The same by opcode word, looked up at every instruction update while the register
+    // has no more than 64 bits.
+    std::vector<std::pair<uint64_t, TSimDataRegister*>> FWordInstructions;
     TSimBypassRegister FBypass;
     TSimDataRegister* FIdcodeRegister = nullptr;
+    TSimDataRegister* FSelected = &FBypass;
     // The register of the DR scan in progress when it streams, else null.
     TSimDataRegister* FStreaming = nullptr;
     // The shift stage as a ring: bit FHead is the next bit out of TDO.

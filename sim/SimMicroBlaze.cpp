@@ -26,11 +26,15 @@ public:
         : FOwner(owner)
         , FTaken(std::move(taken)) {}
     int Length() const override { return 9; }
-    TBits Capture() override {
+    TBits Capture() override { return CaptureStream().ToBits(); }
+    void Update(const TBits& bits) override { UpdateStream(TBitStream(bits)); }
+    TBitStream CaptureStream() override {
         FOwner.Scanned();
-        return TBits(9, false);
+        TBitStream bits;
+        bits.PushFill(false, 9);
+        return bits;
     }
-    void Update(const TBits& bits) override { FTaken(uint32_t(WordFromBits(bits) & 0xFF)); }
+    void UpdateStream(const TBitStream& bits) override { FTaken(uint32_t(bits.Word(0, 8))); }
 
 private:
     TSimMicroBlaze& FOwner;
@@ -42,13 +46,17 @@ public:
     explicit TCommandRegister(TSimMicroBlaze& owner)
         : FOwner(owner) {}
     int Length() const override { return 4; }
-    TBits Capture() override {
+    TBits Capture() override { return CaptureStream().ToBits(); }
+    void Update(const TBits& bits) override { UpdateStream(TBitStream(bits)); }
+    TBitStream CaptureStream() override {
         FOwner.Scanned();
         if (FOwner.FDoneIn > 0 && --FOwner.FDoneIn == 0) FOwner.FDone = true;
-        return BitsFromWord(FOwner.FDone ? 4 : 0, 4);
+        TBitStream bits;
+        bits.PushWord(FOwner.FDone ? 4 : 0, 4);
+        return bits;
     }
-    void Update(const TBits& bits) override {
-        if ((WordFromBits(bits) & 7) == 3) FOwner.StartTransfer();
+    void UpdateStream(const TBitStream& bits) override {
+        if ((bits.Word(0, 4) & 7) == 3) FOwner.StartTransfer();
     }
 
 private:

@@ -24,8 +24,15 @@ public:
     explicit TDebugRegister(TSimNios2& owner)
         : FOwner(owner) {}
     int Length() const override { return FrameLength; }
-    TBits Capture() override { return BitsFromWord(FOwner.CaptureFrame(), FrameLength); }
-    void Update(const TBits& bits) override { FOwner.UpdateFrame(WordFromBits(bits)); }
+    TBits Capture() override { return CaptureStream().ToBits(); }
+    void Update(const TBits& bits) override { UpdateStream(TBitStream(bits)); }
+    // A frame is one word: packed without a bit vector.
+    TBitStream CaptureStream() override {
+        TBitStream bits;
+        bits.PushWord(FOwner.CaptureFrame(), FrameLength);
+        return bits;
+    }
+    void UpdateStream(const TBitStream& bits) override { FOwner.UpdateFrame(bits.Word(0, FrameLength)); }
 
 private:
     TSimNios2& FOwner;

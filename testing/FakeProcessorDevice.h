@@ -163,6 +163,8 @@ public:
                                    : QStringLiteral("Reset");
     }
     int32_t JTagIndex() override { return Index; }
+    // A device of no chain, as a panel sees one that is not on a port.
+    InterfacePtr<IJTagChannel> JTagChannel() override { return nullptr; }
     QString GetUniqueId() override { return QStringLiteral("ID_") + DeviceName; }
     InterfacePtr<ISoftBreakpoint> GetSoftBreakpointAtAddress(int32_t Space, int64_t Address) override {
         auto found = Breakpoints.find({Space, Address});

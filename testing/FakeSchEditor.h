@@ -24,13 +24,17 @@
 // subProject and its configuration), sheetsymbol and codesymbol (text: the sheet name, file,
 // symbolType, designItemId, library, uniqueId, parameters, entries with text, at, io,
 // harnessType), harnessconnector (type, attachment, entries with text, at, harnessType),
-// buscomponent (a component with busKind, busPorts: name, type, number, prefix,
-// addrWidth, dataWidth, select, inputData, outputData, and resetPins and clockPins: pins
-// with parameters) and buslink (in, out: "id.port").
+// buscomponent (a component with busKind, interfaceType, busPorts: name, type, number,
+// prefix, addrWidth, dataWidth, select, inputData, outputData; interruptPins, resetPins
+// and clockPins: pins with parameters; pinGroups: designator, harnessType, pins and nested
+// groups) and buslink (in, out: "id.port").
 // Every object
-// may give "id" (its name in the write-back record, else kind and number), "bounds" and
-// "selected".
+// may give "id" (its name in the write-back record, else kind and number), "bounds",
+// "color" and "selected".
 #pragma once
+
+#include <algorithm>
+#include <iterator>
 
 #include <QFile>
 #include <QJsonArray>
@@ -159,6 +163,9 @@ class TFakeSchSheetEntry : public TFakeSchEntryT<ISch_SheetEntryStub> {
 public:
     using TFakeSchEntryT::TFakeSchEntryT;
     sch::TPortIO GetState_IOType() override { return IOType; }
+    void SetState_HarnessColor(TColor Value) override {
+        if (Log) Log->append(QStringLiteral("harness colour %1 %2").arg(Name).arg(Value));
+    }
     sch::TPortIO IOType = sch::ePortUnspecified;
 };
 
@@ -184,32 +191,66 @@ public:
 };
 
 // A bus component on a sheet: a schematic component that is a bus component too, with
-// its bus ports.
-class TFakeSchBusComponent : public TInterfacedExtends<TFakeSchComponent, ICorvane_ComponentStub> {
+// its bus ports, its reset, clock and interrupt pins and its pin groups.
+class TFakeSchBusComponent
+    : public TFakeCorvaneComponentT<TInterfacedExtends<TFakeSchComponent, ICorvane_ComponentStub>> {
 public:
-    using TInterfacedExtends::TInterfacedExtends;
-    int32_t GetState_Kind() override { return BusKind; }
+    using TFakeCorvaneComponentT::TFakeCorvaneComponentT;
     QString GetState_Designator() override { return Designator ? Designator->GetState_Text() : QString(); }
+    bool GetState_CompilationMasked() override { return Masked; }
     InterfacePtr<ISch_BasicContainer> GetContainer_InternalPins(sch::TCorvaneInternalPinType AType) override {
         const auto found = InternalPins.find(int32_t(AType));
         return found == InternalPins.end() ? nullptr : InterfacePtr<ISch_BasicContainer>(found->second.Get());
     }
     // By pin type: 0 interrupts, 1 reset, 2 clock.
     std::map<int32_t, InterfacePtr<TFakeSchPinContainer>> InternalPins;
-    InterfacePtr<ICorvane_PortCollection> GetState_SchPorts() override { return Ports.Get(); }
     ISch_BasicContainer* AsSchContainer() { return static_cast<ISch_Component*>(this); }
-    TFakeCorvanePort* AddPort(int32_t AType) {
-        auto* port = new TFakeCorvanePort(AsSchContainer(), AType);
-        Ports->Ports.push_back(InterfacePtr<ICorvane_Port>(port));
-        return port;
-    }
-    int32_t BusKind = 0;
-    InterfacePtr<TFakeCorvanePortCollection> Ports{new TFakeCorvanePortCollection};
 
 protected:
     // The schematic side answers the interfaces both sides share.
     bool GetInterface(const TGUID& iid, void** obj) noexcept override {
         return TFakeSchComponent::GetInterface(iid, obj) || TInterfacedExtends::GetInterface(iid, obj);
+    }
+};
+
+// The generic library's interrupt joiner "J16S_16B" as the server hands it out: inputs
+// I0 to I15 down its left side, the output O[15..0] on its right; moving it moves its pins,
+// and where it was moved to is recorded.
+class TFakeSchJoiner : public TFakeSchComponent {
+public:
+    explicit TFakeSchJoiner(QStringList* ALog)
+        : TFakeSchComponent(QStringLiteral("J16S_16B"), 1) {
+        Log = ALog;
+        Name = QStringLiteral("J16S_16B");
+        const int32_t bounds[4] = {0, 0, 100, 170};
+        std::copy(std::begin(bounds), std::end(bounds), Bounds);
+        Designator = Add(new TFakeSchDesignator(QString()));
+        for (int32_t line = 0; line < 16; ++line)
+            AddPin(u'I' + QString::number(line), {0, 10 * (line + 1)}, sch::eRotate180);
+        AddPin(QStringLiteral("O[15..0]"), {100, 80}, sch::eRotate0);
+    }
+    void SetState_UniqueId(const QString& AValue) override { UniqueId = AValue; }
+    void SetState_xSizeySize() override {}
+    void ResetAllSchParametersPosition() override {}
+    void MoveToXY(int32_t X, int32_t Y) override {
+        const int32_t dx = X - Location.X, dy = Y - Location.Y;
+        Location = {X, Y};
+        for (int i = 0; i < 4; ++i)
+            Bounds[i] += i % 2 == 0 ? dx : dy;
+        for (TFakeSchPin* pin : Pins)
+            pin->Location = {pin->Location.X + dx, pin->Location.Y + dy};
+        if (Log) Log->append(QStringLiteral("joiner at %1 %2").arg(X).arg(Y));
+    }
+    std::vector<TFakeSchPin*> Pins;
+
+private:
+    void AddPin(const QString& ADesignator, sch::TLocation At, sch::TRotationBy90 Orientation) {
+        auto* pin = Add(new TFakeSchPin(ADesignator));
+        pin->Location = At;
+        pin->PinLength = 10;
+        pin->Orientation = Orientation;
+        pin->Electrical = ADesignator.startsWith(u'O') ? eElectricOutput : eElectricInput;
+        Pins.push_back(pin);
     }
 };
 
@@ -254,6 +295,7 @@ private:
         Object->Selection = D.value(QLatin1String("selected")).toBool();
         Object->OwnerPartId = D.value(QLatin1String("part")).toInt();
         Object->DisplayMode = D.value(QLatin1String("mode")).toInt();
+        Object->Color = TColor(D.value(QLatin1String("color")).toInt());
         const QJsonArray b = D.value(QLatin1String("bounds")).toArray();
         for (int i = 0; i < 4 && i < b.size(); ++i)
             Object->Bounds[i] = b.at(i).toInt();
@@ -322,7 +364,12 @@ private:
                 port->HasOutputData = p.value(QLatin1String("outputData")).toBool();
                 FBusPorts[component->Name + u'.' + port->Name] = port;
             }
-            static const std::map<QString, int32_t> containers = {{QStringLiteral("resetPins"), 1},
+            component->InterfaceType =
+                sch::TCorvaneComponentInterfaceType(D.value(QLatin1String("interfaceType")).toInt());
+            for (const QJsonValue& value : D.value(QLatin1String("pinGroups")).toArray())
+                AddPinGroup(component, component->AsSchContainer(), value.toObject());
+            static const std::map<QString, int32_t> containers = {{QStringLiteral("interruptPins"), 0},
+                                                                  {QStringLiteral("resetPins"), 1},
                                                                   {QStringLiteral("clockPins"), 2}};
             for (const auto& [key, type] : containers) {
                 if (!D.contains(key)) continue;
@@ -364,6 +411,21 @@ private:
                 entry->HarnessType = e.value(QLatin1String("harnessType")).toString();
             }
         }
+    }
+    // A pin group with its pins and nested groups, as a child of the owner.
+    template <class Owner>
+    void AddPinGroup(Owner* AOwner, ISch_BasicContainer* Container, const QJsonObject& D) {
+        auto* group =
+            AOwner->Add(new TFakeCorvanePinGroup(Container, D.value(QLatin1String("designator")).toString(),
+                                                 D.value(QLatin1String("harnessType")).toString()));
+        for (const QJsonValue& value : D.value(QLatin1String("pins")).toArray()) {
+            const QJsonObject p = value.toObject();
+            auto* pin = group->Add(new TFakeSchPin(p.value(QLatin1String("designator")).toString()));
+            Place(pin, p, QStringLiteral("pin"));
+            AddParameters(pin, p);
+        }
+        for (const QJsonValue& value : D.value(QLatin1String("groups")).toArray())
+            AddPinGroup(group, group, value.toObject());
     }
     template <class Stub, class Owner>
     void AddSymbol(Owner* AOwner, const QJsonObject& D, int32_t Kind, int32_t EntryKind) {

@@ -1,5 +1,7 @@
 #include "testing/SimChainChannel.h"
 
+#include <algorithm>
+
 namespace chainwarden_test {
 
 using chainwarden::TBitVector;
@@ -20,14 +22,18 @@ TBitVector TSimChainCable::Transfer(const TBitVector& Tms, const TBitVector& Tdi
     ++Transfers;
     for (const chainwarden::TClockDelay& delay : Delays)
         DelayTicks += delay.Ticks;
-    sim::TBitStream tdo;
-    FChain.Clocks(sim::TBitStream(Tms.Words(), Tms.Size()), sim::TBitStream(Tdi.Words(), Tdi.Size()), tdo);
-    // Only the clocks the mask asks for, in runs.
-    TBitVector all = TBitVector::FromWords(tdo.Words(), tdo.Size());
+    const sim::TBitStream tms(Tms.Words(), Tms.Size());
+    const sim::TBitStream tdi(Tdi.Words(), Tdi.Size());
+    FTdo.Clear();
+    FChain.Clocks(tms, tdi, FTdo);
+    // Only the clocks the mask asks for, in runs of at most a word.
     TBitVector answer;
     for (int64_t start = CaptureMask.FindSet(0); start < CaptureMask.Size();) {
         const int64_t end = CaptureMask.FindClear(start);
-        answer.AppendRange(all, start, end - start);
+        for (int64_t at = start; at < end; at += 64) {
+            const int count = int(std::min<int64_t>(64, end - at));
+            answer.AppendWord(FTdo.Word(at, count), count);
+        }
         start = CaptureMask.FindSet(end);
     }
     if (LoseCaptureAfter >= 0 && answer.Size() > LoseCaptureAfter) answer = answer.Mid(0, LoseCaptureAfter);

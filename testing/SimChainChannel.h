@@ -36,6 +36,8 @@ public:
 
 private:
     sim::TSimChain& FChain;
+    // The TDO of the last transfer; its room is kept for the next.
+    sim::TBitStream FTdo;
 };
 
 // A cable that answers zeros for every captured bit and does nothing else: the chain logic

@@ -136,9 +136,16 @@ TBaseAdapter* TBaseAdapter::FromAdapterInterface(IAdapter* Adapter) {
 }
 
 TAdapterCreator FindAdapterClass(const TModelClass& Class) {
-    for (const TFactoryRow& row : cFactory)
-        if (&row.Class() == &Class) return row.Create;
-    return nullptr;
+    // The rows' classes are known only at run time (each a function's static): looked up
+    // by address in a table made once, since every new adapter asks.
+    static const std::unordered_map<const TModelClass*, TAdapterCreator> table = [] {
+        std::unordered_map<const TModelClass*, TAdapterCreator> rows;
+        for (const TFactoryRow& row : cFactory)
+            rows.emplace(&row.Class(), row.Create);
+        return rows;
+    }();
+    const auto it = table.find(&Class);
+    return it == table.end() ? nullptr : it->second;
 }
 
 InterfacePtr<IAdapter> CreateAdapterForObject(TAbstractObject* ModelObject) {

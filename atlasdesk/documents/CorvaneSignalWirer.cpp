@@ -5,13 +5,19 @@
 #include <QSet>
 
 #include "atlasdesk/documents/DocumentSCH.h"
+#include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/ReaderSCH.h"
+#include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/files/Rt_SpecialFolders.h"
 #include "rtl/schematic/Rt_Schematic.h"
 #include "rtl/schematic/Rt_SchematicCorvane.h"
+#include "rtl/schematic/RT_Shelvane.h"
+#include "rtl/util/RT_BusNames.h"
+#include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
 
@@ -86,6 +92,27 @@ TWidths ArbiterSlaveMaxima(ICorvane_Component* Arbiter, TWidths Seed) {
     return any ? maxima : Seed;
 }
 
+// The container's objects of the kinds, at the depth; bus components' pin groups are
+// no graphical objects, so they are taken as the iterator gives them.
+std::vector<InterfacePtr<ISch_BasicContainer>>
+ObjectsBelow(ISch_BasicContainer* Container, const sch::TSchObjectSet& Kinds, sch::TIterationDepth Depth) {
+    std::vector<InterfacePtr<ISch_BasicContainer>> found;
+    InterfacePtr<ISch_Iterator> iterator = Container ? Container->SchIterator_Create() : nullptr;
+    if (!iterator) return found;
+    iterator->SetState_IterationDepth(Depth);
+    iterator->AddFilter_ObjectSet(Kinds);
+    for (InterfacePtr<ISch_BasicContainer> object = iterator->FirstSchObject(); object;
+         object = iterator->NextSchObject())
+        found.push_back(object);
+    Container->SchIterator_Destroy(iterator);
+    return found;
+}
+
+uintptr_t AddressOf(IInterface* Object) {
+    InterfacePtr<ISch_BasicContainer> container;
+    return Object && Supports(Object, container) ? container->I_ObjectAddress() : 0;
+}
+
 QString Numbered(const char* Letter, ICorvane_Port* Port) {
     return QLatin1String(Letter) + QString::number(Port->GetState_Number()) + u'_';
 }
@@ -127,6 +154,8 @@ bool CorvaneLinkAllowed(int32_t InKind, int32_t OutKind) {
 void TCorvaneSignalWirer::Clear() {
     Components.clear();
     Links.clear();
+    FJoiners.clear();
+    FJoinerPlaced = false;
 }
 
 void TCorvaneSignalWirer::FinishSheet() {
@@ -136,6 +165,8 @@ void TCorvaneSignalWirer::FinishSheet() {
         client->GetDocumentKindFromDocumentPath(document->FullPath())
                 .compare(QLatin1String("CORVANE"), Qt::CaseInsensitive) != 0)
         return;
+    InstallGenericLibrary();
+    AddPinGroupHarnessDefinitions();
     for (const InterfacePtr<ICorvane_Component>& component : Components) {
         InterfacePtr<ISch_Component> schematic;
         if (!FindPart(component.Get()) && Supports(component, schematic))
@@ -143,8 +174,56 @@ void TCorvaneSignalWirer::FinishSheet() {
     }
     for (const InterfacePtr<ICorvane_Link>& link : Links)
         WireLink(link.Get());
+    WireInterrupts();
     WireInternalPins();
     CheckTopology();
+}
+
+void TCorvaneSignalWirer::InstallGenericLibrary() {
+    InterfacePtr<IShelvaneManager> manager = ShelvaneManager();
+    if (!manager) return;
+    QString path, table;
+    if (manager->FindLibraryInformation(TLibIdentifierKind(1), QStringLiteral("FPGA Generic"),
+                                        QStringLiteral("J16S_16B"), path, table))
+        return;
+    manager->InstallLibrary(SpecialFolder_VarnoxLibrary() + QStringLiteral("FPGA/FPGA Generic.IntLib"));
+}
+
+void TCorvaneSignalWirer::AddPinGroupHarnessDefinitions() {
+    if (!Reader.CompilingAlone() || !Reader.Document) return;
+    for (const InterfacePtr<ICorvane_Component>& component : Components)
+        for (const InterfacePtr<ICorvane_PinGroup>& group : HarnessPinGroupsOf(component.Get()))
+            Reader.Document->HarnessDefinitions().AddDefinition(
+                HarnessDefinitionFromPinGroup(group.Get(), Reader.Document));
+}
+
+std::vector<InterfacePtr<ICorvane_PinGroup>> HarnessPinGroupsOf(ICorvane_Component* Component) {
+    std::vector<InterfacePtr<ICorvane_PinGroup>> groups;
+    InterfacePtr<ISch_BasicContainer> container;
+    if (!Component || Component->GetState_InterfaceType() != sch::cvcitHarness ||
+        !Supports(Component, container))
+        return groups;
+    for (const InterfacePtr<ISch_BasicContainer>& object :
+         ObjectsBelow(container.Get(), sch::TSchObjectSet{sch::eCorvanePinGroup}, sch::eIterateAllLevels))
+        if (InterfacePtr<ICorvane_PinGroup> group; Supports(object, group)) groups.push_back(group);
+    return groups;
+}
+
+std::unique_ptr<THarnessDefinition> HarnessDefinitionFromPinGroup(ICorvane_PinGroup* Group,
+                                                                  TSourceDocument* Document) {
+    auto definition =
+        std::make_unique<THarnessDefinition>(Document, sch::GetCorvanePinGroup_HarnessType(Group));
+    definition->SCHObjectHandle = InterfacePtr<IInterface>(static_cast<IInterface*>(Group));
+    for (const InterfacePtr<ISch_BasicContainer>& child :
+         ObjectsBelow(Group, sch::TSchObjectSet{sch::ePin, sch::eCorvanePinGroup}, sch::eIterateFirstLevel)) {
+        if (InterfacePtr<ISch_Pin> pin; Supports(child, pin)) {
+            definition->AddEntry(sch::GetState_CorvanePin_HarnessEntry(pin.Get()));
+        } else if (InterfacePtr<ICorvane_PinGroup> nested; Supports(child, nested)) {
+            definition->AddEntry(QStringLiteral("{%1:%2}").arg(
+                nested->GetState_Designator(), sch::GetCorvanePinGroup_HarnessType(nested.Get())));
+        }
+    }
+    return definition;
 }
 
 void TCorvaneSignalWirer::WireInternalPins() {
@@ -188,7 +267,244 @@ void TCorvaneSignalWirer::WireInternalPins() {
     }
 }
 
+// ---- interrupts
+
+TNetItem* TCorvaneSignalWirer::AddLabel(const TPart& Part, int32_t X, int32_t Y, const QString& Name) {
+    TNetItem* label = Reader.NewItem(eIdNetLabel, nullptr);
+    label->SCHObjectHandle = Part.SCHObjectHandle;
+    label->Setup(X, Y, QString(), Name, QString(), eElectricPassive, false);
+    Reader.RegisterItem(label, nullptr);
+    return label;
+}
+
+void TCorvaneSignalWirer::WireInterrupts() {
+    const auto interruptPins = [](ICorvane_Component* Component) {
+        std::vector<InterfacePtr<ISch_Pin>> pins;
+        InterfacePtr<ISch_BasicContainer> container = Component->GetContainer_InternalPins(sch::iptInterrupt);
+        for (const InterfacePtr<ISch_GraphicalObject>& object :
+             TReaderSCH::FirstLevel(container.Get(), sch::TSchObjectSet{sch::ePin}))
+            if (InterfacePtr<ISch_Pin> pin; Supports(object, pin)) pins.push_back(pin);
+        return pins;
+    };
+    std::vector<TInterruptProcessor> processors;
+    for (const InterfacePtr<ICorvane_Component>& component : Components) {
+        if (component->GetState_CompilationMasked() || component->GetState_Kind() != cProcessor) continue;
+        TPart* part = FindPart(component.Get());
+        InterfacePtr<ISch_Component> schematic;
+        if (!part || !Supports(component, schematic)) continue;
+        for (const InterfacePtr<ISch_Pin>& pin : interruptPins(component.Get()))
+            if (TNetItem* read = Reader.ReadComponentPin(*part, schematic.Get(), pin.Get()))
+                AddLabel(*part, read->LocationX, read->LocationY,
+                         QStringLiteral("INTERRUPT_") + part->LogicalDesignator + u'_' +
+                             pin->GetState_Name());
+        part->RebuildPinsForDisplayMode();
+        TInterruptProcessor processor{part, schematic, {}, {}};
+        if (CreateInterruptJoiner(*part, QStringLiteral("_LO"), QStringLiteral("[15..0]"), processor.Low) &&
+            CreateInterruptJoiner(*part, QStringLiteral("_HI"), QStringLiteral("[31..16]"), processor.High))
+            processors.push_back(processor);
+    }
+    QStringList used;
+    for (const InterfacePtr<ICorvane_Component>& component : Components) {
+        if (component->GetState_CompilationMasked() || component->GetState_Kind() != cPeripheral) continue;
+        TPart* part = FindPart(component.Get());
+        InterfacePtr<ISch_Component> schematic;
+        if (!part || !Supports(component, schematic)) continue;
+        for (const InterfacePtr<ISch_Pin>& pin : interruptPins(component.Get())) {
+            TNetItem* read = Reader.ReadComponentPin(*part, schematic.Get(), pin.Get());
+            if (!read) continue;
+            AddLabel(*part, read->LocationX, read->LocationY,
+                     part->LogicalDesignator + u'_' + pin->GetState_Name());
+            WirePeripheralInterrupt(*part, pin.Get(), processors, used);
+        }
+    }
+    for (const TInterruptProcessor& processor : processors) {
+        WireInterruptInputs(processor, processor.Low, 0, used);
+        WireInterruptInputs(processor, processor.High, 16, used);
+        processor.Low.Part->SCHObjectHandle = processor.Part->SCHObjectHandle;
+        processor.High.Part->SCHObjectHandle = processor.Part->SCHObjectHandle;
+    }
+    // The joiners were only borrowed from the library; their parts stay.
+    for (InterfacePtr<ISch_Component>& joiner : FJoiners)
+        sch::DestroySchComponent(joiner);
+    FJoiners.clear();
+}
+
+void TCorvaneSignalWirer::WirePeripheralInterrupt(TPart& Peripheral, ISch_Pin* Pin,
+                                                  const std::vector<TInterruptProcessor>& Processors,
+                                                  QStringList& Used) {
+    const QString pinName = Pin->GetState_Name();
+    const bool bus = IsBusString(pinName);
+    for (const InterfacePtr<ISch_GraphicalObject>& object :
+         TReaderSCH::FirstLevel(Pin, sch::TSchObjectSet{sch::eParameter})) {
+        InterfacePtr<ISch_Parameter> parameter;
+        if (!Supports(object, parameter)) continue;
+        const QString value = parameter->GetState_Text();
+        const QString name = parameter->GetState_Name();
+        if (value.compare(QLatin1String("Not Connected"), Qt::CaseInsensitive) == 0 ||
+            !name.contains(QLatin1String("Proc::")))
+            continue;
+        const qsizetype tilde = name.indexOf(u'~');
+        if (bus && tilde < 0) continue;
+        const QString processorName = bus ? name.mid(6, tilde - 6) : name.mid(6);
+        // "INT_I<n>": a value without a line number wires nothing, and the rest of the sheet
+        // is read all the same.
+        const QString numberText = value.mid(5);
+        bool isNumber = false;
+        const int32_t number = numberText.toInt(&isNumber);
+        if (!isNumber) {
+            WarnOfInterrupt(QStringLiteral("Interrupt %1 of pin %2 of %3 names no interrupt line")
+                                .arg(value, pinName, Peripheral.LogicalDesignator));
+            continue;
+        }
+        const auto processor =
+            std::find_if(Processors.begin(), Processors.end(), [&](const TInterruptProcessor& P) {
+                return P.Part->LogicalDesignator.compare(processorName, Qt::CaseInsensitive) == 0;
+            });
+        if (processor == Processors.end()) continue;
+        const TJoiner& joiner = number <= 15 ? processor->Low : processor->High;
+        const QString line = number <= 15 ? numberText : QString::number(number - 16);
+        InterfacePtr<ISch_Pin> input = sch::FindPinByDesignator(joiner.Component.Get(), u'I' + line);
+        if (!input) continue;
+        const TSpatialPoint end = TReaderSCH::PinHotSpot(input.Get());
+        AddLabel(Peripheral, end.X, end.Y,
+                 bus ? Peripheral.LogicalDesignator + u'_' + GetBusPrefixFromId(pinName) + name.mid(tilde + 1)
+                     : Peripheral.LogicalDesignator + u'_' + pinName);
+        Used << processorName + QStringLiteral("_INT_I") + numberText;
+    }
+}
+
+void TCorvaneSignalWirer::WarnOfInterrupt(const QString& Text) {
+    InterfacePtr<IWorkspace> workspace = GetWorkspace();
+    InterfacePtr<IMessagesManager> messages = workspace ? workspace->DM_MessagesManager() : nullptr;
+    if (!messages || !Reader.Document) return;
+    messages->AddMessage(QStringLiteral("[Warning]"), Text, QStringLiteral("Schematic"),
+                         Reader.Document->FileName(), QString(), QString(), 72, false);
+}
+
+bool TCorvaneSignalWirer::CreateInterruptJoiner(TPart& Processor, const QString& Suffix, const QString& Range,
+                                                TJoiner& Joiner) {
+    InterfacePtr<ISch_ServerInterface> server = SchServer();
+    InterfacePtr<ISch_Component> component =
+        server ? server->LoadComponent(TLibIdentifierKind(1), QStringLiteral("FPGA Generic"),
+                                       QStringLiteral("J16S_16B"))
+               : nullptr;
+    if (!component) return false;
+    FJoiners.push_back(component);
+    if (InterfacePtr<IWorkspace> workspace = GetWorkspace())
+        component->SetState_UniqueId(workspace->DM_GenerateUniqueID());
+    if (!FJoinerPlaced) {
+        component->SetState_xSizeySize();
+        const sch::TCoordRect r = component->BoundingRectangle();
+        FJoinerHeight = r.Top - r.Bottom + 1000000;
+        FJoinerY = -1000000;
+        FJoinerPlaced = true;
+    } else {
+        FJoinerY -= FJoinerHeight;
+    }
+    component->MoveToXY(5000000, FJoinerY);
+    if (InterfacePtr<ISch_Designator> designator = component->GetState_SchDesignator())
+        designator->SetState_Text(Processor.LogicalDesignator + Suffix);
+    component->SetState_xSizeySize();
+    component->ResetAllSchParametersPosition();
+    Reader.ReadComponent(component.Get());
+    Joiner.Part = FindPart(component.Get());
+    Joiner.Component = component;
+    InterfacePtr<ISch_Pin> out = sch::FindPinByDesignator(component.Get(), QStringLiteral("O[15..0]"));
+    if (!Joiner.Part || !out) return false;
+    const TSpatialPoint end = TReaderSCH::PinHotSpot(out.Get());
+    AddLabel(Processor, end.X, end.Y,
+             QStringLiteral("INTERRUPT_") + Processor.LogicalDesignator + QStringLiteral("_INT_I") + Range);
+    return true;
+}
+
+void TCorvaneSignalWirer::WireInterruptInputs(const TInterruptProcessor& Processor, const TJoiner& Joiner,
+                                              int32_t Base, const QStringList& Used) {
+    const auto parameterText = [&](const char* Name) {
+        InterfacePtr<ISch_Parameter> parameter =
+            sch::FindParameterByName(Processor.Component.Get(), QLatin1String(Name));
+        return parameter ? parameter->GetState_Text() : QString();
+    };
+    const sch::TCorvaneExportedInterruptsBuilder plan(parameterText("ExportedInterrupts"));
+    QString defaultNet = parameterText("DefaultInterruptNet");
+    if (defaultNet.isEmpty()) defaultNet = QStringLiteral("GND");
+    for (int32_t line = 0; line < 16; ++line) {
+        const QString net =
+            Processor.Part->LogicalDesignator + QStringLiteral("_INT_I") + QString::number(Base + line);
+        InterfacePtr<ISch_Pin> input =
+            sch::FindPinByDesignator(Joiner.Component.Get(), u'I' + QString::number(line));
+        if (!input) continue;
+        const TSpatialPoint end = TReaderSCH::PinHotSpot(input.Get());
+        const int32_t exported = int32_t(plan.InterruptExportType(Base + line));
+        if (exported == 2 || exported == 3) {
+            TNetItem* port = Reader.NewItem(eIdPort, input.Get());
+            port->Setup(end.X, end.Y, net, net, QString(), exported == 2 ? eElectricOutput : eElectricInput,
+                        false);
+            Reader.RegisterItem(port, nullptr);
+        } else if (!Used.contains(net, Qt::CaseInsensitive)) {
+            TNetItem* power = Reader.NewItem(eIdPowerObject, nullptr);
+            power->SCHObjectHandle = Joiner.Part->SCHObjectHandle;
+            power->Setup(end.X, end.Y, QString(), defaultNet, QString(), eElectricPower, false);
+            Reader.RegisterItem(power, nullptr);
+        }
+    }
+}
+
 void TCorvaneSignalWirer::CheckTopology() {
+    CheckCascadedInterconnects();
+    CheckArbiterLoops();
+}
+
+void TCorvaneSignalWirer::CheckArbiterLoops() {
+    const auto finalPort = [](ICorvane_Port* Port) {
+        return sch::FindTerminalCorvanePort(Port, sch::TCorvaneFindPortOptions{sch::cvfpStopAtArbiter});
+    };
+    for (const InterfacePtr<ICorvane_Component>& arbiter : Components) {
+        if (Reader.Document && Reader.Document->CheckUserAbort()) return;
+        if (arbiter->GetState_Kind() != cArbiter) continue;
+        const uintptr_t self = AddressOf(arbiter.Get());
+        // The processors reached, by the address of the processor; one port of each.
+        std::set<uintptr_t> processors;
+        std::set<ICorvane_Port*> collected;
+        bool loop = false;
+        InterfacePtr<ICorvane_PortCollection> ports = arbiter->GetState_SchPorts();
+        for (int32_t i = 0; !loop && ports && i < ports->GetCount(); ++i) {
+            InterfacePtr<ICorvane_Port> start = ports->GetPortsSch(i);
+            InterfacePtr<ICorvane_Port> first = start ? finalPort(start.Get()) : nullptr;
+            if (!first || first.Get() == start.Get()) continue;
+            // Walked with a stack: bus drawings may chain many components.
+            std::set<ICorvane_Port*> visited;
+            std::vector<InterfacePtr<ICorvane_Port>> pending{first};
+            while (!pending.empty() && !loop) {
+                InterfacePtr<ICorvane_Port> port = pending.back();
+                pending.pop_back();
+                if (!visited.insert(port.Get()).second) continue;
+                InterfacePtr<ICorvane_Component> owner = OwnerOf(port.Get());
+                if (!owner) continue;
+                const int32_t kind = owner->GetState_Kind();
+                if (kind == cProcessor) {
+                    if (collected.insert(port.Get()).second &&
+                        !processors.insert(AddressOf(owner.Get())).second)
+                        loop = true;
+                    continue;
+                }
+                if (kind == cPeripheral || kind == cMemory || AddressOf(owner.Get()) == self) continue;
+                InterfacePtr<ICorvane_PortCollection> others = owner->GetState_SchPorts();
+                for (int32_t o = 0; others && o < others->GetCount(); ++o)
+                    if (InterfacePtr<ICorvane_Port> other = others->GetPortsSch(o);
+                        other && other.Get() != port.Get())
+                        if (InterfacePtr<ICorvane_Port> next = finalPort(other.Get()))
+                            pending.push_back(next);
+            }
+        }
+        if (!loop) continue;
+        TViolationValues values;
+        if (TPart* part = FindPart(arbiter.Get())) values.Related.push_back(part);
+        values.Texts << arbiter->GetState_Designator();
+        SubmitViolationOfClass(QStringLiteral("TViolation_CorvaneArbiterLoop"), Reader.Document, values);
+    }
+}
+
+void TCorvaneSignalWirer::CheckCascadedInterconnects() {
     std::set<QString> pairs;
     for (const InterfacePtr<ICorvane_Component>& component : Components) {
         if (Reader.Document && Reader.Document->CheckUserAbort()) return;

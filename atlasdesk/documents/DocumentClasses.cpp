@@ -4,6 +4,7 @@
 #include <set>
 
 #include "atlasdesk/documents/DocumentConstraints.h"
+#include "atlasdesk/documents/DocumentHDL.h"
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/PassiveDocuments.h"
 
@@ -30,6 +31,7 @@ std::unique_ptr<TSourceDocument> CreateDocumentOfKind(int32_t ObjectKind, TProje
     RegisterPassiveDocumentClasses();
     RegisterConstraintDocumentClasses();
     RegisterSchematicDocumentClasses();
+    RegisterHdlDocumentClasses();
     const auto found = Table().find(ObjectKind);
     if (found != Table().end()) return found->second(Project, Path);
     // Kinds whose readers have no class yet keep their object kind on the model's own

@@ -448,6 +448,7 @@ void TSourceDocument::StripLabelOnlyNets() {
 void TSourceDocument::CompileModel() {
     const auto step = [this](auto&& Run) { RunStep(Run); };
     step([this] { RebuildNetItemLists(); });
+    step([this] { RegisterItemNamesOfNets(); });
     step([this] { BuildBusBaseNameIndexOfNets(); });
     step([this] { AnalyseNets(); });
     step([this] { CollectPortsAndCrossSheets(); });

@@ -1,9 +1,13 @@
 #include "atlasdesk/documents/DocumentSCH.h"
 
+#include <map>
+#include <set>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
+#include "atlasdesk/documents/CorvaneSignalWirer.h"
 #include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/ReaderSCH.h"
@@ -11,6 +15,7 @@
 #include "atlasdesk/model/ModelParameters.h"
 #include "atlasdesk/model/ModelSchServer.h"
 #include "atlasdesk/model/Nets.h"
+#include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/ViolationKinds.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
@@ -194,6 +199,38 @@ void TDocumentSCH::CheckHarnessInstances() {
                 types.Add(instance->HarnessType);
     for (const QString& type : types.Types)
         CheckHarnessType(type);
+    if (GetDocumentKind().compare(QLatin1String("CORVANE"), Qt::CaseInsensitive) == 0)
+        CheckPinGroupDefinitions();
+}
+
+void TDocumentSCH::CheckPinGroupDefinitions() {
+    // By harness type blind to case: the type as first met and the parts using it.
+    std::map<QString, std::pair<QString, std::vector<TPart*>>> users;
+    std::set<QString> differing;
+    for (int32_t i = 0; i < Parts.GetCount(); ++i) {
+        auto* part = static_cast<TPart*>(Parts.GetItem(i));
+        InterfacePtr<ICorvane_Component> component;
+        if (!part || !part->SCHObjectHandle || !Supports(part->SCHObjectHandle, component)) continue;
+        for (const InterfacePtr<ICorvane_PinGroup>& group : HarnessPinGroupsOf(component.Get())) {
+            const std::unique_ptr<THarnessDefinition> definition =
+                HarnessDefinitionFromPinGroup(group.Get(), this);
+            auto& [type, parts] = users[definition->HarnessType.toUpper()];
+            if (type.isNull()) type = definition->HarnessType;
+            if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+            if (THarnessDefinition* held = Project()->FindHarnessDefinition(definition->HarnessType);
+                held && !SameHarnessDefinition(*definition, *held))
+                differing.insert(definition->HarnessType.toUpper());
+        }
+    }
+    for (const QString& key : differing) {
+        const auto& [type, parts] = users[key];
+        TViolationValues values;
+        values.Texts << type;
+        values.Kept.push_back(Project()->FindHarnessDefinition(type));
+        values.Kept.insert(values.Kept.end(), parts.begin(), parts.end());
+        SubmitViolationOfClass(QStringLiteral("TViolation_CorvaneConflictingHarnessDefinitions"), this,
+                               values);
+    }
 }
 
 void TDocumentSCH::RefreshHarnessDefinitions() {

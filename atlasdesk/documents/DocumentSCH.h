@@ -50,9 +50,12 @@ public:
     void CheckHarnessDefinitions() override { CheckHarnessTypes(); }
     void CheckHarnessTypes();
     // The types of the sheet's connectors that differ from the project's definition, each
-    // checked once.
+    // checked once; on a bus drawing also the harness types of its pin groups.
     void CheckHarnessConnectors() override { CheckHarnessInstances(); }
     void CheckHarnessInstances();
+    // A pin group defining a harness type otherwise than the project is reported once per
+    // type, with every part using the type.
+    void CheckPinGroupDefinitions();
     // Marks the open sheet's definitions changed and compiles the document alone, forced.
     void RefreshHarnessDefinitions();
     // Writes, changes or removes the named parameter of the port's editor object, between

@@ -1,12 +1,15 @@
 #include "atlasdesk/documents/HarnessExpansion.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/documents/SpatialAnalyser.h"
+#include "atlasdesk/documents/SpatialIndex.h"
 #include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/ViolationKinds.h"
@@ -26,7 +29,7 @@ bool IsConnectorEntry(const TNetItem& Item) {
     return Item.ObjectId == eIdSheetEntry && Item.SheetSymbol && Item.SheetSymbol->IsHarnessSymbol();
 }
 
-TNetItem* TypeEntryOf(const TSheetSymbol& Connector) {
+TNetItem* ConnectorTypeEntry(const TSheetSymbol& Connector) {
     for (int32_t i = 0; i < Connector.GetSheetEntryCount(); ++i)
         if (TNetItem* entry = Connector.Entry(i); entry && IsTypeEntry(*entry)) return entry;
     return nullptr;
@@ -39,7 +42,7 @@ std::vector<TNetItem*> EntriesOf(const TSheetSymbol& Symbol) {
     return entries;
 }
 
-void Report(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object,
+void ReportHarness(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object,
             const QString& Text = {}) {
     TViolationValues values;
     values.Kept.push_back(Object);
@@ -74,6 +77,16 @@ void JoinEntryNet(TNetItem& Copy, const TNetItem& Entry) {
     if (!Copy.OwnerNetLogical) return;
     DeriveDirection(Copy);
     Copy.OwnerNetLogical->AddNetItem(&Copy);
+}
+
+// The first harness line of the net with an end at either point.
+const TSpatialLine* HarnessLineEndingAt(const TNet& Net, const TSpatialPoint& At, const TSpatialPoint& Or) {
+    const auto endsAt = [](const TSpatialLine& Line, const TSpatialPoint& P) {
+        return PointsMatch(P, LineFirstCorner(Line)) || PointsMatch(P, LineSecondCorner(Line));
+    };
+    for (const TSpatialLine* line : Net.Lines)
+        if (line->ReaderFlag == 1 && (endsAt(*line, At) || endsAt(*line, Or))) return line;
+    return nullptr;
 }
 
 bool IsDirectional(const TNetItem& Item) {
@@ -175,6 +188,153 @@ bool ResolveNets(const std::vector<TNet*>& Nets, bool Reset) {
     return resolved;
 }
 
+void CopyHarnessColours(const TNet& Net) {
+    for (const TNetItem* item : Net.AllNetItems) {
+        const bool entry = item->ObjectId == eIdSheetEntry;
+        if (!entry && item->ObjectId != eIdPort) continue;
+        // A port reaches its harness with either end.
+        const TSpatialPoint at{item->LocationX, item->LocationY};
+        const TSpatialLine* line =
+            HarnessLineEndingAt(Net, at, entry ? at : TSpatialPoint{item->OffsetX, item->OffsetY});
+        InterfacePtr<ISch_GraphicalObject> drawn;
+        if (!line || !item->SCHObjectHandle || !Supports(line->SCHObjectHandle, drawn)) continue;
+        const TColor colour = drawn->GetState_Color();
+        if (InterfacePtr<ISch_SheetEntry> target; entry && Supports(item->SCHObjectHandle, target))
+            target->SetState_HarnessColor(colour);
+        else if (InterfacePtr<ISch_Port> port; !entry && Supports(item->SCHObjectHandle, port))
+            port->SetState_HarnessColor(colour);
+    }
+}
+
+bool ResolveBusSections(const std::vector<TNet*>& Nets) {
+    bool resolved = true;
+    for (TNet* net : Nets) {
+        if (!net->IsBusSection) continue;
+        for (TNetItem* item : net->AllNetItems) {
+            if (!item->Inferred || item->Electrical != eElectricPassive ||
+                (item->ObjectId != eIdSheetEntry && item->ObjectId != eIdPort))
+                continue;
+            int32_t found = eElectricPassive;
+            for (int32_t w = 0; w < net->SubWires.GetCount() && found != eElectricIO; ++w) {
+                auto* member = dynamic_cast<TNet*>(net->SubWires.GetItem(w));
+                if (!member || member == net) continue;
+                int32_t electrical = eElectricPassive;
+                for (const TNetItem* copy : member->AllNetItems)
+                    if (copy->SCHObjectHandle && copy->SCHObjectHandle.Get() == item->SCHObjectHandle.Get()) {
+                        electrical = copy->Electrical;
+                        break;
+                    }
+                if (electrical == eElectricPassive) continue;
+                found = found == eElectricPassive || found == electrical ? electrical : int32_t(eElectricIO);
+            }
+            item->Electrical = found;
+            if (found == eElectricPassive) resolved = false;
+        }
+    }
+    // A net outside the sections that found no direction before stays unresolved.
+    return ResolveNets(Nets, false) && resolved;
+}
+
+bool ResolveBusNets(const std::vector<TNet*>& Nets) {
+    return ResolveNets(Nets, true) || ResolveBusSections(Nets);
+}
+
+namespace {
+
+std::vector<TNet*> NetsOf(const TSourceDocument& Document) {
+    std::vector<TNet*> nets;
+    nets.reserve(size_t(Document.Nets.GetCount()));
+    for (int32_t i = 0; i < Document.Nets.GetCount(); ++i)
+        if (auto* net = static_cast<TNet*>(Document.Nets.GetItem(i))) nets.push_back(net);
+    return nets;
+}
+
+bool IsOpen(const TNetItem& Item) {
+    return Item.Inferred && Item.Electrical == eElectricPassive;
+}
+
+// Items by id without regard to case; the first of an id is the first listed.
+class TItemsById {
+public:
+    void Add(TNetItem* Item) { FItems.emplace(Item->Id.toUpper(), Item); }
+    bool Empty() const { return FItems.empty(); }
+    const TNetItem* First(const QString& Id) const {
+        const auto found = FItems.find(Id.toUpper());
+        return found == FItems.end() ? nullptr : found->second;
+    }
+    template <class F> void ForEach(F&& Visit) const {
+        for (const auto& [id, item] : FItems)
+            Visit(item);
+    }
+
+private:
+    std::multimap<QString, TNetItem*> FItems;
+};
+
+void TakeFirstOfId(const TItemsById& Open, const TItemsById& From) {
+    Open.ForEach([&](TNetItem* Item) {
+        if (!IsOpen(*Item)) return;
+        if (const TNetItem* source = From.First(Item->Id)) Item->Electrical = source->Electrical;
+    });
+}
+
+} // namespace
+
+bool ResolveDocumentDirections(TSourceDocument* Document) {
+    TProject* project = Document ? Document->Project() : nullptr;
+    if (!project || Document->ObjectId != eIdDocumentSCH || Document->PortsResolved ||
+        !project->IsCompileSource(Document))
+        return false;
+    // Set at once: the walk through the hierarchy comes back to this sheet.
+    Document->PortsResolved = true;
+    const std::vector<TNet*> nets = NetsOf(*Document);
+    TItemsById ports;
+    for (TNet* net : nets)
+        for (TNetItem* item : net->AllNetItems)
+            if (item->ObjectId == eIdPort && IsOpen(*item)) ports.Add(item);
+    if (!ports.Empty()) {
+        TItemsById entries;
+        for (TConnective* placing : Document->ParentSheetSymbols)
+            if (auto* symbol = dynamic_cast<TSheetSymbol*>(placing))
+                for (int32_t i = 0; i < symbol->GetSheetEntryCount(); ++i)
+                    if (TNetItem* entry = symbol->Entry(i)) entries.Add(entry);
+        TakeFirstOfId(ports, entries);
+    }
+    std::vector<TSourceDocument*> pending;
+    for (int32_t s = 0; s < Document->SheetSymbols.GetCount(); ++s) {
+        auto* symbol = static_cast<TSheetSymbol*>(Document->SheetSymbols.GetItem(s));
+        TItemsById open;
+        for (int32_t i = 0; i < symbol->GetSheetEntryCount(); ++i)
+            if (TNetItem* entry = symbol->Entry(i); entry && IsOpen(*entry)) open.Add(entry);
+        if (open.Empty()) continue;
+        for (int32_t c = 0; c < symbol->ChildSheets.GetCount(); ++c) {
+            auto* child = dynamic_cast<TSourceDocument*>(symbol->ChildSheets.GetItem(c));
+            if (!child || child->ObjectId != eIdDocumentSCH) continue;
+            ResolveDocumentDirections(child);
+            if (!child->PortsResolved) pending.push_back(child);
+            TItemsById childPorts;
+            for (TNet* net : NetsOf(*child))
+                for (TNetItem* item : net->AllNetItems)
+                    if (item->ObjectId == eIdPort) childPorts.Add(item);
+            TakeFirstOfId(open, childPorts);
+        }
+    }
+    Document->PortsResolved = ResolveNets(nets, false) || ResolveBusSections(nets);
+    if (Document->PortsResolved)
+        for (TSourceDocument* child : pending)
+            ResolveDocumentDirections(child);
+    // The sheet's netlist with its directions, for the HDL side of the project; without an
+    // output folder there is nowhere to put it.
+    Document->SignalManager().Clear();
+    QString folder = project->GetOutputPath();
+    if (!folder.isEmpty()) {
+        if (!folder.endsWith(u'/')) folder += u'/';
+        Document->WriteHDLNetlist(folder + Document->FileName());
+    }
+    Document->SignalManager().Clear();
+    return true;
+}
+
 // ---- the sheet-level expansion
 
 void THarnessExpansion::Clear() {
@@ -217,9 +377,10 @@ TNetItem* THarnessExpansion::CopyItem(const TNetItem& Item) {
 void THarnessExpansion::ExpandHarnessConnectors(const TConnectiveList& Connectors) {
     for (int32_t c = 0; c < Connectors.GetCount(); ++c) {
         auto* connector = static_cast<TSheetSymbol*>(Connectors.GetItem(c));
-        TNetItem* typeEntry = TypeEntryOf(*connector);
+        TNetItem* typeEntry = ConnectorTypeEntry(*connector);
         TNet* harness = typeEntry ? typeEntry->OwnerNetLogical : nullptr;
         if (!harness) continue;
+        CopyHarnessColours(*harness);
         const std::vector<TNetItem*> items = harness->AllNetItems;
         for (TNetItem* item : items) {
             if (item->Inferred) continue;
@@ -316,10 +477,11 @@ void THarnessExpansion::ExpandTypedEntries(const TConnectiveList& Connectors) {
             TNet* net = entry->OwnerNetLogical;
             if (!net || handled.count(net)) continue;
             handled.insert(net);
+            CopyHarnessColours(*net);
             THarnessDefinition* definition =
                 Project ? Project->FindHarnessDefinition(entry->HarnessType) : nullptr;
             if (!definition) {
-                Report("TViolation_UnknownHarnessDefinitionName_OnHarnessEntry", Document, entry,
+                ReportHarness("TViolation_UnknownHarnessDefinitionName_OnHarnessEntry", Document, entry,
                        entry->HarnessType);
                 continue;
             }
@@ -343,13 +505,14 @@ void THarnessExpansion::ExpandFreeHarnessNets() {
                               std::any_of(net->AllNetItems.begin(), net->AllNetItems.end(),
                                           [](const TNetItem* Item) { return IsConnectorEntry(*Item); });
         if (attached) continue;
+        CopyHarnessColours(*net);
         if (net->SignalType.isEmpty()) {
-            Report("TViolation_HarnessNetMissingHarnessType", Document, net);
+            ReportHarness("TViolation_HarnessNetMissingHarnessType", Document, net);
             continue;
         }
         THarnessDefinition* definition = Project ? Project->FindHarnessDefinition(net->SignalType) : nullptr;
         if (!definition) {
-            Report("TViolation_UnknownHarnessDefinitionName_OnNet", Document, net, net->SignalType);
+            ReportHarness("TViolation_UnknownHarnessDefinitionName_OnNet", Document, net, net->SignalType);
             continue;
         }
         std::vector<QString> path;

@@ -60,11 +60,25 @@ private:
 };
 
 bool NetHasElectrical(const TNet& Net, int32_t Electrical);
+// Sheet entries and ports at the end of one of the net's harness lines show that line's
+// colour; only the first line at an item's end counts.
+void CopyHarnessColours(const TNet& Net);
 // Passive, then what its net says: a net fed from inside the sheet drives a sheet entry
 // out and a port in; one with an output gives the opposite.
 void DeriveDirection(TNetItem& Item);
 void DeriveInferredDirections(const std::vector<TNet*>& Nets);
 // False when a net's inferred ports or entries find no direction from the others.
 bool ResolveNets(const std::vector<TNet*>& Nets, bool Reset);
+// ResolveNets with a reset; what that leaves open in a bus section its members decide: an
+// inferred entry or port takes the direction its copies in the members have (I/O when
+// they differ). False when one stays Passive, in a section or in any other net.
+bool ResolveBusNets(const std::vector<TNet*>& Nets);
+bool ResolveBusSections(const std::vector<TNet*>& Nets);
+// The directions of a sheet's inferred ports and entries across the hierarchy: ports
+// from the entries of the symbols placing the sheet, entries from the ports of the
+// symbols' child sheets (resolved first), then from the sheet's own nets. Only for a
+// schematic sheet of its project's compile that is not resolved yet; true when it was
+// processed (its PortsResolved flag says whether everything found a direction).
+bool ResolveDocumentDirections(TSourceDocument* Document);
 
 } // namespace atlasdesk

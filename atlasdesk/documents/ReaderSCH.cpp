@@ -71,7 +71,7 @@ sch::TSchObjectSet MainPassKinds() {
     return kinds;
 }
 
-void Report(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object) {
+void ReportOnSheet(const char* ClassName, TSourceDocument* Document, TAbstractObject* Object) {
     TViolationValues values;
     values.Kept.push_back(Object);
     SubmitViolationOfClass(QLatin1String(ClassName), Document, values);
@@ -82,6 +82,10 @@ bool ProjectHasHarnesses(const TProject* Project) {
     const int32_t kind = Project->ObjectId;
     return kind == eIdProjectBoardLevel || kind == eIdProjectFPGA || kind == eIdProjectCore ||
            kind == eIdProjectFreeDocuments;
+}
+
+bool IsFPGAOrCoreProject(const TProject* Project) {
+    return Project && (Project->ObjectId == eIdProjectFPGA || Project->ObjectId == eIdProjectCore);
 }
 
 // The kind of the project's file as the client names it, else by the project's class.
@@ -393,7 +397,11 @@ void TReaderSCH::ReadPolyline(ISch_GraphicalObject* Object) {
 void TReaderSCH::ReadMainObject(ISch_GraphicalObject* Object) {
     const bool masked = IsMasked(Object);
     Object->SetState_CompilationMasked(masked);
-    if (masked) return;
+    if (masked) {
+        const int32_t kind = Object->GetState_ObjectId();
+        if (kind == sch::eSheetSymbol || kind == sch::eHighLevelCodeSymbol) MarkMaskedSymbolDocuments(Object);
+        return;
+    }
     switch (Object->GetState_ObjectId()) {
     case sch::eTextFrame:
         ReadTextFrame(Object);
@@ -567,9 +575,9 @@ void TReaderSCH::ReadDirectiveObject(ISch_GraphicalObject* Object) {
 void TReaderSCH::PlaceDirective(TNetItem* Directive) {
     for (int32_t i = 0; i < Directive->ParameterCount(); ++i)
         if (TParameter* parameter = Directive->Parameter(i)) {
-            if (parameter->Name.isEmpty()) Report("TViolation_NetParameterInvalidName", Document, Directive);
+            if (parameter->Name.isEmpty()) ReportOnSheet("TViolation_NetParameterInvalidName", Document, Directive);
             if (parameter->Value.isEmpty())
-                Report("TViolation_NetParameterInvalidValue", Document, Directive);
+                ReportOnSheet("TViolation_NetParameterInvalidValue", Document, Directive);
         }
     const TSpatialPoint at = ItemLocation(*Directive);
     for (int32_t i = 0; i < Blankets.GetCount(); ++i) {
@@ -640,19 +648,19 @@ void TReaderSCH::CheckLinesAt(TNetItem* Item, int32_t Level, const TSpatialPoint
     const TSpatialLine* bus = BusAnalyser.FindLineAt(P);
     switch (Level) {
     case cWireLevel:
-        if (bus && !bus->ReaderFlag) Report("TViolation_MismatchedBusAndWire", Document, Item);
+        if (bus && !bus->ReaderFlag) ReportOnSheet("TViolation_MismatchedBusAndWire", Document, Item);
         break;
     case cBusLevel:
         if (wire)
-            Report("TViolation_MismatchedBusAndWire", Document, Item);
+            ReportOnSheet("TViolation_MismatchedBusAndWire", Document, Item);
         else if (bus && bus->ReaderFlag)
-            Report("TViolation_BusNetItemOnHarnessNet", Document, Item);
+            ReportOnSheet("TViolation_BusNetItemOnHarnessNet", Document, Item);
         break;
     default:
         if (wire && !wire->Inferred)
-            Report("TViolation_HarnessItemOnWireNet", Document, Item);
+            ReportOnSheet("TViolation_HarnessItemOnWireNet", Document, Item);
         else if (bus && !bus->ReaderFlag && !bus->Inferred)
-            Report("TViolation_HarnessItemOnBusNet", Document, Item);
+            ReportOnSheet("TViolation_HarnessItemOnBusNet", Document, Item);
         break;
     }
 }
@@ -720,6 +728,7 @@ void TReaderSCH::BuildSheetNets(ISch_Sheet* Sheet) {
         },
         [&] { WireAnalyser.LinkItemsToNets(); },
         [&] { ExpandRepeatedSheetSymbols(); },
+        [&] { Document->RegisterItemNames(BusAnalyser.GraphicalNets); },
         [&] { ExpandSheetBusNets(); },
         [&] { WireAnalyser.Finish(subNets, sheetNets); },
         [&] {
@@ -727,9 +736,15 @@ void TReaderSCH::BuildSheetNets(ISch_Sheet* Sheet) {
             BusAnalyser.MergeHiddenNets();
         },
         [&] {
-            // An FPGA or core project resolves its directions across the hierarchy.
-            const QString kind = ProjectFileKind(Project);
-            if (!ProjectKeepsPowerObjectScope(kind)) DeriveInferredDirections(WireAnalyser.GraphicalNets);
+            // An FPGA or core project resolves its directions across the hierarchy too,
+            // starting from what the sheet itself says.
+            if (!IsFPGAOrCoreProject(Project)) {
+                DeriveInferredDirections(WireAnalyser.GraphicalNets);
+                return;
+            }
+            const bool wires = ResolveNets(WireAnalyser.GraphicalNets, true);
+            const bool buses = ResolveBusNets(BusAnalyser.GraphicalNets);
+            Document->PortsResolved = wires && buses;
         },
         [&] {
             if (ProjectKeepsPowerObjectScope(ProjectFileKind(Project))) return;

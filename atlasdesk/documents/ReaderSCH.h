@@ -88,6 +88,8 @@ public:
 
     // ---- sheet symbols, sheet entries, harness connectors and repeated channels
     void ReadSheetSymbol(ISch_GraphicalObject* Object);
+    // The project's documents that a masked sheet symbol places are masked with it.
+    void MarkMaskedSymbolDocuments(ISch_GraphicalObject* Object);
     void ReadSheetEntry(TSheetSymbol& Symbol, ISch_GraphicalObject* Object, bool KeepCase);
     void ReadHarnessConnector(ISch_GraphicalObject* Object);
     void ReadHarnessEntries();

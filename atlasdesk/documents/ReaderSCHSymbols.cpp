@@ -3,6 +3,7 @@
 // one symbol per channel.
 #include <QFileInfo>
 
+#include "atlasdesk/adapters/BaseAdapter.h"
 #include "atlasdesk/documents/BusNetExpander.h"
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
@@ -67,6 +68,16 @@ QString SymbolTypeName(int32_t Type) {
 }
 
 } // namespace
+
+void TReaderSCH::MarkMaskedSymbolDocuments(ISch_GraphicalObject* Object) {
+    InterfacePtr<ISch_SheetSymbol> editor;
+    if (!Project || !Supports(static_cast<IInterface*>(Object), editor)) return;
+    const QString fileName = sch::GetResolvedSheetFileName(TextOf(editor->GetState_SchSheetFileName()),
+                                                           ModelObjectInterface<IProject>(Project).Get());
+    for (TSourceDocument* document : Project->LogicalDocuments())
+        if (document && document->FileName().compare(fileName, Qt::CaseInsensitive) == 0)
+            document->Masked = true;
+}
 
 void TReaderSCH::ReadSheetSymbol(ISch_GraphicalObject* Object) {
     InterfacePtr<ISch_SheetSymbol> editor;

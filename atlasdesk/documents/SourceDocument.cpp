@@ -24,6 +24,7 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/plugin/Rt_ExpressionEngine.h"
+#include "rtl/util/RT_BusNames.h"
 #include "rtl/workspace/RT_Workspace.h"
 
 namespace atlasdesk {
@@ -304,7 +305,8 @@ void TSourceDocument::BuildNetNameIndex(bool WithPinIndexes) {
     (void)WithPinIndexes; // nets find their pins by scanning; they keep no pin index yet
     FNetIndexByName = std::make_unique<std::vector<std::pair<QString, TNet*>>>();
     FNetIndexByName->reserve(size_t(Nets.GetCount()));
-    ForEachNet<0>(Nets, [this](TNet* Net) { FNetIndexByName->emplace_back(Net->GetFullNetName().toLower(), Net); });
+    ForEachNet<0>(Nets,
+                  [this](TNet* Net) { FNetIndexByName->emplace_back(Net->GetFullNetName().toLower(), Net); });
     // Stable: nets of one name stay in list order, side by side. Sorted by the names' first
     // characters held beside each entry, so that most comparisons read no name; equal
     // heads compare the names.
@@ -370,6 +372,31 @@ void TSourceDocument::BuildBusBaseNameIndex(const TConnectiveList& NetList) {
     });
 }
 
+void TSourceDocument::RegisterItemNames(const std::vector<TNet*>& NetList) {
+    BusPrefixes.clear();
+    QSet<QString> seen;
+    for (TNet* net : NetList) {
+        // The steps around this one end the compile.
+        if (CheckUserAbort()) return;
+        if (!net) continue;
+        for (const TNetItem* item : net->AllNetItems) {
+            if (!item || !IsNamingKind(item->ObjectId)) continue;
+            const QString prefix = GetBusPrefixFromId(item->Id);
+            if (prefix.isEmpty() || seen.contains(prefix.toUpper())) continue;
+            seen.insert(prefix.toUpper());
+            BusPrefixes << prefix;
+        }
+    }
+}
+
+void TSourceDocument::RegisterItemNamesOfNets() {
+    std::vector<TNet*> nets;
+    nets.reserve(size_t(Nets.GetCount()));
+    for (int32_t i = 0; i < Nets.GetCount(); ++i)
+        nets.push_back(At<TNet>(Nets, i));
+    RegisterItemNames(nets);
+}
+
 void TSourceDocument::SetIndentLevel(TSourceDocument* Document, int32_t Level) {
     // The documents on the current path: a sheet cycle (A places B, B places A) stops at
     // the document met again.
@@ -395,7 +422,8 @@ TSignalManager& TSourceDocument::SignalManager() {
 bool TSourceDocument::HasSignalModel() {
     if (ObjectId == eIdDocumentSCH) return true;
     // A document of no kind of its own is a sheet when its file is one.
-    return ObjectId == eIdSourceDocument && FileName().endsWith(QLatin1String(".SchDoc"), Qt::CaseInsensitive);
+    return ObjectId == eIdSourceDocument &&
+           FileName().endsWith(QLatin1String(".SchDoc"), Qt::CaseInsensitive);
 }
 
 bool TSourceDocument::BuildSignalModel() {
@@ -482,6 +510,7 @@ void TSourceDocument::ClearModel() {
     ConstraintGroups.FreeAndClear();
     Components.FreeAndClear();
     BusBaseNames.clear();
+    PortsResolved = false;
 }
 
 // ---- checks

@@ -108,6 +108,10 @@ public:
     uint8_t DocumentRole = 0;
     TSourceDocument* LogicalDocument = nullptr;
     bool PendingCompile = true;
+    // Whether every inferred port and entry of the sheet found its direction.
+    bool PortsResolved = false;
+    // Set when a sheet symbol placing the document lies under a compile mask.
+    bool Masked = false;
     bool IsPhysical = false;
     bool IsSubSheetReference = false;
     bool SheetAnalysisFlag = true;
@@ -190,6 +194,11 @@ public:
     void BuildBusBaseNameIndex(const TConnectiveList& NetList);
     void BuildBusBaseNameIndexOfNets() { BuildBusBaseNameIndex(Nets); }
     bool IsBusBaseName(const QString& Name) const { return BusBaseNames.contains(Name); }
+    // Fills BusPrefixes anew from the ranged names ("D" of "D[0..7]") of the nets' sheet
+    // entries, net labels, cross-sheet connectors and ports; stops when the compile is
+    // interrupted.
+    void RegisterItemNames(const std::vector<TNet*>& NetList);
+    void RegisterItemNamesOfNets();
     // Sets the level of the document and its children; a document already on the path
     // (a sheet cycle) is not entered again.
     static void SetIndentLevel(TSourceDocument* Document, int32_t Level);

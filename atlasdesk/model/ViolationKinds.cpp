@@ -69,7 +69,7 @@ QString CodeName(int64_t Code) {
     return ConnectionCodeName(int32_t(Code));
 }
 
-QString ParameterValue(const TViolation& V, int32_t I) {
+QString ViolationParameterValue(const TViolation& V, int32_t I) {
     auto* p = As<TParameter>(V, I);
     return p ? p->Value : QString();
 }
@@ -121,7 +121,7 @@ QString ConstraintGroupTarget(const TViolation& V, int32_t I) {
     return group ? group->TargetId : QString();
 }
 
-QString FileNamePart(const QString& Path) {
+QString ViolationFileName(const QString& Path) {
     QString name = Path;
     name.replace(u'\\', u'/');
     return name.mid(name.lastIndexOf(u'/') + 1);
@@ -397,7 +397,7 @@ return Id(V, 0).contains(QStringLiteral(".."))
     {"TViolation_SameParameterWithDifferentValues", eError_SameParameterWithDifferentValues, R::Kept, L::Kept,
      0, M::None,
      DETAIL{return QStringLiteral("Same parameter contains different values ") + LD(V, 0) + u' ' +
-                   ParameterValue(V, 1) + QStringLiteral(" and ") + ParameterValue(V, 2);
+                   ViolationParameterValue(V, 1) + QStringLiteral(" and ") + ViolationParameterValue(V, 2);
 }
 }
 , {"TViolation_SameParameterWithDifferentTypes", eError_SameParameterWithDifferentTypes, R::Kept, L::Kept, 0,
@@ -588,7 +588,7 @@ return QStringLiteral("Inversed connection on differential pair ") + T(V, 0) + Q
     {"TViolation_CodeSymbolMissingExportedRoutine", eError_CodeSymbolMissingExportedRoutine, R::Kept, L::Kept,
      0, M::None,
      DETAIL{return QStringLiteral("Missing exported function \"%1\" in source file %2 of %3")
-                .arg(T(V, 0), FileNamePart(T(V, 1)), LD(V, 0));
+                .arg(T(V, 0), ViolationFileName(T(V, 1)), LD(V, 0));
 }
 }
 , {"TViolation_CodeSymbolDuplicateCodeEntryNames", eError_CodeSymbolDuplicateCodeEntryNames, R::Kept, L::Kept,
@@ -606,7 +606,7 @@ return QStringLiteral("Inversed connection on differential pair ") + T(V, 0) + Q
     {"TViolation_CodeSymbolIdentifierCaseMismatch", eError_CodeSymbolIdentifierCaseMismatch, R::Kept, L::Kept,
      1, M::None,
      DETAIL{return QStringLiteral("%1 name \"%2\" in %3 and \"%4\" in source file %5 should match case")
-                .arg(T(V, 0), T(V, 1), LD(V, 0), T(V, 2), FileNamePart(T(V, 3)));
+                .arg(T(V, 0), T(V, 1), LD(V, 0), T(V, 2), ViolationFileName(T(V, 3)));
 }
 }
 ,

@@ -147,8 +147,8 @@ bool CanLinkToComponent(const TComponentStructure& Component, TProject* Project,
 
 TStructureEditorFrame::TStructureEditorFrame(TWorkspace* Workspace, QWidget* Parent)
     : QWidget(Parent)
-    , FWorkspace(Workspace)
-    , PinCompatible(DefaultPinCompatible) {
+    , PinCompatible(DefaultPinCompatible)
+    , FWorkspace(Workspace) {
     setObjectName(QStringLiteral("StructureEditor"));
     CompileProject = [](TProject* Project) {
         bool cancelled = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/projects/StoredPaths.h"
 
 namespace atlasdesk {
 
@@ -12,10 +13,6 @@ QString Key(const QString& Text) {
     return Text.toCaseFolded();
 }
 
-QString FileNameOf(const QString& Path) {
-    const qsizetype slash = std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\'));
-    return Path.mid(slash + 1);
-}
 
 TSourceDocument* Live(int64_t Id) {
     TAbstractObject* object = TAbstractObject::FindLiveObject(Id);
@@ -69,12 +66,12 @@ bool TLogicalDocumentList::IsImplicitDocument(const TSourceDocument* Document) c
 
 void TLogicalDocumentList::Index(TSourceDocument* Document) {
     FByPath[Key(Document->FullPath())].append(Document->SerialId());
-    FByFileName[Key(FileNameOf(Document->FullPath()))].append(Document->SerialId());
+    FByFileName[Key(StoredFileName(Document->FullPath()))].append(Document->SerialId());
 }
 
 void TLogicalDocumentList::Unindex(const TSourceDocument* Document, const QString& Path) {
     for (auto [index, key] :
-         {std::pair{&FByPath, Key(Path)}, std::pair{&FByFileName, Key(FileNameOf(Path))}}) {
+         {std::pair{&FByPath, Key(Path)}, std::pair{&FByFileName, Key(StoredFileName(Path))}}) {
         auto found = index->find(key);
         if (found == index->end()) continue;
         found->removeOne(Document->SerialId());
@@ -174,7 +171,7 @@ TSourceDocument* TLogicalDocumentList::FindByFileName(const QString& FileName) c
     const auto found = FByFileName.constFind(Key(FileName));
     if (found == FByFileName.constEnd()) return nullptr;
     return FirstListed(*found, [&](TSourceDocument* document) {
-        return FileNameOf(document->FullPath()).compare(FileName, Qt::CaseInsensitive) == 0;
+        return StoredFileName(document->FullPath()).compare(FileName, Qt::CaseInsensitive) == 0;
     });
 }
 

@@ -22,9 +22,6 @@ namespace atlasdesk {
 
 namespace {
 
-QString FileNameOf(const QString& Path) {
-    return Path.mid(std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\')) + 1);
-}
 
 TSourceDocument* LiveDocument(int64_t Id) {
     TAbstractObject* object = TAbstractObject::FindLiveObject(Id);
@@ -560,7 +557,7 @@ void TProject::RefreshImplicitDocuments(bool ReadSheets) {
         GetSheetSymbolChildPaths(document, children);
         children.removeDuplicates();
         for (const QString& child : children) {
-            const QString name = FileNameOf(child);
+            const QString name = StoredFileName(child);
             if (std::any_of(sheets.begin(), sheets.end(),
                             [&](const auto& s) { return SameText(s.first, name); }))
                 continue;

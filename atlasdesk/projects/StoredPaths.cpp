@@ -27,6 +27,10 @@ QString StoredPathFolder(const QString& BaseFile) {
     return slash < 0 ? QString() : base.left(slash + 1);
 }
 
+QString StoredFileName(const QString& Path) {
+    return Path.mid(std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\')) + 1);
+}
+
 bool StoredFileExists(const QString& Path) {
     if (Path.isEmpty()) return false;
     if (VfsApiProcedureBound("VFSAPI_VFS_FileExists")) {

@@ -15,6 +15,8 @@ QString ExpandStoredPath(const QString& BaseFile, const QString& Text);
 // Path relative to the folder of BaseFile, with "\" separators as project files store
 // them; a path that shares no folder with BaseFile stays absolute.
 QString MakeStoredPath(const QString& BaseFile, const QString& Path);
+// The file name of a stored path: what follows its last "/" or "\".
+QString StoredFileName(const QString& Path);
 // Whether the file exists: through the host's file system when it is bound, else on disk.
 bool StoredFileExists(const QString& Path);
 // The host's folder of BaseFile (with a trailing "/"); empty for an empty BaseFile.

@@ -169,11 +169,11 @@ QString TKorvo_Microblaze_Driver::BitShift(const QString& Text) {
             channel.NextState(0);
     };
     fill(count - index - 1);
-    QString captured;
-    captured.reserve(Text.size());
+    // Character i answers the bit shifted in from character i, the last one first.
+    QString captured(Text.size(), u'0');
     for (qsizetype i = Text.size() - 1; i >= 0; --i) {
         bits->Read();
-        captured.prepend(bits->GetTDO() ? u'1' : u'0');
+        if (bits->GetTDO()) captured[i] = u'1';
         bits->SetTDI(Text[i] == u'1' ? 1 : 0);
         bits->Write();
         channel.NextState(0);

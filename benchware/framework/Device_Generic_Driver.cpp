@@ -16,6 +16,10 @@ const TDriverMaker cGenericDevices[] = {
     [] { return MakeDriver<TARM_Generic_920T, 0x0F1F0F0Fu>(); },
 };
 
+const TDriverMaker cBoardProcessors[] = {
+    [] { return MakeDriver<TGenericARM7, cBoardARM7IdCode>(); },
+};
+
 } // namespace
 
 HRESULT GenericDevices_GetDriverCount(int32_t* Count) noexcept {
@@ -24,6 +28,14 @@ HRESULT GenericDevices_GetDriverCount(int32_t* Count) noexcept {
 
 HRESULT GenericDevices_GetDriver(int32_t LocalIndex, IKorvoDriver** Driver) noexcept {
     return DriverGroupCreate(cGenericDevices, LocalIndex, Driver);
+}
+
+HRESULT BoardProcessors_GetDriverCount(int32_t* Count) noexcept {
+    return DriverGroupCount(cBoardProcessors, Count);
+}
+
+HRESULT BoardProcessors_GetDriver(int32_t LocalIndex, IKorvoDriver** Driver) noexcept {
+    return DriverGroupCreate(cBoardProcessors, LocalIndex, Driver);
 }
 
 } // namespace benchware

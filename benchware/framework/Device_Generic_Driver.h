@@ -21,4 +21,14 @@ public:
 HRESULT GenericDevices_GetDriverCount(int32_t* Count) noexcept;
 HRESULT GenericDevices_GetDriver(int32_t LocalIndex, IKorvoDriver** Driver) noexcept;
 
+// The IDCODE, as the chain reports it (without the version field), of the ARM7 part on a
+// Tessaplex board's hard-device chain. The generic ARM7 driver made for that code alone
+// names the part when the chain is scanned; the ARM cores' shared code is claimed by the
+// ARM7 and the ARM920T drivers both, and so leaves the choice to the user.
+inline constexpr uint32_t cBoardARM7IdCode = 0x0F1F1F0Fu;
+
+// The "board processors" driver group: the generic ARM7 driver with cBoardARM7IdCode.
+HRESULT BoardProcessors_GetDriverCount(int32_t* Count) noexcept;
+HRESULT BoardProcessors_GetDriver(int32_t LocalIndex, IKorvoDriver** Driver) noexcept;
+
 } // namespace benchware

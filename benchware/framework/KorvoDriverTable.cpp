@@ -49,6 +49,8 @@ constexpr TKorvoDriverGroup cKorvoDriverGroups[] = {
     {"MRW165", &MRW165_GetDriverCount, &MRW165_GetDriver},
     {"MRW80", &MRW80_GetDriverCount, &MRW80_GetDriver},
     {"MRW51", &MRW51_GetDriverCount, &MRW51_GetDriver},
+    // Last, so that every other driver keeps its index.
+    {"board processors", &BoardProcessors_GetDriverCount, &BoardProcessors_GetDriver},
 };
 
 void Check(HRESULT Status) {

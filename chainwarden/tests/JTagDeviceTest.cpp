@@ -2,6 +2,9 @@
 // instruction length and what is answered without a boundary-scan description.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -74,6 +77,52 @@ TEST(JTagDevice, TheLastNameOutsideTheGenericFamilyBecomesCurrent) {
     EXPECT_EQ(two.Device().UpdateWithPreferredDeviceName(QStringLiteral("PARTA")), -1);
     EXPECT_EQ(two.Device().UpdateWithPreferredDeviceName(QStringLiteral("PartC")), 0);
     EXPECT_EQ(two.Device().GetCurrentDeviceName(), "PartA");
+}
+
+// Among generic names only, a generic driver that alone claims the IDCODE names the
+// device (the ARM7 debug driver made for a board's ARM7 part); a shared code, or one that
+// gets the whole generic family as no driver claims it, stays the generic device.
+TEST(JTagDevice, AnIdcodeThatOneGenericDriverAloneClaimsIsNamedByIt) {
+    struct Case {
+        const char* What;
+        std::vector<const char*> Family;                        // the generic family's drivers
+        std::vector<std::pair<const char*, const char*>> Names; // name, family
+        const char* Current;
+    };
+    const Case cases[] = {
+        {"claimed by the ARM7 driver alone",
+         {"GenericARM7Device", "GenericARM920TDevice"},
+         {{"GenericARM7Device", "Generic"}, {"GenericDevice", "Generic"}},
+         "GenericARM7Device"},
+        {"shared by the ARM7 and the ARM920T drivers",
+         {"GenericARM7Device", "GenericARM920TDevice"},
+         {{"GenericARM7Device", "Generic"},
+          {"GenericARM920TDevice", "Generic"},
+          {"GenericDevice", "Generic"}},
+         "GenericDevice"},
+        {"the whole generic family, as for a code no driver claims",
+         {"GenericARM7Device"},
+         {{"GenericARM7Device", "Generic"}, {"GenericDevice", "Generic"}},
+         "GenericDevice"},
+        {"a specific driver beside the generic one",
+         {"GenericARM7Device", "GenericARM920TDevice"},
+         {{"GenericARM7Device", "Generic"}, {"GenericDevice", "Generic"}, {"XC2000", "Spartan"}},
+         "XC2000"},
+    };
+    constexpr uint32_t cIdCode = 0x0F1F1F0Fu;
+    constexpr uint32_t cOther = 0x00005001u; // holds the family's other drivers
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestDeviceManager manager;
+        manager.Add(cOther, "GenericDevice", "Generic", 0);
+        for (const char* name : c.Family)
+            manager.Add(cOther, QLatin1String(name), "Generic", 4);
+        for (const auto& [name, family] : c.Names)
+            manager.Add(cIdCode, QLatin1String(name), QLatin1String(family), 4);
+        TScanned scanned(cIdCode);
+        EXPECT_EQ(scanned.Device().GetCurrentDeviceName(), c.Current);
+        EXPECT_EQ(scanned.Device().GetInstructionLength(), 4);
+    }
 }
 
 TEST(JTagDevice, PinStatesNeedASampleInstructionAndAnEntity) {

@@ -51,6 +51,13 @@ public:
         const auto it = FNames.find(IdCode);
         return it == FNames.end() ? QString() : it->second;
     }
+    QString GetDevicesForFamily(const QString& Family) override {
+        QStringList names;
+        for (const auto& [key, info] : FInfos)
+            if (info->GetFamilyName().compare(Family, Qt::CaseInsensitive) == 0)
+                names << info->GetDeviceName();
+        return names.join(u',');
+    }
     InterfacePtr<IGenericDeviceManager> GetGenericDeviceManager() override { return Generic; }
     InterfacePtr<IGenericDeviceManager> Generic;
     InterfacePtr<IDeviceInformation> GetDeviceInformation(const QString& Name) override {

@@ -19,13 +19,13 @@
 #include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/controls/SmoothText.h"
 #include "rtl/controls/XPButton.h"
+#include "rtl/controls/XPControlUtils.h"
 #include "rtl/util/RT_Colors.h"
 
 namespace gatecraft {
 
 namespace {
 
-constexpr TColor cBtnFace = 0xFF00000F;
 constexpr TColor cBtnShadow = 0xFF000010;
 constexpr int cGapBetweenCategories = 2;
 constexpr int cNarrowOpenLimit = 326;
@@ -252,7 +252,7 @@ void TFlowBaseControl::UpdateButtons() {
 
 void TFlowBaseControl::UpdateColors() {
     const bool hot = FHover || (FFlow && FFlow->IsRunning());
-    const TColor face = ApplyLight(ColorToRGB(cBtnFace), hot ? 30 : 15);
+    const TColor face = ApplyLight(ColorToRGB(clBtnFace), hot ? 30 : 15);
     for (TXPButton* button : findChildren<TXPButton*>(Qt::FindDirectChildrenOnly)) {
         button->Color = face;
         QPalette palette = button->palette();
@@ -647,7 +647,7 @@ THardLinkFlowsControl::THardLinkFlowsControl(IFlowControlsHost* AWindow,
     FSpacer->setFixedHeight(8);
     FSpacer->hide();
     FNoFlowLabel =
-        makeLabel(QStringLiteral("No Process Flow"), ColorToQColor(ScaleColor(ColorToRGB(cBtnFace), 0.6)));
+        makeLabel(QStringLiteral("No Process Flow"), ColorToQColor(ScaleColor(ColorToRGB(clBtnFace), 0.6)));
     FToolsLabel = makeLabel(QStringLiteral("Unsupported version of XXX"), QColor(255, 64, 64));
 }
 

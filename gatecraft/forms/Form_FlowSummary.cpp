@@ -23,6 +23,7 @@
 #include "rtl/binding/Rt_ProcessLauncher.h"
 #include "rtl/controls/WinXPButtons.h"
 #include "rtl/controls/XPButton.h"
+#include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/XPPanels.h"
 #include "rtl/controls/XPTreeList.h"
 #include "rtl/files/Rt_FileUtil.h"
@@ -34,10 +35,8 @@ namespace gatecraft {
 
 namespace {
 
-constexpr TColor cBtnFace = 0xFF00000F;
-
 QColor ScaledFace(double AFactor) {
-    return ColorToQColor(ScaleColor(ColorToRGB(cBtnFace), AFactor));
+    return ColorToQColor(ScaleColor(ColorToRGB(clBtnFace), AFactor));
 }
 
 // Hands every cell of the grid to the form's drawing handler.

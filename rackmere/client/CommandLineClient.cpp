@@ -1,11 +1,15 @@
 #include "rackmere/client/CommandLineClient.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QTimer>
+#include <QWindow>
 
 #include "platform/Application.h"
 #include "platform/SettingsRoot.h"
@@ -215,19 +219,91 @@ public:
 
 } // namespace
 
-TCommandLineClient::TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers)
-    : FModuleManager(std::make_unique<TModuleManager>(AProgramFolder)) {
+TCommandLineClient::TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers,
+                                       TServerStart AStart)
+    : FServersToStart(AServers)
+    , FModuleManager(std::make_unique<TModuleManager>(AProgramFolder)) {
     try {
         VFS_CreateManagers(AProgramFolder);
         SetInitialized(true);
-        for (const QString& server : AServers)
-            StartServer(server);
-        BroadcastNotification(
-            InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)));
+        if (AStart == TServerStart::WithClient) StartServers();
     } catch (...) {
         Teardown();
         throw;
     }
+}
+
+void TCommandLineClient::StartServers() {
+    const QStringList servers = std::exchange(FServersToStart, QStringList());
+    for (const QString& server : servers)
+        StartServer(server);
+    BroadcastNotification(
+        InterfacePtr<IViewNotification>(new TViewNotification(cApplicationStartupComplete)));
+}
+
+namespace {
+
+// Runs its step once the watched window is on the screen (exposed, which paints it), or
+// after a short while without that, as for a window that is not shown. It goes with the
+// window: a window gone first runs nothing.
+class TAfterExposed : public QObject {
+public:
+    TAfterExposed(QWidget* AWindow, std::function<void()> AStep)
+        : QObject(AWindow)
+        , FWindow(AWindow)
+        , FStep(std::move(AStep)) {
+        AWindow->installEventFilter(this);
+        QTimer::singleShot(cNotShownWait, this, [this] { Run(); });
+    }
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+        // The platform window exists once the widget is shown.
+        if (AWatched == FWindow && AEvent->type() == QEvent::Show && FWindow->windowHandle())
+            FWindow->windowHandle()->installEventFilter(this);
+        else if (AEvent->type() == QEvent::Expose && FWindow->windowHandle() == AWatched &&
+                 FWindow->windowHandle()->isExposed())
+            // After the expose, so that the window has painted first.
+            QTimer::singleShot(0, this, [this] { Run(); });
+        return false;
+    }
+
+private:
+    static constexpr int cNotShownWait = 500;
+    void Run() {
+        if (!FStep) return;
+        FWindow->removeEventFilter(this);
+        if (QWindow* handle = FWindow->windowHandle()) handle->removeEventFilter(this);
+        const std::function<void()> step = std::exchange(FStep, nullptr);
+        deleteLater();
+        step();
+    }
+    QWidget* FWindow;
+    std::function<void()> FStep;
+};
+
+} // namespace
+
+void TCommandLineClient::ShowMainFormThenStartServers(std::function<void()> AStarted,
+                                                      std::function<void(const QString&)> AFailed) {
+    SetServersStartPending(true);
+    CreateMainForm();
+    auto start = [this, AStarted = std::move(AStarted), AFailed = std::move(AFailed)] {
+        HostLog_Write(QStringLiteral("Rack window shown"));
+        try {
+            StartServers();
+        } catch (...) {
+            if (AFailed) AFailed(ExceptionMessage(std::current_exception()));
+            return;
+        }
+        // Only now does the rack ask the devices view, which has started whole; it fills
+        // once the start is through.
+        SetServersStartPending(false);
+        if (AStarted) AStarted();
+        MainForm_ServersStarted();
+    };
+    if (TMainForm* form = MainForm())
+        new TAfterExposed(form, std::move(start)); // owned by the form
+    else
+        QTimer::singleShot(0, qApp, std::move(start));
 }
 
 TCommandLineClient::~TCommandLineClient() {

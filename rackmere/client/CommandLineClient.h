@@ -2,6 +2,7 @@
 // generator, and the thin host services handed out to the plug-ins.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,11 +24,27 @@ inline const QStringList cHostServers = {QStringLiteral("Atlasdesk"), QStringLit
 
 class TCommandLineClient : public TInterfacedExtends<TClient, ICommandLineClient, IHostInstrumentRackImpl> {
 public:
+    // When the servers start: with the client, or later (StartServers), as the program
+    // shows its window first.
+    enum class TServerStart { WithClient, Later };
+
     // Reads the module mappings beside the executable (AProgramFolder in tests), starts
     // the servers and announces the end of start-up. A server whose factory fails ends
     // the construction with that error, after the shut-down steps have run.
-    explicit TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers = cHostServers);
+    explicit TCommandLineClient(const QString& AProgramFolder, const QStringList& AServers = cHostServers,
+                                TServerStart AStart = TServerStart::WithClient);
     ~TCommandLineClient() override;
+
+    // Starts the servers the client was made with, in order, and announces the end of
+    // start-up. The error of a server whose factory fails is raised; the shut-down steps
+    // are left to the destruction.
+    void StartServers();
+    // The program's start with TServerStart::Later: the main form is made and shown as the
+    // message loop starts; once it is on the screen the servers start, AStarted runs, and
+    // the rack takes what the devices view has found. AFailed gets the message of a server
+    // that failed to start. Nothing runs when the main form is gone first.
+    void ShowMainFormThenStartServers(std::function<void()> AStarted,
+                                      std::function<void(const QString&)> AFailed);
 
     // Opens the documents named on the command line (a workspace is read into the
     // workspace); a file that is missing or of no known kind is logged and skipped.
@@ -78,6 +95,7 @@ protected:
     InterfacePtr<ITimerManager> CreateTimerManager() override;
 
 private:
+    QStringList FServersToStart; // until StartServers
     // The destructor's steps, also run when the construction fails.
     void Teardown();
     void FreeServerViewForms();

@@ -500,6 +500,10 @@ void MainForm_ReceiveClientNotification(const InterfacePtr<INotification>& ANoti
     if (gMainForm) gMainForm->ReceiveClientNotification(ANotification);
 }
 
+void MainForm_ServersStarted() {
+    if (gMainForm && gMainForm->isVisible()) gMainForm->FormShow();
+}
+
 void MainForm_ProgressState(int32_t ACode) {
     if (!gMainForm) return;
     switch (ACode) {

@@ -138,12 +138,15 @@ QIcon TrayImage(int32_t AIndex);
 
 // The program's main form, or none.
 TMainForm* MainForm();
-// Start-up creates the main form after the servers; shut-down frees it first. Both are
-// safe to call more than once.
+// The program creates the main form before its servers start (SetServersStartPending);
+// shut-down frees it first. Both are safe to call more than once.
 void CreateMainForm();
 void FreeMainForm();
 // Every notification the client dispatches.
 void MainForm_ReceiveClientNotification(const InterfacePtr<INotification>& ANotification);
+// The servers started after the main form was shown: a shown rack takes what the devices
+// view has found since, as on its show.
+void MainForm_ServersStarted();
 // Progress codes of the status bar: -5 starts the busy animation, -7 steps it, -6 stops it.
 void MainForm_ProgressState(int32_t ACode);
 

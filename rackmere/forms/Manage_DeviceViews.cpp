@@ -24,6 +24,8 @@ TWorkbenchSource& WorkbenchSource() {
     return source;
 }
 
+bool GServersStartPending = false;
+
 bool DeviceSupports(IKorvoDevice* ADevice, const char* AAction) {
     QByteArray action(AAction);
     return ADevice && ADevice->Supports(action.data()) != 0;
@@ -100,8 +102,13 @@ TWorkbenchSource SetKorvoWorkbenchSource(TWorkbenchSource ASource) {
     return std::exchange(WorkbenchSource(), std::move(ASource));
 }
 
+void SetServersStartPending(bool APending) {
+    GServersStartPending = APending;
+}
+
 InterfacePtr<IKorvoWorkbench> KorvoWorkbench() {
-    return WorkbenchSource() ? WorkbenchSource()() : GetKorvoWorkbench();
+    if (WorkbenchSource()) return WorkbenchSource()();
+    return GServersStartPending ? nullptr : GetKorvoWorkbench();
 }
 
 TDeviceLinks SoftDeviceLinks() {

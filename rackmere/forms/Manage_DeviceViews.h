@@ -37,6 +37,10 @@ extern const QString cNoRackInstruments;
 using TWorkbenchSource = std::function<InterfacePtr<IKorvoWorkbench>()>;
 TWorkbenchSource SetKorvoWorkbenchSource(TWorkbenchSource ASource);
 InterfacePtr<IKorvoWorkbench> KorvoWorkbench();
+// While the program's servers start (its window is shown first), the rack asks for no
+// devices view: asking would start that module alone, out of the servers' order, or reach
+// it half started. KorvoWorkbench answers nil until the start is no longer pending.
+void SetServersStartPending(bool APending);
 
 // The soft devices of every port, in port order: the list the manager and the rack index.
 TDeviceLinks SoftDeviceLinks();

@@ -270,8 +270,9 @@ TEST(FPGAOptionsOnBoard, AScriptInTheLiveHostOpensAVendorStagesOptionsDialog) {
         root + u"/tests/"_qs + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     // The program's folder is the one its file is found in: a hard link, not a symbolic one.
     if (::link(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(),
-               QFile::encodeName(program).constData()) != 0)
+               QFile::encodeName(program).constData()) != 0) {
         ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    }
     const std::pair<QString, QString> links[] = {
         {root + u"/tests/System"_qs, testing_support::SystemDir()},
         {root + u"/tests/fakes"_qs, testing_support::FakesDir()},

@@ -226,7 +226,7 @@ inline InterfacePtr<IDeviceLink> LiveWithHardDevice(TMainForm* AForm, const QStr
     GoLive(AForm, AShown);
     if (::testing::Test::HasFatalFailure()) return nullptr;
     InterfacePtr<IDeviceLink> found;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             const TDeviceLinks links = AllHardDeviceLinks();
             for (size_t i = 0; i < links.size() && !found; ++i)

@@ -148,7 +148,7 @@ public:
         Host.SendCommand("Gatecraft:DeviceAction",
                          u"Target=HardDevice|Action=ShowViewer|Index="_qs + QString::number(ANumber));
         QWidget* viewer = nullptr;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 if (QWidget* button = ShownWidget("Button_ShowPinsState")) viewer = button->window();
                 return viewer != nullptr;

@@ -540,8 +540,8 @@ TEST(HostOnSimBoardChild, DISABLED_EightBitProcessorPanels) {
         int32_t Index = -1;
         InterfacePtr<IKorvoDevice> Link;
     };
-    std::array<TCore, 2> cores{TCore{u"MRW80A_D"_qs, u"Mrw80Form"_qs},
-                               TCore{u"MRW51A_D"_qs, u"Mrw51Form"_qs}};
+    std::array<TCore, 2> cores{TCore{u"MRW80A_D"_qs, u"Mrw80Form"_qs, -1, nullptr},
+                               TCore{u"MRW51A_D"_qs, u"Mrw51Form"_qs, -1, nullptr}};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const TDeviceLinks links = SoftDeviceLinks();
@@ -643,7 +643,7 @@ void ShowCorePanel(THostOnBoard& AHost, const QString& ATarget, const QString& A
 QWidget* DevicePicture(TMainForm* AForm, const QString& AName, const char* ALabel, QStringList& ASeen) {
     AForm->ActionDevices->trigger();
     QWidget* picture = nullptr;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             ASeen.clear();
             for (QWidget* widget : QApplication::allWidgets()) {
@@ -689,7 +689,8 @@ TEST(HostOnSimBoardChild, DISABLED_SoftCorePanels) {
     // devices view and switches it to the MicroBlaze.
     ASSERT_NO_FATAL_FAILURE(SwitchInDevicesView(live, u"Tessaplex-3000XN"_qs, "Label_Kind",
                                                 u"Action=SwitchSoftDevices|IDIndex=1"_qs));
-    TCorePanel cores[] = {{"NiosII", "Nios2_ControllerForm"}, {"MICROBLAZE", "MicroBlaze_ControllerForm"}};
+    TCorePanel cores[] = {{"NiosII", "Nios2_ControllerForm", nullptr, nullptr, -1},
+                          {"MICROBLAZE", "MicroBlaze_ControllerForm", nullptr, nullptr, -1}};
     for (TCorePanel& core : cores)
         ASSERT_NO_FATAL_FAILURE(ShowCorePanel(live.Host, u"SoftDevice"_qs, QLatin1String(core.Device),
                                               core.Form, core.Panel, core.Core, core.Index));
@@ -1309,7 +1310,7 @@ TEST(HostOnSimBoard, TheDevicesViewsFlowAndPortCommandsAnswerAsTheMenusAsk) {
 }
 
 TEST(HostOnSimBoard, TwoBoardsOnEitherCableKindFillARackThatScrolls) {
-    for (const QString cables : {u"usb"_qs, u"parallel"_qs}) {
+    for (const QString& cables : {u"usb"_qs, u"parallel"_qs}) {
         SCOPED_TRACE(cables.toStdString());
         RunHostChild(u"DISABLED_TwoBoards"_qs, QString(), QString(), u"2"_qs, cables);
     }

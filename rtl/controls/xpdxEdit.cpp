@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int cInnerMargin = 1;
+// The editors draw no frame of their own.
+constexpr int cBorderWidth = 0;
 constexpr int cButtonWidth = 19;
 
 // Shows the password character the editor asks for instead of the style's own.
@@ -563,9 +565,6 @@ int TXPDXCustomButtonEdit::GetAutoWidth() const {
 
 void TXPDXCustomButtonEdit::PaintButton(QPainter& Canvas, TXPDXEditButton& Button) {
     const QRect r = Button.rect();
-    // The separator between the text and the button.
-    Canvas.fillRect(QRect(0, 0, cInnerMargin, r.height()),
-                    XPQColor(isEnabled() ? XPColors.WindowColor : XPColors.BtnHighlightColor));
     QStyleOptionButton option;
     option.initFrom(&Button);
     option.rect = r;
@@ -591,10 +590,39 @@ void TXPDXCustomButtonEdit::PaintGlyph(QPainter& Canvas, const TXPDXEditButton& 
                      Face.top() + (Face.height() - h) / 2 + shift, part);
 }
 
-void TXPDXCustomButtonEdit::keyPressEvent(QKeyEvent* Event) {
+namespace {
+
+bool IsCtrlEnter(const QKeyEvent& AEvent) {
     const Qt::KeyboardModifiers mods =
-        Event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && mods == Qt::ControlModifier) {
+        AEvent.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return (AEvent.key() == Qt::Key_Return || AEvent.key() == Qt::Key_Enter) && mods == Qt::ControlModifier;
+}
+
+} // namespace
+
+bool TXPDXCustomButtonEdit::event(QEvent* Event) {
+    // Ctrl+Enter clicks the button: the window's own shortcut for it must not take it first.
+    if (Event->type() == QEvent::ShortcutOverride && IsCtrlEnter(*static_cast<QKeyEvent*>(Event))) {
+        Event->accept();
+        return true;
+    }
+    return TCustomXPDXEdit::event(Event);
+}
+
+void TXPDXCustomButtonEdit::paintEvent(QPaintEvent* Event) {
+    TCustomXPDXEdit::paintEvent(Event);
+    if (!FButton->isVisible()) return;
+    // The separator lines between the text and the button, the editor's own.
+    QPainter canvas(this);
+    const QColor colour = XPQColor(isEnabled() ? XPColors.WindowColor : XPColors.BtnHighlightColor);
+    for (int i = 0; i < cInnerMargin; ++i) {
+        const int x = FButton->x() - 1 - i;
+        canvas.fillRect(QRect(x, cBorderWidth, 1, height() - 2 * cBorderWidth), colour);
+    }
+}
+
+void TXPDXCustomButtonEdit::keyPressEvent(QKeyEvent* Event) {
+    if (IsCtrlEnter(*Event)) {
         CtrlEnterClick();
         Event->accept();
         return;

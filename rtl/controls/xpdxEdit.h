@@ -175,6 +175,9 @@ protected:
     virtual void ButtonClick() {}
     virtual const QImage& GetGlyph() const { return XPEllipsisGlyph(); }
     void PaintGlyph(QPainter& Canvas, const TXPDXEditButton& Button, const QRect& Face);
+    bool event(QEvent* Event) override;
+    // The editor, then the separator left of the button.
+    void paintEvent(QPaintEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;

@@ -18,24 +18,20 @@
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 #include "rtl/workspace/RT_Workspace.h"
+#include "rtl/korvo/RT_PathParts.h"
 
 const QString cFPGAMessagesToIgnoreFile = QStringLiteral("FPGAMessagesToIgnore.txt");
 
 namespace {
+
+using korvo_paths::FileNameOf;
+using korvo_paths::FolderOf;
 
 // The path with its extension (after the file name's last ".") replaced by Ext.
 QString ChangeFileExt(const QString& Path, const QString& Ext) {
     const qsizetype slash = std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\'));
     const qsizetype dot = Path.lastIndexOf(u'.');
     return (dot > slash ? Path.left(dot) : Path) + Ext;
-}
-
-QString FolderOf(const QString& Path) {
-    return QFileInfo(Path).path();
-}
-
-QString FileNameOf(const QString& Path) {
-    return QFileInfo(Path).fileName();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "rtl/korvo/Rt_VendorReports.h"
 #include "rtl/korvo/RT_VendorTools.h"
 #include "rtl/plugin/RT_FileOwnership.h"
+#include "rtl/korvo/RT_PathParts.h"
 
 // The texts that make one Actel stage.
 struct TActelStageTexts {
@@ -27,6 +28,9 @@ struct TActelStageTexts {
 };
 
 namespace {
+
+using korvo_paths::FileNameOf;
+using korvo_paths::FolderOf;
 
 const QString cProASICPlus = QStringLiteral("ProASICPlus");
 
@@ -38,14 +42,6 @@ QString ChangeExt(const QString& Path, const QString& Ext) {
 
 QString WithoutExt(const QString& Path) {
     return ChangeExt(Path, QString());
-}
-
-QString FileNameOf(const QString& Path) {
-    return QFileInfo(Path).fileName();
-}
-
-QString FolderOf(const QString& Path) {
-    return QFileInfo(Path).path();
 }
 
 // Moves File to Backup, deleting an older backup first; a file that is not there is no error.

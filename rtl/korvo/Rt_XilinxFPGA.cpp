@@ -21,6 +21,7 @@
 #include "rtl/korvo/Rt_XilinxISFObject.h"
 #include "rtl/plugin/RT_FileOwnership.h"
 #include "rtl/plugin/RT_Forms.h"
+#include "rtl/korvo/RT_PathParts.h"
 
 // Linux file names keep their case, so the stages name each file as the tools on Linux
 // write it: extensions in lower case, except the SVF files, which the download stages read
@@ -28,14 +29,12 @@
 
 namespace {
 
+using korvo_paths::FileNameOf;
+
 constexpr double cISE101 = 10.1;
 
 QString Quoted(const QString& Text) {
     return Text.startsWith(u'"') ? Text : u'"' + Text + u'"';
-}
-
-QString FileNameOf(const QString& Path) {
-    return QFileInfo(Path).fileName();
 }
 
 // The file name without folder and without its last extension.

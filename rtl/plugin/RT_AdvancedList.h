@@ -12,6 +12,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Interfaces.h"
+#include "platform/SortedFind.h"
 #include "platform/StringList.h"
 
 // Raises EListError with Msg, where %1 is replaced by Data.
@@ -82,21 +83,10 @@ public:
             return false;
         }
         const std::vector<T>& block = FBlocks[lo];
-        int low = 0, high = static_cast<int>(block.size()) - 1;
-        bool found = false;
-        while (low <= high) {
-            const int mid = (low + high) / 2;
-            const int c = Compare(block[static_cast<size_t>(mid)], Item);
-            if (c < 0) {
-                low = mid + 1;
-            } else {
-                high = mid - 1;
-                if (c == 0) {
-                    found = true;
-                    if (!FirstEqual) low = mid;
-                }
-            }
-        }
+        int low = 0;
+        const bool found = platform::SortedFind(
+            static_cast<int>(block.size()), [&](int i) { return Compare(block[static_cast<size_t>(i)], Item); },
+            FirstEqual, low);
         Index = Prefix(lo) + low;
         return found;
     }

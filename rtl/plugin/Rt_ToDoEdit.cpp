@@ -13,7 +13,7 @@
 #include "rtl/controls/XPButtonEdits.h"
 
 #include "rtl/binding/Rt_ClientAPI.h"
-#include "rtl/plugin/RT_StrUtils.h"
+#include "rtl/plugin/RT_NameTables.h"
 #include "rtl/util/Rt_Param.h"
 #include "rtl/workspace/RT_Workspace.h"
 

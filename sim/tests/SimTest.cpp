@@ -83,6 +83,49 @@ TEST(SimBits, TextIsMostSignificantFirst) {
     EXPECT_EQ(BitsFromWord(0xFFFFFFFFFFFFFFFFull, 66)[65], false);
 }
 
+TEST(SimBits, StreamsKeepTheirBitsAcrossGrowthCopiesAndMoves) {
+    // Past the room held in the object, and back through copies and moves of both kinds.
+    std::mt19937 random(11);
+    for (int size : {0, 1, 63, 64, 65, 255, 256, 257, 1000}) {
+        SCOPED_TRACE(size);
+        TBits bits;
+        TBitStream stream;
+        for (int i = 0; i < size; ++i) {
+            bits.push_back(random() & 1);
+            stream.Push(bits.back());
+        }
+        EXPECT_EQ(stream.ToBits(), bits);
+        TBitStream copy(stream);
+        TBitStream moved(std::move(copy));
+        EXPECT_EQ(moved.ToBits(), bits);
+        EXPECT_EQ(copy.Size(), 0);
+        copy = moved;
+        moved = TBitStream(bits);
+        EXPECT_EQ(copy.ToBits(), bits);
+        EXPECT_EQ(moved.ToBits(), bits);
+        // Appending a stream's own bits doubles it.
+        moved.PushRange(moved, 0, size);
+        TBits twice = bits;
+        twice.insert(twice.end(), bits.begin(), bits.end());
+        EXPECT_EQ(moved.ToBits(), twice);
+        moved.Clear();
+        moved.PushFill(false, 3);
+        EXPECT_EQ(moved.ToBits(), TBits(3, false)) << "a cleared stream holds no old bits";
+    }
+    // Words written and read across a word boundary.
+    TBitStream words;
+    words.PushFill(false, 130);
+    words.SetWord(60, 0x2D5, 10);
+    EXPECT_EQ(words.Word(60, 10), 0x2D5u);
+    EXPECT_EQ(words.Word(56, 16), 0x2D50u);
+    words.PushWord(0xFFFFFFFFFFFFFFFFull, 64);
+    EXPECT_EQ(words.Size(), 194);
+    EXPECT_EQ(words.Word(130, 64), ~0ull);
+    EXPECT_EQ(words.NextSet(0), 60);
+    EXPECT_EQ(ReverseBits32(0x00000001u), 0x80000000u);
+    EXPECT_EQ(ReverseBits32(0x12345678u), 0x1E6A2C48u);
+}
+
 TEST(SimDevice, RejectsImpossibleShapes) {
     EXPECT_THROW(TSimDevice("x", 1, std::nullopt), std::invalid_argument);
     EXPECT_THROW(TSimDevice("x", 4, 0x1000), std::invalid_argument); // IDCODE bit 0 clear
@@ -232,12 +275,14 @@ TEST(SimChain, LongShiftsMatchTheEdgeByEdgePath) {
     auto build = [](TSimChain& chain) {
         chain.AddDevice("a", 5, 0x00011001u);
         TSimDevice& b = chain.AddDevice("b", 70, std::nullopt);
-        b.AddRegister(0x3, std::make_unique<TSimValueRegister>(130, BitsFromWord(0xDEADBEEFCAFEull, 130)));
+        auto& value = static_cast<TSimValueRegister&>(b.AddRegister(
+            0x3, std::make_unique<TSimValueRegister>(130, BitsFromWord(0xDEADBEEFCAFEull, 130))));
         chain.AddDevice("c", 3, 0x00033001u);
+        return &value;
     };
     TSimChain slow, fast;
-    build(slow);
-    build(fast);
+    TSimValueRegister* slowValue = build(slow);
+    TSimValueRegister* fastValue = build(fast);
     std::mt19937 random(5);
     TBits tms, tdi;
     auto add = [&](std::string_view path, int shifts, bool exit) {
@@ -257,13 +302,33 @@ TEST(SimChain, LongShiftsMatchTheEdgeByEdgePath) {
     add("10", 0, false);
     add("100", 1, true);      // a one-bit shift
     add("1100", 1000, false); // left in Shift-IR
+    // A known instruction: b's 130-bit register (opcode 3), a and c in BYPASS.
+    TBits ir(3, true);
+    ir.insert(ir.end(), {true, true});
+    ir.insert(ir.end(), 68, false);
+    ir.insert(ir.end(), 5, true);
+    for (char c : std::string_view("111100")) {
+        tms.push_back(c == '1');
+        tdi.push_back(false);
+    }
+    for (size_t i = 0; i < ir.size(); ++i) {
+        tms.push_back(i + 1 == ir.size());
+        tdi.push_back(ir[i]);
+    }
+    add("10", 0, false);
+    // Then a DR scan sent in pieces shorter than the register, which turn it as a ring.
+    const size_t shortFrom = tms.size();
+    add("100", 700, true);
+    add("10", 0, false);
     TBits expected;
     for (size_t i = 0; i < tms.size(); ++i)
         expected.push_back(slow.Clock(tms[i], tdi[i]));
     TBitStream tdo;
-    // In uneven pieces, so runs start and end inside words.
+    // In uneven pieces, so runs start and end inside words; the last DR scan in pieces
+    // shorter than its registers, which turn them as rings.
     for (size_t from = 0; from < tms.size();) {
-        const size_t n = std::min<size_t>(tms.size() - from, 1 + random() % 300);
+        const size_t longest = from >= shortFrom ? 40 : 300;
+        const size_t n = std::min<size_t>(tms.size() - from, 1 + random() % longest);
         fast.Clocks(TBitStream(TBits(tms.begin() + from, tms.begin() + from + n)),
                     TBitStream(TBits(tdi.begin() + from, tdi.begin() + from + n)), tdo);
         from += n;
@@ -278,6 +343,8 @@ TEST(SimChain, LongShiftsMatchTheEdgeByEdgePath) {
         EXPECT_EQ(fast.Device(d).State(), slow.Device(d).State());
     }
     EXPECT_EQ(fast.Tdo(), slow.Tdo());
+    EXPECT_EQ(fastValue->Value(), slowValue->Value());
+    EXPECT_EQ(fast.Device(1).Instruction(), 3u);
     // Faults hold TDO on the fast path too.
     fast.SetFault(TdoFault::StuckAtOne);
     TBitStream stuck;

@@ -191,6 +191,20 @@ public:
         if (!gData.Installed.contains(APath, Qt::CaseInsensitive)) gData.Installed << APath;
     }
     void UninstallLibrary(const QString& APath) override { gData.Installed.removeAll(APath); }
+    // A component record of the library by name; the library's file is where it is found.
+    bool FindLibraryInformation(TLibIdentifierKind, const QString& ALibraryIdentifier,
+                                const QString& AItemName, QString& ALibraryPath,
+                                QString& ATableName) override {
+        ATableName.clear();
+        for (const QStringList& c : gData.Components)
+            if (Same(c.value(1), ALibraryIdentifier) &&
+                (AItemName.isEmpty() || Same(c.value(2), AItemName))) {
+                ALibraryPath = c.value(3);
+                return true;
+            }
+        ALibraryPath.clear();
+        return false;
+    }
     int32_t InstalledLibraryCount() override { return int32_t(gData.Installed.size()); }
     QString InstalledLibraryPath(int32_t AIndex) override { return gData.Installed.at(AIndex); }
     QString FindDatafileEntitySourceLibraryPath(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,

@@ -478,7 +478,9 @@ TEST_F(SignalSheet, TheListsStandInTheOrdersOfTheComparisons) {
     for (size_t i = 1; i < Manager().Signals.size(); ++i) {
         TSignal* a = Manager().Signals[i - 1];
         TSignal* b = Manager().Signals[i];
-        if (CompareSignalObjectNames(a, b) == 0) EXPECT_GT(a->SerialId(), b->SerialId()) << a->Name.toStdString();
+        if (CompareSignalObjectNames(a, b) == 0) {
+            EXPECT_GT(a->SerialId(), b->SerialId()) << a->Name.toStdString();
+        }
     }
     for (TSignal* signal : Manager().Signals) {
         EXPECT_TRUE(inOrder(signal->Nodes, CompareSignalNodes, true)) << signal->Name.toStdString();

@@ -76,8 +76,9 @@ TEST_F(ProjectFileTable, HandWrittenFilesLoadSaveAndLoadAgain) {
              EXPECT_EQ(
                  CountOf(boxes, "gone.SchDoc could not be found and is being removed from the project."),
                  round == 0 ? 1 : 0);
-             if (round == 0)
+             if (round == 0) {
                  EXPECT_TRUE(p.GetServerDocument()->GetModified()) << "reading dropped a document";
+             }
          }},
         {"no HierarchyMode gives smart mode whatever the project held",
          {},

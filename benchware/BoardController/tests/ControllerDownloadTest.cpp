@@ -100,7 +100,9 @@ TEST_F(DownloadOnBoard, BothFlashesAreErasedProgrammedAndVerified) {
         EXPECT_TRUE(verified);
         const std::vector<uint8_t> held = FlashBytes(c.Address, image.size());
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(held.data()), image.size()), image);
-        if (stale) EXPECT_EQ(stale->Memory()[0x20000], 0xFF);
+        if (stale) {
+            EXPECT_EQ(stale->Memory()[0x20000], 0xFF);
+        }
         // Erase, program and verify all showed their progress there, and each ended.
         EXPECT_GE(CallsOf(progress.Calls, "IPercentCallback::BeginProgress"), 3);
         EXPECT_EQ(CallsOf(progress.Calls, "IPercentCallback::BeginProgress"),

@@ -206,7 +206,9 @@ TEST_F(DIOApplication, FromCloudStorageSignedAndCheckedByTheServer) {
         EXPECT_FALSE(Driver().LoadError.contains(settings.SecretAccessKey));
         Driver().CustomAction_Execute(0);
         EXPECT_EQ(Quillrun->Runs.size(), c.Fetched ? 1 : 0);
-        if (c.Fetched) EXPECT_TRUE(Driver().ScriptProjectPath.contains("/external-storage/"));
+        if (c.Fetched) {
+            EXPECT_TRUE(Driver().ScriptProjectPath.contains("/external-storage/"));
+        }
     }
     EXPECT_EQ(server.RequestCount("/dioapps/Blinker%2FBlinker%2EDIOApp"), 1);
     EXPECT_EQ(server.RequestCount("/dioapps/Missing%2FMissing%2EDIOApp"), 1);

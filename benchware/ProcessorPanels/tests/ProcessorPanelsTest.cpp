@@ -1,11 +1,17 @@
 // The processor controller panels of the MRW cores on a fake processor device: the status
 // table of each member (running, paused at PC 0 and 1, a missing register or program
-// space), polling, the buttons with their failures, and the debugger panel's process.
+// space), polling, the buttons with their failures, the debugger panel's process, and
+// the rack view's project texts and close.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QPointer>
 #include <QTest>
 
+#include "benchware/ARM9/Form_ARMBaseInstrument.h"
 #include "benchware/framework/Rt_AbstractKorvoDriver.h"
+#include "benchware/framework/tests/FrameworkTestSupport.h"
 #include "benchware/ProcessorPanels/Form_165.h"
 #include "benchware/ProcessorPanels/Form_51.h"
 #include "benchware/ProcessorPanels/Form_80.h"
@@ -27,6 +33,8 @@
 using namespace benchware;
 using device_testing::TFakeProcessorDevice;
 using testing_support::TFakeJTagDevice;
+using framework_test::TClientScope;
+using framework_test::TTestClient;
 
 namespace {
 
@@ -292,4 +300,39 @@ TEST(PPC405Panel, MakesThePinsPanelOnlyWhenAskedAndShowsAndHidesIt) {
     EXPECT_TRUE(panel.PinsPanel()->isVisible());
     panel.Hidden();
     EXPECT_FALSE(panel.PinsPanel()->isVisible());
+}
+
+// The ARMv4T and MicroBlaze panels keep the first of the rack view's project texts, start
+// with none, and a close only hides them: the view still holds the form it shows again.
+TEST(ProcessorPanelsInTheRack, KeepTheProjectPathAndHideOnClose) {
+    const TMember& microBlaze = cMembers[std::size(cMembers) - 1];
+    auto device = MakeDevice(microBlaze, 0x100);
+    using TMake = std::function<TInstrumentForm*()>;
+    const std::pair<const char*, TMake> forms[] = {
+        {"ARM", [&] { return new TARM_BaseInstrumentForm(device.get(), nullptr); }},
+        {"MicroBlaze", [&] { return CreateMicroBlazeControllerForm(device.get()).release(); }},
+    };
+    for (const auto& [name, make] : forms) {
+        SCOPED_TRACE(name);
+        auto* form = static_cast<TProcessorControllerForm*>(make());
+        QPointer<TProcessorControllerForm> alive(form);
+        // The host the view registers with.
+        TTestClient client;
+        TClientScope scope(&client);
+        InterfacePtr<IInstrumentView> view(new TRackInstrumentView(form));
+        EXPECT_EQ(form->ProjectDetails(), QString());
+        view->SetProjectDetails(QStringLiteral("/p/Board.PrjFpg"), QStringLiteral("Tgt"));
+        EXPECT_EQ(form->ProjectDetails(), QStringLiteral("/p/Board.PrjFpg"));
+
+        form->show();
+        EXPECT_FALSE(form->close()) << "the close is refused";
+        EXPECT_FALSE(form->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive);
+        form->show();
+        EXPECT_TRUE(form->isVisible());
+        view = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(alive) << "the view removes its form";
+    }
 }

@@ -82,7 +82,8 @@ TEST(DriverTable, IndexToClass) {
                                                &typeid(TKorvo_MRW80A_D),
                                                &typeid(TKorvo_MRW51),
                                                &typeid(TKorvo_MRW52),
-                                               &typeid(TKorvo_MRW52_Wishbone)};
+                                               &typeid(TKorvo_MRW52_Wishbone),
+                                               &typeid(TGenericARM7)};
     constexpr int32_t cFirstController = 20;
     constexpr int32_t cFirstMemory = 34;
     ASSERT_EQ(KorvoDriverCount(), int32_t(std::size(cExpected)));
@@ -105,6 +106,11 @@ TEST(DriverTable, IndexToClass) {
         // IDCODE only.
         if (index >= 1 && index <= 4) {
             EXPECT_EQ(driver->GetIdCode(), index % 2 == 1 ? 0u : 0x0F1F0F0Fu);
+        }
+        // The board's ARM7 part, after every other driver.
+        if (index == KorvoDriverCount() - 1) {
+            EXPECT_EQ(driver->GetIdCode(), cBoardARM7IdCode);
+            EXPECT_EQ(driver->GetDeviceName(), QStringLiteral("GenericARM7Device"));
         }
         IKorvoDriver* again = KorvoDriverAt(index);
         EXPECT_NE(again->GetObject(), driver->GetObject());

@@ -216,7 +216,9 @@ TEST_F(XPCollapseSectionsTest, EachAnimationKindPlaysOnTheClockAndEnds) {
         EXPECT_FALSE(panel.Clock->Running);
         Expand(1)->click();
         EXPECT_FALSE(sections[1]->Collapsed());
-        if (k.Kind == xakFading) EXPECT_EQ(panel.Animation()->CurrentAlpha(), 64) << "expanding fades in";
+        if (k.Kind == xakFading) {
+            EXPECT_EQ(panel.Animation()->CurrentAlpha(), 64) << "expanding fades in";
+        }
     }
 }
 

@@ -187,7 +187,9 @@ TEST(XPEdit, OneLevelUndoTakesBackTheFirstChangeAndThenItself) {
         EXPECT_EQ(edit.text(), s.Text) << s.Action;
         EXPECT_EQ(edit.selectedText(), s.Selected) << s.Action;
         EXPECT_EQ(edit.CanUndo(), s.CanUndo) << s.Action << " " << s.Text;
-        if (s.Action != ReadOnly && edit.text() != QString()) EXPECT_GE(changes, before);
+        if (s.Action != ReadOnly && edit.text() != QString()) {
+            EXPECT_GE(changes, before);
+        }
     }
     // The line edit's own history is not offered beside it.
     edit.setReadOnly(false);

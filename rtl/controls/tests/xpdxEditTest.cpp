@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QTest>
 
+#include "rtl/controls/XPControlUtils.h"
 #include "rtl/controls/xpdxEdit.h"
+#include "rtl/controls/XPPaintHelpers.h"
 
 namespace {
 
@@ -158,6 +161,54 @@ TEST(XPDXButtonEdit, CtrlEnterClicksTheButtonAndStops) {
     EXPECT_FALSE(edit.Button()->isEnabled());
     EXPECT_EQ(edit.Button()->width(), 19);
     EXPECT_EQ(XPEllipsisGlyph().size(), QSize(20, 4));
+}
+
+// Ctrl+Enter belongs to the button edit: a window's own Ctrl+Enter shortcut does not take
+// it while the edit has the focus, and no other key is held back from the window.
+TEST(XPDXButtonEdit, CtrlEnterIsClaimedFromTheWindowsShortcuts) {
+    QWidget window;
+    TXPDXButtonEdit edit(&window);
+    int clicks = 0;
+    edit.OnButtonClick = [&] { ++clicks; };
+    int accepted = 0;
+    auto* accept = new QAction(&window);
+    accept->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    QObject::connect(accept, &QAction::triggered, [&] { ++accepted; });
+    window.addAction(accept);
+    int saved = 0;
+    auto* save = new QAction(&window);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QObject::connect(save, &QAction::triggered, [&] { ++saved; });
+    window.addAction(save);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(accepted, 0) << "the window's shortcut did not take the key";
+    QTest::keyClick(&edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved, 1) << "other shortcuts still reach the window";
+}
+
+// The separator left of the button is the editor's, one inner margin wide, in the window
+// colour, or the light colour when disabled.
+TEST(XPDXButtonEdit, TheSeparatorLeftOfTheButtonFollowsTheEnabledState) {
+    QWidget window;
+    TXPDXButtonEdit edit(&window);
+    edit.resize(145, 21);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int x = edit.Button()->x() - 1;
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        edit.setEnabled(enabled);
+        const QImage image = edit.grab().toImage();
+        const QColor expected = XPQColor(enabled ? XPColors.WindowColor : XPColors.BtnHighlightColor);
+        for (const int y : {1, edit.height() / 2, edit.height() - 2})
+            EXPECT_EQ(image.pixelColor(x, y).name().toStdString(), expected.name().toStdString())
+                << "row " << y;
+    }
 }
 
 } // namespace

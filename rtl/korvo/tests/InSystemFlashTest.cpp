@@ -153,7 +153,9 @@ TEST_F(InSystemFlash, ProgramsWholeAndPartialPagesFromAnyOffset) {
             written += Page(p);
         EXPECT_EQ(written.toHex(), expected.toHex());
         EXPECT_EQ(Page(c.FirstPage + c.Pages), QByteArray(264, char(0xFF)));
-        if (c.FirstPage > 0) EXPECT_EQ(Page(c.FirstPage - 1), QByteArray(264, char(0xFF)));
+        if (c.FirstPage > 0) {
+            EXPECT_EQ(Page(c.FirstPage - 1), QByteArray(264, char(0xFF)));
+        }
         EXPECT_EQ(ReadIsf(controller, c.FirstPage, c.Pages).toHex(), expected.toHex());
     }
 }

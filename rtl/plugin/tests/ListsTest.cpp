@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "rtl/plugin/RT_AdvancedList.h"
-#include "rtl/plugin/RT_StrUtils.h"
+#include "rtl/plugin/RT_NameTables.h"
 
 namespace {
 

@@ -17,14 +17,14 @@ struct TRunState {
     std::unique_ptr<TDCScripter> InternalRun;
 };
 
-TRunState& State() {
+TRunState& RunState() {
     static TRunState state;
     return state;
 }
 
 // The first item of the project that a registered runner runs.
 QString FirstRunnableItem() {
-    for (const QString& item : State().Items) {
+    for (const QString& item : RunState().Items) {
         const qsizetype dot = item.lastIndexOf(u'.');
         if (dot >= 0 && FindScriptRunnerByExtension(item.mid(dot + 1))) return item;
     }
@@ -32,11 +32,11 @@ QString FirstRunnableItem() {
 }
 
 bool SomethingRuns() {
-    return TExternalRun::Running() || State().InternalRun != nullptr;
+    return TExternalRun::Running() || RunState().InternalRun != nullptr;
 }
 
 int32_t RunState(TObjectParamListItem*) {
-    return !State().Items.isEmpty() && !SomethingRuns() ? 1 : 0;
+    return !RunState().Items.isEmpty() && !SomethingRuns() ? 1 : 0;
 }
 
 int32_t ResetState(TObjectParamListItem*) {
@@ -57,14 +57,14 @@ void InternalRunExecute(TObjectParamListItem*) {
     CheckNotRunning();
     const QString item = FirstRunnableItem();
     if (item.isEmpty()) return;
-    State().InternalRun = std::make_unique<TDCScripter>();
+    RunState().InternalRun = std::make_unique<TDCScripter>();
     VerbsChanged();
-    TDCScripter& scripter = *State().InternalRun;
+    TDCScripter& scripter = *RunState().InternalRun;
     scripter.SetScriptFile(item);
     struct TEnd {
         ~TEnd() {
             // A run that left no module behind is over at once.
-            if (State().InternalRun && !State().InternalRun->Module()) State().InternalRun.reset();
+            if (RunState().InternalRun && !RunState().InternalRun->Module()) RunState().InternalRun.reset();
             VerbsChanged();
         }
     } end;
@@ -73,9 +73,9 @@ void InternalRunExecute(TObjectParamListItem*) {
 
 void ResetExecute(TObjectParamListItem*) {
     if (TExternalRun::Running()) TExternalRun::Terminate();
-    if (State().InternalRun) {
-        State().InternalRun->StopRun();
-        State().InternalRun.reset();
+    if (RunState().InternalRun) {
+        RunState().InternalRun->StopRun();
+        RunState().InternalRun.reset();
     }
     VerbsChanged();
 }
@@ -95,9 +95,9 @@ void ShowRunError(const TScriptErrorInfo& info) {
 
 void SetRunProject(const QString& projectFile, const QStringList& items) {
     // A finished outside run is let go with its project.
-    if (!TExternalRun::Running()) State().Process.reset();
-    State().ProjectFile = projectFile;
-    State().Items = items;
+    if (!TExternalRun::Running()) RunState().Process.reset();
+    RunState().ProjectFile = projectFile;
+    RunState().Items = items;
     VerbsChanged();
 }
 
@@ -149,41 +149,41 @@ std::function<void(const TScriptErrorInfo&)>& TExternalRun::OnError() {
 }
 
 bool TExternalRun::Running() {
-    return State().Process && State().Process->state() != QProcess::NotRunning;
+    return RunState().Process && RunState().Process->state() != QProcess::NotRunning;
 }
 
 void TExternalRun::Start(const QString& scriptFile) {
     CheckNotRunning();
     auto process = std::make_unique<QProcess>();
     QProcess* p = process.get();
-    State().Errors.clear();
+    RunState().Errors.clear();
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->setStandardOutputFile(QProcess::nullDevice());
     QObject::connect(p, &QProcess::readyReadStandardError, p, [p] {
         // Only so much is kept: a child that writes without end cannot fill the memory.
         const QByteArray chunk = p->readAllStandardError();
-        QByteArray& errors = State().Errors;
+        QByteArray& errors = RunState().Errors;
         errors += chunk.left(std::max<qsizetype>(0, cMaxRunnerErrorBytes - errors.size()));
     });
     QObject::connect(p, &QProcess::finished, p, [p] {
-        State().Errors += p->readAllStandardError().left(
-            std::max<qsizetype>(0, cMaxRunnerErrorBytes - State().Errors.size()));
+        RunState().Errors += p->readAllStandardError().left(
+            std::max<qsizetype>(0, cMaxRunnerErrorBytes - RunState().Errors.size()));
         TScriptErrorInfo info;
-        const bool failed = ParseScriptErrorLine(State().Errors, info);
+        const bool failed = ParseScriptErrorLine(RunState().Errors, info);
         VerbsChanged();
         if (failed && OnError()) OnError()(info);
     });
     process->start(RunnerProgram(), {QStringLiteral("--error-record"), scriptFile});
     if (!process->waitForStarted())
         throw Exception(QStringLiteral("Error running program : %1").arg(process->errorString()));
-    State().Process = std::move(process);
+    RunState().Process = std::move(process);
     VerbsChanged();
 }
 
 void TExternalRun::Terminate() {
     if (!Running()) return;
-    State().Process->kill();
-    State().Process->waitForFinished();
+    RunState().Process->kill();
+    RunState().Process->waitForFinished();
 }
 
 void RegisterRunVerbs() {

@@ -107,7 +107,7 @@ bool Fits32(int64_t v) {
     return v >= INT32_MIN && v <= INT32_MAX;
 }
 
-bool IsNumeric(const TScriptValue& v) {
+bool IsNumberValue(const TScriptValue& v) {
     return v.Kind() == TScriptValue::vkInteger || v.Kind() == TScriptValue::vkReal;
 }
 
@@ -1061,10 +1061,10 @@ THalCompiler::TOperand THalCompiler::Binary(TOperand left, int32_t code, TLevel 
     if (right.IsConst && left.IsConst) return Fold(code, left.Value, right.Value);
     if (right.IsConst) {
         const TScriptValue& c = right.Value;
-        if (code == bcDivide && IsNumeric(c)) {
+        if (code == bcDivide && IsNumberValue(c)) {
             if (c.AsReal() == 0) Fail(u"Division by zero"_qs);
             Emit(bcConstForm + bcMul, left.Slot, FTables.AddConst(TScriptValue(1.0 / c.AsReal())));
-        } else if (code == bcAdd && IsNumeric(c) && c.AsReal() == 1) {
+        } else if (code == bcAdd && IsNumberValue(c) && c.AsReal() == 1) {
             Emit(bcInc, left.Slot);
         } else {
             Emit(bcConstForm + code, left.Slot, FTables.AddConst(c));

@@ -353,7 +353,9 @@ TEST_F(DCCompFiler, DamagedFormsNameThePlaceAndLeaveNothing) {
         } catch (const EFilerError& e) {
             EXPECT_EQ(e.FileName(), u"Main.dfm"_qs);
             EXPECT_EQ(e.Line(), c.Line);
-            if (c.Offset >= 0) EXPECT_GE(e.Offset(), 0);
+            if (c.Offset >= 0) {
+                EXPECT_GE(e.Offset(), 0);
+            }
             EXPECT_EQ(e.ObjectName(), QLatin1String(c.Object));
             EXPECT_EQ(e.PropertyName(), QLatin1String(c.Property));
             EXPECT_EQ(e.Text(), QString::fromUtf8(c.Text));

@@ -338,7 +338,9 @@ TEST_F(SchematicBindings, ConstantsHaveTheirValuesAndKinds) {
         ASSERT_EQ(found->Value.Kind(), TScriptValue::vkText);
         const QString text = found->Value.AsText();
         EXPECT_EQ(text.size(), s.Bytes);
-        if (s.FirstStored >= 0) EXPECT_EQ(text.back().unicode(), s.FirstStored);
+        if (s.FirstStored >= 0) {
+            EXPECT_EQ(text.back().unicode(), s.FirstStored);
+        }
     }
     const QString whiteSpace = FindConstant(u"WhiteSpace"_qs)->Value.AsText();
     // Space (32) sits in stored byte 4, the 28th character counted from 1; tab (9) in byte 1.

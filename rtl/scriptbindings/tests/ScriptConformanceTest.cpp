@@ -202,17 +202,18 @@ TEST(ScriptConformance, EveryPublishedMethodReachesItsOperation) {
             ASSERT_EQ(recorder.Calls->size(), 1u);
             EXPECT_TRUE(call.Logged.match(recorder.Calls->front()).hasMatch())
                 << recorder.Calls->front().toStdString();
-            if (method->ResultType() == u"Set"_qs)
+            if (method->ResultType() == u"Set"_qs) {
                 EXPECT_TRUE(IsSetOfFirstMember(result));
-            else if (const int kind = HandleKindOf(method->ResultType()); kind >= 0) {
+            } else if (const int kind = HandleKindOf(method->ResultType()); kind >= 0) {
                 // The fake's address (7, or nil for a pointer) comes back as its handle.
                 EXPECT_TRUE(result.AsInteger() == 0 ||
                             result.AsInteger() == TScriptHandles::Module().Find(7, THandleKind(kind)))
                     << result.AsInteger();
-            } else if (method->ResultType() == u"IDispatch"_qs)
+            } else if (method->ResultType() == u"IDispatch"_qs) {
                 EXPECT_EQ(result.Kind(), TScriptValue::vkObject) << "a record result is a new record object";
-            else if (!method->ResultType().isEmpty())
+            } else if (!method->ResultType().isEmpty()) {
                 EXPECT_EQ(result, Answer(method->ResultType()));
+            }
             ++methods;
         }
     }

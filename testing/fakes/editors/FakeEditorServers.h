@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <QColor>
@@ -408,6 +409,8 @@ public:
         if (Value && Log) Log->append(QStringLiteral("masked ") + Name);
     }
     void GraphicallyInvalidate() override { ++Invalidations; }
+    TColor GetState_Color() override { return Color; }
+    TColor Color = 0;
     int32_t ErrorResets = 0;
     int32_t Invalidations = 0;
     bool Masked = false;
@@ -669,6 +672,9 @@ public:
         IsHarnessObject = Value;
         if (Log) Log->append(QStringLiteral("harness %1 %2").arg(Name).arg(Value ? 1 : 0));
     }
+    void SetState_HarnessColor(TColor Value) override {
+        if (Log) Log->append(QStringLiteral("harness colour %1 %2").arg(Name).arg(Value));
+    }
     sch::TPortArrowStyle Style = sch::ePortRight;
     sch::TPortIO IOType = sch::ePortUnspecified;
     int32_t Width = 0;
@@ -859,37 +865,57 @@ public:
     std::vector<InterfacePtr<ICorvane_Port>> Ports;
 };
 
-// A bus component is a schematic object too, so that it can own ports and pin groups.
-class TFakeCorvaneComponent : public TInterfacedObject<ICorvane_ComponentStub> {
+// What every stand-in for a bus component answers: its kind, its interface type and its
+// bus ports, which it owns. Base is what the component is besides.
+template <class Base> class TFakeCorvaneComponentT : public Base {
 public:
-    TFakeCorvaneComponent(int32_t AKind, const QString& ADesignator)
-        : Kind(AKind)
-        , Designator(ADesignator)
-        , Ports(new TFakeCorvanePortCollection) {}
-    int32_t GetState_Kind() override { return Kind; }
-    QString GetState_Designator() override { return Designator; }
+    using Base::Base;
+    int32_t GetState_Kind() override { return BusKind; }
+    sch::TCorvaneComponentInterfaceType GetState_InterfaceType() override { return InterfaceType; }
     InterfacePtr<ICorvane_PortCollection> GetState_SchPorts() override { return Ports.Get(); }
-    int32_t GetState_ObjectId() override { return eFakeCorvaneComponent; }
-    ISch_BasicContainer* AsContainer() { return this; }
-    // A new port of the given type (0 unspecified, 1 master, 2 slave), owned by this component.
+    // A new port of the given type (0 unspecified, 1 master, 2 slave).
     TFakeCorvanePort* AddPort(int32_t AType) {
-        auto* port = new TFakeCorvanePort(this, AType);
+        auto* port = new TFakeCorvanePort(AsPortOwner(), AType);
         Ports->Ports.push_back(InterfacePtr<ICorvane_Port>(port));
         return port;
     }
-    int32_t Kind;
+    // A component that is a schematic component too owns its ports as that one.
+    ISch_BasicContainer* AsPortOwner() {
+        if constexpr (std::is_base_of_v<ISch_Component, Base>)
+            return static_cast<ISch_Component*>(this);
+        else
+            return static_cast<ICorvane_Component*>(this);
+    }
+    int32_t BusKind = 0;
+    sch::TCorvaneComponentInterfaceType InterfaceType = sch::cvcitPin;
+    InterfacePtr<TFakeCorvanePortCollection> Ports{new TFakeCorvanePortCollection};
+};
+
+// A bus component alone, no schematic component: a container of its ports and pin groups.
+class TFakeCorvaneComponent : public TFakeCorvaneComponentT<TInterfacedObject<ICorvane_ComponentStub>> {
+public:
+    TFakeCorvaneComponent(int32_t AKind, const QString& ADesignator)
+        : Designator(ADesignator) {
+        BusKind = AKind;
+    }
+    QString GetState_Designator() override { return Designator; }
+    int32_t GetState_ObjectId() override { return eFakeCorvaneComponent; }
+    ISch_BasicContainer* AsContainer() { return this; }
     QString Designator;
-    InterfacePtr<TFakeCorvanePortCollection> Ports;
 };
 
 // A group of a bus component's pins; its container is a component or another group.
-class TFakeCorvanePinGroup : public TInterfacedObject<ICorvane_PinGroupStub> {
+class TFakeCorvanePinGroup : public TFakeSchObjectT<ICorvane_PinGroupStub> {
 public:
     TFakeCorvanePinGroup(ISch_BasicContainer* AContainer, const QString& ADesignator,
                          const QString& AHarnessType = QString())
         : Container(AContainer)
         , Designator(ADesignator)
-        , HarnessType(AHarnessType) {}
+        , HarnessType(AHarnessType) {
+        ObjectId = eFakeCorvanePinGroup;
+    }
+    // Its pins and nested groups.
+    template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
     QString GetState_Designator() override { return Designator; }
     QString GetState_HarnessType() override { return HarnessType; }
     int32_t GetState_ObjectId() override { return eFakeCorvanePinGroup; }
@@ -1065,6 +1091,16 @@ public:
     InterfacePtr<TFakeSchRobot> Robot{new TFakeSchRobot};
     QStringList Created;
     std::vector<uintptr_t> Destroyed;
+    // Components of libraries by identifier kind, library and item, as a test makes them;
+    // every request is recorded ("library/item").
+    std::function<InterfacePtr<ISch_Component>(TLibIdentifierKind, const QString&, const QString&)>
+        MakeComponent;
+    QStringList LoadedComponents;
+    InterfacePtr<ISch_Component> LoadComponent(TLibIdentifierKind AKind, const QString& ALibraryIdentifier,
+                                               const QString& ADesignItemID) override {
+        LoadedComponents << ALibraryIdentifier + u'/' + ADesignItemID;
+        return MakeComponent ? MakeComponent(AKind, ALibraryIdentifier, ADesignItemID) : nullptr;
+    }
     // The components of the libraries: library reference -> part count.
     std::map<QString, int32_t> LibraryParts;
     InterfacePtr<ISch_Component> LoadComponentFromLibrary(const QString& ALibReference,

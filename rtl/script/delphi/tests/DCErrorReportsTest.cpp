@@ -39,7 +39,9 @@ TEST(DCErrorReports, TextsAndPlacesOfCompileAndRunErrors) {
         } catch (const ECompilerError& e) {
             EXPECT_EQ(e.Text(), QString::fromUtf8(c.Text));
             EXPECT_EQ(e.Line(), c.Line);
-            if (c.Char >= 0) EXPECT_EQ(e.Char(), c.Char);
+            if (c.Char >= 0) {
+                EXPECT_EQ(e.Char(), c.Char);
+            }
             EXPECT_TRUE(e.Message().startsWith(
                 QStringLiteral("Error at Line: %1  Char: %2\r\n").arg(e.Line()).arg(e.Char())));
         }

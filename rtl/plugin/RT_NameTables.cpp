@@ -1,4 +1,4 @@
-#include "rtl/plugin/RT_StrUtils.h"
+#include "rtl/plugin/RT_NameTables.h"
 
 namespace {
 
