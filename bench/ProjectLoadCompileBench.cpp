@@ -4,8 +4,8 @@
 // of them on the port the entry links to (a design without compiler messages). The sheets
 // are described for the fake schematic editor and open in it before anything is timed.
 // Load and compile are measured apart, each per document: processor time, bytes allocated
-// (the heap and the model's slabs in use after the step less before it), and the peak
-// resident memory of the process so far.
+// (the heap and the model's slabs in use after the step less before it), and the growth of
+// the process's peak resident memory over the step.
 // Goal: per-document time and memory at 10^4 within 2x of those at 10^2, for load and for
 // compile (compare the *_per_document counters).
 #include <benchmark/benchmark.h>
@@ -130,17 +130,21 @@ struct TGeneratedDesign {
     QString ProjectPath;
 };
 
-void Report(benchmark::State& State, double Documents, double Seconds, double Bytes) {
+// PeakBefore: the peak resident memory before the first timed step; its growth over the
+// steps, per document, counts only while the sizes grow from one case to the next.
+void Report(benchmark::State& State, double Documents, double Seconds, double Bytes, double PeakBefore) {
     const double runs = double(State.iterations());
     State.counters["documents"] = Documents;
     State.counters["us_per_document"] = Seconds * 1e6 / (runs * Documents);
     State.counters["bytes_per_document"] = Bytes / (runs * Documents);
     State.counters["peak_rss_MiB"] = PeakResidentKiB() / 1024;
+    State.counters["peak_rss_growth_KiB_per_document"] = (PeakResidentKiB() - PeakBefore) / Documents;
 }
 
 void ProjectLoad(benchmark::State& State) {
     const TGeneratedDesign design(int(State.range(0)));
     double seconds = 0, bytes = 0;
+    const double peak = PeakResidentKiB();
     for (auto _ : State) {
         const double heap = HeapInUse();
         const double start = ThreadSeconds();
@@ -152,16 +156,18 @@ void ProjectLoad(benchmark::State& State) {
         project.reset();
         State.ResumeTiming();
     }
-    Report(State, double(State.range(0)), seconds, bytes);
+    Report(State, double(State.range(0)), seconds, bytes, peak);
 }
 
 void ProjectCompile(benchmark::State& State) {
     const TGeneratedDesign design(int(State.range(0)));
     double seconds = 0, bytes = 0;
     size_t flatNets = 0, violations = 0;
+    double peak = 0;
     for (auto _ : State) {
         State.PauseTiming();
         std::unique_ptr<TProject> project = design.Load();
+        if (peak == 0) peak = PeakResidentKiB();
         State.ResumeTiming();
         const double heap = HeapInUse();
         const double start = ThreadSeconds();
@@ -178,7 +184,7 @@ void ProjectCompile(benchmark::State& State) {
     }
     State.counters["flat_nets"] = double(flatNets);
     State.counters["messages"] = double(violations);
-    Report(State, double(State.range(0)), seconds, bytes);
+    Report(State, double(State.range(0)), seconds, bytes, peak);
 }
 
 } // namespace
