@@ -8,10 +8,10 @@
 #include <cmath>
 #include <memory>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
+#include "OffscreenApplication.h"
 #include "rtl/controls/instruments/InstrumentDigitPanels.h"
 #include "rtl/controls/instruments/InstrumentGauges.h"
 #include "rtl/controls/instruments/InstrumentGraphs.h"
@@ -19,16 +19,6 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
 
 struct TBenchPanel {
     TInstrumentBackgroundPanel Plate;
@@ -77,7 +67,7 @@ struct TBenchPanel {
 };
 
 void BM_InstrumentPanelFrames(benchmark::State& State) {
-    App();
+    OffscreenApplication();
     TBenchPanel panel;
     int tick = 0;
     for (auto _ : State)

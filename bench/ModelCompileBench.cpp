@@ -19,24 +19,12 @@
 #include "atlasdesk/model/Manage_Signals.h"
 #include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/ModelPool.h"
+#include "ModelMeasures.h"
 #include "testing/SyntheticSheet.h"
 
 namespace {
 
 using namespace atlasdesk;
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// The heap in use: its chunks, the large blocks it maps on their own (a big vector's,
-// depending on how far its mapping threshold has risen) and the model's slabs.
-double HeapInUse() {
-    const struct mallinfo2 heap = mallinfo2();
-    return double(heap.uordblks) + double(heap.hblkhd) + double(ModelPoolStatistics().BytesInUse);
-}
 
 void CompileModelOfSheet(TSourceDocument& Sheet) {
     Sheet.CompileModel();

@@ -48,7 +48,19 @@ public:
         return !Chosen.isEmpty();
     }
 
+    void FileOwnershipBulkWarnStart() override { ++OwnershipDepth; }
+    void FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel) override {
+        if (--OwnershipDepth == 0) ++OwnershipWarnings;
+    }
+    void ShowMessagesPanel(atlasdesk::TProject* Project) override {
+        MessagesShown << Project->GetProjectFileName();
+    }
+
     atlasdesk::TFreeDocumentsProject Free;
+    // The depth of the ownership-warning bracket, and how often its last end warned.
+    int OwnershipDepth = 0;
+    int OwnershipWarnings = 0;
+    QStringList MessagesShown;
     std::vector<atlasdesk::TProject*> Opened;
     atlasdesk::TProject* Focused = nullptr;
     QString FocusedDocument;

@@ -83,9 +83,10 @@ InterfacePtr<IDocument> TProjectAdapter::DM_LogicalDocuments(int32_t Index) {
     return InterfaceOf<IDocument>(LogicalAt(list, 0, list.GetCount(), Index));
 }
 
-InterfacePtr<IDocument> TProjectAdapter::DM_PhysicalDocuments(int32_t) {
-    // Physical documents are made by the project's compile; the list has never held one.
-    return nullptr;
+InterfacePtr<IDocument> TProjectAdapter::DM_PhysicalDocuments(int32_t Index) {
+    const std::vector<TSourceDocument*>& documents = P().PhysicalDocuments;
+    if (Index < 0 || size_t(Index) >= documents.size()) return nullptr;
+    return InterfaceOf<IDocument>(documents[size_t(Index)]);
 }
 
 InterfacePtr<ISearchPath> TProjectAdapter::DM_SearchPaths(int32_t Index) {
@@ -119,7 +120,7 @@ int32_t TProjectAdapter::DM_LogicalDocumentCount() {
 }
 
 int32_t TProjectAdapter::DM_PhysicalDocumentCount() {
-    return 0;
+    return int32_t(P().PhysicalDocuments.size());
 }
 
 int32_t TProjectAdapter::DM_SearchPathCount() {
@@ -196,12 +197,11 @@ TFlattenMode TProjectAdapter::DM_HierarchyMode() {
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_TopLevelLogicalDocument() {
-    // Set by the project's compile; none has run.
-    return nullptr;
+    return InterfaceOf<IDocument>(P().TopLevelLogicalDocument);
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_TopLevelPhysicalDocument() {
-    return nullptr;
+    return InterfaceOf<IDocument>(P().TopLevelPhysicalDocument);
 }
 
 InterfacePtr<IComponentMappings> TProjectAdapter::DM_ComponentMappings(const QString&) {
@@ -211,8 +211,7 @@ InterfacePtr<IComponentMappings> TProjectAdapter::DM_ComponentMappings(const QSt
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_DocumentFlattened() {
-    // The flattened document is made by the project's compile, which is not built yet.
-    return nullptr;
+    return InterfaceOf<IDocument>(static_cast<TSourceDocument*>(P().FlattenedDocument()));
 }
 
 InterfacePtr<IDocument> TProjectAdapter::DM_PrimaryImplementationDocument() {
@@ -296,11 +295,20 @@ QString TProjectAdapter::DM_GetOutputPath() {
 }
 
 LongBool TProjectAdapter::DM_Compile() {
-    throw NotAvailable("DM_Compile");
+    return P().CompileAndReport() ? -1 : 0;
 }
 
-LongBool TProjectAdapter::DM_CompileEx(LongBool, LongBool&) {
-    throw NotAvailable("DM_CompileEx");
+LongBool TProjectAdapter::DM_CompileEx(LongBool All, LongBool& Cancelled) {
+    bool cancelled = false;
+    bool result = false;
+    try {
+        result = P().Compile(All ? 2 : 3, nullptr, cancelled);
+    } catch (const EAbort&) {
+        result = false;
+    }
+    Cancelled = cancelled ? -1 : 0;
+    P().ShowMessagesOnErrors();
+    return result ? -1 : 0;
 }
 
 LongBool TProjectAdapter::DM_EditOptions(const QString&) {

@@ -13,6 +13,7 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/SheetSymbols.h"
 #include "atlasdesk/model/ViolationKinds.h"
+#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
 #include "rtl/idl/SchServerInterfaces.h"
 
@@ -338,6 +339,7 @@ bool ResolveDocumentDirections(TSourceDocument* Document) {
 
 void THarnessExpansion::Clear() {
     Expanded.clear();
+    ReportedCycles.clear();
     RemovedHarnessEntries.clear();
     Document = nullptr;
     Project = nullptr;
@@ -446,9 +448,16 @@ void THarnessExpansion::ExpandByDefinition(TNet& Net, const THarnessDefinition& 
     for (const QString& text : Definition.Entries) {
         QString type, name;
         if (SplitNested(text, type, name)) {
-            if (type.compare(Definition.HarnessType, Qt::CaseInsensitive) == 0 ||
-                std::find(Path.begin(), Path.end(), type.toUpper()) != Path.end())
+            if (type.compare(Definition.HarnessType, Qt::CaseInsensitive) == 0) continue;
+            if (std::find(Path.begin(), Path.end(), type.toUpper()) != Path.end()) {
+                if (ReportedCycles.insert(type.toUpper()).second && Document)
+                    TViolation::Submit(CreateGenericViolation(
+                        Document,
+                        QStringLiteral("Harness type %1 holds itself through %2: the nested harness is left out")
+                            .arg(type, Definition.HarnessType),
+                        eError_HarnessDefinitionConflict));
                 continue;
+            }
             if (THarnessDefinition* nested = Project ? Project->FindHarnessDefinition(type) : nullptr)
                 ExpandByDefinition(Net, *nested, Joined(Prefix, name), SignalsOnly, Path);
             continue;

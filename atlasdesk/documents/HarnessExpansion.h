@@ -35,6 +35,8 @@ public:
     // The harness nets expanded, and the connector entries taken out of each net.
     std::set<const TNet*> Expanded;
     std::map<const TNet*, std::vector<TNetItem*>> RemovedHarnessEntries;
+    // The harness types found holding themselves through others, each reported once.
+    std::set<QString> ReportedCycles;
 
     // The sheet-level steps in their order, over the sheet's harness connectors.
     void Run(const TConnectiveList& Connectors);
@@ -48,7 +50,8 @@ public:
 
 private:
     // One copy of the net per signal of the definition, nested harnesses followed; a type
-    // already being expanded on the way down is skipped (definitions may name each other).
+    // already being expanded on the way down is skipped (definitions may name each other),
+    // and reported once when it is not the definition's own.
     void ExpandByDefinition(TNet& Net, const THarnessDefinition& Definition, const QString& Prefix,
                             bool SignalsOnly, std::vector<QString>& Path);
     void DuplicateForSignal(TNet& Net, const QString& Signal);

@@ -172,10 +172,7 @@ bool TSourceDocument::IsTextual() {
 
 bool TSourceDocument::Compile() {
     if (!FProject) return false;
-    // A whole-project compile runs the project's compile over all its documents; this
-    // project model keeps no documents and has no compile of its own yet, so say so
-    // rather than answer true for a compile that did not run.
-    throw Exception(QStringLiteral("The project of %1 cannot be compiled").arg(FileName()));
+    return FProject->StartCompile(3, nullptr);
 }
 
 TdxTreeListNode* TSourceDocument::AddToTree(TXPTreeList* Tree, TdxTreeListNode* ParentNode) {
@@ -711,11 +708,6 @@ void TSourceDocument::CheckDuplicateUniqueIds() {
     for (size_t i = 1; i < ids.size(); ++i)
         if (ids[i - 1].first == ids[i].first)
             Report("TViolation_DuplicateUniqueIDs", this, {ids[i].second, ids[i - 1].second});
-}
-
-TDocumentFlattened::TDocumentFlattened(TProject* AProject, const QString& AFullPath)
-    : TSourceDocument(AProject, AFullPath) {
-    ObjectId = eIdDocumentFlattened;
 }
 
 // ---- orders

@@ -28,6 +28,8 @@ class TFullComponent;
 class TDocumentAnnotationOptions;
 class TDifferentialPair;
 class TSignalManager;
+class TNetClass;
+class TComponentClass;
 
 // The user's interruption of a compile: silent, the compile is undone.
 class EAbort : public Exception {
@@ -327,12 +329,51 @@ private:
     std::unique_ptr<QHash<QString, TFullComponent*>> FComponentsByPartKey;
 };
 
-// The parameters of a flattened document belong to the source documents: its list is
-// freed, not its items.
+class TRuleMergeInfo;
+
+// The whole design as one document (DocumentFlattened.cpp): a flat net per net of every
+// document added, joined across documents by the hierarchy mode, with the bus sections,
+// classes, rooms and merged rules of the whole design. Its flat nets, classes, rooms and
+// rules are its own; the items, lines and parameters they list, and the parts and sheet
+// symbols it lists, belong to the documents added. Every item's OwnerNetPhysical is its
+// flat net.
 class TDocumentFlattened : public TSourceDocument {
     ATLASDESK_MODEL_CLASS(TDocumentFlattened, TSourceDocument)
 public:
     TDocumentFlattened(TProject* AProject, const QString& AFullPath);
+    ~TDocumentFlattened() override;
+    std::unique_ptr<TSourceDocument> CreateSameKind() override;
+
+    void AddDocument(TSourceDocument& Document);
+    // Every item takes its flat net; the flat nets are analysed.
+    void PrepareNets();
+    void ConnectCrossSheetConnectors(TFlattenMode Mode);
+    void ConnectByScope(TFlattenMode Mode);
+    void DropEmptyNets();
+    // The compile of the flattened design: the common steps, bus sections, the checks,
+    // generated classes and merged rules. Mode decides nothing of the checks: a global
+    // design is checked here too.
+    void BuildConnectivity(TFlattenMode Mode);
+    void BuildBusSections();
+    void GenerateComponentClasses();
+    void GenerateNetClasses();
+    void MergeRules();
+    // Moves everything of Source into Target (Source stays, empty).
+    static void MergeNets(TNet& Source, TNet& Target);
+    // Items sorted by id: neighbours of equal id join their flat nets.
+    static void MergeEqualNames(std::vector<TNetItem*>& Items);
+    // "ClassName" values split at commas, trimmed, without empty parts and duplicates.
+    static QStringList ClassNamesFromParameters(TConnective& Object);
+
+private:
+    TNetClass* FindOrCreateNetClass(const QString& Name);
+    TComponentClass* FindOrCreateComponentClass(const QString& Name, bool WithRoom);
+    void AddNetToClass(TNetClass& Class, TNet& Net);
+    TNet* AddFlatNet(TNet& Source, TConnectiveList& List);
+    QHash<QString, TNetClass*> FNetClassesByName;
+    QHash<QString, TComponentClass*> FComponentClassesByName;
+    // Nets left empty by merging whose removed items still name them.
+    std::vector<std::unique_ptr<TNet>> FDroppedNets;
 };
 
 // The orders of the document's lists; each answers 0 when either object is nil.

@@ -157,6 +157,9 @@ public:
     TConnectiveList SubWires;
     // The latest clone; nil before.
     TNet* CloneLink = nullptr;
+    // The sheet symbol placing several child documents, one of which holds the net; nil
+    // otherwise. Cross-sheet connectors join within the nets of one such symbol.
+    TSheetSymbol* RepeatingSheetSymbol = nullptr;
     QString SignalType;
     // The harness type of a harness net; empty for a wire net.
     QString HarnessType;

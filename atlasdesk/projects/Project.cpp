@@ -8,6 +8,7 @@
 #include "atlasdesk/documents/SourceDocument.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/ErrorLevels.h"
+#include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/ProjectStructure.h"
@@ -149,6 +150,9 @@ TProject::~TProject() {
     CloseProjectInWorkspace(this);
     // The violations may name the project's documents: they go first.
     FViolationManager.reset();
+    // The flattened document lists the physical documents' items, which are copies of the
+    // logical documents'.
+    ReleasePhysicalDocuments();
     // Compiled constraint groups and harness definitions name the documents.
     FHarnessDefinitions.reset();
     FConfigurations.clear();
@@ -227,6 +231,7 @@ QString TProject::ToAbsolutePath(const QString& Text) const {
 bool TProject::IsCompileSource(TSourceDocument* Document) {
     if (!Document) return false;
     const QString kind = Document->GetDocumentKind();
+    if (FCompileSourceKindsHeld) return FCompileSourceKindsHeld->contains(kind, Qt::CaseInsensitive);
     const TStringList& kinds = GetCompileSourceKinds();
     for (int i = 0; i < kinds.Count(); ++i)
         if (SameText(kinds[i], kind)) return true;
@@ -252,12 +257,6 @@ bool TProject::IsImplementationDocument(TSourceDocument*) {
 
 bool TProject::SupportsAction(int32_t) {
     return true;
-}
-
-void TProject::Compile(int32_t, TSourceDocument*, bool& Cancelled) {
-    Cancelled = false;
-    throw Exception(
-        QStringLiteral("The project \"%1\" cannot be compiled as a whole yet").arg(GetProjectFileName()));
 }
 
 void TProject::ApplyConfiguration(const QString&, bool) {}

@@ -10,9 +10,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include <QSet>
 #include <QStringList>
 
 #include "atlasdesk/model/ModelObjects.h"
@@ -36,6 +38,8 @@ class TProjectStructure;
 class TSearchPath;
 class THarnessDefinition;
 class THarnessDefinitions_Project;
+class TDocumentFlattened;
+class TPhysicalHierarchy;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -119,30 +123,34 @@ public:
     virtual bool IsCompileSourceKind(const QString& Kind);
     virtual bool IsImplementationDocument(TSourceDocument* Document);
     virtual bool SupportsAction(int32_t Action);
-    // The whole-project compile is not built yet: raises rather than answer a compile that
-    // did not run.
-    virtual void Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled);
+    // The compile driver (ProjectCompile.cpp): mode 1 compiles Document alone, 2 and 3 the
+    // whole project. True when the compile ran to its end; Cancelled when a module refused
+    // the document request. A compile asked for while one runs answers false at once. A
+    // user's cancel (EAbort) leaves through the exception after every bracket closed.
+    virtual bool Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled);
     virtual void ApplyConfiguration(const QString& Name, bool UseLogical);
     virtual void ResetErrorLevels();
-    virtual void FillCompiledTree() {}
-    virtual void FlattenProject() {}
-    virtual TFlattenMode GetHierarchyModeForCompile() { return FlattenMode; }
-    virtual void ShowMessagesOnErrors() {}
-    virtual void CompileProject() {}
-    virtual void CompileDocument(TSourceDocument*) {}
-    virtual void BeginCompile() { Compiling = true; }
-    virtual void EndCompile() { Compiling = false; }
+    virtual void FillCompiledTree();
+    // Mode 0 takes the smart choice; with a Root only Root and the documents below it.
+    virtual void FlattenProject(TFlattenMode Mode, TSourceDocument* Root);
+    // ProjectHierarchy.cpp: the project's mode, or the smart choice for eFlatten_Smart.
+    virtual TFlattenMode GetHierarchyModeForCompile();
+    virtual void ShowMessagesOnErrors();
+    virtual bool CompileProject(int32_t Mode, bool& Cancelled);
+    virtual bool CompileDocument(TSourceDocument* Document, bool& Cancelled);
+    virtual void BeginCompile();
+    virtual void EndCompile();
     virtual QString GetOutputPath();
     virtual QString GetLogFolderPath();
     virtual void SetOutputPath(const QString& Value);
     virtual void SetLogFolderPath(const QString& Value);
-    virtual void BuildPhysicalDocuments() {}
-    virtual void BuildHierarchy() {}
-    virtual void ChooseTopLevelDocument() {}
+    virtual void BuildPhysicalDocuments();
+    virtual void BuildHierarchy();
+    virtual void ChooseTopLevelDocument();
     virtual void ReadDocumentInProject(TSourceDocument*) {}
-    virtual void ReadDocuments() {}
-    virtual void BuildConnectivity() {}
-    virtual void CheckDuplicateUniqueIds() {}
+    virtual void ReadDocuments();
+    virtual void BuildConnectivity();
+    virtual void CheckDuplicateUniqueIds();
     virtual void BeforeRename() {}
     virtual void AfterRename() {}
     virtual void AfterCompile() {}
@@ -351,6 +359,44 @@ public:
     // The document file list of the older plain-text project form.
     void ReadLegacyDocumentList(const QString& Path);
 
+    // ---- the compile (ProjectCompile.cpp) and the hierarchy (ProjectHierarchy.cpp)
+    bool StartCompile(int32_t Mode, TSourceDocument* Document);
+    // The whole project with the message list around it: mode 2 (Full) or 3. A compile the
+    // user cancelled answers false.
+    bool CompileAndReport() { return CompileAndReportEx(true); }
+    bool CompileAndReportEx(bool Full);
+    // Results of the last compile, kept until the next one.
+    TSourceDocument* TopLevelLogicalDocument = nullptr;
+    TSourceDocument* TopLevelPhysicalDocument = nullptr;
+    // In document order; owned by the physical hierarchy below.
+    std::vector<TSourceDocument*> PhysicalDocuments;
+    TDocumentFlattened* FlattenedDocument() const { return FFlattened.get(); }
+    // The documents the last whole-project compile read, in order.
+    std::vector<TSourceDocument*> CompiledDocuments;
+    void ClearCompileResults();
+    void ReleasePhysicalDocuments();
+    void ClearViolationsUnlessFlowRunning();
+    bool HasErrors() const;
+    // Set while a devices-view flow runs: its violations stay across compiles.
+    bool FlowRunning = false;
+    void RefreshHarnessDefinitions();
+    bool NotifyHarnessDefinitionsChanged();
+    void MarkDocumentsForCompile();
+    void ClearCompileMarks();
+    void CheckHarnessDefinitionConflicts();
+    void LinkMultiChildSymbols(const std::vector<TSourceDocument*>& List);
+    void LinkSheetEntriesToPorts(const std::vector<TSourceDocument*>& List);
+    void NumberNets();
+    void CheckUnlinkedPortsAndEntries();
+    void NameChannelNets();
+    void CreateChannelClasses();
+    void ApplyPhysicalDesignators();
+    void StampDocumentIndexes();
+    void ResetDocumentRelations();
+    void NotifyEditorsAfterRead();
+    // The logical documents a whole-project compile reads and builds (their compile mark).
+    bool IsMarkedForCompile(const TSourceDocument* Document) const;
+
     // A document that another project hands over, with its ownership when it had it.
     std::unique_ptr<TSourceDocument> ReleaseOwnership(TSourceDocument* Document);
     void TakeOwnership(std::unique_ptr<TSourceDocument> Document);
@@ -386,6 +432,14 @@ private:
     TStringList FCompileSourceKinds;
     TChannelSettings FChannelSettings;
     std::unique_ptr<THarnessDefinitions_Project> FHarnessDefinitions;
+    std::unique_ptr<TPhysicalHierarchy> FPhysical;
+    std::unique_ptr<TDocumentFlattened> FFlattened;
+    // Serial ids of the documents with the compile mark.
+    QSet<int64_t> FCompileMarks;
+    // The compile-source kinds while a compile runs: asking them walks every document.
+    std::optional<QStringList> FCompileSourceKindsHeld;
+    friend class TCompileSourceKindsHold;
+    void CompileWholeProject(int32_t Mode, bool& Cancelled, bool& Result);
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.
@@ -416,6 +470,8 @@ class TFreeDocumentsProject : public TProject {
 public:
     TFreeDocumentsProject();
     QString GetFullPath() const override { return cFreeDocumentsPath; }
+    // Only a document open in an editor compiles, alone: no document request, no hold.
+    bool Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled) override;
     void SaveToIni(TCustomIniFile*) override {}
     void LoadFromIni(TCustomIniFile*) override {}
     void SaveToFile(const QString&) override {}

@@ -37,6 +37,12 @@ public:
     // A project document made or freed its project.
     virtual void ProjectOpened(TProject*) {}
     virtual void ProjectClosed(TProject*) {}
+    // A counted bracket in which the files owned by other users are collected; the last
+    // end warns once per owner at the level given.
+    virtual void FileOwnershipBulkWarnStart() {}
+    virtual void FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel) {}
+    // The Messages panel, shown for the project whose compile found errors.
+    virtual void ShowMessagesPanel(TProject*) {}
 };
 
 // The installed workspace; nil when none. Returns the previous one. Not owned.

@@ -331,6 +331,14 @@ QWidget* TWorkspace::Panel(int Index) const {
     return Index >= 0 && Index < cWorkspacePanelCount ? FPanels[size_t(Index)] : nullptr;
 }
 
+void TWorkspace::ShowMessagesPanel(TProject*) {
+    constexpr int cMessagesPanel = 2;
+    if (QWidget* panel = Panel(cMessagesPanel)) {
+        panel->show();
+        panel->raise();
+    }
+}
+
 void TWorkspace::SetPanel(int Index, QWidget* Form) {
     if (Index < 0 || Index >= cWorkspacePanelCount) return;
     if (FPanels[size_t(Index)] != Form) delete FPanels[size_t(Index)];

@@ -122,9 +122,9 @@ public:
     int32_t UpdateHoldCount() const { return FUpdateHoldCount; }
 
     // ---- file-ownership bulk warnings
-    void FileOwnershipBulkWarnStart();
+    void FileOwnershipBulkWarnStart() override;
     bool FileOwnershipBulkWarnRegister(const QString& Path);
-    void FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel Level);
+    void FileOwnershipBulkWarnEnd(TFileOwnershipWarningLevel Level) override;
     int32_t BulkWarningDepth() const { return FBulkWarningDepth; }
 
     // ---- work of all projects
@@ -155,6 +155,8 @@ public:
     bool RunOpenDocumentDialog(const QString& Title, bool MultiSelect, const QString& InitialFile,
                                QStringList& Paths, TFilterKind Filter) override;
     void ProjectOpened(TProject* Project) override { AddProject(Project); }
+    // Shows the Messages panel, when it is built.
+    void ShowMessagesPanel(TProject* Project) override;
     void ProjectClosed(TProject* Project) override { RemoveProject(Project); }
 
     // TFileOwnershipServices

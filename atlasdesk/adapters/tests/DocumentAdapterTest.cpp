@@ -78,8 +78,8 @@ TEST(DocumentAdapter, ListsFollowTheDocumentIndexRules) {
     EXPECT_EQ(document->DM_GetDItemRevisionGUID(), QStringLiteral("{REV}"));
     EXPECT_EQ(sheet.DItemRevisionGUID, QStringLiteral("{REV}"));
     LongBool compiled = 0;
-    EXPECT_EQ(static_cast<uint32_t>(document->Raw_DM_Compile(&compiled)), cErrorResult)
-        << "a project compile that cannot run is no success";
+    EXPECT_EQ(static_cast<uint32_t>(document->Raw_DM_Compile(&compiled)), 0u) << "the document's project compiles";
+    EXPECT_EQ(compiled, -1);
 }
 
 TEST(DocumentAdapter, PhysicalAndFreeStandingDocuments) {

@@ -187,7 +187,8 @@ TEST_F(ProjectAdapters, ReportLevelsSettingsAndTheObjectsHandedBack) {
     EXPECT_EQ(Intf->DM_PrimaryImplementationDocument()->DM_FileName(), "board.PcbDoc");
     EXPECT_FALSE(Intf->DM_Outputers("Schematic Prints")) << "no output is defined yet";
     LongBool compiled = 0;
-    EXPECT_EQ(static_cast<uint32_t>(Intf->Raw_DM_Compile(&compiled)), cProjectCallFailed) << "no false success";
+    EXPECT_EQ(static_cast<uint32_t>(Intf->Raw_DM_Compile(&compiled)), 0u);
+    EXPECT_EQ(compiled, -1) << "a project of no compile sources compiles to nothing";
 }
 
 TEST_F(ProjectAdapters, ConfigurationSearchPathAndDeviceSheetFolderInterfaces) {

@@ -781,6 +781,14 @@ public:
     bool GetState_SnapGridOn() override { return false; }
     int32_t GetState_SnapGridSize() override { return 10; }
     QString GetState_DocumentName() override { return Text; }
+    // A message on the whole document marks the sheet.
+    int32_t GetState_ErrorKind() override { return ErrorKind; }
+    void SetState_ErrorKind(int32_t Value) override { ErrorKind = Value; }
+    void SetState_ErrorColor(TColor) override {}
+    void SetState_DisplayError(bool) override {}
+    void AddErrorString(const QString& AErrorString, LongBool) override { ErrorStrings << AErrorString; }
+    int32_t ErrorKind = 63; // none
+    QStringList ErrorStrings;
     InterfacePtr<IConnectionsArray> GetState_WireConnections() override { return WireConnections.Get(); }
     InterfacePtr<IConnectionsArray> GetState_BusConnections() override { return BusConnections.Get(); }
     template <class T> T* Add(T* AObject) { return AddSchChild(this, AObject); }
@@ -1007,16 +1015,52 @@ public:
     std::vector<InterfacePtr<TFakeGridSetting>> GridPresets[2];
 };
 
+// The editor's junction-convert settings: the compile sets batch mode and the dialog switch
+// while it runs; Log records each change as "batch 1", "dialog 0".
+class TFakeSchJunctionSettings : public TInterfacedObject<ISch_JunctionConvertSettingsStub> {
+public:
+    bool GetBatchMode() override { return BatchMode; }
+    void SetBatchMode(bool AValue) override {
+        BatchMode = AValue;
+        Log << QStringLiteral("batch %1").arg(AValue ? 1 : 0);
+    }
+    bool GetShowDialog() override { return ShowDialog; }
+    void SetShowDialog(bool AValue) override {
+        ShowDialog = AValue;
+        Log << QStringLiteral("dialog %1").arg(AValue ? 1 : 0);
+    }
+    bool BatchMode = false;
+    bool ShowDialog = false;
+    QStringList Log;
+};
+
 class TFakeSchServer : public TFakeModuleT<ISch_ServerInterfaceStub> {
 public:
     TFakeSchServer()
         : TFakeModuleT(QStringLiteral("SCH")) {}
+    InterfacePtr<ISch_JunctionConvertSettings> GetState_JunctionConvertSettings() override {
+        return JunctionSettings.Get();
+    }
+    InterfacePtr<TFakeSchJunctionSettings> JunctionSettings{new TFakeSchJunctionSettings};
     InterfacePtr<ISch_Document> GetCurrentSchDocument() override { return Current; }
     // The sheets open by path (letter case ignored); a path not open yet is opened by
     // OpenSheetFile when a test sets it (testing/FakeSchSheet.h reads described sheets).
     InterfacePtr<ISch_Document> GetSchDocumentByPath(const QString& APath) override {
-        for (const auto& [path, sheet] : Sheets)
-            if (path.compare(APath, Qt::CaseInsensitive) == 0) return sheet;
+        // Found through an index of Sheets (which tests also change directly), checked
+        // against the list and made again when it does not match: a design of thousands of
+        // sheets is looked up sheet by sheet.
+        const QString key = APath.toLower();
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto found = FSheetIndex.find(key);
+            if (found != FSheetIndex.end() && found->second < Sheets.size() &&
+                Sheets[found->second].first.compare(APath, Qt::CaseInsensitive) == 0)
+                return Sheets[found->second].second;
+            if (pass == 0) {
+                FSheetIndex.clear();
+                for (size_t i = Sheets.size(); i-- > 0;)
+                    FSheetIndex[Sheets[i].first.toLower()] = i;
+            }
+        }
         if (!OpenSheetFile) return nullptr;
         InterfacePtr<ISch_Document> opened = OpenSheetFile(APath);
         if (opened) Sheets.emplace_back(APath, opened);
@@ -1088,6 +1132,7 @@ public:
 
 private:
     std::map<void*, InterfacePtr<IInterface>> FLive;
+    std::map<QString, size_t> FSheetIndex;
 };
 
 inline bool TFakeSchIterator::Passes(const InterfacePtr<ISch_BasicContainer>& AObject) const {
@@ -1208,17 +1253,27 @@ public:
                          TFontCharset&) override {
         Use = false;
     }
-    // The codes of the document notifications broadcast, in order.
+    // The codes of the document notifications broadcast, in order; Broadcasts has them as
+    // "document <code>" beside the document requests as "request <code>". OnBroadcast sees
+    // each notification first (it may answer a request, or start a compile).
     void BroadcastNotification(const InterfacePtr<INotification>& ANotification) override {
+        if (OnBroadcast) OnBroadcast(ANotification);
+        InterfacePtr<IDocumentRequest> request;
+        if (ANotification && Supports(ANotification.Get(), request))
+            Broadcasts << QStringLiteral("request %1").arg(request->GetCode());
         InterfacePtr<IDocumentNotification> document;
-        if (ANotification && Supports(ANotification.Get(), document))
+        if (ANotification && Supports(ANotification.Get(), document)) {
             DocumentNotificationCodes.push_back(document->GetCode());
+            Broadcasts << QStringLiteral("document %1").arg(document->GetCode());
+        }
         InterfacePtr<INavigationNotification> navigation;
         if (ANotification && Supports(ANotification.Get(), navigation)) Navigations.push_back(ANotification);
     }
     // The navigation and cross-probe notifications broadcast, in order.
     std::vector<InterfacePtr<INotification>> Navigations;
     std::vector<int32_t> DocumentNotificationCodes;
+    QStringList Broadcasts;
+    std::function<void(const InterfacePtr<INotification>&)> OnBroadcast;
     void ShowDocument(const InterfacePtr<IServerDocument>& ADocument) override {
         Shown << ADocument->GetFileName();
     }
