@@ -10,10 +10,13 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Configurations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectOptionStorage.h"
+#include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
+#include "rtl/plugin/Rt_ToDoEdit.h"
 
 namespace atlasdesk {
 
@@ -58,6 +61,46 @@ void CheckConnectionCode(int32_t Code) {
         throw Exception(
             QStringLiteral("Connection code %1 is out of range (0 to %2)").arg(Code).arg(cConnectionCodeCount - 1));
 }
+
+// The project's to-do list as item texts. It keeps the project's adapter, so a list handed
+// out after the project was freed fails rather than reach it.
+class TToDoManagerAdapter : public TInterfacedObject<IToDoManagerImpl> {
+public:
+    explicit TToDoManagerAdapter(TProjectAdapter* AOwner)
+        : FOwner(AOwner)
+        , FHold(static_cast<IProject*>(AOwner)) {}
+    LongBool AddItem(const QString& Text) override {
+        auto item = std::make_unique<TToDoItem>();
+        item->LoadFromText(Text);
+        M().AddItem(std::move(item));
+        M().UpdateFrame();
+        return -1;
+    }
+    LongBool RemoveItem(const QString& Text) override {
+        for (int32_t i = 0; i < M().GetCount(); ++i)
+            if (M().GetItem(i)->ToText() == Text) {
+                M().DeleteItem(M().GetItem(i));
+                M().UpdateFrame();
+                return -1;
+            }
+        return 0;
+    }
+    QString GetItem(int32_t Index) override {
+        const TToDoItem* item = M().GetItem(Index);
+        if (!item) ListIndexError(Index);
+        return item->ToText();
+    }
+    int32_t GetCount() override { return M().GetCount(); }
+    void Clear() override {
+        M().Clear();
+        M().UpdateFrame();
+    }
+
+private:
+    TToDoManager& M() { return FOwner->AdaptedProject().ToDoManager(); }
+    TProjectAdapter* FOwner;
+    InterfacePtr<IProject> FHold;
+};
 
 } // namespace
 
@@ -317,13 +360,12 @@ InterfacePtr<INavigationHistory> TProjectAdapter::GetNavigationHistory() {
 }
 
 InterfacePtr<IOptionsStorage> TProjectAdapter::DM_OptionsStorage() {
-    // The project's option storage comes with the project settings: none yet.
-    return nullptr;
+    return InterfacePtr<IOptionsStorage>(&P().OptionStorage());
 }
 
 InterfacePtr<IToDoManager> TProjectAdapter::DM_ToDoManager() {
-    // The to-do list comes with the project settings: none yet.
-    return nullptr;
+    P();
+    return InterfacePtr<IToDoManager>(new TToDoManagerAdapter(this));
 }
 
 void TProjectAdapter::DM_SetAsCurrentProject() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -10,7 +11,10 @@
 #include "atlasdesk/model/ErrorLevels.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/ProjectAnnotation.h"
+#include "atlasdesk/projects/ProjectOptionStorage.h"
 #include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/StoredPaths.h"
@@ -143,10 +147,15 @@ TProject::TProject(int32_t AObjectId)
         ComparisonOptionSets.emplace_back(kind);
     FViolationManager = std::make_unique<TViolationManager>(this);
     FProjectStructure = std::make_unique<TProjectStructure>(this);
+    FOptionStorage = InterfacePtr<TProject_OptionStorage>(new TProject_OptionStorage(this));
+    FAnnotateOptions = std::make_unique<TAnnotateOptions>();
+    FToDoManager = std::make_unique<TToDoManager>(this);
 }
 
 TProject::~TProject() {
     CloseProjectInWorkspace(this);
+    // Another module may still hold the storage: from now on it stores nothing.
+    FOptionStorage->DetachProject();
     // The violations may name the project's documents: they go first.
     FViolationManager.reset();
     // Compiled constraint groups and harness definitions name the documents.
@@ -262,20 +271,33 @@ void TProject::Compile(int32_t, TSourceDocument*, bool& Cancelled) {
 
 void TProject::ApplyConfiguration(const QString&, bool) {}
 
+namespace {
+
+// The stored folder expanded against the project file, else the folder of that default
+// name beside the project file.
+QString ProjectFolderSetting(const TProject& Project, const QString& Stored, const QString& DefaultPrefix) {
+    if (!Stored.isEmpty()) return ExpandStoredPath(Project.GetFullPath(), Stored);
+    const QString path = Project.GetFullPath();
+    if (path.isEmpty()) return QString();
+    return (StoredPathFolder(path) + DefaultPrefix + QFileInfo(path).completeBaseName()).trimmed();
+}
+
+} // namespace
+
 QString TProject::GetOutputPath() {
-    return OutputPath;
+    return ProjectFolderSetting(*this, OutputPath, QStringLiteral("Project Outputs for "));
 }
 
 QString TProject::GetLogFolderPath() {
-    return LogFolderPath;
+    return ProjectFolderSetting(*this, LogFolderPath, QStringLiteral("Project Logs for "));
 }
 
 void TProject::SetOutputPath(const QString& Value) {
-    OutputPath = Value;
+    OutputPath = ToRelativePath(Value);
 }
 
 void TProject::SetLogFolderPath(const QString& Value) {
-    LogFolderPath = Value;
+    LogFolderPath = ToRelativePath(Value);
 }
 
 void TProject::SetModified() {
@@ -547,6 +569,10 @@ void OpenProjectInWorkspace(TProject* Project) {
 void CloseProjectInWorkspace(TProject* Project) {
     if (std::erase(OpenProjects(), Project) == 0) return;
     if (IProjectWorkspace* workspace = ProjectWorkspace()) workspace->ProjectClosed(Project);
+}
+
+std::vector<TProject*> ProjectsInWorkspace() {
+    return OpenProjects();
 }
 
 TProject* FindProjectByPath(const QString& Path) {

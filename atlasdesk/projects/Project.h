@@ -36,6 +36,9 @@ class TProjectStructure;
 class TSearchPath;
 class THarnessDefinition;
 class THarnessDefinitions_Project;
+class TProject_OptionStorage;
+class TAnnotateOptions;
+class TToDoManager;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -78,14 +81,14 @@ struct TComparisonOptionSet {
 QString ComparisonKindDescription(int32_t Kind);
 
 // A section of the project file whose records another part of the workspace keeps (output
-// groups, annotation, update options, to-do list, smart PDF). Without a hook the section is
-// left in the file as it was.
+// groups, update options, smart PDF). Without a hook the section is left in the file as it
+// was.
 struct TProjectFileSectionHook {
     std::function<void(TProject&, const TCustomIniFile&)> Read;
     std::function<void(TProject&, TCustomIniFile&)> Write;
 };
-// Sections named: "SmartPDF", "OutputGroup", "Annotate", "LibraryUpdateOptions",
-// "DatabaseUpdateOptions", "ToDoManager". An empty hook removes one.
+// Sections named: "SmartPDF", "OutputGroup", "LibraryUpdateOptions",
+// "DatabaseUpdateOptions". An empty hook removes one.
 void SetProjectFileSectionHook(const QString& Section, TProjectFileSectionHook Hook);
 
 // A sheet symbol of a schematic as the project's device-sheet search needs it.
@@ -278,6 +281,12 @@ public:
     // The "Generic_" entries of the project file.
     std::vector<std::unique_ptr<TExternalParameter>> ExternalParameters;
 
+    // ---- settings other tools keep with the project
+    // Over ExternalParameters; handed out as IOptionsStorage.
+    TProject_OptionStorage& OptionStorage() const { return *FOptionStorage.Get(); }
+    TAnnotateOptions& AnnotateOptions() const { return *FAnnotateOptions; }
+    TToDoManager& ToDoManager() const { return *FToDoManager; }
+
     // ---- search paths and device sheet folders
     TSearchPath* AddSearchPath(const QString& Path, bool IncludeSubFolders);
     int32_t GetSearchPathCount() const { return int32_t(FSearchPaths.size()); }
@@ -386,6 +395,9 @@ private:
     TStringList FCompileSourceKinds;
     TChannelSettings FChannelSettings;
     std::unique_ptr<THarnessDefinitions_Project> FHarnessDefinitions;
+    InterfacePtr<TProject_OptionStorage> FOptionStorage;
+    std::unique_ptr<TAnnotateOptions> FAnnotateOptions;
+    std::unique_ptr<TToDoManager> FToDoManager;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.
@@ -434,5 +446,7 @@ void OpenProjectInWorkspace(TProject* Project);
 void CloseProjectInWorkspace(TProject* Project);
 // The open project of that full path (ignoring case; "\" read as "/"); nil when none.
 TProject* FindProjectByPath(const QString& Path);
+// The open projects, in the order they were opened.
+std::vector<TProject*> ProjectsInWorkspace();
 
 } // namespace atlasdesk

@@ -13,6 +13,8 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectAnnotation.h"
+#include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/StoredPaths.h"
@@ -286,11 +288,11 @@ void TProject::SaveToIni(TCustomIniFile* Ini) {
                          letters);
     }
 
-    WriteHook(QStringLiteral("Annotate"), *this, *Ini);
+    AnnotateOptions().SaveToIni(*Ini);
     ClassGenerationOptions.SaveToIni(*Ini);
     WriteHook(QStringLiteral("LibraryUpdateOptions"), *this, *Ini);
     WriteHook(QStringLiteral("DatabaseUpdateOptions"), *this, *Ini);
-    WriteHook(QStringLiteral("ToDoManager"), *this, *Ini);
+    ToDoManager().SaveToIni(*Ini, QStringLiteral("ToDoManager"));
     for (size_t i = 0; i < ComparisonOptionSets.size(); ++i)
         Ini->WriteString(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), int32_t(i)),
                          ComparisonOptionSets[i].SaveToText());
@@ -552,7 +554,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         }
     }
 
-    ReadHook(QStringLiteral("Annotate"), *this, ini);
+    AnnotateOptions().LoadFromIni(ini);
     ClassGenerationOptions.LoadFromIni(ini);
     TStringList sections;
     ini.ReadSections(sections);
@@ -571,7 +573,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
     }
     ReadHook(QStringLiteral("LibraryUpdateOptions"), *this, ini);
     ReadHook(QStringLiteral("DatabaseUpdateOptions"), *this, ini);
-    ReadHook(QStringLiteral("ToDoManager"), *this, ini);
+    ToDoManager().LoadFromIni(ini, QStringLiteral("ToDoManager"));
 
     const QString version = ini.ReadString(cDesign, QStringLiteral("Version"), QString());
     if (version != cVersion) {
