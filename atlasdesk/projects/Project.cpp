@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -404,6 +405,23 @@ TProjectVariant* TProject::AddDefaultVariant() {
     return FVariants.back().get();
 }
 
+TProjectVariant* TProject::FindVariantByDescription(const QString& Text) const {
+    for (const auto& variant : FVariants)
+        if (SameText(variant->Description, Text)) return variant.get();
+    return nullptr;
+}
+
+void TProject::MakeVariantDescriptionsUnique() {
+    QSet<QString> seen;
+    for (const auto& variant : FVariants) {
+        QString description = variant->Description;
+        for (int32_t n = 1; seen.contains(description.toLower()); ++n)
+            description = variant->Description + u'_' + QString::number(n);
+        variant->Description = description;
+        seen.insert(description.toLower());
+    }
+}
+
 TProjectVariant* TProject::GetVariant(int32_t Index) const {
     return Index >= 0 && Index < GetVariantCount() ? FVariants[size_t(Index)].get() : nullptr;
 }
@@ -417,12 +435,13 @@ bool TProject::RemoveVariant(int32_t Index) {
 
 void TProject::SetCurrentVariant(TProjectVariant* Variant) {
     if (Variant && Variant->Project != this)
-        throw Exception(QStringLiteral("The variant \"%1\" is not one of this project's").arg(Variant->Description));
+        throw Exception(
+            QStringLiteral("The variant \"%1\" is not one of this project's").arg(Variant->Description));
     FCurrentVariant = Variant;
     if (!ServerDocument) return;
     if (const InterfacePtr<IClient> client = Client())
-        client->BroadcastNotification(InterfacePtr<INotification>(
-            new TDocumentNotification(cProjectVariantChanged, InterfacePtr<IServerDocument>(ServerDocument))));
+        client->BroadcastNotification(InterfacePtr<INotification>(new TDocumentNotification(
+            cProjectVariantChanged, InterfacePtr<IServerDocument>(ServerDocument))));
 }
 
 TSearchPath* TProject::AddSearchPath(const QString& Path, bool IncludeSubFolders) {

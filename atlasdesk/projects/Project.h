@@ -275,6 +275,10 @@ public:
     // Stores it (nil allowed; a variant of another project is refused) and tells every
     // module, for the project's document, that the project's variant changed.
     void SetCurrentVariant(TProjectVariant* Variant);
+    // The first variant of that description (any case); nil.
+    TProjectVariant* FindVariantByDescription(const QString& Text) const;
+    // A description met before (any case) gets "_1", "_2", ... until it is new.
+    void MakeVariantDescriptionsUnique();
     // Whether the variant list ever held a variant (an index outside a list that never did
     // answers nothing rather than an error).
     bool VariantListUsed() const { return FVariantListUsed; }

@@ -468,6 +468,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
             if (!ini.SectionExists(Numbered(QStringLiteral("ProjectVariant"), n))) ReadVariantSection(ini, n);
         },
         ini);
+    MakeVariantDescriptionsUnique();
     ReadNumberedSections(
         QStringLiteral("Configuration"), [&](int32_t n) { ReadConfigurationSection(ini, n); }, ini);
     ReadNumberedSections(
