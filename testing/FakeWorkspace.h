@@ -267,6 +267,11 @@ public:
     }
     void BeginUpdate() override {}
     void EndUpdate() override {}
+    void ClearMessages() override {
+        ++Clears;
+        Messages.clear();
+    }
+    int Clears = 0;
     // Drops the lines whose document is the path (letter case ignored).
     void ClearMessagesForDocument(const QString& DocumentPath) override {
         ClearedDocuments << DocumentPath;

@@ -14,6 +14,7 @@
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectOptionStorage.h"
+#include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
@@ -151,6 +152,7 @@ TProject::TProject(int32_t AObjectId)
     FOptionStorage = InterfacePtr<TProject_OptionStorage>(new TProject_OptionStorage(this));
     FAnnotateOptions = std::make_unique<TAnnotateOptions>();
     FToDoManager = std::make_unique<TToDoManager>(this);
+    FOutputs = std::make_unique<TProjectOutputs>(*this);
 }
 
 TProject::~TProject() {

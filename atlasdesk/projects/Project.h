@@ -39,6 +39,7 @@ class THarnessDefinitions_Project;
 class TProject_OptionStorage;
 class TAnnotateOptions;
 class TToDoManager;
+class TProjectOutputs;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -81,13 +82,13 @@ struct TComparisonOptionSet {
 QString ComparisonKindDescription(int32_t Kind);
 
 // A section of the project file whose records another part of the workspace keeps (output
-// groups, update options, smart PDF). Without a hook the section is left in the file as it
+// groups, update options). Without a hook the section is left in the file as it
 // was.
 struct TProjectFileSectionHook {
     std::function<void(TProject&, const TCustomIniFile&)> Read;
     std::function<void(TProject&, TCustomIniFile&)> Write;
 };
-// Sections named: "SmartPDF", "OutputGroup", "LibraryUpdateOptions",
+// Sections named: "OutputGroup", "LibraryUpdateOptions",
 // "DatabaseUpdateOptions". An empty hook removes one.
 void SetProjectFileSectionHook(const QString& Section, TProjectFileSectionHook Hook);
 
@@ -290,6 +291,8 @@ public:
     TProject_OptionStorage& OptionStorage() const { return *FOptionStorage.Get(); }
     TAnnotateOptions& AnnotateOptions() const { return *FAnnotateOptions; }
     TToDoManager& ToDoManager() const { return *FToDoManager; }
+    // The output groups, folders, prints and output runs.
+    TProjectOutputs& Outputs() const { return *FOutputs; }
 
     // ---- search paths and device sheet folders
     TSearchPath* AddSearchPath(const QString& Path, bool IncludeSubFolders);
@@ -402,6 +405,7 @@ private:
     InterfacePtr<TProject_OptionStorage> FOptionStorage;
     std::unique_ptr<TAnnotateOptions> FAnnotateOptions;
     std::unique_ptr<TToDoManager> FToDoManager;
+    std::unique_ptr<TProjectOutputs> FOutputs;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.

@@ -14,6 +14,7 @@
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
+#include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/SearchPaths.h"
@@ -296,7 +297,7 @@ void TProject::SaveToIni(TCustomIniFile* Ini) {
     for (size_t i = 0; i < ComparisonOptionSets.size(); ++i)
         Ini->WriteString(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), int32_t(i)),
                          ComparisonOptionSets[i].SaveToText());
-    WriteHook(QStringLiteral("SmartPDF"), *this, *Ini);
+    Outputs().WriteSmartPdfSection(*Ini);
 }
 
 void TProject::WriteNumberedFamilies(TCustomIniFile& Ini) {
@@ -519,7 +520,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         },
         ini);
     ReadHook(QStringLiteral("OutputGroup"), *this, ini);
-    ReadHook(QStringLiteral("SmartPDF"), *this, ini);
+    Outputs().ReadSmartPdfSection(ini);
 
     FlattenMode =
         TFlattenMode(std::clamp(ini.ReadInteger(cDesign, QStringLiteral("HierarchyMode"), 0), 0, 3));
