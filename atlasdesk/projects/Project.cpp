@@ -17,6 +17,7 @@
 #include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/ProjectStructure.h"
 #include "atlasdesk/projects/ProjectToDo.h"
+#include "atlasdesk/projects/ProjectUpdateOptions.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/StoredPaths.h"
@@ -153,6 +154,8 @@ TProject::TProject(int32_t AObjectId)
     FAnnotateOptions = std::make_unique<TAnnotateOptions>();
     FToDoManager = std::make_unique<TToDoManager>(this);
     FOutputs = std::make_unique<TProjectOutputs>(*this);
+    FLibraryUpdateOptions = std::make_unique<TLibraryUpdateProjectOptions>(this);
+    FDatabaseUpdateOptions = std::make_unique<TDatabaseUpdateProjectOptions>(this);
 }
 
 TProject::~TProject() {

@@ -40,6 +40,8 @@ class TProject_OptionStorage;
 class TAnnotateOptions;
 class TToDoManager;
 class TProjectOutputs;
+class TLibraryUpdateProjectOptions;
+class TDatabaseUpdateProjectOptions;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -82,14 +84,13 @@ struct TComparisonOptionSet {
 QString ComparisonKindDescription(int32_t Kind);
 
 // A section of the project file whose records another part of the workspace keeps (output
-// groups, update options). Without a hook the section is left in the file as it
+// groups). Without a hook the section is left in the file as it
 // was.
 struct TProjectFileSectionHook {
     std::function<void(TProject&, const TCustomIniFile&)> Read;
     std::function<void(TProject&, TCustomIniFile&)> Write;
 };
-// Sections named: "OutputGroup", "LibraryUpdateOptions",
-// "DatabaseUpdateOptions". An empty hook removes one.
+// Sections named: "OutputGroup". An empty hook removes one.
 void SetProjectFileSectionHook(const QString& Section, TProjectFileSectionHook Hook);
 
 // A sheet symbol of a schematic as the project's device-sheet search needs it.
@@ -293,6 +294,8 @@ public:
     TToDoManager& ToDoManager() const { return *FToDoManager; }
     // The output groups, folders, prints and output runs.
     TProjectOutputs& Outputs() const { return *FOutputs; }
+    TLibraryUpdateProjectOptions& LibraryUpdateOptions() const { return *FLibraryUpdateOptions; }
+    TDatabaseUpdateProjectOptions& DatabaseUpdateOptions() const { return *FDatabaseUpdateOptions; }
 
     // ---- search paths and device sheet folders
     TSearchPath* AddSearchPath(const QString& Path, bool IncludeSubFolders);
@@ -406,6 +409,8 @@ private:
     std::unique_ptr<TAnnotateOptions> FAnnotateOptions;
     std::unique_ptr<TToDoManager> FToDoManager;
     std::unique_ptr<TProjectOutputs> FOutputs;
+    std::unique_ptr<TLibraryUpdateProjectOptions> FLibraryUpdateOptions;
+    std::unique_ptr<TDatabaseUpdateProjectOptions> FDatabaseUpdateOptions;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.

@@ -15,8 +15,9 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/projects/ProjectAnnotation.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
-#include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/projects/ProjectToDo.h"
+#include "atlasdesk/projects/ProjectUpdateOptions.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/StoredPaths.h"
 #include "platform/IniFiles.h"
@@ -66,7 +67,8 @@ void ReadVariations(const TCustomIniFile& Ini, const QString& Section, TProjectV
     std::map<QString, TComponentVariation*> byDesignator;
     const int32_t count = Ini.ReadInteger(Section, QStringLiteral("VariationCount"), 0);
     for (int32_t i = 1; i <= count; ++i) {
-        const QString text = Ini.ReadString(Section, QStringLiteral("Variation") + QString::number(i), QString());
+        const QString text =
+            Ini.ReadString(Section, QStringLiteral("Variation") + QString::number(i), QString());
         if (text.isEmpty()) continue;
         TComponentVariation* variation = Variant.AddComponentVariation();
         variation->FromText(text);
@@ -76,7 +78,8 @@ void ReadVariations(const TCustomIniFile& Ini, const QString& Section, TProjectV
     for (int32_t k = 1; k <= parameters; ++k) {
         const QString designator =
             Ini.ReadString(Section, QStringLiteral("ParamDesignator") + QString::number(k), QString());
-        const QString text = Ini.ReadString(Section, QStringLiteral("ParamVariation") + QString::number(k), QString());
+        const QString text =
+            Ini.ReadString(Section, QStringLiteral("ParamVariation") + QString::number(k), QString());
         const auto it = designator.isEmpty() ? byDesignator.end() : byDesignator.find(designator.toLower());
         if (it == byDesignator.end() || text.isEmpty()) continue;
         TParameterVariation read(nullptr);
@@ -291,8 +294,8 @@ void TProject::SaveToIni(TCustomIniFile* Ini) {
 
     AnnotateOptions().SaveToIni(*Ini);
     ClassGenerationOptions.SaveToIni(*Ini);
-    WriteHook(QStringLiteral("LibraryUpdateOptions"), *this, *Ini);
-    WriteHook(QStringLiteral("DatabaseUpdateOptions"), *this, *Ini);
+    LibraryUpdateOptions().SaveToIni(*Ini, QStringLiteral("LibraryUpdateOptions"));
+    DatabaseUpdateOptions().SaveToIni(*Ini, QStringLiteral("DatabaseUpdateOptions"));
     ToDoManager().SaveToIni(*Ini, QStringLiteral("ToDoManager"));
     for (size_t i = 0; i < ComparisonOptionSets.size(); ++i)
         Ini->WriteString(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), int32_t(i)),
@@ -573,8 +576,8 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 ExternalParameters.push_back(std::move(parameter));
             }
     }
-    ReadHook(QStringLiteral("LibraryUpdateOptions"), *this, ini);
-    ReadHook(QStringLiteral("DatabaseUpdateOptions"), *this, ini);
+    LibraryUpdateOptions().LoadFromIni(ini, QStringLiteral("LibraryUpdateOptions"));
+    DatabaseUpdateOptions().LoadFromIni(ini, QStringLiteral("DatabaseUpdateOptions"));
     ToDoManager().LoadFromIni(ini, QStringLiteral("ToDoManager"));
 
     const QString version = ini.ReadString(cDesign, QStringLiteral("Version"), QString());
