@@ -84,7 +84,9 @@ TEST_F(ProjectOutputs, TheOutputFolderAndWhatARunPreparesInIt) {
         }
         EXPECT_TRUE(folder.endsWith(u'/'));
         EXPECT_TRUE(QDir(folder).exists());
-        if (c.Archive) EXPECT_TRUE(QFile::exists(folder + "top.SchDoc"));
+        if (c.Archive) {
+            EXPECT_TRUE(QFile::exists(folder + "top.SchDoc"));
+        }
     }
 
     // A folder that cannot be made is reported, and nothing is generated into nowhere.

@@ -7,13 +7,11 @@
 using namespace atlasdesk;
 using project_testing::ProjectTest;
 
-namespace {
-
 // The library manager as the tests set it: database components by design item id.
-struct TLookupScope {
+struct TUpdateLookupScope {
     QStringList DatabaseItems;
     TLibraryLookupFunction Previous;
-    TLookupScope() {
+    TUpdateLookupScope() {
         Previous = SetLibraryLookup([this](int32_t, const QString& Identifier, const QString& DesignItemId) {
             TLibraryLookup found;
             found.Found = !Identifier.isEmpty() || DatabaseItems.contains(DesignItemId);
@@ -22,8 +20,10 @@ struct TLookupScope {
             return found;
         });
     }
-    ~TLookupScope() { SetLibraryLookup(Previous); }
+    ~TUpdateLookupScope() { SetLibraryLookup(Previous); }
 };
+
+namespace {
 
 QStringList Keys(const TUpdateProjectOptions& Options) {
     QStringList keys;
@@ -36,7 +36,7 @@ QStringList Keys(const TUpdateProjectOptions& Options) {
 
 class ProjectUpdateOptions : public ProjectTest {
 public:
-    TLookupScope Lookup;
+    TUpdateLookupScope Lookup;
 };
 
 TEST_F(ProjectUpdateOptions, SectionsReadWithTheirOlderKeysAndRoundTrip) {
