@@ -209,6 +209,15 @@ TEST_F(ProjectDialogs, TheDocumentChooserGroupsByKindAndChoosesOnlyDocuments) {
     TModalAnswer cancel([](TFormWithHelp&) { return int32_t(mrCancel); });
     EXPECT_EQ(ChooseDocument(QString(), a, false, u"Choose Documents"_qs, eChooseFromLogicalDocuments),
               QString());
+
+    // The open schematics of the document's project.
+    Env.Client->OpenDocument(u"SCH"_qs, b);
+    Env.Client->OpenDocument(u"PCB"_qs, pcb);
+    QStringList called;
+    ForEachProjectDocumentOfKind(u"sch"_qs, a, [&](const InterfacePtr<IServerDocument>& Document) {
+        called << Document->GetFileName();
+    });
+    EXPECT_EQ(called, QStringList{b});
 }
 
 TEST_F(ProjectDialogs, SymbolOptionsPersistWholeAndFractionalParts) {
