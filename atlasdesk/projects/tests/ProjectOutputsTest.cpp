@@ -94,6 +94,13 @@ TEST_F(ProjectOutputs, TheOutputFolderAndWhatARunPreparesInIt) {
     Project->SetOutputPath(Folder + "/Blocked/Out");
     Project->TimestampOutput = Project->SeparateFolders = Project->ArchiveProject = false;
     EXPECT_THROW(O().PrepareOutputFolder("Gerber"), EFileError);
+    // A document that cannot be copied into the archive is reported too.
+    Project->SetOutputPath(Folder + "/Archived");
+    Project->ArchiveProject = true;
+    Project->AddSourceDocument(Folder + "/never-written.SchDoc");
+    EXPECT_THROW(O().PrepareOutputFolder("Gerber"), EFileError);
+    Project->ArchiveProject = false;
+    Project->SetOutputPath(Folder + "/Blocked/Out");
     const InterfacePtr<IProject> intf = ModelObjectInterface<IProject>(Project.get());
     QString result = "x";
     EXPECT_NE(intf->Raw_DM_InitializeOutputPath("Gerber", &result), S_OK);
