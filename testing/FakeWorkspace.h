@@ -267,6 +267,11 @@ public:
     }
     void BeginUpdate() override {}
     void EndUpdate() override {}
+    void ClearMessages() override {
+        ++Clears;
+        Messages.clear();
+    }
+    int Clears = 0;
     // Drops the lines whose document is the path (letter case ignored).
     void ClearMessagesForDocument(const QString& DocumentPath) override {
         ClearedDocuments << DocumentPath;
@@ -302,6 +307,11 @@ public:
         return count;
     }
     InterfacePtr<IMessagesManager> DM_MessagesManager() override { return MessagesManager; }
+    // The schematics a test names as placed by a sheet symbol somewhere.
+    bool DM_IsReferencedAsDeviceSheet(const QString& Path) override {
+        return DeviceSheets.contains(Path, Qt::CaseInsensitive);
+    }
+    QStringList DeviceSheets;
     int32_t DM_ProjectCount() override { return int32_t(Projects.size()); }
     InterfacePtr<IProject> DM_Projects(int32_t Index) override { return Projects.at(size_t(Index)); }
     TFakeProject& Free() { return *static_cast<TFakeProject*>(FreeDocuments.Get()); }

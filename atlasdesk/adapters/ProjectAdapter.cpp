@@ -1,27 +1,32 @@
 #include "atlasdesk/adapters/ProjectAdapter.h"
 
 #include "atlasdesk/adapters/PartAdapters.h"
-#include "atlasdesk/adapters/ProjectKindAdapters.h"
 #include "atlasdesk/adapters/ProjectItemAdapters.h"
+#include "atlasdesk/adapters/ProjectKindAdapters.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
 #include <QDir>
 
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Configurations.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectOptionStorage.h"
+#include "atlasdesk/projects/ProjectOutputs.h"
+#include "atlasdesk/projects/ProjectToDo.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
+#include "rtl/plugin/Rt_ToDoEdit.h"
 
 namespace atlasdesk {
 
 namespace {
 
 Exception NotAvailable(const char* Operation) {
-    return Exception(QStringLiteral("%1 is not available for workspace projects yet")
-                         .arg(QLatin1String(Operation)));
+    return Exception(
+        QStringLiteral("%1 is not available for workspace projects yet").arg(QLatin1String(Operation)));
 }
 
 TSourceDocument* At(const std::vector<TSourceDocument*>& Documents, int32_t Index) {
@@ -34,7 +39,8 @@ TSourceDocument* At(const std::vector<TSourceDocument*>& Documents, int32_t Inde
 
 // A list of the project's own objects that has never held one answers nil for any index;
 // a filled one raises outside its range.
-template <class T> T* ModelListItem(int32_t Count, int32_t Index, T* (TProject::*Get)(int32_t) const, TProject& P) {
+template <class T>
+T* ModelListItem(int32_t Count, int32_t Index, T* (TProject::*Get)(int32_t) const, TProject& P) {
     if (Count == 0) return nullptr;
     if (Index < 0 || Index >= Count) ListIndexError(Index);
     return (P.*Get)(Index);
@@ -50,14 +56,56 @@ TSourceDocument* LogicalAt(const TLogicalDocumentList& List, int32_t First, int3
 
 void CheckErrorKind(int32_t Kind) {
     if (Kind < 0 || Kind >= cErrorKindCount)
-        throw Exception(QStringLiteral("Error kind %1 is out of range (0 to %2)").arg(Kind).arg(cErrorKindCount - 1));
+        throw Exception(
+            QStringLiteral("Error kind %1 is out of range (0 to %2)").arg(Kind).arg(cErrorKindCount - 1));
 }
 
 void CheckConnectionCode(int32_t Code) {
     if (Code < 0 || Code >= cConnectionCodeCount)
-        throw Exception(
-            QStringLiteral("Connection code %1 is out of range (0 to %2)").arg(Code).arg(cConnectionCodeCount - 1));
+        throw Exception(QStringLiteral("Connection code %1 is out of range (0 to %2)")
+                            .arg(Code)
+                            .arg(cConnectionCodeCount - 1));
 }
+
+// The project's to-do list as item texts. It keeps the project's adapter, so a list handed
+// out after the project was freed fails rather than reach it.
+class TToDoManagerAdapter : public TInterfacedObject<IToDoManagerImpl> {
+public:
+    explicit TToDoManagerAdapter(TProjectAdapter* AOwner)
+        : FOwner(AOwner)
+        , FHold(static_cast<IProject*>(AOwner)) {}
+    LongBool AddItem(const QString& Text) override {
+        auto item = std::make_unique<TToDoItem>();
+        item->LoadFromText(Text);
+        M().AddItem(std::move(item));
+        M().UpdateFrame();
+        return -1;
+    }
+    LongBool RemoveItem(const QString& Text) override {
+        for (int32_t i = 0; i < M().GetCount(); ++i)
+            if (M().GetItem(i)->ToText() == Text) {
+                M().DeleteItem(M().GetItem(i));
+                M().UpdateFrame();
+                return -1;
+            }
+        return 0;
+    }
+    QString GetItem(int32_t Index) override {
+        const TToDoItem* item = M().GetItem(Index);
+        if (!item) ListIndexError(Index);
+        return item->ToText();
+    }
+    int32_t GetCount() override { return M().GetCount(); }
+    void Clear() override {
+        M().Clear();
+        M().UpdateFrame();
+    }
+
+private:
+    TToDoManager& M() { return FOwner->AdaptedProject().ToDoManager(); }
+    TProjectAdapter* FOwner;
+    InterfacePtr<IProject> FHold;
+};
 
 } // namespace
 
@@ -90,7 +138,8 @@ InterfacePtr<IDocument> TProjectAdapter::DM_PhysicalDocuments(int32_t Index) {
 }
 
 InterfacePtr<ISearchPath> TProjectAdapter::DM_SearchPaths(int32_t Index) {
-    return InterfaceOf<ISearchPath>(ModelListItem(P().GetSearchPathCount(), Index, &TProject::GetSearchPath, P()));
+    return InterfaceOf<ISearchPath>(
+        ModelListItem(P().GetSearchPathCount(), Index, &TProject::GetSearchPath, P()));
 }
 
 InterfacePtr<IDeviceSheetFolder> TProjectAdapter::DM_DeviceSheetFolders(int32_t Index) {
@@ -102,9 +151,8 @@ InterfacePtr<IConfiguration> TProjectAdapter::DM_Configurations(int32_t Index) {
     return ConfigurationInterface(P(), P().GetConfiguration(Index));
 }
 
-InterfacePtr<IOutputer> TProjectAdapter::DM_Outputers(const QString&) {
-    // The project's output groups come with the project settings: no output has a name yet.
-    return nullptr;
+InterfacePtr<IOutputer> TProjectAdapter::DM_Outputers(const QString& Name) {
+    return InterfaceOf<IOutputer>(P().Outputs().FindOutputer(Name));
 }
 
 int32_t TProjectAdapter::DM_ProjectVariantCount() {
@@ -278,12 +326,8 @@ void TProjectAdapter::DM_DoCrossSelection() {
     throw NotAvailable("DM_DoCrossSelection");
 }
 
-QString TProjectAdapter::DM_InitializeOutputPath(const QString&) {
-    // Every kind of output goes to the project's output folder, made when missing.
-    const QString path = P().GetOutputPath();
-    if (!path.isEmpty() && !QDir().mkpath(path))
-        throw Exception(QStringLiteral("The output folder \"%1\" cannot be made").arg(path));
-    return path;
+QString TProjectAdapter::DM_InitializeOutputPath(const QString& AnOutputType) {
+    return P().Outputs().PrepareOutputFolder(AnOutputType);
 }
 
 void TProjectAdapter::DM_SetOutputPath(const QString& AnOutputPath) {
@@ -325,13 +369,12 @@ InterfacePtr<INavigationHistory> TProjectAdapter::GetNavigationHistory() {
 }
 
 InterfacePtr<IOptionsStorage> TProjectAdapter::DM_OptionsStorage() {
-    // The project's option storage comes with the project settings: none yet.
-    return nullptr;
+    return InterfacePtr<IOptionsStorage>(&P().OptionStorage());
 }
 
 InterfacePtr<IToDoManager> TProjectAdapter::DM_ToDoManager() {
-    // The to-do list comes with the project settings: none yet.
-    return nullptr;
+    P();
+    return InterfacePtr<IToDoManager>(new TToDoManagerAdapter(this));
 }
 
 void TProjectAdapter::DM_SetAsCurrentProject() {
@@ -495,8 +538,8 @@ void TProjectAdapter::DM_DesignatorRecord_ECOAnnotatePhysicalComponent(const Int
     throw NotAvailable("DM_DesignatorRecord_ECOAnnotatePhysicalComponent");
 }
 
-void TProjectAdapter::DM_DesignatorRecord_ECOChangeComponentDesignator(const InterfacePtr<IComponent>& AReferenceComponent,
-                                                                       const InterfacePtr<IComponent>& ATargetComponent) {
+void TProjectAdapter::DM_DesignatorRecord_ECOChangeComponentDesignator(
+    const InterfacePtr<IComponent>& AReferenceComponent, const InterfacePtr<IComponent>& ATargetComponent) {
     if (!ModelObjectFromInterface<TFullComponent>(AReferenceComponent.Get()) ||
         !ModelObjectFromInterface<TFullComponent>(ATargetComponent.Get()))
         throw Exception(QStringLiteral("The component is not an object of this workspace"));
@@ -522,11 +565,7 @@ InterfacePtr<IDocument> TProjectAdapter::DM_DeviceSheets(int32_t Index) {
 }
 
 QString TProjectAdapter::DM_InitializeLogFolderPath() {
-    QString path = P().GetLogFolderPath();
-    if (!path.endsWith(u'/')) path += u'/';
-    if (!QDir(path).exists() && !QDir().mkpath(path))
-        throw Exception(QStringLiteral("The log folder \"%1\" cannot be made").arg(path));
-    return path;
+    return P().Outputs().InitializeLogFolder();
 }
 
 void TProjectAdapter::DM_SetLogFolderPath(const QString& ALogFolderPath) {
@@ -543,7 +582,8 @@ TErrorLevel TProjectAdapter::DM_ErrorLevelsForConnections(TConnectionCode H, TCo
     return P().ConnectionMatrix[size_t(H)][size_t(V)];
 }
 
-void TProjectAdapter::DM_SetErrorLevelsForConnections(TConnectionCode H, TConnectionCode V, TErrorLevel ErrorLevel) {
+void TProjectAdapter::DM_SetErrorLevelsForConnections(TConnectionCode H, TConnectionCode V,
+                                                      TErrorLevel ErrorLevel) {
     CheckConnectionCode(H);
     CheckConnectionCode(V);
     P().ConnectionMatrix[size_t(H)][size_t(V)] = ErrorLevel;

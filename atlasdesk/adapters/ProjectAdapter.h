@@ -136,6 +136,10 @@ public:
 protected:
     TConnective& Model() override { return TConnectiveAdapter::Model(); }
 
+public:
+    // The project; raises once it has been freed.
+    TProject& AdaptedProject() { return P(); }
+
 private:
     TProject& P();
 };

@@ -1,5 +1,7 @@
 #include "atlasdesk/projects/OutputConfigurations.h"
 
+#include "rtl/util/Rt_Param.h"
+
 namespace atlasdesk {
 
 namespace {
@@ -42,6 +44,31 @@ TOutputConfiguration* TOutputGroup::AddOutputConfiguration(std::unique_ptr<TOutp
     Output->Group = this;
     FOutputs.push_back(std::move(Output));
     return FOutputs.back().get();
+}
+
+TOutputConfiguration* TOutputGroup::AddOutputConfiguration(const QString& Name,
+                                                           const TPredefinedOutput& Output) {
+    TOutputConfiguration* added =
+        AddOutputConfiguration(CreateOutputConfiguration(this, Name, Output.GeneratorName, Output.Name));
+    added->PredefinedOutput = &Output;
+    return added;
+}
+
+QString TOutputPageOptions::ToText() const {
+    return QStringLiteral("PrintScale=%1|PrintScaleMode=%2").arg(PrintScale).arg(PrintScaleMode);
+}
+
+bool TOutputPageOptions::FromText(const QString& Text) {
+    QString scale;
+    QString mode;
+    const bool hasScale = GetState_ParameterFromString(Text, QStringLiteral("PrintScale"), scale);
+    const bool hasMode = GetState_ParameterFromString(Text, QStringLiteral("PrintScaleMode"), mode);
+    bool ok = false;
+    if (const double value = scale.toDouble(&ok); hasScale && ok && value > 0) PrintScale = value;
+    if (const int32_t value = mode.toInt(&ok);
+        hasMode && ok && (value == eScaledPrint || value == eFitDocumentOnPage))
+        PrintScaleMode = value;
+    return hasScale || hasMode;
 }
 
 TOutputConfiguration* TOutputGroup::Outputer(int32_t Index) const {

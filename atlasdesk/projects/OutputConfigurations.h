@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/projects/Configurations.h"
 #include "platform/Interfaces.h"
 
 namespace atlasdesk {
@@ -22,6 +23,32 @@ struct TOutputPageOptions {
     enum TScaleMode : int32_t { eScaledPrint = 0, eFitDocumentOnPage = 1 };
     double PrintScale = 1.0;
     int32_t PrintScaleMode = eScaledPrint;
+    // "PrintScale=1|PrintScaleMode=0"
+    QString ToText() const;
+    // The pairs present; false, changing nothing, when neither is.
+    bool FromText(const QString& Text);
+    bool operator==(const TOutputPageOptions&) const = default;
+};
+
+// Capability bits of an output's module.
+enum TOutputCapability : int32_t {
+    eOutputCanGenerateReport = 2,
+    eOutputCanGenerateOutputFiles = 3,
+    eOutputCanGenerateMetaPages = 4,
+    eOutputCanPropertiesForm = 6,
+};
+
+// An output the output definition files declare; the output manager owns it.
+struct TPredefinedOutput {
+    QString Name;
+    QString DocumentKind;
+    int32_t GroupKind = 6;
+    QString DefaultConfigurationName;
+    bool RequiresCompile = false;
+    // The predefined output whose configuration this one uses; empty for its own.
+    QString SharedConfiguration;
+    uint32_t Capabilities = 0; // bits of TOutputCapability
+    QString GeneratorName;
 };
 
 class TOutputConfiguration : public TConnective {
@@ -38,6 +65,18 @@ public:
     InterfacePtr<IInterface> Generator;
 
     QString GetGeneratorName() const { return FGeneratorName; }
+
+    // The output this configures; nil for one made without the output manager.
+    const TPredefinedOutput* PredefinedOutput = nullptr;
+    // The print used for documents of its kind when several could print them.
+    bool DefaultPrint = false;
+    bool PageOptionsSet = false;
+    std::vector<TProjectParameter> Parameters;
+    // The project's configuration of the output named by the shared configuration.
+    TOutputConfiguration* SharedConfiguration = nullptr;
+    bool HasCapability(int32_t Bit) const {
+        return PredefinedOutput && (PredefinedOutput->Capabilities & (1u << Bit)) != 0;
+    }
 
 private:
     QString FGeneratorName;
@@ -71,6 +110,8 @@ public:
     QString OutputPath;
 
     TOutputConfiguration* AddOutputConfiguration(std::unique_ptr<TOutputConfiguration> Output);
+    // A configuration of the output, of the class its definition names.
+    TOutputConfiguration* AddOutputConfiguration(const QString& Name, const TPredefinedOutput& Output);
     int32_t OutputerCount() const { return int32_t(FOutputs.size()); }
     // Nil outside the list.
     TOutputConfiguration* Outputer(int32_t Index) const;

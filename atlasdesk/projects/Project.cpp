@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
@@ -11,7 +13,12 @@
 #include "atlasdesk/model/PhysicalHierarchy.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/model/Violations.h"
+#include "atlasdesk/projects/ProjectAnnotation.h"
+#include "atlasdesk/projects/ProjectOptionStorage.h"
+#include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/projects/ProjectToDo.h"
+#include "atlasdesk/projects/ProjectUpdateOptions.h"
 #include "atlasdesk/projects/ProjectWorkspace.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/StoredPaths.h"
@@ -144,10 +151,18 @@ TProject::TProject(int32_t AObjectId)
         ComparisonOptionSets.emplace_back(kind);
     FViolationManager = std::make_unique<TViolationManager>(this);
     FProjectStructure = std::make_unique<TProjectStructure>(this);
+    FOptionStorage = InterfacePtr<TProject_OptionStorage>(new TProject_OptionStorage(this));
+    FAnnotateOptions = std::make_unique<TAnnotateOptions>();
+    FToDoManager = std::make_unique<TToDoManager>(this);
+    FOutputs = std::make_unique<TProjectOutputs>(*this);
+    FLibraryUpdateOptions = std::make_unique<TLibraryUpdateProjectOptions>(this);
+    FDatabaseUpdateOptions = std::make_unique<TDatabaseUpdateProjectOptions>(this);
 }
 
 TProject::~TProject() {
     CloseProjectInWorkspace(this);
+    // Another module may still hold the storage: from now on it stores nothing.
+    FOptionStorage->DetachProject();
     // The violations may name the project's documents: they go first.
     FViolationManager.reset();
     // The flattened document lists the physical documents' items, which are copies of the
@@ -261,20 +276,33 @@ bool TProject::SupportsAction(int32_t) {
 
 void TProject::ApplyConfiguration(const QString&, bool) {}
 
+namespace {
+
+// The stored folder expanded against the project file, else the folder of that default
+// name beside the project file.
+QString ProjectFolderSetting(const TProject& Project, const QString& Stored, const QString& DefaultPrefix) {
+    if (!Stored.isEmpty()) return ExpandStoredPath(Project.GetFullPath(), Stored);
+    const QString path = Project.GetFullPath();
+    if (path.isEmpty()) return QString();
+    return (StoredPathFolder(path) + DefaultPrefix + QFileInfo(path).completeBaseName()).trimmed();
+}
+
+} // namespace
+
 QString TProject::GetOutputPath() {
-    return OutputPath;
+    return ProjectFolderSetting(*this, OutputPath, QStringLiteral("Project Outputs for "));
 }
 
 QString TProject::GetLogFolderPath() {
-    return LogFolderPath;
+    return ProjectFolderSetting(*this, LogFolderPath, QStringLiteral("Project Logs for "));
 }
 
 void TProject::SetOutputPath(const QString& Value) {
-    OutputPath = Value;
+    OutputPath = ToRelativePath(Value);
 }
 
 void TProject::SetLogFolderPath(const QString& Value) {
-    LogFolderPath = Value;
+    LogFolderPath = ToRelativePath(Value);
 }
 
 void TProject::SetModified() {
@@ -381,6 +409,23 @@ TProjectVariant* TProject::AddDefaultVariant() {
     return FVariants.back().get();
 }
 
+TProjectVariant* TProject::FindVariantByDescription(const QString& Text) const {
+    for (const auto& variant : FVariants)
+        if (SameText(variant->Description, Text)) return variant.get();
+    return nullptr;
+}
+
+void TProject::MakeVariantDescriptionsUnique() {
+    QSet<QString> seen;
+    for (const auto& variant : FVariants) {
+        QString description = variant->Description;
+        for (int32_t n = 1; seen.contains(description.toLower()); ++n)
+            description = variant->Description + u'_' + QString::number(n);
+        variant->Description = description;
+        seen.insert(description.toLower());
+    }
+}
+
 TProjectVariant* TProject::GetVariant(int32_t Index) const {
     return Index >= 0 && Index < GetVariantCount() ? FVariants[size_t(Index)].get() : nullptr;
 }
@@ -394,12 +439,13 @@ bool TProject::RemoveVariant(int32_t Index) {
 
 void TProject::SetCurrentVariant(TProjectVariant* Variant) {
     if (Variant && Variant->Project != this)
-        throw Exception(QStringLiteral("The variant \"%1\" is not one of this project's").arg(Variant->Description));
+        throw Exception(
+            QStringLiteral("The variant \"%1\" is not one of this project's").arg(Variant->Description));
     FCurrentVariant = Variant;
     if (!ServerDocument) return;
     if (const InterfacePtr<IClient> client = Client())
-        client->BroadcastNotification(InterfacePtr<INotification>(
-            new TDocumentNotification(cProjectVariantChanged, InterfacePtr<IServerDocument>(ServerDocument))));
+        client->BroadcastNotification(InterfacePtr<INotification>(new TDocumentNotification(
+            cProjectVariantChanged, InterfacePtr<IServerDocument>(ServerDocument))));
 }
 
 TSearchPath* TProject::AddSearchPath(const QString& Path, bool IncludeSubFolders) {
@@ -546,6 +592,10 @@ void OpenProjectInWorkspace(TProject* Project) {
 void CloseProjectInWorkspace(TProject* Project) {
     if (std::erase(OpenProjects(), Project) == 0) return;
     if (IProjectWorkspace* workspace = ProjectWorkspace()) workspace->ProjectClosed(Project);
+}
+
+std::vector<TProject*> ProjectsInWorkspace() {
+    return OpenProjects();
 }
 
 TProject* FindProjectByPath(const QString& Path) {

@@ -40,6 +40,12 @@ class THarnessDefinition;
 class THarnessDefinitions_Project;
 class TDocumentFlattened;
 class TPhysicalHierarchy;
+class TProject_OptionStorage;
+class TAnnotateOptions;
+class TToDoManager;
+class TProjectOutputs;
+class TLibraryUpdateProjectOptions;
+class TDatabaseUpdateProjectOptions;
 
 inline constexpr int32_t cErrorKindCount = 98;
 inline constexpr int32_t cConnectionCodeCount = 17;
@@ -82,14 +88,13 @@ struct TComparisonOptionSet {
 QString ComparisonKindDescription(int32_t Kind);
 
 // A section of the project file whose records another part of the workspace keeps (output
-// groups, annotation, update options, to-do list, smart PDF). Without a hook the section is
-// left in the file as it was.
+// groups). Without a hook the section is left in the file as it
+// was.
 struct TProjectFileSectionHook {
     std::function<void(TProject&, const TCustomIniFile&)> Read;
     std::function<void(TProject&, TCustomIniFile&)> Write;
 };
-// Sections named: "SmartPDF", "OutputGroup", "Annotate", "LibraryUpdateOptions",
-// "DatabaseUpdateOptions", "ToDoManager". An empty hook removes one.
+// Sections named: "OutputGroup". An empty hook removes one.
 void SetProjectFileSectionHook(const QString& Section, TProjectFileSectionHook Hook);
 
 // A sheet symbol of a schematic as the project's device-sheet search needs it.
@@ -280,11 +285,25 @@ public:
     // Stores it (nil allowed; a variant of another project is refused) and tells every
     // module, for the project's document, that the project's variant changed.
     void SetCurrentVariant(TProjectVariant* Variant);
+    // The first variant of that description (any case); nil.
+    TProjectVariant* FindVariantByDescription(const QString& Text) const;
+    // A description met before (any case) gets "_1", "_2", ... until it is new.
+    void MakeVariantDescriptionsUnique();
     // Whether the variant list ever held a variant (an index outside a list that never did
     // answers nothing rather than an error).
     bool VariantListUsed() const { return FVariantListUsed; }
     // The "Generic_" entries of the project file.
     std::vector<std::unique_ptr<TExternalParameter>> ExternalParameters;
+
+    // ---- settings other tools keep with the project
+    // Over ExternalParameters; handed out as IOptionsStorage.
+    TProject_OptionStorage& OptionStorage() const { return *FOptionStorage.Get(); }
+    TAnnotateOptions& AnnotateOptions() const { return *FAnnotateOptions; }
+    TToDoManager& ToDoManager() const { return *FToDoManager; }
+    // The output groups, folders, prints and output runs.
+    TProjectOutputs& Outputs() const { return *FOutputs; }
+    TLibraryUpdateProjectOptions& LibraryUpdateOptions() const { return *FLibraryUpdateOptions; }
+    TDatabaseUpdateProjectOptions& DatabaseUpdateOptions() const { return *FDatabaseUpdateOptions; }
 
     // ---- search paths and device sheet folders
     TSearchPath* AddSearchPath(const QString& Path, bool IncludeSubFolders);
@@ -440,6 +459,12 @@ private:
     std::optional<QStringList> FCompileSourceKindsHeld;
     friend class TCompileSourceKindsHold;
     void CompileWholeProject(int32_t Mode, bool& Cancelled, bool& Result);
+    InterfacePtr<TProject_OptionStorage> FOptionStorage;
+    std::unique_ptr<TAnnotateOptions> FAnnotateOptions;
+    std::unique_ptr<TToDoManager> FToDoManager;
+    std::unique_ptr<TProjectOutputs> FOutputs;
+    std::unique_ptr<TLibraryUpdateProjectOptions> FLibraryUpdateOptions;
+    std::unique_ptr<TDatabaseUpdateProjectOptions> FDatabaseUpdateOptions;
 };
 
 // A PCB project: schematics, or else netlists and EDIF, compile into the board.
@@ -490,5 +515,7 @@ void OpenProjectInWorkspace(TProject* Project);
 void CloseProjectInWorkspace(TProject* Project);
 // The open project of that full path (ignoring case; "\" read as "/"); nil when none.
 TProject* FindProjectByPath(const QString& Path);
+// The open projects, in the order they were opened.
+std::vector<TProject*> ProjectsInWorkspace();
 
 } // namespace atlasdesk

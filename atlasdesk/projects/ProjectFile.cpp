@@ -13,7 +13,11 @@
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/model/TextCompare.h"
 #include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectAnnotation.h"
+#include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/ProjectStructure.h"
+#include "atlasdesk/projects/ProjectToDo.h"
+#include "atlasdesk/projects/ProjectUpdateOptions.h"
 #include "atlasdesk/projects/SearchPaths.h"
 #include "atlasdesk/projects/StoredPaths.h"
 #include "platform/IniFiles.h"
@@ -63,7 +67,8 @@ void ReadVariations(const TCustomIniFile& Ini, const QString& Section, TProjectV
     std::map<QString, TComponentVariation*> byDesignator;
     const int32_t count = Ini.ReadInteger(Section, QStringLiteral("VariationCount"), 0);
     for (int32_t i = 1; i <= count; ++i) {
-        const QString text = Ini.ReadString(Section, QStringLiteral("Variation") + QString::number(i), QString());
+        const QString text =
+            Ini.ReadString(Section, QStringLiteral("Variation") + QString::number(i), QString());
         if (text.isEmpty()) continue;
         TComponentVariation* variation = Variant.AddComponentVariation();
         variation->FromText(text);
@@ -73,7 +78,8 @@ void ReadVariations(const TCustomIniFile& Ini, const QString& Section, TProjectV
     for (int32_t k = 1; k <= parameters; ++k) {
         const QString designator =
             Ini.ReadString(Section, QStringLiteral("ParamDesignator") + QString::number(k), QString());
-        const QString text = Ini.ReadString(Section, QStringLiteral("ParamVariation") + QString::number(k), QString());
+        const QString text =
+            Ini.ReadString(Section, QStringLiteral("ParamVariation") + QString::number(k), QString());
         const auto it = designator.isEmpty() ? byDesignator.end() : byDesignator.find(designator.toLower());
         if (it == byDesignator.end() || text.isEmpty()) continue;
         TParameterVariation read(nullptr);
@@ -286,15 +292,15 @@ void TProject::SaveToIni(TCustomIniFile* Ini) {
                          letters);
     }
 
-    WriteHook(QStringLiteral("Annotate"), *this, *Ini);
+    AnnotateOptions().SaveToIni(*Ini);
     ClassGenerationOptions.SaveToIni(*Ini);
-    WriteHook(QStringLiteral("LibraryUpdateOptions"), *this, *Ini);
-    WriteHook(QStringLiteral("DatabaseUpdateOptions"), *this, *Ini);
-    WriteHook(QStringLiteral("ToDoManager"), *this, *Ini);
+    LibraryUpdateOptions().SaveToIni(*Ini, QStringLiteral("LibraryUpdateOptions"));
+    DatabaseUpdateOptions().SaveToIni(*Ini, QStringLiteral("DatabaseUpdateOptions"));
+    ToDoManager().SaveToIni(*Ini, QStringLiteral("ToDoManager"));
     for (size_t i = 0; i < ComparisonOptionSets.size(); ++i)
         Ini->WriteString(cComparisonOptions, Numbered(QStringLiteral("ComparisonOptions"), int32_t(i)),
                          ComparisonOptionSets[i].SaveToText());
-    WriteHook(QStringLiteral("SmartPDF"), *this, *Ini);
+    Outputs().WriteSmartPdfSection(*Ini);
 }
 
 void TProject::WriteNumberedFamilies(TCustomIniFile& Ini) {
@@ -466,6 +472,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
             if (!ini.SectionExists(Numbered(QStringLiteral("ProjectVariant"), n))) ReadVariantSection(ini, n);
         },
         ini);
+    MakeVariantDescriptionsUnique();
     ReadNumberedSections(
         QStringLiteral("Configuration"), [&](int32_t n) { ReadConfigurationSection(ini, n); }, ini);
     ReadNumberedSections(
@@ -516,7 +523,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         },
         ini);
     ReadHook(QStringLiteral("OutputGroup"), *this, ini);
-    ReadHook(QStringLiteral("SmartPDF"), *this, ini);
+    Outputs().ReadSmartPdfSection(ini);
 
     FlattenMode =
         TFlattenMode(std::clamp(ini.ReadInteger(cDesign, QStringLiteral("HierarchyMode"), 0), 0, 3));
@@ -552,7 +559,7 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
         }
     }
 
-    ReadHook(QStringLiteral("Annotate"), *this, ini);
+    AnnotateOptions().LoadFromIni(ini);
     ClassGenerationOptions.LoadFromIni(ini);
     TStringList sections;
     ini.ReadSections(sections);
@@ -569,9 +576,9 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 ExternalParameters.push_back(std::move(parameter));
             }
     }
-    ReadHook(QStringLiteral("LibraryUpdateOptions"), *this, ini);
-    ReadHook(QStringLiteral("DatabaseUpdateOptions"), *this, ini);
-    ReadHook(QStringLiteral("ToDoManager"), *this, ini);
+    LibraryUpdateOptions().LoadFromIni(ini, QStringLiteral("LibraryUpdateOptions"));
+    DatabaseUpdateOptions().LoadFromIni(ini, QStringLiteral("DatabaseUpdateOptions"));
+    ToDoManager().LoadFromIni(ini, QStringLiteral("ToDoManager"));
 
     const QString version = ini.ReadString(cDesign, QStringLiteral("Version"), QString());
     if (version != cVersion) {

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/DocumentKinds.h"
+#include "atlasdesk/model/Parts.h"
 #include "atlasdesk/projects/Project.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/binding/Rt_Dialogs.h"
 #include "rtl/util/Rt_Param.h"
 
 namespace atlasdesk {
@@ -15,11 +21,11 @@ bool SameName(const QString& A, const QString& B) {
     return A.compare(B, Qt::CaseInsensitive) == 0;
 }
 
-// A record's value as the reader takes it: at most 255 characters.
+// A record's value, whole however long.
 bool ReadField(const QString& Text, const QString& Name, QString& Value) {
     QString value;
     if (!GetState_ParameterFromString(Text, Name, value)) return false;
-    Value = value.left(255);
+    Value = value;
     return true;
 }
 
@@ -39,6 +45,17 @@ QString TParameterVariation::ToText() const {
 void TParameterVariation::FromText(const QString& Text) {
     ReadField(Text, QStringLiteral("ParameterName"), ParameterName);
     ReadField(Text, QStringLiteral("VariantValue"), VariedValue);
+}
+
+void TParameterVariation::Assign(TParameterVariation& Target) const {
+    Target.ParameterName = ParameterName;
+    Target.VariedValue = VariedValue;
+}
+
+std::unique_ptr<TParameterVariation> TParameterVariation::Clone() const {
+    auto copy = std::make_unique<TParameterVariation>(OwnerDocument);
+    Assign(*copy);
+    return copy;
 }
 
 // ---- component variations
@@ -123,6 +140,22 @@ void TComponentVariation::FromText(const QString& Text) {
         SetAlternatePart(value);
 }
 
+void TComponentVariation::Assign(TComponentVariation& Target) const {
+    if (&Target == this) return;
+    Target.PhysicalDesignator = PhysicalDesignator;
+    Target.UniqueId = UniqueId;
+    Target.FKind = FKind;
+    Target.FParameterVariations.clear();
+    for (const auto& variation : FParameterVariations)
+        variation->Assign(*Target.AddEmptyParameterVariation());
+}
+
+std::unique_ptr<TComponentVariation> TComponentVariation::Clone(TProjectVariant* Variant) const {
+    auto copy = std::make_unique<TComponentVariation>(Variant);
+    Assign(*copy);
+    return copy;
+}
+
 // ---- project variants
 
 TProjectVariant::TProjectVariant(TProject* AProject)
@@ -161,6 +194,86 @@ TComponentVariation* TProjectVariant::FindComponentVariationByDesignator(const Q
     for (const auto& variation : FComponentVariations)
         if (variation->PhysicalDesignator == Designator) return variation.get();
     return nullptr;
+}
+
+TComponentVariation* TProjectVariant::AddComponentVariationFor(const TPart& Component) {
+    TComponentVariation* variation = AddComponentVariation();
+    const QString physical = Component.GetPhysicalDesignator();
+    variation->PhysicalDesignator = physical.isEmpty() ? Component.LogicalDesignator : physical;
+    variation->UniqueId = Component.GetUniqueId();
+    return variation;
+}
+
+void TProjectVariant::Assign(TProjectVariant& Target) const {
+    if (&Target == this) return;
+    Target.Name = Name;
+    Target.Description = Description;
+    Target.Project = Project;
+    Target.FComponentVariations.clear();
+    for (const auto& variation : FComponentVariations) {
+        Target.FComponentVariations.push_back(variation->Clone(&Target));
+        Target.FVariationListUsed = true;
+    }
+    Target.Parameters = Parameters;
+}
+
+std::unique_ptr<TProjectVariant> TProjectVariant::Clone() const {
+    auto copy = std::make_unique<TProjectVariant>(Project);
+    Assign(*copy);
+    return copy;
+}
+
+QString TProjectVariant::GetProjectName() const {
+    return Project ? BaseName(Project->GetProjectFileName()) : QString();
+}
+
+TSourceDocument* TProjectVariant::GetVariantDocument() const {
+    if (!Project) return nullptr;
+    const std::vector<TSourceDocument*> documents = Project->LogicalDocuments();
+    for (TSourceDocument* document : documents)
+        if (document->ObjectId == eIdDocumentPCB) return document;
+    for (TSourceDocument* document : documents)
+        if (Project->IsImplementationDocument(document)) return document;
+    return nullptr;
+}
+
+QString TProjectVariant::GetDocumentKind() const {
+    const TSourceDocument* document = GetVariantDocument();
+    return document ? GetDocumentKindOfFile(document->FullPath()) : QString();
+}
+
+int32_t TProjectVariant::GetDocumentObjectKind() const {
+    const TSourceDocument* document = GetVariantDocument();
+    return document ? GetObjectIdOfFile(document->FullPath()) : eIdAbstractObject;
+}
+
+QString TProjectVariant::GetDocumentPath() const {
+    const TSourceDocument* document = GetVariantDocument();
+    return document ? document->FullPath() : QString();
+}
+
+QString TProjectVariant::GetDisplayName() const {
+    return QStringLiteral("Variant ") + GetProjectName() + u'(' + GetDocumentKind() + u')';
+}
+
+void TProjectVariant::AddPropertiesToTree(TXPTreeList* Tree) {
+    AddTreeNameValue(Tree, QStringLiteral("DocumentName"), GetProjectName());
+    AddTreeNameValue(Tree, QStringLiteral("Description"), Description);
+    AddTreeNameValue(Tree, QStringLiteral("DocumentType"), GetDocumentKind());
+    AddTreeNameValue(Tree, QStringLiteral("Document Location"), GetDocumentPath());
+}
+
+void TProjectVariant::Open() {
+    const TSourceDocument* document = GetVariantDocument();
+    const InterfacePtr<IClient> client = Client();
+    if (!document || !client) {
+        ShowError(QStringLiteral("Failed to open Project Variant document : ") + GetProjectName(),
+                  QStringLiteral("Error"));
+        return;
+    }
+    if (const InterfacePtr<IServerDocument> opened =
+            client->OpenDocument(GetDocumentKind(), document->FullPath()))
+        client->ShowDocument(opened);
 }
 
 } // namespace atlasdesk

@@ -18,6 +18,9 @@ namespace atlasdesk {
 
 class TProject;
 class TProjectVariant;
+class TComponentVariation;
+class TPart;
+class TSourceDocument;
 
 inline constexpr int32_t cVariation_None = 0;
 inline constexpr int32_t cVariation_NotFitted = 1;
@@ -32,8 +35,11 @@ public:
     QString VariedValue;
     // "ParameterName=...|VariantValue=..."
     QString ToText() const;
-    // Each field whose key is present, cut to 255 characters.
+    // Each field whose key is present, whole.
     void FromText(const QString& Text);
+    // Both strings.
+    void Assign(TParameterVariation& Target) const;
+    std::unique_ptr<TParameterVariation> Clone() const;
 };
 
 class TComponentVariation : public TConnective {
@@ -73,8 +79,13 @@ public:
     // "Designator=...|UniqueId=...|Kind=<effective kind>|AlternatePart=..."
     QString ToText() const;
     // Designator and UniqueId when present, Kind when a valid number; AlternatePart only
-    // for a record of Kind 2. Values are cut to 255 characters.
+    // for a record of Kind 2. Values are taken whole.
     void FromText(const QString& Text);
+    // Designator, unique id and stored kind; Target's parameter variations become copies
+    // of these.
+    void Assign(TComponentVariation& Target) const;
+    // A copy that belongs to the variant.
+    std::unique_ptr<TComponentVariation> Clone(TProjectVariant* Variant) const;
 
 private:
     int32_t FKind = cVariation_None;
@@ -107,6 +118,26 @@ public:
     TComponentVariation* FindComponentVariationByUniqueId(const QString& Id) const;
     // The first whose designator equals Designator exactly.
     TComponentVariation* FindComponentVariationByDesignator(const QString& Designator) const;
+    // A new variation of the part (its physical designator, else its logical one), kind 0.
+    TComponentVariation* AddComponentVariationFor(const TPart& Component);
+
+    // Name, description, project, copies of the component variations and parameters.
+    void Assign(TProjectVariant& Target) const;
+    std::unique_ptr<TProjectVariant> Clone() const;
+
+    // The project file's name without folder and extension.
+    QString GetProjectName() const;
+    // The project's first PCB document, else its first implementation document; nil.
+    TSourceDocument* GetVariantDocument() const;
+    QString GetDocumentKind() const;
+    int32_t GetDocumentObjectKind() const;
+    QString GetDocumentPath() const;
+    // "Variant " + the project name + "(" + the document kind + ")".
+    QString GetDisplayName() const;
+    void AddPropertiesToTree(TXPTreeList* Tree) override;
+    int32_t GetImageIndex() override { return 53; }
+    // Opens the variant document; without one an error box says so.
+    void Open();
 
 private:
     std::vector<std::unique_ptr<TComponentVariation>> FComponentVariations;

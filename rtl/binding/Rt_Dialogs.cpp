@@ -273,6 +273,12 @@ QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t F
                                         &selected);
 }
 
+QString RunBrowseForFolderDialog(const QString& Title, const QString& StartFolder) {
+    QString answer;
+    if (HookFileDialog(Title, StartFolder, 1, answer)) return answer;
+    return QFileDialog::getExistingDirectory(nullptr, Title, StartFolder);
+}
+
 QStringList RunOpenFilesDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
                                const QString& FileName, int32_t FilterIndex, const QString& InitialDir) {
     QString answer;

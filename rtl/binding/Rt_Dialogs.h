@@ -94,6 +94,9 @@ QString RunOpenFileDialog(const QString& Title, const QString& Filter, int32_t F
 QStringList RunOpenFilesDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
                                const QString& FileName = QString(), int32_t FilterIndex = 1,
                                const QString& InitialDir = QString());
+// The desktop's folder browser starting at StartFolder. A test hook gets StartFolder in
+// Msg and answers the chosen folder there. Answers the folder, empty when cancelled.
+QString RunBrowseForFolderDialog(const QString& Title, const QString& StartFolder);
 // The desktop's save-file dialog, starting in InitialDir with FileName. DefaultExt (without
 // the dot) is added to a name without an extension, and an existing file is chosen only
 // after "Confirm Save As" is answered Yes. A test hook gets the filter in Msg and answers

@@ -1215,6 +1215,11 @@ public:
         const qsizetype point = file.lastIndexOf(u'.');
         return point < 0 ? QString() : DocumentKinds.value(file.mid(point + 1).toUpper());
     }
+    QString GetDocumentKindFromDocumentFileName(const QString& Path, bool) override {
+        return GetDocumentKindFromDocumentPath(Path);
+    }
+    // No host window: dialogs have no owner.
+    int32_t GetMainWindowHandle() override { return 0; }
     // Window kinds by kind name (upper case); unknown kinds have none.
     InterfacePtr<IServerWindowKind> GetWindowKindByName(const QString& AName) override {
         const auto found = WindowKinds.find(AName.toUpper());

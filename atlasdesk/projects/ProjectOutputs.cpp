@@ -1,0 +1,338 @@
+#include "atlasdesk/projects/ProjectOutputs.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/model/TextCompare.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
+#include "atlasdesk/projects/Project.h"
+#include "atlasdesk/projects/ProjectWorkspace.h"
+#include "platform/Exception.h"
+#include "platform/IniFiles.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/WorkspaceInterfaces.h"
+#include "rtl/workspace/RT_Workspace.h"
+
+namespace atlasdesk {
+
+namespace {
+
+TOutputServices* gServices = nullptr;
+
+const QString cSmartPdf = QStringLiteral("SmartPDF");
+
+QString Slashed(QString Path) {
+    Path.replace(u'\\', u'/');
+    if (!Path.endsWith(u'/')) Path += u'/';
+    return Path;
+}
+
+// Made when missing; a folder that cannot be made is an error naming it.
+void MakeFolder(const QString& Folder) {
+    if (QDir(Folder).exists()) return;
+    if (!QDir().mkpath(Folder))
+        throw EFileError(QStringLiteral("The output folder \"%1\" cannot be made").arg(Folder));
+}
+
+void CopyInto(const QString& File, const QString& Folder) {
+    const QString target = Folder + QFileInfo(File).fileName();
+    if (QFileInfo(File).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) return;
+    QFile::remove(target);
+    if (!QFile::copy(File, target))
+        throw EFileError(QStringLiteral("The document \"%1\" cannot be copied to \"%2\"").arg(File, Folder));
+}
+
+// Ends the generation that Begin started, whatever happens in between.
+struct TGeneration {
+    TOutputServices& Services;
+    TOutputConfiguration& Output;
+    TGeneration(TOutputServices& AServices, TOutputConfiguration& AOutput)
+        : Services(AServices)
+        , Output(AOutput) {
+        Services.BeginGeneration(Output);
+    }
+    ~TGeneration() { Services.EndGeneration(Output); }
+    TGeneration(const TGeneration&) = delete;
+    TGeneration& operator=(const TGeneration&) = delete;
+};
+
+} // namespace
+
+QString OutputGroupKindName(int32_t Kind) {
+    static const char* const names[cOutputGroupKindCount] = {
+        "Netlist", "Simulator", "Documentation", "Assembly", "Fabrication", "Report", "Other"};
+    return Kind >= 0 && Kind < cOutputGroupKindCount ? QLatin1String(names[Kind]) : QString();
+}
+
+TPrintAction PrintActionOfName(const QString& Name) {
+    static const char* const names[] = {"PageSetup",    "PrintDocument",  "PrintVariant", "PrintWithDialog",
+                                        "PrinterSetup", "PrintSelection", "Preview",      "ToFile"};
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (SameText(Name, QLatin1String(names[i]))) return TPrintAction(i);
+    return ePrint_PageSetup;
+}
+
+TOutputServices* SetOutputServices(TOutputServices* Services) {
+    return std::exchange(gServices, Services);
+}
+
+TOutputServices* OutputServices() {
+    return gServices;
+}
+
+TProjectOutputs::TProjectOutputs(TProject& AProject)
+    : FProject(AProject) {}
+
+TProjectOutputs::~TProjectOutputs() = default;
+
+QString TProjectOutputs::TimeStamp() {
+    const QDateTime now = QDateTime::currentDateTime();
+    QString stamp = QLocale::system().toString(now.date(), QLocale::ShortFormat) + u' ' +
+                    QLocale::system().toString(now.time(), QLocale::LongFormat);
+    for (const QChar c : QStringLiteral("*/:<>?\\|"))
+        stamp.replace(c, u'-');
+    return stamp;
+}
+
+QString TProjectOutputs::PrepareOutputFolder(const QString& OutputName) {
+    QString folder = Slashed(FProject.GetOutputPath());
+    if (FProject.TimestampOutput) {
+        folder.chop(1);
+        folder += u' ' + TimeStamp() + u'/';
+    }
+    MakeFolder(folder);
+    if (FProject.ArchiveProject)
+        for (TSourceDocument* document : FProject.LogicalDocuments())
+            CopyInto(document->FullPath(), folder);
+    if (FProject.SeparateFolders) {
+        folder += OutputName + u'/';
+        MakeFolder(folder);
+    }
+    return folder;
+}
+
+QString TProjectOutputs::InitializeLogFolder() {
+    const QString folder = Slashed(FProject.GetLogFolderPath());
+    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+        throw EFileError(QStringLiteral("The log folder \"%1\" cannot be made").arg(folder));
+    return folder;
+}
+
+TOutputGroup* TProjectOutputs::GetOutputGroup(int32_t Kind, bool Fill) {
+    if (Kind < 0 || Kind >= cOutputGroupKindCount) return nullptr;
+    std::unique_ptr<TOutputGroup>& group = FGroups[size_t(Kind)];
+    if (group) return group.get();
+    group = std::make_unique<TOutputGroup>(&FProject);
+    if (!Fill || !gServices) return group.get();
+    group->Name = OutputGroupKindName(Kind) + QStringLiteral(" Outputs");
+    for (const TPredefinedOutput* output : gServices->PredefinedOutputsOfKind(Kind)) {
+        bool present = false;
+        for (int32_t i = 0; i < group->OutputerCount() && !present; ++i)
+            present = group->Outputer(i)->PredefinedOutput == output;
+        if (output && !present) group->AddOutputConfiguration(output->DefaultConfigurationName, *output);
+    }
+    return group.get();
+}
+
+TOutputConfiguration* TProjectOutputs::FindOutputer(const QString& Name) const {
+    for (const auto& group : FGroups)
+        if (group)
+            for (int32_t i = 0; i < group->OutputerCount(); ++i) {
+                TOutputConfiguration* output = group->Outputer(i);
+                if (output->PredefinedOutput && SameText(output->PredefinedOutput->Name, Name)) return output;
+            }
+    return nullptr;
+}
+
+TOutputConfiguration* TProjectOutputs::FindConfigurationOfOutput(const TPredefinedOutput* Output) {
+    if (!Output) return nullptr;
+    TOutputGroup* group = GetOutputGroup(Output->GroupKind);
+    if (!group) return nullptr;
+    for (int32_t i = 0; i < group->OutputerCount(); ++i)
+        if (group->Outputer(i)->PredefinedOutput == Output) return group->Outputer(i);
+    return nullptr;
+}
+
+TOutputConfiguration* TProjectOutputs::FindPrintConfiguration(TSourceDocument* Document) {
+    const QString kind = Document ? Document->GetDocumentKind() : QString();
+    for (const bool defaultOnly : {true, false})
+        for (int32_t k = 0; k < cOutputGroupKindCount; ++k) {
+            TOutputGroup* group = GetOutputGroup(k);
+            for (int32_t i = 0; i < group->OutputerCount(); ++i) {
+                TOutputConfiguration* output = group->Outputer(i);
+                if (output->HasCapability(eOutputCanGenerateMetaPages) &&
+                    (!defaultOnly || output->DefaultPrint) &&
+                    SameText(output->PredefinedOutput->DocumentKind, kind))
+                    return output;
+            }
+        }
+    ShowError(QStringLiteral("No Print Output Generators Installed For [") + kind + u']',
+              QStringLiteral("Error"));
+    return nullptr;
+}
+
+TSourceDocument* TProjectOutputs::DocumentOrFocused(TSourceDocument* Document) const {
+    if (Document) return Document;
+    IProjectWorkspace* workspace = ProjectWorkspace();
+    const QString focused = workspace ? workspace->FocusedDocumentPath() : QString();
+    return focused.isEmpty() ? nullptr : FProject.FindDocumentByPath(focused);
+}
+
+void TProjectOutputs::PrintDocument(TSourceDocument* Document, TPrintAction Action) {
+    Document = DocumentOrFocused(Document);
+    if (!Document) return;
+    TOutputConfiguration* output = FindPrintConfiguration(Document);
+    if (!output || !gServices) return;
+    TOutputServices& services = *gServices;
+    const QString path = Document->FullPath();
+    output->DocumentPath = path;
+    services.TakeDocumentPageSettings(*output, path);
+    {
+        const TGeneration generation(services, *output);
+        if (dynamic_cast<TOutputConfig_SCHPrint*>(output)) services.SetSingleDocumentMode(*output, true);
+        uint32_t options = services.PrintOptions();
+        if (!output->HasCapability(eOutputCanPropertiesForm)) options &= ~cPrintOptionProperties;
+        switch (Action) {
+        case ePrint_PrintDocument:
+        case ePrint_PrintVariant:
+            services.PrintPages(*output);
+            break;
+        case ePrint_PrintWithDialog:
+            if (services.PrintDialog(*output)) services.PrintPages(*output);
+            break;
+        case ePrint_PrinterSetup:
+            services.PrintDialog(*output);
+            break;
+        case ePrint_PrintSelection:
+            services.RebuildPages(*output);
+            services.PrintPages(*output);
+            break;
+        case ePrint_Preview:
+            services.ShowPrintPreview(*output);
+            break;
+        case ePrint_ToFile:
+            services.PrintToFiles(*output);
+            break;
+        case ePrint_PageSetup:
+            switch (services.PageSetupDialog(*output, options)) {
+            case TOutputServices::ePageSetupPrint:
+                if (services.PrintDialog(*output)) services.PrintPages(*output);
+                break;
+            case TOutputServices::ePageSetupPreview:
+                services.ShowPrintPreview(*output);
+                break;
+            case TOutputServices::ePageSetupProperties:
+                if (output->HasCapability(eOutputCanPropertiesForm) && services.EditProperties(*output))
+                    FProject.SetModified();
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+    }
+    output->DocumentPath = path;
+    services.StoreDocumentPageSettings(*output, path);
+}
+
+bool TProjectOutputs::RunPredefinedOutput(TSourceDocument* Document, const TPredefinedOutput* Output,
+                                          int32_t CompileMode, bool Generate, bool EditProperties,
+                                          QStringList& GeneratedFiles) {
+    GeneratedFiles.clear();
+    Document = DocumentOrFocused(Document);
+    if (!Document || !Output || !gServices) return false;
+    TOutputServices& services = *gServices;
+    TOutputConfiguration* output = FindConfigurationOfOutput(Output);
+    if (!output) return false;
+    output->DocumentPath = Document->FullPath();
+    if (!Output->SharedConfiguration.isEmpty())
+        if (const TPredefinedOutput* shared = services.FindPredefinedOutput(Output->SharedConfiguration))
+            output->SharedConfiguration = FindConfigurationOfOutput(shared);
+
+    if (Output->RequiresCompile) {
+        if (const InterfacePtr<IWorkspace> workspace = GetWorkspace())
+            if (const InterfacePtr<IMessagesManager> messages = workspace->DM_MessagesManager())
+                messages->ClearMessages();
+        bool cancelled = false;
+        if (FProject.IsFreeDocumentsProject() || CompileMode == 1)
+            FProject.Compile(1, Document, cancelled);
+        else
+            FProject.Compile(CompileMode, nullptr, cancelled);
+        if (cancelled) return false;
+    }
+
+    const TGeneration generation(services, *output);
+    const bool printOnly = output->HasCapability(eOutputCanGenerateMetaPages) &&
+                           !output->HasCapability(eOutputCanGenerateReport) &&
+                           !output->HasCapability(eOutputCanGenerateOutputFiles);
+    if (printOnly) {
+        services.ShowPrintPreview(*output);
+        return false;
+    }
+    if ((EditProperties && !services.ConfigureBeforeGeneration(*output)) || !Generate) return false;
+    FProject.SetModified();
+    if (FProject.IsFreeDocumentsProject())
+        FProject.SetOutputPath(QFileInfo::exists(Document->FullPath())
+                                   ? QFileInfo(Document->FullPath()).path()
+                                   : SpecialFolder_Temporary());
+    return services.Generate(*output, GeneratedFiles);
+}
+
+TOutputConfiguration* TProjectOutputs::GetSmartPdfPrints() {
+    if (FSmartPdf || !gServices) return FSmartPdf;
+    const TPredefinedOutput* composite = gServices->FindPredefinedOutput(QStringLiteral("Composite"));
+    if (!composite) return nullptr;
+    TOutputGroup* group = GetOutputGroup(composite->GroupKind, false);
+    if (!group) return nullptr;
+    FSmartPdf = group->AddOutputConfiguration(QStringLiteral("PCB Prints"), *composite);
+    FSmartPdf->DefaultPrint = false;
+    FSmartPdf->DocumentPath.clear();
+    return FSmartPdf;
+}
+
+void TProjectOutputs::WriteSmartPdfSection(TCustomIniFile& Ini) {
+    if (!FSmartPdf) return;
+    // Written whole: a parameter removed since the last save does not come back.
+    Ini.EraseSection(cSmartPdf);
+    if (FSmartPdf->HasCapability(eOutputCanGenerateMetaPages))
+        Ini.WriteString(cSmartPdf, QStringLiteral("PageOptions"), FSmartPdf->PageOptions.ToText());
+    for (size_t i = 0; i < FSmartPdf->Parameters.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        Ini.WriteString(cSmartPdf, QStringLiteral("Configuration_Name") + n, FSmartPdf->Parameters[i].Name);
+        Ini.WriteString(cSmartPdf, QStringLiteral("Configuration_Item") + n, FSmartPdf->Parameters[i].Value);
+    }
+}
+
+void TProjectOutputs::ReadSmartPdfSection(const TCustomIniFile& Ini) {
+    TOutputConfiguration* output = GetSmartPdfPrints();
+    if (!output) return;
+    const QString pageOptions = Ini.ReadString(cSmartPdf, QStringLiteral("PageOptions"), QString());
+    if (!pageOptions.isEmpty() && output->PageOptions.FromText(pageOptions)) output->PageOptionsSet = true;
+    output->Parameters.clear();
+    for (int32_t n = 1;; ++n) {
+        QString name =
+            Ini.ReadString(cSmartPdf, QStringLiteral("Configuration_Name") + QString::number(n), QString());
+        const QString value =
+            Ini.ReadString(cSmartPdf, QStringLiteral("Configuration_Item") + QString::number(n), QString());
+        if (name.isEmpty() && value.isEmpty()) break;
+        if (name.isEmpty()) name = QStringLiteral("OutputConfigurationParameter") + QString::number(n);
+        output->Parameters.push_back({name, value});
+    }
+}
+
+QString TProjectOutputs::GetOutputSubFolder(const TSourceDocument& Document) const {
+    const QString output = Slashed(FProject.GetOutputPath());
+    const QString folder = QFileInfo(Document.FullPath()).path();
+    const QString relative = QDir(output).relativeFilePath(folder);
+    if (relative.isEmpty() || relative == QLatin1String(".") || relative.startsWith(QLatin1String("..")) ||
+        QDir::isAbsolutePath(relative) || relative.contains(u'/'))
+        return QString();
+    return relative + u'/';
+}
+
+} // namespace atlasdesk

@@ -1,0 +1,275 @@
+// A project's outputs: where a run writes, which configurations its groups hold, which print
+// a document uses and what each print action does, and the run of one predefined output,
+// over the output jobs' recording fake.
+#include <QDir>
+#include <QFile>
+
+#include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/projects/OutputConfigurations.h"
+#include "atlasdesk/projects/ProjectOutputs.h"
+#include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "platform/Exception.h"
+#include "testing/FakeOutputServices.h"
+
+using namespace atlasdesk;
+using project_testing::ProjectTest;
+
+namespace {
+
+// A board project whose compile is recorded rather than run.
+class TRecordingProject : public TBoardProject {
+public:
+    void Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled) override {
+        Compiles << QStringLiteral("%1:%2").arg(Mode).arg(Document ? Document->FileName()
+                                                                   : QStringLiteral("-"));
+        Cancelled = CancelCompile;
+    }
+    QStringList Compiles;
+    bool CancelCompile = false;
+};
+
+} // namespace
+
+class ProjectOutputs : public ProjectTest {
+public:
+    ProjectOutputs() {
+        Project = MakeProject(Folder + "/Board.PrjPcb");
+        Sch = Project->AddSourceDocument(File("top.SchDoc"));
+    }
+    TProjectOutputs& O() { return Project->Outputs(); }
+    testing_support::TFakeOutputServices Services;
+    std::unique_ptr<TProject> Project;
+    TSourceDocument* Sch = nullptr;
+};
+
+TEST_F(ProjectOutputs, TheOutputFolderAndWhatARunPreparesInIt) {
+    const QString plain = Folder + "/Project Outputs for Board";
+    EXPECT_EQ(Project->GetOutputPath(), plain);
+    EXPECT_EQ(Project->GetLogFolderPath(), Folder + "/Project Logs for Board");
+    EXPECT_EQ(O().InitializeLogFolder(), Folder + "/Project Logs for Board/");
+    EXPECT_TRUE(QDir(Folder + "/Project Logs for Board").exists());
+
+    const QString longName(300, u'L');
+    struct TCase {
+        const char* Name;
+        QString OutputPath;
+        bool Timestamp, Archive, Separate;
+        QString Expected; // a stamp stands where "<stamp>" is
+    };
+    const std::vector<TCase> cases = {
+        {"the default folder", "", false, false, false, plain + "/"},
+        {"a folder of the user's, relative", "Out", false, false, false, Folder + "/Out/"},
+        {"a stamped sibling", "", true, false, false, plain + " <stamp>/"},
+        {"the output's sub-folder inside the stamp", "", true, false, true, plain + " <stamp>/Gerber/"},
+        {"the documents copied in", "Archive", false, true, false, Folder + "/Archive/"},
+        {"a long output path stays whole", Folder + "/" + longName.left(200) + "/" + longName.left(150),
+         false, false, true, Folder + "/" + longName.left(200) + "/" + longName.left(150) + "/Gerber/"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Project->SetOutputPath(c.OutputPath.isEmpty() ? QString() : Folder + "/" + c.OutputPath);
+        if (QDir::isAbsolutePath(c.OutputPath)) Project->SetOutputPath(c.OutputPath);
+        Project->TimestampOutput = c.Timestamp;
+        Project->ArchiveProject = c.Archive;
+        Project->SeparateFolders = c.Separate;
+        const QString folder = O().PrepareOutputFolder("Gerber");
+        if (c.Timestamp) {
+            const QString stamp = TProjectOutputs::TimeStamp();
+            EXPECT_FALSE(stamp.contains(u':') || stamp.contains(u'/')) << stamp.toStdString();
+            // The minute may turn between the run and this check.
+            EXPECT_EQ(folder.left(plain.size() + 1), plain + " ");
+            EXPECT_EQ(folder.size(), QString(c.Expected).replace("<stamp>", stamp).size());
+        } else {
+            EXPECT_EQ(folder, c.Expected);
+        }
+        EXPECT_TRUE(folder.endsWith(u'/'));
+        EXPECT_TRUE(QDir(folder).exists());
+        if (c.Archive) {
+            EXPECT_TRUE(QFile::exists(folder + "top.SchDoc"));
+        }
+    }
+
+    // A folder that cannot be made is reported, and nothing is generated into nowhere.
+    File("Blocked", "a file where the folder should be");
+    Project->SetOutputPath(Folder + "/Blocked/Out");
+    Project->TimestampOutput = Project->SeparateFolders = Project->ArchiveProject = false;
+    EXPECT_THROW(O().PrepareOutputFolder("Gerber"), EFileError);
+    // A document that cannot be copied into the archive is reported too.
+    Project->SetOutputPath(Folder + "/Archived");
+    Project->ArchiveProject = true;
+    Project->AddSourceDocument(Folder + "/never-written.SchDoc");
+    EXPECT_THROW(O().PrepareOutputFolder("Gerber"), EFileError);
+    Project->ArchiveProject = false;
+    Project->SetOutputPath(Folder + "/Blocked/Out");
+    const InterfacePtr<IProject> intf = ModelObjectInterface<IProject>(Project.get());
+    QString result = "x";
+    EXPECT_NE(intf->Raw_DM_InitializeOutputPath("Gerber", &result), S_OK);
+    EXPECT_EQ(result, "");
+}
+
+TEST_F(ProjectOutputs, GroupsAreFilledOnceAndPrintsChosenByKind) {
+    Services.Add("Schematic Print", "SCH", 2, {eOutputCanGenerateMetaPages});
+    TPredefinedOutput& defaultPrint = Services.Add("Wiring Print", "sch", 2, {eOutputCanGenerateMetaPages});
+    Services.Add("Bill of Materials", "SCH", 5, {eOutputCanGenerateReport});
+    Services.ListedTwice = {"Schematic Print"};
+
+    TOutputGroup* documentation = O().GetOutputGroup(2);
+    ASSERT_TRUE(documentation);
+    EXPECT_EQ(documentation->Name, "Documentation Outputs");
+    EXPECT_EQ(documentation->OutputerCount(), 2) << "an output listed twice is configured once";
+    EXPECT_EQ(O().GetOutputGroup(2), documentation);
+    EXPECT_EQ(O().GetOutputGroup(7), nullptr);
+    EXPECT_TRUE(dynamic_cast<TOutputConfig_SCHPrint*>(documentation->Outputer(0)));
+    EXPECT_EQ(O().FindOutputer("bill of materials")->Group, O().GetOutputGroup(5));
+    EXPECT_EQ(O().FindOutputer("Nothing"), nullptr);
+    const InterfacePtr<IProject> intf = ModelObjectInterface<IProject>(Project.get());
+    EXPECT_TRUE(intf->DM_Outputers("WIRING PRINT"));
+
+    EXPECT_EQ(O().FindPrintConfiguration(Sch), documentation->Outputer(0)) << "no default: the first";
+    documentation->Outputer(1)->DefaultPrint = true;
+    EXPECT_EQ(O().FindPrintConfiguration(Sch), documentation->Outputer(1));
+    EXPECT_EQ(documentation->Outputer(1)->PredefinedOutput, &defaultPrint);
+
+    TSourceDocument* pcb = Project->AddSourceDocument(File("board.PcbDoc"));
+    EXPECT_EQ(O().FindPrintConfiguration(pcb), nullptr);
+    EXPECT_EQ(Boxes(), QStringList{"Error:No Print Output Generators Installed For [PCB]"});
+    O().PrintDocument(pcb, ePrint_PrintDocument);
+    EXPECT_TRUE(Services.Calls.isEmpty());
+}
+
+TEST_F(ProjectOutputs, EachPrintActionDoesWhatItSays) {
+    Services.Add("Schematic Print", "SCH", 2, {eOutputCanGenerateMetaPages});
+    struct TCase {
+        QString Action;
+        int32_t PageSetupAnswer;
+        bool PrintDialogAnswer;
+        QStringList Calls; // between Single and End
+    };
+    const std::vector<TCase> cases = {
+        {"PageSetup", TOutputServices::ePageSetupPrint, true, {"PageSetup", "PrintDialog", "Print"}},
+        {"pagesetup", TOutputServices::ePageSetupPreview, true, {"PageSetup", "Preview"}},
+        {"Bogus", TOutputServices::ePageSetupPrint, false, {"PageSetup", "PrintDialog"}},
+        {"", TOutputServices::ePageSetupProperties, true, {"PageSetup"}},
+        {"PrintDocument", 0, true, {"Print"}},
+        {"PrintVariant", 0, true, {"Print"}},
+        {"PrintWithDialog", 0, false, {"PrintDialog"}},
+        {"PrinterSetup", 0, true, {"PrintDialog"}},
+        {"PrintSelection", 0, true, {"Rebuild", "Print"}},
+        {"Preview", 0, true, {"Preview"}},
+        {"ToFile", 0, true, {"ToFiles"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Action.toStdString());
+        Services.Calls.clear();
+        Services.PageSetupAnswer = c.PageSetupAnswer;
+        Services.PrintDialogAnswer = c.PrintDialogAnswer;
+        O().PrintDocument(Sch, PrintActionOfName(c.Action));
+        QStringList expected = {"Begin", "Single"};
+        expected << c.Calls << "End";
+        for (QString& call : expected)
+            call += ":Schematic Print";
+        EXPECT_EQ(Services.Calls, expected);
+    }
+    EXPECT_EQ(Services.PageSetupOptions & cPrintOptionProperties, 0u) << "no properties form to offer";
+    EXPECT_EQ(O().FindOutputer("Schematic Print")->DocumentPath, Sch->FullPath());
+}
+
+TEST_F(ProjectOutputs, RunningAnOutputCompilesFirstWhenItNeedsTo) {
+    auto recording = std::make_unique<TRecordingProject>();
+    recording->ServerDocument =
+        Documents.emplace_back(new project_testing::TProjectFileDocument(Folder + "/Rec.PrjPcb")).Get();
+    TSourceDocument* sheet = recording->AddSourceDocument(Sch->FullPath());
+    const TPredefinedOutput& netlist =
+        Services.Add("Netlist", "SCH", 0, {eOutputCanGenerateOutputFiles}, true);
+    const TPredefinedOutput& print = Services.Add("Print", "SCH", 2, {eOutputCanGenerateMetaPages});
+    TPredefinedOutput& shared = Services.Add("Shared", "SCH", 0, {eOutputCanGenerateOutputFiles});
+    shared.SharedConfiguration = "Netlist";
+    Services.FilesMade = {"a.net", "b.net"};
+    TProjectOutputs& outputs = recording->Outputs();
+
+    QStringList files;
+    EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &netlist, 0, true, true, files));
+    EXPECT_EQ(recording->Compiles, QStringList{"0:-"}) << "the whole project";
+    EXPECT_EQ(Env.Workspace->Messages().Clears, 1) << "the messages of the last compile go first";
+    EXPECT_EQ(files, Services.FilesMade);
+    EXPECT_EQ(Services.Calls,
+              (QStringList{"Begin:Netlist", "Configure:Netlist", "Generate:Netlist", "End:Netlist"}));
+
+    Services.Calls.clear();
+    EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &netlist, 1, true, false, files));
+    EXPECT_EQ(recording->Compiles.last(), "1:top.SchDoc") << "compile mode 1: the document alone";
+
+    // Cancelled in the configure step: nothing generated, the generation still ended.
+    Services.Calls.clear();
+    Services.ConfigureAnswer = false;
+    EXPECT_FALSE(outputs.RunPredefinedOutput(sheet, &netlist, 0, true, true, files));
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(Services.Calls, (QStringList{"Begin:Netlist", "Configure:Netlist", "End:Netlist"}));
+
+    // A cancelled compile generates nothing.
+    recording->CancelCompile = true;
+    Services.Calls.clear();
+    EXPECT_FALSE(outputs.RunPredefinedOutput(sheet, &netlist, 0, true, false, files));
+    EXPECT_TRUE(Services.Calls.isEmpty());
+
+    // A pure print is previewed; a shared configuration is linked to the other's.
+    Services.Calls.clear();
+    EXPECT_FALSE(outputs.RunPredefinedOutput(sheet, &print, 0, true, false, files));
+    EXPECT_EQ(Services.Calls, (QStringList{"Begin:Print", "Preview:Print", "End:Print"}));
+    Services.ConfigureAnswer = true;
+    EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &shared, 0, true, false, files));
+    EXPECT_EQ(outputs.FindOutputer("Shared")->SharedConfiguration, outputs.FindOutputer("Netlist"));
+
+    // The whole-project compile of a plain project is not there yet: the run fails, it does
+    // not generate from a design that was never compiled.
+    TSourceDocument* own = Project->EnsureSourceDocument(Sch->FullPath());
+    recording.reset();
+    Services.Calls.clear();
+    EXPECT_THROW(
+        O().RunPredefinedOutput(own, Services.FindPredefinedOutput("Netlist"), 0, true, false, files),
+        Exception);
+    EXPECT_TRUE(Services.Calls.isEmpty());
+}
+
+TEST_F(ProjectOutputs, ThePdfPrintConfigurationRoundTripsItsSection) {
+    EXPECT_EQ(O().GetSmartPdfPrints(), nullptr) << "no \"Composite\" output";
+    Project->SaveToFile(Project->GetFullPath());
+    EXPECT_FALSE(TMemIniFile(Project->GetFullPath()).SectionExists("SmartPDF"));
+
+    Services.Add("Composite", "PCB", 2, {eOutputCanGenerateMetaPages});
+    const QString path =
+        File("Pdf.PrjPcb", "[Design]\nVersion=1.0\n[SmartPDF]\nPageOptions=PrintScale=2.5|PrintScaleMode=1\n"
+                           "Configuration_Name1=Layers\nConfiguration_Item1=Top\n"
+                           "Configuration_Name2=\nConfiguration_Item2=orphan\n"
+                           "Configuration_Name3=\nConfiguration_Item3=\nConfiguration_Name4=Lost\n");
+    const auto project = Load(path);
+    TOutputConfiguration* pdf = project->Outputs().GetSmartPdfPrints();
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->Name, "PCB Prints");
+    EXPECT_FALSE(pdf->DefaultPrint);
+    EXPECT_TRUE(pdf->PageOptionsSet);
+    EXPECT_EQ(pdf->PageOptions.PrintScale, 2.5);
+    EXPECT_EQ(pdf->PageOptions.PrintScaleMode, 1);
+    ASSERT_EQ(pdf->Parameters.size(), 2u);
+    EXPECT_EQ(pdf->Parameters[1].Name, "OutputConfigurationParameter2");
+    EXPECT_EQ(project->Outputs().GetOutputGroup(2)->OutputerCount(), 1) << "its group is not filled";
+
+    pdf->Parameters.erase(pdf->Parameters.begin());
+    project->SaveToFile(path);
+    const auto again = Load(path);
+    TOutputConfiguration* read = again->Outputs().GetSmartPdfPrints();
+    ASSERT_EQ(read->Parameters.size(), 1u) << "the section is written whole";
+    EXPECT_EQ(read->Parameters[0].Value, "orphan");
+    EXPECT_TRUE(read->PageOptions == pdf->PageOptions);
+}
+
+TEST_F(ProjectOutputs, GeneratedDocumentsInADirectSubFolderOfTheOutputs) {
+    Project->SetOutputPath(Folder + "/Out");
+    const TSourceDocument* inSub = Project->AddSourceDocument(File("Out/Gerber/top.gbr"));
+    const TSourceDocument* deeper = Project->AddSourceDocument(File("Out/Gerber/Deep/a.txt"));
+    const TSourceDocument* inOutput = Project->AddSourceDocument(File("Out/b.txt"));
+    EXPECT_EQ(O().GetOutputSubFolder(*inSub), "Gerber/");
+    EXPECT_EQ(O().GetOutputSubFolder(*deeper), "");
+    EXPECT_EQ(O().GetOutputSubFolder(*inOutput), "");
+    EXPECT_EQ(O().GetOutputSubFolder(*Sch), "");
+}

@@ -1,0 +1,70 @@
+// The host with the real workspace module: a script project keeps its start procedure and a
+// board project its to-do list through the interfaces other modules reach, and both reach
+// the project file. Run in a child process, so that the runtime binds the module loaded by
+// this process and no other.
+#include <gtest/gtest.h>
+
+#include "rackmere/tests/HostDriverSupport.h"
+#include "rackmere/vfs/FileExtensions.h"
+#include "rtl/binding/ClientServer.h"
+#include "rtl/binding/Rt_ClientAPI.h"
+#include "rtl/workspace/RT_Workspace.h"
+#include "testing/HostTestSupport.h"
+#include "testing/TestSupport.h"
+#include "testing/VFSTestSupport.h"
+
+using namespace hosttest;
+
+namespace {
+
+class HostProjectSettings : public vfstest::HostFilesTest {};
+
+} // namespace
+
+TEST_F(HostProjectSettings, DISABLED_ChildStoresOptionsAndToDoItemsInTheProjectFile) {
+    rackmere::FileExtensions_Create(ProgramFolder);
+    {
+        TEvents events;
+        TRealWorkspaceClient client(events, ProgramFolder);
+        client.KnownModules = {QStringLiteral("Atlasdesk")};
+        ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
+
+        const QString folder = testing_support::MakeTempDir();
+        testing_support::WriteFile(folder + "/Main.pas", "procedure RunAll; begin end;");
+        const QString scriptPath = testing_support::WriteFile(
+            folder + "/Tools.PrjScr", "[Design]\r\nVersion=1.0\r\n[Document1]\r\nDocumentPath=Main.pas\r\n");
+
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace);
+        ASSERT_TRUE(workspace->DM_OpenProject(scriptPath, false));
+        const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(scriptPath);
+        ASSERT_TRUE(project);
+        const InterfacePtr<IOptionsStorage> storage = project->DM_OptionsStorage();
+        ASSERT_TRUE(storage) << "a project answers its option storage";
+        EXPECT_EQ(storage->GetFileName(), scriptPath);
+        storage->AddExternalParameter("Quillrun", "StartProcName", "Main.pas>RunAll");
+        EXPECT_EQ(storage->GetExternalParameterValue("QUILLRUN", "startprocname", ""), "Main.pas>RunAll");
+
+        const InterfacePtr<IToDoManager> todo = project->DM_ToDoManager();
+        ASSERT_TRUE(todo);
+        EXPECT_TRUE(todo->AddItem("Name=Check the pin-out"));
+        EXPECT_EQ(todo->GetCount(), 1);
+
+        const InterfacePtr<IServerDocument> document = Client()->GetDocumentByPath(scriptPath);
+        ASSERT_TRUE(document);
+        EXPECT_TRUE(document->GetModified()) << "storing an option changes the project";
+        EXPECT_TRUE(document->DoFileSave(document->GetKind()));
+        const QString saved = QString::fromUtf8(testing_support::ReadFile(scriptPath));
+        EXPECT_TRUE(saved.contains("[Generic_Quillrun]") && saved.contains("StartProcName=Main.pas>RunAll"))
+            << saved.toStdString();
+        EXPECT_TRUE(saved.contains("[ToDoManager]") && saved.contains("ProjectToDo1=Name=Check the pin-out"))
+            << saved.toStdString();
+    }
+    rackmere::FileExtensions_Free();
+}
+
+TEST(HostProjectSettingsRun, OptionsAndToDoItemsReachTheProjectFileThroughTheRuntime) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectSettings.DISABLED_ChildStoresOptionsAndToDoItemsInTheProjectFile"),
+        QString());
+}
