@@ -163,12 +163,12 @@ void Bounds(const TObj& o, int32_t& L, int32_t& B, int32_t& R, int32_t& T) {
     T = std::max(o.Y, o.Y2);
 }
 
-TPcbHandle FindNet(TPcbHandle Board, const QString& Name) {
-    TObj* b = Obj(Board);
-    if (!b) return 0;
-    for (TPcbHandle h : b->ByKind[8])
-        if (Obj(h)->Name == Name) return h;
-    return 0;
+// The nets of the board being opened, by name.
+std::map<QString, TPcbHandle> gNetsByName;
+
+TPcbHandle FindNet(TPcbHandle, const QString& Name) {
+    const auto found = gNetsByName.find(Name);
+    return found == gNetsByName.end() ? 0 : found->second;
 }
 
 TPcbHandle OpenBoard(const QString& Path) {
@@ -200,8 +200,12 @@ TPcbHandle OpenBoard(const QString& Path) {
         o.X2 = k.toArray().at(2).toInt();
         o.Y2 = k.toArray().at(3).toInt();
     }
-    for (const auto& n : j.value("nets").toArray())
-        Obj(Add(board, 8))->Name = n.toString();
+    gNetsByName.clear();
+    for (const auto& n : j.value("nets").toArray()) {
+        const TPcbHandle net = Add(board, 8);
+        Obj(net)->Name = n.toString();
+        gNetsByName.emplace(n.toString(), net);
+    }
     for (const auto& cv : j.value("components").toArray()) {
         const QJsonObject c = cv.toObject();
         const TPcbHandle h = Add(board, 9);
