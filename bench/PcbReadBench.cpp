@@ -88,9 +88,9 @@ void BoardRead(benchmark::State& State) {
         const int64_t fakeBefore = editor.nanoseconds();
         const auto start = std::chrono::steady_clock::now();
         document.ReadModel();
-        totalNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                std::chrono::steady_clock::now() - start)
-                                .count();
+        totalNanoseconds +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                .count();
         fakeNanoseconds += editor.nanoseconds() - fakeBefore;
         parts = document.Parts.GetCount();
         State.PauseTiming();

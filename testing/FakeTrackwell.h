@@ -27,13 +27,16 @@ public:
     TFakeTrackwell() {
         FModule = LoadLibrary(TrackwellModulePath());
         if (!FModule) return;
-        Open = reinterpret_cast<uint32_t (*)(const char*)>(GetProcAddress(FModule, "FakeTrackwell_OpenBoard"));
+        Open =
+            reinterpret_cast<uint32_t (*)(const char*)>(GetProcAddress(FModule, "FakeTrackwell_OpenBoard"));
         Close = reinterpret_cast<void (*)()>(GetProcAddress(FModule, "FakeTrackwell_CloseBoards"));
         JournalText = reinterpret_cast<const char* (*)()>(GetProcAddress(FModule, "FakeTrackwell_Journal"));
         ClearJournal = reinterpret_cast<void (*)()>(GetProcAddress(FModule, "FakeTrackwell_ClearJournal"));
         Nanoseconds = reinterpret_cast<int64_t (*)()>(GetProcAddress(FModule, "FakeTrackwell_Nanoseconds"));
-        OpenIterators = reinterpret_cast<int32_t (*)()>(GetProcAddress(FModule, "FakeTrackwell_OpenIterators"));
-        ServerModule = reinterpret_cast<IServerModule* (*)()>(GetProcAddress(FModule, "FakeTrackwell_Server"));
+        OpenIterators =
+            reinterpret_cast<int32_t (*)()>(GetProcAddress(FModule, "FakeTrackwell_OpenIterators"));
+        ServerModule =
+            reinterpret_cast<IServerModule* (*)()>(GetProcAddress(FModule, "FakeTrackwell_Server"));
         Close();
     }
     ~TFakeTrackwell() {
@@ -51,7 +54,9 @@ public:
     // The recorded writes, one a line.
     QStringList Journal() const { return QString::fromUtf8(JournalText()).split(u'\n', Qt::SkipEmptyParts); }
     // The recorded lines that begin with Prefix.
-    QStringList Journal(const QString& Prefix) const { return Journal().filter(QRegularExpression(u'^' + QRegularExpression::escape(Prefix))); }
+    QStringList Journal(const QString& Prefix) const {
+        return Journal().filter(QRegularExpression(u'^' + QRegularExpression::escape(Prefix)));
+    }
 
     uint32_t (*Open)(const char*) = nullptr;
     void (*Close)() = nullptr;

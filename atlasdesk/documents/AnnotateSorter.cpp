@@ -8,8 +8,8 @@
 
 namespace atlasdesk {
 
-TAnnotateSorter::TAnnotateSorter(TSourceDocument* ADocument, const std::vector<TPart*>& AParts, int32_t AOrder,
-                                 bool AUseZones)
+TAnnotateSorter::TAnnotateSorter(TSourceDocument* ADocument, const std::vector<TPart*>& AParts,
+                                 int32_t AOrder, bool AUseZones)
     : FParts(AParts)
     , FOrder(AOrder)
     , FUseZones(AUseZones) {
@@ -25,10 +25,14 @@ bool TAnnotateSorter::Less(const TPart* A, const TPart* B) const {
     const int32_t ax = A->DesignatorLocationX, ay = A->DesignatorLocationY;
     const int32_t bx = B->DesignatorLocationX, by = B->DesignatorLocationY;
     switch (FOrder) {
-    case 0: return ax != bx ? ax < bx : ay < by;
-    case 1: return ax != bx ? ax < bx : ay > by;
-    case 2: return ay != by ? ay < by : ax < bx;
-    default: return ay != by ? ay > by : ax < bx;
+    case 0:
+        return ax != bx ? ax < bx : ay < by;
+    case 1:
+        return ax != bx ? ax < bx : ay > by;
+    case 2:
+        return ay != by ? ay < by : ax < bx;
+    default:
+        return ay != by ? ay > by : ax < bx;
     }
 }
 
@@ -36,7 +40,8 @@ std::vector<TPart*> TAnnotateSorter::Sort() const {
     std::map<int32_t, std::vector<TPart*>> zones;
     for (TPart* part : FParts) {
         if (!part) continue;
-        const int32_t along = FOrder == 2 || FOrder == 3 ? part->DesignatorLocationY : part->DesignatorLocationX;
+        const int32_t along =
+            FOrder == 2 || FOrder == 3 ? part->DesignatorLocationY : part->DesignatorLocationX;
         zones[FUseZones ? along / FZoneSize : 0].push_back(part);
     }
     std::vector<TPart*> result;
@@ -53,8 +58,8 @@ std::vector<TPart*> TAnnotateSorter::Sort() const {
     return result;
 }
 
-std::vector<TPart*> SortForAnnotation(TSourceDocument* Document, const std::vector<TPart*>& Parts, int32_t Order,
-                                      bool UseZones) {
+std::vector<TPart*> SortForAnnotation(TSourceDocument* Document, const std::vector<TPart*>& Parts,
+                                      int32_t Order, bool UseZones) {
     return TAnnotateSorter(Document, Parts, Order, UseZones).Sort();
 }
 

@@ -14,7 +14,8 @@ class TSourceDocument;
 class TAnnotateSorter {
 public:
     // 0 "Up Then Across", 1 "Down Then Across", 2 "Across Then Up", 3 "Across Then Down".
-    TAnnotateSorter(TSourceDocument* ADocument, const std::vector<TPart*>& AParts, int32_t AOrder, bool AUseZones);
+    TAnnotateSorter(TSourceDocument* ADocument, const std::vector<TPart*>& AParts, int32_t AOrder,
+                    bool AUseZones);
     std::vector<TPart*> Sort() const;
     int32_t ZoneSize() const { return FZoneSize; }
 
@@ -27,7 +28,7 @@ private:
 };
 
 // The parts in annotation order (nil entries left out).
-std::vector<TPart*> SortForAnnotation(TSourceDocument* Document, const std::vector<TPart*>& Parts, int32_t Order,
-                                      bool UseZones);
+std::vector<TPart*> SortForAnnotation(TSourceDocument* Document, const std::vector<TPart*>& Parts,
+                                      int32_t Order, bool UseZones);
 
 } // namespace atlasdesk

@@ -179,8 +179,8 @@ TPCBComponentEx* TDocumentPCB::BoardComponentOf(TFullComponent* Component) const
 }
 
 bool TDocumentPCB::MatchAddedComponents() {
-    const TPcbHandle iterator = PcbApi_CreateIterator(BoardHandle, uint8_t(eComponentObject), uint8_t(0),
-                                                      LayerOrdinalToLayerId(0));
+    const TPcbHandle iterator =
+        PcbApi_CreateIterator(BoardHandle, uint8_t(eComponentObject), uint8_t(0), LayerOrdinalToLayerId(0));
     if (iterator) {
         for (TPcbHandle h = PcbApi_GetFirstObject(iterator); h; h = PcbApi_GetNextObject(iterator)) {
             auto wrapper = std::make_unique<TPCBComponentEx>(h);
@@ -241,10 +241,13 @@ void TDocumentPCB::PlaceAddedComponents() {
         if (TSourceDocument* owner = GetLogicalOwnerDocument(component);
             owner && std::find(groups.begin(), groups.end(), owner) == groups.end())
             groups.push_back(owner);
-    auto channelPath = [](TSourceDocument* D) { return D->Project() ? GetChannelInstancePath(*D) : QString(); };
+    auto channelPath = [](TSourceDocument* D) {
+        return D->Project() ? GetChannelInstancePath(*D) : QString();
+    };
     std::stable_sort(groups.begin(), groups.end(), [&](TSourceDocument* A, TSourceDocument* B) {
         if (int c = CompareStringsNatural(channelPath(A), channelPath(B), false)) return c < 0;
-        if (int c = CompareStringsNatural(A->PhysicalInstanceName, B->PhysicalInstanceName, false)) return c < 0;
+        if (int c = CompareStringsNatural(A->PhysicalInstanceName, B->PhysicalInstanceName, false))
+            return c < 0;
         return CompareStringsNatural(A->FullPath(), B->FullPath(), false) < 0;
     });
     for (TSourceDocument* group : groups) {
@@ -331,8 +334,10 @@ void TDocumentPCB::PlaceGroup(TSourceDocument* Group, std::vector<TFullComponent
         TPCBComponentEx& c = *BoardComponentOf(static_cast<TFullComponent*>(part));
         ApplyAutoposition(c);
         const TRect r = BoundsOf(c);
-        const int32_t l = SnapDown(r.L - cCellMargin, PlacementGridX), b = SnapDown(r.B - cCellMargin, PlacementGridY);
-        const int32_t rr = SnapUp(r.R + cCellMargin, PlacementGridX), t = SnapUp(r.T + cCellMargin, PlacementGridY);
+        const int32_t l = SnapDown(r.L - cCellMargin, PlacementGridX),
+                      b = SnapDown(r.B - cCellMargin, PlacementGridY);
+        const int32_t rr = SnapUp(r.R + cCellMargin, PlacementGridX),
+                      t = SnapUp(r.T + cCellMargin, PlacementGridY);
         cellWidth = std::max(cellWidth, rr - l);
         cellHeight = std::max(cellHeight, t - b);
     }
@@ -362,8 +367,8 @@ void TDocumentPCB::PlaceGroup(TSourceDocument* Group, std::vector<TFullComponent
 }
 
 void TDocumentPCB::FitRoomsToComponents() {
-    const TPcbHandle classes = PcbApi_CreateIterator(BoardHandle, uint8_t(eClassObject), uint8_t(0),
-                                                     LayerOrdinalToLayerId(0));
+    const TPcbHandle classes =
+        PcbApi_CreateIterator(BoardHandle, uint8_t(eClassObject), uint8_t(0), LayerOrdinalToLayerId(0));
     if (!classes) return;
     std::vector<TPcbHandle> handles;
     for (TPcbHandle h = PcbApi_GetFirstObject(classes); h; h = PcbApi_GetNextObject(classes))
@@ -391,13 +396,16 @@ void TDocumentPCB::FitRoomsToComponents() {
                 measured = true;
             }
         if (!measured) continue;
-        const TRect room{SnapDown(bounds.L - cCellMargin, PlacementGridX), SnapDown(bounds.B - cCellMargin, PlacementGridY),
-                         SnapUp(bounds.R + cCellMargin, PlacementGridX), SnapUp(bounds.T + cCellMargin, PlacementGridY)};
-        const TPcbHandle rules = PcbApi_CreateIterator(BoardHandle, uint8_t(eRuleObject), uint8_t(0),
-                                                       LayerOrdinalToLayerId(0));
+        const TRect room{SnapDown(bounds.L - cCellMargin, PlacementGridX),
+                         SnapDown(bounds.B - cCellMargin, PlacementGridY),
+                         SnapUp(bounds.R + cCellMargin, PlacementGridX),
+                         SnapUp(bounds.T + cCellMargin, PlacementGridY)};
+        const TPcbHandle rules =
+            PcbApi_CreateIterator(BoardHandle, uint8_t(eRuleObject), uint8_t(0), LayerOrdinalToLayerId(0));
         TPcbHandle found = 0;
         TPcbRuleEx rule;
-        for (TPcbHandle r = rules ? PcbApi_GetFirstObject(rules) : 0; r && !found; r = PcbApi_GetNextObject(rules)) {
+        for (TPcbHandle r = rules ? PcbApi_GetFirstObject(rules) : 0; r && !found;
+             r = PcbApi_GetNextObject(rules)) {
             rule.SetHandle(r);
             rule.Query(1);
             if (rule.RuleKind == eRule_ConfinementConstraint && SameName(rule.Name(), cls.Name())) found = r;
@@ -411,7 +419,8 @@ void TDocumentPCB::FitRoomsToComponents() {
         if (!editor) continue;
         TRect fitted = room;
         editor->BeginModify();
-        PcbApi_QueryRuleConfinementConstraint(0, found, &style, &fitted.L, &fitted.B, &fitted.R, &fitted.T, &layer);
+        PcbApi_QueryRuleConfinementConstraint(0, found, &style, &fitted.L, &fitted.B, &fitted.R, &fitted.T,
+                                              &layer);
         editor->EndModify();
     }
 }

@@ -38,6 +38,8 @@ public:
     // The model steps a board needs: item names, net completion, item lists, ports, buses
     // and full components.
     void BuildConnectivity();
+    // A board compiles with those steps alone: no checks, no cancel tests.
+    void CompileModel() override { BuildConnectivity(); }
     void CheckDuplicateUniqueIds() override;
 
     // ---- engineering change orders
@@ -66,7 +68,8 @@ public:
 private:
     bool MatchAddedComponents();
     void PlaceAddedComponents();
-    void PlaceGroup(TSourceDocument* Group, std::vector<TFullComponent*>& Components, int32_t& CX, int32_t& CY);
+    void PlaceGroup(TSourceDocument* Group, std::vector<TFullComponent*>& Components, int32_t& CX,
+                    int32_t& CY);
     void RotateWideComponents(std::vector<TFullComponent*>& Components);
     void ApplyAutoposition(TPCBComponentEx& Component);
     void FitRoomsToComponents();

@@ -127,9 +127,9 @@ void TReaderPCB::ReadNets() {
 }
 
 TNet* TReaderPCB::FindNetByHandle(TPcbHandle Handle) const {
-    const auto found = std::lower_bound(FNets.begin(), FNets.end(), Handle, [](const auto& Net, TPcbHandle H) {
-        return uint32_t(Net->PCBObjectHandle) < H;
-    });
+    const auto found =
+        std::lower_bound(FNets.begin(), FNets.end(), Handle,
+                         [](const auto& Net, TPcbHandle H) { return uint32_t(Net->PCBObjectHandle) < H; });
     return found != FNets.end() && uint32_t((*found)->PCBObjectHandle) == Handle ? found->get() : nullptr;
 }
 
@@ -206,8 +206,9 @@ void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
     for (TPcbHandle pad : HandlesOf(Handle, ePadObject)) {
         const InterfacePtr<IPCB_Pad> p = InterfaceOf<IPCB_Pad>(FServer, pad);
         if (!p)
-            throw EReadPCBFailure(QStringLiteral("Assertion failure: a pad of %1 on %2 is no pad of the PCB editor")
-                                      .arg(Part.LogicalDesignator, Document->FileName()));
+            throw EReadPCBFailure(
+                QStringLiteral("Assertion failure: a pad of %1 on %2 is no pad of the PCB editor")
+                    .arg(Part.LogicalDesignator, Document->FileName()));
         const QString name = p->GetState_Name();
         auto made = std::make_unique<TNetItem>(Document, eIdPin);
         TNetItem& pin = *made;
@@ -228,7 +229,8 @@ void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
         maxX = std::max(maxX, x);
         maxY = std::max(maxY, y);
         // The first pad, or the last one named as a first pin is.
-        if (!havePad || name == QLatin1String("1") || name == QLatin1String("A") || name == QLatin1String("A1")) {
+        if (!havePad || name == QLatin1String("1") || name == QLatin1String("A") ||
+            name == QLatin1String("A1")) {
             firstX = x;
             firstY = y;
         }
@@ -302,9 +304,9 @@ void TReaderPCB::ReadClasses() {
 }
 
 void TReaderPCB::RemovePrimitiveParameterKeys(QString& Parameters) {
-    for (const char* key : {"Priority", "Enabled", "Comment", "Selection", "Layer", "Locked", "PolygonOutline",
-                            "UserRouted", "TearDrop", "Tenting", "TestPoint_Top", "TestPoint_Bottom", "Keepout",
-                            "RuleKind", "UnionIndex"})
+    for (const char* key :
+         {"Priority", "Enabled", "Comment", "Selection", "Layer", "Locked", "PolygonOutline", "UserRouted",
+          "TearDrop", "Tenting", "TestPoint_Top", "TestPoint_Bottom", "Keepout", "RuleKind", "UnionIndex"})
         SetState_RemoveParameterInString(Parameters, QLatin1String(key));
 }
 
@@ -336,9 +338,12 @@ void TReaderPCB::ReadRules() {
             if (TakeParameter(parameters, QStringLiteral("Name"), value)) made->RuleName = value;
             if (TakeParameter(parameters, QStringLiteral("UniqueId"), value)) made->UniqueId = value;
             if (TakeParameter(parameters, QStringLiteral("DefinedByLogicalDocument"), value))
-                made->DefinedByLogicalDocument = value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-            if (TakeParameter(parameters, QStringLiteral("Scope1Expression"), value)) made->Scope1Expression = value;
-            if (TakeParameter(parameters, QStringLiteral("Scope2Expression"), value)) made->Scope2Expression = value;
+                made->DefinedByLogicalDocument =
+                    value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+            if (TakeParameter(parameters, QStringLiteral("Scope1Expression"), value))
+                made->Scope1Expression = value;
+            if (TakeParameter(parameters, QStringLiteral("Scope2Expression"), value))
+                made->Scope2Expression = value;
             made->Attributes = parameters;
         }
         FRules.push_back(std::move(made));
@@ -357,8 +362,7 @@ void TReaderPCB::ReadDifferentialPairs() {
         ~TIteratorGuard() {
             try {
                 Board->BoardIterator_Destroy(Iterator);
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     } guard{board.Get(), iterator};
     iterator->AddFilter_ObjectSet(TObjectSet{eDifferentialPairObject});

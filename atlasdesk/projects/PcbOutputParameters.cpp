@@ -143,7 +143,8 @@ QString TParametersBuilder::NCDrillFiles(const QString& Base) const {
         const QString extension = ExtensionOf(file);
         if (!IsDrillReport(extension)) continue;
         if (name.compare(QLatin1String("Status Report.TXT"), Qt::CaseInsensitive) == 0) continue;
-        if (name.compare(QStringLiteral("Pick Place for ") + Base + QStringLiteral(".txt"), Qt::CaseInsensitive) == 0)
+        if (name.compare(QStringLiteral("Pick Place for ") + Base + QStringLiteral(".txt"),
+                         Qt::CaseInsensitive) == 0)
             continue;
         if (QStringList{"DRR", "DRL", "LDP"}.contains(extension, Qt::CaseInsensitive)) continue;
         list += name + u',';
@@ -161,8 +162,9 @@ QString TParametersBuilder::IPCFile() const {
 QString TMariskParametersBuilder::BuildParameters() {
     if (OutputType == eLegacyOutput_None) return QString();
     QString result = Existing;
-    if (!Has(QStringLiteral("IsMariskPCB"))) AddEntry(result, QStringLiteral("IsMariskPCB"), QStringLiteral("True"));
-    const QString ownKey = OutputType <= eLegacyOutput_Gerber       ? QStringLiteral("ODB")
+    if (!Has(QStringLiteral("IsMariskPCB")))
+        AddEntry(result, QStringLiteral("IsMariskPCB"), QStringLiteral("True"));
+    const QString ownKey = OutputType <= eLegacyOutput_Gerber    ? QStringLiteral("ODB")
                            : OutputType == eLegacyOutput_NCDrill ? QStringLiteral("NCDrill")
                                                                  : QStringLiteral("IPC356D");
     if (Has(ownKey)) return result;
@@ -173,7 +175,8 @@ QString TMariskParametersBuilder::BuildParameters() {
         if (!Has(QStringLiteral("SeparateFolder"))) result += QStringLiteral("|SeparateFolder=True");
     }
     QString base = BaseName(true);
-    if (base.isEmpty() && OutputType != eLegacyOutput_NCDrill) base = WithoutExtension(Document ? DocumentPath : PcbPath);
+    if (base.isEmpty() && OutputType != eLegacyOutput_NCDrill)
+        base = WithoutExtension(Document ? DocumentPath : PcbPath);
     if (!Has(QStringLiteral("BaseFileName")) &&
         (OutputType == eLegacyOutput_Gerber || OutputType == eLegacyOutput_NCDrill) && !base.isEmpty())
         result += QStringLiteral("|BaseFileName=") + base;
@@ -181,10 +184,11 @@ QString TMariskParametersBuilder::BuildParameters() {
     case eLegacyOutput_ODB:
         return result + QStringLiteral("|ODB=True") + DRCFlag();
     case eLegacyOutput_Gerber:
-        return result + QStringLiteral("|ODB=False") + GerberFiles() + ApertureFiles(false) + ApertureFiles(true) +
-               DRCFlag();
+        return result + QStringLiteral("|ODB=False") + GerberFiles() + ApertureFiles(false) +
+               ApertureFiles(true) + DRCFlag();
     case eLegacyOutput_NCDrill:
-        return result + QStringLiteral("|NCDrill=True") + NCDrillFiles(base) + QStringLiteral("|LDPFile=True");
+        return result + QStringLiteral("|NCDrill=True") + NCDrillFiles(base) +
+               QStringLiteral("|LDPFile=True");
     default:
         return result + QStringLiteral("|IPC356D=True") + IPCFile();
     }
@@ -199,8 +203,8 @@ QString TMariskParametersBuilder::BuildOpenParameters() {
     case eLegacyOutput_ODB:
         return result + QStringLiteral("|ODB=True") + DRCFlag();
     case eLegacyOutput_Gerber:
-        return result + QStringLiteral("|ODB=False|BaseFileName=") + base + GerberFiles() + ApertureFiles(false) +
-               ApertureFiles(true) + DRCFlag();
+        return result + QStringLiteral("|ODB=False|BaseFileName=") + base + GerberFiles() +
+               ApertureFiles(false) + ApertureFiles(true) + DRCFlag();
     case eLegacyOutput_NCDrill:
         return result + QStringLiteral("|NCDrill=True|BaseFileName=") + base + NCDrillFiles(base) +
                QStringLiteral("|LDPFile=True");
@@ -222,10 +226,10 @@ QString TULKOParametersBuilder::MergedList(const QString& Key, const QStringList
 
 QString TULKOParametersBuilder::BuildParameters() {
     if (OutputType == eLegacyOutput_None) return QString();
-    NCDrillPart = Has(QStringLiteral("NCDrillFiles")) ? QStringLiteral("|NCDrill=True|NCDrillFiles=") +
-                                                             ExistingValue(QStringLiteral("NCDrillFiles")) +
-                                                             QStringLiteral("|LDPFile=False")
-                                                       : QString();
+    NCDrillPart = Has(QStringLiteral("NCDrillFiles"))
+                      ? QStringLiteral("|NCDrill=True|NCDrillFiles=") +
+                            ExistingValue(QStringLiteral("NCDrillFiles")) + QStringLiteral("|LDPFile=False")
+                      : QString();
     GerberPart.clear();
     if (Has(QStringLiteral("GerberFiles"))) {
         GerberPart = QStringLiteral("|ODB=False|GerberFiles=") + ExistingValue(QStringLiteral("GerberFiles"));
@@ -234,8 +238,9 @@ QString TULKOParametersBuilder::BuildParameters() {
     }
     if (OutputType == eLegacyOutput_ODB && Has(QStringLiteral("ODB"))) return Existing;
     QString result = QStringLiteral("IsMariskPCB=False");
-    result += QStringLiteral("|BaseExportPath=") +
-              (Has(QStringLiteral("BaseExportPath")) ? ExistingValue(QStringLiteral("BaseExportPath")) : BasePath);
+    result +=
+        QStringLiteral("|BaseExportPath=") +
+        (Has(QStringLiteral("BaseExportPath")) ? ExistingValue(QStringLiteral("BaseExportPath")) : BasePath);
     if (SeparateFolder) {
         static const char* keys[] = {"", "ODBPath", "GerberPath", "NCDrillPath", "IPCPath"};
         const QString key = QLatin1String(keys[OutputType]);
@@ -276,10 +281,13 @@ QString BuildOutputParameters(int32_t Category, const QString& OutputName, const
         {4, "ULKO NC Drill", true, eLegacyOutput_NCDrill},
     };
     for (const auto& o : outputs) {
-        if (o.Category != Category || OutputName.compare(QLatin1String(o.Name), Qt::CaseInsensitive) != 0) continue;
+        if (o.Category != Category || OutputName.compare(QLatin1String(o.Name), Qt::CaseInsensitive) != 0)
+            continue;
         std::unique_ptr<TParametersBuilder> builder;
-        if (o.Ulko) builder = std::make_unique<TULKOParametersBuilder>();
-        else builder = std::make_unique<TMariskParametersBuilder>();
+        if (o.Ulko)
+            builder = std::make_unique<TULKOParametersBuilder>();
+        else
+            builder = std::make_unique<TMariskParametersBuilder>();
         builder->OutputType = o.Type;
         builder->BasePath = BasePath;
         builder->SubPath = SubFolder;

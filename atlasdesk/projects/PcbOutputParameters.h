@@ -15,8 +15,13 @@ namespace atlasdesk {
 
 enum TLegacyPcbFormat : uint8_t { eLegacyPcb_Marisk, eLegacyPcb_Ulko };
 // 1 ODB, 2 Gerber, 3 NC drill, 4 test points (IPC-D-356).
-enum TLegacyOutputType : uint8_t { eLegacyOutput_None, eLegacyOutput_ODB, eLegacyOutput_Gerber,
-                                   eLegacyOutput_NCDrill, eLegacyOutput_TestPoints };
+enum TLegacyOutputType : uint8_t {
+    eLegacyOutput_None,
+    eLegacyOutput_ODB,
+    eLegacyOutput_Gerber,
+    eLegacyOutput_NCDrill,
+    eLegacyOutput_TestPoints
+};
 
 class TParametersBuilder {
 public:

@@ -52,7 +52,8 @@ int32_t PcbApi_QueryBoard(uint8_t Mode, TPcbHandle Board, int32_t* Int1, uint8_t
     auto* f = Table().PcbApi_QueryBoard;
     if (!f) return 0;
     uint32_t layer = LayerOrdinalToLayerId(*LayerOrdinal);
-    const int32_t result = f(Mode, Board, Int1, FileName, Byte1, XOrigin, YOrigin, Int2, Int3, Byte2, &layer, Int4);
+    const int32_t result =
+        f(Mode, Board, Int1, FileName, Byte1, XOrigin, YOrigin, Int2, Int3, Byte2, &layer, Int4);
     *LayerOrdinal = LayerIdToLayerOrdinal(layer);
     return result;
 }

@@ -36,11 +36,11 @@ TPcbApiTable& PcbApiTable();
 // One wrapper per function, named as it: binds when needed, then calls, or answers the
 // default. The arguments are checked against the function's own type at the call. The
 // wrappers that convert or copy are declared below.
-#define PCBAPI_WRAPPER_PLAIN(Name, Result, Default)                                                               \
-    template <class... A> inline Result Name(A&&... Args) {                                                       \
-        EnsurePcbEditorApi();                                                                                     \
-        if (auto* f = rt_pcb_detail::PcbApiTable().Name) return f(static_cast<A&&>(Args)...);                     \
-        return Result(Default);                                                                                   \
+#define PCBAPI_WRAPPER_PLAIN(Name, Result, Default)                                                          \
+    template <class... A> inline Result Name(A&&... Args) {                                                  \
+        EnsurePcbEditorApi();                                                                                \
+        if (auto* f = rt_pcb_detail::PcbApiTable().Name) return f(static_cast<A&&>(Args)...);                \
+        return Result(Default);                                                                              \
     }
 #define PCBAPI_WRAPPER_OWN(Name, Result, Default)
 #define PCBAPI_WRAPPER(Name, Result, Arguments, Default, Kind) PCBAPI_WRAPPER_##Kind(Name, Result, Default)
@@ -74,8 +74,12 @@ TPcbHandle CreateIteratorOnLayer(TPcbHandle Handle, uint8_t ObjectId, uint8_t Me
 // bytes, and back.
 void StringToPcbText(const QString& S, uint8_t* Buffer, int Size);
 QString PcbTextToString(const uint8_t* Buffer, int Size);
-template <int N> void SetPcbText(TPcbString<N>& T, const QString& S) { StringToPcbText(S, T.Bytes, N); }
-template <int N> QString GetPcbText(const TPcbString<N>& T) { return PcbTextToString(T.Bytes, N); }
+template <int N> void SetPcbText(TPcbString<N>& T, const QString& S) {
+    StringToPcbText(S, T.Bytes, N);
+}
+template <int N> QString GetPcbText(const TPcbString<N>& T) {
+    return PcbTextToString(T.Bytes, N);
+}
 
 // The legacy ordinal of a layer id: mid layers beyond 31, planes beyond 16 and mechanical
 // layers beyond 16 fold onto the last ordinal of their kind; a layer id of the pad masters

@@ -20,8 +20,8 @@ TLayerObject::TLayerObject(TPcbHandle ABoardHandle, uint8_t AOrdinal)
 }
 
 int32_t TLayerObject::QueryRecord(uint8_t Mode) {
-    return PcbApi_QueryLayer(Mode, FOrdinal, FBoardHandle, NameText.Bytes, &Int1, &Byte1, &Byte2, &PreviousLayer,
-                             &NextLayer, &Word1);
+    return PcbApi_QueryLayer(Mode, FOrdinal, FBoardHandle, NameText.Bytes, &Int1, &Byte1, &Byte2,
+                             &PreviousLayer, &NextLayer, &Word1);
 }
 
 int32_t TLayerObject::Query(uint8_t Mode) {
@@ -85,8 +85,8 @@ int32_t TPcbBoard::StackPosition(const TV6_LayerSet& Set, const TLayerObject* L)
 }
 
 int32_t TPcbBoard::Query(uint8_t Mode) {
-    const int32_t result = PcbApi_QueryBoard(Mode, FHandle, &Int1, FileNameText.Bytes, &Byte1, &XOrigin, &YOrigin,
-                                             &Int2, &Int3, &Byte2, &CurrentLayer, &Int4);
+    const int32_t result = PcbApi_QueryBoard(Mode, FHandle, &Int1, FileNameText.Bytes, &Byte1, &XOrigin,
+                                             &YOrigin, &Int2, &Int3, &Byte2, &CurrentLayer, &Int4);
     uint8_t scratch = 0;
     for (int o = 1; o <= cLastOrdinal; ++o)
         PcbApi_QueryBoardLayerInfo(Mode, FHandle, uint8_t(o), &scratch, &scratch, &LayerInfo[size_t(o)]);

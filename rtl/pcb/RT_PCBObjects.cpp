@@ -51,43 +51,93 @@ int32_t TPCBObject::GraphicallyInvalidate() {
     return PcbApi_QueryObjectGraphicallyInvalidate(FHandle);
 }
 
-bool TPCBObject::GetSelected() { return Bit(FStateWord, 4); }
-bool TPCBObject::GetBitField2Bit4() { return Bit(FBitField2, 4); }
-bool TPCBObject::GetBitField2Bit0() { return Bit(FBitField2, 0); }
-bool TPCBObject::GetBitField2Bit1() { return Bit(FBitField2, 1); }
-bool TPCBObject::GetBitField2Bit3() { return Bit(FBitField2, 3); }
-bool TPCBObject::GetBitField2Bit5() { return Bit(FBitField2, 5); }
-bool TPCBObject::GetBitField2Bit6() { return Bit(FBitField2, 6); }
-void TPCBObject::SetSelected(bool Value) { SetBit(FStateWord, 4, Value); }
-bool TPCBObject::GetStateBit3() { return Bit(FStateWord, 3); }
+bool TPCBObject::GetSelected() {
+    return Bit(FStateWord, 4);
+}
+bool TPCBObject::GetBitField2Bit4() {
+    return Bit(FBitField2, 4);
+}
+bool TPCBObject::GetBitField2Bit0() {
+    return Bit(FBitField2, 0);
+}
+bool TPCBObject::GetBitField2Bit1() {
+    return Bit(FBitField2, 1);
+}
+bool TPCBObject::GetBitField2Bit3() {
+    return Bit(FBitField2, 3);
+}
+bool TPCBObject::GetBitField2Bit5() {
+    return Bit(FBitField2, 5);
+}
+bool TPCBObject::GetBitField2Bit6() {
+    return Bit(FBitField2, 6);
+}
+void TPCBObject::SetSelected(bool Value) {
+    SetBit(FStateWord, 4, Value);
+}
+bool TPCBObject::GetStateBit3() {
+    return Bit(FStateWord, 3);
+}
 void TPCBObject::SetStateBit3AndWrite(bool Value) {
     SetBit(FStateWord, 3, Value);
     Query(0);
 }
-bool TPCBObject::GetStateBit8Clear() { return !Bit(FStateWord, 8); }
+bool TPCBObject::GetStateBit8Clear() {
+    return !Bit(FStateWord, 8);
+}
 void TPCBObject::SetStateBit8ClearAndWrite(bool Value) {
     SetBit(FStateWord, 8, !Value);
     Query(0);
 }
-bool TPCBObject::GetBitField3Either() { return GetBitField3Bit1() || GetBitField3Bit2(); }
+bool TPCBObject::GetBitField3Either() {
+    return GetBitField3Bit1() || GetBitField3Bit2();
+}
 void TPCBObject::SetBitField3Both(bool Value) {
     SetBitField3Bit1(Value);
     SetBitField3Bit2(Value);
 }
-bool TPCBObject::GetBitField3Bit1() { return Bit(FBitField3, 1); }
-void TPCBObject::SetBitField3Bit1(bool Value) { SetBit(FBitField3, 1, Value); }
-bool TPCBObject::GetBitField3Bit2() { return Bit(FBitField3, 2); }
-void TPCBObject::SetBitField3Bit2(bool Value) { SetBit(FBitField3, 2, Value); }
-bool TPCBObject::GetStateBit11() { return Bit(FStateWord, 11); }
-void TPCBObject::SetStateBit11(bool Value) { SetBit(FStateWord, 11, Value); }
-bool TPCBObject::GetStateBit13() { return Bit(FStateWord, 13); }
-void TPCBObject::SetStateBit13(bool Value) { SetBit(FStateWord, 13, Value); }
-bool TPCBObject::GetStateBit12() { return Bit(FStateWord, 12); }
-void TPCBObject::SetStateBit12(bool Value) { SetBit(FStateWord, 12, Value); }
-bool TPCBObject::GetStateBit14() { return Bit(FStateWord, 14); }
-void TPCBObject::SetStateBit14(bool Value) { SetBit(FStateWord, 14, Value); }
-bool TPCBObject::GetStateBit15() { return Bit(FStateWord, 15); }
-void TPCBObject::SetStateBit15(bool Value) { SetBit(FStateWord, 15, Value); }
+bool TPCBObject::GetBitField3Bit1() {
+    return Bit(FBitField3, 1);
+}
+void TPCBObject::SetBitField3Bit1(bool Value) {
+    SetBit(FBitField3, 1, Value);
+}
+bool TPCBObject::GetBitField3Bit2() {
+    return Bit(FBitField3, 2);
+}
+void TPCBObject::SetBitField3Bit2(bool Value) {
+    SetBit(FBitField3, 2, Value);
+}
+bool TPCBObject::GetStateBit11() {
+    return Bit(FStateWord, 11);
+}
+void TPCBObject::SetStateBit11(bool Value) {
+    SetBit(FStateWord, 11, Value);
+}
+bool TPCBObject::GetStateBit13() {
+    return Bit(FStateWord, 13);
+}
+void TPCBObject::SetStateBit13(bool Value) {
+    SetBit(FStateWord, 13, Value);
+}
+bool TPCBObject::GetStateBit12() {
+    return Bit(FStateWord, 12);
+}
+void TPCBObject::SetStateBit12(bool Value) {
+    SetBit(FStateWord, 12, Value);
+}
+bool TPCBObject::GetStateBit14() {
+    return Bit(FStateWord, 14);
+}
+void TPCBObject::SetStateBit14(bool Value) {
+    SetBit(FStateWord, 14, Value);
+}
+bool TPCBObject::GetStateBit15() {
+    return Bit(FStateWord, 15);
+}
+void TPCBObject::SetStateBit15(bool Value) {
+    SetBit(FStateWord, 15, Value);
+}
 
 uint8_t TPCBObject::GetLayer() {
     return LayerIdToLayerOrdinal(FLayerId);
@@ -98,10 +148,18 @@ int32_t TPCBObject::Bounds(int Index) {
     PcbApi_QueryObjectBoundingRectangle(FHandle, &v[0], &v[1], &v[2], &v[3]);
     return v[Index];
 }
-int32_t TPCBObject::GetBoundsLeft() { return Bounds(0); }
-int32_t TPCBObject::GetBoundsBottom() { return Bounds(1); }
-int32_t TPCBObject::GetBoundsRight() { return Bounds(2); }
-int32_t TPCBObject::GetBoundsTop() { return Bounds(3); }
+int32_t TPCBObject::GetBoundsLeft() {
+    return Bounds(0);
+}
+int32_t TPCBObject::GetBoundsBottom() {
+    return Bounds(1);
+}
+int32_t TPCBObject::GetBoundsRight() {
+    return Bounds(2);
+}
+int32_t TPCBObject::GetBoundsTop() {
+    return Bounds(3);
+}
 
 int32_t TPCBObject::RotatedCorner(int Corner, bool WantX, int32_t CX, int32_t CY, int32_t W, int32_t H) {
     if (H == 0) {
@@ -130,32 +188,82 @@ int32_t TPCBObject::Corner(int Index, bool WantX, int32_t Expansion) {
     const int32_t h = std::abs(y2 - y1) + 2 * Expansion;
     return RotatedCorner(Index, WantX, x1 / 2 + x2 / 2, y1 / 2 + y2 / 2, w, h);
 }
-int32_t TPCBObject::GetCorner1X(int32_t E) { return Corner(1, true, E); }
-int32_t TPCBObject::GetCorner1Y(int32_t E) { return Corner(1, false, E); }
-int32_t TPCBObject::GetCorner2X(int32_t E) { return Corner(2, true, E); }
-int32_t TPCBObject::GetCorner2Y(int32_t E) { return Corner(2, false, E); }
-int32_t TPCBObject::GetCorner3X(int32_t E) { return Corner(3, true, E); }
-int32_t TPCBObject::GetCorner3Y(int32_t E) { return Corner(3, false, E); }
-int32_t TPCBObject::GetCorner4X(int32_t E) { return Corner(4, true, E); }
-int32_t TPCBObject::GetCorner4Y(int32_t E) { return Corner(4, false, E); }
+int32_t TPCBObject::GetCorner1X(int32_t E) {
+    return Corner(1, true, E);
+}
+int32_t TPCBObject::GetCorner1Y(int32_t E) {
+    return Corner(1, false, E);
+}
+int32_t TPCBObject::GetCorner2X(int32_t E) {
+    return Corner(2, true, E);
+}
+int32_t TPCBObject::GetCorner2Y(int32_t E) {
+    return Corner(2, false, E);
+}
+int32_t TPCBObject::GetCorner3X(int32_t E) {
+    return Corner(3, true, E);
+}
+int32_t TPCBObject::GetCorner3Y(int32_t E) {
+    return Corner(3, false, E);
+}
+int32_t TPCBObject::GetCorner4X(int32_t E) {
+    return Corner(4, true, E);
+}
+int32_t TPCBObject::GetCorner4Y(int32_t E) {
+    return Corner(4, false, E);
+}
 
-int32_t TPCBObject::GetSizeOnLayer(uint8_t L) { return OnOwnLayer(L) ? GetSize() : 0; }
-int32_t TPCBObject::GetSizeXOnLayer(uint8_t L) { return OnOwnLayer(L) ? GetSizeX() : 0; }
-int32_t TPCBObject::GetSizeYOnLayer(uint8_t L) { return OnOwnLayer(L) ? GetSizeY() : 0; }
-uint8_t TPCBObject::GetShapeOnLayer(uint8_t L) { return OnOwnLayer(L) ? GetShape() : 0; }
-int32_t TPCBObject::GetWidthOnLayer(uint8_t L) { return OnOwnLayer(L) ? GetWidth() : 0; }
-int32_t TPCBObject::GetCorner1XOnLayer(uint8_t L, int32_t E) { return OnOwnLayer(L) ? GetCorner1X(E) : 0; }
-int32_t TPCBObject::GetCorner1YOnLayer(uint8_t L, int32_t E) { return OnOwnLayer(L) ? GetCorner1Y(E) : 0; }
-int32_t TPCBObject::GetCorner2XOnLayer(uint8_t L, int32_t E) { return OnOwnLayer(L) ? GetCorner2X(E) : 0; }
-int32_t TPCBObject::GetCorner2YOnLayer(uint8_t L, int32_t E) { return OnOwnLayer(L) ? GetCorner2Y(E) : 0; }
-int32_t TPCBObject::GetCorner3XOnLayer(uint8_t L, int32_t E) { return OnOwnLayer(L) ? GetCorner3X(E) : 0; }
-int32_t TPCBObject::GetCorner3YOnLayer(uint8_t L, int32_t E) { return OnOwnLayer(L) ? GetCorner3Y(E) : 0; }
-int32_t TPCBObject::GetCorner4XOnLayer(uint8_t L, int32_t E) { return OnOwnLayer(L) ? GetCorner4X(E) : 0; }
-int32_t TPCBObject::GetCorner4YOnLayer(uint8_t L, int32_t E) { return OnOwnLayer(L) ? GetCorner4Y(E) : 0; }
-int32_t TPCBObject::GetXOnLayer(uint8_t L) { return OnOwnLayer(L) ? GetX() : 0; }
-int32_t TPCBObject::GetYOnLayer(uint8_t L) { return OnOwnLayer(L) ? GetY() : 0; }
-int32_t TPCBObject::GetX2OnLayer(uint8_t L) { return OnOwnLayer(L) ? GetX2() : 0; }
-int32_t TPCBObject::GetY2OnLayer(uint8_t L) { return OnOwnLayer(L) ? GetY2() : 0; }
+int32_t TPCBObject::GetSizeOnLayer(uint8_t L) {
+    return OnOwnLayer(L) ? GetSize() : 0;
+}
+int32_t TPCBObject::GetSizeXOnLayer(uint8_t L) {
+    return OnOwnLayer(L) ? GetSizeX() : 0;
+}
+int32_t TPCBObject::GetSizeYOnLayer(uint8_t L) {
+    return OnOwnLayer(L) ? GetSizeY() : 0;
+}
+uint8_t TPCBObject::GetShapeOnLayer(uint8_t L) {
+    return OnOwnLayer(L) ? GetShape() : 0;
+}
+int32_t TPCBObject::GetWidthOnLayer(uint8_t L) {
+    return OnOwnLayer(L) ? GetWidth() : 0;
+}
+int32_t TPCBObject::GetCorner1XOnLayer(uint8_t L, int32_t E) {
+    return OnOwnLayer(L) ? GetCorner1X(E) : 0;
+}
+int32_t TPCBObject::GetCorner1YOnLayer(uint8_t L, int32_t E) {
+    return OnOwnLayer(L) ? GetCorner1Y(E) : 0;
+}
+int32_t TPCBObject::GetCorner2XOnLayer(uint8_t L, int32_t E) {
+    return OnOwnLayer(L) ? GetCorner2X(E) : 0;
+}
+int32_t TPCBObject::GetCorner2YOnLayer(uint8_t L, int32_t E) {
+    return OnOwnLayer(L) ? GetCorner2Y(E) : 0;
+}
+int32_t TPCBObject::GetCorner3XOnLayer(uint8_t L, int32_t E) {
+    return OnOwnLayer(L) ? GetCorner3X(E) : 0;
+}
+int32_t TPCBObject::GetCorner3YOnLayer(uint8_t L, int32_t E) {
+    return OnOwnLayer(L) ? GetCorner3Y(E) : 0;
+}
+int32_t TPCBObject::GetCorner4XOnLayer(uint8_t L, int32_t E) {
+    return OnOwnLayer(L) ? GetCorner4X(E) : 0;
+}
+int32_t TPCBObject::GetCorner4YOnLayer(uint8_t L, int32_t E) {
+    return OnOwnLayer(L) ? GetCorner4Y(E) : 0;
+}
+int32_t TPCBObject::GetXOnLayer(uint8_t L) {
+    return OnOwnLayer(L) ? GetX() : 0;
+}
+int32_t TPCBObject::GetYOnLayer(uint8_t L) {
+    return OnOwnLayer(L) ? GetY() : 0;
+}
+int32_t TPCBObject::GetX2OnLayer(uint8_t L) {
+    return OnOwnLayer(L) ? GetX2() : 0;
+}
+int32_t TPCBObject::GetY2OnLayer(uint8_t L) {
+    return OnOwnLayer(L) ? GetY2() : 0;
+}
 
 // ---------------------------------------------------------------- primitives
 
@@ -182,8 +290,8 @@ TPcbArc::TPcbArc(TPcbHandle AHandle)
 }
 int32_t TPcbArc::Query(uint8_t Mode) {
     QueryBitFields(Mode);
-    return PcbApi_QueryArc(Mode, FHandle, PCB_BASE_REFS, &FX, &FY, &Radius, &StartAngle, &EndAngle, &LineWidth,
-                           &Kind1);
+    return PcbApi_QueryArc(Mode, FHandle, PCB_BASE_REFS, &FX, &FY, &Radius, &StartAngle, &EndAngle,
+                           &LineWidth, &Kind1);
 }
 
 TPcbFill::TPcbFill(TPcbHandle AHandle)
@@ -216,9 +324,9 @@ TPcbVia::TPcbVia(TPcbHandle AHandle)
 int32_t TPcbVia::Query(uint8_t Mode) {
     QueryBitFields(Mode);
     uint8_t layer = LayerIdToLayerOrdinal(FLayerId);
-    const int32_t result = PcbApi_QueryVia(Mode, FHandle, &FStateWord, &FWord22, &layer, &FInt25, &FByte24,
-                                           &FInt29, &FX, &FY, &Size, &HoleSize, &KindByte1, &KindByte2, &TopFlag,
-                                           &BottomFlag);
+    const int32_t result =
+        PcbApi_QueryVia(Mode, FHandle, &FStateWord, &FWord22, &layer, &FInt25, &FByte24, &FInt29, &FX, &FY,
+                        &Size, &HoleSize, &KindByte1, &KindByte2, &TopFlag, &BottomFlag);
     FLayerId = LayerOrdinalToLayerId(layer);
     return result;
 }
@@ -249,9 +357,12 @@ int32_t TPcbPad::Query(uint8_t Mode) {
             PcbApi_QueryPadOrViaSizeOnLayer(FHandle, l, &XSizeOnLayer[i], &YSizeOnLayer[i]);
             PcbApi_QueryPadCornerRadiusOnLayer(FHandle, l, &CornerRadiusOnLayer[i]);
             PcbApi_QueryPadCRPercentageOnLayer(FHandle, l, &CornerRadiusPercentOnLayer[i]);
-            if (i == eV6_TopLayer) TopCRPercent = CornerRadiusPercentOnLayer[i];
-            else if (i >= eV6_MidLayer1 && i <= eV6_MidLayer30) MidCRPercent = CornerRadiusPercentOnLayer[i];
-            else if (i == eV6_BottomLayer) BottomCRPercent = CornerRadiusPercentOnLayer[i];
+            if (i == eV6_TopLayer)
+                TopCRPercent = CornerRadiusPercentOnLayer[i];
+            else if (i >= eV6_MidLayer1 && i <= eV6_MidLayer30)
+                MidCRPercent = CornerRadiusPercentOnLayer[i];
+            else if (i == eV6_BottomLayer)
+                BottomCRPercent = CornerRadiusPercentOnLayer[i];
         } else if (StackMode == ePadMode_ExternalStack) {
             PcbApi_SetPadShapeOnLayer(FHandle, l, ShapeOnLayer[i]);
             PcbApi_SetPadSizeOnLayer(FHandle, l, XSizeOnLayer[i], YSizeOnLayer[i]);
@@ -271,25 +382,51 @@ bool InTable(uint8_t Ordinal) {
 }
 } // namespace
 
-int32_t TPcbPad::GetSizeXOnLayer(uint8_t L) { return InTable(L) ? XSizeOnLayer[L] : 0; }
-int32_t TPcbPad::GetSizeYOnLayer(uint8_t L) { return InTable(L) ? YSizeOnLayer[L] : 0; }
-uint8_t TPcbPad::GetShapeOnLayer(uint8_t L) { return InTable(L) ? ShapeOnLayer[L] : 0; }
-int32_t TPcbPad::GetWidthOnLayer(uint8_t L) { return std::min(GetSizeXOnLayer(L), GetSizeYOnLayer(L)); }
-int32_t TPcbPad::GetCornerRadiusOnLayer(uint8_t L) { return InTable(L) ? CornerRadiusOnLayer[L] : 0; }
+int32_t TPcbPad::GetSizeXOnLayer(uint8_t L) {
+    return InTable(L) ? XSizeOnLayer[L] : 0;
+}
+int32_t TPcbPad::GetSizeYOnLayer(uint8_t L) {
+    return InTable(L) ? YSizeOnLayer[L] : 0;
+}
+uint8_t TPcbPad::GetShapeOnLayer(uint8_t L) {
+    return InTable(L) ? ShapeOnLayer[L] : 0;
+}
+int32_t TPcbPad::GetWidthOnLayer(uint8_t L) {
+    return std::min(GetSizeXOnLayer(L), GetSizeYOnLayer(L));
+}
+int32_t TPcbPad::GetCornerRadiusOnLayer(uint8_t L) {
+    return InTable(L) ? CornerRadiusOnLayer[L] : 0;
+}
 
 int32_t TPcbPad::PadCorner(int Index, bool WantX, uint8_t Ordinal, int32_t Expansion) {
     const int32_t w = GetSizeXOnLayer(Ordinal) + 2 * Expansion;
     const int32_t h = GetSizeYOnLayer(Ordinal) + 2 * Expansion;
     return RotatedCorner(Index, WantX, FX, FY, w, h);
 }
-int32_t TPcbPad::GetCorner1XOnLayer(uint8_t L, int32_t E) { return PadCorner(1, true, L, E); }
-int32_t TPcbPad::GetCorner1YOnLayer(uint8_t L, int32_t E) { return PadCorner(1, false, L, E); }
-int32_t TPcbPad::GetCorner2XOnLayer(uint8_t L, int32_t E) { return PadCorner(2, true, L, E); }
-int32_t TPcbPad::GetCorner2YOnLayer(uint8_t L, int32_t E) { return PadCorner(2, false, L, E); }
-int32_t TPcbPad::GetCorner3XOnLayer(uint8_t L, int32_t E) { return PadCorner(3, true, L, E); }
-int32_t TPcbPad::GetCorner3YOnLayer(uint8_t L, int32_t E) { return PadCorner(3, false, L, E); }
-int32_t TPcbPad::GetCorner4XOnLayer(uint8_t L, int32_t E) { return PadCorner(4, true, L, E); }
-int32_t TPcbPad::GetCorner4YOnLayer(uint8_t L, int32_t E) { return PadCorner(4, false, L, E); }
+int32_t TPcbPad::GetCorner1XOnLayer(uint8_t L, int32_t E) {
+    return PadCorner(1, true, L, E);
+}
+int32_t TPcbPad::GetCorner1YOnLayer(uint8_t L, int32_t E) {
+    return PadCorner(1, false, L, E);
+}
+int32_t TPcbPad::GetCorner2XOnLayer(uint8_t L, int32_t E) {
+    return PadCorner(2, true, L, E);
+}
+int32_t TPcbPad::GetCorner2YOnLayer(uint8_t L, int32_t E) {
+    return PadCorner(2, false, L, E);
+}
+int32_t TPcbPad::GetCorner3XOnLayer(uint8_t L, int32_t E) {
+    return PadCorner(3, true, L, E);
+}
+int32_t TPcbPad::GetCorner3YOnLayer(uint8_t L, int32_t E) {
+    return PadCorner(3, false, L, E);
+}
+int32_t TPcbPad::GetCorner4XOnLayer(uint8_t L, int32_t E) {
+    return PadCorner(4, true, L, E);
+}
+int32_t TPcbPad::GetCorner4YOnLayer(uint8_t L, int32_t E) {
+    return PadCorner(4, false, L, E);
+}
 
 int32_t TPcbPad::EndPoint(int Index, bool WantX, uint8_t Ordinal) {
     const int32_t hx = GetSizeXOnLayer(Ordinal) / 2;
@@ -305,10 +442,18 @@ int32_t TPcbPad::EndPoint(int Index, bool WantX, uint8_t Ordinal) {
     const long double phi = DegreesToRadians(90.0 - Pad.Rotation);
     return WantX ? RoundEven(FX + sign * std::cos(phi) * d) : RoundEven(FY - sign * std::sin(phi) * d);
 }
-int32_t TPcbPad::GetXOnLayer(uint8_t L) { return EndPoint(1, true, L); }
-int32_t TPcbPad::GetYOnLayer(uint8_t L) { return EndPoint(1, false, L); }
-int32_t TPcbPad::GetX2OnLayer(uint8_t L) { return EndPoint(2, true, L); }
-int32_t TPcbPad::GetY2OnLayer(uint8_t L) { return EndPoint(2, false, L); }
+int32_t TPcbPad::GetXOnLayer(uint8_t L) {
+    return EndPoint(1, true, L);
+}
+int32_t TPcbPad::GetYOnLayer(uint8_t L) {
+    return EndPoint(1, false, L);
+}
+int32_t TPcbPad::GetX2OnLayer(uint8_t L) {
+    return EndPoint(2, true, L);
+}
+int32_t TPcbPad::GetY2OnLayer(uint8_t L) {
+    return EndPoint(2, false, L);
+}
 
 TPcbText::TPcbText(TPcbHandle AHandle)
     : TPCBObject(AHandle) {
@@ -318,10 +463,10 @@ TPcbText::TPcbText(TPcbHandle AHandle)
 }
 int32_t TPcbText::Query(uint8_t Mode) {
     QueryBitFields(Mode);
-    PcbApi_QueryText(Mode, FHandle, PCB_BASE_REFS, &FX, &FY, &Size, &Kind4, &Rotation, &Flag1, Text.Bytes, &Width,
-                     &Kind2, &Kind3);
-    int32_t result = PcbApi_QueryTrueTypeTextInfo(Mode, FHandle, &UseTrueType, FontNameText.Bytes, &Bold, &Italic,
-                                                  &Inverted, &InvertedBorder);
+    PcbApi_QueryText(Mode, FHandle, PCB_BASE_REFS, &FX, &FY, &Size, &Kind4, &Rotation, &Flag1, Text.Bytes,
+                     &Width, &Kind2, &Kind3);
+    int32_t result = PcbApi_QueryTrueTypeTextInfo(Mode, FHandle, &UseTrueType, FontNameText.Bytes, &Bold,
+                                                  &Italic, &Inverted, &InvertedBorder);
     if (PcbApi_QueryBarCodeTextInfo(Mode, FHandle, &BarCode[0], &BarCode[1], &BarCode[2], &BarCode[3]) == 1)
         result = 1;
     return result;
@@ -349,7 +494,8 @@ TPcbCoordinate::TPcbCoordinate(TPcbHandle AHandle)
 }
 int32_t TPcbCoordinate::Query(uint8_t Mode) {
     QueryBitFields(Mode);
-    return PcbApi_QueryCoordinate(Mode, FHandle, &FStateWord, &FWord22, &FByte24, &FX, &FY, &FLayerId, Ints.data());
+    return PcbApi_QueryCoordinate(Mode, FHandle, &FStateWord, &FWord22, &FByte24, &FX, &FY, &FLayerId,
+                                  Ints.data());
 }
 
 TPcbDimension::TPcbDimension(TPcbHandle AHandle)
@@ -358,8 +504,8 @@ TPcbDimension::TPcbDimension(TPcbHandle AHandle)
 }
 int32_t TPcbDimension::Query(uint8_t Mode) {
     QueryBitFields(Mode);
-    const int32_t first = PcbApi_QueryDimension(Mode, FHandle, &FStateWord, &FWord22, &FByte24, &FX, &FY, &Int1,
-                                                &Int2, &FLayerId, Ints.data(), &Byte1);
+    const int32_t first = PcbApi_QueryDimension(Mode, FHandle, &FStateWord, &FWord22, &FByte24, &FX, &FY,
+                                                &Int1, &Int2, &FLayerId, Ints.data(), &Byte1);
     int32_t count = int32_t(References.size());
     PcbApi_References_Count(Mode, FHandle, &count);
     // Every reference the editor reports is kept, however many.
@@ -385,7 +531,8 @@ TPcbManualFromTo::TPcbManualFromTo(TPcbHandle AHandle)
 }
 int32_t TPcbManualFromTo::Query(uint8_t Mode) {
     QueryBitFields(Mode);
-    return PcbApi_QueryManualFromTo(Mode, FHandle, &FWord22, Texts[0].Bytes, Texts[1].Bytes, Texts[2].Bytes, &Int1);
+    return PcbApi_QueryManualFromTo(Mode, FHandle, &FWord22, Texts[0].Bytes, Texts[1].Bytes, Texts[2].Bytes,
+                                    &Int1);
 }
 
 TPcbComponentBody::TPcbComponentBody(TPcbHandle AHandle)
@@ -409,9 +556,9 @@ int32_t TPcbComponent::Query(uint8_t Mode) {
     PcbApi_QueryComponentChannelOffset(Mode, FHandle, &ChannelOffset);
     PcbApi_QueryComponentKind(Mode, FHandle, &ComponentKind);
     uint8_t layer = LayerIdToLayerOrdinal(FLayerId);
-    const int32_t result =
-        PcbApi_QueryComponent(Mode, FHandle, &FStateWord, &FWord22, &layer, &FByte24, &NameHandle, &CommentHandle,
-                              PatternText.Bytes, &NameOn, &CommentOn, &FX, &FY, &Reserved, &Rotation, &Byte1);
+    const int32_t result = PcbApi_QueryComponent(Mode, FHandle, &FStateWord, &FWord22, &layer, &FByte24,
+                                                 &NameHandle, &CommentHandle, PatternText.Bytes, &NameOn,
+                                                 &CommentOn, &FX, &FY, &Reserved, &Rotation, &Byte1);
     FLayerId = LayerOrdinalToLayerId(layer);
     PcbApi_QueryComponentEx(Mode, FHandle, &Height, &NameAutoPos, &CommentAutoPos, &Byte2);
     PcbApi_QueryComponentSourceLinks(Mode, FHandle, SourceLinks[0].Bytes, SourceLinks[1].Bytes,
@@ -430,8 +577,8 @@ TPcbLibComponent::TPcbLibComponent(TPcbHandle AHandle)
 }
 int32_t TPcbLibComponent::Query(uint8_t Mode) {
     QueryBitFields(Mode);
-    return PcbApi_QueryLibComponent(Mode, FHandle, &FStateWord, &FWord22, &Byte1, &Int1, PatternText.Bytes, &FX, &FY,
-                                    &Byte2);
+    return PcbApi_QueryLibComponent(Mode, FHandle, &FStateWord, &FWord22, &Byte1, &Int1, PatternText.Bytes,
+                                    &FX, &FY, &Byte2);
 }
 
 TPcbNet::TPcbNet(TPcbHandle AHandle)
@@ -542,30 +689,77 @@ int32_t TPcbViolation::Query(uint8_t Mode) {
 std::unique_ptr<TPCBObject> CreatePcbObjectWrapper(TPcbHandle Handle) {
     std::unique_ptr<TPCBObject> w;
     switch (PcbApi_GetObjectIdFromObjectHandle(Handle)) {
-    case eArcObject: w = std::make_unique<TPcbArc>(Handle); break;
-    case ePadObject: w = std::make_unique<TPcbPad>(Handle); break;
-    case eViaObject: w = std::make_unique<TPcbVia>(Handle); break;
-    case eTrackObject: w = std::make_unique<TPcbTrack>(Handle); break;
-    case eTextObject: w = std::make_unique<TPcbText>(Handle); break;
-    case eFillObject: w = std::make_unique<TPcbFill>(Handle); break;
-    case eConnectionObject: w = std::make_unique<TPcbFromTo>(Handle); break;
-    case eNetObject: w = std::make_unique<TPcbNet>(Handle); break;
-    case eComponentObject: w = std::make_unique<TPcbComponent>(Handle); break;
-    case ePolyObject: w = std::make_unique<TPcbPolygon>(Handle); break;
-    case eRegionObject: w = std::make_unique<TPCBRegion>(Handle); break;
-    case eComponentBodyObject: w = std::make_unique<TPcbComponentBody>(Handle); break;
-    case eDimensionObject: w = std::make_unique<TPcbDimension>(Handle); break;
-    case eCoordinateObject: w = std::make_unique<TPcbCoordinate>(Handle); break;
-    case eClassObject: w = std::make_unique<TPCBObjectClass>(Handle); break;
-    case eRuleObject: w = std::make_unique<TPcbRule>(Handle); break;
-    case eFromToObject: w = std::make_unique<TPcbManualFromTo>(Handle); break;
-    case eDifferentialPairObject: w = std::make_unique<TPcbDifferentialPair>(Handle); break;
-    case eViolationObject: w = std::make_unique<TPcbViolation>(Handle); break;
-    case eEmbeddedObject: w = std::make_unique<TPcbEmbedded>(Handle); break;
-    case eEmbeddedBoardObject: w = std::make_unique<TPcbEmbeddedBoard>(Handle); break;
-    case eSplitPlaneObject: w = std::make_unique<TPcbSplitPlane>(Handle); break;
-    case eBoardOutlineObject: w = std::make_unique<TPcbBoardOutline>(Handle); break;
-    default: return nullptr;
+    case eArcObject:
+        w = std::make_unique<TPcbArc>(Handle);
+        break;
+    case ePadObject:
+        w = std::make_unique<TPcbPad>(Handle);
+        break;
+    case eViaObject:
+        w = std::make_unique<TPcbVia>(Handle);
+        break;
+    case eTrackObject:
+        w = std::make_unique<TPcbTrack>(Handle);
+        break;
+    case eTextObject:
+        w = std::make_unique<TPcbText>(Handle);
+        break;
+    case eFillObject:
+        w = std::make_unique<TPcbFill>(Handle);
+        break;
+    case eConnectionObject:
+        w = std::make_unique<TPcbFromTo>(Handle);
+        break;
+    case eNetObject:
+        w = std::make_unique<TPcbNet>(Handle);
+        break;
+    case eComponentObject:
+        w = std::make_unique<TPcbComponent>(Handle);
+        break;
+    case ePolyObject:
+        w = std::make_unique<TPcbPolygon>(Handle);
+        break;
+    case eRegionObject:
+        w = std::make_unique<TPCBRegion>(Handle);
+        break;
+    case eComponentBodyObject:
+        w = std::make_unique<TPcbComponentBody>(Handle);
+        break;
+    case eDimensionObject:
+        w = std::make_unique<TPcbDimension>(Handle);
+        break;
+    case eCoordinateObject:
+        w = std::make_unique<TPcbCoordinate>(Handle);
+        break;
+    case eClassObject:
+        w = std::make_unique<TPCBObjectClass>(Handle);
+        break;
+    case eRuleObject:
+        w = std::make_unique<TPcbRule>(Handle);
+        break;
+    case eFromToObject:
+        w = std::make_unique<TPcbManualFromTo>(Handle);
+        break;
+    case eDifferentialPairObject:
+        w = std::make_unique<TPcbDifferentialPair>(Handle);
+        break;
+    case eViolationObject:
+        w = std::make_unique<TPcbViolation>(Handle);
+        break;
+    case eEmbeddedObject:
+        w = std::make_unique<TPcbEmbedded>(Handle);
+        break;
+    case eEmbeddedBoardObject:
+        w = std::make_unique<TPcbEmbeddedBoard>(Handle);
+        break;
+    case eSplitPlaneObject:
+        w = std::make_unique<TPcbSplitPlane>(Handle);
+        break;
+    case eBoardOutlineObject:
+        w = std::make_unique<TPcbBoardOutline>(Handle);
+        break;
+    default:
+        return nullptr;
     }
     w->Query(1);
     return w;

@@ -24,157 +24,157 @@ public:
     TPCBObject(const TPCBObject&) = delete;
     TPCBObject& operator=(const TPCBObject&) = delete;
 
-    virtual int32_t Query(uint8_t Mode);                                            // 0
+    virtual int32_t Query(uint8_t Mode); // 0
     virtual int32_t GetBoundingRectangle(int32_t& X1, int32_t& Y1, int32_t& X2, int32_t& Y2);
     virtual void MoveBy(int32_t DX, int32_t DY);
     virtual bool IsNotImportedFromUser();
     virtual int32_t GraphicallyInvalidate();
-    virtual bool GetSelected();                                                     // 5
+    virtual bool GetSelected(); // 5
     virtual bool GetBitField2Bit4();
     virtual bool GetBitField2Bit0();
     virtual bool GetBitField2Bit1();
     virtual bool GetBitField2Bit3();
-    virtual bool GetBitField2Bit5();                                                // 10
+    virtual bool GetBitField2Bit5(); // 10
     virtual bool GetBitField2Bit6();
     virtual void SetSelected(bool Value);
     virtual bool GetStateBit3();
     virtual void SetStateBit3AndWrite(bool Value);
-    virtual bool GetStateBit8Clear();                                               // 15
+    virtual bool GetStateBit8Clear(); // 15
     virtual void SetStateBit8ClearAndWrite(bool Value);
     virtual bool GetBitField3Either();
     virtual void SetBitField3Both(bool Value);
     virtual bool GetBitField3Bit1();
-    virtual void SetBitField3Bit1(bool Value);                                      // 20
+    virtual void SetBitField3Bit1(bool Value); // 20
     virtual bool GetBitField3Bit2();
     virtual void SetBitField3Bit2(bool Value);
     virtual bool GetStateBit11();
     virtual void SetStateBit11(bool Value);
-    virtual bool GetStateBit13();                                                   // 25
+    virtual bool GetStateBit13(); // 25
     virtual void SetStateBit13(bool Value);
     virtual bool GetTopFlag() { return false; }
     virtual void SetTopFlag(bool) {}
     virtual bool GetBottomFlag() { return false; }
-    virtual void SetBottomFlag(bool) {}                                             // 30
+    virtual void SetBottomFlag(bool) {} // 30
     virtual bool GetStateBit12();
     virtual void SetStateBit12(bool Value);
     virtual bool GetStateBit14();
     virtual void SetStateBit14(bool Value);
-    virtual bool GetStateBit15();                                                   // 35
+    virtual bool GetStateBit15(); // 35
     virtual void SetStateBit15(bool Value);
     virtual TPcbHandle GetHandle() { return FHandle; }
     virtual uint8_t GetObjectId() { return FObjectId; }
     virtual int32_t GetX() { return FX; }
-    virtual int32_t GetY() { return FY; }                                           // 40
+    virtual int32_t GetY() { return FY; } // 40
     virtual int32_t GetX2() { return GetX(); }
     virtual int32_t GetY2() { return GetY(); }
     virtual uint16_t GetStateWord() { return FStateWord; }
     virtual uint16_t GetWord22() { return FWord22; }
-    virtual uint8_t GetLayer();                                                     // 45
+    virtual uint8_t GetLayer(); // 45
     virtual uint8_t GetByte24() { return FByte24; }
     virtual int32_t GetInt25() { return FInt25; }
     virtual int32_t GetInt29() { return FInt29; }
     virtual int32_t GetKindInteger1() { return 0; }
-    virtual int32_t GetKindInteger2() { return 0; }                                 // 50
+    virtual int32_t GetKindInteger2() { return 0; } // 50
     virtual int32_t GetKindInteger3() { return 0; }
     virtual int32_t GetTopXSize() { return 0; }
     virtual int32_t GetTopYSize() { return 0; }
     virtual int32_t GetMidXSize() { return 0; }
-    virtual int32_t GetMidYSize() { return 0; }                                     // 55
+    virtual int32_t GetMidYSize() { return 0; } // 55
     virtual int32_t GetBottomXSize() { return 0; }
     virtual int32_t GetBottomYSize() { return 0; }
     virtual int32_t GetHoleSize() { return 0; }
     virtual uint8_t GetTopShape() { return 0; }
-    virtual uint8_t GetMidShape() { return 0; }                                     // 60
+    virtual uint8_t GetMidShape() { return 0; } // 60
     virtual uint8_t GetBottomShape() { return 0; }
     virtual void GetName(QString& Text) { Text.clear(); }
     virtual double GetRotation() { return 0.0; }
     virtual int32_t GetWidth() { return 0; }
-    virtual uint8_t GetShape() { return 0; }                                        // 65
+    virtual uint8_t GetShape() { return 0; } // 65
     virtual int32_t GetSize() { return 0; }
     virtual int32_t GetSizeX() { return GetSize(); }
     virtual int32_t GetSizeY() { return GetSize(); }
     virtual uint8_t GetKindByte1() { return 0; }
-    virtual uint8_t GetKindByte2() { return 0; }                                    // 70
+    virtual uint8_t GetKindByte2() { return 0; } // 70
     virtual int32_t GetRadius() { return 0; }
     virtual double GetStartAngle() { return 0.0; }
     virtual double GetEndAngle() { return 0.0; }
     virtual int32_t GetLineWidth() { return 0; }
-    virtual int32_t GetBoundsLeft();                                                // 75
+    virtual int32_t GetBoundsLeft(); // 75
     virtual int32_t GetBoundsBottom();
     virtual int32_t GetBoundsRight();
     virtual int32_t GetBoundsTop();
     virtual int32_t GetKindInteger4() { return 0; }
-    virtual bool GetKindFlag1() { return false; }                                   // 80
+    virtual bool GetKindFlag1() { return false; } // 80
     virtual void GetText(QString& Text) { Text.clear(); }
     virtual bool GetKindFlag2() { return false; }
     virtual bool GetKindFlag3() { return false; }
     virtual int32_t GetCorner1X(int32_t Expansion);
-    virtual int32_t GetCorner1Y(int32_t Expansion);                                 // 85
+    virtual int32_t GetCorner1Y(int32_t Expansion); // 85
     virtual int32_t GetCorner2X(int32_t Expansion);
     virtual int32_t GetCorner2Y(int32_t Expansion);
     virtual int32_t GetCorner3X(int32_t Expansion);
     virtual int32_t GetCorner3Y(int32_t Expansion);
-    virtual int32_t GetCorner4X(int32_t Expansion);                                 // 90
+    virtual int32_t GetCorner4X(int32_t Expansion); // 90
     virtual int32_t GetCorner4Y(int32_t Expansion);
     virtual int32_t GetSizeOnLayer(uint8_t Ordinal);
     virtual int32_t GetSizeXOnLayer(uint8_t Ordinal);
     virtual int32_t GetSizeYOnLayer(uint8_t Ordinal);
-    virtual uint8_t GetShapeOnLayer(uint8_t Ordinal);                               // 95
+    virtual uint8_t GetShapeOnLayer(uint8_t Ordinal); // 95
     virtual int32_t GetWidthOnLayer(uint8_t Ordinal);
     virtual int32_t GetCorner1XOnLayer(uint8_t Ordinal, int32_t Expansion);
     virtual int32_t GetCorner1YOnLayer(uint8_t Ordinal, int32_t Expansion);
     virtual int32_t GetCorner2XOnLayer(uint8_t Ordinal, int32_t Expansion);
-    virtual int32_t GetCorner2YOnLayer(uint8_t Ordinal, int32_t Expansion);        // 100
+    virtual int32_t GetCorner2YOnLayer(uint8_t Ordinal, int32_t Expansion); // 100
     virtual int32_t GetCorner3XOnLayer(uint8_t Ordinal, int32_t Expansion);
     virtual int32_t GetCorner3YOnLayer(uint8_t Ordinal, int32_t Expansion);
     virtual int32_t GetCorner4XOnLayer(uint8_t Ordinal, int32_t Expansion);
     virtual int32_t GetCorner4YOnLayer(uint8_t Ordinal, int32_t Expansion);
-    virtual int32_t GetXOnLayer(uint8_t Ordinal);                                   // 105
+    virtual int32_t GetXOnLayer(uint8_t Ordinal); // 105
     virtual int32_t GetYOnLayer(uint8_t Ordinal);
     virtual int32_t GetX2OnLayer(uint8_t Ordinal);
     virtual int32_t GetY2OnLayer(uint8_t Ordinal);
     virtual void SetHandle(TPcbHandle Value) { FHandle = Value; }
-    virtual void SetObjectId(uint8_t Value) { FObjectId = Value; }                  // 110
+    virtual void SetObjectId(uint8_t Value) { FObjectId = Value; } // 110
     virtual void SetX(int32_t Value) { FX = Value; }
     virtual void SetY(int32_t Value) { FY = Value; }
     virtual void SetX2(int32_t) {}
     virtual void SetY2(int32_t) {}
-    virtual void SetStateWord(uint16_t Value) { FStateWord = Value; }               // 115
+    virtual void SetStateWord(uint16_t Value) { FStateWord = Value; } // 115
     virtual void SetWord22(uint16_t Value) { FWord22 = Value; }
     virtual void SetLayer(uint8_t Ordinal) { FLayerId = LayerOrdinalToLayerId(Ordinal); }
     virtual void SetByte24(uint8_t Value) { FByte24 = Value; }
     virtual void SetInt25(int32_t Value) { FInt25 = Value; }
-    virtual void SetInt29(int32_t Value) { FInt29 = Value; }                        // 120
+    virtual void SetInt29(int32_t Value) { FInt29 = Value; } // 120
     virtual void SetKindInteger1(int32_t) {}
     virtual void SetKindInteger2(int32_t) {}
     virtual void SetKindInteger3(int32_t) {}
     virtual void SetTopXSize(int32_t) {}
-    virtual void SetTopYSize(int32_t) {}                                            // 125
+    virtual void SetTopYSize(int32_t) {} // 125
     virtual void SetMidXSize(int32_t) {}
     virtual void SetMidYSize(int32_t) {}
     virtual void SetBottomXSize(int32_t) {}
     virtual void SetBottomYSize(int32_t) {}
-    virtual void SetHoleSize(int32_t) {}                                            // 130
+    virtual void SetHoleSize(int32_t) {} // 130
     virtual void SetTopShape(uint8_t) {}
     virtual void SetMidShape(uint8_t) {}
     virtual void SetBottomShape(uint8_t) {}
     virtual void SetName(const QString&) {}
-    virtual void SetRotation(double) {}                                             // 135
+    virtual void SetRotation(double) {} // 135
     virtual void SetWidth(int32_t) {}
     virtual void SetShape(uint8_t) {}
     virtual void SetSize(int32_t) {}
     virtual void SetSizeX(int32_t) {}
-    virtual void SetSizeY(int32_t) {}                                               // 140
+    virtual void SetSizeY(int32_t) {} // 140
     virtual void SetKindByte1(uint8_t) {}
     virtual void SetKindByte2(uint8_t) {}
     virtual void SetRadius(int32_t) {}
     virtual void SetStartAngle(double) {}
-    virtual void SetEndAngle(double) {}                                             // 145
+    virtual void SetEndAngle(double) {} // 145
     virtual void SetLineWidth(int32_t) {}
     virtual void SetKindInteger4(int32_t) {}
     virtual void SetKindFlag1(bool) {}
     virtual void SetText(const QString&) {}
-    virtual void SetKindFlag2(bool) {}                                              // 150
+    virtual void SetKindFlag2(bool) {} // 150
     virtual void SetKindFlag3(bool) {}
 
     uint32_t LayerId() const { return FLayerId; }

@@ -38,8 +38,8 @@
 
 #include "platform/Modules.h"
 #include "rtl/idl/ClientServerInterfacesStubs.h"
-#include "rtl/idl/PCBServerInterfacesStubs.h"
 #include "rtl/idl/PcbInterfacesStubs.h"
+#include "rtl/idl/PCBServerInterfacesStubs.h"
 #include "rtl/pcb/RT_PCBApiProcs.h"
 
 namespace {
@@ -54,7 +54,7 @@ struct TObj {
     uint8_t Byte24 = 0, Bits2 = 0, Bits3 = 0;
     int32_t X = 0, Y = 0, X2 = 0, Y2 = 0; // tracks, rectangles; a component's body size
     double Rotation = 0;
-    QString Name;                         // net, pad, text, class, rule, pair, component designator
+    QString Name; // net, pad, text, class, rule, pair, component designator
     // components
     TPcbHandle NameHandle = 0, CommentHandle = 0;
     QString Pattern;
@@ -102,7 +102,8 @@ struct TTimed {
     std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
     ~TTimed() {
         gNanoseconds +=
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start).count();
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start)
+                .count();
     }
 };
 
@@ -141,8 +142,10 @@ void Record(const QString& Line) {
 // Reads (mode 1) or takes over (other modes) a value.
 template <class T, class U> void Exchange(uint8_t Mode, T* Ref, U& Value) {
     if (!Ref) return;
-    if (Mode == 1) *Ref = T(Value);
-    else Value = U(*Ref);
+    if (Mode == 1)
+        *Ref = T(Value);
+    else
+        Value = U(*Ref);
 }
 
 constexpr uint8_t cBoardKind = 25;
@@ -240,8 +243,8 @@ TPcbHandle OpenBoard(const QString& Path) {
         o.NameAutoPos = uint8_t(c.value("nameAutoPos").toInt());
         o.CommentAutoPos = uint8_t(c.value("commentAutoPos").toInt());
         if (c.value("selected").toBool()) o.StateWord |= 1u << 4;
-        for (const char* key : {"sourceDesignator", "uniqueId", "hierarchicalPath", "footprintLibrary", "library",
-                                "libReference", "description", "footprintDescription"})
+        for (const char* key : {"sourceDesignator", "uniqueId", "hierarchicalPath", "footprintLibrary",
+                                "library", "libReference", "description", "footprintDescription"})
             o.SourceLinks << c.value(key).toString();
         for (const auto& pv : c.value("pads").toArray()) {
             const QJsonObject p = pv.toObject();
@@ -345,7 +348,9 @@ public:
     InterfacePtr<IPCB_Net> GetState_NegativeNet() override { return Net(Obj(Handle)->Negative); }
 
 private:
-    static InterfacePtr<IPCB_Net> Net(TPcbHandle H) { return H ? InterfacePtr<IPCB_Net>(new TNetIntf(H)) : nullptr; }
+    static InterfacePtr<IPCB_Net> Net(TPcbHandle H) {
+        return H ? InterfacePtr<IPCB_Net>(new TNetIntf(H)) : nullptr;
+    }
 };
 
 class TComponentIntf : public TPrimitiveT<IPCB_ComponentStub> {
@@ -380,12 +385,18 @@ InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbHandle H) {
     const TObj* o = Obj(H);
     if (!o) return nullptr;
     switch (o->Kind) {
-    case 2: return InterfacePtr<IPCB_Primitive>(new TPadIntf(H));
-    case 8: return InterfacePtr<IPCB_Primitive>(new TNetIntf(H));
-    case 9: return InterfacePtr<IPCB_Primitive>(new TComponentIntf(H));
-    case 16: return InterfacePtr<IPCB_Primitive>(new TRuleIntf(H));
-    case 18: return InterfacePtr<IPCB_Primitive>(new TPairIntf(H));
-    default: return InterfacePtr<IPCB_Primitive>(new TPrimitiveIntf(H));
+    case 2:
+        return InterfacePtr<IPCB_Primitive>(new TPadIntf(H));
+    case 8:
+        return InterfacePtr<IPCB_Primitive>(new TNetIntf(H));
+    case 9:
+        return InterfacePtr<IPCB_Primitive>(new TComponentIntf(H));
+    case 16:
+        return InterfacePtr<IPCB_Primitive>(new TRuleIntf(H));
+    case 18:
+        return InterfacePtr<IPCB_Primitive>(new TPairIntf(H));
+    default:
+        return InterfacePtr<IPCB_Primitive>(new TPrimitiveIntf(H));
     }
 }
 
@@ -445,8 +456,10 @@ public:
         TObj* o = Obj(h);
         if (!o) return nullptr;
         InterfacePtr<IInterface> object;
-        if (o->Kind == cBoardKind) object = InterfacePtr<IInterface>(static_cast<IPCB_Board*>(new TBoardIntf(h)));
-        else if (!o->NoInterface) object = PrimitiveOf(h);
+        if (o->Kind == cBoardKind)
+            object = InterfacePtr<IInterface>(static_cast<IPCB_Board*>(new TBoardIntf(h)));
+        else if (!o->NoInterface)
+            object = PrimitiveOf(h);
         if (!object) return nullptr;
         void* found = nullptr;
         if (object->QueryInterface(IID, &found) != 0) return nullptr;
@@ -493,17 +506,17 @@ RACKMERE_EXPORT IServerModule* FakeTrackwell_Server() {
 
 // ---------------------------------------------------------------- the flat functions
 
-#define FAKE_BASE(o)                                                                                              \
-    Exchange(Mode, StateWord, o->StateWord);                                                                      \
-    Exchange(Mode, Word22, o->Word22);                                                                            \
-    Exchange(Mode, LayerId, o->LayerId);                                                                          \
-    Exchange(Mode, Int25, o->Int25);                                                                              \
-    Exchange(Mode, Byte24, o->Byte24);                                                                            \
+#define FAKE_BASE(o)                                                                                         \
+    Exchange(Mode, StateWord, o->StateWord);                                                                 \
+    Exchange(Mode, Word22, o->Word22);                                                                       \
+    Exchange(Mode, LayerId, o->LayerId);                                                                     \
+    Exchange(Mode, Int25, o->Int25);                                                                         \
+    Exchange(Mode, Byte24, o->Byte24);                                                                       \
     Exchange(Mode, Int29, o->Int29)
 
-#define FAKE_OBJECT(H)                                                                                            \
-    TTimed timed;                                                                                                 \
-    TObj* o = Obj(H);                                                                                             \
+#define FAKE_OBJECT(H)                                                                                       \
+    TTimed timed;                                                                                            \
+    TObj* o = Obj(H);                                                                                        \
     if (!o) return 1
 
 RACKMERE_EXPORT TPcbHandle PcbApi_GetBoardHandleFromFullFileName(const uint8_t* FileName) {
@@ -512,9 +525,9 @@ RACKMERE_EXPORT TPcbHandle PcbApi_GetBoardHandleFromFullFileName(const uint8_t* 
     return found == gBoardsByPath.end() ? 0 : found->second;
 }
 
-RACKMERE_EXPORT int32_t PcbApi_QueryBoard(uint8_t Mode, TPcbHandle Board, int32_t*, uint8_t* FileName, uint8_t*,
-                                          int32_t* XOrigin, int32_t* YOrigin, int32_t*, int32_t*, uint8_t*,
-                                          uint32_t*, int32_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryBoard(uint8_t Mode, TPcbHandle Board, int32_t*, uint8_t* FileName,
+                                          uint8_t*, int32_t* XOrigin, int32_t* YOrigin, int32_t*, int32_t*,
+                                          uint8_t*, uint32_t*, int32_t*) {
     FAKE_OBJECT(Board);
     if (Mode != 1) return 0;
     PutText(FileName, o->FileName);
@@ -546,14 +559,17 @@ RACKMERE_EXPORT int32_t PcbApi_QueryBoardLayerPairAt(uint8_t Mode, TPcbHandle Bo
     *Layer2 = uint32_t(o->LayerPairs[size_t(Index)].second);
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryBoardLayerInfo(uint8_t, TPcbHandle, uint8_t, uint8_t*, uint8_t*, int32_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardLayerInfo(uint8_t, TPcbHandle, uint8_t, uint8_t*, uint8_t*,
+                                                   int32_t*) {
     return 0;
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryBoardExternalDielectrics(uint8_t, TPcbHandle, uint8_t*, uint8_t*, double*,
-                                                             int32_t*, uint8_t*, uint8_t*, double*, int32_t*) {
+                                                             int32_t*, uint8_t*, uint8_t*, double*,
+                                                             int32_t*) {
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryBoardEngineeringChangeOrderOptions(uint8_t, TPcbHandle, uint8_t*, uint8_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardEngineeringChangeOrderOptions(uint8_t, TPcbHandle, uint8_t*,
+                                                                       uint8_t*) {
     return 0;
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryBoardOutputOptions(uint8_t, TPcbHandle, TPcbApiOutputOptionsRecord*) {
@@ -596,13 +612,14 @@ int32_t QueryLayerRecord(uint8_t Mode, uint8_t Ordinal, TPcbHandle Board, uint8_
 }
 } // namespace
 
-RACKMERE_EXPORT int32_t PcbApi_QueryLayer(uint8_t Mode, uint8_t Ordinal, TPcbHandle Board, uint8_t* Name, int32_t*,
-                                          uint8_t*, uint8_t*, uint8_t* Previous, uint8_t* Next, uint16_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryLayer(uint8_t Mode, uint8_t Ordinal, TPcbHandle Board, uint8_t* Name,
+                                          int32_t*, uint8_t*, uint8_t*, uint8_t* Previous, uint8_t* Next,
+                                          uint16_t*) {
     return QueryLayerRecord(Mode, Ordinal, Board, Name, Previous, Next);
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryInternalPlane(uint8_t Mode, uint8_t Ordinal, TPcbHandle Board, uint8_t* Name,
-                                                  int32_t*, uint8_t*, uint8_t*, uint8_t* Previous, uint8_t* Next,
-                                                  uint16_t*, uint8_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryInternalPlane(uint8_t Mode, uint8_t Ordinal, TPcbHandle Board,
+                                                  uint8_t* Name, int32_t*, uint8_t*, uint8_t*,
+                                                  uint8_t* Previous, uint8_t* Next, uint16_t*, uint8_t*) {
     return QueryLayerRecord(Mode, Ordinal, Board, Name, Previous, Next);
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryLayerDielectric(uint8_t, uint8_t, TPcbHandle, uint8_t*, uint8_t*, double*,
@@ -610,7 +627,8 @@ RACKMERE_EXPORT int32_t PcbApi_QueryLayerDielectric(uint8_t, uint8_t, TPcbHandle
     return 1;
 }
 
-RACKMERE_EXPORT TPcbHandle PcbApi_CreateIterator(TPcbHandle Handle, uint8_t ObjectId, uint8_t, uint32_t LayerId) {
+RACKMERE_EXPORT TPcbHandle PcbApi_CreateIterator(TPcbHandle Handle, uint8_t ObjectId, uint8_t,
+                                                 uint32_t LayerId) {
     TTimed timed;
     TObj* o = Obj(Handle);
     if (!o) return 0;
@@ -656,14 +674,16 @@ RACKMERE_EXPORT void PcbApi_GetObjectBitField3(uint8_t Mode, TPcbHandle Handle, 
     TTimed timed;
     if (TObj* o = Obj(Handle)) Exchange(Mode, Bits, o->Bits3);
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryPrimitive(uint8_t Mode, TPcbHandle Handle, uint16_t* StateWord, uint16_t* Word22,
-                                              uint32_t* LayerId, int32_t* Int25, int32_t* Int29, uint8_t* Byte24) {
+RACKMERE_EXPORT int32_t PcbApi_QueryPrimitive(uint8_t Mode, TPcbHandle Handle, uint16_t* StateWord,
+                                              uint16_t* Word22, uint32_t* LayerId, int32_t* Int25,
+                                              int32_t* Int29, uint8_t* Byte24) {
     FAKE_OBJECT(Handle);
     FAKE_BASE(o);
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryTrack(uint8_t Mode, TPcbHandle Handle, PCBAPI_BASE, int32_t* X1, int32_t* Y1,
-                                          int32_t* X2, int32_t* Y2, int32_t*, int32_t*, int32_t*, int32_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryTrack(uint8_t Mode, TPcbHandle Handle, PCBAPI_BASE, int32_t* X1,
+                                          int32_t* Y1, int32_t* X2, int32_t* Y2, int32_t*, int32_t*, int32_t*,
+                                          int32_t*) {
     FAKE_OBJECT(Handle);
     FAKE_BASE(o);
     Exchange(Mode, X1, o->X);
@@ -672,44 +692,47 @@ RACKMERE_EXPORT int32_t PcbApi_QueryTrack(uint8_t Mode, TPcbHandle Handle, PCBAP
     Exchange(Mode, Y2, o->Y2);
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryArc(uint8_t, TPcbHandle, PCBAPI_BASE, int32_t*, int32_t*, int32_t*, double*,
-                                        double*, int32_t*, int32_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryArc(uint8_t, TPcbHandle, PCBAPI_BASE, int32_t*, int32_t*, int32_t*,
+                                        double*, double*, int32_t*, int32_t*) {
     return 1;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryFill(uint8_t, TPcbHandle, PCBAPI_BASE, int32_t*, int32_t*, int32_t*, int32_t*,
-                                         int32_t*, double*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryFill(uint8_t, TPcbHandle, PCBAPI_BASE, int32_t*, int32_t*, int32_t*,
+                                         int32_t*, int32_t*, double*) {
     return 1;
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryRegion(uint8_t, TPcbHandle, uint8_t*, PCBAPI_BASE, int32_t*) {
     return 1;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryVia(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*, int32_t*, uint8_t*,
-                                        int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, uint8_t*, uint8_t*,
-                                        uint8_t*, uint8_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryVia(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*, int32_t*,
+                                        uint8_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, uint8_t*,
+                                        uint8_t*, uint8_t*, uint8_t*) {
     return 1;
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryText(uint8_t Mode, TPcbHandle Handle, PCBAPI_BASE, int32_t* X, int32_t* Y,
-                                         int32_t*, int32_t*, double* Rotation, bool*, uint8_t* TextBuffer, int32_t*,
-                                         int32_t*, int32_t*) {
+                                         int32_t*, int32_t*, double* Rotation, bool*, uint8_t* TextBuffer,
+                                         int32_t*, int32_t*, int32_t*) {
     FAKE_OBJECT(Handle);
     FAKE_BASE(o);
     Exchange(Mode, X, o->X);
     Exchange(Mode, Y, o->Y);
     Exchange(Mode, Rotation, o->Rotation);
-    if (Mode == 1) PutText(TextBuffer, o->Name);
-    else Record(QStringLiteral("QueryText %1 %2 Rotation=%3").arg(Mode).arg(o->Name).arg(o->Rotation));
+    if (Mode == 1)
+        PutText(TextBuffer, o->Name);
+    else
+        Record(QStringLiteral("QueryText %1 %2 Rotation=%3").arg(Mode).arg(o->Name).arg(o->Rotation));
     return 0;
 }
 // Not answered, so texts keep their own font defaults.
-RACKMERE_EXPORT int32_t PcbApi_QueryTrueTypeTextInfo(uint8_t, TPcbHandle, bool*, uint8_t*, bool*, bool*, bool*,
-                                                     int32_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryTrueTypeTextInfo(uint8_t, TPcbHandle, bool*, uint8_t*, bool*, bool*,
+                                                     bool*, int32_t*) {
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryBarCodeTextInfo(uint8_t, TPcbHandle, uint8_t*, uint8_t*, uint8_t*, uint8_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryBarCodeTextInfo(uint8_t, TPcbHandle, uint8_t*, uint8_t*, uint8_t*,
+                                                    uint8_t*) {
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryEmbeddedBoard(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*, int32_t*,
-                                                  int32_t*, uint8_t*, int32_t*, bool*, uint8_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryEmbeddedBoard(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*,
+                                                  int32_t*, int32_t*, uint8_t*, int32_t*, bool*, uint8_t*) {
     return 1;
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryCoordinate(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*, int32_t*,
@@ -734,8 +757,8 @@ RACKMERE_EXPORT int32_t PcbApi_References_At(uint8_t Mode, TPcbHandle, int32_t I
         Values[i] = Index + i;
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryFromTo(uint8_t, TPcbHandle, uint16_t*, int32_t*, int32_t*, bool*, int32_t*,
-                                           int32_t*, bool*, int32_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryFromTo(uint8_t, TPcbHandle, uint16_t*, int32_t*, int32_t*, bool*,
+                                           int32_t*, int32_t*, bool*, int32_t*) {
     return 1;
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryManualFromTo(uint8_t, TPcbHandle, uint16_t*, uint8_t*, uint8_t*, uint8_t*,
@@ -792,11 +815,11 @@ RACKMERE_EXPORT int32_t PcbApi_SetCRPctOnLayer(TPcbHandle Handle, uint8_t Ordina
     Record(QStringLiteral("SetCRPctOnLayer %1 %2 %3").arg(NameOf(Handle)).arg(Ordinal).arg(Percent));
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryComponent(uint8_t Mode, TPcbHandle Handle, uint16_t* StateWord, uint16_t* Word22,
-                                              uint8_t* LayerOrdinal, uint8_t* Byte24, TPcbHandle* NameHandle,
-                                              TPcbHandle* CommentHandle, uint8_t* Pattern, bool* NameOn,
-                                              bool* CommentOn, int32_t* X, int32_t* Y, uint32_t*, double* Rotation,
-                                              uint8_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryComponent(uint8_t Mode, TPcbHandle Handle, uint16_t* StateWord,
+                                              uint16_t* Word22, uint8_t* LayerOrdinal, uint8_t* Byte24,
+                                              TPcbHandle* NameHandle, TPcbHandle* CommentHandle,
+                                              uint8_t* Pattern, bool* NameOn, bool* CommentOn, int32_t* X,
+                                              int32_t* Y, uint32_t*, double* Rotation, uint8_t*) {
     FAKE_OBJECT(Handle);
     Exchange(Mode, StateWord, o->StateWord);
     Exchange(Mode, Word22, o->Word22);
@@ -837,9 +860,9 @@ RACKMERE_EXPORT int32_t PcbApi_QueryComponentEx(uint8_t Mode, TPcbHandle Handle,
                    .arg(o->CommentAutoPos));
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryComponentSourceLinks(uint8_t Mode, TPcbHandle Handle, uint8_t* T0, uint8_t* T1,
-                                                         uint8_t* T2, uint8_t* T3, uint8_t* T4, uint8_t* T5,
-                                                         uint8_t* T6, uint8_t* T7) {
+RACKMERE_EXPORT int32_t PcbApi_QueryComponentSourceLinks(uint8_t Mode, TPcbHandle Handle, uint8_t* T0,
+                                                         uint8_t* T1, uint8_t* T2, uint8_t* T3, uint8_t* T4,
+                                                         uint8_t* T5, uint8_t* T6, uint8_t* T7) {
     FAKE_OBJECT(Handle);
     if (Mode != 1) return 0;
     uint8_t* texts[] = {T0, T1, T2, T3, T4, T5, T6, T7};
@@ -860,19 +883,19 @@ RACKMERE_EXPORT int32_t PcbApi_QueryComponentKind(uint8_t Mode, TPcbHandle Handl
     Exchange(Mode, Value, o->ComponentKind);
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryLibComponent(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*, int32_t*,
-                                                 uint8_t*, int32_t*, int32_t*, uint8_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryLibComponent(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*,
+                                                 int32_t*, uint8_t*, int32_t*, int32_t*, uint8_t*) {
     return 1;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryNet(uint8_t Mode, TPcbHandle Handle, uint16_t* Word22, uint8_t* Name, uint8_t*,
-                                        int32_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryNet(uint8_t Mode, TPcbHandle Handle, uint16_t* Word22, uint8_t* Name,
+                                        uint8_t*, int32_t*) {
     FAKE_OBJECT(Handle);
     Exchange(Mode, Word22, o->Word22);
     if (Mode == 1) PutText(Name, o->Name);
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryPolygon(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint32_t*, int32_t*, uint8_t*,
-                                            TPcbApiPolygonRecord*, uint8_t*) {
+RACKMERE_EXPORT int32_t PcbApi_QueryPolygon(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint32_t*, int32_t*,
+                                            uint8_t*, TPcbApiPolygonRecord*, uint8_t*) {
     return 1;
 }
 RACKMERE_EXPORT int32_t PcbApi_QuerySplitPlane(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint32_t*, int32_t*,
@@ -892,14 +915,16 @@ RACKMERE_EXPORT int32_t PcbApi_QueryComponent_ApplyAutopositionNameComment(TPcbH
                .arg(o->CommentAutoPos));
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryClass(uint8_t Mode, TPcbHandle Handle, uint16_t* Word22, uint8_t* MemberKind,
-                                          bool* SuperClass, uint8_t* Name) {
+RACKMERE_EXPORT int32_t PcbApi_QueryClass(uint8_t Mode, TPcbHandle Handle, uint16_t* Word22,
+                                          uint8_t* MemberKind, bool* SuperClass, uint8_t* Name) {
     FAKE_OBJECT(Handle);
     Exchange(Mode, Word22, o->Word22);
     Exchange(Mode, MemberKind, o->MemberKind);
     Exchange(Mode, SuperClass, o->SuperClass);
-    if (Mode == 1) PutText(Name, o->Name);
-    else o->Name = Text(Name);
+    if (Mode == 1)
+        PutText(Name, o->Name);
+    else
+        o->Name = Text(Name);
     return 0;
 }
 RACKMERE_EXPORT int32_t PcbApi_GetMemberFromClassAt(TPcbHandle Handle, int32_t Index, uint8_t* Name) {
@@ -923,8 +948,8 @@ RACKMERE_EXPORT int32_t PcbApi_RemoveAllMembersFromClass(TPcbHandle Handle) {
 RACKMERE_EXPORT int32_t PcbApi_QueryRule(uint8_t, TPcbHandle, TPcbApiRuleRecord*) {
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryRuleEx(uint8_t Mode, TPcbHandle Handle, uint8_t* RuleKind, bool*, int32_t*,
-                                           uint8_t*, uint8_t* Scope1, uint8_t* Scope2) {
+RACKMERE_EXPORT int32_t PcbApi_QueryRuleEx(uint8_t Mode, TPcbHandle Handle, uint8_t* RuleKind, bool*,
+                                           int32_t*, uint8_t*, uint8_t* Scope1, uint8_t* Scope2) {
     FAKE_OBJECT(Handle);
     Exchange(Mode, RuleKind, o->RuleKind);
     if (Mode == 1) {
@@ -971,14 +996,14 @@ RACKMERE_EXPORT bool PcbApi_QueryObjectParameters(uint8_t Mode, TPcbHandle Handl
     Buffer[bytes.size()] = 0;
     return true;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryObjectBoundingRectangle(TPcbHandle Handle, int32_t* X1, int32_t* Y1, int32_t* X2,
-                                                            int32_t* Y2) {
+RACKMERE_EXPORT int32_t PcbApi_QueryObjectBoundingRectangle(TPcbHandle Handle, int32_t* X1, int32_t* Y1,
+                                                            int32_t* X2, int32_t* Y2) {
     FAKE_OBJECT(Handle);
     Bounds(*o, *X1, *Y1, *X2, *Y2);
     return 0;
 }
-RACKMERE_EXPORT int32_t PcbApi_QueryObjectBoundingRectangleChildren(TPcbHandle Handle, int32_t* X1, int32_t* Y1,
-                                                                    int32_t* X2, int32_t* Y2) {
+RACKMERE_EXPORT int32_t PcbApi_QueryObjectBoundingRectangleChildren(TPcbHandle Handle, int32_t* X1,
+                                                                    int32_t* Y1, int32_t* X2, int32_t* Y2) {
     return PcbApi_QueryObjectBoundingRectangle(Handle, X1, Y1, X2, Y2);
 }
 RACKMERE_EXPORT int32_t PcbApi_QueryObjectImport_FromUser(TPcbHandle) {
@@ -994,6 +1019,6 @@ RACKMERE_EXPORT void PcbApi_GetDesignatorDisplayString(uint8_t* Buffer, TPcbHand
 }
 
 // Every function matches the list the binding compiles against.
-#define FAKE_CHECK_TYPE(Name, Result, Arguments, Default, Kind)                                                   \
+#define FAKE_CHECK_TYPE(Name, Result, Arguments, Default, Kind)                                              \
     static_assert(std::is_same_v<decltype(Name), T##Name>, #Name " drifted from RT_PCBApiProcs.h");
 PCB_API_FUNCTIONS(FAKE_CHECK_TYPE)

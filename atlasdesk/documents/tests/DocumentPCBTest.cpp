@@ -9,9 +9,9 @@
 #include "atlasdesk/documents/ReaderPCB.h"
 #include "atlasdesk/model/DesignIntent.h"
 #include "atlasdesk/model/Parts.h"
-#include "rtl/pcb/RT_PCB.h"
 #include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/Project.h"
+#include "rtl/pcb/RT_PCB.h"
 #include "testing/DesignBuilder.h"
 #include "testing/DialogAnswers.h"
 #include "testing/FakeTrackwell.h"
@@ -39,7 +39,8 @@ QJsonObject FullBoard() {
         {"nets", QJsonArray{"GND", "VCC", "USB_P", "USB_N", "D0"}},
         {"components",
          QJsonArray{
-             Component("U1", QJsonArray{Pad("2", 10000, 0, "GND"), Pad("1", 20000, 0, "VCC"), Pad("3", 30000, 0)},
+             Component("U1",
+                       QJsonArray{Pad("2", 10000, 0, "GND"), Pad("1", 20000, 0, "VCC"), Pad("3", 30000, 0)},
                        {{"uniqueId", "\\ABCDEFGH\\IJKLMNOP"},
                         {"rotation", 450},
                         {"x", 5000},
@@ -48,7 +49,8 @@ QJsonObject FullBoard() {
                         {"hierarchicalPath", "Top/Sheet"}}),
              Component("U2", QJsonArray{Pad("A1", 1000, 0), Pad("B1", 2000, 0)}, {{"rotation", -90}}),
              Component("U3", QJsonArray{Pad("2", 1000, 0), Pad("3", 2000, 0)}, {{"rotation", 360}}),
-             Component("U4", QJsonArray{Pad("1", 1000, 0), Pad("A", 3000, 0)}, {{"rotation", 1000}, {"layer", 32}}),
+             Component("U4", QJsonArray{Pad("1", 1000, 0), Pad("A", 3000, 0)},
+                       {{"rotation", 1000}, {"layer", 32}}),
              Component("LOGO", QJsonArray{}, {{"kind", 2}}),
          }},
         {"classes",
@@ -104,9 +106,9 @@ protected:
     std::unique_ptr<TDocumentPCB> Document;
 };
 
-
 TEST(PcbReader, RotationsComeIntoZeroTo360) {
-    const std::pair<double, double> cases[] = {{450, 90}, {-90, 270}, {360, 360}, {1000, 280}, {0, 0}, {-450, 270}};
+    const std::pair<double, double> cases[] = {{450, 90},   {-90, 270}, {360, 360},
+                                               {1000, 280}, {0, 0},     {-450, 270}};
     for (const auto& [in, out] : cases)
         EXPECT_DOUBLE_EQ(TReaderPCB::NormalizedRotation(in), out) << in;
 }
@@ -151,7 +153,8 @@ TEST_F(PcbDocument, TheBoardsNetsComponentsClassesRulesRoomsAndPairsBecomeTheMod
 
     // First pins: 1 among 2, 1, 3; A1 before B1; the first when none is named so; the last
     // of 1 and A.
-    const std::pair<const char*, int32_t> firstPins[] = {{"U1", 20000}, {"U2", 1000}, {"U3", 1000}, {"U4", 3000}};
+    const std::pair<const char*, int32_t> firstPins[] = {
+        {"U1", 20000}, {"U2", 1000}, {"U3", 1000}, {"U4", 3000}};
     for (const auto& [designator, x] : firstPins)
         EXPECT_EQ(PartNamed(d, QLatin1String(designator))->FirstPinLocationX, x - 1000) << designator;
     const std::pair<const char*, double> rotations[] = {{"U2", 270}, {"U3", 360}, {"U4", 280}};
@@ -227,8 +230,9 @@ TEST_F(PcbDocument, APadOrPairWithoutItsInterfaceLeavesTheDocumentEmpty) {
         testing_support::DialogAnswers answers(mrOk);
         Document->ReadModel();
         ASSERT_EQ(answers.Asked.size(), 1u) << broken;
-        EXPECT_TRUE(answers.Asked[0].Msg.contains(QLatin1String(
-            QLatin1String(broken) == QLatin1String("pad") ? "Assertion failure" : "Invalid PCB Differential Pair")))
+        EXPECT_TRUE(answers.Asked[0].Msg.contains(QLatin1String(QLatin1String(broken) == QLatin1String("pad")
+                                                                    ? "Assertion failure"
+                                                                    : "Invalid PCB Differential Pair")))
             << answers.Asked[0].Msg.toStdString();
         EXPECT_EQ(Document->Nets.GetCount(), 0) << broken;
         EXPECT_EQ(Document->Parts.GetCount(), 0) << broken;
@@ -238,10 +242,12 @@ TEST_F(PcbDocument, APadOrPairWithoutItsInterfaceLeavesTheDocumentEmpty) {
 }
 
 TEST_F(PcbDocument, TwoPartsWhoseUniqueIdsDifferInCaseAreOneViolation) {
-    ASSERT_NE(Fake.OpenBoard(Path, QJsonObject{{"components", QJsonArray{Component("U1", {}, {{"uniqueId", "\\S\\ABC"}}),
-                                                                       Component("U2", {}, {{"uniqueId", "\\s\\abc"}}),
-                                                                       Component("U3", {}, {{"uniqueId", "\\S\\XYZ"}})}}}),
-              0u);
+    ASSERT_NE(
+        Fake.OpenBoard(
+            Path, QJsonObject{{"components", QJsonArray{Component("U1", {}, {{"uniqueId", "\\S\\ABC"}}),
+                                                        Component("U2", {}, {{"uniqueId", "\\s\\abc"}}),
+                                                        Component("U3", {}, {{"uniqueId", "\\S\\XYZ"}})}}}),
+        0u);
     testing_support::TDesignBuilder design;
     TDocumentPCB document(&design.Project(), Path);
     document.ReadModel();
@@ -285,9 +291,11 @@ QJsonObject EcoBoard(int Components, const QJsonObject& More = {}) {
     for (int i = 1; i <= Components; ++i)
         list << Component(QStringLiteral("U%1").arg(i), {},
                           {{"size", QJsonArray{3000000, 1000000}}, {"textRotation", 0}, {"nameOn", true}});
-    QJsonObject board{{"components", list},
-                      {"classes", QJsonArray{QJsonObject{{"name", "POWER"}, {"kind", 1}, {"members", QJsonArray{"U1"}}}}},
-                      {"rules", QJsonArray{QJsonObject{{"kind", 22}, {"name", "power"}, {"rect", QJsonArray{0, 0, 1, 1}}}}}};
+    QJsonObject board{
+        {"components", list},
+        {"classes", QJsonArray{QJsonObject{{"name", "POWER"}, {"kind", 1}, {"members", QJsonArray{"U1"}}}}},
+        {"rules",
+         QJsonArray{QJsonObject{{"kind", 22}, {"name", "power"}, {"rect", QJsonArray{0, 0, 1, 1}}}}}};
     for (auto i = More.begin(); i != More.end(); ++i)
         board.insert(i.key(), i.value());
     return board;
@@ -298,8 +306,11 @@ QJsonObject EcoBoard(int Components, const QJsonObject& More = {}) {
 TEST(PcbDocumentSnapping, SnapsToTheGridBelowAndAbove) {
     const struct {
         int32_t Value, Grid, Down, Up;
-    } cases[] = {{12345, 10000, 10000, 20000}, {-12345, 10000, -20000, -10000}, {20000, 10000, 20000, 20000},
-                 {12345, 1, 12345, 12345},     {12345, 0, 12345, 12345}};
+    } cases[] = {{12345, 10000, 10000, 20000},
+                 {-12345, 10000, -20000, -10000},
+                 {20000, 10000, 20000, 20000},
+                 {12345, 1, 12345, 12345},
+                 {12345, 0, 12345, 12345}};
     for (const auto& c : cases) {
         EXPECT_EQ(TDocumentPCB::SnapDown(c.Value, c.Grid), c.Down) << c.Value << " on " << c.Grid;
         EXPECT_EQ(TDocumentPCB::SnapUp(c.Value, c.Grid), c.Up) << c.Value << " on " << c.Grid;
@@ -331,12 +342,14 @@ TEST_F(PcbDocument, AnEcosComponentsArePlacedRightOfTheBoardAndTheirRoomFitted) 
     // 50000 a side and 500000, so its top lands 3600000 above the cursor.
     const QStringList moves = Fake.Journal(QStringLiteral("QueryComponent 2 U1"));
     ASSERT_FALSE(moves.isEmpty());
-    EXPECT_TRUE(moves.last().startsWith(QStringLiteral("QueryComponent 2 U1 X=111000000 Y=12100000 Rotation=90")))
+    EXPECT_TRUE(
+        moves.last().startsWith(QStringLiteral("QueryComponent 2 U1 X=111000000 Y=12100000 Rotation=90")))
         << moves.last().toStdString();
     EXPECT_TRUE(Fake.Journal().contains(QStringLiteral("BeginModify U1")));
     // The room is fitted around the part with 50000 to spare.
-    EXPECT_EQ(Fake.Journal(QStringLiteral("QueryRuleConfinementConstraint 0")),
-              QStringList{"QueryRuleConfinementConstraint 0 power 110450000 10550000 111550000 13650000 Layer=1"});
+    EXPECT_EQ(
+        Fake.Journal(QStringLiteral("QueryRuleConfinementConstraint 0")),
+        QStringList{"QueryRuleConfinementConstraint 0 power 110450000 10550000 111550000 13650000 Layer=1"});
 
     // The ECO's rooms and components went with it: the next ECO refits no room.
     for (int eco = 0; eco < 2; ++eco) {
@@ -351,7 +364,8 @@ TEST_F(PcbDocument, AnEcosComponentsArePlacedRightOfTheBoardAndTheirRoomFitted) 
 }
 
 TEST_F(PcbDocument, PlacementSnapsToTheBoardsGridBesideItsOutline) {
-    Open(EcoBoard(2, {{"outline", QJsonArray{0, 0, 50000000, 40000000}}, {"placementGrid", QJsonArray{10000, 10000}}}));
+    Open(EcoBoard(
+        2, {{"outline", QJsonArray{0, 0, 50000000, 40000000}}, {"placementGrid", QJsonArray{10000, 10000}}}));
     ASSERT_TRUE(Document->EnsureOpenInEditor());
     TSheetComponents sheet(QStringLiteral("/p/A.SchDoc"));
     // Across then up: U2 lies lower on the sheet, so it comes first.

@@ -17,17 +17,17 @@ QString Build(int32_t Category, const QString& Name, const QString& Existing, co
 
 TEST(PcbOutputParameters, GerberLayerExtensions) {
     const std::pair<const char*, bool> cases[] = {
-        {"GTL", true},  {"gbl", true},  {"G1", true},   {"G30", true},  {"G31", false}, {"GP16", true},
-        {"GP17", false}, {"GM1", true}, {"GD1", true},  {"GG12", true}, {"GKO", true},  {"GBR", true},
-        {"ATL", false}, {"TXT", false}, {"G", false},   {"GX1", false},
+        {"GTL", true},   {"gbl", true},  {"G1", true},  {"G30", true},  {"G31", false}, {"GP16", true},
+        {"GP17", false}, {"GM1", true},  {"GD1", true}, {"GG12", true}, {"GKO", true},  {"GBR", true},
+        {"ATL", false},  {"TXT", false}, {"G", false},  {"GX1", false},
     };
     for (const auto& [extension, layer] : cases)
         EXPECT_EQ(IsGerberLayerExtension(QLatin1String(extension)), layer) << extension;
 }
 
 TEST(PcbOutputParameters, MariskOutputsListTheFolderFilesByExtension) {
-    const QStringList gerberFolder{"Board.GTL", "Board.GBL", "Board.GTO", "Board.ATL", "Board.ATL_LIB", "Board.RUL",
-                                   "Status Report.Txt"};
+    const QStringList gerberFolder{"Board.GTL",     "Board.GBL", "Board.GTO",        "Board.ATL",
+                                   "Board.ATL_LIB", "Board.RUL", "Status Report.Txt"};
     const struct {
         int32_t Category;
         const char* Name;
@@ -38,16 +38,30 @@ TEST(PcbOutputParameters, MariskOutputsListTheFolderFilesByExtension) {
         {4, "Gerber", "", gerberFolder,
          "IsMariskPCB=True|BaseExportPath=/out|BaseFileName=Board|ODB=False|GerberFiles=.GTL,.GBL,.GTO"
          "|ApertureFiles=.ATL|ApertureMacroFiles=.ATL_LIB|DRCRulesFile=True"},
-        {4, "odb", "", {"RUL", "Board.GTL"}, "IsMariskPCB=True|BaseExportPath=/out|ODB=True|DRCRulesFile=True"},
-        {4, "NC Drill", "", {"Board.TXT", "Board-RoundHoles.TXT", "Status Report.TXT", "Pick Place for Board.txt", "Board.DRR"},
+        {4,
+         "odb",
+         "",
+         {"RUL", "Board.GTL"},
+         "IsMariskPCB=True|BaseExportPath=/out|ODB=True|DRCRulesFile=True"},
+        {4,
+         "NC Drill",
+         "",
+         {"Board.TXT", "Board-RoundHoles.TXT", "Status Report.TXT", "Pick Place for Board.txt", "Board.DRR"},
          "IsMariskPCB=True|BaseExportPath=/out|BaseFileName=Board|NCDrill=True"
          "|NCDrillFiles=Board.TXT,Board-RoundHoles.TXT|LDPFile=True"},
-        {4, "Test Points", "", {"Board.IPC", "Other.IPC"},
+        {4,
+         "Test Points",
+         "",
+         {"Board.IPC", "Other.IPC"},
          "IsMariskPCB=True|BaseExportPath=/out|IPC356D=True|IPCFile=Board.IPC"},
-        {3, "Test Points For Assembly", "IsMariskPCB=False", {"Board.IPC"},
+        {3,
+         "Test Points For Assembly",
+         "IsMariskPCB=False",
+         {"Board.IPC"},
          "IsMariskPCB=False|BaseExportPath=/out|IPC356D=True|IPCFile=Board.IPC"},
         // Stored settings that hold the output's own key get only the format entry.
-        {4, "Gerber", "ODB=False|GerberFiles=.GTL", gerberFolder, "ODB=False|GerberFiles=.GTL|IsMariskPCB=True"},
+        {4, "Gerber", "ODB=False|GerberFiles=.GTL", gerberFolder,
+         "ODB=False|GerberFiles=.GTL|IsMariskPCB=True"},
         {4, "NC Drill", "NCDrill=True", {}, "NCDrill=True|IsMariskPCB=True"},
         {4, "Test Points", "IPC356D=True|IsMariskPCB=True", {}, "IPC356D=True|IsMariskPCB=True"},
         // Outputs neither builder knows.
@@ -55,18 +69,21 @@ TEST(PcbOutputParameters, MariskOutputsListTheFolderFilesByExtension) {
         {3, "Gerber", "", gerberFolder, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Build(c.Category, QLatin1String(c.Name), QLatin1String(c.Existing), c.Files), QLatin1String(c.Expected))
+        EXPECT_EQ(Build(c.Category, QLatin1String(c.Name), QLatin1String(c.Existing), c.Files),
+                  QLatin1String(c.Expected))
             << c.Name << " / " << c.Existing;
-    EXPECT_EQ(Build(4, QStringLiteral("Gerber"), QString(), {"Board.GTL"}, true),
-              QStringLiteral("IsMariskPCB=True|BaseExportPath=/out|GerberPath=Gerber|SeparateFolder=True"
-                             "|BaseFileName=Board|ODB=False|GerberFiles=.GTL|ApertureFiles=|ApertureMacroFiles="));
+    EXPECT_EQ(
+        Build(4, QStringLiteral("Gerber"), QString(), {"Board.GTL"}, true),
+        QStringLiteral("IsMariskPCB=True|BaseExportPath=/out|GerberPath=Gerber|SeparateFolder=True"
+                       "|BaseFileName=Board|ODB=False|GerberFiles=.GTL|ApertureFiles=|ApertureMacroFiles="));
 }
 
 TEST(PcbOutputParameters, UlkoOutputsKeepTheirStoredListsFirst) {
-    EXPECT_EQ(Build(4, QStringLiteral("ULKO NC Drill"), QStringLiteral("NCDrillFiles=Old.DRL"),
-                    {"Old.DRL", "New.DRL", "Board.GBR"}),
-              QStringLiteral("IsMariskPCB=False|BaseExportPath=/out|NCDrill=True|NCDrillFiles=Old.DRL|LDPFile=False"
-                             "|NCDrill=True|NCDrillFiles=Old.DRL,New.DRL|LDPFile=False"));
+    EXPECT_EQ(
+        Build(4, QStringLiteral("ULKO NC Drill"), QStringLiteral("NCDrillFiles=Old.DRL"),
+              {"Old.DRL", "New.DRL", "Board.GBR"}),
+        QStringLiteral("IsMariskPCB=False|BaseExportPath=/out|NCDrill=True|NCDrillFiles=Old.DRL|LDPFile=False"
+                       "|NCDrill=True|NCDrillFiles=Old.DRL,New.DRL|LDPFile=False"));
     EXPECT_EQ(Build(4, QStringLiteral("ULKO Gerber"), QString(), {"Top.GBR", "Apertures.APR", "Board.DRL"}),
               QStringLiteral("IsMariskPCB=False|BaseExportPath=/out|ODB=False|GerberFiles=Top.GBR"
                              "|ApertureFiles=Apertures.APR"));
@@ -75,9 +92,10 @@ TEST(PcbOutputParameters, UlkoOutputsKeepTheirStoredListsFirst) {
 }
 
 TEST(PcbOutputParameters, OpenParametersNameTheGeneratedFiles) {
-    EXPECT_EQ(BuildOpenParameters(eLegacyOutput_Gerber, nullptr, QStringLiteral("/p/Board.PCB"), QStringLiteral("/out"),
-                                  {"Status Report.Txt", "Board.GTL"}),
-              QStringLiteral("IsMariskPCB=True|BaseExportPath=/out|ODB=False|BaseFileName=Board|GerberFiles=.GTL"
-                             "|ApertureFiles=|ApertureMacroFiles="));
+    EXPECT_EQ(
+        BuildOpenParameters(eLegacyOutput_Gerber, nullptr, QStringLiteral("/p/Board.PCB"),
+                            QStringLiteral("/out"), {"Status Report.Txt", "Board.GTL"}),
+        QStringLiteral("IsMariskPCB=True|BaseExportPath=/out|ODB=False|BaseFileName=Board|GerberFiles=.GTL"
+                       "|ApertureFiles=|ApertureMacroFiles="));
     EXPECT_EQ(BuildOpenParameters(eLegacyOutput_None, nullptr, QString(), QString(), {}), QString());
 }

@@ -20,18 +20,22 @@ QJsonObject SmallBoard() {
     return QJsonObject{
         {"origin", QJsonArray{1000, 2000}},
         {"nets", QJsonArray{"GND"}},
-        {"layers", QJsonArray{QJsonObject{{"ordinal", 1}, {"name", "Top Layer"}, {"prev", 0}, {"next", 2}},
-                              QJsonObject{{"ordinal", 2}, {"name", "Inner"}, {"prev", 1}, {"next", 32}},
-                              QJsonObject{{"ordinal", 32}, {"name", "Bottom Layer"}, {"prev", 2}, {"next", 0}},
-                              QJsonObject{{"ordinal", 57}, {"name", "Mechanical 1"}, {"prev", 0}, {"next", 0}}}},
+        {"layers",
+         QJsonArray{QJsonObject{{"ordinal", 1}, {"name", "Top Layer"}, {"prev", 0}, {"next", 2}},
+                    QJsonObject{{"ordinal", 2}, {"name", "Inner"}, {"prev", 1}, {"next", 32}},
+                    QJsonObject{{"ordinal", 32}, {"name", "Bottom Layer"}, {"prev", 2}, {"next", 0}},
+                    QJsonObject{{"ordinal", 57}, {"name", "Mechanical 1"}, {"prev", 0}, {"next", 0}}}},
         // Reported bottom first, then a mechanical layer after the top one.
         {"layerPairs", QJsonArray{QJsonArray{32, 1}, QJsonArray{1, 57}}},
         {"components",
-         QJsonArray{QJsonObject{{"designator", "U1"},
-                                {"pads", QJsonArray{QJsonObject{{"name", "1"}, {"net", "GND"}, {"shape", 9},
-                                                                {"size", QJsonArray{60, 20}}}}}}}},
-        {"classes", QJsonArray{QJsonObject{{"name", "POWER"}, {"kind", 1}, {"members", QJsonArray{"U1", "U2"}}}}},
-        {"objects", QJsonArray{QJsonObject{{"kind", 23}}, QJsonObject{{"kind", 24}}, QJsonObject{{"kind", 13}}}},
+         QJsonArray{QJsonObject{
+             {"designator", "U1"},
+             {"pads", QJsonArray{QJsonObject{
+                          {"name", "1"}, {"net", "GND"}, {"shape", 9}, {"size", QJsonArray{60, 20}}}}}}}},
+        {"classes",
+         QJsonArray{QJsonObject{{"name", "POWER"}, {"kind", 1}, {"members", QJsonArray{"U1", "U2"}}}}},
+        {"objects",
+         QJsonArray{QJsonObject{{"kind", 23}}, QJsonObject{{"kind", 24}}, QJsonObject{{"kind", 13}}}},
     };
 }
 
@@ -51,7 +55,8 @@ protected:
         ASSERT_TRUE(Fake.Loaded());
         BindPcbEditorApi();
         ASSERT_NE(PcbEditorModule(), nullptr);
-        Board = Fake.OpenBoard(testing_support::MakeTempDir() + QStringLiteral("/Board.PcbDoc"), SmallBoard());
+        Board =
+            Fake.OpenBoard(testing_support::MakeTempDir() + QStringLiteral("/Board.PcbDoc"), SmallBoard());
         ASSERT_NE(Board, 0u);
     }
     TFakeTrackwell Fake;
@@ -113,13 +118,20 @@ TEST(PcbEditorApi, LayerIdsToLegacyOrdinals) {
         uint32_t Layer;
         uint8_t Ordinal;
     } cases[] = {
-        {TV7_Layer::MechanicalLayer(16).ID, 72},   {TV7_Layer::MechanicalLayer(17).ID, 72},
-        {TV7_Layer::InternalPlaneLayer(1).ID, 39}, {TV7_Layer::MidLayer(30).ID, 31},
-        {TV7_Layer::MidLayer(31).ID, 31},          {TV7_Layer::InternalPlaneLayer(17).ID, 54},
-        {0, 0},                                    {1, 1},
-        {32, 32},                                  {33, 33},
-        {38, 38},                                  {55, 55},
-        {56, 56},                                  {74, 74},
+        {TV7_Layer::MechanicalLayer(16).ID, 72},
+        {TV7_Layer::MechanicalLayer(17).ID, 72},
+        {TV7_Layer::InternalPlaneLayer(1).ID, 39},
+        {TV7_Layer::MidLayer(30).ID, 31},
+        {TV7_Layer::MidLayer(31).ID, 31},
+        {TV7_Layer::InternalPlaneLayer(17).ID, 54},
+        {0, 0},
+        {1, 1},
+        {32, 32},
+        {33, 33},
+        {38, 38},
+        {55, 55},
+        {56, 56},
+        {74, 74},
         {82, 82},
     };
     for (const auto& c : cases)
@@ -146,10 +158,10 @@ TEST(PcbObjects, CornersOfARotatedRectangle) {
         fill.SetX2(c.X2);
         fill.SetY2(c.Y2);
         fill.SetRotation(c.Rotation);
-        const std::array<int32_t, 8> got = {
-            fill.GetCorner1X(c.Expansion), fill.GetCorner1Y(c.Expansion), fill.GetCorner2X(c.Expansion),
-            fill.GetCorner2Y(c.Expansion), fill.GetCorner3X(c.Expansion), fill.GetCorner3Y(c.Expansion),
-            fill.GetCorner4X(c.Expansion), fill.GetCorner4Y(c.Expansion)};
+        const std::array<int32_t, 8> got = {fill.GetCorner1X(c.Expansion), fill.GetCorner1Y(c.Expansion),
+                                            fill.GetCorner2X(c.Expansion), fill.GetCorner2Y(c.Expansion),
+                                            fill.GetCorner3X(c.Expansion), fill.GetCorner3Y(c.Expansion),
+                                            fill.GetCorner4X(c.Expansion), fill.GetCorner4Y(c.Expansion)};
         EXPECT_EQ(got, c.Corners) << c.X2 << " x " << c.Y2 << " at " << c.Rotation;
     }
 }
@@ -182,8 +194,10 @@ TEST(PcbObjects, PadEndPointsAndWidthsOnALayer) {
         double Rotation;
         std::array<int32_t, 4> Ends;
     } cases[] = {
-        {60, 60, 0, {0, 0, 0, 0}},      {60, 20, 0, {-20, 0, 20, 0}},
-        {20, 60, 0, {0, 20, 0, -20}},   {60, 20, 90, {0, -20, 0, 20}},
+        {60, 60, 0, {0, 0, 0, 0}},
+        {60, 20, 0, {-20, 0, 20, 0}},
+        {20, 60, 0, {0, 20, 0, -20}},
+        {60, 20, 90, {0, -20, 0, 20}},
     };
     for (const auto& c : cases) {
         TPcbPad pad;
@@ -237,8 +251,8 @@ TEST_F(PcbEditor, APadWrittenWithASimpleStackSendsItsCornerPercentagesPerRounded
     const QStringList sent = Fake.Journal(QStringLiteral("SetCRPctOnLayer"));
     // Every one of the 83 layers has the rounded-rectangle shape in the fake.
     ASSERT_EQ(sent.size(), 83 * 3);
-    EXPECT_EQ(sent.mid(0, 3), (QStringList{"SetCRPctOnLayer 1 1 10", "SetCRPctOnLayer 1 32 30",
-                                           "SetCRPctOnLayer 1 2 20"}));
+    EXPECT_EQ(sent.mid(0, 3),
+              (QStringList{"SetCRPctOnLayer 1 1 10", "SetCRPctOnLayer 1 32 30", "SetCRPctOnLayer 1 2 20"}));
 }
 
 TEST_F(PcbEditor, TextsKeepArialWhenTheEditorGivesNoFontAndDisplayStringsAreCut) {
@@ -258,6 +272,19 @@ TEST_F(PcbEditor, TextsKeepArialWhenTheEditorGivesNoFontAndDisplayStringsAreCut)
     QString t;
     text.GetText(t);
     EXPECT_EQ(t.size(), 254);
+}
+
+TEST_F(PcbEditor, ADesignatorsDisplayStringIsCutTo254Characters) {
+    const TPcbHandle board =
+        Fake.OpenBoard(testing_support::MakeTempDir() + QStringLiteral("/Long.PcbDoc"),
+                       QJsonObject{{"components", QJsonArray{QJsonObject{{"designator", "*"}}}}});
+    const auto components = HandlesOf(board, eComponentObject);
+    ASSERT_EQ(components.size(), 1u);
+    TPcbComponent component(components[0]);
+    component.Query(1);
+    TPcbText designator(component.NameHandle);
+    // The fake displays "*" as 300 of them; the buffer holds 255, the wrapper keeps 254.
+    EXPECT_EQ(designator.DisplayString(), QString(254, u'*'));
 }
 
 TEST_F(PcbEditor, ClassesReadTheirMembersAndAnEmptyListWrittenRemovesThemAll) {
