@@ -5,6 +5,7 @@
 #include <QJsonArray>
 
 #include "atlasdesk/documents/AnnotateSorter.h"
+#include "atlasdesk/documents/DocumentClasses.h"
 #include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/ReaderPCB.h"
 #include "atlasdesk/model/DesignIntent.h"
@@ -105,6 +106,13 @@ protected:
     QString Path;
     std::unique_ptr<TDocumentPCB> Document;
 };
+
+TEST(PcbReader, APcbDocumentOfAProjectIsAPcbDocument) {
+    const auto document = CreateDocumentOfKind(eIdDocumentPCB, nullptr, QStringLiteral("/p/Board.PcbDoc"));
+    ASSERT_NE(dynamic_cast<TDocumentPCB*>(document.get()), nullptr);
+    EXPECT_EQ(document->ObjectId, eIdDocumentPCB);
+    EXPECT_NE(dynamic_cast<TDocumentPCB*>(document->CreateSameKind().get()), nullptr);
+}
 
 TEST(PcbReader, RotationsComeIntoZeroTo360) {
     const std::pair<double, double> cases[] = {{450, 90},   {-90, 270}, {360, 360},
