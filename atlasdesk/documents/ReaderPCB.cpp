@@ -124,13 +124,17 @@ void TReaderPCB::ReadNets() {
     std::stable_sort(FNets.begin(), FNets.end(), [](const auto& A, const auto& B) {
         return uint32_t(A->PCBObjectHandle) < uint32_t(B->PCBObjectHandle);
     });
+    // The handles side by side, so that a lookup touches no net but the one found.
+    FNetHandles.clear();
+    FNetHandles.reserve(FNets.size());
+    for (const auto& net : FNets)
+        FNetHandles.push_back(TPcbHandle(net->PCBObjectHandle));
 }
 
 TNet* TReaderPCB::FindNetByHandle(TPcbHandle Handle) const {
-    const auto found =
-        std::lower_bound(FNets.begin(), FNets.end(), Handle,
-                         [](const auto& Net, TPcbHandle H) { return uint32_t(Net->PCBObjectHandle) < H; });
-    return found != FNets.end() && uint32_t((*found)->PCBObjectHandle) == Handle ? found->get() : nullptr;
+    const auto found = std::lower_bound(FNetHandles.begin(), FNetHandles.end(), Handle);
+    return found != FNetHandles.end() && *found == Handle ? FNets[size_t(found - FNetHandles.begin())].get()
+                                                          : nullptr;
 }
 
 double TReaderPCB::NormalizedRotation(double Rotation) {
@@ -245,6 +249,8 @@ void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
 }
 
 void TReaderPCB::IndexNetsAndParts() {
+    FNetNameIndex.reserve(qsizetype(FNets.size()));
+    FDesignatorIndex.reserve(qsizetype(FParts.size()));
     for (const auto& net : FNets) {
         net->Analyse();
         FNetNameIndex.insert(net->GetFullNetName().toUpper(), net.get());

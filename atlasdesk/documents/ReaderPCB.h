@@ -71,6 +71,7 @@ private:
     std::unique_ptr<TPcbBoard> FBoard;
     // What the read made, owned until it goes to the document.
     std::vector<std::unique_ptr<TNet>> FNets;      // by editor handle
+    std::vector<TPcbHandle> FNetHandles;           // the handles of FNets, in its order
     std::vector<std::unique_ptr<TNet>> FClassNets; // of bus-range net classes
     std::vector<std::unique_ptr<TPart>> FParts;
     std::vector<std::unique_ptr<TNetItem>> FLabels;

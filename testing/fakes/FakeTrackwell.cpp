@@ -97,13 +97,16 @@ QStringList gJournal;
 QByteArray gJournalText;
 int64_t gNanoseconds = 0;
 
-// Times the flat function it is made in.
+// Times the flat function or interface operation it is made in; nested ones count once.
+int gTimedDepth = 0;
 struct TTimed {
     std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    TTimed() { ++gTimedDepth; }
     ~TTimed() {
-        gNanoseconds +=
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start)
-                .count();
+        if (--gTimedDepth == 0)
+            gNanoseconds +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start)
+                    .count();
     }
 };
 
@@ -313,7 +316,10 @@ public:
         : Handle(AHandle) {}
     TObjectId GetState_ObjectID() override { return TObjectId(Obj(Handle)->Kind); }
     QString GetState_DescriptorString() override { return Obj(Handle)->Name; }
-    void* I_ObjectAddress() override { return reinterpret_cast<void*>(uintptr_t(Handle)); }
+    void* I_ObjectAddress() override {
+        TTimed timed;
+        return reinterpret_cast<void*>(uintptr_t(Handle));
+    }
     void BeginModify() override { Record(QStringLiteral("BeginModify ") + NameOf(Handle)); }
     void EndModify() override { Record(QStringLiteral("EndModify ") + NameOf(Handle)); }
     TPcbHandle Handle;
@@ -322,28 +328,53 @@ public:
 class TNetIntf : public TPrimitiveT<IPCB_NetStub> {
 public:
     using TPrimitiveT::TPrimitiveT;
-    QString GetState_Name() override { return Obj(Handle)->Name; }
+    QString GetState_Name() override {
+        TTimed timed;
+        return Obj(Handle)->Name;
+    }
 };
 
 class TPadIntf : public TPrimitiveT<IPCB_PadStub> {
 public:
     using TPrimitiveT::TPrimitiveT;
-    QString GetState_Name() override { return Obj(Handle)->Name; }
-    QString GetState_SwapID_Pad() override { return Obj(Handle)->SwapPad; }
-    QString GetState_SwapID_Part() override { return Obj(Handle)->SwapPart; }
-    bool GetState_InNet() override { return Obj(Handle)->Net != 0; }
+    QString GetState_Name() override {
+        TTimed timed;
+        return Obj(Handle)->Name;
+    }
+    QString GetState_SwapID_Pad() override {
+        TTimed timed;
+        return Obj(Handle)->SwapPad;
+    }
+    QString GetState_SwapID_Part() override {
+        TTimed timed;
+        return Obj(Handle)->SwapPart;
+    }
+    bool GetState_InNet() override {
+        TTimed timed;
+        return Obj(Handle)->Net != 0;
+    }
     InterfacePtr<IPCB_Net> GetState_Net() override {
+        TTimed timed;
         const TPcbHandle net = Obj(Handle)->Net;
         return net ? InterfacePtr<IPCB_Net>(new TNetIntf(net)) : nullptr;
     }
-    int32_t GetState_XLocation() override { return Obj(Handle)->X; }
-    int32_t GetState_YLocation() override { return Obj(Handle)->Y; }
+    int32_t GetState_XLocation() override {
+        TTimed timed;
+        return Obj(Handle)->X;
+    }
+    int32_t GetState_YLocation() override {
+        TTimed timed;
+        return Obj(Handle)->Y;
+    }
 };
 
 class TPairIntf : public TPrimitiveT<IPCB_DifferentialPairStub> {
 public:
     using TPrimitiveT::TPrimitiveT;
-    QString GetState_Name() override { return Obj(Handle)->Name; }
+    QString GetState_Name() override {
+        TTimed timed;
+        return Obj(Handle)->Name;
+    }
     InterfacePtr<IPCB_Net> GetState_PositiveNet() override { return Net(Obj(Handle)->Positive); }
     InterfacePtr<IPCB_Net> GetState_NegativeNet() override { return Net(Obj(Handle)->Negative); }
 
@@ -452,6 +483,7 @@ class TPcbServer : public TInterfacedObject<IServerModuleStub, IPCB_ServerInterf
 public:
     QString GetModuleName() override { return QStringLiteral("PCB"); }
     InterfacePtr<IInterface> ObjectSupports(void* AObject, const TGUID& IID) override {
+        TTimed timed;
         const auto h = TPcbHandle(reinterpret_cast<uintptr_t>(AObject));
         TObj* o = Obj(h);
         if (!o) return nullptr;
