@@ -345,16 +345,19 @@ void TDocumentPCB::PlaceGroup(TSourceDocument* Group, std::vector<TFullComponent
     cellHeight += cPlacementGap;
     const int32_t perRow = std::max(1, (cFarCoordinate - CX) / cellWidth);
     const int32_t rows = int32_t(sorted.size()) / perRow + 1;
-    CY += cellHeight * rows;
+    // Rows of a large ECO may reach past the editor's coordinates: held at its edge.
+    CY = int32_t(std::min<int64_t>(int64_t(CY) + int64_t(cellHeight) * rows, cFarCoordinate));
 
-    int32_t x = CX;
+    int64_t x = CX;
     for (size_t i = 0; i < sorted.size(); ++i) {
         auto* component = static_cast<TFullComponent*>(sorted[i]);
         TPCBComponentEx& c = *BoardComponentOf(component);
         ApplyAutoposition(c);
         const TRect r = BoundsOf(c);
-        c.SetX(SnapUp(x + (c.GetX() - r.L), PlacementGridX));
-        c.SetY(SnapUp(CY + (c.GetY() - r.T) - int32_t(i) / perRow * cellHeight, PlacementGridY));
+        c.SetX(SnapUp(int32_t(std::clamp<int64_t>(x + (c.GetX() - r.L), -cFarCoordinate, cFarCoordinate)),
+                      PlacementGridX));
+        const int64_t y = int64_t(CY) + (c.GetY() - r.T) - int64_t(i) / perRow * cellHeight;
+        c.SetY(SnapUp(int32_t(std::clamp<int64_t>(y, -cFarCoordinate, cFarCoordinate)), PlacementGridY));
         c.ChannelOffset = component->ChannelOffset;
         if (const InterfacePtr<IPCB_Component> editor = EditorInterface<IPCB_Component>(c.GetHandle())) {
             editor->BeginModify();
@@ -362,7 +365,7 @@ void TDocumentPCB::PlaceGroup(TSourceDocument* Group, std::vector<TFullComponent
             editor->EndModify();
         }
         const TRect placed = BoundsOf(c);
-        x += std::abs(placed.R - placed.L) + cPlacementGap;
+        x += int64_t(std::abs(placed.R - placed.L)) + cPlacementGap;
     }
 }
 
