@@ -5,6 +5,7 @@
 
 #include "atlasdesk/documents/DocumentConstraints.h"
 #include "atlasdesk/documents/DocumentHDL.h"
+#include "atlasdesk/documents/DocumentPCB.h"
 #include "atlasdesk/documents/DocumentSCH.h"
 #include "atlasdesk/documents/PassiveDocuments.h"
 
@@ -32,6 +33,7 @@ std::unique_ptr<TSourceDocument> CreateDocumentOfKind(int32_t ObjectKind, TProje
     RegisterConstraintDocumentClasses();
     RegisterSchematicDocumentClasses();
     RegisterHdlDocumentClasses();
+    RegisterPcbDocumentClasses();
     const auto found = Table().find(ObjectKind);
     if (found != Table().end()) return found->second(Project, Path);
     // Kinds whose readers have no class yet keep their object kind on the model's own

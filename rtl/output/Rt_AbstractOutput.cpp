@@ -407,16 +407,14 @@ void TOutputGenerator::SetDocumentPath(const QString& ADocumentPath) {
 
 void TOutputGenerator::CreateAndLoadPCB() {
     UnloadAndFreePCB();
-    // Without the PCB editor, or for a document that is not one of its boards, the
+    // Without the PCB editor, or for a document that is not one of its open boards, the
     // generator works without a board.
-    IPcbEditorApi* editor = PcbEditorApi();
-    if (!editor) return;
-    const int32_t handle = editor->GetBoardHandle(FDocumentPath);
+    const TPcbHandle handle = PcbApi_GetBoardHandleFromFullFileName(FDocumentPath);
     if (handle == 0) return;
     auto board = std::make_unique<TPcbBoard>(handle);
-    board->Exchange(1);
+    board->Query(1);
     FBoard = std::move(board);
-    FBoardHandle = handle;
+    FBoardHandle = int32_t(handle);
 }
 
 void TOutputGenerator::UnloadAndFreePCB() {
@@ -656,7 +654,7 @@ QString TOutputFileMaker::MakeAddressForOutputFile(const QString& Prefix, const 
     (void)EditorKind;
     // The board's own file name; without a board, the document's.
     const TPcbBoard* board = Board();
-    const QString boardName = QFileInfo(board ? board->FileName : DocumentPath()).completeBaseName();
+    const QString boardName = QFileInfo(board ? board->FileName() : DocumentPath()).completeBaseName();
     const QString name =
         (Prefix + boardName).left(std::max<int>(0, 49 - int(Extension.size()))) + u'.' + Extension;
     return WithSeparator(TargetFolder()) + name;

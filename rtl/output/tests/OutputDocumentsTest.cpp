@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -19,6 +20,8 @@
 #include "rtl/idl/WorkspaceInterfacesStubs.h"
 #include "rtl/output/Pcbclass.h"
 #include "rtl/output/Rt_AbstractOutput.h"
+#include "testing/ChildProcess.h"
+#include "testing/FakeTrackwell.h"
 #include "testing/TestSupport.h"
 
 namespace {
@@ -290,21 +293,6 @@ TEST_F(OutputDocuments, OutputerErrorsGoToTheDialogsOrToARunningReleasesJournal)
 
 namespace {
 
-// The PCB editor as a test stands in for it: one board, for one document.
-class TPcbEditor : public IPcbEditorApi {
-public:
-    int32_t GetBoardHandle(const QString& DocumentPath) override {
-        Asked << DocumentPath;
-        return DocumentPath.endsWith(QStringLiteral(".PcbDoc")) ? 42 : 0;
-    }
-    void ExchangeBoard(int32_t BoardHandle, TPcbBoard& Board) override {
-        EXPECT_EQ(BoardHandle, 42);
-        Board.FileName = QStringLiteral("/p/Board.PcbDoc");
-        Board.Layers = {QStringLiteral("Top Layer"), QStringLiteral("Bottom Layer")};
-    }
-    QStringList Asked;
-};
-
 class TGerberMaker : public TOutputFileMaker {
 public:
     using TOutputFileMaker::TOutputFileMaker;
@@ -314,20 +302,28 @@ public:
 } // namespace
 
 TEST_F(OutputDocuments, TheBoardOfAPcbDocumentComesFromThePcbEditor) {
+    RUN_IN_CHILD_PROCESS_IF_LOADED(testing_support::TrackwellModulePath());
+    const QString path = testing_support::MakeTempDir() + QStringLiteral("/Board.PcbDoc");
     {
-        InterfacePtr<IOutputGenerator> generator = MakeGenerator(QStringLiteral("/p/Board.PcbDoc"));
+        InterfacePtr<IOutputGenerator> generator = MakeGenerator(path);
         EXPECT_EQ(generator->GetBoardHandle(), 0) << "no PCB editor: no board";
         EXPECT_EQ(generator->GetBoard(), nullptr);
     }
-    auto editor = std::make_shared<TPcbEditor>();
-    const auto previous = SetPcbEditorApi(editor);
+    testing_support::TFakeTrackwell editor;
+    ASSERT_TRUE(editor.Loaded());
+    const QJsonObject description{
+        {"fileName", "/p/Board.PcbDoc"},
+        {"layers", QJsonArray{QJsonObject{{"ordinal", 1}, {"name", "Top Layer"}},
+                              QJsonObject{{"ordinal", 32}, {"name", "Bottom Layer"}}}}};
+    const uint32_t handle = editor.OpenBoard(path, description);
     {
-        InterfacePtr<IOutputGenerator> generator = MakeGenerator(QStringLiteral("/p/Board.PcbDoc"));
-        EXPECT_EQ(generator->GetBoardHandle(), 42);
+        InterfacePtr<IOutputGenerator> generator = MakeGenerator(path);
+        EXPECT_EQ(uint32_t(generator->GetBoardHandle()), handle);
         auto* board = static_cast<TPcbBoard*>(generator->GetBoard());
         ASSERT_NE(board, nullptr);
-        EXPECT_EQ(board->FileName, QStringLiteral("/p/Board.PcbDoc"));
-        EXPECT_EQ(board->Layers.size(), 2);
+        EXPECT_EQ(board->FileName(), QStringLiteral("/p/Board.PcbDoc"));
+        EXPECT_EQ(board->Layer(1)->Name(), QStringLiteral("Top Layer"));
+        EXPECT_EQ(board->Layer(32)->Name(), QStringLiteral("Bottom Layer"));
 
         auto* own = static_cast<TOutputGenerator*>(generator.Get());
         own->SetOutputPath(QDir::tempPath());
@@ -342,6 +338,4 @@ TEST_F(OutputDocuments, TheBoardOfAPcbDocumentComesFromThePcbEditor) {
         EXPECT_EQ(generator->GetBoardHandle(), 0);
         EXPECT_EQ(generator->GetBoard(), nullptr);
     }
-    SetPcbEditorApi(previous);
-    EXPECT_EQ(editor->Asked, (QStringList{"/p/Board.PcbDoc", "/p/A.SchDoc"}));
 }

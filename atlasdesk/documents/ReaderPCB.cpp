@@ -1,0 +1,434 @@
+#include "atlasdesk/documents/ReaderPCB.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "atlasdesk/documents/DocumentPCB.h"
+#include "atlasdesk/documents/DocumentSCH.h"
+#include "atlasdesk/model/DesignIntent.h"
+#include "atlasdesk/model/Implementations.h"
+#include "atlasdesk/model/Parts.h"
+#include "rtl/binding/Rt_Dialogs.h"
+#include "rtl/idl/PcbInterfaces.h"
+#include "rtl/pcb/RT_PCBBoard.h"
+#include "rtl/pcb/RT_PCBLayerUtils.h"
+#include "rtl/pcb/RT_PCBObjects.h"
+#include "rtl/pcb/RT_PCBProcs.h"
+#include "rtl/util/RT_BusNames.h"
+#include "rtl/util/Rt_Param.h"
+
+namespace atlasdesk {
+
+namespace {
+
+constexpr int32_t cFarCoordinate = 999990000;
+
+template <class I> InterfacePtr<I> InterfaceOf(IPCB_ServerInterface* Server, TPcbHandle Handle) {
+    InterfacePtr<I> result;
+    if (Server && Handle)
+        Supports(Server->ObjectSupports(reinterpret_cast<void*>(uintptr_t(Handle)), I::IID), result);
+    return result;
+}
+
+TPcbHandle HandleOf(IPCB_Primitive* Primitive) {
+    return Primitive ? TPcbHandle(reinterpret_cast<uintptr_t>(Primitive->I_ObjectAddress())) : 0;
+}
+
+// Takes the value of the key out of the parameter string.
+bool TakeParameter(QString& Parameters, const QString& Key, QString& Value) {
+    if (!GetState_ParameterFromString(Parameters, Key, Value)) return false;
+    SetState_RemoveParameterInString(Parameters, Key);
+    return true;
+}
+
+template <class T> void Hand(std::vector<std::unique_ptr<T>>& From, TConnectiveList& To) {
+    for (auto& object : From)
+        To.Add(object.release());
+    From.clear();
+}
+
+} // namespace
+
+TReaderPCB::TReaderPCB(TDocumentPCB* ADocument)
+    : TAbstractObject(ADocument)
+    , Document(ADocument) {
+    ObjectId = eIdReaderPCB;
+}
+
+TReaderPCB::~TReaderPCB() = default;
+
+std::vector<TPcbHandle> TReaderPCB::HandlesOf(TPcbHandle Container, uint8_t Kind) const {
+    std::vector<TPcbHandle> handles;
+    const TPcbHandle iterator = PcbApi_CreateIterator(Container, Kind, uint8_t(0), LayerOrdinalToLayerId(0));
+    if (!iterator) return handles;
+    for (TPcbHandle h = PcbApi_GetFirstObject(iterator); h; h = PcbApi_GetNextObject(iterator))
+        handles.push_back(h);
+    PcbApi_DestroyIterator(iterator);
+    return handles;
+}
+
+bool TReaderPCB::Read() {
+    BindPcbEditorApi();
+    if (Document->EnsureOpenInEditor()) BoardHandle = Document->BoardHandle;
+    if (!BoardHandle) {
+        ShowError(QStringLiteral("Document not loaded:") + Document->FileName());
+        return false;
+    }
+    const InterfacePtr<IPCB_ServerInterface> server = PCBServer();
+    FServer = server.Get();
+    try {
+        ReadBoard();
+    } catch (const Exception& error) {
+        // Nothing of a board read half-way reaches the model.
+        FBoard.reset();
+        ShowError(error.Message());
+        return false;
+    }
+    TransferToDocument();
+    Document->CheckDuplicateParameters();
+    return true;
+}
+
+void TReaderPCB::ReadBoard() {
+    FBoard = std::make_unique<TPcbBoard>(BoardHandle);
+    FBoard->Query(1);
+    ReadNets();
+    ReadComponents();
+    IndexNetsAndParts();
+    ReadClasses();
+    ReadRules();
+    ReadDifferentialPairs();
+    LinkRoomsToComponentClasses();
+    FBoard.reset();
+}
+
+TNetItem* TReaderPCB::NewNetLabel(const QString& Text) {
+    auto label = std::make_unique<TNetItem>(Document, eIdNetLabel);
+    label->Id = Text;
+    label->Inferred = true;
+    label->ComputeIdChecksums();
+    FLabels.push_back(std::move(label));
+    return FLabels.back().get();
+}
+
+void TReaderPCB::ReadNets() {
+    TPcbNet wrapper;
+    for (TPcbHandle h : HandlesOf(BoardHandle, eNetObject)) {
+        wrapper.SetHandle(h);
+        wrapper.Query(1);
+        auto net = std::make_unique<TNet>(Document, wrapper.Name());
+        net->PCBObjectHandle = int32_t(h);
+        net->AddNetItem(NewNetLabel(wrapper.Name()));
+        FNets.push_back(std::move(net));
+    }
+    std::stable_sort(FNets.begin(), FNets.end(), [](const auto& A, const auto& B) {
+        return uint32_t(A->PCBObjectHandle) < uint32_t(B->PCBObjectHandle);
+    });
+    // The handles side by side, so that a lookup touches no net but the one found.
+    FNetHandles.clear();
+    FNetHandles.reserve(FNets.size());
+    for (const auto& net : FNets)
+        FNetHandles.push_back(TPcbHandle(net->PCBObjectHandle));
+}
+
+TNet* TReaderPCB::FindNetByHandle(TPcbHandle Handle) const {
+    const auto found = std::lower_bound(FNetHandles.begin(), FNetHandles.end(), Handle);
+    return found != FNetHandles.end() && *found == Handle ? FNets[size_t(found - FNetHandles.begin())].get()
+                                                          : nullptr;
+}
+
+double TReaderPCB::NormalizedRotation(double Rotation) {
+    if (Rotation > 720) Rotation -= 360 * std::trunc(Rotation / 360);
+    while (Rotation > 360)
+        Rotation -= 360;
+    while (Rotation < 0)
+        Rotation += 360;
+    return Rotation;
+}
+
+void TReaderPCB::ReadComponents() {
+    for (TPcbHandle h : HandlesOf(BoardHandle, eComponentObject)) {
+        auto part = std::make_unique<TPart>(Document);
+        ReadComponent(*part, h);
+        // Kind 2 (graphical) components are no part of the connectivity.
+        if (part->ComponentKind != 2) FParts.push_back(std::move(part));
+    }
+    std::stable_sort(FParts.begin(), FParts.end(), [](const auto& A, const auto& B) {
+        return ComparePartsByDesignator(A.get(), B.get()) < 0;
+    });
+}
+
+void TReaderPCB::ReadComponent(TPart& Part, TPcbHandle Handle) {
+    TPCBComponentEx component(Handle);
+    component.Query(1);
+    Part.PCBObjectHandle = int32_t(Handle);
+    const QString uniqueId = component.SourceUniqueId();
+    const qsizetype cut = uniqueId.lastIndexOf(u'\\');
+    Part.UniqueIdName = uniqueId.mid(cut + 1);
+    Part.UniqueIdPath = cut < 0 ? QString() : uniqueId.left(cut);
+    Part.SourceUniqueId = uniqueId;
+    Part.SourceHierarchicalPath = component.SourceHierarchicalPath();
+    Part.PhysicalPath = component.SourceHierarchicalPath();
+    Part.SourceDesignator = component.SourceDesignator();
+    Part.SourceLibraryName = component.SourceComponentLibrary();
+    Part.DesignItemID = component.SourceLibReference();
+    Part.Description = component.SourceDescription();
+
+    int32_t designatorX = 0, designatorY = 0;
+    if (component.NameHandle) {
+        TPcbText designator(component.NameHandle);
+        designator.Query(1);
+        designator.GetText(Part.LogicalDesignator);
+        designatorX = designator.GetX();
+        designatorY = designator.GetY();
+    }
+    if (component.CommentHandle) {
+        TPcbText comment(component.CommentHandle);
+        comment.Query(1);
+        comment.GetText(Part.Comment);
+    }
+    Part.AddParameter(QStringLiteral("Comment"), Part.Comment);
+    Part.AddParameter(QStringLiteral("FootprintDescription"), component.FootprintDescription());
+    Part.Selected = component.GetSelected();
+    Part.Layer = component.GetLayer() == eV6_TopLayer ? QStringLiteral("Top") : QStringLiteral("Bottom");
+    Part.Rotation = NormalizedRotation(component.Rotation);
+    const int32_t ox = FBoard->XOrigin, oy = FBoard->YOrigin;
+    Part.ReferenceLocationX = component.GetX() - ox;
+    Part.ReferenceLocationY = component.GetY() - oy;
+    Part.DesignatorLocationX = designatorX - ox;
+    Part.DesignatorLocationY = designatorY - oy;
+    Part.Height = component.Height;
+    Part.ChannelOffset = component.ChannelOffset;
+    Part.ComponentKind = component.ComponentKind;
+    const QString pattern = component.Pattern();
+    if (!pattern.isEmpty() && pattern != QLatin1String("*"))
+        Part.AddImplementationFromValues(QString(), pattern, QStringLiteral("PCBLIB"), QString(), true);
+
+    int32_t minX = cFarCoordinate, minY = cFarCoordinate, maxX = -cFarCoordinate, maxY = -cFarCoordinate;
+    bool havePad = false;
+    int32_t firstX = 0, firstY = 0;
+    for (TPcbHandle pad : HandlesOf(Handle, ePadObject)) {
+        const InterfacePtr<IPCB_Pad> p = InterfaceOf<IPCB_Pad>(FServer, pad);
+        if (!p)
+            throw EReadPCBFailure(
+                QStringLiteral("Assertion failure: a pad of %1 on %2 is no pad of the PCB editor")
+                    .arg(Part.LogicalDesignator, Document->FileName()));
+        const QString name = p->GetState_Name();
+        auto made = std::make_unique<TNetItem>(Document, eIdPin);
+        TNetItem& pin = *made;
+        pin.Id = name;
+        pin.PinNumber = name;
+        pin.PartID = 1;
+        pin.PinSwapId = p->GetState_SwapID_Pad();
+        pin.PartSwapId = p->GetState_SwapID_Part();
+        pin.PCBObjectHandle = int32_t(pad);
+        pin.ComputeIdChecksums();
+        Part.AddPin(std::move(made));
+        if (p->GetState_InNet())
+            if (const InterfacePtr<IPCB_Net> net = p->GetState_Net())
+                if (TNet* found = FindNetByHandle(HandleOf(net.Get()))) found->AddNetItem(&pin);
+        const int32_t x = p->GetState_XLocation(), y = p->GetState_YLocation();
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+        // The first pad, or the last one named as a first pin is.
+        if (!havePad || name == QLatin1String("1") || name == QLatin1String("A") ||
+            name == QLatin1String("A1")) {
+            firstX = x;
+            firstY = y;
+        }
+        havePad = true;
+    }
+    const int32_t centreX = havePad ? (minX + maxX) / 2 : 0, centreY = havePad ? (minY + maxY) / 2 : 0;
+    Part.CenterLocationX = centreX - ox;
+    Part.CenterLocationY = centreY - oy;
+    Part.FirstPinLocationX = firstX - ox;
+    Part.FirstPinLocationY = firstY - oy;
+    Part.RebuildPinsForDisplayMode();
+}
+
+void TReaderPCB::IndexNetsAndParts() {
+    FNetNameIndex.reserve(qsizetype(FNets.size()));
+    FDesignatorIndex.reserve(qsizetype(FParts.size()));
+    for (const auto& net : FNets) {
+        net->Analyse();
+        FNetNameIndex.insert(net->GetFullNetName().toUpper(), net.get());
+    }
+    for (const auto& part : FParts)
+        FDesignatorIndex.insert(part->GetPhysicalDesignator().toUpper(), part.get());
+}
+
+void TReaderPCB::ReadClasses() {
+    for (TPcbHandle h : HandlesOf(BoardHandle, eClassObject)) {
+        TPCBObjectClass cls(h);
+        cls.Query(1);
+        if (cls.SuperClass) continue;
+        const QString name = cls.Name();
+        switch (cls.MemberKind) {
+        case eClassMemberKind_Component: {
+            auto made = std::make_unique<TComponentClass>(Document);
+            made->Name = name;
+            for (const QString& member : cls.Members)
+                if (TPart* part = FDesignatorIndex.value(member.toUpper())) made->AddMember(member, part);
+            FComponentClasses.push_back(std::move(made));
+            break;
+        }
+        case eClassMemberKind_Net: {
+            auto made = std::make_unique<TNetClass>(Document);
+            made->Name = name;
+            for (const QString& member : cls.Members)
+                if (TNet* net = FNetNameIndex.value(member.toUpper())) made->AddMember(member, net);
+            FNetClasses.push_back(std::move(made));
+            const TBusKind kind = GetBusKindFromId(name);
+            if (kind == eBusKindLowValueFirst || kind == eBusKindHighValueFirst) {
+                // A class named as a bus range stands for the bus as a net of its own.
+                auto net = std::make_unique<TNet>(Document, name);
+                net->Inferred = true;
+                net->IsAutoGenerated = true;
+                net->AddNetItem(NewNetLabel(name));
+                net->Analyse();
+                FClassNets.push_back(std::move(net));
+            }
+            break;
+        }
+        case eClassMemberKind_DesignChannel: {
+            auto made = std::make_unique<TChannelClass>(Document);
+            made->Name = name;
+            for (const QString& member : cls.Members) {
+                auto sheet = std::make_unique<TDocumentSCH>(nullptr, member);
+                made->AddMember(member, sheet.get());
+                FChannelMembers.push_back(std::move(sheet));
+            }
+            FChannelClasses.push_back(std::move(made));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void TReaderPCB::RemovePrimitiveParameterKeys(QString& Parameters) {
+    for (const char* key :
+         {"Priority", "Enabled", "Comment", "Selection", "Layer", "Locked", "PolygonOutline", "UserRouted",
+          "TearDrop", "Tenting", "TestPoint_Top", "TestPoint_Bottom", "Keepout", "RuleKind", "UnionIndex"})
+        SetState_RemoveParameterInString(Parameters, QLatin1String(key));
+}
+
+void TReaderPCB::ReadRules() {
+    TPcbRuleEx rule;
+    for (TPcbHandle h : HandlesOf(BoardHandle, eRuleObject)) {
+        rule.SetHandle(h);
+        rule.Query(1);
+        if (rule.RuleKind == eRule_ConfinementConstraint) {
+            auto room = std::make_unique<TRoom>(Document);
+            room->PCBObjectHandle = int32_t(h);
+            uint8_t style = 0;
+            PcbApi_QueryRuleConfinementConstraint(1, h, &style, &room->LX, &room->LY, &room->HX, &room->HY,
+                                                  &room->Layer);
+            room->RoomName = rule.Name();
+            room->Scope1Expression = rule.Scope1Expression();
+            FRooms.push_back(std::move(room));
+            continue;
+        }
+        auto made = std::make_unique<TLogicalRule>(Document, rule.RuleKind);
+        made->PCBObjectHandle = int32_t(h);
+        std::vector<char> buffer(cPcbParameterBufferSize, 0);
+        if (PcbApi_QueryObjectParameters(uint8_t(1), h, buffer.data())) {
+            buffer.back() = 0;
+            QString parameters = QString::fromUtf8(buffer.data());
+            RemovePrimitiveParameterKeys(parameters);
+            QString value;
+            if (TakeParameter(parameters, QStringLiteral("Description"), value)) made->Description = value;
+            if (TakeParameter(parameters, QStringLiteral("Name"), value)) made->RuleName = value;
+            if (TakeParameter(parameters, QStringLiteral("UniqueId"), value)) made->UniqueId = value;
+            if (TakeParameter(parameters, QStringLiteral("DefinedByLogicalDocument"), value))
+                made->DefinedByLogicalDocument =
+                    value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+            if (TakeParameter(parameters, QStringLiteral("Scope1Expression"), value))
+                made->Scope1Expression = value;
+            if (TakeParameter(parameters, QStringLiteral("Scope2Expression"), value))
+                made->Scope2Expression = value;
+            made->Attributes = parameters;
+        }
+        FRules.push_back(std::move(made));
+    }
+}
+
+void TReaderPCB::ReadDifferentialPairs() {
+    const InterfacePtr<IPCB_Board> board = InterfaceOf<IPCB_Board>(FServer, BoardHandle);
+    if (!board) return;
+    const InterfacePtr<IPCB_BoardIterator> iterator = board->BoardIterator_Create();
+    if (!iterator) return;
+    // The iterator goes back to the board whatever happens to the read.
+    struct TIteratorGuard {
+        IPCB_Board* Board;
+        const InterfacePtr<IPCB_BoardIterator>& Iterator;
+        ~TIteratorGuard() {
+            try {
+                Board->BoardIterator_Destroy(Iterator);
+            } catch (...) {}
+        }
+    } guard{board.Get(), iterator};
+    iterator->AddFilter_ObjectSet(TObjectSet{eDifferentialPairObject});
+    const InterfacePtr<IPCB_LayerSet> layers = PCBFactory()->CreateLayerSet();
+    for (int l = eV6_TopLayer; l <= eV6_Mechanical16 + 3; ++l)
+        layers->Include(uint32_t(l));
+    iterator->AddFilter_LayerSet(layers);
+    iterator->AddFilter_Method(0);
+    for (InterfacePtr<IPCB_Primitive> object = iterator->FirstPCBObject(); object;
+         object = iterator->NextPCBObject()) {
+        if (object->GetState_ObjectID() != eDifferentialPairObject) continue;
+        const TPcbHandle handle = HandleOf(object.Get());
+        if (!handle) throw EReadPCBFailure(QStringLiteral("Invalid PCB Differential Pair object handle !!!"));
+        const InterfacePtr<IPCB_DifferentialPair> pair = InterfaceOf<IPCB_DifferentialPair>(FServer, handle);
+        if (!pair) throw EReadPCBFailure(QStringLiteral("Invalid PCB Differential Pair object handle !!!"));
+        auto made = std::make_unique<TDifferentialPair>(Document);
+        made->PCBObjectHandle = int32_t(handle);
+        made->Name = pair->GetState_Name();
+        const InterfacePtr<IPCB_Net> positive = pair->GetState_PositiveNet();
+        const InterfacePtr<IPCB_Net> negative = pair->GetState_NegativeNet();
+        if (positive && negative)
+            for (const InterfacePtr<IPCB_Net>& net : {positive, negative}) {
+                const QString name = net->GetState_Name();
+                if (TNet* found = FNetNameIndex.value(name.toUpper())) made->AddMember(name, found);
+            }
+        FDifferentialPairs.push_back(std::move(made));
+    }
+}
+
+void TReaderPCB::LinkRoomsToComponentClasses() {
+    for (const auto& c : FComponentClasses) {
+        auto* cls = static_cast<TComponentClass*>(c.get());
+        const QString scope = QStringLiteral("InComponentClass('") + cls->Name + QStringLiteral("')");
+        for (const auto& r : FRooms) {
+            auto* room = static_cast<TRoom*>(r.get());
+            if (room->Scope1Expression.compare(scope, Qt::CaseInsensitive) != 0) continue;
+            // The model's room keeps no class of its own: the class names its room.
+            cls->Room = room;
+        }
+    }
+}
+
+void TReaderPCB::TransferToDocument() {
+    for (auto& part : FParts)
+        Document->AddPart(part.release());
+    FParts.clear();
+    Hand(FNets, Document->Nets);
+    Hand(FClassNets, Document->Nets);
+    for (auto& label : FLabels)
+        Document->OwnedNetItems.push_back(std::move(label));
+    FLabels.clear();
+    Hand(FComponentClasses, Document->ComponentClasses);
+    Hand(FNetClasses, Document->NetClasses);
+    Hand(FChannelClasses, Document->ChannelClasses);
+    Hand(FRules, Document->Rules);
+    Hand(FRooms, Document->Rooms);
+    Hand(FDifferentialPairs, Document->DifferentialPairs);
+    for (auto& sheet : FChannelMembers)
+        Document->ChannelClassMembers.push_back(std::move(sheet));
+    FChannelMembers.clear();
+}
+
+} // namespace atlasdesk

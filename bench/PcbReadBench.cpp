@@ -1,0 +1,110 @@
+// The PCB reader on one board held open by the fake PCB editor (testing/fakes/FakeTrackwell,
+// copied beside the benchmark into System/): components of ten pads each, every pad on a
+// net of its own pair of components, read through the editor's flat functions and pad
+// interfaces into the document's model. Boards of 10^3, 10^4 and 10^5 pads; the fake's own
+// time is measured apart (fake_time_per_pad) and taken out of reader_time_per_pad.
+// Goal: reader_time_per_pad at 10^5 within 2x of 10^3.
+#include <chrono>
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "atlasdesk/documents/DocumentPCB.h"
+#include "platform/Modules.h"
+#include "platform/SettingsRoot.h"
+#include "testing/ModelTestEnvironment.h"
+
+namespace {
+
+using namespace atlasdesk;
+
+struct TFakeEditor {
+    TFakeEditor() {
+        module = LoadLibrary(ProgramFolder() + QStringLiteral("/System/Trackwell.so"));
+        if (!module) return;
+        open = reinterpret_cast<uint32_t (*)(const char*)>(GetProcAddress(module, "FakeTrackwell_OpenBoard"));
+        close = reinterpret_cast<void (*)()>(GetProcAddress(module, "FakeTrackwell_CloseBoards"));
+        nanoseconds = reinterpret_cast<int64_t (*)()>(GetProcAddress(module, "FakeTrackwell_Nanoseconds"));
+        server = reinterpret_cast<IServerModule* (*)()>(GetProcAddress(module, "FakeTrackwell_Server"));
+    }
+    HMODULE module = nullptr;
+    uint32_t (*open)(const char*) = nullptr;
+    void (*close)() = nullptr;
+    int64_t (*nanoseconds)() = nullptr;
+    IServerModule* (*server)() = nullptr;
+};
+
+QJsonObject Board(int32_t Pads) {
+    QJsonArray nets, components;
+    const int32_t perComponent = 10, count = Pads / perComponent;
+    for (int32_t n = 0; n < count * perComponent / 2; ++n)
+        nets << QStringLiteral("N%1").arg(n);
+    for (int32_t c = 0; c < count; ++c) {
+        QJsonArray pads;
+        for (int32_t p = 0; p < perComponent; ++p) {
+            // Components 2k and 2k+1 share their nets, pad by pad.
+            const int32_t net = (c / 2) * perComponent + p;
+            pads << QJsonObject{{"name", QString::number(p + 1)},
+                                {"x", c * 100000 + p * 1000},
+                                {"y", 0},
+                                {"net", QStringLiteral("N%1").arg(net)}};
+        }
+        components << QJsonObject{{"designator", QStringLiteral("U%1").arg(c + 1)},
+                                  {"pattern", "DIP10"},
+                                  {"uniqueId", QStringLiteral("\\S\\U%1").arg(c + 1)},
+                                  {"pads", pads}};
+    }
+    return QJsonObject{{"nets", nets}, {"components", components}};
+}
+
+void BoardRead(benchmark::State& State) {
+    TFakeEditor editor;
+    if (!editor.open) {
+        State.SkipWithError("System/Trackwell.so (the fake PCB editor) is not beside the benchmark");
+        return;
+    }
+    testing_support::TModelTestEnvironment environment;
+    environment.Client->Serve(QStringLiteral("PCB"), editor.server());
+    QTemporaryDir folder;
+    const QString path = folder.path() + QStringLiteral("/Board.PcbDoc");
+    const int32_t pads = int32_t(State.range(0));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(QJsonDocument(Board(pads)).toJson(QJsonDocument::Compact));
+    }
+    editor.close();
+    editor.open(path.toUtf8().constData());
+    TDocumentPCB document(nullptr, path);
+    int64_t fakeNanoseconds = 0, totalNanoseconds = 0;
+    int32_t parts = 0;
+    for (auto _ : State) {
+        const int64_t fakeBefore = editor.nanoseconds();
+        const auto start = std::chrono::steady_clock::now();
+        document.ReadModel();
+        totalNanoseconds +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        fakeNanoseconds += editor.nanoseconds() - fakeBefore;
+        parts = document.Parts.GetCount();
+        State.PauseTiming();
+        document.ClearModel();
+        State.ResumeTiming();
+    }
+    editor.close();
+    const double reads = double(State.iterations());
+    State.counters["pads"] = pads;
+    State.counters["parts"] = parts;
+    State.counters["fake_time_per_pad_ns"] = double(fakeNanoseconds) / reads / pads;
+    State.counters["reader_time_per_pad_ns"] = double(totalNanoseconds - fakeNanoseconds) / reads / pads;
+}
+
+BENCHMARK(BoardRead)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("pads")->Unit(benchmark::kMillisecond);
+
+} // namespace

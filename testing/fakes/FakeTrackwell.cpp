@@ -1,0 +1,1056 @@
+// Stands in for the PCB editor's module: its flat PcbApi_ functions over boards described
+// in JSON files, and its server "PCB" (FakeTrackwell_Server) answering the IPCB_ interfaces
+// of the boards' objects. A board is open once FakeTrackwell_OpenBoard has read its file:
+//
+//   {"fileName": "Board.PcbDoc" (default: the path opened), "origin": [x, y],
+//    "placementGrid": [gx, gy], "outline": [left, bottom, right, top],
+//    "keepout": [[x1, y1, x2, y2], ...],
+//    "layers": [{"ordinal": 1, "name": "Top Layer", "prev": 0, "next": 32}, ...],
+//    "layerPairs": [[1, 32], ...] (ordinals), "nets": ["GND", ...],
+//    "components": [{"designator": "U1", "comment": "MCU", "pattern": "SOIC8", "x": 0, "y": 0,
+//        "rotation": 0, "layer": 1, "kind": 0, "height": 0, "channelOffset": -1,
+//        "uniqueId": "\\A\\B", "hierarchicalPath": "", "sourceDesignator": "", "library": "",
+//        "libReference": "", "description": "", "footprintDescription": "", "selected": false,
+//        "nameOn": true, "commentOn": false, "nameAutoPos": 0, "commentAutoPos": 0,
+//        "size": [w, h] (the body about x, y), "designatorAt": [x, y], "textRotation": 0,
+//        "pads": [{"name": "1", "x": 0, "y": 0, "net": "GND", "swapPad": "", "swapPart": "",
+//                  "size": [sx, sy], "shape": 1, "noInterface": false}]}],
+//    "classes": [{"name": "POWER", "kind": 1, "super": false, "members": ["U1"]}],
+//    "rules": [{"kind": 22, "name": "POWER", "rect": [l, b, r, t], "layer": 1, "style": 0,
+//               "parameters": "Name=...|Scope1Expression=...", "scope1": "All", "scope2": "All"}],
+//    "pairs": [{"name": "USB", "positive": "USB_P", "negative": "USB_N", "noInterface": false}],
+//    "objects": [{"kind": 23}, ...] (objects of other kinds, nothing but their kind)}
+//
+// Every write (mode 0 or 2), class edit, modification bracket and autoposition is recorded
+// in a journal (FakeTrackwell_Journal, one line each); FakeTrackwell_Nanoseconds tells the
+// time spent inside the flat functions.
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include "platform/Modules.h"
+#include "rtl/idl/ClientServerInterfacesStubs.h"
+#include "rtl/idl/PcbInterfacesStubs.h"
+#include "rtl/idl/PCBServerInterfacesStubs.h"
+#include "rtl/pcb/RT_PCBApiProcs.h"
+
+namespace {
+
+struct TObj {
+    uint8_t Kind = 0;
+    TPcbHandle Board = 0;
+    TPcbHandle Owner = 0; // a pad's component
+    uint16_t StateWord = 0, Word22 = 0;
+    uint32_t LayerId = 0;
+    int32_t Int25 = 0, Int29 = 0;
+    uint8_t Byte24 = 0, Bits2 = 0, Bits3 = 0;
+    int32_t X = 0, Y = 0, X2 = 0, Y2 = 0; // tracks, rectangles; a component's body size
+    double Rotation = 0;
+    QString Name; // net, pad, text, class, rule, pair, component designator
+    // components
+    TPcbHandle NameHandle = 0, CommentHandle = 0;
+    QString Pattern;
+    bool NameOn = true, CommentOn = false;
+    int32_t Height = 0, ChannelOffset = -1, ComponentKind = 0;
+    uint8_t NameAutoPos = 0, CommentAutoPos = 0;
+    QStringList SourceLinks; // 8
+    std::vector<TPcbHandle> Pads;
+    // pads
+    TPcbHandle Net = 0;
+    QString SwapPad, SwapPart;
+    uint8_t Shape = 1;
+    bool NoInterface = false;
+    // classes, rules, pairs
+    uint8_t MemberKind = 0;
+    bool SuperClass = false;
+    QStringList Members;
+    uint8_t RuleKind = 0, Style = 0;
+    QString Parameters, Scope1 = QStringLiteral("All"), Scope2 = QStringLiteral("All");
+    TPcbHandle Positive = 0, Negative = 0;
+    // boards
+    QString FileName;
+    int32_t PlacementGridX = 1, PlacementGridY = 1;
+    bool HasOutline = false;
+    int32_t Outline[4] = {0, 0, 0, 0};
+    std::map<int, QJsonObject> Layers;
+    std::vector<std::pair<int, int>> LayerPairs;
+    std::map<uint8_t, std::vector<TPcbHandle>> ByKind;
+};
+
+std::vector<std::unique_ptr<TObj>> gObjects; // handle = index + 1
+std::map<QString, TPcbHandle> gBoardsByPath;
+struct TIter {
+    std::vector<TPcbHandle> Items;
+    size_t Next = 0;
+};
+std::map<TPcbHandle, TIter> gIterators;
+TPcbHandle gNextIterator = 0x40000000;
+QStringList gJournal;
+QByteArray gJournalText;
+int64_t gNanoseconds = 0;
+
+// Times the flat function or interface operation it is made in; nested ones count once.
+int gTimedDepth = 0;
+struct TTimed {
+    std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    TTimed() { ++gTimedDepth; }
+    ~TTimed() {
+        if (--gTimedDepth == 0)
+            gNanoseconds +=
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - Start)
+                    .count();
+    }
+};
+
+TObj* Obj(TPcbHandle H) {
+    return H >= 1 && H <= gObjects.size() ? gObjects[H - 1].get() : nullptr;
+}
+
+TPcbHandle Add(TPcbHandle Board, uint8_t Kind) {
+    auto o = std::make_unique<TObj>();
+    o->Kind = Kind;
+    o->Board = Board;
+    gObjects.push_back(std::move(o));
+    const auto h = TPcbHandle(gObjects.size());
+    if (TObj* b = Obj(Board)) b->ByKind[Kind].push_back(h);
+    return h;
+}
+
+QString Text(const uint8_t* B) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(B + 1), B[0]);
+}
+void PutText(uint8_t* B, const QString& S, int Size = 256) {
+    QByteArray bytes = S.toUtf8().left(std::min(Size - 1, 255));
+    B[0] = uint8_t(bytes.size());
+    std::memcpy(B + 1, bytes.constData(), size_t(bytes.size()));
+}
+
+QString NameOf(TPcbHandle H) {
+    const TObj* o = Obj(H);
+    return o ? o->Name : QString::number(H);
+}
+
+void Record(const QString& Line) {
+    gJournal << Line;
+}
+
+// Reads (mode 1) or takes over (other modes) a value.
+template <class T, class U> void Exchange(uint8_t Mode, T* Ref, U& Value) {
+    if (!Ref) return;
+    if (Mode == 1)
+        *Ref = T(Value);
+    else
+        Value = U(*Ref);
+}
+
+constexpr uint8_t cBoardKind = 25;
+
+void Bounds(const TObj& o, int32_t& L, int32_t& B, int32_t& R, int32_t& T) {
+    if (o.Kind == 9) {
+        const bool turned = int(std::lround(o.Rotation)) % 180 != 0;
+        const int32_t w = turned ? o.Y2 : o.X2, h = turned ? o.X2 : o.Y2;
+        L = o.X - w / 2;
+        R = o.X + w / 2;
+        B = o.Y - h / 2;
+        T = o.Y + h / 2;
+        return;
+    }
+    L = std::min(o.X, o.X2);
+    R = std::max(o.X, o.X2);
+    B = std::min(o.Y, o.Y2);
+    T = std::max(o.Y, o.Y2);
+}
+
+// The nets of the board being opened, by name.
+std::map<QString, TPcbHandle> gNetsByName;
+
+TPcbHandle FindNet(TPcbHandle, const QString& Name) {
+    const auto found = gNetsByName.find(Name);
+    return found == gNetsByName.end() ? 0 : found->second;
+}
+
+TPcbHandle OpenBoard(const QString& Path) {
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QJsonObject j = QJsonDocument::fromJson(f.readAll()).object();
+    const TPcbHandle board = Add(0, cBoardKind);
+    TObj& b = *Obj(board);
+    b.FileName = j.value("fileName").toString(Path);
+    b.X = j.value("origin").toArray().at(0).toInt();
+    b.Y = j.value("origin").toArray().at(1).toInt();
+    b.PlacementGridX = j.value("placementGrid").toArray().at(0).toInt(1);
+    b.PlacementGridY = j.value("placementGrid").toArray().at(1).toInt(1);
+    if (j.contains("outline")) {
+        b.HasOutline = true;
+        for (int i = 0; i < 4; ++i)
+            b.Outline[i] = j.value("outline").toArray().at(i).toInt();
+    }
+    for (const auto& l : j.value("layers").toArray())
+        b.Layers[l.toObject().value("ordinal").toInt()] = l.toObject();
+    for (const auto& p : j.value("layerPairs").toArray())
+        b.LayerPairs.emplace_back(p.toArray().at(0).toInt(), p.toArray().at(1).toInt());
+    for (const auto& k : j.value("keepout").toArray()) {
+        const TPcbHandle t = Add(board, 4);
+        TObj& o = *Obj(t);
+        o.LayerId = 56;
+        o.X = k.toArray().at(0).toInt();
+        o.Y = k.toArray().at(1).toInt();
+        o.X2 = k.toArray().at(2).toInt();
+        o.Y2 = k.toArray().at(3).toInt();
+    }
+    gNetsByName.clear();
+    for (const auto& n : j.value("nets").toArray()) {
+        const TPcbHandle net = Add(board, 8);
+        Obj(net)->Name = n.toString();
+        gNetsByName.emplace(n.toString(), net);
+    }
+    for (const auto& cv : j.value("components").toArray()) {
+        const QJsonObject c = cv.toObject();
+        const TPcbHandle h = Add(board, 9);
+        auto text = [&](const QString& Value, const QJsonArray& At) {
+            const TPcbHandle t = Add(board, 5);
+            TObj& o = *Obj(t);
+            o.Name = Value;
+            o.X = At.at(0).toInt();
+            o.Y = At.at(1).toInt();
+            o.Rotation = c.value("textRotation").toDouble();
+            o.Owner = h;
+            return t;
+        };
+        const TPcbHandle name = text(c.value("designator").toString(), c.value("designatorAt").toArray());
+        const TPcbHandle comment = text(c.value("comment").toString(), c.value("designatorAt").toArray());
+        TObj& o = *Obj(h);
+        o.Name = c.value("designator").toString();
+        o.NameHandle = name;
+        o.CommentHandle = comment;
+        o.Pattern = c.value("pattern").toString();
+        o.X = c.value("x").toInt();
+        o.Y = c.value("y").toInt();
+        o.X2 = c.value("size").toArray().at(0).toInt(1000000);
+        o.Y2 = c.value("size").toArray().at(1).toInt(1000000);
+        o.Rotation = c.value("rotation").toDouble();
+        o.LayerId = uint32_t(c.value("layer").toInt(1));
+        o.ComponentKind = c.value("kind").toInt();
+        o.Height = c.value("height").toInt();
+        o.ChannelOffset = c.value("channelOffset").toInt(-1);
+        o.NameOn = c.value("nameOn").toBool(true);
+        o.CommentOn = c.value("commentOn").toBool(false);
+        o.NameAutoPos = uint8_t(c.value("nameAutoPos").toInt());
+        o.CommentAutoPos = uint8_t(c.value("commentAutoPos").toInt());
+        if (c.value("selected").toBool()) o.StateWord |= 1u << 4;
+        for (const char* key : {"sourceDesignator", "uniqueId", "hierarchicalPath", "footprintLibrary",
+                                "library", "libReference", "description", "footprintDescription"})
+            o.SourceLinks << c.value(key).toString();
+        for (const auto& pv : c.value("pads").toArray()) {
+            const QJsonObject p = pv.toObject();
+            const TPcbHandle ph = Add(board, 2);
+            TObj& pad = *Obj(ph);
+            pad.Owner = h;
+            pad.Name = p.value("name").toString();
+            pad.X = p.value("x").toInt();
+            pad.Y = p.value("y").toInt();
+            pad.X2 = p.value("size").toArray().at(0).toInt(600000);
+            pad.Y2 = p.value("size").toArray().at(1).toInt(600000);
+            pad.Shape = uint8_t(p.value("shape").toInt(1));
+            pad.LayerId = 74;
+            pad.SwapPad = p.value("swapPad").toString();
+            pad.SwapPart = p.value("swapPart").toString();
+            pad.NoInterface = p.value("noInterface").toBool();
+            pad.Net = FindNet(board, p.value("net").toString());
+            Obj(h)->Pads.push_back(ph);
+        }
+    }
+    for (const auto& cv : j.value("classes").toArray()) {
+        const QJsonObject c = cv.toObject();
+        TObj& o = *Obj(Add(board, 15));
+        o.Name = c.value("name").toString();
+        o.MemberKind = uint8_t(c.value("kind").toInt());
+        o.SuperClass = c.value("super").toBool();
+        for (const auto& m : c.value("members").toArray())
+            o.Members << m.toString();
+    }
+    for (const auto& rv : j.value("rules").toArray()) {
+        const QJsonObject r = rv.toObject();
+        TObj& o = *Obj(Add(board, 16));
+        o.RuleKind = uint8_t(r.value("kind").toInt());
+        o.Name = r.value("name").toString();
+        o.Parameters = r.value("parameters").toString();
+        o.Scope1 = r.value("scope1").toString(QStringLiteral("All"));
+        o.Scope2 = r.value("scope2").toString(QStringLiteral("All"));
+        o.Style = uint8_t(r.value("style").toInt());
+        o.LayerId = uint32_t(r.value("layer").toInt(1));
+        const QJsonArray rect = r.value("rect").toArray();
+        o.X = rect.at(0).toInt();
+        o.Y = rect.at(1).toInt();
+        o.X2 = rect.at(2).toInt();
+        o.Y2 = rect.at(3).toInt();
+    }
+    for (const auto& pv : j.value("pairs").toArray()) {
+        const QJsonObject p = pv.toObject();
+        TObj& o = *Obj(Add(board, 18));
+        o.Name = p.value("name").toString();
+        o.Positive = FindNet(board, p.value("positive").toString());
+        o.Negative = FindNet(board, p.value("negative").toString());
+        o.NoInterface = p.value("noInterface").toBool();
+    }
+    // Objects of other kinds, only for their kind.
+    for (const auto& ov : j.value("objects").toArray())
+        Add(board, uint8_t(ov.toObject().value("kind").toInt()));
+    gBoardsByPath[Path] = board;
+    return board;
+}
+
+// ---------------------------------------------------------------- the server's objects
+
+template <class I> class TPrimitiveT : public TInterfacedObject<I> {
+public:
+    explicit TPrimitiveT(TPcbHandle AHandle)
+        : Handle(AHandle) {}
+    TObjectId GetState_ObjectID() override { return TObjectId(Obj(Handle)->Kind); }
+    QString GetState_DescriptorString() override { return Obj(Handle)->Name; }
+    void* I_ObjectAddress() override {
+        TTimed timed;
+        return reinterpret_cast<void*>(uintptr_t(Handle));
+    }
+    void BeginModify() override { Record(QStringLiteral("BeginModify ") + NameOf(Handle)); }
+    void EndModify() override { Record(QStringLiteral("EndModify ") + NameOf(Handle)); }
+    TPcbHandle Handle;
+};
+
+class TNetIntf : public TPrimitiveT<IPCB_NetStub> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    QString GetState_Name() override {
+        TTimed timed;
+        return Obj(Handle)->Name;
+    }
+};
+
+class TPadIntf : public TPrimitiveT<IPCB_PadStub> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    QString GetState_Name() override {
+        TTimed timed;
+        return Obj(Handle)->Name;
+    }
+    QString GetState_SwapID_Pad() override {
+        TTimed timed;
+        return Obj(Handle)->SwapPad;
+    }
+    QString GetState_SwapID_Part() override {
+        TTimed timed;
+        return Obj(Handle)->SwapPart;
+    }
+    bool GetState_InNet() override {
+        TTimed timed;
+        return Obj(Handle)->Net != 0;
+    }
+    InterfacePtr<IPCB_Net> GetState_Net() override {
+        TTimed timed;
+        const TPcbHandle net = Obj(Handle)->Net;
+        return net ? InterfacePtr<IPCB_Net>(new TNetIntf(net)) : nullptr;
+    }
+    int32_t GetState_XLocation() override {
+        TTimed timed;
+        return Obj(Handle)->X;
+    }
+    int32_t GetState_YLocation() override {
+        TTimed timed;
+        return Obj(Handle)->Y;
+    }
+};
+
+class TPairIntf : public TPrimitiveT<IPCB_DifferentialPairStub> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    QString GetState_Name() override {
+        TTimed timed;
+        return Obj(Handle)->Name;
+    }
+    InterfacePtr<IPCB_Net> GetState_PositiveNet() override { return Net(Obj(Handle)->Positive); }
+    InterfacePtr<IPCB_Net> GetState_NegativeNet() override { return Net(Obj(Handle)->Negative); }
+
+private:
+    static InterfacePtr<IPCB_Net> Net(TPcbHandle H) {
+        return H ? InterfacePtr<IPCB_Net>(new TNetIntf(H)) : nullptr;
+    }
+};
+
+class TComponentIntf : public TPrimitiveT<IPCB_ComponentStub> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+};
+
+class TRuleIntf : public TPrimitiveT<IPCB_RuleStub> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+};
+
+class TPrimitiveIntf : public TPrimitiveT<IPCB_PrimitiveStub> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+};
+
+class TOutlineIntf : public TPrimitiveT<IPCB_BoardOutlineStub> {
+public:
+    using TPrimitiveT::TPrimitiveT;
+    TObjectId GetState_ObjectID() override { return eBoardOutlineObject; }
+    void BoundingRectangle(int32_t& L, int32_t& B, int32_t& R, int32_t& T) override {
+        const TObj& b = *Obj(Handle);
+        L = b.Outline[0];
+        B = b.Outline[1];
+        R = b.Outline[2];
+        T = b.Outline[3];
+    }
+};
+
+InterfacePtr<IPCB_Primitive> PrimitiveOf(TPcbHandle H) {
+    const TObj* o = Obj(H);
+    if (!o) return nullptr;
+    switch (o->Kind) {
+    case 2:
+        return InterfacePtr<IPCB_Primitive>(new TPadIntf(H));
+    case 8:
+        return InterfacePtr<IPCB_Primitive>(new TNetIntf(H));
+    case 9:
+        return InterfacePtr<IPCB_Primitive>(new TComponentIntf(H));
+    case 16:
+        return InterfacePtr<IPCB_Primitive>(new TRuleIntf(H));
+    case 18:
+        return InterfacePtr<IPCB_Primitive>(new TPairIntf(H));
+    default:
+        return InterfacePtr<IPCB_Primitive>(new TPrimitiveIntf(H));
+    }
+}
+
+class TBoardIterator : public TInterfacedObject<IPCB_BoardIteratorStub> {
+public:
+    explicit TBoardIterator(TPcbHandle ABoard)
+        : FBoard(ABoard) {}
+    void AddFilter_ObjectSet(TObjectSet S) override { FKinds = S; }
+    void AddFilter_LayerSet(const InterfacePtr<IPCB_LayerSet>&) override {}
+    void AddFilter_Method(int32_t) override {}
+    InterfacePtr<IPCB_Primitive> FirstPCBObject() override {
+        FItems.clear();
+        for (auto& [kind, handles] : Obj(FBoard)->ByKind)
+            if (FKinds.Contains(TObjectId(kind))) FItems.insert(FItems.end(), handles.begin(), handles.end());
+        FNext = 0;
+        return NextPCBObject();
+    }
+    InterfacePtr<IPCB_Primitive> NextPCBObject() override {
+        return FNext < FItems.size() ? PrimitiveOf(FItems[FNext++]) : nullptr;
+    }
+
+private:
+    TPcbHandle FBoard;
+    TObjectSet FKinds;
+    std::vector<TPcbHandle> FItems;
+    size_t FNext = 0;
+};
+
+class TBoardIntf : public TInterfacedObject<IPCB_BoardStub> {
+public:
+    explicit TBoardIntf(TPcbHandle AHandle)
+        : Handle(AHandle) {}
+    TPcbHandle Handle;
+    QString GetState_FileName() override { return Obj(Handle)->FileName; }
+    InterfacePtr<IPCB_BoardIterator> BoardIterator_Create() override {
+        ++Iterators;
+        return InterfacePtr<IPCB_BoardIterator>(new TBoardIterator(Handle));
+    }
+    void BoardIterator_Destroy(const InterfacePtr<IPCB_BoardIterator>&) override { --Iterators; }
+    InterfacePtr<IPCB_Primitive> GetState_BoardOutline() override {
+        return Obj(Handle)->HasOutline ? InterfacePtr<IPCB_Primitive>(new TOutlineIntf(Handle)) : nullptr;
+    }
+    int32_t GetPrimitiveCount(TObjectSet Kinds, TV6_LayerSet, int32_t) override {
+        int32_t n = 0;
+        for (auto& [kind, handles] : Obj(Handle)->ByKind)
+            if (Kinds.Contains(TObjectId(kind))) n += int32_t(handles.size());
+        return n;
+    }
+    static inline int Iterators = 0;
+};
+
+class TPcbServer : public TInterfacedObject<IServerModuleStub, IPCB_ServerInterfaceStub> {
+public:
+    QString GetModuleName() override { return QStringLiteral("PCB"); }
+    InterfacePtr<IInterface> ObjectSupports(void* AObject, const TGUID& IID) override {
+        TTimed timed;
+        const auto h = TPcbHandle(reinterpret_cast<uintptr_t>(AObject));
+        TObj* o = Obj(h);
+        if (!o) return nullptr;
+        InterfacePtr<IInterface> object;
+        if (o->Kind == cBoardKind)
+            object = InterfacePtr<IInterface>(static_cast<IPCB_Board*>(new TBoardIntf(h)));
+        else if (!o->NoInterface)
+            object = PrimitiveOf(h);
+        if (!object) return nullptr;
+        void* found = nullptr;
+        if (object->QueryInterface(IID, &found) != 0) return nullptr;
+        InterfacePtr<IInterface> result(static_cast<IInterface*>(found));
+        static_cast<IInterface*>(found)->_Release();
+        return result;
+    }
+};
+
+InterfacePtr<TPcbServer>& Server() {
+    static InterfacePtr<TPcbServer> server(new TPcbServer);
+    return server;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- control of the fake
+
+RACKMERE_EXPORT TPcbHandle FakeTrackwell_OpenBoard(const char* Path) {
+    return OpenBoard(QString::fromUtf8(Path));
+}
+RACKMERE_EXPORT void FakeTrackwell_CloseBoards() {
+    gObjects.clear();
+    gBoardsByPath.clear();
+    gIterators.clear();
+    gJournal.clear();
+}
+RACKMERE_EXPORT const char* FakeTrackwell_Journal() {
+    gJournalText = gJournal.join(u'\n').toUtf8();
+    return gJournalText.constData();
+}
+RACKMERE_EXPORT void FakeTrackwell_ClearJournal() {
+    gJournal.clear();
+}
+RACKMERE_EXPORT int64_t FakeTrackwell_Nanoseconds() {
+    return gNanoseconds;
+}
+RACKMERE_EXPORT int32_t FakeTrackwell_OpenIterators() {
+    return int32_t(gIterators.size()) + TBoardIntf::Iterators;
+}
+RACKMERE_EXPORT IServerModule* FakeTrackwell_Server() {
+    return Server().Get();
+}
+
+// ---------------------------------------------------------------- the flat functions
+
+#define FAKE_BASE(o)                                                                                         \
+    Exchange(Mode, StateWord, o->StateWord);                                                                 \
+    Exchange(Mode, Word22, o->Word22);                                                                       \
+    Exchange(Mode, LayerId, o->LayerId);                                                                     \
+    Exchange(Mode, Int25, o->Int25);                                                                         \
+    Exchange(Mode, Byte24, o->Byte24);                                                                       \
+    Exchange(Mode, Int29, o->Int29)
+
+#define FAKE_OBJECT(H)                                                                                       \
+    TTimed timed;                                                                                            \
+    TObj* o = Obj(H);                                                                                        \
+    if (!o) return 1
+
+RACKMERE_EXPORT TPcbHandle PcbApi_GetBoardHandleFromFullFileName(const uint8_t* FileName) {
+    TTimed timed;
+    const auto found = gBoardsByPath.find(Text(FileName));
+    return found == gBoardsByPath.end() ? 0 : found->second;
+}
+
+RACKMERE_EXPORT int32_t PcbApi_QueryBoard(uint8_t Mode, TPcbHandle Board, int32_t*, uint8_t* FileName,
+                                          uint8_t*, int32_t* XOrigin, int32_t* YOrigin, int32_t*, int32_t*,
+                                          uint8_t*, uint32_t*, int32_t*) {
+    FAKE_OBJECT(Board);
+    if (Mode != 1) return 0;
+    PutText(FileName, o->FileName);
+    *XOrigin = o->X;
+    *YOrigin = o->Y;
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardGridsEx(uint8_t Mode, TPcbHandle Board, TPcbApiGridsRecord* Grids) {
+    FAKE_OBJECT(Board);
+    if (Mode == 1) {
+        Grids->PlacementGridX = o->PlacementGridX;
+        Grids->PlacementGridY = o->PlacementGridY;
+    }
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardSplitPlaneMode(uint8_t, TPcbHandle, int32_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardLayerPairsCount(TPcbHandle Board, int32_t* Count, uint8_t Mode) {
+    FAKE_OBJECT(Board);
+    if (Mode == 1) *Count = int32_t(o->LayerPairs.size());
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardLayerPairAt(uint8_t Mode, TPcbHandle Board, int32_t Index,
+                                                     uint32_t* Layer1, uint32_t* Layer2, uint8_t*, uint8_t*) {
+    FAKE_OBJECT(Board);
+    if (Mode != 1 || Index < 0 || size_t(Index) >= o->LayerPairs.size()) return 1;
+    *Layer1 = uint32_t(o->LayerPairs[size_t(Index)].first);
+    *Layer2 = uint32_t(o->LayerPairs[size_t(Index)].second);
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardLayerInfo(uint8_t, TPcbHandle, uint8_t, uint8_t*, uint8_t*,
+                                                   int32_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardExternalDielectrics(uint8_t, TPcbHandle, uint8_t*, uint8_t*, double*,
+                                                             int32_t*, uint8_t*, uint8_t*, double*,
+                                                             int32_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardEngineeringChangeOrderOptions(uint8_t, TPcbHandle, uint8_t*,
+                                                                       uint8_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardOutputOptions(uint8_t, TPcbHandle, TPcbApiOutputOptionsRecord*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardOutputOptionsPlotLayers(uint8_t, TPcbHandle, uint8_t, uint8_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardOutputOptionsFlipLayers(uint8_t, TPcbHandle, uint8_t, uint8_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardGerberOptions(uint8_t, TPcbHandle, TPcbApiValuesRecord19*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardPrinterOptions(uint8_t, TPcbHandle, TPcbApiValuesRecord26*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardPrinterOptionsPlotterPen(uint8_t, TPcbHandle, uint8_t, int32_t*,
+                                                                  int32_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardPrinterOptionsCompositeLayer(uint8_t, TPcbHandle, uint8_t, int32_t*,
+                                                                      int32_t*, int32_t*, int32_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBoardAdvancedPlacerOptions(uint8_t, TPcbHandle, TPcbApiValuesRecord6*) {
+    return 0;
+}
+
+namespace {
+int32_t QueryLayerRecord(uint8_t Mode, uint8_t Ordinal, TPcbHandle Board, uint8_t* Name, uint8_t* Previous,
+                         uint8_t* Next) {
+    FAKE_OBJECT(Board);
+    const auto found = o->Layers.find(Ordinal);
+    if (Mode != 1 || found == o->Layers.end()) return 1;
+    PutText(Name, found->second.value("name").toString());
+    *Previous = uint8_t(found->second.value("prev").toInt());
+    *Next = uint8_t(found->second.value("next").toInt());
+    return 0;
+}
+} // namespace
+
+RACKMERE_EXPORT int32_t PcbApi_QueryLayer(uint8_t Mode, uint8_t Ordinal, TPcbHandle Board, uint8_t* Name,
+                                          int32_t*, uint8_t*, uint8_t*, uint8_t* Previous, uint8_t* Next,
+                                          uint16_t*) {
+    return QueryLayerRecord(Mode, Ordinal, Board, Name, Previous, Next);
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryInternalPlane(uint8_t Mode, uint8_t Ordinal, TPcbHandle Board,
+                                                  uint8_t* Name, int32_t*, uint8_t*, uint8_t*,
+                                                  uint8_t* Previous, uint8_t* Next, uint16_t*, uint8_t*) {
+    return QueryLayerRecord(Mode, Ordinal, Board, Name, Previous, Next);
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryLayerDielectric(uint8_t, uint8_t, TPcbHandle, uint8_t*, uint8_t*, double*,
+                                                    int32_t*) {
+    return 1;
+}
+
+RACKMERE_EXPORT TPcbHandle PcbApi_CreateIterator(TPcbHandle Handle, uint8_t ObjectId, uint8_t,
+                                                 uint32_t LayerId) {
+    TTimed timed;
+    TObj* o = Obj(Handle);
+    if (!o) return 0;
+    TIter it;
+    if (o->Kind == cBoardKind) {
+        for (TPcbHandle h : o->ByKind[ObjectId])
+            if (LayerId == 0 || Obj(h)->LayerId == LayerId) it.Items.push_back(h);
+    } else if (o->Kind == 9 && ObjectId == 2) {
+        it.Items = o->Pads;
+    }
+    const TPcbHandle id = ++gNextIterator;
+    gIterators[id] = std::move(it);
+    return id;
+}
+RACKMERE_EXPORT TPcbHandle PcbApi_GetFirstObject(TPcbHandle Iterator) {
+    TTimed timed;
+    const auto found = gIterators.find(Iterator);
+    if (found == gIterators.end()) return 0;
+    found->second.Next = 0;
+    return found->second.Items.empty() ? 0 : found->second.Items[found->second.Next++];
+}
+RACKMERE_EXPORT TPcbHandle PcbApi_GetNextObject(TPcbHandle Iterator) {
+    TTimed timed;
+    const auto found = gIterators.find(Iterator);
+    if (found == gIterators.end()) return 0;
+    TIter& it = found->second;
+    return it.Next < it.Items.size() ? it.Items[it.Next++] : 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_DestroyIterator(TPcbHandle Iterator) {
+    TTimed timed;
+    return gIterators.erase(Iterator) ? 0 : 1;
+}
+RACKMERE_EXPORT uint8_t PcbApi_GetObjectIdFromObjectHandle(TPcbHandle Handle) {
+    TTimed timed;
+    const TObj* o = Obj(Handle);
+    return o ? o->Kind : 0;
+}
+RACKMERE_EXPORT void PcbApi_GetObjectBitField2(uint8_t Mode, TPcbHandle Handle, uint8_t* Bits) {
+    TTimed timed;
+    if (TObj* o = Obj(Handle)) Exchange(Mode, Bits, o->Bits2);
+}
+RACKMERE_EXPORT void PcbApi_GetObjectBitField3(uint8_t Mode, TPcbHandle Handle, uint8_t* Bits) {
+    TTimed timed;
+    if (TObj* o = Obj(Handle)) Exchange(Mode, Bits, o->Bits3);
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryPrimitive(uint8_t Mode, TPcbHandle Handle, uint16_t* StateWord,
+                                              uint16_t* Word22, uint32_t* LayerId, int32_t* Int25,
+                                              int32_t* Int29, uint8_t* Byte24) {
+    FAKE_OBJECT(Handle);
+    FAKE_BASE(o);
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryTrack(uint8_t Mode, TPcbHandle Handle, PCBAPI_BASE, int32_t* X1,
+                                          int32_t* Y1, int32_t* X2, int32_t* Y2, int32_t*, int32_t*, int32_t*,
+                                          int32_t*) {
+    FAKE_OBJECT(Handle);
+    FAKE_BASE(o);
+    Exchange(Mode, X1, o->X);
+    Exchange(Mode, Y1, o->Y);
+    Exchange(Mode, X2, o->X2);
+    Exchange(Mode, Y2, o->Y2);
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryArc(uint8_t, TPcbHandle, PCBAPI_BASE, int32_t*, int32_t*, int32_t*,
+                                        double*, double*, int32_t*, int32_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryFill(uint8_t, TPcbHandle, PCBAPI_BASE, int32_t*, int32_t*, int32_t*,
+                                         int32_t*, int32_t*, double*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryRegion(uint8_t, TPcbHandle, uint8_t*, PCBAPI_BASE, int32_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryVia(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*, int32_t*,
+                                        uint8_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, uint8_t*,
+                                        uint8_t*, uint8_t*, uint8_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryText(uint8_t Mode, TPcbHandle Handle, PCBAPI_BASE, int32_t* X, int32_t* Y,
+                                         int32_t*, int32_t*, double* Rotation, bool*, uint8_t* TextBuffer,
+                                         int32_t*, int32_t*, int32_t*) {
+    FAKE_OBJECT(Handle);
+    FAKE_BASE(o);
+    Exchange(Mode, X, o->X);
+    Exchange(Mode, Y, o->Y);
+    Exchange(Mode, Rotation, o->Rotation);
+    if (Mode == 1)
+        PutText(TextBuffer, o->Name);
+    else
+        Record(QStringLiteral("QueryText %1 %2 Rotation=%3").arg(Mode).arg(o->Name).arg(o->Rotation));
+    return 0;
+}
+// Not answered, so texts keep their own font defaults.
+RACKMERE_EXPORT int32_t PcbApi_QueryTrueTypeTextInfo(uint8_t, TPcbHandle, bool*, uint8_t*, bool*, bool*,
+                                                     bool*, int32_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryBarCodeTextInfo(uint8_t, TPcbHandle, uint8_t*, uint8_t*, uint8_t*,
+                                                    uint8_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryEmbeddedBoard(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*,
+                                                  int32_t*, int32_t*, uint8_t*, int32_t*, bool*, uint8_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryCoordinate(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*, int32_t*,
+                                               int32_t*, uint32_t*, int32_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryDimension(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*, int32_t*,
+                                              int32_t*, int32_t*, int32_t*, uint32_t*, int32_t*, uint8_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryExtDimension(uint8_t, TPcbHandle, uint8_t*, TPcbApiExtDimensionRecord*) {
+    return 0;
+}
+// A dimension of the fake reports 250 references, each (index, index + 1, index + 2, index + 3).
+RACKMERE_EXPORT int32_t PcbApi_References_Count(uint8_t Mode, TPcbHandle, int32_t* Count) {
+    if (Mode == 1) *Count = 250;
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_References_At(uint8_t Mode, TPcbHandle, int32_t Index, int32_t* Values) {
+    if (Mode != 1) return 0;
+    for (int i = 0; i < 4; ++i)
+        Values[i] = Index + i;
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryFromTo(uint8_t, TPcbHandle, uint16_t*, int32_t*, int32_t*, bool*,
+                                           int32_t*, int32_t*, bool*, int32_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryManualFromTo(uint8_t, TPcbHandle, uint16_t*, uint8_t*, uint8_t*, uint8_t*,
+                                                 int32_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryPad(uint8_t Mode, TPcbHandle Handle, PCBAPI_BASE, int32_t* X, int32_t* Y,
+                                        TPcbApiPadRecord* Pad) {
+    FAKE_OBJECT(Handle);
+    FAKE_BASE(o);
+    Exchange(Mode, X, o->X);
+    Exchange(Mode, Y, o->Y);
+    if (Mode == 1) {
+        Pad->TopXSize = Pad->MidXSize = Pad->BottomXSize = o->X2;
+        Pad->TopYSize = Pad->MidYSize = Pad->BottomYSize = o->Y2;
+        Pad->TopShape = Pad->MidShape = Pad->BottomShape = o->Shape;
+        PutText(Pad->Name.Bytes, o->Name, 21);
+    } else {
+        Record(QStringLiteral("QueryPad %1 %2").arg(Mode).arg(o->Name));
+    }
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryPadStackMode(uint8_t, TPcbHandle, uint8_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryPadOrViaShapeOnLayer(TPcbHandle Handle, uint8_t, uint8_t* Shape) {
+    FAKE_OBJECT(Handle);
+    *Shape = o->Shape;
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryPadOrViaSizeOnLayer(TPcbHandle Handle, uint8_t, int32_t* X, int32_t* Y) {
+    FAKE_OBJECT(Handle);
+    *X = o->X2;
+    *Y = o->Y2;
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryPadCornerRadiusOnLayer(TPcbHandle, uint8_t, int32_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryPadCRPercentageOnLayer(TPcbHandle, uint8_t Ordinal, uint8_t* Percent) {
+    // A percentage that tells the layers apart: 10 on top, 20 inside, 30 at the bottom.
+    *Percent = Ordinal == 1 ? 10 : Ordinal == 32 ? 30 : Ordinal < 32 ? 20 : 0;
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_SetPadShapeOnLayer(TPcbHandle Handle, uint8_t Ordinal, uint8_t Shape) {
+    Record(QStringLiteral("SetPadShapeOnLayer %1 %2 %3").arg(NameOf(Handle)).arg(Ordinal).arg(Shape));
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_SetPadSizeOnLayer(TPcbHandle Handle, uint8_t Ordinal, int32_t X, int32_t Y) {
+    Record(QStringLiteral("SetPadSizeOnLayer %1 %2 %3 %4").arg(NameOf(Handle)).arg(Ordinal).arg(X).arg(Y));
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_SetCRPctOnLayer(TPcbHandle Handle, uint8_t Ordinal, uint8_t Percent) {
+    Record(QStringLiteral("SetCRPctOnLayer %1 %2 %3").arg(NameOf(Handle)).arg(Ordinal).arg(Percent));
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryComponent(uint8_t Mode, TPcbHandle Handle, uint16_t* StateWord,
+                                              uint16_t* Word22, uint8_t* LayerOrdinal, uint8_t* Byte24,
+                                              TPcbHandle* NameHandle, TPcbHandle* CommentHandle,
+                                              uint8_t* Pattern, bool* NameOn, bool* CommentOn, int32_t* X,
+                                              int32_t* Y, uint32_t*, double* Rotation, uint8_t*) {
+    FAKE_OBJECT(Handle);
+    Exchange(Mode, StateWord, o->StateWord);
+    Exchange(Mode, Word22, o->Word22);
+    Exchange(Mode, Byte24, o->Byte24);
+    Exchange(Mode, LayerOrdinal, o->LayerId);
+    Exchange(Mode, NameOn, o->NameOn);
+    Exchange(Mode, CommentOn, o->CommentOn);
+    Exchange(Mode, X, o->X);
+    Exchange(Mode, Y, o->Y);
+    Exchange(Mode, Rotation, o->Rotation);
+    if (Mode == 1) {
+        *NameHandle = o->NameHandle;
+        *CommentHandle = o->CommentHandle;
+        PutText(Pattern, o->Pattern, 251);
+    } else {
+        Record(QStringLiteral("QueryComponent %1 %2 X=%3 Y=%4 Rotation=%5 NameOn=%6 CommentOn=%7")
+                   .arg(Mode)
+                   .arg(o->Name)
+                   .arg(o->X)
+                   .arg(o->Y)
+                   .arg(o->Rotation)
+                   .arg(int(o->NameOn))
+                   .arg(int(o->CommentOn)));
+    }
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryComponentEx(uint8_t Mode, TPcbHandle Handle, int32_t* Height,
+                                                uint8_t* NameAutoPos, uint8_t* CommentAutoPos, uint8_t*) {
+    FAKE_OBJECT(Handle);
+    Exchange(Mode, Height, o->Height);
+    Exchange(Mode, NameAutoPos, o->NameAutoPos);
+    Exchange(Mode, CommentAutoPos, o->CommentAutoPos);
+    if (Mode != 1)
+        Record(QStringLiteral("QueryComponentEx %1 %2 NameAutoPos=%3 CommentAutoPos=%4")
+                   .arg(Mode)
+                   .arg(o->Name)
+                   .arg(o->NameAutoPos)
+                   .arg(o->CommentAutoPos));
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryComponentSourceLinks(uint8_t Mode, TPcbHandle Handle, uint8_t* T0,
+                                                         uint8_t* T1, uint8_t* T2, uint8_t* T3, uint8_t* T4,
+                                                         uint8_t* T5, uint8_t* T6, uint8_t* T7) {
+    FAKE_OBJECT(Handle);
+    if (Mode != 1) return 0;
+    uint8_t* texts[] = {T0, T1, T2, T3, T4, T5, T6, T7};
+    for (int i = 0; i < 8; ++i)
+        PutText(texts[i], o->SourceLinks.value(i));
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryDefaultPCB3DModel(uint8_t, TPcbHandle, uint8_t*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryComponentChannelOffset(uint8_t Mode, TPcbHandle Handle, int32_t* Value) {
+    FAKE_OBJECT(Handle);
+    Exchange(Mode, Value, o->ChannelOffset);
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryComponentKind(uint8_t Mode, TPcbHandle Handle, int32_t* Value) {
+    FAKE_OBJECT(Handle);
+    Exchange(Mode, Value, o->ComponentKind);
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryLibComponent(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*,
+                                                 int32_t*, uint8_t*, int32_t*, int32_t*, uint8_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryNet(uint8_t Mode, TPcbHandle Handle, uint16_t* Word22, uint8_t* Name,
+                                        uint8_t*, int32_t*) {
+    FAKE_OBJECT(Handle);
+    Exchange(Mode, Word22, o->Word22);
+    if (Mode == 1) PutText(Name, o->Name);
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryPolygon(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint32_t*, int32_t*,
+                                            uint8_t*, TPcbApiPolygonRecord*, uint8_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QuerySplitPlane(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint32_t*, int32_t*,
+                                               uint8_t*, int32_t*, int32_t*, uint8_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryEmbedded(uint8_t, TPcbHandle, uint8_t*, uint8_t*) {
+    return 1;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryComponent_ApplyAutopositionNameComment(TPcbHandle Handle) {
+    FAKE_OBJECT(Handle);
+    Record(QStringLiteral("ApplyAutoposition %1 NameOn=%2 CommentOn=%3 NameAutoPos=%4 CommentAutoPos=%5")
+               .arg(o->Name)
+               .arg(int(o->NameOn))
+               .arg(int(o->CommentOn))
+               .arg(o->NameAutoPos)
+               .arg(o->CommentAutoPos));
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryClass(uint8_t Mode, TPcbHandle Handle, uint16_t* Word22,
+                                          uint8_t* MemberKind, bool* SuperClass, uint8_t* Name) {
+    FAKE_OBJECT(Handle);
+    Exchange(Mode, Word22, o->Word22);
+    Exchange(Mode, MemberKind, o->MemberKind);
+    Exchange(Mode, SuperClass, o->SuperClass);
+    if (Mode == 1)
+        PutText(Name, o->Name);
+    else
+        o->Name = Text(Name);
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_GetMemberFromClassAt(TPcbHandle Handle, int32_t Index, uint8_t* Name) {
+    FAKE_OBJECT(Handle);
+    if (Index < 0 || Index >= o->Members.size()) return 1;
+    PutText(Name, o->Members.at(Index));
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_AddMemberToClass(TPcbHandle Handle, const uint8_t* Name) {
+    FAKE_OBJECT(Handle);
+    o->Members << Text(Name);
+    Record(QStringLiteral("AddMemberToClass %1 %2").arg(o->Name, Text(Name)));
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_RemoveAllMembersFromClass(TPcbHandle Handle) {
+    FAKE_OBJECT(Handle);
+    o->Members.clear();
+    Record(QStringLiteral("RemoveAllMembersFromClass %1").arg(o->Name));
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryRule(uint8_t, TPcbHandle, TPcbApiRuleRecord*) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryRuleEx(uint8_t Mode, TPcbHandle Handle, uint8_t* RuleKind, bool*,
+                                           int32_t*, uint8_t*, uint8_t* Scope1, uint8_t* Scope2) {
+    FAKE_OBJECT(Handle);
+    Exchange(Mode, RuleKind, o->RuleKind);
+    if (Mode == 1) {
+        PutText(Scope1, o->Scope1);
+        PutText(Scope2, o->Scope2);
+    }
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryRuleExtEx(uint8_t Mode, TPcbHandle Handle, uint8_t* Name) {
+    FAKE_OBJECT(Handle);
+    if (Mode == 1) PutText(Name, o->Name);
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryRuleConfinementConstraint(uint8_t Mode, TPcbHandle Handle, uint8_t* Style,
+                                                              int32_t* Left, int32_t* Bottom, int32_t* Right,
+                                                              int32_t* Top, uint32_t* LayerId) {
+    FAKE_OBJECT(Handle);
+    Exchange(Mode, Style, o->Style);
+    Exchange(Mode, Left, o->X);
+    Exchange(Mode, Bottom, o->Y);
+    Exchange(Mode, Right, o->X2);
+    Exchange(Mode, Top, o->Y2);
+    Exchange(Mode, LayerId, o->LayerId);
+    if (Mode != 1)
+        Record(QStringLiteral("QueryRuleConfinementConstraint %1 %2 %3 %4 %5 %6 Layer=%7")
+                   .arg(Mode)
+                   .arg(o->Name)
+                   .arg(o->X)
+                   .arg(o->Y)
+                   .arg(o->X2)
+                   .arg(o->Y2)
+                   .arg(o->LayerId));
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryViolation(uint8_t, TPcbHandle, uint8_t*, uint8_t*, int32_t*) {
+    return 1;
+}
+RACKMERE_EXPORT bool PcbApi_QueryObjectParameters(uint8_t Mode, TPcbHandle Handle, char* Buffer) {
+    TTimed timed;
+    TObj* o = Obj(Handle);
+    if (!o || Mode != 1 || o->Parameters.isEmpty()) return false;
+    const QByteArray bytes = o->Parameters.toUtf8().left(cPcbParameterBufferSize - 1);
+    std::memcpy(Buffer, bytes.constData(), size_t(bytes.size()));
+    Buffer[bytes.size()] = 0;
+    return true;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryObjectBoundingRectangle(TPcbHandle Handle, int32_t* X1, int32_t* Y1,
+                                                            int32_t* X2, int32_t* Y2) {
+    FAKE_OBJECT(Handle);
+    Bounds(*o, *X1, *Y1, *X2, *Y2);
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryObjectBoundingRectangleChildren(TPcbHandle Handle, int32_t* X1,
+                                                                    int32_t* Y1, int32_t* X2, int32_t* Y2) {
+    return PcbApi_QueryObjectBoundingRectangle(Handle, X1, Y1, X2, Y2);
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryObjectImport_FromUser(TPcbHandle) {
+    return 0;
+}
+RACKMERE_EXPORT int32_t PcbApi_QueryObjectGraphicallyInvalidate(TPcbHandle) {
+    return 0;
+}
+RACKMERE_EXPORT void PcbApi_GetDesignatorDisplayString(uint8_t* Buffer, TPcbHandle Handle) {
+    TTimed timed;
+    // A display form longer than any text's, so that the caller's cut shows.
+    if (TObj* o = Obj(Handle)) PutText(Buffer, o->Name.repeated(o->Name.startsWith(u'*') ? 300 : 1));
+}
+
+// Every function matches the list the binding compiles against.
+#define FAKE_CHECK_TYPE(Name, Result, Arguments, Default, Kind)                                              \
+    static_assert(std::is_same_v<decltype(Name), T##Name>, #Name " drifted from RT_PCBApiProcs.h");
+PCB_API_FUNCTIONS(FAKE_CHECK_TYPE)
