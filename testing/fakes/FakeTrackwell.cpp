@@ -724,6 +724,9 @@ RACKMERE_EXPORT int32_t PcbApi_QueryTrack(uint8_t Mode, TPcbHandle Handle, PCBAP
     Exchange(Mode, Y2, o->Y2);
     return 0;
 }
+// Arcs, fills and regions: kinds the fake boards never hold.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 RACKMERE_EXPORT int32_t PcbApi_QueryArc(uint8_t, TPcbHandle, PCBAPI_BASE, int32_t*, int32_t*, int32_t*,
                                         double*, double*, int32_t*, int32_t*) {
     return 1;
@@ -735,6 +738,7 @@ RACKMERE_EXPORT int32_t PcbApi_QueryFill(uint8_t, TPcbHandle, PCBAPI_BASE, int32
 RACKMERE_EXPORT int32_t PcbApi_QueryRegion(uint8_t, TPcbHandle, uint8_t*, PCBAPI_BASE, int32_t*) {
     return 1;
 }
+#pragma GCC diagnostic pop
 RACKMERE_EXPORT int32_t PcbApi_QueryVia(uint8_t, TPcbHandle, uint16_t*, uint16_t*, uint8_t*, int32_t*,
                                         uint8_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, uint8_t*,
                                         uint8_t*, uint8_t*, uint8_t*) {

@@ -19,10 +19,11 @@ namespace {
 // A board project whose compile is recorded rather than run.
 class TRecordingProject : public TBoardProject {
 public:
-    void Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled) override {
+    bool Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled) override {
         Compiles << QStringLiteral("%1:%2").arg(Mode).arg(Document ? Document->FileName()
                                                                    : QStringLiteral("-"));
         Cancelled = CancelCompile;
+        return !CancelCompile;
     }
     QStringList Compiles;
     bool CancelCompile = false;
