@@ -985,6 +985,17 @@ std::vector<TNetlistGenerator::TAssignment> TNetlistGenerator::CollectAssignment
             if (!d || !t || !ds || !ts) continue;
             if (SignalHasBidirectionalNamer(ds) || SignalHasBidirectionalNamer(ts)) continue;
             const QString comment = crossProbe(t->DM_SubNet());
+            // A power bus drives every bit of what it reaches: its one-bit signal would not
+            // fit a wider target, so the target is tied to the bus's level at its own width.
+            if (const QString power = ds->DM_PowerName().toUpper();
+                (power == "GND_BUS" || power == "VCC_BUS") && !SameObject(d.Get(), t.Get()) &&
+                t->DM_Width() > 1) {
+                result.push_back(
+                    {TAssignment::eBusPower, NodeAssignmentName(t),
+                     QString(t->DM_Width(), power.startsWith(QLatin1String("VCC")) ? u'1' : u'0'),
+                     t->DM_Width(), comment});
+                continue;
+            }
             if (SameObject(d.Get(), t.Get())) {
                 QString digits;
                 if (ParseConstantExpression(d->DM_ConstantExpression(), d->DM_Width(), digits))

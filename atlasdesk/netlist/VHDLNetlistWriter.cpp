@@ -360,7 +360,9 @@ private:
                 break;
             case TAssignment::eConstant:
             case TAssignment::eBusPower:
-                driver = u'"' + assignment.Driver + u'"';
+                // One bit is a character literal, more a bit string.
+                driver = assignment.Driver.size() == 1 ? u'\'' + assignment.Driver + u'\''
+                                                       : u'"' + assignment.Driver + u'"';
                 break;
             case TAssignment::ePower:
                 driver = u'\'' + assignment.Driver + u'\'';

@@ -80,12 +80,13 @@ void ExpectGhdlAccepts(const QString& File, const QStringList& SimulationLibrari
     EXPECT_EQ(run.Exit, 0) << run.Output.toStdString() << testing_support::ReadFile(File).toStdString();
 }
 
-void ExpectIverilogAccepts(const QString& File, const QString& Top) {
+void ExpectIverilogAccepts(const QString& File, const QString& Top, const QStringList& Others = {}) {
     ASSERT_TRUE(HaveTool("iverilog")) << "iverilog is part of the set-up";
     const QString folder = QFileInfo(File).absolutePath();
     const TToolRun run = RunTool(QStringLiteral("iverilog"),
-                                 {QStringLiteral("-g2005"), QStringLiteral("-s"), Top, QStringLiteral("-o"),
-                                  folder + QStringLiteral("/a.out"), File},
+                                 QStringList{QStringLiteral("-g2005"), QStringLiteral("-s"), Top,
+                                             QStringLiteral("-o"), folder + QStringLiteral("/a.out"), File} +
+                                     Others,
                                  folder);
     EXPECT_EQ(run.Exit, 0) << run.Output.toStdString() << testing_support::ReadFile(File).toStdString();
 }
@@ -408,4 +409,70 @@ TEST_F(RippleCarryAdder, BothNetlistsAddEveryPairOfInputsInSimulation) {
     ASSERT_EQ(run.Exit, 0) << run.Output.toStdString();
     run = RunTool(QStringLiteral("vvp"), {QStringLiteral("bench.vvp")}, folder);
     EXPECT_TRUE(run.Output.contains(QStringLiteral("PASS"))) << run.Output.toStdString();
+}
+
+TEST_F(NetlistWriters, ConstantsPowerBusesDirectivesAndLongNamesPassTheTools) {
+    TPart& sink = Gate(QStringLiteral("U1"), QStringLiteral("SINK4"));
+    sink.AddParameterOfKind(QStringLiteral("VHDLIB_SYN"), QStringLiteral("ieee.numeric_std"),
+                            eParameterKind_String);
+    for (const char* pin : {"U1-K[3..0]", "U1-V[3..0]", "U1-G[3..0]"})
+        Design.PlacedPin(Sheet, QString::fromLatin1(pin), eElectricInput).AnalyseBus();
+    Gate(QStringLiteral("U2"), QStringLiteral("SINK1"));
+    for (const char* pin : {"U2-A", "U2-B", "U2-C", "U2-D"})
+        Design.PlacedPin(Sheet, QString::fromLatin1(pin), eElectricInput);
+    Gate(QStringLiteral("U4"), QStringLiteral("IOCELL"));
+    Design.PlacedPin(Sheet, "U4-P", eElectricIO);
+    TSheetSymbol& pad =
+        Design.SheetSymbol(Sheet, QStringLiteral("S1"), QStringLiteral("Pad.SchDoc"), QStringLiteral("IO"));
+    pad.Entry(0)->Electrical = eElectricIO;
+
+    const QString longName = QStringLiteral("L") + QString(299, u'x');
+    Design.Item(Sheet, eIdNetLabel, "K[3..0]<=VCC");
+    Design.Item(Sheet, eIdPowerObject, "VCC_BUS");
+    Design.Item(Sheet, eIdPowerObject, "GND_BUS");
+    Design.Item(Sheet, eIdNetLabel, "L1<=0x1");
+    Design.Item(Sheet, eIdNetLabel, "L2<=$0");
+    Design.Item(Sheet, eIdNetLabel, "L3<=B1");
+    Design.Item(Sheet, eIdPort, longName, 0, 0, eElectricInput);
+    Design.Item(Sheet, eIdNetLabel, "BIDI");
+    Design.Wire(Sheet, "U1-K[3..0] K[3..0]<=VCC");
+    Design.Wire(Sheet, "U1-V[3..0] VCC_BUS");
+    Design.Wire(Sheet, "U1-G[3..0] GND_BUS");
+    Design.Wire(Sheet, "U2-A L1<=0x1");
+    Design.Wire(Sheet, "U2-B L2<=$0");
+    Design.Wire(Sheet, "U2-C L3<=B1");
+    Design.Wire(Sheet, QStringLiteral("U2-D ") + longName);
+    Design.Wire(Sheet, "S1-IO U4-P BIDI");
+    for (const char* directive :
+         {"VHDL_ENTITY_HEADER", "VHDL_ENTITY_GENERIC", "VHDL_ENTITY_DECLARATION", "VHDL_ARCH_HEADER",
+          "VHDL_ARCH_STATEMENT", "VERILOG_MODULE_HEADER", "VERILOG_MODULE_PARAMETER"})
+        TextFrame(QStringLiteral("skipped\n.") + QLatin1String(directive) + QStringLiteral("\n") +
+                  (QLatin1String(directive).startsWith(QLatin1String("VHDL")) ? QStringLiteral("-- ")
+                                                                              : QStringLiteral("// ")) +
+                  QLatin1String(directive).toString().toLower());
+    TextFrame(QStringLiteral(".vhdl_arch_declaration\nsignal By_Hand : STD_LOGIC;"));
+    TextFrame(QStringLiteral("note .VERILOG_MODULE_ITEM here\nwire By_Hand;"));
+    TextFrame(QStringLiteral("no directive at all"));
+    Sheet.CompileModel();
+    Document = ModelObjectInterface<IDocument>(&Sheet);
+
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("netlist"));
+    const QString vhdl = folder + QStringLiteral("/Top.VHD"), verilog = folder + QStringLiteral("/Top.V");
+    ASSERT_TRUE(WriteVHDLNetlist(Document, vhdl));
+    ASSERT_TRUE(WriteVerilogNetlist(Document, verilog));
+    ExpectGolden(vhdl, QStringLiteral("Constants.vhd"));
+    ExpectGolden(verilog, QStringLiteral("Constants.v"));
+    ExpectGhdlAccepts(vhdl);
+    // The sub-sheet's module comes from its own netlist.
+    const QString padModule =
+        testing_support::WriteFile(folder + QStringLiteral("/pad.v"), "module Pad(inout IO); endmodule\n");
+    ExpectIverilogAccepts(verilog, QStringLiteral("Top"), {padModule});
+    for (const QString& file : {vhdl, verilog}) {
+        const QByteArray text = testing_support::ReadFile(file);
+        EXPECT_GE(text.count(longName.toUtf8()), 3) << "a long name is not cut";
+        bool commented = false;
+        for (const QByteArray& line : text.split('\n'))
+            commented = commented || (line.contains(longName.toUtf8()) && line.contains("ObjectKind=Port"));
+        EXPECT_TRUE(commented) << "nor the comment after it";
+    }
 }
