@@ -834,7 +834,19 @@ QString TNetlistGenerator::ElementNetName(const InterfacePtr<INetItem>& Pin, int
 
 QString TNetlistGenerator::NodeSignalName(const InterfacePtr<ISignalNode>& Node) {
     InterfacePtr<IEntityPort> entityPort = Node->DM_EntityPort();
-    if (entityPort) return NodeName(InterfacePtr<ISignalNode>(entityPort.Get()));
+    if (entityPort) {
+        // The sheet's port by its name; a node on part of a port merged from several keeps
+        // its slice.
+        InterfacePtr<ISignalNode> portNode(entityPort.Get());
+        const QString name = EntityPortName(portNode);
+        const int32_t n1 = Node->DM_RangeValue1(), n2 = Node->DM_RangeValue2();
+        if (n1 >= 0 && n2 >= 0)
+            for (const TEntityPortMerged& merged : FPorts)
+                if (merged.Name == name && merged.RangeMax != merged.RangeMin &&
+                    (std::min(n1, n2) != merged.RangeMin || std::max(n1, n2) != merged.RangeMax))
+                    return name + FLanguage.SliceSuffix(Node->DM_Range1(), Node->DM_Range2());
+        return name;
+    }
     InterfacePtr<ISignal> signal = Node->DM_Signal();
     QString name = SignalName(signal);
     const int32_t n1 = Node->DM_RangeValue1(), n2 = Node->DM_RangeValue2();
@@ -890,8 +902,14 @@ void TNetlistGenerator::AddPortMap(const InterfacePtr<IInstance>& Instance, TVar
                 for (int32_t k = 0; k < node->DM_Width(); ++k) {
                     const int32_t portBit = state == 2 ? r1 - k : r1 + k;
                     const int32_t signalBit = state == 2 ? s1 + k : s1 - k;
-                    List.Add(object, NodeName(node) + FLanguage.IndexSuffix(portBit), QString(),
-                             SignalName(signal) + FLanguage.IndexSuffix(signalBit), QString());
+                    const QString value = SignalName(signal) + FLanguage.IndexSuffix(signalBit);
+                    // Verilog names no bit of a port in an association: the bits, from the
+                    // port's left end, make one concatenation.
+                    if (FLanguage.Verilog)
+                        List.AddBusElement(object, NodeName(node), value);
+                    else
+                        List.Add(object, NodeName(node) + FLanguage.IndexSuffix(portBit), QString(), value,
+                                 QString());
                 }
                 continue;
             }
@@ -1012,7 +1030,9 @@ std::vector<TNetlistGenerator::TAssignment> TNetlistGenerator::CollectAssignment
                     result.push_back({TAssignment::eLink, target, driver, 1, comment});
                 continue;
             }
-            if (g == eBusKindGeneric || h == eBusKindGeneric) continue;
+            // Bits of one signal need no assignment between them: the port maps carry the
+            // order, and a signal assigned to itself would loop.
+            if (g == eBusKindGeneric || h == eBusKindGeneric || SameObject(ds.Get(), ts.Get())) continue;
             const int32_t t1 = link->DM_TargetNodeRangeValue1(), d1 = link->DM_DriverNodeRangeValue1();
             for (int32_t k = 0; k < d->DM_Width(); ++k) {
                 const int32_t tb = g == eBusKindLowValueFirst ? t1 + k : t1 - k;

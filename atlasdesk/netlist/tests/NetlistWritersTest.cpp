@@ -476,3 +476,36 @@ TEST_F(NetlistWriters, ConstantsPowerBusesDirectivesAndLongNamesPassTheTools) {
         EXPECT_TRUE(commented) << "nor the comment after it";
     }
 }
+
+TEST_F(NetlistWriters, PortsOfOneNameMergeTheirValuesAndOppositeBusesMapBitByBit) {
+    Gate(QStringLiteral("U1"), QStringLiteral("SINK8"));
+    Design.PlacedPin(Sheet, "U1-L[3..0]", eElectricInput).AnalyseBus();
+    Design.PlacedPin(Sheet, "U1-H[7..4]", eElectricInput).AnalyseBus();
+    Gate(QStringLiteral("U2"), QStringLiteral("SOURCE4"));
+    Design.PlacedPin(Sheet, "U2-Q[0..3]", eElectricOutput).AnalyseBus();
+    Design.PlacedPin(Sheet, "U1-R[3..0]", eElectricInput).AnalyseBus();
+    Design.Item(Sheet, eIdPort, "D[3..0]", 0, 0, eElectricInput)
+        .AddParameterOfKind(QStringLiteral("PINNUM"), QStringLiteral("A,B,C,D"), eParameterKind_String);
+    Design.Item(Sheet, eIdPort, "D[7..4]", 0, 0, eElectricInput)
+        .AddParameterOfKind(QStringLiteral("PINNUM"), QStringLiteral("E,F,G,H"), eParameterKind_String);
+    Design.Item(Sheet, eIdNetLabel, "Q[3..0]");
+    Design.Wire(Sheet, "D[3..0] U1-L[3..0]");
+    Design.Wire(Sheet, "D[7..4] U1-H[7..4]");
+    Design.Wire(Sheet, "U2-Q[0..3] U1-R[3..0] Q[3..0]");
+    Sheet.CompileModel();
+    Document = ModelObjectInterface<IDocument>(&Sheet);
+
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("netlist"));
+    const QString vhdl = folder + QStringLiteral("/Top.VHD"), verilog = folder + QStringLiteral("/Top.V");
+    ASSERT_TRUE(WriteVHDLNetlist(Document, vhdl));
+    ASSERT_TRUE(WriteVerilogNetlist(Document, verilog));
+    ExpectGolden(vhdl, QStringLiteral("Merged.vhd"));
+    ExpectGolden(verilog, QStringLiteral("Merged.v"));
+    ExpectGhdlAccepts(vhdl);
+    ExpectIverilogAccepts(verilog, QStringLiteral("Top"));
+    const QByteArray vhdlText = testing_support::ReadFile(vhdl),
+                     verilogText = testing_support::ReadFile(verilog);
+    EXPECT_TRUE(vhdlText.contains("STD_LOGIC_VECTOR(7 DOWNTO 0)")) << "one port over both ranges";
+    EXPECT_TRUE(vhdlText.contains("\"E,F,G,H,A,B,C,D\"")) << "the values from bit 7 down";
+    EXPECT_TRUE(verilogText.contains("PINNUM = \"E,F,G,H,A,B,C,D\""));
+}
