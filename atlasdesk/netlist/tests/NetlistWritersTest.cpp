@@ -14,6 +14,7 @@
 #include "atlasdesk/model/Nets.h"
 #include "atlasdesk/model/Parts.h"
 #include "atlasdesk/model/SheetSymbols.h"
+#include "atlasdesk/netlist/NetlistModel.h"
 #include "atlasdesk/netlist/VerilogNetlistWriter.h"
 #include "atlasdesk/netlist/VHDLNetlistWriter.h"
 #include "atlasdesk/readers/TextFrame.h"
@@ -508,4 +509,76 @@ TEST_F(NetlistWriters, PortsOfOneNameMergeTheirValuesAndOppositeBusesMapBitByBit
     EXPECT_TRUE(vhdlText.contains("STD_LOGIC_VECTOR(7 DOWNTO 0)")) << "one port over both ranges";
     EXPECT_TRUE(vhdlText.contains("\"E,F,G,H,A,B,C,D\"")) << "the values from bit 7 down";
     EXPECT_TRUE(verilogText.contains("PINNUM = \"E,F,G,H,A,B,C,D\""));
+}
+
+namespace {
+
+// The naming rules of one netlist, without a document.
+class TNames : public TNetlistGenerator {
+public:
+    explicit TNames(bool Verilog)
+        : TNetlistGenerator(Verilog, InterfacePtr<IDocument>()) {}
+    using TNetlistGenerator::Legal;
+
+protected:
+    void WriteBody() override {}
+};
+
+} // namespace
+
+TEST(NetlistNames, ReservedWordsAndCollisionsGetTheirOwnLegalNames) {
+    struct TCase {
+        bool Verilog;
+        QStringList Raw;
+        QStringList Legal;
+    };
+    const TCase cases[] = {
+        {false, {"signal", "in", "module", "wire"}, {"signal_1", "in_1", "module", "wire"}},
+        {true, {"signal", "in", "module", "wire"}, {"signal", "in", "module_1", "wire_1"}},
+        {false, {"A.B", "A_B", "A.B"}, {"A_B", "A_B_1", "A_B"}},
+        {true, {"A.B", "A_B"}, {"A_B", "A_B_1"}},
+        {false, {"clk", "CLK", "Clk"}, {"clk", "CLK_1", "Clk_2"}},
+        {true, {"clk", "CLK"}, {"clk", "CLK"}},
+        {false,
+         {"", "3V3", "#1", "A+B", "A..B", "A_B_1", "A.B"},
+         {"UNDEFINED", "X_3V3", "X_1", "APLUSB", "A_B", "A_B_1", "A_B_2"}},
+    };
+    for (const TCase& c : cases) {
+        TNames names(c.Verilog);
+        QStringList legal;
+        for (const QString& raw : c.Raw)
+            legal << names.Legal(raw);
+        EXPECT_EQ(legal, c.Legal) << c.Raw.join(u' ').toStdString()
+                                  << (c.Verilog ? " in Verilog" : " in VHDL");
+    }
+}
+
+TEST(NetlistNames, RangeDirectionAndListsByLanguage) {
+    for (auto [left, right, direction] :
+         {std::tuple{"7", "0", "downto"}, std::tuple{"0", "7", "to"}, std::tuple{"3", "3", "downto"},
+          std::tuple{"N", "0", "downto"}, std::tuple{"N", "M", "to"}, std::tuple{"0", "N", "to"}})
+        EXPECT_EQ(RangeDirection(QString::fromLatin1(left), QString::fromLatin1(right)),
+                  QLatin1String(direction))
+            << left << " " << right;
+
+    TNetlistLanguage vhdl, verilog;
+    verilog.Verilog = true;
+    TVariableList vhdlList(vhdl), verilogList(verilog);
+    for (TVariableList* list : {&vhdlList, &verilogList})
+        for (const char* name : {"b", "CLK", "a", "clk"})
+            list->Add({}, QString::fromLatin1(name), QString(), QString(), QString());
+    QStringList vhdlNames, verilogNames;
+    for (const TVariable* record : vhdlList.Items())
+        vhdlNames << record->Name;
+    for (const TVariable* record : verilogList.Items())
+        verilogNames << record->Name;
+    EXPECT_EQ(vhdlNames, QStringList({"b", "CLK", "a"}))
+        << "VHDL: order added, one record per name in any case";
+    EXPECT_EQ(verilogNames, QStringList({"a", "b", "CLK", "clk"})) << "Verilog: sorted, names exact";
+
+    TVariable text;
+    text.TypeText = QStringLiteral("String");
+    text.Value = QStringLiteral("say \"hi\"");
+    EXPECT_EQ(text.ValueText(vhdl), QStringLiteral("\"say \"\"hi\"\"\""));
+    EXPECT_EQ(text.ValueText(verilog), QStringLiteral("\"say \\\"hi\\\"\""));
 }
