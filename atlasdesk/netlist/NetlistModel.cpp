@@ -807,6 +807,35 @@ QString TNetlistGenerator::NamedIOSignalName(const InterfacePtr<INet>& Net) {
     return name;
 }
 
+QString TNetlistGenerator::BusSectionBitName(const InterfacePtr<INet>& Net, int32_t Index) {
+    for (int32_t i = 0; i < Net->DM_AllNetItemCount(); ++i) {
+        InterfacePtr<INetItem> item = Net->DM_AllNetItems(i);
+        if (KindOf(item) == "PORT" && item->DM_Electric() == eElectricIO)
+            return ItemName(item) + FLanguage.IndexSuffix(Index);
+    }
+    return QStringLiteral("NamedIOSignal_") + Legal(Net->DM_BusPrefix()) + QString::number(Index);
+}
+
+QStringList TNetlistGenerator::BusSectionIOSignals() {
+    QStringList names;
+    for (int32_t n = 0; n < FDocument->DM_NetCount(); ++n) {
+        InterfacePtr<INet> net = FDocument->DM_Nets(n);
+        if (!net->DM_IsBusSection()) continue;
+        bool io = false, ioPort = false;
+        for (int32_t i = 0; i < net->DM_AllNetItemCount(); ++i) {
+            InterfacePtr<INetItem> item = net->DM_AllNetItems(i);
+            if (item->DM_Electric() != eElectricIO) continue;
+            io = true;
+            ioPort = ioPort || KindOf(item) == "PORT";
+        }
+        if (!io || ioPort) continue;
+        const int32_t a = net->DM_BusRangeValue1(), b = net->DM_BusRangeValue2();
+        for (int32_t i = std::min(a, b); i <= std::max(a, b); ++i)
+            names << BusSectionBitName(net, i);
+    }
+    return names;
+}
+
 void TNetlistGenerator::IndexNets() {
     // Every bus element of every net once, so that each bit of a bus-section pin is one
     // lookup and not a scan of the document's nets.
@@ -872,7 +901,7 @@ QString TNetlistGenerator::NodeSignalName(const InterfacePtr<ISignalNode>& Node)
 QString TNetlistGenerator::NodeAssignmentName(const InterfacePtr<ISignalNode>& Node) {
     InterfacePtr<ISignal> signal = Node->DM_Signal();
     InterfacePtr<IEntityPort> asPort;
-    QString name = Supports(Node, asPort) ? EntityPortName(Node) : SignalName(signal);
+    QString name = Supports(Node, asPort) || !signal ? EntityPortName(Node) : SignalName(signal);
     const int32_t n1 = Node->DM_RangeValue1(), n2 = Node->DM_RangeValue2();
     if (n1 >= 0 && n2 >= 0) {
         if (!signal || n1 != signal->DM_RangeValue1() || n2 != signal->DM_RangeValue2())
@@ -922,7 +951,9 @@ void TNetlistGenerator::AddPortMap(const InterfacePtr<IInstance>& Instance, TVar
             const int32_t step = a <= b ? 1 : -1;
             const QString prefix = Legal(item->DM_BusPrefix());
             for (int32_t i = a;; i += step) {
-                const QString net = ElementNetName(item, i);
+                QString net = ElementNetName(item, i);
+                // A bit without a net of its own is a bit of the bus's net.
+                if (net.isEmpty()) net = BusSectionBitName(item->DM_OwnerNetLogical(), i);
                 if (FLanguage.Verilog)
                     List.AddBusElement(object, prefix, net);
                 else
@@ -988,10 +1019,11 @@ std::vector<TNetlistGenerator::TAssignment> TNetlistGenerator::CollectAssignment
     auto bitName = [&](const InterfacePtr<ISignalNode>& Node, int32_t Bit) {
         InterfacePtr<IEntityPort> asPort;
         QString base;
-        if (Supports(Node, asPort))
+        InterfacePtr<ISignal> signal = Node->DM_Signal();
+        if (Supports(Node, asPort) || !signal)
             base = EntityPortName(Node);
         else
-            base = SignalName(Node->DM_Signal());
+            base = SignalName(signal);
         return base + FLanguage.IndexSuffix(Bit);
     };
     for (int32_t s = 0; s < FManager->DM_SignalCount(); ++s) {

@@ -166,6 +166,10 @@ protected:
     QString NodeAssignmentName(const InterfacePtr<ISignalNode>& Node);
     // A named I/O signal's name for a net without an I/O port, or empty.
     QString NamedIOSignalName(const InterfacePtr<INet>& Net);
+    // One bit of a bidirectional bus: its I/O port's bit, else a named I/O signal of the bit.
+    QString BusSectionBitName(const InterfacePtr<INet>& Net, int32_t Index);
+    // The named I/O signals of the bits of bidirectional buses without an I/O port.
+    QStringList BusSectionIOSignals();
 
     // One assignment: target, driver (or a constant's digits, or a power tie), comment.
     struct TAssignment {

@@ -298,6 +298,11 @@ private:
             named.insert(name.toUpper());
             lines << QStringLiteral("    Signal ") + Pad(name, width) + QStringLiteral(" : STD_LOGIC;");
         }
+        for (const QString& name : BusSectionIOSignals())
+            if (!named.contains(name.toUpper())) {
+                named.insert(name.toUpper());
+                lines << QStringLiteral("    Signal ") + Pad(name, width) + QStringLiteral(" : STD_LOGIC;");
+            }
         for (const QString& line : SortedUnique(lines))
             Line(line);
     }

@@ -182,6 +182,8 @@ private:
             if (!name.isEmpty())
                 wires.Add(InterfacePtr<IDMObject>(net.Get()), name, QString(), QString(), QString());
         }
+        for (const QString& name : BusSectionIOSignals())
+            wires.Add({}, name, QString(), QString(), QString());
         Line();
         // Each wire's attributes stand right before it, so that they belong to that wire.
         struct TWireLine {

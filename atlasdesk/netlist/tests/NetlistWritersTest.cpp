@@ -582,3 +582,23 @@ TEST(NetlistNames, RangeDirectionAndListsByLanguage) {
     EXPECT_EQ(text.ValueText(vhdl), QStringLiteral("\"say \"\"hi\"\"\""));
     EXPECT_EQ(text.ValueText(verilog), QStringLiteral("\"say \\\"hi\\\"\""));
 }
+
+TEST_F(NetlistWriters, ABusSectionPinInABidirectionalConnectionMapsEachBit) {
+    Gate(QStringLiteral("U5"), QStringLiteral("BIDIBUS"));
+    Design.PlacedPin(Sheet, "U5-D[2..0]", eElectricIO).AnalyseBus();
+    Gate(QStringLiteral("U6"), QStringLiteral("BIDIBUS"));
+    Design.PlacedPin(Sheet, "U6-D[2..0]", eElectricIO).AnalyseBus();
+    Design.Item(Sheet, eIdNetLabel, "DB[2..0]");
+    Design.Wire(Sheet, "U5-D[2..0] U6-D[2..0] DB[2..0]");
+    Sheet.CompileModel();
+    Document = ModelObjectInterface<IDocument>(&Sheet);
+
+    const QString folder = testing_support::MakeTempDir(QStringLiteral("netlist"));
+    const QString vhdl = folder + QStringLiteral("/Top.VHD"), verilog = folder + QStringLiteral("/Top.V");
+    ASSERT_TRUE(WriteVHDLNetlist(Document, vhdl));
+    ASSERT_TRUE(WriteVerilogNetlist(Document, verilog));
+    ExpectGolden(vhdl, QStringLiteral("BusSection.vhd"));
+    ExpectGolden(verilog, QStringLiteral("BusSection.v"));
+    ExpectGhdlAccepts(vhdl);
+    ExpectIverilogAccepts(verilog, QStringLiteral("Top"));
+}
