@@ -212,9 +212,11 @@ TEST_F(NetlistWriters, ARichSheetMatchesItsGoldenFilesAndPassesTheTools) {
         << "no temporary file is left";
 
     // One design gives the same netlist every time.
-    const QString again = folder + QStringLiteral("/Again.VHD");
-    ASSERT_TRUE(WriteVHDLNetlist(Document, again));
-    EXPECT_EQ(Masked(testing_support::ReadFile(again)), Masked(testing_support::ReadFile(vhdl)));
+    for (auto [write, first] : {std::pair{&WriteVHDLNetlist, vhdl}, std::pair{&WriteVerilogNetlist, verilog}}) {
+        const QString again = folder + QStringLiteral("/Again.txt");
+        ASSERT_TRUE(write(Document, again));
+        EXPECT_EQ(Masked(testing_support::ReadFile(again)), Masked(testing_support::ReadFile(first)));
+    }
 }
 
 TEST_F(NetlistWriters, ALockedTargetOrAFailedWriteLeavesTheTargetAsItWas) {
