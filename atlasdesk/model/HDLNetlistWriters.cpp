@@ -1,6 +1,7 @@
 #include "atlasdesk/model/HDLNetlistWriters.h"
 
-#include <QDebug>
+#include "atlasdesk/netlist/VerilogNetlistWriter.h"
+#include "atlasdesk/netlist/VHDLNetlistWriter.h"
 
 namespace atlasdesk {
 
@@ -16,13 +17,11 @@ THDLNetlistWriter& VerilogWriter() {
     return writer;
 }
 
-bool Run(const THDLNetlistWriter& Writer, const char* Language, const InterfacePtr<IDocument>& Document,
-         const QString& FileName) {
-    if (!Writer) {
-        qWarning().noquote() << QStringLiteral("No %1 netlist writer is installed: %2 is not written")
-                                    .arg(QLatin1String(Language), FileName);
-        return false;
-    }
+// An installed writer stands in for the language's own one (tests); without one the
+// netlist is written. False when the target is locked by another user.
+bool Run(const THDLNetlistWriter& Writer, bool (*Standard)(const InterfacePtr<IDocument>&, const QString&),
+         const InterfacePtr<IDocument>& Document, const QString& FileName) {
+    if (!Writer) return Standard(Document, FileName);
     Writer(Document, FileName);
     return true;
 }
@@ -38,11 +37,11 @@ void SetVerilogNetlistWriter(THDLNetlistWriter Writer) {
 }
 
 bool GenerateVHDLNetlist(const InterfacePtr<IDocument>& Document, const QString& FileName) {
-    return Run(VHDLWriter(), "VHDL", Document, FileName);
+    return Run(VHDLWriter(), &WriteVHDLNetlist, Document, FileName);
 }
 
 bool GenerateVerilogNetlist(const InterfacePtr<IDocument>& Document, const QString& FileName) {
-    return Run(VerilogWriter(), "Verilog", Document, FileName);
+    return Run(VerilogWriter(), &WriteVerilogNetlist, Document, FileName);
 }
 
 } // namespace atlasdesk

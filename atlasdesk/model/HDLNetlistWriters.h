@@ -1,6 +1,6 @@
 // The two entry points of the HDL netlist writers: each writes the netlist of a schematic
 // document, read through its IDocument's signal manager and the signal interfaces, to a
-// file. The writers install themselves here; with none installed a request fails.
+// file. A writer installed here stands in for the language's own one.
 #pragma once
 
 #include <functional>
@@ -14,11 +14,11 @@ namespace atlasdesk {
 using THDLNetlistWriter =
     std::function<void(const InterfacePtr<IDocument>& Document, const QString& FileName)>;
 
-// Installs (or, with an empty writer, removes) the writer of each language.
+// Installs a stand-in writer of each language; an empty one brings back the real writer.
 void SetVHDLNetlistWriter(THDLNetlistWriter Writer);
 void SetVerilogNetlistWriter(THDLNetlistWriter Writer);
 
-// False when no writer of the language is installed; a writer's failure is raised.
+// False when the target is locked by another user; a writer's failure is raised.
 bool GenerateVHDLNetlist(const InterfacePtr<IDocument>& Document, const QString& FileName);
 bool GenerateVerilogNetlist(const InterfacePtr<IDocument>& Document, const QString& FileName);
 

@@ -182,8 +182,8 @@ QString PreferenceFolderModule() {
 
 TEST_F(SignalInterfaces, TheHDLNetlistGoesToTheWriterThePreferenceChooses) {
     const QString folder = testing_support::MakeTempDir(QStringLiteral("hdl"));
-    EXPECT_FALSE(Sheet.WriteHDLNetlist(folder + QStringLiteral("/top.net")))
-        << "no writer installed: no success";
+    ASSERT_TRUE(Sheet.WriteHDLNetlist(folder + QStringLiteral("/top.net"))) << "the VHDL writer's own netlist";
+    EXPECT_TRUE(testing_support::ReadFile(folder + QStringLiteral("/top.VHD")).contains("Entity Top Is"));
 
     SetVHDLNetlistWriter(
         [](const InterfacePtr<IDocument>& D, const QString& F) { WriteSignalList(D, F, "VHDL"); });
