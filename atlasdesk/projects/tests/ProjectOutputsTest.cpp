@@ -221,15 +221,12 @@ TEST_F(ProjectOutputs, RunningAnOutputCompilesFirstWhenItNeedsTo) {
     EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &shared, 0, true, false, files));
     EXPECT_EQ(outputs.FindOutputer("Shared")->SharedConfiguration, outputs.FindOutputer("Netlist"));
 
-    // The whole-project compile of a plain project is not there yet: the run fails, it does
-    // not generate from a design that was never compiled.
+    // A plain project compiles whole through the project's own compile, then generates.
     TSourceDocument* own = Project->EnsureSourceDocument(Sch->FullPath());
     recording.reset();
     Services.Calls.clear();
-    EXPECT_THROW(
-        O().RunPredefinedOutput(own, Services.FindPredefinedOutput("Netlist"), 0, true, false, files),
-        Exception);
-    EXPECT_TRUE(Services.Calls.isEmpty());
+    EXPECT_TRUE(O().RunPredefinedOutput(own, Services.FindPredefinedOutput("Netlist"), 0, true, false, files));
+    EXPECT_EQ(Services.Calls, (QStringList{"Begin:Netlist", "Generate:Netlist", "End:Netlist"}));
 }
 
 TEST_F(ProjectOutputs, ThePdfPrintConfigurationRoundTripsItsSection) {

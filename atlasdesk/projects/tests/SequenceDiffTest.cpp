@@ -119,7 +119,9 @@ TEST(SequenceDiff, TheEdgeCasesGiveTheirRecords) {
         SCOPED_TRACE(c.Name);
         TDiff diff;
         ASSERT_TRUE(diff.Execute(c.A.data(), c.B.data(), int32_t(c.A.size()), int32_t(c.B.size())));
-        if (!c.Changes.empty() || c.A == c.B) EXPECT_EQ(diff.Changes(), c.Changes);
+        if (!c.Changes.empty() || c.A == c.B) {
+            EXPECT_EQ(diff.Changes(), c.Changes);
+        }
         std::vector<int32_t> result;
         int cost = 0;
         ASSERT_TRUE(Apply(c.A, c.B, diff.Changes(), result, cost));
