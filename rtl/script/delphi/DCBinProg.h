@@ -86,10 +86,18 @@ public:
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(FSize)) return nullptr;
         return &FPages[index >> cPageShift][index & cPageMask];
     }
-    TScriptValue& Push();
+    TScriptValue& Push() {
+        if (static_cast<size_t>(FSize >> cPageShift) >= FPages.size()) return PushOnNewPage();
+        TScriptValue& slot = FPages[static_cast<size_t>(FSize >> cPageShift)][FSize & cPageMask];
+        ++FSize;
+        return slot;
+    }
     void Push(const TScriptValue& value) { Push() = value; }
     // Pushes count Empty slots at once (the slots above the size are always Empty).
-    void Grow(int32_t count);
+    void Grow(int32_t count) {
+        if (static_cast<size_t>(FSize + count) > FPages.size() << cPageShift) return GrowPages(count);
+        FSize += count;
+    }
     // Raises "Stack is empty".
     TScriptValue Pop();
     // Drops slots down to size (leaving them Empty); gives spare pages back.
@@ -105,6 +113,8 @@ private:
     static constexpr int32_t cPageMask = cPageSize - 1;
     // Every slot of a new page is Empty.
     static std::unique_ptr<TScriptValue[]> NewPage();
+    TScriptValue& PushOnNewPage();
+    void GrowPages(int32_t count);
     std::vector<std::unique_ptr<TScriptValue[]>> FPages;
     int32_t FSize = 0;
 };
