@@ -1080,7 +1080,7 @@ bool TBinProg::RunFast() {
         const TFastOp& op = ops[pc];
         if (op.Extra >= 0 && !FCallSites.empty()) {
             const TCallSiteCache& site = FCallSites[static_cast<size_t>(pc)];
-            const TDirectRoutine direct = site.Routine ? site.Routine->Direct() : nullptr;
+            const TMethodInfo* direct = site.Routine && site.Routine->HasDirect() ? site.Routine : nullptr;
             const int32_t* fields = FCallFields.data() + op.Extra;
             const int32_t argCount = op.B;
             TScriptValue* dest = RF_SLOT(okFrame, op.A);
@@ -1091,7 +1091,7 @@ bool TBinProg::RunFast() {
                 for (int32_t k = 0; k < argCount && ready; ++k)
                     ready = (args[k] = RF_SLOT(okFrame, fields[k + 1])) != nullptr;
                 FCurrent = pc;
-                if (ready && direct(args, argCount, *dest)) {
+                if (ready && direct->CallDirect(args, argCount, *dest)) {
                     // The result is no object: the object the call leaves for the
                     // following PopObject is none, and the two cancel out.
                     pc = fields[0];
