@@ -1022,6 +1022,12 @@ bool TBinProg::RunFast() {
 
     pop : {
         // The slot is named after the value left the stack, as the general executor does.
+        if (int64_t value; v.Data.PopInteger(value)) {
+            RF_ENTER_FRAME();
+            if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) target->SetInteger(value);
+            ++pc;
+            RACKMERE_DISPATCH();
+        }
         TScriptValue top = v.Data.Pop();
         RF_ENTER_FRAME();
         if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) *target = std::move(top);

@@ -100,6 +100,18 @@ public:
     }
     // Raises "Stack is empty".
     TScriptValue Pop();
+    // Pops an integer on top into value, leaving its slot Empty; false, changing nothing,
+    // when the top holds no integer or there is none.
+    bool PopInteger(int64_t& value) {
+        if (FSize <= 0) return false;
+        TScriptValue& slot = FPages[static_cast<size_t>((FSize - 1) >> cPageShift)][(FSize - 1) & cPageMask];
+        const int64_t* i = slot.IntegerPtr();
+        if (!i) return false;
+        value = *i;
+        slot.Clear();
+        --FSize;
+        return true;
+    }
     // Drops slots down to size (leaving them Empty); gives spare pages back.
     void Cut(int32_t size);
     // The slots in use on the page of index, as the indexes [PageStart, PageEnd): they lie
