@@ -57,7 +57,7 @@ const char* const cFullRangeEnd = "10000001";
 const char* const cScaledRangeEnd = "1000001";
 
 // The native routine the call loop binds: the larger of two integers.
-int32_t BenchBoundMax(int32_t a, int32_t b) {
+int32_t BenchBoundMax(int32_t a, int32_t b) noexcept {
     return a > b ? a : b;
 }
 

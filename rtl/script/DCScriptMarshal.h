@@ -231,6 +231,42 @@ template <class C> C* SelfAs(TScriptable* self) {
     return object;
 }
 
+// The integer types a direct call passes without conversion.
+template <class T>
+constexpr bool cDirectInteger =
+    std::is_same_v<T, int8_t> || std::is_same_v<T, int16_t> || std::is_same_v<T, uint16_t> ||
+    std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>;
+
+// The direct form of a routine that cannot fail, on integers held directly and in range;
+// any other argument goes to the adapter, which converts it or names the error.
+template <class R, class... A>
+bool DirectIntegerCall(void (*target)(), const TScriptValue* const* args, int32_t count,
+                       TScriptValue& result) {
+    constexpr size_t n = sizeof...(A);
+    if (count != static_cast<int32_t>(n)) return false;
+    int64_t values[n > 0 ? n : 1];
+    for (size_t k = 0; k < n; ++k) {
+        // By-value parameters: a variable passed by reference gives its value.
+        const int64_t* v = args[k]->Deref().IntegerPtr();
+        if (!v) return false;
+        values[k] = *v;
+    }
+    const bool inRange = [&]<size_t... I>(std::index_sequence<I...>) {
+        return ((values[I] >= static_cast<int64_t>(std::numeric_limits<A>::min()) &&
+                 values[I] <= static_cast<int64_t>(std::numeric_limits<A>::max())) &&
+                ...);
+    }
+    (std::index_sequence_for<A...>{});
+    if (!inRange) return false;
+    const auto f = reinterpret_cast<R (*)(A...) noexcept>(target);
+    const R r = [&]<size_t... I>(std::index_sequence<I...>) {
+        return f(static_cast<A>(values[I])...);
+    }
+    (std::index_sequence_for<A...>{});
+    result.SetInteger(static_cast<int64_t>(r));
+    return true;
+}
+
 } // namespace ScriptMarshalDetail
 
 // A global routine (kind 0).
@@ -238,6 +274,20 @@ template <class R, class... A> TScriptSignature ScriptRoutine(R (*f)(A...)) {
     using namespace ScriptMarshalDetail;
     return {ParamDescs<A...>(), ResultName<R>(), mkRoutine,
             [f](TScriptable*, TClass, TScriptArgs args) { return CallWith<R, A...>(f, args); }};
+}
+
+// A global routine that cannot fail: on integer arguments and result it also has a direct
+// form, which warm call sites run without the adapter.
+template <class R, class... A> TScriptSignature ScriptRoutine(R (*f)(A...) noexcept) {
+    using namespace ScriptMarshalDetail;
+    TScriptSignature signature{
+        ParamDescs<A...>(), ResultName<R>(), mkRoutine,
+        [f](TScriptable*, TClass, TScriptArgs args) { return CallWith<R, A...>(f, args); }};
+    if constexpr (cDirectInteger<R> && (cDirectInteger<A> && ...)) {
+        signature.DirectCall = &DirectIntegerCall<R, A...>;
+        signature.DirectTarget = reinterpret_cast<void (*)()>(f);
+    }
+    return signature;
 }
 
 // A method of the object (kind 1); C is the class or interface that declares it.

@@ -14,7 +14,9 @@ TMethodInfo::TMethodInfo(QString name, TScriptSignature signature, TMethodKind k
     , FKind(kind)
     , FCallConv(callConv)
     , FHasSelf(hasSelf)
-    , FAdapter(std::move(signature.Adapter)) {
+    , FAdapter(std::move(signature.Adapter))
+    , FDirectCall(signature.DirectCall)
+    , FDirectTarget(signature.DirectTarget) {
     for (const TParamDesc& p : FParams)
         FArgAreaSize += (p.Size + 3) / 4 * 4;
 }

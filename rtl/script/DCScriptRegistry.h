@@ -31,6 +31,9 @@ using TScriptAdapter = std::function<TScriptValue(TScriptable* self, TClass cls,
 // changed nothing, for any argument it leaves to the adapter, which then decides, errors
 // included. It reads every argument before it writes the result, which may be one of them.
 using TDirectRoutine = bool (*)(const TScriptValue* const* args, int32_t count, TScriptValue& result);
+// The same for a bound native routine, which it gets as target (cast back to its own type).
+using TDirectCall = bool (*)(void (*target)(), const TScriptValue* const* args, int32_t count,
+                             TScriptValue& result);
 
 enum TMethodKind : int32_t {
     mkRoutine = 0,
@@ -60,6 +63,9 @@ struct TScriptSignature {
     QString ResultType; // empty: no result
     TMethodKind Kind = mkRoutine;
     TScriptAdapter Adapter;
+    // A direct form, for routines that cannot fail on the arguments it takes.
+    TDirectCall DirectCall = nullptr;
+    void (*DirectTarget)() = nullptr;
 };
 
 class TRegisteredIntfInfo;
@@ -82,6 +88,11 @@ public:
     // nullptr when the routine has only its adapter.
     TDirectRoutine Direct() const { return FDirect; }
     void SetDirect(TDirectRoutine direct) { FDirect = direct; }
+    bool HasDirect() const { return FDirect || FDirectCall; }
+    // Runs the direct form (HasDirect); false leaves the call to the adapter.
+    bool CallDirect(const TScriptValue* const* args, int32_t count, TScriptValue& result) const {
+        return FDirect ? FDirect(args, count, result) : FDirectCall(FDirectTarget, args, count, result);
+    }
 
 private:
     QString FName;
@@ -93,6 +104,8 @@ private:
     bool FHasSelf;
     TScriptAdapter FAdapter;
     TDirectRoutine FDirect = nullptr;
+    TDirectCall FDirectCall = nullptr;
+    void (*FDirectTarget)() = nullptr;
 };
 
 class TIntfMethodInfo : public TMethodInfo {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <variant>
 #include <vector>
 
@@ -30,6 +31,25 @@ public:
     };
 
     TScriptValue() = default;
+    TScriptValue(const TScriptValue&) = default;
+    TScriptValue(TScriptValue&&) noexcept = default;
+    // Values that own nothing (Empty, Null, booleans, integers, reals) are copied over one
+    // another without the general variant assignment, which the interpreter's stack and
+    // frames do on every call.
+    TScriptValue& operator=(const TScriptValue& other) {
+        if (IsPlain() && other.IsPlain())
+            SetPlain(other);
+        else
+            FData = other.FData;
+        return *this;
+    }
+    TScriptValue& operator=(TScriptValue&& other) noexcept {
+        if (IsPlain() && other.IsPlain())
+            SetPlain(other);
+        else
+            FData = std::move(other.FData);
+        return *this;
+    }
     TScriptValue(bool v)
         : FData(v) {}
     TScriptValue(int32_t v)
@@ -60,6 +80,22 @@ public:
     bool IsEmpty() const { return Kind() == vkEmpty; }
     bool IsNull() const { return Kind() == vkNull; }
     bool IsRef() const { return Kind() == vkRef; }
+    // Owns nothing: Empty, Null, a boolean, an integer or a real.
+    bool IsPlain() const { return Kind() <= vkReal; }
+    // Empty again.
+    void Clear() {
+        if (IsPlain())
+            ::new (&FData) TData();
+        else
+            FData = std::monostate{};
+    }
+    // Holds the integer v, in place whatever it held before.
+    void SetInteger(int64_t v) {
+        if (IsPlain())
+            ::new (&FData) TData(std::in_place_index<vkInteger>, v);
+        else
+            FData = v;
+    }
 
     // The innermost value behind any chain of references. Most values are no reference,
     // so that case stays inline.
@@ -92,11 +128,38 @@ public:
     bool operator==(const TScriptValue& other) const;
 
 private:
+    using TData = std::variant<std::monostate, TNull, bool, int64_t, double, QString, TScriptObjectPtr,
+                               std::shared_ptr<TScriptArray>, std::shared_ptr<TScriptValue>>;
     const TScriptValue& DerefChain() const;
-
-    std::variant<std::monostate, TNull, bool, int64_t, double, QString, TScriptObjectPtr,
-                 std::shared_ptr<TScriptArray>, std::shared_ptr<TScriptValue>>
-        FData;
+    // Both this and other are plain: the held value has no destructor to run, so the
+    // storage is built anew over it.
+    void SetPlain(const TScriptValue& other) {
+        // Read before building: other may be this very value.
+        switch (other.Kind()) {
+        case vkNull:
+            ::new (&FData) TData(std::in_place_index<vkNull>);
+            break;
+        case vkBoolean: {
+            const bool b = *std::get_if<bool>(&other.FData);
+            ::new (&FData) TData(std::in_place_index<vkBoolean>, b);
+            break;
+        }
+        case vkInteger: {
+            const int64_t i = *std::get_if<int64_t>(&other.FData);
+            ::new (&FData) TData(std::in_place_index<vkInteger>, i);
+            break;
+        }
+        case vkReal: {
+            const double d = *std::get_if<double>(&other.FData);
+            ::new (&FData) TData(std::in_place_index<vkReal>, d);
+            break;
+        }
+        default:
+            ::new (&FData) TData();
+            break;
+        }
+    }
+    TData FData;
 };
 
 // Short name of a kind, for messages.

@@ -184,7 +184,7 @@ std::unique_ptr<TScriptValue[]> TDataStack::NewPage() {
     return page;
 }
 
-TScriptValue& TDataStack::Push() {
+TScriptValue& TDataStack::PushOnNewPage() {
     const int32_t page = FSize >> cPageShift;
     if (page == static_cast<int32_t>(FPages.size())) FPages.push_back(NewPage());
     TScriptValue& slot = FPages[page][FSize & cPageMask];
@@ -192,7 +192,7 @@ TScriptValue& TDataStack::Push() {
     return slot;
 }
 
-void TDataStack::Grow(int32_t count) {
+void TDataStack::GrowPages(int32_t count) {
     const int32_t size = FSize + count;
     while (static_cast<int32_t>(FPages.size()) << cPageShift < size)
         FPages.push_back(NewPage());
@@ -204,7 +204,7 @@ TScriptValue TDataStack::Pop() {
     --FSize;
     TScriptValue& slot = FPages[FSize >> cPageShift][FSize & cPageMask];
     TScriptValue top = std::move(slot);
-    slot = TScriptValue();
+    slot.Clear();
     return top;
 }
 
@@ -216,7 +216,7 @@ void TDataStack::Cut(int32_t size) {
         const int32_t low = std::max(size, (FSize - 1) & ~cPageMask);
         TScriptValue* const page = FPages[static_cast<size_t>((FSize - 1) >> cPageShift)].get();
         for (int32_t k = (FSize - 1) & cPageMask, end = low & cPageMask; k >= end; --k)
-            if (!page[k].IsEmpty()) page[k] = TScriptValue();
+            if (!page[k].IsEmpty()) page[k].Clear();
         FSize = low;
     }
     // One spare page stays, so a loop that calls across a page boundary does not thrash.
@@ -1022,6 +1022,12 @@ bool TBinProg::RunFast() {
 
     pop : {
         // The slot is named after the value left the stack, as the general executor does.
+        if (int64_t value; v.Data.PopInteger(value)) {
+            RF_ENTER_FRAME();
+            if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) target->SetInteger(value);
+            ++pc;
+            RACKMERE_DISPATCH();
+        }
         TScriptValue top = v.Data.Pop();
         RF_ENTER_FRAME();
         if (TScriptValue* target = RF_ANY_ADDR(ops[pc].A)) *target = std::move(top);
@@ -1043,8 +1049,21 @@ bool TBinProg::RunFast() {
         RACKMERE_DISPATCH();
 
     ret:
-        // Leaves the frame, through any finally blocks the routine is inside.
+        // Leaves the frame, through any finally blocks the routine is inside. Outside
+        // every try block the frame closes here and the caller goes on.
         FCurrent = pc;
+        if (v.TryStack.empty() && !v.ReturnStack.empty() && v.ReturnStack.back() < static_cast<int32_t>(count)) {
+            const int32_t target = v.ReturnStack.back();
+            CloseFrame();
+            v.ReturnStack.pop_back();
+            pc = target;
+            if (Stopped()) {
+                v.Pc = pc;
+                return false;
+            }
+            RF_ENTER_FRAME();
+            RACKMERE_DISPATCH();
+        }
         v.Pc = pc + 1;
         if (!Return()) {
             v.Pc = -1;
@@ -1067,7 +1086,7 @@ bool TBinProg::RunFast() {
         const TFastOp& op = ops[pc];
         if (op.Extra >= 0 && !FCallSites.empty()) {
             const TCallSiteCache& site = FCallSites[static_cast<size_t>(pc)];
-            const TDirectRoutine direct = site.Routine ? site.Routine->Direct() : nullptr;
+            const TMethodInfo* direct = site.Routine && site.Routine->HasDirect() ? site.Routine : nullptr;
             const int32_t* fields = FCallFields.data() + op.Extra;
             const int32_t argCount = op.B;
             TScriptValue* dest = RF_SLOT(okFrame, op.A);
@@ -1078,7 +1097,7 @@ bool TBinProg::RunFast() {
                 for (int32_t k = 0; k < argCount && ready; ++k)
                     ready = (args[k] = RF_SLOT(okFrame, fields[k + 1])) != nullptr;
                 FCurrent = pc;
-                if (ready && direct(args, argCount, *dest)) {
+                if (ready && direct->CallDirect(args, argCount, *dest)) {
                     // The result is no object: the object the call leaves for the
                     // following PopObject is none, and the two cancel out.
                     pc = fields[0];

@@ -86,12 +86,32 @@ public:
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(FSize)) return nullptr;
         return &FPages[index >> cPageShift][index & cPageMask];
     }
-    TScriptValue& Push();
+    TScriptValue& Push() {
+        if (static_cast<size_t>(FSize >> cPageShift) >= FPages.size()) return PushOnNewPage();
+        TScriptValue& slot = FPages[static_cast<size_t>(FSize >> cPageShift)][FSize & cPageMask];
+        ++FSize;
+        return slot;
+    }
     void Push(const TScriptValue& value) { Push() = value; }
     // Pushes count Empty slots at once (the slots above the size are always Empty).
-    void Grow(int32_t count);
+    void Grow(int32_t count) {
+        if (static_cast<size_t>(FSize + count) > FPages.size() << cPageShift) return GrowPages(count);
+        FSize += count;
+    }
     // Raises "Stack is empty".
     TScriptValue Pop();
+    // Pops an integer on top into value, leaving its slot Empty; false, changing nothing,
+    // when the top holds no integer or there is none.
+    bool PopInteger(int64_t& value) {
+        if (FSize <= 0) return false;
+        TScriptValue& slot = FPages[static_cast<size_t>((FSize - 1) >> cPageShift)][(FSize - 1) & cPageMask];
+        const int64_t* i = slot.IntegerPtr();
+        if (!i) return false;
+        value = *i;
+        slot.Clear();
+        --FSize;
+        return true;
+    }
     // Drops slots down to size (leaving them Empty); gives spare pages back.
     void Cut(int32_t size);
     // The slots in use on the page of index, as the indexes [PageStart, PageEnd): they lie
@@ -105,6 +125,8 @@ private:
     static constexpr int32_t cPageMask = cPageSize - 1;
     // Every slot of a new page is Empty.
     static std::unique_ptr<TScriptValue[]> NewPage();
+    TScriptValue& PushOnNewPage();
+    void GrowPages(int32_t count);
     std::vector<std::unique_ptr<TScriptValue[]>> FPages;
     int32_t FSize = 0;
 };

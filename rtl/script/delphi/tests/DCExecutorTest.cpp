@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rtl/script/DCScriptMarshal.h"
 #include "rtl/script/delphi/DCBinProg.h"
 #include "rtl/script/delphi/DCDelphiRunner.h"
 #include "rtl/script/delphi/tests/DCScriptHarness.h"
@@ -276,6 +277,25 @@ TEST(DCExecutor, StopFromAnotherThreadEndsALoop) {
     }
 }
 
+// Bound native routines that cannot fail, so that warm call sites run their direct form:
+// the order of the arguments shows, and a Word argument has a range of its own.
+int32_t ExecDirectSub(int32_t a, int32_t b) noexcept {
+    return a - b;
+}
+
+int64_t ExecDirectWord(uint16_t a, int64_t b) noexcept {
+    return int64_t{a} * 4 + b;
+}
+
+void RegisterDirectRoutines() {
+    static const bool registered = [] {
+        RegisterMethodAs(nullptr, u"ExecDirectSub"_qs, ScriptRoutine(&ExecDirectSub));
+        RegisterMethodAs(nullptr, u"ExecDirectWord"_qs, ScriptRoutine(&ExecDirectWord));
+        return true;
+    }();
+    (void)registered;
+}
+
 // The plain loop runs pairs of records as one and calls some routines directly; the
 // general executor (debug mode, no debugger) does neither. Both give the same output and
 // the same error on values of every kind, on overflow and on odd arguments.
@@ -384,7 +404,21 @@ TEST(DCExecutor, FastPathAgreesWithTheGeneralExecutor) {
         "var i: Integer; begin for i := -2147483648 to -2147483646 do Write(i, ' '); for i := 2147483646 to "
         "2147483647 do Write(i, ' '); for i := -2147483647 downto -2147483648 do Write(i, ' '); "
         "for i := 3 downto 3 do Write(i); for i := 3 downto 4 do Write('x'); Write('/', i); end.",
+        // Bound routines in their direct form: integers in and out, the arguments in order,
+        // arguments of other kinds and out of range left to the adapter, a var parameter
+        // as an argument, the result into a function's fresh result.
+        "var i, s: Integer; begin s := 0; for i := 1 to 5 do s := s + ExecDirectSub(i, 10); "
+        "Write(s, ' ', ExecDirectSub(3, 1), ' ', ExecDirectWord(2, -9223372036854775807)); end.",
+        "var v: Variant; i: Integer; begin v := 2.5; for i := 1 to 4 do begin Write(ExecDirectSub(v, i), ' '); "
+        "if i = 2 then v := '7'; end; end.",
+        "var i: Integer;\nbegin\n  for i := 65534 to 65536 do\n    Write(ExecDirectWord(i, 1), ' ');\nend.",
+        "var i: Integer;\nbegin\n  for i := 1 downto -1 do\n    Write(ExecDirectWord(i, 1), ' ');\nend.",
+        "var i: Integer;\nbegin\n  for i := 2147483646 to 2147483648 do\n    Write(ExecDirectSub(i, 0), ' ');\nend.",
+        "procedure Q(var k: Integer); begin for k := 1 to 3 do Write(ExecDirectSub(k, k * 3)); end; "
+        "function F(a: Integer): Integer; begin Result := ExecDirectSub(a, 1); end; "
+        "var n: Integer; begin Q(n); Write('/', n, F(F(5))); end.",
     };
+    RegisterDirectRoutines();
     // The error text carries its position, so both runs must name the same record.
     auto run = [](const char* source, bool general) {
         TScriptRun result;
