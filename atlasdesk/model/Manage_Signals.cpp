@@ -1315,10 +1315,6 @@ bool TSignalManager::Build() {
     // The model stays until the next build: the room the lists grew into goes back.
     FAllObjects.shrink_to_fit();
     Signals.shrink_to_fit();
-    // The names were made in the order of the sub-nets; a reader walks them in the list's
-    // order, so they are laid out anew in that order, one after another.
-    for (TSignal* signal : Signals)
-        signal->Name = QString(signal->Name.constData(), signal->Name.size());
     // Also after an interrupted build: the lists the links were added to get their order.
     for (const auto& object : FAllObjects)
         if (object->ObjectId == eIdSignal) static_cast<TSignal*>(object.get())->SortLinks();
@@ -1350,6 +1346,11 @@ void TSignalManager::BuildSteps() {
     while (RemoveRedundantSignals())
         if (Aborted()) return;
     if (Aborted()) return;
+    // The names were made in the order of the sub-nets; a reader walks them in the list's
+    // order, so they are laid out anew in that order, one after another. Before the checks,
+    // whose messages share them.
+    for (TSignal* signal : Signals)
+        signal->Name = QString(signal->Name.constData(), signal->Name.size());
     if (!document->ScrapCompiling && ReportViolations) CheckSignals();
 }
 
