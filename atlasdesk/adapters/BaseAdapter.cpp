@@ -1,8 +1,8 @@
 #include "atlasdesk/adapters/BaseAdapter.h"
 
 #include <unordered_map>
-#include <vector>
 
+#include "atlasdesk/adapters/AddressTable.h"
 #include "atlasdesk/adapters/AnnotationAdapters.h"
 #include "atlasdesk/adapters/ChangeManagerAdapter.h"
 #include "atlasdesk/adapters/ClassAdapters.h"
@@ -45,68 +45,17 @@ namespace atlasdesk {
 
 namespace {
 
-// The live adapters by their IAdapter address. Every adapter made enters it and leaves it
-// when freed, so it is an open-addressing table of plain slots (linear probing, deletion by
-// moving the later entries of the run back): no node to allocate per adapter.
-class TLiveAdapters {
-public:
-    void Insert(IAdapter* Key, TBaseAdapter* Value) {
-        if ((FCount + 1) * 2 > FSlots.size()) Grow();
-        size_t at = Home(Key);
-        while (FSlots[at].Key && FSlots[at].Key != Key)
-            at = (at + 1) & Mask();
-        if (!FSlots[at].Key) ++FCount;
-        FSlots[at] = {Key, Value};
-    }
-    TBaseAdapter* Find(IAdapter* Key) const {
-        if (FSlots.empty() || !Key) return nullptr;
-        for (size_t at = Home(Key);; at = (at + 1) & Mask()) {
-            if (FSlots[at].Key == Key) return FSlots[at].Value;
-            if (!FSlots[at].Key) return nullptr;
-        }
-    }
-    void Erase(IAdapter* Key) {
-        if (FSlots.empty()) return;
-        size_t at = Home(Key);
-        while (FSlots[at].Key != Key) {
-            if (!FSlots[at].Key) return;
-            at = (at + 1) & Mask();
-        }
-        --FCount;
-        // Entries after the hole that may not sit beyond it move into it.
-        for (size_t next = (at + 1) & Mask(); FSlots[next].Key; next = (next + 1) & Mask()) {
-            const size_t home = Home(FSlots[next].Key);
-            const bool between = at <= next ? at < home && home <= next : at < home || home <= next;
-            if (between) continue;
-            FSlots[at] = FSlots[next];
-            at = next;
-        }
-        FSlots[at] = {};
-    }
-
-private:
-    struct TSlot {
-        IAdapter* Key = nullptr;
-        TBaseAdapter* Value = nullptr;
-    };
-    size_t Mask() const { return FSlots.size() - 1; }
-    size_t Home(IAdapter* Key) const {
-        // Adapters made one after another lie side by side in their slab: within a slab the
-        // address is the slot, so they enter neighbouring slots; the slab's number, spread,
-        // keeps slabs apart.
+// The live adapters by their IAdapter address.
+struct TAdapterAddressHash {
+    // Adapters made one after another lie side by side in their slab: within a slab the
+    // address is the slot, so they enter neighbouring slots; the slab's number, spread,
+    // keeps slabs apart.
+    size_t operator()(const void* Key) const {
         const auto address = uint64_t(reinterpret_cast<uintptr_t>(Key));
-        return size_t((address >> 4) + (((address >> 21) * 0x9E3779B97F4A7C15ull) >> 32)) & Mask();
+        return size_t((address >> 4) + (((address >> 21) * 0x9E3779B97F4A7C15ull) >> 32));
     }
-    void Grow() {
-        std::vector<TSlot> old = std::move(FSlots);
-        FSlots.assign(old.empty() ? 64 : old.size() * 2, TSlot{});
-        FCount = 0;
-        for (const TSlot& slot : old)
-            if (slot.Key) Insert(slot.Key, slot.Value);
-    }
-    std::vector<TSlot> FSlots;
-    size_t FCount = 0;
 };
+using TLiveAdapters = TAddressTable<TBaseAdapter, TAdapterAddressHash>;
 
 TLiveAdapters& LiveAdapters() {
     // Never destroyed: an adapter still held at exit leaves it after the statics are gone.
