@@ -289,7 +289,7 @@ void SignalInterfaceRead(benchmark::State& state) {
     CompileModelOfSheet(sheet);
     TSignalManager& model = sheet.SignalManager();
     InterfacePtr<ISignalManager> manager = ModelObjectInterface<IDocument>(&sheet)->DM_SignalManager();
-    double direct = 0, through = 0;
+    double direct = 0, through = 0, firstThrough = -1;
     int64_t sum = 0;
     for (auto _ : state) {
         double start = ThreadSeconds();
@@ -305,12 +305,18 @@ void SignalInterfaceRead(benchmark::State& state) {
                    signal->DM_RangeValue1();
         }
         through += ThreadSeconds() - start;
+        if (firstThrough < 0) firstThrough = through;
     }
     benchmark::DoNotOptimize(sum);
     state.counters["signals"] = double(model.Signals.size());
     state.counters["direct_ns_per_signal"] =
         direct * 1e9 / (double(state.iterations()) * double(model.Signals.size()));
     state.counters["interface_ratio"] = direct > 0 ? through / direct : 0;
+    // The first read makes the adapters; the later ones find them.
+    state.counters["first_read_ns_per_signal"] = firstThrough * 1e9 / double(model.Signals.size());
+    if (state.iterations() > 1)
+        state.counters["later_read_ns_per_signal"] =
+            (through - firstThrough) * 1e9 / (double(state.iterations() - 1) * double(model.Signals.size()));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "atlasdesk/adapters/AddressTable.h"
 #include "atlasdesk/adapters/AnnotationAdapters.h"
 #include "atlasdesk/adapters/ChangeManagerAdapter.h"
 #include "atlasdesk/adapters/ClassAdapters.h"
@@ -44,8 +45,21 @@ namespace atlasdesk {
 
 namespace {
 
-std::unordered_map<IAdapter*, TBaseAdapter*>& LiveAdapters() {
-    static std::unordered_map<IAdapter*, TBaseAdapter*> table;
+// The live adapters by their IAdapter address.
+struct TAdapterAddressHash {
+    // Adapters made one after another lie side by side in their slab: within a slab the
+    // address is the slot, so they enter neighbouring slots; the slab's number, spread,
+    // keeps slabs apart.
+    size_t operator()(const void* Key) const {
+        const auto address = uint64_t(reinterpret_cast<uintptr_t>(Key));
+        return size_t((address >> 4) + (((address >> 21) * 0x9E3779B97F4A7C15ull) >> 32));
+    }
+};
+using TLiveAdapters = TAddressTable<TBaseAdapter, TAdapterAddressHash>;
+
+TLiveAdapters& LiveAdapters() {
+    // Never destroyed: an adapter still held at exit leaves it after the statics are gone.
+    static TLiveAdapters& table = *new TLiveAdapters;
     return table;
 }
 
@@ -119,20 +133,19 @@ const TFactoryRow cFactory[] = {
 
 TBaseAdapter::TBaseAdapter(TAbstractObject* AModelObject)
     : FModelObject(AModelObject) {
-    LiveAdapters().emplace(static_cast<IAdapter*>(this), this);
+    LiveAdapters().Insert(static_cast<IAdapter*>(this), this);
 }
 
 TBaseAdapter::~TBaseAdapter() {
-    LiveAdapters().erase(static_cast<IAdapter*>(this));
+    LiveAdapters().Erase(static_cast<IAdapter*>(this));
 }
 
-void TBaseAdapter::CheckAlive() const {
-    if (!FModelObject) throw EInvalidAccessToObject(QStringLiteral("Object accessed after being destroyed"));
+void TBaseAdapter::RaiseObjectGone() {
+    throw EInvalidAccessToObject(QStringLiteral("Object accessed after being destroyed"));
 }
 
 TBaseAdapter* TBaseAdapter::FromAdapterInterface(IAdapter* Adapter) {
-    auto it = LiveAdapters().find(Adapter);
-    return it == LiveAdapters().end() ? nullptr : it->second;
+    return LiveAdapters().Find(Adapter);
 }
 
 TAdapterCreator FindAdapterClass(const TModelClass& Class) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "atlasdesk/model/ModelObjects.h"
+#include "atlasdesk/model/ModelPool.h"
 #include "platform/Exception.h"
 
 namespace atlasdesk {
@@ -18,14 +19,23 @@ public:
     explicit TBaseAdapter(TAbstractObject* AModelObject);
     ~TBaseAdapter() override;
 
+    // A reader of a large model makes an adapter per object it visits, in the order it
+    // visits them: from the model's slabs they lie side by side in that order.
+    static void* operator new(std::size_t Size) { return AllocateModelObject(Size); }
+    static void operator delete(void* Object, std::size_t Size) noexcept { FreeModelObject(Object, Size); }
+
     void ObjectDestroyed() override { FModelObject = nullptr; }
-    // Raises EInvalidAccessToObject once the object is gone.
-    void CheckAlive() const;
+    // Raises EInvalidAccessToObject once the object is gone. Every call through an
+    // interface asks: the raise is out of line.
+    void CheckAlive() const {
+        if (!FModelObject) RaiseObjectGone();
+    }
     TAbstractObject* ModelObject() const { return FModelObject; }
     // The live adapter behind an IAdapter of this module; nil for anything else.
     static TBaseAdapter* FromAdapterInterface(IAdapter* Adapter);
 
 private:
+    [[noreturn]] static void RaiseObjectGone();
     TAbstractObject* FModelObject;
 };
 

@@ -30,9 +30,4 @@ QString CalculateParameterValueOf(TConnective& Object, IParameter* Parameter) {
     return Object.CalculateParameterValue(*parameter);
 }
 
-TConnective& TConnectiveAdapter::Model() {
-    CheckAlive();
-    return *static_cast<TConnective*>(ModelObject());
-}
-
 } // namespace atlasdesk

@@ -97,7 +97,10 @@ public:
         : TInterfacedExtends(AObject) {}
 
 protected:
-    TConnective& Model() override;
+    TConnective& Model() override {
+        CheckAlive();
+        return *static_cast<TConnective*>(ModelObject());
+    }
 };
 
 } // namespace atlasdesk

@@ -56,7 +56,16 @@ InterfacePtr<IInstance> TSignalManagerAdapter::DM_InstanceKinds(int32_t Index) {
     return Item<IInstance>(Manager().InstanceKinds, Index);
 }
 InterfacePtr<ISignal> TSignalManagerAdapter::DM_Signals(int32_t Index) {
-    return Item<ISignal>(Manager().Signals, Index);
+    const std::vector<TSignal*>& list = Manager().Signals;
+    TSignal* signal = At(list, Index);
+    if (FSignals.size() != list.size()) FSignals.resize(list.size());
+    TSignalEntry& entry = FSignals[size_t(Index)];
+    if (entry.Signal != signal || !entry.Adapter || entry.Adapter->ModelObject() != signal) {
+        entry.Interface = ModelObjectInterface<ISignal>(signal);
+        entry.Signal = signal;
+        entry.Adapter = dynamic_cast<const TBaseAdapter*>(entry.Interface.Get());
+    }
+    return entry.Interface;
 }
 InterfacePtr<IEntityPort> TSignalManagerAdapter::DM_EntityPorts(int32_t Index) {
     return Item<IEntityPort>(Manager().EntityPorts, Index);

@@ -6,6 +6,8 @@
 // of each link (a port registered as a load as itself).
 #pragma once
 
+#include <vector>
+
 #include "atlasdesk/adapters/ConnectiveAdapter.h"
 
 namespace atlasdesk {
@@ -37,9 +39,19 @@ protected:
 
 private:
     TSignalManager& Manager();
+    // The interfaces handed out for the signal list, by index: a reader walks every signal
+    // of a large model, and each signal's own adapter slot is a cache line of its own to
+    // load. An entry counts while the list holds its signal and its adapter still serves
+    // that signal (a freed signal's adapter serves none).
+    struct TSignalEntry {
+        TSignal* Signal = nullptr;
+        const TBaseAdapter* Adapter = nullptr;
+        InterfacePtr<ISignal> Interface;
+    };
+    std::vector<TSignalEntry> FSignals;
 };
 
-class TSignalAdapter : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<ISignalImpl>> {
+class TSignalAdapter final : public TInterfacedExtends<TConnectiveAdapter, TDMObjectBody<ISignalImpl>> {
 public:
     explicit TSignalAdapter(TSignal* AObject);
     InterfacePtr<ISignalNode> DM_Namers(int32_t Index) override;

@@ -486,6 +486,14 @@ public:
         return order;
     }
     TSignalNode* Node(uint32_t Index) const { return FEntries[Index].Node; }
+    // Whether the entries are all pins whose designators have keys: their order (designator
+    // key, then sub-net) is then a strict weak one.
+    bool AllKeyedPins() const {
+        if (!FAllPins) return false;
+        for (const TEntry& entry : FEntries)
+            if (entry.Designator < 0) return false;
+        return true;
+    }
 
     // CompareSignalNodes of two entries.
     int Compare(uint32_t A, uint32_t B) {
@@ -551,11 +559,19 @@ private:
 };
 
 // Stable sort in the order of CompareSignalNodes; with Unique, of equal nodes only the first
-// stays.
-void SortSignalNodes(TSignalNodes& List, bool Unique) {
+// stays. StrictPins, when given, tells whether the sorted list is all pins in strictly
+// increasing order.
+void SortSignalNodes(TSignalNodes& List, bool Unique, bool* StrictPins = nullptr) {
+    if (StrictPins) *StrictPins = List.size() == 1 && List.front()->NetItem->ObjectId == eIdPin;
     if (List.size() < 2) return;
     TNodeSorter sorter(List);
     const std::vector<uint32_t> order = sorter.Order();
+    if (StrictPins) {
+        bool strict = true;
+        for (size_t i = 1; i < order.size() && strict; ++i)
+            strict = sorter.Compare(order[i - 1], order[i]) < 0;
+        *StrictPins = strict && sorter.AllKeyedPins();
+    }
     // A new list of the exact size: the one filled entry by entry has room to spare.
     TSignalNodes sorted;
     sorted.reserve(order.size());
@@ -585,6 +601,25 @@ void SortSignalsByName(std::vector<TSignal*>& List) {
 } // namespace
 
 void TSignal::SortNodes() {
+    // Nodes all of one sub-net whose pins are in a strict order: that order, read off the
+    // sub-net's list, is the sorted one (no two are equal, so none is dropped). Only where
+    // the sub-net is not much longer than the signal's list.
+    if (Nodes.size() >= 2) {
+        TSubNet* subNet = Nodes.front()->SubNet;
+        const bool oneSubNet =
+            subNet && subNet->InStrictPinOrder() && subNet->Nodes.size() <= 4 * Nodes.size() &&
+            std::all_of(Nodes.begin(), Nodes.end(), [subNet](TSignalNode* Node) { return Node->SubNet == subNet; });
+        if (oneSubNet) {
+            TSignalNodes ordered;
+            ordered.reserve(Nodes.size());
+            for (TSignalNode* node : subNet->Nodes)
+                if (node->Signal == this) ordered.push_back(node);
+            if (ordered.size() == Nodes.size()) {
+                Nodes = std::move(ordered);
+                return;
+            }
+        }
+    }
     // Of equal nodes the first added stays, as a sorted insert that ignores equals keeps it.
     SortSignalNodes(Nodes, true);
 }
@@ -880,16 +915,18 @@ void TSubNet::GroupKinds() {
 }
 
 void TSubNet::AddNode(TSignalNode* Node) {
+    FStrictPinOrder = false;
     InsertSorted(Nodes, Node, CompareSignalNodes, true);
     GroupKinds();
 }
 
 void TSubNet::AppendNode(TSignalNode* Node) {
+    FStrictPinOrder = false;
     Nodes.push_back(Node);
 }
 
 void TSubNet::SortNodes() {
-    SortSignalNodes(Nodes, false);
+    SortSignalNodes(Nodes, false, &FStrictPinOrder);
     GroupKinds();
 }
 
@@ -1309,6 +1346,11 @@ void TSignalManager::BuildSteps() {
     while (RemoveRedundantSignals())
         if (Aborted()) return;
     if (Aborted()) return;
+    // The names were made in the order of the sub-nets; a reader walks them in the list's
+    // order, so they are laid out anew in that order, one after another. Before the checks,
+    // whose messages share them.
+    for (TSignal* signal : Signals)
+        signal->Name = QString(signal->Name.constData(), signal->Name.size());
     if (!document->ScrapCompiling && ReportViolations) CheckSignals();
 }
 

@@ -281,6 +281,9 @@ public:
     void AppendNode(TSignalNode* Node);
     void SortNodes();
     void RemoveNode(TSignalNode* Node);
+    // Whether Nodes are all pins in strictly increasing order (no two compare equal) since
+    // SortNodes: any part of the list is then in order as it stands.
+    bool InStrictPinOrder() const { return FStrictPinOrder; }
     void AddSignal(TSignal* Signal);
     bool IsSinglePinSubNet() const;
     void CheckFloatingPin();
@@ -300,6 +303,7 @@ private:
     TSignalNodes FKindNodes;
     std::array<uint32_t, 7> FKindStarts{};
     bool FKindsInNodes = true;
+    bool FStrictPinOrder = false;
     // The net labels the builder made for bus joiners; owned. Few sub-nets have any.
     std::unique_ptr<std::vector<std::unique_ptr<TNetItem>>> FOwnedItems;
 };
