@@ -57,10 +57,18 @@ struct TAdapterAddressHash {
 };
 using TLiveAdapters = TAddressTable<TBaseAdapter, TAdapterAddressHash>;
 
-TLiveAdapters& LiveAdapters() {
-    // Never destroyed: an adapter still held at exit leaves it after the statics are gone.
-    static TLiveAdapters& table = *new TLiveAdapters;
-    return table;
+// The table lives as long as the module's statics; an adapter still held when they go (by
+// another module or a static) then finds no table, and nothing is left behind at unload.
+constinit bool gLiveAdaptersGone = false;
+struct TLiveAdaptersHolder {
+    TLiveAdapters Table;
+    ~TLiveAdaptersHolder() { gLiveAdaptersGone = true; }
+};
+
+TLiveAdapters* LiveAdapters() {
+    if (gLiveAdaptersGone) return nullptr;
+    static TLiveAdaptersHolder holder;
+    return &holder.Table;
 }
 
 template <class TAdapter, class TObject> TBaseAdapter* Make(TAbstractObject* object) {
@@ -133,11 +141,11 @@ const TFactoryRow cFactory[] = {
 
 TBaseAdapter::TBaseAdapter(TAbstractObject* AModelObject)
     : FModelObject(AModelObject) {
-    LiveAdapters().Insert(static_cast<IAdapter*>(this), this);
+    if (TLiveAdapters* live = LiveAdapters()) live->Insert(static_cast<IAdapter*>(this), this);
 }
 
 TBaseAdapter::~TBaseAdapter() {
-    LiveAdapters().Erase(static_cast<IAdapter*>(this));
+    if (TLiveAdapters* live = LiveAdapters()) live->Erase(static_cast<IAdapter*>(this));
 }
 
 void TBaseAdapter::RaiseObjectGone() {
@@ -145,7 +153,8 @@ void TBaseAdapter::RaiseObjectGone() {
 }
 
 TBaseAdapter* TBaseAdapter::FromAdapterInterface(IAdapter* Adapter) {
-    return LiveAdapters().Find(Adapter);
+    const TLiveAdapters* live = LiveAdapters();
+    return live ? live->Find(Adapter) : nullptr;
 }
 
 TAdapterCreator FindAdapterClass(const TModelClass& Class) {
