@@ -415,8 +415,24 @@ int32_t TVariableList::MaxDirectionLength() const {
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+QString& IgnoreFileSet() {
+    static QString path;
+    return path;
+}
+} // namespace
+
+QString TAttributeFilter::IgnoreFile() {
+    const QString& set = IgnoreFileSet();
+    return set.isEmpty() ? SpecialFolder_VarnoxSystem() + QStringLiteral("FPGAAttributesToIgnore.txt") : set;
+}
+
+void TAttributeFilter::SetIgnoreFile(const QString& Path) {
+    IgnoreFileSet() = Path;
+}
+
 TAttributeFilter::TAttributeFilter() {
-    QFile file(SpecialFolder_VarnoxSystem() + QStringLiteral("FPGAAttributesToIgnore.txt"));
+    QFile file(IgnoreFile());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QString name = QString::fromUtf8(line).trimmed();

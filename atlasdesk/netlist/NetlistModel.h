@@ -89,6 +89,10 @@ private:
 class TAttributeFilter {
 public:
     TAttributeFilter();
+    // The list's file: the system folder's unless one is set (tests give each process a
+    // file of its own; empty goes back to the system folder's).
+    static QString IgnoreFile();
+    static void SetIgnoreFile(const QString& Path);
     bool IsExcluded(const QString& RawName) const;
     bool IsIgnored(const QString& Name) const { return FIgnore.contains(Name.toUpper()); }
 

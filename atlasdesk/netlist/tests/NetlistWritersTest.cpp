@@ -112,16 +112,18 @@ class NetlistWriters : public ::testing::Test {
 protected:
     NetlistWriters()
         : Design(eIdProjectFPGA)
-        , Sheet(Design.Sheet(QStringLiteral("Top.SchDoc"))) {}
+        , Sheet(Design.Sheet(QStringLiteral("Top.SchDoc"))) {
+        // A file of this process's own: test processes run side by side on one build.
+        TAttributeFilter::SetIgnoreFile(testing_support::MakeTempDir() +
+                                        QStringLiteral("/FPGAAttributesToIgnore.txt"));
+    }
 
     ~NetlistWriters() override {
         Sheet.TextFrames.Clear();
-        QFile::remove(IgnoreFile());
+        TAttributeFilter::SetIgnoreFile(QString());
     }
 
-    static QString IgnoreFile() {
-        return SpecialFolder_VarnoxSystem() + QStringLiteral("FPGAAttributesToIgnore.txt");
-    }
+    static QString IgnoreFile() { return TAttributeFilter::IgnoreFile(); }
 
     TPart& Gate(const QString& Designator, const QString& Type) {
         TPart& part = Design.Part(Sheet, Designator);
@@ -183,7 +185,6 @@ protected:
         Design.Wire(Sheet, "U4-wire A_B");
         TextFrame(QStringLiteral("notes\n.VHDL_ARCH_DECLARATION\n  -- declared by hand"));
         TextFrame(QStringLiteral(".VERILOG_MODULE_ITEM\n// an item by hand"));
-        QDir().mkpath(SpecialFolder_VarnoxSystem());
         testing_support::WriteFile(IgnoreFile(), "IGNOREDATTR\nVHDLIB_SIM\n");
         Sheet.CompileModel();
         Document = ModelObjectInterface<IDocument>(&Sheet);
