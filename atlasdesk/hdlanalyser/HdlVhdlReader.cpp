@@ -696,7 +696,7 @@ private:
             return;
         }
         if (Kw(t, "for") && !FSequential) {
-            // a configuration specification
+            // "for U1 : INV use entity ...": which entity a component instance binds to
             SkipStatement();
             if (Kw(Tok(), "end") && Kw(Tok(1), "for")) SkipEnd();
             return;
