@@ -199,10 +199,63 @@ QString TVHDLParser::WordText(int32_t Id) {
     return VHDLWordText(Id);
 }
 
+// An open-addressed table of the short ASCII texts met; a text is made once and then
+// shared (the objects of a description repeat the same few types, modes and bounds).
+class TVHDLParser::TTextPool {
+public:
+    QString Get(const char* Text, qsizetype Length) {
+        if (Length > cLongest) return QString::fromUtf8(Text, Length);
+        uint32_t hash = 2166136261u;
+        for (qsizetype i = 0; i < Length; ++i) {
+            const auto c = static_cast<unsigned char>(Text[i]);
+            if (c >= 0x80) return QString::fromUtf8(Text, Length);
+            hash = (hash ^ c) * 16777619u;
+        }
+        if (FCount * 2 >= FSlots.size()) Grow();
+        const size_t mask = FSlots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            TSlot& slot = FSlots[at];
+            if (slot.Text.isNull()) {
+                slot.Hash = hash;
+                slot.Text = QString::fromLatin1(Text, Length);
+                ++FCount;
+                return slot.Text;
+            }
+            if (slot.Hash == hash && slot.Text == QLatin1StringView(Text, Length)) return slot.Text;
+        }
+    }
+
+private:
+    static constexpr qsizetype cLongest = 32;
+    struct TSlot {
+        uint32_t Hash = 0;
+        QString Text;
+    };
+    void Grow() {
+        std::vector<TSlot> old(std::max<size_t>(64, FSlots.size() * 2));
+        old.swap(FSlots);
+        const size_t mask = FSlots.size() - 1;
+        for (TSlot& slot : old) {
+            if (slot.Text.isNull()) continue;
+            size_t at = slot.Hash & mask;
+            while (!FSlots[at].Text.isNull())
+                at = (at + 1) & mask;
+            FSlots[at] = std::move(slot);
+        }
+    }
+    std::vector<TSlot> FSlots;
+    size_t FCount = 0;
+};
+
 TVHDLParser::TVHDLParser(TEntityList& Entities, QString FileName)
     : FEntities(Entities)
-    , FFileName(std::move(FileName)) {
+    , FFileName(std::move(FileName))
+    , FTexts(std::make_unique<TTextPool>()) {
     InitVHDLTables(false);
+}
+
+QString TVHDLParser::Text() {
+    return FTexts->Get(FTokenStart, FScanPos - FTokenStart);
 }
 
 TVHDLParser::~TVHDLParser() = default;
@@ -213,7 +266,32 @@ int32_t TVHDLParser::NextToken() {
     return FToken;
 }
 
+namespace {
+// Whether a comment's first word could open a pragma. Most comments are not pragmas: they
+// are answered from the bytes, without making strings.
+bool MayBePragma(const char* Begin, const char* End) {
+    const char* p = Begin + 2; // past "--"
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+    while (p < End && blank(*p))
+        ++p;
+    const char* word = p;
+    while (p < End && !blank(*p)) {
+        if (static_cast<unsigned char>(*p) >= 0x80) return true; // let the full check decide
+        ++p;
+    }
+    const auto is = [&](const char* Name) {
+        const size_t n = std::strlen(Name);
+        if (size_t(p - word) != n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if ((word[i] >= 'A' && word[i] <= 'Z' ? char(word[i] | 0x20) : word[i]) != Name[i]) return false;
+        return true;
+    };
+    return is("rtl_synthesis") || is("synopsys");
+}
+} // namespace
+
 void TVHDLParser::CheckPragma() {
+    if (!MayBePragma(FTokenStart, FScanPos)) return;
     const QStringList words = GetTokenString().mid(2).simplified().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty()) return;
     const TWords& w = Words();
@@ -251,21 +329,31 @@ void TVHDLParser::CheckPragma() {
     FToken = tkComment;
 }
 
-TVHDLParser::TPeek TVHDLParser::Peek() {
-    SaveToken();
+const TVHDLParser::TPeek& TVHDLParser::Peek() {
+    if (FAheadValid) return FAheadPeek;
+    SaveState(FHere);
     NextSignificantToken();
     // Only identifiers carry their text: the grammar looks at no other token's text ahead.
-    TPeek p{FToken, FToken == tkResWord ? FResWordID : -1,
-            FToken == tkIdentifier ? GetTokenString() : QString()};
-    RestoreSavedTokens();
-    return p;
+    FAheadPeek.Kind = FToken;
+    FAheadPeek.Id = FToken == tkResWord ? FResWordID : -1;
+    FAheadPeek.Text = FToken == tkIdentifier ? Text() : QString();
+    SaveState(FAhead);
+    RestoreState(FHere);
+    FAheadValid = true;
+    return FAheadPeek;
 }
 
 bool TVHDLParser::PeekIs(int32_t Id) {
-    return Peek().Id == Id;
+    if (!FAheadValid) Peek();
+    return FAheadPeek.Id == Id;
 }
 
 void TVHDLParser::Next() {
+    if (FAheadValid) {
+        FAheadValid = false;
+        RestoreState(FAhead);
+        return;
+    }
     NextSignificantToken();
 }
 
@@ -314,17 +402,20 @@ void AppendToken(QString& Text, const char* Start, qsizetype Length) {
 }
 } // namespace
 
+// With Blanks the tokens are joined by one blank (callers trim the text, so none leads).
+// A text of one token is the token's shared text.
 QString TVHDLParser::CollectUpTo(std::initializer_list<int32_t> Stop, bool Blanks) {
     QString text;
-    for (;;) {
-        SaveToken();
-        const int32_t kind = NextSignificantToken();
-        if (kind == tkEof ||
-            (kind == tkResWord && std::find(Stop.begin(), Stop.end(), FResWordID) != Stop.end())) {
-            RestoreSavedTokens();
+    for (int32_t count = 0;; ++count) {
+        const TPeek& ahead = Peek();
+        if (ahead.Kind == tkEof ||
+            (ahead.Kind == tkResWord && std::find(Stop.begin(), Stop.end(), ahead.Id) != Stop.end()))
             return text;
+        Next();
+        if (count == 0) {
+            text = Text();
+            continue;
         }
-        TokenStack().pop_back();
         if (Blanks) text += u' ';
         AppendToken(text, FTokenStart, FScanPos - FTokenStart);
     }
@@ -369,7 +460,10 @@ void TVHDLParser::Parse(const TStringList& Lines) {
     SetStrings(&Lines);
     Reset();
     TokenStack().clear();
+    DropLookahead();
     OpenLog();
+    // The log's lines describe every object: made only when someone reads them.
+    FLogWanted = !LogFolder.isEmpty() || bool(OnLogLine);
     const TWords& w = Words();
     try {
         for (;;) {
@@ -428,7 +522,7 @@ void TVHDLParser::ParseEntity() {
     const QString key = name.toUpper();
     SetStatusBarState(3, QStringLiteral("Entity:") + key);
     if (FEntities.count(key)) SyntaxError(QStringLiteral("Entity ") + key + QStringLiteral(" Redeclared"));
-    WriteLogLine(QStringLiteral("New Entity:") + key);
+    if (FLogWanted) WriteLogLine(QStringLiteral("New Entity:") + key);
     std::unique_ptr<TEntity> created = CreateEntityObject();
     TEntity& entity = *created;
     entity.Name = name;
@@ -624,7 +718,9 @@ void TVHDLParser::ParseArchitecture() {
         SyntaxError(QStringLiteral("Entity : ") + entityName +
                     QStringLiteral(" not found for Architecture : ") + name);
     TEntity& entity = *found->second;
-    WriteLogLine(QStringLiteral("New Architecture: ") + name + QStringLiteral(" For Entity:") + entityName);
+    if (FLogWanted)
+        WriteLogLine(QStringLiteral("New Architecture: ") + name + QStringLiteral(" For Entity:") +
+                     entityName);
     ExpectWord(w.Is);
     for (;;) {
         const TPeek p = Peek();
@@ -665,7 +761,7 @@ void TVHDLParser::ParseComponentDeclaration(TEntity& Entity) {
     SetStatusBarState(3, QStringLiteral("Component Declaration:") + key);
     if (Entity.FindDeclaration(key))
         SyntaxError(QStringLiteral("Component ") + key + QStringLiteral(" Redeclared"));
-    WriteLogLine(QStringLiteral("Component Declaration :") + key);
+    if (FLogWanted) WriteLogLine(QStringLiteral("Component Declaration :") + key);
     auto created = std::make_unique<TComponentDeclaration>(this);
     TComponentDeclaration& declaration = *created;
     declaration.Name = name;
@@ -758,8 +854,9 @@ void TVHDLParser::ParseInstance(TEntity& Entity, const QString& Label, const QSt
     instance->Declaration = Entity.FindDeclaration(TypeName);
     if (!instance->Declaration)
         SyntaxError(QStringLiteral("Component Type ") + TypeName + QStringLiteral(" Not Found"));
-    WriteLogLine(QStringLiteral("Component Instance:") + Label + QStringLiteral(" Type:") +
-                 instance->Declaration->Name);
+    if (FLogWanted)
+        WriteLogLine(QStringLiteral("Component Instance:") + Label + QStringLiteral(" Type:") +
+                     instance->Declaration->Name);
     if (PeekIs(w.Generic)) {
         Next();
         ExpectWord(w.Map);
@@ -836,7 +933,7 @@ void TVHDLParser::ParseAssociationList(TEntity& Entity, TComponentInstance& Inst
             element->Actual = actual;
             actual->Associations.emplace_back(element->FormalName.toUpper(), element.get());
         }
-        WriteLogLine(QStringLiteral("Adding AssociationElement:") + element->Description());
+        if (FLogWanted) WriteLogLine(QStringLiteral("Adding AssociationElement:") + element->Description());
         InsertAssociation(Kind == eElement_PortMap ? Instance.PortMaps : Instance.GenericMaps,
                           std::move(element));
         if (!PeekIs(w.Comma)) break;
@@ -852,7 +949,7 @@ void TVHDLParser::ParseAssignment(TEntity& Entity, const QString& Target) {
     Next(); // "<="
     const QString expression = CollectUpTo({w.Semicolon}, true).trimmed();
     TInterfaceElement* target = signal ? signal : port;
-    if (port)
+    if (port && FLogWanted)
         WriteLogLine(QStringLiteral("Found PortAssignment:") + port->Description() + QStringLiteral(" <= ") +
                      expression);
     const QString prefix =
@@ -862,7 +959,8 @@ void TVHDLParser::ParseAssignment(TEntity& Entity, const QString& Target) {
         return Entity.FindPort(name);
     };
     if (TInterfaceElement* rhs = source(expression)) {
-        WriteLogLine(prefix + u':' + target->Description() + QStringLiteral(" To ") + rhs->Description());
+        if (FLogWanted)
+            WriteLogLine(prefix + u':' + target->Description() + QStringLiteral(" To ") + rhs->Description());
         return;
     }
     const qsizetype open = expression.indexOf(u'(');
@@ -873,20 +971,24 @@ void TVHDLParser::ParseAssignment(TEntity& Entity, const QString& Target) {
                                        QRegularExpression::CaseInsensitiveOption);
         const QStringList bounds = sliceText.split(split);
         if (rhs && bounds.size() == 2) {
-            WriteLogLine(prefix + QStringLiteral("Slice:") + target->Description() + QStringLiteral(" To ") +
-                         rhs->Description() + u'[' + bounds[0].trimmed() + QStringLiteral("..") +
-                         bounds[1].trimmed() + u']');
+            if (FLogWanted)
+                WriteLogLine(prefix + QStringLiteral("Slice:") + target->Description() +
+                             QStringLiteral(" To ") + rhs->Description() + u'[' + bounds[0].trimmed() +
+                             QStringLiteral("..") + bounds[1].trimmed() + u']');
             return;
         }
         if (port) {
-            WriteLogLine(QStringLiteral("Unrecognized slice ") + sliceText +
-                         QStringLiteral(" assigned to port ") + Target);
+            if (FLogWanted)
+                WriteLogLine(QStringLiteral("Unrecognized slice ") + sliceText +
+                             QStringLiteral(" assigned to port ") + Target);
             return;
         }
     }
-    WriteLogLine(QStringLiteral("Unrecognized expression ") + expression +
-                 (signal ? QStringLiteral(" assigned to signal ") : QStringLiteral(" assigned to port ")) +
-                 Target);
+    if (FLogWanted)
+        WriteLogLine(
+            QStringLiteral("Unrecognized expression ") + expression +
+            (signal ? QStringLiteral(" assigned to signal ") : QStringLiteral(" assigned to port ")) +
+            Target);
 }
 
 } // namespace chainwarden

@@ -230,7 +230,8 @@ void TCustomDCParser::RestoreState(const TTokenData& d) {
     FTextBegin = d.TextBegin;
     FTextEnd = d.TextEnd;
     FScanPos = FTokenStart = FLineStart = d.LineStart;
-    FColumnLine = nullptr;
+    // The column cache stays: it is keyed by the line's start, and whatever puts other text
+    // at a line start (SetSource, a line load) empties it.
     LineChanged();
     FScanPos = FLineStart + d.ScanOffset;
     FTokenStart = FLineStart + d.TokenOffset;
@@ -679,6 +680,7 @@ void TStringsParser::Reset() {
     FLineIndex = 0;
     FLexState = 0;
     FLoadedLine = -1;
+    FPreviousLine = -1;
     if (FStrings) LoadLine();
     FToken = tkNone;
 }
@@ -688,9 +690,27 @@ void TStringsParser::CheckStrings() {
 }
 
 void TStringsParser::LoadLine() {
-    FLineText =
-        (FLineIndex >= 0 && FLineIndex < FStrings->Count()) ? (*FStrings)[FLineIndex].toUtf8() : QByteArray();
-    FLoadedLine = FLineIndex;
+    // The line before is kept: a look-ahead across a line end goes back to it and forward
+    // again, and each copy is converted once.
+    FPreviousText.swap(FLineText);
+    std::swap(FPreviousLine, FLoadedLine);
+    if (FLoadedLine != FLineIndex || FLoadedLine < 0) {
+        if (FLineIndex >= 0 && FLineIndex < FStrings->Count()) {
+            // An ASCII line, by far the common case, is copied into the buffer it had.
+            const QString& line = (*FStrings)[FLineIndex];
+            const QChar* units = line.constData();
+            const qsizetype length = line.size();
+            FLineText.resize(length);
+            char* out = FLineText.data();
+            qsizetype i = 0;
+            for (; i < length && units[i].unicode() < 0x80; ++i)
+                out[i] = char(units[i].unicode());
+            if (i < length) FLineText = line.toUtf8();
+        } else {
+            FLineText.clear();
+        }
+        FLoadedLine = FLineIndex;
+    }
     FTextBegin = FLineStart = FScanPos = FTokenStart = FLineText.constData();
     FTextEnd = FTextBegin + FLineText.size();
     FToken = tkNone;
@@ -699,6 +719,8 @@ void TStringsParser::LoadLine() {
 
 void TStringsParser::SetLine(int32_t index) {
     CheckStrings();
+    // Moved to by hand: the text may have changed since it was read.
+    FLoadedLine = FPreviousLine = -1;
     FLineIndex = index;
     LoadLine();
 }
