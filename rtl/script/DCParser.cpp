@@ -224,6 +224,18 @@ void TCustomDCParser::SaveState(TTokenData& d) {
 }
 
 void TCustomDCParser::RestoreState(const TTokenData& d) {
+    if (d.LineIndex == FLineIndex && d.LineStart == FLineStart && d.TextBegin == FTextBegin &&
+        d.TextEnd == FTextEnd) {
+        // Back on the line held: nothing to reload (a look-ahead within one line).
+        FCondLevel = d.CondLevel;
+        FSkipMask = d.SkipMask;
+        FScanPos = FLineStart + d.ScanOffset;
+        FTokenStart = FLineStart + d.TokenOffset;
+        FToken = d.Token;
+        FLexState = d.LexState;
+        FResWordID = d.ResWordID;
+        return;
+    }
     FCondLevel = d.CondLevel;
     FSkipMask = d.SkipMask;
     FLineIndex = d.LineIndex;
@@ -698,13 +710,13 @@ void TStringsParser::LoadLine() {
         if (FLineIndex >= 0 && FLineIndex < FStrings->Count()) {
             // An ASCII line, by far the common case, is copied into the buffer it had.
             const QString& line = (*FStrings)[FLineIndex];
-            const QChar* units = line.constData();
+            const ushort* units = line.utf16();
             const qsizetype length = line.size();
             FLineText.resize(length);
             char* out = FLineText.data();
             qsizetype i = 0;
-            for (; i < length && units[i].unicode() < 0x80; ++i)
-                out[i] = char(units[i].unicode());
+            for (; i < length && units[i] < 0x80; ++i)
+                out[i] = char(units[i]);
             if (i < length) FLineText = line.toUtf8();
         } else {
             FLineText.clear();
