@@ -211,40 +211,43 @@ public:
             if (c >= 0x80) return QString::fromUtf8(Text, Length);
             hash = (hash ^ c) * 16777619u;
         }
-        if (FCount * 2 >= FSlots.size()) Grow();
+        if (FTexts.size() * 2 >= FSlots.size()) Grow();
         const size_t mask = FSlots.size() - 1;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
             TSlot& slot = FSlots[at];
-            if (slot.Text.isNull()) {
-                slot.Hash = hash;
-                slot.Text = QString::fromLatin1(Text, Length);
-                ++FCount;
-                return slot.Text;
+            if (slot.Index == 0) {
+                FTexts.push_back(QString::fromLatin1(Text, Length));
+                slot = {hash, uint32_t(FTexts.size())};
+                return FTexts.back();
             }
-            if (slot.Hash == hash && slot.Text == QLatin1StringView(Text, Length)) return slot.Text;
+            if (slot.Hash == hash) {
+                const QString& text = FTexts[slot.Index - 1];
+                if (text == QLatin1StringView(Text, Length)) return text;
+            }
         }
     }
 
 private:
     static constexpr qsizetype cLongest = 32;
+    // Small slots keep the table in cache; Index is one past the text's place, 0 for none.
     struct TSlot {
         uint32_t Hash = 0;
-        QString Text;
+        uint32_t Index = 0;
     };
     void Grow() {
-        std::vector<TSlot> old(std::max<size_t>(64, FSlots.size() * 2));
-        old.swap(FSlots);
-        const size_t mask = FSlots.size() - 1;
-        for (TSlot& slot : old) {
-            if (slot.Text.isNull()) continue;
+        std::vector<TSlot> table(std::max<size_t>(256, FSlots.size() * 2));
+        const size_t mask = table.size() - 1;
+        for (const TSlot& slot : FSlots) {
+            if (slot.Index == 0) continue;
             size_t at = slot.Hash & mask;
-            while (!FSlots[at].Text.isNull())
+            while (table[at].Index != 0)
                 at = (at + 1) & mask;
-            FSlots[at] = std::move(slot);
+            table[at] = slot;
         }
+        FSlots.swap(table);
     }
     std::vector<TSlot> FSlots;
-    size_t FCount = 0;
+    std::vector<QString> FTexts;
 };
 
 TVHDLParser::TVHDLParser(TEntityList& Entities, QString FileName)
@@ -333,10 +336,8 @@ const TVHDLParser::TPeek& TVHDLParser::Peek() {
     if (FAheadValid) return FAheadPeek;
     SaveState(FHere);
     NextSignificantToken();
-    // Only identifiers carry their text: the grammar looks at no other token's text ahead.
     FAheadPeek.Kind = FToken;
     FAheadPeek.Id = FToken == tkResWord ? FResWordID : -1;
-    FAheadPeek.Text = FToken == tkIdentifier ? Text() : QString();
     SaveState(FAhead);
     RestoreState(FHere);
     FAheadValid = true;
@@ -376,10 +377,10 @@ void TVHDLParser::ExpectWord(int32_t Id) {
     if (!TokenIsResWord(Id)) SyntaxError(QStringLiteral("Expected ") + WordText(Id));
 }
 
-QString TVHDLParser::ExpectIdentifier() {
+QString TVHDLParser::ExpectIdentifier(bool Shared) {
     Next();
     if (FToken != tkIdentifier) SyntaxError(QStringLiteral("Identifier Expected"));
-    return Text();
+    return Shared ? Text() : GetTokenString();
 }
 
 QString TVHDLParser::ExpectIdentifierOrConstant() {
@@ -518,7 +519,8 @@ void TVHDLParser::ReportError() {
 void TVHDLParser::ParseEntity() {
     const TWords& w = Words();
     ExpectWord(w.Entity);
-    const QString name = ExpectIdentifier();
+    // An entity's name is met once: it is not worth sharing.
+    const QString name = ExpectIdentifier(false);
     const QString key = name.toUpper();
     SetStatusBarState(3, QStringLiteral("Entity:") + key);
     if (FEntities.count(key)) SyntaxError(QStringLiteral("Entity ") + key + QStringLiteral(" Redeclared"));
@@ -712,7 +714,7 @@ void TVHDLParser::ParseArchitecture() {
     ExpectWord(w.Architecture);
     const QString name = ExpectIdentifier();
     ExpectWord(w.Of);
-    const QString entityName = ExpectIdentifier();
+    const QString entityName = ExpectIdentifier(false);
     const auto found = FEntities.find(entityName.toUpper());
     if (found == FEntities.end())
         SyntaxError(QStringLiteral("Entity : ") + entityName +
@@ -802,7 +804,7 @@ void TVHDLParser::ParseStatements(TEntity& Entity) {
         bool hasLabel = false;
         if (p.Kind == tkIdentifier) {
             Next();
-            label = p.Text;
+            label = Text();
             if (PeekIs(w.Colon)) {
                 Next();
                 hasLabel = true;
@@ -829,16 +831,15 @@ void TVHDLParser::ParseStatements(TEntity& Entity) {
             ParseAttribute(Entity);
             continue;
         }
-        if (hasLabel && p.Kind == tkIdentifier && Entity.FindDeclaration(p.Text)) {
-            Next();
-            ParseInstance(Entity, label, p.Text);
-            continue;
-        }
         QString target = label;
         if (hasLabel) {
             if (p.Kind != tkIdentifier) continue;
             Next();
-            target = p.Text;
+            target = Text();
+            if (Entity.FindDeclaration(target)) {
+                ParseInstance(Entity, label, target);
+                continue;
+            }
         }
         if (PeekIs(w.LessEq)) ParseAssignment(Entity, target);
     }

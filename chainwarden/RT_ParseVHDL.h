@@ -240,7 +240,6 @@ private:
     struct TPeek {
         int32_t Kind = tkEof;
         int32_t Id = -1;
-        QString Text;
     };
     // One token of look-ahead: Peek scans the next token once and keeps where the scan
     // ended, so the Next after it moves there without scanning again. Whatever scans
@@ -253,7 +252,7 @@ private:
     QString Text();
     [[noreturn]] void SyntaxError(const QString& Message);
     void ExpectWord(int32_t Id);
-    QString ExpectIdentifier();
+    QString ExpectIdentifier(bool Shared = true);
     QString ExpectIdentifierOrConstant();
     QString CollectUpTo(std::initializer_list<int32_t> Stop, bool Blanks);
     void OpenLog();
