@@ -407,12 +407,26 @@ void AppendToken(QString& Text, const char* Start, qsizetype Length) {
 // A text of one token is the token's shared text.
 QString TVHDLParser::CollectUpTo(std::initializer_list<int32_t> Stop, bool Blanks) {
     QString text;
+    const auto stops = [&](int32_t Kind, int32_t Id) {
+        return Kind == tkEof || (Kind == tkResWord && std::find(Stop.begin(), Stop.end(), Id) != Stop.end());
+    };
     for (int32_t count = 0;; ++count) {
-        const TPeek& ahead = Peek();
-        if (ahead.Kind == tkEof ||
-            (ahead.Kind == tkResWord && std::find(Stop.begin(), Stop.end(), ahead.Id) != Stop.end()))
-            return text;
-        Next();
+        if (FAheadValid) {
+            if (stops(FAheadPeek.Kind, FAheadPeek.Id)) return text;
+            Next();
+        } else {
+            // Scanned once: only the stop is given back, as the look-ahead.
+            SaveState(FHere);
+            NextSignificantToken();
+            if (stops(FToken, FToken == tkResWord ? FResWordID : -1)) {
+                FAheadPeek.Kind = FToken;
+                FAheadPeek.Id = FToken == tkResWord ? FResWordID : -1;
+                SaveState(FAhead);
+                RestoreState(FHere);
+                FAheadValid = true;
+                return text;
+            }
+        }
         if (count == 0) {
             text = Text();
             continue;
