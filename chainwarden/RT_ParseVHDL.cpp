@@ -336,12 +336,16 @@ const TVHDLParser::TPeek& TVHDLParser::Peek() {
     if (FAheadValid) return FAheadPeek;
     SaveState(FHere);
     NextSignificantToken();
+    KeepAsLookahead();
+    return FAheadPeek;
+}
+
+void TVHDLParser::KeepAsLookahead() {
     FAheadPeek.Kind = FToken;
     FAheadPeek.Id = FToken == tkResWord ? FResWordID : -1;
     SaveState(FAhead);
     RestoreState(FHere);
     FAheadValid = true;
-    return FAheadPeek;
 }
 
 bool TVHDLParser::PeekIs(int32_t Id) {
@@ -419,11 +423,7 @@ QString TVHDLParser::CollectUpTo(std::initializer_list<int32_t> Stop, bool Blank
             SaveState(FHere);
             NextSignificantToken();
             if (stops(FToken, FToken == tkResWord ? FResWordID : -1)) {
-                FAheadPeek.Kind = FToken;
-                FAheadPeek.Id = FToken == tkResWord ? FResWordID : -1;
-                SaveState(FAhead);
-                RestoreState(FHere);
-                FAheadValid = true;
+                KeepAsLookahead();
                 return text;
             }
         }

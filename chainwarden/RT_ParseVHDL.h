@@ -248,6 +248,8 @@ private:
     bool PeekIs(int32_t Id);
     void Next();
     void DropLookahead() { FAheadValid = false; }
+    // The token just scanned becomes the look-ahead; the scan goes back to FHere.
+    void KeepAsLookahead();
     // The current token's text; short texts are shared across the parse.
     QString Text();
     [[noreturn]] void SyntaxError(const QString& Message);
