@@ -5,18 +5,23 @@
 #include <QFile>
 
 #include "atlasdesk/adapters/BaseAdapter.h"
+#include "atlasdesk/model/Violations.h"
 #include "atlasdesk/projects/OutputConfigurations.h"
 #include "atlasdesk/projects/ProjectOutputs.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
 #include "platform/Exception.h"
 #include "testing/FakeOutputServices.h"
+#include "testing/FakeProjectWorkspace.h"
+#include "testing/FakeSchEditor.h"
+#include "testing/NetListText.h"
+#include "testing/ProjectCompileDesign.h"
 
 using namespace atlasdesk;
 using project_testing::ProjectTest;
 
 namespace {
 
-// A board project whose compile is recorded rather than run.
+// A board project whose compile is recorded rather than run, for a compile the user cancels.
 class TRecordingProject : public TBoardProject {
 public:
     bool Compile(int32_t Mode, TSourceDocument* Document, bool& Cancelled) override {
@@ -175,7 +180,51 @@ TEST_F(ProjectOutputs, EachPrintActionDoesWhatItSays) {
     EXPECT_EQ(O().FindOutputer("Schematic Print")->DocumentPath, Sch->FullPath());
 }
 
-TEST_F(ProjectOutputs, RunningAnOutputCompilesFirstWhenItNeedsTo) {
+TEST_F(ProjectOutputs, RunningAnOutputCompilesTheWholeProjectFirstWhenItNeedsTo) {
+    fake_editors::InstallSheetFiles(*Env.Sch);
+    testing_support::TFakeProjectWorkspace workspace;
+    const QString path = compile_design::WriteDesign(Folder + "/Design", eFlatten_Hierarchical);
+    auto design = Load(path);
+    TSourceDocument* top = design->FindDocumentByPath(Folder + "/Design/Top.SchDoc");
+    ASSERT_TRUE(top);
+    const TPredefinedOutput& netlist =
+        Services.Add("Netlist", "SCH", 0, {eOutputCanGenerateOutputFiles}, true);
+    const TPredefinedOutput& report = Services.Add("Report", "SCH", 5, {eOutputCanGenerateReport});
+    Services.FilesMade = {"a.net", "b.net"};
+    // What generation finds: the compiled documents and the design's nets at that moment.
+    QString netsWhenGenerated;
+    QStringList compiledWhenGenerated;
+    Services.OnGenerate = [&] {
+        netsWhenGenerated =
+            design->FlattenedDocument() ? testing_support::NetListText(*design->FlattenedDocument()) : "none";
+        compiledWhenGenerated.clear();
+        for (const TSourceDocument* document : design->CompiledDocuments)
+            compiledWhenGenerated << document->FileName();
+    };
+
+    QStringList files;
+    EXPECT_TRUE(design->Outputs().RunPredefinedOutput(top, &report, 0, true, false, files));
+    EXPECT_EQ(netsWhenGenerated, "none") << "a report that needs no compile is made without one";
+
+    EXPECT_TRUE(design->Outputs().RunPredefinedOutput(top, &netlist, 0, true, true, files));
+    EXPECT_EQ(netsWhenGenerated, QLatin1String(compile_design::cHierarchicalNets));
+    EXPECT_EQ(compiledWhenGenerated.size(), 3) << compiledWhenGenerated.join(' ').toStdString();
+    EXPECT_EQ(Env.Workspace->Messages().Clears, 1) << "the messages of the last compile go first";
+    EXPECT_EQ(files, Services.FilesMade);
+    EXPECT_EQ(design->PhysicalDocuments.size(), 5u) << "the whole hierarchy, the channels expanded";
+    EXPECT_EQ(Services.Calls.mid(Services.Calls.size() - 4),
+              (QStringList{"Begin:Netlist", "Configure:Netlist", "Generate:Netlist", "End:Netlist"}));
+
+    // Compile mode 1 compiles the document alone.
+    TSourceDocument* sub = design->FindDocumentByPath(Folder + "/Design/Sub.SchDoc");
+    ASSERT_TRUE(sub);
+    EXPECT_TRUE(design->Outputs().RunPredefinedOutput(sub, &netlist, 1, true, false, files));
+    EXPECT_EQ(compiledWhenGenerated, QStringList{"Sub.SchDoc"});
+    EXPECT_GT(sub->Nets.GetCount(), 0) << "the document was read";
+    design->ViolationManager()->ClearViolations();
+}
+
+TEST_F(ProjectOutputs, RunningAnOutputThatWasCancelledOrOnlyPrints) {
     auto recording = std::make_unique<TRecordingProject>();
     recording->ServerDocument =
         Documents.emplace_back(new project_testing::TProjectFileDocument(Folder + "/Rec.PrjPcb")).Get();
@@ -185,23 +234,10 @@ TEST_F(ProjectOutputs, RunningAnOutputCompilesFirstWhenItNeedsTo) {
     const TPredefinedOutput& print = Services.Add("Print", "SCH", 2, {eOutputCanGenerateMetaPages});
     TPredefinedOutput& shared = Services.Add("Shared", "SCH", 0, {eOutputCanGenerateOutputFiles});
     shared.SharedConfiguration = "Netlist";
-    Services.FilesMade = {"a.net", "b.net"};
     TProjectOutputs& outputs = recording->Outputs();
-
     QStringList files;
-    EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &netlist, 0, true, true, files));
-    EXPECT_EQ(recording->Compiles, QStringList{"0:-"}) << "the whole project";
-    EXPECT_EQ(Env.Workspace->Messages().Clears, 1) << "the messages of the last compile go first";
-    EXPECT_EQ(files, Services.FilesMade);
-    EXPECT_EQ(Services.Calls,
-              (QStringList{"Begin:Netlist", "Configure:Netlist", "Generate:Netlist", "End:Netlist"}));
-
-    Services.Calls.clear();
-    EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &netlist, 1, true, false, files));
-    EXPECT_EQ(recording->Compiles.last(), "1:top.SchDoc") << "compile mode 1: the document alone";
 
     // Cancelled in the configure step: nothing generated, the generation still ended.
-    Services.Calls.clear();
     Services.ConfigureAnswer = false;
     EXPECT_FALSE(outputs.RunPredefinedOutput(sheet, &netlist, 0, true, true, files));
     EXPECT_TRUE(files.isEmpty());
@@ -212,6 +248,7 @@ TEST_F(ProjectOutputs, RunningAnOutputCompilesFirstWhenItNeedsTo) {
     Services.Calls.clear();
     EXPECT_FALSE(outputs.RunPredefinedOutput(sheet, &netlist, 0, true, false, files));
     EXPECT_TRUE(Services.Calls.isEmpty());
+    EXPECT_EQ(recording->Compiles, (QStringList{"0:-", "0:-"}));
 
     // A pure print is previewed; a shared configuration is linked to the other's.
     Services.Calls.clear();
@@ -220,13 +257,6 @@ TEST_F(ProjectOutputs, RunningAnOutputCompilesFirstWhenItNeedsTo) {
     Services.ConfigureAnswer = true;
     EXPECT_TRUE(outputs.RunPredefinedOutput(sheet, &shared, 0, true, false, files));
     EXPECT_EQ(outputs.FindOutputer("Shared")->SharedConfiguration, outputs.FindOutputer("Netlist"));
-
-    // A plain project compiles whole through the project's own compile, then generates.
-    TSourceDocument* own = Project->EnsureSourceDocument(Sch->FullPath());
-    recording.reset();
-    Services.Calls.clear();
-    EXPECT_TRUE(O().RunPredefinedOutput(own, Services.FindPredefinedOutput("Netlist"), 0, true, false, files));
-    EXPECT_EQ(Services.Calls, (QStringList{"Begin:Netlist", "Generate:Netlist", "End:Netlist"}));
 }
 
 TEST_F(ProjectOutputs, ThePdfPrintConfigurationRoundTripsItsSection) {
