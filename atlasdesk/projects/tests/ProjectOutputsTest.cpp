@@ -301,3 +301,90 @@ TEST_F(ProjectOutputs, GeneratedDocumentsInADirectSubFolderOfTheOutputs) {
     EXPECT_EQ(O().GetOutputSubFolder(*inOutput), "");
     EXPECT_EQ(O().GetOutputSubFolder(*Sch), "");
 }
+
+TEST_F(ProjectOutputs, OutputGroupsRoundTripThroughTheProjectFile) {
+    Services.Add("Schematic Print", "SCH", 2, {eOutputCanGenerateMetaPages});
+    Services.Add("Netlist", "SCH", 0, {eOutputCanGenerateOutputFiles});
+    Services.Add("Bill of Materials", "SCH", 5, {eOutputCanGenerateReport});
+    TOutputGroup* documentation = O().GetOutputGroup(2);
+    documentation->Description = "Prints of the sheets";
+    documentation->TargetPrinter = "Office Printer";
+    documentation->PrinterOptions.Copies = 3;
+    documentation->PrinterOptions.Collate = 1;
+    TOutputConfiguration* print = documentation->Outputer(0);
+    print->DefaultPrint = true;
+    print->VariantName = "Assembly A";
+    print->DocumentPath = Sch->FullPath();
+    print->PageOptions.PrintScale = 1.25;
+    print->PageOptions.Orientation = 1;
+    print->PageOptions.PaperKind = "A4";
+    print->PageOptions.CenterVertical = false;
+    print->Parameters = {{"Layers", "Top"}, {"", "unnamed"}, {"Long", QString(300, u'x')}};
+    O().GetOutputGroup(0)->Outputer(0)->Name = "My Netlist";
+    Project->SaveToFile(Project->GetFullPath());
+
+    const auto loaded = Load(Project->GetFullPath());
+    TOutputGroup* read = loaded->Outputs().GetOutputGroup(2);
+    ASSERT_EQ(read->OutputerCount(), 1);
+    EXPECT_EQ(read->Name, "Documentation Outputs");
+    EXPECT_EQ(read->Description, documentation->Description);
+    EXPECT_EQ(read->TargetPrinter, "Office Printer");
+    EXPECT_TRUE(read->PrinterOptions == documentation->PrinterOptions);
+    const TOutputConfiguration* readPrint = read->Outputer(0);
+    EXPECT_TRUE(readPrint->DefaultPrint);
+    EXPECT_EQ(readPrint->VariantName, "Assembly A");
+    EXPECT_EQ(readPrint->DocumentPath, Sch->FullPath());
+    EXPECT_TRUE(readPrint->PageOptionsSet);
+    EXPECT_TRUE(readPrint->PageOptions == print->PageOptions);
+    ASSERT_EQ(readPrint->Parameters.size(), 3u);
+    EXPECT_EQ(readPrint->Parameters[1].Name, "OutputConfigurationParameter2");
+    EXPECT_EQ(readPrint->Parameters[2].Value.size(), 300) << "kept whole";
+    EXPECT_EQ(loaded->Outputs().GetOutputGroup(0)->Outputer(0)->Name, "My Netlist");
+    EXPECT_EQ(loaded->Outputs().GetOutputGroup(5)->OutputerCount(), 1);
+    const TMemIniFile written(Project->GetFullPath());
+    EXPECT_TRUE(written.ReadString("OutputGroup3", "PageOptions1", "")
+                    .startsWith("Record=PageOptions|CenterHorizontal=True|CenterVertical=False|"));
+    EXPECT_TRUE(written.ReadString("OutputGroup3", "PageOptions1", "").contains("|PrintScale=1.25|"));
+    EXPECT_EQ(written.ReadString("OutputGroup3", "PrinterOptions", ""),
+              "Record=PrinterOptions|Copies=3|Duplex=0|TrueTypeOptions=0|Collate=1|PrintWhat=0");
+}
+
+TEST_F(ProjectOutputs, OutputGroupSectionsAsOtherFilesHoldThem) {
+    Services.Add("Netlist", "SCH", 0, {eOutputCanGenerateOutputFiles});
+    Services.Add("Spice", "SCH", 1, {eOutputCanGenerateOutputFiles});
+    Services.Add("Schematic Print", "SCH", 2, {eOutputCanGenerateMetaPages});
+    const QString path =
+        File("Other.PrjPcb",
+             "[Design]\nVersion=1.0\n"
+             // An unknown output is skipped; an output of another kind goes to its own group; a
+             // second configuration of one output ends the section.
+             "[OutputGroup1]\nName=Mine\nPrinterOptions=Copies=2\nOutputType1=Gone\nOutputName1=Old\n"
+             "OutputType2=Spice\nOutputName2=Sim\nConfiguration2_Name1=\nConfiguration2_Item1=deck\n"
+             "OutputType3=Spice\nOutputName3=Again\nOutputType4=Netlist\nOutputName4=Never\n"
+             "[OutputGroup2]\nOutputType1=Netlist\nOutputName1=Net\nPageOptions1=PrintScale=3\n"
+             "Configuration1_Name2=Skipped\n");
+    const auto project = Load(path);
+    TOutputGroup* simulator = project->Outputs().GetOutputGroup(1);
+    ASSERT_EQ(simulator->OutputerCount(), 1);
+    EXPECT_EQ(simulator->Outputer(0)->Name, "Sim");
+    EXPECT_EQ(simulator->Name, "Simulator Outputs") << "completed after the sections";
+    EXPECT_EQ(simulator->PrinterOptions.Copies, 2);
+    ASSERT_EQ(simulator->Outputer(0)->Parameters.size(), 1u);
+    EXPECT_EQ(simulator->Outputer(0)->Parameters[0].Name, "OutputConfigurationParameter1");
+    TOutputGroup* netlist = project->Outputs().GetOutputGroup(0);
+    ASSERT_EQ(netlist->OutputerCount(), 1);
+    EXPECT_EQ(netlist->Outputer(0)->Name, "Net");
+    EXPECT_FALSE(netlist->Outputer(0)->PageOptionsSet) << "a netlist has no pages";
+    EXPECT_TRUE(netlist->Outputer(0)->Parameters.empty()) << "the parameters start at 1";
+    EXPECT_EQ(project->Outputs().GetOutputGroup(2)->OutputerCount(), 1) << "made and filled on first use";
+}
+
+class ProjectOutputsWithoutOutputJobs : public ProjectTest {};
+
+TEST_F(ProjectOutputsWithoutOutputJobs, KeepTheStoredGroupsAsTheyAre) {
+    const QString path =
+        File("Kept.PrjPcb", "[Design]\nVersion=1.0\n[OutputGroup1]\nOutputType1=Netlist\nOutputName1=N\n");
+    const auto project = Load(path);
+    project->SaveToFile(path);
+    EXPECT_EQ(TMemIniFile(path).ReadString("OutputGroup1", "OutputName1", ""), "N");
+}
