@@ -179,6 +179,7 @@ void TUpdateProjectOptions::Rebuild(TSourceDocument* Document) {
             auto* component = dynamic_cast<TPart*>(document->Components.GetItem(i));
             if (!component) continue;
             Components.push_back(component);
+            FComponentIds.push_back(component->SerialId());
             int32_t kind = 0;
             QString identifier;
             KeyOfComponent(*component, kind, identifier);
@@ -192,6 +193,7 @@ void TUpdateProjectOptions::Rebuild(TSourceDocument* Document) {
             auto* symbol = dynamic_cast<TSheetSymbol*>(document->SheetSymbols.GetItem(i));
             if (!symbol || !symbol->IsDeviceSheet) continue;
             DeviceSheetSymbols.push_back(symbol);
+            FSheetSymbolIds.push_back(symbol->SerialId());
             const TDeviceSheetKey key = DeviceSheetKey(*symbol);
             GetOrAddComponentOptions(key.Kind, key.Identifier, true, false, key.SymbolReference,
                                      key.DesignItemId)
@@ -202,8 +204,27 @@ void TUpdateProjectOptions::Rebuild(TSourceDocument* Document) {
         it = it->second->References.empty() ? FComponentOptions.erase(it) : std::next(it);
 }
 
+namespace {
+
+template <class T> std::vector<T*> LiveObjects(const std::vector<int64_t>& Ids) {
+    std::vector<T*> live;
+    for (const int64_t id : Ids)
+        if (auto* object = dynamic_cast<T*>(TAbstractObject::FindLiveObject(id))) live.push_back(object);
+    return live;
+}
+
+} // namespace
+
+std::vector<TPart*> TUpdateProjectOptions::LiveComponents() const {
+    return LiveObjects<TPart>(FComponentIds);
+}
+
+std::vector<TSheetSymbol*> TUpdateProjectOptions::LiveDeviceSheetSymbols() const {
+    return LiveObjects<TSheetSymbol>(FSheetSymbolIds);
+}
+
 void TUpdateProjectOptions::Reset() {
-    for (TPart* component : Components)
+    for (TPart* component : LiveComponents())
         component->GetParameterChanges()->Clear();
     if (Project && Project->IsFreeDocumentsProject())
         FComponentOptions.clear();
@@ -213,6 +234,8 @@ void TUpdateProjectOptions::Reset() {
     Components.clear();
     DeviceSheetSymbols.clear();
     Documents.clear();
+    FComponentIds.clear();
+    FSheetSymbolIds.clear();
 }
 
 bool TUpdateProjectOptions::IsObjectSelected(bool Selected, const QString& TableName,
@@ -337,7 +360,7 @@ bool TDatabaseUpdateProjectOptions::GetObjectFlag(const TSourceDocument& Documen
 
 void TLibraryUpdateProjectOptions::Rebuild(TSourceDocument* Document) {
     TUpdateProjectOptions::Rebuild(Document);
-    for (TPart* component : Components) {
+    for (TPart* component : LiveComponents()) {
         for (int32_t i = 0; i < component->Implementations.GetCount(); ++i)
             if (const auto* model =
                     dynamic_cast<TComponentImplementation*>(component->Implementations.GetItem(i)))
@@ -356,7 +379,7 @@ void TLibraryUpdateProjectOptions::Rebuild(TSourceDocument* Document) {
 }
 
 void TLibraryUpdateProjectOptions::Reset() {
-    for (TPart* component : Components) {
+    for (TPart* component : LiveComponents()) {
         component->ModelChanges.Clear();
         component->LibraryUpdateOptions.ParameterChangesCollected = false;
         component->LibraryUpdateOptions.ModelChangesCollected = false;
@@ -398,12 +421,12 @@ void CopyUpdateChoices(const TLibraryUpdateProjectOptions& From, TLibraryUpdateP
 } // namespace
 
 void TLibraryUpdateProjectOptions::ApplyToComponents() {
-    for (TPart* component : Components) {
+    for (TPart* component : LiveComponents()) {
         CopyUpdateChoices(*this, component->LibraryUpdateOptions);
         component->GetParameterChanges()->Clear();
         component->ModelChanges.Clear();
     }
-    for (TSheetSymbol* symbol : DeviceSheetSymbols)
+    for (TSheetSymbol* symbol : LiveDeviceSheetSymbols())
         CopyUpdateChoices(*this, symbol->LibraryUpdateOptions);
 }
 

@@ -78,10 +78,13 @@ public:
     bool SelectedOnly = false;
     // 0 every component, 1 database components only, 2 the others only.
     int32_t PartTypes = 0;
-    // What the last rebuild collected; not owned.
+    // What the last rebuild collected; not owned, and freed by a compile since.
     std::vector<TSourceDocument*> Documents;
     std::vector<TPart*> Components;
     std::vector<TSheetSymbol*> DeviceSheetSymbols;
+    // Those of the collected components and device sheet symbols that are still alive.
+    std::vector<TPart*> LiveComponents() const;
+    std::vector<TSheetSymbol*> LiveDeviceSheetSymbols() const;
 
     // Nothing when the section is absent.
     virtual void LoadFromIni(const TCustomIniFile& Ini, const QString& Section);
@@ -121,6 +124,8 @@ protected:
 
 private:
     std::multimap<QString, std::unique_ptr<TUpdateComponentOptions>> FComponentOptions;
+    // The collected objects by serial id, so that one freed since is never touched.
+    std::vector<int64_t> FComponentIds, FSheetSymbolIds;
 };
 
 // The key values of a device sheet symbol: its library sheet by full path, its design item

@@ -295,4 +295,13 @@ TEST_F(ProjectUpdateOptionsOnCompiledSheets, TwoPlacementsOneSelectedAndADeviceS
     EXPECT_EQ(r1->ModelChanges.GetCurrentModelChangeCount(), 0);
     EXPECT_EQ(r1->GetParameterChanges()->GetCount(), 0);
     EXPECT_FALSE(options.DeviceSheetSymbols[0]->LibraryUpdateOptions.ReplaceComponent);
+
+    // A compile frees what the last rebuild collected: a reset or an apply touches none of it.
+    Project->Compile(0, nullptr, cancelled);
+    EXPECT_TRUE(options.LiveComponents().empty());
+    EXPECT_TRUE(options.LiveDeviceSheetSymbols().empty());
+    options.ApplyToComponents();
+    options.Reset();
+    options.Rebuild(nullptr);
+    EXPECT_EQ(options.LiveComponents().size(), 2u);
 }
