@@ -63,6 +63,51 @@ TEST_F(HostProjectSettings, DISABLED_ChildStoresOptionsAndToDoItemsInTheProjectF
     rackmere::FileExtensions_Free();
 }
 
+TEST_F(HostProjectSettings, DISABLED_ChildKeepsOutputGroupsAndRewritesUpdateOptions) {
+    rackmere::FileExtensions_Create(ProgramFolder);
+    {
+        TEvents events;
+        TRealWorkspaceClient client(events, ProgramFolder);
+        client.KnownModules = {QStringLiteral("Atlasdesk")};
+        ASSERT_TRUE(client.StartServer(QStringLiteral("Atlasdesk")));
+
+        const QString folder = testing_support::MakeTempDir();
+        const QString path = testing_support::WriteFile(
+            folder + "/Board.PrjPcb",
+            "[Design]\r\nVersion=1.0\r\n"
+            "[OutputGroup1]\r\nName=Netlist Outputs\r\nOutputType1=EDIF\r\nOutputName1=Mine\r\n"
+            "[ProjectVariant1]\r\nDescription=Assembly A\r\n"
+            "[LibraryUpdateOptions]\r\nComponentLibRef0=RES\r\nComponentLib0=C:\\Libs\\Misc.SchLib\r\n"
+            "ComponentDatabaseKeys0=R-10k\r\n");
+        const InterfacePtr<IWorkspace> workspace = GetWorkspace();
+        ASSERT_TRUE(workspace);
+        ASSERT_TRUE(workspace->DM_OpenProject(path, false));
+        const InterfacePtr<IProject> project = workspace->DM_GetProjectFromPath(path);
+        ASSERT_TRUE(project);
+        ASSERT_EQ(project->DM_ProjectVariantCount(), 1);
+        EXPECT_TRUE(project->DM_AddProjectVariant());
+
+        const InterfacePtr<IServerDocument> document = Client()->GetDocumentByPath(path);
+        ASSERT_TRUE(document);
+        EXPECT_TRUE(document->DoFileSave(document->GetKind()));
+        const QString saved = QString::fromUtf8(testing_support::ReadFile(path));
+        // No output jobs run here: the groups cannot be read, so they stay as stored.
+        EXPECT_TRUE(saved.contains("[OutputGroup1]") && saved.contains("OutputName1=Mine"))
+            << saved.toStdString();
+        EXPECT_TRUE(saved.contains("ComponentLibIdentifierKind0=Library Name And Type") &&
+                    saved.contains("ComponentLibraryIdentifier0=Misc.SchLib"))
+            << saved.toStdString();
+        EXPECT_TRUE(saved.contains("[ProjectVariant2]")) << saved.toStdString();
+    }
+    rackmere::FileExtensions_Free();
+}
+
+TEST(HostProjectSettingsRun, OutputGroupsAndUpdateOptionsThroughTheRuntime) {
+    host_driver::RunChildScenario(
+        QStringLiteral("HostProjectSettings.DISABLED_ChildKeepsOutputGroupsAndRewritesUpdateOptions"),
+        QString());
+}
+
 TEST(HostProjectSettingsRun, OptionsAndToDoItemsReachTheProjectFileThroughTheRuntime) {
     host_driver::RunChildScenario(
         QStringLiteral("HostProjectSettings.DISABLED_ChildStoresOptionsAndToDoItemsInTheProjectFile"),
