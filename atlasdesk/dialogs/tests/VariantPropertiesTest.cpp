@@ -8,9 +8,11 @@
 #include <QTreeWidget>
 
 #include "atlasdesk/dialogs/Form_Implementation.h"
+#include "atlasdesk/dialogs/Form_Parameter.h"
 #include "atlasdesk/dialogs/Form_ParameterList.h"
 #include "atlasdesk/projects/ProjectVariants.h"
 #include "atlasdesk/projects/tests/ProjectTestSupport.h"
+#include "rtl/controls/XPEdits.h"
 #include "rtl/controls/XPTreeList.h"
 #include "testing/FakeProjectWorkspace.h"
 #include "testing/Screenshot.h"
@@ -139,4 +141,37 @@ TEST_F(VariantProperties, TheNodeShowsTheDescriptionWithTheVariantDocumentBeneat
     TProjectVariant* variant = alone->AddVariant("Only");
     TdxTreeListNode* single = variant->AddToTree(&tree, nullptr);
     EXPECT_EQ(tree.ChildCount(single), 0);
+}
+
+TEST_F(VariantProperties, TheParameterListAddsEditsAndRemovesRowsOnItsCopy) {
+    const auto previous = ParameterPropertiesRunner;
+    QStringList edited;
+    ParameterPropertiesRunner = [&](TParameterPropertiesForm& Form) {
+        edited << Form.Edit_Name->text() + u'=' + Form.Edit_Value->text();
+        Form.Edit_Name->setText(Form.Edit_Name->text().isEmpty() ? "Added" : Form.Edit_Name->text());
+        Form.Edit_Value->setText("v" + QString::number(edited.size()));
+        return int(QDialog::Accepted);
+    };
+    TParameterListPropertiesForm form("Variant Parameters", {{"Fitted", "Yes"}, {"Fitted", "Twice"}});
+    form.Button_AddClick();
+    form.Grid_Parameters->setCurrentItem(form.Grid_Parameters->topLevelItem(0));
+    form.Button_EditClick();
+    {
+        testing_support::DialogAnswers no(mrNo);
+        form.Button_RemoveClick();
+        EXPECT_EQ(no.Asked.size(), 1u);
+        EXPECT_EQ(no.Asked[0].Caption, "Confirm Delete Fitted Parameter");
+    }
+    EXPECT_EQ(form.Grid_Parameters->topLevelItemCount(), 3) << "kept when the user says no";
+    {
+        testing_support::DialogAnswers yes(mrYes);
+        form.Grid_Parameters->setCurrentItem(form.Grid_Parameters->topLevelItem(1));
+        form.Button_RemoveClick();
+    }
+    ParameterPropertiesRunner = previous;
+    EXPECT_EQ(edited, (QStringList{"=", "Fitted=Yes"}));
+    const std::vector<TProjectParameter> saved = form.SaveOptions();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].Name + "=" + saved[0].Value, "Fitted=v2");
+    EXPECT_EQ(saved[1].Name + "=" + saved[1].Value, "Added=v1");
 }
