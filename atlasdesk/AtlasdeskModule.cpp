@@ -9,6 +9,7 @@
 #include "atlasdesk/documents/HdlAnalyserBinding.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/panels/PanelViews.h"
+#include "atlasdesk/projects/ProjectCSources.h"
 #include "atlasdesk/projects/ProjectDocument.h"
 #include "atlasdesk/workspace/Workspace.h"
 #include "atlasdesk/workspace/WorkspaceCommands.h"
@@ -30,6 +31,7 @@ uint32_t TickCount() {
 TAtlasdeskServerModule::TAtlasdeskServerModule(const InterfacePtr<IClient>& AClient)
     : TInterfacedExtends(AClient, QStringLiteral("Atlasdesk")) {
     FLastIdle = TickCount();
+    SetOpenDocumentText(OpenEditorText);
 }
 
 TAtlasdeskServerModule::~TAtlasdeskServerModule() {

@@ -30,6 +30,8 @@ public:
     QString UniqueId;
     QString EntityName;
     QString SymbolName;
+    // Drawn for a device sheet of a library (by file or by design item).
+    bool IsDeviceSheet = false;
     // The reader's values: the channel index and prefix the child's physical copies take.
     int32_t ChannelIndex = 0;
     int32_t ReaderValue = 0;

@@ -133,7 +133,9 @@ bool IsOwnedFamilySection(const QString& Section) {
     static const QRegularExpression outputGroup(QStringLiteral("^OutputGroup\\d+$"),
                                                 QRegularExpression::CaseInsensitiveOption);
     if (Section.startsWith(QStringLiteral("Generic_"))) return true;
-    if (outputGroup.match(Section).hasMatch()) return Hook(QStringLiteral("OutputGroup")) != nullptr;
+    // Without the output jobs the groups cannot be read, so their sections stay as stored.
+    if (outputGroup.match(Section).hasMatch())
+        return Hook(QStringLiteral("OutputGroup")) != nullptr || OutputServices() != nullptr;
     return owned.match(Section).hasMatch();
 }
 
@@ -273,7 +275,10 @@ void TProject::SaveToIni(TCustomIniFile* Ini) {
     for (const auto& parameter : ExternalParameters)
         Ini->WriteString(QStringLiteral("Generic_") + parameter->Section, parameter->Name, parameter->Value);
 
-    WriteHook(QStringLiteral("OutputGroup"), *this, *Ini);
+    if (Hook(QStringLiteral("OutputGroup")))
+        WriteHook(QStringLiteral("OutputGroup"), *this, *Ini);
+    else
+        Outputs().WriteOutputGroupSections(*Ini);
 
     for (int32_t i = 0; i < cModificationKindCount; ++i)
         Ini->WriteInteger(QStringLiteral("Modification Levels"), Numbered(QStringLiteral("Type"), i + 1),
@@ -522,7 +527,10 @@ void TProject::LoadFromIni(TCustomIniFile* Ini) {
                 AddParameterOfKind(name, ini.ReadString(section, QStringLiteral("Value"), QString()), 0);
         },
         ini);
-    ReadHook(QStringLiteral("OutputGroup"), *this, ini);
+    if (Hook(QStringLiteral("OutputGroup")))
+        ReadHook(QStringLiteral("OutputGroup"), *this, ini);
+    else
+        Outputs().ReadOutputGroupSections(ini);
     Outputs().ReadSmartPdfSection(ini);
 
     FlattenMode =
