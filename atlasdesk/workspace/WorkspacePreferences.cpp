@@ -1,126 +1,526 @@
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 
+#include <functional>
+#include <variant>
+
+#include <QDir>
+
 #include "platform/Registry.h"
+#include "rtl/binding/Rt_ClientAPI.h"
 #include "rtl/files/Rt_SpecialFolders.h"
+#include "rtl/idl/ClientServerInterfaces.h"
+#include "rtl/options/OptionsManager.h"
 
 namespace atlasdesk {
 
 namespace {
 
-QString Section() {
-    return QString::fromLatin1(TWorkspacePreferences::cSection);
+using P = TWorkspacePreferences;
+
+enum TValueKind : int {
+    eBool,
+    eInteger,
+    eText,
+    eTemplates, // the template list as comma text
+    eOwnership, // a file-locking flag, read with the fixed default false
+    eLevel,     // a file-locking warning level, read with the fixed default 2, 0 read as 1
+    eOverwrite, // an overwrite mode stored as its text
+    eGraphic,   // a graphic kind stored as its text
+};
+
+struct TValue {
+    const char* Key;
+    TValueKind Kind;
+    std::variant<std::monostate, bool P::*, int32_t P::*, QString P::*> Field;
+};
+
+// Section "Workspace Preferences", in the order Save writes it.
+const TValue cValues[] = {
+    {"Enable Version Control", eBool, &P::FEnableVersionControl},
+    {"Create backups", eBool, &P::FCreateBackups},
+    {"Backup is stored with project", eBool, &P::FBackupStoredWithProject},
+    {"Create recovery", eBool, &P::FCreateRecovery},
+    {"Number of backups", eInteger, &P::FNumberOfBackups},
+    {"Number of autosave versions", eInteger, &P::FNumberOfAutosaveVersions},
+    {"Recovery interval", eInteger, &P::FRecoveryInterval},
+    {"Reopen Workspace", eBool, &P::FReopenWorkspace},
+    {"Default Open Path", eText, &P::FDefaultOpenPath},
+    {"Default Library Path", eText, &P::FDefaultLibraryPath},
+    {"Default Recovery Path", eText, &P::FDefaultRecoveryPath},
+    {"Default Backup Path", eText, &P::FDefaultBackupPath},
+    {"Last Workspace", eText, &P::FLastWorkspace},
+    {"Path Information", eBool, &P::FPathInformation},
+    {"PRP Group None", eBool, &P::FGroupNone},
+    {"PRP Group By Type", eBool, &P::FGroupByType},
+    {"PRP Group By Class", eBool, &P::FGroupByClass},
+    {"PRP Sort By Name", eBool, &P::FSortByName},
+    {"PRP Sort By Order", eBool, &P::FSortByOrder},
+    {"PRP Sort By Status", eBool, &P::FSortByStatus},
+    {"PRP Sort By VCS Status", eBool, &P::FSortByVCSStatus},
+    {"PRP Sort Ascending", eBool, &P::FSortAscending},
+    {"PRP Show Status", eBool, &P::FShowStatus},
+    {"PRP Show Position", eBool, &P::FShowPosition},
+    {"PRP Show Grid", eBool, &P::FShowGrid},
+    {"PRP Show VCS Status", eBool, &P::FShowVCSStatus},
+    {"PRP One Click Open", eBool, &P::FOneClickOpen},
+    {"PRP One Click Activate", eBool, &P::FOneClickActivate},
+    {"Show All Parameter Changes", eBool, &P::FShowAllParameterChanges},
+    {"PRP Expand None", eBool, &P::FExpandNone},
+    {"PRP Expand One Level", eBool, &P::FExpandOneLevel},
+    {"PRP Expand Source", eBool, &P::FExpandSource},
+    {"PRP Expand All", eBool, &P::FExpandAll},
+    {"PRP Show Project Structure", eBool, &P::FShowProjectStructure},
+    {"PRP Show Document Structure", eBool, &P::FShowDocumentStructure},
+    {"PRP Show Schematic Documents", eBool, &P::FShowSchematicDocuments},
+    {"PRP Show Sheet Symbols", eBool, &P::FShowSheetSymbols},
+    {"PRP Show Components", eBool, &P::FShowComponents},
+    {"Monitor Clipboard For JKW Only", eBool, &P::FMonitorClipboardForJKWOnly},
+    {"Default Pcb Initialised", eBool, &P::FDefaultPcbInitialised},
+    {"Default Marisk PCB", eBool, &P::FDefaultMariskPCB},
+    {"Default Ulko PCB", eBool, &P::FDefaultUlkoPCB},
+    {"Default PCB Prompt User", eBool, &P::FDefaultPCBPromptUser},
+    {"Template Files", eTemplates, {}},
+    {"FileOwnership_Enabled", eOwnership, &P::FFileOwnershipEnabled},
+    {"FileOwnership_EnabledOutputDirectory", eOwnership, &P::FFileOwnershipEnabledOutputDirectory},
+    {"FileOwnership_WarningLevelSave", eLevel, &P::FFileOwnershipWarningLevelSave},
+    {"FileOwnership_WarningLevelOpen", eLevel, &P::FFileOwnershipWarningLevelOpen},
+    {"LibrarySplit_OverwriteFile", eOverwrite, &P::FLibrarySplitOverwriteFile},
+    {"LibrarySplit_RemoveParameter", eBool, &P::FLibrarySplitRemoveParameter},
+    {"LibrarySplit_RemoveModel", eBool, &P::FLibrarySplitRemoveModel},
+    {"LibToSVN_SVNMethod", eText, &P::FLibToSVNMethod},
+    {"LibToSVN_SVNLocation", eText, &P::FLibToSVNLocation},
+    {"LibToSVN_SVNServer", eText, &P::FLibToSVNServer},
+    {"LibToSVN_SVNPortDefault", eBool, &P::FLibToSVNPortDefault},
+    {"LibToSVN_SVNPortNumber", eText, &P::FLibToSVNPortNumber},
+    {"LibToSVN_SVNBaseRepository", eText, &P::FLibToSVNBaseRepository},
+    {"LibToSVN_SVNSCHFolder", eText, &P::FLibToSVNSCHFolder},
+    {"LibToSVN_SVNPCBFolder", eText, &P::FLibToSVNPCBFolder},
+    {"LibToSVN_OverwriteFile", eOverwrite, &P::FLibToSVNOverwriteFile},
+    {"LibToSVN_RemoveParameter", eBool, &P::FLibToSVNRemoveParameter},
+    {"LibToSVN_RemoveModel", eBool, &P::FLibToSVNRemoveModel},
+    {"LibToSVN_OutputFilePath", eText, &P::FLibToSVNOutputFilePath},
+    {"IntLibMaker_OutputDirPath", eText, &P::FIntLibMakerOutputDirPath},
+    {"Variant_SCHUseGraphics", eBool, &P::FVariantSCHUseGraphics},
+    {"Variant_SCHGraphics", eGraphic, &P::FVariantSCHGraphics},
+    {"Variant_SCHUseText", eBool, &P::FVariantSCHUseText},
+    {"Variant_SCHText", eText, &P::FVariantSCHText},
+    {"Variant_SCHTextFontName", eText, &P::FVariantSCHTextFontName},
+    {"Variant_SCHTextSize", eInteger, &P::FVariantSCHTextSize},
+    {"Variant_SCHTextItalic", eBool, &P::FVariantSCHTextItalic},
+    {"Variant_SCHTextBold", eBool, &P::FVariantSCHTextBold},
+    {"Variant_SCHTextUnderline", eBool, &P::FVariantSCHTextUnderline},
+    {"Variant_SCHTextStrikeOut", eBool, &P::FVariantSCHTextStrikeOut},
+    {"Variant_SCHTextColor", eInteger, &P::FVariantSCHTextColor},
+    {"Variant_SCHParamModifyText", eBool, &P::FVariantSCHParamModifyText},
+    {"Varient_SCHParamSuffix", eText, &P::FVariantSCHParamSuffix},
+    {"Variant_SCHParamFontName", eText, &P::FVariantSCHParamFontName},
+    {"Variant_SCHParamSize", eInteger, &P::FVariantSCHParamSize},
+    {"Variant_SCHParamItalic", eBool, &P::FVariantSCHParamItalic},
+    {"Variant_SCHParamBold", eBool, &P::FVariantSCHParamBold},
+    {"Variant_SCHParamUnderline", eBool, &P::FVariantSCHParamUnderline},
+    {"Variant_SCHParamStrikeOut", eBool, &P::FVariantSCHParamStrikeOut},
+    {"Variant_SCHParamColor", eInteger, &P::FVariantSCHParamColor},
+    {"Variant_PCBShowComponent", eBool, &P::FVariantPCBShowComponent},
+    {"Variant_PCBStrikeThroughDesignator", eBool, &P::FVariantPCBStrikeThroughDesignator},
+    {"Variant_PCBUseGraphics", eBool, &P::FVariantPCBUseGraphics},
+    {"Variant_PCBGraphics", eGraphic, &P::FVariantPCBGraphics},
+    {"Variant_PCBGraphicsColor", eInteger, &P::FVariantPCBGraphicsColor},
+    {"Variant_PCBUseText", eBool, &P::FVariantPCBUseText},
+    {"Variant_PCBText", eText, &P::FVariantPCBText},
+    {"Variant_PCBTextColor", eInteger, &P::FVariantPCBTextColor},
+    {"Variant_PCBTextHeight", eInteger, &P::FVariantPCBTextHeight},
+    {"Variant_PCBTextUseTTFont", eBool, &P::FVariantPCBTextUseTTFont},
+    {"Variant_PCBTextStrokeFontName", eText, &P::FVariantPCBTextStrokeFontName},
+    {"Variant_PCBTextStrokeWidth", eInteger, &P::FVariantPCBTextStrokeWidth},
+    {"Variant_PCBTextTTFontName", eText, &P::FVariantPCBTextTTFontName},
+    {"Variant_PCBTextTTBold", eBool, &P::FVariantPCBTextTTBold},
+    {"Variant_PCBTextTTItalic", eBool, &P::FVariantPCBTextTTItalic},
+    {"Variant_PCBTextTTInverted", eBool, &P::FVariantPCBTextTTInverted},
+    {"Variant_PCBTextTTInvertedBorder", eInteger, &P::FVariantPCBTextTTInvertedBorder},
+    {"Release_StoreReleasesInRepository", eBool, &P::FReleaseStoreReleasesInRepository},
+    {"Release_ReleasesRepositoryPath", eText, &P::FReleaseReleasesRepositoryPath},
+    {"Release_MarkReleaseFilesReadOnly", eBool, &P::FReleaseMarkReleaseFilesReadOnly},
+    {"OpenFromRepository_ExpandedNodes", eText, &P::FOpenFromRepositoryExpandedNodes},
+    {"OpenFromRepository_Repository", eText, &P::FOpenFromRepositoryRepository},
+    {"OpenFromRepository_DestinationFolder", eText, &P::FOpenFromRepositoryDestinationFolder},
+};
+
+struct TMember {
+    const char* Key;
+    int Member;
+};
+const TMember cHighlightMembers[] = {{"Zoom", eHighlight_Zoom},
+                                     {"Select", eHighlight_Select},
+                                     {"Filter", eHighlight_Dim},
+                                     {"Graph", eHighlight_Graph}};
+const TMember cDisplayedMembers[] = {{"Pin", eIdPin},
+                                     {"NetLabel", eIdNetLabel},
+                                     {"Port", eIdPort},
+                                     {"CrossSheet", eIdCrossSheet},
+                                     {"SheetEntry", eIdSheetEntry},
+                                     {"SheetSymbol", eIdSheetSymbol},
+                                     {"Part", eIdPart},
+                                     {"Component", eIdFullComponent},
+                                     {"Net", eIdNet},
+                                     {"Bus", eIdBus},
+                                     {"Line", eIdSpatialLine}};
+
+QString Key(const char* Text) {
+    return QString::fromLatin1(Text);
+}
+
+const TValue* FindValue(const char* Key) {
+    for (const TValue& value : cValues)
+        if (qstrcmp(value.Key, Key) == 0) return &value;
+    return nullptr;
+}
+
+int32_t IndexOfText(const QString& Text, const QString (&Texts)[2]) {
+    for (int32_t i = 0; i < 2; ++i)
+        if (Text.compare(Texts[i], Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString TextOfIndex(int32_t Index, const QString (&Texts)[2]) {
+    return Texts[Index == 1 ? 1 : 0];
+}
+
+InterfacePtr<IOptionsManager> OptionsManager() {
+    if (const InterfacePtr<IClient> client = Client())
+        if (InterfacePtr<IOptionsManager> manager = client->GetOptionsManager()) return manager;
+    return InterfacePtr<IOptionsManager>(new TOptionsManager());
+}
+
+// The store of "Atlasdesk" before the options manager kept it.
+QString OlderSettingsKey() {
+    return u'#' + SpecialKey_SoftwareVarnoxAppJKW();
+}
+
+// Observers of the Projects panel's sort and hint preferences.
+std::function<void()>& SortObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+std::function<void()>& HintObserver() {
+    static std::function<void()> observer;
+    return observer;
 }
 
 } // namespace
+
+TWorkspacePreferences::TWorkspacePreferences() {
+    FDefaultOpenPath = SpecialFolder_DesignExamples();
+    FDefaultLibraryPath = SpecialFolder_VarnoxDraftmere() + QStringLiteral("Library/");
+    FDefaultRecoveryPath = SpecialFolder_Recovery();
+    QString releases = SpecialFolder_AllUserDocuments();
+    if (!releases.endsWith(u'/')) releases += u'/';
+    FReleaseReleasesRepositoryPath = releases + QStringLiteral("Releases");
+    FOpenFromRepositoryDestinationFolder = FDefaultOpenPath;
+    FTemplateFiles.SetCaseSensitive(false);
+    SetNavigationDefaults();
+}
 
 QString TWorkspacePreferences::StoreKey() {
     return SpecialKey_SoftwareVarnoxAppJKW() + QStringLiteral("\\Preferences\\Atlasdesk");
 }
 
-QString TWorkspacePreferences::ReadString(const char* Key, const QString& Default) const {
-    const TRegistryIniFile store(StoreKey());
-    return store.ReadString(Section(), QString::fromLatin1(Key), Default);
+void TWorkspacePreferences::Load() {
+    const InterfacePtr<IOptionsReader> reader =
+        OptionsManager()->GetOptionsReader(Key(cOptionsName), OlderSettingsKey());
+    if (!reader) throw Exception(QStringLiteral("No options reader for \"%1\"").arg(Key(cOptionsName)));
+    Load(*reader);
 }
 
-void TWorkspacePreferences::WriteString(const char* Key, const QString& Value) {
+void TWorkspacePreferences::Load(IOptionsReader& Reader) {
+    const QString section = Key(cSection);
+    for (const TValue& value : cValues) {
+        const QString key = Key(value.Key);
+        switch (value.Kind) {
+        case eBool: {
+            bool& field = this->*std::get<bool P::*>(value.Field);
+            field = Reader.ReadBoolean(section, key, field ? -1 : 0) != 0;
+            break;
+        }
+        case eInteger: {
+            int32_t& field = this->*std::get<int32_t P::*>(value.Field);
+            field = Reader.ReadInteger(section, key, field);
+            break;
+        }
+        case eText: {
+            QString& field = this->*std::get<QString P::*>(value.Field);
+            field = Reader.ReadString(section, key, field);
+            break;
+        }
+        case eTemplates:
+            FTemplateFiles.SetCommaText(Reader.ReadString(section, key, QString()));
+            break;
+        case eOwnership:
+            this->*std::get<bool P::*>(value.Field) = Reader.ReadBoolean(section, key, 0) != 0;
+            break;
+        case eLevel: {
+            const int32_t level = Reader.ReadInteger(section, key, 2);
+            this->*std::get<int32_t P::*>(value.Field) = level == 0 ? 1 : level;
+            break;
+        }
+        case eOverwrite:
+            this->*std::get<int32_t P::*>(value.Field) =
+                IndexOfText(Reader.ReadString(section, key, QString()), cOverwriteModeTexts) == 1 ? 1 : 0;
+            break;
+        case eGraphic: {
+            const int32_t kind =
+                IndexOfText(Reader.ReadString(section, key, QString()), cVariantGraphicTexts);
+            if (kind >= 0) this->*std::get<int32_t P::*>(value.Field) = kind;
+            break;
+        }
+        }
+    }
+    const QString highlight = Key(cHighlightSection);
+    for (const TMember& member : cHighlightMembers) {
+        const auto method = THighlightMethod(member.Member);
+        const bool on =
+            Reader.ReadBoolean(highlight, Key(member.Key), FHighlightMethod.Contains(method) ? -1 : 0);
+        if (on)
+            FHighlightMethod.Include(method);
+        else
+            FHighlightMethod.Exclude(method);
+    }
+    FIncludePower =
+        Reader.ReadBoolean(highlight, QStringLiteral("IncludePower"), FIncludePower ? -1 : 0) != 0;
+    FZoomPrecision = Reader.ReadInteger(highlight, QStringLiteral("ZoomPrecision"), FZoomPrecision);
+    const QString displayed = Key(cDisplayedObjectSection);
+    for (const TMember& member : cDisplayedMembers) {
+        const auto id = TWorkspaceObjectId(member.Member);
+        if (Reader.ReadBoolean(displayed, Key(member.Key), FDisplayedObjects.Contains(id) ? -1 : 0))
+            FDisplayedObjects.Include(id);
+        else
+            FDisplayedObjects.Exclude(id);
+    }
+    // Template names of older releases.
+    for (int i = 0; i < FTemplateFiles.Count(); ++i) {
+        QString line = FTemplateFiles[i];
+        line.replace(QStringLiteral("PCBPROJECT:DefaultPcb"), QStringLiteral("PCBPROJECT:PCB"),
+                     Qt::CaseInsensitive);
+        line.replace(QStringLiteral("PCBPROJECT:DefaultPcbLib"), QStringLiteral("PCBPROJECT:PCBLIB"),
+                     Qt::CaseInsensitive);
+        line.replace(QStringLiteral("SHELVANE:DefaultPcbLib"), QStringLiteral("PCBPROJECT:PCBLIB"),
+                     Qt::CaseInsensitive);
+        FTemplateFiles.Put(i, line);
+    }
+}
+
+void TWorkspacePreferences::Save() {
+    // One batch: the section is rewritten whole or, when the store cannot be written, not
+    // at all (Close raises before anything reaches the store file).
+    TRegistryBatch batch;
+    {
+        // The writer's own store is closed first, so that the outer batch is the one that saves.
+        const InterfacePtr<IOptionsWriter> writer = OptionsManager()->GetOptionsWriter(Key(cOptionsName));
+        if (!writer) throw Exception(QStringLiteral("No options writer for \"%1\"").arg(Key(cOptionsName)));
+        Save(*writer);
+    }
+    batch.Close();
+}
+
+void TWorkspacePreferences::Save(IOptionsWriter& Writer) {
+    const QString section = Key(cSection);
+    Writer.EraseSection(section);
+    for (const TValue& value : cValues) {
+        const QString key = Key(value.Key);
+        switch (value.Kind) {
+        case eBool:
+        case eOwnership:
+            Writer.WriteBoolean(section, key, this->*std::get<bool P::*>(value.Field) ? -1 : 0);
+            break;
+        case eInteger:
+        case eLevel:
+            Writer.WriteInteger(section, key, this->*std::get<int32_t P::*>(value.Field));
+            break;
+        case eText:
+            Writer.WriteString(section, key, this->*std::get<QString P::*>(value.Field));
+            break;
+        case eTemplates:
+            Writer.WriteString(section, key, FTemplateFiles.CommaText());
+            break;
+        case eOverwrite:
+            Writer.WriteString(section, key,
+                               TextOfIndex(this->*std::get<int32_t P::*>(value.Field), cOverwriteModeTexts));
+            break;
+        case eGraphic:
+            Writer.WriteString(section, key,
+                               TextOfIndex(this->*std::get<int32_t P::*>(value.Field), cVariantGraphicTexts));
+            break;
+        }
+    }
+    const QString highlight = Key(cHighlightSection);
+    for (const TMember& member : cHighlightMembers)
+        Writer.WriteBoolean(highlight, Key(member.Key),
+                            FHighlightMethod.Contains(THighlightMethod(member.Member)) ? -1 : 0);
+    Writer.WriteBoolean(highlight, QStringLiteral("IncludePower"), FIncludePower ? -1 : 0);
+    Writer.WriteInteger(highlight, QStringLiteral("ZoomPrecision"), FZoomPrecision);
+    const QString displayed = Key(cDisplayedObjectSection);
+    for (const TMember& member : cDisplayedMembers)
+        Writer.WriteBoolean(displayed, Key(member.Key),
+                            FDisplayedObjects.Contains(TWorkspaceObjectId(member.Member)) ? -1 : 0);
+}
+
+void TWorkspacePreferences::StoreValue(const char* Section, const char* Key, const QString& Value) {
     TRegistryBatch batch;
     TRegistryIniFile store(StoreKey());
-    store.WriteString(Section(), QString::fromLatin1(Key), Value);
+    store.WriteString(QString::fromLatin1(Section), QString::fromLatin1(Key), Value);
+}
+
+namespace {
+QString BoolText(bool Value) {
+    return Value ? QStringLiteral("1") : QStringLiteral("0");
+}
+} // namespace
+
+void TWorkspacePreferences::SetLastWorkspace(const QString& Value) {
+    FLastWorkspace = Value;
+    StoreValue(cSection, "Last Workspace", Value);
+}
+
+void TWorkspacePreferences::SetPathInformation(bool Value) {
+    FPathInformation = Value;
+    StoreValue(cSection, "Path Information", BoolText(Value));
+    if (HintObserver()) HintObserver()();
+}
+
+bool TWorkspacePreferences::ChangeSort(bool& Field, bool Value, const char* Key) {
+    if (Field == Value) return false;
+    Field = Value;
+    StoreValue(cSection, Key, BoolText(Value));
+    if (SortObserver()) SortObserver()();
+    return true;
+}
+
+void TWorkspacePreferences::SetSortByName(bool Value) {
+    ChangeSort(FSortByName, Value, "PRP Sort By Name");
+}
+void TWorkspacePreferences::SetSortByOrder(bool Value) {
+    ChangeSort(FSortByOrder, Value, "PRP Sort By Order");
+}
+void TWorkspacePreferences::SetSortByStatus(bool Value) {
+    ChangeSort(FSortByStatus, Value, "PRP Sort By Status");
+}
+void TWorkspacePreferences::SetSortByVCSStatus(bool Value) {
+    ChangeSort(FSortByVCSStatus, Value, "PRP Sort By VCS Status");
+}
+void TWorkspacePreferences::SetSortAscending(bool Value) {
+    ChangeSort(FSortAscending, Value, "PRP Sort Ascending");
+}
+
+void SetProjectsPanelObservers(std::function<void()> Sort, std::function<void()> Hints) {
+    SortObserver() = std::move(Sort);
+    HintObserver() = std::move(Hints);
+}
+
+QString TWorkspacePreferences::GetTemplateFile(const QString& Name) const {
+    return FTemplateFiles.Values(Name);
+}
+
+void TWorkspacePreferences::SetTemplateFile(const QString& Name, const QString& Path) {
+    const int index = FTemplateFiles.IndexOfName(Name);
+    if (Path.isEmpty()) {
+        if (index >= 0) FTemplateFiles.Delete(index);
+    } else if (index >= 0) {
+        FTemplateFiles.Put(index, Name + u'=' + Path);
+    } else {
+        FTemplateFiles.Add(Name + u'=' + Path);
+    }
+}
+
+void TWorkspacePreferences::SetNavigationDefaults() {
+    FHighlightMethod = THighlightMethodSet{eHighlight_Zoom, eHighlight_Dim};
+    FDisplayedObjects =
+        TWorkspaceObjectIdSet{eIdSheetSymbol, eIdPin, eIdSheetEntry, eIdNetLabel, eIdCrossSheet, eIdPort};
+    FIncludePower = false;
+    FZoomPrecision = 50;
+}
+
+void TWorkspacePreferences::SetFileOwnershipDefaults() {
+    FFileOwnershipEnabled = false;
+    FFileOwnershipEnabledOutputDirectory = false;
+    FFileOwnershipWarningLevelSave = 2;
+    FFileOwnershipWarningLevelOpen = 2;
+}
+
+void TWorkspacePreferences::SetReopenWorkspace(bool Value) {
+    FReopenWorkspace = Value;
+    StoreValue(cSection, "Reopen Workspace", BoolText(Value));
+}
+void TWorkspacePreferences::SetDefaultOpenPath(const QString& Value) {
+    FDefaultOpenPath = Value;
+    StoreValue(cSection, "Default Open Path", Value);
+}
+void TWorkspacePreferences::SetFileOwnershipEnabled(bool Value) {
+    FFileOwnershipEnabled = Value;
+    StoreValue(cSection, "FileOwnership_Enabled", BoolText(Value));
+}
+void TWorkspacePreferences::SetFileOwnershipEnabledOutputDirectory(bool Value) {
+    FFileOwnershipEnabledOutputDirectory = Value;
+    StoreValue(cSection, "FileOwnership_EnabledOutputDirectory", BoolText(Value));
+}
+
+namespace {
+TFileOwnershipWarningLevel Level(int32_t Value) {
+    if (Value <= eFileOwnershipWarningLevel_None) return eFileOwnershipWarningLevel_Message;
+    if (Value >= eFileOwnershipWarningLevel_Dialog) return eFileOwnershipWarningLevel_Dialog;
+    return TFileOwnershipWarningLevel(Value);
+}
+} // namespace
+
+TFileOwnershipWarningLevel TWorkspacePreferences::FileOwnershipWarningLevelOpen() const {
+    return Level(FFileOwnershipWarningLevelOpen);
+}
+void TWorkspacePreferences::SetFileOwnershipWarningLevelOpen(TFileOwnershipWarningLevel Value) {
+    FFileOwnershipWarningLevelOpen = Value;
+    StoreValue(cSection, "FileOwnership_WarningLevelOpen", QString::number(int(Value)));
+}
+TFileOwnershipWarningLevel TWorkspacePreferences::FileOwnershipWarningLevelSave() const {
+    return Level(FFileOwnershipWarningLevelSave);
+}
+void TWorkspacePreferences::SetFileOwnershipWarningLevelSave(TFileOwnershipWarningLevel Value) {
+    FFileOwnershipWarningLevelSave = Value;
+    StoreValue(cSection, "FileOwnership_WarningLevelSave", QString::number(int(Value)));
+}
+void TWorkspacePreferences::SetNavigationZoomPrecision(int32_t Value) {
+    FZoomPrecision = Value;
+    StoreValue(cHighlightSection, "ZoomPrecision", QString::number(Value));
+}
+
+bool TWorkspacePreferences::FocusProjectOfDocument() const {
+    const TRegistryIniFile store(StoreKey());
+    return store.ReadInteger(Key(cSection), QStringLiteral("FocusProjectOfDocument"), 1) != 0;
 }
 
 bool TWorkspacePreferences::ReadBool(const char* Key, bool Default) const {
-    return ReadInteger(Key, Default ? 1 : 0) != 0;
+    if (const TValue* value = FindValue(Key); value && (value->Kind == eBool || value->Kind == eOwnership))
+        return this->*std::get<bool P::*>(value->Field);
+    const TRegistryIniFile store(StoreKey());
+    return store.ReadInteger(QString::fromLatin1(cSection), QString::fromLatin1(Key), Default ? 1 : 0) != 0;
 }
 
 void TWorkspacePreferences::WriteBool(const char* Key, bool Value) {
-    WriteInteger(Key, Value ? 1 : 0);
-}
-
-int32_t TWorkspacePreferences::ReadInteger(const char* Key, int32_t Default) const {
-    const TRegistryIniFile store(StoreKey());
-    return store.ReadInteger(Section(), QString::fromLatin1(Key), Default);
-}
-
-void TWorkspacePreferences::WriteInteger(const char* Key, int32_t Value) {
-    TRegistryBatch batch;
-    TRegistryIniFile store(StoreKey());
-    store.WriteInteger(Section(), QString::fromLatin1(Key), Value);
-}
-
-TFileOwnershipWarningLevel TWorkspacePreferences::ReadLevel(const char* Key) const {
-    const int32_t value = ReadInteger(Key, eFileOwnershipWarningLevel_Dialog);
-    if (value <= eFileOwnershipWarningLevel_None) return eFileOwnershipWarningLevel_Message;
-    if (value >= eFileOwnershipWarningLevel_Dialog) return eFileOwnershipWarningLevel_Dialog;
-    return TFileOwnershipWarningLevel(value);
-}
-
-bool TWorkspacePreferences::ReopenWorkspace() const {
-    return ReadBool("Reopen Workspace", true);
-}
-void TWorkspacePreferences::SetReopenWorkspace(bool Value) {
-    WriteBool("Reopen Workspace", Value);
-}
-QString TWorkspacePreferences::LastWorkspace() const {
-    return ReadString("Last Workspace", QString());
-}
-void TWorkspacePreferences::SetLastWorkspace(const QString& Value) {
-    WriteString("Last Workspace", Value);
-}
-QString TWorkspacePreferences::DefaultOpenPath() const {
-    return ReadString("Default Open Path", QString());
-}
-void TWorkspacePreferences::SetDefaultOpenPath(const QString& Value) {
-    WriteString("Default Open Path", Value);
-}
-bool TWorkspacePreferences::FileOwnershipEnabled() const {
-    return ReadBool("FileOwnership_Enabled", cDefaultFileOwnership_Enabled);
-}
-void TWorkspacePreferences::SetFileOwnershipEnabled(bool Value) {
-    WriteBool("FileOwnership_Enabled", Value);
-}
-bool TWorkspacePreferences::FileOwnershipEnabledOutputDirectory() const {
-    return ReadBool("FileOwnership_EnabledOutputDirectory", false);
-}
-void TWorkspacePreferences::SetFileOwnershipEnabledOutputDirectory(bool Value) {
-    WriteBool("FileOwnership_EnabledOutputDirectory", Value);
-}
-TFileOwnershipWarningLevel TWorkspacePreferences::FileOwnershipWarningLevelOpen() const {
-    return ReadLevel("FileOwnership_WarningLevelOpen");
-}
-void TWorkspacePreferences::SetFileOwnershipWarningLevelOpen(TFileOwnershipWarningLevel Value) {
-    WriteInteger("FileOwnership_WarningLevelOpen", Value);
-}
-TFileOwnershipWarningLevel TWorkspacePreferences::FileOwnershipWarningLevelSave() const {
-    return ReadLevel("FileOwnership_WarningLevelSave");
-}
-void TWorkspacePreferences::SetFileOwnershipWarningLevelSave(TFileOwnershipWarningLevel Value) {
-    WriteInteger("FileOwnership_WarningLevelSave", Value);
-}
-QString TWorkspacePreferences::DefaultLibraryPath() const {
-    return ReadString("Default Library Path", QString());
-}
-bool TWorkspacePreferences::IncludePower() const {
-    return ReadBool("IncludePower", false);
-}
-int32_t TWorkspacePreferences::NavigationZoomPrecision() const {
-    return ReadInteger("NavigationZoomPrecision", 50);
-}
-void TWorkspacePreferences::SetNavigationZoomPrecision(int32_t Value) {
-    WriteInteger("NavigationZoomPrecision", Value);
-}
-bool TWorkspacePreferences::DefaultPcbIsMarisk() const {
-    return ReadBool("Default Marisk PCB", true);
-}
-bool TWorkspacePreferences::DefaultPcbIsUlko() const {
-    return ReadBool("Default Ulko PCB", false);
-}
-bool TWorkspacePreferences::FocusProjectOfDocument() const {
-    return ReadBool("FocusProjectOfDocument", true);
+    if (const TValue* value = FindValue(Key); value && (value->Kind == eBool || value->Kind == eOwnership))
+        this->*std::get<bool P::*>(value->Field) = Value;
+    StoreValue(cSection, Key, BoolText(Value));
 }
 
 TWorkspacePreferences& WorkspacePreferences() {
-    static TWorkspacePreferences preferences;
-    return preferences;
+    static std::unique_ptr<TWorkspacePreferences> preferences;
+    static QString storeFile;
+    const QString file = RegistryStoreFileName(HKEY_CURRENT_USER);
+    if (!preferences || storeFile != file) {
+        preferences = std::make_unique<TWorkspacePreferences>();
+        storeFile = file;
+        try {
+            preferences->Load();
+        } catch (const std::exception&) {
+            // An unreadable store leaves the defaults; the next Save writes them.
+        }
+    }
+    return *preferences;
 }
 
 } // namespace atlasdesk
