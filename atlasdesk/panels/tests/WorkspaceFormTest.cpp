@@ -210,8 +210,10 @@ TEST_F(ProjectsPanelForm, DropsOnTheViewMoveDocumentsAndReorderProjects) {
 TEST_F(ProjectsPanelForm, TheWorkspaceListOffersTheRecentWorkspacesAndOpensTheOneChosen) {
     for (const QString& path : RecentDocuments(eRecentWorkspaces))
         RemoveRecentDocument(eRecentWorkspaces, path);
+    // Only files that exist are listed.
     for (int i = 12; i >= 1; --i)
-        AddRecentDocument(eRecentWorkspaces, Folder + QStringLiteral("/W%1.DsnWrk").arg(i));
+        AddRecentDocument(eRecentWorkspaces,
+                          testing_support::WriteFile(Folder + QStringLiteral("/W%1.DsnWrk").arg(i), "[Design]\r\n"));
     TWorkspaceForm* form = ProjectsPanel(Workspace);
     QStringList posted;
     form->PostProcess = [&](const QString& Process, const QString& Parameters) {
