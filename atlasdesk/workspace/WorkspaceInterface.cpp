@@ -10,6 +10,7 @@
 #include "atlasdesk/adapters/WorkspacePreferencesAdapter.h"
 #include "atlasdesk/documents/HarnessDefinitions.h"
 #include "atlasdesk/documents/SourceDocument.h"
+#include "atlasdesk/history/LocalHistoryImplementation.h"
 #include "atlasdesk/model/DocumentKinds.h"
 #include "atlasdesk/projects/ChangeManager.h"
 #include "atlasdesk/projects/Project.h"
@@ -170,7 +171,7 @@ void TWorkspaceAdapter::DM_SetNavigationZoomPrecision(int32_t ZoomPrecision) {
 }
 
 InterfacePtr<ILocalHistoryManager> TWorkspaceAdapter::DM_LocalHistoryManager() {
-    return nullptr;
+    return WorkspaceLocalHistory();
 }
 
 InterfacePtr<IWorkspacePreferences> TWorkspaceAdapter::DM_Preferences() {
