@@ -16,6 +16,7 @@
 #include "atlasdesk/projects/Project.h"
 #include "atlasdesk/workspace/OutputLines.h"
 #include "atlasdesk/workspace/Workspace.h"
+#include "atlasdesk/workspace/WorkspaceOptionStorage.h"
 #include "atlasdesk/workspace/WorkspacePreferences.h"
 #include "platform/Exception.h"
 #include "rtl/binding/Rt_ClientAPI.h"
@@ -132,7 +133,7 @@ void TWorkspaceAdapter::DM_AddDocumentToActiveProject(const QString& DocumentPat
 }
 
 InterfacePtr<IOptionsStorage> TWorkspaceAdapter::DM_OptionsStorage() {
-    return nullptr;
+    return InterfacePtr<IOptionsStorage>(new TWorkspace_OptionStorage(&W()));
 }
 
 void TWorkspaceAdapter::DM_SetRecoveryParameters(bool IsEnabled, int32_t Interval) {
